@@ -1,0 +1,207 @@
+#include "core/BlockPool.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KR_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KR_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KR_POISON(p, n) ((void)(p), (void)(n))
+#define KR_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+struct BlockPool::Chunk {
+  Chunk* next = nullptr;
+  uint32_t blockSize = 0;
+  int32_t blockCount = 0;
+  int32_t fresh = 0;      // blocks handed out from the never-used end
+  int32_t freeHead = -1;  // offset of the first free block, -1 for none
+  int32_t freeLength = 0; // blocks on the free list
+  char* memory = nullptr;
+  char* memoryEnd = nullptr; // last byte of the memory
+
+  bool Holds(const void* block) const {
+    auto p = static_cast<const char*>(block);
+    return p >= memory && p <= memoryEnd;
+  }
+  bool Empty() const { return freeLength == fresh; }
+  bool Full() const { return freeHead == -1 && fresh == blockCount; }
+
+  void* Take() {
+    if (freeHead != -1) {
+      char* block = memory + freeHead;
+      KR_UNPOISON(block, blockSize);
+      int16_t link;
+      std::memcpy(&link, block, sizeof link);
+      freeHead = link; // sign-extended: -1 stays -1
+      --freeLength;
+      return block;
+    }
+    char* block = memory + static_cast<size_t>(fresh) * blockSize;
+    ++fresh;
+    KR_UNPOISON(block, blockSize);
+    return block;
+  }
+
+  void Give(void* block) {
+    auto p = static_cast<char*>(block);
+    int16_t link = static_cast<int16_t>(freeHead);
+    std::memcpy(p, &link, sizeof link);
+    freeHead = static_cast<int32_t>(p - memory);
+    ++freeLength;
+    KR_POISON(p, blockSize);
+  }
+};
+
+namespace {
+BlockPool* chainHead = nullptr;
+bool tornDown = false;
+
+void FreeChunk(BlockPool::Chunk* chunk) {
+  KR_UNPOISON(chunk->memory, static_cast<size_t>(chunk->blockSize) * chunk->blockCount);
+  std::free(chunk->memory);
+  delete chunk;
+}
+} // namespace
+
+BlockPool::BlockPool(uint32_t blockSize, int32_t blocksPerChunk) : blockSize_(blockSize) {
+  if (blockSize_ < sizeof(int16_t))
+    blockSize_ = sizeof(int16_t);
+  int64_t bytes = static_cast<int64_t>(blockSize_) * blocksPerChunk;
+  if (blocksPerChunk <= 0 || bytes > kMaxChunkBytes)
+    blocksPerChunk = static_cast<int32_t>(kMaxChunkBytes / blockSize_);
+  blocksPerChunk_ = blocksPerChunk;
+  first_ = MakeChunk();
+  current_ = first_;
+  next_ = chainHead;
+  chainHead = this;
+}
+
+BlockPool::~BlockPool() {
+  for (Chunk* chunk = first_; chunk;) {
+    Chunk* next = chunk->next;
+    FreeChunk(chunk);
+    chunk = next;
+  }
+  if (ownerSlot_ && *ownerSlot_ == this)
+    *ownerSlot_ = nullptr;
+}
+
+BlockPool::Chunk* BlockPool::MakeChunk() {
+  auto chunk = new Chunk;
+  chunk->blockSize = blockSize_;
+  chunk->blockCount = blocksPerChunk_;
+  size_t bytes = static_cast<size_t>(blockSize_) * blocksPerChunk_;
+  chunk->memory = static_cast<char*>(std::malloc(bytes));
+  if (!chunk->memory)
+    std::abort(); // out of memory while the program builds its basic objects
+  chunk->memoryEnd = chunk->memory + bytes - 1;
+  KR_POISON(chunk->memory, bytes);
+  return chunk;
+}
+
+void BlockPool::AdvanceCurrent() {
+  while (current_ && current_->Full())
+    current_ = current_->next;
+}
+
+void* BlockPool::Allocate(size_t size) {
+  if (size > blockSize_)
+    return nullptr;
+  if (!current_) {
+    Chunk* chunk = MakeChunk();
+    chunk->next = first_;
+    first_ = chunk;
+    current_ = chunk;
+  }
+  void* block = current_->Take();
+  AdvanceCurrent();
+  return block;
+}
+
+bool BlockPool::Free(void* block) {
+  bool passedCurrent = false;
+  Chunk* owner = first_;
+  for (; owner && !owner->Holds(block); owner = owner->next) {
+    if (owner == current_)
+      passedCurrent = true;
+  }
+  if (!owner)
+    return false;
+  owner->Give(block);
+  if (!passedCurrent)
+    current_ = owner;
+  if (tornDown)
+    TearDownAll();
+  return true;
+}
+
+int32_t BlockPool::ChunkCount() const {
+  int32_t count = 0;
+  for (Chunk* chunk = first_; chunk; chunk = chunk->next)
+    ++count;
+  return count;
+}
+
+bool BlockPool::InUse() const {
+  for (Chunk* chunk = first_; chunk; chunk = chunk->next) {
+    if (!chunk->Empty())
+      return true;
+  }
+  return false;
+}
+
+void BlockPool::Compact() {
+  bool currentFreed = false;
+  for (Chunk* previous = first_; previous && previous->next;) {
+    Chunk* chunk = previous->next;
+    if (!chunk->Empty()) {
+      previous = chunk;
+      continue;
+    }
+    previous->next = chunk->next;
+    currentFreed = currentFreed || chunk == current_;
+    FreeChunk(chunk);
+  }
+  if (first_->Empty() && first_->next) {
+    Chunk* chunk = first_;
+    first_ = chunk->next;
+    currentFreed = currentFreed || chunk == current_;
+    FreeChunk(chunk);
+  }
+  if (currentFreed) {
+    current_ = first_;
+    AdvanceCurrent();
+  }
+}
+
+void BlockPool::CompactAll() {
+  for (BlockPool* pool = chainHead; pool; pool = pool->next_)
+    pool->Compact();
+}
+
+void BlockPool::TearDownAll() {
+  BlockPool* pool = chainHead;
+  chainHead = nullptr;
+  BlockPool* keptTail = nullptr;
+  while (pool) {
+    BlockPool* next = pool->next_;
+    pool->next_ = nullptr;
+    if (pool->InUse()) {
+      // Kept pools stay in their old order.
+      if (keptTail)
+        keptTail->next_ = pool;
+      else
+        chainHead = pool;
+      keptTail = pool;
+    } else {
+      delete pool;
+    }
+    pool = next;
+  }
+  tornDown = true;
+}
+
+bool BlockPool::TornDown() { return tornDown; }

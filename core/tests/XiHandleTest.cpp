@@ -1,0 +1,65 @@
+#include "core/XiHandle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int destroyed = 0;
+
+class Counted : public XiImp {
+  XI_ROOT_IDENTITY(Counted)
+public:
+  ~Counted() override { ++destroyed; }
+  XiHandleBase inner;
+};
+XI_DEFINE_IDENTITY(Counted)
+
+using CountedHandle = XiHandle<Counted>;
+
+TEST(XiHandle, CopiesShareOneObjectDestroyedOnce) {
+  destroyed = 0;
+  {
+    CountedHandle a(new Counted);
+    EXPECT_EQ(a->ReferenceCount(), 1);
+    CountedHandle b = a;
+    EXPECT_EQ(a->ReferenceCount(), 2);
+    EXPECT_TRUE(a.Equals(b));
+  }
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST(XiHandle, SelfAssignmentKeepsObject) {
+  destroyed = 0;
+  CountedHandle a(new Counted);
+  a = *&a;
+  EXPECT_EQ(a->ReferenceCount(), 1);
+  EXPECT_EQ(destroyed, 0);
+}
+
+TEST(XiHandle, AssignKeepsObjectHeldOnlyByReleasedOne) {
+  destroyed = 0;
+  CountedHandle a(new Counted);
+  Counted* y = new Counted;
+  a->inner = XiHandleBase(y);
+  XiHandleBase b(y);
+  b.Assign(XiHandleBase()); // only X holds Y now
+  CountedHandle fromInner = CountedHandle::Cast(a->inner);
+  a = fromInner;
+  fromInner.Clear();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(a.Get(), y);
+  EXPECT_EQ(a->ReferenceCount(), 1);
+}
+
+TEST(XiHandle, NullObjectsAreIgnored) {
+  XiImp::AddRef(nullptr);
+  XiImp::Release(nullptr);
+  CountedHandle empty(nullptr);
+  EXPECT_TRUE(empty.IsNullHandle());
+  EXPECT_TRUE(empty.IsNull(false));
+  EXPECT_FALSE(empty.IsNotNull(false));
+}
+
+TEST(XiHandle, IsOneWord) { EXPECT_EQ(sizeof(CountedHandle), sizeof(void*)); }
+
+} // namespace
