@@ -72,6 +72,7 @@ BlockPool::BlockPool(uint32_t blockSize, int32_t blocksPerChunk) : blockSize_(bl
   int64_t bytes = static_cast<int64_t>(blockSize_) * blocksPerChunk;
   if (blocksPerChunk <= 0 || bytes > kMaxChunkBytes)
     blocksPerChunk = static_cast<int32_t>(kMaxChunkBytes / blockSize_);
+  // A block larger than a whole chunk still gets a chunk of one block (offset 0).
   blocksPerChunk_ = blocksPerChunk;
   first_ = MakeChunk();
   current_ = first_;
@@ -80,6 +81,13 @@ BlockPool::BlockPool(uint32_t blockSize, int32_t blocksPerChunk) : blockSize_(bl
 }
 
 BlockPool::~BlockPool() {
+  // A pool destroyed by its owner leaves the chain, so compaction and teardown
+  // never reach it afterwards.
+  for (BlockPool** link = &chainHead; *link; link = &(*link)->next_) {
+    if (*link == this) {
+      break;
+    }
+  }
   for (Chunk* chunk = first_; chunk;) {
     Chunk* next = chunk->next;
     FreeChunk(chunk);
@@ -133,8 +141,7 @@ bool BlockPool::Free(void* block) {
   owner->Give(block);
   if (!passedCurrent)
     current_ = owner;
-  if (tornDown)
-    TearDownAll();
+
   return true;
 }
 

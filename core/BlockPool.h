@@ -26,8 +26,9 @@ public:
   static constexpr int32_t kMaxChunkBytes = 32000;
 
   //! Makes the first chunk. A count of 0, or one whose chunk would exceed
-  //! 32,000 bytes, becomes 32,000 div block size.
+  //! 32,000 bytes, becomes 32,000 div block size (at least 1).
   BlockPool(uint32_t blockSize, int32_t blocksPerChunk);
+  //! Frees every chunk and takes the pool off the global chain.
   ~BlockPool();
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
@@ -39,7 +40,8 @@ public:
 
   //! Frees the empty chunks of every pool, keeping at least one chunk each.
   static void CompactAll();
-  //! Destroys every pool that has no block in use; later frees finish the job.
+  //! Destroys (deletes) every pool that has no block in use; later frees
+  //! finish the job. Only heap-made pools may be on the chain then.
   static void TearDownAll();
   static bool TornDown();
 

@@ -1,0 +1,430 @@
+#include "core/XiString.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+#include <memory>
+#include <ostream>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kGrowthStep = 64;
+constexpr int32_t kFormatBufferSize = 1024;
+
+// The capacity after growing from `capacity` to hold `length` characters: a
+// multiple of 64 strictly above the length (a length of 64 gets 128), and at
+// least half as much again as before, so that appending a character at a time
+// copies each character a bounded number of times instead of once per 64.
+int32_t GrownCapacity(int32_t capacity, int32_t length) {
+  const int64_t byStep = (static_cast<int64_t>(length) / kGrowthStep + 1) * kGrowthStep;
+  const int64_t byHalf = (static_cast<int64_t>(capacity) * 3 / 2 + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
+  return static_cast<int32_t>(std::min<int64_t>(std::max(byStep, byHalf), INT32_MAX - kGrowthStep));
+}
+
+char AsciiUpper(char character) {
+  return (character >= 'a' && character <= 'z') ? static_cast<char>(character - 'a' + 'A') : character;
+}
+
+char AsciiLower(char character) {
+  return (character >= 'A' && character <= 'Z') ? static_cast<char>(character - 'A' + 'a') : character;
+}
+
+// Qt switches the process locale to the environment's; printing runs in the C
+// locale on this thread only, so "%f" always writes a decimal point.
+int PrintInCLocale(char* buffer, size_t size, const char* format, va_list arguments) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  locale_t previous = uselocale(cLocale);
+  int printed = std::vsnprintf(buffer, size, format, arguments);
+  uselocale(previous);
+  return printed;
+}
+
+// Qt's case folding of every Latin-1 character; all of them fold to a single
+// UTF-16 unit ('\xb5' to U+03BC, so it sorts after '\xff' when case is ignored).
+const std::array<char16_t, 256>& FoldTable() {
+  static const std::array<char16_t, 256> table = [] {
+    std::array<char16_t, 256> folded{};
+    for (size_t code = 0; code < folded.size(); ++code)
+      folded[code] = QChar(static_cast<char16_t>(code)).toCaseFolded().unicode();
+    return folded;
+  }();
+  return table;
+}
+
+// Gives exactly what QString::compare gives for the two texts' Latin-1 forms,
+// without building them: the difference of the first differing (folded)
+// characters, else -1, 0 or 1 as one text is a start of the other.
+int32_t CompareLatin1(const char* left, const char* right, int ignoreCase) {
+  // Equal bytes are equal under folding too: skip the common start a word at a
+  // time, within the shorter text so no read passes a terminator.
+  const size_t shorter = std::min(std::strlen(left), std::strlen(right));
+  size_t start = 0;
+  for (uint64_t a = 0, b = 0; start + sizeof a <= shorter; start += sizeof a) {
+    std::memcpy(&a, left + start, sizeof a);
+    std::memcpy(&b, right + start, sizeof b);
+    if (a != b)
+      break;
+  }
+  auto l = reinterpret_cast<const unsigned char*>(left + start);
+  auto r = reinterpret_cast<const unsigned char*>(right + start);
+  if (ignoreCase) {
+    const auto& fold = FoldTable();
+    for (; *l && *r; ++l, ++r) {
+      if (fold[*l] != fold[*r])
+        return static_cast<int32_t>(fold[*l]) - static_cast<int32_t>(fold[*r]);
+    }
+  } else {
+    for (; *l && *r; ++l, ++r) {
+      if (*l != *r)
+        return static_cast<int32_t>(*l) - static_cast<int32_t>(*r);
+    }
+  }
+  return (*l ? 1 : 0) - (*r ? 1 : 0);
+}
+
+bool IsSpace(char character) {
+  return character == ' ' || (character >= '\t' && character <= '\r');
+}
+
+int32_t ClampedLength(qsizetype size) {
+  return static_cast<int32_t>(std::min<qsizetype>(size, INT32_MAX - kGrowthStep));
+}
+
+} // namespace
+
+// The one header every default-constructed string shares. Made on first use,
+// so it exists before any global string that needs it, and released at exit
+// after every global constructed later.
+const XiString& XiString::GlobalEmpty() {
+  static const XiString empty(MakeData("", 0, 0));
+  return empty;
+}
+
+XiStringData* XiString::MakeData(const char* bytes, int32_t length, int32_t capacity) {
+  auto* data = new XiStringData;
+  data->text = new char[static_cast<size_t>(capacity) + 1];
+  if (bytes && length > 0)
+    std::memcpy(data->text, bytes, static_cast<size_t>(length));
+  data->text[length] = '\0';
+  data->capacity = capacity;
+  data->length = length;
+  data->references = 1;
+  return data;
+}
+
+void XiString::Destroy(XiStringData* data) {
+  delete[] data->text;
+  delete data;
+}
+
+XiString::XiString() : data_(GlobalEmpty().data_) {
+  ++data_->references;
+}
+
+XiString::XiString(const char* text) : data_(nullptr) {
+  if (!text) {
+    data_ = GlobalEmpty().data_;
+    ++data_->references;
+    return;
+  }
+  const auto length = static_cast<int32_t>(std::strlen(text));
+  data_ = MakeData(text, length, length);
+}
+
+XiString::XiString(const QString& text) : XiString(text.toLatin1()) {}
+
+XiString::XiString(const QByteArray& bytes) : data_(nullptr) {
+  const int32_t length = ClampedLength(bytes.size());
+  data_ = MakeData(bytes.constData(), length, length);
+}
+
+XiString& XiString::operator=(const char* text) {
+  // The new header is made before the old is released: text may point into it.
+  XiString incoming(text);
+  return Assign(incoming);
+}
+
+void XiString::Release() {
+  Assign(GlobalEmpty());
+}
+
+void XiString::Adopt(XiStringData* data) {
+  XiStringData* old = data_;
+  data_ = data;
+  Unref(old);
+}
+
+void XiString::MakeOwn() {
+  if (data_->references <= 1)
+    return;
+  Adopt(MakeData(data_->text, data_->length, data_->capacity));
+}
+
+const char* XiString::Find(const char* text) const {
+  return XiStrStr(data_->text, text);
+}
+
+const char* XiString::FindString(const XiString& other) const {
+  return XiStrStr(data_->text, other.data_->text);
+}
+
+XiString XiString::Mid(int32_t start, int32_t end) const {
+  start = std::max(start, 0);
+  end = std::min(end, data_->length - 1);
+  if (end < start)
+    return XiString();
+  const int32_t count = end - start + 1;
+  return XiString(MakeData(data_->text + start, count, count));
+}
+
+void XiString::WriteToStream(std::ostream& stream) const {
+  stream << data_->text;
+}
+
+int32_t XiString::ToLong() const {
+  const char* p = data_->text;
+  while (IsSpace(*p))
+    ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  // Accumulate towards the sign's side so INT32_MIN is reachable; saturate beyond.
+  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    value = std::min<int64_t>(value * 10 + (*p - '0'), limit);
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+QString XiString::ToQString() const {
+  return QString::fromLatin1(data_->text);
+}
+
+QByteArray XiString::ToQByteArray() const {
+  return QByteArray(data_->text);
+}
+
+void XiString::Reserve(int32_t capacity, bool keep) {
+  capacity = std::max(capacity, 0);
+  MakeOwn();
+  if (capacity == data_->capacity)
+    return;
+  const int32_t length = keep ? std::min(data_->length, capacity) : 0;
+  char* buffer = new char[static_cast<size_t>(capacity) + 1];
+  std::memcpy(buffer, data_->text, static_cast<size_t>(length));
+  buffer[length] = '\0';
+  delete[] data_->text;
+  data_->text = buffer;
+  data_->capacity = capacity;
+  data_->length = length;
+}
+
+void XiString::AppendBytes(const char* bytes, int32_t count) {
+  MakeOwn();
+  if (count <= 0 || count > INT32_MAX - kGrowthStep - data_->length)
+    return;
+  // The bytes may lie in this string's own buffer, which growing replaces.
+  const auto own = reinterpret_cast<uintptr_t>(data_->text);
+  const auto address = reinterpret_cast<uintptr_t>(bytes);
+  const bool inside = address >= own && address <= own + static_cast<uintptr_t>(data_->capacity);
+  const uintptr_t offset = address - own;
+  const int32_t length = data_->length + count;
+  if (length > data_->capacity)
+    Reserve(GrownCapacity(data_->capacity, length), true);
+  if (inside)
+    bytes = data_->text + offset;
+  std::memmove(data_->text + data_->length, bytes, static_cast<size_t>(count));
+  data_->length = length;
+  data_->text[length] = '\0';
+}
+
+void XiString::Append(const XiString& other) {
+  AppendBytes(other.data_->text, other.data_->length);
+}
+
+void XiString::AppendText(const char* text) {
+  if (!text) {
+    MakeOwn();
+    return;
+  }
+  AppendBytes(text, static_cast<int32_t>(std::strlen(text)));
+}
+
+XiString XiString::Concat(const XiString& other) const {
+  XiString result(MakeData(data_->text, data_->length, data_->length));
+  result.Append(other);
+  return result;
+}
+
+XiString XiString::ConcatText(const char* text) const {
+  XiString result(MakeData(data_->text, data_->length, data_->length));
+  result.AppendText(text);
+  return result;
+}
+
+void XiString::Clear() {
+  if (data_->references > 1) {
+    Adopt(MakeData(nullptr, 0, data_->capacity));
+    return;
+  }
+  data_->text[0] = '\0';
+  data_->length = 0;
+}
+
+void XiString::MakeUpper() {
+  MakeOwn();
+  std::transform(data_->text, data_->text + data_->length, data_->text, AsciiUpper);
+}
+
+void XiString::MakeLower() {
+  MakeOwn();
+  std::transform(data_->text, data_->text + data_->length, data_->text, AsciiLower);
+}
+
+void XiString::SyncLength() {
+  MakeOwn();
+  data_->length = static_cast<int32_t>(strnlen(data_->text, static_cast<size_t>(data_->capacity)));
+  data_->text[data_->length] = '\0';
+}
+
+// Prints into a working buffer of `bufferSize` bytes and returns a new header
+// holding exactly the result. A result too long for the buffer is printed a
+// second time into a buffer of its own size, so nothing is cut or overrun.
+XiStringData* XiString::PrintToData(int32_t bufferSize, const char* format, va_list arguments) {
+  va_list again;
+  va_copy(again, arguments);
+  char stackBuffer[kFormatBufferSize];
+  std::unique_ptr<char[]> heapBuffer;
+  char* buffer = stackBuffer;
+  if (bufferSize > kFormatBufferSize) {
+    heapBuffer = std::make_unique<char[]>(static_cast<size_t>(bufferSize));
+    buffer = heapBuffer.get();
+  }
+  const int printed = PrintInCLocale(buffer, static_cast<size_t>(bufferSize), format, arguments);
+  XiStringData* data = nullptr;
+  if (printed < 0 || printed > INT32_MAX - kGrowthStep) {
+    data = MakeData(nullptr, 0, 0);
+  } else if (printed < bufferSize) {
+    data = MakeData(buffer, printed, printed);
+  } else {
+    data = MakeData(nullptr, 0, printed);
+    PrintInCLocale(data->text, static_cast<size_t>(printed) + 1, format, again);
+    data->length = printed;
+  }
+  va_end(again);
+  return data;
+}
+
+XiString& XiString::Format(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int32_t bufferSize = std::max(kFormatBufferSize, data_->capacity);
+  // Released only after printing: an argument may be this string's own text.
+  Adopt(PrintToData(bufferSize, format, arguments));
+  va_end(arguments);
+  return *this;
+}
+
+XiString& XiString::FormatV(const char* format, va_list arguments) {
+  Adopt(PrintToData(kFormatBufferSize, format, arguments));
+  return *this;
+}
+
+int32_t XiString::Compare(const XiString& other, int ignoreCase) const {
+  return CompareLatin1(data_->text, other.data_->text, ignoreCase);
+}
+
+int32_t XiString::CompareText(const char* text, int ignoreCase) const {
+  if (!text)
+    return IsEmpty() ? 0 : 1;
+  return CompareLatin1(data_->text, text, ignoreCase);
+}
+
+bool XiString::Equals(const XiString& other) const {
+  return data_ == other.data_ || std::strcmp(data_->text, other.data_->text) == 0;
+}
+
+bool XiString::EqualsText(const char* text) const {
+  if (!text)
+    return IsEmpty();
+  return std::strcmp(data_->text, text) == 0;
+}
+
+bool XiString::MatchWildcard(const XiString& pattern, int mode) const {
+  const bool upper = mode == 1;
+  auto same = [upper](char a, char b) { return upper ? AsciiUpper(a) == AsciiUpper(b) : a == b; };
+  const char* p = pattern.data_->text;
+  const char* s = data_->text;
+  const char* restartPattern = nullptr;
+  const char* restartString = nullptr;
+  for (;;) {
+    if (*s == '\0') {
+      while (*p == '*')
+        ++p;
+      return *p == '\0';
+    }
+    if (*p == '?') {
+      ++p;
+      ++s;
+      continue;
+    }
+    if (*p != '*') {
+      if (same(*p, *s)) {
+        ++p;
+        ++s;
+      } else if (restartPattern) {
+        p = std::exchange(restartPattern, nullptr);
+        s = restartString;
+      } else {
+        return false;
+      }
+      continue;
+    }
+    if (p[1] == '*') {
+      ++p;
+      continue;
+    }
+    if (p[1] != '?' && !same(p[1], *s)) {
+      ++s;
+      continue;
+    }
+    restartPattern = p;
+    restartString = s + 1;
+    p += 2;
+    ++s;
+  }
+}
+
+XiString operator+(const XiString& left, const XiString& right) {
+  return left.Concat(right);
+}
+
+XiString operator+(const XiString& left, const char* right) {
+  return left.ConcatText(right);
+}
+
+std::ostream& operator<<(std::ostream& stream, const XiString& string) {
+  string.WriteToStream(stream);
+  return stream;
+}
+
+const char* XiStrChr(const char* text, int character) {
+  return text ? std::strchr(text, character) : nullptr;
+}
+
+char* XiStrChr(char* text, int character) {
+  return text ? std::strchr(text, character) : nullptr;
+}
+
+const char* XiStrStr(const char* text, const char* pattern) {
+  return (text && pattern) ? std::strstr(text, pattern) : nullptr;
+}
+
+char* XiStrStr(char* text, const char* pattern) {
+  return (text && pattern) ? std::strstr(text, pattern) : nullptr;
+}
