@@ -1,0 +1,60 @@
+// The numbered message catalogue: the ordered list of string tables, the
+// lookup of a message number across them, and the formatting of the result.
+//
+// Tables are asked in the order they were added; the first one that answers a
+// non-empty text wins. A number no table answers reads "String #<number>"
+// (GetString) or the caller's default text (GetStringDefault). The catalogue
+// is empty until the project loaders add the string tables they read.
+#pragma once
+
+#include "core/XiArray.h"
+#include "core/XiString.h"
+
+#include <cstdint>
+#include <memory>
+
+//! What the catalogue asks of a string table: the text of an id, or the empty
+//! text. The string tables read from resources implement it.
+class XiStringTableBase {
+public:
+  virtual ~XiStringTableBase() = default;
+  //! Not const: a table guards itself against lookups nested in its own.
+  virtual XiString Lookup(int32_t id) = 0;
+};
+
+class XiStringTableList {
+public:
+  static constexpr int32_t kGrowthStep = 10;
+
+  XiStringTableList();
+  //! Deletes every table.
+  ~XiStringTableList();
+  XiStringTableList(const XiStringTableList&) = delete;
+  XiStringTableList& operator=(const XiStringTableList&) = delete;
+
+  //! The process's catalogue.
+  static XiStringTableList& Catalogue();
+
+  //! Appends the table; the list owns it from now on.
+  void Add(std::unique_ptr<XiStringTableBase> table);
+  //! Deletes every table and empties the list.
+  void Clear();
+  int32_t Count() const { return tables_.Count(); }
+  //! The first non-empty text the tables give for the id, or the empty text.
+  XiString Lookup(int32_t id) const;
+
+private:
+  XiTypedPtrArray<XiStringTableBase> tables_;
+};
+
+//! Deletes every table of the catalogue.
+void ClearStringTables();
+
+//! The catalogue's text of the message, used as a printf format with the
+//! arguments; "String #<id>" (arguments unused) when no table has it.
+//! Returns the result.
+XiString& GetString(XiString& result, int32_t id, ...);
+
+//! As GetString, except that without a text the default text is the format
+//! and the arguments are used with it. A null default gives the empty string.
+XiString& GetStringDefault(XiString& result, int32_t id, const char* defaultText, ...);
