@@ -73,6 +73,8 @@ BlockPool::BlockPool(uint32_t blockSize, int32_t blocksPerChunk) : blockSize_(bl
   if (blocksPerChunk <= 0 || bytes > kMaxChunkBytes)
     blocksPerChunk = static_cast<int32_t>(kMaxChunkBytes / blockSize_);
   // A block larger than a whole chunk still gets a chunk of one block (offset 0).
+  if (blocksPerChunk < 1)
+    blocksPerChunk = 1;
   blocksPerChunk_ = blocksPerChunk;
   first_ = MakeChunk();
   current_ = first_;
@@ -85,6 +87,7 @@ BlockPool::~BlockPool() {
   // never reach it afterwards.
   for (BlockPool** link = &chainHead; *link; link = &(*link)->next_) {
     if (*link == this) {
+      *link = next_;
       break;
     }
   }
@@ -141,7 +144,8 @@ bool BlockPool::Free(void* block) {
   owner->Give(block);
   if (!passedCurrent)
     current_ = owner;
-
+  if (tornDown)
+    TearDownAll();
   return true;
 }
 

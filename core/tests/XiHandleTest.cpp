@@ -60,6 +60,40 @@ TEST(XiHandle, NullObjectsAreIgnored) {
   EXPECT_FALSE(empty.IsNotNull(false));
 }
 
-TEST(XiHandle, IsOneWord) { EXPECT_EQ(sizeof(CountedHandle), sizeof(void*)); }
+class Derived : public Counted {
+  XI_CHAINED_IDENTITY(Derived, Counted)
+};
+XI_DEFINE_IDENTITY(Derived)
+
+class Other : public XiImp {
+  XI_ROOT_IDENTITY(Other)
+};
+XI_DEFINE_IDENTITY(Other)
+
+using DerivedHandle = XiHandle<Derived, CountedHandle>;
+
+TEST(XiHandle, CastChecksTheKindAndAddsOneReference) {
+  destroyed = 0;
+  {
+    XiHandleBase base(new Derived);
+    DerivedHandle derived = DerivedHandle::Cast(base);
+    ASSERT_TRUE(derived.IsSet());
+    EXPECT_EQ(derived->ReferenceCount(), 2);
+    CountedHandle counted = derived; // a typed handle is also a handle of its base class
+    EXPECT_EQ(counted->ReferenceCount(), 3);
+    EXPECT_TRUE(CountedHandle::Cast(base).Equals(base));
+
+    XiHandleBase other(new Other);
+    EXPECT_TRUE(DerivedHandle::Cast(other).IsNullHandle());
+    EXPECT_TRUE(DerivedHandle::Cast(XiHandleBase()).IsNullHandle());
+    EXPECT_EQ(other.GetImp()->ReferenceCount(), 1) << "a failed cast holds no reference";
+  }
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST(XiHandle, IsOneWord) {
+  EXPECT_EQ(sizeof(CountedHandle), sizeof(void*));
+  EXPECT_EQ(sizeof(DerivedHandle), sizeof(void*));
+}
 
 } // namespace

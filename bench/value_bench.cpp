@@ -1,0 +1,203 @@
+// Typed values against the standard library: number text both ways, sorting
+// through Compare, and making and dropping small values.
+#include "core/XiValue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kCount = 1000000;
+
+std::vector<int32_t> LongNumbers() {
+  std::mt19937 random(42);
+  std::uniform_int_distribution<int32_t> pick(-2000000000, 2000000000);
+  std::vector<int32_t> numbers(kCount);
+  for (int32_t& number : numbers)
+    number = pick(random);
+  return numbers;
+}
+
+std::vector<double> DoubleNumbers() {
+  std::mt19937 random(43);
+  std::uniform_real_distribution<double> pick(-1e6, 1e6);
+  std::vector<double> numbers(kCount);
+  for (double& number : numbers)
+    number = pick(random);
+  return numbers;
+}
+
+void ValueLongTextRoundTrip(benchmark::State& state) {
+  const std::vector<int32_t> numbers = LongNumbers();
+  XiValue source = XiValue::InitFromLong(0);
+  XiValue text = XiValue::InitFromText("");
+  XiValue back = XiValue::InitFromLong(0);
+  for (auto _ : state) {
+    for (int32_t number : numbers) {
+      source->SetFromTyped(XiTypeCode::LongInt, &number);
+      ConvertValue(*source, *text);
+      ConvertValue(*text, *back);
+    }
+    benchmark::DoNotOptimize(back.AsLong());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(ValueLongTextRoundTrip)->Unit(benchmark::kMillisecond);
+
+void StdLongTextRoundTrip(benchmark::State& state) {
+  const std::vector<int32_t> numbers = LongNumbers();
+  char buffer[16];
+  int32_t back = 0;
+  for (auto _ : state) {
+    for (int32_t number : numbers) {
+      char* end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+      std::from_chars(buffer, end, back);
+    }
+    benchmark::DoNotOptimize(back);
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(StdLongTextRoundTrip)->Unit(benchmark::kMillisecond);
+
+void ValueDoubleTextRoundTrip(benchmark::State& state) {
+  const std::vector<double> numbers = DoubleNumbers();
+  XiValue source = XiValue::InitFromDouble(0);
+  XiValue text = XiValue::InitFromText("");
+  XiValue back = XiValue::InitFromDouble(0);
+  for (auto _ : state) {
+    for (double number : numbers) {
+      source->SetFromTyped(XiTypeCode::Double, &number);
+      ConvertValue(*source, *text); // "%.6f", the Double type's text
+      ConvertValue(*text, *back);
+    }
+    benchmark::DoNotOptimize(back.AsDouble());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(ValueDoubleTextRoundTrip)->Unit(benchmark::kMillisecond);
+
+void StdDoubleTextRoundTrip(benchmark::State& state) {
+  const std::vector<double> numbers = DoubleNumbers();
+  char buffer[64];
+  double back = 0;
+  for (auto _ : state) {
+    for (double number : numbers) {
+      char* end = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, 6).ptr;
+      std::from_chars(buffer, end, back);
+    }
+    benchmark::DoNotOptimize(back);
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(StdDoubleTextRoundTrip)->Unit(benchmark::kMillisecond);
+
+bool ValueLess(const XiValue& left, const XiValue& right) { return left->Compare(*right, kNullsFirst) < 0; }
+
+void ValueSortDoubles(benchmark::State& state) {
+  std::vector<XiValue> values;
+  values.reserve(kCount);
+  for (double number : DoubleNumbers())
+    values.push_back(XiValue::InitFromDouble(number));
+  for (auto _ : state) {
+    std::vector<XiValue> sorted = values;
+    std::sort(sorted.begin(), sorted.end(), ValueLess);
+    benchmark::DoNotOptimize(sorted.front().Get());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(ValueSortDoubles)->Unit(benchmark::kMillisecond);
+
+void StdSortDoubles(benchmark::State& state) {
+  const std::vector<double> numbers = DoubleNumbers();
+  for (auto _ : state) {
+    std::vector<double> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    benchmark::DoNotOptimize(sorted.front());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(StdSortDoubles)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> Words() {
+  std::mt19937 random(44);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::uniform_int_distribution<int> length(3, 16);
+  std::vector<std::string> words(kCount);
+  for (std::string& word : words) {
+    word.resize(static_cast<size_t>(length(random)));
+    for (char& character : word)
+      character = static_cast<char>(letter(random));
+  }
+  return words;
+}
+
+void ValueSortTexts(benchmark::State& state) {
+  std::vector<XiValue> values;
+  values.reserve(kCount);
+  for (const std::string& word : Words())
+    values.push_back(XiValue::InitFromText(word.c_str()));
+  for (auto _ : state) {
+    std::vector<XiValue> sorted = values;
+    std::sort(sorted.begin(), sorted.end(), ValueLess);
+    benchmark::DoNotOptimize(sorted.front().Get());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(ValueSortTexts)->Unit(benchmark::kMillisecond);
+
+void StdSortStrings(benchmark::State& state) {
+  const std::vector<std::string> words = Words();
+  for (auto _ : state) {
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+    benchmark::DoNotOptimize(sorted.front().data());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(StdSortStrings)->Unit(benchmark::kMillisecond);
+
+void ValueMakeAndDrop(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int32_t index = 0; index < kCount; ++index) {
+      XiValue value = XiValue::InitFromLong(index);
+      benchmark::DoNotOptimize(value.Get());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(ValueMakeAndDrop)->Unit(benchmark::kMillisecond);
+
+using Variant = std::variant<int32_t, double, std::string>;
+
+void VariantMakeAndDrop(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int32_t index = 0; index < kCount; ++index) {
+      Variant value(index);
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(VariantMakeAndDrop)->Unit(benchmark::kMillisecond);
+
+// A value is a shared heap object; this is the like-for-like variant.
+void SharedVariantMakeAndDrop(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int32_t index = 0; index < kCount; ++index) {
+      auto value = std::make_shared<Variant>(index);
+      benchmark::DoNotOptimize(value.get());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(SharedVariantMakeAndDrop)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,473 @@
+// Typed values: construction, copying, payload access and the typed getters.
+#include "core/XiValue.h"
+
+#include "core/XiValueTables.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+XI_DEFINE_IDENTITY(XiValueImp)
+
+namespace {
+
+// How a payload is laid out; codes of one layout can stand in for each other.
+enum class Layout { None, Text, Short, Long, Float, Double, Byte, DateTime, Array, Object, Blob };
+
+Layout LayoutOf(XiTypeCode code) {
+  switch (code) {
+  case XiTypeCode::String:
+  case XiTypeCode::VarString: return Layout::Text;
+  case XiTypeCode::ShortInt: return Layout::Short;
+  case XiTypeCode::LongInt: return Layout::Long;
+  case XiTypeCode::Float: return Layout::Float;
+  case XiTypeCode::Double:
+  case XiTypeCode::Numeric: return Layout::Double;
+  case XiTypeCode::Boolean: return Layout::Byte;
+  case XiTypeCode::DateTime:
+  case XiTypeCode::Date:
+  case XiTypeCode::Time: return Layout::DateTime;
+  case XiTypeCode::Array: return Layout::Array;
+  case XiTypeCode::Object: return Layout::Object;
+  case XiTypeCode::Binary: return Layout::Blob;
+  default: return Layout::None;
+  }
+}
+
+} // namespace
+
+int32_t TextBufferSize(size_t length) {
+  return static_cast<int32_t>(std::min<size_t>(length + 1, std::numeric_limits<int32_t>::max()));
+}
+
+XiValueImp::~XiValueImp() { FreePayload(); }
+
+XiTypeCode XiValueImp::PayloadCode() const {
+  const XiTypeCode code = type_->GetTypeCode();
+  return LayoutOf(code) == LayoutOf(payloadCode_) ? code : payloadCode_;
+}
+
+const void* XiValueImp::PayloadAddress() const {
+  switch (LayoutOf(PayloadCode())) {
+  case Layout::Text: return payload_.text;
+  case Layout::DateTime: return payload_.dateTime;
+  case Layout::Array: return payload_.elements;
+  case Layout::Blob: return payload_.blob;
+  case Layout::Object: return nullptr;
+  default: return &payload_;
+  }
+}
+
+const char* XiValueImp::GetText() const {
+  return LayoutOf(PayloadCode()) == Layout::Text ? payload_.text : nullptr;
+}
+
+void XiValueImp::SetType(const XiValueType& type) {
+  type_ = type;
+  const XiTypeCode code = type->GetTypeCode();
+  payloadCode_ = code;
+  if (code != XiTypeCode::Object && code != XiTypeCode::Array)
+    size_ = type->GetStorageSize();
+  count_ = 0;
+  payload_ = Payload{};
+  switch (code) {
+  case XiTypeCode::String:
+  case XiTypeCode::VarString: ReplaceTextBuffer(size_); break;
+  case XiTypeCode::DateTime:
+  case XiTypeCode::Date:
+  case XiTypeCode::Time:
+    payload_.dateTime = new XiDateTime(XiDateTime::InitNowOrZero(0));
+    if (code == XiTypeCode::Date)
+      (*payload_.dateTime)->SetTimeless(true);
+    if (code == XiTypeCode::Time)
+      (*payload_.dateTime)->SetDateless(true);
+    break;
+  case XiTypeCode::Array: MakeElements(type->GetElementType(), type->GetLength(), false, false); break;
+  case XiTypeCode::Object: {
+    // An Object type without a class has nothing to make: the value holds no object.
+    XiValueObjectDef classDef = type->GetClassDef();
+    payload_.object = new XiValueObject(classDef ? classDef->CreateInstance() : XiValueObject());
+    break;
+  }
+  case XiTypeCode::Binary: payload_.blob = new XiBlob(new XiBlobImp); break;
+  default: break; // numbers and Boolean start at 0
+  }
+}
+
+void XiValueImp::MakeElements(const XiValueType& elementType, int32_t count, bool nullOfType, bool flag) {
+  // Without an element type there is nothing to make the elements from.
+  count_ = elementType ? std::max(count, 0) : 0;
+  payload_.elements = count_ > 0 ? new XiValue[static_cast<size_t>(count_)] : nullptr;
+  for (int32_t index = 0; index < count_; ++index)
+    payload_.elements[index] =
+        nullOfType ? XiValue::InitNullOfType(elementType, flag) : XiValue::InitOfType(elementType);
+}
+
+void XiValueImp::FreePayload() {
+  switch (LayoutOf(payloadCode_)) {
+  case Layout::Text: delete[] payload_.text; break;
+  case Layout::DateTime: delete payload_.dateTime; break;
+  case Layout::Array: delete[] payload_.elements; break;
+  case Layout::Object: delete payload_.object; break;
+  case Layout::Blob: delete payload_.blob; break;
+  default: break;
+  }
+  payload_ = Payload{};
+  count_ = 0;
+}
+
+void XiValueImp::ReplaceTextBuffer(int32_t size) {
+  size = std::max(size, 1);
+  delete[] payload_.text;
+  payload_.text = new char[static_cast<size_t>(size)];
+  payload_.text[0] = '\0';
+  size_ = size;
+}
+
+void XiValueImp::InitOfType(const XiValueType& type) {
+  SetType(type);
+  isNull_ = type->GetTypeCode() == XiTypeCode::Object ? 0 : type->GetStartsNull();
+  isSet_ = 1;
+}
+
+void XiValueImp::InitNullOfType(const XiValueType& type, bool flag) {
+  const XiTypeCode code = type->GetTypeCode();
+  if (code == XiTypeCode::Array) {
+    type_ = type;
+    payloadCode_ = code;
+    size_ = 0;
+    MakeElements(type->GetElementType(), type->GetLength(), true, flag);
+  } else if (code == XiTypeCode::Object) {
+    type_ = type;
+    payloadCode_ = code;
+    count_ = 0;
+    payload_.object = new XiValueObject();
+  } else {
+    SetType(type);
+  }
+  isNull_ = 1;
+  isSet_ = 0;
+}
+
+void XiValueImp::InitCopy(const XiValueImp& other) {
+  type_ = other.type_;
+  payloadCode_ = other.payloadCode_;
+  isNull_ = other.isNull_;
+  isSet_ = 1;
+  size_ = other.size_;
+  count_ = other.count_;
+  switch (LayoutOf(payloadCode_)) {
+  case Layout::Text:
+    payload_.text = new char[static_cast<size_t>(size_)];
+    std::memcpy(payload_.text, other.payload_.text, static_cast<size_t>(size_));
+    break;
+  case Layout::DateTime: payload_.dateTime = new XiDateTime(XiDateTime::InitCopyOf(**other.payload_.dateTime)); break;
+  case Layout::Array:
+    payload_.elements = count_ > 0 ? new XiValue[static_cast<size_t>(count_)] : nullptr;
+    for (int32_t index = 0; index < count_; ++index)
+      payload_.elements[index] = XiValue::InitCopy(*other.payload_.elements[index]);
+    break;
+  case Layout::Object:
+    payload_.object =
+        new XiValueObject(other.HoldsObject() ? (*other.payload_.object)->CloneObject() : XiValueObject());
+    break;
+  case Layout::Blob: payload_.blob = new XiBlob(*other.payload_.blob); break;
+  default: payload_ = other.payload_; break;
+  }
+}
+
+void XiValueImp::InitFromText(const char* text, int32_t length) {
+  SetType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
+  ReplaceTextBuffer(length + 1);
+  std::memcpy(payload_.text, text, static_cast<size_t>(length));
+  payload_.text[length] = '\0';
+  isNull_ = 0;
+  isSet_ = 1;
+}
+
+void XiValueImp::InitFromLong(int32_t number) {
+  SetType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt));
+  payload_.longNumber = number;
+  isNull_ = 0;
+  isSet_ = 1;
+}
+
+void XiValueImp::InitFromShort(int16_t number) {
+  SetType(XiValueTypeImp::InitOfCode(XiTypeCode::ShortInt));
+  payload_.shortNumber = number;
+  isNull_ = 0;
+  isSet_ = 1;
+}
+
+void XiValueImp::InitFromBool(uint8_t flag) {
+  SetType(XiValueTypeImp::InitOfCode(XiTypeCode::Boolean));
+  payload_.boolean = flag ? 1 : 0;
+  isNull_ = 0;
+  isSet_ = 1;
+}
+
+void XiValueImp::InitFromDouble(double number) {
+  SetType(XiValueTypeImp::InitOfCode(XiTypeCode::Double));
+  payload_.doubleNumber = number;
+  isNull_ = 0;
+  isSet_ = 1;
+}
+
+void XiValueImp::InitFromDateTime(const XiDateTime& dateTime) {
+  XiTypeCode code = XiTypeCode::DateTime;
+  if (dateTime && !dateTime->HasDate())
+    code = XiTypeCode::Time;
+  else if (dateTime && !dateTime->HasTime())
+    code = XiTypeCode::Date;
+  SetType(XiValueTypeImp::InitOfCode(code));
+  if (dateTime)
+    *payload_.dateTime = XiDateTime::InitCopyOf(*dateTime);
+  isNull_ = 0;
+  isSet_ = 1;
+}
+
+void XiValueImp::SetNull(bool flag) {
+  isNull_ = flag ? 1 : 0;
+  isSet_ = 1;
+}
+
+void XiValueImp::SetTypeHandle(const XiValueType& type) {
+  if (type)
+    type_ = type;
+}
+
+XiValue XiValueImp::GetArrayElement(int32_t index) const {
+  if (PayloadCode() != XiTypeCode::Array || index < 0 || index >= count_)
+    return XiValue();
+  return payload_.elements[index];
+}
+
+void XiValueImp::ResizeArray(int32_t newCount, bool flag) {
+  if (PayloadCode() != XiTypeCode::Array || newCount < 0 || newCount == count_)
+    return;
+  // New elements take the shape of element 0; an array without elements
+  // falls back on its type's element type.
+  XiValueType elementType = count_ > 0 ? payload_.elements[0]->type_ : type_->GetElementType();
+  if (newCount > count_ && !elementType)
+    return;
+  const bool nested = count_ > 0 && elementType->GetTypeCode() == XiTypeCode::Array;
+  const int32_t nestedCount = nested ? payload_.elements[0]->count_ : 0;
+  const bool startsUnset = flag && (elementType && (elementType->GetTypeCode() == XiTypeCode::Array ||
+                                                    elementType->GetTypeCode() == XiTypeCode::Object));
+
+  XiValue* elements = newCount > 0 ? new XiValue[static_cast<size_t>(newCount)] : nullptr;
+  const int32_t kept = std::min(count_, newCount);
+  for (int32_t index = 0; index < kept; ++index)
+    elements[index] = std::move(payload_.elements[index]);
+  for (int32_t index = kept; index < newCount; ++index) {
+    elements[index] = startsUnset ? XiValue::InitNullOfType(elementType, true) : XiValue::InitOfType(elementType);
+    if (nested)
+      elements[index]->ResizeArray(nestedCount, flag);
+  }
+  delete[] std::exchange(payload_.elements, elements);
+  count_ = newCount;
+}
+
+bool XiValueImp::HoldsObject() const {
+  return PayloadCode() == XiTypeCode::Object && payload_.object && payload_.object->IsSet();
+}
+
+XiValueObject XiValueImp::GetObjectValue() const {
+  return HoldsObject() ? *payload_.object : XiValueObject();
+}
+
+void XiValueImp::SetObjectValue(const XiValueObject& object) {
+  if (PayloadCode() != XiTypeCode::Object)
+    return;
+  isSet_ = object ? 1 : 0;
+  isNull_ = object ? 0 : 1;
+  *payload_.object = object;
+}
+
+XiBlob XiValueImp::GetBlob() const {
+  return PayloadCode() == XiTypeCode::Binary ? *payload_.blob : XiBlob();
+}
+
+void XiValueImp::SetBlob(const XiBlob& blob) {
+  if (PayloadCode() != XiTypeCode::Binary)
+    return;
+  *payload_.blob = blob ? blob : XiBlob(new XiBlobImp);
+  size_ = (*payload_.blob)->GetSize();
+  SetNull(size_ == 0);
+}
+
+void XiValueImp::CopyFrom(const XiValueImp& other) {
+  if (&other == this)
+    return;
+  switch (other.PayloadCode()) {
+  case XiTypeCode::Array: CopyArrayFrom(other); return;
+  case XiTypeCode::Object: CopyObjectFrom(other); return;
+  default: (void)AssignFrom(other); return; // a failed conversion leaves this value null
+  }
+}
+
+void XiValueImp::CopyArrayFrom(const XiValueImp& other) {
+  if (count_ != other.count_) {
+    if (PayloadCode() == XiTypeCode::Array && count_ > 0) {
+      ResizeArray(other.count_, true);
+    } else {
+      FreePayload();
+      SetType(other.type_);
+    }
+  }
+  if (PayloadCode() != XiTypeCode::Array)
+    return;
+  // A re-made array has its type's length, which may differ from the other's count.
+  const int32_t shared = std::min(count_, other.count_);
+  for (int32_t index = 0; index < shared; ++index)
+    payload_.elements[index]->CopyFrom(*other.payload_.elements[index]);
+}
+
+void XiValueImp::CopyObjectFrom(const XiValueImp& other) {
+  if (PayloadCode() != XiTypeCode::Object) {
+    (void)AssignFrom(other); // an object converts to nothing: this value becomes null
+    return;
+  }
+  if (!other.IsSet() || !other.HoldsObject() || (*other.payload_.object)->GetBusyMarker() != 0) {
+    SetObjectValue(XiValueObject());
+    return;
+  }
+  if (!IsSet() || !HoldsObject()) {
+    XiValueObjectDef classDef = type_->GetClassDef();
+    SetObjectValue(classDef ? classDef->CreateInstance() : XiValueObject());
+    if (!HoldsObject())
+      return;
+  }
+  (*payload_.object)->CopyFromValue(other);
+}
+
+XiValue XiValue::InitOfType(const XiValueType& type) {
+  if (!type)
+    return XiValue();
+  XiValue value(new XiValueImp);
+  value->InitOfType(type);
+  return value;
+}
+
+XiValue XiValue::InitNullOfType(const XiValueType& type, bool flag) {
+  if (!type)
+    return XiValue();
+  XiValue value(new XiValueImp);
+  value->InitNullOfType(type, flag);
+  return value;
+}
+
+XiValue XiValue::InitCopy(const XiValueImp& other) {
+  XiValue value(new XiValueImp);
+  value->InitCopy(other);
+  return value;
+}
+
+XiValue XiValue::InitFromString(const XiString& text) {
+  XiValue value(new XiValueImp);
+  value->InitFromText(text.GetText(), TextBufferSize(std::strlen(text.GetText())) - 1);
+  return value;
+}
+
+XiValue XiValue::InitFromText(const char* text) {
+  if (!text)
+    text = "";
+  XiValue value(new XiValueImp);
+  value->InitFromText(text, TextBufferSize(std::strlen(text)) - 1);
+  return value;
+}
+
+XiValue XiValue::InitFromQString(const QString& text) { return InitFromString(XiString(text)); }
+
+XiValue XiValue::InitFromShort(int16_t number) {
+  XiValue value(new XiValueImp);
+  value->InitFromShort(number);
+  return value;
+}
+
+XiValue XiValue::InitFromUShort(uint16_t number) { return InitFromLong(number); }
+
+XiValue XiValue::InitFromLong(int32_t number) {
+  XiValue value(new XiValueImp);
+  value->InitFromLong(number);
+  return value;
+}
+
+XiValue XiValue::InitFromInt(int32_t number) { return InitFromLong(number); }
+
+XiValue XiValue::InitFromULong(uint32_t number) { return InitFromLong(static_cast<int32_t>(number)); }
+
+XiValue XiValue::InitFromUInt(uint32_t number) { return InitFromLong(static_cast<int32_t>(number)); }
+
+XiValue XiValue::InitFromBool(uint8_t flag) {
+  XiValue value(new XiValueImp);
+  value->InitFromBool(flag);
+  return value;
+}
+
+XiValue XiValue::InitFromDouble(double number) {
+  XiValue value(new XiValueImp);
+  value->InitFromDouble(number);
+  return value;
+}
+
+XiValue XiValue::InitFromDateTime(const XiDateTime& dateTime) {
+  XiValue value(new XiValueImp);
+  value->InitFromDateTime(dateTime);
+  return value;
+}
+
+int16_t XiValue::AsShort() const {
+  int16_t result = 0;
+  if (IsSet())
+    (void)Get()->ReadAs(XiTypeCode::ShortInt, &result, sizeof result); // a failed read leaves 0
+  return result;
+}
+
+int32_t XiValue::AsLong() const {
+  int32_t result = 0;
+  if (IsSet())
+    (void)Get()->ReadAs(XiTypeCode::LongInt, &result, sizeof result); // a failed read leaves 0
+  return result;
+}
+
+float XiValue::AsFloat() const {
+  float result = 0.0f;
+  if (!IsSet() || !Get()->ReadAs(XiTypeCode::Float, &result, sizeof result))
+    return result;
+  if (Get()->PayloadCode() == XiTypeCode::Numeric)
+    result = static_cast<float>(result / PowerOfTen(Get()->type_->GetScale()));
+  return result;
+}
+
+double XiValue::AsDouble() const {
+  double result = 0.0;
+  if (!IsSet() || !Get()->ReadAs(XiTypeCode::Double, &result, sizeof result))
+    return result;
+  if (Get()->PayloadCode() == XiTypeCode::Numeric)
+    result /= PowerOfTen(Get()->type_->GetScale());
+  return result;
+}
+
+bool XiValue::AsBool() const {
+  uint8_t result = 0;
+  if (IsSet())
+    (void)Get()->ReadAs(XiTypeCode::Boolean, &result, sizeof result); // a failed read leaves false
+  return result != 0;
+}
+
+XiString XiValue::AsString() const { return IsSet() ? Get()->ToString() : XiString(); }
+
+XiDateTime XiValue::AsDateTime() const {
+  XiDateTime result = XiDateTime::InitNowOrZero(0);
+  if (IsSet())
+    (void)Get()->ReadAs(XiTypeCode::DateTime, &result, XiDateTimeImp::kStorageSize); // a failed read leaves the default
+  return result;
+}
+
+XiValue& XiValue::CopyFrom(const XiValue& other) {
+  if (IsSet() && other.IsSet())
+    Get()->CopyFrom(*other);
+  return *this;
+}

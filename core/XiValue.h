@@ -1,0 +1,247 @@
+// Typed values: the one value class of the system. Script variables,
+// expression results, database fields, resource properties and action
+// arguments all hold their data in an XiValueImp through the handle XiValue.
+//
+// A value couples a shared value type with a null flag and an 8-byte payload
+// whose meaning follows the type code:
+//
+//   code                     payload
+//   0 String, 1 VarString    char*: heap buffer of `size` bytes, a terminated text
+//   2 ShortInt               int16_t inline
+//   3 LongInt                int32_t inline
+//   4 Float                  float inline
+//   5 Double                 double inline
+//   6 Boolean                uint8_t inline, 0 or 1
+//   10 Numeric               double inline: the number times 10^scale, kept integral
+//   7 DateTime, 8 Date,      XiDateTime*: heap cell holding this value's own date-time
+//   9 Time
+//   11 Array                 XiValue*: heap array of `count` element handles
+//   12 Object                XiValueObject*: heap cell, possibly an empty handle
+//   13 Binary                XiBlob*: heap cell; copies of the value share the blob
+//
+// Comparison and conversion between types go through two 14 by 14 tables
+// (XiValueTables.h); ConvertValue adds the text forms, Numeric scaling and
+// rounding and the radix prefixes of integer texts on top of them.
+#pragma once
+
+#include "core/BlockPool.h"
+#include "core/XiBlob.h"
+#include "core/XiDateTime.h"
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "core/XiString.h"
+#include "core/XiValueObject.h"
+#include "core/XiValueType.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+class XiValue;
+
+//! How comparisons treat null values.
+enum XiNullMode : int32_t {
+  kNullsNotComparable = 0, //!< a null on either side gives kNotComparable
+  kNullsFirst = 1,         //!< null sorts before every value
+  kNullsLast = 2,          //!< null sorts after every value
+  // Any other mode compares the payloads that null values still hold.
+};
+
+//! The comparison result of values that do not compare.
+inline constexpr int32_t kNotComparable = 2;
+
+class XiValueImp : public XiImp, public XiPooled<XiValueImp, 1000> {
+  XI_ROOT_IDENTITY(XiValueImp)
+public:
+  ~XiValueImp() override;
+  XiValueImp(const XiValueImp&) = delete;
+  XiValueImp& operator=(const XiValueImp&) = delete;
+
+  //! The inline payload's address for numbers and Boolean; the stored pointer
+  //! (text, date-time cell, element array, blob cell) otherwise; null for Object.
+  virtual const void* PayloadAddress() const;
+  //! -1, 0 or 1, or kNotComparable; the other's payload as PayloadAddress gives it.
+  virtual int32_t CompareTyped(const XiValueType& otherType, const void* otherPayload) const;
+  //! Compares through the compare table; nulls by the mode.
+  virtual int32_t Compare(const XiValueImp& other, int32_t nullMode) const;
+  //! As Compare, but only between values of the very same type record; Objects
+  //! compare as objects, Arrays element by element.
+  virtual int32_t CompareSameType(const XiValueImp& other, int32_t nullMode) const;
+  //! Converts the payload into the buffer through the convert table (no
+  //! Numeric scaling); false, buffer untouched, for a null value or no conversion.
+  //! Date-time targets take the address of an XiDateTime handle as the buffer.
+  virtual bool ReadAs(XiTypeCode target, void* buffer, int32_t bufferSize) const;
+  //! ConvertValue (this, target).
+  virtual bool AssignTo(XiValueImp& target) const;
+  //! Sets this value from data of another code through the convert table (no
+  //! Numeric scaling); a failure leaves the value null.
+  virtual bool SetFromTyped(XiTypeCode sourceCode, const void* source);
+  //! ConvertValue (source, this).
+  virtual bool AssignFrom(const XiValueImp& source);
+  //! The value as text; empty for a null value.
+  virtual XiString ToString() const;
+  //! Copies another value into this one: arrays element by element (resizing
+  //! first), objects through the object, everything else by AssignFrom.
+  virtual void CopyFrom(const XiValueImp& other);
+
+  //! True when the convert table has a function for the pair.
+  static bool CanConvert(XiTypeCode source, XiTypeCode target);
+
+  XiTypeCode GetTypeCode() const { return type_->GetTypeCode(); }
+  const XiValueType& GetType() const { return type_; }
+  XiValueType* GetTypeAddress() { return &type_; }
+  bool IsNull() const { return isNull_ != 0; }
+  bool IsSet() const { return isSet_ != 0; }
+  int32_t GetSize() const { return size_; }
+  int32_t GetCount() const { return count_; }
+  //! The text of a String or VarString value; null for other payloads.
+  const char* GetText() const;
+
+  //! isNull = flag, isSet = 1.
+  void SetNull(bool flag);
+  //! Replaces the type alone, leaving the payload as it is (script layer).
+  //! The payload keeps being read as what it was made for when the new type's
+  //! payload differs.
+  void SetTypeHandle(const XiValueType& type);
+
+  //! Element `index`, or an empty handle outside 0 to count - 1.
+  XiValue GetArrayElement(int32_t index) const;
+  //! Changes an Array value's element count; new elements copy the shape of
+  //! element 0. With the flag, new Array or Object elements start unset.
+  void ResizeArray(int32_t newCount, bool flag);
+
+  //! The object an Object value holds (shared), or an empty handle.
+  XiValueObject GetObjectValue() const;
+  //! isSet = an object is given, isNull = the opposite. Ignored for other codes.
+  void SetObjectValue(const XiValueObject& object);
+  //! The blob a Binary value holds (shared, not copied), or an empty handle.
+  XiBlob GetBlob() const;
+  //! Shares the blob (an empty handle counts as a new empty blob); the value's
+  //! size becomes the blob's, and it is null when that size is 0.
+  void SetBlob(const XiBlob& blob);
+
+protected:
+  friend class XiValue;
+  friend bool ConvertValue(const XiValueImp& source, XiValueImp& target);
+
+  XiValueImp() = default;
+
+  //! The constructors: each is called once, on a value fresh from XiValueImp().
+  void InitOfType(const XiValueType& type);
+  void InitNullOfType(const XiValueType& type, bool flag);
+  void InitCopy(const XiValueImp& other);
+  void InitFromText(const char* text, int32_t length);
+  void InitFromLong(int32_t number);
+  void InitFromShort(int16_t number);
+  void InitFromBool(uint8_t flag);
+  void InitFromDouble(double number);
+  void InitFromDateTime(const XiDateTime& dateTime);
+
+private:
+  union Payload {
+    char* text;
+    int16_t shortNumber;
+    int32_t longNumber;
+    float floatNumber;
+    double doubleNumber;
+    uint8_t boolean;
+    XiDateTime* dateTime;
+    XiValue* elements;
+    XiValueObject* object;
+    XiBlob* blob;
+  };
+  static_assert(sizeof(Payload) == 8, "a value's payload is 8 bytes");
+
+  //! The code the payload is read as: the type's code, unless the type was
+  //! changed to one whose payload is laid out differently.
+  XiTypeCode PayloadCode() const;
+  void* MutablePayloadAddress() { return const_cast<void*>(PayloadAddress()); }
+  //! A fresh payload for the type; the old payload must be freed or empty.
+  void SetType(const XiValueType& type);
+  void MakeElements(const XiValueType& elementType, int32_t count, bool nullOfType, bool flag);
+  void FreePayload();
+  //! A new text buffer of `size` (at least 1) bytes holding the empty text.
+  void ReplaceTextBuffer(int32_t size);
+  void CopyArrayFrom(const XiValueImp& other);
+  void CopyObjectFrom(const XiValueImp& other);
+  bool HoldsObject() const;
+
+  // Comparison (XiValueCompare.cpp).
+  int32_t CompareWith(XiTypeCode otherCode, int32_t otherScale, const void* otherPayload) const;
+  //! True when a null on either side decided the result.
+  bool CompareNulls(const XiValueImp& other, int32_t nullMode, int32_t& result) const;
+
+  // Conversion (XiValueText.cpp).
+  bool ConvertInto(XiValueImp& target) const;
+  bool ConvertIntoText(XiValueImp& target) const;
+  bool ConvertNumericInto(XiValueImp& target) const;
+  //! True when the text had a radix prefix to read (converted tells the result).
+  bool ConvertRadixTextInto(XiValueImp& target, bool& converted) const;
+  bool ConvertByTableInto(XiValueImp& target) const;
+  //! Appends this value's text form; false for Array, Object and Binary.
+  bool AppendTextForm(std::string& text) const;
+  double StoredNumber() const { return payload_.doubleNumber; }
+  void StoreNumber(double number) { payload_.doubleNumber = number; }
+
+  XiValueType type_;         //!< shared type; the value's kind is its code
+  uint8_t isNull_ = 1;       //!< the value is null
+  uint8_t isSet_ = 0;        //!< assigned (Object: an object is held)
+  XiTypeCode payloadCode_ = XiTypeCode::Open; //!< the code the payload was made for
+  int32_t size_ = 0;         //!< storage size in bytes; text: the buffer's size
+  int32_t count_ = 0;        //!< Array elements, 0 otherwise
+  Payload payload_{};        //!< 8 bytes, by payloadCode_
+};
+
+//! The counted handle of a value, with its making functions and typed getters.
+class XiValue : public XiHandle<XiValueImp> {
+public:
+  using XiHandle<XiValueImp>::XiHandle;
+  XiValue(const XiHandle<XiValueImp>& handle) noexcept : XiHandle<XiValueImp>(handle) {}
+
+  //! Each allocates a value from the pool and takes the first reference. The
+  //! type makers give an empty handle for an empty type.
+  static XiValue InitOfType(const XiValueType& type);
+  static XiValue InitNullOfType(const XiValueType& type, bool flag);
+  static XiValue InitCopy(const XiValueImp& other);
+  static XiValue InitFromString(const XiString& text);
+  static XiValue InitFromText(const char* text);
+  static XiValue InitFromQString(const QString& text);
+  static XiValue InitFromShort(int16_t number);
+  static XiValue InitFromUShort(uint16_t number);
+  static XiValue InitFromLong(int32_t number);
+  static XiValue InitFromInt(int32_t number);
+  static XiValue InitFromULong(uint32_t number);
+  static XiValue InitFromUInt(uint32_t number);
+  static XiValue InitFromBool(uint8_t flag);
+  static XiValue InitFromDouble(double number);
+  static XiValue InitFromDateTime(const XiDateTime& dateTime);
+
+  //! Typed reads through ReadAs: a null value, an empty handle or an impossible
+  //! conversion gives 0, false, the empty text or 1900-01-01 00:00:00.000.
+  //! AsShort and AsLong return a Numeric's stored (scaled) number truncated;
+  //! AsFloat and AsDouble divide it by 10^scale; a Numeric reads as false.
+  int16_t AsShort() const;
+  int32_t AsLong() const;
+  int32_t AsInt() const { return AsLong(); }
+  int32_t AsInteger() const { return AsLong(); }
+  float AsFloat() const;
+  double AsDouble() const;
+  bool AsBool() const;
+  XiString AsString() const;
+  XiDateTime AsDateTime() const;
+
+  //! The value's CopyFrom; returns this handle.
+  XiValue& CopyFrom(const XiValue& other);
+};
+
+//! Assigns the source's value to the target, converting to the target's type
+//! (which never changes). False when the conversion failed; the target is then
+//! null. A null source makes the target null and succeeds.
+bool ConvertValue(const XiValueImp& source, XiValueImp& target);
+bool ConvertValue(const XiValue& source, const XiValue& target);
+
+//! While set (the default), texts assigned to ShortInt and LongInt values read
+//! "0x..." as hexadecimal and "0..." as octal.
+void SetReadRadixPrefixes(bool flag);
+bool GetReadRadixPrefixes();

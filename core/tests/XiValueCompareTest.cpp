@@ -1,0 +1,182 @@
+#include "core/XiValue.h"
+#include "core/XiValueTables.h"
+
+#include "core/tests/FakeValueObject.h"
+#include "core/tests/ValueSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Which pairs compare: rows this value's code, columns the other's; '-' none.
+const char* const kComparable[kValueTypeCount] = {
+    "TTIIFF----F---", "TTIIFF----F---", "IIIIFFB---F---", "IIIIFFB-NMF---", "FFFFFF----F---",
+    "FFFFFF--NMF---", "--BB--B-------", "-------DDD----", "---N-N-DD-----", "---M-M-D-D----",
+    "FFFFFF--NMF---", "--------------", "--------------", "-------------X",
+};
+
+class XiValueCompare : public ::testing::Test {
+protected:
+  XiValueObjectDef point{new FakeValueObjectDef("Point")};
+};
+
+TEST_F(XiValueCompare, TableHasACellExactlyWhereTypesCompare) {
+  for (int32_t row = 0; row < kValueTypeCount; ++row) {
+    for (int32_t column = 0; column < kValueTypeCount; ++column) {
+      const bool comparable = kComparable[row][column] != '-';
+      const auto left = static_cast<XiTypeCode>(row);
+      const auto right = static_cast<XiTypeCode>(column);
+      EXPECT_EQ(CompareCellOf(left, right) != nullptr, comparable) << row << "," << column;
+      const int32_t result = SampleOf(left, point)->Compare(*SampleOf(right, point), kNullsNotComparable);
+      if (comparable) {
+        EXPECT_TRUE(result >= -1 && result <= 1) << row << "," << column << " gave " << result;
+      } else {
+        EXPECT_EQ(result, kNotComparable) << row << "," << column;
+      }
+    }
+  }
+  EXPECT_EQ(CompareCellOf(XiTypeCode::Open, XiTypeCode::LongInt), nullptr);
+  EXPECT_EQ(CompareCellOf(XiTypeCode::LongInt, static_cast<XiTypeCode>(-1)), nullptr);
+}
+
+struct PairCase {
+  const char* what;
+  XiValue left;
+  XiValue right;
+  int32_t expected;
+};
+
+TEST_F(XiValueCompare, CellsCompareByTheirRules) {
+  const PairCase cases[] = {
+      {"case: lower letters are higher", XiValue::InitFromText("abc"), XiValue::InitFromText("ABC"), 1},
+      {"a start sorts first", XiValue::InitFromText("ab"), XiValue::InitFromText("abc"), -1},
+      {"same text", XiValue::InitFromText("abc"), StringOf(5, "abc"), 0},
+      {"Latin-1 codes are unsigned", XiValue::InitFromText("\xe9"), XiValue::InitFromText("z"), 1},
+      {"text read as atol", StringOf(8, "12abc"), XiValue::InitFromLong(12), 0},
+      {"text read as atof", StringOf(8, "12abc"), XiValue::InitFromDouble(12.5), -1},
+      {"text with blanks and sign", XiValue::InitFromText("  -7"), XiValue::InitFromShort(-7), 0},
+      {"integer against text", XiValue::InitFromLong(13), XiValue::InitFromText("12.9"), 1},
+      {"overlong text saturates", XiValue::InitFromText("99999999999"), XiValue::InitFromLong(2147483647), 0},
+      {"ShortInt widened with sign", XiValue::InitFromShort(-1), XiValue::InitFromLong(0), -1},
+      {"Float widened exactly", FloatOf(0.5f), XiValue::InitFromDouble(0.5), 0},
+      {"integer and Boolean", XiValue::InitFromLong(1), XiValue::InitFromBool(1), 0},
+      {"Boolean and integer", XiValue::InitFromBool(0), XiValue::InitFromShort(-1), 1},
+      {"two Booleans", XiValue::InitFromBool(1), XiValue::InitFromBool(0), 1},
+      {"Numeric scales brought together", NumericOf(2, 150), NumericOf(1, 15), 0},
+      {"Numeric against fewer decimals", NumericOf(1, 16), NumericOf(2, 150), 1},
+      {"Numeric against Double", NumericOf(2, 150), XiValue::InitFromDouble(1.5), 0},
+      {"Double against Numeric", XiValue::InitFromDouble(1.49), NumericOf(2, 150), -1},
+      {"Numeric against text", NumericOf(2, 1234), XiValue::InitFromText("12.34"), 0},
+      {"LongInt against a Date's day number", XiValue::InitFromLong(738915), DateOf(2024, 1, 31), -1},
+      {"Date against LongInt", DateOf(2024, 1, 31), XiValue::InitFromLong(738916), 0},
+      {"Double keeps its fraction", XiValue::InitFromDouble(738916.5), DateOf(2024, 1, 31), 1},
+      {"Time against milliseconds", TimeOf(1, 0, 0, 0), XiValue::InitFromLong(3600000), 0},
+      {"milliseconds against Time", XiValue::InitFromDouble(3599999.5), TimeOf(1, 0, 0, 0), -1},
+      {"date-times", DateTimeOf(2024, 1, 31, 12, 0, 0, 0), DateTimeOf(2024, 1, 31, 11, 59, 59, 999), 1},
+      {"Date before midnight of its day", DateOf(2024, 1, 31), DateTimeOf(2024, 1, 31, 0, 0, 0, 0), -1},
+      {"NaN is neither smaller nor greater", XiValue::InitFromDouble(std::nan("")), XiValue::InitFromLong(1), 0},
+  };
+  for (const PairCase& c : cases)
+    EXPECT_EQ(c.left->Compare(*c.right, kNullsNotComparable), c.expected) << c.what;
+}
+
+TEST_F(XiValueCompare, BlobsCompareByIdentity) {
+  XiValue left = SampleOf(XiTypeCode::Binary, point);
+  XiValue sameBytes = SampleOf(XiTypeCode::Binary, point);
+  EXPECT_EQ(left->Compare(*sameBytes, kNullsNotComparable), 1);
+  XiValue shared = XiValue::InitCopy(*left);
+  EXPECT_EQ(left->Compare(*shared, kNullsNotComparable), 0);
+}
+
+TEST_F(XiValueCompare, LongIntAgainstDateTimeDoesNotCompare) {
+  EXPECT_EQ(XiValue::InitFromLong(1)->Compare(*DateTimeOf(2024, 1, 1, 0, 0, 0, 0), kNullsNotComparable),
+            kNotComparable);
+}
+
+TEST_F(XiValueCompare, NullModes) {
+  XiValue null = XiValue::InitOfType(TypeOf(XiTypeCode::LongInt));
+  XiValue otherNull = XiValue::InitOfType(TypeOf(XiTypeCode::LongInt));
+  XiValue five = XiValue::InitFromLong(5);
+  struct Case {
+    int32_t mode;
+    int32_t nullFirst, nullSecond, bothNull;
+  };
+  const Case cases[] = {
+      {kNullsNotComparable, 2, 2, 2},
+      {kNullsFirst, -1, 1, 0},
+      {kNullsLast, 1, -1, 0},
+      {3, -1, 1, 0}, // compares what the nulls hold: 0
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(null->Compare(*five, c.mode), c.nullFirst) << c.mode;
+    EXPECT_EQ(five->Compare(*null, c.mode), c.nullSecond) << c.mode;
+    EXPECT_EQ(null->Compare(*otherNull, c.mode), c.bothNull) << c.mode;
+  }
+}
+
+TEST_F(XiValueCompare, SameTypeNeedsTheSameTypeRecord) {
+  XiValue a = XiValue::InitFromLong(1);
+  XiValue b = XiValue::InitFromLong(2);
+  EXPECT_EQ(a->CompareSameType(*b, kNullsNotComparable), kNotComparable);
+  EXPECT_EQ(a->Compare(*b, kNullsNotComparable), -1);
+
+  XiValueType shared = TypeOf(XiTypeCode::LongInt);
+  XiValue c = NotNullOf(shared);
+  XiValue d = NotNullOf(shared);
+  d->AssignFrom(*b);
+  EXPECT_EQ(c->CompareSameType(*d, kNullsNotComparable), -1);
+  c->SetNull(true);
+  EXPECT_EQ(c->CompareSameType(*d, kNullsLast), 1);
+}
+
+TEST_F(XiValueCompare, SameTypeArraysCompareElementwise) {
+  XiValueType type = ArrayTypeOf(TypeOf(XiTypeCode::LongInt), 3);
+  XiValue a = XiValue::InitOfType(type);
+  XiValue b = XiValue::InitOfType(type);
+  for (int32_t index = 0; index < 3; ++index) {
+    a->GetArrayElement(index)->AssignFrom(*XiValue::InitFromLong(index));
+    b->GetArrayElement(index)->AssignFrom(*XiValue::InitFromLong(index));
+  }
+  EXPECT_EQ(a->CompareSameType(*b, kNullsNotComparable), 0);
+  b->GetArrayElement(2)->AssignFrom(*XiValue::InitFromLong(-1));
+  EXPECT_EQ(a->CompareSameType(*b, kNullsNotComparable), 1);
+  b->GetArrayElement(1)->SetNull(true);
+  EXPECT_EQ(a->CompareSameType(*b, kNullsNotComparable), kNotComparable);
+  EXPECT_EQ(a->CompareSameType(*b, kNullsFirst), 1);
+  b->ResizeArray(2, false);
+  EXPECT_EQ(a->CompareSameType(*b, kNullsFirst), kNotComparable);
+}
+
+TEST_F(XiValueCompare, SameTypeNestedArraysAndObjects) {
+  XiValueType inner = ArrayTypeOf(TypeOf(XiTypeCode::LongInt), 2);
+  XiValueType outer = ArrayTypeOf(inner, 2);
+  XiValue a = XiValue::InitOfType(outer);
+  XiValue b = XiValue::InitOfType(outer);
+  for (XiValue* value : {&a, &b})
+    for (int32_t i = 0; i < 2; ++i)
+      for (int32_t j = 0; j < 2; ++j)
+        (*value)->GetArrayElement(i)->GetArrayElement(j)->AssignFrom(*XiValue::InitFromLong(i + j));
+  EXPECT_EQ(a->CompareSameType(*b, kNullsNotComparable), 0);
+  b->GetArrayElement(1)->GetArrayElement(1)->AssignFrom(*XiValue::InitFromLong(9));
+  EXPECT_EQ(a->CompareSameType(*b, kNullsNotComparable), -1);
+
+  XiValueType objects = MakeObjectType(point);
+  XiValue first = XiValue::InitOfType(objects);
+  XiValue second = XiValue::InitOfType(objects);
+  EXPECT_EQ(first->CompareSameType(*second, kNullsNotComparable), 0);
+  second->SetObjectValue(XiValueObject(new FakeValueObject(8)));
+  EXPECT_EQ(first->CompareSameType(*second, kNullsNotComparable), -1);
+  EXPECT_EQ(first->Compare(*second, kNullsNotComparable), kNotComparable);
+}
+
+TEST_F(XiValueCompare, CompareTypedTakesAPayloadAddress) {
+  XiValue number = XiValue::InitFromLong(12);
+  XiValue text = XiValue::InitFromText("12");
+  EXPECT_EQ(number->CompareTyped(text->GetType(), text->PayloadAddress()), 0);
+  EXPECT_EQ(number->CompareTyped(XiValueType(), text->PayloadAddress()), kNotComparable);
+  EXPECT_EQ(number->CompareTyped(TypeOf(XiTypeCode::Open), text->PayloadAddress()), kNotComparable);
+}
+
+} // namespace
