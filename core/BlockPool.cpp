@@ -1,5 +1,6 @@
 #include "core/BlockPool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,7 @@ struct BlockPool::Chunk {
   int32_t freeLength = 0; // blocks on the free list
   char* memory = nullptr;
   char* memoryEnd = nullptr; // last byte of the memory
+  uint64_t sequence = 0;     // creation number: a larger one stands nearer the list's front
 
   bool Holds(const void* block) const {
     auto p = static_cast<const char*>(block);
@@ -110,7 +112,29 @@ BlockPool::Chunk* BlockPool::MakeChunk() {
     std::abort(); // out of memory while the program builds its basic objects
   chunk->memoryEnd = chunk->memory + bytes - 1;
   KR_POISON(chunk->memory, bytes);
+  chunk->sequence = chunksMade_++;
+  auto place = std::upper_bound(byAddress_.begin(), byAddress_.end(), chunk,
+                                [](const Chunk* a, const Chunk* b) { return a->memory < b->memory; });
+  byAddress_.insert(place, chunk);
   return chunk;
+}
+
+void BlockPool::DropChunk(Chunk* chunk) {
+  auto place = std::lower_bound(byAddress_.begin(), byAddress_.end(), chunk,
+                                [](const Chunk* a, const Chunk* b) { return a->memory < b->memory; });
+  if (place != byAddress_.end() && *place == chunk)
+    byAddress_.erase(place);
+  FreeChunk(chunk);
+}
+
+BlockPool::Chunk* BlockPool::FindOwner(const void* block) const {
+  auto p = static_cast<const char*>(block);
+  auto after = std::upper_bound(byAddress_.begin(), byAddress_.end(), p,
+                                [](const char* address, const Chunk* c) { return address < c->memory; });
+  if (after == byAddress_.begin())
+    return nullptr;
+  Chunk* owner = *(after - 1);
+  return owner->Holds(block) ? owner : nullptr;
 }
 
 void BlockPool::AdvanceCurrent() {
@@ -133,16 +157,14 @@ void* BlockPool::Allocate(size_t size) {
 }
 
 bool BlockPool::Free(void* block) {
-  bool passedCurrent = false;
-  Chunk* owner = first_;
-  for (; owner && !owner->Holds(block); owner = owner->next) {
-    if (owner == current_)
-      passedCurrent = true;
-  }
+  Chunk* owner = FindOwner(block);
   if (!owner)
     return false;
+  // The chunk list runs newest first, so the current chunk stands in front of
+  // the owner exactly when it was made later.
+  bool currentInFront = current_ && current_ != owner && current_->sequence > owner->sequence;
   owner->Give(block);
-  if (!passedCurrent)
+  if (!currentInFront)
     current_ = owner;
   if (tornDown)
     TearDownAll();
@@ -174,13 +196,13 @@ void BlockPool::Compact() {
     }
     previous->next = chunk->next;
     currentFreed = currentFreed || chunk == current_;
-    FreeChunk(chunk);
+    DropChunk(chunk);
   }
   if (first_->Empty() && first_->next) {
     Chunk* chunk = first_;
     first_ = chunk->next;
     currentFreed = currentFreed || chunk == current_;
-    FreeChunk(chunk);
+    DropChunk(chunk);
   }
   if (currentFreed) {
     current_ = first_;

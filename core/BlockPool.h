@@ -9,7 +9,10 @@
 // next free block of its chunk (-1 ends the list); hence the 32,000-byte cap,
 // so every offset fits. New chunks go to the front of the chunk list, and
 // every chunk in front of the current one is full, so allocating never
-// searches. All pools are chained globally (newest first) for compaction and
+// searches. Freeing finds the owning chunk by a binary search over the chunks
+// sorted by address, and tells whether the owner lies behind the current
+// chunk from the chunks' creation numbers (the list runs newest first), so a
+// pool with many chunks frees as fast as one with few. All pools are chained globally (newest first) for compaction and
 // for the teardown at shutdown.
 //
 // A pooled class derives from XiPooled<Class, BlocksPerChunk>; its operator new
@@ -20,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 class BlockPool {
 public:
@@ -58,6 +62,8 @@ public:
 
 private:
   Chunk* MakeChunk();
+  void DropChunk(Chunk* chunk);
+  Chunk* FindOwner(const void* block) const;
   void Compact();
   void AdvanceCurrent();
 
@@ -67,6 +73,8 @@ private:
   uint32_t blockSize_ = 0;
   int32_t blocksPerChunk_ = 0;
   BlockPool** ownerSlot_ = nullptr;
+  uint64_t chunksMade_ = 0;           // creation number of the next chunk
+  std::vector<Chunk*> byAddress_;     // every chunk, sorted by its memory address
 };
 
 template <class Class, int32_t BlocksPerChunk>

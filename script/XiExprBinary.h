@@ -1,0 +1,138 @@
+// The node of every two-operand operator: arithmetic, shifts and bitwise
+// operators, comparisons, LIKE and EXACTLY, logical and and or, the
+// assignments, the index operator "[" and the member operator ".".
+//
+// A node is typed when it is made (Check with an empty sink) and again when a
+// parser checks it with its sink; the type code it keeps decides the
+// arithmetic of its evaluation and the rules of its parent. Operands are
+// shared handles: the node never copies a subtree it is given.
+//
+// Fields, in order:
+//   typeCode_  value type code 0-13, Invalid (14) or Deferred (15); written by Check only
+//   type_      value type of index, member and Object/Array assignment results; else kept
+//   operator_  operator code (any code is accepted; unknown codes type as Invalid)
+//   left_      left operand
+//   right_     right operand (for ".", the member name as an identifier node)
+//
+// The three units of the class: XiExprBinary.cpp (typing and tree
+// operations), XiExprBinaryText.cpp (text in every style) and
+// XiExprBinaryEvaluate.cpp (evaluation).
+#pragma once
+
+#include "core/BlockPool.h"
+#include "core/XiExpr.h"
+#include "core/XiString.h"
+#include "core/XiValue.h"
+#include "core/XiValueObject.h"
+#include "core/XiValueType.h"
+
+#include <cstdint>
+
+class XiExprTextInfoImp;
+
+//! What the member and assignment rules need to know of script classes. The
+//! class definitions install the two queries; until they do, a class declares
+//! no members and derives only from itself.
+struct XiExprClassQueries {
+  //! The declared type of a member, searched in the class and its bases; empty when none.
+  XiValueType (*memberType)(const XiValueObjectDef& classDef, const XiString& name) = nullptr;
+  //! True when `derived` is `base` or derives from it.
+  bool (*isDerivedFrom)(const XiValueObjectDef& derived, const XiValueObjectDef& base) = nullptr;
+};
+
+class XiExprBinaryImp : public XiExprImp, public XiPooled<XiExprBinaryImp, 100> {
+  XI_CHAINED_IDENTITY(XiExprBinaryImp, XiExprImp)
+public:
+  //! Takes a handle on each operand, stores the operator and types the node
+  //! with an empty sink: nothing is reported while a node is made.
+  XiExprBinaryImp(XiExprOperator op, const XiExpr& left, const XiExpr& right);
+  //! Releases the right operand, the left operand and the type, in that order.
+  ~XiExprBinaryImp() override;
+
+  //! A new node in a new handle; the maker the factory is given.
+  static XiExpr Make(XiExprOperator op, const XiExpr& left, const XiExpr& right);
+  //! Makes this class the factory's binary maker.
+  static void InstallMaker();
+  //! The class queries of the member and assignment rules; a null query keeps its fallback.
+  static void InstallClassQueries(const XiExprClassQueries& queries);
+
+  XiExprType GetTypeCode() const override { return typeCode_; }
+  XiValueType GetType() const override { return type_; }
+  //! 0 the left operand, 1 the right operand, any other index empty.
+  XiExpr GetOperand(int32_t index) const override;
+  XiExprOperator GetOperator() const override { return operator_; }
+  XiString BuildText(XiExprTextInfoImp& textInfo) override;
+  //! True for "[" and ".".
+  bool IsVariable() const override;
+  bool RefersToScope(XiResVariableContextImp* scope) const override;
+  bool RefersToScopeMember(XiResVariableContextImp* scope) const override;
+  //! The larger answer of the two operands (0 < 1 < 2).
+  int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                    XiResVariableContextImp* scope) override;
+  bool Equals(const XiExpr& other) const override;
+  bool HasRunTimeBinding() const override;
+  //! Index 0 or 1 with a non-empty operand; the type code is not recomputed.
+  bool SetOperand(int32_t index, const XiExpr& operand) override;
+  //! Both operands; a member name (right operand of ".") is not bound.
+  void Bind(XiExprContextImp& context) override;
+  bool Check(const XiExprErrorSink& sink) override;
+  XiExpr ResolveNames(XiExprParserImp& parser) override;
+  //! Folds constant operands into a literal and drops constant sides of && and ||.
+  XiExpr Normalize() override;
+  XiValue Evaluate(XiExprContextImp& context) override;
+  void ReleaseValues() override;
+  XiExpr Clone() const override;
+  //! Binds both operands (the right one only while the left succeeded), then retypes.
+  bool BindRunTime(XiExprContextImp& context) override;
+  XiExpr Freeze(XiResVariableContextImp* scope, XiExprContextImp& context) override;
+
+  //! The arithmetic operations of Evaluate; the assign flag selects the
+  //! compound assignment form, which reads and writes the left operand's target.
+  void EvaluateAdd(XiExprContextImp& context, XiValue& result, bool assign);
+  void EvaluateSubtract(XiExprContextImp& context, XiValue& result, bool assign);
+  void EvaluateMultiply(XiExprContextImp& context, XiValue& result, bool assign);
+  void EvaluateDivide(XiExprContextImp& context, XiValue& result, bool assign);
+  void EvaluateComparison(XiExprContextImp& context, XiValue& result);
+
+private:
+  //! The operands an arithmetic operator works on, read in the operator's order.
+  struct Operands;
+
+  // Typing (XiExprBinary.cpp).
+  void TurnTextConstantsIntoDates(const XiExprErrorSink& sink);
+  XiExprType ResultOfRule(const XiExprErrorSink& sink, bool& done);
+  XiExprType ComparisonResult() const;
+  XiExprType AssignmentResult();
+  XiExprType IndexResult();
+  XiExprType MemberResult(const XiExprErrorSink& sink, bool& done);
+  void ReportRejectedOperands(const XiExprErrorSink& sink) const;
+
+  // Text (XiExprBinaryText.cpp).
+  XiString RightText(XiExprTextInfoImp& textInfo, char& escape);
+  XiString NullRewrite(const XiString& left, const XiString& right, bool& rewritten) const;
+  XiString NullableComparison(const XiString& answer, const XiString& left,
+                              const XiString& right) const;
+
+  // Evaluation (XiExprBinaryEvaluate.cpp).
+  void EvaluateInteger(XiExprContextImp& context, XiValue& result, bool assign);
+  void EvaluateModulo(XiExprContextImp& context, XiValue& result, bool assign);
+  void EvaluateMatch(XiExprContextImp& context, XiValue& result);
+  void EvaluateLogical(XiExprContextImp& context, XiValue& result);
+  void AddToDate(XiExprContextImp& context, XiValue& result, bool assign);
+  void AddToTime(XiExprContextImp& context, XiValue& result, bool assign);
+  void SubtractDates(XiExprContextImp& context, XiValue& result);
+  void SubtractFromDate(XiExprContextImp& context, XiValue& result, bool assign);
+  void SubtractFromTime(XiExprContextImp& context, XiValue& result, bool assign);
+  bool ReadRightThenLeft(XiExprContextImp& context, bool assign, Operands& operands);
+  bool ReadLeftThenRight(XiExprContextImp& context, bool assign, Operands& operands);
+  bool ReadTarget(XiExprContextImp& context, bool assign, Operands& operands);
+  static void Store(XiValue& result, const XiValue& value, const Operands& operands);
+  static void StoreLong(XiValue& result, int32_t number, const Operands& operands);
+  static void StoreDouble(XiValue& result, double number, const Operands& operands);
+
+  XiExprType typeCode_ = XiExprType::Invalid;
+  XiValueType type_;
+  XiExprOperator operator_;
+  XiExpr left_;
+  XiExpr right_;
+};
