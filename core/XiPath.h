@@ -1,0 +1,19 @@
+// Path normalisation: brings a file path into one form before it is compared,
+// split or opened.
+//
+// Paths are Latin-1 byte strings in the Windows manner: "\" or "/" separate
+// components, and a drive prefix such as "D:" is an ordinary first component.
+// Both functions work on the text alone; they never touch the file system.
+#pragma once
+
+#include "core/XiString.h"
+
+//! A copy of the path with every "\" replaced by "/"; nothing else changes.
+XiString ToForwardSlashes(const XiString& path);
+
+//! The path in forward-slash form with "." and ".." components resolved.
+//! A ".." that would climb above the first component gives the empty text.
+//! Empty components between two "/" are kept, a trailing "/" is dropped, and
+//! an absolute path (one that begins with "/") comes out with exactly one
+//! leading "/".
+XiString JoinPath(const XiString& path);

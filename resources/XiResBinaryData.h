@@ -1,0 +1,246 @@
+// The binary block container: a small heap of chained blocks in one file, in
+// which the binary project form keeps every resource and the project
+// descriptor that lists them ("project.krb", the local project cache, and
+// ".krb" project files).
+//
+// Each resource is a chain of blocks that a block reader or writer
+// (XiResBinaryBlockImp) reads or writes as one continuous byte stream; a
+// resource is addressed by the file offset of its chain's first block.
+// Rewriting a resource frees its old chain and writes a new one. Free blocks
+// keep their size and are never merged; the file never shrinks.
+//
+// Every number is a 32-bit unsigned little-endian word; an offset counts bytes
+// from the start of the file; 0xFFFFFFFF means "none".
+//
+//   file header, 12 bytes at offset 0
+//   +0   magic      0xB1F1A55A, stored 5A A5 F1 B1
+//   +4   free head  offset of the first free block, or none
+//   +8   root       offset of the first block of the project descriptor, or none
+//
+//   block, anywhere after the file header
+//   +0   next       offset of the chain's next block (of a free block: the next
+//                   free block), or none for the last
+//   +4   size       total bytes of the block, header included; 0 for an open
+//                   block at the end of the file, which has no limit yet
+//   +8   used       bytes in use, header included; counts for a chain's last
+//                   block (a full block has used = size)
+//   +12  data       size - 12 bytes; of a chain's last block only used - 12 count
+//
+//   [header][block A: next=C][block B: free][block C: next=none] ... [open block]
+//
+// A chain's data is the concatenation of its blocks' data areas. Allocation is
+// first fit over the free list, taking only a block larger than asked, and
+// splits off the rest as a new free block when 16 bytes or more are left;
+// without a fitting block a new open block is appended at the end of the file.
+//
+// A damaged file must not hang or mislead: every walk along a chain or the
+// free list stops after as many blocks as the file has room for, and a block
+// that lies outside the file, is smaller than its header or claims more bytes
+// in use than it has, ends the operation with message 668 and code 101.
+#pragma once
+
+#include "core/XiError.h"
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "core/XiString.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class XiResBinaryBlockImp;
+using XiResBinaryBlock = XiHandle<XiResBinaryBlockImp>;
+
+//! How a container file is opened.
+enum class XiResBinaryMode : int32_t {
+  Existing = 0, //!< open the file that is there
+  Create = 1,   //!< make a new, empty container (an existing file is truncated)
+};
+
+class XiResBinaryDataImp : public XiImp {
+  XI_ROOT_IDENTITY(XiResBinaryDataImp)
+public:
+  static constexpr uint32_t kMagic = 0xB1F1A55A;
+  static constexpr uint32_t kNone = 0xFFFFFFFF;
+  static constexpr uint32_t kFileHeaderSize = 12;
+  static constexpr uint32_t kBlockHeaderSize = 12;
+  //! A block keeps a remainder of fewer bytes than this instead of splitting it off.
+  static constexpr uint32_t kSplitMinimum = 16;
+
+  //! Failures of every operation go to the sink.
+  explicit XiResBinaryDataImp(const XiError& sink);
+  ~XiResBinaryDataImp() override = default;
+
+  //! Opens the file through RawOpen; a new container gets its empty header.
+  //! Then checks the magic (message 668, code 101) and reads the free head.
+  [[nodiscard]] bool Open(XiResBinaryMode mode);
+  //! Whether Open succeeded.
+  bool IsOpen() const { return isOpen_; }
+
+  //! The name reported in messages.
+  virtual XiString GetFileName() const = 0;
+
+  //! Moves the file position; nothing when it stands there already and force is clear.
+  [[nodiscard]] bool Seek(uint32_t offset, bool force);
+  //! Reads or writes at the file position and advances it. A short read
+  //! reports message 669, a short write message 670, both with code 101, and
+  //! leaves the position where it was.
+  [[nodiscard]] bool ReadWord(uint32_t& word);
+  [[nodiscard]] bool ReadBytes(uint8_t* bytes, uint32_t count);
+  [[nodiscard]] bool WriteWord(uint32_t word);
+  [[nodiscard]] bool WriteBytes(const uint8_t* bytes, uint32_t count);
+
+  //! The root word at offset 8: the first block of the project descriptor, or none.
+  [[nodiscard]] bool GetRootOffset(uint32_t& offset);
+  //! Makes the chain's first block the root, and hands the writes to the file.
+  [[nodiscard]] bool SetRootOffset(const XiResBinaryBlockImp& chain);
+
+  //! A block for at least totalSize bytes (header included): the first free
+  //! block larger than that, or a new open block at the end. None on failure.
+  [[nodiscard]] uint32_t Allocate(uint32_t totalSize);
+  //! Ends a writer's use of a block with totalSize bytes in use (header
+  //! included): sets its size and used words and frees a large enough rest.
+  [[nodiscard]] bool CloseBlock(uint32_t block, uint32_t totalSize);
+  //! Puts the whole chain at the front of the free list, and hands the writes
+  //! to the file. A chain that is damaged, still open, or already (partly)
+  //! free is left alone and reported.
+  [[nodiscard]] bool FreeChain(uint32_t firstBlock);
+
+  //! A reader positioned at the chain's first block; empty when that block
+  //! cannot be read.
+  [[nodiscard]] XiResBinaryBlock OpenChain(uint32_t firstBlock);
+  //! A writer of a new chain; its first write allocates the first block.
+  [[nodiscard]] XiResBinaryBlock NewChain();
+
+  //! True when the descriptor chain, the given chains and the free list are
+  //! sound: every block lies inside the file, is at least a header long, has
+  //! no more bytes in use than its size, and no block overlaps another or
+  //! appears twice (which also rules out cycles). Damage is answered, not
+  //! reported; only a failing read of the file reaches the sink.
+  [[nodiscard]] bool IsSound(std::span<const uint32_t> chains);
+
+  uint32_t GetFreeHead() const { return freeHead_; }
+  //! The file's length as this object has seen and made it.
+  uint32_t GetFileSize() const { return fileSize_; }
+  const XiError& GetErrorSink() const { return sink_; }
+
+protected:
+  //! The raw operations a subclass supplies over its storage.
+  //! 1 when every byte was written.
+  virtual int32_t RawWrite(const uint8_t* bytes, uint32_t count) = 0;
+  //! The current offset, or -1.
+  virtual int64_t RawTell() = 0;
+  //! 0 on success.
+  virtual int32_t RawSeek(uint32_t offset, bool fromEnd) = 0;
+  //! 1 when every byte was read.
+  virtual int32_t RawRead(uint8_t* bytes, uint32_t count) = 0;
+  //! Opens the storage, reporting its own failure.
+  virtual bool RawOpen(XiResBinaryMode mode) = 0;
+  //! Hands buffered writes to the storage; 0 on success.
+  virtual int32_t RawFlush() = 0;
+
+  //! Reports a damaged container: message 668 with the file name, code 101.
+  void ReportDamaged();
+
+private:
+  friend class XiResBinaryBlockImp;
+
+  enum class LastOp : uint32_t { None = 0, Read = 1, Write = 2, Seek = 3 };
+
+  //! The three header words of a block.
+  struct BlockHeader {
+    uint32_t next = kNone; //!< next block of the chain or the free list
+    uint32_t size = 0;     //!< total size, 0 while open
+    uint32_t used = 0;     //!< bytes in use, header included
+  };
+
+  //! How many blocks the file has room for: no sound walk is longer.
+  uint32_t MaxBlocks() const;
+  //! Whether a block header at the offset lies inside the file.
+  bool HeaderInFile(uint32_t block) const;
+  //! Reads a block's header; out of the file reports damage.
+  bool ReadHeader(uint32_t block, BlockHeader& header);
+  //! A free or closed block: at least a header long and inside the file.
+  bool IsClosedExtentValid(uint32_t block, uint32_t size) const;
+  bool ReadWordAt(uint32_t offset, uint32_t& word);
+  bool WriteWordAt(uint32_t offset, uint32_t word);
+  bool WriteFreeHead(uint32_t block);
+  //! Appends a new open block at the end of the file.
+  uint32_t AppendOpenBlock();
+  //! Hands buffered writes on; message 670 when they cannot be.
+  bool Flush();
+  //! Switching between reading and writing needs a seek in between.
+  bool PrepareFor(LastOp op);
+  void ReportReadFailure();
+  void ReportWriteFailure();
+  //! The blocks of the chain, in order, checked for damage and for being closed.
+  bool CollectChain(uint32_t firstBlock, std::vector<uint32_t>& blocks);
+  //! Whether any of the (sorted) blocks is on the free list.
+  bool AnyIsFree(const std::vector<uint32_t>& sortedBlocks, bool& found);
+
+  uint32_t freeHead_ = kNone;     //!< copy of the header word at offset 4
+  XiError sink_;                  //!< where failures are reported
+  uint32_t filePosition_ = kNone; //!< the file position; none until the first seek
+  LastOp lastOp_ = LastOp::None;  //!< what touched the file last
+  bool positionKnown_ = false;    //!< false after a failed operation left it unknown
+  uint32_t fileSize_ = 0;         //!< the file's length
+  bool isOpen_ = false;           //!< Open succeeded
+};
+
+using XiResBinaryData = XiHandle<XiResBinaryDataImp>;
+
+//! Reads or writes one chain as a continuous byte stream. A reader (made by
+//! OpenChain) follows the chain's next words; a writer (made by NewChain) fills
+//! each block and allocates the next when it is full. Every operation first
+//! seeks to the reader's own position, so readers on one container may interleave.
+class XiResBinaryBlockImp : public XiImp {
+  XI_ROOT_IDENTITY(XiResBinaryBlockImp)
+public:
+  enum class Mode : uint32_t { Read = 0, Write = 1 };
+
+  XiResBinaryBlockImp(const XiResBinaryData& data, Mode mode);
+  //! A writer closes its last block (see Close).
+  ~XiResBinaryBlockImp() override;
+
+  //! Reads count bytes of the chain. One read crosses at most one block
+  //! boundary; asking for more than the next block holds fails (message 669).
+  [[nodiscard]] bool Read(uint8_t* bytes, uint32_t count);
+  //! Appends count bytes to the chain.
+  [[nodiscard]] bool Write(const uint8_t* bytes, uint32_t count);
+  //! Ends a writer: closes its last block and hands the writes to the file.
+  //! The chain is complete only when this succeeds; later calls do nothing.
+  [[nodiscard]] bool Close();
+
+  //! Where the reader stands, to come back with SeekOrigin.
+  void MakeOrigin(uint32_t& firstBlock, uint32_t& currentBlock, uint32_t& position) const;
+  //! Puts the reader back where MakeOrigin found it.
+  [[nodiscard]] bool SeekOrigin(uint32_t firstBlock, uint32_t currentBlock, uint32_t position);
+
+  uint32_t GetFirstBlock() const { return firstBlock_; }
+  uint32_t GetCurrentBlock() const { return currentBlock_; }
+  uint32_t GetFilePosition() const { return filePosition_; }
+
+private:
+  friend class XiResBinaryDataImp;
+
+  //! Makes the block current and reads its header; none empties the reader.
+  bool Load(uint32_t block);
+  //! Writes at the position and counts the bytes off the block.
+  bool Put(const uint8_t* bytes, uint32_t count);
+  //! Reads at the position and counts the bytes off the block.
+  bool Take(uint8_t* bytes, uint32_t count);
+  //! Closes the current block with what was written into it.
+  bool CloseCurrent();
+
+  XiResBinaryData data_;
+  uint32_t firstBlock_ = XiResBinaryDataImp::kNone;   //!< the chain's first block
+  uint32_t currentBlock_ = XiResBinaryDataImp::kNone; //!< the block being read or written
+  uint32_t room_ = 0;       //!< data bytes left in the current block for writing
+  uint32_t left_ = 0;       //!< data bytes left in the current block for reading
+  uint32_t nextBlock_ = XiResBinaryDataImp::kNone;    //!< the current block's next word
+  uint32_t filePosition_ = XiResBinaryDataImp::kNone; //!< absolute offset of the next byte
+  bool openEnd_ = false;    //!< the current block is the open block at the end of the file
+  Mode mode_;
+  uint32_t blocksLoaded_ = 0; //!< blocks followed so far, to stop on a cyclic chain
+  bool closed_ = false;       //!< a writer's Close ran
+};
