@@ -81,6 +81,7 @@ public:
   XiExpr Normalize() override;
   XiValue Evaluate(XiExprContextImp& context) override;
   void ReleaseValues() override;
+  bool Write(XiResOutputImp& output) const override;
   XiExpr Clone() const override;
   //! Binds both operands (the right one only while the left succeeded), then retypes.
   bool BindRunTime(XiExprContextImp& context) override;

@@ -36,6 +36,7 @@ public:
   bool RefersToScopeMember(XiResVariableContextImp* scope) const override;
   //! Always empty: an identifier has no value.
   XiValue Evaluate(XiExprContextImp& context) override { return XiValue(); }
+  bool Write(XiResOutputImp& output) const override;
   XiExpr Clone() const override;
   //! Each dot-separated part equal to an entry of names becomes the entry of
   //! newNames at the same index; dots (an empty part included) stay.

@@ -2,6 +2,7 @@
 
 #include "core/XiExpr.h"
 #include "script/XiExprBinary.h"
+#include "script/XiExprConvertToVariable.h"
 #include "script/XiExprIdentifier.h"
 #include "script/XiExprTernary.h"
 #include "script/XiExprText.h"
@@ -14,6 +15,7 @@ void InstallExprNodeMakers() {
   makers.identifier = &XiExprIdentifierImp::Make;
   makers.unary = &XiExprUnaryImp::Make;
   makers.ternary = &XiExprTernaryImp::Make;
+  makers.convertToVariable = &XiExprConvertToVariableImp::Make;
   XiExprBinaryImp::InstallMaker();
   InstallOperatorTexts();
 }

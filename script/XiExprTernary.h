@@ -49,6 +49,7 @@ public:
   //! condition or the chosen branch gives no value.
   XiValue Evaluate(XiExprContextImp& context) override;
   void ReleaseValues() override;
+  bool Write(XiResOutputImp& output) const override;
   XiExpr Clone() const override;
   bool BindRunTime(XiExprContextImp& context) override;
   XiExpr Freeze(XiResVariableContextImp* scope, XiExprContextImp& context) override;

@@ -51,6 +51,7 @@ public:
   //! Empty when the node is Invalid or Deferred (also after run-time binding).
   XiValue Evaluate(XiExprContextImp& context) override;
   void ReleaseValues() override;
+  bool Write(XiResOutputImp& output) const override;
   XiExpr Clone() const override;
   //! True for an empty operand; else the operand's binding, then the type rule again.
   bool BindRunTime(XiExprContextImp& context) override;

@@ -35,6 +35,7 @@ public:
   bool Check(const XiExprErrorSink& sink) override { return true; }
   //! The literal's own value object.
   XiValue Evaluate(XiExprContextImp& context) override { return value_; }
+  bool Write(XiResOutputImp& output) const override;
   //! A new literal sharing the value object.
   XiExpr Clone() const override;
 

@@ -1,0 +1,117 @@
+// GetString through a loaded string table against a QHash lookup of the same
+// texts, for tables of 100 and 10,000 strings asked in shuffled order. A
+// table reads each text again through its origin at every lookup, so the
+// figures show what that re-reading costs over keeping the texts: here the
+// origins read from memory (a node made and given its value per lookup).
+#include "core/XiStringTableList.h"
+#include "resources/XiResNode.h"
+#include "resources/XiResNodeWriter.h"
+#include "resources/XiResOrigin.h"
+#include "resources/XiStringTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+//! Reads a Text node for the offset it was sought to from texts in memory.
+class MemorySource : public XiResStreamImp {
+public:
+  explicit MemorySource(const std::vector<std::string>& texts) : texts_(texts) {}
+
+  bool SeekOrigin(const XiResOffset& origin) override {
+    const XiHandle<XiResOffsetTextImp> text = XiHandle<XiResOffsetTextImp>::Cast(origin);
+    sought_ = text ? text->GetOffset() : -1;
+    return text.IsSet();
+  }
+
+  bool ReadNode(const XiResBaseProperty&, const XiResVariableContext&, XiResNode& node) override {
+    if (sought_ < 0 || sought_ >= static_cast<int32_t>(texts_.size()))
+      return false;
+    node = XiResNodeImp::Create(definition_, 1, false);
+    return node->SetValue(XiValue::InitFromText(texts_[static_cast<size_t>(sought_)].c_str()));
+  }
+
+private:
+  const std::vector<std::string>& texts_;
+  int32_t sought_ = -1;
+  XiResBaseProperty definition_{new XiResPropertyImp("Text", XiStringTable::kTextId, XiResKind::String)};
+};
+
+std::vector<std::string> Texts(int32_t count) {
+  std::vector<std::string> texts;
+  for (int32_t id = 0; id < count; ++id)
+    texts.push_back("Message number " + std::to_string(id) + " of the catalogue");
+  return texts;
+}
+
+std::vector<int32_t> ShuffledIds(int32_t count) {
+  std::vector<int32_t> ids(static_cast<size_t>(count));
+  std::iota(ids.begin(), ids.end(), 0);
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(2024));
+  return ids;
+}
+
+//! Fills the catalogue with one table of the texts, ids 0 .. count - 1.
+void LoadCatalogue(const std::vector<std::string>& texts) {
+  const XiResStream source(new MemorySource(texts));
+  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp("Strings", 0)));
+  for (int32_t id = 0; id < static_cast<int32_t>(texts.size()); ++id) {
+    (void)writer.Begin(XiStringTable::kStringId, XiResKind::Composite);
+    (void)writer.Begin(XiStringTable::kIdId, XiResKind::Short);
+    (void)writer.AddValue(XiValue::InitFromLong(id));
+    (void)writer.Begin(XiStringTable::kTextId, XiResKind::String);
+    (void)writer.AddValue(XiValue::InitFromText(texts[static_cast<size_t>(id)].c_str()));
+    const XiResOffset origin(new XiResOffsetTextImp(id));
+    origin->SetStream(source);
+    writer.GetCurrent()->SetOrigin(origin);
+    (void)writer.End(XiStringTable::kStringId);
+  }
+  ClearStringTables();
+  const XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(new XiErrorImp())));
+  AddStringTable(*reader);
+}
+
+void BM_GetString_StringTable(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  const std::vector<std::string> texts = Texts(count);
+  LoadCatalogue(texts);
+  const std::vector<int32_t> ids = ShuffledIds(count);
+  size_t next = 0;
+  for (auto _ : state) {
+    XiString text;
+    GetString(text, ids[next]);
+    benchmark::DoNotOptimize(text.GetText());
+    next = next + 1 == ids.size() ? 0 : next + 1;
+  }
+  ClearStringTables();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetString_StringTable)->Arg(100)->Arg(10000);
+
+void BM_Lookup_QHash(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  const std::vector<std::string> texts = Texts(count);
+  QHash<int32_t, QByteArray> hash;
+  for (int32_t id = 0; id < count; ++id)
+    hash.insert(id, QByteArray(texts[static_cast<size_t>(id)].c_str()));
+  const std::vector<int32_t> ids = ShuffledIds(count);
+  size_t next = 0;
+  for (auto _ : state) {
+    const QByteArray text = hash.value(ids[next]);
+    benchmark::DoNotOptimize(text.constData());
+    next = next + 1 == ids.size() ? 0 : next + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Lookup_QHash)->Arg(100)->Arg(10000);
+
+} // namespace

@@ -1,0 +1,126 @@
+// libFuzzer target: the input is the data of one chain of the block container,
+// held in memory, and is read as a resource in the binary form through the
+// reading loop: once without schema (every node keeping its origin), once
+// against a schema with a property of every value kind, nested composites and
+// an actions definition, and once as a bare expression record. What was read
+// without schema must write back through the binary writer, and reading and
+// writing that again must give the same bytes. Nothing may crash, hang or
+// leak, whatever the bytes; messages go to error groups dropped after each input.
+#include "core/XiErrorGroup.h"
+#include "resources/XiResBinaryStream.h"
+#include "resources/XiResOutputBinary.h"
+#include "resources/XiResSchema.h"
+#include "resources/XiResVariableContext.h"
+#include "resources/XiResource.h"
+#include "resources/tests/BinaryFormTestSupport.h"
+#include "script/XiExprStartup.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace binarytest;
+
+XiResProperty Simple(const char* name, int32_t id, XiResKind kind) {
+  return XiResProperty(new XiResPropertyImp(name, id, kind));
+}
+
+//! Root { Title(1) Width(2) Height(3) Visible(4) Ratio(5) Align(6) Value(7)
+//! Name(8) Data(9) Flag(10) Group(11) { Title Group2(12) { Width } } } and
+//! Actions(1043) { Call(1045) Beep(20) }, found from any composite.
+XiResCompositeProperty MakeSchema(XiResCompositeProperty& actions) {
+  const XiResCompositeProperty root(new XiResCompositePropertyImp("Root", -1));
+  const XiResCompositeProperty group(new XiResCompositePropertyImp("Group", 11));
+  const XiResCompositeProperty inner(new XiResCompositePropertyImp("Group2", 12));
+  actions = XiResCompositeProperty(new XiResCompositePropertyImp("Actions", 1043));
+  const XiResKeywordProperty align(new XiResKeywordPropertyImp("Align", 6));
+  (void)align->AddKeyword(XiResKeyword(new XiResKeywordImp("Left", 1)));
+  (void)root->AddChild(Simple("Title", 1, XiResKind::String), false);
+  (void)root->AddChild(Simple("Width", 2, XiResKind::Long), false);
+  (void)root->AddChild(Simple("Height", 3, XiResKind::Short), false);
+  (void)root->AddChild(Simple("Visible", 4, XiResKind::Bool), false);
+  (void)root->AddChild(Simple("Ratio", 5, XiResKind::Double), false);
+  (void)root->AddChild(align, false);
+  (void)root->AddChild(Simple("Value", 7, XiResKind::Expression), false);
+  (void)root->AddChild(Simple("Name", 8, XiResKind::Name), false);
+  (void)root->AddChild(Simple("Data", 9, XiResKind::Binary), false);
+  (void)root->AddChild(Simple("Flag", 10, XiResKind::TextOnly), false);
+  (void)group->AddChild(Simple("Title", 1, XiResKind::String), false);
+  (void)inner->AddChild(Simple("Width", 2, XiResKind::Long), false);
+  (void)group->AddChild(inner, false);
+  (void)root->AddChild(group, false);
+  (void)actions->AddChild(Simple("Call", 1045, XiResKind::Expression), false);
+  (void)actions->AddChild(Simple("Beep", 20, XiResKind::Short), false);
+  return root;
+}
+
+struct Setup {
+  Setup() {
+    InstallExprNodeMakers();
+    root = MakeSchema(actions);
+    scope = XiResVariableContext(new XiResVariableContextImp());
+    scope->SetActionsDefinition(actions);
+    plain = XiResBaseProperty(new XiResCompositePropertyImp());
+  }
+
+  XiResCompositeProperty root;
+  XiResCompositeProperty actions;
+  XiResVariableContext scope;
+  XiResBaseProperty plain; //!< the root definition of reads without schema
+};
+
+XiResource Read(const std::vector<uint8_t>& chain, const XiResBaseProperty& rootDefinition,
+                const XiResVariableContext& scope, bool keepOrigins, bool schema,
+                bool& failed) {
+  const XiError sink(new XiErrorGroupImp(100));
+  const MemoryData data = ChainContainer(chain, sink);
+  const XiResBinaryStream stream(new XiResBinaryStreamImp(data, data->OpenChain(ChainOffset(chain)), sink,
+                                                          keepOrigins, schema));
+  XiResource resource(new XiResourceImp(stream, rootDefinition, scope, sink, nullptr, true, true));
+  failed = stream->HasFailed();
+  return resource;
+}
+
+//! The chain bytes the tree writes; false when the writer refused it.
+bool Write(const XiResource& resource, std::vector<uint8_t>& bytes) {
+  const XiError sink(new XiErrorGroupImp(100));
+  const MemoryData data = NewContainer(sink);
+  const XiResBinaryBlock chain = data->NewChain();
+  const XiResOutput writer(new XiResOutputBinaryImp(chain, sink));
+  if (!resource->GetRoot()->Write(writer, false, false) || !chain->Close())
+    return false;
+  bytes = chain->GetFirstBlock() == XiResBinaryDataImp::kNone ? std::vector<uint8_t>()
+                                                                : ChainBytes(data, chain->GetFirstBlock());
+  return true;
+}
+
+void CheckWriteBack(const XiResource& resource, const Setup& setup) {
+  std::vector<uint8_t> written;
+  if (!Write(resource, written))
+    __builtin_trap(); // every tree the reader builds has a binary form
+  bool failed = false;
+  const XiResource again = Read(written, setup.plain, XiResVariableContext(), false, false, failed);
+  std::vector<uint8_t> rewritten;
+  if (failed || !Write(again, rewritten) || rewritten != written)
+    __builtin_trap(); // what the writer wrote reads back to the same tree
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const Setup setup;
+  const std::vector<uint8_t> chain(data, data + size);
+  bool failed = false;
+  const XiResource plain = Read(chain, setup.plain, XiResVariableContext(), true, false, failed);
+  CheckWriteBack(plain, setup);
+  (void)Read(chain, setup.root, setup.scope, false, true, failed);
+
+  const XiError sink(new XiErrorGroupImp(100));
+  const MemoryData container = ChainContainer(chain, sink);
+  const XiResBinaryStream stream(new XiResBinaryStreamImp(container, container->OpenChain(ChainOffset(chain)),
+                                                          sink, false, true));
+  (void)stream->ReadExpression(setup.scope, setup.root);
+  return 0;
+}

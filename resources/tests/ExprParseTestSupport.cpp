@@ -1,0 +1,7 @@
+#include "resources/tests/ExprParseTestSupport.h"
+
+namespace exprtest {
+
+XI_DEFINE_IDENTITY(FakeCall)
+
+} // namespace exprtest

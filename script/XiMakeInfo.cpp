@@ -1,0 +1,3 @@
+#include "script/XiMakeInfo.h"
+
+XI_DEFINE_IDENTITY(XiMakeInfoImp)
