@@ -14,7 +14,7 @@
 // invalid: %s.") and ends reading: a record or payload cut short (the
 // container reports the short read), an unknown kind or expression tag, an
 // operator code outside the operator table, a negative text length or
-// argument count, a binary count beyond 32-bit sizes, a date or time literal
+// argument count, a binary count above 2^31 - 1, a date or time literal
 // without its digits, and nesting of composites and expressions deeper than
 // kMaxDepth. After it every read answers false until SeekOrigin puts the
 // stream back at an origin. Payloads are taken in pieces as they arrive, so

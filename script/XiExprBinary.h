@@ -124,7 +124,8 @@ private:
   void SubtractDates(XiExprContextImp& context, XiValue& result);
   void SubtractFromDate(XiExprContextImp& context, XiValue& result, bool assign);
   void SubtractFromTime(XiExprContextImp& context, XiValue& result, bool assign);
-  bool ReadRightThenLeft(XiExprContextImp& context, bool assign, Operands& operands);
+  bool ReadRightThenLeft(XiExprContextImp& context, bool assign, Operands& operands,
+                         bool (*isZeroDivisor)(const XiValue& right) = nullptr);
   bool ReadLeftThenRight(XiExprContextImp& context, bool assign, Operands& operands);
   bool ReadTarget(XiExprContextImp& context, bool assign, Operands& operands);
   static void Store(XiValue& result, const XiValue& value, const Operands& operands);

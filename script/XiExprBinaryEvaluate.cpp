@@ -132,6 +132,10 @@ void StoreBoolean(XiValue& result, bool flag) {
     result.CopyFrom(XiValue::InitFromBool(byte));
 }
 
+bool IsZeroDouble(const XiValue& divisor) { return divisor.AsDouble() == 0.0; }
+
+bool IsZeroLong(const XiValue& divisor) { return divisor.AsLong() == 0; }
+
 void ReportZeroDivisor(XiExprContextImp& context) {
   XiString message;
   GetString(message, kMessageZeroDivisor);
@@ -215,13 +219,20 @@ bool XiExprBinaryImp::ReadTarget(XiExprContextImp& context, bool assign, Operand
 
 //! Right operand, then left operand; in assign mode the target, the right
 //! operand, then the target's current value. False when one gives no value.
+//! A divisor test, when given, refuses a zero right operand (reported) before
+//! the left operand is read.
 bool XiExprBinaryImp::ReadRightThenLeft(XiExprContextImp& context, bool assign,
-                                        Operands& operands) {
+                                        Operands& operands,
+                                        bool (*isZeroDivisor)(const XiValue& right)) {
   if (!ReadTarget(context, assign, operands))
     return false;
   operands.right = Evaluated(right_, context);
   if (!operands.right)
     return false;
+  if (isZeroDivisor && isZeroDivisor(operands.right)) {
+    ReportZeroDivisor(context);
+    return false;
+  }
   operands.left = assign ? operands.target->GetValue() : Evaluated(left_, context);
   return operands.left.IsSet();
 }
@@ -281,38 +292,16 @@ void XiExprBinaryImp::EvaluateMultiply(XiExprContextImp& context, XiValue& resul
 
 void XiExprBinaryImp::EvaluateDivide(XiExprContextImp& context, XiValue& result, bool assign) {
   Operands operands;
-  if (!ReadTarget(context, assign, operands))
+  if (!ReadRightThenLeft(context, assign, operands, &IsZeroDouble))
     return;
-  operands.right = Evaluated(right_, context);
-  if (!operands.right)
-    return;
-  const double divisor = operands.right.AsDouble();
-  if (divisor == 0.0) {
-    ReportZeroDivisor(context);
-    return;
-  }
-  operands.left = assign ? operands.target->GetValue() : Evaluated(left_, context);
-  if (!operands.left)
-    return;
-  StoreDouble(result, operands.left.AsDouble() / divisor, operands);
+  StoreDouble(result, operands.left.AsDouble() / operands.right.AsDouble(), operands);
 }
 
 void XiExprBinaryImp::EvaluateModulo(XiExprContextImp& context, XiValue& result, bool assign) {
   Operands operands;
-  if (!ReadTarget(context, assign, operands))
+  if (!ReadRightThenLeft(context, assign, operands, &IsZeroLong))
     return;
-  operands.right = Evaluated(right_, context);
-  if (!operands.right)
-    return;
-  const int32_t divisor = operands.right.AsLong();
-  if (divisor == 0) {
-    ReportZeroDivisor(context);
-    return;
-  }
-  operands.left = assign ? operands.target->GetValue() : Evaluated(left_, context);
-  if (!operands.left)
-    return;
-  StoreLong(result, Remainder(operands.left.AsLong(), divisor), operands);
+  StoreLong(result, Remainder(operands.left.AsLong(), operands.right.AsLong()), operands);
 }
 
 //! Shifts and bitwise operators: 32-bit integers, the right operand first.

@@ -107,9 +107,9 @@ private:
   uint8_t running_ = 0;    //!< a group's action is executing
 };
 
-//! The code and the catalogue messages of run-time script errors.
+//! The error code of errors found while scripts run.
 inline constexpr int32_t kScriptRunErrorCode = 106;
-//! Errors found while reading or binding scripts.
+//! The error code of errors found while scripts are read or bound.
 inline constexpr int32_t kScriptReadErrorCode = 101;
 
 //! Installs the action error sink (an empty handle removes it).

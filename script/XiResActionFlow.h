@@ -11,8 +11,8 @@
 //
 // A condition that is absent, failed to bind or fails its check at run time
 // makes its statement run nothing and answer 0, without a report; so does one
-// whose evaluation fails and yields no value. Evaluation
-// errors are reported by the argument (code 106 to the action error sink).
+// whose evaluation fails and yields no value. Evaluation errors are reported
+// by the argument (code 106 to the action error sink).
 // Every statement except While first runs the context's pending-input check.
 // Switch lives in XiResActionSwitch.h.
 #pragma once

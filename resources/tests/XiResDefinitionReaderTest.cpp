@@ -1,14 +1,19 @@
 #include "resources/XiResSchema.h"
 
 #include "core/XiErrorGroup.h"
+#include "resources/XiResBuiltinSchemas.h"
 #include "resources/XiResErrorReference.h"
+#include "resources/XiResFileStream.h"
 #include "resources/XiResNodeWriter.h"
+#include "resources/XiResParse.h"
 #include "resources/XiResource.h"
 #include "resources/tests/ResTestSupport.h"
 #include "resources/tests/ResourceTestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -430,6 +435,67 @@ TEST_F(DefinitionReading, AValueOfAnotherKindIsReportedAndReadAsItsDefault) {
   const XiResBaseProperty definition = ReadDefinition(*reader, root);
   EXPECT_EQ(definition->GetId(), 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{"101: 625 number 3"});
+}
+
+//! The words of the built-in definition schema, and the messages with their arguments.
+const std::map<int32_t, std::string> kDefinitionWords = {
+    {500, "Property"}, {501, "Name"},     {502, "Id"},        {503, "Type"},
+    {504, "Multiple"}, {505, "Include"},  {506, "Keyword"},   {507, "Group"},
+    {508, "Member"},   {509, "Composite"}, {510, "NameType"}, {511, "Short"},
+    {512, "Long"},     {513, "String"},   {514, "Bool"},      {515, "TextOnly"},
+    {516, "Unknown"},  {521, "Expression"}, {522, "Version"}, {523, "Text"},
+    {524, "Required"}, {525, "Option21"}, {527, "Label"},     {528, "Alternatives"},
+    {529, "Double"},   {532, "Text32"},   {533, "OptionalExpression"}, {534, "Option35"},
+    {535, "Hidden"},   {536, "Argument"}, {537, "Number44"},  {539, "Class"},
+    {540, "Members"},  {541, "Methods"},  {600, "600 %s"},    {602, "602 %s %s"},
+    {604, "604 %s %s"}, {618, "618 %s %s"}};
+
+//! A script definition in the text form, read with the built-in definition
+//! schema: definitions, a later include, keywords and a refused type.
+TEST(DefinitionReadingFromText, BuildsTheSchemaTheTextDescribes) {
+  const CatalogueTexts texts{kDefinitionWords};
+  const restest::FakeExprMakers makers;
+  const XiErrorGroup sink(new XiErrorGroupImp(0));
+  const XiResCompositeProperty definitionSchema = ScriptDefinitionSchema();
+  const XiResCharStream text(new XiResStringStreamImp(
+      "Property {\n"
+      "  Name( Form ) Id( 50 )\n"
+      "  Property { Name( Title ) Id( 51 ) Type( String ) Required( 1 ) }\n"
+      "  Include( Later )\n"
+      "}\n"
+      "Property { Name( Later ) Property { Name( X ) Id( 61 ) Type( OptionalExpression ) } }\n"
+      "Property { Name( Align ) Id( 70 ) Keyword { Name( Left ) Id( 1 ) } Keyword { Name( Right ) Id( 2 ) } }\n"
+      "Property { Name( Odd ) Type( Unknown ) }\n",
+      sink));
+  const XiResStream parse(new XiResParseImp(text, sink, false));
+  const XiResource reader(new XiResourceImp(parse, definitionSchema,
+                                            XiResVariableContext(new XiResVariableContextImp()), sink,
+                                            nullptr, true, true));
+  const XiResCompositeProperty root(new XiResCompositePropertyImp());
+  while (reader->Next())
+    EXPECT_TRUE(root->AddChild(ReadDefinition(*reader, root), false));
+  EXPECT_FALSE(root->ReportPendingIncludes());
+
+  const XiResCompositeProperty form = XiResCompositeProperty::Cast(root->FindChild("Form", nullptr));
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->GetId(), 50);
+  int32_t position = 0;
+  const XiResBaseProperty title = form->FindChild("Title", &position);
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->GetKind(), XiResKind::String);
+  EXPECT_TRUE(title->IsRequired());
+  EXPECT_EQ(position, 1);
+  const XiResBaseProperty x = form->FindChild("X", &position);
+  ASSERT_TRUE(x) << "found through the include of Later";
+  EXPECT_EQ(position, 2);
+  EXPECT_TRUE(x->IsExpressionMayBeEmpty());
+  const XiResBaseProperty align = root->FindChild("Align", nullptr);
+  ASSERT_TRUE(align);
+  EXPECT_EQ(align->GetKind(), XiResKind::Keyword);
+  EXPECT_EQ(align->GetKeywordNumber("Right"), 2);
+  EXPECT_EQ(root->FindChild("Odd", nullptr)->GetKind(), XiResKind::TextOnly);
+  // A string stream keeps no places: the message comes without one.
+  EXPECT_EQ(restest::Entries(sink), std::vector<std::string>{"101: 602 Unknown Type"});
 }
 
 } // namespace

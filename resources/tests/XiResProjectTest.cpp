@@ -132,8 +132,9 @@ TEST_F(XiResProjectTest, WrongTypeReportsMessage708) {
     EXPECT_FALSE(project->GetResource(XiString("Main.FORM1"), row.typeId, XiString("Form"), false)
                      .IsSet());
     EXPECT_EQ(sink->GetCode(), row.code) << row.typeId; // 102: the type passed, the file is missing
-    if (row.code == 101)
+    if (row.code == 101) {
       EXPECT_STREQ(sink->GetMessage().GetText(), "String #708");
+    }
   }
 }
 

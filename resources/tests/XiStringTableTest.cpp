@@ -1,15 +1,20 @@
 #include "resources/XiStringTable.h"
 
 #include "core/XiErrorGroup.h"
+#include "resources/XiResBuiltinSchemas.h"
 #include "resources/XiResErrorReference.h"
+#include "resources/XiResFileStream.h"
 #include "resources/XiResNode.h"
 #include "resources/XiResNodeWriter.h"
+#include "resources/XiResParse.h"
 #include "resources/tests/ResTestSupport.h"
 #include "resources/tests/ResourceTestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -419,6 +424,62 @@ TEST_F(StringTableReading, ManyIdsInAnyOrderAreAllFound) {
     ASSERT_EQ(Message(id), expected);
   }
   EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+//! A string-table resource in the text form, read through the parse state
+//! with origins kept, from a file or from a string.
+class StringTableFromText : public ::testing::Test {
+protected:
+  static constexpr const char* kText = "String {\n"
+                                       "  Id( 5 )\n"
+                                       "  Text( \"five\" )\n"
+                                       "}\n"
+                                       "String { Id( 6 ) Text( \"%d files\" ) }\n"
+                                       "String { Id( 5 ) Text( \"again\" ) }\n";
+
+  void Load(const XiResCharStream& text) {
+    const XiResCompositeProperty schema = StringTableSchema();
+    const XiResBaseProperty strings = schema->FindChild("Strings", nullptr);
+    ASSERT_TRUE(strings);
+    const XiResStream parse(new XiResParseImp(text, sink, true));
+    const XiResource resource(new XiResourceImp(parse, strings, XiResVariableContext(new XiResVariableContextImp()),
+                                                sink, nullptr, true, true));
+    AddStringTable(*resource);
+  }
+
+  const CatalogueTexts texts{std::map<int32_t, std::string>{}};
+  const restest::FakeExprMakers makers;
+  const XiErrorGroup sink{new XiErrorGroupImp(0)};
+};
+
+TEST_F(StringTableFromText, AnswersTextsReadAgainFromTheFileAtEveryLookup) {
+  const restest::TempFile file("strings");
+  {
+    std::ofstream out(file.Path(), std::ios::binary);
+    out << kText;
+  }
+  Load(XiResCharStream(new XiResFileStreamImp(file.Path().c_str(), "", sink, nullptr, "")));
+  EXPECT_EQ(Message(5), "five");
+  XiString formatted;
+  EXPECT_STREQ(GetString(formatted, 6, 12).GetText(), "12 files");
+  EXPECT_THAT(restest::Entries(sink),
+              ::testing::ElementsAre(::testing::AllOf(::testing::HasSubstr("line 6 of file"),
+                                                      ::testing::EndsWith("Duplicate string ID: 5"))));
+  {
+    // The same bytes but one word, so every origin still points where it did.
+    std::fstream inPlace(file.Path(), std::ios::binary | std::ios::in | std::ios::out);
+    inPlace.seekp(static_cast<std::streamoff>(std::string(kText).find("five")));
+    inPlace << "FIVE";
+  }
+  EXPECT_EQ(Message(5), "FIVE");
+  EXPECT_STREQ(GetString(formatted, 6, 2).GetText(), "2 files");
+}
+
+TEST_F(StringTableFromText, ASourceThatKeepsNoOriginsGivesEmptyTexts) {
+  Load(XiResCharStream(new XiResStringStreamImp(kText, sink)));
+  EXPECT_EQ(XiStringTableList::Catalogue().Count(), 2);
+  EXPECT_EQ(Message(5), "String #5");
+  EXPECT_EQ(Message(6), "String #6");
 }
 
 } // namespace

@@ -193,7 +193,9 @@ inline XiResVariable ReadTestVariable(XiResNodeReader& reader, const XiResVariab
 //! a node whose value is the status number.
 class StatusActionImp : public XiResActionImp {
 public:
-  static constexpr int32_t kId = 1035;
+  //! Below every action id of the system, so it registers first and leaves the
+  //! real ids to the tests that register their actions after the flow statements.
+  static constexpr int32_t kId = 1001;
 
   explicit StatusActionImp(XiResActionStatus status) : status_(status) {}
 
@@ -295,8 +297,9 @@ private:
   XiResCompositeProperty statements_{new XiResCompositePropertyImp("Statements", -1)};
 };
 
-//! The flow statements, the plain group and the status action, in ascending id order.
+//! The status action, the flow statements and the plain group, in ascending id order.
 inline void RegisterFlowActions() {
+  RegisterActionMaker(StatusActionImp::kId, &StatusActionImp::Make);
   RegisterActionMaker(XiResActionDoImp::kId, &XiResActionDoImp::Make);
   RegisterActionMaker(XiResActionAbortImp::kId, &XiResActionAbortImp::Make);
   RegisterActionMaker(XiResActionBreakImp::kId, &XiResActionBreakImp::Make);
@@ -305,7 +308,6 @@ inline void RegisterFlowActions() {
   RegisterActionMaker(XiResActionIfImp::kId, &XiResActionIfImp::Make);
   RegisterActionMaker(XiResActionSwitchImp::kId, &XiResActionSwitchImp::Make);
   RegisterActionMaker(XiResActionGroupImp::kId, &XiResActionGroupImp::Make);
-  RegisterActionMaker(StatusActionImp::kId, &StatusActionImp::Make);
 }
 
 //! Installs the node makers, the resolver, the flow statements, the variable

@@ -1,0 +1,99 @@
+// Function call nodes. A call starts as a call by name (XiExprGenericFunctionImp)
+// whose arguments are a resource node tree, bound to nothing: it has no type,
+// fails its check and evaluates to nothing. Name resolution asks it to bind
+// itself (BindByName); binding finds what the name means in the scope and
+// yields an XiExprFunctionImp, which holds the call action and evaluates the
+// call by executing it.
+//
+// Forms of a call by name:
+//   statement form  the node is a complete call statement; its property says
+//                   what is called (built-in actions are found by its id)
+//   argument list   the node's property is named after the function and its
+//                   children are expression properties named after the arguments
+#pragma once
+
+#include "core/XiExpr.h"
+#include "core/XiHandle.h"
+#include "core/XiResVariableContext.h"
+#include "core/XiString.h"
+#include "core/XiValue.h"
+#include "resources/XiResNode.h"
+#include "script/XiResAction.h"
+
+#include <cstdint>
+
+//! Message 642: nothing of the name can be called.
+inline constexpr int32_t kMessageUnknownFunction = 642;
+
+class XiExprGenericFunctionImp : public XiExprImp {
+  XI_CHAINED_IDENTITY(XiExprGenericFunctionImp, XiExprImp)
+public:
+  XiExprGenericFunctionImp(const XiString& name, const XiResNode& call, bool statementForm);
+  ~XiExprGenericFunctionImp() override = default;
+
+  XiExprType GetTypeCode() const override { return XiExprType::Invalid; }
+  //! The call node in the project text form, whatever the style.
+  XiString BuildText(XiExprTextInfoImp& textInfo) override;
+  bool Equals(const XiExpr& other) const override;
+  //! An unbound call is never valid.
+  bool Check(const XiExprErrorSink& sink) override;
+  XiExpr ResolveNames(XiExprParserImp& parser) override;
+  XiValue Evaluate(XiExprContextImp& context) override;
+  XiExpr Clone() const override;
+
+  //! The bound call, or empty after a report (code 1) to the sink. The object
+  //! expression is the left operand of object "." call, else empty.
+  XiExpr BindByName(const XiResVariableContext& scope, const XiExprErrorSink& sink,
+                    const XiExpr& object);
+
+  const XiString& GetName() const { return name_; }
+  const XiResNode& GetCall() const { return call_; }
+  bool IsStatementForm() const { return statementForm_ != 0; }
+
+  //! Installs the call-by-name maker into the node factory and the binding
+  //! operations into the script hooks.
+  static void Install();
+
+private:
+  XiExpr BindStatement(const XiExprErrorSink& sink) const;
+
+  XiString name_;          //!< the called name; empty in the statement form read from files
+  XiResNode call_;         //!< the arguments; shared by clones
+  uint8_t statementForm_;  //!< 1: a complete call statement; 0: an argument list
+};
+
+class XiExprFunctionImp : public XiExprImp {
+  XI_CHAINED_IDENTITY(XiExprFunctionImp, XiExprImp)
+public:
+  //! The scope is not kept.
+  XiExprFunctionImp(const XiResAction& action, const XiResNode& call,
+                    const XiResVariableContext& scope = XiResVariableContext());
+  ~XiExprFunctionImp() override = default;
+
+  //! The action's result type code; Invalid without an action or a result type.
+  XiExprType GetTypeCode() const override;
+  XiValueType GetType() const override;
+  XiString BuildText(XiExprTextInfoImp& textInfo) override;
+  int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                    XiResVariableContextImp* scope) override;
+  //! Same call node only.
+  bool Equals(const XiExpr& other) const override;
+  //! Binds the action the first time only.
+  void Bind(XiExprContextImp& context) override;
+  bool Check(const XiExprErrorSink& sink) override;
+  //! Executes the action; a procedure yields a null Boolean.
+  XiValue Evaluate(XiExprContextImp& context) override;
+  void ReleaseValues() override;
+  XiExpr Clone() const override;
+  //! A literal of the value of Evaluate.
+  XiExpr Freeze(XiResVariableContextImp* scope, XiExprContextImp& context) override;
+
+  const XiResAction& GetAction() const { return action_; }
+  const XiResNode& GetCall() const { return call_; }
+
+private:
+  XiResAction action_;   //!< the call action
+  XiResNode call_;       //!< the call node the action was made from
+  XiValue result_;       //!< the value of the last evaluation
+  uint8_t needsBind_ = 1;
+};

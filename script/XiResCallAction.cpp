@@ -1,0 +1,361 @@
+#include "script/XiResCallAction.h"
+
+#include "core/XiStringTableList.h"
+#include "script/XiResActionFlow.h"
+#include "script/XiResActionGroup.h"
+#include "script/XiResActionRegistry.h"
+#include "script/XiResFunctionDef.h"
+#include "script/XiResScriptHooks.h"
+
+XI_DEFINE_IDENTITY(XiResActionUserFunctionImp)
+XI_DEFINE_IDENTITY(XiResActionReturnImp)
+XI_DEFINE_IDENTITY(XiResActionConstructImp)
+
+namespace {
+
+int32_t callDepth = 0;
+
+//! Counts one running call for as long as it lives.
+class CallGuard {
+public:
+  CallGuard() { ++callDepth; }
+  ~CallGuard() { --callDepth; }
+  CallGuard(const CallGuard&) = delete;
+  CallGuard& operator=(const CallGuard&) = delete;
+};
+
+XiString Message(int32_t number, const XiString& argument = XiString()) {
+  XiString message;
+  GetString(message, number, argument.GetText());
+  return message;
+}
+
+//! The value an actual stands for, fixed before any variable of the callee
+//! changes: a copy of a plain value, the very value of an object.
+XiExpr Settled(const XiExpr& expression, XiExprContextImp& caller) {
+  const XiValue value = expression->Evaluate(caller);
+  if (!value)
+    return expression;
+  if (value->GetTypeCode() == XiTypeCode::Object)
+    return XiExpr::MakeLiteral(value);
+  XiValue copy = XiValue::InitNullOfType(value->GetType(), true);
+  copy.CopyFrom(value);
+  return XiExpr::MakeLiteral(copy);
+}
+
+} // namespace
+
+// Calls -----------------------------------------------------------------------------
+
+XiResActionUserFunctionImp::XiResActionUserFunctionImp(
+    XiResNodeReader& reader, const XiValueType& resultType, const XiResVariableContext& localScope,
+    XiResActionImp* body, int32_t argumentCount, const XiString& name, const XiResNode& bodyNode,
+    const XiTypedArray<XiResArgument>& arguments, bool methodCall)
+    : localScope_(localScope), body_(body), methodCall_(methodCall ? 1 : 0),
+      argumentCount_(argumentCount), name_(name), bodyNode_(bodyNode) {
+  SetResultType(resultType);
+  while (reader.Next()) {
+    const int32_t index = reader.GetPropertyId() - 1;
+    if (index < 0)
+      continue;
+    while (expressions_.Count() <= index)
+      expressions_.Append(XiExpr());
+    const XiExpr expression = reader.GetExpression();
+    *expressions_.SlotAt(index) = expression ? expression->Clone() : XiExpr();
+  }
+  while (expressions_.Count() < arguments.Count())
+    expressions_.Append(XiExpr());
+  for (int32_t index = 0; index < arguments.Count(); ++index) {
+    const XiResArgument& argument = *arguments.SlotAt(index);
+    definitions_.Append(argument ? argument->Clone() : XiResArgument());
+  }
+}
+
+XiResActionUserFunctionImp::XiResActionUserFunctionImp(const XiResActionUserFunctionImp& other)
+    : XiResActionImp(other), localScope_(other.localScope_), body_(other.body_),
+      methodCall_(other.methodCall_), staticBinding_(other.staticBinding_),
+      argumentCount_(other.argumentCount_), name_(other.name_), bodyNode_(other.bodyNode_) {
+  for (int32_t index = 0; index < other.expressions_.Count(); ++index) {
+    const XiExpr& expression = *other.expressions_.SlotAt(index);
+    expressions_.Append(expression ? expression->Clone() : XiExpr());
+  }
+  for (int32_t index = 0; index < other.definitions_.Count(); ++index) {
+    const XiResArgument& argument = *other.definitions_.SlotAt(index);
+    definitions_.Append(argument ? argument->Clone() : XiResArgument());
+  }
+}
+
+XiResAction XiResActionUserFunctionImp::Clone() const {
+  return XiResAction(new XiResActionUserFunctionImp(*this));
+}
+
+int32_t XiResActionUserFunctionImp::CallDepth() { return callDepth; }
+
+XiExpr XiResActionUserFunctionImp::GetExpressionAt(int32_t index) const {
+  if (index < 0 || index >= expressions_.Count())
+    return XiExpr();
+  return *expressions_.SlotAt(index);
+}
+
+int32_t XiResActionUserFunctionImp::DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                                              XiResVariableContextImp* scope) {
+  for (int32_t index = 0; index < expressions_.Count(); ++index) {
+    const XiExpr& expression = *expressions_.SlotAt(index);
+    const int32_t answer = expression ? expression->DependsOn(list, context, scope) : 0;
+    if (answer != 0)
+      return answer;
+  }
+  return body_ ? body_->DependsOn(list, context, scope) : 0;
+}
+
+void XiResActionUserFunctionImp::Bind(XiExprContextImp& context) {
+  const int32_t count = std::min(definitions_.Count(), expressions_.Count());
+  for (int32_t index = 0; index < count; ++index) {
+    const XiResArgument& definition = *definitions_.SlotAt(index);
+    if (!definition)
+      continue;
+    definition->DeclareDeferred(context);
+    XiExpr& expression = *expressions_.SlotAt(index);
+    if (expression)
+      definition->BindActual(expression, context);
+  }
+}
+
+XiResActionStatus XiResActionUserFunctionImp::Execute(XiExprContextImp& context, const XiValue& result) {
+  CheckPendingInput(context);
+  if (!body_)
+    return XiResActionStatus::Normal;
+  if (callDepth >= kMaxCallDepth) {
+    ReportActionError(kScriptRunErrorCode, Message(kMessageCallTooDeep, name_));
+    return XiResActionStatus::Normal;
+  }
+  const CallGuard guard;
+  if (body_->IsRunning())
+    return ExecuteRecursive(context, result);
+  return ExecuteOrdinary(context, result);
+}
+
+int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgument>& definitions,
+                                                  XiResVariableContextImp& scope,
+                                                  XiExprContextImp& caller) {
+  // Every actual is evaluated before the first is stored: an actual that calls
+  // this function again would otherwise overwrite the values passed so far.
+  const int32_t count = std::min({argumentCount_, definitions.Count(), expressions_.Count()});
+  XiTypedArray<XiExpr> actuals(10);
+  for (int32_t index = 0; index < count; ++index) {
+    const XiExpr& expression = *expressions_.SlotAt(index);
+    const XiResArgument& definition = *definitions.SlotAt(index);
+    const bool settle = expression && definition && !definition->IsByReference() &&
+                        expression->Check(XiExprErrorSink());
+    actuals.Append(settle ? Settled(expression, caller) : expression);
+  }
+  int32_t failure = 0;
+  for (int32_t index = 0; index < count; ++index) {
+    const XiResArgument& definition = *definitions.SlotAt(index);
+    if (!definition)
+      continue;
+    int32_t status = 0;
+    definition->PassActual(*actuals.SlotAt(index), &scope, caller, status);
+    if (status != 0 && failure == 0)
+      failure = status;
+  }
+  return failure;
+}
+
+void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& definitions,
+                                         XiResVariableContextImp& scope, XiExprContextImp& caller) {
+  const int32_t count = std::min(definitions.Count(), expressions_.Count());
+  for (int32_t index = 0; index < count; ++index) {
+    const XiResArgument& definition = *definitions.SlotAt(index);
+    const XiExpr& expression = *expressions_.SlotAt(index);
+    const bool byReference = (definition && definition->IsByReference()) || (methodCall_ && index == 0);
+    if (definition && definition->IsByReference())
+      definition->RestoreAfterCall(expression, &scope, caller);
+    if (expression)
+      expression->ReleaseValues();
+    const XiResVariable variable = scope.GetVariableAt(index);
+    if (!variable || byReference)
+      continue;
+    const XiValue& value = variable->GetValue();
+    if (value && value->GetTypeCode() == XiTypeCode::Object) {
+      const XiValueObject object = value->GetObjectValue();
+      if (object)
+        XiResScriptHooks::ReleaseHolder(*object);
+    }
+  }
+}
+
+void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
+                                         const XiValue& result) const {
+  const XiResActionStatus status = body.Execute(scope, result);
+  if (GetResultType() && status != XiResActionStatus::Return)
+    ReportActionError(kScriptRunErrorCode, Message(kMessageNoReturn, name_));
+}
+
+XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& context,
+                                                              const XiValue& result) {
+  XiResVariableContextImp& scope = *localScope_;
+  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+    scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  if (PassArguments(definitions_, scope, context) == 0)
+    RunBody(*body_, scope, result);
+  CleanUp(definitions_, scope, context);
+  return XiResActionStatus::Normal;
+}
+
+XiResVariableContext XiResActionUserFunctionImp::MakeActivation(
+    XiTypedArray<XiResArgument>& definitions) const {
+  const XiResVariableContext scope = MakeScope();
+  XiResVariableContextImp* parent = localScope_->GetParent();
+  if (parent)
+    scope->SetParent(XiResVariableContext(parent));
+  for (int32_t index = 0; index < definitions_.Count(); ++index) {
+    const XiResArgument& definition = *definitions_.SlotAt(index);
+    const XiResArgument copy = definition ? definition->Clone() : XiResArgument();
+    if (copy)
+      copy->Declare(*scope);
+    definitions.Append(copy);
+  }
+  return scope;
+}
+
+XiResAction XiResActionUserFunctionImp::ReadBody(const XiResVariableContext& scope,
+                                                 XiExprContextImp& caller) const {
+  if (!bodyNode_)
+    return XiResAction();
+  // The reader delivers the children of its root: a holder root puts the body
+  // node where the group reader expects its own node.
+  const XiResNode holder =
+      XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp()), 0, true);
+  (void)holder->AddChild(bodyNode_, false);
+  const XiResource reader(new XiResourceImp(holder, caller.GetErrorSink()));
+  if (!reader->Next())
+    return XiResAction();
+  XiResActionGroup group;
+  XiResActionGroup::Create(group, *reader, scope);
+  if (group)
+    group->Bind(*scope);
+  return group;
+}
+
+XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp& context,
+                                                               const XiValue& result) {
+  XiTypedArray<XiResArgument> definitions(10);
+  const XiResVariableContext scope = MakeActivation(definitions);
+  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+    scope->SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  if (PassArguments(definitions, *scope, context) == 0) {
+    const XiResAction body = ReadBody(scope, context);
+    if (body)
+      RunBody(*body, *scope, result);
+  }
+  CleanUp(definitions, *scope, context);
+  return XiResActionStatus::Normal;
+}
+
+// Return --------------------------------------------------------------------------
+
+XiResActionReturnImp::XiResActionReturnImp(XiResNodeReader& reader) : reference_(reader.GetOrigin()) {
+  value_.ReadFrom(reader);
+}
+
+XiResActionReturnImp::XiResActionReturnImp(const XiResActionReturnImp& other)
+    : XiResActionImp(other), reference_(other.reference_) {
+  value_.InitCopy(other.value_);
+}
+
+XiResAction XiResActionReturnImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
+  return XiResAction(new XiResActionReturnImp(reader));
+}
+
+XiResAction XiResActionReturnImp::Clone() const { return XiResAction(new XiResActionReturnImp(*this)); }
+
+int32_t XiResActionReturnImp::DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                                        XiResVariableContextImp* scope) {
+  return value_.DependsOn(list, context, scope);
+}
+
+void XiResActionReturnImp::Bind(XiExprContextImp& context) {
+  if (!value_.GetExpression())
+    return;
+  if (!value_.Bind(context, XiResNameResolver()))
+    value_.SetExpression(XiExpr());
+}
+
+XiString XiResActionReturnImp::Describe(int32_t number) const {
+  const XiString message = Message(number);
+  return reference_ ? reference_->Describe(message) : message;
+}
+
+void XiResActionReturnImp::CheckResultType(const XiValueType& resultType, const XiError& sink) {
+  if (!value_.IsValid())
+    return;
+  if (!resultType) {
+    if (sink)
+      (void)sink->Report(kScriptReadErrorCode, Describe(kMessageReturnWithoutResult));
+    return;
+  }
+  const XiExpr& expression = value_.GetExpression();
+  const bool valueIsObject = expression->GetTypeCode() == XiExprType::Object;
+  const bool resultIsObject = resultType->GetTypeCode() == XiTypeCode::Object;
+  bool fits = valueIsObject == resultIsObject;
+  if (fits && valueIsObject) {
+    const XiValueObjectDef classDef = expression->GetClass();
+    fits = XiResScriptHooks::IsDerivedFrom(classDef.Get(), resultType->GetClassDefPointer());
+  }
+  if (!fits && sink)
+    (void)sink->Report(kScriptReadErrorCode, Describe(kMessageReturnClass));
+}
+
+XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const XiValue& result) {
+  CheckPendingInput(context);
+  if (!value_.GetExpression()) {
+    if (result)
+      result->SetNull(true);
+    return XiResActionStatus::Return;
+  }
+  const XiValue value = value_.Evaluate(context, true);
+  if (value && !result)
+    ReportActionError(kScriptRunErrorCode, Describe(kMessageReturnWithoutResult));
+  if (value && result) {
+    if (result->GetTypeCode() == XiTypeCode::Object)
+      result->SetObjectValue(value->GetObjectValue());
+    else
+      result->CopyFrom(*value);
+  }
+  value_.ReleaseValues();
+  return XiResActionStatus::Return;
+}
+
+// Construct -----------------------------------------------------------------------
+
+XiResActionConstructImp::XiResActionConstructImp(const XiExpr& call, const XiValueType& type)
+    : type_(type) {
+  call_.SetExpression(call);
+}
+
+XiResActionConstructImp::XiResActionConstructImp(const XiResActionConstructImp& other)
+    : XiResActionImp(other), type_(other.type_) {
+  call_.InitCopy(other.call_);
+}
+
+XiResAction XiResActionConstructImp::Clone() const {
+  return XiResAction(new XiResActionConstructImp(*this));
+}
+
+void XiResActionConstructImp::Bind(XiExprContextImp& context) {
+  if (call_.GetExpression() && !call_.Bind(context, XiResNameResolver()))
+    call_.SetExpression(XiExpr());
+}
+
+XiResActionStatus XiResActionConstructImp::Execute(XiExprContextImp&, const XiValue&) {
+  if (!call_.GetExpression() || !type_)
+    return XiResActionStatus::Normal;
+  XiResVariableContextImp* thisScope = XiResScriptHooks::ClassThisScope(type_->GetClassDefPointer());
+  if (!thisScope)
+    return XiResActionStatus::Normal;
+  (void)call_.Evaluate(*thisScope, false); // the call runs for its effect
+  return XiResActionStatus::Normal;
+}
+
+void RegisterCallActions() { RegisterActionMaker(XiResActionReturnImp::kId, &XiResActionReturnImp::Make); }

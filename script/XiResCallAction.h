@@ -1,0 +1,152 @@
+// Calls of script functions, the Return statement and the Construct action.
+//
+// XiResActionUserFunctionImp is the action a function definition makes for
+// each place that calls it. A call evaluates every argument expression in the
+// caller's context first and only then stores the values into the function's
+// argument variables, so an argument that itself calls the same function
+// cannot overwrite a value already passed. It then runs the body with the
+// caller's result holder and cleans up; the body's status ends at the call.
+// A call made while the body is already running works on a fresh scope and a
+// fresh copy of the body read from its node. Calls nest at most
+// kMaxCallDepth deep; a deeper call is reported as a script error (106) and
+// does not run.
+//
+// XiResActionReturnImp (1035) stores its value into the result holder and
+// answers status 4. XiResActionConstructImp runs the constructor or
+// destructor call of a base class inside the class's this-scope.
+#pragma once
+
+#include "core/XiArray.h"
+#include "core/XiExpr.h"
+#include "core/XiHandle.h"
+#include "core/XiResVariableContext.h"
+#include "core/XiString.h"
+#include "core/XiValue.h"
+#include "core/XiValueType.h"
+#include "resources/XiResErrorReference.h"
+#include "resources/XiResNode.h"
+#include "resources/XiResource.h"
+#include "script/XiResAction.h"
+#include "script/XiResActionArgument.h"
+#include "script/XiResArgument.h"
+
+#include <cstdint>
+
+//! Message numbers of calls and returns.
+inline constexpr int32_t kMessageReturnWithoutResult = 706;
+inline constexpr int32_t kMessageNoReturn = 707;
+inline constexpr int32_t kMessageReturnClass = 765;
+inline constexpr int32_t kMessageCallTooDeep = 776;
+
+class XiResActionUserFunctionImp : public XiResActionImp {
+  XI_CHAINED_IDENTITY(XiResActionUserFunctionImp, XiResActionImp)
+public:
+  //! Deepest nesting of script function calls.
+  static constexpr int32_t kMaxCallDepth = 200;
+
+  //! Reads the argument expressions from the children of the reader's current
+  //! node (property id n goes to index n - 1) and clones the definitions.
+  XiResActionUserFunctionImp(XiResNodeReader& reader, const XiValueType& resultType,
+                             const XiResVariableContext& localScope, XiResActionImp* body,
+                             int32_t argumentCount, const XiString& name,
+                             const XiResNode& bodyNode,
+                             const XiTypedArray<XiResArgument>& arguments, bool methodCall);
+  XiResActionUserFunctionImp(const XiResActionUserFunctionImp& other);
+  ~XiResActionUserFunctionImp() override = default;
+
+  int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                    XiResVariableContextImp* scope) override;
+  void Bind(XiExprContextImp& context) override;
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  XiResAction Clone() const override;
+
+  void SetStaticBinding(bool flag) { staticBinding_ = flag ? 1 : 0; }
+  bool IsMethodCall() const { return methodCall_ != 0; }
+  bool IsStaticBinding() const { return staticBinding_ != 0; }
+  const XiString& GetFunctionName() const { return name_; }
+  int32_t ExpressionCount() const { return expressions_.Count(); }
+  //! The argument expression at the index; empty outside or where none is given.
+  XiExpr GetExpressionAt(int32_t index) const;
+
+  //! How many calls are running now, one inside the other.
+  static int32_t CallDepth();
+
+private:
+  //! Evaluates every actual, then passes them into the arguments' variables;
+  //! the first failure code, 0 when all passed.
+  int32_t PassArguments(const XiTypedArray<XiResArgument>& definitions,
+                        XiResVariableContextImp& scope, XiExprContextImp& caller);
+  void CleanUp(const XiTypedArray<XiResArgument>& definitions, XiResVariableContextImp& scope,
+               XiExprContextImp& caller);
+  //! Runs a body in the scope; message 707 when a result was due and no Return ran.
+  void RunBody(XiResActionImp& body, XiResVariableContextImp& scope, const XiValue& result) const;
+  XiResActionStatus ExecuteOrdinary(XiExprContextImp& context, const XiValue& result);
+  XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
+  //! A fresh scope below the local scope's parent with clones of the arguments declared in it.
+  XiResVariableContext MakeActivation(XiTypedArray<XiResArgument>& definitions) const;
+  //! A fresh body read from the body node into the scope and bound there.
+  XiResAction ReadBody(const XiResVariableContext& scope, XiExprContextImp& caller) const;
+
+  XiTypedArray<XiExpr> expressions_{10};         //!< by argument position; empty where not given
+  XiTypedArray<XiResArgument> definitions_{10};  //!< the call's own clones
+  XiResVariableContext localScope_;              //!< the function's local scope, shared
+  XiResActionImp* body_;                         //!< the function's body, not counted
+  uint8_t methodCall_;                           //!< dispatched on the object's class
+  uint8_t staticBinding_ = 0;                    //!< dispatch starts at the declared class
+  int32_t argumentCount_;                        //!< the function's arguments, "this" included
+  XiString name_;                                //!< the function's name
+  XiResNode bodyNode_;                           //!< the body's node, for fresh copies
+};
+
+class XiResActionReturnImp : public XiResActionImp {
+  XI_CHAINED_IDENTITY(XiResActionReturnImp, XiResActionImp)
+public:
+  static constexpr int32_t kId = 1035;
+
+  //! The value is the Return node's own expression.
+  explicit XiResActionReturnImp(XiResNodeReader& reader);
+  XiResActionReturnImp(const XiResActionReturnImp& other);
+  ~XiResActionReturnImp() override = default;
+
+  //! The registry's maker for kId.
+  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+
+  int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                    XiResVariableContextImp* scope) override;
+  void Bind(XiExprContextImp& context) override;
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  XiResAction Clone() const override;
+  //! Messages 706 and 765 (code 101) to the sink.
+  void CheckResultType(const XiValueType& resultType, const XiError& sink) override;
+
+  const XiResActionArgument& GetValue() const { return value_; }
+
+private:
+  //! The message in the Return's source-reference form.
+  XiString Describe(int32_t number) const;
+
+  XiResActionArgument value_;        //!< empty for a Return without value
+  XiResErrorReference reference_;    //!< where the Return stands
+};
+
+class XiResActionConstructImp : public XiResActionImp {
+  XI_CHAINED_IDENTITY(XiResActionConstructImp, XiResActionImp)
+public:
+  //! The call of a base class's constructor or destructor and that class's Object type.
+  XiResActionConstructImp(const XiExpr& call, const XiValueType& type);
+  XiResActionConstructImp(const XiResActionConstructImp& other);
+  ~XiResActionConstructImp() override = default;
+
+  void Bind(XiExprContextImp& context) override;
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  XiResAction Clone() const override;
+
+  const XiResActionArgument& GetCall() const { return call_; }
+
+private:
+  XiResActionArgument call_; //!< the function-call expression
+  XiValueType type_;         //!< Object of the class whose constructor or destructor runs
+};
+
+//! Registers the Return statement's maker (keyword 1035).
+void RegisterCallActions();
