@@ -10,6 +10,10 @@ namespace {
 
 constexpr int32_t kCannotOpenMessage = 664;
 constexpr int32_t kNotWritableCode = 104;
+// A keyword number that its definition has no name for cannot be written in
+// a form the reader takes back.
+constexpr int32_t kUnnamedKeywordMessage = 785;
+constexpr int32_t kContentCode = 101;
 
 const char* OpenModeText(int32_t mode) {
   switch (mode) {
@@ -143,11 +147,26 @@ bool XiResOutputTextImp::WriteString(const XiResBaseProperty& definition, const 
 bool XiResOutputTextImp::WriteKeyword(const XiResBaseProperty& definition, int16_t number) {
   if (!IsUnnamed(definition)) {
     const XiString name = definition->GetKeywordName(number);
+    if (name.IsEmpty())
+      return ReportUnnamedKeyword(definition, number);
     return WriteValueLine(definition, std::string_view(name.GetText(), name.GetLength()));
   }
   std::string value;
   AppendIntegerText(value, number);
   return WriteValueLine(definition, value);
+}
+
+bool XiResOutputTextImp::ReportUnnamedKeyword(const XiResBaseProperty& definition,
+                                              int16_t number) {
+  if (!file_)
+    return false;
+  if (const XiResErrorSink& sink = GetErrorSink()) {
+    XiString message;
+    GetStringDefault(message, kUnnamedKeywordMessage, "Keyword %d of %s has no name.",
+                     static_cast<int>(number), definition->GetName().GetText());
+    (void)sink->Report(kContentCode, message);
+  }
+  return false;
 }
 
 bool XiResOutputTextImp::WriteShort(const XiResBaseProperty& definition, int16_t number) {

@@ -56,8 +56,9 @@ public:
   bool EndComposite() override;
   bool WriteName(const XiResBaseProperty& definition, const XiString& text) override;
   bool WriteString(const XiResBaseProperty& definition, const XiString& text) override;
-  //! The keyword's name for a named definition (empty without one), the
-  //! number for an unnamed one.
+  //! The keyword's name for a named definition, the number for an unnamed
+  //! one. A number that a named definition has no name for is not written:
+  //! a code-101 report goes to the sink and the answer is false.
   bool WriteKeyword(const XiResBaseProperty& definition, int16_t number) override;
   bool WriteShort(const XiResBaseProperty& definition, int16_t number) override;
   bool WriteLong(const XiResBaseProperty& definition, int32_t number) override;
@@ -88,6 +89,7 @@ private:
   std::string BeginLine(const XiResBaseProperty& definition) const;
   //! "head( value )" as one line.
   bool WriteValueLine(const XiResBaseProperty& definition, std::string_view value);
+  bool ReportUnnamedKeyword(const XiResBaseProperty& definition, int16_t number);
   //! Writes the text with every line feed as CR LF; false when the file
   //! refused bytes (or there is no file).
   bool Put(std::string_view text);

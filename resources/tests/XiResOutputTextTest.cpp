@@ -120,18 +120,31 @@ TEST_F(XiResOutputTextForm, EmptyExpressionIsNullAndSourceTextIsVerbatim) {
   ASSERT_TRUE(writer.BeginById(1045));
   ASSERT_TRUE(writer.BeginById(17));
   ASSERT_TRUE(writer.AddValue(XiValue::InitFromBool(0)));
-  ASSERT_TRUE(writer.BeginById(12));
-  ASSERT_TRUE(writer.AddValue(XiValue::InitFromLong(4)));
   EXPECT_TRUE(writer.End(1));
 
   EXPECT_EQ(Written(writer.GetRoot()),
             "Form {\r\n"
             "  Visible( False )\r\n"
-            "  Align(  )\r\n"
             "  Filter( NULL )\r\n"
             "  Filter( 1 + 2 )\r\n"
             "  NULL\r\n"
             "}\r\n");
+}
+
+TEST_F(XiResOutputTextForm, KeywordWithoutANameIsRefusedWithCode101) {
+  XiResNodeWriter writer(root);
+  ASSERT_TRUE(writer.BeginById(1));
+  ASSERT_TRUE(writer.BeginById(12));
+  ASSERT_TRUE(writer.AddValue(XiValue::InitFromLong(4)));
+  EXPECT_TRUE(writer.End(1));
+
+  XiResOutputText output(new XiResOutputTextImp(file.Path().c_str(), sink, XiResOutputTextImp::kCreate));
+  EXPECT_FALSE(writer.GetRoot()->Write(XiResOutput(output.Get()), false, false));
+  output.Clear();
+  EXPECT_EQ(file.Read().find("Align"), std::string::npos);
+  ASSERT_EQ(sink->EntryCount(), 1);
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_STREQ(sink->GetMessage().GetText(), "Keyword 4 of Align has no name.");
 }
 
 TEST_F(XiResOutputTextForm, BuilderCommentAndHintsComeFirstAndUnindented) {
