@@ -7,13 +7,11 @@
 // writing that again must give the same bytes. Nothing may crash, hang or
 // leak, whatever the bytes; messages go to error groups dropped after each input.
 #include "core/XiErrorGroup.h"
+#include "fuzz/FuzzSchema.h"
 #include "resources/XiResBinaryStream.h"
 #include "resources/XiResOutputBinary.h"
-#include "resources/XiResSchema.h"
-#include "resources/XiResVariableContext.h"
 #include "resources/XiResource.h"
 #include "resources/tests/BinaryFormTestSupport.h"
-#include "script/XiExprStartup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,53 +20,25 @@
 namespace {
 
 using namespace binarytest;
-
-XiResProperty Simple(const char* name, int32_t id, XiResKind kind) {
-  return XiResProperty(new XiResPropertyImp(name, id, kind));
-}
+using namespace fuzzschema;
 
 //! Root { Title(1) Width(2) Height(3) Visible(4) Ratio(5) Align(6) Value(7)
 //! Name(8) Data(9) Flag(10) Group(11) { Title Group2(12) { Width } } } and
 //! Actions(1043) { Call(1045) Beep(20) }, found from any composite.
-XiResCompositeProperty MakeSchema(XiResCompositeProperty& actions) {
-  const XiResCompositeProperty root(new XiResCompositePropertyImp("Root", -1));
-  const XiResCompositeProperty group(new XiResCompositePropertyImp("Group", 11));
-  const XiResCompositeProperty inner(new XiResCompositePropertyImp("Group2", 12));
-  actions = XiResCompositeProperty(new XiResCompositePropertyImp("Actions", 1043));
-  const XiResKeywordProperty align(new XiResKeywordPropertyImp("Align", 6));
-  (void)align->AddKeyword(XiResKeyword(new XiResKeywordImp("Left", 1)));
-  (void)root->AddChild(Simple("Title", 1, XiResKind::String), false);
-  (void)root->AddChild(Simple("Width", 2, XiResKind::Long), false);
-  (void)root->AddChild(Simple("Height", 3, XiResKind::Short), false);
-  (void)root->AddChild(Simple("Visible", 4, XiResKind::Bool), false);
-  (void)root->AddChild(Simple("Ratio", 5, XiResKind::Double), false);
-  (void)root->AddChild(align, false);
-  (void)root->AddChild(Simple("Value", 7, XiResKind::Expression), false);
-  (void)root->AddChild(Simple("Name", 8, XiResKind::Name), false);
-  (void)root->AddChild(Simple("Data", 9, XiResKind::Binary), false);
-  (void)root->AddChild(Simple("Flag", 10, XiResKind::TextOnly), false);
-  (void)group->AddChild(Simple("Title", 1, XiResKind::String), false);
-  (void)inner->AddChild(Simple("Width", 2, XiResKind::Long), false);
-  (void)group->AddChild(inner, false);
-  (void)root->AddChild(group, false);
-  (void)actions->AddChild(Simple("Call", 1045, XiResKind::Expression), false);
-  (void)actions->AddChild(Simple("Beep", 20, XiResKind::Short), false);
-  return root;
-}
-
-struct Setup {
+struct Setup : ActionScope {
   Setup() {
-    InstallExprNodeMakers();
-    root = MakeSchema(actions);
-    scope = XiResVariableContext(new XiResVariableContextImp());
-    scope->SetActionsDefinition(actions);
-    plain = XiResBaseProperty(new XiResCompositePropertyImp());
+    AddEveryKind(root, 1);
+    (void)group->AddChild(Simple("Title", 1, XiResKind::String), false);
+    (void)inner->AddChild(Simple("Width", 2, XiResKind::Long), false);
+    (void)group->AddChild(inner, false);
+    (void)root->AddChild(group, false);
+    (void)actions->AddChild(Simple("Beep", 20, XiResKind::Short), false);
   }
 
-  XiResCompositeProperty root;
-  XiResCompositeProperty actions;
-  XiResVariableContext scope;
-  XiResBaseProperty plain; //!< the root definition of reads without schema
+  XiResCompositeProperty root{new XiResCompositePropertyImp("Root", -1)};
+  XiResCompositeProperty group{new XiResCompositePropertyImp("Group", 11)};
+  XiResCompositeProperty inner{new XiResCompositePropertyImp("Group2", 12)};
+  XiResBaseProperty plain{new XiResCompositePropertyImp()}; //!< the root definition of reads without schema
 };
 
 XiResource Read(const std::vector<uint8_t>& chain, const XiResBaseProperty& rootDefinition,

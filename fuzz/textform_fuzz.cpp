@@ -6,12 +6,10 @@
 // dropped after each input.
 #include "core/XiErrorGroup.h"
 #include "core/XiString.h"
+#include "fuzz/FuzzSchema.h"
 #include "resources/XiResFileStream.h"
 #include "resources/XiResParse.h"
-#include "resources/XiResSchema.h"
-#include "resources/XiResVariableContext.h"
 #include "resources/XiResource.h"
-#include "script/XiExprStartup.h"
 
 #include <QByteArray>
 
@@ -20,51 +18,24 @@
 
 namespace {
 
-XiResProperty Simple(const char* name, int32_t id, XiResKind kind) {
-  return XiResProperty(new XiResPropertyImp(name, id, kind));
-}
+using namespace fuzzschema;
 
 //! Root { Window { Title Width Height Visible Ratio Align Value Name Data Flag
 //! Window Actions } Width Actions { Call Width } }; Window may hold itself.
-XiResCompositeProperty MakeSchema(XiResCompositeProperty& actions) {
-  const XiResCompositeProperty root(new XiResCompositePropertyImp("Root", -1));
-  const XiResCompositeProperty window(new XiResCompositePropertyImp("Window", 10));
-  actions = XiResCompositeProperty(new XiResCompositePropertyImp("Actions", 1043));
-  const XiResKeywordProperty align(new XiResKeywordPropertyImp("Align", 16));
-  (void)align->AddKeyword(XiResKeyword(new XiResKeywordImp("Left", 1)));
-  (void)align->AddKeyword(XiResKeyword(new XiResKeywordImp("Right", 2)));
-  (void)window->AddChild(Simple("Title", 11, XiResKind::String), false);
-  (void)window->AddChild(Simple("Width", 12, XiResKind::Long), false);
-  (void)window->AddChild(Simple("Height", 13, XiResKind::Short), false);
-  (void)window->AddChild(Simple("Visible", 14, XiResKind::Bool), false);
-  (void)window->AddChild(Simple("Ratio", 15, XiResKind::Double), false);
-  (void)window->AddChild(align, false);
-  (void)window->AddChild(Simple("Value", 17, XiResKind::Expression), false);
-  (void)window->AddChild(Simple("Name", 18, XiResKind::Name), false);
-  (void)window->AddChild(Simple("Data", 19, XiResKind::Binary), false);
-  (void)window->AddChild(Simple("Flag", 20, XiResKind::TextOnly), false);
-  // The schema lives for the whole run, so the cycle is never torn down.
-  (void)window->AddChild(window, false);
-  (void)window->AddChild(actions, false);
-  (void)actions->AddChild(Simple("Call", 1045, XiResKind::Expression), false);
-  (void)actions->AddChild(Simple("Width", 12, XiResKind::Long), false);
-  (void)root->AddChild(window, false);
-  (void)root->AddChild(Simple("Width", 12, XiResKind::Long), false);
-  (void)root->AddChild(actions, false);
-  return root;
-}
-
-struct Setup {
+struct Setup : ActionScope {
   Setup() {
-    InstallExprNodeMakers();
-    root = MakeSchema(actions);
-    scope = XiResVariableContext(new XiResVariableContextImp());
-    scope->SetActionsDefinition(actions);
+    AddEveryKind(window, 11);
+    // The schema lives for the whole run, so the cycle is never torn down.
+    (void)window->AddChild(window, false);
+    (void)window->AddChild(actions, false);
+    (void)actions->AddChild(Simple("Width", 12, XiResKind::Long), false);
+    (void)root->AddChild(window, false);
+    (void)root->AddChild(Simple("Width", 12, XiResKind::Long), false);
+    (void)root->AddChild(actions, false);
   }
 
-  XiResCompositeProperty root;
-  XiResCompositeProperty actions;
-  XiResVariableContext scope;
+  XiResCompositeProperty root{new XiResCompositePropertyImp("Root", -1)};
+  XiResCompositeProperty window{new XiResCompositePropertyImp("Window", 10)};
 };
 
 } // namespace

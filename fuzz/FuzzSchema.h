@@ -1,0 +1,49 @@
+// What the fuzz targets share: the schema pieces their inputs are read
+// against and the scope that holds the actions definition.
+#pragma once
+
+#include "resources/XiResSchema.h"
+#include "resources/XiResVariableContext.h"
+#include "script/XiExprStartup.h"
+
+#include <cstdint>
+
+namespace fuzzschema {
+
+inline XiResProperty Simple(const char* name, int32_t id, XiResKind kind) {
+  return XiResProperty(new XiResPropertyImp(name, id, kind));
+}
+
+//! Adds one property of every value kind to the composite, with consecutive
+//! ids from firstId: Title Width Height Visible Ratio Align(Left, Right)
+//! Value Name Data Flag.
+inline void AddEveryKind(const XiResCompositeProperty& composite, int32_t firstId) {
+  const XiResKeywordProperty align(new XiResKeywordPropertyImp("Align", firstId + 5));
+  (void)align->AddKeyword(XiResKeyword(new XiResKeywordImp("Left", 1)));
+  (void)align->AddKeyword(XiResKeyword(new XiResKeywordImp("Right", 2)));
+  (void)composite->AddChild(Simple("Title", firstId, XiResKind::String), false);
+  (void)composite->AddChild(Simple("Width", firstId + 1, XiResKind::Long), false);
+  (void)composite->AddChild(Simple("Height", firstId + 2, XiResKind::Short), false);
+  (void)composite->AddChild(Simple("Visible", firstId + 3, XiResKind::Bool), false);
+  (void)composite->AddChild(Simple("Ratio", firstId + 4, XiResKind::Double), false);
+  (void)composite->AddChild(align, false);
+  (void)composite->AddChild(Simple("Value", firstId + 6, XiResKind::Expression), false);
+  (void)composite->AddChild(Simple("Name", firstId + 7, XiResKind::Name), false);
+  (void)composite->AddChild(Simple("Data", firstId + 8, XiResKind::Binary), false);
+  (void)composite->AddChild(Simple("Flag", firstId + 9, XiResKind::TextOnly), false);
+}
+
+//! The expression node makers installed, an actions definition (1043) with a
+//! call statement (1045) and a scope that holds it.
+struct ActionScope {
+  ActionScope() {
+    InstallExprNodeMakers();
+    (void)actions->AddChild(Simple("Call", 1045, XiResKind::Expression), false);
+    scope->SetActionsDefinition(actions);
+  }
+
+  XiResCompositeProperty actions{new XiResCompositePropertyImp("Actions", 1043)};
+  XiResVariableContext scope{new XiResVariableContextImp()};
+};
+
+} // namespace fuzzschema
