@@ -106,7 +106,7 @@ class CallMessageTable : public XiStringTableBase {
 public:
   XiString Lookup(int32_t id) override {
     static const std::map<int32_t, const char*> texts = {
-        {642, "642 %s"},     {643, "643 %s %s"}, {650, "650 no element"}, {657, "657 %s"},
+        {642, "642 %s"},     {643, "643 %s %s"}, {650, "650 no element"}, {657, "657 %s"}, {663, "663 %s"},
         {706, "706 return value"}, {707, "707 %s"}, {709, "709 not converted"},
         {766, "766 %s"},     {769, "769 %s %s"}, {775, "775 %s %s"},    {776, "776 %s"},
     };
