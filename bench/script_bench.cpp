@@ -1,12 +1,16 @@
-// Script execution: a While loop of a million passes whose body holds a Break,
-// an increment and an If with an increment of its own,
+// Script execution, each against the same script as a Lua 5.4 chunk:
 //
-//   While { Break(i >= 1000000); Do(i += 1); If (i % 3 == 0) { Do(n += 1) } }
+//   loop   a While loop of a million passes whose body holds a Break, an
+//          increment and an If with an increment of its own,
+//            While { Break(i >= 1000000); Do(i += 1); If (i % 3 == 0) { Do(n += 1) } }
+//          and the same loop with its body inside a Group of its own, which
+//          shows what a group costs per pass when nothing in it changes;
+//   fib    Fib(20) by recursion: If (n < 2) Return(n); Return(Fib(n - 1) + Fib(n - 2));
+//   calls  100,000 plain calls of Inc(a): Return(a + 1) from a While loop.
 //
-// read from its node tree, bound once by the script name resolver and run once
-// per iteration, against the same loop as a Lua 5.4 chunk with local variables.
-//
-// Figures mean something only in a build without sanitizers.
+// Scripts are read from their node trees and bound once by the script name
+// resolver; each iteration runs them once. Figures mean something only in a
+// build without sanitizers.
 #include "core/XiExpr.h"
 #include "core/XiResScriptRuntime.h"
 #include "core/XiResVariableContext.h"
@@ -14,12 +18,16 @@
 #include "resources/XiResNodeWriter.h"
 #include "resources/XiResSchema.h"
 #include "resources/XiResource.h"
+#include "script/XiExprFunctionCall.h"
 #include "script/XiExprStartup.h"
 #include "script/XiResActionArgument.h"
 #include "script/XiResActionFlow.h"
 #include "script/XiResActionGroup.h"
 #include "script/XiResActionRegistry.h"
+#include "script/XiResCallAction.h"
 #include "script/XiResExprParser.h"
+#include "script/XiResFunctionDef.h"
+#include "script/XiResScriptHooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,9 +52,11 @@ XiExpr Binary(XiExprOperator op, const XiExpr& left, const XiExpr& right) {
   return XiExprFactory::MakeBinary(op, left, right);
 }
 
-XiResNode LoopScript() {
+XiResNode LoopScript(bool grouped) {
   XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
   (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
+  if (grouped)
+    (void)writer.Begin(XiResActionGroupImp::kId, XiResKind::Composite);
   (void)writer.Begin(XiResActionBreakImp::kId, XiResKind::Expression);
   (void)writer.SetExpression(Binary(XiExprOperator::GreaterOrEqual, Id("i"), Number(kPasses)));
   (void)writer.Begin(XiResActionDoImp::kId, XiResKind::Expression);
@@ -60,25 +70,41 @@ XiResNode LoopScript() {
   (void)writer.SetExpression(Binary(XiExprOperator::AddAssign, Id("n"), Number(1)));
   (void)writer.End(XiResActionIfImp::kThenId);
   (void)writer.End(XiResActionIfImp::kId);
+  if (grouped)
+    (void)writer.End(XiResActionGroupImp::kId);
   (void)writer.End(XiResActionWhileImp::kId);
   return writer.GetRoot();
 }
 
-void BM_WhileLoopWithIf(benchmark::State& state) {
+//! The node makers, the resolver, the statements and the calls of scripts.
+void InstallScriptRuntime() {
   InstallExprNodeMakers();
   XiResExprParserImp::InstallAsNameResolver();
+  XiExprGenericFunctionImp::Install();
+  InstallFunctionDefinitions();
   ClearActionMakers();
   RegisterActionMaker(XiResActionDoImp::kId, &XiResActionDoImp::Make);
   RegisterActionMaker(XiResActionBreakImp::kId, &XiResActionBreakImp::Make);
   RegisterActionMaker(XiResActionWhileImp::kId, &XiResActionWhileImp::Make);
   RegisterActionMaker(XiResActionIfImp::kId, &XiResActionIfImp::Make);
+  RegisterActionMaker(XiResActionGroupImp::kId, &XiResActionGroupImp::Make);
+  RegisterCallActions();
+}
+
+void RemoveScriptRuntime() {
+  ClearActionMakers();
+  SetNameResolverMaker(nullptr);
+}
+
+void RunLoop(benchmark::State& state, bool grouped) {
+  InstallScriptRuntime();
 
   const XiResVariableContext scope(new XiResVariableContextImp());
   const XiResVariable i(new LoopVariable("i"));
   const XiResVariable n(new LoopVariable("n"));
   (void)scope->AddVariable(i);
   (void)scope->AddVariable(n);
-  const XiResource reader(new XiResourceImp(LoopScript(), XiError(new XiErrorImp())));
+  const XiResource reader(new XiResourceImp(LoopScript(grouped), XiError(new XiErrorImp())));
   (void)reader->Next();
   const XiResAction loop = FindActionMaker(*reader, scope);
   if (!loop) {
@@ -94,40 +120,209 @@ void BM_WhileLoopWithIf(benchmark::State& state) {
   if (n->GetValue().AsLong() != kPasses / 3)
     state.SkipWithError("the loop counted wrongly");
   state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
-  ClearActionMakers();
-  SetNameResolverMaker(nullptr);
+  RemoveScriptRuntime();
 }
+
+void BM_WhileLoopWithIf(benchmark::State& state) { RunLoop(state, false); }
 BENCHMARK(BM_WhileLoopWithIf)->Unit(benchmark::kMillisecond);
 
+void BM_WhileLoopWithIfInAGroup(benchmark::State& state) { RunLoop(state, true); }
+BENCHMARK(BM_WhileLoopWithIfInAGroup)->Unit(benchmark::kMillisecond);
+
+// Functions ------------------------------------------------------------------------
+
+constexpr int32_t kFibArgument = 20;
+constexpr int32_t kFibResult = 6765;
+constexpr int32_t kCalls = 100000;
+
+using Fn = XiResFunctionDefBaseImp;
+
+//! A call by name with the argument expression named as given.
+XiExpr CallOf(const char* name, const char* argument, const XiExpr& expression) {
+  const XiResCompositeProperty schema(new XiResCompositePropertyImp(name, 0));
+  const XiResNode node = XiResNodeImp::Create(schema, 0, true);
+  const XiResProperty definition(new XiResPropertyImp(argument, 1, XiResKind::Expression));
+  (void)schema->AddChild(definition, false);
+  const XiResNode child = XiResNodeImp::Create(definition, 1, false);
+  (void)child->SetExpression(expression);
+  (void)node->AddChild(child, true);
+  return XiExprFactory::MakeCallByName(name, node, false);
+}
+
+void Name(XiResNodeWriter& writer, int32_t id, const char* name) {
+  (void)writer.Begin(id, XiResKind::Name);
+  (void)writer.AddValue(XiValue::InitFromText(name));
+}
+
+//! Opens a function of one LongInt argument with a LongInt result at its body.
+void OpenFunction(XiResNodeWriter& writer, const char* name, const char* argument) {
+  (void)writer.Begin(Fn::kId, XiResKind::Composite);
+  Name(writer, Fn::kNameId, name);
+  (void)writer.Begin(Fn::kArgumentId, XiResKind::Composite);
+  Name(writer, XiResArgumentImp::kNameId, argument);
+  Name(writer, XiResArgumentImp::kTypeNameId, "LongInt");
+  (void)writer.End(Fn::kArgumentId);
+  (void)writer.Begin(Fn::kResultTypeId, XiResKind::Composite);
+  Name(writer, Fn::kTypeNameId, "LongInt");
+  (void)writer.End(Fn::kResultTypeId);
+  (void)writer.Begin(Fn::kBodyId, XiResKind::Composite);
+}
+
+void CloseFunction(XiResNodeWriter& writer) {
+  (void)writer.End(Fn::kBodyId);
+  (void)writer.End(Fn::kId);
+}
+
+void Statement(XiResNodeWriter& writer, int32_t id, const XiExpr& expression) {
+  (void)writer.Begin(id, XiResKind::Expression);
+  (void)writer.SetExpression(expression);
+}
+
+XiResNode FibScript() {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  OpenFunction(writer, "Fib", "n");
+  (void)writer.Begin(XiResActionIfImp::kId, XiResKind::Composite);
+  Statement(writer, XiResActionIfImp::kConditionId, Binary(XiExprOperator::Less, Id("n"), Number(2)));
+  (void)writer.Begin(XiResActionIfImp::kThenId, XiResKind::Composite);
+  Statement(writer, XiResActionReturnImp::kId, Id("n"));
+  (void)writer.End(XiResActionIfImp::kThenId);
+  (void)writer.End(XiResActionIfImp::kId);
+  Statement(writer, XiResActionReturnImp::kId,
+            Binary(XiExprOperator::Add,
+                   CallOf("Fib", "n", Binary(XiExprOperator::Subtract, Id("n"), Number(1))),
+                   CallOf("Fib", "n", Binary(XiExprOperator::Subtract, Id("n"), Number(2)))));
+  CloseFunction(writer);
+  return writer.GetRoot();
+}
+
+XiResNode IncScript() {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  OpenFunction(writer, "Inc", "a");
+  Statement(writer, XiResActionReturnImp::kId, Binary(XiExprOperator::Add, Id("a"), Number(1)));
+  CloseFunction(writer);
+  return writer.GetRoot();
+}
+
+//! A root scope declaring LongInt, with the function of the script declared and bound in it.
+XiResVariableContext ScopeWithFunction(const XiResNode& script) {
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  (void)scope->AddType(XiValueTypeImp::InitNamed("LongInt", XiTypeCode::LongInt, 0));
+  const XiResource reader(new XiResourceImp(script, XiError(new XiErrorImp())));
+  (void)reader->Next();
+  const XiResScriptFunctionDef function(new XiResScriptFunctionDefImp(*reader, scope, XiValueType()));
+  (void)scope->AddFunction(function);
+  function->SetScopeParent(scope);
+  return scope;
+}
+
+void BM_FibonacciByRecursion(benchmark::State& state) {
+  InstallScriptRuntime();
+  const XiResVariableContext scope = ScopeWithFunction(FibScript());
+  const XiExpr call = XiResScriptHooks::BindByName(*CallOf("Fib", "n", Number(kFibArgument)), scope,
+                                                   XiExprErrorSink(new XiErrorImp()), XiExpr());
+  if (!call) {
+    state.SkipWithError("the call was not bound");
+    return;
+  }
+  int32_t answer = 0;
+  for (auto _ : state)
+    answer = call->Evaluate(*scope).AsLong();
+  if (answer != kFibResult)
+    state.SkipWithError("Fib computed wrongly");
+  RemoveScriptRuntime();
+}
+BENCHMARK(BM_FibonacciByRecursion)->Unit(benchmark::kMillisecond);
+
+void BM_PlainCalls(benchmark::State& state) {
+  InstallScriptRuntime();
+  const XiResVariableContext scope = ScopeWithFunction(IncScript());
+  const XiResVariable i(new LoopVariable("i"));
+  (void)scope->AddVariable(i);
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
+  Statement(writer, XiResActionBreakImp::kId, Binary(XiExprOperator::GreaterOrEqual, Id("i"), Number(kCalls)));
+  Statement(writer, XiResActionDoImp::kId,
+            Binary(XiExprOperator::Assign, Id("i"), CallOf("Inc", "a", Id("i"))));
+  (void)writer.End(XiResActionWhileImp::kId);
+  const XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(new XiErrorImp())));
+  (void)reader->Next();
+  const XiResAction loop = FindActionMaker(*reader, scope);
+  if (!loop) {
+    state.SkipWithError("the loop was not read");
+    return;
+  }
+  loop->Bind(*scope);
+  for (auto _ : state) {
+    i->SetValue(XiValue::InitFromLong(0));
+    benchmark::DoNotOptimize(loop->Execute(*scope, XiValue()));
+  }
+  if (i->GetValue().AsLong() != kCalls)
+    state.SkipWithError("the calls counted wrongly");
+  state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate);
+  RemoveScriptRuntime();
+}
+BENCHMARK(BM_PlainCalls)->Unit(benchmark::kMillisecond);
+
 #ifdef KR_HAVE_LUA
-void BM_WhileLoopWithIfLua(benchmark::State& state) {
+//! Runs the chunk once per iteration; false (reported) when the answer differs.
+void RunLua(benchmark::State& state, const char* source, lua_Integer expected) {
   lua_State* lua = luaL_newstate();
   luaL_openlibs(lua);
-  const char* source = "local i, n = 0, 0\n"
-                       "while true do\n"
-                       "  if i >= 1000000 then break end\n"
-                       "  i = i + 1\n"
-                       "  if i % 3 == 0 then n = n + 1 end\n"
-                       "end\n"
-                       "return n\n";
   if (luaL_loadstring(lua, source) != LUA_OK) {
     state.SkipWithError(lua_tostring(lua, -1));
     lua_close(lua);
     return;
   }
-  lua_Integer counted = 0;
+  lua_Integer answer = 0;
   for (auto _ : state) {
     lua_pushvalue(lua, -1);
     lua_call(lua, 0, 1);
-    counted = lua_tointeger(lua, -1);
+    answer = lua_tointeger(lua, -1);
     lua_pop(lua, 1);
   }
-  if (counted != kPasses / 3)
-    state.SkipWithError("the loop counted wrongly");
-  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
+  if (answer != expected)
+    state.SkipWithError("the chunk computed wrongly");
   lua_close(lua);
 }
+
+void BM_WhileLoopWithIfLua(benchmark::State& state) {
+  RunLua(state,
+         "local i, n = 0, 0\n"
+         "while true do\n"
+         "  if i >= 1000000 then break end\n"
+         "  i = i + 1\n"
+         "  if i % 3 == 0 then n = n + 1 end\n"
+         "end\n"
+         "return n\n",
+         kPasses / 3);
+  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
+}
 BENCHMARK(BM_WhileLoopWithIfLua)->Unit(benchmark::kMillisecond);
+
+void BM_FibonacciByRecursionLua(benchmark::State& state) {
+  RunLua(state,
+         "local function fib(n)\n"
+         "  if n < 2 then return n end\n"
+         "  return fib(n - 1) + fib(n - 2)\n"
+         "end\n"
+         "return fib(20)\n",
+         kFibResult);
+}
+BENCHMARK(BM_FibonacciByRecursionLua)->Unit(benchmark::kMillisecond);
+
+void BM_PlainCallsLua(benchmark::State& state) {
+  RunLua(state,
+         "local function inc(a) return a + 1 end\n"
+         "local i = 0\n"
+         "while true do\n"
+         "  if i >= 100000 then break end\n"
+         "  i = inc(i)\n"
+         "end\n"
+         "return i\n",
+         kCalls);
+  state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PlainCallsLua)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -151,6 +151,8 @@ void XiExprBinaryImp::InstallClassQueries(const XiExprClassQueries& queries) {
   ClassQueries() = queries;
 }
 
+const XiExprClassQueries& XiExprBinaryImp::InstalledClassQueries() { return ClassQueries(); }
+
 // Typing ---------------------------------------------------------------------------
 
 bool XiExprBinaryImp::Check(const XiExprErrorSink& sink) {

@@ -14,9 +14,11 @@
 //   left_      left operand
 //   right_     right operand (for ".", the member name as an identifier node)
 //
-// The three units of the class: XiExprBinary.cpp (typing and tree
-// operations), XiExprBinaryText.cpp (text in every style) and
-// XiExprBinaryEvaluate.cpp (evaluation).
+// The units of the class: XiExprBinary.cpp (typing and tree operations),
+// XiExprBinaryText.cpp (text in every style), XiExprBinaryEvaluate.cpp
+// (evaluation of the value operators), XiExprBinaryAssign.cpp ("=" and
+// ValueAssign) and XiExprBinaryAccess.cpp ("[" and ".", and the variables
+// they denote).
 #pragma once
 
 #include "core/BlockPool.h"
@@ -38,6 +40,14 @@ struct XiExprClassQueries {
   XiValueType (*memberType)(const XiValueObjectDef& classDef, const XiString& name) = nullptr;
   //! True when `derived` is `base` or derives from it.
   bool (*isDerivedFrom)(const XiValueObjectDef& derived, const XiValueObjectDef& base) = nullptr;
+  //! True while the object runs its destructor: its members stay reachable
+  //! then, although it has no holder left. Without the query no object is.
+  bool (*isRunningDestructor)(const XiValueObjectImp& object) = nullptr;
+  //! A member the object's class declares but the object does not hold yet
+  //! (COM properties), made and added to the object on first use; empty when
+  //! the class declares none of the name. Without the query nothing is made.
+  XiExprVariable (*memberOnFirstUse)(const XiValueObjectDef& declaredClass, XiValueObjectImp& object,
+                                 const XiString& name) = nullptr;
 };
 
 class XiExprBinaryImp : public XiExprImp, public XiPooled<XiExprBinaryImp, 100> {
@@ -55,6 +65,7 @@ public:
   static void InstallMaker();
   //! The class queries of the member and assignment rules; a null query keeps its fallback.
   static void InstallClassQueries(const XiExprClassQueries& queries);
+  static const XiExprClassQueries& InstalledClassQueries();
 
   XiExprType GetTypeCode() const override { return typeCode_; }
   XiValueType GetType() const override { return type_; }
@@ -64,6 +75,14 @@ public:
   XiString BuildText(XiExprTextInfoImp& textInfo) override;
   //! True for "[" and ".".
   bool IsVariable() const override;
+  //! "[": a variable sharing the element's value object; "." with a member
+  //! name: the member variable. Empty for every other node and on failure.
+  XiExprVariable GetVariable(XiExprContextImp& context) override;
+  //! GetVariable; a member that cannot be found is reported (769) and answered
+  //! by a detached variable of the declared member type, so the assignment completes.
+  XiExprVariable GetAssignTarget(XiExprContextImp& context) override;
+  //! The object's member named by the right operand; empty when none.
+  XiExprVariable FindMemberVariable(XiValueObjectImp& object) const;
   bool RefersToScope(XiResVariableContextImp* scope) const override;
   bool RefersToScopeMember(XiResVariableContextImp* scope) const override;
   //! The larger answer of the two operands (0 < 1 < 2).
@@ -94,6 +113,11 @@ public:
   void EvaluateMultiply(XiExprContextImp& context, XiValue& result, bool assign);
   void EvaluateDivide(XiExprContextImp& context, XiValue& result, bool assign);
   void EvaluateComparison(XiExprContextImp& context, XiValue& result);
+  //! "=", ValueAssign, "[" and ".": the answer may replace the result handle.
+  void EvaluateAssign(XiExprContextImp& context, XiValue& result);
+  void EvaluateValueAssign(XiExprContextImp& context, XiValue& result);
+  void EvaluateIndex(XiExprContextImp& context, XiValue& result);
+  void EvaluateMember(XiExprContextImp& context, XiValue& result);
 
 private:
   //! The operands an arithmetic operator works on, read in the operator's order.
@@ -131,6 +155,12 @@ private:
   static void Store(XiValue& result, const XiValue& value, const Operands& operands);
   static void StoreLong(XiValue& result, int32_t number, const Operands& operands);
   static void StoreDouble(XiValue& result, double number, const Operands& operands);
+
+  // Assignment and access (XiExprBinaryAssign.cpp, XiExprBinaryAccess.cpp).
+  void AssignObject(XiExprContextImp& context, XiVariableImp& target, XiValue& result);
+  void EvaluateMemberCall(XiExprContextImp& context, XiValueObjectImp& object, XiValue& result);
+  XiString MemberName() const;
+  XiString LeftScriptText() const;
 
   XiExprType typeCode_ = XiExprType::Invalid;
   XiValueType type_;

@@ -1,6 +1,7 @@
 // The binary node's evaluation: arithmetic, shifts and bitwise operators,
 // comparisons, pattern matching, logical operators, date and time arithmetic
-// and the compound assignments that share the arithmetic.
+// and the compound assignments that share the arithmetic. The assignments,
+// the index and the member operator have units of their own.
 //
 // The node's type code, fixed by Check, chooses the arithmetic and the type of
 // the answer. Operands are read through the value readers, so a null operand
@@ -200,6 +201,10 @@ XiValue XiExprBinaryImp::Evaluate(XiExprContextImp& context) {
   case XiExprOperator::Exactly: EvaluateMatch(context, result); break;
   case XiExprOperator::And:
   case XiExprOperator::Or: EvaluateLogical(context, result); break;
+  case XiExprOperator::Assign: EvaluateAssign(context, result); break;
+  case XiExprOperator::ValueAssign: EvaluateValueAssign(context, result); break;
+  case XiExprOperator::Index: EvaluateIndex(context, result); break;
+  case XiExprOperator::Member: EvaluateMember(context, result); break;
   default: break;
   }
   return result;

@@ -1,0 +1,167 @@
+// Script functions as users write them: scripts in the text form with
+// functions, calls by named arguments, recursion, by-reference arguments,
+// assignments and indexing, and the errors such scripts meet at run time.
+#include "script/XiResCallAction.h"
+
+#include "script/XiResScriptVariable.h"
+#include "script/tests/ScriptTextSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace scripttext;
+using Texts = std::vector<std::string>;
+
+class CallScriptTest : public ScriptTextTest {
+protected:
+  //! A script variable of the root scope (arrays and texts, which Var does not declare).
+  void DeclareTyped(const char* name, const XiValueType& type) {
+    ASSERT_TRUE(root_->AddVariable(XiResScriptVariable(new XiResScriptVariableImp(name, type))));
+  }
+  XiValue Value(const char* name) const { return root_->FindVariable(name)->GetValue(); }
+};
+
+constexpr const char* kFib =
+    "Function { Name( Fib )\n"
+    "  Argument { Name( n ) Type( LongInt ) }\n"
+    "  Result { Type( LongInt ) }\n"
+    "  Body {\n"
+    "    If { Condition( n < 2 ) Then { Return( n ) } }\n"
+    "    Return( Fib { n( n - 1 ) } + Fib { n( n - 2 ) } )\n"
+    "  }\n"
+    "}\n";
+
+TEST_F(CallScriptTest, RecursiveFunctionFromText) {
+  const std::string script = std::string(kFib) + "Var( r )\nDo( r = Fib { n( 15 ) } )\n";
+  ASSERT_TRUE(RunScript(script.c_str())) << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ValueOf("r"), 610);
+  EXPECT_EQ(ActionMessages(), Texts());
+  EXPECT_EQ(XiResActionUserFunctionImp::CallDepth(), 0);
+}
+
+TEST_F(CallScriptTest, EveryActualIsEvaluatedBeforeAnyIsPassed) {
+  ASSERT_TRUE(RunScript("Function { Name( F )\n"
+                        "  Argument { Name( a ) Type( LongInt ) }\n"
+                        "  Argument { Name( b ) Type( LongInt ) }\n"
+                        "  Result { Type( LongInt ) }\n"
+                        "  Body { Return( a * 100 + b ) }\n"
+                        "}\n"
+                        "Var( r )\n"
+                        "Do( r = F { a( 1 ) b( F { a( 2 ) b( 3 ) } ) } )\n"))
+      << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ValueOf("r"), 1 * 100 + 203);
+}
+
+TEST_F(CallScriptTest, ByReferenceArgumentReachesTheCallersVariable) {
+  ASSERT_TRUE(RunScript("Function { Name( Bump )\n"
+                        "  Argument { Name( v ) Type( LongInt ) ByRef( TRUE ) }\n"
+                        "  Body { Do( v += 10 ) }\n"
+                        "}\n"
+                        "Var( x )\n"
+                        "Do( x = 1 )\n"
+                        "Do( Bump { v( x ) } )\n"
+                        "Do( Bump { v( x ) } )\n"))
+      << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ValueOf("x"), 21);
+}
+
+TEST_F(CallScriptTest, ByReferenceArgumentWithAConstantWorksOnACopy) {
+  // The constant is reported when the call is bound (663) and passed all the
+  // same; were the literal's own value shared, the second pass would start from 11.
+  (void)Load("Function { Name( Bump )\n"
+             "  Argument { Name( v ) Type( LongInt ) ByRef( TRUE ) }\n"
+             "  Result { Type( LongInt ) }\n"
+             "  Body { Do( v += 10 ) Return( v ) }\n"
+             "}\n"
+             "Var( first )\n"
+             "Var( second )\n"
+             "Var( i )\n"
+             "While {\n"
+             "  Break( i >= 2 )\n"
+             "  Do( i += 1 )\n"
+             "  If { Condition( i == 1 ) Then { Do( first = Bump { v( 1 ) } ) }\n"
+             "       Else { Do( second = Bump { v( 1 ) } ) } }\n"
+             "}\n");
+  EXPECT_EQ(ReadMessages(), (Texts{"101: 663 v", "101: 663 v"}));
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("first"), 11);
+  EXPECT_EQ(ValueOf("second"), 11);
+}
+
+TEST_F(CallScriptTest, EndlessRecursionIsAScriptErrorAndTheScriptGoesOn) {
+  ASSERT_TRUE(RunScript("Function { Name( Deeper )\n"
+                        "  Argument { Name( n ) Type( LongInt ) }\n"
+                        "  Result { Type( LongInt ) }\n"
+                        "  Body { Return( Deeper { n( n + 1 ) } ) }\n"
+                        "}\n"
+                        "Var( after )\n"
+                        "Do( Deeper { n( 0 ) } )\n"
+                        "Do( after = 5 )\n"));
+  ASSERT_FALSE(ActionMessages().empty());
+  EXPECT_EQ(ActionMessages().front().rfind("106: ", 0), 0u) << ActionMessages().front();
+  EXPECT_NE(ActionMessages().front().find("776 Deeper"), std::string::npos) << ActionMessages().front();
+  EXPECT_EQ(XiResActionUserFunctionImp::CallDepth(), 0);
+  EXPECT_EQ(ValueOf("after"), 5);
+}
+
+TEST_F(CallScriptTest, AssignmentsAndIndexingInAScript) {
+  DeclareTyped("arr", ArrayOf(XiTypeCode::LongInt, 3));
+  ASSERT_TRUE(RunScript("Var( i )\n"
+                        "While {\n"
+                        "  Break( i >= 3 )\n"
+                        "  Do( arr[i] = i * i )\n"
+                        "  Do( i += 1 )\n"
+                        "}\n"
+                        "Do( arr[2] += 1 )\n"
+                        "Do( ++arr[0] )\n"))
+      << ::testing::PrintToString(ReadMessages());
+  const XiValue arr = Value("arr");
+  EXPECT_EQ(arr->GetArrayElement(0).AsLong(), 1);
+  EXPECT_EQ(arr->GetArrayElement(1).AsLong(), 1);
+  EXPECT_EQ(arr->GetArrayElement(2).AsLong(), 5);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+// Bad input ---------------------------------------------------------------------------
+
+struct BadScriptCase {
+  const char* name;
+  const char* script;
+  Texts readMessages;   //!< reported while reading and binding
+  Texts actionMessages; //!< reported while running
+};
+
+class BadScriptTest : public CallScriptTest, public ::testing::WithParamInterface<BadScriptCase> {};
+
+TEST_P(BadScriptTest, IsReportedAndNothingCrashes) {
+  DeclareTyped("arr", ArrayOf(XiTypeCode::LongInt, 3));
+  const std::string script = std::string(kFib) + GetParam().script;
+  (void)Load(script.c_str());
+  (void)RunLoaded();
+  Texts read = ReadMessages();
+  EXPECT_EQ(read, GetParam().readMessages);
+  Texts run;
+  for (const std::string& message : ActionMessages())
+    run.push_back(message.substr(0, message.find(" (")));
+  EXPECT_EQ(run, GetParam().actionMessages);
+  EXPECT_EQ(XiResActionUserFunctionImp::CallDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadScriptTest,
+    ::testing::Values(
+        BadScriptCase{"UnknownFunction", "Do( Missing { n( 1 ) } )\n", {"101: 642 Missing"}, {}},
+        BadScriptCase{"UnknownArgumentName", "Do( Fib { m( 1 ) } )\n", {"101: 643 m Fib"}, {}},
+        BadScriptCase{"IndexOutside", "Do( arr[3] = 1 )\n", {}, {"106: 650 no element"}},
+        BadScriptCase{"DivisionByZeroInAFunction",
+                      "Function { Name( Div ) Argument { Name( d ) Type( LongInt ) }\n"
+                      "  Result { Type( LongInt ) } Body { Return( 10 % d ) } }\n"
+                      "Var( r )\nDo( r = Div { d( 0 ) } )\n",
+                      {}, {"106: 649 zero divisor"}}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
