@@ -1,6 +1,6 @@
 // Tree operations that every operator node shares: the dependency question
 // answered over both operands, and writing that stops at the first record the
-// output refuses.
+// output refuses; literals that have no record form write nothing.
 #include "script/XiExprBinary.h"
 #include "script/XiExprTernary.h"
 #include "script/XiExprUnary.h"
@@ -111,6 +111,19 @@ TEST_F(XiExprOperatorTree, WritingStopsAtTheFirstRefusedRecord) {
   CountingOutput all(7);
   EXPECT_TRUE(tree->Write(all));
   EXPECT_EQ(all.tags, "9833733");
+}
+
+TEST_F(XiExprOperatorTree, LiteralsWithoutARecordFormWriteNothing) {
+  XiValueType array = TypeOfCode(XiTypeCode::Array);
+  array->SetLength(2);
+  array->SetElementType(TypeOfCode(XiTypeCode::LongInt));
+  for (const XiValueType& type : {array, TypeOfCode(XiTypeCode::Object)}) {
+    const XiValue value = XiValue::InitOfType(type);
+    value->SetNull(false);
+    CountingOutput output(10);
+    EXPECT_FALSE(Literal(value)->Write(output)) << static_cast<int>(type->GetTypeCode());
+    EXPECT_EQ(output.tags, "") << static_cast<int>(type->GetTypeCode());
+  }
 }
 
 } // namespace
