@@ -1,6 +1,8 @@
 // Tokenising a generated 10 MB text of the resource form: names, numbers,
 // strings, operators, comments and a #define symbol in use, read once from a
 // string stream and once from a file. The figure to watch is bytes per second.
+// A last case expands one symbol whose body holds many thousands of tokens;
+// its time should grow in step with the body, not with its square.
 #include "resources/XiResFileStream.h"
 
 #include <benchmark/benchmark.h>
@@ -71,5 +73,20 @@ void BM_TokenizeFileStream(benchmark::State& state) {
   std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_TokenizeFileStream)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandLargeSymbol(benchmark::State& state) {
+  std::string text = "#define BIG";
+  for (int64_t index = 0; index < state.range(0); ++index)
+    text += " x";
+  text += "\nBIG\n";
+  const XiString source(text.c_str());
+  const XiError sink(new XiErrorImp);
+  for (auto _ : state) {
+    XiResStringStream stream(new XiResStringStreamImp(source, sink));
+    benchmark::DoNotOptimize(CountTokens(*stream));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExpandLargeSymbol)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -122,4 +122,24 @@ private:
 };
 
 using XiResToken = XiHandle<XiResTokenImp>;
-using XiResTokenList = XiTypedArray<XiResToken>;
+//! A list of tokens that doubles its block when full: a macro expansion can push
+//! many thousands of tokens, and growing by a fixed step would copy the whole
+//! list on every step.
+class XiResTokenList : public XiTypedArray<XiResToken> {
+public:
+  explicit XiResTokenList(int32_t initialSlots) : XiTypedArray<XiResToken>(initialSlots), initial_(step_) {}
+
+  void Append(const XiResToken& token) {
+    if (count_ > 0 && count_ == step_ && count_ <= INT32_MAX / 2)
+      (void)SetCapacity(count_ * 2); // a bigger block than the count is always accepted
+    XiTypedArray<XiResToken>::Append(token);
+  }
+  //! Releases every token and starts again from the first block size.
+  void RemoveAll() {
+    XiTypedArray<XiResToken>::RemoveAll();
+    step_ = initial_;
+  }
+
+private:
+  int32_t initial_;
+};

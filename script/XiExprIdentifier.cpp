@@ -2,6 +2,7 @@
 
 #include "core/XiArray.h"
 #include "core/XiResVariableContext.h"
+#include "script/XiResScriptHooks.h"
 
 XI_DEFINE_IDENTITY(XiExprIdentifierImp)
 
@@ -33,11 +34,11 @@ bool XiExprIdentifierImp::RefersToScopeMember(XiResVariableContextImp* scope) co
   if (!variable)
     return false;
   const XiValue value = variable->GetValue();
-  if (!value || value->GetTypeCode() != XiTypeCode::Object || !value->GetObjectValue())
+  if (!value || value->GetTypeCode() != XiTypeCode::Object)
     return false;
-  // Members of a script object are found by the script object class, which
-  // this layer does not have yet: until it does, no member is found.
-  return false;
+  const XiValueObject object = value->GetObjectValue();
+  // The member name after the first dot is taken whole, dots and all.
+  return object && XiResScriptHooks::FindMember(*object, XiString(dot + 1)).IsSet();
 }
 
 XiExpr XiExprIdentifierImp::Clone() const { return XiExpr(new XiExprIdentifierImp(name_)); }

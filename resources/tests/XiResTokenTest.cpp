@@ -58,6 +58,22 @@ TEST(XiResToken, ResetMakesItFreshAgain) {
   EXPECT_TRUE(token->GetValue().IsNullHandle());
 }
 
+TEST(XiResTokenList, DoublesItsBlockSoLongListsStayCheapToGrow) {
+  XiResTokenList list(10);
+  const XiResToken token(new XiResTokenImp);
+  for (int32_t index = 0; index < 1000; ++index)
+    list.Append(token);
+  ASSERT_EQ(list.Count(), 1000);
+  EXPECT_EQ(list.GrowthStep(), 1280); // 10, 20, 40, ... 1280: seven copies, not a hundred
+  EXPECT_EQ(token->ReferenceCount(), 1001);
+  for (int32_t index = 0; index < list.Count(); ++index)
+    EXPECT_EQ(list.SlotAt(index)->Get(), token.Get());
+  list.RemoveAll();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.GrowthStep(), 10);
+  EXPECT_EQ(token->ReferenceCount(), 1);
+}
+
 TEST(XiResToken, AnswersKindTestsForItsOwnClassOnly) {
   XiResToken token(new XiResTokenImp);
   EXPECT_TRUE(token->IsKindOf(XiResTokenImp::StaticClassId()));

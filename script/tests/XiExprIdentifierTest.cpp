@@ -3,6 +3,7 @@
 #include "core/XiArray.h"
 #include "core/XiExprTextInfo.h"
 #include "core/XiResVariableContext.h"
+#include "script/tests/ScriptRuntimeFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,31 @@ TEST(XiExprIdentifier, RefersToVariablesOfTheScope) {
         << c.name;
   EXPECT_FALSE(XiExprIdentifierImp::Make("a")->RefersToScopeMember(nullptr));
   EXPECT_FALSE(XiExprIdentifierImp::Make("a")->RefersToScope(scope.Get()));
+}
+
+TEST(XiExprIdentifier, RefersToMembersOfTheScopesObjects) {
+  scripttest::TestHooks hooks;
+  const XiHandle<scripttest::TestClass> order(new scripttest::TestClass("Order"));
+  order->AddMember("b", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt));
+  XiValueType objectType = XiValueTypeImp::InitOfCode(XiTypeCode::Object);
+  objectType->SetClass(XiValueObjectDef(order.Get()));
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResScriptVariable held(new XiResScriptVariableImp("o", objectType));
+  ASSERT_TRUE(held->GetValue()->GetObjectValue());
+  const XiResScriptVariable empty(new XiResScriptVariableImp("n", objectType));
+  empty->GetValue()->SetObjectValue(XiValueObject());
+  ASSERT_TRUE(scope->AddVariable(held));
+  ASSERT_TRUE(scope->AddVariable(empty));
+  ASSERT_TRUE(scope->AddVariable(XiResVariable(new ScopeVariable("a", XiTypeCode::LongInt))));
+  struct Case {
+    const char* name;
+    bool refers;
+  };
+  const Case cases[] = {
+      {"o.b", true}, {"O.B", true}, {"o.c", false}, {"o.b.c", false}, {"n.b", false}, {"a.b", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(XiExprIdentifierImp::Make(c.name)->RefersToScopeMember(scope.Get()), c.refers) << c.name;
 }
 
 TEST(XiExprIdentifier, ResolveNamesAsksTheParser) {

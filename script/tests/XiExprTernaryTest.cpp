@@ -2,11 +2,13 @@
 
 #include "core/XiError.h"
 #include "core/XiExprTextInfo.h"
+#include "core/XiStringTableList.h"
 #include "script/XiExprUnary.h"
 #include "script/tests/ExprTestNodes.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -90,12 +92,20 @@ TEST_F(XiExprTernaryTest, ConditionMustBeBoolean) {
   EXPECT_NE(sink->GetMessage().Find("639"), nullptr);
 }
 
+//! A message format that shows the arguments of message 640.
+class BranchText : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override { return id == 640 ? XiString("640:%s|%s") : XiString(); }
+};
+
 TEST_F(XiExprTernaryTest, BranchesWithoutCommonTypeAreReported) {
+  XiStringTableList::Catalogue().Add(std::make_unique<BranchText>());
   const XiError sink(new XiErrorImp());
   const XiExpr node = Conditional(Bool(true), DateLiteral(2024, 1, 2), TimeLiteral(1, 2, 3, 4));
   EXPECT_FALSE(node->Check(sink));
   EXPECT_EQ(sink->GetCode(), 1);
-  EXPECT_NE(sink->GetMessage().Find("640"), nullptr);
+  EXPECT_EQ(sink->GetMessage(), "640:Date|Time");
+  ClearStringTables();
 }
 
 TEST_F(XiExprTernaryTest, ReportsEvenWhenTheSinkHoldsAnError) {

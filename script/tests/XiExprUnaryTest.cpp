@@ -2,12 +2,14 @@
 
 #include "core/XiError.h"
 #include "core/XiExprTextInfo.h"
+#include "core/XiStringTableList.h"
 #include "script/XiExprIdentifier.h"
 #include "script/tests/ExprTestNodes.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -82,17 +84,23 @@ TEST_F(XiExprUnaryTest, TypeRule) {
   }
 }
 
+//! A message format that shows the arguments of message 637.
+class RejectionText : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override { return id == 637 ? XiString("637:%s|%s") : XiString(); }
+};
+
 TEST_F(XiExprUnaryTest, RejectedOperandIsReportedWithTypeAndOperator) {
+  XiStringTableList::Catalogue().Add(std::make_unique<RejectionText>());
   struct Case {
     O op;
     XiTypeCode operand;
-    const char* typeName;
-    const char* text;
+    const char* message;
   };
   const Case cases[] = {
-      {O::Not, XiTypeCode::LongInt, "LongInt", "!"},
-      {O::Complement, XiTypeCode::Double, "Double", "~"},
-      {O::Minus, XiTypeCode::VarString, "VarString", "-"},
+      {O::Not, XiTypeCode::LongInt, "637:LongInt|!"},
+      {O::Complement, XiTypeCode::Double, "637:Double|~"},
+      {O::Minus, XiTypeCode::VarString, "637:VarString|-"},
   };
   for (const Case& c : cases) {
     const XiError sink(new XiErrorImp());
@@ -100,10 +108,10 @@ TEST_F(XiExprUnaryTest, RejectedOperandIsReportedWithTypeAndOperator) {
     EXPECT_FALSE(sink.HasError());
     EXPECT_FALSE(node->Check(sink));
     EXPECT_EQ(sink->GetCode(), 1);
-    // Without a string table the catalogue names only the message number.
-    EXPECT_EQ(sink->GetMessage(), "String #637") << c.typeName << " " << c.text;
+    EXPECT_EQ(sink->GetMessage(), c.message);
     EXPECT_EQ(node->GetTypeCode(), T::Invalid);
   }
+  ClearStringTables();
 }
 
 TEST_F(XiExprUnaryTest, FailingOperandIsNotReportedAgain) {
