@@ -13,7 +13,8 @@
 //     arguments and copies its answer into the holder (converted to the
 //     holder's type); nothing is stored without a holder; the status is 0.
 // A missing or unusable argument, or one whose evaluation yields no value,
-// gives the action's neutral answer: null text, 0 or 0.0.
+// gives the action's neutral answer: null text, 0 or 0.0 (string length
+// leaves the holder as it is when the evaluation yields no value).
 //
 //   id    function      result     arguments (property id: role)
 //   1033  Substring     VarString  1007 text, 1031 first index, 1032 last index
