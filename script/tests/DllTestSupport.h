@@ -183,7 +183,10 @@ protected:
       if (!arguments[index])
         continue;
       const XiResDllFunctionArgumentDec declaration = function->GetArgumentDecAt(static_cast<int32_t>(index));
-      EXPECT_TRUE(declaration);
+      if (!declaration) {
+        ADD_FAILURE() << "more arguments than the function declares";
+        break;
+      }
       const XiResBaseProperty parameter = schema->FindChild(declaration->GetName(), nullptr);
       EXPECT_TRUE(parameter);
       const XiResNode child = XiResNodeImp::Create(parameter, parameter->GetPosition(), false);
