@@ -97,6 +97,37 @@ TEST_F(DllActionTest, CopySharesTheFunctionAndClonesTheArguments) {
   EXPECT_EQ(result.AsLong(), 42);
 }
 
+TEST_F(DllActionTest, CallNodeByParameterNamesMakesTheAction) {
+  // What a call by name does with a definition it found: the call node built
+  // against the schema, its required parameters checked, the action made.
+  const XiResCompositeProperty names(new XiResCompositePropertyImp("fx_add_long", 0));
+  const XiResNode given = XiResNodeImp::Create(names, 0, true);
+  int32_t id = 0;
+  for (const auto& [name, expression] : {std::pair{"b", Long(2)}, std::pair{"a", Long(40)}}) {
+    const XiResProperty definition(new XiResPropertyImp(name, ++id, XiResKind::Expression));
+    (void)names->AddChild(definition, false);
+    const XiResNode child = XiResNodeImp::Create(definition, id, false);
+    (void)child->SetExpression(expression);
+    (void)given->AddChild(child, true);
+  }
+  const XiError errors(new XiErrorImp());
+  const XiResNode call = BuildCallNode(*add_, given, XiExpr(), errors);
+  ASSERT_TRUE(call);
+  EXPECT_TRUE(call->CheckRequired(errors, XiResStream()));
+  EXPECT_FALSE(errors->HasError());
+  const XiResource reader(new XiResourceImp(call, errors));
+  const XiResAction action = add_->MakeCallAction(*reader, root_, XiResCallKind::Plain);
+  ASSERT_TRUE(action);
+  action->Bind(*root_);
+  const XiValue result = XiValue::InitNullOfType(TypeOfCode(XiTypeCode::LongInt), true);
+  (void)action->Execute(*root_, result);
+  EXPECT_EQ(result.AsLong(), 42);
+
+  // A call without a required argument fails the check.
+  const XiResNode partial = XiResNodeImp::Create(add_->GetCallSchema(), 0, true);
+  EXPECT_FALSE(partial->CheckRequired(errors, XiResStream()));
+}
+
 TEST_F(DllActionTest, ActionOfAnotherDefinitionCallsNothing) {
   const XiResNode call = XiResNodeImp::Create(add_->GetCallSchema(), 0, true);
   const XiResource reader(new XiResourceImp(call, readErrors_));
