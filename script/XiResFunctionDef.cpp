@@ -134,6 +134,11 @@ void XiResFunctionDefBaseImp::AddParameter(const XiString& name, int32_t id, boo
   (void)callSchema_->AddChild(MakeParameter(name, id, required), false);
 }
 
+void XiResFunctionDefBaseImp::AddRequiredParameter(const XiString& name) {
+  ++argumentCount_;
+  AddParameter(name, argumentCount_, true);
+}
+
 bool XiResFunctionDefBaseImp::ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope) {
   switch (reader.GetPropertyId()) {
   case kNameId: MakeCallSchema(reader.GetName()); return true;

@@ -125,6 +125,11 @@ protected:
   //! A new schema of the name, with the "this" parameter when one is counted.
   void MakeCallSchema(const XiString& name);
   void SetOutOfClass(bool flag) { outOfClass_ = flag ? 1 : 0; }
+  //! For definitions that read their result type in a form of their own.
+  void SetResultType(const XiValueType& type) { resultType_ = type; }
+  //! Counts one parameter more and enters it into the schema under the new
+  //! count, required; for definitions that keep no argument records.
+  void AddRequiredParameter(const XiString& name);
 
   //! Arguments in declaration order (for the call actions' clones).
   const XiTypedArray<XiResArgument>& Arguments() const { return arguments_; }
