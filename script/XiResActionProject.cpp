@@ -7,6 +7,8 @@
 #include "script/XiResActionResourceRead.h"
 #include "script/XiResActionResourceWrite.h"
 
+#include <iterator>
+
 XI_DEFINE_IDENTITY(XiResActionProjectOpenImp)
 XI_DEFINE_IDENTITY(XiResActionProjectCreateImp)
 XI_DEFINE_IDENTITY(XiResActionProjectCloseImp)
@@ -60,7 +62,7 @@ constexpr XiResActionMakerEntry PropertyRead() {
           &XiResActionPropertyReadImp::Make<Index>};
 }
 
-const XiResActionMakerEntry kMakers[] = {
+constexpr XiResActionMakerEntry kMakers[] = {
     {XiResActionProjectOpenImp::kId, &XiResActionProjectOpenImp::Make},
     {XiResActionProjectWriteResourceImp::kId, &XiResActionProjectWriteResourceImp::Make},
     {XiResActionWritePropertyImp::kId, &XiResActionWritePropertyImp::Make},
@@ -88,6 +90,17 @@ const XiResActionMakerEntry kMakers[] = {
     {XiResActionTextWriteImp::kId, &XiResActionTextWriteImp::Make},
     PropertyRead<10>(),
 };
+
+constexpr bool IsStrictlyAscending() {
+  for (size_t index = 1; index < std::size(kMakers); ++index) {
+    if (kMakers[index].id <= kMakers[index - 1].id)
+      return false;
+  }
+  return true;
+}
+
+// The registry's binary search finds only ids registered in ascending order.
+static_assert(IsStrictlyAscending(), "the project actions must be listed in ascending id order");
 
 } // namespace
 

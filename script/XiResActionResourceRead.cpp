@@ -4,14 +4,11 @@
 #include "script/XiResActionProjectAccess.h"
 #include "script/XiResActionProjectHandles.h"
 
+#include <iterator>
+
 XI_DEFINE_IDENTITY(XiResActionProjectReadResourceImp)
 XI_DEFINE_IDENTITY(XiResActionPropertyReadImp)
 XI_DEFINE_IDENTITY(XiResActionProjectReadDoneImp)
-
-const XiResActionPropertyReadImp::Registration XiResActionPropertyReadImp::kRegistrations[11] = {
-    {1815, kReadStep}, {1816, 4}, {1817, 5}, {1818, 6},  {1819, 8},  {1820, 7},
-    {1821, 3},         {1859, 2}, {1860, kReadValueAsText}, {1861, 9}, {1904, kReadAnyKind},
-};
 
 namespace {
 

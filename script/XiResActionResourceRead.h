@@ -55,7 +55,11 @@ public:
     int32_t id;
     int32_t kind;
   };
-  static const Registration kRegistrations[11];
+  static constexpr Registration kRegistrations[] = {
+      {1815, kReadStep}, {1816, 4}, {1817, 5}, {1818, 6}, {1819, 8},
+      {1820, 7},         {1821, 3}, {1859, 2}, {1860, kReadValueAsText},
+      {1861, 9},         {1904, kReadAnyKind},
+  };
 
   //! A read of the requested kind; its result type follows from the kind.
   explicit XiResActionPropertyReadImp(int32_t kind);

@@ -85,6 +85,15 @@ TEST_F(XiResActionResourceWriteTest, PropertyIsBegunByNameOrByIdAndTakesItsValue
   EXPECT_EQ(Last()->GetValue().AsLong(), 2);
 }
 
+TEST_F(XiResActionResourceWriteTest, ValueOfTheWrongKindFailsAndLeavesTheElementBegun) {
+  EXPECT_FALSE(RunNode(Property(writer_).Arg(kPropertyName, Text("Mode")).Arg(kValue, Text("Huge"))));
+  ASSERT_EQ(Root()->ChildCount(), 1);
+  EXPECT_EQ(Last()->GetDefinition()->GetId(), FormDefinition::kMode);
+  EXPECT_FALSE(RunNode(Property(writer_).Arg(kPropertyName, Text("Panel")).Arg(kValue, Long(1))));
+  // The failures leave nothing behind that fails the next write.
+  EXPECT_TRUE(RunNode(Property(writer_).Arg(kPropertyName, Text("Width")).Arg(kValue, Long(2))));
+}
+
 TEST_F(XiResActionResourceWriteTest, GivenKindMakesAnUnnamedDefinition) {
   const struct {
     int32_t kind;
