@@ -153,7 +153,6 @@ protected:
     ActionTest::SetUp();
     XiStringTableList::Catalogue().Add(std::make_unique<ProjectMessageTable>());
     RegisterProjectActions();
-    XiErrorImp::SetGlobalSink(XiError());
   }
   void TearDown() override {
     CloseLeftOpen();
