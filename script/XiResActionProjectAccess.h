@@ -1,0 +1,58 @@
+// The project operations that the script project actions use, in one place.
+//
+// Opening a project by name, adding a resource entry and writing a resource's
+// tree belong to the project object. The actions reach them only through the
+// functions here; each answers whether the project object offers the
+// operation (Can...), so that the actions fail cleanly, with a message, where
+// it does not.
+#pragma once
+
+#include "core/XiError.h"
+#include "core/XiString.h"
+#include "resources/XiResNode.h"
+#include "resources/XiResProject.h"
+#include "resources/XiResSchema.h"
+#include "resources/XiResource.h"
+
+#include <cstdint>
+
+//! The two forms a created project keeps its resources in.
+enum class XiResProjectForm : int32_t {
+  Text = 0,   //!< a ".krp" descriptor and one text file per resource
+  Binary = 1, //!< everything in one block container
+};
+
+//! Opens the project of the name: without an extension the binary form is
+//! tried first, then the text form. Errors go to the sink (message 671 when
+//! nothing could be opened, 999 for another version than the expected one).
+XiResProject OpenNamedProject(const XiString& name, const XiError& sink,
+                              const XiString& expectedVersion, bool writable);
+bool CanOpenNamedProjects();
+
+//! Creates a new, writable project at the path; errors go to the sink.
+XiResProject CreateNamedProject(const XiString& path, const XiError& sink,
+                                const XiString& includePath, const XiString& scriptDefinition,
+                                const XiString& version, XiResProjectForm form);
+
+//! Adds a resource entry (messages 754, 665 and 603 into the project's sink).
+bool AddProjectResource(XiResProjectImp& project, const XiString& name, const XiString& fileName,
+                        const XiString& definitionName, bool stringResource);
+bool CanAddProjectResources();
+
+//! The definition recorded for the resource; empty, without a message, when
+//! the project has no resource of that name.
+XiResBaseProperty ProjectResourceDefinition(const XiResProjectImp& project, const XiString& name);
+
+//! A reader standing on the root of the resource, with an error sink of its
+//! own; empty when the resource cannot be read (reported into the project's sink).
+XiResource OpenProjectResourceReader(XiResProjectImp& project, const XiString& name);
+
+//! Stores the tree as the resource's content, with the timestamp.
+bool WriteProjectResource(XiResProjectImp& project, const XiString& name, const XiResNode& root,
+                          const XiString& timestamp);
+bool CanWriteProjectResources();
+
+//! True when the file opens as a binary project and its container's
+//! descriptor chain, resource chains and free list are sound. Nothing is
+//! reported but failures to read the file, to a sink of the check's own.
+bool VerifyBinaryProject(const XiString& path);
