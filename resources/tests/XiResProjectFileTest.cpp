@@ -406,3 +406,176 @@ TEST_F(XiResProjectFileTest, BitmapOfAnImpossibleSizeAllocatesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A script definition: the version and one composite definition "Form" (60).
+XiResNode DefinitionTree(const char* version) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  if (version) {
+    (void)writer.Begin(18, XiResKind::String);
+    (void)writer.AddValue(XiValue::InitFromText(version));
+  }
+  (void)writer.Begin(1, XiResKind::Composite);
+  (void)writer.Begin(2, XiResKind::Name);
+  (void)writer.AddValue(XiValue::InitFromText("Form"));
+  (void)writer.Begin(3, XiResKind::Short);
+  (void)writer.AddValue(XiValue::InitFromShort(kFormId));
+  (void)writer.Begin(4, XiResKind::Keyword);
+  (void)writer.AddValue(XiValue::InitFromLong(10)); // composite
+  (void)writer.End(1);
+  return writer.GetRoot();
+}
+
+class XiResScriptDefinitionTest : public XiResProjectFileTest {
+protected:
+  // defs.krb holding "ScriptDefinition" and, with a table, a string table too.
+  void MakeDefinitions(const char* version, bool withTable) {
+    const XiResProject defs = Create("defs.krb");
+    ASSERT_TRUE(defs->AddResourceById(XiString("ScriptDefinition"), XiString(), 1, false,
+                                      XiString(), XiString()));
+    ASSERT_TRUE(defs->WriteResource(XiString("ScriptDefinition"), DefinitionTree(version),
+                                    XiString(), false));
+    if (withTable)
+      ASSERT_TRUE(defs->AddResourceById(XiString("Strings"), XiString(), 2, true, XiString(),
+                                        XiString()));
+    ASSERT_TRUE(defs->Save());
+  }
+
+  XiResProject CreateUsing(const char* definition, const char* expectedVersion = "") {
+    return XiResProject(new XiResProjectImp(XiString(Path("main.krb").c_str()), sink, XiString(),
+                                            XiString(definition), XiString(expectedVersion),
+                                            XiString("1.0"), 1));
+  }
+};
+
+TEST_F(XiResScriptDefinitionTest, BinaryDefinitionProjectFillsTheSchema) {
+  MakeDefinitions("1.0", false);
+  const XiResProject project = CreateUsing("defs.krb");
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  const XiResBaseProperty form = project->GetSchema()->FindChild(XiString("form"), nullptr);
+  ASSERT_TRUE(form.IsSet());
+  EXPECT_EQ(form->GetId(), kFormId);
+  EXPECT_EQ(form->GetKind(), XiResKind::Composite);
+  EXPECT_STREQ(project->GetScriptDefinitionVersion().GetText(), "1.0");
+  // A definition project holding only its definition is not kept.
+  EXPECT_FALSE(project->GetDefinitionProject().IsSet());
+  ASSERT_TRUE(project->AddResource(XiString("F"), XiString(), XiString("Form"), false, XiString(),
+                                   XiString()));
+  XiResBaseProperty definition;
+  ASSERT_TRUE(project->FindResourceDefinition(XiString("F"), definition));
+  EXPECT_EQ(definition->GetId(), kFormId);
+}
+
+TEST_F(XiResScriptDefinitionTest, VersionsAreChecked) {
+  const struct {
+    const char* version;
+    const char* expected;
+    const char* message;
+  } cases[] = {{"1.0", "2.0", "String #617"}, {nullptr, "", "String #616"}};
+  for (const auto& row : cases) {
+    sink->Clear();
+    MakeDefinitions(row.version, false);
+    const XiResProject project = CreateUsing("defs", row.expected);
+    EXPECT_EQ(sink->GetCode(), 101);
+    EXPECT_NE(sink->GetMessage().Find(row.message), nullptr) << sink->GetMessage().GetText();
+    // The definition is read all the same.
+    EXPECT_TRUE(project->GetSchema()->FindChild(XiString("Form"), nullptr).IsSet());
+  }
+}
+
+TEST_F(XiResScriptDefinitionTest, DefinitionProjectWithTablesIsKeptAndProbedPrivately) {
+  MakeDefinitions("1.0", true);
+  const XiResProject project = CreateUsing("defs");
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  ASSERT_TRUE(project->GetDefinitionProject().IsSet());
+  ASSERT_TRUE(project->AddResourceById(XiString("Local"), XiString(), 2, true, XiString(),
+                                       XiString()));
+  (void)sink->Report(101, XiString("earlier"));
+  XiString name;
+  bool table = false;
+  (void)project->OpenResourceAt(project->IndexOfResource(XiString("Local")), name, table);
+  // The lookup in the definition project missed; the earlier error stays.
+  ASSERT_EQ(sink->EntryCount(), 1);
+  EXPECT_EQ(FirstMessage(sink), "earlier");
+}
+
+TEST_F(XiResScriptDefinitionTest, MissingDefinitionSkipsTheRestOfTheDescriptor) {
+  {
+    const XiResProject project = CreateUsing("nothere");
+    EXPECT_FALSE(project->GetSchema()->FindChild(XiString("Form"), nullptr).IsSet());
+    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
+                                         XiString()));
+    sink->Clear();
+    ASSERT_TRUE(project->Save());
+  }
+  const XiResProject project = Open("main");
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_NE(sink->GetMessage().Find("Could not find script definition 'nothere'."), nullptr)
+      << sink->GetMessage().GetText();
+  EXPECT_EQ(project->GetResourceCount(), 0);
+}
+
+TEST_F(XiResProjectFileTest, TextDescriptorElements) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  WriteFile(Path("t.krp"), "IncludePath( \"sub; missing;\" )\n"
+                           "Resource {\n Name( Form1 )\n FileName( \"f.res\" )\n}\n"
+                           "Resource {\n Name( FORM1 )\n}\n"
+                           "StringResource {\n Name( Strings )\n}\n"
+                           "ApplicationName( \"app\" )\n");
+  const XiResProject project = Open("t.krp", true, "");
+  std::vector<std::string> messages;
+  for (int32_t index = 0; index < sink->EntryCount(); ++index)
+    messages.push_back(sink->EntryAt(index)->GetMessage().GetText());
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_NE(messages[0].find("Invalid directory name 'missing'."), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("Invalid directory name ''."), std::string::npos) << messages[1];
+  EXPECT_NE(messages[2].find("String #665"), std::string::npos) << messages[2];
+  EXPECT_EQ(sink->EntryAt(2)->GetCode(), 101);
+  EXPECT_STREQ(project->GetIncludePath().GetText(), "sub; missing;");
+  EXPECT_STREQ(project->GetApplicationName().GetText(), "app");
+  ASSERT_EQ(project->GetResourceCount(), 2);
+  XiResBaseProperty definition;
+  ASSERT_TRUE(project->FindResourceDefinition(XiString("form1"), definition));
+  EXPECT_STREQ(definition->GetName().GetText(), "dummy");
+  EXPECT_EQ(definition->GetId(), -1);
+  XiString fileName;
+  ASSERT_TRUE(project->FindResourceFileName(XiString("Form1"), fileName));
+  EXPECT_STREQ(fileName.GetText(), "f.res");
+  const int32_t strings = project->IndexOfResource(XiString("strings"));
+  ASSERT_GE(strings, 0);
+  EXPECT_TRUE(project->GetResources().At(strings).isStringTable);
+}
+
+TEST_F(XiResProjectFileTest, RemovingATextResourceDeletesItsFileOnlyWhenAsked) {
+  {
+    const XiResProject project = Create("t.krp", "1.0", 0);
+    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString("a.res"), 1, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->AddResourceById(XiString("B"), XiString("b.res"), 1, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->WriteResource(XiString("A"), LongTree(1), XiString(), false));
+    ASSERT_TRUE(project->WriteResource(XiString("B"), LongTree(2), XiString(), false));
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
+    EXPECT_TRUE(project->RemoveResource(XiString("a"), 0));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
+    EXPECT_TRUE(project->RemoveResource(XiString("b"), 1));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("b.res"))));
+    EXPECT_FALSE(sink.HasError());
+    ASSERT_TRUE(project->AddResourceById(XiString("C"), XiString("c.res"), 1, false, XiString(),
+                                         XiString()));
+    EXPECT_TRUE(project->RemoveResource(XiString("C"), 1)); // the file never existed
+    EXPECT_EQ(sink->GetCode(), 108);
+    sink->Clear();
+  }
+}
+
+TEST_F(XiResProjectFileTest, TextProjectIsNotTriedWhenTheTextFormIsRefused) {
+  WriteFile(Path("t.krp"), "ApplicationName( \"app\" )\n");
+  const XiResProject project = Open("t.krp", true, "", false);
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_NE(sink->GetMessage().Find("Binary resource is invalid"), nullptr)
+      << sink->GetMessage().GetText();
+}
+
+} // namespace
