@@ -1,6 +1,7 @@
 #include "resources/XiResProject.h"
 
 #include "core/XiErrorGroup.h"
+#include "core/XiDateTime.h"
 #include "core/XiPath.h"
 #include "core/XiStringTableList.h"
 #include "resources/XiResBinaryStream.h"
@@ -176,17 +177,19 @@ bool XiResProjectImp::CheckDirectoryList(const XiString& list) const {
 XiString XiResProjectImp::ProjectIncludePath() const {
   if (projectDirectory_.IsEmpty())
     return includePath_;
-  XiString result;
+  // Includes are looked up where a current project directory would find them:
+  // the project directory first, then the include directories relative to it.
+  XiString result = projectDirectory_;
   const char* text = includePath_.GetText();
   const int32_t length = includePath_.GetLength();
   for (int32_t start = 0; start < length;) {
     int32_t end = start;
     while (end < length && text[end] != ';')
       ++end;
-    if (!result.IsEmpty())
+    if (end > start) {
       result.AppendChar(';');
-    if (end > start)
       result.Append(ProjectPath(includePath_.Mid(start, end - 1)));
+    }
     start = end + 1;
   }
   return result;
@@ -429,6 +432,33 @@ void XiResProjectImp::GetResourceTableInfo(int32_t index, XiString& name, bool& 
   name = entry.name;
   isStringTable = entry.isStringTable != 0;
   timestamp = entry.timestamp;
+}
+
+XiString XiResProjectImp::GetResourceTimestamp(const XiString& name) {
+  const ResourceEntry* entry = resources_.Find(name);
+  return entry ? GetResourceTimestamp(*entry) : XiString();
+}
+
+XiString XiResProjectImp::GetResourceTimestamp(const ResourceEntry& entry) {
+  const bool shared = entry.isStringTable && definitionProject_.IsSet();
+  if (shared) {
+    const XiString timestamp = definitionProject_->GetResourceTimestamp(entry.name);
+    if (!timestamp.IsEmpty())
+      return timestamp;
+  }
+  if (binaryFile_.IsSet())
+    return entry.timestamp;
+  if (entry.fileName.IsEmpty())
+    return XiString();
+  XiString path = entry.directory;
+  path.Append(entry.fileName);
+  struct stat status {};
+  if (::stat(FindPathIgnoringCase(ProjectPath(path)).GetText(), &status) != 0)
+    return XiString();
+  if (status.st_mtime == 0)
+    return shared ? definitionProject_->GetResourceTimestamp(entry.name) : XiString();
+  const std::time_t seconds = status.st_mtime;
+  return XiDateTime::InitFromTime(&seconds)->ToCompactText();
 }
 
 // ---------------------------------------------------------------- bitmaps

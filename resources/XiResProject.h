@@ -206,6 +206,11 @@ public:
                                              XiString& generatedBy) const;
   void GetResourceTableInfo(int32_t index, XiString& name, bool& isStringTable,
                             XiString& timestamp) const;
+  //! The entry's timestamp: stored in a binary project, the file's change
+  //! time (17-digit compact text) in a text project; a string table may take
+  //! it from the definition project. Empty for no entry.
+  XiString GetResourceTimestamp(const XiString& name);
+  XiString GetResourceTimestamp(const ResourceEntry& entry);
   //! The resource list, for the descriptor's reader and writer.
   XiResResourceList& GetResources() { return resources_; }
   //! Appends to the files the project was read from or saved to.
@@ -302,7 +307,8 @@ private:
   void InsertEntry(std::unique_ptr<ResourceEntry> entry);
   //! The path of a file named relative to the project directory.
   XiString ProjectPath(const XiString& name) const;
-  //! The include path with relative directories taken from the project directory.
+  //! The search path of included files: the project directory, then the
+  //! include path with relative directories taken from the project directory.
   XiString ProjectIncludePath() const;
   //! Creates the project directory part by part; false after message 674.
   bool CreateProjectDirectory();

@@ -9,7 +9,7 @@
 #include "resources/XiResBinaryStream.h"
 #include "resources/XiResBuiltinSchemas.h"
 #include "resources/XiResDirectory.h"
-#include "resources/XiResFileStream.h"
+#include "resources/XiResProjectFileStream.h"
 #include "resources/XiResParse.h"
 #include "resources/XiResource.h"
 #include "resources/XiStringTable.h"
@@ -153,7 +153,7 @@ int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGrou
   projectDirectory_ = XiString(absolute.endsWith('/') ? absolute : absolute + '/');
   const XiError groupSink(&group);
   XiResCharStream file(
-      new XiResFileStreamImp(ProjectPath(fileName_), XiString(), groupSink, this, XiString()));
+      new XiResProjectFileStreamImp(ProjectPath(fileName_), ProjectIncludePath(), groupSink, *this));
   XiResStream parse(new XiResParseImp(file, groupSink, false));
   XiResource reader(new XiResourceImp(parse, ProjectFileSchema(), variables_, errorSink_, this,
                                       kCheckRequired, kReadAsRoot));

@@ -579,3 +579,36 @@ TEST_F(XiResProjectFileTest, TextProjectIsNotTriedWhenTheTextFormIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiResProjectFileTest, TimestampsComeFromTheEntryOrTheFile) {
+  MakeFormProject();
+  {
+    const XiResProject project = Open("p");
+    EXPECT_STREQ(project->GetResourceTimestamp(XiString("form1")).GetText(), "T1");
+    EXPECT_STREQ(project->GetResourceTimestamp(XiString("none")).GetText(), "");
+  }
+  const XiResProject text = Create("t.krp", "1.0", 0);
+  ASSERT_TRUE(text->AddResourceById(XiString("A"), XiString("a.res"), 1, false, XiString(),
+                                    XiString()));
+  EXPECT_STREQ(text->GetResourceTimestamp(XiString("A")).GetText(), ""); // no file yet
+  ASSERT_TRUE(text->WriteResource(XiString("A"), LongTree(1), XiString(), false));
+  const std::string stamp = text->GetResourceTimestamp(XiString("A")).GetText();
+  EXPECT_EQ(stamp.size(), 17u) << stamp;
+  EXPECT_EQ(stamp.substr(14), "000");
+}
+
+TEST_F(XiResProjectFileTest, IncludedDescriptorFilesAreListed) {
+  WriteFile(Path("t.krp"), "#include \"extra.inc\"\nVersion( \"1\" )\n");
+  WriteFile(Path("extra.inc"), "ApplicationName( \"app\" )\n");
+  const XiResProject project = Open("t.krp", true, "");
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  EXPECT_STREQ(project->GetApplicationName().GetText(), "app");
+  ASSERT_EQ(project->GetFiles().Count(), 2);
+  EXPECT_NE(std::string(project->GetFiles().SlotAt(0)->GetText()).find("extra.inc"),
+            std::string::npos);
+  EXPECT_STREQ(project->GetFiles().SlotAt(1)->GetText(), Path("t.krp").c_str());
+}
+
+} // namespace
