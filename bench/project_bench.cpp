@@ -117,6 +117,10 @@ void BM_OpenAndReadEveryResource(benchmark::State& state) {
       while (resource->Next())
         total += resource->GetPropertyId() == 12 ? resource->GetLong() : resource->GetString().GetLength();
     }
+    if (sink.HasError()) {
+      state.SkipWithError(sink->GetMessage().GetText());
+      break;
+    }
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(state.iterations() * kResources);

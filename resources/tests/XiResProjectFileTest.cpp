@@ -612,3 +612,19 @@ TEST_F(XiResProjectFileTest, IncludedDescriptorFilesAreListed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiResProjectFileTest, IncludePathIsAcceptedOnlyWhenEveryDirectoryExists) {
+  MakeFormProject();
+  ASSERT_TRUE(QDir(dir.path()).mkdir("lib"));
+  const XiResProject project = Open("p");
+  ASSERT_FALSE(project->IsModified());
+  EXPECT_FALSE(project->SetIncludePath(XiString((Path("lib") + ";" + Path("gone")).c_str())));
+  EXPECT_FALSE(project->IsModified());
+  EXPECT_TRUE(project->SetIncludePath(XiString(Path("lib").c_str())));
+  EXPECT_TRUE(project->IsModified());
+  EXPECT_STREQ(project->GetIncludePath().GetText(), Path("lib").c_str());
+}
+
+} // namespace
