@@ -33,10 +33,12 @@ XiResNode LongTree(int32_t value) {
   return writer.GetRoot();
 }
 
-// A resource tree with one string element of the text.
+// A resource tree with a long element, then a string element of the text.
 XiResNode TextTree(const std::string& text) {
   XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
-  EXPECT_TRUE(writer.Begin(kValueId, XiResKind::String));
+  EXPECT_TRUE(writer.Begin(kValueId, XiResKind::Long));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromLong(1)));
+  EXPECT_TRUE(writer.Begin(kValueId + 1, XiResKind::String));
   EXPECT_TRUE(writer.AddValue(XiValue::InitFromText(text.c_str())));
   return writer.GetRoot();
 }
@@ -217,15 +219,19 @@ TEST_F(XiResProjectFileTest, FailedWriteKeepsTheOldDataAndFreesThePartialChain) 
   MakeFormProject();
   const XiResProject project = Open("p");
   const int32_t offset = project->GetResources().At(0).offset;
-  const uint32_t sizeBefore = project->GetBinaryFile()->GetFileSize();
-  // A text longer than the binary form's 16-bit length is refused whole.
+  ASSERT_EQ(project->GetBinaryFile()->GetFreeHead(), XiResBinaryDataImp::kNone);
+  // A text longer than the binary form's 16-bit length is refused whole,
+  // after the long element before it has gone into a new chain.
   EXPECT_FALSE(project->WriteResource(XiString("Form1"), TextTree(std::string(32768, 'x')),
                                       XiString("T9"), false));
   EXPECT_EQ(sink->GetCode(), 101);
   EXPECT_EQ(project->GetResources().At(0).offset, offset);
   EXPECT_STREQ(project->GetResources().At(0).timestamp.GetText(), "T1");
   EXPECT_FALSE(project->IsModified());
-  EXPECT_EQ(project->GetBinaryFile()->GetFileSize(), sizeBefore);
+  // The partial chain went to the free list; the old one is intact.
+  EXPECT_NE(project->GetBinaryFile()->GetFreeHead(), XiResBinaryDataImp::kNone);
+  const uint32_t chains[] = {static_cast<uint32_t>(offset)};
+  EXPECT_TRUE(project->GetBinaryFile()->IsSound(chains));
   sink->Clear();
   EXPECT_EQ(FirstLong(project->GetResource(XiString("Form1"), 0, XiString(), false)), 7);
   // 32,767 bytes still fit.
