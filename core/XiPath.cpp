@@ -3,6 +3,10 @@
 #include "core/XiArray.h"
 
 #include <cstdint>
+#include <strings.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,4 +84,30 @@ XiString JoinPath(const XiString& path) {
   if (absolute && (joined.IsEmpty() || *joined.CharAt(0) != '/'))
     return XiString("/") + joined;
   return joined;
+}
+
+XiString FindPathIgnoringCase(const XiString& path) {
+  struct stat status {};
+  if (path.IsEmpty() || ::stat(path.GetText(), &status) == 0)
+    return path;
+  const char* text = path.GetText();
+  int32_t cut = path.GetLength();
+  while (cut > 0 && text[cut - 1] != '/' && text[cut - 1] != '\\')
+    --cut;
+  if (cut == path.GetLength())
+    return path;
+  const XiString directory = path.Mid(0, cut - 1);
+  const char* name = text + cut;
+  DIR* folder = ::opendir(directory.IsEmpty() ? "." : directory.GetText());
+  if (!folder)
+    return path;
+  XiString found = path;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (::strcasecmp(entry->d_name, name) == 0) {
+      found = directory + XiString(entry->d_name);
+      break;
+    }
+  }
+  ::closedir(folder);
+  return found;
 }

@@ -3,7 +3,8 @@
 //
 // Paths are Latin-1 byte strings in the Windows manner: "\" or "/" separate
 // components, and a drive prefix such as "D:" is an ordinary first component.
-// Both functions work on the text alone; they never touch the file system.
+// ToForwardSlashes and JoinPath work on the text alone; FindPathIgnoringCase
+// asks the file system.
 #pragma once
 
 #include "core/XiString.h"
@@ -17,3 +18,9 @@ XiString ToForwardSlashes(const XiString& path);
 //! an absolute path (one that begins with "/") comes out with exactly one
 //! leading "/".
 XiString JoinPath(const XiString& path);
+
+//! The path of an existing file: the path itself when it names one, else the
+//! first entry of its directory whose name equals the last component
+//! ignoring letter case (files of projects made where names ignore case);
+//! the path unchanged when neither exists.
+XiString FindPathIgnoringCase(const XiString& path);

@@ -123,6 +123,8 @@ public:
   //! The file's length as this object has seen and made it.
   uint32_t GetFileSize() const { return fileSize_; }
   const XiError& GetErrorSink() const { return sink_; }
+  //! Where failures are reported from now on.
+  void SetErrorSink(const XiError& sink) { sink_ = sink; }
 
 protected:
   //! The raw operations a subclass supplies over its storage.

@@ -1,5 +1,7 @@
 #include "resources/XiResProject.h"
 
+#include "core/XiErrorGroup.h"
+#include "core/XiDateTime.h"
 #include "core/XiPath.h"
 #include "core/XiStringTableList.h"
 #include "resources/XiResBinaryStream.h"
@@ -33,6 +35,7 @@ constexpr bool kCheckRequired = true;
 constexpr bool kReadAsRoot = true;
 
 XiResReadHook resourceReadHook = nullptr;
+bool defaultReaderOption = false;
 
 bool IsSeparator(char character) { return character == '/' || character == '\\'; }
 
@@ -62,6 +65,20 @@ void SetResourceReadHook(XiResReadHook hook) { resourceReadHook = hook; }
 
 XiResReadHook GetResourceReadHook() { return resourceReadHook; }
 
+void SetDefaultReaderOption(bool flag) { defaultReaderOption = flag; }
+
+XiResource ProbeResource(XiResProjectImp& project, const XiString& name, int32_t typeId,
+                         const XiError& sink) {
+  const XiError saved = project.GetErrorSink();
+  const XiError probe(new XiErrorGroupImp(0));
+  project.SetErrorSink(probe);
+  XiResource resource = project.GetResource(name, typeId, XiString(), false);
+  project.SetErrorSink(saved);
+  if (resource.IsSet())
+    (void)probe->ReportTo(sink); // what reading the resource met still counts
+  return resource;
+}
+
 void SplitPath(const XiString& path, XiString& directory, XiString& file) {
   const char* text = path.GetText();
   int32_t cut = path.GetLength();
@@ -75,7 +92,7 @@ void SplitPath(const XiString& path, XiString& directory, XiString& file) {
 
 XiResProjectImp::XiResProjectImp(const XiError& sink)
     : errorSink_(sink), schema_(new XiResCompositePropertyImp()),
-      variables_(new XiResVariableContextImp()) {}
+      variables_(new XiResVariableContextImp()), readerOption_(defaultReaderOption ? 1 : 0) {}
 
 XiResProjectImp::XiResProjectImp(const XiString& path, const XiError& sink,
                                  const XiString& includePath, const XiString& scriptDefinition,
@@ -101,17 +118,26 @@ XiResProjectImp::XiResProjectImp(const XiString& path, const XiError& sink,
   if (!CreateProjectDirectory())
     return;
   includePath_ = ToForwardSlashes(includePath_);
-  if (!DirectoriesExist(includePath_)) {
+  if (!CheckDirectoryList(includePath_)) {
     ReportMessage(kFileError, kMessageBadIncludePath, includePath_);
     includePath_ = XiString();
   }
+  (void)LoadScriptDefinition(scriptDefinition_);
   if (createFlag == kCreateContainer)
     binaryFile_ = XiResBinaryFile(new XiResBinaryFileImp(ProjectPath(fileName_),
                                                          XiResBinaryMode::Create, errorSink_,
                                                          writable_ != 0));
 }
 
-XiResProjectImp::~XiResProjectImp() = default;
+XiResProjectImp::~XiResProjectImp() {
+  if (modified_ && !errorSink_.HasError())
+    (void)Save(); // a failure stays in the sink; a destructor has no one else to tell
+}
+
+void XiResProjectImp::SetDescription(const XiString& description) {
+  description_ = description;
+  modified_ = 1;
+}
 
 bool XiResProjectImp::CreateProjectDirectory() {
   if (projectDirectory_.IsEmpty() || IsDirectory(projectDirectory_))
@@ -134,7 +160,7 @@ bool XiResProjectImp::CreateProjectDirectory() {
   return true;
 }
 
-bool XiResProjectImp::DirectoriesExist(const XiString& list) const {
+bool XiResProjectImp::CheckDirectoryList(const XiString& list) const {
   const char* text = list.GetText();
   const int32_t length = list.GetLength();
   for (int32_t start = 0; start < length;) {
@@ -146,6 +172,27 @@ bool XiResProjectImp::DirectoriesExist(const XiString& list) const {
     start = end + 1;
   }
   return true;
+}
+
+XiString XiResProjectImp::ProjectIncludePath() const {
+  if (projectDirectory_.IsEmpty())
+    return includePath_;
+  // Includes are looked up where a current project directory would find them:
+  // the project directory first, then the include directories relative to it.
+  XiString result = projectDirectory_;
+  const char* text = includePath_.GetText();
+  const int32_t length = includePath_.GetLength();
+  for (int32_t start = 0; start < length;) {
+    int32_t end = start;
+    while (end < length && text[end] != ';')
+      ++end;
+    if (end > start) {
+      result.AppendChar(';');
+      result.Append(ProjectPath(includePath_.Mid(start, end - 1)));
+    }
+    start = end + 1;
+  }
+  return result;
 }
 
 XiString XiResProjectImp::ProjectPath(const XiString& name) const {
@@ -268,10 +315,9 @@ XiResource XiResProjectImp::OpenResourceEntry(ResourceEntry& entry, bool readFla
   if (resourceReadHook)
     resourceReadHook();
   if (entry.isStringTable && definitionProject_.IsSet()) {
-    XiResource shared = definitionProject_->GetResource(entry.name, 0, XiString(), false);
+    XiResource shared = ProbeResource(*definitionProject_, entry.name, 0, errorSink_);
     if (shared.IsSet())
       return shared;
-    errorSink_->Clear();
   }
   // String tables keep their origins, for the message catalogue.
   const bool keepOrigins = readFlag || entry.isStringTable;
@@ -284,8 +330,8 @@ XiResource XiResProjectImp::OpenTextEntry(ResourceEntry& entry, bool keepOrigins
     return XiResource();
   XiString path = entry.directory;
   path.Append(entry.fileName);
-  XiResCharStream file(new XiResFileStreamImp(ProjectPath(path), includePath_, errorSink_, this,
-                                              entry.name));
+  XiResCharStream file(new XiResFileStreamImp(FindPathIgnoringCase(ProjectPath(path)),
+                                              ProjectIncludePath(), errorSink_, this, entry.name));
   XiResStream parse(new XiResParseImp(file, errorSink_, keepOrigins));
   if (errorSink_.HasError())
     return XiResource();
@@ -386,6 +432,33 @@ void XiResProjectImp::GetResourceTableInfo(int32_t index, XiString& name, bool& 
   name = entry.name;
   isStringTable = entry.isStringTable != 0;
   timestamp = entry.timestamp;
+}
+
+XiString XiResProjectImp::GetResourceTimestamp(const XiString& name) {
+  const ResourceEntry* entry = resources_.Find(name);
+  return entry ? GetResourceTimestamp(*entry) : XiString();
+}
+
+XiString XiResProjectImp::GetResourceTimestamp(const ResourceEntry& entry) {
+  const bool shared = entry.isStringTable && definitionProject_.IsSet();
+  if (shared) {
+    const XiString timestamp = definitionProject_->GetResourceTimestamp(entry.name);
+    if (!timestamp.IsEmpty())
+      return timestamp;
+  }
+  if (binaryFile_.IsSet())
+    return entry.timestamp;
+  if (entry.fileName.IsEmpty())
+    return XiString();
+  XiString path = entry.directory;
+  path.Append(entry.fileName);
+  struct stat status {};
+  if (::stat(FindPathIgnoringCase(ProjectPath(path)).GetText(), &status) != 0)
+    return XiString();
+  if (status.st_mtime == 0)
+    return shared ? definitionProject_->GetResourceTimestamp(entry.name) : XiString();
+  const std::time_t seconds = status.st_mtime;
+  return XiDateTime::InitFromTime(&seconds)->ToCompactText();
 }
 
 // ---------------------------------------------------------------- bitmaps

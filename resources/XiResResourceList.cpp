@@ -7,6 +7,18 @@ void XiResResourceList::Append(std::unique_ptr<ResourceEntry> entry) {
   entries_.push_back(std::move(entry));
 }
 
+void XiResResourceList::Insert(int32_t index, std::unique_ptr<ResourceEntry> entry) {
+  for (auto& [name, indexes] : byName_) {
+    for (int32_t& slot : indexes) {
+      if (slot >= index)
+        ++slot;
+    }
+  }
+  std::vector<int32_t>& indexes = byName_[entry->name];
+  indexes.insert(std::upper_bound(indexes.begin(), indexes.end(), index), index);
+  entries_.insert(entries_.begin() + index, std::move(entry));
+}
+
 void XiResResourceList::Unindex(int32_t index) {
   const auto found = byName_.find(At(index).name);
   if (found == byName_.end())

@@ -61,6 +61,9 @@ public:
 
   //! Takes the entry over and puts it last.
   void Append(std::unique_ptr<ResourceEntry> entry);
+  //! Takes the entry over and puts it at the index (at most the count);
+  //! later entries move down by one.
+  void Insert(int32_t index, std::unique_ptr<ResourceEntry> entry);
   //! Destroys the entry at the index; later entries move up by one.
   void RemoveAt(int32_t index);
   //! Gives the entry at the index a new name and keeps the index in step.

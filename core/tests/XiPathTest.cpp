@@ -1,6 +1,12 @@
 #include "core/XiPath.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -44,6 +50,40 @@ TEST(ToForwardSlashes, LeavesTheOriginalUnchanged) {
   const XiString shared(path);
   EXPECT_STREQ(ToForwardSlashes(shared).GetText(), "a/b");
   EXPECT_STREQ(path.GetText(), "a\\b");
+}
+
+TEST(FindPathIgnoringCase, FallsBackToAnEntryOfAnotherCase) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string root = dir.path().toStdString();
+  QFile file(QString::fromStdString(root + "/Forms.KRB"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const struct {
+    std::string path;
+    std::string expected;
+  } cases[] = {
+      {root + "/Forms.KRB", root + "/Forms.KRB"}, // the exact name is taken as it is
+      {root + "/forms.krb", root + "/Forms.KRB"},
+      {root + "/other.krb", root + "/other.krb"}, // nothing matches: unchanged
+      {root + "/nodir/forms.krb", root + "/nodir/forms.krb"},
+      {"", ""},
+  };
+  for (const auto& row : cases)
+    EXPECT_STREQ(FindPathIgnoringCase(XiString(row.path.c_str())).GetText(), row.expected.c_str())
+        << row.path;
+}
+
+TEST(FindPathIgnoringCase, BareNameIsLookedUpInTheCurrentDirectory) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  QFile file("App.krp");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_STREQ(FindPathIgnoringCase(XiString("APP.KRP")).GetText(), "App.krp");
+  ASSERT_TRUE(QDir::setCurrent(saved));
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+// Project files: opening a 5,000-resource binary project and reading every
+// resource, set against reading the same payloads as blobs from an SQLite
+// table and against one read of the whole file; 10,000 resource lookups by
+// name; and writing and saving 5,000 resources.
+#include "core/XiErrorGroup.h"
+#include "core/XiValue.h"
+#include "resources/XiResNodeWriter.h"
+#include "resources/XiResProject.h"
+#include "resources/XiResource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kResources = 5000;
+constexpr int32_t kLookups = 10000;
+constexpr int32_t kFormId = 60;
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+std::string FolderPath(const char* name) { return Folder().path().toStdString() + "/" + name; }
+
+XiString ResourceName(int32_t index) { return XiString(("Form" + std::to_string(index)).c_str()); }
+
+// The payload of one resource: a title and a size.
+std::string Title(int32_t index) { return "Resource number " + std::to_string(index) + " title"; }
+
+XiResNode Tree(int32_t index) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(2, XiResKind::String);
+  (void)writer.AddValue(XiValue::InitFromText(Title(index).c_str()));
+  (void)writer.Begin(12, XiResKind::Long);
+  (void)writer.AddValue(XiValue::InitFromLong(index));
+  return writer.GetRoot();
+}
+
+// Writes the project of kResources resources into the file; false on failure.
+bool WriteProject(const std::string& path) {
+  const XiError sink(new XiErrorGroupImp(0));
+  const XiResProject project(new XiResProjectImp(XiString(path.c_str()), sink, XiString(),
+                                                 XiString(), XiString(), XiString("1.0"), 1));
+  for (int32_t index = 0; index < kResources; ++index) {
+    const XiString name = ResourceName(index);
+    if (!project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()) ||
+        !project->WriteResource(name, Tree(index), XiString(), false))
+      return false;
+  }
+  return project->Save() && !sink.HasError();
+}
+
+const std::string& ProjectFile() {
+  static const std::string path = [] {
+    const std::string file = FolderPath("bench.krb");
+    return WriteProject(file) ? file : std::string();
+  }();
+  return path;
+}
+
+// The same payloads as rows (name, title blob, size) of an SQLite table.
+const std::string& SqliteFile() {
+  static const std::string path = [] {
+    const std::string file = FolderPath("bench.sqlite");
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+      return std::string();
+    sqlite3_exec(db, "CREATE TABLE resources(name TEXT PRIMARY KEY, title BLOB, size INTEGER);"
+                     "BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO resources VALUES(?, ?, ?)", -1, &insert, nullptr);
+    for (int32_t index = 0; index < kResources; ++index) {
+      const std::string title = Title(index);
+      sqlite3_bind_text(insert, 1, ResourceName(index).GetText(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_blob(insert, 2, title.data(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(insert, 3, index);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return file;
+  }();
+  return path;
+}
+
+XiResProject OpenProject(const XiError& sink) {
+  return XiResProject(new XiResProjectImp(XiString(ProjectFile().c_str()), sink, XiString(),
+                                          XiString("1.0"), XiResVariableContext(), false, false,
+                                          false));
+}
+
+void BM_OpenAndReadEveryResource(benchmark::State& state) {
+  if (ProjectFile().empty()) {
+    state.SkipWithError("project not written");
+    return;
+  }
+  for (auto _ : state) {
+    const XiError sink(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(sink);
+    int64_t total = 0;
+    for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
+      XiString name;
+      bool table = false;
+      const XiResource resource = project->OpenResourceAt(index, name, table);
+      while (resource->Next())
+        total += resource->GetPropertyId() == 12 ? resource->GetLong() : resource->GetString().GetLength();
+    }
+    if (sink.HasError()) {
+      state.SkipWithError(sink->GetMessage().GetText());
+      break;
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kResources);
+}
+BENCHMARK(BM_OpenAndReadEveryResource)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteReadEveryRow(benchmark::State& state) {
+  if (SqliteFile().empty()) {
+    state.SkipWithError("database not written");
+    return;
+  }
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(SqliteFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, title, size FROM resources", -1, &select, nullptr);
+    int64_t total = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      const XiString name(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+      const std::string title(static_cast<const char*>(sqlite3_column_blob(select, 1)),
+                              static_cast<size_t>(sqlite3_column_bytes(select, 1)));
+      total += name.GetLength() + static_cast<int64_t>(title.size()) + sqlite3_column_int(select, 2);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kResources);
+}
+BENCHMARK(BM_SqliteReadEveryRow)->Unit(benchmark::kMillisecond);
+
+void BM_ReadWholeFile(benchmark::State& state) {
+  if (ProjectFile().empty()) {
+    state.SkipWithError("project not written");
+    return;
+  }
+  for (auto _ : state) {
+    QFile file(QString::fromStdString(ProjectFile()));
+    (void)file.open(QIODevice::ReadOnly);
+    benchmark::DoNotOptimize(file.readAll());
+  }
+}
+BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond);
+
+void BM_GetResourceByName(benchmark::State& state) {
+  const XiError sink(new XiErrorGroupImp(0));
+  const XiResProject project = OpenProject(sink);
+  std::vector<XiString> names;
+  for (int32_t index = 0; index < kLookups; ++index)
+    names.push_back(XiString(("Main.FORM" + std::to_string((index * 7919) % kResources)).c_str()));
+  for (auto _ : state) {
+    int32_t found = 0;
+    for (const XiString& name : names)
+      found += project->GetResource(name, kFormId, XiString(), false).IsSet() ? 1 : 0;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_GetResourceByName)->Unit(benchmark::kMillisecond);
+
+void BM_WriteAndSave(benchmark::State& state) {
+  int32_t round = 0;
+  for (auto _ : state) {
+    const std::string file = FolderPath(("write" + std::to_string(round++ % 2) + ".krb").c_str());
+    if (!WriteProject(file))
+      state.SkipWithError("write failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kResources);
+}
+BENCHMARK(BM_WriteAndSave)->Unit(benchmark::kMillisecond);
+
+} // namespace
