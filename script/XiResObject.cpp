@@ -301,10 +301,17 @@ void XiResScriptObjectImp::CopyFrom(XiResScriptClassDefImp* classDef, const XiVa
     CopyWithConstructor(classDef, source, adoptClass);
     return;
   }
+  // The source is marked while its levels are copied, so that members that
+  // lead back to it (a cycle) are not copied again.
+  XiResScriptObjectImp* from = ScriptObjectOf(source);
+  const bool marked = from && from->GetBusyMarker() == 0;
+  if (marked)
+    from->SetBusyMarker(reinterpret_cast<uintptr_t>(this));
   CopyFrom(classDef->GetBaseClass(), source, false);
-  const XiResScriptObjectImp* from = ScriptObjectOf(source);
   if (from)
     CopyLevel(classDef, *from);
+  if (marked)
+    from->SetBusyMarker(0);
 }
 
 void XiResScriptObjectImp::CopyLevel(XiResScriptClassDefImp* level, const XiResScriptObjectImp& source) {
@@ -381,7 +388,9 @@ void XiResScriptObjectImp::AdjustHolders(bool add) {
 }
 
 void XiResScriptObjectImp::ReleaseHolder() {
-  if (!CountsHolders())
+  // An object without holders has been let go already: releasing it again
+  // must not run its destructor a second time.
+  if (!CountsHolders() || (holders_ <= 0 && !collecting_))
     return;
   const XiValueObject keep(this); // a destructor may drop the last handle
   if (!collecting_)

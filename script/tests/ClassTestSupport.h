@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/XiStringTableList.h"
+#include "script/XiExprBinary.h"
 #include "script/XiExprFunctionCall.h"
 #include "script/XiResActionValueAssign.h"
 #include "script/XiResArgument.h"
@@ -168,6 +169,12 @@ protected:
     ASSERT_TRUE(root_->AddType(XiValueTypeImp::InitNamed("LongInt", XiTypeCode::LongInt, 0)));
     for (const char* counter : {"built", "copied", "destroyed", "calls"})
       Declare(counter, 0);
+  }
+  void TearDown() override {
+    read_.clear();
+    XiResScriptHooks::Installed() = XiResScriptHooks::Table();
+    XiExprBinaryImp::InstallClassQueries(XiExprClassQueries());
+    ActionTest::TearDown();
   }
 
   //! Reads every class of the builder, in order, and binds them.
