@@ -26,6 +26,12 @@ XiResClassMaker FindClassMaker(int32_t id) {
   return nullptr;
 }
 
+//! Leaves the declaration the reader is inside of, as reading a class does.
+void SkipDeclaration(XiResNodeReader& reader) {
+  reader.SkipRest();
+  (void)reader.Next();
+}
+
 } // namespace
 
 // Classes ----------------------------------------------------------------------------------
@@ -121,12 +127,14 @@ XiResClassDef MakeBuiltInClass(XiResNodeReader& reader, const XiResVariableConte
   if (!reader.Next())
     return XiResClassDef();
   if (reader.GetPropertyId() != XiResBuiltInClassDefImp::kKindId) {
-    reader.SkipRest();
+    SkipDeclaration(reader);
     return XiResClassDef();
   }
   const XiResClassMaker maker = FindClassMaker(reader.GetShort());
-  if (!maker)
+  if (!maker) {
+    SkipDeclaration(reader); // not read as anything else
     return XiResClassDef();
+  }
   const XiResBuiltInClassDef classDef = maker(reader, scope);
   if (classDef && scope)
     (void)scope->AddClass(XiResClassDef(classDef.Get()));

@@ -103,6 +103,7 @@ private:
 void RegisterClassMaker(int32_t id, XiResClassMaker maker);
 void ClearClassMakers();
 //! The class of the declaration the reader is inside of: empty at its end,
-//! when its first child is not the kind (the declaration is skipped) or when
-//! no maker has the kind. The class enters the scope (a refusal is ignored).
+//! when its first child is not the kind or when no maker has the kind (the
+//! rest of the declaration is skipped, silently). The class enters the scope
+//! (a refusal is ignored).
 XiResClassDef MakeBuiltInClass(XiResNodeReader& reader, const XiResVariableContext& scope);
