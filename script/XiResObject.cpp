@@ -10,6 +10,8 @@
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptVariable.h"
 
+#include <algorithm>
+
 XI_DEFINE_IDENTITY(XiResScriptObjectImp)
 
 namespace {
@@ -108,6 +110,21 @@ XiString SourceParameterName(const XiResFunctionDefBaseImp& constructor) {
   return XiString();
 }
 
+//! Goes up whenever a member may have started to share an existing object:
+//! only then can an object that was proven to lie on no cycle come to lie on one.
+uint32_t& SharingEpoch() {
+  static uint32_t epoch = 1;
+  return epoch;
+}
+
+void NoteSharing() { ++SharingEpoch(); }
+
+//! Numbers the runs of the cycle proof, so its marks need no clearing.
+uint32_t NextProofRun() {
+  static uint32_t run = 0;
+  return ++run;
+}
+
 } // namespace
 
 XiResScriptObjectImp* AsScriptObject(const XiValueObjectImp* object) {
@@ -131,6 +148,8 @@ void ShareObjectValue(XiValueImp& target, const XiValueImp& source) {
     return;
   if (XiResScriptObjectImp* shared = AsScriptObject(next.Get()))
     shared->AddHolder();
+  if (next)
+    NoteSharing();
   target.SetObjectValue(next);
   // Released after the target holds the new object, so a destructor that
   // runs now sees the assignment done.
@@ -246,6 +265,7 @@ void XiResScriptObjectImp::AssignFrom(const XiValueImp& value) {
 }
 
 void XiResScriptObjectImp::CarryMembersOver(const XiResVariableContext& old) {
+  NoteSharing();
   for (int32_t index = 0; index < old->GetVariableCount(); ++index) {
     const XiResVariable before = old->GetVariableAt(index);
     if (!before)
@@ -403,6 +423,11 @@ void XiResScriptObjectImp::ReleaseHolder() {
     Destroy();
     return;
   }
+  // An object on no cycle is never collected by the check: its graph holds
+  // no reference to it. Once proven, the check is skipped until a member
+  // shares an object again, which keeps releasing linked objects linear.
+  if (acyclicEpoch_ == SharingEpoch())
+    return;
   collecting_ = 1;
   (void)Walk(XiResObjectWalk::Count);
   (void)Walk(XiResObjectWalk::ClearMarks);
@@ -412,8 +437,89 @@ void XiResScriptObjectImp::ReleaseHolder() {
     TakeClass(class_);
   } else {
     (void)Walk(XiResObjectWalk::Reset);
+    ProveAcyclic();
   }
   collecting_ = 0;
+}
+
+void XiResScriptObjectImp::AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children) {
+  if (XiResScriptObjectImp* object = ScriptObjectOf(value)) {
+    children.push_back(object);
+    return;
+  }
+  if (!IsArrayValue(value))
+    return;
+  for (int32_t index = 0; index < value->GetCount(); ++index)
+    AppendChildObjects(value->GetArrayElement(index), children);
+}
+
+std::vector<XiResScriptObjectImp*> XiResScriptObjectImp::ChildObjects() const {
+  std::vector<XiResScriptObjectImp*> children;
+  if (!members_)
+    return children;
+  for (int32_t index = 0; index < members_->GetVariableCount(); ++index) {
+    const XiResVariable member = members_->GetVariableAt(index);
+    const XiValue value = member ? member->GetValue() : XiValue();
+    if (IsObjectValue(value) || (IsArrayValue(value) && HoldsObjects(value)))
+      AppendChildObjects(value, children);
+  }
+  return children;
+}
+
+void XiResScriptObjectImp::ProveAcyclic() {
+  // Strongly connected components (Tarjan's algorithm, without recursion) of
+  // the graph reachable through members, destroyed objects included: every
+  // object alone in its component and without a member holding itself lies
+  // on no cycle.
+  struct Frame {
+    XiResScriptObjectImp* object;
+    std::vector<XiResScriptObjectImp*> children;
+    size_t next = 0;
+    bool holdsItself = false;
+  };
+  const uint32_t run = NextProofRun();
+  const uint32_t epoch = SharingEpoch();
+  int32_t order = 0;
+  std::vector<Frame> frames;
+  std::vector<XiResScriptObjectImp*> open;
+  const auto enter = [&](XiResScriptObjectImp* object) {
+    object->proofRun_ = run;
+    object->proofIndex_ = object->proofLow_ = order++;
+    object->proofOpen_ = 1;
+    open.push_back(object);
+    frames.push_back(Frame{object, object->ChildObjects()});
+  };
+  enter(this);
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    if (frame.next < frame.children.size()) {
+      XiResScriptObjectImp* child = frame.children[frame.next++];
+      if (child == frame.object)
+        frame.holdsItself = true;
+      else if (child->proofRun_ != run)
+        enter(child); // frame is not used after this
+      else if (child->proofOpen_)
+        frame.object->proofLow_ = std::min(frame.object->proofLow_, child->proofIndex_);
+      continue;
+    }
+    XiResScriptObjectImp* done = frame.object;
+    const bool holdsItself = frame.holdsItself;
+    frames.pop_back();
+    if (!frames.empty())
+      frames.back().object->proofLow_ = std::min(frames.back().object->proofLow_, done->proofLow_);
+    if (done->proofLow_ != done->proofIndex_)
+      continue;
+    size_t size = 0;
+    XiResScriptObjectImp* member = nullptr;
+    do {
+      member = open.back();
+      open.pop_back();
+      member->proofOpen_ = 0;
+      ++size;
+    } while (member != done);
+    if (size == 1 && !holdsItself)
+      done->acyclicEpoch_ = epoch;
+  }
 }
 
 XiValueObject XiResScriptObjectImp::BindThis(XiResVariableContextImp& thisScope,

@@ -22,6 +22,12 @@
 // keeps its marks in the objects: it is not re-entrant and must not overlap
 // another walk over the same objects.
 //
+// A check that fails proves, for every object it reached, whether the object
+// lies on a cycle of members; objects on none skip the check until a member
+// next starts sharing an existing object (ShareObjectValue), since only such
+// a release could collect them. Code that makes a member share an object
+// must go through ShareObjectValue.
+//
 // The script hooks (XiResScriptHooks) reach these operations through
 // InstallObjectHooks (XiResClassDef.h installs them with the class queries).
 #pragma once
@@ -35,6 +41,7 @@
 #include "core/XiVariableList.h"
 
 #include <cstdint>
+#include <vector>
 
 class XiResScriptClassDefImp;
 class XiResScriptObjectImp;
@@ -129,6 +136,11 @@ private:
   //! The carrying over of step one of AssignFrom for an object with holders.
   void CarryMembersOver(const XiResVariableContext& old);
   bool WalkMembers(XiResObjectWalk mode);
+  //! The objects the members hold, arrays element by element, in member order.
+  std::vector<XiResScriptObjectImp*> ChildObjects() const;
+  static void AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children);
+  //! Marks every object reachable through members that lies on no cycle.
+  void ProveAcyclic();
   bool CountsHolders() const;
   void CopyLevel(XiResScriptClassDefImp* level, const XiResScriptObjectImp& source);
   void RunDestructor(XiResScriptClassDefImp& level);
@@ -145,6 +157,11 @@ private:
   uint8_t destroyed_ = 0;            //!< destroyed by a cycle check; walks skip it
   uint8_t adjusting_ = 0;            //!< inside AdjustHolders
   uint8_t clearing_ = 0;             //!< inside Destroy
+  uint32_t acyclicEpoch_ = 0;        //!< sharing epoch at which the object was proven on no cycle
+  uint32_t proofRun_ = 0;            //!< the proof run that visited the object last
+  int32_t proofIndex_ = 0;           //!< visiting order in that run
+  int32_t proofLow_ = 0;             //!< the lowest order reachable in that run
+  uint8_t proofOpen_ = 0;            //!< on the proof's stack of open objects
 };
 
 //! The script object an object handle holds, or null for another kind of object.

@@ -120,6 +120,43 @@ TEST_F(ObjectTest, AnObjectHoldingItselfIsDestroyed) {
   EXPECT_TRUE(a.IsDestroyed());
 }
 
+TEST_F(ObjectTest, ReleasingAnArrayOfLinkedObjectsDestroysEveryOne) {
+  DefineNodes();
+  constexpr int32_t kCount = 50;
+  const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+  arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
+  arrayType->SetLength(kCount);
+  const XiResScriptVariable nodes(new XiResScriptVariableImp("nodes", arrayType));
+  const XiValue array = nodes->GetValue();
+  std::vector<XiResScriptObjectImp*> objects;
+  for (int32_t index = 0; index < kCount; ++index) {
+    objects.push_back(ScriptObjectOf(array->GetArrayElement(index)));
+    objects.back()->Construct(XiExpr(), XiString());
+  }
+  for (int32_t index = 0; index + 1 < kCount; ++index)
+    Link(*objects[index], "other", array->GetArrayElement(index + 1));
+  nodes->Clear();
+  EXPECT_EQ(ValueOf("destroyed"), kCount);
+  for (const XiResScriptObjectImp* object : objects)
+    EXPECT_EQ(object->GetHolderCount(), 0);
+}
+
+TEST_F(ObjectTest, AnObjectProvenOnNoCycleIsCheckedAgainOnceItJoinsOne) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  XiResScriptObjectImp& b = Hold("b", "Node");
+  Link(a, "other", ValueNamed("b"));
+  b.AddHolder();
+  b.ReleaseHolder(); // a failed check: b lies on no cycle
+  EXPECT_EQ(b.GetHolderCount(), 2);
+
+  Link(b, "other", ValueNamed("a")); // now it does
+  Release("a");
+  EXPECT_EQ(ValueOf("destroyed"), 0);
+  Release("b");
+  EXPECT_EQ(ValueOf("destroyed"), 2);
+}
+
 TEST_F(ObjectTest, UncountedObjectsAreNeverReleased) {
   DefineNodes();
   XiResScriptObjectImp& a = Hold("a", "Node");
