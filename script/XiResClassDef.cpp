@@ -356,12 +356,11 @@ XiResScriptClassDefImp* XiResScriptClassDefImp::GetBaseClass() const { return Of
 int32_t XiResScriptClassDefImp::GetInstanceSize() const {
   // A class with a member of its own class would size itself without end:
   // the inner occurrence counts nothing.
-  static thread_local int32_t depth = 0;
-  if (!members_ || depth > 0)
+  if (!members_ || sizing_)
     return 0;
-  ++depth;
+  sizing_ = 1;
   const int32_t size = members_->StorageSize();
-  --depth;
+  sizing_ = 0;
   return size;
 }
 

@@ -174,4 +174,5 @@ private:
   XiResVariableContext thisScope_;                 //!< the variable "this"
   uint8_t uncounted_ = 0;                          //!< objects keep no holder count
   XiResFunctionDefBase copyConstructor_;           //!< one of the constructors; empty when none
+  mutable uint8_t sizing_ = 0;                     //!< inside GetInstanceSize
 };

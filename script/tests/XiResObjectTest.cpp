@@ -157,6 +157,11 @@ TEST_F(ObjectTest, AnObjectProvenOnNoCycleIsCheckedAgainOnceItJoinsOne) {
   EXPECT_EQ(ValueOf("destroyed"), 2);
 }
 
+TEST_F(ObjectTest, AClassWithAMemberOfItsOwnClassHasAFiniteSize) {
+  DefineNodes();
+  EXPECT_EQ(ClassNamed("Node").GetInstanceSize(), 4); // x; the inner Node counts nothing
+}
+
 TEST_F(ObjectTest, UncountedObjectsAreNeverReleased) {
   DefineNodes();
   XiResScriptObjectImp& a = Hold("a", "Node");
@@ -232,7 +237,7 @@ TEST_F(ObjectTest, AssigningADerivedObjectMakesTheTargetAdoptItsClass) {
   Member(derived, "x")->CopyFrom(*XiValue::InitFromLong(7));
   Member(derived, "y")->CopyFrom(*XiValue::InitFromLong(8));
   base.AssignFrom(*ValueNamed("d"));
-  EXPECT_EQ(base.GetClass(), &derived.GetClass()[0]);
+  EXPECT_EQ(base.GetClass(), derived.GetClass());
   EXPECT_EQ(MemberNames(base), (std::vector<std::string>{"y", "x"}));
   EXPECT_EQ(XiValue(Member(base, "x")).AsLong(), 7);
   EXPECT_EQ(XiValue(Member(base, "y")).AsLong(), 8);
