@@ -3,6 +3,7 @@
 // constructors by argument names, copy constructors and class copies.
 #include "script/XiResClassDef.h"
 
+#include "script/XiExprVariable.h"
 #include "script/tests/ClassTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,38 @@ TEST_F(ClassDefTest, ConstructionOfAClassNameCalledLikeAFunction) {
   XiResScriptHooks::Construct(*object, construction, XiString());
   EXPECT_EQ(ValueOf("built"), 1);
   EXPECT_EQ(XiResScriptHooks::HolderCount(*object), 1);
+}
+
+TEST_F(ClassDefTest, MethodsRunOnTheObjectTheyAreCalledOn) {
+  ClassBuilder classes;
+  classes.Open("Counter").Member("n").Method("Tick").Close();
+  Define(classes);
+  Class& counter = ClassNamed("Counter");
+  XiResScriptObjectImp& object = Hold("c", "Counter");
+  const XiResVariable variable = root_->FindVariable("c");
+  const XiExpr self = XiExprVariableImp::Make(XiVariable(variable.Get()), XiExprVariableImp::kNamed);
+
+  // Bound by name against the class's members, as "c.Tick()" is.
+  const XiExpr call = XiExprFactory::MakeCallByName("Tick", CallWith({}), false);
+  const XiExprErrorSink sink(new RecordingSinkImp());
+  const XiExpr bound = XiResScriptHooks::BindByName(*call, counter.GetMemberScope(), sink, self);
+  ASSERT_TRUE(bound);
+  (void)bound->Evaluate(*root_);
+  (void)bound->Evaluate(*root_);
+  EXPECT_EQ(ValueOf("calls"), 2);
+
+  // Made by the class from a call node of the method's schema.
+  auto& tick = static_cast<XiResFunctionDefBaseImp&>(*counter.FindMethod("Tick"));
+  const XiResNode node = BuildCallNode(tick, CallWith({}), self, sink);
+  ASSERT_TRUE(node);
+  const XiResource reader(new XiResourceImp(node, sink));
+  const XiExpr made = counter.MakeMethodCall(tick, *reader, root_, XiResCallKind::Method);
+  ASSERT_TRUE(made);
+  made->Bind(*root_);
+  (void)made->Evaluate(*root_);
+  EXPECT_EQ(ValueOf("calls"), 3);
+  EXPECT_EQ(object.GetHolderCount(), 1); // "this" is shared, not copied
+  EXPECT_TRUE(static_cast<RecordingSinkImp&>(*sink).reports.empty());
 }
 
 } // namespace
