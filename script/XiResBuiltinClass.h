@@ -44,6 +44,8 @@ public:
 
   //! Each concrete class makes its own kind of object.
   XiValueObject CreateInstance() override = 0;
+  //! Each concrete class copies itself (a script class copy would lose its kind).
+  XiResClassDef Copy() const override = 0;
 
   //! Reads the rest of the declaration the reader is inside of.
   void Declare(XiResNodeReader& reader, const XiResVariableContext& scope);

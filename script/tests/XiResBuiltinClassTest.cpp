@@ -18,6 +18,7 @@ constexpr int32_t kDeclarationId = 77;
 class TestListClass : public XiResBuiltInClassDefImp {
 public:
   XiValueObject CreateInstance() override { return XiValueObject(new XiResScriptObjectImp(this)); }
+  XiResClassDef Copy() const override { return XiResClassDef(new TestListClass(*this)); }
 
   static XiResBuiltInClassDef Make(XiResNodeReader& reader, const XiResVariableContext& scope) {
     ++made;
@@ -123,6 +124,11 @@ TEST_F(BuiltinClassTest, ADeclarationMakesTheRegisteredClass) {
   EXPECT_EQ(list.GetConstructorAt(0)->GetLocalScope()->GetVariableAt(0).Get(),
             list.GetThisScope()->GetVariableAt(0).Get());
   EXPECT_TRUE(ScriptObjectOf(list.GetThisScope()->GetVariableAt(0)->GetValue()));
+
+  // A whole-scope copy keeps the class's kind.
+  const XiResVariableContext copied(new XiResVariableContextImp(*root_));
+  ASSERT_EQ(copied->GetClassCount(), 1);
+  EXPECT_TRUE(copied->GetClassAt(0)->IsKindOf(XiResBuiltInClassDefImp::StaticClassId()));
 }
 
 TEST_F(BuiltinClassTest, UnknownKindsAndOtherFirstChildrenMakeNothing) {
