@@ -1,0 +1,218 @@
+// Script objects: method calls and the release of linked objects.
+//
+//   BM_MethodCalls        100,000 calls of counter.Tick(), a script method whose
+//                         body is Do(calls += 1), through one bound call node
+//   BM_ReleaseLinkedArray an array of n Counter objects, element i's member
+//                         "next" sharing element i + 1, released element by
+//                         element as clearing the array variable does
+//
+// against a Lua 5.4 method on a table and the collection of a linked table chain.
+// Figures mean something only in a build without sanitizers.
+#include "core/XiExpr.h"
+#include "core/XiResScriptRuntime.h"
+#include "core/XiResVariableContext.h"
+#include "core/XiValueType.h"
+#include "resources/XiResNodeWriter.h"
+#include "resources/XiResSchema.h"
+#include "resources/XiResource.h"
+#include "script/XiExprFunctionCall.h"
+#include "script/XiExprStartup.h"
+#include "script/XiExprVariable.h"
+#include "script/XiResActionArgument.h"
+#include "script/XiResActionFlow.h"
+#include "script/XiResActionGroup.h"
+#include "script/XiResActionRegistry.h"
+#include "script/XiResClassDef.h"
+#include "script/XiResExprParser.h"
+#include "script/XiResFunctionDef.h"
+#include "script/XiResObject.h"
+#include "script/XiResScriptHooks.h"
+#include "script/XiResScriptVariable.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef KR_HAVE_LUA
+#include <lua.hpp>
+#endif
+
+namespace {
+
+constexpr int32_t kCalls = 100000;
+
+XiExpr Id(const char* name) { return XiExprFactory::MakeIdentifier(name); }
+
+void Name(XiResNodeWriter& writer, int32_t id, const char* name) {
+  (void)writer.Begin(id, XiResKind::Name);
+  (void)writer.AddValue(XiValue::InitFromText(name));
+}
+
+//! Counter { Counter next; Tick() { Do(calls += 1) } }
+XiResNode CounterClass() {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(XiResScriptClassDefImp::kId, XiResKind::Composite);
+  Name(writer, XiResScriptClassDefImp::kNameId, "Counter");
+  (void)writer.Begin(XiResScriptClassDefImp::kMemberId, XiResKind::Composite);
+  Name(writer, XiResScriptVariableImp::kNameId, "next");
+  Name(writer, XiResScriptVariableImp::kClassNameId, "Counter");
+  (void)writer.End(XiResScriptClassDefImp::kMemberId);
+  (void)writer.Begin(XiResScriptClassDefImp::kMethodId, XiResKind::Composite);
+  Name(writer, XiResFunctionDefBaseImp::kNameId, "Tick");
+  (void)writer.Begin(XiResFunctionDefBaseImp::kBodyId, XiResKind::Composite);
+  (void)writer.Begin(XiResActionDoImp::kId, XiResKind::Expression);
+  (void)writer.SetExpression(XiExprFactory::MakeBinary(
+      XiExprOperator::AddAssign, Id("calls"), XiExpr::MakeLiteral(XiValue::InitFromLong(1))));
+  (void)writer.End(XiResFunctionDefBaseImp::kBodyId);
+  (void)writer.End(XiResScriptClassDefImp::kMethodId);
+  (void)writer.End(XiResScriptClassDefImp::kId);
+  return writer.GetRoot();
+}
+
+//! A root scope with the counter "calls" and the class Counter, read and bound.
+struct World {
+  World() {
+    InstallExprNodeMakers();
+    XiResExprParserImp::InstallAsNameResolver();
+    XiExprGenericFunctionImp::Install();
+    InstallFunctionDefinitions();
+    XiResScriptClassDefImp::Install();
+    ClearActionMakers();
+    RegisterActionMaker(XiResActionDoImp::kId, &XiResActionDoImp::Make);
+    RegisterActionMaker(XiResActionGroupImp::kId, &XiResActionGroupImp::Make);
+    (void)scope->AddVariable(calls);
+    const XiResource reader(new XiResourceImp(CounterClass(), XiError(new XiErrorImp())));
+    (void)reader->Next();
+    counter = XiResScriptClassDefImp::Read(*reader, scope);
+    scope->PropagateToChildren(scope);
+  }
+  ~World() {
+    ClearActionMakers();
+    SetNameResolverMaker(nullptr);
+  }
+
+  XiResVariableContext scope{new XiResVariableContextImp()};
+  XiResScriptVariable calls{new XiResScriptVariableImp("calls", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt))};
+  XiResScriptClassDef counter;
+};
+
+void BM_MethodCalls(benchmark::State& state) {
+  World world;
+  const XiResScriptVariable object(new XiResScriptVariableImp("counter", world.counter->MakeObjectType()));
+  (void)world.scope->AddVariable(XiResVariable(object.Get()));
+  object->Initialise(*world.scope);
+  const XiResNode arguments = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp("Tick", 0)), 0, true);
+  const XiExpr call = XiExprFactory::MakeCallByName("Tick", arguments, false);
+  const XiExprErrorSink sink(new XiErrorImp());
+  const XiExpr bound = XiResScriptHooks::BindByName(
+      *call, world.counter->GetMemberScope(), sink,
+      XiExprVariableImp::Make(XiVariable(object.Get()), XiExprVariableImp::kNamed));
+  if (!bound) {
+    state.SkipWithError("the method call did not bind");
+    return;
+  }
+  for (auto _ : state) {
+    world.calls->SetValue(XiValue::InitFromLong(0));
+    for (int32_t index = 0; index < kCalls; ++index)
+      benchmark::DoNotOptimize(bound->Evaluate(*world.scope));
+  }
+  if (world.calls->GetValue().AsLong() != kCalls)
+    state.SkipWithError("the method ran a wrong number of times");
+  state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MethodCalls)->Unit(benchmark::kMillisecond);
+
+//! An array variable of n constructed Counter objects, each element's "next"
+//! sharing the element after it.
+XiResScriptVariable LinkedArray(World& world, int32_t count) {
+  const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+  arrayType->SetElementType(world.counter->MakeObjectType());
+  arrayType->SetLength(count);
+  const XiResScriptVariable nodes(new XiResScriptVariableImp("nodes", arrayType));
+  const XiValue array = nodes->GetValue();
+  for (int32_t index = 0; index < count; ++index)
+    ScriptObjectOf(array->GetArrayElement(index))->Construct(XiExpr(), XiString());
+  for (int32_t index = 0; index + 1 < count; ++index) {
+    XiResScriptObjectImp* node = ScriptObjectOf(array->GetArrayElement(index));
+    ShareObjectValue(*node->FindMember("next")->GetValue(), *array->GetArrayElement(index + 1));
+  }
+  return nodes;
+}
+
+void BM_ReleaseLinkedArray(benchmark::State& state) {
+  World world;
+  const auto count = static_cast<int32_t>(state.range(0));
+  XiResScriptVariable nodes;
+  for (auto _ : state) {
+    state.PauseTiming();
+    nodes = LinkedArray(world, count); // the last array's memory goes untimed
+    XiResScriptObjectImp* last = ScriptObjectOf(nodes->GetValue()->GetArrayElement(count - 1));
+    state.ResumeTiming();
+    nodes->Clear();
+    if (last->GetHolderCount() != 0)
+      state.SkipWithError("an object outlived the release");
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_ReleaseLinkedArray)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+#ifdef KR_HAVE_LUA
+lua_State* NewLua(const char* source, benchmark::State& state) {
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  if (luaL_loadstring(lua, source) != LUA_OK) {
+    state.SkipWithError(lua_tostring(lua, -1));
+    lua_close(lua);
+    return nullptr;
+  }
+  return lua;
+}
+
+void BM_MethodCallsLua(benchmark::State& state) {
+  lua_State* lua = NewLua("local counter = { n = 0 }\n"
+                          "function counter:tick() self.n = self.n + 1 end\n"
+                          "for i = 1, 100000 do counter:tick() end\n"
+                          "return counter.n\n",
+                          state);
+  if (!lua)
+    return;
+  lua_Integer counted = 0;
+  for (auto _ : state) {
+    lua_pushvalue(lua, -1);
+    lua_call(lua, 0, 1);
+    counted = lua_tointeger(lua, -1);
+    lua_pop(lua, 1);
+  }
+  if (counted != kCalls)
+    state.SkipWithError("the method ran a wrong number of times");
+  state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate);
+  lua_close(lua);
+}
+BENCHMARK(BM_MethodCallsLua)->Unit(benchmark::kMillisecond);
+
+//! Builds the linked chain of tables (not timed), then drops it and collects.
+void BM_ReleaseLinkedArrayLua(benchmark::State& state) {
+  lua_State* lua = NewLua("local n = ...\n"
+                          "local nodes = {}\n"
+                          "for i = 1, n do nodes[i] = {} end\n"
+                          "for i = 1, n - 1 do nodes[i].next = nodes[i + 1] end\n"
+                          "return nodes\n",
+                          state);
+  if (!lua)
+    return;
+  const auto count = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    lua_pushvalue(lua, -1);
+    lua_pushinteger(lua, count);
+    lua_call(lua, 1, 1);
+    lua_gc(lua, LUA_GCCOLLECT);
+    state.ResumeTiming();
+    lua_pop(lua, 1);
+    lua_gc(lua, LUA_GCCOLLECT);
+  }
+  state.SetComplexityN(count);
+  lua_close(lua);
+}
+BENCHMARK(BM_ReleaseLinkedArrayLua)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity();
+#endif
+
+} // namespace

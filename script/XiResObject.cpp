@@ -1,0 +1,671 @@
+#include "script/XiResObject.h"
+
+#include "core/XiError.h"
+#include "core/XiValueType.h"
+#include "resources/XiResSchema.h"
+#include "resources/XiResource.h"
+#include "script/XiExprFunctionCall.h"
+#include "script/XiExprVariable.h"
+#include "script/XiResClassDef.h"
+#include "script/XiResScriptHooks.h"
+#include "script/XiResScriptVariable.h"
+
+#include <algorithm>
+
+XI_DEFINE_IDENTITY(XiResScriptObjectImp)
+
+namespace {
+
+const char* const kThisName = "this";
+
+bool IsObjectValue(const XiValue& value) {
+  return value && value->GetTypeCode() == XiTypeCode::Object;
+}
+
+bool IsArrayValue(const XiValue& value) { return value && value->GetTypeCode() == XiTypeCode::Array; }
+
+//! True when the array's innermost elements are Object values.
+bool HoldsObjects(const XiValue& array) {
+  XiValueType element = array->GetType()->GetElementType();
+  for (int32_t depth = 0; element && element->GetTypeCode() == XiTypeCode::Array && depth < 100; ++depth)
+    element = element->GetElementType();
+  return element && element->GetTypeCode() == XiTypeCode::Object;
+}
+
+bool SameName(const XiString& left, const XiString& right) { return left.Compare(right, 1) == 0; }
+
+void CopyArrayInto(const XiValue& target, const XiValue& source);
+
+//! The Object rule of the level copy: the member object receives the source's
+//! object class level by class level. A source that is being copied already
+//! (a cycle of objects) leaves the target without object, as value copies do.
+void CopyObjectInto(const XiValue& target, const XiValue& source) {
+  XiResScriptObjectImp* from = ScriptObjectOf(source);
+  if (!from || from->GetBusyMarker() != 0) {
+    target->SetObjectValue(XiValueObject());
+    return;
+  }
+  if (!ScriptObjectOf(target))
+    target->SetObjectValue(from->GetClass()->CreateInstance());
+  XiResScriptObjectImp* into = ScriptObjectOf(target);
+  if (!into)
+    return;
+  from->SetBusyMarker(reinterpret_cast<uintptr_t>(into));
+  into->CopyFrom(from->GetClass(), source, true);
+  from->SetBusyMarker(0);
+}
+
+void CopyElementInto(const XiValue& target, const XiValue& source) {
+  if (!target || !source)
+    return;
+  if (IsArrayValue(source)) {
+    CopyArrayInto(target, source);
+    return;
+  }
+  if (IsObjectValue(target)) {
+    CopyObjectInto(target, source);
+    return;
+  }
+  target->CopyFrom(*source);
+}
+
+void CopyArrayInto(const XiValue& target, const XiValue& source) {
+  if (!IsArrayValue(target) || !IsArrayValue(source))
+    return;
+  target->ResizeArray(source->GetCount(), false);
+  for (int32_t index = 0; index < source->GetCount(); ++index)
+    CopyElementInto(target->GetArrayElement(index), source->GetArrayElement(index));
+}
+
+//! A scope-free copy of one member from the source's member.
+void CopyMember(XiResVariableImp& target, const XiResVariableImp& source) {
+  const XiValue value = target.GetValue();
+  if (!value)
+    return;
+  switch (value->GetTypeCode()) {
+  case XiTypeCode::Array: CopyArrayInto(value, source.GetValue()); return;
+  case XiTypeCode::Object: CopyObjectInto(value, source.GetValue()); return;
+  default: target.CopyValueFrom(source); return;
+  }
+}
+
+//! A call-node child of the parameter whose expression refers to the variable.
+XiResNode ArgumentChild(const XiResCompositeProperty& schema, const XiString& parameter,
+                        const XiResVariable& variable) {
+  const XiResBaseProperty definition = schema->FindChild(parameter, nullptr);
+  if (!definition)
+    return XiResNode();
+  const XiResNode child = XiResNodeImp::Create(definition, definition->GetPosition(), false);
+  (void)child->SetExpression(XiExprVariableImp::Make(XiVariable(variable.Get()), XiExprVariableImp::kNamed));
+  return child;
+}
+
+//! The name of the copy constructor's source parameter: its parameter other than "this".
+XiString SourceParameterName(const XiResFunctionDefBaseImp& constructor) {
+  for (int32_t index = 0; index < constructor.ArgumentListCount(); ++index) {
+    const XiResArgument argument = constructor.GetArgumentAt(index);
+    if (argument && !SameName(argument->GetName(), kThisName))
+      return argument->GetName();
+  }
+  return XiString();
+}
+
+//! Goes up whenever a member may have started to share an existing object:
+//! only then can an object that was proven to lie on no cycle come to lie on one.
+uint32_t& SharingEpoch() {
+  static uint32_t epoch = 1;
+  return epoch;
+}
+
+void NoteSharing() { ++SharingEpoch(); }
+
+//! Numbers the runs of the cycle proof, so its marks need no clearing.
+uint32_t NextProofRun() {
+  static uint32_t run = 0;
+  return ++run;
+}
+
+} // namespace
+
+XiResScriptObjectImp* AsScriptObject(const XiValueObjectImp* object) {
+  if (!object || !object->IsKindOf(XiResScriptObjectImp::StaticClassId()))
+    return nullptr;
+  return const_cast<XiResScriptObjectImp*>(static_cast<const XiResScriptObjectImp*>(object));
+}
+
+XiResScriptObjectImp* ScriptObjectOf(const XiValue& value) {
+  if (!IsObjectValue(value))
+    return nullptr;
+  return AsScriptObject(value->GetObjectValue().Get());
+}
+
+void ShareObjectValue(XiValueImp& target, const XiValueImp& source) {
+  if (target.GetTypeCode() != XiTypeCode::Object || source.GetTypeCode() != XiTypeCode::Object)
+    return;
+  const XiValueObject next = source.GetObjectValue();
+  const XiValueObject previous = target.GetObjectValue();
+  if (next.Get() == previous.Get())
+    return;
+  if (XiResScriptObjectImp* shared = AsScriptObject(next.Get()))
+    shared->AddHolder();
+  if (next)
+    NoteSharing();
+  target.SetObjectValue(next);
+  // Released after the target holds the new object, so a destructor that
+  // runs now sees the assignment done.
+  if (previous)
+    XiResScriptHooks::ReleaseHolder(*previous);
+}
+
+// Construction ---------------------------------------------------------------------------
+
+XiResScriptObjectImp::XiResScriptObjectImp(XiResScriptClassDefImp* classDef)
+    : class_(classDef), members_(new XiResVariableContextImp()) {
+  InitMembers(classDef);
+}
+
+XiResScriptObjectImp::XiResScriptObjectImp(const XiResScriptObjectImp& other)
+    : XiResValueObjectImp(), class_(other.class_), members_(new XiResVariableContextImp()) {
+  InitMembers(class_);
+}
+
+XiResScriptObjectImp::~XiResScriptObjectImp() = default;
+
+void XiResScriptObjectImp::InitMembers(XiResScriptClassDefImp* classDef) {
+  XiResScriptClassDefImp* level = classDef;
+  for (int32_t depth = 0; level && depth < XiResScriptClassDefImp::kMaxDepth; ++depth) {
+    if (const XiResVariableContext& scope = level->GetMemberScope())
+      scope->CopyInto(*members_);
+    level = level->GetBaseClass();
+  }
+}
+
+void XiResScriptObjectImp::TakeClass(XiResScriptClassDefImp* classDef) {
+  XiResVariableContextImp* parent = members_ ? members_->GetParent() : nullptr;
+  class_ = classDef;
+  members_ = XiResVariableContext(new XiResVariableContextImp());
+  if (parent)
+    members_->SetParent(XiResVariableContext(parent));
+  InitMembers(classDef);
+}
+
+// Faces ---------------------------------------------------------------------------------
+
+int32_t XiResScriptObjectImp::CompareObject(const XiValueObjectImp& other, int32_t nullMode) const {
+  return Compare(other, nullMode);
+}
+
+void XiResScriptObjectImp::CopyFromValue(const XiValueImp& value) { AssignFrom(value); }
+
+XiValueObject XiResScriptObjectImp::CloneObject() const {
+  return XiValueObject(new XiResScriptObjectImp(*this));
+}
+
+void XiResScriptObjectImp::AdjustHolds(bool flag) { AdjustHolders(flag); }
+
+bool XiResScriptObjectImp::Write(XiResElementWriter& writer) {
+  return !members_ || members_->WriteVariables(writer);
+}
+
+XiString XiResScriptObjectImp::GetClassName() const {
+  return class_ ? class_->GetNameText() : XiString();
+}
+
+XiResVariable XiResScriptObjectImp::FindMember(const XiString& name) const {
+  return members_ ? members_->FindVariable(name) : XiResVariable();
+}
+
+XiResVariableContextImp* XiResScriptObjectImp::GetClassMemberScope() const {
+  return class_ ? class_->GetMemberScope().Get() : nullptr;
+}
+
+bool XiResScriptObjectImp::AddMember(const XiResVariable& variable) {
+  return members_ && members_->AddVariable(variable);
+}
+
+bool XiResScriptObjectImp::CountsHolders() const { return !class_ || !class_->AreObjectsUncounted(); }
+
+// Comparing and copying -----------------------------------------------------------------
+
+int32_t XiResScriptObjectImp::Compare(const XiValueObjectImp& other, int32_t nullMode) const {
+  const XiResScriptObjectImp* theirs = AsScriptObject(&other);
+  if (!theirs || theirs->class_ != class_)
+    return kNotComparable;
+  if (theirs == this)
+    return 0;
+  // An object met again while its members are compared (a cycle) counts as
+  // equal there; the comparison of the members around it decides.
+  if (GetBusyMarker() != 0)
+    return 0;
+  if (!members_ || !theirs->members_)
+    return members_.Get() == theirs->members_.Get() ? 0 : kNotComparable;
+  auto* self = const_cast<XiResScriptObjectImp*>(this);
+  self->SetBusyMarker(reinterpret_cast<uintptr_t>(this));
+  const int32_t result = members_->CompareVariables(*theirs->members_, nullMode);
+  self->SetBusyMarker(0);
+  return result;
+}
+
+void XiResScriptObjectImp::AssignFrom(const XiValueImp& value) {
+  if (value.GetTypeCode() != XiTypeCode::Object)
+    return;
+  const XiValueObject held = value.GetObjectValue();
+  XiResScriptObjectImp* source = AsScriptObject(held.Get());
+  if (!source || source == this || !source->members_)
+    return;
+  if (source->class_ != class_) {
+    const XiResVariableContext old = members_;
+    TakeClass(source->class_);
+    if (holders_ > 0 && old)
+      CarryMembersOver(old);
+  }
+  source->SetBusyMarker(reinterpret_cast<uintptr_t>(this));
+  members_->CopyValuesFrom(*source->members_);
+  source->SetBusyMarker(0);
+}
+
+void XiResScriptObjectImp::CarryMembersOver(const XiResVariableContext& old) {
+  NoteSharing();
+  for (int32_t index = 0; index < old->GetVariableCount(); ++index) {
+    const XiResVariable before = old->GetVariableAt(index);
+    if (!before)
+      continue;
+    const XiResVariable after = members_->FindVariable(before->GetName());
+    if (!after) {
+      before->Clear();
+      continue;
+    }
+    const XiValue value = after->GetValue();
+    if (IsObjectValue(value) && IsObjectValue(before->GetValue()))
+      value->SetObjectValue(before->GetValue()->GetObjectValue());
+  }
+  for (int32_t index = 0; index < members_->GetVariableCount(); ++index) {
+    const XiResVariable after = members_->GetVariableAt(index);
+    if (!after || old->FindVariableIndex(after->GetName()) != -1)
+      continue;
+    const XiValue value = after->GetValue();
+    const XiValueObject object = IsObjectValue(value) ? value->GetObjectValue() : XiValueObject();
+    if (object && XiResScriptHooks::HolderCount(*object) != 0)
+      continue;
+    after->Initialise(*members_);
+  }
+}
+
+bool XiResScriptObjectImp::CollectChanged(XiVariableList& list, const XiResScriptObjectImp& other) {
+  if (GetBusyMarker() != 0 || !other.members_)
+    return false;
+  SetBusyMarker(reinterpret_cast<uintptr_t>(this));
+  bool changed = false;
+  for (int32_t index = 0; index < other.members_->GetVariableCount(); ++index) {
+    const XiResVariable theirs = other.members_->GetVariableAt(index);
+    const XiResVariable mine = theirs ? FindMember(theirs->GetName()) : XiResVariable();
+    if (!mine || !mine->IsKindOf(XiResScriptVariableImp::StaticClassId()))
+      continue;
+    if (static_cast<XiResScriptVariableImp&>(*mine).CollectIfChanged(list, *theirs))
+      changed = true;
+  }
+  SetBusyMarker(0);
+  return changed;
+}
+
+void XiResScriptObjectImp::CopyFrom(XiResScriptClassDefImp* classDef, const XiValue& source,
+                                    bool adoptClass) {
+  if (!classDef)
+    return;
+  if (adoptClass) {
+    if (classDef != class_)
+      TakeClass(classDef);
+    AddHolder();
+  }
+  if (classDef->GetCopyConstructor()) {
+    CopyWithConstructor(classDef, source, adoptClass);
+    return;
+  }
+  // The source is marked while its levels are copied, so that members that
+  // lead back to it (a cycle) are not copied again.
+  XiResScriptObjectImp* from = ScriptObjectOf(source);
+  const bool marked = from && from->GetBusyMarker() == 0;
+  if (marked)
+    from->SetBusyMarker(reinterpret_cast<uintptr_t>(this));
+  CopyFrom(classDef->GetBaseClass(), source, false);
+  if (from)
+    CopyLevel(classDef, *from);
+  if (marked)
+    from->SetBusyMarker(0);
+}
+
+void XiResScriptObjectImp::CopyLevel(XiResScriptClassDefImp* level, const XiResScriptObjectImp& source) {
+  const XiResVariableContext& declared = level->GetMemberScope();
+  if (!declared)
+    return;
+  for (int32_t index = 0; index < declared->GetVariableCount(); ++index) {
+    const XiResVariable member = declared->GetVariableAt(index);
+    if (!member)
+      continue;
+    const XiResVariable mine = FindMember(member->GetName());
+    const XiResVariable theirs = source.FindMember(member->GetName());
+    if (mine && theirs)
+      CopyMember(*mine, *theirs);
+  }
+}
+
+void XiResScriptObjectImp::CopyWithConstructor(XiResScriptClassDefImp* level, const XiValue& source,
+                                               bool adoptClass) {
+  auto& constructor = static_cast<XiResFunctionDefBaseImp&>(*level->GetCopyConstructor());
+  const XiResCompositeProperty& schema = constructor.GetCallSchema();
+  if (!schema || !members_)
+    return;
+  const XiResScriptVariable from(new XiResScriptVariableImp(level->GetNameText(), source));
+  const XiValue self = XiValue::InitOfType(level->MakeObjectType());
+  self->SetObjectValue(XiValueObject(this));
+  const XiResScriptVariable thisVariable(new XiResScriptVariableImp(kThisName, self));
+  const XiResNode call = XiResNodeImp::Create(schema, 0, true);
+  const XiResNode sourceChild = ArgumentChild(schema, SourceParameterName(constructor), from);
+  const XiResNode thisChild = ArgumentChild(schema, kThisName, thisVariable);
+  if (!sourceChild || !thisChild)
+    return;
+  (void)call->AddChild(thisChild, true);
+  (void)call->AddChild(sourceChild, true);
+
+  // Errors of the copy go to a sink of their own and no further.
+  const XiError errors(new XiErrorImp());
+  const XiResource reader(new XiResourceImp(call, errors));
+  const XiResAction action = constructor.MakeCallAction(*reader, members_, XiResCallKind::Method);
+  if (!action)
+    return;
+  const XiExpr expression(new XiExprFunctionImp(action, call, members_));
+  if (adoptClass)
+    members_->InitialiseVariables();
+  XiResVariableContext temporary;
+  if (!members_->GetParent()) {
+    temporary = XiResVariableContext(new XiResVariableContextImp());
+    (void)temporary->AddVariable(XiResVariable(thisVariable.Get()));
+    members_->SetParent(temporary);
+  }
+  expression->Bind(*members_);
+  (void)expression->Evaluate(*members_);
+  expression->ReleaseValues();
+  if (temporary)
+    members_->SetParent(XiResVariableContext());
+  self->SetObjectValue(XiValueObject());
+}
+
+// Holders -------------------------------------------------------------------------------
+
+void XiResScriptObjectImp::AddHolder() {
+  if (CountsHolders())
+    ++holders_;
+}
+
+void XiResScriptObjectImp::AdjustHolders(bool add) {
+  if (adjusting_)
+    return;
+  holders_ += add ? 1 : -1;
+  adjusting_ = 1;
+  if (members_)
+    members_->AdjustObjectHolds(add);
+  adjusting_ = 0;
+}
+
+void XiResScriptObjectImp::ReleaseHolder() {
+  // An object without holders has been let go already: releasing it again
+  // must not run its destructor a second time.
+  if (!CountsHolders() || (holders_ <= 0 && !collecting_))
+    return;
+  const XiValueObject keep(this); // a destructor may drop the last handle
+  if (!collecting_)
+    --holders_;
+  if (destroyed_ || clearing_)
+    return;
+  if (holders_ <= 0 || collecting_) {
+    holders_ = 0;
+    destroyed_ = collecting_;
+    Destroy();
+    return;
+  }
+  // An object on no cycle is never collected by the check: its graph holds
+  // no reference to it. Once proven, the check is skipped until a member
+  // shares an object again, which keeps releasing linked objects linear.
+  if (acyclicEpoch_ == SharingEpoch())
+    return;
+  collecting_ = 1;
+  (void)Walk(XiResObjectWalk::Count);
+  (void)Walk(XiResObjectWalk::ClearMarks);
+  if (internal_ == holders_ + 1 && !Walk(XiResObjectWalk::Probe)) {
+    (void)Walk(XiResObjectWalk::Reset);
+    ReleaseHolder();
+    TakeClass(class_);
+  } else {
+    (void)Walk(XiResObjectWalk::Reset);
+    ProveAcyclic();
+  }
+  collecting_ = 0;
+}
+
+void XiResScriptObjectImp::AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children) {
+  if (XiResScriptObjectImp* object = ScriptObjectOf(value)) {
+    children.push_back(object);
+    return;
+  }
+  if (!IsArrayValue(value))
+    return;
+  for (int32_t index = 0; index < value->GetCount(); ++index)
+    AppendChildObjects(value->GetArrayElement(index), children);
+}
+
+std::vector<XiResScriptObjectImp*> XiResScriptObjectImp::ChildObjects() const {
+  std::vector<XiResScriptObjectImp*> children;
+  if (!members_)
+    return children;
+  for (int32_t index = 0; index < members_->GetVariableCount(); ++index) {
+    const XiResVariable member = members_->GetVariableAt(index);
+    const XiValue value = member ? member->GetValue() : XiValue();
+    if (IsObjectValue(value) || (IsArrayValue(value) && HoldsObjects(value)))
+      AppendChildObjects(value, children);
+  }
+  return children;
+}
+
+void XiResScriptObjectImp::ProveAcyclic() {
+  // Strongly connected components (Tarjan's algorithm, without recursion) of
+  // the graph reachable through members, destroyed objects included: every
+  // object alone in its component and without a member holding itself lies
+  // on no cycle.
+  struct Frame {
+    XiResScriptObjectImp* object;
+    std::vector<XiResScriptObjectImp*> children;
+    size_t next = 0;
+    bool holdsItself = false;
+  };
+  const uint32_t run = NextProofRun();
+  const uint32_t epoch = SharingEpoch();
+  int32_t order = 0;
+  std::vector<Frame> frames;
+  std::vector<XiResScriptObjectImp*> open;
+  const auto enter = [&](XiResScriptObjectImp* object) {
+    object->proofRun_ = run;
+    object->proofIndex_ = object->proofLow_ = order++;
+    object->proofOpen_ = 1;
+    open.push_back(object);
+    frames.push_back(Frame{object, object->ChildObjects()});
+  };
+  enter(this);
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    if (frame.next < frame.children.size()) {
+      XiResScriptObjectImp* child = frame.children[frame.next++];
+      if (child == frame.object)
+        frame.holdsItself = true;
+      else if (child->proofRun_ != run)
+        enter(child); // frame is not used after this
+      else if (child->proofOpen_)
+        frame.object->proofLow_ = std::min(frame.object->proofLow_, child->proofIndex_);
+      continue;
+    }
+    XiResScriptObjectImp* done = frame.object;
+    const bool holdsItself = frame.holdsItself;
+    frames.pop_back();
+    if (!frames.empty())
+      frames.back().object->proofLow_ = std::min(frames.back().object->proofLow_, done->proofLow_);
+    if (done->proofLow_ != done->proofIndex_)
+      continue;
+    size_t size = 0;
+    XiResScriptObjectImp* member = nullptr;
+    do {
+      member = open.back();
+      open.pop_back();
+      member->proofOpen_ = 0;
+      ++size;
+    } while (member != done);
+    if (size == 1 && !holdsItself)
+      done->acyclicEpoch_ = epoch;
+  }
+}
+
+XiValueObject XiResScriptObjectImp::BindThis(XiResVariableContextImp& thisScope,
+                                             const XiValueObject& object) {
+  const XiResVariable self = thisScope.GetVariableAt(0);
+  const XiValue value = self ? self->GetValue() : XiValue();
+  if (!IsObjectValue(value))
+    return XiValueObject();
+  const XiValueObject previous = value->GetObjectValue();
+  value->SetObjectValue(object);
+  return previous;
+}
+
+void XiResScriptObjectImp::Construct(const XiExpr& construction, const XiString&) {
+  destroyed_ = 0;
+  AddHolder();
+  if (members_)
+    members_->InitialiseVariables();
+  XiResVariableContextImp* thisScope = class_ ? class_->GetThisScope().Get() : nullptr;
+  if (!construction || !thisScope)
+    return;
+  const XiValueObject previous = BindThis(*thisScope, XiValueObject(this));
+  (void)construction->Evaluate(*thisScope);
+  (void)BindThis(*thisScope, previous);
+}
+
+void XiResScriptObjectImp::Destroy() {
+  if (clearing_)
+    return;
+  const XiValueObject keep(this);
+  clearing_ = 1;
+  XiResScriptClassDefImp* level = class_;
+  for (int32_t depth = 0; level && depth < XiResScriptClassDefImp::kMaxDepth; ++depth) {
+    if (level->GetDestructor() && level->GetThisScope()) {
+      RunDestructor(*level);
+      break;
+    }
+    level = level->GetBaseClass();
+  }
+  if (members_)
+    members_->ClearVariables();
+  clearing_ = 0;
+}
+
+void XiResScriptObjectImp::RunDestructor(XiResScriptClassDefImp& level) {
+  auto& destructor = static_cast<XiResFunctionDefBaseImp&>(*level.GetDestructor());
+  XiResVariableContextImp& thisScope = *level.GetThisScope();
+  destructorRunning_ = 1;
+  const XiValueObject self(this);
+  const XiValueObject previous = BindThis(thisScope, self);
+  // The destructor's own "this" (its first local) is bound as well: its body
+  // was bound in its local scope.
+  XiResVariableContextImp* local = destructor.GetLocalScope().Get();
+  const XiValueObject previousLocal = local ? BindThis(*local, self) : XiValueObject();
+  destructor.RunBody(thisScope);
+  if (local)
+    (void)BindThis(*local, previousLocal);
+  (void)BindThis(thisScope, previous);
+  destructorRunning_ = 0;
+}
+
+// Cycle check ---------------------------------------------------------------------------
+
+bool XiResScriptObjectImp::Walk(XiResObjectWalk mode) {
+  if (destroyed_)
+    return false;
+  switch (mode) {
+  case XiResObjectWalk::Count:
+    ++internal_;
+    if (markA_)
+      return false;
+    markA_ = 1;
+    return WalkMembers(mode);
+  case XiResObjectWalk::Probe:
+    if (markA_)
+      return false;
+    markA_ = 1;
+    if (holders_ > internal_ && Walk(XiResObjectWalk::Reach)) {
+      (void)Walk(XiResObjectWalk::ClearReach);
+      return true;
+    }
+    (void)Walk(XiResObjectWalk::ClearReach);
+    return WalkMembers(mode);
+  case XiResObjectWalk::Reach:
+    if (collecting_)
+      return true;
+    if (markB_)
+      return false;
+    markB_ = 1;
+    return WalkMembers(mode);
+  case XiResObjectWalk::ClearReach:
+    if (!markB_)
+      return false;
+    markB_ = 0;
+    return WalkMembers(mode);
+  case XiResObjectWalk::Reset:
+    if (internal_ != 0)
+      markA_ = 1;
+    internal_ = 0;
+    [[fallthrough]];
+  case XiResObjectWalk::ClearMarks:
+    if (!markA_ && !markB_)
+      return false;
+    markA_ = 0;
+    markB_ = 0;
+    return WalkMembers(mode);
+  case XiResObjectWalk::TearDown:
+    if (markA_)
+      return false;
+    markA_ = 1;
+    (void)WalkMembers(mode);
+    members_ = XiResVariableContext();
+    return false;
+  }
+  return false;
+}
+
+bool XiResScriptObjectImp::WalkMembers(XiResObjectWalk mode) {
+  if (!members_)
+    return false;
+  // The scope is held: a walk must not lose it while it runs.
+  const XiResVariableContext members = members_;
+  bool found = false;
+  for (int32_t index = 0;; ++index) {
+    const XiResVariable member = members->GetVariableAt(index);
+    if (!member)
+      break;
+    const XiValue value = member->GetValue();
+    if (XiResScriptObjectImp* object = ScriptObjectOf(value)) {
+      found = object->Walk(mode) || found;
+      continue;
+    }
+    if (IsArrayValue(value) && HoldsObjects(value))
+      found = WalkArray(value, mode) || found;
+  }
+  return found;
+}
+
+bool XiResScriptObjectImp::WalkArray(const XiValue& value, XiResObjectWalk mode) {
+  if (!IsArrayValue(value)) {
+    XiResScriptObjectImp* object = ScriptObjectOf(value);
+    return object && object->Walk(mode);
+  }
+  for (int32_t index = value->GetCount() - 1; index >= 0; --index) {
+    if (WalkArray(value->GetArrayElement(index), mode))
+      return true;
+  }
+  return false;
+}

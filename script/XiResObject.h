@@ -1,0 +1,176 @@
+// Script objects: the instances of script classes that Object values carry.
+//
+// An object points at its class and holds one member variable per member of
+// its class chain, the most derived class's members first:
+//
+//   class B { x }   class D : B { y }   ->   members of a D object: y, x
+//
+// The member scope's owner class is the root of the chain (B here); member
+// nodes find the scope by it and the members by position from the end.
+//
+// The copy guard is the base's busy marker: set to the receiving object while
+// the object is the source of an assignment or copy, to itself while it
+// compares members, so that cycles of objects neither copy nor compare forever.
+//
+// Objects have value semantics in scripts: assigning copies members into the
+// receiving object, while by-reference arguments and "this" share it. Apart
+// from the handle count (which governs memory) an object counts its script
+// holders; when the last one lets go the class's destructor runs and the
+// members are cleared. Releasing a holder while others remain runs a cycle
+// check over the objects reachable through members (trial deletion), so a
+// group of objects that only hold each other is destroyed too. The check
+// keeps its marks in the objects: it is not re-entrant and must not overlap
+// another walk over the same objects.
+//
+// A check that fails proves, for every object it reached, whether the object
+// lies on a cycle of members; objects on none skip the check until a member
+// next starts sharing an existing object (ShareObjectValue), since only such
+// a release could collect them. Code that makes a member share an object
+// must go through ShareObjectValue.
+//
+// The script hooks (XiResScriptHooks) reach these operations through
+// InstallObjectHooks (XiResClassDef.h installs them with the class queries).
+#pragma once
+
+#include "core/XiExpr.h"
+#include "core/XiHandle.h"
+#include "core/XiResScriptRuntime.h"
+#include "core/XiResVariableContext.h"
+#include "core/XiString.h"
+#include "core/XiValue.h"
+#include "core/XiVariableList.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiResScriptClassDefImp;
+class XiResScriptObjectImp;
+using XiResScriptObject = XiHandle<XiResScriptObjectImp, XiResValueObject>;
+
+//! The walks of the cycle check.
+enum class XiResObjectWalk : int32_t {
+  Count = 0,      //!< counts the references found inside the graph
+  Probe = 1,      //!< looks for an object held from outside that reaches the start
+  Reach = 2,      //!< true when the start object is reached
+  ClearMarks = 3, //!< clears both marks
+  ClearReach = 4, //!< clears the reach mark
+  Reset = 5,      //!< zeroes the counts and clears the marks
+  TearDown = 6,   //!< drops every member scope of the graph
+};
+
+class XiResScriptObjectImp : public XiResValueObjectImp {
+  XI_CHAINED_IDENTITY(XiResScriptObjectImp, XiResValueObjectImp)
+public:
+  //! An object of the class with fresh members from the class chain.
+  explicit XiResScriptObjectImp(XiResScriptClassDefImp* classDef);
+  //! Same class, fresh members: member values are not copied.
+  XiResScriptObjectImp(const XiResScriptObjectImp& other);
+  XiResScriptObjectImp& operator=(const XiResScriptObjectImp&) = delete;
+  //! Releases the member scope; the script destructor does not run here.
+  ~XiResScriptObjectImp() override;
+
+  // The faces the value code sees.
+  int32_t CompareObject(const XiValueObjectImp& other, int32_t nullMode) const override;
+  //! AssignFrom of an Object value.
+  void CopyFromValue(const XiValueImp& value) override;
+  //! Clone.
+  XiValueObject CloneObject() const override;
+  //! AdjustHolders.
+  void AdjustHolds(bool flag) override;
+  //! The member variables as resource elements.
+  bool Write(XiResElementWriter& writer) override;
+
+  XiString GetClassName() const;
+  XiResScriptClassDefImp* GetClass() const { return class_; }
+  //! The member of the name (case ignored); empty when none.
+  XiResVariable FindMember(const XiString& name) const;
+  //! 2 for an object that is not a script object or of another class, else
+  //! the first non-zero comparison of the members by position.
+  virtual int32_t Compare(const XiValueObjectImp& other, int32_t nullMode) const;
+  //! Assignment of the object of an Object value: the members are assigned
+  //! position by position, after this object took the source's class.
+  virtual void AssignFrom(const XiValueImp& value);
+  //! One holder more, without passing it on (an Object value starts sharing it).
+  void AddHolder();
+  //! One script holder lets go; the last destroys the object, otherwise the
+  //! cycle check runs.
+  virtual void ReleaseHolder();
+  //! One holder more (add) or less, passed on to the objects the members
+  //! hold. An object already being adjusted in this pass is not entered
+  //! again, so a cycle of objects adjusts each of them once.
+  virtual void AdjustHolders(bool add);
+  //! False when a member of that name exists.
+  virtual bool AddMember(const XiResVariable& variable);
+  //! Appends the members that differ from the other object's; true when any did.
+  virtual bool CollectChanged(XiVariableList& list, const XiResScriptObjectImp& other);
+  //! Copies the source value's object class level by class level, with the
+  //! copy constructors where a level has one; adopting takes the class and a holder.
+  virtual void CopyFrom(XiResScriptClassDefImp* classDef, const XiValue& source, bool adoptClass);
+  //! Clears the destroyed flag, takes a holder, initialises the members and
+  //! runs the constructor call with the object bound to "this".
+  virtual void Construct(const XiExpr& construction, const XiString& name);
+  //! Runs the first destructor of the class chain, then clears the members.
+  virtual void Destroy();
+
+  //! Copies the members of the class and of each base class into the member scope.
+  void InitMembers(XiResScriptClassDefImp* classDef);
+  //! The member scope of the object's class.
+  XiResVariableContextImp* GetClassMemberScope() const;
+  //! One walk of the cycle check over this object and what its members reach.
+  bool Walk(XiResObjectWalk mode);
+  //! The walk over an Object value, or over an array's elements from the last.
+  static bool WalkArray(const XiValue& value, XiResObjectWalk mode);
+
+  const XiResVariableContext& GetMembers() const { return members_; }
+  int32_t GetHolderCount() const { return holders_; }
+  bool IsDestroyed() const { return destroyed_ != 0; }
+  bool IsDestructorRunning() const { return destructorRunning_ != 0; }
+
+  //! Binds the object to the first variable of the scope ("this") and gives
+  //! back the object it held before.
+  static XiValueObject BindThis(XiResVariableContextImp& thisScope, const XiValueObject& object);
+
+private:
+  //! Takes the class with a fresh member scope (same parent) filled from it.
+  void TakeClass(XiResScriptClassDefImp* classDef);
+  //! The carrying over of step one of AssignFrom for an object with holders.
+  void CarryMembersOver(const XiResVariableContext& old);
+  bool WalkMembers(XiResObjectWalk mode);
+  //! The objects the members hold, arrays element by element, in member order.
+  std::vector<XiResScriptObjectImp*> ChildObjects() const;
+  static void AppendChildObjects(const XiValue& value, std::vector<XiResScriptObjectImp*>& children);
+  //! Marks every object reachable through members that lies on no cycle.
+  void ProveAcyclic();
+  bool CountsHolders() const;
+  void CopyLevel(XiResScriptClassDefImp* level, const XiResScriptObjectImp& source);
+  void RunDestructor(XiResScriptClassDefImp& level);
+  void CopyWithConstructor(XiResScriptClassDefImp* level, const XiValue& source, bool adoptClass);
+
+  XiResScriptClassDefImp* class_;    //!< not counted: the class outlives its objects
+  XiResVariableContext members_;     //!< the member variables
+  int32_t holders_ = 0;              //!< script holders
+  int32_t internal_ = 0;             //!< references found inside the graph by a cycle check
+  uint8_t destructorRunning_ = 0;
+  uint8_t markA_ = 0;                //!< visited by the counting and probing walks
+  uint8_t markB_ = 0;                //!< visited by the reaching walk
+  uint8_t collecting_ = 0;           //!< a cycle check started here is running
+  uint8_t destroyed_ = 0;            //!< destroyed by a cycle check; walks skip it
+  uint8_t adjusting_ = 0;            //!< inside AdjustHolders
+  uint8_t clearing_ = 0;             //!< inside Destroy
+  uint32_t acyclicEpoch_ = 0;        //!< sharing epoch at which the object was proven on no cycle
+  uint32_t proofRun_ = 0;            //!< the proof run that visited the object last
+  int32_t proofIndex_ = 0;           //!< visiting order in that run
+  int32_t proofLow_ = 0;             //!< the lowest order reachable in that run
+  uint8_t proofOpen_ = 0;            //!< on the proof's stack of open objects
+};
+
+//! The script object an object handle holds, or null for another kind of object.
+XiResScriptObjectImp* AsScriptObject(const XiValueObjectImp* object);
+//! The script object an Object value holds, or null.
+XiResScriptObjectImp* ScriptObjectOf(const XiValue& value);
+
+//! Makes the target Object value share the source value's object: one more
+//! holder for it, one less for the object the target held before. Nothing
+//! for a target or source that is not an Object value, or when both already
+//! hold the same object. This is the work of the ValueAssign operator.
+void ShareObjectValue(XiValueImp& target, const XiValueImp& source);

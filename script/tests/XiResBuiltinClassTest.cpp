@@ -1,0 +1,172 @@
+// Built-in classes: the registry of class kinds and the reading of built-in
+// class declarations (name, methods with property-definition parameters,
+// constructors).
+#include "script/XiResBuiltinClass.h"
+
+#include "script/tests/ClassTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace classtest;
+
+constexpr int32_t kListKind = 1912;
+constexpr int32_t kDeclarationId = 77;
+
+//! A built-in class whose objects are plain script objects of it.
+class TestListClass : public XiResBuiltInClassDefImp {
+public:
+  XiValueObject CreateInstance() override { return XiValueObject(new XiResScriptObjectImp(this)); }
+  XiResClassDef Copy() const override { return XiResClassDef(new TestListClass(*this)); }
+
+  static XiResBuiltInClassDef Make(XiResNodeReader& reader, const XiResVariableContext& scope) {
+    ++made;
+    const XiResBuiltInClassDef classDef(new TestListClass());
+    classDef->Declare(reader, scope);
+    return classDef;
+  }
+  static inline int32_t made = 0;
+};
+
+//! Builds declaration trees node by node.
+class Tree {
+public:
+  explicit Tree(const XiResNode& node) : node_(node) {}
+  static Tree Root() {
+    return Tree(XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp()), 0, true));
+  }
+  Tree Open(int32_t id) {
+    const XiResCompositeProperty definition(new XiResCompositePropertyImp("Composite", id));
+    return Add(XiResNodeImp::Create(definition, 0, false));
+  }
+  Tree& Value(int32_t id, XiResKind kind, const XiValue& value) {
+    const XiResProperty definition(new XiResPropertyImp("Value", id, kind));
+    const XiResNode child = XiResNodeImp::Create(definition, 0, false);
+    EXPECT_TRUE(child->SetValue(value));
+    (void)Add(child);
+    return *this;
+  }
+  Tree& Name(int32_t id, const char* text) { return Value(id, XiResKind::Name, XiValue::InitFromText(text)); }
+  Tree& Short(int32_t id, int16_t number) { return Value(id, XiResKind::Short, XiValue::InitFromShort(number)); }
+  const XiResNode& Node() const { return node_; }
+
+private:
+  Tree Add(const XiResNode& child) {
+    EXPECT_TRUE(node_->AddChild(child, true));
+    return Tree(child);
+  }
+  XiResNode node_;
+};
+
+class BuiltinClassTest : public ClassTest {
+protected:
+  void SetUp() override {
+    ClassTest::SetUp();
+    ClearClassMakers();
+    RegisterClassMaker(kListKind, &TestListClass::Make);
+    TestListClass::made = 0;
+  }
+  void TearDown() override {
+    ClearClassMakers();
+    ClassTest::TearDown();
+  }
+  //! MakeBuiltInClass on each declaration below the root, in order.
+  std::vector<XiResClassDef> Make(const Tree& root) {
+    reader_ = XiResource(new XiResourceImp(root.Node(), readErrors_));
+    std::vector<XiResClassDef> made;
+    while (reader_->Next())
+      made.push_back(MakeBuiltInClass(*reader_, root_));
+    return made;
+  }
+  //! A declaration of the kind and name with a method "Add" of one parameter
+  //! "count" (id 7) and a constructor of the parameter "size" (id 2).
+  static void Declaration(Tree& root, int16_t kind, const char* name) {
+    Tree declaration = root.Open(kDeclarationId);
+    declaration.Short(XiResBuiltInClassDefImp::kKindId, kind).Name(XiResBuiltInClassDefImp::kNameId, name);
+    Tree method = declaration.Open(XiResBuiltInClassDefImp::kMethodId);
+    method.Name(XiResBuiltInClassFunctionDefImp::kNameId, "Add");
+    method.Open(XiResBuiltInClassFunctionDefImp::kParameterId).Name(2, "count").Short(3, 7);
+    Tree constructor = declaration.Open(XiResBuiltInClassDefImp::kConstructorId);
+    constructor.Open(XiResBuiltInClassFunctionDefImp::kParameterId).Name(2, "size").Short(3, 2);
+  }
+};
+
+TEST_F(BuiltinClassTest, ADeclarationMakesTheRegisteredClass) {
+  Tree root = Tree::Root();
+  Declaration(root, kListKind, "ObjectList");
+  const std::vector<XiResClassDef> made = Make(root);
+  EXPECT_TRUE(ReadErrors().empty()) << ReadMessages().front();
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_TRUE(made[0]);
+  EXPECT_TRUE(made[0]->IsKindOf(XiResBuiltInClassDefImp::StaticClassId()));
+  EXPECT_EQ(root_->FindClass("objectlist").Get(), made[0].Get());
+
+  Class& list = *Class::Of(made[0].Get());
+  const XiResFunctionDef add = list.FindMethod("Add");
+  ASSERT_TRUE(add);
+  auto& method = static_cast<XiResBuiltInClassFunctionDefImp&>(*add);
+  EXPECT_EQ(method.GetArgumentCount(), 1);
+  const XiResCompositeProperty& schema = method.GetCallSchema();
+  ASSERT_TRUE(schema);
+  ASSERT_TRUE(schema->FindChild("this", nullptr));
+  EXPECT_EQ(schema->FindChild("this", nullptr)->GetId(), 1);
+  ASSERT_TRUE(schema->FindChild("count", nullptr));
+  EXPECT_EQ(schema->FindChild("count", nullptr)->GetId(), 7);
+  EXPECT_FALSE(method.MakeCallAction(*reader_, root_, XiResCallKind::Method));
+  EXPECT_TRUE(method.GetOwner());
+  EXPECT_FALSE(static_cast<const XiResBuiltInClassFunctionDefImp&>(*add->Clone()).GetOwner());
+
+  ASSERT_EQ(list.GetConstructorCount(), 1);
+  EXPECT_EQ(std::string(list.GetConstructorAt(0)->GetName().GetText()), "Constructor");
+  EXPECT_TRUE(list.GetConstructorAt(0)->GetCallSchema()->FindChild("size", nullptr));
+  // "this" of the constructor is the class's own.
+  EXPECT_EQ(list.GetConstructorAt(0)->GetLocalScope()->GetVariableAt(0).Get(),
+            list.GetThisScope()->GetVariableAt(0).Get());
+  EXPECT_TRUE(ScriptObjectOf(list.GetThisScope()->GetVariableAt(0)->GetValue()));
+
+  // A whole-scope copy keeps the class's kind.
+  const XiResVariableContext copied(new XiResVariableContextImp(*root_));
+  ASSERT_EQ(copied->GetClassCount(), 1);
+  EXPECT_TRUE(copied->GetClassAt(0)->IsKindOf(XiResBuiltInClassDefImp::StaticClassId()));
+}
+
+TEST_F(BuiltinClassTest, UnknownKindsAndOtherFirstChildrenMakeNothing) {
+  Tree root = Tree::Root();
+  Declaration(root, 999, "Unknown");
+  Tree other = root.Open(kDeclarationId);
+  other.Name(XiResBuiltInClassDefImp::kNameId, "NoKind").Short(XiResBuiltInClassDefImp::kKindId, kListKind);
+  (void)root.Open(kDeclarationId);
+  const std::vector<XiResClassDef> made = Make(root);
+  ASSERT_EQ(made.size(), 3u);
+  for (const XiResClassDef& classDef : made)
+    EXPECT_FALSE(classDef);
+  EXPECT_EQ(TestListClass::made, 0);
+  EXPECT_TRUE(ReadErrors().empty());
+  EXPECT_EQ(root_->GetClassCount(), 0);
+}
+
+TEST_F(BuiltinClassTest, ASecondClassOfTheNameIsReportedAndStillMade) {
+  Tree root = Tree::Root();
+  Declaration(root, kListKind, "ObjectList");
+  Declaration(root, kListKind, "OBJECTLIST");
+  const std::vector<XiResClassDef> made = Make(root);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_TRUE(made[1]);
+  EXPECT_EQ(root_->GetClassCount(), 1);
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_NE(ReadErrors()[0].message.find("651 OBJECTLIST"), std::string::npos);
+}
+
+TEST_F(BuiltinClassTest, TheFirstRegisteredMakerOfAKindIsUsed) {
+  RegisterClassMaker(kListKind, [](XiResNodeReader&, const XiResVariableContext&) {
+    ADD_FAILURE() << "the second maker of a kind was used";
+    return XiResBuiltInClassDef();
+  });
+  Tree root = Tree::Root();
+  Declaration(root, kListKind, "ObjectList");
+  EXPECT_TRUE(Make(root)[0]);
+  EXPECT_EQ(TestListClass::made, 1);
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+// Script objects: member layout, holders and destruction, the cycle check,
+// comparison, assignment between classes and copying with and without copy
+// constructors.
+#include "script/XiResObject.h"
+
+#include "script/tests/ClassTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace classtest;
+
+std::vector<std::string> MemberNames(const XiResScriptObjectImp& object) {
+  std::vector<std::string> names;
+  for (int32_t index = 0; index < object.GetMembers()->GetVariableCount(); ++index)
+    names.push_back(object.GetMembers()->GetVariableAt(index)->GetName().GetText());
+  return names;
+}
+
+class ObjectTest : public ClassTest {
+protected:
+  //! Node { Node other } with a counting destructor, and Leaf { x }.
+  void DefineNodes() {
+    ClassBuilder classes;
+    classes.Open("Node").ObjectMember("other", "Node").Member("x").Destructor().Close();
+    Define(classes);
+    ASSERT_TRUE(ReadErrors().empty()) << ReadMessages().front();
+  }
+  //! Drops the root variable's hold on its object, as clearing the variable does.
+  void Release(const char* name) { root_->FindVariable(name)->Clear(); }
+};
+
+TEST_F(ObjectTest, MembersOfTheDerivedClassComeFirstAndTheRootClassOwnsTheScope) {
+  ClassBuilder classes;
+  classes.Open("B").Member("x").Close().Open("D", "B").Member("y").Member("z").Close();
+  Define(classes);
+  XiResScriptObjectImp& object = Hold("d", "D");
+  EXPECT_EQ(MemberNames(object), (std::vector<std::string>{"y", "z", "x"}));
+  EXPECT_EQ(object.GetMembers()->GetOwnerClass(), &ClassNamed("B"));
+  EXPECT_EQ(object.GetClass(), &ClassNamed("D"));
+  EXPECT_EQ(object.GetClassMemberScope(), ClassNamed("D").GetMemberScope().Get());
+  EXPECT_TRUE(object.FindMember("X"));
+  EXPECT_FALSE(object.FindMember("w"));
+  // Fresh members every time: objects never share a member variable.
+  XiResScriptObjectImp& other = Hold("e", "D");
+  EXPECT_NE(object.FindMember("x").Get(), other.FindMember("x").Get());
+}
+
+TEST_F(ObjectTest, TheLastHolderDestroysOnceAndClearsTheMembers) {
+  DefineNodes();
+  XiResScriptObjectImp& object = Hold("a", "Node");
+  XiResScriptObjectImp& member = Hold("b", "Node");
+  Link(object, "other", ValueNamed("b"));
+  EXPECT_EQ(object.GetHolderCount(), 1);
+  EXPECT_EQ(member.GetHolderCount(), 2);
+
+  Release("a");
+  EXPECT_EQ(ValueOf("destroyed"), 1);
+  EXPECT_EQ(object.GetHolderCount(), 0);
+  EXPECT_FALSE(object.IsDestroyed()); // only a cycle check marks objects destroyed
+  EXPECT_EQ(member.GetHolderCount(), 1); // the cleared member let go of it
+  object.ReleaseHolder(); // a further release destroys nothing more
+  EXPECT_EQ(ValueOf("destroyed"), 1);
+  EXPECT_EQ(object.GetHolderCount(), 0);
+}
+
+TEST_F(ObjectTest, TwoObjectsHoldingOnlyEachOtherAreDestroyed) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  XiResScriptObjectImp& b = Hold("b", "Node");
+  Link(a, "other", ValueNamed("b"));
+  Link(b, "other", ValueNamed("a"));
+  ASSERT_EQ(a.GetHolderCount(), 2);
+  ASSERT_EQ(b.GetHolderCount(), 2);
+
+  Release("b"); // a still held from outside, and a reaches b
+  EXPECT_EQ(ValueOf("destroyed"), 0);
+  EXPECT_EQ(b.GetHolderCount(), 1);
+
+  Release("a");
+  EXPECT_EQ(ValueOf("destroyed"), 2);
+  EXPECT_TRUE(a.IsDestroyed());
+  EXPECT_EQ(a.GetHolderCount(), 0);
+  EXPECT_EQ(b.GetHolderCount(), 0);
+  // The collected object has fresh default members.
+  EXPECT_FALSE(ScriptObjectOf(Member(a, "other")));
+  // Walks skip a destroyed object until it is constructed again.
+  EXPECT_FALSE(a.Walk(XiResObjectWalk::Count));
+  a.Construct(XiExpr(), XiString());
+  EXPECT_FALSE(a.IsDestroyed());
+}
+
+TEST_F(ObjectTest, AnOutsideHolderKeepsTheCycleAlive) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  XiResScriptObjectImp& b = Hold("b", "Node");
+  XiResScriptObjectImp& c = Hold("c", "Node");
+  Link(a, "other", ValueNamed("b"));
+  Link(b, "other", ValueNamed("a"));
+  Link(c, "other", ValueNamed("a"));
+  Release("a");
+  Release("b");
+  EXPECT_EQ(ValueOf("destroyed"), 0);
+  EXPECT_EQ(a.GetHolderCount(), 2);
+  EXPECT_EQ(b.GetHolderCount(), 1);
+
+  Release("c"); // c goes, and with it the last outside holder of the pair
+  EXPECT_EQ(ValueOf("destroyed"), 3);
+  EXPECT_EQ(c.GetHolderCount(), 0);
+}
+
+TEST_F(ObjectTest, AnObjectHoldingItselfIsDestroyed) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  Link(a, "other", ValueNamed("a"));
+  ASSERT_EQ(a.GetHolderCount(), 2);
+  Release("a");
+  EXPECT_EQ(ValueOf("destroyed"), 1);
+  EXPECT_TRUE(a.IsDestroyed());
+}
+
+TEST_F(ObjectTest, ReleasingAnArrayOfLinkedObjectsDestroysEveryOne) {
+  DefineNodes();
+  constexpr int32_t kCount = 50;
+  const XiValueType arrayType = XiValueTypeImp::InitOfCode(XiTypeCode::Array);
+  arrayType->SetElementType(ClassNamed("Node").MakeObjectType());
+  arrayType->SetLength(kCount);
+  const XiResScriptVariable nodes(new XiResScriptVariableImp("nodes", arrayType));
+  const XiValue array = nodes->GetValue();
+  std::vector<XiResScriptObjectImp*> objects;
+  for (int32_t index = 0; index < kCount; ++index) {
+    objects.push_back(ScriptObjectOf(array->GetArrayElement(index)));
+    objects.back()->Construct(XiExpr(), XiString());
+  }
+  for (int32_t index = 0; index + 1 < kCount; ++index)
+    Link(*objects[index], "other", array->GetArrayElement(index + 1));
+  nodes->Clear();
+  EXPECT_EQ(ValueOf("destroyed"), kCount);
+  for (const XiResScriptObjectImp* object : objects)
+    EXPECT_EQ(object->GetHolderCount(), 0);
+}
+
+TEST_F(ObjectTest, AnObjectProvenOnNoCycleIsCheckedAgainOnceItJoinsOne) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  XiResScriptObjectImp& b = Hold("b", "Node");
+  Link(a, "other", ValueNamed("b"));
+  b.AddHolder();
+  b.ReleaseHolder(); // a failed check: b lies on no cycle
+  EXPECT_EQ(b.GetHolderCount(), 2);
+
+  Link(b, "other", ValueNamed("a")); // now it does
+  Release("a");
+  EXPECT_EQ(ValueOf("destroyed"), 0);
+  Release("b");
+  EXPECT_EQ(ValueOf("destroyed"), 2);
+}
+
+TEST_F(ObjectTest, AClassWithAMemberOfItsOwnClassHasAFiniteSize) {
+  DefineNodes();
+  EXPECT_EQ(ClassNamed("Node").GetInstanceSize(), 4); // x; the inner Node counts nothing
+}
+
+TEST_F(ObjectTest, UncountedObjectsAreNeverReleased) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  ClassNamed("Node").SetObjectsUncounted();
+  a.ReleaseHolder();
+  a.ReleaseHolder();
+  EXPECT_EQ(a.GetHolderCount(), 1);
+  EXPECT_EQ(ValueOf("destroyed"), 0);
+  EXPECT_FALSE(XiResScriptHooks::CountsHolders(&ClassNamed("Node")));
+}
+
+TEST_F(ObjectTest, AdjustingHoldersPassesThroughMembersOnceEach) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  XiResScriptObjectImp& b = Hold("b", "Node");
+  Link(a, "other", ValueNamed("b"));
+  Link(b, "other", ValueNamed("a"));
+  a.AdjustHolders(true);
+  EXPECT_EQ(a.GetHolderCount(), 3);
+  EXPECT_EQ(b.GetHolderCount(), 3);
+  a.AdjustHolders(false);
+  EXPECT_EQ(a.GetHolderCount(), 2);
+  EXPECT_EQ(b.GetHolderCount(), 2);
+}
+
+TEST_F(ObjectTest, SharingMovesOneHolderFromTheOldObjectToTheNew) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  XiResScriptObjectImp& b = Hold("b", "Node");
+  const XiValueObject keep(&b); // the variable's handle goes with the sharing
+  ShareObjectValue(*ValueNamed("b"), *ValueNamed("a"));
+  EXPECT_EQ(ScriptObjectOf(ValueNamed("b")), &a);
+  EXPECT_EQ(a.GetHolderCount(), 2);
+  EXPECT_EQ(b.GetHolderCount(), 0);
+  EXPECT_EQ(ValueOf("destroyed"), 1);
+  ShareObjectValue(*ValueNamed("b"), *ValueNamed("a")); // the same object: nothing changes
+  EXPECT_EQ(a.GetHolderCount(), 2);
+  ShareObjectValue(*ValueNamed("b"), *XiValue::InitFromLong(3)); // not an Object value
+  EXPECT_EQ(ScriptObjectOf(ValueNamed("b")), &a);
+}
+
+TEST_F(ObjectTest, ComparisonIsMemberByMemberWithinOneClass) {
+  ClassBuilder classes;
+  classes.Open("P").Member("x").Close().Open("Q").Member("x").Close();
+  Define(classes);
+  XiResScriptObjectImp& p1 = Hold("p1", "P");
+  XiResScriptObjectImp& p2 = Hold("p2", "P");
+  XiResScriptObjectImp& q = Hold("q", "Q");
+  Member(p1, "x")->CopyFrom(*XiValue::InitFromLong(1));
+  Member(p2, "x")->CopyFrom(*XiValue::InitFromLong(1));
+  EXPECT_EQ(p1.Compare(p2, kNullsFirst), 0);
+  Member(p2, "x")->CopyFrom(*XiValue::InitFromLong(5));
+  EXPECT_EQ(p1.Compare(p2, kNullsFirst), -1);
+  EXPECT_EQ(p2.Compare(p1, kNullsFirst), 1);
+  EXPECT_EQ(p1.Compare(q, kNullsFirst), kNotComparable);
+}
+
+TEST_F(ObjectTest, ComparingObjectsInACycleEnds) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  XiResScriptObjectImp& b = Hold("b", "Node");
+  Link(a, "other", ValueNamed("b"));
+  Link(b, "other", ValueNamed("a"));
+  EXPECT_EQ(a.Compare(b, kNullsFirst), 0);
+}
+
+TEST_F(ObjectTest, AssigningADerivedObjectMakesTheTargetAdoptItsClass) {
+  ClassBuilder classes;
+  classes.Open("B").Member("x").Close().Open("D", "B").Member("y").Close();
+  Define(classes);
+  XiResScriptObjectImp& base = Hold("b", "B");
+  XiResScriptObjectImp& derived = Hold("d", "D");
+  Member(derived, "x")->CopyFrom(*XiValue::InitFromLong(7));
+  Member(derived, "y")->CopyFrom(*XiValue::InitFromLong(8));
+  base.AssignFrom(*ValueNamed("d"));
+  EXPECT_EQ(base.GetClass(), derived.GetClass());
+  EXPECT_EQ(MemberNames(base), (std::vector<std::string>{"y", "x"}));
+  EXPECT_EQ(XiValue(Member(base, "x")).AsLong(), 7);
+  EXPECT_EQ(XiValue(Member(base, "y")).AsLong(), 8);
+  EXPECT_EQ(base.GetBusyMarker(), 0u);
+  EXPECT_EQ(derived.GetBusyMarker(), 0u);
+}
+
+TEST_F(ObjectTest, CopyingWithoutCopyConstructorsIsDeep) {
+  ClassBuilder classes;
+  classes.Open("Inner").Member("v").Close().Open("Outer").ObjectMember("inner", "Inner").Member("n").Close();
+  Define(classes);
+  XiResScriptObjectImp& source = Hold("s", "Outer");
+  XiResScriptObjectImp& inner = Hold("i", "Inner");
+  Member(inner, "v")->CopyFrom(*XiValue::InitFromLong(4));
+  Link(source, "inner", ValueNamed("i"));
+  Member(source, "n")->CopyFrom(*XiValue::InitFromLong(9));
+
+  const XiValueObject copy = ClassNamed("Outer").CreateInstance();
+  XiResScriptObjectImp& target = *AsScriptObject(copy.Get());
+  target.CopyFrom(&ClassNamed("Outer"), ValueNamed("s"), true);
+  EXPECT_EQ(target.GetHolderCount(), 1);
+  EXPECT_EQ(XiValue(Member(target, "n")).AsLong(), 9);
+  XiResScriptObjectImp* copiedInner = ScriptObjectOf(Member(target, "inner"));
+  ASSERT_NE(copiedInner, nullptr);
+  EXPECT_NE(copiedInner, &inner); // a copy, not the same object
+  EXPECT_EQ(XiValue(Member(*copiedInner, "v")).AsLong(), 4);
+  EXPECT_EQ(copiedInner->GetHolderCount(), 1);
+  EXPECT_EQ(ValueOf("copied"), 0);
+}
+
+TEST_F(ObjectTest, CopyingACycleEnds) {
+  DefineNodes();
+  XiResScriptObjectImp& a = Hold("a", "Node");
+  XiResScriptObjectImp& b = Hold("b", "Node");
+  Link(a, "other", ValueNamed("b"));
+  Link(b, "other", ValueNamed("a"));
+  const XiValueObject copy = ClassNamed("Node").CreateInstance();
+  XiResScriptObjectImp& target = *AsScriptObject(copy.Get());
+  target.CopyFrom(&ClassNamed("Node"), ValueNamed("a"), true);
+  XiResScriptObjectImp* copiedB = ScriptObjectOf(Member(target, "other"));
+  ASSERT_NE(copiedB, nullptr);
+  EXPECT_FALSE(ScriptObjectOf(Member(*copiedB, "other"))); // the way back was refused
+  EXPECT_EQ(a.GetBusyMarker(), 0u);
+  EXPECT_EQ(b.GetBusyMarker(), 0u);
+}
+
+TEST_F(ObjectTest, ACopyConstructorAloneCopiesItsLevel) {
+  ClassBuilder classes;
+  classes.Open("C").Member("x").CopyConstructor("C", true).Close();
+  Define(classes);
+  ASSERT_TRUE(ReadErrors().empty()) << ReadMessages().front();
+  XiResScriptObjectImp& source = Hold("s", "C");
+  Member(source, "x")->CopyFrom(*XiValue::InitFromLong(6));
+  const XiValueObject copy = ClassNamed("C").CreateInstance();
+  XiResScriptObjectImp& target = *AsScriptObject(copy.Get());
+  target.CopyFrom(&ClassNamed("C"), ValueNamed("s"), true);
+  EXPECT_EQ(ValueOf("copied"), 1);
+  EXPECT_NE(XiValue(Member(target, "x")).AsLong(), 6); // no member-wise copy besides
+  EXPECT_EQ(target.GetHolderCount(), 1);
+}
+
+TEST_F(ObjectTest, CloneMakesFreshMembersOfTheSameClass) {
+  ClassBuilder classes;
+  classes.Open("P").Member("x").Close();
+  Define(classes);
+  XiResScriptObjectImp& p = Hold("p", "P");
+  Member(p, "x")->CopyFrom(*XiValue::InitFromLong(1));
+  const XiValueObject clone = p.CloneObject();
+  XiResScriptObjectImp* copy = AsScriptObject(clone.Get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetClass(), p.GetClass());
+  EXPECT_TRUE(Member(*copy, "x")->IsNull());
+  EXPECT_EQ(copy->GetHolderCount(), 0);
+}
+
+TEST_F(ObjectTest, CollectChangedListsTheMembersThatDiffer) {
+  ClassBuilder classes;
+  classes.Open("P").Member("x").Member("y").Close();
+  Define(classes);
+  XiResScriptObjectImp& p = Hold("p", "P");
+  XiResScriptObjectImp& q = Hold("q", "P");
+  for (XiResScriptObjectImp* object : {&p, &q}) {
+    Member(*object, "x")->CopyFrom(*XiValue::InitFromLong(1));
+    Member(*object, "y")->CopyFrom(*XiValue::InitFromLong(2));
+  }
+  XiVariableList list;
+  EXPECT_FALSE(p.CollectChanged(list, q));
+  Member(q, "y")->CopyFrom(*XiValue::InitFromLong(3));
+  EXPECT_TRUE(p.CollectChanged(list, q));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(std::string(list.At(0)->GetName().GetText()), "y");
+}
+
+} // namespace
