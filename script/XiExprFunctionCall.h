@@ -19,6 +19,7 @@
 #include "core/XiValue.h"
 #include "resources/XiResNode.h"
 #include "script/XiResAction.h"
+#include "script/XiResFunctionDef.h"
 
 #include <cstdint>
 
@@ -55,7 +56,19 @@ public:
   static void Install();
 
 private:
+  struct Candidate;
+
   XiExpr BindStatement(const XiExprErrorSink& sink) const;
+  //! Builds the candidate's call node; true (and found set) when it takes the call.
+  bool Try(const XiResFunctionDef& function, const XiExpr& object, XiResCallKind kind,
+           const XiError& errors, Candidate& found) const;
+  bool TryMethods(const XiValueObjectDefImp* classDef, const XiString& name, const XiExpr& object,
+                  XiResCallKind kind, const XiError& errors, Candidate& found) const;
+  bool TryCurrentObject(XiResVariableContextImp& scope, const XiError& errors, Candidate& found) const;
+  XiExpr BindUnaccepted(const XiResVariableContext& scope, const XiExprErrorSink& sink,
+                        const XiExpr& object, const XiError& errors) const;
+  XiExpr MakeBoundCall(const Candidate& found, XiResNodeReader& reader,
+                       const XiResVariableContext& scope) const;
 
   XiString name_;          //!< the called name; empty in the statement form read from files
   XiResNode call_;         //!< the arguments; shared by clones

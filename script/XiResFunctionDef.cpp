@@ -329,6 +329,23 @@ XiResFunctionDef XiResScriptFunctionDefImp::ReadDeclaration(XiResNodeReader& rea
   return function;
 }
 
+XiResClassCallQueries& ClassCallQueries() {
+  static XiResClassCallQueries queries;
+  return queries;
+}
+
+XiResFunctionDef FindMethodInChain(const XiValueObjectDefImp* classDef, const XiString& name) {
+  const auto find = ClassCallQueries().findMethod;
+  if (!find)
+    return XiResFunctionDef();
+  for (const XiValueObjectDefImp* level = classDef; level; level = XiResScriptHooks::BaseClass(level)) {
+    const XiResFunctionDef method = find(level, name);
+    if (method)
+      return method;
+  }
+  return XiResFunctionDef();
+}
+
 void InstallFunctionDefinitions() {
   DeclarationReaders().function = &XiResScriptFunctionDefImp::ReadDeclaration;
 }

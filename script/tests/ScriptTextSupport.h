@@ -108,7 +108,7 @@ public:
     static const std::map<int32_t, const char*> texts = {
         {642, "642 %s"},     {643, "643 %s %s"}, {650, "650 no element"}, {657, "657 %s"}, {663, "663 %s"},
         {706, "706 return value"}, {707, "707 %s"}, {709, "709 not converted"},
-        {766, "766 %s"},     {769, "769 %s %s"}, {775, "775 %s %s"},    {776, "776 %s"},
+        {766, "766 %s"},     {769, "769 %s %s"}, {771, "771 %s"}, {775, "775 %s %s"},    {776, "776 %s"},
     };
     const auto found = texts.find(id);
     return found == texts.end() ? XiString() : XiString(found->second);
@@ -131,15 +131,20 @@ protected:
     }
   }
 
-  //! Reads the script: its functions enter the root scope and are bound
-  //! there, its statements are kept. False when the text holds errors.
-  bool Load(const char* text) {
+  //! A reader over the node tree of the script text, before its first element.
+  XiResource Parse(const char* text) {
     static const ScriptTextDefinition definition;
     const XiResCharStream chars(new XiResStringStreamImp(text, readErrors_));
     const XiResStream stream(new XiResParseImp(chars, readErrors_, false));
     const XiResource resource(
         new XiResourceImp(stream, definition.Root(), root_, readErrors_, nullptr, true, true));
-    reader_ = XiResource(new XiResourceImp(resource->GetRoot(), readErrors_));
+    return XiResource(new XiResourceImp(resource->GetRoot(), readErrors_));
+  }
+
+  //! Reads the script: its functions enter the root scope and are bound
+  //! there, its statements are kept. False when the text holds errors.
+  bool Load(const char* text) {
+    reader_ = Parse(text);
     while (reader_->Next()) {
       if (DeclareScriptDefinition(*reader_, root_))
         continue;

@@ -1,0 +1,134 @@
+// Method calls through objects, with the fake classes and objects of the
+// runtime fakes: methods are found when the call runs, in the object's own
+// class first, and calls on missing or destroyed objects are reported.
+#include "script/XiResCallAction.h"
+
+#include "script/XiResScriptVariable.h"
+#include "script/tests/ScriptRuntimeFakes.h"
+#include "script/tests/ScriptTextSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace scripttext;
+using scripttest::AsClass;
+using scripttest::AsObject;
+using scripttest::TestClass;
+using scripttest::TestObject;
+using Texts = std::vector<std::string>;
+
+XiValueType ObjectType(TestClass* classDef) {
+  XiValueType type = XiValueTypeImp::InitOfCode(XiTypeCode::Object);
+  type->SetClass(XiValueObjectDef(classDef));
+  return type;
+}
+
+class MethodCallTest : public ScriptTextTest {
+protected:
+  void SetUp() override {
+    ScriptTextTest::SetUp();
+    // A class's methods are the functions of its member scope.
+    ClassCallQueries().findMethod = [](const XiValueObjectDefImp* classDef, const XiString& name) {
+      return AsClass(classDef)->members->FindFunction(name);
+    };
+    a_.members->SetParent(root_);
+    b_.members->SetParent(root_);
+  }
+  void TearDown() override {
+    ClassCallQueries() = XiResClassCallQueries();
+    ScriptTextTest::TearDown();
+  }
+
+  //! Reads the method from the text into the class's member scope.
+  void DefineMethod(TestClass& classDef, const char* text) {
+    const XiResource reader = Parse(text);
+    ASSERT_TRUE(reader->Next());
+    const XiResScriptFunctionDef method(
+        new XiResScriptFunctionDefImp(*reader, classDef.members, ObjectType(&classDef)));
+    ASSERT_TRUE(classDef.members->AddFunction(method));
+    method->SetScopeParent(classDef.members);
+    ASSERT_EQ(ReadMessages(), Texts());
+  }
+  //! A variable of the declared class holding a new object of the class given (held once).
+  TestObject& DeclareObject(const char* name, TestClass& declared, TestClass& actual) {
+    const XiResScriptVariable variable(new XiResScriptVariableImp(name, ObjectType(&declared)));
+    EXPECT_TRUE(root_->AddVariable(variable));
+    const XiValueObject object = actual.CreateInstance();
+    AsObject(*object).holders = 1;
+    variable->GetValue()->SetObjectValue(object);
+    return AsObject(*object);
+  }
+
+  scripttest::TestHooks hooks_;
+  TestClass& a_ = *new TestClass("A");
+  TestClass& b_ = *new TestClass("B", &a_);
+  XiValueObjectDef holdA_{&a_};
+  XiValueObjectDef holdB_{&b_};
+};
+
+constexpr const char* kNumberA =
+    "Function { Name( Number ) Result { Type( LongInt ) } Body { Return( 7 ) } }";
+constexpr const char* kNumberB =
+    "Function { Name( Number ) Result { Type( LongInt ) } Body { Return( 8 ) } }";
+
+TEST_F(MethodCallTest, TheMethodOfTheObjectsOwnClassRuns) {
+  DefineMethod(a_, kNumberA);
+  DefineMethod(b_, kNumberB);
+  DeclareObject("plain", a_, a_);
+  DeclareObject("derived", a_, b_);
+  ASSERT_TRUE(RunScript("Var( r )\nVar( s )\n"
+                        "Do( r = plain.Number { } )\n"
+                        "Do( s = derived.number { } )\n"))
+      << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ValueOf("r"), 7);
+  EXPECT_EQ(ValueOf("s"), 8);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+TEST_F(MethodCallTest, AnInheritedMethodIsFoundInTheBaseClass) {
+  DefineMethod(a_, kNumberA);
+  DeclareObject("derived", b_, b_);
+  ASSERT_TRUE(RunScript("Var( r )\nDo( r = derived.Number { } )\n"))
+      << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ValueOf("r"), 7);
+}
+
+TEST_F(MethodCallTest, ACallOnNoObjectReports766AndRunsNoBody) {
+  Declare("touched", 0);
+  DefineMethod(a_, "Function { Name( Touch ) Body { Do( touched = 1 ) } }");
+  DeclareObject("o", a_, a_);
+  ASSERT_TRUE(Load("Do( o.Touch { } )\n")) << ::testing::PrintToString(ReadMessages());
+  root_->FindVariable("o")->GetValue()->SetObjectValue(XiValueObject());
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("touched"), 0);
+  ASSERT_EQ(ActionMessages().size(), 1u);
+  EXPECT_EQ(ActionMessages().front().rfind("106: 766 o", 0), 0u) << ActionMessages().front();
+}
+
+TEST_F(MethodCallTest, ACallOnADestroyedObjectReports775) {
+  DefineMethod(a_, kNumberA);
+  TestObject& object = DeclareObject("o", a_, a_);
+  ASSERT_TRUE(Load("Var( r )\nDo( r = o.Number { } )\n"));
+  object.holders = 0;
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("r"), 0);
+  ASSERT_FALSE(ActionMessages().empty());
+  EXPECT_EQ(ActionMessages().front().rfind("106: 775 Number o", 0), 0u) << ActionMessages().front();
+}
+
+TEST_F(MethodCallTest, AMethodWithoutBodyIsReportedOncePerCall) {
+  DefineMethod(a_, "Function { Name( Nothing ) }");
+  DeclareObject("o", a_, a_);
+  ASSERT_TRUE(Load("Var( i )\n"
+                   "While { Break( i >= 2 ) Do( i += 1 ) Do( o.Nothing { } ) }\n"))
+      << ::testing::PrintToString(ReadMessages());
+  (void)RunLoaded();
+  ASSERT_EQ(ActionMessages().size(), 1u) << ::testing::PrintToString(ActionMessages());
+  EXPECT_EQ(ActionMessages().front().rfind("106: 771 Nothing::A", 0), 0u) << ActionMessages().front();
+}
+
+} // namespace
