@@ -283,18 +283,110 @@ void XiResScriptFunctionDefImp::SetBody(const XiResAction& body, const XiResNode
 
 bool XiResScriptFunctionDefImp::ReadProperty(XiResNodeReader& reader,
                                              const XiResVariableContext& scope) {
-  if (reader.GetPropertyId() != kBodyId)
-    return XiResFunctionDefBaseImp::ReadProperty(reader, scope);
-  GetLocalScope()->SetParent(scope);
-  ReadBody(reader);
-  return true;
+  switch (reader.GetPropertyId()) {
+  case kClassNameId: ReadClassName(reader, scope); return true;
+  case kBodyId:
+    if (!class_)
+      GetLocalScope()->SetParent(scope);
+    ReadBody(reader);
+    return true;
+  default: return XiResFunctionDefBaseImp::ReadProperty(reader, scope);
+  }
+}
+
+void XiResScriptFunctionDefImp::ReadClassName(XiResNodeReader& reader,
+                                              const XiResVariableContext& scope) {
+  const XiString name = XiResArgumentImp::ReadText(reader);
+  const XiResClassDef classDef = XiResArgumentImp::FindClassInScopes(name, scope.Get());
+  if (!classDef) {
+    (void)reader.ReportError(XiString(kMessageBadClassName)); // reading goes on
+    return;
+  }
+  class_ = classDef;
+  SetOutOfClass(true);
 }
 
 void XiResScriptFunctionDefImp::ReadBody(XiResNodeReader& reader) {
   bodyNode_ = reader.GetCurrent();
+  XiResVariableContext bodyScope = GetLocalScope();
+  if (class_)
+    bodyScope = XiResVariableContext(XiResScriptHooks::ClassMembers(class_.Get()));
   XiResActionGroup group;
-  XiResActionGroup::Create(group, reader, GetLocalScope());
+  XiResActionGroup::Create(group, reader, bodyScope);
   body_ = group;
+  if (class_)
+    GiveBodyToDeclaration(reader);
+}
+
+XiResScriptFunctionDefImp* XiResScriptFunctionDefImp::Declaration() const {
+  XiResVariableContextImp* members = XiResScriptHooks::ClassMembers(class_.Get());
+  const XiResFunctionDef declared = members ? members->FindFunction(GetName()) : XiResFunctionDef();
+  if (!declared || !declared->IsKindOf(StaticClassId()))
+    return nullptr;
+  return static_cast<XiResScriptFunctionDefImp*>(declared.Get());
+}
+
+void XiResScriptFunctionDefImp::GiveBodyToDeclaration(XiResNodeReader& reader) {
+  XiResScriptFunctionDefImp* declaration = Declaration();
+  const XiString className = class_->GetNameText();
+  XiString message;
+  if (!declaration) {
+    GetString(message, kMessageMethodNotDeclared, GetName().GetText(), className.GetText());
+    (void)reader.ReportError(message);
+    return;
+  }
+  if (declaration->body_) {
+    GetString(message, kMessageMethodHasBody, GetName().GetText(), className.GetText());
+    (void)reader.ReportError(message);
+    return;
+  }
+  declaration->SetBody(body_, bodyNode_);
+}
+
+namespace {
+
+//! Both defaults absent, or both present and equal.
+bool SameDefault(const XiValue& mine, const XiValue& declared) {
+  if (!mine || !declared)
+    return !mine && !declared;
+  return mine->Compare(*declared, kNullsFirst) == 0;
+}
+
+bool SameClass(const XiValueType& mine, const XiValueType& declared) {
+  if (mine->GetTypeCode() != XiTypeCode::Object)
+    return true;
+  return mine->GetClassDefPointer() == declared->GetClassDefPointer();
+}
+
+} // namespace
+
+bool XiResScriptFunctionDefImp::AcceptArgument(XiResNodeReader& reader, const XiResArgument& argument) {
+  if (!class_)
+    return true;
+  const XiResScriptFunctionDefImp* declaration = Declaration();
+  if (!declaration)
+    return false; // the body's reader reports the missing declaration
+  const XiResArgument declared = declaration->FindArgument(argument->GetName());
+  XiString message;
+  if (!declared) {
+    GetString(message, kMessageNoParameter, argument->GetName().GetText(), GetName().GetText());
+    (void)reader.ReportError(message);
+    return false;
+  }
+  bool same = SameDefault(argument->GetDefault(), declared->GetDefault());
+  if (same && !declared->GetDeferredClass().IsEmpty()) {
+    same = declared->GetDeferredClass().Compare(argument->GetDeferredClass(), 0) == 0;
+  } else if (same) {
+    const XiValueType& mine = argument->GetType();
+    const XiValueType& theirs = declared->GetType();
+    same = mine && theirs && mine->GetTypeCode() == theirs->GetTypeCode() &&
+           argument->IsByReference() == declared->IsByReference() && SameClass(mine, theirs);
+  }
+  if (same)
+    return true;
+  GetString(message, kMessageArgumentDiffers, argument->GetName().GetText());
+  (void)reader.ReportError(message);
+  return false;
 }
 
 void XiResScriptFunctionDefImp::SetScopeParent(const XiResVariableContext& scope) {

@@ -17,6 +17,8 @@
 //   1036 result type composite: 1042 class name | 1040 type name | attributes
 //   1037 argument    one per parameter (XiResArgument.h)
 //   1030 body        the statements
+//   1042 class name  the body of a method that the class declares: the body
+//                    goes to the class's declaration, whose arguments it must repeat
 //
 // Local scopes come from the installed scope maker (MakeScope), arguments
 // from the installed argument maker, so the application's own scope and
@@ -56,6 +58,10 @@ XiResVariableContext MakeScope();
 inline constexpr int32_t kMessageNoResultType = 575;
 inline constexpr int32_t kMessageNoParameter = 643;
 inline constexpr int32_t kMessageUnknownResultClass = 657;
+inline constexpr int32_t kMessageMethodHasBody = 772;
+inline constexpr int32_t kMessageArgumentDiffers = 773;
+inline constexpr int32_t kMessageMethodNotDeclared = 774;
+inline constexpr const char* kMessageBadClassName = "Bad class name.";
 inline constexpr int32_t kMessageDuplicateArgument = 660;
 inline constexpr int32_t kMessageResultTypeTwice = 699;
 
@@ -162,6 +168,9 @@ public:
   ~XiResScriptFunctionDefImp() override;
 
   XiResFunctionDef Clone() const override;
+  //! For the body of a method declared in a class: the class's declaration of
+  //! the method must have the argument, with the same default, type and passing.
+  bool AcceptArgument(XiResNodeReader& reader, const XiResArgument& argument) override;
   //! Parents the local scope, binds the body in it and checks its Return values.
   void SetScopeParent(const XiResVariableContext& scope) override;
   bool ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope) override;
@@ -180,11 +189,17 @@ public:
 
 private:
   void ReadBody(XiResNodeReader& reader);
+  void ReadClassName(XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! Hands an out-of-class body to the class's declaration of the method.
+  void GiveBodyToDeclaration(XiResNodeReader& reader);
+  //! The class's declaration of this method; empty when the class has none.
+  XiResScriptFunctionDefImp* Declaration() const;
 
   XiResAction body_;          //!< the statements; empty until 1030 is read
   XiResNode bodyNode_;        //!< the body's node, from which fresh copies are read
   uint8_t explicitConstruction_ = 0; //!< a construction expression was read
   XiError owner_;             //!< receives the errors of binding the body
+  XiResClassDef class_;       //!< the class of an out-of-class method body
 };
 
 //! BuildCallNode: a node of the definition's call schema holding the object

@@ -131,4 +131,72 @@ TEST_F(MethodCallTest, AMethodWithoutBodyIsReportedOncePerCall) {
   EXPECT_EQ(ActionMessages().front().rfind("106: 771 Nothing::A", 0), 0u) << ActionMessages().front();
 }
 
+
+// Method bodies written outside their class ------------------------------------------------
+
+class OutOfClassTest : public MethodCallTest {
+protected:
+  void SetUp() override {
+    MethodCallTest::SetUp();
+    ASSERT_TRUE(root_->AddClass(XiResClassDef(&a_)));
+    DefineMethod(a_, "Function { Name( Scaled )\n"
+                     "  Argument { Name( by ) Type( LongInt ) }\n"
+                     "  Result { Type( LongInt ) } }");
+    DeclareObject("o", a_, a_);
+  }
+};
+
+TEST_F(OutOfClassTest, TheBodyGoesToTheClassesDeclaration) {
+  ASSERT_TRUE(RunScript("Function { Name( Scaled ) Class( A )\n"
+                        "  Argument { Name( by ) Type( LongInt ) }\n"
+                        "  Result { Type( LongInt ) }\n"
+                        "  Body { Return( by * 3 ) } }\n"
+                        "Var( r )\n"
+                        "Do( r = o.Scaled { by( 5 ) } )\n"))
+      << ::testing::PrintToString(ReadMessages());
+  EXPECT_FALSE(root_->FindFunction("Scaled")); // not a free function
+  EXPECT_EQ(ValueOf("r"), 15);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+struct OutOfClassCase {
+  const char* name;
+  const char* script;
+  Texts messages;
+};
+
+class OutOfClassErrorTest : public OutOfClassTest, public ::testing::WithParamInterface<OutOfClassCase> {};
+
+TEST_P(OutOfClassErrorTest, IsReportedWhileReading) {
+  (void)Load(GetParam().script);
+  Texts messages;
+  for (const std::string& message : ReadMessages())
+    messages.push_back(message.substr(message.rfind(": ") + 2));
+  EXPECT_EQ(messages, GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutOfClassErrorTest,
+    ::testing::Values(
+        OutOfClassCase{"UnknownClass", "Function { Name( Scaled ) Class( Nowhere ) }", {"Bad class name."}},
+        OutOfClassCase{"UndeclaredMethod",
+                       "Function { Name( Other ) Class( A ) Body { Return( 1 ) } }", {"774 Other A"}},
+        OutOfClassCase{"SecondBody",
+                       "Function { Name( Scaled ) Class( A ) Argument { Name( by ) Type( LongInt ) }\n"
+                       "  Result { Type( LongInt ) } Body { Return( 1 ) } }\n"
+                       "Function { Name( Scaled ) Class( A ) Argument { Name( by ) Type( LongInt ) }\n"
+                       "  Result { Type( LongInt ) } Body { Return( 2 ) } }\n",
+                       {"772 Scaled A"}},
+        OutOfClassCase{"UndeclaredArgument",
+                       "Function { Name( Scaled ) Class( A ) Argument { Name( times ) Type( LongInt ) } }",
+                       {"643 times Scaled"}},
+        OutOfClassCase{"ArgumentOfAnotherType",
+                       "Function { Name( Scaled ) Class( A ) Argument { Name( by ) Type( Double ) } }",
+                       {"773 by"}},
+        OutOfClassCase{"ArgumentPassedOtherwise",
+                       "Function { Name( Scaled ) Class( A )\n"
+                       "  Argument { Name( by ) Type( LongInt ) ByRef( TRUE ) } }",
+                       {"773 by"}}),
+    [](const auto& info) { return info.param.name; });
+
 } // namespace
