@@ -108,7 +108,7 @@ XiExpr XiExprGenericFunctionImp::BindStatement(const XiExprErrorSink& sink) cons
   const XiResAction action = FindActionMaker(*reader, XiResVariableContext());
   if (!action)
     return XiExpr();
-  return XiExpr(new XiExprFunctionImp(action, root));
+  return XiExpr(new XiExprFunctionImp(action, call_));
 }
 
 //! A candidate that took the call: the definition, its call node, the object

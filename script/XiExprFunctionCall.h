@@ -10,6 +10,9 @@
 //                   what is called (built-in actions are found by its id)
 //   argument list   the node's property is named after the function and its
 //                   children are expression properties named after the arguments
+//
+// In the binary form a call is tag 11 followed by the records of its call
+// node, or tag 10 with the function's name and its arguments by name.
 #pragma once
 
 #include "core/XiExpr.h"
@@ -40,6 +43,9 @@ public:
   bool Check(const XiExprErrorSink& sink) override;
   XiExpr ResolveNames(XiExprParserImp& parser) override;
   XiValue Evaluate(XiExprContextImp& context) override;
+  //! Statement form: tag 11 and the call node's records; argument list: tag 10,
+  //! the name and the arguments. False as soon as a step fails.
+  bool Write(XiResOutputImp& output) const override;
   XiExpr Clone() const override;
 
   //! The bound call, or empty after a report (code 1) to the sink. The object
@@ -97,6 +103,9 @@ public:
   //! Executes the action; a procedure yields a null Boolean.
   XiValue Evaluate(XiExprContextImp& context) override;
   void ReleaseValues() override;
+  //! A script function's call as tag 10 with its name and arguments, any other
+  //! call action's node as tag 11 and its records.
+  bool Write(XiResOutputImp& output) const override;
   XiExpr Clone() const override;
   //! A literal of the value of Evaluate.
   XiExpr Freeze(XiResVariableContextImp* scope, XiExprContextImp& context) override;

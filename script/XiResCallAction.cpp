@@ -133,6 +133,10 @@ int32_t XiResActionUserFunctionImp::DependsOn(const XiVariableList& list, XiExpr
 }
 
 void XiResActionUserFunctionImp::Bind(XiExprContextImp& context) {
+  if (name_.Compare("Constructor", 0) == 0) {
+    BindConstructorCall(context);
+    return;
+  }
   const int32_t count = std::min(definitions_.Count(), expressions_.Count());
   for (int32_t index = 0; index < count; ++index) {
     const XiResArgument& definition = *definitions_.SlotAt(index);
@@ -142,6 +146,31 @@ void XiResActionUserFunctionImp::Bind(XiExprContextImp& context) {
     XiExpr& expression = *expressions_.SlotAt(index);
     if (expression)
       definition->BindActual(expression, context);
+  }
+}
+
+//! A constructor's object ("this") binds in the context; its other actuals
+//! were written where the construction stands, one scope further out.
+void XiResActionUserFunctionImp::BindConstructorCall(XiExprContextImp& context) {
+  XiResVariableContextImp* outer = context.IsKindOf(XiResVariableContextImp::StaticClassId())
+                                       ? static_cast<XiResVariableContextImp&>(context).GetParent()
+                                       : nullptr;
+  const int32_t count = std::min(definitions_.Count(), expressions_.Count());
+  for (int32_t index = 0; index < count; ++index) {
+    const XiResArgument& definition = *definitions_.SlotAt(index);
+    XiExpr& expression = *expressions_.SlotAt(index);
+    if (!definition || !expression)
+      continue;
+    if (index == 0 || !outer) {
+      definition->BindActual(expression, context);
+      continue;
+    }
+    definition->BindActual(expression, *outer);
+    const XiExprErrorSink sink = outer->GetErrorSink();
+    if (sink->HasError()) {
+      ReportActionError(sink->GetCode(), sink->GetMessage());
+      sink->Clear();
+    }
   }
 }
 
@@ -227,6 +256,8 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& 
     scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
   if (PassArguments(definitions_, scope, context) == 0)
     RunBody(*body_, scope, result);
+  else if (IsStructor(name_))
+    PassOnCallerError(context);
   CleanUp(definitions_, scope, context);
   return XiResActionStatus::Normal;
 }
@@ -280,6 +311,16 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
   }
   CleanUp(definitions, *scope, context);
   return XiResActionStatus::Normal;
+}
+
+//! A constructor or destructor whose actuals failed: the error the caller's
+//! sink holds is the script's.
+void XiResActionUserFunctionImp::PassOnCallerError(XiExprContextImp& caller) const {
+  const XiExprErrorSink sink = caller.GetErrorSink();
+  if (!sink->HasError())
+    return;
+  ReportActionError(kScriptRunErrorCode, sink->GetMessage());
+  sink->Clear();
 }
 
 // Method calls ----------------------------------------------------------------------

@@ -95,6 +95,8 @@ private:
   //! Runs the method found for the object passed as "this"; 0, or 3 after a report.
   XiResActionStatus RunMethod(XiResVariableContextImp& scope, XiExprContextImp& caller,
                               const XiValue& result);
+  void BindConstructorCall(XiExprContextImp& context);
+  void PassOnCallerError(XiExprContextImp& caller) const;
   //! The script text of the object expression.
   XiString ObjectText() const;
   //! A fresh scope below the local scope's parent with clones of the arguments declared in it.
