@@ -156,6 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScriptCase{"UnknownFunction", "Do( Missing { n( 1 ) } )\n", {"101: 642 Missing"}, {}},
         BadScriptCase{"UnknownArgumentName", "Do( Fib { m( 1 ) } )\n", {"101: 643 m Fib"}, {}},
+        BadScriptCase{"TooManyArguments", "Do( Fib { n( 1 ) m( 2 ) } )\n", {"101: 643 m Fib"}, {}},
+        BadScriptCase{"MissingArgument", "Do( Fib { } )\n", {"101: 626 n Fib"}, {}},
+        BadScriptCase{"MistypedArgument", "Var( r )\nDo( r = Fib { n( arr ) } )\n", {"101: 741 n"}, {}},
+        BadScriptCase{"UnresolvedNameInABody",
+                      "Function { Name( G ) Result { Type( LongInt ) } Body { Return( nowhere ) } }\n"
+                      "Var( r )\nDo( r = G { } )\n",
+                      {"101: 644 nowhere"}, {}},
         BadScriptCase{"IndexOutside", "Do( arr[3] = 1 )\n", {}, {"106: 650 no element"}},
         BadScriptCase{"DivisionByZeroInAFunction",
                       "Function { Name( Div ) Argument { Name( d ) Type( LongInt ) }\n"
