@@ -171,4 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {}, {"106: 649 zero divisor"}}),
     [](const auto& info) { return info.param.name; });
 
+TEST_F(CallScriptTest, AStatementWithoutActionIsReportedAndSkipped) {
+  // Return is taken out of the registry: its statements have no action now.
+  ClearActionMakers();
+  RegisterFlowActions();
+  (void)Load("Function { Name( G ) Result { Type( LongInt ) } Body { Return( 1 ) } }\n"
+             "Var( r )\nDo( r = G { } )\n");
+  EXPECT_EQ(ReadMessages().size(), 1u) << ::testing::PrintToString(ReadMessages());
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("r"), 0);
+  EXPECT_EQ(ActionMessages(), Texts{"106: 707 G"});
+}
+
 } // namespace
