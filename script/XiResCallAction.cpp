@@ -179,7 +179,11 @@ XiResActionStatus XiResActionUserFunctionImp::Execute(XiExprContextImp& context,
   if (!body_ && !(methodCall_ && !IsStructor(name_)))
     return XiResActionStatus::Normal;
   if (callDepth >= kMaxCallDepth) {
-    ReportActionError(kScriptRunErrorCode, Message(kMessageCallTooDeep, name_));
+    // The message catalogue has no entry for this guard: the text is its own.
+    XiString message;
+    message.Format("The call of %s nests more than %d script calls deep.", name_.GetText(),
+                   kMaxCallDepth);
+    ReportActionError(kScriptRunErrorCode, message);
     return XiResActionStatus::Normal;
   }
   const CallGuard guard;

@@ -39,7 +39,6 @@
 inline constexpr int32_t kMessageReturnWithoutResult = 706;
 inline constexpr int32_t kMessageNoReturn = 707;
 inline constexpr int32_t kMessageReturnClass = 765;
-inline constexpr int32_t kMessageCallTooDeep = 776;
 inline constexpr int32_t kMessageNoObject = 766;
 inline constexpr int32_t kMessageObjectDoesNotFit = 769;
 inline constexpr int32_t kMessageMethodWithoutBody = 771;

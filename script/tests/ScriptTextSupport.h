@@ -109,7 +109,7 @@ public:
     static const std::map<int32_t, const char*> texts = {
         {642, "642 %s"},     {643, "643 %s %s"}, {650, "650 no element"}, {657, "657 %s"}, {663, "663 %s"}, {626, "626 %s %s"}, {741, "741 %s"},
         {706, "706 return value"}, {707, "707 %s"}, {709, "709 not converted"},
-        {766, "766 %s"},     {769, "769 %s %s"}, {771, "771 %s"}, {772, "772 %s %s"}, {773, "773 %s"}, {774, "774 %s %s"}, {775, "775 %s %s"},    {776, "776 %s"},
+        {766, "766 %s"},     {769, "769 %s %s"}, {771, "771 %s"}, {772, "772 %s %s"}, {773, "773 %s"}, {774, "774 %s %s"}, {775, "775 %s %s"},    
     };
     const auto found = texts.find(id);
     return found == texts.end() ? XiString() : XiString(found->second);

@@ -103,7 +103,9 @@ TEST_F(CallScriptTest, EndlessRecursionIsAScriptErrorAndTheScriptGoesOn) {
                         "Do( after = 5 )\n"));
   ASSERT_FALSE(ActionMessages().empty());
   EXPECT_EQ(ActionMessages().front().rfind("106: ", 0), 0u) << ActionMessages().front();
-  EXPECT_NE(ActionMessages().front().find("776 Deeper"), std::string::npos) << ActionMessages().front();
+  EXPECT_NE(ActionMessages().front().find("The call of Deeper nests more than 200 script calls deep."),
+            std::string::npos)
+      << ActionMessages().front();
   EXPECT_EQ(XiResActionUserFunctionImp::CallDepth(), 0);
   EXPECT_EQ(ValueOf("after"), 5);
 }
