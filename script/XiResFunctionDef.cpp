@@ -1,6 +1,7 @@
 #include "script/XiResFunctionDef.h"
 
 #include "core/XiStringTableList.h"
+#include "script/XiExprFunctionCall.h"
 #include "script/XiResActionGroup.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResDeclaration.h"
@@ -252,6 +253,74 @@ XiResScriptFunctionDefImp::XiResScriptFunctionDefImp(XiResNodeReader& reader,
     AddThisArgument(thisType, self);
   }
   ReadNode(reader, scope);
+}
+
+XiResScriptFunctionDefImp::XiResScriptFunctionDefImp(const XiString& name, XiResNodeReader& reader,
+                                                     const XiResVariableContext& thisScope,
+                                                     const XiValueType& thisType)
+    : owner_(reader.GetErrorSink()) {
+  const XiResScriptVariable self =
+      thisScope ? XiResScriptVariable::Cast(thisScope->GetVariableAt(0)) : XiResScriptVariable();
+  if (thisType && self) {
+    // The class's own "this", not a new one: the object being made is bound to it.
+    (void)GetLocalScope()->AddVariable(self);
+    AddThisArgument(thisType, self);
+  }
+  MakeCallSchema(name);
+  ReadNode(reader, thisScope);
+  if (thisType)
+    ChainToBase(reader, thisType);
+}
+
+void XiResScriptFunctionDefImp::ChainToBase(XiResNodeReader& reader, const XiValueType& thisType) {
+  XiValueObjectDefImp* base = XiResScriptHooks::BaseClass(thisType->GetClassDefPointer());
+  if (!base)
+    return;
+  const XiResClassCallQueries& queries = ClassCallQueries();
+  if (GetName().Compare("Destructor", 0) == 0) {
+    XiResFunctionDef destructor;
+    for (XiValueObjectDefImp* level = base; level && !destructor && queries.destructorOf;
+         level = XiResScriptHooks::BaseClass(level))
+      destructor = queries.destructorOf(level);
+    const XiExpr call = destructor ? CallOnThis(destructor) : XiExpr();
+    if (call)
+      XiResAction::AddAction(body_, XiResAction(new XiResActionConstructImp(call, thisType)), true);
+    return;
+  }
+  if (explicitConstruction_)
+    return;
+  const XiResNode noArguments =
+      XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp(GetName(), 0)), 0, true);
+  const XiResFunctionDef constructor =
+      queries.findConstructor ? queries.findConstructor(base, noArguments) : XiResFunctionDef();
+  if (!constructor) {
+    XiString message;
+    GetString(message, kMessageNoBaseConstructor);
+    const XiResErrorReference origin = reader.GetOrigin();
+    const XiError& sink = reader.GetErrorSink();
+    if (sink)
+      (void)sink->Report(kScriptReadErrorCode, origin ? origin->Describe(message) : message);
+    return;
+  }
+  const XiExpr call = CallOnThis(constructor);
+  if (call)
+    XiResAction::AddAction(
+        body_, XiResAction(new XiResActionConstructImp(call, XiResArgumentImp::ObjectTypeOf(base))), false);
+}
+
+XiExpr XiResScriptFunctionDefImp::CallOnThis(const XiResFunctionDef& structor) const {
+  if (!structor->IsKindOf(XiResFunctionDefBaseImp::StaticClassId()))
+    return XiExpr();
+  auto& definition = static_cast<XiResFunctionDefBaseImp&>(*structor);
+  const XiResNode noArguments =
+      XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp(GetName(), 0)), 0, true);
+  const XiResNode node =
+      BuildCallNode(definition, noArguments, XiExprFactory::MakeIdentifier(kThisName), owner_);
+  if (!node)
+    return XiExpr();
+  const XiResource reader(new XiResourceImp(node, owner_));
+  const XiResAction action = definition.MakeCallAction(*reader, GetLocalScope(), XiResCallKind::Method);
+  return action ? XiExpr(new XiExprFunctionImp(action, node)) : XiExpr();
 }
 
 XiResScriptFunctionDefImp::XiResScriptFunctionDefImp(const XiResScriptFunctionDefImp& other)

@@ -58,6 +58,7 @@ XiResVariableContext MakeScope();
 inline constexpr int32_t kMessageNoResultType = 575;
 inline constexpr int32_t kMessageNoParameter = 643;
 inline constexpr int32_t kMessageUnknownResultClass = 657;
+inline constexpr int32_t kMessageNoBaseConstructor = 761;
 inline constexpr int32_t kMessageMethodHasBody = 772;
 inline constexpr int32_t kMessageArgumentDiffers = 773;
 inline constexpr int32_t kMessageMethodNotDeclared = 774;
@@ -161,6 +162,13 @@ public:
   //! (an Object type of the class: "this" becomes the first argument).
   XiResScriptFunctionDefImp(XiResNodeReader& reader, const XiResVariableContext& scope,
                             const XiValueType& thisType);
+  //! Reads a constructor or destructor ("Constructor", "Destructor") of the
+  //! class of the this type. Its "this" is the this-scope's own variable; a
+  //! constructor first constructs the base part (through its construction
+  //! expression or the base's constructor without arguments, else 761), a
+  //! destructor finally runs the nearest base destructor.
+  XiResScriptFunctionDefImp(const XiString& name, XiResNodeReader& reader,
+                            const XiResVariableContext& thisScope, const XiValueType& thisType);
   //! The copy of Clone: clones the body; no body node, owner or class.
   XiResScriptFunctionDefImp(const XiResScriptFunctionDefImp& other);
   //! Takes the local variables out of the local scope first, so that variables
@@ -194,6 +202,10 @@ private:
   void GiveBodyToDeclaration(XiResNodeReader& reader);
   //! The class's declaration of this method; empty when the class has none.
   XiResScriptFunctionDefImp* Declaration() const;
+  //! Links a constructor or destructor to the base class's one.
+  void ChainToBase(XiResNodeReader& reader, const XiValueType& thisType);
+  //! A call of the structor on "this" as a function node, in the local scope.
+  XiExpr CallOnThis(const XiResFunctionDef& structor) const;
 
   XiResAction body_;          //!< the statements; empty until 1030 is read
   XiResNode bodyNode_;        //!< the body's node, from which fresh copies are read
@@ -220,6 +232,11 @@ struct XiResClassCallQueries {
   XiExpr (*makeMethodCall)(XiValueObjectDefImp* classDef, XiResFunctionDefBaseImp& method,
                            XiResNodeReader& reader, const XiResVariableContext& scope,
                            XiResCallKind kind) = nullptr;
+  //! The class's constructor whose parameters the call node's children name
+  //! (as many as it has besides "this"); empty when none matches.
+  XiResFunctionDef (*findConstructor)(const XiValueObjectDefImp* classDef, const XiResNode& call) = nullptr;
+  //! The class's own destructor; empty when it has none.
+  XiResFunctionDef (*destructorOf)(const XiValueObjectDefImp* classDef) = nullptr;
   //! The construction of an object of the class a call names, as a variable
   //! node on a new anonymous variable; empty after a report (657, 658) to the sink.
   XiExpr (*bindConstruction)(const XiString& className, const XiResNode& call,

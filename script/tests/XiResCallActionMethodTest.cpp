@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -198,5 +199,105 @@ INSTANTIATE_TEST_SUITE_P(
                        "  Argument { Name( by ) Type( LongInt ) ByRef( TRUE ) } }",
                        {"773 by"}}),
     [](const auto& info) { return info.param.name; });
+
+// Constructors and destructors of derived classes ------------------------------------------
+
+//! Constructors and destructors of the fake classes, read in their this-scopes.
+class StructorTest : public MethodCallTest {
+protected:
+  void SetUp() override {
+    MethodCallTest::SetUp();
+    for (TestClass* classDef : {&a_, &b_}) {
+      const XiResScriptVariable self(new XiResScriptVariableImp("this", ObjectType(classDef)));
+      self->SetByReference(true);
+      ASSERT_TRUE(classDef->thisScope->AddVariable(self));
+      classDef->thisScope->SetParent(root_);
+    }
+    ClassCallQueries().findConstructor = [](const XiValueObjectDefImp* classDef, const XiResNode& call) {
+      const XiResFunctionDef& constructor = Constructors()[classDef];
+      return call->ChildCount() == 0 ? constructor : XiResFunctionDef();
+    };
+    ClassCallQueries().destructorOf = [](const XiValueObjectDefImp* classDef) {
+      return Destructors()[classDef];
+    };
+  }
+  void TearDown() override {
+    Constructors().clear();
+    Destructors().clear();
+    MethodCallTest::TearDown();
+  }
+
+  static std::map<const XiValueObjectDefImp*, XiResFunctionDef>& Constructors() {
+    static std::map<const XiValueObjectDefImp*, XiResFunctionDef> table;
+    return table;
+  }
+  static std::map<const XiValueObjectDefImp*, XiResFunctionDef>& Destructors() {
+    static std::map<const XiValueObjectDefImp*, XiResFunctionDef> table;
+    return table;
+  }
+
+  //! Reads the structor of the class from the text and binds it in the this-scope.
+  XiResScriptFunctionDef Read(const char* name, TestClass& classDef, const char* text) {
+    const XiResource reader = Parse(text);
+    EXPECT_TRUE(reader->Next());
+    const XiResScriptFunctionDef structor(
+        new XiResScriptFunctionDefImp(name, *reader, classDef.thisScope, ObjectType(&classDef)));
+    structor->SetScopeParent(classDef.thisScope);
+    return structor;
+  }
+  static XiResActionGroupImp& BodyOf(const XiResScriptFunctionDef& structor) {
+    return static_cast<XiResActionGroupImp&>(*structor->GetBody());
+  }
+  static bool IsConstruct(const XiResAction& action) {
+    return action && action->IsKindOf(XiResActionConstructImp::StaticClassId());
+  }
+  //! Runs the structor's body with a new object of the class as "this".
+  void RunOn(const XiResScriptFunctionDef& structor, TestClass& classDef) {
+    const XiValueObject object = classDef.CreateInstance();
+    AsObject(*object).holders = 1;
+    classDef.thisScope->GetVariableAt(0)->GetValue()->SetObjectValue(object);
+    structor->RunBody(*classDef.thisScope);
+  }
+};
+
+TEST_F(StructorTest, AConstructorFirstConstructsTheBasePart) {
+  Declare("order", 0);
+  Constructors()[&a_] = Read("Constructor", a_, "Function { Body { Do( order = order * 10 + 1 ) } }");
+  const XiResScriptFunctionDef derived =
+      Read("Constructor", b_, "Function { Body { Do( order = order * 10 + 2 ) } }");
+  EXPECT_EQ(ReadMessages(), Texts());
+  ASSERT_TRUE(derived->GetBody());
+  EXPECT_TRUE(IsConstruct(BodyOf(derived).GetActionAt(0)));
+  RunOn(derived, b_);
+  EXPECT_EQ(ValueOf("order"), 12);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+TEST_F(StructorTest, ABaseWithoutArgumentlessConstructorReports761) {
+  const XiResScriptFunctionDef derived = Read("Constructor", b_, "Function { Body { Do( 1 ) } }");
+  ASSERT_EQ(ReadMessages().size(), 1u);
+  EXPECT_EQ(ReadMessages().front().rfind("101: ", 0), 0u);
+  EXPECT_NE(ReadMessages().front().find("761"), std::string::npos) << ReadMessages().front();
+  ASSERT_TRUE(derived->GetBody());
+  EXPECT_FALSE(IsConstruct(derived->GetBody()));
+}
+
+TEST_F(StructorTest, ADestructorFinallyDestroysTheBasePart) {
+  Declare("order", 0);
+  Destructors()[&a_] = Read("Destructor", a_, "Function { Body { Do( order = order * 10 + 1 ) } }");
+  const XiResScriptFunctionDef derived =
+      Read("Destructor", b_, "Function { Body { Do( order = order * 10 + 2 ) } }");
+  ASSERT_TRUE(derived->GetBody());
+  EXPECT_TRUE(IsConstruct(BodyOf(derived).GetActionAt(1)));
+  RunOn(derived, b_);
+  EXPECT_EQ(ValueOf("order"), 21);
+}
+
+TEST_F(StructorTest, ADestructorWithoutBaseDestructorAppendsNothing) {
+  const XiResScriptFunctionDef derived = Read("Destructor", b_, "Function { Body { Do( 1 ) } }");
+  ASSERT_TRUE(derived->GetBody());
+  EXPECT_FALSE(IsConstruct(derived->GetBody()));
+  EXPECT_EQ(ReadMessages(), Texts());
+}
 
 } // namespace
