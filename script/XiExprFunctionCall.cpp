@@ -236,6 +236,33 @@ XiExpr XiExprGenericFunctionImp::MakeBoundCall(const Candidate& found, XiResNode
   return action ? XiExpr(new XiExprFunctionImp(action, found.node)) : XiExpr();
 }
 
+XiExpr XiExprGenericFunctionImp::BindConstruction(const XiResVariableContext& scope,
+                                                  const XiExprErrorSink& sink,
+                                                  XiValueType& type) const {
+  XiResClassDef classDef;
+  for (XiResVariableContextImp* level = scope.Get(); level && !classDef; level = level->GetParent())
+    classDef = level->FindClass(name_);
+  if (!classDef) {
+    Report(sink, kMessageUnknownClass, name_);
+    return XiExpr();
+  }
+  const auto findConstructor = ClassCallQueries().findConstructor;
+  const XiResFunctionDef constructor = findConstructor ? findConstructor(classDef.Get(), call_) : XiResFunctionDef();
+  if (!constructor || !constructor->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())) {
+    Report(sink, kMessageNoConstructor, name_);
+    return XiExpr();
+  }
+  type = XiValueTypeImp::InitOfCode(XiTypeCode::Object);
+  type->SetClass(XiValueObjectDef(classDef.Get()));
+  auto& definition = static_cast<XiResFunctionDefBaseImp&>(*constructor);
+  const XiResNode node = BuildCallNode(definition, call_, XiExprFactory::MakeIdentifier(kThisName), sink);
+  if (!node)
+    return XiExpr();
+  const XiResource reader(new XiResourceImp(node, sink));
+  const XiResAction action = definition.MakeCallAction(*reader, scope, XiResCallKind::Method);
+  return action ? XiExpr(new XiExprFunctionImp(action, node)) : XiExpr();
+}
+
 // Bound calls -----------------------------------------------------------------------
 
 XiExprFunctionImp::XiExprFunctionImp(const XiResAction& action, const XiResNode& call,

@@ -28,6 +28,9 @@
 
 //! Message 642: nothing of the name can be called.
 inline constexpr int32_t kMessageUnknownFunction = 642;
+//! Messages 657 and 658: no class of the name, no constructor for the call.
+inline constexpr int32_t kMessageUnknownClass = 657;
+inline constexpr int32_t kMessageNoConstructor = 658;
 
 class XiExprGenericFunctionImp : public XiExprImp {
   XI_CHAINED_IDENTITY(XiExprGenericFunctionImp, XiExprImp)
@@ -52,6 +55,13 @@ public:
   //! expression is the left operand of object "." call, else empty.
   XiExpr BindByName(const XiResVariableContext& scope, const XiExprErrorSink& sink,
                     const XiExpr& object);
+
+  //! The call of a constructor of the class the name names, on "this": the
+  //! class is looked up outward from the scope (657), its constructor by the
+  //! call's argument names (658). The type becomes an Object type of the class.
+  //! Empty after a report (code 1) to the sink.
+  XiExpr BindConstruction(const XiResVariableContext& scope, const XiExprErrorSink& sink,
+                          XiValueType& type) const;
 
   const XiString& GetName() const { return name_; }
   const XiResNode& GetCall() const { return call_; }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int32_t kBindErrorCode = 1;
 const char* const kThisName = "this";
+constexpr int32_t kConstructionId = 1045;
 
 XiResArgument MakePlainArgument(XiResNodeReader& reader, const XiResVariableContext& scope,
                                 XiResFunctionDefImp* function) {
@@ -267,9 +268,31 @@ XiResScriptFunctionDefImp::XiResScriptFunctionDefImp(const XiString& name, XiRes
     AddThisArgument(thisType, self);
   }
   MakeCallSchema(name);
+  constructedClass_ = thisType ? thisType->GetClassDefPointer() : nullptr;
   ReadNode(reader, thisScope);
+  constructedClass_ = nullptr;
   if (thisType)
     ChainToBase(reader, thisType);
+}
+
+void XiResScriptFunctionDefImp::ReadConstruction(XiResNodeReader& reader,
+                                                 const XiResVariableContext& scope) {
+  const XiExpr expression = reader.GetExpression();
+  if (!expression || !expression->IsKindOf(XiExprGenericFunctionImp::StaticClassId())) {
+    ReportToReader(reader, kMessageConstructionNotACall, GetName());
+    return;
+  }
+  explicitConstruction_ = 1;
+  XiValueType type;
+  const XiExpr call = static_cast<XiExprGenericFunctionImp&>(*expression)
+                          .BindConstruction(scope, reader.GetErrorSink(), type);
+  if (!call || !type)
+    return; // the resolution has reported
+  if (type->GetClassDefPointer() != XiResScriptHooks::BaseClass(constructedClass_)) {
+    ReportToReader(reader, kMessageNotTheBaseClass);
+    return;
+  }
+  XiResAction::AddAction(body_, XiResAction(new XiResActionConstructImp(call, type)), false);
 }
 
 void XiResScriptFunctionDefImp::ChainToBase(XiResNodeReader& reader, const XiValueType& thisType) {
@@ -354,6 +377,7 @@ bool XiResScriptFunctionDefImp::ReadProperty(XiResNodeReader& reader,
                                              const XiResVariableContext& scope) {
   switch (reader.GetPropertyId()) {
   case kClassNameId: ReadClassName(reader, scope); return true;
+  case kConstructionId: ReadConstruction(reader, scope); return true;
   case kBodyId:
     if (!class_)
       GetLocalScope()->SetParent(scope);
@@ -382,7 +406,9 @@ void XiResScriptFunctionDefImp::ReadBody(XiResNodeReader& reader) {
     bodyScope = XiResVariableContext(XiResScriptHooks::ClassMembers(class_.Get()));
   XiResActionGroup group;
   XiResActionGroup::Create(group, reader, bodyScope);
+  const XiResAction construction = body_; // a construction read before the body stays first
   body_ = group;
+  XiResAction::AddAction(body_, construction, false);
   if (class_)
     GiveBodyToDeclaration(reader);
 }

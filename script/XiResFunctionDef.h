@@ -17,6 +17,7 @@
 //   1036 result type composite: 1042 class name | 1040 type name | attributes
 //   1037 argument    one per parameter (XiResArgument.h)
 //   1030 body        the statements
+//   1045 construction  a constructor's call of its base class's constructor
 //   1042 class name  the body of a method that the class declares: the body
 //                    goes to the class's declaration, whose arguments it must repeat
 //
@@ -58,7 +59,9 @@ XiResVariableContext MakeScope();
 inline constexpr int32_t kMessageNoResultType = 575;
 inline constexpr int32_t kMessageNoParameter = 643;
 inline constexpr int32_t kMessageUnknownResultClass = 657;
+inline constexpr int32_t kMessageConstructionNotACall = 653;
 inline constexpr int32_t kMessageNoBaseConstructor = 761;
+inline constexpr int32_t kMessageNotTheBaseClass = 764;
 inline constexpr int32_t kMessageMethodHasBody = 772;
 inline constexpr int32_t kMessageArgumentDiffers = 773;
 inline constexpr int32_t kMessageMethodNotDeclared = 774;
@@ -202,6 +205,8 @@ private:
   void GiveBodyToDeclaration(XiResNodeReader& reader);
   //! The class's declaration of this method; empty when the class has none.
   XiResScriptFunctionDefImp* Declaration() const;
+  //! 1045: the construction of the base part that a constructor writes itself.
+  void ReadConstruction(XiResNodeReader& reader, const XiResVariableContext& scope);
   //! Links a constructor or destructor to the base class's one.
   void ChainToBase(XiResNodeReader& reader, const XiValueType& thisType);
   //! A call of the structor on "this" as a function node, in the local scope.
@@ -212,6 +217,7 @@ private:
   uint8_t explicitConstruction_ = 0; //!< a construction expression was read
   XiError owner_;             //!< receives the errors of binding the body
   XiResClassDef class_;       //!< the class of an out-of-class method body
+  XiValueObjectDefImp* constructedClass_ = nullptr; //!< a constructor's class, while it is read
 };
 
 //! BuildCallNode: a node of the definition's call schema holding the object

@@ -300,4 +300,52 @@ TEST_F(StructorTest, ADestructorWithoutBaseDestructorAppendsNothing) {
   EXPECT_EQ(ReadMessages(), Texts());
 }
 
+TEST_F(StructorTest, AConstructionExpressionConstructsTheBasePartInstead) {
+  Declare("order", 0);
+  ASSERT_TRUE(root_->AddClass(XiResClassDef(&a_)));
+  Constructors()[&a_] = Read("Constructor", a_, "Function { Body { Do( order = order * 10 + 1 ) } }");
+  const XiResScriptFunctionDef derived = Read(
+      "Constructor", b_, "Function { Construction( A { } ) Body { Do( order = order * 10 + 2 ) } }");
+  EXPECT_EQ(ReadMessages(), Texts());
+  ASSERT_TRUE(derived->GetBody());
+  EXPECT_TRUE(IsConstruct(BodyOf(derived).GetActionAt(0)));
+  EXPECT_FALSE(IsConstruct(BodyOf(derived).GetActionAt(1)));
+  RunOn(derived, b_);
+  EXPECT_EQ(ValueOf("order"), 12);
+}
+
+struct ConstructionCase {
+  const char* name;
+  const char* construction;
+  std::string message;
+};
+
+class ConstructionErrorTest : public StructorTest, public ::testing::WithParamInterface<ConstructionCase> {};
+
+TEST_P(ConstructionErrorTest, IsReportedAndNothingIsConstructed) {
+  TestClass& other = *new TestClass("C");
+  const XiValueObjectDef holdOther(&other);
+  const XiResScriptVariable self(new XiResScriptVariableImp("this", ObjectType(&other)));
+  ASSERT_TRUE(other.thisScope->AddVariable(self));
+  ASSERT_TRUE(root_->AddClass(XiResClassDef(&a_)));
+  ASSERT_TRUE(root_->AddClass(XiResClassDef(&other)));
+  Constructors()[&a_] = Read("Constructor", a_, "Function { Body { Do( 1 ) } }");
+  Constructors()[&other] = Read("Constructor", other, "Function { Body { Do( 1 ) } }");
+  const std::string text =
+      std::string("Function { Construction( ") + GetParam().construction + " ) Body { Do( 2 ) } }";
+  const XiResScriptFunctionDef derived = Read("Constructor", b_, text.c_str());
+  ASSERT_EQ(ReadMessages().size(), 1u) << ::testing::PrintToString(ReadMessages());
+  EXPECT_NE(ReadMessages().front().find(GetParam().message), std::string::npos) << ReadMessages().front();
+  ASSERT_TRUE(derived->GetBody());
+  EXPECT_FALSE(IsConstruct(derived->GetBody()));
+  Constructors().clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConstructionErrorTest,
+                         ::testing::Values(ConstructionCase{"NotACall", "5", "653 Constructor"},
+                                           ConstructionCase{"NotTheBaseClass", "C { }", "764"},
+                                           ConstructionCase{"UnknownClass", "Nowhere { }", "657 Nowhere"},
+                                           ConstructionCase{"NoMatchingConstructor", "A { x( 1 ) }", "658 A"}),
+                         [](const auto& info) { return info.param.name; });
+
 } // namespace
