@@ -8,6 +8,7 @@
 #include "script/XiResActionRegistry.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptVariable.h"
 
 #include <cstring>
 
@@ -209,9 +210,8 @@ XiExpr XiExprGenericFunctionImp::BindByName(const XiResVariableContext& scope,
 XiExpr XiExprGenericFunctionImp::BindUnaccepted(const XiResVariableContext& scope,
                                                 const XiExprErrorSink& sink, const XiExpr& object,
                                                 const XiError& errors) const {
-  const auto construct = ClassCallQueries().bindConstruction;
-  if (!object && construct) {
-    const XiExpr construction = construct(name_, call_, scope, sink);
+  if (!object) {
+    const XiExpr construction = BindConstructedObject(scope, sink);
     if (construction)
       return construction;
   }
@@ -220,6 +220,22 @@ XiExpr XiExprGenericFunctionImp::BindUnaccepted(const XiResVariableContext& scop
   else
     Report(sink, kMessageUnknownFunction, name_);
   return XiExpr();
+}
+
+//! A class called like a function: a variable node on a new anonymous
+//! variable of the class that the construction initialises.
+XiExpr XiExprGenericFunctionImp::BindConstructedObject(const XiResVariableContext& scope,
+                                                       const XiExprErrorSink& sink) const {
+  const auto construct = ClassCallQueries().bindConstruction;
+  if (construct)
+    return construct(name_, call_, scope, sink);
+  XiValueType type;
+  const XiExpr construction = BindConstruction(scope, sink, type);
+  if (!construction)
+    return XiExpr();
+  const XiResScriptVariable variable(new XiResScriptVariableImp(XiString(), type));
+  variable->SetConstruction(construction);
+  return XiExprVariableImp::Make(XiVariable(variable.Get()), XiExprVariableImp::kConstruction);
 }
 
 //! A call with an object expression is made by the object's class; any other

@@ -83,6 +83,7 @@ private:
   bool TryCurrentObject(XiResVariableContextImp& scope, const XiError& errors, Candidate& found) const;
   XiExpr BindUnaccepted(const XiResVariableContext& scope, const XiExprErrorSink& sink,
                         const XiExpr& object, const XiError& errors) const;
+  XiExpr BindConstructedObject(const XiResVariableContext& scope, const XiExprErrorSink& sink) const;
   XiExpr MakeBoundCall(const Candidate& found, XiResNodeReader& reader,
                        const XiResVariableContext& scope) const;
 

@@ -244,7 +244,9 @@ struct XiResClassCallQueries {
   //! The class's own destructor; empty when it has none.
   XiResFunctionDef (*destructorOf)(const XiValueObjectDefImp* classDef) = nullptr;
   //! The construction of an object of the class a call names, as a variable
-  //! node on a new anonymous variable; empty after a report (657, 658) to the sink.
+  //! node on a new anonymous variable; empty after a report (657, 658) to the
+  //! sink. Without the query the call is bound as the class's constructor
+  //! call and the node initialises its variable through it.
   XiExpr (*bindConstruction)(const XiString& className, const XiResNode& call,
                              const XiResVariableContext& scope, const XiExprErrorSink& sink) = nullptr;
 };

@@ -348,4 +348,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConstructionErrorTest,
                                            ConstructionCase{"NoMatchingConstructor", "A { x( 1 ) }", "658 A"}),
                          [](const auto& info) { return info.param.name; });
 
+TEST_F(StructorTest, AClassCalledLikeAFunctionConstructsAnObject) {
+  ASSERT_TRUE(root_->AddClass(XiResClassDef(&a_)));
+  Constructors()[&a_] = Read("Constructor", a_, "Function { Body { Do( 1 ) } }");
+  scripttest::Log().clear();
+  ASSERT_TRUE(RunScript("Do( A { } )\n")) << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(scripttest::Log(), (Texts{"construct A with", "release A"}));
+}
+
 } // namespace
