@@ -11,6 +11,14 @@
 //   argument list   the node's property is named after the function and its
 //                   children are expression properties named after the arguments
 //
+// Binding by name, innermost scope first: each scope's own function of the
+// name; in a method scope, the methods of the current object's class and its
+// bases (of the class named before "::" for class::method, bound to it); for
+// a call written on an object, the methods of the object's class and its
+// bases, and nothing further out. A class of the name called like a function
+// constructs an object. The class queries (XiResClassCallQueries) answer for
+// the classes.
+//
 // In the binary form a call is tag 11 followed by the records of its call
 // node, or tag 10 with the function's name and its arguments by name.
 #pragma once
