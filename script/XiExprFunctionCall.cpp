@@ -4,9 +4,13 @@
 #include "resources/XiResSchema.h"
 #include "resources/XiResource.h"
 #include "script/XiExprValue.h"
+#include "script/XiExprVariable.h"
 #include "script/XiResActionRegistry.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptVariable.h"
+
+#include <cstring>
 
 XI_DEFINE_IDENTITY(XiExprGenericFunctionImp)
 XI_DEFINE_IDENTITY(XiExprFunctionImp)
@@ -14,6 +18,7 @@ XI_DEFINE_IDENTITY(XiExprFunctionImp)
 namespace {
 
 constexpr int32_t kBindErrorCode = 1;
+const char* const kThisName = "this";
 
 void Report(const XiExprErrorSink& sink, int32_t number, const XiString& argument) {
   XiString message;
@@ -104,7 +109,67 @@ XiExpr XiExprGenericFunctionImp::BindStatement(const XiExprErrorSink& sink) cons
   const XiResAction action = FindActionMaker(*reader, XiResVariableContext());
   if (!action)
     return XiExpr();
-  return XiExpr(new XiExprFunctionImp(action, root));
+  return XiExpr(new XiExprFunctionImp(action, call_));
+}
+
+//! A candidate that took the call: the definition, its call node, the object
+//! expression the node was built with and the call kind.
+struct XiExprGenericFunctionImp::Candidate {
+  XiResFunctionDef function;
+  XiResNode node;
+  XiExpr object;
+  XiResCallKind kind = XiResCallKind::Plain;
+};
+
+bool XiExprGenericFunctionImp::Try(const XiResFunctionDef& function, const XiExpr& object,
+                                   XiResCallKind kind, const XiError& errors,
+                                   Candidate& found) const {
+  const XiResNode node = TryCandidate(function, call_, object, errors);
+  if (!node)
+    return false;
+  found = Candidate{function, node, object, kind};
+  return true;
+}
+
+//! The methods of the name in the class and its bases, tried on the object in turn.
+bool XiExprGenericFunctionImp::TryMethods(const XiValueObjectDefImp* classDef, const XiString& name,
+                                          const XiExpr& object, XiResCallKind kind,
+                                          const XiError& errors, Candidate& found) const {
+  const auto find = ClassCallQueries().findMethod;
+  if (!find)
+    return false;
+  for (const XiValueObjectDefImp* level = classDef; level; level = XiResScriptHooks::BaseClass(level)) {
+    if (Try(find(level, name), object, kind, errors, found))
+      return true;
+  }
+  return false;
+}
+
+//! In a method scope, the methods of the current object: of the class named
+//! before "::" (bound to it) when the name has one, else dispatched on the object.
+bool XiExprGenericFunctionImp::TryCurrentObject(XiResVariableContextImp& scope, const XiError& errors,
+                                                Candidate& found) const {
+  const XiResVariable self = scope.GetVariableAt(0);
+  if (!self || self->GetName().Compare(kThisName, 1) != 0)
+    return false;
+  const XiValue value = self->GetValue();
+  const XiValueObject object =
+      value && value->GetTypeCode() == XiTypeCode::Object ? value->GetObjectValue() : XiValueObject();
+  if (!object)
+    return false;
+  const XiExpr current = XiExprVariableImp::Make(XiVariable(self.Get()), XiExprVariableImp::kNamed);
+  const XiValueObjectDefImp* classDef = XiResScriptHooks::ObjectClass(*object);
+  const char* text = name_.GetText();
+  const char* scopeMark = std::strstr(text, "::");
+  if (!scopeMark)
+    return TryMethods(classDef, name_, current, XiResCallKind::Method, errors, found);
+  const XiString className = name_.Mid(0, static_cast<int32_t>(scopeMark - text) - 1);
+  const XiString methodName(scopeMark + 2);
+  for (const XiValueObjectDefImp* level = classDef; level; level = XiResScriptHooks::BaseClass(level)) {
+    if (XiResScriptHooks::ClassName(level).Compare(className, 0) == 0)
+      return TryMethods(level, methodName, current, XiResCallKind::Static, errors, found);
+  }
+  return false;
 }
 
 XiExpr XiExprGenericFunctionImp::BindByName(const XiResVariableContext& scope,
@@ -113,36 +178,105 @@ XiExpr XiExprGenericFunctionImp::BindByName(const XiResVariableContext& scope,
   if (statement)
     return statement;
   const XiError errors(new XiErrorImp());
-  XiResFunctionDef found;
-  XiResNode node;
-  for (XiResVariableContextImp* level = scope.Get(); level && !node; level = level->GetParent()) {
-    const XiResFunctionDef function = level->FindFunction(name_);
-    node = TryCandidate(function, call_, object, errors);
-    if (node)
-      found = function;
+  Candidate found;
+  bool accepted = false;
+  for (XiResVariableContextImp* level = scope.Get(); level && !accepted; level = level->GetParent()) {
+    accepted = Try(level->FindFunction(name_), object, XiResCallKind::Plain, errors, found) ||
+               TryCurrentObject(*level, errors, found);
+    if (!accepted && object) {
+      // A call on an object looks no further than the object's class and its bases.
+      accepted = TryMethods(object->GetClass().Get(), name_, object, XiResCallKind::Method, errors, found);
+      break;
+    }
   }
-  if (!node) {
-    if (errors->HasError())
-      (void)errors->ReportTo(sink);
-    else
-      Report(sink, kMessageUnknownFunction, name_);
-    return XiExpr();
-  }
+  if (!accepted)
+    return BindUnaccepted(scope, sink, object, errors);
   if (ExprSinkHasError(sink))
     return XiExpr();
-  const XiResource reader(new XiResourceImp(node, sink));
-  auto& definition = static_cast<XiResFunctionDefBaseImp&>(*found);
-  const XiResCallKind kind = object ? XiResCallKind::Method : XiResCallKind::Plain;
-  const XiResAction action = definition.MakeCallAction(*reader, scope, kind);
-  if (!action)
-    return XiExpr();
-  XiExpr bound(new XiExprFunctionImp(action, node));
+  if (found.object && found.kind == XiResCallKind::Plain)
+    found.kind = XiResCallKind::Method;
+  const XiResource reader(new XiResourceImp(found.node, sink));
+  const XiExpr bound = MakeBoundCall(found, *reader, scope);
   const XiExprErrorSink contextSink = scope ? scope->GetErrorSink() : XiExprErrorSink();
   if (contextSink && contextSink->HasError()) {
     ReportToExprSink(sink, kBindErrorCode, contextSink->GetMessage());
     contextSink->Clear();
   }
   return bound;
+}
+
+//! No candidate took the call: a class of the name may be constructed;
+//! otherwise the last candidate's refusal, or 642, is reported.
+XiExpr XiExprGenericFunctionImp::BindUnaccepted(const XiResVariableContext& scope,
+                                                const XiExprErrorSink& sink, const XiExpr& object,
+                                                const XiError& errors) const {
+  if (!object) {
+    const XiExpr construction = BindConstructedObject(scope, sink);
+    if (construction)
+      return construction;
+  }
+  if (errors->HasError())
+    (void)errors->ReportTo(sink);
+  else
+    Report(sink, kMessageUnknownFunction, name_);
+  return XiExpr();
+}
+
+//! A class called like a function: a variable node on a new anonymous
+//! variable of the class that the construction initialises.
+XiExpr XiExprGenericFunctionImp::BindConstructedObject(const XiResVariableContext& scope,
+                                                       const XiExprErrorSink& sink) const {
+  const auto construct = ClassCallQueries().bindConstruction;
+  if (construct)
+    return construct(name_, call_, scope, sink);
+  XiValueType type;
+  const XiExpr construction = BindConstruction(scope, sink, type);
+  if (!construction)
+    return XiExpr();
+  const XiResScriptVariable variable(new XiResScriptVariableImp(XiString(), type));
+  variable->SetConstruction(construction);
+  return XiExprVariableImp::Make(XiVariable(variable.Get()), XiExprVariableImp::kConstruction);
+}
+
+//! A call with an object expression is made by the object's class; any other
+//! by the definition's call action in a function node.
+XiExpr XiExprGenericFunctionImp::MakeBoundCall(const Candidate& found, XiResNodeReader& reader,
+                                               const XiResVariableContext& scope) const {
+  auto& definition = static_cast<XiResFunctionDefBaseImp&>(*found.function);
+  const auto makeMethodCall = ClassCallQueries().makeMethodCall;
+  if (found.object && makeMethodCall) {
+    const XiValueObjectDef classDef = found.object->GetClass();
+    return makeMethodCall(classDef.Get(), definition, reader, scope, found.kind);
+  }
+  const XiResAction action = definition.MakeCallAction(reader, scope, found.kind);
+  return action ? XiExpr(new XiExprFunctionImp(action, found.node)) : XiExpr();
+}
+
+XiExpr XiExprGenericFunctionImp::BindConstruction(const XiResVariableContext& scope,
+                                                  const XiExprErrorSink& sink,
+                                                  XiValueType& type) const {
+  XiResClassDef classDef;
+  for (XiResVariableContextImp* level = scope.Get(); level && !classDef; level = level->GetParent())
+    classDef = level->FindClass(name_);
+  if (!classDef) {
+    Report(sink, kMessageUnknownClass, name_);
+    return XiExpr();
+  }
+  const auto findConstructor = ClassCallQueries().findConstructor;
+  const XiResFunctionDef constructor = findConstructor ? findConstructor(classDef.Get(), call_) : XiResFunctionDef();
+  if (!constructor || !constructor->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())) {
+    Report(sink, kMessageNoConstructor, name_);
+    return XiExpr();
+  }
+  type = XiValueTypeImp::InitOfCode(XiTypeCode::Object);
+  type->SetClass(XiValueObjectDef(classDef.Get()));
+  auto& definition = static_cast<XiResFunctionDefBaseImp&>(*constructor);
+  const XiResNode node = BuildCallNode(definition, call_, XiExprFactory::MakeIdentifier(kThisName), sink);
+  if (!node)
+    return XiExpr();
+  const XiResource reader(new XiResourceImp(node, sink));
+  const XiResAction action = definition.MakeCallAction(*reader, scope, XiResCallKind::Method);
+  return action ? XiExpr(new XiExprFunctionImp(action, node)) : XiExpr();
 }
 
 // Bound calls -----------------------------------------------------------------------

@@ -10,6 +10,17 @@
 //                   what is called (built-in actions are found by its id)
 //   argument list   the node's property is named after the function and its
 //                   children are expression properties named after the arguments
+//
+// Binding by name, innermost scope first: each scope's own function of the
+// name; in a method scope, the methods of the current object's class and its
+// bases (of the class named before "::" for class::method, bound to it); for
+// a call written on an object, the methods of the object's class and its
+// bases, and nothing further out. A class of the name called like a function
+// constructs an object. The class queries (XiResClassCallQueries) answer for
+// the classes.
+//
+// In the binary form a call is tag 11 followed by the records of its call
+// node, or tag 10 with the function's name and its arguments by name.
 #pragma once
 
 #include "core/XiExpr.h"
@@ -19,11 +30,15 @@
 #include "core/XiValue.h"
 #include "resources/XiResNode.h"
 #include "script/XiResAction.h"
+#include "script/XiResFunctionDef.h"
 
 #include <cstdint>
 
 //! Message 642: nothing of the name can be called.
 inline constexpr int32_t kMessageUnknownFunction = 642;
+//! Messages 657 and 658: no class of the name, no constructor for the call.
+inline constexpr int32_t kMessageUnknownClass = 657;
+inline constexpr int32_t kMessageNoConstructor = 658;
 
 class XiExprGenericFunctionImp : public XiExprImp {
   XI_CHAINED_IDENTITY(XiExprGenericFunctionImp, XiExprImp)
@@ -39,12 +54,22 @@ public:
   bool Check(const XiExprErrorSink& sink) override;
   XiExpr ResolveNames(XiExprParserImp& parser) override;
   XiValue Evaluate(XiExprContextImp& context) override;
+  //! Statement form: tag 11 and the call node's records; argument list: tag 10,
+  //! the name and the arguments. False as soon as a step fails.
+  bool Write(XiResOutputImp& output) const override;
   XiExpr Clone() const override;
 
   //! The bound call, or empty after a report (code 1) to the sink. The object
   //! expression is the left operand of object "." call, else empty.
   XiExpr BindByName(const XiResVariableContext& scope, const XiExprErrorSink& sink,
                     const XiExpr& object);
+
+  //! The call of a constructor of the class the name names, on "this": the
+  //! class is looked up outward from the scope (657), its constructor by the
+  //! call's argument names (658). The type becomes an Object type of the class.
+  //! Empty after a report (code 1) to the sink.
+  XiExpr BindConstruction(const XiResVariableContext& scope, const XiExprErrorSink& sink,
+                          XiValueType& type) const;
 
   const XiString& GetName() const { return name_; }
   const XiResNode& GetCall() const { return call_; }
@@ -55,7 +80,20 @@ public:
   static void Install();
 
 private:
+  struct Candidate;
+
   XiExpr BindStatement(const XiExprErrorSink& sink) const;
+  //! Builds the candidate's call node; true (and found set) when it takes the call.
+  bool Try(const XiResFunctionDef& function, const XiExpr& object, XiResCallKind kind,
+           const XiError& errors, Candidate& found) const;
+  bool TryMethods(const XiValueObjectDefImp* classDef, const XiString& name, const XiExpr& object,
+                  XiResCallKind kind, const XiError& errors, Candidate& found) const;
+  bool TryCurrentObject(XiResVariableContextImp& scope, const XiError& errors, Candidate& found) const;
+  XiExpr BindUnaccepted(const XiResVariableContext& scope, const XiExprErrorSink& sink,
+                        const XiExpr& object, const XiError& errors) const;
+  XiExpr BindConstructedObject(const XiResVariableContext& scope, const XiExprErrorSink& sink) const;
+  XiExpr MakeBoundCall(const Candidate& found, XiResNodeReader& reader,
+                       const XiResVariableContext& scope) const;
 
   XiString name_;          //!< the called name; empty in the statement form read from files
   XiResNode call_;         //!< the arguments; shared by clones
@@ -84,6 +122,9 @@ public:
   //! Executes the action; a procedure yields a null Boolean.
   XiValue Evaluate(XiExprContextImp& context) override;
   void ReleaseValues() override;
+  //! A script function's call as tag 10 with its name and arguments, any other
+  //! call action's node as tag 11 and its records.
+  bool Write(XiResOutputImp& output) const override;
   XiExpr Clone() const override;
   //! A literal of the value of Evaluate.
   XiExpr Freeze(XiResVariableContextImp* scope, XiExprContextImp& context) override;

@@ -1,6 +1,7 @@
 #include "script/XiResCallAction.h"
 
 #include "core/XiStringTableList.h"
+#include "script/XiExprBinary.h"
 #include "script/XiResActionFlow.h"
 #include "script/XiResActionGroup.h"
 #include "script/XiResActionRegistry.h"
@@ -24,10 +25,33 @@ public:
   CallGuard& operator=(const CallGuard&) = delete;
 };
 
-XiString Message(int32_t number, const XiString& argument = XiString()) {
+XiString Message(int32_t number, const XiString& argument = XiString(),
+                 const XiString& second = XiString()) {
   XiString message;
-  GetString(message, number, argument.GetText());
+  GetString(message, number, argument.GetText(), second.GetText());
   return message;
+}
+
+bool IsStructor(const XiString& name) {
+  return name.Compare("Constructor", 0) == 0 || name.Compare("Destructor", 0) == 0;
+}
+
+XiValueObject HeldObject(const XiResVariable& variable) {
+  const XiValue value = variable ? variable->GetValue() : XiValue();
+  if (!value || value->GetTypeCode() != XiTypeCode::Object)
+    return XiValueObject();
+  return value->GetObjectValue();
+}
+
+void ReportToCaller(XiExprContextImp& caller, const XiString& message) {
+  ReportToExprSink(caller.GetErrorSink(), kScriptRunErrorCode, message);
+}
+
+//! An Object type of the class, for the "this" of a dispatched call.
+XiValueType ObjectTypeOf(XiValueObjectDefImp* classDef) {
+  XiValueType type = XiValueTypeImp::InitOfCode(XiTypeCode::Object);
+  type->SetClass(XiValueObjectDef(classDef));
+  return type;
 }
 
 //! The value an actual stands for, fixed before any variable of the callee
@@ -109,6 +133,10 @@ int32_t XiResActionUserFunctionImp::DependsOn(const XiVariableList& list, XiExpr
 }
 
 void XiResActionUserFunctionImp::Bind(XiExprContextImp& context) {
+  if (name_.Compare("Constructor", 0) == 0) {
+    BindConstructorCall(context);
+    return;
+  }
   const int32_t count = std::min(definitions_.Count(), expressions_.Count());
   for (int32_t index = 0; index < count; ++index) {
     const XiResArgument& definition = *definitions_.SlotAt(index);
@@ -121,15 +149,46 @@ void XiResActionUserFunctionImp::Bind(XiExprContextImp& context) {
   }
 }
 
+//! A constructor's object ("this") binds in the context; its other actuals
+//! were written where the construction stands, one scope further out.
+void XiResActionUserFunctionImp::BindConstructorCall(XiExprContextImp& context) {
+  XiResVariableContextImp* outer = context.IsKindOf(XiResVariableContextImp::StaticClassId())
+                                       ? static_cast<XiResVariableContextImp&>(context).GetParent()
+                                       : nullptr;
+  const int32_t count = std::min(definitions_.Count(), expressions_.Count());
+  for (int32_t index = 0; index < count; ++index) {
+    const XiResArgument& definition = *definitions_.SlotAt(index);
+    XiExpr& expression = *expressions_.SlotAt(index);
+    if (!definition || !expression)
+      continue;
+    if (index == 0 || !outer) {
+      definition->BindActual(expression, context);
+      continue;
+    }
+    definition->BindActual(expression, *outer);
+    const XiExprErrorSink sink = outer->GetErrorSink();
+    if (sink->HasError()) {
+      ReportActionError(sink->GetCode(), sink->GetMessage());
+      sink->Clear();
+    }
+  }
+}
+
 XiResActionStatus XiResActionUserFunctionImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
-  if (!body_)
+  if (!body_ && !(methodCall_ && !IsStructor(name_)))
     return XiResActionStatus::Normal;
   if (callDepth >= kMaxCallDepth) {
-    ReportActionError(kScriptRunErrorCode, Message(kMessageCallTooDeep, name_));
+    // The message catalogue has no entry for this guard: the text is its own.
+    XiString message;
+    message.Format("The call of %s nests more than %d script calls deep.", name_.GetText(),
+                   kMaxCallDepth);
+    ReportActionError(kScriptRunErrorCode, message);
     return XiResActionStatus::Normal;
   }
   const CallGuard guard;
+  if (methodCall_ && !IsStructor(name_))
+    return ExecuteMethod(context, result);
   if (body_->IsRunning())
     return ExecuteRecursive(context, result);
   return ExecuteOrdinary(context, result);
@@ -137,7 +196,7 @@ XiResActionStatus XiResActionUserFunctionImp::Execute(XiExprContextImp& context,
 
 int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgument>& definitions,
                                                   XiResVariableContextImp& scope,
-                                                  XiExprContextImp& caller) {
+                                                  XiExprContextImp& caller, int32_t* objectStatus) {
   // Every actual is evaluated before the first is stored: an actual that calls
   // this function again would otherwise overwrite the values passed so far.
   const int32_t count = std::min({argumentCount_, definitions.Count(), expressions_.Count()});
@@ -156,6 +215,8 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
       continue;
     int32_t status = 0;
     definition->PassActual(*actuals.SlotAt(index), &scope, caller, status);
+    if (index == 0 && objectStatus)
+      *objectStatus = status;
     if (status != 0 && failure == 0)
       failure = status;
   }
@@ -199,6 +260,8 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& 
     scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
   if (PassArguments(definitions_, scope, context) == 0)
     RunBody(*body_, scope, result);
+  else if (IsStructor(name_))
+    PassOnCallerError(context);
   CleanUp(definitions_, scope, context);
   return XiResActionStatus::Normal;
 }
@@ -219,15 +282,16 @@ XiResVariableContext XiResActionUserFunctionImp::MakeActivation(
   return scope;
 }
 
-XiResAction XiResActionUserFunctionImp::ReadBody(const XiResVariableContext& scope,
-                                                 XiExprContextImp& caller) const {
-  if (!bodyNode_)
+XiResAction XiResActionUserFunctionImp::ReadBody(const XiResNode& bodyNode,
+                                                 const XiResVariableContext& scope,
+                                                 XiExprContextImp& caller) {
+  if (!bodyNode)
     return XiResAction();
   // The reader delivers the children of its root: a holder root puts the body
   // node where the group reader expects its own node.
   const XiResNode holder =
       XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp()), 0, true);
-  (void)holder->AddChild(bodyNode_, false);
+  (void)holder->AddChild(bodyNode, false);
   const XiResource reader(new XiResourceImp(holder, caller.GetErrorSink()));
   if (!reader->Next())
     return XiResAction();
@@ -245,11 +309,93 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
   if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
     scope->SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
   if (PassArguments(definitions, *scope, context) == 0) {
-    const XiResAction body = ReadBody(scope, context);
+    const XiResAction body = ReadBody(bodyNode_, scope, context);
     if (body)
       RunBody(*body, *scope, result);
   }
   CleanUp(definitions, *scope, context);
+  return XiResActionStatus::Normal;
+}
+
+//! A constructor or destructor whose actuals failed: the error the caller's
+//! sink holds is the script's.
+void XiResActionUserFunctionImp::PassOnCallerError(XiExprContextImp& caller) const {
+  const XiExprErrorSink sink = caller.GetErrorSink();
+  if (!sink->HasError())
+    return;
+  ReportActionError(kScriptRunErrorCode, sink->GetMessage());
+  sink->Clear();
+}
+
+// Method calls ----------------------------------------------------------------------
+
+XiString XiResActionUserFunctionImp::ObjectText() const {
+  const XiExpr object = GetExpressionAt(0);
+  return object ? object->GetTextInStyle(XiExprStyle::Script) : XiString();
+}
+
+//! A fresh activation with the object as "this"; the method itself is looked
+//! up when the call runs, in the object's class or the declared one.
+XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& context,
+                                                            const XiValue& result) {
+  XiTypedArray<XiResArgument> definitions(10);
+  const XiResVariableContext scope = MakeActivation(definitions);
+  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+    scope->SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  int32_t objectStatus = 0;
+  const int32_t failure = PassArguments(definitions, *scope, context, &objectStatus);
+  XiResActionStatus status = XiResActionStatus::Abort;
+  const XiResArgument& self = definitions.Count() > 0 ? *definitions.SlotAt(0) : XiResArgument();
+  if (objectStatus == XiResArgumentImp::kPassIncompatible) {
+    const XiValueType declared = self ? self->GetType() : XiValueType();
+    const XiString className = XiResScriptHooks::ClassName(declared ? declared->GetClassDefPointer() : nullptr);
+    ReportToCaller(context, Message(kMessageObjectDoesNotFit, className + "::" + name_, ObjectText()));
+  } else if (failure == XiResArgumentImp::kPassNoValue || !HeldObject(scope->GetVariableAt(0))) {
+    ReportToCaller(context, Message(kMessageNoObject, ObjectText()));
+  } else if (failure == 0) {
+    status = RunMethod(*scope, context, result);
+  }
+  CleanUp(definitions, *scope, context);
+  return status;
+}
+
+XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResVariableContextImp& scope,
+                                                        XiExprContextImp& caller,
+                                                        const XiValue& result) {
+  const XiResVariable self = scope.GetVariableAt(0);
+  const XiValueObject object = HeldObject(self);
+  const XiValueType declared = definitions_.Count() > 0 && *definitions_.SlotAt(0)
+                                   ? (*definitions_.SlotAt(0))->GetType()
+                                   : XiValueType();
+  XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer()
+                                                             : XiResScriptHooks::ObjectClass(*object);
+  const XiResFunctionDef method = FindMethodInChain(classDef, name_);
+  const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
+                               ? static_cast<const XiResFunctionDefBaseImp*>(method.Get())
+                               : nullptr;
+  const XiResNode bodyNode = definition ? definition->GetBodyNode() : XiResNode();
+  if (!bodyNode) {
+    if (!missingBodyReported_)
+      ReportToCaller(caller, Message(kMessageMethodWithoutBody,
+                                     name_ + "::" + XiResScriptHooks::ClassName(classDef)));
+    missingBodyReported_ = 1;
+    return XiResActionStatus::Abort;
+  }
+  const auto runningDestructor = XiExprBinaryImp::InstalledClassQueries().isRunningDestructor;
+  const bool alive = XiResScriptHooks::HolderCount(*object) != 0 ||
+                     (runningDestructor && runningDestructor(*object));
+  if (!alive) {
+    ReportActionError(kScriptRunErrorCode, Message(kMessageObjectDestroyed, name_, ObjectText()));
+    return XiResActionStatus::Abort;
+  }
+  // For the call, "this" is typed as the object's own class.
+  const XiValue value = self->GetValue();
+  const XiValueType previous = value->GetType();
+  value->SetTypeHandle(ObjectTypeOf(XiResScriptHooks::ObjectClass(*object)));
+  const XiResAction body = ReadBody(bodyNode, XiResVariableContext(&scope), caller);
+  if (body)
+    RunBody(*body, scope, result);
+  value->SetTypeHandle(previous);
   return XiResActionStatus::Normal;
 }
 

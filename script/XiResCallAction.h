@@ -7,7 +7,10 @@
 // cannot overwrite a value already passed. It then runs the body with the
 // caller's result holder and cleans up; the body's status ends at the call.
 // A call made while the body is already running works on a fresh scope and a
-// fresh copy of the body read from its node. Calls nest at most
+// fresh copy of the body read from its node. A method call through an object
+// finds the method in the object's class (or, statically bound, the declared
+// class) and its bases, and runs a fresh copy of that method's body with the
+// object as "this". Calls nest at most
 // kMaxCallDepth deep; a deeper call is reported as a script error (106) and
 // does not run.
 //
@@ -36,7 +39,10 @@
 inline constexpr int32_t kMessageReturnWithoutResult = 706;
 inline constexpr int32_t kMessageNoReturn = 707;
 inline constexpr int32_t kMessageReturnClass = 765;
-inline constexpr int32_t kMessageCallTooDeep = 776;
+inline constexpr int32_t kMessageNoObject = 766;
+inline constexpr int32_t kMessageObjectDoesNotFit = 769;
+inline constexpr int32_t kMessageMethodWithoutBody = 771;
+inline constexpr int32_t kMessageObjectDestroyed = 775;
 
 class XiResActionUserFunctionImp : public XiResActionImp {
   XI_CHAINED_IDENTITY(XiResActionUserFunctionImp, XiResActionImp)
@@ -73,19 +79,30 @@ public:
 
 private:
   //! Evaluates every actual, then passes them into the arguments' variables;
-  //! the first failure code, 0 when all passed.
+  //! the first failure code, 0 when all passed. The object argument's own
+  //! code goes to objectStatus when given.
   int32_t PassArguments(const XiTypedArray<XiResArgument>& definitions,
-                        XiResVariableContextImp& scope, XiExprContextImp& caller);
+                        XiResVariableContextImp& scope, XiExprContextImp& caller,
+                        int32_t* objectStatus = nullptr);
   void CleanUp(const XiTypedArray<XiResArgument>& definitions, XiResVariableContextImp& scope,
                XiExprContextImp& caller);
   //! Runs a body in the scope; message 707 when a result was due and no Return ran.
   void RunBody(XiResActionImp& body, XiResVariableContextImp& scope, const XiValue& result) const;
   XiResActionStatus ExecuteOrdinary(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
+  XiResActionStatus ExecuteMethod(XiExprContextImp& context, const XiValue& result);
+  //! Runs the method found for the object passed as "this"; 0, or 3 after a report.
+  XiResActionStatus RunMethod(XiResVariableContextImp& scope, XiExprContextImp& caller,
+                              const XiValue& result);
+  void BindConstructorCall(XiExprContextImp& context);
+  void PassOnCallerError(XiExprContextImp& caller) const;
+  //! The script text of the object expression.
+  XiString ObjectText() const;
   //! A fresh scope below the local scope's parent with clones of the arguments declared in it.
   XiResVariableContext MakeActivation(XiTypedArray<XiResArgument>& definitions) const;
   //! A fresh body read from the body node into the scope and bound there.
-  XiResAction ReadBody(const XiResVariableContext& scope, XiExprContextImp& caller) const;
+  static XiResAction ReadBody(const XiResNode& bodyNode, const XiResVariableContext& scope,
+                              XiExprContextImp& caller);
 
   XiTypedArray<XiExpr> expressions_{10};         //!< by argument position; empty where not given
   XiTypedArray<XiResArgument> definitions_{10};  //!< the call's own clones
@@ -96,6 +113,7 @@ private:
   int32_t argumentCount_;                        //!< the function's arguments, "this" included
   XiString name_;                                //!< the function's name
   XiResNode bodyNode_;                           //!< the body's node, for fresh copies
+  uint8_t missingBodyReported_ = 0;              //!< message 771 was reported by this call
 };
 
 class XiResActionReturnImp : public XiResActionImp {

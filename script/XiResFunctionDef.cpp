@@ -1,6 +1,7 @@
 #include "script/XiResFunctionDef.h"
 
 #include "core/XiStringTableList.h"
+#include "script/XiExprFunctionCall.h"
 #include "script/XiResActionGroup.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResDeclaration.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int32_t kBindErrorCode = 1;
 const char* const kThisName = "this";
+constexpr int32_t kConstructionId = 1045;
 
 XiResArgument MakePlainArgument(XiResNodeReader& reader, const XiResVariableContext& scope,
                                 XiResFunctionDefImp* function) {
@@ -259,6 +261,96 @@ XiResScriptFunctionDefImp::XiResScriptFunctionDefImp(XiResNodeReader& reader,
   ReadNode(reader, scope);
 }
 
+XiResScriptFunctionDefImp::XiResScriptFunctionDefImp(const XiString& name, XiResNodeReader& reader,
+                                                     const XiResVariableContext& thisScope,
+                                                     const XiValueType& thisType)
+    : owner_(reader.GetErrorSink()) {
+  const XiResScriptVariable self =
+      thisScope ? XiResScriptVariable::Cast(thisScope->GetVariableAt(0)) : XiResScriptVariable();
+  if (thisType && self) {
+    // The class's own "this", not a new one: the object being made is bound to it.
+    (void)GetLocalScope()->AddVariable(self);
+    AddThisArgument(thisType, self);
+  }
+  MakeCallSchema(name);
+  constructedClass_ = thisType ? thisType->GetClassDefPointer() : nullptr;
+  ReadNode(reader, thisScope);
+  constructedClass_ = nullptr;
+  if (thisType)
+    ChainToBase(reader, thisType);
+}
+
+void XiResScriptFunctionDefImp::ReadConstruction(XiResNodeReader& reader,
+                                                 const XiResVariableContext& scope) {
+  const XiExpr expression = reader.GetExpression();
+  if (!expression || !expression->IsKindOf(XiExprGenericFunctionImp::StaticClassId())) {
+    ReportToReader(reader, kMessageConstructionNotACall, GetName());
+    return;
+  }
+  explicitConstruction_ = 1;
+  XiValueType type;
+  const XiExpr call = static_cast<XiExprGenericFunctionImp&>(*expression)
+                          .BindConstruction(scope, reader.GetErrorSink(), type);
+  if (!call || !type)
+    return; // the resolution has reported
+  if (type->GetClassDefPointer() != XiResScriptHooks::BaseClass(constructedClass_)) {
+    ReportToReader(reader, kMessageNotTheBaseClass);
+    return;
+  }
+  XiResAction::AddAction(body_, XiResAction(new XiResActionConstructImp(call, type)), false);
+}
+
+void XiResScriptFunctionDefImp::ChainToBase(XiResNodeReader& reader, const XiValueType& thisType) {
+  XiValueObjectDefImp* base = XiResScriptHooks::BaseClass(thisType->GetClassDefPointer());
+  if (!base)
+    return;
+  const XiResClassCallQueries& queries = ClassCallQueries();
+  if (GetName().Compare("Destructor", 0) == 0) {
+    XiResFunctionDef destructor;
+    for (XiValueObjectDefImp* level = base; level && !destructor && queries.destructorOf;
+         level = XiResScriptHooks::BaseClass(level))
+      destructor = queries.destructorOf(level);
+    const XiExpr call = destructor ? CallOnThis(destructor) : XiExpr();
+    if (call)
+      XiResAction::AddAction(body_, XiResAction(new XiResActionConstructImp(call, thisType)), true);
+    return;
+  }
+  if (explicitConstruction_)
+    return;
+  const XiResNode noArguments =
+      XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp(GetName(), 0)), 0, true);
+  const XiResFunctionDef constructor =
+      queries.findConstructor ? queries.findConstructor(base, noArguments) : XiResFunctionDef();
+  if (!constructor) {
+    XiString message;
+    GetString(message, kMessageNoBaseConstructor);
+    const XiResErrorReference origin = reader.GetOrigin();
+    const XiError& sink = reader.GetErrorSink();
+    if (sink)
+      (void)sink->Report(kScriptReadErrorCode, origin ? origin->Describe(message) : message);
+    return;
+  }
+  const XiExpr call = CallOnThis(constructor);
+  if (call)
+    XiResAction::AddAction(
+        body_, XiResAction(new XiResActionConstructImp(call, XiResArgumentImp::ObjectTypeOf(base))), false);
+}
+
+XiExpr XiResScriptFunctionDefImp::CallOnThis(const XiResFunctionDef& structor) const {
+  if (!structor->IsKindOf(XiResFunctionDefBaseImp::StaticClassId()))
+    return XiExpr();
+  auto& definition = static_cast<XiResFunctionDefBaseImp&>(*structor);
+  const XiResNode noArguments =
+      XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp(GetName(), 0)), 0, true);
+  const XiResNode node =
+      BuildCallNode(definition, noArguments, XiExprFactory::MakeIdentifier(kThisName), owner_);
+  if (!node)
+    return XiExpr();
+  const XiResource reader(new XiResourceImp(node, owner_));
+  const XiResAction action = definition.MakeCallAction(*reader, GetLocalScope(), XiResCallKind::Method);
+  return action ? XiExpr(new XiExprFunctionImp(action, node)) : XiExpr();
+}
+
 XiResScriptFunctionDefImp::XiResScriptFunctionDefImp(const XiResScriptFunctionDefImp& other)
     : XiResFunctionDefBaseImp(other),
       body_(other.body_ ? other.body_->Clone() : XiResAction()),
@@ -288,18 +380,113 @@ void XiResScriptFunctionDefImp::SetBody(const XiResAction& body, const XiResNode
 
 bool XiResScriptFunctionDefImp::ReadProperty(XiResNodeReader& reader,
                                              const XiResVariableContext& scope) {
-  if (reader.GetPropertyId() != kBodyId)
-    return XiResFunctionDefBaseImp::ReadProperty(reader, scope);
-  GetLocalScope()->SetParent(scope);
-  ReadBody(reader);
-  return true;
+  switch (reader.GetPropertyId()) {
+  case kClassNameId: ReadClassName(reader, scope); return true;
+  case kConstructionId: ReadConstruction(reader, scope); return true;
+  case kBodyId:
+    if (!class_)
+      GetLocalScope()->SetParent(scope);
+    ReadBody(reader);
+    return true;
+  default: return XiResFunctionDefBaseImp::ReadProperty(reader, scope);
+  }
+}
+
+void XiResScriptFunctionDefImp::ReadClassName(XiResNodeReader& reader,
+                                              const XiResVariableContext& scope) {
+  const XiString name = XiResArgumentImp::ReadText(reader);
+  const XiResClassDef classDef = XiResArgumentImp::FindClassInScopes(name, scope.Get());
+  if (!classDef) {
+    (void)reader.ReportError(XiString(kMessageBadClassName)); // reading goes on
+    return;
+  }
+  class_ = classDef;
+  SetOutOfClass(true);
 }
 
 void XiResScriptFunctionDefImp::ReadBody(XiResNodeReader& reader) {
   bodyNode_ = reader.GetCurrent();
+  XiResVariableContext bodyScope = GetLocalScope();
+  if (class_)
+    bodyScope = XiResVariableContext(XiResScriptHooks::ClassMembers(class_.Get()));
   XiResActionGroup group;
-  XiResActionGroup::Create(group, reader, GetLocalScope());
+  XiResActionGroup::Create(group, reader, bodyScope);
+  const XiResAction construction = body_; // a construction read before the body stays first
   body_ = group;
+  XiResAction::AddAction(body_, construction, false);
+  if (class_)
+    GiveBodyToDeclaration(reader);
+}
+
+XiResScriptFunctionDefImp* XiResScriptFunctionDefImp::Declaration() const {
+  XiResVariableContextImp* members = XiResScriptHooks::ClassMembers(class_.Get());
+  const XiResFunctionDef declared = members ? members->FindFunction(GetName()) : XiResFunctionDef();
+  if (!declared || !declared->IsKindOf(StaticClassId()))
+    return nullptr;
+  return static_cast<XiResScriptFunctionDefImp*>(declared.Get());
+}
+
+void XiResScriptFunctionDefImp::GiveBodyToDeclaration(XiResNodeReader& reader) {
+  XiResScriptFunctionDefImp* declaration = Declaration();
+  const XiString className = class_->GetNameText();
+  XiString message;
+  if (!declaration) {
+    GetString(message, kMessageMethodNotDeclared, GetName().GetText(), className.GetText());
+    (void)reader.ReportError(message);
+    return;
+  }
+  if (declaration->body_) {
+    GetString(message, kMessageMethodHasBody, GetName().GetText(), className.GetText());
+    (void)reader.ReportError(message);
+    return;
+  }
+  declaration->SetBody(body_, bodyNode_);
+}
+
+namespace {
+
+//! Both defaults absent, or both present and equal.
+bool SameDefault(const XiValue& mine, const XiValue& declared) {
+  if (!mine || !declared)
+    return !mine && !declared;
+  return mine->Compare(*declared, kNullsFirst) == 0;
+}
+
+bool SameClass(const XiValueType& mine, const XiValueType& declared) {
+  if (mine->GetTypeCode() != XiTypeCode::Object)
+    return true;
+  return mine->GetClassDefPointer() == declared->GetClassDefPointer();
+}
+
+} // namespace
+
+bool XiResScriptFunctionDefImp::AcceptArgument(XiResNodeReader& reader, const XiResArgument& argument) {
+  if (!class_)
+    return true;
+  const XiResScriptFunctionDefImp* declaration = Declaration();
+  if (!declaration)
+    return false; // the body's reader reports the missing declaration
+  const XiResArgument declared = declaration->FindArgument(argument->GetName());
+  XiString message;
+  if (!declared) {
+    GetString(message, kMessageNoParameter, argument->GetName().GetText(), GetName().GetText());
+    (void)reader.ReportError(message);
+    return false;
+  }
+  bool same = SameDefault(argument->GetDefault(), declared->GetDefault());
+  if (same && !declared->GetDeferredClass().IsEmpty()) {
+    same = declared->GetDeferredClass().Compare(argument->GetDeferredClass(), 0) == 0;
+  } else if (same) {
+    const XiValueType& mine = argument->GetType();
+    const XiValueType& theirs = declared->GetType();
+    same = mine && theirs && mine->GetTypeCode() == theirs->GetTypeCode() &&
+           argument->IsByReference() == declared->IsByReference() && SameClass(mine, theirs);
+  }
+  if (same)
+    return true;
+  GetString(message, kMessageArgumentDiffers, argument->GetName().GetText());
+  (void)reader.ReportError(message);
+  return false;
 }
 
 void XiResScriptFunctionDefImp::SetScopeParent(const XiResVariableContext& scope) {
@@ -332,6 +519,23 @@ XiResFunctionDef XiResScriptFunctionDefImp::ReadDeclaration(XiResNodeReader& rea
   const XiResScriptFunctionDef function(new XiResScriptFunctionDefImp(reader, scope, XiValueType()));
   outOfClass = function->IsOutOfClass();
   return function;
+}
+
+XiResClassCallQueries& ClassCallQueries() {
+  static XiResClassCallQueries queries;
+  return queries;
+}
+
+XiResFunctionDef FindMethodInChain(const XiValueObjectDefImp* classDef, const XiString& name) {
+  const auto find = ClassCallQueries().findMethod;
+  if (!find)
+    return XiResFunctionDef();
+  for (const XiValueObjectDefImp* level = classDef; level; level = XiResScriptHooks::BaseClass(level)) {
+    const XiResFunctionDef method = find(level, name);
+    if (method)
+      return method;
+  }
+  return XiResFunctionDef();
 }
 
 void InstallFunctionDefinitions() {

@@ -17,6 +17,9 @@
 //   1036 result type composite: 1042 class name | 1040 type name | attributes
 //   1037 argument    one per parameter (XiResArgument.h)
 //   1030 body        the statements
+//   1045 construction  a constructor's call of its base class's constructor
+//   1042 class name  the body of a method that the class declares: the body
+//                    goes to the class's declaration, whose arguments it must repeat
 //
 // Local scopes come from the installed scope maker (MakeScope), arguments
 // from the installed argument maker, so the application's own scope and
@@ -56,6 +59,13 @@ XiResVariableContext MakeScope();
 inline constexpr int32_t kMessageNoResultType = 575;
 inline constexpr int32_t kMessageNoParameter = 643;
 inline constexpr int32_t kMessageUnknownResultClass = 657;
+inline constexpr int32_t kMessageConstructionNotACall = 653;
+inline constexpr int32_t kMessageNoBaseConstructor = 761;
+inline constexpr int32_t kMessageNotTheBaseClass = 764;
+inline constexpr int32_t kMessageMethodHasBody = 772;
+inline constexpr int32_t kMessageArgumentDiffers = 773;
+inline constexpr int32_t kMessageMethodNotDeclared = 774;
+inline constexpr const char* kMessageBadClassName = "Bad class name.";
 inline constexpr int32_t kMessageDuplicateArgument = 660;
 inline constexpr int32_t kMessageResultTypeTwice = 699;
 
@@ -160,6 +170,13 @@ public:
   //! (an Object type of the class: "this" becomes the first argument).
   XiResScriptFunctionDefImp(XiResNodeReader& reader, const XiResVariableContext& scope,
                             const XiValueType& thisType);
+  //! Reads a constructor or destructor ("Constructor", "Destructor") of the
+  //! class of the this type. Its "this" is the this-scope's own variable; a
+  //! constructor first constructs the base part (through its construction
+  //! expression or the base's constructor without arguments, else 761), a
+  //! destructor finally runs the nearest base destructor.
+  XiResScriptFunctionDefImp(const XiString& name, XiResNodeReader& reader,
+                            const XiResVariableContext& thisScope, const XiValueType& thisType);
   //! The copy of Clone: clones the body; no body node, owner or class.
   XiResScriptFunctionDefImp(const XiResScriptFunctionDefImp& other);
   //! Takes the local variables out of the local scope first, so that variables
@@ -167,6 +184,9 @@ public:
   ~XiResScriptFunctionDefImp() override;
 
   XiResFunctionDef Clone() const override;
+  //! For the body of a method declared in a class: the class's declaration of
+  //! the method must have the argument, with the same default, type and passing.
+  bool AcceptArgument(XiResNodeReader& reader, const XiResArgument& argument) override;
   //! Parents the local scope, binds the body in it and checks its Return values.
   void SetScopeParent(const XiResVariableContext& scope) override;
   bool ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope) override;
@@ -185,11 +205,24 @@ public:
 
 private:
   void ReadBody(XiResNodeReader& reader);
+  void ReadClassName(XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! Hands an out-of-class body to the class's declaration of the method.
+  void GiveBodyToDeclaration(XiResNodeReader& reader);
+  //! The class's declaration of this method; empty when the class has none.
+  XiResScriptFunctionDefImp* Declaration() const;
+  //! 1045: the construction of the base part that a constructor writes itself.
+  void ReadConstruction(XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! Links a constructor or destructor to the base class's one.
+  void ChainToBase(XiResNodeReader& reader, const XiValueType& thisType);
+  //! A call of the structor on "this" as a function node, in the local scope.
+  XiExpr CallOnThis(const XiResFunctionDef& structor) const;
 
   XiResAction body_;          //!< the statements; empty until 1030 is read
   XiResNode bodyNode_;        //!< the body's node, from which fresh copies are read
   uint8_t explicitConstruction_ = 0; //!< a construction expression was read
   XiError owner_;             //!< receives the errors of binding the body
+  XiResClassDef class_;       //!< the class of an out-of-class method body
+  XiValueObjectDefImp* constructedClass_ = nullptr; //!< a constructor's class, while it is read
 };
 
 //! BuildCallNode: a node of the definition's call schema holding the object
@@ -198,6 +231,35 @@ private:
 //! empty result for a child without a parameter.
 XiResNode BuildCallNode(const XiResFunctionDefBaseImp& definition, const XiResNode& arguments,
                         const XiExpr& thisExpression, const XiExprErrorSink& sink);
+
+//! What calls need of script classes. The class definitions install the
+//! queries at start-up; until they do, no class has methods and no class is
+//! constructed by a call, so calls find the functions of scopes only.
+struct XiResClassCallQueries {
+  //! The class's own method of the name, ignoring case (its bases are not searched).
+  XiResFunctionDef (*findMethod)(const XiValueObjectDefImp* classDef, const XiString& name) = nullptr;
+  //! The node of a method call on an object of the class. Without the query
+  //! the method's call action is wrapped in a function node, as script classes do.
+  XiExpr (*makeMethodCall)(XiValueObjectDefImp* classDef, XiResFunctionDefBaseImp& method,
+                           XiResNodeReader& reader, const XiResVariableContext& scope,
+                           XiResCallKind kind) = nullptr;
+  //! The class's constructor whose parameters the call node's children name
+  //! (as many as it has besides "this"); empty when none matches.
+  XiResFunctionDef (*findConstructor)(const XiValueObjectDefImp* classDef, const XiResNode& call) = nullptr;
+  //! The class's own destructor; empty when it has none.
+  XiResFunctionDef (*destructorOf)(const XiValueObjectDefImp* classDef) = nullptr;
+  //! The construction of an object of the class a call names, as a variable
+  //! node on a new anonymous variable; empty after a report (657, 658) to the
+  //! sink. Without the query the call is bound as the class's constructor
+  //! call and the node initialises its variable through it.
+  XiExpr (*bindConstruction)(const XiString& className, const XiResNode& call,
+                             const XiResVariableContext& scope, const XiExprErrorSink& sink) = nullptr;
+};
+
+//! The process's class queries of calls.
+XiResClassCallQueries& ClassCallQueries();
+//! The first method of the name in the class and then in its bases; empty when none.
+XiResFunctionDef FindMethodInChain(const XiValueObjectDefImp* classDef, const XiString& name);
 
 //! Installs the reader of function declarations.
 void InstallFunctionDefinitions();

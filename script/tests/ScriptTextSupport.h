@@ -6,7 +6,7 @@
 //   statements  Do(e) Abort(e) Break(e) Continue(e) Return(e) Var(name)
 //               While { statements }  Group { statements }
 //               If { Condition(e) Then { statements } Else { statements } }
-//   functions   Function { Name(f)
+//   functions   Function { Name(f) Class(C) Construction(Base { a( 1 ) })
 //                          Argument { Name(a) Type(LongInt) ByRef(TRUE) Optional(TRUE) }
 //                          Result { Type(LongInt) }
 //                          Body { statements } }
@@ -56,6 +56,7 @@ public:
 
 private:
   using Fn = XiResFunctionDefBaseImp;
+  static constexpr int32_t kConstructionId = 1045;
 
   static XiResProperty Simple(const char* name, int32_t id, XiResKind kind) {
     return XiResProperty(new XiResPropertyImp(name, id, kind));
@@ -84,6 +85,8 @@ private:
 
     const XiResCompositeProperty function(new XiResCompositePropertyImp("Function", Fn::kId));
     (void)function->AddChild(Simple("Name", Fn::kNameId, XiResKind::Name), false);
+    (void)function->AddChild(Simple("Class", Fn::kClassNameId, XiResKind::Name), false);
+    (void)function->AddChild(Simple("Construction", kConstructionId, XiResKind::Expression), false);
     (void)function->AddChild(argument, false);
     (void)function->AddChild(result, false);
     (void)function->AddChild(HoldingStatements("Body", Fn::kBodyId), false);
@@ -106,9 +109,9 @@ class CallMessageTable : public XiStringTableBase {
 public:
   XiString Lookup(int32_t id) override {
     static const std::map<int32_t, const char*> texts = {
-        {642, "642 %s"},     {643, "643 %s %s"}, {650, "650 no element"}, {657, "657 %s"}, {663, "663 %s"},
+        {642, "642 %s"},     {643, "643 %s %s"}, {650, "650 no element"}, {653, "653 %s"}, {657, "657 %s"}, {658, "658 %s"}, {663, "663 %s"}, {626, "626 %s %s"}, {741, "741 %s"},
         {706, "706 return value"}, {707, "707 %s"}, {709, "709 not converted"},
-        {766, "766 %s"},     {769, "769 %s %s"}, {775, "775 %s %s"},    {776, "776 %s"},
+        {766, "766 %s"},     {769, "769 %s %s"}, {771, "771 %s"}, {772, "772 %s %s"}, {773, "773 %s"}, {774, "774 %s %s"}, {775, "775 %s %s"},    
     };
     const auto found = texts.find(id);
     return found == texts.end() ? XiString() : XiString(found->second);
@@ -131,15 +134,20 @@ protected:
     }
   }
 
-  //! Reads the script: its functions enter the root scope and are bound
-  //! there, its statements are kept. False when the text holds errors.
-  bool Load(const char* text) {
+  //! A reader over the node tree of the script text, before its first element.
+  XiResource Parse(const char* text) {
     static const ScriptTextDefinition definition;
     const XiResCharStream chars(new XiResStringStreamImp(text, readErrors_));
     const XiResStream stream(new XiResParseImp(chars, readErrors_, false));
     const XiResource resource(
         new XiResourceImp(stream, definition.Root(), root_, readErrors_, nullptr, true, true));
-    reader_ = XiResource(new XiResourceImp(resource->GetRoot(), readErrors_));
+    return XiResource(new XiResourceImp(resource->GetRoot(), readErrors_));
+  }
+
+  //! Reads the script: its functions enter the root scope and are bound
+  //! there, its statements are kept. False when the text holds errors.
+  bool Load(const char* text) {
+    reader_ = Parse(text);
     while (reader_->Next()) {
       if (DeclareScriptDefinition(*reader_, root_))
         continue;

@@ -103,7 +103,9 @@ TEST_F(CallScriptTest, EndlessRecursionIsAScriptErrorAndTheScriptGoesOn) {
                         "Do( after = 5 )\n"));
   ASSERT_FALSE(ActionMessages().empty());
   EXPECT_EQ(ActionMessages().front().rfind("106: ", 0), 0u) << ActionMessages().front();
-  EXPECT_NE(ActionMessages().front().find("776 Deeper"), std::string::npos) << ActionMessages().front();
+  EXPECT_NE(ActionMessages().front().find("The call of Deeper nests more than 200 script calls deep."),
+            std::string::npos)
+      << ActionMessages().front();
   EXPECT_EQ(XiResActionUserFunctionImp::CallDepth(), 0);
   EXPECT_EQ(ValueOf("after"), 5);
 }
@@ -156,6 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScriptCase{"UnknownFunction", "Do( Missing { n( 1 ) } )\n", {"101: 642 Missing"}, {}},
         BadScriptCase{"UnknownArgumentName", "Do( Fib { m( 1 ) } )\n", {"101: 643 m Fib"}, {}},
+        BadScriptCase{"TooManyArguments", "Do( Fib { n( 1 ) m( 2 ) } )\n", {"101: 643 m Fib"}, {}},
+        BadScriptCase{"MissingArgument", "Do( Fib { } )\n", {"101: 626 n Fib"}, {}},
+        BadScriptCase{"MistypedArgument", "Var( r )\nDo( r = Fib { n( arr ) } )\n", {"101: 741 n"}, {}},
+        BadScriptCase{"UnresolvedNameInABody",
+                      "Function { Name( G ) Result { Type( LongInt ) } Body { Return( nowhere ) } }\n"
+                      "Var( r )\nDo( r = G { } )\n",
+                      {"101: 644 nowhere"}, {}},
         BadScriptCase{"IndexOutside", "Do( arr[3] = 1 )\n", {}, {"106: 650 no element"}},
         BadScriptCase{"DivisionByZeroInAFunction",
                       "Function { Name( Div ) Argument { Name( d ) Type( LongInt ) }\n"
@@ -163,5 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "Var( r )\nDo( r = Div { d( 0 ) } )\n",
                       {}, {"106: 649 zero divisor"}}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(CallScriptTest, AStatementWithoutActionIsReportedAndSkipped) {
+  // Return is taken out of the registry: its statements have no action now.
+  ClearActionMakers();
+  RegisterFlowActions();
+  (void)Load("Function { Name( G ) Result { Type( LongInt ) } Body { Return( 1 ) } }\n"
+             "Var( r )\nDo( r = G { } )\n");
+  EXPECT_EQ(ReadMessages().size(), 1u) << ::testing::PrintToString(ReadMessages());
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("r"), 0);
+  EXPECT_EQ(ActionMessages(), Texts{"106: 707 G"});
+}
 
 } // namespace
