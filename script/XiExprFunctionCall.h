@@ -36,9 +36,6 @@
 
 //! Message 642: nothing of the name can be called.
 inline constexpr int32_t kMessageUnknownFunction = 642;
-//! Messages 657 and 658: no class of the name, no constructor for the call.
-inline constexpr int32_t kMessageUnknownClass = 657;
-inline constexpr int32_t kMessageNoConstructor = 658;
 
 class XiExprGenericFunctionImp : public XiExprImp {
   XI_CHAINED_IDENTITY(XiExprGenericFunctionImp, XiExprImp)

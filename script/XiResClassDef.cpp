@@ -266,7 +266,7 @@ void XiResScriptClassDefImp::ReadBaseClass(XiResNodeReader& reader, const XiResV
   const XiString name = XiResArgumentImp::ReadText(reader);
   const XiResClassDef found = XiResArgumentImp::FindClassInScopes(name, scope.Get());
   if (!found) {
-    Report(reader, kMessageNoSuchClass, name);
+    Report(reader, kMessageUnknownClass, name);
     return;
   }
   base_ = found;
@@ -456,7 +456,7 @@ XiExpr XiResScriptClassDefImp::BindConstruction(const XiString& className, const
   const XiResClassDef found = XiResArgumentImp::FindClassInScopes(className, scope.Get());
   XiResScriptClassDefImp* classDef = Of(found.Get());
   if (!classDef) {
-    ReportToExprSink(sink, kBindErrorCode, Message(kMessageNoSuchClass, className));
+    ReportToExprSink(sink, kBindErrorCode, Message(kMessageUnknownClass, className));
     return XiExpr();
   }
   const XiResFunctionDefBase constructor = classDef->FindConstructor(arguments);

@@ -46,8 +46,6 @@
 
 //! Message numbers of class definitions.
 inline constexpr int32_t kMessageClassDeclared = 651;
-inline constexpr int32_t kMessageNoSuchClass = 657;
-inline constexpr int32_t kMessageNoConstructor = 658;
 inline constexpr int32_t kMessageConstructorTwice = 659;
 inline constexpr int32_t kMessageCopyByValue = 762;
 

@@ -175,7 +175,7 @@ void XiResFunctionDefBaseImp::ReadResultChild(XiResNodeReader& reader, const XiR
     const XiString name = XiResArgumentImp::ReadText(reader);
     const XiResClassDef classDef = XiResArgumentImp::FindClassInScopes(name, scope.Get());
     if (!classDef) {
-      ReportToReader(reader, kMessageUnknownResultClass, name);
+      ReportToReader(reader, kMessageUnknownClass, name);
       return;
     }
     if (!ReportSecondResultType(reader))

@@ -58,7 +58,9 @@ XiResVariableContext MakeScope();
 //! Message numbers of function definitions.
 inline constexpr int32_t kMessageNoResultType = 575;
 inline constexpr int32_t kMessageNoParameter = 643;
-inline constexpr int32_t kMessageUnknownResultClass = 657;
+//! No class of the name; no constructor of the class fits the call.
+inline constexpr int32_t kMessageUnknownClass = 657;
+inline constexpr int32_t kMessageNoConstructor = 658;
 inline constexpr int32_t kMessageConstructionNotACall = 653;
 inline constexpr int32_t kMessageNoBaseConstructor = 761;
 inline constexpr int32_t kMessageNotTheBaseClass = 764;
