@@ -1,0 +1,79 @@
+#include "script/XiResClassRegistration.h"
+
+#include "core/XiStartup.h"
+#include "script/XiExprFunctionCall.h"
+#include "script/XiExprStartup.h"
+#include "script/XiResActionBuiltins.h"
+#include "script/XiResActionErrorsLog.h"
+#include "script/XiResActionFlow.h"
+#include "script/XiResActionGroup.h"
+#include "script/XiResActionProject.h"
+#include "script/XiResActionRegistry.h"
+#include "script/XiResActionSwitch.h"
+#include "script/XiResActionValueAssign.h"
+#include "script/XiResCallAction.h"
+#include "script/XiResDllFunctionDef.h"
+#include "script/XiResFunctionDef.h"
+
+#include <algorithm>
+
+namespace {
+
+//! One action id with either its maker or the family's registration
+//! function that registers the maker of an id it is given.
+struct Registration {
+  int32_t id;
+  XiResActionMaker maker;
+  void (*registrar)(int32_t id);
+};
+
+std::vector<Registration> Registrations() {
+  std::vector<Registration> list = {
+      {XiResActionDoImp::kId, &XiResActionDoImp::Make, nullptr},
+      {XiResActionAbortImp::kId, &XiResActionAbortImp::Make, nullptr},
+      {XiResActionBreakImp::kId, &XiResActionBreakImp::Make, nullptr},
+      {XiResActionContinueImp::kId, &XiResActionContinueImp::Make, nullptr},
+      {XiResActionWhileImp::kId, &XiResActionWhileImp::Make, nullptr},
+      {XiResActionIfImp::kId, &XiResActionIfImp::Make, nullptr},
+      {XiResActionSwitchImp::kId, &XiResActionSwitchImp::Make, nullptr},
+      {XiResActionGroupImp::kId, &XiResActionGroupImp::Make, nullptr},
+      {XiResActionReturnImp::kId, &XiResActionReturnImp::Make, nullptr},
+      {XiResActionValueAssignImp::kId, &XiResActionValueAssignImp::Make, nullptr},
+      {XiResActionErrorsLogImp::kId, nullptr, &RegisterErrorsLogAction},
+  };
+  for (const int32_t id : kBuiltinFunctionActionIds)
+    list.push_back({id, nullptr, &RegisterBuiltinFunctionAction});
+  for (const XiResActionMakerEntry& entry : ProjectActionMakers())
+    list.push_back({entry.id, entry.maker, nullptr});
+  std::stable_sort(list.begin(), list.end(),
+                   [](const Registration& a, const Registration& b) { return a.id < b.id; });
+  return list;
+}
+
+XI_STARTUP_INITIALISER(XiStartupStage::Script, &InstallScriptLayer);
+
+} // namespace
+
+std::vector<int32_t> ScriptActionIds() {
+  std::vector<int32_t> ids;
+  for (const Registration& registration : Registrations())
+    ids.push_back(registration.id);
+  return ids;
+}
+
+void RegisterAllClasses() {
+  for (const Registration& registration : Registrations()) {
+    if (registration.maker)
+      RegisterActionMaker(registration.id, registration.maker);
+    else
+      registration.registrar(registration.id);
+  }
+}
+
+void InstallScriptLayer() {
+  InstallExprNodeMakers();
+  XiExprGenericFunctionImp::Install();
+  InstallFunctionDefinitions();
+  InstallDllDeclarations();
+  RegisterAllClasses();
+}
