@@ -30,14 +30,30 @@ XiResNode XiResourceImp::ChildAtIndex(bool byNumber) const {
   return open_->FindChildByNumber(static_cast<uint16_t>(index_));
 }
 
+void XiResourceImp::EnterComposite(bool byNumber) {
+  entered_.push_back({open_, index_, byNumber});
+  open_ = current_;
+  index_ = 0;
+}
+
 bool XiResourceImp::LeaveOpen(bool byNumber) {
   const XiResNode finished = open_;
   current_ = finished;
   last_ = finished;
   open_ = finished->GetParent();
+  EnteredComposite entered;
+  if (!entered_.empty()) {
+    entered = entered_.back();
+    entered_.pop_back();
+  }
   if (open_) {
-    // Walking by number, the index counts numbers, not places in the list.
-    index_ = byNumber ? finished->GetNumber() + 1 : open_->IndexOfChild(finished) + 1;
+    // The walk goes on after the finished composite: at the place kept when
+    // it was entered, unless the walk climbs elsewhere or counts otherwise
+    // now. Walking by number, the index counts numbers, not places in the list.
+    if (entered.parent.Get() == open_.Get() && entered.byNumber == byNumber)
+      index_ = entered.index;
+    else
+      index_ = byNumber ? finished->GetNumber() + 1 : open_->IndexOfChild(finished) + 1;
   }
   current_.Clear();
   return false;
@@ -46,12 +62,10 @@ bool XiResourceImp::LeaveOpen(bool byNumber) {
 bool XiResourceImp::Step(bool byNumber) {
   for (;;) {
     if (IsCompositeNode(current_)) {
-      if (skipNext_) {
+      if (skipNext_)
         skipNext_ = 0;
-      } else {
-        open_ = current_;
-        index_ = 0;
-      }
+      else
+        EnterComposite(byNumber);
     }
     if (!open_) {
       XiString message;
