@@ -30,8 +30,9 @@ XiResNode XiResourceImp::ChildAtIndex(bool byNumber) const {
   return open_->FindChildByNumber(static_cast<uint16_t>(index_));
 }
 
-void XiResourceImp::EnterComposite(bool byNumber) {
-  entered_.push_back({open_, index_, byNumber});
+void XiResourceImp::EnterComposite() {
+  // A walk by number finds the place again from the composite's number.
+  entered_.push_back({open_, deliveredByNumber_ ? -1 : index_});
   open_ = current_;
   index_ = 0;
 }
@@ -47,13 +48,15 @@ bool XiResourceImp::LeaveOpen(bool byNumber) {
     entered_.pop_back();
   }
   if (open_) {
-    // The walk goes on after the finished composite: at the place kept when
-    // it was entered, unless the walk climbs elsewhere or counts otherwise
-    // now. Walking by number, the index counts numbers, not places in the list.
-    if (entered.parent.Get() == open_.Get() && entered.byNumber == byNumber)
-      index_ = entered.index;
+    // Walking by number, the index counts numbers, not places in the list.
+    // Walking the list, the place after the composite was kept when it was
+    // entered; it is looked up only when the walk climbs elsewhere.
+    if (byNumber)
+      index_ = finished->GetNumber() + 1;
+    else if (entered.parent.Get() == open_.Get() && entered.listIndex >= 0)
+      index_ = entered.listIndex;
     else
-      index_ = byNumber ? finished->GetNumber() + 1 : open_->IndexOfChild(finished) + 1;
+      index_ = open_->IndexOfChild(finished) + 1;
   }
   current_.Clear();
   return false;
@@ -65,7 +68,7 @@ bool XiResourceImp::Step(bool byNumber) {
       if (skipNext_)
         skipNext_ = 0;
       else
-        EnterComposite(byNumber);
+        EnterComposite();
     }
     if (!open_) {
       XiString message;
@@ -82,6 +85,7 @@ bool XiResourceImp::Step(bool byNumber) {
       continue; // no child holds that number
     current_ = child;
     last_ = child;
+    deliveredByNumber_ = byNumber ? 1 : 0;
     const int32_t propertyId = child->GetDefinition()->GetId();
     if (propertyId == kHintListId) {
       // Never delivered, nor entered: the walk goes on after it.

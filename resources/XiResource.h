@@ -141,7 +141,7 @@ private:
   XiResNode ChildAtIndex(bool byNumber) const;
   //! Makes the current composite the open one, keeping where the walk goes
   //! on after it.
-  void EnterComposite(bool byNumber);
+  void EnterComposite();
   //! Leaves the finished open composite.
   bool LeaveOpen(bool byNumber);
   //! The label of the current element; without one, of the element last read.
@@ -155,12 +155,12 @@ private:
                XiResProjectImp& owner);
   void ResetCursor();
 
-  //! Where the walk goes on after one composite it entered: the composite's
-  //! list parent and the index after it there, as the entering walk counted.
+  //! Where a walk of the list goes on after one composite it entered: the
+  //! open composite it was delivered from and the place after it there; -1
+  //! when a walk by number delivered it.
   struct EnteredComposite {
     XiResNode parent;
-    int32_t index = 0;
-    bool byNumber = false;
+    int32_t listIndex = -1;
   };
 
   XiResNode root_;      //!< the root of the tree
@@ -171,6 +171,7 @@ private:
   XiResNode last_;      //!< the element last read, or the composite just left
   int32_t index_ = 0;   //!< position in open of the next element
   uint8_t skipNext_ = 0; //!< the next Next does not enter the current composite
+  uint8_t deliveredByNumber_ = 0; //!< the current element came from a walk by number
   std::vector<EnteredComposite> entered_; //!< one per composite entered and not yet left
 };
 
