@@ -30,14 +30,33 @@ XiResNode XiResourceImp::ChildAtIndex(bool byNumber) const {
   return open_->FindChildByNumber(static_cast<uint16_t>(index_));
 }
 
+void XiResourceImp::EnterComposite() {
+  // A walk by number finds the place again from the composite's number.
+  entered_.push_back({open_, deliveredByNumber_ ? -1 : index_});
+  open_ = current_;
+  index_ = 0;
+}
+
 bool XiResourceImp::LeaveOpen(bool byNumber) {
   const XiResNode finished = open_;
   current_ = finished;
   last_ = finished;
   open_ = finished->GetParent();
+  EnteredComposite entered;
+  if (!entered_.empty()) {
+    entered = entered_.back();
+    entered_.pop_back();
+  }
   if (open_) {
     // Walking by number, the index counts numbers, not places in the list.
-    index_ = byNumber ? finished->GetNumber() + 1 : open_->IndexOfChild(finished) + 1;
+    // Walking the list, the place after the composite was kept when it was
+    // entered; it is looked up only when the walk climbs elsewhere.
+    if (byNumber)
+      index_ = finished->GetNumber() + 1;
+    else if (entered.parent.Get() == open_.Get() && entered.listIndex >= 0)
+      index_ = entered.listIndex;
+    else
+      index_ = open_->IndexOfChild(finished) + 1;
   }
   current_.Clear();
   return false;
@@ -46,12 +65,10 @@ bool XiResourceImp::LeaveOpen(bool byNumber) {
 bool XiResourceImp::Step(bool byNumber) {
   for (;;) {
     if (IsCompositeNode(current_)) {
-      if (skipNext_) {
+      if (skipNext_)
         skipNext_ = 0;
-      } else {
-        open_ = current_;
-        index_ = 0;
-      }
+      else
+        EnterComposite();
     }
     if (!open_) {
       XiString message;
@@ -68,6 +85,7 @@ bool XiResourceImp::Step(bool byNumber) {
       continue; // no child holds that number
     current_ = child;
     last_ = child;
+    deliveredByNumber_ = byNumber ? 1 : 0;
     const int32_t propertyId = child->GetDefinition()->GetId();
     if (propertyId == kHintListId) {
       // Never delivered, nor entered: the walk goes on after it.

@@ -405,6 +405,24 @@ bool XiResProjectImp::ContainsResource(const XiString& name) const {
   return resources_.ContainsExactly(name);
 }
 
+std::vector<uint32_t> XiResProjectImp::StoredChains() const {
+  std::vector<uint32_t> chains;
+  if (!binaryFile_.IsSet())
+    return chains;
+  const auto add = [&chains](int32_t offset) {
+    if (offset != -1)
+      chains.push_back(static_cast<uint32_t>(offset));
+  };
+  for (int32_t index = 0; index < resources_.Count(); ++index)
+    add(resources_.At(index).offset);
+  // An empty bitmap keeps no chain: its offset is never read.
+  for (const auto& bitmap : bitmaps_) {
+    if (bitmap->size > 0)
+      add(bitmap->offset);
+  }
+  return chains;
+}
+
 XiResBaseProperty XiResProjectImp::GetResourceInfo(int32_t index, XiString& name,
                                                    XiString& fileName, XiString& comment,
                                                    XiString& resultType) const {

@@ -216,6 +216,9 @@ public:
   //! Appends to the files the project was read from or saved to.
   void AppendProjectFile(const XiString& fileName) { files_.Append(fileName); }
   const XiStringArray& GetFiles() const { return files_; }
+  //! The first block of every chain a binary project keeps a resource or a
+  //! bitmap in (resources without data have none), for checking the container.
+  std::vector<uint32_t> StoredChains() const;
 
   // Bitmaps, names compared letter case counting.
   bool GetBitmapName(int32_t index, XiString& name) const;

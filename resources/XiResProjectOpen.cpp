@@ -175,9 +175,13 @@ int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGrou
 }
 
 void XiResProjectImp::ReportVersionMismatch(const XiString& fileName) {
+  // Only a sink that holds errors has anything to move behind the mismatch:
+  // replaying an empty sink would report "no error" over the mismatch.
   const XiError earlier(new XiErrorGroupImp(0));
-  (void)errorSink_->ReportTo(earlier);
-  errorSink_->Clear();
+  if (errorSink_.HasError()) {
+    (void)errorSink_->ReportTo(earlier);
+    errorSink_->Clear();
+  }
   XiString text;
   (void)errorSink_->Report(
       kVersionError, GetStringDefault(text, kMessageVersion,

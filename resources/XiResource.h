@@ -38,6 +38,7 @@
 #include "resources/XiResVariableContext.h"
 
 #include <cstdint>
+#include <vector>
 
 class XiResourceImp : public XiImp {
   XI_ROOT_IDENTITY(XiResourceImp)
@@ -138,6 +139,9 @@ private:
   bool Step(bool byNumber);
   //! The child at the walk's index, or empty when no child has that number.
   XiResNode ChildAtIndex(bool byNumber) const;
+  //! Makes the current composite the open one, keeping where the walk goes
+  //! on after it.
+  void EnterComposite();
   //! Leaves the finished open composite.
   bool LeaveOpen(bool byNumber);
   //! The label of the current element; without one, of the element last read.
@@ -151,6 +155,14 @@ private:
                XiResProjectImp& owner);
   void ResetCursor();
 
+  //! Where a walk of the list goes on after one composite it entered: the
+  //! open composite it was delivered from and the place after it there; -1
+  //! when a walk by number delivered it.
+  struct EnteredComposite {
+    XiResNode parent;
+    int32_t listIndex = -1;
+  };
+
   XiResNode root_;      //!< the root of the tree
   XiError errorSink_;   //!< receives every report of the reader and the reading loop
   XiString name_;       //!< the name of the source read
@@ -159,6 +171,8 @@ private:
   XiResNode last_;      //!< the element last read, or the composite just left
   int32_t index_ = 0;   //!< position in open of the next element
   uint8_t skipNext_ = 0; //!< the next Next does not enter the current composite
+  uint8_t deliveredByNumber_ = 0; //!< the current element came from a walk by number
+  std::vector<EnteredComposite> entered_; //!< one per composite entered and not yet left
 };
 
 using XiResource = XiHandle<XiResourceImp>;

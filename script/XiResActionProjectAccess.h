@@ -1,10 +1,8 @@
 // The project operations that the script project actions use, in one place.
 //
 // Opening a project by name, adding a resource entry and writing a resource's
-// tree belong to the project object. The actions reach them only through the
-// functions here; each answers whether the project object offers the
-// operation (Can...), so that the actions fail cleanly, with a message, where
-// it does not.
+// tree belong to the project object; these functions call them with the
+// settings every project action uses.
 #pragma once
 
 #include "core/XiError.h"
@@ -27,7 +25,6 @@ enum class XiResProjectForm : int32_t {
 //! nothing could be opened, 999 for another version than the expected one).
 XiResProject OpenNamedProject(const XiString& name, const XiError& sink,
                               const XiString& expectedVersion, bool writable);
-bool CanOpenNamedProjects();
 
 //! Creates a new, writable project at the path; errors go to the sink.
 XiResProject CreateNamedProject(const XiString& path, const XiError& sink,
@@ -37,7 +34,6 @@ XiResProject CreateNamedProject(const XiString& path, const XiError& sink,
 //! Adds a resource entry (messages 754, 665 and 603 into the project's sink).
 bool AddProjectResource(XiResProjectImp& project, const XiString& name, const XiString& fileName,
                         const XiString& definitionName, bool stringResource);
-bool CanAddProjectResources();
 
 //! The definition recorded for the resource; empty, without a message, when
 //! the project has no resource of that name.
@@ -50,9 +46,8 @@ XiResource OpenProjectResourceReader(XiResProjectImp& project, const XiString& n
 //! Stores the tree as the resource's content, with the timestamp.
 bool WriteProjectResource(XiResProjectImp& project, const XiString& name, const XiResNode& root,
                           const XiString& timestamp);
-bool CanWriteProjectResources();
 
 //! True when the file opens as a binary project and its container's
-//! descriptor chain, resource chains and free list are sound. Nothing is
-//! reported but failures to read the file, to a sink of the check's own.
+//! descriptor chain, every stored resource and bitmap chain and the free list
+//! are sound. What opening meets goes to a sink of the check's own.
 bool VerifyBinaryProject(const XiString& path);

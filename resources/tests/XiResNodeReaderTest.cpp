@@ -351,6 +351,54 @@ TEST_F(XiResNodeReaderList, ByPositionFollowsArrivalAndDeliversTransparent) {
             (std::vector<std::string>{"Late", "Group", "Inner", "end", "Early", "end"}));
 }
 
+// Leaving a composite, the walk goes on with the composite's next sibling at
+// every depth, counting places in the list or arrival numbers as it walks.
+TEST_F(XiResNodeReaderList, LeavingACompositeGoesOnAfterItAtEveryDepth) {
+  const XiResCompositeProperty late = Composite("Late", 1);
+  late->SetPosition(5);
+  const XiResCompositeProperty early = Composite("Early", 2);
+  early->SetPosition(1);
+  const XiResBaseProperty middle = Simple("Middle", 3, XiResKind::Long);
+  middle->SetPosition(3);
+  const XiResNode lateNode = Add(tree, late);
+  const XiResNode inner = Add(lateNode, Composite("Inner", 4));
+  Add(inner, Simple("Deep", 5, XiResKind::Long));
+  Add(lateNode, Simple("After", 6, XiResKind::Long));
+  const XiResNode earlyNode = Add(tree, early);
+  Add(earlyNode, Composite("Empty", 7));
+  Add(tree, middle);
+  EXPECT_EQ(Walk(false), (std::vector<std::string>{"Early", "Empty", "end", "end", "Middle", "Late",
+                                                   "Inner", "Deep", "end", "After", "end", "end"}));
+  EXPECT_EQ(Walk(true), (std::vector<std::string>{"Late", "Inner", "Deep", "end", "After", "end",
+                                                  "Early", "Empty", "end", "end", "Middle", "end"}));
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
+TEST_F(XiResNodeReaderList, LongListOfCompositesIsWalkedWhole) {
+  constexpr int32_t kCount = 5000;
+  const XiResCompositeProperty entry = Composite("Entry", 1);
+  const XiResBaseProperty value = Simple("Value", 2, XiResKind::Long);
+  for (int32_t index = 0; index < kCount; ++index)
+    Add(Add(tree, entry), value, XiValue::InitFromLong(index));
+  XiResource reader(new XiResourceImp(tree, sink));
+  int32_t next = 0;
+  int32_t ends = 0;
+  bool inOrder = true;
+  while (reader->Next()) {
+    if (!reader->IsComposite())
+      inOrder = inOrder && reader->GetLong() == next++;
+    else if (!reader->Next() || reader->GetLong() != next++ || reader->Next())
+      inOrder = false;
+    else
+      ++ends;
+  }
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(next, kCount);
+  EXPECT_EQ(ends, kCount);
+  EXPECT_FALSE(reader->GetOpen());
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
 TEST_F(XiResNodeReaderList, TakeLeadingRemovesOnlyMatchingFirstElement) {
   Add(tree, Simple("Status", 4581, XiResKind::Long), XiValue::InitFromLong(3));
   Add(tree, Simple("Text", 3855, XiResKind::String), XiValue::InitFromText("hello"));

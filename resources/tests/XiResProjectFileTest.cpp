@@ -322,6 +322,22 @@ TEST_F(XiResProjectFileTest, VersionMismatchComesFirstInTheSink) {
   EXPECT_STREQ(project->GetVersion().GetText(), "2.2");
 }
 
+TEST_F(XiResProjectFileTest, VersionMismatchIsTheOnlyErrorOfAnOtherwiseCleanOpen) {
+  ASSERT_TRUE(Create("p.krb", "2.1")->Save());
+  {
+    const XiResProject project = Open("p", true, "2.2");
+    ASSERT_EQ(sink->EntryCount(), 1);
+    EXPECT_EQ(sink->EntryAt(0)->GetCode(), 105);
+  }
+  // A sink of one error keeps the mismatch.
+  const XiError single(new XiErrorImp());
+  const XiResProject project(new XiResProjectImp(XiString(Path("p").c_str()), single, XiString(),
+                                                 XiString("2.2"), XiResVariableContext(), true,
+                                                 true, false));
+  EXPECT_EQ(single->GetCode(), 105);
+  EXPECT_NE(std::string(single->GetMessage().GetText()).find("2.2"), std::string::npos);
+}
+
 TEST_F(XiResProjectFileTest, TextProjectOpensBehindTheSameInterface) {
   {
     const XiResProject project = Create("t.krp", "1.0", 0);
@@ -442,9 +458,10 @@ protected:
                                       XiString(), XiString()));
     ASSERT_TRUE(defs->WriteResource(XiString("ScriptDefinition"), DefinitionTree(version),
                                     XiString(), false));
-    if (withTable)
+    if (withTable) {
       ASSERT_TRUE(defs->AddResourceById(XiString("Strings"), XiString(), 2, true, XiString(),
                                         XiString()));
+    }
     ASSERT_TRUE(defs->Save());
   }
 

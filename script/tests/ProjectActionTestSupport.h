@@ -5,6 +5,7 @@
 // result holder and closes every project the test left open.
 #pragma once
 
+#include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "resources/XiResNodeWriter.h"
 #include "resources/XiResSchema.h"
@@ -96,6 +97,38 @@ private:
 
   XiResCompositeProperty root_{new XiResCompositePropertyImp(XiString("Form"), kId)};
 };
+
+//! Writes "defs.krb" into the folder: a binary definition project whose
+//! script definition (version "1.0") types "Form" (5000) with Caption, a
+//! string (5001), and Size, a long (5002). A text project that names "defs"
+//! as its script definition finds it in its own directory.
+inline bool WriteFormScriptDefinition(const std::string& folder) {
+  constexpr int32_t kVersion = 18, kDefinition = 1, kName = 2, kId = 3, kType = 4;
+  constexpr int32_t kCompositeType = 10, kLongType = 13, kStringType = 14;
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  const auto add = [&writer](int32_t id, XiResKind kind, const XiValue& value) {
+    return writer.Begin(id, kind) && writer.AddValue(value);
+  };
+  const auto definition = [&](const char* name, int32_t id, int32_t type) {
+    return writer.Begin(kDefinition, XiResKind::Composite) &&
+           add(kName, XiResKind::Name, XiValue::InitFromText(name)) &&
+           add(kId, XiResKind::Short, XiValue::InitFromShort(static_cast<int16_t>(id))) &&
+           add(kType, XiResKind::Keyword, XiValue::InitFromLong(type));
+  };
+  const bool built = add(kVersion, XiResKind::String, XiValue::InitFromText("1.0")) &&
+                     definition("Form", FormDefinition::kId, kCompositeType) &&
+                     definition("Caption", FormDefinition::kCaption, kStringType) &&
+                     writer.End(kDefinition) &&
+                     definition("Size", FormDefinition::kSize, kLongType) &&
+                     writer.End(kDefinition) && writer.End(kDefinition);
+  const XiError sink(new XiErrorGroupImp(0));
+  const XiResProject defs(new XiResProjectImp(XiString((folder + "defs.krb").c_str()), sink,
+                                              XiString(), XiString(), XiString(), XiString(), 1));
+  const XiString name("ScriptDefinition");
+  return built && defs->AddResourceById(name, XiString(), 1, false, XiString(), XiString()) &&
+         defs->WriteResource(name, writer.GetRoot(), XiString(), false) && defs->Save() &&
+         !sink->HasError();
+}
 
 //! An action node: a composite of the action's id holding its argument elements.
 class ActionNode {

@@ -51,6 +51,74 @@ protected:
     return RunNode(ActionNode(XiResActionProjectVerifyImp::kId).Arg(kName, Text(path)).Arg(1829, Text("x")));
   }
 
+  //! Through the script actions: adds the resource Form1 of the type "Form"
+  //! to the open project in the variable and writes Caption "Hello" (5001)
+  //! and Size 42 (5002) into it. A project whose script definition types
+  //! "Form" takes Caption by name and Size by id; otherwise both elements get
+  //! an unnamed definition of the kind given with the id.
+  void WriteForm1(const char* project, bool typedByDefinition = false) {
+    if (!root_->FindVariable("w"))
+      Declare("w", 0);
+    ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectCreateResourceImp::kId)
+                            .Arg(kProject, Id(project)).Arg(1004, Text("Form1")).Arg(kName, Text("form1.krs"))
+                            .Arg(1058, Text("Form"))));
+    ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectWriteResourceImp::kId)
+                            .Arg(1004, Text("Form1")).Arg(1049, Id("w")).Arg(kProject, Id(project))));
+    ActionNode caption(XiResActionWritePropertyImp::kId);
+    ActionNode size(XiResActionWritePropertyImp::kId);
+    caption.Arg(1049, Id("w")).Arg(1028, Text("Hello"));
+    size.Arg(1049, Id("w")).Arg(1050, Long(5002)).Arg(1028, Long(42));
+    if (typedByDefinition) {
+      caption.Arg(1058, Text("Caption"));
+    } else {
+      caption.Arg(1050, Long(5001)).Arg(1830, Long(4));
+      size.Arg(1830, Long(6));
+    }
+    ASSERT_TRUE(RunNode(caption));
+    ASSERT_TRUE(RunNode(size));
+    ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectWriteDoneImp::kId).Arg(1049, Id("w"))));
+  }
+  //! A saved binary project of the folder holding Form1 as WriteForm1 writes it.
+  bool WriteProjectWithForm1(const char* fileName) {
+    if (!root_->FindVariable("f"))
+      Declare("f", 0);
+    if (!RunNode(ActionNode(XiResActionProjectCreateImp::kId)
+                     .Arg(kName, Text(folder_.File(fileName))).Arg(kProject, Id("f"))
+                     .Keyword(XiResActionProjectCreateImp::kFormId, XiResActionProjectCreateImp::kBinaryFormKeyword)))
+      return false;
+    WriteForm1("f");
+    return !::testing::Test::HasFatalFailure() && Close(ValueOf("f"));
+  }
+  //! The first block of Form1's chain in the binary project.
+  uint32_t Form1Offset(const char* fileName) {
+    const XiError sink(new XiErrorImp());
+    const XiResProject project(new XiResProjectImp(XiString(folder_.File(fileName).c_str()), sink,
+                                                   XiString(), XiString(), XiResVariableContext(),
+                                                   false, false, false));
+    const int32_t index = project->IndexOfResource(XiString("Form1"));
+    EXPECT_GE(index, 0);
+    return index < 0 ? 0 : static_cast<uint32_t>(project->GetResources().At(index).offset);
+  }
+  //! Opens the project of the name through the script actions and reads
+  //! Form1's two values back, with a reader and a kind each.
+  void ExpectForm1ReadBack(const std::string& name) {
+    Declare("q", 0);
+    Declare("r", 0);
+    ASSERT_TRUE(RunNode(OpenNode(name, "q")));
+    ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectReadResourceImp::kId)
+                            .Arg(1004, Text("Form1")).Arg(1823, Id("r")).Arg(kProject, Id("q"))));
+    auto read = [this](int32_t kind, int32_t childId) {
+      int32_t id = 0;
+      for (const auto& registration : XiResActionPropertyReadImp::kRegistrations)
+        id = registration.kind == kind ? registration.id : id;
+      return RunFor(Make(ActionNode(id).Arg(1823, Id("r")).Arg(1081, Long(childId))));
+    };
+    EXPECT_STREQ(read(4, 5001).AsString().GetText(), "Hello");
+    EXPECT_EQ(read(6, 5002).AsLong(), 42);
+    EXPECT_TRUE(RunNode(ActionNode(XiResActionProjectReadDoneImp::kId).Arg(1823, Id("r")).Arg(kProject, Id("q"))));
+    EXPECT_TRUE(Close(ValueOf("q")));
+  }
+
   TempFolder folder_;
 };
 
@@ -158,9 +226,19 @@ TEST_F(XiResActionProjectTest, NumbersAreNeverHandedOutTwice) {
   }
 }
 
-TEST_F(XiResActionProjectTest, VerifyRefusesFilesThatAreNoSoundContainer) {
+TEST_F(XiResActionProjectTest, VerifyRefusesFilesThatAreNoSoundBinaryProject) {
   folder_.Write("text.krb", "this is no container at all");
   WriteContainerHeader(folder_.File("damaged.krb"), 0x10000, XiResBinaryDataImp::kNone);
+  ASSERT_TRUE(Close(CreateProject(folder_, "t"))); // saves the text descriptor p.krp
+  ASSERT_TRUE(WriteProjectWithForm1("chain.krb"));
+  // The resource's first block points past the end of the file; the
+  // descriptor and the free list stay sound.
+  const uint32_t offset = Form1Offset("chain.krb");
+  {
+    std::fstream file(folder_.File("chain.krb"), std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(offset);
+    file.write("\xF0\xFF\xFF\x7F", 4);
+  }
   const struct {
     const char* label;
     std::string path;
@@ -168,6 +246,8 @@ TEST_F(XiResActionProjectTest, VerifyRefusesFilesThatAreNoSoundContainer) {
       {"a missing file", folder_.File("missing.krb")},
       {"a file of another kind", folder_.File("text.krb")},
       {"a free list outside the file", folder_.File("damaged.krb")},
+      {"a text project", folder_.File("p.krp")},
+      {"a resource chain leaving the file", folder_.File("chain.krb")},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.label);
@@ -178,16 +258,15 @@ TEST_F(XiResActionProjectTest, VerifyRefusesFilesThatAreNoSoundContainer) {
 }
 
 TEST_F(XiResActionProjectTest, VerifyAcceptsASoundContainer) {
-  if (CanOpenNamedProjects())
-    GTEST_SKIP() << "with the project's opener a bare container is no project; the round trip "
-                    "verifies a saved one";
   WriteContainerHeader(folder_.File("empty.krb"), XiResBinaryDataImp::kNone, XiResBinaryDataImp::kNone);
   EXPECT_TRUE(Verify(folder_.File("empty.krb")));
+  ASSERT_TRUE(WriteProjectWithForm1("form.krb"));
+  EXPECT_TRUE(Verify(folder_.File("form.krb")));
+  EXPECT_TRUE(Verify(folder_.File("form"))); // the binary form is found without the extension
+  EXPECT_TRUE(ActionErrors().empty());
 }
 
 TEST_F(XiResActionProjectTest, OpenRegistersTheProjectAndItsCloneKeepsTheWritableFlag) {
-  if (!CanOpenNamedProjects())
-    GTEST_SKIP() << "the project object has no constructor that opens a project by name yet";
   const int32_t created = CreateProject(folder_, "c", true);
   ASSERT_TRUE(Close(created));
   Declare("p", 0);
@@ -204,8 +283,6 @@ TEST_F(XiResActionProjectTest, OpenRegistersTheProjectAndItsCloneKeepsTheWritabl
 }
 
 TEST_F(XiResActionProjectTest, OpenWithAnotherVersionThanExpectedFails) {
-  if (!CanOpenNamedProjects())
-    GTEST_SKIP() << "the project object has no constructor that opens a project by name yet";
   ActionNode create(XiResActionProjectCreateImp::kId);
   Declare("c", 0);
   create.Arg(kName, Text(folder_.File("v.krb"))).Arg(1060, Text("1.0")).Arg(kProject, Id("c"))
@@ -220,47 +297,34 @@ TEST_F(XiResActionProjectTest, OpenWithAnotherVersionThanExpectedFails) {
   EXPECT_EQ(OpenProjectCount(), 0);
 }
 
-// A script's whole round trip in the binary form: create a project, add a
-// resource, write it, save by closing, open again, read it back and verify
-// the file.
+// A script's whole round trip: create a project, add a resource, write it,
+// save by closing, open again and read it back; in both forms.
 TEST_F(XiResActionProjectTest, BinaryProjectKeepsWhatAScriptWroteAcrossSaveAndOpen) {
-  if (!CanAddProjectResources() || !CanWriteProjectResources() || !CanOpenNamedProjects())
-    GTEST_SKIP() << "the project object lacks AddResource, WriteResource or its opening "
-                    "constructor yet";
   const std::string path = folder_.File("round.krb");
   Declare("p", 0);
-  Declare("w", 0);
-  Declare("q", 0);
-  Declare("r", 0);
   ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectCreateImp::kId)
                           .Arg(kName, Text(path)).Arg(kProject, Id("p"))
                           .Keyword(XiResActionProjectCreateImp::kFormId, XiResActionProjectCreateImp::kBinaryFormKeyword)));
-  ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectCreateResourceImp::kId)
-                          .Arg(kProject, Id("p")).Arg(1004, Text("Form1")).Arg(kName, Text("form1.krs"))
-                          .Arg(1058, Text("Form"))));
-  ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectWriteResourceImp::kId)
-                          .Arg(1004, Text("Form1")).Arg(1049, Id("w")).Arg(kProject, Id("p"))));
-  ASSERT_TRUE(RunNode(ActionNode(XiResActionWritePropertyImp::kId)
-                          .Arg(1049, Id("w")).Arg(1050, Long(5001)).Arg(1830, Long(4)).Arg(1028, Text("Hello"))));
-  ASSERT_TRUE(RunNode(ActionNode(XiResActionWritePropertyImp::kId)
-                          .Arg(1049, Id("w")).Arg(1050, Long(5002)).Arg(1830, Long(6)).Arg(1028, Long(42))));
-  ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectWriteDoneImp::kId).Arg(1049, Id("w"))));
-  ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectCloseImp::kId).Arg(kProject, Id("p"))));
+  WriteForm1("p");
+  ASSERT_TRUE(Close(ValueOf("p")));
   EXPECT_TRUE(Verify(path));
+  ExpectForm1ReadBack(folder_.File("round"));
+  EXPECT_TRUE(ActionErrors().empty());
+}
 
-  ASSERT_TRUE(RunNode(OpenNode(folder_.File("round"), "q")));
-  ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectReadResourceImp::kId)
-                          .Arg(1004, Text("Form1")).Arg(1823, Id("r")).Arg(kProject, Id("q"))));
-  auto read = [this](int32_t kind, int32_t childId) {
-    int32_t id = 0;
-    for (const auto& registration : XiResActionPropertyReadImp::kRegistrations)
-      id = registration.kind == kind ? registration.id : id;
-    return RunFor(Make(ActionNode(id).Arg(1823, Id("r")).Arg(1081, Long(childId))));
-  };
-  EXPECT_STREQ(read(4, 5001).AsString().GetText(), "Hello");
-  EXPECT_EQ(read(6, 5002).AsLong(), 42);
-  EXPECT_TRUE(RunNode(ActionNode(XiResActionProjectReadDoneImp::kId).Arg(1823, Id("r")).Arg(kProject, Id("q"))));
-  EXPECT_TRUE(RunNode(ActionNode(XiResActionProjectCloseImp::kId).Arg(kProject, Id("q"))));
+TEST_F(XiResActionProjectTest, TextProjectKeepsWhatAScriptWroteAcrossSaveAndOpen) {
+  ASSERT_TRUE(WriteFormScriptDefinition(folder_.Path()));
+  Declare("p", 0);
+  ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectCreateImp::kId)
+                          .Arg(kName, Text(folder_.File("round.krp"))).Arg(1061, Text("defs"))
+                          .Arg(kProject, Id("p"))));
+  // The text form reads back only elements of named definitions.
+  WriteForm1("p", true);
+  ASSERT_TRUE(Close(ValueOf("p")));
+  EXPECT_TRUE(FileExists(folder_.File("round.krp")));
+  EXPECT_TRUE(FileExists(folder_.File("form1.krs")));
+  EXPECT_FALSE(Verify(folder_.File("round.krp"))); // no binary project
+  ExpectForm1ReadBack(folder_.File("round"));
   EXPECT_TRUE(ActionErrors().empty());
 }
 

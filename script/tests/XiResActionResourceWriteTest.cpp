@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -180,16 +182,32 @@ TEST_F(XiResActionResourceWriteTest, EndCompositeClosesTheOpenCompositeWhateverI
   EXPECT_FALSE(RunNode(neither));
 }
 
-TEST_F(XiResActionResourceWriteTest, WriteDoneDropsTheWriterWhateverTheStoreAnswers) {
+TEST_F(XiResActionResourceWriteTest, WriteDoneStoresTheResourceAndDropsTheWriter) {
+  ASSERT_TRUE(RunNode(Property(writer_).Arg(kPropertyName, Text("Caption")).Arg(kValue, Text("Hello"))));
   ActionNode done(XiResActionProjectWriteDoneImp::kId);
   done.Arg(kWriter, Long(writer_)).Arg(kResourceName, Text("ignored")).Arg(kProject, Long(-5));
   const XiResAction action = Make(done);
   EXPECT_TRUE(ReadErrors().empty()); // 1004 and 1048 are accepted
-  const bool stored = RunBool(action);
-  EXPECT_EQ(stored, CanWriteProjectResources());
+  EXPECT_TRUE(RunBool(action));
+  std::ifstream file(folder_.File("form1.krs"));
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Hello"), std::string::npos) << text;
   EXPECT_FALSE(FindWriterHandle(writer_));
   EXPECT_FALSE(RunNode(Property(writer_).Arg(kPropertyName, Text("Caption")).Arg(kValue, Text("x"))));
   EXPECT_FALSE(RunBool(action));
+}
+
+TEST_F(XiResActionResourceWriteTest, WriteDoneThatCannotStoreFailsAndStillDropsTheWriter) {
+  AddFormEntry(project_, "Broken", "no/such/folder/b.krs");
+  Declare("b", 0);
+  ActionNode start(XiResActionProjectWriteResourceImp::kId);
+  start.Arg(kResourceName, Text("Broken")).Arg(kWriter, Id("b")).Arg(kProject, Long(project_));
+  ASSERT_TRUE(RunNode(start));
+  const int32_t broken = ValueOf("b");
+  EXPECT_FALSE(RunNode(ActionNode(XiResActionProjectWriteDoneImp::kId).Arg(kWriter, Long(broken))));
+  EXPECT_FALSE(FindWriterHandle(broken));
+  EXPECT_TRUE(FindOpenProject(project_)->GetErrorSink()->HasError());
+  EXPECT_TRUE(FindWriterHandle(writer_)); // the other writer goes on
 }
 
 TEST_F(XiResActionResourceWriteTest, NumbersThatNameNoWriterFailEveryWritingAction) {
@@ -245,18 +263,38 @@ TEST_F(XiResActionResourceWriteTest, CloneKeepsEveryArgument) {
 }
 
 TEST_F(XiResActionResourceWriteTest, CreateResourceRefusesASecondEntryOfTheName) {
-  if (!CanAddProjectResources())
-    GTEST_SKIP() << "the project object has no AddResource operation yet";
-  auto create = [this](const char* name) {
-    ActionNode node(XiResActionProjectCreateResourceImp::kId);
-    node.Arg(kProject, Long(project_)).Arg(kResourceName, Text(name)).Arg(1046, Text("dir\\r.krs")).Arg(kPropertyName, Text("Form"));
-    return RunNode(node);
+  // A text project types its resources by its script definition.
+  ASSERT_TRUE(WriteFormScriptDefinition(folder_.Path()));
+  Declare("d", 0);
+  ASSERT_TRUE(RunNode(ActionNode(XiResActionProjectCreateImp::kId)
+                          .Arg(1046, Text(folder_.File("d.krp"))).Arg(1061, Text("defs")).Arg(kProject, Id("d"))));
+  XiResProjectImp* project = FindOpenProject(ValueOf("d"));
+  ASSERT_NE(project, nullptr);
+  const struct {
+    const char* name;
+    const char* type;
+    bool added;
+    const char* message;
+  } cases[] = {
+      {"Report", "Form", true, ""},
+      {"Report", "Form", false, "665 Report"},
+      {"REPORT", "Form", false, "665 REPORT"}, // names ignore case
+      {"Other", "NoSuchType", false, "603 NoSuchType"},
   };
-  EXPECT_TRUE(create("Report"));
-  EXPECT_FALSE(create("Report"));
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::string(row.name) + " " + row.type);
+    project->GetErrorSink()->Clear();
+    ActionNode node(XiResActionProjectCreateResourceImp::kId);
+    node.Arg(kProject, Id("d")).Arg(kResourceName, Text(row.name)).Arg(1046, Text("dir\\r.krs"))
+        .Arg(kPropertyName, Text(row.type));
+    EXPECT_EQ(RunNode(node), row.added);
+    EXPECT_STREQ(project->GetErrorSink()->GetMessage().GetText(), row.message);
+  }
   XiString fileName;
-  ASSERT_TRUE(FindOpenProject(project_)->FindResourceFileName(XiString("Report"), fileName));
+  ASSERT_TRUE(project->FindResourceFileName(XiString("Report"), fileName));
   EXPECT_STREQ(fileName.GetText(), "dir/r.krs");
+  EXPECT_EQ(project->GetResourceCount(), 1);
+  EXPECT_TRUE(ActionErrors().empty());
 }
 
 } // namespace
