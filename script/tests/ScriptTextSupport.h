@@ -113,13 +113,14 @@ private:
     (void)argument->AddChild(Simple("Optional", XiResArgumentImp::kOptionalId, XiResKind::Bool), false);
     return argument;
   }
-  //! A variable declaration (1003) of a type, a class or a construction.
+  //! A variable declaration (1003) of a type, a class or a construction; a
+  //! construction is read before the class.
   static XiResCompositeProperty VariableDefinition(const char* name) {
     const XiResCompositeProperty variable(new XiResCompositePropertyImp(name, 1003));
     (void)variable->AddChild(Simple("Name", 1004, XiResKind::Name), false);
+    (void)variable->AddChild(Simple("Construction", kConstructionId, XiResKind::Expression), false);
     (void)variable->AddChild(Simple("Type", 1040, XiResKind::Name), false);
     (void)variable->AddChild(Simple("Class", 1042, XiResKind::Name), false);
-    (void)variable->AddChild(Simple("Construction", kConstructionId, XiResKind::Expression), false);
     return variable;
   }
   //! A constructor (1043) or destructor (1044): arguments, construction, body.

@@ -26,7 +26,7 @@ class ClassScriptMessages : public XiStringTableBase {
 public:
   XiString Lookup(int32_t id) override {
     static const std::map<int32_t, const char*> texts = {
-        {651, "651 %s"}, {659, "659 %s"}, {761, "761 no base constructor"}, {762, "762"}, {763, "763"},
+        {651, "651 %s"}, {659, "659 %s"}, {761, "761 no base constructor"}, {762, "762"}, {763, "763"}, {767, "767 %s"},
     };
     const auto found = texts.find(id);
     return found == texts.end() ? XiString() : XiString(found->second);
@@ -115,6 +115,19 @@ TEST_F(ClassScriptTest, ConstructionDeclarationsChooseTheConstructorByArgumentNa
   EXPECT_EQ(ValueOf("r"), 4032);
 }
 
+TEST_F(ClassScriptTest, AConstructionMayBeFollowedByItsOwnClassOnly) {
+  (void)Load("Class { Name( C ) Member { Name( n ) Type( LongInt ) } Constructor { Body { Do( this.n = 3 ) } } }\n"
+             "Class { Name( E ) Constructor { Body { } } }\n"
+             "Object { Name( same ) Construction( C { } ) Class( C ) }\n"
+             "Object { Name( other ) Construction( C { } ) Class( E ) }\n"
+             "Do( r = same.n )\n");
+  ASSERT_EQ(ReadErrors().size(), 1u) << ::testing::PrintToString(ReadMessages());
+  EXPECT_NE(ReadErrors().front().message.find("767"), std::string::npos);
+  root_->InitialiseVariables();
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("r"), 3);
+}
+
 TEST_F(ClassScriptTest, MethodsReachTheirObjectThroughThis) {
   ASSERT_TRUE(Run("Class { Name( Counter ) Member { Name( n ) Type( LongInt ) } Constructor { Body { } }\n"
                   "  Method { Name( Tick ) Argument { Name( by ) Type( LongInt ) }\n"
@@ -171,6 +184,18 @@ TEST_F(ClassScriptTest, MembersOfNoObjectOrOfAnotherClassAreReported) {
                   "Share { Source( b ) Target( c ) AnyClass( TRUE ) }\n"
                   "Do( r = c.y )\n"));
   EXPECT_EQ(ActionMessages(), Texts({"106: 766 c", "106: 769 y c"}));
+}
+
+TEST_F(ClassScriptTest, AMethodCalledOnAnObjectOfAnotherClassIsReported) {
+  ASSERT_TRUE(Run("Class { Name( B ) Constructor { Body { } } }\n"
+                  "Class { Name( D ) Base( B ) Constructor { Body { } }\n"
+                  "  Method { Name( M ) Body { Do( log = log + 1 ) } } }\n"
+                  "Object { Name( c ) Class( D ) }\n"
+                  "Object { Name( b ) Construction( B { } ) }\n"
+                  "Share { Source( b ) Target( c ) AnyClass( TRUE ) }\n"
+                  "Do( c.M { } )\n"));
+  EXPECT_EQ(ValueOf("log"), 0);
+  EXPECT_EQ(ActionMessages(), Texts({"106: 769 D::M c"}));
 }
 
 TEST_F(ClassScriptTest, AnObjectThatNothingHoldsCountsAsDestroyed) {
