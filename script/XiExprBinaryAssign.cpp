@@ -6,6 +6,7 @@
 
 #include "core/XiStringTableList.h"
 #include "core/XiVariable.h"
+#include "script/XiResObject.h"
 #include "script/XiResScriptHooks.h"
 
 #include <cstdint>
@@ -102,17 +103,5 @@ void XiExprBinaryImp::AssignObject(XiExprContextImp& context, XiVariableImp& tar
 void XiExprBinaryImp::EvaluateValueAssign(XiExprContextImp& context, XiValue& result) {
   const XiValue right = Evaluated(right_, context);
   const XiValue left = Evaluated(left_, context);
-  const XiValueObject old = HeldObject(left);
-  const XiValueObject object = HeldObject(right);
-  const bool due = right && left && (!old || old.Get() != object.Get());
-  if (!due) {
-    StoreFlag(result, false);
-    return;
-  }
-  if (object)
-    XiResScriptHooks::AdjustHolders(*object, true);
-  left->SetObjectValue(object);
-  if (old)
-    XiResScriptHooks::ReleaseHolder(*old);
-  StoreFlag(result, true);
+  StoreFlag(result, right && left && ShareObjectValue(*left, *right));
 }

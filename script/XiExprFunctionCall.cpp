@@ -6,6 +6,7 @@
 #include "script/XiExprValue.h"
 #include "script/XiExprVariable.h"
 #include "script/XiResActionRegistry.h"
+#include "script/XiResDllFunctionDef.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptVariable.h"
@@ -26,15 +27,26 @@ void Report(const XiExprErrorSink& sink, int32_t number, const XiString& argumen
   ReportToExprSink(sink, kBindErrorCode, message);
 }
 
+//! The definition behind a function of a scope or class. Library functions
+//! answer only for their own class, so they are asked apart.
+const XiResFunctionDefBaseImp* AsDefinition(const XiResFunctionDef& function) {
+  if (!function)
+    return nullptr;
+  if (!function->IsKindOf(XiResFunctionDefBaseImp::StaticClassId()) &&
+      !function->IsKindOf(XiResDllFunctionDefImp::StaticClassId()))
+    return nullptr;
+  return static_cast<const XiResFunctionDefBaseImp*>(function.Get());
+}
+
 //! The call node of the candidate, or empty when its arguments do not match
 //! (the reason is in the error object).
 XiResNode TryCandidate(const XiResFunctionDef& function, const XiResNode& call,
                        const XiExpr& object, const XiError& errors) {
-  if (!function || !function->IsKindOf(XiResFunctionDefBaseImp::StaticClassId()))
+  const XiResFunctionDefBaseImp* definition = AsDefinition(function);
+  if (!definition)
     return XiResNode();
-  const auto& definition = static_cast<const XiResFunctionDefBaseImp&>(*function);
   errors->Clear();
-  const XiResNode node = BuildCallNode(definition, call, object, errors);
+  const XiResNode node = BuildCallNode(*definition, call, object, errors);
   if (!node)
     return XiResNode();
   (void)node->CheckRequired(errors, XiResStream());
@@ -47,6 +59,13 @@ XiExpr MakeCallByName(const XiString& name, const XiHandle<XiResNodeImp>& call, 
 
 bool IsCallByName(const XiExprImp& node) {
   return node.IsKindOf(XiExprGenericFunctionImp::StaticClassId());
+}
+
+XiExpr BindConstructionOf(XiExprImp& call, const XiResVariableContext& scope, XiResNodeReader& reader,
+                          XiValueType& type) {
+  if (!IsCallByName(call))
+    return XiExpr(&call);
+  return static_cast<XiExprGenericFunctionImp&>(call).BindConstruction(scope, reader.GetErrorSink(), type);
 }
 
 XiExpr BindCall(XiExprImp& call, const XiResVariableContext& scope, const XiExprErrorSink& sink,
@@ -68,6 +87,7 @@ void XiExprGenericFunctionImp::Install() {
   XiExprFactory::Makers().callByName = &MakeCallByName;
   XiResScriptHooks::Installed().isCallByName = &IsCallByName;
   XiResScriptHooks::Installed().bindByName = &BindCall;
+  XiResScriptHooks::Installed().bindConstruction = &BindConstructionOf;
 }
 
 XiString XiExprGenericFunctionImp::BuildText(XiExprTextInfoImp&) {
@@ -226,12 +246,9 @@ XiExpr XiExprGenericFunctionImp::BindUnaccepted(const XiResVariableContext& scop
 //! variable of the class that the construction initialises.
 XiExpr XiExprGenericFunctionImp::BindConstructedObject(const XiResVariableContext& scope,
                                                        const XiExprErrorSink& sink) const {
-  const auto construct = ClassCallQueries().bindConstruction;
-  if (construct)
-    return construct(name_, call_, scope, sink);
   XiValueType type;
   const XiExpr construction = BindConstruction(scope, sink, type);
-  if (!construction)
+  if (!construction || !type)
     return XiExpr();
   const XiResScriptVariable variable(new XiResScriptVariableImp(XiString(), type));
   variable->SetConstruction(construction);
@@ -255,28 +272,12 @@ XiExpr XiExprGenericFunctionImp::MakeBoundCall(const Candidate& found, XiResNode
 XiExpr XiExprGenericFunctionImp::BindConstruction(const XiResVariableContext& scope,
                                                   const XiExprErrorSink& sink,
                                                   XiValueType& type) const {
-  XiResClassDef classDef;
-  for (XiResVariableContextImp* level = scope.Get(); level && !classDef; level = level->GetParent())
-    classDef = level->FindClass(name_);
-  if (!classDef) {
+  const auto construct = ClassCallQueries().bindConstruction;
+  if (!construct) {
     Report(sink, kMessageUnknownClass, name_);
     return XiExpr();
   }
-  const auto findConstructor = ClassCallQueries().findConstructor;
-  const XiResFunctionDef constructor = findConstructor ? findConstructor(classDef.Get(), call_) : XiResFunctionDef();
-  if (!constructor || !constructor->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())) {
-    Report(sink, kMessageNoConstructor, name_);
-    return XiExpr();
-  }
-  type = XiValueTypeImp::InitOfCode(XiTypeCode::Object);
-  type->SetClass(XiValueObjectDef(classDef.Get()));
-  auto& definition = static_cast<XiResFunctionDefBaseImp&>(*constructor);
-  const XiResNode node = BuildCallNode(definition, call_, XiExprFactory::MakeIdentifier(kThisName), sink);
-  if (!node)
-    return XiExpr();
-  const XiResource reader(new XiResourceImp(node, sink));
-  const XiResAction action = definition.MakeCallAction(*reader, scope, XiResCallKind::Method);
-  return action ? XiExpr(new XiExprFunctionImp(action, node)) : XiExpr();
+  return construct(name_, call_, scope, sink, type);
 }
 
 // Bound calls -----------------------------------------------------------------------

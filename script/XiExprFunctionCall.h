@@ -64,7 +64,8 @@ public:
   //! The call of a constructor of the class the name names, on "this": the
   //! class is looked up outward from the scope (657), its constructor by the
   //! call's argument names (658). The type becomes an Object type of the class.
-  //! Empty after a report (code 1) to the sink.
+  //! Empty after a report (code 1) to the sink. The class queries of calls
+  //! (ClassCallQueries) do the work; without them no class is found (657).
   XiExpr BindConstruction(const XiResVariableContext& scope, const XiExprErrorSink& sink,
                           XiValueType& type) const;
 

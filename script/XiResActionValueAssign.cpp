@@ -4,7 +4,6 @@
 #include "core/XiValue.h"
 #include "script/XiResActionFlow.h"
 #include "script/XiResActionRegistry.h"
-#include "script/XiResObject.h"
 #include "script/XiResScriptHooks.h"
 
 XI_DEFINE_IDENTITY(XiResActionValueAssignImp)
@@ -83,13 +82,7 @@ XiResActionStatus XiResActionValueAssignImp::Execute(XiExprContextImp& context, 
   CheckPendingInput(context);
   if (!assignment_ || !source_.IsValid() || !target_.IsValid())
     return XiResActionStatus::Normal;
-  // The work of the ValueAssign operator: the target variable's own value
-  // shares the object the source evaluates to.
-  const XiExprVariable target = assignment_->GetOperand(0)->GetAssignTarget(context);
-  const XiValue source = assignment_->GetOperand(1)->Evaluate(context);
-  const XiValue held = target ? target->GetValue() : XiValue();
-  if (held && source)
-    ShareObjectValue(*held, *source);
+  (void)assignment_->Evaluate(context); // the answer tells only whether the target changed
   assignment_->ReleaseValues();
   return XiResActionStatus::Normal;
 }

@@ -37,36 +37,6 @@ XiResFunctionDefBaseImp* AsDefinition(const XiResFunctionDef& function) {
   return static_cast<XiResFunctionDefBaseImp*>(function.Get());
 }
 
-//! A copy of the composite the reader stands on, holding a name element of
-//! the given name first and the original children (without a name of their
-//! own) after it, under a root of its own.
-XiResNode NamedCopy(const XiResNode& original, const char* name) {
-  const XiResNode root = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp()), 0, true);
-  const XiResNode copy = XiResNodeImp::Create(original->GetDefinition(), original->GetPosition(), false);
-  copy->SetErrorReference(original->GetErrorReference());
-  const XiResProperty nameDefinition(
-      new XiResPropertyImp("Name", XiResScriptClassDefImp::kNameId, XiResKind::Name));
-  const XiResNode nameNode = XiResNodeImp::Create(nameDefinition, 0, false);
-  (void)nameNode->SetValue(XiValue::InitFromText(name));
-  nameNode->SetErrorReference(original->GetErrorReference());
-  (void)copy->AddChild(nameNode, true);
-  for (int32_t index = 0; index < original->ChildCount(); ++index) {
-    const XiResNode child = original->ChildAt(index);
-    if (child && child->GetDefinition()->GetId() != XiResScriptClassDefImp::kNameId)
-      (void)copy->AddChild(child, false);
-  }
-  (void)root->AddChild(copy, true);
-  return root;
-}
-
-//! Steps the reader over the content of the composite it stands on.
-void SkipContent(XiResNodeReader& reader) {
-  if (!reader.IsComposite() || !reader.Next())
-    return;
-  reader.SkipRest();
-  (void)reader.Next();
-}
-
 // The hooks of objects and classes.
 
 XiValueObjectDefImp* ObjectClassOf(const XiValueObjectImp& object) {
@@ -148,13 +118,34 @@ bool CountsHoldersOf(const XiValueObjectDefImp* classDef) {
   return !script || !script->AreObjectsUncounted();
 }
 
-XiExpr BindConstructionHook(XiExprImp& call, const XiResVariableContext& scope, XiResNodeReader& reader) {
-  if (!call.IsKindOf(XiExprGenericFunctionImp::StaticClassId()))
-    return XiExpr(&call);
-  const auto& generic = static_cast<const XiExprGenericFunctionImp&>(call);
-  XiValueType type;
-  return XiResScriptClassDefImp::BindConstruction(generic.GetName(), generic.GetCall(), scope,
-                                                  reader.GetErrorSink(), type);
+// The queries of calls.
+
+XiResFunctionDef FindOwnMethod(const XiValueObjectDefImp* classDef, const XiString& name) {
+  const XiResScriptClassDefImp* script = XiResScriptClassDefImp::Of(classDef);
+  return script ? script->FindMethod(name) : XiResFunctionDef();
+}
+
+XiExpr MakeMethodCallOf(XiValueObjectDefImp* classDef, XiResFunctionDefBaseImp& method,
+                        XiResNodeReader& reader, const XiResVariableContext& scope, XiResCallKind kind) {
+  if (XiResScriptClassDefImp* script = XiResScriptClassDefImp::Of(classDef))
+    return script->MakeMethodCall(method, reader, scope, kind);
+  const XiResAction action = method.MakeCallAction(reader, scope, kind);
+  return action ? XiExpr(new XiExprFunctionImp(action, reader.GetRoot(), scope)) : XiExpr();
+}
+
+XiResFunctionDef FindConstructorOf(const XiValueObjectDefImp* classDef, const XiResNode& call) {
+  const XiResScriptClassDefImp* script = XiResScriptClassDefImp::Of(classDef);
+  return script ? XiResFunctionDef(script->FindConstructor(call).Get()) : XiResFunctionDef();
+}
+
+XiResFunctionDef DestructorOf(const XiValueObjectDefImp* classDef) {
+  const XiResScriptClassDefImp* script = XiResScriptClassDefImp::Of(classDef);
+  return script ? XiResFunctionDef(script->GetDestructor().Get()) : XiResFunctionDef();
+}
+
+bool IsRunningDestructor(const XiValueObjectImp& object) {
+  const XiResScriptObjectImp* script = AsScriptObject(&object);
+  return script && script->IsDestructorRunning();
 }
 
 XiValueType QueryMemberType(const XiValueObjectDef& classDef, const XiString& name) {
@@ -303,18 +294,7 @@ void XiResScriptClassDefImp::AddMethod(XiResNodeReader& reader, const XiResFunct
 }
 
 XiResFunctionDefBase XiResScriptClassDefImp::ReadSpecial(XiResNodeReader& reader, const char* name) {
-  const XiResNode original = reader.GetCurrent();
-  if (!original || !reader.IsComposite()) {
-    (void)reader.ExpectComposite();
-    return XiResFunctionDefBase();
-  }
-  // Constructors and destructors are named by their kind, not by a name of
-  // their own: they are read from a copy that carries the name first.
-  const XiResource named(new XiResourceImp(NamedCopy(original, name), reader.GetErrorSink()));
-  (void)named->Next();
-  const XiResFunctionDefBase function(new XiResScriptFunctionDefImp(*named, thisScope_, MakeObjectType()));
-  SkipContent(reader);
-  return function;
+  return XiResFunctionDefBase(new XiResScriptFunctionDefImp(name, reader, thisScope_, MakeObjectType()));
 }
 
 void XiResScriptClassDefImp::AddConstructor(XiResNodeReader& reader, const XiResFunctionDefBase& constructor) {
@@ -489,10 +469,16 @@ void XiResScriptClassDefImp::Install() {
   table.classThisScope = &ThisScopeOf;
   table.baseClass = &BaseOf;
   table.countsHolders = &CountsHoldersOf;
-  table.bindConstruction = &BindConstructionHook;
+  XiResClassCallQueries& calls = ClassCallQueries();
+  calls.findMethod = &FindOwnMethod;
+  calls.makeMethodCall = &MakeMethodCallOf;
+  calls.findConstructor = &FindConstructorOf;
+  calls.destructorOf = &DestructorOf;
+  calls.bindConstruction = &XiResScriptClassDefImp::BindConstruction;
   XiExprClassQueries queries;
   queries.memberType = &QueryMemberType;
   queries.isDerivedFrom = &QueryDerived;
+  queries.isRunningDestructor = &IsRunningDestructor;
   XiExprBinaryImp::InstallClassQueries(queries);
   DeclarationReaders().classDef = &ReadDeclaration;
 }

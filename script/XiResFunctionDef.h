@@ -250,12 +250,13 @@ struct XiResClassCallQueries {
   XiResFunctionDef (*findConstructor)(const XiValueObjectDefImp* classDef, const XiResNode& call) = nullptr;
   //! The class's own destructor; empty when it has none.
   XiResFunctionDef (*destructorOf)(const XiValueObjectDefImp* classDef) = nullptr;
-  //! The construction of an object of the class a call names, as a variable
-  //! node on a new anonymous variable; empty after a report (657, 658) to the
-  //! sink. Without the query the call is bound as the class's constructor
-  //! call and the node initialises its variable through it.
+  //! The construction of an object of the class a call names: a call of the
+  //! class's constructor whose arguments the call names, made by the class;
+  //! the type receives the object's Object type. Empty after a report (657,
+  //! 658) to the sink. Without the query no class is constructed by a call.
   XiExpr (*bindConstruction)(const XiString& className, const XiResNode& call,
-                             const XiResVariableContext& scope, const XiExprErrorSink& sink) = nullptr;
+                             const XiResVariableContext& scope, const XiExprErrorSink& sink,
+                             XiValueType& type) = nullptr;
 };
 
 //! The process's class queries of calls.

@@ -139,15 +139,17 @@ XiResScriptObjectImp* ScriptObjectOf(const XiValue& value) {
   return AsScriptObject(value->GetObjectValue().Get());
 }
 
-void ShareObjectValue(XiValueImp& target, const XiValueImp& source) {
+bool ShareObjectValue(XiValueImp& target, const XiValueImp& source) {
   if (target.GetTypeCode() != XiTypeCode::Object || source.GetTypeCode() != XiTypeCode::Object)
-    return;
+    return false;
   const XiValueObject next = source.GetObjectValue();
   const XiValueObject previous = target.GetObjectValue();
   if (next.Get() == previous.Get())
-    return;
+    return false;
   if (XiResScriptObjectImp* shared = AsScriptObject(next.Get()))
     shared->AddHolder();
+  else if (next)
+    XiResScriptHooks::AdjustHolders(*next, true);
   if (next)
     NoteSharing();
   target.SetObjectValue(next);
@@ -155,6 +157,7 @@ void ShareObjectValue(XiValueImp& target, const XiValueImp& source) {
   // runs now sees the assignment done.
   if (previous)
     XiResScriptHooks::ReleaseHolder(*previous);
+  return true;
 }
 
 // Construction ---------------------------------------------------------------------------

@@ -172,5 +172,7 @@ XiResScriptObjectImp* ScriptObjectOf(const XiValue& value);
 //! Makes the target Object value share the source value's object: one more
 //! holder for it, one less for the object the target held before. Nothing
 //! for a target or source that is not an Object value, or when both already
-//! hold the same object. This is the work of the ValueAssign operator.
-void ShareObjectValue(XiValueImp& target, const XiValueImp& source);
+//! hold the same object; true when the target holds another object now.
+//! This is the work of the ValueAssign operator, and every sharing of an
+//! object between values goes through it.
+bool ShareObjectValue(XiValueImp& target, const XiValueImp& source);

@@ -142,9 +142,9 @@ XiExpr XiResScriptHooks::BindByName(XiExprImp& call, const XiResVariableContext&
 }
 
 XiExpr XiResScriptHooks::BindConstruction(XiExprImp& call, const XiResVariableContext& scope,
-                                          XiResNodeReader& reader) {
+                                          XiResNodeReader& reader, XiValueType& type) {
   const auto hook = Installed().bindConstruction;
-  return hook ? hook(call, scope, reader) : XiExpr(&call);
+  return hook ? hook(call, scope, reader, type) : XiExpr(&call);
 }
 
 bool XiResScriptHooks::ReadTypeProperty(XiResNodeReader& reader, XiValueType& type) {

@@ -23,7 +23,7 @@
 //   CountsHolders        true
 //   IsCallByName         false (no node is a call by name)
 //   BindByName           nothing is bound (an empty result)
-//   BindConstruction     the expression is kept as read
+//   BindConstruction     the expression is kept as read, the type unchanged
 //   ReadTypeProperty     false (the child is not a value-type property)
 #pragma once
 
@@ -76,9 +76,10 @@ public:
     //! The bound call (may be empty); object is empty for a plain call.
     XiExpr (*bindByName)(XiExprImp& call, const XiResVariableContext& scope,
                          const XiExprErrorSink& sink, const XiExpr& object) = nullptr;
-    //! The construction a variable definition's call stands for, read in the scope.
+    //! The construction a variable definition's call stands for, read in the
+    //! scope; the type receives the Object type of the class it constructs.
     XiExpr (*bindConstruction)(XiExprImp& call, const XiResVariableContext& scope,
-                               XiResNodeReader& reader) = nullptr;
+                               XiResNodeReader& reader, XiValueType& type) = nullptr;
 
     // Declarations.
     //! Reads the reader's current child into the type when it is a value-type
@@ -121,7 +122,7 @@ public:
   static XiExpr BindByName(XiExprImp& call, const XiResVariableContext& scope,
                            const XiExprErrorSink& sink, const XiExpr& object);
   static XiExpr BindConstruction(XiExprImp& call, const XiResVariableContext& scope,
-                                 XiResNodeReader& reader);
+                                 XiResNodeReader& reader, XiValueType& type);
 
   static bool ReadTypeProperty(XiResNodeReader& reader, XiValueType& type);
 };

@@ -174,13 +174,16 @@ void XiResScriptVariableImp::ReadTypeName(XiResNodeReader& reader, const XiResVa
 
 void XiResScriptVariableImp::ReadClassName(XiResNodeReader& reader, const XiResVariableContext& scope,
                                            XiValueType& type) {
+  const XiString className = XiResArgumentImp::ReadText(reader);
+  const XiResClassDef classDef = XiResArgumentImp::FindClassInScopes(className, scope.Get());
+  // After a construction, the class it constructs may be named again.
+  if (type && construction_ && classDef && type->GetClassDefPointer() == classDef.Get())
+    return;
   if (type) {
     Report(reader, kMessageClassAfterType, GetName());
     return;
   }
   SetClassTyped(true);
-  const XiString className = XiResArgumentImp::ReadText(reader);
-  const XiResClassDef classDef = XiResArgumentImp::FindClassInScopes(className, scope.Get());
   if (!classDef) {
     Report(reader, kMessageUnknownClass, className);
     return;
@@ -189,8 +192,7 @@ void XiResScriptVariableImp::ReadClassName(XiResNodeReader& reader, const XiResV
 }
 
 void XiResScriptVariableImp::ReadConstruction(XiResNodeReader& reader,
-                                              const XiResVariableContext& scope,
-                                              const XiValueType& type) {
+                                              const XiResVariableContext& scope, XiValueType& type) {
   if (type) {
     Report(reader, kMessageConstructionAfterType, GetName());
     return;
@@ -200,7 +202,8 @@ void XiResScriptVariableImp::ReadConstruction(XiResNodeReader& reader,
     Report(reader, kMessageConstructionNotCall, GetName());
     return;
   }
-  construction_ = XiResScriptHooks::BindConstruction(*construction_, scope, reader);
+  // The construction names the class: it gives the variable its type.
+  construction_ = XiResScriptHooks::BindConstruction(*construction_, scope, reader, type);
 }
 
 void XiResScriptVariableImp::FinishDefinition(XiResNodeReader& reader, const XiValueType& type) {

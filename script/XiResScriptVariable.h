@@ -135,8 +135,9 @@ public:
 private:
   void ReadTypeName(XiResNodeReader& reader, const XiResVariableContext& scope, XiValueType& type);
   void ReadClassName(XiResNodeReader& reader, const XiResVariableContext& scope, XiValueType& type);
-  void ReadConstruction(XiResNodeReader& reader, const XiResVariableContext& scope,
-                        const XiValueType& type);
+  //! 1045: a class name called like a function, bound as the construction
+  //! of an object of the class; the type becomes the class's Object type.
+  void ReadConstruction(XiResNodeReader& reader, const XiResVariableContext& scope, XiValueType& type);
   //! A null value with the type's structure (class-typed) or a new value of it.
   XiValue NewValueOf(const XiValueType& type) const;
   //! The object name of an initialisation in the context.

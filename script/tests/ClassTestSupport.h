@@ -174,6 +174,7 @@ protected:
     read_.clear();
     XiResScriptHooks::Installed() = XiResScriptHooks::Table();
     XiExprBinaryImp::InstallClassQueries(XiExprClassQueries());
+    ClassCallQueries() = XiResClassCallQueries();
     ActionTest::TearDown();
   }
 

@@ -253,7 +253,7 @@ public:
       ++binding.count;
       return Long(99);
     };
-    table.bindConstruction = [](XiExprImp& call, const XiResVariableContext&, XiResNodeReader&) {
+    table.bindConstruction = [](XiExprImp& call, const XiResVariableContext&, XiResNodeReader&, XiValueType&) {
       return XiExpr(new TestCall((static_cast<TestCall&>(call).name_ + "#bound").GetText()));
     };
     table.readTypeProperty = &ReadTestTypeProperty;

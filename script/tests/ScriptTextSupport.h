@@ -10,6 +10,15 @@
 //                          Argument { Name(a) Type(LongInt) ByRef(TRUE) Optional(TRUE) }
 //                          Result { Type(LongInt) }
 //                          Body { statements } }
+//   classes     Class { Name(C) Base(B)
+//                       Member { Name(m) Type(LongInt) | Class(D) | Construction(D { a( 1 ) }) }
+//                       Method { as Function }
+//                       Constructor { Argument { ... } Construction(B { ... }) Body { ... } }
+//                       Destructor { Body { ... } } }
+//               Object { Name(o) Class(C) | Construction(C { a( 1 ) }) }  a variable
+//               Share { Source(e) Target(e) AnyClass(TRUE) }              objects shared
+//   libraries   Library { Path('file.so') Function { ScriptName(f) Entry(e)
+//                         Argument { Name(a) Type(Long) ByRef(TRUE) } Result { Type(Long) } } }
 //
 // A function is called in an expression with its arguments by name:
 // f { a( 1 ) b( 2 ) }. The root scope declares the types LongInt, Double,
@@ -19,11 +28,13 @@
 #include "script/XiExprFunctionCall.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResFunctionDef.h"
+#include "script/XiResScriptVariable.h"
 #include "script/tests/ActionTestSupport.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace scripttext {
@@ -47,7 +58,11 @@ public:
     (void)ifStatement->AddChild(HoldingStatements("Then", XiResActionIfImp::kThenId), false);
     (void)ifStatement->AddChild(HoldingStatements("Else", XiResActionIfImp::kElseId), false);
     AddStatement(ifStatement);
-    AddStatement(FunctionDefinition());
+    AddStatement(FunctionDefinition("Function"));
+    AddStatement(ClassDefinition());
+    AddStatement(VariableDefinition("Object"));
+    AddStatement(ShareStatement());
+    AddStatement(LibraryDefinition());
 
     (void)root_->AddInclude(statements_, 0);
   }
@@ -73,17 +88,13 @@ private:
     (void)definition->AddInclude(statements_, 0);
     return definition;
   }
-  XiResCompositeProperty FunctionDefinition() {
-    const XiResCompositeProperty argument(new XiResCompositePropertyImp("Argument", Fn::kArgumentId));
-    argument->SetMultiple(true);
-    (void)argument->AddChild(Simple("Name", XiResArgumentImp::kNameId, XiResKind::Name), false);
-    (void)argument->AddChild(Simple("Type", XiResArgumentImp::kTypeNameId, XiResKind::Name), false);
-    (void)argument->AddChild(Simple("ByRef", XiResArgumentImp::kByReferenceId, XiResKind::Bool), false);
-    (void)argument->AddChild(Simple("Optional", XiResArgumentImp::kOptionalId, XiResKind::Bool), false);
+  XiResCompositeProperty FunctionDefinition(const char* name) {
+    const XiResCompositeProperty argument = Argument();
     const XiResCompositeProperty result(new XiResCompositePropertyImp("Result", Fn::kResultTypeId));
     (void)result->AddChild(Simple("Type", Fn::kTypeNameId, XiResKind::Name), false);
+    (void)result->AddChild(Simple("Class", Fn::kClassNameId, XiResKind::Name), false);
 
-    const XiResCompositeProperty function(new XiResCompositePropertyImp("Function", Fn::kId));
+    const XiResCompositeProperty function(new XiResCompositePropertyImp(name, Fn::kId));
     (void)function->AddChild(Simple("Name", Fn::kNameId, XiResKind::Name), false);
     (void)function->AddChild(Simple("Class", Fn::kClassNameId, XiResKind::Name), false);
     (void)function->AddChild(Simple("Construction", kConstructionId, XiResKind::Expression), false);
@@ -91,6 +102,84 @@ private:
     (void)function->AddChild(result, false);
     (void)function->AddChild(HoldingStatements("Body", Fn::kBodyId), false);
     return function;
+  }
+  XiResCompositeProperty Argument() {
+    const XiResCompositeProperty argument(new XiResCompositePropertyImp("Argument", Fn::kArgumentId));
+    argument->SetMultiple(true);
+    (void)argument->AddChild(Simple("Name", XiResArgumentImp::kNameId, XiResKind::Name), false);
+    (void)argument->AddChild(Simple("Type", XiResArgumentImp::kTypeNameId, XiResKind::Name), false);
+    (void)argument->AddChild(Simple("Class", XiResArgumentImp::kClassNameId, XiResKind::Name), false);
+    (void)argument->AddChild(Simple("ByRef", XiResArgumentImp::kByReferenceId, XiResKind::Bool), false);
+    (void)argument->AddChild(Simple("Optional", XiResArgumentImp::kOptionalId, XiResKind::Bool), false);
+    return argument;
+  }
+  //! A variable declaration (1003) of a type, a class or a construction; a
+  //! construction is read before the class.
+  static XiResCompositeProperty VariableDefinition(const char* name) {
+    const XiResCompositeProperty variable(new XiResCompositePropertyImp(name, 1003));
+    (void)variable->AddChild(Simple("Name", 1004, XiResKind::Name), false);
+    (void)variable->AddChild(Simple("Construction", kConstructionId, XiResKind::Expression), false);
+    (void)variable->AddChild(Simple("Type", 1040, XiResKind::Name), false);
+    (void)variable->AddChild(Simple("Class", 1042, XiResKind::Name), false);
+    return variable;
+  }
+  //! A constructor (1043) or destructor (1044): arguments, construction, body.
+  XiResCompositeProperty Structor(const char* name, int32_t id) {
+    const XiResCompositeProperty structor(new XiResCompositePropertyImp(name, id));
+    structor->SetMultiple(true);
+    (void)structor->AddChild(Argument(), false);
+    (void)structor->AddChild(Simple("Construction", kConstructionId, XiResKind::Expression), false);
+    (void)structor->AddChild(HoldingStatements("Body", Fn::kBodyId), false);
+    return structor;
+  }
+  XiResCompositeProperty ClassDefinition() {
+    const XiResCompositeProperty classDef(new XiResCompositePropertyImp("Class", 1042));
+    (void)classDef->AddChild(Simple("Name", 1004, XiResKind::Name), false);
+    (void)classDef->AddChild(Simple("Base", 1089, XiResKind::Name), false);
+    const XiResCompositeProperty member = VariableDefinition("Member");
+    member->SetMultiple(true);
+    (void)classDef->AddChild(member, false);
+    const XiResCompositeProperty method = FunctionDefinition("Method");
+    method->SetMultiple(true);
+    (void)classDef->AddChild(method, false);
+    (void)classDef->AddChild(Structor("Constructor", 1043), false);
+    (void)classDef->AddChild(Structor("Destructor", 1044), false);
+    return classDef;
+  }
+  static XiResCompositeProperty ShareStatement() {
+    const XiResCompositeProperty share(new XiResCompositePropertyImp("Share", 1906));
+    (void)share->AddChild(Expression("Source", 1907, false), false);
+    (void)share->AddChild(Expression("Target", 1908, false), false);
+    (void)share->AddChild(Simple("AnyClass", 1909, XiResKind::Bool), false);
+    return share;
+  }
+  //! The type keywords of library declarations.
+  static XiResBaseProperty LibraryType() {
+    const XiResKeywordProperty type(new XiResKeywordPropertyImp("Type", 1005));
+    for (const auto& [name, number] : std::vector<std::pair<const char*, int32_t>>{
+             {"Short", 1008}, {"Long", 1009}, {"Double", 1011}, {"Boolean", 1016}, {"Text", 1017}}) {
+      (void)type->AddKeyword(XiResKeyword(new XiResKeywordImp(XiString(name), number)));
+    }
+    return type;
+  }
+  static XiResCompositeProperty LibraryDefinition() {
+    const XiResCompositeProperty argument(new XiResCompositePropertyImp("Argument", Fn::kArgumentId));
+    argument->SetMultiple(true);
+    (void)argument->AddChild(Simple("Name", 1004, XiResKind::Name), false);
+    (void)argument->AddChild(LibraryType(), false);
+    (void)argument->AddChild(Simple("ByRef", 1038, XiResKind::Bool), false);
+    const XiResCompositeProperty result(new XiResCompositePropertyImp("Result", Fn::kResultTypeId));
+    (void)result->AddChild(LibraryType(), false);
+    const XiResCompositeProperty function(new XiResCompositePropertyImp("Function", 1034));
+    function->SetMultiple(true);
+    (void)function->AddChild(Simple("ScriptName", 1075, XiResKind::Name), false);
+    (void)function->AddChild(Simple("Entry", 1074, XiResKind::Name), false);
+    (void)function->AddChild(argument, false);
+    (void)function->AddChild(result, false);
+    const XiResCompositeProperty library(new XiResCompositePropertyImp("Library", 1073));
+    (void)library->AddChild(Simple("Path", 1046, XiResKind::String), false);
+    (void)library->AddChild(function, false);
+    return library;
   }
   void AddStatement(const XiResBaseProperty& definition) {
     definition->SetMultiple(true);
@@ -127,11 +216,19 @@ protected:
     XiExprGenericFunctionImp::Install();
     InstallFunctionDefinitions();
     RegisterCallActions();
+    DeclarationReaders().variable = &ReadVariable;
     for (const auto& [name, code] : std::vector<std::pair<const char*, XiTypeCode>>{
              {"LongInt", XiTypeCode::LongInt}, {"Double", XiTypeCode::Double},
              {"Boolean", XiTypeCode::Boolean}, {"VarString", XiTypeCode::VarString}}) {
       ASSERT_TRUE(root_->AddType(XiValueTypeImp::InitNamed(name, code, 0)));
     }
+  }
+
+  //! Var(name) is a LongInt test variable, a composite a script variable.
+  static XiResVariable ReadVariable(XiResNodeReader& reader, const XiResVariableContext& scope) {
+    if (reader.IsComposite())
+      return XiResVariable(XiResScriptVariableImp::ReadDefinition(reader, scope).Get());
+    return ReadTestVariable(reader, scope);
   }
 
   //! A reader over the node tree of the script text, before its first element.
@@ -155,8 +252,7 @@ protected:
       if (action)
         statements_.push_back(action);
     }
-    for (int32_t index = 0; index < root_->GetFunctionCount(); ++index)
-      root_->GetFunctionAt(index)->SetScopeParent(root_);
+    root_->PropagateToChildren(root_); // functions and classes bind in the root scope
     for (const XiResAction& action : statements_)
       action->Bind(*root_);
     return ReadErrors().empty();

@@ -220,6 +220,31 @@ protected:
     ClassCallQueries().destructorOf = [](const XiValueObjectDefImp* classDef) {
       return Destructors()[classDef];
     };
+    ClassCallQueries().bindConstruction = &BindConstruction;
+  }
+  //! The construction as script classes bind it: the class by name (657),
+  //! its constructor (658), a method call of the constructor on "this".
+  static XiExpr BindConstruction(const XiString& className, const XiResNode& call,
+                                 const XiResVariableContext& scope, const XiExprErrorSink& sink,
+                                 XiValueType& type) {
+    const XiResClassDef classDef = XiResArgumentImp::FindClassInScopes(className, scope.Get());
+    if (!classDef) {
+      ReportToExprSink(sink, 1, XiString("657 ") + className);
+      return XiExpr();
+    }
+    const XiResFunctionDef constructor = ClassCallQueries().findConstructor(classDef.Get(), call);
+    if (!constructor) {
+      ReportToExprSink(sink, 1, XiString("658 ") + className);
+      return XiExpr();
+    }
+    type = ObjectType(static_cast<TestClass*>(classDef.Get()));
+    auto& definition = static_cast<XiResFunctionDefBaseImp&>(*constructor);
+    const XiResNode node = BuildCallNode(definition, call, XiExprFactory::MakeIdentifier("this"), sink);
+    if (!node)
+      return XiExpr();
+    const XiResource reader(new XiResourceImp(node, sink));
+    const XiResAction action = definition.MakeCallAction(*reader, scope, XiResCallKind::Method);
+    return action ? XiExpr(new XiExprFunctionImp(action, node)) : XiExpr();
   }
   void TearDown() override {
     Constructors().clear();

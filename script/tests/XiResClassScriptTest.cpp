@@ -1,0 +1,252 @@
+// Script classes as users write them: classes, objects and library functions
+// declared in the text form, constructed, called and shared by scripts, and
+// the errors such scripts meet at run time.
+#include "script/XiExprBinary.h"
+#include "script/XiResActionValueAssign.h"
+#include "script/XiResClassDef.h"
+#include "script/XiResDllFunctionDef.h"
+#include "script/XiResObject.h"
+#include "script/XiResScriptHooks.h"
+#include "script/tests/ScriptTextSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace scripttext;
+using Texts = std::vector<std::string>;
+
+//! Texts of the class messages the call table has not.
+class ClassScriptMessages : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override {
+    static const std::map<int32_t, const char*> texts = {
+        {651, "651 %s"}, {659, "659 %s"}, {761, "761 no base constructor"}, {762, "762"}, {763, "763"}, {767, "767 %s"},
+    };
+    const auto found = texts.find(id);
+    return found == texts.end() ? XiString() : XiString(found->second);
+  }
+};
+
+class ClassScriptTest : public ScriptTextTest {
+protected:
+  void SetUp() override {
+    ScriptTextTest::SetUp();
+    XiStringTableList::Catalogue().Add(std::make_unique<ClassScriptMessages>());
+    XiResActionValueAssignImp::Register();
+    XiResScriptClassDefImp::Install();
+    InstallDllDeclarations();
+    for (const char* counter : {"log", "r"})
+      Declare(counter, 0);
+  }
+  void TearDown() override {
+    statements_.clear();
+    XiResScriptHooks::Installed() = XiResScriptHooks::Table();
+    XiExprBinaryImp::InstallClassQueries(XiExprClassQueries());
+    ClassCallQueries() = XiResClassCallQueries();
+    ScriptTextTest::TearDown();
+  }
+
+  //! Loads the script, starts the root scope's variables (objects are
+  //! constructed then) and runs the statements.
+  bool Run(const std::string& script) {
+    const bool loaded = Load(script.c_str());
+    EXPECT_TRUE(loaded) << ::testing::PrintToString(ReadMessages());
+    if (!loaded)
+      return false;
+    root_->InitialiseVariables();
+    (void)RunLoaded();
+    return true;
+  }
+  //! The object a root variable holds.
+  XiResScriptObjectImp* ObjectOf(const char* name) const {
+    return ScriptObjectOf(root_->FindVariable(name)->GetValue());
+  }
+};
+
+// Each constructor and destructor appends its digit to log.
+constexpr const char* kChain =
+    "Class { Name( B ) Member { Name( x ) Type( LongInt ) }\n"
+    "  Constructor { Body { Do( log = log * 10 + 1 ) } }\n"
+    "  Destructor { Body { Do( log = log * 10 + 3 ) } } }\n"
+    "Class { Name( D ) Base( B ) Member { Name( y ) Type( LongInt ) }\n"
+    "  Constructor { Body { Do( log = log * 10 + 2 ) } }\n"
+    "  Destructor { Body { Do( log = log * 10 + 4 ) } } }\n";
+
+TEST_F(ClassScriptTest, BasePartsAreConstructedFirstAndDestroyedLast) {
+  ASSERT_TRUE(Run(std::string(kChain) +
+                  "Function { Name( Make ) Body { Object { Name( d ) Construction( D { } ) } } }\n"
+                  "Do( Make { } )\n"));
+  EXPECT_EQ(ValueOf("log"), 1243); // B, D constructed; D, B destroyed at the end of Make
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+TEST_F(ClassScriptTest, AnExplicitConstructionPassesArgumentsToTheBase) {
+  ASSERT_TRUE(Run("Class { Name( B ) Member { Name( x ) Type( LongInt ) }\n"
+                  "  Constructor { Argument { Name( v ) Type( LongInt ) } Body { Do( this.x = v ) } } }\n"
+                  "Class { Name( D ) Base( B ) Member { Name( y ) Type( LongInt ) }\n"
+                  "  Constructor { Construction( B { v( 7 ) } ) Body { Do( this.y = this.x + 1 ) } } }\n"
+                  "Object { Name( d ) Construction( D { } ) }\n"
+                  "Do( r = d.y * 10 + d.x )\n"));
+  EXPECT_EQ(ValueOf("r"), 87);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+TEST_F(ClassScriptTest, ADerivedClassWithoutAFittingBaseConstructorIsReported) {
+  (void)Load("Class { Name( B ) Constructor { Argument { Name( v ) Type( LongInt ) } Body { } } }\n"
+             "Class { Name( D ) Base( B ) Constructor { Body { } } }\n");
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_NE(ReadErrors().front().message.find("761"), std::string::npos);
+}
+
+TEST_F(ClassScriptTest, ConstructionDeclarationsChooseTheConstructorByArgumentNames) {
+  ASSERT_TRUE(Run("Class { Name( P ) Member { Name( x ) Type( LongInt ) } Member { Name( y ) Type( LongInt ) }\n"
+                  "  Constructor { Argument { Name( x ) Type( LongInt ) } Body { Do( this.x = x ) } }\n"
+                  "  Constructor { Argument { Name( x ) Type( LongInt ) } Argument { Name( y ) Type( LongInt ) }\n"
+                  "    Body { Do( this.x = x ) Do( this.y = y ) } } }\n"
+                  "Object { Name( one ) Construction( P { x( 4 ) } ) }\n"
+                  "Object { Name( two ) Construction( P { y( 2 ) x( 3 ) } ) }\n"
+                  "Do( r = one.x * 1000 + one.y * 100 + two.x * 10 + two.y )\n"));
+  EXPECT_EQ(ValueOf("r"), 4032);
+}
+
+TEST_F(ClassScriptTest, AConstructionMayBeFollowedByItsOwnClassOnly) {
+  (void)Load("Class { Name( C ) Member { Name( n ) Type( LongInt ) } Constructor { Body { Do( this.n = 3 ) } } }\n"
+             "Class { Name( E ) Constructor { Body { } } }\n"
+             "Object { Name( same ) Construction( C { } ) Class( C ) }\n"
+             "Object { Name( other ) Construction( C { } ) Class( E ) }\n"
+             "Do( r = same.n )\n");
+  ASSERT_EQ(ReadErrors().size(), 1u) << ::testing::PrintToString(ReadMessages());
+  EXPECT_NE(ReadErrors().front().message.find("767"), std::string::npos);
+  root_->InitialiseVariables();
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("r"), 3);
+}
+
+TEST_F(ClassScriptTest, MethodsReachTheirObjectThroughThis) {
+  ASSERT_TRUE(Run("Class { Name( Counter ) Member { Name( n ) Type( LongInt ) } Constructor { Body { } }\n"
+                  "  Method { Name( Tick ) Argument { Name( by ) Type( LongInt ) }\n"
+                  "    Result { Type( LongInt ) } Body { Do( this.n = this.n + by ) Return( n ) } } }\n"
+                  "Object { Name( a ) Construction( Counter { } ) }\n"
+                  "Object { Name( b ) Construction( Counter { } ) }\n"
+                  "Do( a.Tick { by( 2 ) } )\n"
+                  "Do( b.Tick { by( 5 ) } )\n"
+                  "Do( r = a.Tick { by( 1 ) } * 10 + b.n )\n"));
+  EXPECT_EQ(ValueOf("r"), 35);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+TEST_F(ClassScriptTest, ShareStatementAndOperatorShareOneObject) {
+  ASSERT_TRUE(Run("Class { Name( C ) Member { Name( n ) Type( LongInt ) } Constructor { Body { } }\n"
+                  "  Destructor { Body { Do( log = log + 1 ) } } }\n"
+                  "Object { Name( a ) Construction( C { } ) }\n"
+                  "Object { Name( b ) Construction( C { } ) }\n"
+                  "Object { Name( c ) Construction( C { } ) }\n"
+                  "Share { Source( a ) Target( b ) }\n"
+                  "Share { Source( b ) Target( c ) }\n"
+                  "Do( a.n = 9 )\n"
+                  "Do( r = b.n * 10 + c.n )\n"));
+  EXPECT_EQ(ValueOf("r"), 99);
+  EXPECT_EQ(ObjectOf("a"), ObjectOf("b"));
+  EXPECT_EQ(ObjectOf("a"), ObjectOf("c"));
+  EXPECT_EQ(ObjectOf("a")->GetHolderCount(), 3);
+  EXPECT_EQ(ValueOf("log"), 2); // the objects b and c held before
+}
+
+TEST_F(ClassScriptTest, ShareOfAnUnrelatedClassIsRefused) {
+  (void)Load("Class { Name( A ) Constructor { Body { } } } Class { Name( B ) Constructor { Body { } } }\n"
+             "Object { Name( a ) Construction( A { } ) }\n"
+             "Object { Name( b ) Construction( B { } ) }\n"
+             "Share { Source( a ) Target( b ) }\n");
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_NE(ReadErrors().front().message.find("763"), std::string::npos);
+}
+
+TEST_F(ClassScriptTest, CallsOnNoObjectAreReported) {
+  ASSERT_TRUE(Run("Class { Name( C ) Method { Name( M ) Body { Do( log = log + 1 ) } } }\n"
+                  "Object { Name( c ) Class( C ) }\n"
+                  "Do( c.M { } )\n"));
+  EXPECT_EQ(ValueOf("log"), 0);
+  EXPECT_EQ(ActionMessages(), Texts({"106: 766 c"}));
+}
+
+TEST_F(ClassScriptTest, MembersOfNoObjectOrOfAnotherClassAreReported) {
+  ASSERT_TRUE(Run("Class { Name( B ) Member { Name( x ) Type( LongInt ) } Constructor { Body { } } }\n"
+                  "Class { Name( D ) Base( B ) Member { Name( y ) Type( LongInt ) } Constructor { Body { } } }\n"
+                  "Object { Name( c ) Class( D ) }\n"
+                  "Object { Name( b ) Construction( B { } ) }\n"
+                  "Do( r = c.y )\n"
+                  "Share { Source( b ) Target( c ) AnyClass( TRUE ) }\n"
+                  "Do( r = c.y )\n"));
+  EXPECT_EQ(ActionMessages(), Texts({"106: 766 c", "106: 769 y c"}));
+}
+
+TEST_F(ClassScriptTest, AMethodCalledOnAnObjectOfAnotherClassIsReported) {
+  ASSERT_TRUE(Run("Class { Name( B ) Constructor { Body { } } }\n"
+                  "Class { Name( D ) Base( B ) Constructor { Body { } }\n"
+                  "  Method { Name( M ) Body { Do( log = log + 1 ) } } }\n"
+                  "Object { Name( c ) Class( D ) }\n"
+                  "Object { Name( b ) Construction( B { } ) }\n"
+                  "Share { Source( b ) Target( c ) AnyClass( TRUE ) }\n"
+                  "Do( c.M { } )\n"));
+  EXPECT_EQ(ValueOf("log"), 0);
+  EXPECT_EQ(ActionMessages(), Texts({"106: 769 D::M c"}));
+}
+
+TEST_F(ClassScriptTest, AnObjectThatNothingHoldsCountsAsDestroyed) {
+  // The scope never started its variables: no holder keeps the object.
+  ASSERT_TRUE(RunScript("Class { Name( C ) Member { Name( n ) Type( LongInt ) }\n"
+                        "  Method { Name( M ) Body { } } Constructor { Body { } } }\n"
+                        "Object { Name( o ) Construction( C { } ) }\n"
+                        "Do( r = o.n )\n"
+                        "Do( o.M { } )\n"))
+      << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ActionMessages(), Texts({"106: 775 n o", "106: 775 M o"}));
+}
+
+TEST_F(ClassScriptTest, ADestructorStillReachesItsMembers) {
+  ASSERT_TRUE(Run("Class { Name( C ) Member { Name( n ) Type( LongInt ) }\n"
+                  "  Constructor { Body { Do( this.n = 5 ) } }\n"
+                  "  Destructor { Body { Do( log = this.n ) } } }\n"
+                  "Function { Name( Make ) Body { Object { Name( o ) Construction( C { } ) } } }\n"
+                  "Do( Make { } )\n"));
+  EXPECT_EQ(ValueOf("log"), 5);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+TEST_F(ClassScriptTest, ObjectsThatOnlyHoldEachOtherAreDestroyedTogether) {
+  ASSERT_TRUE(Run("Class { Name( N ) Member { Name( next ) Class( N ) } Constructor { Body { } }\n"
+                  "  Destructor { Body { Do( log = log + 1 ) } } }\n"
+                  "Function { Name( Pair ) Body {\n"
+                  "  Object { Name( a ) Construction( N { } ) }\n"
+                  "  Object { Name( b ) Construction( N { } ) }\n"
+                  "  Share { Source( b ) Target( a.next ) } Share { Source( a ) Target( b.next ) } } }\n"
+                  "Do( Pair { } )\n"));
+  EXPECT_EQ(ValueOf("log"), 2);
+}
+
+TEST_F(ClassScriptTest, ACopyConstructorTakingItsObjectByValueIsReported) {
+  (void)Load("Class { Name( C ) Constructor { Argument { Name( C ) Class( C ) } Body { } } }\n");
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_NE(ReadErrors().front().message.find("762"), std::string::npos);
+  EXPECT_FALSE(XiResScriptClassDefImp::Of(root_->FindClass("C").Get())->GetCopyConstructor());
+}
+
+TEST_F(ClassScriptTest, ALibraryFunctionIsCalledFromAnExpression) {
+  const std::string script = "Library { Path( \"" + std::string(KR_FFI_FIXTURE) +
+                             "\" )\n"
+                             "  Function { ScriptName( Add ) Entry( fx_add_long )\n"
+                             "    Argument { Name( a ) Type( Long ) } Argument { Name( b ) Type( Long ) }\n"
+                             "    Result { Type( Long ) } } }\n"
+                             "Do( r = Add { a( 40 ) b( 2 ) } * 10 )\n";
+  ASSERT_TRUE(Run(script));
+  EXPECT_EQ(ValueOf("r"), 420);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+} // namespace
