@@ -117,9 +117,14 @@ XiResNode XiResNodeImp::FindChildByNumber(uint16_t number) const {
 int32_t XiResNodeImp::IndexOf(const XiResNodeImp* node) const {
   if (!node)
     return -1;
+  const int32_t hint = node->indexHint_;
+  if (hint >= 0 && hint < children_.Count() && Child(hint) == node)
+    return hint;
   for (int32_t index = 0; index < children_.Count(); ++index) {
-    if (Child(index) == node)
+    if (Child(index) == node) {
+      node->indexHint_ = index;
       return index;
+    }
   }
   return -1;
 }
@@ -375,7 +380,10 @@ XiString XiResNodeImp::ToText(int32_t mode, int32_t depth) const {
 
 // ---------------------------------------------------------------- children
 
-void XiResNodeImp::InsertChildAt(int32_t index, const XiResNode& node) { children_.Insert(node, index); }
+void XiResNodeImp::InsertChildAt(int32_t index, const XiResNode& node) {
+  children_.Insert(node, index);
+  node->indexHint_ = index;
+}
 
 bool XiResNodeImp::AddChild(const XiResNode& node, bool owned) {
   if (!node || IsChild(node) || IsSelfOrAncestor(node.Get()))

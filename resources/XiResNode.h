@@ -240,4 +240,8 @@ private:
   //! without ownership, or taken over by another parent); until then a node is
   //! a child exactly when its parent is this node, and no search is needed.
   bool mayHoldForeign_ = false;
+  //! Where the node was last put or found among a parent's children: tried
+  //! first by IndexOf and trusted only when that place still holds the node,
+  //! so that a reader leaving each of many siblings does not search for it.
+  mutable int32_t indexHint_ = -1;
 };

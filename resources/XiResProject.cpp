@@ -5,6 +5,7 @@
 #include "core/XiPath.h"
 #include "core/XiStringTableList.h"
 #include "resources/XiResBinaryStream.h"
+#include "resources/XiResBuiltinSchemas.h"
 #include "resources/XiResFileStream.h"
 #include "resources/XiResParse.h"
 #include "resources/XiResource.h"
@@ -33,6 +34,8 @@ constexpr int32_t kCreateContainer = 1;
 // are checked for required children and read as roots.
 constexpr bool kCheckRequired = true;
 constexpr bool kReadAsRoot = true;
+//! The property id of the string-table schema's table definition ("Strings").
+constexpr int32_t kStringTableId = 0;
 
 XiResReadHook resourceReadHook = nullptr;
 bool defaultReaderOption = false;
@@ -352,9 +355,15 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
     return XiResource();
   const NodeHookScope hook(nodeHook_);
   const XiResBinaryBlock chain = binaryFile_->OpenChain(static_cast<uint32_t>(entry.offset));
+  // A string table's entry holds only a placeholder definition: its records
+  // are matched to the string-table schema, so that the table keeps its
+  // element names (and can be written in the text form) in any schema mode.
+  const bool isTable = entry.isStringTable != 0;
+  const XiResBaseProperty definition =
+      isTable ? StringTableSchema()->FindChildById(kStringTableId, nullptr) : entry.definition;
   XiResStream stream(new XiResBinaryStreamImp(binaryFile_, chain, errorSink_, keepOrigins,
-                                              schemaMode_ != 0));
-  return XiResource(new XiResourceImp(stream, entry.definition, variables_, errorSink_, this,
+                                              isTable || schemaMode_ != 0));
+  return XiResource(new XiResourceImp(stream, definition, variables_, errorSink_, this,
                                       kCheckRequired, kReadAsRoot));
 }
 

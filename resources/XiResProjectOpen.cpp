@@ -63,6 +63,16 @@ XiString WithSuffix(const XiString& name, const char* suffix) {
   return result;
 }
 
+//! Splits the project file's path into its directory, made absolute and
+//! ending in "/", and the bare file name: the files a project names are
+//! taken from beside it, whatever the current directory.
+void SplitProjectPath(const XiString& path, XiString& directory, XiString& fileName) {
+  SplitPath(path, directory, fileName);
+  const QString absolute =
+      QDir(directory.IsEmpty() ? QString(".") : directory.ToQString()).absolutePath();
+  directory = XiString(absolute.endsWith('/') ? absolute : absolute + '/');
+}
+
 } // namespace
 
 XiResProjectImp::XiResProjectImp(const XiString& name, const XiError& sink,
@@ -125,6 +135,9 @@ int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
   }
   // The container reports into the project from now on.
   binaryFile_->SetErrorSink(errorSink_);
+  // A text script definition and the include path are found beside the
+  // container, as they were when the project was created.
+  SplitProjectPath(path, projectDirectory_, fileName_);
   uint32_t root = XiResBinaryDataImp::kNone;
   const bool hasRoot = binaryFile_->GetRootOffset(root) && root != XiResBinaryDataImp::kNone;
   const XiResBinaryBlock chain = hasRoot ? binaryFile_->OpenChain(root) : XiResBinaryBlock();
@@ -145,12 +158,8 @@ int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
 int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGroupImp& group) {
   group.Clear();
   binaryFile_ = XiResBinaryFile();
-  SplitPath(fileName, projectDirectory_, fileName_);
   // The descriptor names its files relative to its own directory.
-  const QString absolute = QDir(projectDirectory_.IsEmpty() ? QString(".")
-                                                            : projectDirectory_.ToQString())
-                               .absolutePath();
-  projectDirectory_ = XiString(absolute.endsWith('/') ? absolute : absolute + '/');
+  SplitProjectPath(fileName, projectDirectory_, fileName_);
   const XiError groupSink(&group);
   XiResCharStream file(
       new XiResProjectFileStreamImp(ProjectPath(fileName_), ProjectIncludePath(), groupSink, *this));

@@ -92,7 +92,10 @@ bool XiResProjectImp::AddResource(const XiString& name, const XiString& fileName
     ReportMessage(kMissingError, kMessageExists, name);
     return false;
   }
-  XiResBaseProperty definition = schema_->FindChild(typeName, nullptr);
+  // String tables are typed by the string-table schema, not by the project's.
+  XiResBaseProperty definition = isStringTable
+                                     ? StringTableSchema()->FindChild(typeName, nullptr)
+                                     : schema_->FindChild(typeName, nullptr);
   if (!definition.IsSet()) {
     if (!binaryFile_.IsSet()) {
       ReportMessage(kMissingError, kMessageNoDefinition, typeName);

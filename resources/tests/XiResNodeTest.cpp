@@ -126,6 +126,32 @@ TEST_F(NodeSchema, RemovingAChildClosesTheGapInTheNumbers) {
   EXPECT_FALSE(root->FindChildByNumber(3)) << "numbers from the count on find nothing";
 }
 
+TEST_F(NodeSchema, IndexOfChildFollowsEveryMoveOfTheSiblings) {
+  const XiResNode root = Root();
+  const XiResNode other = Root();
+  std::vector<XiResNode> children;
+  for (int32_t index = 0; index < 4; ++index) {
+    children.push_back(Make(count, 1));
+    ASSERT_TRUE(root->AddChild(children.back(), true));
+  }
+  // A node that stands in both parents at different places.
+  ASSERT_TRUE(other->AddChild(Make(count, 1), true));
+  ASSERT_TRUE(other->AddChild(children[2], false));
+  EXPECT_EQ(other->IndexOfChild(children[2]), 1);
+  EXPECT_EQ(root->IndexOfChild(children[2]), 2);
+  // Inserting in front and removing shift every later sibling.
+  const XiResNode front = Make(count, 1);
+  ASSERT_TRUE(root->InsertAt(0, front, true));
+  for (int32_t index = 0; index < 4; ++index)
+    EXPECT_EQ(root->IndexOfChild(children[index]), index + 1);
+  ASSERT_TRUE(root->RemoveChild(children[0]));
+  ASSERT_TRUE(root->RemoveChild(front));
+  EXPECT_EQ(root->IndexOfChild(children[0]), -1);
+  for (int32_t index = 1; index < 4; ++index)
+    EXPECT_EQ(root->IndexOfChild(children[index]), index - 1);
+  EXPECT_EQ(other->IndexOfChild(children[2]), 1);
+}
+
 TEST_F(NodeSchema, AddChildRefusesDuplicatesAndCycles) {
   const XiResNode root = Root();
   const XiResNode inner = Make(item);

@@ -1,0 +1,217 @@
+// Reading a 10 MB text-form project, generated into a temporary folder:
+// tokenising its resource file, parsing that file into a resource tree by the
+// chain a project reads it with (file stream, parse stream, resource), and
+// opening a project whose descriptor lists 10 MB of resource entries; against
+// QJsonDocument::fromJson of JSON of the same structure and size. The figure
+// to watch is bytes per second.
+//
+// Resource file: "Row" composites, each holding 4 long, 4 string and 4
+// double elements, until the text holds 10 MB. The JSON is an array of
+// objects with the same keys and values.
+#include "core/XiErrorGroup.h"
+#include "resources/XiResFileStream.h"
+#include "resources/XiResParse.h"
+#include "resources/XiResProject.h"
+#include "resources/XiResSchema.h"
+#include "resources/XiResource.h"
+#include "script/XiExprStartup.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr size_t kTextSize = 10 * 1024 * 1024;
+constexpr int32_t kFieldsPerKind = 4;
+constexpr int32_t kRowId = 1;
+constexpr int32_t kFirstFieldId = 10;
+
+const char* const kPrefixes[] = {"Long", "Text", "Ratio"};
+const XiResKind kKinds[] = {XiResKind::Long, XiResKind::String, XiResKind::Double};
+
+std::string FieldName(int32_t kind, int32_t index) {
+  return kPrefixes[kind] + std::to_string(index);
+}
+
+std::string FieldValue(int32_t kind, int32_t row, int32_t index) {
+  switch (kind) {
+  case 0: return std::to_string(row * 100 + index);
+  case 1: return "\"value \\\"quoted\\\" " + std::to_string(index) + "\"";
+  default: return std::to_string(row) + ".125";
+  }
+}
+
+//! The text of the resource file and the JSON of the same rows.
+struct Generated {
+  std::string text;
+  std::string json;
+};
+
+const Generated& TheData() {
+  static const Generated data = [] {
+    Generated result;
+    result.json = "[";
+    for (int32_t row = 0; result.text.size() < kTextSize; ++row) {
+      result.text += "Row {\n";
+      result.json += row == 0 ? "{" : ",{";
+      for (int32_t kind = 0; kind < 3; ++kind) {
+        for (int32_t index = 0; index < kFieldsPerKind; ++index) {
+          const std::string name = FieldName(kind, index);
+          const std::string value = FieldValue(kind, row, index);
+          result.text += "  " + name + "( " + value + " )\n";
+          result.json += (kind + index == 0 ? "\"" : ",\"") + name + "\":" + value;
+        }
+      }
+      result.text += "}\n";
+      result.json += "}";
+    }
+    result.json += "]";
+    return result;
+  }();
+  return data;
+}
+
+XiResCompositeProperty Schema() {
+  XiResCompositeProperty root(new XiResCompositePropertyImp());
+  XiResCompositeProperty row(new XiResCompositePropertyImp(XiString("Row"), kRowId));
+  row->SetMultiple(true);
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    for (int32_t index = 0; index < kFieldsPerKind; ++index) {
+      const int32_t id = kFirstFieldId + kind * kFieldsPerKind + index;
+      (void)row->AddChild(XiResBaseProperty(new XiResPropertyImp(
+                              XiString(FieldName(kind, index).c_str()), id, kKinds[kind])),
+                          false);
+    }
+  }
+  (void)root->AddChild(row, false);
+  root->Renumber();
+  return root;
+}
+
+//! A descriptor of about 10 MB listing resource entries.
+std::string Descriptor() {
+  std::string text = "Version( \"1.0\" )\nApplicationName( \"bench\" )\n";
+  for (int32_t entry = 0; text.size() < kTextSize; ++entry) {
+    const std::string name = "Resource" + std::to_string(entry);
+    text += "Resource {\n  Name( " + name + " )\n  FileName( \"res/" + name +
+            ".res\" )\n  Comment( \"generated entry\" )\n}\n";
+  }
+  return text;
+}
+
+//! A temporary folder holding the generated files, removed at the end.
+class Folder {
+public:
+  Folder() {
+    path_ = (std::filesystem::temp_directory_path() / "krtextproject-XXXXXX").string();
+    if (!mkdtemp(path_.data()))
+      path_.clear();
+  }
+  ~Folder() {
+    std::error_code ignored;
+    if (!path_.empty())
+      std::filesystem::remove_all(path_, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  bool IsValid() const { return !path_.empty(); }
+  std::string Write(const std::string& name, const std::string& text) const {
+    const std::string file = path_ + "/" + name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+
+private:
+  std::string path_;
+};
+
+void BM_TokenizeTextResource(benchmark::State& state) {
+  const Folder folder;
+  if (!folder.IsValid()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = folder.Write("data.res", TheData().text);
+  const XiError sink(new XiErrorImp);
+  for (auto _ : state) {
+    XiResFileStream stream(new XiResFileStreamImp(path.c_str(), "", sink, nullptr, ""));
+    int64_t tokens = 0;
+    while (stream->GetToken())
+      ++tokens;
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(TheData().text.size()));
+}
+BENCHMARK(BM_TokenizeTextResource)->Unit(benchmark::kMillisecond);
+
+void BM_ParseTextResource(benchmark::State& state) {
+  InstallExprNodeMakers();
+  const Folder folder;
+  if (!folder.IsValid()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = folder.Write("data.res", TheData().text);
+  const XiResCompositeProperty schema = Schema();
+  const XiError sink(new XiErrorGroupImp(0));
+  for (auto _ : state) {
+    XiResCharStream file(new XiResFileStreamImp(path.c_str(), "", sink, nullptr, "data"));
+    XiResStream parse(new XiResParseImp(file, sink, false));
+    XiResource resource(new XiResourceImp(parse, schema, XiResVariableContext(), sink, nullptr,
+                                          true, true));
+    benchmark::DoNotOptimize(resource->GetRoot());
+  }
+  if (sink.HasError())
+    state.SkipWithError(sink->GetMessage().GetText());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(TheData().text.size()));
+}
+BENCHMARK(BM_ParseTextResource)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTextProject(benchmark::State& state) {
+  InstallExprNodeMakers();
+  const Folder folder;
+  if (!folder.IsValid()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string descriptor = Descriptor();
+  const std::string path = folder.Write("big.krp", descriptor);
+  const XiError sink(new XiErrorGroupImp(0));
+  for (auto _ : state) {
+    const XiResProject project(new XiResProjectImp(XiString(path.c_str()), sink, XiString(),
+                                                   XiString(), XiResVariableContext(), false,
+                                                   true, false));
+    benchmark::DoNotOptimize(project->GetResourceCount());
+  }
+  if (sink.HasError())
+    state.SkipWithError(sink->GetMessage().GetText());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(descriptor.size()));
+}
+BENCHMARK(BM_OpenTextProject)->Unit(benchmark::kMillisecond);
+
+void BM_QJsonFromJson(benchmark::State& state) {
+  const QByteArray json = QByteArray::fromStdString(TheData().json);
+  for (auto _ : state) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    benchmark::DoNotOptimize(document.isArray());
+    if (error.error != QJsonParseError::NoError) {
+      state.SkipWithError("invalid JSON");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * json.size());
+}
+BENCHMARK(BM_QJsonFromJson)->Unit(benchmark::kMillisecond);
+
+} // namespace
