@@ -113,6 +113,7 @@ BlockPool::Chunk* BlockPool::MakeChunk() {
   chunk->memoryEnd = chunk->memory + bytes - 1;
   KR_POISON(chunk->memory, bytes);
   chunk->sequence = chunksMade_++;
+  ++roomyChunks_;
   auto place = std::upper_bound(byAddress_.begin(), byAddress_.end(), chunk,
                                 [](const Chunk* a, const Chunk* b) { return a->memory < b->memory; });
   byAddress_.insert(place, chunk);
@@ -124,6 +125,8 @@ void BlockPool::DropChunk(Chunk* chunk) {
                                 [](const Chunk* a, const Chunk* b) { return a->memory < b->memory; });
   if (place != byAddress_.end() && *place == chunk)
     byAddress_.erase(place);
+  if (!chunk->Full())
+    --roomyChunks_;
   FreeChunk(chunk);
 }
 
@@ -138,6 +141,12 @@ BlockPool::Chunk* BlockPool::FindOwner(const void* block) const {
 }
 
 void BlockPool::AdvanceCurrent() {
+  // With every chunk full the walk would end past the last one: skip it, so a
+  // pool whose chunks are all in use does not walk them on each allocation.
+  if (roomyChunks_ == 0) {
+    current_ = nullptr;
+    return;
+  }
   while (current_ && current_->Full())
     current_ = current_->next;
 }
@@ -152,6 +161,8 @@ void* BlockPool::Allocate(size_t size) {
     current_ = chunk;
   }
   void* block = current_->Take();
+  if (current_->Full())
+    --roomyChunks_;
   AdvanceCurrent();
   return block;
 }
@@ -163,6 +174,8 @@ bool BlockPool::Free(void* block) {
   // The chunk list runs newest first, so the current chunk stands in front of
   // the owner exactly when it was made later.
   bool currentInFront = current_ && current_ != owner && current_->sequence > owner->sequence;
+  if (owner->Full())
+    ++roomyChunks_;
   owner->Give(block);
   if (!currentInFront)
     current_ = owner;

@@ -75,6 +75,7 @@ private:
   BlockPool** ownerSlot_ = nullptr;
   uint64_t chunksMade_ = 0;           // creation number of the next chunk
   std::vector<Chunk*> byAddress_;     // every chunk, sorted by its memory address
+  int32_t roomyChunks_ = 0;           // chunks with at least one block free
 };
 
 template <class Class, int32_t BlocksPerChunk>
