@@ -121,6 +121,11 @@ bool XiResVariableContextImp::IsWithin(const XiResVariableContextImp* scope) con
 
 void XiResVariableContextImp::SetParent(const XiResVariableContext& parent) {
   XiResVariableContextImp* newParent = parent ? parent.Get() : nullptr;
+  if (newParent == parent_) {
+    // Already linked (groups re-parent at every execution): no list to touch.
+    callingScope_ = newParent;
+    return;
+  }
   if (IsWithin(newParent))
     return;
   if (parent_)

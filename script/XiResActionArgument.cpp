@@ -44,11 +44,13 @@ void XiResActionArgument::InitCopy(const XiResActionArgument& other) {
   reference_ = other.reference_;
   unresolved_ = 0;
   variableRequired_ = other.variableRequired_;
+  check_.Forget();
 }
 
 void XiResActionArgument::SetExpression(const XiExpr& expression) {
   source_ = expression;
   bound_ = expression;
+  check_.Forget();
 }
 
 void XiResActionArgument::ReadFrom(XiResNodeReader& reader) {
@@ -67,6 +69,7 @@ bool XiResActionArgument::Bind(XiExprContextImp& context, const XiResNameResolve
     return false;
   }
   unresolved_ = 0;
+  check_.Forget();
   const XiResNameResolver parser = resolver ? resolver : MakeResolver(context);
   const XiExpr normal = source_->Normalize();
   bound_ = normal && parser ? normal->ResolveNames(*parser) : normal;
@@ -99,20 +102,32 @@ bool XiResActionArgument::Bind(XiExprContextImp& context, const XiResNameResolve
 
 bool XiResActionArgument::CheckBound() {
   const XiError check(new XiErrorImp());
-  if (bound_->Check(check))
+  if (check_.Check(bound_, check))
     return true;
   if (check->HasError())
     ReportHeld(*check);
   return false;
 }
 
-bool XiResActionArgument::IsValid() const { return bound_ && bound_->Check(XiExprErrorSink()); }
+bool XiResActionArgument::IsValid() const {
+  if (!bound_)
+    return false;
+  if (bound_.Get() == source_.Get())
+    return bound_->Check(XiExprErrorSink());
+  return check_.IsValid(bound_);
+}
 
 XiValue XiResActionArgument::Evaluate(XiExprContextImp& context, bool keepValues) {
   if (unresolved_)
     return NullText();
   if (!IsValid())
     return XiValue();
+  return EvaluateValid(context, keepValues);
+}
+
+XiValue XiResActionArgument::EvaluateValid(XiExprContextImp& context, bool keepValues) {
+  if (unresolved_)
+    return NullText();
   const XiExprErrorSink sink = context.GetErrorSink();
   const int32_t pendingCode = sink->GetCode();
   const XiString pendingMessage = pendingCode != 0 ? sink->GetMessage() : XiString();

@@ -9,7 +9,9 @@
 //               names resolved in the context, then checked; a failure is
 //               reported (code 101) and the owning action clears the argument
 //               with SetExpression of an empty handle, so it counts as absent;
-//   IsValid     tested before every evaluation;
+//   IsValid     tested before every evaluation; for an expression that binding
+//               made, the answer is remembered while the types of the tree's
+//               leaves stay the same (XiResActionArgumentCheck.h);
 //   Evaluate    evaluates in the context; an evaluation error is reported once
 //               to the action error sink (code 106) and does not stay in the
 //               context, while an error pending before the evaluation survives.
@@ -27,6 +29,7 @@
 #include "core/XiValue.h"
 #include "resources/XiResErrorReference.h"
 #include "resources/XiResource.h"
+#include "script/XiResActionArgumentCheck.h"
 
 #include <cstdint>
 
@@ -71,11 +74,15 @@ public:
                           const XiResNameResolver& resolver = XiResNameResolver());
   //! True when there is a bound expression and it passes its check.
   bool IsValid() const;
+  //! True while IsValid answers from a remembered check (for tests).
+  bool RemembersCheck() const { return check_.Remembers(); }
   //! The value of the bound expression in the context (may be empty, or a
   //! null VarString for an unresolved argument). Unless keepValues is set the
   //! expression releases its values at once; otherwise call ReleaseValues
   //! once the value has been used.
   XiValue Evaluate(XiExprContextImp& context, bool keepValues);
+  //! Evaluate for an argument that has just passed IsValid: the check is not repeated.
+  XiValue EvaluateValid(XiExprContextImp& context, bool keepValues);
   //! Evaluates the argument, which denotes a variable, and copies the value
   //! into what it yields; false when the evaluation yields nothing.
   bool EvaluateInto(XiExprContextImp& context, const XiValue& value);
@@ -113,4 +120,7 @@ private:
   XiResErrorReference reference_; //!< where the node came from
   uint8_t unresolved_ = 0;        //!< the last binding failed on a name
   uint8_t variableRequired_ = 0;  //!< the expression must denote a variable
+  //! The remembered check of a bound expression that binding made; an
+  //! expression set from outside may be shared and is checked in full.
+  mutable XiResActionArgumentCheck check_;
 };

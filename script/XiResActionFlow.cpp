@@ -40,7 +40,7 @@ bool EvaluateFlowCondition(XiResActionArgument& condition, XiExprContextImp& con
     return false;
   // An evaluation that yields no value (its failure has been reported by the
   // argument) leaves the condition unusable, like one that fails its check.
-  const XiValue value = condition.Evaluate(context, false);
+  const XiValue value = condition.EvaluateValid(context, false);
   usable = value.IsSet();
   return usable && value.AsBool();
 }

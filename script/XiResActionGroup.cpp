@@ -164,6 +164,7 @@ void XiResActionGroupImp::ParentScopeTo(XiExprContextImp& context) {
 }
 
 void XiResActionGroupImp::Bind(XiExprContextImp& context) {
+  spares_.RemoveAll(); // bound for the scopes of the old binding
   ParentScopeTo(context);
   scope_->PropagateToChildren(scope_);
   for (int32_t index = 0; index < actions_.Count(); ++index)
@@ -227,3 +228,17 @@ void XiResActionGroupImp::PrependAction(const XiResAction& action) {
 }
 
 int32_t XiResActionGroupImp::ExecutionDepth() { return executionDepth; }
+
+XiHandle<XiImp> XiResActionGroupImp::TakeSpare() {
+  const int32_t count = spares_.Count();
+  if (count == 0)
+    return XiHandle<XiImp>();
+  const XiHandle<XiImp> spare = *spares_.SlotAt(count - 1);
+  spares_.RemoveAt(count - 1);
+  return spare;
+}
+
+void XiResActionGroupImp::KeepSpare(const XiHandle<XiImp>& spare) {
+  if (spare)
+    spares_.Append(spare);
+}

@@ -12,6 +12,12 @@
 // (XiResActionGroup::Create); the application installs the maker of its own
 // group class there. Until one is installed, the factory makes plain groups.
 //
+// A function that calls itself runs every nested level on a copy of its body
+// bound in a scope of its own. The body group keeps the copies that finished
+// levels leave (its spares), so the next nesting takes one instead of reading
+// and binding the body again; binding the group again drops them, as they were
+// bound for the old binding's scopes.
+//
 // Nested groups run nested C++ calls (a function that calls itself runs a
 // group inside a group). Execution depth is limited to kMaxDepth nested
 // groups; a group that would go deeper reports a script error and answers
@@ -110,6 +116,12 @@ public:
   //! How many groups are executing now, one inside the other.
   static int32_t ExecutionDepth();
 
+  //! The spare last kept, taken out of the group; empty when none is kept.
+  XiHandle<XiImp> TakeSpare();
+  //! Keeps a prepared copy for a later run that re-enters the group.
+  void KeepSpare(const XiHandle<XiImp>& spare);
+  int32_t SpareCount() const { return spares_.Count(); }
+
 private:
   //! The scope's parent becomes the context, when the context is a scope.
   void ParentScopeTo(XiExprContextImp& context);
@@ -118,4 +130,5 @@ private:
 
   XiTypedArray<XiResAction> actions_{10}; //!< run in order
   XiResVariableContext scope_;            //!< what the group declares; never empty
+  XiTypedArray<XiHandle<XiImp>> spares_{10}; //!< copies kept for re-entrant runs
 };

@@ -67,7 +67,36 @@ XiExpr Settled(const XiExpr& expression, XiExprContextImp& caller) {
   return XiExpr::MakeLiteral(copy);
 }
 
+//! Same passing rule and same variable type, so a level prepared by one call
+//! of the function serves another.
+bool SameDefinition(const XiResArgument& left, const XiResArgument& right) {
+  if (!left || !right)
+    return !left && !right;
+  const XiValueType& leftType = left->GetType();
+  const XiValueType& rightType = right->GetType();
+  if (!leftType || !rightType)
+    return !leftType && !rightType && left->IsByReference() == right->IsByReference();
+  return left->IsByReference() == right->IsByReference() &&
+         leftType->GetTypeCode() == rightType->GetTypeCode() &&
+         leftType->GetClassDefPointer() == rightType->GetClassDefPointer();
+}
+
 } // namespace
+
+//! One nested level of a function calling itself: its own scope, the
+//! argument definitions declared in it and the body copy bound there. The
+//! function's body group keeps finished levels for the next nesting.
+class XiResActivationImp : public XiImp {
+  XI_ROOT_IDENTITY(XiResActivationImp)
+public:
+  XiResVariableContext scope;
+  XiTypedArray<XiResArgument> definitions{10};
+  XiResAction body; //!< read and bound when the level first runs it
+};
+
+XI_DEFINE_IDENTITY(XiResActivationImp)
+
+using XiResActivation = XiHandle<XiResActivationImp>;
 
 // Calls -----------------------------------------------------------------------------
 
@@ -302,18 +331,63 @@ XiResAction XiResActionUserFunctionImp::ReadBody(const XiResNode& bodyNode,
   return group;
 }
 
+XiResActionGroupImp* XiResActionUserFunctionImp::BodyGroup() const {
+  return body_ && body_->IsKindOf(XiResActionGroupImp::StaticClassId())
+             ? static_cast<XiResActionGroupImp*>(body_)
+             : nullptr;
+}
+
+bool XiResActionUserFunctionImp::Fits(const XiResActivationImp& activation) const {
+  XiResVariableContextImp* parent = localScope_->GetParent();
+  if (!parent || activation.scope->GetParent() != parent ||
+      activation.definitions.Count() != definitions_.Count())
+    return false;
+  for (int32_t index = 0; index < definitions_.Count(); ++index) {
+    if (!SameDefinition(*activation.definitions.SlotAt(index), *definitions_.SlotAt(index)))
+      return false;
+  }
+  return true;
+}
+
+XiResActivation XiResActionUserFunctionImp::TakeActivation() {
+  if (XiResActionGroupImp* group = BodyGroup()) {
+    // A level that no longer fits (the function's scope moved) is dropped.
+    while (const XiHandle<XiImp> spare = group->TakeSpare()) {
+      if (!spare->IsKindOf(XiResActivationImp::StaticClassId()))
+        continue;
+      const XiResActivation activation(static_cast<XiResActivationImp*>(spare.Get()));
+      if (Fits(*activation))
+        return activation;
+    }
+  }
+  const XiResActivation activation(new XiResActivationImp());
+  activation->scope = MakeActivation(activation->definitions);
+  return activation;
+}
+
 XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp& context,
                                                                const XiValue& result) {
-  XiTypedArray<XiResArgument> definitions(10);
-  const XiResVariableContext scope = MakeActivation(definitions);
+  const XiResActivation activation = TakeActivation();
+  XiResVariableContextImp& scope = *activation->scope;
   if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    scope->SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
-  if (PassArguments(definitions, *scope, context) == 0) {
-    const XiResAction body = ReadBody(bodyNode_, scope, context);
-    if (body)
-      RunBody(*body, *scope, result);
+    scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  // A level whose body reported while it was read and bound is not kept, so
+  // every call that needs it reads it again and reports again.
+  bool keep = true;
+  if (PassArguments(activation->definitions, scope, context) == 0) {
+    if (!activation->body) {
+      const XiExprErrorSink sink = context.GetErrorSink();
+      const bool pending = ExprSinkHasError(sink);
+      activation->body = ReadBody(bodyNode_, activation->scope, context);
+      keep = !pending && !ExprSinkHasError(sink);
+    }
+    if (activation->body)
+      RunBody(*activation->body, scope, result);
   }
-  CleanUp(definitions, *scope, context);
+  CleanUp(activation->definitions, scope, context);
+  XiResActionGroupImp* group = BodyGroup();
+  if (keep && group)
+    group->KeepSpare(XiHandle<XiImp>(activation.Get()));
   return XiResActionStatus::Normal;
 }
 

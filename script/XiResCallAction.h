@@ -6,8 +6,11 @@
 // argument variables, so an argument that itself calls the same function
 // cannot overwrite a value already passed. It then runs the body with the
 // caller's result holder and cleans up; the body's status ends at the call.
-// A call made while the body is already running works on a fresh scope and a
-// fresh copy of the body read from its node. A method call through an object
+// A call made while the body is already running works on a scope and a copy
+// of the body read from its node of its own; the body group keeps such levels
+// once they have finished, and a later nesting takes one of them instead of
+// reading and binding the body again (its variables are passed and prepared
+// anew at every call, as for an ordinary call). A method call through an object
 // finds the method in the object's class (or, statically bound, the declared
 // class) and its bases, and runs a fresh copy of that method's body with the
 // object as "this". Calls nest at most
@@ -34,6 +37,9 @@
 #include "script/XiResArgument.h"
 
 #include <cstdint>
+
+class XiResActionGroupImp;
+class XiResActivationImp;
 
 //! Message numbers of calls and returns.
 inline constexpr int32_t kMessageReturnWithoutResult = 706;
@@ -98,6 +104,12 @@ private:
   void PassOnCallerError(XiExprContextImp& caller) const;
   //! The script text of the object expression.
   XiString ObjectText() const;
+  //! The function's body when it is a group (which keeps the finished levels).
+  XiResActionGroupImp* BodyGroup() const;
+  //! True when a kept level was prepared for this function as it is bound now.
+  bool Fits(const XiResActivationImp& activation) const;
+  //! A kept level that fits, else a new one (without a body yet).
+  XiHandle<XiResActivationImp> TakeActivation();
   //! A fresh scope below the local scope's parent with clones of the arguments declared in it.
   XiResVariableContext MakeActivation(XiTypedArray<XiResArgument>& definitions) const;
   //! A fresh body read from the body node into the scope and bound there.

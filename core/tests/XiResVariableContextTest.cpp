@@ -190,6 +190,22 @@ TEST(XiResVariableContext, SetParentMovesBetweenParentsAndEmptyDetaches) {
   EXPECT_EQ(child->GetCallingScope(), nullptr);
 }
 
+TEST(XiResVariableContext, SetParentToTheSameParentOnlyResetsTheCallingScope) {
+  XiResVariableContext parent = NewScope();
+  XiResVariableContext caller = NewScope();
+  XiResVariableContext child = NewScope();
+  XiResVariableContext sibling = NewScope();
+  child->SetParent(parent);
+  sibling->SetParent(parent);
+  child->SetCallingScope(caller);
+  child->SetParent(parent);
+  EXPECT_EQ(child->GetParent(), parent.Get());
+  EXPECT_EQ(child->GetCallingScope(), parent.Get());
+  ASSERT_EQ(parent->ChildCount(), 2);
+  EXPECT_EQ(parent->ChildAt(0), child.Get());
+  EXPECT_EQ(parent->ChildAt(1), sibling.Get());
+}
+
 TEST(XiResVariableContext, SetParentRefusesCycle) {
   XiResVariableContext outer = NewScope();
   XiResVariableContext inner = NewScope();

@@ -178,6 +178,25 @@ XiResActionGroup MakeCountingGroup(XiResNodeReader& reader, const XiResVariableC
   return XiResActionGroupImp::MakeGroup(reader, scope);
 }
 
+TEST_F(GroupTest, KeepsSparesLastInFirstOutAndDropsThemWhenBound) {
+  const XiResActionGroup group(new XiResActionGroupImp());
+  const XiHandle<XiImp> first(new XiResActionGroupImp());
+  const XiHandle<XiImp> second(new XiResActionGroupImp());
+  group->KeepSpare(first);
+  group->KeepSpare(second);
+  group->KeepSpare(XiHandle<XiImp>());
+  EXPECT_EQ(group->SpareCount(), 2);
+  EXPECT_EQ(group->TakeSpare().Get(), second.Get());
+  group->KeepSpare(second);
+  group->Bind(*root_);
+  EXPECT_EQ(group->SpareCount(), 0);
+  EXPECT_FALSE(group->TakeSpare());
+  // A copy starts without spares.
+  group->KeepSpare(first);
+  const XiResAction copy = group->Clone();
+  EXPECT_EQ(static_cast<XiResActionGroupImp&>(*copy).SpareCount(), 0);
+}
+
 TEST_F(GroupTest, CreateGoesThroughTheInstalledFactory) {
   SetActionGroupFactory(&MakeCountingGroup);
   const XiResAction loop = ReadTextBound("While { Break(true) }");
