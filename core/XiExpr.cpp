@@ -279,6 +279,8 @@ XiHandle<XiExprContextImp> XiExprContextImp::Clone() const {
   return XiHandle<XiExprContextImp>(new XiExprContextImp(*this));
 }
 
+void XiExprContextImp::ReceiveObjectScope(XiResVariableContextImp&) {}
+
 XiExprErrorSink XiExprContextImp::GetErrorSink() { return SharedSink(); }
 
 const XiExprErrorSink& XiExprContextImp::SharedSink() const {

@@ -302,6 +302,10 @@ public:
   //! 3: a new context with the same mode, reporting into the same sink.
   virtual XiHandle<XiExprContextImp> Clone() const;
 
+  //! Receives the member scope of an object made for a temporary variable
+  //! (XiResScriptVariableImp::InitForType); nothing here.
+  virtual void ReceiveObjectScope(XiResVariableContextImp& scope);
+
   int32_t GetMode() const { return mode_; }
   //! The sink, made (an empty XiErrorImp) on first request; never empty.
   XiExprErrorSink GetErrorSink();

@@ -140,3 +140,7 @@ XiResClassDef MakeBuiltInClass(XiResNodeReader& reader, const XiResVariableConte
     (void)scope->AddClass(XiResClassDef(classDef.Get()));
   return XiResClassDef(classDef.Get());
 }
+
+void ReadClassDefinition(XiResNodeReader& reader, const XiResVariableContext& scope) {
+  (void)MakeBuiltInClass(reader, scope);
+}

@@ -109,3 +109,7 @@ void ClearClassMakers();
 //! rest of the declaration is skipped, silently). The class enters the scope
 //! (a refusal is ignored).
 XiResClassDef MakeBuiltInClass(XiResNodeReader& reader, const XiResVariableContext& scope);
+//! Reads an object-class declaration of a script definition (the reader is
+//! inside it) into the outermost scope: MakeBuiltInClass, installed as the
+//! project's class definition reader by InstallScriptLayer.
+void ReadClassDefinition(XiResNodeReader& reader, const XiResVariableContext& scope);

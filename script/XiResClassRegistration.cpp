@@ -1,6 +1,7 @@
 #include "script/XiResClassRegistration.h"
 
 #include "core/XiStartup.h"
+#include "resources/XiResProject.h"
 #include "script/XiExprFunctionCall.h"
 #include "script/XiExprStartup.h"
 #include "script/XiResActionBuiltins.h"
@@ -11,6 +12,7 @@
 #include "script/XiResActionRegistry.h"
 #include "script/XiResActionSwitch.h"
 #include "script/XiResActionValueAssign.h"
+#include "script/XiResBuiltinClass.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResDllFunctionDef.h"
 #include "script/XiResFunctionDef.h"
@@ -75,5 +77,6 @@ void InstallScriptLayer() {
   XiExprGenericFunctionImp::Install();
   InstallFunctionDefinitions();
   InstallDllDeclarations();
+  SetClassDefinitionReader(&ReadClassDefinition);
   RegisterAllClasses();
 }

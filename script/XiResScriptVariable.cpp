@@ -223,6 +223,37 @@ XiValue XiResScriptVariableImp::NewValueOf(const XiValueType& type) const {
   return IsClassTyped() ? XiValue::InitNullOfType(type, true) : XiValue::InitOfType(type);
 }
 
+// Temporaries ------------------------------------------------------------------------
+
+XiResScriptVariable XiResScriptVariableImp::InitForType(const XiExprContext& context,
+                                                        const XiValueType& type,
+                                                        const XiResVariableContext& parentScope,
+                                                        const XiExprContext& secondContext) {
+  const XiResScriptVariable variable(new XiResScriptVariableImp());
+  variable->context_ = context;
+  variable->secondContext_ = secondContext;
+  if (!type)
+    return variable;
+  variable->SetValueHandle(XiValue::InitNullOfType(type, false));
+  if (type->GetTypeCode() == XiTypeCode::Object)
+    variable->MakeTemporaryObject(variable->GetValue(), parentScope);
+  return variable;
+}
+
+void XiResScriptVariableImp::MakeTemporaryObject(const XiValue& value,
+                                                 const XiResVariableContext& parentScope) {
+  const XiValueObject object = XiResScriptHooks::NewInstance(value->GetType()->GetClassDefPointer());
+  value->SetObjectValue(object);
+  XiResVariableContextImp* members = object ? XiResScriptHooks::ObjectMembers(*object) : nullptr;
+  if (!members)
+    return;
+  members->SetParent(parentScope);
+  if (context_)
+    context_->ReceiveObjectScope(*members);
+  if (secondContext_)
+    secondContext_->ReceiveObjectScope(*members);
+}
+
 // Initialising -----------------------------------------------------------------------
 
 void XiResScriptVariableImp::Initialise(XiResVariableContextImp& scope) {

@@ -13,6 +13,9 @@
 //   byReference_   the variable shares the value it was given (arguments by
 //                  reference, "this") instead of holding a copy
 //   objectName_    evaluated at initialisation to name the constructed object
+//   context_, secondContext_
+//                  the contexts a temporary's object scope was handed to
+//                  (InitForType), kept alive with the variable
 //
 // Identity: IsKindOf answers for this class's id and for the scopes' face it
 // implements (so scopes take its clones), never for XiVariableImp, and a
@@ -70,6 +73,15 @@ public:
                                             const XiResVariableContext& scope);
   //! Makes ReadDefinition the variable reader of the declarations.
   static void InstallDeclarationReader();
+  //! An unnamed variable holding a null value of the type, for the runtime's
+  //! temporaries. An Object type's value holds a new object of its class; the
+  //! object's member scope gets the parent scope as parent and goes to the
+  //! context's ReceiveObjectScope, then to the second context's when there is
+  //! one. The variable keeps both contexts alive, since they may keep the
+  //! member scope.
+  static XiResScriptVariable InitForType(const XiExprContext& context, const XiValueType& type,
+                                         const XiResVariableContext& parentScope,
+                                         const XiExprContext& secondContext);
 
   //! Reads one child property of a definition; type is the value type being
   //! built. True when the property is handled (also when it was refused with
@@ -143,9 +155,14 @@ private:
   //! The object name of an initialisation in the context.
   XiString ObjectNameIn(XiExprContextImp& context) const;
   void InitialiseObject(const XiValue& value, XiExprContextImp& context);
+  //! The Object value of InitForType gets its object and hands the object's
+  //! member scope on.
+  void MakeTemporaryObject(const XiValue& value, const XiResVariableContext& parentScope);
 
   XiExpr construction_;      //!< how the object is constructed; empty when none
   XiValue default_;          //!< empty when none
   uint8_t byReference_ = 0;  //!< shares the value it was given
   XiExpr objectName_;        //!< names the constructed object; empty when none
+  XiExprContext context_;       //!< InitForType's first context; empty otherwise
+  XiExprContext secondContext_; //!< InitForType's second context; empty otherwise
 };

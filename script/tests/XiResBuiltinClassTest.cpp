@@ -1,9 +1,14 @@
-// Built-in classes: the registry of class kinds and the reading of built-in
+// Built-in classes: the registry of class kinds, the reading of built-in
 // class declarations (name, methods with property-definition parameters,
-// constructors).
+// constructors) and their reading from a project's script definition.
 #include "script/XiResBuiltinClass.h"
 
+#include "core/XiErrorGroup.h"
+#include "resources/XiResNodeWriter.h"
+#include "resources/XiResProject.h"
+#include "script/XiResClassRegistration.h"
 #include "script/tests/ClassTestSupport.h"
+#include "script/tests/ProjectActionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +172,103 @@ TEST_F(BuiltinClassTest, TheFirstRegisteredMakerOfAKindIsUsed) {
   Declaration(root, kListKind, "ObjectList");
   EXPECT_TRUE(Make(root)[0]);
   EXPECT_EQ(TestListClass::made, 1);
+}
+
+// Script definitions -------------------------------------------------------------------
+
+//! Text projects whose script definition, the binary definition project
+//! "defs", declares the built-in class "Widget" (with a method "Ping") of the
+//! registered kind before a property definition "Form" and the version; the
+//! script layer is installed.
+class ScriptDefinitionClassTest : public BuiltinClassTest {
+protected:
+  static constexpr int32_t kFormId = 5000;
+  static constexpr int32_t kClassElementId = 51;
+
+  void SetUp() override {
+    BuiltinClassTest::SetUp();
+    InstallScriptLayer();
+    ASSERT_TRUE(WriteDefinitions());
+  }
+  void TearDown() override {
+    SetClassDefinitionReader(nullptr);
+    BuiltinClassTest::TearDown();
+  }
+
+  //! Writes "defs.krb", a binary definition project holding the definition.
+  bool WriteDefinitions() const {
+    XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+    const auto add = [&writer](int32_t id, XiResKind valueKind, const XiValue& value) {
+      return writer.Begin(id, valueKind) && writer.AddValue(value);
+    };
+    const bool built =
+        writer.Begin(kClassElementId, XiResKind::Composite) &&
+        add(XiResBuiltInClassDefImp::kKindId, XiResKind::Short, XiValue::InitFromShort(kListKind)) &&
+        add(XiResBuiltInClassDefImp::kNameId, XiResKind::Name, XiValue::InitFromText("Widget")) &&
+        writer.Begin(XiResBuiltInClassDefImp::kMethodId, XiResKind::Composite) &&
+        add(XiResBuiltInClassFunctionDefImp::kNameId, XiResKind::Name, XiValue::InitFromText("Ping")) &&
+        writer.End(XiResBuiltInClassDefImp::kMethodId) && writer.End(kClassElementId) &&
+        writer.Begin(1, XiResKind::Composite) &&
+        add(2, XiResKind::Name, XiValue::InitFromText("Form")) &&
+        add(3, XiResKind::Short, XiValue::InitFromShort(kFormId)) &&
+        add(4, XiResKind::Keyword, XiValue::InitFromLong(10)) && writer.End(1) &&
+        add(18, XiResKind::String, XiValue::InitFromText("1.0"));
+    const XiError sink(new XiErrorGroupImp(0));
+    const XiResProject defs(new XiResProjectImp(XiString(folder_.File("defs.krb").c_str()), sink,
+                                                XiString(), XiString(), XiString(), XiString(), 1));
+    const XiString name("ScriptDefinition");
+    return built && defs->AddResourceById(name, XiString(), 1, false, XiString(), XiString()) &&
+           defs->WriteResource(name, writer.GetRoot(), XiString(), false) && defs->Save() &&
+           !sink->HasError();
+  }
+  //! A new text project "main.krp" that names "defs" as its script definition.
+  XiResProject Create() const {
+    return XiResProject(new XiResProjectImp(XiString(folder_.File("main.krp").c_str()), sink_,
+                                            XiString(), XiString("defs"), XiString(), XiString("1.0"), 0));
+  }
+  //! The built-in class of the scope, with the rest of the definition read.
+  static void ExpectWidgetIn(const XiResVariableContext& scope, const XiResProject& project) {
+    const XiResClassDef widget = scope->FindClass("widget");
+    ASSERT_TRUE(widget);
+    EXPECT_TRUE(widget->IsKindOf(XiResBuiltInClassDefImp::StaticClassId()));
+    EXPECT_TRUE(Class::Of(widget.Get())->FindMethod("Ping"));
+    // The reader left the declaration where the definition goes on.
+    EXPECT_TRUE(project->GetSchema()->FindChild(XiString("Form"), nullptr));
+    EXPECT_STREQ(project->GetScriptDefinitionVersion().GetText(), "1.0");
+  }
+
+  projecttest::TempFolder folder_;
+  XiError sink_{new XiErrorGroupImp(0)};
+};
+
+TEST_F(ScriptDefinitionClassTest, ADeclaredBuiltInClassEntersTheOutermostScope) {
+  {
+    const XiResProject created = Create();
+    ASSERT_FALSE(sink_->HasError()) << sink_->GetMessage().GetText();
+    EXPECT_EQ(TestListClass::made, 1);
+    ExpectWidgetIn(created->GetVariables(), created);
+    ASSERT_TRUE(created->Save());
+  }
+  // Opened below two scopes, the class goes to the upper one only.
+  const XiResVariableContext outermost(new XiResVariableContextImp());
+  const XiResVariableContext parent(new XiResVariableContextImp());
+  parent->SetParent(outermost);
+  const XiResProject opened(new XiResProjectImp(XiString(folder_.File("main").c_str()), sink_,
+                                                XiString(), XiString(), parent, false, true, false));
+  ASSERT_FALSE(sink_->HasError()) << sink_->GetMessage().GetText();
+  ExpectWidgetIn(outermost, opened);
+  EXPECT_FALSE(parent->FindClass("widget"));
+  EXPECT_FALSE(opened->GetVariables()->FindClass("widget"));
+}
+
+TEST_F(ScriptDefinitionClassTest, AnUnregisteredKindIsSteppedOverSilently) {
+  ClearClassMakers();
+  const XiResProject created = Create();
+  EXPECT_FALSE(sink_->HasError()) << sink_->GetMessage().GetText();
+  EXPECT_EQ(TestListClass::made, 0);
+  EXPECT_FALSE(created->GetVariables()->FindClass("widget"));
+  EXPECT_TRUE(created->GetSchema()->FindChild(XiString("Form"), nullptr));
+  EXPECT_STREQ(created->GetScriptDefinitionVersion().GetText(), "1.0");
 }
 
 } // namespace

@@ -331,4 +331,63 @@ TEST_F(ObjectTest, CollectChangedListsTheMembersThatDiffer) {
   EXPECT_EQ(std::string(list.At(0)->GetName().GetText()), "y");
 }
 
+// Temporaries ------------------------------------------------------------------------
+
+//! A context that records the object member scopes it is handed.
+class ScopeRecorder : public XiExprContextImp {
+public:
+  ScopeRecorder() : XiExprContextImp(1) {}
+  void ReceiveObjectScope(XiResVariableContextImp& scope) override { received.push_back(&scope); }
+  std::vector<XiResVariableContextImp*> received;
+};
+
+class TemporaryTest : public ObjectTest {
+protected:
+  XiResScriptVariable Temporary(const XiValueType& type, bool withSecond) {
+    return XiResScriptVariableImp::InitForType(XiExprContext(first_.Get()), type, parent_,
+                                               withSecond ? XiExprContext(second_.Get()) : XiExprContext());
+  }
+
+  XiHandle<ScopeRecorder> first_{new ScopeRecorder()};
+  XiHandle<ScopeRecorder> second_{new ScopeRecorder()};
+  XiResVariableContext parent_{new XiResVariableContextImp()};
+};
+
+TEST_F(TemporaryTest, AScalarTemporaryIsAnUnnamedNullOfTheType) {
+  const XiResScriptVariable temporary = Temporary(TypeOfCode(XiTypeCode::LongInt), true);
+  EXPECT_TRUE(temporary->GetName().IsEmpty());
+  ASSERT_TRUE(temporary->GetValue());
+  EXPECT_EQ(temporary->GetValue()->GetTypeCode(), XiTypeCode::LongInt);
+  EXPECT_TRUE(temporary->GetValue()->IsNull());
+  EXPECT_FALSE(temporary->IsClassTyped());
+  EXPECT_TRUE(first_->received.empty());
+  EXPECT_TRUE(second_->received.empty());
+}
+
+TEST_F(TemporaryTest, AnObjectTemporaryHandsItsNewObjectsScopeToTheContexts) {
+  ClassBuilder classes;
+  classes.Open("Leaf").Member("x").Close();
+  Define(classes);
+  const XiValueType leafType = ClassNamed("Leaf").MakeObjectType();
+  const XiResScriptVariable temporary = Temporary(leafType, true);
+  EXPECT_TRUE(temporary->GetName().IsEmpty());
+  XiResScriptObjectImp* object = ScriptObjectOf(temporary->GetValue());
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->GetClass(), &ClassNamed("Leaf"));
+  ASSERT_TRUE(object->FindMember("x"));
+  XiResVariableContextImp* members = object->GetMembers().Get();
+  EXPECT_EQ(members->GetParent(), parent_.Get());
+  EXPECT_EQ(first_->received, std::vector<XiResVariableContextImp*>{members});
+  EXPECT_EQ(second_->received, std::vector<XiResVariableContextImp*>{members});
+
+  // Without a second context only the first is handed the scope; every
+  // temporary has an object of its own.
+  const XiResScriptVariable other = Temporary(leafType, false);
+  XiResScriptObjectImp* otherObject = ScriptObjectOf(other->GetValue());
+  ASSERT_TRUE(otherObject);
+  EXPECT_NE(otherObject, object);
+  EXPECT_EQ(first_->received.size(), 2u);
+  EXPECT_EQ(second_->received.size(), 1u);
+}
+
 } // namespace
