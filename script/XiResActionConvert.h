@@ -1,5 +1,5 @@
 // The value conversion and character-code functions of the script language,
-// built-in function actions as described in XiResActionString.h; each reads
+// built-in function actions as described in XiResFunctionAction.h; each reads
 // the node itself as its one argument:
 //
 //   id    function         result     answer
@@ -15,80 +15,69 @@
 // nothing; NumberToChar stores the empty text.
 #pragma once
 
-#include "core/XiValueType.h"
-#include "resources/XiResource.h"
-#include "script/XiResAction.h"
-#include "script/XiResActionArgument.h"
+#include "script/XiResFunctionAction.h"
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
-class XiResActionConvertToTypeImp : public XiResActionImp {
+class XiResActionConvertToTypeImp : public XiResFunctionActionImp<XiResActionConvertToTypeImp> {
   XI_CHAINED_IDENTITY(XiResActionConvertToTypeImp, XiResActionImp)
 public:
   static constexpr int32_t kToBooleanId = 1877;
   static constexpr int32_t kToDoubleId = 1878;
   static constexpr int32_t kToLongId = 1879;
+  //! The target type of each conversion id.
+  static constexpr std::array kKinds{std::pair{kToBooleanId, XiTypeCode::Boolean},
+                                     std::pair{kToDoubleId, XiTypeCode::Double},
+                                     std::pair{kToLongId, XiTypeCode::LongInt}};
 
   //! Converts to a new value type of the code; the argument is empty.
-  explicit XiResActionConvertToTypeImp(XiTypeCode code);
-  XiResActionConvertToTypeImp(const XiResActionConvertToTypeImp& other);
-  ~XiResActionConvertToTypeImp() override = default;
+  explicit XiResActionConvertToTypeImp(XiTypeCode code) : XiResFunctionActionImp(code) {}
 
-  //! Registers the maker of the id's target type for kToBooleanId, kToDoubleId
-  //! and kToLongId; nothing for any other id.
-  static void Register(int32_t id);
-
-  void Bind(XiExprContextImp& context) override;
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
-  XiResAction Clone() const override;
 
 private:
-  template <XiTypeCode code>
-  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+  friend XiResFunctionActionImp;
+  std::array<XiResFunctionArgument, 1> Arguments() { return {{{kFunctionNode, &value_}}}; }
 
   XiResActionArgument value_;
 };
 
-class XiResActionCharacterToNumberImp : public XiResActionImp {
+class XiResActionCharacterToNumberImp
+    : public XiResFunctionActionImp<XiResActionCharacterToNumberImp> {
   XI_CHAINED_IDENTITY(XiResActionCharacterToNumberImp, XiResActionImp)
 public:
   static constexpr int32_t kId = 1090;
 
-  XiResActionCharacterToNumberImp();
-  XiResActionCharacterToNumberImp(const XiResActionCharacterToNumberImp& other);
-  ~XiResActionCharacterToNumberImp() override = default;
+  XiResActionCharacterToNumberImp() : XiResFunctionActionImp(XiTypeCode::ShortInt) {}
 
-  static void Register(int32_t id);
-  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
-
-  void Bind(XiExprContextImp& context) override;
   //! The empty text (a null value's text) stores LongInt 0; any other text
   //! a ShortInt of its first byte as int8_t, so bytes 128 to 255 give -128 to -1.
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
-  XiResAction Clone() const override;
 
 private:
+  friend XiResFunctionActionImp;
+  std::array<XiResFunctionArgument, 1> Arguments() { return {{{kFunctionNode, &text_}}}; }
+
   XiResActionArgument text_;
 };
 
-class XiResActionNumberToCharacterImp : public XiResActionImp {
+class XiResActionNumberToCharacterImp
+    : public XiResFunctionActionImp<XiResActionNumberToCharacterImp> {
   XI_CHAINED_IDENTITY(XiResActionNumberToCharacterImp, XiResActionImp)
 public:
   static constexpr int32_t kId = 1091;
 
-  XiResActionNumberToCharacterImp();
-  XiResActionNumberToCharacterImp(const XiResActionNumberToCharacterImp& other);
-  ~XiResActionNumberToCharacterImp() override = default;
+  XiResActionNumberToCharacterImp() : XiResFunctionActionImp(XiTypeCode::VarString) {}
 
-  static void Register(int32_t id);
-  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
-
-  void Bind(XiExprContextImp& context) override;
   //! The character of the low byte of the value read as a ShortInt; a low
   //! byte 0 gives the empty text.
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
-  XiResAction Clone() const override;
 
 private:
+  friend XiResFunctionActionImp;
+  std::array<XiResFunctionArgument, 1> Arguments() { return {{{kFunctionNode, &code_}}}; }
+
   XiResActionArgument code_;
 };

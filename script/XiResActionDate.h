@@ -1,5 +1,5 @@
 // The date functions of the script language, built-in function actions as
-// described in XiResActionString.h, except that they do not ask the context's
+// described in XiResFunctionAction.h, except that they do not ask the context's
 // pending-input check:
 //
 //   id    function   result    argument
@@ -14,34 +14,28 @@
 // it counts as changed and is evaluated again.
 #pragma once
 
-#include "resources/XiResource.h"
-#include "script/XiResAction.h"
-#include "script/XiResActionArgument.h"
+#include "script/XiResFunctionAction.h"
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
-class XiResActionCurrentDateImp : public XiResActionImp {
+class XiResActionCurrentDateImp : public XiResFunctionActionImp<XiResActionCurrentDateImp> {
   XI_CHAINED_IDENTITY(XiResActionCurrentDateImp, XiResActionImp)
 public:
+  //! Its node's content is not read.
   static constexpr int32_t kId = 1682;
 
-  XiResActionCurrentDateImp();
-  XiResActionCurrentDateImp(const XiResActionCurrentDateImp& other) = default;
-  ~XiResActionCurrentDateImp() override = default;
-
-  static void Register(int32_t id);
-  //! The node's content is not read.
-  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+  XiResActionCurrentDateImp() : XiResFunctionActionImp(XiTypeCode::DateTime) {}
 
   //! 2 whatever the variables.
   int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context,
                     XiResVariableContextImp* scope) override;
   //! The current local date and time, to the second (XiClock).
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
-  XiResAction Clone() const override;
 };
 
-class XiResActionDateInfoImp : public XiResActionImp {
+class XiResActionDateInfoImp : public XiResFunctionActionImp<XiResActionDateInfoImp> {
   XI_CHAINED_IDENTITY(XiResActionDateInfoImp, XiResActionImp)
 public:
   static constexpr int32_t kMonthId = 1840;
@@ -49,30 +43,28 @@ public:
   static constexpr int32_t kYearId = 1842;
   static constexpr int32_t kWeekDayId = 1843;
   static constexpr int32_t kYearDayId = 1844;
+  //! The kind of each id is the id itself.
+  static constexpr std::array kKinds{std::pair{kMonthId, kMonthId}, std::pair{kDayId, kDayId},
+                                     std::pair{kYearId, kYearId}, std::pair{kWeekDayId, kWeekDayId},
+                                     std::pair{kYearDayId, kYearDayId}};
 
   //! Kind -1: executing stores nothing.
-  XiResActionDateInfoImp();
+  XiResActionDateInfoImp() : XiResActionDateInfoImp(-1) {}
   //! The kind is the id the action is made for.
-  explicit XiResActionDateInfoImp(int32_t kind);
-  XiResActionDateInfoImp(const XiResActionDateInfoImp& other);
-  ~XiResActionDateInfoImp() override = default;
+  explicit XiResActionDateInfoImp(int32_t kind)
+      : XiResFunctionActionImp(XiTypeCode::ShortInt), kind_(kind) {}
 
-  //! Registers the maker of the id's kind for each of kMonthId to kYearDayId.
-  static void Register(int32_t id);
-
-  void Bind(XiExprContextImp& context) override;
   //! The part of the argument's date (normalised; its time is ignored) as a
   //! LongInt converted into the holder; null without a usable date or when
   //! its evaluation yields no value; nothing for an unknown kind.
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
-  XiResAction Clone() const override;
 
   int32_t GetKind() const { return kind_; }
 
 private:
-  template <int32_t kind>
-  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+  friend XiResFunctionActionImp;
+  std::array<XiResFunctionArgument, 1> Arguments() { return {{{kFunctionNode, &date_}}}; }
 
   XiResActionArgument date_;
-  int32_t kind_ = -1;
+  int32_t kind_;
 };

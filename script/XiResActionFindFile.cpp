@@ -4,8 +4,6 @@
 #include "core/XiStringTableList.h"
 #include "core/XiValue.h"
 #include "resources/XiResFileStream.h"
-#include "script/XiResActionRegistry.h"
-#include "script/XiResActionString.h"
 
 #include <QByteArray>
 
@@ -113,48 +111,6 @@ XiString FindPath(const XiString& name, const XiString& list, const XiString& di
 
 } // namespace
 
-XiResActionFindFilePathImp::XiResActionFindFilePathImp() {
-  SetResultType(FunctionResultType(XiTypeCode::VarString));
-}
-
-XiResActionFindFilePathImp::XiResActionFindFilePathImp(const XiResActionFindFilePathImp& other)
-    : XiResActionImp(other) {
-  searchList_.InitCopy(other.searchList_);
-  fileName_.InitCopy(other.fileName_);
-  startDirectory_.InitCopy(other.startDirectory_);
-}
-
-void XiResActionFindFilePathImp::Register(int32_t id) {
-  if (id == kId)
-    RegisterActionMaker(id, &Make);
-}
-
-XiResAction XiResActionFindFilePathImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
-  auto* action = new XiResActionFindFilePathImp();
-  const XiResAction handle(action);
-  action->ReadFrom(reader);
-  return handle;
-}
-
-void XiResActionFindFilePathImp::ReadFrom(XiResNodeReader& reader) {
-  if (!reader.ExpectComposite())
-    return;
-  while (reader.Next()) {
-    switch (reader.GetPropertyId()) {
-    case kSearchListId: searchList_.ReadFrom(reader); break;
-    case kFileNameId: fileName_.ReadFrom(reader); break;
-    case kStartDirectoryId: startDirectory_.ReadFrom(reader); break;
-    default: (void)reader.ReportUnexpectedProperty(); break; // reading goes on
-    }
-  }
-}
-
-void XiResActionFindFilePathImp::Bind(XiExprContextImp& context) {
-  BindFunctionArgument(searchList_, context);
-  BindFunctionArgument(fileName_, context);
-  BindFunctionArgument(startDirectory_, context);
-}
-
 XiString XiResActionFindFilePathImp::TextOf(XiResActionArgument& argument, XiExprContextImp& context) {
   if (!argument.GetExpression())
     return XiString();
@@ -172,8 +128,4 @@ XiResActionStatus XiResActionFindFilePathImp::Execute(XiExprContextImp& context,
   const XiString directory = TextOf(startDirectory_, context);
   StoreFunctionResult(result, XiValue::InitFromString(FindPath(name, list, directory)));
   return XiResActionStatus::Normal;
-}
-
-XiResAction XiResActionFindFilePathImp::Clone() const {
-  return XiResAction(new XiResActionFindFilePathImp(*this));
 }

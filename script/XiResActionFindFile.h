@@ -1,5 +1,5 @@
 // The file path search of the script language (id 1102), a built-in function
-// action (see XiResActionString.h) with a VarString result that does not ask
+// action (see XiResFunctionAction.h) with a VarString result that does not ask
 // the context's pending-input check. Its node is a composite:
 //
 //   1060  search list      directories separated by ";" or ","
@@ -22,13 +22,12 @@
 #pragma once
 
 #include "core/XiString.h"
-#include "resources/XiResource.h"
-#include "script/XiResAction.h"
-#include "script/XiResActionArgument.h"
+#include "script/XiResFunctionAction.h"
 
+#include <array>
 #include <cstdint>
 
-class XiResActionFindFilePathImp : public XiResActionImp {
+class XiResActionFindFilePathImp : public XiResFunctionActionImp<XiResActionFindFilePathImp> {
   XI_CHAINED_IDENTITY(XiResActionFindFilePathImp, XiResActionImp)
 public:
   static constexpr int32_t kId = 1102;
@@ -39,20 +38,18 @@ public:
   static constexpr int32_t kMessageCannotOpen = 605;
   static constexpr int32_t kCannotOpenCode = 102;
 
-  XiResActionFindFilePathImp();
-  XiResActionFindFilePathImp(const XiResActionFindFilePathImp& other);
-  ~XiResActionFindFilePathImp() override = default;
+  XiResActionFindFilePathImp() : XiResFunctionActionImp(XiTypeCode::VarString) {}
 
-  static void Register(int32_t id);
-  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
-
-  //! Binds the search list, the file name and the start directory, in that order.
-  void Bind(XiExprContextImp& context) override;
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
-  XiResAction Clone() const override;
 
 private:
-  void ReadFrom(XiResNodeReader& reader);
+  friend XiResFunctionActionImp;
+  //! Bound in this order: the search list, the file name, the start directory.
+  std::array<XiResFunctionArgument, 3> Arguments() {
+    return {{{kSearchListId, &searchList_},
+             {kFileNameId, &fileName_},
+             {kStartDirectoryId, &startDirectory_}}};
+  }
   //! The argument's text; empty without a bound expression or a value.
   static XiString TextOf(XiResActionArgument& argument, XiExprContextImp& context);
 
