@@ -104,3 +104,11 @@ int32_t XiResActionProjectBaseImp::IndexOf(int32_t propertyId) const {
   }
   return -1;
 }
+
+XiResUserHandle XiResActionProjectBaseImp::WriterEntryOf(int32_t propertyId,
+                                                         XiExprContextImp& context) {
+  if (!IsUsable(propertyId))
+    return XiResUserHandle();
+  const XiResUserHandle entry = FindWriterHandle(LongOf(propertyId, context));
+  return entry && entry->GetWriter() ? entry : XiResUserHandle();
+}

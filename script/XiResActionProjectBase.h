@@ -23,6 +23,7 @@
 #include "script/XiResAction.h"
 #include "script/XiResActionArgument.h"
 #include "script/XiResActionFlow.h"
+#include "script/XiResActionProjectHandles.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,9 @@ protected:
   XiString TextOf(int32_t propertyId, XiExprContextImp& context);
   int32_t LongOf(int32_t propertyId, XiExprContextImp& context);
   bool BoolOf(int32_t propertyId, XiExprContextImp& context);
+  //! The registry entry of the open writer the argument's number names;
+  //! empty when the argument is not usable or names no open writer.
+  XiResUserHandle WriterEntryOf(int32_t propertyId, XiExprContextImp& context);
   //! Copies the value into the variable that the argument denotes; false
   //! when the argument yields no variable value.
   bool WriteOutput(int32_t propertyId, XiExprContextImp& context, const XiValue& value);

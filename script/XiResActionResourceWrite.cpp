@@ -108,10 +108,8 @@ XiResActionWritePropertyImp::XiResActionWritePropertyImp()
     : XiResBooleanActionImp(kWritePropertyArguments) {}
 
 bool XiResActionWritePropertyImp::Run(XiExprContextImp& context) {
-  if (!IsUsable(kWriterId))
-    return false;
-  const XiResUserHandle entry = FindWriterHandle(LongOf(kWriterId, context));
-  if (!entry || !entry->GetWriter())
+  const XiResUserHandle entry = WriterEntryOf(kWriterId, context);
+  if (!entry)
     return false;
   XiResNodeWriter& writer = *entry->GetWriter();
   const bool typed = !IsGiven(kTypedId) || BoolOf(kTypedId, context);
@@ -176,10 +174,8 @@ bool XiResActionWritePropertyImp::StoreExpression(XiResNodeWriter& writer,
 XiResActionTextWriteImp::XiResActionTextWriteImp() : XiResBooleanActionImp(kTextWriteArguments) {}
 
 bool XiResActionTextWriteImp::Run(XiExprContextImp& context) {
-  if (!IsUsable(kWriterId) || !IsUsable(kTextId))
-    return false;
-  const XiResUserHandle entry = FindWriterHandle(LongOf(kWriterId, context));
-  if (!entry || !entry->GetWriter())
+  const XiResUserHandle entry = IsUsable(kTextId) ? WriterEntryOf(kWriterId, context) : XiResUserHandle();
+  if (!entry)
     return false;
   XiResNodeWriter& writer = *entry->GetWriter();
   if (!writer.Begin(XiResNodeWriter::kCommentId, XiResKind::TextOnly))
@@ -194,10 +190,8 @@ XiResActionWriteEndCompositeImp::XiResActionWriteEndCompositeImp()
     : XiResBooleanActionImp(kEndCompositeArguments) {}
 
 bool XiResActionWriteEndCompositeImp::Run(XiExprContextImp& context) {
-  if (!IsUsable(kWriterId))
-    return false;
-  const XiResUserHandle entry = FindWriterHandle(LongOf(kWriterId, context));
-  if (!entry || !entry->GetWriter())
+  const XiResUserHandle entry = WriterEntryOf(kWriterId, context);
+  if (!entry)
     return false;
   if (IsGiven(kPropertyIdId))
     return entry->GetWriter()->End(LongOf(kPropertyIdId, context));
@@ -218,10 +212,8 @@ bool XiResActionProjectWriteDoneImp::ReadSetting(XiResNodeReader& reader) {
 
 bool XiResActionProjectWriteDoneImp::Run(XiExprContextImp& context) {
   const XiDateTime now = XiDateTime::InitNowOrZero(1);
-  if (!IsUsable(kWriterId))
-    return false;
-  const XiResUserHandle entry = FindWriterHandle(LongOf(kWriterId, context));
-  if (!entry || !entry->GetWriter())
+  const XiResUserHandle entry = WriterEntryOf(kWriterId, context);
+  if (!entry)
     return false;
   XiResNodeWriter& writer = *entry->GetWriter();
   writer.Finish();
