@@ -43,11 +43,6 @@ struct XiExprClassQueries {
   //! True while the object runs its destructor: its members stay reachable
   //! then, although it has no holder left. Without the query no object is.
   bool (*isRunningDestructor)(const XiValueObjectImp& object) = nullptr;
-  //! A member the object's class declares but the object does not hold yet
-  //! (COM properties), made and added to the object on first use; empty when
-  //! the class declares none of the name. Without the query nothing is made.
-  XiExprVariable (*memberOnFirstUse)(const XiValueObjectDef& declaredClass, XiValueObjectImp& object,
-                                 const XiString& name) = nullptr;
 };
 
 class XiExprBinaryImp : public XiExprImp, public XiPooled<XiExprBinaryImp, 100> {

@@ -55,8 +55,7 @@ XiValueObjectDef ClassOf(const XiExpr& operand) {
 
 //! The member's type as the class declares it; LongInt when it declares none.
 XiValueType DeclaredMemberType(const XiValueObjectDef& classDef, const XiString& name) {
-  const auto query = XiExprBinaryImp::InstalledClassQueries().memberType;
-  const XiValueType type = classDef && query ? query(classDef, name) : XiValueType();
+  const XiValueType type = XiResScriptHooks::MemberType(classDef.Get(), name);
   return type ? type : XiValueTypeImp::InitOfCode(XiTypeCode::LongInt);
 }
 
@@ -93,13 +92,7 @@ void XiExprBinaryImp::EvaluateIndex(XiExprContextImp& context, XiValue& result) 
 XiExprVariable XiExprBinaryImp::FindMemberVariable(XiValueObjectImp& object) const {
   const XiString name = MemberName();
   const XiResVariable member = XiResScriptHooks::FindMember(object, name);
-  if (member)
-    return XiExprVariable(member.Get());
-  const auto firstUse = InstalledClassQueries().memberOnFirstUse;
-  const XiValueObjectDef declared = ClassOf(left_);
-  if (!firstUse || !declared)
-    return XiExprVariable();
-  return firstUse(declared, object, name);
+  return member ? XiExprVariable(member.Get()) : XiExprVariable();
 }
 
 void XiExprBinaryImp::EvaluateMember(XiExprContextImp& context, XiValue& result) {
