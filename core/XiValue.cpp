@@ -273,6 +273,12 @@ bool XiValueImp::HoldsObject() const {
   return PayloadCode() == XiTypeCode::Object && payload_.object && payload_.object->IsSet();
 }
 
+XiValueObject HeldObject(const XiValue& value) {
+  if (!value || value->GetTypeCode() != XiTypeCode::Object)
+    return XiValueObject();
+  return value->GetObjectValue();
+}
+
 XiValueObject XiValueImp::GetObjectValue() const {
   return HoldsObject() ? *payload_.object : XiValueObject();
 }

@@ -235,6 +235,10 @@ public:
   XiValue& CopyFrom(const XiValue& other);
 };
 
+//! The object an Object value holds; empty for an empty handle or a value
+//! of any other type.
+XiValueObject HeldObject(const XiValue& value);
+
 //! Assigns the source's value to the target, converting to the target's type
 //! (which never changes). False when the conversion failed; the target is then
 //! null. A null source makes the target null and succeeds.

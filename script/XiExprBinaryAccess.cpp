@@ -28,11 +28,6 @@ bool IsIdentifier(const XiExpr& node) {
   return node && node->IsKindOf(XiExprIdentifierImp::StaticClassId());
 }
 
-XiValueObject HeldObject(const XiValue& value) {
-  if (!value || value->GetTypeCode() != XiTypeCode::Object)
-    return XiValueObject();
-  return value->GetObjectValue();
-}
 
 void Report(XiExprContextImp& context, int32_t number, const XiString& first = XiString(),
             const XiString& second = XiString()) {

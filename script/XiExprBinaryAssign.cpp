@@ -20,13 +20,6 @@ XiValue Evaluated(const XiExpr& operand, XiExprContextImp& context) {
   return operand ? operand->Evaluate(context) : XiValue();
 }
 
-//! The object an Object value holds; empty for every other value.
-XiValueObject HeldObject(const XiValue& value) {
-  if (!value || value->GetTypeCode() != XiTypeCode::Object)
-    return XiValueObject();
-  return value->GetObjectValue();
-}
-
 void StoreFlag(XiValue& result, bool flag) {
   result.CopyFrom(XiValue::InitFromBool(flag ? 1 : 0));
 }

@@ -36,11 +36,6 @@ XiExprType TypeCodeOf(const XiValue& value) {
   return value ? ToExprType(value->GetTypeCode()) : XiExprType::Invalid;
 }
 
-XiValueObject HeldObject(const XiValue& value) {
-  if (!value || value->GetTypeCode() != XiTypeCode::Object)
-    return XiValueObject();
-  return value->GetObjectValue();
-}
 
 XiResVariableContextImp* AsScope(XiExprContextImp& context) {
   if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))

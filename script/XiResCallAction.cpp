@@ -37,10 +37,7 @@ bool IsStructor(const XiString& name) {
 }
 
 XiValueObject HeldObject(const XiResVariable& variable) {
-  const XiValue value = variable ? variable->GetValue() : XiValue();
-  if (!value || value->GetTypeCode() != XiTypeCode::Object)
-    return XiValueObject();
-  return value->GetObjectValue();
+  return ::HeldObject(variable ? variable->GetValue() : XiValue());
 }
 
 void ReportToCaller(XiExprContextImp& caller, const XiString& message) {

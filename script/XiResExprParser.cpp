@@ -55,10 +55,7 @@ bool TakeSegment(XiString& rest, XiString& segment) {
 }
 
 XiValueObject HeldObject(const XiVariableImp& variable) {
-  const XiValue value = variable.GetValue();
-  if (!value || value->GetTypeCode() != XiTypeCode::Object)
-    return XiValueObject();
-  return value->GetObjectValue();
+  return ::HeldObject(variable.GetValue());
 }
 
 //! A method's scope: its variable 0 is the current object's "this".
