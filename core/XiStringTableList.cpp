@@ -76,3 +76,10 @@ XiString& GetStringDefault(XiString& result, int32_t id, const char* defaultText
   va_end(arguments);
   return result;
 }
+
+XiString CatalogueText(int32_t id) {
+  XiString text = XiStringTableList::Catalogue().Lookup(id);
+  if (text.IsEmpty())
+    GetString(text, id);
+  return text;
+}

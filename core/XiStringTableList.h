@@ -58,3 +58,7 @@ XiString& GetString(XiString& result, int32_t id, ...);
 //! As GetString, except that without a text the default text is the format
 //! and the arguments are used with it. A null default gives the empty string.
 XiString& GetStringDefault(XiString& result, int32_t id, const char* defaultText, ...);
+
+//! The catalogue's text taken as it is (not as a format); "String #<id>"
+//! when no table has it.
+XiString CatalogueText(int32_t id);

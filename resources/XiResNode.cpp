@@ -45,14 +45,6 @@ XiString Quoted(const XiString& text) {
   return quoted;
 }
 
-//! The catalogue's text taken as it is (not as a format), "String #<id>" without one.
-XiString CatalogueText(int32_t id) {
-  XiString text = XiStringTableList::Catalogue().Lookup(id);
-  if (text.IsEmpty())
-    GetString(text, id);
-  return text;
-}
-
 XiResNodeUpdate MakeUpdate(int32_t code, const XiResNode& node, const XiResNode& other) {
   return XiResNodeUpdate(new XiResNodeUpdateImp(code, node, other, node));
 }

@@ -21,14 +21,6 @@ private:
   bool previous_;
 };
 
-//! The catalogue's text taken as it is (not as a format), "String #<id>" without one.
-XiString CatalogueText(int32_t id) {
-  XiString text = XiStringTableList::Catalogue().Lookup(id);
-  if (text.IsEmpty())
-    GetString(text, id);
-  return text;
-}
-
 //! The index of the first definition in the list with exactly that name, or -1.
 int32_t IndexOfName(const XiResPropertyList& list, const XiString& name) {
   for (int32_t index = 0; index < list.Count(); ++index) {
