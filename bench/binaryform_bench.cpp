@@ -3,14 +3,14 @@
 // container file through the binary writer, reading them all back through the
 // binary reader and the reading loop, and both in one go.
 #include "core/XiErrorGroup.h"
-#include "resources/XiResBinaryFile.h"
-#include "resources/XiResBinaryStream.h"
-#include "resources/XiResOutputBinary.h"
-#include "resources/XiResource.h"
-#include "script/XiExprBinary.h"
-#include "script/XiExprIdentifier.h"
-#include "script/XiExprStartup.h"
-#include "script/XiExprValue.h"
+#include "resources/binary/XiResBinaryFile.h"
+#include "resources/binary/XiResBinaryStream.h"
+#include "resources/binary/XiResOutputBinary.h"
+#include "resources/nodes/XiResource.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprIdentifier.h"
+#include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprValue.h"
 
 #include <benchmark/benchmark.h>
 

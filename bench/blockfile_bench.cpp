@@ -2,7 +2,7 @@
 // payloads (a few records of 5 to 40 bytes each, as the binary project form
 // writes them), against one QFile::readAll of the same file.
 #include "core/XiErrorGroup.h"
-#include "resources/XiResBinaryFile.h"
+#include "resources/binary/XiResBinaryFile.h"
 
 #include <benchmark/benchmark.h>
 

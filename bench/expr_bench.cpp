@@ -15,9 +15,9 @@
 // replace operator new and so hide the allocation counts.
 #include "core/XiExpr.h"
 #include "core/XiVariable.h"
-#include "script/XiExprBinary.h"
-#include "script/XiExprStartup.h"
-#include "script/XiExprValue.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprValue.h"
 
 #include <benchmark/benchmark.h>
 

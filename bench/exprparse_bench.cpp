@@ -13,7 +13,7 @@
 // build without sanitizers.
 #include "core/XiErrorGroup.h"
 #include "core/XiResVariableContext.h"
-#include "script/XiExprStartup.h"
+#include "script/expr/XiExprStartup.h"
 #include "script/XiResScriptVariable.h"
 #include "script/XiResTextParser.h"
 

@@ -4,9 +4,9 @@
 // name; and writing and saving 5,000 resources.
 #include "core/XiErrorGroup.h"
 #include "core/XiValue.h"
-#include "resources/XiResNodeWriter.h"
-#include "resources/XiResProject.h"
-#include "resources/XiResource.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "resources/project/XiResProject.h"
+#include "resources/nodes/XiResource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Resource node trees: batched change notices, and building and walking a tree
 // of 100,000 nodes against a QJsonObject of the same shape.
-#include "resources/XiResNode.h"
+#include "resources/nodes/XiResNode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,10 @@
 // double elements (1,000 + 99,000 elements).
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
-#include "resources/XiResNodeWriter.h"
-#include "resources/XiResOutputText.h"
-#include "resources/XiResource.h"
-#include "resources/XiResSchema.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "resources/text/XiResOutputText.h"
+#include "resources/nodes/XiResource.h"
+#include "resources/nodes/XiResSchema.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,10 +4,10 @@
 // figures show what that re-reading costs over keeping the texts: here the
 // origins read from memory (a node made and given its value per lookup).
 #include "core/XiStringTableList.h"
-#include "resources/XiResNode.h"
-#include "resources/XiResNodeWriter.h"
-#include "resources/XiResOrigin.h"
-#include "resources/XiStringTable.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "resources/nodes/XiResOrigin.h"
+#include "resources/project/XiStringTable.h"
 
 #include <benchmark/benchmark.h>
 

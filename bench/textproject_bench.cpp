@@ -9,12 +9,12 @@
 // double elements, until the text holds 10 MB. The JSON is an array of
 // objects with the same keys and values.
 #include "core/XiErrorGroup.h"
-#include "resources/XiResFileStream.h"
-#include "resources/XiResParse.h"
-#include "resources/XiResProject.h"
-#include "resources/XiResSchema.h"
-#include "resources/XiResource.h"
-#include "script/XiExprStartup.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/text/XiResParse.h"
+#include "resources/project/XiResProject.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResource.h"
+#include "script/expr/XiExprStartup.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 // string stream and once from a file. The figure to watch is bytes per second.
 // A last case expands one symbol whose body holds many thousands of tokens;
 // its time should grow in step with the body, not with its square.
-#include "resources/XiResFileStream.h"
+#include "resources/text/XiResFileStream.h"
 
 #include <benchmark/benchmark.h>
 

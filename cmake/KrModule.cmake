@@ -1,9 +1,13 @@
 # kr_module(NAME [DEPS lib...])
-# One static library per top-level folder, made of the folder's *.cpp files;
-# its tests are the folder's tests/*.cpp, linked into one GoogleTest program.
+# One static library per top-level folder, made of the *.cpp files of the
+# folder and of its theme subfolders; its tests are every tests/*.cpp below
+# the folder (the folder's own and each subfolder's), linked into one
+# GoogleTest program.
 function(kr_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  # Relative paths, so that a checkout whose own path holds "tests" still builds.
+  file(GLOB_RECURSE sources RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "(^|/)tests/")
   if(sources)
     add_library(${name} STATIC ${sources})
     set(scope PUBLIC)
@@ -15,10 +19,12 @@ function(kr_module name)
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
 
   if(KR_BUILD_TESTS)
-    file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+    file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp"
+                                      "${CMAKE_CURRENT_SOURCE_DIR}/*/tests/*.cpp")
     if(tests)
       add_executable(${name}_tests ${tests})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      target_compile_options(${name}_tests PRIVATE ${KR_TEST_COMPILE_OPTIONS})
       target_compile_definitions(${name}_tests PRIVATE KR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       gtest_discover_tests(${name}_tests
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"

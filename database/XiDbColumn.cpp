@@ -1,6 +1,6 @@
 #include "database/XiDbColumn.h"
 
-#include "script/XiExprVariable.h"
+#include "script/expr/XiExprVariable.h"
 
 XI_DEFINE_IDENTITY(XiDbColumnImp)
 

@@ -2,9 +2,9 @@
 // against and the scope that holds the actions definition.
 #pragma once
 
-#include "resources/XiResSchema.h"
-#include "resources/XiResVariableContext.h"
-#include "script/XiExprStartup.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResVariableContext.h"
+#include "script/expr/XiExprStartup.h"
 
 #include <cstdint>
 

@@ -8,9 +8,9 @@
 // leak, whatever the bytes; messages go to error groups dropped after each input.
 #include "core/XiErrorGroup.h"
 #include "fuzz/FuzzSchema.h"
-#include "resources/XiResBinaryStream.h"
-#include "resources/XiResOutputBinary.h"
-#include "resources/XiResource.h"
+#include "resources/binary/XiResBinaryStream.h"
+#include "resources/binary/XiResOutputBinary.h"
+#include "resources/nodes/XiResource.h"
 #include "resources/tests/BinaryFormTestSupport.h"
 
 #include <cstddef>

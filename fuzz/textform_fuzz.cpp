@@ -7,9 +7,9 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiString.h"
 #include "fuzz/FuzzSchema.h"
-#include "resources/XiResFileStream.h"
-#include "resources/XiResParse.h"
-#include "resources/XiResource.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/text/XiResParse.h"
+#include "resources/nodes/XiResource.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 
 #include "core/XiError.h"
 #include "core/XiStringTableList.h"
-#include "script/XiResActionArgument.h"
+#include "script/actions/XiResActionArgument.h"
 #include "script/XiResExprParser.h"
 #include "script/XiResScriptHooks.h"
 

@@ -33,7 +33,7 @@
 #include "core/XiString.h"
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
-#include "resources/XiResource.h"
+#include "resources/nodes/XiResource.h"
 #include "script/XiResScriptVariable.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "script/XiResBuiltinClass.h"
 
 #include "core/XiArray.h"
-#include "resources/XiResSchema.h"
+#include "resources/nodes/XiResSchema.h"
 #include "script/XiResScriptVariable.h"
 
 XI_DEFINE_IDENTITY(XiResBuiltInClassDefImp)

@@ -21,8 +21,8 @@
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
 #include "core/XiValueType.h"
-#include "resources/XiResource.h"
-#include "script/XiMakeInfo.h"
+#include "resources/nodes/XiResource.h"
+#include "script/actions/XiMakeInfo.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResFunctionDef.h"
 

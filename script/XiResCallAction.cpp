@@ -1,10 +1,10 @@
 #include "script/XiResCallAction.h"
 
 #include "core/XiStringTableList.h"
-#include "script/XiExprBinary.h"
-#include "script/XiResActionFlow.h"
-#include "script/XiResActionGroup.h"
-#include "script/XiResActionRegistry.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/actions/XiResActionFlow.h"
+#include "script/actions/XiResActionGroup.h"
+#include "script/actions/XiResActionRegistry.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
 

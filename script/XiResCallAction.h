@@ -29,11 +29,11 @@
 #include "core/XiString.h"
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
-#include "resources/XiResErrorReference.h"
-#include "resources/XiResNode.h"
-#include "resources/XiResource.h"
-#include "script/XiResAction.h"
-#include "script/XiResActionArgument.h"
+#include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResource.h"
+#include "script/actions/XiResAction.h"
+#include "script/actions/XiResActionArgument.h"
 #include "script/XiResArgument.h"
 
 #include <cstdint>

@@ -39,8 +39,8 @@
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
 #include "core/XiValueType.h"
-#include "resources/XiResNode.h"
-#include "resources/XiResource.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResource.h"
 #include "script/XiResFunctionDef.h"
 
 #include <cstdint>

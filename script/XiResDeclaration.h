@@ -17,7 +17,7 @@
 
 #include "core/XiResScriptRuntime.h"
 #include "core/XiResVariableContext.h"
-#include "resources/XiResource.h"
+#include "resources/nodes/XiResource.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "core/XiStringTableList.h"
 #include "platform/XinSharedLibrary.h"
-#include "script/XiResActionDllFunction.h"
+#include "script/actions/XiResActionDllFunction.h"
 #include "script/XiResDeclaration.h"
 #include "script/XiResScriptVariable.h"
 

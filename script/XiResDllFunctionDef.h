@@ -44,8 +44,8 @@
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "platform/XinForeignCall.h"
-#include "resources/XiResource.h"
-#include "script/XiResAction.h"
+#include "resources/nodes/XiResource.h"
+#include "script/actions/XiResAction.h"
 #include "script/XiResFunctionDef.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "core/XiStartup.h"
 #include "core/XiStringTableList.h"
-#include "script/XiExprBinary.h"
-#include "script/XiExprIdentifier.h"
-#include "script/XiExprVariable.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprIdentifier.h"
+#include "script/expr/XiExprVariable.h"
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptVariable.h"
 

@@ -29,7 +29,7 @@
 #include "core/XiExpr.h"
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
-#include "script/XiResActionArgument.h"
+#include "script/actions/XiResActionArgument.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "script/XiResFunctionDef.h"
 
 #include "core/XiStringTableList.h"
-#include "script/XiExprFunctionCall.h"
-#include "script/XiResActionGroup.h"
+#include "script/expr/XiExprFunctionCall.h"
+#include "script/actions/XiResActionGroup.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResDeclaration.h"
 #include "script/XiResScriptHooks.h"

@@ -34,10 +34,10 @@
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
 #include "core/XiValueType.h"
-#include "resources/XiResNode.h"
-#include "resources/XiResSchema.h"
-#include "resources/XiResource.h"
-#include "script/XiResAction.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResource.h"
+#include "script/actions/XiResAction.h"
 #include "script/XiResArgument.h"
 
 #include <cstdint>

@@ -34,7 +34,7 @@
 #include "core/XiValueObject.h"
 #include "core/XiValueType.h"
 #include "core/XiVariableList.h"
-#include "resources/XiResource.h"
+#include "resources/nodes/XiResource.h"
 
 #include <cstdint>
 

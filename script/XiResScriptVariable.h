@@ -33,7 +33,7 @@
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "core/XiVariableList.h"
-#include "resources/XiResource.h"
+#include "resources/nodes/XiResource.h"
 
 #include <cstdint>
 #include <span>

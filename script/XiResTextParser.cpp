@@ -1,8 +1,8 @@
 #include "script/XiResTextParser.h"
 
 #include "core/XiResVariableContext.h"
-#include "resources/XiResFileStream.h"
-#include "script/XiResActionArgument.h"
+#include "resources/text/XiResFileStream.h"
+#include "script/actions/XiResActionArgument.h"
 #include "script/XiResExprParser.h"
 
 XiResTextParser::XiResTextParser(const XiError& errorSink, const XiString& text, const XiExprContext& context)

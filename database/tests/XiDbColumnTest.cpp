@@ -3,7 +3,7 @@
 #include "database/XiDbColumn.h"
 
 #include "core/XiValue.h"
-#include "script/XiExprStartup.h"
+#include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "core/XiError.h"
 #include "core/XiString.h"
-#include "resources/XiResBinaryData.h"
+#include "resources/binary/XiResBinaryData.h"
 
 #include <algorithm>
 #include <cstdint>

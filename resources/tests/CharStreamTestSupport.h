@@ -7,8 +7,8 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiExpr.h"
 #include "core/XiStringTableList.h"
-#include "resources/XiResCharStream.h"
-#include "resources/XiResFileStream.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/text/XiResFileStream.h"
 
 #include <gtest/gtest.h>
 

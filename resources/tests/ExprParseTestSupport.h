@@ -15,14 +15,14 @@
 #include "core/XiExpr.h"
 #include "core/XiOperatorText.h"
 #include "core/XiStringTableList.h"
-#include "resources/XiResCharStream.h"
-#include "resources/XiResFileStream.h"
-#include "resources/XiResNode.h"
-#include "resources/XiResSchema.h"
-#include "resources/XiResVariableContext.h"
-#include "script/XiExprIdentifier.h"
-#include "script/XiExprStartup.h"
-#include "script/XiExprValue.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResVariableContext.h"
+#include "script/expr/XiExprIdentifier.h"
+#include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprValue.h"
 
 #include <gtest/gtest.h>
 

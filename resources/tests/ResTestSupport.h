@@ -5,8 +5,8 @@
 
 #include "core/XiExpr.h"
 #include "core/XiStringTableList.h"
-#include "resources/XiResNode.h"
-#include "resources/XiResOutput.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResOutput.h"
 
 #include <functional>
 #include <map>

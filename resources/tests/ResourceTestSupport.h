@@ -10,12 +10,12 @@
 #include "core/XiExprTextInfo.h"
 #include "core/XiStringTableList.h"
 #include "core/XiValue.h"
-#include "resources/XiResErrorReference.h"
-#include "resources/XiResNode.h"
-#include "resources/XiResProject.h"
-#include "resources/XiResSchema.h"
-#include "resources/XiResStream.h"
-#include "resources/XiResource.h"
+#include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/project/XiResProject.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResStream.h"
+#include "resources/nodes/XiResource.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // calling a function through a call node inside an expression.
 #pragma once
 
-#include "script/XiExprFunctionCall.h"
-#include "script/XiResActionBuiltins.h"
+#include "script/expr/XiExprFunctionCall.h"
+#include "script/actions/XiResActionBuiltins.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResScriptHooks.h"
 #include "script/tests/ActionTestSupport.h"

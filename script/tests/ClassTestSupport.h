@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/XiStringTableList.h"
-#include "script/XiExprBinary.h"
-#include "script/XiExprFunctionCall.h"
-#include "script/XiResActionValueAssign.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprFunctionCall.h"
+#include "script/actions/XiResActionValueAssign.h"
 #include "script/XiResArgument.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResClassDef.h"

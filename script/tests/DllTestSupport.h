@@ -4,8 +4,8 @@
 // the call actions their definitions make.
 #pragma once
 
-#include "resources/XiResNodeWriter.h"
-#include "script/XiResActionDllFunction.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "script/actions/XiResActionDllFunction.h"
 #include "script/XiResDllFunctionDef.h"
 #include "script/tests/ActionTestSupport.h"
 

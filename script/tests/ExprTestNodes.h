@@ -8,8 +8,8 @@
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "core/XiVariable.h"
-#include "script/XiExprStartup.h"
-#include "script/XiExprValue.h"
+#include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprValue.h"
 
 #include <string>
 

@@ -7,11 +7,11 @@
 
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
-#include "resources/XiResNodeWriter.h"
-#include "resources/XiResSchema.h"
-#include "resources/XiResource.h"
-#include "script/XiResActionProject.h"
-#include "script/XiResActionProjectHandles.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResource.h"
+#include "script/actions/XiResActionProject.h"
+#include "script/actions/XiResActionProjectHandles.h"
 #include "script/XiResScriptVariable.h"
 #include "script/tests/ActionTestSupport.h"
 

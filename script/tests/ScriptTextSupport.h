@@ -25,7 +25,7 @@
 // Boolean and VarString; Var declares a LongInt variable.
 #pragma once
 
-#include "script/XiExprFunctionCall.h"
+#include "script/expr/XiExprFunctionCall.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptVariable.h"

@@ -1,7 +1,7 @@
 #include "script/XiResArgument.h"
 
-#include "script/XiExprIdentifier.h"
-#include "script/XiExprVariable.h"
+#include "script/expr/XiExprIdentifier.h"
+#include "script/expr/XiExprVariable.h"
 #include "script/tests/ScriptRuntimeFakes.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "script/XiResBuiltinClass.h"
 
 #include "core/XiErrorGroup.h"
-#include "resources/XiResNodeWriter.h"
-#include "resources/XiResProject.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "resources/project/XiResProject.h"
 #include "script/XiResClassRegistration.h"
 #include "script/tests/ClassTestSupport.h"
 #include "script/tests/ProjectActionTestSupport.h"

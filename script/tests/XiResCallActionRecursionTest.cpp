@@ -3,7 +3,7 @@
 // the next nesting instead of being read and bound again.
 #include "script/XiResCallAction.h"
 
-#include "script/XiResActionGroup.h"
+#include "script/actions/XiResActionGroup.h"
 #include "script/XiResFunctionDef.h"
 #include "script/tests/ScriptTextSupport.h"
 

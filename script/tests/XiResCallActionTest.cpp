@@ -2,7 +2,7 @@
 // depth limit, with functions read from nodes and called through call nodes.
 #include "script/XiResCallAction.h"
 
-#include "script/XiExprFunctionCall.h"
+#include "script/expr/XiExprFunctionCall.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
 #include "script/tests/ActionTestSupport.h"

@@ -3,7 +3,7 @@
 // constructors by argument names, copy constructors and class copies.
 #include "script/XiResClassDef.h"
 
-#include "script/XiExprVariable.h"
+#include "script/expr/XiExprVariable.h"
 #include "script/tests/ClassTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "script/XiResClassRegistration.h"
 
 #include "core/XiError.h"
-#include "script/XiResActionRegistry.h"
+#include "script/actions/XiResActionRegistry.h"
 
 #include <gtest/gtest.h>
 

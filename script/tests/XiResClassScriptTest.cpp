@@ -1,8 +1,8 @@
 // Script classes as users write them: classes, objects and library functions
 // declared in the text form, constructed, called and shared by scripts, and
 // the errors such scripts meet at run time.
-#include "script/XiExprBinary.h"
-#include "script/XiResActionValueAssign.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/actions/XiResActionValueAssign.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResDllFunctionDef.h"
 #include "script/XiResObject.h"

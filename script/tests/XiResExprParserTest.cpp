@@ -1,9 +1,9 @@
 #include "script/XiResExprParser.h"
 
-#include "script/XiExprBinary.h"
-#include "script/XiExprIdentifier.h"
-#include "script/XiExprVariable.h"
-#include "script/XiResActionArgument.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprIdentifier.h"
+#include "script/expr/XiExprVariable.h"
+#include "script/actions/XiResActionArgument.h"
 #include "script/tests/ScriptRuntimeFakes.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiResVariableContext.h"
 #include "core/XiStringTableList.h"
-#include "script/XiExprIdentifier.h"
-#include "script/XiExprStartup.h"
-#include "script/XiExprVariable.h"
+#include "script/expr/XiExprIdentifier.h"
+#include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprVariable.h"
 #include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>

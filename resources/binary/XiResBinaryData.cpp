@@ -1,0 +1,574 @@
+#include "resources/binary/XiResBinaryData.h"
+
+#include "core/XiStringTableList.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <unordered_set>
+
+XI_DEFINE_IDENTITY(XiResBinaryDataImp)
+XI_DEFINE_IDENTITY(XiResBinaryBlockImp)
+
+namespace {
+
+constexpr int32_t kContentError = 101;
+constexpr int32_t kMessageInvalid = 668;
+constexpr int32_t kMessageReadFailed = 669;
+constexpr int32_t kMessageWriteFailed = 670;
+
+constexpr uint32_t kFreeHeadOffset = 4;
+constexpr uint32_t kRootOffset = 8;
+constexpr uint32_t kSizeWord = 4;
+constexpr uint32_t kUsedWord = 8;
+//! The highest file length: every position stays below "none".
+constexpr uint64_t kMaxFileSize = XiResBinaryDataImp::kNone - 1;
+
+void ReportTo(const XiError& sink, int32_t code, const XiString& message) {
+  if (sink.IsSet())
+    (void)sink->Report(code, message); // the sink's answer does not undo the failure
+}
+
+uint32_t DecodeWord(const uint8_t bytes[4]) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+         uint32_t{bytes[3]} << 24;
+}
+
+void EncodeWord(uint32_t word, uint8_t bytes[4]) {
+  bytes[0] = static_cast<uint8_t>(word);
+  bytes[1] = static_cast<uint8_t>(word >> 8);
+  bytes[2] = static_cast<uint8_t>(word >> 16);
+  bytes[3] = static_cast<uint8_t>(word >> 24);
+}
+
+} // namespace
+
+XiResBinaryDataImp::XiResBinaryDataImp(const XiError& sink) : sink_(sink) {}
+
+bool XiResBinaryDataImp::Open(XiResBinaryMode mode) {
+  isOpen_ = false;
+  if (!RawOpen(mode))
+    return false;
+  lastOp_ = LastOp::Seek;
+  positionKnown_ = false;
+  const int64_t size = RawSeek(0, true) == 0 ? RawTell() : -1;
+  if (size < 0) {
+    ReportReadFailure();
+    return false;
+  }
+  if (static_cast<uint64_t>(size) > kMaxFileSize) {
+    ReportDamaged(); // its offsets cannot all be written in 32 bits
+    return false;
+  }
+  fileSize_ = static_cast<uint32_t>(size);
+  if (mode == XiResBinaryMode::Create &&
+      (!Seek(0, true) || !WriteWord(kMagic) || !WriteWord(kNone) || !WriteWord(kNone)))
+    return false;
+  uint32_t magic = 0;
+  if (!ReadWordAt(0, magic))
+    return false;
+  if (magic != kMagic || fileSize_ < kFileHeaderSize) {
+    ReportDamaged();
+    return false;
+  }
+  if (!ReadWordAt(kFreeHeadOffset, freeHead_))
+    return false;
+  isOpen_ = true;
+  return true;
+}
+
+bool XiResBinaryDataImp::Seek(uint32_t offset, bool force) {
+  if (positionKnown_ && offset == filePosition_ && !force)
+    return true;
+  lastOp_ = LastOp::Seek;
+  if (RawSeek(offset, false) != 0) {
+    positionKnown_ = false;
+    ReportReadFailure();
+    return false;
+  }
+  filePosition_ = offset;
+  positionKnown_ = true;
+  return true;
+}
+
+bool XiResBinaryDataImp::PrepareFor(LastOp op) {
+  if (!positionKnown_) {
+    op == LastOp::Read ? ReportReadFailure() : ReportWriteFailure();
+    return false;
+  }
+  // A buffered file must be repositioned between reading and writing.
+  const bool switching = (op == LastOp::Read && lastOp_ == LastOp::Write) ||
+                         (op == LastOp::Write && lastOp_ == LastOp::Read);
+  return !switching || Seek(filePosition_, true);
+}
+
+bool XiResBinaryDataImp::ReadBytes(uint8_t* bytes, uint32_t count) {
+  if (count == 0)
+    return true;
+  if (!PrepareFor(LastOp::Read))
+    return false;
+  lastOp_ = LastOp::Read;
+  if (RawRead(bytes, count) != 1) {
+    positionKnown_ = false; // the file moved by however much it did read
+    ReportReadFailure();
+    return false;
+  }
+  filePosition_ += count;
+  return true;
+}
+
+bool XiResBinaryDataImp::WriteBytes(const uint8_t* bytes, uint32_t count) {
+  if (count == 0)
+    return true;
+  if (!positionKnown_ || count > kMaxFileSize - filePosition_) {
+    ReportWriteFailure();
+    return false;
+  }
+  if (!PrepareFor(LastOp::Write))
+    return false;
+  lastOp_ = LastOp::Write;
+  if (RawWrite(bytes, count) != 1) {
+    positionKnown_ = false;
+    ReportWriteFailure();
+    return false;
+  }
+  filePosition_ += count;
+  fileSize_ = std::max(fileSize_, filePosition_);
+  return true;
+}
+
+bool XiResBinaryDataImp::ReadWord(uint32_t& word) {
+  uint8_t bytes[4];
+  if (!ReadBytes(bytes, sizeof bytes))
+    return false;
+  word = DecodeWord(bytes);
+  return true;
+}
+
+bool XiResBinaryDataImp::WriteWord(uint32_t word) {
+  uint8_t bytes[4];
+  EncodeWord(word, bytes);
+  return WriteBytes(bytes, sizeof bytes);
+}
+
+bool XiResBinaryDataImp::ReadWordAt(uint32_t offset, uint32_t& word) {
+  return Seek(offset, false) && ReadWord(word);
+}
+
+bool XiResBinaryDataImp::WriteWordAt(uint32_t offset, uint32_t word) {
+  return Seek(offset, false) && WriteWord(word);
+}
+
+bool XiResBinaryDataImp::GetRootOffset(uint32_t& offset) { return ReadWordAt(kRootOffset, offset); }
+
+bool XiResBinaryDataImp::SetRootOffset(const XiResBinaryBlockImp& chain) {
+  // Setting the root ends a save: its write must have reached the file.
+  return WriteWordAt(kRootOffset, chain.firstBlock_) && Flush();
+}
+
+bool XiResBinaryDataImp::WriteFreeHead(uint32_t block) {
+  // The list in memory follows at once, so a block taken off it is never
+  // handed out twice even when the header word cannot be written.
+  freeHead_ = block;
+  return WriteWordAt(kFreeHeadOffset, block);
+}
+
+uint32_t XiResBinaryDataImp::MaxBlocks() const {
+  return fileSize_ > kFileHeaderSize ? (fileSize_ - kFileHeaderSize) / kBlockHeaderSize : 0;
+}
+
+bool XiResBinaryDataImp::HeaderInFile(uint32_t block) const {
+  return block >= kFileHeaderSize && uint64_t{block} + kBlockHeaderSize <= fileSize_;
+}
+
+bool XiResBinaryDataImp::IsClosedExtentValid(uint32_t block, uint32_t size) const {
+  return size >= kBlockHeaderSize && uint64_t{block} + size <= fileSize_;
+}
+
+bool XiResBinaryDataImp::ReadHeader(uint32_t block, BlockHeader& header) {
+  if (!HeaderInFile(block)) {
+    ReportDamaged();
+    return false;
+  }
+  return Seek(block, false) && ReadWord(header.next) && ReadWord(header.size) &&
+         ReadWord(header.used);
+}
+
+uint32_t XiResBinaryDataImp::Allocate(uint32_t totalSize) {
+  const uint32_t limit = MaxBlocks();
+  uint32_t steps = 0;
+  uint32_t previous = kNone;
+  uint32_t block = freeHead_;
+  while (block != kNone) {
+    if (++steps > limit) {
+      ReportDamaged(); // a cycle, or more blocks than the file can hold
+      return kNone;
+    }
+    BlockHeader header;
+    if (!ReadHeader(block, header))
+      return kNone;
+    if (!IsClosedExtentValid(block, header.size)) {
+      ReportDamaged();
+      return kNone;
+    }
+    // Compared signed, as the format always has: a block of exactly the size is not taken.
+    if (static_cast<int32_t>(header.size) > static_cast<int32_t>(totalSize)) {
+      if (!WriteWordAt(block, kNone))
+        return kNone;
+      const bool unlinked =
+          previous == kNone ? WriteFreeHead(header.next) : WriteWordAt(previous, header.next);
+      return unlinked ? block : kNone;
+    }
+    previous = block;
+    block = header.next;
+  }
+  return AppendOpenBlock();
+}
+
+uint32_t XiResBinaryDataImp::AppendOpenBlock() {
+  lastOp_ = LastOp::Seek;
+  const int64_t end = RawSeek(0, true) == 0 ? RawTell() : -1;
+  if (end < 0 || static_cast<uint64_t>(end) + kBlockHeaderSize > kMaxFileSize) {
+    positionKnown_ = false;
+    ReportWriteFailure();
+    return kNone;
+  }
+  const auto block = static_cast<uint32_t>(end);
+  filePosition_ = block;
+  positionKnown_ = true;
+  fileSize_ = std::max(fileSize_, block);
+  if (!WriteWord(kNone) || !WriteWord(0) || !WriteWord(0))
+    return kNone;
+  return block;
+}
+
+bool XiResBinaryDataImp::CloseBlock(uint32_t block, uint32_t totalSize) {
+  if (!HeaderInFile(block)) {
+    ReportDamaged();
+    return false;
+  }
+  uint32_t size = 0;
+  if (!ReadWordAt(block + kSizeWord, size))
+    return false;
+  if (totalSize < kBlockHeaderSize || (size != 0 && totalSize > size) ||
+      uint64_t{block} + totalSize > fileSize_) {
+    ReportDamaged();
+    return false;
+  }
+  if (size == 0)
+    return WriteWordAt(block + kSizeWord, totalSize) && WriteWord(totalSize);
+  if (size - totalSize < kSplitMinimum)
+    return WriteWordAt(block + kUsedWord, totalSize);
+  const uint32_t rest = block + totalSize;
+  return WriteWordAt(block + kSizeWord, totalSize) && WriteWord(totalSize) &&
+         WriteWordAt(rest, freeHead_) && WriteWord(size - totalSize) && WriteFreeHead(rest);
+}
+
+bool XiResBinaryDataImp::CollectChain(uint32_t firstBlock, std::vector<uint32_t>& blocks) {
+  std::unordered_set<uint32_t> seen;
+  for (uint32_t block = firstBlock; block != kNone;) {
+    BlockHeader header;
+    if (!ReadHeader(block, header))
+      return false;
+    // An open block belongs to a writer still at work.
+    if (!IsClosedExtentValid(block, header.size) || !seen.insert(block).second) {
+      ReportDamaged();
+      return false;
+    }
+    blocks.push_back(block);
+    block = header.next;
+  }
+  return true;
+}
+
+bool XiResBinaryDataImp::AnyIsFree(const std::vector<uint32_t>& sortedBlocks, bool& found) {
+  const uint32_t limit = MaxBlocks();
+  uint32_t steps = 0;
+  for (uint32_t block = freeHead_; block != kNone;) {
+    if (std::binary_search(sortedBlocks.begin(), sortedBlocks.end(), block)) {
+      found = true;
+      return true;
+    }
+    if (++steps > limit || !HeaderInFile(block)) {
+      ReportDamaged();
+      return false;
+    }
+    if (!ReadWordAt(block, block))
+      return false;
+  }
+  found = false;
+  return true;
+}
+
+bool XiResBinaryDataImp::FreeChain(uint32_t firstBlock) {
+  if (firstBlock == kNone)
+    return true;
+  std::vector<uint32_t> blocks;
+  if (!CollectChain(firstBlock, blocks))
+    return false;
+  // Freeing a block twice would close the free list into a cycle.
+  std::vector<uint32_t> sorted = blocks;
+  std::sort(sorted.begin(), sorted.end());
+  bool found = false;
+  if (!AnyIsFree(sorted, found))
+    return false;
+  if (found) {
+    ReportDamaged();
+    return false;
+  }
+  return WriteWordAt(blocks.back(), freeHead_) && WriteFreeHead(firstBlock) && Flush();
+}
+
+bool XiResBinaryDataImp::IsSound(std::span<const uint32_t> chains) {
+  // Extents by start, each [start, end): a block that overlaps one already
+  // seen, itself included, is damage or a cycle. Disjoint blocks of at least
+  // a header's length are few enough for the file, so every walk ends.
+  std::map<uint32_t, uint64_t> extents;
+  const auto addExtent = [&extents](uint32_t start, uint64_t end) {
+    const auto after = extents.lower_bound(start);
+    if (after != extents.end() && after->first < end)
+      return false;
+    if (after != extents.begin() && std::prev(after)->second > start)
+      return false;
+    extents.emplace(start, end);
+    return true;
+  };
+  const auto walk = [&](uint32_t first, bool freeList) {
+    for (uint32_t block = first; block != kNone;) {
+      BlockHeader header;
+      if (!HeaderInFile(block) || !Seek(block, false) || !ReadWord(header.next) ||
+          !ReadWord(header.size) || !ReadWord(header.used))
+        return false;
+      const bool last = header.next == kNone;
+      uint64_t end = fileSize_;
+      if (header.size == 0) {
+        // Only a chain's last block may be open; it runs to the end of the file,
+        // and the bytes it has in use lie before that.
+        if (freeList || !last || uint64_t{block} + kBlockHeaderSize + header.used > fileSize_)
+          return false;
+      } else {
+        if (!IsClosedExtentValid(block, header.size))
+          return false;
+        if (!freeList && last && (header.used < kBlockHeaderSize || header.used > header.size))
+          return false;
+        end = uint64_t{block} + header.size;
+      }
+      if (!addExtent(block, end))
+        return false;
+      block = header.next;
+    }
+    return true;
+  };
+
+  uint32_t root = kNone;
+  if (!GetRootOffset(root) || !walk(root, false))
+    return false;
+  for (const uint32_t chain : chains) {
+    if (!walk(chain, false))
+      return false;
+  }
+  return walk(freeHead_, true);
+}
+
+XiResBinaryBlock XiResBinaryDataImp::OpenChain(uint32_t firstBlock) {
+  XiResBinaryBlock reader(new XiResBinaryBlockImp(XiResBinaryData(this), XiResBinaryBlockImp::Mode::Read));
+  reader->firstBlock_ = firstBlock;
+  if (!reader->Load(firstBlock))
+    return XiResBinaryBlock();
+  return reader;
+}
+
+XiResBinaryBlock XiResBinaryDataImp::NewChain() {
+  return XiResBinaryBlock(new XiResBinaryBlockImp(XiResBinaryData(this), XiResBinaryBlockImp::Mode::Write));
+}
+
+bool XiResBinaryDataImp::Flush() {
+  if (RawFlush() == 0)
+    return true;
+  ReportWriteFailure();
+  return false;
+}
+
+void XiResBinaryDataImp::ReportDamaged() {
+  XiString message;
+  const XiString name = GetFileName();
+  GetStringDefault(message, kMessageInvalid, "Binary resource is invalid: %s.", name.GetText());
+  ReportTo(sink_, kContentError, message);
+}
+
+void XiResBinaryDataImp::ReportReadFailure() {
+  XiString message;
+  const XiString name = GetFileName();
+  GetStringDefault(message, kMessageReadFailed, "Could not read binary resource %s.", name.GetText());
+  ReportTo(sink_, kContentError, message);
+}
+
+void XiResBinaryDataImp::ReportWriteFailure() {
+  XiString message;
+  const XiString name = GetFileName();
+  GetStringDefault(message, kMessageWriteFailed, "Could not write binary resource %s.",
+                   name.GetText());
+  ReportTo(sink_, kContentError, message);
+}
+
+XiResBinaryBlockImp::XiResBinaryBlockImp(const XiResBinaryData& data, Mode mode)
+    : data_(data), mode_(mode) {}
+
+XiResBinaryBlockImp::~XiResBinaryBlockImp() {
+  // Its failures have gone to the container's sink; a destructor has no one to tell.
+  (void)Close();
+}
+
+bool XiResBinaryBlockImp::Load(uint32_t block) {
+  constexpr uint32_t kNone = XiResBinaryDataImp::kNone;
+  constexpr uint32_t kHeader = XiResBinaryDataImp::kBlockHeaderSize;
+  if (block == kNone) {
+    currentBlock_ = nextBlock_ = filePosition_ = kNone;
+    room_ = left_ = 0;
+    openEnd_ = false;
+    return true;
+  }
+  XiResBinaryDataImp& data = *data_;
+  if (mode_ == Mode::Read && ++blocksLoaded_ > data.MaxBlocks()) {
+    data.ReportDamaged(); // the chain runs in a cycle
+    return false;
+  }
+  XiResBinaryDataImp::BlockHeader header;
+  if (!data.ReadHeader(block, header))
+    return false;
+  const bool last = header.next == kNone;
+  const bool open = header.size == 0;
+  const uint32_t stored = last ? header.used : header.size;
+  bool valid = open || data.IsClosedExtentValid(block, header.size);
+  // A reader trusts the data length only when it stays inside the block and the file.
+  if (mode_ == Mode::Read && !open && last)
+    valid = valid && header.used >= kHeader && header.used <= header.size;
+  if (mode_ == Mode::Read && open)
+    valid = uint64_t{block} + kHeader + stored <= data.GetFileSize();
+  if (!valid) {
+    data.ReportDamaged();
+    return false;
+  }
+  currentBlock_ = block;
+  nextBlock_ = header.next;
+  room_ = header.size;
+  left_ = stored;
+  filePosition_ = block + kHeader;
+  openEnd_ = open;
+  if (!open) {
+    room_ -= kHeader;
+    left_ -= kHeader;
+  }
+  return true;
+}
+
+bool XiResBinaryBlockImp::Take(uint8_t* bytes, uint32_t count) {
+  if (!data_->Seek(filePosition_, false) || !data_->ReadBytes(bytes, count))
+    return false;
+  filePosition_ += count;
+  room_ -= count;
+  left_ -= count;
+  return true;
+}
+
+bool XiResBinaryBlockImp::Put(const uint8_t* bytes, uint32_t count) {
+  if (!data_->Seek(filePosition_, false) || !data_->WriteBytes(bytes, count))
+    return false;
+  filePosition_ += count;
+  if (!openEnd_) {
+    room_ -= count;
+    left_ -= count;
+  }
+  return true;
+}
+
+bool XiResBinaryBlockImp::Read(uint8_t* bytes, uint32_t count) {
+  if (mode_ != Mode::Read)
+    return false;
+  const uint32_t first = std::min(count, left_);
+  if (first > 0 && !Take(bytes, first))
+    return false;
+  if (left_ == 0 && !Load(nextBlock_))
+    return false;
+  if (first == count)
+    return true;
+  const uint32_t rest = count - first;
+  if (rest > left_) {
+    data_->ReportReadFailure(); // the chain ends, or the read would cross a second boundary
+    return false;
+  }
+  return Take(bytes + first, rest);
+}
+
+bool XiResBinaryBlockImp::Write(const uint8_t* bytes, uint32_t count) {
+  constexpr uint32_t kNone = XiResBinaryDataImp::kNone;
+  constexpr uint32_t kHeader = XiResBinaryDataImp::kBlockHeaderSize;
+  if (mode_ != Mode::Write || closed_)
+    return false;
+  // Another chain was appended behind this open block: the block ends here.
+  if (openEnd_ && filePosition_ != data_->GetFileSize()) {
+    openEnd_ = false;
+    room_ = 0;
+  }
+  const uint32_t first = openEnd_ ? count : std::min(count, room_);
+  if (first > 0 && !Put(bytes, first))
+    return false;
+  if (first == count)
+    return true;
+  const uint32_t rest = count - first;
+  if (rest > kNone - kHeader) {
+    data_->ReportWriteFailure();
+    return false;
+  }
+  if (currentBlock_ != kNone && !CloseCurrent())
+    return false;
+  const uint32_t block = data_->Allocate(rest + kHeader);
+  if (block == kNone)
+    return false;
+  if (firstBlock_ == kNone)
+    firstBlock_ = block;
+  else if (!data_->WriteWordAt(currentBlock_, block))
+    return false;
+  return Load(block) && Put(bytes + first, rest);
+}
+
+bool XiResBinaryBlockImp::CloseCurrent() {
+  return data_->CloseBlock(currentBlock_, filePosition_ - currentBlock_);
+}
+
+bool XiResBinaryBlockImp::Close() {
+  if (mode_ != Mode::Write || closed_)
+    return true;
+  closed_ = true;
+  if (currentBlock_ == XiResBinaryDataImp::kNone)
+    return true;
+  return CloseCurrent() && data_->Flush();
+}
+
+void XiResBinaryBlockImp::MakeOrigin(uint32_t& firstBlock, uint32_t& currentBlock,
+                                     uint32_t& position) const {
+  firstBlock = firstBlock_;
+  currentBlock = currentBlock_;
+  position = filePosition_;
+}
+
+bool XiResBinaryBlockImp::SeekOrigin(uint32_t firstBlock, uint32_t currentBlock, uint32_t position) {
+  if (mode_ != Mode::Read)
+    return false;
+  firstBlock_ = firstBlock;
+  blocksLoaded_ = 0;
+  if (!Load(currentBlock))
+    return false;
+  if (currentBlock == XiResBinaryDataImp::kNone)
+    return true;
+  const uint32_t start = currentBlock + XiResBinaryDataImp::kBlockHeaderSize;
+  if (position < start || position - start > left_) {
+    data_->ReportDamaged();
+    return false;
+  }
+  const uint32_t skip = position - start;
+  filePosition_ = position;
+  room_ -= skip;
+  left_ -= skip;
+  return true;
+}

@@ -1,0 +1,133 @@
+#include "resources/binary/XiResBinaryFile.h"
+
+#include "core/XiStringTableList.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int32_t kFileError = 102;
+constexpr int32_t kReadOnlyOrInUse = 111;
+constexpr int32_t kMessageCannotOpen = 605;
+constexpr int32_t kMessageReadOnlyOrInUse = 735;
+
+QByteArray EncodedName(const XiString& name) { return QFile::encodeName(name.ToQString()); }
+
+bool Exists(const QByteArray& name) {
+  struct stat status {};
+  return ::stat(name.constData(), &status) == 0;
+}
+
+//! The errors of a file that is there but may not be opened as asked.
+bool IsAccessError(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY ||
+         error == EWOULDBLOCK;
+}
+
+} // namespace
+
+XI_DEFINE_IDENTITY(XiResBinaryFileImp)
+
+XiResBinaryFileImp::XiResBinaryFileImp(const XiString& fileName, XiResBinaryMode mode,
+                                       const XiError& sink, bool writable)
+    : XiResBinaryDataImp(sink), fileName_(fileName),
+      shareMode_(writable ? ShareMode::DenyReadWrite : ShareMode::DenyWrite) {
+  // A new container is always written, so it is kept from others like a writable file.
+  if (mode == XiResBinaryMode::Create)
+    shareMode_ = ShareMode::DenyReadWrite;
+  // The outcome is in IsOpen and the sink; a constructor has no result.
+  (void)Open(mode);
+}
+
+XiResBinaryFileImp::~XiResBinaryFileImp() {
+  if (file_)
+    std::fclose(file_);
+}
+
+int XiResBinaryFileImp::OpenLocked(XiResBinaryMode mode, int& error) const {
+  const bool create = mode == XiResBinaryMode::Create;
+  const bool update = create || shareMode_ == ShareMode::DenyReadWrite;
+  int flags = (update ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  if (create)
+    flags |= O_CREAT; // truncated only once the lock is held
+  const int fd = ::open(EncodedName(fileName_).constData(), flags, 0666);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat status {};
+  const int lock = shareMode_ == ShareMode::DenyReadWrite ? LOCK_EX : LOCK_SH;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = EISDIR;
+  } else if (::flock(fd, lock | LOCK_NB) != 0 || (create && ::ftruncate(fd, 0) != 0)) {
+    error = errno;
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+bool XiResBinaryFileImp::RawOpen(XiResBinaryMode mode) {
+  if (file_)
+    return true;
+  int error = 0;
+  const int fd = OpenLocked(mode, error);
+  if (fd < 0) {
+    ReportOpenFailure(error);
+    return false;
+  }
+  const bool update = mode == XiResBinaryMode::Create || shareMode_ == ShareMode::DenyReadWrite;
+  // fdopen never truncates, also for "w+b".
+  const char* openMode = mode == XiResBinaryMode::Create ? "w+b" : update ? "r+b" : "rb";
+  file_ = ::fdopen(fd, openMode);
+  if (!file_) {
+    ::close(fd);
+    ReportOpenFailure(ENOMEM);
+    return false;
+  }
+  return true;
+}
+
+void XiResBinaryFileImp::ReportOpenFailure(int error) const {
+  const XiError& sink = GetErrorSink();
+  if (sink.IsNullHandle())
+    return;
+  XiString message;
+  if (IsAccessError(error) && Exists(EncodedName(fileName_))) {
+    GetStringDefault(message, kMessageReadOnlyOrInUse,
+                     "Could not open file \"%s\".  Either it is read-only or another "
+                     "application already has it open.",
+                     fileName_.GetText());
+    (void)sink->Report(kReadOnlyOrInUse, message);
+    return;
+  }
+  GetStringDefault(message, kMessageCannotOpen, "Could not open file \"%s\".", fileName_.GetText());
+  (void)sink->Report(kFileError, message);
+}
+
+int32_t XiResBinaryFileImp::RawWrite(const uint8_t* bytes, uint32_t count) {
+  return file_ && std::fwrite(bytes, 1, count, file_) == count ? 1 : 0;
+}
+
+int64_t XiResBinaryFileImp::RawTell() { return file_ ? ::ftello(file_) : -1; }
+
+int32_t XiResBinaryFileImp::RawSeek(uint32_t offset, bool fromEnd) {
+  if (!file_)
+    return -1;
+  return ::fseeko(file_, static_cast<off_t>(offset), fromEnd ? SEEK_END : SEEK_SET) == 0 ? 0 : -1;
+}
+
+int32_t XiResBinaryFileImp::RawRead(uint8_t* bytes, uint32_t count) {
+  return file_ && std::fread(bytes, 1, count, file_) == count ? 1 : 0;
+}
+
+int32_t XiResBinaryFileImp::RawFlush() { return file_ && std::fflush(file_) == 0 ? 0 : -1; }

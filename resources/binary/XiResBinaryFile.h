@@ -1,0 +1,53 @@
+// The block container over a disk file: the raw operations of
+// XiResBinaryDataImp on a buffered file, and the file's share mode.
+//
+// A file opened writable denies others reading and writing it; one opened
+// read-only denies others writing it. On this platform the share modes are
+// flock locks taken without waiting: an exclusive lock for a writable file, a
+// shared one otherwise, so readers may share a file that no writer holds.
+#pragma once
+
+#include "resources/binary/XiResBinaryData.h"
+
+#include <cstdio>
+
+class XiResBinaryFileImp : public XiResBinaryDataImp {
+  XI_CHAINED_IDENTITY(XiResBinaryFileImp, XiResBinaryDataImp)
+public:
+  enum class ShareMode : int32_t {
+    DenyWrite,     //!< others may read the file while it is open
+    DenyReadWrite, //!< nobody else may open the file while it is open
+  };
+
+  //! Opens the file (see Open): an existing one read-only or for update, or a
+  //! new one (mode Create, which truncates an existing file). A file that is
+  //! missing or cannot be opened reports message 605 with code 102; one that
+  //! exists but is read-only or locked by another, message 735 with code 111.
+  XiResBinaryFileImp(const XiString& fileName, XiResBinaryMode mode, const XiError& sink,
+                     bool writable);
+  //! Closes the file, which ends its share mode.
+  ~XiResBinaryFileImp() override;
+
+  XiString GetFileName() const override { return fileName_; }
+  ShareMode GetShareMode() const { return shareMode_; }
+
+protected:
+  int32_t RawWrite(const uint8_t* bytes, uint32_t count) override;
+  int64_t RawTell() override;
+  int32_t RawSeek(uint32_t offset, bool fromEnd) override;
+  int32_t RawRead(uint8_t* bytes, uint32_t count) override;
+  bool RawOpen(XiResBinaryMode mode) override;
+  int32_t RawFlush() override;
+
+private:
+  //! Opens, locks and (for a new file) truncates the file; -1 and errno on failure.
+  int OpenLocked(XiResBinaryMode mode, int& error) const;
+  //! Message 605 (code 102) or 735 (code 111) for an open that failed with the error.
+  void ReportOpenFailure(int error) const;
+
+  std::FILE* file_ = nullptr; //!< the open buffered file, null when closed
+  XiString fileName_;         //!< Latin-1, as reported
+  ShareMode shareMode_;       //!< what others may do while the file is open
+};
+
+using XiResBinaryFile = XiHandle<XiResBinaryFileImp, XiResBinaryData>;

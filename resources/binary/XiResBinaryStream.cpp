@@ -1,0 +1,619 @@
+#include "resources/binary/XiResBinaryStream.h"
+
+#include "core/XiBlob.h"
+#include "core/XiDateTime.h"
+#include "core/XiStringTableList.h"
+#include "core/XiValue.h"
+#include "core/XiValueType.h"
+#include "resources/binary/XiResBinaryRecord.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+
+XI_DEFINE_IDENTITY(XiResBinaryStreamImp)
+
+namespace {
+
+constexpr int32_t kInvalidMessage = 668;
+constexpr const char* kInvalidDefault = "Binary resource is invalid: %s.";
+//! Payloads are read in pieces of at most this many bytes.
+constexpr uint32_t kPieceSize = 4096;
+constexpr int32_t kCompactDateDigits = 8;
+constexpr int32_t kCompactTimeDigits = 9;
+constexpr int32_t kCompactDateTimeDigits = 17;
+
+bool IsKnownKind(int8_t kind) {
+  return kind >= static_cast<int8_t>(XiResKind::TextOnly) &&
+         kind <= static_cast<int8_t>(XiResKind::Binary);
+}
+
+//! The payload layout a kind is stored with: texts, 16-bit numbers, or its own.
+int32_t PayloadForm(XiResKind kind) {
+  switch (kind) {
+  case XiResKind::TextOnly:
+  case XiResKind::Name:
+  case XiResKind::String: return static_cast<int32_t>(XiResKind::String);
+  case XiResKind::Keyword:
+  case XiResKind::Short: return static_cast<int32_t>(XiResKind::Short);
+  default: return static_cast<int32_t>(kind);
+  }
+}
+
+bool AllDigits(const XiString& text) {
+  const char* cursor = text.GetText();
+  return std::all_of(cursor, cursor + text.GetLength(),
+                     [](char character) { return std::isdigit(static_cast<unsigned char>(character)); });
+}
+
+} // namespace
+
+XiResBinaryStreamImp::XiResBinaryStreamImp(const XiResBinaryData& data, const XiResBinaryBlock& chain,
+                                           const XiError& sink, bool keepOrigins, bool schemaMode)
+    : XiResStreamImp(sink), data_(data), chain_(chain), keepOrigins_(keepOrigins ? 1 : 0),
+      schemaMode_(schemaMode ? 1 : 0) {}
+
+bool XiResBinaryStreamImp::IsSourceText() const { return false; }
+
+// ------------------------------------------------------------------ elements
+
+bool XiResBinaryStreamImp::ReadNode(const XiResBaseProperty& parentDefinition,
+                                    const XiResVariableContext& context, XiResNode& node) {
+  return ReadNodeIn(parentDefinition, context, schemaMode_ != 0, node);
+}
+
+bool XiResBinaryStreamImp::ReadNodeIn(const XiResBaseProperty& parentDefinition,
+                                      const XiResVariableContext& context, bool schema,
+                                      XiResNode& node) {
+  node.Clear();
+  if (!chain_ || failed_)
+    return false;
+  for (;;) {
+    const XiResOffset origin = keepOrigins_ ? MakeOrigin() : XiResOffset();
+    Header header;
+    if (ReadHeader(header) != Step::Read)
+      return false;
+    if (header.id == kResEndRecordId) {
+      LeaveLevel();
+      return false;
+    }
+    const Step step = ReadRecord(header, parentDefinition, context, origin, schema, node);
+    if (step != Step::Skipped)
+      return step == Step::Read;
+  }
+}
+
+XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadHeader(Header& header) {
+  // The chain reader stands on no block once every byte of the chain is read.
+  if (chain_->GetCurrentBlock() == XiResBinaryDataImp::kNone) {
+    if (depth_ == 0)
+      return Step::End;
+    (void)Fail(); // composites or an expression are still open: the resource was cut short
+    return Step::Failed;
+  }
+  uint8_t bytes[kResRecordHeaderSize];
+  if (!ReadBytes(bytes, kResRecordHeaderSize))
+    return Step::Failed;
+  header.id = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  header.kind = static_cast<int8_t>(bytes[4]);
+  return Step::Read;
+}
+
+XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
+    const Header& header, const XiResBaseProperty& parentDefinition,
+    const XiResVariableContext& context, const XiResOffset& origin, bool schema, XiResNode& node) {
+  if (!IsKnownKind(header.kind)) {
+    (void)Fail(); // without its kind the payload's length is unknown
+    return Step::Failed;
+  }
+  const auto kind = static_cast<XiResKind>(header.kind);
+  XiResBaseProperty definition;
+  XiResBaseProperty expressionDefinition = parentDefinition;
+  if (schema) {
+    definition = FindDefinition(parentDefinition, context, header.id);
+    // A definition whose kind reads another payload would take this record's
+    // bytes for something else: the record is stepped over like an unknown one.
+    if (!definition || PayloadForm(definition->GetKind()) != PayloadForm(kind))
+      return SkipRecord(kind, context) ? Step::Skipped : Step::Failed;
+    expressionDefinition = definition;
+  } else {
+    definition = XiResBaseProperty(
+        new XiResPropertyImp(XiString(), static_cast<int32_t>(header.id), kind));
+  }
+  const bool composite = definition->GetKind() == XiResKind::Composite;
+  if (composite && !EnterLevel())
+    return Step::Failed;
+  node = XiResNodeImp::Create(definition, counter_++, false);
+  if (origin) {
+    origin->SetDefinition(parentDefinition);
+    origin->SetStream(XiResStream(this));
+    node->SetOrigin(origin);
+  }
+  node->SetErrorReference(MakeReference());
+  if (!ReadPayload(definition->GetKind(), node, context, expressionDefinition)) {
+    node.Clear();
+    return Step::Failed;
+  }
+  return Step::Read;
+}
+
+XiResBaseProperty XiResBinaryStreamImp::FindDefinition(const XiResBaseProperty& parentDefinition,
+                                                       const XiResVariableContext& context,
+                                                       uint32_t id) const {
+  const auto propertyId = static_cast<int32_t>(id);
+  if (parentDefinition) {
+    XiResBaseProperty found = parentDefinition->FindChildById(propertyId, nullptr);
+    if (found)
+      return found;
+  }
+  if (!context || !context->GetActionsDefinition())
+    return XiResBaseProperty();
+  return context->GetActionsDefinition()->FindChildById(propertyId, nullptr);
+}
+
+bool XiResBinaryStreamImp::ReadPayload(XiResKind kind, const XiResNode& node,
+                                       const XiResVariableContext& context,
+                                       const XiResBaseProperty& expressionDefinition) {
+  // SetValue converts into the node's own type; a value that does not
+  // convert leaves the node's value as it was, as with every reader.
+  switch (kind) {
+  case XiResKind::TextOnly: {
+    XiString text;
+    return ReadText(text);
+  }
+  case XiResKind::Composite: return true;
+  case XiResKind::Name:
+  case XiResKind::String: {
+    XiString text;
+    if (!ReadText(text))
+      return false;
+    (void)node->SetValue(XiValue::InitFromString(text));
+    return true;
+  }
+  case XiResKind::Keyword:
+  case XiResKind::Short: {
+    int16_t number = 0;
+    if (!ReadInt16(number))
+      return false;
+    (void)node->SetValue(XiValue::InitFromShort(number));
+    return true;
+  }
+  case XiResKind::Long: {
+    uint32_t number = 0;
+    if (!ReadUInt32(number))
+      return false;
+    (void)node->SetValue(XiValue::InitFromLong(static_cast<int32_t>(number)));
+    return true;
+  }
+  case XiResKind::Double: {
+    double number = 0;
+    if (!ReadDouble(number))
+      return false;
+    (void)node->SetValue(XiValue::InitFromDouble(number));
+    return true;
+  }
+  case XiResKind::Bool: {
+    uint8_t flag = 0;
+    if (!ReadUInt8(flag))
+      return false;
+    (void)node->SetValue(XiValue::InitFromBool(flag != 0 ? 1 : 0));
+    return true;
+  }
+  case XiResKind::Expression: {
+    XiExpr expression;
+    if (!ReadExpr(context, expressionDefinition, expression))
+      return false;
+    if (!expression)
+      node->GetDefinition()->SetExpressionMayBeEmpty(true);
+    (void)node->SetExpression(expression); // a kind-9 node always takes it
+    return true;
+  }
+  case XiResKind::Binary: {
+    uint32_t size = 0;
+    if (!ReadUInt32(size))
+      return false;
+    if (size > static_cast<uint32_t>(INT32_MAX))
+      return Fail(); // a blob holds at most 2^31 - 1 bytes
+    std::vector<uint8_t> bytes;
+    if (!ReadPieces(size, bytes))
+      return false;
+    const XiBlob blob(size == 0 ? new XiBlobImp() : new XiBlobImp(static_cast<int32_t>(size), bytes.data()));
+    (void)node->SetBinary(blob); // a kind-10 node always takes it
+    return true;
+  }
+  }
+  return Fail();
+}
+
+bool XiResBinaryStreamImp::SkipRecord(XiResKind kind, const XiResVariableContext& context) {
+  if (kind != XiResKind::Composite) {
+    // Read into a node of the record's own kind and drop it.
+    const XiResBaseProperty scratch(new XiResPropertyImp(XiString(), -1, kind));
+    const XiResNode node = XiResNodeImp::Create(scratch, 0, false);
+    return ReadPayload(kind, node, context, XiResBaseProperty());
+  }
+  if (!EnterLevel())
+    return false;
+  for (;;) {
+    Header header;
+    // With this composite open, the chain's end is reported by ReadHeader.
+    if (ReadHeader(header) != Step::Read)
+      return false;
+    if (header.id == kResEndRecordId) {
+      LeaveLevel();
+      return true;
+    }
+    if (!IsKnownKind(header.kind))
+      return Fail();
+    if (!SkipRecord(static_cast<XiResKind>(header.kind), context))
+      return false;
+  }
+}
+
+bool XiResBinaryStreamImp::ReadChildren(const XiResNode& node, const XiResVariableContext& context,
+                                        bool schema) {
+  for (;;) {
+    XiResNode child;
+    if (!ReadNodeIn(node->GetDefinition(), context, schema, child))
+      return !failed_;
+    (void)node->AddChild(child, true); // a node just read is nobody's child yet
+    if (child->GetKind() == XiResKind::Composite && !ReadChildren(child, context, schema))
+      return false;
+  }
+}
+
+// --------------------------------------------------------------- expressions
+
+XiExpr XiResBinaryStreamImp::ReadExpression(const XiResVariableContext& context,
+                                            const XiResBaseProperty&) {
+  XiExpr expression;
+  if (!chain_ || failed_)
+    return expression;
+  if (!ReadExpr(context, XiResBaseProperty(), expression))
+    expression.Clear();
+  return expression;
+}
+
+bool XiResBinaryStreamImp::ReadExpr(const XiResVariableContext& context,
+                                    const XiResBaseProperty& definition, XiExpr& expression) {
+  expression.Clear();
+  if (!EnterLevel())
+    return false;
+  const bool read = ReadTagged(context, definition, expression);
+  LeaveLevel();
+  return read;
+}
+
+bool XiResBinaryStreamImp::ReadTagged(const XiResVariableContext& context,
+                                      const XiResBaseProperty& definition, XiExpr& expression) {
+  uint8_t tag = 0;
+  if (!ReadUInt8(tag))
+    return false;
+  switch (static_cast<XiResExprTag>(static_cast<int8_t>(tag))) {
+  case XiResExprTag::Identifier: {
+    XiString name;
+    if (!ReadText(name))
+      return false;
+    expression = XiExprFactory::MakeIdentifier(name);
+    return true;
+  }
+  case XiResExprTag::String: {
+    XiString text;
+    if (!ReadText(text))
+      return false;
+    expression = XiExprFactory::MakeLiteral(XiValue::InitFromString(text));
+    return true;
+  }
+  case XiResExprTag::Short: {
+    int16_t number = 0;
+    if (!ReadInt16(number))
+      return false;
+    expression = XiExprFactory::MakeLiteral(XiValue::InitFromShort(number));
+    return true;
+  }
+  case XiResExprTag::Long: {
+    uint32_t number = 0;
+    if (!ReadUInt32(number))
+      return false;
+    expression = XiExprFactory::MakeLiteral(XiValue::InitFromLong(static_cast<int32_t>(number)));
+    return true;
+  }
+  case XiResExprTag::Float: {
+    float number = 0;
+    if (!ReadFloat(number))
+      return false;
+    expression = XiExprFactory::MakeLiteral(XiValue::InitFromDouble(number));
+    return true;
+  }
+  case XiResExprTag::Double: {
+    double number = 0;
+    if (!ReadDouble(number))
+      return false;
+    expression = XiExprFactory::MakeLiteral(XiValue::InitFromDouble(number));
+    return true;
+  }
+  case XiResExprTag::Bool: {
+    uint8_t flag = 0;
+    if (!ReadUInt8(flag))
+      return false;
+    expression = XiExprFactory::MakeLiteral(XiValue::InitFromBool(flag != 0 ? 1 : 0));
+    return true;
+  }
+  case XiResExprTag::Unary: {
+    XiExprOperator op = XiExprOperator::None;
+    XiExpr operand;
+    if (!ReadOperator(op) || !ReadOperands(context, definition, &operand, 1))
+      return false;
+    expression = op == XiExprOperator::ConvertToVariable ? XiExprFactory::MakeConvertToVariable(operand)
+                                                         : XiExprFactory::MakeUnary(op, operand);
+    return true;
+  }
+  case XiResExprTag::Binary: {
+    XiExprOperator op = XiExprOperator::None;
+    XiExpr operands[2];
+    if (!ReadOperator(op) || !ReadOperands(context, definition, operands, 2))
+      return false;
+    expression = XiExprFactory::MakeBinary(op, operands[0], operands[1]);
+    return true;
+  }
+  case XiResExprTag::Ternary: {
+    XiExprOperator op = XiExprOperator::None;
+    XiExpr operands[3];
+    if (!ReadOperator(op) || !ReadOperands(context, definition, operands, 3))
+      return false;
+    expression = XiExprFactory::MakeTernary(op, operands[0], operands[1], operands[2]);
+    return true;
+  }
+  case XiResExprTag::Call: return ReadCall(context, definition, expression);
+  case XiResExprTag::InlineCall: return ReadInlineCall(context, definition, expression);
+  case XiResExprTag::NullString: {
+    XiString dropped;
+    if (!ReadText(dropped))
+      return false;
+    expression = XiExprFactory::MakeLiteral(
+        XiValue::InitNullOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString), false));
+    return true;
+  }
+  case XiResExprTag::Empty: return true;
+  case XiResExprTag::Date: return ReadCompactLiteral(kCompactDateDigits, expression);
+  case XiResExprTag::Time: return ReadCompactLiteral(kCompactTimeDigits, expression);
+  case XiResExprTag::DateTime: return ReadCompactLiteral(kCompactDateTimeDigits, expression);
+  }
+  return Fail(); // an unknown tag's fields, and so the rest of the chain, cannot be told apart
+}
+
+bool XiResBinaryStreamImp::ReadOperator(XiExprOperator& op) {
+  uint8_t code = 0;
+  if (!ReadUInt8(code))
+    return false;
+  // Nodes look their operator up in tables of kExprOperatorCount rows.
+  if (code >= kExprOperatorCount)
+    return Fail();
+  op = static_cast<XiExprOperator>(code);
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadOperands(const XiResVariableContext& context,
+                                        const XiResBaseProperty& definition, XiExpr* operands,
+                                        int32_t count) {
+  for (int32_t index = 0; index < count; ++index) {
+    if (!ReadExpr(context, definition, operands[index]))
+      return false;
+  }
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadCall(const XiResVariableContext& context,
+                                    const XiResBaseProperty& definition, XiExpr& expression) {
+  XiString name;
+  int16_t count = 0;
+  if (!ReadText(name) || !ReadInt16(count))
+    return false;
+  if (count < 0)
+    return Fail();
+  // The argument node: a composite definition of the call's own, with one
+  // kind-9 definition per argument, numbered from 1.
+  const XiResCompositeProperty callDefinition(
+      new XiResCompositePropertyImp(name, static_cast<int32_t>(kResEndRecordId)));
+  const XiResNode call = XiResNodeImp::Create(callDefinition, callDefinition->GetPosition(), false);
+  for (int32_t index = 0; index < count; ++index) {
+    XiString argumentName;
+    XiExpr argument;
+    if (!ReadText(argumentName) || !ReadExpr(context, definition, argument))
+      return false;
+    const XiResBaseProperty argumentDefinition(
+        new XiResPropertyImp(argumentName, index + 1, XiResKind::Expression));
+    (void)callDefinition->AddChild(argumentDefinition, false); // refuses only an empty handle
+    const XiResNode node = XiResNodeImp::Create(argumentDefinition, argumentDefinition->GetPosition(), false);
+    (void)node->SetExpression(argument);
+    (void)call->AddChild(node, true);
+  }
+  expression = XiExprFactory::MakeCallByName(name, call, false);
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadInlineCall(const XiResVariableContext& context,
+                                          const XiResBaseProperty& definition, XiExpr& expression) {
+  // Without a parent definition nothing can be looked up: the records are
+  // read with definitions of their own, as without schema.
+  const bool schema = schemaMode_ != 0 && definition.IsSet();
+  const XiResOffset origin = keepOrigins_ ? MakeOrigin() : XiResOffset();
+  Header header;
+  // Inside an expression the chain's end is reported by ReadHeader.
+  if (ReadHeader(header) != Step::Read)
+    return false;
+  if (header.id == kResEndRecordId)
+    return Fail(); // the inline node's record is missing
+  XiResNode node;
+  switch (ReadRecord(header, definition, context, origin, schema, node)) {
+  case Step::Read: break;
+  case Step::Skipped: return true; // a node the schema does not know gives no expression
+  default: return false;
+  }
+  if (node->GetKind() == XiResKind::Composite && !ReadChildren(node, context, schema))
+    return false;
+  expression = XiExprFactory::MakeCallByName(XiString(), node, true);
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadCompactLiteral(int32_t digits, XiExpr& expression) {
+  XiString text;
+  if (!ReadText(text))
+    return false;
+  if (text.GetLength() != digits || !AllDigits(text))
+    return Fail();
+  const XiDateTime dateTime(new XiDateTimeImp());
+  switch (digits) {
+  case kCompactDateDigits: (void)dateTime->SetDateFromCompact(text.GetText()); break;
+  case kCompactTimeDigits: (void)dateTime->SetTimeFromCompact(text.GetText()); break;
+  default: (void)dateTime->SetFromCompact(text.GetText()); break;
+  } // each succeeds: the length was checked
+  expression = XiExprFactory::MakeLiteral(XiValue::InitFromDateTime(dateTime));
+  return true;
+}
+
+// ---------------------------------------------------------------- primitives
+
+bool XiResBinaryStreamImp::ReadBytes(uint8_t* bytes, uint32_t count) {
+  if (count == 0)
+    return true;
+  if (!chain_->Read(bytes, count))
+    return ReadFailed();
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadUInt8(uint8_t& value) { return ReadBytes(&value, 1); }
+
+bool XiResBinaryStreamImp::ReadInt16(int16_t& value) {
+  uint8_t bytes[2];
+  if (!ReadBytes(bytes, sizeof bytes))
+    return false;
+  value = static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadUInt32(uint32_t& value) {
+  uint8_t bytes[4];
+  if (!ReadBytes(bytes, sizeof bytes))
+    return false;
+  value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadDouble(double& value) {
+  uint8_t bytes[8];
+  if (!ReadBytes(bytes, sizeof bytes))
+    return false;
+  uint64_t bits = 0;
+  for (int index = 7; index >= 0; --index)
+    bits = bits << 8 | bytes[index];
+  value = std::bit_cast<double>(bits);
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadFloat(float& value) {
+  uint32_t bits = 0;
+  if (!ReadUInt32(bits))
+    return false;
+  value = std::bit_cast<float>(bits);
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadText(XiString& text) {
+  int16_t length = 0;
+  if (!ReadInt16(length))
+    return false;
+  // The writer never writes a negative length; taking it as no text would
+  // read the text's bytes as the next record.
+  if (length < 0)
+    return Fail();
+  std::vector<uint8_t> bytes;
+  if (!ReadPieces(static_cast<uint32_t>(length), bytes))
+    return false;
+  text = length == 0 ? XiString()
+                     : XiString(QByteArray(reinterpret_cast<const char*>(bytes.data()), length));
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadPieces(uint32_t count, std::vector<uint8_t>& bytes) {
+  while (count > 0) {
+    const uint32_t piece = std::min(count, kPieceSize);
+    bytes.resize(bytes.size() + piece);
+    if (!ReadBytes(bytes.data() + bytes.size() - piece, piece))
+      return false;
+    count -= piece;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ state
+
+bool XiResBinaryStreamImp::EnterLevel() {
+  if (depth_ >= kMaxDepth)
+    return Fail(); // deeper nesting would exhaust the stack of the recursive readers
+  ++depth_;
+  return true;
+}
+
+void XiResBinaryStreamImp::LeaveLevel() {
+  // An end record read after a seek into a composite closes one not counted here.
+  if (depth_ > 0)
+    --depth_;
+}
+
+bool XiResBinaryStreamImp::Fail() {
+  failed_ = true;
+  XiString message;
+  const XiString name = data_ ? data_->GetFileName() : XiString();
+  GetStringDefault(message, kInvalidMessage, kInvalidDefault, name.GetText());
+  ReportRecordError(GetErrorSink(), message);
+  return false;
+}
+
+bool XiResBinaryStreamImp::ReadFailed() {
+  if (data_ && data_->GetErrorSink().Get() == GetErrorSink().Get()) {
+    failed_ = true;
+    return false;
+  }
+  return Fail();
+}
+
+// ------------------------------------------------------------------ places
+
+XiResErrorReference XiResBinaryStreamImp::MakeReference() {
+  return XiResErrorReference(new XiResBinaryReferenceImp(data_ ? data_->GetFileName() : XiString()));
+}
+
+XiResOffset XiResBinaryStreamImp::MakeOrigin() {
+  if (!chain_)
+    return XiResOffset();
+  uint32_t firstBlock = 0;
+  uint32_t currentBlock = 0;
+  uint32_t position = 0;
+  chain_->MakeOrigin(firstBlock, currentBlock, position);
+  return XiResOffset(new XiResOffsetBinaryImp(static_cast<int32_t>(firstBlock),
+                                              static_cast<int32_t>(currentBlock),
+                                              static_cast<int32_t>(position)));
+}
+
+bool XiResBinaryStreamImp::SeekOrigin(const XiResOffset& origin) {
+  const XiHandle<XiResOffsetBinaryImp> binary = XiHandle<XiResOffsetBinaryImp>::Cast(origin);
+  if (!chain_ || !binary)
+    return false;
+  if (!chain_->SeekOrigin(static_cast<uint32_t>(binary->GetFirstBlock()),
+                          static_cast<uint32_t>(binary->GetCurrentBlock()),
+                          static_cast<uint32_t>(binary->GetPosition())))
+    return false;
+  failed_ = false;
+  depth_ = 0;
+  return true;
+}
+
+void XiResBinaryStreamImp::AssignPosition(const XiResNode& node) {
+  if (node)
+    node->SetPosition(counter_++);
+}

@@ -1,0 +1,151 @@
+// The binary form reader: the resource stream over one chain of the block
+// container. It reads the records drawn in XiResBinaryRecord.h, one element
+// per ReadNode, and rebuilds expression records through the core node
+// factory (XiExprFactory).
+//
+// Without schema every record gets a new unnamed definition of its own id and
+// kind. With schema the id is looked up among the parent definition's
+// children, then among the scope's actions definition; a record that matches
+// no definition, or whose payload does not have the form the definition's
+// kind reads, is consumed whole (a composite with its children and end
+// record) and stepped over, so the records after it are read in step.
+//
+// Bad input is reported with code 101 (message 668, "Binary resource is
+// invalid: %s.") and ends reading: a record or payload cut short (the
+// container reports the short read), an unknown kind or expression tag, an
+// operator code outside the operator table, a negative text length or
+// argument count, a binary count above 2^31 - 1, a date or time literal
+// without its digits, and nesting of composites and expressions deeper than
+// kMaxDepth. After it every read answers false until SeekOrigin puts the
+// stream back at an origin. Payloads are taken in pieces as they arrive, so
+// no count the file claims is allocated before its bytes have been read.
+#pragma once
+
+#include "core/XiError.h"
+#include "core/XiExpr.h"
+#include "core/XiHandle.h"
+#include "core/XiString.h"
+#include "resources/binary/XiResBinaryData.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResOrigin.h"
+#include "resources/nodes/XiResStream.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiResBinaryStreamImp : public XiResStreamImp {
+  XI_ROOT_IDENTITY(XiResBinaryStreamImp)
+public:
+  //! Composites open at once plus expressions nested at once, at most.
+  static constexpr int32_t kMaxDepth = 1000;
+
+  //! Reads the chain (a reader of the data's; may be empty: then nothing is
+  //! read). The data names the file for references and messages; failures go
+  //! to the sink. With keepOrigins every node keeps an origin from which it
+  //! can be read again; with schemaMode records are matched to definitions.
+  XiResBinaryStreamImp(const XiResBinaryData& data, const XiResBinaryBlock& chain,
+                       const XiError& sink, bool keepOrigins, bool schemaMode);
+  ~XiResBinaryStreamImp() override = default;
+  XiResBinaryStreamImp(const XiResBinaryStreamImp&) = delete;
+  XiResBinaryStreamImp& operator=(const XiResBinaryStreamImp&) = delete;
+
+  //! False: binary records carry values, never source text.
+  bool IsSourceText() const override;
+  //! The next element under the parent; false at an end record, at the end
+  //! of the chain and after bad input.
+  bool ReadNode(const XiResBaseProperty& parentDefinition, const XiResVariableContext& context,
+                XiResNode& node) override;
+  //! One expression record; the definition is not used (an inline node in it
+  //! is read as without schema). Empty for tag 13 and after bad input.
+  XiExpr ReadExpression(const XiResVariableContext& context,
+                        const XiResBaseProperty& definition) override;
+  //! A reference naming the data's file.
+  XiResErrorReference MakeReference() override;
+  //! Where the chain reader stands; empty without a chain.
+  XiResOffset MakeOrigin() override;
+  //! Back at a binary origin of this chain; reading may go on after bad input
+  //! from there. False without a chain or for another kind of origin.
+  bool SeekOrigin(const XiResOffset& origin) override;
+  //! Gives the node the next position number.
+  void AssignPosition(const XiResNode& node) override;
+
+  //! The position number the next node gets (starts at 1).
+  int32_t GetCounter() const { return counter_; }
+  //! True once bad input was met.
+  bool HasFailed() const { return failed_; }
+
+private:
+  //! How reading one record went.
+  enum class Step {
+    Read,    //!< an element was read
+    Skipped, //!< a record without definition was consumed
+    End,     //!< the chain ended where a record could begin
+    Failed,  //!< bad input or a failed read
+  };
+
+  //! The 5 bytes before every payload.
+  struct Header {
+    uint32_t id = 0; //!< property id, or the end record's
+    int8_t kind = 0; //!< value kind as stored
+  };
+
+  bool ReadNodeIn(const XiResBaseProperty& parentDefinition, const XiResVariableContext& context,
+                  bool schema, XiResNode& node);
+  Step ReadHeader(Header& header);
+  //! One element after its header: the node of its definition with its payload.
+  Step ReadRecord(const Header& header, const XiResBaseProperty& parentDefinition,
+                  const XiResVariableContext& context, const XiResOffset& origin, bool schema,
+                  XiResNode& node);
+  XiResBaseProperty FindDefinition(const XiResBaseProperty& parentDefinition,
+                                   const XiResVariableContext& context, uint32_t id) const;
+  bool ReadPayload(XiResKind kind, const XiResNode& node, const XiResVariableContext& context,
+                   const XiResBaseProperty& expressionDefinition);
+  //! Consumes a record by its own kind, a composite with all it holds.
+  bool SkipRecord(XiResKind kind, const XiResVariableContext& context);
+  //! Reads the children of a composite read inside an expression, to its end record.
+  bool ReadChildren(const XiResNode& node, const XiResVariableContext& context, bool schema);
+
+  bool ReadExpr(const XiResVariableContext& context, const XiResBaseProperty& definition,
+                XiExpr& expression);
+  bool ReadTagged(const XiResVariableContext& context, const XiResBaseProperty& definition,
+                  XiExpr& expression);
+  bool ReadOperator(XiExprOperator& op);
+  bool ReadOperands(const XiResVariableContext& context, const XiResBaseProperty& definition,
+                    XiExpr* operands, int32_t count);
+  bool ReadCall(const XiResVariableContext& context, const XiResBaseProperty& definition,
+                XiExpr& expression);
+  bool ReadInlineCall(const XiResVariableContext& context, const XiResBaseProperty& definition,
+                      XiExpr& expression);
+  bool ReadCompactLiteral(int32_t digits, XiExpr& expression);
+
+  // Primitive reads, little-endian; a failure ends reading.
+  bool ReadBytes(uint8_t* bytes, uint32_t count);
+  bool ReadUInt8(uint8_t& value);
+  bool ReadInt16(int16_t& value);
+  bool ReadUInt32(uint32_t& value);
+  bool ReadDouble(double& value);
+  bool ReadFloat(float& value);
+  bool ReadText(XiString& text);
+  //! Reads count bytes in pieces, appending them to bytes: the buffer grows
+  //! only by what has arrived.
+  bool ReadPieces(uint32_t count, std::vector<uint8_t>& bytes);
+
+  //! A composite is handed out (false past kMaxDepth) or closed.
+  bool EnterLevel();
+  void LeaveLevel();
+  //! Reports bad input (message 668, code 101) and ends reading.
+  bool Fail();
+  //! Ends reading after a failed chain read, which the container has reported
+  //! to its own sink; a stream reporting elsewhere reports it there too.
+  bool ReadFailed();
+
+  XiResBinaryData data_;   //!< the container, for its file name and sink
+  XiResBinaryBlock chain_; //!< the chain reader
+  uint8_t keepOrigins_;    //!< nodes read keep an origin
+  int32_t counter_ = 1;    //!< the next position number
+  uint8_t schemaMode_;     //!< records are matched to definitions
+  int32_t depth_ = 0;      //!< composites open plus expressions being read
+  bool failed_ = false;    //!< bad input was met; nothing more is read
+};
+
+using XiResBinaryStream = XiHandle<XiResBinaryStreamImp, XiResStream>;

@@ -1,0 +1,640 @@
+#include "resources/binary/XiResBinaryData.h"
+#include "resources/binary/XiResBinaryFile.h"
+
+#include "core/XiErrorGroup.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kNone = XiResBinaryDataImp::kNone;
+
+QByteArray Words(std::initializer_list<uint32_t> words) {
+  QByteArray bytes;
+  for (const uint32_t word : words) {
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.append(static_cast<char>((word >> shift) & 0xFF));
+  }
+  return bytes;
+}
+
+uint32_t WordAt(const QByteArray& bytes, uint32_t offset) {
+  uint32_t word = 0;
+  for (int index = 3; index >= 0; --index)
+    word = word << 8 | static_cast<uint8_t>(bytes[static_cast<qsizetype>(offset) + index]);
+  return word;
+}
+
+QByteArray Pattern(uint32_t length, uint32_t seed) {
+  QByteArray bytes(static_cast<qsizetype>(length), '\0');
+  for (uint32_t index = 0; index < length; ++index)
+    bytes[index] = static_cast<char>((index * 31 + seed * 7 + 1) & 0xFF);
+  return bytes;
+}
+
+const uint8_t* Bytes(const QByteArray& bytes) {
+  return reinterpret_cast<const uint8_t*>(bytes.constData());
+}
+
+//! Writes the payload as a new chain with one Write; the chain's first block.
+uint32_t WriteChain(XiResBinaryDataImp& data, const QByteArray& payload) {
+  XiResBinaryBlock writer = data.NewChain();
+  EXPECT_TRUE(writer->Write(Bytes(payload), static_cast<uint32_t>(payload.size())));
+  EXPECT_TRUE(writer->Close());
+  return writer->GetFirstBlock();
+}
+
+//! Writes the payload a byte at a time, so the chain fills each free block it gets.
+uint32_t WriteChainBytewise(XiResBinaryDataImp& data, const QByteArray& payload) {
+  XiResBinaryBlock writer = data.NewChain();
+  for (qsizetype index = 0; index < payload.size(); ++index)
+    EXPECT_TRUE(writer->Write(Bytes(payload) + index, 1));
+  EXPECT_TRUE(writer->Close());
+  return writer->GetFirstBlock();
+}
+
+//! Reads the chain a byte at a time, so no read crosses two block boundaries.
+QByteArray ReadChain(XiResBinaryDataImp& data, uint32_t firstBlock, uint32_t length) {
+  XiResBinaryBlock reader = data.OpenChain(firstBlock);
+  if (reader.IsNullHandle())
+    return "<no reader>";
+  QByteArray bytes(static_cast<qsizetype>(length), '\0');
+  for (uint32_t index = 0; index < length; ++index) {
+    if (!reader->Read(reinterpret_cast<uint8_t*>(bytes.data()) + index, 1))
+      return "<read failed>";
+  }
+  return bytes;
+}
+
+//! Free blocks of the given total sizes, on the free list in the given order.
+void MakeFreeBlocks(XiResBinaryDataImp& data, std::initializer_list<uint32_t> sizes) {
+  std::vector<uint32_t> blocks;
+  for (const uint32_t size : sizes)
+    blocks.push_back(WriteChain(data, Pattern(size - 12, size)));
+  for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+    ASSERT_TRUE(data.FreeChain(*block));
+}
+
+class XiResBinaryContainer : public ::testing::Test {
+protected:
+  XiString Name() const { return XiString(path.toLatin1()); }
+  XiResBinaryFile Create() {
+    return XiResBinaryFile(new XiResBinaryFileImp(Name(), XiResBinaryMode::Create, group, true));
+  }
+  XiResBinaryFile OpenExisting(bool writable = true) {
+    return XiResBinaryFile(new XiResBinaryFileImp(Name(), XiResBinaryMode::Existing, group, writable));
+  }
+  //! A container whose bytes the test lays down itself.
+  XiResBinaryFile OpenCrafted(const QByteArray& bytes) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    return OpenExisting();
+  }
+  QByteArray FileBytes() const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  std::string InvalidMessage() const {
+    return "Binary resource is invalid: " + path.toStdString() + ".";
+  }
+
+  QTemporaryDir directory;
+  QString path = directory.filePath("project.krb");
+  XiErrorGroup group{new XiErrorGroupImp(0)};
+};
+
+TEST_F(XiResBinaryContainer, NewFileIsTheTwelveByteHeader) {
+  XiResBinaryFile data = Create();
+  ASSERT_TRUE(data->IsOpen());
+  EXPECT_EQ(FileBytes(), QByteArray::fromHex("5AA5F1B1FFFFFFFFFFFFFFFF"));
+  EXPECT_EQ(data->GetFreeHead(), kNone);
+  uint32_t root = 0;
+  ASSERT_TRUE(data->GetRootOffset(root));
+  EXPECT_EQ(root, kNone);
+  EXPECT_EQ(group->EntryCount(), 0);
+}
+
+TEST_F(XiResBinaryContainer, FirstChainIsOneOpenBlockClosedAtItsLength) {
+  XiResBinaryFile data = Create();
+  XiResBinaryBlock writer = data->NewChain();
+  ASSERT_TRUE(writer->Write(Bytes(Pattern(100, 1)), 100));
+  EXPECT_EQ(writer->GetFirstBlock(), 12u);
+  EXPECT_EQ(data->GetFileSize(), 12u + 112u);
+  uint32_t header[3] = {};
+  ASSERT_TRUE(data->Seek(12, false));
+  for (uint32_t& word : header)
+    ASSERT_TRUE(data->ReadWord(word));
+  EXPECT_EQ(header[0], kNone);
+  EXPECT_EQ(header[1], 0u); // open: no size yet
+  EXPECT_EQ(header[2], 0u);
+
+  ASSERT_TRUE(writer->Close());
+  const QByteArray bytes = FileBytes();
+  ASSERT_EQ(bytes.size(), 12 + 112);
+  EXPECT_EQ(bytes.mid(12, 12), Words({kNone, 112, 112}));
+  EXPECT_EQ(bytes.mid(24), Pattern(100, 1));
+  EXPECT_EQ(ReadChain(*data, 12, 100), Pattern(100, 1));
+}
+
+struct FitCase {
+  uint32_t freeSize;   // the one free block, at offset 12
+  uint32_t block;      // where the 100-byte chain lands
+  uint32_t size;       // that block's size word afterwards
+  uint32_t freeHead;   // the free list's head afterwards
+  uint32_t splitSize;  // size of the split-off free block, 0 when none
+};
+
+TEST_F(XiResBinaryContainer, AllocationTakesTheFirstLargerBlockAndSplitsLargeRests) {
+  const FitCase cases[] = {
+      {112, 12 + 112, 112, 12, 0},  // exactly the size: not taken, a new block is appended
+      {113, 12, 113, kNone, 0},     // one byte over: taken, the rest of 1 stays in it
+      {127, 12, 127, kNone, 0},     // a rest of 15 stays
+      {128, 12, 112, 124, 16},      // a rest of 16 is split off
+      {200, 12, 112, 124, 88},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.freeSize);
+    XiResBinaryFile data = Create();
+    MakeFreeBlocks(*data, {c.freeSize});
+    ASSERT_EQ(data->GetFreeHead(), 12u);
+
+    EXPECT_EQ(WriteChain(*data, Pattern(100, 2)), c.block);
+    const QByteArray bytes = FileBytes();
+    EXPECT_EQ(WordAt(bytes, c.block), kNone);
+    EXPECT_EQ(WordAt(bytes, c.block + 4), c.size);
+    EXPECT_EQ(WordAt(bytes, c.block + 8), 112u);
+    EXPECT_EQ(data->GetFreeHead(), c.freeHead);
+    EXPECT_EQ(WordAt(bytes, 4), c.freeHead);
+    if (c.splitSize != 0) {
+      EXPECT_EQ(WordAt(bytes, c.freeHead), kNone);
+      EXPECT_EQ(WordAt(bytes, c.freeHead + 4), c.splitSize);
+    }
+    EXPECT_EQ(ReadChain(*data, c.block, 100), Pattern(100, 2));
+    EXPECT_TRUE(data->IsSound({}));
+  }
+}
+
+TEST_F(XiResBinaryContainer, FreedChainGoesToTheFrontOfTheFreeList) {
+  XiResBinaryFile data = Create();
+  MakeFreeBlocks(*data, {30, 30, 30});
+  const uint32_t first = data->GetFreeHead();
+  // Filling three 18-byte data areas a byte at a time takes the three free blocks in turn.
+  const uint32_t chain = WriteChainBytewise(*data, Pattern(54, 3));
+  ASSERT_EQ(chain, first);
+  ASSERT_EQ(data->GetFreeHead(), kNone);
+  const uint32_t other = WriteChain(*data, Pattern(40, 4));
+  ASSERT_TRUE(data->FreeChain(other));
+
+  ASSERT_TRUE(data->FreeChain(chain));
+  const QByteArray bytes = FileBytes();
+  EXPECT_EQ(data->GetFreeHead(), chain);
+  EXPECT_EQ(WordAt(bytes, 4), chain);
+  const uint32_t second = WordAt(bytes, chain);
+  const uint32_t third = WordAt(bytes, second);
+  EXPECT_NE(second, kNone);
+  EXPECT_NE(third, kNone);
+  EXPECT_EQ(WordAt(bytes, third), other); // the chain's last block points to the old head
+  EXPECT_EQ(WordAt(bytes, other), kNone);
+  EXPECT_TRUE(data->IsSound({}));
+}
+
+TEST_F(XiResBinaryContainer, ReadCrossesOneBlockBoundaryButNotTwo) {
+  XiResBinaryFile data = Create();
+  MakeFreeBlocks(*data, {18, 18});
+  const QByteArray payload = Pattern(20, 5); // 6 + 6 bytes in the free blocks, 8 in a new one
+  const uint32_t chain = WriteChainBytewise(*data, payload);
+
+  XiResBinaryBlock reader = data->OpenChain(chain);
+  ASSERT_TRUE(reader.IsSet());
+  QByteArray bytes(20, '\0');
+  auto* out = reinterpret_cast<uint8_t*>(bytes.data());
+  ASSERT_TRUE(reader->Read(out, 10));
+  ASSERT_TRUE(reader->Read(out + 10, 10));
+  EXPECT_EQ(bytes, payload);
+  EXPECT_FALSE(reader->Read(out, 1)); // the chain has ended
+  EXPECT_EQ(group->GetCode(), 101);
+
+  XiResBinaryBlock across = data->OpenChain(chain);
+  EXPECT_FALSE(across->Read(out, 13));
+}
+
+TEST_F(XiResBinaryContainer, RootOffsetNamesTheDescriptorChain) {
+  XiResBinaryFile data = Create();
+  XiResBinaryBlock writer = data->NewChain();
+  ASSERT_TRUE(writer->Write(Bytes(Pattern(40, 6)), 40));
+  ASSERT_TRUE(writer->Close());
+  ASSERT_TRUE(data->SetRootOffset(*writer));
+  writer.Clear(); // the writer holds the container, and with it the file's lock
+  data.Clear();
+
+  XiResBinaryFile reopened = OpenExisting(false);
+  ASSERT_TRUE(reopened->IsOpen());
+  uint32_t root = 0;
+  ASSERT_TRUE(reopened->GetRootOffset(root));
+  EXPECT_EQ(root, 12u);
+  EXPECT_EQ(ReadChain(*reopened, root, 40), Pattern(40, 6));
+}
+
+TEST_F(XiResBinaryContainer, InterleavedReadersKeepTheirOwnPositions) {
+  XiResBinaryFile data = Create();
+  const uint32_t first = WriteChain(*data, Pattern(64, 7));
+  const uint32_t second = WriteChain(*data, Pattern(64, 8));
+  XiResBinaryBlock one = data->OpenChain(first);
+  XiResBinaryBlock two = data->OpenChain(second);
+  QByteArray a(64, '\0');
+  QByteArray b(64, '\0');
+  for (int step = 0; step < 8; ++step) {
+    ASSERT_TRUE(one->Read(reinterpret_cast<uint8_t*>(a.data()) + step * 8, 8));
+    ASSERT_TRUE(two->Read(reinterpret_cast<uint8_t*>(b.data()) + step * 8, 8));
+  }
+  EXPECT_EQ(a, Pattern(64, 7));
+  EXPECT_EQ(b, Pattern(64, 8));
+}
+
+TEST_F(XiResBinaryContainer, ReadingBetweenWritesOfAnotherChainKeepsBoth) {
+  XiResBinaryFile data = Create();
+  const uint32_t existing = WriteChain(*data, Pattern(30, 9));
+  XiResBinaryBlock reader = data->OpenChain(existing);
+  XiResBinaryBlock writer = data->NewChain();
+  QByteArray read(30, '\0');
+  const QByteArray written = Pattern(30, 10);
+  for (int step = 0; step < 3; ++step) {
+    ASSERT_TRUE(writer->Write(Bytes(written) + step * 10, 10));
+    ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()) + step * 10, 10));
+  }
+  ASSERT_TRUE(writer->Close());
+  EXPECT_EQ(read, Pattern(30, 9));
+  EXPECT_EQ(ReadChain(*data, writer->GetFirstBlock(), 30), written);
+}
+
+TEST_F(XiResBinaryContainer, TwoWritersAtOnceDoNotOverwriteEachOther) {
+  XiResBinaryFile data = Create();
+  XiResBinaryBlock one = data->NewChain();
+  XiResBinaryBlock two = data->NewChain();
+  const QByteArray a = Pattern(90, 11);
+  const QByteArray b = Pattern(90, 12);
+  for (int step = 0; step < 3; ++step) {
+    ASSERT_TRUE(one->Write(Bytes(a) + step * 30, 30));
+    ASSERT_TRUE(two->Write(Bytes(b) + step * 30, 30));
+  }
+  ASSERT_TRUE(one->Close());
+  ASSERT_TRUE(two->Close());
+  EXPECT_EQ(ReadChain(*data, one->GetFirstBlock(), 90), a);
+  EXPECT_EQ(ReadChain(*data, two->GetFirstBlock(), 90), b);
+  const uint32_t chains[] = {one->GetFirstBlock(), two->GetFirstBlock()};
+  EXPECT_TRUE(data->IsSound(chains));
+}
+
+TEST_F(XiResBinaryContainer, DestroyingAWriterClosesItsChain) {
+  XiResBinaryFile data = Create();
+  uint32_t chain = kNone;
+  {
+    XiResBinaryBlock writer = data->NewChain();
+    ASSERT_TRUE(writer->Write(Bytes(Pattern(20, 13)), 20));
+    chain = writer->GetFirstBlock();
+  }
+  EXPECT_EQ(WordAt(FileBytes(), chain + 4), 32u);
+  EXPECT_EQ(ReadChain(*data, chain, 20), Pattern(20, 13));
+}
+
+TEST_F(XiResBinaryContainer, OriginBringsTheReaderBack) {
+  XiResBinaryFile data = Create();
+  MakeFreeBlocks(*data, {20});
+  const QByteArray payload = Pattern(24, 14);
+  const uint32_t chain = WriteChainBytewise(*data, payload);
+  XiResBinaryBlock reader = data->OpenChain(chain);
+  uint8_t byte = 0;
+  for (int index = 0; index < 10; ++index)
+    ASSERT_TRUE(reader->Read(&byte, 1));
+  uint32_t first = 0;
+  uint32_t current = 0;
+  uint32_t position = 0;
+  reader->MakeOrigin(first, current, position);
+  EXPECT_EQ(first, chain);
+  EXPECT_NE(current, chain); // the second block
+  QByteArray rest(14, '\0');
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(rest.data()), 14));
+  ASSERT_TRUE(reader->SeekOrigin(first, current, position));
+  QByteArray again(14, '\0');
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(again.data()), 14));
+  EXPECT_EQ(again, payload.mid(10));
+  EXPECT_EQ(rest, again);
+  EXPECT_FALSE(reader->SeekOrigin(first, current, current + 4)); // inside the block header
+  EXPECT_EQ(group->GetCode(), 101);
+}
+
+TEST_F(XiResBinaryContainer, FreeingAChainTwiceIsRefused) {
+  XiResBinaryFile data = Create();
+  const uint32_t kept = WriteChain(*data, Pattern(10, 15));
+  const uint32_t chain = WriteChain(*data, Pattern(10, 16));
+  ASSERT_TRUE(data->FreeChain(chain));
+  const QByteArray before = FileBytes();
+  EXPECT_FALSE(data->FreeChain(chain));
+  EXPECT_EQ(group->GetCode(), 101);
+  EXPECT_EQ(FileBytes(), before);
+  const uint32_t chains[] = {kept};
+  EXPECT_TRUE(data->IsSound(chains));
+}
+
+TEST_F(XiResBinaryContainer, FreeingAChainStillBeingWrittenIsRefused) {
+  XiResBinaryFile data = Create();
+  XiResBinaryBlock writer = data->NewChain();
+  ASSERT_TRUE(writer->Write(Bytes(Pattern(10, 17)), 10));
+  EXPECT_FALSE(data->FreeChain(writer->GetFirstBlock()));
+  EXPECT_EQ(group->GetCode(), 101);
+  EXPECT_EQ(data->GetFreeHead(), kNone);
+}
+
+// Many chains written, freed and rewritten at random: every chain reads back
+// and the container stays sound.
+TEST_F(XiResBinaryContainer, RandomRewritesKeepEveryChainAndTheFreeListSound) {
+  XiResBinaryFile data = Create();
+  std::mt19937 random(20130507);
+  struct Chain {
+    uint32_t first;
+    QByteArray payload;
+  };
+  std::vector<Chain> chains;
+  for (int round = 0; round < 300; ++round) {
+    const auto length = static_cast<uint32_t>(random() % 300);
+    const QByteArray payload = Pattern(length, static_cast<uint32_t>(round));
+    const bool bytewise = random() % 4 == 0;
+    const uint32_t first = bytewise ? WriteChainBytewise(*data, payload) : WriteChain(*data, payload);
+    if (length > 0)
+      chains.push_back({first, payload});
+    if (!chains.empty() && random() % 2 == 0) {
+      const size_t victim = random() % chains.size();
+      ASSERT_TRUE(data->FreeChain(chains[victim].first));
+      chains.erase(chains.begin() + static_cast<std::ptrdiff_t>(victim));
+    }
+  }
+  std::vector<uint32_t> firsts;
+  for (const Chain& chain : chains) {
+    EXPECT_EQ(ReadChain(*data, chain.first, static_cast<uint32_t>(chain.payload.size())),
+              chain.payload);
+    firsts.push_back(chain.first);
+  }
+  EXPECT_TRUE(data->IsSound(firsts));
+  EXPECT_EQ(group->EntryCount(), 0);
+}
+
+// Damaged files: each ends with message 668 or 669 and code 101, without hanging.
+
+struct OpenCase {
+  const char* name;
+  QByteArray bytes;
+  int32_t message; // 668 invalid, 669 short read
+};
+
+TEST_F(XiResBinaryContainer, OpeningABadHeaderFails) {
+  const OpenCase cases[] = {
+      {"empty", QByteArray(), 669},
+      {"three bytes", QByteArray::fromHex("5AA5F1"), 669},
+      {"magic only", Words({0xB1F1A55A}), 668},
+      {"no root word", Words({0xB1F1A55A, kNone}), 668},
+      {"wrong magic", Words({0x12345678, kNone, kNone}), 668},
+      {"big-endian magic", Words({0x5AA5F1B1, kNone, kNone}), 668},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    group->Clear();
+    XiResBinaryFile data = OpenCrafted(c.bytes);
+    EXPECT_FALSE(data->IsOpen());
+    ASSERT_GE(group->EntryCount(), 1);
+    EXPECT_EQ(group->GetCode(), 101);
+    const std::string expected = c.message == 668
+                                     ? InvalidMessage()
+                                     : "Could not read binary resource " + path.toStdString() + ".";
+    EXPECT_EQ(group->GetMessage().GetText(), expected);
+  }
+}
+
+struct ChainCase {
+  const char* name;
+  QByteArray bytes;      // the whole file
+  uint32_t first;        // the chain to read
+  bool freeFails = true; // a bad used word does not keep a chain from being freed
+};
+
+TEST_F(XiResBinaryContainer, ReadingADamagedChainFailsWithoutHanging) {
+  const QByteArray header = Words({0xB1F1A55A, kNone, kNone});
+  const QByteArray data8 = Pattern(8, 18);
+  const ChainCase cases[] = {
+      {"cycle of one", header + Words({12, 20, 20}) + data8, 12},
+      {"cycle of two", header + Words({32, 20, 20}) + data8 + Words({12, 20, 20}) + data8, 12},
+      {"next past the end", header + Words({0x1000, 20, 20}) + data8, 12},
+      {"next inside the header", header + Words({4, 20, 20}) + data8, 12},
+      {"size below a header", header + Words({kNone, 5, 5}) + data8, 12},
+      {"used above size", header + Words({kNone, 20, 40}) + data8, 12, false},
+      {"used below a header", header + Words({kNone, 20, 4}) + data8, 12, false},
+      {"block past the end", header + Words({kNone, 100, 100}) + data8, 12},
+      {"open block claims more", header + Words({kNone, 0, 1000}) + data8, 12},
+      {"size wraps the offset", header + Words({kNone, 0xFFFFFFF0, 20}) + data8, 12},
+      {"first block past the end", header + Words({kNone, 20, 20}) + data8, 5000},
+      {"first block in the header", header + Words({kNone, 20, 20}) + data8, 4},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    group->Clear();
+    XiResBinaryFile data = OpenCrafted(c.bytes);
+    ASSERT_TRUE(data->IsOpen());
+    XiResBinaryBlock reader = data->OpenChain(c.first);
+    bool failed = reader.IsNullHandle();
+    uint8_t byte = 0;
+    for (int index = 0; index < 1000 && !failed; ++index)
+      failed = !reader->Read(&byte, 1);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(group->GetCode(), 101);
+    const uint32_t chains[] = {c.first};
+    EXPECT_FALSE(data->IsSound(chains));
+    if (!c.freeFails)
+      continue;
+    const QByteArray before = FileBytes();
+    EXPECT_FALSE(data->FreeChain(c.first));
+    EXPECT_EQ(FileBytes(), before);
+  }
+}
+
+TEST_F(XiResBinaryContainer, AllocatingFromADamagedFreeListFails) {
+  const QByteArray data20 = Words({kNone, 20, 20}) + Pattern(8, 19);
+  const ChainCase cases[] = {
+      {"cycle of one", Words({0xB1F1A55A, 12, kNone}) + Words({12, 20, 20}) + Pattern(8, 19), 0},
+      {"cycle of two", Words({0xB1F1A55A, 12, kNone}) + Words({32, 20, 0}) + Pattern(8, 19) +
+                            Words({12, 20, 0}) + Pattern(8, 19), 0},
+      {"head past the end", Words({0xB1F1A55A, 0xFFFF0000, kNone}) + data20, 0},
+      {"head in the header", Words({0xB1F1A55A, 4, kNone}) + data20, 0},
+      {"open block on the list", Words({0xB1F1A55A, 12, kNone}) + Words({kNone, 0, 0}), 0},
+      {"size below a header", Words({0xB1F1A55A, 12, kNone}) + Words({kNone, 4, 0}), 0},
+      {"block past the end", Words({0xB1F1A55A, 12, kNone}) + Words({kNone, 500, 0}), 0},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    group->Clear();
+    XiResBinaryFile data = OpenCrafted(c.bytes);
+    ASSERT_TRUE(data->IsOpen());
+    const QByteArray before = FileBytes();
+    XiResBinaryBlock writer = data->NewChain();
+    EXPECT_FALSE(writer->Write(Bytes(Pattern(100, 20)), 100));
+    EXPECT_EQ(group->GetCode(), 101);
+    EXPECT_EQ(group->GetMessage().GetText(), InvalidMessage());
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_FALSE(data->IsSound({}));
+  }
+}
+
+struct SoundCase {
+  const char* name;
+  QByteArray bytes;
+  std::vector<uint32_t> chains;
+  bool sound;
+};
+
+TEST_F(XiResBinaryContainer, SoundnessCheckFindsOverlapsCyclesAndStrayBlocks) {
+  const QByteArray d8 = Pattern(8, 21);
+  const auto head = [](uint32_t freeHead, uint32_t root) { return Words({0xB1F1A55A, freeHead, root}); };
+  const SoundCase cases[] = {
+      {"empty", head(kNone, kNone), {}, true},
+      {"chain, free block, open end",
+       head(32, kNone) + Words({kNone, 20, 20}) + d8 + Words({kNone, 20, 0}) + d8 +
+           Words({kNone, 0, 0}),
+       {12, 52}, true},
+      {"two chains share a block", head(kNone, kNone) + Words({32, 20, 20}) + d8 +
+                                       Words({kNone, 20, 20}) + d8, {12, 32}, false},
+      {"chain block also free", head(12, kNone) + Words({kNone, 20, 20}) + d8, {12}, false},
+      {"blocks overlap", head(kNone, kNone) + Words({kNone, 20, 20}) + Words({kNone, 20}) +
+                             Words({20}) + d8, {12, 24}, false},
+      {"chain listed twice", head(kNone, kNone) + Words({kNone, 20, 20}) + d8, {12, 12}, false},
+      {"root cycles", head(kNone, 12) + Words({12, 20, 20}) + d8, {}, false},
+      {"root past the end", head(kNone, 900), {}, false},
+      {"free list cycles", head(12, kNone) + Words({12, 20, 0}) + d8, {}, false},
+      {"open block not last", head(kNone, kNone) + Words({32, 0, 0}) + d8 + Words({kNone, 20, 20}) + d8,
+       {12}, false},
+      {"open block free", head(12, kNone) + Words({kNone, 0, 0}), {}, false},
+      {"used above size", head(kNone, kNone) + Words({kNone, 20, 21}) + d8, {12}, false},
+      {"block past the end", head(kNone, kNone) + Words({kNone, 40, 40}) + d8, {12}, false},
+  };
+  for (const SoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    XiResBinaryFile data = OpenCrafted(c.bytes);
+    ASSERT_TRUE(data->IsOpen());
+    EXPECT_EQ(data->IsSound(c.chains), c.sound);
+  }
+}
+
+// A container in memory that fails on demand and records what it asked of its storage.
+class FlakyDataImp : public XiResBinaryDataImp {
+public:
+  explicit FlakyDataImp(const XiError& sink) : XiResBinaryDataImp(sink) {}
+  XiString GetFileName() const override { return XiString("flaky"); }
+
+  bool failWrites = false;
+  bool failReads = false;
+  std::string operations; // r, w and s, one letter per raw call
+
+protected:
+  int32_t RawWrite(const uint8_t* bytes, uint32_t count) override {
+    operations += 'w';
+    // A failing write still stores half of its bytes and moves on by as much.
+    const uint32_t stored = failWrites ? count / 2 : count;
+    if (position + stored > storage.size())
+      storage.resize(static_cast<qsizetype>(position + stored));
+    std::copy(bytes, bytes + stored, storage.data() + position);
+    position += stored;
+    return failWrites ? 0 : 1;
+  }
+  int64_t RawTell() override { return position; }
+  int32_t RawSeek(uint32_t offset, bool fromEnd) override {
+    operations += 's';
+    position = fromEnd ? storage.size() + offset : offset;
+    return 0;
+  }
+  int32_t RawRead(uint8_t* bytes, uint32_t count) override {
+    operations += 'r';
+    const int64_t available = std::max<int64_t>(0, storage.size() - position);
+    const auto got = static_cast<uint32_t>(std::min<int64_t>(failReads ? count / 2 : count, available));
+    std::copy(storage.constData() + position, storage.constData() + position + got, bytes);
+    position += got;
+    return got == count ? 1 : 0;
+  }
+  bool RawOpen(XiResBinaryMode) override { return true; }
+  int32_t RawFlush() override { return 0; }
+
+private:
+  QByteArray storage;
+  int64_t position = 0;
+};
+
+class XiResBinaryFlaky : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(data->Open(XiResBinaryMode::Create)); }
+  XiErrorGroup group{new XiErrorGroupImp(0)};
+  XiHandle<FlakyDataImp> data{new FlakyDataImp(group)};
+};
+
+TEST_F(XiResBinaryFlaky, ShortWriteReports670AndTheContainerGoesOn) {
+  const uint32_t kept = WriteChain(*data, Pattern(40, 22));
+  data->failWrites = true;
+  XiResBinaryBlock writer = data->NewChain();
+  EXPECT_FALSE(writer->Write(Bytes(Pattern(40, 23)), 40));
+  EXPECT_EQ(group->GetCode(), 101);
+  EXPECT_STREQ(group->GetMessage().GetText(), "Could not write binary resource flaky.");
+  data->failWrites = false;
+  writer.Clear();
+
+  const uint32_t next = WriteChain(*data, Pattern(40, 24));
+  EXPECT_EQ(ReadChain(*data, kept, 40), Pattern(40, 22));
+  EXPECT_EQ(ReadChain(*data, next, 40), Pattern(40, 24));
+}
+
+TEST_F(XiResBinaryFlaky, ShortReadReports669AndTheContainerGoesOn) {
+  const uint32_t chain = WriteChain(*data, Pattern(40, 25));
+  XiResBinaryBlock reader = data->OpenChain(chain);
+  data->failReads = true;
+  uint8_t bytes[40];
+  EXPECT_FALSE(reader->Read(bytes, 40));
+  EXPECT_EQ(group->GetCode(), 101);
+  EXPECT_STREQ(group->GetMessage().GetText(), "Could not read binary resource flaky.");
+  data->failReads = false;
+  EXPECT_EQ(ReadChain(*data, chain, 40), Pattern(40, 25));
+}
+
+TEST_F(XiResBinaryFlaky, SwitchingBetweenReadingAndWritingSeeksInBetween) {
+  (void)WriteChain(*data, Pattern(40, 26)); // room to read on
+  ASSERT_TRUE(data->Seek(0, false));
+  uint32_t word = 0;
+  ASSERT_TRUE(data->ReadWord(word));
+  data->operations.clear();
+  ASSERT_TRUE(data->WriteWord(kNone));
+  EXPECT_EQ(data->operations, "sw");
+  ASSERT_TRUE(data->WriteWord(kNone));
+  EXPECT_EQ(data->operations, "sww");
+  data->operations.clear();
+  ASSERT_TRUE(data->ReadWord(word));
+  EXPECT_EQ(data->operations, "sr");
+  data->operations.clear();
+  ASSERT_TRUE(data->ReadWord(word));
+  EXPECT_EQ(data->operations, "r");
+}
+
+TEST_F(XiResBinaryFlaky, SeekToTheCurrentPositionIsSkippedUnlessForced) {
+  ASSERT_TRUE(data->Seek(4, false));
+  data->operations.clear();
+  ASSERT_TRUE(data->Seek(4, false));
+  EXPECT_EQ(data->operations, "");
+  ASSERT_TRUE(data->Seek(4, true));
+  EXPECT_EQ(data->operations, "s");
+}
+
+} // namespace

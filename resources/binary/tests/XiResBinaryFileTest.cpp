@@ -1,0 +1,126 @@
+#include "resources/binary/XiResBinaryFile.h"
+
+#include "core/XiErrorGroup.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class XiResBinaryFileOpen : public ::testing::Test {
+protected:
+  XiResBinaryFile Open(XiResBinaryMode mode, bool writable, const XiErrorGroup& sink) const {
+    return XiResBinaryFile(new XiResBinaryFileImp(XiString(path.toLatin1()), mode, sink, writable));
+  }
+  XiResBinaryFile Open(XiResBinaryMode mode, bool writable) const { return Open(mode, writable, group); }
+  QByteArray FileBytes() const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  std::string CannotOpen() const { return "Could not open file \"" + path.toStdString() + "\"."; }
+  std::string InUse() const {
+    return CannotOpen() + "  Either it is read-only or another application already has it open.";
+  }
+  void ExpectRefused(const XiResBinaryFile& data, int32_t code, const std::string& message) const {
+    EXPECT_FALSE(data->IsOpen());
+    EXPECT_EQ(group->GetCode(), code);
+    EXPECT_EQ(group->GetMessage().GetText(), message);
+  }
+
+  QTemporaryDir directory;
+  QString path = directory.filePath("project.krb");
+  XiErrorGroup group{new XiErrorGroupImp(0)};
+  XiErrorGroup other{new XiErrorGroupImp(0)};
+};
+
+TEST_F(XiResBinaryFileOpen, MissingFileIsReportedWith605) {
+  ExpectRefused(Open(XiResBinaryMode::Existing, false), 102, CannotOpen());
+  ExpectRefused(Open(XiResBinaryMode::Existing, true), 102, CannotOpen());
+}
+
+TEST_F(XiResBinaryFileOpen, FileInAMissingFolderCannotBeCreated) {
+  path = directory.filePath("missing/project.krb");
+  ExpectRefused(Open(XiResBinaryMode::Create, true), 102, CannotOpen());
+}
+
+TEST_F(XiResBinaryFileOpen, FolderIsNoContainer) {
+  ASSERT_TRUE(QDir(directory.path()).mkdir("project.krb"));
+  ExpectRefused(Open(XiResBinaryMode::Existing, false), 102, CannotOpen());
+}
+
+TEST_F(XiResBinaryFileOpen, ReadersShareAFile) {
+  ASSERT_TRUE(Open(XiResBinaryMode::Create, true)->IsOpen());
+  XiResBinaryFile first = Open(XiResBinaryMode::Existing, false);
+  XiResBinaryFile second = Open(XiResBinaryMode::Existing, false, other);
+  EXPECT_TRUE(first->IsOpen());
+  EXPECT_TRUE(second->IsOpen());
+  EXPECT_EQ(first->GetShareMode(), XiResBinaryFileImp::ShareMode::DenyWrite);
+}
+
+struct ShareCase {
+  const char* name;
+  bool holderWritable;
+  XiResBinaryMode mode;
+  bool writable;
+};
+
+TEST_F(XiResBinaryFileOpen, FileHeldAgainstTheAccessIsReportedWith735) {
+  const ShareCase cases[] = {
+      {"writer blocks reader", true, XiResBinaryMode::Existing, false},
+      {"writer blocks writer", true, XiResBinaryMode::Existing, true},
+      {"reader blocks writer", false, XiResBinaryMode::Existing, true},
+      {"reader blocks creator", false, XiResBinaryMode::Create, true},
+      {"writer blocks creator", true, XiResBinaryMode::Create, true},
+  };
+  ASSERT_TRUE(Open(XiResBinaryMode::Create, true)->IsOpen());
+  const QByteArray contents = FileBytes();
+  for (const ShareCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    group->Clear();
+    XiResBinaryFile holder = Open(XiResBinaryMode::Existing, c.holderWritable, other);
+    ASSERT_TRUE(holder->IsOpen());
+    ExpectRefused(Open(c.mode, c.writable), 111, InUse());
+    EXPECT_EQ(FileBytes(), contents); // a refused creator truncates nothing
+  }
+}
+
+TEST_F(XiResBinaryFileOpen, ClosingEndsTheShareMode) {
+  ASSERT_TRUE(Open(XiResBinaryMode::Create, true)->IsOpen());
+  { XiResBinaryFile holder = Open(XiResBinaryMode::Existing, true, other); }
+  EXPECT_TRUE(Open(XiResBinaryMode::Existing, true)->IsOpen());
+}
+
+TEST_F(XiResBinaryFileOpen, CreatingTruncatesAnExistingFile) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(500, 'x'));
+  file.close();
+  ASSERT_TRUE(Open(XiResBinaryMode::Create, true)->IsOpen());
+  EXPECT_EQ(FileBytes(), QByteArray::fromHex("5AA5F1B1FFFFFFFFFFFFFFFF"));
+}
+
+TEST_F(XiResBinaryFileOpen, ReadOnlyContainerRefusesWrites) {
+  ASSERT_TRUE(Open(XiResBinaryMode::Create, true)->IsOpen());
+  XiResBinaryFile data = Open(XiResBinaryMode::Existing, false);
+  ASSERT_TRUE(data->IsOpen());
+  const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  XiResBinaryBlock writer = data->NewChain();
+  EXPECT_FALSE(writer->Write(bytes, sizeof bytes) && writer->Close());
+  EXPECT_EQ(group->GetCode(), 101);
+  EXPECT_EQ(FileBytes(), QByteArray::fromHex("5AA5F1B1FFFFFFFFFFFFFFFF"));
+}
+
+TEST_F(XiResBinaryFileOpen, FileIsAKindOfContainer) {
+  XiResBinaryFile data = Open(XiResBinaryMode::Create, true);
+  EXPECT_TRUE(data->IsKindOf(XiResBinaryFileImp::StaticClassId()));
+  EXPECT_TRUE(data->IsKindOf(XiResBinaryDataImp::StaticClassId()));
+  EXPECT_STREQ(data->GetFileName().GetText(), path.toLatin1().constData());
+}
+
+} // namespace

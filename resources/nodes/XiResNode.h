@@ -1,0 +1,247 @@
+// Resource nodes: the one tree form of the system. A resource read from a
+// project file, a resource built by a script and every message to or from the
+// application server are trees of XiResNodeImp.
+//
+// Each node points to its property definition, which fixes its id, name and
+// value kind, and holds by that kind a value (kinds 2 to 8), an expression
+// (9), binary data (10) or child nodes (1). Children stay in ascending
+// definition position (equal positions in arrival order) and carry a 16-bit
+// number, dense from 0 in arrival order, by which a tree can be written in the
+// order it was built. A parent holds its children through counted handles; a
+// child points back to its parent without a reference.
+//
+// Every change is announced with a change notice (XiResNodeUpdate.h): it goes
+// to the node's clients and on up to its parent. A node in a batch queues and
+// merges its notices (XiResNodeUpdateQueue.h) until the batch ends; a
+// suspended node drops them and announces one code-6 notice when resumed.
+#pragma once
+
+#include "core/XiArray.h"
+#include "core/XiBlob.h"
+#include "core/XiExpr.h"
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "core/XiString.h"
+#include "core/XiValue.h"
+#include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResNodeUpdate.h"
+#include "resources/nodes/XiResNodeUpdateQueue.h"
+#include "resources/nodes/XiResOrigin.h"
+#include "resources/nodes/XiResOutput.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResStream.h"
+#include "resources/nodes/XiResVariableContext.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class XiResNodeImp;
+using XiResNode = XiHandle<XiResNodeImp>;
+
+//! The process-wide function called with every new node.
+using XiResNodeHook = void (*)(const XiResNode& node);
+
+//! Property ids the node tests for.
+inline constexpr int32_t kResStatementId = 1045;
+inline constexpr int32_t kResRawTextId = 1875;
+
+class XiResNodeImp : public XiImp {
+  XI_ROOT_IDENTITY(XiResNodeImp)
+public:
+  //! A new node for the definition: a new value of the kind's type (kinds 2 to
+  //! 8), nothing else. The node hook, when set, is called with it while the
+  //! returned handle already holds it, so handles the hook makes and drops do
+  //! not destroy it. Nodes are made only this way.
+  static XiResNode Create(const XiResBaseProperty& definition, int32_t position, bool isRoot);
+  //! Tells every client, clears the parent pointer of every child that still
+  //! points here, then releases the members.
+  ~XiResNodeImp() override;
+  XiResNodeImp(const XiResNodeImp&) = delete;
+  XiResNodeImp& operator=(const XiResNodeImp&) = delete;
+
+  static void SetNodeHook(XiResNodeHook hook);
+  static XiResNodeHook GetNodeHook();
+
+  virtual int32_t ChildCount() const;
+  //! A copy of child i's handle; i is not checked.
+  virtual XiResNode ChildAt(int32_t index) const;
+  //! The first child (in array order) whose definition has the id.
+  virtual XiResNode FindChildById(int32_t propertyId) const;
+  //! The tree as text: mode 1 one element per line, indented two blanks per
+  //! depth; any other mode on one line.
+  virtual XiString ToText(int32_t mode, int32_t depth) const;
+  virtual bool IsChild(const XiResNode& node) const;
+  //! True for a child or a node inside a child, at any depth.
+  virtual bool Contains(const XiResNode& node) const;
+  //! The child's index, or -1.
+  virtual int32_t IndexOfChild(const XiResNode& node) const;
+  virtual XiString GetValueText() const;
+  //! Inserts after the last child whose position is not greater than the
+  //! node's. Owned: the child gets the next number, this parent and its scopes
+  //! linked. False for a node that already is a child, this node or an ancestor.
+  virtual bool AddChild(const XiResNode& node, bool owned);
+  //! InsertAt after the previous child, or at 0 for an empty previous.
+  virtual bool InsertAfter(const XiResNode& previous, const XiResNode& node, bool owned);
+  //! Inserts near the index (a hint kept only when the positions allow it);
+  //! below 0 means the last child. The node gets the next number either way.
+  virtual bool InsertAt(int32_t index, const XiResNode& node, bool owned);
+  //! Removes the child and closes the gap in the numbers.
+  virtual bool RemoveChild(const XiResNode& node);
+  //! Adds, with default values, every required child that is missing, and
+  //! completes each added child in turn.
+  virtual void AddMissingRequired();
+  //! True when the definition allows several nodes under one parent, or the
+  //! parent has no child of this definition yet.
+  virtual bool CanAddTo(const XiResNode& parent) const;
+  //! Reports every required child that is missing (message 626, code 101),
+  //! with the stream's place when a stream is given; true when none is.
+  virtual bool CheckRequired(const XiResErrorSink& sink, const XiResStream& stream) const;
+  //! Removes this node's definition from the list when it is required.
+  virtual void StrikeRequired(XiResPropertyList& list) const;
+  //! Writes the node through the writer. A root is enclosed in a composite
+  //! element only with includeRoot; byNumber writes children in arrival order.
+  virtual bool Write(const XiResOutput& writer, bool includeRoot, bool byNumber) const;
+  //! Removes every child, then this node from its parent.
+  virtual void Delete();
+  //! Tells the clients of the whole subtree that the tree is closing.
+  virtual void AnnounceClose();
+  //! The notice entry point every change posts through.
+  virtual void Notify(const XiResNodeUpdate& update);
+
+  //! The last child whose number is n, for n below the child count.
+  XiResNode FindChildByNumber(uint16_t number) const;
+  XiResNode GetParent() const;
+  //! The topmost node reached through the parents.
+  XiResNode GetRoot() const;
+  //! Same kind, same name (or one unnamed with the same id) and equal content;
+  //! binary data is not compared.
+  bool Equals(const XiResNode& other) const;
+
+  //! Converts into the node's type; a different value posts code 3 and drops a
+  //! text given by SetText. False without a value or when the conversion fails.
+  bool SetValue(const XiValue& value);
+  //! Kind 9 only; an equal expression changes nothing.
+  bool SetExpression(const XiExpr& expression);
+  //! Kind 10 only.
+  bool SetBinary(const XiBlob& blob);
+  //! The node's source text; a different text posts code 3.
+  void SetText(const XiString& text);
+  //! The value a node made by AddMissingRequired starts with; no notice.
+  void SetDefaultValue();
+  //! The source text when there is one, else the value text.
+  XiString GetText() const;
+  //! The value text as messages quote it.
+  XiString GetQuotedValueText() const;
+
+  //! Inserts the node with number k (cut to the child count), raising the
+  //! numbers from k on. byAdd places it with AddChild.
+  bool InsertWithNumber(uint16_t number, const XiResNode& node, bool owned, bool byAdd);
+  //! Empties the scope of this node and every descendant.
+  void ClearScopes();
+
+  void AddClient(const XiResNodeClient& client);
+  void RemoveClient(const XiResNodeClient& client);
+  void BeginBatch();
+  //! Ends a batch (delivering the queue at the outermost level) or a suspension.
+  void EndBatch();
+  void Suspend();
+
+  bool IsRoot() const { return isRoot_ != 0; }
+  const XiResBaseProperty& GetDefinition() const { return definition_; }
+  XiResKind GetKind() const { return definition_->GetKind(); }
+  const XiValue& GetValue() const { return value_; }
+  const XiExpr& GetExpression() const { return expression_; }
+  const XiBlob& GetBinary() const { return binary_; }
+  XiResNodeImp* GetParentPointer() const { return parent_; }
+  const XiResOffset& GetOrigin() const { return origin_; }
+  void SetOrigin(const XiResOffset& origin) { origin_ = origin; }
+  const XiResErrorReference& GetErrorReference() const { return errorReference_; }
+  void SetErrorReference(const XiResErrorReference& reference) { errorReference_ = reference; }
+  int32_t GetPosition() const { return position_; }
+  void SetPosition(int32_t position) { position_ = position; }
+  const XiResVariableContext& GetScope() const { return scope_; }
+  void SetScope(const XiResVariableContext& scope) { scope_ = scope; }
+  //! The value before a change, while its notice is delivered.
+  const XiValue& GetPreviousValue() const { return previousValue_; }
+  uint16_t GetNumber() const { return number_; }
+  uint16_t GetNextNumber() const { return nextNumber_; }
+  //! The text as read or set, without falling back to the value.
+  const XiString& GetSourceText() const { return text_; }
+  bool HasText() const { return hasText_ != 0; }
+  bool IsSuppressed() const { return suppressed_ != 0; }
+  int32_t GetBatchDepth() const { return batchDepth_; }
+  int32_t PendingCount() const { return pending_ ? pending_->Count() : 0; }
+  int32_t ClientCount() const { return clients_.Count(); }
+
+protected:
+  XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot);
+
+private:
+  friend class XiResNodeUpdateQueue;
+
+  //! The child array: it starts with the growth step 10 and doubles its block
+  //! whenever it is full, so a node with many children is built in linear time.
+  class ChildArray : public XiTypedArray<XiResNode> {
+  public:
+    ChildArray() : XiTypedArray<XiResNode>(10) {}
+    void Insert(const XiResNode& node, int32_t index) {
+      const int32_t count = Count();
+      if (count >= GrowthStep() && count % GrowthStep() == 0)
+        (void)SetCapacity(count * 2); // always possible: twice the count exceeds both limits
+      InsertAt(node, index);
+    }
+  };
+
+  int32_t IndexOf(const XiResNodeImp* node) const;
+  bool IsSelfOrAncestor(const XiResNodeImp* node) const;
+  //! The child at index, raw.
+  XiResNodeImp* Child(int32_t index) const { return children_.SlotAt(index)->Get(); }
+  void InsertChildAt(int32_t index, const XiResNode& node);
+  //! Gives the node its parent (owned) and links its scopes, then posts code 1.
+  void Attached(const XiResNode& node, bool owned);
+  void SetParentPointer(XiResNodeImp* parent);
+  void LinkScopes(const XiResVariableContext& scope);
+  XiResVariableContextImp* NearestScope() const;
+  void Post(int32_t code, const XiResNode& node, const XiResNode& other);
+  void ClearSourceText();
+  void Dispatch(const XiResNodeUpdate& update);
+  XiString KeywordNameOfValue() const;
+  XiString ValueAsText() const;
+  XiString ExpressionText() const;
+  XiString ElementName() const;
+  bool WriteValue(XiResOutputImp& writer) const;
+  bool WriteChildren(const XiResOutput& writer, bool includeRoot, bool byNumber) const;
+  //! The required child definitions that no child has.
+  void CollectMissingRequired(XiResPropertyList& missing) const;
+
+  uint8_t isRoot_;                      //!< written and shown without an element of its own
+  XiResBaseProperty definition_;        //!< the property definition
+  XiValue value_;                       //!< the value of kinds 2 to 8
+  XiExpr expression_;                   //!< the expression of kind 9
+  XiBlob binary_;                       //!< the data of kind 10
+  ChildArray children_;                 //!< in ascending position
+  XiResNodeImp* parent_ = nullptr;      //!< the owner, not counted
+  XiResOffset origin_;                  //!< where the node can be read again
+  XiResErrorReference errorReference_;  //!< where the node lies, for messages
+  int32_t position_;                    //!< the sort key among siblings
+  XiResVariableContext scope_;          //!< a scope attached by code outside the tree
+  XiValue previousValue_;               //!< held while a change notice is delivered
+  XiTypedArray<XiResNodeClient> clients_{10}; //!< watchers of this node
+  uint16_t number_ = 0;                 //!< number within the parent, wraps past 65,535
+  uint16_t nextNumber_ = 0;             //!< the number the next owned child gets
+  XiString text_;                       //!< the source text as read
+  uint8_t hasText_ = 0;                 //!< text was given by SetText
+  uint8_t suppressed_ = 0;              //!< notices are dropped
+  int32_t batchDepth_ = 0;              //!< notices are queued while above 0
+  std::unique_ptr<XiResNodeUpdateQueue> pending_; //!< queued notices, made on first need
+  std::vector<XiResQueuedUpdate*> queuedIn_;     //!< queued notices about this node, anywhere
+  //! Set once a child may stand here without naming this node as parent (added
+  //! without ownership, or taken over by another parent); until then a node is
+  //! a child exactly when its parent is this node, and no search is needed.
+  bool mayHoldForeign_ = false;
+  //! Where the node was last put or found among a parent's children: tried
+  //! first by IndexOf and trusted only when that place still holds the node,
+  //! so that a reader leaving each of many siblings does not search for it.
+  mutable int32_t indexHint_ = -1;
+};

@@ -1,0 +1,301 @@
+// The node reader's operations of XiResourceImp: walking the tree, typed
+// access to the current element and the reports about it.
+#include "resources/nodes/XiResource.h"
+
+#include "core/XiStringTableList.h"
+#include "resources/nodes/XiErrorReference.h"
+
+namespace {
+
+constexpr int32_t kContentErrorCode = 101;
+constexpr int32_t kNotCompositeMessage = 600;
+constexpr int32_t kInvalidValueMessage = 602;
+constexpr int32_t kUnexpectedPropertyMessage = 618;
+constexpr int32_t kNotValueMessage = 619;
+constexpr int32_t kNothingOpenMessage = 621;
+constexpr int32_t kWrongKindMessage = 625;
+constexpr int32_t kMissingExpressionMessage = 689;
+
+bool IsCompositeNode(const XiResNode& node) {
+  return node && node->GetKind() == XiResKind::Composite;
+}
+
+} // namespace
+
+// Moving --------------------------------------------------------------------------
+
+XiResNode XiResourceImp::ChildAtIndex(bool byNumber) const {
+  if (!byNumber)
+    return open_->ChildAt(index_);
+  return open_->FindChildByNumber(static_cast<uint16_t>(index_));
+}
+
+void XiResourceImp::EnterComposite() {
+  // A walk by number finds the place again from the composite's number.
+  entered_.push_back({open_, deliveredByNumber_ ? -1 : index_});
+  open_ = current_;
+  index_ = 0;
+}
+
+bool XiResourceImp::LeaveOpen(bool byNumber) {
+  const XiResNode finished = open_;
+  current_ = finished;
+  last_ = finished;
+  open_ = finished->GetParent();
+  EnteredComposite entered;
+  if (!entered_.empty()) {
+    entered = entered_.back();
+    entered_.pop_back();
+  }
+  if (open_) {
+    // Walking by number, the index counts numbers, not places in the list.
+    // Walking the list, the place after the composite was kept when it was
+    // entered; it is looked up only when the walk climbs elsewhere.
+    if (byNumber)
+      index_ = finished->GetNumber() + 1;
+    else if (entered.parent.Get() == open_.Get() && entered.listIndex >= 0)
+      index_ = entered.listIndex;
+    else
+      index_ = open_->IndexOfChild(finished) + 1;
+  }
+  current_.Clear();
+  return false;
+}
+
+bool XiResourceImp::Step(bool byNumber) {
+  for (;;) {
+    if (IsCompositeNode(current_)) {
+      if (skipNext_)
+        skipNext_ = 0;
+      else
+        EnterComposite();
+    }
+    if (!open_) {
+      XiString message;
+      ::GetString(message, kNothingOpenMessage);
+      if (errorSink_)
+        (void)errorSink_->Report(kContentErrorCode, message); // the walk answers false either way
+      return false;
+    }
+    if (index_ >= open_->ChildCount())
+      return LeaveOpen(byNumber);
+    const XiResNode child = ChildAtIndex(byNumber);
+    ++index_;
+    if (!child)
+      continue; // no child holds that number
+    current_ = child;
+    last_ = child;
+    deliveredByNumber_ = byNumber ? 1 : 0;
+    const int32_t propertyId = child->GetDefinition()->GetId();
+    if (propertyId == kHintListId) {
+      // Never delivered, nor entered: the walk goes on after it.
+      current_.Clear();
+      continue;
+    }
+    if (propertyId == kTransparentId && !byNumber)
+      continue; // entered (when a composite) by the next turn: its children stand in its place
+    return true;
+  }
+}
+
+bool XiResourceImp::Next() { return Step(false); }
+
+bool XiResourceImp::NextByPosition() { return Step(true); }
+
+void XiResourceImp::SkipRest() {
+  current_.Clear();
+  index_ = open_ ? open_->ChildCount() : 0;
+}
+
+// The current element ---------------------------------------------------------------
+
+int32_t XiResourceImp::GetPropertyId() const {
+  return current_ ? current_->GetDefinition()->GetId() : 0;
+}
+
+XiString XiResourceImp::GetPropertyName() const {
+  return current_ ? PropertyNameOf(current_->GetDefinition()) : XiString();
+}
+
+XiString XiResourceImp::GetPropertyLabel() const { return GetPropertyName(); }
+
+bool XiResourceImp::IsComposite() const { return IsCompositeNode(current_); }
+
+XiString XiResourceImp::ReportedLabel() const {
+  if (current_)
+    return GetPropertyLabel();
+  return last_ ? PropertyNameOf(last_->GetDefinition()) : XiString();
+}
+
+bool XiResourceImp::ExpectComposite() {
+  if (IsCompositeNode(current_))
+    return true;
+  XiString message;
+  ::GetString(message, kNotCompositeMessage, ReportedLabel().GetText());
+  (void)ReportError(message); // the answer is false either way
+  return false;
+}
+
+bool XiResourceImp::ExpectValue() {
+  if (current_ && !IsCompositeNode(current_))
+    return true;
+  XiString message;
+  ::GetString(message, kNotValueMessage, ReportedLabel().GetText());
+  (void)ReportError(message); // the answer is false either way
+  return false;
+}
+
+const XiValue* XiResourceImp::TypedValue(XiResKind kind) {
+  if (!ExpectValue())
+    return nullptr;
+  if (current_->GetKind() != kind) {
+    XiString message;
+    ::GetString(message, kWrongKindMessage, GetPropertyName().GetText());
+    (void)ReportError(message); // the accessor gives its default either way
+    return nullptr;
+  }
+  const XiValue& value = current_->GetValue();
+  return value ? &value : nullptr;
+}
+
+XiString XiResourceImp::GetString() {
+  const XiValue* value = TypedValue(XiResKind::String);
+  return value ? value->AsString() : XiString();
+}
+
+XiString XiResourceImp::GetName() {
+  const XiValue* value = TypedValue(XiResKind::Name);
+  return value ? value->AsString() : XiString();
+}
+
+int32_t XiResourceImp::GetKeyword() {
+  const XiValue* value = TypedValue(XiResKind::Keyword);
+  return value ? value->AsInt() : 0;
+}
+
+int32_t XiResourceImp::GetShort() {
+  const XiValue* value = TypedValue(XiResKind::Short);
+  return value ? value->AsInt() : 0;
+}
+
+int32_t XiResourceImp::GetLong() {
+  const XiValue* value = TypedValue(XiResKind::Long);
+  return value ? value->AsLong() : 0;
+}
+
+double XiResourceImp::GetDouble() {
+  const XiValue* value = TypedValue(XiResKind::Double);
+  return value ? value->AsDouble() : 0.0;
+}
+
+bool XiResourceImp::GetBool() {
+  const XiValue* value = TypedValue(XiResKind::Bool);
+  return value ? value->AsBool() : false;
+}
+
+XiBlob XiResourceImp::GetBinary() {
+  if (!ExpectValue())
+    return XiBlob();
+  if (current_->GetKind() != XiResKind::Binary) {
+    XiString message;
+    ::GetString(message, kWrongKindMessage, GetPropertyName().GetText());
+    (void)ReportError(message); // the accessor gives its default either way
+    return XiBlob();
+  }
+  return current_->GetBinary();
+}
+
+XiExpr XiResourceImp::GetExpression() {
+  if (!ExpectValue())
+    return XiExpr();
+  XiExpr expression;
+  switch (current_->GetKind()) {
+  case XiResKind::Name:
+    expression = XiExprFactory::MakeIdentifier(current_->GetValue().AsString());
+    break;
+  case XiResKind::String:
+  case XiResKind::Short:
+  case XiResKind::Long:
+  case XiResKind::Double:
+  case XiResKind::Bool:
+    if (current_->GetValue())
+      expression.InitFromValue(current_->GetValue());
+    break;
+  case XiResKind::Expression: expression = current_->GetExpression(); break;
+  default: {
+    XiString message;
+    ::GetString(message, kWrongKindMessage, GetPropertyName().GetText());
+    (void)ReportError(message); // the accessor gives an empty handle either way
+    return XiExpr();
+  }
+  }
+  if (!expression && !current_->GetDefinition()->IsExpressionMayBeEmpty()) {
+    XiString message;
+    ::GetString(message, kMissingExpressionMessage);
+    (void)ReportError(message); // the (empty) result is returned either way
+  }
+  return expression;
+}
+
+XiResOffset XiResourceImp::GetCurrentOrigin() const {
+  return current_ ? current_->GetOrigin() : XiResOffset();
+}
+
+XiString XiResourceImp::TakeLeadingString(int32_t propertyId) {
+  if (!root_ || root_->ChildCount() == 0)
+    return XiString();
+  const XiResNode first = root_->ChildAt(0);
+  if (first->GetDefinition()->GetId() != propertyId)
+    return XiString();
+  (void)root_->RemoveChild(first); // the first child is always removable
+  return first->GetValue() ? first->GetValue().AsString() : XiString();
+}
+
+int32_t XiResourceImp::TakeLeadingLong(int32_t propertyId) {
+  if (!root_ || root_->ChildCount() == 0)
+    return 0;
+  const XiResNode first = root_->ChildAt(0);
+  if (first->GetDefinition()->GetId() != propertyId)
+    return 0;
+  (void)root_->RemoveChild(first); // the first child is always removable
+  return first->GetValue() ? first->GetValue().AsLong() : 0;
+}
+
+// Reporting -------------------------------------------------------------------------
+
+bool XiResourceImp::ReportError(const XiString& text) {
+  XiString message = text;
+  if (last_ && last_->GetErrorReference())
+    message = last_->GetErrorReference()->Describe(text);
+  if (!errorSink_)
+    return false;
+  return errorSink_->Report(kContentErrorCode, message);
+}
+
+bool XiResourceImp::ReportInvalidValue() {
+  const XiString value = current_ ? current_->GetQuotedValueText() : XiString();
+  XiString message;
+  ::GetString(message, kInvalidValueMessage, value.GetText(), GetPropertyLabel().GetText());
+  return ReportError(message);
+}
+
+bool XiResourceImp::ReportUnexpectedProperty() {
+  const XiString openName = open_ ? PropertyNameOf(open_->GetDefinition()) : XiString();
+  XiString message;
+  ::GetString(message, kUnexpectedPropertyMessage, GetPropertyLabel().GetText(),
+              openName.GetText());
+  if (IsCompositeNode(current_))
+    skipNext_ = 1;
+  return ReportError(message);
+}
+
+XiResErrorReference XiResourceImp::GetOrigin() const {
+  return last_ ? last_->GetErrorReference() : XiResErrorReference();
+}
+
+XiError XiResourceImp::MakeError() const {
+  const XiResErrorReference reference = GetOrigin();
+  if (!reference)
+    return errorSink_;
+  return XiError(new XiErrorReferenceImp(errorSink_, reference));
+}

@@ -1,0 +1,115 @@
+#include "resources/nodes/XiResource.h"
+
+#include "core/XiErrorGroup.h"
+#include "core/XiStringTableList.h"
+
+XI_DEFINE_IDENTITY(XiResourceImp)
+
+namespace {
+
+constexpr int32_t kContentErrorCode = 101;
+constexpr int32_t kRepeatedMessage = 627;
+
+} // namespace
+
+XiResourceImp::XiResourceImp(const XiResNode& root, const XiError& sink)
+    : root_(root), errorSink_(sink) {
+  ResetCursor();
+}
+
+XiResourceImp::XiResourceImp(const XiResStream& stream, const XiResBaseProperty& rootDefinition,
+                             const XiResVariableContext& scope, const XiError& sink,
+                             XiResProjectImp* owner, bool check, bool isRoot)
+    : errorSink_(sink) {
+  if (rootDefinition)
+    root_ = XiResNodeImp::Create(rootDefinition, rootDefinition->GetPosition(), isRoot);
+  if (root_ && stream) {
+    root_->SetErrorReference(stream->MakeReference());
+    name_ = stream->GetSourceName();
+    // The tree keeps what was read before an error; the loop's answer only
+    // says whether required elements were missing, which it has reported.
+    (void)ReadResourceChildren(stream, root_, scope, owner, check);
+    stream->Finish();
+  }
+  ResetCursor();
+}
+
+void XiResourceImp::ResetCursor() {
+  open_ = root_;
+  current_ = root_;
+  last_ = root_;
+  index_ = 0;
+  skipNext_ = 0;
+}
+
+XiString XiResourceImp::PropertyNameOf(const XiResBaseProperty& definition) {
+  if (!definition)
+    return XiString();
+  if (!definition->GetName().IsEmpty())
+    return definition->GetName();
+  XiString name;
+  name.Format("number %d", definition->GetId());
+  return name;
+}
+
+void XiResourceImp::ReportRepeated(XiResStreamImp& stream, const XiResNode& node,
+                                   const XiResNode& parent) {
+  XiString message;
+  ::GetString(message, kRepeatedMessage, PropertyNameOf(node->GetDefinition()).GetText(),
+              PropertyNameOf(parent->GetDefinition()).GetText());
+  const XiResErrorReference reference = stream.MakeReference();
+  if (reference)
+    message = reference->Describe(message);
+  if (errorSink_)
+    (void)errorSink_->Report(kContentErrorCode, message); // reading goes on after a report
+}
+
+void XiResourceImp::Include(XiResStreamImp& stream, const XiResNode& node, const XiResNode& parent,
+                            XiResProjectImp& owner) {
+  const XiError saved = owner.GetErrorSink();
+  const XiErrorGroup group(new XiErrorGroupImp(0));
+  owner.SetErrorSink(group);
+  const XiString name = node->GetValue() ? node->GetValue().AsString() : XiString();
+  const XiResource included = owner.IncludeResource(name, parent->GetDefinition());
+  if (included && included->GetRoot()) {
+    const XiResNode& includedRoot = included->GetRoot();
+    for (int32_t index = 0; index < includedRoot->ChildCount(); ++index) {
+      const XiResNode element = includedRoot->ChildAt(index);
+      stream.AssignPosition(element);
+      (void)parent->AddChild(element, true); // an element of another tree is never refused
+    }
+  }
+  if (group->HasError())
+    (void)group->ReportTo(saved); // the owner's sink decides what it keeps
+  owner.SetErrorSink(saved);
+}
+
+bool XiResourceImp::ReadResourceChildren(const XiResStream& stream, const XiResNode& parent,
+                                         const XiResVariableContext& scope, XiResProjectImp* owner,
+                                         bool check) {
+  if (!stream || !parent)
+    return true;
+  const bool sourceText = stream->IsSourceText();
+  for (;;) {
+    XiResNode node;
+    // A stream that answers true without an element (a lenient text stream
+    // at the end of its input) would never end the list: no element ends it.
+    if (!stream->ReadNode(parent->GetDefinition(), scope, node) || !node)
+      break;
+    if (sourceText && !node->CanAddTo(parent)) {
+      ReportRepeated(*stream, node, parent);
+    } else if (node->GetDefinition()->GetId() == kIncludeId && owner &&
+               owner->GetIncludesAllowed()) {
+      Include(*stream, node, parent, *owner);
+      continue;
+    } else {
+      (void)parent->AddChild(node, true); // a node just read is nobody's child yet
+    }
+    if (node->GetKind() == XiResKind::Composite &&
+        !ReadResourceChildren(stream, node, scope, owner, true))
+      (void)parent->RemoveChild(node); // does nothing for a refused repetition, which is no child
+  }
+  if (!check || !sourceText)
+    return true;
+  return parent->CheckRequired(errorSink_, stream);
+}

@@ -1,0 +1,180 @@
+// A resource: the root of a node tree, the name of the source it was read
+// from, and the node reader, the cursor with which code walks the tree.
+//
+// Reading a resource (the reading constructor) drives a resource stream
+// through the reading loop, ReadResourceChildren: it asks the stream for one
+// element after another, places each under its parent, refuses repeated
+// once-only elements of source text (message 627), expands include elements
+// (1101) into the included resource's elements and checks required children.
+//
+// Walking (XiResNodeReader is this class): Next steps from element to element
+// and enters a composite on the call after the one that delivered it; it
+// answers false at the end of each composite's list, after which the next
+// call goes on with the composite's next sibling:
+//
+//   A, B { B1, B2 }, D   ->   A, B, B1, B2, false, D, false
+//
+// Elements 1848 are stepped over (their children stand in their place) and
+// builder-hint lists (1849) are never delivered. The typed accessors check the
+// current element's kind and report, like every other problem, into the
+// resource's error sink with code 101 and the element's source position:
+//
+//   600 not a composite       602 invalid value      618 unexpected property
+//   619 not a value           621 nothing open       625 wrong kind
+//   627 repeated element      689 missing expression
+#pragma once
+
+#include "core/XiBlob.h"
+#include "core/XiError.h"
+#include "core/XiExpr.h"
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "core/XiString.h"
+#include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/project/XiResProject.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResStream.h"
+#include "resources/nodes/XiResVariableContext.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiResourceImp : public XiImp {
+  XI_ROOT_IDENTITY(XiResourceImp)
+public:
+  //! Property ids the reader and the reading loop treat apart.
+  static constexpr int32_t kIncludeId = 1101;
+  static constexpr int32_t kTransparentId = 1848;
+  static constexpr int32_t kHintListId = 1849;
+
+  //! A resource over an existing tree: the reader stands before its first element.
+  XiResourceImp(const XiResNode& root, const XiError& sink);
+  //! Reads a resource from the stream: a root node for the definition (at the
+  //! definition's position, with the stream's reference), the source's name,
+  //! the reading loop with the scope, owner and check flag, then the stream's
+  //! Finish. Always yields a resource; after an error it holds what was read.
+  XiResourceImp(const XiResStream& stream, const XiResBaseProperty& rootDefinition,
+                const XiResVariableContext& scope, const XiError& sink, XiResProjectImp* owner,
+                bool check, bool isRoot);
+  ~XiResourceImp() override = default;
+  XiResourceImp(const XiResourceImp&) = delete;
+  XiResourceImp& operator=(const XiResourceImp&) = delete;
+
+  //! Reads elements from the stream into the parent until the stream ends its
+  //! list (or yields no element). With check and a source-text stream the
+  //! parent's required children are checked last; false when one is missing.
+  bool ReadResourceChildren(const XiResStream& stream, const XiResNode& parent,
+                            const XiResVariableContext& scope, XiResProjectImp* owner, bool check);
+
+  // Moving.
+  //! The next element; false at the end of the open composite (and, with
+  //! message 621, when nothing is open any more).
+  bool Next();
+  //! As Next, the children taken in the order of their numbers; 1848
+  //! elements are delivered.
+  bool NextByPosition();
+  //! Ends the open composite's list: the next Next answers false.
+  void SkipRest();
+
+  // The current element.
+  //! 0 without a current element.
+  int32_t GetPropertyId() const;
+  //! The definition's name, "number <id>" for an unnamed one; empty without
+  //! a current element.
+  XiString GetPropertyName() const;
+  //! The element's name as messages give it: GetPropertyName.
+  XiString GetPropertyLabel() const;
+  bool IsComposite() const;
+  //! False, with message 600, unless the current element is a composite.
+  bool ExpectComposite();
+  //! False, with message 619, unless the current element holds a value.
+  bool ExpectValue();
+
+  // Typed access: message 619 or 625 and the default for another element.
+  XiString GetString();
+  XiString GetName();
+  int32_t GetKeyword();
+  int32_t GetShort();
+  int32_t GetLong();
+  double GetDouble();
+  bool GetBool();
+  XiBlob GetBinary();
+  //! A name as an identifier, a value of kinds 4 to 8 as a literal, an
+  //! expression element's own expression. A missing expression is reported
+  //! (689) unless the definition allows it; the result may be empty.
+  XiExpr GetExpression();
+  //! Where the current element can be read again; empty without one.
+  XiResOffset GetCurrentOrigin() const;
+  //! When the root's first element has the id, removes it and gives its
+  //! value; otherwise the empty text (or 0) and nothing changes.
+  XiString TakeLeadingString(int32_t propertyId);
+  int32_t TakeLeadingLong(int32_t propertyId);
+
+  // Reporting: code 101, with the place of the element last read.
+  bool ReportError(const XiString& text);
+  //! Message 602 with the value as the text form writes it and the label.
+  bool ReportInvalidValue();
+  //! Message 618 with the label and the open composite's name; the next Next
+  //! steps over a refused composite's content.
+  bool ReportUnexpectedProperty();
+  //! The error reference of the element last read; empty without one.
+  XiResErrorReference GetOrigin() const;
+  //! A sink that gives every message the place of the element last read, or
+  //! the resource's sink when that place is not known.
+  XiError MakeError() const;
+
+  const XiResNode& GetRoot() const { return root_; }
+  const XiError& GetErrorSink() const { return errorSink_; }
+  const XiString& GetSourceName() const { return name_; }
+  const XiResNode& GetOpen() const { return open_; }
+  const XiResNode& GetCurrent() const { return current_; }
+  const XiResNode& GetLast() const { return last_; }
+
+  //! "number <id>" for an unnamed definition, else its name.
+  static XiString PropertyNameOf(const XiResBaseProperty& definition);
+
+private:
+  //! The walk of Next (byNumber false) and NextByPosition (true).
+  bool Step(bool byNumber);
+  //! The child at the walk's index, or empty when no child has that number.
+  XiResNode ChildAtIndex(bool byNumber) const;
+  //! Makes the current composite the open one, keeping where the walk goes
+  //! on after it.
+  void EnterComposite();
+  //! Leaves the finished open composite.
+  bool LeaveOpen(bool byNumber);
+  //! The label of the current element; without one, of the element last read.
+  XiString ReportedLabel() const;
+  //! The current element's value after the kind check, or null (reported).
+  const XiValue* TypedValue(XiResKind kind);
+  //! Message 627 for an element that may not stand twice under the parent.
+  void ReportRepeated(XiResStreamImp& stream, const XiResNode& node, const XiResNode& parent);
+  //! Adds the included resource's elements to the parent.
+  void Include(XiResStreamImp& stream, const XiResNode& node, const XiResNode& parent,
+               XiResProjectImp& owner);
+  void ResetCursor();
+
+  //! Where a walk of the list goes on after one composite it entered: the
+  //! open composite it was delivered from and the place after it there; -1
+  //! when a walk by number delivered it.
+  struct EnteredComposite {
+    XiResNode parent;
+    int32_t listIndex = -1;
+  };
+
+  XiResNode root_;      //!< the root of the tree
+  XiError errorSink_;   //!< receives every report of the reader and the reading loop
+  XiString name_;       //!< the name of the source read
+  XiResNode open_;      //!< the composite whose children are walked
+  XiResNode current_;   //!< the element the accessors read; empty after a list's end
+  XiResNode last_;      //!< the element last read, or the composite just left
+  int32_t index_ = 0;   //!< position in open of the next element
+  uint8_t skipNext_ = 0; //!< the next Next does not enter the current composite
+  uint8_t deliveredByNumber_ = 0; //!< the current element came from a walk by number
+  std::vector<EnteredComposite> entered_; //!< one per composite entered and not yet left
+};
+
+using XiResource = XiHandle<XiResourceImp>;
+//! The node reader's operations are the resource's.
+using XiResNodeReader = XiResourceImp;

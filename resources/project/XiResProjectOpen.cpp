@@ -1,0 +1,324 @@
+// Opening a project: finding the project file among its candidate names,
+// reading its top level in either form, checking a binary project's version
+// and loading the bitmap list.
+#include "resources/project/XiResProject.h"
+
+#include "core/XiErrorGroup.h"
+#include "core/XiPath.h"
+#include "core/XiStringTableList.h"
+#include "resources/binary/XiResBinaryStream.h"
+#include "resources/project/XiResBuiltinSchemas.h"
+#include "resources/project/XiResDirectory.h"
+#include "resources/project/XiResProjectFileStream.h"
+#include "resources/text/XiResParse.h"
+#include "resources/nodes/XiResource.h"
+#include "resources/project/XiStringTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int32_t kContentError = 101;
+constexpr int32_t kFileError = 102;
+constexpr int32_t kVersionError = 105;
+constexpr int32_t kReadOnlyOrInUse = 111;
+
+// Results of CheckProjectVersion.
+constexpr int32_t kOpened = 0;
+constexpr int32_t kFailed = 1;
+constexpr int32_t kMissing = 2;
+
+constexpr bool kCheckRequired = true;
+constexpr bool kReadAsRoot = true;
+
+// Top-level descriptor elements.
+enum DescriptorElement : int32_t {
+  kVersion = 18,
+  kScriptDefinition = 23,
+  kIncludePath = 24,
+  kResource = 25,
+  kStringResource = 27,
+  kApplicationName = 43,
+  kDescription = 46,
+};
+
+bool IsBlank(char character) { return character == ' ' || character == '\t'; }
+
+//! True when the name's last component has an extension.
+bool HasExtension(const XiString& name) {
+  const char* text = name.GetText();
+  for (int32_t index = name.GetLength() - 1; index >= 0; --index) {
+    if (text[index] == '.')
+      return true;
+    if (text[index] == '/' || text[index] == '\\')
+      return false;
+  }
+  return false;
+}
+
+XiString WithSuffix(const XiString& name, const char* suffix) {
+  XiString result = name;
+  result.Append(XiString(suffix));
+  return result;
+}
+
+//! Splits the project file's path into its directory, made absolute and
+//! ending in "/", and the bare file name: the files a project names are
+//! taken from beside it, whatever the current directory.
+void SplitProjectPath(const XiString& path, XiString& directory, XiString& fileName) {
+  SplitPath(path, directory, fileName);
+  const QString absolute =
+      QDir(directory.IsEmpty() ? QString(".") : directory.ToQString()).absolutePath();
+  directory = XiString(absolute.endsWith('/') ? absolute : absolute + '/');
+}
+
+} // namespace
+
+XiResProjectImp::XiResProjectImp(const XiString& name, const XiError& sink,
+                                 const XiString& expectedDefinitionVersion,
+                                 const XiString& expectedVersion,
+                                 const XiResVariableContext& parentScope, bool writable,
+                                 bool allowTextForm, bool schemaMode)
+    : XiResProjectImp(sink) {
+  scriptDefinitionVersion_ = expectedDefinitionVersion;
+  expectedVersion_ = expectedVersion;
+  writable_ = writable ? 1 : 0;
+  allowTextForm_ = allowTextForm ? 1 : 0;
+  schemaMode_ = schemaMode ? 1 : 0;
+  if (parentScope.IsSet())
+    variables_->SetParent(parentScope);
+  ResolveProjectFileName(name);
+}
+
+void XiResProjectImp::ResolveProjectFileName(const XiString& name) {
+  int32_t result = kMissing;
+  XiString found;
+  if (!HasExtension(name)) {
+    found = WithSuffix(name, ".krb");
+    result = CheckProjectVersion(found);
+    if (result == kMissing && allowTextForm_) {
+      found = WithSuffix(name, ".krp");
+      result = CheckProjectVersion(found);
+    }
+  }
+  if (result == kMissing) {
+    found = name;
+    result = CheckProjectVersion(found);
+  }
+  if (result != kMissing) {
+    files_.Append(found);
+    return;
+  }
+  if (errorSink_.HasError())
+    return;
+  XiString text;
+  (void)errorSink_->Report(kFileError, GetStringDefault(text, kMessageOpenFailed,
+                                                        "Failed to open project: %s.",
+                                                        name.GetText()));
+}
+
+int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
+  auto* groupImp = new XiErrorGroupImp(0);
+  const XiError group(groupImp);
+  const XiString path = FindPathIgnoringCase(fileName);
+  binaryFile_ = XiResBinaryFile(
+      new XiResBinaryFileImp(path, XiResBinaryMode::Existing, group, writable_ != 0));
+  if (group.HasError()) {
+    const int32_t code = group->GetCode();
+    if (code != kReadOnlyOrInUse && allowTextForm_)
+      return OpenTextCandidate(path, *groupImp);
+    if (code == kFileError && !allowTextForm_)
+      return kMissing;
+    (void)group->ReportTo(errorSink_);
+    return kFailed;
+  }
+  // The container reports into the project from now on.
+  binaryFile_->SetErrorSink(errorSink_);
+  // A text script definition and the include path are found beside the
+  // container, as they were when the project was created.
+  SplitProjectPath(path, projectDirectory_, fileName_);
+  uint32_t root = XiResBinaryDataImp::kNone;
+  const bool hasRoot = binaryFile_->GetRootOffset(root) && root != XiResBinaryDataImp::kNone;
+  const XiResBinaryBlock chain = hasRoot ? binaryFile_->OpenChain(root) : XiResBinaryBlock();
+  XiResStream stream(new XiResBinaryStreamImp(binaryFile_, chain, errorSink_, false, false));
+  XiResource reader(new XiResourceImp(stream, XiResBaseProperty(new XiResCompositePropertyImp()),
+                                      variables_, errorSink_, this, kCheckRequired, kReadAsRoot));
+  while (reader->Next()) {
+    if (!ReadProjectProperty(*reader))
+      (void)reader->ReportUnexpectedProperty();
+  }
+  if (!expectedVersion_.IsEmpty() && version_.Compare(expectedVersion_, 0) != 0)
+    ReportVersionMismatch(fileName);
+  version_ = expectedVersion_;
+  LoadBitmapList();
+  return kOpened;
+}
+
+int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGroupImp& group) {
+  group.Clear();
+  binaryFile_ = XiResBinaryFile();
+  // The descriptor names its files relative to its own directory.
+  SplitProjectPath(fileName, projectDirectory_, fileName_);
+  const XiError groupSink(&group);
+  XiResCharStream file(
+      new XiResProjectFileStreamImp(ProjectPath(fileName_), ProjectIncludePath(), groupSink, *this));
+  XiResStream parse(new XiResParseImp(file, groupSink, false));
+  XiResource reader(new XiResourceImp(parse, ProjectFileSchema(), variables_, errorSink_, this,
+                                      kCheckRequired, kReadAsRoot));
+  if (group.HasError()) {
+    if (group.GetCode() == kFileError)
+      return kMissing;
+    (void)group.ReportTo(errorSink_);
+    return kFailed;
+  }
+  if (errorSink_.HasError())
+    return errorSink_->GetCode() == kFileError ? kMissing : kFailed;
+  while (reader->Next()) {
+    if (!ReadProjectProperty(*reader))
+      (void)reader->ReportUnexpectedProperty();
+  }
+  version_ = expectedVersion_;
+  LoadBitmapList();
+  return kOpened;
+}
+
+void XiResProjectImp::ReportVersionMismatch(const XiString& fileName) {
+  // Only a sink that holds errors has anything to move behind the mismatch:
+  // replaying an empty sink would report "no error" over the mismatch.
+  const XiError earlier(new XiErrorGroupImp(0));
+  if (errorSink_.HasError()) {
+    (void)errorSink_->ReportTo(earlier);
+    errorSink_->Clear();
+  }
+  XiString text;
+  (void)errorSink_->Report(
+      kVersionError, GetStringDefault(text, kMessageVersion,
+                                      "Project '%s' is version '%s', but expected version '%s'",
+                                      fileName.GetText(), version_.GetText(),
+                                      expectedVersion_.GetText()));
+  (void)earlier->ReportTo(errorSink_);
+}
+
+bool XiResProjectImp::ReadProjectProperty(XiResNodeReader& reader) {
+  switch (reader.GetPropertyId()) {
+  case kVersion: version_ = reader.GetString(); return true;
+  case kScriptDefinition:
+    scriptDefinition_ = reader.GetString();
+    if (!LoadScriptDefinition(scriptDefinition_)) {
+      XiString text;
+      (void)errorSink_->Report(kContentError,
+                               GetStringDefault(text, kMessageNoScriptDefinition,
+                                                "Could not find script definition '%s'.",
+                                                scriptDefinition_.GetText()));
+      reader.SkipRest();
+    }
+    return true;
+  case kIncludePath: ReadIncludePath(reader); return true;
+  case kResource: ReadResourceElement(reader); return true;
+  case kStringResource:
+    resources_.Append(ReadResourceEntry(reader, StringTableSchema(), true, false));
+    return true;
+  case kApplicationName: applicationName_ = reader.GetString(); return true;
+  case kDescription: description_ = reader.GetString(); return true;
+  default: return false;
+  }
+}
+
+void XiResProjectImp::ReadResourceElement(XiResNodeReader& reader) {
+  std::unique_ptr<ResourceEntry> entry =
+      ReadResourceEntry(reader, schema_, false, schemaMode_ != 0);
+  if (resources_.IndexOf(entry->name) < 0) {
+    resources_.Append(std::move(entry));
+    return;
+  }
+  XiString text;
+  (void)reader.MakeError()->Report(kContentError,
+                                   GetString(text, kMessageExists, entry->name.GetText()));
+}
+
+void XiResProjectImp::ReadIncludePath(XiResNodeReader& reader) {
+  includePath_ = reader.GetString();
+  const char* text = includePath_.GetText();
+  const int32_t length = includePath_.GetLength();
+  int32_t start = 0;
+  // Every entry counts, also an empty one and the one after the last ";".
+  while (true) {
+    while (start < length && IsBlank(text[start]))
+      ++start;
+    int32_t end = start;
+    while (end < length && text[end] != ';')
+      ++end;
+    const XiString directory = includePath_.Mid(start, end - 1);
+    if (directory.IsEmpty() || !QFileInfo(ProjectPath(directory).ToQString()).isDir()) {
+      XiString message;
+      (void)reader.ReportError(GetStringDefault(message, kMessageBadDirectory,
+                                                "Invalid directory name '%s'.",
+                                                directory.GetText()));
+    }
+    if (end >= length)
+      return;
+    start = end + 1;
+  }
+}
+
+bool XiResProjectImp::SetIncludePath(const XiString& path) {
+  const XiString forward = ToForwardSlashes(path);
+  if (forward.Compare(includePath_, 0) == 0)
+    return true;
+  if (!CheckDirectoryList(forward))
+    return false;
+  includePath_ = forward;
+  modified_ = 1;
+  return true;
+}
+
+void XiResProjectImp::AddProjectStringTables() {
+  if (XiStringTableList::Catalogue().Count() > 0)
+    return;
+  for (int32_t index = 0; index < resources_.Count(); ++index) {
+    ResourceEntry& entry = resources_.At(index);
+    if (!entry.isStringTable)
+      return;
+    const XiResource table = OpenResourceEntry(entry, false);
+    if (table.IsSet())
+      AddStringTable(*table);
+  }
+}
+
+void XiResProjectImp::LoadBitmapList() {
+  if (errorSink_.HasError())
+    return;
+  // A project without a bitmap list is no error: the lookup reports privately.
+  const XiResource list =
+      ProbeResource(*this, XiString(kBitmapResourceName), kBitmapListId, errorSink_);
+  if (!list.IsSet())
+    return;
+  constexpr int32_t kBitmap = 41;
+  constexpr int32_t kName = 2;
+  constexpr int32_t kOffset = 30;
+  constexpr int32_t kSize = 42;
+  constexpr int32_t kTimestamp = 38;
+  while (list->Next()) {
+    if (list->GetPropertyId() != kBitmap)
+      return;
+    auto bitmap = std::make_unique<BitmapEntry>();
+    bool named = false;
+    while (list->Next()) {
+      switch (list->GetPropertyId()) {
+      // A bitmap without its name first has nowhere to keep the rest: it is dropped.
+      case kName:
+        bitmap->name = list->GetString();
+        named = true;
+        break;
+      case kOffset: bitmap->offset = list->GetLong(); break;
+      case kSize: bitmap->size = list->GetLong(); break;
+      case kTimestamp: bitmap->timestamp = list->GetString(); break;
+      default: return;
+      }
+      if (!named)
+        return;
+    }
+    bitmaps_.push_back(std::move(bitmap));
+  }
+}

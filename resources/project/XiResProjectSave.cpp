@@ -1,0 +1,322 @@
+// Changing and saving a project: adding, writing, removing and renaming
+// resources, and writing the bitmap list and the descriptor back.
+//
+// In the binary form a write never touches what it replaces until the new
+// data is complete: a resource's (or the descriptor's) new chain is written
+// and closed first, then the entry (or the container's root) is switched to
+// it, and only then is the old chain freed. A failed write frees the partial
+// new chain and leaves the old data in place.
+#include "resources/project/XiResProject.h"
+
+#include "core/XiDateTime.h"
+#include "core/XiPath.h"
+#include "core/XiStringTableList.h"
+#include "core/XiValue.h"
+#include "resources/project/XiResBuiltinSchemas.h"
+#include "resources/binary/XiResOutputBinary.h"
+#include "resources/text/XiResOutputText.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int32_t kMissingError = 103;
+constexpr int32_t kNotWritable = 104;
+constexpr int32_t kDeleteError = 108;
+
+// Descriptor elements.
+enum DescriptorElement : int32_t {
+  kResourceType = 1,
+  kName = 2,
+  kVersion = 18,
+  kScriptDefinition = 23,
+  kIncludePath = 24,
+  kResource = 25,
+  kFileName = 26,
+  kStringResource = 27,
+  kOffset = 30,
+  kPropertyId = 34,
+  kTimestamp = 38,
+  kApplicationName = 43,
+  kDescription = 46,
+  kComment = 46,
+  kResultType = 47,
+  kGeneratedBy = 48,
+};
+
+// Bitmap list elements.
+constexpr int32_t kBitmap = 41;
+constexpr int32_t kBitmapSize = 42;
+
+void AddText(XiResNodeWriter& writer, int32_t id, const XiString& text) {
+  if (writer.BeginById(id))
+    (void)writer.AddValue(XiValue::InitFromString(text));
+}
+
+void AddLong(XiResNodeWriter& writer, int32_t id, int32_t number) {
+  if (writer.BeginById(id))
+    (void)writer.AddValue(XiValue::InitFromLong(number));
+}
+
+void AddBitmapElement(XiResNodeWriter& writer, int32_t id, XiResKind kind, const XiValue& value) {
+  if (writer.Begin(id, kind))
+    (void)writer.AddValue(value);
+}
+
+} // namespace
+
+bool XiResProjectImp::CheckWritable() const {
+  if (writable_)
+    return true;
+  ReportMessage(kNotWritable, kMessageNotWritable, qualifierName_);
+  return false;
+}
+
+void XiResProjectImp::InsertEntry(std::unique_ptr<ResourceEntry> entry) {
+  if (!entry->isStringTable) {
+    resources_.Append(std::move(entry));
+    return;
+  }
+  int32_t index = 0;
+  while (index < resources_.Count() && resources_.At(index).isStringTable)
+    ++index;
+  resources_.Insert(index, std::move(entry));
+}
+
+bool XiResProjectImp::AddResource(const XiString& name, const XiString& fileName,
+                                  const XiString& typeName, bool isStringTable,
+                                  const XiString& generatedBy, const XiString& directory) {
+  if (!CheckWritable())
+    return false;
+  if (resources_.IndexOf(name) >= 0) {
+    ReportMessage(kMissingError, kMessageExists, name);
+    return false;
+  }
+  // String tables are typed by the string-table schema, not by the project's.
+  XiResBaseProperty definition = isStringTable
+                                     ? StringTableSchema()->FindChild(typeName, nullptr)
+                                     : schema_->FindChild(typeName, nullptr);
+  if (!definition.IsSet()) {
+    if (!binaryFile_.IsSet()) {
+      ReportMessage(kMissingError, kMessageNoDefinition, typeName);
+      return false;
+    }
+    definition = XiResBaseProperty(new XiResCompositePropertyImp());
+  }
+  const XiString forwardName = ToForwardSlashes(fileName);
+  auto entry =
+      std::make_unique<ResourceEntry>(name, forwardName, definition, isStringTable, generatedBy);
+  entry->directory = ToForwardSlashes(directory);
+  const int32_t length = entry->directory.GetLength();
+  if (length > 0 && entry->directory.GetText()[length - 1] != '/')
+    entry->directory.AppendChar('/');
+  entry->descriptorFileName = forwardName;
+  InsertEntry(std::move(entry));
+  modified_ = 1;
+  return true;
+}
+
+bool XiResProjectImp::AddResourceById(const XiString& name, const XiString& fileName,
+                                      int32_t propertyId, bool isStringTable,
+                                      const XiString& comment, const XiString& resultType) {
+  if (!CheckWritable())
+    return false;
+  if (resources_.IndexOf(name) >= 0) {
+    ReportMessage(kMissingError, kMessageExists, name);
+    return false;
+  }
+  auto entry = std::make_unique<ResourceEntry>(
+      name, fileName, XiResBaseProperty(new XiResCompositePropertyImp(XiString(), propertyId)),
+      isStringTable, XiString());
+  entry->comment = comment;
+  entry->resultType = resultType;
+  InsertEntry(std::move(entry));
+  modified_ = 1;
+  return true;
+}
+
+bool XiResProjectImp::WriteChain(const XiResNode& root, XiResBinaryBlock& chain) {
+  chain = binaryFile_->NewChain();
+  const XiResOutputBinary writer(new XiResOutputBinaryImp(chain, errorSink_));
+  const bool written = root->Write(writer, false, false);
+  const bool closed = chain->Close();
+  if (written && closed)
+    return true;
+  if (chain->GetFirstBlock() != XiResBinaryDataImp::kNone)
+    (void)binaryFile_->FreeChain(chain->GetFirstBlock()); // reported by the container
+  return false;
+}
+
+bool XiResProjectImp::WriteTextFile(const XiString& path, const XiResNode& root, bool byNumber) {
+  auto* text = new XiResOutputTextImp(path, errorSink_, XiResOutputTextImp::kCreate);
+  const XiResOutput writer(text);
+  return text->IsOpen() && root->Write(writer, false, byNumber);
+}
+
+bool XiResProjectImp::WriteResource(const XiString& name, const XiResNode& root,
+                                    const XiString& timestamp, bool byNumber) {
+  ResourceEntry* entry = resources_.Find(name);
+  if (!entry) {
+    ReportMessage(kMissingError, kMessageNotFound, name);
+    return false;
+  }
+  if (!binaryFile_.IsSet()) {
+    if (!entry->definition.IsSet())
+      return false;
+    XiString path = entry->directory;
+    path.Append(entry->fileName);
+    return WriteTextFile(ProjectPath(path), root, byNumber);
+  }
+  XiResBinaryBlock chain;
+  if (!WriteChain(root, chain))
+    return false;
+  const int32_t old = entry->offset;
+  const uint32_t first = chain->GetFirstBlock();
+  entry->offset = first == XiResBinaryDataImp::kNone ? -1 : static_cast<int32_t>(first);
+  entry->timestamp = timestamp;
+  // The descriptor must point at the new chain before the old one is reused.
+  modified_ = 1;
+  if (old != -1)
+    (void)binaryFile_->FreeChain(static_cast<uint32_t>(old)); // a damaged old chain is only lost
+  return true;
+}
+
+bool XiResProjectImp::RemoveResource(const XiString& name, int32_t deleteFile) {
+  if (!CheckWritable())
+    return false;
+  const int32_t index = resources_.IndexOf(name);
+  if (index < 0) {
+    ReportMessage(kMissingError, kMessageNotFound, name);
+    return false;
+  }
+  const ResourceEntry& entry = resources_.At(index);
+  if (!binaryFile_.IsSet() && !entry.fileName.IsEmpty() && deleteFile == 1) {
+    XiString path = entry.directory;
+    path.Append(entry.fileName);
+    if (std::remove(ProjectPath(path).GetText()) != 0)
+      ReportMessage(kDeleteError, kMessageCannotDelete, entry.fileName);
+  }
+  if (binaryFile_.IsSet() && entry.offset != -1)
+    (void)binaryFile_->FreeChain(static_cast<uint32_t>(entry.offset));
+  resources_.RemoveAt(index);
+  modified_ = 1;
+  return true;
+}
+
+bool XiResProjectImp::RenameResource(const XiString& name, const XiString& newName) {
+  const int32_t index = resources_.IndexOf(name);
+  if (index < 0)
+    return false;
+  resources_.Rename(index, newName);
+  return true;
+}
+
+// ---------------------------------------------------------------- saving
+
+bool XiResProjectImp::Save() {
+  if (!modified_)
+    return true;
+  const bool bitmapsSaved = !contentModified_ || SaveBitmapList();
+  if (!SaveDescriptor(BuildDescriptor()))
+    return false;
+  // A bitmap list that could not be written keeps the project modified, so
+  // that the next save writes it again.
+  modified_ = bitmapsSaved ? 0 : 1;
+  return bitmapsSaved;
+}
+
+bool XiResProjectImp::SaveBitmapList() {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  for (const auto& bitmap : bitmaps_) {
+    (void)writer.Begin(kBitmap, XiResKind::Composite);
+    AddBitmapElement(writer, kName, XiResKind::String, XiValue::InitFromString(bitmap->name));
+    AddBitmapElement(writer, kOffset, XiResKind::Long, XiValue::InitFromLong(bitmap->offset));
+    AddBitmapElement(writer, kBitmapSize, XiResKind::Long, XiValue::InitFromLong(bitmap->size));
+    AddBitmapElement(writer, kTimestamp, XiResKind::String,
+                     XiValue::InitFromString(bitmap->timestamp));
+    (void)writer.End(kBitmap);
+  }
+  const XiString name(kBitmapResourceName);
+  if (resources_.IndexOf(name) < 0 &&
+      !AddResourceById(name, XiString(), kBitmapListId, false, XiString(), XiString()))
+    return false;
+  const XiString now = XiDateTime::InitNowOrZero(1)->ToCompactText();
+  if (!WriteResource(name, writer.GetRoot(), now, false))
+    return false;
+  contentModified_ = 0;
+  return true;
+}
+
+void XiResProjectImp::AddDescriptorEntry(XiResNodeWriter& writer, const ResourceEntry& entry,
+                                         bool asStringTable) const {
+  const int32_t element = asStringTable ? kStringResource : kResource;
+  (void)writer.BeginById(element);
+  AddText(writer, kName, entry.name);
+  if (!binaryFile_.IsSet()) {
+    if (asStringTable) {
+      AddText(writer, kFileName, entry.fileName);
+    } else if (!entry.descriptorFileName.IsEmpty()) {
+      AddText(writer, kFileName, entry.descriptorFileName);
+    } else {
+      XiString path = entry.directory;
+      path.Append(entry.fileName);
+      AddText(writer, kFileName, path);
+    }
+    if (entry.definition.IsSet())
+      AddText(writer, kResourceType, entry.definition->GetName());
+    if (!asStringTable && !entry.generatedBy.IsEmpty())
+      AddText(writer, kGeneratedBy, entry.generatedBy);
+  } else {
+    if (entry.definition.IsSet())
+      AddLong(writer, kPropertyId, entry.definition->GetId());
+    AddLong(writer, kOffset, entry.offset);
+    AddText(writer, kTimestamp, entry.timestamp);
+    if (!asStringTable && !entry.comment.IsEmpty())
+      AddText(writer, kComment, entry.comment);
+    if (!asStringTable && !entry.resultType.IsEmpty())
+      AddText(writer, kResultType, entry.resultType);
+  }
+  (void)writer.End(element);
+}
+
+XiResNode XiResProjectImp::BuildDescriptor() const {
+  XiResNodeWriter writer(ProjectFileSchema());
+  if (!includePath_.IsEmpty())
+    AddText(writer, kIncludePath, includePath_);
+  if (!description_.IsEmpty())
+    AddText(writer, kDescription, description_);
+  int32_t index = 0;
+  for (; index < resources_.Count() && resources_.At(index).isStringTable; ++index)
+    AddDescriptorEntry(writer, resources_.At(index), true);
+  AddText(writer, kScriptDefinition, scriptDefinition_);
+  if (!version_.IsEmpty())
+    AddText(writer, kVersion, version_);
+  if (!applicationName_.IsEmpty())
+    AddText(writer, kApplicationName, applicationName_);
+  // A string table after the first other resource is written as a resource.
+  for (; index < resources_.Count(); ++index)
+    AddDescriptorEntry(writer, resources_.At(index), false);
+  return writer.GetRoot();
+}
+
+bool XiResProjectImp::SaveDescriptor(const XiResNode& descriptor) {
+  if (!binaryFile_.IsSet()) {
+    const XiString path = ProjectPath(fileName_);
+    if (!WriteTextFile(path, descriptor, false))
+      return false;
+    files_.RemoveAll();
+    files_.Append(path);
+    return true;
+  }
+  XiResBinaryBlock chain;
+  if (!WriteChain(descriptor, chain))
+    return false;
+  uint32_t old = XiResBinaryDataImp::kNone;
+  if (!binaryFile_->GetRootOffset(old) || !binaryFile_->SetRootOffset(*chain)) {
+    (void)binaryFile_->FreeChain(chain->GetFirstBlock());
+    return false;
+  }
+  if (old != XiResBinaryDataImp::kNone)
+    (void)binaryFile_->FreeChain(old); // a damaged old descriptor is only lost
+  return true;
+}

@@ -1,0 +1,93 @@
+// The project's resource directory: one ResourceEntry per resource or string
+// table a project descriptor lists, in descriptor order, and one BitmapEntry
+// per bitmap of the binary container. XiResResourceList owns its entries and
+// keeps a name index beside the order, so that finding an entry by name
+// (ignoring letter case, the first in list order among equal names) costs a
+// tree search instead of a walk through the list.
+//
+//   entries_   [e0][e1][e2] ...            list order, owned
+//   byName_    "form1" -> {0, 2}           ascending indexes per name, the
+//              "menu"  -> {1}              names compared ignoring case
+#pragma once
+
+#include "core/XiString.h"
+#include "resources/nodes/XiResSchema.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+//! One resource of a project: where its data lies and which definition types it.
+struct ResourceEntry {
+  ResourceEntry(bool stringTable) : isStringTable(stringTable ? 1 : 0) {}
+  //! An entry made by the project when it adds a resource.
+  ResourceEntry(const XiString& entryName, const XiString& entryFileName,
+                const XiResBaseProperty& entryDefinition, bool stringTable,
+                const XiString& entryGeneratedBy)
+      : isStringTable(stringTable ? 1 : 0), name(entryName), fileName(entryFileName),
+        definition(entryDefinition), generatedBy(entryGeneratedBy) {}
+
+  uint8_t isStringTable = 0;     //!< came from a StringResource element
+  XiString name;                 //!< element 2
+  XiString fileName;             //!< element 26; after a read, the bare name of the file opened
+  XiString timestamp;            //!< element 38
+  XiResBaseProperty definition;  //!< types the resource's root
+  XiString comment;              //!< element 46
+  XiString resultType;           //!< element 47
+  XiString generatedBy;          //!< element 48
+  int32_t offset = -1;           //!< first block of the chain in the container; -1 = no data
+  XiString directory;            //!< where the text file was found last, with its separator
+  XiString descriptorFileName;   //!< the file name the descriptor is to carry, when set
+};
+
+//! One bitmap of the binary container.
+struct BitmapEntry {
+  XiString name;        //!< compared letter case counting
+  int32_t offset = 0;   //!< first block of the bitmap's chain
+  int32_t size = 0;     //!< bytes of the bitmap
+  XiString timestamp;   //!< as stored
+};
+
+class XiResResourceList {
+public:
+  XiResResourceList() = default;
+  XiResResourceList(const XiResResourceList&) = delete;
+  XiResResourceList& operator=(const XiResResourceList&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  //! The entry at the index; the caller keeps it below the count.
+  ResourceEntry& At(int32_t index) const { return *entries_[static_cast<size_t>(index)]; }
+
+  //! Takes the entry over and puts it last.
+  void Append(std::unique_ptr<ResourceEntry> entry);
+  //! Takes the entry over and puts it at the index (at most the count);
+  //! later entries move down by one.
+  void Insert(int32_t index, std::unique_ptr<ResourceEntry> entry);
+  //! Destroys the entry at the index; later entries move up by one.
+  void RemoveAt(int32_t index);
+  //! Gives the entry at the index a new name and keeps the index in step.
+  void Rename(int32_t index, const XiString& name);
+  //! Destroys every entry.
+  void Clear();
+
+  //! The index of the first entry of the name ignoring case, -1 when none.
+  int32_t IndexOf(const XiString& name) const;
+  //! The first entry of the name ignoring case, null when none.
+  ResourceEntry* Find(const XiString& name) const;
+  //! True when an entry's name equals the name, letter case counting.
+  bool ContainsExactly(const XiString& name) const;
+
+private:
+  struct NoCaseLess {
+    bool operator()(const XiString& left, const XiString& right) const {
+      return left.Compare(right, 1) < 0;
+    }
+  };
+  using Index = std::map<XiString, std::vector<int32_t>, NoCaseLess>;
+
+  void Unindex(int32_t index);
+
+  std::vector<std::unique_ptr<ResourceEntry>> entries_; //!< list order, owned
+  Index byName_;                                        //!< name -> ascending indexes
+};

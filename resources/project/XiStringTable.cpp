@@ -1,0 +1,128 @@
+#include "resources/project/XiStringTable.h"
+
+#include "resources/nodes/XiResNode.h"
+
+#include <memory>
+
+namespace {
+
+//! Sets the flag for the length of one operation and clears it on every way out.
+class FlagGuard {
+public:
+  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagGuard() { flag_ = false; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+  bool& flag_;
+};
+
+//! Steps over the content of the reader's current element when it is a
+//! composite, so that the walk goes on with its next sibling.
+void SkipContent(XiResNodeReader& reader) {
+  if (!reader.IsComposite())
+    return;
+  const XiResNode composite = reader.GetCurrent();
+  for (;;) {
+    if (reader.Next()) {
+      reader.SkipRest();
+      continue;
+    }
+    // A false answer has left some composite: done once it is this one.
+    if (!reader.GetOpen() || reader.GetLast().Get() == composite.Get())
+      return;
+  }
+}
+
+} // namespace
+
+XiStringTable::XiStringTable() = default;
+
+XiStringTable::~XiStringTable() {
+  XiSkipListIter iter(entries_);
+  for (bool more = iter.First(); more; more = iter.Next())
+    delete static_cast<XiStringEntry*>(iter.Current());
+  entries_.Clear();
+}
+
+int32_t XiStringTable::CompareEntries(const void* entry, const void* key) {
+  const int32_t left = static_cast<const XiStringEntry*>(entry)->id;
+  const int32_t right = static_cast<const XiStringEntry*>(key)->id;
+  // The sign of the difference, without its overflow for far-apart ids.
+  return (left > right) - (left < right);
+}
+
+void XiStringTable::Load(XiResNodeReader& reader) {
+  loading_ = true;
+  inLookup_ = false;
+  while (reader.Next()) {
+    if (reader.GetPropertyId() == kStringId)
+      ParseString(reader);
+    else
+      (void)reader.ReportUnexpectedProperty(); // loading goes on with the next element
+  }
+  loading_ = false;
+}
+
+void XiStringTable::ParseString(XiResNodeReader& reader) {
+  auto entry = std::make_unique<XiStringEntry>();
+  bool haveId = false;
+  bool haveText = false;
+  if (reader.ExpectComposite()) {
+    while (reader.Next()) {
+      switch (reader.GetPropertyId()) {
+      case kIdId:
+        entry->id = reader.GetShort();
+        haveId = true;
+        break;
+      case kTextId:
+        entry->origin = reader.GetCurrentOrigin();
+        haveText = true;
+        break;
+      default:
+        (void)reader.ReportError("Invalid property in string definition."); // and go on
+        // Its content is no part of this definition.
+        SkipContent(reader);
+        break;
+      }
+    }
+  }
+  if (!haveId || !haveText) {
+    (void)reader.ReportError("Incomplete string property."); // the entry is dropped
+    return;
+  }
+  if (!entries_.Insert(entry.get(), &CompareEntries)) {
+    XiString message;
+    message.Format("Duplicate string ID: %d", entry->id);
+    (void)reader.ReportError(message); // the first definition stays
+    return;
+  }
+  (void)entry.release(); // the table owns it now
+}
+
+XiString XiStringTable::ReadText(const XiStringEntry& entry) {
+  // A source that kept no origins cannot give the text again.
+  if (!entry.origin)
+    return XiString();
+  const XiResNode node = entry.origin->ReadNode();
+  if (!node || !node->GetValue())
+    return XiString();
+  return node->GetValue().AsString();
+}
+
+XiString XiStringTable::Lookup(int32_t id) {
+  if (loading_ || inLookup_)
+    return XiString();
+  const FlagGuard guard(inLookup_);
+  XiStringEntry key;
+  key.id = id;
+  const auto* entry = static_cast<const XiStringEntry*>(entries_.Find(&key, &CompareEntries));
+  return entry ? ReadText(*entry) : XiString();
+}
+
+void AddStringTable(XiResNodeReader& reader) {
+  auto table = std::make_unique<XiStringTable>();
+  table->Load(reader);
+  XiStringTableList::Catalogue().Add(std::move(table));
+}

@@ -1,0 +1,74 @@
+// String tables: the message catalogue's texts, read from string-table
+// resources. A table does not keep its texts: it keeps, for every id, the
+// origin of the Text node in the resource's source and reads that node again
+// at every lookup, so a text may give a different value each time.
+//
+// A string-table resource, as the node reader delivers it:
+//
+//   String (14) { Id (3, short)  Text (28, string or expression) }
+//   String (14) { ... }
+//
+// Bad definitions are reported through the reader ("Incomplete string
+// property.", "Duplicate string ID: %d", "Invalid property in string
+// definition.") and skipped. A lookup made while the table is loading, or
+// from inside a lookup in the same table (a report made while a text is read
+// again asks the catalogue for its message), answers the empty text, so that
+// the catalogue falls through to the next table or to "String #<id>".
+#pragma once
+
+#include "core/XiSkipList.h"
+#include "core/XiString.h"
+#include "core/XiStringTableList.h"
+#include "resources/nodes/XiResOrigin.h"
+#include "resources/nodes/XiResource.h"
+
+#include <cstdint>
+
+//! One string of a table: its id and where its Text node can be read again.
+struct XiStringEntry {
+  int32_t id = -1;     //!< the string's id, -1 until read
+  XiResOffset origin;  //!< the origin of the Text node; empty when the source kept none
+};
+
+class XiStringTable : public XiStringTableBase {
+public:
+  //! Property ids of a string-table resource.
+  static constexpr int32_t kStringId = 14;
+  static constexpr int32_t kIdId = 3;
+  static constexpr int32_t kTextId = 28;
+  static constexpr int32_t kMaxLevel = 16;
+
+  XiStringTable();
+  //! Deletes every entry.
+  ~XiStringTable() override;
+  XiStringTable(const XiStringTable&) = delete;
+  XiStringTable& operator=(const XiStringTable&) = delete;
+
+  //! Reads every element the reader yields: String elements become entries,
+  //! any other element is reported as unexpected (618).
+  void Load(XiResNodeReader& reader);
+  //! Reads the String element that is the reader's current element into an
+  //! entry; an incomplete or repeated definition is reported and dropped.
+  void ParseString(XiResNodeReader& reader);
+  //! The id's text, read again from its origin; empty without an entry, for
+  //! a text that cannot be read again, while loading and inside a lookup.
+  XiString Lookup(int32_t id) override;
+
+  int32_t Count() const { return entries_.Count(); }
+  bool IsLoading() const { return loading_; }
+  bool IsInLookup() const { return inLookup_; }
+
+private:
+  //! Orders entries by id.
+  static int32_t CompareEntries(const void* entry, const void* key);
+  //! Reads the entry's Text node again; the empty text when that fails.
+  static XiString ReadText(const XiStringEntry& entry);
+
+  XiSkipList entries_{kMaxLevel}; //!< XiStringEntry by id; owned
+  bool loading_ = false;          //!< set while Load runs
+  bool inLookup_ = false;         //!< set while a lookup in this table runs
+};
+
+//! Makes a table from the string-table resource the reader walks and appends
+//! it at the end of the message catalogue.
+void AddStringTable(XiResNodeReader& reader);

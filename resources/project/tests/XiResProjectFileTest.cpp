@@ -1,0 +1,653 @@
+// Binary and text project files: creating, saving, reopening, changing, and
+// the failures of damaged files.
+#include "resources/project/XiResProject.h"
+
+#include "core/XiErrorGroup.h"
+#include "core/XiStringTableList.h"
+#include "core/XiValue.h"
+#include "resources/binary/XiResBinaryFile.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "resources/nodes/XiResource.h"
+#include "script/expr/XiExprStartup.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFormId = 60;
+constexpr int32_t kValueId = 5;
+
+// A resource tree with one long element.
+XiResNode LongTree(int32_t value) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  EXPECT_TRUE(writer.Begin(kValueId, XiResKind::Long));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromLong(value)));
+  return writer.GetRoot();
+}
+
+// A resource tree with a long element, then a string element of the text.
+XiResNode TextTree(const std::string& text) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  EXPECT_TRUE(writer.Begin(kValueId, XiResKind::Long));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromLong(1)));
+  EXPECT_TRUE(writer.Begin(kValueId + 1, XiResKind::String));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromText(text.c_str())));
+  return writer.GetRoot();
+}
+
+// The value of the resource's first element, -1 when it has none.
+int32_t FirstLong(const XiResource& resource) {
+  if (!resource.IsSet() || !resource->Next() || resource->GetPropertyId() != kValueId)
+    return -1;
+  return resource->GetLong();
+}
+
+QByteArray ReadFile(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const std::string& path, const QByteArray& bytes) {
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+void PutWord(QByteArray& bytes, int offset, uint32_t word) {
+  for (int shift = 0; shift < 4; ++shift)
+    bytes[offset + shift] = static_cast<char>((word >> (8 * shift)) & 0xFF);
+}
+
+QByteArray Words(std::initializer_list<uint32_t> words) {
+  QByteArray bytes(static_cast<int>(words.size() * 4), '\0');
+  int offset = 0;
+  for (const uint32_t word : words) {
+    PutWord(bytes, offset, word);
+    offset += 4;
+  }
+  return bytes;
+}
+
+// A container whose descriptor is one block at offset 12 holding the payload.
+QByteArray Container(const QByteArray& payload) {
+  const auto total = static_cast<uint32_t>(12 + payload.size());
+  return Words({0xB1F1A55A, 0xFFFFFFFF, 12, 0xFFFFFFFF, total, total}) + payload;
+}
+
+// The first error a group holds, "" when none.
+std::string FirstMessage(const XiErrorGroup& group) {
+  return group->EntryCount() > 0 ? group->EntryAt(0)->GetMessage().GetText() : "";
+}
+
+class XiResProjectFileTest : public ::testing::Test {
+protected:
+  // The text form reads values as expressions.
+  static void SetUpTestSuite() { InstallExprNodeMakers(); }
+
+  void SetUp() override {
+    ClearStringTables();
+    ASSERT_TRUE(dir.isValid());
+    cwd = QDir::currentPath();
+  }
+  void TearDown() override { EXPECT_EQ(QDir::currentPath(), cwd); }
+
+  std::string Path(const char* name) const { return dir.path().toStdString() + "/" + name; }
+
+  XiResProject Create(const char* name, const char* version = "1.0", int32_t flag = 1) {
+    return XiResProject(new XiResProjectImp(XiString(Path(name).c_str()), sink, XiString(),
+                                            XiString(), XiString(), XiString(version), flag));
+  }
+
+  XiResProject Open(const char* name, bool writable = true, const char* expected = "1.0",
+                    bool allowText = true) {
+    return XiResProject(new XiResProjectImp(XiString(Path(name).c_str()), sink, XiString(),
+                                            XiString(expected), XiResVariableContext(), writable,
+                                            allowText, false));
+  }
+
+  // A binary project p.krb holding Form1 (type 60, value 7), saved and closed.
+  void MakeFormProject() {
+    const XiResProject project = Create("p.krb");
+    ASSERT_TRUE(project->AddResourceById(XiString("Form1"), XiString(), kFormId, false,
+                                         XiString("c"), XiString()));
+    ASSERT_TRUE(project->WriteResource(XiString("Form1"), LongTree(7), XiString("T1"), false));
+    ASSERT_TRUE(project->Save());
+    ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  }
+
+  QTemporaryDir dir;
+  QString cwd;
+  XiErrorGroup sink{new XiErrorGroupImp(0)};
+};
+
+TEST_F(XiResProjectFileTest, CreatedProjectHasExactBytes) {
+  {
+    const XiResProject project = Create("p.krb");
+    ASSERT_TRUE(project->AddResourceById(XiString("R"), XiString(), kFormId, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->WriteResource(XiString("R"), LongTree(7), XiString("T1"), false));
+    ASSERT_TRUE(project->Save());
+    EXPECT_FALSE(project->IsModified());
+  }
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  const QByteArray expected = QByteArray::fromHex(
+      // header: magic, no free block, descriptor at 0x21
+      "5AA5F1B1" "FFFFFFFF" "21000000"
+      // resource R at 12: one block of 21 bytes holding element 5 (long) = 7
+      "FFFFFFFF" "15000000" "15000000" "05000000" "06" "07000000"
+      // descriptor at 0x21: one block of 74 bytes
+      "FFFFFFFF" "4A000000" "4A000000"
+      "17000000" "04" "0000"             // ScriptDefinition ""
+      "12000000" "04" "0300" "312E30"    // Version "1.0"
+      "19000000" "01"                    // Resource {
+      "02000000" "02" "0100" "52"        //   Name R
+      "1E000000" "06" "0C000000"         //   Offset 12
+      "26000000" "04" "0200" "5431"      //   Timestamp T1
+      "22000000" "06" "3C000000"         //   ProperyId 60
+      "FFFFFFFF" "01");                  // }
+  EXPECT_EQ(ReadFile(Path("p.krb")).toHex().toStdString(), expected.toHex().toStdString());
+}
+
+TEST_F(XiResProjectFileTest, ReopenedProjectFindsResourcesByQualifiedNameAndType) {
+  MakeFormProject();
+  const XiResProject project = Open("p");
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  ASSERT_TRUE(project->IsBinary());
+  EXPECT_STREQ(project->GetFiles().SlotAt(0)->GetText(), Path("p.krb").c_str());
+  EXPECT_STREQ(project->GetVersion().GetText(), "1.0");
+  EXPECT_EQ(project->GetResourceCount(), 1);
+  EXPECT_STREQ(project->GetResourceComment(0).GetText(), "c");
+  EXPECT_EQ(FirstLong(project->GetResource(XiString("Main.FORM1"), kFormId, XiString(), false)),
+            7);
+  EXPECT_EQ(FirstLong(project->GetResource(XiString("form1"), 0, XiString(), false)), 7);
+  EXPECT_FALSE(sink.HasError());
+  EXPECT_FALSE(project->GetResource(XiString("Form1"), 61, XiString("Menu"), false).IsSet());
+  EXPECT_EQ(sink->GetCode(), 101);
+}
+
+TEST_F(XiResProjectFileTest, DescriptionAndBitmapsSurviveASave) {
+  {
+    const XiResProject project = Create("p.krb");
+    project->SetDescription(XiString("the description"));
+    const uint8_t bytes[] = {1, 2, 3, 4, 5};
+    ASSERT_TRUE(project->AddBitmap(XiString("logo"), XiBlob(new XiBlobImp(5, bytes)),
+                                   XiString("T2")));
+    ASSERT_TRUE(project->Save());
+    EXPECT_FALSE(project->IsContentModified());
+    EXPECT_EQ(project->IndexOfResource(XiString(XiResProjectImp::kBitmapResourceName)), 0);
+  }
+  const XiResProject project = Open("p.krb");
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  EXPECT_STREQ(project->GetDescription().GetText(), "the description");
+  ASSERT_EQ(project->GetBitmapCount(), 1);
+  EXPECT_STREQ(project->GetBitmapTimestamp(XiString("logo")).GetText(), "T2");
+  const auto bitmap = project->LoadBitmap(XiString("logo"));
+  ASSERT_TRUE(bitmap.has_value());
+  EXPECT_EQ(*bitmap, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(project->LoadBitmap(XiString("LOGO")).has_value());
+  EXPECT_FALSE(project->RemoveBitmap(XiString("Logo")));
+  EXPECT_TRUE(project->RemoveBitmap(XiString("logo")));
+}
+
+TEST_F(XiResProjectFileTest, WriteResourceMarksModifiedSoThatCloseSavesTheNewOffset) {
+  MakeFormProject();
+  {
+    const XiResProject project = Open("p");
+    ASSERT_TRUE(project->WriteResource(XiString("Form1"), LongTree(8), XiString("T2"), false));
+    EXPECT_TRUE(project->IsModified());
+  } // the last handle saves
+  const XiResProject project = Open("p");
+  EXPECT_EQ(FirstLong(project->GetResource(XiString("Form1"), 0, XiString(), false)), 8);
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  // The old chains went to the free list and the file is sound.
+  uint32_t root = 0;
+  ASSERT_TRUE(project->GetBinaryFile()->GetRootOffset(root));
+  const uint32_t chains[] = {static_cast<uint32_t>(project->GetResources().At(0).offset)};
+  EXPECT_NE(project->GetBinaryFile()->GetFreeHead(), XiResBinaryDataImp::kNone);
+  EXPECT_TRUE(project->GetBinaryFile()->IsSound(chains));
+}
+
+TEST_F(XiResProjectFileTest, FailedWriteKeepsTheOldDataAndFreesThePartialChain) {
+  MakeFormProject();
+  const XiResProject project = Open("p");
+  const int32_t offset = project->GetResources().At(0).offset;
+  ASSERT_EQ(project->GetBinaryFile()->GetFreeHead(), XiResBinaryDataImp::kNone);
+  // A text longer than the binary form's 16-bit length is refused whole,
+  // after the long element before it has gone into a new chain.
+  EXPECT_FALSE(project->WriteResource(XiString("Form1"), TextTree(std::string(32768, 'x')),
+                                      XiString("T9"), false));
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_EQ(project->GetResources().At(0).offset, offset);
+  EXPECT_STREQ(project->GetResources().At(0).timestamp.GetText(), "T1");
+  EXPECT_FALSE(project->IsModified());
+  // The partial chain went to the free list; the old one is intact.
+  EXPECT_NE(project->GetBinaryFile()->GetFreeHead(), XiResBinaryDataImp::kNone);
+  const uint32_t chains[] = {static_cast<uint32_t>(offset)};
+  EXPECT_TRUE(project->GetBinaryFile()->IsSound(chains));
+  sink->Clear();
+  EXPECT_EQ(FirstLong(project->GetResource(XiString("Form1"), 0, XiString(), false)), 7);
+  // 32,767 bytes still fit.
+  EXPECT_TRUE(project->WriteResource(XiString("Form1"), TextTree(std::string(32767, 'x')),
+                                     XiString("T9"), false));
+}
+
+TEST_F(XiResProjectFileTest, FailedSaveKeepsTheRootAndTheModifiedFlag) {
+  MakeFormProject();
+  const QByteArray before = ReadFile(Path("p.krb"));
+  {
+    const XiResProject project = Open("p", false);
+    ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+    project->SetDescription(XiString("changed"));
+    EXPECT_FALSE(project->Save());
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_TRUE(sink.HasError());
+  } // an error is pending: the destructor does not try again
+  EXPECT_EQ(ReadFile(Path("p.krb")), before);
+}
+
+TEST_F(XiResProjectFileTest, FailedBitmapListWriteKeepsItsDirtyFlag) {
+  {
+    const XiResProject project = Create("p.krb");
+    const uint8_t bytes[] = {9};
+    ASSERT_TRUE(project->AddBitmap(XiString("a"), XiBlob(new XiBlobImp(1, bytes)), XiString()));
+    ASSERT_TRUE(project->AddBitmap(XiString("b"), XiBlob(new XiBlobImp(1, bytes)), XiString()));
+    ASSERT_TRUE(project->Save());
+  }
+  const XiResProject project = Open("p", false);
+  ASSERT_EQ(project->GetBitmapCount(), 2);
+  EXPECT_TRUE(project->RemoveBitmap(XiString("b")));
+  EXPECT_FALSE(project->Save());
+  EXPECT_TRUE(project->IsContentModified());
+  EXPECT_TRUE(project->IsModified());
+}
+
+TEST_F(XiResProjectFileTest, AddingRemovingAndRenamingResources) {
+  const XiResProject project = Create("p.krb");
+  const auto add = [&](const char* name, bool table) {
+    return project->AddResource(XiString(name), XiString("sub\\r.res"), XiString("None"), table,
+                                XiString(), XiString("forms"));
+  };
+  ASSERT_TRUE(add("T1", true));
+  ASSERT_TRUE(add("Form", false));
+  ASSERT_TRUE(project->AddResourceById(XiString("T3"), XiString(), 3, true, XiString(),
+                                       XiString()));
+  ASSERT_TRUE(add("T2", true));
+  const char* order[] = {"T1", "T3", "T2", "Form"};
+  for (int32_t index = 0; index < 4; ++index)
+    EXPECT_STREQ(project->GetResources().At(index).name.GetText(), order[index]);
+  EXPECT_EQ(project->IndexOfResource(XiString("form")), 3);
+  EXPECT_STREQ(project->GetResources().At(3).directory.GetText(), "forms/");
+  EXPECT_STREQ(project->GetResources().At(3).descriptorFileName.GetText(), "sub/r.res");
+  EXPECT_FALSE(add("FORM", false));
+  EXPECT_EQ(sink->GetCode(), 103);
+  EXPECT_TRUE(project->RenameResource(XiString("form"), XiString("Main")));
+  EXPECT_EQ(project->IndexOfResource(XiString("MAIN")), 3);
+  EXPECT_TRUE(project->RemoveResource(XiString("t3"), 0));
+  EXPECT_EQ(project->IndexOfResource(XiString("Main")), 2);
+  sink->Clear();
+  EXPECT_FALSE(project->RemoveResource(XiString("t3"), 0));
+  EXPECT_EQ(sink->GetCode(), 103);
+}
+
+TEST_F(XiResProjectFileTest, ReadOnlyProjectRefusesChangesFirst) {
+  MakeFormProject();
+  const XiResProject project = Open("p", false);
+  EXPECT_FALSE(project->AddResourceById(XiString("Form1"), XiString(), 1, false, XiString(),
+                                        XiString()));
+  EXPECT_EQ(sink->GetCode(), 104);
+  EXPECT_FALSE(project->RemoveResource(XiString("Form1"), 0));
+  EXPECT_EQ(sink->GetCode(), 104);
+}
+
+TEST_F(XiResProjectFileTest, VersionMismatchComesFirstInTheSink) {
+  {
+    const XiResProject project = Create("p.krb", "2.1");
+    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->Save());
+  }
+  // Offset -1 of A is read fine; an unexpected element gives an earlier error.
+  const XiResProject project = Open("p", true, "2.2");
+  ASSERT_GE(sink->EntryCount(), 1);
+  EXPECT_EQ(sink->EntryAt(0)->GetCode(), 105);
+  EXPECT_EQ(FirstMessage(sink), "Project '" + Path("p.krb") + "' is version '2.1', but expected version '2.2'");
+  EXPECT_STREQ(project->GetVersion().GetText(), "2.2");
+}
+
+TEST_F(XiResProjectFileTest, VersionMismatchIsTheOnlyErrorOfAnOtherwiseCleanOpen) {
+  ASSERT_TRUE(Create("p.krb", "2.1")->Save());
+  {
+    const XiResProject project = Open("p", true, "2.2");
+    ASSERT_EQ(sink->EntryCount(), 1);
+    EXPECT_EQ(sink->EntryAt(0)->GetCode(), 105);
+  }
+  // A sink of one error keeps the mismatch.
+  const XiError single(new XiErrorImp());
+  const XiResProject project(new XiResProjectImp(XiString(Path("p").c_str()), single, XiString(),
+                                                 XiString("2.2"), XiResVariableContext(), true,
+                                                 true, false));
+  EXPECT_EQ(single->GetCode(), 105);
+  EXPECT_NE(std::string(single->GetMessage().GetText()).find("2.2"), std::string::npos);
+}
+
+TEST_F(XiResProjectFileTest, TextProjectOpensBehindTheSameInterface) {
+  {
+    const XiResProject project = Create("t.krp", "1.0", 0);
+    project->SetDescription(XiString("text form"));
+    ASSERT_TRUE(project->Save());
+  }
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  const XiResProject project = Open("t", true, "3.0");
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  EXPECT_FALSE(project->IsBinary());
+  EXPECT_STREQ(project->GetDescription().GetText(), "text form");
+  EXPECT_STREQ(project->GetVersion().GetText(), "3.0"); // a text project is not version-checked
+  EXPECT_STREQ(project->GetFileName().GetText(), "t.krp");
+}
+
+TEST_F(XiResProjectFileTest, MissingProjectReportsMessage671) {
+  const XiResProject project = Open("none");
+  EXPECT_EQ(sink->GetCode(), 102);
+  EXPECT_EQ(FirstMessage(sink), "Failed to open project: " + Path("none") + ".");
+  EXPECT_EQ(project->GetFiles().Count(), 0);
+}
+
+TEST_F(XiResProjectFileTest, NameInAnotherCaseIsFound) {
+  MakeFormProject();
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(Path("p.krb")),
+                            QString::fromStdString(Path("P.KRB"))));
+  const XiResProject project = Open("p");
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  EXPECT_EQ(project->GetResourceCount(), 1);
+}
+
+// Damaged files: each gives code 101, no crash and no resources beyond what was sound.
+TEST_F(XiResProjectFileTest, DamagedFilesGiveClearErrors) {
+  const QByteArray name = QByteArray::fromHex("020000000201005200");
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"truncated header", QByteArray::fromHex("5AA5F1B1FFFF")},
+      {"bad magic", Words({0x12345678, 0xFFFFFFFF, 0xFFFFFFFF})},
+      {"root past the end", Words({0xB1F1A55A, 0xFFFFFFFF, 4000})},
+      {"block length past the end",
+       Words({0xB1F1A55A, 0xFFFFFFFF, 12, 0xFFFFFFFF, 4000, 4000}) + QByteArray(8, '\0')},
+      {"cycle in the chain", Words({0xB1F1A55A, 0xFFFFFFFF, 12, 12, 20, 20, 0})},
+      {"unknown record kind", Container(QByteArray::fromHex("120000007700"))},
+      {"text longer than the chain", Container(QByteArray::fromHex("1200000004FF7F4142"))},
+      {"record cut short", Container(QByteArray::fromHex("1200000006AA"))},
+      {"negative text length", Container(QByteArray::fromHex("1200000004FFFF"))},
+  };
+  for (const auto& row : cases) {
+    sink->Clear();
+    WriteFile(Path("bad.krb"), row.bytes);
+    const XiResProject project = Open("bad.krb", false, "", false);
+    EXPECT_EQ(sink->GetCode(), 101) << row.what;
+    EXPECT_EQ(project->GetResourceCount(), 0) << row.what;
+  }
+}
+
+TEST_F(XiResProjectFileTest, DamagedResourceOffsetIsReportedWhenRead) {
+  MakeFormProject();
+  const XiResProject project = Open("p");
+  project->GetResources().At(0).offset = 1 << 20;
+  EXPECT_EQ(FirstLong(project->GetResource(XiString("Form1"), 0, XiString(), false)), -1);
+  EXPECT_EQ(sink->GetCode(), 101);
+  project->GetResources().At(0).offset = 7; // inside the header
+  sink->Clear();
+  EXPECT_EQ(FirstLong(project->GetResource(XiString("Form1"), 0, XiString(), false)), -1);
+  EXPECT_TRUE(sink.HasError());
+}
+
+TEST_F(XiResProjectFileTest, BitmapOfAnImpossibleSizeAllocatesNothing) {
+  {
+    const XiResProject project = Create("p.krb");
+    const uint8_t bytes[] = {1, 2};
+    ASSERT_TRUE(project->AddBitmap(XiString("b"), XiBlob(new XiBlobImp(2, bytes)), XiString()));
+    ASSERT_TRUE(project->Save());
+  }
+  // The bitmap list keeps the size as a long after the offset: make it huge.
+  QByteArray bytes = ReadFile(Path("p.krb"));
+  const int at = bytes.indexOf(QByteArray::fromHex("2A0000000602000000"));
+  ASSERT_GT(at, 0);
+  PutWord(bytes, at + 5, 0x7FFFFFF0);
+  WriteFile(Path("p.krb"), bytes);
+  const XiResProject project = Open("p");
+  ASSERT_EQ(project->GetBitmapCount(), 1);
+  EXPECT_FALSE(project->LoadBitmap(XiString("b")).has_value());
+  EXPECT_FALSE(project->LoadBitmapBlob(XiString("b")).IsSet());
+}
+
+} // namespace
+
+namespace {
+
+// A script definition: the version and one composite definition "Form" (60).
+XiResNode DefinitionTree(const char* version) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  if (version) {
+    (void)writer.Begin(18, XiResKind::String);
+    (void)writer.AddValue(XiValue::InitFromText(version));
+  }
+  (void)writer.Begin(1, XiResKind::Composite);
+  (void)writer.Begin(2, XiResKind::Name);
+  (void)writer.AddValue(XiValue::InitFromText("Form"));
+  (void)writer.Begin(3, XiResKind::Short);
+  (void)writer.AddValue(XiValue::InitFromShort(kFormId));
+  (void)writer.Begin(4, XiResKind::Keyword);
+  (void)writer.AddValue(XiValue::InitFromLong(10)); // composite
+  (void)writer.End(1);
+  return writer.GetRoot();
+}
+
+class XiResScriptDefinitionTest : public XiResProjectFileTest {
+protected:
+  // defs.krb holding "ScriptDefinition" and, with a table, a string table too.
+  void MakeDefinitions(const char* version, bool withTable) {
+    const XiResProject defs = Create("defs.krb");
+    ASSERT_TRUE(defs->AddResourceById(XiString("ScriptDefinition"), XiString(), 1, false,
+                                      XiString(), XiString()));
+    ASSERT_TRUE(defs->WriteResource(XiString("ScriptDefinition"), DefinitionTree(version),
+                                    XiString(), false));
+    if (withTable) {
+      ASSERT_TRUE(defs->AddResourceById(XiString("Strings"), XiString(), 2, true, XiString(),
+                                        XiString()));
+    }
+    ASSERT_TRUE(defs->Save());
+  }
+
+  XiResProject CreateUsing(const char* definition, const char* expectedVersion = "") {
+    return XiResProject(new XiResProjectImp(XiString(Path("main.krb").c_str()), sink, XiString(),
+                                            XiString(definition), XiString(expectedVersion),
+                                            XiString("1.0"), 1));
+  }
+};
+
+TEST_F(XiResScriptDefinitionTest, BinaryDefinitionProjectFillsTheSchema) {
+  MakeDefinitions("1.0", false);
+  const XiResProject project = CreateUsing("defs.krb");
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  const XiResBaseProperty form = project->GetSchema()->FindChild(XiString("form"), nullptr);
+  ASSERT_TRUE(form.IsSet());
+  EXPECT_EQ(form->GetId(), kFormId);
+  EXPECT_EQ(form->GetKind(), XiResKind::Composite);
+  EXPECT_STREQ(project->GetScriptDefinitionVersion().GetText(), "1.0");
+  // A definition project holding only its definition is not kept.
+  EXPECT_FALSE(project->GetDefinitionProject().IsSet());
+  ASSERT_TRUE(project->AddResource(XiString("F"), XiString(), XiString("Form"), false, XiString(),
+                                   XiString()));
+  XiResBaseProperty definition;
+  ASSERT_TRUE(project->FindResourceDefinition(XiString("F"), definition));
+  EXPECT_EQ(definition->GetId(), kFormId);
+}
+
+TEST_F(XiResScriptDefinitionTest, VersionsAreChecked) {
+  const struct {
+    const char* version;
+    const char* expected;
+    const char* message;
+  } cases[] = {{"1.0", "2.0", "String #617"}, {nullptr, "", "String #616"}};
+  for (const auto& row : cases) {
+    sink->Clear();
+    MakeDefinitions(row.version, false);
+    const XiResProject project = CreateUsing("defs", row.expected);
+    EXPECT_EQ(sink->GetCode(), 101);
+    EXPECT_NE(sink->GetMessage().Find(row.message), nullptr) << sink->GetMessage().GetText();
+    // The definition is read all the same.
+    EXPECT_TRUE(project->GetSchema()->FindChild(XiString("Form"), nullptr).IsSet());
+  }
+}
+
+TEST_F(XiResScriptDefinitionTest, DefinitionProjectWithTablesIsKeptAndProbedPrivately) {
+  MakeDefinitions("1.0", true);
+  const XiResProject project = CreateUsing("defs");
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  ASSERT_TRUE(project->GetDefinitionProject().IsSet());
+  ASSERT_TRUE(project->AddResourceById(XiString("Local"), XiString(), 2, true, XiString(),
+                                       XiString()));
+  (void)sink->Report(101, XiString("earlier"));
+  XiString name;
+  bool table = false;
+  (void)project->OpenResourceAt(project->IndexOfResource(XiString("Local")), name, table);
+  // The lookup in the definition project missed; the earlier error stays.
+  ASSERT_EQ(sink->EntryCount(), 1);
+  EXPECT_EQ(FirstMessage(sink), "earlier");
+}
+
+TEST_F(XiResScriptDefinitionTest, MissingDefinitionSkipsTheRestOfTheDescriptor) {
+  {
+    const XiResProject project = CreateUsing("nothere");
+    EXPECT_FALSE(project->GetSchema()->FindChild(XiString("Form"), nullptr).IsSet());
+    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
+                                         XiString()));
+    sink->Clear();
+    ASSERT_TRUE(project->Save());
+  }
+  const XiResProject project = Open("main");
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_NE(sink->GetMessage().Find("Could not find script definition 'nothere'."), nullptr)
+      << sink->GetMessage().GetText();
+  EXPECT_EQ(project->GetResourceCount(), 0);
+}
+
+TEST_F(XiResProjectFileTest, TextDescriptorElements) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  WriteFile(Path("t.krp"), "IncludePath( \"sub; missing;\" )\n"
+                           "Resource {\n Name( Form1 )\n FileName( \"f.res\" )\n}\n"
+                           "Resource {\n Name( FORM1 )\n}\n"
+                           "StringResource {\n Name( Strings )\n}\n"
+                           "ApplicationName( \"app\" )\n");
+  const XiResProject project = Open("t.krp", true, "");
+  std::vector<std::string> messages;
+  for (int32_t index = 0; index < sink->EntryCount(); ++index)
+    messages.push_back(sink->EntryAt(index)->GetMessage().GetText());
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_NE(messages[0].find("Invalid directory name 'missing'."), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("Invalid directory name ''."), std::string::npos) << messages[1];
+  EXPECT_NE(messages[2].find("String #665"), std::string::npos) << messages[2];
+  EXPECT_EQ(sink->EntryAt(2)->GetCode(), 101);
+  EXPECT_STREQ(project->GetIncludePath().GetText(), "sub; missing;");
+  EXPECT_STREQ(project->GetApplicationName().GetText(), "app");
+  ASSERT_EQ(project->GetResourceCount(), 2);
+  XiResBaseProperty definition;
+  ASSERT_TRUE(project->FindResourceDefinition(XiString("form1"), definition));
+  EXPECT_STREQ(definition->GetName().GetText(), "dummy");
+  EXPECT_EQ(definition->GetId(), -1);
+  XiString fileName;
+  ASSERT_TRUE(project->FindResourceFileName(XiString("Form1"), fileName));
+  EXPECT_STREQ(fileName.GetText(), "f.res");
+  const int32_t strings = project->IndexOfResource(XiString("strings"));
+  ASSERT_GE(strings, 0);
+  EXPECT_TRUE(project->GetResources().At(strings).isStringTable);
+}
+
+TEST_F(XiResProjectFileTest, RemovingATextResourceDeletesItsFileOnlyWhenAsked) {
+  {
+    const XiResProject project = Create("t.krp", "1.0", 0);
+    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString("a.res"), 1, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->AddResourceById(XiString("B"), XiString("b.res"), 1, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->WriteResource(XiString("A"), LongTree(1), XiString(), false));
+    ASSERT_TRUE(project->WriteResource(XiString("B"), LongTree(2), XiString(), false));
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
+    EXPECT_TRUE(project->RemoveResource(XiString("a"), 0));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
+    EXPECT_TRUE(project->RemoveResource(XiString("b"), 1));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("b.res"))));
+    EXPECT_FALSE(sink.HasError());
+    ASSERT_TRUE(project->AddResourceById(XiString("C"), XiString("c.res"), 1, false, XiString(),
+                                         XiString()));
+    EXPECT_TRUE(project->RemoveResource(XiString("C"), 1)); // the file never existed
+    EXPECT_EQ(sink->GetCode(), 108);
+    sink->Clear();
+  }
+}
+
+TEST_F(XiResProjectFileTest, TextProjectIsNotTriedWhenTheTextFormIsRefused) {
+  WriteFile(Path("t.krp"), "ApplicationName( \"app\" )\n");
+  const XiResProject project = Open("t.krp", true, "", false);
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_NE(sink->GetMessage().Find("Binary resource is invalid"), nullptr)
+      << sink->GetMessage().GetText();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiResProjectFileTest, TimestampsComeFromTheEntryOrTheFile) {
+  MakeFormProject();
+  {
+    const XiResProject project = Open("p");
+    EXPECT_STREQ(project->GetResourceTimestamp(XiString("form1")).GetText(), "T1");
+    EXPECT_STREQ(project->GetResourceTimestamp(XiString("none")).GetText(), "");
+  }
+  const XiResProject text = Create("t.krp", "1.0", 0);
+  ASSERT_TRUE(text->AddResourceById(XiString("A"), XiString("a.res"), 1, false, XiString(),
+                                    XiString()));
+  EXPECT_STREQ(text->GetResourceTimestamp(XiString("A")).GetText(), ""); // no file yet
+  ASSERT_TRUE(text->WriteResource(XiString("A"), LongTree(1), XiString(), false));
+  const std::string stamp = text->GetResourceTimestamp(XiString("A")).GetText();
+  EXPECT_EQ(stamp.size(), 17u) << stamp;
+  EXPECT_EQ(stamp.substr(14), "000");
+}
+
+TEST_F(XiResProjectFileTest, IncludedDescriptorFilesAreListed) {
+  WriteFile(Path("t.krp"), "#include \"extra.inc\"\nVersion( \"1\" )\n");
+  WriteFile(Path("extra.inc"), "ApplicationName( \"app\" )\n");
+  const XiResProject project = Open("t.krp", true, "");
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  EXPECT_STREQ(project->GetApplicationName().GetText(), "app");
+  ASSERT_EQ(project->GetFiles().Count(), 2);
+  EXPECT_NE(std::string(project->GetFiles().SlotAt(0)->GetText()).find("extra.inc"),
+            std::string::npos);
+  EXPECT_STREQ(project->GetFiles().SlotAt(1)->GetText(), Path("t.krp").c_str());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiResProjectFileTest, IncludePathIsAcceptedOnlyWhenEveryDirectoryExists) {
+  MakeFormProject();
+  ASSERT_TRUE(QDir(dir.path()).mkdir("lib"));
+  const XiResProject project = Open("p");
+  ASSERT_FALSE(project->IsModified());
+  EXPECT_FALSE(project->SetIncludePath(XiString((Path("lib") + ";" + Path("gone")).c_str())));
+  EXPECT_FALSE(project->IsModified());
+  EXPECT_TRUE(project->SetIncludePath(XiString(Path("lib").c_str())));
+  EXPECT_TRUE(project->IsModified());
+  EXPECT_STREQ(project->GetIncludePath().GetText(), Path("lib").c_str());
+}
+
+} // namespace

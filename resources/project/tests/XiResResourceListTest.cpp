@@ -1,0 +1,74 @@
+#include "resources/project/XiResResourceList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::unique_ptr<ResourceEntry> Entry(const char* name, bool stringTable = false) {
+  auto entry = std::make_unique<ResourceEntry>(stringTable);
+  entry->name = XiString(name);
+  return entry;
+}
+
+TEST(XiResResourceListTest, FindsTheFirstEntryIgnoringCase) {
+  XiResResourceList list;
+  list.Append(Entry("Form1"));
+  list.Append(Entry("Menu"));
+  list.Append(Entry("FORM1", true));
+  const struct {
+    const char* name;
+    int32_t index;
+  } cases[] = {{"form1", 0}, {"FORM1", 0}, {"menu", 1}, {"Form", -1}, {"", -1}};
+  for (const auto& row : cases)
+    EXPECT_EQ(list.IndexOf(XiString(row.name)), row.index) << row.name;
+  EXPECT_EQ(list.Find(XiString("fOrM1")), &list.At(0));
+}
+
+TEST(XiResResourceListTest, ContainsExactlyCountsLetterCase) {
+  XiResResourceList list;
+  list.Append(Entry("Form1"));
+  list.Append(Entry("FORM1"));
+  EXPECT_TRUE(list.ContainsExactly(XiString("FORM1")));
+  EXPECT_TRUE(list.ContainsExactly(XiString("Form1")));
+  EXPECT_FALSE(list.ContainsExactly(XiString("form1")));
+}
+
+TEST(XiResResourceListTest, RemovalKeepsTheIndexInStep) {
+  XiResResourceList list;
+  list.Append(Entry("A"));
+  list.Append(Entry("B"));
+  list.Append(Entry("b"));
+  list.Append(Entry("C"));
+  list.RemoveAt(1);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.IndexOf(XiString("B")), 1);
+  EXPECT_EQ(list.At(1).name.Compare(XiString("b"), 0), 0);
+  EXPECT_EQ(list.IndexOf(XiString("c")), 2);
+  list.RemoveAt(1);
+  EXPECT_EQ(list.IndexOf(XiString("B")), -1);
+  EXPECT_EQ(list.IndexOf(XiString("C")), 1);
+}
+
+TEST(XiResResourceListTest, RenameMovesTheEntryToItsNewName) {
+  XiResResourceList list;
+  list.Append(Entry("Old"));
+  list.Append(Entry("New"));
+  list.Rename(0, XiString("NEW"));
+  EXPECT_EQ(list.IndexOf(XiString("old")), -1);
+  EXPECT_EQ(list.IndexOf(XiString("new")), 0);
+}
+
+TEST(XiResResourceListTest, ManyEntriesAreAllFoundByName) {
+  XiResResourceList list;
+  for (int32_t i = 0; i < 10000; ++i)
+    list.Append(Entry(("Res" + std::to_string(i)).c_str()));
+  for (int32_t i = 0; i < 10000; i += 997)
+    EXPECT_EQ(list.IndexOf(XiString(("RES" + std::to_string(i)).c_str())), i);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.IndexOf(XiString("Res0")), -1);
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// Text-form projects end to end: a project carrying its own string tables
+// reads a text script definition into its schema, its resources are read
+// only when first asked for, and a project goes from the text form to the
+// binary form and back without losing anything.
+#include "resources/project/XiResProject.h"
+
+#include "core/XiErrorGroup.h"
+#include "core/XiStringTableList.h"
+#include "resources/nodes/XiResource.h"
+#include "script/expr/XiExprStartup.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The words of the script-definition language, as the project's string
+// table spells them.
+constexpr const char* kStringTable = "String {\n Id( 500 )\n Text( \"Property\" )\n}\n"
+                                     "String {\n Id( 501 )\n Text( \"Name\" )\n}\n"
+                                     "String {\n Id( 502 )\n Text( \"Id\" )\n}\n"
+                                     "String {\n Id( 503 )\n Text( \"Type\" )\n}\n"
+                                     "String {\n Id( 509 )\n Text( \"Composite\" )\n}\n"
+                                     "String {\n Id( 512 )\n Text( \"Number\" )\n}\n"
+                                     "String {\n Id( 513 )\n Text( \"Text\" )\n}\n"
+                                     "String {\n Id( 522 )\n Text( \"Version\" )\n}\n";
+
+// A Form (60) holding Caption (5, string) and Width (6, long).
+constexpr const char* kDefinition = "Version( \"1.0\" )\n"
+                                    "Property {\n"
+                                    "  Name( Form )\n  Id( 60 )\n  Type( Composite )\n"
+                                    "  Property {\n    Name( Caption )\n    Id( 5 )\n"
+                                    "    Type( Text )\n  }\n"
+                                    "  Property {\n    Name( Width )\n    Id( 6 )\n"
+                                    "    Type( Number )\n  }\n"
+                                    "}\n";
+
+constexpr int32_t kFormId = 60;
+
+std::string Descriptor(const std::string& definition) {
+  return "StringResource {\n Name( Strings )\n FileName( \"strings.res\" )\n ResourceType( Strings )\n}\n"
+         "ScriptDefinition( \"" +
+         definition +
+         "\" )\n"
+         "Resource {\n Name( Main )\n FileName( \"main.res\" )\n ResourceType( Form )\n}\n"
+         "Resource {\n Name( Other )\n FileName( \"other.res\" )\n ResourceType( Form )\n}\n";
+}
+
+//! The text as the text form writes it: two spaces of indentation, CR LF.
+std::string AsWritten(const std::string& text) {
+  std::string result;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\n') {
+      result += text[at];
+      continue;
+    }
+    result += "\r\n";
+    if (at + 1 < text.size() && text[at + 1] == ' ')
+      result += ' ';
+  }
+  return result;
+}
+
+QByteArray ReadFile(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string Messages(const XiErrorGroup& group) {
+  std::string text;
+  for (int32_t index = 0; index < group->EntryCount(); ++index)
+    text += std::string(group->EntryAt(index)->GetMessage().GetText()) + "\n";
+  return text;
+}
+
+class XiResTextProjectTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { InstallExprNodeMakers(); }
+
+  void SetUp() override {
+    ClearStringTables();
+    ASSERT_TRUE(dir.isValid());
+  }
+  // The catalogue's tables read their texts from files of this test's directory.
+  void TearDown() override { ClearStringTables(); }
+
+  std::string Path(const std::string& name) const {
+    return dir.path().toStdString() + "/" + name;
+  }
+
+  void Write(const std::string& name, const std::string& text) const {
+    QFile file(QString::fromStdString(Path(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(text.data(), static_cast<qint64>(text.size())),
+              static_cast<qint64>(text.size()));
+  }
+
+  //! t.krp naming the definition, with the string table and the definition's file.
+  void WriteProject(const std::string& definition, const std::string& definitionFile) {
+    Write("strings.res", kStringTable);
+    Write(definitionFile, kDefinition);
+    Write("t.krp", Descriptor(definition));
+  }
+
+  XiResProject Open(const std::string& name, bool schemaMode = false) {
+    return XiResProject(new XiResProjectImp(XiString(Path(name).c_str()), sink, XiString(),
+                                            XiString(), XiResVariableContext(), true, true,
+                                            schemaMode));
+  }
+
+  //! The value of the resource's element of the id; "" when it has none.
+  static std::string ElementText(const XiResource& resource, int32_t id) {
+    while (resource.IsSet() && resource->Next()) {
+      if (resource->GetPropertyId() == id)
+        return id == 6 ? std::to_string(resource->GetLong()) : resource->GetString().GetText();
+    }
+    return "";
+  }
+
+  XiResource Main(const XiResProject& project) {
+    return project->GetResource(XiString("Main"), kFormId, XiString("Form"), false);
+  }
+
+  QTemporaryDir dir;
+  XiErrorGroup sink{new XiErrorGroupImp(0)};
+};
+
+TEST_F(XiResTextProjectTest, TextScriptDefinitionFillsTheSchema) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  const struct {
+    const char* definition; // as the descriptor names it
+    const char* file;       // the file that holds it
+  } cases[] = {
+      {"defs.krr", "defs.krr"},        // named in full
+      {"sub/form.defs", "sub/form.defs"},
+      {"base", "base.krr"},            // no base.krb: the ".krr" fallback
+      {"base.krb", "base.krr"},        // ".krb" is cut, then the fallback
+      {"base.KRB", "base.KRB"},        // the extension counts case: a text file
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.definition);
+    ClearStringTables();
+    sink->Clear();
+    WriteProject(row.definition, row.file);
+    const XiResProject project = Open("t.krp");
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+    EXPECT_STREQ(project->GetScriptDefinition().GetText(), row.definition);
+    EXPECT_STREQ(project->GetScriptDefinitionVersion().GetText(), "1.0");
+    const XiResBaseProperty form = project->GetSchema()->FindChild(XiString("form"), nullptr);
+    ASSERT_TRUE(form.IsSet());
+    EXPECT_EQ(form->GetId(), kFormId);
+    ASSERT_EQ(form->GetKind(), XiResKind::Composite);
+    const XiResBaseProperty width =
+        XiResCompositeProperty::Cast(form)->FindChild(XiString("Width"), nullptr);
+    ASSERT_TRUE(width.IsSet());
+    EXPECT_EQ(width->GetKind(), XiResKind::Long);
+    // The resources are typed by the definition just read.
+    XiResBaseProperty definition;
+    ASSERT_TRUE(project->FindResourceDefinition(XiString("Main"), definition));
+    EXPECT_EQ(definition->GetId(), kFormId);
+    QFile::remove(QString::fromStdString(Path(row.file)));
+  }
+}
+
+TEST_F(XiResTextProjectTest, LoadScriptDefinitionAddsToAnOpenProject) {
+  WriteProject("defs.krr", "defs.krr");
+  const XiResProject project = Open("t.krp");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  Write("more.krr", "Version( \"1.0\" )\n"
+                    "Property {\n  Name( Label )\n  Id( 61 )\n  Type( Composite )\n}\n");
+  ASSERT_TRUE(project->LoadScriptDefinition(XiString("more.krr")));
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  EXPECT_TRUE(project->GetSchema()->FindChild(XiString("Form"), nullptr).IsSet());
+  EXPECT_TRUE(project->GetSchema()->FindChild(XiString("Label"), nullptr).IsSet());
+  // A missing text definition cannot be opened.
+  EXPECT_FALSE(project->LoadScriptDefinition(XiString("gone.krr")));
+  EXPECT_EQ(sink->GetCode(), 102);
+}
+
+TEST_F(XiResTextProjectTest, DefinitionWordsNeedTheProjectsStringTables) {
+  Write("defs.krr", kDefinition);
+  Write("t.krp", "ScriptDefinition( \"defs.krr\" )\n");
+  const XiResProject project = Open("t.krp");
+  // Without the tables the words are unknown: every element is reported.
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_FALSE(project->GetSchema()->FindChild(XiString("Form"), nullptr).IsSet());
+}
+
+TEST_F(XiResTextProjectTest, MissingDefinitionIsReported) {
+  Write("strings.res", kStringTable);
+  Write("t.krp", Descriptor("nothere"));
+  const XiResProject project = Open("t.krp");
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_NE(Messages(sink).find("Could not find script definition 'nothere'."), std::string::npos)
+      << Messages(sink);
+}
+
+TEST_F(XiResTextProjectTest, ResourceFileIsReadOnlyWhenFirstAskedFor) {
+  WriteProject("defs.krr", "defs.krr");
+  // Neither resource file exists while the project opens.
+  const XiResProject project = Open("t.krp");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  ASSERT_EQ(project->GetResourceCount(), 3);
+  Write("main.res", "Caption( \"first\" )\nWidth( 1 )\n");
+  EXPECT_EQ(ElementText(Main(project), 5), "first");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  // Every request reads the file again.
+  Write("main.res", "Caption( \"second\" )\nWidth( 2 )\n");
+  EXPECT_EQ(ElementText(Main(project), 5), "second");
+  // A file still missing is reported when its resource is asked for.
+  EXPECT_FALSE(project->GetResource(XiString("Other"), kFormId, XiString("Form"), false).IsSet());
+  EXPECT_EQ(sink->GetCode(), 102);
+}
+
+TEST_F(XiResTextProjectTest, ProjectGoesToTheBinaryFormAndBack) {
+  WriteProject("defs.krr", "defs.krr");
+  Write("main.res", "Caption( \"Hello \\\"you\\\"\\n\" )\nWidth( 120 )\n");
+  Write("other.res", "Width( -5 )\n");
+  const struct {
+    const char* name;
+    bool isStringTable;
+    const char* file; // in the project written back
+  } resources[] = {{"Strings", true, "b_strings.res"},
+                   {"Main", false, "b_main.res"},
+                   {"Other", false, "b_other.res"}};
+  {
+    const XiResProject text = Open("t.krp");
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+    const XiResProject binary(new XiResProjectImp(XiString(Path("p.krb").c_str()), sink,
+                                                  XiString(), XiString("defs.krr"), XiString(),
+                                                  XiString("1.0"), 1));
+    for (const auto& row : resources) {
+      const XiResource resource = text->GetResource(XiString(row.name), 0, XiString(), false);
+      ASSERT_TRUE(resource.IsSet()) << Messages(sink);
+      ASSERT_TRUE(row.isStringTable
+                      ? binary->AddResourceById(XiString(row.name), XiString(), 0, true,
+                                                XiString(), XiString())
+                      : binary->AddResource(XiString(row.name), XiString(), XiString("Form"),
+                                            false, XiString(), XiString()));
+      ASSERT_TRUE(binary->WriteResource(XiString(row.name), resource->GetRoot(), XiString("T"),
+                                        false));
+    }
+    ASSERT_TRUE(binary->Save()) << Messages(sink);
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  }
+  // The binary project carries its own string table for the definition's words.
+  ClearStringTables();
+  {
+    // Schema mode matches the stored records to the schema's definitions.
+    const XiResProject binary = Open("p.krb", true);
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+    ASSERT_TRUE(binary->IsBinary());
+    ASSERT_EQ(binary->GetResourceCount(), 3);
+    const XiResProject back(new XiResProjectImp(XiString(Path("b.krp").c_str()), sink,
+                                                XiString(), XiString("defs.krr"), XiString(),
+                                                XiString("1.0"), 0));
+    for (const auto& row : resources) {
+      const XiResource resource = binary->GetResource(XiString(row.name), 0, XiString(), false);
+      ASSERT_TRUE(resource.IsSet()) << Messages(sink);
+      ASSERT_TRUE(back->AddResource(XiString(row.name), XiString(row.file),
+                                    XiString(row.isStringTable ? "Strings" : "Form"),
+                                    row.isStringTable, XiString(), XiString()));
+      ASSERT_TRUE(back->WriteResource(XiString(row.name), resource->GetRoot(), XiString(),
+                                      false));
+    }
+    ASSERT_TRUE(back->Save());
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  }
+  EXPECT_EQ(ReadFile(Path("b_main.res")).toStdString(),
+            "Caption( \"Hello \\\"you\\\"\\n\" )\r\nWidth( 120 )\r\n");
+  EXPECT_EQ(ReadFile(Path("b_other.res")).toStdString(), "Width( -5 )\r\n");
+  EXPECT_EQ(ReadFile(Path("b_strings.res")).toStdString(), AsWritten(kStringTable));
+  EXPECT_EQ(ReadFile(Path("b.krp")).toStdString(),
+            "StringResource {\r\n  Name( Strings )\r\n  FileName( \"b_strings.res\" )\r\n"
+            "  ResourceType( Strings )\r\n}\r\n"
+            "ScriptDefinition( \"defs.krr\" )\r\nVersion( \"1.0\" )\r\n"
+            "Resource {\r\n  Name( Main )\r\n  FileName( \"b_main.res\" )\r\n"
+            "  ResourceType( Form )\r\n}\r\n"
+            "Resource {\r\n  Name( Other )\r\n  FileName( \"b_other.res\" )\r\n"
+            "  ResourceType( Form )\r\n}\r\n");
+  // The project written back opens as the first did.
+  ClearStringTables();
+  const XiResProject reopened = Open("b.krp");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  EXPECT_EQ(ElementText(reopened->GetResource(XiString("Main"), kFormId, XiString(), false), 6),
+            "120");
+}
+
+} // namespace

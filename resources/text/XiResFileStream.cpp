@@ -1,0 +1,193 @@
+#include "resources/text/XiResFileStream.h"
+
+#include "core/XiStringTableList.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+XI_DEFINE_IDENTITY(XiResFileStreamImp)
+XI_DEFINE_IDENTITY(XiResStringStreamImp)
+
+// File entries.
+
+std::unique_ptr<XiResFileEntry> XiResFileEntry::Open(const XiString& path) {
+  if (path.IsEmpty())
+    return nullptr;
+  FILE* file = std::fopen(path.GetText(), "r");
+  if (!file)
+    return nullptr;
+  struct stat status {};
+  // A directory opens on Linux but reads nothing: it is no file to read.
+  if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return std::unique_ptr<XiResFileEntry>(new XiResFileEntry(file, path, status.st_dev, status.st_ino));
+}
+
+XiResFileEntry::XiResFileEntry(FILE* file, const XiString& path, dev_t device, ino_t inode)
+    : file_(file), path_(path), device_(device), inode_(inode),
+      buffer_(std::make_unique<uint8_t[]>(kBufferSize)) {}
+
+XiResFileEntry::~XiResFileEntry() { std::fclose(file_); }
+
+bool XiResFileEntry::Fill() {
+  bufferOffset_ += end_;
+  next_ = 0;
+  end_ = static_cast<int32_t>(std::fread(buffer_.get(), 1, kBufferSize, file_));
+  return end_ > 0;
+}
+
+bool XiResFileEntry::Seek(int64_t offset, bool& atLineStart) {
+  atLineStart = offset == 0;
+  if (offset < 0 || std::fseek(file_, static_cast<long>(offset > 0 ? offset - 1 : 0), SEEK_SET) != 0)
+    return false;
+  std::clearerr(file_);
+  if (offset > 0) {
+    // The byte before the position says whether it starts a line; reading it
+    // leaves the file at the position.
+    const int previous = std::fgetc(file_);
+    if (previous == EOF)
+      return false;
+    atLineStart = previous == '\n';
+  }
+  bufferOffset_ = offset;
+  next_ = 0;
+  end_ = 0;
+  return true;
+}
+
+// File streams.
+
+XiResFileStreamImp::XiResFileStreamImp(const XiString& fileName, const XiString& includePath,
+                                       const XiError& errorSink, XiImp* owner, const XiString& resourceName)
+    : XiResCharStreamImp(errorSink, owner), includePath_(includePath), resourceName_(resourceName) {
+  if (OpenFile(fileName))
+    return;
+  XiString message;
+  GetStringDefault(message, 605, "Could not open file \"%s\".", fileName.GetText());
+  (void)GetErrorSink()->Report(102, message); // the stream stays closed whatever the sink answers
+}
+
+XiResFileStreamImp::~XiResFileStreamImp() = default;
+
+XiString XiResFileStreamImp::GetSourceName() const {
+  return currentFile_ ? currentFile_->GetPath() : XiString();
+}
+
+int32_t XiResFileStreamImp::ReadRawChar() { return currentFile_ ? currentFile_->ReadChar() : -1; }
+
+std::unique_ptr<XiResFileEntry> XiResFileStreamImp::FindFile(const XiString& name) const {
+  if (name.IsEmpty())
+    return nullptr;
+  std::unique_ptr<XiResFileEntry> entry = XiResFileEntry::Open(name);
+  const char* rest = includePath_.GetText();
+  while (!entry && *rest) {
+    const char* separator = std::strpbrk(rest, ";,");
+    XiString directory;
+    if (separator) {
+      // An element shorter than two characters stands for the current directory.
+      if (separator - rest >= 2)
+        directory = XiString(QByteArray(rest, static_cast<qsizetype>(separator - rest)));
+      rest = separator + 1;
+    } else {
+      directory = XiString(rest);
+      rest += std::strlen(rest);
+    }
+    if (!directory.IsEmpty() && directory.GetText()[directory.GetLength() - 1] != '/')
+      directory.AppendChar('/');
+    entry = XiResFileEntry::Open(directory + name);
+  }
+  return entry;
+}
+
+bool XiResFileStreamImp::OpenFile(const XiString& name) {
+  std::unique_ptr<XiResFileEntry> entry = FindFile(name);
+  if (!entry)
+    return false;
+  currentFile_ = std::move(entry);
+  return true;
+}
+
+bool XiResFileStreamImp::IsOpenInStream(const XiResFileEntry& entry) const {
+  if (currentFile_ && currentFile_->IsSameFile(entry))
+    return true;
+  for (const std::unique_ptr<XiResFileEntry>& suspended : suspended_) {
+    if (suspended->IsSameFile(entry))
+      return true;
+  }
+  return false;
+}
+
+bool XiResFileStreamImp::OpenInclude(const XiString& fileName) {
+  if (!currentFile_)
+    return false;
+  if (SuspendedCount() + 1 >= kMaxIncludeDepth) {
+    Report(109, 576, "Includes nested too deeply to open \"%s\".", fileName.GetText());
+    return false;
+  }
+  std::unique_ptr<XiResFileEntry> entry = FindFile(fileName);
+  if (!entry)
+    return false;
+  // The same file by another name or path is refused as well, the current
+  // one included, so a file cannot include itself.
+  if (IsOpenInStream(*entry)) {
+    Report(101, 739, nullptr, fileName.GetText());
+    return false;
+  }
+  suspended_.push_back(std::move(currentFile_));
+  currentFile_ = std::move(entry);
+  return true;
+}
+
+bool XiResFileStreamImp::ResumeOuterInput() {
+  if (suspended_.empty())
+    return false;
+  currentFile_ = std::move(suspended_.back());
+  suspended_.pop_back();
+  return true;
+}
+
+XiResErrorReference XiResFileStreamImp::MakeErrorReference() {
+  if (!currentFile_)
+    return XiResCharStreamImp::MakeErrorReference();
+  return XiResErrorReference(
+      new XiResFileReferenceImp(currentFile_->GetPath(), currentFile_->GetLine(), resourceName_));
+}
+
+XiResOffset XiResFileStreamImp::GetPosition() {
+  if (!currentFile_)
+    return XiResOffset();
+  return XiResOffset(new XiResOffsetTextImp(static_cast<int32_t>(currentFile_->GetOffset())));
+}
+
+bool XiResFileStreamImp::SetPosition(const XiResOffset& offset) {
+  while (ResumeOuterInput()) {
+  }
+  ResetTokenizer();
+  const auto textOffset = XiHandle<XiResOffsetTextImp>::Cast(offset);
+  if (!currentFile_ || textOffset.IsNullHandle())
+    return false;
+  bool atLineStart = false;
+  if (!currentFile_->Seek(textOffset->GetOffset(), atLineStart))
+    return false;
+  if (atLineStart)
+    PushBack('\n');
+  return true;
+}
+
+// String streams.
+
+XiResStringStreamImp::XiResStringStreamImp(const XiString& text, const XiError& errorSink)
+    : XiResCharStreamImp(errorSink, nullptr), text_(text), position_(text_.GetText()) {}
+
+int32_t XiResStringStreamImp::ReadRawChar() {
+  if (*position_ == '\0')
+    return -1;
+  return static_cast<uint8_t>(*position_++);
+}
+
+bool XiResStringStreamImp::OpenInclude(const XiString& fileName) { return false; }
+
+bool XiResStringStreamImp::ResumeOuterInput() { return false; }

@@ -1,0 +1,195 @@
+// The value of a property of the text form, Name( value ): read by the kind
+// of the property's definition and stored in its node.
+//
+//   kind 0          nothing: the value must be ")" at once
+//   kinds 1, 10     the one token inside is passed over
+//   kind 2 name     an identifier, or a string holding a plain name
+//   kind 3 keyword  an identifier naming one of the definition's keywords
+//   kinds 4 to 8    a constant expression (kind 4 beginning with a string)
+//   kind 9          any expression, stored unevaluated; may be empty
+//
+// Every message has the code 101 and is formatted through the error reference
+// of the place where the value began.
+#include "core/XiValue.h"
+#include "resources/text/XiResCharClass.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/nodes/XiResNode.h"
+
+namespace {
+
+constexpr int32_t kMsgNameExpected = 607;
+constexpr int32_t kMsgNotConstant = 608;
+constexpr int32_t kMsgStringExpected = 609;
+constexpr int32_t kMsgEndInProperty = 611;
+constexpr int32_t kMsgCloseExpected = 614;
+constexpr int32_t kMsgValueRefused = 623;
+constexpr int32_t kMsgNoSuchKeyword = 624;
+constexpr int32_t kMsgStringRefused = 680;
+
+const char* const kEndInPropertyText = "End of file with property incomplete";
+
+//! One value being read: the stream, the node and where the value began.
+class ValueReader {
+public:
+  ValueReader(XiResCharStreamImp& stream, const XiResNode& node, const XiResVariableContext& context,
+              const XiResErrorReference& reference)
+      : stream_(stream), node_(node), context_(context), reference_(reference) {}
+
+  bool Read();
+
+private:
+  bool ReadNothing();
+  bool ReadName();
+  bool ReadKeyword();
+  bool ReadConstant(XiResKind kind);
+  bool ReadExpression();
+  //! The next token must be the closing ")".
+  bool Close();
+  //! Skips up to the matching ")" unless the current token is one already.
+  void SkipUnlessClosed();
+
+  void Report(int32_t id, const char* defaultText = nullptr) {
+    stream_.ReportAt(reference_, 101, id, defaultText, PropertyName());
+  }
+  const char* PropertyName() const { return node_->GetDefinition()->GetName().GetText(); }
+  const XiResTokenImp& Token() const { return *stream_.GetCurrentToken(); }
+
+  XiResCharStreamImp& stream_;
+  const XiResNode& node_;
+  const XiResVariableContext& context_;
+  const XiResErrorReference& reference_;
+};
+
+//! A letter or "_", then letters, digits or "_": a name a string may hold.
+bool HasIdentifierForm(const XiString& text) {
+  const char* character = text.GetText();
+  const auto first = static_cast<unsigned char>(*character);
+  if (!XiResCharClass::IsLetter(first) && first != '_')
+    return false;
+  for (++character; *character; ++character) {
+    const auto c = static_cast<unsigned char>(*character);
+    if (!XiResCharClass::IsLetter(c) && !XiResCharClass::IsDigit(c) && c != '_')
+      return false;
+  }
+  return true;
+}
+
+bool ValueReader::Read() {
+  const XiResKind kind = node_->GetKind();
+  switch (kind) {
+  case XiResKind::TextOnly:
+    return ReadNothing();
+  case XiResKind::Name:
+    return ReadName();
+  case XiResKind::Keyword:
+    return ReadKeyword();
+  case XiResKind::String:
+  case XiResKind::Short:
+  case XiResKind::Long:
+  case XiResKind::Double:
+  case XiResKind::Bool:
+    return ReadConstant(kind);
+  case XiResKind::Expression:
+    return ReadExpression();
+  default:
+    // Composites and binary data carry no value in this form.
+    return Close();
+  }
+}
+
+bool ValueReader::ReadNothing() {
+  if (Token().GetKind() == XiResTokenKind::CloseParen)
+    return true;
+  stream_.ReportAt(reference_, 101, kMsgCloseExpected, nullptr);
+  stream_.SkipToCloser(XiResTokenKind::CloseParen);
+  return false;
+}
+
+bool ValueReader::ReadName() {
+  const XiResTokenKind kind = Token().GetKind();
+  const bool accepted = kind == XiResTokenKind::Identifier ||
+                        (kind == XiResTokenKind::String && HasIdentifierForm(Token().GetText()));
+  if (!accepted) {
+    Report(kMsgNameExpected);
+    SkipUnlessClosed();
+    return false;
+  }
+  // A text always converts to the node's text value.
+  (void)node_->SetValue(Token().GetValue());
+  return Close();
+}
+
+bool ValueReader::ReadKeyword() {
+  if (Token().GetKind() != XiResTokenKind::Identifier) {
+    Report(kMsgNameExpected);
+    SkipUnlessClosed();
+    return false;
+  }
+  const XiString word = Token().GetText();
+  const XiResKeyword keyword = node_->GetDefinition()->FindKeyword(word);
+  if (!keyword) {
+    stream_.ReportAt(reference_, 101, kMsgNoSuchKeyword, nullptr, word.GetText(), PropertyName());
+    stream_.SkipToCloser(XiResTokenKind::CloseParen);
+    return false;
+  }
+  // A number always converts to the node's number value.
+  (void)node_->SetValue(XiValue::InitFromLong(keyword->GetId()));
+  return Close();
+}
+
+bool ValueReader::ReadConstant(XiResKind kind) {
+  const bool isString = kind == XiResKind::String;
+  if (isString && Token().GetKind() != XiResTokenKind::String) {
+    Report(kMsgStringExpected);
+    SkipUnlessClosed();
+    return false;
+  }
+  const XiExpr expression = stream_.ParseExpression(context_, XiString(), false);
+  if (!expression)
+    return false;
+  const XiExpr folded = expression->Normalize();
+  if (!folded || !folded->IsConstant()) {
+    Report(isString ? kMsgStringExpected : kMsgNotConstant);
+    return false;
+  }
+  const XiExprContext evaluation = context_ ? XiExprContext(context_.Get()) : XiExprContext(new XiExprContextImp(1));
+  const XiValue value = folded->Evaluate(*evaluation);
+  if (!value || !node_->SetValue(value)) {
+    Report(isString ? kMsgStringRefused : kMsgValueRefused);
+    return false;
+  }
+  return true;
+}
+
+bool ValueReader::ReadExpression() {
+  XiExpr expression;
+  // A failed parse leaves the expression empty; the parser has reported why.
+  if (Token().GetKind() != XiResTokenKind::CloseParen)
+    expression = stream_.ParseExpression(context_, XiString(), false);
+  // Only a node of another kind refuses an expression.
+  (void)node_->SetExpression(expression);
+  return true;
+}
+
+bool ValueReader::Close() {
+  if (!stream_.GetToken()) {
+    stream_.ReportAt(reference_, 101, kMsgEndInProperty, kEndInPropertyText);
+    return false;
+  }
+  if (Token().GetKind() == XiResTokenKind::CloseParen)
+    return true;
+  stream_.ReportAt(reference_, 101, kMsgCloseExpected, nullptr);
+  return false;
+}
+
+void ValueReader::SkipUnlessClosed() {
+  if (Token().GetKind() != XiResTokenKind::CloseParen)
+    stream_.SkipToCloser(XiResTokenKind::CloseParen);
+}
+
+} // namespace
+
+bool XiResCharStreamImp::ReadPropertyValue(const XiResNode& node, const XiResVariableContext& context,
+                                           const XiResErrorReference& reference) {
+  return ValueReader(*this, node, context, reference).Read();
+}

@@ -1,3 +1,0 @@
-#include "script/XiMakeInfo.h"
-
-XI_DEFINE_IDENTITY(XiMakeInfoImp)

@@ -1,0 +1,3 @@
+#include "script/actions/XiMakeInfo.h"
+
+XI_DEFINE_IDENTITY(XiMakeInfoImp)

@@ -1,0 +1,244 @@
+#include "script/actions/XiResActionGroup.h"
+
+#include "core/XiError.h"
+#include "core/XiString.h"
+#include "script/actions/XiResActionRegistry.h"
+#include "script/XiResDeclaration.h"
+
+XI_DEFINE_IDENTITY(XiResActionGroupImp)
+
+namespace {
+
+XiResActionGroupFactory& FactorySlot() {
+  static XiResActionGroupFactory factory = nullptr;
+  return factory;
+}
+
+// Scripts run on the main thread only, one execution stack at a time.
+int32_t executionDepth = 0;
+//! Set when the depth limit was passed; cleared when the outermost group returns.
+bool unwinding = false;
+
+//! Counts one executing group for its lifetime.
+class DepthGuard {
+public:
+  DepthGuard() { ++executionDepth; }
+  ~DepthGuard() {
+    if (--executionDepth == 0)
+      unwinding = false;
+  }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+  //! True when this group must not run: it passes the limit (reported here),
+  //! or the script is still unwinding after a group passed it.
+  bool Refused() const {
+    if (unwinding)
+      return true;
+    if (executionDepth <= XiResActionGroupImp::kMaxDepth)
+      return false;
+    unwinding = true;
+    XiString message;
+    message.Format("Actions are nested more than %d levels deep: the script is stopped",
+                   XiResActionGroupImp::kMaxDepth);
+    ReportActionError(kScriptRunErrorCode, message);
+    return true;
+  }
+};
+
+} // namespace
+
+void XiResAction::AddAction(XiResAction& slot, const XiResAction& action, bool atEnd) {
+  if (!action)
+    return;
+  if (!slot) {
+    slot = action;
+    return;
+  }
+  if (!slot->IsKindOf(XiResActionGroupImp::StaticClassId())) {
+    // Made directly, not through the factory: it only gathers the slot's actions.
+    const XiResActionGroup group(new XiResActionGroupImp());
+    group->AppendAction(slot);
+    slot = group;
+  }
+  auto* group = static_cast<XiResActionGroupImp*>(slot.Get());
+  if (atEnd)
+    group->AppendAction(action);
+  else
+    group->PrependAction(action);
+}
+
+void XiResActionGroup::Create(XiResActionGroup& slot, XiResNodeReader& reader,
+                              const XiResVariableContext& scope) {
+  const XiResActionGroupFactory factory = FactorySlot();
+  slot = factory ? factory(reader, scope) : XiResActionGroupImp::MakeGroup(reader, scope);
+}
+
+XiResActionGroup XiResActionGroup::CloneGroup() const {
+  return IsSet() ? XiResActionGroup::Cast(Get()->Clone()) : XiResActionGroup();
+}
+
+void XiResActionGroup::BindIfSet(XiExprContextImp& context) const {
+  if (IsSet())
+    Get()->Bind(context);
+}
+
+XiResActionStatus XiResActionGroup::ExecuteIfSet(XiExprContextImp& context,
+                                                 const XiValue& result) const {
+  return IsSet() ? Get()->Execute(context, result) : XiResActionStatus::Normal;
+}
+
+int32_t XiResActionGroup::DependsOnIfSet(const XiVariableList& list, XiExprContextImp& context,
+                                         XiResVariableContextImp* scope) const {
+  return IsSet() ? Get()->DependsOn(list, context, scope) : 0;
+}
+
+void SetActionGroupFactory(XiResActionGroupFactory factory) { FactorySlot() = factory; }
+
+XiResActionGroupImp::XiResActionGroupImp() : scope_(new XiResVariableContextImp()) {}
+
+XiResActionGroupImp::XiResActionGroupImp(const XiResVariableContext& parent)
+    : scope_(new XiResVariableContextImp()) {
+  if (parent)
+    scope_->SetParent(parent);
+}
+
+XiResActionGroupImp::XiResActionGroupImp(const XiResActionGroupImp& other)
+    : XiResActionImp(other), scope_(XiResVariableContext::Cast(other.scope_->Clone())) {
+  if (!scope_)
+    scope_ = new XiResVariableContextImp();
+  for (int32_t index = 0; index < other.actions_.Count(); ++index)
+    actions_.Append((*other.actions_.SlotAt(index))->Clone());
+  const int32_t count = actions_.Count();
+  SetResultType(count > 0 ? (*actions_.SlotAt(count - 1))->GetResultType() : XiValueType());
+}
+
+XiResActionGroupImp::~XiResActionGroupImp() = default;
+
+XiResAction XiResActionGroupImp::Make(XiResNodeReader& reader, const XiResVariableContext& scope) {
+  return MakeGroup(reader, scope);
+}
+
+XiResActionGroup XiResActionGroupImp::MakeGroup(XiResNodeReader& reader,
+                                                const XiResVariableContext& scope) {
+  const XiResActionGroup group(new XiResActionGroupImp(scope));
+  group->ReadFrom(reader);
+  return group;
+}
+
+void XiResActionGroupImp::ReadFrom(XiResNodeReader& reader) {
+  if (!reader.ExpectComposite())
+    return;
+  while (reader.Next())
+    ReadItem(reader);
+}
+
+void XiResActionGroupImp::ReadItem(XiResNodeReader& reader) {
+  if (DeclareScriptDefinition(reader, scope_))
+    return;
+  XiResAction slot;
+  if (CreateActionFromReader(slot, reader, scope_)) {
+    AppendAction(slot);
+    return;
+  }
+  (void)reader.ReportUnexpectedProperty(); // reading goes on after errors
+}
+
+int32_t XiResActionGroupImp::DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                                       XiResVariableContextImp* scope) {
+  for (int32_t index = 0; index < actions_.Count(); ++index) {
+    const int32_t answer = (*actions_.SlotAt(index))->DependsOn(list, context, scope);
+    if (answer != 0)
+      return answer;
+  }
+  return 0;
+}
+
+void XiResActionGroupImp::ParentScopeTo(XiExprContextImp& context) {
+  if (&context == scope_.Get() || !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+    return;
+  // A handle on a context that no handle holds would destroy it when released.
+  if (context.ReferenceCount() == 0)
+    return;
+  scope_->SetParent(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+}
+
+void XiResActionGroupImp::Bind(XiExprContextImp& context) {
+  spares_.RemoveAll(); // bound for the scopes of the old binding
+  ParentScopeTo(context);
+  scope_->PropagateToChildren(scope_);
+  for (int32_t index = 0; index < actions_.Count(); ++index)
+    (*actions_.SlotAt(index))->Bind(*scope_);
+}
+
+XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const XiValue& result) {
+  const DepthGuard depth;
+  if (depth.Refused())
+    return XiResActionStatus::Abort;
+  ParentScopeTo(context);
+  scope_->InitialiseVariables();
+  scope_->Attach();
+  const XiResActionStatus status = RunActions(result);
+  scope_->ClearVariables();
+  scope_->Detach();
+  if (status != XiResActionStatus::Normal)
+    return status;
+  const XiError lastError = GetLastScriptError();
+  if (lastError)
+    lastError->Clear();
+  return status;
+}
+
+XiResActionStatus XiResActionGroupImp::RunActions(const XiValue& result) {
+  for (int32_t index = 0; index < actions_.Count(); ++index) {
+    // Held for the call: an action may change the group while it runs.
+    const XiResAction action = *actions_.SlotAt(index);
+    SetRunning(true);
+    XiResActionStatus status = action->Execute(*scope_, result);
+    SetRunning(false);
+    if (status == XiResActionStatus::Normal && unwinding)
+      status = XiResActionStatus::Abort;
+    if (status != XiResActionStatus::Normal)
+      return status;
+  }
+  return XiResActionStatus::Normal;
+}
+
+XiResAction XiResActionGroupImp::Clone() const { return XiResAction(new XiResActionGroupImp(*this)); }
+
+void XiResActionGroupImp::CheckResultType(const XiValueType& resultType, const XiError& sink) {
+  for (int32_t index = 0; index < actions_.Count(); ++index)
+    (*actions_.SlotAt(index))->CheckResultType(resultType, sink);
+}
+
+XiResAction XiResActionGroupImp::GetActionAt(int32_t index) const {
+  if (index < 0 || index >= actions_.Count())
+    return XiResAction();
+  return *actions_.SlotAt(index);
+}
+
+void XiResActionGroupImp::AppendAction(const XiResAction& action) {
+  if (action)
+    actions_.Append(action);
+}
+
+void XiResActionGroupImp::PrependAction(const XiResAction& action) {
+  if (action)
+    actions_.InsertAt(action, 0);
+}
+
+int32_t XiResActionGroupImp::ExecutionDepth() { return executionDepth; }
+
+XiHandle<XiImp> XiResActionGroupImp::TakeSpare() {
+  const int32_t count = spares_.Count();
+  if (count == 0)
+    return XiHandle<XiImp>();
+  const XiHandle<XiImp> spare = *spares_.SlotAt(count - 1);
+  spares_.RemoveAt(count - 1);
+  return spare;
+}
+
+void XiResActionGroupImp::KeepSpare(const XiHandle<XiImp>& spare) {
+  if (spare)
+    spares_.Append(spare);
+}

@@ -1,0 +1,134 @@
+// Action groups: blocks of actions with a variable scope of their own.
+//
+// A group holds its actions in order and a scope for what it declares
+// (variables, functions, types, classes, libraries). The scope's parent is the
+// context the group is bound or executed in, so names declared outside are
+// found from inside. At every execution the scope prepares its variables first
+// and clears them at the end, so no value survives from one execution to the
+// next; the group stops at the first action that answers a non-zero status and
+// answers it, and clears the last script error when all actions ran.
+//
+// Groups are made from nodes through the installed group factory
+// (XiResActionGroup::Create); the application installs the maker of its own
+// group class there. Until one is installed, the factory makes plain groups.
+//
+// A function that calls itself runs every nested level on a copy of its body
+// bound in a scope of its own. The body group keeps the copies that finished
+// levels leave (its spares), so the next nesting takes one instead of reading
+// and binding the body again; binding the group again drops them, as they were
+// bound for the old binding's scopes.
+//
+// Nested groups run nested C++ calls (a function that calls itself runs a
+// group inside a group). Execution depth is limited to kMaxDepth nested
+// groups; a group that would go deeper reports a script error and answers
+// Abort, and every group then answers Abort at once until the outermost one
+// has returned, so a runaway recursion unwinds instead of exhausting the stack.
+#pragma once
+
+#include "core/XiArray.h"
+#include "core/XiHandle.h"
+#include "core/XiResVariableContext.h"
+#include "resources/nodes/XiResource.h"
+#include "script/actions/XiResAction.h"
+
+#include <cstdint>
+
+class XiResActionGroupImp;
+
+//! The handle of a group; usable wherever an action handle is.
+class XiResActionGroup : public XiHandle<XiResActionGroupImp, XiResAction> {
+public:
+  using XiHandle<XiResActionGroupImp, XiResAction>::XiHandle;
+  XiResActionGroup() noexcept = default;
+  XiResActionGroup(const XiHandle<XiResActionGroupImp, XiResAction>& handle) noexcept
+      : XiHandle<XiResActionGroupImp, XiResAction>(handle) {}
+
+  //! Makes a group from the reader's current child, read in the scope, through
+  //! the installed factory, and stores it in the slot (empty when the factory
+  //! made nothing).
+  static void Create(XiResActionGroup& slot, XiResNodeReader& reader,
+                     const XiResVariableContext& scope);
+
+  // For the optional groups of statements: each does nothing for an empty handle.
+  //! An unbound copy of the group; empty for an empty handle.
+  XiResActionGroup CloneGroup() const;
+  void BindIfSet(XiExprContextImp& context) const;
+  //! The group's status; Normal for an empty handle.
+  XiResActionStatus ExecuteIfSet(XiExprContextImp& context, const XiValue& result) const;
+  //! The group's DependsOn; 0 for an empty handle.
+  int32_t DependsOnIfSet(const XiVariableList& list, XiExprContextImp& context,
+                         XiResVariableContextImp* scope) const;
+};
+
+//! Makes a group from the reader's current child, read in the scope.
+using XiResActionGroupFactory = XiResActionGroup (*)(XiResNodeReader& reader,
+                                                     const XiResVariableContext& scope);
+
+//! Installs the factory of XiResActionGroup::Create; null restores the plain group's.
+void SetActionGroupFactory(XiResActionGroupFactory factory);
+
+class XiResActionGroupImp : public XiResActionImp {
+  XI_CHAINED_IDENTITY(XiResActionGroupImp, XiResActionImp)
+public:
+  //! The keyword id of a block.
+  static constexpr int32_t kId = 1030;
+  //! Deepest nesting of executing groups.
+  static constexpr int32_t kMaxDepth = 1000;
+
+  //! No actions, a new scope without parent.
+  XiResActionGroupImp();
+  //! No actions, a new scope whose parent is the given one.
+  explicit XiResActionGroupImp(const XiResVariableContext& parent);
+  //! Clones the scope and every action; takes the last action's result type.
+  XiResActionGroupImp(const XiResActionGroupImp& other);
+  ~XiResActionGroupImp() override;
+
+  //! The plain group read from the reader's current child (the registry's
+  //! maker for kId and the default group factory).
+  static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
+  static XiResActionGroup MakeGroup(XiResNodeReader& reader, const XiResVariableContext& scope);
+
+  //! Reads the children of the reader's current child, which must be a
+  //! composite (else message 600), each through ReadItem.
+  void ReadFrom(XiResNodeReader& reader);
+  //! Enters a declaration into the scope, or appends the action the child
+  //! makes; reports any other child as unexpected (618).
+  virtual void ReadItem(XiResNodeReader& reader);
+
+  XiResVariableContext GetScope() const override { return scope_; }
+  int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                    XiResVariableContextImp* scope) override;
+  //! Parents the scope to the context, binds the declared functions and
+  //! child scopes, then every action in the scope.
+  void Bind(XiExprContextImp& context) override;
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  XiResAction Clone() const override;
+  //! Passed to every action in order.
+  void CheckResultType(const XiValueType& resultType, const XiError& sink) override;
+
+  int32_t ActionCount() const { return actions_.Count(); }
+  //! The action at 0 to count - 1; empty outside.
+  XiResAction GetActionAt(int32_t index) const;
+  void AppendAction(const XiResAction& action);
+  //! Puts the action before all others.
+  void PrependAction(const XiResAction& action);
+
+  //! How many groups are executing now, one inside the other.
+  static int32_t ExecutionDepth();
+
+  //! The spare last kept, taken out of the group; empty when none is kept.
+  XiHandle<XiImp> TakeSpare();
+  //! Keeps a prepared copy for a later run that re-enters the group.
+  void KeepSpare(const XiHandle<XiImp>& spare);
+  int32_t SpareCount() const { return spares_.Count(); }
+
+private:
+  //! The scope's parent becomes the context, when the context is a scope.
+  void ParentScopeTo(XiExprContextImp& context);
+  //! Runs the actions in order; the first non-zero status ends the run.
+  XiResActionStatus RunActions(const XiValue& result);
+
+  XiTypedArray<XiResAction> actions_{10}; //!< run in order
+  XiResVariableContext scope_;            //!< what the group declares; never empty
+  XiTypedArray<XiHandle<XiImp>> spares_{10}; //!< copies kept for re-entrant runs
+};
