@@ -148,6 +148,14 @@ const HostileCase kHostile[] = {
        DibWrite32(file, 14, kDibCoreHeaderSize);
        return file;
      }},
+    {"AbsurdBitCount", [] {
+       QByteArray file = BitmapFile(247, 4, 24, 0);
+       DibWrite16(file, 28, 0x2018);
+       DibWrite32(file, 22, 0x10008);
+       DibWrite32(file, 30, kDibCompressionProgram);
+       DibWrite32(file, 50, 4);
+       return file;
+     }},
     {"TruncatedHeader", [] { return BitmapFile(4, 4, 24, 0).left(30); }},
 };
 
