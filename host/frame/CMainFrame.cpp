@@ -68,6 +68,7 @@ CMainFrame::CMainFrame(const XinSystemSetup* setup) : core_(this), mdi_client_(n
       status_bar_->addPermanentWidget(new QLabel(status_bar_));
     setStatusBar(status_bar_);
     status_bar_->showMessage(idle_text_);
+    status_bar_shown = 1;
   }
   if (setup && setup->workbook_mode) {
     mdi_client_->setViewMode(QMdiArea::TabbedView);
@@ -116,6 +117,16 @@ void CMainFrame::UpdateStatusBar() {
 void CMainFrame::ShowStatusBar(bool show) {
   if (status_bar_)
     status_bar_->setVisible(show);
+  status_bar_shown = show ? 1 : 0;
+}
+
+QString CMainFrame::GetMessageString(int32_t id) const {
+  if (id == 57345)
+    return idle_text_;
+  if (id >= 64000)
+    return QStringLiteral("Hide/Show this toolbar");
+  // Menu item prompts come with the native menus; without one the idle text applies.
+  return idle_text_;
 }
 
 void CMainFrame::SetStatusText(const char* text) {
@@ -241,6 +252,35 @@ void CMainFrame::SetActiveCore(XinWCore* core) {
 }
 
 void CMainFrame::RouteCommand(int32_t id) {
+  // Commands of the frame's own menu: help, the active document window, and the edit commands.
+  QMdiSubWindow* active = mdi_client_ ? mdi_client_->activeSubWindow() : nullptr;
+  switch (id) {
+  case 57670:
+    core_.OnHelp();
+    return;
+  case 61536:
+    if (active)
+      XinMessageSend(active->widget(), XinMessage::Close);
+    return;
+  case 61728:
+    if (active)
+      active->showNormal();
+    return;
+  case 61472:
+    if (active)
+      active->showMinimized();
+    return;
+  case 61488:
+    if (active)
+      active->showMaximized();
+    return;
+  default:
+    break;
+  }
+  if (const int32_t edit = XinEditCommandOf(id)) {
+    core_.OnMenuCommand(edit);
+    return;
+  }
   if (id == 10111) {
     core_.OnClose();
     return;

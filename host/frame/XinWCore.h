@@ -135,6 +135,11 @@ private:
   std::vector<XinAcceleratorEntry> accelerators_;
 };
 
+//! The menu command of a platform edit command (cut, copy, paste, undo, redo), or 0.
+int32_t XinEditCommandOf(int32_t id);
+//! The platform's Save command, which document windows receive as the character 115.
+inline constexpr int32_t kXinSaveCommand = 57603;
+
 //! The core of a host widget (through its owner), or null.
 XinWCore* XinWCoreOf(const QWidget* widget);
 //! Marks a widget as the owner of a core (host windows call it in their constructor).

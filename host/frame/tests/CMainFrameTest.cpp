@@ -161,6 +161,46 @@ TEST_F(CMainFrameTest, MainWindowCloseRequestReachesTheMainWindow) {
   EXPECT_EQ(events.front().type, XinEventClose);
 }
 
+TEST_F(CMainFrameTest, EditCommandsBecomeTheirMenuCommands) {
+  XinRecorded().clear();
+  Frame()->RouteCommand(57635);
+  Frame()->RouteCommand(57644);
+  EXPECT_EQ(CommandsOf(XinMainWindowGet()), (std::vector<int32_t>{32027, 32031}));
+}
+
+TEST_F(CMainFrameTest, CloseCommandAsksTheActiveDocument) {
+  XinWindow* child = Document();
+  ASSERT_NE(child, nullptr);
+  Frame()->RouteCommand(61536);
+  const std::vector<XinEvent> events = XinRecordedOf(child);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().type, XinEventClose);
+}
+
+TEST_F(CMainFrameTest, SaveReachesADocumentAsTheCharacter115) {
+  XinWindow* child = Document();
+  ASSERT_NE(child, nullptr);
+  child->core->OnCommand(kXinSaveCommand);
+  const std::vector<XinEvent> events = XinRecordedOf(child);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].type, XinEventChar);
+  EXPECT_EQ(events[0].key.key, 115);
+}
+
+TEST_F(CMainFrameTest, PromptsWithoutMenus) {
+  EXPECT_EQ(Frame()->GetMessageString(57345), QStringLiteral("Press F1 for help"));
+  EXPECT_EQ(Frame()->GetMessageString(64010), QStringLiteral("Hide/Show this toolbar"));
+  EXPECT_EQ(Frame()->GetMessageString(1234), QStringLiteral("Press F1 for help"));
+}
+
+TEST_F(CMainFrameTest, ShowStatusBarRecordsTheShownFlag) {
+  EXPECT_EQ(Frame()->status_bar_shown, 1);
+  Frame()->ShowStatusBar(false);
+  EXPECT_EQ(Frame()->status_bar_shown, 0);
+  Frame()->ShowStatusBar(true);
+  EXPECT_EQ(Frame()->status_bar_shown, 1);
+}
+
 TEST_F(CMainFrameTest, ExtraPaneAndStatusTexts) {
   Frame()->SetStatusText("Ready");
   EXPECT_EQ(Frame()->StatusText(), QStringLiteral("Ready"));

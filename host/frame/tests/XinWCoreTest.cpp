@@ -28,7 +28,7 @@ const KeyCase kKeyCases[] = {
     {"LetterGivesKeyAndCharacter", Qt::Key_A, Qt::NoModifier, {{XinEventKey, 0x41}, {XinEventChar, 'a'}}},
     {"CtrlLetterGivesItsControlCharacter", Qt::Key_A, Qt::ControlModifier, {{XinEventChar, 1}}},
     {"CtrlZeroIsAKey", Qt::Key_0, Qt::ControlModifier, {{XinEventKey, 0x30}}},
-    {"F1IsKeyCode331", Qt::Key_F1, Qt::NoModifier, {{XinEventChar, 331}}},
+    {"F1IsKeyCode331AndAHelpRequest", Qt::Key_F1, Qt::NoModifier, {{XinEventChar, 331}, {XinEventHelp, 0}}},
     {"CtrlLeftIsWordLeft", Qt::Key_Left, Qt::ControlModifier, {{XinEventChar, 313}}},
     {"RightIsKeyCode303", Qt::Key_Right, Qt::NoModifier, {{XinEventChar, 303}}},
     {"DeleteIsKeyCode127", Qt::Key_Delete, Qt::NoModifier, {{XinEventChar, 127}}},
@@ -52,8 +52,9 @@ protected:
       // The modifier keys' own key-downs come as untranslated keys.
       if (event.type == XinEventKeyUp || (event.type == XinEventKey && event.key.key >= 16 && event.key.key <= 18))
         continue;
-      typed.emplace_back(event.type,
-                         event.type == XinEventMenuCommand ? event.command.command : int(event.key.key));
+      typed.emplace_back(event.type, event.type == XinEventMenuCommand ? event.command.command
+                                     : event.type == XinEventHelp      ? 0
+                                                                       : int(event.key.key));
     }
     return typed;
   }
