@@ -11,11 +11,13 @@
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +274,25 @@ TEST_F(KRClientSocketTest, TakeMessageGivesTheReplyBeforeAnyPush) {
   EXPECT_FALSE(socket.TakeMessage());
 }
 
+TEST_F(KRClientSocketTest, FramesArrivingWhileNobodyWaitsAreQueuedFromTheEventLoop) {
+  options.pushesBeforeReply = 1;
+  options.splitWrites = true;
+  Ready();
+  socket.WriteMessage(Message(7, "posted"));
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (socket.QueuedCount() == 2)
+      loop.quit();
+  });
+  QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+  poll.start(5);
+  loop.exec();
+  ASSERT_EQ(socket.QueuedCount(), 2);
+  EXPECT_EQ(FirstText(socket.TakeMessage()), "posted");
+  EXPECT_EQ(socket.TakeMessage()->GetRequestId(), KRAppServer::kFirstPushId);
+}
+
 // ------------------------------------------------------------ ends of the link
 
 TEST_F(KRClientSocketTest, AReplyWithAnotherIdLeavesTheRoundTripWithoutReplyAndStaysQueued) {
@@ -302,10 +323,12 @@ TEST_F(KRClientSocketTest, AServerThatClosesTheLinkEndsTheRoundTripAtOnce) {
   options.closeAtRequest = 2;
   Ready();
   ASSERT_TRUE(socket.RoundTrip(Message(7, "first")));
+  // Far longer than the round trip may take: it ends with the link, not the wait.
+  socket.SetWaitTimeout(5000);
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(socket.RoundTrip(Message(7, "second")));
-  EXPECT_LT(clock.elapsed(), kShortWaitMs);
+  EXPECT_LT(clock.elapsed(), 1000);
   EXPECT_FALSE(socket.IsValid());
   EXPECT_FALSE(socket.RoundTrip(Message(7, "third")));
 }
@@ -344,6 +367,8 @@ TEST_P(KRClientSocketBadFrameTest, LosesOnlyWhatIsBad) {
   options.rawReplies.push_back(GetParam().raw);
   options.closeAfterRaw = GetParam().closeAfter;
   Ready();
+  // No case waits for the wait to run out: the reply comes or the link ends.
+  socket.SetWaitTimeout(5000);
   QElapsedTimer clock;
   clock.start();
   const KRNetworkResource reply = socket.RoundTrip(Message(7, "x"));
