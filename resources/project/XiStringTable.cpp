@@ -1,5 +1,6 @@
 #include "resources/project/XiStringTable.h"
 
+#include "core/XiExpr.h"
 #include "resources/nodes/XiResNode.h"
 
 #include <memory>
@@ -106,9 +107,16 @@ XiString XiStringTable::ReadText(const XiStringEntry& entry) {
   if (!entry.origin)
     return XiString();
   const XiResNode node = entry.origin->ReadNode();
-  if (!node || !node->GetValue())
+  if (!node)
     return XiString();
-  return node->GetValue().AsString();
+  if (node->GetValue())
+    return node->GetValue().AsString();
+  // A Text written as an expression gives its value at this lookup.
+  if (!node->GetExpression())
+    return XiString();
+  const XiExprContext context(new XiExprContextImp(1));
+  const XiValue value = node->GetExpression()->Evaluate(*context);
+  return value ? value.AsString() : XiString();
 }
 
 XiString XiStringTable::Lookup(int32_t id) {
