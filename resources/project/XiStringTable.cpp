@@ -102,21 +102,42 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
   (void)entry.release(); // the table owns it now
 }
 
+XiString XiStringTable::TextOf(const XiValue& value, const XiExpr& expression) {
+  if (value)
+    return value.AsString();
+  // A Text written as an expression gives its value at this lookup.
+  if (!expression)
+    return XiString();
+  const XiExprContext context(new XiExprContextImp(1));
+  const XiValue result = expression->Evaluate(*context);
+  return result ? result.AsString() : XiString();
+}
+
 XiString XiStringTable::ReadText(const XiStringEntry& entry) {
+  if (entry.detached)
+    return TextOf(entry.value, entry.expression);
   // A source that kept no origins cannot give the text again.
   if (!entry.origin)
     return XiString();
   const XiResNode node = entry.origin->ReadNode();
-  if (!node)
-    return XiString();
-  if (node->GetValue())
-    return node->GetValue().AsString();
-  // A Text written as an expression gives its value at this lookup.
-  if (!node->GetExpression())
-    return XiString();
-  const XiExprContext context(new XiExprContextImp(1));
-  const XiValue value = node->GetExpression()->Evaluate(*context);
-  return value ? value.AsString() : XiString();
+  return node ? TextOf(node->GetValue(), node->GetExpression()) : XiString();
+}
+
+void XiStringTable::Detach() {
+  const FlagGuard guard(inLookup_); // reports made while reading fall through this table
+  XiSkipListIter iter(entries_);
+  for (bool more = iter.First(); more; more = iter.Next()) {
+    auto* entry = static_cast<XiStringEntry*>(iter.Current());
+    if (entry->detached || !entry->origin)
+      continue;
+    const XiResNode node = entry->origin->ReadNode();
+    entry->origin.Clear();
+    entry->detached = true;
+    if (!node)
+      continue;
+    entry->value = node->GetValue();
+    entry->expression = node->GetExpression();
+  }
 }
 
 XiString XiStringTable::Lookup(int32_t id) {
@@ -129,8 +150,10 @@ XiString XiStringTable::Lookup(int32_t id) {
   return entry ? ReadText(*entry) : XiString();
 }
 
-void AddStringTable(XiResNodeReader& reader) {
+XiStringTable* AddStringTable(XiResNodeReader& reader) {
   auto table = std::make_unique<XiStringTable>();
   table->Load(reader);
+  XiStringTable* added = table.get();
   XiStringTableList::Catalogue().Add(std::move(table));
+  return added;
 }

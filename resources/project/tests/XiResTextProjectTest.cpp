@@ -378,4 +378,30 @@ TEST_F(BinaryStringTableTest, ExpressionTextSurvivesInEverySchemaMode) {
                       "String {\n Id( 8 )\n Text( \"eight\" )\n}\n"));
 }
 
+TEST_F(BinaryStringTableTest, AClosedProjectReleasesItsFileAndItsTextsStay) {
+  WriteBinaryProject();
+  ClearStringTables();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      const XiResProject project = Open("s.krb");
+      ASSERT_FALSE(sink.HasError()) << Messages(sink);
+      ASSERT_TRUE(project->IsBinary());
+    }
+    // The catalogue keeps the first project's tables, and their texts.
+    EXPECT_EQ(XiStringTableList::Catalogue().Count(), 1);
+    EXPECT_EQ(Message(7), "seven 7");
+    EXPECT_EQ(Message(8), "eight");
+  }
+  // A read-only project is released as well.
+  {
+    const XiResProject project(new XiResProjectImp(XiString(Path("s.krb").c_str()), sink, XiString(),
+                                                   XiString(), XiResVariableContext(), false, true,
+                                                   false));
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  }
+  const XiResProject writable = Open("s.krb");
+  EXPECT_FALSE(sink.HasError()) << Messages(sink);
+}
+
 } // namespace
