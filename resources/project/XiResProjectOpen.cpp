@@ -282,7 +282,7 @@ void XiResProjectImp::AddProjectStringTables() {
       return;
     const XiResource table = OpenResourceEntry(entry, false);
     if (table.IsSet())
-      AddStringTable(*table);
+      addedTables_.push_back(AddStringTable(*table));
   }
 }
 
