@@ -62,7 +62,7 @@ inline constexpr int32_t kCompressAbove = 100;
 //! The longest payload a frame may announce.
 inline constexpr int32_t kMaxFrameLength = 64 * 1024 * 1024;
 //! The most bytes a compressed payload may expand to.
-inline constexpr int32_t kMaxUncompressedSize = 256 * 1024 * 1024;
+inline constexpr int32_t kMaxUncompressedSize = 64 * 1024 * 1024;
 
 //! The whole frame for a message stream: compressed (flag 0x08) when longer
 //! than kCompressAbove; word 0 is the final length. The header's other words

@@ -73,6 +73,8 @@ bool KRSocketStreamImp::ReadElement(XiResNode& node) {
   // Without its kind the payload's length is unknown, and so is everything after it.
   if (!IsKnownKind(kind))
     return Fail("an element of an unknown kind");
+  if (!CountItem())
+    return false;
   const auto resourceKind = static_cast<XiResKind>(kind);
   if (resourceKind == XiResKind::Composite && !EnterLevel())
     return false;
@@ -185,7 +187,7 @@ bool KRSocketStreamImp::ReadTokenTree(XiExpr& expression) {
   if (failed_ || !EnterLevel())
     return false;
   int32_t tag = 0;
-  const bool read = ReadInt(tag) && ReadTagged(tag, expression);
+  const bool read = ReadInt(tag) && CountItem() && ReadTagged(tag, expression);
   LeaveLevel();
   if (!read)
     expression.Clear();
@@ -412,6 +414,12 @@ bool KRSocketStreamImp::EnterLevel() {
   if (depth_ >= kMaxDepth)
     return Fail("nesting deeper than a message may go");
   ++depth_;
+  return true;
+}
+
+bool KRSocketStreamImp::CountItem() {
+  if (++items_ > kMaxItems)
+    return Fail("more elements than a message may hold");
   return true;
 }
 

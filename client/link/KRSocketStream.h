@@ -7,8 +7,10 @@
 // binary count beyond the bytes left, a kind outside 0 to 10, an expression
 // tag outside 0 to 16, an operator code outside the operator table, a
 // negative argument count, date or time digits of the wrong form, nesting of
-// composites and expressions deeper than kMaxDepth and any read past the end
-// of the payload are bad input. The first one ends reading, is reported once
+// composites and expressions deeper than kMaxDepth, more than kMaxItems
+// elements and expression nodes in one message (each becomes an object far
+// larger than its bytes) and any read past the end of the payload are bad
+// input. The first one ends reading, is reported once
 // to the stream's sink (code 101, with what was wrong) and HasFailed answers
 // true: the socket then drops the whole message rather than hand on part of it.
 #pragma once
@@ -31,6 +33,8 @@ class KRSocketStreamImp : public XiResStreamImp {
 public:
   //! Composites open at once plus expressions nested at once, at most.
   static constexpr int32_t kMaxDepth = 1000;
+  //! Elements plus expression nodes of one message, at most.
+  static constexpr int32_t kMaxItems = 1000000;
 
   //! Reads the payload stream (a copy shares the bytes); failures go to the sink.
   KRSocketStreamImp(const QByteArray& payload, const XiError& sink);
@@ -84,6 +88,8 @@ private:
 
   bool EnterLevel();
   void LeaveLevel();
+  //! Counts one element or expression node; false past kMaxItems.
+  bool CountItem();
   //! Reports bad input once and ends reading.
   bool Fail(const char* what);
 
@@ -92,6 +98,7 @@ private:
   XiResErrorReference reference_;   //!< given to every node
   int32_t counter_ = 1;             //!< the next node's position number
   int32_t depth_ = 0;               //!< composites open plus expressions being read
+  int32_t items_ = 0;               //!< elements and expression nodes read
   bool failed_ = false;             //!< bad input was met; nothing more is read
 };
 

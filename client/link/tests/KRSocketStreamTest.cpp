@@ -211,6 +211,18 @@ TEST_F(KRSocketStreamTest, DeepExpressionsAreRefusedWithoutExhaustingTheStack) {
   EXPECT_TRUE(sink->HasError());
 }
 
+TEST_F(KRSocketStreamTest, MessagesOfTooManyElementsAreRefused) {
+  // Twelve bytes make an element of a node and a definition: a payload of
+  // such elements would be a far larger tree.
+  const QByteArray element = Int(1) + Int(0) + Int(0);
+  QByteArray stream;
+  stream.reserve(element.size() * (KRSocketStreamImp::kMaxItems + 1) + 4);
+  for (int32_t index = 0; index <= KRSocketStreamImp::kMaxItems; ++index)
+    stream += element;
+  EXPECT_FALSE(Read(stream + kEnd));
+  EXPECT_NE(std::string(sink->GetMessage().GetText()).find("more elements"), std::string::npos);
+}
+
 TEST_F(KRSocketStreamTest, NestingJustWithinTheLimitReads) {
   QByteArray stream = Nested(KRSocketStreamImp::kMaxDepth - 1);
   for (int level = 0; level < KRSocketStreamImp::kMaxDepth; ++level)
