@@ -97,14 +97,14 @@ void XiDbTableImp::PrepareChecks() {
 
 void XiDbTableImp::AddRecordClient(const XiDbClient& client, const XiDbRowImp& row) {
   auto* registration = new XiTableClientRegistration{client, XiDbRowImp::MakeCopy(row), XiExpr(),
-                                                     XiDbTable(this), kRecordKinds};
+                                                     this, kRecordKinds};
   BuildRecordCondition(*registration, row);
   clients_.Append(registration);
 }
 
 void XiDbTableImp::AddClient(const XiDbClient& client, const XiDbRow& row, const XiExpr& condition,
                              int32_t kinds) {
-  clients_.Append(new XiTableClientRegistration{client, row, condition, XiDbTable(), kinds});
+  clients_.Append(new XiTableClientRegistration{client, row, condition, nullptr, kinds});
 }
 
 void XiDbTableImp::SetClientCondition(const XiDbClientImp* client, const XiExpr& condition) {

@@ -35,7 +35,9 @@ struct XiTableClientRegistration {
   XiDbClient client;   //!< who hears of the changes
   XiDbRow row;         //!< the changed rows' values are copied here before the condition runs
   XiExpr condition;    //!< empty: every change of the kinds
-  XiDbTable table;     //!< set only for record registrations
+  //! Set only for record registrations; not counted, since the table owns
+  //! its registrations and a counted link would keep it alive for ever.
+  XiDbTableImp* table = nullptr;
   int32_t kinds = 0;   //!< mask of change kinds
 };
 
