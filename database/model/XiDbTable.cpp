@@ -247,6 +247,16 @@ XiDbRecordClassDef XiDbTableImp::GetRecordClass() {
   return recordClass_;
 }
 
+XiDbColumnInfo XiDbTableImp::GetColumnInfo(int32_t position) {
+  while (columnInfos_.Count() <= position && columnInfos_.Count() < fields_.Count()) {
+    const XiDbFieldImp& field = *FieldAt(columnInfos_.Count());
+    columnInfos_.Append(XiDbColumnInfo(new XiDbColumnInfoImp(field.GetHeading(), field.GetDescription(),
+                                                             field.GetAllowNull(), field.GetInitialValue(),
+                                                             field.GetStoredName())));
+  }
+  return position >= 0 && position < columnInfos_.Count() ? *columnInfos_.SlotAt(position) : XiDbColumnInfo();
+}
+
 // Client filter -----------------------------------------------------------------------------
 
 void XiDbTableImp::BuildRecordCondition(XiTableClientRegistration& registration, const XiDbRowImp& row) {

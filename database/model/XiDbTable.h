@@ -143,6 +143,9 @@ public:
   void EnableIntegrityChecks(bool flag);
   //! One variable per field, made on first use and not rebuilt.
   XiDbRecordClassDef GetRecordClass();
+  //! The description of the field's column, made on first use and shared by
+  //! every row made for the table.
+  XiDbColumnInfo GetColumnInfo(int32_t position);
   void ReportError(int32_t code, const XiString& message) { error_->Report(code, message); }
   void NotifyClosed();
   void ReleaseStoredName();
@@ -222,4 +225,5 @@ private:
   XiDbDatabaseImp* database_ = nullptr; //!< not counted
   XiDbPostChangeProcessing postProcessing_;
   XiDbRecordClassDef recordClass_;
+  XiTypedArray<XiDbColumnInfo> columnInfos_{10}; //!< by field position, made on first use
 };
