@@ -290,6 +290,21 @@ TEST_F(XiDbPendingTest, ContextResolvesPendingReferencesAcrossDatabases) {
   EXPECT_EQ(other->FindTable("Customer")->GetReferencingKeyCount(), 1);
 }
 
+TEST_F(XiDbDatabaseTest, DriverRegisteredWhileBuiltIsKeptByItsContext) {
+  const XiDbContext context(new XiDbContextImp());
+  context->GetSettings().trimBlanks = 1;
+  auto* made = new FakeDriver(directory.Path());
+  made->ConstructBase("Sales", context.Get(), 3);
+  ASSERT_EQ(context->GetDatabaseCount(), 2);
+  EXPECT_TRUE(context->DatabaseAt(0)->IsDefaultDatabase());
+  EXPECT_EQ(context->DatabaseAt(1).Get(), made);
+  EXPECT_EQ(made->GetName(), "Sales");
+  EXPECT_FALSE(made->ReadsTables());
+  EXPECT_FALSE(made->IsDefinitionModeTwo());
+  EXPECT_TRUE(made->GetTrimBlanksOption());
+  EXPECT_EQ(context->GetFirstDatabase().Get(), context->DatabaseAt(0).Get());
+}
+
 TEST_F(XiDbDatabaseTest, DestroyedDatabaseNullsItsTrackedPointers) {
   TrackedPointer<XiDbDatabaseImp> pointer;
   {
