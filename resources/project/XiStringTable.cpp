@@ -1,5 +1,6 @@
 #include "resources/project/XiStringTable.h"
 
+#include "core/XiExpr.h"
 #include "resources/nodes/XiResNode.h"
 
 #include <memory>
@@ -101,14 +102,42 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
   (void)entry.release(); // the table owns it now
 }
 
+XiString XiStringTable::TextOf(const XiValue& value, const XiExpr& expression) {
+  if (value)
+    return value.AsString();
+  // A Text written as an expression gives its value at this lookup.
+  if (!expression)
+    return XiString();
+  const XiExprContext context(new XiExprContextImp(1));
+  const XiValue result = expression->Evaluate(*context);
+  return result ? result.AsString() : XiString();
+}
+
 XiString XiStringTable::ReadText(const XiStringEntry& entry) {
+  if (entry.detached)
+    return TextOf(entry.value, entry.expression);
   // A source that kept no origins cannot give the text again.
   if (!entry.origin)
     return XiString();
   const XiResNode node = entry.origin->ReadNode();
-  if (!node || !node->GetValue())
-    return XiString();
-  return node->GetValue().AsString();
+  return node ? TextOf(node->GetValue(), node->GetExpression()) : XiString();
+}
+
+void XiStringTable::Detach() {
+  const FlagGuard guard(inLookup_); // reports made while reading fall through this table
+  XiSkipListIter iter(entries_);
+  for (bool more = iter.First(); more; more = iter.Next()) {
+    auto* entry = static_cast<XiStringEntry*>(iter.Current());
+    if (entry->detached || !entry->origin)
+      continue;
+    const XiResNode node = entry->origin->ReadNode();
+    entry->origin.Clear();
+    entry->detached = true;
+    if (!node)
+      continue;
+    entry->value = node->GetValue();
+    entry->expression = node->GetExpression();
+  }
 }
 
 XiString XiStringTable::Lookup(int32_t id) {
@@ -121,8 +150,10 @@ XiString XiStringTable::Lookup(int32_t id) {
   return entry ? ReadText(*entry) : XiString();
 }
 
-void AddStringTable(XiResNodeReader& reader) {
+XiStringTable* AddStringTable(XiResNodeReader& reader) {
   auto table = std::make_unique<XiStringTable>();
   table->Load(reader);
+  XiStringTable* added = table.get();
   XiStringTableList::Catalogue().Add(std::move(table));
+  return added;
 }
