@@ -40,17 +40,9 @@ void SkipContent(XiResNodeReader& reader) {
 XiStringTable::XiStringTable() = default;
 
 XiStringTable::~XiStringTable() {
-  XiSkipListIter iter(entries_);
-  for (bool more = iter.First(); more; more = iter.Next())
-    delete static_cast<XiStringEntry*>(iter.Current());
-  entries_.Clear();
-}
-
-int32_t XiStringTable::CompareEntries(const void* entry, const void* key) {
-  const int32_t left = static_cast<const XiStringEntry*>(entry)->id;
-  const int32_t right = static_cast<const XiStringEntry*>(key)->id;
-  // The sign of the difference, without its overflow for far-apart ids.
-  return (left > right) - (left < right);
+  for (const auto& [id, entry] : entries_)
+    delete entry;
+  entries_.clear();
 }
 
 void XiStringTable::Load(XiResNodeReader& reader) {
@@ -92,7 +84,7 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
     (void)reader.ReportError("Incomplete string property."); // the entry is dropped
     return;
   }
-  if (!entries_.Insert(entry.get(), &CompareEntries)) {
+  if (!entries_.emplace(entry->id, entry.get()).second) {
     XiString message;
     message.Format("Duplicate string ID: %d", entry->id);
     (void)reader.ReportError(message); // the first definition stays
@@ -115,10 +107,8 @@ XiString XiStringTable::Lookup(int32_t id) {
   if (loading_ || inLookup_)
     return XiString();
   const FlagGuard guard(inLookup_);
-  XiStringEntry key;
-  key.id = id;
-  const auto* entry = static_cast<const XiStringEntry*>(entries_.Find(&key, &CompareEntries));
-  return entry ? ReadText(*entry) : XiString();
+  const auto found = entries_.find(id);
+  return found != entries_.end() ? ReadText(*found->second) : XiString();
 }
 
 void AddStringTable(XiResNodeReader& reader) {
