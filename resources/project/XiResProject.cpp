@@ -6,6 +6,7 @@
 #include "core/XiStringTableList.h"
 #include "resources/binary/XiResBinaryStream.h"
 #include "resources/project/XiResBuiltinSchemas.h"
+#include "resources/project/XiStringTable.h"
 #include "resources/text/XiResFileStream.h"
 #include "resources/text/XiResParse.h"
 #include "resources/nodes/XiResource.h"
@@ -135,6 +136,21 @@ XiResProjectImp::XiResProjectImp(const XiString& path, const XiError& sink,
 XiResProjectImp::~XiResProjectImp() {
   if (modified_ && !errorSink_.HasError())
     (void)Save(); // a failure stays in the sink; a destructor has no one else to tell
+  ReleaseStringTables();
+}
+
+void XiResProjectImp::ReleaseStringTables() {
+  // A binary project's tables read through its container, which would keep
+  // the file and its share mode after the project is gone; a text project's
+  // tables read plain files, and go on reading them again.
+  if (!binaryFile_.IsSet())
+    return;
+  const XiStringTableList& catalogue = XiStringTableList::Catalogue();
+  for (XiStringTable* table : addedTables_) {
+    if (catalogue.Contains(table))
+      table->Detach();
+  }
+  addedTables_.clear();
 }
 
 void XiResProjectImp::SetDescription(const XiString& description) {

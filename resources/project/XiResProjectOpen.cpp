@@ -152,6 +152,7 @@ int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
     ReportVersionMismatch(fileName);
   version_ = expectedVersion_;
   LoadBitmapList();
+  CheckBinaryForWriting();
   return kOpened;
 }
 
@@ -282,7 +283,7 @@ void XiResProjectImp::AddProjectStringTables() {
       return;
     const XiResource table = OpenResourceEntry(entry, false);
     if (table.IsSet())
-      AddStringTable(*table);
+      addedTables_.push_back(AddStringTable(*table));
   }
 }
 

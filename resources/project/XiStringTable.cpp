@@ -1,8 +1,11 @@
 #include "resources/project/XiStringTable.h"
 
+#include "core/XiExpr.h"
 #include "resources/nodes/XiResNode.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -93,14 +96,47 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
   (void)entry.release(); // the table owns it now
 }
 
+XiString XiStringTable::TextOf(const XiValue& value, const XiExpr& expression) {
+  if (value)
+    return value.AsString();
+  // A Text written as an expression gives its value at this lookup.
+  if (!expression)
+    return XiString();
+  const XiExprContext context(new XiExprContextImp(1));
+  const XiValue result = expression->Evaluate(*context);
+  return result ? result.AsString() : XiString();
+}
+
 XiString XiStringTable::ReadText(const XiStringEntry& entry) {
+  if (entry.detached)
+    return TextOf(entry.value, entry.expression);
   // A source that kept no origins cannot give the text again.
   if (!entry.origin)
     return XiString();
   const XiResNode node = entry.origin->ReadNode();
-  if (!node || !node->GetValue())
-    return XiString();
-  return node->GetValue().AsString();
+  return node ? TextOf(node->GetValue(), node->GetExpression()) : XiString();
+}
+
+void XiStringTable::Detach() {
+  const FlagGuard guard(inLookup_); // reports made while reading fall through this table
+  // In the order of the ids, as the texts were always read here.
+  std::vector<XiStringEntry*> byId;
+  byId.reserve(entries_.size());
+  for (const auto& [id, entry] : entries_)
+    byId.push_back(entry);
+  std::sort(byId.begin(), byId.end(),
+            [](const XiStringEntry* left, const XiStringEntry* right) { return left->id < right->id; });
+  for (XiStringEntry* entry : byId) {
+    if (entry->detached || !entry->origin)
+      continue;
+    const XiResNode node = entry->origin->ReadNode();
+    entry->origin.Clear();
+    entry->detached = true;
+    if (!node)
+      continue;
+    entry->value = node->GetValue();
+    entry->expression = node->GetExpression();
+  }
 }
 
 XiString XiStringTable::Lookup(int32_t id) {
@@ -111,8 +147,10 @@ XiString XiStringTable::Lookup(int32_t id) {
   return found != entries_.end() ? ReadText(*found->second) : XiString();
 }
 
-void AddStringTable(XiResNodeReader& reader) {
+XiStringTable* AddStringTable(XiResNodeReader& reader) {
   auto table = std::make_unique<XiStringTable>();
   table->Load(reader);
+  XiStringTable* added = table.get();
   XiStringTableList::Catalogue().Add(std::move(table));
+  return added;
 }

@@ -18,8 +18,10 @@
 // the catalogue falls through to the next table or to "String #<id>".
 #pragma once
 
+#include "core/XiExpr.h"
 #include "core/XiString.h"
 #include "core/XiStringTableList.h"
+#include "core/XiValue.h"
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResource.h"
 
@@ -30,6 +32,9 @@
 struct XiStringEntry {
   int32_t id = -1;     //!< the string's id, -1 until read
   XiResOffset origin;  //!< the origin of the Text node; empty when the source kept none
+  bool detached = false; //!< the Text was read once and is kept below instead of the origin
+  XiValue value;         //!< a detached Text's value
+  XiExpr expression;     //!< a detached Text's expression, evaluated at every lookup
 };
 
 class XiStringTable : public XiStringTableBase {
@@ -56,6 +61,10 @@ public:
   //! a text that cannot be read again, while loading and inside a lookup.
   XiString Lookup(int32_t id) override;
 
+  //! Reads every text once and keeps it in place of its origin, so that the
+  //! table no longer holds its source (a closed project's file) open.
+  void Detach();
+
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   bool IsLoading() const { return loading_; }
   bool IsInLookup() const { return inLookup_; }
@@ -63,6 +72,8 @@ public:
 private:
   //! Reads the entry's Text node again; the empty text when that fails.
   static XiString ReadText(const XiStringEntry& entry);
+  //! The text of a value, or else of an expression evaluated now.
+  static XiString TextOf(const XiValue& value, const XiExpr& expression);
 
   std::unordered_map<int32_t, XiStringEntry*> entries_; //!< by id; owned
   bool loading_ = false;          //!< set while Load runs
@@ -70,5 +81,6 @@ private:
 };
 
 //! Makes a table from the string-table resource the reader walks and appends
-//! it at the end of the message catalogue.
-void AddStringTable(XiResNodeReader& reader);
+//! it at the end of the message catalogue; answers the table, which the
+//! catalogue owns.
+XiStringTable* AddStringTable(XiResNodeReader& reader);
