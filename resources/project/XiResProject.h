@@ -298,6 +298,11 @@ private:
   bool LoadBinaryDefinition(const XiString& name);
 
   // Writing.
+  //! A binary project opened for writing must be sound, or a later save would
+  //! overwrite stored data: a free list that overlaps stored chains is cut
+  //! (told to the global error sink); stored chains that are damaged refuse
+  //! writing (reported, and the project is not writable).
+  void CheckBinaryForWriting();
   //! Writes the tree into a new, closed chain (whose first block is none for
   //! an empty tree). A failed write frees what it had written.
   bool WriteChain(const XiResNode& root, XiResBinaryBlock& chain);

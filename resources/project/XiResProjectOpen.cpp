@@ -152,6 +152,7 @@ int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
     ReportVersionMismatch(fileName);
   version_ = expectedVersion_;
   LoadBitmapList();
+  CheckBinaryForWriting();
   return kOpened;
 }
 
