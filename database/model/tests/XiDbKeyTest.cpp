@@ -76,6 +76,20 @@ TEST_F(XiDbKeyTest, ReferencedRowGroupIsMadeOnceOverTheParent) {
   EXPECT_FALSE(XiDbForeignKey(new XiDbForeignKeyImp("None", nullptr))->GetReferencedRowGroup());
 }
 
+TEST_F(XiDbKeyTest, AccessRowJoinConditionPutsTheParentFirst) {
+  XiDbForeignKey key(new XiDbForeignKeyImp("Buyer", parent.Get()));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child->FindField("Customer"), false)));
+  const XiDbAccessRow parentRow(new XiDbAccessRowImp(*parent));
+  const XiDbAccessRow childRow(new XiDbAccessRowImp(*child));
+  const XiExpr condition = key->MakeAccessRowJoinCondition(*parentRow, *childRow);
+  ASSERT_TRUE(condition);
+  const XiExprContext context(new XiExprContextImp(1));
+  parentRow->GetRow()->GetColumn(0)->GetValue().CopyFrom(XiValue::InitFromLong(3));
+  EXPECT_EQ(condition->GetOperand(0)->Evaluate(*context).AsLong(), 3);
+  childRow->GetRow()->GetColumn(1)->GetValue().CopyFrom(XiValue::InitFromLong(3));
+  EXPECT_TRUE(condition->Evaluate(*context).AsBool());
+}
+
 TEST_F(XiDbKeyTest, MissingParentTextOfSeveralFieldsNamesTheKey) {
   XiDbForeignKey key(new XiDbForeignKeyImp("Pair", parent.Get()));
   key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child->FindField("No"), false)));
