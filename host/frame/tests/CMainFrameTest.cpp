@@ -11,6 +11,7 @@
 #include "host/tests/XinTestHost.h"
 
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,28 @@ TEST_F(CMainFrameTest, StartWithoutApplicationNameFails) {
   char name[] = "second";
   char* argv[] = {name, nullptr};
   EXPECT_FALSE(second.InitInstance(1, argv, [](XinSystemSetup*) {}));
+}
+
+TEST(CROVEDOAppTest, SecondInstanceBringsTheFirstForwardAndEnds) {
+  XinTestApplication();
+  XinHostReset();
+  auto registration = [](XinSystemSetup* setup) {
+    setup->app_name = "KrSingleInstanceTest";
+    setup->title = "First";
+    setup->event_handler = XinRecordEvent;
+    setup->single_instance = 1;
+  };
+  char name[] = "first";
+  char* argv[] = {name, nullptr};
+  auto first = std::make_unique<CROVEDOApp>();
+  ASSERT_TRUE(first->InitInstance(1, argv, registration));
+  XinHost().main_frame->showMinimized();
+  // A second instance of the same name (here in this process) finds the first one.
+  EXPECT_FALSE(first->ActivatePreviousInstance());
+  for (int round = 0; round < 50 && XinHost().main_frame->isMinimized(); ++round)
+    QTest::qWait(10);
+  EXPECT_FALSE(XinHost().main_frame->isMinimized());
+  first.reset();
 }
 
 TEST_F(CMainFrameTest, AutomationSwitchStartsWithoutWindows) {
