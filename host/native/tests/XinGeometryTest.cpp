@@ -146,6 +146,27 @@ TEST_F(XinGeometryTest, ScrollBarActionReachesTheParentAndLeavesTheThumb) {
   EXPECT_EQ(XinScrollBarPositionGet(bar, 1), 40); // the program moves the thumb
 }
 
+TEST_F(XinGeometryTest, WindowScrollBarsGiveScrollEventsAndLieOutsideTheClientArea) {
+  XinRect rect{20, 20, 220, 320};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.vertical_scroll_bar = 1;
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  ASSERT_NE(window->own_vertical_bar, nullptr);
+  XinRect client{};
+  XinWindowRectGet(window, &client);
+  EXPECT_EQ(client.right, window->host->width() - 16);
+  XinScrollBarSet(window, 1, 0, 50, 4, 10);
+  EXPECT_EQ(XinScrollBarProportionGet(window, 1), 4);
+  XinRecorded().clear();
+  static_cast<QScrollBar*>(window->own_vertical_bar->host.data())->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  const std::vector<XinEvent> events = XinRecordedOf(window);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventVScroll);
+  EXPECT_EQ(events[0].scroll.action, 2);
+  EXPECT_EQ(XinScrollBarPositionGet(window, 1), 10);
+}
+
 TEST_F(XinGeometryTest, TitlesGoThroughTheMessageBuffer) {
   XinWindowTitleSet(window_, "Orders");
   EXPECT_STREQ(XinWindowTitleGet(window_), "Orders");
