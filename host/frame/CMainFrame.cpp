@@ -1,12 +1,15 @@
 #include "host/frame/CMainFrame.h"
 
 #include "host/frame/XinHostInput.h"
+#include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -384,7 +387,17 @@ void CMainFrame::changeEvent(QEvent* event) {
   if (event->type() != QEvent::ActivationChange)
     return;
   XinHostState& host = XinHost();
-  host.application_active = isActiveWindow() ? 1 : 0;
-  if (host.application_active && host.activation_suppressed > 0)
-    --host.activation_suppressed;
+  host.application_active = QGuiApplication::applicationState() == Qt::ApplicationActive || isActiveWindow() ? 1 : 0;
+  if (host.application_active) {
+    if (host.activation_suppressed > 0)
+      --host.activation_suppressed;
+    return;
+  }
+  // Deactivation: the focused docked window, else the focus window, hears that it lost the activation.
+  if (host.active_docked_window) {
+    XinActiveWindowSwitch(nullptr);
+    return;
+  }
+  if (XinWindow* focused = XinWindowRecordOf(QApplication::focusWidget()))
+    XinWindowActivate(focused, 0);
 }

@@ -132,6 +132,35 @@ TEST_F(XinWCoreTest, WheelGivesDeltaAndScreenPoint) {
   EXPECT_EQ(events[0].wheel.x, surface_->mapToGlobal(QPoint(10, 10)).x());
 }
 
+TEST_F(XinWCoreTest, HelpOfADocumentIsNotDeliveredWhileADockedWindowHasTheFocus) {
+  XinHost().active_docked_window = XinMainWindowGet();
+  window_->core->OnHelp();
+  EXPECT_TRUE(XinRecordedOf(window_).empty());
+  XinHost().active_docked_window = nullptr;
+  window_->core->OnHelp();
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventHelp);
+  EXPECT_EQ(events[0].help.window, window_);
+}
+
+TEST_F(XinWCoreTest, TimerEventsCarryTheirId) {
+  window_->core->OnTimer(77);
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventTimer);
+  EXPECT_EQ(events[0].timer.id, 77);
+}
+
+TEST_F(XinWCoreTest, DragEventsGoToTheWindowAndAnswer) {
+  window_->event_function = [](XinWindow*, XinEvent* event) {
+    if (event->type == XinEventDragOver)
+      event->drag.answer = event->drag.copy ? 1 : 0;
+  };
+  EXPECT_EQ(window_->core->SendEvent(XinEventDragOver, nullptr, "text", 3, 4, 1, 0, 0), 1);
+  EXPECT_EQ(window_->core->SendEvent(XinEventDragOver, nullptr, "text", 3, 4, 0, 0, 0), 0);
+}
+
 TEST_F(XinWCoreTest, StatusTextIsCutTo254Characters) {
   static const std::string longText(300, 'x');
   auto handler = [](XinWindow*, XinEvent* event) {
