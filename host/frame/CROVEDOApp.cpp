@@ -150,6 +150,8 @@ bool CROVEDOApp::InitInstance(int argc, char** argv, XinRegisterAllClasses regis
   if (!setup.app_name)
     return false; // no window class can be registered under a null name
   host.class_name = QByteArray(setup.app_name);
+  // The profile settings (window and toolbar layout) live under the application's name.
+  QCoreApplication::setApplicationName(QString::fromLocal8Bit(setup.app_name));
   if (setup.single_instance && !ActivatePreviousInstance())
     return false;
   auto* frame = new CMainFrame(&setup);
