@@ -130,6 +130,9 @@ private:
 
   QWidget* host_;
   XinWindow* window_ = nullptr;
+  //! Cleared when the core goes, so that a delivery during which the host was
+  //! deleted (and this core with it) touches nothing of it afterwards.
+  std::shared_ptr<bool> exists_ = std::make_shared<bool>(true);
   QRect paint_rect_;
   std::unique_ptr<XinTabControlSet> tab_controls_;
   std::vector<XinAcceleratorEntry> accelerators_;

@@ -191,4 +191,15 @@ TEST_F(XinWCoreTest, WindowDestroyedInItsOwnEventLivesUntilTheDeliveryReturns) {
   EXPECT_TRUE(host.isNull());
 }
 
+TEST_F(XinWCoreTest, HostDeletedDuringADeliveryFreesTheRecordAfterIt) {
+  static QPointer<QWidget> frame;
+  frame = XinHostFrameOf(window_);
+  window_->event_function = [](XinWindow*, XinEvent* event) {
+    if (event->type == XinEventMouseDown)
+      delete frame.data();
+  };
+  QTest::mousePress(surface_, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_TRUE(frame.isNull());
+}
+
 } // namespace
