@@ -19,6 +19,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMouseEvent>
+#include <QSessionManager>
 
 #include <cstring>
 
@@ -99,6 +100,7 @@ CROVEDOApp::CROVEDOApp() {
 CROVEDOApp::~CROVEDOApp() {
   QObject::disconnect(idle_);
   QObject::disconnect(focus_);
+  QObject::disconnect(session_);
   if (filter_ && qApp)
     qApp->removeEventFilter(filter_.get());
   delete frame_.data();
@@ -239,6 +241,12 @@ bool CROVEDOApp::ActivatePreviousInstance() {
 }
 
 void CROVEDOApp::ConnectFocus() {
+  // The end of the session asks the main window; when it agrees, the documents close first.
+  session_ = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager& manager) {
+    CMainFrame* frame = frame_.data();
+    if (!frame || !frame->Core()->OnQueryEndSession() || !frame->CloseAllChildren())
+      manager.cancel();
+  });
   focus_ = QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
     if (XinWCore* lost = FocusCore(old))
       lost->OnKillFocus(now);

@@ -61,6 +61,7 @@ private:
   std::unique_ptr<QObject> filter_;
   QMetaObject::Connection idle_;
   QMetaObject::Connection focus_;
+  QMetaObject::Connection session_;
   bool in_idle_ = false;
 };
 
