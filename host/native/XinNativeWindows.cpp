@@ -169,9 +169,11 @@ bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client) {
     frame->setWindowTitle(QString::fromLocal8Bit(def->title));
   frame->setEnabled(def->enabled != 0);
   if (def->visible) {
+    QMdiSubWindow* active = main->MdiClient()->activeSubWindow();
+    const bool activeMaximized = active && active != frame && active->isMaximized();
     if (def->start_minimized && def->caption)
       frame->showMinimized();
-    else if (def->start_maximized)
+    else if (def->start_maximized || activeMaximized)
       frame->showMaximized();
     else
       frame->show();
@@ -314,8 +316,19 @@ bool CreateDock(XinWindow** out, XinWindowDef* def, const XinRect& client, XinNa
   auto* host = new XinHostWidget(kind, nullptr);
   const QString title = QString::fromLocal8Bit(def->title ? def->title : "");
   auto* dock = new CChildDock(host, title, main);
-  dock->setObjectName(QStringLiteral("XinDock%1").arg(def->id));
-  dock->bar_id = def->id;
+  // The wanted bar id, or the next free one above it when a bar of the frame has it.
+  int32_t barId = def->id;
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (CChildDock* other : main->findChildren<CChildDock*>(Qt::FindDirectChildrenOnly))
+      if (other != dock && other->bar_id == barId) {
+        taken = true;
+        ++barId;
+        break;
+      }
+  }
+  dock->bar_id = barId;
+  dock->setObjectName(QStringLiteral("XinDock%1").arg(barId));
   dock->setAllowedAreas(AllowedAreas(def->dock_sides));
   int width = client.right - client.left;
   int height = client.bottom - client.top;

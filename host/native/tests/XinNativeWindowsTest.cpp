@@ -228,6 +228,21 @@ TEST_F(XinNativeWindowsTest, DockedBarTakesItsSideAndAllowedSides) {
   EXPECT_TRUE(XinHost().main_frame->findChildren<QDockWidget*>().isEmpty());
 }
 
+TEST_F(XinNativeWindowsTest, DockingBarTakesTheNextFreeBarId) {
+  XinRect first{0, 0, 200, 100}, second{0, 0, 200, 100};
+  XinWindowDef a = XinTestHost::Definition(5, 0, &first);
+  a.id = 40;
+  a.dock_side = 4;
+  XinWindowDef b = a;
+  b.rect = &second;
+  XinWindow* one = nullptr;
+  XinWindow* two = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&one, &a));
+  ASSERT_TRUE(XinWindowCreate(&two, &b));
+  EXPECT_EQ(static_cast<CChildDock*>(XinHostFrameOf(one))->bar_id, 40);
+  EXPECT_EQ(static_cast<CChildDock*>(XinHostFrameOf(two))->bar_id, 41);
+}
+
 TEST_F(XinNativeWindowsTest, DialogOwnerIsTheFocusWindowUnlessItIsATransientPopup) {
   XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
   XinWindow* document = nullptr;
