@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,65 @@ TEST(FindPathIgnoringCase, BareNameIsLookedUpInTheCurrentDirectory) {
   file.close();
   EXPECT_STREQ(FindPathIgnoringCase(XiString("APP.KRP")).GetText(), "App.krp");
   ASSERT_TRUE(QDir::setCurrent(saved));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SplitPath, CutsAfterTheLastSeparator) {
+  const struct {
+    const char* path;
+    const char* directory;
+    const char* file;
+  } cases[] = {{"a\\b/c.txt", "a\\b/", "c.txt"}, {"c.txt", "", "c.txt"}, {"", "", ""},
+               {"a/b\\", "a/b\\", ""},           {"/p", "/", "p"}};
+  for (const auto& row : cases) {
+    XiString directory("x");
+    XiString file("y");
+    SplitPath(XiString(row.path), directory, file);
+    EXPECT_STREQ(directory.GetText(), row.directory) << row.path;
+    EXPECT_STREQ(file.GetText(), row.file) << row.path;
+  }
+}
+
+struct ListCase {
+  const char* list;
+  std::vector<std::string> entries;
+};
+
+class SplitListCases : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(SplitListCases, KeepsEveryEntryAlsoEmptyOnes) {
+  std::vector<std::string> entries;
+  for (const XiString& entry : SplitList(XiString(GetParam().list)))
+    entries.emplace_back(entry.GetText());
+  EXPECT_EQ(entries, GetParam().entries);
+}
+
+const ListCase kListCases[] = {
+    {"", {""}},
+    {"a", {"a"}},
+    {"a;b", {"a", "b"}},
+    {"a;", {"a", ""}},
+    {";a", {"", "a"}},
+    {"a;;b", {"a", "", "b"}},
+    {" a ; b", {" a ", " b"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(XiPath, SplitListCases, ::testing::ValuesIn(kListCases));
+
+TEST(IsDirectory, AnswersOnlyForAnExistingDirectory) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.path().toStdString();
+  EXPECT_TRUE(IsDirectory(XiString(path.c_str())));
+  QFile file(dir.filePath("f"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_FALSE(IsDirectory(XiString((path + "/f").c_str())));
+  EXPECT_FALSE(IsDirectory(XiString((path + "/missing").c_str())));
+  EXPECT_FALSE(IsDirectory(XiString()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "script/expr/XiExprBinary.h"
 
+#include "core/XiError.h"
 #include "core/tests/FakeValueObject.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/tests/ExprTestNodes.h"
@@ -558,6 +559,69 @@ TEST_F(XiExprBinaryEvaluate, EachEvaluationMakesItsOwnResult) {
   EXPECT_NE(first.Get(), second.Get());
   EXPECT_EQ(first.AsLong(), 3);
   EXPECT_EQ(second.AsLong(), 3);
+}
+
+// A result that nothing holds any more is handed out again, reset: numeric
+// operations make no new value, and what a caller holds never changes.
+TEST_F(XiExprBinaryEvaluate, AResultLetGoIsReusedAndAHeldOneIsKept) {
+  const XiExpr x = ValueNode("x", XiValue::InitFromLong(4));
+  const XiExpr node = Binary(Op::Add, x, Long(1));
+  const XiValueImp* made = Run(node).Get();
+  EXPECT_EQ(Run(node).Get(), made);
+  const XiValue held = Run(node);
+  (void)AsFake(x).Variable()->SetValue(XiValue::InitFromLong(10));
+  const XiValue next = Run(node);
+  EXPECT_NE(next.Get(), held.Get());
+  EXPECT_EQ(held.AsLong(), 5);
+  EXPECT_EQ(next.AsLong(), 11);
+}
+
+TEST_F(XiExprBinaryEvaluate, AReusedResultStartsNullAgain) {
+  const XiExpr x = ValueNode("x", XiValue::InitFromLong(4));
+  const XiExpr node = Binary(Op::Equal, x, Long(4));
+  EXPECT_TRUE(Run(node).AsBool());
+  // Null against a value does not compare in mode 0: the answer stays null.
+  AsFake(x).Variable()->GetValue()->SetNull(true);
+  const XiExprContext strict(new XiExprContextImp(0));
+  const XiValue answer = node->Evaluate(*strict);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->IsNull());
+}
+
+// "+=" on a VarString appends to the variable's own text.
+TEST_F(XiExprBinaryEvaluate, AddAssignAppendsToAVarStringInPlace) {
+  const XiExpr t = ValueNode("t", XiValue::InitFromText("ab"));
+  const XiValueImp* own = AsFake(t).Variable()->GetValue().Get();
+  const XiExpr node = Binary(Op::AddAssign, t, Long(7));
+  std::string expected = "ab";
+  for (int32_t round = 0; round < 500; ++round) {
+    const XiValue answer = Run(node);
+    expected += "7";
+    ASSERT_EQ(std::string(answer.AsString().GetText()), expected);
+  }
+  EXPECT_EQ(AsFake(t).Variable()->GetValue().Get(), own);
+  EXPECT_EQ(std::string(AsFake(t).Variable()->GetValue()->GetText()), expected);
+  EXPECT_FALSE(Reported());
+}
+
+class XiExprBinaryTextLimit : public XiExprBinaryEvaluate {
+protected:
+  void TearDown() override { SetTextLengthLimit(std::numeric_limits<int32_t>::max()); }
+};
+
+// A text that would pass the limit is refused with an error; the target keeps its text.
+TEST_F(XiExprBinaryTextLimit, JoiningPastTheLimitReportsAndChangesNothing) {
+  SetTextLengthLimit(8);
+  const XiExpr t = ValueNode("t", XiValue::InitFromText("abcdef"));
+  EXPECT_TRUE(Run(Binary(Op::AddAssign, t, Text("xyz")))->IsNull());
+  EXPECT_TRUE(Reported());
+  EXPECT_EQ(std::string(AsFake(t).Variable()->GetValue()->GetText()), "abcdef");
+  context->GetErrorSink()->Clear();
+  EXPECT_TRUE(Run(Binary(Op::Add, Text("abcde"), Text("wxyz")))->IsNull());
+  EXPECT_TRUE(Reported());
+  context->GetErrorSink()->Clear();
+  EXPECT_EQ(std::string(Run(Binary(Op::Add, Text("abcd"), Text("wxyz"))).AsString().GetText()), "abcdwxyz");
+  EXPECT_FALSE(Reported());
 }
 
 } // namespace
