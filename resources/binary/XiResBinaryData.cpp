@@ -2,6 +2,8 @@
 
 #include "core/XiStringTableList.h"
 
+#include "core/XiFileSafety.h"
+
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -80,10 +82,12 @@ bool XiResBinaryDataImp::Open(XiResBinaryMode mode) {
 bool XiResBinaryDataImp::Seek(uint32_t offset, bool force) {
   if (positionKnown_ && offset == filePosition_ && !force)
     return true;
+  // A seek hands buffered writes on first: after writing, its failure is theirs.
+  const bool afterWrite = lastOp_ == LastOp::Write;
   lastOp_ = LastOp::Seek;
   if (RawSeek(offset, false) != 0) {
     positionKnown_ = false;
-    ReportReadFailure();
+    afterWrite ? ReportWriteFailure() : ReportReadFailure();
     return false;
   }
   filePosition_ = offset;
@@ -162,15 +166,66 @@ bool XiResBinaryDataImp::WriteWordAt(uint32_t offset, uint32_t word) {
 bool XiResBinaryDataImp::GetRootOffset(uint32_t& offset) { return ReadWordAt(kRootOffset, offset); }
 
 bool XiResBinaryDataImp::SetRootOffset(const XiResBinaryBlockImp& chain) {
-  // Setting the root ends a save: its write must have reached the file.
-  return WriteWordAt(kRootOffset, chain.firstBlock_) && Flush();
+  // The chains the new root names reach the disk before the word that points
+  // at them, and the word before any block the old root named is reused.
+  // The forced seek empties the buffer, so the word goes to the file whole.
+  if (!Sync() || !Seek(kRootOffset, true) || !WriteWord(chain.firstBlock_) || !Sync())
+    return false;
+  fresh_.clear();
+  std::vector<uint32_t> released;
+  released.swap(deferred_);
+  bool freed = true;
+  for (const uint32_t first : released)
+    freed = FreeChain(first) && freed; // a damaged chain is reported and stays unused
+  return freed;
+}
+
+bool XiResBinaryDataImp::FreeChainLater(uint32_t firstBlock) {
+  if (firstBlock == kNone)
+    return true;
+  if (fresh_.count(firstBlock) != 0)
+    return FreeChain(firstBlock);
+  deferred_.push_back(firstBlock);
+  return true;
 }
 
 bool XiResBinaryDataImp::WriteFreeHead(uint32_t block) {
-  // The list in memory follows at once, so a block taken off it is never
-  // handed out twice even when the header word cannot be written.
+  // The copy in memory follows at once, so a block taken off the list is
+  // never handed out twice even when the header word cannot be written.
   freeHead_ = block;
-  return WriteWordAt(kFreeHeadOffset, block);
+  return Seek(kFreeHeadOffset, true) && WriteWord(block);
+}
+
+bool XiResBinaryDataImp::EnsureFreeList() {
+  if (freeListLoaded_)
+    return true;
+  freeList_.clear();
+  freeBlocks_.clear();
+  const uint32_t limit = MaxBlocks();
+  for (uint32_t block = freeHead_; block != kNone;) {
+    BlockHeader header;
+    if (!ReadHeader(block, header))
+      return false;
+    // A cycle, a block listed twice or more blocks than the file can hold.
+    if (!IsClosedExtentValid(block, header.size) || freeBlocks_.size() >= limit ||
+        !freeBlocks_.insert(block).second) {
+      ReportDamaged();
+      return false;
+    }
+    freeList_.push_back(FreeBlock{block, header.size});
+    block = header.next;
+  }
+  freeListLoaded_ = true;
+  return true;
+}
+
+void XiResBinaryDataImp::RememberFree(const std::vector<uint32_t>& blocks,
+                                      const std::vector<uint32_t>& sizes) {
+  auto at = freeList_.begin();
+  for (size_t index = 0; index < blocks.size(); ++index) {
+    freeList_.insert(at, FreeBlock{blocks[index], sizes[index]});
+    freeBlocks_.insert(blocks[index]);
+  }
 }
 
 uint32_t XiResBinaryDataImp::MaxBlocks() const {
@@ -195,32 +250,27 @@ bool XiResBinaryDataImp::ReadHeader(uint32_t block, BlockHeader& header) {
 }
 
 uint32_t XiResBinaryDataImp::Allocate(uint32_t totalSize) {
-  const uint32_t limit = MaxBlocks();
-  uint32_t steps = 0;
-  uint32_t previous = kNone;
-  uint32_t block = freeHead_;
-  while (block != kNone) {
-    if (++steps > limit) {
-      ReportDamaged(); // a cycle, or more blocks than the file can hold
-      return kNone;
-    }
-    BlockHeader header;
-    if (!ReadHeader(block, header))
-      return kNone;
-    if (!IsClosedExtentValid(block, header.size)) {
-      ReportDamaged();
-      return kNone;
-    }
+  if (!EnsureFreeList())
+    return kNone;
+  for (auto chosen = freeList_.begin(); chosen != freeList_.end(); ++chosen) {
     // Compared signed, as the format always has: a block of exactly the size is not taken.
-    if (static_cast<int32_t>(header.size) > static_cast<int32_t>(totalSize)) {
-      if (!WriteWordAt(block, kNone))
-        return kNone;
-      const bool unlinked =
-          previous == kNone ? WriteFreeHead(header.next) : WriteWordAt(previous, header.next);
-      return unlinked ? block : kNone;
+    if (static_cast<int32_t>(chosen->size) <= static_cast<int32_t>(totalSize))
+      continue;
+    const uint32_t block = chosen->offset;
+    const auto after = std::next(chosen);
+    const uint32_t next = after == freeList_.end() ? kNone : after->offset;
+    // Unlinked before its next word is cleared: a process stopped in between
+    // leaves the rest of the list whole.
+    const bool unlinked = chosen == freeList_.begin()
+                              ? WriteFreeHead(next)
+                              : WriteWordAt(std::prev(chosen)->offset, next);
+    freeBlocks_.erase(block);
+    freeList_.erase(chosen);
+    if (!unlinked || !WriteWordAt(block, kNone)) {
+      freeListLoaded_ = false; // the file may hold either form: read it again
+      return kNone;
     }
-    previous = block;
-    block = header.next;
+    return block;
   }
   return AppendOpenBlock();
 }
@@ -259,12 +309,20 @@ bool XiResBinaryDataImp::CloseBlock(uint32_t block, uint32_t totalSize) {
     return WriteWordAt(block + kSizeWord, totalSize) && WriteWord(totalSize);
   if (size - totalSize < kSplitMinimum)
     return WriteWordAt(block + kUsedWord, totalSize);
+  if (!EnsureFreeList())
+    return false;
   const uint32_t rest = block + totalSize;
-  return WriteWordAt(block + kSizeWord, totalSize) && WriteWord(totalSize) &&
-         WriteWordAt(rest, freeHead_) && WriteWord(size - totalSize) && WriteFreeHead(rest);
+  if (!WriteWordAt(block + kSizeWord, totalSize) || !WriteWord(totalSize) ||
+      !WriteWordAt(rest, freeHead_) || !WriteWord(size - totalSize) || !WriteFreeHead(rest)) {
+    freeListLoaded_ = false;
+    return false;
+  }
+  RememberFree({rest}, {size - totalSize});
+  return true;
 }
 
-bool XiResBinaryDataImp::CollectChain(uint32_t firstBlock, std::vector<uint32_t>& blocks) {
+bool XiResBinaryDataImp::CollectChain(uint32_t firstBlock, std::vector<uint32_t>& blocks,
+                                      std::vector<uint32_t>& sizes) {
   std::unordered_set<uint32_t> seen;
   for (uint32_t block = firstBlock; block != kNone;) {
     BlockHeader header;
@@ -276,27 +334,9 @@ bool XiResBinaryDataImp::CollectChain(uint32_t firstBlock, std::vector<uint32_t>
       return false;
     }
     blocks.push_back(block);
+    sizes.push_back(header.size);
     block = header.next;
   }
-  return true;
-}
-
-bool XiResBinaryDataImp::AnyIsFree(const std::vector<uint32_t>& sortedBlocks, bool& found) {
-  const uint32_t limit = MaxBlocks();
-  uint32_t steps = 0;
-  for (uint32_t block = freeHead_; block != kNone;) {
-    if (std::binary_search(sortedBlocks.begin(), sortedBlocks.end(), block)) {
-      found = true;
-      return true;
-    }
-    if (++steps > limit || !HeaderInFile(block)) {
-      ReportDamaged();
-      return false;
-    }
-    if (!ReadWordAt(block, block))
-      return false;
-  }
-  found = false;
   return true;
 }
 
@@ -304,70 +344,110 @@ bool XiResBinaryDataImp::FreeChain(uint32_t firstBlock) {
   if (firstBlock == kNone)
     return true;
   std::vector<uint32_t> blocks;
-  if (!CollectChain(firstBlock, blocks))
+  std::vector<uint32_t> sizes;
+  if (!EnsureFreeList() || !CollectChain(firstBlock, blocks, sizes))
     return false;
   // Freeing a block twice would close the free list into a cycle.
-  std::vector<uint32_t> sorted = blocks;
-  std::sort(sorted.begin(), sorted.end());
-  bool found = false;
-  if (!AnyIsFree(sorted, found))
-    return false;
-  if (found) {
+  const bool anyFree = std::any_of(blocks.begin(), blocks.end(),
+                                   [this](uint32_t block) { return freeBlocks_.count(block) != 0; });
+  if (anyFree) {
     ReportDamaged();
     return false;
   }
-  return WriteWordAt(blocks.back(), freeHead_) && WriteFreeHead(firstBlock) && Flush();
+  fresh_.erase(firstBlock);
+  // The last block points into the list before the head names the chain: a
+  // process stopped in between only leaves the chain unused.
+  if (!WriteWordAt(blocks.back(), freeHead_) || !WriteFreeHead(firstBlock)) {
+    freeListLoaded_ = false;
+    return false;
+  }
+  RememberFree(blocks, sizes);
+  return Flush();
+}
+
+namespace {
+
+//! Extents by start, each [start, end): a block that overlaps one already
+//! added, itself included, is damage or a cycle.
+bool AddExtent(std::map<uint32_t, uint64_t>& extents, uint32_t start, uint64_t end) {
+  const auto after = extents.lower_bound(start);
+  if (after != extents.end() && after->first < end)
+    return false;
+  if (after != extents.begin() && std::prev(after)->second > start)
+    return false;
+  extents.emplace(start, end);
+  return true;
+}
+
+} // namespace
+
+bool XiResBinaryDataImp::WalkExtents(uint32_t first, bool freeList,
+                                     std::map<uint32_t, uint64_t>& extents, uint32_t* kept) {
+  // Disjoint blocks of at least a header's length are few enough for the
+  // file, so every walk ends.
+  for (uint32_t block = first; block != kNone;) {
+    BlockHeader header;
+    if (!HeaderInFile(block) || !Seek(block, false) || !ReadWord(header.next) ||
+        !ReadWord(header.size) || !ReadWord(header.used))
+      return false;
+    const bool last = header.next == kNone;
+    uint64_t end = fileSize_;
+    if (header.size == 0) {
+      // Only a chain's last block may be open; it runs to the end of the file,
+      // and the bytes it has in use lie before that.
+      if (freeList || !last || uint64_t{block} + kBlockHeaderSize + header.used > fileSize_)
+        return false;
+    } else {
+      if (!IsClosedExtentValid(block, header.size))
+        return false;
+      if (!freeList && last && (header.used < kBlockHeaderSize || header.used > header.size))
+        return false;
+      end = uint64_t{block} + header.size;
+    }
+    if (!AddExtent(extents, block, end))
+      return false;
+    if (kept)
+      ++*kept;
+    block = header.next;
+  }
+  return true;
+}
+
+bool XiResBinaryDataImp::LiveExtents(std::span<const uint32_t> chains,
+                                     std::map<uint32_t, uint64_t>& extents) {
+  uint32_t root = kNone;
+  if (!GetRootOffset(root) || !WalkExtents(root, false, extents, nullptr))
+    return false;
+  for (const uint32_t chain : chains) {
+    if (!WalkExtents(chain, false, extents, nullptr))
+      return false;
+  }
+  return true;
 }
 
 bool XiResBinaryDataImp::IsSound(std::span<const uint32_t> chains) {
-  // Extents by start, each [start, end): a block that overlaps one already
-  // seen, itself included, is damage or a cycle. Disjoint blocks of at least
-  // a header's length are few enough for the file, so every walk ends.
   std::map<uint32_t, uint64_t> extents;
-  const auto addExtent = [&extents](uint32_t start, uint64_t end) {
-    const auto after = extents.lower_bound(start);
-    if (after != extents.end() && after->first < end)
-      return false;
-    if (after != extents.begin() && std::prev(after)->second > start)
-      return false;
-    extents.emplace(start, end);
-    return true;
-  };
-  const auto walk = [&](uint32_t first, bool freeList) {
-    for (uint32_t block = first; block != kNone;) {
-      BlockHeader header;
-      if (!HeaderInFile(block) || !Seek(block, false) || !ReadWord(header.next) ||
-          !ReadWord(header.size) || !ReadWord(header.used))
-        return false;
-      const bool last = header.next == kNone;
-      uint64_t end = fileSize_;
-      if (header.size == 0) {
-        // Only a chain's last block may be open; it runs to the end of the file,
-        // and the bytes it has in use lie before that.
-        if (freeList || !last || uint64_t{block} + kBlockHeaderSize + header.used > fileSize_)
-          return false;
-      } else {
-        if (!IsClosedExtentValid(block, header.size))
-          return false;
-        if (!freeList && last && (header.used < kBlockHeaderSize || header.used > header.size))
-          return false;
-        end = uint64_t{block} + header.size;
-      }
-      if (!addExtent(block, end))
-        return false;
-      block = header.next;
-    }
-    return true;
-  };
+  return LiveExtents(chains, extents) && WalkExtents(freeHead_, true, extents, nullptr);
+}
 
-  uint32_t root = kNone;
-  if (!GetRootOffset(root) || !walk(root, false))
+bool XiResBinaryDataImp::RepairFreeList(std::span<const uint32_t> chains, uint32_t& kept) {
+  kept = 0;
+  std::map<uint32_t, uint64_t> extents;
+  if (!LiveExtents(chains, extents))
     return false;
-  for (const uint32_t chain : chains) {
-    if (!walk(chain, false))
+  if (WalkExtents(freeHead_, true, extents, &kept))
+    return true;
+  // The first kept blocks are sound; the list ends after them.
+  uint32_t last = kNone;
+  uint32_t block = freeHead_;
+  for (uint32_t index = 0; index < kept; ++index) {
+    last = block;
+    if (!ReadWordAt(block, block))
       return false;
   }
-  return walk(freeHead_, true);
+  const bool cut = last == kNone ? WriteFreeHead(kNone) : WriteWordAt(last, kNone);
+  freeListLoaded_ = false;
+  return cut && Sync();
 }
 
 XiResBinaryBlock XiResBinaryDataImp::OpenChain(uint32_t firstBlock) {
@@ -384,6 +464,13 @@ XiResBinaryBlock XiResBinaryDataImp::NewChain() {
 
 bool XiResBinaryDataImp::Flush() {
   if (RawFlush() == 0)
+    return true;
+  ReportWriteFailure();
+  return false;
+}
+
+bool XiResBinaryDataImp::Sync() {
+  if (RawSync() == 0)
     return true;
   ReportWriteFailure();
   return false;
@@ -408,6 +495,8 @@ void XiResBinaryDataImp::ReportWriteFailure() {
   const XiString name = GetFileName();
   GetStringDefault(message, kMessageWriteFailed, "Could not write binary resource %s.",
                    name.GetText());
+  if (IsDiskFull(RawWriteError()))
+    message.Append(" The disk is full or the file has reached its size limit.");
   ReportTo(sink_, kContentError, message);
 }
 
@@ -542,7 +631,10 @@ bool XiResBinaryBlockImp::Close() {
   closed_ = true;
   if (currentBlock_ == XiResBinaryDataImp::kNone)
     return true;
-  return CloseCurrent() && data_->Flush();
+  if (!CloseCurrent() || !data_->Flush())
+    return false;
+  data_->fresh_.insert(firstBlock_);
+  return true;
 }
 
 void XiResBinaryBlockImp::MakeOrigin(uint32_t& firstBlock, uint32_t& currentBlock,

@@ -33,6 +33,16 @@
 // splits off the rest as a new free block when 16 bytes or more are left;
 // without a fitting block a new open block is appended at the end of the file.
 //
+// Saving without loss: a chain that a write replaces stays out of reuse until
+// the directory that no longer names it is on the disk (FreeChainLater,
+// released by SetRootOffset), and SetRootOffset makes every chain written
+// before it durable (fsync) before the root word points at the new directory.
+// A process killed at any moment thus leaves the file as it was at the last
+// completed save or as the new one, at worst with blocks that nothing names.
+// The free list is kept in memory while the container is open (loaded on its
+// first use) and every change is written back with the bytes the walk on the
+// file would write, so freeing and allocating cost no walk of the file.
+//
 // A damaged file must not hang or mislead: every walk along a chain or the
 // free list stops after as many blocks as the file has room for, and a block
 // that lies outside the file, is smaller than its header or claims more bytes
@@ -45,7 +55,10 @@
 #include "core/XiString.h"
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 class XiResBinaryBlockImp;
@@ -92,7 +105,9 @@ public:
 
   //! The root word at offset 8: the first block of the project descriptor, or none.
   [[nodiscard]] bool GetRootOffset(uint32_t& offset);
-  //! Makes the chain's first block the root, and hands the writes to the file.
+  //! Makes the chain's first block the root. Everything written before reaches
+  //! the disk first, then the root word, then that too; afterwards the chains
+  //! given to FreeChainLater join the free list.
   [[nodiscard]] bool SetRootOffset(const XiResBinaryBlockImp& chain);
 
   //! A block for at least totalSize bytes (header included): the first free
@@ -105,6 +120,12 @@ public:
   //! to the file. A chain that is damaged, still open, or already (partly)
   //! free is left alone and reported.
   [[nodiscard]] bool FreeChain(uint32_t firstBlock);
+  //! Frees a chain that the stored directory may still name: at once when it
+  //! was written since the root was last set (no stored directory names it),
+  //! else once SetRootOffset has stored a directory without it.
+  [[nodiscard]] bool FreeChainLater(uint32_t firstBlock);
+  //! How many chains wait for the next SetRootOffset.
+  size_t DeferredCount() const { return deferred_.size(); }
 
   //! A reader positioned at the chain's first block; empty when that block
   //! cannot be read.
@@ -118,6 +139,12 @@ public:
   //! appears twice (which also rules out cycles). Damage is answered, not
   //! reported; only a failing read of the file reaches the sink.
   [[nodiscard]] bool IsSound(std::span<const uint32_t> chains);
+  //! Cuts the free list before its first block that is damaged or overlaps
+  //! the descriptor, one of the given chains or an earlier free block, and
+  //! writes the shortened list back; the blocks cut off stay unused. False
+  //! when the live chains themselves are not sound (nothing is changed) or
+  //! the list cannot be written. The count of blocks kept is given back.
+  [[nodiscard]] bool RepairFreeList(std::span<const uint32_t> chains, uint32_t& kept);
 
   uint32_t GetFreeHead() const { return freeHead_; }
   //! The file's length as this object has seen and made it.
@@ -140,6 +167,11 @@ protected:
   virtual bool RawOpen(XiResBinaryMode mode) = 0;
   //! Hands buffered writes to the storage; 0 on success.
   virtual int32_t RawFlush() = 0;
+  //! Hands buffered writes on and waits until they are durable; 0 on success.
+  //! Storage without a disk behind it has nothing more to wait for.
+  virtual int32_t RawSync() { return RawFlush(); }
+  //! The system's error number of the last failed raw write, 0 when unknown.
+  virtual int RawWriteError() const { return 0; }
 
   //! Reports a damaged container: message 668 with the file name, code 101.
   void ReportDamaged();
@@ -171,14 +203,34 @@ private:
   uint32_t AppendOpenBlock();
   //! Hands buffered writes on; message 670 when they cannot be.
   bool Flush();
+  //! Flush, and wait until the writes are on the disk.
+  bool Sync();
+  //! Reads the free list from the file once; damage is reported.
+  bool EnsureFreeList();
+  //! Prepends the blocks (with their sizes) to the list in memory.
+  void RememberFree(const std::vector<uint32_t>& blocks, const std::vector<uint32_t>& sizes);
+  //! The extents of the descriptor and the chains, or false when they overlap
+  //! or are damaged.
+  bool LiveExtents(std::span<const uint32_t> chains, std::map<uint32_t, uint64_t>& extents);
+  //! Adds the extents of a chain or of the free list; false at the first
+  //! block that is damaged or overlaps one added before. Counts the blocks
+  //! added into kept when given.
+  bool WalkExtents(uint32_t first, bool freeList, std::map<uint32_t, uint64_t>& extents,
+                   uint32_t* kept);
   //! Switching between reading and writing needs a seek in between.
   bool PrepareFor(LastOp op);
   void ReportReadFailure();
   void ReportWriteFailure();
-  //! The blocks of the chain, in order, checked for damage and for being closed.
-  bool CollectChain(uint32_t firstBlock, std::vector<uint32_t>& blocks);
-  //! Whether any of the (sorted) blocks is on the free list.
-  bool AnyIsFree(const std::vector<uint32_t>& sortedBlocks, bool& found);
+  //! The blocks of the chain, in order, checked for damage and for being
+  //! closed, and their sizes.
+  bool CollectChain(uint32_t firstBlock, std::vector<uint32_t>& blocks,
+                    std::vector<uint32_t>& sizes);
+
+  //! A block of the free list as the list in memory keeps it.
+  struct FreeBlock {
+    uint32_t offset; //!< where the block starts
+    uint32_t size;   //!< its total size, header included
+  };
 
   uint32_t freeHead_ = kNone;     //!< copy of the header word at offset 4
   XiError sink_;                  //!< where failures are reported
@@ -187,6 +239,11 @@ private:
   bool positionKnown_ = false;    //!< false after a failed operation left it unknown
   uint32_t fileSize_ = 0;         //!< the file's length
   bool isOpen_ = false;           //!< Open succeeded
+  std::list<FreeBlock> freeList_; //!< the free list in file order, from freeHead_
+  std::unordered_set<uint32_t> freeBlocks_; //!< the offsets on freeList_
+  bool freeListLoaded_ = false;   //!< freeList_ mirrors the file
+  std::vector<uint32_t> deferred_; //!< chains to free once the root is set again
+  std::unordered_set<uint32_t> fresh_; //!< chains written since the root was last set
 };
 
 using XiResBinaryData = XiHandle<XiResBinaryDataImp>;

@@ -1,5 +1,6 @@
 #include "resources/binary/XiResBinaryFile.h"
 
+#include "core/XiFileSafety.h"
 #include "core/XiStringTableList.h"
 
 #include <QByteArray>
@@ -79,6 +80,7 @@ int XiResBinaryFileImp::OpenLocked(XiResBinaryMode mode, int& error) const {
 bool XiResBinaryFileImp::RawOpen(XiResBinaryMode mode) {
   if (file_)
     return true;
+  IgnoreFileSizeSignal(); // a write past the size limit must fail, not end the process
   int error = 0;
   const int fd = OpenLocked(mode, error);
   if (fd < 0) {
@@ -114,8 +116,16 @@ void XiResBinaryFileImp::ReportOpenFailure(int error) const {
   (void)sink->Report(kFileError, message);
 }
 
+int32_t XiResBinaryFileImp::WriteFailed() {
+  writeError_ = errno;
+  return -1;
+}
+
 int32_t XiResBinaryFileImp::RawWrite(const uint8_t* bytes, uint32_t count) {
-  return file_ && std::fwrite(bytes, 1, count, file_) == count ? 1 : 0;
+  if (!file_)
+    return 0;
+  errno = 0;
+  return std::fwrite(bytes, 1, count, file_) == count ? 1 : (WriteFailed(), 0);
 }
 
 int64_t XiResBinaryFileImp::RawTell() { return file_ ? ::ftello(file_) : -1; }
@@ -123,11 +133,30 @@ int64_t XiResBinaryFileImp::RawTell() { return file_ ? ::ftello(file_) : -1; }
 int32_t XiResBinaryFileImp::RawSeek(uint32_t offset, bool fromEnd) {
   if (!file_)
     return -1;
-  return ::fseeko(file_, static_cast<off_t>(offset), fromEnd ? SEEK_END : SEEK_SET) == 0 ? 0 : -1;
+  errno = 0;
+  // A seek first writes out the buffer, so its failure may be a write's.
+  return ::fseeko(file_, static_cast<off_t>(offset), fromEnd ? SEEK_END : SEEK_SET) == 0
+             ? 0
+             : WriteFailed();
 }
 
 int32_t XiResBinaryFileImp::RawRead(uint8_t* bytes, uint32_t count) {
   return file_ && std::fread(bytes, 1, count, file_) == count ? 1 : 0;
 }
 
-int32_t XiResBinaryFileImp::RawFlush() { return file_ && std::fflush(file_) == 0 ? 0 : -1; }
+int32_t XiResBinaryFileImp::RawFlush() {
+  if (!file_)
+    return -1;
+  errno = 0;
+  return std::fflush(file_) == 0 ? 0 : WriteFailed();
+}
+
+int32_t XiResBinaryFileImp::RawSync() {
+  if (RawFlush() != 0)
+    return -1;
+  // A file opened only for reading has nothing of its own to make durable.
+  if (shareMode_ != ShareMode::DenyReadWrite)
+    return 0;
+  errno = 0;
+  return ::fsync(::fileno(file_)) == 0 ? 0 : WriteFailed();
+}

@@ -38,8 +38,13 @@ protected:
   int32_t RawRead(uint8_t* bytes, uint32_t count) override;
   bool RawOpen(XiResBinaryMode mode) override;
   int32_t RawFlush() override;
+  int32_t RawSync() override;
+  int RawWriteError() const override { return writeError_; }
 
 private:
+  //! Remembers errno of a failed write and gives the failure's result.
+  int32_t WriteFailed();
+
   //! Opens, locks and (for a new file) truncates the file; -1 and errno on failure.
   int OpenLocked(XiResBinaryMode mode, int& error) const;
   //! Message 605 (code 102) or 735 (code 111) for an open that failed with the error.
@@ -48,6 +53,7 @@ private:
   std::FILE* file_ = nullptr; //!< the open buffered file, null when closed
   XiString fileName_;         //!< Latin-1, as reported
   ShareMode shareMode_;       //!< what others may do while the file is open
+  int writeError_ = 0;        //!< errno of the last failed write, flush or sync
 };
 
 using XiResBinaryFile = XiHandle<XiResBinaryFileImp, XiResBinaryData>;

@@ -4,11 +4,15 @@
 // In the binary form a write never touches what it replaces until the new
 // data is complete: a resource's (or the descriptor's) new chain is written
 // and closed first, then the entry (or the container's root) is switched to
-// it, and only then is the old chain freed. A failed write frees the partial
-// new chain and leaves the old data in place.
+// it. A replaced resource chain is still named by the descriptor on the disk,
+// so it is freed only once Save has stored a descriptor without it (the
+// container holds it back until then). A failed write frees the partial new
+// chain and leaves the old data in place. Text files are written through a
+// temporary file that replaces the old one only when it is complete.
 #include "resources/project/XiResProject.h"
 
 #include "core/XiDateTime.h"
+#include "core/XiErrorGroup.h"
 #include "core/XiPath.h"
 #include "core/XiStringTableList.h"
 #include "core/XiValue.h"
@@ -20,6 +24,7 @@
 
 namespace {
 
+constexpr int32_t kContentError = 101;
 constexpr int32_t kMissingError = 103;
 constexpr int32_t kNotWritable = 104;
 constexpr int32_t kDeleteError = 108;
@@ -150,7 +155,9 @@ bool XiResProjectImp::WriteChain(const XiResNode& root, XiResBinaryBlock& chain)
 bool XiResProjectImp::WriteTextFile(const XiString& path, const XiResNode& root, bool byNumber) {
   auto* text = new XiResOutputTextImp(path, errorSink_, XiResOutputTextImp::kCreate);
   const XiResOutput writer(text);
-  return text->IsOpen() && root->Write(writer, false, byNumber);
+  // Finish runs even after a failed write: it then keeps the old file.
+  const bool written = text->IsOpen() && root->Write(writer, false, byNumber);
+  return text->Finish() && written;
 }
 
 bool XiResProjectImp::WriteResource(const XiString& name, const XiResNode& root,
@@ -177,7 +184,7 @@ bool XiResProjectImp::WriteResource(const XiString& name, const XiResNode& root,
   // The descriptor must point at the new chain before the old one is reused.
   modified_ = 1;
   if (old != -1)
-    (void)binaryFile_->FreeChain(static_cast<uint32_t>(old)); // a damaged old chain is only lost
+    (void)binaryFile_->FreeChainLater(static_cast<uint32_t>(old)); // a damaged old chain is only lost
   return true;
 }
 
@@ -197,7 +204,7 @@ bool XiResProjectImp::RemoveResource(const XiString& name, int32_t deleteFile) {
       ReportMessage(kDeleteError, kMessageCannotDelete, entry.fileName);
   }
   if (binaryFile_.IsSet() && entry.offset != -1)
-    (void)binaryFile_->FreeChain(static_cast<uint32_t>(entry.offset));
+    (void)binaryFile_->FreeChainLater(static_cast<uint32_t>(entry.offset)); // reported there
   resources_.RemoveAt(index);
   modified_ = 1;
   return true;
@@ -312,11 +319,42 @@ bool XiResProjectImp::SaveDescriptor(const XiResNode& descriptor) {
   if (!WriteChain(descriptor, chain))
     return false;
   uint32_t old = XiResBinaryDataImp::kNone;
-  if (!binaryFile_->GetRootOffset(old) || !binaryFile_->SetRootOffset(*chain)) {
-    (void)binaryFile_->FreeChain(chain->GetFirstBlock());
-    return false;
-  }
+  if (!binaryFile_->GetRootOffset(old))
+    return false; // the new chain stays unused, which loses nothing
+  // The old descriptor joins the chains it named: they are freed together
+  // once the root names the new one.
   if (old != XiResBinaryDataImp::kNone)
-    (void)binaryFile_->FreeChain(old); // a damaged old descriptor is only lost
-  return true;
+    (void)binaryFile_->FreeChainLater(old);
+  // A failure leaves the root where it was or on the new chain, both whole.
+  return binaryFile_->SetRootOffset(*chain);
+}
+
+void XiResProjectImp::CheckBinaryForWriting() {
+  if (!binaryFile_.IsSet() || !writable_ || !binaryFile_->IsOpen())
+    return;
+  const std::vector<uint32_t> chains = StoredChains();
+  if (binaryFile_->IsSound(chains))
+    return;
+  XiString message;
+  const XiString name = binaryFile_->GetFileName();
+  uint32_t kept = 0;
+  const XiError group(new XiErrorGroupImp(0));
+  binaryFile_->SetErrorSink(group);
+  const bool repaired = binaryFile_->RepairFreeList(chains, kept) && binaryFile_->IsSound(chains);
+  binaryFile_->SetErrorSink(errorSink_);
+  if (repaired) {
+    // The project opens as asked; the log says what was changed.
+    message.Format("The free list of binary resource %s overlapped stored data and was cut "
+                   "after %u blocks; the blocks cut off stay unused.",
+                   name.GetText(), kept);
+    const XiError log = XiErrorImp::GetGlobalSink();
+    if (log.IsSet())
+      (void)log->Report(kContentError, message);
+    return;
+  }
+  writable_ = 0;
+  message.Format("Binary resource %s is damaged: its stored chains overlap or lie outside the "
+                 "file, so it cannot be opened for writing.",
+                 name.GetText());
+  (void)errorSink_->Report(kContentError, message);
 }

@@ -1,8 +1,14 @@
 #include "resources/text/XiResOutputText.h"
 
 #include "core/XiExprTextInfo.h"
+#include "core/XiFileSafety.h"
 #include "core/XiNumberText.h"
 #include "core/XiStringTableList.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
 
 XI_DEFINE_IDENTITY(XiResOutputTextImp)
 
@@ -15,12 +21,23 @@ constexpr int32_t kNotWritableCode = 104;
 constexpr int32_t kUnnamedKeywordMessage = 785;
 constexpr int32_t kContentCode = 101;
 
-const char* OpenModeText(int32_t mode) {
-  switch (mode) {
-  case XiResOutputTextImp::kCreate: return "wb";
-  case XiResOutputTextImp::kAppend: return "a+b";
-  default: return nullptr;
+//! The output for the mode, opened; null when it cannot be opened.
+std::unique_ptr<QFileDevice> OpenOutput(const XiString& fileName, int32_t mode) {
+  const QString name = QFile::decodeName(fileName.GetText());
+  std::unique_ptr<QFileDevice> device;
+  QIODevice::OpenMode openMode = QIODevice::WriteOnly;
+  if (mode == XiResOutputTextImp::kCreate) {
+    device = std::make_unique<QSaveFile>(name);
+  } else if (mode == XiResOutputTextImp::kAppend) {
+    device = std::make_unique<QFile>(name);
+    openMode |= QIODevice::Append;
+  } else {
+    return nullptr;
   }
+  // Opened without text mode: line feeds become CR LF in Put, on every platform alike.
+  if (!device->open(openMode))
+    return nullptr;
+  return device;
 }
 
 bool IsUnnamed(const XiResBaseProperty& definition) { return definition->GetName().IsEmpty(); }
@@ -32,10 +49,10 @@ void AppendText(std::string& line, const XiString& text) {
 } // namespace
 
 XiResOutputTextImp::XiResOutputTextImp(const XiString& fileName, const XiError& sink, int32_t mode)
-    : XiResOutputImp(sink) {
-  // Binary opens: line feeds become CR LF in Put, on every platform alike.
-  if (const char* openMode = OpenModeText(mode))
-    file_ = std::fopen(fileName.GetText(), openMode);
+    : XiResOutputImp(sink), fileName_(fileName) {
+  IgnoreFileSizeSignal(); // a write past the size limit must fail, not end the process
+  file_ = OpenOutput(fileName, mode);
+  replaces_ = mode == kCreate;
   if (file_ || !sink)
     return;
   XiString message;
@@ -44,8 +61,46 @@ XiResOutputTextImp::XiResOutputTextImp(const XiString& fileName, const XiError& 
 }
 
 XiResOutputTextImp::~XiResOutputTextImp() {
-  if (file_)
-    std::fclose(file_);
+  // Its failure has been reported to the sink; a destructor has no one else to tell.
+  (void)Finish();
+}
+
+bool XiResOutputTextImp::Finish() {
+  if (finished_)
+    return finishResult_;
+  finished_ = true;
+  if (!file_)
+    return finishResult_ = false;
+  bool written = !failed_;
+  errno = 0;
+  if (replaces_) {
+    auto* saveFile = static_cast<QSaveFile*>(file_.get());
+    // A refused write leaves the old file in place.
+    if (!written)
+      saveFile->cancelWriting();
+    written = saveFile->commit() && written;
+  } else {
+    written = file_->flush() && written;
+    file_->close();
+    written = written && file_->error() == QFileDevice::NoError;
+  }
+  if (!written && !failed_) {
+    const bool full = file_->error() == QFileDevice::ResourceError || IsDiskFull(errno);
+    ReportWriteFailure(full ? ENOSPC : errno);
+  }
+  file_.reset();
+  return finishResult_ = written;
+}
+
+void XiResOutputTextImp::ReportWriteFailure(int error) {
+  const XiError& sink = GetErrorSink();
+  if (!sink)
+    return;
+  XiString message;
+  message.Format("Could not write file \"%s\".", fileName_.GetText());
+  if (IsDiskFull(error))
+    message.Append(" The disk is full or the file has reached its size limit.");
+  (void)sink->Report(kNotWritableCode, message);
 }
 
 std::string XiResOutputTextImp::EscapeText(const XiString& text) {
@@ -63,17 +118,26 @@ std::string XiResOutputTextImp::EscapeText(const XiString& text) {
 }
 
 bool XiResOutputTextImp::Put(std::string_view text) {
-  if (!file_)
+  if (!file_ || failed_)
     return false;
+  const auto write = [this](const char* bytes, size_t count) {
+    errno = 0;
+    if (file_->write(bytes, static_cast<qint64>(count)) == static_cast<qint64>(count))
+      return true;
+    failed_ = true;
+    const bool full = file_->error() == QFileDevice::ResourceError || IsDiskFull(errno);
+    ReportWriteFailure(full ? ENOSPC : errno);
+    return false;
+  };
   size_t start = 0;
   while (start < text.size()) {
     const size_t end = text.find('\n', start);
     const size_t stop = end == std::string_view::npos ? text.size() : end;
-    if (std::fwrite(text.data() + start, 1, stop - start, file_) != stop - start)
+    if (!write(text.data() + start, stop - start))
       return false;
     if (end == std::string_view::npos)
       break;
-    if (std::fwrite("\r\n", 1, 2, file_) != 2)
+    if (!write("\r\n", 2))
       return false;
     start = end + 1;
   }

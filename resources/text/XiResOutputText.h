@@ -18,6 +18,11 @@
 // Statements (id 1045) are written as their bare text; an include as
 // #include "file" and the builder's comment element verbatim, both unindented.
 // Lines with "@" forms are for inspection only: the text parser does not read them.
+//
+// A created file is written to a temporary file beside it, which replaces the
+// old file (after its bytes are on the disk) only when every write and the
+// close succeeded: a process stopped while writing, or a full disk, leaves
+// the old file as it was. An appended file is written in place.
 #pragma once
 
 #include "core/XiError.h"
@@ -25,9 +30,11 @@
 #include "resources/nodes/XiResOutput.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class QFileDevice;
 
 class XiResOutputTextImp : public XiResOutputImp {
   XI_ROOT_IDENTITY(XiResOutputTextImp)
@@ -42,7 +49,7 @@ public:
   //! file, message 664 with the file name goes to the sink with code 104, and
   //! every write answers false.
   XiResOutputTextImp(const XiString& fileName, const XiError& sink, int32_t mode);
-  //! Closes the file.
+  //! Finishes the file when Finish has not run.
   ~XiResOutputTextImp() override;
   XiResOutputTextImp(const XiResOutputTextImp&) = delete;
   XiResOutputTextImp& operator=(const XiResOutputTextImp&) = delete;
@@ -77,6 +84,12 @@ public:
   bool WriteExprList(const XiResNode& arguments) override;
   bool WriteRawText(const XiString& text) override;
 
+  //! Ends the file: a created file replaces the old one only when every
+  //! write succeeded and its bytes are on the disk; an appended file is
+  //! closed. A failed write or close reports its own message (code 104) and
+  //! answers false; later calls answer as the first.
+  [[nodiscard]] bool Finish();
+
   bool IsOpen() const { return file_ != nullptr; }
   int32_t GetIndentation() const { return indentation_; }
 
@@ -95,8 +108,17 @@ private:
   bool Put(std::string_view text);
   static std::string ExpressionText(const XiExpr& expression);
 
-  std::FILE* file_ = nullptr; //!< the open output, null when opening failed
-  int32_t indentation_ = 0;   //!< open composites
+  //! Reports that the file could not be written (code 104).
+  void ReportWriteFailure(int error);
+
+  std::unique_ptr<QFileDevice> file_; //!< the open output, null when opening failed
+  XiString fileName_;                 //!< the file written, as reported
+  int32_t indentation_ = 0;           //!< open composites
+  bool replaces_ = false;             //!< file_ is a QSaveFile that replaces the old file
+  bool failed_ = false;               //!< a write was refused
+  int writeError_ = 0;                //!< errno of the first refused write
+  bool finished_ = false;             //!< Finish ran
+  bool finishResult_ = false;         //!< what Finish answered
 };
 
 using XiResOutputText = XiHandle<XiResOutputTextImp>;
