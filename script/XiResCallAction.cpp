@@ -230,14 +230,18 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
                                                   XiExprContextImp& caller, int32_t* objectStatus) {
   // Every actual is evaluated before the first is stored: an actual that calls
   // this function again would otherwise overwrite the values passed so far.
-  const int32_t count = std::min({argumentCount_, definitions.Count(), expressions_.Count()});
-  XiTypedArray<XiExpr> actuals(10);
+  const int32_t count = std::max(std::min({argumentCount_, definitions.Count(), expressions_.Count()}), 0);
+  // Few arguments are held on the stack: a call allocates nothing for them.
+  constexpr int32_t kFewArguments = 8;
+  XiExpr few[kFewArguments];
+  std::vector<XiExpr> many(count > kFewArguments ? static_cast<size_t>(count) : 0);
+  XiExpr* actuals = count > kFewArguments ? many.data() : few;
   for (int32_t index = 0; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     const XiResArgument& definition = *definitions.SlotAt(index);
     const bool settle = expression && definition && !definition->IsByReference() &&
                         expression->Check(XiExprErrorSink());
-    actuals.Append(settle ? Settled(expression, caller) : expression);
+    actuals[index] = settle ? Settled(expression, caller) : expression;
   }
   int32_t failure = 0;
   for (int32_t index = 0; index < count; ++index) {
@@ -245,7 +249,7 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     if (!definition)
       continue;
     int32_t status = 0;
-    definition->PassActual(*actuals.SlotAt(index), &scope, caller, status);
+    definition->PassActual(actuals[index], &scope, caller, status);
     if (index == 0 && objectStatus)
       *objectStatus = status;
     if (status != 0 && failure == 0)

@@ -148,8 +148,8 @@ private:
   bool ReadLeftThenRight(XiExprContextImp& context, bool assign, Operands& operands);
   bool ReadTarget(XiExprContextImp& context, bool assign, Operands& operands);
   static void Store(XiValue& result, const XiValue& value, const Operands& operands);
-  static void StoreLong(XiValue& result, int32_t number, const Operands& operands);
-  static void StoreDouble(XiValue& result, double number, const Operands& operands);
+  void StoreLong(XiValue& result, int32_t number, const Operands& operands);
+  void StoreDouble(XiValue& result, double number, const Operands& operands);
 
   // Assignment and access (XiExprBinaryAssign.cpp, XiExprBinaryAccess.cpp).
   void AssignObject(XiExprContextImp& context, XiVariableImp& target, XiValue& result);
@@ -157,10 +157,9 @@ private:
   XiString MemberName() const;
   XiString LeftScriptText() const;
 
-  //! Stores a number of the code into the compound assignment's target and
-  //! the result without a value in between; false when the target's value is
-  //! not of that code.
-  static bool StoredInTarget(XiValue& result, XiTypeCode code, const void* data, const Operands& operands);
+  //! A compound assignment's number, handed to the target's SetValue in a
+  //! value of the code that is made once and reused while nothing else holds it.
+  XiValue NumberToStore(XiTypeCode code, const void* data);
 
   XiExprType typeCode_ = XiExprType::Invalid;
   XiValueType type_;
@@ -169,4 +168,6 @@ private:
   XiExpr right_;
   //! The last scalar result, reset and handed out again once nothing else holds it.
   XiValue spare_;
+  //! The same for the number a compound assignment stores.
+  XiValue spareNumber_;
 };

@@ -57,6 +57,9 @@ XiValueType DeclaredMemberType(const XiValueObjectDef& classDef, const XiString&
 } // namespace
 
 XiString XiExprBinaryImp::MemberName() const {
+  // An identifier's script text is its name: it is taken as it stands.
+  if (IsIdentifier(right_))
+    return static_cast<const XiExprIdentifierImp&>(*right_).GetName();
   return right_ ? right_->GetTextInStyle(XiExprStyle::Script) : XiString();
 }
 

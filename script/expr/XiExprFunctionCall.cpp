@@ -330,11 +330,13 @@ XiValue XiExprFunctionImp::Evaluate(XiExprContextImp& context) {
     (void)action_->Execute(context, XiValue()); // a procedure's status ends here
     return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::Boolean));
   }
-  result_ = XiValue::InitOfType(type);
   if (type->GetTypeCode() != XiTypeCode::Object) {
-    (void)action_->Execute(context, result_); // the value, not the status, is the answer
-    return result_;
+    // The last call's value is taken again once nothing holds it.
+    const XiValue result = XiValue::FreshOfType(result_, type);
+    (void)action_->Execute(context, result); // the value, not the status, is the answer
+    return result;
   }
+  result_ = XiValue::InitOfType(type);
   const XiValue returned = XiValue::InitOfType(type);
   (void)action_->Execute(context, returned); // the value, not the status, is the answer
   const XiValueObject object = returned->GetObjectValue();
