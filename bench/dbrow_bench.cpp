@@ -3,6 +3,9 @@
 // std::vector<std::variant<...>>. The object model's rows, columns, column
 // variables, fields and values come from their block pools; the baseline
 // holds its values inline. Build without sanitizers for figures worth comparing.
+// Each case also runs on a tenth of the rows: the million-row copy and compare
+// keep two million rows alive (about 10 GB), so on a shared machine run
+// --benchmark_filter='/100000/' first.
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
 

@@ -58,6 +58,9 @@ public:
   bool IsValid() const { return isValid(); }
   //! Whether the last handshake succeeded.
   bool HasPassedHandshake() const { return handshakePassed_; }
+  //! The host and the application name of the last connect.
+  const QString& GetHost() const { return host_; }
+  const QString& GetApplication() const { return application_; }
 
   //! One frame: the next request id, the answered id, the secure marker and
   //! the message's stream, compressed above 100 bytes, in one write.

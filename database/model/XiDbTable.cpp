@@ -286,7 +286,9 @@ bool XiDbTableImp::Matches(XiTableClientRegistration& registration, const XiDbRo
 
 void XiDbTableImp::Deliver(XiTableClientRegistration& registration, const XiDbTableChange& change,
                            int32_t kind) {
-  XiDbClientImp& client = *registration.client;
+  // A client may leave (and free its registration) while it is told.
+  const XiDbClient keep = registration.client;
+  XiDbClientImp& client = *keep;
   XiDbRowImp* oldRow = change.GetOldRow().Get();
   XiDbRowImp* newRow = change.GetNewRow().Get();
   switch (kind) {

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace {
 
 bool IsBitmapFile(const QByteArray& file) {
@@ -44,7 +46,8 @@ QByteArray XinBitmapCodeBits(const QByteArray& bits) {
 
 QByteArray XinBitmapDecodeBits(const QByteArray& coded, uint32_t size) {
   QByteArray bits;
-  bits.reserve(size);
+  // Two code bytes give at most 255 bytes: never reserve more than the codes can fill.
+  bits.reserve(qsizetype(std::min<uint64_t>(size, uint64_t(coded.size()) * 128)));
   const auto* data = reinterpret_cast<const uint8_t*>(coded.constData());
   qsizetype at = 0;
   while (bits.size() < qsizetype(size) && at < coded.size()) {

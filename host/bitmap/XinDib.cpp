@@ -75,13 +75,20 @@ uint32_t DibRowBytes(int32_t width, uint16_t planes, uint16_t bit_count) {
 }
 
 std::optional<uint32_t> DibImageSize(const XinDibHeader& header) {
-  if (header.width <= 0 || header.height == 0 || header.height == INT32_MIN || header.bit_count == 0)
+  if (header.width <= 0 || header.height == 0 || header.height == INT32_MIN)
     return std::nullopt;
+  switch (header.bit_count) {
+  case 1: case 4: case 8: case 16: case 24: case 32: break;
+  default: return std::nullopt;
+  }
   const uint64_t rows = uint64_t(header.height < 0 ? -int64_t(header.height) : header.height);
   if (uint64_t(header.width) * rows > kDibMaxPixels)
     return std::nullopt;
   // The rows decide the size: a header's own image size is never trusted for a buffer.
-  return uint32_t(uint64_t(DibRowBytes(header.width, 1, header.bit_count)) * rows);
+  const uint64_t size = uint64_t(DibRowBytes(header.width, 1, header.bit_count)) * rows;
+  if (size > kDibMaxPixels * 4)
+    return std::nullopt;
+  return uint32_t(size);
 }
 
 std::vector<QColor> DibCreatePalette(const QByteArray& packed) {

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QTabBar>
+#include <QThread>
 
 CXinMDIClient::CXinMDIClient(CMainFrame* frame) : QMdiArea(frame) {
   viewport()->setFocusPolicy(Qt::StrongFocus);
@@ -286,7 +287,9 @@ void CMainFrame::Exit() {
   docking_bars_.clear();
   XinAppCleanup();
   hide();
-  QCoreApplication::exit(0);
+  // Ends the event loops that run; with none running there is nothing to end.
+  if (QThread::currentThread()->loopLevel() > 0)
+    QCoreApplication::exit(0);
 }
 
 bool CMainFrame::event(QEvent* event) {

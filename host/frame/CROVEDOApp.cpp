@@ -39,14 +39,15 @@ public:
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
       return false;
-    // A key event travels up the parents; only its first receiver is translated.
-    if (event == last_)
-      return false;
-    last_ = event;
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(receiver);
     if (!widget)
       return false;
+    // A key event travels up the parents; only its first receiver is translated.
+    if (event == last_ && last_receiver_ && widget != last_receiver_ && widget->isAncestorOf(last_receiver_))
+      return false;
+    last_ = event;
+    last_receiver_ = widget;
     if (type == QEvent::KeyPress && HotKey(key))
       return true;
     for (QWidget* up = widget; up; up = up->parentWidget()) {
@@ -78,6 +79,7 @@ private:
   }
 
   const QEvent* last_ = nullptr;
+  QPointer<QWidget> last_receiver_;
 };
 
 } // namespace

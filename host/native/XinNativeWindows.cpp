@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QScreen>
 
@@ -115,10 +116,17 @@ bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client) {
   main->MdiClient()->addSubWindow(frame);
   const bool atDefault = client.top == 0 && client.left == 0 && client.bottom - client.top < 20 &&
                          client.right - client.left < 20;
-  host->resize(client.right - client.left, client.bottom - client.top);
   if (!atDefault) {
-    frame->move(client.left, client.top);
-    frame->adjustSize();
+    // Place the frame so that its client area covers the rectangle, with the frame's own margins.
+    frame->resize(client.right - client.left, client.bottom - client.top);
+    if (frame->layout())
+      frame->layout()->activate();
+    const QPoint offset = host->mapTo(frame, QPoint(0, 0));
+    const QSize extra = frame->size() - host->size();
+    frame->setGeometry(client.left - offset.x(), client.top - offset.y(), client.right - client.left + extra.width(),
+                       client.bottom - client.top + extra.height());
+    if (frame->layout())
+      frame->layout()->activate();
   }
   PrepareHost(host, *def);
   XinWindow* window = MakeRecord(XinNativeKind::MdiChild, host, host->Core(), *def, def->border, def->caption, 0);
@@ -404,13 +412,11 @@ void DestroyControl(XinWindow* window) {
     --parent->child_count;
   }
   QWidget* host = window->host;
-  window->host = nullptr;
-  if (XinWCore* core = XinWCoreOf(host); core && core->Window() == window) {
-    delete host; // the button's core frees the record with its window
-    return;
-  }
-  delete host;
-  XinWindowRecordDestroy(window);
+  XinWCore* core = XinWCoreOf(host);
+  const bool ownCore = core && core->Window() == window;
+  delete host; // a button's own core frees the record with its window
+  if (!ownCore)
+    XinWindowRecordDestroy(window);
 }
 
 } // namespace

@@ -13,6 +13,8 @@ char g_name[] = "host_tests";
 char* g_argv[] = {g_name, nullptr};
 
 void Registration(XinSystemSetup* setup) {
+  static int32_t rect[4] = {0, 0, 768, 1024};
+  setup->initial_rect = rect;
   setup->title = "Host test";
   setup->app_name = "KrHostTest";
   setup->event_handler = XinRecordEvent;

@@ -155,24 +155,26 @@ TEST_P(BadScriptTest, IsReportedAndNothingCrashes) {
   EXPECT_EQ(XiResActionUserFunctionImp::CallDepth(), 0);
 }
 
+const BadScriptCase kBadScriptCases[] = {
+    BadScriptCase{"UnknownFunction", "Do( Missing { n( 1 ) } )\n", {"101: 642 Missing"}, {}},
+    BadScriptCase{"UnknownArgumentName", "Do( Fib { m( 1 ) } )\n", {"101: 643 m Fib"}, {}},
+    BadScriptCase{"TooManyArguments", "Do( Fib { n( 1 ) m( 2 ) } )\n", {"101: 643 m Fib"}, {}},
+    BadScriptCase{"MissingArgument", "Do( Fib { } )\n", {"101: 626 n Fib"}, {}},
+    BadScriptCase{"MistypedArgument", "Var( r )\nDo( r = Fib { n( arr ) } )\n", {"101: 741 n"}, {}},
+    BadScriptCase{"UnresolvedNameInABody",
+                  "Function { Name( G ) Result { Type( LongInt ) } Body { Return( nowhere ) } }\n"
+                  "Var( r )\nDo( r = G { } )\n",
+                  {"101: 644 nowhere"}, {}},
+    BadScriptCase{"IndexOutside", "Do( arr[3] = 1 )\n", {}, {"106: 650 no element"}},
+    BadScriptCase{"DivisionByZeroInAFunction",
+                  "Function { Name( Div ) Argument { Name( d ) Type( LongInt ) }\n"
+                  "  Result { Type( LongInt ) } Body { Return( 10 % d ) } }\n"
+                  "Var( r )\nDo( r = Div { d( 0 ) } )\n",
+                  {}, {"106: 649 zero divisor"}}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScriptTest,
-    ::testing::Values(
-        BadScriptCase{"UnknownFunction", "Do( Missing { n( 1 ) } )\n", {"101: 642 Missing"}, {}},
-        BadScriptCase{"UnknownArgumentName", "Do( Fib { m( 1 ) } )\n", {"101: 643 m Fib"}, {}},
-        BadScriptCase{"TooManyArguments", "Do( Fib { n( 1 ) m( 2 ) } )\n", {"101: 643 m Fib"}, {}},
-        BadScriptCase{"MissingArgument", "Do( Fib { } )\n", {"101: 626 n Fib"}, {}},
-        BadScriptCase{"MistypedArgument", "Var( r )\nDo( r = Fib { n( arr ) } )\n", {"101: 741 n"}, {}},
-        BadScriptCase{"UnresolvedNameInABody",
-                      "Function { Name( G ) Result { Type( LongInt ) } Body { Return( nowhere ) } }\n"
-                      "Var( r )\nDo( r = G { } )\n",
-                      {"101: 644 nowhere"}, {}},
-        BadScriptCase{"IndexOutside", "Do( arr[3] = 1 )\n", {}, {"106: 650 no element"}},
-        BadScriptCase{"DivisionByZeroInAFunction",
-                      "Function { Name( Div ) Argument { Name( d ) Type( LongInt ) }\n"
-                      "  Result { Type( LongInt ) } Body { Return( 10 % d ) } }\n"
-                      "Var( r )\nDo( r = Div { d( 0 ) } )\n",
-                      {}, {"106: 649 zero divisor"}}),
+    ::testing::ValuesIn(kBadScriptCases),
     [](const auto& info) { return info.param.name; });
 
 // A text doubled without end stops growing at the limit with a script error at

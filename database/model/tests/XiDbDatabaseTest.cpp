@@ -305,6 +305,15 @@ TEST_F(XiDbDatabaseTest, DriverRegisteredWhileBuiltIsKeptByItsContext) {
   EXPECT_EQ(context->GetFirstDatabase().Get(), context->DatabaseAt(0).Get());
 }
 
+TEST_F(XiDbDatabaseTest, DatabaseOutlivingItsContextLosesTheLink) {
+  XiDbContext context(new XiDbContextImp());
+  context->GetSettings().trimBlanks = 1;
+  context->AddDatabase(*driver);
+  EXPECT_TRUE(driver->GetTrimBlanksOption());
+  context.Clear();
+  EXPECT_FALSE(driver->GetTrimBlanksOption());
+}
+
 TEST_F(XiDbDatabaseTest, DestroyedDatabaseNullsItsTrackedPointers) {
   TrackedPointer<XiDbDatabaseImp> pointer;
   {

@@ -279,6 +279,30 @@ TEST_F(XiDbTableClientsTest, RemovedClientHearsNothingAndConditionsCanBeReplaced
   EXPECT_EQ(log.size(), 2u);
 }
 
+//! A client that leaves the table when it hears of an insert.
+class LeavingClient : public XiDbClientImp {
+  XI_ROOT_IDENTITY(LeavingClient)
+public:
+  void RowInserted(XiDbTableImp& table, XiDbRowImp&) override {
+    table.RemoveClient(this); // drops the registration's reference, the only one
+    ++told;
+  }
+  static inline int32_t told = 0;
+};
+
+XI_DEFINE_IDENTITY(LeavingClient)
+
+TEST_F(XiDbTableClientsTest, ClientMayLeaveWhileItIsTold) {
+  LeavingClient::told = 0;
+  table->AddClient(XiDbClient(new LeavingClient()), XiDbRow(), XiExpr(), kChangeInsert);
+  table->AddClient(XiDbClient(Client("stays").Get()), XiDbRow(), XiExpr(), kChangeInsert);
+  Change(kChangeInsert, XiDbRow(), Row(1));
+  Change(kChangeInsert, XiDbRow(), Row(2));
+  EXPECT_EQ(LeavingClient::told, 1);
+  EXPECT_EQ(table->GetClientCount(), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"stays insert 1", "stays insert 2"}));
+}
+
 TEST_F(XiDbTableClientsTest, ChangeRecordKeepsItsOwnCopies) {
   const XiDbRow row = Row(3);
   const XiDbTableChange change(kChangeInsert, table.Get(), nullptr, row.Get(), XiHandleBase());

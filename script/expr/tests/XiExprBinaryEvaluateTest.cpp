@@ -83,17 +83,20 @@ TEST_P(XiExprBinaryInteger, WrapsAt32Bits) {
   EXPECT_EQ(value.AsLong(), c.expected);
 }
 
+const IntegerCase kXiExprBinaryIntegerCases[] = {
+    IntegerCase{Op::Add, kMax, 1, kMin}, IntegerCase{Op::Subtract, kMin, 1, kMax},
+    IntegerCase{Op::Times, 65536, 65536, 0}, IntegerCase{Op::Times, kMin, -1, kMin},
+    IntegerCase{Op::Times, -6, 7, -42}, IntegerCase{Op::Modulo, 7, -2, 1},
+    IntegerCase{Op::Modulo, -7, 2, -1}, IntegerCase{Op::Modulo, kMin, -1, 0},
+    IntegerCase{Op::ShiftLeft, 1, 33, 2}, IntegerCase{Op::ShiftLeft, 1, 31, kMin},
+    IntegerCase{Op::ShiftLeft, 3, -1, kMin}, IntegerCase{Op::ShiftRight, -8, 1, -4},
+    IntegerCase{Op::ShiftRight, -1, 40, -1}, IntegerCase{Op::ShiftRight, kMin, 31, -1},
+    IntegerCase{Op::BitAnd, 6, 3, 2}, IntegerCase{Op::BitXor, 6, 3, 5},
+    IntegerCase{Op::BitOr, 6, 3, 7}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryInteger,
-    ::testing::Values(IntegerCase{Op::Add, kMax, 1, kMin}, IntegerCase{Op::Subtract, kMin, 1, kMax},
-                      IntegerCase{Op::Times, 65536, 65536, 0}, IntegerCase{Op::Times, kMin, -1, kMin},
-                      IntegerCase{Op::Times, -6, 7, -42}, IntegerCase{Op::Modulo, 7, -2, 1},
-                      IntegerCase{Op::Modulo, -7, 2, -1}, IntegerCase{Op::Modulo, kMin, -1, 0},
-                      IntegerCase{Op::ShiftLeft, 1, 33, 2}, IntegerCase{Op::ShiftLeft, 1, 31, kMin},
-                      IntegerCase{Op::ShiftLeft, 3, -1, kMin}, IntegerCase{Op::ShiftRight, -8, 1, -4},
-                      IntegerCase{Op::ShiftRight, -1, 40, -1}, IntegerCase{Op::ShiftRight, kMin, 31, -1},
-                      IntegerCase{Op::BitAnd, 6, 3, 2}, IntegerCase{Op::BitXor, 6, 3, 5},
-                      IntegerCase{Op::BitOr, 6, 3, 7}));
+    ::testing::ValuesIn(kXiExprBinaryIntegerCases));
 
 TEST_F(XiExprBinaryEvaluate, DivisionIsFloating) {
   const XiExpr node = Binary(Op::Divide, Long(7), Long(2));
@@ -229,18 +232,21 @@ TEST_P(XiExprBinaryNullCompare, FollowsTheContextsNullMode) {
   EXPECT_EQ(AnswerOf(node->Evaluate(*modeContext)), c.expected);
 }
 
+const NullCompareCase kModesCases[] = {
+    NullCompareCase{1, Op::Equal, true, kTrue},
+    NullCompareCase{1, Op::Less, false, kTrue},
+    NullCompareCase{1, Op::Greater, false, kFalse},
+    NullCompareCase{1, Op::NotEqual, false, kTrue},
+    NullCompareCase{0, Op::Equal, true, kNull},
+    NullCompareCase{0, Op::Less, false, kNull},
+    NullCompareCase{0, Op::Greater, false, kNull},
+    NullCompareCase{2, Op::Less, false, kFalse},
+    NullCompareCase{2, Op::GreaterOrEqual, false, kTrue},
+    NullCompareCase{2, Op::Equal, true, kTrue}};
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, XiExprBinaryNullCompare,
-    ::testing::Values(NullCompareCase{1, Op::Equal, true, kTrue},
-                      NullCompareCase{1, Op::Less, false, kTrue},
-                      NullCompareCase{1, Op::Greater, false, kFalse},
-                      NullCompareCase{1, Op::NotEqual, false, kTrue},
-                      NullCompareCase{0, Op::Equal, true, kNull},
-                      NullCompareCase{0, Op::Less, false, kNull},
-                      NullCompareCase{0, Op::Greater, false, kNull},
-                      NullCompareCase{2, Op::Less, false, kFalse},
-                      NullCompareCase{2, Op::GreaterOrEqual, false, kTrue},
-                      NullCompareCase{2, Op::Equal, true, kTrue}));
+    ::testing::ValuesIn(kModesCases));
 
 struct CompareCase {
   Op op;
@@ -259,14 +265,17 @@ TEST_P(XiExprBinaryCompare, GivesBoolean) {
   EXPECT_EQ(AnswerOf(value), c.expected ? kTrue : kFalse);
 }
 
+const CompareCase kXiExprBinaryCompareCases[] = {
+    CompareCase{Op::LessOrEqual, 2, 2, true}, CompareCase{Op::LessOrEqual, 3, 2, false},
+    CompareCase{Op::GreaterOrEqual, 2, 3, false}, CompareCase{Op::GreaterOrEqual, 2, 2, true},
+    CompareCase{Op::Less, 1, 2, true}, CompareCase{Op::Less, 2, 2, false},
+    CompareCase{Op::Greater, 3, 2, true}, CompareCase{Op::Greater, 2, 3, false},
+    CompareCase{Op::Equal, 2, 2, true}, CompareCase{Op::Equal, 2, 3, false},
+    CompareCase{Op::NotEqual, 2, 3, true}, CompareCase{Op::NotEqual, 2, 2, false}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryCompare,
-    ::testing::Values(CompareCase{Op::LessOrEqual, 2, 2, true}, CompareCase{Op::LessOrEqual, 3, 2, false},
-                      CompareCase{Op::GreaterOrEqual, 2, 3, false}, CompareCase{Op::GreaterOrEqual, 2, 2, true},
-                      CompareCase{Op::Less, 1, 2, true}, CompareCase{Op::Less, 2, 2, false},
-                      CompareCase{Op::Greater, 3, 2, true}, CompareCase{Op::Greater, 2, 3, false},
-                      CompareCase{Op::Equal, 2, 2, true}, CompareCase{Op::Equal, 2, 3, false},
-                      CompareCase{Op::NotEqual, 2, 3, true}, CompareCase{Op::NotEqual, 2, 2, false}));
+    ::testing::ValuesIn(kXiExprBinaryCompareCases));
 
 TEST_F(XiExprBinaryEvaluate, TextsCompareCaseSensitivelyWithBlanks) {
   EXPECT_EQ(AnswerOf(Run(Binary(Op::Equal, Text("abc"), Text("abc")))), kTrue);
@@ -320,13 +329,16 @@ TEST_P(XiExprBinaryMatch, MatchesWholeSubject) {
   EXPECT_EQ(AnswerOf(value), c.expected ? kTrue : kFalse);
 }
 
+const MatchCase kPatternsCases[] = {
+    MatchCase{Op::Like, "abc", "A*", true}, MatchCase{Op::Like, "abc", "?B?", true},
+    MatchCase{Op::Like, "", "*", true}, MatchCase{Op::Like, "ab", "a", false},
+    MatchCase{Op::Like, "a*c", "a*", true}, MatchCase{Op::Like, "abc ", "abc", false},
+    MatchCase{Op::Like, "abc", "a?", false}, MatchCase{Op::Exactly, "abc", "A*", false},
+    MatchCase{Op::Exactly, "abc", "a*", true}};
+
 INSTANTIATE_TEST_SUITE_P(
     Patterns, XiExprBinaryMatch,
-    ::testing::Values(MatchCase{Op::Like, "abc", "A*", true}, MatchCase{Op::Like, "abc", "?B?", true},
-                      MatchCase{Op::Like, "", "*", true}, MatchCase{Op::Like, "ab", "a", false},
-                      MatchCase{Op::Like, "a*c", "a*", true}, MatchCase{Op::Like, "abc ", "abc", false},
-                      MatchCase{Op::Like, "abc", "a?", false}, MatchCase{Op::Exactly, "abc", "A*", false},
-                      MatchCase{Op::Exactly, "abc", "a*", true}));
+    ::testing::ValuesIn(kPatternsCases));
 
 // Logic --------------------------------------------------------------------------------------------
 
@@ -361,28 +373,31 @@ TEST_P(XiExprBinaryOrder, EvaluatesOperandsInTheOperatorsOrder) {
   EXPECT_EQ(log, c.order);
 }
 
+const OrderCase kXiExprBinaryOrderCases[] = {
+    OrderCase{Op::Add, C::LongInt, C::LongInt, "r,l"},
+    OrderCase{Op::Subtract, C::Double, C::LongInt, "r,l"},
+    OrderCase{Op::Add, C::VarString, C::VarString, "r,l"},
+    OrderCase{Op::Times, C::LongInt, C::LongInt, "r,l"},
+    OrderCase{Op::Divide, C::LongInt, C::LongInt, "r"}, // null divisor: zero
+    OrderCase{Op::ShiftLeft, C::LongInt, C::LongInt, "r,l"},
+    OrderCase{Op::BitAnd, C::LongInt, C::LongInt, "r,l"},
+    OrderCase{Op::Like, C::VarString, C::VarString, "r,l"},
+    OrderCase{Op::Exactly, C::VarString, C::VarString, "r,l"},
+    OrderCase{Op::Less, C::LongInt, C::LongInt, "l,r"},
+    OrderCase{Op::Equal, C::VarString, C::VarString, "l,r"},
+    OrderCase{Op::Add, C::Date, C::LongInt, "l,r"},
+    OrderCase{Op::Add, C::LongInt, C::Date, "r,l"},
+    OrderCase{Op::Add, C::Time, C::LongInt, "l,r"},
+    OrderCase{Op::Subtract, C::Date, C::LongInt, "l,r"},
+    OrderCase{Op::Subtract, C::Date, C::Date, "l,r"},
+    OrderCase{Op::Subtract, C::Time, C::Time, "l,r"},
+    OrderCase{Op::And, C::Boolean, C::Boolean, "l"},
+    OrderCase{Op::Or, C::Boolean, C::Boolean, "l,r"},
+    OrderCase{Op::AddAssign, C::LongInt, C::LongInt, "&l,r"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryOrder,
-    ::testing::Values(OrderCase{Op::Add, C::LongInt, C::LongInt, "r,l"},
-                      OrderCase{Op::Subtract, C::Double, C::LongInt, "r,l"},
-                      OrderCase{Op::Add, C::VarString, C::VarString, "r,l"},
-                      OrderCase{Op::Times, C::LongInt, C::LongInt, "r,l"},
-                      OrderCase{Op::Divide, C::LongInt, C::LongInt, "r"}, // null divisor: zero
-                      OrderCase{Op::ShiftLeft, C::LongInt, C::LongInt, "r,l"},
-                      OrderCase{Op::BitAnd, C::LongInt, C::LongInt, "r,l"},
-                      OrderCase{Op::Like, C::VarString, C::VarString, "r,l"},
-                      OrderCase{Op::Exactly, C::VarString, C::VarString, "r,l"},
-                      OrderCase{Op::Less, C::LongInt, C::LongInt, "l,r"},
-                      OrderCase{Op::Equal, C::VarString, C::VarString, "l,r"},
-                      OrderCase{Op::Add, C::Date, C::LongInt, "l,r"},
-                      OrderCase{Op::Add, C::LongInt, C::Date, "r,l"},
-                      OrderCase{Op::Add, C::Time, C::LongInt, "l,r"},
-                      OrderCase{Op::Subtract, C::Date, C::LongInt, "l,r"},
-                      OrderCase{Op::Subtract, C::Date, C::Date, "l,r"},
-                      OrderCase{Op::Subtract, C::Time, C::Time, "l,r"},
-                      OrderCase{Op::And, C::Boolean, C::Boolean, "l"},
-                      OrderCase{Op::Or, C::Boolean, C::Boolean, "l,r"},
-                      OrderCase{Op::AddAssign, C::LongInt, C::LongInt, "&l,r"}));
+    ::testing::ValuesIn(kXiExprBinaryOrderCases));
 
 // Dates and times ------------------------------------------------------------------------------------
 
@@ -437,15 +452,18 @@ TEST_P(XiExprBinaryTime, MovesWithinTheDay) {
   EXPECT_EQ(Stamp(value), c.expected);
 }
 
+const TimeCase kXiExprBinaryTimeCases[] = {
+    TimeCase{Op::Add, 23, 59, 59, 500, 250, "- 23:59:59.750"},
+    TimeCase{Op::Add, 23, 59, 59, 900, 200, "- 00:00:00.100"},
+    TimeCase{Op::Subtract, 0, 0, 0, 100, 200, "- 23:59:59.900"},
+    TimeCase{Op::Subtract, 12, 0, 0, 0, 86400000, "- 12:00:00.000"},
+    TimeCase{Op::Add, 1, 0, 0, 0, -7200000, "- 23:00:00.000"},
+    TimeCase{Op::Subtract, 0, 0, 0, 0, kMin, "- 20:31:23.648"},
+    TimeCase{Op::Add, 0, 0, 0, 0, kMax, "- 20:31:23.647"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryTime,
-    ::testing::Values(TimeCase{Op::Add, 23, 59, 59, 500, 250, "- 23:59:59.750"},
-                      TimeCase{Op::Add, 23, 59, 59, 900, 200, "- 00:00:00.100"},
-                      TimeCase{Op::Subtract, 0, 0, 0, 100, 200, "- 23:59:59.900"},
-                      TimeCase{Op::Subtract, 12, 0, 0, 0, 86400000, "- 12:00:00.000"},
-                      TimeCase{Op::Add, 1, 0, 0, 0, -7200000, "- 23:00:00.000"},
-                      TimeCase{Op::Subtract, 0, 0, 0, 0, kMin, "- 20:31:23.648"},
-                      TimeCase{Op::Add, 0, 0, 0, 0, kMax, "- 20:31:23.647"}));
+    ::testing::ValuesIn(kXiExprBinaryTimeCases));
 
 TEST_F(XiExprBinaryEvaluate, NumberPlusTime) {
   EXPECT_EQ(Stamp(Run(Binary(Op::Add, Long(1000), TimeLiteral(8, 0, 0, 0)))), "- 08:00:01.000");
