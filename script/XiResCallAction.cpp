@@ -1,18 +1,20 @@
 #include "script/XiResCallAction.h"
 
 #include "core/XiStringTableList.h"
-#include "script/expr/XiExprBinary.h"
 #include "script/actions/XiResActionFlow.h"
 #include "script/actions/XiResActionGroup.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptCommon.h"
 
 XI_DEFINE_IDENTITY(XiResActionUserFunctionImp)
 XI_DEFINE_IDENTITY(XiResActionReturnImp)
 XI_DEFINE_IDENTITY(XiResActionConstructImp)
 
 namespace {
+
+using xiscript::Message;
 
 int32_t callDepth = 0;
 
@@ -24,13 +26,6 @@ public:
   CallGuard(const CallGuard&) = delete;
   CallGuard& operator=(const CallGuard&) = delete;
 };
-
-XiString Message(int32_t number, const XiString& argument = XiString(),
-                 const XiString& second = XiString()) {
-  XiString message;
-  GetString(message, number, argument.GetText(), second.GetText());
-  return message;
-}
 
 bool IsStructor(const XiString& name) {
   return name.Compare("Constructor", 0) == 0 || name.Compare("Destructor", 0) == 0;
@@ -479,9 +474,8 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
     missingBodyReported_ = 1;
     return XiResActionStatus::Abort;
   }
-  const auto runningDestructor = XiExprBinaryImp::InstalledClassQueries().isRunningDestructor;
-  const bool alive = XiResScriptHooks::HolderCount(*object) != 0 ||
-                     (runningDestructor && runningDestructor(*object));
+  const bool alive =
+      XiResScriptHooks::HolderCount(*object) != 0 || XiResScriptHooks::IsRunningDestructor(*object);
   if (!alive) {
     ReportActionError(kScriptRunErrorCode, Message(kMessageObjectDestroyed, name_, ObjectText()));
     return XiResActionStatus::Abort;

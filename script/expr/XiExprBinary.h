@@ -32,19 +32,6 @@
 
 class XiExprTextInfoImp;
 
-//! What the member and assignment rules need to know of script classes. The
-//! class definitions install the two queries; until they do, a class declares
-//! no members and derives only from itself.
-struct XiExprClassQueries {
-  //! The declared type of a member, searched in the class and its bases; empty when none.
-  XiValueType (*memberType)(const XiValueObjectDef& classDef, const XiString& name) = nullptr;
-  //! True when `derived` is `base` or derives from it.
-  bool (*isDerivedFrom)(const XiValueObjectDef& derived, const XiValueObjectDef& base) = nullptr;
-  //! True while the object runs its destructor: its members stay reachable
-  //! then, although it has no holder left. Without the query no object is.
-  bool (*isRunningDestructor)(const XiValueObjectImp& object) = nullptr;
-};
-
 class XiExprBinaryImp : public XiExprImp, public XiPooled<XiExprBinaryImp, 100> {
   XI_CHAINED_IDENTITY(XiExprBinaryImp, XiExprImp)
 public:
@@ -58,9 +45,6 @@ public:
   static XiExpr Make(XiExprOperator op, const XiExpr& left, const XiExpr& right);
   //! Makes this class the factory's binary maker.
   static void InstallMaker();
-  //! The class queries of the member and assignment rules; a null query keeps its fallback.
-  static void InstallClassQueries(const XiExprClassQueries& queries);
-  static const XiExprClassQueries& InstalledClassQueries();
 
   XiExprType GetTypeCode() const override { return typeCode_; }
   XiValueType GetType() const override { return type_; }

@@ -16,17 +16,16 @@
 #include "core/XiDuration.h"
 #include "core/XiStringTableList.h"
 #include "core/XiVariable.h"
+#include "script/XiResScriptCommon.h"
 
 #include <cstdint>
 
 namespace {
 
+using xiscript::Evaluated;
+
 constexpr int32_t kMessageZeroDivisor = 649;
 constexpr int32_t kValueErrorCode = 1;
-
-XiValue Evaluated(const XiExpr& operand, XiExprContextImp& context) {
-  return operand ? operand->Evaluate(context) : XiValue();
-}
 
 bool IsDateOperand(const XiExpr& operand) {
   if (!operand)
