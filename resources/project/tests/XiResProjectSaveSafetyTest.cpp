@@ -323,4 +323,73 @@ TEST_P(XiResProjectDiskFullTest, FullDiskFailsTheSaveAndKeepsTheOldVersion) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, XiResProjectDiskFullTest, ::testing::ValuesIn(kDiskFullCases));
 
+// ---------------------------------------------------------------- unsound files
+
+//! A damage laid into a saved project before it is opened for writing.
+struct UnsoundCase {
+  const char* name;
+  bool freeHeadOnFirstChain; //!< the free list starts on Form0's chain, else Form1's chain runs into it
+  bool writable;             //!< the project opens for writing (repaired) or not (refused)
+};
+
+void PrintTo(const UnsoundCase& c, std::ostream* out) { *out << c.name; }
+
+const UnsoundCase kUnsoundCases[] = {
+    {"free list overlapping a stored chain is cut", true, true},
+    {"stored chains overlapping refuse writing", false, false},
+};
+
+class XiResProjectUnsoundTest : public SaveSafetyFixture,
+                                public ::testing::WithParamInterface<UnsoundCase> {
+protected:
+  void TearDown() override { XiErrorImp::SetGlobalSink(XiError()); }
+};
+
+void PutWord(const std::string& path, uint32_t offset, uint32_t word) {
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.seek(offset));
+  char bytes[4];
+  for (int shift = 0; shift < 4; ++shift)
+    bytes[shift] = static_cast<char>(word >> (8 * shift));
+  ASSERT_EQ(file.write(bytes, 4), 4);
+}
+
+TEST_P(XiResProjectUnsoundTest, OpeningForWritingRepairsTheFreeListOrRefuses) {
+  const UnsoundCase c = GetParam();
+  MakeProject();
+  const std::string path = Path("p.krb");
+  uint32_t first = 0;
+  uint32_t second = 0;
+  {
+    const XiResProject project = OpenProject(path, XiError(new XiErrorImp), false);
+    first = static_cast<uint32_t>(project->GetResources().At(0).offset);
+    second = static_cast<uint32_t>(project->GetResources().At(1).offset);
+  }
+  if (c.freeHeadOnFirstChain)
+    PutWord(path, 4, first);
+  else
+    PutWord(path, second, first); // Form1's first block goes on into Form0's chain
+  const XiErrorGroup log(new XiErrorGroupImp(0));
+  XiErrorImp::SetGlobalSink(log);
+  const XiErrorGroup group(new XiErrorGroupImp(0));
+  const XiResProject project = OpenProject(path, group, true);
+  EXPECT_EQ(project->IsWritable(), c.writable);
+  if (c.writable) {
+    EXPECT_EQ(group->EntryCount(), 0) << Messages(group);
+    EXPECT_NE(Messages(log).find("was cut"), std::string::npos) << Messages(log);
+    EXPECT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+    ASSERT_TRUE(SaveVersion(*project, 1)) << Messages(group);
+    for (int index = 0; index < kResources; ++index)
+      EXPECT_EQ(ReadVersion(*project, index), 1) << ResourceName(index);
+    return;
+  }
+  EXPECT_NE(Messages(group).find("cannot be opened for writing"), std::string::npos)
+      << Messages(group);
+  EXPECT_FALSE(project->AddResourceById(XiString("New"), XiString(), kFormId, false, XiString(),
+                                        XiString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, XiResProjectUnsoundTest, ::testing::ValuesIn(kUnsoundCases));
+
 } // namespace
