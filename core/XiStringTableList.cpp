@@ -37,6 +37,14 @@ void XiStringTableList::Clear() {
   tables_.RemoveAll();
 }
 
+bool XiStringTableList::Contains(const XiStringTableBase* table) const {
+  for (int32_t index = 0; index < tables_.Count(); ++index) {
+    if (tables_.ValueAt(index) == table)
+      return true;
+  }
+  return false;
+}
+
 XiString XiStringTableList::Lookup(int32_t id) const {
   // Indexes, not an iterator: a table's lookup may report an error, and that
   // report may ask this catalogue for another message.

@@ -40,6 +40,8 @@ public:
   //! Deletes every table and empties the list.
   void Clear();
   int32_t Count() const { return tables_.Count(); }
+  //! True while the table is one of the list's (not yet deleted by Clear).
+  bool Contains(const XiStringTableBase* table) const;
   //! The first non-empty text the tables give for the id, or the empty text.
   XiString Lookup(int32_t id) const;
 

@@ -114,6 +114,11 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
   XiResBaseProperty expressionDefinition = parentDefinition;
   if (schema) {
     definition = FindDefinition(parentDefinition, context, header.id);
+    // A text may be stored as the expression that gives it (a string table's
+    // Text): it keeps the definition's name with the record's own kind.
+    if (definition && definition->GetKind() == XiResKind::String && kind == XiResKind::Expression)
+      definition = XiResBaseProperty(
+          new XiResPropertyImp(definition->GetName(), definition->GetId(), kind));
     // A definition whose kind reads another payload would take this record's
     // bytes for something else: the record is stepped over like an unknown one.
     if (!definition || PayloadForm(definition->GetKind()) != PayloadForm(kind))

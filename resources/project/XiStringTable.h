@@ -1,7 +1,9 @@
 // String tables: the message catalogue's texts, read from string-table
 // resources. A table does not keep its texts: it keeps, for every id, the
 // origin of the Text node in the resource's source and reads that node again
-// at every lookup, so a text may give a different value each time.
+// at every lookup, so a text may give a different value each time. Entries
+// are found by a hash of their ids, so finding one costs the same in a table
+// of any size.
 //
 // A string-table resource, as the node reader delivers it:
 //
@@ -16,18 +18,23 @@
 // the catalogue falls through to the next table or to "String #<id>".
 #pragma once
 
-#include "core/XiSkipList.h"
+#include "core/XiExpr.h"
 #include "core/XiString.h"
 #include "core/XiStringTableList.h"
+#include "core/XiValue.h"
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResource.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 //! One string of a table: its id and where its Text node can be read again.
 struct XiStringEntry {
   int32_t id = -1;     //!< the string's id, -1 until read
   XiResOffset origin;  //!< the origin of the Text node; empty when the source kept none
+  bool detached = false; //!< the Text was read once and is kept below instead of the origin
+  XiValue value;         //!< a detached Text's value
+  XiExpr expression;     //!< a detached Text's expression, evaluated at every lookup
 };
 
 class XiStringTable : public XiStringTableBase {
@@ -54,21 +61,26 @@ public:
   //! a text that cannot be read again, while loading and inside a lookup.
   XiString Lookup(int32_t id) override;
 
-  int32_t Count() const { return entries_.Count(); }
+  //! Reads every text once and keeps it in place of its origin, so that the
+  //! table no longer holds its source (a closed project's file) open.
+  void Detach();
+
+  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   bool IsLoading() const { return loading_; }
   bool IsInLookup() const { return inLookup_; }
 
 private:
-  //! Orders entries by id.
-  static int32_t CompareEntries(const void* entry, const void* key);
   //! Reads the entry's Text node again; the empty text when that fails.
   static XiString ReadText(const XiStringEntry& entry);
+  //! The text of a value, or else of an expression evaluated now.
+  static XiString TextOf(const XiValue& value, const XiExpr& expression);
 
-  XiSkipList entries_{kMaxLevel}; //!< XiStringEntry by id; owned
+  std::unordered_map<int32_t, XiStringEntry*> entries_; //!< by id; owned
   bool loading_ = false;          //!< set while Load runs
   bool inLookup_ = false;         //!< set while a lookup in this table runs
 };
 
 //! Makes a table from the string-table resource the reader walks and appends
-//! it at the end of the message catalogue.
-void AddStringTable(XiResNodeReader& reader);
+//! it at the end of the message catalogue; answers the table, which the
+//! catalogue owns.
+XiStringTable* AddStringTable(XiResNodeReader& reader);

@@ -7,6 +7,8 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "resources/nodes/XiResource.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/project/XiResBuiltinSchemas.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <QByteArray>
@@ -290,6 +292,116 @@ TEST_F(XiResTextProjectTest, ProjectGoesToTheBinaryFormAndBack) {
   ASSERT_FALSE(sink.HasError()) << Messages(sink);
   EXPECT_EQ(ElementText(reopened->GetResource(XiString("Main"), kFormId, XiString(), false), 6),
             "120");
+}
+
+//! A binary project whose string table holds id 7 with an expression as its
+//! Text and id 8 with a plain string.
+class BinaryStringTableTest : public XiResTextProjectTest {
+protected:
+  void WriteBinaryProject() {
+    const XiResCompositeProperty strings =
+        XiResCompositeProperty::Cast(StringTableSchema()->FindChild(XiString("Strings"), nullptr));
+    const XiResCompositeProperty string =
+        XiResCompositeProperty::Cast(strings->FindChild(XiString("String"), nullptr));
+    const XiResBaseProperty id = string->FindChild(XiString("Id"), nullptr);
+    const XiResBaseProperty text = string->FindChild(XiString("Text"), nullptr);
+    const XiResBaseProperty expressionText(new XiResPropertyImp("Text", 28, XiResKind::Expression));
+    const XiResNode root = XiResNodeImp::Create(strings, 0, true);
+    const auto addString = [&](int16_t number, const XiResNode& textNode) {
+      const XiResNode entry = XiResNodeImp::Create(string, 0, false);
+      const XiResNode idNode = XiResNodeImp::Create(id, 1, false);
+      ASSERT_TRUE(idNode->SetValue(XiValue::InitFromShort(number)));
+      ASSERT_TRUE(entry->AddChild(idNode, true));
+      ASSERT_TRUE(entry->AddChild(textNode, true));
+      ASSERT_TRUE(root->AddChild(entry, true));
+    };
+    const XiResNode expression = XiResNodeImp::Create(expressionText, 2, false);
+    ASSERT_TRUE(expression->SetExpression(XiExprFactory::MakeBinary(
+        XiExprOperator::Add, XiExprFactory::MakeLiteral(XiValue::InitFromString("seven ")),
+        XiExprFactory::MakeLiteral(XiValue::InitFromLong(7)))));
+    addString(7, expression);
+    const XiResNode plain = XiResNodeImp::Create(text, 2, false);
+    ASSERT_TRUE(plain->SetValue(XiValue::InitFromString("eight")));
+    addString(8, plain);
+
+    const XiResProject binary(new XiResProjectImp(XiString(Path("s.krb").c_str()), sink, XiString(),
+                                                  XiString(), XiString(), XiString("1.0"), 1));
+    ASSERT_TRUE(binary->AddResourceById(XiString("Strings"), XiString(), 0, true, XiString(),
+                                        XiString()));
+    ASSERT_TRUE(binary->WriteResource(XiString("Strings"), root, XiString("T"), false));
+    ASSERT_TRUE(binary->Save()) << Messages(sink);
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  }
+
+  static std::string Message(int32_t id) {
+    XiString text;
+    return GetString(text, id).GetText();
+  }
+};
+
+TEST_F(BinaryStringTableTest, ExpressionTextSurvivesInEverySchemaMode) {
+  WriteBinaryProject();
+  for (const bool schemaMode : {false, true}) {
+    SCOPED_TRACE(schemaMode ? "schema mode" : "no schema mode");
+    ClearStringTables();
+    sink->Clear();
+    const XiResProject project = Open("s.krb", schemaMode);
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+    EXPECT_EQ(Message(7), "seven 7");
+    EXPECT_EQ(Message(8), "eight");
+    // Both Text elements keep the name the text form writes them by.
+    const XiResource table = project->GetResource(XiString("Strings"), 0, XiString(), false);
+    ASSERT_TRUE(table.IsSet()) << Messages(sink);
+    const XiResNode root = table->GetRoot();
+    ASSERT_EQ(root->ChildCount(), 2);
+    for (int32_t index = 0; index < 2; ++index) {
+      const XiResNode textNode = root->ChildAt(index)->FindChildById(28);
+      ASSERT_TRUE(textNode.IsSet());
+      EXPECT_STREQ(textNode->GetDefinition()->GetName().GetText(), "Text");
+      EXPECT_EQ(textNode->GetKind(), index == 0 ? XiResKind::Expression : XiResKind::String);
+    }
+  }
+  // Written in the text form, each Text is named and holds what it held.
+  ClearStringTables();
+  const XiResProject binary = Open("s.krb");
+  const XiResProject text(new XiResProjectImp(XiString(Path("s.krp").c_str()), sink, XiString(),
+                                              XiString(), XiString(), XiString("1.0"), 0));
+  ASSERT_TRUE(text->AddResource(XiString("Strings"), XiString("s_strings.res"), XiString("Strings"),
+                                true, XiString(), XiString()));
+  const XiResource table = binary->GetResource(XiString("Strings"), 0, XiString(), false);
+  ASSERT_TRUE(table.IsSet()) << Messages(sink);
+  ASSERT_TRUE(text->WriteResource(XiString("Strings"), table->GetRoot(), XiString(), false));
+  ASSERT_TRUE(text->Save());
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  EXPECT_EQ(ReadFile(Path("s_strings.res")).toStdString(),
+            AsWritten("String {\n Id( 7 )\n Text( \"seven \" + 7 )\n}\n"
+                      "String {\n Id( 8 )\n Text( \"eight\" )\n}\n"));
+}
+
+TEST_F(BinaryStringTableTest, AClosedProjectReleasesItsFileAndItsTextsStay) {
+  WriteBinaryProject();
+  ClearStringTables();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      const XiResProject project = Open("s.krb");
+      ASSERT_FALSE(sink.HasError()) << Messages(sink);
+      ASSERT_TRUE(project->IsBinary());
+    }
+    // The catalogue keeps the first project's tables, and their texts.
+    EXPECT_EQ(XiStringTableList::Catalogue().Count(), 1);
+    EXPECT_EQ(Message(7), "seven 7");
+    EXPECT_EQ(Message(8), "eight");
+  }
+  // A read-only project is released as well.
+  {
+    const XiResProject project(new XiResProjectImp(XiString(Path("s.krb").c_str()), sink, XiString(),
+                                                   XiString(), XiResVariableContext(), false, true,
+                                                   false));
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  }
+  const XiResProject writable = Open("s.krb");
+  EXPECT_FALSE(sink.HasError()) << Messages(sink);
 }
 
 } // namespace

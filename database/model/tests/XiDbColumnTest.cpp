@@ -1,6 +1,6 @@
 // Variable nodes over row columns: they read the column's current value and
 // leave the column's variable alive and unchanged when the tree goes.
-#include "database/XiDbColumn.h"
+#include "database/model/XiDbColumn.h"
 
 #include "core/XiValue.h"
 #include "script/expr/XiExprStartup.h"

@@ -1,0 +1,82 @@
+// The database evaluation context: the scope that owns an application's
+// databases, in which definitions are read and table and domain names are
+// resolved. The browser context derives from it and answers the queries
+// with its own state; the base keeps a list of databases and two flags.
+//
+// Contexts nest through their scopes' parents; the outermost database
+// context holds the first database and the deferral flag.
+#pragma once
+
+#include "core/XiArray.h"
+#include "core/XiHandle.h"
+#include "core/XiResVariableContext.h"
+#include "core/XiString.h"
+#include "database/model/XiDbDomain.h"
+
+#include <cstdint>
+
+class XiDbDatabaseImp;
+class XiDbTableImp;
+using XiDbDatabase = XiHandle<XiDbDatabaseImp>;
+using XiDbTable = XiHandle<XiDbTableImp>;
+
+//! The settings record a database links to; its first member is read by drivers.
+struct XiDbContextSettings {
+  uint8_t trimBlanks = 0; //!< trim trailing blanks of texts read
+};
+
+class XiDbContextImp : public XiResVariableContextImp {
+  XI_CHAINED_IDENTITY(XiDbContextImp, XiResVariableContextImp)
+public:
+  XiDbContextImp() = default;
+  //! The databases that outlive the context lose their link to its settings.
+  ~XiDbContextImp() override;
+
+  //! Appends the database and gives it the context's settings record.
+  virtual void AddDatabase(XiDbDatabaseImp& database);
+  //! The outermost context's first database; a default one is made when
+  //! there is none.
+  virtual XiDbDatabase GetFirstDatabase();
+  //! The outermost context's flag: false means unresolved foreign keys are
+  //! reported as soon as a database definition is read.
+  virtual bool DefersReferences() const;
+  //! Whether table names are looked up through this context; false here.
+  virtual bool LooksUpTables() const { return looksUpTables_ != 0; }
+  //! The table of the name ("database.table" accepted) among the databases
+  //! of this context and the enclosing ones; the given database first for a
+  //! plain name.
+  virtual XiDbTable LookupTable(const XiString& name, XiDbDatabaseImp* database);
+  //! The domain of the name in the databases of this and the enclosing contexts.
+  virtual XiDbDomain FindDomain(const XiString& name);
+
+  void SetDefersReferences(bool flag) { defersReferences_ = flag ? 1 : 0; }
+  void SetLooksUpTables(bool flag) { looksUpTables_ = flag ? 1 : 0; }
+  XiDbContextSettings& GetSettings() { return settings_; }
+  int32_t GetDatabaseCount() const { return databases_.Count(); }
+  XiDbDatabase DatabaseAt(int32_t index) const { return *databases_.SlotAt(index); }
+  //! Removes the database from the list and unlinks it from the settings;
+  //! false when it is not listed.
+  bool RemoveDatabase(const XiDbDatabaseImp* database);
+  //! The enclosing database context, or null.
+  XiDbContextImp* GetEnclosing() const;
+  XiDbContextImp& GetOutermost();
+
+private:
+  XiDbDatabase FindDatabase(const XiString& name) const;
+
+  XiTypedArray<XiDbDatabase> databases_{10};
+  XiDbContextSettings settings_;
+  uint8_t defersReferences_ = 0;
+  uint8_t looksUpTables_ = 0;
+};
+
+using XiDbContext = XiHandle<XiDbContextImp>;
+
+//! The nearest database context of the chain of scopes, or null.
+XiDbContextImp* FindDatabaseContext(XiExprContextImp* context);
+//! The table the nearest database context resolves the name to, or none.
+XiDbTable LookupInDatabaseContext(XiExprContextImp* context, const XiString& name, XiDbDatabaseImp* database);
+//! The first database of the nearest database context, or none.
+XiDbDatabase GetFromDatabaseContext(XiExprContextImp* context);
+//! The domain of the name known to the nearest database context, or none.
+XiDbDomain FindDomainInDatabaseContext(XiExprContextImp* context, const XiString& name);

@@ -1,0 +1,227 @@
+// The root of every database: one database of a project (or one opened at
+// run time) with its tables, domains and record sets, its error object and
+// its connection state, and the protocol all drivers share: create, open,
+// close, reopen and save under another location, optionally through a
+// working copy of the database's files.
+//
+//   closed (location "Database") --Open/Create--> open
+//   open --Close/CloseDiscard--> closed;  SaveAs and Reopen pass through closed
+//
+// With work on copy the files at the location are copied to a working
+// location when the database opens; closing keeps the copy as the database
+// when the schema changed (the original is renamed aside, the copy moved in,
+// and only then the original removed) and deletes it otherwise.
+#pragma once
+
+#include "core/XiArray.h"
+#include "core/XiError.h"
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "core/XiSkipList.h"
+#include "core/XiString.h"
+#include "database/model/XiDbAccess.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbForeignKey.h"
+#include "database/model/XiDbTrackedPointer.h"
+#include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResource.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class XiDbContextImp;
+struct XiDbContextSettings;
+class XiDbTableImp;
+using XiDbTable = XiHandle<XiDbTableImp>;
+class XiDbDatabaseImp;
+using XiDbDatabase = XiHandle<XiDbDatabaseImp>;
+
+//! A foreign key waiting for the table it refers to.
+struct XiDbPendingReference {
+  XiDbForeignKey foreignKey;
+  XiString tableName;
+  XiResErrorReference origin; //!< where the key was defined
+  XiError sink;               //!< receives the key's checks
+};
+
+class XiDbDatabaseImp : public XiImp, public XiDynamicObject<XiDbDatabaseImp> {
+  XI_ROOT_IDENTITY(XiDbDatabaseImp)
+public:
+  //! Property ids of a database element.
+  static constexpr int32_t kNameId = 2011;
+  static constexpr int32_t kDomainId = 2039;
+  static constexpr int32_t kVersionId = 2171;
+  static constexpr int32_t kTraceDefinitionId = 2187;
+  static constexpr int32_t kTableOptionId = 2188;
+  static constexpr int32_t kCreateSystemTablesId = 2218;
+  //! The location of a closed database.
+  static constexpr const char* kClosedLocation = "Database";
+
+  //! An unregistered database named "" (the constructors register it).
+  XiDbDatabaseImp();
+  //! Closes the base's way when still open; pending references are freed;
+  //! the tracked pointers become null last.
+  ~XiDbDatabaseImp() override;
+  XiDbDatabaseImp(const XiDbDatabaseImp&) = delete;
+  XiDbDatabaseImp& operator=(const XiDbDatabaseImp&) = delete;
+
+  //! The context's own default database.
+  void ConstructDefault(XiDbContextImp* context);
+  //! The start of every driver's constructor.
+  void ConstructBase(const XiString& name, XiDbContextImp* context, int32_t mode);
+  //! A kind-0 database read from its definition element.
+  void ConstructFromDefinition(XiResNodeReader& reader, XiDbContextImp* context, int32_t mode,
+                               const XiString& name);
+
+  virtual XiDbDomain FindDomain(const XiString& name) const;
+  virtual XiDbTable FindTable(const XiString& name) const;
+  virtual bool IsShared() const { return false; }
+  virtual bool AllowsSeveralTables() const { return true; }
+  virtual bool EnforcesReferences() const { return false; }
+  virtual XiString FormatDateTimeLiteral(int32_t typeCode, bool literal) const { return XiString(); }
+  virtual char GetQuoteChar() const { return '"'; }
+  virtual void SetDialect(int32_t code) {}
+  virtual bool Create(const XiString& location, const XiString& user, const XiString& password,
+                      const XiString& fourth);
+  virtual bool Open(const XiString& location, const XiString& user, const XiString& password,
+                    const XiString& fourth);
+  virtual bool Close(bool flag);
+  virtual bool CloseDiscard(bool flag);
+  virtual bool Reopen();
+  virtual bool SaveAs(const XiString& target);
+  virtual XiString MakeTableFileName(const XiString& prefix, int32_t number) { return prefix; }
+  virtual XiString GetServerName() { return XiString(); }
+  virtual bool CopyFiles(const XiString& from, const XiString& to) { return false; }
+  virtual bool RemoveFiles(const XiString& location) { return false; }
+  virtual bool RenameFiles(const XiString& from, const XiString& to) { return false; }
+  virtual void MakeCurrent() {}
+  virtual bool ListTables(XiDbTableImp& target) { return false; }
+  virtual bool ExecuteStatement(const XiString& text) { return false; }
+  virtual bool ReadDbInfo(void* first, void* second, void* third) { return false; }
+  virtual bool WriteDbInfo(void* conversion, XiDbDatabaseImp* current, void* progress) { return false; }
+  virtual void PrepareTables();
+  virtual bool RemoveDataSource() { return false; }
+  virtual XiString ServerMessage(const XiString& text) { return XiString(); }
+  virtual bool IdentifiesRowsByKey() const { return false; }
+  virtual bool CheckFiles() { return true; }
+  virtual bool Compress() { return true; }
+  virtual bool CompareSchema(void* argument) { return true; }
+  //! The driver's own connect or file open; true here.
+  virtual bool OpenDriver(const XiString& location, const XiString& user, const XiString& password,
+                          const XiString& fourth, bool create);
+  //! Closes every table's storage; a failing table's error is replayed here.
+  virtual bool CloseDriver();
+
+  void Reset(const XiString& name);
+  //! One element of the definition; false for one no reader takes.
+  virtual bool ReadProperty(XiResNodeReader& reader, XiDbContextImp* context, int32_t mode);
+  //! Makes a table of the element's registered kind; empty for an unknown
+  //! kind. Reports the unresolved references afterwards when asked.
+  XiDbTable MakeTable(XiResNodeReader& reader, XiDbContextImp* context, bool reportUnresolved);
+  //! False, nothing kept, for a taken name (case ignored); resolves the
+  //! pending references to the new table's exact name.
+  bool AddTable(const XiDbTable& table);
+  //! Refuses a table with an error (reported through the reader) or without
+  //! a primary key (2082).
+  bool AddTableFromDefinition(XiResNodeReader& reader, const XiDbTable& table);
+  bool RemoveTable(const XiDbTableImp* table);
+  bool AddDomain(const XiDbDomain& domain);
+  //! Also adds the set to both of its tables.
+  bool AddSet(const XiDbSet& set);
+  void AddPendingReference(const XiDbForeignKey& foreignKey, const XiString& tableName,
+                           const XiResErrorReference& origin, const XiError& sink);
+  void ResolvePendingThroughContext(XiExprContextImp* context);
+  //! 2083 for every pending reference, which is freed.
+  void ReportUnresolvedReferences();
+  void ReleaseStoredNames();
+  void ResetAfterClose();
+  void ReportError(int32_t code, const XiString& message) { error_->Report(code, message); }
+
+  void SetWorkOnCopy(bool flag);
+  XiString GetDefinitionName() const { return definitionName_.IsEmpty() ? name_ : definitionName_; }
+  XiString GetUserName() const { return open_ ? user_ : XiString(); }
+  bool GetTrimBlanksOption() const;
+  void SetContextLink(XiDbContextSettings* settings) { contextLink_ = settings; }
+  //! Drops the link when it is to these settings (their context is going).
+  void UnlinkContext(const XiDbContextSettings* settings) {
+    if (contextLink_ == settings)
+      contextLink_ = nullptr;
+  }
+
+  const XiString& GetName() const { return name_; }
+  void SetName(const XiString& name) { name_ = name; }
+  const XiString& GetVersion() const { return version_; }
+  const XiString& GetLocation() const { return location_; }
+  const XiString& GetOpenedLocation() const { return openedLocation_; }
+  bool IsOpen() const { return open_ != 0; }
+  bool IsSchemaChanged() const { return schemaChanged_ != 0; }
+  void SetSchemaChanged(bool flag) { schemaChanged_ = flag ? 1 : 0; }
+  bool IsWorkOnCopy() const { return workOnCopy_ != 0; }
+  bool IsWriteProtected() const { return writeProtected_ != 0; }
+  void SetWriteProtected(bool flag) { writeProtected_ = flag ? 1 : 0; }
+  bool GetClosingFlag() const { return closingFlag_ != 0; }
+  bool GetTableOption() const { return tableOption_ != 0; }
+  bool GetServerOption() const { return serverOption_ != 0; }
+  bool IsDefinitionModeTwo() const { return definitionModeTwo_ != 0; }
+  bool ReadsTables() const { return readsTables_ != 0; }
+  bool IsDefaultDatabase() const { return defaultDatabase_ != 0; }
+  bool GetTraceDefinition() const { return traceDefinition_ != 0; }
+  bool GetCreateSystemTables() const { return createSystemTables_ != 0; }
+  const XiString& GetSequenceTableName() const { return sequenceTableName_; }
+  const XiError& GetErrorRef() const { return error_; }
+  int32_t GetTableCount() const { return tables_.Count(); }
+  XiDbTable TableAt(int32_t index) const { return *tables_.SlotAt(index); }
+  XiTypedArrayIter<XiDbTable> GetTableIterator() { return XiTypedArrayIter<XiDbTable>(tables_); }
+  int32_t GetDomainCount() const { return domains_.Count(); }
+  XiDbSet FindSet(const XiString& name) const { return sets_.FindByName(name); }
+  int32_t GetPendingCount() const { return static_cast<int32_t>(pending_.size()); }
+
+private:
+  //! Links the pending reference to the table; a key refused against the
+  //! table's primary key leaves its own table.
+  void LinkPending(XiDbPendingReference& reference, XiDbTableImp& table);
+  //! Registers with the context, holding one reference meanwhile.
+  void Register(XiDbContextImp* context);
+  //! The working copy's file-set prefix: the name's first four characters.
+  XiString WorkingPrefix() const;
+  //! Puts the files at `from` in place of those at `to`: the old ones are
+  //! renamed aside, the new ones moved in, and only then the old ones removed.
+  bool ReplaceFiles(const XiString& from, const XiString& to);
+
+  XiString name_;
+  XiString version_;
+  XiString storedVersion_;
+  XiString location_;
+  XiString openedLocation_;
+  XiString user_;
+  XiString definitionName_;
+  XiString openDirectory_;
+  XiNamedSkipList<XiDbDomain> domains_;
+  XiTypedArray<XiDbTable> tables_{10};
+  XiNamedSkipList<XiDbSet> sets_;
+  std::vector<std::unique_ptr<XiDbPendingReference>> pending_;
+  uint8_t schemaChanged_ = 0;
+  uint8_t workOnCopy_ = 0;
+  uint8_t workOnCopyRequested_ = 0;
+  uint8_t open_ = 0;
+  XiError error_;
+  uint8_t traceStatements_ = 0;
+  uint8_t traceDefinition_ = 0;
+  uint8_t checkStoredTables_ = 1;
+  uint8_t tableOption_ = 1;
+  uint8_t serverOption_ = 0;
+  uint8_t defaultDatabase_ = 0;
+  XiString sequenceTableName_;
+  XiString infoTableName_;
+  uint8_t closingFlag_ = 0;
+  uint8_t contextDatabase_ = 0;
+  uint8_t networkOption_ = 0;
+  XiDbContextSettings* contextLink_ = nullptr; //!< the context's settings, not owned
+  uint8_t createSystemTables_ = 1;
+  uint8_t definitionModeTwo_ = 0;
+  uint8_t readsTables_ = 1;
+  uint8_t writeProtected_ = 0;
+  uint8_t ignoreServerForeignKeys_ = 0;
+  uint8_t checkOption_ = 0;
+};

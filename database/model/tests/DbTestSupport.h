@@ -1,0 +1,260 @@
+// Test doubles of the object-model tests: message texts that show their
+// arguments, a table whose storage operations always succeed, a fake driver
+// that records its calls and keeps its "files" under a temporary directory,
+// and builders of definition trees.
+#pragma once
+
+#include "core/XiErrorGroup.h"
+#include "core/XiStringTableList.h"
+#include "database/model/XiDbContext.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/model/XiDbTable.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResource.h"
+#include "script/XiResClassDef.h"
+#include "script/XiResObject.h"
+#include "script/expr/XiExprStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dbtest {
+
+//! Message texts "<id> <arguments>" for the numbers these tests meet.
+class MessageTexts {
+public:
+  MessageTexts() {
+    class Table : public XiStringTableBase {
+    public:
+      XiString Lookup(int32_t id) override {
+        static const std::map<int32_t, const char*> texts = {
+            {600, "600 %s"}, {602, "602 %s %s"}, {618, "618 %s %s"}, {619, "619 %s"}, {625, "625 %s"},
+            {2017, "2017"}, {2023, "2023"}, {2024, "2024 %s"}, {2174, "2174 %s %s"}, {2082, "2082"},
+            {2083, "2083 %s %s"}, {2039, "2039"}, {2040, "2040 %s"}, {2041, "2041 %s"}, {2042, "2042 %s"},
+            {2043, "2043 %s"}, {2044, "2044 %s"}, {2093, "2093"}, {2126, "2126 %s %s %s"}, {2143, "2143 %s"},
+            {2128, "2128 %s %s"}, {2182, "2182"}, {2117, "2117"}, {2215, "2215 %s %s"}, {2216, "2216 %s %s"},
+            {2091, "2091"}, {2084, "2084 %s %s"}, {2085, "2085 %s %s %s %s"}, {2058, "2058 %s"},
+            {2090, "2090 %s %s %s"}, {2052, "2052 %s"}, {2056, "2056 %s"}};
+        const auto found = texts.find(id);
+        return found == texts.end() ? XiString() : XiString(found->second);
+      }
+    };
+    ClearStringTables();
+    XiStringTableList::Catalogue().Add(std::make_unique<Table>());
+    InstallExprNodeMakers();
+    XiResScriptClassDefImp::Install();
+  }
+  ~MessageTexts() { ClearStringTables(); }
+  MessageTexts(const MessageTexts&) = delete;
+  MessageTexts& operator=(const MessageTexts&) = delete;
+};
+
+inline XiErrorGroup NewGroup() { return XiErrorGroup(new XiErrorGroupImp(0)); }
+
+//! The group's entries as "code: message" lines.
+inline std::vector<std::string> Entries(const XiErrorGroup& group) {
+  std::vector<std::string> lines;
+  for (int32_t index = 0; index < group->EntryCount(); ++index) {
+    const XiError entry = group->EntryAt(index);
+    lines.push_back(std::to_string(entry->GetCode()) + ": " + entry->GetMessage().GetText());
+  }
+  return lines;
+}
+
+inline std::string ErrorLine(const XiError& error) {
+  return std::to_string(error->GetCode()) + ": " + error->GetMessage().GetText();
+}
+
+//! A range that finds nothing.
+class EmptyRange : public XiDbRangeImp {
+  XI_ROOT_IDENTITY(EmptyRange)
+public:
+  int32_t Count(bool) override { return 0; }
+  bool HasResidualCondition() override { return false; }
+  bool First(XiDbRowImp&) override { return false; }
+  bool Next(XiDbRowImp&) override { return false; }
+};
+
+//! A table whose storage opens and closes; it counts its closes.
+class FakeTable : public XiDbTableImp {
+  XI_CHAINED_IDENTITY(FakeTable, XiDbTableImp)
+public:
+  using XiDbTableImp::XiDbTableImp;
+  XiDbRange MakeRange(XiDbRangeArgumentsImp&) override { return XiDbRange(new EmptyRange()); }
+  bool OpenStorage() override { return true; }
+  bool CloseStorage() override {
+    ++closes;
+    if (failClose)
+      ReportError(210, "close failed");
+    return !failClose;
+  }
+
+  int32_t closes = 0;
+  bool failClose = false;
+};
+
+//! A LongInt or VarString field.
+inline XiDbField Field(const char* name, XiTypeCode code = XiTypeCode::LongInt) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(code);
+  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+}
+
+//! A primary key over the named fields of the table.
+inline XiDbKey PrimaryKey(XiDbTableImp& table, std::vector<const char*> fields, const char* name = "Primary") {
+  XiDbKey key(new XiDbKeyImp(name, false));
+  for (const char* field : fields)
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table.FindField(field), false)));
+  return key;
+}
+
+//! A table of the fields, with a primary key on the first.
+inline XiHandle<FakeTable> MakeTable(const char* name, std::vector<const char*> fields,
+                                     XiDbDatabaseImp* database = nullptr) {
+  XiHandle<FakeTable> table(new FakeTable(name, database));
+  for (const char* field : fields)
+    EXPECT_TRUE(table->AddField(Field(field), true));
+  if (!fields.empty())
+    EXPECT_TRUE(table->AddKey(PrimaryKey(*table, {fields.front()})));
+  return table;
+}
+
+//! A driver whose "files" are one file per location under a temporary
+//! directory; it records every driver call.
+class FakeDriver : public XiDbDatabaseImp {
+  XI_CHAINED_IDENTITY(FakeDriver, XiDbDatabaseImp)
+public:
+  explicit FakeDriver(const QString& directory) : directory_(directory) { SetName("Orders"); }
+
+  bool OpenDriver(const XiString& location, const XiString& user, const XiString& password,
+                  const XiString& fourth, bool create) override {
+    Record("open " + std::string(location.GetText()) + (create ? " create" : ""));
+    if (create)
+      return Write(location, "new");
+    return QFile::exists(Path(location));
+  }
+  bool CloseDriver() override {
+    Record("close");
+    return XiDbDatabaseImp::CloseDriver();
+  }
+  XiString MakeTableFileName(const XiString& prefix, int32_t number) override {
+    return XiString((std::string(prefix.GetText()) + "~" + std::to_string(number)).c_str());
+  }
+  bool CopyFiles(const XiString& from, const XiString& to) override {
+    Record("copy " + std::string(from.GetText()) + " " + to.GetText());
+    QFile::remove(Path(to));
+    return QFile::copy(Path(from), Path(to));
+  }
+  bool RemoveFiles(const XiString& location) override {
+    Record("remove " + std::string(location.GetText()));
+    return QFile::remove(Path(location));
+  }
+  bool RenameFiles(const XiString& from, const XiString& to) override {
+    Record("rename " + std::string(from.GetText()) + " " + to.GetText());
+    if (failRenameFrom == from.GetText())
+      return false; // as a rename across file systems fails
+    return QFile::rename(Path(from), Path(to));
+  }
+
+  QString Path(const XiString& location) const { return directory_ + "/" + location.ToQString(); }
+  bool Write(const XiString& location, const char* content) const {
+    QFile file(Path(location));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return false;
+    return file.write(content) >= 0;
+  }
+  std::string Read(const XiString& location) const {
+    QFile file(Path(location));
+    if (!file.open(QIODevice::ReadOnly))
+      return "<none>";
+    return file.readAll().toStdString();
+  }
+  void Record(const std::string& call) { calls.push_back(call); }
+
+  std::vector<std::string> calls;
+  std::string failRenameFrom;
+
+private:
+  QString directory_;
+};
+
+//! Builds definition trees: one property definition per id, made on first use.
+class Definitions {
+public:
+  XiResBaseProperty Def(int32_t id, XiResKind kind) {
+    auto found = defs_.find(id * 100 + static_cast<int32_t>(kind));
+    if (found != defs_.end())
+      return found->second;
+    const std::string name = "P" + std::to_string(id);
+    XiResBaseProperty def = kind == XiResKind::Composite
+                                ? XiResBaseProperty(new XiResCompositePropertyImp(XiString(name.c_str()), id))
+                                : XiResBaseProperty(new XiResPropertyImp(XiString(name.c_str()), id, kind));
+    defs_.emplace(id * 100 + static_cast<int32_t>(kind), def);
+    return def;
+  }
+
+  XiResNode Value(int32_t id, XiResKind kind, const XiValue& value) {
+    XiResNode node = XiResNodeImp::Create(Def(id, kind), 0, false);
+    EXPECT_TRUE(node->SetValue(value));
+    return node;
+  }
+  XiResNode Name(int32_t id, const char* name) { return Value(id, XiResKind::Name, XiValue::InitFromText(name)); }
+  XiResNode Text(int32_t id, const char* text) { return Value(id, XiResKind::String, XiValue::InitFromText(text)); }
+  XiResNode Bool(int32_t id, bool flag) { return Value(id, XiResKind::Bool, XiValue::InitFromBool(flag ? 1 : 0)); }
+  XiResNode Short(int32_t id, int16_t number) { return Value(id, XiResKind::Short, XiValue::InitFromShort(number)); }
+  XiResNode Long(int32_t id, int32_t number) { return Value(id, XiResKind::Long, XiValue::InitFromLong(number)); }
+  XiResNode Keyword(int32_t id, int32_t keyword) {
+    return Value(id, XiResKind::Keyword, XiValue::InitFromLong(keyword));
+  }
+  XiResNode Composite(int32_t id, std::vector<XiResNode> children) {
+    XiResNode node = XiResNodeImp::Create(Def(id, XiResKind::Composite), 0, false);
+    for (const XiResNode& child : children)
+      EXPECT_TRUE(node->AddChild(child, true));
+    return node;
+  }
+
+  //! A reader standing on the element, which is the only child of a root.
+  XiResource ReaderOn(const XiResNode& element, const XiError& sink) {
+    XiResNode root = XiResNodeImp::Create(Def(1, XiResKind::Composite), 0, true);
+    EXPECT_TRUE(root->AddChild(element, true));
+    XiResource reader(new XiResourceImp(root, sink));
+    EXPECT_TRUE(reader->Next());
+    return reader;
+  }
+
+private:
+  std::map<int32_t, XiResBaseProperty> defs_;
+};
+
+//! Field, key, index and foreign-key elements of table definitions.
+inline XiResNode FieldElement(Definitions& defs, const char* name, int32_t typeKeyword = 2002) {
+  return defs.Composite(2026, {defs.Name(2011, name), defs.Keyword(2012, typeKeyword)});
+}
+
+inline XiResNode KeyElement(Definitions& defs, std::vector<const char*> fields) {
+  std::vector<XiResNode> children;
+  for (const char* field : fields)
+    children.push_back(defs.Name(2026, field));
+  return defs.Composite(2041, children);
+}
+
+//! A temporary directory for the fake driver's files.
+class TempDirectory {
+public:
+  TempDirectory() { EXPECT_TRUE(dir_.isValid()); }
+  QString Path() const { return dir_.path(); }
+
+private:
+  QTemporaryDir dir_;
+};
+
+} // namespace dbtest

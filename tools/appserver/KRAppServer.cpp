@@ -1,0 +1,72 @@
+#include "tools/appserver/KRAppServer.h"
+
+#include "tools/appserver/KRAppServerSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <QTcpServer>
+
+namespace {
+
+//! Longer names are no application names.
+constexpr qsizetype kMaxNameLength = 200;
+
+} // namespace
+
+KRAppServer::KRAppServer(const KRAppServerOptions& options, QObject* parent)
+    : QObject(parent), server_(new QTcpServer(this)), options_(options) {
+  connect(server_, &QTcpServer::newConnection, this, [this] {
+    while (QTcpSocket* socket = server_->nextPendingConnection())
+      new KRAppServerSession(*this, socket);
+  });
+}
+
+KRAppServer::~KRAppServer() = default;
+
+bool KRAppServer::Listen(quint16 port) { return server_->listen(QHostAddress::LocalHost, port); }
+
+quint16 KRAppServer::GetPort() const { return server_->serverPort(); }
+
+QString KRAppServer::GetError() const { return server_->errorString(); }
+
+void KRAppServer::SetOptions(const KRAppServerOptions& options) {
+  const QMutexLocker lock(&mutex_);
+  options_ = options;
+}
+
+KRAppServerOptions KRAppServer::GetOptions() const {
+  const QMutexLocker lock(&mutex_);
+  return options_;
+}
+
+bool KRAppServer::TakeRawReply(QByteArray& bytes) {
+  const QMutexLocker lock(&mutex_);
+  if (options_.rawReplies.empty())
+    return false;
+  bytes = options_.rawReplies.front();
+  options_.rawReplies.pop_front();
+  return true;
+}
+
+std::vector<KRAppServer::Received> KRAppServer::GetReceived() const {
+  const QMutexLocker lock(&mutex_);
+  return received_;
+}
+
+void KRAppServer::RecordReceived(const Received& frame) {
+  const QMutexLocker lock(&mutex_);
+  received_.push_back(frame);
+}
+
+bool KRAppServer::HasApplication(const QByteArray& name) const {
+  // The name comes from the peer: it may name a file of the folder, nothing else.
+  if (name.isEmpty() || name.size() > kMaxNameLength || name.startsWith('.') || name.contains('/') ||
+      name.contains('\\') || name.contains('\0'))
+    return false;
+  const QDir folder(GetOptions().projectFolder);
+  const QString base = QString::fromLatin1(name);
+  return QFileInfo(folder.filePath(base + QStringLiteral(".krb"))).isFile() ||
+         QFileInfo(folder.filePath(base + QStringLiteral(".krp"))).isFile();
+}

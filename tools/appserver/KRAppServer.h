@@ -1,0 +1,91 @@
+// krappserver: a test peer for the client's Qt link. It listens on 127.0.0.1
+// only and serves the applications of one project folder: an application
+// "name" exists when the folder holds "name.krb" or "name.krp".
+//
+// What it does, per connection (KRAppServerSession):
+//   - the handshake: 4547 with a known application name is answered with a
+//     4560 challenge of random bytes, the 4561 that returns them with 4562;
+//     an unknown name, or wrong bytes, with a 4711 text;
+//   - every later request is answered with its own elements (an echo), the
+//     reply carrying the request's id (the reply-id rule) and compressed
+//     above 100 bytes like every frame;
+//   - on request of the options: pushed messages (4573) before each reply,
+//     pushes and reply in one write, every frame written in pieces, replies
+//     with a wrong id, no replies at all, the link closed at a given request,
+//     raw bytes in place of replies (for the client's bad-input tests), and
+//     the secure marker on every frame.
+// Options may change while it runs; each request reads them afresh.
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class QTcpServer;
+
+struct KRAppServerOptions {
+  //! How the handshake goes.
+  enum class Handshake {
+    Challenge,    //!< 4560 challenge, then 4562 for the right answer
+    EmptyReply,   //!< the first reply has no elements (success for the client)
+    RefuseHello,  //!< the first reply holds 4711
+    RefuseAnswer, //!< the answer to the challenge gets 4711 with a text
+    Silent,       //!< nothing is answered
+  };
+
+  QString projectFolder = QStringLiteral("."); //!< where the applications are
+  Handshake handshake = Handshake::Challenge;
+  int pushesBeforeReply = 0;   //!< pushes written before each reply
+  bool coalesce = false;       //!< the pushes and the reply go in one write
+  bool splitWrites = false;    //!< every write goes in pieces, a moment apart
+  int32_t replyIdOffset = 0;   //!< added to the id a reply carries
+  bool silent = false;         //!< requests after the handshake get no reply
+  int closeAtRequest = 0;      //!< the n-th request after the handshake closes the link (0: never)
+  std::deque<QByteArray> rawReplies; //!< written verbatim in place of the next replies
+  bool closeAfterRaw = false;  //!< the link closes after each raw reply
+  bool secureMarker = false;   //!< every frame carries flag 0x10
+};
+
+class KRAppServer : public QObject {
+public:
+  //! Ids the server pushes with start here, far from any client's request ids.
+  static constexpr int32_t kFirstPushId = 0x40000000;
+
+  explicit KRAppServer(const KRAppServerOptions& options, QObject* parent = nullptr);
+  ~KRAppServer() override;
+
+  //! Listens on 127.0.0.1 at the port (0: any free port); false when it cannot.
+  bool Listen(quint16 port);
+  quint16 GetPort() const;
+  QString GetError() const;
+
+  //! Thread-safe: the options the next request reads.
+  void SetOptions(const KRAppServerOptions& options);
+  KRAppServerOptions GetOptions() const;
+  //! Thread-safe: takes the next raw reply, if any.
+  bool TakeRawReply(QByteArray& bytes);
+
+  //! Thread-safe: the headers of every frame received, in order.
+  struct Received {
+    int32_t requestId;
+    int32_t answeredId;
+    int32_t flags;
+    int32_t length;
+  };
+  std::vector<Received> GetReceived() const;
+  void RecordReceived(const Received& frame);
+
+  //! Whether the application name has a project in the folder.
+  bool HasApplication(const QByteArray& name) const;
+
+private:
+  QTcpServer* server_;
+  mutable QMutex mutex_;            //!< guards options_ and received_
+  KRAppServerOptions options_;
+  std::vector<Received> received_;
+};

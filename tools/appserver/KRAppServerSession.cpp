@@ -1,0 +1,196 @@
+#include "tools/appserver/KRAppServerSession.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+using namespace krappserver;
+
+namespace {
+
+constexpr int32_t kHelloId = 4547;
+constexpr int32_t kChallengeId = 4560;
+constexpr int32_t kAnswerId = 4561;
+constexpr int32_t kAcceptedId = 4562;
+constexpr int32_t kRefreshId = 4573;
+constexpr int32_t kServerErrorId = 4711;
+constexpr int kChallengeBytes = 16;
+//! The pause between the pieces of a split write.
+constexpr int kPieceMs = 2;
+//! A split write cuts the header after these bytes, then the rest in thirds.
+constexpr qsizetype kFirstCut = 7;
+constexpr qsizetype kSecondCut = 20;
+
+QByteArray RandomBytes(int count) {
+  QByteArray bytes(count, Qt::Uninitialized);
+  for (char& byte : bytes)
+    byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+  return bytes;
+}
+
+} // namespace
+
+KRAppServerSession::KRAppServerSession(KRAppServer& server, QTcpSocket* socket)
+    : QObject(&server), server_(server), socket_(socket) {
+  socket_->setParent(this);
+  socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  pieceTimer_.setSingleShot(true);
+  connect(&pieceTimer_, &QTimer::timeout, this, &KRAppServerSession::WriteNextPiece);
+  connect(socket_, &QIODevice::readyRead, this, &KRAppServerSession::OnReadyRead);
+  connect(socket_, &QAbstractSocket::disconnected, this, &QObject::deleteLater);
+  if (socket_->bytesAvailable() > 0)
+    OnReadyRead();
+}
+
+KRAppServerSession::~KRAppServerSession() = default;
+
+void KRAppServerSession::OnReadyRead() {
+  if (!assembler_.Append(socket_->readAll())) {
+    socket_->abort();
+    return;
+  }
+  while (assembler_.HasFrame() && socket_->state() == QAbstractSocket::ConnectedState)
+    Serve(assembler_.Take());
+}
+
+void KRAppServerSession::Serve(const Frame& frame) {
+  server_.RecordReceived({frame.header.requestId, frame.header.answeredId, frame.header.flags,
+                          frame.header.length});
+  QByteArray stream;
+  if (!Unpack(frame, stream))
+    return; // a request that does not expand gets no answer
+  const KRAppServerOptions options = server_.GetOptions();
+  const Element first = FirstElement(stream);
+  switch (state_) {
+  case State::Hello: Greet(frame.header, first, options); break;
+  case State::Answer: CheckAnswer(frame.header, first, options); break;
+  case State::Ready: Answer(frame.header, stream, options); break;
+  case State::Refused: break;
+  }
+}
+
+void KRAppServerSession::Greet(const Header& header, const Element& first,
+                               const KRAppServerOptions& options) {
+  using Handshake = KRAppServerOptions::Handshake;
+  if (options.handshake == Handshake::Silent)
+    return;
+  if (first.id != kHelloId) {
+    Send(Reply(header, MessageBuilder().String(kServerErrorId, "The handshake comes first").Finish(), options),
+         options);
+    return;
+  }
+  if (!server_.HasApplication(first.text) || options.handshake == Handshake::RefuseHello) {
+    state_ = State::Refused;
+    Send(Reply(header, MessageBuilder().String(kServerErrorId, "Unknown application '" + first.text + "'").Finish(),
+               options),
+         options);
+    return;
+  }
+  if (options.handshake == Handshake::EmptyReply) {
+    state_ = State::Ready;
+    Send(Reply(header, MessageBuilder().Finish(), options), options);
+    return;
+  }
+  state_ = State::Answer;
+  challenge_ = RandomBytes(kChallengeBytes);
+  Send(Reply(header, MessageBuilder().Binary(kChallengeId, challenge_).Finish(), options), options);
+}
+
+void KRAppServerSession::CheckAnswer(const Header& header, const Element& first,
+                                     const KRAppServerOptions& options) {
+  const bool right = first.id == kAnswerId && first.bytes == challenge_ &&
+                     options.handshake != KRAppServerOptions::Handshake::RefuseAnswer;
+  if (!right) {
+    state_ = State::Refused;
+    Send(Reply(header, MessageBuilder().String(kServerErrorId, "The challenge was not answered").Finish(), options),
+         options);
+    return;
+  }
+  state_ = State::Ready;
+  Send(Reply(header, MessageBuilder().String(kAcceptedId, "accepted").Finish(), options), options);
+}
+
+void KRAppServerSession::Answer(const Header& header, const QByteArray& stream,
+                                const KRAppServerOptions& options) {
+  ++requests_;
+  if (options.closeAtRequest > 0 && requests_ == options.closeAtRequest) {
+    CloseWhenWritten();
+    return;
+  }
+  QByteArray raw;
+  if (server_.TakeRawReply(raw)) {
+    Send(raw, options);
+    if (options.closeAfterRaw)
+      CloseWhenWritten();
+    return;
+  }
+  if (options.silent)
+    return;
+  QByteArray together;
+  for (int push = 0; push < options.pushesBeforeReply; ++push) {
+    if (options.coalesce)
+      together += Push(options);
+    else
+      Send(Push(options), options);
+  }
+  // The echo: the request's own stream, so the reply holds its elements.
+  together += Reply(header, stream, options);
+  Send(together, options);
+}
+
+QByteArray KRAppServerSession::Reply(const Header& request, const QByteArray& stream,
+                                     const KRAppServerOptions& options) const {
+  Header header;
+  header.requestId = request.requestId + options.replyIdOffset;
+  header.answeredId = request.requestId;
+  header.flags = options.secureMarker ? kSecureFlag : 0;
+  return Pack(header, stream);
+}
+
+QByteArray KRAppServerSession::Push(const KRAppServerOptions& options) {
+  Header header;
+  header.requestId = nextPushId_++;
+  header.flags = options.secureMarker ? kSecureFlag : 0;
+  return Pack(header, MessageBuilder().String(kRefreshId, QByteArray()).Finish());
+}
+
+void KRAppServerSession::Send(const QByteArray& bytes, const KRAppServerOptions& options) {
+  if (!options.splitWrites) {
+    socket_->write(bytes);
+    return;
+  }
+  const qsizetype rest = std::max<qsizetype>(1, (bytes.size() - kSecondCut + 2) / 3);
+  qsizetype offset = 0;
+  for (qsizetype cut : {kFirstCut, kSecondCut}) {
+    if (offset < bytes.size() && cut > offset) {
+      pieces_.push_back(bytes.mid(offset, cut - offset));
+      offset = std::min(cut, bytes.size());
+    }
+  }
+  for (; offset < bytes.size(); offset += rest)
+    pieces_.push_back(bytes.mid(offset, rest));
+  if (!pieceTimer_.isActive())
+    pieceTimer_.start(kPieceMs);
+}
+
+void KRAppServerSession::WriteNextPiece() {
+  if (pieces_.empty())
+    return;
+  socket_->write(pieces_.front());
+  socket_->flush();
+  pieces_.pop_front();
+  if (!pieces_.empty()) {
+    pieceTimer_.start(kPieceMs);
+    return;
+  }
+  if (closeWhenWritten_)
+    socket_->disconnectFromHost();
+}
+
+void KRAppServerSession::CloseWhenWritten() {
+  if (pieces_.empty()) {
+    socket_->disconnectFromHost();
+    return;
+  }
+  closeWhenWritten_ = true;
+}

@@ -1,0 +1,54 @@
+// One connection of the test server: its frames, its handshake state and the
+// writes it makes, in pieces when the options ask for split writes. The
+// session deletes itself when the connection ends.
+#pragma once
+
+#include "tools/appserver/KRAppServer.h"
+#include "tools/appserver/KRAppServerWire.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+
+class KRAppServerSession : public QObject {
+public:
+  //! Takes over the socket.
+  KRAppServerSession(KRAppServer& server, QTcpSocket* socket);
+  ~KRAppServerSession() override;
+
+private:
+  enum class State { Hello, Answer, Ready, Refused };
+
+  void OnReadyRead();
+  void Serve(const krappserver::Frame& frame);
+  void Greet(const krappserver::Header& header, const krappserver::Element& first,
+             const KRAppServerOptions& options);
+  void CheckAnswer(const krappserver::Header& header, const krappserver::Element& first,
+                   const KRAppServerOptions& options);
+  void Answer(const krappserver::Header& header, const QByteArray& stream,
+              const KRAppServerOptions& options);
+  //! A reply frame to the request: its id (plus the offset) and the stream.
+  QByteArray Reply(const krappserver::Header& request, const QByteArray& stream,
+                   const KRAppServerOptions& options) const;
+  QByteArray Push(const KRAppServerOptions& options);
+  //! Writes at once, or queues the pieces for split writes.
+  void Send(const QByteArray& bytes, const KRAppServerOptions& options);
+  void WriteNextPiece();
+  //! Closes once every queued piece is out.
+  void CloseWhenWritten();
+
+  KRAppServer& server_;
+  QTcpSocket* socket_;             //!< a child of this session
+  krappserver::Assembler assembler_;
+  State state_ = State::Hello;
+  QByteArray challenge_;           //!< the bytes the answer must return
+  int requests_ = 0;               //!< requests served after the handshake
+  int32_t nextPushId_ = KRAppServer::kFirstPushId;
+  std::deque<QByteArray> pieces_;  //!< split writes not yet made
+  QTimer pieceTimer_;              //!< paces the pieces
+  bool closeWhenWritten_ = false;
+};

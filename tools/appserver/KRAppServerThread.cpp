@@ -1,0 +1,37 @@
+#include "tools/appserver/KRAppServerThread.h"
+
+#include <QMetaObject>
+
+KRAppServerThread::~KRAppServerThread() { Stop(); }
+
+bool KRAppServerThread::Start(const KRAppServerOptions& options, quint16 port) {
+  Stop();
+  server_ = new KRAppServer(options);
+  server_->moveToThread(&thread_);
+  thread_.start();
+  bool listening = false;
+  QMetaObject::invokeMethod(
+      server_,
+      [this, port, &listening] {
+        listening = server_->Listen(port);
+        port_ = server_->GetPort();
+        error_ = server_->GetError();
+      },
+      Qt::BlockingQueuedConnection);
+  if (!listening) {
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void KRAppServerThread::Stop() {
+  if (!server_)
+    return;
+  // The server and its sessions are deleted on their own thread.
+  QMetaObject::invokeMethod(server_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+  server_ = nullptr;
+  thread_.quit();
+  thread_.wait();
+  port_ = 0;
+}

@@ -1,0 +1,40 @@
+// The test server on a thread of its own, for tests and benchmarks in the
+// client's process: the client's waits block its own thread, so the server
+// must answer from another one. The server uses nothing but Qt, whose
+// objects here never cross threads.
+#pragma once
+
+#include "tools/appserver/KRAppServer.h"
+
+#include <QString>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+class KRAppServerThread {
+public:
+  KRAppServerThread() = default;
+  //! Stops the server and its thread.
+  ~KRAppServerThread();
+  KRAppServerThread(const KRAppServerThread&) = delete;
+  KRAppServerThread& operator=(const KRAppServerThread&) = delete;
+
+  //! Starts the thread and listens on 127.0.0.1 at the port (0: any free
+  //! one); false, with GetError telling why, when the server cannot listen.
+  bool Start(const KRAppServerOptions& options, quint16 port = 0);
+  void Stop();
+
+  quint16 GetPort() const { return port_; }
+  const QString& GetError() const { return error_; }
+  //! Thread-safe, as the server's own.
+  void SetOptions(const KRAppServerOptions& options) { server_->SetOptions(options); }
+  KRAppServerOptions GetOptions() const { return server_->GetOptions(); }
+  std::vector<KRAppServer::Received> GetReceived() const { return server_->GetReceived(); }
+
+private:
+  QThread thread_;
+  KRAppServer* server_ = nullptr; //!< lives on thread_, deleted there
+  quint16 port_ = 0;
+  QString error_;
+};

@@ -1,0 +1,41 @@
+// krappserver [--port N] [--project FOLDER]: the test application server as a
+// program. It listens on 127.0.0.1 only, at the port given (0, the default:
+// any free port), prints "krappserver listening on 127.0.0.1:<port>" once it
+// does, and serves the applications of the project folder (default: the
+// current folder) until it is ended.
+#include "tools/appserver/KRAppServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."),
+                                QStringLiteral("port"), QStringLiteral("0"));
+  const QCommandLineOption project(QStringLiteral("project"), QStringLiteral("Folder of the applications."),
+                                   QStringLiteral("folder"), QStringLiteral("."));
+  parser.addOption(port);
+  parser.addOption(project);
+  parser.process(application);
+
+  bool number = false;
+  const uint value = parser.value(port).toUInt(&number);
+  if (!number || value > 65535) {
+    std::fprintf(stderr, "krappserver: the port must be a number from 0 to 65535\n");
+    return 2;
+  }
+  KRAppServerOptions options;
+  options.projectFolder = parser.value(project);
+  KRAppServer server(options);
+  if (!server.Listen(static_cast<quint16>(value))) {
+    std::fprintf(stderr, "krappserver: cannot listen: %s\n", qPrintable(server.GetError()));
+    return 1;
+  }
+  std::printf("krappserver listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.GetPort()));
+  std::fflush(stdout);
+  return application.exec();
+}
