@@ -9,6 +9,9 @@
 //   LeadingName > 5 with the leading name Amount (the form of a typed condition)
 //   Bound       Amount + 1, bound in a scope that declares Amount
 //
+// A last case reads one chain of conditionals a ? 1 : a ? 2 : ... of 10,000
+// and of 100,000 terms: its bytes per second must not fall with the length.
+//
 // Counter: bytes of text read per second. Figures mean something only in a
 // build without sanitizers.
 #include "core/XiErrorGroup.h"
@@ -21,6 +24,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -66,8 +70,25 @@ void Bound(benchmark::State& state) {
     state.SkipWithError("the text did not bind");
 }
 
+void ConditionalChain(benchmark::State& state) {
+  InstallExprNodeMakers();
+  std::string text;
+  for (int64_t term = 1; term <= state.range(0); ++term)
+    text += "a ? " + std::to_string(term) + " : ";
+  text += "0";
+  const XiString source(text.c_str());
+  for (auto _ : state) {
+    // Past the depth limit the chain is refused with a message: the figure is the reading.
+    const XiError sink(new XiErrorGroupImp(0));
+    XiResTextParser request(sink, source, XiExprContext());
+    benchmark::DoNotOptimize(request.ParseExpressionUnbound());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
 } // namespace
 
+BENCHMARK(ConditionalChain)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Simple)->Iterations(kRequests);
 BENCHMARK(Filter)->Iterations(kRequests);
 BENCHMARK(Condition)->Iterations(kRequests);

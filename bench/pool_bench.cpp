@@ -1,8 +1,9 @@
 // Block pools against the general heap and the standard pool resource: small
 // objects (ten thousand, then a million) made and then freed, in allocation
-// order and in a random order. Freeing into a block pool walks its chunk list,
-// so its cost grows with the number of chunks in use. Build without
-// sanitizers for figures worth comparing.
+// order and in a random order; and one block freed and made again at the
+// newest chunk while 10, 1,000 and 10,000 full chunks stand behind it, with
+// one free block in the oldest: the cost per pair must not grow with the
+// number of chunks. Build without sanitizers for figures worth comparing.
 #include "core/BlockPool.h"
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
@@ -91,8 +92,43 @@ void MallocRandom(benchmark::State& state) { MakeAndFree<HeapAllocator>(state, t
 void PmrPoolInOrder(benchmark::State& state) { MakeAndFree<StandardPoolAllocator>(state, false); }
 void PmrPoolRandom(benchmark::State& state) { MakeAndFree<StandardPoolAllocator>(state, true); }
 
+//! One block freed and taken again at the newest of `chunks` full chunks, the
+//! oldest of which has one free block; malloc does the same pair for scale.
+void BlockPoolChurn(benchmark::State& state) {
+  const auto chunks = static_cast<int64_t>(state.range(0));
+  BlockPool pool(kObjectSize, 1000);
+  std::vector<void*> blocks;
+  for (int64_t index = 0; index < chunks * pool.BlocksPerChunk(); ++index)
+    blocks.push_back(pool.Allocate(kObjectSize));
+  (void)pool.Free(blocks.front());
+  void* newest = blocks.back();
+  for (auto _ : state) {
+    (void)pool.Free(newest);
+    newest = pool.Allocate(kObjectSize);
+    benchmark::DoNotOptimize(newest);
+  }
+  state.counters["chunks"] = static_cast<double>(pool.ChunkCount());
+  state.SetItemsProcessed(state.iterations());
+  blocks.back() = newest;
+  for (size_t index = 1; index < blocks.size(); ++index) // the first is free already
+    (void)pool.Free(blocks[index]);
+}
+
+void MallocChurn(benchmark::State& state) {
+  void* block = std::malloc(kObjectSize);
+  for (auto _ : state) {
+    std::free(block);
+    block = std::malloc(kObjectSize);
+    benchmark::DoNotOptimize(block);
+  }
+  std::free(block);
+  state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(BlockPoolChurn)->Arg(10)->Arg(1'000)->Arg(10'000);
+BENCHMARK(MallocChurn);
 BENCHMARK(BlockPoolInOrder)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BlockPoolRandom)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MallocInOrder)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

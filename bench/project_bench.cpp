@@ -1,6 +1,7 @@
-// Project files: opening a 5,000-resource binary project and reading every
-// resource, set against reading the same payloads as blobs from an SQLite
-// table and against one read of the whole file; 10,000 resource lookups by
+// Project files: opening a binary project of 5,000, 50,000 and 200,000
+// resources and reading every resource, set against reading the same
+// payloads as blobs from an SQLite table and against one read of the whole
+// file (the time per resource must not grow with their number); 10,000 resource lookups by
 // name; and writing and saving 5,000 resources.
 #include "core/XiErrorGroup.h"
 #include "core/XiValue.h"
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,12 +48,12 @@ XiResNode Tree(int32_t index) {
   return writer.GetRoot();
 }
 
-// Writes the project of kResources resources into the file; false on failure.
-bool WriteProject(const std::string& path) {
+// Writes the project of `count` resources into the file; false on failure.
+bool WriteProject(const std::string& path, int32_t count = kResources) {
   const XiError sink(new XiErrorGroupImp(0));
   const XiResProject project(new XiResProjectImp(XiString(path.c_str()), sink, XiString(),
                                                  XiString(), XiString(), XiString("1.0"), 1));
-  for (int32_t index = 0; index < kResources; ++index) {
+  for (int32_t index = 0; index < count; ++index) {
     const XiString name = ResourceName(index);
     if (!project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()) ||
         !project->WriteResource(name, Tree(index), XiString(), false))
@@ -60,12 +62,13 @@ bool WriteProject(const std::string& path) {
   return project->Save() && !sink.HasError();
 }
 
-const std::string& ProjectFile() {
-  static const std::string path = [] {
-    const std::string file = FolderPath("bench.krb");
-    return WriteProject(file) ? file : std::string();
-  }();
-  return path;
+const std::string& ProjectFile(int32_t count = kResources) {
+  static std::map<int32_t, std::string> paths;
+  auto found = paths.find(count);
+  if (found != paths.end())
+    return found->second;
+  const std::string file = FolderPath(("bench" + std::to_string(count) + ".krb").c_str());
+  return paths[count] = WriteProject(file, count) ? file : std::string();
 }
 
 // The same payloads as rows (name, title blob, size) of an SQLite table.
@@ -95,20 +98,21 @@ const std::string& SqliteFile() {
   return path;
 }
 
-XiResProject OpenProject(const XiError& sink) {
-  return XiResProject(new XiResProjectImp(XiString(ProjectFile().c_str()), sink, XiString(),
+XiResProject OpenProject(const XiError& sink, int32_t count = kResources) {
+  return XiResProject(new XiResProjectImp(XiString(ProjectFile(count).c_str()), sink, XiString(),
                                           XiString("1.0"), XiResVariableContext(), false, false,
                                           false));
 }
 
 void BM_OpenAndReadEveryResource(benchmark::State& state) {
-  if (ProjectFile().empty()) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  if (ProjectFile(count).empty()) {
     state.SkipWithError("project not written");
     return;
   }
   for (auto _ : state) {
     const XiError sink(new XiErrorGroupImp(0));
-    const XiResProject project = OpenProject(sink);
+    const XiResProject project = OpenProject(sink, count);
     int64_t total = 0;
     for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
       XiString name;
@@ -123,9 +127,9 @@ void BM_OpenAndReadEveryResource(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(total);
   }
-  state.SetItemsProcessed(state.iterations() * kResources);
+  state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_OpenAndReadEveryResource)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadEveryResource)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteReadEveryRow(benchmark::State& state) {
   if (SqliteFile().empty()) {
@@ -153,17 +157,19 @@ void BM_SqliteReadEveryRow(benchmark::State& state) {
 BENCHMARK(BM_SqliteReadEveryRow)->Unit(benchmark::kMillisecond);
 
 void BM_ReadWholeFile(benchmark::State& state) {
-  if (ProjectFile().empty()) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  if (ProjectFile(count).empty()) {
     state.SkipWithError("project not written");
     return;
   }
   for (auto _ : state) {
-    QFile file(QString::fromStdString(ProjectFile()));
+    QFile file(QString::fromStdString(ProjectFile(count)));
     (void)file.open(QIODevice::ReadOnly);
     benchmark::DoNotOptimize(file.readAll());
   }
+  state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWholeFile)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 void BM_GetResourceByName(benchmark::State& state) {
   const XiError sink(new XiErrorGroupImp(0));

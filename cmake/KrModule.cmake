@@ -24,11 +24,36 @@ function(kr_module name)
     if(tests)
       add_executable(${name}_tests ${tests})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-      target_compile_options(${name}_tests PRIVATE ${KR_TEST_COMPILE_OPTIONS})
+      kr_test_program(${name}_tests)
       target_compile_definitions(${name}_tests PRIVATE KR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       gtest_discover_tests(${name}_tests
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
         DISCOVERY_TIMEOUT 60)
     endif()
   endif()
+endfunction()
+
+# kr_test_program(TARGET)
+# What every test program shares: the test compile options, and one precompiled header of
+# GoogleTest, the Qt headers the tests use and the common standard headers, built once for all
+# test programs. The header holds only outside headers, so a change to the project's own rebuilds
+# nothing more than before.
+function(kr_test_program target)
+  target_compile_options(${target} PRIVATE ${KR_TEST_COMPILE_OPTIONS})
+  if(NOT KR_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET kr_test_pch)
+    # An object library of one empty source, compiled with what the test programs are
+    # compiled with, so that its precompiled header is valid in every one of them.
+    add_library(kr_test_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/KrTestPch.cpp")
+    target_link_libraries(kr_test_pch PRIVATE Qt6::Core GTest::gtest)
+    target_compile_options(kr_test_pch PRIVATE ${KR_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(kr_test_pch PRIVATE
+      <gtest/gtest.h>
+      <QByteArray> <QDir> <QFile> <QString> <QTemporaryDir>
+      <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <optional> <set>
+      <span> <string> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kr_test_pch)
 endfunction()

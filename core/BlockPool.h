@@ -7,13 +7,15 @@
 //
 // A free block's first two bytes hold the signed 16-bit byte offset of the
 // next free block of its chunk (-1 ends the list); hence the 32,000-byte cap,
-// so every offset fits. New chunks go to the front of the chunk list, and
-// every chunk in front of the current one is full, so allocating never
-// searches. Freeing finds the owning chunk by a binary search over the chunks
-// sorted by address, and tells whether the owner lies behind the current
-// chunk from the chunks' creation numbers (the list runs newest first), so a
-// pool with many chunks frees as fast as one with few. All pools are chained globally (newest first) for compaction and
-// for the teardown at shutdown.
+// so every offset fits. Allocations come from the newest chunk that has a
+// free block; a new chunk is made only when no chunk has one. The pool keeps
+// its chunks in creation order with a bit per chunk that has room, in three
+// levels of 64-bit words, so the newest chunk with room is found in three
+// word scans whatever the number of chunks. Freeing finds the owning chunk
+// through a hash of the address ranges the chunks cover, so a pool with many
+// chunks allocates and frees as fast as one with few, however long the
+// process has run. All pools are chained globally (newest first) for
+// compaction and for the teardown at shutdown.
 //
 // A pooled class derives from XiPooled<Class, BlocksPerChunk>; its operator new
 // serves only requests of the class's own size, so a larger subclass goes to
@@ -51,8 +53,8 @@ public:
 
   uint32_t BlockSize() const { return blockSize_; }
   int32_t BlocksPerChunk() const { return blocksPerChunk_; }
-  int32_t ChunkCount() const;
-  bool InUse() const;
+  int32_t ChunkCount() const { return static_cast<int32_t>(chunks_.size()); }
+  bool InUse() const { return blocksInUse_ > 0; }
 
   //! When set, the pointer is cleared as this pool is destroyed, so the owning
   //! class never reaches a destroyed pool.
@@ -61,21 +63,64 @@ public:
   struct Chunk;
 
 private:
+  //! The chunks with room, by creation slot: bit i of level 0 is slot i; a bit
+  //! of a higher level is set when its word below is not zero.
+  class RoomBits {
+  public:
+    void Resize(size_t slots);
+    void Set(size_t slot);
+    void Clear(size_t slot);
+    //! The highest set slot, or -1.
+    int64_t Highest() const;
+
+  private:
+    std::vector<uint64_t> levels_[3];
+  };
+  //! The chunks that cover each address range of `1 << rangeShift_` bytes,
+  //! in an open-addressing hash: no range meets more than two chunks, as
+  //! every chunk is at least that long.
+  class RangeTable {
+  public:
+    struct Slot {
+      uintptr_t range = 0;
+      Chunk* first = nullptr; // null for an empty slot
+      Chunk* second = nullptr;
+    };
+    //! The slot of the range, or null.
+    const Slot* Find(uintptr_t range) const;
+    //! The slot of the range, made empty-handed when new.
+    Slot& Insert(uintptr_t range);
+    //! Removes the slot, which Find or Insert answered.
+    void Erase(Slot& slot);
+
+  private:
+    size_t Home(uintptr_t range) const;
+    void Grow();
+
+    std::vector<Slot> slots_; // a power of two of them, at most half in use
+    size_t used_ = 0;
+    uint32_t bits_ = 0;
+  };
+
   Chunk* MakeChunk();
   void DropChunk(Chunk* chunk);
   Chunk* FindOwner(const void* block) const;
+  void AddRanges(Chunk* chunk);
+  void RemoveRanges(Chunk* chunk);
   void Compact();
-  void AdvanceCurrent();
+  //! The newest chunk with room, or null.
+  Chunk* NewestRoomy() const;
 
-  Chunk* first_ = nullptr;   // newest chunk
-  Chunk* current_ = nullptr; // the chunk allocations come from; null when all are full
   BlockPool* next_ = nullptr; // global chain
   uint32_t blockSize_ = 0;
   int32_t blocksPerChunk_ = 0;
   BlockPool** ownerSlot_ = nullptr;
-  uint64_t chunksMade_ = 0;           // creation number of the next chunk
-  std::vector<Chunk*> byAddress_;     // every chunk, sorted by its memory address
-  int32_t roomyChunks_ = 0;           // chunks with at least one block free
+  std::vector<Chunk*> chunks_;  // every chunk, oldest first; a chunk's slot is its index
+  RoomBits roomy_;              // the chunks with at least one block free
+  Chunk* current_ = nullptr;    // the newest chunk with room, once known; null otherwise
+  int64_t blocksInUse_ = 0;
+  uint32_t rangeShift_ = 0;
+  RangeTable ranges_; // address range -> the chunks in it
 };
 
 template <class Class, int32_t BlocksPerChunk>

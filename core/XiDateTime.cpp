@@ -296,9 +296,20 @@ Pictures& ThePictures() {
   return pictures;
 }
 
+// The pictures a value is written and read by while none is set: until the
+// regional settings of the native layer set them, every value written as text
+// must read back equal, to the millisecond.
+constexpr const char* kUnsetDatePicture = "YYYY-MM-DD";
+constexpr const char* kUnsetTimePicture = "HH:mm:ss.SSS";
+
+XiString OrUnset(const XiString& picture, const char* unset) {
+  return picture.IsEmpty() ? XiString(unset) : picture;
+}
+
 void RebuildDefaultPicture() {
   Pictures& pictures = ThePictures();
-  pictures.standard = pictures.date + " " + pictures.time;
+  pictures.standard = OrUnset(pictures.date, kUnsetDatePicture) + " " +
+                      OrUnset(pictures.time, kUnsetTimePicture);
 }
 
 //! The fields a Parse has read so far; -1 marks one not read.
@@ -850,11 +861,14 @@ void XiDateTimeImp::ClearPictures() {
   pictures.standard = XiString();
 }
 
-XiString XiDateTimeImp::GetTimePicture() { return ThePictures().time; }
+XiString XiDateTimeImp::GetTimePicture() { return OrUnset(ThePictures().time, kUnsetTimePicture); }
 
-XiString XiDateTimeImp::GetDatePicture() { return ThePictures().date; }
+XiString XiDateTimeImp::GetDatePicture() { return OrUnset(ThePictures().date, kUnsetDatePicture); }
 
-XiString XiDateTimeImp::GetDefaultPicture() { return ThePictures().standard; }
+XiString XiDateTimeImp::GetDefaultPicture() {
+  const XiString& standard = ThePictures().standard;
+  return standard.IsEmpty() ? XiString(kUnsetDatePicture) + " " + kUnsetTimePicture : standard;
+}
 
 XiString XiDateTimeImp::GetPicture() const {
   if (noTime_)

@@ -135,11 +135,12 @@ public:
   int32_t Compare(const XiDateTimeImp& other) const;
 
   // Pictures ----------------------------------------------------------------
-  //! Process-wide pictures, empty at start. The setters ignore an empty text
+  //! Process-wide pictures, unset at start. The setters ignore an empty text
   //! and then make the default picture: date picture, a space, time picture.
+  //! While unset, a picture reads "YYYY-MM-DD" (date) or "HH:mm:ss.SSS" (time).
   static void SetTimePicture(const XiString& picture);
   static void SetDatePicture(const XiString& picture);
-  //! Empties all three (application shutdown).
+  //! Unsets all three (application shutdown).
   static void ClearPictures();
   static XiString GetTimePicture();
   static XiString GetDatePicture();

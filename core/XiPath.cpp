@@ -111,3 +111,32 @@ XiString FindPathIgnoringCase(const XiString& path) {
   ::closedir(folder);
   return found;
 }
+
+void SplitPath(const XiString& path, XiString& directory, XiString& file) {
+  const char* text = path.GetText();
+  int32_t cut = path.GetLength();
+  while (cut > 0 && text[cut - 1] != '/' && text[cut - 1] != '\\')
+    --cut;
+  directory = path.Mid(0, cut - 1);
+  file = path.Mid(cut, path.GetLength() - 1);
+}
+
+bool IsDirectory(const XiString& path) {
+  struct stat status {};
+  return ::stat(path.GetText(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::vector<XiString> SplitList(const XiString& list) {
+  std::vector<XiString> entries;
+  const char* text = list.GetText();
+  const int32_t length = list.GetLength();
+  for (int32_t start = 0;;) {
+    int32_t end = start;
+    while (end < length && text[end] != ';')
+      ++end;
+    entries.push_back(list.Mid(start, end - 1));
+    if (end >= length)
+      return entries;
+    start = end + 1;
+  }
+}

@@ -9,6 +9,8 @@
 
 #include "core/XiString.h"
 
+#include <vector>
+
 //! A copy of the path with every "\" replaced by "/"; nothing else changes.
 XiString ToForwardSlashes(const XiString& path);
 
@@ -24,3 +26,15 @@ XiString JoinPath(const XiString& path);
 //! ignoring letter case (files of projects made where names ignore case);
 //! the path unchanged when neither exists.
 XiString FindPathIgnoringCase(const XiString& path);
+
+//! Splits the path after its last "/" or "\": the directory keeps the
+//! separator, the file is the rest; without a separator the directory is empty.
+void SplitPath(const XiString& path, XiString& directory, XiString& file);
+
+//! True when the path names an existing directory.
+bool IsDirectory(const XiString& path);
+
+//! The entries of a ";"-separated list, in order. Every entry counts, also an
+//! empty one and the one after the last ";": "a;" gives "a" and "", and the
+//! empty list one empty entry.
+std::vector<XiString> SplitList(const XiString& list);

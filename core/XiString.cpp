@@ -11,6 +11,13 @@
 #include <ostream>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t kGrowthStep = 64;
@@ -56,20 +63,84 @@ const std::array<char16_t, 256>& FoldTable() {
   return table;
 }
 
-// Gives exactly what QString::compare gives for the two texts' Latin-1 forms,
-// without building them: the difference of the first differing (folded)
-// characters, else -1, 0 or 1 as one text is a start of the other.
-int32_t CompareLatin1(const char* left, const char* right, int ignoreCase) {
-  // Equal bytes are equal under folding too: skip the common start a word at a
-  // time, within the shorter text so no read passes a terminator.
-  const size_t shorter = std::min(std::strlen(left), std::strlen(right));
+// The length of the common start of two texts within the first `limit`
+// bytes, stopping early at a terminator both share: the first index below
+// limit where the bytes differ or the left one is 0, or limit. Both texts must
+// have at least `limit` readable bytes. Sixteen bytes a step where SSE2 is there.
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same scan 32 bytes a step, for processors with AVX2 (chosen at run time).
+__attribute__((target("avx2"))) size_t CommonStartWide(const char* left, const char* right, size_t limit) {
+  const auto kept = [left, right](size_t at) __attribute__((target("avx2"))) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + at));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + at));
+    return _mm256_min_epu8(a, _mm256_cmpeq_epi8(a, b));
+  };
+  const __m256i zero = _mm256_setzero_si256();
   size_t start = 0;
-  for (uint64_t a = 0, b = 0; start + sizeof a <= shorter; start += sizeof a) {
-    std::memcpy(&a, left + start, sizeof a);
-    std::memcpy(&b, right + start, sizeof b);
-    if (a != b)
+  for (; start + 128 <= limit; start += 128) {
+    const __m256i all = _mm256_min_epu8(_mm256_min_epu8(kept(start), kept(start + 32)),
+                                        _mm256_min_epu8(kept(start + 64), kept(start + 96)));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, zero)) != 0)
       break;
   }
+  for (; start + 32 <= limit; start += 32) {
+    if (const int mask = _mm256_movemask_epi8(_mm256_cmpeq_epi8(kept(start), zero)); mask != 0)
+      return start + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+  for (; start < limit; ++start) {
+    if (left[start] != right[start] || left[start] == '\0')
+      return start;
+  }
+  return limit;
+}
+#endif
+
+size_t CommonStartNarrow(const char* left, const char* right, size_t limit) {
+  size_t start = 0;
+#ifdef __SSE2__
+  // A byte of Kept is 0 exactly where the texts differ or the left one ends:
+  // the equal-mask keeps the left byte where they agree and zeroes it elsewhere.
+  const auto kept = [left, right](size_t at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + at));
+    return _mm_min_epu8(a, _mm_cmpeq_epi8(a, b));
+  };
+  const __m128i zero = _mm_setzero_si128();
+  for (; start + 64 <= limit; start += 64) {
+    const __m128i all = _mm_min_epu8(_mm_min_epu8(kept(start), kept(start + 16)),
+                                     _mm_min_epu8(kept(start + 32), kept(start + 48)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(all, zero)) != 0)
+      break; // the stop lies in these 64 bytes: found 16 at a time below
+  }
+  for (; start + 16 <= limit; start += 16) {
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(kept(start), zero)); mask != 0)
+      return start + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; start < limit; ++start) {
+    if (left[start] != right[start] || left[start] == '\0')
+      return start;
+  }
+  return limit;
+}
+
+size_t CommonStart(const char* left, const char* right, size_t limit) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && limit >= 32)
+    return CommonStartWide(left, right, limit);
+#endif
+  return CommonStartNarrow(left, right, limit);
+}
+
+// Gives exactly what QString::compare gives for the two texts' Latin-1 forms,
+// without building them: the difference of the first differing (folded)
+// characters, else -1, 0 or 1 as one text is a start of the other. Both texts
+// hold at least `limit` bytes before their terminators (or their own length,
+// which ends in a terminator), so the common start is skipped without a read
+// past either end: equal bytes are equal under folding too.
+int32_t CompareLatin1From(const char* left, const char* right, size_t limit, int ignoreCase) {
+  const size_t start = CommonStart(left, right, limit);
   auto l = reinterpret_cast<const unsigned char*>(left + start);
   auto r = reinterpret_cast<const unsigned char*>(right + start);
   if (ignoreCase) {
@@ -85,6 +156,10 @@ int32_t CompareLatin1(const char* left, const char* right, int ignoreCase) {
     }
   }
   return (*l ? 1 : 0) - (*r ? 1 : 0);
+}
+
+int32_t CompareLatin1(const char* left, const char* right, int ignoreCase) {
+  return CompareLatin1From(left, right, std::min(std::strlen(left), std::strlen(right)), ignoreCase);
 }
 
 bool IsSpace(char character) {
@@ -336,7 +411,12 @@ XiString& XiString::FormatV(const char* format, va_list arguments) {
 }
 
 int32_t XiString::Compare(const XiString& other, int ignoreCase) const {
-  return CompareLatin1(data_->text, other.data_->text, ignoreCase);
+  if (data_ == other.data_)
+    return 0;
+  // Each buffer holds its length's bytes and a terminator; the scan stops at
+  // an earlier terminator the way the texts are compared.
+  const auto limit = static_cast<size_t>(std::min(data_->length, other.data_->length));
+  return CompareLatin1From(data_->text, other.data_->text, limit, ignoreCase);
 }
 
 int32_t XiString::CompareText(const char* text, int ignoreCase) const {

@@ -43,8 +43,7 @@ int32_t TextBufferSize(size_t length) {
 
 XiValueImp::~XiValueImp() { FreePayload(); }
 
-XiTypeCode XiValueImp::PayloadCode() const {
-  const XiTypeCode code = type_->GetTypeCode();
+XiTypeCode XiValueImp::ChangedPayloadCode(XiTypeCode code) const {
   return LayoutOf(code) == LayoutOf(payloadCode_) ? code : payloadCode_;
 }
 
@@ -65,6 +64,7 @@ const char* XiValueImp::GetText() const {
 
 void XiValueImp::SetType(const XiValueType& type) {
   type_ = type;
+  textLength_ = -1;
   const XiTypeCode code = type->GetTypeCode();
   payloadCode_ = code;
   if (code != XiTypeCode::Object && code != XiTypeCode::Array)
@@ -115,10 +115,12 @@ void XiValueImp::FreePayload() {
   }
   payload_ = Payload{};
   count_ = 0;
+  textLength_ = -1;
 }
 
 void XiValueImp::ReplaceTextBuffer(int32_t size) {
   size = std::max(size, 1);
+  textLength_ = -1;
   delete[] payload_.text;
   payload_.text = new char[static_cast<size_t>(size)];
   payload_.text[0] = '\0';
@@ -230,6 +232,63 @@ void XiValueImp::InitFromDateTime(const XiDateTime& dateTime) {
 void XiValueImp::SetNull(bool flag) {
   isNull_ = flag ? 1 : 0;
   isSet_ = 1;
+}
+
+namespace {
+
+int32_t textLengthLimit = std::numeric_limits<int32_t>::max() - 1;
+
+} // namespace
+
+int32_t GetTextLengthLimit() { return textLengthLimit; }
+
+void SetTextLengthLimit(int32_t limit) {
+  textLengthLimit = std::clamp(limit, 0, std::numeric_limits<int32_t>::max() - 1);
+}
+
+bool XiValueImp::AppendText(const char* text, size_t length) {
+  if (payloadCode_ != XiTypeCode::VarString || type_->GetTypeCode() != XiTypeCode::VarString)
+    return false;
+  if (isNull_)
+    payload_.text[0] = '\0';
+  const size_t current = textLength_ >= 0 && !isNull_ ? static_cast<size_t>(textLength_) : std::strlen(payload_.text);
+  if (length > static_cast<size_t>(textLengthLimit) - std::min(current, static_cast<size_t>(textLengthLimit)))
+    return false;
+  const size_t needed = current + length + 1;
+  if (needed > static_cast<size_t>(size_)) {
+    // The text may lie in this value's own buffer, which growing replaces.
+    const auto own = reinterpret_cast<uintptr_t>(payload_.text);
+    const auto address = reinterpret_cast<uintptr_t>(text);
+    const bool inside = address >= own && address < own + static_cast<uintptr_t>(size_);
+    const size_t grown = std::max(needed, static_cast<size_t>(size_) + static_cast<size_t>(size_) / 2);
+    const size_t size = std::min(grown, static_cast<size_t>(textLengthLimit) + 1);
+    char* buffer = new char[size];
+    std::memcpy(buffer, payload_.text, current + 1);
+    if (inside)
+      text = buffer + (address - own);
+    delete[] std::exchange(payload_.text, buffer);
+    size_ = static_cast<int32_t>(size);
+  }
+  std::memmove(payload_.text + current, text, length);
+  payload_.text[current + length] = '\0';
+  textLength_ = static_cast<int32_t>(current + length);
+  SetNull(false);
+  return true;
+}
+
+bool XiValueImp::StorePlain(XiTypeCode code, const void* data) {
+  if (payloadCode_ != code || type_->GetTypeCode() != code)
+    return false;
+  switch (code) {
+  case XiTypeCode::ShortInt: std::memcpy(&payload_.shortNumber, data, sizeof payload_.shortNumber); break;
+  case XiTypeCode::LongInt: std::memcpy(&payload_.longNumber, data, sizeof payload_.longNumber); break;
+  case XiTypeCode::Float: std::memcpy(&payload_.floatNumber, data, sizeof payload_.floatNumber); break;
+  case XiTypeCode::Double: std::memcpy(&payload_.doubleNumber, data, sizeof payload_.doubleNumber); break;
+  case XiTypeCode::Boolean: std::memcpy(&payload_.boolean, data, sizeof payload_.boolean); break;
+  default: return false;
+  }
+  SetNull(false);
+  return true;
 }
 
 void XiValueImp::SetTypeHandle(const XiValueType& type) {
@@ -356,6 +415,24 @@ XiValue XiValue::InitOfType(const XiValueType& type) {
   return value;
 }
 
+XiValue XiValue::FreshOfCode(XiValue& slot, XiTypeCode code) {
+  const bool plain = code == XiTypeCode::ShortInt || code == XiTypeCode::LongInt || code == XiTypeCode::Float ||
+                     code == XiTypeCode::Double || code == XiTypeCode::Boolean;
+  if (!plain)
+    return InitOfType(XiValueTypeImp::InitOfCode(code));
+  XiValueImp* value = slot.Get();
+  if (value && value->ReferenceCount() == 1 && value->payloadCode_ == code &&
+      value->type_->ReferenceCount() == 1 && value->type_->IsPlainOfCode(code)) {
+    // The state InitOfType leaves: null, set, a zero payload.
+    value->payload_ = XiValueImp::Payload{};
+    value->isNull_ = 1;
+    value->isSet_ = 1;
+    return slot;
+  }
+  slot = InitOfType(XiValueTypeImp::InitOfCode(code));
+  return slot;
+}
+
 XiValue XiValue::InitNullOfType(const XiValueType& type, bool flag) {
   if (!type)
     return XiValue();
@@ -431,7 +508,7 @@ int16_t XiValue::AsShort() const {
   return result;
 }
 
-int32_t XiValue::AsLong() const {
+int32_t XiValue::AsLongConverted() const {
   int32_t result = 0;
   if (IsSet())
     (void)Get()->ReadAs(XiTypeCode::LongInt, &result, sizeof result); // a failed read leaves 0
@@ -447,7 +524,7 @@ float XiValue::AsFloat() const {
   return result;
 }
 
-double XiValue::AsDouble() const {
+double XiValue::AsDoubleConverted() const {
   double result = 0.0;
   if (!IsSet() || !Get()->ReadAs(XiTypeCode::Double, &result, sizeof result))
     return result;
@@ -456,7 +533,7 @@ double XiValue::AsDouble() const {
   return result;
 }
 
-bool XiValue::AsBool() const {
+bool XiValue::AsBoolConverted() const {
   uint8_t result = 0;
   if (IsSet())
     (void)Get()->ReadAs(XiTypeCode::Boolean, &result, sizeof result); // a failed read leaves false

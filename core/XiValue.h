@@ -100,6 +100,16 @@ public:
 
   //! isNull = flag, isSet = 1.
   void SetNull(bool flag);
+  //! Stores a ShortInt, LongInt, Float, Double or Boolean of the code into a
+  //! value whose payload and type are of that very code, as ConvertValue from
+  //! a value of the code would (not null afterwards); false, nothing changed,
+  //! for any other value or code.
+  bool StorePlain(XiTypeCode code, const void* data);
+  //! Appends to the text of a VarString value in place (a null value starts
+  //! from the empty text and is not null afterwards), growing the buffer by
+  //! half again, so repeated appends stay linear. False, nothing changed, for
+  //! a value of any other type or when the text would pass GetTextLengthLimit.
+  bool AppendText(const char* text, size_t length);
   //! Replaces the type alone, leaving the payload as it is (script layer).
   //! The payload keeps being read as what it was made for when the new type's
   //! payload differs.
@@ -155,7 +165,20 @@ private:
 
   //! The code the payload is read as: the type's code, unless the type was
   //! changed to one whose payload is laid out differently.
-  XiTypeCode PayloadCode() const;
+  XiTypeCode PayloadCode() const {
+    const XiTypeCode code = type_->GetTypeCode();
+    return code == payloadCode_ ? code : ChangedPayloadCode(code);
+  }
+  //! PayloadCode for a type whose code is not the one the payload was made for.
+  XiTypeCode ChangedPayloadCode(XiTypeCode code) const;
+  //! True when the value is not null and its payload holds a number or
+  //! Boolean of the code, read as it stands.
+  bool HoldsPlain(XiTypeCode code) const {
+    return isNull_ == 0 && payloadCode_ == code && type_->GetTypeCode() == code;
+  }
+  //! Compare for two values that are not null, of one scalar code each as
+  //! made; kNotComparable + 1 when the general route must answer.
+  int32_t ComparePlain(const XiValueImp& other) const;
   void* MutablePayloadAddress() { return const_cast<void*>(PayloadAddress()); }
   //! A fresh payload for the type; the old payload must be freed or empty.
   void SetType(const XiValueType& type);
@@ -188,6 +211,7 @@ private:
   uint8_t isNull_ = 1;       //!< the value is null
   uint8_t isSet_ = 0;        //!< assigned (Object: an object is held)
   XiTypeCode payloadCode_ = XiTypeCode::Open; //!< the code the payload was made for
+  int32_t textLength_ = -1;  //!< the text's length as AppendText left it; -1 when not known
   int32_t size_ = 0;         //!< storage size in bytes; text: the buffer's size
   int32_t count_ = 0;        //!< Array elements, 0 otherwise
   Payload payload_{};        //!< 8 bytes, by payloadCode_
@@ -222,17 +246,45 @@ public:
   //! AsShort and AsLong return a Numeric's stored (scaled) number truncated;
   //! AsFloat and AsDouble divide it by 10^scale; a Numeric reads as false.
   int16_t AsShort() const;
-  int32_t AsLong() const;
+  //! The common cases (a number or Boolean of the asked code) read inline.
+  int32_t AsLong() const {
+    const XiValueImp* value = Get();
+    if (value && value->HoldsPlain(XiTypeCode::LongInt))
+      return value->payload_.longNumber;
+    return AsLongConverted();
+  }
   int32_t AsInt() const { return AsLong(); }
   int32_t AsInteger() const { return AsLong(); }
   float AsFloat() const;
-  double AsDouble() const;
-  bool AsBool() const;
+  double AsDouble() const {
+    const XiValueImp* value = Get();
+    if (value && value->HoldsPlain(XiTypeCode::Double))
+      return value->payload_.doubleNumber;
+    return AsDoubleConverted();
+  }
+  bool AsBool() const {
+    const XiValueImp* value = Get();
+    if (value && value->HoldsPlain(XiTypeCode::Boolean))
+      return value->payload_.boolean != 0;
+    return AsBoolConverted();
+  }
   XiString AsString() const;
   XiDateTime AsDateTime() const;
 
   //! The value's CopyFrom; returns this handle.
   XiValue& CopyFrom(const XiValue& other);
+
+  //! What InitOfType(XiValueTypeImp::InitOfCode(code)) makes, kept in the slot
+  //! for the next request: when nothing but the slot holds the slot's value
+  //! and its type, and both are as that call made them, the value is reset to
+  //! that state instead of making a new one. Only for ShortInt, LongInt,
+  //! Float, Double and Boolean; other codes always make a new value.
+  static XiValue FreshOfCode(XiValue& slot, XiTypeCode code);
+
+private:
+  int32_t AsLongConverted() const;
+  double AsDoubleConverted() const;
+  bool AsBoolConverted() const;
 };
 
 //! The object an Object value holds; empty for an empty handle or a value
@@ -244,6 +296,12 @@ XiValueObject HeldObject(const XiValue& value);
 //! null. A null source makes the target null and succeeds.
 bool ConvertValue(const XiValueImp& source, XiValueImp& target);
 bool ConvertValue(const XiValue& source, const XiValue& target);
+
+//! The longest text a value holds: what its 32-bit size, which counts the
+//! terminator too, allows (2,147,483,646 characters). Joining texts past it is
+//! refused as an error instead of a failed allocation. Tests may lower it.
+int32_t GetTextLengthLimit();
+void SetTextLengthLimit(int32_t limit);
 
 //! While set (the default), texts assigned to ShortInt and LongInt values read
 //! "0x..." as hexadecimal and "0..." as octal.

@@ -291,6 +291,7 @@ bool XiValueImp::ReadAs(XiTypeCode target, void* buffer, int32_t bufferSize) con
 bool XiValueImp::SetFromTyped(XiTypeCode sourceCode, const void* source) {
   const XiTypeCode code = PayloadCode();
   char* oldText = nullptr;
+  textLength_ = -1;
   if (code == XiTypeCode::VarString) {
     // The new buffer is made before the old one goes: the source may be this
     // value's own text.

@@ -132,6 +132,7 @@ bool XiValueImp::ConvertIntoText(XiValueImp& target) const {
     return false;
   // The text is complete before the target's buffer changes: source and
   // target may be the same value.
+  target.textLength_ = -1;
   if (target.PayloadCode() == XiTypeCode::VarString)
     target.ReplaceTextBuffer(TextBufferSize(text.size()));
   const size_t copied = std::min(text.size(), static_cast<size_t>(target.size_) - 1);

@@ -99,6 +99,11 @@ public:
   const XiHandle<XiValueTypeImp>& GetElementType() const { return elementType_; }
   XiValueObjectDefImp* GetClassDefPointer() const { return classDef_; }
 
+  //! True when the record is still what InitOfCode(code) made: no name, no
+  //! length, element type or class, the code's default scale and width, and
+  //! new values start null.
+  bool IsPlainOfCode(XiTypeCode code) const;
+
   //! displayWidth, or the width by type when it is kWidthByType.
   int32_t GetDisplayWidth() const;
   //! Bytes a value of this type needs in a buffer (saturated to 32 bits).

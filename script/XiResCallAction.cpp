@@ -89,6 +89,11 @@ public:
   XiResVariableContext scope;
   XiTypedArray<XiResArgument> definitions{10};
   XiResAction body; //!< read and bound when the level first runs it
+  // What a method level's body was read for: the method's body node and the
+  // class "this" was typed as, with that Object type.
+  XiResNode bodyNode;
+  XiValueObjectDefImp* thisClass = nullptr;
+  XiValueType thisType;
 };
 
 XI_DEFINE_IDENTITY(XiResActivationImp)
@@ -405,34 +410,52 @@ XiString XiResActionUserFunctionImp::ObjectText() const {
   return object ? object->GetTextInStyle(XiExprStyle::Script) : XiString();
 }
 
-//! A fresh activation with the object as "this"; the method itself is looked
-//! up when the call runs, in the object's class or the declared one.
+XiResActivation XiResActionUserFunctionImp::TakeMethodLevel() {
+  while (!methodLevels_.empty()) {
+    const XiResActivation level = std::move(methodLevels_.back());
+    methodLevels_.pop_back();
+    // A level that no longer fits (the function's scope moved) is dropped.
+    if (Fits(*level))
+      return level;
+  }
+  const XiResActivation level(new XiResActivationImp());
+  level->scope = MakeActivation(level->definitions);
+  return level;
+}
+
+//! A level with the object as "this"; the method itself is looked up when the
+//! call runs, in the object's class or the declared one. Finished levels are
+//! kept, with the body they read, for the calls that follow: a call made while
+//! another runs (a method calling itself) takes a level of its own.
 XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& context,
                                                             const XiValue& result) {
-  XiTypedArray<XiResArgument> definitions(10);
-  const XiResVariableContext scope = MakeActivation(definitions);
+  const XiResActivation level = TakeMethodLevel();
+  XiResVariableContextImp& scope = *level->scope;
   if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    scope->SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+    scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
   int32_t objectStatus = 0;
-  const int32_t failure = PassArguments(definitions, *scope, context, &objectStatus);
+  const int32_t failure = PassArguments(level->definitions, scope, context, &objectStatus);
   XiResActionStatus status = XiResActionStatus::Abort;
-  const XiResArgument& self = definitions.Count() > 0 ? *definitions.SlotAt(0) : XiResArgument();
+  bool keep = true;
+  const XiResArgument& self = level->definitions.Count() > 0 ? *level->definitions.SlotAt(0) : XiResArgument();
   if (objectStatus == XiResArgumentImp::kPassIncompatible) {
     const XiValueType declared = self ? self->GetType() : XiValueType();
     const XiString className = XiResScriptHooks::ClassName(declared ? declared->GetClassDefPointer() : nullptr);
     ReportToCaller(context, Message(kMessageObjectDoesNotFit, className + "::" + name_, ObjectText()));
-  } else if (failure == XiResArgumentImp::kPassNoValue || !HeldObject(scope->GetVariableAt(0))) {
+  } else if (failure == XiResArgumentImp::kPassNoValue || !HeldObject(scope.GetVariableAt(0))) {
     ReportToCaller(context, Message(kMessageNoObject, ObjectText()));
   } else if (failure == 0) {
-    status = RunMethod(*scope, context, result);
+    status = RunMethod(*level, context, result, keep);
   }
-  CleanUp(definitions, *scope, context);
+  CleanUp(level->definitions, scope, context);
+  if (keep)
+    methodLevels_.push_back(level);
   return status;
 }
 
-XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResVariableContextImp& scope,
-                                                        XiExprContextImp& caller,
-                                                        const XiValue& result) {
+XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& level, XiExprContextImp& caller,
+                                                        const XiValue& result, bool& keep) {
+  XiResVariableContextImp& scope = *level.scope;
   const XiResVariable self = scope.GetVariableAt(0);
   const XiValueObject object = HeldObject(self);
   const XiValueType declared = definitions_.Count() > 0 && *definitions_.SlotAt(0)
@@ -460,12 +483,25 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResVariableContextImp&
     return XiResActionStatus::Abort;
   }
   // For the call, "this" is typed as the object's own class.
+  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(*object);
+  const bool ready = level.body && level.bodyNode.Get() == bodyNode.Get() && level.thisClass == objectClass;
+  if (!ready || !level.thisType)
+    level.thisType = ObjectTypeOf(objectClass);
   const XiValue value = self->GetValue();
   const XiValueType previous = value->GetType();
-  value->SetTypeHandle(ObjectTypeOf(XiResScriptHooks::ObjectClass(*object)));
-  const XiResAction body = ReadBody(bodyNode, XiResVariableContext(&scope), caller);
-  if (body)
-    RunBody(*body, scope, result);
+  value->SetTypeHandle(level.thisType);
+  if (!ready) {
+    // A body that reported while it was read and bound is not kept, so every
+    // call that needs it reads it again and reports again.
+    const XiExprErrorSink sink = caller.GetErrorSink();
+    const bool pending = ExprSinkHasError(sink);
+    level.body = ReadBody(bodyNode, level.scope, caller);
+    level.bodyNode = bodyNode;
+    level.thisClass = objectClass;
+    keep = !pending && !ExprSinkHasError(sink);
+  }
+  if (level.body)
+    RunBody(*level.body, scope, result);
   value->SetTypeHandle(previous);
   return XiResActionStatus::Normal;
 }

@@ -37,6 +37,7 @@
 #include "script/XiResArgument.h"
 
 #include <cstdint>
+#include <vector>
 
 class XiResActionGroupImp;
 class XiResActivationImp;
@@ -97,9 +98,12 @@ private:
   XiResActionStatus ExecuteOrdinary(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteMethod(XiExprContextImp& context, const XiValue& result);
-  //! Runs the method found for the object passed as "this"; 0, or 3 after a report.
-  XiResActionStatus RunMethod(XiResVariableContextImp& scope, XiExprContextImp& caller,
-                              const XiValue& result);
+  //! Runs the method found for the object passed as "this" in the level; 0,
+  //! or 3 after a report. Keep is cleared when the level must not be kept.
+  XiResActionStatus RunMethod(XiResActivationImp& level, XiExprContextImp& caller,
+                              const XiValue& result, bool& keep);
+  //! A kept method level that fits, else a new one (without a body yet).
+  XiHandle<XiResActivationImp> TakeMethodLevel();
   void BindConstructorCall(XiExprContextImp& context);
   void PassOnCallerError(XiExprContextImp& caller) const;
   //! The script text of the object expression.
@@ -126,6 +130,10 @@ private:
   XiString name_;                                //!< the function's name
   XiResNode bodyNode_;                           //!< the body's node, for fresh copies
   uint8_t missingBodyReported_ = 0;              //!< message 771 was reported by this call
+  //! Finished levels of method calls, each with the method body it read and
+  //! bound for one class, taken again by the next call instead of a new scope
+  //! and a new reading of the body.
+  std::vector<XiHandle<XiResActivationImp>> methodLevels_;
 };
 
 class XiResActionReturnImp : public XiResActionImp {

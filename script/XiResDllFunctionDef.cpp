@@ -299,8 +299,8 @@ void XiResDllFunctionDefImp::ReadArgument(XiResNodeReader& reader) {
 void XiResDllFunctionDefImp::ReadResult(XiResNodeReader& reader) {
   resultDec_ = XiResDllFunctionArgumentDec(new XiResDllFunctionArgumentDecImp(reader, true));
   if (!resultDec_->HasSupportedType()) {
-    // Said, instead of skipping every call without a word: the function is
-    // called, and its result, which has no script form, is not read.
+    // A result without a native form leaves the entry's signature unknown:
+    // the function is never called (Call reports it again each time).
     ReportToReader(reader, kMessageDllArgumentNoType, scriptName_.IsEmpty() ? entryName_ : scriptName_);
     SetResultType(XiValueType());
     return;
@@ -339,6 +339,11 @@ const XinForeignCall* XiResDllFunctionDefImp::Signature() {
 }
 
 void XiResDllFunctionDefImp::Call(XiResVariableContextImp& scope, const XiValue& result) {
+  if (resultDec_ && !resultDec_->HasSupportedType()) {
+    ReportActionError(kScriptReadErrorCode,
+                      Message(kMessageDllArgumentNoType, scriptName_.IsEmpty() ? entryName_ : scriptName_));
+    return;
+  }
   const XinForeignCall* signature = ResolveEntry() ? Signature() : nullptr;
   if (!signature) {
     ReportActionError(kScriptReadErrorCode, Message(kMessageDllEntryMissing, scriptName_));

@@ -162,7 +162,8 @@ public:
   //! Calls the entry point with the argument variables that the scope holds
   //! by the declared names and gives the result a copy of the native result.
   //! An entry that cannot be resolved is message 704 (code 101) to the action
-  //! error sink, and nothing else happens.
+  //! error sink, and nothing else happens; so is a declared result without a
+  //! native form, with message 703: the entry is not called then.
   void Call(XiResVariableContextImp& scope, const XiValue& result);
 
   const XiResDllLibrary& GetLibrary() const { return library_; }

@@ -165,6 +165,31 @@ TEST(BlockPool, CompactionKeepsChunksInUseAndTheirBlocks) {
     EXPECT_TRUE(pool.Free(block));
 }
 
+TEST(BlockPool, ManyChunksFreedInAnyOrderAreFoundAndCompacted) {
+  // Small chunks, so that thousands of them share address ranges and every
+  // block must still be traced to its own chunk.
+  BlockPool pool(16, 3);
+  std::vector<char*> blocks = AllocateBlocks(pool, 9000);
+  ASSERT_EQ(pool.ChunkCount(), 3000);
+  std::vector<size_t> order(blocks.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = (i * 7919) % order.size(); // 7919 is prime to 9000: a permutation
+  for (size_t step = 0; step < order.size() / 2; ++step)
+    ASSERT_TRUE(pool.Free(blocks[order[step]])) << step;
+  int local = 0;
+  EXPECT_FALSE(pool.Free(&local));
+  BlockPool::CompactAll();
+  EXPECT_TRUE(pool.InUse());
+  EXPECT_LE(pool.ChunkCount(), 3000);
+  for (size_t step = order.size() / 2; step < order.size(); ++step)
+    ASSERT_TRUE(pool.Free(blocks[order[step]])) << step;
+  EXPECT_FALSE(pool.InUse());
+  BlockPool::CompactAll();
+  EXPECT_EQ(pool.ChunkCount(), 1);
+  EXPECT_EQ(AllocateBlocks(pool, 3).size(), 3u);
+  EXPECT_EQ(pool.ChunkCount(), 1) << "the kept chunk serves again";
+}
+
 TEST(BlockPool, DestroyedPoolLeavesTheChain) {
   {
     BlockPool gone(16, 4);

@@ -250,14 +250,17 @@ TEST_P(XiPtrArrayCapacityTest, SetCapacity) {
   }
 }
 
+const CapacityCase kXiPtrArrayCapacityCases[] = {
+    CapacityCase{"EmptyNoBlock", 10, 0, 0, 16, true, false},
+    CapacityCase{"EmptiedByRemovals", 10, 3, 3, 16, true, true},
+    CapacityCase{"LargerThanCount", 10, 5, 0, 32, true, true},
+    CapacityCase{"EqualToCountKeepsBlock", 10, 15, 0, 15, true, false},
+    CapacityCase{"BelowStepRefused", 10, 3, 0, 8, false, false},
+    CapacityCase{"BelowCountRefused", 4, 12, 0, 8, false, false}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, XiPtrArrayCapacityTest,
-    ::testing::Values(CapacityCase{"EmptyNoBlock", 10, 0, 0, 16, true, false},
-                      CapacityCase{"EmptiedByRemovals", 10, 3, 3, 16, true, true},
-                      CapacityCase{"LargerThanCount", 10, 5, 0, 32, true, true},
-                      CapacityCase{"EqualToCountKeepsBlock", 10, 15, 0, 15, true, false},
-                      CapacityCase{"BelowStepRefused", 10, 3, 0, 8, false, false},
-                      CapacityCase{"BelowCountRefused", 4, 12, 0, 8, false, false}),
+    ::testing::ValuesIn(kXiPtrArrayCapacityCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XiPtrArrayCapacityTest, GrowsByTheNewStepAfterwards) {

@@ -379,8 +379,9 @@ TEST_F(XiDateTimeTest, FormatUsesThePictureOfTheValue) {
   EXPECT_EQ(Formatted(MakeDate(2024, 1, 31), ""), "31.01.2024");
   EXPECT_EQ(Formatted(MakeTime(8, 5, 3, 0), ""), "08:05:03");
   EXPECT_EQ(Formatted(Make(2024, 1, 31, 8, 5, 3, 0), ""), "31.01.2024 08:05:03");
+  // Without pictures set, the unset defaults apply.
   XiDateTimeImp::ClearPictures();
-  EXPECT_EQ(Formatted(Make(2024, 1, 31), ""), "");
+  EXPECT_EQ(Formatted(Make(2024, 1, 31), ""), "2024-01-31 00:00:00.000");
 }
 
 TEST_F(XiDateTimeTest, FormatWithoutLiterals) {
@@ -727,10 +728,55 @@ TEST_F(XiDateTimeTest, PictureSettersBuildTheDefaultPicture) {
   EXPECT_STREQ(MakeDate(2024, 1, 1).GetPicture().GetText(), "DD.MM.YYYY");
   EXPECT_STREQ(MakeTime(1, 0, 0, 0).GetPicture().GetText(), "hh:mm AM");
   XiDateTimeImp::ClearPictures();
-  EXPECT_TRUE(XiDateTimeImp::GetDatePicture().IsEmpty());
-  EXPECT_TRUE(XiDateTimeImp::GetTimePicture().IsEmpty());
-  EXPECT_TRUE(XiDateTimeImp::GetDefaultPicture().IsEmpty());
+  EXPECT_STREQ(XiDateTimeImp::GetDatePicture().GetText(), "YYYY-MM-DD");
+  EXPECT_STREQ(XiDateTimeImp::GetTimePicture().GetText(), "HH:mm:ss.SSS");
+  EXPECT_STREQ(XiDateTimeImp::GetDefaultPicture().GetText(), "YYYY-MM-DD HH:mm:ss.SSS");
+  // One picture set, the other still unset.
+  XiDateTimeImp::SetTimePicture("HH:mm");
+  EXPECT_STREQ(XiDateTimeImp::GetDefaultPicture().GetText(), "YYYY-MM-DD HH:mm");
 }
+
+//! A Date, a Time and a DateTime: with no picture set, each is written as a
+//! text that reads back to the same value.
+struct UnsetPictureCase {
+  const char* name;
+  int32_t parts[7]; //!< year, month, day, hour, minute, second, millisecond (-1: none)
+};
+
+class UnsetPictures : public ::testing::TestWithParam<UnsetPictureCase> {
+protected:
+  void SetUp() override { XiDateTimeImp::ClearPictures(); }
+};
+
+TEST_P(UnsetPictures, EveryValueWrittenAsTextReadsBackEqual) {
+  const int32_t* parts = GetParam().parts;
+  const XiDateTimeImp value = Make(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6]);
+  const std::string text = Formatted(value, "");
+  ASSERT_FALSE(text.empty());
+  // Read by the value's own picture, as a conversion from text does.
+  XiDateTimeImp parsed;
+  ASSERT_TRUE(parsed.Parse(XiString(text.c_str()), value.GetPicture(), false)) << text;
+  EXPECT_EQ(Describe(parsed), Describe(value)) << text;
+  // Read by the forgiving readers, as a script's date literal is.
+  XiDateTimeImp typed;
+  const char* rest = !value.HasTime()   ? typed.ParseDate(text.c_str())
+                     : !value.HasDate() ? typed.ParseTime(text.c_str())
+                                        : typed.ParseDateTime(text.c_str());
+  EXPECT_STREQ(rest, "") << text;
+  typed.Normalise(true);
+  EXPECT_EQ(Describe(typed), Describe(value)) << text;
+}
+
+const UnsetPictureCase kUnsetPictureCases[] = {
+    {"Date", {2024, 2, 29, -1, -1, -1, -1}},
+    {"Time", {0, 0, 0, 9, 8, 7, 6}},
+    {"DateTime", {1999, 12, 31, 23, 59, 58, 997}},
+};
+
+INSTANTIATE_TEST_SUITE_P(XiDateTimeTest, UnsetPictures, ::testing::ValuesIn(kUnsetPictureCases),
+                         [](const ::testing::TestParamInfo<UnsetPictureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(XiDateTimeTest, ObjectsComeFromTheirPoolAndAnswerTheirKind) {
   const XiDateTime value = XiDateTime::InitFromParts(2024, 1, 31, 0, 0, 0, 0);

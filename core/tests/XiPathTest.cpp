@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,23 +23,25 @@ TEST_P(JoinPathCases, Normalises) {
   EXPECT_STREQ(JoinPath(XiString(c.path)).GetText(), c.expected) << "path: " << c.path;
 }
 
+const PathCase kPathsCases[] = {
+    // Relative paths and drive prefixes.
+    PathCase{"a\\b\\..\\c", "a/c"}, PathCase{"D:/x/./y/", "D:/x/y"},
+    PathCase{"D:\\logs\\app.log", "D:/logs/app.log"}, PathCase{"a//b", "a//b"},
+    PathCase{"a/b/", "a/b"}, PathCase{"./a", "a"}, PathCase{"a/.", "a"},
+    PathCase{"", ""}, PathCase{"abc", "abc"}, PathCase{".", ""},
+    PathCase{"a/b/../../c", "c"}, PathCase{"...", "..."}, PathCase{"a/..b", "a/..b"},
+    // Climbing above the first component gives the empty text, not a partial path.
+    PathCase{"../a", ""}, PathCase{"..", ""}, PathCase{"../..", ""},
+    PathCase{"a/b/../../..", ""}, PathCase{"a/../../b", ""}, PathCase{"D:/../x", "x"},
+    // Absolute paths keep exactly one leading "/".
+    PathCase{"/", "/"}, PathCase{"/a/b", "/a/b"}, PathCase{"\\a\\b", "/a/b"},
+    PathCase{"/a/../b", "/b"}, PathCase{"/a/..", "/"}, PathCase{"/../a", "/a"},
+    PathCase{"/..", "/"}, PathCase{"//a", "//a"}, PathCase{"/a//b/", "/a//b"},
+    PathCase{"/./a", "/a"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Paths, JoinPathCases,
-    ::testing::Values(
-        // Relative paths and drive prefixes.
-        PathCase{"a\\b\\..\\c", "a/c"}, PathCase{"D:/x/./y/", "D:/x/y"},
-        PathCase{"D:\\logs\\app.log", "D:/logs/app.log"}, PathCase{"a//b", "a//b"},
-        PathCase{"a/b/", "a/b"}, PathCase{"./a", "a"}, PathCase{"a/.", "a"},
-        PathCase{"", ""}, PathCase{"abc", "abc"}, PathCase{".", ""},
-        PathCase{"a/b/../../c", "c"}, PathCase{"...", "..."}, PathCase{"a/..b", "a/..b"},
-        // Climbing above the first component gives the empty text, not a partial path.
-        PathCase{"../a", ""}, PathCase{"..", ""}, PathCase{"../..", ""},
-        PathCase{"a/b/../../..", ""}, PathCase{"a/../../b", ""}, PathCase{"D:/../x", "x"},
-        // Absolute paths keep exactly one leading "/".
-        PathCase{"/", "/"}, PathCase{"/a/b", "/a/b"}, PathCase{"\\a\\b", "/a/b"},
-        PathCase{"/a/../b", "/b"}, PathCase{"/a/..", "/"}, PathCase{"/../a", "/a"},
-        PathCase{"/..", "/"}, PathCase{"//a", "//a"}, PathCase{"/a//b/", "/a//b"},
-        PathCase{"/./a", "/a"}));
+    ::testing::ValuesIn(kPathsCases));
 
 TEST(ToForwardSlashes, ReplacesEveryBackslashAndNothingElse) {
   EXPECT_STREQ(ToForwardSlashes(XiString("D:\\a\\.\\..\\b/")).GetText(), "D:/a/./../b/");
@@ -84,6 +87,65 @@ TEST(FindPathIgnoringCase, BareNameIsLookedUpInTheCurrentDirectory) {
   file.close();
   EXPECT_STREQ(FindPathIgnoringCase(XiString("APP.KRP")).GetText(), "App.krp");
   ASSERT_TRUE(QDir::setCurrent(saved));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SplitPath, CutsAfterTheLastSeparator) {
+  const struct {
+    const char* path;
+    const char* directory;
+    const char* file;
+  } cases[] = {{"a\\b/c.txt", "a\\b/", "c.txt"}, {"c.txt", "", "c.txt"}, {"", "", ""},
+               {"a/b\\", "a/b\\", ""},           {"/p", "/", "p"}};
+  for (const auto& row : cases) {
+    XiString directory("x");
+    XiString file("y");
+    SplitPath(XiString(row.path), directory, file);
+    EXPECT_STREQ(directory.GetText(), row.directory) << row.path;
+    EXPECT_STREQ(file.GetText(), row.file) << row.path;
+  }
+}
+
+struct ListCase {
+  const char* list;
+  std::vector<std::string> entries;
+};
+
+class SplitListCases : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(SplitListCases, KeepsEveryEntryAlsoEmptyOnes) {
+  std::vector<std::string> entries;
+  for (const XiString& entry : SplitList(XiString(GetParam().list)))
+    entries.emplace_back(entry.GetText());
+  EXPECT_EQ(entries, GetParam().entries);
+}
+
+const ListCase kListCases[] = {
+    {"", {""}},
+    {"a", {"a"}},
+    {"a;b", {"a", "b"}},
+    {"a;", {"a", ""}},
+    {";a", {"", "a"}},
+    {"a;;b", {"a", "", "b"}},
+    {" a ; b", {" a ", " b"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(XiPath, SplitListCases, ::testing::ValuesIn(kListCases));
+
+TEST(IsDirectory, AnswersOnlyForAnExistingDirectory) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.path().toStdString();
+  EXPECT_TRUE(IsDirectory(XiString(path.c_str())));
+  QFile file(dir.filePath("f"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_FALSE(IsDirectory(XiString((path + "/f").c_str())));
+  EXPECT_FALSE(IsDirectory(XiString((path + "/missing").c_str())));
+  EXPECT_FALSE(IsDirectory(XiString()));
 }
 
 } // namespace

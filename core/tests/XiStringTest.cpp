@@ -522,6 +522,41 @@ TEST(XiString, CompareGivesWhatQtGives) {
   }
 }
 
+// Long texts are compared many bytes at a time: a difference or an end at
+// every position of the first few hundred, on both sides, still gives Qt's answer.
+TEST(XiString, CompareOfLongTextsGivesWhatQtGives) {
+  auto qt = [](const std::string& a, const std::string& b, int ignoreCase) {
+    return QString::compare(QString::fromLatin1(a.c_str()), QString::fromLatin1(b.c_str()),
+                            ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  };
+  const std::string base(300, 'q');
+  for (size_t at = 0; at < base.size(); ++at) {
+    std::string changed = base;
+    changed[at] = 'Q';
+    const std::string cut = base.substr(0, at);
+    for (int ignoreCase : {0, 1}) {
+      ASSERT_EQ(XiString(base.c_str()).Compare(XiString(changed.c_str()), ignoreCase), qt(base, changed, ignoreCase)) << at;
+      ASSERT_EQ(XiString(changed.c_str()).Compare(XiString(base.c_str()), ignoreCase), qt(changed, base, ignoreCase)) << at;
+      ASSERT_EQ(XiString(cut.c_str()).Compare(XiString(base.c_str()), ignoreCase), qt(cut, base, ignoreCase)) << at;
+      ASSERT_EQ(XiString(base.c_str()).Compare(XiString(cut.c_str()), ignoreCase), qt(base, cut, ignoreCase)) << at;
+    }
+  }
+}
+
+// A terminator written into the buffer ends the text there, whatever the length says.
+TEST(XiString, CompareStopsAtAnEarlierTerminator) {
+  const std::string long1(100, 'k');
+  XiString left(long1.c_str());
+  XiString right((long1 + "zz").c_str());
+  *left.CharAt(40) = '\0';
+  *right.CharAt(40) = '\0';
+  EXPECT_EQ(left.Compare(right, 0), 0);
+  EXPECT_EQ(left.Compare(right, 1), 0);
+  *right.CharAt(40) = 'a';
+  EXPECT_EQ(left.Compare(right, 0), -1);
+  EXPECT_EQ(right.Compare(left, 0), 1);
+}
+
 TEST(XiString, CompareTextWithNull) {
   EXPECT_EQ(XiString().CompareText(nullptr), 0);
   EXPECT_EQ(XiString("x").CompareText(nullptr), 1);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -404,6 +406,129 @@ TEST(XiValue, SetTypeHandleKeepsThePayload) {
   EXPECT_EQ(value.AsLong(), 5);
   value->SetTypeHandle(XiValueType());
   EXPECT_TRUE(value->GetType().Equals(wider));
+}
+
+} // namespace
+
+namespace {
+
+// Appending in place ---------------------------------------------------------------
+
+class XiValueAppend : public ::testing::Test {
+protected:
+  void TearDown() override { SetTextLengthLimit(std::numeric_limits<int32_t>::max()); }
+};
+
+TEST_F(XiValueAppend, GrowsTheTextInPlaceAndLinearly) {
+  XiValue text = XiValue::InitFromText("ab");
+  std::string expected = "ab";
+  int32_t grown = 0;
+  for (int32_t round = 0; round < 2000; ++round) {
+    const int32_t size = text->GetSize();
+    ASSERT_TRUE(text->AppendText("xyz", 3));
+    expected += "xyz";
+    grown += text->GetSize() != size ? 1 : 0;
+  }
+  EXPECT_EQ(std::string(text->GetText()), expected);
+  EXPECT_FALSE(text->IsNull());
+  // The buffer grows by half again, so 6,000 characters take a few dozen steps.
+  EXPECT_LT(grown, 30);
+}
+
+TEST_F(XiValueAppend, AppendsItsOwnTextAndStartsANullValueEmpty) {
+  XiValue text = XiValue::InitFromText("abc");
+  ASSERT_TRUE(text->AppendText(text->GetText(), 3));
+  ASSERT_TRUE(text->AppendText(text->GetText(), 6));
+  EXPECT_STREQ(text->GetText(), "abcabcabcabc");
+  text->SetNull(true);
+  ASSERT_TRUE(text->AppendText("z", 1));
+  EXPECT_STREQ(text->GetText(), "z");
+  EXPECT_FALSE(text->IsNull());
+}
+
+TEST_F(XiValueAppend, ALaterAssignmentIsNotTakenForTheAppendedText) {
+  XiValue text = XiValue::InitFromText("");
+  ASSERT_TRUE(text->AppendText("abcdef", 6));
+  const XiValue shorter = XiValue::InitFromText("q");
+  ConvertValue(*shorter, *text);
+  ASSERT_TRUE(text->AppendText("r", 1));
+  EXPECT_STREQ(text->GetText(), "qr");
+  const int32_t number = 42;
+  ASSERT_TRUE(text->SetFromTyped(XiTypeCode::LongInt, &number));
+  ASSERT_TRUE(text->AppendText("!", 1));
+  EXPECT_STREQ(text->GetText(), "42!");
+}
+
+TEST_F(XiValueAppend, RefusesOtherTypesAndTextsPastTheLimit) {
+  XiValue number = XiValue::InitFromLong(1);
+  EXPECT_FALSE(number->AppendText("x", 1));
+  EXPECT_EQ(number.AsLong(), 1);
+  SetTextLengthLimit(5);
+  XiValue text = XiValue::InitFromText("abc");
+  EXPECT_TRUE(text->AppendText("de", 2));
+  EXPECT_FALSE(text->AppendText("f", 1));
+  EXPECT_STREQ(text->GetText(), "abcde");
+}
+
+// Values handed out again -----------------------------------------------------------
+
+TEST(XiValueFresh, ReusesOnlyAValueNothingElseHolds) {
+  XiValue slot;
+  XiValue first = XiValue::FreshOfCode(slot, XiTypeCode::LongInt);
+  const int32_t seven = 7;
+  ASSERT_TRUE(first->StorePlain(XiTypeCode::LongInt, &seven));
+  // Held by the caller: the next request makes another value and leaves it alone.
+  XiValue second = XiValue::FreshOfCode(slot, XiTypeCode::LongInt);
+  EXPECT_NE(second.Get(), first.Get());
+  EXPECT_EQ(first.AsLong(), 7);
+  // Once let go, the slot's value is reset to a fresh null LongInt and given again.
+  XiValueImp* made = second.Get();
+  ASSERT_TRUE(second->StorePlain(XiTypeCode::LongInt, &seven));
+  second.Clear();
+  const XiValue third = XiValue::FreshOfCode(slot, XiTypeCode::LongInt);
+  EXPECT_EQ(third.Get(), made);
+  EXPECT_TRUE(third->IsNull());
+  EXPECT_TRUE(third->IsSet());
+  EXPECT_EQ(third.AsLong(), 0);
+  EXPECT_EQ(third->GetTypeCode(), XiTypeCode::LongInt);
+}
+
+TEST(XiValueFresh, AResetValueIsAsNewAndAChangedTypeIsNotReused) {
+  XiValue slot;
+  XiValueImp* made = XiValue::FreshOfCode(slot, XiTypeCode::Double).Get();
+  XiValue again = XiValue::FreshOfCode(slot, XiTypeCode::Double);
+  EXPECT_EQ(again.Get(), made);
+  const double number = 2.5;
+  ASSERT_TRUE(again->StorePlain(XiTypeCode::Double, &number));
+  again.Clear();
+  again = XiValue::FreshOfCode(slot, XiTypeCode::Double);
+  EXPECT_EQ(again.Get(), made);
+  EXPECT_TRUE(again->IsNull());
+  EXPECT_EQ(again->GetType()->GetScale(), 6);
+  // A caller changed the type it was handed: the next request makes a new value.
+  again->GetType()->SetGeneralFormat(true);
+  again.Clear();
+  again = XiValue::FreshOfCode(slot, XiTypeCode::Double);
+  EXPECT_NE(again.Get(), made);
+  EXPECT_FALSE(again->GetType()->GetGeneralFormat());
+  // Texts and other codes are always new.
+  XiValue textSlot;
+  EXPECT_EQ(XiValue::FreshOfCode(textSlot, XiTypeCode::VarString)->GetTypeCode(), XiTypeCode::VarString);
+  EXPECT_FALSE(textSlot);
+}
+
+TEST(XiValueFresh, StorePlainOnlyIntoItsOwnCode) {
+  XiValue number = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt));
+  const double real = 1.5;
+  EXPECT_FALSE(number->StorePlain(XiTypeCode::Double, &real));
+  EXPECT_TRUE(number->IsNull());
+  const int32_t whole = -3;
+  EXPECT_TRUE(number->StorePlain(XiTypeCode::LongInt, &whole));
+  EXPECT_FALSE(number->IsNull());
+  EXPECT_EQ(number.AsLong(), -3);
+  XiValue text = XiValue::InitFromText("1");
+  EXPECT_FALSE(text->StorePlain(XiTypeCode::LongInt, &whole));
+  EXPECT_STREQ(text->GetText(), "1");
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 
 XI_DEFINE_IDENTITY(XiDbContextImp)
 
+XiDbContextImp::~XiDbContextImp() {
+  for (int32_t index = 0; index < databases_.Count(); ++index)
+    (*databases_.SlotAt(index))->UnlinkContext(&settings_);
+}
+
 void XiDbContextImp::AddDatabase(XiDbDatabaseImp& database) {
   databases_.Append(XiDbDatabase(&database));
   database.SetContextLink(&settings_);
@@ -71,6 +76,7 @@ XiDbDomain XiDbContextImp::FindDomain(const XiString& name) {
 bool XiDbContextImp::RemoveDatabase(const XiDbDatabaseImp* database) {
   for (int32_t index = 0; index < databases_.Count(); ++index) {
     if (databases_.SlotAt(index)->Get() == database) {
+      (*databases_.SlotAt(index))->UnlinkContext(&settings_);
       databases_.RemoveAt(index);
       return true;
     }

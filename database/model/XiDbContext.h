@@ -29,7 +29,8 @@ class XiDbContextImp : public XiResVariableContextImp {
   XI_CHAINED_IDENTITY(XiDbContextImp, XiResVariableContextImp)
 public:
   XiDbContextImp() = default;
-  ~XiDbContextImp() override = default;
+  //! The databases that outlive the context lose their link to its settings.
+  ~XiDbContextImp() override;
 
   //! Appends the database and gives it the context's settings record.
   virtual void AddDatabase(XiDbDatabaseImp& database);
@@ -53,7 +54,8 @@ public:
   XiDbContextSettings& GetSettings() { return settings_; }
   int32_t GetDatabaseCount() const { return databases_.Count(); }
   XiDbDatabase DatabaseAt(int32_t index) const { return *databases_.SlotAt(index); }
-  //! Removes the database from the list; false when it is not listed.
+  //! Removes the database from the list and unlinks it from the settings;
+  //! false when it is not listed.
   bool RemoveDatabase(const XiDbDatabaseImp* database);
   //! The enclosing database context, or null.
   XiDbContextImp* GetEnclosing() const;

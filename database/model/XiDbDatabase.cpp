@@ -19,11 +19,10 @@ XiDbDatabaseImp::~XiDbDatabaseImp() {
 }
 
 void XiDbDatabaseImp::Register(XiDbContextImp* context) {
-  if (!context)
-    return;
-  // The handles made and dropped while registering must not free the database.
-  const XiDbDatabase self(this);
-  context->AddDatabase(*this);
+  // The context's list takes a reference before any other handle is made, so
+  // the handles made and dropped while registering cannot free the database.
+  if (context)
+    context->AddDatabase(*this);
 }
 
 void XiDbDatabaseImp::ConstructDefault(XiDbContextImp* context) {

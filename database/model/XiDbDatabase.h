@@ -143,6 +143,11 @@ public:
   XiString GetUserName() const { return open_ ? user_ : XiString(); }
   bool GetTrimBlanksOption() const;
   void SetContextLink(XiDbContextSettings* settings) { contextLink_ = settings; }
+  //! Drops the link when it is to these settings (their context is going).
+  void UnlinkContext(const XiDbContextSettings* settings) {
+    if (contextLink_ == settings)
+      contextLink_ = nullptr;
+  }
 
   const XiString& GetName() const { return name_; }
   void SetName(const XiString& name) { name_ = name; }

@@ -133,6 +133,18 @@ bool XiDbForeignKeyImp::CheckDefinition(const XiError& error) {
 }
 
 XiExpr XiDbForeignKeyImp::MakeJoinCondition(const XiDbRowImp& parentRow, const XiDbRowImp& childRow) const {
+  return MakeCondition(parentRow, childRow, false);
+}
+
+XiExpr XiDbForeignKeyImp::MakeAccessRowJoinCondition(const XiDbAccessRowImp& parent,
+                                                     const XiDbAccessRowImp& child) const {
+  if (!parent.GetRow() || !child.GetRow())
+    return XiExpr();
+  return MakeCondition(*parent.GetRow(), *child.GetRow(), true);
+}
+
+XiExpr XiDbForeignKeyImp::MakeCondition(const XiDbRowImp& parentRow, const XiDbRowImp& childRow,
+                                        bool parentFirst) const {
   if (!referencedTable_)
     return XiExpr();
   const XiDbKey primary = referencedTable_->GetPrimaryKey();
@@ -141,9 +153,9 @@ XiExpr XiDbForeignKeyImp::MakeJoinCondition(const XiDbRowImp& parentRow, const X
   for (int32_t index = 0; index < count; ++index) {
     const XiDbFieldImp* child = (*fields_.SlotAt(index))->GetField().Get();
     const XiDbFieldImp* parent = primary->FieldAt(index);
-    const XiExpr left = childRow.GetColumn(child ? child->GetPosition() : -1).MakeVariableExpression();
-    const XiExpr right = parentRow.GetColumn(parent ? parent->GetPosition() : -1).MakeVariableExpression();
-    const XiExpr comparison = left.MakeEqual(right);
+    const XiExpr childSide = childRow.GetColumn(child ? child->GetPosition() : -1).MakeVariableExpression();
+    const XiExpr parentSide = parentRow.GetColumn(parent ? parent->GetPosition() : -1).MakeVariableExpression();
+    const XiExpr comparison = parentFirst ? parentSide.MakeEqual(childSide) : childSide.MakeEqual(parentSide);
     condition = condition ? condition.MakeAnd(comparison) : comparison;
   }
   return condition;

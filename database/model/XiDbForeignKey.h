@@ -69,6 +69,9 @@ public:
   //! child column = parent column for each key field, joined with AND;
   //! empty without a parent.
   XiExpr MakeJoinCondition(const XiDbRowImp& parentRow, const XiDbRowImp& childRow) const;
+  //! The same over the rows of two access rows, each comparison written
+  //! parent = child.
+  XiExpr MakeAccessRowJoinCondition(const XiDbAccessRowImp& parent, const XiDbAccessRowImp& child) const;
   XiString GetMissingParentText(const XiDbRowImp& row) const;
   XiString GetRestrictText() const;
 
@@ -90,6 +93,9 @@ public:
   const XiString& GetRestrictTextRaw() const { return restrictText_; }
 
 private:
+  //! The comparisons of the key's fields with the parent's primary key, in
+  //! the order the flag asks, joined with AND.
+  XiExpr MakeCondition(const XiDbRowImp& parentRow, const XiDbRowImp& childRow, bool parentFirst) const;
   bool ReadProperty(XiResNodeReader& reader, XiDbDatabaseImp* database, XiExprContextImp* context);
   void ReadReferencedTable(XiResNodeReader& reader, XiDbDatabaseImp* database, XiExprContextImp* context);
   //! The rule of a rule keyword; false (reported as invalid) for another.

@@ -38,8 +38,11 @@ XiDbRowImp::XiDbRowImp(const XiDbRecordClassDef& columnClass, int32_t growthStep
 
 XiDbRow XiDbRowImp::MakeForTable(XiDbTableImp& table) {
   XiDbRow row(new XiDbRowImp(table.GetRecordClass(), kColumnStep));
-  for (int32_t index = 0; index < table.GetFieldCount(); ++index)
-    (void)row->AddColumnForField(*table.FieldAt(index), true, false);
+  // The rows of one table share the descriptions of their columns.
+  for (int32_t index = 0; index < table.GetFieldCount(); ++index) {
+    const XiDbFieldImp& field = *table.FieldAt(index);
+    row->AppendColumn(field.GetName(), field.GetType(), table.GetColumnInfo(index));
+  }
   return row;
 }
 

@@ -97,14 +97,14 @@ void XiDbTableImp::PrepareChecks() {
 
 void XiDbTableImp::AddRecordClient(const XiDbClient& client, const XiDbRowImp& row) {
   auto* registration = new XiTableClientRegistration{client, XiDbRowImp::MakeCopy(row), XiExpr(),
-                                                     XiDbTable(this), kRecordKinds};
+                                                     this, kRecordKinds};
   BuildRecordCondition(*registration, row);
   clients_.Append(registration);
 }
 
 void XiDbTableImp::AddClient(const XiDbClient& client, const XiDbRow& row, const XiExpr& condition,
                              int32_t kinds) {
-  clients_.Append(new XiTableClientRegistration{client, row, condition, XiDbTable(), kinds});
+  clients_.Append(new XiTableClientRegistration{client, row, condition, nullptr, kinds});
 }
 
 void XiDbTableImp::SetClientCondition(const XiDbClientImp* client, const XiExpr& condition) {
@@ -247,6 +247,16 @@ XiDbRecordClassDef XiDbTableImp::GetRecordClass() {
   return recordClass_;
 }
 
+XiDbColumnInfo XiDbTableImp::GetColumnInfo(int32_t position) {
+  while (columnInfos_.Count() <= position && columnInfos_.Count() < fields_.Count()) {
+    const XiDbFieldImp& field = *FieldAt(columnInfos_.Count());
+    columnInfos_.Append(XiDbColumnInfo(new XiDbColumnInfoImp(field.GetHeading(), field.GetDescription(),
+                                                             field.GetAllowNull(), field.GetInitialValue(),
+                                                             field.GetStoredName())));
+  }
+  return position >= 0 && position < columnInfos_.Count() ? *columnInfos_.SlotAt(position) : XiDbColumnInfo();
+}
+
 // Client filter -----------------------------------------------------------------------------
 
 void XiDbTableImp::BuildRecordCondition(XiTableClientRegistration& registration, const XiDbRowImp& row) {
@@ -276,7 +286,9 @@ bool XiDbTableImp::Matches(XiTableClientRegistration& registration, const XiDbRo
 
 void XiDbTableImp::Deliver(XiTableClientRegistration& registration, const XiDbTableChange& change,
                            int32_t kind) {
-  XiDbClientImp& client = *registration.client;
+  // A client may leave (and free its registration) while it is told.
+  const XiDbClient keep = registration.client;
+  XiDbClientImp& client = *keep;
   XiDbRowImp* oldRow = change.GetOldRow().Get();
   XiDbRowImp* newRow = change.GetNewRow().Get();
   switch (kind) {

@@ -35,7 +35,9 @@ struct XiTableClientRegistration {
   XiDbClient client;   //!< who hears of the changes
   XiDbRow row;         //!< the changed rows' values are copied here before the condition runs
   XiExpr condition;    //!< empty: every change of the kinds
-  XiDbTable table;     //!< set only for record registrations
+  //! Set only for record registrations; not counted, since the table owns
+  //! its registrations and a counted link would keep it alive for ever.
+  XiDbTableImp* table = nullptr;
   int32_t kinds = 0;   //!< mask of change kinds
 };
 
@@ -141,6 +143,9 @@ public:
   void EnableIntegrityChecks(bool flag);
   //! One variable per field, made on first use and not rebuilt.
   XiDbRecordClassDef GetRecordClass();
+  //! The description of the field's column, made on first use and shared by
+  //! every row made for the table.
+  XiDbColumnInfo GetColumnInfo(int32_t position);
   void ReportError(int32_t code, const XiString& message) { error_->Report(code, message); }
   void NotifyClosed();
   void ReleaseStoredName();
@@ -220,4 +225,5 @@ private:
   XiDbDatabaseImp* database_ = nullptr; //!< not counted
   XiDbPostChangeProcessing postProcessing_;
   XiDbRecordClassDef recordClass_;
+  XiTypedArray<XiDbColumnInfo> columnInfos_{10}; //!< by field position, made on first use
 };

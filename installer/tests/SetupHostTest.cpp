@@ -34,13 +34,16 @@ TEST_P(VariableEntryTest, AnswersFromTheHostsVariables) {
   EXPECT_EQ(Entry(kValueSlot)("<CopyDB>"), GetParam().value);
 }
 
+const VariableCase kVariableEntryCases[] = {
+    VariableCase{std::nullopt, 0, 0}, VariableCase{"", 0, 0},
+    VariableCase{"1", 1, 1}, VariableCase{"0", 1, 0},
+    VariableCase{" 1 ", 1, 1}, VariableCase{"-3", 1, -3},
+    VariableCase{"42", 1, 42}, VariableCase{"abc", 1, 0},
+    VariableCase{"/srv/app.db", 1, 0},
+    VariableCase{"99999999999", 1, 0}};
+
 INSTANTIATE_TEST_SUITE_P(Values, VariableEntryTest,
-                         ::testing::Values(VariableCase{std::nullopt, 0, 0}, VariableCase{"", 0, 0},
-                                           VariableCase{"1", 1, 1}, VariableCase{"0", 1, 0},
-                                           VariableCase{" 1 ", 1, 1}, VariableCase{"-3", 1, -3},
-                                           VariableCase{"42", 1, 42}, VariableCase{"abc", 1, 0},
-                                           VariableCase{"/srv/app.db", 1, 0},
-                                           VariableCase{"99999999999", 1, 0}));
+                         ::testing::ValuesIn(kVariableEntryCases));
 
 TEST(SetupHost, EntriesAnswerZeroWithoutHostOrName) {
   {

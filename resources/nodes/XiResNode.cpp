@@ -70,13 +70,29 @@ XiResNode XiResNodeImp::Create(const XiResBaseProperty& definition, int32_t posi
 }
 
 XiResNodeImp::~XiResNodeImp() {
-  for (int32_t index = 0; index < clients_.Count(); ++index)
-    (*clients_.SlotAt(index))->NodeDestroyed();
+  for (int32_t index = 0; index < ClientCount(); ++index)
+    (*watch_->clients.SlotAt(index))->NodeDestroyed();
   for (int32_t index = 0; index < children_.Count(); ++index) {
     XiResNodeImp* child = Child(index);
     if (child->parent_ == this)
       child->SetParentPointer(nullptr);
   }
+}
+
+const XiResNodeImp::Watch& XiResNodeImp::NoWatch() {
+  static const Watch none;
+  return none;
+}
+
+XiResNodeImp::Watch& XiResNodeImp::Watched() {
+  if (!watch_)
+    watch_ = std::make_unique<Watch>();
+  return *watch_;
+}
+
+void XiResNodeImp::SetScope(const XiResVariableContext& scope) {
+  if (scope || watch_)
+    Watched().scope = scope;
 }
 
 void XiResNodeImp::SetNodeHook(XiResNodeHook hook) { nodeHook = hook; }
@@ -201,11 +217,17 @@ bool XiResNodeImp::SetValue(const XiValue& value) {
     return false;
   if (converted->Compare(*value_, kNullsFirst) == 0)
     return true;
-  previousValue_ = XiValue::InitCopy(*value_);
+  if (!NoticeCanArrive()) {
+    // Nobody would see the notice or the value before it.
+    value_->CopyFrom(*converted);
+    ClearSourceText();
+    return true;
+  }
+  Watched().previousValue = XiValue::InitCopy(*value_);
   value_->CopyFrom(*converted);
   ClearSourceText();
   Post(kResNodeChanged, XiResNode(this), XiResNode());
-  previousValue_.Clear();
+  watch_->previousValue.Clear();
   return true;
 }
 
@@ -519,21 +541,21 @@ void XiResNodeImp::SetParentPointer(XiResNodeImp* parent) {
   if (parent_ && parent)
     parent_->mayHoldForeign_ = true;
   parent_ = parent;
-  if (!queuedIn_.empty())
+  if (watch_ && !watch_->queuedIn.empty())
     XiResNodeUpdateQueue::ParentChanged(*this);
 }
 
 XiResVariableContextImp* XiResNodeImp::NearestScope() const {
   for (const XiResNodeImp* walk = this; walk; walk = walk->parent_) {
-    if (walk->scope_)
-      return walk->scope_.Get();
+    if (walk->watch_ && walk->watch_->scope)
+      return walk->watch_->scope.Get();
   }
   return nullptr;
 }
 
 void XiResNodeImp::LinkScopes(const XiResVariableContext& scope) {
-  if (scope_) {
-    scope_->SetParent(scope);
+  if (watch_ && watch_->scope) {
+    watch_->scope->SetParent(scope);
     return;
   }
   for (int32_t index = 0; index < children_.Count(); ++index)
@@ -541,7 +563,8 @@ void XiResNodeImp::LinkScopes(const XiResVariableContext& scope) {
 }
 
 void XiResNodeImp::ClearScopes() {
-  scope_.Clear();
+  if (watch_)
+    watch_->scope.Clear();
   for (int32_t index = 0; index < children_.Count(); ++index)
     Child(index)->ClearScopes();
 }
@@ -690,7 +713,20 @@ bool XiResNodeImp::WriteChildren(const XiResOutput& writer, bool includeRoot, bo
 
 // ---------------------------------------------------------------- notices
 
+bool XiResNodeImp::NoticeCanArrive() const {
+  for (const XiResNodeImp* walk = this; walk; walk = walk->parent_) {
+    if (walk->suppressed_)
+      return false; // dropped here, and no node below it listens
+    if (walk->batchDepth_ > 0 || walk->ClientCount() > 0)
+      return true;
+  }
+  return false;
+}
+
 void XiResNodeImp::Post(int32_t code, const XiResNode& node, const XiResNode& other) {
+  // A notice that no client or queue on the way up can receive changes nothing.
+  if (!NoticeCanArrive())
+    return;
   Notify(MakeUpdate(code, node, other));
 }
 
@@ -701,18 +737,19 @@ void XiResNodeImp::Notify(const XiResNodeUpdate& update) {
     Dispatch(update);
     return;
   }
-  if (!pending_)
-    pending_ = std::make_unique<XiResNodeUpdateQueue>();
-  pending_->Merge(update);
+  Watch& watch = Watched();
+  if (!watch.pending)
+    watch.pending = std::make_unique<XiResNodeUpdateQueue>();
+  watch.pending->Merge(update);
 }
 
 void XiResNodeImp::Dispatch(const XiResNodeUpdate& update) {
   const XiResNode self(this);
   BeginBatch();
   std::vector<XiResNodeClient> clients;
-  clients.reserve(static_cast<size_t>(clients_.Count()));
-  for (int32_t index = 0; index < clients_.Count(); ++index)
-    clients.push_back(*clients_.SlotAt(index));
+  clients.reserve(static_cast<size_t>(ClientCount()));
+  for (int32_t index = 0; index < ClientCount(); ++index)
+    clients.push_back(*watch_->clients.SlotAt(index));
   for (const XiResNodeClient& client : clients) {
     if (client->Wants(*update))
       client->NodeChanged(self, update);
@@ -727,13 +764,13 @@ void XiResNodeImp::Dispatch(const XiResNodeUpdate& update) {
 
 void XiResNodeImp::AddClient(const XiResNodeClient& client) {
   if (client)
-    clients_.Append(client);
+    Watched().clients.Append(client);
 }
 
 void XiResNodeImp::RemoveClient(const XiResNodeClient& client) {
-  for (int32_t index = 0; index < clients_.Count(); ++index) {
-    if (clients_.SlotAt(index)->Get() == client.Get()) {
-      clients_.RemoveAt(index);
+  for (int32_t index = 0; index < ClientCount(); ++index) {
+    if (watch_->clients.SlotAt(index)->Get() == client.Get()) {
+      watch_->clients.RemoveAt(index);
       return;
     }
   }
@@ -749,8 +786,8 @@ void XiResNodeImp::EndBatch() {
   }
   if (batchDepth_ == 1) {
     const XiResNode self(this);
-    while (pending_ && !pending_->IsEmpty())
-      Dispatch(pending_->TakeFirst());
+    while (watch_ && watch_->pending && !watch_->pending->IsEmpty())
+      Dispatch(watch_->pending->TakeFirst());
   }
   // An unpaired end must not leave the node below zero, where a later batch
   // would no longer hold anything back.
@@ -768,12 +805,12 @@ void XiResNodeImp::AnnounceClose() {
   for (const XiResNode& child : children)
     child->AnnounceClose();
   std::vector<XiResNodeClient> clients;
-  for (int32_t index = 0; index < clients_.Count(); ++index)
-    clients.push_back(*clients_.SlotAt(index));
+  for (int32_t index = 0; index < ClientCount(); ++index)
+    clients.push_back(*watch_->clients.SlotAt(index));
   for (const XiResNodeClient& client : clients) {
     bool present = false;
-    for (int32_t index = 0; index < clients_.Count() && !present; ++index)
-      present = clients_.SlotAt(index)->Get() == client.Get();
+    for (int32_t index = 0; index < ClientCount() && !present; ++index)
+      present = watch_->clients.SlotAt(index)->Get() == client.Get();
     if (!present)
       continue;
     const XiResNodeUpdate update(new XiResNodeUpdateImp(kResTreeClosing, XiResNode(), XiResNode(), XiResNode()));

@@ -16,6 +16,7 @@
 // suspended node drops them and announces one code-6 notice when resumed.
 #pragma once
 
+#include "core/BlockPool.h"
 #include "core/XiArray.h"
 #include "core/XiBlob.h"
 #include "core/XiExpr.h"
@@ -46,7 +47,8 @@ using XiResNodeHook = void (*)(const XiResNode& node);
 inline constexpr int32_t kResStatementId = 1045;
 inline constexpr int32_t kResRawTextId = 1875;
 
-class XiResNodeImp : public XiImp {
+// Nodes come from a block pool: a tree read from a file holds a great many.
+class XiResNodeImp : public XiImp, public XiPooled<XiResNodeImp, 200> {
   XI_ROOT_IDENTITY(XiResNodeImp)
 public:
   //! A new node for the definition: a new value of the kind's type (kinds 2 to
@@ -160,10 +162,10 @@ public:
   void SetErrorReference(const XiResErrorReference& reference) { errorReference_ = reference; }
   int32_t GetPosition() const { return position_; }
   void SetPosition(int32_t position) { position_ = position; }
-  const XiResVariableContext& GetScope() const { return scope_; }
-  void SetScope(const XiResVariableContext& scope) { scope_ = scope; }
+  const XiResVariableContext& GetScope() const { return watch_ ? watch_->scope : NoWatch().scope; }
+  void SetScope(const XiResVariableContext& scope);
   //! The value before a change, while its notice is delivered.
-  const XiValue& GetPreviousValue() const { return previousValue_; }
+  const XiValue& GetPreviousValue() const { return watch_ ? watch_->previousValue : NoWatch().previousValue; }
   uint16_t GetNumber() const { return number_; }
   uint16_t GetNextNumber() const { return nextNumber_; }
   //! The text as read or set, without falling back to the value.
@@ -171,14 +173,30 @@ public:
   bool HasText() const { return hasText_ != 0; }
   bool IsSuppressed() const { return suppressed_ != 0; }
   int32_t GetBatchDepth() const { return batchDepth_; }
-  int32_t PendingCount() const { return pending_ ? pending_->Count() : 0; }
-  int32_t ClientCount() const { return clients_.Count(); }
+  int32_t PendingCount() const { return watch_ && watch_->pending ? watch_->pending->Count() : 0; }
+  int32_t ClientCount() const { return watch_ ? watch_->clients.Count() : 0; }
 
 protected:
   XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot);
 
 private:
   friend class XiResNodeUpdateQueue;
+
+  //! What only watched, batched or scoped nodes need, made on first need:
+  //! most nodes of a tree read from a file never have any of it.
+  struct Watch {
+    XiResVariableContext scope;                   //!< a scope attached by code outside the tree
+    XiValue previousValue;                        //!< held while a change notice is delivered
+    XiTypedArray<XiResNodeClient> clients{10};    //!< watchers of this node
+    std::unique_ptr<XiResNodeUpdateQueue> pending; //!< queued notices, made on first need
+    std::vector<XiResQueuedUpdate*> queuedIn;     //!< queued notices about this node, anywhere
+  };
+  //! The empty watch state of a node that has none.
+  static const Watch& NoWatch();
+  Watch& Watched();
+  //! True when a notice posted here could reach a client or a queue: some
+  //! node on the way up has clients or holds notices back.
+  bool NoticeCanArrive() const;
 
   //! The child array: it starts with the growth step 10 and doubles its block
   //! whenever it is full, so a node with many children is built in linear time.
@@ -225,17 +243,13 @@ private:
   XiResOffset origin_;                  //!< where the node can be read again
   XiResErrorReference errorReference_;  //!< where the node lies, for messages
   int32_t position_;                    //!< the sort key among siblings
-  XiResVariableContext scope_;          //!< a scope attached by code outside the tree
-  XiValue previousValue_;               //!< held while a change notice is delivered
-  XiTypedArray<XiResNodeClient> clients_{10}; //!< watchers of this node
   uint16_t number_ = 0;                 //!< number within the parent, wraps past 65,535
   uint16_t nextNumber_ = 0;             //!< the number the next owned child gets
   XiString text_;                       //!< the source text as read
   uint8_t hasText_ = 0;                 //!< text was given by SetText
   uint8_t suppressed_ = 0;              //!< notices are dropped
   int32_t batchDepth_ = 0;              //!< notices are queued while above 0
-  std::unique_ptr<XiResNodeUpdateQueue> pending_; //!< queued notices, made on first need
-  std::vector<XiResQueuedUpdate*> queuedIn_;     //!< queued notices about this node, anywhere
+  std::unique_ptr<Watch> watch_;        //!< clients, queues and scope; null until needed
   //! Set once a child may stand here without naming this node as parent (added
   //! without ownership, or taken over by another parent); until then a node is
   //! a child exactly when its parent is this node, and no search is needed.

@@ -201,7 +201,7 @@ void XiResNodeUpdateQueue::Append(const XiResNodeUpdate& update) {
     InsertInto(code1_, node, entry);
   if (!node)
     return;
-  node->queuedIn_.push_back(entry);
+  node->Watched().queuedIn.push_back(entry);
   Rekey(entry, node->GetParentPointer());
 }
 
@@ -211,7 +211,7 @@ void XiResNodeUpdateQueue::Remove(Entry* entry) {
   EraseFrom(code1_, node, entry);
   Rekey(entry, nullptr);
   if (node) {
-    auto& queued = node->queuedIn_;
+    auto& queued = node->Watched().queuedIn;
     queued.erase(std::find(queued.begin(), queued.end(), entry));
   }
   // The entry owns the last handles that may keep the node alive: the index
@@ -232,7 +232,9 @@ void XiResNodeUpdateQueue::Rekey(Entry* entry, XiResNodeImp* parent) {
 }
 
 void XiResNodeUpdateQueue::ParentChanged(XiResNodeImp& node) {
-  for (Entry* entry : node.queuedIn_)
+  if (!node.watch_)
+    return;
+  for (Entry* entry : node.watch_->queuedIn)
     entry->queue->Rekey(entry, node.GetParentPointer());
 }
 

@@ -43,11 +43,6 @@ bool defaultReaderOption = false;
 
 bool IsSeparator(char character) { return character == '/' || character == '\\'; }
 
-bool IsDirectory(const XiString& path) {
-  struct stat status {};
-  return ::stat(path.GetText(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Restores the process-wide node-creation hook when a read ends, whichever
 // way it ends.
 class NodeHookScope {
@@ -81,15 +76,6 @@ XiResource ProbeResource(XiResProjectImp& project, const XiString& name, int32_t
   if (resource.IsSet())
     (void)probe->ReportTo(sink); // what reading the resource met still counts
   return resource;
-}
-
-void SplitPath(const XiString& path, XiString& directory, XiString& file) {
-  const char* text = path.GetText();
-  int32_t cut = path.GetLength();
-  while (cut > 0 && !IsSeparator(text[cut - 1]))
-    --cut;
-  directory = path.Mid(0, cut - 1);
-  file = path.Mid(cut, path.GetLength() - 1);
 }
 
 // ---------------------------------------------------------------- construction
@@ -180,38 +166,37 @@ bool XiResProjectImp::CreateProjectDirectory() {
 }
 
 bool XiResProjectImp::CheckDirectoryList(const XiString& list) const {
-  const char* text = list.GetText();
-  const int32_t length = list.GetLength();
-  for (int32_t start = 0; start < length;) {
-    int32_t end = start;
-    while (end < length && text[end] != ';')
-      ++end;
-    if (end > start && !IsDirectory(ProjectPath(list.Mid(start, end - 1))))
+  if (list.IsEmpty())
+    return true;
+  // An empty entry names no directory that could be made current.
+  for (const XiString& entry : SplitList(list)) {
+    if (entry.IsEmpty() || !IsDirectory(ProjectPath(entry)))
       return false;
-    start = end + 1;
   }
   return true;
 }
 
 XiString XiResProjectImp::ProjectIncludePath() const {
+  // Built again only when the include path or the project directory changed
+  // since the last text resource was opened.
+  if (searchPathBuilt_ && searchPathOf_.first.Compare(includePath_, 0) == 0 &&
+      searchPathOf_.second.Compare(projectDirectory_, 0) == 0)
+    return searchPath_;
+  searchPathOf_ = {includePath_, projectDirectory_};
+  searchPathBuilt_ = true;
+  searchPath_ = includePath_;
   if (projectDirectory_.IsEmpty())
-    return includePath_;
+    return searchPath_;
   // Includes are looked up where a current project directory would find them:
   // the project directory first, then the include directories relative to it.
-  XiString result = projectDirectory_;
-  const char* text = includePath_.GetText();
-  const int32_t length = includePath_.GetLength();
-  for (int32_t start = 0; start < length;) {
-    int32_t end = start;
-    while (end < length && text[end] != ';')
-      ++end;
-    if (end > start) {
-      result.AppendChar(';');
-      result.Append(ProjectPath(includePath_.Mid(start, end - 1)));
-    }
-    start = end + 1;
+  searchPath_ = projectDirectory_;
+  for (const XiString& entry : SplitList(includePath_)) {
+    if (entry.IsEmpty())
+      continue;
+    searchPath_.AppendChar(';');
+    searchPath_.Append(ProjectPath(entry));
   }
-  return result;
+  return searchPath_;
 }
 
 XiString XiResProjectImp::ProjectPath(const XiString& name) const {
@@ -495,8 +480,11 @@ XiString XiResProjectImp::GetResourceTimestamp(const ResourceEntry& entry) {
     return XiString();
   XiString path = entry.directory;
   path.Append(entry.fileName);
+  // The file is looked for ignoring case only when it is not there as named.
   struct stat status {};
-  if (::stat(FindPathIgnoringCase(ProjectPath(path)).GetText(), &status) != 0)
+  const XiString named = ProjectPath(path);
+  if (::stat(named.GetText(), &status) != 0 &&
+      ::stat(FindPathIgnoringCase(named).GetText(), &status) != 0)
     return XiString();
   if (status.st_mtime == 0)
     return shared ? definitionProject_->GetResourceTimestamp(entry.name) : XiString();

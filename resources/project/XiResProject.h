@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class XiStringTable;
@@ -54,10 +55,6 @@ using XiResProject = XiHandle<XiResProjectImp>;
 using XiResReadHook = void (*)();
 void SetResourceReadHook(XiResReadHook hook);
 XiResReadHook GetResourceReadHook();
-
-//! Splits the path after its last "/" or "\": the directory keeps the
-//! separator, the file is the rest; without a separator the directory is empty.
-void SplitPath(const XiString& path, XiString& directory, XiString& file);
 
 //! The process-wide default every project copies into its reader option;
 //! false at process start.
@@ -340,6 +337,9 @@ private:
   uint8_t contentModified_ = 0;         //!< the bitmap list must be written again
   XiResBinaryFile binaryFile_;          //!< the open container; empty for a text project
   std::vector<XiStringTable*> addedTables_; //!< the catalogue's tables this project added; not owned
+  mutable XiString searchPath_;         //!< ProjectIncludePath as last built
+  mutable std::pair<XiString, XiString> searchPathOf_; //!< include path and directory it was built from
+  mutable bool searchPathBuilt_ = false;
   XiResProject definitionProject_;      //!< binary script-definition project
   uint8_t allowTextForm_ = 0;           //!< false: only the binary form is tried
   uint8_t writable_ = 0;                //!< resources may be added and removed

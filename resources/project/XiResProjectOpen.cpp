@@ -240,26 +240,19 @@ void XiResProjectImp::ReadResourceElement(XiResNodeReader& reader) {
 
 void XiResProjectImp::ReadIncludePath(XiResNodeReader& reader) {
   includePath_ = reader.GetString();
-  const char* text = includePath_.GetText();
-  const int32_t length = includePath_.GetLength();
-  int32_t start = 0;
   // Every entry counts, also an empty one and the one after the last ";".
-  while (true) {
-    while (start < length && IsBlank(text[start]))
+  for (const XiString& entry : SplitList(includePath_)) {
+    const char* text = entry.GetText();
+    int32_t start = 0;
+    while (start < entry.GetLength() && IsBlank(text[start]))
       ++start;
-    int32_t end = start;
-    while (end < length && text[end] != ';')
-      ++end;
-    const XiString directory = includePath_.Mid(start, end - 1);
-    if (directory.IsEmpty() || !QFileInfo(ProjectPath(directory).ToQString()).isDir()) {
+    const XiString directory = entry.Mid(start, entry.GetLength() - 1);
+    if (directory.IsEmpty() || !IsDirectory(ProjectPath(directory))) {
       XiString message;
       (void)reader.ReportError(GetStringDefault(message, kMessageBadDirectory,
                                                 "Invalid directory name '%s'.",
                                                 directory.GetText()));
     }
-    if (end >= length)
-      return;
-    start = end + 1;
   }
 }
 

@@ -1,6 +1,40 @@
 #include "resources/project/XiResResourceList.h"
 
 #include <algorithm>
+#include <array>
+
+namespace {
+
+//! For every byte, the first byte that compares equal to it ignoring case:
+//! the comparison itself decides, so the hash cannot disagree with it.
+const std::array<unsigned char, 256>& CanonicalBytes() {
+  static const std::array<unsigned char, 256> canonical = [] {
+    std::array<unsigned char, 256> table{};
+    for (int byte = 1; byte < 256; ++byte) {
+      table[byte] = static_cast<unsigned char>(byte);
+      const char text[2] = {static_cast<char>(byte), 0};
+      for (int earlier = 1; earlier < byte; ++earlier) {
+        const char other[2] = {static_cast<char>(earlier), 0};
+        if (XiString(text).Compare(XiString(other), 1) == 0) {
+          table[byte] = table[earlier];
+          break;
+        }
+      }
+    }
+    return table;
+  }();
+  return canonical;
+}
+
+} // namespace
+
+size_t XiResResourceList::NoCaseHash::operator()(const XiString& name) const {
+  const std::array<unsigned char, 256>& canonical = CanonicalBytes();
+  uint64_t hash = 1469598103934665603ull; // FNV-1a over the folded bytes, up to the terminator
+  for (auto c = reinterpret_cast<const unsigned char*>(name.GetText()); *c; ++c)
+    hash = (hash ^ canonical[*c]) * 1099511628211ull;
+  return static_cast<size_t>(hash);
+}
 
 void XiResResourceList::Append(std::unique_ptr<ResourceEntry> entry) {
   byName_[entry->name].push_back(Count());

@@ -3,7 +3,7 @@
 // per bitmap of the binary container. XiResResourceList owns its entries and
 // keeps a name index beside the order, so that finding an entry by name
 // (ignoring letter case, the first in list order among equal names) costs a
-// tree search instead of a walk through the list.
+// hash lookup instead of a walk through the list.
 //
 //   entries_   [e0][e1][e2] ...            list order, owned
 //   byName_    "form1" -> {0, 2}           ascending indexes per name, the
@@ -14,7 +14,7 @@
 #include "resources/nodes/XiResSchema.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -79,12 +79,17 @@ public:
   bool ContainsExactly(const XiString& name) const;
 
 private:
-  struct NoCaseLess {
+  //! Hashes the name's characters folded as the comparison ignoring case
+  //! folds them, so names that compare equal hash equal.
+  struct NoCaseHash {
+    size_t operator()(const XiString& name) const;
+  };
+  struct NoCaseEqual {
     bool operator()(const XiString& left, const XiString& right) const {
-      return left.Compare(right, 1) < 0;
+      return left.Compare(right, 1) == 0;
     }
   };
-  using Index = std::map<XiString, std::vector<int32_t>, NoCaseLess>;
+  using Index = std::unordered_map<XiString, std::vector<int32_t>, NoCaseHash, NoCaseEqual>;
 
   void Unindex(int32_t index);
 

@@ -3,6 +3,7 @@
 // project's schema.
 #include "resources/project/XiResProject.h"
 
+#include "core/XiPath.h"
 #include "core/XiStringTableList.h"
 #include "resources/project/XiResBuiltinSchemas.h"
 #include "resources/text/XiResFileStream.h"
@@ -10,6 +11,7 @@
 #include "resources/nodes/XiResource.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -119,11 +121,20 @@ XiResource XiResProjectImp::ReadDefinitionFile(const XiString& fileName) {
 
 bool XiResProjectImp::LoadBinaryDefinition(const XiString& name) {
   const XiError found(new XiErrorImp());
-  XiString candidate = name;
-  const char* rest = includePath_.GetText();
-  bool directoriesLeft = !includePath_.IsEmpty();
+  // The name as given, then beside it in each include directory.
+  std::vector<XiString> candidates{name};
+  if (!includePath_.IsEmpty()) {
+    for (XiString directory : SplitList(includePath_)) {
+      // An empty entry stands for the project directory itself.
+      if (!directory.IsEmpty() && directory.GetText()[directory.GetLength() - 1] != '/')
+        directory.AppendChar('/');
+      candidates.push_back(directory + name);
+    }
+  }
+  XiString candidate;
   XiResProject definitions;
-  while (true) {
+  for (size_t next = 0; next < candidates.size(); ++next) {
+    candidate = candidates[next];
     XiString fileName = ProjectPath(candidate);
     fileName.Append(XiString(".krb"));
     definitions = XiResProject(new XiResProjectImp(fileName, found, XiString(), XiString(),
@@ -135,17 +146,8 @@ bool XiResProjectImp::LoadBinaryDefinition(const XiString& name) {
       (void)found->ReportTo(errorSink_);
       return false;
     }
-    if (!directoriesLeft)
-      break;
-    found->Clear();
-    const char* separator = std::strchr(rest, ';');
-    XiString directory = separator ? XiString(QByteArray(rest, separator - rest)) : XiString(rest);
-    directoriesLeft = separator != nullptr;
-    rest = separator ? separator + 1 : rest + std::strlen(rest);
-    // An empty entry stands for the project directory itself.
-    if (!directory.IsEmpty() && directory.GetText()[directory.GetLength() - 1] != '/')
-      directory.AppendChar('/');
-    candidate = directory + name;
+    if (next + 1 < candidates.size())
+      found->Clear();
   }
   definitions->SetErrorSink(errorSink_);
   if (definitions->GetResourceCount() > 1)

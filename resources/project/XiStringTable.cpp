@@ -3,7 +3,9 @@
 #include "core/XiExpr.h"
 #include "resources/nodes/XiResNode.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -41,17 +43,9 @@ void SkipContent(XiResNodeReader& reader) {
 XiStringTable::XiStringTable() = default;
 
 XiStringTable::~XiStringTable() {
-  XiSkipListIter iter(entries_);
-  for (bool more = iter.First(); more; more = iter.Next())
-    delete static_cast<XiStringEntry*>(iter.Current());
-  entries_.Clear();
-}
-
-int32_t XiStringTable::CompareEntries(const void* entry, const void* key) {
-  const int32_t left = static_cast<const XiStringEntry*>(entry)->id;
-  const int32_t right = static_cast<const XiStringEntry*>(key)->id;
-  // The sign of the difference, without its overflow for far-apart ids.
-  return (left > right) - (left < right);
+  for (const auto& [id, entry] : entries_)
+    delete entry;
+  entries_.clear();
 }
 
 void XiStringTable::Load(XiResNodeReader& reader) {
@@ -93,7 +87,7 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
     (void)reader.ReportError("Incomplete string property."); // the entry is dropped
     return;
   }
-  if (!entries_.Insert(entry.get(), &CompareEntries)) {
+  if (!entries_.emplace(entry->id, entry.get()).second) {
     XiString message;
     message.Format("Duplicate string ID: %d", entry->id);
     (void)reader.ReportError(message); // the first definition stays
@@ -125,9 +119,14 @@ XiString XiStringTable::ReadText(const XiStringEntry& entry) {
 
 void XiStringTable::Detach() {
   const FlagGuard guard(inLookup_); // reports made while reading fall through this table
-  XiSkipListIter iter(entries_);
-  for (bool more = iter.First(); more; more = iter.Next()) {
-    auto* entry = static_cast<XiStringEntry*>(iter.Current());
+  // In the order of the ids, as the texts were always read here.
+  std::vector<XiStringEntry*> byId;
+  byId.reserve(entries_.size());
+  for (const auto& [id, entry] : entries_)
+    byId.push_back(entry);
+  std::sort(byId.begin(), byId.end(),
+            [](const XiStringEntry* left, const XiStringEntry* right) { return left->id < right->id; });
+  for (XiStringEntry* entry : byId) {
     if (entry->detached || !entry->origin)
       continue;
     const XiResNode node = entry->origin->ReadNode();
@@ -144,10 +143,8 @@ XiString XiStringTable::Lookup(int32_t id) {
   if (loading_ || inLookup_)
     return XiString();
   const FlagGuard guard(inLookup_);
-  XiStringEntry key;
-  key.id = id;
-  const auto* entry = static_cast<const XiStringEntry*>(entries_.Find(&key, &CompareEntries));
-  return entry ? ReadText(*entry) : XiString();
+  const auto found = entries_.find(id);
+  return found != entries_.end() ? ReadText(*found->second) : XiString();
 }
 
 XiStringTable* AddStringTable(XiResNodeReader& reader) {

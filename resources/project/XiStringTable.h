@@ -1,7 +1,9 @@
 // String tables: the message catalogue's texts, read from string-table
 // resources. A table does not keep its texts: it keeps, for every id, the
 // origin of the Text node in the resource's source and reads that node again
-// at every lookup, so a text may give a different value each time.
+// at every lookup, so a text may give a different value each time. Entries
+// are found by a hash of their ids, so finding one costs the same in a table
+// of any size.
 //
 // A string-table resource, as the node reader delivers it:
 //
@@ -17,7 +19,6 @@
 #pragma once
 
 #include "core/XiExpr.h"
-#include "core/XiSkipList.h"
 #include "core/XiString.h"
 #include "core/XiStringTableList.h"
 #include "core/XiValue.h"
@@ -25,6 +26,7 @@
 #include "resources/nodes/XiResource.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 //! One string of a table: its id and where its Text node can be read again.
 struct XiStringEntry {
@@ -63,19 +65,17 @@ public:
   //! table no longer holds its source (a closed project's file) open.
   void Detach();
 
-  int32_t Count() const { return entries_.Count(); }
+  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   bool IsLoading() const { return loading_; }
   bool IsInLookup() const { return inLookup_; }
 
 private:
-  //! Orders entries by id.
-  static int32_t CompareEntries(const void* entry, const void* key);
   //! Reads the entry's Text node again; the empty text when that fails.
   static XiString ReadText(const XiStringEntry& entry);
   //! The text of a value, or else of an expression evaluated now.
   static XiString TextOf(const XiValue& value, const XiExpr& expression);
 
-  XiSkipList entries_{kMaxLevel}; //!< XiStringEntry by id; owned
+  std::unordered_map<int32_t, XiStringEntry*> entries_; //!< by id; owned
   bool loading_ = false;          //!< set while Load runs
   bool inLookup_ = false;         //!< set while a lookup in this table runs
 };

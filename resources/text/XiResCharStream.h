@@ -194,6 +194,9 @@ public:
   int32_t GetExprState() const { return exprState_; }
   void SetExprState(int32_t state) { exprState_ = state; }
   XiTypedArray<XiExpr>& Operands() { return operands_; }
+  //! Appends to the operands, doubling their block when it is full, so that
+  //! many pending operands are gathered in linear time.
+  void PushOperand(const XiExpr& operand) { operands_.Push(operand); }
   XiIntStack& Operators() { return operators_; }
   int32_t GetDepth() const { return depth_; }
   void SetDepth(int32_t depth) { depth_ = depth; }
@@ -272,7 +275,18 @@ private:
   std::vector<XiResCondition> conditions_;
   bool noExpansion_ = false;
   int32_t exprState_ = 0;
-  XiTypedArray<XiExpr> operands_{10};
+  //! The operand list: growth step 10, and twice the count once that is full.
+  class OperandArray : public XiTypedArray<XiExpr> {
+  public:
+    OperandArray() : XiTypedArray<XiExpr>(10) {}
+    void Push(const XiExpr& operand) {
+      const int32_t count = Count();
+      if (count >= GrowthStep() && count % GrowthStep() == 0)
+        (void)SetCapacity(count * 2); // always possible: twice the count exceeds both limits
+      Append(operand);
+    }
+  };
+  OperandArray operands_;
   XiIntStack operators_;
   int32_t depth_ = 0;
   bool halted_ = false;

@@ -150,9 +150,7 @@ public:
   explicit SavedExprState(XiResCharStreamImp& stream)
       : stream_(stream), operands_(std::move(stream.Operands())), state_(stream.GetExprState()),
         outerFrame_(activeFrame) {
-    XiIntStack& operators = stream.Operators();
-    while (!operators.IsEmpty())
-      operators_.push_back(operators.Pop());
+    operators_.Swap(stream.Operators());
     activeFrame = &frame_;
     ++activeNesting;
   }
@@ -160,10 +158,7 @@ public:
     --activeNesting;
     activeFrame = outerFrame_;
     stream_.Operands() = std::move(operands_);
-    XiIntStack& operators = stream_.Operators();
-    operators.Clear();
-    for (auto code = operators_.rbegin(); code != operators_.rend(); ++code)
-      operators.Push(*code);
+    stream_.Operators().Swap(operators_);
     stream_.SetExprState(state_);
   }
   SavedExprState(const SavedExprState&) = delete;
@@ -174,14 +169,14 @@ public:
 private:
   XiResCharStreamImp& stream_;
   XiTypedArray<XiExpr> operands_;
-  std::vector<int32_t> operators_; //!< top first
+  XiIntStack operators_;
   int32_t state_;
   ExprFrame* outerFrame_;
   ExprFrame frame_;
 };
 
 void AppendOperand(XiResCharStreamImp& stream, ExprFrame& frame, const XiExpr& operand, OperandInfo info) {
-  stream.Operands().Append(operand);
+  stream.PushOperand(operand);
   frame.infos.push_back(std::move(info));
 }
 

@@ -101,8 +101,13 @@ public:
     operator_ = code;
   }
 
-  //! The value (shared, not copied); empty for the kinds without one.
-  const XiValue& GetValue() const { return value_; }
+  //! The value (shared, not copied); empty for the kinds without one. A text
+  //! token makes its value on the first call: most names are never asked for one.
+  const XiValue& GetValue() const {
+    if (hasText_ && value_.IsNullHandle())
+      MakeTextValue();
+    return value_;
+  }
   //! The value's text; the empty text when the token has no value.
   XiString GetText() const;
 
@@ -116,8 +121,12 @@ public:
   void Reset();
 
 private:
+  void MakeTextValue() const;
+
   XiResTokenKind kind_ = XiResTokenKind::None;
-  XiValue value_;
+  mutable XiValue value_;
+  XiString text_;        //!< the text SetString gave, while hasText_
+  bool hasText_ = false;
   XiResOperatorCode operator_ = XiResOperatorCode::Scope;
 };
 

@@ -4,6 +4,8 @@
 #include "core/XiValueType.h"
 #include "script/actions/XiResAction.h"
 
+#include <new>
+
 namespace {
 
 XiResNameResolverMaker& ResolverMakerSlot() {
@@ -27,6 +29,20 @@ XiValue NullText() {
   XiValue value = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
   value->SetNull(true);
   return value;
+}
+
+//! The expression's value; an allocation that fails while it is computed
+//! (a text or an array grown past the memory there is) ends the evaluation
+//! with an error in the context's sink instead of leaving the runtime.
+XiValue EvaluateGuarded(XiExprImp& expression, XiExprContextImp& context) {
+  try {
+    return expression.Evaluate(context);
+  } catch (const std::bad_alloc&) {
+    // The message catalogue has no entry for this failure: the text is its own.
+    ReportToExprSink(context.GetErrorSink(), kScriptRunErrorCode,
+                     XiString("There was not enough memory to evaluate the expression."));
+    return XiValue();
+  }
 }
 
 } // namespace
@@ -134,7 +150,7 @@ XiValue XiResActionArgument::EvaluateValid(XiExprContextImp& context, bool keepV
   if (pendingCode != 0)
     sink->Clear();
 
-  const XiValue value = bound_->Evaluate(context);
+  const XiValue value = EvaluateGuarded(*bound_, context);
   if (!keepValues)
     bound_->ReleaseValues();
   if (sink->HasError()) {

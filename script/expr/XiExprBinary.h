@@ -157,9 +157,16 @@ private:
   XiString MemberName() const;
   XiString LeftScriptText() const;
 
+  //! Stores a number of the code into the compound assignment's target and
+  //! the result without a value in between; false when the target's value is
+  //! not of that code.
+  static bool StoredInTarget(XiValue& result, XiTypeCode code, const void* data, const Operands& operands);
+
   XiExprType typeCode_ = XiExprType::Invalid;
   XiValueType type_;
   XiExprOperator operator_;
   XiExpr left_;
   XiExpr right_;
+  //! The last scalar result, reset and handed out again once nothing else holds it.
+  XiValue spare_;
 };

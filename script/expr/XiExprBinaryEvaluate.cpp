@@ -123,7 +123,8 @@ XiDateTime MovedByDays(const XiDateTime& dateTime, int32_t days, bool later) {
 bool StoredDirectly(XiValue& result, XiTypeCode code, const void* data) {
   if (!result || result->GetTypeCode() != code)
     return false;
-  (void)result->SetFromTyped(code, data); // same code: the copy cannot fail
+  if (!result->StorePlain(code, data))
+    (void)result->SetFromTyped(code, data); // same code: the copy cannot fail
   return true;
 }
 
@@ -143,6 +144,13 @@ void ReportZeroDivisor(XiExprContextImp& context) {
   ReportToExprSink(context.GetErrorSink(), kValueErrorCode, message);
 }
 
+//! The message catalogue has no entry for a text past the limit: the text is its own.
+void ReportTextTooLong(XiExprContextImp& context) {
+  XiString message;
+  message.Format("The text would be longer than %d characters.", GetTextLengthLimit());
+  ReportToExprSink(context.GetErrorSink(), kValueErrorCode, message);
+}
+
 } // namespace
 
 struct XiExprBinaryImp::Operands {
@@ -159,7 +167,7 @@ XiValue XiExprBinaryImp::Evaluate(XiExprContextImp& context) {
     return XiValue();
   XiValue result;
   if (typeCode_ != XiExprType::Object)
-    result = XiValue::InitOfType(XiValueTypeImp::InitOfCode(ToTypeCode(typeCode_)));
+    result = XiValue::FreshOfCode(spare_, ToTypeCode(typeCode_));
   switch (operator_) {
   case XiExprOperator::Times:
   case XiExprOperator::TimesAssign:
@@ -266,14 +274,30 @@ void XiExprBinaryImp::Store(XiValue& result, const XiValue& value, const Operand
   result.CopyFrom(stored);
 }
 
+bool XiExprBinaryImp::StoredInTarget(XiValue& result, XiTypeCode code, const void* data,
+                                     const Operands& operands) {
+  // What the target's SetValue does with a value of the code, when its own
+  // value has that code: the number is stored as it stands.
+  const XiValue stored = operands.target->GetValue();
+  if (!stored || !stored->StorePlain(code, data))
+    return false;
+  if (!StoredDirectly(result, code, data))
+    result.CopyFrom(stored);
+  return true;
+}
+
 void XiExprBinaryImp::StoreLong(XiValue& result, int32_t number, const Operands& operands) {
   if (!operands.target && StoredDirectly(result, XiTypeCode::LongInt, &number))
+    return;
+  if (operands.target && StoredInTarget(result, XiTypeCode::LongInt, &number, operands))
     return;
   Store(result, XiValue::InitFromLong(number), operands);
 }
 
 void XiExprBinaryImp::StoreDouble(XiValue& result, double number, const Operands& operands) {
   if (!operands.target && StoredDirectly(result, XiTypeCode::Double, &number))
+    return;
+  if (operands.target && StoredInTarget(result, XiTypeCode::Double, &number, operands))
     return;
   Store(result, XiValue::InitFromDouble(number), operands);
 }
@@ -330,7 +354,18 @@ void XiExprBinaryImp::EvaluateAdd(XiExprContextImp& context, XiValue& result, bo
     if (!ReadRightThenLeft(context, assign, operands))
       return;
     const XiString right = operands.right.AsString();
-    Store(result, XiValue::InitFromString(operands.left.AsString() + right), operands);
+    // "+=" on a VarString appends to the target's own text: its value is the
+    // answer, so the text is never copied whole.
+    if (operands.target && operands.left->AppendText(right.GetText(), static_cast<size_t>(right.GetLength()))) {
+      result = operands.left;
+      return;
+    }
+    const XiString left = operands.left.AsString();
+    if (static_cast<int64_t>(left.GetLength()) + right.GetLength() > GetTextLengthLimit()) {
+      ReportTextTooLong(context);
+      return;
+    }
+    Store(result, XiValue::InitFromString(left + right), operands);
     return;
   }
   case XiExprType::LongInt:

@@ -176,28 +176,30 @@ TEST_P(OutOfClassErrorTest, IsReportedWhileReading) {
   EXPECT_EQ(messages, GetParam().messages);
 }
 
+const OutOfClassCase kOutOfClassErrorCases[] = {
+    OutOfClassCase{"UnknownClass", "Function { Name( Scaled ) Class( Nowhere ) }", {"Bad class name."}},
+    OutOfClassCase{"UndeclaredMethod",
+                   "Function { Name( Other ) Class( A ) Body { Return( 1 ) } }", {"774 Other A"}},
+    OutOfClassCase{"SecondBody",
+                   "Function { Name( Scaled ) Class( A ) Argument { Name( by ) Type( LongInt ) }\n"
+                   "  Result { Type( LongInt ) } Body { Return( 1 ) } }\n"
+                   "Function { Name( Scaled ) Class( A ) Argument { Name( by ) Type( LongInt ) }\n"
+                   "  Result { Type( LongInt ) } Body { Return( 2 ) } }\n",
+                   {"772 Scaled A"}},
+    OutOfClassCase{"UndeclaredArgument",
+                   "Function { Name( Scaled ) Class( A ) Argument { Name( times ) Type( LongInt ) } }",
+                   {"643 times Scaled"}},
+    OutOfClassCase{"ArgumentOfAnotherType",
+                   "Function { Name( Scaled ) Class( A ) Argument { Name( by ) Type( Double ) } }",
+                   {"773 by"}},
+    OutOfClassCase{"ArgumentPassedOtherwise",
+                   "Function { Name( Scaled ) Class( A )\n"
+                   "  Argument { Name( by ) Type( LongInt ) ByRef( TRUE ) } }",
+                   {"773 by"}}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutOfClassErrorTest,
-    ::testing::Values(
-        OutOfClassCase{"UnknownClass", "Function { Name( Scaled ) Class( Nowhere ) }", {"Bad class name."}},
-        OutOfClassCase{"UndeclaredMethod",
-                       "Function { Name( Other ) Class( A ) Body { Return( 1 ) } }", {"774 Other A"}},
-        OutOfClassCase{"SecondBody",
-                       "Function { Name( Scaled ) Class( A ) Argument { Name( by ) Type( LongInt ) }\n"
-                       "  Result { Type( LongInt ) } Body { Return( 1 ) } }\n"
-                       "Function { Name( Scaled ) Class( A ) Argument { Name( by ) Type( LongInt ) }\n"
-                       "  Result { Type( LongInt ) } Body { Return( 2 ) } }\n",
-                       {"772 Scaled A"}},
-        OutOfClassCase{"UndeclaredArgument",
-                       "Function { Name( Scaled ) Class( A ) Argument { Name( times ) Type( LongInt ) } }",
-                       {"643 times Scaled"}},
-        OutOfClassCase{"ArgumentOfAnotherType",
-                       "Function { Name( Scaled ) Class( A ) Argument { Name( by ) Type( Double ) } }",
-                       {"773 by"}},
-        OutOfClassCase{"ArgumentPassedOtherwise",
-                       "Function { Name( Scaled ) Class( A )\n"
-                       "  Argument { Name( by ) Type( LongInt ) ByRef( TRUE ) } }",
-                       {"773 by"}}),
+    ::testing::ValuesIn(kOutOfClassErrorCases),
     [](const auto& info) { return info.param.name; });
 
 // Constructors and destructors of derived classes ------------------------------------------

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -153,25 +155,49 @@ TEST_P(BadScriptTest, IsReportedAndNothingCrashes) {
   EXPECT_EQ(XiResActionUserFunctionImp::CallDepth(), 0);
 }
 
+const BadScriptCase kBadScriptCases[] = {
+    BadScriptCase{"UnknownFunction", "Do( Missing { n( 1 ) } )\n", {"101: 642 Missing"}, {}},
+    BadScriptCase{"UnknownArgumentName", "Do( Fib { m( 1 ) } )\n", {"101: 643 m Fib"}, {}},
+    BadScriptCase{"TooManyArguments", "Do( Fib { n( 1 ) m( 2 ) } )\n", {"101: 643 m Fib"}, {}},
+    BadScriptCase{"MissingArgument", "Do( Fib { } )\n", {"101: 626 n Fib"}, {}},
+    BadScriptCase{"MistypedArgument", "Var( r )\nDo( r = Fib { n( arr ) } )\n", {"101: 741 n"}, {}},
+    BadScriptCase{"UnresolvedNameInABody",
+                  "Function { Name( G ) Result { Type( LongInt ) } Body { Return( nowhere ) } }\n"
+                  "Var( r )\nDo( r = G { } )\n",
+                  {"101: 644 nowhere"}, {}},
+    BadScriptCase{"IndexOutside", "Do( arr[3] = 1 )\n", {}, {"106: 650 no element"}},
+    BadScriptCase{"DivisionByZeroInAFunction",
+                  "Function { Name( Div ) Argument { Name( d ) Type( LongInt ) }\n"
+                  "  Result { Type( LongInt ) } Body { Return( 10 % d ) } }\n"
+                  "Var( r )\nDo( r = Div { d( 0 ) } )\n",
+                  {}, {"106: 649 zero divisor"}}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScriptTest,
-    ::testing::Values(
-        BadScriptCase{"UnknownFunction", "Do( Missing { n( 1 ) } )\n", {"101: 642 Missing"}, {}},
-        BadScriptCase{"UnknownArgumentName", "Do( Fib { m( 1 ) } )\n", {"101: 643 m Fib"}, {}},
-        BadScriptCase{"TooManyArguments", "Do( Fib { n( 1 ) m( 2 ) } )\n", {"101: 643 m Fib"}, {}},
-        BadScriptCase{"MissingArgument", "Do( Fib { } )\n", {"101: 626 n Fib"}, {}},
-        BadScriptCase{"MistypedArgument", "Var( r )\nDo( r = Fib { n( arr ) } )\n", {"101: 741 n"}, {}},
-        BadScriptCase{"UnresolvedNameInABody",
-                      "Function { Name( G ) Result { Type( LongInt ) } Body { Return( nowhere ) } }\n"
-                      "Var( r )\nDo( r = G { } )\n",
-                      {"101: 644 nowhere"}, {}},
-        BadScriptCase{"IndexOutside", "Do( arr[3] = 1 )\n", {}, {"106: 650 no element"}},
-        BadScriptCase{"DivisionByZeroInAFunction",
-                      "Function { Name( Div ) Argument { Name( d ) Type( LongInt ) }\n"
-                      "  Result { Type( LongInt ) } Body { Return( 10 % d ) } }\n"
-                      "Var( r )\nDo( r = Div { d( 0 ) } )\n",
-                      {}, {"106: 649 zero divisor"}}),
+    ::testing::ValuesIn(kBadScriptCases),
     [](const auto& info) { return info.param.name; });
+
+// A text doubled without end stops growing at the limit with a script error at
+// each pass past it, instead of an allocation failure leaving the runtime.
+TEST_F(CallScriptTest, ADoublingTextEndsInAnErrorAtTheLimit) {
+  SetTextLengthLimit(1 << 16);
+  DeclareTyped("s", XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
+  const bool ran = RunScript("Var( i )\n"
+                             "Do( s = \"ab\" )\n"
+                             "While {\n"
+                             "  Break( i >= 40 )\n"
+                             "  Do( i += 1 )\n"
+                             "  Do( s += s )\n"
+                             "}\n");
+  SetTextLengthLimit(std::numeric_limits<int32_t>::max());
+  ASSERT_TRUE(ran) << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ValueOf("i"), 40);
+  EXPECT_EQ(std::string(Value("s")->GetText(), 6), "ababab");
+  EXPECT_EQ(std::strlen(Value("s")->GetText()), size_t{1} << 16);
+  const Texts messages = ActionMessages();
+  ASSERT_EQ(messages.size(), 25u);
+  EXPECT_EQ(messages.front(), "106: The text would be longer than 65536 characters.");
+}
 
 TEST_F(CallScriptTest, AStatementWithoutActionIsReportedAndSkipped) {
   // Return is taken out of the registry: its statements have no action now.

@@ -249,4 +249,96 @@ TEST_F(ClassScriptTest, ALibraryFunctionIsCalledFromAnExpression) {
   EXPECT_EQ(ActionMessages(), Texts());
 }
 
+// The order in which a call by name finds what it calls -------------------------------------
+
+// A root function and methods that answer which of them ran.
+constexpr const char* kNumbers =
+    "Function { Name( Number ) Result { Type( LongInt ) } Body { Return( 1 ) } }\n"
+    "Function { Name( Pick ) Argument { Name( x ) Type( LongInt ) } Result { Type( LongInt ) }\n"
+    "  Body { Return( 100 + x ) } }\n"
+    "Class { Name( B ) Constructor { Body { } }\n"
+    "  Method { Name( Number ) Result { Type( LongInt ) } Body { Return( 2 ) } } }\n"
+    "Class { Name( D ) Base( B ) Constructor { Body { } }\n"
+    "  Method { Name( Number ) Result { Type( LongInt ) } Body { Return( 3 ) } }\n"
+    "  Method { Name( Pick ) Argument { Name( y ) Type( LongInt ) } Result { Type( LongInt ) }\n"
+    "    Body { Return( 200 + y ) } }\n"
+    "  Method { Name( Plain ) Result { Type( LongInt ) } Body { Return( Number { } ) } }\n"
+    "  Method { Name( Based ) Result { Type( LongInt ) } Body { Return( B::Number { } ) } }\n"
+    "  Method { Name( PickX ) Result { Type( LongInt ) } Body { Return( Pick { x( 5 ) } ) } }\n"
+    "  Method { Name( PickY ) Result { Type( LongInt ) } Body { Return( Pick { y( 5 ) } ) } } }\n"
+    "Class { Name( E ) Constructor { Body { } }\n"
+    "  Method { Name( Number ) Result { Type( LongInt ) } Body { Return( 4 ) } } }\n"
+    "Object { Name( d ) Construction( D { } ) }\n";
+
+struct LookupCase {
+  const char* name;
+  const char* call; //!< assigned to r
+  int32_t expected;
+};
+
+class CallLookupOrder : public ClassScriptTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(CallLookupOrder, FindsTheNearestCandidateThatAccepts) {
+  ASSERT_TRUE(Run(std::string(kNumbers) + "Do( r = " + GetParam().call + " )\n"));
+  EXPECT_EQ(ValueOf("r"), GetParam().expected);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallLookupOrder,
+    ::testing::Values(
+        // Outside any method only the root function is seen.
+        LookupCase{"FunctionOutsideAMethod", "Number { }", 1},
+        // In a method scope the current object's method comes before the
+        // enclosing scope's function of the same name.
+        LookupCase{"MethodBeforeTheEnclosingFunction", "d.Plain { }", 3},
+        // Class::Method with an ancestor binds to that class.
+        LookupCase{"NamedAncestorsMethod", "d.Based { }", 2},
+        // The method refuses x: the enclosing function is tried next.
+        LookupCase{"FallsBackAfterARejectedMethod", "d.PickX { }", 105},
+        LookupCase{"TheMethodThatAccepts", "d.PickY { }", 205}),
+    [](const auto& info) { return info.param.name; });
+
+struct LookupErrorCase {
+  const char* name;
+  const char* script;
+  Texts messages; //!< the messages of the read errors
+};
+
+class CallLookupError : public ClassScriptTest, public ::testing::WithParamInterface<LookupErrorCase> {};
+
+TEST_P(CallLookupError, IsReportedAndNothingElseIsCalled) {
+  (void)Load((std::string(kNumbers) + GetParam().script).c_str());
+  Texts messages;
+  for (const Report& report : ReadErrors())
+    messages.push_back(report.message);
+  EXPECT_EQ(messages, GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallLookupError,
+    ::testing::Values(
+        // E is no ancestor of D: the call falls back to the enclosing
+        // scopes, which hold nothing of that name.
+        LookupErrorCase{"NamedClassThatIsNoAncestor",
+                        "Class { Name( F ) Base( D ) Constructor { Body { } }\n"
+                        "  Method { Name( Other ) Result { Type( LongInt ) } Body { Return( E::Number { } ) } } }\n",
+                        {"642 E::Number"}},
+        // After the object's class and its bases nothing else is asked: the
+        // root function Pick is not called on an object.
+        LookupErrorCase{"StopsAfterTheObjectsClasses", "Object { Name( e ) Construction( E { } ) }\n"
+                                                      "Do( r = e.Pick { x( 1 ) } )\n",
+                        {"642 Pick"}},
+        // The construction errors, from the script classes' own binding; a
+        // call by name that constructs nothing ends with 642.
+        LookupErrorCase{"NeitherFunctionNorClass", "Do( Nowhere { } )\n", {"642 Nowhere"}},
+        LookupErrorCase{"NoConstructorForTheArguments", "Do( E { z( 1 ) } )\n", {"642 E"}},
+        LookupErrorCase{"UnknownClassInAConstruction",
+                        "Class { Name( G ) Base( B ) Constructor { Construction( Nowhere { } ) Body { } } }\n",
+                        {"657 Nowhere"}},
+        LookupErrorCase{"NoBaseConstructorForTheArguments",
+                        "Class { Name( G ) Base( B ) Constructor { Construction( B { v( 1 ) } ) Body { } } }\n",
+                        {"658 B"}}),
+    [](const auto& info) { return info.param.name; });
+
 } // namespace

@@ -186,7 +186,7 @@ TEST_F(DllFunctionTest, TextResultsAreCopied) {
   EXPECT_EQ(Numbers(ReadErrors()), std::vector<int32_t>{726});
 }
 
-TEST_F(DllFunctionTest, UnsupportedResultIsReportedAndTheCallStillMade) {
+TEST_F(DllFunctionTest, UnsupportedResultIsReportedAndTheFunctionNeverCalled) {
   const Declared results[] = {{"", kDate}, {"", kDateTime}, {"", kNoKeyword}};
   for (const Declared& result : results) {
     const XiResDllFunctionDef touch = DeclareOne("fx_touch", {}, &result);
@@ -195,11 +195,12 @@ TEST_F(DllFunctionTest, UnsupportedResultIsReportedAndTheCallStillMade) {
     const int32_t before = LibraryCalls();
     const XiValue holder = XiValue::InitFromLong(7);
     EXPECT_EQ(MakeCall(touch, {})->Execute(*root_, holder), XiResActionStatus::Normal);
-    EXPECT_EQ(LibraryCalls(), before + 1) << result.keyword;
-    EXPECT_EQ(holder.AsLong(), 7); // no result is read
+    // Called as anything but what it was declared, the entry could break the process.
+    EXPECT_EQ(LibraryCalls(), before) << result.keyword;
+    EXPECT_EQ(holder.AsLong(), 7); // the call gives no value
   }
   EXPECT_EQ(Numbers(ReadErrors()), (std::vector<int32_t>{703, 703, 703}));
-  EXPECT_TRUE(ActionErrors().empty());
+  EXPECT_EQ(Numbers(ActionErrors()), (std::vector<int32_t>{703, 703, 703}));
 }
 
 TEST_F(DllFunctionTest, ArgumentWithoutSupportedTypeIsNotPassed) {

@@ -35,6 +35,8 @@ TEST_F(XiDbRowTest, RowForTableHasOneColumnPerFieldAndSharesTheClass) {
   EXPECT_EQ(first->FindColumn("NAME"), first->GetColumn(1).Get());
   EXPECT_EQ(first->FindColumn("Missing"), nullptr);
   EXPECT_FALSE(first->GetColumn(5));
+  EXPECT_EQ(first->GetColumn(1)->GetInfo().Get(), second->GetColumn(1)->GetInfo().Get());
+  EXPECT_NE(first->GetColumn(1)->GetValue().Get(), second->GetColumn(1)->GetValue().Get());
 }
 
 TEST_F(XiDbRowTest, CopySharesDescriptionsButNotValues) {

@@ -201,19 +201,22 @@ TEST_P(TypeKeyword, GivesTheKindAndFlags) {
   EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
+const TypeCase kAllKnownCases[] = {
+    TypeCase{"Composite", XiResKind::Composite, true, false, false},
+    TypeCase{"NameType", XiResKind::Name, false, false, false},
+    TypeCase{"Short", XiResKind::Short, false, false, false},
+    TypeCase{"Long", XiResKind::Long, false, false, false},
+    TypeCase{"String", XiResKind::String, false, false, false},
+    TypeCase{"Bool", XiResKind::Bool, false, false, false},
+    TypeCase{"TextOnly", XiResKind::TextOnly, false, false, false},
+    TypeCase{"Expression", XiResKind::Expression, false, false, false},
+    TypeCase{"Double", XiResKind::Double, false, false, false},
+    TypeCase{"OptionalExpression", XiResKind::Expression, false, true, false},
+    TypeCase{"Argument", XiResKind::Expression, false, false, true}};
+
 INSTANTIATE_TEST_SUITE_P(
     AllKnown, TypeKeyword,
-    ::testing::Values(TypeCase{"Composite", XiResKind::Composite, true, false, false},
-                      TypeCase{"NameType", XiResKind::Name, false, false, false},
-                      TypeCase{"Short", XiResKind::Short, false, false, false},
-                      TypeCase{"Long", XiResKind::Long, false, false, false},
-                      TypeCase{"String", XiResKind::String, false, false, false},
-                      TypeCase{"Bool", XiResKind::Bool, false, false, false},
-                      TypeCase{"TextOnly", XiResKind::TextOnly, false, false, false},
-                      TypeCase{"Expression", XiResKind::Expression, false, false, false},
-                      TypeCase{"Double", XiResKind::Double, false, false, false},
-                      TypeCase{"OptionalExpression", XiResKind::Expression, false, true, false},
-                      TypeCase{"Argument", XiResKind::Expression, false, false, true}));
+    ::testing::ValuesIn(kAllKnownCases));
 
 TEST_F(DefinitionReading, UnknownTypeKeywordIsRefusedWith602AndTheKindStays) {
   (void)Read({Property({E("Name", "Field"), E("Type", "Long"), E("Type", "Unknown")})});

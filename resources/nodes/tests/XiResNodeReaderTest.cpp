@@ -203,31 +203,33 @@ TEST_P(XiResNodeReaderAccessor, ReadsItsKindAndRefusesAnother) {
   EXPECT_EQ(Entries(sink), (std::vector<std::string>{"101: 625 V"}));
 }
 
+const AccessorCase kXiResNodeReaderAccessorCases[] = {
+    AccessorCase{"String", XiResKind::String,
+                 [](XiResourceImp& r) { return std::string(r.GetString().GetText()); }, "65", ""},
+    AccessorCase{"Name", XiResKind::Name,
+                 [](XiResourceImp& r) { return std::string(r.GetName().GetText()); }, "65", ""},
+    AccessorCase{"Keyword", XiResKind::Keyword,
+                 [](XiResourceImp& r) { return std::to_string(r.GetKeyword()); }, "65", "0"},
+    AccessorCase{"Short", XiResKind::Short,
+                 [](XiResourceImp& r) { return std::to_string(r.GetShort()); }, "65", "0"},
+    AccessorCase{"Long", XiResKind::Long,
+                 [](XiResourceImp& r) { return std::to_string(r.GetLong()); }, "65", "0"},
+    AccessorCase{"Double", XiResKind::Double,
+                 [](XiResourceImp& r) { return std::to_string(r.GetDouble()); }, "65.000000",
+                 "0.000000"},
+    AccessorCase{"Bool", XiResKind::Bool,
+                 [](XiResourceImp& r) { return std::string(r.GetBool() ? "true" : "false"); },
+                 "true", "false"},
+    AccessorCase{"Binary", XiResKind::Binary,
+                 [](XiResourceImp& r) {
+                   const XiBlob blob = r.GetBinary();
+                   return blob ? std::to_string(blob->GetSize()) : std::string("none");
+                 },
+                 "3", "none"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, XiResNodeReaderAccessor,
-    ::testing::Values(
-        AccessorCase{"String", XiResKind::String,
-                     [](XiResourceImp& r) { return std::string(r.GetString().GetText()); }, "65", ""},
-        AccessorCase{"Name", XiResKind::Name,
-                     [](XiResourceImp& r) { return std::string(r.GetName().GetText()); }, "65", ""},
-        AccessorCase{"Keyword", XiResKind::Keyword,
-                     [](XiResourceImp& r) { return std::to_string(r.GetKeyword()); }, "65", "0"},
-        AccessorCase{"Short", XiResKind::Short,
-                     [](XiResourceImp& r) { return std::to_string(r.GetShort()); }, "65", "0"},
-        AccessorCase{"Long", XiResKind::Long,
-                     [](XiResourceImp& r) { return std::to_string(r.GetLong()); }, "65", "0"},
-        AccessorCase{"Double", XiResKind::Double,
-                     [](XiResourceImp& r) { return std::to_string(r.GetDouble()); }, "65.000000",
-                     "0.000000"},
-        AccessorCase{"Bool", XiResKind::Bool,
-                     [](XiResourceImp& r) { return std::string(r.GetBool() ? "true" : "false"); },
-                     "true", "false"},
-        AccessorCase{"Binary", XiResKind::Binary,
-                     [](XiResourceImp& r) {
-                       const XiBlob blob = r.GetBinary();
-                       return blob ? std::to_string(blob->GetSize()) : std::string("none");
-                     },
-                     "3", "none"}),
+    ::testing::ValuesIn(kXiResNodeReaderAccessorCases),
     [](const ::testing::TestParamInfo<AccessorCase>& info) { return info.param.name; });
 
 class XiResNodeReaderExpression : public ::testing::Test {

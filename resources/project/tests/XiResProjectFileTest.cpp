@@ -650,4 +650,16 @@ TEST_F(XiResProjectFileTest, IncludePathIsAcceptedOnlyWhenEveryDirectoryExists) 
   EXPECT_STREQ(project->GetIncludePath().GetText(), Path("lib").c_str());
 }
 
+TEST_F(XiResProjectFileTest, IncludePathWithAnEmptyEntryIsRefused) {
+  MakeFormProject();
+  ASSERT_TRUE(QDir(dir.path()).mkdir("lib"));
+  const XiResProject project = Open("p");
+  const std::string lib = Path("lib");
+  for (const std::string& list : {lib + ";", ";" + lib, lib + ";;" + lib, std::string(";")}) {
+    EXPECT_FALSE(project->SetIncludePath(XiString(list.c_str()))) << list;
+    EXPECT_FALSE(project->IsModified()) << list;
+  }
+  EXPECT_TRUE(project->SetIncludePath(XiString((lib + ";" + lib).c_str())));
+}
+
 } // namespace

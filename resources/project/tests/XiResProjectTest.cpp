@@ -55,22 +55,6 @@ protected:
   XiError sink{new XiErrorImp()};
 };
 
-TEST_F(XiResProjectTest, SplitPathCutsAfterTheLastSeparator) {
-  const struct {
-    const char* path;
-    const char* directory;
-    const char* file;
-  } cases[] = {{"a\\b/c.txt", "a\\b/", "c.txt"}, {"c.txt", "", "c.txt"}, {"", "", ""},
-               {"a/b\\", "a/b\\", ""},           {"/p", "/", "p"}};
-  for (const auto& row : cases) {
-    XiString directory("x");
-    XiString file("y");
-    SplitPath(XiString(row.path), directory, file);
-    EXPECT_STREQ(directory.GetText(), row.directory) << row.path;
-    EXPECT_STREQ(file.GetText(), row.file) << row.path;
-  }
-}
-
 TEST_F(XiResProjectTest, LookupNameIsTheTextAfterTheFirstDot) {
   const struct {
     const char* name;

@@ -26,6 +26,30 @@ TEST(XiResResourceListTest, FindsTheFirstEntryIgnoringCase) {
   EXPECT_EQ(list.Find(XiString("fOrM1")), &list.At(0));
 }
 
+TEST(XiResResourceListTest, NamesEqualIgnoringCaseFindEachOtherWhateverTheirLetters) {
+  // Every pair the case-blind comparison calls equal must meet in the index,
+  // Latin-1 letters included; other pairs must not.
+  XiResResourceList list;
+  const char* const names[] = {"\xC4rger", "caf\xE9", "x_1", "Zz", "\xFF"};
+  for (const char* name : names)
+    list.Append(Entry(name));
+  int32_t index = 0;
+  for (const char* name : names) {
+    for (int byte = 1; byte < 256; ++byte) {
+      std::string changed(name);
+      changed[0] = static_cast<char>(byte);
+      const XiString probe(changed.c_str());
+      const bool same = probe.Compare(XiString(name), 1) == 0;
+      const int32_t found = list.IndexOf(probe);
+      if (same)
+        EXPECT_EQ(found, index) << changed;
+      else
+        EXPECT_NE(found, index) << changed;
+    }
+    ++index;
+  }
+}
+
 TEST(XiResResourceListTest, ContainsExactlyCountsLetterCase) {
   XiResResourceList list;
   list.Append(Entry("Form1"));

@@ -30,60 +30,68 @@ TEST_P(XiResCharStreamTokens, ReadsTheTokensOfTheText) {
   EXPECT_EQ(sink->EntryCount(), 0);
 }
 
+const TokenCase kOperatorsCases[] = {
+    TokenCase{"::", {"op:0"}}, TokenCase{"[", {"op:1"}}, TokenCase{"]", {"op:2"}}, TokenCase{".", {"op:3"}},
+    TokenCase{"++", {"op:6"}}, TokenCase{"--", {"op:7"}}, TokenCase{"!", {"op:10"}},
+    TokenCase{"~", {"op:11"}}, TokenCase{"*", {"op:13"}}, TokenCase{"/", {"op:14"}},
+    TokenCase{"%", {"op:15"}}, TokenCase{"+", {"op:16"}}, TokenCase{"-", {"op:17"}},
+    TokenCase{"<<", {"op:18"}}, TokenCase{">>", {"op:19"}}, TokenCase{"<", {"op:20"}},
+    TokenCase{"<=", {"op:21"}}, TokenCase{">", {"op:22"}}, TokenCase{">=", {"op:23"}},
+    TokenCase{"==", {"op:24"}}, TokenCase{"!=", {"op:25"}}, TokenCase{"&", {"op:28"}},
+    TokenCase{"^", {"op:29"}}, TokenCase{"|", {"op:30"}}, TokenCase{"&&", {"op:31"}},
+    TokenCase{"||", {"op:32"}}, TokenCase{"?", {"op:33"}}, TokenCase{":", {"op:34"}},
+    TokenCase{"=", {"op:35"}}, TokenCase{"*=", {"op:36"}}, TokenCase{"/=", {"op:37"}},
+    TokenCase{"%=", {"op:38"}}, TokenCase{"+=", {"op:39"}}, TokenCase{"-=", {"op:40"}},
+    TokenCase{"<<=", {"op:41"}}, TokenCase{">>=", {"op:42"}}, TokenCase{"&=", {"op:43"}},
+    TokenCase{"^=", {"op:44"}}, TokenCase{"|=", {"op:45"}}, TokenCase{",", {"op:47"}},
+    TokenCase{"( ) { }", {"(", ")", "{", "}"}}, TokenCase{"a>>=b", {"id:a", "op:42", "id:b"}},
+    TokenCase{"a>>b", {"id:a", "op:19", "id:b"}}, TokenCase{"a> >b", {"id:a", "op:22", "op:22", "id:b"}},
+    TokenCase{"+++", {"op:6", "op:16"}}, TokenCase{"a<<<b", {"id:a", "op:18", "op:20", "id:b"}},
+    TokenCase{"(a).b", {"(", "id:a", ")", "op:3", "id:b"}}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiResCharStreamTokens,
-    ::testing::Values(
-        TokenCase{"::", {"op:0"}}, TokenCase{"[", {"op:1"}}, TokenCase{"]", {"op:2"}}, TokenCase{".", {"op:3"}},
-        TokenCase{"++", {"op:6"}}, TokenCase{"--", {"op:7"}}, TokenCase{"!", {"op:10"}},
-        TokenCase{"~", {"op:11"}}, TokenCase{"*", {"op:13"}}, TokenCase{"/", {"op:14"}},
-        TokenCase{"%", {"op:15"}}, TokenCase{"+", {"op:16"}}, TokenCase{"-", {"op:17"}},
-        TokenCase{"<<", {"op:18"}}, TokenCase{">>", {"op:19"}}, TokenCase{"<", {"op:20"}},
-        TokenCase{"<=", {"op:21"}}, TokenCase{">", {"op:22"}}, TokenCase{">=", {"op:23"}},
-        TokenCase{"==", {"op:24"}}, TokenCase{"!=", {"op:25"}}, TokenCase{"&", {"op:28"}},
-        TokenCase{"^", {"op:29"}}, TokenCase{"|", {"op:30"}}, TokenCase{"&&", {"op:31"}},
-        TokenCase{"||", {"op:32"}}, TokenCase{"?", {"op:33"}}, TokenCase{":", {"op:34"}},
-        TokenCase{"=", {"op:35"}}, TokenCase{"*=", {"op:36"}}, TokenCase{"/=", {"op:37"}},
-        TokenCase{"%=", {"op:38"}}, TokenCase{"+=", {"op:39"}}, TokenCase{"-=", {"op:40"}},
-        TokenCase{"<<=", {"op:41"}}, TokenCase{">>=", {"op:42"}}, TokenCase{"&=", {"op:43"}},
-        TokenCase{"^=", {"op:44"}}, TokenCase{"|=", {"op:45"}}, TokenCase{",", {"op:47"}},
-        TokenCase{"( ) { }", {"(", ")", "{", "}"}}, TokenCase{"a>>=b", {"id:a", "op:42", "id:b"}},
-        TokenCase{"a>>b", {"id:a", "op:19", "id:b"}}, TokenCase{"a> >b", {"id:a", "op:22", "op:22", "id:b"}},
-        TokenCase{"+++", {"op:6", "op:16"}}, TokenCase{"a<<<b", {"id:a", "op:18", "op:20", "id:b"}},
-        TokenCase{"(a).b", {"(", "id:a", ")", "op:3", "id:b"}}));
+    ::testing::ValuesIn(kOperatorsCases));
+
+const TokenCase kLiteralsCases[] = {
+    TokenCase{"017", {"int:15"}}, TokenCase{"0x1F", {"int:31"}}, TokenCase{"0X1f", {"int:31"}},
+    TokenCase{"08.5", {"real:8.5"}}, TokenCase{"017.5", {"real:17.5"}},
+    TokenCase{"1e-5", {"real:1", "op:17", "int:5"}}, TokenCase{"2E3", {"real:2000"}},
+    TokenCase{"123L", {"int:123"}}, TokenCase{"123l x", {"int:123", "id:x"}}, TokenCase{"0", {"int:0"}},
+    TokenCase{"010", {"int:8"}}, TokenCase{".5", {"real:0.5"}}, TokenCase{"1.5.3", {"real:1.5", "real:0.3"}},
+    TokenCase{"0xFFFFFFFF", {"int:-1"}}, TokenCase{"0x100000001", {"int:1"}},
+    TokenCase{"4294967297", {"int:1"}}, TokenCase{"0x", {"int:0"}}, TokenCase{"0x1.5", {"int:1", "real:0.5"}},
+    TokenCase{"'A'", {"int:65"}}, TokenCase{"'\\101'", {"int:65"}}, TokenCase{"'\\n'", {"int:10"}},
+    TokenCase{"'\\''", {"int:39"}}, TokenCase{"'\xE9'", {"int:-23"}}, TokenCase{"'\\0'", {"int:0"}},
+    TokenCase{"\"a\\\"b\"", {"str:a\"b"}}, TokenCase{"\"\\t\\101\\x\"", {"str:\tAx"}},
+    TokenCase{"\"a/*b*/c//d\"", {"str:a/*b*/c//d"}}, TokenCase{"\"line\nnext\"", {"str:line\nnext"}},
+    TokenCase{"\"a\\\nb\"", {"str:a\nb"}}, TokenCase{"\"\"", {"str:"}}};
 
 INSTANTIATE_TEST_SUITE_P(
     Literals, XiResCharStreamTokens,
-    ::testing::Values(
-        TokenCase{"017", {"int:15"}}, TokenCase{"0x1F", {"int:31"}}, TokenCase{"0X1f", {"int:31"}},
-        TokenCase{"08.5", {"real:8.5"}}, TokenCase{"017.5", {"real:17.5"}},
-        TokenCase{"1e-5", {"real:1", "op:17", "int:5"}}, TokenCase{"2E3", {"real:2000"}},
-        TokenCase{"123L", {"int:123"}}, TokenCase{"123l x", {"int:123", "id:x"}}, TokenCase{"0", {"int:0"}},
-        TokenCase{"010", {"int:8"}}, TokenCase{".5", {"real:0.5"}}, TokenCase{"1.5.3", {"real:1.5", "real:0.3"}},
-        TokenCase{"0xFFFFFFFF", {"int:-1"}}, TokenCase{"0x100000001", {"int:1"}},
-        TokenCase{"4294967297", {"int:1"}}, TokenCase{"0x", {"int:0"}}, TokenCase{"0x1.5", {"int:1", "real:0.5"}},
-        TokenCase{"'A'", {"int:65"}}, TokenCase{"'\\101'", {"int:65"}}, TokenCase{"'\\n'", {"int:10"}},
-        TokenCase{"'\\''", {"int:39"}}, TokenCase{"'\xE9'", {"int:-23"}}, TokenCase{"'\\0'", {"int:0"}},
-        TokenCase{"\"a\\\"b\"", {"str:a\"b"}}, TokenCase{"\"\\t\\101\\x\"", {"str:\tAx"}},
-        TokenCase{"\"a/*b*/c//d\"", {"str:a/*b*/c//d"}}, TokenCase{"\"line\nnext\"", {"str:line\nnext"}},
-        TokenCase{"\"a\\\nb\"", {"str:a\nb"}}, TokenCase{"\"\"", {"str:"}}));
+    ::testing::ValuesIn(kLiteralsCases));
+
+const TokenCase kNamesAndKeywordsCases[] = {
+    TokenCase{"true True TRUE", {"bool:1", "bool:1", "bool:1"}}, TokenCase{"false", {"bool:0"}},
+    TokenCase{"Or", {"op:32"}}, TokenCase{"and", {"op:31"}}, TokenCase{"NOT", {"op:10"}},
+    TokenCase{"like Exactly", {"op:26", "op:27"}}, TokenCase{"ConvertToVariable", {"op:12"}},
+    TokenCase{"ORDER", {"id:ORDER"}}, TokenCase{"x.5", {"id:x.5"}}, TokenCase{"a.b.c", {"id:a.b.c"}},
+    TokenCase{"x#1", {"id:x#1"}}, TokenCase{"_a1", {"id:_a1"}}, TokenCase{"Max MAX", {"id:Max", "id:MAX"}}};
 
 INSTANTIATE_TEST_SUITE_P(
     NamesAndKeywords, XiResCharStreamTokens,
-    ::testing::Values(
-        TokenCase{"true True TRUE", {"bool:1", "bool:1", "bool:1"}}, TokenCase{"false", {"bool:0"}},
-        TokenCase{"Or", {"op:32"}}, TokenCase{"and", {"op:31"}}, TokenCase{"NOT", {"op:10"}},
-        TokenCase{"like Exactly", {"op:26", "op:27"}}, TokenCase{"ConvertToVariable", {"op:12"}},
-        TokenCase{"ORDER", {"id:ORDER"}}, TokenCase{"x.5", {"id:x.5"}}, TokenCase{"a.b.c", {"id:a.b.c"}},
-        TokenCase{"x#1", {"id:x#1"}}, TokenCase{"_a1", {"id:_a1"}}, TokenCase{"Max MAX", {"id:Max", "id:MAX"}}));
+    ::testing::ValuesIn(kNamesAndKeywordsCases));
+
+const TokenCase kCommentsAndLinesCases[] = {
+    TokenCase{"a*/*c*/b", {"id:a", "op:13", "id:b"}}, TokenCase{"a/**/b", {"id:a", "id:b"}},
+    TokenCase{"a/***/b", {"id:a", "id:b"}}, TokenCase{"a/*/b*/c", {"id:a", "id:c"}},
+    TokenCase{"a // rest\nb", {"id:a", "id:b"}}, TokenCase{"a // rest", {"id:a"}},
+    TokenCase{"ab\\\ncd", {"id:abcd"}}, TokenCase{"a\\\n\\\n\\\nb", {"id:ab"}},
+    TokenCase{"a\r\nb\t\v\fc", {"id:a", "id:b", "id:c"}}, TokenCase{"", {}}, TokenCase{"  \n\n ", {}}};
 
 INSTANTIATE_TEST_SUITE_P(
     CommentsAndLines, XiResCharStreamTokens,
-    ::testing::Values(
-        TokenCase{"a*/*c*/b", {"id:a", "op:13", "id:b"}}, TokenCase{"a/**/b", {"id:a", "id:b"}},
-        TokenCase{"a/***/b", {"id:a", "id:b"}}, TokenCase{"a/*/b*/c", {"id:a", "id:c"}},
-        TokenCase{"a // rest\nb", {"id:a", "id:b"}}, TokenCase{"a // rest", {"id:a"}},
-        TokenCase{"ab\\\ncd", {"id:abcd"}}, TokenCase{"a\\\n\\\n\\\nb", {"id:ab"}},
-        TokenCase{"a\r\nb\t\v\fc", {"id:a", "id:b", "id:c"}}, TokenCase{"", {}}, TokenCase{"  \n\n ", {}}));
+    ::testing::ValuesIn(kCommentsAndLinesCases));
 
 TEST_F(XiResCharStreamTest, ReadsALongRunOfJoinedLinesWithoutDeepRecursion) {
   std::string text = "a";
@@ -117,23 +125,25 @@ TEST_P(XiResCharStreamErrors, ReportsAndGoesOnOrStopsAsTheErrorSays) {
   EXPECT_EQ(Messages(), errorCase.messages);
 }
 
+const ErrorCase kLexicalCases[] = {
+    ErrorCase{"a;b", {"id:a", "id:b"}, {"109: Illegal character 0x3b (';')"}},
+    ErrorCase{"@$`", {}, {"109: Illegal character 0x40 ('@')", "109: Illegal character 0x24 ('$')",
+                          "109: Illegal character 0x60 ('`')"}},
+    ErrorCase{"x\xE9y", {"id:x", "id:y"}, {"109: Illegal character 0xe9 ('\xE9')"}},
+    ErrorCase{"x # y", {"id:x", "id:y"}, {"109: Illegal character 0x23 ('#')"}},
+    ErrorCase{"a \\ b", {"id:a", "id:b"}, {"109: Illegal character 0x5c ('\\')"}},
+    // A string stream keeps carriage returns: a backslash before one joins nothing.
+    ErrorCase{"a\\\r\nb", {"id:a", "id:b"}, {"109: Illegal character 0x5c ('\\')"}},
+    ErrorCase{"a /*\n*/ #x", {"id:a", "id:x"}, {"109: Illegal character 0x23 ('#')"}},
+    ErrorCase{"08 x", {}, {"109: Bad number 08"}}, ErrorCase{"0779", {}, {"109: Bad number 0779"}},
+    ErrorCase{"'\\xy'", {}, {"109: String #666"}}, ErrorCase{"'ab'", {}, {"109: String #666"}},
+    ErrorCase{"'", {}, {"109: String #666"}}, ErrorCase{"a \"open", {"id:a"}, {"109: String #710"}},
+    ErrorCase{"\"ends in escape\\", {}, {"109: String #710"}},
+    ErrorCase{"a /* open", {"id:a"}, {"109: String #577"}}};
+
 INSTANTIATE_TEST_SUITE_P(
     Lexical, XiResCharStreamErrors,
-    ::testing::Values(
-        ErrorCase{"a;b", {"id:a", "id:b"}, {"109: Illegal character 0x3b (';')"}},
-        ErrorCase{"@$`", {}, {"109: Illegal character 0x40 ('@')", "109: Illegal character 0x24 ('$')",
-                              "109: Illegal character 0x60 ('`')"}},
-        ErrorCase{"x\xE9y", {"id:x", "id:y"}, {"109: Illegal character 0xe9 ('\xE9')"}},
-        ErrorCase{"x # y", {"id:x", "id:y"}, {"109: Illegal character 0x23 ('#')"}},
-        ErrorCase{"a \\ b", {"id:a", "id:b"}, {"109: Illegal character 0x5c ('\\')"}},
-        // A string stream keeps carriage returns: a backslash before one joins nothing.
-        ErrorCase{"a\\\r\nb", {"id:a", "id:b"}, {"109: Illegal character 0x5c ('\\')"}},
-        ErrorCase{"a /*\n*/ #x", {"id:a", "id:x"}, {"109: Illegal character 0x23 ('#')"}},
-        ErrorCase{"08 x", {}, {"109: Bad number 08"}}, ErrorCase{"0779", {}, {"109: Bad number 0779"}},
-        ErrorCase{"'\\xy'", {}, {"109: String #666"}}, ErrorCase{"'ab'", {}, {"109: String #666"}},
-        ErrorCase{"'", {}, {"109: String #666"}}, ErrorCase{"a \"open", {"id:a"}, {"109: String #710"}},
-        ErrorCase{"\"ends in escape\\", {}, {"109: String #710"}},
-        ErrorCase{"a /* open", {"id:a"}, {"109: String #577"}}));
+    ::testing::ValuesIn(kLexicalCases));
 
 TEST_F(XiResCharStreamTest, StopsAtLineEndsWhenAskedAndKeepsTheLineEnd) {
   XiResStringStream stream = Text("a b\nc");

@@ -29,55 +29,73 @@ TEST_P(ExprGrammarTest, BuildsTheTreeOfTheText) {
 }
 
 // Grouping follows the precedence and associativity of the operator table.
+const Case kPrecedenceCases[] = {
+    Case{"a + b * c", "(+ a (* b c))"}, Case{"a - b - c", "(- (- a b) c)"},
+    Case{"a = b = c", "(= a (= b c))"}, Case{"x += y -= 1", "(+= x (-= y 1))"},
+    Case{"-a * b", "(* (u- a) b)"}, Case{"a * -b", "(* a (u- b))"},
+    Case{"a ? b : c ? d : e", "(?: a b (?: c d e))"},
+    Case{"a ? b + 1 : c", "(?: a (+ b 1) c)"}, Case{"(a + b) * c", "(* (+ a b) c)"},
+    Case{"((a))", "a"}, Case{"a % b / c", "(/ (% a b) c)"},
+    Case{"a << 1 + 2", "(<< a (+ 1 2))"}, Case{"a < b == c > d", "(== (< a b) (> c d))"},
+    Case{"a <= b != c >= d", "(!= (<= a b) (>= c d))"},
+    Case{"a & b ^ c | d", "(| (^ (& a b) c) d)"}, Case{"a && b || c", "(|| (&& a b) c)"},
+    Case{"a || b && c", "(|| a (&& b c))"}, Case{"a AND b OR NOT c", "(|| (&& a b) (! c))"},
+    Case{"a | b || c", "(|| (| a b) c)"}, Case{"a >> 2 < 3", "(< (>> a 2) 3)"},
+    Case{"a LIKE \"x%\"", "(LIKE a \"x%\")"}, Case{"a EXACTLY b", "(EXACTLY a b)"},
+    Case{"a == b && c", "(&& (== a b) c)"}, Case{"a = b ? c : d", "(= a (?: b c d))"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Precedence, ExprGrammarTest,
-    ::testing::Values(Case{"a + b * c", "(+ a (* b c))"}, Case{"a - b - c", "(- (- a b) c)"},
-                      Case{"a = b = c", "(= a (= b c))"}, Case{"x += y -= 1", "(+= x (-= y 1))"},
-                      Case{"-a * b", "(* (u- a) b)"}, Case{"a * -b", "(* a (u- b))"},
-                      Case{"a ? b : c ? d : e", "(?: a b (?: c d e))"},
-                      Case{"a ? b + 1 : c", "(?: a (+ b 1) c)"}, Case{"(a + b) * c", "(* (+ a b) c)"},
-                      Case{"((a))", "a"}, Case{"a % b / c", "(/ (% a b) c)"},
-                      Case{"a << 1 + 2", "(<< a (+ 1 2))"}, Case{"a < b == c > d", "(== (< a b) (> c d))"},
-                      Case{"a <= b != c >= d", "(!= (<= a b) (>= c d))"},
-                      Case{"a & b ^ c | d", "(| (^ (& a b) c) d)"}, Case{"a && b || c", "(|| (&& a b) c)"},
-                      Case{"a || b && c", "(|| a (&& b c))"}, Case{"a AND b OR NOT c", "(|| (&& a b) (! c))"},
-                      Case{"a | b || c", "(|| (| a b) c)"}, Case{"a >> 2 < 3", "(< (>> a 2) 3)"},
-                      Case{"a LIKE \"x%\"", "(LIKE a \"x%\")"}, Case{"a EXACTLY b", "(EXACTLY a b)"},
-                      Case{"a == b && c", "(&& (== a b) c)"}, Case{"a = b ? c : d", "(= a (?: b c d))"}));
+    ::testing::ValuesIn(kPrecedenceCases));
+
+const Case kAssignmentsCases[] = {
+    Case{"a *= 2", "(*= a 2)"}, Case{"a /= 2", "(/= a 2)"}, Case{"a %= 2", "(%= a 2)"},
+    Case{"a <<= 2", "(<<= a 2)"}, Case{"a >>= 2", "(>>= a 2)"}, Case{"a &= 2", "(&= a 2)"},
+    Case{"a ^= 2", "(^= a 2)"}, Case{"a |= 2", "(|= a 2)"}, Case{"a -= 2", "(-= a 2)"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Assignments, ExprGrammarTest,
-    ::testing::Values(Case{"a *= 2", "(*= a 2)"}, Case{"a /= 2", "(/= a 2)"}, Case{"a %= 2", "(%= a 2)"},
-                      Case{"a <<= 2", "(<<= a 2)"}, Case{"a >>= 2", "(>>= a 2)"}, Case{"a &= 2", "(&= a 2)"},
-                      Case{"a ^= 2", "(^= a 2)"}, Case{"a |= 2", "(|= a 2)"}, Case{"a -= 2", "(-= a 2)"}));
+    ::testing::ValuesIn(kAssignmentsCases));
+
+const Case kUnaryAndPostfixCases[] = {
+    Case{"!a", "(! a)"}, Case{"NOT a", "(! a)"}, Case{"~a", "(~ a)"}, Case{"+a", "(u+ a)"},
+    Case{"- -a", "(u- (u- a))"}, Case{"++a", "(++ a)"}, Case{"--a", "(-- a)"},
+    Case{"a++", "(post++ a)"}, Case{"a--", "(post-- a)"}, Case{"-a++", "(u- (post++ a))"},
+    Case{"a++ + b", "(+ (post++ a) b)"}, Case{"CONVERTTOVARIABLE a", "(ctv a)"},
+    Case{"!a && b", "(&& (! a) b)"}, Case{"-(a + b)", "(u- (+ a b))"}};
 
 INSTANTIATE_TEST_SUITE_P(
     UnaryAndPostfix, ExprGrammarTest,
-    ::testing::Values(Case{"!a", "(! a)"}, Case{"NOT a", "(! a)"}, Case{"~a", "(~ a)"}, Case{"+a", "(u+ a)"},
-                      Case{"- -a", "(u- (u- a))"}, Case{"++a", "(++ a)"}, Case{"--a", "(-- a)"},
-                      Case{"a++", "(post++ a)"}, Case{"a--", "(post-- a)"}, Case{"-a++", "(u- (post++ a))"},
-                      Case{"a++ + b", "(+ (post++ a) b)"}, Case{"CONVERTTOVARIABLE a", "(ctv a)"},
-                      Case{"!a && b", "(&& (! a) b)"}, Case{"-(a + b)", "(u- (+ a b))"}));
+    ::testing::ValuesIn(kUnaryAndPostfixCases));
+
+const Case kNamesAndSubscriptsCases[] = {
+    Case{"a.b.c", "a.b.c"}, Case{"a::b", "a::b"}, Case{"a .b", "a.b"}, Case{"a .b .c", "a.b.c"},
+    Case{"a::b .c", "a::b.c"}, Case{"a[i + 1]", "([] a (+ i 1))"}, Case{"a .b[i]", "([] a.b i)"},
+    Case{"a[i][j]", "([] ([] a i) j)"}, Case{"x + a[i] * 2", "(+ x (* ([] a i) 2))"},
+    Case{"a[b[1]]", "([] a ([] b 1))"}, Case{"(a).b", "a.b"}};
 
 INSTANTIATE_TEST_SUITE_P(
     NamesAndSubscripts, ExprGrammarTest,
-    ::testing::Values(Case{"a.b.c", "a.b.c"}, Case{"a::b", "a::b"}, Case{"a .b", "a.b"}, Case{"a .b .c", "a.b.c"},
-                      Case{"a::b .c", "a::b.c"}, Case{"a[i + 1]", "([] a (+ i 1))"}, Case{"a .b[i]", "([] a.b i)"},
-                      Case{"a[i][j]", "([] ([] a i) j)"}, Case{"x + a[i] * 2", "(+ x (* ([] a i) 2))"},
-                      Case{"a[b[1]]", "([] a ([] b 1))"}, Case{"(a).b", "a.b"}));
+    ::testing::ValuesIn(kNamesAndSubscriptsCases));
+
+const Case kLiteralsCases[] = {
+    Case{"NULL", "NULL"}, Case{"null + 1", "(+ NULL 1)"}, Case{"TRUE && false", "(&& TRUE FALSE)"},
+    Case{"'A' + 0x10", "(+ 65 16)"}, Case{"017", "15"}, Case{"\"a\\\"b\"", "\"a\"b\""},
+    Case{"2.5", "2.5"}, Case{"a /* note */ + // rest\n b", "(+ a b)"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Literals, ExprGrammarTest,
-    ::testing::Values(Case{"NULL", "NULL"}, Case{"null + 1", "(+ NULL 1)"}, Case{"TRUE && false", "(&& TRUE FALSE)"},
-                      Case{"'A' + 0x10", "(+ 65 16)"}, Case{"017", "15"}, Case{"\"a\\\"b\"", "\"a\"b\""},
-                      Case{"2.5", "2.5"}, Case{"a /* note */ + // rest\n b", "(+ a b)"}));
+    ::testing::ValuesIn(kLiteralsCases));
+
+const Case kCallsCases[] = {
+    Case{"f( 1 )", "f<1>"}, Case{"f( a + 1 ) * 2", "(* f<(+ a 1)> 2)"},
+    Case{"f( 1 ).y", "(. f<1> y)"}, Case{"f( f( 2 ) )", "f<f<2>>"},
+    Case{"Count( 10 * 8 )", "Count<80>"}, Case{"Count( 5 ) + 1", "(+ Count<5> 1)"},
+    Case{"Label( Customer )", "Label<\"Customer\">"}, Case{"F( 1 )", "F<1>"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ExprGrammarTest,
-    ::testing::Values(Case{"f( 1 )", "f<1>"}, Case{"f( a + 1 ) * 2", "(* f<(+ a 1)> 2)"},
-                      Case{"f( 1 ).y", "(. f<1> y)"}, Case{"f( f( 2 ) )", "f<f<2>>"},
-                      Case{"Count( 10 * 8 )", "Count<80>"}, Case{"Count( 5 ) + 1", "(+ Count<5> 1)"},
-                      Case{"Label( Customer )", "Label<\"Customer\">"}, Case{"F( 1 )", "F<1>"}));
+    ::testing::ValuesIn(kCallsCases));
 
 struct ErrorCase {
   const char* text;
@@ -93,34 +111,36 @@ TEST_P(ExprErrorTest, ReportsAndKeepsWhatItCan) {
   EXPECT_EQ(Messages(), GetParam().messages);
 }
 
+const ErrorCase kMessagesCases[] = {
+    ErrorCase{"a !", "", "a", {"101: Misplaced operator !"}},
+    ErrorCase{"] a", "", "a", {"101: Misplaced operator ]"}},
+    ErrorCase{"> 5", "", "5", {"101: Misplaced operator >"}},
+    ErrorCase{"5 6", "", "5", {"101: Unexpected operand 6"}},
+    ErrorCase{"5 \"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\"", "", "5",
+              {"101: Unexpected operand \"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx"}},
+    ErrorCase{"(a, b)", "", "(none)", {"101: Incomplete expression"}},
+    ErrorCase{"1 (b)", "", "1", {"101: ( after an operand", "101: Unexpected operand b"}},
+    ErrorCase{"a : b", "", "(none)", {"101: : without ?", "101: Incomplete expression"}},
+    ErrorCase{"a }", "", "a", {"101: Unexpected }"}},
+    ErrorCase{"1 { 2", "", "1", {"101: { not after a name", "101: Unexpected operand 2"}},
+    ErrorCase{"()", "", "(none)", {"101: Operand missing", "101: Operand missing", "101: Incomplete expression"}},
+    ErrorCase{"a +", "", "a", {"101: Operand missing"}},
+    ErrorCase{"1::2", "", "(none)", {"101: Misplaced operator ::", "101: Incomplete expression"}},
+    ErrorCase{"f(1)::g", "", "(none)", {"101: Misplaced operator ::", "101: Incomplete expression"}},
+    ErrorCase{"obj.Do( 1 )", "", "(none)", {"101: Call not allowed", "101: Incomplete expression"}},
+    ErrorCase{"Missing( 1 ) + 2", "", "2", {"101: Call not allowed"}},
+    ErrorCase{"Comp( 1 )", "", "(none)",
+              {"101: Call not allowed", "101: No operand", "101: Incomplete expression"}},
+    ErrorCase{"f { }", "", "(none)", {"101: Block not allowed", "101: Unexpected }", "101: Incomplete expression"}},
+    ErrorCase{"f(", "", "(none)", {"101: Incomplete expression", "101: Incomplete expression"}},
+    ErrorCase{"defined(X)", "", "(none)", {"101: Call not allowed", "101: Incomplete expression"}},
+    ErrorCase{"> 5", "Amount", "(> Amount 5)", {}},
+    ErrorCase{"== \"x\" || Amount < 2", "Amount", "(|| (== Amount \"x\") (< Amount 2))", {}},
+    ErrorCase{"-5", "Amount", "(u- 5)", {}}};
+
 INSTANTIATE_TEST_SUITE_P(
     Messages, ExprErrorTest,
-    ::testing::Values(
-        ErrorCase{"a !", "", "a", {"101: Misplaced operator !"}},
-        ErrorCase{"] a", "", "a", {"101: Misplaced operator ]"}},
-        ErrorCase{"> 5", "", "5", {"101: Misplaced operator >"}},
-        ErrorCase{"5 6", "", "5", {"101: Unexpected operand 6"}},
-        ErrorCase{"5 \"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\"", "", "5",
-                  {"101: Unexpected operand \"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx"}},
-        ErrorCase{"(a, b)", "", "(none)", {"101: Incomplete expression"}},
-        ErrorCase{"1 (b)", "", "1", {"101: ( after an operand", "101: Unexpected operand b"}},
-        ErrorCase{"a : b", "", "(none)", {"101: : without ?", "101: Incomplete expression"}},
-        ErrorCase{"a }", "", "a", {"101: Unexpected }"}},
-        ErrorCase{"1 { 2", "", "1", {"101: { not after a name", "101: Unexpected operand 2"}},
-        ErrorCase{"()", "", "(none)", {"101: Operand missing", "101: Operand missing", "101: Incomplete expression"}},
-        ErrorCase{"a +", "", "a", {"101: Operand missing"}},
-        ErrorCase{"1::2", "", "(none)", {"101: Misplaced operator ::", "101: Incomplete expression"}},
-        ErrorCase{"f(1)::g", "", "(none)", {"101: Misplaced operator ::", "101: Incomplete expression"}},
-        ErrorCase{"obj.Do( 1 )", "", "(none)", {"101: Call not allowed", "101: Incomplete expression"}},
-        ErrorCase{"Missing( 1 ) + 2", "", "2", {"101: Call not allowed"}},
-        ErrorCase{"Comp( 1 )", "", "(none)",
-                  {"101: Call not allowed", "101: No operand", "101: Incomplete expression"}},
-        ErrorCase{"f { }", "", "(none)", {"101: Block not allowed", "101: Unexpected }", "101: Incomplete expression"}},
-        ErrorCase{"f(", "", "(none)", {"101: Incomplete expression", "101: Incomplete expression"}},
-        ErrorCase{"defined(X)", "", "(none)", {"101: Call not allowed", "101: Incomplete expression"}},
-        ErrorCase{"> 5", "Amount", "(> Amount 5)", {}},
-        ErrorCase{"== \"x\" || Amount < 2", "Amount", "(|| (== Amount \"x\") (< Amount 2))", {}},
-        ErrorCase{"-5", "Amount", "(u- 5)", {}}));
+    ::testing::ValuesIn(kMessagesCases));
 
 TEST_F(ExprParseTest, StopsAtTheParenthesisOfItsOwnLevel) {
   const XiResStringStream stream = Stream("a + (b) ) c");
@@ -251,18 +271,21 @@ TEST_P(ShouldReduceTest, ComparesPrecedenceThenAssociativity) {
             GetParam().reduce);
 }
 
+const ReduceCase kTableCases[] = {
+    ReduceCase{13, 16, true},   // a * b + : reduce the product
+    ReduceCase{16, 13, false},  // a + b * : keep the sum
+    ReduceCase{16, 17, true},   // left-associative
+    ReduceCase{35, 35, false},  // = is right-associative
+    ReduceCase{33, 33, false},  // ? is right-associative
+    ReduceCase{9, 13, true},    // unary - binds more tightly than *
+    ReduceCase{0, 3, true},     // :: before .
+    ReduceCase{3, 3, true},     // . is left-associative
+    ReduceCase{46, 46, true},   // a ")" meets its "("
+    ReduceCase{31, 32, true},   // && before ||
+    ReduceCase{32, 31, false}};
+
 INSTANTIATE_TEST_SUITE_P(Table, ShouldReduceTest,
-                         ::testing::Values(ReduceCase{13, 16, true},   // a * b + : reduce the product
-                                           ReduceCase{16, 13, false},  // a + b * : keep the sum
-                                           ReduceCase{16, 17, true},   // left-associative
-                                           ReduceCase{35, 35, false},  // = is right-associative
-                                           ReduceCase{33, 33, false},  // ? is right-associative
-                                           ReduceCase{9, 13, true},    // unary - binds more tightly than *
-                                           ReduceCase{0, 3, true},     // :: before .
-                                           ReduceCase{3, 3, true},     // . is left-associative
-                                           ReduceCase{46, 46, true},   // a ")" meets its "("
-                                           ReduceCase{31, 32, true},   // && before ||
-                                           ReduceCase{32, 31, false}));
+                         ::testing::ValuesIn(kTableCases));
 
 TEST(XiResOperatorTable, MarkersBuildNoNode) {
   for (const int32_t code : {2, 46, 47}) {

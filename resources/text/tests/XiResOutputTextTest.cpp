@@ -309,14 +309,17 @@ TEST_P(XiResOutputTextEscape, EscapesLineFeedQuoteAndBackslashOnly) {
   EXPECT_EQ(XiResOutputTextImp::EscapeText(GetParam().text), GetParam().expected);
 }
 
+const EscapeCase kXiResOutputTextEscapeCases[] = {
+    EscapeCase{"Empty", "", ""}, EscapeCase{"Plain", "abc", "abc"},
+    EscapeCase{"LineFeed", "a\nb", "a\\nb"}, EscapeCase{"Quote", "\"", "\\\""},
+    EscapeCase{"Backslash", "\\", "\\\\"},
+    EscapeCase{"CarriageReturnAndTabKept", "\r\t", "\r\t"},
+    EscapeCase{"Latin1Kept", "\xE9\xFF", "\xE9\xFF"},
+    EscapeCase{"AllEscapes", "\\\"\n", "\\\\\\\"\\n"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, XiResOutputTextEscape,
-    ::testing::Values(EscapeCase{"Empty", "", ""}, EscapeCase{"Plain", "abc", "abc"},
-                      EscapeCase{"LineFeed", "a\nb", "a\\nb"}, EscapeCase{"Quote", "\"", "\\\""},
-                      EscapeCase{"Backslash", "\\", "\\\\"},
-                      EscapeCase{"CarriageReturnAndTabKept", "\r\t", "\r\t"},
-                      EscapeCase{"Latin1Kept", "\xE9\xFF", "\xE9\xFF"},
-                      EscapeCase{"AllEscapes", "\\\"\n", "\\\\\\\"\\n"}),
+    ::testing::ValuesIn(kXiResOutputTextEscapeCases),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.name; });
 
 } // namespace

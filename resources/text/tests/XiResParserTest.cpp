@@ -407,26 +407,28 @@ TEST_P(ParserRecoveryTest, ReportsAndGoesOnOrHalts) {
   EXPECT_EQ(Messages(), test.messages) << "the second call reports nothing new";
 }
 
+const RecoveryCase kParserRecoveryCases[] = {
+    RecoveryCase{"Missing( 1 ) Width( 2 )",
+                 {NotAProperty("Missing", "Root")},
+                 false, "Width"},
+    RecoveryCase{"Missing { a( 1 ) b { } } Width( 2 )",
+                 {NotAProperty("Missing", "Root")},
+                 false, "Width"},
+    RecoveryCase{"} Width( 2 )", {"101: 622"}, false, "Width"},
+    RecoveryCase{"5( 1 ) Width( 2 )", {"101: Expected property name.", kCannotContinue}, true, ""},
+    RecoveryCase{"( Width( 2 )", {"101: Expected property name.", kCannotContinue}, true, ""},
+    RecoveryCase{"Window( 1 ) Width( 2 )", {"101: 600 Window"}, false, "Width"},
+    RecoveryCase{"Window Width( 2 )", {"101: 612", kCannotContinue}, true, ""},
+    RecoveryCase{"Width { 1 } Flag()", {"101: 676 Width Root"}, false, "Flag"},
+    RecoveryCase{"Width 5 Flag()", {"101: 613", kCannotContinue}, true, ""},
+    RecoveryCase{"Width", {kIncomplete}, true, ""},
+    RecoveryCase{"Width(", {kIncomplete}, true, ""},
+    RecoveryCase{"Window", {kIncomplete}, true, ""},
+    RecoveryCase{"Flag( x ) Width( 2 )", {"101: 614"}, false, "Width"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParserRecoveryTest,
-    ::testing::Values(
-        RecoveryCase{"Missing( 1 ) Width( 2 )",
-                     {NotAProperty("Missing", "Root")},
-                     false, "Width"},
-        RecoveryCase{"Missing { a( 1 ) b { } } Width( 2 )",
-                     {NotAProperty("Missing", "Root")},
-                     false, "Width"},
-        RecoveryCase{"} Width( 2 )", {"101: 622"}, false, "Width"},
-        RecoveryCase{"5( 1 ) Width( 2 )", {"101: Expected property name.", kCannotContinue}, true, ""},
-        RecoveryCase{"( Width( 2 )", {"101: Expected property name.", kCannotContinue}, true, ""},
-        RecoveryCase{"Window( 1 ) Width( 2 )", {"101: 600 Window"}, false, "Width"},
-        RecoveryCase{"Window Width( 2 )", {"101: 612", kCannotContinue}, true, ""},
-        RecoveryCase{"Width { 1 } Flag()", {"101: 676 Width Root"}, false, "Flag"},
-        RecoveryCase{"Width 5 Flag()", {"101: 613", kCannotContinue}, true, ""},
-        RecoveryCase{"Width", {kIncomplete}, true, ""},
-        RecoveryCase{"Width(", {kIncomplete}, true, ""},
-        RecoveryCase{"Window", {kIncomplete}, true, ""},
-        RecoveryCase{"Flag( x ) Width( 2 )", {"101: 614"}, false, "Width"}));
+    ::testing::ValuesIn(kParserRecoveryCases));
 
 TEST_F(ParserTest, ValueWithBraceInNamedCompositeReports619) {
   const XiResStringStream stream = Text("Window { Width { 1 } Title( \"T\" ) }");
@@ -820,14 +822,17 @@ TEST_P(SkipToCloserTest, StopsAtTheCloserOfLevelZero) {
   }
 }
 
+const SkipCase kSkipToCloserCases[] = {
+    SkipCase{"a ( b ) c ) next", XiResTokenKind::CloseParen, "next"},
+    SkipCase{"{ ( } ) ) next", XiResTokenKind::CloseParen, "next"},
+    SkipCase{"( } ) next", XiResTokenKind::CloseBrace, ")"},
+    SkipCase{"{ a } b } next", XiResTokenKind::CloseBrace, "next"},
+    SkipCase{"a ( b", XiResTokenKind::CloseParen, ""},
+    SkipCase{"", XiResTokenKind::CloseBrace, ""}};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SkipToCloserTest,
-    ::testing::Values(SkipCase{"a ( b ) c ) next", XiResTokenKind::CloseParen, "next"},
-                      SkipCase{"{ ( } ) ) next", XiResTokenKind::CloseParen, "next"},
-                      SkipCase{"( } ) next", XiResTokenKind::CloseBrace, ")"},
-                      SkipCase{"{ a } b } next", XiResTokenKind::CloseBrace, "next"},
-                      SkipCase{"a ( b", XiResTokenKind::CloseParen, ""},
-                      SkipCase{"", XiResTokenKind::CloseBrace, ""}));
+    ::testing::ValuesIn(kSkipToCloserCases));
 
 struct SkipValueCase {
   const char* text;

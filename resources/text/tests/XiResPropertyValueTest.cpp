@@ -85,73 +85,88 @@ TEST_P(PropertyValueKindTest, ReadsByTheKindOfTheDefinition) {
 
 constexpr const char* kEnd = "101: End of file with property incomplete";
 
+const ValueCase kNoValueCases[] = {
+    ValueCase{XiResKind::TextOnly, ")", true, "(no value)", ")", {}},
+    ValueCase{XiResKind::TextOnly, "x ( y ) ) z", false, "(no value)", ")",
+              {"101: Closing parenthesis expected"}},
+    ValueCase{XiResKind::Binary, "x )", true, "(no value)", ")", {}},
+    ValueCase{XiResKind::Binary, "x y )", false, "(no value)", "y",
+              {"101: Closing parenthesis expected"}},
+    ValueCase{XiResKind::Binary, "x", false, "(no value)", "none", {kEnd}},
+    ValueCase{XiResKind::Composite, "x )", true, "(no value)", ")", {}}};
+
 INSTANTIATE_TEST_SUITE_P(
     NoValue, PropertyValueKindTest,
-    ::testing::Values(ValueCase{XiResKind::TextOnly, ")", true, "(no value)", ")", {}},
-                      ValueCase{XiResKind::TextOnly, "x ( y ) ) z", false, "(no value)", ")",
-                                {"101: Closing parenthesis expected"}},
-                      ValueCase{XiResKind::Binary, "x )", true, "(no value)", ")", {}},
-                      ValueCase{XiResKind::Binary, "x y )", false, "(no value)", "y",
-                                {"101: Closing parenthesis expected"}},
-                      ValueCase{XiResKind::Binary, "x", false, "(no value)", "none", {kEnd}},
-                      ValueCase{XiResKind::Composite, "x )", true, "(no value)", ")", {}}));
+    ::testing::ValuesIn(kNoValueCases));
+
+const ValueCase kNamesCases[] = {
+    ValueCase{XiResKind::Name, "Customer )", true, "\"Customer\"", ")", {}},
+    ValueCase{XiResKind::Name, "\"Customer\" )", true, "\"Customer\"", ")", {}},
+    ValueCase{XiResKind::Name, "_x9 )", true, "\"_x9\"", ")", {}},
+    ValueCase{XiResKind::Name, "a.b )", true, "\"a.b\"", ")", {}},
+    ValueCase{XiResKind::Name, "\"2nd\" ) x", false, "NULL", ")", {"101: Name expected for Prop"}},
+    ValueCase{XiResKind::Name, "\"a.b\" )", false, "NULL", ")", {"101: Name expected for Prop"}},
+    ValueCase{XiResKind::Name, "\"\" )", false, "NULL", ")", {"101: Name expected for Prop"}},
+    ValueCase{XiResKind::Name, "\"\xE9t\xE9\" )", false, "NULL", ")",
+              {"101: Name expected for Prop"}},
+    ValueCase{XiResKind::Name, "5 ( 6 ) )", false, "NULL", ")", {"101: Name expected for Prop"}},
+    ValueCase{XiResKind::Name, ") x", false, "NULL", ")", {"101: Name expected for Prop"}},
+    ValueCase{XiResKind::Name, "Customer", false, "\"Customer\"", "none", {kEnd}},
+    ValueCase{XiResKind::Name, "Customer x )", false, "\"Customer\"", "x",
+              {"101: Closing parenthesis expected"}}};
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PropertyValueKindTest,
-    ::testing::Values(ValueCase{XiResKind::Name, "Customer )", true, "\"Customer\"", ")", {}},
-                      ValueCase{XiResKind::Name, "\"Customer\" )", true, "\"Customer\"", ")", {}},
-                      ValueCase{XiResKind::Name, "_x9 )", true, "\"_x9\"", ")", {}},
-                      ValueCase{XiResKind::Name, "a.b )", true, "\"a.b\"", ")", {}},
-                      ValueCase{XiResKind::Name, "\"2nd\" ) x", false, "NULL", ")", {"101: Name expected for Prop"}},
-                      ValueCase{XiResKind::Name, "\"a.b\" )", false, "NULL", ")", {"101: Name expected for Prop"}},
-                      ValueCase{XiResKind::Name, "\"\" )", false, "NULL", ")", {"101: Name expected for Prop"}},
-                      ValueCase{XiResKind::Name, "\"\xE9t\xE9\" )", false, "NULL", ")",
-                                {"101: Name expected for Prop"}},
-                      ValueCase{XiResKind::Name, "5 ( 6 ) )", false, "NULL", ")", {"101: Name expected for Prop"}},
-                      ValueCase{XiResKind::Name, ") x", false, "NULL", ")", {"101: Name expected for Prop"}},
-                      ValueCase{XiResKind::Name, "Customer", false, "\"Customer\"", "none", {kEnd}},
-                      ValueCase{XiResKind::Name, "Customer x )", false, "\"Customer\"", "x",
-                                {"101: Closing parenthesis expected"}}));
+    ::testing::ValuesIn(kNamesCases));
+
+const ValueCase kKeywordsCases[] = {
+    ValueCase{XiResKind::Keyword, "Right )", true, "2", ")", {}},
+    ValueCase{XiResKind::Keyword, "LEFT )", true, "1", ")", {}},
+    ValueCase{XiResKind::Keyword, "Nowhere ) x", false, "NULL", ")",
+              {"101: No keyword Nowhere in Align"}},
+    ValueCase{XiResKind::Keyword, "\"Right\" )", false, "NULL", ")", {"101: Name expected for Align"}},
+    ValueCase{XiResKind::Keyword, ")", false, "NULL", ")", {"101: Name expected for Align"}}};
 
 INSTANTIATE_TEST_SUITE_P(
     Keywords, PropertyValueKindTest,
-    ::testing::Values(ValueCase{XiResKind::Keyword, "Right )", true, "2", ")", {}},
-                      ValueCase{XiResKind::Keyword, "LEFT )", true, "1", ")", {}},
-                      ValueCase{XiResKind::Keyword, "Nowhere ) x", false, "NULL", ")",
-                                {"101: No keyword Nowhere in Align"}},
-                      ValueCase{XiResKind::Keyword, "\"Right\" )", false, "NULL", ")", {"101: Name expected for Align"}},
-                      ValueCase{XiResKind::Keyword, ")", false, "NULL", ")", {"101: Name expected for Align"}}));
+    ::testing::ValuesIn(kKeywordsCases));
+
+const ValueCase kConstantsCases[] = {
+    ValueCase{XiResKind::Long, "10 * 8 )", true, "80", ")", {}},
+    ValueCase{XiResKind::Long, "-(2 + 3) )", true, "-5", ")", {}},
+    ValueCase{XiResKind::Long, "Count )", false, "NULL", ")", {"101: Constant expected for Prop"}},
+    ValueCase{XiResKind::Long, "1 / 0 )", false, "NULL", ")", {"101: Constant expected for Prop"}},
+    ValueCase{XiResKind::Long, "\"abc\" )", true, "0", ")", {}},
+    ValueCase{XiResKind::Long, "1 +", false, "NULL", "none", {"101: Incomplete expression"}},
+    ValueCase{XiResKind::Short, "7 )", true, "7", ")", {}},
+    ValueCase{XiResKind::Short, "100000 )", false, "NULL", ")", {"101: Value refused by Prop"}},
+    ValueCase{XiResKind::Long, "1e20 )", false, "NULL", ")", {"101: Value refused by Prop"}},
+    ValueCase{XiResKind::Bool, "\"abc\" )", false, "NULL", ")", {"101: Value refused by Prop"}},
+    ValueCase{XiResKind::Double, "1.5 * 2 )", true, "3", ")", {}},
+    ValueCase{XiResKind::Bool, "TRUE && !FALSE )", true, "TRUE", ")", {}},
+    ValueCase{XiResKind::Bool, "1 < 2 )", true, "TRUE", ")", {}},
+    ValueCase{XiResKind::String, "\"A\" )", true, "\"A\"", ")", {}},
+    ValueCase{XiResKind::String, "\"A\" + \"B\" )", true, "\"AB\"", ")", {}},
+    ValueCase{XiResKind::String, "abc ) x", false, "NULL", ")", {"101: String expected for Prop"}},
+    ValueCase{XiResKind::String, "\"x\" + y )", false, "NULL", ")",
+              {"101: String expected for Prop"}},
+    ValueCase{XiResKind::String, ")", false, "NULL", ")", {"101: String expected for Prop"}}};
 
 INSTANTIATE_TEST_SUITE_P(
     Constants, PropertyValueKindTest,
-    ::testing::Values(ValueCase{XiResKind::Long, "10 * 8 )", true, "80", ")", {}},
-                      ValueCase{XiResKind::Long, "-(2 + 3) )", true, "-5", ")", {}},
-                      ValueCase{XiResKind::Long, "Count )", false, "NULL", ")", {"101: Constant expected for Prop"}},
-                      ValueCase{XiResKind::Long, "1 / 0 )", false, "NULL", ")", {"101: Constant expected for Prop"}},
-                      ValueCase{XiResKind::Long, "\"abc\" )", true, "0", ")", {}},
-                      ValueCase{XiResKind::Long, "1 +", false, "NULL", "none", {"101: Incomplete expression"}},
-                      ValueCase{XiResKind::Short, "7 )", true, "7", ")", {}},
-                      ValueCase{XiResKind::Short, "100000 )", false, "NULL", ")", {"101: Value refused by Prop"}},
-                      ValueCase{XiResKind::Long, "1e20 )", false, "NULL", ")", {"101: Value refused by Prop"}},
-                      ValueCase{XiResKind::Bool, "\"abc\" )", false, "NULL", ")", {"101: Value refused by Prop"}},
-                      ValueCase{XiResKind::Double, "1.5 * 2 )", true, "3", ")", {}},
-                      ValueCase{XiResKind::Bool, "TRUE && !FALSE )", true, "TRUE", ")", {}},
-                      ValueCase{XiResKind::Bool, "1 < 2 )", true, "TRUE", ")", {}},
-                      ValueCase{XiResKind::String, "\"A\" )", true, "\"A\"", ")", {}},
-                      ValueCase{XiResKind::String, "\"A\" + \"B\" )", true, "\"AB\"", ")", {}},
-                      ValueCase{XiResKind::String, "abc ) x", false, "NULL", ")", {"101: String expected for Prop"}},
-                      ValueCase{XiResKind::String, "\"x\" + y )", false, "NULL", ")",
-                                {"101: String expected for Prop"}},
-                      ValueCase{XiResKind::String, ")", false, "NULL", ")", {"101: String expected for Prop"}}));
+    ::testing::ValuesIn(kConstantsCases));
+
+const ValueCase kExpressionsCases[] = {
+    ValueCase{XiResKind::Expression, ")", true, "(none)", ")", {}},
+    ValueCase{XiResKind::Expression, "a + 1 )", true, "(+ a 1)", ")", {}},
+    ValueCase{XiResKind::Expression, "Count )", true, "Count", ")", {}},
+    ValueCase{XiResKind::Expression, "f( 2 ) )", true, "f<2>", ")", {}},
+    ValueCase{XiResKind::Expression, "(a, b) )", true, "(none)", ")",
+              {"101: Incomplete expression"}}};
 
 INSTANTIATE_TEST_SUITE_P(
     Expressions, PropertyValueKindTest,
-    ::testing::Values(ValueCase{XiResKind::Expression, ")", true, "(none)", ")", {}},
-                      ValueCase{XiResKind::Expression, "a + 1 )", true, "(+ a 1)", ")", {}},
-                      ValueCase{XiResKind::Expression, "Count )", true, "Count", ")", {}},
-                      ValueCase{XiResKind::Expression, "f( 2 ) )", true, "f<2>", ")", {}},
-                      ValueCase{XiResKind::Expression, "(a, b) )", true, "(none)", ")",
-                                {"101: Incomplete expression"}}));
+    ::testing::ValuesIn(kExpressionsCases));
 
 TEST_F(PropertyValueTest, MessagesAreFormattedThroughTheReference) {
   const XiResErrorReference reference(new XiResFileReferenceImp(XiString("res.krp"), 7, XiString()));

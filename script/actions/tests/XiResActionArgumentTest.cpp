@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 using namespace actiontest;
 
 namespace {
@@ -125,6 +127,23 @@ TEST_F(ArgumentTest, ErrorPendingBeforeAnEvaluationSurvivesIt) {
   EXPECT_STREQ(root_->GetErrorSink()->GetMessage().GetText(), "pending");
   EXPECT_EQ(ActionErrors(), (std::vector<Report>{{106, "649 zero divisor"}}))
       << "without a source reference the message is plain";
+}
+
+//! A node whose evaluation runs out of memory.
+class ExhaustingNode : public FailingNode {
+public:
+  XiValue Evaluate(XiExprContextImp&) override { throw std::bad_alloc(); }
+};
+
+TEST_F(ArgumentTest, AnAllocationFailureIsAScriptErrorAndGoesNoFurther) {
+  XiResActionArgument argument;
+  argument.SetExpression(XiExpr(new ExhaustingNode()));
+  XiValue value;
+  EXPECT_NO_THROW(value = argument.Evaluate(*root_, false));
+  EXPECT_FALSE(value);
+  EXPECT_EQ(ActionErrors(),
+            (std::vector<Report>{{106, "There was not enough memory to evaluate the expression."}}));
+  EXPECT_FALSE(root_->GetErrorSink()->HasError());
 }
 
 TEST_F(ArgumentTest, CopyForACloneMustBeBoundAgain) {

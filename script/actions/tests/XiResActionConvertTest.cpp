@@ -58,18 +58,20 @@ TEST_P(ConversionTest, ConvertsIntoTheResultType) {
     EXPECT_DOUBLE_EQ(value.AsDouble(), c.expected);
 }
 
+const ConvertCase kConversionCases[] = {
+    ConvertCase{"DoubleToLongTruncates", kToLong, [] { return Real(2.5); }, XiTypeCode::LongInt, false, 2},
+    ConvertCase{"NegativeDoubleToLong", kToLong, [] { return Real(-2.5); }, XiTypeCode::LongInt, false, -2},
+    ConvertCase{"TextToLong", kToLong, [] { return Text("12"); }, XiTypeCode::LongInt, false, 12},
+    ConvertCase{"NullToLong", kToLong, [] { return Null(); }, XiTypeCode::LongInt, true, 0},
+    ConvertCase{"TextToDouble", kToDouble, [] { return Text("2.5"); }, XiTypeCode::Double, false, 2.5},
+    ConvertCase{"LongToDouble", kToDouble, [] { return Long(-7); }, XiTypeCode::Double, false, -7},
+    ConvertCase{"LongToBoolean", kToBoolean, [] { return Long(3); }, XiTypeCode::Boolean, false, 1},
+    ConvertCase{"ZeroToBoolean", kToBoolean, [] { return Long(0); }, XiTypeCode::Boolean, false, 0},
+    ConvertCase{"NullToBoolean", kToBoolean, [] { return Null(); }, XiTypeCode::Boolean, true, 0}};
+
 INSTANTIATE_TEST_SUITE_P(
     Values, ConversionTest,
-    ::testing::Values(
-        ConvertCase{"DoubleToLongTruncates", kToLong, [] { return Real(2.5); }, XiTypeCode::LongInt, false, 2},
-        ConvertCase{"NegativeDoubleToLong", kToLong, [] { return Real(-2.5); }, XiTypeCode::LongInt, false, -2},
-        ConvertCase{"TextToLong", kToLong, [] { return Text("12"); }, XiTypeCode::LongInt, false, 12},
-        ConvertCase{"NullToLong", kToLong, [] { return Null(); }, XiTypeCode::LongInt, true, 0},
-        ConvertCase{"TextToDouble", kToDouble, [] { return Text("2.5"); }, XiTypeCode::Double, false, 2.5},
-        ConvertCase{"LongToDouble", kToDouble, [] { return Long(-7); }, XiTypeCode::Double, false, -7},
-        ConvertCase{"LongToBoolean", kToBoolean, [] { return Long(3); }, XiTypeCode::Boolean, false, 1},
-        ConvertCase{"ZeroToBoolean", kToBoolean, [] { return Long(0); }, XiTypeCode::Boolean, false, 0},
-        ConvertCase{"NullToBoolean", kToBoolean, [] { return Null(); }, XiTypeCode::Boolean, true, 0}),
+    ::testing::ValuesIn(kConversionCases),
     [](const ::testing::TestParamInfo<ConvertCase>& info) { return info.param.name; });
 
 TEST_F(ConvertFunctionTest, AConversionWithoutValueStoresNothing) {
@@ -108,15 +110,18 @@ TEST_P(CharacterToNumberTest, AnswersTheFirstByteAsASignedNumber) {
   EXPECT_EQ(value.AsLong(), GetParam().expected);
 }
 
+const CharacterCase kTextsCases[] = {
+    CharacterCase{"Letter", [] { return Text("AB"); }, 65},
+    CharacterCase{"Empty", [] { return Text(""); }, 0},
+    CharacterCase{"NullReadsEmpty", [] { return Null(); }, 0},
+    CharacterCase{"Byte233", [] { return Text("\xe9t\xe9"); }, -23},
+    CharacterCase{"Byte128", [] { return Text("\x80"); }, -128},
+    CharacterCase{"Byte255", [] { return Text("\xff"); }, -1},
+    CharacterCase{"Digit", [] { return Long(7); }, 55}};
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, CharacterToNumberTest,
-    ::testing::Values(CharacterCase{"Letter", [] { return Text("AB"); }, 65},
-                      CharacterCase{"Empty", [] { return Text(""); }, 0},
-                      CharacterCase{"NullReadsEmpty", [] { return Null(); }, 0},
-                      CharacterCase{"Byte233", [] { return Text("\xe9t\xe9"); }, -23},
-                      CharacterCase{"Byte128", [] { return Text("\x80"); }, -128},
-                      CharacterCase{"Byte255", [] { return Text("\xff"); }, -1},
-                      CharacterCase{"Digit", [] { return Long(7); }, 55}),
+    ::testing::ValuesIn(kTextsCases),
     [](const ::testing::TestParamInfo<CharacterCase>& info) { return info.param.name; });
 
 TEST_F(ConvertFunctionTest, CharacterToNumberWithoutValueKeepsTheHolder) {
@@ -144,18 +149,21 @@ TEST_P(NumberToCharacterTest, AnswersTheCharacterOfTheLowByte) {
   EXPECT_STREQ(value.AsString().GetText(), GetParam().expected);
 }
 
+const CodeCase kCodesCases[] = {
+    CodeCase{"Letter", [] { return Long(65); }, "A"},
+    CodeCase{"LowByteOf321", [] { return Long(321); }, "A"},
+    CodeCase{"Zero", [] { return Long(0); }, ""},
+    CodeCase{"LowByteZero", [] { return Long(512); }, ""},
+    CodeCase{"NegativeCode", [] { return Long(-191); }, "A"},
+    CodeCase{"HighByte", [] { return Long(233); }, "\xe9"},
+    CodeCase{"Text", [] { return Text("66"); }, "B"},
+    CodeCase{"DoesNotBind", [] { return Id("missing"); }, ""},
+    CodeCase{"YieldsNoValue", [] { return Failing(); }, ""},
+    CodeCase{"Absent", [] { return XiExpr(); }, ""}};
+
 INSTANTIATE_TEST_SUITE_P(
     Codes, NumberToCharacterTest,
-    ::testing::Values(CodeCase{"Letter", [] { return Long(65); }, "A"},
-                      CodeCase{"LowByteOf321", [] { return Long(321); }, "A"},
-                      CodeCase{"Zero", [] { return Long(0); }, ""},
-                      CodeCase{"LowByteZero", [] { return Long(512); }, ""},
-                      CodeCase{"NegativeCode", [] { return Long(-191); }, "A"},
-                      CodeCase{"HighByte", [] { return Long(233); }, "\xe9"},
-                      CodeCase{"Text", [] { return Text("66"); }, "B"},
-                      CodeCase{"DoesNotBind", [] { return Id("missing"); }, ""},
-                      CodeCase{"YieldsNoValue", [] { return Failing(); }, ""},
-                      CodeCase{"Absent", [] { return XiExpr(); }, ""}),
+    ::testing::ValuesIn(kCodesCases),
     [](const ::testing::TestParamInfo<CodeCase>& info) { return info.param.name; });
 
 TEST_F(ConvertFunctionTest, CharacterCodesRoundTrip) {

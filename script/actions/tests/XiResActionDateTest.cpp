@@ -95,15 +95,18 @@ TEST_P(DatePartTest, TakesThePartOfTheDate) {
   }
 }
 
+const PartCase kDatesCases[] = {
+    PartCase{"NewYear2024", 2024, 1, 1, -1, {1, 1, 2024, 1, 1}},
+    PartCase{"LastDayOfALeapYear", 2024, 12, 31, -1, {12, 31, 2024, 2, 366}},
+    PartCase{"LastDayOfACommonYear", 2023, 12, 31, -1, {12, 31, 2023, 0, 365}},
+    PartCase{"FirstDayNumber", 1, 1, 1, -1, {1, 1, 1, 1, 1}},
+    PartCase{"LeapDayWithItsTimeIgnored", 2024, 2, 29, 23, {2, 29, 2024, 4, 60}},
+    PartCase{"CenturyNotLeap", 1900, 3, 1, -1, {3, 1, 1900, 4, 60}},
+    PartCase{"OutOfRangeIsNormalised", 2023, 13, 1, -1, {1, 1, 2024, 1, 1}}};
+
 INSTANTIATE_TEST_SUITE_P(
     Dates, DatePartTest,
-    ::testing::Values(PartCase{"NewYear2024", 2024, 1, 1, -1, {1, 1, 2024, 1, 1}},
-                      PartCase{"LastDayOfALeapYear", 2024, 12, 31, -1, {12, 31, 2024, 2, 366}},
-                      PartCase{"LastDayOfACommonYear", 2023, 12, 31, -1, {12, 31, 2023, 0, 365}},
-                      PartCase{"FirstDayNumber", 1, 1, 1, -1, {1, 1, 1, 1, 1}},
-                      PartCase{"LeapDayWithItsTimeIgnored", 2024, 2, 29, 23, {2, 29, 2024, 4, 60}},
-                      PartCase{"CenturyNotLeap", 1900, 3, 1, -1, {3, 1, 1900, 4, 60}},
-                      PartCase{"OutOfRangeIsNormalised", 2023, 13, 1, -1, {1, 1, 2024, 1, 1}}),
+    ::testing::ValuesIn(kDatesCases),
     [](const ::testing::TestParamInfo<PartCase>& info) { return info.param.name; });
 
 TEST_F(DateFunctionTest, ADateTextIsReadAsADate) {

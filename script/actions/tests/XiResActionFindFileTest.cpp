@@ -112,23 +112,25 @@ TEST_P(FindPathTest, AnswersTheFullPathOfTheFileFound) {
   EXPECT_TRUE(NotFound().empty());
 }
 
+const FindCase kFilesCases[] = {
+    FindCase{"InTheStartDirectory", "", "g.txt", "{W}/D", "{W}/D/g.txt"},
+    FindCase{"StartDirectoryNormalised", "", "g.txt", "{W}/a/../D/.", "{W}/D/g.txt"},
+    FindCase{"RelativeStartDirectory", "", "g.txt", "D", "D/g.txt"},
+    FindCase{"InTheWorkingDirectory", "", "f.txt", "", "{W}/f.txt"},
+    FindCase{"RelativeNameNormalised", "", "D/../f.txt", "", "{W}/f.txt"},
+    FindCase{"SecondOfTheList", "a;b", "h.txt", "", "{W}/b/h.txt"},
+    FindCase{"ListSeparatedByCommas", "a,b", "h.txt", "", "{W}/b/h.txt"},
+    FindCase{"ListFromTheStartDirectory", "a;b", "h2.txt", "{W}/D", "{W}/D/b/h2.txt"},
+    FindCase{"AbsoluteListEntry", "{W}/a;{W}/b/", "h.txt", "{W}/D", "{W}/b/h.txt"},
+    FindCase{"MissingEntryPassedOver", "nothere;b", "h.txt", "", "{W}/b/h.txt"},
+    FindCase{"NameBeforeTheList", "b", "f.txt", "", "{W}/f.txt"},
+    FindCase{"AbsoluteNameUnchanged", "", "{W}/a/../f.txt", "{W}/D", "{W}/a/../f.txt"},
+    FindCase{"LeadingBackslashUnchanged", "", "\\k.txt", "", "\\k.txt"},
+    FindCase{"DriveLetterUnchanged", "", "C:m.txt", "{W}", "C:m.txt"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FindPathTest,
-    ::testing::Values(
-        FindCase{"InTheStartDirectory", "", "g.txt", "{W}/D", "{W}/D/g.txt"},
-        FindCase{"StartDirectoryNormalised", "", "g.txt", "{W}/a/../D/.", "{W}/D/g.txt"},
-        FindCase{"RelativeStartDirectory", "", "g.txt", "D", "D/g.txt"},
-        FindCase{"InTheWorkingDirectory", "", "f.txt", "", "{W}/f.txt"},
-        FindCase{"RelativeNameNormalised", "", "D/../f.txt", "", "{W}/f.txt"},
-        FindCase{"SecondOfTheList", "a;b", "h.txt", "", "{W}/b/h.txt"},
-        FindCase{"ListSeparatedByCommas", "a,b", "h.txt", "", "{W}/b/h.txt"},
-        FindCase{"ListFromTheStartDirectory", "a;b", "h2.txt", "{W}/D", "{W}/D/b/h2.txt"},
-        FindCase{"AbsoluteListEntry", "{W}/a;{W}/b/", "h.txt", "{W}/D", "{W}/b/h.txt"},
-        FindCase{"MissingEntryPassedOver", "nothere;b", "h.txt", "", "{W}/b/h.txt"},
-        FindCase{"NameBeforeTheList", "b", "f.txt", "", "{W}/f.txt"},
-        FindCase{"AbsoluteNameUnchanged", "", "{W}/a/../f.txt", "{W}/D", "{W}/a/../f.txt"},
-        FindCase{"LeadingBackslashUnchanged", "", "\\k.txt", "", "\\k.txt"},
-        FindCase{"DriveLetterUnchanged", "", "C:m.txt", "{W}", "C:m.txt"}),
+    ::testing::ValuesIn(kFilesCases),
     [](const ::testing::TestParamInfo<FindCase>& info) { return info.param.name; });
 
 TEST_F(FindFileTest, APathClimbingAboveItsFirstPartIsEmpty) {

@@ -53,19 +53,22 @@ TEST_P(ConditionalStatementTest, AnswersByItsCondition) {
   EXPECT_TRUE(ActionErrors().empty());
 }
 
+const ConditionCase kStatementsCases[] = {
+    ConditionCase{"BreakTrue", "Break(one == 1)", XiResActionStatus::Break},
+    ConditionCase{"BreakFalse", "Break(one == 2)", XiResActionStatus::Normal},
+    ConditionCase{"BreakAbsent", "Break()", XiResActionStatus::Normal},
+    ConditionCase{"BreakUnresolved", "Break(missing)", XiResActionStatus::Normal},
+    ConditionCase{"ContinueTrue", "Continue(one == 1)", XiResActionStatus::Continue},
+    ConditionCase{"ContinueFalse", "Continue(one == 2)", XiResActionStatus::Normal},
+    ConditionCase{"ContinueAbsent", "Continue()", XiResActionStatus::Normal},
+    ConditionCase{"AbortTrue", "Abort(one == 1)", XiResActionStatus::Normal},
+    ConditionCase{"AbortFalse", "Abort(one == 2)", XiResActionStatus::Abort},
+    ConditionCase{"AbortAbsent", "Abort()", XiResActionStatus::Normal},
+    ConditionCase{"AbortUnresolved", "Abort(missing)", XiResActionStatus::Normal}};
+
 INSTANTIATE_TEST_SUITE_P(
     Statements, ConditionalStatementTest,
-    ::testing::Values(ConditionCase{"BreakTrue", "Break(one == 1)", XiResActionStatus::Break},
-                      ConditionCase{"BreakFalse", "Break(one == 2)", XiResActionStatus::Normal},
-                      ConditionCase{"BreakAbsent", "Break()", XiResActionStatus::Normal},
-                      ConditionCase{"BreakUnresolved", "Break(missing)", XiResActionStatus::Normal},
-                      ConditionCase{"ContinueTrue", "Continue(one == 1)", XiResActionStatus::Continue},
-                      ConditionCase{"ContinueFalse", "Continue(one == 2)", XiResActionStatus::Normal},
-                      ConditionCase{"ContinueAbsent", "Continue()", XiResActionStatus::Normal},
-                      ConditionCase{"AbortTrue", "Abort(one == 1)", XiResActionStatus::Normal},
-                      ConditionCase{"AbortFalse", "Abort(one == 2)", XiResActionStatus::Abort},
-                      ConditionCase{"AbortAbsent", "Abort()", XiResActionStatus::Normal},
-                      ConditionCase{"AbortUnresolved", "Abort(missing)", XiResActionStatus::Normal}),
+    ::testing::ValuesIn(kStatementsCases),
     [](const ::testing::TestParamInfo<ConditionCase>& info) { return info.param.name; });
 
 TEST_F(FlowTest, UnresolvedConditionIsReportedOnceWhenBound) {

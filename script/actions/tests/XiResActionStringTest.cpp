@@ -74,19 +74,22 @@ TEST_P(SubstringTest, TakesTheCharactersBetweenItsIndexes) {
   EXPECT_STREQ(value.AsString().GetText(), GetParam().expected);
 }
 
+const SubstringCase kIndexesCases[] = {
+    SubstringCase{"OneToThree", 1, 3, "bcd"},
+    SubstringCase{"FromTwoToTheEnd", 2, std::nullopt, "cdef"},
+    SubstringCase{"LastBeyondTheEnd", 1, 10, "bcdef"},
+    SubstringCase{"LastBelowFirst", 4, 2, ""},
+    SubstringCase{"NoIndexes", std::nullopt, std::nullopt, "abcdef"},
+    SubstringCase{"UpToTwo", std::nullopt, 2, "abc"},
+    SubstringCase{"FirstBeyondTheEnd", 6, std::nullopt, ""},
+    SubstringCase{"NegativeFirstReadsFromTheStart", -3, 1, "ab"},
+    SubstringCase{"LowestFirstAndHighestLast", INT_MIN, INT_MAX, "abcdef"},
+    SubstringCase{"NegativeLast", -5, -1, ""},
+    SubstringCase{"LowestLast", 0, INT_MIN, ""}};
+
 INSTANTIATE_TEST_SUITE_P(
     Indexes, SubstringTest,
-    ::testing::Values(SubstringCase{"OneToThree", 1, 3, "bcd"},
-                      SubstringCase{"FromTwoToTheEnd", 2, std::nullopt, "cdef"},
-                      SubstringCase{"LastBeyondTheEnd", 1, 10, "bcdef"},
-                      SubstringCase{"LastBelowFirst", 4, 2, ""},
-                      SubstringCase{"NoIndexes", std::nullopt, std::nullopt, "abcdef"},
-                      SubstringCase{"UpToTwo", std::nullopt, 2, "abc"},
-                      SubstringCase{"FirstBeyondTheEnd", 6, std::nullopt, ""},
-                      SubstringCase{"NegativeFirstReadsFromTheStart", -3, 1, "ab"},
-                      SubstringCase{"LowestFirstAndHighestLast", INT_MIN, INT_MAX, "abcdef"},
-                      SubstringCase{"NegativeLast", -5, -1, ""},
-                      SubstringCase{"LowestLast", 0, INT_MIN, ""}),
+    ::testing::ValuesIn(kIndexesCases),
     [](const ::testing::TestParamInfo<SubstringCase>& info) { return info.param.name; });
 
 TEST_F(StringFunctionTest, SubstringWithoutUsableTextIsNull) {
@@ -138,14 +141,17 @@ TEST_P(StringLengthTest, CountsTheBytesOfTheText) {
   EXPECT_EQ(value.AsLong(), GetParam().expected);
 }
 
+const LengthCase kTextsCases[] = {
+    LengthCase{"Word", [] { return Text("abc"); }, 3},
+    LengthCase{"Empty", [] { return Text(""); }, 0},
+    LengthCase{"HighBytes", [] { return Text("\xe9\xe8"); }, 2},
+    LengthCase{"NumberText", [] { return Long(-1234); }, 5},
+    LengthCase{"NullValue", [] { return Null(); }, 0},
+    LengthCase{"DoesNotBind", [] { return Id("missing"); }, 0}};
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, StringLengthTest,
-    ::testing::Values(LengthCase{"Word", [] { return Text("abc"); }, 3},
-                      LengthCase{"Empty", [] { return Text(""); }, 0},
-                      LengthCase{"HighBytes", [] { return Text("\xe9\xe8"); }, 2},
-                      LengthCase{"NumberText", [] { return Long(-1234); }, 5},
-                      LengthCase{"NullValue", [] { return Null(); }, 0},
-                      LengthCase{"DoesNotBind", [] { return Id("missing"); }, 0}),
+    ::testing::ValuesIn(kTextsCases),
     [](const ::testing::TestParamInfo<LengthCase>& info) { return info.param.name; });
 
 TEST_F(StringFunctionTest, StringLengthKeepsTheHolderWhenTheEvaluationYieldsNothing) {
@@ -186,23 +192,25 @@ constexpr int32_t kLn = XiResActionLogImp::kNaturalId;
 constexpr int32_t kLog10 = XiResActionLogImp::kBase10Id;
 const double kNaN = std::nan("");
 
+const NumberCase kNumbersCases[] = {
+    NumberCase{"TwoToTheTenth", kPower, [] { return Long(2); }, [] { return Long(10); }, 1024.0},
+    NumberCase{"NegativeExponent", kPower, [] { return Long(2); }, [] { return Long(-1); }, 0.5},
+    NumberCase{"SquareRoot", kPower, [] { return Real(9); }, [] { return Real(0.5); }, 3.0},
+    NumberCase{"TextOperands", kPower, [] { return Text("3"); }, [] { return Text("2"); }, 9.0},
+    NumberCase{"NegativeBaseFractionalExponent", kPower, [] { return Long(-8); },
+               [] { return Real(1.0 / 3.0); }, kNaN},
+    NumberCase{"UnboundExponent", kPower, [] { return Long(2); }, [] { return Id("missing"); }, 0.0},
+    NumberCase{"UnboundBase", kPower, [] { return Id("missing"); }, [] { return Long(2); }, 0.0},
+    NumberCase{"NaturalOfOne", kLn, [] { return Long(1); }, nullptr, 0.0},
+    NumberCase{"NaturalOfE", kLn, [] { return Real(std::exp(1.0)); }, nullptr, 1.0},
+    NumberCase{"NaturalOfZero", kLn, [] { return Long(0); }, nullptr, -HUGE_VAL},
+    NumberCase{"Base10OfThousand", kLog10, [] { return Long(1000); }, nullptr, 3.0},
+    NumberCase{"Base10OfNegative", kLog10, [] { return Long(-1); }, nullptr, kNaN},
+    NumberCase{"Base10Unbound", kLog10, [] { return Id("missing"); }, nullptr, 0.0}};
+
 INSTANTIATE_TEST_SUITE_P(
     Numbers, NumberFunctionTest,
-    ::testing::Values(
-        NumberCase{"TwoToTheTenth", kPower, [] { return Long(2); }, [] { return Long(10); }, 1024.0},
-        NumberCase{"NegativeExponent", kPower, [] { return Long(2); }, [] { return Long(-1); }, 0.5},
-        NumberCase{"SquareRoot", kPower, [] { return Real(9); }, [] { return Real(0.5); }, 3.0},
-        NumberCase{"TextOperands", kPower, [] { return Text("3"); }, [] { return Text("2"); }, 9.0},
-        NumberCase{"NegativeBaseFractionalExponent", kPower, [] { return Long(-8); },
-                   [] { return Real(1.0 / 3.0); }, kNaN},
-        NumberCase{"UnboundExponent", kPower, [] { return Long(2); }, [] { return Id("missing"); }, 0.0},
-        NumberCase{"UnboundBase", kPower, [] { return Id("missing"); }, [] { return Long(2); }, 0.0},
-        NumberCase{"NaturalOfOne", kLn, [] { return Long(1); }, nullptr, 0.0},
-        NumberCase{"NaturalOfE", kLn, [] { return Real(std::exp(1.0)); }, nullptr, 1.0},
-        NumberCase{"NaturalOfZero", kLn, [] { return Long(0); }, nullptr, -HUGE_VAL},
-        NumberCase{"Base10OfThousand", kLog10, [] { return Long(1000); }, nullptr, 3.0},
-        NumberCase{"Base10OfNegative", kLog10, [] { return Long(-1); }, nullptr, kNaN},
-        NumberCase{"Base10Unbound", kLog10, [] { return Id("missing"); }, nullptr, 0.0}),
+    ::testing::ValuesIn(kNumbersCases),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
 
 TEST_F(StringFunctionTest, PowerWithAnAbsentArgumentIsZero) {
@@ -250,14 +258,17 @@ TEST_P(RandomSequenceTest, FollowsTheGeneratorFromItsState) {
   EXPECT_EQ(numbers, GetParam().expected);
 }
 
+const RandomCase kBoundsCases[] = {
+    RandomCase{"FullRange", 32768, {41, 18467, 6334, 26500, 19169}},
+    RandomCase{"BelowHundred", 100, {41, 67, 34, 0, 69}},
+    RandomCase{"One", 1, {0, 0, 0, 0, 0}},
+    RandomCase{"AboveTheRangeNeverExceedsIt", 1000000, {41, 18467, 6334, 26500, 19169}},
+    RandomCase{"Zero", 0, {0, 0, 0, 0, 0}},
+    RandomCase{"Negative", -5, {0, 0, 0, 0, 0}}};
+
 INSTANTIATE_TEST_SUITE_P(
     Bounds, RandomSequenceTest,
-    ::testing::Values(RandomCase{"FullRange", 32768, {41, 18467, 6334, 26500, 19169}},
-                      RandomCase{"BelowHundred", 100, {41, 67, 34, 0, 69}},
-                      RandomCase{"One", 1, {0, 0, 0, 0, 0}},
-                      RandomCase{"AboveTheRangeNeverExceedsIt", 1000000, {41, 18467, 6334, 26500, 19169}},
-                      RandomCase{"Zero", 0, {0, 0, 0, 0, 0}},
-                      RandomCase{"Negative", -5, {0, 0, 0, 0, 0}}),
+    ::testing::ValuesIn(kBoundsCases),
     [](const ::testing::TestParamInfo<RandomCase>& info) { return info.param.name; });
 
 TEST_F(RandomTest, TheGeneratorMovesOnlyForAPositiveBoundAndAHolder) {

@@ -1,5 +1,6 @@
 #include "script/expr/XiExprBinary.h"
 
+#include "core/XiError.h"
 #include "core/tests/FakeValueObject.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/tests/ExprTestNodes.h"
@@ -82,17 +83,20 @@ TEST_P(XiExprBinaryInteger, WrapsAt32Bits) {
   EXPECT_EQ(value.AsLong(), c.expected);
 }
 
+const IntegerCase kXiExprBinaryIntegerCases[] = {
+    IntegerCase{Op::Add, kMax, 1, kMin}, IntegerCase{Op::Subtract, kMin, 1, kMax},
+    IntegerCase{Op::Times, 65536, 65536, 0}, IntegerCase{Op::Times, kMin, -1, kMin},
+    IntegerCase{Op::Times, -6, 7, -42}, IntegerCase{Op::Modulo, 7, -2, 1},
+    IntegerCase{Op::Modulo, -7, 2, -1}, IntegerCase{Op::Modulo, kMin, -1, 0},
+    IntegerCase{Op::ShiftLeft, 1, 33, 2}, IntegerCase{Op::ShiftLeft, 1, 31, kMin},
+    IntegerCase{Op::ShiftLeft, 3, -1, kMin}, IntegerCase{Op::ShiftRight, -8, 1, -4},
+    IntegerCase{Op::ShiftRight, -1, 40, -1}, IntegerCase{Op::ShiftRight, kMin, 31, -1},
+    IntegerCase{Op::BitAnd, 6, 3, 2}, IntegerCase{Op::BitXor, 6, 3, 5},
+    IntegerCase{Op::BitOr, 6, 3, 7}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryInteger,
-    ::testing::Values(IntegerCase{Op::Add, kMax, 1, kMin}, IntegerCase{Op::Subtract, kMin, 1, kMax},
-                      IntegerCase{Op::Times, 65536, 65536, 0}, IntegerCase{Op::Times, kMin, -1, kMin},
-                      IntegerCase{Op::Times, -6, 7, -42}, IntegerCase{Op::Modulo, 7, -2, 1},
-                      IntegerCase{Op::Modulo, -7, 2, -1}, IntegerCase{Op::Modulo, kMin, -1, 0},
-                      IntegerCase{Op::ShiftLeft, 1, 33, 2}, IntegerCase{Op::ShiftLeft, 1, 31, kMin},
-                      IntegerCase{Op::ShiftLeft, 3, -1, kMin}, IntegerCase{Op::ShiftRight, -8, 1, -4},
-                      IntegerCase{Op::ShiftRight, -1, 40, -1}, IntegerCase{Op::ShiftRight, kMin, 31, -1},
-                      IntegerCase{Op::BitAnd, 6, 3, 2}, IntegerCase{Op::BitXor, 6, 3, 5},
-                      IntegerCase{Op::BitOr, 6, 3, 7}));
+    ::testing::ValuesIn(kXiExprBinaryIntegerCases));
 
 TEST_F(XiExprBinaryEvaluate, DivisionIsFloating) {
   const XiExpr node = Binary(Op::Divide, Long(7), Long(2));
@@ -228,18 +232,21 @@ TEST_P(XiExprBinaryNullCompare, FollowsTheContextsNullMode) {
   EXPECT_EQ(AnswerOf(node->Evaluate(*modeContext)), c.expected);
 }
 
+const NullCompareCase kModesCases[] = {
+    NullCompareCase{1, Op::Equal, true, kTrue},
+    NullCompareCase{1, Op::Less, false, kTrue},
+    NullCompareCase{1, Op::Greater, false, kFalse},
+    NullCompareCase{1, Op::NotEqual, false, kTrue},
+    NullCompareCase{0, Op::Equal, true, kNull},
+    NullCompareCase{0, Op::Less, false, kNull},
+    NullCompareCase{0, Op::Greater, false, kNull},
+    NullCompareCase{2, Op::Less, false, kFalse},
+    NullCompareCase{2, Op::GreaterOrEqual, false, kTrue},
+    NullCompareCase{2, Op::Equal, true, kTrue}};
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, XiExprBinaryNullCompare,
-    ::testing::Values(NullCompareCase{1, Op::Equal, true, kTrue},
-                      NullCompareCase{1, Op::Less, false, kTrue},
-                      NullCompareCase{1, Op::Greater, false, kFalse},
-                      NullCompareCase{1, Op::NotEqual, false, kTrue},
-                      NullCompareCase{0, Op::Equal, true, kNull},
-                      NullCompareCase{0, Op::Less, false, kNull},
-                      NullCompareCase{0, Op::Greater, false, kNull},
-                      NullCompareCase{2, Op::Less, false, kFalse},
-                      NullCompareCase{2, Op::GreaterOrEqual, false, kTrue},
-                      NullCompareCase{2, Op::Equal, true, kTrue}));
+    ::testing::ValuesIn(kModesCases));
 
 struct CompareCase {
   Op op;
@@ -258,14 +265,17 @@ TEST_P(XiExprBinaryCompare, GivesBoolean) {
   EXPECT_EQ(AnswerOf(value), c.expected ? kTrue : kFalse);
 }
 
+const CompareCase kXiExprBinaryCompareCases[] = {
+    CompareCase{Op::LessOrEqual, 2, 2, true}, CompareCase{Op::LessOrEqual, 3, 2, false},
+    CompareCase{Op::GreaterOrEqual, 2, 3, false}, CompareCase{Op::GreaterOrEqual, 2, 2, true},
+    CompareCase{Op::Less, 1, 2, true}, CompareCase{Op::Less, 2, 2, false},
+    CompareCase{Op::Greater, 3, 2, true}, CompareCase{Op::Greater, 2, 3, false},
+    CompareCase{Op::Equal, 2, 2, true}, CompareCase{Op::Equal, 2, 3, false},
+    CompareCase{Op::NotEqual, 2, 3, true}, CompareCase{Op::NotEqual, 2, 2, false}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryCompare,
-    ::testing::Values(CompareCase{Op::LessOrEqual, 2, 2, true}, CompareCase{Op::LessOrEqual, 3, 2, false},
-                      CompareCase{Op::GreaterOrEqual, 2, 3, false}, CompareCase{Op::GreaterOrEqual, 2, 2, true},
-                      CompareCase{Op::Less, 1, 2, true}, CompareCase{Op::Less, 2, 2, false},
-                      CompareCase{Op::Greater, 3, 2, true}, CompareCase{Op::Greater, 2, 3, false},
-                      CompareCase{Op::Equal, 2, 2, true}, CompareCase{Op::Equal, 2, 3, false},
-                      CompareCase{Op::NotEqual, 2, 3, true}, CompareCase{Op::NotEqual, 2, 2, false}));
+    ::testing::ValuesIn(kXiExprBinaryCompareCases));
 
 TEST_F(XiExprBinaryEvaluate, TextsCompareCaseSensitivelyWithBlanks) {
   EXPECT_EQ(AnswerOf(Run(Binary(Op::Equal, Text("abc"), Text("abc")))), kTrue);
@@ -319,13 +329,16 @@ TEST_P(XiExprBinaryMatch, MatchesWholeSubject) {
   EXPECT_EQ(AnswerOf(value), c.expected ? kTrue : kFalse);
 }
 
+const MatchCase kPatternsCases[] = {
+    MatchCase{Op::Like, "abc", "A*", true}, MatchCase{Op::Like, "abc", "?B?", true},
+    MatchCase{Op::Like, "", "*", true}, MatchCase{Op::Like, "ab", "a", false},
+    MatchCase{Op::Like, "a*c", "a*", true}, MatchCase{Op::Like, "abc ", "abc", false},
+    MatchCase{Op::Like, "abc", "a?", false}, MatchCase{Op::Exactly, "abc", "A*", false},
+    MatchCase{Op::Exactly, "abc", "a*", true}};
+
 INSTANTIATE_TEST_SUITE_P(
     Patterns, XiExprBinaryMatch,
-    ::testing::Values(MatchCase{Op::Like, "abc", "A*", true}, MatchCase{Op::Like, "abc", "?B?", true},
-                      MatchCase{Op::Like, "", "*", true}, MatchCase{Op::Like, "ab", "a", false},
-                      MatchCase{Op::Like, "a*c", "a*", true}, MatchCase{Op::Like, "abc ", "abc", false},
-                      MatchCase{Op::Like, "abc", "a?", false}, MatchCase{Op::Exactly, "abc", "A*", false},
-                      MatchCase{Op::Exactly, "abc", "a*", true}));
+    ::testing::ValuesIn(kPatternsCases));
 
 // Logic --------------------------------------------------------------------------------------------
 
@@ -360,28 +373,31 @@ TEST_P(XiExprBinaryOrder, EvaluatesOperandsInTheOperatorsOrder) {
   EXPECT_EQ(log, c.order);
 }
 
+const OrderCase kXiExprBinaryOrderCases[] = {
+    OrderCase{Op::Add, C::LongInt, C::LongInt, "r,l"},
+    OrderCase{Op::Subtract, C::Double, C::LongInt, "r,l"},
+    OrderCase{Op::Add, C::VarString, C::VarString, "r,l"},
+    OrderCase{Op::Times, C::LongInt, C::LongInt, "r,l"},
+    OrderCase{Op::Divide, C::LongInt, C::LongInt, "r"}, // null divisor: zero
+    OrderCase{Op::ShiftLeft, C::LongInt, C::LongInt, "r,l"},
+    OrderCase{Op::BitAnd, C::LongInt, C::LongInt, "r,l"},
+    OrderCase{Op::Like, C::VarString, C::VarString, "r,l"},
+    OrderCase{Op::Exactly, C::VarString, C::VarString, "r,l"},
+    OrderCase{Op::Less, C::LongInt, C::LongInt, "l,r"},
+    OrderCase{Op::Equal, C::VarString, C::VarString, "l,r"},
+    OrderCase{Op::Add, C::Date, C::LongInt, "l,r"},
+    OrderCase{Op::Add, C::LongInt, C::Date, "r,l"},
+    OrderCase{Op::Add, C::Time, C::LongInt, "l,r"},
+    OrderCase{Op::Subtract, C::Date, C::LongInt, "l,r"},
+    OrderCase{Op::Subtract, C::Date, C::Date, "l,r"},
+    OrderCase{Op::Subtract, C::Time, C::Time, "l,r"},
+    OrderCase{Op::And, C::Boolean, C::Boolean, "l"},
+    OrderCase{Op::Or, C::Boolean, C::Boolean, "l,r"},
+    OrderCase{Op::AddAssign, C::LongInt, C::LongInt, "&l,r"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryOrder,
-    ::testing::Values(OrderCase{Op::Add, C::LongInt, C::LongInt, "r,l"},
-                      OrderCase{Op::Subtract, C::Double, C::LongInt, "r,l"},
-                      OrderCase{Op::Add, C::VarString, C::VarString, "r,l"},
-                      OrderCase{Op::Times, C::LongInt, C::LongInt, "r,l"},
-                      OrderCase{Op::Divide, C::LongInt, C::LongInt, "r"}, // null divisor: zero
-                      OrderCase{Op::ShiftLeft, C::LongInt, C::LongInt, "r,l"},
-                      OrderCase{Op::BitAnd, C::LongInt, C::LongInt, "r,l"},
-                      OrderCase{Op::Like, C::VarString, C::VarString, "r,l"},
-                      OrderCase{Op::Exactly, C::VarString, C::VarString, "r,l"},
-                      OrderCase{Op::Less, C::LongInt, C::LongInt, "l,r"},
-                      OrderCase{Op::Equal, C::VarString, C::VarString, "l,r"},
-                      OrderCase{Op::Add, C::Date, C::LongInt, "l,r"},
-                      OrderCase{Op::Add, C::LongInt, C::Date, "r,l"},
-                      OrderCase{Op::Add, C::Time, C::LongInt, "l,r"},
-                      OrderCase{Op::Subtract, C::Date, C::LongInt, "l,r"},
-                      OrderCase{Op::Subtract, C::Date, C::Date, "l,r"},
-                      OrderCase{Op::Subtract, C::Time, C::Time, "l,r"},
-                      OrderCase{Op::And, C::Boolean, C::Boolean, "l"},
-                      OrderCase{Op::Or, C::Boolean, C::Boolean, "l,r"},
-                      OrderCase{Op::AddAssign, C::LongInt, C::LongInt, "&l,r"}));
+    ::testing::ValuesIn(kXiExprBinaryOrderCases));
 
 // Dates and times ------------------------------------------------------------------------------------
 
@@ -436,15 +452,18 @@ TEST_P(XiExprBinaryTime, MovesWithinTheDay) {
   EXPECT_EQ(Stamp(value), c.expected);
 }
 
+const TimeCase kXiExprBinaryTimeCases[] = {
+    TimeCase{Op::Add, 23, 59, 59, 500, 250, "- 23:59:59.750"},
+    TimeCase{Op::Add, 23, 59, 59, 900, 200, "- 00:00:00.100"},
+    TimeCase{Op::Subtract, 0, 0, 0, 100, 200, "- 23:59:59.900"},
+    TimeCase{Op::Subtract, 12, 0, 0, 0, 86400000, "- 12:00:00.000"},
+    TimeCase{Op::Add, 1, 0, 0, 0, -7200000, "- 23:00:00.000"},
+    TimeCase{Op::Subtract, 0, 0, 0, 0, kMin, "- 20:31:23.648"},
+    TimeCase{Op::Add, 0, 0, 0, 0, kMax, "- 20:31:23.647"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryTime,
-    ::testing::Values(TimeCase{Op::Add, 23, 59, 59, 500, 250, "- 23:59:59.750"},
-                      TimeCase{Op::Add, 23, 59, 59, 900, 200, "- 00:00:00.100"},
-                      TimeCase{Op::Subtract, 0, 0, 0, 100, 200, "- 23:59:59.900"},
-                      TimeCase{Op::Subtract, 12, 0, 0, 0, 86400000, "- 12:00:00.000"},
-                      TimeCase{Op::Add, 1, 0, 0, 0, -7200000, "- 23:00:00.000"},
-                      TimeCase{Op::Subtract, 0, 0, 0, 0, kMin, "- 20:31:23.648"},
-                      TimeCase{Op::Add, 0, 0, 0, 0, kMax, "- 20:31:23.647"}));
+    ::testing::ValuesIn(kXiExprBinaryTimeCases));
 
 TEST_F(XiExprBinaryEvaluate, NumberPlusTime) {
   EXPECT_EQ(Stamp(Run(Binary(Op::Add, Long(1000), TimeLiteral(8, 0, 0, 0)))), "- 08:00:01.000");
@@ -540,6 +559,69 @@ TEST_F(XiExprBinaryEvaluate, EachEvaluationMakesItsOwnResult) {
   EXPECT_NE(first.Get(), second.Get());
   EXPECT_EQ(first.AsLong(), 3);
   EXPECT_EQ(second.AsLong(), 3);
+}
+
+// A result that nothing holds any more is handed out again, reset: numeric
+// operations make no new value, and what a caller holds never changes.
+TEST_F(XiExprBinaryEvaluate, AResultLetGoIsReusedAndAHeldOneIsKept) {
+  const XiExpr x = ValueNode("x", XiValue::InitFromLong(4));
+  const XiExpr node = Binary(Op::Add, x, Long(1));
+  const XiValueImp* made = Run(node).Get();
+  EXPECT_EQ(Run(node).Get(), made);
+  const XiValue held = Run(node);
+  (void)AsFake(x).Variable()->SetValue(XiValue::InitFromLong(10));
+  const XiValue next = Run(node);
+  EXPECT_NE(next.Get(), held.Get());
+  EXPECT_EQ(held.AsLong(), 5);
+  EXPECT_EQ(next.AsLong(), 11);
+}
+
+TEST_F(XiExprBinaryEvaluate, AReusedResultStartsNullAgain) {
+  const XiExpr x = ValueNode("x", XiValue::InitFromLong(4));
+  const XiExpr node = Binary(Op::Equal, x, Long(4));
+  EXPECT_TRUE(Run(node).AsBool());
+  // Null against a value does not compare in mode 0: the answer stays null.
+  AsFake(x).Variable()->GetValue()->SetNull(true);
+  const XiExprContext strict(new XiExprContextImp(0));
+  const XiValue answer = node->Evaluate(*strict);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->IsNull());
+}
+
+// "+=" on a VarString appends to the variable's own text.
+TEST_F(XiExprBinaryEvaluate, AddAssignAppendsToAVarStringInPlace) {
+  const XiExpr t = ValueNode("t", XiValue::InitFromText("ab"));
+  const XiValueImp* own = AsFake(t).Variable()->GetValue().Get();
+  const XiExpr node = Binary(Op::AddAssign, t, Long(7));
+  std::string expected = "ab";
+  for (int32_t round = 0; round < 500; ++round) {
+    const XiValue answer = Run(node);
+    expected += "7";
+    ASSERT_EQ(std::string(answer.AsString().GetText()), expected);
+  }
+  EXPECT_EQ(AsFake(t).Variable()->GetValue().Get(), own);
+  EXPECT_EQ(std::string(AsFake(t).Variable()->GetValue()->GetText()), expected);
+  EXPECT_FALSE(Reported());
+}
+
+class XiExprBinaryTextLimit : public XiExprBinaryEvaluate {
+protected:
+  void TearDown() override { SetTextLengthLimit(std::numeric_limits<int32_t>::max()); }
+};
+
+// A text that would pass the limit is refused with an error; the target keeps its text.
+TEST_F(XiExprBinaryTextLimit, JoiningPastTheLimitReportsAndChangesNothing) {
+  SetTextLengthLimit(8);
+  const XiExpr t = ValueNode("t", XiValue::InitFromText("abcdef"));
+  EXPECT_TRUE(Run(Binary(Op::AddAssign, t, Text("xyz")))->IsNull());
+  EXPECT_TRUE(Reported());
+  EXPECT_EQ(std::string(AsFake(t).Variable()->GetValue()->GetText()), "abcdef");
+  context->GetErrorSink()->Clear();
+  EXPECT_TRUE(Run(Binary(Op::Add, Text("abcde"), Text("wxyz")))->IsNull());
+  EXPECT_TRUE(Reported());
+  context->GetErrorSink()->Clear();
+  EXPECT_EQ(std::string(Run(Binary(Op::Add, Text("abcd"), Text("wxyz"))).AsString().GetText()), "abcdwxyz");
+  EXPECT_FALSE(Reported());
 }
 
 } // namespace

@@ -51,17 +51,19 @@ TEST_P(XiExprBinaryStyles, PrintsEveryStyle) {
   EXPECT_EQ(Print(node, S::Postfix), c.postfix);
 }
 
+const StyleCase kXiExprBinaryStylesCases[] = {
+    StyleCase{Op::Add, "a + b", "a + b", "a + b", "a  plus  b", "a b +"},
+    StyleCase{Op::Equal, "a == b", "a = b", "a = b", "a  equal to  b", "a b =="},
+    StyleCase{Op::NotEqual, "a != b", "a <> b", "a <> b", "a  not equal to  b", "a b !="},
+    StyleCase{Op::Exactly, "a  EXACTLY  b", "a  EXACTLY  b", "a  LIKE  b", "a  exactly like  b",
+              "a b  EXACTLY "},
+    StyleCase{Op::Modulo, "a % b", "a  MOD  b", "a  MOD  b", "a  modulo  b", "a b %"},
+    StyleCase{Op::And, "a && b", "a  AND  b", "a  AND  b", "a  and  b", "a b &&"},
+    StyleCase{Op::Index, "a [ b ]", "a [ b ]", "a [ b ]", "a [ b ]", "a b ["}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryStyles,
-    ::testing::Values(
-        StyleCase{Op::Add, "a + b", "a + b", "a + b", "a  plus  b", "a b +"},
-        StyleCase{Op::Equal, "a == b", "a = b", "a = b", "a  equal to  b", "a b =="},
-        StyleCase{Op::NotEqual, "a != b", "a <> b", "a <> b", "a  not equal to  b", "a b !="},
-        StyleCase{Op::Exactly, "a  EXACTLY  b", "a  EXACTLY  b", "a  LIKE  b", "a  exactly like  b",
-                  "a b  EXACTLY "},
-        StyleCase{Op::Modulo, "a % b", "a  MOD  b", "a  MOD  b", "a  modulo  b", "a b %"},
-        StyleCase{Op::And, "a && b", "a  AND  b", "a  AND  b", "a  and  b", "a b &&"},
-        StyleCase{Op::Index, "a [ b ]", "a [ b ]", "a [ b ]", "a [ b ]", "a b ["}));
+    ::testing::ValuesIn(kXiExprBinaryStylesCases));
 
 TEST_F(XiExprBinaryText, ParenthesisesLooserOperands) {
   EXPECT_EQ(Print(Binary(Op::Times, Binary(Op::Add, a, b), c), S::Script), "( a + b ) * c");
@@ -103,19 +105,22 @@ TEST_P(XiExprBinaryNullText, RewritesNullForDatabases) {
   EXPECT_EQ(Print(node, S::DatabaseSql), c.databaseSql);
 }
 
+const NullCase kXiExprBinaryNullTextCases[] = {
+    NullCase{Op::Equal, false, "x == NULL", "x IS NULL"},
+    NullCase{Op::NotEqual, false, "x != NULL", "x IS NOT NULL"},
+    NullCase{Op::Equal, true, "NULL == x", "x IS NULL"},
+    NullCase{Op::Less, true, "NULL < x", "0!=0"},
+    NullCase{Op::GreaterOrEqual, false, "x >= NULL", "0!=0"},
+    NullCase{Op::Like, false, "x  LIKE  NULL", "0!=0"},
+    NullCase{Op::And, false, "x && NULL", "x"},
+    NullCase{Op::Or, true, "NULL || x", "x"},
+    // Terms keep their NULL: "0!=0" is a condition, not a term.
+    NullCase{Op::Add, false, "x + NULL", "x + NULL"},
+    NullCase{Op::Times, true, "NULL * x", "NULL * x"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Operators, XiExprBinaryNullText,
-    ::testing::Values(NullCase{Op::Equal, false, "x == NULL", "x IS NULL"},
-                      NullCase{Op::NotEqual, false, "x != NULL", "x IS NOT NULL"},
-                      NullCase{Op::Equal, true, "NULL == x", "x IS NULL"},
-                      NullCase{Op::Less, true, "NULL < x", "0!=0"},
-                      NullCase{Op::GreaterOrEqual, false, "x >= NULL", "0!=0"},
-                      NullCase{Op::Like, false, "x  LIKE  NULL", "0!=0"},
-                      NullCase{Op::And, false, "x && NULL", "x"},
-                      NullCase{Op::Or, true, "NULL || x", "x"},
-                      // Terms keep their NULL: "0!=0" is a condition, not a term.
-                      NullCase{Op::Add, false, "x + NULL", "x + NULL"},
-                      NullCase{Op::Times, true, "NULL * x", "NULL * x"}));
+    ::testing::ValuesIn(kXiExprBinaryNullTextCases));
 
 TEST_F(XiExprBinaryText, ArithmeticWithNullStaysValidSqlInsideAComparison) {
   const XiExpr x = VariableNode("x", C::LongInt);

@@ -1,0 +1,241 @@
+#include "host/bitmap/XinBitmapCodec.h"
+
+#include "host/bitmap/XinDib.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A bitmap file of the given size and bit count, rows filled by a callback.
+QByteArray BitmapFile(int32_t width, int32_t height, uint16_t bits, uint32_t colors, char fill = '\x11') {
+  const uint32_t rowBytes = DibRowBytes(width, 1, bits);
+  const uint32_t tableSize = colors * 4;
+  const uint32_t imageSize = rowBytes * uint32_t(height < 0 ? -height : height);
+  QByteArray file(qsizetype(kDibFileHeaderSize + kDibInfoHeaderSize + tableSize + imageSize), '\0');
+  DibWrite16(file, 0, 0x4D42);
+  DibWrite32(file, 2, uint32_t(file.size()));
+  DibWrite32(file, 10, kDibFileHeaderSize + kDibInfoHeaderSize + tableSize);
+  DibWrite32(file, 14, kDibInfoHeaderSize);
+  DibWrite32(file, 18, uint32_t(width));
+  DibWrite32(file, 22, uint32_t(height));
+  DibWrite16(file, 26, 1);
+  DibWrite16(file, 28, bits);
+  DibWrite32(file, 34, imageSize);
+  DibWrite32(file, 46, colors);
+  for (uint32_t index = 0; index < colors; ++index)
+    DibWrite32(file, qsizetype(54 + index * 4), index == 1 ? 0xC0C0C0 : index * 0x010101);
+  for (qsizetype at = 54 + tableSize; at < file.size(); ++at)
+    file[at] = fill;
+  return file;
+}
+
+TEST(XinBitmapCodecTest, RunOf300EqualBytesIsTwoRuns) {
+  const QByteArray coded = XinBitmapCodeBits(QByteArray(300, 'b'));
+  EXPECT_EQ(coded, QByteArray("\xFF" "b" "\x2D" "b", 4));
+  EXPECT_EQ(XinBitmapDecodeBits(coded, 300), QByteArray(300, 'b'));
+}
+
+TEST(XinBitmapCodecTest, LiteralStretchesEndBeforeAnEqualPair) {
+  const QByteArray bits("abcdde", 6);
+  const QByteArray coded = XinBitmapCodeBits(QByteArray(40, 'z') + bits + QByteArray(40, 'z'));
+  ASSERT_FALSE(coded.isEmpty());
+  EXPECT_EQ(XinBitmapDecodeBits(coded, 86), QByteArray(40, 'z') + bits + QByteArray(40, 'z'));
+}
+
+TEST(XinBitmapCodecTest, CodingThatWouldNotBeShorterIsAbandoned) {
+  QByteArray noise;
+  for (int index = 0; index < 64; ++index)
+    noise.append(char(index));
+  EXPECT_TRUE(XinBitmapCodeBits(noise).isEmpty());
+  const QByteArray file = BitmapFile(16, 4, 8, 0);
+  QByteArray noisy = file;
+  for (qsizetype at = 54 + 1024; at < noisy.size(); ++at)
+    noisy[at] = char(at * 7);
+  // 8 bits with no colours used: the table is 256 entries by the bit count.
+  EXPECT_EQ(XinBitmapCompress(noisy), noisy);
+}
+
+TEST(XinBitmapCodecTest, CompressedFileLoadsLikeTheOriginal) {
+  const QByteArray file = BitmapFile(32, 8, 24, 0, '\x40');
+  const QByteArray packed = XinBitmapCompress(file);
+  ASSERT_LT(packed.size(), file.size());
+  EXPECT_EQ(DibRead32(packed, 14 + 16), kDibCompressionProgram);
+  EXPECT_EQ(DibRead32(packed, 2), uint32_t(file.size())); // the file header keeps the uncompressed size
+  const QImage original = XinBitmapLoadFromMemory(file, 0, qRgb(0xC0, 0xC0, 0xC0));
+  const QImage loaded = XinBitmapLoadFromMemory(packed, 0, qRgb(0xC0, 0xC0, 0xC0));
+  ASSERT_FALSE(original.isNull());
+  EXPECT_EQ(loaded, original);
+  EXPECT_EQ(QColor(loaded.pixel(0, 0)), QColor(0x40, 0x40, 0x40));
+  const QByteArray plain = XinBitmapDecompress(packed.mid(14));
+  ASSERT_FALSE(plain.isEmpty());
+  EXPECT_EQ(DibToImage(plain), original);
+}
+
+TEST(XinBitmapCodecTest, MapThreeDColoursReplacesTheGrey) {
+  const QByteArray file = BitmapFile(4, 2, 8, 4, '\x01');
+  const QImage mapped = XinBitmapLoadFromMemory(file, kXinLoadMap3DColors, qRgb(0xD4, 0xD0, 0xC8));
+  const QImage plain = XinBitmapLoadFromMemory(file, 0, qRgb(0xD4, 0xD0, 0xC8));
+  EXPECT_EQ(QColor(mapped.pixel(0, 0)), QColor(0xD4, 0xD0, 0xC8));
+  EXPECT_EQ(QColor(plain.pixel(0, 0)), QColor(0xC0, 0xC0, 0xC0));
+}
+
+TEST(XinBitmapCodecTest, TopDownRowsLoadUpright) {
+  QByteArray file = BitmapFile(1, -2, 24, 0, '\0');
+  file[54] = char(0xFF); // first stored row: blue, the top row of a top-down image
+  const QImage image = XinBitmapLoadFromMemory(file, 0, 0);
+  ASSERT_EQ(image.height(), 2);
+  EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(0, 0, 0xFF));
+  EXPECT_EQ(QColor(image.pixel(0, 1)), QColor(0, 0, 0));
+}
+
+// Hostile headers: each must give a clear failure and touch nothing outside the bytes given.
+struct HostileCase {
+  const char* name;
+  QByteArray (*make)();
+};
+
+const HostileCase kHostile[] = {
+    {"ThirtyTwoBitWithoutColours", [] {
+       QByteArray file = BitmapFile(4, 4, 32, 0);
+       return file.left(60); // no table by the bit count, bits cut short
+     }},
+    {"SixteenBitHugeColourCount", [] {
+       QByteArray file = BitmapFile(4, 4, 16, 0);
+       DibWrite32(file, 46, 0x40000000);
+       return file;
+     }},
+    {"HeightOfMinimumInteger", [] {
+       QByteArray file = BitmapFile(4, 4, 24, 0);
+       DibWrite32(file, 22, 0x80000000);
+       return file;
+     }},
+    {"HugeWidth", [] {
+       QByteArray file = BitmapFile(4, 4, 24, 0);
+       DibWrite32(file, 18, 0x7FFFFFFF);
+       return file;
+     }},
+    {"RunPastTheImage", [] {
+       QByteArray file = BitmapFile(4, 1, 24, 0);
+       QByteArray coded("\xFF\x01", 2);
+       file = file.left(54) + coded;
+       DibWrite32(file, 30, kDibCompressionProgram);
+       DibWrite32(file, 50, 2);
+       return file;
+     }},
+    {"CodedLengthPastTheFile", [] {
+       QByteArray file = BitmapFile(8, 8, 24, 0);
+       file = file.left(60);
+       DibWrite32(file, 30, kDibCompressionProgram);
+       DibWrite32(file, 50, 100);
+       return file;
+     }},
+    {"LiteralPastTheCodes", [] {
+       QByteArray file = BitmapFile(8, 8, 24, 0);
+       file = file.left(54) + QByteArray("\x00\x50\x01\x02", 4);
+       DibWrite32(file, 30, kDibCompressionProgram);
+       DibWrite32(file, 50, 4);
+       return file;
+     }},
+    {"BitsOffsetPastTheFile", [] {
+       QByteArray file = BitmapFile(4, 4, 24, 0);
+       DibWrite32(file, 10, 0x7FFFFFF0);
+       return file;
+     }},
+    {"CoreHeaderIsRefused", [] {
+       QByteArray file = BitmapFile(4, 4, 24, 0);
+       DibWrite32(file, 14, kDibCoreHeaderSize);
+       return file;
+     }},
+    {"AbsurdBitCount", [] {
+       QByteArray file = BitmapFile(247, 4, 24, 0);
+       DibWrite16(file, 28, 0x2018);
+       DibWrite32(file, 22, 0x10008);
+       DibWrite32(file, 30, kDibCompressionProgram);
+       DibWrite32(file, 50, 4);
+       return file;
+     }},
+    {"TruncatedHeader", [] { return BitmapFile(4, 4, 24, 0).left(30); }},
+};
+
+class XinBitmapHostileTest : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(XinBitmapHostileTest, LoadingFailsCleanly) {
+  const QByteArray file = GetParam().make();
+  EXPECT_TRUE(XinBitmapLoadFromMemory(file, 0, 0).isNull());
+  EXPECT_TRUE(XinBitmapDecompress(file.mid(14)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, XinBitmapHostileTest, ::testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XinBitmapCodecTest, CoreHeaderFileConvertsToAnInformationHeader) {
+  // A 2 x 1 8-bit image with a two-entry 3-byte table.
+  QByteArray core(14 + 12 + 2 * 3 + 4, '\0');
+  DibWrite16(core, 0, 0x4D42);
+  DibWrite32(core, 14, kDibCoreHeaderSize);
+  DibWrite16(core, 18, 2);
+  DibWrite16(core, 20, 1);
+  DibWrite16(core, 22, 1);
+  DibWrite16(core, 24, 1);
+  core[26] = char(0xFF); // entry 0 blue
+  core[29 + 2] = char(0xFF); // entry 1 red
+  core[32] = char(0x80); // the row: pixel 0 is entry 1
+  // A 1-bit image has two entries by its bit count.
+  const QByteArray wide = XinBitmapConvertCoreHeader(core);
+  ASSERT_FALSE(wide.isEmpty());
+  EXPECT_EQ(DibRead32(wide, 14), kDibInfoHeaderSize);
+  EXPECT_EQ(DibRead32(wide, 10), uint32_t(14 + 40 + 8));
+  EXPECT_EQ(DibRead32(wide, 2), uint32_t(wide.size()));
+  const QImage image = XinBitmapLoadFromMemory(wide, 0, 0);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(0xFF, 0, 0));
+  EXPECT_EQ(QColor(image.pixel(1, 0)), QColor(0, 0, 0xFF));
+  EXPECT_EQ(XinBitmapConvertCoreHeader(wide), wide);
+  EXPECT_TRUE(XinBitmapConvertCoreHeader(QByteArray("nope")).isEmpty());
+}
+
+TEST(XinDibTest, ColourCountsAndRowBytes) {
+  XinDibHeader header;
+  header.size = kDibInfoHeaderSize;
+  header.bit_count = 8;
+  EXPECT_EQ(DibColorCount(header), 256u);
+  header.bit_count = 24;
+  EXPECT_EQ(DibColorCount(header), 0u);
+  header.colors_used = 5;
+  EXPECT_EQ(DibColorCount(header), 5u);
+  EXPECT_EQ(DibPaletteSize(header), 20u);
+  header.size = kDibCoreHeaderSize;
+  header.bit_count = 4;
+  EXPECT_EQ(DibPaletteSize(header), 48u);
+  EXPECT_EQ(DibRowBytes(3, 1, 24), 12u);
+  EXPECT_EQ(DibRowBytes(33, 1, 1), 8u);
+}
+
+TEST(XinDibTest, ReadFileFillsTheColourCountAndRefusesShortFiles) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("eight.bmp"));
+  QByteArray file = BitmapFile(4, 2, 8, 256);
+  DibWrite32(file, 46, 0);
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+  }
+  const std::optional<QByteArray> packed = DibReadFile(path);
+  ASSERT_TRUE(packed.has_value());
+  EXPECT_EQ(DibRead32(*packed, 32), 256u);
+  EXPECT_TRUE(DibCreatePalette(*packed).size() == 256u);
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file.left(file.size() - 3));
+  }
+  EXPECT_FALSE(DibReadFile(path).has_value());
+  QByteArray noPalette = BitmapFile(4, 2, 24, 0);
+  EXPECT_TRUE(DibCreatePalette(noPalette.mid(14)).empty());
+}
+
+} // namespace

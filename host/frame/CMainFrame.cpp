@@ -1,0 +1,350 @@
+#include "host/frame/CMainFrame.h"
+
+#include "host/frame/XinHostInput.h"
+#include "host/native/XinApp.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinPrivateEvent.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <QTabBar>
+#include <QThread>
+
+CXinMDIClient::CXinMDIClient(CMainFrame* frame) : QMdiArea(frame) {
+  viewport()->setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool CXinMDIClient::viewportEvent(QEvent* event) {
+  XinWCore* core = core_;
+  if (core && core->Window()) {
+    if (event->type() == QEvent::Wheel) {
+      XinHostEventForward(core, &dc_, viewport(), event);
+      return QMdiArea::viewportEvent(event);
+    }
+    if (XinHostEventForward(core, &dc_, viewport(), event))
+      return true;
+  }
+  return QMdiArea::viewportEvent(event);
+}
+
+CMainFrame::CMainFrame(const XinSystemSetup* setup) : core_(this), mdi_client_(new CXinMDIClient(this)) {
+  XinWCoreOwnerSet(this, &core_);
+  mdi_client_->SetCore(&core_);
+  setObjectName(QStringLiteral("CMainFrame"));
+  setCentralWidget(mdi_client_);
+  XinHost().mdi_client = mdi_client_;
+  Qt::WindowFlags flags = windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint;
+  if (setup && !setup->has_minimize_box)
+    flags &= ~Qt::WindowMinimizeButtonHint;
+  if (setup && !setup->has_system_menu)
+    flags &= ~Qt::WindowSystemMenuHint;
+  setWindowFlags(flags);
+  if (setup && setup->initial_rect && setup->initial_rect[2] != 0 && setup->initial_rect[3] != 0) {
+    const int32_t* r = setup->initial_rect;
+    setGeometry(r[1], r[0], r[3] - r[1], r[2] - r[0]);
+  }
+  if (setup && setup->app_name)
+    setWindowTitle(QString::fromLocal8Bit(setup->app_name));
+  if (setup && setup->status_bar) {
+    status_bar_ = new QStatusBar(this);
+    status_bar_->setObjectName(QStringLiteral("StatusBar"));
+    extra_pane_option_ = setup->status_bar_extra_pane != 0;
+    if (extra_pane_option_) {
+      extra_pane_ = new QLabel(status_bar_);
+      extra_pane_->setVisible(false);
+      status_bar_->addPermanentWidget(extra_pane_);
+    }
+    window_pane_ = new QLabel(status_bar_);
+    status_bar_->addPermanentWidget(window_pane_);
+    // Key-lock states are not known to the platform layer: their panes stay blank.
+    for (int pane = 0; pane < 4; ++pane)
+      status_bar_->addPermanentWidget(new QLabel(status_bar_));
+    setStatusBar(status_bar_);
+    status_bar_->showMessage(idle_text_);
+  }
+  if (setup && setup->workbook_mode) {
+    mdi_client_->setViewMode(QMdiArea::TabbedView);
+    mdi_client_->setDocumentMode(true);
+  }
+}
+
+CMainFrame::~CMainFrame() {
+  // The windows inside go first, while this is still the main frame they
+  // leave; the native layer then no longer sees a frame.
+  XinHostState& host = XinHost();
+  closing = 1;
+  if (host.main_frame == this) {
+    host.mdi_client = nullptr;
+    host.main_frame = nullptr;
+  }
+  QList<QPointer<QObject>> children;
+  for (QObject* child : this->children())
+    if (child->isWidgetType())
+      children.append(child);
+  for (const QPointer<QObject>& child : children)
+    if (child && child != mdi_client_)
+      delete child.data();
+  delete mdi_client_;
+  mdi_client_ = nullptr;
+  core_.OnDestroy();
+}
+
+void CMainFrame::SetFrameTitle(const char* text, bool remember) {
+  const QString title = text ? QString::fromLocal8Bit(text) : saved_title;
+  setWindowTitle(title);
+  if (remember)
+    saved_title = title;
+}
+
+void CMainFrame::StoreProgramFolder() {
+  const QString path = QCoreApplication::applicationDirPath();
+  program_folder = path.isEmpty() ? QString() : path + QLatin1Char('/');
+}
+
+void CMainFrame::UpdateStatusBar() {
+  if (status_bar_)
+    status_bar_->update();
+}
+
+void CMainFrame::ShowStatusBar(bool show) {
+  if (status_bar_)
+    status_bar_->setVisible(show);
+}
+
+void CMainFrame::SetStatusText(const char* text) {
+  if (status_bar_ && text)
+    status_bar_->showMessage(QString::fromLocal8Bit(text));
+}
+
+QString CMainFrame::StatusText() const {
+  return status_bar_ ? status_bar_->currentMessage() : QString();
+}
+
+void CMainFrame::SetExtraPaneText(const char* text) {
+  if (!extra_pane_)
+    return;
+  if (text && *text) {
+    extra_pane_->setText(QString::fromLocal8Bit(text));
+    extra_pane_->setFixedWidth(QFontMetrics(status_bar_->font()).horizontalAdvance(extra_pane_->text()) + 4);
+    extra_pane_->setVisible(true);
+    extra_pane_disabled_ = 0;
+    return;
+  }
+  if (extra_pane_disabled_)
+    return;
+  extra_pane_->clear();
+  extra_pane_->setVisible(false);
+  extra_pane_disabled_ = 1;
+  status_bar_->repaint();
+}
+
+void CMainFrame::SetWindowPaneText(const QString& text) {
+  if (window_pane_)
+    window_pane_->setText(text);
+}
+
+namespace {
+void RemoveFrom(QList<QPointer<QWidget>>& list, QWidget* widget, bool all) {
+  if (all) {
+    list.clear();
+    return;
+  }
+  for (qsizetype index = 0; index < list.size(); ++index)
+    if (list[index] == widget) {
+      list.removeAt(index);
+      return;
+    }
+}
+} // namespace
+
+void CMainFrame::AddMDIChild(QWidget* frame) {
+  mdi_children_.append(frame);
+}
+
+void CMainFrame::RemoveMDIChild(QWidget* frame, bool all) {
+  RemoveFrom(mdi_children_, frame, all);
+}
+
+void CMainFrame::AddChildWindow(QWidget* window) {
+  child_windows_.append(window);
+}
+
+void CMainFrame::RemoveChildWindow(QWidget* window, bool all) {
+  RemoveFrom(child_windows_, window, all);
+}
+
+void CMainFrame::AddPopupFrame(QWidget* frame) {
+  popup_frames_.append(frame);
+}
+
+void CMainFrame::RemovePopupFrame(QWidget* frame, bool all) {
+  RemoveFrom(popup_frames_, frame, all);
+}
+
+void CMainFrame::AddDockingBar(QWidget* bar) {
+  docking_bars_.append(bar);
+}
+
+void CMainFrame::RemoveDockingBar(QWidget* bar) {
+  RemoveFrom(docking_bars_, bar, false);
+}
+
+QWidget* CMainFrame::LastPopupFrame() const {
+  for (qsizetype index = popup_frames_.size() - 1; index >= 0; --index)
+    if (popup_frames_[index])
+      return popup_frames_[index];
+  return nullptr;
+}
+
+QWidget* CMainFrame::ActiveMDIChildHost() const {
+  QMdiSubWindow* active = mdi_client_ ? mdi_client_->activeSubWindow() : nullptr;
+  return active ? active->widget() : nullptr;
+}
+
+bool CMainFrame::AddToWorkbook(QWidget* frame) {
+  if (!frame)
+    return false;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(frame))
+    mdi_client_->setActiveSubWindow(sub);
+  return true;
+}
+
+bool CMainFrame::CloseAllChildren() {
+  QWidget* previous = nullptr;
+  for (;;) {
+    QWidget* child = ActiveMDIChildHost();
+    if (!child && !mdi_children_.isEmpty()) {
+      // No child is active, but some are left: take the last one.
+      for (qsizetype index = mdi_children_.size() - 1; index >= 0 && !child; --index)
+        if (mdi_children_[index])
+          child = static_cast<QMdiSubWindow*>(mdi_children_[index].data())->widget();
+    }
+    if (!child)
+      return true;
+    if (child == previous)
+      return false;
+    previous = child;
+    XinMessageSend(child, XinMessage::Close);
+    XinPendingEventsProcess();
+  }
+}
+
+void CMainFrame::SetActiveCore(XinWCore* core) {
+  active_core = core;
+}
+
+void CMainFrame::RouteCommand(int32_t id) {
+  if (id == 10111) {
+    core_.OnClose();
+    return;
+  }
+  if (id == 32768) {
+    (void)CloseAllChildren(); // the command's answer is not used
+    return;
+  }
+  QWidget* child = ActiveMDIChildHost();
+  XinWCore* childCore = child ? XinWCoreOf(child) : nullptr;
+  if (!childCore || !childCore->Window()) {
+    core_.OnMenuCommand(id);
+    return;
+  }
+  if (childCore->Window()->uses_main_menu) {
+    core_.OnMenuCommand(id);
+    return;
+  }
+  if (!childCore->OnMenuCommand(id))
+    core_.OnMenuCommand(id);
+}
+
+void CMainFrame::Exit() {
+  XinHostState& host = XinHost();
+  if (host.first_event_running || host.main_alive == 0)
+    return;
+  host.main_alive = 0;
+  if (!CloseAllChildren()) {
+    // A child refused to close: its work stays, and so does the frame.
+    host.main_alive = 1;
+    host.exit_requested = 0;
+    return;
+  }
+  XinPendingEventsProcess();
+  if (host.screen_window) {
+    XinWindowRecordDestroy(host.screen_window);
+    host.screen_window = nullptr;
+  }
+  closing = 1;
+  core_.OnDestroy();
+  RemoveMDIChild(nullptr, true);
+  RemoveChildWindow(nullptr, true);
+  RemovePopupFrame(nullptr, true);
+  docking_bars_.clear();
+  XinAppCleanup();
+  hide();
+  // Ends the event loops that run; with none running there is nothing to end.
+  if (QThread::currentThread()->loopLevel() > 0)
+    QCoreApplication::exit(0);
+}
+
+bool CMainFrame::event(QEvent* event) {
+  switch (int(event->type()) - QEvent::User) {
+  case int(XinMessage::DestroyRequest):
+    Exit();
+    return true;
+  case int(XinMessage::ModalEnd):
+    XinModalLoopEnd();
+    return true;
+  case int(XinMessage::LinkClosed):
+    core_.OnLinkClosed();
+    return true;
+  case int(XinMessage::LinkMessage):
+    core_.OnLinkMessage();
+    return true;
+  case int(XinMessage::UserEvent):
+    core_.OnUser();
+    return true;
+  case int(XinMessage::Close):
+    core_.OnClose();
+    return true;
+  default:
+    break;
+  }
+  if (event->type() == QEvent::ShortcutOverride && core_.Window())
+    return XinHostEventForward(&core_, nullptr, nullptr, event);
+  return QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  // Closing is the main window's decision: the close request goes to its core.
+  event->ignore();
+  core_.OnClose();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!mdi_client_)
+    return;
+  const int type = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  core_.OnSize(type, mdi_client_->viewport()->width(), mdi_client_->viewport()->height());
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  core_.OnMove(x(), y());
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange)
+    return;
+  XinHostState& host = XinHost();
+  host.application_active = isActiveWindow() ? 1 : 0;
+  if (host.application_active && host.activation_suppressed > 0)
+    --host.activation_suppressed;
+}

@@ -1,0 +1,278 @@
+#include "host/frame/CROVEDOApp.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
+#include "host/frame/XinKeys.h"
+#include "host/frame/XinWCore.h"
+#include "host/native/XinActivate.h"
+#include "host/native/XinApp.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinPrivateEvent.h"
+#include "host/native/XinWindowRecord.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+
+#include <cstring>
+
+namespace {
+
+// The core of a widget that takes focus: a host, or the MDI viewport of the main window.
+XinWCore* FocusCore(QWidget* widget) {
+  if (!widget)
+    return nullptr;
+  if (XinWCore* core = XinWCoreOf(widget))
+    return core;
+  CMainFrame* frame = XinHost().main_frame.data();
+  if (frame && (widget == frame->MdiClient()->viewport() || widget == frame->MdiClient()))
+    return frame->Core();
+  return nullptr;
+}
+
+class XinKeyFilter : public QObject {
+public:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+      return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget)
+      return false;
+    // A key event travels up the parents; only its first receiver is translated.
+    if (event == last_ && last_receiver_ && widget != last_receiver_ && widget->isAncestorOf(last_receiver_))
+      return false;
+    last_ = event;
+    last_receiver_ = widget;
+    if (type == QEvent::KeyPress && HotKey(key))
+      return true;
+    for (QWidget* up = widget; up; up = up->parentWidget()) {
+      XinWCore* core = FocusCore(up);
+      if (core && core->PreTranslate(key))
+        return true;
+    }
+    return false;
+  }
+
+private:
+  static bool HotKey(QKeyEvent* key) {
+    int modifiers = 0;
+    if (key->modifiers() & Qt::AltModifier)
+      modifiers |= kXinModAlt;
+    if (key->modifiers() & Qt::ControlModifier)
+      modifiers |= kXinModControl;
+    if (key->modifiers() & Qt::ShiftModifier)
+      modifiers |= kXinModShift;
+    if (!modifiers)
+      return false;
+    const int vk = XinVirtualKeyOf(*key);
+    QWidget* target = XinHotKeyTarget(modifiers, vk);
+    XinWCore* core = FocusCore(target);
+    if (!core)
+      return false;
+    core->OnHotKey(vk);
+    return true;
+  }
+
+  const QEvent* last_ = nullptr;
+  QPointer<QWidget> last_receiver_;
+};
+
+} // namespace
+
+QObject* XinKeyFilterCreate() {
+  return new XinKeyFilter;
+}
+
+CROVEDOApp::CROVEDOApp() {
+  XinHost().application = this;
+  XinHostApplicationSet(this);
+}
+
+CROVEDOApp::~CROVEDOApp() {
+  QObject::disconnect(idle_);
+  QObject::disconnect(focus_);
+  if (filter_ && qApp)
+    qApp->removeEventFilter(filter_.get());
+  delete frame_.data();
+  if (XinHost().screen_window)
+    XinWindowRecordDestroy(XinHost().screen_window);
+  XinHost().screen_window = nullptr;
+  FreeArguments();
+  if (XinHostApplicationGet() == this)
+    XinHostApplicationSet(nullptr);
+  XinHostReset();
+}
+
+void CROVEDOApp::FreeArguments() {
+  for (int32_t index = setup.argc - 1; index >= 0; --index)
+    XinMemoryFree(setup.argv[index]);
+  XinMemoryFree(setup.argv);
+  setup.argv = nullptr;
+  setup.argc = 0;
+}
+
+bool CROVEDOApp::InitInstance(int argc, char** argv, XinRegisterAllClasses registration) {
+  XinHostState& host = XinHost();
+  host.setup = &setup;
+  for (int index = 1; index < argc; ++index) {
+    const char* arg = argv[index];
+    if ((arg[0] == '-' || arg[0] == '/') &&
+        (QString::fromLocal8Bit(arg + 1).compare(QLatin1String("Embedding"), Qt::CaseInsensitive) == 0 ||
+         QString::fromLocal8Bit(arg + 1).compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0)) {
+      automation_only = true;
+      InstallIdle();
+      return true;
+    }
+  }
+  setup.argc = argc;
+  setup.argv = static_cast<char**>(XinMemoryZeroAlloc(sizeof(char*) * size_t(argc > 0 ? argc : 1)));
+  for (int index = 0; index < argc; ++index) {
+    const size_t length = std::strlen(argv[index]) + 1;
+    setup.argv[index] = static_cast<char*>(XinMemoryAlloc(length));
+    std::memcpy(setup.argv[index], argv[index], length);
+  }
+  setup.hosted = 1;
+  if (registration)
+    registration(&setup);
+  if (!setup.app_name)
+    return false; // no window class can be registered under a null name
+  host.class_name = QByteArray(setup.app_name);
+  auto* frame = new CMainFrame(&setup);
+  frame_ = frame;
+  host.main_frame = frame;
+  frame->StoreProgramFolder();
+  filter_.reset(XinKeyFilterCreate());
+  qApp->installEventFilter(filter_.get());
+  XinWindow* main = XinWindowRecordCreate(XinNativeKind::Main, frame);
+  main->in_creation = 0;
+  if (!frame->Core()->Attach(main, 0, 1, 0, 0)) {
+    XinWindowRecordDestroy(main);
+    return false;
+  }
+  main->tag = kXinWindowTag;
+  XinWindowRecordStore(frame, main);
+  host.screen_window = XinWindowRecordCreate(XinNativeKind::Screen, nullptr);
+  host.screen_window->tag = kXinWindowTag;
+  host.screen_window->definition_kind = 0;
+  if (!XinErrorHandlerGet())
+    XinErrorHandlerSet(XinErrorReport);
+  host.timer_counter = 0;
+  main->event_function = setup.event_handler;
+  host.main_alive = 1;
+  ConnectFocus();
+  InstallIdle();
+  if (setup.start_maximized)
+    frame->showMaximized();
+  else if (setup.start_minimized)
+    frame->showMinimized();
+  else
+    frame->show();
+  frame->SetFrameTitle(setup.title, true);
+  host.starting = 1;
+  WaitCursorOn();
+  host.first_event_running = 1;
+  if (!frame->Core()->SendCreate())
+    return false;
+  host.first_event_running = 0;
+  host.starting = 0;
+  host.application_started = 1;
+  frame->needs_first_repaint = 1;
+  return true;
+}
+
+void CROVEDOApp::ConnectFocus() {
+  focus_ = QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
+    if (XinWCore* lost = FocusCore(old))
+      lost->OnKillFocus(now);
+    if (XinWCore* gained = FocusCore(now))
+      gained->OnSetFocus();
+  });
+}
+
+void CROVEDOApp::InstallIdle() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher)
+    return;
+  idle_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [this] { OnIdle(0); });
+}
+
+int CROVEDOApp::Run() {
+  const int code = QApplication::exec();
+  const int exit = ExitInstance();
+  return code == 0 && exit != 0 ? exit : code;
+}
+
+bool CROVEDOApp::OnIdle(int) {
+  if (in_idle_)
+    return false;
+  in_idle_ = true;
+  XinHostState& host = XinHost();
+  if (host.wait_cursor_shown == 1) {
+    WaitCursorOff();
+    host.cursor_refresh = 1;
+    XinWindow* target = nullptr;
+    if (host.active_docked_window && host.active_docked_window->has_cursor)
+      target = host.active_docked_window;
+    else if (frame_ && frame_->LastPopupFrame())
+      target = XinWindowRecordOf(frame_->LastPopupFrame());
+    else if (host.focused_popup && host.focused_popup->has_cursor)
+      target = host.focused_popup;
+    if (target && target->core) {
+      QWidget* surface = target->core->Surface();
+      const QPoint at = surface->mapFromGlobal(QCursor::pos());
+      target->core->OnMouse(XinMouse::Move, Qt::NoModifier, at.x(), at.y());
+    }
+    host.cursor_refresh = 0;
+  }
+  CMainFrame* frame = frame_.data();
+  if (frame && frame->needs_first_repaint) {
+    frame->needs_first_repaint = 0;
+    frame->update();
+    frame->MdiClient()->viewport()->update();
+  }
+  if (frame && !frame->ActiveMDIChildHost() && QApplication::focusWidget() == frame->MdiClient() &&
+      !frame->MdiChildren().isEmpty() && frame->MdiChildren().last()) {
+    auto* last = static_cast<QMdiSubWindow*>(frame->MdiChildren().last().data());
+    frame->MdiClient()->setActiveSubWindow(last);
+    last->raise();
+    last->widget()->setFocus(Qt::OtherFocusReason);
+  }
+  if (host.exit_requested && frame)
+    XinMessagePost(frame, XinMessage::DestroyRequest);
+  in_idle_ = false;
+  return false;
+}
+
+int CROVEDOApp::ExitInstance() {
+  QObject::disconnect(idle_);
+  return 0;
+}
+
+void CROVEDOApp::WaitCursorOn() {
+  XinHostState& host = XinHost();
+  if (host.wait_cursor_shown)
+    return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  host.wait_cursor_shown = 1;
+}
+
+void CROVEDOApp::WaitCursorOff() {
+  XinHostState& host = XinHost();
+  if (!host.wait_cursor_shown)
+    return;
+  QGuiApplication::restoreOverrideCursor();
+  host.wait_cursor_shown = 0;
+}
+
+bool CROVEDOApp::IsWaitCursorShown() const {
+  return XinHost().wait_cursor_shown != 0;
+}
+
+void CROVEDOApp::BeginWaitCursor() {
+  WaitCursorOn();
+}

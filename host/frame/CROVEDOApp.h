@@ -1,0 +1,61 @@
+// The one application object of the client process: it starts the host,
+// hands the start-up record to the client's class registration, creates the
+// main frame with its native window records, shows it, delivers the first
+// event and runs Qt's event loop. Idle processing (end of the wait cursor,
+// first repaint, MDI child re-activation, the pending exit) runs whenever the
+// event loop is about to wait, in nested loops too.
+#pragma once
+
+#include "host/contract/XinContract.h"
+#include "platform/XinHost.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+
+class CMainFrame;
+
+//! The client's class registration: fills the start-up record (subsystem 9).
+using XinRegisterAllClasses = void (*)(XinSystemSetup* setup);
+
+class CROVEDOApp : public XinHostApplication {
+public:
+  CROVEDOApp();
+  ~CROVEDOApp() override;
+  CROVEDOApp(const CROVEDOApp&) = delete;
+  CROVEDOApp& operator=(const CROVEDOApp&) = delete;
+
+  //! Start-up; true to run the main loop. A QApplication must exist.
+  bool InitInstance(int argc, char** argv, XinRegisterAllClasses registration);
+  //! Runs the event loop; the process exit code.
+  int Run();
+  //! Idle processing; answers whether more idle time is wanted.
+  bool OnIdle(int count);
+  int ExitInstance();
+  void WaitCursorOn();
+  void WaitCursorOff();
+
+  bool IsWaitCursorShown() const override;
+  void BeginWaitCursor() override;
+
+  //! Started for automation only (no main frame).
+  bool automation_only = false;
+  XinSystemSetup setup{};
+
+private:
+  void ConnectFocus();
+  void InstallIdle();
+  void FreeArguments();
+
+  QPointer<CMainFrame> frame_;
+  std::unique_ptr<QObject> filter_;
+  QMetaObject::Connection idle_;
+  QMetaObject::Connection focus_;
+  bool in_idle_ = false;
+};
+
+//! The host's application-wide key filter: hot keys, then accelerators and key
+//! routing of the host windows that hold the focus widget.
+QObject* XinKeyFilterCreate();

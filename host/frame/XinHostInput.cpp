@@ -1,0 +1,114 @@
+#include "host/frame/XinHostInput.h"
+
+#include "host/frame/XIDC.h"
+#include "host/frame/XinKeys.h"
+#include "host/frame/XinTabControl.h"
+#include "host/frame/XinWCore.h"
+#include "host/native/XinPrivateEvent.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace {
+
+bool Mouse(XinWCore* core, QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  const bool right = event->button() == Qt::RightButton;
+  XinMouse message = XinMouse::Move;
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+    if (event->button() != Qt::LeftButton && !right)
+      return false;
+    message = right ? XinMouse::RightDown : XinMouse::LeftDown;
+    break;
+  case QEvent::MouseButtonRelease:
+    if (event->button() != Qt::LeftButton && !right)
+      return false;
+    message = right ? XinMouse::RightUp : XinMouse::LeftUp;
+    break;
+  case QEvent::MouseButtonDblClick:
+    if (event->button() != Qt::LeftButton && !right)
+      return false;
+    message = right ? XinMouse::RightDouble : XinMouse::LeftDouble;
+    break;
+  default:
+    core->OnSetCursor();
+    break;
+  }
+  core->OnMouse(message, event->modifiers(), at.x(), at.y());
+  return true;
+}
+
+bool Key(XinWCore* core, QKeyEvent* event) {
+  core->RefreshModifiers(event->modifiers());
+  const int vk = XinVirtualKeyOf(*event);
+  if (event->type() == QEvent::KeyRelease) {
+    if (!event->isAutoRepeat() && vk)
+      core->OnKeyUp(vk);
+    return true;
+  }
+  if (vk)
+    core->OnKeyDown(vk);
+  // With Alt the typed character is a system character, left to the platform.
+  const int character = XinCharacterOf(*event);
+  if (character >= 0 && !(event->modifiers() & Qt::AltModifier) && core->Window())
+    core->OnChar(character);
+  return true;
+}
+
+} // namespace
+
+bool XinHostEventForward(XinWCore* core, XIDC* dc, QWidget* surface, QEvent* event) {
+  if (!core)
+    return false;
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove:
+    return Mouse(core, static_cast<QMouseEvent*>(event));
+  case QEvent::Wheel: {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint global = wheel->globalPosition().toPoint();
+    core->OnMouseWheel(wheel->angleDelta().y(), wheel->buttons(), wheel->modifiers(), global.x(), global.y());
+    return true;
+  }
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+    return Key(core, static_cast<QKeyEvent*>(event));
+  case QEvent::ShortcutOverride:
+    // Keys typed into a host window are the window's: no Qt shortcut takes them.
+    event->accept();
+    return true;
+  case QEvent::Paint: {
+    if (!dc || !surface)
+      return false;
+    const QRect area = static_cast<QPaintEvent*>(event)->rect();
+    core->OnPaint(dc, area);
+    QPainter painter(surface);
+    painter.drawImage(area, dc->Surface(), area);
+    return true;
+  }
+  default:
+    break;
+  }
+  if (XinPrivateEvent::Is(event, XinMessage::DeferredUpdate) && dc) {
+    auto* deferred = static_cast<XinPrivateEvent*>(event);
+    const int32_t id = int32_t(deferred->First());
+    core->OnDeferredUpdate(dc, id, deferred->rect.isNull() ? nullptr : &deferred->rect);
+    // Show the page at once; the tab control must not ask for it again meanwhile.
+    CXinTabControl* control = core->TabControls().Find(id);
+    if (control)
+      control->page_paint_pending = 1;
+    if (surface && !deferred->rect.isNull())
+      surface->repaint(deferred->rect);
+    if (control)
+      control->page_paint_pending = 0;
+    return true;
+  }
+  return false;
+}

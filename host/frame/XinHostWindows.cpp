@@ -1,0 +1,250 @@
+#include "host/frame/XinHostWindows.h"
+
+#include "host/frame/XinHostInput.h"
+#include "host/frame/XinKeys.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinPrivateEvent.h"
+#include "host/native/XinQtRect.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+#include <QVariant>
+
+XinHostWidget* XinHostWidgetOf(const QWidget* widget) {
+  if (!widget)
+    return nullptr;
+  const QVariant value = widget->property("xinHostWidget");
+  return value.isValid() ? static_cast<XinHostWidget*>(value.value<void*>()) : nullptr;
+}
+
+XinHostWidget::XinHostWidget(XinNativeKind kind, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), kind_(kind), core_(this) {
+  XinWCoreOwnerSet(this, &core_);
+  setProperty("xinHostWidget", QVariant::fromValue<void*>(this));
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+XinHostWidget::~XinHostWidget() {
+  for (const auto& [id, timer] : timers)
+    killTimer(timer);
+  core_.OnDestroy();
+}
+
+bool XinHostWidget::focusNextPrevChild(bool) {
+  // Tab and back-tab are keys of the window, not focus moves.
+  return false;
+}
+
+bool XinHostWidget::event(QEvent* event) {
+  if (XinPrivateEvent::Is(event, XinMessage::DestroyRequest)) {
+    core_.OnDestroyRequest();
+    QWidget* frame = Frame();
+    delete frame;
+    return true;
+  }
+  if (XinPrivateEvent::Is(event, XinMessage::Close)) {
+    core_.OnClose();
+    return true;
+  }
+  if (XinHostEventForward(&core_, &dc_, this, event))
+    return true;
+  return QWidget::event(event);
+}
+
+void XinHostWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  dc_.EnsureSize(size());
+  QWidget* frame = Frame();
+  const int type = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
+  core_.OnSize(type, width(), height());
+}
+
+void XinHostWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  core_.OnMove(x(), y());
+}
+
+void XinHostWidget::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  core_.OnClose();
+}
+
+void XinHostWidget::timerEvent(QTimerEvent* event) {
+  for (const auto& [id, timer] : timers)
+    if (timer == event->timerId()) {
+      core_.OnTimer(id);
+      return;
+    }
+  QWidget::timerEvent(event);
+}
+
+CChildFrame::CChildFrame(XinHostWidget* client) : client_(client) {
+  setWidget(client);
+  client->SetFrame(this);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  client_->Core()->OnClose();
+}
+
+CChildDock::CChildDock(XinHostWidget* client, const QString& title, QWidget* parent)
+    : QDockWidget(title, parent), client_(client) {
+  setWidget(client);
+  client->SetFrame(this);
+  QObject::connect(this, &QDockWidget::visibilityChanged, this,
+                   [this](bool shown) { client_->Core()->OnDockShow(shown); });
+}
+
+void CChildDock::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  client_->Core()->OnClose();
+}
+
+CXinScrollBar::CXinScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+  horizontal = orientation == Qt::Horizontal;
+  // The application moves the thumb itself: every action reports to the
+  // parent's core and puts the thumb back where the program set it.
+  QObject::connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+    static const int kCodes[] = {0, 1, 2, 3, 4, 6, 0, 0, 0};
+    // Qt: 1 single add, 2 single sub, 3 page add, 4 page sub, 7 move.
+    int code = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = 1; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = 2; break;
+    case QAbstractSlider::SliderPageStepSub: code = 3; break;
+    case QAbstractSlider::SliderPageStepAdd: code = 4; break;
+    case QAbstractSlider::SliderMove: code = 6; break;
+    default: code = kCodes[0]; break;
+    }
+    const int position = sliderPosition();
+    setSliderPosition(value());
+    XinWCore* core = parent_record && parent_record->core ? parent_record->core : nullptr;
+    if (core)
+      core->OnScroll(horizontal ? XinDefHScrollBar : XinDefVScrollBar, code, position, record);
+  });
+  QObject::connect(this, &QAbstractSlider::sliderReleased, this, [this] {
+    XinWCore* core = parent_record && parent_record->core ? parent_record->core : nullptr;
+    if (core)
+      core->OnScroll(horizontal ? XinDefHScrollBar : XinDefVScrollBar, 5, sliderPosition(), record);
+  });
+}
+
+CXinScrollBar::~CXinScrollBar() = default;
+
+template <class Button>
+CXinButton<Button>::CXinButton(const XinWindowDef& definition, QWidget* parent) : Button(parent), core_(this) {
+  XinWCoreOwnerSet(this, &core_);
+  core_.parent = parent;
+  is_default = definition.default_button != 0;
+  app_drawn = definition.border == 6;
+  hot_tracking = std::is_same_v<Button, QPushButton> || definition.hot_track != 0;
+  this->setText(QString::fromLocal8Bit(definition.title ? definition.title : ""));
+  if (definition.rect)
+    this->setGeometry(XinRectToQt(*definition.rect));
+  this->setFocusPolicy(Qt::StrongFocus);
+  this->setMouseTracking(true);
+  if constexpr (std::is_same_v<Button, QPushButton>) {
+    QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+      if (core_.Window())
+        core_.OnChildInput(true, XinVk::Space, control_id, QPoint());
+    });
+  }
+}
+
+template <class Button>
+CXinButton<Button>::~CXinButton() {
+  core_.OnDestroy();
+}
+
+template <class Button>
+bool CXinButton<Button>::event(QEvent* event) {
+  if (!core_.Window())
+    return Button::event(event);
+  QWidget* parent = this->parentWidget();
+  switch (event->type()) {
+  case QEvent::KeyPress: {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int vk = XinVirtualKeyOf(*key);
+    core_.RefreshModifiers(key->modifiers());
+    if (vk == XinVk::Left || vk == XinVk::Up || vk == XinVk::Right || vk == XinVk::Down || vk == XinVk::Return) {
+      core_.OnChildInput(true, vk, control_id, QPoint());
+      return true;
+    }
+    const int character = XinCharacterOf(*key);
+    const bool checked = this->isChecked();
+    if (character == '.' || (character == '0' && checked) || (character == '1' && !checked)) {
+      core_.OnChildInput(true, character, control_id, QPoint());
+      return true;
+    }
+    if (vk == XinVk::Space)
+      return Button::event(event);
+    if (parent)
+      QCoreApplication::sendEvent(parent, event);
+    return true;
+  }
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease: {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton) {
+      const QPoint at = parent ? this->mapTo(parent, mouse->position().toPoint()) : mouse->position().toPoint();
+      core_.OnChildInput(false, 0, control_id, at, event->type() == QEvent::MouseButtonPress);
+      return true;
+    }
+    const bool handled = Button::event(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+        !std::is_same_v<Button, QPushButton> && core_.Window())
+      core_.OnChildInput(true, XinVk::Space, control_id, QPoint());
+    return handled;
+  }
+  case QEvent::Enter:
+    if (hot_tracking && !hot) {
+      hot = true;
+      core_.OnButtonHot(true, control_id);
+      this->update();
+    }
+    break;
+  case QEvent::Leave:
+    if (hot_tracking && hot) {
+      hot = false;
+      core_.OnButtonHot(false, control_id);
+      this->update();
+    }
+    break;
+  default:
+    break;
+  }
+  return Button::event(event);
+}
+
+template <class Button>
+void CXinButton<Button>::paintEvent(QPaintEvent* event) {
+  if constexpr (std::is_same_v<Button, QPushButton>) {
+    int32_t record[2] = {control_id, 0};
+    if (core_.Window())
+      core_.OnButtonDrawQuery(record);
+    if (app_drawn || record[1] != 0) {
+      core_.OnButtonDraw(control_id, this->isEnabled(), this->hasFocus(), this->isDown(), this->rect());
+      return;
+    }
+  }
+  Button::paintEvent(event);
+}
+
+template class CXinButton<QPushButton>;
+template class CXinButton<QRadioButton>;
+template class CXinButton<QCheckBox>;
+
+QWidget* XinHostFrameOf(XinWindow* window) {
+  if (!window || !window->host)
+    return nullptr;
+  if (XinHostWidget* host = XinHostWidgetOf(window->host))
+    return host->Frame();
+  return window->host;
+}

@@ -1,0 +1,321 @@
+#include "host/frame/XinTabControl.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XinWCore.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinPrivateEvent.h"
+#include "host/native/XinQtRect.h"
+
+#include <QFont>
+#include <QHelpEvent>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolTip>
+
+// The tab bar of a tab control: a press on another tab first asks the
+// parent's core whether the selection may change.
+class XinTabBar : public QTabBar {
+public:
+  explicit XinTabBar(CXinTabControl* control) : QTabBar(control), control_(control) {}
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    const int index = tabAt(event->position().toPoint());
+    control_->change_allowed = 1;
+    if (index >= 0 && index < int(control_->definition_.entries.size()) &&
+        control_->definition_.entries[size_t(index)].enabled == 0)
+      control_->change_allowed = 0;
+    if (control_->definition_.pass_clicks && event->button() != Qt::MiddleButton && control_->parentWidget()) {
+      const QPoint at = mapTo(control_->parentWidget(), event->position().toPoint());
+      QMouseEvent forwarded(event->type(), at, event->globalPosition(), event->button(), event->buttons(),
+                            event->modifiers());
+      QCoreApplication::sendEvent(control_->parentWidget(), &forwarded);
+    }
+    if (event->button() == Qt::LeftButton && index >= 0 && index != currentIndex() && !control_->AllowChangeTo(index))
+      return;
+    QTabBar::mousePressEvent(event);
+  }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(event);
+      const int index = tabAt(help->pos());
+      if (index >= 0 && index < int(control_->definition_.entries.size())) {
+        const XinTabRecord::Entry& entry = control_->definition_.entries[size_t(index)];
+        if (CMainFrame* frame = XinHost().main_frame.data(); frame && !entry.status_text.isEmpty())
+          frame->SetStatusText(entry.status_text.toLocal8Bit().constData());
+        QToolTip::showText(help->globalPos(), entry.tip.left(79), this);
+      }
+      return true;
+    }
+    return QTabBar::event(event);
+  }
+
+private:
+  CXinTabControl* control_;
+};
+
+CXinTabControl::CXinTabControl(QWidget* parent, const XinTabRecord& definition)
+    : QWidget(parent), definition_(definition), control_id_(definition.id), bar_(new XinTabBar(this)),
+      core_(std::make_unique<XinWCore>(this)) {
+  XinWCoreOwnerSet(this, core_.get());
+  window_ = XinWindowRecordCreate(XinNativeKind::TabControl, this);
+  window_->tag = kXinWindowTag;
+  window_->control_id = int16_t(definition.id);
+  window_->in_creation = 0;
+  core_->Attach(window_, 0, 1, 0, 0);
+  core_->parent = parent;
+  static const QTabBar::Shape kShapes[] = {QTabBar::RoundedNorth, QTabBar::RoundedSouth, QTabBar::RoundedWest,
+                                           QTabBar::RoundedEast};
+  bar_->setShape(kShapes[definition.side >= 0 && definition.side <= 3 ? definition.side : 0]);
+  bar_->setExpanding(false);
+  bar_->setDrawBase(false);
+  QObject::connect(bar_, &QTabBar::currentChanged, this, [this](int index) {
+    const int previous = previous_selection;
+    previous_selection = index;
+    if (previous >= 0 && previous != index && parentWidget()) {
+      QRect area = bar_->tabRect(previous).adjusted(-2, -2, 2, 2);
+      area.translate(bar_->mapTo(parentWidget(), QPoint(0, 0)));
+      parentWidget()->update(area);
+    }
+    if (XinWCore* parentCore = core_->parent ? XinWCoreOf(core_->parent) : nullptr)
+      parentCore->OnTabNotify(control_id_, false);
+  });
+  SetRect(definition.rect);
+  show();
+}
+
+CXinTabControl::~CXinTabControl() {
+  core_->OnDestroy();
+}
+
+bool CXinTabControl::AllowChangeTo(int index) {
+  XinWCore* parentCore = core_->parent ? XinWCoreOf(core_->parent) : nullptr;
+  if (!parentCore && core_->parent == XinHost().mdi_client)
+    parentCore = XinMainCore();
+  if (!parentCore)
+    return change_allowed != 0;
+  // The core answers 1 when the change is refused.
+  return parentCore->OnTabNotify(control_id_, true) == 0 && change_allowed;
+}
+
+bool CXinTabControl::InsertTab(const QString& text, int32_t parameter, const QImage* picture) {
+  if (text.isEmpty())
+    return false;
+  const QSignalBlocker quiet(bar_);
+  const int index = picture ? bar_->addTab(QIcon(QPixmap::fromImage(*picture)), text) : bar_->addTab(text);
+  bar_->setTabData(index, parameter);
+  if (size_t(index) >= definition_.entries.size())
+    definition_.entries.resize(size_t(index) + 1);
+  bar_->setTabEnabled(index, true);
+  if (previous_selection < 0)
+    previous_selection = bar_->currentIndex();
+  LayOut();
+  return true;
+}
+
+void CXinTabControl::DeleteTab(int32_t parameter) {
+  const int index = FindByParameter(parameter);
+  if (index < 0)
+    return;
+  const QSignalBlocker quiet(bar_);
+  bar_->removeTab(index);
+  if (size_t(index) < definition_.entries.size())
+    definition_.entries.erase(definition_.entries.begin() + index);
+}
+
+void CXinTabControl::DeleteAllTabs() {
+  const QSignalBlocker quiet(bar_);
+  while (bar_->count())
+    bar_->removeTab(0);
+  previous_selection = -1;
+}
+
+bool CXinTabControl::SelectTab(int32_t parameter) {
+  const int index = FindByParameter(parameter);
+  if (index < 0)
+    return false;
+  bar_->setCurrentIndex(index);
+  return true;
+}
+
+int32_t CXinTabControl::CurrentTab() const {
+  const int index = bar_->currentIndex();
+  return index < 0 ? -1 : bar_->tabData(index).toInt();
+}
+
+int CXinTabControl::FindByParameter(int32_t parameter) const {
+  for (int index = 0; index < bar_->count(); ++index)
+    if (bar_->tabData(index).toInt() == parameter)
+      return index;
+  return -1;
+}
+
+int16_t CXinTabControl::IsTabEnabled(int32_t parameter) const {
+  const int index = FindByParameter(parameter);
+  if (index < 0 || size_t(index) >= definition_.entries.size())
+    return 0;
+  return definition_.entries[size_t(index)].enabled;
+}
+
+int CXinTabControl::GetItemCount() const {
+  return bar_->count();
+}
+
+bool CXinTabControl::GetDisplayRect(QRect* rect) const {
+  if (width() <= 0)
+    return false;
+  QRect page = this->rect();
+  const QSize bar = bar_->sizeHint();
+  switch (definition_.side) {
+  case 1: page.setBottom(page.bottom() - bar.height()); break;
+  case 2: page.setLeft(page.left() + bar.width()); break;
+  case 3: page.setRight(page.right() - bar.width()); break;
+  default: page.setTop(page.top() + bar.height()); break;
+  }
+  *rect = page;
+  return true;
+}
+
+void CXinTabControl::SetRect(const XinRect& rect) {
+  definition_.rect = rect;
+  setGeometry(XinRectToQt(rect));
+  LayOut();
+  update();
+}
+
+void CXinTabControl::LayOut() {
+  const QSize hint = bar_->sizeHint();
+  switch (definition_.side) {
+  case 1: bar_->setGeometry(0, height() - hint.height(), width(), hint.height()); break;
+  case 2: bar_->setGeometry(0, 0, hint.width(), height()); break;
+  case 3: bar_->setGeometry(width() - hint.width(), 0, hint.width(), height()); break;
+  default: bar_->setGeometry(0, 0, width(), hint.height()); break;
+  }
+}
+
+void CXinTabControl::resizeEvent(QResizeEvent*) {
+  LayOut();
+}
+
+void CXinTabControl::paintEvent(QPaintEvent*) {
+  QRect page;
+  if (!GetDisplayRect(&page))
+    return;
+  // The page area is the parent's to paint: ask it with a deferred update.
+  QPainter painter(this);
+  QRegion face(rect());
+  face -= QRegion(page);
+  painter.setClipRegion(face);
+  painter.fillRect(rect(), palette().color(QPalette::Button));
+  if (page_paint_pending)
+    return;
+  page_rect = page.translated(pos());
+  if (QWidget* parent = parentWidget()) {
+    auto* event = new XinPrivateEvent(XinMessage::DeferredUpdate, control_id_);
+    event->rect = page_rect;
+    QCoreApplication::postEvent(parent, event);
+    page_paint_pending = 1;
+  }
+}
+
+void XinTabControlSet::SetOwner(QWidget* owner) {
+  owner_ = owner;
+}
+
+bool XinTabControlSet::AddTabControl(const XinTabRecord* definition) {
+  if (!owner_ || !definition)
+    return false;
+  auto* control = new CXinTabControl(owner_, *definition);
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  control->setFont(font);
+  controls_.push_back(control);
+  return true;
+}
+
+CXinTabControl* XinTabControlSet::Find(int32_t id) const {
+  if (id <= 0)
+    return nullptr;
+  for (const QPointer<CXinTabControl>& control : controls_)
+    if (control && control->ControlId() == id)
+      return control;
+  return nullptr;
+}
+
+void XinTabControlSet::RemoveTabControl(int32_t id) {
+  CXinTabControl* control = Find(id);
+  if (!control)
+    return;
+  std::erase(controls_, QPointer<CXinTabControl>(control));
+  delete control;
+}
+
+bool XinTabControlSet::InsertTab(int32_t id, const QString& text, int32_t* data, const QImage* picture) {
+  CXinTabControl* control = Find(id);
+  if (!control || text.isEmpty() || !data || *data < 1)
+    return false;
+  return control->InsertTab(text, *data, picture);
+}
+
+void XinTabControlSet::DeleteTab(int32_t id, int32_t data) {
+  if (data < 1)
+    return;
+  if (CXinTabControl* control = Find(id))
+    control->DeleteTab(data);
+}
+
+void XinTabControlSet::DeleteAllTabs(int32_t id) {
+  if (CXinTabControl* control = Find(id))
+    control->DeleteAllTabs();
+}
+
+void XinTabControlSet::ClearPending(int32_t id) {
+  if (CXinTabControl* control = Find(id))
+    control->page_paint_pending = 0;
+}
+
+bool XinTabControlSet::GetDisplayRect(int32_t id, QRect* rect) {
+  CXinTabControl* control = Find(id);
+  return control && control->GetDisplayRect(rect);
+}
+
+void XinTabControlSet::Show(int32_t id, bool visible) {
+  if (CXinTabControl* control = Find(id))
+    control->setVisible(visible);
+}
+
+void XinTabControlSet::SetRect(int32_t id, const XinRect& rect) {
+  if (CXinTabControl* control = Find(id))
+    control->SetRect(rect);
+}
+
+int32_t XinTabControlSet::CurrentTab(int32_t id) {
+  if (id < 1)
+    return 0;
+  CXinTabControl* control = Find(id);
+  return control ? control->CurrentTab() : -1;
+}
+
+bool XinTabControlSet::SelectTab(int32_t id, int32_t data) {
+  CXinTabControl* control = Find(id);
+  return control && control->SelectTab(data);
+}
+
+int32_t XinTabControlSet::ChangeAllowed(int32_t id) {
+  CXinTabControl* control = Find(id);
+  return control ? control->change_allowed : 1;
+}
+
+int32_t XinTabControlSet::ClickBeforeChange(int32_t id) {
+  CXinTabControl* control = Find(id);
+  return control ? control->Definition().pass_clicks : 0;
+}
+
+void XinTabControlSet::DeleteAll() {
+  std::vector<QPointer<CXinTabControl>> controls;
+  controls.swap(controls_);
+  for (QPointer<CXinTabControl>& control : controls)
+    delete control.data();
+}

@@ -1,0 +1,143 @@
+// The window core of a host window: turns the host widget's Qt events into
+// native events (XinEvent) and hands them to the native window's event
+// function. Every host window (main frame, document frames, popups, child
+// windows, docked windows, native buttons, tab controls) carries one.
+//
+// The host widgets forward their events here and do nothing else; the core
+// keeps the window's paint rectangle, accelerator table, tab controls,
+// context-help mode and modality mode. Focus, closing and commands are the
+// handlers of the second half of this class (XinWCoreFocus.cpp).
+#pragma once
+
+#include "host/contract/XinContract.h"
+#include "host/native/XinWindowRecord.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class XIDC;
+class XinTabControlSet;
+class CXinMenuAcceleratorListImp;
+
+//! The mouse messages of the core's mouse handler.
+enum class XinMouse {
+  Move,
+  LeftDown,
+  LeftUp,
+  LeftDouble,
+  RightDown,
+  RightUp,
+  RightDouble,
+  NcLeftDown,
+  NcRightDown,
+  NcMiddleDown,
+};
+
+//! One entry of an accelerator table: Windows accelerator flags, key, command.
+struct XinAcceleratorEntry {
+  uint8_t flags;    //!< 1 virtual key, 4 Shift, 8 Ctrl, 16 Alt
+  uint16_t key;     //!< virtual key (flag 1) or character
+  uint16_t command; //!< the command id
+};
+
+class XinWCore {
+public:
+  explicit XinWCore(QWidget* host);
+  ~XinWCore();
+  XinWCore(const XinWCore&) = delete;
+  XinWCore& operator=(const XinWCore&) = delete;
+
+  // Binding and delivery.
+  int Attach(XinWindow* window, int32_t frame_style, int32_t has_caption, int32_t mode, int32_t no_paint);
+  int SendCreate();
+  int Deliver(XinEvent& event);
+  int DeliverToParent(XinEvent& event);
+
+  // Input.
+  void RefreshModifiers(Qt::KeyboardModifiers modifiers);
+  int OnMouse(XinMouse message, Qt::KeyboardModifiers modifiers, int x, int y);
+  int OnMouseWheel(int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int screen_x, int screen_y);
+  int OnScroll(int bar, int code, int position, XinWindow* control);
+  int OnTabNotify(int32_t id, bool changing);
+  int OnKeyDown(int virtual_key);
+  int OnChar(int character);
+  int OnKeyUp(int virtual_key);
+  int OnHotKey(int virtual_key);
+  //! Sets the host's cursor for the client area; 1 when it did.
+  int OnSetCursor();
+  int OnHelp();
+  int OnTimer(int32_t id);
+  int OnMove(int x, int y);
+  int OnSize(int type, int width, int height);
+  int OnPaint(XIDC* dc, const QRect& rect);
+  int OnDeferredUpdate(XIDC* dc, int32_t parameter, const QRect* rect);
+  int OnNotify1101(int16_t word);
+  int OnLinkClosed();
+  int OnLinkMessage();
+  int OnUser();
+  int SendEvent(int32_t type, const void* a, const char* b, int h, int v, int16_t flag, int32_t c, int32_t d);
+  int OnChildInput(bool is_key, int key, int32_t control_id, QPoint point, bool right_down = true);
+  int OnButtonDraw(int32_t id, bool enabled, bool focused, bool pressed, const QRect& rect);
+  int OnButtonDrawQuery(void* record);
+  int OnButtonHot(bool entered, int32_t id);
+  //! Accelerator translation and key routing of a key event aimed at the host
+  //! or a widget inside it; true when the event was consumed.
+  bool PreTranslate(QKeyEvent* event);
+  void RebuildAccelerators(const CXinMenuAcceleratorListImp* list);
+  const std::vector<XinAcceleratorEntry>& Accelerators() const { return accelerators_; }
+
+  // Focus, closing and commands.
+  int OnSetFocus();
+  int OnKillFocus(QWidget* new_focus);
+  int OnDockShow(bool shown);
+  int OnDestroy();
+  int OnDestroyRequest();
+  int OnClose();
+  int OnQueryEndSession();
+  int OnCommand(int32_t id);
+  int OnMenuCommand(int32_t id);
+  int OnSysCommand(int32_t code);
+
+  XinWindow* Window() const { return window_; }
+  QWidget* Host() const { return host_; }
+  //! The widget the core draws on and takes mouse input from (the MDI client for the main window).
+  QWidget* Surface() const;
+  XinTabControlSet& TabControls() { return *tab_controls_; }
+  const QRect& PaintRect() const { return paint_rect_; }
+
+  int32_t has_focus = 0;
+  int32_t no_paint = 0;
+  int32_t mode = 0;
+  int32_t help_button = 0;
+  int32_t help_mode = 0;
+  int32_t swallow_up = 0;
+  int32_t has_caption = 0;
+  int32_t kind = 0;
+  int32_t frame_style = 0;
+  QPointer<QWidget> transient_child;
+  QPointer<QWidget> parent;
+  std::vector<QString> toolbars;
+
+private:
+  void Activate(bool left_down);
+  int KeyCodeEvent(int virtual_key, int32_t type_if_untranslated);
+  void ShowStatusText(const char* text);
+
+  QWidget* host_;
+  XinWindow* window_ = nullptr;
+  QRect paint_rect_;
+  std::unique_ptr<XinTabControlSet> tab_controls_;
+  std::vector<XinAcceleratorEntry> accelerators_;
+};
+
+//! The core of a host widget (through its owner), or null.
+XinWCore* XinWCoreOf(const QWidget* widget);
+//! Marks a widget as the owner of a core (host windows call it in their constructor).
+void XinWCoreOwnerSet(QWidget* widget, XinWCore* core);
+//! The main window's core, or null.
+XinWCore* XinMainCore();

@@ -1,0 +1,171 @@
+#include "host/frame/CMainFrame.h"
+
+#include "host/frame/CROVEDOApp.h"
+#include "host/frame/XinHostWindows.h"
+#include "host/native/XinApp.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinPrivateEvent.h"
+#include "host/native/XinWindowRecord.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int32_t> CommandsOf(XinWindow* window) {
+  std::vector<int32_t> commands;
+  for (const XinEvent& event : XinRecordedOf(window))
+    if (event.type == XinEventMenuCommand)
+      commands.push_back(event.command.command);
+  return commands;
+}
+
+class CMainFrameTest : public ::testing::Test {
+protected:
+  CMainFrame* Frame() { return XinHost().main_frame.data(); }
+  XinWindow* Document(XinMenu* menu = nullptr) {
+    XinRect rect{10, 10, 110, 210};
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+    def.menu = menu;
+    XinWindow* window = nullptr;
+    EXPECT_TRUE(XinWindowCreate(&window, &def));
+    if (window)
+      XinHost().main_frame->MdiClient()->setActiveSubWindow(static_cast<QMdiSubWindow*>(XinHostFrameOf(window)));
+    XinRecorded().clear();
+    return window;
+  }
+  XinTestHost host_;
+};
+
+TEST_F(CMainFrameTest, StartUpMakesTheMainAndScreenRecordsAndDeliversTheFirstEvent) {
+  XinWindow* main = XinMainWindowGet();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->kind, XinNativeKind::Main);
+  EXPECT_EQ(main->tag, kXinWindowTag);
+  ASSERT_NE(XinScreenWindowGet(), nullptr);
+  EXPECT_EQ(XinScreenWindowGet()->kind, XinNativeKind::Screen);
+  EXPECT_EQ(XinHost().main_alive, 1);
+  EXPECT_EQ(XinHost().first_event_running, 0);
+  EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Host test"));
+  EXPECT_EQ(Frame()->MdiClient()->viewMode(), QMdiArea::TabbedView);
+  EXPECT_EQ(Frame()->needs_first_repaint, 1);
+  EXPECT_EQ(XinHost().wait_cursor_shown, 1);
+}
+
+TEST_F(CMainFrameTest, FirstIdleEndsTheWaitCursorAndRepaintsOnce) {
+  XinHost().application->OnIdle(0);
+  EXPECT_EQ(XinHost().wait_cursor_shown, 0);
+  EXPECT_EQ(Frame()->needs_first_repaint, 0);
+}
+
+TEST_F(CMainFrameTest, IdleRepostsAPendingExit) {
+  XinHost().exit_requested = 1;
+  XinHost().first_event_running = 1; // the frame ignores the exit meanwhile
+  XinHost().application->OnIdle(0);
+  QCoreApplication::sendPostedEvents(Frame());
+  EXPECT_EQ(XinHost().main_alive, 1);
+  XinHost().first_event_running = 0;
+  XinHost().application->OnIdle(0);
+  QCoreApplication::sendPostedEvents(Frame());
+  EXPECT_EQ(XinHost().main_alive, 0);
+}
+
+TEST_F(CMainFrameTest, StartWithoutApplicationNameFails) {
+  CROVEDOApp second;
+  char name[] = "second";
+  char* argv[] = {name, nullptr};
+  EXPECT_FALSE(second.InitInstance(1, argv, [](XinSystemSetup*) {}));
+}
+
+TEST_F(CMainFrameTest, AutomationSwitchStartsWithoutWindows) {
+  CROVEDOApp automation;
+  char name[] = "krcorvel";
+  char flag[] = "/automation";
+  char* argv[] = {name, flag, nullptr};
+  EXPECT_TRUE(automation.InitInstance(2, argv, nullptr));
+  EXPECT_TRUE(automation.automation_only);
+}
+
+TEST_F(CMainFrameTest, CommandWithoutActiveChildGoesOnlyToTheMainWindow) {
+  XinRecorded().clear();
+  Frame()->RouteCommand(500);
+  EXPECT_EQ(CommandsOf(XinMainWindowGet()), std::vector<int32_t>{500});
+}
+
+TEST_F(CMainFrameTest, ChildWithoutItsOwnMenuNeverReceivesCommands) {
+  XinWindow* child = Document();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->uses_main_menu, 1);
+  Frame()->RouteCommand(501);
+  EXPECT_TRUE(CommandsOf(child).empty());
+  EXPECT_EQ(CommandsOf(XinMainWindowGet()), std::vector<int32_t>{501});
+}
+
+TEST_F(CMainFrameTest, ChildWithItsOwnMenuReceivesCommandsFirst) {
+  XinWindow* child = Document(reinterpret_cast<XinMenu*>(1));
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->uses_main_menu, 0);
+  Frame()->RouteCommand(502);
+  EXPECT_EQ(CommandsOf(child), std::vector<int32_t>{502});
+  EXPECT_TRUE(CommandsOf(XinMainWindowGet()).empty());
+}
+
+TEST_F(CMainFrameTest, ExitMessagePostedTwiceExitsOnce) {
+  XinMessagePost(Frame(), XinMessage::DestroyRequest);
+  XinMessagePost(Frame(), XinMessage::DestroyRequest);
+  QCoreApplication::sendPostedEvents(Frame());
+  EXPECT_EQ(XinHost().main_alive, 0);
+  EXPECT_EQ(XinScreenWindowGet(), nullptr);
+}
+
+TEST_F(CMainFrameTest, ExitStopsWhenAChildRefusesToClose) {
+  XinWindow* child = Document();
+  ASSERT_NE(child, nullptr); // its event function keeps it open on a close request
+  XinAppQuit();
+  EXPECT_EQ(XinHost().exit_requested, 1);
+  XinMessageSend(Frame(), XinMessage::DestroyRequest);
+  EXPECT_EQ(XinHost().main_alive, 1);
+  EXPECT_EQ(XinHost().exit_requested, 0);
+  EXPECT_TRUE(Frame()->isVisible());
+  EXPECT_NE(child->host.data(), nullptr);
+  bool asked = false;
+  for (const XinEvent& event : XinRecordedOf(child))
+    asked = asked || event.type == XinEventClose;
+  EXPECT_TRUE(asked);
+}
+
+TEST_F(CMainFrameTest, CloseAllChildrenClosesThemOneAfterTheOther) {
+  XinWindow* first = Document();
+  XinWindow* second = Document();
+  ASSERT_TRUE(first && second);
+  auto closing = [](XinWindow* window, XinEvent* event) {
+    if (event->type == XinEventClose)
+      XinWindowDestroy(window);
+  };
+  first->event_function = closing;
+  second->event_function = closing;
+  EXPECT_TRUE(Frame()->CloseAllChildren());
+  EXPECT_TRUE(Frame()->MdiClient()->subWindowList().isEmpty());
+}
+
+TEST_F(CMainFrameTest, MainWindowCloseRequestReachesTheMainWindow) {
+  XinRecorded().clear();
+  Frame()->close();
+  EXPECT_TRUE(Frame()->isVisible());
+  std::vector<XinEvent> events = XinRecordedOf(XinMainWindowGet());
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().type, XinEventClose);
+}
+
+TEST_F(CMainFrameTest, ExtraPaneAndStatusTexts) {
+  Frame()->SetStatusText("Ready");
+  EXPECT_EQ(Frame()->StatusText(), QStringLiteral("Ready"));
+  Frame()->SetStatusText(nullptr);
+  EXPECT_EQ(Frame()->StatusText(), QStringLiteral("Ready"));
+}
+
+} // namespace

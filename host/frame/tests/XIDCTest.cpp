@@ -1,0 +1,101 @@
+#include "host/frame/XIDC.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/tests/XinTestHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(XIDCTest, ClipOutsideThePaintRectangleClipsEverythingAway) {
+  XIDC dc;
+  dc.SetBaseClip(XinRect{0, 0, 50, 50});
+  const XinRect outside{100, 100, 120, 120};
+  dc.SetClip(&outside);
+  const XinRect clip = dc.GetClip();
+  EXPECT_EQ(clip.top, 0);
+  EXPECT_EQ(clip.left, 0);
+  EXPECT_EQ(clip.bottom, -1);
+  EXPECT_EQ(clip.right, -1);
+}
+
+TEST(XIDCTest, ClipIsIntersectedWithThePaintRectangle) {
+  XIDC dc;
+  dc.SetBaseClip(XinRect{0, 0, 50, 50});
+  const XinRect part{10, 10, 80, 80};
+  dc.SetClip(&part);
+  EXPECT_EQ(dc.GetClip().bottom, 50);
+  dc.SetClip(nullptr);
+  EXPECT_EQ(dc.GetClip().right, 50);
+  dc.SetBaseClip(XinRect{});
+  dc.SetClip(nullptr);
+  EXPECT_FALSE(dc.ClipActive());
+}
+
+TEST(XIDCTest, NestedUsesShareOnePainter) {
+  XinTestApplication();
+  XIDC dc;
+  dc.EnsureSize(QSize(10, 10));
+  dc.Acquire();
+  QPainter* first = dc.Painter();
+  dc.Acquire();
+  EXPECT_EQ(dc.Painter(), first);
+  dc.Release(false);
+  EXPECT_TRUE(dc.Attached());
+  dc.Release(false);
+  EXPECT_FALSE(dc.Attached());
+  dc.Acquire();
+  dc.Acquire();
+  dc.Release(true);
+  EXPECT_FALSE(dc.Attached());
+  EXPECT_EQ(dc.Nesting(), 0);
+}
+
+TEST(XIDCTest, DefaultColourDrawsBlackAndXorTwiceRestores) {
+  XinTestApplication();
+  EXPECT_EQ(XinColorToQt(kXinDefaultColor), QColor(0, 0, 0));
+  EXPECT_EQ(XinColorToQt(0x123456), QColor(0x12, 0x34, 0x56));
+  XIDC dc;
+  dc.EnsureSize(QSize(20, 20));
+  dc.Surface().fill(QColor(0x40, 0x80, 0xC0));
+  dc.SetDrawMode(2);
+  dc.brush_color = 0xFFFFFF;
+  dc.Acquire();
+  for (int pass = 0; pass < 2; ++pass)
+    dc.Painter()->fillRect(QRect(0, 0, 10, 10), Qt::white);
+  dc.Release(true);
+  EXPECT_EQ(QColor(dc.Surface().pixel(5, 5)), QColor(0x40, 0x80, 0xC0));
+}
+
+// The paint event reaches the window with its rectangle, and what the window
+// draws into its surface is what the screen shows.
+TEST(XIDCHostTest, PaintDeliversTheUpdateAndShowsTheSurface) {
+  XinTestHost host;
+  XinRect rect{10, 10, 110, 210};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  static XinRect painted{};
+  def.handler = [](XinWindow* window, XinEvent* event) {
+    if (event->type != XinEventUpdate)
+      return;
+    painted = XinRect{event->update.top, event->update.left, event->update.bottom, event->update.right};
+    XIDC& dc = XinHostWidgetOf(window->host)->DC();
+    dc.Painter()->fillRect(QRect(0, 0, 40, 30), QColor(0xFF, 0x00, 0xFF));
+  };
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  QWidget* surface = window->host;
+  surface->repaint();
+  EXPECT_EQ(painted.bottom, surface->height());
+  EXPECT_EQ(painted.right, surface->width());
+  const QImage shown = surface->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(0xFF, 0x00, 0xFF));
+  EXPECT_EQ(QColor(shown.pixel(45, 5)), QColor(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(QColor(shown.pixel(39, 29)), QColor(0xFF, 0x00, 0xFF));
+  EXPECT_EQ(QColor(shown.pixel(40, 30)), QColor(0xFF, 0xFF, 0xFF));
+}
+
+} // namespace

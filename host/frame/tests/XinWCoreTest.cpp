@@ -1,0 +1,164 @@
+#include "host/frame/XinWCore.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One key typed into a document window and the native events it must give.
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  std::vector<std::pair<int32_t, int>> events; // type, key or command
+};
+
+const KeyCase kKeyCases[] = {
+    {"CtrlYIsRedo", Qt::Key_Y, Qt::ControlModifier, {{XinEventMenuCommand, 32031}}},
+    {"ShiftTabIsBackTab", Qt::Key_Backtab, Qt::ShiftModifier, {{XinEventChar, 315}}},
+    {"TabIsKeyCode9", Qt::Key_Tab, Qt::NoModifier, {{XinEventChar, 9}}},
+    {"LetterGivesKeyAndCharacter", Qt::Key_A, Qt::NoModifier, {{XinEventKey, 0x41}, {XinEventChar, 'a'}}},
+    {"CtrlLetterGivesItsControlCharacter", Qt::Key_A, Qt::ControlModifier, {{XinEventChar, 1}}},
+    {"CtrlZeroIsAKey", Qt::Key_0, Qt::ControlModifier, {{XinEventKey, 0x30}}},
+    {"F1IsKeyCode331", Qt::Key_F1, Qt::NoModifier, {{XinEventChar, 331}}},
+    {"CtrlLeftIsWordLeft", Qt::Key_Left, Qt::ControlModifier, {{XinEventChar, 313}}},
+    {"RightIsKeyCode303", Qt::Key_Right, Qt::NoModifier, {{XinEventChar, 303}}},
+    {"DeleteIsKeyCode127", Qt::Key_Delete, Qt::NoModifier, {{XinEventChar, 127}}},
+    {"EnterGivesKeyAndCharacter", Qt::Key_Return, Qt::NoModifier, {{XinEventKey, 13}, {XinEventChar, 13}}},
+};
+
+class XinWCoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+    ASSERT_TRUE(XinWindowCreate(&window_, &def));
+    ASSERT_NE(window_, nullptr);
+    surface_ = window_->host;
+    surface_->setFocus();
+    XinRecorded().clear();
+  }
+
+  std::vector<std::pair<int32_t, int>> Typed() {
+    std::vector<std::pair<int32_t, int>> typed;
+    for (const XinEvent& event : XinRecordedOf(window_)) {
+      // The modifier keys' own key-downs come as untranslated keys.
+      if (event.type == XinEventKeyUp || (event.type == XinEventKey && event.key.key >= 16 && event.key.key <= 18))
+        continue;
+      typed.emplace_back(event.type,
+                         event.type == XinEventMenuCommand ? event.command.command : int(event.key.key));
+    }
+    return typed;
+  }
+
+  XinTestHost host_;
+  XinRect rect_{10, 10, 210, 310};
+  XinWindow* window_ = nullptr;
+  QWidget* surface_ = nullptr;
+};
+
+class XinWCoreKeyTest : public XinWCoreTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(XinWCoreKeyTest, GivesTheNativeEvents) {
+  const KeyCase& key = GetParam();
+  QTest::keyPress(surface_, key.key, key.modifiers);
+  EXPECT_EQ(Typed(), key.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, XinWCoreKeyTest, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XinWCoreTest, CtrlF4ClosesTheDocumentWindow) {
+  QTest::keyPress(surface_, Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::sendPostedEvents(surface_);
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().type, XinEventClose);
+}
+
+TEST_F(XinWCoreTest, MousePressGivesPointButtonAndFollowUp) {
+  QTest::mousePress(surface_, Qt::RightButton, Qt::ShiftModifier, QPoint(30, 20));
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventMouseDown);
+  EXPECT_EQ(events[0].mouse.h, 30);
+  EXPECT_EQ(events[0].mouse.v, 20);
+  EXPECT_EQ(events[0].mouse.button, 1);
+  EXPECT_EQ(events[0].mouse.shift, 1);
+  // An unrefused input event is followed by event 22 at the main window.
+  const std::vector<XinEvent> main = XinRecordedOf(XinMainWindowGet(), true);
+  ASSERT_FALSE(main.empty());
+  EXPECT_EQ(main.back().type, XinEventUser);
+}
+
+TEST_F(XinWCoreTest, DoubleClickAndReleaseAndMove) {
+  QTest::mouseDClick(surface_, Qt::LeftButton, {}, QPoint(5, 6));
+  QTest::mouseRelease(surface_, Qt::LeftButton, {}, QPoint(5, 6));
+  QTest::mouseMove(surface_, QPoint(7, 8));
+  std::vector<int32_t> types;
+  for (const XinEvent& event : XinRecordedOf(window_))
+    if (event.type >= XinEventMouseDown && event.type <= XinEventMouseDouble)
+      types.push_back(event.type);
+  EXPECT_EQ(types, (std::vector<int32_t>{XinEventMouseDouble, XinEventMouseUp, XinEventMouseMove}));
+}
+
+TEST_F(XinWCoreTest, HelpClickReplacesTheMouseDownAndSwallowsTheUp) {
+  window_->core->help_mode = 1;
+  QTest::mousePress(surface_, Qt::LeftButton, {}, QPoint(12, 14));
+  QTest::mouseRelease(surface_, Qt::LeftButton, {}, QPoint(12, 14));
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventHelpClick);
+  EXPECT_EQ(events[0].mouse.h, 12);
+}
+
+TEST_F(XinWCoreTest, WheelGivesDeltaAndScreenPoint) {
+  QWheelEvent wheel(QPointF(10, 10), surface_->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(surface_, &wheel);
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventMouseWheel);
+  EXPECT_EQ(events[0].wheel.delta, 120);
+  EXPECT_EQ(events[0].wheel.control, 1);
+  EXPECT_EQ(events[0].wheel.x, surface_->mapToGlobal(QPoint(10, 10)).x());
+}
+
+TEST_F(XinWCoreTest, StatusTextIsCutTo254Characters) {
+  static const std::string longText(300, 'x');
+  auto handler = [](XinWindow*, XinEvent* event) {
+    if (event->type == XinEventMouseMove)
+      event->mouse.status_text = longText.c_str();
+  };
+  window_->event_function = handler;
+  QTest::mouseMove(surface_, QPoint(3, 3));
+  EXPECT_EQ(XinHost().main_frame->StatusText().size(), 254);
+}
+
+TEST_F(XinWCoreTest, WindowDestroyedInItsOwnEventLivesUntilTheDeliveryReturns) {
+  static XinWindow* seen = nullptr;
+  static int alive_after = -1;
+  auto handler = [](XinWindow* window, XinEvent* event) {
+    if (event->type != XinEventMouseDown)
+      return;
+    seen = window;
+    XinWindowDestroy(window);
+    alive_after = window->alive; // the record is still there, its teardown posted
+  };
+  window_->event_function = handler;
+  QTest::mousePress(surface_, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(seen, window_);
+  EXPECT_EQ(alive_after, 0);
+  QPointer<QWidget> host = surface_;
+  QCoreApplication::sendPostedEvents(surface_);
+  EXPECT_TRUE(host.isNull());
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+#include "host/native/XinApp.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinPrivateEvent.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+XinErrorHandler g_handler = nullptr;
+const XinErrorText* g_texts = nullptr;
+int32_t g_pendingDepth = 0;
+char* g_messageBuffer = nullptr;
+XinPendingFlush g_flush = nullptr;
+
+// The wait indicator's dialog. Widgets live on the main thread only, so the
+// dialog is updated synchronously and repainted at once after each change.
+class XinWaitDialog : public QDialog {
+public:
+  XinWaitDialog() : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+    setWindowTitle(QStringLiteral("Please wait"));
+    auto* layout = new QVBoxLayout(this);
+    text_ = new QLabel(this);
+    progress_ = new QProgressBar(this);
+    progress_->setVisible(false);
+    layout->addWidget(text_);
+    layout->addWidget(progress_);
+  }
+  void SetText(const QString& text) {
+    text_->setText(text);
+    repaint();
+  }
+  void SetProgress(int32_t done, int32_t total) {
+    if (progress_->maximum() != total)
+      progress_->setRange(0, total);
+    progress_->setValue(done);
+    progress_->setVisible(true);
+    text_->setText(QString::asprintf("%d of %d kilobytes", done / 1024, total / 1024));
+    repaint();
+  }
+
+private:
+  QLabel* text_;
+  QProgressBar* progress_;
+};
+
+int32_t g_waitNesting = 0;
+XinWaitDialog* g_waitDialog = nullptr;
+
+CMainFrame* Frame() {
+  return XinHost().main_frame.data();
+}
+
+void PostToFrame(XinMessage message) {
+  if (CMainFrame* frame = Frame())
+    XinMessagePost(frame, message);
+}
+
+} // namespace
+
+void* XinMemoryAlloc(size_t size) {
+  return std::malloc(size ? size : 1);
+}
+
+void* XinMemoryZeroAlloc(size_t size) {
+  return std::calloc(1, size ? size : 1);
+}
+
+void* XinMemoryRealloc(void* block, size_t size) {
+  if (!block)
+    return nullptr;
+  return std::realloc(block, size ? size : 1);
+}
+
+void XinMemoryFree(void* block) {
+  std::free(block);
+}
+
+void XinErrorHandlerSet(XinErrorHandler handler) {
+  g_handler = handler;
+}
+
+XinErrorHandler XinErrorHandlerGet() {
+  return g_handler;
+}
+
+void XinError(int32_t code, int32_t severity, int32_t line) {
+  bool end = severity == 1;
+  if (g_handler)
+    end = g_handler(code, severity, line) != 0;
+  if (!end)
+    return;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  // A fatal end must not look like success to whoever started the process.
+  std::fflush(nullptr);
+  std::_Exit(kXinFatalExitCode);
+}
+
+void XinErrorTextTableSet(const XinErrorText* table) {
+  g_texts = table;
+}
+
+const char* XinErrorTextGet(int32_t code) {
+  for (const XinErrorText* row = g_texts; row && row->code != 0; ++row)
+    if (row->code == code)
+      return row->text;
+  static char unknown[32];
+  std::snprintf(unknown, sizeof unknown, "XIN Error %d", code);
+  return unknown;
+}
+
+int16_t XinErrorReport(int32_t code, int32_t severity, int32_t line) {
+  const QString text = QString::fromLatin1(XinErrorTextGet(code));
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return severity == 1 ? 1 : 0;
+  if (severity == 1) {
+    QMessageBox::critical(Frame(), QString(), text);
+    return 1;
+  }
+  QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::NoButton, Frame());
+  box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
+  QPushButton* terminate = box.addButton(QStringLiteral("Terminate"), QMessageBox::RejectRole);
+  box.exec();
+  return box.clickedButton() == terminate ? 1 : 0;
+}
+
+void XinAppQuit() {
+  XinHostState& host = XinHost();
+  host.exit_requested = 1;
+  CMainFrame* frame = Frame();
+  if (frame && !frame->HasMDIChildren() && host.modal_depth == 0)
+    XinMessagePost(frame, XinMessage::DestroyRequest);
+}
+
+void XinAppQuitAllow() {
+  if (CMainFrame* frame = Frame())
+    frame->quit_query_pending = 0;
+}
+
+void XinAppExit() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+void XinPendingEventsProcess() {
+  ++g_pendingDepth;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --g_pendingDepth;
+}
+
+bool XinPendingEventsBusy() {
+  return g_pendingDepth > 0;
+}
+
+void XinBeep() {
+  QApplication::beep();
+}
+
+intptr_t XinShellOpen(const char* path) {
+  if (!path || !*path)
+    return 2;
+  // The shell's result convention: above 32 is success.
+  return QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromLocal8Bit(path))) ? 33 : 2;
+}
+
+int16_t XinFileActivate(const char* path) {
+  return XinShellOpen(path) > 32 ? 1 : 0;
+}
+
+char* XinTempFileNameGet() {
+  // mkstemp creates the file, so no other process can take the name first.
+  QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/KRXXXXXX";
+  int fd = mkstemp(pattern.data());
+  if (fd < 0)
+    return nullptr;
+  ::close(fd);
+  auto* name = static_cast<char*>(XinMemoryAlloc(size_t(pattern.size()) + 1));
+  if (name)
+    std::memcpy(name, pattern.constData(), size_t(pattern.size()) + 1);
+  return name;
+}
+
+void XinMainWindowUserEventPost() {
+  PostToFrame(XinMessage::UserEvent);
+}
+
+void XinMainWindowEvent38Post() {
+  PostToFrame(XinMessage::LinkClosed);
+}
+
+void XinMainWindowEvent39Post() {
+  PostToFrame(XinMessage::LinkMessage);
+}
+
+void XinMessageBufferInit() {
+  if (!g_messageBuffer)
+    g_messageBuffer = static_cast<char*>(XinMemoryZeroAlloc(kXinMessageBufferSize));
+}
+
+char* XinMessageBuffer() {
+  XinMessageBufferInit();
+  return g_messageBuffer;
+}
+
+void XinAppCleanup() {
+  XinMemoryFree(g_messageBuffer);
+  g_messageBuffer = nullptr;
+  if (CMainFrame* frame = Frame())
+    frame->ResetMenuHandle();
+}
+
+void XinVisualStylesInit() {
+  // The platform style draws themed buttons and tabs; nothing to load.
+}
+
+void XinWaitBegin() {
+  ++g_waitNesting;
+  if (g_waitNesting != 1 || g_waitDialog)
+    return;
+  CMainFrame* frame = Frame();
+  if (frame && frame->HasStatusBar())
+    return;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return;
+  g_waitDialog = new XinWaitDialog;
+  g_waitDialog->show();
+  g_waitDialog->repaint();
+}
+
+void XinWaitEnd() {
+  if (g_waitNesting == 0)
+    return;
+  if (--g_waitNesting != 0)
+    return;
+  if (g_waitDialog) {
+    delete g_waitDialog;
+    g_waitDialog = nullptr;
+    XinPendingEventsProcess();
+    return;
+  }
+  if (CMainFrame* frame = Frame(); frame && frame->HasStatusBar())
+    frame->SetStatusText(frame->IdleText().toLocal8Bit().constData());
+}
+
+void XinWaitTextSet(const char* text) {
+  if (g_waitDialog) {
+    g_waitDialog->SetText(QString::fromLocal8Bit(text ? text : ""));
+    return;
+  }
+  if (CMainFrame* frame = Frame(); frame && frame->HasStatusBar())
+    frame->SetStatusText(text);
+}
+
+void XinWaitProgressSet(int32_t done, int32_t total) {
+  if (g_waitDialog)
+    g_waitDialog->SetProgress(done, total);
+}
+
+bool XinWaitDialogShown() {
+  return g_waitDialog != nullptr;
+}
+
+void XinPendingFlushSet(XinPendingFlush flush) {
+  g_flush = flush;
+}
+
+void XinPendingFlushRun() {
+  if (g_flush)
+    g_flush();
+}

@@ -1,0 +1,10 @@
+#include "host/native/XinHostState.h"
+
+XinHostState& XinHost() {
+  static XinHostState state;
+  return state;
+}
+
+void XinHostReset() {
+  XinHost() = XinHostState{};
+}

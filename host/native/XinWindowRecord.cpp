@@ -1,0 +1,56 @@
+#include "host/native/XinWindowRecord.h"
+
+#include <QVariant>
+
+namespace {
+// The user-data word of a host widget: the window record it carries.
+constexpr char kRecordProperty[] = "xinWindowRecord";
+} // namespace
+
+int32_t XinDefinitionKindFor(XinNativeKind kind) {
+  switch (kind) {
+  case XinNativeKind::Main:
+    return XinDefMain;
+  case XinNativeKind::PushButton:
+    return XinDefPushButton;
+  case XinNativeKind::RadioButton:
+    return XinDefRadioButton;
+  case XinNativeKind::CheckBox:
+    return XinDefCheckBox;
+  case XinNativeKind::Animation:
+    return XinDefAnimation;
+  case XinNativeKind::ActiveX:
+    return XinDefActiveX;
+  default:
+    return XinDefDocument;
+  }
+}
+
+XinWindow* XinWindowRecordCreate(XinNativeKind kind, QWidget* host) {
+  auto* window = new XinWindow;
+  window->kind = kind;
+  window->definition_kind = XinDefinitionKindFor(kind);
+  window->host = host;
+  window->in_creation = kind == XinNativeKind::MdiChild || kind == XinNativeKind::DockBar ||
+                        kind == XinNativeKind::Child || kind == XinNativeKind::DockView;
+  return window;
+}
+
+void XinWindowRecordDestroy(XinWindow* window) {
+  delete window;
+}
+
+XinWindow* XinWindowRecordOf(const QWidget* widget) {
+  if (!widget)
+    return nullptr;
+  QVariant value = widget->property(kRecordProperty);
+  if (!value.isValid())
+    return nullptr;
+  auto* window = static_cast<XinWindow*>(value.value<void*>());
+  return window && window->tag == kXinWindowTag ? window : nullptr;
+}
+
+void XinWindowRecordStore(QWidget* widget, XinWindow* window) {
+  if (widget)
+    widget->setProperty(kRecordProperty, window ? QVariant::fromValue<void*>(window) : QVariant());
+}

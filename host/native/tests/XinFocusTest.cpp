@@ -1,0 +1,151 @@
+#include "host/native/XinFocus.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
+#include "host/native/XinActivate.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class XinFocusTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    XinHost().main_frame->activateWindow();
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+    ASSERT_TRUE(XinWindowCreate(&window_, &def));
+    XinWindowFocusSet(window_);
+    QCoreApplication::processEvents();
+  }
+  XinTestHost host_;
+  XinRect rect_{20, 20, 220, 320};
+  XinWindow* window_ = nullptr;
+};
+
+TEST_F(XinFocusTest, FocusedDocumentIsTheActiveWindowAndHoldsTheHotKeys) {
+  EXPECT_EQ(QApplication::focusWidget(), window_->host.data());
+  EXPECT_EQ(XinActiveWindowGet(), window_);
+  EXPECT_EQ(XinHost().hot_key_holder, window_);
+  EXPECT_EQ(XinHost().active_mdi_window, window_);
+  EXPECT_TRUE(XinHotKeyRegistered(window_->host, kXinHotKeyAltDown));
+  EXPECT_TRUE(XinHotKeyRegistered(window_->host, kXinHotKeyCtrlN));
+}
+
+TEST_F(XinFocusTest, LetterHotKeysShareOneIndexAndArriveAsAltCharacters) {
+  XinWindowHotKeyRegister(window_, 'a');
+  XinWindowHotKeyRegister(window_, 'A');
+  EXPECT_EQ(window_->hot_keys[10], 1);
+  EXPECT_TRUE(XinHotKeyRegistered(window_->host, kXinHotKeyMarkBase + 10));
+  XinRecorded().clear();
+  QTest::keyPress(window_->host, Qt::Key_A, Qt::AltModifier);
+  std::vector<XinEvent> chars;
+  for (const XinEvent& event : XinRecordedOf(window_))
+    if (event.type == XinEventChar)
+      chars.push_back(event);
+  ASSERT_EQ(chars.size(), 1u);
+  EXPECT_EQ(chars[0].key.key, 'A');
+  EXPECT_EQ(chars[0].key.alt, 1);
+}
+
+TEST_F(XinFocusTest, AltDownIsTheDownKeyCodeWithAlt) {
+  XinRecorded().clear();
+  QTest::keyPress(window_->host, Qt::Key_Down, Qt::AltModifier);
+  std::vector<XinEvent> chars;
+  for (const XinEvent& event : XinRecordedOf(window_))
+    if (event.type == XinEventChar)
+      chars.push_back(event);
+  ASSERT_EQ(chars.size(), 1u);
+  EXPECT_EQ(chars[0].key.key, 302);
+}
+
+TEST_F(XinFocusTest, FocusMovingToAnotherWindowMovesTheHotKeys) {
+  XinRect other{30, 400, 130, 600};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &other);
+  XinWindow* second = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&second, &def));
+  XinWindowFocusSet(second);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(XinHost().hot_key_holder, second);
+  EXPECT_FALSE(XinHotKeyRegistered(window_->host, kXinHotKeyAltDown));
+  EXPECT_TRUE(XinHotKeyRegistered(second->host, kXinHotKeyAltDown));
+  // The first window heard that it lost the focus.
+  bool lost = false;
+  for (const XinEvent& event : XinRecordedOf(window_))
+    lost = lost || (event.type == XinEventFocus && event.focus.active == 0);
+  EXPECT_TRUE(lost);
+}
+
+TEST_F(XinFocusTest, CaretIsClippedToItsClipRectangle) {
+  const XinRect clip{0, 0, 50, 100};
+  XinWindowCaretOn(window_, 10, 55, 12, 0, &clip);
+  EXPECT_EQ(window_->caret.height, 7);
+  EXPECT_EQ(window_->caret.top, 43);
+  EXPECT_TRUE(XinCaretVisible());
+  const XinRect caret = XinCaretRect();
+  EXPECT_EQ(caret.bottom, 50);
+  XinWindowCaretOff(window_);
+  EXPECT_FALSE(XinCaretVisible());
+  EXPECT_EQ(window_->caret.wanted, 0);
+}
+
+TEST_F(XinFocusTest, CaretLeftOfTheClipShowsNothing) {
+  const XinRect clip{0, 20, 50, 100};
+  XinWindowCaretOn(window_, 10, 30, 12, 0, &clip);
+  EXPECT_FALSE(XinCaretVisible());
+  EXPECT_EQ(window_->caret.shown, 0);
+}
+
+TEST_F(XinFocusTest, CursorSetDuringTheWaitCursorIsOnlyStored) {
+  XinHost().application->WaitCursorOn();
+  XinWindowCursorSet(window_, 1);
+  EXPECT_EQ(window_->cursor.shape(), Qt::IBeamCursor);
+  EXPECT_NE(window_->host->cursor().shape(), Qt::IBeamCursor);
+  XinHost().application->WaitCursorOff();
+  XinWindowCursorSet(window_, 2);
+  EXPECT_EQ(window_->host->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(XinFocusTest, WindowDestroyedByItsOwnEvent24IsFreedAfterTheHandler) {
+  static bool hostGoneInside = false;
+  window_->event_function = [](XinWindow* window, XinEvent* event) {
+    if (event->type != XinEventPair)
+      return;
+    EXPECT_EQ(event->pair.a, 3);
+    EXPECT_EQ(event->pair.b, 4);
+    delete XinHostFrameOf(window);
+    hostGoneInside = window->host.isNull() && window->busy == 1; // the record is still readable
+  };
+  XinWindowEvent24Send(window_, 3, 4);
+  EXPECT_TRUE(hostGoneInside);
+}
+
+TEST_F(XinFocusTest, MouseTrapWithRepeatStartsTimer999) {
+  XinWindowMouseTrap(window_, 1);
+  EXPECT_EQ(XinHost().main_frame->mouse_timer_id, kXinMouseRepeatTimer);
+  EXPECT_EQ(QWidget::mouseGrabber(), window_->host.data());
+  XinWindowMouseRelease();
+  EXPECT_EQ(XinHost().main_frame->mouse_timer_id, 0);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(XinFocusTest, ActivationIsSuppressedAfterAModeThreeCloseWhileInactive) {
+  XinHost().application_active = 0;
+  XinHost().focus_just_lost = 1;
+  XinWindowActivate(window_, 0);
+  EXPECT_EQ(XinHost().activation_suppressed, 2);
+  XinHost().hot_key_holder = nullptr;
+  XinWindowActivate(window_, 1);
+  EXPECT_EQ(XinHost().hot_key_holder, nullptr); // ignored while suppressed
+  XinHost().activation_suppressed = 0;
+  XinHost().application_active = 1;
+  XinHost().focus_just_lost = 0;
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "host/native/XinGeometry.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(XinRectTest, IntersectionOfDisjointRectanglesIsEmptyAtTheFirstCorner) {
+  const XinRect a{10, 20, 30, 40}, b{100, 100, 200, 200};
+  XinRect out{};
+  XinRectIntersect(&out, &a, &b);
+  EXPECT_TRUE(XinRectEmpty(out));
+  EXPECT_EQ(out.top, 10);
+  EXPECT_EQ(out.left, 20);
+  EXPECT_EQ(out.bottom, 10);
+  EXPECT_EQ(out.right, 20);
+}
+
+TEST(XinRectTest, UnionAndPointWithEdgesIncluded) {
+  const XinRect a{10, 20, 30, 40}, b{0, 30, 20, 50};
+  XinRect out{};
+  XinRectUnion(&out, &a, &b);
+  EXPECT_EQ(out.top, 0);
+  EXPECT_EQ(out.left, 20);
+  EXPECT_EQ(out.bottom, 30);
+  EXPECT_EQ(out.right, 50);
+  const XinPoint edge{30, 40}, outside{31, 40};
+  EXPECT_TRUE(XinRectPointContained(&a, &edge));
+  EXPECT_FALSE(XinRectPointContained(&a, &outside));
+}
+
+TEST(XinRectTest, ValuesLeaveThroughSixteenBits) {
+  EXPECT_EQ(XinWrap16(32767), 32767);
+  EXPECT_EQ(XinWrap16(32768), -32768);
+  EXPECT_EQ(XinWrap16(-1), -1);
+}
+
+class XinGeometryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+    ASSERT_TRUE(XinWindowCreate(&window_, &def));
+  }
+  XinTestHost host_;
+  XinRect rect_{20, 20, 220, 320};
+  XinWindow* window_ = nullptr;
+};
+
+TEST_F(XinGeometryTest, RectSetThenRectGetGivesTheSameSize) {
+  const XinRect wanted{30, 40, 130, 290};
+  XinWindowRectSet(window_, &wanted);
+  XinRect client{};
+  ASSERT_NE(XinWindowRectGet(window_, &client), nullptr);
+  EXPECT_EQ(client.bottom - client.top, 100);
+  EXPECT_EQ(client.right - client.left, 250);
+  EXPECT_EQ(window_->rect_set, 1);
+  // The client area's top-left corner lands on the rectangle's, in the MDI area.
+  const QPoint corner = window_->host->mapTo(XinHost().main_frame->MdiClient()->viewport(), QPoint(0, 0));
+  EXPECT_EQ(corner, QPoint(40, 30));
+}
+
+TEST_F(XinGeometryTest, PaintNeedsIsTrueOutsideAPaint) {
+  const XinRect rect{0, 0, 5, 5};
+  EXPECT_TRUE(XinWindowPaintNeeds(window_, &rect));
+  EXPECT_FALSE(XinWindowPaintNeeds(XinScreenWindowGet(), &rect));
+}
+
+TEST_F(XinGeometryTest, PaintNeedsInsideAPaintTestsOverlapWithEdges) {
+  static int16_t inside = -1, touching = -1, outside = -1;
+  window_->event_function = [](XinWindow* window, XinEvent* event) {
+    if (event->type != XinEventUpdate)
+      return;
+    const XinRect in{5, 5, 10, 10}, edge{-10, -10, 0, 0}, out{3000, 3000, 3100, 3100};
+    inside = XinWindowPaintNeeds(window, &in);
+    touching = XinWindowPaintNeeds(window, &edge);
+    outside = XinWindowPaintNeeds(window, &out);
+  };
+  window_->host->repaint(0, 0, 50, 50);
+  EXPECT_EQ(inside, 1);
+  EXPECT_EQ(touching, 1);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(XinGeometryTest, TimersTakeConsecutiveNumbersAndTick) {
+  const int32_t first = XinWindowTimerSet(window_, 5);
+  const int32_t second = XinWindowTimerSet(window_, 10000);
+  EXPECT_EQ(second, first + 1);
+  XinRecorded().clear();
+  bool ticked = false;
+  for (int round = 0; round < 200 && !ticked; ++round) {
+    QTest::qWait(5);
+    for (const XinEvent& event : XinRecordedOf(window_))
+      ticked = ticked || (event.type == XinEventTimer && event.timer.id == first);
+  }
+  EXPECT_TRUE(ticked);
+  XinWindowTimerKill(window_, first);
+  XinWindowTimerKill(window_, second);
+  EXPECT_EQ(XinWindowTimerSet(nullptr, 5), -1);
+}
+
+TEST_F(XinGeometryTest, ScrollBarPageIsProportionPlusOne) {
+  XinRect barRect{0, 280, 200, 296};
+  XinWindowDef def = XinTestHost::Definition(0, 0, &barRect);
+  def.kind = XinDefVScrollBar;
+  def.parent = window_;
+  XinWindow* bar = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&bar, &def));
+  XinScrollBarSet(bar, 1, 0, 100, 9, 40);
+  EXPECT_EQ(XinScrollBarProportionGet(bar, 1), 9);
+  EXPECT_EQ(XinScrollBarPositionGet(bar, 1), 40);
+  int32_t minimum = -1, maximum = -1;
+  XinScrollBarRangeGet(bar, 1, &minimum, &maximum);
+  EXPECT_EQ(minimum, 0);
+  EXPECT_EQ(maximum, 100);
+  auto* scroll = static_cast<QScrollBar*>(bar->host.data());
+  EXPECT_EQ(scroll->pageStep(), 10);
+  EXPECT_EQ(scroll->maximum(), 91);
+}
+
+TEST_F(XinGeometryTest, ScrollBarActionReachesTheParentAndLeavesTheThumb) {
+  XinRect barRect{0, 280, 200, 296};
+  XinWindowDef def = XinTestHost::Definition(0, 0, &barRect);
+  def.kind = XinDefVScrollBar;
+  def.parent = window_;
+  def.id = 12;
+  XinWindow* bar = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&bar, &def));
+  XinScrollBarSet(bar, 1, 0, 100, 9, 40);
+  XinRecorded().clear();
+  static_cast<QScrollBar*>(bar->host.data())->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventControl);
+  EXPECT_EQ(events[0].control.id, 12);
+  EXPECT_EQ(events[0].control.control_kind, XinDefVScrollBar);
+  EXPECT_EQ(events[0].control.action, 4);
+  EXPECT_EQ(events[0].control.control_window, bar);
+  EXPECT_EQ(XinScrollBarPositionGet(bar, 1), 40); // the program moves the thumb
+}
+
+TEST_F(XinGeometryTest, TitlesGoThroughTheMessageBuffer) {
+  XinWindowTitleSet(window_, "Orders");
+  EXPECT_STREQ(XinWindowTitleGet(window_), "Orders");
+  const std::string longTitle(150, 't');
+  XinWindowTitleSet(window_, longTitle.c_str());
+  EXPECT_EQ(std::strlen(XinWindowTitleGet(window_)), 99u);
+}
+
+TEST_F(XinGeometryTest, FrameOfADocumentIsTheMainWindowAndTheScreenHasNoData) {
+  EXPECT_EQ(XinWindowFrameGet(window_), XinMainWindowGet());
+  EXPECT_EQ(XinWindowAppDataGet(XinScreenWindowGet()), -1);
+  XinWindowAppDataSet(window_, 77);
+  EXPECT_EQ(XinWindowAppDataGet(window_), 77);
+  XinRect screen{};
+  ASSERT_NE(XinWindowRectGet(XinScreenWindowGet(), &screen), nullptr);
+  EXPECT_EQ(screen.right, 1280);
+  EXPECT_EQ(screen.bottom, 1024);
+}
+
+TEST_F(XinGeometryTest, PointsTranslateBetweenWindows) {
+  XinPoint point{0, 0};
+  XinWindowPointsTranslate(window_, XinMainWindowGet(), &point, 1);
+  const QPoint corner = window_->host->mapTo(XinHost().main_frame->MdiClient()->viewport(), QPoint(0, 0));
+  EXPECT_EQ(point.h, corner.x());
+  EXPECT_EQ(point.v, corner.y());
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+#include "host/native/XinNativeWindows.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinWindowRecord.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A definition and the native window kind it must give.
+struct KindCase {
+  const char* name;
+  int32_t kind;
+  int32_t border;
+  int32_t mode;
+  int16_t top_level;
+  bool created;
+  XinNativeKind native;
+  int32_t reported;
+};
+
+const KindCase kKindCases[] = {
+    {"Border3IsMdiChild", XinDefDocument, 3, 0, 0, true, XinNativeKind::MdiChild, 0},
+    {"Border2IsMdiChild", XinDefDocument, 2, 0, 0, true, XinNativeKind::MdiChild, 0},
+    {"Border6IsChildWindow", XinDefDocument, 6, 0, 0, true, XinNativeKind::Child, 0},
+    {"Border1IsChildWindow", XinDefDocument, 1, 0, 0, true, XinNativeKind::Child, 0},
+    {"Border5IsDockingBar", XinDefDocument, 5, 0, 0, true, XinNativeKind::DockBar, 0},
+    {"Border4IsDockingView", XinDefDocument, 4, 0, 0, true, XinNativeKind::DockView, 0},
+    {"Mode1IsPopup", XinDefDocument, 3, 1, 0, true, XinNativeKind::Popup, 0},
+    {"Mode3IsPopup", XinDefDocument, 2, 3, 0, true, XinNativeKind::Popup, 0},
+    {"TopLevelPushButtonKindIsPopup", XinDefPushButton, 3, 0, 1, true, XinNativeKind::Popup, 0},
+    {"KindThreeCreatesNothing", 3, 3, 0, 0, false, XinNativeKind::Main, 0},
+    {"PrintKindIsNotMadeHere", XinDefPrint, 3, 0, 0, false, XinNativeKind::Main, 0},
+};
+
+class XinNativeWindowsTest : public ::testing::Test {
+protected:
+  XinTestHost host_;
+  XinRect rect_{10, 10, 110, 210};
+};
+
+class XinWindowKindTest : public XinNativeWindowsTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(XinWindowKindTest, DefinitionGivesItsNativeKind) {
+  const KindCase& c = GetParam();
+  XinWindowDef def = XinTestHost::Definition(c.border, c.mode, &rect_);
+  def.kind = c.kind;
+  def.top_level = c.top_level;
+  XinWindow* window = nullptr;
+  EXPECT_EQ(XinWindowCreate(&window, &def) != 0, c.created);
+  if (!c.created) {
+    EXPECT_EQ(window, nullptr);
+    return;
+  }
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->kind, c.native);
+  EXPECT_EQ(XinWindowKindGet(window), c.reported);
+  EXPECT_EQ(window->tag, kXinWindowTag);
+  // A document window takes the focus before its creation event (its host is given the focus
+  // first); placement events may come before it as well.
+  std::vector<int32_t> types;
+  for (const XinEvent& event : XinRecordedOf(window))
+    if (event.type != XinEventFocus && event.type != XinEventMove && event.type != XinEventSize)
+      types.push_back(event.type);
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types.front(), XinEventCreate);
+  XinWindowDestroy(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XinWindowKindTest, ::testing::ValuesIn(kKindCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The rectangle adjustment of frame windows: the caller's rectangle becomes the outer one.
+struct AdjustCase {
+  const char* name;
+  int32_t border;
+  int16_t caption;
+  XinRect in;
+  XinRect out;
+};
+
+const AdjustCase kAdjustCases[] = {
+    {"ThinBorderGrowsOnePixel", 1, 0, {10, 10, 110, 210}, {9, 9, 111, 211}},
+    {"SizingFrame", 0, 0, {10, 10, 110, 210}, {6, 6, 114, 214}},
+    {"CaptionAndSizingFrame", 2, 1, {30, 30, 130, 230}, {7, 26, 134, 234}},
+    {"CaptionAndFixedFrame", 3, 1, {30, 30, 130, 230}, {8, 27, 133, 233}},
+    {"NegativeTopMovesDown", 1, 0, {-20, 10, 80, 210}, {0, 9, 102, 211}},
+    {"NoBorderUnchanged", 6, 0, {10, 10, 110, 210}, {10, 10, 110, 210}},
+};
+
+class XinRectAdjustTest : public XinNativeWindowsTest, public ::testing::WithParamInterface<AdjustCase> {};
+
+TEST_P(XinRectAdjustTest, RewritesTheRectangle) {
+  const AdjustCase& c = GetParam();
+  XinRect rect = c.in;
+  XinWindowDef def = XinTestHost::Definition(c.border, 0, &rect);
+  def.caption = c.caption;
+  XinWindowRectAdjust(&def, &rect);
+  EXPECT_EQ(rect.top, c.out.top);
+  EXPECT_EQ(rect.left, c.out.left);
+  EXPECT_EQ(rect.bottom, c.out.bottom);
+  EXPECT_EQ(rect.right, c.out.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adjust, XinRectAdjustTest, ::testing::ValuesIn(kAdjustCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XinNativeWindowsTest, CreationRewritesTheCallersRectangle) {
+  XinWindowDef def = XinTestHost::Definition(1, 0, &rect_);
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  EXPECT_EQ(rect_.top, 9);
+  EXPECT_EQ(rect_.right, 211);
+  // The client area still covers the wanted rectangle.
+  XinRect client{};
+  ASSERT_NE(XinWindowRectGet(window, &client), nullptr);
+  EXPECT_EQ(client.bottom, 100);
+  EXPECT_EQ(client.right, 200);
+}
+
+TEST_F(XinNativeWindowsTest, WindowDestroyedDuringItsCreationGivesNoHandle) {
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+  def.handler = [](XinWindow* window, XinEvent* event) {
+    XinRecordEvent(window, event);
+    if (event->type == XinEventCreate)
+      XinWindowDestroy(window);
+  };
+  XinWindow* window = nullptr;
+  EXPECT_TRUE(XinWindowCreate(&window, &def));
+  EXPECT_EQ(window, nullptr);
+  EXPECT_TRUE(XinHost().main_frame->MdiClient()->subWindowList().isEmpty());
+}
+
+TEST_F(XinNativeWindowsTest, ModalPopupRunsItsLoopUntilItIsGone) {
+  XinRect rect{100, 100, 200, 300};
+  XinWindowDef def = XinTestHost::Definition(3, 2, &rect);
+  static XinWindow* popup = nullptr;
+  popup = nullptr;
+  def.handler = [](XinWindow* window, XinEvent* event) {
+    XinRecordEvent(window, event);
+    if (event->type == XinEventCreate) {
+      popup = window;
+      QTimer::singleShot(0, [] {
+        EXPECT_EQ(XinHost().modal_depth, 1);
+        XinWindowDestroy(popup);
+      });
+    }
+  };
+  XinWindow* window = nullptr;
+  EXPECT_FALSE(XinWindowCreate(&window, &def));
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(XinHost().modal_depth, 0);
+  int creates = 0, destroys = 0;
+  for (const XinRecordedEvent& recorded : XinRecorded()) {
+    creates += recorded.event.type == XinEventCreate;
+    destroys += recorded.event.type == XinEventDestroy;
+  }
+  EXPECT_EQ(creates, 1);
+  EXPECT_EQ(destroys, 1);
+}
+
+TEST_F(XinNativeWindowsTest, FloatingDockingBarOfWidthZeroIs300Wide) {
+  XinRect rect{50, 50, 50, 250};
+  XinWindowDef def = XinTestHost::Definition(5, 0, &rect);
+  def.dock_side = 0;
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  auto* dock = qobject_cast<QDockWidget*>(XinHostFrameOf(window));
+  ASSERT_NE(dock, nullptr);
+  EXPECT_TRUE(dock->isFloating());
+  EXPECT_EQ(dock->height(), 300);
+}
+
+TEST_F(XinNativeWindowsTest, ControlsNeedAParentAndBecomeItsChildren) {
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinRect buttonRect{5, 5, 25, 85};
+  XinWindowDef button = XinTestHost::Definition(0, 0, &buttonRect);
+  button.kind = XinDefCheckBox;
+  button.id = 7;
+  XinWindow* control = nullptr;
+  EXPECT_FALSE(XinWindowCreate(&control, &button)); // no parent
+  button.parent = document;
+  ASSERT_TRUE(XinWindowCreate(&control, &button));
+  EXPECT_EQ(control->kind, XinNativeKind::CheckBox);
+  EXPECT_EQ(XinWindowKindGet(control), XinDefCheckBox);
+  EXPECT_EQ(document->first_child, control);
+  EXPECT_EQ(document->child_count, 1);
+  XinRect barRect{0, 190, 100, 200};
+  XinWindowDef bar = XinTestHost::Definition(0, 0, &barRect);
+  bar.kind = XinDefVScrollBar;
+  bar.parent = document;
+  bar.own_scroll_bar = 1;
+  XinWindow* scroll = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&scroll, &bar));
+  EXPECT_EQ(document->own_vertical_bar, scroll);
+  XinWindowDestroy(scroll);
+  EXPECT_EQ(document->own_vertical_bar, nullptr);
+  EXPECT_EQ(document->child_count, 1);
+}
+
+TEST_F(XinNativeWindowsTest, DestroyingTheMainWindowDuringTheFirstEventOnlyRequestsTheExit) {
+  XinHost().first_event_running = 1;
+  XinWindowDestroy(XinMainWindowGet());
+  EXPECT_EQ(XinHost().exit_requested, 1);
+  XinHost().first_event_running = 0;
+  XinHost().exit_requested = 0;
+}
+
+TEST_F(XinNativeWindowsTest, ActiveWindowSwitchDeactivatesTheDockedWindow) {
+  XinWindowDef def = XinTestHost::Definition(6, 0, &rect_);
+  XinWindow* child = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&child, &def));
+  EXPECT_EQ(XinHost().active_docked_window, child);
+  EXPECT_FALSE(XinActiveWindowSwitch(child));
+  EXPECT_TRUE(XinActiveWindowSwitch(nullptr));
+  EXPECT_EQ(XinHost().active_docked_window, nullptr);
+  EXPECT_FALSE(XinActiveWindowSwitch(nullptr));
+}
+
+} // namespace
