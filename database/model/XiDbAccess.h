@@ -122,6 +122,13 @@ public:
   XiDbTableImp* GetSecondTable() const { return second_; }
   int32_t GetFirstDeleteRule() const { return firstDeleteRule_; }
   int32_t GetSecondDeleteRule() const { return secondDeleteRule_; }
+  //! Drops the link to a table that is going.
+  void ForgetTable(const XiDbTableImp* table) {
+    if (first_ == table)
+      first_ = nullptr;
+    if (second_ == table)
+      second_ = nullptr;
+  }
   void SetRules(int32_t firstDelete, int32_t secondDelete) {
     firstDeleteRule_ = firstDelete;
     secondDeleteRule_ = secondDelete;

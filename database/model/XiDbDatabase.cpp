@@ -16,6 +16,13 @@ XiDbDatabaseImp::~XiDbDatabaseImp() {
     open_ = 0;
   }
   pending_.clear();
+  // Tables that outlive the database (held by rows groups or change records)
+  // keep no pointer to it.
+  for (int32_t index = 0; index < tables_.Count(); ++index) {
+    XiDbTableImp& table = **tables_.SlotAt(index);
+    if (table.GetDatabase() == this)
+      table.SetDatabase(nullptr);
+  }
 }
 
 void XiDbDatabaseImp::Register(XiDbContextImp* context) {

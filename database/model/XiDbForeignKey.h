@@ -58,10 +58,18 @@ public:
   //! Sets the parent and enters this key in its referencing keys.
   void SetReferencedTable(XiDbTableImp* table);
   void SetOwningTable(XiDbTableImp* table) { owningTable_ = table; }
+  //! Drops the link to a parent that is going.
+  void ForgetReferencedTable(const XiDbTableImp* table) {
+    if (referencedTable_ == table)
+      referencedTable_ = nullptr;
+  }
   XiDbTableImp* GetReferencedTable() const { return referencedTable_; }
   XiDbTableImp* GetOwningTable() const { return owningTable_; }
   //! The row group over the parent, made on first use and kept.
   XiDbRowGroup GetReferencedRowGroup();
+  //! Lets go of the kept row group: it holds the parent, which holds this
+  //! key, so the owning table drops it when it goes.
+  void DropReferencedRowGroup() { referencedRowGroup_.Clear(); }
 
   //! Checks the key against the parent's primary key (code 101: 2091, 2084,
   //! 2085, reported into the error object). A pending parent is accepted.

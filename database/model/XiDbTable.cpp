@@ -22,8 +22,15 @@ XiDbTableImp::XiDbTableImp(const XiString& name, XiDbDatabaseImp* database) : Xi
 }
 
 XiDbTableImp::~XiDbTableImp() {
-  for (int32_t index = 0; index < foreignKeys_.Count(); ++index)
+  for (int32_t index = 0; index < foreignKeys_.Count(); ++index) {
     (*foreignKeys_.SlotAt(index))->SetOwningTable(nullptr);
+    (*foreignKeys_.SlotAt(index))->DropReferencedRowGroup();
+  }
+  // The keys of other tables and the sets keep plain pointers to this table.
+  for (int32_t index = 0; index < referencingKeys_.Count(); ++index)
+    (*referencingKeys_.SlotAt(index))->ForgetReferencedTable(this);
+  for (int32_t index = 0; index < sets_.Count(); ++index)
+    (*sets_.SlotAt(index))->ForgetTable(this);
   while (clients_.Count() > 0)
     delete clients_.RemoveAt(clients_.Count() - 1);
 }

@@ -67,6 +67,40 @@ TEST_F(XiDbKeyTest, DestroyedChildClearsTheOwningLinkOfItsKeys) {
   EXPECT_EQ(key->GetOwningTable(), nullptr);
 }
 
+TEST_F(XiDbKeyTest, DestroyedParentIsForgottenByTheKeysAndSets) {
+  XiDbForeignKey key(new XiDbForeignKeyImp("Buyer", nullptr));
+  key->SetReferencedTable(parent.Get());
+  const XiDbSet set(new XiDbSetImp("Link", parent.Get(), child.Get()));
+  ASSERT_TRUE(parent->AddSet(set));
+  parent.Clear();
+  EXPECT_EQ(key->GetReferencedTable(), nullptr);
+  EXPECT_EQ(set->GetFirstTable(), nullptr);
+  EXPECT_EQ(set->GetSecondTable(), child.Get());
+}
+
+TEST_F(XiDbKeyTest, TableOutlivingItsDatabaseKeepsNoPointerToIt) {
+  XiDbDatabase database(new XiDbDatabaseImp());
+  const XiHandle<FakeTable> table = MakeTable("Kept", {"Id"}, database.Get());
+  ASSERT_TRUE(database->AddTable(XiDbTable(table.Get())));
+  database->SetWriteProtected(true);
+  EXPECT_TRUE(table->IsWriteProtected());
+  database.Clear();
+  EXPECT_EQ(table->GetDatabase(), nullptr);
+  EXPECT_FALSE(table->IsWriteProtected());
+}
+
+TEST_F(XiDbKeyTest, KeptRowGroupDoesNotKeepBothTablesAlive) {
+  XiDbForeignKey key(new XiDbForeignKeyImp("Buyer", nullptr));
+  key->SetOwningTable(child.Get());
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child->FindField("Customer"), false)));
+  key->SetReferencedTable(parent.Get());
+  ASSERT_TRUE(child->AddForeignKey(key));
+  ASSERT_TRUE(key->GetReferencedRowGroup());
+  key.Clear();
+  parent.Clear(); // still held by the row group
+  child.Clear();  // drops the row group, and with it the parent (the leak check sees the rest)
+}
+
 TEST_F(XiDbKeyTest, ReferencedRowGroupIsMadeOnceOverTheParent) {
   XiDbForeignKey key(new XiDbForeignKeyImp("Buyer", parent.Get()));
   const XiDbRowGroup group = key->GetReferencedRowGroup();
