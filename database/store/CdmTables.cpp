@@ -2,6 +2,7 @@
 
 #include "database/store/CdmBytes.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -236,6 +237,102 @@ int StoreTables::DeleteRecord(int16_t table, int32_t record, CdmVec* const* valu
     }
   }
   return data_.DeleteRecord(record) ? kStoreDone : kStoreFailed;
+}
+
+namespace {
+
+// 1 found, 0 absent (position = where it would go), -1 a damaged value.
+int LocateGroup(const uint8_t* bytes, int size, int16_t link, int16_t other, int* position) {
+  int at = 0;
+  while (at < size) {
+    if (at + 6 > size) return -1;
+    const int groupSize = GetU16(bytes + at);
+    if (groupSize < 6 || (groupSize - 6) % 4 != 0 || at + groupSize > size) return -1;
+    const int16_t groupLink = GetI16(bytes + at + 2);
+    const int16_t groupTable = GetI16(bytes + at + 4);
+    if (groupLink == link && groupTable == other) {
+      *position = at;
+      return 1;
+    }
+    if (groupLink > link || (groupLink == link && groupTable > other)) break;
+    at += groupSize;
+  }
+  *position = at;
+  return 0;
+}
+
+std::vector<int32_t> GroupNumbers(const uint8_t* group) {
+  std::vector<int32_t> numbers;
+  const int count = (GetU16(group) - 6) / 4;
+  for (int i = 0; i < count; ++i) numbers.push_back(GetI32(group + 6 + 4 * i));
+  return numbers;
+}
+
+} // namespace
+
+int StoreTables::FindLinkGroup(int16_t link, int16_t other, const CdmVec* value, CdmVec* out, int* position) {
+  if (!position || !value) return 0;
+  if (LocateGroup(value->data, static_cast<int>(cdm_vec_bytes(value)), link, other, position) != 1) return 0;
+  if (!out) return 1;
+  for (int32_t number : GroupNumbers(value->data + *position)) {
+    uint8_t bytes[4];
+    PutI32(bytes, number);
+    if (!cdm_vec_append(out, 4 / out->elementSize, bytes)) return 0;
+  }
+  return 1;
+}
+
+bool StoreTables::ChangeLinks(int16_t table, int32_t record, int mode, int16_t link, int16_t other,
+                              const std::vector<int32_t>& numbers) {
+  if (!layer_.SelectTable(table)) return false;
+  const TableDefinition definition = layer_.Current();
+  int field = 0;
+  while (field < definition.fieldCount && definition.Type(field) != static_cast<uint8_t>(FieldType::Links)) ++field;
+  if (field == definition.fieldCount) return false;
+  WorkRecord work(definition.fieldCount);
+  if (!work.Valid() || !data_.ReadRecord(definition.Layout(), record, work.Values())) return false;
+  CdmVec* value = work.Values()[field];
+  int position = 0;
+  const int found = LocateGroup(value->data, static_cast<int>(cdm_vec_bytes(value)), link, other, &position);
+  if (found < 0 || (found == 0 && mode == 2)) return false;
+  std::vector<int32_t> kept;
+  int oldSize = 0;
+  if (found == 1) {
+    kept = GroupNumbers(value->data + position);
+    oldSize = GetU16(value->data + position);
+  }
+  for (int32_t number : numbers) {
+    const auto at = std::lower_bound(kept.begin(), kept.end(), number);
+    const bool present = at != kept.end() && *at == number;
+    if (mode == 2 && present) kept.erase(at);
+    if (mode == 1 && !present) kept.insert(at, number);
+  }
+  // A group must fit its 16-bit size word.
+  if (6 + 4 * kept.size() > 0xFFFF) return false;
+  std::vector<uint8_t> group;
+  if (!kept.empty()) {
+    group.resize(6 + 4 * kept.size());
+    PutU16(group.data(), static_cast<uint16_t>(group.size()));
+    PutI16(group.data() + 2, link);
+    PutI16(group.data() + 4, other);
+    for (size_t i = 0; i < kept.size(); ++i) PutI32(group.data() + 6 + 4 * i, kept[i]);
+  }
+  cdm_vec_remove(value, position, oldSize);
+  if (!group.empty() && !cdm_vec_insert(value, position, static_cast<int32_t>(group.size()), group.data())) return false;
+  std::vector<CdmVec*> update(static_cast<size_t>(definition.fieldCount), nullptr);
+  update[static_cast<size_t>(field)] = value;
+  return UpdateRecord(table, record, update.data()) == kStoreDone;
+}
+
+int StoreTables::Link(int mode, int16_t link, int16_t tableA, int32_t a, int16_t tableB, const CdmVec* b) {
+  if (!b || b->elementSize != 4 || (mode != 1 && mode != 2)) return 0;
+  std::vector<int32_t> numbers;
+  for (int32_t i = 0; i < b->count; ++i) numbers.push_back(GetI32(b->data + 4 * i));
+  if (!ChangeLinks(tableA, a, mode, link, tableB, numbers)) return 0;
+  for (int32_t number : numbers) {
+    if (!ChangeLinks(tableB, number, mode, static_cast<int16_t>(-link), tableA, {a})) return 0;
+  }
+  return 1;
 }
 
 } // namespace cdm

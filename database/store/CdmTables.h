@@ -9,6 +9,13 @@
 // Index entries of a record: one single-field entry per field with flag bit 6
 // (key number = field number) and one composite entry per composite key k
 // (key number 240 + k), each carrying the record number.
+//
+// Link field value (type 6): groups sorted by (link number, other table):
+//   +0  u16  group size, 6 + 4n
+//   +2  i16  link number (the reverse direction of L is -L)
+//   +4  i16  other table number
+//   +6  4n   record numbers in the other table, ascending, no duplicates
+// A group with no numbers is removed.
 #pragma once
 
 #include "database/store/CdmBtreeFile.h"
@@ -47,7 +54,16 @@ public:
   //! values null makes the store read them. 1 or 0.
   int DeleteRecord(int16_t table, int32_t record, CdmVec* const* values);
 
+  //! Adds (mode 1) or removes (mode 2) links L from record a of table A to the
+  //! records b of table B, and the reverse links -L from each b to a (cdm_link). 1 or 0.
+  int Link(int mode, int16_t link, int16_t tableA, int32_t a, int16_t tableB, const CdmVec* b);
+  //! Finds group (link, other) in a link field value; its numbers go to out
+  //! (4-byte elements) when given, its offset or the insertion place to position.
+  static int FindLinkGroup(int16_t link, int16_t other, const CdmVec* value, CdmVec* out, int* position);
+
 private:
+  bool ChangeLinks(int16_t table, int32_t record, int mode, int16_t link, int16_t other,
+                   const std::vector<int32_t>& numbers);
   int16_t Create(const std::vector<uint8_t>& definition);
   int InsertEntries(const std::vector<std::vector<uint8_t>>& entries, const std::vector<bool>& unique,
                     std::vector<std::vector<uint8_t>>& inserted);

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,94 @@ TEST_F(CdmTablesTest, DeleteRemovesEntriesAndRefusesWrongValues) {
   EXPECT_EQ(IndexEntries(), 0);
   EXPECT_EQ(tables.ReadRecord(1, record, back.values.data()), kStoreFailed);
   EXPECT_EQ(tables.DeleteRecord(7, record, nullptr), kStoreFailed);
+}
+
+} // namespace
+
+namespace {
+
+using namespace cdm;
+
+class CdmLinksTest : public CdmTablesTest {
+protected:
+  void SetUp() override {
+    CdmTablesTest::SetUp();
+    const uint8_t header[] = {2, 0, 0, 0};
+    const uint8_t types[] = {2, 4, 6, 0};  // a number and the link field
+    ASSERT_EQ(tables.CreateTableEx(header, types), 2);
+    ASSERT_EQ(tables.CreateTableEx(header, types), 3);
+    for (int16_t table : {2, 3}) {
+      for (int32_t i = 0; i < 8; ++i) {
+        CdmVec* number = cdm_vec_new(1, 4);
+        CdmVec* links = cdm_vec_new(1, 4);
+        uint8_t bytes[4];
+        PutI32(bytes, i);
+        EXPECT_EQ(cdm_vec_append(number, 4, bytes), 1);
+        CdmVec* values[] = {number, links};
+        int32_t record = 0;
+        EXPECT_EQ(tables.InsertRecord(table, values, &record), kStoreDone);
+        records[table].push_back(record);
+        cdm_vec_free(number);
+        cdm_vec_free(links);
+      }
+    }
+  }
+  std::vector<uint8_t> LinkField(int16_t table, int32_t record) {
+    CdmVec* number = cdm_vec_new(1, 4);
+    CdmVec* links = cdm_vec_new(1, 4);
+    CdmVec* values[] = {number, links};
+    EXPECT_EQ(tables.ReadRecord(table, record, values), kStoreDone);
+    std::vector<uint8_t> bytes(links->data, links->data + links->count);
+    cdm_vec_free(number);
+    cdm_vec_free(links);
+    return bytes;
+  }
+  std::map<int16_t, std::vector<int32_t>> records;
+};
+
+TEST_F(CdmLinksTest, LinkingMakesSortedGroupsBothWaysAndUnlinkingRemovesThem) {
+  const int32_t a = records[2][0];
+  const int32_t seven = records[3][7];
+  const int32_t three = records[3][3];
+  CdmVec* b = cdm_vec_new(4, 2);
+  uint8_t bytes[8];
+  PutI32(bytes, seven);
+  PutI32(bytes + 4, three);
+  ASSERT_EQ(cdm_vec_append(b, 2, bytes), 1);
+  ASSERT_EQ(tables.Link(1, 5, 2, a, 3, b), 1);
+  std::vector<uint8_t> group(14);
+  PutU16(group.data(), 14);
+  PutI16(group.data() + 2, 5);
+  PutI16(group.data() + 4, 3);
+  PutI32(group.data() + 6, std::min(three, seven));
+  PutI32(group.data() + 10, std::max(three, seven));
+  EXPECT_EQ(LinkField(2, a), group);
+  std::vector<uint8_t> reverse(10);
+  PutU16(reverse.data(), 10);
+  PutI16(reverse.data() + 2, -5);
+  PutI16(reverse.data() + 4, 2);
+  PutI32(reverse.data() + 6, a);
+  EXPECT_EQ(LinkField(3, seven), reverse);
+  CdmVec* value = cdm_vec_new(1, 16);
+  const std::vector<uint8_t> field = LinkField(2, a);
+  ASSERT_EQ(cdm_vec_append(value, static_cast<int32_t>(field.size()), field.data()), 1);
+  CdmVec* found = cdm_vec_new(4, 1);
+  int position = -1;
+  EXPECT_EQ(StoreTables::FindLinkGroup(5, 3, value, found, &position), 1);
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(found->count, 2);
+  EXPECT_EQ(StoreTables::FindLinkGroup(6, 3, value, nullptr, &position), 0);
+  EXPECT_EQ(position, 14);
+  EXPECT_EQ(StoreTables::FindLinkGroup(5, 3, value, nullptr, nullptr), 0);
+  ASSERT_EQ(tables.Link(2, 5, 2, a, 3, b), 1);
+  EXPECT_TRUE(LinkField(2, a).empty());
+  EXPECT_TRUE(LinkField(3, three).empty());
+  EXPECT_EQ(tables.Link(2, 5, 2, a, 3, b), 0);  // no such group any more
+  EXPECT_EQ(tables.Link(1, 5, 1, 1, 3, b), 0);  // table 1 has no link field
+  EXPECT_EQ(tables.Link(1, 5, 2, a, 3, nullptr), 0);
+  cdm_vec_free(found);
+  cdm_vec_free(value);
+  cdm_vec_free(b);
 }
 
 } // namespace
