@@ -1,6 +1,8 @@
 // The binary block container: writing and reading 5,000 chains of small
 // payloads (a few records of 5 to 40 bytes each, as the binary project form
-// writes them), against one QFile::readAll of the same file.
+// writes them), against one QFile::readAll of the same file; and rewriting
+// every chain, as a save of every resource does (the old chains freed once
+// the new root is set), against writing them the first time.
 #include "core/XiErrorGroup.h"
 #include "resources/binary/XiResBinaryFile.h"
 
@@ -70,6 +72,28 @@ void BM_WriteChains(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kChains);
 }
 BENCHMARK(BM_WriteChains)->Unit(benchmark::kMillisecond);
+
+void BM_RewriteChains(benchmark::State& state) {
+  XiErrorGroup sink(new XiErrorGroupImp(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    XiResBinaryFile data(new XiResBinaryFileImp(FileName("rewrite.krb"), XiResBinaryMode::Create, sink, true));
+    const std::vector<uint32_t> old = WriteChains(*data);
+    XiResBinaryBlock root = data->NewChain();
+    const uint8_t word[4] = {};
+    if (old.size() != kChains || !root->Write(word, 4) || !root->Close() || !data->SetRootOffset(*root))
+      state.SkipWithError("preparing failed");
+    state.ResumeTiming();
+    const std::vector<uint32_t> firsts = WriteChains(*data);
+    for (const uint32_t first : old)
+      (void)data->FreeChainLater(first);
+    if (firsts.size() != kChains || !data->SetRootOffset(*root))
+      state.SkipWithError("rewriting failed");
+    benchmark::DoNotOptimize(firsts.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kChains);
+}
+BENCHMARK(BM_RewriteChains)->Unit(benchmark::kMillisecond);
 
 void BM_ReadChains(benchmark::State& state) {
   const std::vector<uint32_t>& firsts = PreparedChains();

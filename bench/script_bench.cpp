@@ -6,7 +6,10 @@
 //          and the same loop with its body inside a Group of its own, which
 //          shows what a group costs per pass when nothing in it changes;
 //   fib    Fib(20) by recursion: If (n < 2) Return(n); Return(Fib(n - 1) + Fib(n - 2));
-//   calls  100,000 plain calls of Inc(a): Return(a + 1) from a While loop.
+//   calls  100,000 plain calls of Inc(a): Return(a + 1) from a While loop;
+//   append a While loop of n passes appending one character to a VarString,
+//            While { Break(i >= n); Do(i += 1); Do(t += "x") }, for n of 10,000
+//            and 40,000: appends in place keep it linear.
 //
 // Scripts are read from their node trees and bound once by the script name
 // resolver; each iteration runs them once. Figures mean something only in a
@@ -41,8 +44,8 @@ constexpr int32_t kPasses = 1000000;
 
 class LoopVariable : public XiResVariableImp {
 public:
-  explicit LoopVariable(const char* name)
-      : XiResVariableImp(name, XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)) {}
+  explicit LoopVariable(const char* name, XiTypeCode code = XiTypeCode::LongInt)
+      : XiResVariableImp(name, XiValueTypeImp::InitOfCode(code)) {}
   void Initialise(XiResVariableContextImp&) override {}
 };
 
@@ -263,6 +266,43 @@ void BM_PlainCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCalls)->Unit(benchmark::kMillisecond);
 
+// Appending to a text ----------------------------------------------------------------
+
+void BM_VarStringAppend(benchmark::State& state) {
+  InstallScriptRuntime();
+  const auto passes = static_cast<int32_t>(state.range(0));
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResVariable i(new LoopVariable("i"));
+  const XiResVariable t(new LoopVariable("t", XiTypeCode::VarString));
+  (void)scope->AddVariable(i);
+  (void)scope->AddVariable(t);
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
+  Statement(writer, XiResActionBreakImp::kId, Binary(XiExprOperator::GreaterOrEqual, Id("i"), Number(passes)));
+  Statement(writer, XiResActionDoImp::kId, Binary(XiExprOperator::AddAssign, Id("i"), Number(1)));
+  Statement(writer, XiResActionDoImp::kId,
+            Binary(XiExprOperator::AddAssign, Id("t"), XiExpr::MakeLiteral(XiValue::InitFromText("x"))));
+  (void)writer.End(XiResActionWhileImp::kId);
+  const XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(new XiErrorImp())));
+  (void)reader->Next();
+  const XiResAction loop = FindActionMaker(*reader, scope);
+  if (!loop) {
+    state.SkipWithError("the loop was not read");
+    return;
+  }
+  loop->Bind(*scope);
+  for (auto _ : state) {
+    i->SetValue(XiValue::InitFromLong(0));
+    t->SetValue(XiValue::InitFromText(""));
+    benchmark::DoNotOptimize(loop->Execute(*scope, XiValue()));
+  }
+  if (t->GetValue().AsString().GetLength() != passes)
+    state.SkipWithError("the text has a wrong length");
+  state.SetComplexityN(passes);
+  RemoveScriptRuntime();
+}
+BENCHMARK(BM_VarStringAppend)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
 #ifdef KR_HAVE_LUA
 //! Runs the chunk once per iteration; false (reported) when the answer differs.
 void RunLua(benchmark::State& state, const char* source, lua_Integer expected) {
@@ -323,6 +363,39 @@ void BM_PlainCallsLua(benchmark::State& state) {
   state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_PlainCallsLua)->Unit(benchmark::kMillisecond);
+
+void BM_VarStringAppendLua(benchmark::State& state) {
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  const char* source = "local n = ...\n"
+                       "local t = ''\n"
+                       "local i = 0\n"
+                       "while true do\n"
+                       "  if i >= n then break end\n"
+                       "  i = i + 1\n"
+                       "  t = t .. 'x'\n"
+                       "end\n"
+                       "return #t\n";
+  if (luaL_loadstring(lua, source) != LUA_OK) {
+    state.SkipWithError(lua_tostring(lua, -1));
+    lua_close(lua);
+    return;
+  }
+  const lua_Integer passes = state.range(0);
+  lua_Integer answer = 0;
+  for (auto _ : state) {
+    lua_pushvalue(lua, -1);
+    lua_pushinteger(lua, passes);
+    lua_call(lua, 1, 1);
+    answer = lua_tointeger(lua, -1);
+    lua_pop(lua, 1);
+  }
+  if (answer != passes)
+    state.SkipWithError("the chunk computed wrongly");
+  state.SetComplexityN(passes);
+  lua_close(lua);
+}
+BENCHMARK(BM_VarStringAppendLua)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 #endif
 
 } // namespace

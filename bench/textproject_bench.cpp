@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,7 +144,11 @@ int64_t PeakAddedMemory(Work work) {
   }
   close(pipeEnds[1]);
   int64_t added = -1;
-  if (child < 0 || read(pipeEnds[0], &added, sizeof added) != sizeof added)
+  ssize_t got = -1;
+  do
+    got = child < 0 ? -1 : read(pipeEnds[0], &added, sizeof added);
+  while (got < 0 && errno == EINTR);
+  if (got != sizeof added)
     added = -1;
   close(pipeEnds[0]);
   if (child > 0)

@@ -126,6 +126,39 @@ void StdSortDoubles(benchmark::State& state) {
 }
 BENCHMARK(StdSortDoubles)->Unit(benchmark::kMillisecond);
 
+// Comparing neighbours one after the other: the cost of one comparison,
+// without the scattered reads of a sort.
+void ValueCompareDoubles(benchmark::State& state) {
+  std::vector<XiValue> values;
+  values.reserve(kCount);
+  for (double number : DoubleNumbers())
+    values.push_back(XiValue::InitFromDouble(number));
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int32_t index = 0; index + 1 < kCount; ++index)
+      sum += values[index]->Compare(*values[index + 1], kNullsFirst);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * (kCount - 1));
+}
+BENCHMARK(ValueCompareDoubles)->Unit(benchmark::kMillisecond);
+
+void StdCompareDoubles(benchmark::State& state) {
+  const std::vector<double> numbers = DoubleNumbers();
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int32_t index = 0; index + 1 < kCount; ++index) {
+      const double left = numbers[index];
+      const double right = numbers[index + 1];
+      benchmark::DoNotOptimize(left);
+      sum += left < right ? -1 : (right < left ? 1 : 0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * (kCount - 1));
+}
+BENCHMARK(StdCompareDoubles)->Unit(benchmark::kMillisecond);
+
 std::vector<std::string> Words() {
   std::mt19937 random(44);
   std::uniform_int_distribution<int> letter('a', 'z');

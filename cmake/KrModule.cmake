@@ -10,6 +10,7 @@ function(kr_module name)
   list(FILTER sources EXCLUDE REGEX "(^|/)tests/")
   if(sources)
     add_library(${name} STATIC ${sources})
+    kr_library_pch(${name})
     set(scope PUBLIC)
   else()
     add_library(${name} INTERFACE)
@@ -33,6 +34,29 @@ function(kr_module name)
   endif()
 endfunction()
 
+# clang records the times of the headers in a precompiled header and refuses it when they
+# differ, as they do when ccache hands it over to a fresh checkout.
+function(kr_pch_options target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
+# kr_library_pch(TARGET)
+# A library's precompiled header: the Qt and standard headers nearly every source of the
+# project reads through its own headers. Each library builds its own, with its own options,
+# which other builds (the fuzzing one) extend.
+function(kr_library_pch target)
+  if(NOT KR_PCH)
+    return()
+  endif()
+  kr_pch_options(${target})
+  target_precompile_headers(${target} PRIVATE
+    <QByteArray> <QString>
+    <algorithm> <array> <cstdint> <cstring> <functional> <limits> <map> <memory> <span> <string>
+    <utility> <vector>)
+endfunction()
+
 # kr_test_program(TARGET)
 # What every test program shares: the test compile options, and one precompiled header of
 # GoogleTest, the Qt headers the tests use and the common standard headers, built once for all
@@ -40,7 +64,7 @@ endfunction()
 # nothing more than before.
 function(kr_test_program target)
   target_compile_options(${target} PRIVATE ${KR_TEST_COMPILE_OPTIONS})
-  if(NOT KR_TEST_PCH)
+  if(NOT KR_PCH)
     return()
   endif()
   if(NOT TARGET kr_test_pch)
@@ -49,6 +73,7 @@ function(kr_test_program target)
     add_library(kr_test_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/KrTestPch.cpp")
     target_link_libraries(kr_test_pch PRIVATE Qt6::Core GTest::gtest)
     target_compile_options(kr_test_pch PRIVATE ${KR_TEST_COMPILE_OPTIONS})
+    kr_pch_options(kr_test_pch)
     target_precompile_headers(kr_test_pch PRIVATE
       <gtest/gtest.h>
       <QByteArray> <QDir> <QFile> <QString> <QTemporaryDir>

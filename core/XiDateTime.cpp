@@ -1063,6 +1063,11 @@ XiDateTimeImp XiDateTimeImp::CompactSource() const {
   return dateFits && timeFits ? *this : Normalised();
 }
 
+bool XiDateTimeImp::CompactDateFits() const {
+  const XiDateTimeImp source = CompactSource();
+  return source.noDate_ || (source.year_ >= 0 && source.year_ <= 9999);
+}
+
 XiString XiDateTimeImp::ToCompactDate() const {
   const XiDateTimeImp source = CompactSource();
   char text[kCompactDateLength + 1] = {};

@@ -171,6 +171,9 @@ public:
   //! digits, in which case from a normalised copy.
   XiString ToCompactText() const;
   XiString ToCompactDate() const;
+  //! Whether the date (normalised where needed) has a year of 0 to 9999,
+  //! the years the eight date digits hold; true without a date.
+  bool CompactDateFits() const;
   XiString ToCompactTime() const;
   //! Read the first 17, 8 or 9 characters (digits are not checked) and leave a
   //! DateTime, Date or Time. False, value unchanged, when the text is shorter.

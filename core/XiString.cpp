@@ -436,10 +436,14 @@ bool XiString::EqualsText(const char* text) const {
 }
 
 bool XiString::MatchWildcard(const XiString& pattern, int mode) const {
+  return MatchWildcardText(data_->text, pattern.data_->text, mode);
+}
+
+bool XiString::MatchWildcardText(const char* text, const char* pattern, int mode) {
   const bool upper = mode == 1;
   auto same = [upper](char a, char b) { return upper ? AsciiUpper(a) == AsciiUpper(b) : a == b; };
-  const char* p = pattern.data_->text;
-  const char* s = data_->text;
+  const char* p = pattern;
+  const char* s = text;
   const char* restartPattern = nullptr;
   const char* restartString = nullptr;
   for (;;) {

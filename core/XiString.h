@@ -152,6 +152,8 @@ public:
   //! Whole-string match against "*" (any run) and "?" (one character); mode 1
   //! compares after conversion to upper case, any other mode exactly.
   bool MatchWildcard(const XiString& pattern, int mode) const;
+  //! MatchWildcard on two zero-terminated texts, without making strings of them.
+  static bool MatchWildcardText(const char* text, const char* pattern, int mode);
   bool MatchesPattern(const XiString& pattern, int ignoreCase) const {
     return MatchWildcard(pattern, ignoreCase ? 1 : 0);
   }

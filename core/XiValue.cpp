@@ -416,9 +416,7 @@ XiValue XiValue::InitOfType(const XiValueType& type) {
 }
 
 XiValue XiValue::FreshOfCode(XiValue& slot, XiTypeCode code) {
-  const bool plain = code == XiTypeCode::ShortInt || code == XiTypeCode::LongInt || code == XiTypeCode::Float ||
-                     code == XiTypeCode::Double || code == XiTypeCode::Boolean;
-  if (!plain)
+  if (!IsPlainScalar(code))
     return InitOfType(XiValueTypeImp::InitOfCode(code));
   XiValueImp* value = slot.Get();
   if (value && value->ReferenceCount() == 1 && value->payloadCode_ == code &&
@@ -430,6 +428,23 @@ XiValue XiValue::FreshOfCode(XiValue& slot, XiTypeCode code) {
     return slot;
   }
   slot = InitOfType(XiValueTypeImp::InitOfCode(code));
+  return slot;
+}
+
+XiValue XiValue::FreshOfType(XiValue& slot, const XiValueType& type) {
+  if (!type)
+    return XiValue();
+  const XiTypeCode code = type->GetTypeCode();
+  XiValueImp* value = slot.Get();
+  if (!IsPlainScalar(code) || !value || value->ReferenceCount() != 1 || value->type_.Get() != type.Get() ||
+      value->payloadCode_ != code) {
+    slot = InitOfType(type);
+    return slot;
+  }
+  // The state InitOfType leaves: null as the type starts, set, a zero payload.
+  value->payload_ = XiValueImp::Payload{};
+  value->isNull_ = type->GetStartsNull() ? 1 : 0;
+  value->isSet_ = 1;
   return slot;
 }
 

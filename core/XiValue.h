@@ -40,6 +40,13 @@
 
 class XiValue;
 
+//! ShortInt, LongInt, Float, Double and Boolean: codes whose payload is a
+//! number or flag held inline, with nothing to make or free.
+constexpr bool IsPlainScalar(XiTypeCode code) {
+  return code == XiTypeCode::ShortInt || code == XiTypeCode::LongInt || code == XiTypeCode::Float ||
+         code == XiTypeCode::Double || code == XiTypeCode::Boolean;
+}
+
 //! How comparisons treat null values.
 enum XiNullMode : int32_t {
   kNullsNotComparable = 0, //!< a null on either side gives kNotComparable
@@ -280,6 +287,9 @@ public:
   //! that state instead of making a new one. Only for ShortInt, LongInt,
   //! Float, Double and Boolean; other codes always make a new value.
   static XiValue FreshOfCode(XiValue& slot, XiTypeCode code);
+  //! As FreshOfCode for InitOfType(type) of a shared type: the slot's value is
+  //! reset when nothing else holds it and it still has that very type record.
+  static XiValue FreshOfType(XiValue& slot, const XiValueType& type);
 
 private:
   int32_t AsLongConverted() const;

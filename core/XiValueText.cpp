@@ -79,6 +79,14 @@ bool XiValueImp::ConvertInto(XiValueImp& target) const {
     return true;
   }
   target.SetNull(false);
+  // A number or Boolean into a value of the very same code, as both were
+  // made: the convert table's copy of the same representation.
+  const XiTypeCode code = payloadCode_;
+  if (code == target.payloadCode_ && IsPlainScalar(code) && type_->GetTypeCode() == code &&
+      target.type_->GetTypeCode() == code) {
+    target.payload_ = payload_;
+    return true;
+  }
   bool converted = false;
   if (IsText(target.PayloadCode()))
     converted = ConvertIntoText(target);

@@ -44,12 +44,6 @@ XiValueType XiValueTypeImp::InitNamedString(const XiString& name, int32_t length
   return XiValueType(new XiValueTypeImp(name, length));
 }
 
-bool XiValueTypeImp::IsPlainOfCode(XiTypeCode code) const {
-  return typeCode_ == code && length_ == 0 && scale_ == DefaultScale(code) && displayWidth_ == kWidthByType &&
-         generalFormat_ == 0 && startsNull_ == 1 && !elementType_ && !classDef_ && name_.IsEmpty() &&
-         ClassId() == StaticClassId();
-}
-
 bool XiValueTypeImp::GetFormatText(XiString&) const { return false; }
 
 void XiValueTypeImp::SetName(const XiString& name) { name_ = name; }

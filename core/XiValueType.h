@@ -102,7 +102,12 @@ public:
   //! True when the record is still what InitOfCode(code) made: no name, no
   //! length, element type or class, the code's default scale and width, and
   //! new values start null.
-  bool IsPlainOfCode(XiTypeCode code) const;
+  bool IsPlainOfCode(XiTypeCode code) const {
+    const int32_t defaultScale = (code == XiTypeCode::Float || code == XiTypeCode::Double) ? 6 : 0;
+    return typeCode_ == code && length_ == 0 && scale_ == defaultScale && displayWidth_ == kWidthByType &&
+           generalFormat_ == 0 && startsNull_ == 1 && !elementType_ && !classDef_ && name_.IsEmpty() &&
+           ClassId() == StaticClassId();
+  }
 
   //! displayWidth, or the width by type when it is kWidthByType.
   int32_t GetDisplayWidth() const;

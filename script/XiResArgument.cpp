@@ -5,10 +5,14 @@
 #include "script/actions/XiResActionArgument.h"
 #include "script/XiResExprParser.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptCommon.h"
 
 XI_DEFINE_IDENTITY(XiResArgumentImp)
 
 namespace {
+
+using xiscript::AsScope;
+using xiscript::ReportToContext;
 
 // Catalogue numbers; the arguments are given where they are reported.
 constexpr int32_t kMessageUnknownType = 646;
@@ -20,22 +24,9 @@ constexpr int32_t kMessageVarStringWithLength = 687;
 constexpr int32_t kMessageTypeTwice = 700;
 constexpr int32_t kMessageNoType = 703;
 constexpr int32_t kMessageNotConvertible = 741;
-constexpr int32_t kBindErrorCode = 1;
 
 void ReportToReader(XiResNodeReader& reader, const XiString& message) {
   (void)reader.ReportError(message); // reading goes on after every refusal
-}
-
-void ReportToContext(XiExprContextImp& context, int32_t number, const XiString& argument) {
-  XiString message;
-  GetString(message, number, argument.GetText());
-  ReportToExprSink(context.GetErrorSink(), kBindErrorCode, message);
-}
-
-XiResVariableContextImp* AsScope(XiExprContextImp& context) {
-  if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    return nullptr;
-  return static_cast<XiResVariableContextImp*>(&context);
 }
 
 const XiValueObjectDefImp* ClassOf(const XiValueType& type) {

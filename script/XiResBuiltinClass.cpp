@@ -3,13 +3,14 @@
 #include "core/XiArray.h"
 #include "resources/nodes/XiResSchema.h"
 #include "script/XiResScriptVariable.h"
+#include "script/XiResScriptCommon.h"
 
 XI_DEFINE_IDENTITY(XiResBuiltInClassDefImp)
 XI_DEFINE_IDENTITY(XiResBuiltInClassFunctionDefImp)
 
 namespace {
 
-const char* const kThisName = "this";
+using xiscript::kThisName;
 
 XiTypedArray<XiHandle<ClassMakeInfoImp>>& ClassMakers() {
   static XiTypedArray<XiHandle<ClassMakeInfoImp>> makers(10);

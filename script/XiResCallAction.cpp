@@ -1,18 +1,20 @@
 #include "script/XiResCallAction.h"
 
 #include "core/XiStringTableList.h"
-#include "script/expr/XiExprBinary.h"
 #include "script/actions/XiResActionFlow.h"
 #include "script/actions/XiResActionGroup.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptCommon.h"
 
 XI_DEFINE_IDENTITY(XiResActionUserFunctionImp)
 XI_DEFINE_IDENTITY(XiResActionReturnImp)
 XI_DEFINE_IDENTITY(XiResActionConstructImp)
 
 namespace {
+
+using xiscript::Message;
 
 int32_t callDepth = 0;
 
@@ -24,13 +26,6 @@ public:
   CallGuard(const CallGuard&) = delete;
   CallGuard& operator=(const CallGuard&) = delete;
 };
-
-XiString Message(int32_t number, const XiString& argument = XiString(),
-                 const XiString& second = XiString()) {
-  XiString message;
-  GetString(message, number, argument.GetText(), second.GetText());
-  return message;
-}
 
 bool IsStructor(const XiString& name) {
   return name.Compare("Constructor", 0) == 0 || name.Compare("Destructor", 0) == 0;
@@ -230,14 +225,18 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
                                                   XiExprContextImp& caller, int32_t* objectStatus) {
   // Every actual is evaluated before the first is stored: an actual that calls
   // this function again would otherwise overwrite the values passed so far.
-  const int32_t count = std::min({argumentCount_, definitions.Count(), expressions_.Count()});
-  XiTypedArray<XiExpr> actuals(10);
+  const int32_t count = std::max(std::min({argumentCount_, definitions.Count(), expressions_.Count()}), 0);
+  // Few arguments are held on the stack: a call allocates nothing for them.
+  constexpr int32_t kFewArguments = 8;
+  XiExpr few[kFewArguments];
+  std::vector<XiExpr> many(count > kFewArguments ? static_cast<size_t>(count) : 0);
+  XiExpr* actuals = count > kFewArguments ? many.data() : few;
   for (int32_t index = 0; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     const XiResArgument& definition = *definitions.SlotAt(index);
     const bool settle = expression && definition && !definition->IsByReference() &&
                         expression->Check(XiExprErrorSink());
-    actuals.Append(settle ? Settled(expression, caller) : expression);
+    actuals[index] = settle ? Settled(expression, caller) : expression;
   }
   int32_t failure = 0;
   for (int32_t index = 0; index < count; ++index) {
@@ -245,7 +244,7 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     if (!definition)
       continue;
     int32_t status = 0;
-    definition->PassActual(*actuals.SlotAt(index), &scope, caller, status);
+    definition->PassActual(actuals[index], &scope, caller, status);
     if (index == 0 && objectStatus)
       *objectStatus = status;
     if (status != 0 && failure == 0)
@@ -475,9 +474,8 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
     missingBodyReported_ = 1;
     return XiResActionStatus::Abort;
   }
-  const auto runningDestructor = XiExprBinaryImp::InstalledClassQueries().isRunningDestructor;
-  const bool alive = XiResScriptHooks::HolderCount(*object) != 0 ||
-                     (runningDestructor && runningDestructor(*object));
+  const bool alive =
+      XiResScriptHooks::HolderCount(*object) != 0 || XiResScriptHooks::IsRunningDestructor(*object);
   if (!alive) {
     ReportActionError(kScriptRunErrorCode, Message(kMessageObjectDestroyed, name_, ObjectText()));
     return XiResActionStatus::Abort;

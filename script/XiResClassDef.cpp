@@ -4,28 +4,23 @@
 #include "core/XiStringTableList.h"
 #include "core/XiValue.h"
 #include "resources/nodes/XiResSchema.h"
-#include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprFunctionCall.h"
 #include "script/XiResArgument.h"
 #include "script/XiResDeclaration.h"
 #include "script/XiResObject.h"
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptVariable.h"
+#include "script/XiResScriptCommon.h"
 
 XI_DEFINE_IDENTITY(XiResScriptClassDefImp)
 
 namespace {
 
+using xiscript::kThisName;
+using xiscript::SameName;
+using xiscript::Message;
+
 constexpr int32_t kBindErrorCode = 1;
-const char* const kThisName = "this";
-
-bool SameName(const XiString& left, const XiString& right) { return left.Compare(right, 1) == 0; }
-
-XiString Message(int32_t number, const XiString& argument = XiString()) {
-  XiString message;
-  GetString(message, number, argument.GetText());
-  return message;
-}
 
 void Report(XiResNodeReader& reader, int32_t number, const XiString& argument = XiString()) {
   (void)reader.ReportError(Message(number, argument)); // reading goes on after every refusal
@@ -146,14 +141,6 @@ XiResFunctionDef DestructorOf(const XiValueObjectDefImp* classDef) {
 bool IsRunningDestructor(const XiValueObjectImp& object) {
   const XiResScriptObjectImp* script = AsScriptObject(&object);
   return script && script->IsDestructorRunning();
-}
-
-XiValueType QueryMemberType(const XiValueObjectDef& classDef, const XiString& name) {
-  return MemberTypeOf(classDef.Get(), name);
-}
-
-bool QueryDerived(const XiValueObjectDef& derived, const XiValueObjectDef& base) {
-  return derived.Get() == base.Get() || IsDerived(derived.Get(), base.Get());
 }
 
 XI_STARTUP_INITIALISER(XiStartupStage::Script, &XiResScriptClassDefImp::Install);
@@ -469,16 +456,11 @@ void XiResScriptClassDefImp::Install() {
   table.classThisScope = &ThisScopeOf;
   table.baseClass = &BaseOf;
   table.countsHolders = &CountsHoldersOf;
-  XiResClassCallQueries& calls = ClassCallQueries();
-  calls.findMethod = &FindOwnMethod;
-  calls.makeMethodCall = &MakeMethodCallOf;
-  calls.findConstructor = &FindConstructorOf;
-  calls.destructorOf = &DestructorOf;
-  calls.bindConstruction = &XiResScriptClassDefImp::BindConstruction;
-  XiExprClassQueries queries;
-  queries.memberType = &QueryMemberType;
-  queries.isDerivedFrom = &QueryDerived;
-  queries.isRunningDestructor = &IsRunningDestructor;
-  XiExprBinaryImp::InstallClassQueries(queries);
+  table.isRunningDestructor = &IsRunningDestructor;
+  table.findMethod = &FindOwnMethod;
+  table.makeMethodCall = &MakeMethodCallOf;
+  table.findConstructor = &FindConstructorOf;
+  table.destructorOf = &DestructorOf;
+  table.classConstruction = &XiResScriptClassDefImp::BindConstruction;
   DeclarationReaders().classDef = &ReadDeclaration;
 }

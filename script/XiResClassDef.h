@@ -22,10 +22,9 @@
 // their order or types. A constructor whose one parameter is named after its
 // class is the copy constructor; it must take its parameter by reference (762).
 //
-// Install() puts the class and object operations into the script hooks, the
-// class queries of calls (ClassCallQueries: methods, method calls,
-// constructors, destructors, construction) and of the expression nodes, and
-// installs the class reader of declarations. What the call code uses:
+// Install() puts the class and object operations into the script hooks (also
+// those of calls: methods, method calls, constructors, destructors,
+// construction) and installs the class reader of declarations. What the call code uses:
 //   construction   BindConstruction (class name, call, scope, sink) gives the
 //                  constructor call and the object's type; XiResScriptHooks::Construct runs it
 //   method call    FindMethod, then MakeMethodCall with the call resource

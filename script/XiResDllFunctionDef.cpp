@@ -5,6 +5,7 @@
 #include "script/actions/XiResActionDllFunction.h"
 #include "script/XiResDeclaration.h"
 #include "script/XiResScriptVariable.h"
+#include "script/XiResScriptCommon.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,11 +18,7 @@ XI_DEFINE_IDENTITY(XiResScriptDllDeclarationImp)
 
 namespace {
 
-XiString Message(int32_t number, const XiString& argument = XiString()) {
-  XiString message;
-  GetString(message, number, argument.GetText());
-  return message;
-}
+using xiscript::Message;
 
 void ReportToReader(XiResNodeReader& reader, int32_t number, const XiString& argument = XiString()) {
   (void)reader.ReportError(Message(number, argument)); // reading goes on after every report

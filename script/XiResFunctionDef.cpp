@@ -6,14 +6,16 @@
 #include "script/XiResCallAction.h"
 #include "script/XiResDeclaration.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptCommon.h"
 
 XI_DEFINE_IDENTITY(XiResFunctionDefBaseImp)
 XI_DEFINE_IDENTITY(XiResScriptFunctionDefImp)
 
 namespace {
 
+using xiscript::kThisName;
+
 constexpr int32_t kBindErrorCode = 1;
-const char* const kThisName = "this";
 constexpr int32_t kConstructionId = 1045;
 
 XiResArgument MakePlainArgument(XiResNodeReader& reader, const XiResVariableContext& scope,
@@ -304,7 +306,7 @@ void XiResScriptFunctionDefImp::ChainToBase(XiResNodeReader& reader, const XiVal
   XiValueObjectDefImp* base = XiResScriptHooks::BaseClass(thisType->GetClassDefPointer());
   if (!base)
     return;
-  const XiResClassCallQueries& queries = ClassCallQueries();
+  const XiResScriptHooks::Table& queries = XiResScriptHooks::Installed();
   if (GetName().Compare("Destructor", 0) == 0) {
     XiResFunctionDef destructor;
     for (XiValueObjectDefImp* level = base; level && !destructor && queries.destructorOf;
@@ -521,13 +523,8 @@ XiResFunctionDef XiResScriptFunctionDefImp::ReadDeclaration(XiResNodeReader& rea
   return function;
 }
 
-XiResClassCallQueries& ClassCallQueries() {
-  static XiResClassCallQueries queries;
-  return queries;
-}
-
 XiResFunctionDef FindMethodInChain(const XiValueObjectDefImp* classDef, const XiString& name) {
-  const auto find = ClassCallQueries().findMethod;
+  const auto find = XiResScriptHooks::Installed().findMethod;
   if (!find)
     return XiResFunctionDef();
   for (const XiValueObjectDefImp* level = classDef; level; level = XiResScriptHooks::BaseClass(level)) {

@@ -234,33 +234,6 @@ private:
 XiResNode BuildCallNode(const XiResFunctionDefBaseImp& definition, const XiResNode& arguments,
                         const XiExpr& thisExpression, const XiExprErrorSink& sink);
 
-//! What calls need of script classes. The class definitions install the
-//! queries at start-up; until they do, no class has methods and no class is
-//! constructed by a call, so calls find the functions of scopes only.
-struct XiResClassCallQueries {
-  //! The class's own method of the name, ignoring case (its bases are not searched).
-  XiResFunctionDef (*findMethod)(const XiValueObjectDefImp* classDef, const XiString& name) = nullptr;
-  //! The node of a method call on an object of the class. Without the query
-  //! the method's call action is wrapped in a function node, as script classes do.
-  XiExpr (*makeMethodCall)(XiValueObjectDefImp* classDef, XiResFunctionDefBaseImp& method,
-                           XiResNodeReader& reader, const XiResVariableContext& scope,
-                           XiResCallKind kind) = nullptr;
-  //! The class's constructor whose parameters the call node's children name
-  //! (as many as it has besides "this"); empty when none matches.
-  XiResFunctionDef (*findConstructor)(const XiValueObjectDefImp* classDef, const XiResNode& call) = nullptr;
-  //! The class's own destructor; empty when it has none.
-  XiResFunctionDef (*destructorOf)(const XiValueObjectDefImp* classDef) = nullptr;
-  //! The construction of an object of the class a call names: a call of the
-  //! class's constructor whose arguments the call names, made by the class;
-  //! the type receives the object's Object type. Empty after a report (657,
-  //! 658) to the sink. Without the query no class is constructed by a call.
-  XiExpr (*bindConstruction)(const XiString& className, const XiResNode& call,
-                             const XiResVariableContext& scope, const XiExprErrorSink& sink,
-                             XiValueType& type) = nullptr;
-};
-
-//! The process's class queries of calls.
-XiResClassCallQueries& ClassCallQueries();
 //! The first method of the name in the class and then in its bases; empty when none.
 XiResFunctionDef FindMethodInChain(const XiValueObjectDefImp* classDef, const XiString& name);
 

@@ -9,6 +9,7 @@
 #include "script/XiResClassDef.h"
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptVariable.h"
+#include "script/XiResScriptCommon.h"
 
 #include <algorithm>
 
@@ -16,11 +17,9 @@ XI_DEFINE_IDENTITY(XiResScriptObjectImp)
 
 namespace {
 
-const char* const kThisName = "this";
-
-bool IsObjectValue(const XiValue& value) {
-  return value && value->GetTypeCode() == XiTypeCode::Object;
-}
+using xiscript::kThisName;
+using xiscript::IsObjectValue;
+using xiscript::SameName;
 
 bool IsArrayValue(const XiValue& value) { return value && value->GetTypeCode() == XiTypeCode::Array; }
 
@@ -31,8 +30,6 @@ bool HoldsObjects(const XiValue& array) {
     element = element->GetElementType();
   return element && element->GetTypeCode() == XiTypeCode::Object;
 }
-
-bool SameName(const XiString& left, const XiString& right) { return left.Compare(right, 1) == 0; }
 
 void CopyArrayInto(const XiValue& target, const XiValue& source);
 

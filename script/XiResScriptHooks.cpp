@@ -80,6 +80,11 @@ bool XiResScriptHooks::CollectChanged(XiValueObjectImp& object, XiVariableList& 
   return object.CompareObject(other, kNullsFirst) != 0;
 }
 
+bool XiResScriptHooks::IsRunningDestructor(const XiValueObjectImp& object) {
+  const auto hook = Installed().isRunningDestructor;
+  return hook && hook(object);
+}
+
 // Classes ------------------------------------------------------------------------------
 
 bool XiResScriptHooks::IsDerivedFrom(const XiValueObjectDefImp* derived,

@@ -21,13 +21,20 @@
 //   ClassThisScope       none
 //   BaseClass            none
 //   CountsHolders        true
+//   IsRunningDestructor  false (no object runs its destructor)
 //   IsCallByName         false (no node is a call by name)
 //   BindByName           nothing is bound (an empty result)
 //   BindConstruction     the expression is kept as read, the type unchanged
+//   findMethod           none (no class has methods: calls find scope functions only)
+//   makeMethodCall       the method's call action wrapped in a function node
+//   findConstructor      none
+//   destructorOf         none
+//   classConstruction    none (no class is constructed by a call)
 //   ReadTypeProperty     false (the child is not a value-type property)
 #pragma once
 
 #include "core/XiExpr.h"
+#include "core/XiResScriptRuntime.h"
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
 #include "core/XiValue.h"
@@ -37,6 +44,9 @@
 #include "resources/nodes/XiResource.h"
 
 #include <cstdint>
+
+class XiResFunctionDefBaseImp;
+enum class XiResCallKind : int32_t;
 
 class XiResScriptHooks {
 public:
@@ -58,6 +68,9 @@ public:
     //! Appends the object's members that differ from the other's; true when any did.
     bool (*collectChanged)(XiValueObjectImp& object, XiVariableList& list,
                            const XiValueObjectImp& other) = nullptr;
+    //! True while the object runs its destructor: its members stay reachable
+    //! then, although it has no holder left.
+    bool (*isRunningDestructor)(const XiValueObjectImp& object) = nullptr;
 
     // Script classes.
     bool (*isDerivedFrom)(const XiValueObjectDefImp* derived, const XiValueObjectDefImp* base) = nullptr;
@@ -80,6 +93,26 @@ public:
     //! scope; the type receives the Object type of the class it constructs.
     XiExpr (*bindConstruction)(XiExprImp& call, const XiResVariableContext& scope,
                                XiResNodeReader& reader, XiValueType& type) = nullptr;
+
+    // Calls on script classes.
+    //! The class's own method of the name, ignoring case (its bases are not searched).
+    XiResFunctionDef (*findMethod)(const XiValueObjectDefImp* classDef, const XiString& name) = nullptr;
+    //! The node of a method call on an object of the class.
+    XiExpr (*makeMethodCall)(XiValueObjectDefImp* classDef, XiResFunctionDefBaseImp& method,
+                             XiResNodeReader& reader, const XiResVariableContext& scope,
+                             XiResCallKind kind) = nullptr;
+    //! The class's constructor whose parameters the call node's children name
+    //! (as many as it has besides "this"); empty when none matches.
+    XiResFunctionDef (*findConstructor)(const XiValueObjectDefImp* classDef, const XiResNode& call) = nullptr;
+    //! The class's own destructor; empty when it has none.
+    XiResFunctionDef (*destructorOf)(const XiValueObjectDefImp* classDef) = nullptr;
+    //! The construction of an object of the class a call names: a call of the
+    //! class's constructor whose arguments the call names, made by the class;
+    //! the type receives the object's Object type. Empty after a report (657,
+    //! 658) to the sink.
+    XiExpr (*classConstruction)(const XiString& className, const XiResNode& call,
+                                const XiResVariableContext& scope, const XiExprErrorSink& sink,
+                                XiValueType& type) = nullptr;
 
     // Declarations.
     //! Reads the reader's current child into the type when it is a value-type
@@ -105,6 +138,7 @@ public:
                          const XiValue& source, bool adoptClass);
   static bool CollectChanged(XiValueObjectImp& object, XiVariableList& list,
                              const XiValueObjectImp& other);
+  static bool IsRunningDestructor(const XiValueObjectImp& object);
 
   //! True when derived is base or derives from it; false when either is null.
   static bool IsDerivedFrom(const XiValueObjectDefImp* derived, const XiValueObjectDefImp* base);

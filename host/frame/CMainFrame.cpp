@@ -1,12 +1,15 @@
 #include "host/frame/CMainFrame.h"
 
 #include "host/frame/XinHostInput.h"
+#include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -68,6 +71,7 @@ CMainFrame::CMainFrame(const XinSystemSetup* setup) : core_(this), mdi_client_(n
       status_bar_->addPermanentWidget(new QLabel(status_bar_));
     setStatusBar(status_bar_);
     status_bar_->showMessage(idle_text_);
+    status_bar_shown = 1;
   }
   if (setup && setup->workbook_mode) {
     mdi_client_->setViewMode(QMdiArea::TabbedView);
@@ -116,6 +120,16 @@ void CMainFrame::UpdateStatusBar() {
 void CMainFrame::ShowStatusBar(bool show) {
   if (status_bar_)
     status_bar_->setVisible(show);
+  status_bar_shown = show ? 1 : 0;
+}
+
+QString CMainFrame::GetMessageString(int32_t id) const {
+  if (id == 57345)
+    return idle_text_;
+  if (id >= 64000)
+    return QStringLiteral("Hide/Show this toolbar");
+  // Menu item prompts come with the native menus; without one the idle text applies.
+  return idle_text_;
 }
 
 void CMainFrame::SetStatusText(const char* text) {
@@ -241,6 +255,35 @@ void CMainFrame::SetActiveCore(XinWCore* core) {
 }
 
 void CMainFrame::RouteCommand(int32_t id) {
+  // Commands of the frame's own menu: help, the active document window, and the edit commands.
+  QMdiSubWindow* active = mdi_client_ ? mdi_client_->activeSubWindow() : nullptr;
+  switch (id) {
+  case 57670:
+    core_.OnHelp();
+    return;
+  case 61536:
+    if (active)
+      XinMessageSend(active->widget(), XinMessage::Close);
+    return;
+  case 61728:
+    if (active)
+      active->showNormal();
+    return;
+  case 61472:
+    if (active)
+      active->showMinimized();
+    return;
+  case 61488:
+    if (active)
+      active->showMaximized();
+    return;
+  default:
+    break;
+  }
+  if (const int32_t edit = XinEditCommandOf(id)) {
+    core_.OnMenuCommand(edit);
+    return;
+  }
   if (id == 10111) {
     core_.OnClose();
     return;
@@ -344,7 +387,17 @@ void CMainFrame::changeEvent(QEvent* event) {
   if (event->type() != QEvent::ActivationChange)
     return;
   XinHostState& host = XinHost();
-  host.application_active = isActiveWindow() ? 1 : 0;
-  if (host.application_active && host.activation_suppressed > 0)
-    --host.activation_suppressed;
+  host.application_active = QGuiApplication::applicationState() == Qt::ApplicationActive || isActiveWindow() ? 1 : 0;
+  if (host.application_active) {
+    if (host.activation_suppressed > 0)
+      --host.activation_suppressed;
+    return;
+  }
+  // Deactivation: the focused docked window, else the focus window, hears that it lost the activation.
+  if (host.active_docked_window) {
+    XinActiveWindowSwitch(nullptr);
+    return;
+  }
+  if (XinWindow* focused = XinWindowRecordOf(QApplication::focusWidget()))
+    XinWindowActivate(focused, 0);
 }

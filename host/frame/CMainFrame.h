@@ -76,6 +76,10 @@ public:
   bool CloseAllChildren();
   //! Routes a menu or toolbar command (the frame's WM_COMMAND).
   void RouteCommand(int32_t id);
+  //! The status-bar prompt of a command id (without menus: the idle text, or the toolbar prompt).
+  QString GetMessageString(int32_t id) const;
+  //! Whether the status bar exists and is shown.
+  int32_t status_bar_shown = 0;
   void SetActiveCore(XinWCore* core);
   void RestoreDefaultMenu() {}
   void ResetMenuHandle() {}

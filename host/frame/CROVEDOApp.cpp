@@ -1,5 +1,6 @@
 #include "host/frame/CROVEDOApp.h"
 
+#include "host/bitmap/XinBitmapCache.h"
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/frame/XinKeys.h"
@@ -15,7 +16,10 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMouseEvent>
+#include <QSessionManager>
 
 #include <cstring>
 
@@ -96,9 +100,13 @@ CROVEDOApp::CROVEDOApp() {
 CROVEDOApp::~CROVEDOApp() {
   QObject::disconnect(idle_);
   QObject::disconnect(focus_);
+  QObject::disconnect(session_);
   if (filter_ && qApp)
     qApp->removeEventFilter(filter_.get());
   delete frame_.data();
+  for (XinCachedImage*& graying : graying_)
+    if (graying)
+      XinBitmapCacheGet().Release(graying), graying = nullptr;
   if (XinHost().screen_window)
     XinWindowRecordDestroy(XinHost().screen_window);
   XinHost().screen_window = nullptr;
@@ -137,11 +145,17 @@ bool CROVEDOApp::InitInstance(int argc, char** argv, XinRegisterAllClasses regis
     std::memcpy(setup.argv[index], argv[index], length);
   }
   setup.hosted = 1;
+  graying_[0] = XinBitmapCacheGet().Load(QStringLiteral("GRAYING_BMP"), kXinCacheBitmap, 0, false);
+  graying_[1] = XinBitmapCacheGet().Load(QStringLiteral("GRAYING2_BMP"), kXinCacheBitmap, 0, false);
   if (registration)
     registration(&setup);
   if (!setup.app_name)
     return false; // no window class can be registered under a null name
   host.class_name = QByteArray(setup.app_name);
+  // The profile settings (window and toolbar layout) live under the application's name.
+  QCoreApplication::setApplicationName(QString::fromLocal8Bit(setup.app_name));
+  if (setup.single_instance && !ActivatePreviousInstance())
+    return false;
   auto* frame = new CMainFrame(&setup);
   frame_ = frame;
   host.main_frame = frame;
@@ -185,7 +199,54 @@ bool CROVEDOApp::InitInstance(int argc, char** argv, XinRegisterAllClasses regis
   return true;
 }
 
+namespace {
+//! The per-user local socket by which instances of one application find each other.
+QString InstanceName(const QByteArray& class_name) {
+  return QStringLiteral("krcorvel-") + QString::fromLatin1(class_name.toHex());
+}
+} // namespace
+
+bool CROVEDOApp::ActivatePreviousInstance() {
+  const QString name = InstanceName(XinHost().class_name);
+  QLocalSocket other;
+  other.connectToServer(name);
+  if (other.waitForConnected(500)) {
+    other.write("activate");
+    other.waitForBytesWritten(500);
+    other.disconnectFromServer();
+    return false;
+  }
+  auto* server = new QLocalServer;
+  // Only this user reaches the socket; a stale one of an ended instance is removed first.
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  QLocalServer::removeServer(name);
+  if (!server->listen(name)) {
+    delete server;
+    return true;
+  }
+  QObject::connect(server, &QLocalServer::newConnection, server, [this, server] {
+    while (QLocalSocket* client = server->nextPendingConnection()) {
+      QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+      if (CMainFrame* frame = frame_.data()) {
+        QWidget* target = frame->LastPopupFrame() ? frame->LastPopupFrame() : frame;
+        if (frame->isMinimized())
+          frame->showNormal();
+        target->raise();
+        target->activateWindow();
+      }
+    }
+  });
+  instance_server_.reset(server);
+  return true;
+}
+
 void CROVEDOApp::ConnectFocus() {
+  // The end of the session asks the main window; when it agrees, the documents close first.
+  session_ = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager& manager) {
+    CMainFrame* frame = frame_.data();
+    if (!frame || !frame->Core()->OnQueryEndSession() || !frame->CloseAllChildren())
+      manager.cancel();
+  });
   focus_ = QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
     if (XinWCore* lost = FocusCore(old))
       lost->OnKillFocus(now);

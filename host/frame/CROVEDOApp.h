@@ -16,6 +16,7 @@
 #include <memory>
 
 class CMainFrame;
+struct XinCachedImage;
 
 //! The client's class registration: fills the start-up record (subsystem 9).
 using XinRegisterAllClasses = void (*)(XinSystemSetup* setup);
@@ -37,6 +38,11 @@ public:
   void WaitCursorOn();
   void WaitCursorOff();
 
+  //! The single-instance check: true when start-up may go on (no other instance
+  //! of the same application name runs); otherwise that instance's frame is
+  //! brought to the front.
+  bool ActivatePreviousInstance();
+
   bool IsWaitCursorShown() const override;
   void BeginWaitCursor() override;
 
@@ -50,9 +56,12 @@ private:
   void FreeArguments();
 
   QPointer<CMainFrame> frame_;
+  std::unique_ptr<QObject> instance_server_;
+  XinCachedImage* graying_[2] = {nullptr, nullptr}; //!< the graying bitmaps, loaded once
   std::unique_ptr<QObject> filter_;
   QMetaObject::Connection idle_;
   QMetaObject::Connection focus_;
+  QMetaObject::Connection session_;
   bool in_idle_ = false;
 };
 

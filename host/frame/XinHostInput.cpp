@@ -53,6 +53,10 @@ bool Key(XinWCore* core, QKeyEvent* event) {
   }
   if (vk)
     core->OnKeyDown(vk);
+  // F1 also asks for help, as the platform's default handling of the key does.
+  if (vk == XinVk::F1 && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
+      core->Window())
+    core->OnHelp();
   // With Alt the typed character is a system character, left to the platform.
   const int character = XinCharacterOf(*event);
   if (character >= 0 && !(event->modifiers() & Qt::AltModifier) && core->Window())

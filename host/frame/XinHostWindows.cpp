@@ -56,8 +56,28 @@ bool XinHostWidget::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void XinHostWidget::PlaceWindowBars() {
+  const XinWindow* window = core_.Window();
+  if (!window)
+    return;
+  auto barOf = [](XinWindow* record) -> CXinScrollBar* {
+    if (!record || !record->host)
+      return nullptr;
+    auto* bar = static_cast<CXinScrollBar*>(record->host.data());
+    return bar->window_bar ? bar : nullptr;
+  };
+  CXinScrollBar* vertical = barOf(window->own_vertical_bar);
+  CXinScrollBar* horizontal = barOf(window->own_horizontal_bar);
+  constexpr int kBar = 16; // the scroll-bar metrics 2 and 3
+  if (vertical)
+    vertical->setGeometry(width() - kBar, 0, kBar, height() - (horizontal ? kBar : 0));
+  if (horizontal)
+    horizontal->setGeometry(0, height() - kBar, width() - (vertical ? kBar : 0), kBar);
+}
+
 void XinHostWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  PlaceWindowBars();
   dc_.EnsureSize(size());
   QWidget* frame = Frame();
   const int type = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
@@ -127,12 +147,12 @@ CXinScrollBar::CXinScrollBar(Qt::Orientation orientation, QWidget* parent) : QSc
     setSliderPosition(value());
     XinWCore* core = parent_record && parent_record->core ? parent_record->core : nullptr;
     if (core)
-      core->OnScroll(horizontal ? XinDefHScrollBar : XinDefVScrollBar, code, position, record);
+      core->OnScroll(horizontal ? XinDefHScrollBar : XinDefVScrollBar, code, position, window_bar ? nullptr : record);
   });
   QObject::connect(this, &QAbstractSlider::sliderReleased, this, [this] {
     XinWCore* core = parent_record && parent_record->core ? parent_record->core : nullptr;
     if (core)
-      core->OnScroll(horizontal ? XinDefHScrollBar : XinDefVScrollBar, 5, sliderPosition(), record);
+      core->OnScroll(horizontal ? XinDefHScrollBar : XinDefVScrollBar, 5, sliderPosition(), window_bar ? nullptr : record);
   });
 }
 

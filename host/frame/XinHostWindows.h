@@ -48,6 +48,9 @@ public:
   //! The host's own timers by id.
   std::map<int32_t, int> timers;
 
+  //! Lays the window's own scroll bars along the right and bottom edges.
+  void PlaceWindowBars();
+
 protected:
   bool event(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
@@ -98,6 +101,8 @@ public:
   bool horizontal = false;
   XinWindow* parent_record = nullptr;
   XinWindow* record = nullptr;
+  //! The bar is the window's own scroll bar (its actions are the window's scroll events).
+  bool window_bar = false;
   //! Windows-style range of the bar (the maximum includes the page).
   int32_t win_minimum = 0, win_maximum = 0, win_page = 1;
 };

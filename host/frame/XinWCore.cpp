@@ -73,6 +73,7 @@ XinWCore* XinMainCore() {
 XinWCore::XinWCore(QWidget* host) : host_(host), tab_controls_(std::make_unique<XinTabControlSet>()) {}
 
 XinWCore::~XinWCore() {
+  *exists_ = false;
   tab_controls_->DeleteAll();
 }
 
@@ -114,7 +115,14 @@ int XinWCore::Deliver(XinEvent& event) {
     --window->busy;
     return 0;
   }
+  const std::shared_ptr<bool> exists = exists_;
   window->event_function(window, &event);
+  if (!*exists) {
+    // The host and its core went during the call: the record is freed by its last delivery.
+    if (--window->busy == 0 && !window->host)
+      XinWindowRecordDestroy(window);
+    return 1;
+  }
   if (IsUserInputType(event.type) && event.refused == 0) {
     XinWCore* main = XinMainCore();
     if (main && main->window_ && main->window_->event_function) {
@@ -255,8 +263,10 @@ int XinWCore::OnMouse(XinMouse message, Qt::KeyboardModifiers modifiers, int x, 
   event.mouse.control = int16_t(window_->control);
   event.mouse.alt = int16_t(window_->alt);
   event.mouse.button = button;
+  const std::shared_ptr<bool> exists = exists_;
   Deliver(event);
-  ShowStatusText(event.mouse.status_text);
+  if (*exists)
+    ShowStatusText(event.mouse.status_text);
   return 1;
 }
 

@@ -130,10 +130,18 @@ private:
 
   QWidget* host_;
   XinWindow* window_ = nullptr;
+  //! Cleared when the core goes, so that a delivery during which the host was
+  //! deleted (and this core with it) touches nothing of it afterwards.
+  std::shared_ptr<bool> exists_ = std::make_shared<bool>(true);
   QRect paint_rect_;
   std::unique_ptr<XinTabControlSet> tab_controls_;
   std::vector<XinAcceleratorEntry> accelerators_;
 };
+
+//! The menu command of a platform edit command (cut, copy, paste, undo, redo), or 0.
+int32_t XinEditCommandOf(int32_t id);
+//! The platform's Save command, which document windows receive as the character 115.
+inline constexpr int32_t kXinSaveCommand = 57603;
 
 //! The core of a host widget (through its owner), or null.
 XinWCore* XinWCoreOf(const QWidget* widget);

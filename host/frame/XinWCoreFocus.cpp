@@ -289,10 +289,27 @@ int XinWCore::OnQueryEndSession() {
   return 1;
 }
 
+int32_t XinEditCommandOf(int32_t id) {
+  switch (id) {
+  case 57635: return 32027; // cut
+  case 57634: return 32028; // copy
+  case 57637: return 32029; // paste
+  case 57643: return 32026; // undo
+  case 57644: return 32031; // redo
+  default: return 0;
+  }
+}
+
 int XinWCore::OnCommand(int32_t id) {
   if (!window_)
     return 1;
   CMainFrame* frame = Frame();
+  if (id == kXinSaveCommand && (kind == int32_t(XinNativeKind::MdiChild) || kind == int32_t(XinNativeKind::DockView))) {
+    RefreshModifiers(QGuiApplication::keyboardModifiers());
+    return OnChar(115);
+  }
+  if (const int32_t edit = XinEditCommandOf(id))
+    return OnMenuCommand(edit);
   if (id == 32768) {
     return frame && frame->CloseAllChildren() ? 1 : 0;
   }

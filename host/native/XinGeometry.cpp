@@ -129,7 +129,16 @@ XinRect* XinWindowRectGet(XinWindow* window, XinRect* rect) {
   QWidget* client = ClientWidget(window);
   if (!client)
     return nullptr;
-  *rect = Wrap(XinRect{0, 0, client->height(), client->width()});
+  // The window's own scroll bars lie outside its client area.
+  int width = client->width(), height = client->height();
+  auto windowBar = [](const XinWindow* bar) {
+    return bar && bar->host && static_cast<const CXinScrollBar*>(bar->host.data())->window_bar;
+  };
+  if (windowBar(window->own_vertical_bar))
+    width -= XinMetricGet(3);
+  if (windowBar(window->own_horizontal_bar))
+    height -= XinMetricGet(2);
+  *rect = Wrap(XinRect{0, 0, std::max(height, 0), std::max(width, 0)});
   return rect;
 }
 

@@ -99,6 +99,27 @@ void Centre(QWidget* frame) {
   frame->move(area.topLeft());
 }
 
+//! The window's own scroll bars that the definition asks for.
+void AttachWindowBars(XinWindow* window, XinHostWidget* host, const XinWindowDef& def) {
+  for (const bool vertical : {true, false}) {
+    if (!(vertical ? def.vertical_scroll_bar : def.horizontal_scroll_bar))
+      continue;
+    auto* bar = new CXinScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, host);
+    bar->window_bar = true;
+    bar->parent_record = window;
+    XinWindow* record = XinWindowRecordCreate(XinNativeKind::ScrollBar, bar);
+    record->definition_kind = vertical ? XinDefVScrollBar : XinDefHScrollBar;
+    record->tag = kXinWindowTag;
+    record->parent = window;
+    bar->record = record;
+    XinWindowRecordStore(bar, record);
+    XinWindowChildAdd(window, record);
+    XinWindowOwnScrollBarSet(window, record);
+    bar->show();
+  }
+  host->PlaceWindowBars();
+}
+
 void PrepareHost(XinHostWidget* host, const XinWindowDef& def) {
   host->DC().EnsureSize(host->size());
   host->DC().Surface().fill(XinColorToQt(def.back_color));
@@ -130,6 +151,7 @@ bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client) {
   }
   PrepareHost(host, *def);
   XinWindow* window = MakeRecord(XinNativeKind::MdiChild, host, host->Core(), *def, def->border, def->caption, 0);
+  AttachWindowBars(window, host, *def);
   window->minimize_box = def->minimize_box;
   main->AddMDIChild(frame);
   host->setFocus(Qt::OtherFocusReason);
@@ -147,9 +169,11 @@ bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client) {
     frame->setWindowTitle(QString::fromLocal8Bit(def->title));
   frame->setEnabled(def->enabled != 0);
   if (def->visible) {
+    QMdiSubWindow* active = main->MdiClient()->activeSubWindow();
+    const bool activeMaximized = active && active != frame && active->isMaximized();
     if (def->start_minimized && def->caption)
       frame->showMinimized();
-    else if (def->start_maximized)
+    else if (def->start_maximized || activeMaximized)
       frame->showMaximized();
     else
       frame->show();
@@ -200,6 +224,7 @@ bool CreatePopup(XinWindow** out, XinWindowDef* def, const XinRect& client) {
     def->parent->core->transient_child = host;
   PrepareHost(host, *def);
   XinWindow* window = MakeRecord(XinNativeKind::Popup, host, host->Core(), *def, def->border, def->caption, def->mode);
+  AttachWindowBars(window, host, *def);
   window->in_creation = 0;
   if ((def->mode == 1 || def->mode == 2) && main)
     main->AddPopupFrame(host);
@@ -252,6 +277,7 @@ bool CreateChildWindow(XinWindow** out, XinWindowDef* def, const XinRect& client
   host->setGeometry(XinRectToQt(client));
   PrepareHost(host, *def);
   XinWindow* window = MakeRecord(XinNativeKind::Child, host, host->Core(), *def, def->border, 1, 0);
+  AttachWindowBars(window, host, *def);
   state.active_docked_window = window;
   host->setEnabled(def->enabled != 0);
   main->AddChildWindow(host);
@@ -290,8 +316,19 @@ bool CreateDock(XinWindow** out, XinWindowDef* def, const XinRect& client, XinNa
   auto* host = new XinHostWidget(kind, nullptr);
   const QString title = QString::fromLocal8Bit(def->title ? def->title : "");
   auto* dock = new CChildDock(host, title, main);
-  dock->setObjectName(QStringLiteral("XinDock%1").arg(def->id));
-  dock->bar_id = def->id;
+  // The wanted bar id, or the next free one above it when a bar of the frame has it.
+  int32_t barId = def->id;
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (CChildDock* other : main->findChildren<CChildDock*>(Qt::FindDirectChildrenOnly))
+      if (other != dock && other->bar_id == barId) {
+        taken = true;
+        ++barId;
+        break;
+      }
+  }
+  dock->bar_id = barId;
+  dock->setObjectName(QStringLiteral("XinDock%1").arg(barId));
   dock->setAllowedAreas(AllowedAreas(def->dock_sides));
   int width = client.right - client.left;
   int height = client.bottom - client.top;
@@ -327,6 +364,7 @@ bool CreateDock(XinWindow** out, XinWindowDef* def, const XinRect& client, XinNa
       kind == XinNativeKind::DockBar
           ? MakeRecord(kind, host, host->Core(), *def, 0, 1, 0)
           : MakeRecord(kind, host, host->Core(), *def, def->border, def->caption, def->mode);
+  AttachWindowBars(window, host, *def);
   state.active_docked_window = window;
   window->made_during_startup = state.starting;
   if (!CreationEvent(window))

@@ -180,6 +180,13 @@ bool XiResBinaryDataImp::SetRootOffset(const XiResBinaryBlockImp& chain) {
   return freed;
 }
 
+void XiResBinaryDataImp::DropChain(uint32_t firstBlock) {
+  const XiError sink = sink_;
+  sink_ = XiError(new XiErrorImp());
+  (void)FreeChain(firstBlock); // a chain that cannot be freed only stays unused
+  sink_ = sink;
+}
+
 bool XiResBinaryDataImp::FreeChainLater(uint32_t firstBlock) {
   if (firstBlock == kNone)
     return true;
@@ -491,6 +498,12 @@ void XiResBinaryDataImp::ReportReadFailure() {
 }
 
 void XiResBinaryDataImp::ReportWriteFailure() {
+  // What reached the file is a prefix of what was written, which the order
+  // of every step keeps whole, as after a killed process. Bytes that could
+  // not be written are dropped, so that the file can be read and written
+  // on, and the free list is read again from what the file holds.
+  RawDiscard();
+  freeListLoaded_ = false;
   XiString message;
   const XiString name = GetFileName();
   GetStringDefault(message, kMessageWriteFailed, "Could not write binary resource %s.",
@@ -586,7 +599,9 @@ bool XiResBinaryBlockImp::Read(uint8_t* bytes, uint32_t count) {
     data_->ReportReadFailure(); // the chain ends, or the read would cross a second boundary
     return false;
   }
-  return Take(bytes + first, rest);
+  // A read that ends its block steps on, as above: at the chain's end the
+  // reader then stands on no block, which is how its readers see the end.
+  return Take(bytes + first, rest) && (left_ != 0 || Load(nextBlock_));
 }
 
 bool XiResBinaryBlockImp::Write(const uint8_t* bytes, uint32_t count) {

@@ -43,6 +43,9 @@
 // first use) and every change is written back with the bytes the walk on the
 // file would write, so freeing and allocating cost no walk of the file.
 //
+// After a failed write (a full disk) the file holds a prefix of the writes,
+// as after a kill, and stays whole; the unwritten bytes are dropped.
+//
 // A damaged file must not hang or mislead: every walk along a chain or the
 // free list stops after as many blocks as the file has room for, and a block
 // that lies outside the file, is smaller than its header or claims more bytes
@@ -120,6 +123,10 @@ public:
   //! to the file. A chain that is damaged, still open, or already (partly)
   //! free is left alone and reported.
   [[nodiscard]] bool FreeChain(uint32_t firstBlock);
+  //! Frees what a failed write of a new chain left. After a failed write its
+  //! blocks may not all have reached the file: whatever stops the freeing is
+  //! not reported (the write's failure is), and those blocks stay unused.
+  void DropChain(uint32_t firstBlock);
   //! Frees a chain that the stored directory may still name: at once when it
   //! was written since the root was last set (no stored directory names it),
   //! else once SetRootOffset has stored a directory without it.
@@ -172,6 +179,8 @@ protected:
   virtual int32_t RawSync() { return RawFlush(); }
   //! The system's error number of the last failed raw write, 0 when unknown.
   virtual int RawWriteError() const { return 0; }
+  //! Drops buffered bytes that could not be written.
+  virtual void RawDiscard() {}
 
   //! Reports a damaged container: message 668 with the file name, code 101.
   void ReportDamaged();

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include <stdio_ext.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -149,6 +151,13 @@ int32_t XiResBinaryFileImp::RawFlush() {
     return -1;
   errno = 0;
   return std::fflush(file_) == 0 ? 0 : WriteFailed();
+}
+
+void XiResBinaryFileImp::RawDiscard() {
+  if (file_)
+    ::__fpurge(file_);
+  if (file_)
+    std::clearerr(file_);
 }
 
 int32_t XiResBinaryFileImp::RawSync() {

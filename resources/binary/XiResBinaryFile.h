@@ -40,6 +40,7 @@ protected:
   int32_t RawFlush() override;
   int32_t RawSync() override;
   int RawWriteError() const override { return writeError_; }
+  void RawDiscard() override;
 
 private:
   //! Remembers errno of a failed write and gives the failure's result.

@@ -14,7 +14,7 @@ bool XiResProjectImp::AddBitmap(const XiString& name, const XiBlob& bitmap,
                                 static_cast<uint32_t>(size));
   if (!chain->Close() || !written) {
     if (chain->GetFirstBlock() != XiResBinaryDataImp::kNone)
-      (void)binaryFile_->FreeChain(chain->GetFirstBlock());
+      binaryFile_->DropChain(chain->GetFirstBlock());
     return false;
   }
   auto entry = std::make_unique<BitmapEntry>();

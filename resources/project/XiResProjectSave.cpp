@@ -148,7 +148,7 @@ bool XiResProjectImp::WriteChain(const XiResNode& root, XiResBinaryBlock& chain)
   if (written && closed)
     return true;
   if (chain->GetFirstBlock() != XiResBinaryDataImp::kNone)
-    (void)binaryFile_->FreeChain(chain->GetFirstBlock()); // reported by the container
+    binaryFile_->DropChain(chain->GetFirstBlock());
   return false;
 }
 

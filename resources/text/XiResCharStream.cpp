@@ -4,6 +4,8 @@
 #include "core/XiStringTableList.h"
 #include "resources/text/XiResCharClass.h"
 
+#include <string>
+
 XI_DEFINE_IDENTITY(XiResCharStreamImp)
 
 using namespace XiResCharClass;
@@ -414,41 +416,42 @@ bool XiResCharStreamImp::ReadStringLiteral() {
 }
 
 bool XiResCharStreamImp::ReadNumber() {
-  XiString text;
+  // The digits are gathered locally: the token keeps the number, not its text.
+  std::string text;
   int32_t base = 10;
   bool real = false;
   int32_t c = GetChar(false);
   if (c == '0') {
-    text.AppendChar('0');
+    text.push_back('0');
     c = GetChar(false);
     if (c == 'x' || c == 'X') {
       base = 16;
-      text.AppendChar(static_cast<char>(c));
+      text.push_back(static_cast<char>(c));
       while (IsHexDigit(Peek(false)))
-        text.AppendChar(static_cast<char>(GetChar(false)));
+        text.push_back(static_cast<char>(GetChar(false)));
       c = GetChar(false);
     } else {
       base = 8;
       for (; IsOctalDigit(c); c = GetChar(false))
-        text.AppendChar(static_cast<char>(c));
+        text.push_back(static_cast<char>(c));
       const bool badDigit = c == '8' || c == '9';
       for (; IsDigit(c); c = GetChar(false))
-        text.AppendChar(static_cast<char>(c));
+        text.push_back(static_cast<char>(c));
       real = c == '.' || c == 'e' || c == 'E';
       if (badDigit && !real) {
-        Report(109, 667, nullptr, text.GetText());
+        Report(109, 667, nullptr, text.c_str());
         PushBack(c);
         return false;
       }
     }
   } else {
     for (; IsDigit(c); c = GetChar(false))
-      text.AppendChar(static_cast<char>(c));
+      text.push_back(static_cast<char>(c));
     real = c == '.' || c == 'e' || c == 'E';
   }
   if (real) {
     if (c == '.') {
-      text.AppendChar('.');
+      text.push_back('.');
       c = GetChar(false);
     }
     // Digits and one exponent letter; there is no sign after the exponent.
@@ -458,17 +461,17 @@ bool XiResCharStreamImp::ReadNumber() {
         exponent = true;
       else if (!IsDigit(c))
         break;
-      text.AppendChar(static_cast<char>(c));
+      text.push_back(static_cast<char>(c));
     }
     PushBack(c);
     current_->SetKind(XiResTokenKind::Real);
-    current_->SetDouble(ReadDoubleText(text.GetText()));
+    current_->SetDouble(ReadDoubleText(text.c_str()));
     return true;
   }
   // An L suffix is consumed and changes nothing.
   if (c != 'L' && c != 'l')
     PushBack(c);
-  const char* digits = text.GetText() + (base == 16 ? 2 : 0);
+  const char* digits = text.c_str() + (base == 16 ? 2 : 0);
   uint32_t value = 0; // wraps as 32-bit two's complement
   for (; *digits; ++digits)
     value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(DigitValue(*digits));

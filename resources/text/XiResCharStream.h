@@ -64,6 +64,10 @@ public:
   static constexpr int32_t kMaxExpansionDepth = 256;
   //! Pending tokens at most; an expansion that would pass it is refused.
   static constexpr int32_t kMaxPendingTokens = 1 << 20;
+  //! Tokens one use of a symbol may produce through all the expansions it
+  //! leads to: symbols that each use the one before twice double their
+  //! output per symbol, and forty of them would never end.
+  static constexpr int64_t kMaxExpansionTokens = 1 << 16;
 
   //! An empty symbol table, the first pushback place holding a newline (so the
   //! first line starts as every other line does), nothing else read. An empty
@@ -292,6 +296,7 @@ private:
   bool halted_ = false;
   std::vector<Expansion> expansions_; //!< innermost last
   int32_t expansionDepth_ = 0;        //!< ExpandSymbol calls under way
+  int64_t expandedTokens_ = 0;        //!< tokens the expansion under way has produced
 };
 
 using XiResCharStream = XiHandle<XiResCharStreamImp>;

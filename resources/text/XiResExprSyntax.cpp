@@ -150,6 +150,9 @@ public:
   explicit SavedExprState(XiResCharStreamImp& stream)
       : stream_(stream), operands_(std::move(stream.Operands())), state_(stream.GetExprState()),
         outerFrame_(activeFrame) {
+    // A fresh list with the first growth step: the outer one may have grown
+    // its step while gathering a long chain.
+    stream.Operands() = XiTypedArray<XiExpr>(10);
     operators_.Swap(stream.Operators());
     activeFrame = &frame_;
     ++activeNesting;

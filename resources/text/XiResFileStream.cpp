@@ -2,7 +2,9 @@
 
 #include "core/XiStringTableList.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -14,13 +16,20 @@ XI_DEFINE_IDENTITY(XiResStringStreamImp)
 std::unique_ptr<XiResFileEntry> XiResFileEntry::Open(const XiString& path) {
   if (path.IsEmpty())
     return nullptr;
-  FILE* file = std::fopen(path.GetText(), "r");
-  if (!file)
+  // Opened without waiting, so that a FIFO without writer does not block,
+  // and read only when it is a regular file: a directory reads nothing, a
+  // device such as /dev/zero never ends, a FIFO may never send anything.
+  const int fd = ::open(path.GetText(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
     return nullptr;
   struct stat status {};
-  // A directory opens on Linux but reads nothing: it is no file to read.
-  if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-    std::fclose(file);
+  const int flags = ::fcntl(fd, F_GETFL);
+  FILE* file = nullptr;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && flags >= 0 &&
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+    file = ::fdopen(fd, "r");
+  if (!file) {
+    ::close(fd);
     return nullptr;
   }
   return std::unique_ptr<XiResFileEntry>(new XiResFileEntry(file, path, status.st_dev, status.st_ino));

@@ -5,10 +5,6 @@
 #include "core/XiNumberText.h"
 #include "core/XiStringTableList.h"
 
-#include <QFile>
-#include <QSaveFile>
-
-#include <cerrno>
 
 XI_DEFINE_IDENTITY(XiResOutputTextImp)
 
@@ -21,25 +17,6 @@ constexpr int32_t kNotWritableCode = 104;
 constexpr int32_t kUnnamedKeywordMessage = 785;
 constexpr int32_t kContentCode = 101;
 
-//! The output for the mode, opened; null when it cannot be opened.
-std::unique_ptr<QFileDevice> OpenOutput(const XiString& fileName, int32_t mode) {
-  const QString name = QFile::decodeName(fileName.GetText());
-  std::unique_ptr<QFileDevice> device;
-  QIODevice::OpenMode openMode = QIODevice::WriteOnly;
-  if (mode == XiResOutputTextImp::kCreate) {
-    device = std::make_unique<QSaveFile>(name);
-  } else if (mode == XiResOutputTextImp::kAppend) {
-    device = std::make_unique<QFile>(name);
-    openMode |= QIODevice::Append;
-  } else {
-    return nullptr;
-  }
-  // Opened without text mode: line feeds become CR LF in Put, on every platform alike.
-  if (!device->open(openMode))
-    return nullptr;
-  return device;
-}
-
 bool IsUnnamed(const XiResBaseProperty& definition) { return definition->GetName().IsEmpty(); }
 
 void AppendText(std::string& line, const XiString& text) {
@@ -50,10 +27,9 @@ void AppendText(std::string& line, const XiString& text) {
 
 XiResOutputTextImp::XiResOutputTextImp(const XiString& fileName, const XiError& sink, int32_t mode)
     : XiResOutputImp(sink), fileName_(fileName) {
-  IgnoreFileSizeSignal(); // a write past the size limit must fail, not end the process
-  file_ = OpenOutput(fileName, mode);
-  replaces_ = mode == kCreate;
-  if (file_ || !sink)
+  const bool known = mode == kCreate || mode == kAppend;
+  const auto fileMode = mode == kCreate ? XiFileWriter::Mode::Replace : XiFileWriter::Mode::Append;
+  if ((known && file_.Open(fileName.GetText(), fileMode)) || !sink)
     return;
   XiString message;
   GetString(message, kCannotOpenMessage, fileName.GetText());
@@ -69,27 +45,13 @@ bool XiResOutputTextImp::Finish() {
   if (finished_)
     return finishResult_;
   finished_ = true;
-  if (!file_)
+  if (!file_.IsOpen())
     return finishResult_ = false;
-  bool written = !failed_;
-  errno = 0;
-  if (replaces_) {
-    auto* saveFile = static_cast<QSaveFile*>(file_.get());
-    // A refused write leaves the old file in place.
-    if (!written)
-      saveFile->cancelWriting();
-    written = saveFile->commit() && written;
-  } else {
-    written = file_->flush() && written;
-    file_->close();
-    written = written && file_->error() == QFileDevice::NoError;
-  }
-  if (!written && !failed_) {
-    const bool full = file_->error() == QFileDevice::ResourceError || IsDiskFull(errno);
-    ReportWriteFailure(full ? ENOSPC : errno);
-  }
-  file_.reset();
-  return finishResult_ = written;
+  // A refused write leaves the old file in place: nothing is committed.
+  finishResult_ = !failed_ && file_.Commit();
+  if (!finishResult_ && !failed_)
+    ReportWriteFailure(file_.Error());
+  return finishResult_;
 }
 
 void XiResOutputTextImp::ReportWriteFailure(int error) {
@@ -118,15 +80,13 @@ std::string XiResOutputTextImp::EscapeText(const XiString& text) {
 }
 
 bool XiResOutputTextImp::Put(std::string_view text) {
-  if (!file_ || failed_)
+  if (!file_.IsOpen() || failed_)
     return false;
   const auto write = [this](const char* bytes, size_t count) {
-    errno = 0;
-    if (file_->write(bytes, static_cast<qint64>(count)) == static_cast<qint64>(count))
+    if (file_.Write(bytes, count))
       return true;
     failed_ = true;
-    const bool full = file_->error() == QFileDevice::ResourceError || IsDiskFull(errno);
-    ReportWriteFailure(full ? ENOSPC : errno);
+    ReportWriteFailure(file_.Error());
     return false;
   };
   size_t start = 0;
@@ -157,7 +117,7 @@ std::string XiResOutputTextImp::BeginLine(const XiResBaseProperty& definition) c
 
 bool XiResOutputTextImp::WriteValueLine(const XiResBaseProperty& definition,
                                         std::string_view value) {
-  if (!file_)
+  if (!file_.IsOpen())
     return false;
   std::string line = BeginLine(definition);
   line += "( ";
@@ -182,7 +142,7 @@ bool XiResOutputTextImp::WriteInclude(const XiString& fileName) {
 }
 
 bool XiResOutputTextImp::BeginComposite(const XiResBaseProperty& definition) {
-  if (!file_)
+  if (!file_.IsOpen())
     return false;
   const bool written = Put(BeginLine(definition) + " {\n");
   ++indentation_;
@@ -190,14 +150,14 @@ bool XiResOutputTextImp::BeginComposite(const XiResBaseProperty& definition) {
 }
 
 bool XiResOutputTextImp::EndComposite() {
-  if (!file_ || indentation_ == 0)
+  if (!file_.IsOpen() || indentation_ == 0)
     return false;
   --indentation_;
   return Put(std::string(static_cast<size_t>(indentation_) * 2, ' ') + "}\n");
 }
 
 bool XiResOutputTextImp::WriteName(const XiResBaseProperty& definition, const XiString& text) {
-  if (!file_)
+  if (!file_.IsOpen())
     return false;
   if (text.IsEmpty())
     return Put(BeginLine(definition) + "()\n");
@@ -222,7 +182,7 @@ bool XiResOutputTextImp::WriteKeyword(const XiResBaseProperty& definition, int16
 
 bool XiResOutputTextImp::ReportUnnamedKeyword(const XiResBaseProperty& definition,
                                               int16_t number) {
-  if (!file_)
+  if (!file_.IsOpen())
     return false;
   if (const XiResErrorSink& sink = GetErrorSink()) {
     XiString message;
@@ -270,7 +230,7 @@ bool XiResOutputTextImp::WriteExpression(const XiResBaseProperty& definition,
 }
 
 bool XiResOutputTextImp::WriteStatement(const XiResBaseProperty&, const XiExpr& expression) {
-  if (!file_)
+  if (!file_.IsOpen())
     return false;
   std::string line(static_cast<size_t>(indentation_) * 2, ' ');
   line += expression ? ExpressionText(expression) : std::string("NULL");

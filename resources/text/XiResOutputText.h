@@ -26,15 +26,13 @@
 #pragma once
 
 #include "core/XiError.h"
+#include "core/XiFileSafety.h"
 #include "core/XiString.h"
 #include "resources/nodes/XiResOutput.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-
-class QFileDevice;
 
 class XiResOutputTextImp : public XiResOutputImp {
   XI_ROOT_IDENTITY(XiResOutputTextImp)
@@ -90,7 +88,7 @@ public:
   //! answers false; later calls answer as the first.
   [[nodiscard]] bool Finish();
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_.IsOpen(); }
   int32_t GetIndentation() const { return indentation_; }
 
   //! The string escaping of the form: line feed as \n, '"' as \", '\' as \\;
@@ -111,14 +109,12 @@ private:
   //! Reports that the file could not be written (code 104).
   void ReportWriteFailure(int error);
 
-  std::unique_ptr<QFileDevice> file_; //!< the open output, null when opening failed
-  XiString fileName_;                 //!< the file written, as reported
-  int32_t indentation_ = 0;           //!< open composites
-  bool replaces_ = false;             //!< file_ is a QSaveFile that replaces the old file
-  bool failed_ = false;               //!< a write was refused
-  int writeError_ = 0;                //!< errno of the first refused write
-  bool finished_ = false;             //!< Finish ran
-  bool finishResult_ = false;         //!< what Finish answered
+  XiFileWriter file_;         //!< the output, not open when opening failed
+  XiString fileName_;         //!< the file written, as reported
+  int32_t indentation_ = 0;   //!< open composites
+  bool failed_ = false;       //!< a write was refused (and reported)
+  bool finished_ = false;     //!< Finish ran
+  bool finishResult_ = false; //!< what Finish answered
 };
 
 using XiResOutputText = XiHandle<XiResOutputTextImp>;

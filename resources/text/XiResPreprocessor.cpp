@@ -437,6 +437,20 @@ bool XiResCharStreamImp::PushExpansion(const XiResSymbol& symbol, const XiResSym
     Report(109, 553, "Macro expansion nested too deeply at \"%s\".", symbol->GetName().GetText());
     return false;
   }
+  // A use outside every expansion starts a new count.
+  if (expansions_.empty())
+    expandedTokens_ = 0;
+  expandedTokens_ += total - pending_.Count();
+  if (expandedTokens_ > kMaxExpansionTokens) {
+    Report(109, 553, "Macro expansion produces too many tokens at \"%s\".",
+           symbol->GetName().GetText());
+    // The rest of the runaway expansion is dropped with it.
+    const int32_t outer = expansions_.empty() ? pending_.Count() : expansions_.front().base;
+    while (pending_.Count() > outer)
+      pending_.RemoveAt(pending_.Count() - 1);
+    expansions_.clear();
+    return false;
+  }
   const int32_t base = pending_.Count();
   // The last token goes first, so the body is read in its order.
   for (int32_t index = symbol->BodyTokenCount() - 1; index >= 0; --index) {

@@ -4,18 +4,14 @@
 #include "script/actions/XiResActionFlow.h"
 #include "script/XiResExprParser.h"
 #include "script/XiResScriptVariable.h"
+#include "script/XiResScriptCommon.h"
 
 XI_DEFINE_IDENTITY(XiResActionDllFunctionImp)
 
 namespace {
 
-constexpr int32_t kBindErrorCode = 1;
+using xiscript::ReportToContext;
 
-void ReportToContext(XiExprContextImp& context, int32_t number, const XiString& argument) {
-  XiString message;
-  GetString(message, number, argument.GetText());
-  ReportToExprSink(context.GetErrorSink(), kBindErrorCode, message);
-}
 
 //! A fixed-length text place serves a variable-length text parameter.
 bool SameTypeCode(XiExprType place, XiTypeCode parameter) {

@@ -4,6 +4,7 @@
 #include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprText.h"
 #include "script/expr/XiExprValue.h"
+#include "script/XiResScriptHooks.h"
 
 XI_DEFINE_IDENTITY(XiExprBinaryImp)
 
@@ -13,23 +14,12 @@ constexpr int32_t kMessageRejectedOperands = 638;
 constexpr int32_t kMessageUnknownMember = 654;
 constexpr int32_t kTypeErrorCode = 1;
 
-XiExprClassQueries& ClassQueries() {
-  static XiExprClassQueries queries;
-  return queries;
-}
-
 XiValueType MemberTypeIn(const XiValueObjectDef& classDef, const XiString& name) {
-  const auto query = ClassQueries().memberType;
-  if (!classDef || !query)
-    return XiValueType();
-  return query(classDef, name);
+  return XiResScriptHooks::MemberType(classDef.Get(), name);
 }
 
 bool DerivesFrom(const XiValueObjectDef& derived, const XiValueObjectDef& base) {
-  const auto query = ClassQueries().isDerivedFrom;
-  if (query)
-    return query(derived, base);
-  return derived.Equals(base);
+  return derived.Equals(base) || XiResScriptHooks::IsDerivedFrom(derived.Get(), base.Get());
 }
 
 bool IsComparison(XiExprOperator op) {
@@ -146,12 +136,6 @@ XiExpr XiExprBinaryImp::Make(XiExprOperator op, const XiExpr& left, const XiExpr
 }
 
 void XiExprBinaryImp::InstallMaker() { XiExprFactory::Makers().binary = &XiExprBinaryImp::Make; }
-
-void XiExprBinaryImp::InstallClassQueries(const XiExprClassQueries& queries) {
-  ClassQueries() = queries;
-}
-
-const XiExprClassQueries& XiExprBinaryImp::InstalledClassQueries() { return ClassQueries(); }
 
 // Typing ---------------------------------------------------------------------------
 

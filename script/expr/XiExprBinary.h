@@ -32,19 +32,6 @@
 
 class XiExprTextInfoImp;
 
-//! What the member and assignment rules need to know of script classes. The
-//! class definitions install the two queries; until they do, a class declares
-//! no members and derives only from itself.
-struct XiExprClassQueries {
-  //! The declared type of a member, searched in the class and its bases; empty when none.
-  XiValueType (*memberType)(const XiValueObjectDef& classDef, const XiString& name) = nullptr;
-  //! True when `derived` is `base` or derives from it.
-  bool (*isDerivedFrom)(const XiValueObjectDef& derived, const XiValueObjectDef& base) = nullptr;
-  //! True while the object runs its destructor: its members stay reachable
-  //! then, although it has no holder left. Without the query no object is.
-  bool (*isRunningDestructor)(const XiValueObjectImp& object) = nullptr;
-};
-
 class XiExprBinaryImp : public XiExprImp, public XiPooled<XiExprBinaryImp, 100> {
   XI_CHAINED_IDENTITY(XiExprBinaryImp, XiExprImp)
 public:
@@ -58,9 +45,6 @@ public:
   static XiExpr Make(XiExprOperator op, const XiExpr& left, const XiExpr& right);
   //! Makes this class the factory's binary maker.
   static void InstallMaker();
-  //! The class queries of the member and assignment rules; a null query keeps its fallback.
-  static void InstallClassQueries(const XiExprClassQueries& queries);
-  static const XiExprClassQueries& InstalledClassQueries();
 
   XiExprType GetTypeCode() const override { return typeCode_; }
   XiValueType GetType() const override { return type_; }
@@ -148,8 +132,8 @@ private:
   bool ReadLeftThenRight(XiExprContextImp& context, bool assign, Operands& operands);
   bool ReadTarget(XiExprContextImp& context, bool assign, Operands& operands);
   static void Store(XiValue& result, const XiValue& value, const Operands& operands);
-  static void StoreLong(XiValue& result, int32_t number, const Operands& operands);
-  static void StoreDouble(XiValue& result, double number, const Operands& operands);
+  void StoreLong(XiValue& result, int32_t number, const Operands& operands);
+  void StoreDouble(XiValue& result, double number, const Operands& operands);
 
   // Assignment and access (XiExprBinaryAssign.cpp, XiExprBinaryAccess.cpp).
   void AssignObject(XiExprContextImp& context, XiVariableImp& target, XiValue& result);
@@ -157,10 +141,9 @@ private:
   XiString MemberName() const;
   XiString LeftScriptText() const;
 
-  //! Stores a number of the code into the compound assignment's target and
-  //! the result without a value in between; false when the target's value is
-  //! not of that code.
-  static bool StoredInTarget(XiValue& result, XiTypeCode code, const void* data, const Operands& operands);
+  //! A compound assignment's number, handed to the target's SetValue in a
+  //! value of the code that is made once and reused while nothing else holds it.
+  XiValue NumberToStore(XiTypeCode code, const void* data);
 
   XiExprType typeCode_ = XiExprType::Invalid;
   XiValueType type_;
@@ -169,4 +152,6 @@ private:
   XiExpr right_;
   //! The last scalar result, reset and handed out again once nothing else holds it.
   XiValue spare_;
+  //! The same for the number a compound assignment stores.
+  XiValue spareNumber_;
 };

@@ -9,20 +9,19 @@
 #include "core/XiVariable.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptCommon.h"
 
 #include <cstdint>
 
 namespace {
+
+using xiscript::Evaluated;
 
 constexpr int32_t kMessageNoElement = 650;
 constexpr int32_t kMessageNoObject = 766;
 constexpr int32_t kMessageNoMember = 769;
 constexpr int32_t kMessageDestroyedObject = 775;
 constexpr int32_t kRunErrorCode = 106;
-
-XiValue Evaluated(const XiExpr& operand, XiExprContextImp& context) {
-  return operand ? operand->Evaluate(context) : XiValue();
-}
 
 bool IsIdentifier(const XiExpr& node) {
   return node && node->IsKindOf(XiExprIdentifierImp::StaticClassId());
@@ -37,10 +36,10 @@ void Report(XiExprContextImp& context, int32_t number, const XiString& first = X
 }
 
 //! An object without holders that is not running its destructor is gone.
-bool IsDestroyed(const XiValueObjectImp& object, const XiExprClassQueries& queries) {
+bool IsDestroyed(const XiValueObjectImp& object) {
   if (XiResScriptHooks::HolderCount(object) != 0)
     return false;
-  return !queries.isRunningDestructor || !queries.isRunningDestructor(object);
+  return !XiResScriptHooks::IsRunningDestructor(object);
 }
 
 XiValueObjectDef ClassOf(const XiExpr& operand) {
@@ -57,6 +56,9 @@ XiValueType DeclaredMemberType(const XiValueObjectDef& classDef, const XiString&
 } // namespace
 
 XiString XiExprBinaryImp::MemberName() const {
+  // An identifier's script text is its name: it is taken as it stands.
+  if (IsIdentifier(right_))
+    return static_cast<const XiExprIdentifierImp&>(*right_).GetName();
   return right_ ? right_->GetTextInStyle(XiExprStyle::Script) : XiString();
 }
 
@@ -99,7 +101,7 @@ void XiExprBinaryImp::EvaluateMember(XiExprContextImp& context, XiValue& result)
     Report(context, kMessageNoObject, LeftScriptText());
     return;
   }
-  if (IsDestroyed(*object, InstalledClassQueries())) {
+  if (IsDestroyed(*object)) {
     Report(context, kMessageDestroyedObject, MemberName(), LeftScriptText());
     return;
   }

@@ -8,17 +8,16 @@
 #include "core/XiVariable.h"
 #include "script/XiResObject.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptCommon.h"
 
 #include <cstdint>
 
 namespace {
 
+using xiscript::Evaluated;
+
 constexpr int32_t kMessageNotConverted = 709;
 constexpr int32_t kValueErrorCode = 1;
-
-XiValue Evaluated(const XiExpr& operand, XiExprContextImp& context) {
-  return operand ? operand->Evaluate(context) : XiValue();
-}
 
 void StoreFlag(XiValue& result, bool flag) {
   result.CopyFrom(XiValue::InitFromBool(flag ? 1 : 0));

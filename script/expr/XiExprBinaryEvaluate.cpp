@@ -16,17 +16,16 @@
 #include "core/XiDuration.h"
 #include "core/XiStringTableList.h"
 #include "core/XiVariable.h"
+#include "script/XiResScriptCommon.h"
 
 #include <cstdint>
 
 namespace {
 
+using xiscript::Evaluated;
+
 constexpr int32_t kMessageZeroDivisor = 649;
 constexpr int32_t kValueErrorCode = 1;
-
-XiValue Evaluated(const XiExpr& operand, XiExprContextImp& context) {
-  return operand ? operand->Evaluate(context) : XiValue();
-}
 
 bool IsDateOperand(const XiExpr& operand) {
   if (!operand)
@@ -132,6 +131,13 @@ void StoreBoolean(XiValue& result, bool flag) {
   const uint8_t byte = flag ? 1 : 0;
   if (!StoredDirectly(result, XiTypeCode::Boolean, &byte))
     result.CopyFrom(XiValue::InitFromBool(byte));
+}
+
+//! The text a String or VarString value reads as (the empty text when null);
+//! null for a value of any other type.
+const char* TextOfTextValue(const XiValue& value) {
+  const char* text = value->GetText();
+  return text && value->IsNull() ? "" : text;
 }
 
 bool IsZeroDouble(const XiValue& divisor) { return divisor.AsDouble() == 0.0; }
@@ -274,32 +280,22 @@ void XiExprBinaryImp::Store(XiValue& result, const XiValue& value, const Operand
   result.CopyFrom(stored);
 }
 
-bool XiExprBinaryImp::StoredInTarget(XiValue& result, XiTypeCode code, const void* data,
-                                     const Operands& operands) {
-  // What the target's SetValue does with a value of the code, when its own
-  // value has that code: the number is stored as it stands.
-  const XiValue stored = operands.target->GetValue();
-  if (!stored || !stored->StorePlain(code, data))
-    return false;
-  if (!StoredDirectly(result, code, data))
-    result.CopyFrom(stored);
-  return true;
+XiValue XiExprBinaryImp::NumberToStore(XiTypeCode code, const void* data) {
+  XiValue number = XiValue::FreshOfCode(spareNumber_, code);
+  (void)number->StorePlain(code, data); // a fresh value of the code takes it
+  return number;
 }
 
 void XiExprBinaryImp::StoreLong(XiValue& result, int32_t number, const Operands& operands) {
   if (!operands.target && StoredDirectly(result, XiTypeCode::LongInt, &number))
     return;
-  if (operands.target && StoredInTarget(result, XiTypeCode::LongInt, &number, operands))
-    return;
-  Store(result, XiValue::InitFromLong(number), operands);
+  Store(result, NumberToStore(XiTypeCode::LongInt, &number), operands);
 }
 
 void XiExprBinaryImp::StoreDouble(XiValue& result, double number, const Operands& operands) {
   if (!operands.target && StoredDirectly(result, XiTypeCode::Double, &number))
     return;
-  if (operands.target && StoredInTarget(result, XiTypeCode::Double, &number, operands))
-    return;
-  Store(result, XiValue::InitFromDouble(number), operands);
+  Store(result, NumberToStore(XiTypeCode::Double, &number), operands);
 }
 
 // Arithmetic -----------------------------------------------------------------------------
@@ -517,7 +513,12 @@ void XiExprBinaryImp::EvaluateMatch(XiExprContextImp& context, XiValue& result) 
   if (!subject)
     return;
   const bool ignoreCase = operator_ == XiExprOperator::Like;
-  const bool matches = subject.AsString().MatchesPattern(pattern.AsString(), ignoreCase);
+  // Texts are matched as they stand; other values through their text form.
+  const char* subjectText = TextOfTextValue(subject);
+  const char* patternText = TextOfTextValue(pattern);
+  const bool matches = subjectText && patternText
+                           ? XiString::MatchWildcardText(subjectText, patternText, ignoreCase ? 1 : 0)
+                           : subject.AsString().MatchesPattern(pattern.AsString(), ignoreCase);
   StoreBoolean(result, matches);
 }
 

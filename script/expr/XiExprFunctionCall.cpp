@@ -10,6 +10,7 @@
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptVariable.h"
+#include "script/XiResScriptCommon.h"
 
 #include <cstring>
 
@@ -18,8 +19,9 @@ XI_DEFINE_IDENTITY(XiExprFunctionImp)
 
 namespace {
 
+using xiscript::kThisName;
+
 constexpr int32_t kBindErrorCode = 1;
-const char* const kThisName = "this";
 
 void Report(const XiExprErrorSink& sink, int32_t number, const XiString& argument) {
   XiString message;
@@ -155,7 +157,7 @@ bool XiExprGenericFunctionImp::Try(const XiResFunctionDef& function, const XiExp
 bool XiExprGenericFunctionImp::TryMethods(const XiValueObjectDefImp* classDef, const XiString& name,
                                           const XiExpr& object, XiResCallKind kind,
                                           const XiError& errors, Candidate& found) const {
-  const auto find = ClassCallQueries().findMethod;
+  const auto find = XiResScriptHooks::Installed().findMethod;
   if (!find)
     return false;
   for (const XiValueObjectDefImp* level = classDef; level; level = XiResScriptHooks::BaseClass(level)) {
@@ -260,7 +262,7 @@ XiExpr XiExprGenericFunctionImp::BindConstructedObject(const XiResVariableContex
 XiExpr XiExprGenericFunctionImp::MakeBoundCall(const Candidate& found, XiResNodeReader& reader,
                                                const XiResVariableContext& scope) const {
   auto& definition = static_cast<XiResFunctionDefBaseImp&>(*found.function);
-  const auto makeMethodCall = ClassCallQueries().makeMethodCall;
+  const auto makeMethodCall = XiResScriptHooks::Installed().makeMethodCall;
   if (found.object && makeMethodCall) {
     const XiValueObjectDef classDef = found.object->GetClass();
     return makeMethodCall(classDef.Get(), definition, reader, scope, found.kind);
@@ -272,7 +274,7 @@ XiExpr XiExprGenericFunctionImp::MakeBoundCall(const Candidate& found, XiResNode
 XiExpr XiExprGenericFunctionImp::BindConstruction(const XiResVariableContext& scope,
                                                   const XiExprErrorSink& sink,
                                                   XiValueType& type) const {
-  const auto construct = ClassCallQueries().bindConstruction;
+  const auto construct = XiResScriptHooks::Installed().classConstruction;
   if (!construct) {
     Report(sink, kMessageUnknownClass, name_);
     return XiExpr();
@@ -330,11 +332,13 @@ XiValue XiExprFunctionImp::Evaluate(XiExprContextImp& context) {
     (void)action_->Execute(context, XiValue()); // a procedure's status ends here
     return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::Boolean));
   }
-  result_ = XiValue::InitOfType(type);
   if (type->GetTypeCode() != XiTypeCode::Object) {
-    (void)action_->Execute(context, result_); // the value, not the status, is the answer
-    return result_;
+    // The last call's value is taken again once nothing holds it.
+    const XiValue result = XiValue::FreshOfType(result_, type);
+    (void)action_->Execute(context, result); // the value, not the status, is the answer
+    return result;
   }
+  result_ = XiValue::InitOfType(type);
   const XiValue returned = XiValue::InitOfType(type);
   (void)action_->Execute(context, returned); // the value, not the status, is the answer
   const XiValueObject object = returned->GetObjectValue();

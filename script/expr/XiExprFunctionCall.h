@@ -16,7 +16,7 @@
 // bases (of the class named before "::" for class::method, bound to it); for
 // a call written on an object, the methods of the object's class and its
 // bases, and nothing further out. A class of the name called like a function
-// constructs an object. The class queries (XiResClassCallQueries) answer for
+// constructs an object. The class queries (XiResScriptHooks) answer for
 // the classes.
 //
 // In the binary form a call is tag 11 followed by the records of its call
@@ -65,7 +65,7 @@ public:
   //! class is looked up outward from the scope (657), its constructor by the
   //! call's argument names (658). The type becomes an Object type of the class.
   //! Empty after a report (code 1) to the sink. The class queries of calls
-  //! (ClassCallQueries) do the work; without them no class is found (657).
+  //! (XiResScriptHooks) do the work; without them no class is found (657).
   XiExpr BindConstruction(const XiResVariableContext& scope, const XiExprErrorSink& sink,
                           XiValueType& type) const;
 

@@ -17,6 +17,16 @@ bool RefuseType(XiResOutputImp& output, XiTypeCode code) {
   return false;
 }
 
+//! A date whose year has more than four digits (or is negative) would be
+//! stored as another date: it is reported and refused.
+bool RefuseDate(XiResOutputImp& output, const XiDateTime& dateTime) {
+  XiString message;
+  message.Format("The date %s lies outside the years 0 to 9999 that the binary form can hold.",
+                 dateTime->ToCompactText().GetText());
+  ReportRecordError(output.GetErrorSink(), message);
+  return false;
+}
+
 bool WriteText(XiResOutputImp& output, XiResExprTag tag, const XiString& text) {
   XiResRecordBytes item;
   if (!item.AppendText(text, output.GetErrorSink()))
@@ -52,13 +62,19 @@ bool XiExprValueImp::Write(XiResOutputImp& output) const {
   case XiTypeCode::Boolean:
     item.AppendByte(value_.AsBool() ? 1 : 0);
     return WriteExprRecordItem(output, XiResExprTag::Bool, item);
-  case XiTypeCode::Date:
-    return WriteText(output, XiResExprTag::Date, value_.AsDateTime()->ToCompactDate());
+  case XiTypeCode::Date: {
+    const XiDateTime dateTime = value_.AsDateTime();
+    if (!dateTime->CompactDateFits())
+      return RefuseDate(output, dateTime);
+    return WriteText(output, XiResExprTag::Date, dateTime->ToCompactDate());
+  }
   case XiTypeCode::Time:
     return WriteText(output, XiResExprTag::Time, value_.AsDateTime()->ToCompactTime());
   case XiTypeCode::DateTime: {
     // Always all 17 digits, even for a value that lacks its date or its time.
     const XiDateTime dateTime = value_.AsDateTime();
+    if (!dateTime->CompactDateFits())
+      return RefuseDate(output, dateTime);
     return WriteText(output, XiResExprTag::DateTime,
                      dateTime->ToCompactDate() + dateTime->ToCompactTime());
   }

@@ -1,47 +1,37 @@
 #include "script/expr/XiExprVariable.h"
 
 #include "core/XiExprTextInfo.h"
+#include "resources/binary/XiResBinaryRecord.h"
 #include "resources/nodes/XiResOutput.h"
 #include "script/expr/XiExprValue.h"
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptVariable.h"
+#include "script/XiResScriptCommon.h"
 
-#include <cstring>
-#include <vector>
 
 XI_DEFINE_IDENTITY(XiExprVariableImp)
 XI_DEFINE_IDENTITY(XiExprMemberImp)
 
 namespace {
 
-// The identifier record's tag; names of this length and more do not fit the
-// reader's signed 16-bit length.
-constexpr uint8_t kIdentifierTag = 0;
-constexpr int32_t kNameLengthLimit = 32768;
+using xiscript::AsScope;
+using xiscript::SameName;
+
 // Base classes followed at most when a member is placed in an object scope.
 constexpr int32_t kMaxClassDepth = 256;
 
+//! The identifier record: tag 0 and the name (XiResBinaryRecord.h).
 bool WriteNameRecord(XiResOutputImp& output, const XiString& name) {
-  const int32_t length = name.GetLength();
-  if (length >= kNameLengthLimit)
+  XiResRecordBytes item;
+  if (!item.AppendText(name, output.GetErrorSink()))
     return false;
-  std::vector<uint8_t> payload(static_cast<size_t>(length) + 2);
-  payload[0] = static_cast<uint8_t>(length & 0xff);
-  payload[1] = static_cast<uint8_t>(length >> 8);
-  std::memcpy(payload.data() + 2, name.GetText(), static_cast<size_t>(length));
-  return output.WriteExprItem(kIdentifierTag, length + 2, payload.data());
+  return WriteExprRecordItem(output, XiResExprTag::Identifier, item);
 }
 
 XiExprType TypeCodeOf(const XiValue& value) {
   return value ? ToExprType(value->GetTypeCode()) : XiExprType::Invalid;
 }
 
-
-XiResVariableContextImp* AsScope(XiExprContextImp& context) {
-  if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    return nullptr;
-  return static_cast<XiResVariableContextImp*>(&context);
-}
 
 //! The name split at its first dot, without trimming; rest is empty without one.
 bool SplitAtDot(const XiString& name, XiString& prefix, XiString& rest) {
@@ -57,8 +47,6 @@ bool SplitAtDot(const XiString& name, XiString& prefix, XiString& rest) {
   rest = name.Mid(position + 1, name.GetLength() - 1);
   return true;
 }
-
-bool SameName(const XiString& left, const XiString& right) { return left.Compare(right, 1) == 0; }
 
 //! A literal of a copy of the value: evaluation hands out the variable's own
 //! value object, which later assignments change.

@@ -173,8 +173,6 @@ protected:
   void TearDown() override {
     read_.clear();
     XiResScriptHooks::Installed() = XiResScriptHooks::Table();
-    XiExprBinaryImp::InstallClassQueries(XiExprClassQueries());
-    ClassCallQueries() = XiResClassCallQueries();
     ActionTest::TearDown();
   }
 

@@ -33,14 +33,14 @@ protected:
   void SetUp() override {
     ScriptTextTest::SetUp();
     // A class's methods are the functions of its member scope.
-    ClassCallQueries().findMethod = [](const XiValueObjectDefImp* classDef, const XiString& name) {
+    XiResScriptHooks::Installed().findMethod = [](const XiValueObjectDefImp* classDef, const XiString& name) {
       return AsClass(classDef)->members->FindFunction(name);
     };
     a_.members->SetParent(root_);
     b_.members->SetParent(root_);
   }
   void TearDown() override {
-    ClassCallQueries() = XiResClassCallQueries();
+    XiResScriptHooks::Installed() = XiResScriptHooks::Table();
     ScriptTextTest::TearDown();
   }
 
@@ -215,14 +215,14 @@ protected:
       ASSERT_TRUE(classDef->thisScope->AddVariable(self));
       classDef->thisScope->SetParent(root_);
     }
-    ClassCallQueries().findConstructor = [](const XiValueObjectDefImp* classDef, const XiResNode& call) {
+    XiResScriptHooks::Installed().findConstructor = [](const XiValueObjectDefImp* classDef, const XiResNode& call) {
       const XiResFunctionDef& constructor = Constructors()[classDef];
       return call->ChildCount() == 0 ? constructor : XiResFunctionDef();
     };
-    ClassCallQueries().destructorOf = [](const XiValueObjectDefImp* classDef) {
+    XiResScriptHooks::Installed().destructorOf = [](const XiValueObjectDefImp* classDef) {
       return Destructors()[classDef];
     };
-    ClassCallQueries().bindConstruction = &BindConstruction;
+    XiResScriptHooks::Installed().classConstruction = &BindConstruction;
   }
   //! The construction as script classes bind it: the class by name (657),
   //! its constructor (658), a method call of the constructor on "this".
@@ -234,7 +234,7 @@ protected:
       ReportToExprSink(sink, 1, XiString("657 ") + className);
       return XiExpr();
     }
-    const XiResFunctionDef constructor = ClassCallQueries().findConstructor(classDef.Get(), call);
+    const XiResFunctionDef constructor = XiResScriptHooks::Installed().findConstructor(classDef.Get(), call);
     if (!constructor) {
       ReportToExprSink(sink, 1, XiString("658 ") + className);
       return XiExpr();

@@ -47,8 +47,6 @@ protected:
   void TearDown() override {
     statements_.clear();
     XiResScriptHooks::Installed() = XiResScriptHooks::Table();
-    XiExprBinaryImp::InstallClassQueries(XiExprClassQueries());
-    ClassCallQueries() = XiResClassCallQueries();
     ScriptTextTest::TearDown();
   }
 

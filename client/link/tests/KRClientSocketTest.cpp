@@ -167,9 +167,12 @@ TEST_F(KRClientSocketTest, ConnectToAClosedPortIsReportedAndLogged) {
 
 TEST_F(KRClientSocketTest, RoundTripMatchesTheReplyByItsId) {
   Ready();
+  const XiResCompositeProperty schema(new XiResCompositePropertyImp("Schema", -1));
+  socket.SetSchema(schema);
   for (const char* text : {"one", "two", "three"}) {
     const KRNetworkResource reply = socket.RoundTrip(Message(7, text));
     ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->GetOwnerSchema().Equals(schema));
     EXPECT_EQ(reply->GetRequestId(), socket.GetRequestCounter());
     EXPECT_EQ(FirstText(reply), QByteArray(text));
   }

@@ -10,6 +10,7 @@
 #include "script/expr/XiExprTernary.h"
 #include "script/expr/XiExprUnary.h"
 #include "script/expr/XiExprValue.h"
+#include "tools/appserver/KRAppServerWire.h"
 
 #include <QtEndian>
 
@@ -172,6 +173,20 @@ TEST(KRSocketOutputTest, AnArgumentWithoutExpressionFailsTheWriteButTheMessageSt
   const QByteArray stream = WriteStream(writer.GetRoot(), &ok);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(stream.endsWith(kEnd));
+}
+
+TEST(KRSocketOutputTest, AgreesWithTheTestServersOwnWriterAndReader) {
+  // The test server is written apart from this writer: both must give the same bytes.
+  XiResNodeWriter writer = NewMessage();
+  Value(writer, 4711, XiResKind::String, XiValue::InitFromText("refused"));
+  ASSERT_TRUE(writer.Begin(4560, XiResKind::Binary));
+  const QByteArray bytes = Bytes({9, 0, 8});
+  ASSERT_TRUE(writer.SetBinary(Blob(bytes)));
+  const QByteArray stream = WriteStream(writer.GetRoot());
+  EXPECT_EQ(stream, krappserver::MessageBuilder().String(4711, "refused").Binary(4560, bytes).Finish());
+  const krappserver::Element first = krappserver::FirstElement(stream);
+  EXPECT_EQ(first.id, 4711);
+  EXPECT_EQ(first.text, "refused");
 }
 
 TEST(KRSocketOutputTest, ItemsTooShortForTheirTagAreRefusedWithNothingWritten) {

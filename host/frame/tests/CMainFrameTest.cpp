@@ -11,6 +11,7 @@
 #include "host/tests/XinTestHost.h"
 
 #include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,28 @@ TEST_F(CMainFrameTest, StartWithoutApplicationNameFails) {
   char name[] = "second";
   char* argv[] = {name, nullptr};
   EXPECT_FALSE(second.InitInstance(1, argv, [](XinSystemSetup*) {}));
+}
+
+TEST(CROVEDOAppTest, SecondInstanceBringsTheFirstForwardAndEnds) {
+  XinTestApplication();
+  XinHostReset();
+  auto registration = [](XinSystemSetup* setup) {
+    setup->app_name = "KrSingleInstanceTest";
+    setup->title = "First";
+    setup->event_handler = XinRecordEvent;
+    setup->single_instance = 1;
+  };
+  char name[] = "first";
+  char* argv[] = {name, nullptr};
+  auto first = std::make_unique<CROVEDOApp>();
+  ASSERT_TRUE(first->InitInstance(1, argv, registration));
+  XinHost().main_frame->showMinimized();
+  // A second instance of the same name (here in this process) finds the first one.
+  EXPECT_FALSE(first->ActivatePreviousInstance());
+  for (int round = 0; round < 50 && XinHost().main_frame->isMinimized(); ++round)
+    QTest::qWait(10);
+  EXPECT_FALSE(XinHost().main_frame->isMinimized());
+  first.reset();
 }
 
 TEST_F(CMainFrameTest, AutomationSwitchStartsWithoutWindows) {
@@ -159,6 +182,46 @@ TEST_F(CMainFrameTest, MainWindowCloseRequestReachesTheMainWindow) {
   std::vector<XinEvent> events = XinRecordedOf(XinMainWindowGet());
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front().type, XinEventClose);
+}
+
+TEST_F(CMainFrameTest, EditCommandsBecomeTheirMenuCommands) {
+  XinRecorded().clear();
+  Frame()->RouteCommand(57635);
+  Frame()->RouteCommand(57644);
+  EXPECT_EQ(CommandsOf(XinMainWindowGet()), (std::vector<int32_t>{32027, 32031}));
+}
+
+TEST_F(CMainFrameTest, CloseCommandAsksTheActiveDocument) {
+  XinWindow* child = Document();
+  ASSERT_NE(child, nullptr);
+  Frame()->RouteCommand(61536);
+  const std::vector<XinEvent> events = XinRecordedOf(child);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().type, XinEventClose);
+}
+
+TEST_F(CMainFrameTest, SaveReachesADocumentAsTheCharacter115) {
+  XinWindow* child = Document();
+  ASSERT_NE(child, nullptr);
+  child->core->OnCommand(kXinSaveCommand);
+  const std::vector<XinEvent> events = XinRecordedOf(child);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].type, XinEventChar);
+  EXPECT_EQ(events[0].key.key, 115);
+}
+
+TEST_F(CMainFrameTest, PromptsWithoutMenus) {
+  EXPECT_EQ(Frame()->GetMessageString(57345), QStringLiteral("Press F1 for help"));
+  EXPECT_EQ(Frame()->GetMessageString(64010), QStringLiteral("Hide/Show this toolbar"));
+  EXPECT_EQ(Frame()->GetMessageString(1234), QStringLiteral("Press F1 for help"));
+}
+
+TEST_F(CMainFrameTest, ShowStatusBarRecordsTheShownFlag) {
+  EXPECT_EQ(Frame()->status_bar_shown, 1);
+  Frame()->ShowStatusBar(false);
+  EXPECT_EQ(Frame()->status_bar_shown, 0);
+  Frame()->ShowStatusBar(true);
+  EXPECT_EQ(Frame()->status_bar_shown, 1);
 }
 
 TEST_F(CMainFrameTest, ExtraPaneAndStatusTexts) {

@@ -28,7 +28,7 @@ const KeyCase kKeyCases[] = {
     {"LetterGivesKeyAndCharacter", Qt::Key_A, Qt::NoModifier, {{XinEventKey, 0x41}, {XinEventChar, 'a'}}},
     {"CtrlLetterGivesItsControlCharacter", Qt::Key_A, Qt::ControlModifier, {{XinEventChar, 1}}},
     {"CtrlZeroIsAKey", Qt::Key_0, Qt::ControlModifier, {{XinEventKey, 0x30}}},
-    {"F1IsKeyCode331", Qt::Key_F1, Qt::NoModifier, {{XinEventChar, 331}}},
+    {"F1IsKeyCode331AndAHelpRequest", Qt::Key_F1, Qt::NoModifier, {{XinEventChar, 331}, {XinEventHelp, 0}}},
     {"CtrlLeftIsWordLeft", Qt::Key_Left, Qt::ControlModifier, {{XinEventChar, 313}}},
     {"RightIsKeyCode303", Qt::Key_Right, Qt::NoModifier, {{XinEventChar, 303}}},
     {"DeleteIsKeyCode127", Qt::Key_Delete, Qt::NoModifier, {{XinEventChar, 127}}},
@@ -52,8 +52,9 @@ protected:
       // The modifier keys' own key-downs come as untranslated keys.
       if (event.type == XinEventKeyUp || (event.type == XinEventKey && event.key.key >= 16 && event.key.key <= 18))
         continue;
-      typed.emplace_back(event.type,
-                         event.type == XinEventMenuCommand ? event.command.command : int(event.key.key));
+      typed.emplace_back(event.type, event.type == XinEventMenuCommand ? event.command.command
+                                     : event.type == XinEventHelp      ? 0
+                                                                       : int(event.key.key));
     }
     return typed;
   }
@@ -131,6 +132,35 @@ TEST_F(XinWCoreTest, WheelGivesDeltaAndScreenPoint) {
   EXPECT_EQ(events[0].wheel.x, surface_->mapToGlobal(QPoint(10, 10)).x());
 }
 
+TEST_F(XinWCoreTest, HelpOfADocumentIsNotDeliveredWhileADockedWindowHasTheFocus) {
+  XinHost().active_docked_window = XinMainWindowGet();
+  window_->core->OnHelp();
+  EXPECT_TRUE(XinRecordedOf(window_).empty());
+  XinHost().active_docked_window = nullptr;
+  window_->core->OnHelp();
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventHelp);
+  EXPECT_EQ(events[0].help.window, window_);
+}
+
+TEST_F(XinWCoreTest, TimerEventsCarryTheirId) {
+  window_->core->OnTimer(77);
+  const std::vector<XinEvent> events = XinRecordedOf(window_);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventTimer);
+  EXPECT_EQ(events[0].timer.id, 77);
+}
+
+TEST_F(XinWCoreTest, DragEventsGoToTheWindowAndAnswer) {
+  window_->event_function = [](XinWindow*, XinEvent* event) {
+    if (event->type == XinEventDragOver)
+      event->drag.answer = event->drag.copy ? 1 : 0;
+  };
+  EXPECT_EQ(window_->core->SendEvent(XinEventDragOver, nullptr, "text", 3, 4, 1, 0, 0), 1);
+  EXPECT_EQ(window_->core->SendEvent(XinEventDragOver, nullptr, "text", 3, 4, 0, 0, 0), 0);
+}
+
 TEST_F(XinWCoreTest, StatusTextIsCutTo254Characters) {
   static const std::string longText(300, 'x');
   auto handler = [](XinWindow*, XinEvent* event) {
@@ -159,6 +189,17 @@ TEST_F(XinWCoreTest, WindowDestroyedInItsOwnEventLivesUntilTheDeliveryReturns) {
   QPointer<QWidget> host = surface_;
   QCoreApplication::sendPostedEvents(surface_);
   EXPECT_TRUE(host.isNull());
+}
+
+TEST_F(XinWCoreTest, HostDeletedDuringADeliveryFreesTheRecordAfterIt) {
+  static QPointer<QWidget> frame;
+  frame = XinHostFrameOf(window_);
+  window_->event_function = [](XinWindow*, XinEvent* event) {
+    if (event->type == XinEventMouseDown)
+      delete frame.data();
+  };
+  QTest::mousePress(surface_, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_TRUE(frame.isNull());
 }
 
 } // namespace

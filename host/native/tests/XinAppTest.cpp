@@ -7,7 +7,10 @@
 #include "host/native/XinPrivateEvent.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,62 @@ TEST(XinAppTest, PendingEventsBusyOnlyWhileProcessing) {
   XinPendingEventsProcess();
   EXPECT_TRUE(busyInside);
   EXPECT_FALSE(XinPendingEventsBusy());
+}
+
+// Ends the modal message box that opens next by pressing its button with that text.
+void PressLater(const QString& text) {
+  QTimer::singleShot(0, [text] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+      if (button->text() == text) {
+        button->click();
+        return;
+      }
+    FAIL() << "no button " << text.toStdString();
+  });
+}
+
+TEST(XinErrorReportTest, WarningAsksContinueOrTerminate) {
+  XinTestApplication();
+  static const XinErrorText table[] = {{20005, "Object not found"}, {0, nullptr}};
+  XinErrorTextTableSet(table);
+  PressLater(QStringLiteral("Terminate"));
+  EXPECT_EQ(XinErrorReport(20005, 0, 0), 1);
+  PressLater(QStringLiteral("Continue"));
+  EXPECT_EQ(XinErrorReport(20005, 0, 0), 0);
+  XinErrorTextTableSet(nullptr);
+}
+
+TEST(XinErrorReportTest, FatalErrorIsShownAndEnds) {
+  XinTestApplication();
+  PressLater(QStringLiteral("OK"));
+  EXPECT_EQ(XinErrorReport(30301, 1, 0), 1);
+}
+
+TEST(XinWaitTest, WithoutAStatusBarTheWaitDialogShowsTextAndProgress) {
+  XinTestApplication();
+  XinHostReset();
+  XinWaitBegin();
+  XinWaitBegin();
+  EXPECT_TRUE(XinWaitDialogShown());
+  XinWaitTextSet("Fetching");
+  XinWaitProgressSet(2048, 10240);
+  QWidget* dialog = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Please wait"))
+      dialog = widget;
+  ASSERT_NE(dialog, nullptr);
+  bool progressText = false;
+  for (QLabel* label : dialog->findChildren<QLabel*>())
+    progressText = progressText || label->text() == QStringLiteral("2 of 10 kilobytes");
+  EXPECT_TRUE(progressText);
+  XinWaitEnd();
+  EXPECT_TRUE(XinWaitDialogShown());
+  XinWaitEnd();
+  EXPECT_FALSE(XinWaitDialogShown());
+  XinWaitEnd(); // an unmatched end changes nothing
+  EXPECT_FALSE(XinWaitDialogShown());
 }
 
 class XinQuitTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "host/native/XinWindowRecord.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,66 @@ TEST_F(XinGeometryTest, ScrollBarActionReachesTheParentAndLeavesTheThumb) {
   EXPECT_EQ(events[0].control.action, 4);
   EXPECT_EQ(events[0].control.control_window, bar);
   EXPECT_EQ(XinScrollBarPositionGet(bar, 1), 40); // the program moves the thumb
+}
+
+TEST_F(XinGeometryTest, WindowScrollBarsGiveScrollEventsAndLieOutsideTheClientArea) {
+  XinRect rect{20, 20, 220, 320};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.vertical_scroll_bar = 1;
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  ASSERT_NE(window->own_vertical_bar, nullptr);
+  XinRect client{};
+  XinWindowRectGet(window, &client);
+  EXPECT_EQ(client.right, window->host->width() - 16);
+  XinScrollBarSet(window, 1, 0, 50, 4, 10);
+  EXPECT_EQ(XinScrollBarProportionGet(window, 1), 4);
+  XinRecorded().clear();
+  static_cast<QScrollBar*>(window->own_vertical_bar->host.data())->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  const std::vector<XinEvent> events = XinRecordedOf(window);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, XinEventVScroll);
+  EXPECT_EQ(events[0].scroll.action, 2);
+  EXPECT_EQ(XinScrollBarPositionGet(window, 1), 10);
+}
+
+TEST_F(XinGeometryTest, RectScrollMovesThePixelsAndRepaintsTheUncoveredPart) {
+  static std::vector<XinRect> updates;
+  updates.clear();
+  window_->event_function = [](XinWindow*, XinEvent* event) {
+    if (event->type == XinEventUpdate)
+      updates.push_back(XinRect{event->update.top, event->update.left, event->update.bottom, event->update.right});
+  };
+  // Pending paints of the new window come first.
+  window_->host->repaint();
+  QCoreApplication::processEvents();
+  updates.clear();
+  XIDC& dc = XinHostWidgetOf(window_->host)->DC();
+  dc.EnsureSize(window_->host->size());
+  dc.Surface().fill(Qt::white);
+  {
+    QPainter painter(&dc.Surface());
+    painter.fillRect(QRect(10, 10, 5, 5), Qt::red);
+  }
+  const XinRect area{0, 0, 100, 100};
+  XinWindowRectScroll(window_, &area, 20, 0);
+  EXPECT_EQ(QColor(dc.Surface().pixel(32, 12)), QColor(Qt::red));
+  ASSERT_FALSE(updates.empty());
+  EXPECT_EQ(updates.back().left, 0);
+  EXPECT_LE(updates.back().right, 20);
+}
+
+TEST_F(XinGeometryTest, ShowEnableAndRaiseReachTheFrame) {
+  QWidget* frame = XinHostFrameOf(window_);
+  XinWindowShow(window_, 0);
+  EXPECT_FALSE(frame->isVisible());
+  XinWindowShow(window_, 1);
+  EXPECT_TRUE(frame->isVisible());
+  XinWindowEnable(window_, 0);
+  EXPECT_FALSE(frame->isEnabled());
+  XinWindowEnable(window_, 1);
+  EXPECT_TRUE(frame->isEnabled());
+  XinWindowShow(XinScreenWindowGet(), 0); // the screen window has nothing to show
 }
 
 TEST_F(XinGeometryTest, TitlesGoThroughTheMessageBuffer) {

@@ -8,6 +8,7 @@
 #include "host/tests/XinTestHost.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -205,6 +206,65 @@ TEST_F(XinNativeWindowsTest, ControlsNeedAParentAndBecomeItsChildren) {
   XinWindowDestroy(scroll);
   EXPECT_EQ(document->own_vertical_bar, nullptr);
   EXPECT_EQ(document->child_count, 1);
+}
+
+TEST_F(XinNativeWindowsTest, DockedBarTakesItsSideAndAllowedSides) {
+  XinRect rect{0, 0, 300, 180};
+  XinWindowDef def = XinTestHost::Definition(5, 0, &rect);
+  def.dock_side = 8;
+  def.dock_sides = 8 | 4;
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  auto* dock = qobject_cast<QDockWidget*>(XinHostFrameOf(window));
+  ASSERT_NE(dock, nullptr);
+  EXPECT_FALSE(dock->isFloating());
+  EXPECT_EQ(XinHost().main_frame->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+  EXPECT_EQ(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Window"));
+  XinWindowTitleSet(window, "Tools");
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Tools"));
+  XinWindowDestroy(window);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(XinHost().main_frame->findChildren<QDockWidget*>().isEmpty());
+}
+
+TEST_F(XinNativeWindowsTest, DockingBarTakesTheNextFreeBarId) {
+  XinRect first{0, 0, 200, 100}, second{0, 0, 200, 100};
+  XinWindowDef a = XinTestHost::Definition(5, 0, &first);
+  a.id = 40;
+  a.dock_side = 4;
+  XinWindowDef b = a;
+  b.rect = &second;
+  XinWindow* one = nullptr;
+  XinWindow* two = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&one, &a));
+  ASSERT_TRUE(XinWindowCreate(&two, &b));
+  EXPECT_EQ(static_cast<CChildDock*>(XinHostFrameOf(one))->bar_id, 40);
+  EXPECT_EQ(static_cast<CChildDock*>(XinHostFrameOf(two))->bar_id, 41);
+}
+
+TEST_F(XinNativeWindowsTest, DialogOwnerIsTheFocusWindowUnlessItIsATransientPopup) {
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  document->host->setFocus();
+  EXPECT_EQ(XinDialogOwnerGet(), document->host.data());
+  XinRect popupRect{100, 100, 200, 300};
+  XinWindowDef popupDef = XinTestHost::Definition(3, 3, &popupRect);
+  XinWindow* popup = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&popup, &popupDef));
+  popup->host->setFocus();
+  if (QApplication::focusWidget() == popup->host.data())
+    EXPECT_EQ(XinDialogOwnerGet(), XinHost().main_frame.data());
+}
+
+TEST_F(XinNativeWindowsTest, PrintWindowEventsCloseAndAllowTheQuit) {
+  XinHost().main_frame->quit_query_pending = 1;
+  XinEvent query{};
+  query.type = XinEventQuery;
+  query.query.ask = 1;
+  XinPrintWindowEvent(nullptr, &query);
+  EXPECT_EQ(XinHost().main_frame->quit_query_pending, 0);
 }
 
 TEST_F(XinNativeWindowsTest, DestroyingTheMainWindowDuringTheFirstEventOnlyRequestsTheExit) {

@@ -223,6 +223,9 @@ TEST_F(XiResBinaryContainer, ReadCrossesOneBlockBoundaryButNotTwo) {
   ASSERT_TRUE(reader->Read(out, 10));
   ASSERT_TRUE(reader->Read(out + 10, 10));
   EXPECT_EQ(bytes, payload);
+  // A read that crosses into the last block and ends it leaves the reader at the end.
+  EXPECT_EQ(reader->GetCurrentBlock(), kNone);
+  EXPECT_EQ(group->EntryCount(), 0);
   EXPECT_FALSE(reader->Read(out, 1)); // the chain has ended
   EXPECT_EQ(group->GetCode(), 101);
 
@@ -245,6 +248,75 @@ TEST_F(XiResBinaryContainer, RootOffsetNamesTheDescriptorChain) {
   ASSERT_TRUE(reopened->GetRootOffset(root));
   EXPECT_EQ(root, 12u);
   EXPECT_EQ(ReadChain(*reopened, root, 40), Pattern(40, 6));
+}
+
+TEST_F(XiResBinaryContainer, ReplacedChainStaysOutOfReuseUntilTheRootIsSet) {
+  XiResBinaryFile data = Create();
+  const uint32_t stored = WriteChain(*data, Pattern(100, 1));
+  XiResBinaryBlock descriptor = data->NewChain();
+  ASSERT_TRUE(descriptor->Write(Bytes(Pattern(20, 2)), 20));
+  ASSERT_TRUE(descriptor->Close());
+  ASSERT_TRUE(data->SetRootOffset(*descriptor)); // the stored directory names the chain
+
+  ASSERT_TRUE(data->FreeChainLater(stored));
+  EXPECT_EQ(data->GetFreeHead(), kNone);
+  EXPECT_EQ(data->DeferredCount(), 1u);
+  const uint32_t replacement = WriteChain(*data, Pattern(50, 3));
+  EXPECT_NE(replacement, stored);
+  EXPECT_EQ(ReadChain(*data, stored, 100), Pattern(100, 1));
+
+  // A chain written since the root was set is named by no stored directory.
+  const uint32_t scratch = WriteChain(*data, Pattern(30, 4));
+  ASSERT_TRUE(data->FreeChainLater(scratch));
+  EXPECT_EQ(data->GetFreeHead(), scratch);
+
+  XiResBinaryBlock next = data->NewChain();
+  ASSERT_TRUE(next->Write(Bytes(Pattern(20, 5)), 20));
+  ASSERT_TRUE(next->Close());
+  ASSERT_TRUE(data->SetRootOffset(*next));
+  EXPECT_EQ(data->GetFreeHead(), stored);
+  EXPECT_EQ(data->DeferredCount(), 0u);
+  EXPECT_EQ(WordAt(FileBytes(), 4), stored);
+  const std::vector<uint32_t> chains{replacement};
+  EXPECT_TRUE(data->IsSound(chains));
+  EXPECT_EQ(group->EntryCount(), 0);
+}
+
+struct RepairCase {
+  const char* name;
+  QByteArray bytes;
+  std::vector<uint32_t> chains;
+  bool repaired;        //!< RepairFreeList's answer
+  uint32_t kept;        //!< free blocks left on the list
+  uint32_t freeHead;    //!< the header's free head afterwards
+};
+
+TEST_F(XiResBinaryContainer, RepairCutsTheFreeListBeforeItsFirstBadBlock) {
+  const QByteArray d8 = Pattern(8, 22);
+  const auto head = [](uint32_t freeHead, uint32_t root) { return Words({0xB1F1A55A, freeHead, root}); };
+  const RepairCase cases[] = {
+      {"sound list is kept", head(32, kNone) + Words({kNone, 20, 20}) + d8 + Words({kNone, 20, 0}) + d8,
+       {12}, true, 1, 32},
+      {"head on a stored chain", head(12, kNone) + Words({kNone, 20, 20}) + d8, {12}, true, 0, kNone},
+      {"second free block on a stored chain",
+       head(32, kNone) + Words({kNone, 20, 20}) + d8 + Words({12, 20, 0}) + d8, {12}, true, 1, 32},
+      {"free list cycles", head(12, kNone) + Words({12, 20, 0}) + d8, {}, true, 1, 12},
+      {"stored chains overlap", head(kNone, kNone) + Words({kNone, 20, 20}) + d8, {12, 12}, false, 0,
+       kNone},
+  };
+  for (const RepairCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    XiResBinaryFile data = OpenCrafted(c.bytes);
+    ASSERT_TRUE(data->IsOpen());
+    uint32_t kept = 99;
+    EXPECT_EQ(data->RepairFreeList(c.chains, kept), c.repaired);
+    if (!c.repaired)
+      continue;
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_TRUE(data->IsSound(c.chains));
+    EXPECT_EQ(data->GetFreeHead(), c.freeHead);
+    EXPECT_EQ(WordAt(FileBytes(), 4), c.freeHead);
+  }
 }
 
 TEST_F(XiResBinaryContainer, InterleavedReadersKeepTheirOwnPositions) {

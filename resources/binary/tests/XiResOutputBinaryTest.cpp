@@ -332,6 +332,29 @@ TEST_F(BinaryOutput, LiteralWithoutARecordFormIsRefused) {
   EXPECT_EQ(Codes(), (std::vector<int32_t>{101}));
 }
 
+TEST_F(BinaryOutput, DateBeyondTheEightDigitsIsRefused) {
+  struct DateCase {
+    const char* name;
+    int32_t year;
+    XiTypeCode type;
+    bool written;
+  };
+  const DateCase cases[] = {
+      {"last year that fits", 9999, XiTypeCode::DateTime, true},
+      {"date-time in year 10000", 10000, XiTypeCode::DateTime, false},
+      {"date in year 12024", 12024, XiTypeCode::Date, false},
+  };
+  for (const DateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    sink->Clear();
+    const XiValue date = XiValue::InitFromDateTime(XiDateTime::InitFromParts(c.year, 12, 31, 0, 0, 0, 0));
+    date->SetTypeHandle(XiValueTypeImp::InitOfCode(c.type));
+    EXPECT_EQ(writer->WriteExpression(Unnamed(5, XiResKind::Expression), Literal(date)), c.written);
+    EXPECT_EQ(Codes(), c.written ? std::vector<int32_t>{} : std::vector<int32_t>{101});
+  }
+}
+
 TEST_F(BinaryOutput, ArgumentListWritesNamesAndExpressions) {
   const XiResCompositeProperty callDefinition(new XiResCompositePropertyImp(XiString("Max"), -1));
   const XiResNode call = XiResNodeImp::Create(callDefinition, 0, false);

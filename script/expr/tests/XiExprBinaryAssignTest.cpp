@@ -1,6 +1,7 @@
 // Assignment, value assignment, indexing and member access of binary nodes,
 // on script variables and on the fake objects of the runtime fakes.
 #include "script/expr/XiExprBinary.h"
+#include "script/XiResScriptHooks.h"
 
 #include "script/expr/XiExprUnary.h"
 #include "script/expr/XiExprVariable.h"
@@ -38,27 +39,25 @@ XiValueType ObjectType(TestClass* classDef) {
 }
 
 //! Member types as the fake classes declare them.
-XiExprClassQueries FakeClassQueries() {
-  XiExprClassQueries queries;
-  queries.memberType = [](const XiValueObjectDef& classDef, const XiString& name) {
-    const XiResVariable member = AsClass(classDef.Get())->members->FindVariable(name);
-    return member ? member->GetValue()->GetType() : XiValueType();
-  };
-  return queries;
+XiValueType FakeMemberType(const XiValueObjectDefImp* classDef, const XiString& name) {
+  const XiResVariable member = AsClass(classDef)->members->FindVariable(name);
+  return member ? member->GetValue()->GetType() : XiValueType();
 }
 
 class AssignAccessTest : public ::testing::Test {
 protected:
+  const XiResScriptHooks::Table saved_ = XiResScriptHooks::Installed();
+
   void SetUp() override {
     InstallExprForTests();
     ClearStringTables();
     XiStringTableList::Catalogue().Add(std::make_unique<AccessMessages>());
-    XiExprBinaryImp::InstallClassQueries(FakeClassQueries());
+    XiResScriptHooks::Installed().memberType = &FakeMemberType;
     a_.AddMember("x", TypeOfCode(XiTypeCode::LongInt));
   }
   void TearDown() override {
     ClearStringTables();
-    XiExprBinaryImp::InstallClassQueries(XiExprClassQueries());
+    XiResScriptHooks::Installed() = saved_;
   }
 
   //! A variable of the scope and a node naming it.
@@ -220,9 +219,7 @@ TEST_F(AssignAccessTest, MemberOfADestroyedObjectReports775) {
 }
 
 TEST_F(AssignAccessTest, AnObjectRunningItsDestructorKeepsItsMembers) {
-  XiExprClassQueries queries = FakeClassQueries();
-  queries.isRunningDestructor = [](const XiValueObjectImp&) { return true; };
-  XiExprBinaryImp::InstallClassQueries(queries);
+  XiResScriptHooks::Installed().isRunningDestructor = [](const XiValueObjectImp&) { return true; };
   const XiExpr o = DeclareObject("o", 3);
   ObjectOf("o").holders = 0;
   const XiValue x = Run(Member(o, "x"));

@@ -1,4 +1,5 @@
 #include "script/expr/XiExprBinary.h"
+#include "script/XiResScriptHooks.h"
 
 #include "core/XiError.h"
 #include "core/XiStringTableList.h"
@@ -20,7 +21,9 @@ using C = XiTypeCode;
 class XiExprBinaryTest : public ::testing::Test {
 protected:
   void SetUp() override { InstallExprForTests(); }
-  void TearDown() override { XiExprBinaryImp::InstallClassQueries(XiExprClassQueries()); }
+  void TearDown() override { XiResScriptHooks::Installed() = saved_; }
+
+  const XiResScriptHooks::Table saved_ = XiResScriptHooks::Installed();
 };
 
 XiExpr Binary(Op op, const XiExpr& left, const XiExpr& right) {
@@ -300,20 +303,18 @@ TEST_F(XiExprBinaryTest, AssignmentNeedsAnAssignableLeftOperand) {
 
 ClassFixture* classes = nullptr;
 
-bool DerivedFromBase(const XiValueObjectDef& derived, const XiValueObjectDef& base) {
-  return derived.Equals(base) || (derived.Equals(classes->derived) && base.Equals(classes->base));
+bool DerivedFromBase(const XiValueObjectDefImp* derived, const XiValueObjectDefImp* base) {
+  return derived == base || (derived == classes->derived.Get() && base == classes->base.Get());
 }
 
-XiValueType MemberNamedCount(const XiValueObjectDef&, const XiString& name) {
+XiValueType MemberNamedCount(const XiValueObjectDefImp*, const XiString& name) {
   return name.EqualsText("count") ? TypeOfCode(C::ShortInt) : XiValueType();
 }
 
 TEST_F(XiExprBinaryTest, ObjectAssignmentFollowsTheClasses) {
   ClassFixture fixture;
   classes = &fixture;
-  XiExprClassQueries queries;
-  queries.isDerivedFrom = &DerivedFromBase;
-  XiExprBinaryImp::InstallClassQueries(queries);
+  XiResScriptHooks::Installed().isDerivedFrom = &DerivedFromBase;
 
   const XiExpr o = VariableNode("o", fixture.baseType);
   const XiExpr fromNull = Binary(Op::Assign, o, Null());
@@ -348,9 +349,7 @@ TEST_F(XiExprBinaryTest, IndexGivesTheElementType) {
 
 TEST_F(XiExprBinaryTest, MemberTakesTheDeclaredType) {
   ClassFixture fixture;
-  XiExprClassQueries queries;
-  queries.memberType = &MemberNamedCount;
-  XiExprBinaryImp::InstallClassQueries(queries);
+  XiResScriptHooks::Installed().memberType = &MemberNamedCount;
   const XiExpr object = VariableNode("obj", fixture.baseType);
 
   const XiExpr known = Binary(Op::Member, object, XiExprIdentifierImp::Make("count"));

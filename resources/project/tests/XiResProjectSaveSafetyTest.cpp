@@ -1,0 +1,395 @@
+// Saving without loss: a child process that saves in a loop is killed (SIGKILL)
+// at a table of moments, or runs into its file-size limit; afterwards every
+// file opens, the container is sound and every resource reads back whole, as
+// the last completed save or the one under way left it.
+#include "resources/project/XiResProject.h"
+
+#include "core/XiErrorGroup.h"
+#include "core/XiStringTableList.h"
+#include "core/XiValue.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "resources/nodes/XiResource.h"
+#include "resources/text/XiResOutputText.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int32_t kFormId = 60;
+constexpr int32_t kVersionId = 5;
+constexpr int32_t kTextId = 6;
+constexpr int kResources = 24;
+
+std::string ResourceName(int index) { return "Form" + std::to_string(index); }
+
+//! The text of resource `index` at version `version`: lengths vary, so that
+//! chains of one save take and split blocks that another save freed.
+std::string Payload(int index, int version) {
+  const int length = 20 + ((index * 37 + version * 53) % 23) * 40;
+  std::string text;
+  while (static_cast<int>(text.size()) < length)
+    text += std::to_string(index) + ":" + std::to_string(version) + ";";
+  return text;
+}
+
+XiResNode Tree(int index, int version) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  EXPECT_TRUE(writer.Begin(kVersionId, XiResKind::Long));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromLong(version)));
+  EXPECT_TRUE(writer.Begin(kTextId, XiResKind::String));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromText(Payload(index, version).c_str())));
+  return writer.GetRoot();
+}
+
+//! The version the resource holds, checked whole; -1 when it is not one.
+int ReadVersion(XiResProjectImp& project, int index) {
+  const XiResource resource =
+      project.GetResource(XiString(ResourceName(index).c_str()), 0, XiString(), false);
+  if (!resource.IsSet() || !resource->Next() || resource->GetPropertyId() != kVersionId)
+    return -1;
+  const int version = resource->GetLong();
+  if (!resource->Next() || resource->GetPropertyId() != kTextId ||
+      resource->GetString().GetText() != Payload(index, version))
+    return -1;
+  return version;
+}
+
+XiResProject OpenProject(const std::string& path, const XiError& sink, bool writable) {
+  return XiResProject(new XiResProjectImp(XiString(path.c_str()), sink, XiString(),
+                                          XiString("1.0"), XiResVariableContext(), writable, false,
+                                          false));
+}
+
+//! Writes every resource at the version and saves; false at the first failure.
+bool SaveVersion(XiResProjectImp& project, int version) {
+  const XiString timestamp("20240101000000000");
+  for (int index = 0; index < kResources; ++index) {
+    if (!project.WriteResource(XiString(ResourceName(index).c_str()), Tree(index, version),
+                               timestamp, false))
+      return false;
+  }
+  return project.Save();
+}
+
+//! The text form of the tree of resource 0 at the version, written to the path.
+bool WriteText(const std::string& path, int version, const XiError& sink) {
+  XiResOutputTextImp* text =
+      new XiResOutputTextImp(XiString(path.c_str()), sink, XiResOutputTextImp::kCreate);
+  const XiResOutput writer(text);
+  const bool written = Tree(0, version)->Write(writer, false, false);
+  return text->Finish() && written;
+}
+
+QByteArray ReadFile(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string Messages(const XiErrorGroup& group) {
+  std::string text;
+  for (int32_t index = 0; index < group->EntryCount(); ++index)
+    text += std::string(group->EntryAt(index)->GetMessage().GetText()) + "\n";
+  return text;
+}
+
+enum class Form { Binary, Text };
+
+//! One kill point: which form is saved, and how long after the first save
+//! began the child is killed (plus a random part of up to a millisecond).
+struct KillPoint {
+  Form form;
+  int microseconds;
+};
+
+void PrintTo(const KillPoint& point, std::ostream* out) {
+  *out << (point.form == Form::Binary ? "binary " : "text ") << point.microseconds << " us";
+}
+
+const KillPoint kKillPoints[] = {
+    {Form::Binary, 0},      {Form::Binary, 300},    {Form::Binary, 700},
+    {Form::Binary, 1100},   {Form::Binary, 1600},   {Form::Binary, 2300},
+    {Form::Binary, 3100},   {Form::Binary, 4000},   {Form::Binary, 5200},
+    {Form::Binary, 6500},   {Form::Binary, 8000},   {Form::Binary, 10000},
+    {Form::Binary, 12500},  {Form::Binary, 15000},  {Form::Binary, 18000},
+    {Form::Binary, 22000},  {Form::Binary, 27000},  {Form::Binary, 33000},
+    {Form::Binary, 41000},  {Form::Binary, 50000},  {Form::Binary, 64000},
+    {Form::Binary, 80000},  {Form::Text, 0},        {Form::Text, 500},
+    {Form::Text, 1500},     {Form::Text, 4000},     {Form::Text, 9000},
+    {Form::Text, 20000},
+};
+
+class SaveSafetyFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ClearStringTables();
+    ASSERT_TRUE(dir.isValid());
+  }
+
+  std::string Path(const char* name) const { return dir.path().toStdString() + "/" + name; }
+
+  //! p.krb with every resource at version 0, saved and closed.
+  void MakeProject() {
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project(new XiResProjectImp(XiString(Path("p.krb").c_str()), group,
+                                                   XiString(), XiString(), XiString(),
+                                                   XiString("1.0"), 1));
+    for (int index = 0; index < kResources; ++index)
+      ASSERT_TRUE(project->AddResourceById(XiString(ResourceName(index).c_str()), XiString(),
+                                           kFormId, false, XiString(), XiString()));
+    ASSERT_TRUE(SaveVersion(*project, 0)) << Messages(group);
+  }
+
+  //! Saves version 1, 2, ... until killed, announcing each version on the
+  //! pipe before its save begins.
+  [[noreturn]] static void SaveLoop(Form form, const std::string& path, int announce) {
+    const XiError sink(new XiErrorGroupImp(0));
+    const XiResProject project =
+        form == Form::Binary ? OpenProject(path, sink, true) : XiResProject();
+    for (int version = 1;; ++version) {
+      if (::write(announce, &version, sizeof version) != sizeof version)
+        ::_exit(2);
+      const bool saved =
+          form == Form::Binary ? SaveVersion(*project, version) : WriteText(path, version, sink);
+      if (!saved)
+        ::_exit(3);
+    }
+  }
+
+  //! Forks the saving child, kills it at the point and answers the last
+  //! version it announced (0 when none).
+  int RunAndKill(const KillPoint& point, const std::string& path) {
+    int pipeEnds[2];
+    EXPECT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      SaveLoop(point.form, path, pipeEnds[1]);
+    }
+    ::close(pipeEnds[1]);
+    EXPECT_GT(child, 0);
+    int version = 0;
+    int announced = 0;
+    // The clock starts when the first save begins.
+    if (::read(pipeEnds[0], &announced, sizeof announced) == sizeof announced)
+      version = announced;
+    std::mt19937 random(std::random_device{}());
+    const int jitter = std::uniform_int_distribution<int>(0, 1000)(random);
+    std::this_thread::sleep_for(std::chrono::microseconds(point.microseconds + jitter));
+    EXPECT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+    while (::read(pipeEnds[0], &announced, sizeof announced) == sizeof announced)
+      version = announced;
+    ::close(pipeEnds[0]);
+    return version;
+  }
+
+  QTemporaryDir dir;
+};
+
+class XiResProjectSaveSafetyTest : public SaveSafetyFixture,
+                                   public ::testing::WithParamInterface<KillPoint> {};
+
+TEST_P(XiResProjectSaveSafetyTest, KilledSaveLeavesTheOldOrTheNewVersion) {
+  const KillPoint point = GetParam();
+  if (point.form == Form::Text) {
+    const std::string path = Path("t.res");
+    ASSERT_TRUE(WriteText(path, 0, XiError(new XiErrorGroupImp(0))));
+    const int last = RunAndKill(point, path);
+    const QByteArray stored = ReadFile(path);
+    ASSERT_TRUE(WriteText(Path("old.res"), std::max(last - 1, 0), XiError(new XiErrorImp)));
+    ASSERT_TRUE(WriteText(Path("new.res"), last, XiError(new XiErrorImp)));
+    EXPECT_TRUE(stored == ReadFile(Path("old.res")) || stored == ReadFile(Path("new.res")))
+        << "version " << last << " left " << stored.size() << " bytes";
+    return;
+  }
+  MakeProject();
+  const int last = RunAndKill(point, Path("p.krb"));
+  const XiErrorGroup group(new XiErrorGroupImp(0));
+  {
+    const XiResProject project = OpenProject(Path("p.krb"), group, false);
+    ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
+    ASSERT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+    const int first = ReadVersion(*project, 0);
+    EXPECT_TRUE(first == last || first == std::max(last - 1, 0)) << first << " after " << last;
+    // One descriptor names every resource: all of one save.
+    for (int index = 1; index < kResources; ++index)
+      EXPECT_EQ(ReadVersion(*project, index), first) << ResourceName(index);
+  }
+  // Opened for writing it needs no repair, and the next save loses nothing.
+  const XiResProject project = OpenProject(Path("p.krb"), group, true);
+  ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
+  ASSERT_TRUE(SaveVersion(*project, 1000)) << Messages(group);
+  for (int index = 0; index < kResources; ++index)
+    EXPECT_EQ(ReadVersion(*project, index), 1000) << ResourceName(index);
+}
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, XiResProjectSaveSafetyTest, ::testing::ValuesIn(kKillPoints));
+
+// ---------------------------------------------------------------- disk full
+
+//! A save that runs into the file-size limit (RLIMIT_FSIZE, set in a child
+//! process) fails with the write's own message and leaves the old version.
+struct DiskFullCase {
+  Form form;
+  const char* message; //!< what the report must contain
+};
+
+void PrintTo(const DiskFullCase& c, std::ostream* out) {
+  *out << (c.form == Form::Binary ? "binary" : "text");
+}
+
+const DiskFullCase kDiskFullCases[] = {
+    {Form::Binary, "Could not write binary resource"},
+    {Form::Text, "Could not write file"},
+};
+
+class XiResProjectDiskFullTest : public SaveSafetyFixture,
+                                 public ::testing::WithParamInterface<DiskFullCase> {
+protected:
+  //! In a child: limits the file size to what the file has now, saves version
+  //! 1 and writes what the sink holds to the pipe. Exits 0 when the save
+  //! failed and the process lived on.
+  [[noreturn]] static void SaveUnderLimit(Form form, const std::string& path, int report) {
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project =
+        form == Form::Binary ? OpenProject(path, group, true) : XiResProject();
+    const rlimit limit{static_cast<rlim_t>(ReadFile(path).size()), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      ::_exit(4);
+    const bool saved =
+        form == Form::Binary ? SaveVersion(*project, 1) : WriteText(path, 1, group);
+    const std::string messages = Messages(group);
+    (void)!::write(report, messages.data(), messages.size());
+    ::_exit(saved ? 5 : 0);
+  }
+};
+
+TEST_P(XiResProjectDiskFullTest, FullDiskFailsTheSaveAndKeepsTheOldVersion) {
+  const DiskFullCase c = GetParam();
+  const std::string path = c.form == Form::Binary ? Path("p.krb") : Path("t.res");
+  if (c.form == Form::Binary)
+    MakeProject();
+  else
+    ASSERT_TRUE(WriteText(path, 0, XiError(new XiErrorImp)));
+  const QByteArray before = ReadFile(path);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    SaveUnderLimit(c.form, path, pipeEnds[1]);
+  }
+  ::close(pipeEnds[1]);
+  std::string messages;
+  char buffer[512];
+  for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    messages.append(buffer, static_cast<size_t>(count));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << messages;
+  EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+  EXPECT_NE(messages.find("The disk is full"), std::string::npos) << messages;
+  EXPECT_EQ(messages.find("Could not read"), std::string::npos) << messages;
+  if (c.form == Form::Text) {
+    EXPECT_EQ(ReadFile(path), before);
+    return;
+  }
+  const XiErrorGroup group(new XiErrorGroupImp(0));
+  const XiResProject project = OpenProject(path, group, false);
+  ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
+  EXPECT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+  for (int index = 0; index < kResources; ++index)
+    EXPECT_EQ(ReadVersion(*project, index), 0) << ResourceName(index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, XiResProjectDiskFullTest, ::testing::ValuesIn(kDiskFullCases));
+
+// ---------------------------------------------------------------- unsound files
+
+//! A damage laid into a saved project before it is opened for writing.
+struct UnsoundCase {
+  const char* name;
+  bool freeHeadOnFirstChain; //!< the free list starts on Form0's chain, else Form1's chain runs into it
+  bool writable;             //!< the project opens for writing (repaired) or not (refused)
+};
+
+void PrintTo(const UnsoundCase& c, std::ostream* out) { *out << c.name; }
+
+const UnsoundCase kUnsoundCases[] = {
+    {"free list overlapping a stored chain is cut", true, true},
+    {"stored chains overlapping refuse writing", false, false},
+};
+
+class XiResProjectUnsoundTest : public SaveSafetyFixture,
+                                public ::testing::WithParamInterface<UnsoundCase> {
+protected:
+  void TearDown() override { XiErrorImp::SetGlobalSink(XiError()); }
+};
+
+void PutWord(const std::string& path, uint32_t offset, uint32_t word) {
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.seek(offset));
+  char bytes[4];
+  for (int shift = 0; shift < 4; ++shift)
+    bytes[shift] = static_cast<char>(word >> (8 * shift));
+  ASSERT_EQ(file.write(bytes, 4), 4);
+}
+
+TEST_P(XiResProjectUnsoundTest, OpeningForWritingRepairsTheFreeListOrRefuses) {
+  const UnsoundCase c = GetParam();
+  MakeProject();
+  const std::string path = Path("p.krb");
+  uint32_t first = 0;
+  uint32_t second = 0;
+  {
+    const XiResProject project = OpenProject(path, XiError(new XiErrorImp), false);
+    first = static_cast<uint32_t>(project->GetResources().At(0).offset);
+    second = static_cast<uint32_t>(project->GetResources().At(1).offset);
+  }
+  if (c.freeHeadOnFirstChain)
+    PutWord(path, 4, first);
+  else
+    PutWord(path, second, first); // Form1's first block goes on into Form0's chain
+  const XiErrorGroup log(new XiErrorGroupImp(0));
+  XiErrorImp::SetGlobalSink(log);
+  const XiErrorGroup group(new XiErrorGroupImp(0));
+  const XiResProject project = OpenProject(path, group, true);
+  EXPECT_EQ(project->IsWritable(), c.writable);
+  if (c.writable) {
+    EXPECT_EQ(group->EntryCount(), 0) << Messages(group);
+    EXPECT_NE(Messages(log).find("was cut"), std::string::npos) << Messages(log);
+    EXPECT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+    ASSERT_TRUE(SaveVersion(*project, 1)) << Messages(group);
+    for (int index = 0; index < kResources; ++index)
+      EXPECT_EQ(ReadVersion(*project, index), 1) << ResourceName(index);
+    return;
+  }
+  EXPECT_NE(Messages(group).find("cannot be opened for writing"), std::string::npos)
+      << Messages(group);
+  EXPECT_FALSE(project->AddResourceById(XiString("New"), XiString(), kFormId, false, XiString(),
+                                        XiString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, XiResProjectUnsoundTest, ::testing::ValuesIn(kUnsoundCases));
+
+} // namespace

@@ -1,0 +1,53 @@
+// Small helpers that the units of the script layer share: the name of the
+// current object, name comparison, operand evaluation, the scope a context
+// stands for, and catalogue messages reported to a context. Internal to
+// script/ and its subfolders.
+#pragma once
+
+#include "core/XiExpr.h"
+#include "core/XiResVariableContext.h"
+#include "core/XiString.h"
+#include "core/XiStringTableList.h"
+#include "core/XiValue.h"
+
+#include <cstdint>
+
+namespace xiscript {
+
+//! The name of the current object in a method scope.
+inline constexpr const char* kThisName = "this";
+
+//! Script names compare ignoring letter case.
+inline bool SameName(const XiString& left, const XiString& right) { return left.Compare(right, 1) == 0; }
+
+//! The operand's value; empty for an absent operand.
+inline XiValue Evaluated(const XiExpr& operand, XiExprContextImp& context) {
+  return operand ? operand->Evaluate(context) : XiValue();
+}
+
+//! The variable scope the context is, or null for a plain context.
+inline XiResVariableContextImp* AsScope(XiExprContextImp& context) {
+  if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+    return nullptr;
+  return static_cast<XiResVariableContextImp*>(&context);
+}
+
+//! True for a value of type Object.
+inline bool IsObjectValue(const XiValue& value) { return value && value->GetTypeCode() == XiTypeCode::Object; }
+
+//! The catalogue's message with up to two text arguments.
+inline XiString Message(int32_t number, const XiString& argument = XiString(),
+                        const XiString& second = XiString()) {
+  XiString message;
+  GetString(message, number, argument.GetText(), second.GetText());
+  return message;
+}
+
+//! Reports the catalogue's message with the argument to the context's error
+//! sink, with the code of binding errors.
+inline void ReportToContext(XiExprContextImp& context, int32_t number, const XiString& argument) {
+  constexpr int32_t kBindErrorCode = 1;
+  ReportToExprSink(context.GetErrorSink(), kBindErrorCode, Message(number, argument));
+}
+
+} // namespace xiscript
