@@ -43,8 +43,8 @@ bool DataFile::Open(const std::string& dataName, const std::string& spaceName) {
   if (!repaired_) {
     const uint8_t* first = LoadPage(0);
     if (!first) return Close(), false;
-    const int slots = std::min(SlotCount(first), pageSize_ / 2 - 1);
-    for (int slot = 1; slot <= slots && !repaired_; ++slot) {
+    const int slotCount = std::min(SlotCount(first), pageSize_ / 2 - 1);
+    for (int slot = 1; slot <= slotCount && !repaired_; ++slot) {
       const uint16_t offset = Slot(first, slot);
       repaired_ = offset != kFreeSlot && (offset & 1) != 0;
     }
@@ -232,18 +232,18 @@ int32_t DataFile::StorePart(const uint8_t* part) {
   if (page < 0) return -1;
   uint8_t* image = LoadPage(page);
   if (!image) return -1;
-  const int slots = SlotCount(image);
+  const int slotCount = SlotCount(image);
   int slot = 1;
-  while (slot <= slots && Slot(image, slot) != kFreeSlot) ++slot;
+  while (slot <= slotCount && Slot(image, slot) != kFreeSlot) ++slot;
   const int used = used_[static_cast<size_t>(page)];
-  if (slot > slots) {
-    // Grow the directory by five slots: the parts area moves up by ten bytes.
-    const int start = 2 * slots + 2;
+  if (slot > slotCount) {
+    // Grow the directory by five slotCount: the parts area moves up by ten bytes.
+    const int start = 2 * slotCount + 2;
     if (start > used || used + kReserve > pageSize_) return -1;
     std::memmove(image + start + kReserve, image + start, static_cast<size_t>(used - start));
-    for (int i = 1; i <= slots; ++i) SetSlot(image, i, static_cast<uint16_t>(Slot(image, i) + kReserve));
-    for (int i = slots + 1; i <= slots + kNewSlots; ++i) SetSlot(image, i, kFreeSlot);
-    PutU16(image, static_cast<uint16_t>(slots + kNewSlots));
+    for (int i = 1; i <= slotCount; ++i) SetSlot(image, i, static_cast<uint16_t>(Slot(image, i) + kReserve));
+    for (int i = slotCount + 1; i <= slotCount + kNewSlots; ++i) SetSlot(image, i, kFreeSlot);
+    PutU16(image, static_cast<uint16_t>(slotCount + kNewSlots));
     MarkChanged(page);
     if (!SetUsed(page, used + kReserve)) return -1;
   }
@@ -272,10 +272,10 @@ uint8_t* DataFile::LocatePart(int32_t record, int* offset) {
   const int slot = record % pageSize_;
   uint8_t* image = LoadPage(page);
   if (!image || slot < 1) return nullptr;
-  const int slots = SlotCount(image);
+  const int slotCount = SlotCount(image);
   const int used = used_[static_cast<size_t>(page)];
-  const int start = 2 * slots + 2;
-  if (slot > slots || start > used) return nullptr;
+  const int start = 2 * slotCount + 2;
+  if (slot > slotCount || start > used) return nullptr;
   const int at = Slot(image, slot);
   if (at == kFreeSlot || (at & 1) != 0 || at < start || at + 2 > used) return nullptr;
   const int length = GetI16(image + at);
@@ -295,8 +295,8 @@ bool DataFile::RemovePart(int32_t record) {
   const int used = used_[static_cast<size_t>(page)];
   MarkChanged(page);
   std::memmove(image + at, image + at + bytes, static_cast<size_t>(used - at - bytes));
-  const int slots = SlotCount(image);
-  for (int i = 1; i <= slots; ++i) {
+  const int slotCount = SlotCount(image);
+  for (int i = 1; i <= slotCount; ++i) {
     const uint16_t offset = Slot(image, i);
     if (offset != kFreeSlot && offset > at) SetSlot(image, i, static_cast<uint16_t>(offset - bytes));
   }
@@ -407,29 +407,29 @@ int32_t DataFile::RewriteRecord(FieldLayout layout, int32_t record, CdmVec* cons
 bool DataFile::CleanPage(int32_t page) {
   uint8_t* image = LoadPage(page);
   if (!image) return false;
-  const int slots = SlotCount(image);
+  const int slotCount = SlotCount(image);
   const int used = used_[static_cast<size_t>(page)];
-  const int start = 2 * slots + 2;
+  const int start = 2 * slotCount + 2;
   // A page whose directory does not fit its used bytes is left for the check to report.
   if (start > used) return true;
   int highest = 0;
-  for (int slot = 1; slot <= slots; ++slot) {
+  for (int slot = 1; slot <= slotCount; ++slot) {
     const uint16_t offset = Slot(image, slot);
     if (offset != kFreeSlot && (offset & 1) != 0) SetSlot(image, slot, kFreeSlot);
     if (Slot(image, slot) != kFreeSlot) highest = slot;
   }
   const int wanted = std::max(highest, kNewSlots);
-  const int shift = 2 * (wanted - slots);
+  const int shift = 2 * (wanted - slotCount);
   if (shift > 0 && used + shift > pageSize_) {
     MarkChanged(page);
     return true;
   }
   std::memmove(image + start + shift, image + start, static_cast<size_t>(used - start));
-  for (int slot = 1; slot <= std::min(slots, wanted); ++slot) {
+  for (int slot = 1; slot <= std::min(slotCount, wanted); ++slot) {
     const uint16_t offset = Slot(image, slot);
     if (offset != kFreeSlot) SetSlot(image, slot, static_cast<uint16_t>(offset + shift));
   }
-  for (int slot = slots + 1; slot <= wanted; ++slot) SetSlot(image, slot, kFreeSlot);
+  for (int slot = slotCount + 1; slot <= wanted; ++slot) SetSlot(image, slot, kFreeSlot);
   PutU16(image, static_cast<uint16_t>(wanted));
   MarkChanged(page);
   return SetUsed(page, used + shift);
