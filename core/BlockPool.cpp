@@ -72,8 +72,8 @@ constexpr size_t kWordBits = 64;
 size_t WordsFor(size_t bits) { return (bits + kWordBits - 1) / kWordBits; }
 } // namespace
 
-void BlockPool::RoomBits::Resize(size_t slots) {
-  size_t bits = slots;
+void BlockPool::RoomBits::Resize(size_t slotCount) {
+  size_t bits = slotCount;
   for (std::vector<uint64_t>& level : levels_) {
     bits = WordsFor(bits);
     level.resize(std::max<size_t>(bits, 1), 0);

@@ -67,7 +67,7 @@ private:
   //! of a higher level is set when its word below is not zero.
   class RoomBits {
   public:
-    void Resize(size_t slots);
+    void Resize(size_t slotCount);
     void Set(size_t slot);
     void Clear(size_t slot);
     //! The highest set slot, or -1.
