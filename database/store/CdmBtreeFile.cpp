@@ -1,0 +1,294 @@
+#include "database/store/CdmBtreeFile.h"
+
+#include "database/store/CdmBytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cdm {
+
+namespace {
+
+constexpr uint32_t kVersion = 11;
+constexpr uint32_t kNoBlock = 0xFFFFFFFF;
+constexpr int kMaxLevels = 32;
+
+uint32_t Own(const uint8_t* node) { return GetU32(node); }
+int Used(const uint8_t* node) { return static_cast<int>(GetU32(node + 4)); }
+void SetUsed(uint8_t* node, int used) { PutU32(node + 4, static_cast<uint32_t>(used)); }
+uint8_t* Entries(uint8_t* node) { return node + 10; }
+const uint8_t* Entries(const uint8_t* node) { return node + 10; }
+
+} // namespace
+
+int BtreeFile::LevelCount() const { return GetI16(header_.data()); }
+int BtreeFile::BlockCount() const { return GetU16(header_.data() + 2); }
+uint32_t BtreeFile::Root() const { return GetU32(header_.data() + 4); }
+uint32_t BtreeFile::FreeHead() const { return GetU32(header_.data() + 8); }
+
+int BtreeFile::Create(const std::string& name, std::span<const uint8_t> endMarker) {
+  if (endMarker.size() < 6 || endMarker.size() > kMaxEntry) return -1;
+  File file;
+  if (!file.Create(name)) return -1;
+  std::vector<uint8_t> block(kBlockSize, 0);
+  PutU32(block.data(), kVersion);
+  PutI16(block.data() + 4, 1);
+  PutU16(block.data() + 6, 2);
+  PutU32(block.data() + 8, kBlockSize);
+  PutU32(block.data() + 12, kNoBlock);
+  std::copy(endMarker.begin(), endMarker.end(), block.begin() + 16);
+  std::vector<uint8_t> root(kBlockSize, 0);
+  PutU32(root.data(), kBlockSize);
+  SetUsed(root.data(), static_cast<int>(endMarker.size()));
+  std::copy(endMarker.begin(), endMarker.end(), root.begin() + 10);
+  PutI32(root.data() + 10, -1);
+  // The root goes first: a header on disk only ever names a written root.
+  if (!file.WriteAt(kBlockSize, root.data(), kBlockSize) || !file.WriteAt(0, block.data(), kBlockSize) ||
+      !file.Sync()) {
+    return -1;
+  }
+  return file.Close() ? 0 : -1;
+}
+
+int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize) {
+  Close();
+  if (!file_.Open(name)) return -1;
+  uint8_t version[4];
+  if (file_.ReadAt(0, version, 4) != 4 || GetU32(version) != kVersion) {
+    file_.Close();
+    return -3;
+  }
+  if (file_.ReadAt(4, header_.data(), static_cast<int64_t>(header_.size())) != static_cast<int64_t>(header_.size())) {
+    file_.Close();
+    return -1;
+  }
+  compare_ = std::move(compare);
+  entrySize_ = std::move(entrySize);
+  const int levels = LevelCount();
+  const bool sound = levels >= 1 && levels <= kMaxLevels && BlockCount() >= 2 && ValidOffset(Root()) &&
+                     (FreeHead() == kNoBlock || ValidOffset(FreeHead())) && CheckFreeChain();
+  path_.assign(sound ? static_cast<size_t>(levels) : 0, PathStep{});
+  if (!sound || !Rewind()) {
+    cache_.clear();
+    file_.Close();
+    return -1;
+  }
+  return 0;
+}
+
+bool BtreeFile::CheckFreeChain() {
+  // A chain longer than the file has blocks runs in a circle: allocating from
+  // it would hand one block out twice.
+  uint32_t offset = FreeHead();
+  for (int steps = 0; offset != kNoBlock; ++steps) {
+    uint8_t head[9];
+    if (steps >= BlockCount() || !ValidOffset(offset) || file_.ReadAt(offset, head, 9) != 9 || head[8] != 0xFF) {
+      return false;
+    }
+    offset = GetU32(head);
+  }
+  return true;
+}
+
+bool BtreeFile::WriteRaw(int64_t offset, const uint8_t* bytes, int64_t size) {
+  return file_.WriteAt(offset, bytes, size);
+}
+
+bool BtreeFile::WriteHeader() {
+  uint8_t version[4];
+  PutU32(version, kVersion);
+  return WriteRaw(0, version, 4) && WriteRaw(4, header_.data(), static_cast<int64_t>(header_.size()));
+}
+
+int BtreeFile::Flush() {
+  if (!IsOpen()) return -1;
+  // Nodes first, the header that points at them last, then one sync.
+  for (auto& image : cache_) {
+    if ((*image)[9] == 0) continue;
+    (*image)[9] = 0;
+    if (!WriteRaw(Own(image->data()), image->data(), kBlockSize)) return -1;
+  }
+  return WriteHeader() && file_.Sync() ? 0 : -1;
+}
+
+int BtreeFile::Close() {
+  if (!IsOpen()) return 0;
+  const bool header = WriteHeader();
+  cache_.clear();
+  path_.clear();
+  const bool closed = file_.Close();
+  return header && closed ? 0 : -1;
+}
+
+bool BtreeFile::ValidOffset(uint32_t offset) const {
+  return offset % kBlockSize == 0 && offset >= kBlockSize &&
+         offset / kBlockSize < static_cast<uint32_t>(BlockCount());
+}
+
+bool BtreeFile::ValidNode(const uint8_t* node) const {
+  const int used = Used(node);
+  if (used < 0 || used > kEntryArea) return false;
+  for (int position = 0; position < used;) {
+    const int size = entrySize_(Entries(node) + position);
+    if (size < 6 || size > kMaxEntry || position + size > used) return false;
+    position += size;
+  }
+  return true;
+}
+
+int BtreeFile::CacheFind(uint32_t offset) {
+  for (size_t i = cache_.size(); i-- > 0;) {
+    if (Own(cache_[i]->data()) != offset) continue;
+    // Root-level nodes move to the most recent end, so the top of the tree stays cached.
+    const bool root = static_cast<int8_t>((*cache_[i])[8]) == LevelCount() - 1;
+    if (cache_.size() >= kCacheCapacity && root && i + 1 != cache_.size()) {
+      std::rotate(cache_.begin() + static_cast<std::ptrdiff_t>(i), cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  cache_.end());
+      return static_cast<int>(cache_.size() - 1);
+    }
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool BtreeFile::AddToCache(const uint8_t* image) {
+  if (cache_.size() < kCacheCapacity) {
+    cache_.push_back(std::make_unique<BlockImage>());
+  } else {
+    auto victim = std::find_if(cache_.begin(), cache_.end(), [](const auto& entry) { return (*entry)[9] == 0; });
+    if (victim == cache_.end()) victim = cache_.begin();
+    if ((**victim)[9] != 0) {
+      (**victim)[9] = 0;
+      if (!WriteRaw(Own((*victim)->data()), (*victim)->data(), kBlockSize)) {
+        (**victim)[9] = 1;
+        return false;
+      }
+    }
+    std::rotate(victim, victim + 1, cache_.end());
+  }
+  std::memcpy(cache_.back()->data(), image, kImageBytes);
+  return true;
+}
+
+bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToCache) {
+  if (!ValidOffset(offset)) return false;
+  const int cached = CacheFind(offset);
+  if (cached >= 0) {
+    std::memcpy(image, cache_[static_cast<size_t>(cached)]->data(), kImageBytes);
+    return true;
+  }
+  std::memset(image, 0, kImageBytes);
+  if (file_.ReadAt(offset, image, kBlockSize) != kBlockSize) return false;
+  PutU32(image, offset);
+  image[8] = static_cast<uint8_t>(level);
+  image[9] = 0;
+  if (!ValidNode(image)) return false;
+  return !addToCache || AddToCache(image);
+}
+
+bool BtreeFile::PutBlock(uint8_t* image) {
+  image[9] = 1;
+  const int cached = CacheFind(Own(image));
+  if (cached < 0) return AddToCache(image);
+  std::memcpy(cache_[static_cast<size_t>(cached)]->data(), image, kImageBytes);
+  if (cache_.size() >= kCacheCapacity) {
+    std::rotate(cache_.begin() + cached, cache_.begin() + cached + 1, cache_.end());
+  }
+  return true;
+}
+
+bool BtreeFile::NewNode(int level, uint8_t* image) {
+  uint32_t offset = FreeHead();
+  if (offset != kNoBlock) {
+    uint8_t head[9];
+    if (!ValidOffset(offset) || file_.ReadAt(offset, head, 9) != 9 || head[8] != 0xFF) return false;
+    const uint32_t next = GetU32(head);
+    if (next != kNoBlock && !ValidOffset(next)) return false;
+    PutU32(header_.data() + 8, next);
+  } else {
+    // The block count is 16 bits: a block past it would wrap onto old blocks.
+    if (BlockCount() >= kMaxBlocks) return false;
+    offset = static_cast<uint32_t>(BlockCount()) * kBlockSize;
+    std::vector<uint8_t> zero(kBlockSize, 0);
+    if (!WriteRaw(offset, zero.data(), kBlockSize)) return false;
+    PutU16(header_.data() + 2, static_cast<uint16_t>(BlockCount() + 1));
+  }
+  std::memset(image, 0, kImageBytes);
+  PutU32(image, offset);
+  image[8] = static_cast<uint8_t>(level);
+  return true;
+}
+
+bool BtreeFile::ReleaseNode(uint8_t* image) {
+  const uint32_t offset = Own(image);
+  std::memset(image, 0, kImageBytes);
+  PutU32(image, FreeHead());
+  image[8] = 0xFF;
+  if (!WriteRaw(offset, image, kBlockSize)) return false;
+  PutU32(header_.data() + 8, offset);
+  const int cached = CacheFind(offset);
+  if (cached >= 0) cache_.erase(cache_.begin() + cached);
+  return true;
+}
+
+bool BtreeFile::ReadCurrentEntry(int level, uint8_t* out) {
+  BlockImage scratch;
+  const PathStep step = path_[static_cast<size_t>(level)];
+  if (!GetBlock(level, step.block, scratch.data(), true) || step.position >= Used(scratch.data())) return false;
+  const uint8_t* entry = Entries(scratch.data()) + step.position;
+  std::memcpy(out, entry, static_cast<size_t>(entrySize_(entry)));
+  return true;
+}
+
+bool BtreeFile::WriteCurrentEntry(int level, const uint8_t* entry) {
+  BlockImage scratch;
+  const PathStep step = path_[static_cast<size_t>(level)];
+  if (!GetBlock(level, step.block, scratch.data(), true) || step.position >= Used(scratch.data())) return false;
+  uint8_t* at = Entries(scratch.data()) + step.position;
+  if (entrySize_(at) != entrySize_(entry)) return false;
+  std::memcpy(at, entry, static_cast<size_t>(entrySize_(entry)));
+  return PutBlock(scratch.data());
+}
+
+void BtreeFile::InsertEntry(uint8_t* node, const uint8_t* entry, int position) const {
+  const int size = entrySize_(entry);
+  const int used = Used(node);
+  uint8_t* area = Entries(node);
+  std::memmove(area + position + size, area + position, static_cast<size_t>(used - position));
+  std::memcpy(area + position, entry, static_cast<size_t>(size));
+  SetUsed(node, used + size);
+}
+
+void BtreeFile::RemoveEntry(uint8_t* node, int position) const {
+  uint8_t* area = Entries(node);
+  const int size = entrySize_(area + position);
+  const int used = Used(node);
+  std::memmove(area + position, area + position + size, static_cast<size_t>(used - position - size));
+  SetUsed(node, used - size);
+}
+
+int BtreeFile::After(const uint8_t* node, int position) const {
+  const int used = Used(node);
+  if (position < 0 || position >= used) return -1;
+  const int next = position + entrySize_(Entries(node) + position);
+  return next >= used ? -1 : next;
+}
+
+int BtreeFile::Before(const uint8_t* node, int position) const {
+  if (position < 1) return -1;
+  int start = 0;
+  for (int at = 0; at < position; at += entrySize_(Entries(node) + at)) start = at;
+  return start;
+}
+
+int BtreeFile::Last(const uint8_t* node) const { return Before(node, Used(node)); }
+
+void BtreeFile::Prepend(const uint8_t* from, uint8_t* to) const {
+  const int moved = Used(from);
+  const int used = Used(to);
+  std::memmove(Entries(to) + moved, Entries(to), static_cast<size_t>(used));
+  std::memcpy(Entries(to), Entries(from), static_cast<size_t>(moved));
+  SetUsed(to, used + moved);
+}
+
+} // namespace cdm

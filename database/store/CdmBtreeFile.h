@@ -1,0 +1,147 @@
+// The store's B-tree files: the index file (".idx") and the definition file
+// (".def") share this engine. All integers are little-endian; a block is 4096
+// bytes and is addressed by its byte offset.
+//
+// Header block (block 0):
+//   +0    u32  format version, 11
+//   +4    i16  level count (1 for a new file)
+//   +6    u16  block count including block 0 (2 for a new file)
+//   +8    u32  byte offset of the root node
+//   +12   u32  byte offset of the first free block, 0xFFFFFFFF for none
+//   +16   6    copy of the end-marker entry FF FF FF FF FF 7F
+//   +22   3074 not interpreted
+// The 1044 bytes from +4 are the header image, read and written as one piece.
+//
+// Node (one block):
+//   +0    u32  the node's own offset (set from where it was read)
+//   +4    u32  bytes of the entry area in use, 0..4086
+//   +8    i8   level, 0 = leaf
+//   +9    u8   changed flag (in memory; 0 on disk)
+//   +10   entries packed without gaps
+// Entry: i32 pointer (record number in a leaf, child offset above), i16 table
+// number, then key bytes that only the file's two functions measure and order.
+// An inner entry carries the highest key of its child; every level ends with
+// the end marker (table 32767).
+//
+// Free block: +0 u32 next free block (0xFFFFFFFF at the end), byte 8 = 0xFF,
+// all else zero.
+#pragma once
+
+#include "database/store/CdmFile.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cdm {
+
+constexpr int kBlockSize = 4096;
+constexpr int kEntryArea = kBlockSize - 10;
+constexpr int kMaxEntry = 1032;
+constexpr int kMergeBelow = 2043;
+constexpr int16_t kEndTable = 32767;
+//! Node images are kept with room past the block for one oversized entry, so
+//! a split can hold a full node plus the new entry, and the entry-size
+//! function of a damaged entry never reads outside the image.
+constexpr int kImageBytes = kBlockSize + 1040;
+
+using BtreeCompare = std::function<int(const uint8_t* a, const uint8_t* b, int components)>;
+using BtreeEntrySize = std::function<int(const uint8_t* entry)>;
+using BlockImage = std::array<uint8_t, kImageBytes>;
+
+class BtreeFile {
+public:
+  static constexpr int kCacheCapacity = 50;
+  static constexpr uint16_t kMaxBlocks = 65535;
+
+  //! Creates a new file with an empty root holding the end marker (cdm_btree_create): 0 or -1.
+  static int Create(const std::string& name, std::span<const uint8_t> endMarker);
+
+  //! 0; -1 when the file cannot be opened or its header read or is damaged; -3
+  //! when it is not a B-tree file of this version (cdm_btree_open).
+  int Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize);
+  //! Writes changed nodes, then the header, then forces the file to disk: 0 or -1.
+  int Flush();
+  //! Writes the header and closes without writing cached nodes: 0 or -1.
+  int Close();
+  bool IsOpen() const { return file_.IsOpen(); }
+
+  int LevelCount() const;
+  int BlockCount() const;
+  uint32_t Root() const;
+  uint32_t FreeHead() const;
+
+  // Tree operations.
+  //! 0 when an equal key exists (its record number is copied into entry), 1
+  //! when not, -1 on a read failure; the cursor stands on the first entry not below.
+  int Find(uint8_t* entry, int components = 0);
+  //! Inserts where the cursor stands (after a find): 0 or -1.
+  int Insert(const uint8_t* entry);
+  //! -1 when the same key and record number exist, else inserts behind equal keys.
+  int InsertAbsent(const uint8_t* entry);
+  //! Deletes the entry with the same key and record number: 0 or -1.
+  int DeleteEntry(const uint8_t* entry);
+  //! 0, -2 on the end marker, -1 on a read failure.
+  int Next(uint8_t* out);
+  int Prev(uint8_t* out);
+  bool ReadCurrent(uint8_t* out) { return ReadCurrentEntry(0, out); }
+  bool WriteCurrent(const uint8_t* entry) { return WriteCurrentEntry(0, entry); }
+  bool Rewind() { return Descend(false); }
+  bool ToEnd() { return Descend(true); }
+
+  // Block access.
+  [[nodiscard]] bool GetBlock(int level, uint32_t offset, uint8_t* image, bool addToCache);
+  [[nodiscard]] bool PutBlock(uint8_t* image);
+  //! Allocates a node from the free chain or by extending the file; refuses
+  //! a block past the 16-bit block count.
+  [[nodiscard]] bool NewNode(int level, uint8_t* image);
+  [[nodiscard]] bool ReleaseNode(uint8_t* image);
+  [[nodiscard]] bool ReadCurrentEntry(int level, uint8_t* out);
+  [[nodiscard]] bool WriteCurrentEntry(int level, const uint8_t* entry);
+
+  // Entry operations on node images; positions are byte offsets into the entry area.
+  void InsertEntry(uint8_t* node, const uint8_t* entry, int position) const;
+  void RemoveEntry(uint8_t* node, int position) const;
+  int After(const uint8_t* node, int position) const;
+  int Before(const uint8_t* node, int position) const;
+  int Last(const uint8_t* node) const;
+  void Prepend(const uint8_t* from, uint8_t* to) const;
+  int EntrySize(const uint8_t* entry) const { return entrySize_(entry); }
+
+  struct PathStep {
+    uint32_t block = 0;
+    int32_t position = 0;
+  };
+  const std::vector<PathStep>& Path() const { return path_; }
+
+private:
+  bool WriteRaw(int64_t offset, const uint8_t* bytes, int64_t size);
+  bool WriteHeader();
+  bool ValidOffset(uint32_t offset) const;
+  bool ValidNode(const uint8_t* node) const;
+  bool CheckFreeChain();
+  int CacheFind(uint32_t offset);
+  bool AddToCache(const uint8_t* image);
+  bool Descend(bool last);
+  bool Advance(int level);
+  bool StepBack(int level);
+  int InsertAt(int level, const uint8_t* entry);
+  int SplitRoot(const uint8_t* separator);
+  int DeleteAt(int level);
+  int ReplaceInParent(int level, const uint8_t* entry);
+  bool ResetBelow(int level, uint32_t child);
+  bool SettleCursor(int level);
+
+  File file_;
+  std::array<uint8_t, 1044> header_{};
+  std::vector<PathStep> path_;
+  std::vector<std::unique_ptr<BlockImage>> cache_;  //!< oldest first
+  BtreeCompare compare_;
+  BtreeEntrySize entrySize_;
+};
+
+} // namespace cdm

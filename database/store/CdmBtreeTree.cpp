@@ -1,0 +1,299 @@
+// Search, cursor movement, insertion with splits and deletion with merges
+// over the blocks of a B-tree file.
+#include "database/store/CdmBtreeFile.h"
+
+#include "database/store/CdmBytes.h"
+
+#include <cstring>
+
+namespace cdm {
+
+namespace {
+
+int Used(const uint8_t* node) { return static_cast<int>(GetU32(node + 4)); }
+void SetUsed(uint8_t* node, int used) { PutU32(node + 4, static_cast<uint32_t>(used)); }
+uint8_t* Entries(uint8_t* node) { return node + 10; }
+bool IsEndMarker(const uint8_t* entry) { return GetI16(entry + 4) == kEndTable; }
+using Entry = std::array<uint8_t, kMaxEntry + 8>;
+
+} // namespace
+
+bool BtreeFile::Descend(bool last) {
+  uint32_t offset = Root();
+  for (int level = LevelCount() - 1; level >= 0; --level) {
+    BlockImage node;
+    if (!GetBlock(level, offset, node.data(), true) || Used(node.data()) == 0) return false;
+    const int position = last ? Last(node.data()) : 0;
+    path_[static_cast<size_t>(level)] = {offset, position};
+    offset = GetU32(Entries(node.data()) + position);
+  }
+  return true;
+}
+
+int BtreeFile::Find(uint8_t* entry, int components) {
+  if (!IsOpen()) return -1;
+  if (IsEndMarker(entry)) return ToEnd() ? 1 : -1;
+  uint32_t offset = Root();
+  int result = 1;
+  for (int level = LevelCount() - 1; level >= 0; --level) {
+    BlockImage node;
+    if (!GetBlock(level, offset, node.data(), true)) return -1;
+    const int used = Used(node.data());
+    int position = 0;
+    result = 1;
+    while (position < used) {
+      result = compare_(entry, Entries(node.data()) + position, components);
+      if (result <= 0) break;
+      position += EntrySize(Entries(node.data()) + position);
+    }
+    // Every level ends with the end marker, which sorts after all: a scan
+    // that runs off the node means a damaged tree.
+    if (position >= used) return -1;
+    path_[static_cast<size_t>(level)] = {offset, position};
+    offset = GetU32(Entries(node.data()) + position);
+    if (level == 0 && result == 0) PutU32(entry, offset);
+  }
+  return result == 0 ? 0 : 1;
+}
+
+bool BtreeFile::Advance(int level) {
+  if (level >= LevelCount()) return false;
+  BlockImage node;
+  PathStep& step = path_[static_cast<size_t>(level)];
+  if (!GetBlock(level, step.block, node.data(), true)) return false;
+  const int next = After(node.data(), step.position);
+  if (next >= 0) {
+    step.position = next;
+    return true;
+  }
+  if (!Advance(level + 1)) return false;
+  Entry parent;
+  if (!ReadCurrentEntry(level + 1, parent.data())) return false;
+  path_[static_cast<size_t>(level)] = {GetU32(parent.data()), 0};
+  return true;
+}
+
+bool BtreeFile::StepBack(int level) {
+  if (level >= LevelCount()) return false;
+  BlockImage node;
+  PathStep& step = path_[static_cast<size_t>(level)];
+  if (!GetBlock(level, step.block, node.data(), true)) return false;
+  const int previous = Before(node.data(), step.position);
+  if (previous >= 0) {
+    step.position = previous;
+    return true;
+  }
+  if (!StepBack(level + 1)) return false;
+  Entry parent;
+  if (!ReadCurrentEntry(level + 1, parent.data())) return false;
+  const uint32_t child = GetU32(parent.data());
+  if (!GetBlock(level, child, node.data(), true)) return false;
+  path_[static_cast<size_t>(level)] = {child, Last(node.data())};
+  return path_[static_cast<size_t>(level)].position >= 0;
+}
+
+int BtreeFile::Next(uint8_t* out) {
+  Entry current;
+  if (!ReadCurrentEntry(0, current.data())) return -1;
+  if (IsEndMarker(current.data()) || !Advance(0)) return -2;
+  return ReadCurrentEntry(0, out) ? 0 : -1;
+}
+
+int BtreeFile::Prev(uint8_t* out) {
+  if (!StepBack(0)) return -2;
+  return ReadCurrentEntry(0, out) ? 0 : -1;
+}
+
+int BtreeFile::Insert(const uint8_t* entry) {
+  if (!IsOpen() || EntrySize(entry) < 6 || EntrySize(entry) > kMaxEntry) return -1;
+  if (InsertAt(0, entry) != 0) return -1;
+  // The cursor goes back onto the entry it stood on before the insertion.
+  return Advance(0) ? 0 : -1;
+}
+
+int BtreeFile::SplitRoot(const uint8_t* separator) {
+  const int levels = LevelCount();
+  BlockImage root;
+  if (!NewNode(levels, root.data())) return -1;
+  InsertEntry(root.data(), separator, 0);
+  Entry end;
+  std::memcpy(end.data(), header_.data() + 12, kMaxEntry);
+  PutU32(end.data(), Root());
+  InsertEntry(root.data(), end.data(), Used(root.data()));
+  if (!PutBlock(root.data())) return -1;
+  PutI16(header_.data(), static_cast<int16_t>(levels + 1));
+  PutU32(header_.data() + 4, GetU32(root.data()));
+  path_.push_back({GetU32(root.data()), 0});
+  return 0;
+}
+
+int BtreeFile::InsertAt(int level, const uint8_t* entry) {
+  if (level == LevelCount()) return SplitRoot(entry);
+  PathStep& step = path_[static_cast<size_t>(level)];
+  auto node = std::make_unique<BlockImage>();
+  if (!GetBlock(level, step.block, node->data(), true)) return -1;
+  const int size = EntrySize(entry);
+  const int position = step.position;
+  if (Used(node->data()) + size <= kEntryArea) {
+    InsertEntry(node->data(), entry, position);
+    return PutBlock(node->data()) ? 0 : -1;
+  }
+  // The node image has room past the block for the one extra entry.
+  InsertEntry(node->data(), entry, position);
+  const int used = Used(node->data());
+  const int mid = Before(node->data(), used / 2);
+  const int split = After(node->data(), mid);
+  if (mid < 0 || split < 0) return -1;
+  auto left = std::make_unique<BlockImage>();
+  if (!NewNode(level, left->data())) return -1;
+  Entry separator;
+  std::memcpy(separator.data(), Entries(node->data()) + mid, static_cast<size_t>(EntrySize(Entries(node->data()) + mid)));
+  PutU32(separator.data(), GetU32(left->data()));
+  if (InsertAt(level + 1, separator.data()) != 0) {
+    (void)ReleaseNode(left->data());  // the insertion already failed; the freed block is only a spare
+    return -1;
+  }
+  std::memcpy(Entries(left->data()), Entries(node->data()), static_cast<size_t>(split));
+  SetUsed(left->data(), split);
+  std::memmove(Entries(node->data()), Entries(node->data()) + split, static_cast<size_t>(used - split));
+  SetUsed(node->data(), used - split);
+  std::memset(Entries(node->data()) + (used - split), 0, static_cast<size_t>(kImageBytes - 10 - (used - split)));
+  if (!PutBlock(node->data()) || !PutBlock(left->data())) return -1;
+  PathStep& fixed = path_[static_cast<size_t>(level)];
+  if (position >= split) {
+    fixed.position = position - split;
+    return Advance(level + 1) ? 0 : -1;
+  }
+  fixed.block = GetU32(left->data());
+  fixed.position = position;
+  return 0;
+}
+
+int BtreeFile::InsertAbsent(const uint8_t* entry) {
+  Entry wanted;
+  std::memcpy(wanted.data(), entry, static_cast<size_t>(EntrySize(entry)));
+  int found = Find(wanted.data());
+  while (found == 0) {
+    Entry current;
+    if (!ReadCurrent(current.data())) return -1;
+    if (GetI32(current.data()) == GetI32(entry)) return -1;
+    if (Next(current.data()) != 0) break;
+    found = compare_(entry, current.data(), 0) == 0 ? 0 : 1;
+  }
+  if (found < 0) return -1;
+  return Insert(entry);
+}
+
+int BtreeFile::DeleteEntry(const uint8_t* entry) {
+  if (!IsOpen() || IsEndMarker(entry)) return -1;
+  Entry wanted;
+  std::memcpy(wanted.data(), entry, static_cast<size_t>(EntrySize(entry)));
+  if (Find(wanted.data()) != 0) return -1;
+  for (;;) {
+    Entry current;
+    if (!ReadCurrent(current.data())) return -1;
+    if (compare_(entry, current.data(), 0) != 0 || IsEndMarker(current.data())) return -1;
+    if (GetI32(current.data()) == GetI32(entry)) break;
+    if (Next(current.data()) != 0) return -1;
+  }
+  return DeleteAt(0) == 0 && SettleCursor(0) ? 0 : -1;
+}
+
+bool BtreeFile::SettleCursor(int level) {
+  // A removal at the end of a node leaves the cursor past it: move onto the next node.
+  BlockImage node;
+  if (!GetBlock(level, path_[static_cast<size_t>(level)].block, node.data(), true)) return false;
+  return path_[static_cast<size_t>(level)].position < Used(node.data()) || Advance(level);
+}
+
+bool BtreeFile::ResetBelow(int level, uint32_t child) {
+  for (int at = level; at >= 0; --at) {
+    path_[static_cast<size_t>(at)] = {child, 0};
+    if (at == 0) break;
+    BlockImage node;
+    if (!GetBlock(at, child, node.data(), true) || Used(node.data()) == 0) return false;
+    child = GetU32(Entries(node.data()));
+  }
+  return true;
+}
+
+int BtreeFile::ReplaceInParent(int level, const uint8_t* entry) {
+  // `level` is the parent's level; its cursor names the entry to replace.
+  BlockImage parent;
+  PathStep& step = path_[static_cast<size_t>(level)];
+  if (!GetBlock(level, step.block, parent.data(), true)) return -1;
+  if (After(parent.data(), step.position) < 0 && level + 1 < LevelCount()) {
+    Entry upper;
+    std::memcpy(upper.data(), entry, static_cast<size_t>(EntrySize(entry)));
+    PutU32(upper.data(), step.block);
+    if (ReplaceInParent(level + 1, upper.data()) != 0) return -1;
+  }
+  RemoveEntry(parent.data(), step.position);
+  if (!PutBlock(parent.data())) return -1;
+  return InsertAt(level, entry);
+}
+
+int BtreeFile::DeleteAt(int level) {
+  if (level >= LevelCount()) return -1;
+  auto node = std::make_unique<BlockImage>();
+  const PathStep step = path_[static_cast<size_t>(level)];
+  if (!GetBlock(level, step.block, node->data(), true)) return -1;
+  RemoveEntry(node->data(), step.position);
+  const int used = Used(node->data());
+  const bool root = level == LevelCount() - 1;
+  if (used == 0 && !root) {
+    if (!ReleaseNode(node->data()) || DeleteAt(level + 1) != 0 || !SettleCursor(level + 1)) return -1;
+    Entry parent;
+    if (!ReadCurrentEntry(level + 1, parent.data())) return -1;
+    return ResetBelow(level, GetU32(parent.data())) ? 0 : -1;
+  }
+  if (!root && step.position >= used) {
+    Entry highest;
+    const uint8_t* last = Entries(node->data()) + Last(node->data());
+    std::memcpy(highest.data(), last, static_cast<size_t>(EntrySize(last)));
+    PutU32(highest.data(), step.block);
+    if (!PutBlock(node->data()) || ReplaceInParent(level + 1, highest.data()) != 0) return -1;
+  }
+  if (used >= kMergeBelow) return PutBlock(node->data()) ? 0 : -1;
+  if (root) {
+    if (LevelCount() > 1 && IsEndMarker(Entries(node->data()))) {
+      const uint32_t child = GetU32(Entries(node->data()));
+      PutI16(header_.data(), static_cast<int16_t>(LevelCount() - 1));
+      PutU32(header_.data() + 4, child);
+      path_.pop_back();
+      return ReleaseNode(node->data()) ? 0 : -1;
+    }
+    return PutBlock(node->data()) ? 0 : -1;
+  }
+  BlockImage parent;
+  PathStep& up = path_[static_cast<size_t>(level + 1)];
+  if (!GetBlock(level + 1, up.block, parent.data(), true)) return -1;
+  const int left = Before(parent.data(), up.position);
+  if (left >= 0) {
+    auto sibling = std::make_unique<BlockImage>();
+    if (!GetBlock(level, GetU32(Entries(parent.data()) + left), sibling->data(), true)) return -1;
+    const int siblingUsed = Used(sibling->data());
+    if (siblingUsed + used <= kEntryArea) {
+      Prepend(sibling->data(), node->data());
+      if (!PutBlock(node->data()) || !ReleaseNode(sibling->data())) return -1;
+      path_[static_cast<size_t>(level)].position += siblingUsed;
+      up.position = left;
+      return DeleteAt(level + 1);
+    }
+  }
+  const int right = After(parent.data(), up.position);
+  if (right >= 0) {
+    auto sibling = std::make_unique<BlockImage>();
+    const uint32_t siblingBlock = GetU32(Entries(parent.data()) + right);
+    if (!GetBlock(level, siblingBlock, sibling->data(), true)) return -1;
+    if (Used(sibling->data()) + used <= kEntryArea) {
+      Prepend(node->data(), sibling->data());
+      if (!PutBlock(sibling->data()) || !ReleaseNode(node->data())) return -1;
+      path_[static_cast<size_t>(level)].block = siblingBlock;
+      return DeleteAt(level + 1);
+    }
+  }
+  return PutBlock(node->data()) ? 0 : -1;
+}
+
+} // namespace cdm

@@ -1,0 +1,438 @@
+#include "database/store/CdmDataFile.h"
+
+#include "database/store/CdmBytes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+namespace cdm {
+
+namespace {
+
+constexpr uint16_t kFreeSlot = 0xFFFF;
+constexpr int kNewSlots = 5;
+constexpr int kReserve = 10;  // room kept for one growth of the slot directory
+constexpr int kSpaceHeader = 16;
+
+int SlotCount(const uint8_t* image) { return GetU16(image); }
+uint16_t Slot(const uint8_t* image, int slot) { return GetU16(image + 2 * slot); }
+void SetSlot(uint8_t* image, int slot, uint16_t offset) { PutU16(image + 2 * slot, offset); }
+
+} // namespace
+
+bool DataFile::Open(const std::string& dataName, const std::string& spaceName) {
+  Close();
+  writeThrough_ = false;
+  repaired_ = false;
+  if (File::Exists(spaceName)) {
+    if (!space_.Open(spaceName) || !ReadSpaceFile()) return Close(), false;
+  } else {
+    pageSize_ = kNewPageSize;
+    countOffset_ = 4;
+    tableOffset_ = kSpaceHeader;
+    if (!space_.Create(spaceName) || !WriteSpaceHeader()) return Close(), false;
+  }
+  scratch_.assign(static_cast<size_t>(pageSize_), 0);
+  if (File::Exists(dataName) ? !data_.Open(dataName) : !data_.Create(dataName) || !Flush()) {
+    return Close(), false;
+  }
+  if (PageCount() == 0) return true;
+  if (!repaired_) {
+    const uint8_t* first = LoadPage(0);
+    if (!first) return Close(), false;
+    const int slotCount = std::min(SlotCount(first), pageSize_ / 2 - 1);
+    for (int slot = 1; slot <= slotCount && !repaired_; ++slot) {
+      const uint16_t offset = Slot(first, slot);
+      repaired_ = offset != kFreeSlot && (offset & 1) != 0;
+    }
+  }
+  if (!repaired_) return true;
+  for (int32_t page = 0; page < PageCount(); ++page) {
+    if (!CleanPage(page)) return Close(), false;
+  }
+  return Flush() || (Close(), false);
+}
+
+bool DataFile::ReadSpaceFile() {
+  const int64_t size = space_.Size();
+  if (size <= 0) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (space_.ReadAt(0, bytes.data(), size) != size) return false;
+  int64_t pages = 0;
+  bool oldFormat = false;
+  if (size >= 2 && GetU16(bytes.data()) == 0xFFFF) {
+    if (size < kSpaceHeader || GetU16(bytes.data() + 2) != 2) return false;
+    pageSize_ = GetU16(bytes.data() + 8);
+    pages = GetU32(bytes.data() + 4);
+    countOffset_ = 4;
+    tableOffset_ = kSpaceHeader;
+  } else if (size >= 2) {
+    pageSize_ = 1024;
+    pages = GetU16(bytes.data());
+    countOffset_ = 0;
+    tableOffset_ = 2;
+    oldFormat = true;
+  } else {
+    return false;
+  }
+  // Only these two page sizes are ever written; any other is a damaged header.
+  if (pageSize_ != 1024 && pageSize_ != kNewPageSize) return false;
+  // Record numbers are 32-bit: every page must stay addressable.
+  if (pages > std::numeric_limits<int32_t>::max() / pageSize_) return false;
+  if (tableOffset_ + 2 * pages > size) return false;
+  used_.resize(static_cast<size_t>(pages));
+  for (int64_t page = 0; page < pages; ++page) {
+    const uint16_t used = GetU16(bytes.data() + tableOffset_ + 2 * page);
+    if (used > pageSize_) return false;
+    used_[static_cast<size_t>(page)] = used;
+  }
+  if (!oldFormat) return true;
+  countOffset_ = 4;
+  tableOffset_ = kSpaceHeader;
+  repaired_ = true;
+  if (!WriteSpaceHeader()) return false;
+  for (int32_t page = 0; page < PageCount(); ++page) {
+    if (!WriteSpaceEntry(page)) return false;
+  }
+  return true;
+}
+
+bool DataFile::WriteSpaceHeader() {
+  uint8_t header[kSpaceHeader] = {};
+  PutU16(header, 0xFFFF);
+  PutU16(header + 2, 2);
+  PutU32(header + 4, static_cast<uint32_t>(PageCount()));
+  PutU16(header + 8, static_cast<uint16_t>(pageSize_));
+  return space_.WriteAt(0, header, sizeof header);
+}
+
+bool DataFile::WriteSpaceEntry(int32_t page) {
+  uint8_t entry[2];
+  PutU16(entry, used_[static_cast<size_t>(page)]);
+  return space_.WriteAt(tableOffset_ + 2 * static_cast<int64_t>(page), entry, 2);
+}
+
+bool DataFile::SetUsed(int32_t page, int used) {
+  used_[static_cast<size_t>(page)] = static_cast<uint16_t>(used);
+  return !writeThrough_ || WriteSpaceEntry(page);
+}
+
+bool DataFile::Flush() {
+  // Pages go first and the space file after them, so a space table on disk
+  // never counts bytes that its pages do not hold yet.
+  bool ok = true;
+  for (CachedPage& entry : cache_) {
+    if (!entry.changed) continue;
+    entry.changed = false;
+    ok = WritePage(entry.page, entry.image.get()) && ok;
+  }
+  if (!writeThrough_) {
+    std::vector<uint8_t> table(used_.size() * 2);
+    for (size_t page = 0; page < used_.size(); ++page) PutU16(table.data() + 2 * page, used_[page]);
+    ok = ok && WriteSpaceHeader() && space_.WriteAt(tableOffset_, table.data(), static_cast<int64_t>(table.size()));
+  }
+  return ok && data_.Sync() && space_.Sync();
+}
+
+bool DataFile::Close() {
+  cache_.clear();
+  used_.clear();
+  const bool data = data_.Close();
+  const bool space = space_.Close();
+  return data && space;
+}
+
+bool DataFile::WritePage(int32_t page, const uint8_t* image) {
+  return data_.WriteAt(static_cast<int64_t>(page) * pageSize_, image, pageSize_);
+}
+
+DataFile::CachedPage* DataFile::FindCached(int32_t page) {
+  for (size_t i = cache_.size(); i-- > 0;) {
+    if (cache_[i].page != page) continue;
+    if (cache_.size() >= kCacheCapacity && i + 1 != cache_.size()) {
+      std::rotate(cache_.begin() + static_cast<std::ptrdiff_t>(i), cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  cache_.end());
+      return &cache_.back();
+    }
+    return &cache_[i];
+  }
+  return nullptr;
+}
+
+uint8_t* DataFile::LoadPage(int32_t page) {
+  if (page < 0 || page >= PageCount()) return nullptr;
+  if (CachedPage* cached = FindCached(page)) return cached->image.get();
+  std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[static_cast<size_t>(pageSize_)]());
+  if (!image) return nullptr;
+  // A short data file reads as zeros past its end.
+  if (data_.ReadAt(static_cast<int64_t>(page) * pageSize_, image.get(), pageSize_) < 0) return nullptr;
+  return AddToCache(page, std::move(image));
+}
+
+uint8_t* DataFile::AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image) {
+  if (cache_.size() < kCacheCapacity) {
+    cache_.push_back({std::move(image), page, false});
+    return cache_.back().image.get();
+  }
+  // The victim is the oldest unchanged page, or the oldest page when all are changed.
+  auto victim = std::find_if(cache_.begin(), cache_.end(), [](const CachedPage& entry) { return !entry.changed; });
+  if (victim == cache_.end()) victim = cache_.begin();
+  if (victim->changed && !WritePage(victim->page, victim->image.get())) return nullptr;
+  *victim = {std::move(image), page, false};
+  std::rotate(victim, victim + 1, cache_.end());
+  return cache_.back().image.get();
+}
+
+void DataFile::MarkChanged(int32_t page) {
+  for (size_t i = cache_.size(); i-- > 0;) {
+    if (cache_[i].page == page) {
+      cache_[i].changed = true;
+      return;
+    }
+  }
+}
+
+bool DataFile::HasRoom(int32_t page, int bytes) const {
+  return pageSize_ - used_[static_cast<size_t>(page)] - kReserve >= bytes;
+}
+
+int32_t DataFile::NewPage() {
+  const int64_t page = PageCount();
+  if ((page + 1) * pageSize_ - 1 > std::numeric_limits<int32_t>::max()) return -1;
+  std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[static_cast<size_t>(pageSize_)]());
+  if (!image) return -1;
+  PutU16(image.get(), kNewSlots);
+  for (int slot = 1; slot <= kNewSlots; ++slot) SetSlot(image.get(), slot, kFreeSlot);
+  if (!WritePage(static_cast<int32_t>(page), image.get())) return -1;
+  used_.push_back(2 * kNewSlots + 2);
+  if (writeThrough_ && (!WriteSpaceHeader() || !WriteSpaceEntry(static_cast<int32_t>(page)))) {
+    used_.pop_back();
+    return -1;
+  }
+  if (!AddToCache(static_cast<int32_t>(page), std::move(image))) return -1;
+  return static_cast<int32_t>(page);
+}
+
+int32_t DataFile::StorePart(const uint8_t* part) {
+  const int bytes = std::abs(GetI16(part));
+  int32_t page = -1;
+  for (const CachedPage& entry : cache_) {
+    if (HasRoom(entry.page, bytes)) {
+      page = entry.page;
+      break;
+    }
+  }
+  for (int32_t candidate = 0; page < 0 && candidate < PageCount(); ++candidate) {
+    if (HasRoom(candidate, bytes)) page = candidate;
+  }
+  if (page < 0) page = NewPage();
+  if (page < 0) return -1;
+  uint8_t* image = LoadPage(page);
+  if (!image) return -1;
+  const int slotCount = SlotCount(image);
+  int slot = 1;
+  while (slot <= slotCount && Slot(image, slot) != kFreeSlot) ++slot;
+  const int used = used_[static_cast<size_t>(page)];
+  if (slot > slotCount) {
+    // Grow the directory by five slotCount: the parts area moves up by ten bytes.
+    const int start = 2 * slotCount + 2;
+    if (start > used || used + kReserve > pageSize_) return -1;
+    std::memmove(image + start + kReserve, image + start, static_cast<size_t>(used - start));
+    for (int i = 1; i <= slotCount; ++i) SetSlot(image, i, static_cast<uint16_t>(Slot(image, i) + kReserve));
+    for (int i = slotCount + 1; i <= slotCount + kNewSlots; ++i) SetSlot(image, i, kFreeSlot);
+    PutU16(image, static_cast<uint16_t>(slotCount + kNewSlots));
+    MarkChanged(page);
+    if (!SetUsed(page, used + kReserve)) return -1;
+  }
+  const int32_t record = page * pageSize_ + slot;
+  return PutPart(record, part) ? record : -1;
+}
+
+bool DataFile::PutPart(int32_t record, const uint8_t* part) {
+  if (record <= 0) return false;
+  const int32_t page = record / pageSize_;
+  const int slot = record % pageSize_;
+  uint8_t* image = LoadPage(page);
+  if (!image || slot < 1 || slot > SlotCount(image) || Slot(image, slot) != kFreeSlot) return false;
+  const int bytes = std::abs(GetI16(part));
+  const int used = used_[static_cast<size_t>(page)];
+  if (used + bytes > pageSize_ || used < 2 * slot + 2) return false;
+  MarkChanged(page);
+  std::memcpy(image + used, part, static_cast<size_t>(bytes));
+  SetSlot(image, slot, static_cast<uint16_t>(used));
+  return SetUsed(page, used + bytes);
+}
+
+uint8_t* DataFile::LocatePart(int32_t record, int* offset) {
+  if (record <= 0) return nullptr;
+  const int32_t page = record / pageSize_;
+  const int slot = record % pageSize_;
+  uint8_t* image = LoadPage(page);
+  if (!image || slot < 1) return nullptr;
+  const int slotCount = SlotCount(image);
+  const int used = used_[static_cast<size_t>(page)];
+  const int start = 2 * slotCount + 2;
+  if (slot > slotCount || start > used) return nullptr;
+  const int at = Slot(image, slot);
+  if (at == kFreeSlot || (at & 1) != 0 || at < start || at + 2 > used) return nullptr;
+  const int length = GetI16(image + at);
+  const int size = std::abs(length);
+  if (size < (length < 0 ? 6 : 2) || at + size > used) return nullptr;
+  *offset = at;
+  return image;
+}
+
+bool DataFile::RemovePart(int32_t record) {
+  int at = 0;
+  uint8_t* image = LocatePart(record, &at);
+  if (!image) return false;
+  const int32_t page = record / pageSize_;
+  const int slot = record % pageSize_;
+  const int bytes = std::abs(GetI16(image + at));
+  const int used = used_[static_cast<size_t>(page)];
+  MarkChanged(page);
+  std::memmove(image + at, image + at + bytes, static_cast<size_t>(used - at - bytes));
+  const int slotCount = SlotCount(image);
+  for (int i = 1; i <= slotCount; ++i) {
+    const uint16_t offset = Slot(image, i);
+    if (offset != kFreeSlot && offset > at) SetSlot(image, i, static_cast<uint16_t>(offset - bytes));
+  }
+  SetSlot(image, slot, kFreeSlot);
+  return SetUsed(page, used - bytes);
+}
+
+bool DataFile::LinkPrevious(int32_t previous, int32_t next) {
+  int at = 0;
+  uint8_t* image = LocatePart(previous, &at);
+  if (!image) return false;
+  PutI32(image + at + 2, next);
+  MarkChanged(previous / pageSize_);
+  return true;
+}
+
+int32_t DataFile::WriteRecord(FieldLayout layout, CdmVec* const* values, int32_t record) {
+  if (!IsOpen()) return -1;
+  int limit = pageSize_ - 22;
+  if (record != -1) {
+    const int32_t page = record / pageSize_;
+    if (record <= 0 || page >= PageCount()) return -1;
+    limit = pageSize_ - used_[static_cast<size_t>(page)];
+  }
+  RecordCodec codec(layout);
+  int32_t first = -1;
+  int32_t previous = -1;
+  for (int index = 0;; ++index) {
+    if (codec.EncodePart(index, values, scratch_.data(), limit) < 0) return -1;
+    int32_t stored = -1;
+    if (index == 0 && record != -1) {
+      stored = PutPart(record, scratch_.data()) ? record : -1;
+    } else {
+      stored = StorePart(scratch_.data());
+    }
+    if (stored < 0) return -1;
+    if (previous != -1 && !LinkPrevious(previous, stored)) return -1;
+    if (first == -1) first = stored;
+    previous = stored;
+    if (codec.Done()) return first;
+    limit = pageSize_ - 22;
+  }
+}
+
+bool DataFile::ReadRecord(FieldLayout layout, int32_t record, CdmVec* const* values) {
+  RecordCodec codec(layout);
+  std::unordered_set<int32_t> seen;
+  for (int index = 0;; ++index) {
+    // A chain that comes back to one of its parts is damaged; stop instead of looping.
+    if (!seen.insert(record).second) return false;
+    int at = 0;
+    const uint8_t* image = LocatePart(record, &at);
+    if (!image) return false;
+    const int length = GetI16(image + at);
+    const int32_t next = length < 0 ? GetI32(image + at + 2) : -1;
+    if (!codec.DecodePart(index, image + at, std::abs(length), values)) return false;
+    if (length > 0) return true;
+    record = next;
+  }
+}
+
+bool DataFile::DeleteRecord(int32_t record) {
+  // The whole chain is checked before anything is removed, so a damaged chain loses nothing.
+  std::vector<int32_t> parts;
+  std::unordered_set<int32_t> seen;
+  for (;;) {
+    if (!seen.insert(record).second) return false;
+    int at = 0;
+    const uint8_t* image = LocatePart(record, &at);
+    if (!image) return false;
+    parts.push_back(record);
+    const int length = GetI16(image + at);
+    if (length > 0) break;
+    record = GetI32(image + at + 2);
+  }
+  for (int32_t part : parts) {
+    if (!RemovePart(part)) return false;
+  }
+  return true;
+}
+
+int32_t DataFile::RewriteRecord(FieldLayout layout, int32_t record, CdmVec* const* values) {
+  int at = 0;
+  uint8_t* image = LocatePart(record, &at);
+  if (!image) return -1;
+  const int32_t page = record / pageSize_;
+  const int oldLength = GetI16(image + at);
+  const int oldSize = std::abs(oldLength);
+  const int limit = pageSize_ - used_[static_cast<size_t>(page)] + oldSize;
+  RecordCodec codec(layout);
+  const int size = codec.EncodePart(0, values, scratch_.data(), limit);
+  if (size < 0) return -1;
+  if (codec.Done() && oldLength > 0) {
+    if (size == oldSize) {
+      std::memcpy(image + at, scratch_.data(), static_cast<size_t>(size));
+      MarkChanged(page);
+      return record;
+    }
+    return RemovePart(record) && PutPart(record, scratch_.data()) ? record : -1;
+  }
+  // The first part must stay in its page; when even a bare chained part does
+  // not fit there, refuse before the old record is removed.
+  if (size > limit) return -1;
+  if (!DeleteRecord(record)) return -1;
+  return WriteRecord(layout, values, record);
+}
+
+bool DataFile::CleanPage(int32_t page) {
+  uint8_t* image = LoadPage(page);
+  if (!image) return false;
+  const int slotCount = SlotCount(image);
+  const int used = used_[static_cast<size_t>(page)];
+  const int start = 2 * slotCount + 2;
+  // A page whose directory does not fit its used bytes is left for the check to report.
+  if (start > used) return true;
+  int highest = 0;
+  for (int slot = 1; slot <= slotCount; ++slot) {
+    const uint16_t offset = Slot(image, slot);
+    if (offset != kFreeSlot && (offset & 1) != 0) SetSlot(image, slot, kFreeSlot);
+    if (Slot(image, slot) != kFreeSlot) highest = slot;
+  }
+  const int wanted = std::max(highest, kNewSlots);
+  const int shift = 2 * (wanted - slotCount);
+  if (shift > 0 && used + shift > pageSize_) {
+    MarkChanged(page);
+    return true;
+  }
+  std::memmove(image + start + shift, image + start, static_cast<size_t>(used - start));
+  for (int slot = 1; slot <= std::min(slotCount, wanted); ++slot) {
+    const uint16_t offset = Slot(image, slot);
+    if (offset != kFreeSlot) SetSlot(image, slot, static_cast<uint16_t>(offset + shift));
+  }
+  for (int slot = slotCount + 1; slot <= wanted; ++slot) SetSlot(image, slot, kFreeSlot);
+  PutU16(image, static_cast<uint16_t>(wanted));
+  MarkChanged(page);
+  return SetUsed(page, used + shift);
+}
+
+} // namespace cdm

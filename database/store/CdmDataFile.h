@@ -1,0 +1,103 @@
+// The store's data file pair: records live as parts in fixed-size pages of the
+// data file (".dat"); the space file (".inf") holds how many bytes of each page
+// are in use.
+//
+// Page (16-bit little-endian words):
+//   +0          slot count N (5 in a new page)
+//   +2i         slot i (1..N): offset of a record part in the page, 0xFFFF free
+//   +2N+2 ...   record parts packed without gaps, up to the page's used count
+// A record number is page number x page size + slot number (slot 0 is never used).
+//
+// Space file:
+//   +0   u16  0xFFFF, format marker
+//   +2   u16  format version, 2
+//   +4   u32  page count P
+//   +8   u16  page size (4096 for new files, 1024 for converted ones)
+//   +10  6    zero
+//   +16  2P   used bytes of page 0, 1, ... (u16 each)
+// Old format (read and converted only): +0 u16 page count, +2 the used table,
+// page size 1024.
+#pragma once
+
+#include "database/store/CdmFile.h"
+#include "database/store/CdmRecordFormat.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cdm {
+
+class DataFile {
+public:
+  static constexpr int kCacheCapacity = 50;
+  static constexpr int kNewPageSize = 4096;
+
+  //! Opens the pair, creating what is missing, converting an old space file
+  //! and cleaning damaged slot offsets (cdm_data_open).
+  [[nodiscard]] bool Open(const std::string& dataName, const std::string& spaceName);
+  //! Writes every changed page, then the space file, then forces both to disk (cdm_data_flush).
+  [[nodiscard]] bool Flush();
+  //! Closes both files and drops the cache without writing (cdm_data_close).
+  bool Close();
+  bool IsOpen() const { return data_.IsOpen(); }
+
+  //! In write-through mode every change of the space table reaches the space file at once.
+  void SetWriteThrough(bool on) { writeThrough_ = on; }
+  bool IsRepaired() const { return repaired_; }
+  int PageSize() const { return pageSize_; }
+  int32_t PageCount() const { return static_cast<int32_t>(used_.size()); }
+  int UsedBytes(int32_t page) const { return used_[static_cast<size_t>(page)]; }
+
+  //! Writes a record as a chain of parts; record is -1 for a new record, else
+  //! the free slot it must take. Answers the first part's record number or -1.
+  [[nodiscard]] int32_t WriteRecord(FieldLayout layout, CdmVec* const* values, int32_t record = -1);
+  [[nodiscard]] bool ReadRecord(FieldLayout layout, int32_t record, CdmVec* const* values);
+  //! Rewrites a record keeping its record number; -1 on failure.
+  [[nodiscard]] int32_t RewriteRecord(FieldLayout layout, int32_t record, CdmVec* const* values);
+  [[nodiscard]] bool DeleteRecord(int32_t record);
+
+  //! The cached image of a page, loaded when needed; nullptr when it cannot be read.
+  [[nodiscard]] uint8_t* LoadPage(int32_t page);
+  void MarkChanged(int32_t page);
+  //! Places a part of |L| bytes in a page with room: its record number or -1.
+  [[nodiscard]] int32_t StorePart(const uint8_t* part);
+  //! Puts a part into the free slot of record number record.
+  [[nodiscard]] bool PutPart(int32_t record, const uint8_t* part);
+  [[nodiscard]] bool RemovePart(int32_t record);
+
+private:
+  struct CachedPage {
+    std::unique_ptr<uint8_t[]> image;
+    int32_t page = -1;
+    bool changed = false;
+  };
+
+  bool ReadSpaceFile();
+  bool WriteSpaceHeader();
+  bool WriteSpaceEntry(int32_t page);
+  bool SetUsed(int32_t page, int used);
+  bool WritePage(int32_t page, const uint8_t* image);
+  CachedPage* FindCached(int32_t page);
+  uint8_t* AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image);
+  int32_t NewPage();
+  //! The part of a record: its page image and offset, after checking the slot and the part's bounds.
+  uint8_t* LocatePart(int32_t record, int* offset);
+  bool HasRoom(int32_t page, int bytes) const;
+  bool CleanPage(int32_t page);
+  bool LinkPrevious(int32_t previous, int32_t next);
+
+  File data_;
+  File space_;
+  std::vector<uint16_t> used_;        //!< the space table
+  std::vector<CachedPage> cache_;     //!< oldest first
+  std::vector<uint8_t> scratch_;      //!< one page, the part being encoded
+  int pageSize_ = kNewPageSize;
+  int countOffset_ = 4;               //!< page count in the space file (0 in the old format)
+  int tableOffset_ = 16;              //!< space table in the space file (2 in the old format)
+  bool writeThrough_ = false;
+  bool repaired_ = false;
+};
+
+} // namespace cdm

@@ -1,0 +1,78 @@
+#include "database/store/CdmFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cdm {
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+bool File::Exists(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0;
+}
+
+bool File::Open(const std::string& name) {
+  Close();
+  fd_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  return fd_ >= 0;
+}
+
+bool File::Create(const std::string& name) {
+  Close();
+  fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  return fd_ >= 0;
+}
+
+bool File::Close() {
+  if (fd_ < 0) return true;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0;
+}
+
+int64_t File::ReadAt(int64_t offset, void* buffer, int64_t size) const {
+  if (fd_ < 0 || offset < 0) return -1;
+  auto* out = static_cast<char*>(buffer);
+  int64_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd_, out + done, static_cast<size_t>(size - done), offset + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool File::WriteAt(int64_t offset, const void* buffer, int64_t size) const {
+  if (fd_ < 0 || offset < 0) return false;
+  const auto* in = static_cast<const char*>(buffer);
+  int64_t done = 0;
+  while (done < size) {
+    const ssize_t put = ::pwrite(fd_, in + done, static_cast<size_t>(size - done), offset + done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += put;
+  }
+  return true;
+}
+
+bool File::Sync() const { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
+
+int64_t File::Size() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
+  return info.st_size;
+}
+
+} // namespace cdm

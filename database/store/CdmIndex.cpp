@@ -1,0 +1,294 @@
+#include "database/store/CdmIndex.h"
+
+#include "database/store/CdmBytes.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace cdm {
+
+namespace {
+
+bool IsEnd(const uint8_t* entry) { return GetI16(entry + 4) == kEndTable; }
+
+int CompareCounted(const uint8_t* a, int aBytes, const uint8_t* b, int bBytes) {
+  const int common = std::min(aBytes, bBytes);
+  for (int i = 0; i < common; ++i) {
+    const int8_t x = static_cast<int8_t>(a[i]);
+    const int8_t y = static_cast<int8_t>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return aBytes == bBytes ? 0 : (aBytes < bBytes ? -1 : 1);
+}
+
+template <typename T> int Order(T a, T b) { return a > b ? 1 : (a == b ? 0 : -1); }
+
+const QCollator& Collator() {
+  // One fixed collation: keys written under one user's locale must sort the
+  // same under every other.
+  static const QCollator collator = [] {
+    QCollator made{QLocale(QLocale::English, QLocale::UnitedStates)};
+    made.setCaseSensitivity(Qt::CaseSensitive);
+    return made;
+  }();
+  return collator;
+}
+
+QString TextOf(const char* text, int bytes) {
+  return QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, static_cast<size_t>(bytes))));
+}
+
+} // namespace
+
+int CompareText(const char* a, int aBytes, const char* b, int bBytes) {
+  const int result = Collator().compare(TextOf(a, aBytes), TextOf(b, bBytes));
+  return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+bool TableDefinition::Decode(const uint8_t* entry, int size) {
+  if (size < 10) return false;
+  const int fields = GetU16(entry + 6);
+  const int keyCount = entry[9];
+  if (fields > 256 || 10 + 2 * fields + keyCount > size) return false;
+  std::vector<Key> decoded(static_cast<size_t>(keyCount));
+  int at = 10 + 2 * fields + keyCount;
+  for (int k = 0; k < keyCount; ++k) {
+    const uint8_t head = entry[10 + 2 * fields + k];
+    decoded[static_cast<size_t>(k)].unique = (head & 0x80) != 0;
+    for (int c = 0; c < (head & 0x7F); ++c, at += 2) {
+      if (at + 2 > size) return false;
+      const int field = GetU16(entry + at) & 0x7FFF;
+      if (field >= fields) return false;
+      decoded[static_cast<size_t>(k)].fields.push_back(field);
+    }
+  }
+  bytes.assign(entry, entry + size);
+  table = GetI16(entry + 4);
+  fieldCount = fields;
+  keys = std::move(decoded);
+  return true;
+}
+
+int DefinitionEntrySize(const uint8_t* entry) {
+  if (IsEnd(entry)) return 6;
+  const int fields = GetU16(entry + 6);
+  const int keyCount = entry[9];
+  int size = 10 + 2 * fields;
+  if (keyCount == 0 || size > kMaxEntry) return size;
+  size += keyCount;
+  for (int k = 0; k < keyCount && size <= kMaxEntry; ++k) size += 2 * (entry[10 + 2 * fields + k] & 0x7F);
+  return size;
+}
+
+int IndexEntrySize(const uint8_t* entry) { return IsEnd(entry) ? 6 : RoundEven(8 + entry[7]); }
+
+int CompareDefinitions(const uint8_t* a, const uint8_t* b, int) { return Order(GetI16(a + 4), GetI16(b + 4)); }
+
+bool IndexLayer::SelectTable(int16_t table) {
+  if (selected_ && current_.table == table) return true;
+  selected_ = false;
+  std::array<uint8_t, kMaxEntry + 8> entry{};
+  PutI32(entry.data(), -1);
+  PutI16(entry.data() + 4, table);
+  if (table == kEndTable || definitions_.Find(entry.data()) != 0 || !definitions_.ReadCurrent(entry.data())) {
+    return false;
+  }
+  selected_ = current_.Decode(entry.data(), DefinitionEntrySize(entry.data()));
+  return selected_;
+}
+
+std::vector<uint8_t> IndexLayer::SingleEntry(int16_t table, int field, const CdmVec* value, int32_t record) const {
+  const int bytes = value ? static_cast<int>(cdm_vec_bytes(value) % 256) : 0;
+  std::vector<uint8_t> entry(static_cast<size_t>(RoundEven(8 + bytes)), 0);
+  PutI32(entry.data(), record);
+  PutI16(entry.data() + 4, table);
+  entry[6] = static_cast<uint8_t>(field);
+  entry[7] = static_cast<uint8_t>(bytes);
+  if (bytes > 0) std::memcpy(entry.data() + 8, value->data, static_cast<size_t>(bytes));
+  return entry;
+}
+
+std::vector<uint8_t> IndexLayer::CompositeEntry(int16_t table, int key, CdmVec* const* values, int32_t record,
+                                                int n) const {
+  std::vector<uint8_t> entry(8, 0);
+  PutI32(entry.data(), record);
+  PutI16(entry.data() + 4, table);
+  entry[6] = static_cast<uint8_t>(kCompositeBase + key);
+  if (key >= 0 && key < static_cast<int>(current_.keys.size())) {
+    const std::vector<int>& fields = current_.keys[static_cast<size_t>(key)].fields;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const CdmVec* value = values[fields[i]];
+      const int bytes = (n > 0 && static_cast<int>(i) >= n) || !value ? 0 : static_cast<int>(cdm_vec_bytes(value) % 256);
+      // The key data is limited to 255 bytes; a longer key is cut, never wrapped.
+      if (entry.size() - 8 + 1 + bytes > 255) break;
+      entry.push_back(static_cast<uint8_t>(bytes));
+      entry.insert(entry.end(), value ? value->data : nullptr, value ? value->data + bytes : nullptr);
+    }
+  }
+  entry[7] = static_cast<uint8_t>(entry.size() - 8);
+  entry.resize(static_cast<size_t>(RoundEven(static_cast<int>(entry.size()))), 0);
+  return entry;
+}
+
+int IndexLayer::CompareValue(int field, const uint8_t* a, int aBytes, const uint8_t* b, int bBytes) const {
+  const uint8_t type = field < current_.fieldCount ? current_.Type(field) : 0;
+  switch (type) {
+  case 1:
+    if (aBytes >= 2 && bBytes >= 2) return Order(GetI16(a), GetI16(b));
+    break;
+  case 2:
+    if (aBytes >= 4 && bBytes >= 4) return Order(GetI32(a), GetI32(b));
+    break;
+  case 3:
+    if (aBytes >= 8 && bBytes >= 8) {
+      const double x = std::bit_cast<double>(static_cast<uint64_t>(GetU32(a)) | (static_cast<uint64_t>(GetU32(a + 4)) << 32));
+      const double y = std::bit_cast<double>(static_cast<uint64_t>(GetU32(b)) | (static_cast<uint64_t>(GetU32(b + 4)) << 32));
+      return Order(x, y);
+    }
+    break;
+  case 4:
+    return CompareText(reinterpret_cast<const char*>(a), aBytes, reinterpret_cast<const char*>(b), bBytes);
+  case 5:
+    return CompareCounted(a, aBytes, b, bBytes);
+  default: {
+    const int fixed = field < current_.fieldCount ? (current_.Flags(field) & kFixedLengthMask) : 0;
+    return fixed == 0 ? 0 : CompareCounted(a, std::min(aBytes, fixed), b, std::min(bBytes, fixed));
+  }
+  }
+  return CompareCounted(a, aBytes, b, bBytes);
+}
+
+int IndexLayer::Compare(const uint8_t* a, const uint8_t* b, int n) const {
+  const int tables = Order(GetI16(a + 4), GetI16(b + 4));
+  if (tables != 0 || IsEnd(a)) return tables;
+  const int keys = Order(a[6], b[6]);
+  if (keys != 0) return keys;
+  if (a[7] == 0) return -1;
+  if (b[7] == 0) return 1;
+  if (a[6] < kCompositeBase) return CompareValue(a[6], a + 8, a[7], b + 8, b[7]);
+  const size_t key = static_cast<size_t>(a[6] - kCompositeBase);
+  if (key >= current_.keys.size()) return 0;
+  const std::vector<int>& fields = current_.keys[key].fields;
+  int atA = 8;
+  int atB = 8;
+  const int endA = 8 + a[7];
+  const int endB = 8 + b[7];
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (n > 0 && static_cast<int>(i) >= n) return 0;
+    if (atA >= endA || atB >= endB) return atA >= endA ? (atB >= endB ? 0 : -1) : 1;
+    const int lengthA = std::min<int>(a[atA], endA - atA - 1);
+    const int lengthB = std::min<int>(b[atB], endB - atB - 1);
+    if (lengthA == 0) return -1;
+    if (lengthB == 0) return 1;
+    const int result = CompareValue(fields[i], a + atA + 1, lengthA, b + atB + 1, lengthB);
+    if (result != 0) return result;
+    atA += 1 + lengthA;
+    atB += 1 + lengthB;
+  }
+  return 0;
+}
+
+bool IndexLayer::Position(int16_t table, int key, bool last, CdmVec* value) {
+  if (!SelectTable(table)) return false;
+  std::array<uint8_t, kMaxEntry + 8> entry{};
+  PutI32(entry.data(), -1);
+  PutI16(entry.data() + 4, table);
+  entry[6] = static_cast<uint8_t>(last ? key + 1 : key);
+  if (last && key + 1 > 255) {
+    // Past the highest key number: the first entry of the next table.
+    PutI16(entry.data() + 4, static_cast<int16_t>(table + 1));
+    entry[6] = 0;
+  }
+  if (index_.Find(entry.data()) < 0) return false;
+  if (last && index_.Prev(entry.data()) != 0) return false;
+  if (!index_.ReadCurrent(entry.data())) return false;
+  if (GetI16(entry.data() + 4) != table || entry[6] != key) return false;
+  if (value) {
+    value->count = 0;
+    if (!cdm_vec_append(value, entry[7] / value->elementSize, entry.data() + 8)) return false;
+  }
+  return true;
+}
+
+bool IndexLayer::First(int16_t table, int key, CdmVec* value) { return Position(table, key, false, value); }
+bool IndexLayer::Last(int16_t table, int key, CdmVec* value) { return Position(table, key, true, value); }
+
+int IndexLayer::CurrentEntry(int16_t* table, int* key, CdmVec* value, int32_t* record) {
+  std::array<uint8_t, kMaxEntry + 8> entry{};
+  if (!index_.ReadCurrent(entry.data()) || IsEnd(entry.data())) return 0;
+  if (!SelectTable(GetI16(entry.data() + 4))) return 0;
+  if (table) *table = GetI16(entry.data() + 4);
+  if (key) *key = entry[6];
+  if (record) *record = GetI32(entry.data());
+  if (value) {
+    value->count = 0;
+    if (!cdm_vec_append(value, entry[7] / value->elementSize, entry.data() + 8)) return 0;
+  }
+  return 1;
+}
+
+bool IndexLayer::Matches(SearchOp op, const uint8_t* current, const uint8_t* entry, int n) const {
+  const int r = Compare(current, entry, n);
+  switch (op) {
+  case SearchOp::Less: return r < 0;
+  case SearchOp::LessEqual: return r <= 0;
+  case SearchOp::Equal: return r == 0;
+  case SearchOp::GreaterEqual: return r >= 0;
+  case SearchOp::Greater: return r > 0;
+  case SearchOp::Prefix: {
+    if (r < 0 || IsEnd(current) || GetI16(current + 4) != GetI16(entry + 4) || current[6] != entry[6]) return false;
+    if (entry[6] >= kCompositeBase || entry[6] >= current_.fieldCount || current_.Type(entry[6]) != 4) return false;
+    const int prefix = static_cast<int>(strnlen(reinterpret_cast<const char*>(entry + 8), entry[7]));
+    if (current[7] < prefix) return false;
+    return CompareText(reinterpret_cast<const char*>(current + 8), prefix, reinterpret_cast<const char*>(entry + 8),
+                       prefix) == 0;
+  }
+  }
+  return false;
+}
+
+int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n) {
+  if (!result || !SelectTable(GetI16(entry + 4))) return 0;
+  std::array<uint8_t, kMaxEntry + 8> current{};
+  const int16_t table = GetI16(entry + 4);
+  if (op == SearchOp::Less || op == SearchOp::LessEqual) {
+    if (!First(table, entry[6], nullptr)) return 0;
+  } else if (op == SearchOp::GreaterEqual || op == SearchOp::Greater) {
+    if (!Last(table, entry[6], nullptr)) return 0;
+  } else {
+    std::memcpy(current.data(), entry, static_cast<size_t>(IndexEntrySize(entry)));
+    const int found = index_.Find(current.data(), n);
+    if (found < 0 || (op == SearchOp::Equal && found != 0)) return 0;
+  }
+  const bool backwards = op == SearchOp::GreaterEqual || op == SearchOp::Greater;
+  for (;;) {
+    if (!index_.ReadCurrent(current.data()) || IsEnd(current.data()) || !Matches(op, current.data(), entry, n)) break;
+    // Only entries of this table and key are results; the order puts them together.
+    if (GetI16(current.data() + 4) != table || current[6] != entry[6]) break;
+    if (!cdm_vec_append(result, 1, current.data())) return 0;
+    const int moved = backwards ? index_.Prev(current.data()) : index_.Next(current.data());
+    if (moved != 0) break;
+  }
+  return 1;
+}
+
+int IndexLayer::Search(int16_t table, SearchOp op, int key, CdmVec* const* values, CdmVec* result, int n) {
+  if (!result || !SelectTable(table)) return 0;
+  const int32_t before = result->count;
+  const std::vector<uint8_t> entry = CompositeEntry(table, key, values, -1, n);
+  return Collect(op, entry.data(), result, n) && result->count > before ? 1 : 0;
+}
+
+int IndexLayer::SearchField(int16_t table, SearchOp op, int field, const CdmVec* value, CdmVec* result) {
+  if (!result || !SelectTable(table)) return 0;
+  const int32_t before = result->count;
+  const std::vector<uint8_t> entry = SingleEntry(table, field, value, -1);
+  return Collect(op, entry.data(), result, 0) && result->count > before ? 1 : 0;
+}
+
+} // namespace cdm

@@ -1,0 +1,114 @@
+#include "database/store/CdmStore.h"
+
+#include <utility>
+#include <vector>
+
+namespace cdm {
+
+namespace {
+
+const uint8_t kEndMarker[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+
+//! The process-wide table of open stores and the index of the current one.
+struct OpenStores {
+  std::vector<std::unique_ptr<Store>> stores;
+  int current = -1;
+  int openResult = 0;
+};
+
+OpenStores& Stores() {
+  static OpenStores stores;
+  return stores;
+}
+
+} // namespace
+
+Store::Store(std::string base) : base_(std::move(base)) {}
+
+bool Store::OpenTree(BtreeFile& tree, const std::string& name, bool create, BtreeCompare compare,
+                     BtreeEntrySize size, int* openResult) {
+  if (!File::Exists(name)) {
+    if (!create) return false;
+    if (BtreeFile::Create(name, kEndMarker) != 0) {
+      *openResult = -1;
+      return false;
+    }
+  }
+  *openResult = tree.Open(name, std::move(compare), std::move(size));
+  return *openResult == 0;
+}
+
+bool Store::Open(bool create, int* openResult) {
+  const bool opened = OpenTree(index_, Name(".idx"), create, layer_.IndexCompare(), IndexEntrySize, openResult) &&
+                      OpenTree(definitions_, Name(".def"), create, CompareDefinitions, DefinitionEntrySize,
+                               openResult) &&
+                      data_.Open(Name(".dat"), Name(".inf"));
+  if (opened) return true;
+  (void)index_.Close();  // the open already failed; closing only releases what it opened
+  (void)definitions_.Close();
+  data_.Close();
+  return false;
+}
+
+bool Store::Flush() {
+  if (!writeThrough_) return true;
+  return index_.Flush() == 0 && data_.Flush() && definitions_.Flush() == 0;
+}
+
+bool Store::Close() {
+  const bool flushed = index_.Flush() == 0 && data_.Flush() && definitions_.Flush() == 0;
+  const bool index = index_.Close() == 0;
+  const bool data = data_.Close();
+  const bool definitions = definitions_.Close() == 0;
+  return flushed && index && data && definitions;
+}
+
+int cdm_open_store(int create, const char* base) {
+  OpenStores& open = Stores();
+  const std::string path = base ? base : "db";
+  for (int i = static_cast<int>(open.stores.size()); i-- > 0;) {
+    // Base paths are matched exactly: byte-equal paths name the same files.
+    if (open.stores[static_cast<size_t>(i)]->Base() == path) {
+      open.current = i;
+      return 1;
+    }
+  }
+  auto store = std::make_unique<Store>(path);
+  if (!store->Open(create != 0, &open.openResult)) return 0;
+  open.stores.push_back(std::move(store));
+  open.current = static_cast<int>(open.stores.size()) - 1;
+  return 1;
+}
+
+int cdm_close_store() {
+  OpenStores& open = Stores();
+  if (open.current < 0) return 0;
+  std::unique_ptr<Store> store = std::move(open.stores[static_cast<size_t>(open.current)]);
+  open.stores.erase(open.stores.begin() + open.current);
+  open.current -= 1;
+  if (open.current < 0 && !open.stores.empty()) open.current = 0;
+  return store->Close() ? 1 : 0;
+}
+
+int cdm_open_result() { return Stores().openResult; }
+
+Store* cdm_current_store() {
+  OpenStores& open = Stores();
+  return open.current < 0 ? nullptr : open.stores[static_cast<size_t>(open.current)].get();
+}
+
+void cdm_set_write_through(int flag) {
+  if (Store* store = cdm_current_store()) store->SetWriteThrough(flag != 0);
+}
+
+int cdm_flush() {
+  Store* store = cdm_current_store();
+  return store && store->Flush() ? 1 : 0;
+}
+
+int cdm_store_was_repaired() {
+  Store* store = cdm_current_store();
+  return store && store->WasRepaired() ? 1 : 0;
+}
+
+} // namespace cdm

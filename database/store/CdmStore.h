@@ -1,0 +1,71 @@
+// The store's file set and the table of open stores.
+//
+// A store with base path B is the files B".idx" (index B-tree), B".dat" (data
+// pages), B".inf" (space table), B".def" (definition B-tree) and B".err" (the
+// check report). Several stores can be open at once; exactly one is current,
+// and every table, record and index operation acts on the current one.
+#pragma once
+
+#include "database/store/CdmBtreeFile.h"
+#include "database/store/CdmDataFile.h"
+#include "database/store/CdmIndex.h"
+#include "database/store/CdmTables.h"
+
+#include <memory>
+#include <string>
+
+namespace cdm {
+
+//! Everything one open store needs: its files, its table selection and index cursor.
+class Store {
+public:
+  explicit Store(std::string base);
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  //! Opens (creating the B-trees when asked) the file set; openResult gets the last B-tree open's result.
+  [[nodiscard]] bool Open(bool create, int* openResult);
+  //! Flushes the index, data and definition files, then closes them: false at the first failure.
+  bool Close();
+  //! In write-through mode, writes the index, data and definition files in that order.
+  [[nodiscard]] bool Flush();
+  void SetWriteThrough(bool on) {
+    writeThrough_ = on;
+    data_.SetWriteThrough(on);
+  }
+  bool WasRepaired() const { return data_.IsRepaired(); }
+
+  const std::string& Base() const { return base_; }
+  std::string Name(const char* extension) const { return base_ + extension; }
+  DataFile& Data() { return data_; }
+  BtreeFile& Index() { return index_; }
+  BtreeFile& Definitions() { return definitions_; }
+  IndexLayer& Indexes() { return layer_; }
+  StoreTables& Tables() { return tables_; }
+
+private:
+  bool OpenTree(BtreeFile& tree, const std::string& name, bool create, BtreeCompare compare, BtreeEntrySize size,
+                int* openResult);
+
+  std::string base_;
+  DataFile data_;
+  BtreeFile index_;
+  BtreeFile definitions_;
+  IndexLayer layer_{index_, definitions_};
+  StoreTables tables_{data_, index_, definitions_, layer_};
+  bool writeThrough_ = false;
+};
+
+//! Opens base (a null base is "db") and makes it current; a base already open is only made current. 1 or 0.
+int cdm_open_store(int create, const char* base);
+//! Closes the current store; the store before it becomes current. 1 or 0 (0 also with no store open).
+int cdm_close_store();
+//! 0 when the last B-tree open succeeded, -1 when a file could not be opened or read, -3 when it is not a store file.
+int cdm_open_result();
+void cdm_set_write_through(int flag);
+int cdm_flush();
+int cdm_store_was_repaired();
+//! The current store, or nullptr.
+Store* cdm_current_store();
+
+} // namespace cdm

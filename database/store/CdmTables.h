@@ -1,0 +1,78 @@
+// Whole tables and records of a store: definitions in the definition file,
+// records in the data file, and every record's index entries kept with it,
+// unique keys staying unique.
+//
+// Table header (4 bytes, given by callers and read back):
+//   +0  u16  field count, at most 256
+//   +2  u8   base table number, 0
+//   +3  u8   composite-key count
+// Index entries of a record: one single-field entry per field with flag bit 6
+// (key number = field number) and one composite entry per composite key k
+// (key number 240 + k), each carrying the record number.
+//
+// Link field value (type 6): groups sorted by (link number, other table):
+//   +0  u16  group size, 6 + 4n
+//   +2  i16  link number (the reverse direction of L is -L)
+//   +4  i16  other table number
+//   +6  4n   record numbers in the other table, ascending, no duplicates
+// A group with no numbers is removed.
+#pragma once
+
+#include "database/store/CdmBtreeFile.h"
+#include "database/store/CdmDataFile.h"
+#include "database/store/CdmIndex.h"
+#include "database/store/CdmVec.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace cdm {
+
+//! Results of the record operations.
+constexpr int kStoreFailed = 0;
+constexpr int kStoreDone = 1;
+constexpr int kStoreDuplicate = 3;
+
+class StoreTables {
+public:
+  StoreTables(DataFile& data, BtreeFile& index, BtreeFile& definitions, IndexLayer& layer)
+      : data_(data), index_(index), definitions_(definitions), layer_(layer) {}
+
+  //! The new table's number, or 0 (cdm_create_table).
+  int16_t CreateTable(const uint8_t* header, const uint8_t* types, const uint8_t* keyCounts,
+                      const uint8_t* components);
+  //! A table without composite keys (cdm_create_table_ex).
+  int16_t CreateTableEx(const uint8_t* header, const uint8_t* types);
+  //! Copies the 4-byte header and the field types (cdm_read_table_def): 1 or 0.
+  int ReadTableDef(int16_t table, uint8_t* header, uint8_t* types);
+
+  //! 1 stored, 3 a unique key would be duplicated (nothing stored), 0 failure.
+  int InsertRecord(int16_t table, CdmVec* const* values, int32_t* record);
+  int ReadRecord(int16_t table, int32_t record, CdmVec* const* values);
+  //! A null vector keeps that field's stored value. 1, 3 or 0.
+  int UpdateRecord(int16_t table, int32_t record, CdmVec* const* values);
+  //! values null makes the store read them. 1 or 0.
+  int DeleteRecord(int16_t table, int32_t record, CdmVec* const* values);
+
+  //! Adds (mode 1) or removes (mode 2) links L from record a of table A to the
+  //! records b of table B, and the reverse links -L from each b to a (cdm_link). 1 or 0.
+  int Link(int mode, int16_t link, int16_t tableA, int32_t a, int16_t tableB, const CdmVec* b);
+  //! Finds group (link, other) in a link field value; its numbers go to out
+  //! (4-byte elements) when given, its offset or the insertion place to position.
+  static int FindLinkGroup(int16_t link, int16_t other, const CdmVec* value, CdmVec* out, int* position);
+
+private:
+  bool ChangeLinks(int16_t table, int32_t record, int mode, int16_t link, int16_t other,
+                   const std::vector<int32_t>& numbers);
+  int16_t Create(const std::vector<uint8_t>& definition);
+  int InsertEntries(const std::vector<std::vector<uint8_t>>& entries, const std::vector<bool>& unique,
+                    std::vector<std::vector<uint8_t>>& inserted);
+  bool Changed(int field, const CdmVec* before, const CdmVec* after) const;
+
+  DataFile& data_;
+  BtreeFile& index_;
+  BtreeFile& definitions_;
+  IndexLayer& layer_;
+};
+
+} // namespace cdm

@@ -1,0 +1,306 @@
+// B-tree files: exact bytes of new files and nodes, the block cache and the
+// free chain, search, insertion with splits, deletion with merges, and
+// damaged files.
+#include "database/store/CdmBtreeFile.h"
+
+#include "database/store/CdmBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace cdm;
+
+const std::vector<uint8_t> kEndMarker = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+
+std::vector<uint8_t> ReadAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Test entries: pointer, table 1, a 32-bit key and `padding` filler bytes.
+class CdmBtreeFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    name = dir.filePath("B.idx").toStdString();
+  }
+  void Open() {
+    ASSERT_EQ(tree.Open(name, Compare(), Size()), 0);
+  }
+  void CreateAndOpen() {
+    ASSERT_EQ(BtreeFile::Create(name, kEndMarker), 0);
+    Open();
+  }
+  BtreeCompare Compare() const {
+    return [](const uint8_t* a, const uint8_t* b, int) {
+      const bool endA = GetI16(a + 4) == kEndTable;
+      const bool endB = GetI16(b + 4) == kEndTable;
+      if (endA || endB) return static_cast<int>(endA) - static_cast<int>(endB);
+      const int32_t ka = GetI32(a + 6);
+      const int32_t kb = GetI32(b + 6);
+      return ka < kb ? -1 : (ka > kb ? 1 : 0);
+    };
+  }
+  BtreeEntrySize Size() const {
+    const int padding = padding_;
+    return [padding](const uint8_t* entry) { return GetI16(entry + 4) == kEndTable ? 6 : 10 + padding; };
+  }
+  std::vector<uint8_t> MakeEntry(int32_t key, int32_t record) const {
+    std::vector<uint8_t> entry(static_cast<size_t>(10 + padding_), 0xAB);
+    PutI32(entry.data(), record);
+    PutI16(entry.data() + 4, 1);
+    PutI32(entry.data() + 6, key);
+    return entry;
+  }
+  int Insert(int32_t key, int32_t record) {
+    std::vector<uint8_t> entry = MakeEntry(key, record);
+    (void)tree.Find(entry.data());
+    return tree.Insert(MakeEntry(key, record).data());
+  }
+  // Keys in index order, walking the leaves from the first entry.
+  std::vector<int32_t> Keys() {
+    std::vector<int32_t> keys;
+    EXPECT_TRUE(tree.Rewind());
+    std::vector<uint8_t> entry(2000);
+    EXPECT_TRUE(tree.ReadCurrent(entry.data()));
+    while (GetI16(entry.data() + 4) != kEndTable) {
+      keys.push_back(GetI32(entry.data() + 6));
+      if (tree.Next(entry.data()) != 0) break;
+    }
+    return keys;
+  }
+
+  QTemporaryDir dir;
+  std::string name;
+  int padding_ = 0;
+  BtreeFile tree;
+};
+
+TEST_F(CdmBtreeFileTest, NewFileIsAHeaderBlockAndARootWithTheEndMarker) {
+  ASSERT_EQ(BtreeFile::Create(name, kEndMarker), 0);
+  const std::vector<uint8_t> bytes = ReadAll(name);
+  ASSERT_EQ(bytes.size(), 8192u);
+  const std::vector<uint8_t> header = {11, 0, 0, 0, 1, 0, 2, 0, 0, 0x10, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 22), header);
+  EXPECT_TRUE(std::all_of(bytes.begin() + 22, bytes.begin() + 4096, [](uint8_t b) { return b == 0; }));
+  const std::vector<uint8_t> root = {0, 0x10, 0, 0, 6, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 4096, bytes.begin() + 4112), root);
+  EXPECT_EQ(BtreeFile::Create(name, kEndMarker), -1);
+}
+
+TEST_F(CdmBtreeFileTest, EqualKeysSortLaterFirstAndExactDeleteTakesTheRecord) {
+  CreateAndOpen();
+  ASSERT_EQ(Insert(5, 100), 0);
+  ASSERT_EQ(Insert(5, 200), 0);
+  ASSERT_EQ(Insert(3, 300), 0);
+  std::vector<uint8_t> probe = MakeEntry(5, 0);
+  ASSERT_EQ(tree.Find(probe.data()), 0);
+  EXPECT_EQ(GetI32(probe.data()), 200);
+  EXPECT_EQ(tree.InsertAbsent(MakeEntry(5, 100).data()), -1);
+  ASSERT_EQ(tree.DeleteEntry(MakeEntry(5, 200).data()), 0);
+  probe = MakeEntry(5, 0);
+  ASSERT_EQ(tree.Find(probe.data()), 0);
+  EXPECT_EQ(GetI32(probe.data()), 100);
+  EXPECT_EQ(tree.DeleteEntry(MakeEntry(5, 999).data()), -1);
+  EXPECT_EQ(tree.DeleteEntry(kEndMarker.data()), -1);
+  probe = MakeEntry(4, 0);
+  EXPECT_EQ(tree.Find(probe.data()), 1);
+  EXPECT_EQ(Keys(), (std::vector<int32_t>{3, 5}));
+}
+
+TEST_F(CdmBtreeFileTest, FullLeafSplitsIntoARootOfTwoEntries) {
+  padding_ = 90;  // 100-byte entries: 41 fill a leaf
+  CreateAndOpen();
+  for (int32_t key = 1; key <= 41; ++key) ASSERT_EQ(Insert(key, key), 0);
+  EXPECT_EQ(tree.LevelCount(), 2);
+  EXPECT_EQ(tree.BlockCount(), 4);
+  ASSERT_EQ(tree.Flush(), 0);
+  const std::vector<uint8_t> bytes = ReadAll(name);
+  const uint32_t root = GetU32(bytes.data() + 8);
+  EXPECT_EQ(root, 3u * 4096);
+  const uint8_t* node = bytes.data() + root;
+  EXPECT_EQ(GetU32(node + 4), 106u);  // the separator and the end marker
+  EXPECT_EQ(GetI32(node + 10), 2 * 4096);  // the new left node
+  EXPECT_EQ(GetI32(node + 10 + 6), 21);    // the left half's highest key
+  EXPECT_EQ(GetI32(node + 110), 4096);     // the end marker names the old root
+  EXPECT_EQ(GetI16(node + 114), kEndTable);
+  std::vector<int32_t> expected(41);
+  std::iota(expected.begin(), expected.end(), 1);
+  EXPECT_EQ(Keys(), expected);
+}
+
+TEST_F(CdmBtreeFileTest, RandomInsertsAndDeletesKeepOrderAndCollapseTheTree) {
+  padding_ = 200;
+  CreateAndOpen();
+  std::mt19937 random(7);
+  std::vector<int32_t> keys(3000);
+  std::iota(keys.begin(), keys.end(), 0);
+  std::shuffle(keys.begin(), keys.end(), random);
+  for (int32_t key : keys) ASSERT_EQ(Insert(key, key + 1), 0);
+  EXPECT_GE(tree.LevelCount(), 3);
+  ASSERT_EQ(tree.Flush(), 0);
+  ASSERT_EQ(tree.Close(), 0);
+  Open();
+  std::vector<int32_t> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(Keys(), sorted);
+  std::shuffle(keys.begin(), keys.end(), random);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_EQ(tree.DeleteEntry(MakeEntry(keys[i], keys[i] + 1).data()), 0) << i;
+    if (i == keys.size() / 2) {
+      std::vector<int32_t> rest(keys.begin() + static_cast<std::ptrdiff_t>(i) + 1, keys.end());
+      std::sort(rest.begin(), rest.end());
+      ASSERT_EQ(Keys(), rest);
+    }
+  }
+  EXPECT_EQ(tree.LevelCount(), 1);
+  EXPECT_TRUE(Keys().empty());
+  // Freed blocks come back before the file grows.
+  const int blocks = tree.BlockCount();
+  for (int32_t key = 0; key < 200; ++key) ASSERT_EQ(Insert(key, key), 0);
+  EXPECT_EQ(tree.BlockCount(), blocks);
+}
+
+TEST_F(CdmBtreeFileTest, CursorStandsOnTheFollowingEntryAfterInsertAndDelete) {
+  CreateAndOpen();
+  for (int32_t key : {10, 20, 30}) ASSERT_EQ(Insert(key, key), 0);
+  ASSERT_EQ(Insert(15, 15), 0);
+  std::vector<uint8_t> current(64);
+  ASSERT_TRUE(tree.ReadCurrent(current.data()));
+  EXPECT_EQ(GetI32(current.data() + 6), 20);
+  ASSERT_EQ(tree.DeleteEntry(MakeEntry(20, 20).data()), 0);
+  ASSERT_TRUE(tree.ReadCurrent(current.data()));
+  EXPECT_EQ(GetI32(current.data() + 6), 30);
+  ASSERT_EQ(tree.Prev(current.data()), 0);
+  EXPECT_EQ(GetI32(current.data() + 6), 15);
+  ASSERT_TRUE(tree.Rewind());
+  EXPECT_EQ(tree.Prev(current.data()), -2);
+  ASSERT_TRUE(tree.ToEnd());
+  EXPECT_EQ(tree.Next(current.data()), -2);
+}
+
+TEST_F(CdmBtreeFileTest, ReleasedBlocksComeBackInReverseOrder) {
+  CreateAndOpen();
+  BlockImage a, b, c;
+  ASSERT_TRUE(tree.NewNode(0, a.data()));
+  ASSERT_TRUE(tree.NewNode(0, b.data()));
+  const uint32_t first = GetU32(a.data());
+  const uint32_t second = GetU32(b.data());
+  ASSERT_TRUE(tree.ReleaseNode(a.data()));
+  ASSERT_TRUE(tree.ReleaseNode(b.data()));
+  EXPECT_EQ(tree.FreeHead(), second);
+  const std::vector<uint8_t> bytes = ReadAll(name);
+  EXPECT_EQ(GetU32(bytes.data() + second), first);
+  EXPECT_EQ(bytes[second + 8], 0xFF);
+  ASSERT_TRUE(tree.NewNode(0, c.data()));
+  EXPECT_EQ(GetU32(c.data()), second);
+  ASSERT_TRUE(tree.NewNode(0, c.data()));
+  EXPECT_EQ(GetU32(c.data()), first);
+}
+
+TEST_F(CdmBtreeFileTest, FullCacheOfChangedImagesWritesTheOldestFirst) {
+  CreateAndOpen();
+  std::vector<uint32_t> blocks;
+  for (int i = 0; i < 50; ++i) {
+    BlockImage image;
+    ASSERT_TRUE(tree.NewNode(0, image.data()));
+    PutU32(image.data() + 4, 6);
+    std::copy(kEndMarker.begin(), kEndMarker.end(), image.begin() + 10);
+    PutI32(image.data() + 10, i);
+    ASSERT_TRUE(tree.PutBlock(image.data()));
+    blocks.push_back(GetU32(image.data()));
+  }
+  // The root was cached unchanged at open and goes first; the next victim is the first changed image.
+  BlockImage extra;
+  ASSERT_TRUE(tree.NewNode(0, extra.data()));
+  ASSERT_TRUE(tree.PutBlock(extra.data()));
+  const std::vector<uint8_t> bytes = ReadAll(name);
+  EXPECT_EQ(GetI32(bytes.data() + blocks[0] + 10), 0);
+  EXPECT_EQ(GetU32(bytes.data() + blocks[0] + 4), 6u);
+  EXPECT_EQ(bytes[blocks[0] + 9], 0);
+  EXPECT_EQ(GetU32(bytes.data() + blocks[1] + 4), 0u);  // still only in the cache
+}
+
+TEST_F(CdmBtreeFileTest, AllocationPastTheBlockCountIsRefused) {
+  CreateAndOpen();
+  ASSERT_EQ(tree.Close(), 0);
+  std::vector<uint8_t> bytes = ReadAll(name);
+  PutU16(bytes.data() + 6, 65535);
+  WriteAll(name, bytes);
+  Open();
+  BlockImage image;
+  EXPECT_FALSE(tree.NewNode(0, image.data()));
+  EXPECT_EQ(tree.BlockCount(), 65535);
+}
+
+struct DamagedTree {
+  const char* name;
+  int64_t offset;
+  std::vector<uint8_t> bytes;  // written at offset (nothing written: the file is cut to offset)
+  int result;
+};
+
+class CdmDamagedTreeTest : public CdmBtreeFileTest, public ::testing::WithParamInterface<DamagedTree> {};
+
+TEST_P(CdmDamagedTreeTest, OpenRefusesTheFileWithItsCode) {
+  ASSERT_EQ(BtreeFile::Create(name, kEndMarker), 0);
+  std::vector<uint8_t> bytes = ReadAll(name);
+  const DamagedTree& damage = GetParam();
+  if (damage.bytes.empty()) {
+    bytes.resize(static_cast<size_t>(damage.offset));
+  } else {
+    std::copy(damage.bytes.begin(), damage.bytes.end(), bytes.begin() + damage.offset);
+  }
+  WriteAll(name, bytes);
+  EXPECT_EQ(tree.Open(name, Compare(), Size()), damage.result);
+  EXPECT_FALSE(tree.IsOpen());
+}
+
+const DamagedTree kDamagedTrees[] = {
+    {"WrongVersion", 0, {10, 0, 0, 0}, -3},
+    {"ShorterThanTheVersion", 2, {}, -3},
+    {"ShorterThanTheHeader", 100, {}, -1},
+    {"RootMissingFromTheFile", 4096, {}, -1},
+    {"RootPastTheBlockCount", 8, {0, 0x20, 0, 0}, -1},
+    {"RootNotOnABlock", 8, {1, 0x10, 0, 0}, -1},
+    {"NoLevels", 4, {0, 0}, -1},
+    {"FreeHeadPastTheEnd", 12, {0, 0x30, 0, 0}, -1},
+    {"FreeBlockWithoutItsMark", 12, {0, 0x10, 0, 0}, -1},
+    {"RootUsedPastTheArea", 4096 + 4, {0xFF, 0x0F, 0, 0}, -1},
+    {"RootEntryCutShort", 4096 + 4, {5, 0, 0, 0}, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CdmDamagedTreeTest, ::testing::ValuesIn(kDamagedTrees),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CdmBtreeFileTest, FreeChainThatLoopsIsRefused) {
+  CreateAndOpen();
+  BlockImage image;
+  ASSERT_TRUE(tree.NewNode(0, image.data()));
+  ASSERT_TRUE(tree.ReleaseNode(image.data()));
+  ASSERT_EQ(tree.Close(), 0);
+  std::vector<uint8_t> bytes = ReadAll(name);
+  PutU32(bytes.data() + 2 * 4096, 2 * 4096);  // the free block names itself
+  WriteAll(name, bytes);
+  EXPECT_EQ(tree.Open(name, Compare(), Size()), -1);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// Index entries, their order by field type, table selection and the six
+// search operators over a real index file and definition file.
+#include "database/store/CdmIndex.h"
+
+#include "database/store/CdmBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace cdm;
+
+const std::vector<uint8_t> kEndMarker = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+
+// Table 1: field 0 a fixed 4-byte long with an index, field 1 an indexed
+// text; composite key 0 is (text, long).
+const std::vector<uint8_t> kDefinition = {0, 0, 0, 0, 1, 0, 2, 0, 0, 1, 2, 0x44, 4, 0x40, 0x02, 1, 0, 0, 0};
+
+struct Vec {
+  CdmVec* vector = cdm_vec_new(1, 1);
+  Vec() = default;
+  explicit Vec(const std::vector<uint8_t>& bytes) { EXPECT_EQ(cdm_vec_append(vector, static_cast<int32_t>(bytes.size()), bytes.data()), 1); }
+  explicit Vec(const std::string& text) { EXPECT_EQ(cdm_vec_append(vector, static_cast<int32_t>(text.size() + 1), text.c_str()), 1); }
+  ~Vec() { cdm_vec_free(vector); }
+};
+
+std::vector<uint8_t> Long(int32_t value) {
+  std::vector<uint8_t> bytes(4);
+  PutI32(bytes.data(), value);
+  return bytes;
+}
+
+class CdmIndexTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    const std::string idx = dir.filePath("B.idx").toStdString();
+    const std::string def = dir.filePath("B.def").toStdString();
+    ASSERT_EQ(BtreeFile::Create(idx, kEndMarker), 0);
+    ASSERT_EQ(BtreeFile::Create(def, kEndMarker), 0);
+    ASSERT_EQ(index.Open(idx, layer.IndexCompare(), IndexEntrySize), 0);
+    ASSERT_EQ(definitions.Open(def, CompareDefinitions, DefinitionEntrySize), 0);
+    AddDefinition(kDefinition);
+    ASSERT_TRUE(layer.SelectTable(1));
+  }
+  void AddDefinition(std::vector<uint8_t> entry) {
+    std::vector<uint8_t> probe = entry;
+    probe.resize(1100);
+    (void)definitions.Find(probe.data());
+    ASSERT_EQ(definitions.Insert(entry.data()), 0);
+  }
+  void Add(int32_t record, int32_t number, const std::string& text) {
+    Vec value0(Long(number));
+    Vec value1(text);
+    CdmVec* values[] = {value0.vector, value1.vector};
+    for (std::vector<uint8_t> entry : {layer.SingleEntry(1, 0, value0.vector, record), layer.SingleEntry(1, 1, value1.vector, record),
+                                       layer.CompositeEntry(1, 0, values, record, 0)}) {
+      std::vector<uint8_t> probe = entry;
+      probe.resize(1100);
+      (void)index.Find(probe.data());
+      ASSERT_EQ(index.Insert(entry.data()), 0);
+    }
+  }
+  std::vector<int32_t> Records(const Vec& result) {
+    std::vector<int32_t> records;
+    for (int32_t i = 0; i < result.vector->count; ++i) records.push_back(GetI32(result.vector->data + 4 * i));
+    return records;
+  }
+  std::vector<int32_t> SearchField(SearchOp op, int field, const Vec& value) {
+    Vec result;
+    result.vector->elementSize = 4;
+    result.vector->count = 0;
+    cdm_vec_free(result.vector);
+    result.vector = cdm_vec_new(4, 1);
+    (void)layer.SearchField(1, op, field, value.vector, result.vector);
+    return Records(result);
+  }
+
+  QTemporaryDir dir;
+  BtreeFile index;
+  BtreeFile definitions;
+  IndexLayer layer{index, definitions};
+};
+
+TEST_F(CdmIndexTest, EntriesHoldTheExactBytes) {
+  Vec number(Long(7));
+  EXPECT_EQ(layer.SingleEntry(1, 0, number.vector, 5), (std::vector<uint8_t>{5, 0, 0, 0, 1, 0, 0, 4, 7, 0, 0, 0}));
+  Vec text(std::string("ab"));
+  CdmVec* values[] = {number.vector, text.vector};
+  EXPECT_EQ(layer.CompositeEntry(1, 0, values, 9, 0),
+            (std::vector<uint8_t>{9, 0, 0, 0, 1, 0, 240, 9, 3, 'a', 'b', 0, 4, 7, 0, 0, 0, 0}));
+  EXPECT_EQ(layer.CompositeEntry(1, 0, values, -1, 1),
+            (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 240, 5, 3, 'a', 'b', 0, 0, 0}));
+  EXPECT_EQ(IndexEntrySize(kEndMarker.data()), 6);
+  EXPECT_EQ(DefinitionEntrySize(kDefinition.data()), 19);
+}
+
+TEST_F(CdmIndexTest, OperatorsDeliverInKeyOrder) {
+  Add(10, 30, "c");
+  Add(11, 10, "a");
+  Add(12, 20, "b");
+  Add(13, 40, "d");
+  Vec twenty(Long(20));
+  EXPECT_EQ(SearchField(SearchOp::GreaterEqual, 0, twenty), (std::vector<int32_t>{13, 10, 12}));
+  EXPECT_EQ(SearchField(SearchOp::Greater, 0, twenty), (std::vector<int32_t>{13, 10}));
+  EXPECT_EQ(SearchField(SearchOp::Less, 0, twenty), (std::vector<int32_t>{11}));
+  EXPECT_EQ(SearchField(SearchOp::LessEqual, 0, twenty), (std::vector<int32_t>{11, 12}));
+  EXPECT_EQ(SearchField(SearchOp::Equal, 0, twenty), (std::vector<int32_t>{12}));
+  Vec five(Long(5));
+  EXPECT_TRUE(SearchField(SearchOp::Less, 0, five).empty());
+}
+
+TEST_F(CdmIndexTest, CompositeSearchOnTheFirstComponentMatchesAll) {
+  Add(1, 1, "same");
+  Add(2, 2, "same");
+  Add(3, 3, "other");
+  Vec number(Long(0));
+  Vec text(std::string("same"));
+  CdmVec* values[] = {number.vector, text.vector};
+  CdmVec* result = cdm_vec_new(4, 1);
+  EXPECT_EQ(layer.Search(1, SearchOp::Equal, 0, values, result, 1), 1);
+  EXPECT_EQ(result->count, 2);
+  result->count = 0;
+  EXPECT_EQ(layer.Search(1, SearchOp::Equal, 0, values, result, 0), 0);
+  cdm_vec_free(result);
+}
+
+TEST_F(CdmIndexTest, TextKeysKeepCaseAndMatchPrefixes) {
+  Add(1, 1, "abc");
+  Add(2, 2, "ABC");
+  Add(3, 3, "abd");
+  Add(4, 4, "b");
+  EXPECT_EQ(SearchField(SearchOp::Equal, 1, Vec(std::string("abc"))), (std::vector<int32_t>{1}));
+  EXPECT_EQ(SearchField(SearchOp::Equal, 1, Vec(std::string("ABC"))), (std::vector<int32_t>{2}));
+  EXPECT_EQ(SearchField(SearchOp::Prefix, 1, Vec(std::string("b"))), (std::vector<int32_t>{4}));
+  EXPECT_EQ(SearchField(SearchOp::Prefix, 1, Vec(std::string("abc"))), (std::vector<int32_t>{1}));
+  EXPECT_LT(CompareText("abc", 4, "ABC", 4), 0);
+  EXPECT_LT(CompareText("ABC", 4, "abd", 4), 0);
+}
+
+TEST_F(CdmIndexTest, FirstLastAndCurrentEntry) {
+  Add(1, 5, "x");
+  Add(2, 9, "y");
+  Vec value;
+  ASSERT_TRUE(layer.First(1, 0, value.vector));
+  EXPECT_EQ(GetI32(value.vector->data), 5);
+  ASSERT_TRUE(layer.Last(1, 0, value.vector));
+  EXPECT_EQ(GetI32(value.vector->data), 9);
+  int16_t table = 0;
+  int key = -1;
+  int32_t record = 0;
+  EXPECT_EQ(layer.CurrentEntry(&table, &key, nullptr, &record), 1);
+  EXPECT_EQ(table, 1);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(record, 2);
+  ASSERT_TRUE(index.ToEnd());
+  EXPECT_EQ(layer.CurrentEntry(&table, &key, nullptr, &record), 0);
+  EXPECT_FALSE(layer.First(1, 7, nullptr));
+}
+
+TEST_F(CdmIndexTest, UnknownOrDamagedTablesAreNotSelected) {
+  EXPECT_FALSE(layer.SelectTable(2));
+  EXPECT_FALSE(layer.HasSelection());
+  CdmVec* result = cdm_vec_new(4, 1);
+  Vec number(Long(1));
+  EXPECT_EQ(layer.SearchField(2, SearchOp::Equal, 0, number.vector, result), 0);
+  EXPECT_EQ(layer.SearchField(1, SearchOp::Equal, 0, number.vector, nullptr), 0);
+  cdm_vec_free(result);
+  // A key component naming field 9 of a two-field table.
+  AddDefinition({0, 0, 0, 0, 3, 0, 2, 0, 0, 1, 2, 4, 4, 0, 0x01, 9, 0});
+  EXPECT_FALSE(layer.SelectTable(3));
+  EXPECT_TRUE(layer.SelectTable(1));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// Store file sets and the table of open stores: creating, opening, switching,
+// flushing and closing, and files that are not store files.
+#include "database/store/CdmStore.h"
+
+#include "database/store/CdmBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace cdm;
+
+std::vector<uint8_t> ReadAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CdmStoreTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  void TearDown() override {
+    while (cdm_close_store() == 1) {
+    }
+  }
+  std::string Base(const char* name) const { return dir.filePath(name).toStdString(); }
+  int16_t CreateTable() {
+    const uint8_t header[] = {1, 0, 0, 0};
+    const uint8_t types[] = {4, 0};
+    return cdm_current_store()->Tables().CreateTableEx(header, types);
+  }
+  int32_t Insert(const std::string& text) {
+    CdmVec* value = cdm_vec_new(1, 8);
+    EXPECT_EQ(cdm_vec_append(value, static_cast<int32_t>(text.size() + 1), text.c_str()), 1);
+    int32_t record = -1;
+    EXPECT_EQ(cdm_current_store()->Tables().InsertRecord(1, &value, &record), kStoreDone);
+    cdm_vec_free(value);
+    return record;
+  }
+  std::string Read(int32_t record) {
+    CdmVec* value = cdm_vec_new(1, 8);
+    std::string text;
+    if (cdm_current_store()->Tables().ReadRecord(1, record, &value) == kStoreDone) {
+      text = reinterpret_cast<const char*>(value->data);
+    }
+    cdm_vec_free(value);
+    return text;
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(CdmStoreTest, CreatesTheFileSetAndReopensIt) {
+  ASSERT_EQ(cdm_open_store(1, Base("P").c_str()), 1);
+  EXPECT_EQ(cdm_open_result(), 0);
+  ASSERT_EQ(CreateTable(), 1);
+  const int32_t record = Insert("kept");
+  ASSERT_EQ(cdm_close_store(), 1);
+  EXPECT_EQ(ReadAll(Base("P") + ".idx").size() % 4096, 0u);
+  EXPECT_EQ(ReadAll(Base("P") + ".def").size(), 8192u);
+  ASSERT_EQ(cdm_open_store(0, Base("P").c_str()), 1);
+  EXPECT_EQ(Read(record), "kept");
+  EXPECT_EQ(cdm_close_store(), 1);
+  EXPECT_EQ(cdm_close_store(), 0);
+}
+
+TEST_F(CdmStoreTest, SwitchesBetweenOpenStoresWithoutReopening) {
+  ASSERT_EQ(cdm_open_store(1, Base("P").c_str()), 1);
+  ASSERT_EQ(CreateTable(), 1);
+  const int32_t inP = Insert("in P");
+  Store* p = cdm_current_store();
+  ASSERT_EQ(cdm_open_store(1, Base("P").c_str()), 1);
+  EXPECT_EQ(cdm_current_store(), p);
+  ASSERT_EQ(cdm_open_store(1, Base("Q").c_str()), 1);
+  ASSERT_EQ(CreateTable(), 1);
+  Insert("in Q first");
+  const int32_t inQ = Insert("in Q");
+  ASSERT_EQ(cdm_open_store(0, Base("P").c_str()), 1);
+  EXPECT_EQ(cdm_current_store(), p);
+  EXPECT_EQ(Read(inP), "in P");
+  EXPECT_EQ(Read(inQ), "");
+  ASSERT_EQ(cdm_close_store(), 1);  // P goes; Q becomes current
+  EXPECT_EQ(Read(inQ), "in Q");
+}
+
+TEST_F(CdmStoreTest, MissingTreesWithoutCreateAndForeignFilesFail) {
+  EXPECT_EQ(cdm_open_store(0, Base("none").c_str()), 0);
+  EXPECT_EQ(cdm_current_store(), nullptr);
+  std::ofstream(Base("bad") + ".idx", std::ios::binary) << std::string(8192, 'x');
+  EXPECT_EQ(cdm_open_store(1, Base("bad").c_str()), 0);
+  EXPECT_EQ(cdm_open_result(), -3);
+  EXPECT_EQ(cdm_current_store(), nullptr);
+}
+
+TEST_F(CdmStoreTest, FlushWritesOnlyInWriteThroughMode) {
+  ASSERT_EQ(cdm_open_store(1, Base("P").c_str()), 1);
+  ASSERT_EQ(CreateTable(), 1);
+  const std::vector<uint8_t> before = ReadAll(Base("P") + ".def");
+  ASSERT_EQ(cdm_flush(), 1);
+  EXPECT_EQ(ReadAll(Base("P") + ".def"), before);
+  cdm_set_write_through(1);
+  ASSERT_EQ(cdm_flush(), 1);
+  const std::vector<uint8_t> after = ReadAll(Base("P") + ".def");
+  ASSERT_EQ(after.size(), 8192u);
+  EXPECT_EQ(GetI16(after.data() + 4096 + 10 + 4), 1);  // the table's definition entry reached the root
+  EXPECT_EQ(cdm_store_was_repaired(), 0);
+}
+
+} // namespace
