@@ -43,16 +43,16 @@ function(kr_pch_options target)
 endfunction()
 
 # kr_library_pch(TARGET)
-# A library's precompiled header: the Qt and standard headers nearly every source of the
-# project reads through its own headers. Each library builds its own, with its own options,
-# which other builds (the fuzzing one) extend.
+# A library's precompiled header: the standard headers nearly every source of the project reads
+# through its own headers. Not Qt's: they define macros (slots, emit...) that would then reach
+# sources that never include Qt. Each library builds its own, with its own options, which other
+# builds (the fuzzing one) extend.
 function(kr_library_pch target)
   if(NOT KR_PCH)
     return()
   endif()
   kr_pch_options(${target})
   target_precompile_headers(${target} PRIVATE
-    <QByteArray> <QString>
     <algorithm> <array> <cstdint> <cstring> <functional> <limits> <map> <memory> <span> <string>
     <utility> <vector>)
 endfunction()

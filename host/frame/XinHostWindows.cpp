@@ -170,6 +170,18 @@ CXinButton<Button>::CXinButton(const XinWindowDef& definition, QWidget* parent) 
     this->setGeometry(XinRectToQt(*definition.rect));
   this->setFocusPolicy(Qt::StrongFocus);
   this->setMouseTracking(true);
+  // Colours of the definition replace the button's defaults (0 keeps them).
+  QPalette palette = this->palette();
+  if (definition.text_color != 0) {
+    palette.setColor(QPalette::ButtonText, XinColorToQt(definition.text_color));
+    palette.setColor(QPalette::WindowText, XinColorToQt(definition.text_color));
+  }
+  if (definition.back_color != 0) {
+    palette.setColor(QPalette::Button, XinColorToQt(definition.back_color));
+    palette.setColor(QPalette::Window, XinColorToQt(definition.back_color));
+    has_back_color = true;
+  }
+  this->setPalette(palette);
   if constexpr (std::is_same_v<Button, QPushButton>) {
     QObject::connect(this, &QAbstractButton::clicked, this, [this] {
       if (core_.Window())

@@ -116,7 +116,7 @@ public:
   XinWCore* Core() { return &core_; }
   XIDC& DC() { return dc_; }
   int32_t control_id = 0;
-  bool hot = false, is_default = false, app_drawn = false, hot_tracking = false;
+  bool hot = false, is_default = false, app_drawn = false, hot_tracking = false, has_back_color = false;
 
 protected:
   bool event(QEvent* event) override;

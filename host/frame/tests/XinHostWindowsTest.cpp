@@ -104,6 +104,24 @@ TEST_F(XinHostWindowsTest, AppDrawnPushButtonAsksTheApplicationToDraw) {
   EXPECT_TRUE(drawn);
 }
 
+TEST_F(XinHostWindowsTest, ButtonColoursComeFromTheDefinition) {
+  XinRect rect{10, 10, 34, 110};
+  XinWindowDef def = XinTestHost::Definition(0, 0, &rect);
+  def.kind = XinDefPushButton;
+  def.parent = document_;
+  def.text_color = 0xFF0000;
+  def.back_color = 0x00FF00;
+  XinWindow* button = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&button, &def));
+  EXPECT_EQ(button->host->palette().color(QPalette::ButtonText), QColor(0xFF, 0, 0));
+  EXPECT_EQ(button->host->palette().color(QPalette::Button), QColor(0, 0xFF, 0));
+  def.back_color = 0;
+  def.text_color = 0;
+  XinWindow* plain = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&plain, &def));
+  EXPECT_FALSE(static_cast<CXinPushButton*>(plain->host.data())->has_back_color);
+}
+
 TEST_F(XinHostWindowsTest, CloseWhileAnEventRunsIsNotDelivered) {
   document_->busy = 1;
   EXPECT_EQ(document_->core->OnClose(), 0);
