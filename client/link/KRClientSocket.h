@@ -72,7 +72,7 @@ public:
   void SetLogFile(const QString& path) { logFile_ = path; }
   const QString& GetLogFile() const { return logFile_; }
 
-public slots:
+public Q_SLOTS:
   //! Collects the frames that arrived and queues their messages.
   void ReadFromSocket() override;
   //! The handshake.

@@ -72,7 +72,7 @@ public:
   //! Messages received and not yet taken.
   int QueuedCount() const { return static_cast<int>(queue_.size()); }
 
-public slots:
+public Q_SLOTS:
   //! Collects what arrived; nothing here.
   virtual void ReadFromSocket();
 
