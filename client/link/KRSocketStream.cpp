@@ -198,19 +198,14 @@ bool KRSocketStreamImp::ReadTagged(int32_t tag, XiExpr& expression) {
   // An unknown tag's fields cannot be told apart from what follows them.
   if (tag < 0 || tag > kLastTag)
     return Fail("an expression of an unknown kind");
-  switch (static_cast<XiResExprTag>(tag)) {
-  case XiResExprTag::Identifier: {
-    XiString name;
-    if (!ReadText(name))
-      return false;
-    expression = XiExprFactory::MakeIdentifier(name);
-    return true;
-  }
+  const auto kind = static_cast<XiResExprTag>(tag);
+  switch (kind) {
+  case XiResExprTag::Identifier:
   case XiResExprTag::String: {
     XiString text;
     if (!ReadText(text))
       return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromString(text));
+    expression = MakeExprTextToken(kind, text);
     return true;
   }
   case XiResExprTag::Short: {
@@ -243,36 +238,20 @@ bool KRSocketStreamImp::ReadTagged(int32_t tag, XiExpr& expression) {
     expression = XiExprFactory::MakeLiteral(XiValue::InitFromBool(flag ? 1 : 0));
     return true;
   }
-  case XiResExprTag::Unary: {
-    XiExprOperator op = XiExprOperator::None;
-    XiExpr operand;
-    if (!ReadOperator(op) || !ReadOperands(&operand, 1))
-      return false;
-    expression = op == XiExprOperator::ConvertToVariable ? XiExprFactory::MakeConvertToVariable(operand)
-                                                         : XiExprFactory::MakeUnary(op, operand);
-    return true;
-  }
-  case XiResExprTag::Binary: {
-    XiExprOperator op = XiExprOperator::None;
-    XiExpr operands[2];
-    if (!ReadOperator(op) || !ReadOperands(operands, 2))
-      return false;
-    expression = XiExprFactory::MakeBinary(op, operands[0], operands[1]);
-    return true;
-  }
+  case XiResExprTag::Unary:
+  case XiResExprTag::Binary:
   case XiResExprTag::Ternary: {
     XiExprOperator op = XiExprOperator::None;
     XiExpr operands[3];
-    if (!ReadOperator(op) || !ReadOperands(operands, 3))
+    if (!ReadOperator(op) || !ReadOperands(operands, ExprTokenOperandCount(kind)))
       return false;
-    expression = XiExprFactory::MakeTernary(op, operands[0], operands[1], operands[2]);
+    expression = MakeExprOperatorToken(kind, op, operands);
     return true;
   }
   case XiResExprTag::Call: return ReadCall(expression);
   case XiResExprTag::InlineCall: return ReadInlineCall(expression);
   case XiResExprTag::NullString:
-    expression = XiExprFactory::MakeLiteral(
-        XiValue::InitNullOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString), false));
+    expression = MakeExprNullStringToken();
     return true;
   case XiResExprTag::Empty: return true;
   case XiResExprTag::Date: return ReadCompactLiteral(kCompactDateDigits, expression);

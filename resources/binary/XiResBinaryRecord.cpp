@@ -1,5 +1,7 @@
 #include "resources/binary/XiResBinaryRecord.h"
 
+#include "core/XiValue.h"
+#include "core/XiValueType.h"
 #include "resources/nodes/XiResOutput.h"
 
 #include <bit>
@@ -58,4 +60,34 @@ bool WriteExprOperand(XiResOutputImp& output, const XiExpr& operand) {
   if (!operand)
     return WriteExprRecordItem(output, XiResExprTag::Empty, XiResRecordBytes());
   return operand->Write(output);
+}
+
+XiExpr MakeExprTextToken(XiResExprTag tag, const XiString& text) {
+  if (tag == XiResExprTag::Identifier)
+    return XiExprFactory::MakeIdentifier(text);
+  return XiExprFactory::MakeLiteral(XiValue::InitFromString(text));
+}
+
+int32_t ExprTokenOperandCount(XiResExprTag tag) {
+  switch (tag) {
+  case XiResExprTag::Unary: return 1;
+  case XiResExprTag::Binary: return 2;
+  case XiResExprTag::Ternary: return 3;
+  default: return 0;
+  }
+}
+
+XiExpr MakeExprOperatorToken(XiResExprTag tag, XiExprOperator op, XiExpr* operands) {
+  switch (tag) {
+  case XiResExprTag::Unary:
+    return op == XiExprOperator::ConvertToVariable ? XiExprFactory::MakeConvertToVariable(operands[0])
+                                                   : XiExprFactory::MakeUnary(op, operands[0]);
+  case XiResExprTag::Binary: return XiExprFactory::MakeBinary(op, operands[0], operands[1]);
+  default: return XiExprFactory::MakeTernary(op, operands[0], operands[1], operands[2]);
+  }
+}
+
+XiExpr MakeExprNullStringToken() {
+  return XiExprFactory::MakeLiteral(
+      XiValue::InitNullOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString), false));
 }

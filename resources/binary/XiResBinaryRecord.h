@@ -121,6 +121,20 @@ private:
   std::vector<uint8_t> bytes_;
 };
 
+// What a token of an expression tree stands for, whichever stream carries it:
+// the readers of the binary form and of the server link read a token's fields
+// in their own byte order, then build its node through these.
+
+//! The identifier (tag 0) or text literal (tag 1) a named token makes.
+XiExpr MakeExprTextToken(XiResExprTag tag, const XiString& text);
+//! How many operands an operator token (tags 7, 8 and 9) is followed by.
+int32_t ExprTokenOperandCount(XiResExprTag tag);
+//! The node an operator token makes of its operands: a unary node (or the
+//! conversion of a text to a variable, operator 45), a binary or a ternary one.
+XiExpr MakeExprOperatorToken(XiResExprTag tag, XiExprOperator op, XiExpr* operands);
+//! The null VarString literal of tag 12.
+XiExpr MakeExprNullStringToken();
+
 //! Reports a content error of the form (code 101) when there is a sink.
 void ReportRecordError(const XiError& sink, const XiString& message);
 

@@ -297,19 +297,14 @@ bool XiResBinaryStreamImp::ReadTagged(const XiResVariableContext& context,
   uint8_t tag = 0;
   if (!ReadUInt8(tag))
     return false;
-  switch (static_cast<XiResExprTag>(static_cast<int8_t>(tag))) {
-  case XiResExprTag::Identifier: {
-    XiString name;
-    if (!ReadText(name))
-      return false;
-    expression = XiExprFactory::MakeIdentifier(name);
-    return true;
-  }
+  const auto kind = static_cast<XiResExprTag>(static_cast<int8_t>(tag));
+  switch (kind) {
+  case XiResExprTag::Identifier:
   case XiResExprTag::String: {
     XiString text;
     if (!ReadText(text))
       return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromString(text));
+    expression = MakeExprTextToken(kind, text);
     return true;
   }
   case XiResExprTag::Short: {
@@ -347,29 +342,14 @@ bool XiResBinaryStreamImp::ReadTagged(const XiResVariableContext& context,
     expression = XiExprFactory::MakeLiteral(XiValue::InitFromBool(flag != 0 ? 1 : 0));
     return true;
   }
-  case XiResExprTag::Unary: {
-    XiExprOperator op = XiExprOperator::None;
-    XiExpr operand;
-    if (!ReadOperator(op) || !ReadOperands(context, definition, &operand, 1))
-      return false;
-    expression = op == XiExprOperator::ConvertToVariable ? XiExprFactory::MakeConvertToVariable(operand)
-                                                         : XiExprFactory::MakeUnary(op, operand);
-    return true;
-  }
-  case XiResExprTag::Binary: {
-    XiExprOperator op = XiExprOperator::None;
-    XiExpr operands[2];
-    if (!ReadOperator(op) || !ReadOperands(context, definition, operands, 2))
-      return false;
-    expression = XiExprFactory::MakeBinary(op, operands[0], operands[1]);
-    return true;
-  }
+  case XiResExprTag::Unary:
+  case XiResExprTag::Binary:
   case XiResExprTag::Ternary: {
     XiExprOperator op = XiExprOperator::None;
     XiExpr operands[3];
-    if (!ReadOperator(op) || !ReadOperands(context, definition, operands, 3))
+    if (!ReadOperator(op) || !ReadOperands(context, definition, operands, ExprTokenOperandCount(kind)))
       return false;
-    expression = XiExprFactory::MakeTernary(op, operands[0], operands[1], operands[2]);
+    expression = MakeExprOperatorToken(kind, op, operands);
     return true;
   }
   case XiResExprTag::Call: return ReadCall(context, definition, expression);
@@ -378,8 +358,7 @@ bool XiResBinaryStreamImp::ReadTagged(const XiResVariableContext& context,
     XiString dropped;
     if (!ReadText(dropped))
       return false;
-    expression = XiExprFactory::MakeLiteral(
-        XiValue::InitNullOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString), false));
+    expression = MakeExprNullStringToken();
     return true;
   }
   case XiResExprTag::Empty: return true;
