@@ -69,6 +69,7 @@ void XiResBasePropertyImp::CopyBase(const XiResBasePropertyImp& other) {
   text32_ = other.text32_;
   option35_ = other.option35_;
   number44_ = other.number44_;
+  textMayBeExpression_ = other.textMayBeExpression_;
 }
 
 XiResKind XiResBasePropertyImp::GetKind() const { return XiResKind::TextOnly; }

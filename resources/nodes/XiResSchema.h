@@ -188,6 +188,10 @@ public:
   void SetOption35(bool flag) { option35_ = flag ? 1 : 0; }
   bool IsImplicit() const { return implicit_ != 0; }
   void SetImplicit(bool flag) { implicit_ = flag ? 1 : 0; }
+  //! A text property whose value may also be written as an expression that
+  //! gives the text (a string table's Text).
+  bool IsTextMayBeExpression() const { return textMayBeExpression_ != 0; }
+  void SetTextMayBeExpression(bool flag) { textMayBeExpression_ = flag ? 1 : 0; }
   int32_t GetNumber44() const { return number44_; }
   void SetNumber44(int32_t number) { number44_ = number; }
 
@@ -203,6 +207,7 @@ protected:
   uint8_t option35_ = 0;   //!< definition property 35
   uint8_t implicit_ = 0;   //!< made up by the text parser; not copied
   int32_t number44_ = -1;  //!< definition property 44, passed up from includes
+  uint8_t textMayBeExpression_ = 0; //!< a text written as an expression is kept as one
 };
 
 //! A simple property: one value of its kind.

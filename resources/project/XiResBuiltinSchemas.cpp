@@ -148,7 +148,10 @@ XiResCompositeProperty StringTableSchema() {
   XiResCompositeProperty strings = Composite("Strings", 0, false);
   XiResCompositeProperty string = Composite("String", 14, true);
   (void)string->AddChild(Simple("Id", 3, XiResKind::Short), kOwn);
-  (void)string->AddChild(Simple("Text", 28, XiResKind::String), kOwn);
+  // A Text may be a string or the expression that gives it at each lookup.
+  const XiResBaseProperty text = Simple("Text", 28, XiResKind::String);
+  text->SetTextMayBeExpression(true);
+  (void)string->AddChild(text, kOwn);
   (void)strings->AddChild(string, kOwn);
   (void)root->AddChild(strings, kOwn);
   root->Renumber();

@@ -177,6 +177,10 @@ public:
   // Operations of the text-form parser, defined with it.
   bool ReadPropertyValue(const XiResNode& node, const XiResVariableContext& context,
                          const XiResErrorReference& reference);
+  //! As above; a text whose definition may be an expression and that is written
+  //! as one replaces the node by an expression node of the same name and id.
+  bool ReadPropertyValue(XiResNode& node, const XiResVariableContext& context,
+                         const XiResErrorReference& reference);
   XiExpr ParseNamedArguments(const XiResVariableContext& context, const XiString& callName);
   void SkipPropertyValue();
   void SkipToCloser(XiResTokenKind closer);

@@ -213,7 +213,7 @@ bool OpenComposite(XiResCharStreamImp& stream, const XiString& name, const XiRes
 
 //! The value between the parentheses, with the source text it was written as.
 bool ReadValueInParens(XiResCharStreamImp& stream, const XiResVariableContext& context,
-                       const XiResErrorReference& reference, const XiResNode& node, bool& gotProperty) {
+                       const XiResErrorReference& reference, XiResNode& node, bool& gotProperty) {
   stream.OnPropertyStarted(node);
   stream.ClearCapturedText();
   stream.SetCapture(true);
@@ -238,7 +238,7 @@ bool ReadValueInParens(XiResCharStreamImp& stream, const XiResVariableContext& c
 
 bool ReadValueProperty(XiResCharStreamImp& stream, const XiResBaseProperty& composite,
                        const XiResVariableContext& context, const XiString& name,
-                       const XiResErrorReference& reference, const XiResNode& node, bool& gotProperty) {
+                       const XiResErrorReference& reference, XiResNode& node, bool& gotProperty) {
   if (IsKind(stream, XiResTokenKind::OpenParen))
     return ReadValueInParens(stream, context, reference, node, gotProperty);
   if (IsKind(stream, XiResTokenKind::OpenBrace)) {

@@ -6,6 +6,8 @@
 //   kind 2 name     an identifier, or a string holding a plain name
 //   kind 3 keyword  an identifier naming one of the definition's keywords
 //   kinds 4 to 8    a constant expression (kind 4 beginning with a string)
+//   kind 4 whose definition may be an expression: any other expression is
+//                   kept as one, in a node of kind 9 with the same name and id
 //   kind 9          any expression, stored unevaluated; may be empty
 //
 // Every message has the code 101 and is formatted through the error reference
@@ -31,9 +33,11 @@ const char* const kEndInPropertyText = "End of file with property incomplete";
 //! One value being read: the stream, the node and where the value began.
 class ValueReader {
 public:
-  ValueReader(XiResCharStreamImp& stream, const XiResNode& node, const XiResVariableContext& context,
-              const XiResErrorReference& reference)
-      : stream_(stream), node_(node), context_(context), reference_(reference) {}
+  //! Replace, when given, is the caller's handle of the node, which a text
+  //! written as an expression may replace.
+  ValueReader(XiResCharStreamImp& stream, const XiResNode& node, XiResNode* replace,
+              const XiResVariableContext& context, const XiResErrorReference& reference)
+      : stream_(stream), node_(node), replace_(replace), context_(context), reference_(reference) {}
 
   bool Read();
 
@@ -43,6 +47,12 @@ private:
   bool ReadKeyword();
   bool ReadConstant(XiResKind kind);
   bool ReadExpression();
+  //! True when the node may be replaced by one holding an expression.
+  bool TextMayBeExpression() const {
+    return replace_ && node_->GetKind() == XiResKind::String && node_->GetDefinition()->IsTextMayBeExpression();
+  }
+  //! Replaces the node by an expression node of the same name and id.
+  bool KeepAsExpression(const XiExpr& expression);
   //! The next token must be the closing ")".
   bool Close();
   //! Skips up to the matching ")" unless the current token is one already.
@@ -56,6 +66,7 @@ private:
 
   XiResCharStreamImp& stream_;
   const XiResNode& node_;
+  XiResNode* replace_;
   const XiResVariableContext& context_;
   const XiResErrorReference& reference_;
 };
@@ -139,7 +150,9 @@ bool ValueReader::ReadKeyword() {
 
 bool ValueReader::ReadConstant(XiResKind kind) {
   const bool isString = kind == XiResKind::String;
-  if (isString && Token().GetKind() != XiResTokenKind::String) {
+  const bool mayBeExpression = TextMayBeExpression();
+  if (isString && Token().GetKind() != XiResTokenKind::String &&
+      (!mayBeExpression || Token().GetKind() == XiResTokenKind::CloseParen)) {
     Report(kMsgStringExpected);
     SkipUnlessClosed();
     return false;
@@ -148,6 +161,8 @@ bool ValueReader::ReadConstant(XiResKind kind) {
   if (!expression)
     return false;
   const XiExpr folded = expression->Normalize();
+  if (mayBeExpression && (!folded || !folded->IsConstant()))
+    return KeepAsExpression(expression);
   if (!folded || !folded->IsConstant()) {
     Report(isString ? kMsgStringExpected : kMsgNotConstant);
     return false;
@@ -171,6 +186,18 @@ bool ValueReader::ReadExpression() {
   return true;
 }
 
+bool ValueReader::KeepAsExpression(const XiExpr& expression) {
+  const XiResBaseProperty& definition = node_->GetDefinition();
+  const XiResBaseProperty expressionDefinition(
+      new XiResPropertyImp(definition->GetName(), definition->GetId(), XiResKind::Expression));
+  const XiResNode replacement = XiResNodeImp::Create(expressionDefinition, node_->GetPosition(), false);
+  replacement->SetOrigin(node_->GetOrigin());
+  replacement->SetErrorReference(node_->GetErrorReference());
+  (void)replacement->SetExpression(expression); // a kind-9 node always takes it
+  *replace_ = replacement;
+  return true;
+}
+
 bool ValueReader::Close() {
   if (!stream_.GetToken()) {
     stream_.ReportAt(reference_, 101, kMsgEndInProperty, kEndInPropertyText);
@@ -191,5 +218,12 @@ void ValueReader::SkipUnlessClosed() {
 
 bool XiResCharStreamImp::ReadPropertyValue(const XiResNode& node, const XiResVariableContext& context,
                                            const XiResErrorReference& reference) {
-  return ValueReader(*this, node, context, reference).Read();
+  return ValueReader(*this, node, nullptr, context, reference).Read();
+}
+
+bool XiResCharStreamImp::ReadPropertyValue(XiResNode& node, const XiResVariableContext& context,
+                                           const XiResErrorReference& reference) {
+  // The reader works on its own handle: the caller's may be replaced.
+  const XiResNode current = node;
+  return ValueReader(*this, current, &node, context, reference).Read();
 }

@@ -378,6 +378,87 @@ TEST_F(BinaryStringTableTest, ExpressionTextSurvivesInEverySchemaMode) {
                       "String {\n Id( 8 )\n Text( \"eight\" )\n}\n"));
 }
 
+//! A Text that no constant gives (a name it refers to) is read back from the
+//! text form as the expression it was written as, and written again to a
+//! binary project keeps its name and its kind.
+TEST_F(BinaryStringTableTest, ANonConstantTextSurvivesBinaryTextBinary) {
+  const XiResCompositeProperty strings =
+      XiResCompositeProperty::Cast(StringTableSchema()->FindChild(XiString("Strings"), nullptr));
+  const XiResCompositeProperty string =
+      XiResCompositeProperty::Cast(strings->FindChild(XiString("String"), nullptr));
+  const XiResBaseProperty id = string->FindChild(XiString("Id"), nullptr);
+  const XiResBaseProperty expressionText(new XiResPropertyImp("Text", 28, XiResKind::Expression));
+  const XiResNode root = XiResNodeImp::Create(strings, 0, true);
+  const XiResNode entry = XiResNodeImp::Create(string, 0, false);
+  const XiResNode idNode = XiResNodeImp::Create(id, 1, false);
+  ASSERT_TRUE(idNode->SetValue(XiValue::InitFromShort(9)));
+  ASSERT_TRUE(entry->AddChild(idNode, true));
+  const XiResNode textNode = XiResNodeImp::Create(expressionText, 2, false);
+  ASSERT_TRUE(textNode->SetExpression(XiExprFactory::MakeBinary(
+      XiExprOperator::Add, XiExprFactory::MakeIdentifier(XiString("Greeting")),
+      XiExprFactory::MakeLiteral(XiValue::InitFromString(" nine")))));
+  ASSERT_TRUE(entry->AddChild(textNode, true));
+  ASSERT_TRUE(root->AddChild(entry, true));
+  const auto write = [&](const char* file, const char* resourceFile, const XiResNode& tree) {
+    const bool binary = resourceFile == nullptr;
+    const XiResProject project(new XiResProjectImp(XiString(Path(file).c_str()), sink, XiString(),
+                                                   XiString(), XiString(), XiString("1.0"),
+                                                   binary ? 1 : 0));
+    if (binary)
+      ASSERT_TRUE(project->AddResourceById(XiString("Strings"), XiString(), 0, true, XiString(),
+                                           XiString()));
+    else
+      ASSERT_TRUE(project->AddResource(XiString("Strings"), XiString(resourceFile),
+                                       XiString("Strings"), true, XiString(), XiString()));
+    ASSERT_TRUE(project->WriteResource(XiString("Strings"), tree, XiString("T"), false));
+    ASSERT_TRUE(project->Save()) << Messages(sink);
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  };
+  const auto textOf = [&](const XiResProject& project) {
+    const XiResource table = project->GetResource(XiString("Strings"), 0, XiString(), false);
+    EXPECT_TRUE(table.IsSet()) << Messages(sink);
+    return table.IsSet() ? table->GetRoot() : XiResNode();
+  };
+  const auto expectExpressionText = [&](const XiResNode& tableRoot) {
+    ASSERT_TRUE(tableRoot.IsSet());
+    ASSERT_EQ(tableRoot->ChildCount(), 1);
+    const XiResNode text = tableRoot->ChildAt(0)->FindChildById(28);
+    ASSERT_TRUE(text.IsSet());
+    EXPECT_STREQ(text->GetDefinition()->GetName().GetText(), "Text");
+    EXPECT_EQ(text->GetKind(), XiResKind::Expression);
+  };
+
+  write("s.krb", nullptr, root);
+  ClearStringTables();
+  XiResNode fromBinary;
+  {
+    const XiResProject binary = Open("s.krb", true);
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+    fromBinary = textOf(binary);
+    expectExpressionText(fromBinary);
+    write("t.krp", "t_strings.res", fromBinary);
+  }
+  EXPECT_EQ(ReadFile(Path("t_strings.res")).toStdString(),
+            AsWritten("String {\n Id( 9 )\n Text( Greeting + \" nine\" )\n}\n"));
+  for (const bool schemaMode : {false, true}) {
+    SCOPED_TRACE(schemaMode ? "schema mode" : "no schema mode");
+    ClearStringTables();
+    sink->Clear();
+    XiResNode fromText;
+    {
+      const XiResProject text = Open("t.krp", schemaMode);
+      ASSERT_FALSE(sink.HasError()) << Messages(sink);
+      fromText = textOf(text);
+      expectExpressionText(fromText);
+      write("u.krb", nullptr, fromText);
+    }
+    ClearStringTables();
+    const XiResProject back = Open("u.krb", schemaMode);
+    ASSERT_FALSE(sink.HasError()) << Messages(sink);
+    expectExpressionText(textOf(back));
+  }
+}
+
 TEST_F(BinaryStringTableTest, AClosedProjectReleasesItsFileAndItsTextsStay) {
   WriteBinaryProject();
   ClearStringTables();

@@ -83,6 +83,38 @@ TEST_P(PropertyValueKindTest, ReadsByTheKindOfTheDefinition) {
   EXPECT_EQ(Messages(), example.messages);
 }
 
+//! A text whose definition may be an expression (a string table's Text): a
+//! constant still gives the text, anything else is kept as the expression in
+//! a node of kind 9 with the definition's name and id.
+class TextMayBeExpressionTest : public PropertyValueKindTest {};
+
+TEST_P(TextMayBeExpressionTest, KeepsWhatNoConstantGives) {
+  const ValueCase& example = GetParam();
+  const XiResBaseProperty definition = Simple("Prop", XiResKind::String);
+  definition->SetId(28);
+  definition->SetTextMayBeExpression(true);
+  const Outcome outcome = Read(definition, example.text);
+  EXPECT_EQ(outcome.ok, example.ok);
+  EXPECT_EQ(outcome.value, example.value);
+  EXPECT_EQ(outcome.current, example.current);
+  EXPECT_EQ(Messages(), example.messages);
+  EXPECT_EQ(node->GetKind(), example.kind);
+  EXPECT_STREQ(node->GetDefinition()->GetName().GetText(), "Prop");
+  EXPECT_EQ(node->GetDefinition()->GetId(), 28);
+}
+
+const ValueCase kTextMayBeExpressionCases[] = {
+    ValueCase{XiResKind::String, "\"A\" + \"B\" )", true, "\"AB\"", ")", {}},
+    ValueCase{XiResKind::String, "7 + \"B\" )", true, "\"7B\"", ")", {}},
+    ValueCase{XiResKind::Expression, "abc )", true, "abc", ")", {}},
+    ValueCase{XiResKind::Expression, "\"x\" + y )", true, "(+ \"x\" y)", ")", {}},
+    ValueCase{XiResKind::String, ")", false, "NULL", ")", {"101: String expected for Prop"}},
+    ValueCase{XiResKind::String, "1 +", false, "NULL", "none", {"101: Incomplete expression"}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextMayBeExpressionTest,
+    ::testing::ValuesIn(kTextMayBeExpressionCases));
+
 constexpr const char* kEnd = "101: End of file with property incomplete";
 
 const ValueCase kNoValueCases[] = {
