@@ -43,6 +43,16 @@ QString TextOf(const char* text, int bytes) {
   return QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, static_cast<size_t>(bytes))));
 }
 
+// True when text sorts no higher than the texts that begin with prefix in any
+// letter case or accent, so a prefix scan must not stop there. The collation compares letters first and accents and
+// letter case only between texts with the same letters, so such texts sort
+// among those beginning with prefix exactly. U+FFFF carries the collation's
+// highest primary weight: prefix followed by it sorts above every text that
+// begins with prefix and below every other text that sorts above prefix.
+bool BelowPrefixBound(const char* text, int bytes, const char* prefix, int prefixBytes) {
+  return Collator().compare(TextOf(text, bytes), TextOf(prefix, prefixBytes) + QChar(0xFFFF)) < 0;
+}
+
 } // namespace
 
 int CompareText(const char* a, int aBytes, const char* b, int bBytes) {
@@ -242,7 +252,7 @@ bool IndexLayer::Matches(SearchOp op, const uint8_t* current, const uint8_t* ent
   case SearchOp::Greater: return r > 0;
   case SearchOp::Prefix: {
     if (r < 0 || IsEnd(current) || GetI16(current + 4) != GetI16(entry + 4) || current[6] != entry[6]) return false;
-    if (entry[6] >= kCompositeBase || entry[6] >= current_.fieldCount || current_.Type(entry[6]) != 4) return false;
+    if (!IsTextKey(entry[6])) return false;
     const int prefix = static_cast<int>(strnlen(reinterpret_cast<const char*>(entry + 8), entry[7]));
     if (current[7] < prefix) return false;
     return CompareText(reinterpret_cast<const char*>(current + 8), prefix, reinterpret_cast<const char*>(entry + 8),
@@ -250,6 +260,15 @@ bool IndexLayer::Matches(SearchOp op, const uint8_t* current, const uint8_t* ent
   }
   }
   return false;
+}
+
+bool IndexLayer::IsTextKey(int key) const {
+  return key < kCompositeBase && key < current_.fieldCount && current_.Type(key) == 4;
+}
+
+bool IndexLayer::InPrefixRange(const uint8_t* current, const uint8_t* entry) const {
+  return IsTextKey(entry[6]) && BelowPrefixBound(reinterpret_cast<const char*>(current + 8), current[7],
+                                                 reinterpret_cast<const char*>(entry + 8), entry[7]);
 }
 
 int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n) {
@@ -267,10 +286,14 @@ int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n
   }
   const bool backwards = op == SearchOp::GreaterEqual || op == SearchOp::Greater;
   for (;;) {
-    if (!index_.ReadCurrent(current.data()) || IsEnd(current.data()) || !Matches(op, current.data(), entry, n)) break;
+    if (!index_.ReadCurrent(current.data()) || IsEnd(current.data())) break;
     // Only entries of this table and key are results; the order puts them together.
     if (GetI16(current.data() + 4) != table || current[6] != entry[6]) break;
-    if (!cdm_vec_append(result, 1, current.data())) return 0;
+    const bool match = Matches(op, current.data(), entry, n);
+    // A prefix scan steps over the texts that begin with the prefix in another
+    // letter case or accent, which sort among the matches, and ends only past them.
+    if (!match && (op != SearchOp::Prefix || !InPrefixRange(current.data(), entry))) break;
+    if (match && !cdm_vec_append(result, 1, current.data())) return 0;
     const int moved = backwards ? index_.Prev(current.data()) : index_.Next(current.data());
     if (moved != 0) break;
   }

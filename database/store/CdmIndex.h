@@ -97,6 +97,9 @@ private:
   int CompareValue(int field, const uint8_t* a, int aBytes, const uint8_t* b, int bBytes) const;
   bool Position(int16_t table, int key, bool last, CdmVec* value);
   bool Matches(SearchOp op, const uint8_t* current, const uint8_t* entry, int n) const;
+  bool IsTextKey(int key) const;
+  //! True while a prefix scan may still meet entries with the search entry's text as prefix.
+  bool InPrefixRange(const uint8_t* current, const uint8_t* entry) const;
 
   BtreeFile& index_;
   BtreeFile& definitions_;

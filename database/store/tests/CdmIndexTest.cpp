@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,46 @@ TEST_F(CdmIndexTest, TextKeysKeepCaseAndMatchPrefixes) {
   EXPECT_LT(CompareText("abc", 4, "ABC", 4), 0);
   EXPECT_LT(CompareText("ABC", 4, "abd", 4), 0);
 }
+
+// Keys that differ from each other only in letter case or accent sort
+// together: "abc" < "Abc" < "ABC" < "abd" < "ABD" < "ábe" < "abz". A prefix
+// search returns every key with the prefix in its own case, in key order,
+// however many keys of another case or accent lie between them.
+struct PrefixCase {
+  const char* prefix;
+  std::vector<int32_t> records;
+};
+
+void PrintTo(const PrefixCase& item, std::ostream* out) { *out << '"' << item.prefix << '"'; }
+
+const PrefixCase kPrefixCases[] = {
+    {"ab", {2, 4, 7, 10}},
+    {"AB", {3, 5, 8}},
+    {"Ab", {6}},
+    {"a", {1, 2, 4, 7, 10, 11}},
+    {"\xc3\xa1", {9}},
+    {"abd", {7}},
+    {"ABD", {8}},
+    {"b", {12}},
+    {"", {1, 2, 3, 4, 6, 5, 7, 8, 9, 10, 11, 12}},
+    {"abx", {}},
+    {"c", {}},
+};
+
+class CdmIndexPrefixTest : public CdmIndexTest, public ::testing::WithParamInterface<PrefixCase> {
+protected:
+  void SetUp() override {
+    CdmIndexTest::SetUp();
+    const char* keys[] = {"aa", "ab", "AB", "abc", "ABC", "Abc", "abd", "ABD", "\xc3\xa1" "be", "abz", "ac", "b"};
+    for (int32_t record = 1; record <= 12; ++record) Add(record, record, keys[record - 1]);
+  }
+};
+
+TEST_P(CdmIndexPrefixTest, ReturnsEveryKeyWithThePrefixInItsCase) {
+  EXPECT_EQ(SearchField(SearchOp::Prefix, 1, Vec(std::string(GetParam().prefix))), GetParam().records);
+}
+
+INSTANTIATE_TEST_SUITE_P(CaseAndAccentNeighbours, CdmIndexPrefixTest, ::testing::ValuesIn(kPrefixCases));
 
 TEST_F(CdmIndexTest, FirstLastAndCurrentEntry) {
   Add(1, 5, "x");
