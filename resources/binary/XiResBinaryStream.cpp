@@ -443,6 +443,21 @@ bool XiResBinaryStreamImp::ReadInlineCall(const XiResVariableContext& context,
   return true;
 }
 
+namespace {
+//! Whether the date of compact digits lands past the year 9999 once normalised
+//! (as checking a tree normalises its date literals): month 99 of 9999 carries
+//! into 10007, which this form could never hold when the tree is written back.
+bool CarriesPastYear9999(const XiString& text, int32_t digits) {
+  const XiDateTime probe(new XiDateTimeImp());
+  if (digits == kCompactDateDigits)
+    (void)probe->SetDateFromCompact(text.GetText());
+  else
+    (void)probe->SetFromCompact(text.GetText());
+  probe->Normalise(true);
+  return probe->GetYear() > 9999;
+}
+} // namespace
+
 bool XiResBinaryStreamImp::ReadCompactLiteral(int32_t digits, XiExpr& expression) {
   XiString text;
   if (!ReadText(text))
@@ -455,6 +470,8 @@ bool XiResBinaryStreamImp::ReadCompactLiteral(int32_t digits, XiExpr& expression
   case kCompactTimeDigits: (void)dateTime->SetTimeFromCompact(text.GetText()); break;
   default: (void)dateTime->SetFromCompact(text.GetText()); break;
   } // each succeeds: the length was checked
+  if (digits != kCompactTimeDigits && CarriesPastYear9999(text, digits))
+    return Fail();
   expression = XiExprFactory::MakeLiteral(XiValue::InitFromDateTime(dateTime));
   return true;
 }

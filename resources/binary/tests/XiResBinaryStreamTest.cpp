@@ -384,6 +384,8 @@ TEST_F(BinaryStream, BadInputIsReportedAndReadsNothingFurther) {
       {"date with a letter", Header(1, 9) + Bytes{14} + Text("2024O229") + next, ""},
       {"time digits missing", Header(1, 9) + Bytes{15} + Text("12") + next, ""},
       {"date-time digits missing", Header(1, 9) + Bytes{16} + Text("2024022912000000") + next, ""},
+      {"date whose month and day carry past 9999", Header(1, 9) + Bytes{14} + Text("99999999") + next, ""},
+      {"date-time whose date carries past 9999", Header(1, 9) + Bytes{16} + Text("99991299000000000") + next, ""},
       {"negative argument count", Header(1, 9) + Bytes{10} + Text("f") + Bytes{0xFF, 0xFF} + next, ""},
       {"argument count beyond the bytes", Header(1, 9) + Bytes{10} + Text("f") + Bytes{0xFF, 0x7F} +
                                               Text("a") + Bytes{13},
