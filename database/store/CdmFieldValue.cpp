@@ -1,0 +1,207 @@
+#include "database/store/CdmFieldValue.h"
+
+#include "database/store/CdmBytes.h"
+#include "database/store/CdmRecordFormat.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace cdm {
+
+namespace {
+
+constexpr uint8_t kTextNull[2] = {0x7F, 0x00};
+
+int Replace(CdmVec* vector, const void* data, int32_t size) {
+  vector->count = 0;
+  return cdm_vec_append(vector, size, data);
+}
+
+bool IsTextNull(const CdmVec* vector) { return vector->count < 1 || vector->data[0] == 0x7F; }
+
+std::string_view TextOf(const CdmVec* vector) {
+  const char* text = reinterpret_cast<const char*>(vector->data);
+  const auto end = std::find(text, text + vector->count, '\0');
+  return {text, static_cast<size_t>(end - text)};
+}
+
+uint64_t GetU64(const uint8_t* p) {
+  return static_cast<uint64_t>(GetU32(p)) | (static_cast<uint64_t>(GetU32(p + 4)) << 32);
+}
+
+} // namespace
+
+StoredFieldType StoredTypeOf(XiTypeCode code, bool padded) {
+  switch (code) {
+  case XiTypeCode::String:
+  case XiTypeCode::VarString:
+  case XiTypeCode::DateTime:
+  case XiTypeCode::Date:
+  case XiTypeCode::Time: return {4, 0};
+  case XiTypeCode::ShortInt: return {1, 2};
+  case XiTypeCode::LongInt: return padded ? StoredFieldType{4, 0} : StoredFieldType{2, 4};
+  case XiTypeCode::Float: return {5, 4};
+  case XiTypeCode::Double:
+  case XiTypeCode::Numeric: return {3, 8};
+  case XiTypeCode::Boolean: return {4, 2};
+  case XiTypeCode::Binary: return {5, 0};
+  default: return {};
+  }
+}
+
+bool FieldTypeMatches(const uint8_t stored[2], XiTypeCode code, bool padded) {
+  const StoredFieldType wanted = StoredTypeOf(code, padded);
+  if (wanted.storeType == 0) return true;
+  return stored[0] == wanted.storeType && (stored[1] & kFixedLengthMask) == wanted.fixedLength;
+}
+
+std::string PadText(int length, char padCharacter) {
+  return std::string(static_cast<size_t>(std::clamp(length, 1, 10)), padCharacter);
+}
+
+int EncodeNull(XiTypeCode code, bool padded, CdmVec* vector) {
+  static constexpr uint8_t kShort[2] = {0x00, 0x80};
+  static constexpr uint8_t kLong[4] = {0x00, 0x00, 0x00, 0x80};
+  static constexpr uint8_t kFloat[4] = {0xFF, 0xFF, 0x7F, 0xFF};
+  static constexpr uint8_t kDouble[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xFF};
+  static constexpr uint8_t kEmptyText[1] = {0x00};
+  switch (code) {
+  case XiTypeCode::ShortInt: return Replace(vector, kShort, 2);
+  case XiTypeCode::LongInt: return padded ? Replace(vector, kTextNull, 2) : Replace(vector, kLong, 4);
+  case XiTypeCode::Float: return Replace(vector, kFloat, 4);
+  case XiTypeCode::Double:
+  case XiTypeCode::Numeric: return Replace(vector, kDouble, 8);
+  case XiTypeCode::DateTime:
+  case XiTypeCode::Date:
+  case XiTypeCode::Time: return Replace(vector, kEmptyText, 1);
+  case XiTypeCode::Array:
+  case XiTypeCode::Object: vector->count = 0; return 1;
+  default: return Replace(vector, kTextNull, 2);
+  }
+}
+
+int EncodeShort(int16_t value, CdmVec* vector) {
+  uint8_t bytes[2];
+  PutI16(bytes, value);
+  return Replace(vector, bytes, 2);
+}
+
+int EncodeLong(int32_t value, CdmVec* vector) {
+  uint8_t bytes[4];
+  PutI32(bytes, value);
+  return Replace(vector, bytes, 4);
+}
+
+int EncodeFloat(float value, CdmVec* vector) {
+  uint8_t bytes[4];
+  PutU32(bytes, std::bit_cast<uint32_t>(value));
+  return Replace(vector, bytes, 4);
+}
+
+int EncodeDouble(double value, CdmVec* vector) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  uint8_t bytes[8];
+  PutU32(bytes, static_cast<uint32_t>(bits));
+  PutU32(bytes + 4, static_cast<uint32_t>(bits >> 32));
+  return Replace(vector, bytes, 8);
+}
+
+int EncodeBoolean(bool value, CdmVec* vector) {
+  const uint8_t bytes[2] = {static_cast<uint8_t>(value ? 1 : 0), 0};
+  return Replace(vector, bytes, 2);
+}
+
+int EncodeText(std::string_view text, int32_t storageSize, CdmVec* vector) {
+  if (storageSize < 1 || text.size() >= static_cast<size_t>(storageSize)) return 0;
+  vector->count = 0;
+  if (!cdm_vec_append(vector, storageSize, nullptr)) return 0;
+  std::memset(vector->data, 0, static_cast<size_t>(storageSize));
+  std::memcpy(vector->data, text.data(), text.size());
+  return 1;
+}
+
+int EncodeCompactText(std::string_view digits, CdmVec* vector) {
+  return EncodeText(digits, static_cast<int32_t>(digits.size()) + 1, vector);
+}
+
+int EncodeBinary(std::span<const uint8_t> bytes, CdmVec* vector) {
+  return Replace(vector, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+int EncodePadded(int32_t value, std::string_view padText, CdmVec* vector) {
+  char digits[16];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  const std::string_view text(digits, static_cast<size_t>(end - digits));
+  if (padText.empty() || text.size() > padText.size()) return 0;
+  std::string padded(padText.substr(0, padText.size() - text.size()));
+  padded += text;
+  return EncodeText(padded, static_cast<int32_t>(padded.size()) + 1, vector);
+}
+
+std::optional<int16_t> DecodeShort(const CdmVec* vector) {
+  if (vector->count < 2) return std::nullopt;
+  const int16_t value = GetI16(vector->data);
+  if (value == std::numeric_limits<int16_t>::min()) return std::nullopt;
+  return value;
+}
+
+std::optional<int32_t> DecodeLong(const CdmVec* vector) {
+  if (vector->count < 4) return std::nullopt;
+  const int32_t value = GetI32(vector->data);
+  if (value == std::numeric_limits<int32_t>::min()) return std::nullopt;
+  return value;
+}
+
+std::optional<float> DecodeFloat(const CdmVec* vector) {
+  if (vector->count < 4) return std::nullopt;
+  const float value = std::bit_cast<float>(GetU32(vector->data));
+  if (value == -std::numeric_limits<float>::max()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> DecodeDouble(const CdmVec* vector) {
+  if (vector->count < 8) return std::nullopt;
+  const double value = std::bit_cast<double>(GetU64(vector->data));
+  if (value == -std::numeric_limits<double>::max()) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> DecodeBoolean(const CdmVec* vector) {
+  if (IsTextNull(vector)) return std::nullopt;
+  return vector->data[0] != 0;
+}
+
+std::optional<std::string> DecodeText(const CdmVec* vector) {
+  if (IsTextNull(vector)) return std::nullopt;
+  return std::string(TextOf(vector));
+}
+
+std::optional<int32_t> DecodePadded(const CdmVec* vector, std::string_view padText) {
+  if (IsTextNull(vector)) return std::nullopt;
+  std::string_view text = TextOf(vector);
+  const char pad = padText.empty() ? '0' : padText.front();
+  if (pad < '0' || pad > '9') {
+    while (!text.empty() && text.front() == pad) text.remove_prefix(1);
+  }
+  int32_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+std::optional<std::string> DecodeCompactText(const CdmVec* vector, int digits) {
+  const std::string_view text = TextOf(vector);
+  if (text.size() < static_cast<size_t>(digits)) return std::nullopt;
+  if (text.find_first_not_of('0') == std::string_view::npos) return std::nullopt;
+  return std::string(text);
+}
+
+std::optional<std::vector<uint8_t>> DecodeBinary(const CdmVec* vector) {
+  if (vector->count == 2 && vector->data[0] == kTextNull[0] && vector->data[1] == kTextNull[1])
+    return std::nullopt;
+  return std::vector<uint8_t>(vector->data, vector->data + vector->count);
+}
+
+} // namespace cdm
