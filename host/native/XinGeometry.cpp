@@ -331,6 +331,13 @@ void XinWindowRectInvalidate(XinWindow* window, const XinRect* rect) {
   QWidget* client = IsScreen(window) ? nullptr : ClientWidget(window);
   if (!client)
     return;
+  XIDC* dc = nullptr;
+  if (window->kind == XinNativeKind::Main && Frame())
+    dc = &Frame()->MdiClient()->DC();
+  else if (XinHostWidget* host = XinHostWidgetOf(window->host))
+    dc = &host->DC();
+  if (dc)
+    dc->ShownOnlyRemove(rect ? XinRectToQt(*rect) : client->rect());
   if (rect)
     client->update(XinRectToQt(*rect));
   else
