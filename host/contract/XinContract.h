@@ -91,6 +91,14 @@ struct XinPrintRecord {
 };
 static_assert(offsetof(XinPrintRecord, printer_name) == 8 && offsetof(XinPrintRecord, show_dialog) == 280);
 
+//! What a clipboard check callback is asked about a picture on the clipboard.
+struct XinClipboardCheckRecord {
+  intptr_t data;      //!< the caller's callback data
+  int32_t image_size; //!< bytes of the picture's pixel rows
+};
+//! A clipboard check callback: false refuses the picture.
+using XinClipboardCheck = int16_t (*)(const XinClipboardCheckRecord* record);
+
 //! A named print driver's factory: a job of its own kind for the record, or null.
 using XinPrintDriverFactory = XinPrintJob* (*)(XinPrintRecord* record);
 

@@ -4,6 +4,7 @@
 #include "host/frame/XinHostWindows.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinTimers.h"
 #include "host/native/XinHostState.h"
@@ -263,7 +264,8 @@ void XinWindowTitleSet(XinWindow* window, const char* title) {
 void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t) {
   if (!window || window->kind != XinNativeKind::MdiChild || !on_window)
     return;
-  QIcon icon = name && *name ? QIcon(QString::fromLocal8Bit(name)) : QApplication::windowIcon();
+  XinIcon* named = name && *name ? XinIconLoad(name) : nullptr;
+  const QIcon icon = named ? named->icon : XinAppIconGet();
   if (QWidget* frame = XinHostFrameOf(window))
     frame->setWindowIcon(icon);
 }
