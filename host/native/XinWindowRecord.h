@@ -57,6 +57,8 @@ struct XinWindow {
   QString title;
   int32_t printing = 0;
   int32_t print_abort = 0;
+  XinPrintJob* print_job = nullptr;            //!< a print window's job
+  XinBitmap* bitmap = nullptr;                 //!< a bitmap window's bitmap
 };
 
 //! The tag of records made by the native layer.
