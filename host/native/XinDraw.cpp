@@ -24,53 +24,6 @@
 
 namespace {
 
-//! One drawing call's hold on the window's drawing context: outside a paint
-//! it attaches the surface for the call and shows what was drawn.
-class DrawCall {
-public:
-  explicit DrawCall(XinWindow* window) : dc_(XinWindowDrawContextGet(window)) {
-    if (!dc_)
-      return;
-    XinWCore* core = window->core;
-    in_paint_ = core && !core->PaintRect().isNull();
-    surface_ = core ? core->Surface() : nullptr;
-    dc_->Acquire();
-  }
-  ~DrawCall() {
-    if (dc_)
-      dc_->Release(false);
-  }
-  DrawCall(const DrawCall&) = delete;
-  DrawCall& operator=(const DrawCall&) = delete;
-
-  QPainter* Painter() const { return dc_ ? dc_->Painter() : nullptr; }
-  XIDC* DC() const { return dc_; }
-
-  //! The part of the surface that changed: outside a paint it goes to the
-  //! screen as it stands, without a paint event of the window.
-  void Shown(QRect area) const {
-    if (in_paint_ || !surface_ || !dc_->OnScreen())
-      return;
-    area = area.intersected(surface_->rect());
-    if (dc_->ClipActive())
-      area = area.intersected(XinRectToQt(dc_->GetClip()));
-    if (area.isEmpty())
-      return;
-    dc_->ShownOnlyAdd(area);
-    surface_->update(area);
-  }
-  //! The part an outline and fill of a rectangle touch, with the pen's width.
-  void ShownWithPen(const QRect& area) const {
-    const int grow = dc_->pen_style == 0 ? 0 : dc_->pen_width / 2 + 1;
-    Shown(area.adjusted(-grow, -grow, grow, grow));
-  }
-
-private:
-  XIDC* dc_ = nullptr;
-  QWidget* surface_ = nullptr;
-  bool in_paint_ = false;
-};
-
 //! Runs a drawing step that the platform always copies (text, bitmaps): the
 //! draw mode does not act on it.
 template <class Step>
@@ -122,6 +75,41 @@ void PrinterRemake(XinWindow* window, XIDC* dc, XinFont* font, bool choose_face)
 }
 
 } // namespace
+
+XinDrawCall::XinDrawCall(XinWindow* window) : dc_(XinWindowDrawContextGet(window)) {
+  if (!dc_)
+    return;
+  XinWCore* core = window->core;
+  in_paint_ = core && !core->PaintRect().isNull();
+  surface_ = core ? core->Surface() : nullptr;
+  dc_->Acquire();
+}
+
+XinDrawCall::~XinDrawCall() {
+  if (dc_)
+    dc_->Release(false);
+}
+
+QPainter* XinDrawCall::Painter() const {
+  return dc_ ? dc_->Painter() : nullptr;
+}
+
+void XinDrawCall::Shown(QRect area) const {
+  if (!dc_ || in_paint_ || !surface_ || !dc_->OnScreen())
+    return;
+  area = area.intersected(surface_->rect());
+  if (dc_->ClipActive())
+    area = area.intersected(XinRectToQt(dc_->GetClip()));
+  if (area.isEmpty())
+    return;
+  dc_->ShownOnlyAdd(area);
+  surface_->update(area);
+}
+
+void XinDrawCall::ShownWithPen(const QRect& area) const {
+  const int grow = dc_->pen_style == 0 ? 0 : dc_->pen_width / 2 + 1;
+  Shown(area.adjusted(-grow, -grow, grow, grow));
+}
 
 XIDC* XinWindowDrawContextGet(XinWindow* window) {
   if (!window || !window->host)
@@ -244,7 +232,7 @@ void XinWindowPenMove(XinWindow* window, const XinPoint* point) {
 void XinWindowLineDraw(XinWindow* window, const XinPoint* point) {
   if (!point)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -270,7 +258,7 @@ void XinWindowLineDraw(XinWindow* window, const XinPoint* point) {
 void XinWindowRectDraw(XinWindow* window, const XinRect* rect) {
   if (!rect)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -286,7 +274,7 @@ void XinWindowRectDraw(XinWindow* window, const XinRect* rect) {
 void XinWindowOvalDraw(XinWindow* window, const XinRect* rect) {
   if (!rect)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -297,7 +285,7 @@ void XinWindowOvalDraw(XinWindow* window, const XinRect* rect) {
 void XinWindowArcDraw(XinWindow* window, const XinRect* rect, const XinPoint* start, const XinPoint* end) {
   if (!rect || !start || !end)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -310,7 +298,7 @@ void XinWindowArcDraw(XinWindow* window, const XinRect* rect, const XinPoint* st
 void XinWindowPieDraw(XinWindow* window, const XinRect* rect, const XinPoint* start, const XinPoint* end) {
   if (!rect || !start || !end)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -323,7 +311,7 @@ void XinWindowPieDraw(XinWindow* window, const XinRect* rect, const XinPoint* st
 void XinWindowPolygonDraw(XinWindow* window, const XinPoint* points, int32_t count) {
   if (!points || count <= 0)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -340,7 +328,7 @@ void XinWindowRectDither(XinWindow* window, const XinRect* rect) {
   const XinCachedImage* second = app ? app->Graying(1) : nullptr;
   if (!rect || !first || !second)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -362,7 +350,7 @@ void XinWindowBitmapDraw(XinWindow* window, XinBitmap* bitmap, const XinRect* de
     return;
   if (window->kind == XinNativeKind::Main && XinHost().main_frame && XinHost().main_frame->needs_first_repaint)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -393,7 +381,7 @@ void XinWindowIconDraw(XinWindow* window, int32_t x, int32_t y, int32_t icon_id)
   const QIcon icon = XinIconResource(icon_id);
   if (icon.isNull())
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -410,7 +398,7 @@ void XinWindowTextRotatedDraw(XinWindow* window, XinFont* font, int32_t x, int32
                               const char* text, int32_t length) {
   if (!text)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;
@@ -444,7 +432,7 @@ void XinWindowTextRectDraw(XinWindow* window, XinFont* font, const XinRect* rect
                            int32_t vertical, const char* text, int32_t length) {
   if (!rect || !text)
     return;
-  DrawCall call(window);
+  XinDrawCall call(window);
   QPainter* painter = call.Painter();
   if (!painter)
     return;

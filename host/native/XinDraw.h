@@ -16,9 +16,37 @@
 
 #include "host/contract/XinContract.h"
 
+#include <QRect>
+
 #include <cstdint>
 
+class QPainter;
+class QWidget;
 class XIDC;
+
+//! One drawing call's hold on a window's drawing context: outside a paint it
+//! attaches the surface for the call, and what the call drew goes to the
+//! screen as it stands, without a paint event of the window.
+class XinDrawCall {
+public:
+  explicit XinDrawCall(XinWindow* window);
+  ~XinDrawCall();
+  XinDrawCall(const XinDrawCall&) = delete;
+  XinDrawCall& operator=(const XinDrawCall&) = delete;
+
+  //! The attached painter, or null (no drawing context).
+  QPainter* Painter() const;
+  XIDC* DC() const { return dc_; }
+  //! The part of the surface that changed.
+  void Shown(QRect area) const;
+  //! The part a shape's outline and fill touch, with the pen's width.
+  void ShownWithPen(const QRect& area) const;
+
+private:
+  XIDC* dc_ = nullptr;
+  QWidget* surface_ = nullptr;
+  bool in_paint_ = false;
+};
 
 //! The drawing context of a window; null for the screen window, scroll bars or a window without host.
 XIDC* XinWindowDrawContextGet(XinWindow* window);
