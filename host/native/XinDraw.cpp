@@ -94,8 +94,12 @@ QPainter* XinDrawCall::Painter() const {
   return dc_ ? dc_->Painter() : nullptr;
 }
 
+bool XinDrawCall::ShowsOnScreen() const {
+  return dc_ && !in_paint_ && surface_ && dc_->OnScreen();
+}
+
 void XinDrawCall::Shown(QRect area) const {
-  if (!dc_ || in_paint_ || !surface_ || !dc_->OnScreen())
+  if (!ShowsOnScreen())
     return;
   area = area.intersected(surface_->rect());
   if (dc_->ClipActive())
@@ -405,20 +409,33 @@ void XinWindowTextRotatedDraw(XinWindow* window, XinFont* font, int32_t x, int32
   XIDC* dc = call.DC();
   PrinterRemake(window, dc, font, true);
   XinFont* used = FontFor(dc, font);
-  const QFont qt = used ? used->qt : dc->Font();
+  const QFont& qt = used ? used->qt : dc->Font();
   const QString shown = XinTextFrom(text, length);
+  // The given y is the baseline: the text's top is the cached ascent above it,
+  // and the glyphs stand on the device's own ascent below that top.
+  const bool measuredHere = used && used->window == window;
   const QFontMetrics metrics(qt, dc->Device());
-  // The given y is the baseline: the text's top is the cached ascent above it.
-  const int top = y - (used ? used->metrics.ascent : metrics.ascent());
-  painter->save();
+  const int ascent = measuredHere ? used->metrics.ascent : metrics.ascent();
+  const int top = y - (used ? used->metrics.ascent : ascent);
+  const QPainter::CompositionMode mode = painter->compositionMode();
+  const QPen pen = painter->pen();
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter->setFont(qt);
+  if (painter->font() != qt)
+    painter->setFont(qt);
   painter->setPen(XinColorToQt(dc->fore_color));
-  painter->translate(x, top);
-  if (angle != 0)
+  if (angle == 0) {
+    painter->drawText(x, top + ascent, shown);
+  } else {
+    painter->save();
+    painter->translate(x, top);
     painter->rotate(angle);
-  painter->drawText(0, metrics.ascent(), shown);
-  painter->restore();
+    painter->drawText(0, ascent, shown);
+    painter->restore();
+  }
+  painter->setPen(pen);
+  painter->setCompositionMode(mode);
+  if (!call.ShowsOnScreen())
+    return;
   const int width = metrics.horizontalAdvance(shown);
   if (angle == 0) {
     call.Shown(QRect(x - 1, top, width + 2, metrics.height()));

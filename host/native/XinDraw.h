@@ -37,6 +37,8 @@ public:
   //! The attached painter, or null (no drawing context).
   QPainter* Painter() const;
   XIDC* DC() const { return dc_; }
+  //! Whether what the call draws must be shown (outside a paint, on a screen surface).
+  bool ShowsOnScreen() const;
   //! The part of the surface that changed.
   void Shown(QRect area) const;
   //! The part a shape's outline and fill touch, with the pen's width.

@@ -21,6 +21,15 @@ inline QByteArray XinTextBytes(const char* text, int32_t length) {
 
 //! Windows-1252 bytes as text.
 inline QString XinTextFrom(const QByteArray& bytes) {
+  // Plain ASCII is the same in every code page: no decoder needed.
+  bool ascii = true;
+  for (const char byte : bytes)
+    if (uchar(byte) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii)
+    return QString::fromLatin1(bytes);
   QStringDecoder decoder("windows-1252");
   if (!decoder.isValid())
     return QString::fromLatin1(bytes);
