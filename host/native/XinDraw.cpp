@@ -62,7 +62,9 @@ std::pair<int, int> ArcAngles(const QRectF& box, const XinPoint& start, const Xi
 }
 
 XinFont* FontFor(XIDC* dc, XinFont* font) {
-  return font ? font : dc->current_font;
+  if (font)
+    return font;
+  return XinFontAlive(dc->current_font) ? dc->current_font : nullptr;
 }
 
 //! A print window's drawing of a given font: the font is made anew for the printer.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -43,6 +44,18 @@ int32_t HeightFor(int32_t size, int32_t dpi) {
   return -int32_t(std::lround(double(size) * dpi / 72.0));
 }
 
+std::unordered_set<const XinFont*>& LiveFonts() {
+  static std::unordered_set<const XinFont*> fonts;
+  return fonts;
+}
+
+//! The window a font is mapped to, while that window still exists.
+XinWindow* MappedWindow(XinFont* font) {
+  if (font->window && !XinWindowRecordAlive(font->window))
+    font->window = nullptr;
+  return font->window;
+}
+
 //! The device a font mapped to a window is measured on: the window's drawing context.
 QPaintDevice* DeviceOf(XinWindow* window) {
   XIDC* dc = XinWindowDrawContextGet(window);
@@ -58,14 +71,14 @@ bool IsPrintWindow(XinWindow* window) {
 
 //! Makes the font current in its window's drawing context again after a change.
 void Reselect(XinFont* font) {
-  XIDC* dc = font->window ? XinWindowDrawContextGet(font->window) : nullptr;
+  XIDC* dc = MappedWindow(font) ? XinWindowDrawContextGet(font->window) : nullptr;
   if (dc && dc->current_font == font)
     dc->SetFont(font->qt);
 }
 
 //! Refreshes the metrics on the mapped window's device after an attribute change.
 void Refresh(XinFont* font) {
-  if (!font->window)
+  if (!MappedWindow(font))
     return;
   if (QPaintDevice* device = DeviceOf(font->window))
     XinFontMeasure(font, device);
@@ -152,8 +165,13 @@ void XinFontPrinterRemake(XinFont* font, QPaintDevice* printer, bool choose_face
   XinFontMeasure(font, printer);
 }
 
+bool XinFontAlive(const XinFont* font) {
+  return font && LiveFonts().count(font) != 0;
+}
+
 XinFont* XinFontCreate() {
   auto* font = new XinFont;
+  LiveFonts().insert(font);
   font->size = 10;
   font->logical.face = QStringLiteral("Courier New");
   font->logical.weight = 400;
@@ -172,6 +190,7 @@ void XinFontCopy(XinFont** out, const XinFont* font) {
     return;
   }
   auto* copy = new XinFont;
+  LiveFonts().insert(copy);
   copy->logical = font->logical;
   copy->qt = font->qt;
   copy->size = font->size;
@@ -183,9 +202,10 @@ void XinFontDestroy(XinFont* font) {
   if (!font)
     return;
   // A drawing context must not keep a font that is gone.
-  if (XIDC* dc = font->window ? XinWindowDrawContextGet(font->window) : nullptr)
+  if (XIDC* dc = MappedWindow(font) ? XinWindowDrawContextGet(font->window) : nullptr)
     if (dc->current_font == font)
       dc->current_font = nullptr;
+  LiveFonts().erase(font);
   delete font;
 }
 
@@ -198,7 +218,7 @@ void XinFontFamilySet(XinFont* font, int32_t family) {
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     logical = XinLogFont{};
     logical.face = system.family();
-    const int32_t dpi = font->window ? XinDeviceDpiY(DeviceOf(font->window)) : ScreenDpiY();
+    const int32_t dpi = MappedWindow(font) ? XinDeviceDpiY(DeviceOf(font->window)) : ScreenDpiY();
     logical.height = system.pixelSize() > 0 ? -system.pixelSize()
                                             : -int32_t(std::lround(system.pointSizeF() * dpi / 72.0));
     logical.weight = system.weight();
@@ -215,7 +235,7 @@ void XinFontFamilySet(XinFont* font, int32_t family) {
 void XinFontSizeSet(XinFont* font, int32_t size) {
   if (!font)
     return;
-  QPaintDevice* device = font->window ? DeviceOf(font->window) : nullptr;
+  QPaintDevice* device = MappedWindow(font) ? DeviceOf(font->window) : nullptr;
   font->logical.height = HeightFor(size, XinDeviceDpiY(device));
   font->size = size;
   XinFontRemake(font);
@@ -283,7 +303,7 @@ int16_t XinFontsEqual(const XinFont* a, const XinFont* b) {
 void XinWindowFontMap(XinWindow* window, XinFont* font) {
   if (!font || !window || !window->host)
     return;
-  if (font->window == window && !font->printer_mapped)
+  if (MappedWindow(font) == window && !font->printer_mapped)
     return;
   XIDC* dc = XinWindowDrawContextGet(window);
   if (IsPrintWindow(window)) {
@@ -317,7 +337,7 @@ int16_t XinFontMapOnMainWindowAllowed() {
 int32_t XinFontTextWidthGet(XinFont* font, const char* text, int32_t length) {
   if (!font || length >= kMeasureLimit)
     return -1;
-  if (!font->window) {
+  if (!MappedWindow(font)) {
     XinError(kXinErrorFontUnmapped, 1, __LINE__);
     return 0;
   }
@@ -352,7 +372,7 @@ int16_t XinFontTextRectMeasure(XinFont* font, XinRect* rect, int32_t horizontal,
                                int32_t length) {
   if (!font || !rect)
     return 0;
-  if (!font->window) {
+  if (!MappedWindow(font)) {
     XinError(kXinErrorFontUnmapped, 1, __LINE__);
     return 0;
   }

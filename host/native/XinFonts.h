@@ -75,6 +75,8 @@ int32_t XinFontAverageWidthGet(XinFont* font);
 int16_t XinFontTextRectMeasure(XinFont* font, XinRect* rect, int32_t horizontal, int32_t vertical, const char* text,
                                int32_t length);
 
+//! Whether a font record is still alive (made and not yet destroyed).
+bool XinFontAlive(const XinFont* font);
 //! The installed family that draws a face.
 QString XinFontFamilyFor(const QString& face);
 //! Makes the platform font again from the description.

@@ -68,6 +68,8 @@ inline constexpr int16_t kXinWindowTag = 1000;
 XinWindow* XinWindowRecordCreate(XinNativeKind kind, QWidget* host);
 //! Frees a record (its texts go with it).
 void XinWindowRecordDestroy(XinWindow* window);
+//! Whether a record is still alive (made and not yet freed).
+bool XinWindowRecordAlive(const XinWindow* window);
 //! The record stored in a widget's user data, or null.
 XinWindow* XinWindowRecordOf(const QWidget* widget);
 //! Stores the record in the widget's user data (null clears it).

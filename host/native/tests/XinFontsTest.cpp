@@ -115,6 +115,32 @@ TEST_F(XinMappedFontTest, UnmappedMeasuringIsAnError) {
   XinErrorHandlerSet(nullptr);
 }
 
+TEST_F(XinMappedFontTest, AFontOutlivesTheWindowItWasMappedTo) {
+  XinRect rect{0, 0, 50, 50};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* other = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&other, &def));
+  XinWindowFontMap(other, font_);
+  XinWindowDestroy(other);
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_FALSE(XinWindowRecordAlive(other));
+  // Measuring now is measuring an unmapped font, not a use of the window that went.
+  static int32_t reported = 0;
+  reported = 0;
+  XinErrorHandlerSet([](int32_t code, int32_t, int32_t) -> int16_t {
+    reported = code;
+    return 0;
+  });
+  EXPECT_EQ(XinFontTextWidthGet(font_, "abc", -1), 0);
+  EXPECT_EQ(reported, kXinErrorFontUnmapped);
+  XinErrorHandlerSet(nullptr);
+  XinWindowFontMap(window_, font_);
+  EXPECT_GT(XinFontTextWidthGet(font_, "abc", -1), 0);
+}
+
 TEST_F(XinMappedFontTest, WidthsOfLengthsAndTheLimit) {
   XinWindowFontMap(window_, font_);
   EXPECT_EQ(font_->window, window_);
