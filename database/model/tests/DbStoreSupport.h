@@ -208,8 +208,9 @@ inline XiHandle<StoredTable> MakeStoredTable(const char* name, std::vector<const
   for (const char* field : fields)
     EXPECT_TRUE(table->AddField(Field(field), true));
   EXPECT_TRUE(table->AddKey(PrimaryKey(*table, {fields.front()})));
-  if (database)
+  if (database) {
     EXPECT_TRUE(database->AddTable(XiDbTable(table.Get())));
+  }
   return table;
 }
 

@@ -124,8 +124,9 @@ inline XiHandle<FakeTable> MakeTable(const char* name, std::vector<const char*> 
   XiHandle<FakeTable> table(new FakeTable(name, database));
   for (const char* field : fields)
     EXPECT_TRUE(table->AddField(Field(field), true));
-  if (!fields.empty())
+  if (!fields.empty()) {
     EXPECT_TRUE(table->AddKey(PrimaryKey(*table, {fields.front()})));
+  }
   return table;
 }
 

@@ -130,11 +130,13 @@ TEST_P(XiDbEmptyKeyTest, EmptyKeyField) {
   orders->SetNumberKeysOnInsert(test.numberKeys);
   ASSERT_TRUE(database->BeginTransaction(false));
   EXPECT_EQ(Insert(*orders, {nullptr, "1"}), test.insertPasses);
-  if (!test.insertPasses)
+  if (!test.insertPasses) {
     EXPECT_EQ(ErrorLine(orders->GetErrorRef()), "204: 2057 Primary");
+  }
   // An update always needs the key.
   EXPECT_FALSE(Update(*orders, {"100", "1"}, {nullptr, "1"}));
   EXPECT_EQ(ErrorLine(orders->GetErrorRef()), "204: 2057 Primary");
+  EXPECT_EQ(orders->Contents(), test.insertPasses ? "null/1 100/1 101/1 102/2" : "100/1 101/1 102/2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, XiDbEmptyKeyTest, ::testing::ValuesIn(kKeyCases),

@@ -156,6 +156,44 @@ TEST_F(XiDbTransactionTest, WritesPromoteLogicalLevelsToDriverLevels) {
   EXPECT_FALSE(database->IsInTransaction(false));
 }
 
+TEST_F(XiDbTransactionTest, PromotedLevelsKeepWhereTheirChangesBegan) {
+  ASSERT_TRUE(database->BeginTransaction(false));
+  Log(1);
+  ASSERT_TRUE(database->BeginTransaction(false));
+  Log(2);
+  ASSERT_TRUE(database->IsInTransaction(true));
+  ASSERT_EQ(database->GetDriverDepth(), 2);
+  ASSERT_TRUE(database->RollbackTransaction());
+  EXPECT_EQ(table->Contents(), "1/0");
+  EXPECT_EQ(database->GetLoggedCount(), 1);
+  ASSERT_TRUE(database->CommitTransaction(true));
+  EXPECT_EQ(heard, (Calls{"list refresh Item", "list insert 1/0"}));
+}
+
+//! A table of the memory kind: its writes leave logical levels as they are.
+class MemoryTable : public StoredTable {
+  XI_CHAINED_IDENTITY(MemoryTable, StoredTable)
+public:
+  using StoredTable::StoredTable;
+};
+
+XI_DEFINE_IDENTITY(MemoryTable)
+
+TEST_F(XiDbTransactionTest, MemoryTablesWriteWithoutPromotingLogicalLevels) {
+  XiDbTableImp::SetMemoryTableClassId(MemoryTable::StaticClassId());
+  const XiHandle<MemoryTable> memory(new MemoryTable("Scratch", database.Get(), &calls));
+  ASSERT_TRUE(memory->AddField(Field("Id"), true));
+  ASSERT_TRUE(memory->AddKey(PrimaryKey(*memory, {"Id"})));
+  ASSERT_TRUE(database->BeginTransaction(false));
+  const XiDbRow row = memory->Row({"1"});
+  EXPECT_TRUE(memory->InsertRow(*row, false));
+  EXPECT_EQ(database->GetLogicalDepth(), 1);
+  EXPECT_EQ(database->GetDriverDepth(), 0);
+  ASSERT_TRUE(database->RollbackTransaction());
+  EXPECT_EQ(memory->Contents(), "");
+  XiDbTableImp::SetMemoryTableClassId(XiClassId());
+}
+
 TEST_F(XiDbTransactionTest, TransactionsKeepingRefreshRecordsLogOnePerTable) {
   ASSERT_TRUE(database->BeginDriverTransaction(true));
   ASSERT_TRUE(Insert("1"));
