@@ -284,6 +284,14 @@ TEST_F(XiDbTableWriteTest, CascadedKeyChangeRewritesTheChildren) {
   EXPECT_EQ(lines->Contents(), "1000/200 1001/101");
 }
 
+TEST_F(XiDbTableWriteTest, SetNullKeyChangeEmptiesTheChildrensKeys) {
+  Link(kRestrictRule, kSetNullRule, kRestrictRule, kRestrictRule);
+  orderKey->SetNullsAllowed(true);
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(Update(*customers, {"2", "20"}, {"3", "20"}));
+  EXPECT_EQ(Everything(), "1/10 3/20 | 100/1 101/1 102/null | 1000/100 1001/101");
+}
+
 TEST_F(XiDbTableWriteTest, FailedCascadedKeyChangeRestoresParentAndChildren) {
   Link(kRestrictRule, kCascadeRule, kRestrictRule, kCascadeRule);
   orders->failKey = 101;

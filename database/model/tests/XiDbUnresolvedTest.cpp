@@ -85,6 +85,12 @@ TEST_F(XiDbUnresolvedTest, ForeignKeysBetweenPlaceholderTablesAreLinked) {
   EXPECT_TRUE(Entries(sink).empty());
 }
 
+TEST_F(XiDbUnresolvedTest, ForeignKeyToATableNeverDefinedIsReportedOnceTheDefinitionIsRead) {
+  const XiDbDatabase database = Read({Table("Order", {ForeignKey("Nowhere")})});
+  EXPECT_EQ(ErrorLine(database->GetErrorRef()), "101: 2083 Link Nowhere");
+  EXPECT_EQ(database->GetPendingCount(), 0);
+}
+
 TEST_F(XiDbUnresolvedTest, UnknownElementIsReported) {
   (void)Read({defs.Composite(4444, {})});
   ASSERT_EQ(Entries(sink).size(), 1u);
