@@ -1,6 +1,7 @@
 #include "host/native/XinBitmapWindow.h"
 
 #include "host/frame/XIDC.h"
+#include "host/frame/XinWCore.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinNativeWindows.h"
@@ -53,7 +54,9 @@ int16_t XinWindowSnapshotSave(XinWindow* window, const char* file, const XinRect
   if (!bitmap.image.isNull()) {
     bitmap.image.fill(Qt::white);
     const QRect part(source->left, source->top, source->right - source->left, source->bottom - source->top);
-    const QImage shown = host->grab(part).toImage();
+    // The window's client area: the MDI client's for the main window.
+    QWidget* client = window->core && window->core->Surface() ? window->core->Surface() : host;
+    const QImage shown = client->grab(part).toImage();
     QPainter painter(&bitmap.image);
     painter.drawImage(QRect(0, 0, width, height), shown);
   }

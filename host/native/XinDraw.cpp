@@ -7,6 +7,7 @@
 #include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinFonts.h"
+#include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinQtRect.h"
 #include "host/native/XinText.h"
@@ -82,7 +83,8 @@ XinDrawCall::XinDrawCall(XinWindow* window) : dc_(XinWindowDrawContextGet(window
   if (!dc_)
     return;
   XinWCore* core = window->core;
-  in_paint_ = core && !core->PaintRect().isNull();
+  // Painting: the core's paint or a host's own drawing delivery (a base clip is set only then).
+  in_paint_ = (core && !core->PaintRect().isNull()) || !XinRectEmpty(dc_->BaseClip());
   surface_ = core ? core->Surface() : nullptr;
   dc_->Acquire();
 }

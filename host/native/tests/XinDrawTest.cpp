@@ -283,6 +283,36 @@ TEST_F(XinDrawTest, DrawingOutsideAPaintShowsWithoutAPaintEvent) {
   EXPECT_TRUE(painted);
 }
 
+XinWindow* g_button = nullptr;
+int g_button_draws = 0;
+
+TEST_F(XinDrawTest, AnApplicationDrawnButtonShowsWhatItsHandlerDrew) {
+  g_button_draws = 0;
+  window_->event_function = [](XinWindow*, XinEvent* event) {
+    if (event->type != XinEventButtonDraw || !g_button)
+      return;
+    ++g_button_draws;
+    const XinBrush red{1, 0xFF0000};
+    XinWindowBrushSet(g_button, &red);
+    const XinRect all{event->button_draw.top, event->button_draw.left, event->button_draw.bottom,
+                      event->button_draw.right};
+    XinWindowRectDraw(g_button, &all);
+  };
+  XinRect rect{10, 10, 40, 90};
+  XinWindowDef def = XinTestHost::Definition(6, 0, &rect);
+  def.kind = XinDefPushButton;
+  def.id = 7;
+  def.parent = window_;
+  ASSERT_TRUE(XinWindowCreate(&g_button, &def));
+  const QImage shown = g_button->host->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(10, 10)), QColor(0xFF, 0, 0));
+  for (int round = 0; round < 5; ++round)
+    QCoreApplication::processEvents();
+  // Drawing inside the delivery asks for no paint of its own.
+  EXPECT_LE(g_button_draws, 3);
+  g_button = nullptr;
+}
+
 TEST_F(XinDrawTest, DrawBeginHoldsOneAttachmentUntilDrawEnd) {
   ASSERT_TRUE(XinWindowDrawBegin(window_));
   QPainter* held = dc_->Painter();
