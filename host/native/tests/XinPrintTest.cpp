@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -137,6 +138,9 @@ TEST_F(XinPrintTest, APdfJobPrintsItsPagesOneBandEach) {
     EXPECT_EQ(band->right, width);
     if (page == 1)
       DrawPage(window, dpiY);
+    auto* text = XinPrintAbortDialog()->findChild<QLabel*>(QStringLiteral("1005"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("Printing... %1").arg(page + 1));
     EXPECT_EQ(XinPrintBandNext(), nullptr);
     EXPECT_TRUE(XinPrintPageEnd(job));
   }
@@ -295,6 +299,46 @@ TEST_F(XinCupsPrintTest, TheDefaultQueuePrintsAPdf) {
   ASSERT_FALSE(page.isNull());
   EXPECT_LT(qGray(page.pixel(30, 30)), 60);
   QFile::remove(found);
+}
+
+TEST_F(XinCupsPrintTest, TheConfirmedDialogNamesTheChosenPrinter) {
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.copies = 2;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      dialog->accept();
+  });
+  closer.start(20);
+  XinPrintJob* job = XinPrintRecordCreate(&record);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(record.status, 0);
+  EXPECT_STREQ(record.printer_name, "KrPdf");
+  EXPECT_EQ(record.copies, 2);
+  EXPECT_EQ(record.landscape, 0);
+  XinPrintRecordDestroy(job);
+}
+
+TEST_F(XinCupsPrintTest, PaperSizeAndOrientationComeFromTheRecord) {
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.show_dialog = 0;
+  std::strcpy(record.printer_name, "KrPdf");
+  record.paper_width = 1000; // 100 mm
+  record.paper_length = 1500;
+  record.landscape = 1;
+  XinPrintJob* job = XinPrintRecordCreate(&record);
+  ASSERT_NE(job, nullptr);
+  const QPageLayout layout = job->device->printer->pageLayout();
+  EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+  const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
+  EXPECT_NEAR(paper.width(), 100, 1);
+  EXPECT_NEAR(paper.height(), 150, 1);
+  int32_t height = 0, width = 0;
+  XinPrintPageSizeGet(job, &height, &width, nullptr, nullptr);
+  EXPECT_GT(width, height);
+  XinPrintRecordDestroy(job);
 }
 
 TEST_F(XinCupsPrintTest, ADriverUnderTheDefaultPrintersNameMakesTheJob) {
