@@ -110,8 +110,10 @@ void CXINSocketThread::CallServingPushes() {
 }
 
 void CXINSocketThread::SetSchema(const XiResBaseProperty& schema) {
-  if (socket_ && running_)
-    socket_->SetSchema(schema); // the only field set without a command, as the socket reads it only on receipt
+  schema_ = schema;
+  command_ = kSetSchema;
+  CallSocketThread();
+  schema_.Clear();
 }
 
 void CXINSocketThread::SetOption(const XiString& name, const XiString& value) {
@@ -279,6 +281,8 @@ void CXINSocketThread::Run() {
     if (receiver_ && connectionClosed_)
       QMetaObject::invokeMethod(receiver_, connectionClosed_, Qt::QueuedConnection);
   });
+  socket_->SetProgressHandler(progress_);
+  socket_->SetConnectionLostHook(connectionLost_);
   if (!socket_->Connect(host_, static_cast<uint16_t>(port_))) {
     WriteAck();
     return;
@@ -350,6 +354,7 @@ void CXINSocketThread::Execute(int32_t command) {
   case kWaitMessage: reply_ = socket_->WaitMessage(); break;
   case kTakeQueued: reply_ = socket_->TakeQueuedMessage(); break;
   case kResetReceive: socket_->ResetReceiveState(); break;
+  case kSetSchema: socket_->SetSchema(schema_); break;
   case kOption:
     if (!optionValue_.IsEmpty()) {
       socket_->SetOption(optionName_, optionValue_);

@@ -23,7 +23,8 @@
 //
 // Commands: 1 ActivateSendKey, 2 ExchangeKey, 3 SendOnly or RoundTrip,
 // 4 FetchPackage, 5 Stop, 6 wait for the next message, 7 take a queued one,
-// 8 reset the receive state, 9 set or get an option.
+// 8 reset the receive state, 9 set or get an option, 10 set the schema (a
+// command like the others, so that only the socket thread touches the socket).
 //
 // Messages that arrive while nobody waits and a connection the server closes
 // reach the main thread as queued calls to the receiver given to SetNotifier.
@@ -101,6 +102,12 @@ public:
   //! Queued calls on the receiver's thread when a message arrived while
   //! nobody waited and when the server closed the connection.
   void SetNotifier(QObject* receiver, std::function<void()> messageWaiting, std::function<void()> connectionClosed);
+  //! Called on the socket thread while a payload arrives in pieces, with the
+  //! bytes received so far and the payload's size (the wait dialog's progress). Before Start.
+  void SetProgressHandler(std::function<void(int64_t, int64_t)> handler) { progress_ = std::move(handler); }
+  //! Called on the socket thread when a wait finds the connection reset by
+  //! the server (the application shows message 3246 and ends). Before Start.
+  void SetConnectionLostHook(std::function<void()> hook) { connectionLost_ = std::move(hook); }
   //! For tests: the longest a receive of the socket waits (0: no limit). Before Start.
   void SetReceiveTimeout(int milliseconds) { receiveTimeoutMs_ = milliseconds; }
   bool IsConnected() const { return connected_; }
@@ -125,6 +132,7 @@ private:
     kTakeQueued = 7,
     kResetReceive = 8,
     kOption = 9,
+    kSetSchema = 10,
   };
 
   void Run();
@@ -161,10 +169,13 @@ private:
   int32_t depth_ = 0;                   //!< commands the socket thread is running
   XiString optionName_;                 //!< command 9
   XiString optionValue_;
+  XiResBaseProperty schema_;            //!< command 10
   int receiveTimeoutMs_ = 0;
   int acknowledged_ = 0;
   int nested_ = 0;
   std::function<void()> service_;
+  std::function<void(int64_t, int64_t)> progress_;
+  std::function<void()> connectionLost_;
   QObject* receiver_ = nullptr;          //!< gets the queued calls; outlives the thread
   std::function<void()> messageWaiting_;
   std::function<void()> connectionClosed_;

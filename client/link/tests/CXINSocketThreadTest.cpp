@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <atomic>
 #include <string>
 
 namespace {
