@@ -1,5 +1,7 @@
 #include "client/link/XiNetworkResource.h"
 
+#include "core/XiStringTableList.h"
+
 XI_DEFINE_IDENTITY(XiNetworkResourceImp)
 
 XiNetworkResourceImp::XiNetworkResourceImp(const XiSocketStream& stream, const XiResBaseProperty& rootDefinition,
@@ -18,3 +20,5 @@ XiNetworkResource ReadArchiveMessage(const QByteArray& payload, const XiResBaseP
     return XiNetworkResource();
   return message;
 }
+
+bool HasStringTables() { return XiStringTableList::Catalogue().Count() > 0; }

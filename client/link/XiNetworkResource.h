@@ -36,3 +36,7 @@ using XiNetworkResource = XiHandle<XiNetworkResourceImp, XiResource>;
 //! root of id -1; empty when the payload is bad input, reported to the sink.
 XiNetworkResource ReadArchiveMessage(const QByteArray& payload, const XiResBaseProperty& schema,
                                      const XiError& sink, const CorvelFrameHeader& header);
+
+//! Whether the message catalogue holds at least one string table (the
+//! project fetch asks before it fetches them).
+bool HasStringTables();

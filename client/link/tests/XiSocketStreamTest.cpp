@@ -3,11 +3,13 @@
 #include "client/link/XiNetworkResource.h"
 #include "client/link/tests/ArchiveTestSupport.h"
 #include "core/XiBlob.h"
+#include "core/XiStringTableList.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprValue.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -143,6 +145,23 @@ TEST(XiSocketStreamDepthTest, NestingDeeperThanTheLimitIsRefused) {
   const XiError sink(new XiErrorImp());
   EXPECT_FALSE(ReadArchiveMessage(payload, XiResBaseProperty(), sink, CorvelFrameHeader()));
   EXPECT_NE(sink->GetMessage().ToQString().indexOf("nesting"), -1);
+}
+
+} // namespace
+
+namespace {
+
+class OneText : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t) override { return XiString("text"); }
+};
+
+TEST(HasStringTablesTest, AnswersWhetherTheCatalogueHoldsATable) {
+  ClearStringTables();
+  EXPECT_FALSE(HasStringTables());
+  XiStringTableList::Catalogue().Add(std::make_unique<OneText>());
+  EXPECT_TRUE(HasStringTables());
+  ClearStringTables();
 }
 
 } // namespace
