@@ -3,6 +3,17 @@
 // through RC4 and through both (the main thread's command to the socket
 // thread and back is in every one), against the Qt link's round trip of the
 // same messages (compressed above 100 bytes, never enciphered).
+//
+// Measured in a release build on the shared 15-core machine under load
+// (microseconds per round trip; 64 bytes / 64 KB):
+//   socket thread, plain        238 /   284
+//   socket thread, zlib         246 / 3,669
+//   socket thread, RC4          249 /   825
+//   socket thread, zlib + RC4   233 / 4,081
+//   Qt link                     127 / 4,979
+// The small round trip pays for two more thread hand-overs (main thread to
+// socket thread and back); the large one is ruled by compression, which the
+// Qt link always does above 100 bytes and this link only when asked.
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
 #include "core/XiBlob.h"
