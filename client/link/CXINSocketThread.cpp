@@ -267,6 +267,14 @@ void CXINSocketThread::WriteAck() { (void)WriteWord(replyPipe_[1]); }
 bool CXINSocketThread::ReadCommandWord() { return ReadWord(commandPipe_[0]); }
 
 void CXINSocketThread::Run() {
+  RunConnected();
+  // Once the thread has ended, a call that still waits for it reads the end
+  // of the reply pipe instead of waiting for ever.
+  ::close(replyPipe_[1]);
+  replyPipe_[1] = -1;
+}
+
+void CXINSocketThread::RunConnected() {
   if (host_.IsEmpty() || port_ == 0 || port_ > 0xFFFF) {
     WriteAck();
     return;

@@ -136,6 +136,8 @@ private:
   };
 
   void Run();
+  //! Connects, acknowledges, and runs the command loop while the connection stands.
+  void RunConnected();
   void IdleLoop();
   bool RunCommand();
   void Execute(int32_t command);

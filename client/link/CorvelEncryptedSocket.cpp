@@ -165,12 +165,14 @@ bool CorvelEncryptedSocket::ReceiveStep() {
     const int64_t piece = std::min(remaining, kReceivePiece);
     buffer_.resize(static_cast<qsizetype>(before + piece));
     ssize_t received = 0;
+    int error = 0;
     do {
       received = ::recv(descriptor_, buffer_.data() + before, static_cast<size_t>(piece), 0);
-    } while (received < 0 && errno == EINTR);
+      error = received < 0 ? errno : 0;
+    } while (received < 0 && error == EINTR);
     if (received <= 0) {
       buffer_.resize(static_cast<qsizetype>(before));
-      reset_ = received < 0 && errno == ECONNRESET;
+      reset_ = error == ECONNRESET;
       closed_ = received == 0 || reset_;
       return false;
     }
