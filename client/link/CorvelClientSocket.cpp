@@ -36,7 +36,7 @@ XiResNode ChildWithId(const XiResNode& node, int32_t id) {
   return XiResNode();
 }
 
-//! The text of the first 4711 anywhere below the node; empty when none.
+//! The first 4711 anywhere below the node, depth first; empty when none.
 XiResNode FindServerError(const XiResNode& node) {
   for (int32_t index = 0; node && index < node->ChildCount(); ++index) {
     const XiResNode child = node->ChildAt(index);

@@ -1,6 +1,7 @@
-// krappserver: a test peer for the client's Qt link. It listens on 127.0.0.1
-// only and serves the applications of one project folder: an application
-// "name" exists when the folder holds "name.krb" or "name.krp".
+// krappserver: a test peer for both forms of the client's link (the Qt form and
+// the socket-thread form). It listens on 127.0.0.1 only and serves the
+// applications of one project folder: an application "name" exists when the
+// folder holds "name.krb" or "name.krp".
 //
 // What it does, per connection (KRAppServerSession):
 //   - the handshake: 4547 with a known application name is answered with a

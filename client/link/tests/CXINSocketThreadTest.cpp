@@ -137,6 +137,26 @@ TEST_F(CXINSocketThreadTest, TheHandshakeAgreesOnAKeyAndEverythingAfterItTravels
   EXPECT_EQ(flags[2], 2);
 }
 
+TEST_F(CXINSocketThreadTest, TheHelloTravelsAsOneCompositeWithItsItems) {
+  Ready();
+  link.SetOption(XiString("ZipResources"), XiString("1"));
+  link.SetOption(XiString("Encrypt"), XiString("1"));
+  XiResNodeWriter hello = NewMessage();
+  ASSERT_TRUE(hello.Begin(4546, XiResKind::Composite));
+  ASSERT_TRUE(hello.Begin(4554, XiResKind::String));
+  ASSERT_TRUE(hello.AddValue(XiValue::InitFromText("3.0.1")));
+  ASSERT_TRUE(hello.Begin(4555, XiResKind::Long));
+  ASSERT_TRUE(hello.AddValue(XiValue::InitFromLong(7)));
+  (void)hello.End(4546);
+  const XiNetworkResource reply = link.RoundTrip(hello.GetRoot());
+  ASSERT_TRUE(reply);
+  ASSERT_EQ(FirstId(reply), 4546);
+  const XiResNode items = reply->GetRoot()->ChildAt(0);
+  ASSERT_EQ(items->ChildCount(), 2);
+  EXPECT_EQ(items->ChildAt(0)->GetValue().AsString().ToQString(), "3.0.1");
+  EXPECT_EQ(items->ChildAt(1)->GetValue().AsLong(), 7);
+}
+
 TEST_F(CXINSocketThreadTest, AnUnknownApplicationEndsInTheConnectReport) {
   StartServer();
   ASSERT_TRUE(Connect(server.GetPort()));
