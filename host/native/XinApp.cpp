@@ -3,6 +3,7 @@
 #include "host/frame/CMainFrame.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinPrivateEvent.h"
+#include "host/services/XinFiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -223,6 +224,7 @@ char* XinMessageBuffer() {
 void XinAppCleanup() {
   XinMemoryFree(g_messageBuffer);
   g_messageBuffer = nullptr;
+  XinFileListFree();
   if (CMainFrame* frame = Frame())
     frame->ResetMenuHandle();
 }
