@@ -113,6 +113,8 @@ CROVEDOApp::~CROVEDOApp() {
   FreeArguments();
   if (XinHostApplicationGet() == this)
     XinHostApplicationSet(nullptr);
+  if (void (*restart)() = XinHost().restart_thread)
+    restart();
   XinHostReset();
 }
 
