@@ -10,6 +10,7 @@
 #include "host/native/XinHostState.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
+#include "host/services/XinChangeNotification.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -313,6 +314,7 @@ bool CROVEDOApp::OnIdle(int) {
 
 int CROVEDOApp::ExitInstance() {
   QObject::disconnect(idle_);
+  XinChangeNotificationStop();
   return 0;
 }
 
