@@ -11,6 +11,7 @@
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/services/XinChangeNotification.h"
+#include "host/services/XinHelp.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -150,6 +151,7 @@ bool CROVEDOApp::InitInstance(int argc, char** argv, XinRegisterAllClasses regis
   setup.hosted = 1;
   graying_[0] = XinBitmapCacheGet().Load(QStringLiteral("GRAYING_BMP"), kXinCacheBitmap, 0, false);
   graying_[1] = XinBitmapCacheGet().Load(QStringLiteral("GRAYING2_BMP"), kXinCacheBitmap, 0, false);
+  XinHelpInit();
   if (registration)
     registration(&setup);
   if (!setup.app_name)
@@ -315,6 +317,7 @@ bool CROVEDOApp::OnIdle(int) {
 int CROVEDOApp::ExitInstance() {
   QObject::disconnect(idle_);
   XinChangeNotificationStop();
+  XinHelpExit();
   return 0;
 }
 
