@@ -35,13 +35,18 @@ QPointer<XinHelpViewer> g_lastViewer;
 
 constexpr int kExtractMilliseconds = 30000;
 
-//! The entries of a sitemap file (contents or index): name and topic page of each object.
 QVector<QPair<QString, QString>> ReadSitemap(const QString& path) {
-  QVector<QPair<QString, QString>> entries;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    return entries;
-  const QString text = QString::fromLatin1(file.readAll());
+    return {};
+  return XinHelpSitemapParse(file.readAll());
+}
+
+} // namespace
+
+QVector<QPair<QString, QString>> XinHelpSitemapParse(const QByteArray& bytes) {
+  QVector<QPair<QString, QString>> entries;
+  const QString text = QString::fromLatin1(bytes);
   static const QRegularExpression object(QStringLiteral("<object[^>]*text/sitemap[^>]*>(.*?)</object>"),
                                          QRegularExpression::CaseInsensitiveOption |
                                              QRegularExpression::DotMatchesEverythingOption);
@@ -64,6 +69,8 @@ QVector<QPair<QString, QString>> ReadSitemap(const QString& path) {
   }
   return entries;
 }
+
+namespace {
 
 QString FirstWithSuffix(const QString& folder, const QStringList& suffixes) {
   QStringList found;

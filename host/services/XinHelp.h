@@ -51,6 +51,8 @@ struct XinHelpBook {
   QString TopicOf(const QString& keyword) const;
 };
 
+//! The entries of a sitemap file (contents or index): name and topic page of each object.
+QVector<QPair<QString, QString>> XinHelpSitemapParse(const QByteArray& bytes);
 //! Reads the contents (.hhc) and index (.hhk) of an extracted book.
 XinHelpBook XinHelpBookRead(const QString& folder);
 

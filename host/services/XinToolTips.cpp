@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QToolTip>
+#include <QVariant>
 #include <QWidget>
 
 #include <cstring>
@@ -81,13 +82,20 @@ QWidget* SurfaceOf(XinWindow* window) {
   }
 }
 
+// The control is the surface's child; the surface names it in a property, which goes with it.
+constexpr const char* kControlProperty = "xinToolTipControl";
+
 XinToolTipControl* ControlOf(XinWindow* window, bool make) {
   QWidget* surface = SurfaceOf(window);
   if (!surface)
     return nullptr;
-  if (auto* control = surface->findChild<XinToolTipControl*>(QString(), Qt::FindDirectChildrenOnly))
-    return control;
-  return make ? new XinToolTipControl(surface) : nullptr;
+  if (void* control = surface->property(kControlProperty).value<void*>())
+    return static_cast<XinToolTipControl*>(control);
+  if (!make)
+    return nullptr;
+  auto* control = new XinToolTipControl(surface);
+  surface->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(control)));
+  return control;
 }
 
 QRect ToQt(const XinRect* rect) {

@@ -197,3 +197,20 @@ TEST_F(XinHelpTest, AFileThatIsNoCompiledHelpShowsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(XinHelpSitemapTest, ReadsNameAndTopicOfEveryObjectInAnyOrderAndCase) {
+  const QByteArray page = "<OBJECT type=\"text/sitemap\"><PARAM NAME=\"Local\" VALUE=\"a.htm\">"
+                          "<param name=\"Name\" value=\"Alpha\"></OBJECT>"
+                          "<object type=\"text/sitemap\"><param name=\"Name\" value=\"\"></object>"
+                          "<object type=\"text/css\"><param name=\"Name\" value=\"Ignored\"></object>"
+                          "<object type=\"text/sitemap\"><param name=\"Name\" value=\"Beta\"></object>";
+  const auto entries = XinHelpSitemapParse(page);
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0], (QPair<QString, QString>{QStringLiteral("Alpha"), QStringLiteral("a.htm")}));
+  EXPECT_EQ(entries[1], (QPair<QString, QString>{QStringLiteral("Beta"), QString()}));
+  EXPECT_TRUE(XinHelpSitemapParse("<object type=\"text/sitemap\"><param name=").isEmpty());
+}
+
+} // namespace
