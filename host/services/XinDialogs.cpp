@@ -158,6 +158,7 @@ int32_t XinDialogDate(int16_t* day, int16_t* month, int16_t* year, int16_t x, in
   CMainFrame* frame = XinHost().main_frame.data();
   if (!frame || !day || !month || !year)
     return 0;
+  (void)Prepare(); // the calendar belongs to the main frame, whatever the dialog owner
   XinPopupCalendar calendar(frame, QDate(*year, *month, *day));
   frame->active_popup_calendar = &calendar;
   calendar.move(x, y);

@@ -210,6 +210,39 @@ TEST_F(XinChangeNotificationTest, MissingFolderIsDroppedAfterOneFailedWaitWritte
   XinTraceReset();
 }
 
+TEST_F(XinChangeNotificationTest, TheHostsExitStopsTheThread) {
+  XinTestHost host;
+  Calls calls;
+  Watch(folder_.path(), 0, 1, calls);
+  ASSERT_TRUE(Folders(1));
+  host.App().ExitInstance();
+  EXPECT_FALSE(XinChangeNotificationRunning());
+}
+
+TEST_F(XinChangeNotificationTest, ARegistrationRemovedDuringAReportIsNotCalledAfterwards) {
+  Calls slow, removed;
+  // The first callback of the folder holds the report while the main thread asks for the removal.
+  static std::atomic<bool> inside{false};
+  inside = false;
+  auto hold = [](XinChangeNotificationImp*, intptr_t data) {
+    inside = true;
+    QThread::msleep(150);
+    ++reinterpret_cast<Calls*>(data)->count;
+  };
+  registrations_.push_back(XinChangeNotificationCreate(folder_.path().toLocal8Bit().constData(), 0, 1,
+                                                       intptr_t(&slow), hold));
+  XinChangeNotificationImp* late = Watch(folder_.path(), 0, 1, removed);
+  ASSERT_TRUE(Folders(1));
+  Touch(QStringLiteral("one.txt"));
+  ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
+  Unwatch(late);
+  const int after = removed.count;
+  Touch(QStringLiteral("two.txt"));
+  ASSERT_TRUE(WaitFor([&] { return slow.count >= 2; }));
+  QThread::msleep(200);
+  EXPECT_EQ(removed.count, after);
+}
+
 TEST(XinChangeFilterTest, CallerBitsMapToTheNotifyFilter) {
   EXPECT_EQ(XinChangeFilterMap(1 | 2 | 4 | 8 | 16), 0x1F);
   EXPECT_EQ(XinChangeFilterMap(32), 0x100);
