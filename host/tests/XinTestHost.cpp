@@ -3,6 +3,7 @@
 #include "host/native/XinHostState.h"
 
 #include <QStyleFactory>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -35,6 +36,10 @@ QApplication& XinTestApplication() {
     if (platform.isEmpty() || platform == "offscreen")
       qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + KR_TEST_DATA_DIR "/screen.json");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt's own dialogs keep their history and colours in the user's settings: tests keep them
+    // in a folder of their own.
+    static QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     auto* app = new QApplication(g_argc, g_argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     return app;
