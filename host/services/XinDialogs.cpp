@@ -14,6 +14,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -134,7 +135,9 @@ void XinDialogFatal(const char* format, ...) {
   va_start(arguments, format);
   RunMessage(XinMessageKind::Fatal, nullptr, false, format, arguments);
   va_end(arguments);
-  XinAppExit();
+  // Like a fatal XinError, the end must not look like success to whoever started the process.
+  std::fflush(nullptr);
+  std::_Exit(kXinFatalExitCode);
 }
 
 char* XinDialogPrompt(const char* message, char* buffer, int32_t size) {

@@ -16,7 +16,7 @@ int16_t XinDialogAsk(const char* first, const char* second, const char* third, c
     __attribute__((format(printf, 4, 5)));
 void XinDialogNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void XinDialogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-//! Shows the text and ends the process with exit code 0 while the main frame is up; else returns at once.
+//! Shows the text and ends the process (with the fatal exit code) while the main frame is up; else returns at once.
 void XinDialogFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 //! The buffer when confirmed (holding the text, at most size - 1 characters), else null.
 char* XinDialogPrompt(const char* message, char* buffer, int32_t size);

@@ -225,7 +225,7 @@ TEST(XinDialogsNoFrameTest, FatalAndDateDoNothingBeforeTheMainFrame) {
   EXPECT_EQ(day, 1);
 }
 
-TEST(XinDialogsDeathTest, FatalShowsTheTextAndEndsTheProcessWithCodeZero) {
+TEST(XinDialogsDeathTest, FatalShowsTheTextAndEndsTheProcessAsAFailure) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -234,7 +234,7 @@ TEST(XinDialogsDeathTest, FatalShowsTheTextAndEndsTheProcessWithCodeZero) {
         XinDialogFatal("fatal %d", 1);
         std::_Exit(3);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(kXinFatalExitCode), "");
 }
 
 } // namespace
