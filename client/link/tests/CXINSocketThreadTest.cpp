@@ -94,7 +94,7 @@ protected:
   //! Starts the thread against the server; whether it connected.
   bool Connect(quint16 port) {
     link.SetServer(XiString("127.0.0.1"), port);
-    link.SetReceiveTimeout(kReceiveTimeoutMs);
+    link.SetReceiveTimeout(receiveTimeoutMs);
     link.Start();
     return link.WaitConnected();
   }
@@ -119,6 +119,7 @@ protected:
   KRAppServerThread server;
   CXINSocketThread link;
   XiError errors{new XiErrorImp()};
+  int receiveTimeoutMs = kReceiveTimeoutMs;
 };
 
 // ------------------------------------------------------------------ handshake
@@ -251,6 +252,33 @@ TEST_F(CXINSocketThreadTest, PushedRequestsAreServedOnTheMainThreadBeforeTheRepl
   EXPECT_EQ(received[3].answeredId, KRAppServer::kFirstPushId);
   EXPECT_EQ(received[4].answeredId, KRAppServer::kFirstPushId + 1);
   EXPECT_EQ(FirstText(link.RoundTrip(Message(9, "next"))), "next");
+}
+
+TEST_F(CXINSocketThreadTest, AReplyThatAnswersNoWaiterIsServedAsARequestOfTheServer) {
+  receiveTimeoutMs = 1000; // the round trip's own reply never comes
+  Ready();
+  KRAppServerOptions changed = server.GetOptions();
+  changed.replyIdOffset = 1000;
+  server.SetOptions(changed);
+  int served = 0;
+  link.SetServerRequestService([&] {
+    if (link.NextMessage())
+      ++served;
+  });
+  EXPECT_FALSE(link.RoundTrip(Message(1, "misaddressed")));
+  EXPECT_EQ(served, 1);
+}
+
+TEST_F(CXINSocketThreadTest, APushNobodyServesStaysQueuedAndTheRoundTripGoesOn) {
+  options.pushesBeforeReply = 1;
+  options.coalesce = true;
+  options.pushLimit = 1;
+  Ready();
+  EXPECT_EQ(FirstText(link.RoundTrip(Message(1, "mine"))), "mine");
+  const XiNetworkResource push = link.TakeQueued();
+  ASSERT_TRUE(push);
+  EXPECT_EQ(FirstId(push), 4573);
+  EXPECT_FALSE(link.TakeQueued());
 }
 
 TEST_F(CXINSocketThreadTest, AReplyThatArrivesDuringANestedRoundTripIsParkedForItsOwn) {
