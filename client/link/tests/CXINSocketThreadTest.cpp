@@ -246,12 +246,12 @@ TEST_F(CXINSocketThreadTest, PushedRequestsAreServedOnTheMainThreadBeforeTheRepl
   EXPECT_EQ(served[1], KRAppServer::kFirstPushId + 1);
   // Each service's commands went through the command pipe, nested in the round trip.
   EXPECT_GE(link.GetNestedCommands() - nestedBefore, 4);
-  // Each answer carried its push's id; the next request carries the reply's own.
+  // Each answer carried its push's id. The server has read them once it answers the next request.
+  EXPECT_EQ(FirstText(link.RoundTrip(Message(9, "next"))), "next");
   const auto received = server.GetReceived();
   ASSERT_GE(received.size(), 5u);
   EXPECT_EQ(received[3].answeredId, KRAppServer::kFirstPushId);
   EXPECT_EQ(received[4].answeredId, KRAppServer::kFirstPushId + 1);
-  EXPECT_EQ(FirstText(link.RoundTrip(Message(9, "next"))), "next");
 }
 
 TEST_F(CXINSocketThreadTest, AReplyThatAnswersNoWaiterIsServedAsARequestOfTheServer) {
