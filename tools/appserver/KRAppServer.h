@@ -53,6 +53,7 @@ struct KRAppServerOptions {
   int32_t replyIdOffset = 0;   //!< added to the id a reply carries
   bool silent = false;         //!< requests after the handshake get no reply
   int closeAtRequest = 0;      //!< the n-th request after the handshake closes the link (0: never)
+  int resetAtRequest = 0;      //!< the n-th request after the handshake resets the link (0: never)
   std::deque<QByteArray> rawReplies; //!< written verbatim in place of the next replies
   bool closeAfterRaw = false;  //!< the link closes after each raw reply
   bool secureMarker = false;   //!< every frame carries flag 0x10

@@ -323,6 +323,15 @@ TEST_F(CXINSocketThreadTest, AConnectionTheServerClosesFailsEveryRoundTripAtOnce
   EXPECT_LT(timer.elapsed(), 1000);
 }
 
+TEST_F(CXINSocketThreadTest, AConnectionTheServerResetsRunsTheConnectionLostHook) {
+  options.resetAtRequest = 1;
+  std::atomic<int> lost{0};
+  link.SetConnectionLostHook([&] { ++lost; });
+  Ready();
+  EXPECT_FALSE(link.RoundTrip(Message(1, "reset")));
+  EXPECT_EQ(lost.load(), 1);
+}
+
 TEST_F(CXINSocketThreadTest, AConnectionClosedWhileNobodyWaitsIsAnnounced) {
   Ready();
   QObject receiver;
