@@ -18,7 +18,8 @@
 //     requests are served from the folder "<project folder>/<package>";
 //   - on request of the options: pushed messages (4573) before each reply,
 //     pushes and reply in one write, every frame written in pieces, replies
-//     with a wrong id, no replies at all, the link closed at a given request,
+//     with a wrong id, no replies at all, the link closed (or, in the
+//     socket-thread form, reset) at a given request,
 //     raw bytes in place of replies (for the client's bad-input tests), and
 //     the secure marker on every frame.
 // Options may change while it runs; each request reads them afresh.
