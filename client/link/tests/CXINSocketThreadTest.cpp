@@ -117,6 +117,7 @@ protected:
   QTemporaryDir folder;
   KRAppServerOptions options;
   KRAppServerThread server;
+  QObject receiver; //!< gets the link's queued calls; outlives the link
   CXINSocketThread link;
   XiError errors{new XiErrorImp()};
   int receiveTimeoutMs = kReceiveTimeoutMs;
@@ -298,7 +299,6 @@ TEST_F(CXINSocketThreadTest, AReplyThatArrivesDuringANestedRoundTripIsParkedForI
 
 TEST_F(CXINSocketThreadTest, MessagesThatArriveWhileNobodyWaitsAreQueuedOldestFirstAndAnnounced) {
   Ready();
-  QObject receiver;
   int announced = 0;
   link.SetNotifier(&receiver, [&] { ++announced; }, [] {});
   link.SendOnly(Message(1, "first"));
@@ -334,7 +334,6 @@ TEST_F(CXINSocketThreadTest, AConnectionTheServerResetsRunsTheConnectionLostHook
 
 TEST_F(CXINSocketThreadTest, AConnectionClosedWhileNobodyWaitsIsAnnounced) {
   Ready();
-  QObject receiver;
   bool closed = false;
   link.SetNotifier(&receiver, [] {}, [&] { closed = true; });
   server.Stop();
