@@ -111,8 +111,7 @@ public:
   //! For tests: the longest a receive of the socket waits (0: no limit). Before Start.
   void SetReceiveTimeout(int milliseconds) { receiveTimeoutMs_ = milliseconds; }
   bool IsConnected() const { return connected_; }
-  //! Commands the socket thread has acknowledged, and those it ran nested.
-  int GetAcknowledged() const { return acknowledged_; }
+  //! Commands the socket thread ran nested inside another.
   int GetNestedCommands() const { return nested_; }
 
   // ---- socket thread
@@ -173,7 +172,6 @@ private:
   XiString optionValue_;
   XiResBaseProperty schema_;            //!< command 10
   int receiveTimeoutMs_ = 0;
-  int acknowledged_ = 0;
   int nested_ = 0;
   std::function<void()> service_;
   std::function<void(int64_t, int64_t)> progress_;

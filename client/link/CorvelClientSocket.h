@@ -56,7 +56,6 @@ public:
   XiNetworkResource RoundTripForThread(const XiResNode& request, CXINSocketThread* thread);
   //! The thread whose main thread serves pushed requests.
   void SetThread(CXINSocketThread* thread) { thread_ = thread; }
-  int QueuedCount() const { return static_cast<int>(queue_.size()); }
 
   //! Copies the package's files that are missing or older than the server's
   //! into the folder (created when missing); the empty text on success or a
