@@ -100,7 +100,8 @@ public:
   //! RunServerCommands); without one a pushed request stays queued.
   void SetServerRequestService(std::function<void()> service) { service_ = std::move(service); }
   //! Queued calls on the receiver's thread when a message arrived while
-  //! nobody waited and when the server closed the connection.
+  //! nobody waited and when the server closed the connection. Before Start:
+  //! the socket thread reads them.
   void SetNotifier(QObject* receiver, std::function<void()> messageWaiting, std::function<void()> connectionClosed);
   //! Called on the socket thread while a payload arrives in pieces, with the
   //! bytes received so far and the payload's size (the wait dialog's progress). Before Start.

@@ -298,9 +298,9 @@ TEST_F(CXINSocketThreadTest, AReplyThatArrivesDuringANestedRoundTripIsParkedForI
 }
 
 TEST_F(CXINSocketThreadTest, MessagesThatArriveWhileNobodyWaitsAreQueuedOldestFirstAndAnnounced) {
-  Ready();
   int announced = 0;
   link.SetNotifier(&receiver, [&] { ++announced; }, [] {});
+  Ready();
   link.SendOnly(Message(1, "first"));
   link.SendOnly(Message(1, "second"));
   QElapsedTimer timer;
@@ -333,9 +333,9 @@ TEST_F(CXINSocketThreadTest, AConnectionTheServerResetsRunsTheConnectionLostHook
 }
 
 TEST_F(CXINSocketThreadTest, AConnectionClosedWhileNobodyWaitsIsAnnounced) {
-  Ready();
   bool closed = false;
   link.SetNotifier(&receiver, [] {}, [&] { closed = true; });
+  Ready();
   server.Stop();
   QElapsedTimer timer;
   timer.start();
