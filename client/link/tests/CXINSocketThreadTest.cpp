@@ -9,6 +9,7 @@
 #include "core/XiBlob.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
+#include "tools/appserver/KRAppServerCrypto.h"
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QCoreApplication>
@@ -256,7 +257,8 @@ TEST_F(CXINSocketThreadTest, PushedRequestsAreServedOnTheMainThreadBeforeTheRepl
 }
 
 TEST_F(CXINSocketThreadTest, AReplyThatAnswersNoWaiterIsServedAsARequestOfTheServer) {
-  receiveTimeoutMs = 1000; // the round trip's own reply never comes
+  receiveTimeoutMs = 1500; // the round trip's own reply never comes
+  ASSERT_FALSE(krappserver::PublicKeyBlob().isEmpty()); // the server's key is made before the short waits
   Ready();
   KRAppServerOptions changed = server.GetOptions();
   changed.replyIdOffset = 1000;
