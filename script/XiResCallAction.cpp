@@ -47,16 +47,16 @@ XiValueType ObjectTypeOf(XiValueObjectDefImp* classDef) {
 }
 
 //! The value an actual stands for, fixed before any variable of the callee
-//! changes: a copy of a plain value, the very value of an object.
-XiExpr Settled(const XiExpr& expression, XiExprContextImp& caller) {
-  const XiValue value = expression->Evaluate(caller);
-  if (!value)
-    return expression;
+//! changes: the very value of an object, else a copy, made in the slot for a
+//! number or flag once nothing else holds the slot's copy.
+XiValue Settled(const XiValue& value, XiValue& slot) {
   if (value->GetTypeCode() == XiTypeCode::Object)
-    return XiExpr::MakeLiteral(value);
-  XiValue copy = XiValue::InitNullOfType(value->GetType(), true);
+    return value;
+  const XiValueType& type = value->GetType();
+  XiValue copy = IsPlainScalar(type->GetTypeCode()) ? XiValue::FreshOfType(slot, type)
+                                                    : XiValue::InitNullOfType(type, true);
   copy.CopyFrom(value);
-  return XiExpr::MakeLiteral(copy);
+  return copy;
 }
 
 //! Same passing rule and same variable type, so a level prepared by one call
@@ -226,17 +226,29 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
   // Every actual is evaluated before the first is stored: an actual that calls
   // this function again would otherwise overwrite the values passed so far.
   const int32_t count = std::max(std::min({argumentCount_, definitions.Count(), expressions_.Count()}), 0);
+  if (checks_.size() < static_cast<size_t>(count)) {
+    checks_.resize(static_cast<size_t>(count));
+    copies_.resize(static_cast<size_t>(count));
+  }
   // Few arguments are held on the stack: a call allocates nothing for them.
   constexpr int32_t kFewArguments = 8;
   XiExpr few[kFewArguments];
+  XiValue fewValues[kFewArguments];
   std::vector<XiExpr> many(count > kFewArguments ? static_cast<size_t>(count) : 0);
+  std::vector<XiValue> manyValues(count > kFewArguments ? static_cast<size_t>(count) : 0);
   XiExpr* actuals = count > kFewArguments ? many.data() : few;
+  XiValue* values = count > kFewArguments ? manyValues.data() : fewValues;
   for (int32_t index = 0; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     const XiResArgument& definition = *definitions.SlotAt(index);
-    const bool settle = expression && definition && !definition->IsByReference() &&
-                        expression->Check(XiExprErrorSink());
-    actuals[index] = settle ? Settled(expression, caller) : expression;
+    actuals[index] = expression;
+    // The check is remembered while the actual's leaves keep their types.
+    if (!expression || !definition || definition->IsByReference() ||
+        !checks_[static_cast<size_t>(index)].IsValid(expression))
+      continue;
+    const XiValue value = expression->Evaluate(caller);
+    if (value)
+      values[index] = Settled(value, copies_[static_cast<size_t>(index)]);
   }
   int32_t failure = 0;
   for (int32_t index = 0; index < count; ++index) {
@@ -244,7 +256,13 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     if (!definition)
       continue;
     int32_t status = 0;
-    definition->PassActual(actuals[index], &scope, caller, status);
+    // A settled value goes straight into the variable, as its literal would;
+    // an argument class of the application's own is handed the literal.
+    if (values[index] && definition->ClassId() == XiResArgumentImp::StaticClassId())
+      definition->PassValue(values[index], status);
+    else
+      definition->PassActual(values[index] ? XiExpr::MakeLiteral(values[index]) : actuals[index], &scope,
+                             caller, status);
     if (index == 0 && objectStatus)
       *objectStatus = status;
     if (status != 0 && failure == 0)
@@ -565,6 +583,11 @@ XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const
       result->SetNull(true);
     return XiResActionStatus::Return;
   }
+  // A number the compiled form gives goes straight into a LongInt result.
+  int32_t number = 0;
+  if (result && result->GetTypeCode() == XiTypeCode::LongInt && value_.RunCompiledNumber(number) &&
+      result->StorePlain(XiTypeCode::LongInt, &number))
+    return XiResActionStatus::Return;
   const XiValue value = value_.Evaluate(context, true);
   if (value && !result)
     ReportActionError(kScriptRunErrorCode, Describe(kMessageReturnWithoutResult));

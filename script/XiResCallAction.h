@@ -34,6 +34,7 @@
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"
+#include "script/actions/XiResActionArgumentCheck.h"
 #include "script/XiResArgument.h"
 
 #include <cstdint>
@@ -134,6 +135,10 @@ private:
   //! bound for one class, taken again by the next call instead of a new scope
   //! and a new reading of the body.
   std::vector<XiHandle<XiResActivationImp>> methodLevels_;
+  //! By argument position: the remembered check of the actual and the copy
+  //! of its last settled number, reused once nothing else holds it.
+  std::vector<XiResActionArgumentCheck> checks_;
+  std::vector<XiValue> copies_;
 };
 
 class XiResActionReturnImp : public XiResActionImp {

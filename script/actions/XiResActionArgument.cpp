@@ -61,12 +61,14 @@ void XiResActionArgument::InitCopy(const XiResActionArgument& other) {
   unresolved_ = 0;
   variableRequired_ = other.variableRequired_;
   check_.Forget();
+  program_.Forget();
 }
 
 void XiResActionArgument::SetExpression(const XiExpr& expression) {
   source_ = expression;
   bound_ = expression;
   check_.Forget();
+  program_.Forget();
 }
 
 void XiResActionArgument::ReadFrom(XiResNodeReader& reader) {
@@ -86,6 +88,7 @@ bool XiResActionArgument::Bind(XiExprContextImp& context, const XiResNameResolve
   }
   unresolved_ = 0;
   check_.Forget();
+  program_.Forget();
   const XiResNameResolver parser = resolver ? resolver : MakeResolver(context);
   const XiExpr normal = source_->Normalize();
   bound_ = normal && parser ? normal->ResolveNames(*parser) : normal;
@@ -118,8 +121,12 @@ bool XiResActionArgument::Bind(XiExprContextImp& context, const XiResNameResolve
 
 bool XiResActionArgument::CheckBound() {
   const XiError check(new XiErrorImp());
-  if (check_.Check(bound_, check))
+  if (check_.Check(bound_, check)) {
+    // Only a tree binding made is compiled: one set from outside may be shared and changed.
+    if (bound_.Get() != source_.Get())
+      (void)program_.Compile(bound_);
     return true;
+  }
   if (check->HasError())
     ReportHeld(*check);
   return false;
@@ -160,6 +167,23 @@ XiValue XiResActionArgument::EvaluateValid(XiExprContextImp& context, bool keepV
   if (pendingCode != 0)
     (void)sink->Report(pendingCode, pendingMessage); // put back as it was; the answer does not matter
   return value;
+}
+
+bool XiResActionArgument::RunCompiled() {
+  int32_t answer = 0;
+  return program_.Run(answer);
+}
+
+bool XiResActionArgument::RunCompiledCondition(bool& flag) {
+  int32_t answer = 0;
+  if (!program_.GivesFlag() || !program_.Run(answer))
+    return false;
+  flag = answer != 0;
+  return true;
+}
+
+bool XiResActionArgument::RunCompiledNumber(int32_t& number) {
+  return program_.GivesNumber() && program_.Run(number);
 }
 
 bool XiResActionArgument::EvaluateInto(XiExprContextImp& context, const XiValue& value) {

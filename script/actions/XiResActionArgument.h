@@ -30,6 +30,7 @@
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResActionArgumentCheck.h"
+#include "script/actions/XiResScalarProgram.h"
 
 #include <cstdint>
 
@@ -83,6 +84,16 @@ public:
   XiValue Evaluate(XiExprContextImp& context, bool keepValues);
   //! Evaluate for an argument that has just passed IsValid: the check is not repeated.
   XiValue EvaluateValid(XiExprContextImp& context, bool keepValues);
+  //! Evaluates the compiled form of the bound expression (XiResScalarProgram.h)
+  //! for its effect; false when there is none or it cannot answer now: the
+  //! caller then evaluates the argument as usual.
+  bool RunCompiled();
+  //! As RunCompiled for a condition whose compiled root is a comparison; its answer goes to flag.
+  bool RunCompiledCondition(bool& flag);
+  //! As RunCompiled for a value whose compiled root assigns nothing; the LongInt goes to number.
+  bool RunCompiledNumber(int32_t& number);
+  //! True while the bound expression has a compiled form (for tests).
+  bool IsCompiled() const { return program_.IsCompiled(); }
   //! Evaluates the argument, which denotes a variable, and copies the value
   //! into what it yields; false when the evaluation yields nothing.
   bool EvaluateInto(XiExprContextImp& context, const XiValue& value);
@@ -123,4 +134,6 @@ private:
   //! The remembered check of a bound expression that binding made; an
   //! expression set from outside may be shared and is checked in full.
   mutable XiResActionArgumentCheck check_;
+  //! The bound expression compiled over integers, when it compiles.
+  XiResScalarProgram program_;
 };

@@ -1,0 +1,192 @@
+#include "script/actions/XiResScalarProgram.h"
+
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprValue.h"
+#include "script/expr/XiExprVariable.h"
+
+namespace {
+
+// 32-bit integer arithmetic wraps around, as the binary node's does.
+int32_t Wrapped(uint32_t word) { return static_cast<int32_t>(word); }
+uint32_t Word(int32_t number) { return static_cast<uint32_t>(number); }
+
+bool IsArithmetic(XiExprOperator op) {
+  return op == XiExprOperator::Add || op == XiExprOperator::Subtract || op == XiExprOperator::Times ||
+         op == XiExprOperator::Modulo;
+}
+
+bool IsComparison(XiExprOperator op) {
+  return op == XiExprOperator::Less || op == XiExprOperator::LessOrEqual || op == XiExprOperator::Greater ||
+         op == XiExprOperator::GreaterOrEqual || op == XiExprOperator::Equal || op == XiExprOperator::NotEqual;
+}
+
+//! The arithmetic a compound assignment shares; None for any other operator.
+XiExprOperator AssignedArithmetic(XiExprOperator op) {
+  switch (op) {
+  case XiExprOperator::AddAssign: return XiExprOperator::Add;
+  case XiExprOperator::SubtractAssign: return XiExprOperator::Subtract;
+  case XiExprOperator::TimesAssign: return XiExprOperator::Times;
+  default: return XiExprOperator::None;
+  }
+}
+
+//! The binary node's answer; false for a zero divisor, which the node reports.
+bool Compute(XiExprOperator op, int32_t left, int32_t right, int32_t& answer) {
+  switch (op) {
+  case XiExprOperator::Add: answer = Wrapped(Word(left) + Word(right)); return true;
+  case XiExprOperator::Subtract: answer = Wrapped(Word(left) - Word(right)); return true;
+  case XiExprOperator::Times: answer = Wrapped(Word(left) * Word(right)); return true;
+  case XiExprOperator::Modulo:
+    if (right == 0)
+      return false;
+    // The quotient of INT_MIN / -1 does not fit; its remainder is 0.
+    answer = right == -1 ? 0 : left % right;
+    return true;
+  case XiExprOperator::Less: answer = left < right; return true;
+  case XiExprOperator::LessOrEqual: answer = left <= right; return true;
+  case XiExprOperator::Greater: answer = left > right; return true;
+  case XiExprOperator::GreaterOrEqual: answer = left >= right; return true;
+  case XiExprOperator::Equal: answer = left == right; return true;
+  default: answer = left != right; return true;
+  }
+}
+
+bool IsLongType(const XiValueType& type) { return type && type->GetTypeCode() == XiTypeCode::LongInt; }
+
+} // namespace
+
+bool XiResScalarProgram::Compile(const XiExpr& expression) {
+  Forget();
+  if (!expression || Add(expression, true) < 0) {
+    Forget();
+    return false;
+  }
+  answers_.assign(steps_.size(), 0);
+  return true;
+}
+
+void XiResScalarProgram::Forget() {
+  steps_.clear();
+  answers_.clear();
+}
+
+int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
+  if (!node)
+    return -1;
+  const XiClassId id = node->ClassId();
+  if (id == XiExprVariableImp::StaticClassId() || id == XiExprValueImp::StaticClassId()) {
+    const int32_t leaf = AddLeaf(*node);
+    // A root leaf answers its value as it stands, null included: only a plain number is taken.
+    if (leaf >= 0 && root)
+      steps_[static_cast<size_t>(leaf)].plainOnly = true;
+    return leaf;
+  }
+  if (id != XiExprBinaryImp::StaticClassId())
+    return -1;
+  const XiExprOperator op = node->GetOperator();
+  const XiExprType type = node->GetTypeCode();
+  Kind kind;
+  if (IsComparison(op) && type == XiExprType::Boolean) {
+    kind = Kind::Comparison;
+  } else if (type != XiExprType::LongInt) {
+    return -1;
+  } else if (IsArithmetic(op)) {
+    kind = Kind::Arithmetic;
+  } else if (root && AssignedArithmetic(op) != XiExprOperator::None) {
+    kind = Kind::Assign;
+  } else {
+    return -1;
+  }
+  const XiExpr leftNode = node->GetOperand(0);
+  const XiExpr rightNode = node->GetOperand(1);
+  if (!leftNode || !rightNode || leftNode->GetTypeCode() != XiExprType::LongInt ||
+      rightNode->GetTypeCode() != XiExprType::LongInt)
+    return -1;
+  const int32_t left = Add(leftNode, false);
+  const int32_t right = left < 0 ? -1 : Add(rightNode, false);
+  if (right < 0)
+    return -1;
+  Step step{kind, kind == Kind::Assign ? AssignedArithmetic(op) : op, false, left, right, XiVariable(),
+            XiValue(), XiValueType()};
+  if (kind == Kind::Comparison) {
+    steps_[static_cast<size_t>(left)].plainOnly = true;
+    steps_[static_cast<size_t>(right)].plainOnly = true;
+  }
+  if (kind == Kind::Assign) {
+    // The target is the left operand's variable, whose value the step read.
+    const Step& target = steps_[static_cast<size_t>(left)];
+    if (target.kind != Kind::Variable)
+      return -1;
+    step.variable = target.variable;
+  }
+  steps_.push_back(step);
+  return static_cast<int32_t>(steps_.size()) - 1;
+}
+
+int32_t XiResScalarProgram::AddLeaf(const XiExprImp& node) {
+  Step step{Kind::Literal, XiExprOperator::None, false, -1, -1, XiVariable(), XiValue(), XiValueType()};
+  if (node.ClassId() == XiExprVariableImp::StaticClassId()) {
+    const auto& variable = static_cast<const XiExprVariableImp&>(node);
+    if (variable.GetMode() != XiExprVariableImp::kNamed || !variable.Variable())
+      return -1;
+    step.kind = Kind::Variable;
+    step.variable = variable.Variable();
+    const XiValue value = step.variable->GetValue();
+    step.type = value ? value->GetType() : XiValueType();
+  } else {
+    step.literal = static_cast<const XiExprValueImp&>(node).GetValue();
+    step.type = step.literal ? step.literal->GetType() : XiValueType();
+  }
+  if (!IsLongType(step.type))
+    return -1;
+  steps_.push_back(step);
+  return static_cast<int32_t>(steps_.size()) - 1;
+}
+
+bool XiResScalarProgram::Read(const Step& step, XiValue& value) {
+  value = step.kind == Kind::Literal ? step.literal : step.variable->GetValue();
+  // Compared by address: the step holds its type, so an equal address is that very type.
+  return value && value->GetType().Get() == step.type.Get() && step.type->GetTypeCode() == XiTypeCode::LongInt;
+}
+
+bool XiResScalarProgram::Run(int32_t& answer) {
+  if (steps_.empty())
+    return false;
+  XiValue value;
+  int32_t* answers = answers_.data();
+  const size_t count = steps_.size();
+  for (size_t index = 0; index < count; ++index) {
+    const Step& step = steps_[index];
+    switch (step.kind) {
+    case Kind::Variable:
+    case Kind::Literal:
+      if (!Read(step, value))
+        return false;
+      // A comparison takes nulls by the context's null mode and other
+      // payloads through the compare table; a root leaf gives its null.
+      if (step.plainOnly && !value->HoldsPlain(XiTypeCode::LongInt))
+        return false;
+      answers[index] = value.AsLong();
+      break;
+    case Kind::Arithmetic:
+    case Kind::Comparison:
+    case Kind::Assign:
+      if (!Compute(step.op, answers[step.left], answers[step.right], answers[index]))
+        return false;
+      break;
+    }
+  }
+  const Step& root = steps_[count - 1];
+  if (root.kind == Kind::Assign) {
+    XiValue number = XiValue::FreshOfCode(number_, XiTypeCode::LongInt);
+    (void)number->StorePlain(XiTypeCode::LongInt, &answers[count - 1]); // a fresh value of the code takes it
+    (void)root.variable->SetValue(number);
+  }
+  answer = answers[count - 1];
+  return true;
+}
+
+bool XiResScalarProgram::GivesNumber() const {
+  return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || steps_.back().kind == Kind::Variable ||
+                             steps_.back().kind == Kind::Literal);
+}

@@ -1,0 +1,76 @@
+// The compiled form of an action argument over 32-bit integers.
+//
+// Loops spend most of their time in small statements such as Do(i += 1) or
+// Break(i >= n), whose trees hold nothing but integer variables, integer
+// literals and plain operators. Evaluating such a tree node by node makes a
+// value per node, walks the tree for its run-time names and its values to
+// release, and saves and restores the error sink around it. Once the argument
+// is bound and its check passed, such a tree is compiled here into a flat list
+// of steps over native integers that reads the same variables and literals and
+// stores through the same variable as the nodes would.
+//
+// What compiles (any other tree keeps the node-by-node evaluation):
+//   leaves     a named variable node or a literal whose value is a LongInt
+//              (at the root, only while the value is not null)
+//   operators  + - * % on LongInt nodes (wrapping as the nodes do), the six
+//              comparisons on LongInt operands, and at the root only += -= *=
+//              into a variable leaf; a condition uses the compiled form only
+//              when its root is a comparison
+//
+// A run answers false, having changed nothing, whenever it cannot give the
+// nodes' answer: a leaf's value no longer has the type record it had when the
+// tree was compiled (the argument's check would be taken again), a compared
+// value is null (nulls compare by the context's null mode), or a divisor is 0
+// (the nodes report it). The caller then evaluates the nodes. The only store,
+// the root's assignment, comes after every read, so a run that gives up has
+// done nothing.
+#pragma once
+
+#include "core/XiExpr.h"
+#include "core/XiValue.h"
+#include "core/XiValueType.h"
+#include "core/XiVariable.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiResScalarProgram {
+public:
+  //! Compiles the tree; false (and nothing kept) when it does not compile.
+  bool Compile(const XiExpr& expression);
+  //! Drops the compiled steps.
+  void Forget();
+  bool IsCompiled() const { return !steps_.empty(); }
+  //! True when the root is a comparison, whose answer is the flag a condition tests.
+  bool GivesFlag() const { return !steps_.empty() && steps_.back().kind == Kind::Comparison; }
+  //! True when the root is a LongInt value that assigns nothing (a Return's value).
+  bool GivesNumber() const;
+  //! Runs the steps: the root's integer (a comparison's 0 or 1) goes to answer.
+  //! False, nothing changed, when the nodes must be evaluated instead.
+  bool Run(int32_t& answer);
+
+private:
+  enum class Kind : uint8_t { Variable, Literal, Arithmetic, Comparison, Assign };
+
+  //! One node: leaves read a value, operators take the answers of earlier steps.
+  struct Step {
+    Kind kind;
+    XiExprOperator op;
+    bool plainOnly;               //!< a comparison or the root takes the leaf's value as it stands
+    int32_t left;                 //!< step of the left operand (operators)
+    int32_t right;                //!< step of the right operand (operators)
+    XiVariable variable;          //!< Variable and Assign: the variable read or written
+    XiValue literal;              //!< Literal: the node's own value object
+    XiValueType type;             //!< leaves: the type record the value had, held
+  };
+
+  //! Appends the steps of the subtree; its step's index, or -1.
+  int32_t Add(const XiExpr& node, bool root);
+  int32_t AddLeaf(const XiExprImp& node);
+  //! The value the leaf reads now when it still has its type record; else empty.
+  static bool Read(const Step& step, XiValue& value);
+
+  std::vector<Step> steps_;         //!< operands before the steps that take them; the root last
+  std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run
+  XiValue number_;                  //!< the number the root's assignment stores, reused
+};
