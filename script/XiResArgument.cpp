@@ -303,6 +303,12 @@ void XiResArgumentImp::PassActual(const XiExpr& expression, XiResVariableContext
   }
   if (!variable_ || !expression->Check(XiExprErrorSink()))
     return FailPass(status, kPassFailedCheck);
+  PassChecked(expression, context, status);
+}
+
+void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& context, int32_t& status) {
+  if (!variable_)
+    return FailPass(status, kPassFailedCheck);
   const XiValue value = expression->Evaluate(context);
   if (!value)
     return FailPass(status, kPassNoValue);

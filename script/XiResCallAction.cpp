@@ -102,7 +102,7 @@ XiResActionUserFunctionImp::XiResActionUserFunctionImp(
     XiResActionImp* body, int32_t argumentCount, const XiString& name, const XiResNode& bodyNode,
     const XiTypedArray<XiResArgument>& arguments, bool methodCall)
     : localScope_(localScope), body_(body), methodCall_(methodCall ? 1 : 0),
-      argumentCount_(argumentCount), name_(name), bodyNode_(bodyNode) {
+      argumentCount_(argumentCount), name_(name), structor_(IsStructor(name) ? 1 : 0), bodyNode_(bodyNode) {
   SetResultType(resultType);
   while (reader.Next()) {
     const int32_t index = reader.GetPropertyId() - 1;
@@ -124,7 +124,8 @@ XiResActionUserFunctionImp::XiResActionUserFunctionImp(
 XiResActionUserFunctionImp::XiResActionUserFunctionImp(const XiResActionUserFunctionImp& other)
     : XiResActionImp(other), localScope_(other.localScope_), body_(other.body_),
       methodCall_(other.methodCall_), staticBinding_(other.staticBinding_),
-      argumentCount_(other.argumentCount_), name_(other.name_), bodyNode_(other.bodyNode_) {
+      argumentCount_(other.argumentCount_), name_(other.name_), structor_(other.structor_),
+      bodyNode_(other.bodyNode_) {
   for (int32_t index = 0; index < other.expressions_.Count(); ++index) {
     const XiExpr& expression = *other.expressions_.SlotAt(index);
     expressions_.Append(expression ? expression->Clone() : XiExpr());
@@ -202,7 +203,7 @@ void XiResActionUserFunctionImp::BindConstructorCall(XiExprContextImp& context) 
 
 XiResActionStatus XiResActionUserFunctionImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
-  if (!body_ && !(methodCall_ && !IsStructor(name_)))
+  if (!body_ && !(methodCall_ && !structor_))
     return XiResActionStatus::Normal;
   if (callDepth >= kMaxCallDepth) {
     // The message catalogue has no entry for this guard: the text is its own.
@@ -213,7 +214,7 @@ XiResActionStatus XiResActionUserFunctionImp::Execute(XiExprContextImp& context,
     return XiResActionStatus::Normal;
   }
   const CallGuard guard;
-  if (methodCall_ && !IsStructor(name_))
+  if (methodCall_ && !structor_)
     return ExecuteMethod(context, result);
   if (body_->IsRunning())
     return ExecuteRecursive(context, result);
@@ -226,10 +227,8 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
   // Every actual is evaluated before the first is stored: an actual that calls
   // this function again would otherwise overwrite the values passed so far.
   const int32_t count = std::max(std::min({argumentCount_, definitions.Count(), expressions_.Count()}), 0);
-  if (checks_.size() < static_cast<size_t>(count)) {
-    checks_.resize(static_cast<size_t>(count));
-    copies_.resize(static_cast<size_t>(count));
-  }
+  if (actuals_.size() < static_cast<size_t>(count))
+    actuals_.resize(static_cast<size_t>(count));
   // Few arguments are held on the stack: a call allocates nothing for them.
   constexpr int32_t kFewArguments = 8;
   XiExpr few[kFewArguments];
@@ -242,13 +241,8 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     const XiExpr& expression = *expressions_.SlotAt(index);
     const XiResArgument& definition = *definitions.SlotAt(index);
     actuals[index] = expression;
-    // The check is remembered while the actual's leaves keep their types.
-    if (!expression || !definition || definition->IsByReference() ||
-        !checks_[static_cast<size_t>(index)].IsValid(expression))
-      continue;
-    const XiValue value = expression->Evaluate(caller);
-    if (value)
-      values[index] = Settled(value, copies_[static_cast<size_t>(index)]);
+    if (expression && definition && !definition->IsByReference())
+      values[index] = SettleActual(actuals_[static_cast<size_t>(index)], expression, caller);
   }
   int32_t failure = 0;
   for (int32_t index = 0; index < count; ++index) {
@@ -256,10 +250,14 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     if (!definition)
       continue;
     int32_t status = 0;
-    // A settled value goes straight into the variable, as its literal would;
-    // an argument class of the application's own is handed the literal.
-    if (values[index] && definition->ClassId() == XiResArgumentImp::StaticClassId())
+    // A settled value goes straight into the variable, as its literal would,
+    // and an actual whose check is remembered is not checked again; an
+    // argument class of the application's own is handed the literal.
+    const bool plain = definition->ClassId() == XiResArgumentImp::StaticClassId();
+    if (values[index] && plain)
       definition->PassValue(values[index], status);
+    else if (plain && actuals[index] && actuals_[static_cast<size_t>(index)].check.IsValid(actuals[index]))
+      definition->PassChecked(actuals[index], caller, status);
     else
       definition->PassActual(values[index] ? XiExpr::MakeLiteral(values[index]) : actuals[index], &scope,
                              caller, status);
@@ -269,6 +267,25 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
       failure = status;
   }
   return failure;
+}
+
+XiValue XiResActionUserFunctionImp::SettleActual(Actual& kept, const XiExpr& expression,
+                                                 XiExprContextImp& caller) {
+  if (!kept.check.IsValid(expression))
+    return XiValue();
+  if (kept.compiled.Get() != expression.Get()) {
+    kept.compiled = expression;
+    (void)kept.program.Compile(expression);
+  }
+  // A number the compiled form gives is settled without evaluating the nodes.
+  int32_t number = 0;
+  if (kept.program.GivesNumber() && kept.program.Run(number)) {
+    XiValue copy = XiValue::FreshOfCode(kept.copy, XiTypeCode::LongInt);
+    (void)copy->StorePlain(XiTypeCode::LongInt, &number); // a fresh value of the code takes it
+    return copy;
+  }
+  const XiValue value = expression->Evaluate(caller);
+  return value ? Settled(value, kept.copy) : XiValue();
 }
 
 void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& definitions,
@@ -308,7 +325,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& 
     scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
   if (PassArguments(definitions_, scope, context) == 0)
     RunBody(*body_, scope, result);
-  else if (IsStructor(name_))
+  else if (structor_)
     PassOnCallerError(context);
   CleanUp(definitions_, scope, context);
   return XiResActionStatus::Normal;

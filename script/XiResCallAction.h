@@ -35,6 +35,7 @@
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionArgumentCheck.h"
+#include "script/actions/XiResScalarProgram.h"
 #include "script/XiResArgument.h"
 
 #include <cstdint>
@@ -129,16 +130,24 @@ private:
   uint8_t staticBinding_ = 0;                    //!< dispatch starts at the declared class
   int32_t argumentCount_;                        //!< the function's arguments, "this" included
   XiString name_;                                //!< the function's name
+  uint8_t structor_;                             //!< the name is "Constructor" or "Destructor"
   XiResNode bodyNode_;                           //!< the body's node, for fresh copies
   uint8_t missingBodyReported_ = 0;              //!< message 771 was reported by this call
   //! Finished levels of method calls, each with the method body it read and
   //! bound for one class, taken again by the next call instead of a new scope
   //! and a new reading of the body.
   std::vector<XiHandle<XiResActivationImp>> methodLevels_;
-  //! By argument position: the remembered check of the actual and the copy
-  //! of its last settled number, reused once nothing else holds it.
-  std::vector<XiResActionArgumentCheck> checks_;
-  std::vector<XiValue> copies_;
+  //! What a call keeps per argument position between its runs.
+  struct Actual {
+    XiResActionArgumentCheck check; //!< the actual's check, remembered while its leaves keep their types
+    XiValue copy;                   //!< the last settled number, reused once nothing else holds it
+    XiExpr compiled;                //!< the actual the program was compiled for, held
+    XiResScalarProgram program;     //!< the actual over integers, when it compiles
+  };
+  //! The actual's value settled for passing; empty when it gives none.
+  XiValue SettleActual(Actual& kept, const XiExpr& expression, XiExprContextImp& caller);
+
+  std::vector<Actual> actuals_;
 };
 
 class XiResActionReturnImp : public XiResActionImp {

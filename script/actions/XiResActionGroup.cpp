@@ -176,11 +176,18 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
   if (depth.Refused())
     return XiResActionStatus::Abort;
   ParentScopeTo(context);
-  scope_->InitialiseVariables();
-  scope_->Attach();
+  // A scope of the plain class does nothing to attach or detach, and without
+  // variables nothing to initialise or clear: most groups declare nothing.
+  const bool plain = scope_->ClassId() == XiResVariableContextImp::StaticClassId();
+  if (!plain || scope_->GetVariableCount() != 0)
+    scope_->InitialiseVariables();
+  if (!plain)
+    scope_->Attach();
   const XiResActionStatus status = RunActions(result);
-  scope_->ClearVariables();
-  scope_->Detach();
+  if (!plain || scope_->GetVariableCount() != 0)
+    scope_->ClearVariables();
+  if (!plain)
+    scope_->Detach();
   if (status != XiResActionStatus::Normal)
     return status;
   const XiError lastError = GetLastScriptError();
