@@ -230,7 +230,7 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
   if (actuals_.size() < static_cast<size_t>(count))
     actuals_.resize(static_cast<size_t>(count));
   // Few arguments are held on the stack: a call allocates nothing for them.
-  constexpr int32_t kFewArguments = 8;
+  constexpr int32_t kFewArguments = 4;
   XiExpr few[kFewArguments];
   XiValue fewValues[kFewArguments];
   std::vector<XiExpr> many(count > kFewArguments ? static_cast<size_t>(count) : 0);
@@ -271,18 +271,17 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
 
 XiValue XiResActionUserFunctionImp::SettleActual(Actual& kept, const XiExpr& expression,
                                                  XiExprContextImp& caller) {
+  // A number the compiled form gives is settled without evaluating the nodes;
+  // its guards stand for the check.
+  int32_t number = 0;
+  if (kept.compiled.Get() == expression.Get() && kept.program.GivesNumber() && kept.program.Run(number))
+    return XiResScalarProgram::NumberIn(kept.copy, number);
   if (!kept.check.IsValid(expression))
     return XiValue();
   if (kept.compiled.Get() != expression.Get()) {
     kept.compiled = expression;
-    (void)kept.program.Compile(expression);
-  }
-  // A number the compiled form gives is settled without evaluating the nodes.
-  int32_t number = 0;
-  if (kept.program.GivesNumber() && kept.program.Run(number)) {
-    XiValue copy = XiValue::FreshOfCode(kept.copy, XiTypeCode::LongInt);
-    (void)copy->StorePlain(XiTypeCode::LongInt, &number); // a fresh value of the code takes it
-    return copy;
+    if (kept.program.Compile(expression) && kept.program.GivesNumber() && kept.program.Run(number))
+      return XiResScalarProgram::NumberIn(kept.copy, number);
   }
   const XiValue value = expression->Evaluate(caller);
   return value ? Settled(value, kept.copy) : XiValue();
@@ -297,7 +296,11 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
     const bool byReference = (definition && definition->IsByReference()) || (methodCall_ && index == 0);
     if (definition && definition->IsByReference())
       definition->RestoreAfterCall(expression, &scope, caller);
-    if (expression)
+    // A compiled actual holds only nodes that have no values to release.
+    const bool compiled = static_cast<size_t>(index) < actuals_.size() &&
+                          actuals_[static_cast<size_t>(index)].program.IsCompiled() &&
+                          actuals_[static_cast<size_t>(index)].compiled.Get() == expression.Get();
+    if (expression && !compiled)
       expression->ReleaseValues();
     const XiResVariable variable = scope.GetVariableAt(index);
     if (!variable || byReference)
@@ -495,8 +498,9 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
   const XiValueType declared = definitions_.Count() > 0 && *definitions_.SlotAt(0)
                                    ? (*definitions_.SlotAt(0))->GetType()
                                    : XiValueType();
-  XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer()
-                                                             : XiResScriptHooks::ObjectClass(*object);
+  // For the call, "this" is typed as the object's own class.
+  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(*object);
+  XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer() : objectClass;
   const XiResFunctionDef method = FindMethodInChain(classDef, name_);
   const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
                                ? static_cast<const XiResFunctionDefBaseImp*>(method.Get())
@@ -515,8 +519,6 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
     ReportActionError(kScriptRunErrorCode, Message(kMessageObjectDestroyed, name_, ObjectText()));
     return XiResActionStatus::Abort;
   }
-  // For the call, "this" is typed as the object's own class.
-  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(*object);
   const bool ready = level.body && level.bodyNode.Get() == bodyNode.Get() && level.thisClass == objectClass;
   if (!ready || !level.thisType)
     level.thisType = ObjectTypeOf(objectClass);

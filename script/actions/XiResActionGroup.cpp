@@ -155,10 +155,18 @@ int32_t XiResActionGroupImp::DependsOn(const XiVariableList& list, XiExprContext
 }
 
 void XiResActionGroupImp::ParentScopeTo(XiExprContextImp& context) {
-  if (&context == scope_.Get() || !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+  if (&context == scope_.Get())
     return;
   // A handle on a context that no handle holds would destroy it when released.
   if (context.ReferenceCount() == 0)
+    return;
+  XiResVariableContextImp* parent = scope_->GetParent();
+  if (parent == &context) {
+    // Linked already (a group is re-parented at every execution): only the calling scope is set.
+    scope_->SetCallingScope(XiResVariableContext(parent));
+    return;
+  }
+  if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
     return;
   scope_->SetParent(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
 }

@@ -143,30 +143,35 @@ int32_t XiResScalarProgram::AddLeaf(const XiExprImp& node) {
   return static_cast<int32_t>(steps_.size()) - 1;
 }
 
-bool XiResScalarProgram::Read(const Step& step, XiValue& value) {
-  value = step.kind == Kind::Literal ? step.literal : step.variable->GetValue();
+inline bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_t& number) {
+  const XiValueImp* imp = value.Get();
   // Compared by address: the step holds its type, so an equal address is that very type.
-  return value && value->GetType().Get() == step.type.Get() && step.type->GetTypeCode() == XiTypeCode::LongInt;
+  if (!imp || imp->GetType().Get() != step.type.Get() || step.type->GetTypeCode() != XiTypeCode::LongInt)
+    return false;
+  // A comparison takes nulls by the context's null mode and other payloads
+  // through the compare table; a root leaf gives its null.
+  if (step.plainOnly && !imp->HoldsPlain(XiTypeCode::LongInt))
+    return false;
+  number = value.AsLong();
+  return true;
 }
 
 bool XiResScalarProgram::Run(int32_t& answer) {
-  if (steps_.empty())
-    return false;
-  XiValue value;
-  int32_t* answers = answers_.data();
   const size_t count = steps_.size();
+  if (count == 0)
+    return false;
+  const Step* steps = steps_.data();
+  int32_t* answers = answers_.data();
   for (size_t index = 0; index < count; ++index) {
-    const Step& step = steps_[index];
+    const Step& step = steps[index];
     switch (step.kind) {
-    case Kind::Variable:
     case Kind::Literal:
-      if (!Read(step, value))
+      if (!ReadLeaf(step, step.literal, answers[index]))
         return false;
-      // A comparison takes nulls by the context's null mode and other
-      // payloads through the compare table; a root leaf gives its null.
-      if (step.plainOnly && !value->HoldsPlain(XiTypeCode::LongInt))
+      break;
+    case Kind::Variable:
+      if (!ReadLeaf(step, step.variable->GetValue(), answers[index]))
         return false;
-      answers[index] = value.AsLong();
       break;
     case Kind::Arithmetic:
     case Kind::Comparison:
@@ -176,14 +181,27 @@ bool XiResScalarProgram::Run(int32_t& answer) {
       break;
     }
   }
-  const Step& root = steps_[count - 1];
-  if (root.kind == Kind::Assign) {
-    XiValue number = XiValue::FreshOfCode(number_, XiTypeCode::LongInt);
-    (void)number->StorePlain(XiTypeCode::LongInt, &answers[count - 1]); // a fresh value of the code takes it
-    (void)root.variable->SetValue(number);
-  }
+  const Step& root = steps[count - 1];
+  if (root.kind == Kind::Assign)
+    Store(*root.variable, answers[count - 1]);
   answer = answers[count - 1];
   return true;
+}
+
+XiValue XiResScalarProgram::NumberIn(XiValue& slot, int32_t number) {
+  // The slot's value is used again while nothing but the slot holds it or its
+  // type; otherwise it is made afresh.
+  XiValueImp* own = slot.Get();
+  if (own && own->ReferenceCount() == 1 && own->GetType()->ReferenceCount() == 1 &&
+      own->GetType()->IsPlainOfCode(XiTypeCode::LongInt) && own->StorePlain(XiTypeCode::LongInt, &number))
+    return slot;
+  const XiValue fresh = XiValue::FreshOfCode(slot, XiTypeCode::LongInt);
+  (void)fresh->StorePlain(XiTypeCode::LongInt, &number); // a fresh value of the code takes it
+  return fresh;
+}
+
+void XiResScalarProgram::Store(XiVariableImp& variable, int32_t number) {
+  (void)variable.SetValue(NumberIn(number_, number));
 }
 
 bool XiResScalarProgram::GivesNumber() const {

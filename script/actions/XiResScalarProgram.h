@@ -45,6 +45,10 @@ public:
   bool GivesFlag() const { return !steps_.empty() && steps_.back().kind == Kind::Comparison; }
   //! True when the root is a LongInt value that assigns nothing (a Return's value).
   bool GivesNumber() const;
+  //! A value of the plain LongInt type holding the number (not null): the
+  //! slot's own value when nothing else holds it or its type, else a fresh one
+  //! kept in the slot.
+  static XiValue NumberIn(XiValue& slot, int32_t number);
   //! Runs the steps: the root's integer (a comparison's 0 or 1) goes to answer.
   //! False, nothing changed, when the nodes must be evaluated instead.
   bool Run(int32_t& answer);
@@ -67,8 +71,11 @@ private:
   //! Appends the steps of the subtree; its step's index, or -1.
   int32_t Add(const XiExpr& node, bool root);
   int32_t AddLeaf(const XiExprImp& node);
-  //! The value the leaf reads now when it still has its type record; else empty.
-  static bool Read(const Step& step, XiValue& value);
+  //! The leaf's number from the value it reads now; false when the value no
+  //! longer has the step's type record or is not plain where the step needs it.
+  static bool ReadLeaf(const Step& step, const XiValue& value, int32_t& number);
+  //! The root's assignment: the number goes into the variable as a LongInt value.
+  void Store(XiVariableImp& variable, int32_t number);
 
   std::vector<Step> steps_;         //!< operands before the steps that take them; the root last
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run

@@ -139,6 +139,29 @@ TEST_F(ScalarProgramTest, BindingAgainCompilesForTheNewScope) {
   EXPECT_FALSE(argument.IsCompiled());
 }
 
+TEST_F(ScalarProgramTest, AVariableAloneGivesItsNumberButNotItsNull) {
+  Declare("n", 6);
+  XiResActionArgument argument;
+  BindTo(argument, Id("n"));
+  int32_t number = 0;
+  ASSERT_TRUE(argument.RunCompiledNumber(number));
+  EXPECT_EQ(number, 6);
+  // A null passed or returned stays null: only the nodes carry it.
+  Variable("n")->GetValue()->SetNull(true);
+  EXPECT_FALSE(argument.RunCompiledNumber(number));
+  bool flag = false;
+  EXPECT_FALSE(argument.RunCompiledCondition(flag)); // a condition's root must compare
+}
+
+TEST_F(ScalarProgramTest, AnAssignmentGivesNoNumber) {
+  Declare("i", 1);
+  XiResActionArgument argument;
+  BindTo(argument, Increment("i"));
+  int32_t number = 0;
+  EXPECT_FALSE(argument.RunCompiledNumber(number));
+  EXPECT_EQ(ValueOf("i"), 1);
+}
+
 TEST_F(ScalarProgramTest, OnlyIntegerTreesOfPlainOperatorsCompile) {
   Declare("i", 2);
   XiResActionArgument argument;
