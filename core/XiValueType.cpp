@@ -46,6 +46,8 @@ XiValueType XiValueTypeImp::InitNamedString(const XiString& name, int32_t length
 
 bool XiValueTypeImp::GetFormatText(XiString&) const { return false; }
 
+bool XiValueTypeImp::GetNumberPadding(XiString&) const { return false; }
+
 void XiValueTypeImp::SetName(const XiString& name) { name_ = name; }
 
 void XiValueTypeImp::SetTypeCode(XiTypeCode code) {

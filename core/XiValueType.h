@@ -70,6 +70,9 @@ public:
 
   //! A format text of the type's own; false (text untouched) for a plain type.
   virtual bool GetFormatText(XiString& text) const;
+  //! The pad text of a type whose whole numbers are stored as text right-aligned
+  //! in it (a string-as-number domain); false (text untouched) for a plain type.
+  virtual bool GetNumberPadding(XiString& text) const;
   virtual void SetName(const XiString& name);
   //! Stores the code; gives a Numeric without length its default width and
   //! makes Array values start not null.

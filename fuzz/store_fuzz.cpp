@@ -3,11 +3,14 @@
 // pair (space file, then data file) and reads, rewrites and deletes the
 // records its pages name; reader 1 opens an index file and walks, searches and
 // changes its tree; reader 2 does the same with a definition file and selects
-// the tables it names.
+// the tables it names; reader 3 takes the first file as the undo journal of a
+// file set whose index file is the rest (the other three files hold 8 KB
+// each) and replays it.
 #include "database/store/CdmBtreeFile.h"
 #include "database/store/CdmBytes.h"
 #include "database/store/CdmDataFile.h"
 #include "database/store/CdmIndex.h"
+#include "database/store/CdmJournal.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -77,21 +80,31 @@ void Tree(const std::string& dir, const uint8_t* data, size_t split, size_t size
   (void)tree.Flush();
 }
 
+void Journal(const std::string& dir, const uint8_t* data, size_t split, size_t size) {
+  WriteFile(dir + "/B.jnl", data, split);
+  WriteFile(dir + "/B.idx", data + split, size - split);
+  const std::vector<uint8_t> filler(8192, 0x5A);
+  for (const char* name : {"/B.dat", "/B.inf", "/B.def"}) WriteFile(dir + name, filler.data(), filler.size());
+  (void)cdm::Journal::Recover(dir + "/B.jnl", {dir + "/B.idx", dir + "/B.dat", dir + "/B.inf", dir + "/B.def"});
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  const int reader = data[0] % 3;
+  const int reader = data[0] % 4;
   const size_t split = std::min<size_t>(cdm::GetU16(data + 1), size - 3);
   char pattern[] = "/tmp/store_fuzz_XXXXXX";
   if (!mkdtemp(pattern)) return 0;
   const std::string dir = pattern;
   if (reader == 0) {
     Records(dir, data + 3, split, size - 3);
+  } else if (reader == 3) {
+    Journal(dir, data + 3, split, size - 3);
   } else {
     Tree(dir, data + 3, split, size - 3, reader == 2);
   }
-  for (const char* name : {"/B.inf", "/B.dat", "/B.idx", "/B.def"}) (void)unlink((dir + name).c_str());
+  for (const char* name : {"/B.inf", "/B.dat", "/B.idx", "/B.def", "/B.jnl"}) (void)unlink((dir + name).c_str());
   (void)rmdir(dir.c_str());
   return 0;
 }

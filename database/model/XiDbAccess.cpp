@@ -46,3 +46,5 @@ bool XiDbSortOrderImp::Equals(const XiDbSortOrderImp& other) const {
   }
   return true;
 }
+
+XiDbRange XiDbSetImp::MakeRelatedRange(XiDbRowImp& row, bool fromSecondTable) { return XiDbRange(); }

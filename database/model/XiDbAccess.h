@@ -16,6 +16,8 @@
 
 class XiDbTableImp;
 using XiDbTable = XiHandle<XiDbTableImp>;
+class XiDbRangeImp;
+using XiDbRange = XiHandle<XiDbRangeImp>;
 
 //! One row of a row group: its table and its current row.
 class XiDbAccessRowImp : public XiImp {
@@ -116,6 +118,12 @@ public:
   XiDbSetImp(const XiString& name, XiDbTableImp* first, XiDbTableImp* second)
       : name_(name), first_(first), second_(second) {}
   ~XiDbSetImp() override = default;
+
+  //! The records of the other table related to the row (of the second table
+  //! when the flag is set); the base relates nothing.
+  virtual XiDbRange MakeRelatedRange(XiDbRowImp& row, bool fromSecondTable);
+  //! Unlinks the pair of related records; the base keeps no links.
+  virtual bool Disconnect(XiDbRowImp& firstRow, XiDbRowImp& secondRow) { return true; }
 
   const XiString& GetName() const { return name_; }
   XiDbTableImp* GetFirstTable() const { return first_; }

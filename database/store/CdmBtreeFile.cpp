@@ -102,7 +102,12 @@ bool BtreeFile::WriteHeader() {
 
 int BtreeFile::Flush() {
   if (!IsOpen()) return -1;
-  // Nodes first, the header that points at them last, then one sync.
+  // Nodes first, the header that points at them last, then one sync. The
+  // journal keeps the flushed images of all of them before the first write.
+  for (auto& image : cache_) {
+    if ((*image)[9] != 0 && !file_.Preserve(Own(image->data()), kBlockSize)) return -1;
+  }
+  if (!file_.Preserve(0, 4 + static_cast<int64_t>(header_.size()))) return -1;
   for (auto& image : cache_) {
     if ((*image)[9] == 0) continue;
     (*image)[9] = 0;

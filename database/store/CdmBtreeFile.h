@@ -69,6 +69,8 @@ public:
   //! Writes the header and closes without writing cached nodes: 0 or -1.
   int Close();
   bool IsOpen() const { return file_.IsOpen(); }
+  //! Has journal keep the flushed image of every block before it is overwritten.
+  void Watch(Journal* journal, int which) { file_.Watch(journal, which); }
 
   int LevelCount() const;
   int BlockCount() const;

@@ -1,6 +1,7 @@
 #include "database/store/CdmDataFile.h"
 
 #include "database/store/CdmBytes.h"
+#include "database/store/CdmJournal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -123,6 +124,11 @@ bool DataFile::SetUsed(int32_t page, int used) {
 bool DataFile::Flush() {
   // Pages go first and the space file after them, so a space table on disk
   // never counts bytes that its pages do not hold yet.
+  // The journal keeps the flushed images of all of them before the first write.
+  for (const CachedPage& entry : cache_) {
+    if (entry.changed && !data_.Preserve(static_cast<int64_t>(entry.page) * pageSize_, pageSize_)) return false;
+  }
+  if (!writeThrough_ && !space_.Preserve(0, tableOffset_ + 2 * static_cast<int64_t>(used_.size()))) return false;
   bool ok = true;
   for (CachedPage& entry : cache_) {
     if (!entry.changed) continue;
@@ -135,6 +141,11 @@ bool DataFile::Flush() {
     ok = ok && WriteSpaceHeader() && space_.WriteAt(tableOffset_, table.data(), static_cast<int64_t>(table.size()));
   }
   return ok && data_.Sync() && space_.Sync();
+}
+
+void DataFile::Watch(Journal* journal) {
+  data_.Watch(journal, Journal::kDataFile);
+  space_.Watch(journal, Journal::kSpaceFile);
 }
 
 bool DataFile::Close() {

@@ -42,6 +42,8 @@ public:
   //! Closes both files and drops the cache without writing (cdm_data_close).
   bool Close();
   bool IsOpen() const { return data_.IsOpen(); }
+  //! Has journal keep the flushed image of pages and space entries before they are overwritten.
+  void Watch(Journal* journal);
 
   //! In write-through mode every change of the space table reaches the space file at once.
   void SetWriteThrough(bool on) { writeThrough_ = on; }

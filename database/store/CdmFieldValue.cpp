@@ -2,6 +2,7 @@
 
 #include "database/store/CdmBytes.h"
 #include "database/store/CdmRecordFormat.h"
+#include "database/model/XiDbRow.h"
 
 #include <algorithm>
 #include <bit>
@@ -202,6 +203,159 @@ std::optional<std::vector<uint8_t>> DecodeBinary(const CdmVec* vector) {
   if (vector->count == 2 && vector->data[0] == kTextNull[0] && vector->data[1] == kTextNull[1])
     return std::nullopt;
   return std::vector<uint8_t>(vector->data, vector->data + vector->count);
+}
+
+namespace {
+
+//! The value's own kind of payload read out as it stands.
+template <typename T> T Plain(const XiValueImp& value) {
+  T number{};
+  (void)value.ReadAs(value.GetTypeCode(), &number, sizeof number);
+  return number;
+}
+
+int EncodeDateTime(const XiValueImp& value, CdmVec* vector) {
+  XiDateTime dateTime;
+  if (!value.ReadAs(value.GetTypeCode(), &dateTime, sizeof dateTime) || !dateTime) return 0;
+  if (!dateTime->CompactDateFits()) return 0;
+  XiString digits;
+  switch (value.GetTypeCode()) {
+  case XiTypeCode::Date: digits = dateTime->ToCompactDate(); break;
+  case XiTypeCode::Time: digits = dateTime->ToCompactTime(); break;
+  default: digits = dateTime->ToCompactText(); break;
+  }
+  return EncodeCompactText(std::string_view(digits.GetText(), static_cast<size_t>(digits.GetLength())), vector);
+}
+
+int EncodeString(const XiValueImp& value, CdmVec* vector) {
+  const char* text = value.GetText();
+  const std::string_view view = text ? std::string_view(text) : std::string_view();
+  const int32_t size = std::max(value.GetSize(), static_cast<int32_t>(view.size()) + 1);
+  return EncodeText(view, size, vector);
+}
+
+int EncodeBlob(const XiValueImp& value, CdmVec* vector) {
+  const XiBlob blob = value.GetBlob();
+  if (!blob || blob->GetSize() == 0) return Replace(vector, nullptr, 0);
+  return EncodeBinary(std::span<const uint8_t>(blob->GetData(), static_cast<size_t>(blob->GetSize())), vector);
+}
+
+template <typename T> void SetPlain(XiValueImp& value, std::optional<T> decoded, T stored) {
+  const T number = decoded.value_or(stored);
+  (void)value.SetFromTyped(value.GetTypeCode(), &number);
+  if (!decoded) value.SetNull(true);
+}
+
+void DecodeDateTime(const CdmVec* vector, XiValueImp& value) {
+  const XiTypeCode code = value.GetTypeCode();
+  const int digits = code == XiTypeCode::Date   ? XiDateTimeImp::kCompactDateLength
+                     : code == XiTypeCode::Time ? XiDateTimeImp::kCompactTimeLength
+                                                : XiDateTimeImp::kCompactLength;
+  const std::optional<std::string> text = DecodeCompactText(vector, digits);
+  if (!text) return value.SetNull(true);
+  XiDateTime dateTime = XiDateTime::InitNowOrZero(0);
+  if (code == XiTypeCode::Date) {
+    (void)dateTime->SetDateFromCompact(text->c_str());
+  } else if (code == XiTypeCode::Time) {
+    (void)dateTime->SetTimeFromCompact(text->c_str());
+  } else {
+    (void)dateTime->SetFromCompact(text->c_str());
+  }
+  if (!value.SetFromTyped(code, &dateTime)) value.SetNull(true);
+}
+
+} // namespace
+
+std::string PadTextOf(const XiValueType& type) {
+  XiString pad;
+  if (!type || type->GetTypeCode() != XiTypeCode::LongInt || !type->GetNumberPadding(pad)) return {};
+  return std::string(pad.GetText(), static_cast<size_t>(pad.GetLength()));
+}
+
+int EncodeFieldValue(const XiValueImp& value, CdmVec* vector) {
+  const XiTypeCode code = value.GetTypeCode();
+  const std::string pad = PadTextOf(value.GetType());
+  if (value.IsNull()) return EncodeNull(code, !pad.empty(), vector);
+  switch (code) {
+  case XiTypeCode::String:
+  case XiTypeCode::VarString: return EncodeString(value, vector);
+  case XiTypeCode::ShortInt: return EncodeShort(Plain<int16_t>(value), vector);
+  case XiTypeCode::LongInt:
+    return pad.empty() ? EncodeLong(Plain<int32_t>(value), vector) : EncodePadded(Plain<int32_t>(value), pad, vector);
+  case XiTypeCode::Float: return EncodeFloat(Plain<float>(value), vector);
+  case XiTypeCode::Double:
+  case XiTypeCode::Numeric: return EncodeDouble(Plain<double>(value), vector);  // a Numeric's stored number
+  case XiTypeCode::Boolean: return EncodeBoolean(Plain<uint8_t>(value) != 0, vector);
+  case XiTypeCode::DateTime:
+  case XiTypeCode::Date:
+  case XiTypeCode::Time: return EncodeDateTime(value, vector);
+  case XiTypeCode::Binary: return EncodeBlob(value, vector);
+  default: return Replace(vector, nullptr, 0);
+  }
+}
+
+void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value) {
+  const CdmVec* vector = buffer[position];
+  switch (value.GetTypeCode()) {
+  case XiTypeCode::String:
+  case XiTypeCode::VarString: {
+    const std::optional<std::string> text = DecodeText(vector);
+    if (!text) return value.SetNull(true);
+    (void)value.SetFromTyped(XiTypeCode::String, text->c_str());
+    return;
+  }
+  case XiTypeCode::ShortInt:
+    return SetPlain<int16_t>(value, DecodeShort(vector), std::numeric_limits<int16_t>::min());
+  case XiTypeCode::LongInt: {
+    const std::string pad = PadTextOf(value.GetType());
+    if (pad.empty()) return SetPlain<int32_t>(value, DecodeLong(vector), std::numeric_limits<int32_t>::min());
+    // The digits are decimal: read as a text they would take a leading zero for octal.
+    const std::optional<int32_t> number = DecodePadded(vector, pad);
+    if (!number) return value.SetNull(true);
+    (void)value.SetFromTyped(XiTypeCode::LongInt, &*number);
+    return;
+  }
+  case XiTypeCode::Float: return SetPlain<float>(value, DecodeFloat(vector), -std::numeric_limits<float>::max());
+  case XiTypeCode::Double:
+  case XiTypeCode::Numeric: {
+    const std::optional<double> number = DecodeDouble(vector);
+    if (!number) return value.SetNull(true);
+    (void)value.SetFromTyped(value.GetTypeCode(), &*number);
+    return;
+  }
+  case XiTypeCode::Boolean: {
+    const std::optional<bool> flag = DecodeBoolean(vector);
+    if (!flag) return value.SetNull(true);
+    const uint8_t byte = *flag ? 1 : 0;
+    (void)value.SetFromTyped(XiTypeCode::Boolean, &byte);
+    return;
+  }
+  case XiTypeCode::DateTime:
+  case XiTypeCode::Date:
+  case XiTypeCode::Time: return DecodeDateTime(vector, value);
+  case XiTypeCode::Binary: {
+    const std::optional<std::vector<uint8_t>> bytes = DecodeBinary(vector);
+    if (!bytes) return value.SetNull(true);
+    value.SetBlob(XiBlob(new XiBlobImp(static_cast<int32_t>(bytes->size()), bytes->data())));
+    return;
+  }
+  default: return;
+  }
+}
+
+int EncodeRowIntoBuffers(const XiDbRowImp& row, CdmVec* const* buffer) {
+  for (int32_t column = 0; column < row.GetColumnCount(); ++column) {
+    const XiValue value = row.ColumnAt(column)->GetValue();
+    if (!value || !EncodeFieldValue(*value, buffer[column])) return 0;
+  }
+  return 1;
+}
+
+void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row) {
+  for (int32_t column = 0; column < row.GetColumnCount(); ++column) {
+    const XiValue value = row.ColumnAt(column)->GetValue();
+    if (value) DecodeFieldValue(column, buffer, *value);
+  }
 }
 
 } // namespace cdm

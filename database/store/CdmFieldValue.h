@@ -12,8 +12,14 @@
 //   DateTime / Date / Time  4 text      0      17 / 8 / 9 digits and a NUL    00
 //   Binary                  5 counted   0      the blob's bytes               7F 00
 // All numbers are little-endian. Array and Object have no stored form.
+//
+// Two levels: the byte level turns plain numbers, texts and blobs into a
+// vector's bytes; the value level (EncodeFieldValue and the row operations)
+// picks the form by the value's type and moves whole rows in and out of a
+// table's record buffer, one vector per column in field order.
 #pragma once
 
+#include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "database/store/CdmVec.h"
 
@@ -23,6 +29,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class XiDbRowImp;
 
 namespace cdm {
 
@@ -86,5 +94,27 @@ std::optional<int32_t> DecodePadded(const CdmVec* vector, std::string_view padTe
 std::optional<std::string> DecodeCompactText(const CdmVec* vector, int digits);
 //! The blob's bytes; null only for exactly the marker bytes 7F 00.
 std::optional<std::vector<uint8_t>> DecodeBinary(const CdmVec* vector);
+
+// Values and rows.
+
+//! The pad text the value type gives (its GetNumberPadding) when it is a
+//! LongInt type; empty when it gives none.
+std::string PadTextOf(const XiValueType& type);
+//! Replaces the vector's bytes with the bytes of the value by its type: the
+//! null marker of a null value, else the form of the table above. 1, or 0 when
+//! memory runs out, a padded number does not fit its pad or a date lies
+//! past the year 9999 (eight date digits cannot hold it). Array, Object and
+//! codes past Binary store nothing.
+[[nodiscard]] int EncodeFieldValue(const XiValueImp& value, CdmVec* vector);
+//! Sets the value, in its own type, from the bytes of vector position of the
+//! record buffer; the stored null marker of its type makes it null. Array,
+//! Object and codes past Binary are left as they are.
+void DecodeFieldValue(int position, CdmVec* const* buffer, XiValueImp& value);
+//! EncodeFieldValue of each column's current value into the vector of its
+//! place; vectors past the row's columns (a link field) are not touched. 1, or
+//! 0 at the first column that cannot be encoded.
+[[nodiscard]] int EncodeRowIntoBuffers(const XiDbRowImp& row, CdmVec* const* buffer);
+//! DecodeFieldValue of each vector into the current value of the column of its place.
+void DecodeRecordIntoRow(CdmVec* const* buffer, XiDbRowImp& row);
 
 } // namespace cdm

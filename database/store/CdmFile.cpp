@@ -1,5 +1,7 @@
 #include "database/store/CdmFile.h"
 
+#include "database/store/CdmJournal.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,14 +9,48 @@
 
 namespace cdm {
 
+namespace {
+
+WriteHook writeHook = nullptr;
+
+} // namespace
+
+void SetWriteHook(WriteHook hook) { writeHook = hook; }
+
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    journal_ = other.journal_;
+    which_ = other.which_;
     other.fd_ = -1;
+    other.journal_ = nullptr;
   }
   return *this;
 }
+
+bool File::Remove(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+bool File::SyncDirectoryOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+void File::Watch(Journal* journal, int which) {
+  journal_ = journal;
+  which_ = which;
+  if (journal) journal->Attach(which, this);
+}
+
+bool File::Preserve(int64_t offset, int64_t size) const {
+  return !journal_ || journal_->Keep(which_, offset, size);
+}
+
+bool File::Truncate(int64_t size) const { return fd_ >= 0 && ::ftruncate(fd_, size) == 0; }
 
 bool File::Exists(const std::string& name) {
   struct stat info {};
@@ -56,6 +92,8 @@ int64_t File::ReadAt(int64_t offset, void* buffer, int64_t size) const {
 
 bool File::WriteAt(int64_t offset, const void* buffer, int64_t size) const {
   if (fd_ < 0 || offset < 0) return false;
+  if (writeHook) writeHook(offset, size);
+  if (journal_ && !journal_->Protect(which_, offset, size)) return false;
   const auto* in = static_cast<const char*>(buffer);
   int64_t done = 0;
   while (done < size) {

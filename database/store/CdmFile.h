@@ -1,6 +1,7 @@
 // The store's file operations: binary files opened for reading and writing,
 // read and written at explicit offsets. New files are created exclusively with
-// owner read and write permission only.
+// owner read and write permission only. A file watched by a store's journal
+// has the flushed image of every range kept there before it is overwritten.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,29 @@
 
 namespace cdm {
 
+class Journal;
+
+//! Called before every write of a store file (journal included) with the
+//! offset and size; tests use it to stop a process at a chosen write.
+using WriteHook = void (*)(int64_t offset, int64_t size);
+void SetWriteHook(WriteHook hook);
+
 class File {
 public:
   File() = default;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  File(File&& other) noexcept : fd_(other.fd_), journal_(other.journal_), which_(other.which_) {
+    other.fd_ = -1;
+    other.journal_ = nullptr;
+  }
   File& operator=(File&& other) noexcept;
   ~File() { Close(); }
 
   static bool Exists(const std::string& name);
+  static bool Remove(const std::string& name);
+  //! Forces the directory entry of name (its creation or removal) to disk.
+  static bool SyncDirectoryOf(const std::string& name);
   //! Opens an existing file for reading and writing.
   [[nodiscard]] bool Open(const std::string& name);
   //! Creates a new file; fails when it exists.
@@ -28,14 +42,21 @@ public:
 
   //! Reads up to size bytes at offset: the count read (short at the end of the file), -1 on error.
   [[nodiscard]] int64_t ReadAt(int64_t offset, void* buffer, int64_t size) const;
-  //! Writes exactly size bytes at offset.
+  //! Writes exactly size bytes at offset; a watched file first has the range protected by its journal.
   [[nodiscard]] bool WriteAt(int64_t offset, const void* buffer, int64_t size) const;
+  //! Has the journal keep the flushed image of a range about to be written, without forcing it yet.
+  [[nodiscard]] bool Preserve(int64_t offset, int64_t size) const;
+  //! Watches the file as file `which` of journal (nullptr ends the watch).
+  void Watch(Journal* journal, int which);
+  [[nodiscard]] bool Truncate(int64_t size) const;
   //! Forces written data to the disk.
   [[nodiscard]] bool Sync() const;
   int64_t Size() const;
 
 private:
   int fd_ = -1;
+  Journal* journal_ = nullptr;
+  int which_ = 0;
 };
 
 } // namespace cdm

@@ -39,28 +39,47 @@ bool Store::OpenTree(BtreeFile& tree, const std::string& name, bool create, Btre
 }
 
 bool Store::Open(bool create, int* openResult) {
+  if (!Journal::Recover(Name(".jnl"), {Name(".idx"), Name(".dat"), Name(".inf"), Name(".def")})) {
+    *openResult = -1;
+    return false;
+  }
   const bool opened = OpenTree(index_, Name(".idx"), create, layer_.IndexCompare(), IndexEntrySize, openResult) &&
                       OpenTree(definitions_, Name(".def"), create, CompareDefinitions, DefinitionEntrySize,
                                openResult) &&
                       data_.Open(Name(".dat"), Name(".inf"));
-  if (opened) return true;
+  if (opened) {
+    Watch(&journal_);
+    journal_.Start(Name(".jnl"));
+    return true;
+  }
   (void)index_.Close();  // the open already failed; closing only releases what it opened
   (void)definitions_.Close();
   data_.Close();
   return false;
 }
 
-bool Store::Flush() {
-  if (!writeThrough_) return true;
-  return index_.Flush() == 0 && data_.Flush() && definitions_.Flush() == 0;
+void Store::Watch(Journal* journal) {
+  index_.Watch(journal, Journal::kIndexFile);
+  data_.Watch(journal);
+  definitions_.Watch(journal, Journal::kDefinitionFile);
 }
 
+bool Store::FlushAll() {
+  return index_.Flush() == 0 && data_.Flush() && definitions_.Flush() == 0 && journal_.Commit();
+}
+
+bool Store::Flush() { return !writeThrough_ || FlushAll(); }
+
 bool Store::Close() {
-  const bool flushed = index_.Flush() == 0 && data_.Flush() && definitions_.Flush() == 0;
+  const bool flushed = FlushAll();
+  // After a good flush the closing writes repeat flushed bytes and need no
+  // journal; after a failed one the journal stays for the next open.
+  if (flushed) Watch(nullptr);
   const bool index = index_.Close() == 0;
   const bool data = data_.Close();
   const bool definitions = definitions_.Close() == 0;
-  return flushed && index && data && definitions;
+  const bool journal = journal_.Close(flushed);
+  return flushed && index && data && definitions && journal;
 }
 
 int cdm_open_store(int create, const char* base) {

@@ -9,6 +9,7 @@
 #include "database/store/CdmBtreeFile.h"
 #include "database/store/CdmDataFile.h"
 #include "database/store/CdmIndex.h"
+#include "database/store/CdmJournal.h"
 #include "database/store/CdmTables.h"
 
 #include <memory>
@@ -23,11 +24,15 @@ public:
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  //! Opens (creating the B-trees when asked) the file set; openResult gets the last B-tree open's result.
+  //! Replays a journal left by a stopped store, then opens (creating the
+  //! B-trees when asked) the file set; openResult gets the last B-tree open's
+  //! result, -1 when the journal is damaged.
   [[nodiscard]] bool Open(bool create, int* openResult);
-  //! Flushes the index, data and definition files, then closes them: false at the first failure.
+  //! Flushes the index, data and definition files, then closes them: false at
+  //! the first failure. A failed flush leaves the journal for the next open.
   bool Close();
-  //! In write-through mode, writes the index, data and definition files in that order.
+  //! In write-through mode, writes the index, data and definition files in
+  //! that order; once all three are on disk the journal is emptied.
   [[nodiscard]] bool Flush();
   void SetWriteThrough(bool on) {
     writeThrough_ = on;
@@ -44,10 +49,13 @@ public:
   StoreTables& Tables() { return tables_; }
 
 private:
+  bool FlushAll();
+  void Watch(Journal* journal);
   bool OpenTree(BtreeFile& tree, const std::string& name, bool create, BtreeCompare compare, BtreeEntrySize size,
                 int* openResult);
 
   std::string base_;
+  Journal journal_;
   DataFile data_;
   BtreeFile index_;
   BtreeFile definitions_;

@@ -112,4 +112,29 @@ TEST_F(CdmStoreTest, FlushWritesOnlyInWriteThroughMode) {
   EXPECT_EQ(cdm_store_was_repaired(), 0);
 }
 
+TEST_F(CdmStoreTest, AJournalOfOtherFilesRefusesTheOpenAndChangesNothing) {
+  ASSERT_EQ(cdm_open_store(1, Base("P").c_str()), 1);
+  ASSERT_EQ(CreateTable(), 1);
+  const int32_t record = Insert("kept");
+  ASSERT_EQ(cdm_close_store(), 1);
+  EXPECT_FALSE(File::Exists(Base("P") + ".jnl"));
+  // A journal whose flushed sizes exceed the files: it was not kept for them.
+  std::vector<uint8_t> journal(44, 0);
+  PutU32(journal.data(), 0x4A4D4443);
+  PutU32(journal.data() + 8, 1u << 30);
+  uint32_t hash = 2166136261u;
+  for (int i = 0; i < 4 + 40; ++i) hash = (hash ^ (i < 4 ? 0 : journal[static_cast<size_t>(i - 4)])) * 16777619u;
+  PutU32(journal.data() + 40, hash);
+  std::ofstream(Base("P") + ".jnl", std::ios::binary).write(reinterpret_cast<const char*>(journal.data()), 44);
+  const std::vector<uint8_t> index = ReadAll(Base("P") + ".idx");
+  EXPECT_EQ(cdm_open_store(0, Base("P").c_str()), 0);
+  EXPECT_EQ(cdm_open_result(), -1);
+  EXPECT_EQ(ReadAll(Base("P") + ".idx"), index);
+  EXPECT_EQ(ReadAll(Base("P") + ".jnl"), journal);
+  // Without it the store opens as it was closed.
+  ASSERT_TRUE(File::Remove(Base("P") + ".jnl"));
+  ASSERT_EQ(cdm_open_store(0, Base("P").c_str()), 1);
+  EXPECT_EQ(Read(record), "kept");
+}
+
 } // namespace

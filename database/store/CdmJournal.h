@@ -1,0 +1,75 @@
+// The undo journal of a store's file set (B".jnl"). Between two flushes the
+// store changes its files in place: evicted pages and nodes, freed blocks,
+// space entries and headers. Before a byte of what the last flush left on disk
+// is first overwritten, the flushed image of its 4096-byte chunk is appended
+// here and forced to disk; once a flush has forced every file, the journal is
+// emptied. Opening a store whose journal still holds images puts them back
+// and cuts every file to its size at that flush, so the files are again
+// exactly what the last flush wrote. The store's own files keep their layout.
+//
+// Layout, little-endian:
+//   header  u32 magic "CDMJ", u32 salt, 4 x u64 flushed sizes of the .idx,
+//           .dat, .inf and .def files, u32 checksum            (44 bytes)
+//   record  u32 file (0-3), u64 offset (a multiple of 4096), u32 length
+//           (1-4096), the flushed bytes, u32 checksum
+// Checksums are 32-bit FNV-1a over the salt and the bytes before them. The
+// first record that fails its checksum ends the journal: it is an append the
+// stop cut short, and its chunk was never overwritten.
+#pragma once
+
+#include "database/store/CdmFile.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+namespace cdm {
+
+class Journal {
+public:
+  enum Which { kIndexFile = 0, kDataFile = 1, kSpaceFile = 2, kDefinitionFile = 3 };
+  static constexpr int kFiles = 4;
+  static constexpr int kChunk = 4096;
+  static constexpr int kHeaderBytes = 44;
+
+  Journal() = default;
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  //! Puts back the flushed images a journal left by a stopped store holds, cuts
+  //! the files to their flushed sizes and removes the journal. True when there
+  //! is no journal or it was replayed; false, changing no store file, when the
+  //! journal is damaged (sizes or records outside the files) or a file is missing.
+  [[nodiscard]] static bool Recover(const std::string& name, const std::array<std::string, kFiles>& files);
+
+  //! A watched file announces itself (see File::Watch).
+  void Attach(int which, const File* file) { files_[static_cast<size_t>(which)] = file; }
+  //! Starts watching under name; the attached files' present sizes are the flushed sizes.
+  void Start(const std::string& name);
+  //! Appends the flushed image of every chunk of [offset, offset + size) not kept yet, without forcing it to disk.
+  [[nodiscard]] bool Keep(int which, int64_t offset, int64_t size);
+  //! Keep, then forces the journal to disk: the range may be overwritten after this.
+  [[nodiscard]] bool Protect(int which, int64_t offset, int64_t size);
+  //! After every file of the store has been forced to disk: the journal is
+  //! emptied and the present sizes become the flushed sizes.
+  [[nodiscard]] bool Commit();
+  //! Closes the journal; with remove, deletes its file (after a final commit).
+  bool Close(bool remove);
+
+private:
+  bool Append(int which, int64_t chunk);
+  bool Begin();
+
+  std::string name_;
+  File journal_;
+  std::array<const File*, kFiles> files_{};
+  std::array<int64_t, kFiles> sizes_{};
+  std::unordered_set<uint64_t> kept_;
+  int64_t end_ = 0;  //!< bytes of the journal in use; 0 while nothing is kept
+  uint32_t salt_ = 0;
+  bool synced_ = true;
+  bool started_ = false;
+};
+
+} // namespace cdm

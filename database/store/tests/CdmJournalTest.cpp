@@ -1,0 +1,152 @@
+// The undo journal of a file set: flushed images kept before the first
+// overwrite, put back with the flushed sizes on recovery, dropped at a commit;
+// torn and damaged journals.
+#include "database/store/CdmJournal.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace cdm;
+
+std::vector<uint8_t> ReadAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
+  return bytes;
+}
+
+// Four files of 3 chunks, 1 chunk and a half, 30 bytes and nothing, watched by one journal.
+class CdmJournalTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    const size_t sizes[] = {3 * 4096, 6144, 30, 0};
+    for (int i = 0; i < Journal::kFiles; ++i) {
+      names[static_cast<size_t>(i)] = dir.filePath(QString("B.%1").arg(i)).toStdString();
+      flushed[static_cast<size_t>(i)] = Pattern(sizes[i], static_cast<uint8_t>(i + 1));
+      WriteAll(names[static_cast<size_t>(i)], flushed[static_cast<size_t>(i)]);
+    }
+    Watch();
+  }
+  void Watch() {
+    for (int i = 0; i < Journal::kFiles; ++i) {
+      ASSERT_TRUE(files[static_cast<size_t>(i)].Open(names[static_cast<size_t>(i)]));
+      files[static_cast<size_t>(i)].Watch(&journal, i);
+    }
+    journal.Start(Name());
+  }
+  // What a stop leaves: the files and the journal closed where they stand.
+  void Stop() {
+    for (File& file : files) file.Close();
+    (void)journal.Close(false);
+  }
+  std::string Name() const { return dir.filePath("B.jnl").toStdString(); }
+  void ExpectFlushed() {
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadAll(names[i]), flushed[i]) << "file " << i;
+  }
+  bool Write(int which, int64_t offset, size_t size, uint8_t seed) {
+    const std::vector<uint8_t> bytes = Pattern(size, seed);
+    return files[static_cast<size_t>(which)].WriteAt(offset, bytes.data(), static_cast<int64_t>(size));
+  }
+
+  QTemporaryDir dir;
+  std::array<std::string, Journal::kFiles> names;
+  std::array<std::vector<uint8_t>, Journal::kFiles> flushed;
+  std::array<File, Journal::kFiles> files;
+  Journal journal;
+};
+
+TEST_F(CdmJournalTest, WritesPastTheFlushedSizesKeepNothing) {
+  ASSERT_TRUE(Write(0, 3 * 4096, 4096, 9));
+  ASSERT_TRUE(Write(3, 0, 100, 9));
+  EXPECT_FALSE(File::Exists(Name()));
+}
+
+TEST_F(CdmJournalTest, AStopBetweenFlushesComesBackToTheFlushedBytesAndSizes) {
+  ASSERT_TRUE(Write(0, 4096 + 10, 5000, 50));  // over chunks 1 and 2
+  ASSERT_TRUE(Write(0, 4096 + 10, 20, 60));    // again: kept once
+  ASSERT_TRUE(Write(0, 3 * 4096, 4096, 70));   // grows the file
+  ASSERT_TRUE(Write(1, 6000, 1000, 80));       // over the tail of the last, half chunk
+  ASSERT_TRUE(Write(2, 2, 2, 90));
+  ASSERT_TRUE(Write(3, 0, 512, 100));
+  const int64_t kept = static_cast<int64_t>(ReadAll(Name()).size());
+  EXPECT_EQ(kept, Journal::kHeaderBytes + (16 + 4096 + 4) * 2 + (16 + 2048 + 4) + (16 + 30 + 4));
+  Stop();
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
+  EXPECT_FALSE(File::Exists(Name()));
+}
+
+TEST_F(CdmJournalTest, ACommitMakesThePresentBytesTheFlushedOnes) {
+  ASSERT_TRUE(Write(0, 0, 100, 50));
+  ASSERT_TRUE(Write(3, 0, 100, 51));
+  for (File& file : files) ASSERT_TRUE(file.Sync());
+  ASSERT_TRUE(journal.Commit());
+  EXPECT_EQ(ReadAll(Name()).size(), 0u);
+  for (size_t i = 0; i < names.size(); ++i) flushed[i] = ReadAll(names[i]);
+  ASSERT_TRUE(Write(0, 0, 4096 * 4, 52));
+  ASSERT_TRUE(Write(3, 0, 100, 53));  // now inside the flushed size
+  Stop();
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
+}
+
+TEST_F(CdmJournalTest, ATornTailRecordEndsTheJournal) {
+  ASSERT_TRUE(Write(0, 0, 10, 50));
+  ASSERT_TRUE(Write(2, 0, 10, 51));
+  Stop();
+  std::vector<uint8_t> bytes = ReadAll(Name());
+  bytes.resize(bytes.size() - 3);  // the last checksum cut short
+  WriteAll(Name(), bytes);
+  // The space file's image is gone: it was never written over, as a stop
+  // during its append would leave it.
+  flushed[2] = ReadAll(names[2]);
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
+}
+
+TEST_F(CdmJournalTest, ATornHeaderMeansNothingWasOverwritten) {
+  Stop();
+  WriteAll(Name(), std::vector<uint8_t>(20, 0x43));
+  WriteAll(names[0], Pattern(5000, 3));
+  flushed[0] = ReadAll(names[0]);
+  ASSERT_TRUE(Journal::Recover(Name(), names));
+  ExpectFlushed();
+  EXPECT_FALSE(File::Exists(Name()));
+}
+
+TEST_F(CdmJournalTest, AJournalOfOtherFilesIsRefusedAndChangesNothing) {
+  ASSERT_TRUE(Write(0, 0, 10, 50));
+  Stop();
+  const std::vector<uint8_t> kept = ReadAll(Name());
+  // A file shorter than at its flush is not the file the journal kept.
+  WriteAll(names[1], Pattern(100, 9));
+  std::array<std::vector<uint8_t>, Journal::kFiles> before;
+  for (size_t i = 0; i < names.size(); ++i) before[i] = ReadAll(names[i]);
+  EXPECT_FALSE(Journal::Recover(Name(), names));
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadAll(names[i]), before[i]);
+  EXPECT_EQ(ReadAll(Name()), kept);
+  // So is a missing one.
+  ASSERT_TRUE(File::Remove(names[3]));
+  EXPECT_FALSE(Journal::Recover(Name(), names));
+  EXPECT_EQ(ReadAll(Name()), kept);
+}
+
+} // namespace
