@@ -604,9 +604,12 @@ XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const
   }
   // A number the compiled form gives goes straight into a LongInt result.
   int32_t number = 0;
-  if (result && result->GetTypeCode() == XiTypeCode::LongInt && value_.RunCompiledNumber(number) &&
-      result->StorePlain(XiTypeCode::LongInt, &number))
+  bool hasValue = true;
+  if (result && result->GetTypeCode() == XiTypeCode::LongInt && value_.RunCompiledNumber(context, number, hasValue)) {
+    if (hasValue && !result->StorePlain(XiTypeCode::LongInt, &number))
+      result->CopyFrom(*XiResScalarProgram::NumberIn(number_, number));
     return XiResActionStatus::Return;
+  }
   const XiValue value = value_.Evaluate(context, true);
   if (value && !result)
     ReportActionError(kScriptRunErrorCode, Describe(kMessageReturnWithoutResult));

@@ -178,6 +178,7 @@ private:
   XiString Describe(int32_t number) const;
 
   XiResActionArgument value_;        //!< empty for a Return without value
+  XiValue number_;                   //!< the compiled value's number, when the result takes no plain store
   XiResErrorReference reference_;    //!< where the Return stands
 };
 

@@ -34,13 +34,17 @@ XiValue NullText() {
 //! The expression's value; an allocation that fails while it is computed
 //! (a text or an array grown past the memory there is) ends the evaluation
 //! with an error in the context's sink instead of leaving the runtime.
+void ReportNoMemory(XiExprContextImp& context) {
+  // The message catalogue has no entry for this failure: the text is its own.
+  ReportToExprSink(context.GetErrorSink(), kScriptRunErrorCode,
+                   XiString("There was not enough memory to evaluate the expression."));
+}
+
 XiValue EvaluateGuarded(XiExprImp& expression, XiExprContextImp& context) {
   try {
     return expression.Evaluate(context);
   } catch (const std::bad_alloc&) {
-    // The message catalogue has no entry for this failure: the text is its own.
-    ReportToExprSink(context.GetErrorSink(), kScriptRunErrorCode,
-                     XiString("There was not enough memory to evaluate the expression."));
+    ReportNoMemory(context);
     return XiValue();
   }
 }
@@ -169,9 +173,38 @@ XiValue XiResActionArgument::EvaluateValid(XiExprContextImp& context, bool keepV
   return value;
 }
 
-bool XiResActionArgument::RunCompiled() {
+bool XiResActionArgument::RunProgram(XiExprContextImp& context, int32_t& answer, bool& hasValue) {
+  hasValue = true;
+  if (!program_.HasCalls())
+    return program_.Run(answer);
+  // The calls report as an evaluation does: an error pending before the run
+  // survives it, one the run leaves is passed on once and cleared.
+  const XiExprErrorSink sink = context.GetErrorSink();
+  const int32_t pendingCode = sink->GetCode();
+  const XiString pendingMessage = pendingCode != 0 ? sink->GetMessage() : XiString();
+  if (pendingCode != 0)
+    sink->Clear();
+  bool ran = false;
+  try {
+    ran = program_.Run(context, answer);
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory(context);
+    ran = true;
+    hasValue = false;
+  }
+  if (ran && sink->HasError()) {
+    ReportActionError(kScriptRunErrorCode, Describe(sink->GetMessage()));
+    sink->Clear();
+  }
+  if (pendingCode != 0)
+    (void)sink->Report(pendingCode, pendingMessage); // put back as it was; the answer does not matter
+  return ran;
+}
+
+bool XiResActionArgument::RunCompiled(XiExprContextImp& context) {
   int32_t answer = 0;
-  return program_.Run(answer);
+  bool hasValue = true;
+  return RunProgram(context, answer, hasValue);
 }
 
 bool XiResActionArgument::RunCompiledCondition(bool& flag) {
@@ -182,8 +215,8 @@ bool XiResActionArgument::RunCompiledCondition(bool& flag) {
   return true;
 }
 
-bool XiResActionArgument::RunCompiledNumber(int32_t& number) {
-  return program_.GivesNumber() && program_.Run(number);
+bool XiResActionArgument::RunCompiledNumber(XiExprContextImp& context, int32_t& number, bool& hasValue) {
+  return program_.GivesNumber() && RunProgram(context, number, hasValue);
 }
 
 bool XiResActionArgument::EvaluateInto(XiExprContextImp& context, const XiValue& value) {

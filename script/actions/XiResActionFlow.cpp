@@ -67,7 +67,7 @@ XiResAction XiResActionDoImp::Make(XiResNodeReader& reader, const XiResVariableC
 
 XiResActionStatus XiResActionDoImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
-  if (argument_.GetExpression() && !argument_.RunCompiled())
+  if (argument_.GetExpression() && !argument_.RunCompiled(context))
     (void)argument_.Evaluate(context, false); // run for its effect; the value is dropped
   return XiResActionStatus::Normal;
 }

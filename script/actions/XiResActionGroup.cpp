@@ -107,6 +107,7 @@ XiResActionGroupImp::XiResActionGroupImp(const XiResActionGroupImp& other)
     : XiResActionImp(other), scope_(XiResVariableContext::Cast(other.scope_->Clone())) {
   if (!scope_)
     scope_ = new XiResVariableContextImp();
+  plainScope_ = scope_->ClassId() == XiResVariableContextImp::StaticClassId() ? 1 : 0;
   for (int32_t index = 0; index < other.actions_.Count(); ++index)
     actions_.Append((*other.actions_.SlotAt(index))->Clone());
   const int32_t count = actions_.Count();
@@ -186,7 +187,7 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
   ParentScopeTo(context);
   // A scope of the plain class does nothing to attach or detach, and without
   // variables nothing to initialise or clear: most groups declare nothing.
-  const bool plain = scope_->ClassId() == XiResVariableContextImp::StaticClassId();
+  const bool plain = plainScope_ != 0;
   if (!plain || scope_->GetVariableCount() != 0)
     scope_->InitialiseVariables();
   if (!plain)

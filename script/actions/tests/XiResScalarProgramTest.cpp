@@ -63,7 +63,7 @@ TEST_P(ScalarOperatorTest, AnswersAsTheNodes) {
     EXPECT_EQ(flag, nodes.AsBool());
   } else {
     EXPECT_FALSE(argument.RunCompiledCondition(flag)); // a condition's root must compare
-    EXPECT_TRUE(argument.RunCompiled());
+    EXPECT_TRUE(argument.RunCompiled(*root_));
   }
 }
 
@@ -75,9 +75,9 @@ TEST_F(ScalarProgramTest, ACompoundAssignmentStoresThroughTheVariable) {
   XiResActionArgument argument;
   BindTo(argument, Binary(XiExprOperator::AddAssign, Id("i"), Binary(XiExprOperator::Times, Id("j"), Long(1))));
   ASSERT_TRUE(argument.IsCompiled());
-  EXPECT_TRUE(argument.RunCompiled());
+  EXPECT_TRUE(argument.RunCompiled(*root_));
   EXPECT_EQ(ValueOf("i"), 42);
-  EXPECT_TRUE(argument.RunCompiled());
+  EXPECT_TRUE(argument.RunCompiled(*root_));
   EXPECT_EQ(ValueOf("i"), 44);
 }
 
@@ -92,7 +92,7 @@ TEST_F(ScalarProgramTest, ANullComparesOnlyThroughTheNodes) {
   // In arithmetic a null counts as 0, in both forms.
   XiResActionArgument sum;
   BindTo(sum, Binary(XiExprOperator::AddAssign, Id("k"), Binary(XiExprOperator::Add, Id("i"), Long(5))));
-  EXPECT_TRUE(sum.RunCompiled());
+  EXPECT_TRUE(sum.RunCompiled(*root_));
   EXPECT_EQ(ValueOf("k"), 5);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ScalarProgramTest, AZeroDivisorChangesNothingAndLeavesTheReportToTheNodes
   XiResActionArgument argument;
   BindTo(argument, Binary(XiExprOperator::AddAssign, Id("k"), Binary(XiExprOperator::Modulo, Long(5), Id("z"))));
   ASSERT_TRUE(argument.IsCompiled());
-  EXPECT_FALSE(argument.RunCompiled());
+  EXPECT_FALSE(argument.RunCompiled(*root_));
   EXPECT_EQ(ValueOf("k"), 7);
 }
 
@@ -144,11 +144,12 @@ TEST_F(ScalarProgramTest, AVariableAloneGivesItsNumberButNotItsNull) {
   XiResActionArgument argument;
   BindTo(argument, Id("n"));
   int32_t number = 0;
-  ASSERT_TRUE(argument.RunCompiledNumber(number));
+  bool hasValue = true;
+  ASSERT_TRUE(argument.RunCompiledNumber(*root_, number, hasValue));
   EXPECT_EQ(number, 6);
   // A null passed or returned stays null: only the nodes carry it.
   Variable("n")->GetValue()->SetNull(true);
-  EXPECT_FALSE(argument.RunCompiledNumber(number));
+  EXPECT_FALSE(argument.RunCompiledNumber(*root_, number, hasValue));
   bool flag = false;
   EXPECT_FALSE(argument.RunCompiledCondition(flag)); // a condition's root must compare
 }
@@ -158,7 +159,8 @@ TEST_F(ScalarProgramTest, AnAssignmentGivesNoNumber) {
   XiResActionArgument argument;
   BindTo(argument, Increment("i"));
   int32_t number = 0;
-  EXPECT_FALSE(argument.RunCompiledNumber(number));
+  bool hasValue = true;
+  EXPECT_FALSE(argument.RunCompiledNumber(*root_, number, hasValue));
   EXPECT_EQ(ValueOf("i"), 1);
 }
 
