@@ -246,7 +246,7 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
         return false;
       break;
     case Kind::Call:
-      // A procedure's value is never empty: the node answers its result holder.
+      // A typed call never answers an empty value: the node answers its result holder.
       answers[index] = step.call->Evaluate(*context).AsLong();
       break;
     case Kind::SetCall: break; // run by the Set step that takes it
