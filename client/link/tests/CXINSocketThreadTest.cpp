@@ -248,8 +248,10 @@ TEST_F(CXINSocketThreadTest, PushedRequestsAreServedOnTheMainThreadBeforeTheRepl
   EXPECT_EQ(served[1], KRAppServer::kFirstPushId + 1);
   // Each service's commands went through the command pipe, nested in the round trip.
   EXPECT_GE(link.GetNestedCommands() - nestedBefore, 4);
-  // Each answer carried its push's id. The server has read them once it answers the next request.
+  // The answers went out without a reply of their own: the next round trip
+  // returns only after the server has read everything sent before it.
   EXPECT_EQ(FirstText(link.RoundTrip(Message(9, "next"))), "next");
+  // Each answer carried its push's id.
   const auto received = server.GetReceived();
   ASSERT_GE(received.size(), 5u);
   EXPECT_EQ(received[3].answeredId, KRAppServer::kFirstPushId);
