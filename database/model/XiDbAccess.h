@@ -10,6 +10,7 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "core/XiString.h"
+#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRow.h"
 
 #include <cstdint>
@@ -56,50 +57,6 @@ private:
 };
 
 using XiDbRowGroup = XiHandle<XiDbRowGroupImp>;
-
-//! Row index and column index of a column of a row group.
-struct XiDbArrayPosition {
-  int32_t row = 0;
-  int32_t column = 0;
-  bool operator==(const XiDbArrayPosition&) const = default;
-};
-
-//! One column of a sort order.
-class XiDbOrderColumnImp : public XiImp {
-  XI_ROOT_IDENTITY(XiDbOrderColumnImp)
-public:
-  XiDbOrderColumnImp(XiDbArrayPosition position, bool descending)
-      : position_(position), descending_(descending ? 1 : 0) {}
-  ~XiDbOrderColumnImp() override = default;
-
-  XiDbArrayPosition GetPosition() const { return position_; }
-  bool IsDescending() const { return descending_ != 0; }
-
-private:
-  XiDbArrayPosition position_;
-  uint8_t descending_;
-};
-
-using XiDbOrderColumn = XiHandle<XiDbOrderColumnImp>;
-
-class XiDbSortOrderImp : public XiImp {
-  XI_ROOT_IDENTITY(XiDbSortOrderImp)
-public:
-  XiDbSortOrderImp() = default;
-  ~XiDbSortOrderImp() override = default;
-
-  //! Appends unless a column of the same position is there.
-  void AddColumn(const XiDbOrderColumn& column);
-  int32_t ColumnCount() const { return columns_.Count(); }
-  const XiDbOrderColumn& ColumnAt(int32_t index) const { return *columns_.SlotAt(index); }
-  //! The same columns in the same order with the same marks.
-  bool Equals(const XiDbSortOrderImp& other) const;
-
-private:
-  XiTypedArray<XiDbOrderColumn> columns_{10};
-};
-
-using XiDbSortOrder = XiHandle<XiDbSortOrderImp>;
 
 //! The aggregate columns of a grouped range; filled by the view layer.
 class XiDbAggregateListImp : public XiImp {

@@ -24,17 +24,17 @@ TEST_F(XiDbKeyTest, IndexSortOrderNamesTheRowAndTheFieldPositions) {
   index->AddField(XiDbIndexField(new XiDbIndexFieldImp(child->FindField("No"), false)));
   const XiDbSortOrder order = index->MakeSortOrder(2);
   ASSERT_EQ(order->ColumnCount(), 2);
-  EXPECT_EQ(order->ColumnAt(0)->GetPosition(), (XiDbArrayPosition{2, 1}));
+  EXPECT_TRUE(order->ColumnAt(0)->GetPosition()->SamePlace(XiDbArrayPositionImp(2, 1)));
   EXPECT_TRUE(order->ColumnAt(0)->IsDescending());
-  EXPECT_EQ(order->ColumnAt(1)->GetPosition(), (XiDbArrayPosition{2, 0}));
+  EXPECT_TRUE(order->ColumnAt(1)->GetPosition()->SamePlace(XiDbArrayPositionImp(2, 0)));
   EXPECT_FALSE(order->Equals(*child->IndexAt(0)->MakeSortOrder(2)));
   EXPECT_TRUE(order->Equals(*index->MakeSortOrder(2)));
 }
 
 TEST_F(XiDbKeyTest, SortOrderKeepsOneColumnPerPosition) {
   XiDbSortOrderImp order;
-  order.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp({0, 1}, false)));
-  order.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp({0, 1}, true)));
+  order.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, false)));
+  order.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, true)));
   EXPECT_EQ(order.ColumnCount(), 1);
 }
 
