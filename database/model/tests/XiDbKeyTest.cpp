@@ -113,8 +113,8 @@ TEST_F(XiDbKeyTest, ReferencedRowGroupIsMadeOnceOverTheParent) {
 TEST_F(XiDbKeyTest, AccessRowJoinConditionPutsTheParentFirst) {
   XiDbForeignKey key(new XiDbForeignKeyImp("Buyer", parent.Get()));
   key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child->FindField("Customer"), false)));
-  const XiDbAccessRow parentRow(new XiDbAccessRowImp(*parent));
-  const XiDbAccessRow childRow(new XiDbAccessRowImp(*child));
+  const XiDbAccessRow parentRow(new XiDbAccessRowImp(XiString(), parent.Get()));
+  const XiDbAccessRow childRow(new XiDbAccessRowImp(XiString(), child.Get()));
   const XiExpr condition = key->MakeAccessRowJoinCondition(*parentRow, *childRow);
   ASSERT_TRUE(condition);
   const XiExprContext context(new XiExprContextImp(1));
