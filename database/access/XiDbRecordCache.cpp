@@ -2,6 +2,8 @@
 
 #include "database/model/XiDbTable.h"
 
+#include <new>
+
 namespace {
 
 int32_t Sign(int32_t value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
@@ -15,7 +17,8 @@ bool IsNullValue(const XiValue& value) { return !value || value->IsNull(); }
 } // namespace
 
 XiDbRecordCache::XiDbRecordCache(bool caseSensitive, bool nullsFirst)
-    : cursor_(nullptr), path_(kMaxLevels, XiDbRowGroup(), kHead), head_(kMaxLevels, XiDbRowGroup(), kHead),
+    : cursor_(nullptr), path_(pathLinks_, kMaxLevels, XiDbRowGroup(), kHead),
+      head_(headLinks_, kMaxLevels, XiDbRowGroup(), kHead),
       nullsFirst_(nullsFirst), caseSensitive_(caseSensitive), random_(std::random_device{}()) {
   cursor_ = &head_;
   ResetPath();
@@ -23,18 +26,66 @@ XiDbRecordCache::XiDbRecordCache(bool caseSensitive, bool nullsFirst)
 
 XiDbRecordCache::~XiDbRecordCache() { Clear(); }
 
+XiDbRecordCache::Entry* XiDbRecordCache::MakeEntry(int16_t levels, const XiDbRowGroup& rows, int32_t kind) const {
+  static_assert(sizeof(Entry) % alignof(Link) == 0 && sizeof(Link) % alignof(XiValue) == 0);
+  const auto keyCount = static_cast<size_t>(descending_.size());
+  const size_t linkBytes = sizeof(Link) * static_cast<size_t>(levels);
+  void* block = ::operator new(sizeof(Entry) + linkBytes + (sizeof(XiValue) + 1) * keyCount);
+  char* tail = static_cast<char*>(block) + sizeof(Entry);
+  auto* links = reinterpret_cast<Link*>(tail);
+  for (int16_t level = 0; level < levels; ++level)
+    new (&links[level]) Link();
+  Entry* entry = new (block) Entry(links, levels, rows, kind);
+  entry->keyCount = static_cast<int16_t>(keyCount);
+  entry->keys = reinterpret_cast<XiValue*>(tail + linkBytes);
+  for (size_t index = 0; index < keyCount; ++index)
+    new (&entry->keys[index]) XiValue();
+  entry->caseless = reinterpret_cast<uint8_t*>(entry->keys + keyCount);
+  FillKeys(*rows, entry->keys, entry->caseless);
+  return entry;
+}
+
+void XiDbRecordCache::FreeEntry(Entry* entry) {
+  for (int16_t index = 0; index < entry->keyCount; ++index)
+    entry->keys[index].~XiValue();
+  entry->~Entry();
+  ::operator delete(entry);
+}
+
+void XiDbRecordCache::SetSortOrder(const XiDbSortOrder& order) {
+  if (Count() > 0)
+    Clear();
+  sortOrder_ = order;
+  descending_.clear();
+  for (int32_t index = 0; order && index < order->ColumnCount(); ++index)
+    descending_.push_back(order->ColumnAt(index)->IsDescending() ? 1 : 0);
+}
+
 // Comparison ----------------------------------------------------------------------------
 
-int32_t XiDbRecordCache::Compare(const XiDbRowGroupImp& a, const XiDbRowGroupImp& b) const {
-  if (!sortOrder_)
-    return 0;
-  for (int32_t index = 0; index < sortOrder_->ColumnCount(); ++index) {
-    const XiDbOrderColumnImp& column = *sortOrder_->ColumnAt(index);
-    const XiDbArrayPositionImp& position = *column.GetPosition();
-    const XiDbColumn left = a.GetColumn(position);
-    const XiDbColumn right = b.GetColumn(position);
-    const XiValue va = left ? left->GetValue() : XiValue();
-    const XiValue vb = right ? right->GetValue() : XiValue();
+void XiDbRecordCache::FillKeys(const XiDbRowGroupImp& group, XiValue* values, uint8_t* caseless) const {
+  for (size_t index = 0; index < descending_.size(); ++index) {
+    const XiDbArrayPositionImp& position = *sortOrder_->ColumnAt(static_cast<int32_t>(index))->GetPosition();
+    const XiDbColumn column = group.GetColumn(position);
+    values[index] = column ? column->GetValue() : XiValue();
+    // Each column orders as the engine of its own table does.
+    const XiDbTableImp* table = group.AccessRowAt(position.GetRowIndex())->GetTable();
+    caseless[index] = (table ? table->IsCaseSensitive() : caseSensitive_) ? 0 : 1;
+  }
+}
+
+XiDbRecordCache::KeyBuffer XiDbRecordCache::MakeKeys(const XiDbRowGroupImp& group) const {
+  KeyBuffer keys;
+  keys.values.resize(descending_.size());
+  keys.caseless.resize(descending_.size());
+  FillKeys(group, keys.values.data(), keys.caseless.data());
+  return keys;
+}
+
+int32_t XiDbRecordCache::CompareKeys(const XiValue* a, const uint8_t* aCaseless, const XiValue* b) const {
+  for (size_t index = 0; index < descending_.size(); ++index) {
+    const XiValue& va = a[index];
+    const XiValue& vb = b[index];
     const bool nullA = IsNullValue(va);
     const bool nullB = IsNullValue(vb);
     if (nullsFirst_ || !va || !vb) {
@@ -43,20 +94,25 @@ int32_t XiDbRecordCache::Compare(const XiDbRowGroupImp& a, const XiDbRowGroupImp
       if (nullA || nullB)
         return nullA ? -1 : 1;
     }
-    // Each column orders as the engine of its own table does.
-    const XiDbTableImp* table = a.AccessRowAt(position.GetRowIndex())->GetTable();
-    const bool caseSensitive = table ? table->IsCaseSensitive() : caseSensitive_;
     int32_t result = 0;
-    if (!caseSensitive && !nullA && !nullB && IsText(*va))
+    if (aCaseless[index] && !nullA && !nullB && IsText(*va))
       result = Sign(va.AsString().Compare(vb.AsString(), 1));
     else
       result = Sign(va->Compare(*vb, 1));
-    if (column.IsDescending())
+    if (descending_[index])
       result = -result;
     if (result != 0)
       return result;
   }
   return 0;
+}
+
+int32_t XiDbRecordCache::Compare(const XiDbRowGroupImp& a, const XiDbRowGroupImp& b) const {
+  if (!sortOrder_)
+    return 0;
+  const KeyBuffer left = MakeKeys(a);
+  const KeyBuffer right = MakeKeys(b);
+  return CompareKeys(left.values.data(), left.caseless.data(), right.values.data());
 }
 
 // Search and links ----------------------------------------------------------------------
@@ -70,10 +126,12 @@ void XiDbRecordCache::ResetPath() {
 
 XiDbRecordCache::Entry* XiDbRecordCache::Search(const XiDbRowGroupImp& key) {
   ResetPath();
+  const KeyBuffer keys = MakeKeys(key);
+  const XiValue* wanted = keys.values.data();
   Entry* x = &head_;
   int32_t index = -1;
   for (int32_t level = levelCount_ - 1; level >= 0; --level) {
-    while (x->links[level].next && Compare(*x->links[level].next->group, key) < 0) {
+    while (x->links[level].next && CompareKeys(x->links[level].next->keys, x->links[level].next->caseless, wanted) < 0) {
       index += x->links[level].span;
       x = x->links[level].next;
     }
@@ -81,7 +139,7 @@ XiDbRecordCache::Entry* XiDbRecordCache::Search(const XiDbRowGroupImp& key) {
     path_.links[level].span = index;
   }
   Entry* candidate = levelCount_ > 0 ? x->links[0].next : nullptr;
-  return candidate && Compare(*candidate->group, key) == 0 ? candidate : nullptr;
+  return candidate && CompareKeys(candidate->keys, candidate->caseless, wanted) == 0 ? candidate : nullptr;
 }
 
 void XiDbRecordCache::LinkIn(Entry& entry) {
@@ -120,7 +178,7 @@ void XiDbRecordCache::Unlink(Entry* entry) {
     --pendingCount_;
   if (cursor_ == entry)
     cursor_ = nullptr;
-  delete entry;
+  FreeEntry(entry);
   while (levelCount_ > 0 && !head_.links[levelCount_ - 1].next)
     --levelCount_;
 }
@@ -163,7 +221,7 @@ void XiDbRecordCache::Insert(const XiDbRowGroup& key, int32_t kind) {
   int16_t level = static_cast<int16_t>(RandomLevel() + 1);
   if (level > levelCount_)
     level = ++levelCount_;
-  auto* entry = new Entry(level, XiDbRowGroup(new XiDbRowGroupImp(*key)), kind);
+  Entry* entry = MakeEntry(level, XiDbRowGroup(new XiDbRowGroupImp(*key)), kind);
   LinkIn(*entry);
   if (kind == kSettled) {
     SettleBackward(entry->back);
@@ -241,7 +299,7 @@ void XiDbRecordCache::Clear() {
   Entry* entry = head_.links[0].next;
   while (entry) {
     Entry* next = entry->links[0].next;
-    delete entry;
+    FreeEntry(entry);
     entry = next;
   }
   for (int32_t level = 0; level < kMaxLevels; ++level)

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 class XiDbRecordCache {
 public:
@@ -41,8 +42,9 @@ public:
   XiDbRecordCache(const XiDbRecordCache&) = delete;
   XiDbRecordCache& operator=(const XiDbRecordCache&) = delete;
 
-  //! Set before any other operation.
-  void SetSortOrder(const XiDbSortOrder& order) { sortOrder_ = order; }
+  //! Set before any other operation; entries keep their key values in this
+  //! order, so a new order on a filled cache empties it first.
+  void SetSortOrder(const XiDbSortOrder& order);
   //! Adds a copy of the key as an entry of the kind; false only when a
   //! Settled entry equal to it exists. The cursor stays where it was.
   bool Add(const XiDbRowGroup& key, int32_t kind);
@@ -80,20 +82,34 @@ private:
     Entry* next = nullptr;
     int32_t span = 1;
   };
+  //! One block per record: the entry, its links, then the values of its key
+  //! columns with their case flags, so that a search reads a few cache lines
+  //! per entry rather than walking the entry's rows.
   struct Entry {
-    Entry(int16_t levels, const XiDbRowGroup& rows, int32_t entryKind)
-        : links(new Link[static_cast<size_t>(levels)]), level(levels), group(rows), kind(entryKind) {}
-    ~Entry() { delete[] links; }
-    Entry(const Entry&) = delete;
-    Entry& operator=(const Entry&) = delete;
+    Entry(Link* storage, int16_t levels, const XiDbRowGroup& rows, int32_t entryKind)
+        : links(storage), level(levels), group(rows), kind(entryKind) {}
 
     Entry* back = nullptr;
-    Link* links;
+    Link* links; //!< `level` links: the block's tail, or the cache's own arrays
     int16_t level;
+    int16_t keyCount = 0;
     XiDbRowGroup group;
     int32_t kind;
+    XiValue* keys = nullptr;      //!< keyCount values of the group's columns (shared)
+    uint8_t* caseless = nullptr;  //!< per key column: texts compare without case
+  };
+  //! The key of a row group that is not an entry (the one searched for).
+  struct KeyBuffer {
+    std::vector<XiValue> values;
+    std::vector<uint8_t> caseless;
   };
 
+  Entry* MakeEntry(int16_t levels, const XiDbRowGroup& rows, int32_t kind) const;
+  static void FreeEntry(Entry* entry);
+  //! The group's value and case flag for every order column.
+  void FillKeys(const XiDbRowGroupImp& group, XiValue* values, uint8_t* caseless) const;
+  KeyBuffer MakeKeys(const XiDbRowGroupImp& group) const;
+  int32_t CompareKeys(const XiValue* a, const uint8_t* aCaseless, const XiValue* b) const;
   //! Head and index -1 at every level of the path.
   void ResetPath();
   //! Fills the path before the key; the equal entry, or null.
@@ -111,10 +127,13 @@ private:
   int32_t Deliver(Entry* entry, XiDbRowGroup& out);
 
   XiDbSortOrder sortOrder_;
+  std::vector<uint8_t> descending_; //!< per order column
   int32_t settledCount_ = 0;
   int32_t pendingCount_ = 0;
   bool noCurrent_ = true;
   Entry* cursor_;       //!< current entry, or the one before the gap; null after Clear
+  Link pathLinks_[kMaxLevels];
+  Link headLinks_[kMaxLevels];
   Entry path_;          //!< per level: last entry before the search position and its index
   Entry head_;          //!< back: the last entry, null when empty
   int16_t levelCount_ = 0;
