@@ -154,8 +154,10 @@ void BM_CacheGoToLastIndex(benchmark::State& state) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   const auto cache = FilledCache(RandomKeys(n));
   XiDbRowGroup out;
-  for (auto _ : state)
+  for (auto _ : state) {
+    (void)cache->First(out); // from the front, so every jump descends the whole list
     benchmark::DoNotOptimize(cache->GoToIndex(n - 1, out));
+  }
   PerOp(state, state.iterations());
 }
 

@@ -118,6 +118,7 @@ int32_t XiDbRecordCache::Compare(const XiDbRowGroupImp& a, const XiDbRowGroupImp
 // Search and links ----------------------------------------------------------------------
 
 void XiDbRecordCache::ResetPath() {
+  pathComplete_ = true;
   for (int32_t level = 0; level < kMaxLevels; ++level) {
     path_.links[level].next = &head_;
     path_.links[level].span = -1;
@@ -379,6 +380,7 @@ int32_t XiDbRecordCache::Last(XiDbRowGroup& out) {
   }
   path_.links[0].next = last->back;
   path_.links[0].span = Count() - 2;
+  pathComplete_ = false;
   return Deliver(last, out);
 }
 
@@ -387,6 +389,7 @@ int32_t XiDbRecordCache::Next(XiDbRowGroup& out) {
     return 0;
   path_.links[0].next = cursor_;
   ++path_.links[0].span;
+  pathComplete_ = false;
   return Deliver(cursor_->links[0].next, out);
 }
 
@@ -402,16 +405,32 @@ int32_t XiDbRecordCache::Previous(XiDbRowGroup& out) {
   Entry* before = cursor_->back;
   path_.links[0].next = before->back;
   --path_.links[0].span;
+  pathComplete_ = false;
   return Deliver(before, out);
 }
 
 int32_t XiDbRecordCache::GoToIndex(int32_t index, XiDbRowGroup& out) {
   if (index >= Count())
     return 0;
-  ResetPath();
+  // From a complete path before an earlier position the search starts at the
+  // lowest level whose link reaches the index (every higher level's does), so
+  // paging forward costs the logarithm of the distance, not of the count.
+  int32_t start = levelCount_;
+  if (pathComplete_ && index > path_.links[0].span) {
+    start = 0;
+    while (start < levelCount_ &&
+           path_.links[start].span + path_.links[start].next->links[start].span < index)
+      ++start;
+  }
   Entry* x = &head_;
   int32_t reached = -1;
-  for (int32_t level = levelCount_ - 1; level >= 0; --level) {
+  if (start < levelCount_) {
+    x = path_.links[start].next;
+    reached = path_.links[start].span;
+  } else {
+    ResetPath();
+  }
+  for (int32_t level = start - 1; level >= 0; --level) {
     while (x->links[level].next && reached + x->links[level].span < index) {
       reached += x->links[level].span;
       x = x->links[level].next;
@@ -419,6 +438,7 @@ int32_t XiDbRecordCache::GoToIndex(int32_t index, XiDbRowGroup& out) {
     path_.links[level].next = x;
     path_.links[level].span = reached;
   }
+  pathComplete_ = true;
   return Deliver(x->links[0].next, out);
 }
 

@@ -137,6 +137,9 @@ private:
   Entry path_;          //!< per level: last entry before the search position and its index
   Entry head_;          //!< back: the last entry, null when empty
   int16_t levelCount_ = 0;
+  //! Every level of the path names the last entry before one position (a
+  //! search, a go-to-index); stepping keeps only level 0 exact.
+  bool pathComplete_ = true;
   bool nullsFirst_;
   bool caseSensitive_;
   std::minstd_rand random_; //!< private: levels never depend on other users of rand()

@@ -262,6 +262,23 @@ TEST_F(XiDbRecordCacheTest, IndexesStayExactThroughRandomAddsAndRemovals) {
   EXPECT_EQ(cache.CurrentIndex(), cache.Count() - 1);
   ASSERT_EQ(cache.Previous(out), S);
   EXPECT_EQ(cache.CurrentIndex(), cache.Count() - 2);
+
+  // Jumps forward and back, mixed with steps and searches, land on the entry of the index.
+  for (int32_t round = 0; round < 600; ++round) {
+    const int32_t count = cache.Count();
+    const int32_t from = std::max(cache.CurrentIndex(), 0);
+    const int32_t index = round % 3 == 0 ? static_cast<int32_t>(random() % static_cast<uint32_t>(count))
+                                         : std::min(count - 1, from + static_cast<int32_t>(random() % 40));
+    ASSERT_EQ(cache.GoToIndex(index, out), S);
+    ASSERT_EQ(IdOf(out), std::to_string(sorted[static_cast<size_t>(index)])) << "round " << round;
+    ASSERT_EQ(cache.CurrentIndex(), index);
+    if (round % 5 == 1 && cache.Next(out) == S)
+      ASSERT_EQ(IdOf(out), std::to_string(sorted[static_cast<size_t>(index + 1)]));
+    if (round % 7 == 2 && cache.Previous(out) == S)
+      ASSERT_EQ(IdOf(out), std::to_string(sorted[static_cast<size_t>(cache.CurrentIndex())]));
+    if (round % 11 == 3)
+      ASSERT_EQ(cache.Find(Key(sorted[static_cast<size_t>(index / 2)]), XiDbRowGroup()), S);
+  }
 }
 
 } // namespace
