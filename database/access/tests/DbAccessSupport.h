@@ -28,8 +28,6 @@ public:
     if (master)
       master->AddDependent(XiDbAccessRow(this));
   }
-  static void* operator new(size_t size) { return ::operator new(size); }
-  static void operator delete(void* block) { ::operator delete(block); }
 
   XiDbAccessRow GetMaster() const override { return XiDbAccessRow(master_); }
   int32_t GetRelationKind() const override { return kRelationMany; }

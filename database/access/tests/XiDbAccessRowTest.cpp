@@ -195,4 +195,31 @@ TEST_F(XiDbAccessRowTest, PendingRowsMoveToTheResolvedDatabasesTables) {
   EXPECT_EQ(XiDbAccessRowImp::PendingCount(), before);
 }
 
+TEST_F(XiDbAccessRowTest, ANewTableRenewsTheRowAndTheSavedRow) {
+  const XiDbAccessRow row = Row(orders.Get(), "o");
+  row->EnsureSavedRow();
+  XiHandle<FakeTable> other = MakeTable("Other", {"X"});
+  const XiDbRowImp* before = row->GetRow().Get();
+  row->SetTable(other.Get());
+  EXPECT_NE(row->GetRow().Get(), before);
+  EXPECT_EQ(row->GetRow()->GetColumnCount(), 1);
+  EXPECT_EQ(row->GetSavedRow()->GetColumnCount(), 1);
+  EXPECT_STREQ(row->GetRow()->ColumnAt(0)->GetVariable()->GetDeclaredName().GetText(), "o.X");
+}
+
+TEST_F(XiDbAccessRowTest, SavedValuesAreTakenOverAndRestored) {
+  const XiDbAccessRow source = Row(orders.Get());
+  SetLong(*source->GetRow(), 0, "1");
+  source->EnsureSavedRow();
+  SetLong(*source->GetRow(), 0, "2");
+  const XiDbAccessRow target = Row(orders.Get());
+  target->EnsureSavedRow();
+  target->AssignSavedFrom(*source);
+  EXPECT_EQ(Describe(*target->GetSavedRow()), "1/null/null");
+  target->RestoreFrom(*source);
+  EXPECT_EQ(Describe(*target->GetRow()), "1/null/null");
+  target->AssignFrom(*source);
+  EXPECT_EQ(Describe(*target->GetRow()), "2/null/null");
+}
+
 } // namespace

@@ -13,8 +13,6 @@ class SearchRow : public XiDbAccessRowImp {
   XI_CHAINED_IDENTITY(SearchRow, XiDbAccessRowImp)
 public:
   using XiDbAccessRowImp::XiDbAccessRowImp;
-  static void* operator new(size_t size) { return ::operator new(size); }
-  static void operator delete(void* block) { ::operator delete(block); }
   bool IsSearchRow() const override { return true; }
 };
 

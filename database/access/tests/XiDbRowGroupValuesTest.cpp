@@ -158,6 +158,9 @@ TEST_F(XiDbRowGroupValuesTest, CopiesTakeTheCommonRowsAndMasterChangesReachTheDe
   EXPECT_EQ(Describe(*single.GetMainRow()), "1/7/100");
   group->CopyValuesFrom(*group);
   EXPECT_EQ(Describe(*group->GetMainRow()), "3/8/9");
+  Fill(*single.GetMainRow(), {"3", nullptr, "9"});
+  group->CopyChangedValuesFrom(single);
+  EXPECT_EQ(Describe(*group->GetMainRow()), "3/null/9");
 
   const int32_t heard = buyer->heard;
   group->SetMainRowValues(*orders->Row({"4", "7", "1"}));
@@ -165,6 +168,11 @@ TEST_F(XiDbRowGroupValuesTest, CopiesTakeTheCommonRowsAndMasterChangesReachTheDe
   EXPECT_EQ(buyer->heard, heard + 1);
   group->PropagateMainChangeExcept(database.Get(), StoredTable::StaticClassId());
   EXPECT_EQ(buyer->heard, heard + 1);
+  const XiDbAccessRow other(new XiDbAccessRowImp(XiString(), orders.Get()));
+  Fill(*other->GetRow(), {"5", "7", "2"});
+  group->AssignMainFrom(*other);
+  EXPECT_EQ(Describe(*group->GetMainRow()), "5/7/2");
+  EXPECT_EQ(buyer->heard, heard + 2);
 }
 
 TEST_F(XiDbRowGroupValuesTest, AClientIsRegisteredOncePerTable) {
