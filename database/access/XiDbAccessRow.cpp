@@ -239,6 +239,15 @@ void XiDbAccessRowImp::EnsureSavedRow() {
     savedRow_ = XiDbRowImp::MakeCopyWithValues(*row_);
 }
 
+bool XiDbAccessRowImp::SelectColumn(const XiDbFieldImp& field) {
+  // By name: a copied access row selects again over a copy of its source's selection.
+  const XiDbColumnImp* column = tableRow_->FindColumn(field.GetName());
+  if (!column || !row_->AddColumnLike(*column, false, true))
+    return false;
+  CopyValue(*tableRow_, column->GetIndex(), *row_, row_->GetColumnCount() - 1);
+  return true;
+}
+
 void XiDbAccessRowImp::AddSelectedField(const XiDbField& field) {
   if (!field || !SelectsColumns(table_) || !row_)
     return;
@@ -248,12 +257,11 @@ void XiDbAccessRowImp::AddSelectedField(const XiDbField& field) {
     const XiDbKey key = table_->GetPrimaryKey();
     for (int32_t index = 0; key && index < key->FieldCount(); ++index) {
       XiDbFieldImp* keyField = key->FieldAt(index);
-      if (keyField && row_->AddColumnLike(*tableRow_->ColumnAt(keyField->GetPosition()), false, true))
+      if (keyField && SelectColumn(*keyField))
         selectedFields_.Append(XiDbField(keyField));
     }
   }
-  const XiDbColumn column = tableRow_->GetColumn(field->GetPosition());
-  if (column && row_->AddColumnLike(*column, false, true))
+  if (SelectColumn(*field))
     selectedFields_.Append(field);
 }
 

@@ -161,6 +161,9 @@ private:
   void SetValuesOf(XiDbRowImp& target, const XiDbRowImp& source);
   //! AssignFrom's algorithm from one of the other's rows into one of this.
   void AssignRow(XiDbRowImp& target, const XiDbAccessRowImp& other, const XiDbRowImp& source);
+  //! Adds the field's column of tableRow_ to row_, with its value; false when
+  //! tableRow_ has none or row_ has it already.
+  bool SelectColumn(const XiDbFieldImp& field);
   //! Reads the record whose key the other's selected row holds into a full row.
   XiDbRow ReadFullRow(const XiDbRowImp& selected);
 

@@ -114,6 +114,12 @@ TEST_F(XiDbAccessRowTest, ColumnsAreSelectedOnlyWhereTheDatabaseSelectsThem) {
   SetLong(*full, 2, "9");
   row->SetRowValues(*full);
   EXPECT_EQ(Describe(*row->GetRow()), "4/9");
+
+  // A copy selects again over the copied selection and keeps its values.
+  const XiDbAccessRow copy(new XiDbAccessRowImp(*row));
+  ASSERT_EQ(copy->SelectedFieldCount(), 2);
+  EXPECT_EQ(Describe(*copy->GetRow()), "4/9");
+  EXPECT_EQ(copy->SelectedFieldPosition(2), 1);
 }
 
 TEST_F(XiDbAccessRowTest, RowsOfAnotherLayoutFillSameNamedColumnsAndClearTheRest) {
