@@ -171,4 +171,19 @@ TEST_F(XiDbRowGroupTest, BindingGivesTheContextItsParent) {
   EXPECT_EQ(group->GetContext().GetParent(), scope.Get());
 }
 
+TEST_F(XiDbRowGroupTest, TheMainRowIsDeclaredAgainAfterAColumnSelection) {
+  XiHandle<SelectingDatabase> database(new SelectingDatabase());
+  XiHandle<FakeTable> table = MakeTable("Sales", {"Id", "A", "B"}, database.Get());
+  XiDbRowGroupImp selected(*table);
+  const XiResVariable before = selected.GetContext().FindVariable("Sales");
+  selected.AccessRowAt(0)->AddSelectedField(table->FindField("B"));
+  selected.DeclareMainRowVariable();
+  const XiResVariable after = selected.GetContext().FindVariable("Sales");
+  ASSERT_TRUE(after);
+  EXPECT_NE(after.Get(), before.Get());
+  EXPECT_EQ(after->GetValue().Get(), selected.GetMainRow()->GetRowObject().Get());
+  EXPECT_EQ(selected.GetContext().GetVariableCount(), 1);
+  EXPECT_EQ(Resolve(selected, "B", false), "0,1");
+}
+
 } // namespace
