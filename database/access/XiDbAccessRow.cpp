@@ -13,9 +13,10 @@ XI_DEFINE_IDENTITY(XiDbAccessRowImp)
 namespace {
 
 //! The access rows whose table lies in a placeholder database; not counted.
+//! Never destroyed, so access rows that static handles release at exit still find it.
 std::vector<XiDbAccessRowImp*>& PendingRows() {
-  static std::vector<XiDbAccessRowImp*> rows;
-  return rows;
+  static auto* rows = new std::vector<XiDbAccessRowImp*>();
+  return *rows;
 }
 
 bool InPlaceholder(const XiDbTableImp* table) {
