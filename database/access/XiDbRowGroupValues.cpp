@@ -162,14 +162,13 @@ bool XiDbRowGroupImp::WriteAccessRow(XiDbAccessRowImp& accessRow) {
 }
 
 bool XiDbRowGroupImp::SaveChanges() {
-  std::vector<XiDbAccessRowImp*> changed;
-  for (int32_t index = AccessRowCount() - 1; index >= 0; --index) {
-    XiDbAccessRowImp& row = *AccessRowAt(index);
-    if (row.GetTable() && HasChanged(row))
-      changed.push_back(&row);
-  }
   SaveTransactions transactions;
-  for (XiDbAccessRowImp* row : changed) {
+  // Each row is tested when its turn comes: a row written before it may have
+  // copied its new key into it.
+  for (int32_t index = AccessRowCount() - 1; index >= 0; --index) {
+    XiDbAccessRowImp* row = AccessRowAt(index).Get();
+    if (!row->GetTable() || !HasChanged(*row))
+      continue;
     if (transactions.Begin(*row->GetTable()) && WriteAccessRow(*row))
       continue;
     // The reason goes to the main table, where callers look for it, after

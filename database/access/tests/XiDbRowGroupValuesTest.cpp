@@ -10,6 +10,18 @@ namespace {
 
 using namespace dbtest;
 
+//! A joined parent row that gives its master its key once it is inserted.
+class KeyGivingRow : public FollowingRow {
+  XI_CHAINED_IDENTITY(KeyGivingRow, FollowingRow)
+public:
+  using FollowingRow::FollowingRow;
+  void CopyKeyToMaster(XiExprContextImp&) override {
+    GetMaster()->GetRow()->ColumnAt(1)->GetValue()->CopyFrom(*GetRow()->ColumnAt(0)->GetValue());
+  }
+};
+
+XI_DEFINE_IDENTITY(KeyGivingRow)
+
 //! A group over Order (No, Customer, Total) with a joined Customer (Id, Rank)
 //! row; the driver calls end with the transaction level they ran at.
 class XiDbRowGroupValuesTest : public ::testing::Test {
@@ -198,6 +210,19 @@ TEST_F(XiDbRowGroupValuesTest, AGroupIsAffectedWhenTheRestrictionOfARowHolds) {
   SetLong(*buyer->GetRow(), 1, "3");
   EXPECT_TRUE(group->IsAffectedBy(group->GetContext()));
   SetNameResolverMaker(nullptr);
+}
+
+TEST_F(XiDbRowGroupValuesTest, AKeyCopiedToTheMasterByAnInsertIsSavedWithIt) {
+  XiDbRowGroupImp sale(*orders);
+  const XiDbAccessRow parent(new KeyGivingRow("Parent", customers.Get(), sale.AccessRowAt(0)));
+  sale.AddAccessRow(parent, XiError());
+  Fill(*sale.GetMainRow(), {"1", "7", "100"});
+  sale.EnsureSavedRows();
+  SetLong(*parent->GetSavedRow(), 0, nullptr); // the parent is a new record
+  Fill(*parent->GetRow(), {"8", "5"});
+  ASSERT_TRUE(sale.SaveChanges());
+  EXPECT_EQ(calls, (Calls{"insert Customer 8/5 @1", "update Order 1/7/100 -> 1/8/100 @1"}));
+  EXPECT_EQ(Stored(), "1/8/100 | 7/1 8/5");
 }
 
 } // namespace
