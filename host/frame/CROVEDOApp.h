@@ -50,6 +50,9 @@ public:
   bool IsWaitCursorShown() const override;
   void BeginWaitCursor() override;
 
+  //! The graying bitmap 0 or 1 loaded at start-up, or null.
+  const XinCachedImage* Graying(int which) const { return which == 0 || which == 1 ? graying_[which] : nullptr; }
+
   //! Started for automation only (no main frame).
   bool automation_only = false;
   XinSystemSetup setup{};

@@ -1,6 +1,7 @@
 #include "host/frame/XinWCore.h"
 
 #include "host/frame/CMainFrame.h"
+#include "host/frame/CXinOLEDDManager.h"
 #include "host/frame/XIDC.h"
 #include "host/frame/XinKeys.h"
 #include "host/frame/XinTabControl.h"
@@ -74,6 +75,7 @@ XinWCore::XinWCore(QWidget* host) : host_(host), tab_controls_(std::make_unique<
 
 XinWCore::~XinWCore() {
   *exists_ = false;
+  drop_target_.reset();
   tab_controls_->DeleteAll();
 }
 
@@ -98,6 +100,11 @@ int XinWCore::Attach(XinWindow* window, int32_t style, int32_t caption, int32_t 
   if (kind == int32_t(XinNativeKind::Main) && XinHost().mdi_client)
     owner = XinHost().mdi_client;
   tab_controls_->SetOwner(owner);
+  // Every window but an ActiveX host takes drops on its surface.
+  if (kind != int32_t(XinNativeKind::ActiveX)) {
+    drop_target_ = std::make_unique<CXinOLEDDManager>(this);
+    drop_target_->Register(Surface());
+  }
   return 1;
 }
 

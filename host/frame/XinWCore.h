@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class CXinOLEDDManager;
 class XIDC;
 class XinTabControlSet;
 class CXinMenuAcceleratorListImp;
@@ -108,6 +109,8 @@ public:
   //! The widget the core draws on and takes mouse input from (the MDI client for the main window).
   QWidget* Surface() const;
   XinTabControlSet& TabControls() { return *tab_controls_; }
+  //! The window's drop target (none for ActiveX windows or before Attach).
+  CXinOLEDDManager* DropTarget() const { return drop_target_.get(); }
   const QRect& PaintRect() const { return paint_rect_; }
 
   int32_t has_focus = 0;
@@ -135,6 +138,7 @@ private:
   std::shared_ptr<bool> exists_ = std::make_shared<bool>(true);
   QRect paint_rect_;
   std::unique_ptr<XinTabControlSet> tab_controls_;
+  std::unique_ptr<CXinOLEDDManager> drop_target_;
   std::vector<XinAcceleratorEntry> accelerators_;
 };
 
