@@ -101,4 +101,5 @@ private:
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run
   XiValue number_;                  //!< the number the root's assignment stores, reused
   int32_t calls_ = 0;               //!< call steps
+  bool running_ = false;            //!< a run with calls is under way
 };
