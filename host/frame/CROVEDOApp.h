@@ -30,6 +30,10 @@ public:
 
   //! Start-up; true to run the main loop. A QApplication must exist.
   bool InitInstance(int argc, char** argv, XinRegisterAllClasses registration);
+  //! The reduced start-up of the automation server's StartCorvel: true on success; what a
+  //! failing step leaves made stays.
+  bool StartAutomation(XinRegisterAllClasses registration, const char* command_line, const char* working_folder,
+                       int16_t hosted, int16_t visible);
   //! Runs the event loop; the process exit code.
   int Run();
   //! Idle processing; answers whether more idle time is wanted.

@@ -3,6 +3,7 @@
 #include "host/native/XinHostState.h"
 
 #include <QStyleFactory>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -38,6 +39,10 @@ QApplication& XinTestApplication() {
     // Pinned fonts: text measures and draws alike on every machine.
     if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
       qputenv("FONTCONFIG_FILE", KR_TEST_DATA_DIR "/fonts.conf");
+    // Qt's own dialogs keep their history and colours in the user's settings: tests keep them
+    // in a folder of their own.
+    static QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     auto* app = new QApplication(g_argc, g_argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     return app;

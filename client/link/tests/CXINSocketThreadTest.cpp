@@ -245,12 +245,14 @@ TEST_F(CXINSocketThreadTest, PushedRequestsAreServedOnTheMainThreadBeforeTheRepl
   EXPECT_EQ(served[1], KRAppServer::kFirstPushId + 1);
   // Each service's commands went through the command pipe, nested in the round trip.
   EXPECT_GE(link.GetNestedCommands() - nestedBefore, 4);
+  // The answers went out without a reply of their own: the next round trip
+  // returns only after the server has read everything sent before it.
+  EXPECT_EQ(FirstText(link.RoundTrip(Message(9, "next"))), "next");
   // Each answer carried its push's id; the next request carries the reply's own.
   const auto received = server.GetReceived();
   ASSERT_GE(received.size(), 5u);
   EXPECT_EQ(received[3].answeredId, KRAppServer::kFirstPushId);
   EXPECT_EQ(received[4].answeredId, KRAppServer::kFirstPushId + 1);
-  EXPECT_EQ(FirstText(link.RoundTrip(Message(9, "next"))), "next");
 }
 
 TEST_F(CXINSocketThreadTest, AReplyThatArrivesDuringANestedRoundTripIsParkedForItsOwn) {
