@@ -337,7 +337,6 @@ bool CXINSocketThread::RunCommand() {
   Execute(command_);
   command_ = kNone;
   --depth_;
-  ++acknowledged_;
   WriteAck();
   return true;
 }

@@ -100,7 +100,8 @@ public:
   //! RunServerCommands); without one a pushed request stays queued.
   void SetServerRequestService(std::function<void()> service) { service_ = std::move(service); }
   //! Queued calls on the receiver's thread when a message arrived while
-  //! nobody waited and when the server closed the connection.
+  //! nobody waited and when the server closed the connection. Before Start:
+  //! the socket thread reads them.
   void SetNotifier(QObject* receiver, std::function<void()> messageWaiting, std::function<void()> connectionClosed);
   //! Called on the socket thread while a payload arrives in pieces, with the
   //! bytes received so far and the payload's size (the wait dialog's progress). Before Start.
@@ -111,8 +112,7 @@ public:
   //! For tests: the longest a receive of the socket waits (0: no limit). Before Start.
   void SetReceiveTimeout(int milliseconds) { receiveTimeoutMs_ = milliseconds; }
   bool IsConnected() const { return connected_; }
-  //! Commands the socket thread has acknowledged, and those it ran nested.
-  int GetAcknowledged() const { return acknowledged_; }
+  //! Commands the socket thread ran nested inside another.
   int GetNestedCommands() const { return nested_; }
 
   // ---- socket thread
@@ -173,7 +173,6 @@ private:
   XiString optionValue_;
   XiResBaseProperty schema_;            //!< command 10
   int receiveTimeoutMs_ = 0;
-  int acknowledged_ = 0;
   int nested_ = 0;
   std::function<void()> service_;
   std::function<void(int64_t, int64_t)> progress_;

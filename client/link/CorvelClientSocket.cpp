@@ -105,8 +105,14 @@ bool WriteFile(const std::string& path, const XiBlob& content) {
 } // namespace
 
 XiNetworkResource CorvelClientSocket::WaitMessage() {
-  if (!queue_.empty())
-    return TakeQueuedMessage();
+  for (auto queued = queue_.begin(); queued != queue_.end(); ++queued) {
+    if (handed_.count(queued->Get()) > 0)
+      continue;
+    XiNetworkResource message = *queued;
+    queue_.erase(queued);
+    SetAnsweredId(message->GetRequestId());
+    return message;
+  }
   XiNetworkResource message = CorvelEncryptedSocket::WaitMessage();
   if (!message && WasReset() && connectionLost_)
     connectionLost_();
@@ -127,10 +133,12 @@ void CorvelClientSocket::OnClose() {
 void CorvelClientSocket::ServePushedRequest(const XiNetworkResource& message) {
   const int32_t saved = GetAnsweredId();
   SetAnsweredId(message->GetRequestId());
+  // Whatever the main thread leaves of it stays queued for NextMessage.
+  handed_.insert(message.Get());
   if (thread_)
     thread_->ServePushedRequest(message);
   else
-    queue_.push_back(message); // no main thread to serve it: it waits in the queue
+    queue_.push_back(message);
   SetAnsweredId(saved);
 }
 
@@ -139,6 +147,7 @@ XiNetworkResource CorvelClientSocket::TakeQueuedMessage() {
     return XiNetworkResource();
   XiNetworkResource message = queue_.front();
   queue_.pop_front();
+  handed_.erase(message.Get());
   SetAnsweredId(message->GetRequestId());
   return message;
 }

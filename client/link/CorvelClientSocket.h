@@ -12,6 +12,7 @@
 #include "client/link/CorvelEncryptedSocket.h"
 
 #include <deque>
+#include <set>
 #include <functional>
 
 class CXINSocketThread;
@@ -33,8 +34,10 @@ public:
   CorvelClientSocket() = default;
   ~CorvelClientSocket() override = default;
 
-  //! The queued message first; else waits for the next one. A reset
-  //! connection runs the connection-lost hook before the empty answer.
+  //! The oldest queued message not yet handed to the main thread first; else
+  //! waits for the next one. A pushed request that the main thread left in
+  //! the queue is thus not served again by the round trip that goes on. A
+  //! reset connection runs the connection-lost hook before the empty answer.
   XiNetworkResource WaitMessage() override;
   //! Queues the message and runs the message-waiting hook.
   void OnServerMessage(const XiNetworkResource& message) override;
@@ -53,7 +56,6 @@ public:
   XiNetworkResource RoundTripForThread(const XiResNode& request, CXINSocketThread* thread);
   //! The thread whose main thread serves pushed requests.
   void SetThread(CXINSocketThread* thread) { thread_ = thread; }
-  int QueuedCount() const { return static_cast<int>(queue_.size()); }
 
   //! Copies the package's files that are missing or older than the server's
   //! into the folder (created when missing); the empty text on success or a
@@ -68,6 +70,7 @@ public:
 
 private:
   std::deque<XiNetworkResource> queue_;   //!< arrived while nobody waited; oldest first
+  std::set<const XiNetworkResourceImp*> handed_; //!< queued messages already handed to the main thread
   CXINSocketThread* thread_ = nullptr;    //!< drives the current round trip
   std::function<void()> messageWaiting_;
   std::function<void()> connectionClosed_;

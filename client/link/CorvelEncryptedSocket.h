@@ -98,7 +98,6 @@ public:
     return key_.ExchangeKey(serverBlob, clientBlob);
   }
   void ActivateSendKey() { key_.ActivateSendKey(); }
-  const CorvelSessionKey& GetSessionKey() const { return key_; }
 
   //! Called with the bytes received so far and the payload's size while a
   //! payload arrives in pieces (the wait dialog's progress).

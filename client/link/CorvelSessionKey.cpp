@@ -162,13 +162,6 @@ void CorvelSessionKey::Release() {
   loaded_ = false;
 }
 
-bool CorvelSessionKey::IsAvailable() {
-  if (!LoadLegacy())
-    return false;
-  UnloadLegacy();
-  return true;
-}
-
 bool CorvelSessionKey::ExchangeKey(const QByteArray& serverBlob, QByteArray& clientBlob) {
   clientBlob.clear();
   Release();

@@ -45,9 +45,6 @@ public:
   CorvelSessionKey(const CorvelSessionKey&) = delete;
   CorvelSessionKey& operator=(const CorvelSessionKey&) = delete;
 
-  //! Whether RC4 can be had at all (the legacy provider loads).
-  static bool IsAvailable();
-
   //! Makes a new receive key and wraps it with the server's public key blob;
   //! false (no key kept) when the blob is malformed, RC4 cannot be had or a
   //! step of OpenSSL fails.

@@ -63,8 +63,6 @@ public:
 
   //! True once bad input was met.
   bool HasFailed() const { return failed_; }
-  //! The position number the next node gets.
-  int32_t GetCounter() const { return counter_; }
 
 private:
   //! The primitives of this form for the shared record reader.

@@ -18,7 +18,8 @@
 //     requests are served from the folder "<project folder>/<package>";
 //   - on request of the options: pushed messages (4573) before each reply,
 //     pushes and reply in one write, every frame written in pieces, replies
-//     with a wrong id, no replies at all, the link closed at a given request,
+//     with a wrong id, no replies at all, the link closed (or, in the
+//     socket-thread form, reset) at a given request,
 //     raw bytes in place of replies (for the client's bad-input tests), and
 //     the secure marker on every frame.
 // Options may change while it runs; each request reads them afresh.
@@ -53,6 +54,7 @@ struct KRAppServerOptions {
   int32_t replyIdOffset = 0;   //!< added to the id a reply carries
   bool silent = false;         //!< requests after the handshake get no reply
   int closeAtRequest = 0;      //!< the n-th request after the handshake closes the link (0: never)
+  int resetAtRequest = 0;      //!< the n-th request after the handshake resets the link (0: never)
   std::deque<QByteArray> rawReplies; //!< written verbatim in place of the next replies
   bool closeAfterRaw = false;  //!< the link closes after each raw reply
   bool secureMarker = false;   //!< every frame carries flag 0x10

@@ -3,10 +3,11 @@
 #include "tools/appserver/KRAppServerCrypto.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <QFile>
+#include <sys/socket.h>
 
 #include <algorithm>
 
@@ -249,6 +250,13 @@ void KRAppServerSession::ServeArchive(const Frame& frame) {
   ++requests_;
   if (options.closeAtRequest > 0 && requests_ == options.closeAtRequest) {
     CloseWhenWritten();
+    return;
+  }
+  if (options.resetAtRequest > 0 && requests_ == options.resetAtRequest) {
+    // A linger of zero makes the close a reset, as a server that dies gives.
+    const linger abrupt{1, 0};
+    (void)::setsockopt(static_cast<int>(socket_->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    socket_->abort();
     return;
   }
   QByteArray raw;

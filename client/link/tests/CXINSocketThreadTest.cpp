@@ -9,6 +9,7 @@
 #include "core/XiBlob.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
+#include "tools/appserver/KRAppServerCrypto.h"
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QCoreApplication>
@@ -94,7 +95,7 @@ protected:
   //! Starts the thread against the server; whether it connected.
   bool Connect(quint16 port) {
     link.SetServer(XiString("127.0.0.1"), port);
-    link.SetReceiveTimeout(kReceiveTimeoutMs);
+    link.SetReceiveTimeout(receiveTimeoutMs);
     link.Start();
     return link.WaitConnected();
   }
@@ -117,8 +118,10 @@ protected:
   QTemporaryDir folder;
   KRAppServerOptions options;
   KRAppServerThread server;
+  QObject receiver; //!< gets the link's queued calls; outlives the link
   CXINSocketThread link;
   XiError errors{new XiErrorImp()};
+  int receiveTimeoutMs = kReceiveTimeoutMs;
 };
 
 // ------------------------------------------------------------------ handshake
@@ -248,11 +251,39 @@ TEST_F(CXINSocketThreadTest, PushedRequestsAreServedOnTheMainThreadBeforeTheRepl
   // The answers went out without a reply of their own: the next round trip
   // returns only after the server has read everything sent before it.
   EXPECT_EQ(FirstText(link.RoundTrip(Message(9, "next"))), "next");
-  // Each answer carried its push's id; the next request carries the reply's own.
+  // Each answer carried its push's id.
   const auto received = server.GetReceived();
   ASSERT_GE(received.size(), 5u);
   EXPECT_EQ(received[3].answeredId, KRAppServer::kFirstPushId);
   EXPECT_EQ(received[4].answeredId, KRAppServer::kFirstPushId + 1);
+}
+
+TEST_F(CXINSocketThreadTest, AReplyThatAnswersNoWaiterIsServedAsARequestOfTheServer) {
+  receiveTimeoutMs = 1500; // the round trip's own reply never comes
+  ASSERT_FALSE(krappserver::PublicKeyBlob().isEmpty()); // the server's key is made before the short waits
+  Ready();
+  KRAppServerOptions changed = server.GetOptions();
+  changed.replyIdOffset = 1000;
+  server.SetOptions(changed);
+  int served = 0;
+  link.SetServerRequestService([&] {
+    if (link.NextMessage())
+      ++served;
+  });
+  EXPECT_FALSE(link.RoundTrip(Message(1, "misaddressed")));
+  EXPECT_EQ(served, 1);
+}
+
+TEST_F(CXINSocketThreadTest, APushNobodyServesStaysQueuedAndTheRoundTripGoesOn) {
+  options.pushesBeforeReply = 1;
+  options.coalesce = true;
+  options.pushLimit = 1;
+  Ready();
+  EXPECT_EQ(FirstText(link.RoundTrip(Message(1, "mine"))), "mine");
+  const XiNetworkResource push = link.TakeQueued();
+  ASSERT_TRUE(push);
+  EXPECT_EQ(FirstId(push), 4573);
+  EXPECT_FALSE(link.TakeQueued());
 }
 
 TEST_F(CXINSocketThreadTest, AReplyThatArrivesDuringANestedRoundTripIsParkedForItsOwn) {
@@ -271,10 +302,9 @@ TEST_F(CXINSocketThreadTest, AReplyThatArrivesDuringANestedRoundTripIsParkedForI
 }
 
 TEST_F(CXINSocketThreadTest, MessagesThatArriveWhileNobodyWaitsAreQueuedOldestFirstAndAnnounced) {
-  Ready();
-  QObject receiver;
   int announced = 0;
   link.SetNotifier(&receiver, [&] { ++announced; }, [] {});
+  Ready();
   link.SendOnly(Message(1, "first"));
   link.SendOnly(Message(1, "second"));
   QElapsedTimer timer;
@@ -297,11 +327,19 @@ TEST_F(CXINSocketThreadTest, AConnectionTheServerClosesFailsEveryRoundTripAtOnce
   EXPECT_LT(timer.elapsed(), 1000);
 }
 
-TEST_F(CXINSocketThreadTest, AConnectionClosedWhileNobodyWaitsIsAnnounced) {
+TEST_F(CXINSocketThreadTest, AConnectionTheServerResetsRunsTheConnectionLostHook) {
+  options.resetAtRequest = 1;
+  std::atomic<int> lost{0};
+  link.SetConnectionLostHook([&] { ++lost; });
   Ready();
-  QObject receiver;
+  EXPECT_FALSE(link.RoundTrip(Message(1, "reset")));
+  EXPECT_EQ(lost.load(), 1);
+}
+
+TEST_F(CXINSocketThreadTest, AConnectionClosedWhileNobodyWaitsIsAnnounced) {
   bool closed = false;
   link.SetNotifier(&receiver, [] {}, [&] { closed = true; });
+  Ready();
   server.Stop();
   QElapsedTimer timer;
   timer.start();
