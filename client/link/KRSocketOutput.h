@@ -40,7 +40,7 @@
 
 #include "core/XiError.h"
 #include "core/XiHandle.h"
-#include "resources/nodes/XiResOutput.h"
+#include "resources/binary/XiResRecordWriter.h"
 
 #include <QDataStream>
 
@@ -49,7 +49,39 @@
 //! Opens a stream over the bytes with the link's pinned settings.
 void PrepareLinkStream(QDataStream& stream);
 
-class KRSocketOutput : public XiResOutputImp {
+//! The Qt link's encodings of the record writer's primitives.
+class KRLinkPrimitives {
+public:
+  //! An argument of a call must have an expression.
+  static constexpr bool kEmptyArgumentAllowed = false;
+
+  //! The stream is not owned and must outlive the primitives.
+  explicit KRLinkPrimitives(QDataStream& stream) : stream_(&stream) {}
+
+  void WriteHead(int32_t id, XiResKind kind) { *stream_ << static_cast<qint32>(id) << static_cast<qint32>(kind); }
+  //! The int -1.
+  void WriteEnd() { *stream_ << static_cast<qint32>(-1); }
+  //! The count with the closing NUL, the bytes, the NUL.
+  void WriteText(const char* bytes, int64_t length);
+  void WriteInt16(int16_t number) { *stream_ << static_cast<qint16>(number); }
+  void WriteInt32(int32_t number) { *stream_ << static_cast<qint32>(number); }
+  //! Written as a double, as the pinned stream version does.
+  void WriteFloat(float number) { *stream_ << number; }
+  void WriteDouble(double number) { *stream_ << number; }
+  void WriteBool(bool flag) { *stream_ << flag; }
+  void WriteRaw(const void* data, int32_t count) { stream_->writeRawData(static_cast<const char*>(data), count); }
+  void WriteTag(uint8_t tag) { *stream_ << static_cast<qint32>(tag); }
+  void WriteOperator(int8_t code) { *stream_ << static_cast<qint32>(code); }
+  bool WriteArgumentCount(int32_t count) {
+    *stream_ << static_cast<qint32>(count);
+    return true;
+  }
+
+private:
+  QDataStream* stream_; //!< not owned
+};
+
+class KRSocketOutput : public XiResRecordWriter<KRLinkPrimitives> {
   XI_CHAINED_IDENTITY(KRSocketOutput, XiResOutputImp)
 public:
   //! The stream is not owned and must outlive the writer.
@@ -57,42 +89,6 @@ public:
   ~KRSocketOutput() override = default;
   KRSocketOutput(const KRSocketOutput&) = delete;
   KRSocketOutput& operator=(const KRSocketOutput&) = delete;
-
-  //! True: nodes are written from their values.
-  bool WritesValuesOnly() const override;
-  //! Nothing to write; true.
-  bool WriteInclude(const XiString& fileName) override;
-  bool BeginComposite(const XiResBaseProperty& definition) override;
-  //! The int -1 that closes a child list (and, after the root's children, the message).
-  bool EndComposite() override;
-  bool WriteName(const XiResBaseProperty& definition, const XiString& text) override;
-  bool WriteString(const XiResBaseProperty& definition, const XiString& text) override;
-  bool WriteKeyword(const XiResBaseProperty& definition, int16_t number) override;
-  bool WriteShort(const XiResBaseProperty& definition, int16_t number) override;
-  bool WriteLong(const XiResBaseProperty& definition, int32_t number) override;
-  bool WriteDouble(const XiResBaseProperty& definition, double number) override;
-  bool WriteBool(const XiResBaseProperty& definition, bool flag) override;
-  bool WriteBinary(const XiResBaseProperty& definition, const XiBlob& blob) override;
-  //! Id, 9, then the tree; an empty expression is the tag 13 alone. The
-  //! answer is the expression's own write.
-  bool WriteExpression(const XiResBaseProperty& definition, const XiExpr& expression) override;
-  //! As WriteExpression.
-  bool WriteStatement(const XiResBaseProperty& definition, const XiExpr& expression) override;
-  //! One token from a binary-form item: the tag as an int, then its field.
-  //! False, nothing written, for an item too short for its tag.
-  bool WriteExprItem(uint8_t tag, int32_t count, const void* bytes) override;
-  //! Int count, then per argument its name and its expression; false at the
-  //! first argument without an expression or whose expression fails.
-  bool WriteExprList(const XiResNode& arguments) override;
-  //! Source text has no place in a message: false.
-  bool WriteRawText(const XiString& text) override;
-
-private:
-  void WriteHead(const XiResBaseProperty& definition, XiResKind kind);
-  void WriteText(const char* bytes, int32_t length);
-  void WriteText(const XiString& text) { WriteText(text.GetText(), text.GetLength()); }
-
-  QDataStream& stream_; //!< not owned
 };
 
 using KRSocketOutputHandle = XiHandle<KRSocketOutput, XiResOutput>;

@@ -42,7 +42,7 @@
 
 #include "core/XiError.h"
 #include "core/XiHandle.h"
-#include "resources/nodes/XiResOutput.h"
+#include "resources/binary/XiResRecordWriter.h"
 
 #include <QByteArray>
 
@@ -69,7 +69,39 @@ private:
   QByteArray& bytes_;
 };
 
-class XiSocketOutputImp : public XiResOutputImp {
+//! The archive encodings of the record writer's primitives.
+class XiArchivePrimitives {
+public:
+  //! An argument without an expression goes out as token 13.
+  static constexpr bool kEmptyArgumentAllowed = true;
+
+  //! The bytes are not owned and must outlive the primitives.
+  explicit XiArchivePrimitives(QByteArray& bytes) : out_(bytes) {}
+
+  void WriteHead(int32_t id, XiResKind kind) {
+    out_.WriteUInt32(static_cast<uint32_t>(id));
+    out_.WriteUInt8(static_cast<uint8_t>(kind));
+  }
+  //! u32 FFFFFFFF.
+  void WriteEnd() { out_.WriteUInt32(0xFFFFFFFF); }
+  void WriteText(const char* text, int64_t length) { out_.WriteString(text, length); }
+  void WriteInt16(int16_t number) { out_.WriteUInt16(static_cast<uint16_t>(number)); }
+  void WriteInt32(int32_t number) { out_.WriteUInt32(static_cast<uint32_t>(number)); }
+  void WriteFloat(float number) { out_.WriteFloat(number); }
+  void WriteDouble(double number) { out_.WriteDouble(number); }
+  void WriteBool(bool flag) { out_.WriteUInt8(flag ? 1 : 0); }
+  void WriteRaw(const void* data, int32_t count) { out_.WriteRaw(data, count); }
+  void WriteTag(uint8_t tag) { out_.WriteUInt8(tag); }
+  void WriteOperator(int8_t code) { out_.WriteUInt8(static_cast<uint8_t>(code)); }
+  //! u16; the reader takes the count as signed, so more than 32,767 would
+  //! read back as none: false, nothing written.
+  bool WriteArgumentCount(int32_t count);
+
+private:
+  XiArchiveWriter out_;
+};
+
+class XiSocketOutputImp : public XiResRecordWriter<XiArchivePrimitives> {
   XI_CHAINED_IDENTITY(XiSocketOutputImp, XiResOutputImp)
 public:
   //! The bytes are not owned and must outlive the writer.
@@ -77,40 +109,6 @@ public:
   ~XiSocketOutputImp() override = default;
   XiSocketOutputImp(const XiSocketOutputImp&) = delete;
   XiSocketOutputImp& operator=(const XiSocketOutputImp&) = delete;
-
-  //! True: nodes are written from their values.
-  bool WritesValuesOnly() const override;
-  //! Nothing to write; true.
-  bool WriteInclude(const XiString& fileName) override;
-  bool BeginComposite(const XiResBaseProperty& definition) override;
-  //! u32 FFFFFFFF, which closes a child list (and, after the root's children, the message).
-  bool EndComposite() override;
-  bool WriteName(const XiResBaseProperty& definition, const XiString& text) override;
-  bool WriteString(const XiResBaseProperty& definition, const XiString& text) override;
-  bool WriteKeyword(const XiResBaseProperty& definition, int16_t number) override;
-  bool WriteShort(const XiResBaseProperty& definition, int16_t number) override;
-  bool WriteLong(const XiResBaseProperty& definition, int32_t number) override;
-  bool WriteDouble(const XiResBaseProperty& definition, double number) override;
-  bool WriteBool(const XiResBaseProperty& definition, bool flag) override;
-  bool WriteBinary(const XiResBaseProperty& definition, const XiBlob& blob) override;
-  //! Id, 9, then the tokens; an empty expression is token 13 alone. The
-  //! answer is the expression's own write.
-  bool WriteExpression(const XiResBaseProperty& definition, const XiExpr& expression) override;
-  //! As WriteExpression.
-  bool WriteStatement(const XiResBaseProperty& definition, const XiExpr& expression) override;
-  //! One token from a binary-form item: the tag, then its field. False,
-  //! nothing written, for an item too short for its tag.
-  bool WriteExprItem(uint8_t tag, int32_t count, const void* bytes) override;
-  //! u16 count, then per argument its name and its expression (token 13 for
-  //! none); false when an argument's expression fails or the count does not fit.
-  bool WriteExprList(const XiResNode& arguments) override;
-  //! Source text has no place in a message: false.
-  bool WriteRawText(const XiString& text) override;
-
-private:
-  void WriteHead(const XiResBaseProperty& definition, XiResKind kind);
-
-  XiArchiveWriter out_; //!< over the caller's bytes
 };
 
 using XiSocketOutput = XiHandle<XiSocketOutputImp, XiResOutput>;
