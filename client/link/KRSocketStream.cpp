@@ -6,7 +6,6 @@
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "resources/binary/XiResBinaryRecord.h"
-#include "resources/binary/XiResRecordReader.h"
 
 #include <QIODevice>
 
@@ -15,7 +14,6 @@ XI_DEFINE_IDENTITY(KRSocketStreamImp)
 namespace {
 
 constexpr int32_t kEndOfList = -1;
-constexpr int32_t kBadInputCode = 101;
 //! An argument of a call by name is at least a text count and a tag.
 constexpr qint64 kMinArgumentBytes = 8;
 
@@ -24,6 +22,7 @@ constexpr qint64 kMinArgumentBytes = 8;
 struct KRSocketStreamImp::Source {
   KRSocketStreamImp& stream;
 
+  bool ReadTag(int32_t& tag) { return stream.ReadInt(tag); }
   bool ReadText(XiString& text) { return stream.ReadText(text); }
   bool ReadShort(int16_t& value) { return stream.ReadShort(value); }
   bool ReadLong(int32_t& value) { return stream.ReadInt(value); }
@@ -44,21 +43,12 @@ struct KRSocketStreamImp::Source {
 };
 
 KRSocketStreamImp::KRSocketStreamImp(const QByteArray& payload, const XiError& sink)
-    : XiResStreamImp(sink), payload_(payload), stream_(payload_),
-      reference_(new XiResErrorReferenceImp()) {
+    : XiLinkStreamImp(payload, sink, "more elements than a message may hold", "a call without its element"),
+      stream_(payload_) {
   PrepareLinkStream(stream_);
 }
 
-bool KRSocketStreamImp::IsSourceText() const { return false; }
-
-XiResErrorReference KRSocketStreamImp::MakeReference() { return reference_; }
-
 // ------------------------------------------------------------------ elements
-
-bool KRSocketStreamImp::ReadNode(const XiResBaseProperty&, const XiResVariableContext&,
-                                 XiResNode& node) {
-  return ReadElement(node);
-}
 
 bool KRSocketStreamImp::ReadElement(XiResNode& node) {
   node.Clear();
@@ -79,60 +69,13 @@ bool KRSocketStreamImp::ReadElement(XiResNode& node) {
     return Fail("an element of an unknown kind");
   if (!CountItem())
     return false;
-  const auto resourceKind = static_cast<XiResKind>(kind);
-  if (resourceKind == XiResKind::Composite && !EnterLevel())
-    return false;
-  const XiResBaseProperty definition(new XiResPropertyImp(XiString(), id, resourceKind));
-  const XiResNode read = XiResNodeImp::Create(definition, counter_++, false);
-  read->SetErrorReference(reference_);
   Source source{*this};
-  if (!XiResReadRecordValue(source, resourceKind, read))
-    return false;
-  node = read;
-  return true;
-}
-
-bool KRSocketStreamImp::ReadChildren(const XiResNode& node) {
-  for (;;) {
-    XiResNode child;
-    if (!ReadElement(child))
-      return !failed_;
-    (void)node->AddChild(child, true); // a node just read is nobody's child yet
-    if (child->GetKind() == XiResKind::Composite && !ReadChildren(child))
-      return false;
-  }
-}
-
-// --------------------------------------------------------------- expressions
-
-XiExpr KRSocketStreamImp::ReadExpression(const XiResVariableContext&, const XiResBaseProperty&) {
-  XiExpr expression;
-  if (!ReadTokenTree(expression))
-    expression.Clear();
-  return expression;
+  return ReadRecordValue(source, id, static_cast<XiResKind>(kind), node);
 }
 
 bool KRSocketStreamImp::ReadTokenTree(XiExpr& expression) {
-  expression.Clear();
-  if (failed_ || !EnterLevel())
-    return false;
-  int32_t tag = 0;
   Source source{*this};
-  const bool read = ReadInt(tag) && CountItem() && XiResReadToken(source, tag, expression);
-  LeaveLevel();
-  if (!read)
-    expression.Clear();
-  return read;
-}
-
-bool KRSocketStreamImp::ReadInlineCall(XiExpr& expression) {
-  XiResNode node;
-  if (!ReadElement(node))
-    return failed_ ? false : Fail("a call without its element");
-  if (node->GetKind() == XiResKind::Composite && !ReadChildren(node))
-    return false;
-  expression = XiExprFactory::MakeCallByName(XiString(), node, true);
-  return true;
+  return ReadToken(source, expression);
 }
 
 // ---------------------------------------------------------------- primitives
@@ -210,35 +153,4 @@ bool KRSocketStreamImp::ReadText(XiString& text) {
   bytes.truncate(end < 0 ? bytes.size() : end);
   text = XiString(bytes);
   return true;
-}
-
-// ------------------------------------------------------------------ state
-
-bool KRSocketStreamImp::EnterLevel() {
-  if (depth_ >= kMaxDepth)
-    return Fail("nesting deeper than a message may go");
-  ++depth_;
-  return true;
-}
-
-bool KRSocketStreamImp::CountItem() {
-  if (++items_ > kMaxItems)
-    return Fail("more elements than a message may hold");
-  return true;
-}
-
-void KRSocketStreamImp::LeaveLevel() {
-  if (depth_ > 0)
-    --depth_;
-}
-
-bool KRSocketStreamImp::Fail(const char* what) {
-  if (failed_)
-    return false;
-  failed_ = true;
-  XiString message;
-  message.Format("The server sent an invalid message: %s.", what);
-  if (GetErrorSink())
-    (void)GetErrorSink()->Report(kBadInputCode, message); // reading has ended either way
-  return false;
 }

@@ -15,11 +15,11 @@
 // true: the socket then drops the whole message rather than hand on part of it.
 #pragma once
 
+#include "client/link/XiLinkStream.h"
 #include "core/XiError.h"
 #include "core/XiExpr.h"
 #include "core/XiHandle.h"
 #include "core/XiString.h"
-#include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResStream.h"
 
@@ -28,49 +28,25 @@
 
 #include <cstdint>
 
-class KRSocketStreamImp : public XiResStreamImp {
+class KRSocketStreamImp : public XiLinkStreamImp {
   XI_CHAINED_IDENTITY(KRSocketStreamImp, XiResStreamImp)
 public:
-  //! Composites open at once plus expressions nested at once, at most.
-  static constexpr int32_t kMaxDepth = 1000;
-  //! Elements plus expression nodes of one message, at most.
-  static constexpr int32_t kMaxItems = 1000000;
-
   //! Reads the payload stream (a copy shares the bytes); failures go to the sink.
   KRSocketStreamImp(const QByteArray& payload, const XiError& sink);
   ~KRSocketStreamImp() override = default;
   KRSocketStreamImp(const KRSocketStreamImp&) = delete;
   KRSocketStreamImp& operator=(const KRSocketStreamImp&) = delete;
 
-  //! False: a message carries values, never source text.
-  bool IsSourceText() const override;
-  //! The next element; false at the int -1 that closes the open list, and
-  //! after bad input.
-  bool ReadNode(const XiResBaseProperty& parentDefinition, const XiResVariableContext& context,
-                XiResNode& node) override;
-  //! One token tree; empty for tag 13 and after bad input.
-  XiExpr ReadExpression(const XiResVariableContext& context,
-                        const XiResBaseProperty& definition) override;
-  //! The one placeless reference every node of the message shares.
-  XiResErrorReference MakeReference() override;
-
   //! Reads one element into node; false at the int -1 or on bad input.
   bool ReadElement(XiResNode& node);
   //! Reads one token tree; false on bad input (an empty tree is no failure).
-  bool ReadTokenTree(XiExpr& expression);
-
-  //! True once bad input was met.
-  bool HasFailed() const { return failed_; }
-  //! The position number the next node gets (starts at 1).
-  int32_t GetCounter() const { return counter_; }
+  bool ReadTokenTree(XiExpr& expression) override;
 
 private:
   //! The primitives of this form for the shared record reader (XiResRecordReader.h).
   struct Source;
 
-  //! Reads children into the node until the -1 that closes them.
-  bool ReadChildren(const XiResNode& node);
-  bool ReadInlineCall(XiExpr& expression);
+  bool ReadItem(XiResNode& node) override { return ReadElement(node); }
 
   // Primitive reads; a read past the end is bad input.
   bool ReadInt(int32_t& value);
@@ -85,20 +61,7 @@ private:
   //! Bytes not yet read.
   qint64 Remaining() const;
 
-  bool EnterLevel();
-  void LeaveLevel();
-  //! Counts one element or expression node; false past kMaxItems.
-  bool CountItem();
-  //! Reports bad input once and ends reading.
-  bool Fail(const char* what);
-
-  QByteArray payload_;              //!< shares the socket's bytes
-  QDataStream stream_;              //!< over payload_, read-only
-  XiResErrorReference reference_;   //!< given to every node
-  int32_t counter_ = 1;             //!< the next node's position number
-  int32_t depth_ = 0;               //!< composites open plus expressions being read
-  int32_t items_ = 0;               //!< elements and expression nodes read
-  bool failed_ = false;             //!< bad input was met; nothing more is read
+  QDataStream stream_; //!< over payload_, read-only
 };
 
 using KRSocketStream = XiHandle<KRSocketStreamImp, XiResStream>;

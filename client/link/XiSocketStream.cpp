@@ -2,7 +2,6 @@
 
 #include "core/XiBlob.h"
 #include "resources/binary/XiResBinaryRecord.h"
-#include "resources/binary/XiResRecordReader.h"
 
 #include <QString>
 #include <QtEndian>
@@ -17,7 +16,6 @@ XI_DEFINE_IDENTITY(XiSocketStreamImp)
 namespace {
 
 constexpr uint32_t kEndOfList = 0xFFFFFFFF;
-constexpr int32_t kBadInputCode = 101;
 constexpr uint8_t kLongPrefix = 0xFF;
 constexpr uint16_t kWidePrefix = 0xFFFE;
 constexpr uint16_t kWordEscape = 0xFFFF;
@@ -30,6 +28,13 @@ constexpr int64_t kMinArgumentBytes = 2;
 struct XiSocketStreamImp::Source {
   XiSocketStreamImp& stream;
 
+  bool ReadTag(int32_t& tag) {
+    uint8_t number = 0;
+    if (!stream.ReadUInt8(number))
+      return false;
+    tag = number;
+    return true;
+  }
   bool ReadText(XiString& text) { return stream.ReadText(text); }
   bool ReadShort(int16_t& value) {
     uint16_t number = 0;
@@ -74,17 +79,9 @@ struct XiSocketStreamImp::Source {
 };
 
 XiSocketStreamImp::XiSocketStreamImp(const QByteArray& payload, const XiError& sink)
-    : XiResStreamImp(sink), payload_(payload), reference_(new XiResErrorReferenceImp()) {}
-
-bool XiSocketStreamImp::IsSourceText() const { return false; }
-
-XiResErrorReference XiSocketStreamImp::MakeReference() { return reference_; }
+    : XiLinkStreamImp(payload, sink, "more records than a message may hold", "a call without its record") {}
 
 // ------------------------------------------------------------------ records
-
-bool XiSocketStreamImp::ReadNode(const XiResBaseProperty&, const XiResVariableContext&, XiResNode& node) {
-  return ReadRecord(node);
-}
 
 bool XiSocketStreamImp::ReadRecord(XiResNode& node) {
   node.Clear();
@@ -104,61 +101,14 @@ bool XiSocketStreamImp::ReadRecord(XiResNode& node) {
     // A record of an unknown kind has no value: the next record follows it.
     if (!xirecord::IsKnownKind(kind))
       continue;
-    const auto resourceKind = static_cast<XiResKind>(kind);
-    if (resourceKind == XiResKind::Composite && !EnterLevel())
-      return false;
-    const XiResBaseProperty definition(new XiResPropertyImp(XiString(), static_cast<int32_t>(id), resourceKind));
-    const XiResNode read = XiResNodeImp::Create(definition, counter_++, false);
-    read->SetErrorReference(reference_);
     Source source{*this};
-    if (!XiResReadRecordValue(source, resourceKind, read))
-      return false;
-    node = read;
-    return true;
+    return ReadRecordValue(source, static_cast<int32_t>(id), static_cast<XiResKind>(kind), node);
   }
-}
-
-bool XiSocketStreamImp::ReadChildren(const XiResNode& node) {
-  for (;;) {
-    XiResNode child;
-    if (!ReadRecord(child))
-      return !failed_;
-    (void)node->AddChild(child, true); // a node just read is nobody's child yet
-    if (child->GetKind() == XiResKind::Composite && !ReadChildren(child))
-      return false;
-  }
-}
-
-// --------------------------------------------------------------- expressions
-
-XiExpr XiSocketStreamImp::ReadExpression(const XiResVariableContext&, const XiResBaseProperty&) {
-  XiExpr expression;
-  if (!ReadTokenTree(expression))
-    expression.Clear();
-  return expression;
 }
 
 bool XiSocketStreamImp::ReadTokenTree(XiExpr& expression) {
-  expression.Clear();
-  if (failed_ || !EnterLevel())
-    return false;
-  uint8_t tag = 0;
   Source source{*this};
-  const bool read = ReadUInt8(tag) && CountItem() && XiResReadToken(source, tag, expression);
-  LeaveLevel();
-  if (!read)
-    expression.Clear();
-  return read;
-}
-
-bool XiSocketStreamImp::ReadInlineCall(XiExpr& expression) {
-  XiResNode node;
-  if (!ReadRecord(node))
-    return failed_ ? false : Fail("a call without its record");
-  if (node->GetKind() == XiResKind::Composite && !ReadChildren(node))
-    return false;
-  expression = XiExprFactory::MakeCallByName(XiString(), node, true);
-  return true;
+  return ReadToken(source, expression);
 }
 
 bool XiSocketStreamImp::ReadArgumentCount(int32_t& count) {
@@ -298,35 +248,4 @@ bool XiSocketStreamImp::ReadBlob(XiBlob& blob) {
     return true;
   blob->Resize(static_cast<int32_t>(size));
   return ReadBytes(blob->GetData(), size);
-}
-
-// ------------------------------------------------------------------ state
-
-bool XiSocketStreamImp::EnterLevel() {
-  if (depth_ >= kMaxDepth)
-    return Fail("nesting deeper than a message may go");
-  ++depth_;
-  return true;
-}
-
-void XiSocketStreamImp::LeaveLevel() {
-  if (depth_ > 0)
-    --depth_;
-}
-
-bool XiSocketStreamImp::CountItem() {
-  if (++items_ > kMaxItems)
-    return Fail("more records than a message may hold");
-  return true;
-}
-
-bool XiSocketStreamImp::Fail(const char* what) {
-  if (failed_)
-    return false;
-  failed_ = true;
-  XiString message;
-  message.Format("The server sent an invalid message: %s.", what);
-  if (GetErrorSink())
-    (void)GetErrorSink()->Report(kBadInputCode, message); // reading has ended either way
-  return false;
 }

@@ -18,11 +18,11 @@
 // message.
 #pragma once
 
+#include "client/link/XiLinkStream.h"
 #include "core/XiError.h"
 #include "core/XiExpr.h"
 #include "core/XiHandle.h"
 #include "core/XiString.h"
-#include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResStream.h"
 
@@ -30,46 +30,26 @@
 
 #include <cstdint>
 
-class XiSocketStreamImp : public XiResStreamImp {
+class XiSocketStreamImp : public XiLinkStreamImp {
   XI_CHAINED_IDENTITY(XiSocketStreamImp, XiResStreamImp)
 public:
-  //! Composites open at once plus expressions nested at once, at most.
-  static constexpr int32_t kMaxDepth = 1000;
-  //! Records plus tokens of one message, at most.
-  static constexpr int32_t kMaxItems = 1000000;
-
   //! Reads the payload (a copy shares the bytes); failures go to the sink.
   XiSocketStreamImp(const QByteArray& payload, const XiError& sink);
   ~XiSocketStreamImp() override = default;
   XiSocketStreamImp(const XiSocketStreamImp&) = delete;
   XiSocketStreamImp& operator=(const XiSocketStreamImp&) = delete;
 
-  //! False: a message carries values, never source text.
-  bool IsSourceText() const override;
-  //! The next record; false at the FFFFFFFF that closes the open list, and
-  //! after bad input.
-  bool ReadNode(const XiResBaseProperty& parentDefinition, const XiResVariableContext& context,
-                XiResNode& node) override;
-  //! One token tree; empty for token 13, an unknown tag and after bad input.
-  XiExpr ReadExpression(const XiResVariableContext& context,
-                        const XiResBaseProperty& definition) override;
-  //! The one placeless reference every node of the message shares.
-  XiResErrorReference MakeReference() override;
-
   //! Reads one record into node; false at FFFFFFFF or on bad input.
   bool ReadRecord(XiResNode& node);
-  //! Reads one token tree; false on bad input (an empty tree is no failure).
-  bool ReadTokenTree(XiExpr& expression);
-
-  //! True once bad input was met.
-  bool HasFailed() const { return failed_; }
+  //! Reads one token tree; false on bad input (an empty tree, as for an
+  //! unknown tag, is no failure).
+  bool ReadTokenTree(XiExpr& expression) override;
 
 private:
   //! The primitives of this form for the shared record reader.
   struct Source;
 
-  bool ReadChildren(const XiResNode& node);
-  bool ReadInlineCall(XiExpr& expression);
+  bool ReadItem(XiResNode& node) override { return ReadRecord(node); }
 
   // Primitive reads, little-endian; a read past the end is bad input.
   bool ReadBytes(void* bytes, int64_t count);
@@ -87,19 +67,7 @@ private:
   bool ReadArgumentCount(int32_t& count);
   int64_t Remaining() const { return payload_.size() - position_; }
 
-  bool EnterLevel();
-  void LeaveLevel();
-  bool CountItem();
-  //! Reports bad input once and ends reading.
-  bool Fail(const char* what);
-
-  QByteArray payload_;            //!< shares the socket's bytes
-  int64_t position_ = 0;          //!< the next byte to read
-  XiResErrorReference reference_; //!< given to every node
-  int32_t counter_ = 1;           //!< the next node's position number
-  int32_t depth_ = 0;             //!< composites open plus expressions being read
-  int32_t items_ = 0;             //!< records and tokens read
-  bool failed_ = false;           //!< bad input was met; nothing more is read
+  int64_t position_ = 0; //!< the next byte to read
 };
 
 using XiSocketStream = XiHandle<XiSocketStreamImp, XiResStream>;
