@@ -102,29 +102,19 @@ public:
     return WriteTextRecord(definition, XiResKind::String, text);
   }
   bool WriteKeyword(const XiResBaseProperty& definition, int16_t number) override {
-    out_.WriteHead(definition->GetId(), XiResKind::Keyword);
-    out_.WriteInt16(number);
-    return true;
+    return WriteValueRecord(definition, XiResKind::Keyword, &Primitives::WriteInt16, number);
   }
   bool WriteShort(const XiResBaseProperty& definition, int16_t number) override {
-    out_.WriteHead(definition->GetId(), XiResKind::Short);
-    out_.WriteInt16(number);
-    return true;
+    return WriteValueRecord(definition, XiResKind::Short, &Primitives::WriteInt16, number);
   }
   bool WriteLong(const XiResBaseProperty& definition, int32_t number) override {
-    out_.WriteHead(definition->GetId(), XiResKind::Long);
-    out_.WriteInt32(number);
-    return true;
+    return WriteValueRecord(definition, XiResKind::Long, &Primitives::WriteInt32, number);
   }
   bool WriteDouble(const XiResBaseProperty& definition, double number) override {
-    out_.WriteHead(definition->GetId(), XiResKind::Double);
-    out_.WriteDouble(number);
-    return true;
+    return WriteValueRecord(definition, XiResKind::Double, &Primitives::WriteDouble, number);
   }
   bool WriteBool(const XiResBaseProperty& definition, bool flag) override {
-    out_.WriteHead(definition->GetId(), XiResKind::Bool);
-    out_.WriteBool(flag);
-    return true;
+    return WriteValueRecord(definition, XiResKind::Bool, &Primitives::WriteBool, flag);
   }
   //! The count, then the bytes; an empty blob is the count 0.
   bool WriteBinary(const XiResBaseProperty& definition, const XiBlob& blob) override {
@@ -200,6 +190,14 @@ public:
 
 private:
   void WriteText(const XiString& text) { out_.WriteText(text.GetText(), text.GetLength()); }
+  //! The record's head, then its value through one primitive.
+  template <class Value>
+  bool WriteValueRecord(const XiResBaseProperty& definition, XiResKind kind, void (Primitives::*write)(Value),
+                        Value value) {
+    out_.WriteHead(definition->GetId(), kind);
+    (out_.*write)(value);
+    return true;
+  }
   bool WriteTextRecord(const XiResBaseProperty& definition, XiResKind kind, const XiString& text) {
     out_.WriteHead(definition->GetId(), kind);
     WriteText(text);
