@@ -60,6 +60,22 @@ std::pair<int, int> ArcAngles(const QRectF& box, const XinPoint& start, const Xi
   return {int(std::lround(from * 16)), int(std::lround(span * 16))};
 }
 
+//! An arc or a pie: the shape from the start point's angle to the end point's
+//! on the ellipse in the rectangle.
+template <class Shape>
+void ArcShapeDraw(XinWindow* window, const XinRect* rect, const XinPoint* start, const XinPoint* end, Shape shape) {
+  if (!rect || !start || !end)
+    return;
+  XinDrawCall call(window);
+  QPainter* painter = call.Painter();
+  if (!painter)
+    return;
+  const QRect box = Outline(*rect);
+  const auto [from, span] = ArcAngles(box, *start, *end);
+  shape(*painter, box, from, span);
+  call.ShownWithPen(Box(*rect));
+}
+
 XinFont* FontFor(XIDC* dc, XinFont* font) {
   if (font)
     return font;
@@ -294,29 +310,13 @@ void XinWindowOvalDraw(XinWindow* window, const XinRect* rect) {
 }
 
 void XinWindowArcDraw(XinWindow* window, const XinRect* rect, const XinPoint* start, const XinPoint* end) {
-  if (!rect || !start || !end)
-    return;
-  XinDrawCall call(window);
-  QPainter* painter = call.Painter();
-  if (!painter)
-    return;
-  const QRect box = Outline(*rect);
-  const auto [from, span] = ArcAngles(box, *start, *end);
-  painter->drawArc(box, from, span);
-  call.ShownWithPen(Box(*rect));
+  ArcShapeDraw(window, rect, start, end,
+               [](QPainter& painter, const QRect& box, int from, int span) { painter.drawArc(box, from, span); });
 }
 
 void XinWindowPieDraw(XinWindow* window, const XinRect* rect, const XinPoint* start, const XinPoint* end) {
-  if (!rect || !start || !end)
-    return;
-  XinDrawCall call(window);
-  QPainter* painter = call.Painter();
-  if (!painter)
-    return;
-  const QRect box = Outline(*rect);
-  const auto [from, span] = ArcAngles(box, *start, *end);
-  painter->drawPie(box, from, span);
-  call.ShownWithPen(Box(*rect));
+  ArcShapeDraw(window, rect, start, end,
+               [](QPainter& painter, const QRect& box, int from, int span) { painter.drawPie(box, from, span); });
 }
 
 void XinWindowPolygonDraw(XinWindow* window, const XinPoint* points, int32_t count) {
