@@ -3,14 +3,12 @@
 // streams both ways, compression above 100 bytes), against a bare TCP echo
 // of the same number of bytes; and compressing 1 MB with qCompress against
 // zlib's compress2 alone.
+#include "bench/LinkBenchSupport.h"
 #include "client/link/KRClientSocket.h"
-#include "core/XiBlob.h"
 #include "core/XiError.h"
-#include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
 #include "tools/appserver/KRAppServerThread.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -21,39 +19,14 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <memory>
-
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "link_bench";
-  static char* argv[] = {name, nullptr};
-  static const auto application = std::make_unique<QCoreApplication>(argc, argv);
-}
-
-//! Bytes that compress about as well as the texts of a project do.
-QByteArray TextLike(qsizetype size) {
-  QByteArray bytes;
-  bytes.reserve(size + 64);
-  for (int row = 0; bytes.size() < size; ++row)
-    bytes += "row " + QByteArray::number(row) + " name=Customer" + QByteArray::number(row % 97) + " value=" +
-             QByteArray::number(row * 7919 % 100003) + "; ";
-  bytes.truncate(size);
-  return bytes;
-}
-
-//! A message of one binary element; its stream is the payload and 16 bytes.
-XiResNode Message(qsizetype payload) {
-  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
-  (void)writer.Begin(4500, XiResKind::Binary);
-  const QByteArray bytes = TextLike(payload);
-  (void)writer.SetBinary(XiBlob(new XiBlobImp(static_cast<int32_t>(bytes.size()), bytes.constData())));
-  return writer.GetRoot();
-}
+using linkbench::EnsureApplication;
+using linkbench::Message;
+using linkbench::TextLike;
 
 void BM_RoundTripTestServer(benchmark::State& state) {
-  EnsureApplication();
+  EnsureApplication("link_bench");
   InstallExprNodeMakers();
   QTemporaryDir folder;
   QFile project(folder.filePath("bench.krb"));
@@ -76,16 +49,7 @@ void BM_RoundTripTestServer(benchmark::State& state) {
     return;
   }
   const XiResNode message = Message(state.range(0) - 16);
-  for (auto _ : state) {
-    const KRNetworkResource reply = socket.RoundTrip(message);
-    if (!reply) {
-      state.SkipWithError("a round trip ended without reply");
-      return;
-    }
-    benchmark::DoNotOptimize(reply.Get());
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+  linkbench::RoundTrips(state, socket, message);
 }
 BENCHMARK(BM_RoundTripTestServer)->Arg(64)->Arg(64 * 1024)->UseRealTime();
 
@@ -125,7 +89,7 @@ private:
 };
 
 void BM_RoundTripBareEcho(benchmark::State& state) {
-  EnsureApplication();
+  EnsureApplication("link_bench");
   EchoServer server;
   QTcpSocket socket;
   socket.connectToHost(QHostAddress::LocalHost, server.GetPort());

@@ -14,50 +14,22 @@
 // The small round trip pays for two more thread hand-overs (main thread to
 // socket thread and back); the large one is ruled by compression, which the
 // Qt link always does above 100 bytes and this link only when asked.
+#include "bench/LinkBenchSupport.h"
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
-#include "core/XiBlob.h"
 #include "core/XiError.h"
-#include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
 #include "tools/appserver/KRAppServerThread.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "wslink_bench";
-  static char* argv[] = {name, nullptr};
-  static const auto application = std::make_unique<QCoreApplication>(argc, argv);
-}
-
-//! Bytes that compress about as well as the texts of a project do.
-QByteArray TextLike(qsizetype size) {
-  QByteArray bytes;
-  bytes.reserve(size + 64);
-  for (int row = 0; bytes.size() < size; ++row)
-    bytes += "row " + QByteArray::number(row) + " name=Customer" + QByteArray::number(row % 97) + " value=" +
-             QByteArray::number(row * 7919 % 100003) + "; ";
-  bytes.truncate(size);
-  return bytes;
-}
-
-//! A message of one binary element of about the size.
-XiResNode Message(qsizetype size) {
-  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
-  (void)writer.Begin(4500, XiResKind::Binary);
-  const QByteArray bytes = TextLike(size);
-  (void)writer.SetBinary(XiBlob(new XiBlobImp(static_cast<int32_t>(bytes.size()), bytes.constData())));
-  return writer.GetRoot();
-}
+using linkbench::EnsureApplication;
+using linkbench::Message;
 
 //! The test server over a folder that holds the application "bench".
 class BenchServer {
@@ -83,7 +55,7 @@ private:
 enum Mode : int64_t { kPlain = 0, kZip = 1, kRc4 = 2, kZipRc4 = 3 };
 
 void BM_RoundTripSocketThread(benchmark::State& state) {
-  EnsureApplication();
+  EnsureApplication("wslink_bench");
   InstallExprNodeMakers();
   const bool zip = (state.range(1) & kZip) != 0;
   const bool encrypt = (state.range(1) & kRc4) != 0;
@@ -104,16 +76,7 @@ void BM_RoundTripSocketThread(benchmark::State& state) {
   if (encrypt)
     link.SetOption(XiString("Encrypt"), XiString("1"));
   const XiResNode message = Message(state.range(0));
-  for (auto _ : state) {
-    const XiNetworkResource reply = link.RoundTrip(message);
-    if (!reply) {
-      state.SkipWithError("a round trip ended without reply");
-      return;
-    }
-    benchmark::DoNotOptimize(reply.Get());
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+  linkbench::RoundTrips(state, link, message);
 }
 BENCHMARK(BM_RoundTripSocketThread)
     ->ArgNames({"bytes", "mode"})
@@ -121,7 +84,7 @@ BENCHMARK(BM_RoundTripSocketThread)
     ->UseRealTime();
 
 void BM_RoundTripQtLink(benchmark::State& state) {
-  EnsureApplication();
+  EnsureApplication("wslink_bench");
   InstallExprNodeMakers();
   BenchServer server;
   if (!server.Start(false, false)) {
@@ -135,16 +98,7 @@ void BM_RoundTripQtLink(benchmark::State& state) {
     return;
   }
   const XiResNode message = Message(state.range(0));
-  for (auto _ : state) {
-    const KRNetworkResource reply = socket.RoundTrip(message);
-    if (!reply) {
-      state.SkipWithError("a round trip ended without reply");
-      return;
-    }
-    benchmark::DoNotOptimize(reply.Get());
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+  linkbench::RoundTrips(state, socket, message);
 }
 BENCHMARK(BM_RoundTripQtLink)->ArgName("bytes")->Arg(64)->Arg(64 * 1024)->UseRealTime();
 
