@@ -7,7 +7,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -135,45 +134,11 @@ bool XiSocketStreamImp::ReadBytes(void* bytes, int64_t count) {
   return true;
 }
 
-bool XiSocketStreamImp::ReadUInt8(uint8_t& value) { return ReadBytes(&value, 1); }
-
-bool XiSocketStreamImp::ReadUInt16(uint16_t& value) {
-  uchar bytes[2];
-  if (!ReadBytes(bytes, sizeof bytes))
-    return false;
-  value = qFromLittleEndian<quint16>(bytes);
-  return true;
-}
-
-bool XiSocketStreamImp::ReadUInt32(uint32_t& value) {
-  uchar bytes[4];
-  if (!ReadBytes(bytes, sizeof bytes))
-    return false;
-  value = qFromLittleEndian<quint32>(bytes);
-  return true;
-}
-
-bool XiSocketStreamImp::ReadUInt64(uint64_t& value) {
-  uchar bytes[8];
-  if (!ReadBytes(bytes, sizeof bytes))
-    return false;
-  value = qFromLittleEndian<quint64>(bytes);
-  return true;
-}
-
 bool XiSocketStreamImp::ReadFloat(double& value) {
-  uint32_t bits = 0;
-  if (!ReadUInt32(bits))
+  float number = 0;
+  if (!ReadLittleEndian(number))
     return false;
-  value = std::bit_cast<float>(bits);
-  return true;
-}
-
-bool XiSocketStreamImp::ReadDouble(double& value) {
-  uint64_t bits = 0;
-  if (!ReadUInt64(bits))
-    return false;
-  value = std::bit_cast<double>(bits);
+  value = number;
   return true;
 }
 

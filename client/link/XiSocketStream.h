@@ -19,6 +19,7 @@
 #pragma once
 
 #include "client/link/XiLinkStream.h"
+#include "resources/binary/XiResLittleEndian.h"
 #include "core/XiError.h"
 #include "core/XiExpr.h"
 #include "core/XiHandle.h"
@@ -53,12 +54,18 @@ private:
 
   // Primitive reads, little-endian; a read past the end is bad input.
   bool ReadBytes(void* bytes, int64_t count);
-  bool ReadUInt8(uint8_t& value);
-  bool ReadUInt16(uint16_t& value);
-  bool ReadUInt32(uint32_t& value);
-  bool ReadUInt64(uint64_t& value);
+  //! A value of its type's width.
+  template <class Value>
+  bool ReadLittleEndian(Value& value) {
+    return XiResReadLittleEndian(value, [this](uint8_t* bytes, uint32_t count) { return ReadBytes(bytes, count); });
+  }
+  bool ReadUInt8(uint8_t& value) { return ReadBytes(&value, 1); }
+  bool ReadUInt16(uint16_t& value) { return ReadLittleEndian(value); }
+  bool ReadUInt32(uint32_t& value) { return ReadLittleEndian(value); }
+  bool ReadUInt64(uint64_t& value) { return ReadLittleEndian(value); }
+  //! A float, widened.
   bool ReadFloat(double& value);
-  bool ReadDouble(double& value);
+  bool ReadDouble(double& value) { return ReadLittleEndian(value); }
   //! An ArchiveString; the UTF-16 form becomes Latin-1.
   bool ReadText(XiString& text);
   //! A length prefix; wide is set for the UTF-16 form (the length counts units).

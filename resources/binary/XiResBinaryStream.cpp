@@ -11,7 +11,6 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <bit>
 
 XI_DEFINE_IDENTITY(XiResBinaryStreamImp)
 
@@ -321,44 +320,6 @@ bool XiResBinaryStreamImp::ReadBytes(uint8_t* bytes, uint32_t count) {
     return true;
   if (!chain_->Read(bytes, count))
     return ReadFailed();
-  return true;
-}
-
-bool XiResBinaryStreamImp::ReadUInt8(uint8_t& value) { return ReadBytes(&value, 1); }
-
-bool XiResBinaryStreamImp::ReadInt16(int16_t& value) {
-  uint8_t bytes[2];
-  if (!ReadBytes(bytes, sizeof bytes))
-    return false;
-  value = static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
-  return true;
-}
-
-bool XiResBinaryStreamImp::ReadUInt32(uint32_t& value) {
-  uint8_t bytes[4];
-  if (!ReadBytes(bytes, sizeof bytes))
-    return false;
-  value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-  return true;
-}
-
-bool XiResBinaryStreamImp::ReadDouble(double& value) {
-  uint8_t bytes[8];
-  if (!ReadBytes(bytes, sizeof bytes))
-    return false;
-  uint64_t bits = 0;
-  for (int index = 7; index >= 0; --index)
-    bits = bits << 8 | bytes[index];
-  value = std::bit_cast<double>(bits);
-  return true;
-}
-
-bool XiResBinaryStreamImp::ReadFloat(float& value) {
-  uint32_t bits = 0;
-  if (!ReadUInt32(bits))
-    return false;
-  value = std::bit_cast<float>(bits);
   return true;
 }
 

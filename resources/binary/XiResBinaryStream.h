@@ -26,6 +26,7 @@
 #include "core/XiHandle.h"
 #include "core/XiString.h"
 #include "resources/binary/XiResBinaryData.h"
+#include "resources/binary/XiResLittleEndian.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResStream.h"
@@ -117,11 +118,16 @@ private:
 
   // Primitive reads, little-endian; a failure ends reading.
   bool ReadBytes(uint8_t* bytes, uint32_t count);
-  bool ReadUInt8(uint8_t& value);
-  bool ReadInt16(int16_t& value);
-  bool ReadUInt32(uint32_t& value);
-  bool ReadDouble(double& value);
-  bool ReadFloat(float& value);
+  //! A value of its type's width.
+  template <class Value>
+  bool ReadLittleEndian(Value& value) {
+    return XiResReadLittleEndian(value, [this](uint8_t* bytes, uint32_t count) { return ReadBytes(bytes, count); });
+  }
+  bool ReadUInt8(uint8_t& value) { return ReadBytes(&value, 1); }
+  bool ReadInt16(int16_t& value) { return ReadLittleEndian(value); }
+  bool ReadUInt32(uint32_t& value) { return ReadLittleEndian(value); }
+  bool ReadDouble(double& value) { return ReadLittleEndian(value); }
+  bool ReadFloat(float& value) { return ReadLittleEndian(value); }
   bool ReadText(XiString& text);
   bool ReadBlob(XiBlob& blob);
   //! Reads count bytes in pieces, appending them to bytes: the buffer grows

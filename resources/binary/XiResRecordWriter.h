@@ -29,13 +29,12 @@
 #include "core/XiExpr.h"
 #include "core/XiString.h"
 #include "resources/binary/XiResBinaryRecord.h"
+#include "resources/binary/XiResLittleEndian.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResOutput.h"
 #include "resources/nodes/XiResSchema.h"
 
-#include <bit>
 #include <cstdint>
-#include <type_traits>
 
 namespace xirecord {
 
@@ -61,17 +60,6 @@ inline int32_t ItemFieldSize(uint8_t tag) {
   case XiResExprTag::Ternary: return 1;
   default: return 0;
   }
-}
-
-//! The little-endian value of an item field.
-template <class Value>
-Value ItemField(const uint8_t* data) {
-  using Bits = std::conditional_t<sizeof(Value) == 2, uint16_t,
-                                  std::conditional_t<sizeof(Value) == 4, uint32_t, uint64_t>>;
-  Bits bits = 0;
-  for (size_t index = 0; index < sizeof(Value); ++index)
-    bits |= static_cast<Bits>(static_cast<Bits>(data[index]) << (8 * index));
-  return std::bit_cast<Value>(bits);
 }
 
 } // namespace xirecord
@@ -153,10 +141,10 @@ public:
     case XiResExprTag::DateTime:
       out_.WriteText(reinterpret_cast<const char*>(data + xirecord::kTextPrefix), count - xirecord::kTextPrefix);
       break;
-    case XiResExprTag::Short: out_.WriteInt16(xirecord::ItemField<int16_t>(data)); break;
-    case XiResExprTag::Long: out_.WriteInt32(xirecord::ItemField<int32_t>(data)); break;
-    case XiResExprTag::Float: out_.WriteFloat(xirecord::ItemField<float>(data)); break;
-    case XiResExprTag::Double: out_.WriteDouble(xirecord::ItemField<double>(data)); break;
+    case XiResExprTag::Short: out_.WriteInt16(XiResLittleEndian<int16_t>(data)); break;
+    case XiResExprTag::Long: out_.WriteInt32(XiResLittleEndian<int32_t>(data)); break;
+    case XiResExprTag::Float: out_.WriteFloat(XiResLittleEndian<float>(data)); break;
+    case XiResExprTag::Double: out_.WriteDouble(XiResLittleEndian<double>(data)); break;
     case XiResExprTag::Bool: out_.WriteBool(data[0] != 0); break;
     case XiResExprTag::Unary:
     case XiResExprTag::Binary:
