@@ -27,46 +27,16 @@ constexpr int64_t kMinArgumentBytes = 2;
 struct XiSocketStreamImp::Source {
   XiSocketStreamImp& stream;
 
-  bool ReadTag(int32_t& tag) {
-    uint8_t number = 0;
-    if (!stream.ReadUInt8(number))
-      return false;
-    tag = number;
-    return true;
-  }
+  bool ReadTag(int32_t& tag) { return stream.ReadLittleEndian<uint8_t>(tag); }
   bool ReadText(XiString& text) { return stream.ReadText(text); }
-  bool ReadShort(int16_t& value) {
-    uint16_t number = 0;
-    if (!stream.ReadUInt16(number))
-      return false;
-    value = static_cast<int16_t>(number);
-    return true;
-  }
-  bool ReadLong(int32_t& value) {
-    uint32_t number = 0;
-    if (!stream.ReadUInt32(number))
-      return false;
-    value = static_cast<int32_t>(number);
-    return true;
-  }
+  bool ReadShort(int16_t& value) { return stream.ReadLittleEndian<int16_t>(value); }
+  bool ReadLong(int32_t& value) { return stream.ReadLittleEndian<int32_t>(value); }
   bool ReadDouble(double& value) { return stream.ReadDouble(value); }
-  bool ReadFloat(double& value) { return stream.ReadFloat(value); }
-  bool ReadBool(bool& value) {
-    uint8_t flag = 0;
-    if (!stream.ReadUInt8(flag))
-      return false;
-    value = flag != 0;
-    return true;
-  }
+  bool ReadFloat(double& value) { return stream.ReadLittleEndian<float>(value); }
+  bool ReadBool(bool& value) { return stream.ReadLittleEndian<uint8_t>(value); }
   bool ReadBlob(XiBlob& blob) { return stream.ReadBlob(blob); }
   bool ReadExpression(XiExpr& expression) { return stream.ReadTokenTree(expression); }
-  bool ReadOperatorCode(int32_t& code) {
-    uint8_t number = 0;
-    if (!stream.ReadUInt8(number))
-      return false;
-    code = number;
-    return true;
-  }
+  bool ReadOperatorCode(int32_t& code) { return stream.ReadLittleEndian<uint8_t>(code); }
   bool ReadArgumentCount(int32_t& count) { return stream.ReadArgumentCount(count); }
   //! Token 12 has no fields in this form.
   bool ReadNullString() { return true; }
@@ -131,14 +101,6 @@ bool XiSocketStreamImp::ReadBytes(void* bytes, int64_t count) {
   if (count > 0)
     std::memcpy(bytes, payload_.constData() + position_, static_cast<size_t>(count));
   position_ += count;
-  return true;
-}
-
-bool XiSocketStreamImp::ReadFloat(double& value) {
-  float number = 0;
-  if (!ReadLittleEndian(number))
-    return false;
-  value = number;
   return true;
 }
 

@@ -54,18 +54,17 @@ private:
 
   // Primitive reads, little-endian; a read past the end is bad input.
   bool ReadBytes(void* bytes, int64_t count);
-  //! A value of its type's width.
-  template <class Value>
+  //! A little-endian Stored, given as the value's type.
+  template <class Stored, class Value>
   bool ReadLittleEndian(Value& value) {
-    return XiResReadLittleEndian(value, [this](uint8_t* bytes, uint32_t count) { return ReadBytes(bytes, count); });
+    return XiResReadLittleEndian<Stored>(value,
+                                         [this](uint8_t* bytes, uint32_t count) { return ReadBytes(bytes, count); });
   }
   bool ReadUInt8(uint8_t& value) { return ReadBytes(&value, 1); }
-  bool ReadUInt16(uint16_t& value) { return ReadLittleEndian(value); }
-  bool ReadUInt32(uint32_t& value) { return ReadLittleEndian(value); }
-  bool ReadUInt64(uint64_t& value) { return ReadLittleEndian(value); }
-  //! A float, widened.
-  bool ReadFloat(double& value);
-  bool ReadDouble(double& value) { return ReadLittleEndian(value); }
+  bool ReadUInt16(uint16_t& value) { return ReadLittleEndian<uint16_t>(value); }
+  bool ReadUInt32(uint32_t& value) { return ReadLittleEndian<uint32_t>(value); }
+  bool ReadUInt64(uint64_t& value) { return ReadLittleEndian<uint64_t>(value); }
+  bool ReadDouble(double& value) { return ReadLittleEndian<double>(value); }
   //! An ArchiveString; the UTF-16 form becomes Latin-1.
   bool ReadText(XiString& text);
   //! A length prefix; wide is set for the UTF-16 form (the length counts units).

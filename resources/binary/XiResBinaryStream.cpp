@@ -60,37 +60,13 @@ struct XiResBinaryStreamImp::Source {
 
   bool ReadText(XiString& text) { return stream.ReadText(text); }
   bool ReadShort(int16_t& value) { return stream.ReadInt16(value); }
-  bool ReadLong(int32_t& value) {
-    uint32_t number = 0;
-    if (!stream.ReadUInt32(number))
-      return false;
-    value = static_cast<int32_t>(number);
-    return true;
-  }
+  bool ReadLong(int32_t& value) { return stream.ReadLittleEndian<int32_t>(value); }
   bool ReadDouble(double& value) { return stream.ReadDouble(value); }
-  bool ReadFloat(double& value) {
-    float number = 0;
-    if (!stream.ReadFloat(number))
-      return false;
-    value = number;
-    return true;
-  }
-  bool ReadBool(bool& value) {
-    uint8_t flag = 0;
-    if (!stream.ReadUInt8(flag))
-      return false;
-    value = flag != 0;
-    return true;
-  }
+  bool ReadFloat(double& value) { return stream.ReadLittleEndian<float>(value); }
+  bool ReadBool(bool& value) { return stream.ReadLittleEndian<uint8_t>(value); }
   bool ReadBlob(XiBlob& blob) { return stream.ReadBlob(blob); }
   bool ReadExpression(XiExpr& expression) { return stream.ReadExpr(context, definition, expression); }
-  bool ReadOperatorCode(int32_t& code) {
-    uint8_t number = 0;
-    if (!stream.ReadUInt8(number))
-      return false;
-    code = number;
-    return true;
-  }
+  bool ReadOperatorCode(int32_t& code) { return stream.ReadLittleEndian<uint8_t>(code); }
   bool ReadArgumentCount(int32_t& count) {
     int16_t number = 0;
     if (!stream.ReadInt16(number))

@@ -118,16 +118,16 @@ private:
 
   // Primitive reads, little-endian; a failure ends reading.
   bool ReadBytes(uint8_t* bytes, uint32_t count);
-  //! A value of its type's width.
-  template <class Value>
+  //! A little-endian Stored, given as the value's type.
+  template <class Stored, class Value>
   bool ReadLittleEndian(Value& value) {
-    return XiResReadLittleEndian(value, [this](uint8_t* bytes, uint32_t count) { return ReadBytes(bytes, count); });
+    return XiResReadLittleEndian<Stored>(value,
+                                         [this](uint8_t* bytes, uint32_t count) { return ReadBytes(bytes, count); });
   }
   bool ReadUInt8(uint8_t& value) { return ReadBytes(&value, 1); }
-  bool ReadInt16(int16_t& value) { return ReadLittleEndian(value); }
-  bool ReadUInt32(uint32_t& value) { return ReadLittleEndian(value); }
-  bool ReadDouble(double& value) { return ReadLittleEndian(value); }
-  bool ReadFloat(float& value) { return ReadLittleEndian(value); }
+  bool ReadInt16(int16_t& value) { return ReadLittleEndian<int16_t>(value); }
+  bool ReadUInt32(uint32_t& value) { return ReadLittleEndian<uint32_t>(value); }
+  bool ReadDouble(double& value) { return ReadLittleEndian<double>(value); }
   bool ReadText(XiString& text);
   bool ReadBlob(XiBlob& blob);
   //! Reads count bytes in pieces, appending them to bytes: the buffer grows

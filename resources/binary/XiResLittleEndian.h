@@ -21,13 +21,15 @@ Value XiResLittleEndian(const uint8_t* data) {
   return std::bit_cast<Value>(bits);
 }
 
-//! Reads a little-endian value through readBytes(uint8_t* bytes, count),
-//! which answers false when the bytes are not there; the value is then untouched.
-template <class Value, class ReadBytes>
+//! Reads a little-endian Stored through readBytes(uint8_t* bytes, count),
+//! which answers false when the bytes are not there (the value is then
+//! untouched), and gives it as the value's type (a byte as a bool or an int,
+//! a float as a double).
+template <class Stored, class Value, class ReadBytes>
 bool XiResReadLittleEndian(Value& value, ReadBytes readBytes) {
-  uint8_t bytes[sizeof(Value)];
+  uint8_t bytes[sizeof(Stored)];
   if (!readBytes(bytes, static_cast<uint32_t>(sizeof bytes)))
     return false;
-  value = XiResLittleEndian<Value>(bytes);
+  value = static_cast<Value>(XiResLittleEndian<Stored>(bytes));
   return true;
 }
