@@ -41,15 +41,24 @@ namespace xirecord {
 //! A binary-form text item starts with its 16-bit length.
 inline constexpr int32_t kTextPrefix = 2;
 
-//! The item field each tag needs, checked before the tag goes out.
-inline int32_t ItemFieldSize(uint8_t tag) {
+//! Whether the tag's item is a text (its 16-bit length, then its bytes).
+inline bool IsTextItem(uint8_t tag) {
   switch (static_cast<XiResExprTag>(tag)) {
   case XiResExprTag::Identifier:
   case XiResExprTag::String:
   case XiResExprTag::Call:
   case XiResExprTag::Date:
   case XiResExprTag::Time:
-  case XiResExprTag::DateTime: return kTextPrefix;
+  case XiResExprTag::DateTime: return true;
+  default: return false;
+  }
+}
+
+//! The item field each tag needs, checked before the tag goes out.
+inline int32_t ItemFieldSize(uint8_t tag) {
+  if (IsTextItem(tag))
+    return kTextPrefix;
+  switch (static_cast<XiResExprTag>(tag)) {
   case XiResExprTag::Short: return 2;
   case XiResExprTag::Long:
   case XiResExprTag::Float: return 4;
@@ -132,15 +141,11 @@ public:
       return false;
     const uint8_t* data = static_cast<const uint8_t*>(bytes);
     out_.WriteTag(tag);
-    switch (static_cast<XiResExprTag>(tag)) {
-    case XiResExprTag::Identifier:
-    case XiResExprTag::String:
-    case XiResExprTag::Call:
-    case XiResExprTag::Date:
-    case XiResExprTag::Time:
-    case XiResExprTag::DateTime:
+    if (xirecord::IsTextItem(tag)) {
       out_.WriteText(reinterpret_cast<const char*>(data + xirecord::kTextPrefix), count - xirecord::kTextPrefix);
-      break;
+      return true;
+    }
+    switch (static_cast<XiResExprTag>(tag)) {
     case XiResExprTag::Short: out_.WriteInt16(XiResLittleEndian<int16_t>(data)); break;
     case XiResExprTag::Long: out_.WriteInt32(XiResLittleEndian<int32_t>(data)); break;
     case XiResExprTag::Float: out_.WriteFloat(XiResLittleEndian<float>(data)); break;
