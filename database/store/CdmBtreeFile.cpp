@@ -64,6 +64,7 @@ int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySiz
   }
   compare_ = std::move(compare);
   entrySize_ = std::move(entrySize);
+  leafBlock_ = 0;
   const int levels = LevelCount();
   const bool sound = levels >= 1 && levels <= kMaxLevels && BlockCount() >= 2 && ValidOffset(Root()) &&
                      (FreeHead() == kNoBlock || ValidOffset(FreeHead())) && CheckFreeChain();
@@ -121,6 +122,7 @@ int BtreeFile::Close() {
   const bool header = WriteHeader();
   cache_.clear();
   path_.clear();
+  leafBlock_ = 0;
   const bool closed = file_.Close();
   return header && closed ? 0 : -1;
 }
@@ -142,18 +144,22 @@ bool BtreeFile::ValidNode(const uint8_t* node) const {
 }
 
 int BtreeFile::CacheFind(uint32_t offset) {
-  for (size_t i = cache_.size(); i-- > 0;) {
-    if (Own(cache_[i]->data()) != offset) continue;
-    // Root-level nodes move to the most recent end, so the top of the tree stays cached.
-    const bool root = static_cast<int8_t>((*cache_[i])[8]) == LevelCount() - 1;
-    if (cache_.size() >= kCacheCapacity && root && i + 1 != cache_.size()) {
-      std::rotate(cache_.begin() + static_cast<std::ptrdiff_t>(i), cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                  cache_.end());
-      return static_cast<int>(cache_.size() - 1);
+  // Walks look at one node again and again: the last hit is tried first.
+  size_t i = hint_;
+  if (i >= cache_.size() || Own(cache_[i]->data()) != offset) {
+    for (i = cache_.size(); i-- > 0 && Own(cache_[i]->data()) != offset;) {
     }
-    return static_cast<int>(i);
+    if (i >= cache_.size()) return -1;
   }
-  return -1;
+  // Root-level nodes move to the most recent end, so the top of the tree stays cached.
+  const bool root = static_cast<int8_t>((*cache_[i])[8]) == LevelCount() - 1;
+  if (cache_.size() >= kCacheCapacity && root && i + 1 != cache_.size()) {
+    std::rotate(cache_.begin() + static_cast<std::ptrdiff_t>(i), cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                cache_.end());
+    i = cache_.size() - 1;
+  }
+  hint_ = i;
+  return static_cast<int>(i);
 }
 
 bool BtreeFile::AddToCache(const uint8_t* image) {
@@ -191,7 +197,36 @@ bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToC
   return !addToCache || AddToCache(image);
 }
 
+const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
+  if (!ValidOffset(offset)) return nullptr;
+  const int cached = CacheFind(offset);
+  if (cached >= 0) return cache_[static_cast<size_t>(cached)]->data();
+  BlockImage image;
+  if (!GetBlock(level, offset, image.data(), true)) return nullptr;
+  return cache_.back()->data();
+}
+
+int BtreeFile::LeafBefore(const uint8_t* node, int position) {
+  if (position < 1) return -1;
+  const uint32_t block = Own(node);
+  if (leafBlock_ != block) {
+    leafStarts_.clear();
+    for (int at = 0; at < Used(node); at += entrySize_(Entries(node) + at)) leafStarts_.push_back(at);
+    leafBlock_ = block;
+    leafHint_ = leafStarts_.size();
+  }
+  // A walk back asks for the entry before the one it stands on: try that first.
+  if (leafHint_ < leafStarts_.size() && leafStarts_[leafHint_] == position) {
+    return leafHint_ == 0 ? -1 : leafStarts_[--leafHint_];
+  }
+  const auto next = std::lower_bound(leafStarts_.begin(), leafStarts_.end(), position);
+  if (next == leafStarts_.begin()) return -1;
+  leafHint_ = static_cast<size_t>(next - leafStarts_.begin()) - 1;
+  return leafStarts_[leafHint_];
+}
+
 bool BtreeFile::PutBlock(uint8_t* image) {
+  if (Own(image) == leafBlock_) leafBlock_ = 0;
   image[9] = 1;
   const int cached = CacheFind(Own(image));
   if (cached < 0) return AddToCache(image);
@@ -226,6 +261,7 @@ bool BtreeFile::NewNode(int level, uint8_t* image) {
 
 bool BtreeFile::ReleaseNode(uint8_t* image) {
   const uint32_t offset = Own(image);
+  if (offset == leafBlock_) leafBlock_ = 0;
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());
   image[8] = 0xFF;
@@ -237,10 +273,10 @@ bool BtreeFile::ReleaseNode(uint8_t* image) {
 }
 
 bool BtreeFile::ReadCurrentEntry(int level, uint8_t* out) {
-  BlockImage scratch;
   const PathStep step = path_[static_cast<size_t>(level)];
-  if (!GetBlock(level, step.block, scratch.data(), true) || step.position >= Used(scratch.data())) return false;
-  const uint8_t* entry = Entries(scratch.data()) + step.position;
+  const uint8_t* node = ReadBlock(level, step.block);
+  if (!node || step.position >= Used(node)) return false;
+  const uint8_t* entry = Entries(node) + step.position;
   std::memcpy(out, entry, static_cast<size_t>(entrySize_(entry)));
   return true;
 }

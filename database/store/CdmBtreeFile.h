@@ -97,6 +97,9 @@ public:
 
   // Block access.
   [[nodiscard]] bool GetBlock(int level, uint32_t offset, uint8_t* image, bool addToCache);
+  //! The cached image of a node, read into the cache when needed; nullptr when
+  //! it cannot be read. Valid until the next block is read, written or released.
+  [[nodiscard]] const uint8_t* ReadBlock(int level, uint32_t offset);
   [[nodiscard]] bool PutBlock(uint8_t* image);
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.
@@ -127,6 +130,9 @@ private:
   bool ValidNode(const uint8_t* node) const;
   bool CheckFreeChain();
   int CacheFind(uint32_t offset);
+  //! The entry before position in the node at the cursor of level 0, from the
+  //! starts of its entries kept while the cursor walks back through it.
+  int LeafBefore(const uint8_t* node, int position);
   bool AddToCache(const uint8_t* image);
   bool Descend(bool last);
   bool Advance(int level);
@@ -144,6 +150,10 @@ private:
   std::vector<std::unique_ptr<BlockImage>> cache_;  //!< oldest first
   BtreeCompare compare_;
   BtreeEntrySize entrySize_;
+  std::vector<int> leafStarts_;   //!< entry starts of node leafBlock_, while it is unchanged
+  uint32_t leafBlock_ = 0;        //!< 0: none kept
+  size_t leafHint_ = 0;           //!< index in leafStarts_ of the last answer
+  size_t hint_ = 0;               //!< cache index of the last hit
 };
 
 } // namespace cdm
