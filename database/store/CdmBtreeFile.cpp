@@ -64,7 +64,10 @@ int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySiz
   }
   compare_ = std::move(compare);
   entrySize_ = std::move(entrySize);
-  leafBlock_ = 0;
+  using SizeFunction = int (*)(const uint8_t*);
+  const SizeFunction* plain = entrySize_.target<SizeFunction>();
+  sizeFunction_ = plain ? *plain : nullptr;
+  starts_.clear();
   const int levels = LevelCount();
   const bool sound = levels >= 1 && levels <= kMaxLevels && BlockCount() >= 2 && ValidOffset(Root()) &&
                      (FreeHead() == kNoBlock || ValidOffset(FreeHead())) && CheckFreeChain();
@@ -122,7 +125,7 @@ int BtreeFile::Close() {
   const bool header = WriteHeader();
   cache_.clear();
   path_.clear();
-  leafBlock_ = 0;
+  starts_.clear();
   const bool closed = file_.Close();
   return header && closed ? 0 : -1;
 }
@@ -136,7 +139,7 @@ bool BtreeFile::ValidNode(const uint8_t* node) const {
   const int used = Used(node);
   if (used < 0 || used > kEntryArea) return false;
   for (int position = 0; position < used;) {
-    const int size = entrySize_(Entries(node) + position);
+    const int size = EntrySize(Entries(node) + position);
     if (size < 6 || size > kMaxEntry || position + size > used) return false;
     position += size;
   }
@@ -206,27 +209,30 @@ const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
   return cache_.back()->data();
 }
 
+const std::vector<int>& BtreeFile::Starts(const uint8_t* node) {
+  const auto found = starts_.find(Own(node));
+  if (found != starts_.end()) return found->second;
+  if (starts_.size() >= 2 * kCacheCapacity) starts_.clear();
+  std::vector<int>& starts = starts_[Own(node)];
+  for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) starts.push_back(at);
+  return starts;
+}
+
 int BtreeFile::LeafBefore(const uint8_t* node, int position) {
   if (position < 1) return -1;
-  const uint32_t block = Own(node);
-  if (leafBlock_ != block) {
-    leafStarts_.clear();
-    for (int at = 0; at < Used(node); at += entrySize_(Entries(node) + at)) leafStarts_.push_back(at);
-    leafBlock_ = block;
-    leafHint_ = leafStarts_.size();
-  }
+  const std::vector<int>& starts = Starts(node);
   // A walk back asks for the entry before the one it stands on: try that first.
-  if (leafHint_ < leafStarts_.size() && leafStarts_[leafHint_] == position) {
-    return leafHint_ == 0 ? -1 : leafStarts_[--leafHint_];
+  if (leafHint_ < starts.size() && starts[leafHint_] == position) {
+    return leafHint_ == 0 ? -1 : starts[--leafHint_];
   }
-  const auto next = std::lower_bound(leafStarts_.begin(), leafStarts_.end(), position);
-  if (next == leafStarts_.begin()) return -1;
-  leafHint_ = static_cast<size_t>(next - leafStarts_.begin()) - 1;
-  return leafStarts_[leafHint_];
+  const auto next = std::lower_bound(starts.begin(), starts.end(), position);
+  if (next == starts.begin()) return -1;
+  leafHint_ = static_cast<size_t>(next - starts.begin()) - 1;
+  return starts[leafHint_];
 }
 
 bool BtreeFile::PutBlock(uint8_t* image) {
-  if (Own(image) == leafBlock_) leafBlock_ = 0;
+  starts_.erase(Own(image));
   image[9] = 1;
   const int cached = CacheFind(Own(image));
   if (cached < 0) return AddToCache(image);
@@ -261,7 +267,7 @@ bool BtreeFile::NewNode(int level, uint8_t* image) {
 
 bool BtreeFile::ReleaseNode(uint8_t* image) {
   const uint32_t offset = Own(image);
-  if (offset == leafBlock_) leafBlock_ = 0;
+  starts_.erase(offset);
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());
   image[8] = 0xFF;
@@ -277,7 +283,7 @@ bool BtreeFile::ReadCurrentEntry(int level, uint8_t* out) {
   const uint8_t* node = ReadBlock(level, step.block);
   if (!node || step.position >= Used(node)) return false;
   const uint8_t* entry = Entries(node) + step.position;
-  std::memcpy(out, entry, static_cast<size_t>(entrySize_(entry)));
+  std::memcpy(out, entry, static_cast<size_t>(EntrySize(entry)));
   return true;
 }
 
@@ -286,13 +292,13 @@ bool BtreeFile::WriteCurrentEntry(int level, const uint8_t* entry) {
   const PathStep step = path_[static_cast<size_t>(level)];
   if (!GetBlock(level, step.block, scratch.data(), true) || step.position >= Used(scratch.data())) return false;
   uint8_t* at = Entries(scratch.data()) + step.position;
-  if (entrySize_(at) != entrySize_(entry)) return false;
-  std::memcpy(at, entry, static_cast<size_t>(entrySize_(entry)));
+  if (EntrySize(at) != EntrySize(entry)) return false;
+  std::memcpy(at, entry, static_cast<size_t>(EntrySize(entry)));
   return PutBlock(scratch.data());
 }
 
 void BtreeFile::InsertEntry(uint8_t* node, const uint8_t* entry, int position) const {
-  const int size = entrySize_(entry);
+  const int size = EntrySize(entry);
   const int used = Used(node);
   uint8_t* area = Entries(node);
   std::memmove(area + position + size, area + position, static_cast<size_t>(used - position));
@@ -302,7 +308,7 @@ void BtreeFile::InsertEntry(uint8_t* node, const uint8_t* entry, int position) c
 
 void BtreeFile::RemoveEntry(uint8_t* node, int position) const {
   uint8_t* area = Entries(node);
-  const int size = entrySize_(area + position);
+  const int size = EntrySize(area + position);
   const int used = Used(node);
   std::memmove(area + position, area + position + size, static_cast<size_t>(used - position - size));
   SetUsed(node, used - size);
@@ -311,14 +317,14 @@ void BtreeFile::RemoveEntry(uint8_t* node, int position) const {
 int BtreeFile::After(const uint8_t* node, int position) const {
   const int used = Used(node);
   if (position < 0 || position >= used) return -1;
-  const int next = position + entrySize_(Entries(node) + position);
+  const int next = position + EntrySize(Entries(node) + position);
   return next >= used ? -1 : next;
 }
 
 int BtreeFile::Before(const uint8_t* node, int position) const {
   if (position < 1) return -1;
   int start = 0;
-  for (int at = 0; at < position; at += entrySize_(Entries(node) + at)) start = at;
+  for (int at = 0; at < position; at += EntrySize(Entries(node) + at)) start = at;
   return start;
 }
 

@@ -35,6 +35,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cdm {
@@ -115,7 +116,7 @@ public:
   int Before(const uint8_t* node, int position) const;
   int Last(const uint8_t* node) const;
   void Prepend(const uint8_t* from, uint8_t* to) const;
-  int EntrySize(const uint8_t* entry) const { return entrySize_(entry); }
+  int EntrySize(const uint8_t* entry) const { return sizeFunction_ ? sizeFunction_(entry) : entrySize_(entry); }
 
   struct PathStep {
     uint32_t block = 0;
@@ -130,8 +131,9 @@ private:
   bool ValidNode(const uint8_t* node) const;
   bool CheckFreeChain();
   int CacheFind(uint32_t offset);
-  //! The entry before position in the node at the cursor of level 0, from the
-  //! starts of its entries kept while the cursor walks back through it.
+  //! The starts of a node's entries, kept until the node changes.
+  const std::vector<int>& Starts(const uint8_t* node);
+  //! The entry before position in a leaf, from its entry starts.
   int LeafBefore(const uint8_t* node, int position);
   bool AddToCache(const uint8_t* image);
   bool Descend(bool last);
@@ -150,9 +152,11 @@ private:
   std::vector<std::unique_ptr<BlockImage>> cache_;  //!< oldest first
   BtreeCompare compare_;
   BtreeEntrySize entrySize_;
-  std::vector<int> leafStarts_;   //!< entry starts of node leafBlock_, while it is unchanged
-  uint32_t leafBlock_ = 0;        //!< 0: none kept
-  size_t leafHint_ = 0;           //!< index in leafStarts_ of the last answer
+  //! The plain function entrySize_ holds, if it holds one: called directly on every entry step.
+  int (*sizeFunction_)(const uint8_t*) = nullptr;
+  //! Entry starts of cached nodes by block, dropped when the node changes.
+  std::unordered_map<uint32_t, std::vector<int>> starts_;
+  size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
   size_t hint_ = 0;               //!< cache index of the last hit
 };
 

@@ -39,17 +39,26 @@ int BtreeFile::Find(uint8_t* entry, int components) {
   for (int level = LevelCount() - 1; level >= 0; --level) {
     const uint8_t* node = ReadBlock(level, offset);
     if (!node) return -1;
-    const int used = Used(node);
-    int position = 0;
+    // The first entry not below the searched one, by halving over the
+    // node's entry starts: the entries of a node are in order.
+    const std::vector<int>& starts = Starts(node);
+    size_t low = 0;
+    size_t high = starts.size();
     result = 1;
-    while (position < used) {
-      result = compare_(entry, Entries(node) + position, components);
-      if (result <= 0) break;
-      position += EntrySize(Entries(node) + position);
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      const int compared = compare_(entry, Entries(node) + starts[middle], components);
+      if (compared <= 0) {
+        high = middle;
+        result = compared;
+      } else {
+        low = middle + 1;
+      }
     }
-    // Every level ends with the end marker, which sorts after all: a scan
+    // Every level ends with the end marker, which sorts after all: a search
     // that runs off the node means a damaged tree.
-    if (position >= used) return -1;
+    if (low >= starts.size()) return -1;
+    const int position = starts[low];
     path_[static_cast<size_t>(level)] = {offset, position};
     offset = GetU32(Entries(node) + position);
     if (level == 0 && result == 0) PutU32(entry, offset);
