@@ -68,6 +68,7 @@ int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySiz
   const SizeFunction* plain = entrySize_.target<SizeFunction>();
   sizeFunction_ = plain ? *plain : nullptr;
   starts_.clear();
+  lastStarts_ = nullptr;
   const int levels = LevelCount();
   const bool sound = levels >= 1 && levels <= kMaxLevels && BlockCount() >= 2 && ValidOffset(Root()) &&
                      (FreeHead() == kNoBlock || ValidOffset(FreeHead())) && CheckFreeChain();
@@ -126,6 +127,7 @@ int BtreeFile::Close() {
   cache_.clear();
   path_.clear();
   starts_.clear();
+  lastStarts_ = nullptr;
   const bool closed = file_.Close();
   return header && closed ? 0 : -1;
 }
@@ -210,12 +212,22 @@ const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
 }
 
 const std::vector<int>& BtreeFile::Starts(const uint8_t* node) {
-  const auto found = starts_.find(Own(node));
-  if (found != starts_.end()) return found->second;
-  if (starts_.size() >= 2 * kCacheCapacity) starts_.clear();
-  std::vector<int>& starts = starts_[Own(node)];
-  for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) starts.push_back(at);
-  return starts;
+  const uint32_t block = Own(node);
+  if (lastStarts_ && lastStartsBlock_ == block) return *lastStarts_;
+  auto found = starts_.find(block);
+  if (found == starts_.end()) {
+    if (starts_.size() >= 2 * kCacheCapacity) starts_.clear();
+    found = starts_.emplace(block, std::vector<int>()).first;
+    for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) found->second.push_back(at);
+  }
+  lastStartsBlock_ = block;
+  lastStarts_ = &found->second;
+  return found->second;
+}
+
+void BtreeFile::DropStarts(uint32_t block) {
+  starts_.erase(block);
+  if (lastStartsBlock_ == block) lastStarts_ = nullptr;
 }
 
 int BtreeFile::LeafBefore(const uint8_t* node, int position) {
@@ -232,7 +244,7 @@ int BtreeFile::LeafBefore(const uint8_t* node, int position) {
 }
 
 bool BtreeFile::PutBlock(uint8_t* image) {
-  starts_.erase(Own(image));
+  DropStarts(Own(image));
   image[9] = 1;
   const int cached = CacheFind(Own(image));
   if (cached < 0) return AddToCache(image);
@@ -267,7 +279,7 @@ bool BtreeFile::NewNode(int level, uint8_t* image) {
 
 bool BtreeFile::ReleaseNode(uint8_t* image) {
   const uint32_t offset = Own(image);
-  starts_.erase(offset);
+  DropStarts(offset);
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());
   image[8] = 0xFF;

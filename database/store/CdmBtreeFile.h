@@ -133,6 +133,7 @@ private:
   int CacheFind(uint32_t offset);
   //! The starts of a node's entries, kept until the node changes.
   const std::vector<int>& Starts(const uint8_t* node);
+  void DropStarts(uint32_t block);
   //! The entry before position in a leaf, from its entry starts.
   int LeafBefore(const uint8_t* node, int position);
   bool AddToCache(const uint8_t* image);
@@ -156,6 +157,8 @@ private:
   int (*sizeFunction_)(const uint8_t*) = nullptr;
   //! Entry starts of cached nodes by block, dropped when the node changes.
   std::unordered_map<uint32_t, std::vector<int>> starts_;
+  const std::vector<int>* lastStarts_ = nullptr;  //!< the starts last asked for, of lastStartsBlock_
+  uint32_t lastStartsBlock_ = 0;
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
   size_t hint_ = 0;               //!< cache index of the last hit
 };
