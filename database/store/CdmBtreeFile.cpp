@@ -67,8 +67,6 @@ int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySiz
   using SizeFunction = int (*)(const uint8_t*);
   const SizeFunction* plain = entrySize_.target<SizeFunction>();
   sizeFunction_ = plain ? *plain : nullptr;
-  starts_.clear();
-  lastStarts_ = nullptr;
   const int levels = LevelCount();
   const bool sound = levels >= 1 && levels <= kMaxLevels && BlockCount() >= 2 && ValidOffset(Root()) &&
                      (FreeHead() == kNoBlock || ValidOffset(FreeHead())) && CheckFreeChain();
@@ -126,8 +124,6 @@ int BtreeFile::Close() {
   const bool header = WriteHeader();
   cache_.clear();
   path_.clear();
-  starts_.clear();
-  lastStarts_ = nullptr;
   const bool closed = file_.Close();
   return header && closed ? 0 : -1;
 }
@@ -137,12 +133,14 @@ bool BtreeFile::ValidOffset(uint32_t offset) const {
          offset / kBlockSize < static_cast<uint32_t>(BlockCount());
 }
 
-bool BtreeFile::ValidNode(const uint8_t* node) const {
+bool BtreeFile::ValidNode(const uint8_t* node, std::vector<int>& starts) const {
+  starts.clear();
   const int used = Used(node);
   if (used < 0 || used > kEntryArea) return false;
   for (int position = 0; position < used;) {
     const int size = EntrySize(Entries(node) + position);
     if (size < 6 || size > kMaxEntry || position + size > used) return false;
+    starts.push_back(position);
     position += size;
   }
   return true;
@@ -167,9 +165,9 @@ int BtreeFile::CacheFind(uint32_t offset) {
   return static_cast<int>(i);
 }
 
-bool BtreeFile::AddToCache(const uint8_t* image) {
+bool BtreeFile::AddToCache(const uint8_t* image, std::vector<int>* starts) {
   if (cache_.size() < kCacheCapacity) {
-    cache_.push_back(std::make_unique<BlockImage>());
+    cache_.push_back(std::make_unique<CachedNode>());
   } else {
     auto victim = std::find_if(cache_.begin(), cache_.end(), [](const auto& entry) { return (*entry)[9] == 0; });
     if (victim == cache_.end()) victim = cache_.begin();
@@ -182,7 +180,10 @@ bool BtreeFile::AddToCache(const uint8_t* image) {
     }
     std::rotate(victim, victim + 1, cache_.end());
   }
-  std::memcpy(cache_.back()->data(), image, kImageBytes);
+  CachedNode& slot = *cache_.back();
+  std::memcpy(slot.data(), image, kImageBytes);
+  slot.startsKnown = starts != nullptr;
+  if (starts) slot.starts.swap(*starts);
   return true;
 }
 
@@ -198,8 +199,8 @@ bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToC
   PutU32(image, offset);
   image[8] = static_cast<uint8_t>(level);
   image[9] = 0;
-  if (!ValidNode(image)) return false;
-  return !addToCache || AddToCache(image);
+  if (!ValidNode(image, scratchStarts_)) return false;
+  return !addToCache || AddToCache(image, &scratchStarts_);
 }
 
 const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
@@ -212,22 +213,14 @@ const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
 }
 
 const std::vector<int>& BtreeFile::Starts(const uint8_t* node) {
-  const uint32_t block = Own(node);
-  if (lastStarts_ && lastStartsBlock_ == block) return *lastStarts_;
-  auto found = starts_.find(block);
-  if (found == starts_.end()) {
-    if (starts_.size() >= 2 * kCacheCapacity) starts_.clear();
-    found = starts_.emplace(block, std::vector<int>()).first;
-    for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) found->second.push_back(at);
-  }
-  lastStartsBlock_ = block;
-  lastStarts_ = &found->second;
-  return found->second;
-}
-
-void BtreeFile::DropStarts(uint32_t block) {
-  starts_.erase(block);
-  if (lastStartsBlock_ == block) lastStarts_ = nullptr;
+  const int cached = CacheFind(Own(node));
+  const bool same = cached >= 0 && cache_[static_cast<size_t>(cached)]->data() == node;
+  std::vector<int>& starts = same ? cache_[static_cast<size_t>(cached)]->starts : scratchStarts_;
+  if (same && cache_[static_cast<size_t>(cached)]->startsKnown) return starts;
+  starts.clear();
+  for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) starts.push_back(at);
+  if (same) cache_[static_cast<size_t>(cached)]->startsKnown = true;
+  return starts;
 }
 
 int BtreeFile::LeafBefore(const uint8_t* node, int position) {
@@ -244,11 +237,11 @@ int BtreeFile::LeafBefore(const uint8_t* node, int position) {
 }
 
 bool BtreeFile::PutBlock(uint8_t* image) {
-  DropStarts(Own(image));
   image[9] = 1;
   const int cached = CacheFind(Own(image));
   if (cached < 0) return AddToCache(image);
   std::memcpy(cache_[static_cast<size_t>(cached)]->data(), image, kImageBytes);
+  cache_[static_cast<size_t>(cached)]->startsKnown = false;
   if (cache_.size() >= kCacheCapacity) {
     std::rotate(cache_.begin() + cached, cache_.begin() + cached + 1, cache_.end());
   }
@@ -279,7 +272,6 @@ bool BtreeFile::NewNode(int level, uint8_t* image) {
 
 bool BtreeFile::ReleaseNode(uint8_t* image) {
   const uint32_t offset = Own(image);
-  DropStarts(offset);
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());
   image[8] = 0xFF;

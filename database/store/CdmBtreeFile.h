@@ -35,7 +35,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace cdm {
@@ -128,15 +127,16 @@ private:
   bool WriteRaw(int64_t offset, const uint8_t* bytes, int64_t size);
   bool WriteHeader();
   bool ValidOffset(uint32_t offset) const;
-  bool ValidNode(const uint8_t* node) const;
+  //! Whether every entry of the node lies inside its used area; their starts go to starts.
+  bool ValidNode(const uint8_t* node, std::vector<int>& starts) const;
   bool CheckFreeChain();
   int CacheFind(uint32_t offset);
-  //! The starts of a node's entries, kept until the node changes.
+  //! The starts of a cached node's entries, kept with it until it changes.
   const std::vector<int>& Starts(const uint8_t* node);
-  void DropStarts(uint32_t block);
   //! The entry before position in a leaf, from its entry starts.
   int LeafBefore(const uint8_t* node, int position);
-  bool AddToCache(const uint8_t* image);
+  //! Caches a copy of image, with its entry starts when they are given (taken over).
+  bool AddToCache(const uint8_t* image, std::vector<int>* starts = nullptr);
   bool Descend(bool last);
   bool Advance(int level);
   bool StepBack(int level);
@@ -150,15 +150,20 @@ private:
   File file_;
   std::array<uint8_t, 1044> header_{};
   std::vector<PathStep> path_;
-  std::vector<std::unique_ptr<BlockImage>> cache_;  //!< oldest first
+  //! A cached node image with the starts of its entries once they are known.
+  struct CachedNode {
+    BlockImage image;
+    std::vector<int> starts;
+    bool startsKnown = false;
+    uint8_t* data() { return image.data(); }
+    uint8_t& operator[](size_t i) { return image[i]; }
+  };
+  std::vector<std::unique_ptr<CachedNode>> cache_;  //!< oldest first
+  std::vector<int> scratchStarts_;  //!< starts of a node being read, or of one not cached
   BtreeCompare compare_;
   BtreeEntrySize entrySize_;
   //! The plain function entrySize_ holds, if it holds one: called directly on every entry step.
   int (*sizeFunction_)(const uint8_t*) = nullptr;
-  //! Entry starts of cached nodes by block, dropped when the node changes.
-  std::unordered_map<uint32_t, std::vector<int>> starts_;
-  const std::vector<int>* lastStarts_ = nullptr;  //!< the starts last asked for, of lastStartsBlock_
-  uint32_t lastStartsBlock_ = 0;
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
   size_t hint_ = 0;               //!< cache index of the last hit
 };
