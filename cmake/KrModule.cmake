@@ -1,10 +1,11 @@
-# kr_module(NAME [DEPS lib...])
+# kr_module(NAME [DEPS lib...] [TEST_DEPS lib...] [TEST_LAUNCHER command...])
 # One static library per top-level folder, made of the *.cpp files of the
 # folder and of its theme subfolders; its tests are every tests/*.cpp below
 # the folder (the folder's own and each subfolder's), linked into one
-# GoogleTest program.
+# GoogleTest program. TEST_LAUNCHER runs each test through a command (such as one that
+# gives the test a session bus of its own).
 function(kr_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;TEST_LAUNCHER" ${ARGN})
   # Relative paths, so that a checkout whose own path holds "tests" still builds.
   file(GLOB_RECURSE sources RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "(^|/)tests/")
@@ -27,6 +28,9 @@ function(kr_module name)
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
       kr_test_program(${name}_tests)
       target_compile_definitions(${name}_tests PRIVATE KR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+      if(ARG_TEST_LAUNCHER)
+        set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_TEST_LAUNCHER}")
+      endif()
       gtest_discover_tests(${name}_tests
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
         DISCOVERY_TIMEOUT 60)

@@ -237,6 +237,9 @@ public:
   int32_t Find(const XiString& text) const;
   //! A copy of the first element equal to the text, or the empty string.
   XiString Lookup(const XiString& text) const;
+  //! The index of an element equal to the text without regard to case, by a
+  //! binary search of an array sorted that way; -1 when there is none.
+  int32_t FindSorted(const XiString& text) const;
 };
 
 //! An index iterator over one array (not owned). It stands at index 0 when made

@@ -117,6 +117,11 @@ public:
   //! half again, so repeated appends stay linear. False, nothing changed, for
   //! a value of any other type or when the text would pass GetTextLengthLimit.
   bool AppendText(const char* text, size_t length);
+  //! True when the value is not null and its payload holds a number or
+  //! Boolean of the code, read as it stands.
+  bool HoldsPlain(XiTypeCode code) const {
+    return isNull_ == 0 && payloadCode_ == code && type_->GetTypeCode() == code;
+  }
   //! Replaces the type alone, leaving the payload as it is (script layer).
   //! The payload keeps being read as what it was made for when the new type's
   //! payload differs.
@@ -178,11 +183,6 @@ private:
   }
   //! PayloadCode for a type whose code is not the one the payload was made for.
   XiTypeCode ChangedPayloadCode(XiTypeCode code) const;
-  //! True when the value is not null and its payload holds a number or
-  //! Boolean of the code, read as it stands.
-  bool HoldsPlain(XiTypeCode code) const {
-    return isNull_ == 0 && payloadCode_ == code && type_->GetTypeCode() == code;
-  }
   //! Compare for two values that are not null, of one scalar code each as
   //! made; kNotComparable + 1 when the general route must answer.
   int32_t ComparePlain(const XiValueImp& other) const;

@@ -303,20 +303,32 @@ void XiResArgumentImp::PassActual(const XiExpr& expression, XiResVariableContext
   }
   if (!variable_ || !expression->Check(XiExprErrorSink()))
     return FailPass(status, kPassFailedCheck);
+  PassChecked(expression, context, status);
+}
+
+void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& context, int32_t& status) {
+  if (!variable_)
+    return FailPass(status, kPassFailedCheck);
   const XiValue value = expression->Evaluate(context);
   if (!value)
     return FailPass(status, kPassNoValue);
+  if (!IsByReference())
+    return PassValue(value, status);
   if (!AcceptsValueOf(ToExprType(value->GetTypeCode()), XiResScriptHooks::ClassOfValue(value)))
     return FailPass(status, kPassIncompatible);
-  if (IsByReference()) {
-    saved_ = variable_->GetValue();
-    // A place is shared, so the callee's assignments reach the caller's
-    // variable. Any other actual (a literal's own value object above all) is
-    // copied: sharing it would let the callee rewrite the constant for every
-    // later run of the caller.
-    variable_->SetValueHandle(expression->IsVariable() ? value : XiValue::InitCopy(*value));
-    return;
-  }
+  saved_ = variable_->GetValue();
+  // A place is shared, so the callee's assignments reach the caller's
+  // variable. Any other actual (a literal's own value object above all) is
+  // copied: sharing it would let the callee rewrite the constant for every
+  // later run of the caller.
+  variable_->SetValueHandle(expression->IsVariable() ? value : XiValue::InitCopy(*value));
+}
+
+void XiResArgumentImp::PassValue(const XiValue& value, int32_t& status) {
+  if (!variable_)
+    return FailPass(status, kPassFailedCheck);
+  if (!AcceptsValueOf(ToExprType(value->GetTypeCode()), XiResScriptHooks::ClassOfValue(value)))
+    return FailPass(status, kPassIncompatible);
   const XiValue own = variable_->GetValue();
   if (own && own->GetTypeCode() == XiTypeCode::Object)
     return PassObject(value);

@@ -83,6 +83,12 @@ public:
   //! by a failed pass, which leaves the variable null. The callee scope is not used here.
   virtual void PassActual(const XiExpr& expression, XiResVariableContextImp* calleeScope,
                           XiExprContextImp& context, int32_t& status);
+  //! PassActual's part after the check, for an actual (never an empty handle)
+  //! whose check its caller has made.
+  void PassChecked(const XiExpr& expression, XiExprContextImp& context, int32_t& status);
+  //! PassActual's part after the evaluation for an argument passed by value:
+  //! carries the value (never an empty handle) into the variable.
+  void PassValue(const XiValue& value, int32_t& status);
   //! 7: gives the variable its own value back after a call by reference.
   virtual void RestoreAfterCall(const XiExpr& expression, XiResVariableContextImp* calleeScope,
                                 XiExprContextImp& context);

@@ -47,16 +47,16 @@ XiValueType ObjectTypeOf(XiValueObjectDefImp* classDef) {
 }
 
 //! The value an actual stands for, fixed before any variable of the callee
-//! changes: a copy of a plain value, the very value of an object.
-XiExpr Settled(const XiExpr& expression, XiExprContextImp& caller) {
-  const XiValue value = expression->Evaluate(caller);
-  if (!value)
-    return expression;
+//! changes: the very value of an object, else a copy, made in the slot for a
+//! number or flag once nothing else holds the slot's copy.
+XiValue Settled(const XiValue& value, XiValue& slot) {
   if (value->GetTypeCode() == XiTypeCode::Object)
-    return XiExpr::MakeLiteral(value);
-  XiValue copy = XiValue::InitNullOfType(value->GetType(), true);
+    return value;
+  const XiValueType& type = value->GetType();
+  XiValue copy = IsPlainScalar(type->GetTypeCode()) ? XiValue::FreshOfType(slot, type)
+                                                    : XiValue::InitNullOfType(type, true);
   copy.CopyFrom(value);
-  return XiExpr::MakeLiteral(copy);
+  return copy;
 }
 
 //! Same passing rule and same variable type, so a level prepared by one call
@@ -101,8 +101,8 @@ XiResActionUserFunctionImp::XiResActionUserFunctionImp(
     XiResNodeReader& reader, const XiValueType& resultType, const XiResVariableContext& localScope,
     XiResActionImp* body, int32_t argumentCount, const XiString& name, const XiResNode& bodyNode,
     const XiTypedArray<XiResArgument>& arguments, bool methodCall)
-    : localScope_(localScope), body_(body), methodCall_(methodCall ? 1 : 0),
-      argumentCount_(argumentCount), name_(name), bodyNode_(bodyNode) {
+    : localScope_(localScope), body_(body), bodyGroup_(GroupOf(body)), methodCall_(methodCall ? 1 : 0),
+      argumentCount_(argumentCount), name_(name), structor_(IsStructor(name) ? 1 : 0), bodyNode_(bodyNode) {
   SetResultType(resultType);
   while (reader.Next()) {
     const int32_t index = reader.GetPropertyId() - 1;
@@ -122,9 +122,10 @@ XiResActionUserFunctionImp::XiResActionUserFunctionImp(
 }
 
 XiResActionUserFunctionImp::XiResActionUserFunctionImp(const XiResActionUserFunctionImp& other)
-    : XiResActionImp(other), localScope_(other.localScope_), body_(other.body_),
+    : XiResActionImp(other), localScope_(other.localScope_), body_(other.body_), bodyGroup_(other.bodyGroup_),
       methodCall_(other.methodCall_), staticBinding_(other.staticBinding_),
-      argumentCount_(other.argumentCount_), name_(other.name_), bodyNode_(other.bodyNode_) {
+      argumentCount_(other.argumentCount_), name_(other.name_), structor_(other.structor_),
+      bodyNode_(other.bodyNode_) {
   for (int32_t index = 0; index < other.expressions_.Count(); ++index) {
     const XiExpr& expression = *other.expressions_.SlotAt(index);
     expressions_.Append(expression ? expression->Clone() : XiExpr());
@@ -202,7 +203,7 @@ void XiResActionUserFunctionImp::BindConstructorCall(XiExprContextImp& context) 
 
 XiResActionStatus XiResActionUserFunctionImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
-  if (!body_ && !(methodCall_ && !IsStructor(name_)))
+  if (!body_ && !(methodCall_ && !structor_))
     return XiResActionStatus::Normal;
   if (callDepth >= kMaxCallDepth) {
     // The message catalogue has no entry for this guard: the text is its own.
@@ -213,7 +214,7 @@ XiResActionStatus XiResActionUserFunctionImp::Execute(XiExprContextImp& context,
     return XiResActionStatus::Normal;
   }
   const CallGuard guard;
-  if (methodCall_ && !IsStructor(name_))
+  if (methodCall_ && !structor_)
     return ExecuteMethod(context, result);
   if (body_->IsRunning())
     return ExecuteRecursive(context, result);
@@ -226,17 +227,22 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
   // Every actual is evaluated before the first is stored: an actual that calls
   // this function again would otherwise overwrite the values passed so far.
   const int32_t count = std::max(std::min({argumentCount_, definitions.Count(), expressions_.Count()}), 0);
+  if (actuals_.size() < static_cast<size_t>(count))
+    actuals_.resize(static_cast<size_t>(count));
   // Few arguments are held on the stack: a call allocates nothing for them.
-  constexpr int32_t kFewArguments = 8;
+  constexpr int32_t kFewArguments = 4;
   XiExpr few[kFewArguments];
+  XiValue fewValues[kFewArguments];
   std::vector<XiExpr> many(count > kFewArguments ? static_cast<size_t>(count) : 0);
+  std::vector<XiValue> manyValues(count > kFewArguments ? static_cast<size_t>(count) : 0);
   XiExpr* actuals = count > kFewArguments ? many.data() : few;
+  XiValue* values = count > kFewArguments ? manyValues.data() : fewValues;
   for (int32_t index = 0; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     const XiResArgument& definition = *definitions.SlotAt(index);
-    const bool settle = expression && definition && !definition->IsByReference() &&
-                        expression->Check(XiExprErrorSink());
-    actuals[index] = settle ? Settled(expression, caller) : expression;
+    actuals[index] = expression;
+    if (expression && definition && !definition->IsByReference())
+      values[index] = SettleActual(actuals_[static_cast<size_t>(index)], expression, caller);
   }
   int32_t failure = 0;
   for (int32_t index = 0; index < count; ++index) {
@@ -244,13 +250,41 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     if (!definition)
       continue;
     int32_t status = 0;
-    definition->PassActual(actuals[index], &scope, caller, status);
+    // A settled value goes straight into the variable, as its literal would,
+    // and an actual whose check is remembered is not checked again; an
+    // argument class of the application's own is handed the literal.
+    const bool plain = definition->ClassId() == XiResArgumentImp::StaticClassId();
+    if (values[index] && plain)
+      definition->PassValue(values[index], status);
+    else if (plain && actuals[index] && actuals_[static_cast<size_t>(index)].check.IsValid(actuals[index]))
+      definition->PassChecked(actuals[index], caller, status);
+    else
+      definition->PassActual(values[index] ? XiExpr::MakeLiteral(values[index]) : actuals[index], &scope,
+                             caller, status);
     if (index == 0 && objectStatus)
       *objectStatus = status;
     if (status != 0 && failure == 0)
       failure = status;
   }
   return failure;
+}
+
+XiValue XiResActionUserFunctionImp::SettleActual(Actual& kept, const XiExpr& expression,
+                                                 XiExprContextImp& caller) {
+  // A number the compiled form gives is settled without evaluating the nodes;
+  // its guards stand for the check.
+  int32_t number = 0;
+  if (kept.compiled.Get() == expression.Get() && kept.program.GivesNumber() && kept.program.Run(number))
+    return XiResScalarProgram::NumberIn(kept.copy, number);
+  if (!kept.check.IsValid(expression))
+    return XiValue();
+  if (kept.compiled.Get() != expression.Get()) {
+    kept.compiled = expression;
+    if (kept.program.Compile(expression) && kept.program.GivesNumber() && kept.program.Run(number))
+      return XiResScalarProgram::NumberIn(kept.copy, number);
+  }
+  const XiValue value = expression->Evaluate(caller);
+  return value ? Settled(value, kept.copy) : XiValue();
 }
 
 void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& definitions,
@@ -262,7 +296,11 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
     const bool byReference = (definition && definition->IsByReference()) || (methodCall_ && index == 0);
     if (definition && definition->IsByReference())
       definition->RestoreAfterCall(expression, &scope, caller);
-    if (expression)
+    // A compiled actual holds only nodes that have no values to release.
+    const bool compiled = static_cast<size_t>(index) < actuals_.size() &&
+                          actuals_[static_cast<size_t>(index)].program.IsCompiled() &&
+                          actuals_[static_cast<size_t>(index)].compiled.Get() == expression.Get();
+    if (expression && !compiled)
       expression->ReleaseValues();
     const XiResVariable variable = scope.GetVariableAt(index);
     if (!variable || byReference)
@@ -290,7 +328,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& 
     scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
   if (PassArguments(definitions_, scope, context) == 0)
     RunBody(*body_, scope, result);
-  else if (IsStructor(name_))
+  else if (structor_)
     PassOnCallerError(context);
   CleanUp(definitions_, scope, context);
   return XiResActionStatus::Normal;
@@ -332,10 +370,9 @@ XiResAction XiResActionUserFunctionImp::ReadBody(const XiResNode& bodyNode,
   return group;
 }
 
-XiResActionGroupImp* XiResActionUserFunctionImp::BodyGroup() const {
-  return body_ && body_->IsKindOf(XiResActionGroupImp::StaticClassId())
-             ? static_cast<XiResActionGroupImp*>(body_)
-             : nullptr;
+XiResActionGroupImp* XiResActionUserFunctionImp::GroupOf(XiResActionImp* body) {
+  return body && body->IsKindOf(XiResActionGroupImp::StaticClassId()) ? static_cast<XiResActionGroupImp*>(body)
+                                                                      : nullptr;
 }
 
 bool XiResActionUserFunctionImp::Fits(const XiResActivationImp& activation) const {
@@ -351,7 +388,7 @@ bool XiResActionUserFunctionImp::Fits(const XiResActivationImp& activation) cons
 }
 
 XiResActivation XiResActionUserFunctionImp::TakeActivation() {
-  if (XiResActionGroupImp* group = BodyGroup()) {
+  if (XiResActionGroupImp* group = bodyGroup_) {
     // A level that no longer fits (the function's scope moved) is dropped.
     while (const XiHandle<XiImp> spare = group->TakeSpare()) {
       if (!spare->IsKindOf(XiResActivationImp::StaticClassId()))
@@ -386,7 +423,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
       RunBody(*activation->body, scope, result);
   }
   CleanUp(activation->definitions, scope, context);
-  XiResActionGroupImp* group = BodyGroup();
+  XiResActionGroupImp* group = bodyGroup_;
   if (keep && group)
     group->KeepSpare(XiHandle<XiImp>(activation.Get()));
   return XiResActionStatus::Normal;
@@ -460,8 +497,9 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
   const XiValueType declared = definitions_.Count() > 0 && *definitions_.SlotAt(0)
                                    ? (*definitions_.SlotAt(0))->GetType()
                                    : XiValueType();
-  XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer()
-                                                             : XiResScriptHooks::ObjectClass(*object);
+  // For the call, "this" is typed as the object's own class.
+  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(*object);
+  XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer() : objectClass;
   const XiResFunctionDef method = FindMethodInChain(classDef, name_);
   const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
                                ? static_cast<const XiResFunctionDefBaseImp*>(method.Get())
@@ -480,8 +518,6 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
     ReportActionError(kScriptRunErrorCode, Message(kMessageObjectDestroyed, name_, ObjectText()));
     return XiResActionStatus::Abort;
   }
-  // For the call, "this" is typed as the object's own class.
-  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(*object);
   const bool ready = level.body && level.bodyNode.Get() == bodyNode.Get() && level.thisClass == objectClass;
   if (!ready || !level.thisType)
     level.thisType = ObjectTypeOf(objectClass);
@@ -563,6 +599,14 @@ XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const
   if (!value_.GetExpression()) {
     if (result)
       result->SetNull(true);
+    return XiResActionStatus::Return;
+  }
+  // A number the compiled form gives goes straight into a LongInt result.
+  int32_t number = 0;
+  bool hasValue = true;
+  if (result && result->GetTypeCode() == XiTypeCode::LongInt && value_.RunCompiledNumber(context, number, hasValue)) {
+    if (hasValue && !result->StorePlain(XiTypeCode::LongInt, &number))
+      result->CopyFrom(*XiResScalarProgram::NumberIn(number_, number));
     return XiResActionStatus::Return;
   }
   const XiValue value = value_.Evaluate(context, true);

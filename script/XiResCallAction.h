@@ -34,6 +34,8 @@
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"
+#include "script/actions/XiResActionArgumentCheck.h"
+#include "script/actions/XiResScalarProgram.h"
 #include "script/XiResArgument.h"
 
 #include <cstdint>
@@ -108,8 +110,8 @@ private:
   void PassOnCallerError(XiExprContextImp& caller) const;
   //! The script text of the object expression.
   XiString ObjectText() const;
-  //! The function's body when it is a group (which keeps the finished levels).
-  XiResActionGroupImp* BodyGroup() const;
+  //! The body when it is a group (which keeps the finished levels).
+  static XiResActionGroupImp* GroupOf(XiResActionImp* body);
   //! True when a kept level was prepared for this function as it is bound now.
   bool Fits(const XiResActivationImp& activation) const;
   //! A kept level that fits, else a new one (without a body yet).
@@ -124,16 +126,29 @@ private:
   XiTypedArray<XiResArgument> definitions_{10};  //!< the call's own clones
   XiResVariableContext localScope_;              //!< the function's local scope, shared
   XiResActionImp* body_;                         //!< the function's body, not counted
+  XiResActionGroupImp* bodyGroup_;               //!< the body when it is a group, which keeps the finished levels
   uint8_t methodCall_;                           //!< dispatched on the object's class
   uint8_t staticBinding_ = 0;                    //!< dispatch starts at the declared class
   int32_t argumentCount_;                        //!< the function's arguments, "this" included
   XiString name_;                                //!< the function's name
+  uint8_t structor_;                             //!< the name is "Constructor" or "Destructor"
   XiResNode bodyNode_;                           //!< the body's node, for fresh copies
   uint8_t missingBodyReported_ = 0;              //!< message 771 was reported by this call
   //! Finished levels of method calls, each with the method body it read and
   //! bound for one class, taken again by the next call instead of a new scope
   //! and a new reading of the body.
   std::vector<XiHandle<XiResActivationImp>> methodLevels_;
+  //! What a call keeps per argument position between its runs.
+  struct Actual {
+    XiResActionArgumentCheck check; //!< the actual's check, remembered while its leaves keep their types
+    XiValue copy;                   //!< the last settled number, reused once nothing else holds it
+    XiExpr compiled;                //!< the actual the program was compiled for, held
+    XiResScalarProgram program;     //!< the actual over integers, when it compiles
+  };
+  //! The actual's value settled for passing; empty when it gives none.
+  XiValue SettleActual(Actual& kept, const XiExpr& expression, XiExprContextImp& caller);
+
+  std::vector<Actual> actuals_;
 };
 
 class XiResActionReturnImp : public XiResActionImp {
@@ -164,6 +179,7 @@ private:
   XiString Describe(int32_t number) const;
 
   XiResActionArgument value_;        //!< empty for a Return without value
+  XiValue number_;                   //!< the compiled value's number, when the result takes no plain store
   XiResErrorReference reference_;    //!< where the Return stands
 };
 

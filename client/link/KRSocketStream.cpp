@@ -6,11 +6,9 @@
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "resources/binary/XiResBinaryRecord.h"
+#include "resources/binary/XiResRecordReader.h"
 
 #include <QIODevice>
-
-#include <algorithm>
-#include <cctype>
 
 XI_DEFINE_IDENTITY(KRSocketStreamImp)
 
@@ -18,26 +16,32 @@ namespace {
 
 constexpr int32_t kEndOfList = -1;
 constexpr int32_t kBadInputCode = 101;
-constexpr int32_t kCompactDateDigits = 8;
-constexpr int32_t kCompactTimeDigits = 9;
-constexpr int32_t kCompactDateTimeDigits = 17;
-//! The highest expression tag.
-constexpr int32_t kLastTag = static_cast<int32_t>(XiResExprTag::DateTime);
 //! An argument of a call by name is at least a text count and a tag.
 constexpr qint64 kMinArgumentBytes = 8;
 
-bool AllDigits(const XiString& text) {
-  const char* cursor = text.GetText();
-  return std::all_of(cursor, cursor + text.GetLength(),
-                     [](char character) { return std::isdigit(static_cast<unsigned char>(character)); });
-}
-
-bool IsKnownKind(int32_t kind) {
-  return kind >= static_cast<int32_t>(XiResKind::TextOnly) &&
-         kind <= static_cast<int32_t>(XiResKind::Binary);
-}
-
 } // namespace
+
+struct KRSocketStreamImp::Source {
+  KRSocketStreamImp& stream;
+
+  bool ReadText(XiString& text) { return stream.ReadText(text); }
+  bool ReadShort(int16_t& value) { return stream.ReadShort(value); }
+  bool ReadLong(int32_t& value) { return stream.ReadInt(value); }
+  bool ReadDouble(double& value) { return stream.ReadDouble(value); }
+  //! The stream's float is a double since Qt 4.6: tags 4 and 5 both carry 8 bytes.
+  bool ReadFloat(double& value) { return stream.ReadDouble(value); }
+  bool ReadBool(bool& value) { return stream.ReadBool(value); }
+  bool ReadBlob(XiBlob& blob) { return stream.ReadBlob(blob); }
+  bool ReadExpression(XiExpr& expression) { return stream.ReadTokenTree(expression); }
+  bool ReadOperatorCode(int32_t& code) { return stream.ReadInt(code); }
+  bool ReadArgumentCount(int32_t& count) { return stream.ReadArgumentCount(count); }
+  //! Tag 12 has no fields here.
+  bool ReadNullString() { return true; }
+  bool ReadInlineCall(XiExpr& expression) { return stream.ReadInlineCall(expression); }
+  bool AcceptCompact(int32_t, const XiString&) { return true; }
+  bool UnknownTag() { return stream.Fail("an expression of an unknown kind"); }
+  bool Fail(const char* what) { return stream.Fail(what); }
+};
 
 KRSocketStreamImp::KRSocketStreamImp(const QByteArray& payload, const XiError& sink)
     : XiResStreamImp(sink), payload_(payload), stream_(payload_),
@@ -71,7 +75,7 @@ bool KRSocketStreamImp::ReadElement(XiResNode& node) {
   if (!ReadInt(kind))
     return false;
   // Without its kind the payload's length is unknown, and so is everything after it.
-  if (!IsKnownKind(kind))
+  if (!xirecord::IsKnownKind(kind))
     return Fail("an element of an unknown kind");
   if (!CountItem())
     return false;
@@ -81,85 +85,11 @@ bool KRSocketStreamImp::ReadElement(XiResNode& node) {
   const XiResBaseProperty definition(new XiResPropertyImp(XiString(), id, resourceKind));
   const XiResNode read = XiResNodeImp::Create(definition, counter_++, false);
   read->SetErrorReference(reference_);
-  if (!ReadPayload(resourceKind, read))
+  Source source{*this};
+  if (!XiResReadRecordValue(source, resourceKind, read))
     return false;
   node = read;
   return true;
-}
-
-bool KRSocketStreamImp::ReadPayload(XiResKind kind, const XiResNode& node) {
-  // SetValue converts into the node's own type, which the kind made.
-  switch (kind) {
-  case XiResKind::TextOnly: {
-    XiString dropped;
-    return ReadText(dropped);
-  }
-  case XiResKind::Composite: return true;
-  case XiResKind::Name:
-  case XiResKind::String: {
-    XiString text;
-    if (!ReadText(text))
-      return false;
-    (void)node->SetValue(XiValue::InitFromString(text)); // a text node takes any text
-    return true;
-  }
-  case XiResKind::Keyword:
-  case XiResKind::Short: {
-    int16_t number = 0;
-    if (!ReadShort(number))
-      return false;
-    (void)node->SetValue(XiValue::InitFromShort(number));
-    return true;
-  }
-  case XiResKind::Long: {
-    int32_t number = 0;
-    if (!ReadInt(number))
-      return false;
-    (void)node->SetValue(XiValue::InitFromLong(number));
-    return true;
-  }
-  case XiResKind::Double: {
-    double number = 0;
-    if (!ReadDouble(number))
-      return false;
-    (void)node->SetValue(XiValue::InitFromDouble(number));
-    return true;
-  }
-  case XiResKind::Bool: {
-    bool flag = false;
-    if (!ReadBool(flag))
-      return false;
-    (void)node->SetValue(XiValue::InitFromBool(flag ? 1 : 0));
-    return true;
-  }
-  case XiResKind::Expression: {
-    XiExpr expression;
-    if (!ReadTokenTree(expression))
-      return false;
-    if (!expression) {
-      node->GetDefinition()->SetExpressionMayBeEmpty(true);
-      return true;
-    }
-    (void)node->SetExpression(expression); // a kind-9 node always takes it
-    return true;
-  }
-  case XiResKind::Binary: {
-    int32_t size = 0;
-    if (!ReadInt(size))
-      return false;
-    if (size < 0 || size > Remaining())
-      return Fail("a binary count beyond the bytes that arrived");
-    const XiBlob blob(new XiBlobImp());
-    if (size > 0) {
-      blob->Resize(size);
-      if (stream_.readRawData(reinterpret_cast<char*>(blob->GetData()), size) != size)
-        return Fail("a binary value cut short");
-    }
-    (void)node->SetBinary(blob); // a kind-10 node always takes it
-    return true;
-  }
-  }
-  return Fail("an element of an unknown kind");
 }
 
 bool KRSocketStreamImp::ReadChildren(const XiResNode& node) {
@@ -187,124 +117,12 @@ bool KRSocketStreamImp::ReadTokenTree(XiExpr& expression) {
   if (failed_ || !EnterLevel())
     return false;
   int32_t tag = 0;
-  const bool read = ReadInt(tag) && CountItem() && ReadTagged(tag, expression);
+  Source source{*this};
+  const bool read = ReadInt(tag) && CountItem() && XiResReadToken(source, tag, expression);
   LeaveLevel();
   if (!read)
     expression.Clear();
   return read;
-}
-
-bool KRSocketStreamImp::ReadTagged(int32_t tag, XiExpr& expression) {
-  // An unknown tag's fields cannot be told apart from what follows them.
-  if (tag < 0 || tag > kLastTag)
-    return Fail("an expression of an unknown kind");
-  const auto kind = static_cast<XiResExprTag>(tag);
-  switch (kind) {
-  case XiResExprTag::Identifier:
-  case XiResExprTag::String: {
-    XiString text;
-    if (!ReadText(text))
-      return false;
-    expression = MakeExprTextToken(kind, text);
-    return true;
-  }
-  case XiResExprTag::Short: {
-    int16_t number = 0;
-    if (!ReadShort(number))
-      return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromShort(number));
-    return true;
-  }
-  case XiResExprTag::Long: {
-    int32_t number = 0;
-    if (!ReadInt(number))
-      return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromLong(number));
-    return true;
-  }
-  case XiResExprTag::Float:
-  case XiResExprTag::Double: {
-    // The stream's float is a double since Qt 4.6: both tags carry 8 bytes.
-    double number = 0;
-    if (!ReadDouble(number))
-      return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromDouble(number));
-    return true;
-  }
-  case XiResExprTag::Bool: {
-    bool flag = false;
-    if (!ReadBool(flag))
-      return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromBool(flag ? 1 : 0));
-    return true;
-  }
-  case XiResExprTag::Unary:
-  case XiResExprTag::Binary:
-  case XiResExprTag::Ternary: {
-    XiExprOperator op = XiExprOperator::None;
-    XiExpr operands[3];
-    if (!ReadOperator(op) || !ReadOperands(operands, ExprTokenOperandCount(kind)))
-      return false;
-    expression = MakeExprOperatorToken(kind, op, operands);
-    return true;
-  }
-  case XiResExprTag::Call: return ReadCall(expression);
-  case XiResExprTag::InlineCall: return ReadInlineCall(expression);
-  case XiResExprTag::NullString:
-    expression = MakeExprNullStringToken();
-    return true;
-  case XiResExprTag::Empty: return true;
-  case XiResExprTag::Date: return ReadCompactLiteral(kCompactDateDigits, expression);
-  case XiResExprTag::Time: return ReadCompactLiteral(kCompactTimeDigits, expression);
-  case XiResExprTag::DateTime: return ReadCompactLiteral(kCompactDateTimeDigits, expression);
-  }
-  return Fail("an expression of an unknown kind");
-}
-
-bool KRSocketStreamImp::ReadOperator(XiExprOperator& op) {
-  int32_t code = 0;
-  if (!ReadInt(code))
-    return false;
-  // Nodes look their operator up in tables of kExprOperatorCount rows.
-  if (code < 0 || code >= kExprOperatorCount)
-    return Fail("an unknown operator");
-  op = static_cast<XiExprOperator>(code);
-  return true;
-}
-
-bool KRSocketStreamImp::ReadOperands(XiExpr* operands, int32_t count) {
-  for (int32_t index = 0; index < count; ++index) {
-    if (!ReadTokenTree(operands[index]))
-      return false;
-  }
-  return true;
-}
-
-bool KRSocketStreamImp::ReadCall(XiExpr& expression) {
-  XiString name;
-  int32_t count = 0;
-  if (!ReadText(name) || !ReadInt(count))
-    return false;
-  if (count < 0 || count > Remaining() / kMinArgumentBytes)
-    return Fail("an argument count beyond the bytes that arrived");
-  // The argument node: a composite definition named after the function, with
-  // one kind-9 definition per argument, numbered from 1.
-  const XiResCompositeProperty callDefinition(new XiResCompositePropertyImp(name, kEndOfList));
-  const XiResNode call = XiResNodeImp::Create(callDefinition, callDefinition->GetPosition(), false);
-  for (int32_t index = 0; index < count; ++index) {
-    XiString argumentName;
-    XiExpr argument;
-    if (!ReadText(argumentName) || !ReadTokenTree(argument))
-      return false;
-    const XiResBaseProperty argumentDefinition(
-        new XiResPropertyImp(argumentName, index + 1, XiResKind::Expression));
-    (void)callDefinition->AddChild(argumentDefinition, false); // refuses only an empty handle
-    const XiResNode node = XiResNodeImp::Create(argumentDefinition, argumentDefinition->GetPosition(), false);
-    (void)node->SetExpression(argument);
-    (void)call->AddChild(node, true);
-  }
-  expression = XiExprFactory::MakeCallByName(name, call, false);
-  return true;
 }
 
 bool KRSocketStreamImp::ReadInlineCall(XiExpr& expression) {
@@ -314,22 +132,6 @@ bool KRSocketStreamImp::ReadInlineCall(XiExpr& expression) {
   if (node->GetKind() == XiResKind::Composite && !ReadChildren(node))
     return false;
   expression = XiExprFactory::MakeCallByName(XiString(), node, true);
-  return true;
-}
-
-bool KRSocketStreamImp::ReadCompactLiteral(int32_t digits, XiExpr& expression) {
-  XiString text;
-  if (!ReadText(text))
-    return false;
-  if (text.GetLength() != digits || !AllDigits(text))
-    return Fail("a date or time literal without its digits");
-  const XiDateTime dateTime(new XiDateTimeImp());
-  switch (digits) {
-  case kCompactDateDigits: (void)dateTime->SetDateFromCompact(text.GetText()); break;
-  case kCompactTimeDigits: (void)dateTime->SetTimeFromCompact(text.GetText()); break;
-  default: (void)dateTime->SetFromCompact(text.GetText()); break;
-  } // each succeeds: the length and the digits were checked
-  expression = XiExprFactory::MakeLiteral(XiValue::InitFromDateTime(dateTime));
   return true;
 }
 
@@ -365,6 +167,29 @@ bool KRSocketStreamImp::ReadDouble(double& value) {
 bool KRSocketStreamImp::ReadBool(bool& value) {
   stream_ >> value;
   return Checked();
+}
+
+bool KRSocketStreamImp::ReadBlob(XiBlob& blob) {
+  int32_t size = 0;
+  if (!ReadInt(size))
+    return false;
+  if (size < 0 || size > Remaining())
+    return Fail("a binary count beyond the bytes that arrived");
+  blob = XiBlob(new XiBlobImp());
+  if (size == 0)
+    return true;
+  blob->Resize(size);
+  if (stream_.readRawData(reinterpret_cast<char*>(blob->GetData()), size) != size)
+    return Fail("a binary value cut short");
+  return true;
+}
+
+bool KRSocketStreamImp::ReadArgumentCount(int32_t& count) {
+  if (!ReadInt(count))
+    return false;
+  if (count < 0 || count > Remaining() / kMinArgumentBytes)
+    return Fail("an argument count beyond the bytes that arrived");
+  return true;
 }
 
 bool KRSocketStreamImp::ReadText(XiString& text) {

@@ -65,15 +65,12 @@ public:
   int32_t GetCounter() const { return counter_; }
 
 private:
+  //! The primitives of this form for the shared record reader (XiResRecordReader.h).
+  struct Source;
+
   //! Reads children into the node until the -1 that closes them.
   bool ReadChildren(const XiResNode& node);
-  bool ReadPayload(XiResKind kind, const XiResNode& node);
-  bool ReadTagged(int32_t tag, XiExpr& expression);
-  bool ReadOperator(XiExprOperator& op);
-  bool ReadOperands(XiExpr* operands, int32_t count);
-  bool ReadCall(XiExpr& expression);
   bool ReadInlineCall(XiExpr& expression);
-  bool ReadCompactLiteral(int32_t digits, XiExpr& expression);
 
   // Primitive reads; a read past the end is bad input.
   bool ReadInt(int32_t& value);
@@ -81,6 +78,8 @@ private:
   bool ReadDouble(double& value);
   bool ReadBool(bool& value);
   bool ReadText(XiString& text);
+  bool ReadBlob(XiBlob& blob);
+  bool ReadArgumentCount(int32_t& count);
   //! The stream's state after a read: false (and failed) past the end.
   bool Checked();
   //! Bytes not yet read.

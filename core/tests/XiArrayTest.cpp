@@ -289,6 +289,17 @@ TEST(XiStringArrayTest, FindIsCaseSensitiveAndLookupCopies) {
   EXPECT_TRUE(array.Lookup(XiString("four")).IsEmpty());
 }
 
+TEST(XiStringArrayTest, FindSortedSearchesASortedArrayWithoutRegardToCase) {
+  XiStringArray array(10);
+  for (const char* text : {"Alpha", "beta", "Delta", "gamma", "Omega"})
+    array.Append(XiString(text));
+  EXPECT_EQ(array.FindSorted(XiString("alpha")), 0);
+  EXPECT_EQ(array.FindSorted(XiString("BETA")), 1);
+  EXPECT_EQ(array.FindSorted(XiString("omega")), 4);
+  EXPECT_EQ(array.FindSorted(XiString("epsilon")), -1);
+  EXPECT_EQ(XiStringArray(10).FindSorted(XiString("any")), -1);
+}
+
 TEST(XiStringArrayTest, RemovalReleasesTheStringAndEmptiesTheSlot) {
   XiStringArray array(10);
   const XiString kept("kept");

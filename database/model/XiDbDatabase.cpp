@@ -83,6 +83,13 @@ void XiDbDatabaseImp::Reset(const XiString& name) {
   writeProtected_ = 0;
   ignoreServerForeignKeys_ = 0;
   checkOption_ = 0;
+  logicalKeepLog_ = 0;
+  logicalDepth_ = 0;
+  localTransaction_ = 0;
+  driverDepth_ = 0;
+  replaying_ = 0;
+  driverKeepLog_ = 0;
+  levelMarks_.clear();
 }
 
 // Definition ------------------------------------------------------------------------------

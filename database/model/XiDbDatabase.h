@@ -11,6 +11,14 @@
 // location when the database opens; closing keeps the copy as the database
 // when the schema changed (the original is renamed aside, the copy moved in,
 // and only then the original removed) and deletes it otherwise.
+//
+// Transactions come in two levels. A logical level only counts and logs the
+// changes tables make; a driver level is the storage's own (the base only
+// counts). While a driver level is open the logical operations pass to it.
+// Every level remembers where the change log stood when it began, so a
+// rollback takes back only the changes of its own level and the levels
+// around it keep theirs; when the outermost level commits with
+// notification the logged changes reach the tables' clients in order.
 #pragma once
 
 #include "core/XiArray.h"
@@ -22,6 +30,7 @@
 #include "database/model/XiDbAccess.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbForeignKey.h"
+#include "database/model/XiDbRange.h"
 #include "database/model/XiDbTrackedPointer.h"
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResource.h"
@@ -81,6 +90,8 @@ public:
   virtual bool EnforcesReferences() const { return false; }
   virtual XiString FormatDateTimeLiteral(int32_t typeCode, bool literal) const { return XiString(); }
   virtual char GetQuoteChar() const { return '"'; }
+  //! Whether access rows may read a selection of a table's columns.
+  virtual bool SupportsColumnSelection() const { return false; }
   virtual void SetDialect(int32_t code) {}
   virtual bool Create(const XiString& location, const XiString& user, const XiString& password,
                       const XiString& fourth);
@@ -107,6 +118,21 @@ public:
   virtual bool CheckFiles() { return true; }
   virtual bool Compress() { return true; }
   virtual bool CompareSchema(void* argument) { return true; }
+  //! Without promote: whether a level is open. With promote, the open
+  //! logical levels first become driver levels.
+  virtual bool IsInTransaction(bool promote);
+  virtual bool BeginTransaction(bool keepLog);
+  //! The outermost commit hands the log to the clients when asked to.
+  virtual bool CommitTransaction(bool notify);
+  //! Takes back the changes logged since the innermost level began.
+  virtual bool RollbackTransaction();
+  virtual bool BeginDriverTransaction(bool keepLog);
+  virtual bool CommitDriverTransaction(bool notify);
+  //! As RollbackTransaction; the clients of the tables taken back are told
+  //! to read again (one refresh per table).
+  virtual bool RollbackDriverTransaction();
+  virtual bool BeginLocalTransaction(bool flag);
+  virtual bool EndLocalTransaction(bool flag);
   //! The driver's own connect or file open; true here.
   virtual bool OpenDriver(const XiString& location, const XiString& user, const XiString& password,
                           const XiString& fourth, bool create);
@@ -138,8 +164,25 @@ public:
   void ResetAfterClose();
   void ReportError(int32_t code, const XiString& message) { error_->Report(code, message); }
 
+  //! Keeps the record while a level is open and no rollback replays the
+  //! log; drops it otherwise.
+  void LogChange(std::unique_ptr<XiDbTableChange> change);
+  //! Tables log one refresh record per transaction instead of row records.
+  bool WantsTableRefreshRecords() const;
+  //! Hands the log to the clients (notify) or drops it.
+  void FinishDriverTransaction(bool notify);
+  //! Open levels of both kinds: a rollback lowers it.
+  int32_t GetTransactionLevel() const { return logicalDepth_ + driverDepth_; }
+  int32_t GetLogicalDepth() const { return logicalDepth_; }
+  int32_t GetDriverDepth() const { return driverDepth_; }
+  bool IsReplaying() const { return replaying_ != 0; }
+  bool IsLocalTransaction() const { return localTransaction_ != 0; }
+  int32_t GetLoggedCount() const { return static_cast<int32_t>(changeLog_.size()); }
+  const XiDbTableChange& LoggedAt(int32_t index) const { return *changeLog_[static_cast<size_t>(index)]; }
+
   void SetWorkOnCopy(bool flag);
   XiString GetDefinitionName() const { return definitionName_.IsEmpty() ? name_ : definitionName_; }
+  void SetDefinitionName(const XiString& name) { definitionName_ = name; }
   XiString GetUserName() const { return open_ ? user_ : XiString(); }
   bool GetTrimBlanksOption() const;
   void SetContextLink(XiDbContextSettings* settings) { contextLink_ = settings; }
@@ -188,6 +231,18 @@ private:
   //! Puts the files at `from` in place of those at `to`: the old ones are
   //! renamed aside, the new ones moved in, and only then the old ones removed.
   bool ReplaceFiles(const XiString& from, const XiString& to);
+  //! Keeps one log mark per open level: a level that began pushes the
+  //! log's length, one that ended drops its mark.
+  void SyncLevelMarks();
+  //! Where the log stood when the innermost level began.
+  size_t InnermostMark() const { return levelMarks_.empty() ? 0 : levelMarks_.back(); }
+  //! Hands the records past the mark to their tables' undo, last first, and
+  //! drops them; with refreshes, the refresh records of this database's
+  //! tables taken back (one per table) are returned.
+  std::vector<std::unique_ptr<XiDbTableChange>> UndoSince(size_t mark, bool refreshes);
+  //! Queues the records for the clients; the pass that found the queue
+  //! empty delivers everything queued, also what the deliveries add.
+  void Notify(std::vector<std::unique_ptr<XiDbTableChange>> records);
 
   XiString name_;
   XiString version_;
@@ -224,4 +279,13 @@ private:
   uint8_t writeProtected_ = 0;
   uint8_t ignoreServerForeignKeys_ = 0;
   uint8_t checkOption_ = 0;
+  uint8_t logicalKeepLog_ = 0;
+  int32_t logicalDepth_ = 0;
+  uint8_t localTransaction_ = 0;
+  int32_t driverDepth_ = 0;
+  uint8_t replaying_ = 0;
+  uint8_t driverKeepLog_ = 0;
+  std::vector<std::unique_ptr<XiDbTableChange>> changeLog_;
+  std::vector<std::unique_ptr<XiDbTableChange>> notificationQueue_;
+  std::vector<size_t> levelMarks_; //!< the log's length when each open level began, outermost first
 };

@@ -7,6 +7,7 @@
 #include "database/model/XiDbMessages.h"
 #include "database/model/XiDbReading.h"
 #include "database/model/XiDbTable.h"
+#include "database/model/XiDbUnresolved.h"
 
 XI_DEFINE_IDENTITY(XiDbForeignKeyImp)
 
@@ -179,4 +180,37 @@ XiString XiDbForeignKeyImp::GetMissingParentText(const XiDbRowImp& row) const {
 
 XiString XiDbForeignKeyImp::GetRestrictText() const {
   return restrictText_.IsEmpty() ? xidb::Message(xidb::kMsgRestrict, name_.GetText()) : restrictText_;
+}
+
+bool XiDbForeignKeyImp::RebindToDatabase(const XiDbDatabaseImp& from, const XiDbDatabaseImp& to) {
+  bool moved = true;
+  if (referencedTable_ && from.FindTable(referencedTable_->GetName()).Get() == referencedTable_) {
+    const XiDbTable parent = to.FindTable(referencedTable_->GetName());
+    moved = parent && moved;
+    if (parent) {
+      referencedTable_ = parent.Get(); // linked directly, not entered in its referencing keys
+      referencedRowGroup_.Clear();     // it reads the old parent
+    }
+  }
+  if (owningTable_ && from.FindTable(owningTable_->GetName()).Get() == owningTable_) {
+    const XiDbTable owner = to.FindTable(owningTable_->GetName());
+    XiDbIndexFieldList rebuilt(10);
+    for (int32_t index = 0; owner && index < fields_.Count(); ++index) {
+      const XiDbFieldImp* field = (*fields_.SlotAt(index))->GetField().Get();
+      const XiDbField found = field ? owner->FindField(field->GetName()) : XiDbField();
+      if (found)
+        rebuilt.Append(XiDbIndexField(new XiDbIndexFieldImp(found, false)));
+    }
+    const bool complete = owner && rebuilt.Count() == fields_.Count();
+    moved = complete && moved;
+    if (complete) {
+      owningTable_ = owner.Get();
+      fields_ = std::move(rebuilt);
+    }
+  }
+  const XiClassId placeholder = XiDbUnresolvedDatabaseImp::StaticClassId();
+  const XiDbDatabaseImp* parentDatabase = referencedTable_ ? referencedTable_->GetDatabase() : nullptr;
+  const XiDbDatabaseImp* ownerDatabase = owningTable_ ? owningTable_->GetDatabase() : nullptr;
+  return moved && !(parentDatabase && parentDatabase->IsKindOf(placeholder)) &&
+         !(ownerDatabase && ownerDatabase->IsKindOf(placeholder));
 }

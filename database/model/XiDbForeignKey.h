@@ -58,6 +58,12 @@ public:
   //! Sets the parent and enters this key in its referencing keys.
   void SetReferencedTable(XiDbTableImp* table);
   void SetOwningTable(XiDbTableImp* table) { owningTable_ = table; }
+  //! Drops the link to an owning table that is going (a key moved to
+  //! another database's table keeps its new owner).
+  void ForgetOwningTable(const XiDbTableImp* table) {
+    if (owningTable_ == table)
+      owningTable_ = nullptr;
+  }
   //! Drops the link to a parent that is going.
   void ForgetReferencedTable(const XiDbTableImp* table) {
     if (referencedTable_ == table)
@@ -82,6 +88,12 @@ public:
   XiExpr MakeAccessRowJoinCondition(const XiDbAccessRowImp& parent, const XiDbAccessRowImp& child) const;
   XiString GetMissingParentText(const XiDbRowImp& row) const;
   XiString GetRestrictText() const;
+  //! Moves the links to tables of the from database to the to database's
+  //! tables of the same names (the owning table's fields found again by
+  //! name); a link whose table or field the to database lacks stays as it
+  //! was. True when every table found was moved and neither linked table
+  //! belongs to a placeholder database.
+  bool RebindToDatabase(const XiDbDatabaseImp& from, const XiDbDatabaseImp& to);
 
   void AddField(const XiDbIndexField& field) { fields_.Append(field); }
   void SetRules(int32_t deleteRule, int32_t updateRule) {

@@ -11,10 +11,12 @@ namespace xidb {
 
 // Error codes.
 inline constexpr int32_t kCodeDefinition = 101;
+inline constexpr int32_t kCodePlaceholder = 106;
 inline constexpr int32_t kCodeDuplicateField = 200;
 inline constexpr int32_t kCodeRefusedWrite = 204;
 inline constexpr int32_t kCodeOpen = 206;
 inline constexpr int32_t kCodeConflict = 207;
+inline constexpr int32_t kCodeDriver = 210;
 inline constexpr int32_t kCodeWorkingCopy = 211;
 
 // Database protocol.
@@ -53,6 +55,16 @@ inline constexpr int32_t kMsgMissingParentEmpty = 2058; //!< %s: heading
 inline constexpr int32_t kMsgMissingParentValue = 2090; //!< %s %s %s: heading, value, table
 inline constexpr int32_t kMsgMissingParent = 2052;    //!< %s: foreign key name
 inline constexpr int32_t kMsgRestrict = 2056;         //!< %s: foreign key name
+
+// Record writes.
+inline constexpr int32_t kMsgKeyValueMissing = 2057;  //!< %s: key name
+inline constexpr int32_t kMsgRequiredField = 2058;    //!< %s: field name
+inline constexpr int32_t kMsgNoTransaction = 2059;
+inline constexpr int32_t kMsgNoKeyValue = 2123;       //!< %s: key name
+inline constexpr int32_t kMsgSetRestrict = 2056;      //!< %s: record set name
+
+// Placeholder databases.
+inline constexpr int32_t kMsgUnresolvedDatabase = 2144;
 
 //! The catalogue's message formatted with the arguments.
 template <class... Arguments>

@@ -23,7 +23,7 @@ XiDbTableImp::XiDbTableImp(const XiString& name, XiDbDatabaseImp* database) : Xi
 
 XiDbTableImp::~XiDbTableImp() {
   for (int32_t index = 0; index < foreignKeys_.Count(); ++index) {
-    (*foreignKeys_.SlotAt(index))->SetOwningTable(nullptr);
+    (*foreignKeys_.SlotAt(index))->ForgetOwningTable(this);
     (*foreignKeys_.SlotAt(index))->DropReferencedRowGroup();
   }
   // The keys of other tables and the sets keep plain pointers to this table.

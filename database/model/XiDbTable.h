@@ -80,6 +80,10 @@ public:
 
   virtual XiDbField FindField(const XiString& name) const;
   virtual bool IsOpen() { return true; }
+  //! Whether texts order with case (the database's option 2188; true without a database).
+  virtual bool IsCaseSensitive() const { return !database_ || GetTableOption(); }
+  //! Whether nulls sort before every value whatever the direction.
+  virtual bool NullsSortFirst() const { return false; }
   virtual bool GetTableOption() const;
   virtual bool GetServerOption() const;
   virtual bool HasQueryEngine() const { return false; }
@@ -113,10 +117,39 @@ public:
   virtual void NotifyRefresh();
   virtual void MarkDatabaseChanged();
   virtual bool HandlesReferentialActions() const { return false; }
+  //! Key values present, required fields filled and, unless the database
+  //! enforces references itself, parent records present (code 204).
+  virtual bool ValidateRow(XiDbRowImp& row, bool forInsert);
   virtual bool DriverInsert(XiDbRowImp& row, bool keepGivenKey) { return false; }
   virtual bool DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) { return false; }
   virtual bool DriverDelete(XiDbRowImp& row) { return false; }
   virtual bool IsWriteProtected() const;
+
+  //! The record writes of every kind of table: refused outside a
+  //! transaction, checked, handed to the driver, the rules applied to
+  //! related records, then logged with the transaction. True, with nothing
+  //! written, on a write-protected database.
+  bool InsertRow(XiDbRowImp& row, bool keepGivenKey);
+  bool UpdateRow(XiDbRowImp& oldRow, XiDbRowImp& newRow);
+  //! The source (the client on whose behalf the record goes) is not told.
+  bool DeleteRow(XiDbRowImp& row, const XiHandleBase& source);
+  //! Code 204 / 2123 for the first key field the row leaves empty.
+  bool CheckKeyValuesPresent(const XiDbRowImp& row);
+  //! The referencing keys' update rules for a changed primary key.
+  bool ApplyUpdateRules(const XiDbRowImp& oldRow, const XiDbRowImp& newRow);
+  //! The referencing keys' delete rules for a deleted parent.
+  bool ApplyDeleteRules(const XiDbRowImp& row);
+  //! The delete rules of the record sets the table takes part in.
+  bool ApplySetDeleteRules(XiDbRowImp& row);
+  //! True when the change needs no row record of its own: no database, or
+  //! the transaction keeps one refresh record per table (logged on the
+  //! table's first write).
+  bool RegisterWithTransaction();
+
+  //! The class of memory tables, which write without promoting logical
+  //! transaction levels; none until that table kind installs its id.
+  static XiClassId MemoryTableClassId();
+  static void SetMemoryTableClassId(XiClassId id);
 
   //! Applies the definition property the reader stands on; false when no
   //! table reader takes it.
@@ -204,6 +237,24 @@ private:
   //! Evaluates the registration's condition on the row's values.
   bool Matches(XiTableClientRegistration& registration, const XiDbRowImp& row);
   void Deliver(XiTableClientRegistration& registration, const XiDbTableChange& change, int32_t kind);
+  //! Opening of the three writes: the database must be in a transaction.
+  bool EnsureTransaction();
+  //! Step 3 of an update on a shared database: the stored record is read
+  //! again and the clients hear of what another user changed.
+  bool RefreshBeforeUpdate(XiDbRowImp& oldRow);
+  //! Marks the database changed and logs the change unless the transaction
+  //! keeps refresh records.
+  void FinishWrite(int32_t kind, const XiDbRowImp* oldRow, const XiDbRowImp* newRow, const XiHandleBase& source);
+  //! Takes back a write whose rules failed: the transaction level it ran in
+  //! is rolled back with this table's own change; when a rule rolled the
+  //! level back already, only the own change is undone.
+  void TakeBackWrite(const XiDbTableChange* ownChange, int32_t level);
+  //! The child's report, replayed here, so the caller finds it with the parent.
+  void TakeOverError(const XiDbTableImp& child);
+  //! Applies one rule (cascade or set null) of a referencing key to the
+  //! child records of the parent row; the first failure ends it.
+  bool ApplyReferencingRule(XiDbForeignKeyImp& foreignKey, int32_t rule, const XiDbRowImp& parentRow,
+                            const XiDbRowImp* newParentRow);
 
   XiString name_;
   XiString storedName_;

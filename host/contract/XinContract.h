@@ -43,6 +43,64 @@ struct XinWindow;
 struct XinMenu;
 //! A native font record.
 struct XinFont;
+//! A native bitmap (an image of the host, from the bitmap cache or made by its owner).
+struct XinBitmap;
+//! A native icon (from the bitmap cache).
+struct XinIcon;
+//! A print job of the host: a printer's or a PDF file's.
+struct XinPrintJob;
+
+//! Pen of the drawing tools: pattern 0 hollow, 2 dashed, any other solid.
+struct XinPen {
+  int16_t width;   //!< pixels (16 bits in a 32-bit slot)
+  int32_t pattern; //!< 0 hollow, 2 dashed, else solid (1)
+  int32_t color;   //!< 0x00RRGGBB; 0x80000000 is the default (black)
+};
+static_assert(sizeof(XinPen) == 12 && offsetof(XinPen, pattern) == 4);
+
+//! Brush of the drawing tools: 0 hollow, 1 solid, 2-7 hatches, any other solid.
+struct XinBrush {
+  int32_t pattern; //!< 2 cross, 3 diagonal cross, 4 forward diagonal, 5 backward diagonal, 6 horizontal, 7 vertical
+  int32_t color;   //!< 0x00RRGGBB
+};
+static_assert(sizeof(XinBrush) == 8);
+
+//! The drawing tools of a window's drawing context.
+struct XinDrawTools {
+  XinPen pen;
+  XinBrush brush;
+  int32_t draw_mode;  //!< 0 copy, 1 not-xor, 2 xor
+  int32_t fore_color; //!< text colour
+  int32_t back_color; //!< text background colour
+  int16_t opaque;     //!< text background painted (non-zero) or transparent
+  int32_t reserved;   //!< copied with the record, unused
+};
+static_assert(sizeof(XinDrawTools) == 40 && offsetof(XinDrawTools, reserved) == 36);
+
+//! Print settings (the defaults come from XinPrintRecordInit).
+struct XinPrintRecord {
+  int32_t copies;            //!< below 1 is raised to 1
+  int16_t to_file_allowed;   //!< false hides the dialog's print-to-file box
+  int16_t to_file;           //!< in: check the box; out: the user's choice
+  char printer_name[256];    //!< in: the printer, empty for the default; out: the chosen device
+  int32_t paper_width;       //!< tenths of a millimetre; used above 0
+  int32_t paper_length;      //!< tenths of a millimetre; used above 0
+  int32_t landscape;         //!< 1 landscape, stored back as 0 otherwise
+  int32_t status;            //!< out: 0 done, 1 cancelled, 2 no printer device context
+  int16_t show_dialog;       //!< ask with the print dialog
+};
+static_assert(offsetof(XinPrintRecord, printer_name) == 8 && offsetof(XinPrintRecord, show_dialog) == 280);
+
+//! What a clipboard check callback is asked about a picture on the clipboard.
+struct XinClipboardCheckRecord {
+  intptr_t data;      //!< the caller's callback data
+  int32_t image_size; //!< bytes of the picture's pixel rows
+};
+//! A clipboard check callback: false refuses the picture.
+using XinClipboardCheck = int16_t (*)(const XinClipboardCheckRecord* record);
+
+//! A named print driver's factory: a job of its own kind for the record, or null.
+using XinPrintDriverFactory = XinPrintJob* (*)(XinPrintRecord* record);
 
 //! Native event types: the `type` word of XinEvent.
 enum XinEventType : int32_t {

@@ -95,6 +95,7 @@ public:
   int32_t mouse_timer_id = 0;
   QString program_folder;
   QString saved_title;
+  QPointer<QWidget> active_popup_calendar; //!< the date dialog's calendar while it runs
 
 protected:
   bool event(QEvent* event) override;

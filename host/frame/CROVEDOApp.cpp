@@ -10,10 +10,14 @@
 #include "host/native/XinHostState.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
+#include "host/services/CKRCorvel.h"
+#include "host/services/XinChangeNotification.h"
+#include "host/services/XinHelp.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QLocalServer>
@@ -98,6 +102,7 @@ CROVEDOApp::CROVEDOApp() {
 }
 
 CROVEDOApp::~CROVEDOApp() {
+  XinAutomationUnregister();
   QObject::disconnect(idle_);
   QObject::disconnect(focus_);
   QObject::disconnect(session_);
@@ -113,6 +118,8 @@ CROVEDOApp::~CROVEDOApp() {
   FreeArguments();
   if (XinHostApplicationGet() == this)
     XinHostApplicationSet(nullptr);
+  if (void (*restart)() = XinHost().restart_thread)
+    restart();
   XinHostReset();
 }
 
@@ -134,7 +141,8 @@ bool CROVEDOApp::InitInstance(int argc, char** argv, XinRegisterAllClasses regis
          QString::fromLocal8Bit(arg + 1).compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0)) {
       automation_only = true;
       InstallIdle();
-      return true;
+      // Only the automation object is published; StartCorvel starts the client.
+      return XinAutomationRegister(registration);
     }
   }
   setup.argc = argc;
@@ -147,6 +155,7 @@ bool CROVEDOApp::InitInstance(int argc, char** argv, XinRegisterAllClasses regis
   setup.hosted = 1;
   graying_[0] = XinBitmapCacheGet().Load(QStringLiteral("GRAYING_BMP"), kXinCacheBitmap, 0, false);
   graying_[1] = XinBitmapCacheGet().Load(QStringLiteral("GRAYING2_BMP"), kXinCacheBitmap, 0, false);
+  XinHelpInit();
   if (registration)
     registration(&setup);
   if (!setup.app_name)
@@ -196,6 +205,77 @@ bool CROVEDOApp::InitInstance(int argc, char** argv, XinRegisterAllClasses regis
   host.starting = 0;
   host.application_started = 1;
   frame->needs_first_repaint = 1;
+  return true;
+}
+
+namespace {
+char* CopyText(const char* text) {
+  const size_t length = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(XinMemoryAlloc(length));
+  if (copy)
+    std::memcpy(copy, text, length);
+  return copy;
+}
+} // namespace
+
+bool CROVEDOApp::StartAutomation(XinRegisterAllClasses registration, const char* command_line,
+                                 const char* working_folder, int16_t hosted, int16_t visible) {
+  XinHostState& host = XinHost();
+  host.setup = &setup;
+  if (working_folder && *working_folder && !QDir::setCurrent(QString::fromLocal8Bit(working_folder)))
+    return false;
+  // The whole command line is the program's one argument.
+  FreeArguments();
+  const bool has_command = command_line && *command_line;
+  setup.argc = has_command ? 2 : 1;
+  setup.argv = static_cast<char**>(XinMemoryZeroAlloc(sizeof(char*) * size_t(setup.argc)));
+  setup.argv[0] = CopyText("");
+  if (has_command)
+    setup.argv[1] = CopyText(command_line);
+  setup.hosted = hosted;
+  (void)XinBitmapCacheGet();
+  if (registration)
+    registration(&setup);
+  if (!setup.app_name)
+    return false;
+  host.class_name = QByteArray(setup.app_name);
+  QCoreApplication::setApplicationName(QString::fromLocal8Bit(setup.app_name));
+  auto* frame = new CMainFrame(&setup);
+  frame_ = frame;
+  host.main_frame = frame;
+  if (!filter_) {
+    filter_.reset(XinKeyFilterCreate());
+    qApp->installEventFilter(filter_.get());
+  }
+  XinWindow* main = XinWindowRecordCreate(XinNativeKind::Main, frame);
+  main->in_creation = 0;
+  if (!frame->Core()->Attach(main, 0, 1, 0, 0)) {
+    XinWindowRecordDestroy(main);
+    return false;
+  }
+  main->tag = kXinWindowTag;
+  XinWindowRecordStore(frame, main);
+  if (visible)
+    frame->show();
+  else
+    frame->hide();
+  frame->StoreProgramFolder();
+  // The application's own error handler stays: the host's report is only the default.
+  if (!XinErrorHandlerGet())
+    XinErrorHandlerSet(XinErrorReport);
+  host.timer_counter = 0;
+  main->event_function = setup.event_handler;
+  host.main_alive = 1;
+  host.screen_window = XinWindowRecordCreate(XinNativeKind::Screen, nullptr);
+  host.screen_window->tag = kXinWindowTag;
+  host.screen_window->definition_kind = 0;
+  frame->SetFrameTitle(setup.title, true);
+  QObject::disconnect(focus_);
+  QObject::disconnect(session_);
+  ConnectFocus();
+  if (!frame->Core()->SendCreate())
+    return false;
+  host.application_started = 1;
   return true;
 }
 
@@ -311,6 +391,8 @@ bool CROVEDOApp::OnIdle(int) {
 
 int CROVEDOApp::ExitInstance() {
   QObject::disconnect(idle_);
+  XinChangeNotificationStop();
+  XinHelpExit();
   return 0;
 }
 

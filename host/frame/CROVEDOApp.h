@@ -30,6 +30,10 @@ public:
 
   //! Start-up; true to run the main loop. A QApplication must exist.
   bool InitInstance(int argc, char** argv, XinRegisterAllClasses registration);
+  //! The reduced start-up of the automation server's StartCorvel: true on success; what a
+  //! failing step leaves made stays.
+  bool StartAutomation(XinRegisterAllClasses registration, const char* command_line, const char* working_folder,
+                       int16_t hosted, int16_t visible);
   //! Runs the event loop; the process exit code.
   int Run();
   //! Idle processing; answers whether more idle time is wanted.
@@ -45,6 +49,9 @@ public:
 
   bool IsWaitCursorShown() const override;
   void BeginWaitCursor() override;
+
+  //! The graying bitmap 0 or 1 loaded at start-up, or null.
+  const XinCachedImage* Graying(int which) const { return which == 0 || which == 1 ? graying_[which] : nullptr; }
 
   //! Started for automation only (no main frame).
   bool automation_only = false;

@@ -3,6 +3,8 @@
 #include "host/native/XinGeometry.h"
 #include "host/native/XinQtRect.h"
 
+#include <utility>
+
 QColor XinColorToQt(int32_t color) {
   if (color == kXinDefaultColor)
     return QColor(0, 0, 0);
@@ -15,9 +17,11 @@ XIDC::~XIDC() {
 
 void XIDC::EnsureSize(QSize size) {
   size = size.expandedTo(QSize(1, 1));
+  if (device_ || external_)
+    return;
   if (!surface_.isNull() && surface_.width() >= size.width() && surface_.height() >= size.height())
     return;
-  const bool held = Attached();
+  const bool held = painter_ != nullptr;
   if (held)
     painter_->end();
   QImage grown(size.expandedTo(surface_.size()), QImage::Format_RGB32);
@@ -34,11 +38,37 @@ void XIDC::EnsureSize(QSize size) {
   }
 }
 
+void XIDC::SetDevice(QPaintDevice* device) {
+  Release(true);
+  device_ = device;
+}
+
+void XIDC::SetExternalPainter(QPainter* painter, bool printer) {
+  Release(true);
+  external_ = painter;
+  printer_ = painter && printer;
+}
+
+QPaintDevice* XIDC::Device() {
+  if (external_ && external_->device())
+    return external_->device();
+  if (device_)
+    return device_;
+  return &surface_;
+}
+
 void XIDC::Acquire() {
-  if (nesting_ == 0 || !painter_) {
+  if (nesting_ == 0 || !active_) {
     Release(true);
-    EnsureSize(surface_.size());
-    painter_ = std::make_unique<QPainter>(&surface_);
+    if (external_ && external_->isActive()) {
+      active_ = external_;
+      active_->save();
+    } else if (!external_) {
+      if (!device_)
+        EnsureSize(surface_.size());
+      painter_ = std::make_unique<QPainter>(device_ ? device_ : &surface_);
+      active_ = painter_->isActive() ? painter_.get() : nullptr;
+    }
     ApplyTools();
     ApplyClip();
   }
@@ -50,43 +80,88 @@ void XIDC::Release(bool force) {
     --nesting_;
   if (nesting_ != 0 && !force)
     return;
+  // A job's painter stays open for its document; only the tools go.
+  if (active_ && active_ == external_)
+    active_->restore();
+  active_ = nullptr;
   painter_.reset();
   nesting_ = 0;
 }
 
+QPen XinPenOf(int16_t width, int32_t style, int32_t color) {
+  if (style == 0)
+    return QPen(Qt::NoPen);
+  QPen pen(XinColorToQt(color));
+  pen.setWidth(width);
+  pen.setStyle(style == 2 ? Qt::DashLine : Qt::SolidLine);
+  // The platform's pens end flat and join mitred.
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
 void XIDC::ApplyTools() {
-  if (!painter_)
+  if (!active_)
     return;
-  painter_->setRenderHint(QPainter::Antialiasing, false);
-  if (pen_style == 0) {
-    painter_->setPen(Qt::NoPen);
-  } else {
-    QPen pen(XinColorToQt(pen_color));
-    pen.setWidth(pen_width);
-    pen.setStyle(pen_style == 2 ? Qt::DashLine : Qt::SolidLine);
-    painter_->setPen(pen);
-  }
+  active_->setRenderHint(QPainter::Antialiasing, false);
+  active_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  active_->setPen(XinPenOf(pen_width, pen_style, pen_color));
+  // Hatches: 4 runs down to the right (HS_FDIAGONAL), 5 up to the right (HS_BDIAGONAL).
   static const Qt::BrushStyle kPatterns[] = {Qt::NoBrush,       Qt::SolidPattern, Qt::CrossPattern,
-                                             Qt::DiagCrossPattern, Qt::BDiagPattern, Qt::FDiagPattern,
+                                             Qt::DiagCrossPattern, Qt::FDiagPattern, Qt::BDiagPattern,
                                              Qt::HorPattern,    Qt::VerPattern};
-  const Qt::BrushStyle style = brush_pattern >= 0 && brush_pattern <= 7 ? kPatterns[brush_pattern] : Qt::SolidPattern;
-  painter_->setBrush(QBrush(XinColorToQt(brush_color), style));
-  painter_->setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-  painter_->setBackground(XinColorToQt(back_color));
+  if (brush_bitmap_) {
+    active_->setBrush(QBrush(*brush_bitmap_));
+  } else {
+    const Qt::BrushStyle style =
+        brush_pattern >= 0 && brush_pattern <= 7 ? kPatterns[brush_pattern] : Qt::SolidPattern;
+    active_->setBrush(QBrush(XinColorToQt(brush_color), style));
+  }
+  active_->setBrushOrigin(0, 0);
+  active_->setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+  active_->setBackground(XinColorToQt(back_color));
+  active_->setFont(font_);
   static const QPainter::CompositionMode kModes[] = {QPainter::CompositionMode_SourceOver,
                                                      QPainter::RasterOp_NotSourceXorDestination,
                                                      QPainter::RasterOp_SourceXorDestination};
-  painter_->setCompositionMode(draw_mode >= 0 && draw_mode <= 2 ? kModes[draw_mode] : kModes[0]);
+  active_->setCompositionMode(draw_mode >= 0 && draw_mode <= 2 ? kModes[draw_mode] : kModes[0]);
 }
 
 void XIDC::ApplyClip() {
-  if (!painter_)
+  if (!active_)
     return;
   if (!clip_active_) {
-    painter_->setClipping(false);
+    active_->setClipping(false);
     return;
   }
-  painter_->setClipRect(XinRectToQt(clip_));
+  active_->setClipRect(XinRectToQt(clip_));
+}
+
+void XIDC::SetBrushBitmap(const QImage* bitmap) {
+  if (bitmap == brush_bitmap_)
+    return;
+  brush_bitmap_ = bitmap;
+  ApplyTools();
+}
+
+void XIDC::SetFont(const QFont& font) {
+  font_ = font;
+  if (active_)
+    active_->setFont(font_);
+}
+
+void XIDC::ShownOnlyAdd(const QRect& rect) {
+  if (!shown_only_.contains(rect))
+    shown_only_ += rect;
+}
+
+void XIDC::ShownOnlyRemove(const QRect& rect) {
+  if (!shown_only_.isEmpty())
+    shown_only_ -= rect;
+}
+
+QRegion XIDC::ShownOnlyTake() {
+  return std::exchange(shown_only_, QRegion());
 }
 
 void XIDC::SetPen(int16_t width, int32_t style, int32_t color, bool only_if_changed) {
@@ -99,10 +174,11 @@ void XIDC::SetPen(int16_t width, int32_t style, int32_t color, bool only_if_chan
 }
 
 void XIDC::SetBrush(int32_t pattern, int32_t color, bool only_if_changed) {
-  if (only_if_changed && pattern == brush_pattern && color == brush_color)
+  if (only_if_changed && !brush_bitmap_ && pattern == brush_pattern && color == brush_color)
     return;
   brush_pattern = pattern;
   brush_color = color;
+  brush_bitmap_ = nullptr;
   ApplyTools();
 }
 

@@ -92,7 +92,10 @@ bool XinHostEventForward(XinWCore* core, XIDC* dc, QWidget* surface, QEvent* eve
     if (!dc || !surface)
       return false;
     const QRect area = static_cast<QPaintEvent*>(event)->rect();
-    core->OnPaint(dc, area);
+    // Parts drawn outside painting only need the surface's copy.
+    const QRegion needed = static_cast<QPaintEvent*>(event)->region() - dc->ShownOnlyTake();
+    if (!needed.isEmpty())
+      core->OnPaint(dc, needed.boundingRect());
     QPainter painter(surface);
     painter.drawImage(area, dc->Surface(), area);
     return true;

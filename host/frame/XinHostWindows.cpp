@@ -114,6 +114,13 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
   client_->Core()->OnClose();
 }
 
+void CChildFrame::paintEvent(QPaintEvent* event) {
+  // The style's frame first, then the frame style's own lines over it.
+  QMdiSubWindow::paintEvent(event);
+  QPainter painter(this);
+  client_->Core()->OnNcPaint(&painter, size());
+}
+
 CChildDock::CChildDock(XinHostWidget* client, const QString& title, QWidget* parent)
     : QDockWidget(title, parent), client_(client) {
   setWidget(client);
@@ -262,7 +269,15 @@ void CXinButton<Button>::paintEvent(QPaintEvent* event) {
     if (core_.Window())
       core_.OnButtonDrawQuery(record);
     if (app_drawn || record[1] != 0) {
+      // The application draws the button into its drawing context, which is then shown.
+      dc_.EnsureSize(this->size());
+      dc_.SetBaseClip(XinRectFromQt(this->rect()));
+      dc_.Acquire();
       core_.OnButtonDraw(control_id, this->isEnabled(), this->hasFocus(), this->isDown(), this->rect());
+      dc_.Release(true);
+      dc_.SetBaseClip(XinRect{});
+      QPainter painter(this);
+      painter.drawImage(event->rect(), dc_.Surface(), event->rect());
       return;
     }
   }

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+class CXinOLEDDManager;
+class QPainter;
 class XIDC;
 class XinTabControlSet;
 class CXinMenuAcceleratorListImp;
@@ -75,6 +77,8 @@ public:
   int OnMove(int x, int y);
   int OnSize(int type, int width, int height);
   int OnPaint(XIDC* dc, const QRect& rect);
+  //! Paints the frame style's own lines over a frame of that size (window coordinates).
+  int OnNcPaint(QPainter* painter, QSize size);
   int OnDeferredUpdate(XIDC* dc, int32_t parameter, const QRect* rect);
   int OnNotify1101(int16_t word);
   int OnLinkClosed();
@@ -108,6 +112,8 @@ public:
   //! The widget the core draws on and takes mouse input from (the MDI client for the main window).
   QWidget* Surface() const;
   XinTabControlSet& TabControls() { return *tab_controls_; }
+  //! The window's drop target (none for ActiveX windows or before Attach).
+  CXinOLEDDManager* DropTarget() const { return drop_target_.get(); }
   const QRect& PaintRect() const { return paint_rect_; }
 
   int32_t has_focus = 0;
@@ -135,8 +141,17 @@ private:
   std::shared_ptr<bool> exists_ = std::make_shared<bool>(true);
   QRect paint_rect_;
   std::unique_ptr<XinTabControlSet> tab_controls_;
+  std::unique_ptr<CXinOLEDDManager> drop_target_;
   std::vector<XinAcceleratorEntry> accelerators_;
 };
+
+//! One line of a frame style's own frame: from, to (both drawn), black or the button face.
+struct XinFrameLine {
+  QPoint from, to;
+  bool black;
+};
+//! The lines that frame style paints over a frame of that size; none for styles 0, 2 and 6.
+std::vector<XinFrameLine> XinFrameLines(int32_t frame_style, bool has_caption, QSize size);
 
 //! The menu command of a platform edit command (cut, copy, paste, undo, redo), or 0.
 int32_t XinEditCommandOf(int32_t id);

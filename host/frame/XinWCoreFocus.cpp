@@ -1,6 +1,7 @@
 // The window core's focus, destruction, closing and command handlers, and its
 // key routing before the host sees a key.
 #include "host/frame/CMainFrame.h"
+#include "host/frame/CXinOLEDDManager.h"
 #include "host/frame/XinAccelerators.h"
 #include "host/frame/XinKeys.h"
 #include "host/frame/XinTabControl.h"
@@ -215,6 +216,8 @@ int XinWCore::OnDestroy() {
     Deliver(event);
   }
   tab_controls_->DeleteAll();
+  if (drop_target_)
+    drop_target_->Revoke();
   if (host.active_docked_window == window)
     host.active_docked_window = nullptr;
   if (host.active_mdi_window == window)

@@ -3,6 +3,8 @@
 #include "host/frame/CMainFrame.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinPrivateEvent.h"
+#include "host/services/XinDialogs.h"
+#include "host/services/XinFiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -10,9 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -126,19 +126,15 @@ const char* XinErrorTextGet(int32_t code) {
   return unknown;
 }
 
-int16_t XinErrorReport(int32_t code, int32_t severity, int32_t line) {
-  const QString text = QString::fromLatin1(XinErrorTextGet(code));
+int16_t XinErrorReport(int32_t code, int32_t severity, int32_t) {
+  const char* text = XinErrorTextGet(code);
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return severity == 1 ? 1 : 0;
   if (severity == 1) {
-    QMessageBox::critical(Frame(), QString(), text);
+    XinDialogError("%s", text);
     return 1;
   }
-  QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::NoButton, Frame());
-  box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
-  QPushButton* terminate = box.addButton(QStringLiteral("Terminate"), QMessageBox::RejectRole);
-  box.exec();
-  return box.clickedButton() == terminate ? 1 : 0;
+  return XinDialogAsk("Continue", "Terminate", nullptr, "%s", text) == 1 ? 1 : 0;
 }
 
 void XinAppQuit() {
@@ -223,6 +219,7 @@ char* XinMessageBuffer() {
 void XinAppCleanup() {
   XinMemoryFree(g_messageBuffer);
   g_messageBuffer = nullptr;
+  XinFileListFree();
   if (CMainFrame* frame = Frame())
     frame->ResetMenuHandle();
 }

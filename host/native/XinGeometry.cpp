@@ -4,6 +4,7 @@
 #include "host/frame/XinHostWindows.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinTimers.h"
 #include "host/native/XinHostState.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstring>
@@ -54,14 +56,38 @@ XinRect ScreenRect() {
 
 int32_t XinMetricGet(int32_t index) {
   switch (index) {
+  case 0:
+  case 1: return QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize); // icon height and width
   case 2: return 16; // horizontal scroll-bar height
-  case 3: return 16; // vertical scroll-bar width
+  case 3: return 16; // vertical scroll-bar width, never below 16
+  case 4:
+  case 5: {
+    // The whole screen, task bar included.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return !screen ? 0 : index == 4 ? screen->geometry().height() : screen->geometry().width();
+  }
   case 6: return 3;  // fixed frame height plus edge
   case 7: return 3;  // fixed frame width plus edge
   case 8: return 4;  // sizing frame height plus edge
   case 9: return 4;  // sizing frame width plus edge
+  case 10:
+  case 11: return 1; // fixed frame (the edge is 2 more)
+  case 12:
+  case 13: return 2; // sizing frame
+  case 14: return 19; // menu bar height
   case 15: return 19; // caption height
   case 16: return 15; // small caption height
+  case 17:
+  case 18: return 16; // scroll-bar thumb, as long as the bar is wide
+  case 19:
+  case 20: {
+    // Pixels per inch of the MDI client's device.
+    CMainFrame* frame = Frame();
+    if (!frame || !frame->MdiClient())
+      return 0;
+    const QWidget* viewport = frame->MdiClient()->viewport();
+    return index == 19 ? viewport->logicalDpiX() : viewport->logicalDpiY();
+  }
   default: return 0;
   }
 }
@@ -263,7 +289,8 @@ void XinWindowTitleSet(XinWindow* window, const char* title) {
 void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t) {
   if (!window || window->kind != XinNativeKind::MdiChild || !on_window)
     return;
-  QIcon icon = name && *name ? QIcon(QString::fromLocal8Bit(name)) : QApplication::windowIcon();
+  XinIcon* named = name && *name ? XinIconLoad(name) : nullptr;
+  const QIcon icon = named ? named->icon : XinAppIconGet();
   if (QWidget* frame = XinHostFrameOf(window))
     frame->setWindowIcon(icon);
 }
@@ -331,6 +358,13 @@ void XinWindowRectInvalidate(XinWindow* window, const XinRect* rect) {
   QWidget* client = IsScreen(window) ? nullptr : ClientWidget(window);
   if (!client)
     return;
+  XIDC* dc = nullptr;
+  if (window->kind == XinNativeKind::Main && Frame())
+    dc = &Frame()->MdiClient()->DC();
+  else if (XinHostWidget* host = XinHostWidgetOf(window->host))
+    dc = &host->DC();
+  if (dc)
+    dc->ShownOnlyRemove(rect ? XinRectToQt(*rect) : client->rect());
   if (rect)
     client->update(XinRectToQt(*rect));
   else

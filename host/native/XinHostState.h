@@ -40,6 +40,7 @@ struct XinHostState {
   XinWindow* focused_document = nullptr;  //!< the focused document window (kind 1)
   XinWindow* hot_key_holder = nullptr;    //!< the window whose hot keys are registered
   XinWindow* focused_popup = nullptr;     //!< the focused popup window
+  void (*restart_thread)() = nullptr;     //!< starts the next copy of the client when the application object goes
 };
 
 //! The one host state of the process.

@@ -2,10 +2,22 @@
 
 #include <QVariant>
 
+#include <unordered_set>
+
 namespace {
 // The user-data word of a host widget: the window record it carries.
 constexpr char kRecordProperty[] = "xinWindowRecord";
+
+//! Every record not yet freed, so that a record kept by a font can be checked.
+std::unordered_set<const XinWindow*>& LiveRecords() {
+  static std::unordered_set<const XinWindow*> records;
+  return records;
+}
 } // namespace
+
+bool XinWindowRecordAlive(const XinWindow* window) {
+  return window && LiveRecords().count(window) != 0;
+}
 
 int32_t XinDefinitionKindFor(XinNativeKind kind) {
   switch (kind) {
@@ -33,10 +45,12 @@ XinWindow* XinWindowRecordCreate(XinNativeKind kind, QWidget* host) {
   window->host = host;
   window->in_creation = kind == XinNativeKind::MdiChild || kind == XinNativeKind::DockBar ||
                         kind == XinNativeKind::Child || kind == XinNativeKind::DockView;
+  LiveRecords().insert(window);
   return window;
 }
 
 void XinWindowRecordDestroy(XinWindow* window) {
+  LiveRecords().erase(window);
   delete window;
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+class XIDC;
 class XinWCore;
 
 struct XinWindow {
@@ -57,6 +58,10 @@ struct XinWindow {
   QString title;
   int32_t printing = 0;
   int32_t print_abort = 0;
+  XinPrintJob* print_job = nullptr;            //!< a print window's job
+  XinBitmap* bitmap = nullptr;                 //!< a bitmap window's bitmap
+  XIDC* draw_context = nullptr;                //!< the host's drawing context, found once
+  const QWidget* draw_context_host = nullptr;  //!< the host it was found for
 };
 
 //! The tag of records made by the native layer.
@@ -66,6 +71,8 @@ inline constexpr int16_t kXinWindowTag = 1000;
 XinWindow* XinWindowRecordCreate(XinNativeKind kind, QWidget* host);
 //! Frees a record (its texts go with it).
 void XinWindowRecordDestroy(XinWindow* window);
+//! Whether a record is still alive (made and not yet freed).
+bool XinWindowRecordAlive(const XinWindow* window);
 //! The record stored in a widget's user data, or null.
 XinWindow* XinWindowRecordOf(const QWidget* widget);
 //! Stores the record in the widget's user data (null clears it).

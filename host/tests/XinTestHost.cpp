@@ -3,6 +3,7 @@
 #include "host/native/XinHostState.h"
 
 #include <QStyleFactory>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -35,11 +36,46 @@ QApplication& XinTestApplication() {
     if (platform.isEmpty() || platform == "offscreen")
       qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + KR_TEST_DATA_DIR "/screen.json");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Pinned fonts: text measures and draws alike on every machine.
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+      qputenv("FONTCONFIG_FILE", KR_TEST_DATA_DIR "/fonts.conf");
+    // Qt's own dialogs keep their history and colours in the user's settings: tests keep them
+    // in a folder of their own.
+    static QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     auto* app = new QApplication(g_argc, g_argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     return app;
   }();
   return *application;
+}
+
+::testing::AssertionResult XinGoldenMatch(const QImage& image, const char* name) {
+  const QImage shown = image.convertToFormat(QImage::Format_RGB32);
+  const QByteArray out = qgetenv("KR_GOLDEN_DIR");
+  if (!out.isEmpty()) {
+    const QString path = QString::fromLocal8Bit(out) + QLatin1Char('/') + QLatin1String(name) + ".png";
+    if (!shown.save(path))
+      return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+    return ::testing::AssertionSuccess();
+  }
+  const QString path = QStringLiteral(KR_TEST_DATA_DIR "/golden/") + QLatin1String(name) + ".png";
+  const QImage golden = QImage(path).convertToFormat(QImage::Format_RGB32);
+  if (golden.isNull())
+    return ::testing::AssertionFailure() << "no golden image " << path.toStdString();
+  if (golden.size() != shown.size())
+    return ::testing::AssertionFailure() << "size " << shown.width() << "x" << shown.height() << ", golden "
+                                         << golden.width() << "x" << golden.height();
+  int differing = 0;
+  QPoint first;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) != golden.pixel(x, y) && differing++ == 0)
+        first = QPoint(x, y);
+  if (differing == 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " pixels differ from " << path.toStdString() << ", first at ("
+                                       << first.x() << ", " << first.y() << ")";
 }
 
 std::vector<XinRecordedEvent>& XinRecorded() {

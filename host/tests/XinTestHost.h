@@ -1,12 +1,16 @@
 // The headless host of the window tests: one QApplication on a pinned
 // offscreen screen (1280 x 1024 at 96 dpi, device pixel ratio 1, Fusion
-// style), a recording event function, and a started host application.
+// style, the pinned fonts of tests/data/fonts.conf), a recording event
+// function, and a started host application.
 #pragma once
 
 #include "host/contract/XinContract.h"
 #include "host/frame/CROVEDOApp.h"
 
 #include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -19,6 +23,11 @@ struct XinRecordedEvent {
   XinWindow* window;
   XinEvent event;
 };
+
+//! Compares an image with the golden PNG of that name in tests/data/golden
+//! (exact pixels); with KR_GOLDEN_DIR set the image is written there instead,
+//! to make the golden file. The failure text names the differing pixels.
+::testing::AssertionResult XinGoldenMatch(const QImage& image, const char* name);
 
 //! The events that reached the recording event function, in order.
 std::vector<XinRecordedEvent>& XinRecorded();

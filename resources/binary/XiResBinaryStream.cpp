@@ -6,12 +6,12 @@
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "resources/binary/XiResBinaryRecord.h"
+#include "resources/binary/XiResRecordReader.h"
 
 #include <QByteArray>
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 
 XI_DEFINE_IDENTITY(XiResBinaryStreamImp)
 
@@ -21,9 +21,6 @@ constexpr int32_t kInvalidMessage = 668;
 constexpr const char* kInvalidDefault = "Binary resource is invalid: %s.";
 //! Payloads are read in pieces of at most this many bytes.
 constexpr uint32_t kPieceSize = 4096;
-constexpr int32_t kCompactDateDigits = 8;
-constexpr int32_t kCompactTimeDigits = 9;
-constexpr int32_t kCompactDateTimeDigits = 17;
 
 bool IsKnownKind(int8_t kind) {
   return kind >= static_cast<int8_t>(XiResKind::TextOnly) &&
@@ -42,13 +39,78 @@ int32_t PayloadForm(XiResKind kind) {
   }
 }
 
-bool AllDigits(const XiString& text) {
-  const char* cursor = text.GetText();
-  return std::all_of(cursor, cursor + text.GetLength(),
-                     [](char character) { return std::isdigit(static_cast<unsigned char>(character)); });
+//! Whether the date of compact digits lands past the year 9999 once normalised
+//! (as checking a tree normalises its date literals): month 99 of 9999 carries
+//! into 10007, which this form could never hold when the tree is written back.
+bool CarriesPastYear9999(const XiString& text, int32_t digits) {
+  const XiDateTime probe(new XiDateTimeImp());
+  if (digits == xirecord::kCompactDateDigits)
+    (void)probe->SetDateFromCompact(text.GetText());
+  else
+    (void)probe->SetFromCompact(text.GetText());
+  probe->Normalise(true);
+  return probe->GetYear() > 9999;
 }
 
 } // namespace
+
+struct XiResBinaryStreamImp::Source {
+  XiResBinaryStreamImp& stream;
+  const XiResVariableContext& context;
+  const XiResBaseProperty& definition;
+
+  bool ReadText(XiString& text) { return stream.ReadText(text); }
+  bool ReadShort(int16_t& value) { return stream.ReadInt16(value); }
+  bool ReadLong(int32_t& value) {
+    uint32_t number = 0;
+    if (!stream.ReadUInt32(number))
+      return false;
+    value = static_cast<int32_t>(number);
+    return true;
+  }
+  bool ReadDouble(double& value) { return stream.ReadDouble(value); }
+  bool ReadFloat(double& value) {
+    float number = 0;
+    if (!stream.ReadFloat(number))
+      return false;
+    value = number;
+    return true;
+  }
+  bool ReadBool(bool& value) {
+    uint8_t flag = 0;
+    if (!stream.ReadUInt8(flag))
+      return false;
+    value = flag != 0;
+    return true;
+  }
+  bool ReadBlob(XiBlob& blob) { return stream.ReadBlob(blob); }
+  bool ReadExpression(XiExpr& expression) { return stream.ReadExpr(context, definition, expression); }
+  bool ReadOperatorCode(int32_t& code) {
+    uint8_t number = 0;
+    if (!stream.ReadUInt8(number))
+      return false;
+    code = number;
+    return true;
+  }
+  bool ReadArgumentCount(int32_t& count) {
+    int16_t number = 0;
+    if (!stream.ReadInt16(number))
+      return false;
+    count = number;
+    return count >= 0 || stream.Fail();
+  }
+  //! Tag 12 carries a text ("NULL") that nothing reads.
+  bool ReadNullString() {
+    XiString dropped;
+    return stream.ReadText(dropped);
+  }
+  bool ReadInlineCall(XiExpr& expression) { return stream.ReadInlineCall(context, definition, expression); }
+  bool AcceptCompact(int32_t digits, const XiString& text) {
+    return digits == xirecord::kCompactTimeDigits || !CarriesPastYear9999(text, digits) || stream.Fail();
+  }
+  bool UnknownTag() { return stream.Fail(); }
+  bool Fail(const char*) { return stream.Fail(); }
+};
 
 XiResBinaryStreamImp::XiResBinaryStreamImp(const XiResBinaryData& data, const XiResBinaryBlock& chain,
                                            const XiError& sink, bool keepOrigins, bool schemaMode)
@@ -162,75 +224,8 @@ XiResBaseProperty XiResBinaryStreamImp::FindDefinition(const XiResBaseProperty& 
 bool XiResBinaryStreamImp::ReadPayload(XiResKind kind, const XiResNode& node,
                                        const XiResVariableContext& context,
                                        const XiResBaseProperty& expressionDefinition) {
-  // SetValue converts into the node's own type; a value that does not
-  // convert leaves the node's value as it was, as with every reader.
-  switch (kind) {
-  case XiResKind::TextOnly: {
-    XiString text;
-    return ReadText(text);
-  }
-  case XiResKind::Composite: return true;
-  case XiResKind::Name:
-  case XiResKind::String: {
-    XiString text;
-    if (!ReadText(text))
-      return false;
-    (void)node->SetValue(XiValue::InitFromString(text));
-    return true;
-  }
-  case XiResKind::Keyword:
-  case XiResKind::Short: {
-    int16_t number = 0;
-    if (!ReadInt16(number))
-      return false;
-    (void)node->SetValue(XiValue::InitFromShort(number));
-    return true;
-  }
-  case XiResKind::Long: {
-    uint32_t number = 0;
-    if (!ReadUInt32(number))
-      return false;
-    (void)node->SetValue(XiValue::InitFromLong(static_cast<int32_t>(number)));
-    return true;
-  }
-  case XiResKind::Double: {
-    double number = 0;
-    if (!ReadDouble(number))
-      return false;
-    (void)node->SetValue(XiValue::InitFromDouble(number));
-    return true;
-  }
-  case XiResKind::Bool: {
-    uint8_t flag = 0;
-    if (!ReadUInt8(flag))
-      return false;
-    (void)node->SetValue(XiValue::InitFromBool(flag != 0 ? 1 : 0));
-    return true;
-  }
-  case XiResKind::Expression: {
-    XiExpr expression;
-    if (!ReadExpr(context, expressionDefinition, expression))
-      return false;
-    if (!expression)
-      node->GetDefinition()->SetExpressionMayBeEmpty(true);
-    (void)node->SetExpression(expression); // a kind-9 node always takes it
-    return true;
-  }
-  case XiResKind::Binary: {
-    uint32_t size = 0;
-    if (!ReadUInt32(size))
-      return false;
-    if (size > static_cast<uint32_t>(INT32_MAX))
-      return Fail(); // a blob holds at most 2^31 - 1 bytes
-    std::vector<uint8_t> bytes;
-    if (!ReadPieces(size, bytes))
-      return false;
-    const XiBlob blob(size == 0 ? new XiBlobImp() : new XiBlobImp(static_cast<int32_t>(size), bytes.data()));
-    (void)node->SetBinary(blob); // a kind-10 node always takes it
-    return true;
-  }
-  }
-  return Fail();
+  Source source{*this, context, expressionDefinition};
+  return XiResReadRecordValue(source, kind, node);
 }
 
 bool XiResBinaryStreamImp::SkipRecord(XiResKind kind, const XiResVariableContext& context) {
@@ -287,136 +282,11 @@ bool XiResBinaryStreamImp::ReadExpr(const XiResVariableContext& context,
   expression.Clear();
   if (!EnterLevel())
     return false;
-  const bool read = ReadTagged(context, definition, expression);
+  uint8_t tag = 0;
+  Source source{*this, context, definition};
+  const bool read = ReadUInt8(tag) && XiResReadToken(source, static_cast<int8_t>(tag), expression);
   LeaveLevel();
   return read;
-}
-
-bool XiResBinaryStreamImp::ReadTagged(const XiResVariableContext& context,
-                                      const XiResBaseProperty& definition, XiExpr& expression) {
-  uint8_t tag = 0;
-  if (!ReadUInt8(tag))
-    return false;
-  const auto kind = static_cast<XiResExprTag>(static_cast<int8_t>(tag));
-  switch (kind) {
-  case XiResExprTag::Identifier:
-  case XiResExprTag::String: {
-    XiString text;
-    if (!ReadText(text))
-      return false;
-    expression = MakeExprTextToken(kind, text);
-    return true;
-  }
-  case XiResExprTag::Short: {
-    int16_t number = 0;
-    if (!ReadInt16(number))
-      return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromShort(number));
-    return true;
-  }
-  case XiResExprTag::Long: {
-    uint32_t number = 0;
-    if (!ReadUInt32(number))
-      return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromLong(static_cast<int32_t>(number)));
-    return true;
-  }
-  case XiResExprTag::Float: {
-    float number = 0;
-    if (!ReadFloat(number))
-      return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromDouble(number));
-    return true;
-  }
-  case XiResExprTag::Double: {
-    double number = 0;
-    if (!ReadDouble(number))
-      return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromDouble(number));
-    return true;
-  }
-  case XiResExprTag::Bool: {
-    uint8_t flag = 0;
-    if (!ReadUInt8(flag))
-      return false;
-    expression = XiExprFactory::MakeLiteral(XiValue::InitFromBool(flag != 0 ? 1 : 0));
-    return true;
-  }
-  case XiResExprTag::Unary:
-  case XiResExprTag::Binary:
-  case XiResExprTag::Ternary: {
-    XiExprOperator op = XiExprOperator::None;
-    XiExpr operands[3];
-    if (!ReadOperator(op) || !ReadOperands(context, definition, operands, ExprTokenOperandCount(kind)))
-      return false;
-    expression = MakeExprOperatorToken(kind, op, operands);
-    return true;
-  }
-  case XiResExprTag::Call: return ReadCall(context, definition, expression);
-  case XiResExprTag::InlineCall: return ReadInlineCall(context, definition, expression);
-  case XiResExprTag::NullString: {
-    XiString dropped;
-    if (!ReadText(dropped))
-      return false;
-    expression = MakeExprNullStringToken();
-    return true;
-  }
-  case XiResExprTag::Empty: return true;
-  case XiResExprTag::Date: return ReadCompactLiteral(kCompactDateDigits, expression);
-  case XiResExprTag::Time: return ReadCompactLiteral(kCompactTimeDigits, expression);
-  case XiResExprTag::DateTime: return ReadCompactLiteral(kCompactDateTimeDigits, expression);
-  }
-  return Fail(); // an unknown tag's fields, and so the rest of the chain, cannot be told apart
-}
-
-bool XiResBinaryStreamImp::ReadOperator(XiExprOperator& op) {
-  uint8_t code = 0;
-  if (!ReadUInt8(code))
-    return false;
-  // Nodes look their operator up in tables of kExprOperatorCount rows.
-  if (code >= kExprOperatorCount)
-    return Fail();
-  op = static_cast<XiExprOperator>(code);
-  return true;
-}
-
-bool XiResBinaryStreamImp::ReadOperands(const XiResVariableContext& context,
-                                        const XiResBaseProperty& definition, XiExpr* operands,
-                                        int32_t count) {
-  for (int32_t index = 0; index < count; ++index) {
-    if (!ReadExpr(context, definition, operands[index]))
-      return false;
-  }
-  return true;
-}
-
-bool XiResBinaryStreamImp::ReadCall(const XiResVariableContext& context,
-                                    const XiResBaseProperty& definition, XiExpr& expression) {
-  XiString name;
-  int16_t count = 0;
-  if (!ReadText(name) || !ReadInt16(count))
-    return false;
-  if (count < 0)
-    return Fail();
-  // The argument node: a composite definition of the call's own, with one
-  // kind-9 definition per argument, numbered from 1.
-  const XiResCompositeProperty callDefinition(
-      new XiResCompositePropertyImp(name, static_cast<int32_t>(kResEndRecordId)));
-  const XiResNode call = XiResNodeImp::Create(callDefinition, callDefinition->GetPosition(), false);
-  for (int32_t index = 0; index < count; ++index) {
-    XiString argumentName;
-    XiExpr argument;
-    if (!ReadText(argumentName) || !ReadExpr(context, definition, argument))
-      return false;
-    const XiResBaseProperty argumentDefinition(
-        new XiResPropertyImp(argumentName, index + 1, XiResKind::Expression));
-    (void)callDefinition->AddChild(argumentDefinition, false); // refuses only an empty handle
-    const XiResNode node = XiResNodeImp::Create(argumentDefinition, argumentDefinition->GetPosition(), false);
-    (void)node->SetExpression(argument);
-    (void)call->AddChild(node, true);
-  }
-  expression = XiExprFactory::MakeCallByName(name, call, false);
-  return true;
 }
 
 bool XiResBinaryStreamImp::ReadInlineCall(const XiResVariableContext& context,
@@ -443,38 +313,6 @@ bool XiResBinaryStreamImp::ReadInlineCall(const XiResVariableContext& context,
   return true;
 }
 
-namespace {
-//! Whether the date of compact digits lands past the year 9999 once normalised
-//! (as checking a tree normalises its date literals): month 99 of 9999 carries
-//! into 10007, which this form could never hold when the tree is written back.
-bool CarriesPastYear9999(const XiString& text, int32_t digits) {
-  const XiDateTime probe(new XiDateTimeImp());
-  if (digits == kCompactDateDigits)
-    (void)probe->SetDateFromCompact(text.GetText());
-  else
-    (void)probe->SetFromCompact(text.GetText());
-  probe->Normalise(true);
-  return probe->GetYear() > 9999;
-}
-} // namespace
-
-bool XiResBinaryStreamImp::ReadCompactLiteral(int32_t digits, XiExpr& expression) {
-  XiString text;
-  if (!ReadText(text))
-    return false;
-  if (text.GetLength() != digits || !AllDigits(text))
-    return Fail();
-  const XiDateTime dateTime(new XiDateTimeImp());
-  switch (digits) {
-  case kCompactDateDigits: (void)dateTime->SetDateFromCompact(text.GetText()); break;
-  case kCompactTimeDigits: (void)dateTime->SetTimeFromCompact(text.GetText()); break;
-  default: (void)dateTime->SetFromCompact(text.GetText()); break;
-  } // each succeeds: the length was checked
-  if (digits != kCompactTimeDigits && CarriesPastYear9999(text, digits))
-    return Fail();
-  expression = XiExprFactory::MakeLiteral(XiValue::InitFromDateTime(dateTime));
-  return true;
-}
 
 // ---------------------------------------------------------------- primitives
 
@@ -521,6 +359,19 @@ bool XiResBinaryStreamImp::ReadFloat(float& value) {
   if (!ReadUInt32(bits))
     return false;
   value = std::bit_cast<float>(bits);
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadBlob(XiBlob& blob) {
+  uint32_t size = 0;
+  if (!ReadUInt32(size))
+    return false;
+  if (size > static_cast<uint32_t>(INT32_MAX))
+    return Fail(); // a blob holds at most 2^31 - 1 bytes
+  std::vector<uint8_t> bytes;
+  if (!ReadPieces(size, bytes))
+    return false;
+  blob = XiBlob(size == 0 ? new XiBlobImp() : new XiBlobImp(static_cast<int32_t>(size), bytes.data()));
   return true;
 }
 

@@ -98,6 +98,11 @@ private:
                   XiResNode& node);
   XiResBaseProperty FindDefinition(const XiResBaseProperty& parentDefinition,
                                    const XiResVariableContext& context, uint32_t id) const;
+  //! The primitives of this form for the shared record reader
+  //! (XiResRecordReader.h), with the context and the definition an
+  //! expression is read under.
+  struct Source;
+
   bool ReadPayload(XiResKind kind, const XiResNode& node, const XiResVariableContext& context,
                    const XiResBaseProperty& expressionDefinition);
   //! Consumes a record by its own kind, a composite with all it holds.
@@ -107,16 +112,8 @@ private:
 
   bool ReadExpr(const XiResVariableContext& context, const XiResBaseProperty& definition,
                 XiExpr& expression);
-  bool ReadTagged(const XiResVariableContext& context, const XiResBaseProperty& definition,
-                  XiExpr& expression);
-  bool ReadOperator(XiExprOperator& op);
-  bool ReadOperands(const XiResVariableContext& context, const XiResBaseProperty& definition,
-                    XiExpr* operands, int32_t count);
-  bool ReadCall(const XiResVariableContext& context, const XiResBaseProperty& definition,
-                XiExpr& expression);
   bool ReadInlineCall(const XiResVariableContext& context, const XiResBaseProperty& definition,
                       XiExpr& expression);
-  bool ReadCompactLiteral(int32_t digits, XiExpr& expression);
 
   // Primitive reads, little-endian; a failure ends reading.
   bool ReadBytes(uint8_t* bytes, uint32_t count);
@@ -126,6 +123,7 @@ private:
   bool ReadDouble(double& value);
   bool ReadFloat(float& value);
   bool ReadText(XiString& text);
+  bool ReadBlob(XiBlob& blob);
   //! Reads count bytes in pieces, appending them to bytes: the buffer grows
   //! only by what has arrived.
   bool ReadPieces(uint32_t count, std::vector<uint8_t>& bytes);

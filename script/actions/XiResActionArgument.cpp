@@ -34,13 +34,17 @@ XiValue NullText() {
 //! The expression's value; an allocation that fails while it is computed
 //! (a text or an array grown past the memory there is) ends the evaluation
 //! with an error in the context's sink instead of leaving the runtime.
+void ReportNoMemory(XiExprContextImp& context) {
+  // The message catalogue has no entry for this failure: the text is its own.
+  ReportToExprSink(context.GetErrorSink(), kScriptRunErrorCode,
+                   XiString("There was not enough memory to evaluate the expression."));
+}
+
 XiValue EvaluateGuarded(XiExprImp& expression, XiExprContextImp& context) {
   try {
     return expression.Evaluate(context);
   } catch (const std::bad_alloc&) {
-    // The message catalogue has no entry for this failure: the text is its own.
-    ReportToExprSink(context.GetErrorSink(), kScriptRunErrorCode,
-                     XiString("There was not enough memory to evaluate the expression."));
+    ReportNoMemory(context);
     return XiValue();
   }
 }
@@ -61,12 +65,14 @@ void XiResActionArgument::InitCopy(const XiResActionArgument& other) {
   unresolved_ = 0;
   variableRequired_ = other.variableRequired_;
   check_.Forget();
+  program_.Forget();
 }
 
 void XiResActionArgument::SetExpression(const XiExpr& expression) {
   source_ = expression;
   bound_ = expression;
   check_.Forget();
+  program_.Forget();
 }
 
 void XiResActionArgument::ReadFrom(XiResNodeReader& reader) {
@@ -86,6 +92,7 @@ bool XiResActionArgument::Bind(XiExprContextImp& context, const XiResNameResolve
   }
   unresolved_ = 0;
   check_.Forget();
+  program_.Forget();
   const XiResNameResolver parser = resolver ? resolver : MakeResolver(context);
   const XiExpr normal = source_->Normalize();
   bound_ = normal && parser ? normal->ResolveNames(*parser) : normal;
@@ -118,8 +125,12 @@ bool XiResActionArgument::Bind(XiExprContextImp& context, const XiResNameResolve
 
 bool XiResActionArgument::CheckBound() {
   const XiError check(new XiErrorImp());
-  if (check_.Check(bound_, check))
+  if (check_.Check(bound_, check)) {
+    // Only a tree binding made is compiled: one set from outside may be shared and changed.
+    if (bound_.Get() != source_.Get())
+      (void)program_.Compile(bound_);
     return true;
+  }
   if (check->HasError())
     ReportHeld(*check);
   return false;
@@ -160,6 +171,52 @@ XiValue XiResActionArgument::EvaluateValid(XiExprContextImp& context, bool keepV
   if (pendingCode != 0)
     (void)sink->Report(pendingCode, pendingMessage); // put back as it was; the answer does not matter
   return value;
+}
+
+bool XiResActionArgument::RunProgram(XiExprContextImp& context, int32_t& answer, bool& hasValue) {
+  hasValue = true;
+  if (!program_.HasCalls())
+    return program_.Run(answer);
+  // The calls report as an evaluation does: an error pending before the run
+  // survives it, one the run leaves is passed on once and cleared.
+  const XiExprErrorSink sink = context.GetErrorSink();
+  const int32_t pendingCode = sink->GetCode();
+  const XiString pendingMessage = pendingCode != 0 ? sink->GetMessage() : XiString();
+  if (pendingCode != 0)
+    sink->Clear();
+  bool ran = false;
+  try {
+    ran = program_.Run(context, answer);
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory(context);
+    ran = true;
+    hasValue = false;
+  }
+  if (ran && sink->HasError()) {
+    ReportActionError(kScriptRunErrorCode, Describe(sink->GetMessage()));
+    sink->Clear();
+  }
+  if (pendingCode != 0)
+    (void)sink->Report(pendingCode, pendingMessage); // put back as it was; the answer does not matter
+  return ran;
+}
+
+bool XiResActionArgument::RunCompiled(XiExprContextImp& context) {
+  int32_t answer = 0;
+  bool hasValue = true;
+  return RunProgram(context, answer, hasValue);
+}
+
+bool XiResActionArgument::RunCompiledCondition(bool& flag) {
+  int32_t answer = 0;
+  if (!program_.GivesFlag() || !program_.Run(answer))
+    return false;
+  flag = answer != 0;
+  return true;
+}
+
+bool XiResActionArgument::RunCompiledNumber(XiExprContextImp& context, int32_t& number, bool& hasValue) {
+  return program_.GivesNumber() && RunProgram(context, number, hasValue);
 }
 
 bool XiResActionArgument::EvaluateInto(XiExprContextImp& context, const XiValue& value) {

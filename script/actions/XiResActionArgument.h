@@ -30,6 +30,7 @@
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResActionArgumentCheck.h"
+#include "script/actions/XiResScalarProgram.h"
 
 #include <cstdint>
 
@@ -83,6 +84,20 @@ public:
   XiValue Evaluate(XiExprContextImp& context, bool keepValues);
   //! Evaluate for an argument that has just passed IsValid: the check is not repeated.
   XiValue EvaluateValid(XiExprContextImp& context, bool keepValues);
+  //! Evaluates the compiled form of the bound expression (XiResScalarProgram.h)
+  //! in the context for its effect, reporting as Evaluate does; false when
+  //! there is none or it cannot answer now: the caller then evaluates the
+  //! argument as usual.
+  bool RunCompiled(XiExprContextImp& context);
+  //! As RunCompiled for a condition whose compiled root is a comparison (a
+  //! form without calls); its answer goes to flag.
+  bool RunCompiledCondition(bool& flag);
+  //! As RunCompiled for a value whose compiled root assigns nothing; the
+  //! LongInt goes to number. When hasValue is cleared the run ended without a
+  //! value (memory ran out, which is reported), as an evaluation yielding none.
+  bool RunCompiledNumber(XiExprContextImp& context, int32_t& number, bool& hasValue);
+  //! True while the bound expression has a compiled form (for tests).
+  bool IsCompiled() const { return program_.IsCompiled(); }
   //! Evaluates the argument, which denotes a variable, and copies the value
   //! into what it yields; false when the evaluation yields nothing.
   bool EvaluateInto(XiExprContextImp& context, const XiValue& value);
@@ -109,6 +124,9 @@ public:
 private:
   //! Step 7 of binding: the check with a fresh error object.
   bool CheckBound();
+  //! RunCompiled and RunCompiledNumber: the program, with the error sink
+  //! handled around a program that calls functions.
+  bool RunProgram(XiExprContextImp& context, int32_t& answer, bool& hasValue);
   //! Reports an error object's message through ReportError when there is a sink.
   void ReportHeld(const XiErrorImp& error) const;
   //! The message in the source reference's form, plain without a reference.
@@ -123,4 +141,6 @@ private:
   //! The remembered check of a bound expression that binding made; an
   //! expression set from outside may be shared and is checked in full.
   mutable XiResActionArgumentCheck check_;
+  //! The bound expression compiled over integers, when it compiles.
+  XiResScalarProgram program_;
 };

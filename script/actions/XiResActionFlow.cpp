@@ -35,6 +35,11 @@ void CheckPendingInput(XiExprContextImp& context) {
 }
 
 bool EvaluateFlowCondition(XiResActionArgument& condition, XiExprContextImp& context, bool& usable) {
+  bool flag = false;
+  if (condition.RunCompiledCondition(flag)) {
+    usable = true;
+    return flag;
+  }
   usable = condition.IsValid();
   if (!usable)
     return false;
@@ -62,7 +67,7 @@ XiResAction XiResActionDoImp::Make(XiResNodeReader& reader, const XiResVariableC
 
 XiResActionStatus XiResActionDoImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
-  if (argument_.GetExpression())
+  if (argument_.GetExpression() && !argument_.RunCompiled(context))
     (void)argument_.Evaluate(context, false); // run for its effect; the value is dropped
   return XiResActionStatus::Normal;
 }

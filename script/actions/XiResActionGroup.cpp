@@ -107,6 +107,7 @@ XiResActionGroupImp::XiResActionGroupImp(const XiResActionGroupImp& other)
     : XiResActionImp(other), scope_(XiResVariableContext::Cast(other.scope_->Clone())) {
   if (!scope_)
     scope_ = new XiResVariableContextImp();
+  plainScope_ = scope_->ClassId() == XiResVariableContextImp::StaticClassId() ? 1 : 0;
   for (int32_t index = 0; index < other.actions_.Count(); ++index)
     actions_.Append((*other.actions_.SlotAt(index))->Clone());
   const int32_t count = actions_.Count();
@@ -155,10 +156,18 @@ int32_t XiResActionGroupImp::DependsOn(const XiVariableList& list, XiExprContext
 }
 
 void XiResActionGroupImp::ParentScopeTo(XiExprContextImp& context) {
-  if (&context == scope_.Get() || !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+  if (&context == scope_.Get())
     return;
   // A handle on a context that no handle holds would destroy it when released.
   if (context.ReferenceCount() == 0)
+    return;
+  XiResVariableContextImp* parent = scope_->GetParent();
+  if (parent == &context) {
+    // Linked already (a group is re-parented at every execution): only the calling scope is set.
+    scope_->SetCallingScope(XiResVariableContext(parent));
+    return;
+  }
+  if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
     return;
   scope_->SetParent(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
 }
@@ -176,11 +185,18 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
   if (depth.Refused())
     return XiResActionStatus::Abort;
   ParentScopeTo(context);
-  scope_->InitialiseVariables();
-  scope_->Attach();
+  // A scope of the plain class does nothing to attach or detach, and without
+  // variables nothing to initialise or clear: most groups declare nothing.
+  const bool plain = plainScope_ != 0;
+  if (!plain || scope_->GetVariableCount() != 0)
+    scope_->InitialiseVariables();
+  if (!plain)
+    scope_->Attach();
   const XiResActionStatus status = RunActions(result);
-  scope_->ClearVariables();
-  scope_->Detach();
+  if (!plain || scope_->GetVariableCount() != 0)
+    scope_->ClearVariables();
+  if (!plain)
+    scope_->Detach();
   if (status != XiResActionStatus::Normal)
     return status;
   const XiError lastError = GetLastScriptError();

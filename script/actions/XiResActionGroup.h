@@ -130,5 +130,7 @@ private:
 
   XiTypedArray<XiResAction> actions_{10}; //!< run in order
   XiResVariableContext scope_;            //!< what the group declares; never empty
+  //! The scope is of the plain class, which attaches and detaches nothing.
+  uint8_t plainScope_ = 1;
   XiTypedArray<XiHandle<XiImp>> spares_{10}; //!< copies kept for re-entrant runs
 };

@@ -330,7 +330,8 @@ XiValue XiExprFunctionImp::Evaluate(XiExprContextImp& context) {
   const XiValueType& type = action_->GetResultType();
   if (!type) {
     (void)action_->Execute(context, XiValue()); // a procedure's status ends here
-    return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::Boolean));
+    // The last call's answer is taken again once nothing holds it.
+    return XiValue::FreshOfCode(result_, XiTypeCode::Boolean);
   }
   if (type->GetTypeCode() != XiTypeCode::Object) {
     // The last call's value is taken again once nothing holds it.

@@ -58,6 +58,61 @@ TEST_F(CallScriptTest, EveryActualIsEvaluatedBeforeAnyIsPassed) {
   EXPECT_EQ(ValueOf("r"), 1 * 100 + 203);
 }
 
+// Actuals, results and conditions of plain numbers run compiled; a null one
+// still arrives and returns null, and a loop of calls counts as the nodes do.
+TEST_F(CallScriptTest, NullAndNumberActualsPassAndReturnAsTheyAre) {
+  ASSERT_TRUE(RunScript("Function { Name( Same )\n"
+                        "  Argument { Name( a ) Type( LongInt ) }\n"
+                        "  Result { Type( LongInt ) }\n"
+                        "  Body { Return( a ) }\n"
+                        "}\n"
+                        "Var( x )\n"
+                        "Var( first )\n"
+                        "Var( second )\n"
+                        "Var( i )\n"
+                        "Do( first = Same { a( x ) } )\n"
+                        "Do( x = 5 )\n"
+                        "Do( second = Same { a( x ) } )\n"
+                        "Do( i = 0 )\n"
+                        "While { Break( i >= 7 ) Do( i = Same { a( i + 1 ) } ) }\n"))
+      << ::testing::PrintToString(ReadMessages());
+  EXPECT_TRUE(Value("first")->IsNull());
+  EXPECT_EQ(ValueOf("second"), 5);
+  EXPECT_FALSE(Value("second")->IsNull());
+  EXPECT_EQ(ValueOf("i"), 7);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+// Calls inside compiled values run in the order the nodes evaluate them (the
+// right operand of + first) and see what the leaves read before them.
+TEST_F(CallScriptTest, CallsInAComputedValueRunRightOperandFirst) {
+  ASSERT_TRUE(RunScript("Var( order )\n"
+                        "Function { Name( A )\n"
+                        "  Argument { Name( a ) Type( LongInt ) }\n"
+                        "  Result { Type( LongInt ) }\n"
+                        "  Body { Do( order = order * 10 + 1 ) Return( a ) }\n"
+                        "}\n"
+                        "Function { Name( B )\n"
+                        "  Argument { Name( b ) Type( LongInt ) }\n"
+                        "  Result { Type( LongInt ) }\n"
+                        "  Body { Do( order = order * 10 + 2 ) Return( b * 100 ) }\n"
+                        "}\n"
+                        "Function { Name( Both )\n"
+                        "  Result { Type( LongInt ) }\n"
+                        "  Body { Return( A { a( 3 ) } + B { b( 4 ) } ) }\n"
+                        "}\n"
+                        "Var( r )\n"
+                        "Var( s )\n"
+                        "Do( order = 0 )\n"
+                        "Do( r = Both { } )\n"
+                        "Do( s = Both { } )\n"))
+      << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ValueOf("r"), 403);
+  EXPECT_EQ(ValueOf("s"), 403);
+  EXPECT_EQ(ValueOf("order"), 2121);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
 TEST_F(CallScriptTest, ByReferenceArgumentReachesTheCallersVariable) {
   ASSERT_TRUE(RunScript("Function { Name( Bump )\n"
                         "  Argument { Name( v ) Type( LongInt ) ByRef( TRUE ) }\n"

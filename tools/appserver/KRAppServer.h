@@ -1,6 +1,7 @@
-// krappserver: a test peer for the client's Qt link. It listens on 127.0.0.1
-// only and serves the applications of one project folder: an application
-// "name" exists when the folder holds "name.krb" or "name.krp".
+// krappserver: a test peer for both forms of the client's link (the Qt form and
+// the socket-thread form). It listens on 127.0.0.1 only and serves the
+// applications of one project folder: an application "name" exists when the
+// folder holds "name.krb" or "name.krp".
 //
 // What it does, per connection (KRAppServerSession):
 //   - the handshake: 4547 with a known application name is answered with a
@@ -9,9 +10,16 @@
 //   - every later request is answered with its own elements (an echo), the
 //     reply carrying the request's id (the reply-id rule) and compressed
 //     above 100 bytes like every frame;
+//   - a connection whose first request is an archive payload speaks the
+//     socket-thread form (KRAppServerArchive.h): the handshake answers 4547
+//     with 4560, the server's RSA public key, and the 4561 that carries the
+//     wrapped RC4 key with 4562; replies carry the request's id as their
+//     answered id, a frame that answers a push gets no reply, and 4545
+//     requests are served from the folder "<project folder>/<package>";
 //   - on request of the options: pushed messages (4573) before each reply,
 //     pushes and reply in one write, every frame written in pieces, replies
-//     with a wrong id, no replies at all, the link closed at a given request,
+//     with a wrong id, no replies at all, the link closed (or, in the
+//     socket-thread form, reset) at a given request,
 //     raw bytes in place of replies (for the client's bad-input tests), and
 //     the secure marker on every frame.
 // Options may change while it runs; each request reads them afresh.
@@ -46,9 +54,15 @@ struct KRAppServerOptions {
   int32_t replyIdOffset = 0;   //!< added to the id a reply carries
   bool silent = false;         //!< requests after the handshake get no reply
   int closeAtRequest = 0;      //!< the n-th request after the handshake closes the link (0: never)
+  int resetAtRequest = 0;      //!< the n-th request after the handshake resets the link (0: never)
   std::deque<QByteArray> rawReplies; //!< written verbatim in place of the next replies
   bool closeAfterRaw = false;  //!< the link closes after each raw reply
   bool secureMarker = false;   //!< every frame carries flag 0x10
+  // The socket-thread form only (a connection whose first request is an archive payload):
+  bool zipReplies = false;     //!< replies of more than 100 bytes go compressed
+  bool encryptReplies = false; //!< replies go enciphered once the session key stands
+  int pushLimit = -1;          //!< pushes the session sends in all (-1: no limit)
+  QByteArray extraPackageFile; //!< a name added to every package's list and fetch replies
 };
 
 class KRAppServer : public QObject {

@@ -1,6 +1,13 @@
 #include "tools/appserver/KRAppServerSession.h"
 
+#include "tools/appserver/KRAppServerCrypto.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <sys/socket.h>
 
 #include <algorithm>
 
@@ -14,6 +21,13 @@ constexpr int32_t kAnswerId = 4561;
 constexpr int32_t kAcceptedId = 4562;
 constexpr int32_t kRefreshId = 4573;
 constexpr int32_t kServerErrorId = 4711;
+constexpr int32_t kPackageId = 4545;
+constexpr int32_t kPackageNameId = 4002;
+constexpr int32_t kFileListId = 4006;
+constexpr int32_t kFileEntryId = 4008;
+constexpr int32_t kFileNameId = 4007;
+constexpr int32_t kFileTimeId = 4503;
+constexpr int32_t kFileContentId = 4009;
 constexpr int kChallengeBytes = 16;
 //! The pause between the pieces of a split write.
 constexpr int kPieceMs = 2;
@@ -56,6 +70,14 @@ void KRAppServerSession::OnReadyRead() {
 void KRAppServerSession::Serve(const Frame& frame) {
   server_.RecordReceived({frame.header.requestId, frame.header.answeredId, frame.header.flags,
                           frame.header.length});
+  if (!formKnown_) {
+    formKnown_ = true;
+    archive_ = IsArchivePayload(frame);
+  }
+  if (archive_) {
+    ServeArchive(frame);
+    return;
+  }
   QByteArray stream;
   if (!Unpack(frame, stream))
     return; // a request that does not expand gets no answer
@@ -193,4 +215,162 @@ void KRAppServerSession::CloseWhenWritten() {
     return;
   }
   closeWhenWritten_ = true;
+}
+
+// ------------------------------------------------------- socket-thread form
+
+void KRAppServerSession::ServeArchive(const Frame& frame) {
+  QByteArray payload;
+  if (!UnpackArchive(frame, sessionKey_, payload))
+    return; // a request that does not decipher or expand gets no answer
+  // The client's answer to a push is no request.
+  if (openPushes_.erase(frame.header.answeredId) > 0)
+    return;
+  const KRAppServerOptions options = server_.GetOptions();
+  const std::vector<Record> records = ReadRecords(payload);
+  const Record first = records.empty() ? Record() : records.front();
+  switch (state_) {
+  case State::Hello: GreetArchive(frame.header, first, options); return;
+  case State::Answer: {
+    QByteArray key;
+    const bool right = first.id == kAnswerId && UnwrapSessionKey(first.bytes, key) &&
+                       options.handshake != KRAppServerOptions::Handshake::RefuseAnswer;
+    state_ = right ? State::Ready : State::Refused;
+    const QByteArray reply = right ? ArchiveBuilder().String(kAcceptedId, "accepted").Finish()
+                                   : ArchiveBuilder().String(kServerErrorId, "The session key was not accepted").Finish();
+    Send(ArchiveReply(frame.header, reply, options), options);
+    // Every frame after the acceptance may be enciphered.
+    if (right)
+      sessionKey_ = key;
+    return;
+  }
+  case State::Refused: return;
+  case State::Ready: break;
+  }
+  ++requests_;
+  if (options.closeAtRequest > 0 && requests_ == options.closeAtRequest) {
+    CloseWhenWritten();
+    return;
+  }
+  if (options.resetAtRequest > 0 && requests_ == options.resetAtRequest) {
+    // A linger of zero makes the close a reset, as a server that dies gives.
+    const linger abrupt{1, 0};
+    (void)::setsockopt(static_cast<int>(socket_->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    socket_->abort();
+    return;
+  }
+  QByteArray raw;
+  if (server_.TakeRawReply(raw)) {
+    Send(raw, options);
+    if (options.closeAfterRaw)
+      CloseWhenWritten();
+    return;
+  }
+  if (options.silent)
+    return;
+  if (first.id == kPackageId) {
+    ServePackage(frame.header, first, options);
+    return;
+  }
+  QByteArray together;
+  for (int push = 0; push < options.pushesBeforeReply; ++push) {
+    if (options.pushLimit >= 0 && pushesSent_ >= options.pushLimit)
+      break;
+    if (options.coalesce)
+      together += ArchivePush(options);
+    else
+      Send(ArchivePush(options), options);
+  }
+  together += ArchiveReply(frame.header, payload, options);
+  Send(together, options);
+}
+
+void KRAppServerSession::GreetArchive(const Header& header, const Record& first,
+                                      const KRAppServerOptions& options) {
+  using Handshake = KRAppServerOptions::Handshake;
+  if (options.handshake == Handshake::Silent)
+    return;
+  if (!server_.HasApplication(first.text) || options.handshake == Handshake::RefuseHello) {
+    state_ = State::Refused;
+    Send(ArchiveReply(header, ArchiveBuilder().String(kServerErrorId, "Unknown application '" + first.text + "'").Finish(),
+                      options),
+         options);
+    return;
+  }
+  const QByteArray publicKey = PublicKeyBlob();
+  if (options.handshake == Handshake::EmptyReply || publicKey.isEmpty()) {
+    state_ = State::Ready;
+    Send(ArchiveReply(header, ArchiveBuilder().Finish(), options), options);
+    return;
+  }
+  state_ = State::Answer;
+  Send(ArchiveReply(header, ArchiveBuilder().Binary(kChallengeId, publicKey).Finish(), options), options);
+}
+
+void KRAppServerSession::ServePackage(const Header& header, const Record& request,
+                                      const KRAppServerOptions& options) {
+  QByteArray package;
+  std::vector<QByteArray> wanted;
+  for (const Record& child : request.children) {
+    if (child.id == kPackageNameId)
+      package = child.text;
+    else if (child.id == kFileNameId)
+      wanted.push_back(child.text);
+  }
+  // The name comes from the peer: it may name a folder of the project folder, nothing else.
+  const QDir folder(QDir(options.projectFolder).filePath(QString::fromLatin1(package)));
+  if (package.isEmpty() || package.startsWith('.') || package.contains('/') || !folder.exists()) {
+    Send(ArchiveReply(header, ArchiveBuilder().String(kServerErrorId, "Unknown package '" + package + "'").Finish(),
+                      options),
+         options);
+    return;
+  }
+  ArchiveBuilder reply;
+  reply.Begin(kFileListId);
+  if (wanted.empty()) {
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name)) {
+      reply.Begin(kFileEntryId)
+          .String(kFileNameId, file.fileName().toLatin1())
+          .Long(kFileTimeId, static_cast<int32_t>(file.lastModified().toSecsSinceEpoch()))
+          .End();
+    }
+    if (!options.extraPackageFile.isEmpty())
+      reply.Begin(kFileEntryId).String(kFileNameId, options.extraPackageFile).Long(kFileTimeId, 0).End();
+  } else {
+    for (const QByteArray& name : wanted) {
+      QByteArray content;
+      if (name == options.extraPackageFile) {
+        content = "injected";
+      } else {
+        if (name.contains('/') || name.startsWith('.'))
+          continue;
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::ReadOnly))
+          continue;
+        content = file.readAll();
+      }
+      reply.Begin(kFileEntryId).String(kFileNameId, name).Binary(kFileContentId, content).End();
+    }
+  }
+  reply.End();
+  Send(ArchiveReply(header, reply.Finish(), options), options);
+}
+
+QByteArray KRAppServerSession::ArchiveReply(const Header& request, const QByteArray& payload,
+                                            const KRAppServerOptions& options) {
+  Header header;
+  header.requestId = nextReplyId_++;
+  header.answeredId = request.requestId + options.replyIdOffset;
+  return PackArchive(header, payload, options.zipReplies,
+                     options.encryptReplies ? sessionKey_ : QByteArray());
+}
+
+QByteArray KRAppServerSession::ArchivePush(const KRAppServerOptions& options) {
+  Header header;
+  header.requestId = nextPushId_++;
+  header.answeredId = 0;
+  openPushes_.insert(header.requestId);
+  ++pushesSent_;
+  return PackArchive(header, ArchiveBuilder().String(kRefreshId, QByteArray()).Finish(), options.zipReplies,
+                     options.encryptReplies ? sessionKey_ : QByteArray());
 }

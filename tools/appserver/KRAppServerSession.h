@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/appserver/KRAppServer.h"
+#include "tools/appserver/KRAppServerArchive.h"
 #include "tools/appserver/KRAppServerWire.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 
 class KRAppServerSession : public QObject {
 public:
@@ -25,6 +27,16 @@ private:
 
   void OnReadyRead();
   void Serve(const krappserver::Frame& frame);
+  //! The socket-thread form: handshake with key exchange, echo, pushes, packages.
+  void ServeArchive(const krappserver::Frame& frame);
+  void GreetArchive(const krappserver::Header& header, const krappserver::Record& first,
+                    const KRAppServerOptions& options);
+  void ServePackage(const krappserver::Header& header, const krappserver::Record& request,
+                    const KRAppServerOptions& options);
+  //! An archive reply: answered id the request's (plus the offset), the server's own request id.
+  QByteArray ArchiveReply(const krappserver::Header& request, const QByteArray& payload,
+                          const KRAppServerOptions& options);
+  QByteArray ArchivePush(const KRAppServerOptions& options);
   void Greet(const krappserver::Header& header, const krappserver::Element& first,
              const KRAppServerOptions& options);
   void CheckAnswer(const krappserver::Header& header, const krappserver::Element& first,
@@ -51,4 +63,10 @@ private:
   std::deque<QByteArray> pieces_;  //!< split writes not yet made
   QTimer pieceTimer_;              //!< paces the pieces
   bool closeWhenWritten_ = false;
+  bool formKnown_ = false;         //!< the first request told the form
+  bool archive_ = false;           //!< the connection speaks the socket-thread form
+  QByteArray sessionKey_;          //!< the RC4 key the client sent; empty before
+  int32_t nextReplyId_ = 1;        //!< request ids of the archive replies
+  int pushesSent_ = 0;
+  std::set<int32_t> openPushes_;   //!< pushes the client has not answered
 };

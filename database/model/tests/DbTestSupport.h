@@ -43,7 +43,9 @@ public:
             {2043, "2043 %s"}, {2044, "2044 %s"}, {2093, "2093"}, {2126, "2126 %s %s %s"}, {2143, "2143 %s"},
             {2128, "2128 %s %s"}, {2182, "2182"}, {2117, "2117"}, {2215, "2215 %s %s"}, {2216, "2216 %s %s"},
             {2091, "2091"}, {2084, "2084 %s %s"}, {2085, "2085 %s %s %s %s"}, {2058, "2058 %s"},
-            {2090, "2090 %s %s %s"}, {2052, "2052 %s"}, {2056, "2056 %s"}};
+            {2090, "2090 %s %s %s"}, {2052, "2052 %s"}, {2056, "2056 %s"},
+            {2057, "2057 %s"}, {2059, "2059"}, {2123, "2123 %s"}, {2144, "2144"}, {2028, "2028 %s %s"},
+            {2115, "2115 %s"}, {2160, "2160 %s"}, {2161, "2161"}, {2172, "2172 %s"}};
         const auto found = texts.find(id);
         return found == texts.end() ? XiString() : XiString(found->second);
       }
@@ -123,8 +125,9 @@ inline XiHandle<FakeTable> MakeTable(const char* name, std::vector<const char*> 
   XiHandle<FakeTable> table(new FakeTable(name, database));
   for (const char* field : fields)
     EXPECT_TRUE(table->AddField(Field(field), true));
-  if (!fields.empty())
+  if (!fields.empty()) {
     EXPECT_TRUE(table->AddKey(PrimaryKey(*table, {fields.front()})));
+  }
   return table;
 }
 

@@ -1,0 +1,228 @@
+#include "client/link/CorvelClientSocket.h"
+
+#include "client/link/CXINSocketThread.h"
+#include "core/XiBlob.h"
+#include "core/XiStringTableList.h"
+#include "resources/nodes/XiResNodeWriter.h"
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kCannotCreateDefault = "The file '%s' cannot be created.";
+constexpr const char* kUnsafeNameText = "The server sent a file name outside the package: '%s'.";
+//! File contents are written in blocks of this many bytes.
+constexpr int32_t kWriteBlock = 32768;
+
+XiResNodeWriter NewMessage() { return XiResNodeWriter(XiResCompositeProperty(new XiResCompositePropertyImp())); }
+
+int32_t IdOf(const XiResNode& node) { return node ? node->GetDefinition()->GetId() : 0; }
+
+XiString TextOf(const XiResNode& node) { return node && node->GetValue() ? node->GetValue().AsString() : XiString(); }
+
+//! The first child of the node with the id; empty when there is none.
+XiResNode ChildWithId(const XiResNode& node, int32_t id) {
+  for (int32_t index = 0; node && index < node->ChildCount(); ++index) {
+    if (IdOf(node->ChildAt(index)) == id)
+      return node->ChildAt(index);
+  }
+  return XiResNode();
+}
+
+//! The first 4711 anywhere below the node, depth first; empty when none.
+XiResNode FindServerError(const XiResNode& node) {
+  for (int32_t index = 0; node && index < node->ChildCount(); ++index) {
+    const XiResNode child = node->ChildAt(index);
+    if (IdOf(child) == CorvelClientSocket::kServerErrorId)
+      return child;
+    const XiResNode inner = FindServerError(child);
+    if (inner)
+      return inner;
+  }
+  return XiResNode();
+}
+
+//! A name the server gives must stay inside the package's folder: no
+//! absolute path, no ".." step, no empty name.
+bool IsSafeFileName(const XiString& name) {
+  const std::string text(name.GetText(), static_cast<size_t>(name.GetLength()));
+  if (text.empty() || text.front() == '/' || text.find('\0') != std::string::npos)
+    return false;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('/', start), text.size());
+    if (text.compare(start, end - start, "..") == 0)
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+//! Creates the folder and every folder above it; failures (an existing
+//! folder among them) are left to the file writes to show.
+void MakeFolders(const XiString& folder) {
+  const std::string text(folder.GetText(), static_cast<size_t>(folder.GetLength()));
+  for (size_t index = 0; index < text.size(); ++index) {
+    if (text[index] == '/' || index + 1 == text.size())
+      (void)::mkdir(text.substr(0, index + 1).c_str(), 0777);
+  }
+}
+
+//! The package request: composite 4545 with the package name and the names.
+XiResNode PackageRequest(const XiString& package, const std::vector<XiString>& names) {
+  XiResNodeWriter writer = NewMessage();
+  (void)writer.Begin(CorvelClientSocket::kPackageRequestId, XiResKind::Composite);
+  (void)writer.Begin(CorvelClientSocket::kPackageNameId, XiResKind::String);
+  (void)writer.AddValue(XiValue::InitFromString(package));
+  for (const XiString& name : names) {
+    (void)writer.Begin(CorvelClientSocket::kFileNameId, XiResKind::String);
+    (void)writer.AddValue(XiValue::InitFromString(name));
+  }
+  (void)writer.End(CorvelClientSocket::kPackageRequestId);
+  return writer.GetRoot();
+}
+
+bool WriteFile(const std::string& path, const XiBlob& content) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file)
+    return false;
+  const int32_t size = content ? content->GetSize() : 0;
+  const auto* data = content ? static_cast<const uint8_t*>(content->GetData()) : nullptr;
+  // Errors while writing the content are not looked at, as the fetch has always done.
+  for (int32_t offset = 0; offset < size; offset += kWriteBlock)
+    (void)std::fwrite(data + offset, 1, static_cast<size_t>(std::min(kWriteBlock, size - offset)), file);
+  (void)std::fclose(file);
+  return true;
+}
+
+} // namespace
+
+XiNetworkResource CorvelClientSocket::WaitMessage() {
+  for (auto queued = queue_.begin(); queued != queue_.end(); ++queued) {
+    if (handed_.count(queued->Get()) > 0)
+      continue;
+    XiNetworkResource message = *queued;
+    queue_.erase(queued);
+    SetAnsweredId(message->GetRequestId());
+    return message;
+  }
+  XiNetworkResource message = CorvelEncryptedSocket::WaitMessage();
+  if (!message && WasReset() && connectionLost_)
+    connectionLost_();
+  return message;
+}
+
+void CorvelClientSocket::OnServerMessage(const XiNetworkResource& message) {
+  queue_.push_back(message);
+  if (messageWaiting_)
+    messageWaiting_();
+}
+
+void CorvelClientSocket::OnClose() {
+  if (connectionClosed_)
+    connectionClosed_();
+}
+
+void CorvelClientSocket::ServePushedRequest(const XiNetworkResource& message) {
+  const int32_t saved = GetAnsweredId();
+  SetAnsweredId(message->GetRequestId());
+  // Whatever the main thread leaves of it stays queued for NextMessage.
+  handed_.insert(message.Get());
+  if (thread_)
+    thread_->ServePushedRequest(message);
+  else
+    queue_.push_back(message);
+  SetAnsweredId(saved);
+}
+
+XiNetworkResource CorvelClientSocket::TakeQueuedMessage() {
+  if (queue_.empty())
+    return XiNetworkResource();
+  XiNetworkResource message = queue_.front();
+  queue_.pop_front();
+  handed_.erase(message.Get());
+  SetAnsweredId(message->GetRequestId());
+  return message;
+}
+
+XiNetworkResource CorvelClientSocket::RoundTripForThread(const XiResNode& request, CXINSocketThread* thread) {
+  thread_ = thread;
+  return RoundTrip(request);
+}
+
+XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiString& folder) {
+  XiString base = folder;
+  if (!base.IsEmpty()) {
+    MakeFolders(base);
+    if (base.GetText()[base.GetLength() - 1] != '/')
+      base += '/';
+  }
+  const XiNetworkResource list = RoundTripForThread(PackageRequest(package, {}), thread_);
+  if (!list)
+    return XiString();
+  const XiResNode listRoot = list->GetRoot();
+  const XiResNode listError = FindServerError(listRoot);
+  if (listError)
+    return TextOf(listError);
+  std::vector<XiString> wanted;
+  const XiResNode entries = ChildWithId(listRoot, kFileListId);
+  for (int32_t index = 0; entries && index < entries->ChildCount(); ++index) {
+    const XiResNode entry = entries->ChildAt(index);
+    if (IdOf(entry) != kFileEntryId)
+      continue;
+    const XiString name = TextOf(ChildWithId(entry, kFileNameId));
+    const XiResNode time = ChildWithId(entry, kFileTimeId);
+    if (!IsSafeFileName(name)) {
+      XiString message;
+      message.Format(kUnsafeNameText, name.GetText());
+      return message;
+    }
+    // The server's time is a signed 32-bit count of seconds since 1970.
+    const int64_t serverTime = time && time->GetValue() ? time->GetValue().AsLong() : 0;
+    const std::string path = std::string(base.GetText()) + name.GetText();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || static_cast<int64_t>(status.st_mtime) < serverTime)
+      wanted.push_back(name);
+  }
+  if (wanted.empty())
+    return XiString();
+  const XiNetworkResource files = RoundTripForThread(PackageRequest(package, wanted), thread_);
+  if (!files)
+    return XiString();
+  const XiResNode filesRoot = files->GetRoot();
+  for (int32_t index = 0; index < filesRoot->ChildCount(); ++index) {
+    const XiResNode child = filesRoot->ChildAt(index);
+    if (IdOf(child) == kServerErrorId)
+      return TextOf(child);
+    if (IdOf(child) != kFileListId)
+      continue;
+    for (int32_t inner = 0; inner < child->ChildCount(); ++inner) {
+      const XiResNode entry = child->ChildAt(inner);
+      if (IdOf(entry) == kServerErrorId)
+        return TextOf(entry);
+      if (IdOf(entry) != kFileEntryId)
+        continue;
+      const XiString name = TextOf(ChildWithId(entry, kFileNameId));
+      const std::string path = std::string(base.GetText()) + name.GetText();
+      if (!IsSafeFileName(name)) {
+        XiString message;
+        message.Format(kUnsafeNameText, name.GetText());
+        return message;
+      }
+      const XiResNode content = ChildWithId(entry, kFileContentId);
+      if (!WriteFile(path, content ? content->GetBinary() : XiBlob())) {
+        XiString message;
+        GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, path.c_str());
+        return message;
+      }
+    }
+  }
+  return XiString();
+}

@@ -1,0 +1,12 @@
+// Reads its input as the start of an AVI file: the RIFF, list and main
+// header checks that give an animation's frame size.
+#include "host/native/XinSystem.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int32_t width = 0, height = 0;
+  (void)XinAviHeaderRead(reinterpret_cast<const char*>(data), int64_t(size), &width, &height);
+  return 0;
+}

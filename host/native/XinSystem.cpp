@@ -1,0 +1,269 @@
+#include "host/native/XinSystem.h"
+
+#include "host/bitmap/XinDib.h"
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XIDC.h"
+#include "host/frame/XinHostWindows.h"
+#include "host/native/XinApp.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinWindowRecord.h"
+#include "host/services/XinFiles.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPalette>
+#include <QProcess>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+int32_t Pack(const QColor& colour) {
+  return int32_t((uint32_t(colour.red()) << 16) | (uint32_t(colour.green()) << 8) | uint32_t(colour.blue()));
+}
+
+//! The one sound player process, and whether it repeats.
+struct Sound {
+  std::unique_ptr<QProcess> player;
+  QString file;
+  bool repeat = false;
+};
+
+Sound& Player() {
+  static Sound sound;
+  return sound;
+}
+
+void StartPlayer() {
+  Sound& sound = Player();
+  sound.player = std::make_unique<QProcess>();
+  QProcess* player = sound.player.get();
+  QObject::connect(player, &QProcess::finished, player, [player] {
+    // A repeated sound starts again until stopped.
+    if (Player().repeat && Player().player.get() == player)
+      player->start(QStringLiteral("aplay"), {QStringLiteral("-q"), Player().file});
+  });
+  player->start(QStringLiteral("aplay"), {QStringLiteral("-q"), sound.file});
+}
+
+CXinMDIClient* MdiClient() {
+  CMainFrame* frame = XinHost().main_frame.data();
+  return frame ? frame->MdiClient() : nullptr;
+}
+
+//! The window record of an MDI subwindow's client.
+XinWindow* RecordOf(QMdiSubWindow* sub) {
+  return sub ? XinWindowRecordOf(sub->widget()) : nullptr;
+}
+
+//! Walks the document windows from the active one, activating the next each time.
+template <class Step>
+void WalkDocuments(Step step) {
+  CXinMDIClient* mdi = MdiClient();
+  if (!mdi)
+    return;
+  QMdiSubWindow* first = mdi->activeSubWindow();
+  XinWindow* record = RecordOf(first);
+  if (!record || (record->kind != XinNativeKind::MdiChild && record->kind != XinNativeKind::DockView))
+    return;
+  QMdiSubWindow* current = first;
+  const int count = int(mdi->subWindowList().size());
+  for (int visited = 0; current && visited < count; ++visited) {
+    step(current);
+    mdi->activateNextSubWindow();
+    current = mdi->activeSubWindow();
+    if (current == first)
+      break;
+  }
+}
+
+} // namespace
+
+int32_t XinColorSystemGet(int32_t index) {
+  const QPalette palette = QApplication::palette();
+  switch (index) {
+  case 0: return Pack(palette.color(QPalette::Active, QPalette::Mid));
+  case 1: return Pack(palette.color(QPalette::Active, QPalette::Base));
+  case 2: return Pack(palette.color(QPalette::Active, QPalette::Button));
+  case 3: return Pack(palette.color(QPalette::Active, QPalette::Light));
+  case 4: return Pack(palette.color(QPalette::Active, QPalette::Dark));
+  case 5: return Pack(palette.color(QPalette::Active, QPalette::Shadow));
+  case 6: return Pack(palette.color(QPalette::Disabled, QPalette::Text));
+  case 7: return Pack(palette.color(QPalette::Active, QPalette::WindowText));
+  case 8: return Pack(palette.color(QPalette::Active, QPalette::ButtonText));
+  case 9: return Pack(palette.color(QPalette::Active, QPalette::Midlight));
+  case 10: return Pack(palette.color(QPalette::Active, QPalette::Highlight));
+  case 11: return Pack(palette.color(QPalette::Inactive, QPalette::Highlight));
+  case 12: return Pack(palette.color(QPalette::Active, QPalette::HighlightedText));
+  case 13: return Pack(palette.color(QPalette::Inactive, QPalette::HighlightedText));
+  case 14: return Pack(palette.color(QPalette::Active, QPalette::Highlight).lighter(150));
+  default: return 0;
+  }
+}
+
+void XinButtonColorSet(XinWindow* window, int32_t which, int32_t color) {
+  if (!window || !window->host)
+    return;
+  QWidget* button = window->host;
+  QPalette palette = button->palette();
+  switch (window->kind) {
+  case XinNativeKind::PushButton:
+  case XinNativeKind::RadioButton:
+  case XinNativeKind::CheckBox:
+    break;
+  default:
+    return;
+  }
+  if (which == 0) {
+    palette.setColor(QPalette::ButtonText, XinColorToQt(color));
+    palette.setColor(QPalette::WindowText, XinColorToQt(color));
+  } else if (which == 1) {
+    palette.setColor(QPalette::Button, XinColorToQt(color));
+    palette.setColor(QPalette::Window, XinColorToQt(color));
+    if (window->kind == XinNativeKind::PushButton)
+      static_cast<CXinPushButton*>(button)->has_back_color = true;
+    else if (window->kind == XinNativeKind::RadioButton)
+      static_cast<CXinRadioButton*>(button)->has_back_color = true;
+    else
+      static_cast<CXinCheckBox*>(button)->has_back_color = true;
+  } else {
+    return;
+  }
+  button->setPalette(palette);
+}
+
+void XinButtonCheckSet(XinWindow* window, int16_t checked) {
+  if (!window || !window->host)
+    return;
+  if (window->kind != XinNativeKind::RadioButton && window->kind != XinNativeKind::CheckBox)
+    return;
+  auto* button = static_cast<QAbstractButton*>(window->host.data());
+  // The application keeps radio groups itself: a radio button can be unchecked.
+  const bool exclusive = button->autoExclusive();
+  button->setAutoExclusive(false);
+  button->setChecked(checked != 0);
+  button->setAutoExclusive(exclusive);
+}
+
+void XinRadioButtonsCheck(XinWindow* selected, XinWindow** windows, int32_t count) {
+  for (int32_t index = 0; windows && index < count; ++index)
+    if (windows[index] && windows[index]->kind == XinNativeKind::RadioButton)
+      XinButtonCheckSet(windows[index], 0);
+  if (selected && selected->kind == XinNativeKind::RadioButton)
+    XinButtonCheckSet(selected, 1);
+}
+
+void XinSoundPlay(const char* file, int16_t repeat) {
+  if (!file)
+    return;
+  char* located = XinFileLocate(file, 1);
+  if (!located)
+    return;
+  XinSoundStop();
+  Player().file = QString::fromLocal8Bit(located);
+  XinMemoryFree(located);
+  Player().repeat = repeat != 0;
+  StartPlayer();
+}
+
+void XinSoundStop() {
+  Sound& sound = Player();
+  sound.repeat = false;
+  if (!sound.player)
+    return;
+  sound.player->kill();
+  sound.player->waitForFinished(1000);
+  sound.player.reset();
+}
+
+bool XinSoundPlaying() {
+  return Player().player && Player().player->state() != QProcess::NotRunning;
+}
+
+bool XinAviHeaderRead(const char* bytes, int64_t size, int32_t* width, int32_t* height) {
+  // RIFF size "AVI " LIST size "hdrl" "avih" size, then the main header:
+  // width and height are its ninth and tenth 32-bit words.
+  constexpr int64_t kAvih = 24, kWidth = kAvih + 8 + 32, kHeight = kWidth + 4;
+  if (!bytes || size < kHeight + 4)
+    return false;
+  if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "AVI ", 4) != 0 ||
+      std::memcmp(bytes + 12, "LIST", 4) != 0 || std::memcmp(bytes + 20, "hdrl", 4) != 0 ||
+      std::memcmp(bytes + kAvih, "avih", 4) != 0)
+    return false;
+  const QByteArray header(bytes, qsizetype(kHeight + 4));
+  if (DibRead32(header, kAvih + 4) < 40)
+    return false;
+  if (width)
+    *width = int32_t(DibRead32(header, kWidth));
+  if (height)
+    *height = int32_t(DibRead32(header, kHeight));
+  return true;
+}
+
+int32_t XinAviSizeGet(const char* file, int32_t* width, int32_t* height) {
+  QFile avi(QString::fromLocal8Bit(file ? file : ""));
+  if (!file || !avi.open(QIODevice::ReadOnly))
+    return kXinAviErrorFileOpen;
+  const QByteArray head = avi.read(256);
+  return XinAviHeaderRead(head.constData(), head.size(), width, height) ? 0 : kXinAviErrorBadFormat;
+}
+
+void XinAnimationPlay(XinWindow*, int16_t, const char*) {
+  // Animation windows have no host on this platform, so none can play.
+}
+
+void XinAnimationStop(XinWindow*) {}
+
+void XinMdiCascade() {
+  if (CXinMDIClient* mdi = MdiClient())
+    mdi->cascadeSubWindows();
+}
+
+void XinMdiTile(int16_t horizontal) {
+  CXinMDIClient* mdi = MdiClient();
+  if (!mdi)
+    return;
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* sub : mdi->subWindowList())
+    if (sub->isVisible() && !sub->isMinimized())
+      windows.append(sub);
+  if (windows.isEmpty())
+    return;
+  // Horizontal tiling stacks the windows one above the other across the whole
+  // width; vertical tiling sets them side by side over the whole height.
+  const QRect area = mdi->viewport()->rect();
+  const int count = int(windows.size());
+  for (int index = 0; index < count; ++index) {
+    QMdiSubWindow* sub = windows[index];
+    sub->showNormal();
+    if (horizontal) {
+      const int top = area.height() * index / count, bottom = area.height() * (index + 1) / count;
+      sub->setGeometry(0, top, area.width(), bottom - top);
+    } else {
+      const int left = area.width() * index / count, right = area.width() * (index + 1) / count;
+      sub->setGeometry(left, 0, right - left, area.height());
+    }
+  }
+}
+
+void XinMdiArrangeIcons() {
+  // The MDI area keeps its minimised windows in a row of its own.
+}
+
+void XinMdiMinimizeAll() {
+  WalkDocuments([](QMdiSubWindow* sub) {
+    XinWindow* record = RecordOf(sub);
+    if (record && record->minimize_box)
+      sub->showMinimized();
+  });
+}
+
+void XinMdiRestoreAll() {
+  WalkDocuments([](QMdiSubWindow* sub) { sub->showNormal(); });
+}
+
+XinDispatch* XinActiveXDispatchGet(XinWindow*) {
+  return nullptr;
+}

@@ -1,0 +1,182 @@
+#include "host/native/XinSystem.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MetricCase {
+  int32_t index;
+  int32_t value;
+};
+const MetricCase kMetrics[] = {
+    {0, 32}, {1, 32}, {2, 16}, {3, 16}, {4, 1024}, {5, 1280}, {6, 3}, {7, 3}, {8, 4}, {9, 4}, {10, 1},
+    {11, 1}, {12, 2}, {13, 2}, {17, 16}, {18, 16}, {19, 96}, {20, 96}, {21, 0}, {-1, 0},
+};
+
+class XinMetricTest : public ::testing::TestWithParam<MetricCase> {};
+
+TEST_P(XinMetricTest, IndexGivesItsValue) {
+  XinTestHost host;
+  EXPECT_EQ(XinMetricGet(GetParam().index), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Metrics, XinMetricTest, ::testing::ValuesIn(kMetrics));
+
+TEST(XinColorSystemTest, ColoursComeFromThePaletteAndUnknownIndexesAreZero) {
+  XinTestApplication();
+  const QColor face = QApplication::palette().color(QPalette::Button);
+  EXPECT_EQ(XinColorSystemGet(2), (face.red() << 16) | (face.green() << 8) | face.blue());
+  const QColor text = QApplication::palette().color(QPalette::WindowText);
+  EXPECT_EQ(XinColorSystemGet(7), (text.red() << 16) | (text.green() << 8) | text.blue());
+  EXPECT_EQ(XinColorSystemGet(15), 0);
+  EXPECT_EQ(XinColorSystemGet(-1), 0);
+  EXPECT_NE(XinColorSystemGet(1), XinColorSystemGet(5));
+}
+
+class XinButtonsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+    ASSERT_TRUE(XinWindowCreate(&window_, &def));
+    radio_[0] = Button(XinDefRadioButton, 1);
+    radio_[1] = Button(XinDefRadioButton, 2);
+    check_ = Button(XinDefCheckBox, 3);
+  }
+  XinWindow* Button(int32_t kind, int32_t id) {
+    XinRect rect{10 * id, 10, 10 * id + 10, 80};
+    XinWindowDef def = XinTestHost::Definition(0, 0, &rect);
+    def.kind = kind;
+    def.id = id;
+    def.parent = window_;
+    XinWindow* button = nullptr;
+    EXPECT_TRUE(XinWindowCreate(&button, &def));
+    return button;
+  }
+  static bool Checked(XinWindow* window) { return static_cast<QAbstractButton*>(window->host.data())->isChecked(); }
+
+  XinTestHost host_;
+  XinRect rect_{20, 20, 220, 320};
+  XinWindow* window_ = nullptr;
+  XinWindow* radio_[2] = {};
+  XinWindow* check_ = nullptr;
+};
+
+TEST_F(XinButtonsTest, RadioButtonsCheckLeavesCheckBoxesAlone) {
+  XinButtonCheckSet(check_, 1);
+  XinButtonCheckSet(radio_[0], 1);
+  XinWindow* windows[] = {radio_[0], radio_[1], check_};
+  XinRadioButtonsCheck(radio_[1], windows, 3);
+  EXPECT_FALSE(Checked(radio_[0]));
+  EXPECT_TRUE(Checked(radio_[1]));
+  EXPECT_TRUE(Checked(check_));
+  // A radio button can be unchecked: the application keeps its groups.
+  XinButtonCheckSet(radio_[1], 0);
+  EXPECT_FALSE(Checked(radio_[1]));
+}
+
+TEST_F(XinButtonsTest, ButtonColoursReachTheButton) {
+  XinButtonColorSet(check_, 0, 0x0000FF);
+  XinButtonColorSet(check_, 1, 0x00FF00);
+  EXPECT_EQ(check_->host->palette().color(QPalette::ButtonText), QColor(0, 0, 0xFF));
+  EXPECT_EQ(check_->host->palette().color(QPalette::Button), QColor(0, 0xFF, 0));
+  const QColor before = window_->host->palette().color(QPalette::Button);
+  XinButtonColorSet(window_, 1, 0xFF0000);
+  EXPECT_EQ(window_->host->palette().color(QPalette::Button), before);
+}
+
+TEST(XinSoundTest, ANameThatCannotBeLocatedPlaysNothing) {
+  XinTestApplication();
+  XinSoundPlay("no-such-sound-file.wav", 1);
+  EXPECT_FALSE(XinSoundPlaying());
+  XinSoundStop();
+  EXPECT_FALSE(XinSoundPlaying());
+}
+
+TEST(XinAviTest, TheMainHeaderGivesTheFrameSize) {
+  QByteArray avi("RIFF\0\0\0\0AVI LIST\0\0\0\0hdrlavih", 28);
+  QByteArray header(4 + 56, '\0');
+  header[0] = 56;
+  header[4 + 32] = char(0x40);
+  header[4 + 33] = char(0x01); // width 320
+  header[4 + 36] = char(0xF0); // height 240
+  avi += header;
+  int32_t width = 0, height = 0;
+  ASSERT_TRUE(XinAviHeaderRead(avi.constData(), avi.size(), &width, &height));
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 240);
+  EXPECT_FALSE(XinAviHeaderRead(avi.constData(), 40, &width, &height));
+  QByteArray other = avi;
+  other.replace(8, 4, "WAVE");
+  EXPECT_FALSE(XinAviHeaderRead(other.constData(), other.size(), &width, &height));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath(QStringLiteral("clip.avi")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(avi);
+  file.close();
+  width = height = 0;
+  EXPECT_EQ(XinAviSizeGet(folder.filePath(QStringLiteral("clip.avi")).toLocal8Bit().constData(), &width, &height), 0);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(XinAviSizeGet(folder.filePath(QStringLiteral("none.avi")).toLocal8Bit().constData(), &width, &height),
+            kXinAviErrorFileOpen);
+  QFile bad(folder.filePath(QStringLiteral("bad.avi")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not an avi file at all");
+  bad.close();
+  EXPECT_EQ(XinAviSizeGet(folder.filePath(QStringLiteral("bad.avi")).toLocal8Bit().constData(), &width, &height),
+            kXinAviErrorBadFormat);
+  EXPECT_EQ(XinActiveXDispatchGet(nullptr), nullptr);
+}
+
+class XinMdiArrangeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (int index = 0; index < 2; ++index) {
+      XinRect rect{10, 10, 110, 210};
+      XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+      def.minimize_box = int16_t(index == 0);
+      ASSERT_TRUE(XinWindowCreate(&windows_[index], &def));
+    }
+    QCoreApplication::processEvents();
+  }
+  QMdiSubWindow* Frame(int index) { return static_cast<QMdiSubWindow*>(XinHostFrameOf(windows_[index])); }
+  XinTestHost host_{false};
+  XinWindow* windows_[2] = {};
+};
+
+TEST_F(XinMdiArrangeTest, TilingStacksOrSetsSideBySide) {
+  XinMdiTile(1);
+  EXPECT_EQ(Frame(0)->width(), Frame(1)->width());
+  EXPECT_NE(Frame(0)->y(), Frame(1)->y());
+  EXPECT_EQ(Frame(0)->x(), Frame(1)->x());
+  XinMdiTile(0);
+  EXPECT_EQ(Frame(0)->height(), Frame(1)->height());
+  EXPECT_NE(Frame(0)->x(), Frame(1)->x());
+  XinMdiCascade();
+  XinMdiArrangeIcons();
+  EXPECT_NE(Frame(0)->pos(), Frame(1)->pos());
+}
+
+TEST_F(XinMdiArrangeTest, MinimizeAllMinimizesTheWindowsThatAllowIt) {
+  XinMdiMinimizeAll();
+  EXPECT_TRUE(Frame(0)->isMinimized());
+  EXPECT_FALSE(Frame(1)->isMinimized());
+  XinMdiRestoreAll();
+  EXPECT_FALSE(Frame(0)->isMinimized());
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "host/services/CXinGenDialog.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/native/XinHostState.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kScrollLines = 8;
+
+QStyle::StandardPixmap IconOf(XinMessageKind kind) {
+  switch (kind) {
+  case XinMessageKind::Question:
+    return QStyle::SP_MessageBoxQuestion;
+  case XinMessageKind::Note:
+    return QStyle::SP_MessageBoxInformation;
+  case XinMessageKind::Error:
+    return QStyle::SP_MessageBoxWarning;
+  case XinMessageKind::Fatal:
+    return QStyle::SP_MessageBoxCritical;
+  }
+  return QStyle::SP_MessageBoxInformation;
+}
+
+} // namespace
+
+QString XinDialogCaption() {
+  const XinSystemSetup* setup = XinHost().setup;
+  if (setup && setup->title && *setup->title)
+    return QString::fromLocal8Bit(setup->title);
+  if (CMainFrame* frame = XinHost().main_frame.data())
+    return frame->windowTitle();
+  return QString();
+}
+
+CXinGenDialog::CXinGenDialog(XinMessageKind kind, QWidget* owner) : QDialog(owner), kind_(kind) {
+  setWindowTitle(XinDialogCaption());
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  auto* icon = new QLabel(this);
+  const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+  icon->setPixmap(style()->standardIcon(IconOf(kind)).pixmap(extent, extent));
+  icon->setAlignment(Qt::AlignTop);
+  top->addWidget(icon);
+  text_ = new QPlainTextEdit(this);
+  text_->setObjectName(QStringLiteral("1002"));
+  text_->setReadOnly(true);
+  text_->setMinimumWidth(320);
+  top->addWidget(text_, 1);
+  layout->addLayout(top);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  const char* names[3] = {"1", "1003", "1000"};
+  for (int index = 0; index < 3; ++index) {
+    buttons_[index] = new QPushButton(this);
+    buttons_[index]->setObjectName(QString::fromLatin1(names[index]));
+    row->addWidget(buttons_[index]);
+    connect(buttons_[index], &QPushButton::clicked, this, [this, index] { done(index + 1); });
+  }
+  layout->addLayout(row);
+  buttons_[0]->setText(QStringLiteral("OK"));
+  buttons_[0]->setDefault(true);
+  buttons_[0]->setFocus();
+  if (kind_ != XinMessageKind::Question) {
+    buttons_[1]->hide();
+    buttons_[2]->hide();
+  }
+}
+
+void CXinGenDialog::SetText(const QString& message) {
+  // The message comes with carriage return and line feed pairs; the control breaks lines at line feeds.
+  QString text = message;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text_->setPlainText(text);
+  const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+  if (lines >= kScrollLines) {
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return;
+  }
+  // Below 8 lines the control fits its text and has no scroll bar.
+  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const QMargins margins = text_->contentsMargins();
+  const int height = text_->fontMetrics().lineSpacing() * lines + int(2 * text_->document()->documentMargin()) +
+                     margins.top() + margins.bottom();
+  text_->setFixedHeight(height);
+}
+
+void CXinGenDialog::SetLabels(const char* first, const char* second, const char* third) {
+  if (kind_ != XinMessageKind::Question)
+    return;
+  const char* labels[3] = {first, second, third};
+  for (int index = 0; index < 3; ++index) {
+    const bool shown = labels[index] && *labels[index];
+    buttons_[index]->setText(shown ? QString::fromLocal8Bit(labels[index]) : QString());
+    buttons_[index]->setVisible(shown);
+  }
+}
+
+void CXinGenDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    done(0);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+CXinPromptDialog::CXinPromptDialog(QWidget* owner) : QDialog(owner) {
+  setWindowTitle(XinDialogCaption());
+  auto* layout = new QVBoxLayout(this);
+  message_ = new QLabel(this);
+  message_->setObjectName(QStringLiteral("1002"));
+  message_->setWordWrap(true);
+  layout->addWidget(message_);
+  edit_ = new QLineEdit(this);
+  edit_->setObjectName(QStringLiteral("1004"));
+  layout->addWidget(edit_);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("2"));
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  layout->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CXinPromptDialog::Setup(const char* message, char* buffer, size_t size) {
+  message_->setText(QString::fromLocal8Bit(message ? message : ""));
+  buffer_ = buffer;
+  size_ = size;
+  const QString start = buffer && size ? QString::fromLocal8Bit(buffer, qsizetype(::strnlen(buffer, size))) : QString();
+  edit_->setMaxLength(size > 1 ? int(size - 1) : 0);
+  edit_->setText(start);
+  edit_->selectAll();
+  edit_->setFocus();
+}
+
+void CXinPromptDialog::accept() {
+  if (buffer_ && size_) {
+    QByteArray text = edit_->text().toLocal8Bit();
+    // The edit counts characters, the buffer bytes: cut at the buffer, never inside its zero.
+    const size_t length = std::min(size_t(text.size()), size_ - 1);
+    std::memcpy(buffer_, text.constData(), length);
+    buffer_[length] = '\0';
+  }
+  QDialog::accept();
+}

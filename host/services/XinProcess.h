@@ -1,0 +1,24 @@
+// The machine's identifier and the programs that scripts start: launching a
+// program with a show mode, acting on a started program's window, and the
+// copy of the client that is to start once this one ends. Main thread only.
+//
+// Programs start from their path and their arguments apart, so a path with
+// blanks names that one program; the arguments text is split like a command
+// line (blanks separate, double quotes group). Windows of other processes are
+// not reachable here: of the window actions only the close is carried out, as
+// a termination request to a process this one started.
+#pragma once
+
+#include <cstdint>
+
+class CROVEDOApp;
+
+//! The machine's identifier as a GUID in braces; an empty text when the platform has none.
+const char* XinMachineIdGet();
+//! The new process's id, 0 when the program is null or cannot be started.
+//! Show modes 1 minimised, 2 maximised, others normal (the window system decides here).
+int32_t XinProcessLaunch(const char* program, const char* arguments, int32_t show_mode);
+//! Actions 0 show, 1 minimise, 2 maximise, 3 restore, other values close; 1 when carried out.
+int32_t XinProcessWindowShow(int32_t process_id, int32_t action);
+//! Keeps the start of the next copy of the client, run when the application object goes.
+CROVEDOApp* XinRestartThreadSet(void (*restart)());

@@ -1,0 +1,240 @@
+#include "host/services/XinDialogs.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/native/XinApp.h"
+#include "host/native/XinHostState.h"
+#include "host/services/CXinGenDialog.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QColorDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Runs the action on the modal (or pop-up) window that opens next, from a timer inside its loop.
+void OnNextDialog(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    QWidget* dialog = QApplication::activePopupWidget();
+    if (!dialog)
+      dialog = QApplication::activeModalWidget();
+    if (!dialog)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    action(dialog);
+  });
+  timer->start();
+}
+
+QPushButton* Button(QWidget* dialog, const char* id) {
+  return dialog->findChild<QPushButton*>(QString::fromLatin1(id));
+}
+
+struct FixCase {
+  const char* in;
+  const char* out;
+};
+
+const FixCase kFixCases[] = {
+    {"a\tb\nc", "a  b\r\nc"},
+    {"x\r\ny", "x\r\ny"},
+    {"\x95 item", "- item"},
+    {"\nx", "\r\nx"},
+    {"plain", "plain"},
+    {"\n\n", "\r\n\r\n"},
+    {"\r\n\n", "\r\n\r\n"},
+};
+
+class XinMessageTextFixTest : public ::testing::TestWithParam<FixCase> {};
+
+TEST_P(XinMessageTextFixTest, RewritesForTheMultiLineControl) {
+  char buffer[64];
+  std::strcpy(buffer, GetParam().in);
+  XinMessageTextFix(buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XinMessageTextFixTest, ::testing::ValuesIn(kFixCases));
+
+TEST(XinMessageTextFixTest, NeverWritesPastTheBuffer) {
+  char buffer[8];
+  std::strcpy(buffer, "\t\t\t\t\t");
+  XinMessageTextFix(buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "       ");
+}
+
+class XinDialogsTest : public ::testing::Test {
+protected:
+  XinTestHost host_;
+};
+
+TEST_F(XinDialogsTest, AskWithOnlyTheFirstLabelShowsOneButton) {
+  bool secondShown = true, thirdShown = true;
+  QString caption;
+  OnNextDialog([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    secondShown = Button(dialog, "1003")->isVisible();
+    thirdShown = Button(dialog, "1000")->isVisible();
+    Button(dialog, "1")->click();
+  });
+  EXPECT_EQ(XinDialogAsk("Yes", nullptr, "", "Go on with %d rows?", 3), 0);
+  EXPECT_FALSE(secondShown);
+  EXPECT_FALSE(thirdShown);
+  EXPECT_EQ(caption, QStringLiteral("Host test"));
+}
+
+TEST_F(XinDialogsTest, AskAnswersTheButtonIndexAndZeroWhenClosed) {
+  OnNextDialog([](QWidget* dialog) { Button(dialog, "1000")->click(); });
+  EXPECT_EQ(XinDialogAsk("Yes", "No", "Cancel", "%s", "Save?"), 2);
+  OnNextDialog([](QWidget* dialog) { Button(dialog, "1003")->click(); });
+  EXPECT_EQ(XinDialogAsk("Yes", "No", "Cancel", "%s", "Save?"), 1);
+  OnNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  EXPECT_EQ(XinDialogAsk("Yes", "No", "Cancel", "%s", "Save?"), 0);
+}
+
+TEST_F(XinDialogsTest, NoteShowsTheFixedTextWithOnlyOkAndFitsShortTexts) {
+  QString shown;
+  bool scrollBar = true, second = true;
+  OnNextDialog([&](QWidget* dialog) {
+    auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1002"));
+    shown = text->toPlainText();
+    scrollBar = text->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    second = Button(dialog, "1003")->isVisible();
+    EXPECT_EQ(Button(dialog, "1")->text(), QStringLiteral("OK"));
+    Button(dialog, "1")->click();
+  });
+  XinDialogNote("a\tb\nc \x95 %s", "d");
+  EXPECT_EQ(shown, QStringLiteral("a  b\nc - d"));
+  EXPECT_STREQ(XinMessageBuffer(), "a  b\r\nc - d");
+  EXPECT_FALSE(scrollBar);
+  EXPECT_FALSE(second);
+}
+
+TEST_F(XinDialogsTest, ErrorOfEightLinesKeepsItsScrollBar) {
+  bool scrollBar = false;
+  OnNextDialog([&](QWidget* dialog) {
+    scrollBar = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1002"))->verticalScrollBarPolicy() ==
+                Qt::ScrollBarAlwaysOn;
+    Button(dialog, "1")->click();
+  });
+  XinDialogError("1\n2\n3\n4\n5\n6\n7\n8");
+  EXPECT_TRUE(scrollBar);
+}
+
+TEST_F(XinDialogsTest, DialogsEndTheWaitCursor) {
+  host_.App().WaitCursorOn();
+  OnNextDialog([](QWidget* dialog) { Button(dialog, "1")->click(); });
+  XinDialogNote("done");
+  EXPECT_EQ(XinHost().wait_cursor_shown, 0);
+}
+
+TEST_F(XinDialogsTest, PromptStartsWithTheBufferSelectedAndWritesWithinItsSize) {
+  char buffer[6] = "old";
+  OnNextDialog([](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("1004"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("old"));
+    EXPECT_EQ(edit->maxLength(), 5);
+    edit->setText(QStringLiteral("abcdefgh"));
+    Button(dialog, "1")->click();
+  });
+  EXPECT_EQ(XinDialogPrompt("Name:", buffer, sizeof buffer), buffer);
+  EXPECT_STREQ(buffer, "abcde");
+
+  OnNextDialog([](QWidget* dialog) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("1004"))->setText(QStringLiteral("zz"));
+    Button(dialog, "2")->click();
+  });
+  EXPECT_EQ(XinDialogPrompt("Name:", buffer, sizeof buffer), nullptr);
+  EXPECT_STREQ(buffer, "abcde");
+}
+
+TEST_F(XinDialogsTest, ColourStartsAtTheInitialColourAndAnswersTheChosenOne) {
+  QColor start;
+  OnNextDialog([&](QWidget* dialog) {
+    auto* chooser = qobject_cast<QColorDialog*>(dialog);
+    ASSERT_NE(chooser, nullptr);
+    start = chooser->currentColor();
+    chooser->accept();
+  });
+  int32_t chosen = 0;
+  EXPECT_EQ(XinDialogColor(0x00FF0000, &chosen), 1);
+  EXPECT_EQ(start, QColor(255, 0, 0));
+  EXPECT_EQ(chosen, 0x00FF0000);
+
+  OnNextDialog([](QWidget* dialog) {
+    auto* chooser = qobject_cast<QColorDialog*>(dialog);
+    chooser->setCurrentColor(QColor(0x12, 0x34, 0x56));
+    chooser->accept();
+  });
+  EXPECT_EQ(XinDialogColor(0, &chosen), 1);
+  EXPECT_EQ(chosen, 0x00123456);
+
+  OnNextDialog([](QWidget* dialog) { qobject_cast<QColorDialog*>(dialog)->reject(); });
+  chosen = 7;
+  EXPECT_EQ(XinDialogColor(0x00FF0000, &chosen), 0);
+  EXPECT_EQ(chosen, 7);
+}
+
+TEST_F(XinDialogsTest, DateIsChosenOnTheCalendarOrLeftAloneWhenCancelled) {
+  int16_t day = 14, month = 3, year = 2024;
+  QDate start;
+  OnNextDialog([&](QWidget* dialog) {
+    EXPECT_EQ(XinHost().main_frame->active_popup_calendar.data(), dialog);
+    auto* calendar = dialog->findChild<QCalendarWidget*>();
+    start = calendar->selectedDate();
+    calendar->setSelectedDate(QDate(2025, 12, 31));
+    Q_EMIT calendar->activated(calendar->selectedDate());
+  });
+  EXPECT_NE(XinDialogDate(&day, &month, &year, 100, 120), 0);
+  EXPECT_EQ(start, QDate(2024, 3, 14));
+  EXPECT_EQ(day, 31);
+  EXPECT_EQ(month, 12);
+  EXPECT_EQ(year, 2025);
+  EXPECT_EQ(XinHost().main_frame->active_popup_calendar.data(), nullptr);
+
+  OnNextDialog([](QWidget* dialog) {
+    dialog->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2000, 1, 1));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  EXPECT_EQ(XinDialogDate(&day, &month, &year, 0, 0), 0);
+  EXPECT_EQ(day, 31);
+  EXPECT_EQ(month, 12);
+  EXPECT_EQ(year, 2025);
+}
+
+TEST(XinDialogsNoFrameTest, FatalAndDateDoNothingBeforeTheMainFrame) {
+  XinTestApplication();
+  XinHostReset();
+  XinDialogFatal("not shown");
+  int16_t day = 1, month = 2, year = 2003;
+  EXPECT_EQ(XinDialogDate(&day, &month, &year, 0, 0), 0);
+  EXPECT_EQ(day, 1);
+}
+
+TEST(XinDialogsDeathTest, FatalShowsTheTextAndEndsTheProcessAsAFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        XinTestHost host;
+        OnNextDialog([](QWidget* dialog) { Button(dialog, "1")->click(); });
+        XinDialogFatal("fatal %d", 1);
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(kXinFatalExitCode), "");
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "host/services/XinProcess.h"
+
+#include "host/tests/XinTestHost.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+//! Whether the process has ended (gone, or a zombie no one has reaped yet).
+bool Ended(int32_t id) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
+  if (!stat.open(QIODevice::ReadOnly))
+    return true;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close >= 0 && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X');
+}
+
+template <class Condition>
+bool WaitFor(Condition condition) {
+  QDeadlineTimer deadline(10000);
+  while (!condition()) {
+    if (deadline.hasExpired())
+      return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+class XinProcessTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("a b")));
+    program_ = folder_.filePath(QStringLiteral("a b/echo args.sh"));
+    QFile script(program_);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/out.tmp\"\n"
+                 "mv \"$(dirname \"$0\")/out.tmp\" \"$(dirname \"$0\")/out.txt\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+
+  QByteArray Output() {
+    const QString out = folder_.filePath(QStringLiteral("a b/out.txt"));
+    if (!WaitFor([&] { return QFileInfo::exists(out); }))
+      return QByteArray("(no output)");
+    QFile file(out);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir folder_;
+  QString program_;
+};
+
+TEST_F(XinProcessTest, ProgramPathWithBlanksRunsThatProgramWithItsArguments) {
+  const int32_t id = XinProcessLaunch(program_.toLocal8Bit().constData(), "one \"two three\"", 0);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(Output(), QByteArray("one\ntwo three\n"));
+}
+
+TEST_F(XinProcessTest, EmptyArgumentsGiveTheProgramAlone) {
+  EXPECT_GT(XinProcessLaunch(program_.toLocal8Bit().constData(), "", 2), 0);
+  EXPECT_EQ(Output(), QByteArray("\n"));
+}
+
+TEST_F(XinProcessTest, NullOrMissingProgramStartsNothing) {
+  EXPECT_EQ(XinProcessLaunch(nullptr, "x", 0), 0);
+  EXPECT_EQ(XinProcessLaunch(folder_.filePath(QStringLiteral("missing")).toLocal8Bit().constData(), "", 0), 0);
+}
+
+TEST_F(XinProcessTest, CloseEndsAStartedProcessAndNothingElse) {
+  const int32_t id = XinProcessLaunch("/bin/sleep", "30", 0);
+  ASSERT_GT(id, 0);
+  for (int32_t action : {0, 1, 2, 3})
+    EXPECT_EQ(XinProcessWindowShow(id, action), 0);
+  EXPECT_EQ(XinProcessWindowShow(id, 4), 1);
+  EXPECT_TRUE(WaitFor([&] { return Ended(id); }));
+  EXPECT_EQ(XinProcessWindowShow(int32_t(QCoreApplication::applicationPid()), 4), 0);
+}
+
+TEST(XinMachineIdTest, IsABracedGuidOrEmptyAndStable) {
+  const QByteArray id = XinMachineIdGet();
+  if (!id.isEmpty()) {
+    ASSERT_EQ(id.size(), 38);
+    EXPECT_EQ(id.front(), '{');
+    EXPECT_EQ(id.back(), '}');
+    EXPECT_EQ(id[9], '-');
+  }
+  EXPECT_EQ(QByteArray(XinMachineIdGet()), id);
+}
+
+int g_restarts = 0;
+void CountRestart() {
+  ++g_restarts;
+}
+
+TEST(XinRestartTest, RunsWhenTheApplicationObjectGoes) {
+  g_restarts = 0;
+  {
+    XinTestHost host;
+    EXPECT_EQ(XinRestartThreadSet(CountRestart), &host.App());
+    EXPECT_EQ(g_restarts, 0);
+  }
+  EXPECT_EQ(g_restarts, 1);
+}
+
+} // namespace

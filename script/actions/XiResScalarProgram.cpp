@@ -1,0 +1,317 @@
+#include "script/actions/XiResScalarProgram.h"
+
+#include "core/XiStringTableList.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprFunctionCall.h"
+#include "script/expr/XiExprValue.h"
+#include "script/expr/XiExprVariable.h"
+
+namespace {
+
+// 32-bit integer arithmetic wraps around, as the binary node's does.
+int32_t Wrapped(uint32_t word) { return static_cast<int32_t>(word); }
+uint32_t Word(int32_t number) { return static_cast<uint32_t>(number); }
+
+bool IsArithmetic(XiExprOperator op) {
+  return op == XiExprOperator::Add || op == XiExprOperator::Subtract || op == XiExprOperator::Times ||
+         op == XiExprOperator::Modulo;
+}
+
+bool IsComparison(XiExprOperator op) {
+  return op == XiExprOperator::Less || op == XiExprOperator::LessOrEqual || op == XiExprOperator::Greater ||
+         op == XiExprOperator::GreaterOrEqual || op == XiExprOperator::Equal || op == XiExprOperator::NotEqual;
+}
+
+//! The arithmetic a compound assignment shares; None for any other operator.
+XiExprOperator AssignedArithmetic(XiExprOperator op) {
+  switch (op) {
+  case XiExprOperator::AddAssign: return XiExprOperator::Add;
+  case XiExprOperator::SubtractAssign: return XiExprOperator::Subtract;
+  case XiExprOperator::TimesAssign: return XiExprOperator::Times;
+  default: return XiExprOperator::None;
+  }
+}
+
+//! The binary node's answer; false for a zero divisor, which the node reports.
+bool Compute(XiExprOperator op, int32_t left, int32_t right, int32_t& answer) {
+  switch (op) {
+  case XiExprOperator::Add: answer = Wrapped(Word(left) + Word(right)); return true;
+  case XiExprOperator::Subtract: answer = Wrapped(Word(left) - Word(right)); return true;
+  case XiExprOperator::Times: answer = Wrapped(Word(left) * Word(right)); return true;
+  case XiExprOperator::Modulo:
+    if (right == 0)
+      return false;
+    // The quotient of INT_MIN / -1 does not fit; its remainder is 0.
+    answer = right == -1 ? 0 : left % right;
+    return true;
+  case XiExprOperator::Less: answer = left < right; return true;
+  case XiExprOperator::LessOrEqual: answer = left <= right; return true;
+  case XiExprOperator::Greater: answer = left > right; return true;
+  case XiExprOperator::GreaterOrEqual: answer = left >= right; return true;
+  case XiExprOperator::Equal: answer = left == right; return true;
+  default: answer = left != right; return true;
+  }
+}
+
+bool IsLongType(const XiValueType& type) { return type && type->GetTypeCode() == XiTypeCode::LongInt; }
+
+//! Message 709: the assigned value did not convert into the target's type.
+constexpr int32_t kMessageNotConverted = 709;
+constexpr int32_t kValueErrorCode = 1;
+
+} // namespace
+
+bool XiResScalarProgram::Compile(const XiExpr& expression) {
+  Forget();
+  if (!expression || Add(expression, true) < 0 || (calls_ != 0 && steps_.back().kind == Kind::Comparison)) {
+    Forget();
+    return false;
+  }
+  answers_.assign(steps_.size(), 0);
+  return true;
+}
+
+void XiResScalarProgram::Forget() {
+  steps_.clear();
+  answers_.clear();
+  calls_ = 0;
+}
+
+int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
+  if (!node)
+    return -1;
+  const XiClassId id = node->ClassId();
+  if (id == XiExprVariableImp::StaticClassId() || id == XiExprValueImp::StaticClassId()) {
+    // Every leaf is read before the first call: a call may change what a leaf holds.
+    const int32_t leaf = calls_ != 0 ? -1 : AddLeaf(*node);
+    // A root leaf answers its value as it stands, null included: only a plain number is taken.
+    if (leaf >= 0 && root)
+      steps_[static_cast<size_t>(leaf)].plainOnly = true;
+    return leaf;
+  }
+  if (id == XiExprFunctionImp::StaticClassId())
+    return root ? -1 : AddCall(node);
+  if (id != XiExprBinaryImp::StaticClassId())
+    return -1;
+  const XiExprOperator op = node->GetOperator();
+  const XiExprType type = node->GetTypeCode();
+  Kind kind;
+  if (IsComparison(op) && type == XiExprType::Boolean) {
+    kind = Kind::Comparison;
+  } else if (type != XiExprType::LongInt) {
+    return -1;
+  } else if (IsArithmetic(op)) {
+    kind = Kind::Arithmetic;
+  } else if (root && AssignedArithmetic(op) != XiExprOperator::None) {
+    kind = Kind::Assign;
+  } else if (root && op == XiExprOperator::Assign) {
+    kind = Kind::Set;
+  } else {
+    return -1;
+  }
+  const XiExpr leftNode = node->GetOperand(0);
+  const XiExpr rightNode = node->GetOperand(1);
+  if (!leftNode || !rightNode || leftNode->GetTypeCode() != XiExprType::LongInt ||
+      rightNode->GetTypeCode() != XiExprType::LongInt)
+    return -1;
+  const int32_t callsBefore = calls_;
+  int32_t left = -1;
+  int32_t right = -1;
+  if (kind == Kind::Arithmetic) {
+    // The nodes evaluate the right operand first.
+    right = Add(rightNode, false);
+    left = right < 0 ? -1 : Add(leftNode, false);
+  } else {
+    left = Add(leftNode, false);
+    right = left < 0 ? -1 : Add(rightNode, false);
+  }
+  if (left < 0 || right < 0)
+    return -1;
+  // Calls run only where nothing after them can stand aside: not below a
+  // comparison (a null result compares by the null mode), a remainder (its
+  // divisor is tested before the left operand runs) or a compound assignment
+  // (its target is read after the right operand).
+  const bool calls = calls_ != callsBefore;
+  if (calls && (kind == Kind::Comparison || op == XiExprOperator::Modulo || kind == Kind::Assign))
+    return -1;
+  Step step{kind, kind == Kind::Assign ? AssignedArithmetic(op) : op, false, left, right, XiVariable(),
+            XiValue(), XiValueType(), XiExpr()};
+  if (kind == Kind::Comparison) {
+    steps_[static_cast<size_t>(left)].plainOnly = true;
+    steps_[static_cast<size_t>(right)].plainOnly = true;
+  }
+  if (kind == Kind::Assign || kind == Kind::Set) {
+    // The target is the left operand's variable, whose type the step checked.
+    const Step& target = steps_[static_cast<size_t>(left)];
+    if (target.kind != Kind::Variable)
+      return -1;
+    step.variable = target.variable;
+  }
+  if (kind == Kind::Set) {
+    // "=" stores the very value a call gives: only a call is taken on its right.
+    Step& call = steps_[static_cast<size_t>(right)];
+    if (call.kind != Kind::Call)
+      return -1;
+    call.kind = Kind::SetCall; // the Set step runs it
+  }
+  steps_.push_back(step);
+  return static_cast<int32_t>(steps_.size()) - 1;
+}
+
+int32_t XiResScalarProgram::AddCall(const XiExpr& node) {
+  const XiResAction& action = static_cast<const XiExprFunctionImp&>(*node).GetAction();
+  if (!action || !IsLongType(action->GetResultType()))
+    return -1;
+  ++calls_;
+  steps_.push_back(Step{Kind::Call, XiExprOperator::None, false, -1, -1, XiVariable(), XiValue(),
+                        action->GetResultType(), node});
+  return static_cast<int32_t>(steps_.size()) - 1;
+}
+
+int32_t XiResScalarProgram::AddLeaf(const XiExprImp& node) {
+  Step step{Kind::Literal, XiExprOperator::None, false, -1, -1, XiVariable(), XiValue(), XiValueType(), XiExpr()};
+  if (node.ClassId() == XiExprVariableImp::StaticClassId()) {
+    const auto& variable = static_cast<const XiExprVariableImp&>(node);
+    if (variable.GetMode() != XiExprVariableImp::kNamed || !variable.Variable())
+      return -1;
+    step.kind = Kind::Variable;
+    step.variable = variable.Variable();
+    const XiValue value = step.variable->GetValue();
+    step.type = value ? value->GetType() : XiValueType();
+  } else {
+    step.literal = static_cast<const XiExprValueImp&>(node).GetValue();
+    step.type = step.literal ? step.literal->GetType() : XiValueType();
+  }
+  if (!IsLongType(step.type))
+    return -1;
+  steps_.push_back(step);
+  return static_cast<int32_t>(steps_.size()) - 1;
+}
+
+inline bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_t& number) {
+  const XiValueImp* imp = value.Get();
+  // Compared by address: the step holds its type, so an equal address is that very type.
+  if (!imp || imp->GetType().Get() != step.type.Get() || step.type->GetTypeCode() != XiTypeCode::LongInt)
+    return false;
+  // A comparison takes nulls by the context's null mode and other payloads
+  // through the compare table; a root leaf gives its null.
+  if (step.plainOnly && !imp->HoldsPlain(XiTypeCode::LongInt))
+    return false;
+  number = value.AsLong();
+  return true;
+}
+
+bool XiResScalarProgram::CallsUnchanged() const {
+  for (const Step& step : steps_) {
+    if (step.kind != Kind::Call && step.kind != Kind::SetCall)
+      continue;
+    // The check of the nodes rests on the call's result type, by address.
+    const XiResAction& action = static_cast<const XiExprFunctionImp&>(*step.call).GetAction();
+    if (!action || action->GetResultType().Get() != step.type.Get() ||
+        step.type->GetTypeCode() != XiTypeCode::LongInt)
+      return false;
+  }
+  return true;
+}
+
+bool XiResScalarProgram::Run(int32_t& answer) {
+  if (calls_ != 0)
+    return false;
+  XiExprContextImp* none = nullptr;
+  return Execute(none, answer);
+}
+
+bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
+  if (calls_ == 0) {
+    XiExprContextImp* scope = &context;
+    return Execute(scope, answer);
+  }
+  // A call that comes back to this very program (a script run again from
+  // inside itself) evaluates the nodes: the steps' answers are this run's.
+  if (running_ || !CallsUnchanged())
+    return false;
+  running_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{running_};
+  XiExprContextImp* scope = &context;
+  return Execute(scope, answer);
+}
+
+bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
+  const size_t count = steps_.size();
+  if (count == 0)
+    return false;
+  const Step* steps = steps_.data();
+  int32_t* answers = answers_.data();
+  for (size_t index = 0; index < count; ++index) {
+    const Step& step = steps[index];
+    switch (step.kind) {
+    case Kind::Literal:
+      if (!ReadLeaf(step, step.literal, answers[index]))
+        return false;
+      break;
+    case Kind::Variable:
+      if (!ReadLeaf(step, step.variable->GetValue(), answers[index]))
+        return false;
+      break;
+    case Kind::Call:
+      // A typed call never answers an empty value: the node answers its result holder.
+      answers[index] = step.call->Evaluate(*context).AsLong();
+      break;
+    case Kind::SetCall: break; // run by the Set step that takes it
+    case Kind::Set:
+      SetFromCall(*context, *step.variable, *steps[step.right].call);
+      break;
+    case Kind::Arithmetic:
+    case Kind::Comparison:
+    case Kind::Assign:
+      if (!Compute(step.op, answers[step.left], answers[step.right], answers[index]))
+        return false;
+      break;
+    }
+  }
+  const Step& root = steps[count - 1];
+  if (root.kind == Kind::Assign)
+    Store(*root.variable, answers[count - 1]);
+  answer = answers[count - 1];
+  return true;
+}
+
+void XiResScalarProgram::SetFromCall(XiExprContextImp& context, XiVariableImp& target, XiExprImp& call) {
+  // As the assignment node: the call's own value goes to the target, and one
+  // that does not convert into the target's type is reported.
+  const XiValue value = call.Evaluate(context);
+  if (!value)
+    return;
+  const XiValue stored = target.SetValue(value);
+  if (!stored || stored->IsNull() == value->IsNull())
+    return;
+  XiString message;
+  GetString(message, kMessageNotConverted);
+  ReportToExprSink(context.GetErrorSink(), kValueErrorCode, message);
+}
+
+XiValue XiResScalarProgram::NumberIn(XiValue& slot, int32_t number) {
+  // The slot's value is used again while nothing but the slot holds it or its
+  // type; otherwise it is made afresh.
+  XiValueImp* own = slot.Get();
+  if (own && own->ReferenceCount() == 1 && own->GetType()->ReferenceCount() == 1 &&
+      own->GetType()->IsPlainOfCode(XiTypeCode::LongInt) && own->StorePlain(XiTypeCode::LongInt, &number))
+    return slot;
+  const XiValue fresh = XiValue::FreshOfCode(slot, XiTypeCode::LongInt);
+  (void)fresh->StorePlain(XiTypeCode::LongInt, &number); // a fresh value of the code takes it
+  return fresh;
+}
+
+void XiResScalarProgram::Store(XiVariableImp& variable, int32_t number) {
+  (void)variable.SetValue(NumberIn(number_, number));
+}
+
+bool XiResScalarProgram::GivesNumber() const {
+  return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || steps_.back().kind == Kind::Variable ||
+                             steps_.back().kind == Kind::Literal);
+}
+
+bool XiResScalarProgram::GivesFlag() const { return !steps_.empty() && steps_.back().kind == Kind::Comparison; }

@@ -1,0 +1,107 @@
+// The compiled form of an action argument over 32-bit integers.
+//
+// Loops spend most of their time in small statements such as Do(i += 1) or
+// Break(i >= n), whose trees hold nothing but integer variables, integer
+// literals and plain operators. Evaluating such a tree node by node makes a
+// value per node, walks the tree for its run-time names and its values to
+// release, and saves and restores the error sink around it. Once the argument
+// is bound and its check passed, such a tree is compiled here into a flat list
+// of steps over native integers that reads the same variables and literals and
+// stores through the same variable as the nodes would.
+//
+// What compiles (any other tree keeps the node-by-node evaluation):
+//   leaves     a named variable node or a literal whose value is a LongInt
+//              (at the root, only while the value is not null)
+//   operators  + - * % on LongInt nodes (wrapping as the nodes do), the six
+//              comparisons on LongInt operands, and at the root only += -= *=
+//              into a variable leaf; a condition uses the compiled form only
+//              when its root is a comparison
+//   calls      a call of a LongInt function as an operand of + - * (which
+//              takes its value as the node does, a null as 0), or alone on
+//              the right of a root "=" into a variable leaf, which stores the
+//              call's own value; every leaf must be read before the first call
+//
+// A run answers false, having changed nothing, whenever it cannot give the
+// nodes' answer: a leaf's value no longer has the type record it had when the
+// tree was compiled (the argument's check would be taken again), a compared
+// value is null (nulls compare by the context's null mode), or a divisor is 0
+// (the nodes report it). The caller then evaluates the nodes. Every test that
+// can stand aside comes before the first call and before the root's store,
+// so a run that gives up has done nothing. The steps run in the order in
+// which the nodes evaluate their operands (the right one first for + - *).
+// A run with calls reports into the context's error sink as the nodes do:
+// the caller handles the sink around it as around an evaluation. Such a run
+// is one at a time: a call that comes back to the same program while it runs
+// has the nodes evaluated instead.
+#pragma once
+
+#include "core/XiExpr.h"
+#include "core/XiValue.h"
+#include "core/XiValueType.h"
+#include "core/XiVariable.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiResScalarProgram {
+public:
+  //! Compiles the tree; false (and nothing kept) when it does not compile.
+  bool Compile(const XiExpr& expression);
+  //! Drops the compiled steps.
+  void Forget();
+  bool IsCompiled() const { return !steps_.empty(); }
+  //! True when the root is a comparison, whose answer is the flag a condition tests.
+  bool GivesFlag() const;
+  //! True when the root is a LongInt value that assigns nothing (a Return's value).
+  bool GivesNumber() const;
+  //! A value of the plain LongInt type holding the number (not null): the
+  //! slot's own value when nothing else holds it or its type, else a fresh one
+  //! kept in the slot.
+  static XiValue NumberIn(XiValue& slot, int32_t number);
+  //! Runs the steps of a program without calls: the root's integer (a
+  //! comparison's 0 or 1) goes to answer. False, nothing changed, when the
+  //! nodes must be evaluated instead (and always for a program with calls).
+  bool Run(int32_t& answer);
+  //! Run for any program; the calls evaluate in the context.
+  bool Run(XiExprContextImp& context, int32_t& answer);
+  //! True when the program calls functions.
+  bool HasCalls() const { return calls_ != 0; }
+
+private:
+  //! SetCall is a call that the Set step after it runs and stores.
+  enum class Kind : uint8_t { Variable, Literal, Call, SetCall, Arithmetic, Comparison, Assign, Set };
+
+  //! One node: leaves read a value, operators take the answers of earlier steps.
+  struct Step {
+    Kind kind;
+    XiExprOperator op;
+    bool plainOnly;               //!< a comparison or the root takes the leaf's value as it stands
+    int32_t left;                 //!< step of the left operand (operators)
+    int32_t right;                //!< step of the right operand (operators)
+    XiVariable variable;          //!< Variable and Assign: the variable read or written
+    XiValue literal;              //!< Literal: the node's own value object
+    XiValueType type;             //!< leaves: the type record the value had; calls: the result type; held
+    XiExpr call;                  //!< Call and SetCall: the call node
+  };
+
+  //! Appends the steps of the subtree; its step's index, or -1.
+  int32_t Add(const XiExpr& node, bool root);
+  int32_t AddLeaf(const XiExprImp& node);
+  int32_t AddCall(const XiExpr& node);
+  //! True while every call still has the result type record it was compiled with.
+  bool CallsUnchanged() const;
+  bool Execute(XiExprContextImp* context, int32_t& answer);
+  //! The Set step: the call's value into the target, as the assignment node stores it.
+  static void SetFromCall(XiExprContextImp& context, XiVariableImp& target, XiExprImp& call);
+  //! The leaf's number from the value it reads now; false when the value no
+  //! longer has the step's type record or is not plain where the step needs it.
+  static bool ReadLeaf(const Step& step, const XiValue& value, int32_t& number);
+  //! The root's assignment: the number goes into the variable as a LongInt value.
+  void Store(XiVariableImp& variable, int32_t number);
+
+  std::vector<Step> steps_;         //!< operands before the steps that take them; the root last
+  std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run
+  XiValue number_;                  //!< the number the root's assignment stores, reused
+  int32_t calls_ = 0;               //!< call steps
+  bool running_ = false;            //!< a run with calls is under way
+};

@@ -1,0 +1,182 @@
+// The compiled integer form of bound arguments: it answers as the nodes do,
+// stands aside (changing nothing) where the nodes must answer, and is dropped
+// when the argument is bound again or given another expression.
+#include "script/actions/XiResActionArgument.h"
+
+#include "script/tests/ActionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace actiontest;
+
+namespace {
+
+class ScalarProgramTest : public ActionTest {
+protected:
+  void BindTo(XiResActionArgument& argument, const XiExpr& expression) {
+    argument.SetExpression(expression);
+    EXPECT_TRUE(argument.Bind(*root_));
+  }
+  XiResVariable Variable(const char* name) const { return root_->FindVariable(name); }
+};
+
+//! a op b for the values of a and b, compiled and through the nodes.
+struct OperatorCase {
+  XiExprOperator op;
+  int32_t a;
+  int32_t b;
+};
+
+class ScalarOperatorTest : public ScalarProgramTest, public ::testing::WithParamInterface<OperatorCase> {};
+
+const OperatorCase kOperatorCases[] = {
+    {XiExprOperator::Add, 2, 3},
+    {XiExprOperator::Add, INT_MAX, 1},           // wraps
+    {XiExprOperator::Subtract, INT_MIN, 1},      // wraps
+    {XiExprOperator::Times, 65536, 65536},       // wraps to 0
+    {XiExprOperator::Times, -7, 6},
+    {XiExprOperator::Modulo, -7, 3},
+    {XiExprOperator::Modulo, INT_MIN, -1},
+    {XiExprOperator::Less, 1, 2},
+    {XiExprOperator::Less, 2, 2},
+    {XiExprOperator::LessOrEqual, 2, 2},
+    {XiExprOperator::Greater, -1, -2},
+    {XiExprOperator::GreaterOrEqual, -3, -2},
+    {XiExprOperator::Equal, 5, 5},
+    {XiExprOperator::NotEqual, 5, 5},
+};
+
+TEST_P(ScalarOperatorTest, AnswersAsTheNodes) {
+  const OperatorCase& test = GetParam();
+  Declare("a", test.a);
+  Declare("b", test.b);
+  XiResActionArgument argument;
+  BindTo(argument, Binary(test.op, Id("a"), Id("b")));
+  ASSERT_TRUE(argument.IsCompiled());
+  const XiValue nodes = argument.Evaluate(*root_, false);
+  ASSERT_TRUE(nodes);
+  bool flag = false;
+  if (nodes->GetTypeCode() == XiTypeCode::Boolean) {
+    ASSERT_TRUE(argument.RunCompiledCondition(flag));
+    EXPECT_EQ(flag, nodes.AsBool());
+  } else {
+    EXPECT_FALSE(argument.RunCompiledCondition(flag)); // a condition's root must compare
+    EXPECT_TRUE(argument.RunCompiled(*root_));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, ScalarOperatorTest, ::testing::ValuesIn(kOperatorCases));
+
+TEST_F(ScalarProgramTest, ACompoundAssignmentStoresThroughTheVariable) {
+  Declare("i", 40);
+  Declare("j", 2);
+  XiResActionArgument argument;
+  BindTo(argument, Binary(XiExprOperator::AddAssign, Id("i"), Binary(XiExprOperator::Times, Id("j"), Long(1))));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(ValueOf("i"), 42);
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(ValueOf("i"), 44);
+}
+
+TEST_F(ScalarProgramTest, ANullComparesOnlyThroughTheNodes) {
+  Declare("i", 1);
+  Declare("k", 0);
+  Variable("i")->GetValue()->SetNull(true);
+  XiResActionArgument comparison;
+  BindTo(comparison, Binary(XiExprOperator::Less, Id("i"), Long(5)));
+  bool flag = false;
+  EXPECT_FALSE(comparison.RunCompiledCondition(flag));
+  // In arithmetic a null counts as 0, in both forms.
+  XiResActionArgument sum;
+  BindTo(sum, Binary(XiExprOperator::AddAssign, Id("k"), Binary(XiExprOperator::Add, Id("i"), Long(5))));
+  EXPECT_TRUE(sum.RunCompiled(*root_));
+  EXPECT_EQ(ValueOf("k"), 5);
+}
+
+TEST_F(ScalarProgramTest, AZeroDivisorChangesNothingAndLeavesTheReportToTheNodes) {
+  Declare("k", 7);
+  Declare("z", 0);
+  XiResActionArgument argument;
+  BindTo(argument, Binary(XiExprOperator::AddAssign, Id("k"), Binary(XiExprOperator::Modulo, Long(5), Id("z"))));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_FALSE(argument.RunCompiled(*root_));
+  EXPECT_EQ(ValueOf("k"), 7);
+}
+
+TEST_F(ScalarProgramTest, AVariableGivenAValueOfAnotherTypeIsLeftToTheNodes) {
+  Declare("i", 2);
+  XiResActionArgument argument;
+  BindTo(argument, Binary(XiExprOperator::Less, Id("i"), Long(3)));
+  bool flag = false;
+  ASSERT_TRUE(argument.RunCompiledCondition(flag));
+  EXPECT_TRUE(flag);
+  Variable("i")->SetValueHandle(XiValue::InitFromText("two"));
+  EXPECT_FALSE(argument.RunCompiledCondition(flag));
+}
+
+TEST_F(ScalarProgramTest, BindingAgainCompilesForTheNewScope) {
+  Declare("x", 4);
+  XiResActionArgument argument;
+  BindTo(argument, Binary(XiExprOperator::Greater, Id("x"), Long(3)));
+  bool flag = false;
+  ASSERT_TRUE(argument.RunCompiledCondition(flag));
+  EXPECT_TRUE(flag);
+  // The same name in another scope: the program reads that scope's variable.
+  const XiResVariableContext other(new XiResVariableContextImp());
+  const XiResVariable x(new TestVariable("x", TypeOfCode(XiTypeCode::LongInt)));
+  (void)x->SetValue(XiValue::InitFromLong(1));
+  ASSERT_TRUE(other->AddVariable(x));
+  ASSERT_TRUE(argument.Bind(*other));
+  ASSERT_TRUE(argument.RunCompiledCondition(flag));
+  EXPECT_FALSE(flag);
+  // A text of that name is refused by the check: nothing stays compiled.
+  const XiResVariableContext texts(new XiResVariableContextImp());
+  ASSERT_TRUE(texts->AddVariable(XiResVariable(new TestVariable("x", TypeOfCode(XiTypeCode::VarString)))));
+  EXPECT_FALSE(argument.Bind(*texts));
+  EXPECT_FALSE(argument.IsCompiled());
+}
+
+TEST_F(ScalarProgramTest, AVariableAloneGivesItsNumberButNotItsNull) {
+  Declare("n", 6);
+  XiResActionArgument argument;
+  BindTo(argument, Id("n"));
+  int32_t number = 0;
+  bool hasValue = true;
+  ASSERT_TRUE(argument.RunCompiledNumber(*root_, number, hasValue));
+  EXPECT_EQ(number, 6);
+  // A null passed or returned stays null: only the nodes carry it.
+  Variable("n")->GetValue()->SetNull(true);
+  EXPECT_FALSE(argument.RunCompiledNumber(*root_, number, hasValue));
+  bool flag = false;
+  EXPECT_FALSE(argument.RunCompiledCondition(flag)); // a condition's root must compare
+}
+
+TEST_F(ScalarProgramTest, AnAssignmentGivesNoNumber) {
+  Declare("i", 1);
+  XiResActionArgument argument;
+  BindTo(argument, Increment("i"));
+  int32_t number = 0;
+  bool hasValue = true;
+  EXPECT_FALSE(argument.RunCompiledNumber(*root_, number, hasValue));
+  EXPECT_EQ(ValueOf("i"), 1);
+}
+
+TEST_F(ScalarProgramTest, OnlyIntegerTreesOfPlainOperatorsCompile) {
+  Declare("i", 2);
+  XiResActionArgument argument;
+  BindTo(argument, Binary(XiExprOperator::Less, Id("i"), Long(3)));
+  EXPECT_TRUE(argument.IsCompiled());
+  BindTo(argument, Binary(XiExprOperator::Less, Id("i"), XiExpr::MakeLiteral(XiValue::InitFromDouble(2.5))));
+  EXPECT_FALSE(argument.IsCompiled());
+  BindTo(argument, Binary(XiExprOperator::Assign, Id("i"), Long(3)));
+  EXPECT_FALSE(argument.IsCompiled());
+  BindTo(argument, Binary(XiExprOperator::Add, Increment("i"), Long(3))); // an assignment below the root
+  EXPECT_FALSE(argument.IsCompiled());
+  argument.SetExpression(Binary(XiExprOperator::Less, Id("i"), Long(3)));
+  EXPECT_FALSE(argument.IsCompiled());
+}
+
+} // namespace
