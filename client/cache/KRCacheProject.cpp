@@ -112,7 +112,8 @@ KRCacheProjectImp::KRCacheProjectImp(KRCacheTransport transport, const XiError& 
     : XiResProjectImp(KRPrepareCacheWorkingCopy(CachePathIn(folder, refresh), sink), sink, version,
                       expectedVersion, context, true, false, false),
       transport_(std::move(transport)), cachePath_(CachePathIn(folder, refresh)),
-      workPath_(cachePath_ + QString::fromLatin1(kWorkSuffix)) {
+      workPath_(cachePath_ + QString::fromLatin1(kWorkSuffix)),
+      logPath_(folder.isEmpty() ? QString::fromLatin1(kFetchLogName) : QDir(folder).filePath(kFetchLogName)) {
   if (!GetErrorSink().HasError())
     Fetch(refresh);
 }
@@ -164,6 +165,11 @@ void KRCacheProjectImp::CompareResourceList() {
   (void)writer.Begin(kResourceListId, XiResKind::Composite);
   (void)writer.End(kResourceListId);
   const XiResNode reply = Ask(writer.GetRoot());
+  if (transport_.logResourceList) {
+    QFile log(logPath_);
+    if (log.open(QIODevice::Append | QIODevice::Text))
+      (void)log.write(QByteArray("OLD - the resource is empty ") + QByteArray::number(reply ? 0 : 1) + "\n");
+  }
   std::vector<XiString> names;
   std::vector<XiString> stamps;
   for (int32_t index = 0; reply && index < reply->ChildCount(); ++index) {

@@ -39,6 +39,9 @@ struct KRCacheTransport {
   std::function<XiResNode(const XiResNode&)> roundTrip;
   //! Fetches a file package into a folder; the empty text on success.
   std::function<XiString(const XiString&, const XiString&)> fetchPackage;
+  //! Appends a line to the fetch log of the cache folder after the resource
+  //! list's reply (the socket-thread link keeps it, to tell empty replies).
+  bool logResourceList = false;
 };
 
 class KRCacheProjectImp : public XiResProjectImp {
@@ -91,6 +94,9 @@ public:
   //! with the cache file unchanged, when any step fails.
   bool Commit();
 
+  //! The fetch log, beside the cache file.
+  static constexpr const char* kFetchLogName = "project_fetch.log";
+
   //! Whether the entry was checked with the server in this run.
   bool IsCurrent(const XiString& name) const;
   const QString& GetCachePath() const { return cachePath_; }
@@ -107,6 +113,7 @@ private:
   KRCacheTransport transport_;
   QString cachePath_;            //!< the cache file
   QString workPath_;             //!< the working copy the project has open
+  QString logPath_;              //!< the fetch log
   std::set<std::string> current_; //!< names checked this run, folded to lower case
   bool committed_ = true;        //!< nothing changed since the last commit
 };

@@ -33,6 +33,7 @@ KRCacheTransport ThreadTransport(CXINSocketThread* thread) {
   transport.fetchPackage = [thread](const XiString& package, const XiString& folder) {
     return thread->FetchPackage(package, folder);
   };
+  transport.logResourceList = true;
   return transport;
 }
 

@@ -270,6 +270,9 @@ TEST_F(KRSocketProjectTest, TheSocketThreadLinkRunsTheSameFetch) {
     EXPECT_EQ(Requests(4500), 3);
     EXPECT_EQ(TextOf(project.GetResource(XiString("Form1"), 0, XiString(), false)), "one");
   }
+  QFile log(cache.filePath(KRCacheProjectImp::kFetchLogName));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll(), "OLD - the resource is empty 0\n");
   XiSocketProjectImp again(&link, errors, XiString(), XiString(), XiResVariableContext(), XiString("app"), true,
                            cache.path());
   EXPECT_EQ(Requests(4500), 3);
