@@ -286,7 +286,8 @@ XiResource KRCacheProjectImp::GetResource(const XiString& name, int32_t typeId, 
     if (transferred.IsSet())
       return transferred;
   }
-  return XiResProjectImp::GetResource(name, typeId == kStringTableType ? typeId : 0, typeName, readFlag);
+  (void)typeId; // the local copy is taken whatever its type, as the server sent it
+  return XiResProjectImp::GetResource(name, 0, typeName, readFlag);
 }
 
 XiResource KRCacheProjectImp::GetResourceOfTypes(const XiString& name, std::span<const int32_t> typeIds,
