@@ -1,5 +1,6 @@
 #include "client/cache/KRCacheProject.h"
 
+#include "client/link/KRWaitLevel.h"
 #include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
 #include "resources/binary/XiResBinaryFile.h"
@@ -129,7 +130,9 @@ void KRCacheProjectImp::Fetch(bool refresh) {
   if (!transport_.roundTrip)
     return;
   if (refresh) {
+    KRWaitLevel wait("Transferring resource list");
     CompareResourceList();
+    wait.SetText("Transferring file packages");
     FetchPackages();
   }
   FetchSmallBitmaps(refresh);
@@ -226,6 +229,7 @@ void KRCacheProjectImp::FetchSmallBitmaps(bool refresh) {
     (void)writer.End(kBitmapEntryId);
   }
   (void)writer.End(kSmallBitmapsId);
+  const KRWaitLevel wait("Transferring small bitmaps");
   const XiResNode reply = Ask(writer.GetRoot());
   for (int32_t index = 0; reply && index < reply->ChildCount(); ++index) {
     const XiResNode child = reply->ChildAt(index);
@@ -249,6 +253,7 @@ bool KRCacheProjectImp::TransferResource(const XiString& name, XiResource* out, 
   AddText(writer, kNameId, XiResKind::Name, name);
   AddText(writer, kStampId, XiResKind::String, stored);
   (void)writer.End(kResourceId);
+  const KRWaitLevel wait("Transferring resource '%s'", name);
   const XiResNode reply = Ask(writer.GetRoot());
   if (!reply)
     return false;
@@ -305,6 +310,7 @@ std::optional<std::vector<uint8_t>> KRCacheProjectImp::LoadBitmap(const XiString
   (void)writer.Begin(kBitmapId, XiResKind::Composite);
   AddText(writer, kNameId, XiResKind::String, name);
   (void)writer.End(kBitmapId);
+  const KRWaitLevel wait("Transferring bitmap '%s'", name);
   const XiResNode reply = Ask(writer.GetRoot());
   const XiResNode bytes = ChildWithId(reply, kBytesId);
   const XiBlob blob = bytes ? bytes->GetBinary() : XiBlob();

@@ -2,6 +2,7 @@
 
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
+#include "client/link/KRWaitLevel.h"
 
 XI_DEFINE_IDENTITY(KRSocketProjectImp)
 XI_DEFINE_IDENTITY(XiSocketProjectImp)
@@ -31,6 +32,8 @@ KRCacheTransport ThreadTransport(CXINSocketThread* thread) {
     return reply ? reply->GetRoot() : XiResNode();
   };
   transport.fetchPackage = [thread](const XiString& package, const XiString& folder) {
+    // The thread fetches; the main thread shows the wait meanwhile.
+    const KRWaitLevel wait("Transferring file package '%s'", package);
     return thread->FetchPackage(package, folder);
   };
   transport.logResourceList = true;

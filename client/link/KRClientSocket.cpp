@@ -2,6 +2,7 @@
 
 #include "client/cache/KRPackageName.h"
 #include "client/link/KRSocketOutput.h"
+#include "client/link/KRWaitLevel.h"
 #include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
 #include "resources/nodes/XiResNodeWriter.h"
@@ -284,6 +285,7 @@ void KRClientSocket::writeLogFile(const QString& message) {
 
 QString KRClientSocket::FetchPackage(const QString& package, const QString& folder) {
   const XiString name(package);
+  const KRWaitLevel wait("Transferring file package '%s'", name);
   if (!folder.isEmpty() && !QFileInfo::exists(folder))
     (void)QDir().mkpath(folder);
   const KRNetworkResource list = RoundTrip(PackageRequest(name, {}));
