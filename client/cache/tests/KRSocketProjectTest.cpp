@@ -244,6 +244,22 @@ TEST_F(KRSocketProjectTest, TheCacheAtItsFinalNameIsAlwaysAWholeProject) {
   EXPECT_FALSE(QFileInfo::exists(CacheFile(true) + ".tmp"));
 }
 
+TEST_F(KRSocketProjectTest, ACacheThatCannotBeReadStopsTheFetchAndIsLeftAsItWas) {
+  Ready();
+  QFile broken(CacheFile(false));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a project at all, not a project at all");
+  broken.close();
+  {
+    auto project = Open(false);
+    EXPECT_TRUE(errors.HasError());
+    EXPECT_EQ(Requests(4548), 0);
+  }
+  QFile kept(CacheFile(false));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "not a project at all, not a project at all");
+}
+
 TEST_F(KRSocketProjectTest, WithoutAServerNothingIsAskedAndNothingIsFound) {
   KRSocketProjectImp project(nullptr, errors, QString(), QString(), XiResVariableContext(), "app", true,
                              cache.path());
