@@ -58,54 +58,6 @@ inline bool IsKnownKind(int32_t kind) {
   return kind >= static_cast<int32_t>(XiResKind::TextOnly) && kind <= static_cast<int32_t>(XiResKind::Binary);
 }
 
-//! The scalar of a keyword, short, long, double or bool record, or of the
-//! token of that type, read through the source's primitive for it.
-template <class Source>
-bool ReadScalar(Source& source, XiResKind kind, XiValue& value) {
-  switch (kind) {
-  case XiResKind::Keyword:
-  case XiResKind::Short: {
-    int16_t number = 0;
-    if (!source.ReadShort(number))
-      return false;
-    value = XiValue::InitFromShort(number);
-    return true;
-  }
-  case XiResKind::Long: {
-    int32_t number = 0;
-    if (!source.ReadLong(number))
-      return false;
-    value = XiValue::InitFromLong(number);
-    return true;
-  }
-  case XiResKind::Double: {
-    double number = 0;
-    if (!source.ReadDouble(number))
-      return false;
-    value = XiValue::InitFromDouble(number);
-    return true;
-  }
-  case XiResKind::Bool: {
-    bool flag = false;
-    if (!source.ReadBool(flag))
-      return false;
-    value = XiValue::InitFromBool(flag ? 1 : 0);
-    return true;
-  }
-  default: return source.Fail("an element of an unknown kind");
-  }
-}
-
-//! A literal token of a scalar kind.
-template <class Source>
-bool ReadScalarToken(Source& source, XiResKind kind, XiExpr& expression) {
-  XiValue value;
-  if (!ReadScalar(source, kind, value))
-    return false;
-  expression = XiExprFactory::MakeLiteral(value);
-  return true;
-}
-
 } // namespace xirecord
 
 //! Reads the value of a record of a known kind into its node (a composite has
@@ -128,14 +80,32 @@ bool XiResReadRecordValue(Source& source, XiResKind kind, const XiResNode& node)
     return true;
   }
   case XiResKind::Keyword:
-  case XiResKind::Short:
-  case XiResKind::Long:
-  case XiResKind::Double:
-  case XiResKind::Bool: {
-    XiValue value;
-    if (!xirecord::ReadScalar(source, kind, value))
+  case XiResKind::Short: {
+    int16_t number = 0;
+    if (!source.ReadShort(number))
       return false;
-    (void)node->SetValue(value);
+    (void)node->SetValue(XiValue::InitFromShort(number));
+    return true;
+  }
+  case XiResKind::Long: {
+    int32_t number = 0;
+    if (!source.ReadLong(number))
+      return false;
+    (void)node->SetValue(XiValue::InitFromLong(number));
+    return true;
+  }
+  case XiResKind::Double: {
+    double number = 0;
+    if (!source.ReadDouble(number))
+      return false;
+    (void)node->SetValue(XiValue::InitFromDouble(number));
+    return true;
+  }
+  case XiResKind::Bool: {
+    bool flag = false;
+    if (!source.ReadBool(flag))
+      return false;
+    (void)node->SetValue(XiValue::InitFromBool(flag ? 1 : 0));
     return true;
   }
   case XiResKind::Expression: {
@@ -223,17 +193,35 @@ bool XiResReadToken(Source& source, int32_t tag, XiExpr& expression) {
     expression = MakeExprTextToken(kind, text);
     return true;
   }
-  case XiResExprTag::Short: return xirecord::ReadScalarToken(source, XiResKind::Short, expression);
-  case XiResExprTag::Long: return xirecord::ReadScalarToken(source, XiResKind::Long, expression);
-  case XiResExprTag::Float: {
+  case XiResExprTag::Short: {
+    int16_t number = 0;
+    if (!source.ReadShort(number))
+      return false;
+    expression = XiExprFactory::MakeLiteral(XiValue::InitFromShort(number));
+    return true;
+  }
+  case XiResExprTag::Long: {
+    int32_t number = 0;
+    if (!source.ReadLong(number))
+      return false;
+    expression = XiExprFactory::MakeLiteral(XiValue::InitFromLong(number));
+    return true;
+  }
+  case XiResExprTag::Float:
+  case XiResExprTag::Double: {
     double number = 0;
-    if (!source.ReadFloat(number))
+    if (!(kind == XiResExprTag::Float ? source.ReadFloat(number) : source.ReadDouble(number)))
       return false;
     expression = XiExprFactory::MakeLiteral(XiValue::InitFromDouble(number));
     return true;
   }
-  case XiResExprTag::Double: return xirecord::ReadScalarToken(source, XiResKind::Double, expression);
-  case XiResExprTag::Bool: return xirecord::ReadScalarToken(source, XiResKind::Bool, expression);
+  case XiResExprTag::Bool: {
+    bool flag = false;
+    if (!source.ReadBool(flag))
+      return false;
+    expression = XiExprFactory::MakeLiteral(XiValue::InitFromBool(flag ? 1 : 0));
+    return true;
+  }
   case XiResExprTag::Unary:
   case XiResExprTag::Binary:
   case XiResExprTag::Ternary: {
