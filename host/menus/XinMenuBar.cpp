@@ -2,6 +2,7 @@
 
 #include "host/frame/CMainFrame.h"
 #include "host/frame/CROVEDOApp.h"
+#include "host/menus/CXinFrameToolbars.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinSystem.h"
@@ -467,12 +468,16 @@ void XinWindowMenuItemText2Set(XinWindow* window, int32_t command, const char* t
 void XinMenuItemCheck(XinWindow* window, int32_t command, int16_t checked) {
   if (!window)
     return;
+  if (CXinFrameToolbars* toolbars = XinFrameToolbars(XinHost().main_frame))
+    toolbars->SetButtonChecked(command, checked ? 0 : 1);
   SetChecked(window, command, checked);
 }
 
 void XinMenuItemEnable(XinWindow* window, int32_t command, int16_t enabled) {
   if (!window)
     return;
+  if (CXinFrameToolbars* toolbars = XinFrameToolbars(XinHost().main_frame))
+    toolbars->SetButtonEnabled(command, enabled);
   SetEnabled(window, command, enabled);
 }
 
