@@ -253,6 +253,8 @@ bool CMainFrame::CloseAllChildren() {
 
 void CMainFrame::SetActiveCore(XinWCore* core) {
   active_core = core;
+  if (CXinFrameToolbars* toolbars = XinFrameToolbars(this))
+    toolbars->SetToolbarWindow(core);
 }
 
 void CMainFrame::RouteCommand(int32_t id) {

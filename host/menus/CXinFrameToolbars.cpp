@@ -265,6 +265,8 @@ int CXinFrameToolbars::SetToolbarVisibleFlag(int32_t visible, const char* name) 
 }
 
 void CXinFrameToolbars::SetToolbarWindow(XinWCore* core) {
+  if (!toolbar_host_)
+    toolbar_window_ = nullptr;
   if (core == toolbar_window_)
     return;
   if (core && core->Window()) {
@@ -277,6 +279,7 @@ void CXinFrameToolbars::SetToolbarWindow(XinWCore* core) {
     for (const QString& name : previous->toolbars)
       ShowToolbar(name.toLocal8Bit().constData(), false, previous->Window(), false);
   toolbar_window_ = core;
+  toolbar_host_ = core ? core->Host() : nullptr;
   if (core)
     for (const QString& name : core->toolbars)
       ShowToolbar(name.toLocal8Bit().constData(), true, core->Window(), false);

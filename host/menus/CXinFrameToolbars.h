@@ -95,6 +95,7 @@ private:
   std::vector<std::unique_ptr<CXinToolBar>> toolbars_;
   QList<XinWindow*> docking_windows_;
   XinWCore* toolbar_window_ = nullptr;
+  QPointer<QWidget> toolbar_host_; //!< the host of toolbar_window_: a core gone with its host is forgotten
 };
 
 //! The toolbars of the frame (made on first use), or null without a frame.

@@ -5,10 +5,13 @@
 #include "host/menus/XinMenuBar.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
 #include "host/tests/XinTestHost.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -274,6 +277,53 @@ TEST_F(XinToolBarsTest, StatusTextIsKeptOrOnlyShown) {
   EXPECT_STREQ(owned, "pane");
   XinStatusPaneTextSet(&owned, nullptr);
   EXPECT_EQ(owned, nullptr);
+}
+
+TEST_F(XinToolBarsTest, ActiveWindowShowsItsOwnToolbarsAndHidesThemWhenLeft) {
+  Make("Tools", 1, 1);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.toolbars = "Tools";
+  XinWindow* owner = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&owner, &def));
+  def.toolbars = nullptr;
+  XinWindow* other = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&other, &def));
+  XinHost().main_frame->SetActiveCore(owner->core);
+  EXPECT_FALSE(Bar("Tools")->isHidden());
+  EXPECT_EQ(XinToolBarGet("Tools")->owner, owner);
+  XinHost().main_frame->SetActiveCore(other->core);
+  EXPECT_TRUE(Bar("Tools")->isHidden());
+}
+
+TEST_F(XinToolBarsTest, DockingWindowsAreListedAndLeftOutOfTheLayoutWhenMadeLater) {
+  XinRect rect{0, 0, 300, 180};
+  XinWindowDef def = XinTestHost::Definition(5, 0, &rect);
+  def.dock_side = 4;
+  def.title = "";
+  XinWindow* untitled = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&untitled, &def));
+  def.title = "Explorer";
+  XinWindow* explorer = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&explorer, &def));
+  QMenu bar;
+  ASSERT_TRUE(Frame().BuildToolbarsMenu(&bar));
+  const QList<QAction*> items = bar.actions()[0]->menu()->actions();
+  ASSERT_FALSE(items.isEmpty());
+  // The untitled window gets no item and does not shift the next one's command.
+  EXPECT_EQ(items[0]->text(), QStringLiteral("Explorer"));
+  EXPECT_EQ(items[0]->data().toInt(), CXinFrameToolbars::kDockingCommand);
+  XinRecorded().clear();
+  items[0]->trigger();
+  QWidget* dock = explorer->host->parentWidget();
+  while (dock && !qobject_cast<QDockWidget*>(dock))
+    dock = dock->parentWidget();
+  ASSERT_NE(dock, nullptr);
+  EXPECT_TRUE(dock->isHidden());
+  items[0]->trigger();
+  EXPECT_FALSE(dock->isHidden());
+  XinDockStateSave();
+  EXPECT_TRUE(dock->isHidden()); // made after start-up
 }
 
 } // namespace
