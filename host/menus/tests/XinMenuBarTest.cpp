@@ -264,4 +264,43 @@ TEST_F(XinMenuBarTest, PopupReturnsAndDeliversTheChosenCommand) {
   XinMenuFree(menu);
 }
 
+TEST_F(XinMenuBarTest, ActiveDocumentShowsItsOwnMenuAndReceivesItsCommands) {
+  XinMenu* main = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), main, 0);
+  XinMenuFree(main);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinMenu* own = XinMenuCreate(nullptr);
+  XinMenuItem* edit = XinMenuItemCreate("&Edit", nullptr);
+  edit->enabled = 1;
+  XinMenuItem* undo = XinMenuItemCreate("&Undo it", nullptr);
+  undo->command = 555;
+  undo->enabled = 1;
+  XinMenuChildInsert(edit, 0, undo);
+  XinMenuItemInsert(own, 0, edit);
+  XinMenuItemFree(undo);
+  XinMenuItemFree(edit);
+  XinWindowMenuSet(document, own, 0);
+  XinMenuFree(own);
+  ASSERT_EQ(XinHost().main_frame->ActiveMDIChildHost(), document->host.data());
+  ASSERT_FALSE(Bar()->actions().isEmpty());
+  EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&Edit"));
+  EXPECT_NE(XinWindowMenuItemGet(document, 555), nullptr);
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), 555), nullptr);
+  XinRecorded().clear();
+  ActionOf(XinWindowPlatformMenuGet(document), 555)->trigger();
+  std::vector<int32_t> commands;
+  for (const XinEvent& event : XinRecordedOf(document))
+    if (event.type == XinEventMenuCommand)
+      commands.push_back(event.command.command);
+  EXPECT_EQ(commands, std::vector<int32_t>{555});
+  XinWindowDestroy(document);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(Bar()->actions().isEmpty());
+  EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&File")); // the main window's menu again
+}
+
 } // namespace
