@@ -14,6 +14,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QSettings>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -324,6 +325,24 @@ TEST_F(XinToolBarsTest, DockingWindowsAreListedAndLeftOutOfTheLayoutWhenMadeLate
   EXPECT_FALSE(dock->isHidden());
   XinDockStateSave();
   EXPECT_TRUE(dock->isHidden()); // made after start-up
+}
+
+TEST_F(XinToolBarsTest, ConfigurePostsTheCustomisationToTheFrame) {
+  Make("Standard");
+  bool shown = false;
+  QTimer watcher;
+  watcher.setInterval(5);
+  QObject::connect(&watcher, &QTimer::timeout, [&shown] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      shown = dialog->windowTitle() == QStringLiteral("Customize");
+      dialog->reject();
+    }
+  });
+  watcher.start();
+  XinToolBarConfigure();
+  EXPECT_FALSE(shown); // posted: nothing runs before the event loop
+  EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown; }, 5000));
+  EXPECT_FALSE(Bar("Standard")->isHidden()); // cancelled: nothing changes
 }
 
 } // namespace
