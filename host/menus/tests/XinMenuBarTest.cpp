@@ -303,4 +303,24 @@ TEST_F(XinMenuBarTest, ActiveDocumentShowsItsOwnMenuAndReceivesItsCommands) {
   EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&File")); // the main window's menu again
 }
 
+TEST_F(XinMenuBarTest, WindowGivesItsCurrentStatesToItemsOfTheSameCommand) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuItemEnable(XinMainWindowGet(), kOpen, 0);
+  XinMenuItemCheck(XinMainWindowGet(), kBold, 1);
+  CXinMenuAcceleratorList accelerators;
+  QMenuBar bar;
+  ASSERT_TRUE(XinMenuBarBuild(menu, &bar, accelerators, 0, XinMainWindowGet()));
+  QMenu* shown = XinMenuShownBy(&bar);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(ActionOf(shown, kOpen)->isEnabled());
+  EXPECT_TRUE(ActionOf(shown, kBold)->isChecked());
+  // Without the window the record's own states apply.
+  QMenuBar plain;
+  ASSERT_TRUE(XinMenuBarBuild(menu, &plain, accelerators, 0, nullptr));
+  EXPECT_TRUE(ActionOf(XinMenuShownBy(&plain), kOpen)->isEnabled());
+  EXPECT_FALSE(ActionOf(XinMenuShownBy(&plain), kBold)->isChecked());
+  XinMenuFree(menu);
+}
+
 } // namespace
