@@ -275,14 +275,54 @@ void CXinFrameToolbars::SetToolbarWindow(XinWCore* core) {
         kind != XinNativeKind::Child && kind != XinNativeKind::DockView)
       return;
   }
+  // Each window keeps its own button states on the toolbars it shares with others.
   if (XinWCore* previous = toolbar_window_)
-    for (const QString& name : previous->toolbars)
+    for (const QString& name : previous->toolbars) {
+      SaveStates(previous, name);
       ShowToolbar(name.toLocal8Bit().constData(), false, previous->Window(), false);
+    }
   toolbar_window_ = core;
   toolbar_host_ = core ? core->Host() : nullptr;
   if (core)
-    for (const QString& name : core->toolbars)
+    for (const QString& name : core->toolbars) {
+      RestoreStates(core, name);
       ShowToolbar(name.toLocal8Bit().constData(), true, core->Window(), false);
+    }
+}
+
+void CXinFrameToolbars::SaveStates(XinWCore* core, const QString& name) {
+  const QByteArray key = name.toLocal8Bit();
+  const XinToolBar* description = GetToolbarDescription(key.constData());
+  if (!description)
+    return;
+  std::erase_if(saved_states_, [&](const SavedStates& saved) {
+    return !saved.host || (saved.host == core->Host() && saved.name.compare(name, Qt::CaseInsensitive) == 0);
+  });
+  SavedStates saved{core->Host(), name, {}};
+  for (int32_t index = 0; index < description->button_count; ++index) {
+    const XinToolBarButton& button = description->buttons[index];
+    saved.words.push_back({button.state, button.enabled, button.checked});
+  }
+  saved_states_.push_back(std::move(saved));
+}
+
+void CXinFrameToolbars::RestoreStates(XinWCore* core, const QString& name) {
+  const QByteArray key = name.toLocal8Bit();
+  CXinToolBar* toolbar = GetToolbar(key.constData());
+  if (!toolbar || !toolbar->description)
+    return;
+  for (const SavedStates& saved : saved_states_) {
+    if (!saved.host || saved.host != core->Host() || saved.name.compare(name, Qt::CaseInsensitive) != 0)
+      continue;
+    XinToolBar& description = *toolbar->description;
+    for (int32_t index = 0; index < description.button_count && size_t(index) < saved.words.size(); ++index) {
+      description.buttons[index].state = saved.words[size_t(index)][0];
+      description.buttons[index].enabled = saved.words[size_t(index)][1];
+      description.buttons[index].checked = saved.words[size_t(index)][2];
+    }
+    Sync(*toolbar);
+    return;
+  }
 }
 
 int CXinFrameToolbars::AddDockingWindow(XinWindow* window) {

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QToolBar>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -94,6 +95,16 @@ private:
   CMainFrame* frame_;
   std::vector<std::unique_ptr<CXinToolBar>> toolbars_;
   QList<XinWindow*> docking_windows_;
+  //! Button state words a window had on one of its toolbars when it was left.
+  struct SavedStates {
+    QPointer<QWidget> host;
+    QString name;
+    std::vector<std::array<int16_t, 3>> words;
+  };
+  void SaveStates(XinWCore* core, const QString& name);
+  void RestoreStates(XinWCore* core, const QString& name);
+
+  std::vector<SavedStates> saved_states_;
   XinWCore* toolbar_window_ = nullptr;
   QPointer<QWidget> toolbar_host_; //!< the host of toolbar_window_: a core gone with its host is forgotten
 };

@@ -345,4 +345,26 @@ TEST_F(XinToolBarsTest, ConfigurePostsTheCustomisationToTheFrame) {
   EXPECT_FALSE(Bar("Standard")->isHidden()); // cancelled: nothing changes
 }
 
+TEST_F(XinToolBarsTest, WindowsSharingAToolbarKeepTheirOwnButtonStates) {
+  XinToolBar* toolbar = Make("Shared", 1, 1);
+  Add(toolbar, 60, kXinButtonCheck);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.toolbars = "Shared";
+  XinWindow* first = nullptr;
+  XinWindow* second = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&first, &def));
+  ASSERT_TRUE(XinWindowCreate(&second, &def));
+  CMainFrame* frame = XinHost().main_frame;
+  frame->SetActiveCore(first->core);
+  XinToolBarButtonCheck(60, 1);
+  frame->SetActiveCore(second->core);
+  XinToolBarButtonCheck(60, 0);
+  frame->SetActiveCore(first->core);
+  EXPECT_EQ(toolbar->buttons[0].checked, 1);
+  EXPECT_TRUE(Bar("Shared")->actions()[0]->isChecked());
+  frame->SetActiveCore(second->core);
+  EXPECT_EQ(toolbar->buttons[0].checked, 0);
+}
+
 } // namespace
