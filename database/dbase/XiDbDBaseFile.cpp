@@ -361,33 +361,30 @@ const XiDbIndexImp* XiDbDBaseFile::FindIndex(const XiString& indexName) const {
   return nullptr;
 }
 
-bool XiDbDBaseFile::EntryKey(const Tree& tree, uint32_t position, std::vector<XiValue>& key) {
+const std::vector<XiValue>* XiDbDBaseFile::EntryKey(const Tree& tree, uint32_t position) {
   Tree& own = const_cast<Tree&>(tree);
   const auto found = own.keys.find(position);
-  if (found != own.keys.end()) {
-    key = found->second;
-    return true;
-  }
+  if (found != own.keys.end())
+    return &found->second;
   const uint8_t* record = ReadRecord(position);
   if (!record)
-    return false;
-  key.clear();
+    return nullptr;
+  std::vector<XiValue> key;
   for (int32_t field = 0; field < tree.index->FieldCount(); ++field)
     key.push_back(ReadFieldValue(tree.index->IndexFieldAt(field).GetField()->GetName(), record));
-  own.keys.emplace(position, key);
-  return true;
+  return &own.keys.emplace(position, std::move(key)).first->second;
 }
 
 int32_t XiDbDBaseFile::CompareEntry(const Tree& tree, uint32_t position, const std::vector<XiValue>& key) {
-  std::vector<XiValue> entry;
-  if (!EntryKey(tree, position, entry))
+  const std::vector<XiValue>* entry = EntryKey(tree, position);
+  if (!entry)
     return -1; // an unreadable record sorts first, so searches pass it by
-  const size_t count = std::min(entry.size(), key.size());
+  const size_t count = std::min(entry->size(), key.size());
   for (size_t field = 0; field < count; ++field) {
     if (!key[field])
       return 0;
-    const int32_t result =
-        CompareValues(entry[field], key[field], tree.index->IndexFieldAt(static_cast<int32_t>(field)).IsDescending());
+    const int32_t result = CompareValues((*entry)[field], key[field],
+                                         tree.index->IndexFieldAt(static_cast<int32_t>(field)).IsDescending());
     if (result != 0)
       return result;
   }
@@ -395,9 +392,9 @@ int32_t XiDbDBaseFile::CompareEntry(const Tree& tree, uint32_t position, const s
 }
 
 bool XiDbDBaseFile::EntryBefore(const Tree& tree, uint32_t first, uint32_t second) {
-  std::vector<XiValue> key;
-  if (EntryKey(tree, second, key)) {
-    const int32_t result = CompareEntry(tree, first, key);
+  if (const std::vector<XiValue>* key = EntryKey(tree, second)) {
+    // The map's nodes stay where they are when it grows, so the key stays valid.
+    const int32_t result = CompareEntry(tree, first, *key);
     if (result != 0)
       return result < 0;
   }
@@ -532,11 +529,12 @@ bool XiDbDBaseFile::UpdateRecord(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
   // Entries leave their trees under the stored key, before the record changes.
   std::vector<Tree*> moved;
   for (const std::unique_ptr<Tree>& tree : trees_) {
-    std::vector<XiValue> before;
     std::vector<XiValue> after;
     tree->keys.erase(position);
-    if (!EntryKey(*tree, position, before))
+    const std::vector<XiValue>* stored = EntryKey(*tree, position);
+    if (!stored)
       continue;
+    const std::vector<XiValue> before = *stored;
     for (int32_t field = 0; field < tree->index->FieldCount(); ++field)
       after.push_back(ReadFieldValue(tree->index->IndexFieldAt(field).GetField()->GetName(), record.data()));
     bool same = true;

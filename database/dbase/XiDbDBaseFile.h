@@ -113,8 +113,8 @@ private:
   //! The tree of the index, built by scanning the records when there is none.
   Tree* FindIndexTree(const XiString& indexName);
   const XiDbIndexImp* FindIndex(const XiString& indexName) const;
-  //! The entry's key, read from its record on first use; false when unreadable.
-  bool EntryKey(const Tree& tree, uint32_t position, std::vector<XiValue>& key);
+  //! The entry's key, read from its record on first use; null when unreadable.
+  const std::vector<XiValue>* EntryKey(const Tree& tree, uint32_t position);
   //! -1, 0 or 1 of the entry's key against the key over the key's length.
   int32_t CompareEntry(const Tree& tree, uint32_t position, const std::vector<XiValue>& key);
   //! Orders two entries: by key, then by record position.
