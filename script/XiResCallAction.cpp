@@ -101,7 +101,7 @@ XiResActionUserFunctionImp::XiResActionUserFunctionImp(
     XiResNodeReader& reader, const XiValueType& resultType, const XiResVariableContext& localScope,
     XiResActionImp* body, int32_t argumentCount, const XiString& name, const XiResNode& bodyNode,
     const XiTypedArray<XiResArgument>& arguments, bool methodCall)
-    : localScope_(localScope), body_(body), methodCall_(methodCall ? 1 : 0),
+    : localScope_(localScope), body_(body), bodyGroup_(GroupOf(body)), methodCall_(methodCall ? 1 : 0),
       argumentCount_(argumentCount), name_(name), structor_(IsStructor(name) ? 1 : 0), bodyNode_(bodyNode) {
   SetResultType(resultType);
   while (reader.Next()) {
@@ -122,7 +122,7 @@ XiResActionUserFunctionImp::XiResActionUserFunctionImp(
 }
 
 XiResActionUserFunctionImp::XiResActionUserFunctionImp(const XiResActionUserFunctionImp& other)
-    : XiResActionImp(other), localScope_(other.localScope_), body_(other.body_),
+    : XiResActionImp(other), localScope_(other.localScope_), body_(other.body_), bodyGroup_(other.bodyGroup_),
       methodCall_(other.methodCall_), staticBinding_(other.staticBinding_),
       argumentCount_(other.argumentCount_), name_(other.name_), structor_(other.structor_),
       bodyNode_(other.bodyNode_) {
@@ -370,10 +370,9 @@ XiResAction XiResActionUserFunctionImp::ReadBody(const XiResNode& bodyNode,
   return group;
 }
 
-XiResActionGroupImp* XiResActionUserFunctionImp::BodyGroup() const {
-  return body_ && body_->IsKindOf(XiResActionGroupImp::StaticClassId())
-             ? static_cast<XiResActionGroupImp*>(body_)
-             : nullptr;
+XiResActionGroupImp* XiResActionUserFunctionImp::GroupOf(XiResActionImp* body) {
+  return body && body->IsKindOf(XiResActionGroupImp::StaticClassId()) ? static_cast<XiResActionGroupImp*>(body)
+                                                                      : nullptr;
 }
 
 bool XiResActionUserFunctionImp::Fits(const XiResActivationImp& activation) const {
@@ -389,7 +388,7 @@ bool XiResActionUserFunctionImp::Fits(const XiResActivationImp& activation) cons
 }
 
 XiResActivation XiResActionUserFunctionImp::TakeActivation() {
-  if (XiResActionGroupImp* group = BodyGroup()) {
+  if (XiResActionGroupImp* group = bodyGroup_) {
     // A level that no longer fits (the function's scope moved) is dropped.
     while (const XiHandle<XiImp> spare = group->TakeSpare()) {
       if (!spare->IsKindOf(XiResActivationImp::StaticClassId()))
@@ -424,7 +423,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
       RunBody(*activation->body, scope, result);
   }
   CleanUp(activation->definitions, scope, context);
-  XiResActionGroupImp* group = BodyGroup();
+  XiResActionGroupImp* group = bodyGroup_;
   if (keep && group)
     group->KeepSpare(XiHandle<XiImp>(activation.Get()));
   return XiResActionStatus::Normal;

@@ -110,8 +110,8 @@ private:
   void PassOnCallerError(XiExprContextImp& caller) const;
   //! The script text of the object expression.
   XiString ObjectText() const;
-  //! The function's body when it is a group (which keeps the finished levels).
-  XiResActionGroupImp* BodyGroup() const;
+  //! The body when it is a group (which keeps the finished levels).
+  static XiResActionGroupImp* GroupOf(XiResActionImp* body);
   //! True when a kept level was prepared for this function as it is bound now.
   bool Fits(const XiResActivationImp& activation) const;
   //! A kept level that fits, else a new one (without a body yet).
@@ -126,6 +126,7 @@ private:
   XiTypedArray<XiResArgument> definitions_{10};  //!< the call's own clones
   XiResVariableContext localScope_;              //!< the function's local scope, shared
   XiResActionImp* body_;                         //!< the function's body, not counted
+  XiResActionGroupImp* bodyGroup_;               //!< the body when it is a group, which keeps the finished levels
   uint8_t methodCall_;                           //!< dispatched on the object's class
   uint8_t staticBinding_ = 0;                    //!< dispatch starts at the declared class
   int32_t argumentCount_;                        //!< the function's arguments, "this" included

@@ -130,6 +130,7 @@ bool XiDbDBaseTableRangeImp::Next(XiDbRowImp& row) {
   while (currentRank_ <= lastRank_) {
     if (file->ReadRowAtRank(name, currentRank_, *main) == XiDbDBaseFile::kNone)
       return false;
+    rowGroup_->PropagateMainChange(); // the group's dependent access rows follow the record
     ++currentRank_;
     if (ResidualHolds()) {
       row.CopyValuesFrom(*main);

@@ -2,49 +2,7 @@
 
 #include "database/model/XiDbTable.h"
 
-XI_DEFINE_IDENTITY(XiDbAccessRowImp)
-XI_DEFINE_IDENTITY(XiDbRowGroupImp)
-XI_DEFINE_IDENTITY(XiDbOrderColumnImp)
-XI_DEFINE_IDENTITY(XiDbSortOrderImp)
 XI_DEFINE_IDENTITY(XiDbAggregateListImp)
 XI_DEFINE_IDENTITY(XiDbSetImp)
-
-XiDbAccessRowImp::XiDbAccessRowImp(XiDbTableImp& table) : table_(&table), row_(XiDbRowImp::MakeForTable(table)) {}
-
-XiDbAccessRowImp::~XiDbAccessRowImp() = default;
-
-XiDbTableImp* XiDbAccessRowImp::GetTable() const { return table_.Get(); }
-
-XiDbRowGroupImp::XiDbRowGroupImp(XiDbTableImp& table) : context_(new XiExprContextImp(1)) {
-  accessRows_.Append(XiDbAccessRow(new XiDbAccessRowImp(table)));
-}
-
-XiDbRow XiDbRowGroupImp::GetMainRow() const {
-  return accessRows_.Count() > 0 ? (*accessRows_.SlotAt(0))->GetRow() : XiDbRow();
-}
-
-XiDbTableImp* XiDbRowGroupImp::GetMainTable() const {
-  return accessRows_.Count() > 0 ? (*accessRows_.SlotAt(0))->GetTable() : nullptr;
-}
-
-void XiDbSortOrderImp::AddColumn(const XiDbOrderColumn& column) {
-  for (int32_t index = 0; index < columns_.Count(); ++index) {
-    if ((*columns_.SlotAt(index))->GetPosition() == column->GetPosition())
-      return;
-  }
-  columns_.Append(column);
-}
-
-bool XiDbSortOrderImp::Equals(const XiDbSortOrderImp& other) const {
-  if (columns_.Count() != other.columns_.Count())
-    return false;
-  for (int32_t index = 0; index < columns_.Count(); ++index) {
-    const XiDbOrderColumnImp& mine = **columns_.SlotAt(index);
-    const XiDbOrderColumnImp& theirs = **other.columns_.SlotAt(index);
-    if (!(mine.GetPosition() == theirs.GetPosition()) || mine.IsDescending() != theirs.IsDescending())
-      return false;
-  }
-  return true;
-}
 
 XiDbRange XiDbSetImp::MakeRelatedRange(XiDbRowImp& row, bool fromSecondTable) { return XiDbRange(); }

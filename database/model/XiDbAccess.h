@@ -1,8 +1,6 @@
-// Row groups, sort orders and record sets as the object model uses them: a
-// row group holds the rows of one query record (the main table's first) and
-// the context its conditions are evaluated in; a sort order lists the
-// columns records are ordered by; a record set links two tables. The view
-// and query layers build on these.
+// What the object model needs of records and relations: row groups and sort
+// orders (database/access/), the aggregate list of grouped ranges, and record
+// sets, which link two tables. The view and query layers build on these.
 #pragma once
 
 #include "core/XiArray.h"
@@ -10,6 +8,8 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "core/XiString.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRow.h"
 
 #include <cstdint>
@@ -18,88 +18,6 @@ class XiDbTableImp;
 using XiDbTable = XiHandle<XiDbTableImp>;
 class XiDbRangeImp;
 using XiDbRange = XiHandle<XiDbRangeImp>;
-
-//! One row of a row group: its table and its current row.
-class XiDbAccessRowImp : public XiImp {
-  XI_ROOT_IDENTITY(XiDbAccessRowImp)
-public:
-  explicit XiDbAccessRowImp(XiDbTableImp& table);
-  ~XiDbAccessRowImp() override;
-
-  XiDbTableImp* GetTable() const;
-  const XiDbRow& GetRow() const { return row_; }
-
-private:
-  XiDbTable table_;
-  XiDbRow row_;
-};
-
-using XiDbAccessRow = XiHandle<XiDbAccessRowImp>;
-
-class XiDbRowGroupImp : public XiImp {
-  XI_ROOT_IDENTITY(XiDbRowGroupImp)
-public:
-  //! ConstructForTable: one new access row over the table.
-  explicit XiDbRowGroupImp(XiDbTableImp& table);
-  ~XiDbRowGroupImp() override = default;
-
-  XiDbRow GetMainRow() const;
-  XiDbTableImp* GetMainTable() const;
-  int32_t AccessRowCount() const { return accessRows_.Count(); }
-  XiDbAccessRow AccessRowAt(int32_t index) const { return *accessRows_.SlotAt(index); }
-  //! The context the conditions over the group are evaluated in.
-  XiExprContextImp& GetContext() { return *context_; }
-
-private:
-  XiTypedArray<XiDbAccessRow> accessRows_{10};
-  XiExprContext context_;
-};
-
-using XiDbRowGroup = XiHandle<XiDbRowGroupImp>;
-
-//! Row index and column index of a column of a row group.
-struct XiDbArrayPosition {
-  int32_t row = 0;
-  int32_t column = 0;
-  bool operator==(const XiDbArrayPosition&) const = default;
-};
-
-//! One column of a sort order.
-class XiDbOrderColumnImp : public XiImp {
-  XI_ROOT_IDENTITY(XiDbOrderColumnImp)
-public:
-  XiDbOrderColumnImp(XiDbArrayPosition position, bool descending)
-      : position_(position), descending_(descending ? 1 : 0) {}
-  ~XiDbOrderColumnImp() override = default;
-
-  XiDbArrayPosition GetPosition() const { return position_; }
-  bool IsDescending() const { return descending_ != 0; }
-
-private:
-  XiDbArrayPosition position_;
-  uint8_t descending_;
-};
-
-using XiDbOrderColumn = XiHandle<XiDbOrderColumnImp>;
-
-class XiDbSortOrderImp : public XiImp {
-  XI_ROOT_IDENTITY(XiDbSortOrderImp)
-public:
-  XiDbSortOrderImp() = default;
-  ~XiDbSortOrderImp() override = default;
-
-  //! Appends unless a column of the same position is there.
-  void AddColumn(const XiDbOrderColumn& column);
-  int32_t ColumnCount() const { return columns_.Count(); }
-  const XiDbOrderColumn& ColumnAt(int32_t index) const { return *columns_.SlotAt(index); }
-  //! The same columns in the same order with the same marks.
-  bool Equals(const XiDbSortOrderImp& other) const;
-
-private:
-  XiTypedArray<XiDbOrderColumn> columns_{10};
-};
-
-using XiDbSortOrder = XiHandle<XiDbSortOrderImp>;
 
 //! The aggregate columns of a grouped range; filled by the view layer.
 class XiDbAggregateListImp : public XiImp {

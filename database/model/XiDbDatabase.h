@@ -90,6 +90,8 @@ public:
   virtual bool EnforcesReferences() const { return false; }
   virtual XiString FormatDateTimeLiteral(int32_t typeCode, bool literal) const { return XiString(); }
   virtual char GetQuoteChar() const { return '"'; }
+  //! Whether access rows may read a selection of a table's columns.
+  virtual bool SupportsColumnSelection() const { return false; }
   virtual void SetDialect(int32_t code) {}
   virtual bool Create(const XiString& location, const XiString& user, const XiString& password,
                       const XiString& fourth);

@@ -127,7 +127,7 @@ XiDbSortOrder XiDbIndexImp::MakeSortOrder(int32_t rowIndex) const {
   for (int32_t index = 0; index < fields_.Count(); ++index) {
     const XiDbIndexFieldImp& field = IndexFieldAt(index);
     const int32_t position = field.GetField() ? field.GetField()->GetPosition() : -1;
-    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp({rowIndex, position}, field.IsDescending())));
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(rowIndex, position, field.IsDescending())));
   }
   return order;
 }

@@ -80,6 +80,10 @@ public:
 
   virtual XiDbField FindField(const XiString& name) const;
   virtual bool IsOpen() { return true; }
+  //! Whether texts order with case (the database's option 2188; true without a database).
+  virtual bool IsCaseSensitive() const { return !database_ || GetTableOption(); }
+  //! Whether nulls sort before every value whatever the direction.
+  virtual bool NullsSortFirst() const { return false; }
   virtual bool GetTableOption() const;
   virtual bool GetServerOption() const;
   virtual bool HasQueryEngine() const { return false; }

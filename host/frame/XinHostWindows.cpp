@@ -114,6 +114,13 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
   client_->Core()->OnClose();
 }
 
+void CChildFrame::paintEvent(QPaintEvent* event) {
+  // The style's frame first, then the frame style's own lines over it.
+  QMdiSubWindow::paintEvent(event);
+  QPainter painter(this);
+  client_->Core()->OnNcPaint(&painter, size());
+}
+
 CChildDock::CChildDock(XinHostWidget* client, const QString& title, QWidget* parent)
     : QDockWidget(title, parent), client_(client) {
   setWidget(client);

@@ -74,6 +74,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   XinHostWidget* client_;

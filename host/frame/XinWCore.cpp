@@ -7,14 +7,17 @@
 #include "host/frame/XinTabControl.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinQtRect.h"
+#include "host/native/XinSystem.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QVariant>
 
 #include <cstring>
@@ -523,6 +526,54 @@ int XinWCore::OnPaint(XIDC* dc, const QRect& rect) {
   paint_rect_ = QRect();
   dc->SetBaseClip(XinRect{});
   dc->Release(true);
+  return 1;
+}
+
+std::vector<XinFrameLine> XinFrameLines(int32_t style, bool has_caption, QSize size) {
+  std::vector<XinFrameLine> lines;
+  if (style == 0 || style == 2 || style == 6)
+    return lines;
+  const int width = size.width(), height = size.height();
+  if (style == 3) {
+    // Ten lines just inside the edge (and the caption): two at the left and
+    // top, three at the right and bottom.
+    const int inset = 2 + 1; // the edge height, 2, plus one
+    const int top = inset + (has_caption ? XinMetricGet(15) : 0);
+    const int left = inset, right = width - 1 - inset, bottom = height - 1 - inset;
+    for (int k = 0; k < 2; ++k) {
+      lines.push_back({QPoint(left + k, top), QPoint(left + k, bottom), false});
+      lines.push_back({QPoint(left, top + k), QPoint(right, top + k), false});
+    }
+    for (int k = 0; k < 3; ++k) {
+      lines.push_back({QPoint(right - k, top), QPoint(right - k, bottom), false});
+      lines.push_back({QPoint(left, bottom - k), QPoint(right, bottom - k), false});
+    }
+    return lines;
+  }
+  // Outlines at insets 3, 2 and 1 in the face colour (right and bottom one
+  // pixel further in), and the outermost one black for style 1.
+  for (int inset = 3; inset >= 0; --inset) {
+    const bool black = inset == 0 && style == 1;
+    const int left = inset, top = inset, right = width - 2 - inset, bottom = height - 2 - inset;
+    lines.push_back({QPoint(left, top), QPoint(right, top), black});
+    lines.push_back({QPoint(right, top), QPoint(right, bottom), black});
+    lines.push_back({QPoint(right, bottom), QPoint(left, bottom), black});
+    lines.push_back({QPoint(left, bottom), QPoint(left, top), black});
+  }
+  return lines;
+}
+
+int XinWCore::OnNcPaint(QPainter* painter, QSize size) {
+  if (!painter)
+    return 1;
+  const QColor face = XinColorToQt(XinColorSystemGet(2));
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  for (const XinFrameLine& line : XinFrameLines(frame_style, has_caption != 0, size)) {
+    painter->setPen(QPen(line.black ? QColor(Qt::black) : face, 0));
+    painter->drawLine(line.from, line.to);
+  }
+  painter->restore();
   return 1;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CXinOLEDDManager;
+class QPainter;
 class XIDC;
 class XinTabControlSet;
 class CXinMenuAcceleratorListImp;
@@ -76,6 +77,8 @@ public:
   int OnMove(int x, int y);
   int OnSize(int type, int width, int height);
   int OnPaint(XIDC* dc, const QRect& rect);
+  //! Paints the frame style's own lines over a frame of that size (window coordinates).
+  int OnNcPaint(QPainter* painter, QSize size);
   int OnDeferredUpdate(XIDC* dc, int32_t parameter, const QRect* rect);
   int OnNotify1101(int16_t word);
   int OnLinkClosed();
@@ -141,6 +144,14 @@ private:
   std::unique_ptr<CXinOLEDDManager> drop_target_;
   std::vector<XinAcceleratorEntry> accelerators_;
 };
+
+//! One line of a frame style's own frame: from, to (both drawn), black or the button face.
+struct XinFrameLine {
+  QPoint from, to;
+  bool black;
+};
+//! The lines that frame style paints over a frame of that size; none for styles 0, 2 and 6.
+std::vector<XinFrameLine> XinFrameLines(int32_t frame_style, bool has_caption, QSize size);
 
 //! The menu command of a platform edit command (cut, copy, paste, undo, redo), or 0.
 int32_t XinEditCommandOf(int32_t id);

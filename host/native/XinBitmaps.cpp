@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QWidget>
 
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>

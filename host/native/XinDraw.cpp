@@ -1,10 +1,10 @@
 #include "host/native/XinDraw.h"
 
+#include "host/bitmap/XinBitmapCache.h"
 #include "host/frame/CMainFrame.h"
 #include "host/frame/CROVEDOApp.h"
 #include "host/frame/XIDC.h"
 #include "host/frame/XinHostWindows.h"
-#include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
@@ -13,15 +13,13 @@
 #include "host/native/XinText.h"
 #include "host/native/XinWindowRecord.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -139,8 +137,13 @@ XIDC* XinWindowDrawContextGet(XinWindow* window) {
   default:
     break;
   }
-  XinHostWidget* host = XinHostWidgetOf(window->host);
-  return host ? &host->DC() : nullptr;
+  // The host's context is looked up once; a record whose host went has none.
+  if (window->draw_context_host != window->host.data()) {
+    XinHostWidget* host = XinHostWidgetOf(window->host);
+    window->draw_context = host ? &host->DC() : nullptr;
+    window->draw_context_host = window->host.data();
+  }
+  return window->draw_context;
 }
 
 void XinDrawToolsDefaultInit(XinDrawTools* tools) {
@@ -418,8 +421,13 @@ void XinWindowTextRotatedDraw(XinWindow* window, XinFont* font, int32_t x, int32
   // The given y is the baseline: the text's top is the cached ascent above it,
   // and the glyphs stand on the device's own ascent below that top.
   const bool measuredHere = used && used->window == window;
-  const QFontMetrics metrics(qt, dc->Device());
-  const int ascent = measuredHere ? used->metrics.ascent : metrics.ascent();
+  std::optional<QFontMetrics> measured;
+  auto metrics = [&]() -> const QFontMetrics& {
+    if (!measured)
+      measured.emplace(qt, dc->Device());
+    return *measured;
+  };
+  const int ascent = measuredHere ? used->metrics.ascent : metrics().ascent();
   const int top = y - (used ? used->metrics.ascent : ascent);
   const QPainter::CompositionMode mode = painter->compositionMode();
   const QPen pen = painter->pen();
@@ -440,12 +448,12 @@ void XinWindowTextRotatedDraw(XinWindow* window, XinFont* font, int32_t x, int32
   painter->setCompositionMode(mode);
   if (!call.ShowsOnScreen())
     return;
-  const int width = metrics.horizontalAdvance(shown);
+  const int width = metrics().horizontalAdvance(shown);
   if (angle == 0) {
-    call.Shown(QRect(x - 1, top, width + 2, metrics.height()));
+    call.Shown(QRect(x - 1, top, width + 2, metrics().height()));
   } else {
     const QTransform turn = QTransform().translate(x, top).rotate(angle);
-    call.Shown(turn.mapRect(QRect(-1, 0, width + 2, metrics.height())).adjusted(-1, -1, 1, 1));
+    call.Shown(turn.mapRect(QRect(-1, 0, width + 2, metrics().height())).adjusted(-1, -1, 1, 1));
   }
 }
 

@@ -1,12 +1,13 @@
 #include "host/native/XinSystem.h"
 
-#include "host/bitmap/XinBitmapCache.h"
 #include "host/bitmap/XinDib.h"
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XIDC.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinWindowRecord.h"
+#include "host/services/XinFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -157,11 +158,12 @@ void XinRadioButtonsCheck(XinWindow* selected, XinWindow** windows, int32_t coun
 void XinSoundPlay(const char* file, int16_t repeat) {
   if (!file)
     return;
-  const QString located = XinBitmapCacheGet().Locate(QString::fromLocal8Bit(file), true, true);
-  if (located.isEmpty())
+  char* located = XinFileLocate(file, 1);
+  if (!located)
     return;
   XinSoundStop();
-  Player().file = located;
+  Player().file = QString::fromLocal8Bit(located);
+  XinMemoryFree(located);
   Player().repeat = repeat != 0;
   StartPlayer();
 }

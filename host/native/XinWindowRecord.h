@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+class XIDC;
 class XinWCore;
 
 struct XinWindow {
@@ -59,6 +60,8 @@ struct XinWindow {
   int32_t print_abort = 0;
   XinPrintJob* print_job = nullptr;            //!< a print window's job
   XinBitmap* bitmap = nullptr;                 //!< a bitmap window's bitmap
+  XIDC* draw_context = nullptr;                //!< the host's drawing context, found once
+  const QWidget* draw_context_host = nullptr;  //!< the host it was found for
 };
 
 //! The tag of records made by the native layer.

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>

@@ -9,6 +9,7 @@
 // becomes carriage return and line feed, a tab two blanks, the bullet 0x95 "-".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 //! The button chosen: 0, 1 or 2 (0 also when the dialog ends otherwise).

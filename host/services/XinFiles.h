@@ -8,6 +8,7 @@
 
 #include "host/bitmap/XinBitmapCache.h"
 
+#include <cstddef>
 #include <cstdint>
 
 //! Size of the buffers of XinDirectoryCurrentGet and XinProgramFolderGet.

@@ -222,8 +222,19 @@ bool XiResScalarProgram::Run(int32_t& answer) {
 }
 
 bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
-  if (calls_ != 0 && !CallsUnchanged())
+  if (calls_ == 0) {
+    XiExprContextImp* scope = &context;
+    return Execute(scope, answer);
+  }
+  // A call that comes back to this very program (a script run again from
+  // inside itself) evaluates the nodes: the steps' answers are this run's.
+  if (running_ || !CallsUnchanged())
     return false;
+  running_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{running_};
   XiExprContextImp* scope = &context;
   return Execute(scope, answer);
 }

@@ -30,7 +30,9 @@
 // so a run that gives up has done nothing. The steps run in the order in
 // which the nodes evaluate their operands (the right one first for + - *).
 // A run with calls reports into the context's error sink as the nodes do:
-// the caller handles the sink around it as around an evaluation.
+// the caller handles the sink around it as around an evaluation. Such a run
+// is one at a time: a call that comes back to the same program while it runs
+// has the nodes evaluated instead.
 #pragma once
 
 #include "core/XiExpr.h"
@@ -101,4 +103,5 @@ private:
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run
   XiValue number_;                  //!< the number the root's assignment stores, reused
   int32_t calls_ = 0;               //!< call steps
+  bool running_ = false;            //!< a run with calls is under way
 };

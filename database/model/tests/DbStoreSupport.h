@@ -177,6 +177,7 @@ public:
   int32_t Size() const { return static_cast<int32_t>(records_.size()); }
 
   int32_t failKey = -2; //!< the driver refuses every write of the record with this key
+  bool logDepth = false; //!< calls end with " @" and the database's transaction level
 
 private:
   std::vector<XiDbRow>::iterator Find(int32_t key) {
@@ -193,8 +194,12 @@ private:
     return false;
   }
   void Record(const std::string& what, const std::string& values) {
-    if (calls_)
-      calls_->push_back(what + " " + GetName().GetText() + (values.empty() ? "" : " " + values));
+    if (!calls_)
+      return;
+    std::string call = what + " " + GetName().GetText() + (values.empty() ? "" : " " + values);
+    if (logDepth && GetDatabase())
+      call += " @" + std::to_string(GetDatabase()->GetTransactionLevel());
+    calls_->push_back(call);
   }
 
   std::vector<XiDbRow> records_;

@@ -24,17 +24,17 @@ TEST_F(XiDbKeyTest, IndexSortOrderNamesTheRowAndTheFieldPositions) {
   index->AddField(XiDbIndexField(new XiDbIndexFieldImp(child->FindField("No"), false)));
   const XiDbSortOrder order = index->MakeSortOrder(2);
   ASSERT_EQ(order->ColumnCount(), 2);
-  EXPECT_EQ(order->ColumnAt(0)->GetPosition(), (XiDbArrayPosition{2, 1}));
+  EXPECT_TRUE(order->ColumnAt(0)->GetPosition()->SamePlace(XiDbArrayPositionImp(2, 1)));
   EXPECT_TRUE(order->ColumnAt(0)->IsDescending());
-  EXPECT_EQ(order->ColumnAt(1)->GetPosition(), (XiDbArrayPosition{2, 0}));
+  EXPECT_TRUE(order->ColumnAt(1)->GetPosition()->SamePlace(XiDbArrayPositionImp(2, 0)));
   EXPECT_FALSE(order->Equals(*child->IndexAt(0)->MakeSortOrder(2)));
   EXPECT_TRUE(order->Equals(*index->MakeSortOrder(2)));
 }
 
 TEST_F(XiDbKeyTest, SortOrderKeepsOneColumnPerPosition) {
   XiDbSortOrderImp order;
-  order.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp({0, 1}, false)));
-  order.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp({0, 1}, true)));
+  order.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, false)));
+  order.AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, true)));
   EXPECT_EQ(order.ColumnCount(), 1);
 }
 
@@ -113,8 +113,8 @@ TEST_F(XiDbKeyTest, ReferencedRowGroupIsMadeOnceOverTheParent) {
 TEST_F(XiDbKeyTest, AccessRowJoinConditionPutsTheParentFirst) {
   XiDbForeignKey key(new XiDbForeignKeyImp("Buyer", parent.Get()));
   key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child->FindField("Customer"), false)));
-  const XiDbAccessRow parentRow(new XiDbAccessRowImp(*parent));
-  const XiDbAccessRow childRow(new XiDbAccessRowImp(*child));
+  const XiDbAccessRow parentRow(new XiDbAccessRowImp(XiString(), parent.Get()));
+  const XiDbAccessRow childRow(new XiDbAccessRowImp(XiString(), child.Get()));
   const XiExpr condition = key->MakeAccessRowJoinCondition(*parentRow, *childRow);
   ASSERT_TRUE(condition);
   const XiExprContext context(new XiExprContextImp(1));

@@ -5,6 +5,7 @@
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinSystem.h"
 #include "host/tests/XinTestHost.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,59 @@ TEST(XIDCHostTest, PaintDeliversTheUpdateAndShowsTheSurface) {
   EXPECT_EQ(QColor(shown.pixel(45, 5)), QColor(0xFF, 0xFF, 0xFF));
   EXPECT_EQ(QColor(shown.pixel(39, 29)), QColor(0xFF, 0x00, 0xFF));
   EXPECT_EQ(QColor(shown.pixel(40, 30)), QColor(0xFF, 0xFF, 0xFF));
+}
+
+} // namespace
+
+namespace {
+
+TEST(XinFrameLinesTest, StylesZeroTwoAndSixDrawNothing) {
+  for (const int32_t style : {0, 2, 6})
+    EXPECT_TRUE(XinFrameLines(style, true, QSize(100, 80)).empty());
+}
+
+TEST(XinFrameLinesTest, StyleThreeDrawsTenFaceLinesInsideTheEdgeAndCaption) {
+  const std::vector<XinFrameLine> lines = XinFrameLines(3, true, QSize(100, 80));
+  ASSERT_EQ(lines.size(), 10u);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  for (const XinFrameLine& line : lines) {
+    EXPECT_FALSE(line.black);
+    if (line.from.x() == line.to.x())
+      (line.from.x() < 50 ? left : right) += 1;
+    else
+      (line.from.y() < 40 ? top : bottom) += 1;
+  }
+  EXPECT_EQ(left, 2);
+  EXPECT_EQ(top, 2);
+  EXPECT_EQ(right, 3);
+  EXPECT_EQ(bottom, 3);
+  EXPECT_EQ(lines[0].from, QPoint(3, 3 + 19));
+  EXPECT_EQ(XinFrameLines(3, false, QSize(100, 80))[0].from, QPoint(3, 3));
+}
+
+TEST(XinFrameLinesTest, OtherStylesOutlineFourTimesTheOutermostBlackForStyleOne) {
+  const std::vector<XinFrameLine> one = XinFrameLines(1, false, QSize(100, 80));
+  ASSERT_EQ(one.size(), 16u);
+  EXPECT_EQ(one.back().black, true);
+  EXPECT_EQ(one.front().from, QPoint(3, 3));
+  EXPECT_EQ(one.front().to, QPoint(100 - 2 - 3, 3));
+  for (const XinFrameLine& line : XinFrameLines(4, false, QSize(100, 80)))
+    EXPECT_FALSE(line.black);
+}
+
+TEST(XinFrameLinesTest, ADocumentFrameShowsItsStyleLines) {
+  XinTestHost host(false);
+  XinRect rect{10, 10, 110, 210};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  QWidget* frame = XinHostFrameOf(window);
+  frame->show();
+  QCoreApplication::processEvents();
+  const QImage shown = frame->grab().toImage();
+  const QColor face = XinColorToQt(XinColorSystemGet(2));
+  EXPECT_EQ(QColor(shown.pixel(3, shown.height() / 2)), face);
+  EXPECT_EQ(QColor(shown.pixel(shown.width() - 4, shown.height() / 2)), face);
 }
 
 } // namespace

@@ -179,6 +179,14 @@ TEST_F(XinHelpTest, KeywordOpensItsTopicAndAnUnknownOneLeavesTheIndexAtIt) {
   EXPECT_EQ(XinHelpViewerGet(), viewer); // one viewer per file
 }
 
+TEST_F(XinHelpTest, ContextNumberOpensTheContents) {
+  EXPECT_EQ(XinHelpCommand(Main(), kXinHelpContext, 42, chm_.constData()), 0);
+  XinHelpViewer* viewer = XinHelpViewerGet();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FALSE(viewer->IndexShown());
+  EXPECT_TRUE(viewer->Page().endsWith(QStringLiteral("/start.htm")));
+}
+
 TEST_F(XinHelpTest, WindowsHelpFilesAnswerTheFailure) {
   const QByteArray hlp = folder_.filePath(QStringLiteral("old.hlp")).toLocal8Bit();
   EXPECT_EQ(XinHelpCommand(Main(), kXinHelpContents, 0, hlp.constData()), 0);
