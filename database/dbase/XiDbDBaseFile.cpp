@@ -11,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <strings.h>
-#include <unordered_map>
 
 namespace {
 
@@ -81,8 +80,17 @@ int16_t BalancedHeight(size_t size) {
 struct XiDbDBaseFile::Tree {
   const XiDbIndexImp* index = nullptr;
   XiString name;
-  std::vector<uint32_t> entries; //!< record positions in key order
-  std::unordered_map<uint32_t, std::vector<XiValue>> keys; //!< keys read so far, by position
+  uint32_t dataStart = 0;
+  uint32_t recordLength = 1;
+  std::vector<uint32_t> entries;          //!< record positions in key order: the rank is the index
+  std::vector<std::vector<XiValue>> keys; //!< the index fields' values, by record number
+
+  //! The key of the record; empty for a record whose key was never read.
+  const std::vector<XiValue>& KeyOf(uint32_t position) const {
+    static const std::vector<XiValue> none;
+    const size_t number = (position - dataStart) / recordLength;
+    return number < keys.size() ? keys[number] : none;
+  }
 };
 
 XiDbDBaseFile::XiDbDBaseFile() = default;
@@ -361,30 +369,28 @@ const XiDbIndexImp* XiDbDBaseFile::FindIndex(const XiString& indexName) const {
   return nullptr;
 }
 
-const std::vector<XiValue>* XiDbDBaseFile::EntryKey(const Tree& tree, uint32_t position) {
-  Tree& own = const_cast<Tree&>(tree);
-  const auto found = own.keys.find(position);
-  if (found != own.keys.end())
-    return &found->second;
+bool XiDbDBaseFile::LoadKey(Tree& tree, uint32_t position) {
   const uint8_t* record = ReadRecord(position);
   if (!record)
-    return nullptr;
-  std::vector<XiValue> key;
+    return false;
+  const size_t number = (position - dataStart_) / recordLength_;
+  if (tree.keys.size() <= number)
+    tree.keys.resize(std::max<size_t>(number + 1, tree.keys.size() * 2));
+  std::vector<XiValue>& key = tree.keys[number];
+  key.clear();
   for (int32_t field = 0; field < tree.index->FieldCount(); ++field)
     key.push_back(ReadFieldValue(tree.index->IndexFieldAt(field).GetField()->GetName(), record));
-  return &own.keys.emplace(position, std::move(key)).first->second;
+  return true;
 }
 
 int32_t XiDbDBaseFile::CompareEntry(const Tree& tree, uint32_t position, const std::vector<XiValue>& key) {
-  const std::vector<XiValue>* entry = EntryKey(tree, position);
-  if (!entry)
-    return -1; // an unreadable record sorts first, so searches pass it by
-  const size_t count = std::min(entry->size(), key.size());
+  const std::vector<XiValue>& entry = tree.KeyOf(position);
+  const size_t count = std::min(entry.size(), key.size());
   for (size_t field = 0; field < count; ++field) {
     if (!key[field])
       return 0;
-    const int32_t result = CompareValues((*entry)[field], key[field],
-                                         tree.index->IndexFieldAt(static_cast<int32_t>(field)).IsDescending());
+    const int32_t result =
+        CompareValues(entry[field], key[field], tree.index->IndexFieldAt(static_cast<int32_t>(field)).IsDescending());
     if (result != 0)
       return result;
   }
@@ -392,29 +398,26 @@ int32_t XiDbDBaseFile::CompareEntry(const Tree& tree, uint32_t position, const s
 }
 
 bool XiDbDBaseFile::EntryBefore(const Tree& tree, uint32_t first, uint32_t second) {
-  if (const std::vector<XiValue>* key = EntryKey(tree, second)) {
-    // The map's nodes stay where they are when it grows, so the key stays valid.
-    const int32_t result = CompareEntry(tree, first, *key);
-    if (result != 0)
-      return result < 0;
-  }
-  return first < second;
+  const int32_t result = CompareEntry(tree, first, tree.KeyOf(second));
+  return result != 0 ? result < 0 : first < second;
 }
 
-size_t XiDbDBaseFile::LowerBound(Tree& tree, const std::vector<XiValue>& key) {
+size_t XiDbDBaseFile::LowerBound(const Tree& tree, const std::vector<XiValue>& key) {
   const auto found = std::partition_point(tree.entries.begin(), tree.entries.end(),
-                                          [&](uint32_t position) { return CompareEntry(tree, position, key) < 0; });
+                                          [&](uint32_t entry) { return CompareEntry(tree, entry, key) < 0; });
   return static_cast<size_t>(found - tree.entries.begin());
 }
 
-size_t XiDbDBaseFile::UpperBound(Tree& tree, const std::vector<XiValue>& key) {
+size_t XiDbDBaseFile::UpperBound(const Tree& tree, const std::vector<XiValue>& key) {
   const auto found = std::partition_point(tree.entries.begin(), tree.entries.end(),
-                                          [&](uint32_t position) { return CompareEntry(tree, position, key) <= 0; });
+                                          [&](uint32_t entry) { return CompareEntry(tree, entry, key) <= 0; });
   return static_cast<size_t>(found - tree.entries.begin());
 }
 
 void XiDbDBaseFile::InsertEntry(Tree& tree, uint32_t position) {
-  if (!tree.entries.empty() && EntryBefore(tree, tree.entries.back(), position)) {
+  if (!LoadKey(tree, position))
+    return;
+  if (tree.entries.empty() || EntryBefore(tree, tree.entries.back(), position)) {
     tree.entries.push_back(position); // the common case of keys appended in order
     return;
   }
@@ -424,11 +427,11 @@ void XiDbDBaseFile::InsertEntry(Tree& tree, uint32_t position) {
 }
 
 void XiDbDBaseFile::RemoveEntry(Tree& tree, uint32_t position) {
+  // The key held is the record's as it stands, read before the record changes.
   const auto place = std::partition_point(tree.entries.begin(), tree.entries.end(),
                                           [&](uint32_t entry) { return EntryBefore(tree, entry, position); });
   if (place != tree.entries.end() && *place == position)
     tree.entries.erase(place);
-  tree.keys.erase(position);
 }
 
 XiDbDBaseFile::Tree* XiDbDBaseFile::FindIndexTree(const XiString& indexName) {
@@ -441,11 +444,15 @@ XiDbDBaseFile::Tree* XiDbDBaseFile::FindIndexTree(const XiString& indexName) {
   auto tree = std::make_unique<Tree>();
   tree->index = index;
   tree->name = index->GetName();
+  tree->dataStart = dataStart_;
+  tree->recordLength = recordLength_;
   tree->entries.reserve(recordCount_);
+  tree->keys.reserve(recordCount_);
   for (uint32_t record = 0; record < recordCount_; ++record)
-    tree->entries.push_back(dataStart_ + record * recordLength_);
-  std::stable_sort(tree->entries.begin(), tree->entries.end(),
-                   [&](uint32_t first, uint32_t second) { return EntryBefore(*tree, first, second); });
+    if (LoadKey(*tree, dataStart_ + record * recordLength_))
+      tree->entries.push_back(dataStart_ + record * recordLength_);
+  std::sort(tree->entries.begin(), tree->entries.end(),
+            [&](uint32_t first, uint32_t second) { return EntryBefore(*tree, first, second); });
   trees_.push_back(std::move(tree));
   dirty_ = true;
   return trees_.back().get();
@@ -529,12 +536,8 @@ bool XiDbDBaseFile::UpdateRecord(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
   // Entries leave their trees under the stored key, before the record changes.
   std::vector<Tree*> moved;
   for (const std::unique_ptr<Tree>& tree : trees_) {
+    const std::vector<XiValue> before = tree->KeyOf(position);
     std::vector<XiValue> after;
-    tree->keys.erase(position);
-    const std::vector<XiValue>* stored = EntryKey(*tree, position);
-    if (!stored)
-      continue;
-    const std::vector<XiValue> before = *stored;
     for (int32_t field = 0; field < tree->index->FieldCount(); ++field)
       after.push_back(ReadFieldValue(tree->index->IndexFieldAt(field).GetField()->GetName(), record.data()));
     bool same = true;
@@ -604,6 +607,8 @@ bool XiDbDBaseFile::ReadIndexSection(std::FILE* file, Tree& tree) {
   std::vector<uint8_t> bytes(kEntrySize * recordCount_);
   if (!ReadExactly(file, bytes.data(), bytes.size()))
     return false;
+  tree.dataStart = dataStart_;
+  tree.recordLength = recordLength_;
   tree.entries.assign(recordCount_, kNone);
   std::vector<bool> seen(recordCount_, false);
   for (uint32_t entry = 0; entry < recordCount_; ++entry) {
@@ -617,6 +622,8 @@ bool XiDbDBaseFile::ReadIndexSection(std::FILE* file, Tree& tree) {
     if (record >= recordCount_ || seen[record])
       return false;
     seen[record] = true;
+    if (!LoadKey(tree, position))
+      return false;
     tree.entries[rank] = position;
   }
   // The ranks must still be in key order: records rewritten after the index

@@ -113,17 +113,19 @@ private:
   //! The tree of the index, built by scanning the records when there is none.
   Tree* FindIndexTree(const XiString& indexName);
   const XiDbIndexImp* FindIndex(const XiString& indexName) const;
-  //! The entry's key, read from its record on first use; null when unreadable.
-  const std::vector<XiValue>* EntryKey(const Tree& tree, uint32_t position);
+  //! Reads the key of the record at the position into the tree; false when
+  //! the record cannot be read.
+  bool LoadKey(Tree& tree, uint32_t position);
   //! -1, 0 or 1 of the entry's key against the key over the key's length.
-  int32_t CompareEntry(const Tree& tree, uint32_t position, const std::vector<XiValue>& key);
+  static int32_t CompareEntry(const Tree& tree, uint32_t position, const std::vector<XiValue>& key);
   //! Orders two entries: by key, then by record position.
-  bool EntryBefore(const Tree& tree, uint32_t first, uint32_t second);
+  static bool EntryBefore(const Tree& tree, uint32_t first, uint32_t second);
   void InsertEntry(Tree& tree, uint32_t position);
+  //! Takes the record's entry out under the key the record holds now.
   void RemoveEntry(Tree& tree, uint32_t position);
   //! Index of the first entry not before (lower) or after (upper) the key.
-  size_t LowerBound(Tree& tree, const std::vector<XiValue>& key);
-  size_t UpperBound(Tree& tree, const std::vector<XiValue>& key);
+  static size_t LowerBound(const Tree& tree, const std::vector<XiValue>& key);
+  static size_t UpperBound(const Tree& tree, const std::vector<XiValue>& key);
 
   std::FILE* data_ = nullptr;
   uint8_t header_[32] = {};
