@@ -173,6 +173,20 @@ TEST_F(XiDbDBaseDatabaseTest, ConditionsBoundTheKeyAndFilterTheRest) {
   EXPECT_EQ(Ids(*filtered), (std::vector<int32_t>{1, 4, 5}));
 }
 
+TEST_F(XiDbDBaseDatabaseTest, RangeWalksTheIndexThatBoundsMost) {
+  XiHandle<XiDbDBaseDatabaseImp> database = Created("orders", {{4, 1}, {2, 0}, {5, 1}, {1, 1}, {3, 0}});
+  ASSERT_TRUE(database->Close(false));
+  AddIndex(*database->TableAt(0), "ByQty", {{"Qty", false}});
+  ASSERT_TRUE(database->Open(Location(), "", "", ""));
+  Use(database->TableAt(0));
+  XiDbRange range = Range(Column(1).MakeEqual(Number(1)));
+  EXPECT_EQ(range->Count(true), 3); // bounded by the second index: no residual to walk
+  EXPECT_EQ(Ids(*range), (std::vector<int32_t>{4, 5, 1})); // equal keys in record order
+  Use(table);
+  XiDbRange below = Range(Column(1).MakeLess(Number(1)));
+  EXPECT_EQ(Ids(*below), (std::vector<int32_t>{2, 3}));
+}
+
 TEST_F(XiDbDBaseDatabaseTest, ReadByKeyFindsTheRecordAndRefusesNullKeys) {
   XiHandle<XiDbDBaseDatabaseImp> database = Created("orders", {{7, 70}, {8, 80}});
   table = database->TableAt(0);
