@@ -121,6 +121,12 @@ bool XiDbDBaseFile::Create(const XiString& baseName, XiDbTableImp& table) {
                   " bytes; a data file field holds 1 to 255");
     uint8_t* descriptor = descriptors.data() + kDescriptorSize * static_cast<size_t>(position);
     const size_t nameLength = std::min<size_t>(11, static_cast<size_t>(field.GetName().GetLength()));
+    // Fields are found by their first 11 characters: two that share them
+    // would write into one another.
+    for (int32_t before = 0; before < position; ++before)
+      if (strncasecmp(table.FieldAt(before)->GetName().GetText(), field.GetName().GetText(), 11) == 0)
+        return Fail(std::string("fields ") + table.FieldAt(before)->GetName().GetText() + " and " +
+                    field.GetName().GetText() + " share the 11 characters a data file keeps of a name");
     std::memcpy(descriptor, field.GetName().GetText(), nameLength);
     descriptor[11] = static_cast<uint8_t>(letter);
     descriptor[16] = static_cast<uint8_t>(width);

@@ -97,6 +97,12 @@ TEST_F(XiDbDBaseFileTest, TypesWithoutLetterAndOverlongFieldsAreRefusedWithoutAF
   EXPECT_FALSE(file.Create(Base(), *wide));
   EXPECT_NE(file.GetReason().find("255"), std::string::npos) << file.GetReason();
   EXPECT_FALSE(QFile::exists(Dbf()));
+  // A name keeps 11 characters: these two would share one field.
+  auto alike = MakeTable({{"K", XiTypeCode::LongInt}, {"CustomerName1", XiTypeCode::VarString, 10},
+                          {"customername2", XiTypeCode::VarString, 10}});
+  EXPECT_FALSE(file.Create(Base(), *alike));
+  EXPECT_NE(file.GetReason().find("11 characters"), std::string::npos) << file.GetReason();
+  EXPECT_FALSE(QFile::exists(Dbf()));
 }
 
 TEST_F(XiDbDBaseFileTest, ValuesReadBackByTheirFieldType) {
