@@ -420,4 +420,18 @@ TEST_F(XiDbDBaseFileTest, FilesWrittenHereReadBackInShapelib) {
   EXPECT_NE(header.find("Name"), std::string::npos) << header;
 }
 
+TEST_F(XiDbDBaseFileTest, RecordsShapelibAppendsShowAfterTheIndexIsRebuilt) {
+  AddIndex(*table, "ByName", {{"Name", false}});
+  ASSERT_TRUE(file.Create(Base(), *table));
+  Insert(2, Text("b"));
+  EXPECT_EQ(Walk("ByName"), (std::vector<std::string>{"b"}));
+  file.Close();
+  RunTool("dbfadd", {Dbf(), "1", "a"});
+  ASSERT_TRUE(file.Open(Base(), *table)) << file.GetReason();
+  EXPECT_FALSE(file.IndexFileUsed());
+  EXPECT_EQ(file.GetRecordCount(), 2u);
+  EXPECT_EQ(Walk("ByName"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Walk("Primary", 0), (std::vector<std::string>{"1", "2"}));
+}
+
 } // namespace
