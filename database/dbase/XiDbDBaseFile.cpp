@@ -351,12 +351,29 @@ void XiDbDBaseFile::LoadRow(XiDbRowImp& row, const uint8_t* record) const {
   }
 }
 
-void XiDbDBaseFile::WriteRow(XiDbRowImp& row, uint8_t* record) const {
+bool XiDbDBaseFile::WriteRow(XiDbRowImp& row, uint8_t* record) {
   for (int32_t index = 0; index < row.GetColumnCount(); ++index) {
     const XiDbColumnImp& column = *row.ColumnAt(index);
     const XiValue value = column.GetValue();
-    WriteFieldText(column.GetName(), value && !value->IsNull() ? value.AsString() : XiString(), record);
+    const XiString text = value && !value->IsNull() ? value.AsString() : XiString();
+    const XiDbDBaseFieldDesc* field = FindField(column.GetName());
+    if (field && field->type == 'N' && !NumberFits(text.GetText(), field->length)) {
+      reason_ = std::string("the number ") + text.GetText() + " does not fit field " + field->name;
+      return false;
+    }
+    WriteFieldText(column.GetName(), text, record);
   }
+  return true;
+}
+
+bool XiDbDBaseFile::NumberFits(const char* text, size_t length) {
+  const size_t size = std::strlen(text);
+  if (size <= length)
+    return true;
+  // Cutting decimals only loses precision; cutting digits before the point
+  // or an exponent would store another number.
+  const char* point = std::strchr(text, '.');
+  return point && static_cast<size_t>(point - text) <= length && !std::strpbrk(text, "eE");
 }
 
 std::vector<XiValue> XiDbDBaseFile::KeyFromRow(const XiDbIndexImp& index, const XiDbRowImp& row) {
@@ -513,7 +530,8 @@ bool XiDbDBaseFile::InsertRecord(XiDbRowImp& row) {
   // programs write, so that the records stay where the header says.
   const uint32_t position = dataStart_ + recordCount_ * recordLength_;
   std::vector<uint8_t> record(recordLength_, kBlank);
-  WriteRow(row, record.data());
+  if (!WriteRow(row, record.data()))
+    return false;
   if (!WriteRecord(position, record.data()))
     return false;
   ++recordCount_;
@@ -536,7 +554,8 @@ bool XiDbDBaseFile::UpdateRecord(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
   if (!stored)
     return false;
   std::vector<uint8_t> record(stored, stored + recordLength_);
-  WriteRow(newRow, record.data());
+  if (!WriteRow(newRow, record.data()))
+    return false;
   if (std::equal(record.begin(), record.end(), stored))
     return WriteHeader();
   // Entries leave their trees under the stored key, before the record changes.

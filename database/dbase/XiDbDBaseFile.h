@@ -109,7 +109,11 @@ private:
   bool WriteRecord(uint32_t position, const uint8_t* bytes);
   const XiDbDBaseFieldDesc* FindField(const XiString& name) const;
   void WriteFieldText(const XiString& name, const XiString& text, uint8_t* record) const;
-  void WriteRow(XiDbRowImp& row, uint8_t* record) const;
+  //! Writes every column into the field of its name; false, with the reason,
+  //! for a number whose text the field cannot hold.
+  bool WriteRow(XiDbRowImp& row, uint8_t* record);
+  //! True when the number's text fits the length, or loses only decimals.
+  static bool NumberFits(const char* text, size_t length);
   //! The tree of the index, built by scanning the records when there is none.
   Tree* FindIndexTree(const XiString& indexName);
   const XiDbIndexImp* FindIndex(const XiString& indexName) const;

@@ -124,6 +124,23 @@ TEST_F(XiDbDBaseFileTest, ValuesReadBackByTheirFieldType) {
   EXPECT_EQ(note->GetTypeCode(), XiTypeCode::VarString);
 }
 
+TEST_F(XiDbDBaseFileTest, NumbersTooWideForTheirFieldAreRefusedNotCut) {
+  auto typed = MakeTable({{"K", XiTypeCode::LongInt}, {"Price", XiTypeCode::Float, 0, 6}});
+  ASSERT_TRUE(file.Create(Base(), *typed));
+  XiDbRow decimals = Row(*typed, {Long(1), XiValue::InitFromDouble(12345.5)}); // "12345.500000": decimals cut
+  ASSERT_TRUE(file.InsertRecord(*decimals)) << file.GetReason();
+  EXPECT_DOUBLE_EQ(file.ReadFieldValue("Price", file.ReadRecord(file.GetDataStart())).AsDouble(), 12345.5);
+  const std::string before = ReadBytes(Dbf());
+  XiDbRow digits = Row(*typed, {Long(2), XiValue::InitFromDouble(123456789012.0)});
+  EXPECT_FALSE(file.InsertRecord(*digits));
+  EXPECT_NE(file.GetReason().find("does not fit"), std::string::npos) << file.GetReason();
+  EXPECT_EQ(ReadBytes(Dbf()), before);
+  EXPECT_EQ(file.GetRecordCount(), 1u);
+  XiDbRow grown = Row(*typed, {Long(1), XiValue::InitFromDouble(123456789012.0)});
+  EXPECT_FALSE(file.UpdateRecord(*decimals, *grown));
+  EXPECT_EQ(ReadBytes(Dbf()), before);
+}
+
 TEST_F(XiDbDBaseFileTest, BooleanLettersReadAsTheirValue) {
   auto typed = MakeTable({{"K", XiTypeCode::LongInt}, {"Flag", XiTypeCode::Boolean}});
   ASSERT_TRUE(file.Create(Base(), *typed));
