@@ -83,13 +83,13 @@ struct XiDbDBaseFile::Tree {
   uint32_t dataStart = 0;
   uint32_t recordLength = 1;
   std::vector<uint32_t> entries;          //!< record positions in key order: the rank is the index
-  std::vector<std::vector<XiValue>> keys; //!< the index fields' values, by record number
+  size_t width = 0;                       //!< the index's field count
+  std::vector<XiValue> keys;              //!< the index fields' values, `width` per record number
 
-  //! The key of the record; empty for a record whose key was never read.
-  const std::vector<XiValue>& KeyOf(uint32_t position) const {
-    static const std::vector<XiValue> none;
-    const size_t number = (position - dataStart) / recordLength;
-    return number < keys.size() ? keys[number] : none;
+  //! The record's key (`width` values); null for a record whose key was never read.
+  const XiValue* KeyOf(uint32_t position) const {
+    const size_t start = (position - dataStart) / recordLength * width;
+    return width > 0 && start + width <= keys.size() ? keys.data() + start : nullptr;
   }
 };
 
@@ -195,7 +195,8 @@ bool XiDbDBaseFile::ReadHeader(XiDbTableImp& table) {
   for (size_t index = 0; index < count; ++index) {
     const uint8_t* descriptor = descriptors.data() + kDescriptorSize * index;
     XiDbDBaseFieldDesc field;
-    field.name.assign(reinterpret_cast<const char*>(descriptor), strnlen(reinterpret_cast<const char*>(descriptor), 11));
+    const char* name = reinterpret_cast<const char*>(descriptor);
+    field.name.assign(name, strnlen(name, 11));
     field.type = static_cast<char>(descriptor[11]);
     field.length = descriptor[16];
     field.offset = offset;
@@ -396,19 +397,20 @@ bool XiDbDBaseFile::LoadKey(Tree& tree, uint32_t position) {
   const uint8_t* record = ReadRecord(position);
   if (!record)
     return false;
-  const size_t number = (position - dataStart_) / recordLength_;
-  if (tree.keys.size() <= number)
-    tree.keys.resize(std::max<size_t>(number + 1, tree.keys.size() * 2));
-  std::vector<XiValue>& key = tree.keys[number];
-  key.clear();
-  for (int32_t field = 0; field < tree.index->FieldCount(); ++field)
-    key.push_back(ReadFieldValue(tree.index->IndexFieldAt(field).GetField()->GetName(), record));
+  const size_t start = (position - dataStart_) / recordLength_ * tree.width;
+  if (tree.keys.size() < start + tree.width)
+    tree.keys.resize(std::max(start + tree.width, tree.keys.size() * 2));
+  for (size_t field = 0; field < tree.width; ++field)
+    tree.keys[start + field] =
+        ReadFieldValue(tree.index->IndexFieldAt(static_cast<int32_t>(field)).GetField()->GetName(), record);
   return true;
 }
 
-int32_t XiDbDBaseFile::CompareEntry(const Tree& tree, uint32_t position, const std::vector<XiValue>& key) {
-  const std::vector<XiValue>& entry = tree.KeyOf(position);
-  const size_t count = std::min(entry.size(), key.size());
+int32_t XiDbDBaseFile::CompareEntry(const Tree& tree, uint32_t position, const XiValue* key, size_t size) {
+  const XiValue* entry = tree.KeyOf(position);
+  if (!entry || !key)
+    return 0;
+  const size_t count = std::min(tree.width, size);
   for (size_t field = 0; field < count; ++field) {
     if (!key[field])
       return 0;
@@ -421,19 +423,21 @@ int32_t XiDbDBaseFile::CompareEntry(const Tree& tree, uint32_t position, const s
 }
 
 bool XiDbDBaseFile::EntryBefore(const Tree& tree, uint32_t first, uint32_t second) {
-  const int32_t result = CompareEntry(tree, first, tree.KeyOf(second));
+  const int32_t result = CompareEntry(tree, first, tree.KeyOf(second), tree.width);
   return result != 0 ? result < 0 : first < second;
 }
 
 size_t XiDbDBaseFile::LowerBound(const Tree& tree, const std::vector<XiValue>& key) {
-  const auto found = std::partition_point(tree.entries.begin(), tree.entries.end(),
-                                          [&](uint32_t entry) { return CompareEntry(tree, entry, key) < 0; });
+  const auto found = std::partition_point(tree.entries.begin(), tree.entries.end(), [&](uint32_t entry) {
+    return CompareEntry(tree, entry, key.data(), key.size()) < 0;
+  });
   return static_cast<size_t>(found - tree.entries.begin());
 }
 
 size_t XiDbDBaseFile::UpperBound(const Tree& tree, const std::vector<XiValue>& key) {
-  const auto found = std::partition_point(tree.entries.begin(), tree.entries.end(),
-                                          [&](uint32_t entry) { return CompareEntry(tree, entry, key) <= 0; });
+  const auto found = std::partition_point(tree.entries.begin(), tree.entries.end(), [&](uint32_t entry) {
+    return CompareEntry(tree, entry, key.data(), key.size()) <= 0;
+  });
   return static_cast<size_t>(found - tree.entries.begin());
 }
 
@@ -469,8 +473,9 @@ XiDbDBaseFile::Tree* XiDbDBaseFile::FindIndexTree(const XiString& indexName) {
   tree->name = index->GetName();
   tree->dataStart = dataStart_;
   tree->recordLength = recordLength_;
+  tree->width = static_cast<size_t>(index->FieldCount());
   tree->entries.reserve(recordCount_);
-  tree->keys.reserve(recordCount_);
+  tree->keys.reserve(recordCount_ * tree->width);
   for (uint32_t record = 0; record < recordCount_; ++record)
     if (LoadKey(*tree, dataStart_ + record * recordLength_))
       tree->entries.push_back(dataStart_ + record * recordLength_);
@@ -489,7 +494,9 @@ int32_t XiDbDBaseFile::Search(const XiString& indexName, const std::vector<XiVal
   switch (mode) {
   case kDBaseExactly: {
     const int32_t rank = static_cast<int32_t>(LowerBound(*tree, key));
-    return rank < count && CompareEntry(*tree, tree->entries[static_cast<size_t>(rank)], key) == 0 ? rank : -1;
+    const bool equal = rank < count && CompareEntry(*tree, tree->entries[static_cast<size_t>(rank)], key.data(),
+                                                    key.size()) == 0;
+    return equal ? rank : -1;
   }
   case kDBaseAtLeast: {
     const int32_t rank = static_cast<int32_t>(LowerBound(*tree, key));
@@ -561,7 +568,10 @@ bool XiDbDBaseFile::UpdateRecord(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
   // Entries leave their trees under the stored key, before the record changes.
   std::vector<Tree*> moved;
   for (const std::unique_ptr<Tree>& tree : trees_) {
-    const std::vector<XiValue> before = tree->KeyOf(position);
+    const XiValue* stored = tree->KeyOf(position);
+    if (!stored)
+      continue;
+    const std::vector<XiValue> before(stored, stored + tree->width);
     std::vector<XiValue> after;
     for (int32_t field = 0; field < tree->index->FieldCount(); ++field)
       after.push_back(ReadFieldValue(tree->index->IndexFieldAt(field).GetField()->GetName(), record.data()));
@@ -634,6 +644,7 @@ bool XiDbDBaseFile::ReadIndexSection(std::FILE* file, Tree& tree) {
     return false;
   tree.dataStart = dataStart_;
   tree.recordLength = recordLength_;
+  tree.width = static_cast<size_t>(tree.index->FieldCount());
   tree.entries.assign(recordCount_, kNone);
   std::vector<bool> seen(recordCount_, false);
   for (uint32_t entry = 0; entry < recordCount_; ++entry) {

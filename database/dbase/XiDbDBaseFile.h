@@ -121,7 +121,7 @@ private:
   //! the record cannot be read.
   bool LoadKey(Tree& tree, uint32_t position);
   //! -1, 0 or 1 of the entry's key against the key over the key's length.
-  static int32_t CompareEntry(const Tree& tree, uint32_t position, const std::vector<XiValue>& key);
+  static int32_t CompareEntry(const Tree& tree, uint32_t position, const XiValue* key, size_t size);
   //! Orders two entries: by key, then by record position.
   static bool EntryBefore(const Tree& tree, uint32_t first, uint32_t second);
   void InsertEntry(Tree& tree, uint32_t position);

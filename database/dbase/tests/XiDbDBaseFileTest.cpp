@@ -106,7 +106,9 @@ TEST_F(XiDbDBaseFileTest, TypesWithoutLetterAndOverlongFieldsAreRefusedWithoutAF
 }
 
 TEST_F(XiDbDBaseFileTest, ValuesReadBackByTheirFieldType) {
-  auto typed = MakeTable({{"K", XiTypeCode::LongInt}, {"Flag", XiTypeCode::Boolean}, {"Price", XiTypeCode::Double, 0, 1},
+  auto typed = MakeTable({{"K", XiTypeCode::LongInt},
+                          {"Flag", XiTypeCode::Boolean},
+                          {"Price", XiTypeCode::Double, 0, 1},
                           {"Note", XiTypeCode::VarString, 10}});
   ASSERT_TRUE(file.Create(Base(), *typed));
   XiDbRow row = Row(*typed, {Long(1), XiValue::InitFromBool(1), XiValue::InitFromDouble(12.5), Text("")});
@@ -145,7 +147,8 @@ TEST_F(XiDbDBaseFileTest, BooleanLettersReadAsTheirValue) {
   auto typed = MakeTable({{"K", XiTypeCode::LongInt}, {"Flag", XiTypeCode::Boolean}});
   ASSERT_TRUE(file.Create(Base(), *typed));
   std::vector<uint8_t> record(file.GetRecordLength(), ' ');
-  const std::pair<char, int> cases[] = {{'T', 1}, {'t', 1}, {'1', 1}, {'F', 0}, {'f', 0}, {'0', 0}, {'Y', -1}, {'N', -1}};
+  const std::pair<char, int> cases[] = {{'T', 1}, {'t', 1}, {'1', 1},  {'F', 0},
+                                        {'f', 0}, {'0', 0}, {'Y', -1}, {'N', -1}};
   for (const auto& [letter, expected] : cases) {
     record[12] = static_cast<uint8_t>(letter);
     const XiValue value = file.ReadFieldValue("Flag", record.data());
