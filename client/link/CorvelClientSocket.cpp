@@ -1,5 +1,6 @@
 #include "client/link/CorvelClientSocket.h"
 
+#include "client/cache/KRPackageName.h"
 #include "client/link/CXINSocketThread.h"
 #include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr const char* kCannotCreateDefault = "The file '%s' cannot be created.";
-constexpr const char* kUnsafeNameText = "The server sent a file name outside the package: '%s'.";
 //! File contents are written in blocks of this many bytes.
 constexpr int32_t kWriteBlock = 32768;
 
@@ -47,22 +47,6 @@ XiResNode FindServerError(const XiResNode& node) {
       return inner;
   }
   return XiResNode();
-}
-
-//! A name the server gives must stay inside the package's folder: no
-//! absolute path, no ".." step, no empty name.
-bool IsSafeFileName(const XiString& name) {
-  const std::string text(name.GetText(), static_cast<size_t>(name.GetLength()));
-  if (text.empty() || text.front() == '/' || text.find('\0') != std::string::npos)
-    return false;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find('/', start), text.size());
-    if (text.compare(start, end - start, "..") == 0)
-      return false;
-    start = end + 1;
-  }
-  return true;
 }
 
 //! Creates the folder and every folder above it; failures (an existing
@@ -166,7 +150,7 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
   }
   const XiNetworkResource list = RoundTripForThread(PackageRequest(package, {}), thread_);
   if (!list)
-    return XiString();
+    return KRPackageNoReplyText(package);
   const XiResNode listRoot = list->GetRoot();
   const XiResNode listError = FindServerError(listRoot);
   if (listError)
@@ -179,11 +163,8 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
       continue;
     const XiString name = TextOf(ChildWithId(entry, kFileNameId));
     const XiResNode time = ChildWithId(entry, kFileTimeId);
-    if (!IsSafeFileName(name)) {
-      XiString message;
-      message.Format(kUnsafeNameText, name.GetText());
-      return message;
-    }
+    if (!KRIsSafePackageName(name))
+      return KRUnsafePackageNameText(name);
     // The server's time is a signed 32-bit count of seconds since 1970.
     const int64_t serverTime = time && time->GetValue() ? time->GetValue().AsLong() : 0;
     const std::string path = std::string(base.GetText()) + name.GetText();
@@ -195,7 +176,7 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
     return XiString();
   const XiNetworkResource files = RoundTripForThread(PackageRequest(package, wanted), thread_);
   if (!files)
-    return XiString();
+    return KRPackageNoReplyText(package);
   const XiResNode filesRoot = files->GetRoot();
   for (int32_t index = 0; index < filesRoot->ChildCount(); ++index) {
     const XiResNode child = filesRoot->ChildAt(index);
@@ -211,11 +192,8 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
         continue;
       const XiString name = TextOf(ChildWithId(entry, kFileNameId));
       const std::string path = std::string(base.GetText()) + name.GetText();
-      if (!IsSafeFileName(name)) {
-        XiString message;
-        message.Format(kUnsafeNameText, name.GetText());
-        return message;
-      }
+      if (!KRIsSafePackageName(name))
+        return KRUnsafePackageNameText(name);
       const XiResNode content = ChildWithId(entry, kFileContentId);
       if (!WriteFile(path, content ? content->GetBinary() : XiBlob())) {
         XiString message;

@@ -58,8 +58,9 @@ public:
   void SetThread(CXINSocketThread* thread) { thread_ = thread; }
 
   //! Copies the package's files that are missing or older than the server's
-  //! into the folder (created when missing); the empty text on success or a
-  //! failed round trip, else the text to show.
+  //! into the folder (created when missing); the empty text on success, else
+  //! the text to show (a server error, a request without reply, a name that
+  //! leaves the package, a file that cannot be created).
   XiString FetchPackage(const XiString& package, const XiString& folder);
 
   void SetMessageWaitingHook(std::function<void()> hook) { messageWaiting_ = std::move(hook); }

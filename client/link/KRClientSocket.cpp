@@ -1,13 +1,21 @@
 #include "client/link/KRClientSocket.h"
 
+#include "client/cache/KRPackageName.h"
 #include "client/link/KRSocketOutput.h"
+#include "client/link/KRWaitLevel.h"
+#include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
 #include "resources/nodes/XiResNodeWriter.h"
 
 #include <QDataStream>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QTextStream>
+
+#include <vector>
 
 namespace {
 
@@ -26,6 +34,67 @@ XiResNode FirstChild(const KRNetworkResource& message) {
 }
 
 int32_t IdOf(const XiResNode& node) { return node ? node->GetDefinition()->GetId() : 0; }
+
+// The package fetch's messages.
+constexpr int32_t kPackageRequestId = 4545;
+constexpr int32_t kPackageNameId = 4002;
+constexpr int32_t kFileListId = 4006;
+constexpr int32_t kFileEntryId = 4008;
+constexpr int32_t kFileNameId = 4007;
+constexpr int32_t kFileTimeId = 4503;
+constexpr int32_t kFileContentId = 4009;
+constexpr int32_t kCannotCreateMessage = 664;
+constexpr const char* kCannotCreateDefault = "The file '%s' cannot be created.";
+
+XiString TextOf(const XiResNode& node) { return node && node->GetValue() ? node->GetValue().AsString() : XiString(); }
+
+//! The first child of the node with the id; empty when there is none.
+XiResNode ChildWithId(const XiResNode& node, int32_t id) {
+  for (int32_t index = 0; node && index < node->ChildCount(); ++index) {
+    if (IdOf(node->ChildAt(index)) == id)
+      return node->ChildAt(index);
+  }
+  return XiResNode();
+}
+
+//! Composite 4545 with the package name, then one 4007 per wanted name.
+XiResNode PackageRequest(const XiString& package, const std::vector<XiString>& names) {
+  XiResNodeWriter writer = NewMessage();
+  (void)writer.Begin(kPackageRequestId, XiResKind::Composite);
+  (void)writer.Begin(kPackageNameId, XiResKind::String);
+  (void)writer.AddValue(XiValue::InitFromString(package));
+  for (const XiString& name : names) {
+    (void)writer.Begin(kFileNameId, XiResKind::String);
+    (void)writer.AddValue(XiValue::InitFromString(name));
+  }
+  (void)writer.End(kPackageRequestId);
+  return writer.GetRoot();
+}
+
+//! Whether the local file is missing or older than the server's time, an
+//! unsigned count of seconds since 1970.
+bool IsWanted(const QString& path, const XiResNode& time) {
+  const QFileInfo file(path);
+  if (!file.exists())
+    return true;
+  const auto serverTime = static_cast<uint32_t>(time && time->GetValue() ? time->GetValue().AsLong() : 0);
+  return file.lastModified().toSecsSinceEpoch() < static_cast<qint64>(serverTime);
+}
+
+bool WritePackageFile(const QString& path, const XiBlob& content) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  if (content && content->GetSize() > 0)
+    (void)file.write(reinterpret_cast<const char*>(content->GetData()), content->GetSize());
+  return true;
+}
+
+QString CannotCreateText(const QString& path) {
+  XiString message;
+  GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, path.toLatin1().constData());
+  return message.ToQString();
+}
 
 } // namespace
 
@@ -212,4 +281,65 @@ void KRClientSocket::writeLogFile(const QString& message) {
     return;
   QTextStream out(&file);
   out << "Client connection " << message << "\n";
+}
+
+QString KRClientSocket::FetchPackage(const QString& package, const QString& folder) {
+  const XiString name(package);
+  const KRWaitLevel wait("Transferring file package '%s'", name);
+  if (!folder.isEmpty() && !QFileInfo::exists(folder))
+    (void)QDir().mkpath(folder);
+  const KRNetworkResource list = RoundTrip(PackageRequest(name, {}));
+  if (!list)
+    return KRPackageNoReplyText(name).ToQString();
+  std::vector<XiString> wanted;
+  const XiResNode listRoot = list->GetRoot();
+  for (int32_t index = 0; listRoot && index < listRoot->ChildCount(); ++index) {
+    const XiResNode child = listRoot->ChildAt(index);
+    if (IdOf(child) == kServerErrorId)
+      return TextOf(child).ToQString();
+    if (IdOf(child) != kFileListId)
+      continue;
+    for (int32_t inner = 0; inner < child->ChildCount(); ++inner) {
+      const XiResNode entry = child->ChildAt(inner);
+      if (IdOf(entry) == kServerErrorId) {
+        writeLogFile(TextOf(entry).ToQString());
+        continue;
+      }
+      if (IdOf(entry) != kFileEntryId)
+        continue;
+      const XiString file = TextOf(ChildWithId(entry, kFileNameId));
+      if (!KRIsSafePackageName(file))
+        return KRUnsafePackageNameText(file).ToQString();
+      if (IsWanted(folder + file.ToQString(), ChildWithId(entry, kFileTimeId)))
+        wanted.push_back(file);
+    }
+  }
+  if (wanted.empty())
+    return QString();
+  const KRNetworkResource files = RoundTrip(PackageRequest(name, wanted));
+  if (!files)
+    return KRPackageNoReplyText(name).ToQString();
+  const XiResNode filesRoot = files->GetRoot();
+  for (int32_t index = 0; filesRoot && index < filesRoot->ChildCount(); ++index) {
+    const XiResNode child = filesRoot->ChildAt(index);
+    if (IdOf(child) == kServerErrorId)
+      return TextOf(child).ToQString();
+    if (IdOf(child) != kFileListId)
+      continue;
+    for (int32_t inner = 0; inner < child->ChildCount(); ++inner) {
+      const XiResNode entry = child->ChildAt(inner);
+      if (IdOf(entry) == kServerErrorId)
+        return TextOf(entry).ToQString();
+      if (IdOf(entry) != kFileEntryId)
+        continue;
+      const XiString file = TextOf(ChildWithId(entry, kFileNameId));
+      if (!KRIsSafePackageName(file))
+        return KRUnsafePackageNameText(file).ToQString();
+      const QString path = folder + file.ToQString();
+      const XiResNode content = ChildWithId(entry, kFileContentId);
+      if (!WritePackageFile(path, content ? content->GetBinary() : XiBlob()))
+        return CannotCreateText(path);
+    }
+  }
+  return QString();
 }

@@ -68,6 +68,14 @@ public:
   //! Queues the message; the answered id holds its id meanwhile.
   void ServePushedRequest(const KRNetworkResource& message) override;
 
+  //! Copies the package's files that are missing or older than the server's
+  //! into the folder (created with the folders above it when missing); a
+  //! file's path is the folder text followed directly by its name. The empty
+  //! text on success, else the text to show: a server error, a request
+  //! without reply, a name that leaves the package, or message 664 for a file
+  //! that cannot be created (the files written before it stay).
+  QString FetchPackage(const QString& package, const QString& folder);
+
   //! Where the connection log goes; "client.log" in the current folder unless set.
   void SetLogFile(const QString& path) { logFile_ = path; }
   const QString& GetLogFile() const { return logFile_; }

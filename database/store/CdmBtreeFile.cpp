@@ -64,6 +64,9 @@ int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySiz
   }
   compare_ = std::move(compare);
   entrySize_ = std::move(entrySize);
+  using SizeFunction = int (*)(const uint8_t*);
+  const SizeFunction* plain = entrySize_.target<SizeFunction>();
+  sizeFunction_ = plain ? *plain : nullptr;
   const int levels = LevelCount();
   const bool sound = levels >= 1 && levels <= kMaxLevels && BlockCount() >= 2 && ValidOffset(Root()) &&
                      (FreeHead() == kNoBlock || ValidOffset(FreeHead())) && CheckFreeChain();
@@ -130,35 +133,41 @@ bool BtreeFile::ValidOffset(uint32_t offset) const {
          offset / kBlockSize < static_cast<uint32_t>(BlockCount());
 }
 
-bool BtreeFile::ValidNode(const uint8_t* node) const {
+bool BtreeFile::ValidNode(const uint8_t* node, std::vector<int>& starts) const {
+  starts.clear();
   const int used = Used(node);
   if (used < 0 || used > kEntryArea) return false;
   for (int position = 0; position < used;) {
-    const int size = entrySize_(Entries(node) + position);
+    const int size = EntrySize(Entries(node) + position);
     if (size < 6 || size > kMaxEntry || position + size > used) return false;
+    starts.push_back(position);
     position += size;
   }
   return true;
 }
 
 int BtreeFile::CacheFind(uint32_t offset) {
-  for (size_t i = cache_.size(); i-- > 0;) {
-    if (Own(cache_[i]->data()) != offset) continue;
-    // Root-level nodes move to the most recent end, so the top of the tree stays cached.
-    const bool root = static_cast<int8_t>((*cache_[i])[8]) == LevelCount() - 1;
-    if (cache_.size() >= kCacheCapacity && root && i + 1 != cache_.size()) {
-      std::rotate(cache_.begin() + static_cast<std::ptrdiff_t>(i), cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                  cache_.end());
-      return static_cast<int>(cache_.size() - 1);
+  // Walks look at one node again and again: the last hit is tried first.
+  size_t i = hint_;
+  if (i >= cache_.size() || Own(cache_[i]->data()) != offset) {
+    for (i = cache_.size(); i-- > 0 && Own(cache_[i]->data()) != offset;) {
     }
-    return static_cast<int>(i);
+    if (i >= cache_.size()) return -1;
   }
-  return -1;
+  // Root-level nodes move to the most recent end, so the top of the tree stays cached.
+  const bool root = static_cast<int8_t>((*cache_[i])[8]) == LevelCount() - 1;
+  if (cache_.size() >= kCacheCapacity && root && i + 1 != cache_.size()) {
+    std::rotate(cache_.begin() + static_cast<std::ptrdiff_t>(i), cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                cache_.end());
+    i = cache_.size() - 1;
+  }
+  hint_ = i;
+  return static_cast<int>(i);
 }
 
-bool BtreeFile::AddToCache(const uint8_t* image) {
+bool BtreeFile::AddToCache(const uint8_t* image, std::vector<int>* starts) {
   if (cache_.size() < kCacheCapacity) {
-    cache_.push_back(std::make_unique<BlockImage>());
+    cache_.push_back(std::make_unique<CachedNode>());
   } else {
     auto victim = std::find_if(cache_.begin(), cache_.end(), [](const auto& entry) { return (*entry)[9] == 0; });
     if (victim == cache_.end()) victim = cache_.begin();
@@ -171,7 +180,10 @@ bool BtreeFile::AddToCache(const uint8_t* image) {
     }
     std::rotate(victim, victim + 1, cache_.end());
   }
-  std::memcpy(cache_.back()->data(), image, kImageBytes);
+  CachedNode& slot = *cache_.back();
+  std::memcpy(slot.data(), image, kImageBytes);
+  slot.startsKnown = starts != nullptr;
+  if (starts) slot.starts.swap(*starts);
   return true;
 }
 
@@ -187,8 +199,41 @@ bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToC
   PutU32(image, offset);
   image[8] = static_cast<uint8_t>(level);
   image[9] = 0;
-  if (!ValidNode(image)) return false;
-  return !addToCache || AddToCache(image);
+  if (!ValidNode(image, scratchStarts_)) return false;
+  return !addToCache || AddToCache(image, &scratchStarts_);
+}
+
+const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
+  if (!ValidOffset(offset)) return nullptr;
+  const int cached = CacheFind(offset);
+  if (cached >= 0) return cache_[static_cast<size_t>(cached)]->data();
+  BlockImage image;
+  if (!GetBlock(level, offset, image.data(), true)) return nullptr;
+  return cache_.back()->data();
+}
+
+const std::vector<int>& BtreeFile::Starts(const uint8_t* node) {
+  const int cached = CacheFind(Own(node));
+  const bool same = cached >= 0 && cache_[static_cast<size_t>(cached)]->data() == node;
+  std::vector<int>& starts = same ? cache_[static_cast<size_t>(cached)]->starts : scratchStarts_;
+  if (same && cache_[static_cast<size_t>(cached)]->startsKnown) return starts;
+  starts.clear();
+  for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) starts.push_back(at);
+  if (same) cache_[static_cast<size_t>(cached)]->startsKnown = true;
+  return starts;
+}
+
+int BtreeFile::LeafBefore(const uint8_t* node, int position) {
+  if (position < 1) return -1;
+  const std::vector<int>& starts = Starts(node);
+  // A walk back asks for the entry before the one it stands on: try that first.
+  if (leafHint_ < starts.size() && starts[leafHint_] == position) {
+    return leafHint_ == 0 ? -1 : starts[--leafHint_];
+  }
+  const auto next = std::lower_bound(starts.begin(), starts.end(), position);
+  if (next == starts.begin()) return -1;
+  leafHint_ = static_cast<size_t>(next - starts.begin()) - 1;
+  return starts[leafHint_];
 }
 
 bool BtreeFile::PutBlock(uint8_t* image) {
@@ -196,6 +241,7 @@ bool BtreeFile::PutBlock(uint8_t* image) {
   const int cached = CacheFind(Own(image));
   if (cached < 0) return AddToCache(image);
   std::memcpy(cache_[static_cast<size_t>(cached)]->data(), image, kImageBytes);
+  cache_[static_cast<size_t>(cached)]->startsKnown = false;
   if (cache_.size() >= kCacheCapacity) {
     std::rotate(cache_.begin() + cached, cache_.begin() + cached + 1, cache_.end());
   }
@@ -237,11 +283,11 @@ bool BtreeFile::ReleaseNode(uint8_t* image) {
 }
 
 bool BtreeFile::ReadCurrentEntry(int level, uint8_t* out) {
-  BlockImage scratch;
   const PathStep step = path_[static_cast<size_t>(level)];
-  if (!GetBlock(level, step.block, scratch.data(), true) || step.position >= Used(scratch.data())) return false;
-  const uint8_t* entry = Entries(scratch.data()) + step.position;
-  std::memcpy(out, entry, static_cast<size_t>(entrySize_(entry)));
+  const uint8_t* node = ReadBlock(level, step.block);
+  if (!node || step.position >= Used(node)) return false;
+  const uint8_t* entry = Entries(node) + step.position;
+  std::memcpy(out, entry, static_cast<size_t>(EntrySize(entry)));
   return true;
 }
 
@@ -250,13 +296,13 @@ bool BtreeFile::WriteCurrentEntry(int level, const uint8_t* entry) {
   const PathStep step = path_[static_cast<size_t>(level)];
   if (!GetBlock(level, step.block, scratch.data(), true) || step.position >= Used(scratch.data())) return false;
   uint8_t* at = Entries(scratch.data()) + step.position;
-  if (entrySize_(at) != entrySize_(entry)) return false;
-  std::memcpy(at, entry, static_cast<size_t>(entrySize_(entry)));
+  if (EntrySize(at) != EntrySize(entry)) return false;
+  std::memcpy(at, entry, static_cast<size_t>(EntrySize(entry)));
   return PutBlock(scratch.data());
 }
 
 void BtreeFile::InsertEntry(uint8_t* node, const uint8_t* entry, int position) const {
-  const int size = entrySize_(entry);
+  const int size = EntrySize(entry);
   const int used = Used(node);
   uint8_t* area = Entries(node);
   std::memmove(area + position + size, area + position, static_cast<size_t>(used - position));
@@ -266,7 +312,7 @@ void BtreeFile::InsertEntry(uint8_t* node, const uint8_t* entry, int position) c
 
 void BtreeFile::RemoveEntry(uint8_t* node, int position) const {
   uint8_t* area = Entries(node);
-  const int size = entrySize_(area + position);
+  const int size = EntrySize(area + position);
   const int used = Used(node);
   std::memmove(area + position, area + position + size, static_cast<size_t>(used - position - size));
   SetUsed(node, used - size);
@@ -275,14 +321,14 @@ void BtreeFile::RemoveEntry(uint8_t* node, int position) const {
 int BtreeFile::After(const uint8_t* node, int position) const {
   const int used = Used(node);
   if (position < 0 || position >= used) return -1;
-  const int next = position + entrySize_(Entries(node) + position);
+  const int next = position + EntrySize(Entries(node) + position);
   return next >= used ? -1 : next;
 }
 
 int BtreeFile::Before(const uint8_t* node, int position) const {
   if (position < 1) return -1;
   int start = 0;
-  for (int at = 0; at < position; at += entrySize_(Entries(node) + at)) start = at;
+  for (int at = 0; at < position; at += EntrySize(Entries(node) + at)) start = at;
   return start;
 }
 

@@ -97,6 +97,9 @@ public:
 
   // Block access.
   [[nodiscard]] bool GetBlock(int level, uint32_t offset, uint8_t* image, bool addToCache);
+  //! The cached image of a node, read into the cache when needed; nullptr when
+  //! it cannot be read. Valid until the next block is read, written or released.
+  [[nodiscard]] const uint8_t* ReadBlock(int level, uint32_t offset);
   [[nodiscard]] bool PutBlock(uint8_t* image);
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.
@@ -112,7 +115,7 @@ public:
   int Before(const uint8_t* node, int position) const;
   int Last(const uint8_t* node) const;
   void Prepend(const uint8_t* from, uint8_t* to) const;
-  int EntrySize(const uint8_t* entry) const { return entrySize_(entry); }
+  int EntrySize(const uint8_t* entry) const { return sizeFunction_ ? sizeFunction_(entry) : entrySize_(entry); }
 
   struct PathStep {
     uint32_t block = 0;
@@ -124,10 +127,16 @@ private:
   bool WriteRaw(int64_t offset, const uint8_t* bytes, int64_t size);
   bool WriteHeader();
   bool ValidOffset(uint32_t offset) const;
-  bool ValidNode(const uint8_t* node) const;
+  //! Whether every entry of the node lies inside its used area; their starts go to starts.
+  bool ValidNode(const uint8_t* node, std::vector<int>& starts) const;
   bool CheckFreeChain();
   int CacheFind(uint32_t offset);
-  bool AddToCache(const uint8_t* image);
+  //! The starts of a cached node's entries, kept with it until it changes.
+  const std::vector<int>& Starts(const uint8_t* node);
+  //! The entry before position in a leaf, from its entry starts.
+  int LeafBefore(const uint8_t* node, int position);
+  //! Caches a copy of image, with its entry starts when they are given (taken over).
+  bool AddToCache(const uint8_t* image, std::vector<int>* starts = nullptr);
   bool Descend(bool last);
   bool Advance(int level);
   bool StepBack(int level);
@@ -141,9 +150,22 @@ private:
   File file_;
   std::array<uint8_t, 1044> header_{};
   std::vector<PathStep> path_;
-  std::vector<std::unique_ptr<BlockImage>> cache_;  //!< oldest first
+  //! A cached node image with the starts of its entries once they are known.
+  struct CachedNode {
+    BlockImage image;
+    std::vector<int> starts;
+    bool startsKnown = false;
+    uint8_t* data() { return image.data(); }
+    uint8_t& operator[](size_t i) { return image[i]; }
+  };
+  std::vector<std::unique_ptr<CachedNode>> cache_;  //!< oldest first
+  std::vector<int> scratchStarts_;  //!< starts of a node being read, or of one not cached
   BtreeCompare compare_;
   BtreeEntrySize entrySize_;
+  //! The plain function entrySize_ holds, if it holds one: called directly on every entry step.
+  int (*sizeFunction_)(const uint8_t*) = nullptr;
+  size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
+  size_t hint_ = 0;               //!< cache index of the last hit
 };
 
 } // namespace cdm

@@ -13,6 +13,7 @@ namespace {
 int Used(const uint8_t* node) { return static_cast<int>(GetU32(node + 4)); }
 void SetUsed(uint8_t* node, int used) { PutU32(node + 4, static_cast<uint32_t>(used)); }
 uint8_t* Entries(uint8_t* node) { return node + 10; }
+const uint8_t* Entries(const uint8_t* node) { return node + 10; }
 bool IsEndMarker(const uint8_t* entry) { return GetI16(entry + 4) == kEndTable; }
 using Entry = std::array<uint8_t, kMaxEntry + 8>;
 
@@ -21,11 +22,11 @@ using Entry = std::array<uint8_t, kMaxEntry + 8>;
 bool BtreeFile::Descend(bool last) {
   uint32_t offset = Root();
   for (int level = LevelCount() - 1; level >= 0; --level) {
-    BlockImage node;
-    if (!GetBlock(level, offset, node.data(), true) || Used(node.data()) == 0) return false;
-    const int position = last ? Last(node.data()) : 0;
+    const uint8_t* node = ReadBlock(level, offset);
+    if (!node || Used(node) == 0) return false;
+    const int position = last ? Last(node) : 0;
     path_[static_cast<size_t>(level)] = {offset, position};
-    offset = GetU32(Entries(node.data()) + position);
+    offset = GetU32(Entries(node) + position);
   }
   return true;
 }
@@ -36,21 +37,30 @@ int BtreeFile::Find(uint8_t* entry, int components) {
   uint32_t offset = Root();
   int result = 1;
   for (int level = LevelCount() - 1; level >= 0; --level) {
-    BlockImage node;
-    if (!GetBlock(level, offset, node.data(), true)) return -1;
-    const int used = Used(node.data());
-    int position = 0;
+    const uint8_t* node = ReadBlock(level, offset);
+    if (!node) return -1;
+    // The first entry not below the searched one, by halving over the
+    // node's entry starts: the entries of a node are in order.
+    const std::vector<int>& starts = Starts(node);
+    size_t low = 0;
+    size_t high = starts.size();
     result = 1;
-    while (position < used) {
-      result = compare_(entry, Entries(node.data()) + position, components);
-      if (result <= 0) break;
-      position += EntrySize(Entries(node.data()) + position);
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      const int compared = compare_(entry, Entries(node) + starts[middle], components);
+      if (compared <= 0) {
+        high = middle;
+        result = compared;
+      } else {
+        low = middle + 1;
+      }
     }
-    // Every level ends with the end marker, which sorts after all: a scan
+    // Every level ends with the end marker, which sorts after all: a search
     // that runs off the node means a damaged tree.
-    if (position >= used) return -1;
+    if (low >= starts.size()) return -1;
+    const int position = starts[low];
     path_[static_cast<size_t>(level)] = {offset, position};
-    offset = GetU32(Entries(node.data()) + position);
+    offset = GetU32(Entries(node) + position);
     if (level == 0 && result == 0) PutU32(entry, offset);
   }
   return result == 0 ? 0 : 1;
@@ -58,10 +68,10 @@ int BtreeFile::Find(uint8_t* entry, int components) {
 
 bool BtreeFile::Advance(int level) {
   if (level >= LevelCount()) return false;
-  BlockImage node;
   PathStep& step = path_[static_cast<size_t>(level)];
-  if (!GetBlock(level, step.block, node.data(), true)) return false;
-  const int next = After(node.data(), step.position);
+  const uint8_t* node = ReadBlock(level, step.block);
+  if (!node) return false;
+  const int next = After(node, step.position);
   if (next >= 0) {
     step.position = next;
     return true;
@@ -75,10 +85,10 @@ bool BtreeFile::Advance(int level) {
 
 bool BtreeFile::StepBack(int level) {
   if (level >= LevelCount()) return false;
-  BlockImage node;
   PathStep& step = path_[static_cast<size_t>(level)];
-  if (!GetBlock(level, step.block, node.data(), true)) return false;
-  const int previous = Before(node.data(), step.position);
+  const uint8_t* node = ReadBlock(level, step.block);
+  if (!node) return false;
+  const int previous = level == 0 ? LeafBefore(node, step.position) : Before(node, step.position);
   if (previous >= 0) {
     step.position = previous;
     return true;
@@ -87,8 +97,9 @@ bool BtreeFile::StepBack(int level) {
   Entry parent;
   if (!ReadCurrentEntry(level + 1, parent.data())) return false;
   const uint32_t child = GetU32(parent.data());
-  if (!GetBlock(level, child, node.data(), true)) return false;
-  path_[static_cast<size_t>(level)] = {child, Last(node.data())};
+  node = ReadBlock(level, child);
+  if (!node) return false;
+  path_[static_cast<size_t>(level)] = {child, level == 0 ? LeafBefore(node, Used(node)) : Last(node)};
   return path_[static_cast<size_t>(level)].position >= 0;
 }
 
@@ -201,18 +212,18 @@ int BtreeFile::DeleteEntry(const uint8_t* entry) {
 
 bool BtreeFile::SettleCursor(int level) {
   // A removal at the end of a node leaves the cursor past it: move onto the next node.
-  BlockImage node;
-  if (!GetBlock(level, path_[static_cast<size_t>(level)].block, node.data(), true)) return false;
-  return path_[static_cast<size_t>(level)].position < Used(node.data()) || Advance(level);
+  const uint8_t* node = ReadBlock(level, path_[static_cast<size_t>(level)].block);
+  if (!node) return false;
+  return path_[static_cast<size_t>(level)].position < Used(node) || Advance(level);
 }
 
 bool BtreeFile::ResetBelow(int level, uint32_t child) {
   for (int at = level; at >= 0; --at) {
     path_[static_cast<size_t>(at)] = {child, 0};
     if (at == 0) break;
-    BlockImage node;
-    if (!GetBlock(at, child, node.data(), true) || Used(node.data()) == 0) return false;
-    child = GetU32(Entries(node.data()));
+    const uint8_t* node = ReadBlock(at, child);
+    if (!node || Used(node) == 0) return false;
+    child = GetU32(Entries(node));
   }
   return true;
 }

@@ -90,6 +90,7 @@ bool DataFile::ReadSpaceFile() {
     if (used > pageSize_) return false;
     used_[static_cast<size_t>(page)] = used;
   }
+  RebuildRoom();
   if (!oldFormat) return true;
   countOffset_ = 4;
   tableOffset_ = kSpaceHeader;
@@ -118,6 +119,7 @@ bool DataFile::WriteSpaceEntry(int32_t page) {
 
 bool DataFile::SetUsed(int32_t page, int used) {
   used_[static_cast<size_t>(page)] = static_cast<uint16_t>(used);
+  UpdateRoom(page);
   return !writeThrough_ || WriteSpaceEntry(page);
 }
 
@@ -151,6 +153,8 @@ void DataFile::Watch(Journal* journal) {
 bool DataFile::Close() {
   cache_.clear();
   used_.clear();
+  room_.clear();
+  roomLeaves_ = 0;
   const bool data = data_.Close();
   const bool space = space_.Close();
   return data && space;
@@ -210,6 +214,32 @@ bool DataFile::HasRoom(int32_t page, int bytes) const {
   return pageSize_ - used_[static_cast<size_t>(page)] - kReserve >= bytes;
 }
 
+void DataFile::RebuildRoom() {
+  roomLeaves_ = 1;
+  while (roomLeaves_ < used_.size()) roomLeaves_ *= 2;
+  room_.assign(2 * roomLeaves_, 0);
+  for (size_t page = 0; page < used_.size(); ++page) {
+    room_[roomLeaves_ + page] = static_cast<uint16_t>(pageSize_ - used_[page]);
+  }
+  for (size_t node = roomLeaves_; node-- > 1;) room_[node] = std::max(room_[2 * node], room_[2 * node + 1]);
+}
+
+void DataFile::UpdateRoom(int32_t page) {
+  if (static_cast<size_t>(page) >= roomLeaves_) return RebuildRoom();
+  size_t node = roomLeaves_ + static_cast<size_t>(page);
+  room_[node] = static_cast<uint16_t>(pageSize_ - used_[static_cast<size_t>(page)]);
+  for (node /= 2; node >= 1; node /= 2) room_[node] = std::max(room_[2 * node], room_[2 * node + 1]);
+}
+
+int32_t DataFile::FirstWithRoom(int bytes) const {
+  const int wanted = bytes + kReserve;
+  if (room_.size() < 2 || room_[1] < wanted) return -1;
+  size_t node = 1;
+  while (node < roomLeaves_) node = room_[2 * node] >= wanted ? 2 * node : 2 * node + 1;
+  const size_t page = node - roomLeaves_;
+  return page < used_.size() ? static_cast<int32_t>(page) : -1;
+}
+
 int32_t DataFile::NewPage() {
   const int64_t page = PageCount();
   if ((page + 1) * pageSize_ - 1 > std::numeric_limits<int32_t>::max()) return -1;
@@ -223,6 +253,7 @@ int32_t DataFile::NewPage() {
     used_.pop_back();
     return -1;
   }
+  UpdateRoom(static_cast<int32_t>(page));
   if (!AddToCache(static_cast<int32_t>(page), std::move(image))) return -1;
   return static_cast<int32_t>(page);
 }
@@ -236,9 +267,7 @@ int32_t DataFile::StorePart(const uint8_t* part) {
       break;
     }
   }
-  for (int32_t candidate = 0; page < 0 && candidate < PageCount(); ++candidate) {
-    if (HasRoom(candidate, bytes)) page = candidate;
-  }
+  if (page < 0) page = FirstWithRoom(bytes);
   if (page < 0) page = NewPage();
   if (page < 0) return -1;
   uint8_t* image = LoadPage(page);

@@ -87,12 +87,20 @@ private:
   //! The part of a record: its page image and offset, after checking the slot and the part's bounds.
   uint8_t* LocatePart(int32_t record, int* offset);
   bool HasRoom(int32_t page, int bytes) const;
+  //! The lowest page with room for bytes, or -1.
+  int32_t FirstWithRoom(int bytes) const;
+  void RebuildRoom();
+  void UpdateRoom(int32_t page);
   bool CleanPage(int32_t page);
   bool LinkPrevious(int32_t previous, int32_t next);
 
   File data_;
   File space_;
   std::vector<uint16_t> used_;        //!< the space table
+  //! A max-tree of the free bytes of every page (leaves from roomLeaves_ on),
+  //! so the first page with room is found without scanning the space table.
+  std::vector<uint16_t> room_;
+  size_t roomLeaves_ = 0;
   std::vector<CachedPage> cache_;     //!< oldest first
   std::vector<uint8_t> scratch_;      //!< one page, the part being encoded
   int pageSize_ = kNewPageSize;

@@ -285,8 +285,10 @@ int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n
     if (found < 0 || (op == SearchOp::Equal && found != 0)) return 0;
   }
   const bool backwards = op == SearchOp::GreaterEqual || op == SearchOp::Greater;
+  // Each step hands over the entry it moves onto, so only the first is read.
+  if (!index_.ReadCurrent(current.data())) return 1;
   for (;;) {
-    if (!index_.ReadCurrent(current.data()) || IsEnd(current.data())) break;
+    if (IsEnd(current.data())) break;
     // Only entries of this table and key are results; the order puts them together.
     if (GetI16(current.data() + 4) != table || current[6] != entry[6]) break;
     const bool match = Matches(op, current.data(), entry, n);

@@ -60,6 +60,17 @@ void KRAppServer::RecordReceived(const Received& frame) {
   received_.push_back(frame);
 }
 
+void KRAppServer::RecordRequest(int32_t id) {
+  const QMutexLocker lock(&mutex_);
+  ++requestCounts_[id];
+}
+
+int KRAppServer::CountRequests(int32_t id) const {
+  const QMutexLocker lock(&mutex_);
+  const auto found = requestCounts_.find(id);
+  return found == requestCounts_.end() ? 0 : found->second;
+}
+
 bool KRAppServer::HasApplication(const QByteArray& name) const {
   // The name comes from the peer: it may name a file of the folder, nothing else.
   if (name.isEmpty() || name.size() > kMaxNameLength || name.startsWith('.') || name.contains('/') ||

@@ -14,8 +14,11 @@
 //     socket-thread form (KRAppServerArchive.h): the handshake answers 4547
 //     with 4560, the server's RSA public key, and the 4561 that carries the
 //     wrapped RC4 key with 4562; replies carry the request's id as their
-//     answered id, a frame that answers a push gets no reply, and 4545
-//     requests are served from the folder "<project folder>/<package>";
+//     answered id and a frame that answers a push gets no reply;
+//   - in both forms the project fetch's requests (4502, 4551, 4500, 4559,
+//     4548, 4501) are answered from the resources and bitmaps of the
+//     options, and 4545 from the folder "<project folder>/<package>"
+//     (KRAppServerProject.h);
 //   - on request of the options: pushed messages (4573) before each reply,
 //     pushes and reply in one write, every frame written in pieces, replies
 //     with a wrong id, no replies at all, the link closed (or, in the
@@ -32,9 +35,27 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <utility>
 #include <vector>
 
 class QTcpServer;
+
+//! A resource the server holds for the project requests (KRAppServerProject.h).
+struct KRAppServerResource {
+  QByteArray name;
+  int32_t type = 0;       //!< 4581 of the reply; 1059 makes a string table
+  QByteArray timestamp;   //!< 3855 of the reply, opaque
+  QByteArray text;        //!< the content of any other type: one element 28 (string)
+  std::vector<std::pair<int16_t, QByteArray>> strings; //!< a string table's String elements (id, text)
+};
+
+//! A bitmap the server holds.
+struct KRAppServerBitmap {
+  QByteArray name;
+  QByteArray timestamp;
+  QByteArray bytes;
+};
 
 struct KRAppServerOptions {
   //! How the handshake goes.
@@ -63,6 +84,10 @@ struct KRAppServerOptions {
   bool encryptReplies = false; //!< replies go enciphered once the session key stands
   int pushLimit = -1;          //!< pushes the session sends in all (-1: no limit)
   QByteArray extraPackageFile; //!< a name added to every package's list and fetch replies
+  // The project requests of both forms (KRAppServerProject.h):
+  std::vector<KRAppServerResource> resources; //!< found by name ignoring case
+  std::vector<KRAppServerBitmap> bitmaps;
+  std::vector<std::pair<QByteArray, QByteArray>> packages; //!< the 4559 list: package name, local folder
 };
 
 class KRAppServer : public QObject {
@@ -94,6 +119,10 @@ public:
   std::vector<Received> GetReceived() const;
   void RecordReceived(const Received& frame);
 
+  //! Thread-safe: counts a request by the id of its first element.
+  void RecordRequest(int32_t id);
+  //! Thread-safe: the requests counted for the id.
+  int CountRequests(int32_t id) const;
   //! Whether the application name has a project in the folder.
   bool HasApplication(const QByteArray& name) const;
 
@@ -102,4 +131,5 @@ private:
   mutable QMutex mutex_;            //!< guards options_ and received_
   KRAppServerOptions options_;
   std::vector<Received> received_;
+  std::map<int32_t, int> requestCounts_; //!< guarded by mutex_
 };

@@ -1,10 +1,9 @@
 #include "tools/appserver/KRAppServerSession.h"
 
 #include "tools/appserver/KRAppServerCrypto.h"
+#include "tools/appserver/KRAppServerProject.h"
+#include "tools/appserver/KRAppServerRecords.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <sys/socket.h>
@@ -21,13 +20,6 @@ constexpr int32_t kAnswerId = 4561;
 constexpr int32_t kAcceptedId = 4562;
 constexpr int32_t kRefreshId = 4573;
 constexpr int32_t kServerErrorId = 4711;
-constexpr int32_t kPackageId = 4545;
-constexpr int32_t kPackageNameId = 4002;
-constexpr int32_t kFileListId = 4006;
-constexpr int32_t kFileEntryId = 4008;
-constexpr int32_t kFileNameId = 4007;
-constexpr int32_t kFileTimeId = 4503;
-constexpr int32_t kFileContentId = 4009;
 constexpr int kChallengeBytes = 16;
 //! The pause between the pieces of a split write.
 constexpr int kPieceMs = 2;
@@ -148,6 +140,15 @@ void KRAppServerSession::Answer(const Header& header, const QByteArray& stream,
   }
   if (options.silent)
     return;
+  const std::vector<Record> records = ReadQtRecords(stream);
+  std::vector<Record> answer;
+  if (!records.empty()) {
+    server_.RecordRequest(records.front().id);
+    if (AnswerProjectRequest(records.front(), options, answer)) {
+      Send(Reply(header, WriteQtRecords(answer), options), options);
+      return;
+    }
+  }
   QByteArray together;
   for (int push = 0; push < options.pushesBeforeReply; ++push) {
     if (options.coalesce)
@@ -268,8 +269,10 @@ void KRAppServerSession::ServeArchive(const Frame& frame) {
   }
   if (options.silent)
     return;
-  if (first.id == kPackageId) {
-    ServePackage(frame.header, first, options);
+  server_.RecordRequest(first.id);
+  std::vector<Record> answer;
+  if (AnswerProjectRequest(first, options, answer)) {
+    Send(ArchiveReply(frame.header, WriteArchiveRecords(answer), options), options);
     return;
   }
   QByteArray together;
@@ -305,55 +308,6 @@ void KRAppServerSession::GreetArchive(const Header& header, const Record& first,
   }
   state_ = State::Answer;
   Send(ArchiveReply(header, ArchiveBuilder().Binary(kChallengeId, publicKey).Finish(), options), options);
-}
-
-void KRAppServerSession::ServePackage(const Header& header, const Record& request,
-                                      const KRAppServerOptions& options) {
-  QByteArray package;
-  std::vector<QByteArray> wanted;
-  for (const Record& child : request.children) {
-    if (child.id == kPackageNameId)
-      package = child.text;
-    else if (child.id == kFileNameId)
-      wanted.push_back(child.text);
-  }
-  // The name comes from the peer: it may name a folder of the project folder, nothing else.
-  const QDir folder(QDir(options.projectFolder).filePath(QString::fromLatin1(package)));
-  if (package.isEmpty() || package.startsWith('.') || package.contains('/') || !folder.exists()) {
-    Send(ArchiveReply(header, ArchiveBuilder().String(kServerErrorId, "Unknown package '" + package + "'").Finish(),
-                      options),
-         options);
-    return;
-  }
-  ArchiveBuilder reply;
-  reply.Begin(kFileListId);
-  if (wanted.empty()) {
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name)) {
-      reply.Begin(kFileEntryId)
-          .String(kFileNameId, file.fileName().toLatin1())
-          .Long(kFileTimeId, static_cast<int32_t>(file.lastModified().toSecsSinceEpoch()))
-          .End();
-    }
-    if (!options.extraPackageFile.isEmpty())
-      reply.Begin(kFileEntryId).String(kFileNameId, options.extraPackageFile).Long(kFileTimeId, 0).End();
-  } else {
-    for (const QByteArray& name : wanted) {
-      QByteArray content;
-      if (name == options.extraPackageFile) {
-        content = "injected";
-      } else {
-        if (name.contains('/') || name.startsWith('.'))
-          continue;
-        QFile file(folder.filePath(QString::fromLatin1(name)));
-        if (!file.open(QIODevice::ReadOnly))
-          continue;
-        content = file.readAll();
-      }
-      reply.Begin(kFileEntryId).String(kFileNameId, name).Binary(kFileContentId, content).End();
-    }
-  }
-  reply.End();
-  Send(ArchiveReply(header, reply.Finish(), options), options);
 }
 
 QByteArray KRAppServerSession::ArchiveReply(const Header& request, const QByteArray& payload,

@@ -27,11 +27,9 @@ private:
 
   void OnReadyRead();
   void Serve(const krappserver::Frame& frame);
-  //! The socket-thread form: handshake with key exchange, echo, pushes, packages.
+  //! The socket-thread form: handshake with key exchange, echo, pushes, project requests.
   void ServeArchive(const krappserver::Frame& frame);
   void GreetArchive(const krappserver::Header& header, const krappserver::Record& first,
-                    const KRAppServerOptions& options);
-  void ServePackage(const krappserver::Header& header, const krappserver::Record& request,
                     const KRAppServerOptions& options);
   //! An archive reply: answered id the request's (plus the offset), the server's own request id.
   QByteArray ArchiveReply(const krappserver::Header& request, const QByteArray& payload,

@@ -31,6 +31,8 @@ public:
   void SetOptions(const KRAppServerOptions& options) { server_->SetOptions(options); }
   KRAppServerOptions GetOptions() const { return server_->GetOptions(); }
   std::vector<KRAppServer::Received> GetReceived() const { return server_->GetReceived(); }
+  //! Thread-safe: the requests served whose first element has the id.
+  int CountRequests(int32_t id) const { return server_->CountRequests(id); }
 
 private:
   QThread thread_;

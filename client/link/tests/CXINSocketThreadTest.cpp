@@ -436,6 +436,22 @@ TEST_F(CXINSocketThreadPackageTest, ANameOutsideThePackageIsRefusedAndNothingIsW
   EXPECT_FALSE(QFileInfo::exists(local.filePath("evil.txt")));
 }
 
+TEST_F(CXINSocketThreadPackageTest, ABackslashNameOutsideThePackageIsRefusedToo) {
+  options.extraPackageFile = "..\\evil.txt";
+  Ready();
+  const QString result = link.FetchPackage(XiString("pkg"), LocalFolder("in")).ToQString();
+  EXPECT_NE(result.indexOf("outside the package"), -1) << result.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(local.filePath("in/a.txt")));
+}
+
+TEST_F(CXINSocketThreadPackageTest, AServerThatDoesNotAnswerGivesAnErrorTextNotSuccess) {
+  options.silent = true;
+  receiveTimeoutMs = 300;
+  Ready();
+  const QString result = link.FetchPackage(XiString("pkg"), LocalFolder("x")).ToQString();
+  EXPECT_NE(result.indexOf("did not answer"), -1) << result.toStdString();
+}
+
 TEST_F(CXINSocketThreadPackageTest, AFetchServesPushesThatArriveMeanwhile) {
   options.pushesBeforeReply = 1;
   options.pushLimit = 1;

@@ -60,10 +60,14 @@ protected:
   }
   BtreeEntrySize Size() const {
     const int padding = padding_;
-    return [padding](const uint8_t* entry) { return GetI16(entry + 4) == kEndTable ? 6 : 10 + padding; };
+    const bool varied = varied_;
+    return [padding, varied](const uint8_t* entry) {
+      return GetI16(entry + 4) == kEndTable ? 6 : 10 + padding + (varied ? 2 * (GetI32(entry + 6) & 7) : 0);
+    };
   }
   std::vector<uint8_t> MakeEntry(int32_t key, int32_t record) const {
-    std::vector<uint8_t> entry(static_cast<size_t>(10 + padding_), 0xAB);
+    const int extra = varied_ ? 2 * (key & 7) : 0;
+    std::vector<uint8_t> entry(static_cast<size_t>(10 + padding_ + extra), 0xAB);
     PutI32(entry.data(), record);
     PutI16(entry.data() + 4, 1);
     PutI32(entry.data() + 6, key);
@@ -90,6 +94,7 @@ protected:
   QTemporaryDir dir;
   std::string name;
   int padding_ = 0;
+  bool varied_ = false;  //!< entries 0 to 14 bytes longer by their key
   BtreeFile tree;
 };
 
@@ -195,6 +200,47 @@ TEST_F(CdmBtreeFileTest, CursorStandsOnTheFollowingEntryAfterInsertAndDelete) {
   EXPECT_EQ(tree.Prev(current.data()), -2);
   ASSERT_TRUE(tree.ToEnd());
   EXPECT_EQ(tree.Next(current.data()), -2);
+}
+
+TEST_F(CdmBtreeFileTest, WalksBackSeeTheLeavesAsChangesLeaveThem) {
+  padding_ = 30;
+  varied_ = true;
+  CreateAndOpen();
+  std::vector<int32_t> model;
+  std::mt19937 random(5);
+  for (int32_t key = 0; key < 600; ++key) {
+    ASSERT_EQ(Insert(key * 10, key), 0);
+    model.push_back(key * 10);
+  }
+  // Walk back from the end, change the leaf under the cursor, then go on
+  // walking back from where the change left the cursor: the walk gives the
+  // keys below it in falling order, the change included.
+  for (int round = 0; round < 60; ++round) {
+    ASSERT_TRUE(tree.ToEnd());
+    std::vector<uint8_t> entry(2000);
+    const int steps = 2 + static_cast<int>(random() % 400);
+    for (int step = 0; step < steps && tree.Prev(entry.data()) == 0; ++step) {
+    }
+    const int32_t at = GetI32(entry.data() + 6);
+    if (round % 2 == 0) {
+      int32_t added = at - 1;
+      while (std::binary_search(model.begin(), model.end(), added)) --added;
+      ASSERT_EQ(Insert(added, 9000 + round), 0);
+      model.insert(std::lower_bound(model.begin(), model.end(), added), added);
+    } else {
+      const auto victim = std::lower_bound(model.begin(), model.end(), at);
+      std::vector<uint8_t> probe = MakeEntry(*victim, 0);
+      ASSERT_EQ(tree.Find(probe.data()), 0);
+      ASSERT_EQ(tree.DeleteEntry(MakeEntry(*victim, GetI32(probe.data())).data()), 0);
+      model.erase(victim);
+    }
+    ASSERT_TRUE(tree.ReadCurrent(entry.data()));
+    const int32_t current = GetI32(entry.data() + 6);
+    std::vector<int32_t> back;
+    while (tree.Prev(entry.data()) == 0) back.push_back(GetI32(entry.data() + 6));
+    const auto below = std::lower_bound(model.begin(), model.end(), current);
+    EXPECT_EQ(back, std::vector<int32_t>(std::make_reverse_iterator(below), model.rend())) << "round " << round;
+  }
 }
 
 TEST_F(CdmBtreeFileTest, ReleasedBlocksComeBackInReverseOrder) {

@@ -1,0 +1,175 @@
+// The Qt link's file package fetch against the test application server:
+// first fetch, newer files only, server errors, a server that does not
+// answer, and file names that would leave the package.
+#include "client/link/KRClientSocket.h"
+
+#include "client/link/tests/LinkTestSupport.h"
+#include "core/XiStringTableList.h"
+#include "tools/appserver/KRAppServerThread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <string>
+
+namespace {
+
+using namespace linktest;
+
+constexpr int kShortWaitMs = 300;
+constexpr int32_t kPackageRequestId = 4545;
+constexpr int64_t kServerTime = 1700000000;
+
+void WriteFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(content);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void SetTime(const QString& path, int64_t seconds) {
+  utimbuf times{static_cast<time_t>(seconds), static_cast<time_t>(seconds)};
+  ASSERT_EQ(::utime(path.toLocal8Bit().constData(), &times), 0) << path.toStdString();
+}
+
+class KRClientSocketPackageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InstallExpressions();
+    ClearStringTables();
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(local.isValid());
+    WriteFile(folder.filePath("app.krb"), QByteArray());
+    ASSERT_TRUE(QDir(folder.path()).mkdir("pkg"));
+    WriteFile(ServerFile("a.txt"), "alpha");
+    WriteFile(ServerFile("b.txt"), "beta");
+    SetTime(ServerFile("a.txt"), kServerTime);
+    SetTime(ServerFile("b.txt"), kServerTime);
+    options.projectFolder = folder.path();
+    socket.SetLogFile(folder.filePath("client.log"));
+    socket.SetWaitTimeout(kShortWaitMs);
+  }
+
+  void Ready() {
+    ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString();
+    ASSERT_TRUE(socket.ConnectToServer("127.0.0.1", server.GetPort(), "app", errors));
+  }
+
+  QString ServerFile(const char* name) const { return folder.filePath(QString("pkg/") + name); }
+  QString Local(const char* relative) const { return local.filePath(relative); }
+  int PackageRequests() const { return server.CountRequests(kPackageRequestId); }
+
+  QTemporaryDir folder;
+  QTemporaryDir local;
+  KRAppServerOptions options;
+  KRAppServerThread server;
+  XiError errors{new XiErrorImp()};
+  KRClientSocket socket{nullptr};
+};
+
+TEST_F(KRClientSocketPackageTest, AFirstFetchMakesTheFolderAndWritesEveryFile) {
+  Ready();
+  EXPECT_EQ(socket.FetchPackage("pkg", Local("data/files/")), QString());
+  EXPECT_EQ(ReadFile(Local("data/files/a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(Local("data/files/b.txt")), "beta");
+  EXPECT_EQ(PackageRequests(), 2);
+}
+
+TEST_F(KRClientSocketPackageTest, TheFolderTextIsJoinedToTheNameWithoutASeparator) {
+  Ready();
+  EXPECT_EQ(socket.FetchPackage("pkg", Local("data")), QString());
+  EXPECT_EQ(ReadFile(Local("dataa.txt")), "alpha");
+  EXPECT_TRUE(QFileInfo(Local("data")).isDir());
+}
+
+TEST_F(KRClientSocketPackageTest, OnlyFilesOlderThanTheServersAreFetchedAgain) {
+  Ready();
+  ASSERT_EQ(socket.FetchPackage("pkg", Local("out/")), QString());
+  SetTime(Local("out/a.txt"), kServerTime);     // as new as the server's: kept
+  SetTime(Local("out/b.txt"), kServerTime - 1); // one second older: fetched
+  WriteFile(ServerFile("a.txt"), "alpha two");
+  WriteFile(ServerFile("b.txt"), "beta two");
+  SetTime(ServerFile("a.txt"), kServerTime);
+  SetTime(ServerFile("b.txt"), kServerTime);
+  ASSERT_EQ(socket.FetchPackage("pkg", Local("out/")), QString());
+  EXPECT_EQ(ReadFile(Local("out/a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(Local("out/b.txt")), "beta two");
+}
+
+TEST_F(KRClientSocketPackageTest, APackageThatIsCurrentSendsNoFetchRequest) {
+  Ready();
+  ASSERT_EQ(socket.FetchPackage("pkg", Local("out/")), QString());
+  ASSERT_EQ(PackageRequests(), 2);
+  SetTime(Local("out/a.txt"), kServerTime);
+  SetTime(Local("out/b.txt"), kServerTime);
+  EXPECT_EQ(socket.FetchPackage("pkg", Local("out/")), QString());
+  EXPECT_EQ(PackageRequests(), 3); // the list only
+}
+
+TEST_F(KRClientSocketPackageTest, AServerErrorIsTheResult) {
+  Ready();
+  EXPECT_EQ(socket.FetchPackage("nosuch", Local("x/")), "Unknown package 'nosuch'");
+}
+
+TEST_F(KRClientSocketPackageTest, AServerThatDoesNotAnswerGivesAnErrorTextNotSuccess) {
+  Ready();
+  KRAppServerOptions silent = options;
+  silent.silent = true;
+  server.SetOptions(silent);
+  const QString result = socket.FetchPackage("pkg", Local("x/"));
+  EXPECT_NE(result.indexOf("did not answer"), -1) << result.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Local("x/a.txt")));
+}
+
+TEST_F(KRClientSocketPackageTest, AFileThatCannotBeCreatedEndsTheFetchWithItsPath) {
+  Ready();
+  ASSERT_TRUE(QDir(local.path()).mkpath("ro/a.txt")); // a folder where the file goes
+  SetTime(Local("ro/a.txt"), kServerTime - 1);
+  const QString result = socket.FetchPackage("pkg", Local("ro/"));
+  EXPECT_NE(result.indexOf(Local("ro/a.txt")), -1) << result.toStdString();
+}
+
+// ------------------------------------------------------------ hostile names
+
+struct HostileCase {
+  const char* label;
+  const char* name;
+};
+
+const HostileCase kHostile[] = {
+    {"Parent", "../evil.txt"},
+    {"ParentBackslash", "..\\evil.txt"},
+    {"Absolute", "/tmp/krcorvel-evil.txt"},
+    {"DriveLetter", "C:evil.txt"},
+    {"ParentInsideAFolder", "sub/../../evil.txt"},
+};
+
+class KRClientSocketHostileNameTest : public KRClientSocketPackageTest,
+                                      public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(KRClientSocketHostileNameTest, ANameOutsideThePackageIsRefusedBeforeAnythingIsWritten) {
+  options.extraPackageFile = GetParam().name;
+  Ready();
+  const QString result = socket.FetchPackage("pkg", Local("in/"));
+  EXPECT_NE(result.indexOf("outside the package"), -1) << result.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Local("evil.txt")));
+  EXPECT_FALSE(QFileInfo::exists("/tmp/krcorvel-evil.txt"));
+  EXPECT_FALSE(QFileInfo::exists(Local("in/a.txt"))); // the fetch request was never sent
+  EXPECT_EQ(PackageRequests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, KRClientSocketHostileNameTest, ::testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "tools/appserver/KRAppServerRecords.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QtEndian>
+
+namespace krappserver {
+
+namespace {
+
+constexpr int32_t kMaxDepth = 100;
+
+void Prepare(QDataStream& stream) {
+  stream.setVersion(QDataStream::Qt_4_6);
+  stream.setByteOrder(QDataStream::BigEndian);
+}
+
+bool ReadText(QDataStream& in, QByteArray& text) {
+  quint32 count = 0;
+  in >> count;
+  if (in.status() != QDataStream::Ok || count > static_cast<quint32>(in.device()->bytesAvailable()))
+    return false;
+  text.resize(count);
+  if (count > 0 && in.readRawData(text.data(), static_cast<int>(count)) != static_cast<int>(count))
+    return false;
+  if (text.endsWith('\0'))
+    text.chop(1);
+  return true;
+}
+
+bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth) {
+  for (;;) {
+    qint32 id = 0;
+    in >> id;
+    if (in.status() != QDataStream::Ok)
+      return false;
+    if (id == -1)
+      return true;
+    qint32 kind = 0;
+    in >> kind;
+    if (in.status() != QDataStream::Ok || depth > kMaxDepth)
+      return false;
+    Record record;
+    record.id = id;
+    record.kind = kind;
+    bool read = true;
+    switch (kind) {
+    case 0:
+    case 2:
+    case 4: read = ReadText(in, record.text); break;
+    case 1: read = ReadQt(in, record.children, depth + 1); break;
+    case 5: {
+      qint16 number = 0;
+      in >> number;
+      record.number = number;
+      break;
+    }
+    case 6: {
+      qint32 number = 0;
+      in >> number;
+      record.number = number;
+      break;
+    }
+    case 8: {
+      qint8 flag = 0;
+      in >> flag;
+      record.number = flag;
+      break;
+    }
+    case 10: {
+      qint32 size = 0;
+      in >> size;
+      read = in.status() == QDataStream::Ok && size >= 0 && size <= in.device()->bytesAvailable();
+      if (read) {
+        record.bytes.resize(size);
+        read = size == 0 || in.readRawData(record.bytes.data(), size) == size;
+      }
+      break;
+    }
+    default: return false; // expressions are not needed here
+    }
+    if (!read || in.status() != QDataStream::Ok)
+      return false;
+    records.push_back(std::move(record));
+  }
+}
+
+void WriteQt(QDataStream& out, const std::vector<Record>& records) {
+  for (const Record& record : records) {
+    out << static_cast<qint32>(record.id) << static_cast<qint32>(record.kind);
+    switch (record.kind) {
+    case 0:
+    case 2:
+    case 4:
+      out << static_cast<quint32>(record.text.size() + 1);
+      out.writeRawData(record.text.constData(), static_cast<int>(record.text.size()));
+      out << static_cast<qint8>(0);
+      break;
+    case 1: WriteQt(out, record.children); break;
+    case 5: out << static_cast<qint16>(record.number); break;
+    case 6: out << static_cast<qint32>(record.number); break;
+    case 8: out << static_cast<qint8>(record.number != 0); break;
+    case 10:
+      out << static_cast<qint32>(record.bytes.size());
+      out.writeRawData(record.bytes.constData(), static_cast<int>(record.bytes.size()));
+      break;
+    default: break;
+    }
+  }
+  out << static_cast<qint32>(-1);
+}
+
+template <typename Number> void AppendLittle(QByteArray& bytes, Number number) {
+  char buffer[sizeof(Number)];
+  qToLittleEndian<Number>(number, buffer);
+  bytes.append(buffer, sizeof buffer);
+}
+
+void WriteArchive(QByteArray& payload, const std::vector<Record>& records) {
+  for (const Record& record : records) {
+    AppendLittle<qint32>(payload, record.id);
+    payload.append(static_cast<char>(record.kind));
+    switch (record.kind) {
+    case 0:
+    case 2:
+    case 4:
+      if (record.text.size() < 0xFF) {
+        payload.append(static_cast<char>(record.text.size()));
+      } else {
+        payload.append(static_cast<char>(0xFF));
+        AppendLittle<quint16>(payload, 0xFFFF);
+        AppendLittle<quint32>(payload, static_cast<quint32>(record.text.size()));
+      }
+      payload.append(record.text);
+      break;
+    case 1: WriteArchive(payload, record.children); break;
+    case 5: AppendLittle<qint16>(payload, static_cast<qint16>(record.number)); break;
+    case 6: AppendLittle<qint32>(payload, static_cast<qint32>(record.number)); break;
+    case 8: payload.append(static_cast<char>(record.number != 0)); break;
+    case 10:
+      AppendLittle<quint32>(payload, static_cast<quint32>(record.bytes.size()));
+      payload.append(record.bytes);
+      break;
+    default: break;
+    }
+  }
+  AppendLittle<quint32>(payload, 0xFFFFFFFF);
+}
+
+} // namespace
+
+std::vector<Record> ReadQtRecords(const QByteArray& stream) {
+  QDataStream in(stream);
+  Prepare(in);
+  std::vector<Record> records;
+  (void)ReadQt(in, records, 0); // what was read before a failure is kept
+  return records;
+}
+
+QByteArray WriteQtRecords(const std::vector<Record>& records) {
+  QByteArray stream;
+  QDataStream out(&stream, QIODevice::WriteOnly);
+  Prepare(out);
+  WriteQt(out, records);
+  return stream;
+}
+
+QByteArray WriteArchiveRecords(const std::vector<Record>& records) {
+  QByteArray payload;
+  WriteArchive(payload, records);
+  return payload;
+}
+
+Record TextRecord(int32_t id, const QByteArray& text, int32_t kind) {
+  Record record;
+  record.id = id;
+  record.kind = kind;
+  record.text = text;
+  return record;
+}
+
+Record LongRecord(int32_t id, int32_t number) {
+  Record record;
+  record.id = id;
+  record.kind = 6;
+  record.number = number;
+  return record;
+}
+
+Record ShortRecord(int32_t id, int16_t number) {
+  Record record;
+  record.id = id;
+  record.kind = 5;
+  record.number = number;
+  return record;
+}
+
+Record BinaryRecord(int32_t id, const QByteArray& bytes) {
+  Record record;
+  record.id = id;
+  record.kind = 10;
+  record.bytes = bytes;
+  return record;
+}
+
+Record CompositeRecord(int32_t id, std::vector<Record> children) {
+  Record record;
+  record.id = id;
+  record.kind = 1;
+  record.children = std::move(children);
+  return record;
+}
+
+const Record* FindChild(const Record& record, int32_t id) {
+  for (const Record& child : record.children) {
+    if (child.id == id)
+      return &child;
+  }
+  return nullptr;
+}
+
+} // namespace krappserver

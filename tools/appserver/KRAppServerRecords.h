@@ -1,0 +1,38 @@
+// Requests and replies of both link forms as one small tree (the Record of
+// KRAppServerArchive.h), so that the server's answers are built once and
+// written in the form the connection speaks:
+//
+//   Qt form        elements of KRAppServerWire.h: int id, int kind, value;
+//                  a composite's children closed by int -1
+//   archive form   the records of KRAppServerArchive.h
+//
+// Kinds read and written: 0 (no value), 1 composite, 2 name, 4 string,
+// 5 short, 6 long, 8 boolean, 10 binary; reading stops at any other.
+#pragma once
+
+#include "tools/appserver/KRAppServerArchive.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace krappserver {
+
+//! The elements of a Qt-form payload stream, as far as they could be read.
+std::vector<Record> ReadQtRecords(const QByteArray& stream);
+//! The records as a Qt-form payload stream, closed by -1.
+QByteArray WriteQtRecords(const std::vector<Record>& records);
+//! The records as an archive payload, closed by FFFFFFFF.
+QByteArray WriteArchiveRecords(const std::vector<Record>& records);
+
+//! Record makers for the answers.
+Record TextRecord(int32_t id, const QByteArray& text, int32_t kind = 4);
+Record LongRecord(int32_t id, int32_t number);
+Record ShortRecord(int32_t id, int16_t number);
+Record BinaryRecord(int32_t id, const QByteArray& bytes);
+Record CompositeRecord(int32_t id, std::vector<Record> children = {});
+
+//! The child with the id; null when there is none.
+const Record* FindChild(const Record& record, int32_t id);
+
+} // namespace krappserver
