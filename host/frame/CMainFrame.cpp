@@ -1,6 +1,7 @@
 #include "host/frame/CMainFrame.h"
 
 #include "host/frame/XinHostInput.h"
+#include "host/menus/CXinFrameToolbars.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
@@ -252,6 +253,8 @@ bool CMainFrame::CloseAllChildren() {
 
 void CMainFrame::SetActiveCore(XinWCore* core) {
   active_core = core;
+  if (CXinFrameToolbars* toolbars = XinFrameToolbars(this))
+    toolbars->SetToolbarWindow(core);
 }
 
 void CMainFrame::RouteCommand(int32_t id) {
@@ -292,6 +295,8 @@ void CMainFrame::RouteCommand(int32_t id) {
     (void)CloseAllChildren(); // the command's answer is not used
     return;
   }
+  if (CXinFrameToolbars* toolbars = XinFrameToolbars(this); toolbars && toolbars->OnCommand(id))
+    return;
   QWidget* child = ActiveMDIChildHost();
   XinWCore* childCore = child ? XinWCoreOf(child) : nullptr;
   if (!childCore || !childCore->Window()) {

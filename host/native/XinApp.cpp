@@ -1,6 +1,7 @@
 #include "host/native/XinApp.h"
 
 #include "host/frame/CMainFrame.h"
+#include "host/menus/XinMenuBar.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/services/XinDialogs.h"
@@ -220,6 +221,7 @@ void XinAppCleanup() {
   XinMemoryFree(g_messageBuffer);
   g_messageBuffer = nullptr;
   XinFileListFree();
+  XinMenuCacheClear();
   if (CMainFrame* frame = Frame())
     frame->ResetMenuHandle();
 }

@@ -1,3 +1,4 @@
+#include "host/menus/CXinFrameToolbars.h"
 #include "host/native/XinNativeWindows.h"
 
 #include "host/frame/CMainFrame.h"
@@ -374,8 +375,10 @@ bool CreateDock(XinWindow** out, XinWindowDef* def, const XinRect& client, XinNa
     return false;
   XinActiveWindowSwitch(window);
   dock->setEnabled(def->enabled != 0);
-  if (kind == XinNativeKind::DockBar)
+  if (kind == XinNativeKind::DockBar) {
     main->AddDockingBar(dock);
+    (void)XinFrameToolbars(main)->AddDockingWindow(window); // the frame exists here
+  }
   if (def->visible)
     dock->show();
   else

@@ -11,9 +11,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class XIDC;
 class XinWCore;
+struct XinWindowMenuState;
 
 struct XinWindow {
   XinNativeKind kind = XinNativeKind::Main;    //!< native kind
@@ -35,6 +37,7 @@ struct XinWindow {
   bool has_cursor = true;
   int32_t back_color = 0xFFFFFF;
   int32_t uses_main_menu = 0;                  //!< the menu is inherited from the main frame
+  std::shared_ptr<XinWindowMenuState> menu_state; //!< the window's own menu, once it has one
   int32_t made_during_startup = 0;
   int32_t close_box = 0;
   int32_t minimize_box = 1;

@@ -1,0 +1,326 @@
+#include "host/menus/XinMenuBar.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t kOpen = 100, kSave = 101, kBold = 200, kGrey = 300;
+
+// A bar "&File" (Open with Ctrl+O, a separator, Save disabled) and "&Format"
+// (Bold checkable), titled or not.
+XinMenu* SampleMenu(const char* title) {
+  XinMenu* menu = XinMenuCreate(title);
+  XinMenuItem* file = XinMenuItemCreate("&File", nullptr);
+  file->enabled = 1;
+  XinMenuItem* open = XinMenuItemCreate("&Open", nullptr);
+  open->command = kOpen;
+  open->enabled = 1;
+  XinMenuItemAcceleratorAdd(open, 'o', 1, 0, 0);
+  XinMenuItem* separator = XinMenuItemCreate(nullptr, nullptr);
+  separator->separator = 1;
+  XinMenuItem* save = XinMenuItemCreate("&Save", nullptr);
+  save->command = kSave;
+  XinMenuItemAcceleratorAdd(save, 's', 1, 0, 0);
+  XinMenuChildInsert(file, 0, open);
+  XinMenuChildInsert(file, 1, separator);
+  XinMenuChildInsert(file, 2, save);
+  XinMenuItem* format = XinMenuItemCreate("F&ormat", nullptr);
+  format->enabled = 1;
+  XinMenuItem* bold = XinMenuItemCreate("&Bold", nullptr);
+  bold->command = kBold;
+  bold->enabled = 1;
+  bold->checkable = 1;
+  XinMenuChildInsert(format, 0, bold);
+  XinMenuItemInsert(menu, 0, file);
+  XinMenuItemInsert(menu, 1, format);
+  for (XinMenuItem* item : {open, separator, save, file, bold, format})
+    XinMenuItemFree(item);
+  return menu;
+}
+
+std::vector<int32_t> MenuCommands(XinWindow* window) {
+  std::vector<int32_t> commands;
+  for (const XinEvent& event : XinRecordedOf(window))
+    if (event.type == XinEventMenuCommand)
+      commands.push_back(event.command.command);
+  return commands;
+}
+
+QAction* ActionOf(QMenu* menu, int32_t command) {
+  for (QAction* action : menu->actions()) {
+    if (action->menu())
+      if (QAction* found = ActionOf(action->menu(), command))
+        return found;
+    if (!action->isSeparator() && !action->menu() && action->data().toInt() == command)
+      return action;
+  }
+  return nullptr;
+}
+
+class XinMenuBarTest : public ::testing::Test {
+protected:
+  void TearDown() override { XinMenuCacheClear(); }
+
+  QMenuBar* Bar() { return XinHost().main_frame->menuBar(); }
+
+  XinTestHost host_;
+};
+
+TEST_F(XinMenuBarTest, ChosenItemReachesTheMainWindowAsAMenuCommand) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  QAction* open = ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kOpen);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->text(), QStringLiteral("&Open"));
+  XinRecorded().clear();
+  open->trigger();
+  EXPECT_EQ(MenuCommands(XinMainWindowGet()), std::vector<int32_t>{kOpen});
+  // The frame's bar shows the menus, with the window menu added after them.
+  const QList<QAction*> top = Bar()->actions();
+  ASSERT_EQ(top.size(), 3);
+  EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
+  EXPECT_EQ(top[2]->text(), QStringLiteral("&Window"));
+  ASSERT_NE(top[2]->menu(), nullptr);
+  const QList<QAction*> standard = top[2]->menu()->actions();
+  ASSERT_EQ(standard.size(), 5);
+  EXPECT_EQ(standard[4]->text(), QStringLiteral("Close Al&l"));
+  EXPECT_EQ(standard[4]->data().toInt(), 32768);
+}
+
+TEST_F(XinMenuBarTest, DisabledItemIsGreyedAndWorksOnceEnabled) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  QAction* save = ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kSave);
+  ASSERT_NE(save, nullptr);
+  EXPECT_FALSE(save->isEnabled());
+  // Its shortcut is left out of the table while the item is disabled.
+  QWidget* viewport = XinHost().main_frame->MdiClient()->viewport();
+  viewport->setFocus();
+  XinRecorded().clear();
+  QTest::keyPress(viewport, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(MenuCommands(XinMainWindowGet()).empty());
+
+  XinMenuItemEnable(XinMainWindowGet(), kSave, 1);
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), kSave)->enabled, 1);
+  XinRecorded().clear();
+  save->trigger();
+  QTest::keyPress(viewport, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(MenuCommands(XinMainWindowGet()), (std::vector<int32_t>{kSave, kSave}));
+}
+
+TEST_F(XinMenuBarTest, AcceleratorOfTheBarFiresItsCommand) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  QWidget* viewport = XinHost().main_frame->MdiClient()->viewport();
+  viewport->setFocus();
+  XinRecorded().clear();
+  QTest::keyPress(viewport, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(MenuCommands(XinMainWindowGet()), std::vector<int32_t>{kOpen});
+}
+
+TEST_F(XinMenuBarTest, BackTabAcceleratorFiresOnShiftTabNotOnBackspace) {
+  XinMenu* menu = XinMenuCreate(nullptr);
+  XinMenuItem* item = XinMenuItemCreate("&Back", nullptr);
+  item->command = kGrey;
+  item->enabled = 1;
+  XinMenuItemAcceleratorAdd(item, XinKeyBackTab, 0, 0, 0);
+  XinMenuItemInsert(menu, 0, item);
+  XinMenuItemFree(item);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  QWidget* viewport = XinHost().main_frame->MdiClient()->viewport();
+  viewport->setFocus();
+  XinRecorded().clear();
+  QTest::keyPress(viewport, Qt::Key_Backspace);
+  EXPECT_TRUE(MenuCommands(XinMainWindowGet()).empty());
+  QTest::keyPress(viewport, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(MenuCommands(XinMainWindowGet()), std::vector<int32_t>{kGrey});
+}
+
+TEST_F(XinMenuBarTest, CheckChangesOnlyCheckableItems) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  QMenu* platform = XinWindowPlatformMenuGet(XinMainWindowGet());
+  XinMenuItemCheck(XinMainWindowGet(), kBold, 1);
+  EXPECT_TRUE(ActionOf(platform, kBold)->isChecked());
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), kBold)->checked, 1);
+  XinMenuItemCheck(XinMainWindowGet(), kOpen, 1);
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), kOpen)->checked, 0);
+  EXPECT_FALSE(ActionOf(platform, kOpen)->isChecked());
+}
+
+TEST_F(XinMenuBarTest, LocateGivesTheSubmenuAndPosition) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  XinMenuItem* item = nullptr;
+  QMenu* submenu = nullptr;
+  int32_t position = -1;
+  ASSERT_TRUE(XinWindowMenuItemFind(XinMainWindowGet(), kSave, &item, &submenu, &position));
+  EXPECT_STREQ(item->text, "&Save");
+  EXPECT_EQ(position, 2); // the separator holds a place
+  EXPECT_EQ(submenu->actions().at(position)->data().toInt(), kSave);
+  EXPECT_FALSE(XinWindowMenuItemFind(XinMainWindowGet(), 999, &item, &submenu, &position));
+  EXPECT_EQ(XinMenuBarOffsetGet(XinMainWindowGet()), 0);
+}
+
+TEST_F(XinMenuBarTest, CachedTitleShowsTheCachedBarUntilRebuilt) {
+  XinMenu* first = SampleMenu("Main");
+  XinWindowMenuSet(XinMainWindowGet(), first, 0);
+  XinMenuFree(first);
+  XinMenu* second = XinMenuCreate("Main");
+  XinMenuItem* only = XinMenuItemCreate("&Only", nullptr);
+  only->command = 7;
+  only->enabled = 1;
+  XinMenuItemInsert(second, 0, only);
+  XinMenuItemFree(only);
+  CXinMenuAcceleratorList accelerators;
+  QMenuBar other;
+  ASSERT_TRUE(XinMenuBarBuild(second, &other, accelerators, 0, nullptr));
+  EXPECT_EQ(other.actions().size(), 3); // the cached bar: File, Format, Window
+  EXPECT_TRUE(accelerators.IsSet());
+  ASSERT_TRUE(XinMenuBarBuild(second, &other, accelerators, 1, nullptr));
+  ASSERT_EQ(other.actions().size(), 2); // Only, Window
+  EXPECT_EQ(other.actions()[0]->text(), QStringLiteral("&Only"));
+  EXPECT_FALSE(accelerators.IsSet());
+  XinMenuFree(second);
+  EXPECT_FALSE(XinMenuBarBuild(nullptr, &other, accelerators, 0, nullptr));
+}
+
+TEST_F(XinMenuBarTest, OwnWindowMenuGetsNoAddedPopup) {
+  XinMenu* menu = XinMenuCreate(nullptr);
+  XinMenuItem* windows = XinMenuItemCreate("&Windows", nullptr);
+  windows->command = kXinWindowMenuCommand;
+  windows->enabled = 1;
+  XinMenuItemInsert(menu, 0, windows);
+  XinMenuItemFree(windows);
+  CXinMenuAcceleratorList accelerators;
+  QMenuBar bar;
+  ASSERT_TRUE(XinMenuBarBuild(menu, &bar, accelerators, 0, nullptr));
+  ASSERT_EQ(bar.actions().size(), 1);
+  ASSERT_NE(bar.actions()[0]->menu(), nullptr);
+  EXPECT_EQ(bar.actions()[0]->menu()->actions().size(), 5);
+  XinMenuFree(menu);
+}
+
+TEST_F(XinMenuBarTest, MenuGetCopiesTheWholeMenuOrASubmenu) {
+  XinMenu* menu = SampleMenu("Main");
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  XinMenu* whole = XinWindowMenuGet(XinMainWindowGet(), 0);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->count, 2);
+  XinMenuFree(whole);
+  EXPECT_NE(XinWindowMenuRecordGet(XinMainWindowGet()), nullptr);
+  EXPECT_EQ(XinWindowMenuGet(XinMainWindowGet(), kOpen), nullptr); // no children
+  EXPECT_EQ(XinWindowMenuGet(nullptr, 0), nullptr);
+}
+
+TEST_F(XinMenuBarTest, TextSetChangesTheItemAndItsEntry) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  XinWindowMenuItemTextSet(XinMainWindowGet(), kOpen, "&Open...");
+  EXPECT_STREQ(XinWindowMenuItemGet(XinMainWindowGet(), kOpen)->text, "&Open...");
+  EXPECT_EQ(ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kOpen)->text(), QStringLiteral("&Open..."));
+}
+
+TEST_F(XinMenuBarTest, PopupReturnsAndDeliversTheChosenCommand) {
+  XinMenu* menu = XinMenuCreate(nullptr);
+  for (int32_t command : {11, 12}) {
+    XinMenuItem* item = XinMenuItemCreate(command == 11 ? "&One" : "&Two", nullptr);
+    item->command = command;
+    item->enabled = 1;
+    XinMenuItemInsert(menu, menu->count, item);
+    XinMenuItemFree(item);
+  }
+  QTimer::singleShot(0, [] {
+    QMenu* tracked = XinMenuTrackedGet();
+    ASSERT_NE(tracked, nullptr);
+    tracked->setActiveAction(tracked->actions().at(1));
+    QTest::keyClick(tracked, Qt::Key_Return);
+  });
+  XinRecorded().clear();
+  EXPECT_EQ(XinWindowPopupMenu(XinMainWindowGet(), menu, XinPoint{100, 100}), 12);
+  EXPECT_EQ(XinMenuTrackedGet(), nullptr);
+  EXPECT_EQ(MenuCommands(XinMainWindowGet()), std::vector<int32_t>{12});
+  QTimer::singleShot(0, [] { XinMenuTrackedGet()->close(); });
+  EXPECT_EQ(XinWindowPopupMenu(XinMainWindowGet(), menu, XinPoint{100, 100}), 0);
+  XinMenuFree(menu);
+}
+
+TEST_F(XinMenuBarTest, ActiveDocumentShowsItsOwnMenuAndReceivesItsCommands) {
+  XinMenu* main = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), main, 0);
+  XinMenuFree(main);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinMenu* own = XinMenuCreate(nullptr);
+  XinMenuItem* edit = XinMenuItemCreate("&Edit", nullptr);
+  edit->enabled = 1;
+  XinMenuItem* undo = XinMenuItemCreate("&Undo it", nullptr);
+  undo->command = 555;
+  undo->enabled = 1;
+  XinMenuChildInsert(edit, 0, undo);
+  XinMenuItemInsert(own, 0, edit);
+  XinMenuItemFree(undo);
+  XinMenuItemFree(edit);
+  XinWindowMenuSet(document, own, 0);
+  XinMenuFree(own);
+  ASSERT_EQ(XinHost().main_frame->ActiveMDIChildHost(), document->host.data());
+  ASSERT_FALSE(Bar()->actions().isEmpty());
+  EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&Edit"));
+  EXPECT_NE(XinWindowMenuItemGet(document, 555), nullptr);
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), 555), nullptr);
+  XinRecorded().clear();
+  ActionOf(XinWindowPlatformMenuGet(document), 555)->trigger();
+  std::vector<int32_t> commands;
+  for (const XinEvent& event : XinRecordedOf(document))
+    if (event.type == XinEventMenuCommand)
+      commands.push_back(event.command.command);
+  EXPECT_EQ(commands, std::vector<int32_t>{555});
+  XinWindowDestroy(document);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(Bar()->actions().isEmpty());
+  EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&File")); // the main window's menu again
+}
+
+TEST_F(XinMenuBarTest, WindowGivesItsCurrentStatesToItemsOfTheSameCommand) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuItemEnable(XinMainWindowGet(), kOpen, 0);
+  XinMenuItemCheck(XinMainWindowGet(), kBold, 1);
+  CXinMenuAcceleratorList accelerators;
+  QMenuBar bar;
+  ASSERT_TRUE(XinMenuBarBuild(menu, &bar, accelerators, 0, XinMainWindowGet()));
+  QMenu* shown = XinMenuShownBy(&bar);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(ActionOf(shown, kOpen)->isEnabled());
+  EXPECT_TRUE(ActionOf(shown, kBold)->isChecked());
+  // Without the window the record's own states apply.
+  QMenuBar plain;
+  ASSERT_TRUE(XinMenuBarBuild(menu, &plain, accelerators, 0, nullptr));
+  EXPECT_TRUE(ActionOf(XinMenuShownBy(&plain), kOpen)->isEnabled());
+  EXPECT_FALSE(ActionOf(XinMenuShownBy(&plain), kBold)->isChecked());
+  XinMenuFree(menu);
+}
+
+} // namespace

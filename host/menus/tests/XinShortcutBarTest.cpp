@@ -1,0 +1,143 @@
+#include "host/menus/XinShortcutBar.h"
+
+#include "host/frame/XinWCore.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class XinShortcutBarTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+    ASSERT_TRUE(XinWindowCreate(&window_, &def));
+    const XinRect place{0, 0, 300, 120};
+    bar_ = XinShortcutBarCreate(window_, 77, &place);
+    ASSERT_NE(bar_, nullptr);
+  }
+  void TearDown() override { XinShortcutBarDestroy(bar_); }
+
+  std::vector<XinEvent> Events(int32_t type) {
+    std::vector<XinEvent> events;
+    for (const XinEvent& event : XinRecordedOf(window_))
+      if (event.type == type)
+        events.push_back(event);
+    return events;
+  }
+
+  XinTestHost host_;
+  XinRect rect_{10, 10, 410, 510};
+  XinWindow* window_ = nullptr;
+  XinShortcutBar* bar_ = nullptr;
+};
+
+TEST_F(XinShortcutBarTest, GroupsGoAtTheEndOrAtTheirPosition) {
+  XinShortcutGroup* first = XinShortcutGroupAdd(bar_, -1, "First", 0, 1);
+  XinShortcutGroup* second = XinShortcutGroupAdd(bar_, 1, "Second", 0, 2); // at the count: appended
+  XinShortcutGroup* front = XinShortcutGroupAdd(bar_, 0, "Front", 1, 3);
+  ASSERT_EQ(bar_->group_count, 3);
+  EXPECT_EQ(bar_->groups[0], front);
+  EXPECT_EQ(bar_->groups[1], first);
+  EXPECT_EQ(bar_->groups[2], second);
+  EXPECT_EQ(bar_->bar->itemText(0), QStringLiteral("Front"));
+  EXPECT_EQ(bar_->bar->currentWidget(), front->list.data());
+  XinShortcutGroupLabelSet(first, "Renamed");
+  EXPECT_EQ(bar_->bar->itemText(1), QStringLiteral("Renamed"));
+  EXPECT_EQ(XinShortcutGroupIsList(first, first->list), 1);
+  EXPECT_EQ(XinShortcutGroupIsList(first, second->list), 0);
+}
+
+TEST_F(XinShortcutBarTest, RemovingTheOnlyGroupFreesTheArray) {
+  XinShortcutGroupAdd(bar_, -1, "Only", 1, 1);
+  XinShortcutGroupRemove(bar_, 1); // out of range: nothing
+  EXPECT_EQ(bar_->group_count, 1);
+  XinShortcutGroupRemove(bar_, 0);
+  EXPECT_EQ(bar_->group_count, 0);
+  EXPECT_EQ(bar_->groups, nullptr);
+  EXPECT_EQ(bar_->bar->count(), 0);
+  ASSERT_NE(XinShortcutGroupAdd(bar_, -1, "Again", 1, 1), nullptr);
+  EXPECT_EQ(bar_->group_count, 1);
+}
+
+TEST_F(XinShortcutBarTest, ItemsAreFoundByTheirData) {
+  XinShortcutGroup* group = XinShortcutGroupAdd(bar_, -1, "Group", 1, 1);
+  XinShortcutItemAdd(group, 100, "Hundred", -1, nullptr, nullptr, 5);
+  XinShortcutItemAdd(group, 200, "Two hundred", 0, nullptr, nullptr, 6);
+  ASSERT_EQ(group->list->count(), 2);
+  EXPECT_EQ(group->list->item(0)->text(), QStringLiteral("Two hundred"));
+  XinShortcutItemTextSet(group, 100, "Renamed");
+  EXPECT_EQ(group->list->item(1)->text(), QStringLiteral("Renamed"));
+  XinShortcutItemTextSet(group, 300, "None");
+  XinShortcutItemRemove(group, 300);
+  EXPECT_EQ(group->list->count(), 2);
+  XinShortcutItemRemove(group, 200);
+  ASSERT_EQ(group->list->count(), 1);
+  EXPECT_EQ(group->list->values.count(200), 0u);
+  EXPECT_EQ(group->list->values.at(100), 5);
+}
+
+TEST_F(XinShortcutBarTest, RightClickOnTheEmptyAreaDeliversAShortcutEventWithoutEntry) {
+  XinShortcutGroup* group = XinShortcutGroupAdd(bar_, -1, "Group", 1, 42);
+  XinShortcutItemAdd(group, 100, "Item", -1, nullptr, nullptr, 0);
+  bar_->bar->resize(300, 400);
+  XinRecorded().clear();
+  QWidget* viewport = group->list->viewport();
+  QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, QPoint(5, viewport->height() - 3));
+  std::vector<XinEvent> events = Events(XinEventShortcut);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].shortcut.list, 42);
+  EXPECT_EQ(events[0].shortcut.entry, -1);
+  XinRecorded().clear();
+  const QRect entry = group->list->visualItemRect(group->list->item(0));
+  QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, entry.center());
+  events = Events(XinEventShortcut);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].shortcut.entry, 0);
+}
+
+TEST_F(XinShortcutBarTest, DragTextNamesTheListAndEntry) {
+  EXPECT_EQ(XinShortcutDragText(7, 2), QByteArray("DragEntry {\n  Section( 7 )\n  Entry( 2 )\n}\n"));
+}
+
+TEST_F(XinShortcutBarTest, MenuSelectionTextMayBeDroppedOtherTextNot) {
+  QMimeData menu;
+  menu.setText(QStringLiteral("MenuSelection 12"));
+  QMimeData plain;
+  plain.setText(QStringLiteral("menuselection"));
+  QMimeData entry;
+  entry.setData(QLatin1String(kXinListDropMime), XinShortcutDragText(1, 0));
+  EXPECT_TRUE(XinShortcutDropAcceptable(&menu));
+  EXPECT_FALSE(XinShortcutDropAcceptable(&plain));
+  EXPECT_TRUE(XinShortcutDropAcceptable(&entry));
+  EXPECT_FALSE(XinShortcutDropAcceptable(nullptr));
+}
+
+TEST_F(XinShortcutBarTest, DropBelowTheEntriesDeliversADropWithListAndIndex) {
+  XinShortcutGroup* group = XinShortcutGroupAdd(bar_, -1, "Group", 1, 9);
+  XinShortcutItemAdd(group, 100, "Item", -1, nullptr, nullptr, 0);
+  bar_->bar->resize(300, 400);
+  QMimeData data;
+  data.setData(QLatin1String(kXinListDropMime), XinShortcutDragText(4, 3));
+  QWidget* viewport = group->list->viewport();
+  const QPointF at(5, viewport->height() - 3);
+  XinRecorded().clear();
+  // The drop goes to the widget that accepted the drag's entry.
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &drop);
+  std::vector<XinEvent> events = Events(XinEventDrop);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].drag.list, 9);
+  EXPECT_EQ(events[0].drag.index, 1);
+  EXPECT_EQ(events[0].drag.copy, 1);
+}
+
+} // namespace

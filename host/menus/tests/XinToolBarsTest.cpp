@@ -1,0 +1,370 @@
+#include "host/menus/XinToolBars.h"
+
+#include "host/frame/CMainFrame.h"
+#include "host/menus/CXinFrameToolbars.h"
+#include "host/menus/XinMenuBar.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
+#include "host/tests/XinTestHost.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class XinToolBarsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    QImage image(16, 15, QImage::Format_RGB32);
+    image.fill(qRgb(0x40, 0x80, 0xC0));
+    ASSERT_TRUE(image.save(folder_.filePath(QStringLiteral("tool.png"))));
+    // The profile settings of these tests live in their own folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
+    folder8_ = folder_.path().toLocal8Bit();
+  }
+  void TearDown() override {
+    for (XinToolBar* toolbar : made_)
+      XinToolBarFree(toolbar);
+    XinMenuCacheClear();
+  }
+
+  XinToolBar* Make(const char* name, int32_t position = 1, int16_t owned = 0) {
+    XinToolBar* toolbar = XinToolBarCreate(name, position, 1, 0, 0, owned);
+    if (toolbar)
+      made_.push_back(toolbar);
+    return toolbar;
+  }
+  int16_t Add(XinToolBar* toolbar, int32_t command, int32_t kind, const char* tooltip = "Tip") {
+    const char* bitmap = kind == kXinButtonSeparator ? nullptr : "tool.png";
+    return XinToolBarButtonAdd(toolbar, command, kind, bitmap, nullptr, folder8_.constData(), tooltip, "Prompt", 0, 1,
+                               0);
+  }
+  CXinFrameToolbars& Frame() { return *XinFrameToolbars(XinHost().main_frame); }
+  QToolBar* Bar(const char* name) { return Frame().GetToolbar(name)->bar; }
+
+  XinTestHost host_;
+  QTemporaryDir folder_;
+  QByteArray folder8_;
+  std::vector<XinToolBar*> made_;
+};
+
+std::vector<int32_t> MenuCommands() {
+  std::vector<int32_t> commands;
+  for (const XinEvent& event : XinRecordedOf(XinMainWindowGet()))
+    if (event.type == XinEventMenuCommand)
+      commands.push_back(event.command.command);
+  return commands;
+}
+
+TEST_F(XinToolBarsTest, CreateRecordsTheRecordAndFindsItInAnyCase) {
+  XinToolBar* toolbar = Make("Standard", -5);
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_EQ(toolbar->position, 16);
+  EXPECT_EQ(toolbar->listed, 1);
+  EXPECT_EQ(XinToolBarGet("STANDARD"), toolbar);
+  EXPECT_EQ(Make("standard"), nullptr);
+  EXPECT_EQ(Make(nullptr), nullptr);
+  EXPECT_EQ(Frame().GetToolbar("Standard")->id, CXinFrameToolbars::kFirstToolbarId);
+  EXPECT_EQ(Make("Second")->persistent, 0); // made after start-up
+  EXPECT_EQ(Frame().GetToolbar("Second")->id, CXinFrameToolbars::kFirstToolbarId + 1);
+}
+
+TEST_F(XinToolBarsTest, ButtonsAreAddedByKindAndBadOnesRefused) {
+  XinToolBar* toolbar = Make("Standard");
+  EXPECT_EQ(Add(toolbar, 10, kXinButtonPlain), 1);
+  EXPECT_EQ(Add(toolbar, 0, kXinButtonSeparator), 1);
+  EXPECT_EQ(toolbar->buttons[1].bitmap, nullptr);
+  EXPECT_EQ(toolbar->buttons[0].bitmap2, toolbar->buttons[0].bitmap);
+  EXPECT_EQ(Add(toolbar, 11, 7), 0);
+  EXPECT_EQ(Add(toolbar, -1, kXinButtonPlain), 0);
+  EXPECT_EQ(XinToolBarButtonAdd(toolbar, 12, kXinButtonPlain, "missing.png", nullptr, folder8_.constData(), "", "", 0,
+                                1, 0),
+            0);
+  EXPECT_EQ(XinToolBarButtonAdd(nullptr, 12, kXinButtonPlain, "tool.png", nullptr, folder8_.constData(), "", "", 0, 1,
+                                0),
+            0);
+  EXPECT_EQ(toolbar->button_count, 2);
+  ASSERT_EQ(Bar("Standard")->actions().size(), 2);
+  EXPECT_TRUE(Bar("Standard")->actions()[1]->isSeparator());
+  EXPECT_EQ(XinToolBarButtonExists(10), 1);
+  EXPECT_EQ(XinToolBarButtonExists(11), 0);
+}
+
+TEST_F(XinToolBarsTest, PressedButtonRoutesItsCommandAndTogglesACheckButton) {
+  XinToolBar* toolbar = Make("Standard");
+  Add(toolbar, 20, kXinButtonCheck);
+  XinRecorded().clear();
+  Bar("Standard")->actions()[0]->trigger();
+  EXPECT_EQ(MenuCommands(), std::vector<int32_t>{20});
+  EXPECT_EQ(toolbar->buttons[0].checked, 1);
+  EXPECT_TRUE(Bar("Standard")->actions()[0]->isChecked());
+  Bar("Standard")->actions()[0]->trigger();
+  EXPECT_EQ(toolbar->buttons[0].checked, 0);
+}
+
+TEST_F(XinToolBarsTest, RadioButtonClearsOnlyItsContiguousGroup) {
+  XinToolBar* toolbar = Make("Align");
+  Add(toolbar, 31, kXinButtonRadio);
+  Add(toolbar, 32, kXinButtonRadio);
+  Add(toolbar, 33, kXinButtonPlain);
+  Add(toolbar, 34, kXinButtonRadio);
+  XinToolBarButtonCheck(31, 1);
+  XinToolBarButtonCheck(34, 1);
+  XinToolBarButtonCheck(32, 1);
+  EXPECT_EQ(toolbar->buttons[0].checked, 0);
+  EXPECT_EQ(toolbar->buttons[1].checked, 1);
+  EXPECT_EQ(toolbar->buttons[3].checked, 1); // alone behind a plain button
+  XinToolBarButtonCheck(32, 0);
+  EXPECT_EQ(toolbar->buttons[1].checked, 0);
+}
+
+TEST_F(XinToolBarsTest, EnablingACommandUpdatesButtonAndMenuItem) {
+  XinMenu* menu = XinMenuCreate(nullptr);
+  XinMenuItem* item = XinMenuItemCreate("&Print", nullptr);
+  item->command = 40;
+  item->enabled = 1;
+  XinMenuItem* other = XinMenuItemCreate("&Only menu", nullptr);
+  other->command = 41;
+  other->enabled = 1;
+  XinMenuItemInsert(menu, 0, item);
+  XinMenuItemInsert(menu, 1, other);
+  XinMenuItemFree(item);
+  XinMenuItemFree(other);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  XinToolBar* toolbar = Make("Standard");
+  Add(toolbar, 40, kXinButtonPlain);
+  XinToolBarControlEnable(40, 0);
+  EXPECT_EQ(toolbar->buttons[0].enabled, 0);
+  EXPECT_FALSE(Bar("Standard")->actions()[0]->isEnabled());
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), 40)->enabled, 0);
+  XinToolBarControlEnable(41, 0); // a command only the menu carries
+  EXPECT_EQ(XinWindowMenuItemGet(XinMainWindowGet(), 41)->enabled, 0);
+  EXPECT_FALSE(XinWindowPlatformMenuGet(XinMainWindowGet())->actions()[1]->isEnabled());
+  XinMenuItemEnable(XinMainWindowGet(), 40, 1); // the menu operation updates the button too
+  EXPECT_EQ(toolbar->buttons[0].enabled, 1);
+}
+
+TEST_F(XinToolBarsTest, OwnedToolbarIsHiddenAtOnceAndOnlyItsOwnerHidesIt) {
+  XinToolBar* toolbar = Make("Tools", 1, 1);
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_EQ(toolbar->listed, 0);
+  EXPECT_TRUE(Bar("Tools")->isHidden());
+  XinWindow* owner = XinMainWindowGet();
+  XinWindow* stranger = XinScreenWindowGet();
+  Frame().ShowToolbar("Tools", true, owner, false);
+  EXPECT_FALSE(Bar("Tools")->isHidden());
+  EXPECT_EQ(toolbar->owner, owner);
+  Frame().ShowToolbar("Tools", false, stranger, false);
+  EXPECT_FALSE(Bar("Tools")->isHidden());
+  Frame().ShowToolbar("Tools", false, owner, true);
+  EXPECT_TRUE(Bar("Tools")->isHidden());
+  EXPECT_EQ(Frame().GetToolbar("Tools")->visible, 0);
+}
+
+TEST_F(XinToolBarsTest, ToolTipIsCutTo79Characters) {
+  XinToolBar* toolbar = Make("Standard");
+  const std::string tip(100, 'x');
+  Add(toolbar, 50, kXinButtonPlain, tip.c_str());
+  EXPECT_EQ(Frame().ToolTip(50).size(), 79);
+  EXPECT_EQ(Bar("Standard")->actions()[0]->toolTip().size(), 79);
+  EXPECT_TRUE(Frame().ToolTip(51).isEmpty());
+  QString prompt;
+  EXPECT_EQ(Frame().GetButtonPrompt(50, &prompt), 1);
+  EXPECT_EQ(prompt, QStringLiteral("Prompt"));
+}
+
+TEST_F(XinToolBarsTest, ToolbarsPopupListsToolbarsAndTheStatusBar) {
+  QMenu bar;
+  Make("Hidden", 1, 1); // owned toolbars are not listed
+  ASSERT_TRUE(Frame().BuildToolbarsMenu(&bar)); // the status bar alone is listed
+  QMenu* popup = bar.actions()[0]->menu();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(bar.actions()[0]->text(), QStringLiteral("&Toolbars"));
+  QAction* customize = popup->actions().last();
+  EXPECT_EQ(customize->data().toInt(), CXinFrameToolbars::kCustomizeCommand);
+  EXPECT_FALSE(customize->isEnabled());
+
+  Make("Standard");
+  QMenu second;
+  ASSERT_TRUE(Frame().BuildToolbarsMenu(&second));
+  const QList<QAction*> items = second.actions()[0]->menu()->actions();
+  ASSERT_GE(items.size(), 5);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("Standard"));
+  EXPECT_EQ(items[0]->data().toInt(), CXinFrameToolbars::kToolbarCommand);
+  EXPECT_TRUE(items[0]->isChecked());
+  EXPECT_EQ(items[2]->data().toInt(), CXinFrameToolbars::kStatusBarCommand);
+  EXPECT_TRUE(items.last()->isEnabled());
+  // Choosing the toolbar's entry hides it.
+  items[0]->trigger();
+  EXPECT_TRUE(Bar("Standard")->isHidden());
+  EXPECT_EQ(Frame().GetToolbar("Standard")->visible, 0);
+}
+
+TEST_F(XinToolBarsTest, LayoutIsSavedUnderTheProfileAndRestored) {
+  XinHost().starting = 1;
+  XinToolBar* kept = Make("Standard");
+  XinHost().starting = 0;
+  XinToolBar* later = Make("Later");
+  ASSERT_EQ(kept->persistent, 1);
+  ASSERT_EQ(later->persistent, 0);
+  XinToolBarShow("Standard", 0, 1);
+  Frame().large_buttons = true;
+  XinDockStateSave();
+  EXPECT_TRUE(Bar("Later")->isHidden()); // made after start-up: left out of the layout
+
+  {
+    QSettings settings;
+    EXPECT_TRUE(settings.contains(QStringLiteral("KrHostTest/ControlBars")));
+    settings.beginGroup(QStringLiteral("KrHostTest-ToolBarManager"));
+    EXPECT_TRUE(settings.contains(QStringLiteral("ToolTips")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("CoolLook")));
+    EXPECT_TRUE(settings.value(QStringLiteral("LargeButtons")).toBool());
+  }
+  XinToolBarShow("Standard", 1, 1);
+  Frame().large_buttons = false;
+  EXPECT_FALSE(Bar("Standard")->isHidden());
+  XinToolBarStateLoad();
+  EXPECT_TRUE(Bar("Standard")->isHidden());
+  EXPECT_EQ(Frame().GetToolbar("Standard")->visible, 0);
+  EXPECT_TRUE(Frame().large_buttons);
+}
+
+TEST_F(XinToolBarsTest, CustomizeShowsAndHidesToolbars) {
+  Make("Standard");
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Customize"));
+    auto* tree = dialog->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    tree->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    dialog->accept();
+  });
+  XinHost().main_frame->RouteCommand(CXinFrameToolbars::kCustomizeCommand);
+  EXPECT_TRUE(Bar("Standard")->isHidden());
+}
+
+TEST_F(XinToolBarsTest, DeleteRemovesTheToolbar) {
+  Make("Standard");
+  EXPECT_EQ(XinToolBarDelete("standard"), 1);
+  EXPECT_EQ(XinToolBarGet("Standard"), nullptr);
+  EXPECT_EQ(XinToolBarDelete("Standard"), 0);
+}
+
+TEST_F(XinToolBarsTest, StatusTextIsKeptOrOnlyShown) {
+  XinStatusBarTextSet("Ready to go");
+  EXPECT_STREQ(XinStatusBarTextGet(), "Ready to go");
+  EXPECT_EQ(XinHost().main_frame->StatusText(), QStringLiteral("Ready to go"));
+  XinStatusBarTextShow("Passing");
+  EXPECT_EQ(XinHost().main_frame->StatusText(), QStringLiteral("Passing"));
+  EXPECT_STREQ(XinStatusBarTextGet(), "Ready to go");
+  char* owned = nullptr;
+  XinStatusPaneTextSet(&owned, "pane");
+  EXPECT_STREQ(owned, "pane");
+  XinStatusPaneTextSet(&owned, nullptr);
+  EXPECT_EQ(owned, nullptr);
+}
+
+TEST_F(XinToolBarsTest, ActiveWindowShowsItsOwnToolbarsAndHidesThemWhenLeft) {
+  Make("Tools", 1, 1);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.toolbars = "Tools";
+  XinWindow* owner = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&owner, &def));
+  def.toolbars = nullptr;
+  XinWindow* other = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&other, &def));
+  XinHost().main_frame->SetActiveCore(owner->core);
+  EXPECT_FALSE(Bar("Tools")->isHidden());
+  EXPECT_EQ(XinToolBarGet("Tools")->owner, owner);
+  XinHost().main_frame->SetActiveCore(other->core);
+  EXPECT_TRUE(Bar("Tools")->isHidden());
+}
+
+TEST_F(XinToolBarsTest, DockingWindowsAreListedAndLeftOutOfTheLayoutWhenMadeLater) {
+  XinRect rect{0, 0, 300, 180};
+  XinWindowDef def = XinTestHost::Definition(5, 0, &rect);
+  def.dock_side = 4;
+  def.title = "";
+  XinWindow* untitled = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&untitled, &def));
+  def.title = "Explorer";
+  XinWindow* explorer = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&explorer, &def));
+  QMenu bar;
+  ASSERT_TRUE(Frame().BuildToolbarsMenu(&bar));
+  const QList<QAction*> items = bar.actions()[0]->menu()->actions();
+  ASSERT_FALSE(items.isEmpty());
+  // The untitled window gets no item and does not shift the next one's command.
+  EXPECT_EQ(items[0]->text(), QStringLiteral("Explorer"));
+  EXPECT_EQ(items[0]->data().toInt(), CXinFrameToolbars::kDockingCommand);
+  XinRecorded().clear();
+  items[0]->trigger();
+  QWidget* dock = explorer->host->parentWidget();
+  while (dock && !qobject_cast<QDockWidget*>(dock))
+    dock = dock->parentWidget();
+  ASSERT_NE(dock, nullptr);
+  EXPECT_TRUE(dock->isHidden());
+  items[0]->trigger();
+  EXPECT_FALSE(dock->isHidden());
+  XinDockStateSave();
+  EXPECT_TRUE(dock->isHidden()); // made after start-up
+}
+
+TEST_F(XinToolBarsTest, ConfigurePostsTheCustomisationToTheFrame) {
+  Make("Standard");
+  bool shown = false;
+  QTimer watcher;
+  watcher.setInterval(5);
+  QObject::connect(&watcher, &QTimer::timeout, [&shown] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      shown = dialog->windowTitle() == QStringLiteral("Customize");
+      dialog->reject();
+    }
+  });
+  watcher.start();
+  XinToolBarConfigure();
+  EXPECT_FALSE(shown); // posted: nothing runs before the event loop
+  EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown; }, 5000));
+  EXPECT_FALSE(Bar("Standard")->isHidden()); // cancelled: nothing changes
+}
+
+TEST_F(XinToolBarsTest, WindowsSharingAToolbarKeepTheirOwnButtonStates) {
+  XinToolBar* toolbar = Make("Shared", 1, 1);
+  Add(toolbar, 60, kXinButtonCheck);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.toolbars = "Shared";
+  XinWindow* first = nullptr;
+  XinWindow* second = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&first, &def));
+  ASSERT_TRUE(XinWindowCreate(&second, &def));
+  CMainFrame* frame = XinHost().main_frame;
+  frame->SetActiveCore(first->core);
+  XinToolBarButtonCheck(60, 1);
+  frame->SetActiveCore(second->core);
+  XinToolBarButtonCheck(60, 0);
+  frame->SetActiveCore(first->core);
+  EXPECT_EQ(toolbar->buttons[0].checked, 1);
+  EXPECT_TRUE(Bar("Shared")->actions()[0]->isChecked());
+  frame->SetActiveCore(second->core);
+  EXPECT_EQ(toolbar->buttons[0].checked, 0);
+}
+
+} // namespace
