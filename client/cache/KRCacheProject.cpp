@@ -4,6 +4,7 @@
 #include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
 #include "resources/binary/XiResBinaryFile.h"
+#include "client/link/KRMessageNodes.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiStringTable.h"
@@ -23,25 +24,16 @@ XI_DEFINE_IDENTITY(KRCacheProjectImp)
 
 namespace {
 
+using krlink::ChildWithId;
+using krlink::IdOf;
+using krlink::NewMessage;
+using krlink::TextOf;
+
 constexpr const char* kWorkSuffix = ".work";
 constexpr const char* kAsideSuffix = ".tmp";
 constexpr const char* kWavSuffix = ".wav";
 constexpr int32_t kCacheErrorCode = 102;
 constexpr const char* kCacheWriteText = "The project cache '%s' cannot be written.";
-
-XiResNodeWriter NewMessage() { return XiResNodeWriter(XiResCompositeProperty(new XiResCompositePropertyImp())); }
-
-int32_t IdOf(const XiResNode& node) { return node ? node->GetDefinition()->GetId() : 0; }
-
-XiString TextOf(const XiResNode& node) { return node && node->GetValue() ? node->GetValue().AsString() : XiString(); }
-
-XiResNode ChildWithId(const XiResNode& node, int32_t id) {
-  for (int32_t index = 0; node && index < node->ChildCount(); ++index) {
-    if (IdOf(node->ChildAt(index)) == id)
-      return node->ChildAt(index);
-  }
-  return XiResNode();
-}
 
 void AddText(XiResNodeWriter& writer, int32_t id, XiResKind kind, const XiString& text) {
   (void)writer.Begin(id, kind);

@@ -4,6 +4,7 @@
 #include "client/link/CXINSocketThread.h"
 #include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
+#include "client/link/KRMessageNodes.h"
 #include "resources/nodes/XiResNodeWriter.h"
 
 #include <QByteArray>
@@ -17,24 +18,14 @@
 
 namespace {
 
+using krlink::ChildWithId;
+using krlink::IdOf;
+using krlink::NewMessage;
+using krlink::TextOf;
+
 constexpr const char* kCannotCreateDefault = "The file '%s' cannot be created.";
 //! File contents are written in blocks of this many bytes.
 constexpr int32_t kWriteBlock = 32768;
-
-XiResNodeWriter NewMessage() { return XiResNodeWriter(XiResCompositeProperty(new XiResCompositePropertyImp())); }
-
-int32_t IdOf(const XiResNode& node) { return node ? node->GetDefinition()->GetId() : 0; }
-
-XiString TextOf(const XiResNode& node) { return node && node->GetValue() ? node->GetValue().AsString() : XiString(); }
-
-//! The first child of the node with the id; empty when there is none.
-XiResNode ChildWithId(const XiResNode& node, int32_t id) {
-  for (int32_t index = 0; node && index < node->ChildCount(); ++index) {
-    if (IdOf(node->ChildAt(index)) == id)
-      return node->ChildAt(index);
-  }
-  return XiResNode();
-}
 
 //! The first 4711 anywhere below the node, depth first; empty when none.
 XiResNode FindServerError(const XiResNode& node) {

@@ -5,6 +5,7 @@
 #include "client/link/KRWaitLevel.h"
 #include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
+#include "client/link/KRMessageNodes.h"
 #include "resources/nodes/XiResNodeWriter.h"
 
 #include <QDataStream>
@@ -19,21 +20,22 @@
 
 namespace {
 
+using krlink::ChildWithId;
+using krlink::IdOf;
+using krlink::NewMessage;
+using krlink::TextOf;
+
 constexpr const char* kHandshakeDefault =
     "Could not connect to application '%s'.  Verify that the application name is correct.";
 constexpr const char* kConnectFailed = " Client can't connect to server";
 //! The keep-alive value the link asks for.
 constexpr int kKeepAlive = 250;
 
-XiResNodeWriter NewMessage() { return XiResNodeWriter(XiResCompositeProperty(new XiResCompositePropertyImp())); }
-
 //! The first child of a message's root; empty for a message without children.
 XiResNode FirstChild(const KRNetworkResource& message) {
   const XiResNode& root = message->GetRoot();
   return root && root->ChildCount() > 0 ? root->ChildAt(0) : XiResNode();
 }
-
-int32_t IdOf(const XiResNode& node) { return node ? node->GetDefinition()->GetId() : 0; }
 
 // The package fetch's messages.
 constexpr int32_t kPackageRequestId = 4545;
@@ -45,17 +47,6 @@ constexpr int32_t kFileTimeId = 4503;
 constexpr int32_t kFileContentId = 4009;
 constexpr int32_t kCannotCreateMessage = 664;
 constexpr const char* kCannotCreateDefault = "The file '%s' cannot be created.";
-
-XiString TextOf(const XiResNode& node) { return node && node->GetValue() ? node->GetValue().AsString() : XiString(); }
-
-//! The first child of the node with the id; empty when there is none.
-XiResNode ChildWithId(const XiResNode& node, int32_t id) {
-  for (int32_t index = 0; node && index < node->ChildCount(); ++index) {
-    if (IdOf(node->ChildAt(index)) == id)
-      return node->ChildAt(index);
-  }
-  return XiResNode();
-}
 
 //! Composite 4545 with the package name, then one 4007 per wanted name.
 XiResNode PackageRequest(const XiString& package, const std::vector<XiString>& names) {

@@ -1,4 +1,5 @@
 #include "tools/appserver/KRAppServerRecords.h"
+#include "tools/appserver/KRAppServerWire.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -9,24 +10,6 @@ namespace krappserver {
 namespace {
 
 constexpr int32_t kMaxDepth = 100;
-
-void Prepare(QDataStream& stream) {
-  stream.setVersion(QDataStream::Qt_4_6);
-  stream.setByteOrder(QDataStream::BigEndian);
-}
-
-bool ReadText(QDataStream& in, QByteArray& text) {
-  quint32 count = 0;
-  in >> count;
-  if (in.status() != QDataStream::Ok || count > static_cast<quint32>(in.device()->bytesAvailable()))
-    return false;
-  text.resize(count);
-  if (count > 0 && in.readRawData(text.data(), static_cast<int>(count)) != static_cast<int>(count))
-    return false;
-  if (text.endsWith('\0'))
-    text.chop(1);
-  return true;
-}
 
 bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth) {
   for (;;) {
@@ -47,7 +30,7 @@ bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth) {
     switch (kind) {
     case 0:
     case 2:
-    case 4: read = ReadText(in, record.text); break;
+    case 4: read = ReadQtText(in, record.text); break;
     case 1: read = ReadQt(in, record.children, depth + 1); break;
     case 5: {
       qint16 number = 0;
@@ -151,7 +134,7 @@ void WriteArchive(QByteArray& payload, const std::vector<Record>& records) {
 
 std::vector<Record> ReadQtRecords(const QByteArray& stream) {
   QDataStream in(stream);
-  Prepare(in);
+  PrepareQtStream(in);
   std::vector<Record> records;
   (void)ReadQt(in, records, 0); // what was read before a failure is kept
   return records;
@@ -160,7 +143,7 @@ std::vector<Record> ReadQtRecords(const QByteArray& stream) {
 QByteArray WriteQtRecords(const std::vector<Record>& records) {
   QByteArray stream;
   QDataStream out(&stream, QIODevice::WriteOnly);
-  Prepare(out);
+  PrepareQtStream(out);
   WriteQt(out, records);
   return stream;
 }

@@ -15,12 +15,14 @@ constexpr int32_t kName = 2;
 constexpr int32_t kString = 4;
 constexpr int32_t kBinary = 10;
 
-void Prepare(QDataStream& stream) {
+} // namespace
+
+void PrepareQtStream(QDataStream& stream) {
   stream.setVersion(QDataStream::Qt_4_6);
   stream.setByteOrder(QDataStream::BigEndian);
 }
 
-bool ReadText(QDataStream& in, QByteArray& text) {
+bool ReadQtText(QDataStream& in, QByteArray& text) {
   quint32 count = 0;
   in >> count;
   if (in.status() != QDataStream::Ok || count > static_cast<quint32>(in.device()->bytesAvailable()))
@@ -32,8 +34,6 @@ bool ReadText(QDataStream& in, QByteArray& text) {
     text.chop(1);
   return true;
 }
-
-} // namespace
 
 QByteArray Pack(Header header, const QByteArray& stream) {
   const bool compress = stream.size() > kCompressAbove;
@@ -90,7 +90,7 @@ Frame Assembler::Take() {
 
 Element FirstElement(const QByteArray& stream) {
   QDataStream in(stream);
-  Prepare(in);
+  PrepareQtStream(in);
   Element element;
   qint32 id = 0;
   qint32 kind = 0;
@@ -101,7 +101,7 @@ Element FirstElement(const QByteArray& stream) {
   element.id = id;
   element.kind = kind;
   if (kind == kName || kind == kString) {
-    if (!ReadText(in, element.text))
+    if (!ReadQtText(in, element.text))
       return Element();
   } else if (kind == kBinary) {
     qint32 size = 0;
@@ -121,7 +121,7 @@ MessageBuilder::MessageBuilder() = default;
 
 MessageBuilder& MessageBuilder::String(int32_t id, const QByteArray& text) {
   QDataStream out(&stream_, QIODevice::WriteOnly | QIODevice::Append);
-  Prepare(out);
+  PrepareQtStream(out);
   out << static_cast<qint32>(id) << static_cast<qint32>(kString) << static_cast<quint32>(text.size() + 1);
   out.writeRawData(text.constData(), static_cast<int>(text.size()));
   out << static_cast<qint8>(0);
@@ -130,7 +130,7 @@ MessageBuilder& MessageBuilder::String(int32_t id, const QByteArray& text) {
 
 MessageBuilder& MessageBuilder::Binary(int32_t id, const QByteArray& bytes) {
   QDataStream out(&stream_, QIODevice::WriteOnly | QIODevice::Append);
-  Prepare(out);
+  PrepareQtStream(out);
   out << static_cast<qint32>(id) << static_cast<qint32>(kBinary) << static_cast<qint32>(bytes.size());
   out.writeRawData(bytes.constData(), static_cast<int>(bytes.size()));
   return *this;
@@ -138,7 +138,7 @@ MessageBuilder& MessageBuilder::Binary(int32_t id, const QByteArray& bytes) {
 
 QByteArray MessageBuilder::Finish() {
   QDataStream out(&stream_, QIODevice::WriteOnly | QIODevice::Append);
-  Prepare(out);
+  PrepareQtStream(out);
   out << static_cast<qint32>(-1);
   return stream_;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QString>
 
 #include <cstdint>
@@ -80,5 +81,11 @@ public:
 private:
   QByteArray stream_;
 };
+
+// The Qt link's data stream as the server speaks it: Qt 4.6, big-endian.
+void PrepareQtStream(QDataStream& stream);
+// Reads a counted text of the Qt link's data stream, without its trailing NUL; false when the
+// count runs past the bytes left.
+bool ReadQtText(QDataStream& in, QByteArray& text);
 
 } // namespace krappserver
