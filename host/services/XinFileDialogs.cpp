@@ -68,28 +68,28 @@ QStringList XinFileFilterNames(const char* filter) {
   return names;
 }
 
-int16_t XinDialogFile(const char* title, XinFileSpec* spec, int16_t save) {
-  if (!spec)
+int16_t XinDialogFile(const char* title, XinFileSpec* file, int16_t save) {
+  if (!file)
     return kXinDialogFailed;
   QWidget* owner = Prepare();
   QByteArray filter;
-  if (spec->filter && *spec->filter)
-    filter = spec->filter;
-  else if (spec->extension && *spec->extension)
-    filter = QByteArray("*.") + spec->extension + "|*." + spec->extension + "||";
-  QString start = QString::fromLocal8Bit(spec->directory, qsizetype(::strnlen(spec->directory, sizeof spec->directory)));
+  if (file->filter && *file->filter)
+    filter = file->filter;
+  else if (file->extension && *file->extension)
+    filter = QByteArray("*.") + file->extension + "|*." + file->extension + "||";
+  QString start = QString::fromLocal8Bit(file->directory, qsizetype(::strnlen(file->directory, sizeof file->directory)));
   start.replace(QLatin1Char('\\'), QLatin1Char('/'));
   QFileDialog dialog(owner, Text(title), start);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::ReadOnly, false);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !save || spec->keep_without_asking != 0);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !save || file->keep_without_asking != 0);
   const QStringList names = XinFileFilterNames(filter.constData());
   if (!names.isEmpty())
     dialog.setNameFilters(names);
-  if (spec->default_extension && *spec->default_extension)
-    dialog.setDefaultSuffix(Text(spec->default_extension));
-  const QString proposed = QString::fromLocal8Bit(spec->name, qsizetype(::strnlen(spec->name, sizeof spec->name)));
+  if (file->default_extension && *file->default_extension)
+    dialog.setDefaultSuffix(Text(file->default_extension));
+  const QString proposed = QString::fromLocal8Bit(file->name, qsizetype(::strnlen(file->name, sizeof file->name)));
   if (!proposed.isEmpty())
     dialog.selectFile(proposed);
   const bool confirmed = dialog.exec() == QDialog::Accepted;
@@ -107,29 +107,29 @@ int16_t XinDialogFile(const char* title, XinFileSpec* spec, int16_t save) {
   if (path.isEmpty())
     return kXinDialogFailed;
   const QByteArray bytes = path.toLocal8Bit();
-  if (path.size() > kLongestPath || size_t(bytes.size()) >= sizeof spec->name)
+  if (path.size() > kLongestPath || size_t(bytes.size()) >= sizeof file->name)
     return kXinDialogCancelled;
-  std::memcpy(spec->name, bytes.constData(), size_t(bytes.size()) + 1);
+  std::memcpy(file->name, bytes.constData(), size_t(bytes.size()) + 1);
   const qsizetype fileName = QFileInfo(path).fileName().toLocal8Bit().size();
   QByteArray folder = bytes.left(bytes.size() - fileName);
   folder.replace('\\', '/');
-  std::memcpy(spec->directory, folder.constData(), size_t(folder.size()) + 1);
+  std::memcpy(file->directory, folder.constData(), size_t(folder.size()) + 1);
   return kXinDialogChosen;
 }
 
-int16_t XinDialogFolder(const char* title, XinFileSpec* spec) {
-  if (!spec)
+int16_t XinDialogFolder(const char* title, XinFileSpec* file) {
+  if (!file)
     return kXinDialogCancelled;
   QWidget* owner = XinDialogOwnerGet();
   const QString root =
-      QString::fromLocal8Bit(spec->directory, qsizetype(::strnlen(spec->directory, sizeof spec->directory)));
+      QString::fromLocal8Bit(file->directory, qsizetype(::strnlen(file->directory, sizeof file->directory)));
   XinFolderDialog dialog(owner, Text(title), root.isEmpty() ? QDir::homePath() : root);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return kXinDialogCancelled;
   const QByteArray path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toLocal8Bit();
-  const size_t length = std::min(size_t(path.size()), sizeof spec->directory - 1);
-  std::memcpy(spec->directory, path.constData(), length);
-  spec->directory[length] = '\0';
+  const size_t length = std::min(size_t(path.size()), sizeof file->directory - 1);
+  std::memcpy(file->directory, path.constData(), length);
+  file->directory[length] = '\0';
   return kXinDialogChosen;
 }
 

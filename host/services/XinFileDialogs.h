@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-//! The file specification record: folder, name and filter in; the chosen folder and name out.
+//! The file record: folder, name and filter in; the chosen folder and name out.
 struct XinFileSpec {
   const char* extension;         //!< one extension without dot, or null; makes the filter when none is given
   char directory[257];           //!< in: the starting folder; out: the chosen folder, "/" separators, trailing "/"
@@ -24,9 +24,9 @@ inline constexpr int16_t kXinDialogCancelled = 1;
 inline constexpr int16_t kXinDialogFailed = 2;
 
 //! 0 chosen, 1 cancelled (or a path over 256 characters), 2 no record or an empty path.
-int16_t XinDialogFile(const char* title, XinFileSpec* spec, int16_t save);
+int16_t XinDialogFile(const char* title, XinFileSpec* file, int16_t save);
 //! 0 chosen (the directory field holds it), 1 otherwise. A starting folder is the root: only it and the folders below it can be chosen.
-int16_t XinDialogFolder(const char* title, XinFileSpec* spec);
+int16_t XinDialogFolder(const char* title, XinFileSpec* file);
 //! An allocated filter of the image formats (free with XinMemoryFree), headed by "All Image Files".
 char* XinImageFileFilterGet(int16_t for_loading);
 //! The name filters of a platform filter: "Text (*.txt *.log)" for "Text|*.txt;*.log|".

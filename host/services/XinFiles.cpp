@@ -59,8 +59,8 @@ void ListDrives() {
     Append(QByteArrayLiteral("C:"));
 }
 
-void ListFiles(const XinFileListSpec& spec) {
-  QString pattern = spec.pattern && *spec.pattern ? PlatformPath(spec.pattern) : QStringLiteral("*.*");
+void ListFiles(const XinFileListSpec& request) {
+  QString pattern = request.pattern && *request.pattern ? PlatformPath(request.pattern) : QStringLiteral("*.*");
   const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
   QDir folder = slash < 0 ? QDir::current() : QDir(slash == 0 ? QStringLiteral("/") : pattern.left(slash));
   QString namePattern = slash < 0 ? pattern : pattern.mid(slash + 1);
@@ -73,7 +73,7 @@ void ListFiles(const XinFileListSpec& spec) {
     const QByteArray name = entry.fileName().toLocal8Bit();
     if (!XinStringMatch(name.constData(), match.constData(), 0))
       continue;
-    const bool passes = entry.isDir() ? spec.directories_only || spec.include_directories : !spec.directories_only;
+    const bool passes = entry.isDir() ? request.directories_only || request.include_directories : !request.directories_only;
     if (passes)
       Append(name);
   }
@@ -131,14 +131,14 @@ int16_t XinProgramFolderGet(char* buffer) {
   return 1;
 }
 
-const XinFileList* XinFileListGet(const XinFileListSpec* spec) {
+const XinFileList* XinFileListGet(const XinFileListSpec* request) {
   XinFileListFree();
-  if (!spec)
+  if (!request)
     return &g_list;
-  if (spec->drives)
+  if (request->drives)
     ListDrives();
   else
-    ListFiles(*spec);
+    ListFiles(*request);
   return &g_list;
 }
 

@@ -38,7 +38,7 @@ int16_t XinProgramFolderGet(char* buffer);
 //! The folder part of a program path as XinProgramFolderGet computes it, into 257 bytes.
 void XinProgramFolderOf(const char* program, char* buffer);
 //! Replaces the file list; null empties it. The names stay valid until the next call.
-const XinFileList* XinFileListGet(const XinFileListSpec* spec);
+const XinFileList* XinFileListGet(const XinFileListSpec* request);
 void XinFileListFree();
 //! "?" matches one character, "*" any run; other characters compare without case unless case_sensitive.
 int16_t XinStringMatch(const char* name, const char* pattern, int16_t case_sensitive);

@@ -17,28 +17,28 @@
 
 namespace dbasetest {
 
-struct FieldSpec {
+struct FieldShape {
   const char* name;
   XiTypeCode code;
   int32_t length = 0;
   int32_t scale = 0; //!< decimals a number's text shows
 };
 
-inline XiDbField TypedField(const FieldSpec& spec) {
+inline XiDbField TypedField(const FieldShape& field) {
   const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(spec.code);
-  if (spec.length > 0)
-    domain->SetLength(spec.length);
-  if (spec.scale > 0)
-    domain->SetScale(spec.scale);
-  return XiDbField(new XiDbFieldImp(spec.name, XiValueType(domain.Get())));
+  domain->SetTypeCode(field.code);
+  if (field.length > 0)
+    domain->SetLength(field.length);
+  if (field.scale > 0)
+    domain->SetScale(field.scale);
+  return XiDbField(new XiDbFieldImp(field.name, XiValueType(domain.Get())));
 }
 
 //! A table of the fields with a primary key on the first one.
-inline XiHandle<dbtest::FakeTable> MakeTable(std::vector<FieldSpec> fields, XiDbDatabaseImp* database = nullptr) {
+inline XiHandle<dbtest::FakeTable> MakeTable(std::vector<FieldShape> fields, XiDbDatabaseImp* database = nullptr) {
   XiHandle<dbtest::FakeTable> table(new dbtest::FakeTable("T", database));
-  for (const FieldSpec& spec : fields)
-    EXPECT_TRUE(table->AddField(TypedField(spec), true));
+  for (const FieldShape& field : fields)
+    EXPECT_TRUE(table->AddField(TypedField(field), true));
   EXPECT_TRUE(table->AddKey(dbtest::PrimaryKey(*table, {fields.front().name})));
   return table;
 }

@@ -91,8 +91,8 @@ protected:
 
   std::vector<std::string> List(const char* pattern, int16_t include, int16_t only) {
     const QByteArray full = pattern ? (folder_.path() + QLatin1Char('/')).toLocal8Bit() + pattern : QByteArray();
-    XinFileListSpec spec{pattern ? full.constData() : nullptr, include, only, 0};
-    return Names(XinFileListGet(&spec));
+    XinFileListSpec request{pattern ? full.constData() : nullptr, include, only, 0};
+    return Names(XinFileListGet(&request));
   }
 
   QTemporaryDir folder_;
