@@ -99,6 +99,20 @@ void RemoveScriptRuntime() {
   SetNameResolverMaker(nullptr);
 }
 
+//! The loop read from its script and bound in the scope; empty, with the benchmark skipped,
+//! when it cannot be read.
+XiResAction ReadBoundLoop(const XiResNode& script, const XiResVariableContext& scope, benchmark::State& state) {
+  const XiResource reader(new XiResourceImp(script, XiError(new XiErrorImp())));
+  (void)reader->Next();
+  const XiResAction loop = FindActionMaker(*reader, scope);
+  if (!loop) {
+    state.SkipWithError("the loop was not read");
+    return XiResAction();
+  }
+  loop->Bind(*scope);
+  return loop;
+}
+
 void RunLoop(benchmark::State& state, bool grouped) {
   InstallScriptRuntime();
 
@@ -107,14 +121,9 @@ void RunLoop(benchmark::State& state, bool grouped) {
   const XiResVariable n(new LoopVariable("n"));
   (void)scope->AddVariable(i);
   (void)scope->AddVariable(n);
-  const XiResource reader(new XiResourceImp(LoopScript(grouped), XiError(new XiErrorImp())));
-  (void)reader->Next();
-  const XiResAction loop = FindActionMaker(*reader, scope);
-  if (!loop) {
-    state.SkipWithError("the loop was not read");
+  const XiResAction loop = ReadBoundLoop(LoopScript(grouped), scope, state);
+  if (!loop)
     return;
-  }
-  loop->Bind(*scope);
   for (auto _ : state) {
     i->SetValue(XiValue::InitFromLong(0));
     n->SetValue(XiValue::InitFromLong(0));
@@ -247,14 +256,9 @@ void BM_PlainCalls(benchmark::State& state) {
   Statement(writer, XiResActionDoImp::kId,
             Binary(XiExprOperator::Assign, Id("i"), CallOf("Inc", "a", Id("i"))));
   (void)writer.End(XiResActionWhileImp::kId);
-  const XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(new XiErrorImp())));
-  (void)reader->Next();
-  const XiResAction loop = FindActionMaker(*reader, scope);
-  if (!loop) {
-    state.SkipWithError("the loop was not read");
+  const XiResAction loop = ReadBoundLoop(writer.GetRoot(), scope, state);
+  if (!loop)
     return;
-  }
-  loop->Bind(*scope);
   for (auto _ : state) {
     i->SetValue(XiValue::InitFromLong(0));
     benchmark::DoNotOptimize(loop->Execute(*scope, XiValue()));
@@ -283,14 +287,9 @@ void BM_VarStringAppend(benchmark::State& state) {
   Statement(writer, XiResActionDoImp::kId,
             Binary(XiExprOperator::AddAssign, Id("t"), XiExpr::MakeLiteral(XiValue::InitFromText("x"))));
   (void)writer.End(XiResActionWhileImp::kId);
-  const XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(new XiErrorImp())));
-  (void)reader->Next();
-  const XiResAction loop = FindActionMaker(*reader, scope);
-  if (!loop) {
-    state.SkipWithError("the loop was not read");
+  const XiResAction loop = ReadBoundLoop(writer.GetRoot(), scope, state);
+  if (!loop)
     return;
-  }
-  loop->Bind(*scope);
   for (auto _ : state) {
     i->SetValue(XiValue::InitFromLong(0));
     t->SetValue(XiValue::InitFromText(""));

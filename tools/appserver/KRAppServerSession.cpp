@@ -124,6 +124,17 @@ void KRAppServerSession::CheckAnswer(const Header& header, const Element& first,
   Send(Reply(header, MessageBuilder().String(kAcceptedId, "accepted").Finish(), options), options);
 }
 
+bool KRAppServerSession::AnsweredWithoutReading(const KRAppServerOptions& options) {
+  QByteArray raw;
+  if (server_.TakeRawReply(raw)) {
+    Send(raw, options);
+    if (options.closeAfterRaw)
+      CloseWhenWritten();
+    return true;
+  }
+  return options.silent;
+}
+
 void KRAppServerSession::Answer(const Header& header, const QByteArray& stream,
                                 const KRAppServerOptions& options) {
   ++requests_;
@@ -131,14 +142,7 @@ void KRAppServerSession::Answer(const Header& header, const QByteArray& stream,
     CloseWhenWritten();
     return;
   }
-  QByteArray raw;
-  if (server_.TakeRawReply(raw)) {
-    Send(raw, options);
-    if (options.closeAfterRaw)
-      CloseWhenWritten();
-    return;
-  }
-  if (options.silent)
+  if (AnsweredWithoutReading(options))
     return;
   const std::vector<Record> records = ReadQtRecords(stream);
   std::vector<Record> answer;
@@ -260,14 +264,7 @@ void KRAppServerSession::ServeArchive(const Frame& frame) {
     socket_->abort();
     return;
   }
-  QByteArray raw;
-  if (server_.TakeRawReply(raw)) {
-    Send(raw, options);
-    if (options.closeAfterRaw)
-      CloseWhenWritten();
-    return;
-  }
-  if (options.silent)
+  if (AnsweredWithoutReading(options))
     return;
   server_.RecordRequest(first.id);
   std::vector<Record> answer;

@@ -39,6 +39,9 @@ private:
              const KRAppServerOptions& options);
   void CheckAnswer(const krappserver::Header& header, const krappserver::Element& first,
                    const KRAppServerOptions& options);
+  // Sends a queued raw reply, or stays silent as the options ask; false when the request
+  // must be read and answered.
+  bool AnsweredWithoutReading(const KRAppServerOptions& options);
   void Answer(const krappserver::Header& header, const QByteArray& stream,
               const KRAppServerOptions& options);
   //! A reply frame to the request: its id (plus the offset) and the stream.
