@@ -561,6 +561,10 @@ XI_OBJ* xi_create(XI_OBJ* parent, XI_OBJ_DEF* def, int16_t in_list) {
   xi_init_once();
   if (!def)
     return nullptr;
+  if (def->type == XIT_CELL || def->type == XIT_ROW || def->type < 0 || def->type > XIT_SELF_DRAWN) {
+    xi_raise(20016, 1);
+    return nullptr;
+  }
   auto* object = static_cast<XI_OBJ*>(XiTreeAlloc(sizeof(XI_OBJ), parent));
   if (!object)
     return nullptr;
@@ -616,10 +620,7 @@ XI_OBJ* xi_create(XI_OBJ* parent, XI_OBJ_DEF* def, int16_t in_list) {
       return nullptr;
     }
     break;
-  default:
-    xi_raise(20016, 1);
-    XiTreeFree(object);
-    return nullptr;
+  default: break;
   }
   TooltipAdd(object);
   return object;

@@ -1,6 +1,7 @@
 #include "xi/tests/XiTestHost.h"
 
 #include "host/native/XinHostState.h"
+#include "xi/XiFontUse.h"
 #include "xi/tests/XiTestApplication.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,9 @@ XiTestHost::XiTestHost() {
   Script() = nullptr;
   app_ = std::make_unique<CROVEDOApp>();
   app_->InitInstance(g_argc, g_argv, Registration);
+  // Each test starts from the layer's first initialisation, with a default font measured here.
+  xi_term();
+  xi_init_once();
   Pump();
 }
 
