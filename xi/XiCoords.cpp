@@ -566,8 +566,10 @@ void xi_itf_scroll_into_view(XI_OBJ* object) {
   visible.left = data->fixed_h + data->scroll_h;
   visible.bottom += data->scroll_v - (data->hscroll_bar ? int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT)) : 0);
   visible.right += data->scroll_h - (data->vscroll_bar ? int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)) : 0);
-  XinPoint extent{data->extent_v + data->fixed_v, data->extent_h + data->fixed_h};
+  XinPoint extent{data->extent_v, data->extent_h};
   xi_fu_to_pixel(itf, &extent, 1);
+  extent.v += data->fixed_v;
+  extent.h += data->fixed_h;
   rect.left = std::max(0, rect.left - int32_t(xi_get_pref(XI_PREF_VIEW_MARGIN_H)));
   rect.right = std::min(extent.h, rect.right + int32_t(xi_get_pref(XI_PREF_VIEW_MARGIN_H)));
   rect.top = std::max(0, rect.top - int32_t(xi_get_pref(XI_PREF_VIEW_MARGIN_V)));

@@ -279,9 +279,9 @@ TEST_F(XiInterfaceTest, ThePointFindsTheNewestOfTwoOverlappingWindows) {
   const XinPoint inside{(outer.top + outer.bottom) / 2, (outer.left + outer.right) / 2};
   XinRect newerOuter{};
   XinWindowOuterRectGet(xi_get_window(newer), &newerOuter);
-  if (!(newerOuter.top <= inside.v && inside.v < newerOuter.bottom && newerOuter.left <= inside.h &&
-        inside.h < newerOuter.right))
-    GTEST_SKIP() << "the windows do not overlap on this screen";
+  // Tabbed documents lie over each other.
+  ASSERT_TRUE(newerOuter.top <= inside.v && inside.v < newerOuter.bottom && newerOuter.left <= inside.h &&
+              inside.h < newerOuter.right);
   EXPECT_EQ(xi_itf_at_point(inside), newer);
   EXPECT_EQ(xi_itf_at_point(XinPoint{-5000, -5000}), nullptr);
 }
