@@ -3,7 +3,9 @@
 #include "host/native/XinBitmapWindow.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinDraw.h"
+#include "host/native/XinFonts.h"
 #include "host/native/XinWindowRecord.h"
+#include "xi/XiFont.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
@@ -195,6 +197,80 @@ TEST_F(XiCaretTest, ACaretScrolledOutOfTheWindowStaysHidden) {
   EXPECT_EQ(data->caret_on, 1);
   data->scroll_v = 0;
   data->scrollable = 0;
+}
+
+} // namespace
+
+namespace {
+
+//! Texts in a rectangle on the bitmap window, in the 9-point default family.
+class XiTextInRectTest : public XiDrawTest {
+protected:
+  void SetUp() override {
+    XiDrawTest::SetUp();
+    XiFont::Get(&font_, 3, 9, 0, 0, 0);
+    XinWindowTextForeColorSet(window_, 0x000000);
+  }
+  bool InkIn(int left, int top, int right, int bottom) const {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (At(x, y) != kWhite)
+          return true;
+    return false;
+  }
+  XiFont font_;
+};
+
+TEST_F(XiTextInRectTest, ARightAlignedTextEndsAtTheRightEdgeAndIsClippedTwoPixelsIn) {
+  const XinRect rect{5, 5, 35, 50};
+  XinRect text{};
+  xi_draw_text_in_rect(window_, font_, &rect, "Wide text", XI_ATR_VISIBLE | XI_ATR_RJUST, 0, 0, 0, 0, &text);
+  EXPECT_EQ(text.right, 50);
+  EXPECT_TRUE(InkIn(5, 5, 48, 35));
+  EXPECT_FALSE(InkIn(48, 0, 60, 40));
+  EXPECT_FALSE(InkIn(0, 0, 5, 40));
+}
+
+TEST_F(XiTextInRectTest, AHiddenTextDrawsNothingAndACentredOneNeverStartsLeftOfTheRectangle) {
+  const XinRect rect{5, 5, 35, 20};
+  xi_draw_text_in_rect(window_, font_, &rect, "Hidden", 0, 0, 0, 0, 0, nullptr);
+  EXPECT_FALSE(InkIn(0, 0, 60, 40));
+  XinRect text{};
+  xi_draw_text_in_rect(window_, font_, &rect, "A long centred text", XI_ATR_VISIBLE | XI_ATR_HCENTER, 0, 0, 0, 0,
+                       &text);
+  EXPECT_EQ(text.left, 5);
+}
+
+TEST_F(XiTextInRectTest, TheAccessCharacterIsUnderlinedBelowTheBaseline) {
+  const XinRect rect{5, 5, 35, 58};
+  XinRect text{};
+  xi_draw_text_in_rect(window_, font_, &rect, "ab", XI_ATR_VISIBLE, 0, 'b', 1, 0, &text);
+  int32_t leading = 0, ascent = 0, descent = 0;
+  XinFontMetricsGet(font_->GetNativeFont(), &leading, &ascent, &descent);
+  const int baseline = text.top + ascent;
+  const int32_t before = XinFontTextWidthGet(font_->GetNativeFont(), "a", 1);
+  const int32_t through = XinFontTextWidthGet(font_->GetNativeFont(), "ab", 2);
+  int inked = 0;
+  for (int x = text.left + before; x < text.left + through; ++x)
+    inked += At(x, baseline + 1) != kWhite;
+  EXPECT_EQ(inked, through - before);
+}
+
+TEST_F(XiDrawTest, ADiamondIsFilledWithTheFaceColourInside) {
+  const XinRect rect{5, 5, 16, 16};
+  xi_draw_3d_diamond(window_, &rect, 0, 0, 1, 0);
+  EXPECT_EQ(At(10, 10), kFace); // the centre
+  EXPECT_EQ(At(5, 5), kWhite);  // a corner of the square stays outside the diamond
+  auto any = [&](int left, int top, int right, int bottom, QRgb colour) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (At(x, y) == colour)
+          return true;
+    return false;
+  };
+  EXPECT_TRUE(any(5, 5, 10, 10, kLight));    // the first pair of edges, upper left
+  EXPECT_TRUE(any(10, 10, 16, 16, kShadow)); // the second pair, lower right
+  EXPECT_FALSE(any(10, 10, 16, 16, kLight));
 }
 
 } // namespace
