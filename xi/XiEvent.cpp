@@ -8,6 +8,7 @@
 #include "xi/XiCoords.h"
 #include "xi/XiDraw.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
@@ -123,6 +124,7 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
     data->unpainted = 0;
     xi_caret_suspend(window);
     PaintBackground(itf);
+    xi_lists_paint(itf);
     xi_caret_restore(window);
     return true;
   case XinEventClose: {

@@ -74,6 +74,16 @@ struct XiCharPayload {
   int16_t zero;
 };
 
+struct LM_CALLBACK_RECORD;
+
+//! List events: the callback's row, column and record, and the callback record to answer.
+struct XiListPayload {
+  int32_t row;
+  int32_t column;
+  int32_t record;
+  LM_CALLBACK_RECORD* callback;
+};
+
 //! The payload of object events: the object and the type's values.
 struct XiObjectPayload {
   XI_OBJ* obj;
@@ -82,7 +92,7 @@ struct XiObjectPayload {
     XiCharPayload chr;       //!< field character
     XinPoint point;          //!< context click: v, h in interface pixels
     XinRect rect;            //!< rectangle changed: the new pixel rectangle
-    int32_t values[10];      //!< list events: the values of the list manager's callback
+    XiListPayload list;      //!< list events
   };
 };
 

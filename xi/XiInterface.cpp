@@ -10,6 +10,7 @@
 #include "xi/XiEvent.h"
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
+#include "xi/XiList.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
@@ -225,8 +226,8 @@ void AfterCreation(XI_OBJ* itf) {
   data->state = 1;
   for (int16_t i = 0; i < itf->nbr_children; ++i) {
     XI_OBJ* child = itf->children[i];
-    if (child->type == XIT_LIST && xi_obj_visible(child) && !child->v.list->scrolled_to_start)
-      child->v.list->scrolled_to_start = 1;
+    if (child->type == XIT_LIST && xi_obj_visible(child))
+      xi_list_scroll_to_start(child);
   }
   if (data->invalidate_once) {
     data->invalidate_once = 0;

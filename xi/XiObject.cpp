@@ -11,9 +11,11 @@
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmRecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -354,68 +356,6 @@ void CreateText(XI_OBJ* object, const XI_OBJ_DEF* def) {
   NoChildren(def, 20055);
 }
 
-//! Places the list's columns side by side from its left edge.
-void ColumnsPlace(XI_OBJ* list) {
-  int32_t left = 0;
-  for (int16_t i = 0; i < list->nbr_children; ++i) {
-    XI_OBJ* column = list->children[i];
-    if (column->type != XIT_COLUMN)
-      continue;
-    XinRect& rect = column->v.column->rect;
-    const int32_t width = rect.right - rect.left;
-    rect = XinRect{list->v.list->rect.top, left, list->v.list->rect.bottom, left + width};
-    left += width + 2 * int32_t(xi_get_pref(15));
-  }
-}
-
-void CreateColumn(XI_OBJ* object, const XI_OBJ_DEF* def, int16_t in_list) {
-  const XI_COLUMN_DEF* in = V<XI_COLUMN_DEF>(def);
-  XI_COLUMN_DATA* data = MakeData<XI_COLUMN_DATA>(object);
-  if (!data)
-    return;
-  data->sort_number = in->sort_number;
-  data->attrib = in->attrib;
-  data->rect = DefRect(def);
-  data->font = FontOf(in->font);
-  data->heading_bitmap = xi_bitmap_copy(in->heading_bitmap);
-  data->heading = xi_tree_strdup(in->heading_text, data);
-  data->justify_option = in->column_option_1;
-  XI_OBJ* list = object->parent;
-  int32_t index = list ? list->nbr_children : 0;
-  if (in->position > 0) {
-    index = std::min<int32_t>(in->position, index);
-  } else if (list) {
-    for (int16_t i = 0; i < list->nbr_children; ++i)
-      if (list->children[i]->type == XIT_COLUMN && list->children[i]->v.column->sort_number >= in->sort_number) {
-        index = i;
-        break;
-      }
-  }
-  xi_child_insert(object, index);
-  if (list && list->type == XIT_LIST && !in_list)
-    ColumnsPlace(list);
-  NoChildren(def, 20056);
-}
-
-void CreateList(XI_OBJ* object, XI_OBJ_DEF* def) {
-  const XI_LIST_DEF* in = V<XI_LIST_DEF>(def);
-  XI_LIST_DATA* data = MakeData<XI_LIST_DATA>(object);
-  if (!data)
-    return;
-  data->rect = DefRect(def);
-  data->attrib = in->attrib;
-  data->tab_cid = in->tab_cid;
-  data->font = FontOf(in->font);
-  data->bitmap = xi_bitmap_copy(in->list_bitmap);
-  data->hscroll_cid = in->hscroll_cid ? in->hscroll_cid : object->cid + 6000;
-  data->vertical_scroll_bar = in->vertical_scroll_bar;
-  data->scrolls_horizontally = in->width || in->pixel_width;
-  data->initial_record = in->initial_record;
-  xi_child_insert(object, -1);
-  xi_create_children(def, object, 1);
-  ColumnsPlace(object);
-}
-
 void CreateSelfDrawn(XI_OBJ* object, const XI_OBJ_DEF* def) {
   const XI_SELF_DRAWN_DEF* in = V<XI_SELF_DRAWN_DEF>(def);
   XI_SELF_DRAWN_DATA* data = MakeData<XI_SELF_DRAWN_DATA>(object);
@@ -534,19 +474,18 @@ bool DeleteOwn(XI_OBJ* object, bool nested) {
   case XIT_SELF_DRAWN: xi_obj_invalidate(object); return true;
   case XIT_GROUP: return true;
   case XIT_COLUMN:
+    if (!nested && object->parent && object->parent->type == XIT_LIST && object->parent->v.list->lm &&
+        !lm_delete_column(object->parent->v.list->lm, xi_child_index(object), 1))
+      return false;
     ReleaseFont(object->v.column->font);
     DropBitmap(object->v.column->heading_bitmap);
     return true;
   case XIT_LIST: {
     XI_LIST_DATA* list = object->v.list;
-    if (list->vscroll)
-      XinWindowDestroy(list->vscroll);
-    if (list->hscroll)
-      XinWindowDestroy(list->hscroll);
-    list->vscroll = list->hscroll = nullptr;
     ReleaseFont(list->font);
     DropBitmap(list->bitmap);
     xi_obj_invalidate(object, 8);
+    xi_list_destroy(object);
     for (int16_t i = 0; i < object->nbr_children; ++i)
       DeleteOwn(object->children[i], true);
     return true;
@@ -600,8 +539,8 @@ XI_OBJ* xi_create(XI_OBJ* parent, XI_OBJ_DEF* def, int16_t in_list) {
   case XIT_LINE: CreateLine(object, def); break;
   case XIT_RECT: CreateRect(object, def); break;
   case XIT_TEXT: CreateText(object, def); break;
-  case XIT_COLUMN: CreateColumn(object, def, in_list); break;
-  case XIT_LIST: CreateList(object, def); break;
+  case XIT_COLUMN: xi_column_create(object, def, in_list); break;
+  case XIT_LIST: xi_list_create(object, def); break;
   case XIT_SELF_DRAWN: CreateSelfDrawn(object, def); break;
   case XIT_ITF:
     if (!xi_itf_create(object, def)) {
@@ -665,7 +604,7 @@ int16_t xi_delete_nested(XI_OBJ* object, bool nested) {
   XI_OBJ* parent = object->parent;
   xi_child_remove(object);
   if (object->type == XIT_COLUMN && parent && parent->type == XIT_LIST)
-    ColumnsPlace(parent);
+    xi_obj_invalidate(parent, 8);
   XiTreeFree(object);
   return 1;
 }

@@ -108,7 +108,6 @@ struct XI_COLUMN_DATA {
   int16_t sort_number;
   int16_t tooltip_set;
   int32_t attrib;
-  XinRect rect;             //!< pixels, relative to the list's left edge until the list manager places it
   XiFont* font;
   XI_BITMAP* heading_bitmap;
   char* heading;
@@ -160,9 +159,10 @@ struct XI_CONTAINER_DATA {
   int32_t button_type;      //!< the kind all its buttons share; -1 while empty
 };
 
-//! What the object layer keeps of a list until the list manager holds it.
+//! The list data block: the list manager, the list's native scroll bars and the ring of cell
+//! records through which cells are addressed as objects.
 struct XI_LIST_DATA {
-  XinRect rect;             //!< pixels
+  XinRect rect;             //!< pixels, as the definition gives it
   int32_t attrib;
   int32_t tab_cid;
   XiFont* font;
@@ -174,6 +174,12 @@ struct XI_LIST_DATA {
   XinWindow* hscroll;
   int32_t initial_record;
   int16_t scrolled_to_start;
+  int16_t vscroll_inside;
+  int16_t scroll_width;     //!< width of the scrolling columns; 0 without horizontal scrolling
+  struct LM_RECORD* lm;
+  XI_OBJ* cell_ring;        //!< six cell records, a block under the data
+  int16_t current_cell;     //!< index of the ring record that holds the current cell
+  int16_t partner_scrolling;
 };
 
 struct XI_CELL_PART {

@@ -9,6 +9,7 @@
 #include "xi/XiErrors.h"
 #include "xi/XiFont.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
@@ -51,7 +52,8 @@ void Drop(XI_BITMAP*& bitmap) {
 
 XinRect ListRect(XI_OBJ* list) {
   const XI_LIST_DATA* data = list->v.list;
-  XinRect rect = data->rect;
+  XinRect rect{};
+  xi_list_rect(list, &rect);
   if (data->vscroll)
     rect.right += int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)) + 1;
   if (data->scrolls_horizontally)
@@ -127,12 +129,7 @@ XinRect* xi_get_rect_scaled(XI_OBJ* object, XinRect* rect, const XinRect* old_re
   case XIT_SELF_DRAWN: *rect = object->v.self_drawn->rect; break;
   case XIT_CELL:
   case XIT_ROW: *rect = XinRect{}; break; // the list manager places rows and cells
-  case XIT_COLUMN: {
-    *rect = object->v.column->rect;
-    if (object->parent && object->parent->type == XIT_LIST)
-      xi_rect_offset(rect, object->parent->v.list->rect.left, 0);
-    break;
-  }
+  case XIT_COLUMN: xi_column_rect(object, rect); break;
   case XIT_LIST:
     *rect = ListRect(object);
     if (old_rect && new_rect && old_rect->right && old_rect->bottom) {
@@ -284,6 +281,7 @@ void xi_obj_resources_release(XI_OBJ* object) {
   case XIT_LIST:
     Release(object->v.list->font);
     Drop(object->v.list->bitmap);
+    xi_list_destroy(object);
     break;
   default: break;
   }

@@ -3,6 +3,7 @@
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
 #include "xi/XiBitmap.h"
+#include "xi/XiErrors.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -156,6 +157,29 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
   ++lm->nbr_columns;
   Columns(lm);
   lm->rows->InsertColumn(position);
+}
+
+bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
+  if (column < 0 || column >= lm->nbr_columns) {
+    xi_raise(20915, 1);
+    return false;
+  }
+  LM_COLUMN_RECORD* record = lm->columns[column];
+  lm->rows->DeleteColumn(column);
+  delete record->font;
+  xi_bitmap_destroy(record->bitmap);
+  XiTreeFree(record->heading);
+  XiTreeFree(record);
+  std::memmove(lm->columns + column, lm->columns + column + 1,
+               size_t(lm->nbr_columns - column - 1) * sizeof(LM_COLUMN_RECORD*));
+  --lm->nbr_columns;
+  if (lm->fixed_columns > lm->nbr_columns)
+    lm->fixed_columns = lm->nbr_columns;
+  const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
+  Columns(lm);
+  if (redraw && lm->window)
+    XinWindowRectInvalidate(lm->window, &before);
+  return true;
 }
 
 XI_OBJ* lm_get_list_obj(LM_RECORD* lm) {

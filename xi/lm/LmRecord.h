@@ -148,6 +148,9 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent);
 void lm_delete(LM_RECORD* lm);
 //! Appends a column (placed by position), widens the list and gives every held row a cell for it.
 void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup);
+//! Removes a column and its cells; false when the application refuses (never, until column
+//! dragging asks it).
+bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw);
 XI_OBJ* lm_get_list_obj(LM_RECORD* lm);
 void lm_get_visible_columns(LM_RECORD* lm, int32_t* first, int32_t* last);
 //! The count of shown rows (0 when none, last then -1).

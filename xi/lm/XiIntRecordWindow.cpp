@@ -17,6 +17,11 @@ void XiIntRecordWindow::Inserted(int32_t index) {
 
 void XiIntRecordWindow::Fill(int32_t from, int32_t to, int32_t mode) {
   const int32_t area = lm_->rows_area_height;
+  if (area <= 0) {
+    // No row fits: filling would never reach the bottom.
+    first = last = last_full = -1;
+    return;
+  }
   int32_t p1 = first, p2 = last;
   auto moved = [&](int32_t index) {
     if (p1 >= index)

@@ -44,6 +44,11 @@ void XiIntRowImp::InsertColumn(LM_RECORD* lm, int32_t column) {
   cells.insert(cells.begin() + column, XiIntCell(new XiIntCellImp(this, lm->columns[column])));
 }
 
+void XiIntRowImp::DeleteColumn(int32_t column) {
+  if (column >= 0 && column < int32_t(cells.size()))
+    cells.erase(cells.begin() + column);
+}
+
 XiIntRowArray::XiIntRowArray(LM_RECORD* lm) : lm_(lm) {
   rows_.reserve(10);
 }
@@ -191,4 +196,9 @@ void XiIntRowArray::DropUnlocked(int32_t* first, int32_t* last, int32_t* last_fu
 void XiIntRowArray::InsertColumn(int32_t column) {
   for (XiIntRow& row : rows_)
     row->InsertColumn(lm_, column);
+}
+
+void XiIntRowArray::DeleteColumn(int32_t column) {
+  for (XiIntRow& row : rows_)
+    row->DeleteColumn(column);
 }

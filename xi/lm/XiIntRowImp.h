@@ -33,6 +33,7 @@ public:
   void Unlock() { --lock_count; }
   bool IsLocked() const { return lock_count != 0; }
   void InsertColumn(LM_RECORD* lm, int32_t column);
+  void DeleteColumn(int32_t column);
 };
 using XiIntRow = XiHandle<XiIntRowImp>;
 
@@ -64,6 +65,7 @@ public:
   //! Drops every unlocked row, moving the three indexes down past each removed one.
   void DropUnlocked(int32_t* first, int32_t* last, int32_t* last_full);
   void InsertColumn(int32_t column);
+  void DeleteColumn(int32_t column);
   XiIntRow MakeRow(int32_t record, int32_t attrib, int32_t color);
 
 private:

@@ -1,0 +1,192 @@
+#include "xi/XiList.h"
+
+#include "host/native/XinNativeWindows.h"
+#include "xi/XiDefs.h"
+#include "xi/XiEvent.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRecordWindow.h"
+#include "xi/lm/XiIntRowImp.h"
+#include "xi/tests/XiTestHost.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int32_t kRecords = 500;
+constexpr int32_t kText = 0x000000, kBack = 0x00FFFF, kEmpty = 0xFF00FF, kLines = 0x0000FF;
+
+//! The interface's handler answers the list's requests from records 1 to 500.
+void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
+  XiTestHost::Handler(itf, event);
+  if (event->type < XIE_GET_FIRST || event->type > XIE_GET_PREV) {
+    if (event->type == XIE_CELL_REQUEST) {
+      LmCellRequestData& cell = event->object.list.callback->v.cell;
+      const std::string text = "R" + std::to_string(event->object.list.record);
+      std::snprintf(cell.text, size_t(cell.buffer_size) + 1, "%s", text.c_str());
+    } else if (event->type == 35) {
+      LmCompareData& compare = event->object.list.callback->v.compare;
+      compare.answer = compare.sought_record < compare.held_record   ? 0
+                       : compare.sought_record > compare.held_record ? 1
+                                                                     : 2;
+    }
+    return;
+  }
+  LmRecordData& rec = event->object.list.callback->v.rec;
+  switch (event->type) {
+  case XIE_GET_FIRST: rec.record = 1; break;
+  case XIE_GET_LAST: rec.record = kRecords; break;
+  case XIE_GET_NEXT:
+    if (rec.ref_record >= kRecords)
+      event->refused = 1;
+    else
+      rec.record = rec.ref_record + 1;
+    break;
+  case XIE_GET_PREV:
+    if (rec.ref_record <= 1)
+      event->refused = 1;
+    else
+      rec.record = rec.ref_record - 1;
+    break;
+  default: break;
+  }
+}
+
+//! An interface with a list of two columns.
+class XiListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    static const XinRect kWindow{20, 20, 320, 420};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, ListHandler, &kWindow, "List", 0);
+    auto* itf = static_cast<XI_INTERFACE_DEF*>(def->v);
+    itf->type_set = 1;
+    itf->border_type = 3;
+    XI_OBJ_DEF* list = xi_add_list_def(def, 30, 16, 16, 120, XI_ATR_VISIBLE | XI_ATR_ENABLED, kText, 0, kBack, 0,
+                                       0, 30);
+    auto* data = static_cast<XI_LIST_DEF*>(list->v);
+    data->color_7 = kEmpty;
+    data->color_8 = kLines;
+    xi_add_column_def(list, 31, XI_ATR_VISIBLE | XI_ATR_ENABLED, 10, 64, 12, "Name");
+    xi_add_column_def(list, 32, XI_ATR_VISIBLE | XI_ATR_ENABLED, 20, 48, 12, "Value");
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+  }
+  void TearDown() override {
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+  }
+  LM_RECORD* Lm() { return xi_get_obj(itf_, 30)->v.list->lm; }
+
+  XiTestHost host_;
+  XI_OBJ* itf_ = nullptr;
+};
+
+TEST_F(XiListTest, TheListAsksForTheRowsItShowsOnceItsInterfaceIsBuilt) {
+  ASSERT_NE(itf_, nullptr);
+  LM_RECORD* lm = Lm();
+  ASSERT_NE(lm, nullptr);
+  EXPECT_EQ(lm->nbr_columns, 2);
+  EXPECT_EQ(lm_get_nbr_rows(lm), 0); // nothing is fetched before the creation event
+  XiTestHost::Recorded().clear();
+  XiTestHost::Pump();
+  const int32_t shown = lm_get_visible_rows(lm, nullptr, nullptr);
+  ASSERT_GT(shown, 0);
+  EXPECT_EQ(lm_get_nbr_rows(lm), shown);
+  std::vector<int32_t> requests;
+  for (int32_t type : XiTestHost::Types())
+    if (type >= XIE_GET_FIRST && type <= XIE_GET_PREV)
+      requests.push_back(type);
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front(), XIE_GET_FIRST);
+  EXPECT_EQ(int32_t(requests.size()), shown); // the first, then one next per further row
+  for (size_t i = 1; i < requests.size(); ++i)
+    EXPECT_EQ(requests[i], XIE_GET_NEXT);
+}
+
+TEST_F(XiListTest, PaintingAsksForEveryShownCellOnceAndDrawsTheList) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Recorded().clear();
+  XiTestHost::Pump();
+  QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
+  ASSERT_NE(host, nullptr);
+  host->repaint(); // a second paint asks for nothing more
+  const QImage shown = host->grab().toImage();
+  LM_RECORD* lm = Lm();
+  const int32_t rows = lm_get_visible_rows(lm, nullptr, nullptr);
+  size_t requests = 0;
+  std::set<std::pair<int32_t, int32_t>> cells;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    if (recorded.event.type == XIE_CELL_REQUEST) {
+      ++requests;
+      cells.insert({recorded.event.object.list.record, recorded.event.object.list.column});
+    }
+  EXPECT_EQ(requests, size_t(rows) * 2);
+  EXPECT_EQ(cells.size(), requests);
+  char text[32];
+  EXPECT_STREQ(lm_get_text(lm, text, sizeof text, 0, 1, 0), "R1");
+  auto at = [&](int32_t v, int32_t h) { return shown.pixel(h, v) & 0xFFFFFF; };
+  const LM_COLUMN_RECORD* first = lm->columns[0];
+  const int32_t rowTop = lm->rows_area_top;
+  EXPECT_EQ(at(rowTop + 2, lm->left + first->x + first->width - 2), uint32_t(kBack)); // a cell's back
+  EXPECT_EQ(at(lm->top + 3, lm->left + first->x + first->width - 3),
+            uint32_t(xi_get_pref(XI_PREF_COLOR_CTRL)));                                   // the heading
+  EXPECT_EQ(at(lm->top, lm->left + 10), 0u);                                              // the frame
+  const XiIntRowImp* row0 = lm->rows->RowAt(0);
+  EXPECT_EQ(at(rowTop + row0->height - 1, lm->left + 20), uint32_t(kLines));              // a row line
+}
+
+TEST_F(XiListTest, RecordWindowMovesFetchOnlyTheNewRows) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  const int32_t shown = lm_get_visible_rows(lm, nullptr, nullptr);
+  XiTestHost::Recorded().clear();
+  lm->recwin->Scroll(3);
+  size_t nexts = 0, frees = 0;
+  for (int32_t type : XiTestHost::Types()) {
+    nexts += type == XIE_GET_NEXT;
+    frees += type == XIE_ROW_DELETE;
+  }
+  EXPECT_EQ(nexts, 3u);
+  EXPECT_EQ(frees, 3u);
+  EXPECT_EQ(lm_get_visible_rows(lm, nullptr, nullptr), shown);
+  EXPECT_EQ(lm_get_rec(lm, 0), 4);
+}
+
+TEST_F(XiListTest, ARingOfSixCellRecordsIsReusedOnTheSeventh) {
+  ASSERT_NE(itf_, nullptr);
+  XI_LIST_DATA* data = xi_get_obj(itf_, 30)->v.list;
+  XI_OBJ* first = xi_list_cell_next(data);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NE(xi_list_cell_next(data), first);
+  EXPECT_EQ(xi_list_cell_next(data), first);
+  EXPECT_EQ(first->type, XIT_CELL);
+  EXPECT_EQ(first->parent, xi_get_obj(itf_, 30));
+}
+
+TEST_F(XiListTest, DeletingAColumnRemovesItFromTheListManager) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  XI_OBJ* column = xi_get_obj(itf_, 31);
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(xi_delete(column), 1);
+  LM_RECORD* lm = Lm();
+  EXPECT_EQ(lm->nbr_columns, 1);
+  EXPECT_STREQ(lm->columns[0]->heading, "Value");
+  EXPECT_EQ(lm->columns[0]->x, 2);
+  EXPECT_EQ(xi_get_obj(itf_, 30)->nbr_children, 1);
+}
+
+} // namespace
