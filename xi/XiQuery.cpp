@@ -13,6 +13,8 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRowImp.h"
 
 #include <algorithm>
 
@@ -59,6 +61,26 @@ XinRect ListRect(XI_OBJ* list) {
   if (data->scrolls_horizontally)
     rect.bottom += int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT)) + 1;
   return rect;
+}
+
+//! A held row's extent, over the list (a row) or over its column (a cell); zero when not held.
+XinRect RowOrCellRect(XI_OBJ* object) {
+  XI_OBJ* list = object->parent;
+  const LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+  const bool cell = object->type == XIT_CELL;
+  if (!lm || (cell ? object->v.cell.row_outside : object->v.row.row_outside))
+    return XinRect{};
+  const XiIntRowImp* row = lm->rows->RowAt(cell ? object->v.cell.row : object->v.row.row);
+  if (!row || row->top < 0)
+    return XinRect{};
+  const int32_t top = lm->rows_area_top + row->top;
+  if (!cell)
+    return XinRect{top, lm->left, top + row->height, lm->right};
+  const int32_t column = object->v.cell.column;
+  if (column < 0 || column >= lm->nbr_columns)
+    return XinRect{};
+  const LM_COLUMN_RECORD* record = lm->columns[column];
+  return XinRect{top, lm->left + record->x, top + row->height, lm->left + record->x + record->width};
 }
 
 } // namespace
@@ -128,7 +150,7 @@ XinRect* xi_get_rect_scaled(XI_OBJ* object, XinRect* rect, const XinRect* old_re
   case XIT_TEXT: *rect = object->v.text->rect; break;
   case XIT_SELF_DRAWN: *rect = object->v.self_drawn->rect; break;
   case XIT_CELL:
-  case XIT_ROW: *rect = XinRect{}; break; // the list manager places rows and cells
+  case XIT_ROW: *rect = RowOrCellRect(object); break;
   case XIT_COLUMN: xi_column_rect(object, rect); break;
   case XIT_LIST:
     *rect = ListRect(object);

@@ -1,5 +1,10 @@
 #include "xi/XiList.h"
 
+#include "host/native/XinApp.h"
+#include "xi/XiCoords.h"
+#include "xi/XiListCalls.h"
+#include "xi/lm/LmScroll.h"
+
 #include "host/native/XinNativeWindows.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
@@ -187,6 +192,87 @@ TEST_F(XiListTest, DeletingAColumnRemovesItFromTheListManager) {
   EXPECT_STREQ(lm->columns[0]->heading, "Value");
   EXPECT_EQ(lm->columns[0]->x, 2);
   EXPECT_EQ(xi_get_obj(itf_, 30)->nbr_children, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListTest, ScrollCodesMovePagesAndGoToTheEnds) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  XI_OBJ* list = xi_get_obj(itf_, 30);
+  LM_RECORD* lm = Lm();
+  int32_t first = 0, last = 0;
+  lm_get_visible_rows(lm, &first, &last);
+  const int32_t lastFull = lm->recwin->last_full;
+  const int32_t lastFullRecord = lm_get_rec(lm, lastFull);
+  xi_scroll(list, LM_SCROLL_PAGE_DOWN);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), lastFullRecord);
+  xi_scroll_internal(list, LM_SCROLL_FIRST, 100);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->last), kRecords);
+  xi_scroll(list, LM_SCROLL_FIRST);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 1);
+  EXPECT_GT(xi_scroll(list, 2), 0); // the pixels moved towards the end
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 3);
+  const int32_t index = xi_scroll_rec(list, 250, 0, 0);
+  EXPECT_EQ(index, lm_get_row_index(lm, 250));
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 250);
+  EXPECT_EQ(xi_list_rec_get(list, lm->recwin->first), 250);
+  EXPECT_EQ(xi_get_list_info(list), lm_get_nbr_rows(lm));
+}
+
+TEST_F(XiListTest, ARowUnderThePointAndACellRectangleMeetTheirRows) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  const XiIntRowImp* second = lm->rows->RowAt(1);
+  const XinPoint inside{lm->rows_area_top + second->top + 2, lm->left + lm->columns[1]->x + 10};
+  int32_t row = -5, column = -5;
+  ASSERT_EQ(lm_hit_test(lm, inside, &row, &column), 1);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(lm_row_at(lm, inside, &row), 1);
+  EXPECT_EQ(row, 1);
+  ASSERT_EQ(lm_hit_test(lm, XinPoint{lm->top + 4, lm->left + 10}, &row, &column), 1);
+  EXPECT_EQ(row, -1);
+  XI_OBJ* cell = xi_list_cell_next(xi_get_obj(itf_, 30)->v.list);
+  cell->v.cell = XI_CELL_PART{1, 1, 0};
+  XinRect rect{};
+  ASSERT_NE(xi_get_rect(cell, &rect), nullptr);
+  EXPECT_TRUE(xi_rect_contains(rect, inside.v, inside.h));
+}
+
+std::vector<int32_t> g_raised;
+int16_t Record(int32_t code, int32_t, int32_t) {
+  g_raised.push_back(code);
+  return 0;
+}
+
+TEST_F(XiListTest, ListCallsRefuseObjectsOfTheWrongType) {
+  ASSERT_NE(itf_, nullptr);
+  XinErrorHandlerSet(Record);
+  g_raised.clear();
+  XI_OBJ* column = xi_get_obj(itf_, 31);
+  xi_insert_row(column, 5, 0);
+  xi_delete_row(xi_get_obj(itf_, 30));
+  xi_scroll(column, 1);
+  xi_get_list_info(column);
+  xi_get_fixed_columns(column);
+  XinErrorHandlerSet(nullptr);
+  EXPECT_EQ(g_raised, (std::vector<int32_t>{20026, 20025, 20037, 20020, 20038}));
+}
+
+TEST_F(XiListTest, InsertingAHeldRecordChangesNothing) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  XI_OBJ* list = xi_get_obj(itf_, 30);
+  LM_RECORD* lm = Lm();
+  xi_scroll_rec(list, 100, 0, 0);
+  const int32_t rows = lm_get_nbr_rows(lm);
+  EXPECT_EQ(xi_insert_row(list, 101, 0), -1);
+  EXPECT_EQ(lm_get_nbr_rows(lm), rows);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 100);
 }
 
 } // namespace
