@@ -13,6 +13,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmRedraw.h"
 
 #include <cstring>
 
@@ -301,4 +302,6 @@ void xi_event(XinWindow* window, XinEvent* native) {
     XinWindowClipSet(window, nullptr);
   }
   xi_post_native_event(itf, native);
+  // What the event changed in lists is drawn once, now.
+  xi_redraw_flush(nullptr, 0);
 }

@@ -294,6 +294,16 @@ bool xi_itf_is_registered(XI_OBJ* itf) {
   return false;
 }
 
+void xi_itf_each(void (*function)(XI_OBJ* itf, void* context), void* context) {
+  // The function may unregister interfaces: collect them first.
+  std::vector<XI_OBJ*> interfaces;
+  for (RegistryEntry* entry = g_registry; entry; entry = entry->next)
+    interfaces.push_back(entry->itf);
+  for (XI_OBJ* itf : interfaces)
+    if (xi_itf_is_registered(itf))
+      function(itf, context);
+}
+
 XI_OBJ* xi_itf_at_point(const XinPoint& point) {
   for (RegistryEntry* entry = g_registry; entry; entry = entry->next) {
     XinRect outer{};

@@ -93,6 +93,8 @@ void xi_itf_unregister(XinWindow* window);
 XI_OBJ* xi_itf_from_window(XinWindow* window);
 bool xi_window_is_registered(XinWindow* window);
 bool xi_itf_is_registered(XI_OBJ* itf);
+//! Calls the function for every registered interface, the newest first.
+void xi_itf_each(void (*function)(XI_OBJ* itf, void* context), void* context);
 //! The interface whose window's outer rectangle holds the screen point, the newest first.
 XI_OBJ* xi_itf_at_point(const XinPoint& point);
 

@@ -5,6 +5,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmRedraw.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -148,10 +149,20 @@ void lm_cell_request(LM_RECORD* lm, int32_t part, int32_t index1, int32_t index2
   case LM_LIST:
     if (window->first >= 0)
       MarkOrRequest(lm, window->first, window->last, -1);
+    lm_redraw_defer(lm, LM_REDRAW_RANGE{0, 0, INT32_MAX, INT32_MAX});
     break;
-  case LM_ROW: MarkOrRequest(lm, index1, index1, -1); break;
-  case LM_COLUMN: MarkOrRequest(lm, 0, lm->rows->Count() - 1, index1); break;
-  case LM_CELL: MarkOrRequest(lm, index1, index1, index2); break;
+  case LM_ROW:
+    MarkOrRequest(lm, index1, index1, -1);
+    lm_redraw_defer(lm, LM_REDRAW_RANGE{index1, 0, index1, INT32_MAX});
+    break;
+  case LM_COLUMN:
+    MarkOrRequest(lm, 0, lm->rows->Count() - 1, index1);
+    lm_redraw_defer(lm, LM_REDRAW_RANGE{0, index1, INT32_MAX, index1});
+    break;
+  case LM_CELL:
+    MarkOrRequest(lm, index1, index1, index2);
+    lm_redraw_defer(lm, LM_REDRAW_RANGE{index1, index2, index1, index2});
+    break;
   default: xi_raise(20918, 1); break;
   }
 }

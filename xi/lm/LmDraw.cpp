@@ -108,12 +108,18 @@ void lm_heading_draw(LM_RECORD* lm) {
 }
 
 void lm_draw_visible_rows(LM_RECORD* lm) {
+  lm_draw_rows(lm, lm->recwin->first, lm->recwin->last);
+}
+
+void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
   const XiIntRecordWindow* recwin = lm->recwin;
-  if (recwin->first < 0)
+  if (recwin->first < 0 || !lm->window)
     return;
+  from = std::max(from, recwin->first);
+  to = std::min(to, recwin->last);
   XinWindow* window = lm->window;
   const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right};
-  for (int32_t index = recwin->first; index <= recwin->last; ++index) {
+  for (int32_t index = from; index <= to; ++index) {
     XiIntRowImp* row = lm->rows->RowAt(index);
     const int32_t top = lm->rows_area_top + row->top;
     const int32_t bottom = std::min(top + row->height, area.bottom);

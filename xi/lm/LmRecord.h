@@ -27,6 +27,7 @@
 struct XI_OBJ;
 struct XI_BITMAP;
 struct LM_CALLBACK_RECORD;
+struct LM_REDRAW_RANGE;
 class XiIntRowArray;
 class XiIntRecordWindow;
 
@@ -139,6 +140,8 @@ struct LM_RECORD {
   int16_t in_request;
   int32_t requested_row, requested_column;
   char* request_text;         //!< the cell's text taken before a request
+  LM_REDRAW_RANGE* pending_redraws; //!< deferred redraw ranges, a tree block under this record
+  int32_t pending_count;
   XiIntRowArray* rows;
   XiIntRecordWindow* recwin;
 };

@@ -2,6 +2,7 @@
 
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmRedraw.h"
 
 #include <algorithm>
 
@@ -172,6 +173,7 @@ bool XiIntRowArray::Search(int32_t record, int32_t* index) {
 void XiIntRowArray::Insert(int32_t index, const XiIntRow& row) {
   index = std::clamp(index, 0, Count());
   rows_.insert(rows_.begin() + index, row);
+  lm_redraw_shift(lm_, index, 1);
 }
 
 void XiIntRowArray::Remove(int32_t index) {
@@ -179,6 +181,7 @@ void XiIntRowArray::Remove(int32_t index) {
     return;
   const XiIntRow row = rows_[size_t(index)];
   rows_.erase(rows_.begin() + index);
+  lm_redraw_shift(lm_, index, -1);
   lm_send_record_free(lm_, row->record);
 }
 
