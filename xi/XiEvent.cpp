@@ -125,7 +125,7 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
     data->unpainted = 0;
     xi_caret_suspend(window);
     PaintBackground(itf);
-    xi_lists_paint(itf);
+    xi_lists_event(itf, native);
     xi_caret_restore(window);
     return true;
   case XinEventClose: {
@@ -188,6 +188,9 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
     return true;
   case XinEventFocusLost:
     data->closing = 1;
+    return true;
+  case XinEventSize:
+    xi_lists_event(itf, native);
     return true;
   default: return true;
   }

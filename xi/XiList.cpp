@@ -15,6 +15,7 @@
 #include "xi/XiTree.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmDraw.h"
+#include "xi/lm/LmEvent.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 
@@ -281,12 +282,12 @@ void xi_list_scroll_to_start(XI_OBJ* list) {
   xi_obj_invalidate(list);
 }
 
-void xi_lists_paint(XI_OBJ* object) {
-  for (int16_t i = 0; i < object->nbr_children; ++i) {
+void xi_lists_event(XI_OBJ* object, XinEvent* native) {
+  for (int16_t i = 0; i < object->nbr_children && xi_itf_is_registered(object->itf); ++i) {
     XI_OBJ* child = object->children[i];
     if (child->type == XIT_LIST && xi_obj_visible(child) && child->v.list->lm)
-      lm_paint(child->v.list->lm, 0);
+      (void)lm_event(object->itf, child->v.list->lm, native); // paints and resizes are not consumed
     else if (child->type == XIT_FORM || child->type == XIT_CONTAINER)
-      xi_lists_paint(child);
+      xi_lists_event(child, native);
   }
 }

@@ -14,6 +14,7 @@ struct XI_OBJ_DEF;
 struct XI_LIST_DATA;
 struct LM_CALLBACK_RECORD;
 struct XinRect;
+struct XinEvent;
 
 //! The list creator of xi_create: the list manager, the columns and the scroll bars.
 void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def);
@@ -31,5 +32,5 @@ void xi_list_rect(XI_OBJ* list, XinRect* rect);
 void xi_column_rect(XI_OBJ* column, XinRect* rect);
 //! Shows the list's first rows (or its initial record) once its interface is built.
 void xi_list_scroll_to_start(XI_OBJ* list);
-//! Paints the visible lists of the subtree.
-void xi_lists_paint(XI_OBJ* object);
+//! Offers a native event to the lists of the subtree (paints, resizes).
+void xi_lists_event(XI_OBJ* object, XinEvent* native);

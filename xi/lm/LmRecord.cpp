@@ -159,6 +159,26 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
   lm->rows->InsertColumn(position);
 }
 
+void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
+  const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
+  if (lm->fixed_height && height > 0) {
+    lm->pixel_height = int16_t(height);
+    lm->bottom = lm->top + height;
+    lm->fitting_rows = std::max<int32_t>(0, (height - (lm->rows_top - lm->top) - 2) / lm->row_pitch);
+  }
+  if (lm->pixel_width && width > 4) {
+    lm->pixel_width = int16_t(width - 4);
+    lm->visible_right = lm->scrolling_left + lm->pixel_width;
+  }
+  Columns(lm);
+  lm->recwin->Refresh();
+  if (!lm->window)
+    return;
+  XinWindowRectInvalidate(lm->window, &before);
+  const XinRect after{lm->top, lm->left, lm->bottom, lm->right};
+  XinWindowRectInvalidate(lm->window, &after);
+}
+
 bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
   if (column < 0 || column >= lm->nbr_columns) {
     xi_raise(20915, 1);

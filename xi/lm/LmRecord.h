@@ -151,6 +151,9 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent);
 void lm_delete(LM_RECORD* lm);
 //! Appends a column (placed by position), widens the list and gives every held row a cell for it.
 void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup);
+//! Resizes the list: a fixed-height list takes the height, a horizontally scrolling one the width
+//! (less its frame); the shown rows are filled again.
+void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width);
 //! Removes a column and its cells; false when the application refuses (never, until column
 //! dragging asks it).
 bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw);

@@ -1,6 +1,7 @@
 #include "xi/XiList.h"
 
 #include "host/native/XinApp.h"
+#include "host/native/XinGeometry.h"
 #include "xi/XiCoords.h"
 #include "xi/XiListCalls.h"
 #include "xi/lm/LmScroll.h"
@@ -273,6 +274,26 @@ TEST_F(XiListTest, InsertingAHeldRecordChangesNothing) {
   EXPECT_EQ(xi_insert_row(list, 101, 0), -1);
   EXPECT_EQ(lm_get_nbr_rows(lm), rows);
   EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListTest, AListOfFixedHeightFollowsItsWindowAndShowsMoreRows) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  lm->fixed_height = 1;
+  const int32_t before = lm_get_visible_rows(lm, nullptr, nullptr);
+  XinEvent size{};
+  size.type = XinEventSize;
+  xi_event(xi_get_window(itf_), &size);
+  XinRect client{};
+  XinWindowRectGet(xi_get_window(itf_), &client);
+  EXPECT_EQ(lm->bottom, client.bottom);
+  EXPECT_GT(lm_get_visible_rows(lm, nullptr, nullptr), before);
+  EXPECT_EQ(lm->rows_area_height, lm->bottom - 2 - lm->rows_top);
 }
 
 } // namespace
