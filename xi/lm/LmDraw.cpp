@@ -76,8 +76,19 @@ void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, i
   XinWindowClipSet(lm->window, nullptr);
 }
 
+//! The column's left edge in the window: scrolling columns move by the scroll offset.
 int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
-  return lm->left + column->x;
+  int32_t index = 0;
+  while (index < lm->nbr_columns && lm->columns[index] != column)
+    ++index;
+  return lm->left + column->x - (index >= lm->fixed_columns ? lm->scroll_offset : 0);
+}
+
+//! A scrolling column scrolled out of the visible part is not drawn.
+bool Hidden(const LM_RECORD* lm, int32_t index) {
+  if (!lm->pixel_width || index < lm->fixed_columns)
+    return false;
+  return index < lm->first_visible_column || index > lm->last_visible_column + 1;
 }
 
 } // namespace
@@ -93,6 +104,8 @@ void lm_heading_draw(LM_RECORD* lm) {
   }
   const int32_t face = int32_t(xi_get_pref(XI_PREF_COLOR_CTRL));
   for (int16_t i = 0; i < lm->nbr_columns; ++i) {
+    if (Hidden(lm, i))
+      continue;
     const LM_COLUMN_RECORD* column = lm->columns[i];
     const bool enabled = (column->attrib & 0x01) != 0 || column->attrib == 0;
     const XinRect rect{top, ColumnLeft(lm, column), bottom, ColumnLeft(lm, column) + column->width};
@@ -124,6 +137,8 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
     const int32_t top = lm->rows_area_top + row->top;
     const int32_t bottom = std::min(top + row->height, area.bottom);
     for (int16_t c = 0; c < lm->nbr_columns; ++c) {
+      if (Hidden(lm, c))
+        continue;
       XiIntCellImp* cell = lm->rows->CellAt(index, c);
       if (!cell)
         continue;

@@ -42,25 +42,48 @@ void RowsArea(LM_RECORD* lm) {
   lm->rows_area_height = lm->rows_area_bottom - lm->rows_area_top;
 }
 
-//! Lays the columns out from left + 2 and widens the list over them.
-void Columns(LM_RECORD* lm) {
+} // namespace
+
+void lm_columns_layout(LM_RECORD* lm) {
+  const int32_t spacing = lm_column_spacing();
   int32_t x = 2;
   for (int16_t i = 0; i < lm->nbr_columns; ++i) {
-    LM_COLUMN_RECORD* column = lm->columns[i];
-    column->x = x;
-    x += column->width + lm_column_spacing();
+    lm->columns[i]->x = x;
+    x += lm->columns[i]->width + spacing;
   }
-  const int32_t width = lm->nbr_columns ? x - lm_column_spacing() + 2 : 4;
-  lm->right = lm->left + (lm->pixel_width ? lm->pixel_width + 4 : width);
-  if (lm->fixed_columns > 0 && lm->fixed_columns <= lm->nbr_columns) {
-    LM_COLUMN_RECORD* last = lm->columns[lm->fixed_columns - 1];
-    lm->scrolling_left = lm->left + last->x + last->width + lm_column_spacing();
+  if (lm->nbr_columns == 0) {
+    lm->right = lm->left + 4;
+  } else {
+    const LM_COLUMN_RECORD* last = lm->columns[lm->nbr_columns - 1];
+    lm->right = lm->left + last->x + last->width + 2 * int32_t(xi_get_pref(15)) + 2;
   }
+  if (lm->pixel_width)
+    lm->right = lm->left + 4 + lm->pixel_width;
+  lm->scrolling_left = lm->left + 2;
+  for (int16_t i = 0; i < lm->fixed_columns && i < lm->nbr_columns; ++i)
+    lm->scrolling_left += lm->columns[i]->width + spacing;
+  lm->visible_right = lm->left + 2 + lm->pixel_width;
+  const int32_t firstScrolling = lm->fixed_columns < lm->nbr_columns ? lm->columns[lm->fixed_columns]->x : 0;
+  lm->first_visible_column = std::clamp<int32_t>(lm->first_visible_column, lm->fixed_columns,
+                                                 std::max<int32_t>(lm->fixed_columns, lm->nbr_columns - 1));
+  lm->scroll_offset = lm->first_visible_column < lm->nbr_columns && lm->fixed_columns < lm->nbr_columns
+                          ? lm->columns[lm->first_visible_column]->x - firstScrolling
+                          : 0;
   lm->last_visible_column = lm->nbr_columns - 1;
+  if (lm->pixel_width)
+    for (int32_t i = lm->first_visible_column; i < lm->nbr_columns; ++i) {
+      const LM_COLUMN_RECORD* column = lm->columns[i];
+      if (column->x - lm->scroll_offset + column->width >= lm->pixel_width) {
+        lm->last_visible_column = std::max<int32_t>(lm->first_visible_column, i - 1);
+        break;
+      }
+    }
+  int32_t total = 0;
+  for (int16_t i = lm->fixed_columns; i < lm->nbr_columns; ++i)
+    total += lm->columns[i]->width + spacing;
+  lm->scroll_scale = total > 32000 ? 4 : 1;
   RowsArea(lm);
 }
-
-} // namespace
 
 LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   auto* lm = static_cast<LM_RECORD*>(XiTreeAlloc(sizeof(LM_RECORD), parent));
@@ -155,7 +178,7 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
                size_t(lm->nbr_columns - position) * sizeof(LM_COLUMN_RECORD*));
   lm->columns[position] = column;
   ++lm->nbr_columns;
-  Columns(lm);
+  lm_columns_layout(lm);
   lm->rows->InsertColumn(position);
 }
 
@@ -170,7 +193,7 @@ void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
     lm->pixel_width = int16_t(width - 4);
     lm->visible_right = lm->scrolling_left + lm->pixel_width;
   }
-  Columns(lm);
+  lm_columns_layout(lm);
   lm->recwin->Refresh();
   if (!lm->window)
     return;
@@ -196,7 +219,7 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
   if (lm->fixed_columns > lm->nbr_columns)
     lm->fixed_columns = lm->nbr_columns;
   const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
-  Columns(lm);
+  lm_columns_layout(lm);
   if (redraw && lm->window)
     XinWindowRectInvalidate(lm->window, &before);
   return true;

@@ -127,6 +127,8 @@ struct LM_RECORD {
   XiFont* font;
   int32_t ascent, descent, leading;
   int32_t selection_kind;     //!< 1 from the start with cell-range selection
+  int32_t scroll_offset;      //!< x of the first visible scrolling column less x of the first scrolling one
+  int32_t scroll_scale;       //!< 1, or 4 when the scrolling columns are wider than 32,000 pixels
   int32_t first_visible_column;
   int32_t last_visible_column;
   int32_t scrolling_left;
@@ -157,6 +159,8 @@ void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width);
 //! Removes a column and its cells; false when the application refuses (never, until column
 //! dragging asks it).
 bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw);
+//! Places the columns from left + 2, widens the list over them and recomputes the scrolling part.
+void lm_columns_layout(LM_RECORD* lm);
 XI_OBJ* lm_get_list_obj(LM_RECORD* lm);
 void lm_get_visible_columns(LM_RECORD* lm, int32_t* first, int32_t* last);
 //! The count of shown rows (0 when none, last then -1).

@@ -300,7 +300,7 @@ TEST_F(XiListCellTest, WithoutLazyRequestsTheWholeListIsAskedAtOnce) {
 TEST_F(XiListCellTest, ColumnsSitSideBySideAndWidenTheList) {
   EXPECT_EQ(lm_->columns[0]->x, 2);
   EXPECT_EQ(lm_->columns[1]->x, 2 + 60 + lm_column_spacing());
-  EXPECT_EQ(lm_->right, lm_->left + lm_->columns[1]->x + 60 + 2);
+  EXPECT_EQ(lm_->right, lm_->left + lm_->columns[1]->x + 60 + 2 * 2 + 2);
   EXPECT_EQ(lm_column_spacing(), 5);
 }
 
