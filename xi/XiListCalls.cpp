@@ -2,9 +2,12 @@
 
 #include "xi/XiCoords.h"
 #include "xi/XiErrors.h"
+#include "xi/XiInterface.h"
 #include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -104,6 +107,47 @@ void xi_delete_row(XI_OBJ* row) {
 int32_t xi_get_fixed_columns(XI_OBJ* list) {
   LM_RECORD* lm = ListLm(list, 20038);
   return lm ? lm->fixed_columns : 0;
+}
+
+void xi_set_fixed_columns(XI_OBJ* list, int32_t count) {
+  if (LM_RECORD* lm = ListLm(list, 20031))
+    lm_set_fixed_columns(lm, count);
+}
+
+void xi_column_set_pixel_width(XI_OBJ* column, int32_t pixels) {
+  LM_RECORD* lm = column && column->type == XIT_COLUMN ? ParentLm(column) : nullptr;
+  if (!lm) {
+    xi_raise(20010, 1);
+    return;
+  }
+  lm_set_column_width(lm, xi_child_index(column), pixels);
+}
+
+void xi_column_set_width(XI_OBJ* column, int32_t width) {
+  LM_RECORD* lm = column && column->type == XIT_COLUMN ? ParentLm(column) : nullptr;
+  if (!lm) {
+    xi_raise(20010, 1);
+    return;
+  }
+  XI_ITF_DATA* itf = xi_itf_data(column->itf);
+  const bool chars = xi_get_pref(XI_PREF_CHAR_WIDTHS) || (itf && itf->char_widths);
+  xi_column_set_pixel_width(column, chars ? width * lm->char_width : width * lm->char_width / 8);
+}
+
+void xi_column_heading_rect(XI_OBJ* column, XinRect* rect) {
+  *rect = XinRect{};
+  if (LM_RECORD* lm = column && column->type == XIT_COLUMN ? ParentLm(column) : nullptr)
+    lm_get_rect(lm, 4, xi_child_index(column), rect);
+}
+
+void xi_set_first_column(XI_OBJ* list, int32_t column) {
+  if (list && list->type == XIT_LIST && list->v.list && list->v.list->lm)
+    lm_hscroll_to(list->v.list->lm, column);
+}
+
+void xi_hscroll(XI_OBJ* list, int32_t code, int32_t value) {
+  if (list && list->type == XIT_LIST && list->v.list && list->v.list->lm)
+    lm_hscroll(list->v.list->lm, code, value);
 }
 
 void xi_set_color(XI_OBJ* object, int32_t color) {

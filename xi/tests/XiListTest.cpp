@@ -297,3 +297,27 @@ TEST_F(XiListTest, AListOfFixedHeightFollowsItsWindowAndShowsMoreRows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiListTest, AColumnWidthIsGivenInFormUnitsOrCharacters) {
+  ASSERT_NE(itf_, nullptr);
+  XI_OBJ* column = xi_get_obj(itf_, 31);
+  LM_RECORD* lm = Lm();
+  xi_column_set_width(column, 10);
+  EXPECT_EQ(lm->columns[0]->width, 10 * lm->char_width / 8);
+  xi_itf_data(itf_)->char_widths = 1;
+  xi_column_set_width(column, 10);
+  EXPECT_EQ(lm->columns[0]->width, 10 * lm->char_width);
+  EXPECT_EQ(lm->columns[1]->x, lm->columns[0]->x + lm->columns[0]->width + lm_column_spacing());
+  XinErrorHandlerSet(Record);
+  g_raised.clear();
+  xi_column_set_pixel_width(xi_get_obj(itf_, 30), 20);
+  XinErrorHandlerSet(nullptr);
+  EXPECT_EQ(g_raised, std::vector<int32_t>{20010});
+  XinRect heading{};
+  xi_column_heading_rect(xi_get_obj(itf_, 32), &heading);
+  EXPECT_EQ(heading.bottom, lm->heading_bottom);
+}
+
+} // namespace
