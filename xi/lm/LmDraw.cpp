@@ -3,6 +3,9 @@
 #include "host/native/XinDraw.h"
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
+#include "xi/XiBitmap.h"
+#include "xi/XiDraw.h"
+#include "xi/XiFontUse.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
@@ -10,6 +13,7 @@
 #include "xi/lm/XiIntRowImp.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -77,6 +81,51 @@ void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, i
 }
 
 //! The column's left edge in the window: scrolling columns move by the scroll offset.
+//! A text in the rectangle: right-justified (0x10), centred (0x10000, never left of the rectangle)
+//! or at the left edge after the margin; the baseline at the top plus leading plus ascent, centred.
+void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, int32_t attrib) {
+  if (!font || !text || !*text)
+    return;
+  XinWindowFontMap(lm->window, font);
+  int32_t leading = 0, ascent = 0, descent = 0;
+  XinFontMetricsGet(font, &leading, &ascent, &descent);
+  XinWindowTextForeColorSet(lm->window, color);
+  XinWindowTextOpaqueSet(lm->window, 0);
+  XinWindowClipSet(lm->window, &rect);
+  const int32_t margin = int32_t(xi_get_pref(15));
+  const int32_t width = XinFontTextWidthGet(font, text, -1);
+  int32_t h = rect.left + margin;
+  if (attrib & 0x10)
+    h = rect.right - margin - width;
+  else if (attrib & 0x10000)
+    h = std::max(rect.left, (rect.left + rect.right) / 2 - width / 2);
+  const int32_t baseline =
+      rect.top + leading + ascent + std::max(0, (rect.bottom - rect.top - leading - ascent - descent) / 2 - 1);
+  XinWindowTextDraw(lm->window, font, h, baseline, text, -1);
+  XinWindowClipSet(lm->window, nullptr);
+}
+
+//! A button part: outlined, with a raised face, and the text centred on it (or the drop-down arrow).
+void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color) {
+  XinWindow* window = lm->window;
+  const XinPen pen{1, 1, kBlack};
+  const XinBrush hollow{0, 0xFFFFFF};
+  XinWindowPenSet(window, &pen);
+  XinWindowBrushSet(window, &hollow);
+  XinWindowRectDraw(window, &rect);
+  XinRect face{rect.top + 1, rect.left + 1, rect.bottom - 1, rect.right - 1};
+  xi_draw_3d_rect(window, &face, 0, 1, 0, 0, 0, 1);
+  if (text) {
+    TextAligned(lm, font, face, text, color, 0x12000 | 0x10000);
+    return;
+  }
+  if (XI_BITMAP* arrow = xi_drop_bitmap_get()) {
+    const XinRect inside{face.top + int32_t(xi_get_pref(8)), face.left + int32_t(xi_get_pref(7)), face.bottom - 1,
+                         face.right - 1};
+    xi_bitmap_draw(arrow, window, &inside, &inside, 0);
+  }
+}
+
 int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
   int32_t index = 0;
   while (index < lm->nbr_columns && lm->columns[index] != column)
@@ -151,14 +200,24 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
       const int32_t spacing = lm_column_spacing();
       const XinRect rect{top, ColumnLeft(lm, column), bottom - (lm->no_row_lines ? 0 : 1),
                          std::min(ColumnLeft(lm, column) + column->width + spacing - 1, area.right)};
-      const bool selected = (row->attrib & 0x1000) != 0;
-      int32_t back = cell->back_color ? cell->back_color : row->row_color ? row->row_color : Color(lm, 2);
-      int32_t fore = cell->fore_color ? cell->fore_color : Color(lm, 1);
-      if (selected)
-        std::swap(back, fore);
+      int32_t fore = 0, back = 0;
+      lm_cell_colors(lm, index, c, &fore, &back);
       Fill(window, rect, back);
-      Text(lm, NativeFont(lm, cell->font), XinRect{rect.top, rect.left, rect.bottom, rect.right - spacing + 1},
-           cell->Text(), fore, false);
+      const XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
+      if (cell->button_kind == 3) {
+        Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore);
+        continue;
+      }
+      XinRect textArea = text;
+      if (cell->button_kind == 1 || cell->button_kind == 2) {
+        const int32_t side = lm->row_pitch;
+        const XinRect square = cell->button_kind == 1 ? XinRect{text.top, text.left, text.top + side, text.left + side}
+                                                      : XinRect{text.top, text.right - side, text.top + side, text.right};
+        Button(lm, square, nullptr, nullptr, fore);
+        (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
+      }
+      const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
+      TextAligned(lm, NativeFont(lm, cell->font), textArea, cell->Text(), fore, justify);
     }
     if (!lm->no_row_lines)
       Line(window, Color(lm, 8), bottom - 1, area.left, bottom - 1, area.right);
@@ -171,6 +230,41 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
       Line(window, Color(lm, 8), lm->top, x, filled, x);
     }
   }
+}
+
+void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back) {
+  const XiIntRowImp* held = lm->rows->RowAt(row);
+  const XiIntCellImp* cell = lm->rows->CellAt(row, column);
+  if (!held || !cell || column < 0 || column >= lm->nbr_columns) {
+    *fore = Color(lm, 1);
+    *back = Color(lm, 2);
+    return;
+  }
+  const int32_t columnAttrib = lm->columns[column]->attrib;
+  const bool enabled = (lm->attrib & 0x01) && ((columnAttrib & 0x01) || columnAttrib == 0);
+  const bool selected = (held->attrib & 0x1000) != 0;
+  auto first = [](std::initializer_list<int32_t> colours) {
+    int32_t chosen = 0;
+    for (int32_t colour : colours)
+      if (colour)
+        chosen = colour;
+    return chosen;
+  };
+  if (!selected && enabled) {
+    *fore = first({Color(lm, 1), held->row_color, cell->fore_color});
+    *back = first({Color(lm, 2), cell->back_color});
+  } else if (!selected) {
+    *fore = Color(lm, 3);
+    *back = Color(lm, 4);
+  } else if (enabled) {
+    *fore = first({Color(lm, 2), Color(lm, 9), cell->back_color});
+    *back = first({Color(lm, 1), held->row_color, Color(lm, 10), cell->fore_color});
+  } else {
+    *fore = first({Color(lm, 4), Color(lm, 9)});
+    *back = first({Color(lm, 3), Color(lm, 10)});
+  }
+  if (*fore == int32_t(0x80000000u))
+    *fore = 0;
 }
 
 void lm_paint(LM_RECORD* lm, int16_t only_where_needed) {

@@ -19,3 +19,5 @@ void lm_draw_visible_rows(LM_RECORD* lm);
 void lm_draw_rows(LM_RECORD* lm, int32_t first, int32_t last);
 //! Draws the headings.
 void lm_heading_draw(LM_RECORD* lm);
+//! The colours a cell is drawn in: its own, its row's, the list's, in inverse video when selected.
+void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back);

@@ -14,6 +14,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmDraw.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr int32_t kRecords = 500;
-constexpr int32_t kText = 0x000000, kBack = 0x00FFFF, kEmpty = 0xFF00FF, kLines = 0x0000FF;
+constexpr int32_t kText = 0x202020, kBack = 0x00FFFF, kEmpty = 0xFF00FF, kLines = 0x0000FF;
 
 //! The interface's handler answers the list's requests from records 1 to 500.
 void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
@@ -318,6 +319,29 @@ TEST_F(XiListTest, AColumnWidthIsGivenInFormUnitsOrCharacters) {
   XinRect heading{};
   xi_column_heading_rect(xi_get_obj(itf_, 32), &heading);
   EXPECT_EQ(heading.bottom, lm->heading_bottom);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListTest, ASelectedRowShowsInInverseVideo) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  lm->rows->RowAt(0)->SetAttrib(0x1000, lm);
+  int32_t fore = 0, back = 0;
+  lm_cell_colors(lm, 0, 0, &fore, &back);
+  EXPECT_EQ(fore, kBack);
+  EXPECT_EQ(back, kText);
+  lm_cell_colors(lm, 1, 0, &fore, &back);
+  EXPECT_EQ(fore, kText);
+  EXPECT_EQ(back, kBack);
+  QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
+  host->repaint();
+  const QImage shown = host->grab().toImage();
+  const LM_COLUMN_RECORD* first = lm->columns[0];
+  EXPECT_EQ(shown.pixel(lm->left + first->x + first->width - 2, lm->rows_area_top + 2) & 0xFFFFFF, uint32_t(kText));
 }
 
 } // namespace
