@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QThread>
@@ -255,6 +256,16 @@ void CMainFrame::SetActiveCore(XinWCore* core) {
   active_core = core;
   if (CXinFrameToolbars* toolbars = XinFrameToolbars(this))
     toolbars->SetToolbarWindow(core);
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  CXinFrameToolbars* toolbars = XinFrameToolbars(this);
+  auto* menu = new QMenu(this);
+  if (!toolbars || !toolbars->BuildToolbarsMenu(menu)) {
+    delete menu;
+    return nullptr;
+  }
+  return menu;
 }
 
 void CMainFrame::RouteCommand(int32_t id) {
