@@ -80,7 +80,8 @@ private:
   XinHostWidget* client_;
 };
 
-//! The dock widget of a docking bar or docking view.
+//! The dock widget of a docking bar or docking view. Docking, floating or
+//! resizing it marks the main frame's layout as changed.
 class CChildDock : public QDockWidget {
 public:
   CChildDock(XinHostWidget* client, const QString& title, QWidget* parent);
@@ -89,6 +90,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   XinHostWidget* client_;
