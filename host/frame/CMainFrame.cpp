@@ -7,6 +7,7 @@
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
+#include "host/services/CAboutDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -274,6 +275,10 @@ void CMainFrame::RouteCommand(int32_t id) {
   switch (id) {
   case 57670:
     core_.OnHelp();
+    return;
+  case kXinAboutCommand:
+    // Above the commands the frame routes to windows: the application's own about box.
+    XinAboutBoxShow();
     return;
   case 61536:
     if (active)
