@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -262,6 +263,10 @@ TEST_F(XinNativeWindowsTest, DockingBarTakesTheNextFreeBarId) {
 }
 
 TEST_F(XinNativeWindowsTest, DialogOwnerIsTheFocusWindowUnlessItIsATransientPopup) {
+  // The focus window is one of the active window: under a window manager activation comes later.
+  XinHost().main_frame->show();
+  XinHost().main_frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(XinHost().main_frame));
   XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
   XinWindow* document = nullptr;
   ASSERT_TRUE(XinWindowCreate(&document, &def));
