@@ -84,8 +84,14 @@ int CXinFrameToolbars::CreateToolbar(XinToolBar* description, int32_t position, 
   auto* bar = new QToolBar(toolbar->name, frame_);
   // The saved layout finds toolbars by object name.
   bar->setObjectName(QStringLiteral("ToolBar-") + toolbar->name);
-  bar->setAllowedAreas(AllowedOf(position));
   const Qt::ToolBarArea area = AreaOf(side);
+  // The side it docks at is always allowed; side 16 docks at the top and allows every side.
+  Qt::ToolBarAreas allowed = AllowedOf(position);
+  if (side == 16)
+    allowed = Qt::AllToolBarAreas;
+  else if (side == 1 || side == 2 || side == 4 || side == 8)
+    allowed |= area;
+  bar->setAllowedAreas(allowed);
   if (row > 0)
     frame_->addToolBarBreak(area);
   frame_->addToolBar(area, bar);

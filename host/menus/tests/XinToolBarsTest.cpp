@@ -85,6 +85,24 @@ TEST_F(XinToolBarsTest, CreateRecordsTheRecordAndFindsItInAnyCase) {
   EXPECT_EQ(Frame().GetToolbar("Second")->id, CXinFrameToolbars::kFirstToolbarId + 1);
 }
 
+TEST_F(XinToolBarsTest, TheDockingSideIsAlwaysAllowedAndSideSixteenAllowsAll) {
+  XinToolBar* left = XinToolBarCreate("LeftOnly", 4, 1, 0, 0, 0);
+  ASSERT_NE(left, nullptr);
+  made_.push_back(left);
+  EXPECT_EQ(Bar("LeftOnly")->allowedAreas(), Qt::LeftToolBarArea | Qt::TopToolBarArea);
+  EXPECT_EQ(XinHost().main_frame->toolBarArea(Bar("LeftOnly")), Qt::TopToolBarArea);
+  XinToolBar* any = XinToolBarCreate("Any", 2, 16, 0, 0, 0);
+  ASSERT_NE(any, nullptr);
+  made_.push_back(any);
+  EXPECT_EQ(Bar("Any")->allowedAreas(), Qt::AllToolBarAreas);
+  EXPECT_EQ(XinHost().main_frame->toolBarArea(Bar("Any")), Qt::TopToolBarArea);
+  XinToolBar* right = XinToolBarCreate("Right", 2, 8, 0, 0, 0);
+  ASSERT_NE(right, nullptr);
+  made_.push_back(right);
+  EXPECT_EQ(Bar("Right")->allowedAreas(), Qt::BottomToolBarArea | Qt::RightToolBarArea);
+  EXPECT_EQ(XinHost().main_frame->toolBarArea(Bar("Right")), Qt::RightToolBarArea);
+}
+
 TEST_F(XinToolBarsTest, ButtonsAreAddedByKindAndBadOnesRefused) {
   XinToolBar* toolbar = Make("Standard");
   EXPECT_EQ(Add(toolbar, 10, kXinButtonPlain), 1);
