@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,23 @@ TEST_F(XinToolBarsTest, ActiveWindowShowsItsOwnToolbarsAndHidesThemWhenLeft) {
   EXPECT_FALSE(Bar("Tools")->isHidden());
   EXPECT_EQ(XinToolBarGet("Tools")->owner, owner);
   XinHost().main_frame->SetActiveCore(other->core);
+  EXPECT_TRUE(Bar("Tools")->isHidden());
+}
+
+TEST_F(XinToolBarsTest, AToolbarNameTheFrameDoesNotKnowShowsNothing) {
+  XinToolBar* known = Make("Tools", 1, 1);
+  Add(known, 70, kXinButtonCheck);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.toolbars = "Nowhere\nTools";
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  const int before = int(XinHost().main_frame->findChildren<QToolBar*>().size());
+  XinHost().main_frame->SetActiveCore(window->core);
+  EXPECT_FALSE(Bar("Tools")->isHidden());
+  EXPECT_EQ(Frame().GetToolbar("Nowhere"), nullptr);
+  EXPECT_EQ(int(XinHost().main_frame->findChildren<QToolBar*>().size()), before);
+  XinHost().main_frame->SetActiveCore(nullptr);
   EXPECT_TRUE(Bar("Tools")->isHidden());
 }
 
