@@ -4,8 +4,10 @@
 #include "host/frame/XinHostInput.h"
 #include "host/frame/XinKeys.h"
 #include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinQtRect.h"
+#include "host/native/XinWindowRecord.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -141,7 +143,17 @@ CChildDock::CChildDock(XinHostWidget* client, const QString& title, QWidget* par
 
 void CChildDock::closeEvent(QCloseEvent* event) {
   event->ignore();
+  if (client_->Kind() != XinNativeKind::DockView) {
+    client_->Core()->OnClose();
+    return;
+  }
+  if (close_allowed == 0 && XinHost().application_started)
+    return;
+  XinWindow* window = client_->Core()->Window();
   client_->Core()->OnClose();
+  // The document closes whatever the window answered, unless its handler destroyed it already.
+  if (window && XinWindowRecordAlive(window) && !window->destroy_requested)
+    XinWindowDestroy(window);
 }
 
 void CChildDock::resizeEvent(QResizeEvent* event) {

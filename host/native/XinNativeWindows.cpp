@@ -319,6 +319,8 @@ bool CreateDock(XinWindow** out, XinWindowDef* def, const XinRect& client, XinNa
   auto* host = new XinHostWidget(kind, nullptr);
   const QString title = QString::fromLocal8Bit(def->title ? def->title : "");
   auto* dock = new CChildDock(host, title, main);
+  if (kind == XinNativeKind::DockView)
+    dock->close_allowed = def->close_box ? 1 : 0;
   // The wanted bar id, or the next free one above it when a bar of the frame has it.
   int32_t barId = def->id;
   for (bool taken = true; taken;) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -93,17 +94,49 @@ TEST_F(CChildDockTest, DockingFloatingAndResizingMarkTheLayoutChanged) {
   EXPECT_EQ(frame->layout_changed, 1);
 }
 
-TEST_F(CChildDockTest, ClosingADockedDocumentAsksTheApplicationAndLeavesItOpen) {
+TEST_F(CChildDockTest, ADockedDocumentWithoutACloseBoxStaysOpenOnceTheApplicationRuns) {
+  XinHost().main_frame->show();
+  XinRect rect{0, 0, 200, 160};
+  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
+  def.dock_side = 4;
+  def.close_box = 0;
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  EXPECT_EQ(window->kind, XinNativeKind::DockView);
+  EXPECT_EQ(Dock(window)->close_allowed, 0);
+  ASSERT_EQ(XinHost().application_started, 1);
+  XinRecorded().clear();
+  Dock(window)->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(Events(window, XinEventClose).empty());
+  EXPECT_TRUE(XinWindowRecordAlive(window));
+  EXPECT_TRUE(Dock(window)->isVisible());
+}
+
+TEST_F(CChildDockTest, ADockedDocumentThatMayCloseHearsTheRequestAndGoes) {
   XinHost().main_frame->show();
   XinWindow* window = Make(4);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->kind, XinNativeKind::DockView);
+  EXPECT_EQ(Dock(window)->close_allowed, 1);
+  XinRecorded().clear();
+  Dock(window)->close();
+  QApplication::processEvents();
+  const std::vector<XinEvent> events = XinRecordedOf(window);
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const XinEvent& event) { return event.type == XinEventClose; }),
+            1);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(XinHost().main_frame->findChildren<CChildDock*>().isEmpty());
+}
+
+TEST_F(CChildDockTest, ClosingADockingBarOnlyAsksItsWindow) {
+  XinHost().main_frame->show();
+  XinWindow* window = Make(5);
+  ASSERT_NE(window, nullptr);
   XinRecorded().clear();
   Dock(window)->close();
   QApplication::processEvents();
   EXPECT_EQ(Events(window, XinEventClose).size(), 1u);
   EXPECT_TRUE(XinWindowRecordAlive(window));
-  EXPECT_TRUE(Dock(window)->isVisible());
 }
 
 } // namespace
