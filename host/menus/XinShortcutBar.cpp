@@ -173,14 +173,18 @@ void CXINShortcutListCtrl::contextMenuEvent(QContextMenuEvent* event) {
   event->accept(); // the right-button release reaches the application instead of a menu
 }
 
+QMimeData* CXINShortcutListCtrl::DragData(int row) const {
+  auto* data = new QMimeData;
+  data->setData(QLatin1String(kXinListDropMime), XinShortcutDragText(Identity(), row) + '\0');
+  return data;
+}
+
 void CXINShortcutListCtrl::startDrag(Qt::DropActions) {
   QListWidgetItem* current = currentItem();
   if (!current)
     return;
-  auto* data = new QMimeData;
-  data->setData(QLatin1String(kXinListDropMime), XinShortcutDragText(Identity(), row(current)) + '\0');
   auto* drag = new QDrag(this);
-  drag->setMimeData(data);
+  drag->setMimeData(DragData(row(current)));
   drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
 

@@ -64,6 +64,8 @@ public:
   void RemoveEntryTip(intptr_t data);
   //! Shows the item's picture of the current view's image list.
   void ShowImage(QListWidgetItem* item) const;
+  //! What a drag of the entry at the row offers: its drag text, zero-terminated, in the private format.
+  QMimeData* DragData(int row) const;
 
   //! The value of the group's section: the list's identity in its events; drops are refused while it is 0.
   void SetSectionData(intptr_t value) { section_data_ = value; }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 class XinShortcutBarTest : public ::testing::Test {
@@ -107,6 +109,30 @@ TEST_F(XinShortcutBarTest, RightClickOnTheEmptyAreaDeliversAShortcutEventWithout
 
 TEST_F(XinShortcutBarTest, DragTextNamesTheListAndEntry) {
   EXPECT_EQ(XinShortcutDragText(7, 2), QByteArray("DragEntry {\n  Section( 7 )\n  Entry( 2 )\n}\n"));
+}
+
+TEST_F(XinShortcutBarTest, ADraggedEntryOffersItsListAndIndexZeroTerminatedAndDropsOnAnotherList) {
+  XinShortcutGroup* source = XinShortcutGroupAdd(bar_, -1, "Source", 1, 5);
+  XinShortcutGroup* target = XinShortcutGroupAdd(bar_, -1, "Target", 0, 6);
+  XinShortcutItemAdd(source, 100, "First", -1, nullptr, nullptr, 0);
+  XinShortcutItemAdd(source, 200, "Second", -1, nullptr, nullptr, 0);
+  std::unique_ptr<QMimeData> data(source->list->DragData(1));
+  const QByteArray offered = data->data(QLatin1String(kXinListDropMime));
+  EXPECT_EQ(offered, XinShortcutDragText(5, 1) + '\0');
+  bar_->bar->setCurrentWidget(target->list);
+  bar_->bar->resize(300, 400);
+  QWidget* viewport = target->list->viewport();
+  const QPointF at(5, 5);
+  XinRecorded().clear();
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &drop);
+  const std::vector<XinEvent> events = Events(XinEventDrop);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].drag.list, 6);
+  EXPECT_EQ(events[0].drag.index, 0);
 }
 
 TEST_F(XinShortcutBarTest, MenuSelectionTextMayBeDroppedOtherTextNot) {
