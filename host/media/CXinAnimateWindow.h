@@ -16,7 +16,6 @@
 // Main thread only.
 #pragma once
 
-#include "host/contract/XinContract.h"
 #include "host/native/XinSystem.h"
 
 #include <QElapsedTimer>
