@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QMovie>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QTimerEvent>
 
 #include <cstring>
@@ -44,8 +46,8 @@ constexpr ErrorText kErrorTexts[] = {
                            "does not have a handler to process it."},
 };
 
-//! The bytes the clip reader looks at: the RIFF header and the main header.
-constexpr qint64 kHeaderBytes = 256;
+QString g_soundProgram = QStringLiteral("aplay");
+QStringList g_soundArguments = {QStringLiteral("-q")};
 
 } // namespace
 
@@ -114,21 +116,11 @@ bool CXinAnimateWindow::OpenPath(const QString& path) {
     Report(kXinAviErrorFileOpen);
     return false;
   }
-  const QByteArray head = file.read(kHeaderBytes);
+  const QByteArray bytes = file.readAll();
   file.close();
   XinAviClip clip;
-  if (XinAviClipRead(head.constData(), head.size(), &clip)) {
-    if (clip.streams <= 0) {
-      Report(kXinAviErrorNoData);
-      return false;
-    }
-    // A header without a frame size stands for a clip of the default size.
-    if (clip.width < 1 || clip.height < 1)
-      clip.width = 150, clip.height = 100;
-    clip_ = clip;
-    opened_ = true;
-    return true;
-  }
+  if (XinAviClipRead(bytes.constData(), bytes.size(), &clip))
+    return OpenAvi(bytes, clip);
   auto movie = std::make_unique<QMovie>(path);
   if (!movie->isValid() || !movie->jumpToFrame(0)) {
     Report(kXinAviErrorBadFormat);
@@ -146,8 +138,75 @@ bool CXinAnimateWindow::OpenPath(const QString& path) {
   return true;
 }
 
+bool CXinAnimateWindow::OpenAvi(const QByteArray& file, const XinAviClip& clip) {
+  XinAviStreams streams;
+  if (const int32_t error = XinAviStreamsRead(file, &streams)) {
+    Report(error);
+    return false;
+  }
+  if (streams.count == 0) {
+    Report(kXinAviErrorNoData);
+    return false;
+  }
+  if (!streams.video && !streams.audio)
+    return false;
+  clip_ = clip;
+  // A header without a frame size stands for a clip of the default size.
+  if (clip_.width < 1 || clip_.height < 1)
+    clip_.width = 150, clip_.height = 100;
+  streams_ = std::move(streams);
+  opened_ = true;
+  return true;
+}
+
+void CXinAnimateWindow::SetSoundPlayer(const QString& program, const QStringList& arguments) {
+  g_soundProgram = program;
+  g_soundArguments = arguments;
+}
+
+void CXinAnimateWindow::StartSound() {
+  if (!streams_.audio || streams_.samples.isEmpty() || SoundPlaying() || sound_refused_)
+    return;
+  if (streams_.sample_size < 1 || streams_.sample_size > kXinAviMaxSampleSize) {
+    sound_refused_ = true;
+    Report(kXinAviErrorSampleSize);
+    return;
+  }
+  // A format the player cannot play is a device that does not open: the clip goes on without sound.
+  if (!XinAviSoundPlayable(streams_))
+    return;
+  if (!wave_) {
+    auto wave = std::make_unique<QTemporaryFile>();
+    if (!wave->open() || wave->write(XinAviWaveFile(streams_)) < 0 || !wave->flush())
+      return;
+    wave_ = std::move(wave);
+  }
+  sound_ = std::make_unique<QProcess>();
+  sound_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  sound_->start(g_soundProgram, g_soundArguments + QStringList{wave_->fileName()});
+  if (!sound_->waitForStarted(2000))
+    sound_.reset();
+}
+
+void CXinAnimateWindow::StopSound() {
+  if (!sound_)
+    return;
+  sound_->kill();
+  sound_->waitForFinished(1000);
+  sound_.reset();
+}
+
+bool CXinAnimateWindow::SoundPlaying() const {
+  return sound_ && sound_->state() != QProcess::NotRunning;
+}
+
 void CXinAnimateWindow::Close() {
   clock_running_ = false;
+  StopSound();
+  wave_.reset();
+  streams_ = XinAviStreams{};
+  sound_refused_ = false;
+  started_ = false;
   if (movie_) {
     movie_->disconnect(this);
     movie_->stop();
@@ -164,9 +223,13 @@ void CXinAnimateWindow::Play(bool loop) {
   if (movie_) {
     movie_->stop();
     movie_->start();
+    started_ = true;
   } else {
+    StopSound();
+    StartSound();
     clock_.start();
     clock_running_ = true;
+    started_ = streams_.video || SoundPlaying();
   }
   if (!timer_)
     timer_ = startTimer(kFrameInterval);
@@ -175,6 +238,7 @@ void CXinAnimateWindow::Play(bool loop) {
 void CXinAnimateWindow::Stop() {
   if (opened_) {
     clock_running_ = false;
+    StopSound();
     if (movie_)
       movie_->setPaused(true);
   }
@@ -196,7 +260,7 @@ bool CXinAnimateWindow::Playing() const {
     return false;
   if (movie_)
     return movie_->state() == QMovie::Running;
-  return clock_running_ && clock_.elapsed() < clip_.length_ms;
+  return (clock_running_ && streams_.video && clock_.elapsed() < clip_.length_ms) || SoundPlaying();
 }
 
 int32_t CXinAnimateWindow::CurrentFrame() const {
@@ -236,7 +300,7 @@ void CXinAnimateWindow::timerEvent(QTimerEvent* event) {
     return;
   }
   if (!Playing()) {
-    if (!loop_) {
+    if (!loop_ || !started_) {
       KillTimer();
       clock_running_ = false;
       return;

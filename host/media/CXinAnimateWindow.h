@@ -1,24 +1,33 @@
 // The animation window (native kind 11): a child window that plays a clip.
 //
-// This platform has no decoder for the video and sound streams of AVI files.
-// What the window does with a file:
+// This platform has no decoder for the video streams of AVI files. What the
+// window does with a file:
 //   - a clip that Qt's movie reader plays (GIF, and MNG where the plug-in is
 //     there) plays frame by frame, stretched into the window, once or looping;
-//   - an AVI file is opened from its main header, which gives the clip's size
-//     (150 x 100 when the header gives none) and its length (frames times the
-//     time of a frame): the clip's clock runs, stops at its end and starts
-//     again when looping, but no frame is drawn and no sound plays;
-//   - anything else, a file that does not open, or an AVI file without
-//     streams, fails with the AVI error message box ("AVI Error!", the file
-//     name, the error's text), and a window made on it is not made.
-// A timer of 70 ms drives the clock. A window made with the media switch off
+//   - an AVI file is opened from its chunks: the main header gives the clip's
+//     size (150 x 100 when it gives none) and its length (frames times the time
+//     of a frame), its stream lists the kinds of its streams. The clip's clock
+//     runs, stops at its end and starts again when looping; no frame is drawn.
+//     The first audio stream plays when it is plain PCM, as a WAVE file given
+//     to the sound player program ("aplay"); a sample size outside 1 to 16,384
+//     bytes shows "Audio buffer size too small." once and the clip plays
+//     without sound, as it does without a player or with any other format;
+//   - anything else, a file that does not open or ends inside a chunk, or an
+//     AVI file without streams, fails with the AVI error message box ("AVI
+//     Error!", the file name, the error's text); an AVI file with neither video
+//     nor sound fails without a box. A window made on such a file is not made.
+// A timer of 70 ms drives the clock; a loop restarts only a clip whose last
+// start played something, so a clip of sound that cannot play does not restart
+// every tick. A window made with the media switch off
 // plays nothing and asks its parent window to paint its area instead.
 // Main thread only.
 #pragma once
 
+#include "host/media/XinAviStreams.h"
 #include "host/native/XinSystem.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +35,8 @@
 #include <memory>
 
 class QMovie;
+class QProcess;
+class QTemporaryFile;
 
 //! What the main header of an AVI file tells of the clip.
 struct XinAviClip {
@@ -36,9 +47,6 @@ struct XinAviClip {
 //! Reads the main header from the first bytes of an AVI file; false when they are none.
 bool XinAviClipRead(const char* bytes, int64_t size, XinAviClip* clip);
 
-//! Further errors of the AVI player (the platform's codes; opening and format errors are in XinSystem.h).
-inline constexpr int32_t kXinAviErrorFileRead = int32_t(0x8004406Du);
-inline constexpr int32_t kXinAviErrorNoData = int32_t(0x80044073u);
 //! The text of an error code ("Unexpected fault." for unknown codes).
 const char* XinAviErrorText(int32_t code);
 //! The text of the error box: "AVI Error!\n", "Filename: <file>\n", the code's text.
@@ -66,6 +74,11 @@ public:
   bool TimerSet() const { return timer_ != 0; }
   //! The frame shown now (0 once a clip without frames of its own ended).
   int32_t CurrentFrame() const;
+  //! The clip's sound is being played.
+  bool SoundPlaying() const;
+
+  //! The sound player: a program and its first arguments; the WAVE file's path follows them.
+  static void SetSoundPlayer(const QString& program, const QStringList& arguments);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -73,6 +86,9 @@ protected:
 
 private:
   bool OpenPath(const QString& path);
+  bool OpenAvi(const QByteArray& file, const XinAviClip& clip);
+  void StartSound();
+  void StopSound();
   void Close();
   void KillTimer();
   void Report(int32_t code) const;
@@ -85,6 +101,13 @@ private:
   int timer_ = 0;
   std::unique_ptr<QMovie> movie_;
   XinAviClip clip_;
+  XinAviStreams streams_;
+  std::unique_ptr<QTemporaryFile> wave_;
+  std::unique_ptr<QProcess> sound_;
   bool clock_running_ = false;
+  //! The last start played something (frames, the clock of a video, or sound): only then may a loop restart.
+  bool started_ = false;
+  //! The sound was refused once (its sample size): it is not tried, nor reported, again for this clip.
+  bool sound_refused_ = false;
   QElapsedTimer clock_;
 };

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -40,6 +41,54 @@ QByteArray AviHead(uint32_t frame_time, uint32_t frames, uint32_t streams, uint3
   Put32(bytes, 68, height);
   return bytes;
 }
+
+QByteArray Chunk(const char* id, const QByteArray& data) {
+  QByteArray chunk(id, 4);
+  QByteArray size(4, '\0');
+  Put32(size, 0, uint32_t(data.size()));
+  chunk += size + data;
+  if (data.size() & 1)
+    chunk += '\0';
+  return chunk;
+}
+
+QByteArray List(const char* type, const QByteArray& content) {
+  return Chunk("LIST", QByteArray(type, 4) + content);
+}
+
+// A stream list: its header (type, sample size at +44) and format.
+QByteArray StreamList(const char* type, uint32_t sample_size, const QByteArray& format) {
+  QByteArray header(56, '\0');
+  std::memcpy(header.data(), type, 4);
+  Put32(header, 44, sample_size);
+  return List("strl", Chunk("strh", header) + Chunk("strf", format));
+}
+
+// A wave format: tag, 1 channel, 8,000 samples a second, 16 bits.
+QByteArray WaveFormat(uint16_t tag) {
+  QByteArray format(16, '\0');
+  format[0] = char(tag & 0xFF);
+  format[1] = char(tag >> 8);
+  format[2] = 1;
+  Put32(format, 4, 8000);
+  Put32(format, 8, 16000);
+  format[12] = 2;
+  format[14] = 16;
+  return format;
+}
+
+// An AVI file: the main header of the clip, its stream lists and its data chunks.
+QByteArray AviFile(uint32_t frame_time, uint32_t frames, uint32_t width, uint32_t height, const QByteArray& streams,
+                   const QByteArray& movi = QByteArray()) {
+  const QByteArray main = AviHead(frame_time, frames, 1, width, height).mid(32, 56);
+  QByteArray body = QByteArray("AVI ") + List("hdrl", Chunk("avih", main) + streams) + List("movi", movi);
+  QByteArray riff("RIFF");
+  QByteArray size(4, '\0');
+  Put32(size, 0, uint32_t(body.size()));
+  return riff + size + body;
+}
+
+const QByteArray kVideo = StreamList("vids", 0, QByteArray(40, '\0'));
 
 // A GIF of two 1 x 1 frames (red, then blue) of 50 ms each, looping.
 QByteArray TwoFrameGif() {
@@ -102,6 +151,47 @@ TEST(XinAviErrorTest, MessageNamesTheFileBeforeTheText) {
             QByteArray("AVI Error!\nFilename: clip.avi\nNo stream data found."));
 }
 
+TEST(XinAviStreamsTest, StreamListsGiveTheKindsAndTheFirstAudioStreamsFormatAndData) {
+  const QByteArray movi = Chunk("00dc", "frame") + Chunk("01wb", "abcd") +
+                          List("rec ", Chunk("00dc", "frame") + Chunk("01wb", "efg")) + Chunk("02wb", "other");
+  const QByteArray file = AviFile(40000, 2, 8, 8,
+                                  kVideo + StreamList("auds", 4, WaveFormat(1)) + StreamList("auds", 2, WaveFormat(1)),
+                                  movi);
+  XinAviStreams streams;
+  ASSERT_EQ(XinAviStreamsRead(file, &streams), 0);
+  EXPECT_EQ(streams.count, 3);
+  EXPECT_TRUE(streams.video);
+  EXPECT_TRUE(streams.audio);
+  EXPECT_EQ(streams.sample_size, 4);
+  EXPECT_EQ(streams.format, WaveFormat(1));
+  EXPECT_EQ(streams.samples, QByteArray("abcdefg"));
+  EXPECT_TRUE(XinAviSoundPlayable(streams));
+  streams.format = WaveFormat(0x55);
+  EXPECT_FALSE(XinAviSoundPlayable(streams));
+}
+
+TEST(XinAviStreamsTest, AChunkPastTheEndIsAReadErrorAndOtherBytesAreNoAviFile) {
+  const QByteArray file = AviFile(40000, 2, 8, 8, kVideo, Chunk("00dc", "frame data"));
+  XinAviStreams streams;
+  EXPECT_EQ(XinAviStreamsRead(file.left(file.size() - 4), &streams), kXinAviErrorFileRead);
+  EXPECT_FALSE(streams.video);
+  EXPECT_EQ(XinAviStreamsRead(QByteArray("RIFF\4\0\0\0WAVE"), &streams), kXinAviErrorBadFormat);
+  EXPECT_EQ(XinAviStreamsRead(QByteArray(), &streams), kXinAviErrorBadFormat);
+  QByteArray deep = Chunk("data", "x");
+  for (int level = 0; level < 12; ++level)
+    deep = List("rec ", deep);
+  EXPECT_EQ(XinAviStreamsRead(AviFile(1, 1, 1, 1, kVideo, deep), &streams), kXinAviErrorFileRead);
+}
+
+TEST(XinAviStreamsTest, TheWaveFileHoldsTheFormatAndTheSamples) {
+  XinAviStreams streams;
+  streams.format = WaveFormat(1);
+  streams.samples = QByteArray("\1\2\3\4\5\6", 6);
+  QByteArray expected("RIFF\x2A\0\0\0WAVEfmt \x10\0\0\0", 20);
+  expected += WaveFormat(1) + QByteArray("data\6\0\0\0", 8) + streams.samples;
+  EXPECT_EQ(XinAviWaveFile(streams), expected);
+}
+
 class CXinAnimateWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -149,7 +239,7 @@ void EndErrorBox(QString* text) {
 }
 
 TEST_F(CXinAnimateWindowTest, AnAviWindowHasTheClipsSizeAndItsClockEndsUnlessLooping) {
-  XinWindow* window = Make(Write("clip.avi", AviHead(10000, 10, 1, 64, 48)));
+  XinWindow* window = Make(Write("clip.avi", AviFile(10000, 10, 64, 48, kVideo)));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->kind, XinNativeKind::Animation);
   EXPECT_EQ(window->control_id, 31);
@@ -174,7 +264,7 @@ TEST_F(CXinAnimateWindowTest, AnAviWindowHasTheClipsSizeAndItsClockEndsUnlessLoo
 }
 
 TEST_F(CXinAnimateWindowTest, AHeaderWithoutASizeStandsForTheDefaultSize) {
-  XinWindow* window = Make(Write("nosize.avi", AviHead(10000, 10, 1, 0, 0)));
+  XinWindow* window = Make(Write("nosize.avi", AviFile(10000, 10, 0, 0, kVideo)));
   ASSERT_NE(window, nullptr);
   int32_t width = 0, height = 0;
   ASSERT_TRUE(Host(window)->GetSize(&width, &height));
@@ -210,15 +300,107 @@ TEST_F(CXinAnimateWindowTest, AFileThatDoesNotOpenMakesNoWindow) {
 }
 
 TEST_F(CXinAnimateWindowTest, OpeningAnotherFileReplacesTheClip) {
-  XinWindow* window = Make(Write("first.avi", AviHead(10000, 10, 1, 64, 48)));
+  XinWindow* window = Make(Write("first.avi", AviFile(10000, 10, 64, 48, kVideo)));
   ASSERT_NE(window, nullptr);
-  const QByteArray second = Write("second.avi", AviHead(10000, 10, 1, 20, 10));
+  const QByteArray second = Write("second.avi", AviFile(10000, 10, 20, 10, kVideo));
   XinAnimationPlay(window, 1, second.constData());
   int32_t width = 0, height = 0;
   ASSERT_TRUE(Host(window)->GetSize(&width, &height));
   EXPECT_EQ(width, 20);
   EXPECT_TRUE(Host(window)->Playing());
   XinAnimationStop(window);
+}
+
+// Closes every error box that opens while it lives, counting them.
+class BoxCloser {
+public:
+  BoxCloser() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box)
+        return;
+      ++count;
+      text = box->findChild<QPlainTextEdit*>(QStringLiteral("1002"))->toPlainText();
+      box->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    timer_.start();
+  }
+  int count = 0;
+  QString text;
+
+private:
+  QTimer timer_;
+};
+
+class CXinAnimateSoundTest : public CXinAnimateWindowTest {
+protected:
+  void SetUp() override {
+    CXinAnimateWindowTest::SetUp();
+    // The player copies the wave file it is given, then plays for a while.
+    copy_ = folder_.filePath(QStringLiteral("played.wav"));
+    CXinAnimateWindow::SetSoundPlayer(QStringLiteral("sh"),
+                                      {QStringLiteral("-c"), QStringLiteral("cp \"$1\" \"$0\" && sleep 5"), copy_});
+  }
+  void TearDown() override { CXinAnimateWindow::SetSoundPlayer(QStringLiteral("aplay"), {QStringLiteral("-q")}); }
+
+  QString copy_;
+};
+
+TEST_F(CXinAnimateSoundTest, AClipOfSoundWithoutVideoPlaysItsSoundAsAWaveFile) {
+  const QByteArray samples("\x10\x20\x30\x40\x50\x60\x70\x80", 8);
+  XinWindow* window =
+      Make(Write("sound.avi", AviFile(10000, 10, 0, 0, StreamList("auds", 2, WaveFormat(1)), Chunk("00wb", samples))));
+  ASSERT_NE(window, nullptr);
+  XinAnimationPlay(window, 0, nullptr);
+  EXPECT_TRUE(Host(window)->SoundPlaying());
+  EXPECT_TRUE(Host(window)->Playing());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(copy_).size() > 0; }, 3000));
+  QFile played(copy_);
+  ASSERT_TRUE(played.open(QIODevice::ReadOnly));
+  XinAviStreams streams;
+  streams.format = WaveFormat(1);
+  streams.samples = samples;
+  EXPECT_EQ(played.readAll(), XinAviWaveFile(streams));
+  XinAnimationStop(window);
+  EXPECT_FALSE(Host(window)->SoundPlaying());
+  EXPECT_FALSE(Host(window)->Playing());
+}
+
+TEST_F(CXinAnimateSoundTest, ASampleSizeOutOfRangeIsReportedOnceAndTheVideoPlaysWithoutSound) {
+  BoxCloser closer;
+  XinWindow* window = Make(Write("big.avi", AviFile(10000, 10, 8, 8, kVideo + StreamList("auds", 16385, WaveFormat(1)),
+                                                    Chunk("01wb", "abcd"))));
+  ASSERT_NE(window, nullptr);
+  XinAnimationPlay(window, 0, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closer.count == 1; }, 3000));
+  EXPECT_TRUE(closer.text.endsWith(QStringLiteral("Audio buffer size too small.")));
+  EXPECT_TRUE(Host(window)->TimerSet());
+  EXPECT_FALSE(Host(window)->SoundPlaying());
+  XinAnimationPlay(window, 1, nullptr); // looping: the clip starts again and again, the box does not
+  QTest::qWait(300);
+  EXPECT_EQ(closer.count, 1);
+  EXPECT_TRUE(Host(window)->TimerSet());
+  XinAnimationStop(window);
+}
+
+TEST_F(CXinAnimateSoundTest, AClipOfSoundThatCannotPlayDoesNotRestartWhenLooping) {
+  BoxCloser closer;
+  XinWindow* window = Make(
+      Write("mp3.avi", AviFile(10000, 10, 0, 0, StreamList("auds", 1, WaveFormat(0x55)), Chunk("00wb", "mpeg"))));
+  ASSERT_NE(window, nullptr);
+  XinAnimationPlay(window, 1, nullptr);
+  EXPECT_FALSE(Host(window)->SoundPlaying());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Host(window)->TimerSet(); }, 3000));
+  EXPECT_EQ(closer.count, 0);
+  EXPECT_FALSE(QFileInfo::exists(copy_));
+}
+
+TEST_F(CXinAnimateWindowTest, AnAviFileWithNeitherVideoNorSoundMakesNoWindowAndNoBox) {
+  BoxCloser closer;
+  EXPECT_EQ(Make(Write("text.avi", AviFile(10000, 10, 8, 8, StreamList("txts", 0, QByteArray(4, '\0'))))), nullptr);
+  QTest::qWait(50);
+  EXPECT_EQ(closer.count, 0);
 }
 
 // Counts the deferred updates it receives.
