@@ -291,7 +291,7 @@ TEST_F(CXinAnimateWindowTest, AFileThatDoesNotOpenMakesNoWindow) {
   EndErrorBox(&shown);
   const QByteArray garbage = Write("bad.avi", QByteArray(200, 'x'));
   EXPECT_EQ(Make(garbage), nullptr);
-  EXPECT_TRUE(shown.startsWith(QStringLiteral("AVI Error!\nFilename: ")));
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("AVI Error!\nFilename: ") + QString::fromLocal8Bit(garbage) + '\n'));
   EXPECT_TRUE(shown.endsWith(QStringLiteral("indicating a corrupt file or an unrecognized format.")));
   EndErrorBox(&shown);
   EXPECT_EQ(Make(Write("empty.avi", AviHead(10000, 10, 0, 64, 48))), nullptr);
@@ -424,7 +424,7 @@ TEST(CXinAnimateWindowMediaTest, WithMediaOffTheParentPaintsTheArea) {
   XinTestApplication();
   Receiver parent;
   parent.resize(200, 200);
-  CXinAnimateWindow window(QStringLiteral("unused.avi"), false, &parent, &parent);
+  CXinAnimateWindow window(QStringLiteral("unused.avi"), QStringLiteral("unused.avi"), false, &parent, &parent);
   EXPECT_TRUE(window.Create()); // nothing to open
   window.setGeometry(10, 20, 30, 40);
   parent.show();
