@@ -184,7 +184,9 @@ void CXinAnimateWindow::StartSound() {
     wave_ = std::move(wave);
   }
   sound_ = std::make_unique<QProcess>();
-  sound_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // Nothing reads the player's output: it goes nowhere rather than fill a pipe.
+  sound_->setStandardOutputFile(QProcess::nullDevice());
+  sound_->setStandardErrorFile(QProcess::nullDevice());
   sound_->start(g_soundProgram, g_soundArguments + QStringList{wave_->fileName()});
   if (!sound_->waitForStarted(2000))
     sound_.reset();
