@@ -4,6 +4,7 @@
 // driver transactions. Every test works in a database of its own.
 #include "database/odbc/XiDbODBCDatabase.h"
 
+#include "database/model/tests/DbStoreSupport.h"
 #include "database/model/tests/DbTestSupport.h"
 #include "database/odbc/tests/OdbcTestSupport.h"
 
@@ -425,6 +426,89 @@ TEST_F(OdbcMariaDbTransactionTest, ServerThatGoesAwayFailsTheCommitAndLeavesNoTr
   ASSERT_TRUE(Open(*database)) << ErrorLine(*database); // and a new open works
   ASSERT_TRUE(Insert(3));
   EXPECT_EQ(Items(), (std::vector<std::string>{"3"}));
+}
+
+//! A stored table whose storage opens and closes as told.
+class OpeningTable : public dbtest::StoredTable {
+public:
+  using StoredTable::StoredTable;
+  bool OpenStorage() override {
+    if (!opens)
+      ReportError(206, "storage refused");
+    return opens;
+  }
+  bool CloseStorage() override {
+    if (!closes)
+      ReportError(210, "close refused");
+    return closes;
+  }
+  bool opens = true;
+  bool closes = true;
+};
+
+class OdbcMariaDbTableTest : public OdbcMariaDbTest {
+protected:
+  void SetUp() override {
+    OdbcMariaDbTest::SetUp();
+    database = maker.Make();
+    for (const char* name : {"Alpha", "Beta"}) {
+      XiHandle<OpeningTable> table(new OpeningTable(name, database.Get(), &calls));
+      ASSERT_TRUE(table->AddField(dbtest::Field("Id"), true));
+      ASSERT_TRUE(table->AddKey(dbtest::PrimaryKey(*table, {"Id"})));
+      ASSERT_TRUE(database->AddTable(XiDbTable(table.Get())));
+      table->AddClient(XiDbClient(new dbtest::ListeningClient(name, &heard)), XiDbRow(), XiExpr(), 31);
+      tables.push_back(table);
+    }
+  }
+  bool Insert(OpeningTable& table, const char* key) { return table.InsertRow(*table.Row({key}), false); }
+
+  dbtest::Calls calls;
+  dbtest::Calls heard;
+  XiHandle<XiDbODBCDatabaseImp> database;
+  std::vector<XiHandle<OpeningTable>> tables;
+};
+
+TEST_F(OdbcMariaDbTableTest, RollbackUndoesEveryLevelAndRefreshesEachTableOnce) {
+  ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
+  ASSERT_TRUE(database->ExecuteStatement("CREATE TABLE items (n INTEGER) ENGINE=InnoDB"));
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(database->IsInTransaction(true));
+  ASSERT_TRUE(Insert(*tables[0], "1"));
+  ASSERT_TRUE(database->ExecuteStatement("INSERT INTO items VALUES (1)"));
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(Insert(*tables[0], "2"));
+  ASSERT_TRUE(Insert(*tables[1], "3"));
+  ASSERT_TRUE(database->RollbackTransaction());
+  // The engine rolled the whole connection back, the outer level's row too.
+  EXPECT_EQ(database->GetDriverDepth(), 1);
+  EXPECT_EQ(tables[0]->Contents(), "");
+  EXPECT_EQ(tables[1]->Contents(), "");
+  // One refresh per table, in the order the undo, newest change first, reached them.
+  EXPECT_EQ(heard, (dbtest::Calls{"Beta refresh Beta", "Alpha refresh Alpha"}));
+  EXPECT_EQ(database->GetLoggedCount(), 0);
+  ASSERT_TRUE(Insert(*tables[1], "4")); // the open level goes on
+  ASSERT_TRUE(database->CommitTransaction(true));
+  EXPECT_EQ(heard.back(), "Beta insert 4");
+  EXPECT_TRUE(Items().empty());
+}
+
+TEST_F(OdbcMariaDbTableTest, TableThatDoesNotOpenFailsTheOpen) {
+  tables[1]->opens = false;
+  EXPECT_FALSE(Open(*database));
+  EXPECT_EQ(ErrorLine(*database), "206: storage refused");
+  EXPECT_FALSE(database->IsOpen());
+  EXPECT_EQ(database->GetConnectionHandle()->connection, nullptr);
+}
+
+TEST_F(OdbcMariaDbTableTest, TableThatDoesNotCloseKeepsTheConnection) {
+  ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
+  tables[0]->closes = false;
+  EXPECT_FALSE(database->CloseDriver());
+  EXPECT_EQ(ErrorLine(*database), "210: close refused");
+  EXPECT_NE(database->GetConnectionHandle()->connection, nullptr);
+  tables[0]->closes = true;
+  EXPECT_TRUE(database->Close(false));
+  EXPECT_EQ(database->GetConnectionHandle()->connection, nullptr);
 }
 
 } // namespace
