@@ -10,10 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -311,20 +307,6 @@ public:
   std::vector<std::string> names;
 };
 
-TEST_F(OdbcMariaDbTest, ListsTheDataSourcesOfTheDriverManager) {
-  const dbtest::TempDirectory directory;
-  dbtest::FakeDriver holder(directory.Path());
-  XiHandle<NameTable> target(new NameTable("Sources", &holder));
-  ASSERT_TRUE(target->AddField(dbtest::Field("Name", XiTypeCode::VarString), true));
-  target->names.push_back("stale");
-  ASSERT_TRUE(holder.BeginTransaction(false));
-  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
-  ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
-  EXPECT_TRUE(database->ListTables(*target));
-  EXPECT_EQ(target->names, (std::vector<std::string>{server.dataSource}));
-  EXPECT_TRUE(holder.CommitTransaction(false));
-}
-
 TEST_F(OdbcMariaDbTest, RemovingAnIdentifiedDataSourceIsRefusedAndKeepsIt) {
   XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
   ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
@@ -333,41 +315,11 @@ TEST_F(OdbcMariaDbTest, RemovingAnIdentifiedDataSourceIsRefusedAndKeepsIt) {
   ASSERT_TRUE(Open(*database)) << ErrorLine(*database); // the data source is still there
 }
 
-//! The test server's data source among others of the user and of the system,
-//! in odbc.ini files of the test's own.
+//! The data sources of the test server's odbc.ini files: besides the server's
+//! own, one of the system's and one of the user's with a long name.
 class OdbcDataSourceTest : public OdbcMariaDbTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(directory.isValid());
-    const QString folder = directory.path();
-    ASSERT_TRUE(QDir().mkpath(folder + "/system"));
-    ASSERT_TRUE(QFile::copy(QString(qgetenv("ODBCSYSINI")) + "/odbcinst.ini", folder + "/system/odbcinst.ini"));
-    Write(folder + "/system/odbc.ini", "[SystemOnly]\nDriver=MariaDB Unicode\nServer=localhost\nPort=1\n");
-    QFile user(QString(qgetenv("ODBCINI")));
-    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
-    Write(folder + "/odbc.ini", user.readAll() + "\n[" + QByteArray(kLongName) + "]\nDriver=MariaDB Unicode\n" +
-                                    "Description=" + QByteArray(300, 'd') + "\nServer=127.0.0.2\nPort=1\n");
-    savedSystem = qgetenv("ODBCSYSINI");
-    savedUser = qgetenv("ODBCINI");
-    qputenv("ODBCSYSINI", (folder + "/system").toUtf8());
-    qputenv("ODBCINI", (folder + "/odbc.ini").toUtf8());
-    OdbcMariaDbTest::SetUp();
-  }
-  void TearDown() override {
-    OdbcMariaDbTest::TearDown();
-    qputenv("ODBCSYSINI", savedSystem);
-    qputenv("ODBCINI", savedUser);
-  }
-  static void Write(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(text), text.size());
-  }
-
   static constexpr const char* kLongName = "KrDataSourceWithANameLongerThanThirtyTwoCharacters";
-  QTemporaryDir directory;
-  QByteArray savedSystem;
-  QByteArray savedUser;
 };
 
 TEST_F(OdbcDataSourceTest, ListsEveryDataSourceWhateverTheLengthOfItsNames) {
@@ -375,17 +327,18 @@ TEST_F(OdbcDataSourceTest, ListsEveryDataSourceWhateverTheLengthOfItsNames) {
   dbtest::FakeDriver holder(folder.Path());
   XiHandle<NameTable> target(new NameTable("Sources", &holder));
   ASSERT_TRUE(target->AddField(dbtest::Field("Name", XiTypeCode::VarString), true));
+  target->names.push_back("stale"); // the listing empties the table first
   ASSERT_TRUE(holder.BeginTransaction(false));
   XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
   ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
   EXPECT_TRUE(database->ListTables(*target));
-  EXPECT_EQ(target->names, (std::vector<std::string>{server.dataSource, kLongName, "SystemOnly"}));
+  EXPECT_EQ(target->names, (std::vector<std::string>{server.dataSource, kLongName, "KrSystemOnly"}));
   EXPECT_TRUE(holder.CommitTransaction(false));
 }
 
 TEST_F(OdbcDataSourceTest, ServerNameOfASystemDataSourceIsFoundAfterTheUsers) {
   XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
-  EXPECT_FALSE(database->Open("SystemOnly", server.user.c_str(), "x", ""));
+  EXPECT_FALSE(database->Open("KrSystemOnly", server.user.c_str(), "x", ""));
   EXPECT_STREQ(database->GetServerName().GetText(), "localhost");
   EXPECT_FALSE(database->Open(kLongName, server.user.c_str(), "x", ""));
   EXPECT_STREQ(database->GetServerName().GetText(), "127.0.0.2");
