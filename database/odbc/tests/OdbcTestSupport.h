@@ -182,6 +182,9 @@ public:
     return XiHandle<XiDbODBCDatabaseImp>(static_cast<XiDbODBCDatabaseImp*>(made.Get()));
   }
 
+  //! The context the databases are made in (its settings reach them).
+  XiDbContextImp& Context() { return *context_; }
+
 private:
   dbtest::Definitions defs_;
   XiError sink_{new XiErrorImp()};

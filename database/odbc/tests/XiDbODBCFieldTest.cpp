@@ -231,6 +231,20 @@ TEST_F(OdbcFieldReadTest, TextLongerThanItsBufferFailsTheRead) {
   EXPECT_FALSE(ReadFirstRow("SELECT v FROM t", {Type(XiTypeCode::VarString, 10)}, values));
 }
 
+TEST_F(OdbcFieldReadTest, TrailingBlanksAndTabsGoOnlyWhenTheContextTrimsThem) {
+  ASSERT_TRUE(Insert("(v) VALUES ('ab \t ')"));
+  std::vector<XiValue> values;
+  ASSERT_TRUE(ReadFirstRow("SELECT v, v FROM t", {Type(XiTypeCode::VarString, 40), Type(XiTypeCode::String, 10)},
+                           values));
+  EXPECT_STREQ(values[0]->GetText(), "ab \t ");
+  EXPECT_STREQ(values[1]->GetText(), "ab \t ");
+  maker.Context().GetSettings().trimBlanks = 1;
+  ASSERT_TRUE(ReadFirstRow("SELECT v, v FROM t", {Type(XiTypeCode::VarString, 40), Type(XiTypeCode::String, 10)},
+                           values));
+  EXPECT_STREQ(values[0]->GetText(), "ab");
+  EXPECT_STREQ(values[1]->GetText(), "ab");
+}
+
 struct BinaryCase {
   int32_t size;
   bool bound; //!< the database allows SQLGetData on bound columns
