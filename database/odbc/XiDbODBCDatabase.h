@@ -127,6 +127,8 @@ public:
   XiString GetQuotedVersionTable() const;
 
 private:
+  //! Runs a statement, with the value as its one parameter when one is given.
+  bool Execute(const XiString& statement, const XiString* value);
   //! Ends a connect that failed from step "identified" on: disconnected, closed.
   bool FailOpen(bool traceStatements);
   //! Frees the connection handle without disconnecting.

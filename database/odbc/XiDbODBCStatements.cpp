@@ -26,9 +26,13 @@ SQLRETURN ReadText(SQLHSTMT statement, SQLUSMALLINT column, std::string& text) {
 
 } // namespace
 
-bool XiDbODBCDatabaseImp::ExecuteStatement(const XiString& text) { return ExecuteWithText(text, XiString()); }
+bool XiDbODBCDatabaseImp::ExecuteStatement(const XiString& text) { return Execute(text, nullptr); }
 
-bool XiDbODBCDatabaseImp::ExecuteWithText(const XiString& statementText, const XiString& value) {
+bool XiDbODBCDatabaseImp::ExecuteWithText(const XiString& statement, const XiString& value) {
+  return Execute(statement, &value);
+}
+
+bool XiDbODBCDatabaseImp::Execute(const XiString& statementText, const XiString* value) {
   if (!IsOpen()) {
     ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgNotOpen));
     return false;
@@ -41,12 +45,10 @@ bool XiDbODBCDatabaseImp::ExecuteWithText(const XiString& statementText, const X
     return false;
   }
   // A value goes as the statement's one parameter, never into its text.
-  SQLLEN valueLength = value.GetLength();
-  if (std::string(statementText.GetText()).find('?') != std::string::npos &&
-      !odbc::Succeeded(OdbcDriverManager().SQLBindParameter(
-          statement.Get(), 1, odbc::kParamInput, odbc::kCChar, odbc::kSqlVarChar,
-          static_cast<SQLULEN>(value.GetLength() > 0 ? value.GetLength() : 1), 0, Text(value), valueLength,
-          &valueLength))) {
+  SQLLEN valueLength = value ? value->GetLength() : 0;
+  if (value && !odbc::Succeeded(OdbcDriverManager().SQLBindParameter(
+                   statement.Get(), 1, odbc::kParamInput, odbc::kCChar, odbc::kSqlVarChar,
+                   static_cast<SQLULEN>(valueLength > 0 ? valueLength : 1), 0, Text(*value), valueLength, &valueLength))) {
     ReportStatementDiagnostics(statement.Get(), *this);
     return false;
   }
