@@ -222,6 +222,14 @@ TEST_F(OdbcMariaDbTest, StatementsRunOnlyWhileOpenAndReportTheEnginesMessage) {
   EXPECT_NE(std::string(database->GetErrorRef()->GetMessage().GetText()).find("already exists"), std::string::npos);
 }
 
+TEST_F(OdbcMariaDbTest, QuestionMarkInALiteralIsNoParameter) {
+  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
+  ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
+  ASSERT_TRUE(database->ExecuteStatement("CREATE TABLE notes (t VARCHAR(20))"));
+  ASSERT_TRUE(database->ExecuteStatement("INSERT INTO notes VALUES ('why?')")) << ErrorLine(*database);
+  EXPECT_EQ(admin->Column("SELECT t FROM `" + catalog + "`.notes"), (std::vector<std::string>{"why?"}));
+}
+
 TEST_F(OdbcMariaDbTest, TracedOpenWritesItsStatementsButNoPassword) {
   const odbctest::TraceRecorder recorder;
   DefinitionShape shape{"Orders", "1.0"};
