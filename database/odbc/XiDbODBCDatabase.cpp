@@ -39,8 +39,11 @@ XiDbODBCDatabaseImp::~XiDbODBCDatabaseImp() {
   // manager would be unloaded under it.
   if (IsOpen())
     (void)Close(false);
-  if (connection_->connection)
-    (void)CloseDriver();
+  if (connection_->connection && !CloseDriver()) {
+    // A table that refuses to close keeps nothing alive past the database.
+    (void)OdbcDriverManager().SQLDisconnect(connection_->connection);
+    FreeConnection();
+  }
   ReleaseBindings();
   // The tables that die with the database must not reach back into it.
   for (int32_t index = 0; index < GetTableCount(); ++index)
@@ -118,8 +121,7 @@ void XiDbODBCDatabaseImp::ReleaseBindings() {
 XiString XiDbODBCDatabaseImp::GetServerName() {
   // The data sources' settings live in odbc.ini: the user's first, then the system's.
   char server[kServerNameSize] = {};
-  const bool bound = connection_->installerBound || BindInstaller();
-  const int length = bound ? OdbcInstaller().SQLGetPrivateProfileString(GetLocation().GetText(), "Server", "", server,
+  const int length = BindInstaller() ? OdbcInstaller().SQLGetPrivateProfileString(GetLocation().GetText(), "Server", "", server,
                                                                         kServerNameSize, "odbc.ini")
                            : 0;
   if (length <= 0 || length >= kServerNameSize) {
