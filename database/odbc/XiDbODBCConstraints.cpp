@@ -1,5 +1,6 @@
 #include "database/odbc/XiDbODBCConstraints.h"
 
+#include "database/model/XiDbField.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbTable.h"
@@ -83,7 +84,70 @@ void AppendRules(XiString& text, int32_t dialect, const XiDbForeignKeyImp& key) 
   }
 }
 
+//! Whether the engine takes NOT NULL in a column of CREATE TABLE.
+bool WritesNotNull(int32_t dialect) {
+  return dialect == kOdbcSqlAnywhere5 || dialect == kOdbcPervasive || dialect == kOdbcAdaptive7 ||
+         dialect == kOdbcDb2 || dialect == kOdbcAdaptive8;
+}
+
 } // namespace
+
+XiString OdbcPrimaryKeyClause(int32_t dialect, char quote, const XiString& table, const XiDbKeyImp& key) {
+  switch (dialect) {
+  case kOdbcSqlAnywhere5:
+  case kOdbcAdaptive7:
+  case kOdbcDb2:
+  case kOdbcAdaptive8:
+  case kOdbcMySql:
+    return XiString("PRIMARY KEY(").Concat(FieldNames(quote, key.GetFields(), false)).ConcatText(")");
+  case kOdbcAccess:
+    return XiString(" CONSTRAINT ").Concat(table).ConcatText("PrimaryKey PRIMARY KEY (").Concat(
+        FieldNames('"', key.GetFields(), false)).ConcatText(")");
+  case kOdbcOracle:
+  case kOdbcSqlServer:
+    return XiString(" CONSTRAINT ").Concat(table).ConcatText("PrimaryKey PRIMARY KEY(").Concat(
+        FieldNames('"', key.GetFields(), false)).ConcatText(")");
+  case kOdbcPervasive:
+    return XiString(" CONSTRAINT PrimaryKey PRIMARY KEY (").Concat(FieldNames('"', key.GetFields(), false)).ConcatText(")");
+  default: return XiString();
+  }
+}
+
+bool OdbcCreateTableStatement(int32_t dialect, char quote, const XiDbTableImp& table,
+                              const std::vector<XiString>& foreignKeyClauses, XiString& statement) {
+  const XiDbKey key = table.GetPrimaryKey();
+  const XiDbFieldImp* identity = key && key->IsIdentity() && key->FieldCount() > 0 ? key->FieldAt(0) : nullptr;
+  XiString text("CREATE TABLE ");
+  text.Append(OdbcQuoteIdentifier(quote, table.GetName()));
+  text.AppendText(" (");
+  for (int32_t index = 0; index < table.GetFieldCount(); ++index) {
+    const XiDbFieldImp& field = *table.FieldAt(index);
+    XiString alternative;
+    const XiString type = field.GetType() ? OdbcColumnTypeText(dialect, *field.GetType(), alternative) : XiString();
+    if (type.IsEmpty())
+      return false;
+    if (index > 0)
+      text.AppendChar(',');
+    text.Append(OdbcQuoteIdentifier(quote, field.GetName()));
+    text.Append(type);
+    if (&field == identity)
+      text.AppendText(" IDENTITY");
+    if (WritesNotNull(dialect) && !field.GetAllowNull())
+      text.AppendText(" NOT NULL");
+  }
+  const XiString primary = key ? OdbcPrimaryKeyClause(dialect, quote, table.GetName(), *key) : XiString();
+  if (!primary.IsEmpty()) {
+    text.AppendChar(',');
+    text.Append(primary);
+  }
+  for (const XiString& clause : foreignKeyClauses) {
+    text.AppendChar(',');
+    text.Append(clause);
+  }
+  text.AppendChar(')');
+  statement = text;
+  return true;
+}
 
 XiString OdbcForeignKeyClause(int32_t dialect, char quote, const XiString& table, const XiDbForeignKeyImp& key,
                               const XiString& referencedOwner) {

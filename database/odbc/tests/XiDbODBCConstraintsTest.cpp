@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,92 @@ TEST_F(OdbcConstraintTest, IndexWithoutDescendingFieldsAndNamesWithQuotes) {
   plain->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("Id"), false)));
   EXPECT_STREQ(OdbcCreateIndexStatement(kOdbcMySql, '`', "Orders", *plain).GetText(),
                "CREATE INDEX `By``Id` ON `Orders` (`Id`)");
+}
+
+XiDbField TypedField(const char* name, XiTypeCode code, int32_t length = 0, int32_t scale = 0, bool allowNull = true) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(code);
+  if (scale > 0)
+    domain->SetScale(scale);
+  if (length > 0)
+    domain->SetLength(length);
+  XiDbField field(new XiDbFieldImp(name, XiValueType(domain.Get())));
+  field->SetAllowNull(allowNull);
+  return field;
+}
+
+//! Orders (Id LongInt not null, Name String(20), Amount Numeric(10,2)) keyed on Id.
+XiHandle<dbtest::FakeTable> OrdersTable() {
+  XiHandle<dbtest::FakeTable> table(new dbtest::FakeTable("Orders", nullptr));
+  EXPECT_TRUE(table->AddField(TypedField("Id", XiTypeCode::LongInt, 0, 0, false), true));
+  EXPECT_TRUE(table->AddField(TypedField("Name", XiTypeCode::String, 20), true));
+  EXPECT_TRUE(table->AddField(TypedField("Amount", XiTypeCode::Numeric, 10, 2), true));
+  EXPECT_TRUE(table->AddKey(dbtest::PrimaryKey(*table, {"Id"})));
+  return table;
+}
+
+struct CreateTableCase {
+  int32_t dialect;
+  const char* statement;
+};
+
+const CreateTableCase kCreateTableCases[] = {
+    {0, R"(CREATE TABLE "Orders" ("Id" INTEGER,"Name" CHAR(20),"Amount" DECIMAL(9,2)))"},
+    {1, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHAR(20),"Amount" DECIMAL(9,2),PRIMARY KEY("Id")))"},
+    {2, R"(CREATE TABLE "Orders" ("Id" LONG,"Name" CHAR(20),"Amount" CURRENCY, CONSTRAINT OrdersPrimaryKey PRIMARY KEY ("Id")))"},
+    {3, R"(CREATE TABLE "Orders" ("Id" NUMBER(10),"Name" VARCHAR(20),"Amount" NUMBER(9,2), CONSTRAINT OrdersPrimaryKey PRIMARY KEY("Id")))"},
+    {4, R"(CREATE TABLE "Orders" ("Id" int,"Name" varchar(20),"Amount" numeric(9,2), CONSTRAINT OrdersPrimaryKey PRIMARY KEY("Id")))"},
+    {5, R"(CREATE TABLE "Orders" ("Id" INTEGER,"Name" CHAR(20),"Amount" DECIMAL(9,2)))"},
+    {6, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHAR(20),"Amount" DECIMAL(9,2), CONSTRAINT PrimaryKey PRIMARY KEY ("Id")))"},
+    {7, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHAR(20),"Amount" DECIMAL(9,2),PRIMARY KEY("Id")))"},
+    {8, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHARACTER(20),"Amount" DECIMAL(9,2),PRIMARY KEY("Id")))"},
+    {9, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHAR(20),"Amount" DECIMAL(9,2),PRIMARY KEY("Id")))"},
+    {10, "CREATE TABLE `Orders` (`Id` INTEGER,`Name` CHAR(20),`Amount` DECIMAL(9,2),PRIMARY KEY(`Id`))"},
+};
+
+void PrintTo(const CreateTableCase& entry, std::ostream* out) { *out << "dialect " << entry.dialect; }
+
+class OdbcCreateTableTest : public ::testing::TestWithParam<CreateTableCase> {
+protected:
+  dbtest::MessageTexts texts;
+};
+
+TEST_P(OdbcCreateTableTest, WritesTheEnginesColumnsAndPrimaryKey) {
+  const CreateTableCase& entry = GetParam();
+  const XiHandle<dbtest::FakeTable> table = OrdersTable();
+  XiString statement("unchanged");
+  ASSERT_TRUE(OdbcCreateTableStatement(entry.dialect, OdbcQuoteCharOf(entry.dialect), *table, {}, statement));
+  EXPECT_STREQ(statement.GetText(), entry.statement);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEngine, OdbcCreateTableTest, ::testing::ValuesIn(kCreateTableCases));
+
+TEST_F(OdbcConstraintTest, CreateTableTakesTheForeignKeyClausesAfterThePrimaryKey) {
+  XiString statement;
+  const std::vector<XiString> clauses{OdbcForeignKeyClause(kOdbcMySql, '`', "Orders", *key, "")};
+  ASSERT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *orders, clauses, statement));
+  EXPECT_STREQ(statement.GetText(),
+               "CREATE TABLE `Orders` (`Id` INTEGER,`CustId` INTEGER,`Date` INTEGER,PRIMARY KEY(`Id`), CONSTRAINT "
+               "`Cust` FOREIGN KEY (`CustId`) REFERENCES `Customers`(`Id`) ON DELETE CASCADE ON UPDATE RESTRICT)");
+}
+
+TEST(OdbcCreateTableExtraTest, IdentityKeyFieldIsMarkedOnSqlServer) {
+  const dbtest::MessageTexts texts;
+  const XiHandle<dbtest::FakeTable> table = OrdersTable();
+  ASSERT_TRUE(table->GetPrimaryKey()->SetIdentity(true));
+  XiString statement;
+  ASSERT_TRUE(OdbcCreateTableStatement(kOdbcSqlServer, '"', *table, {}, statement));
+  EXPECT_STREQ(statement.GetText(), R"(CREATE TABLE "Orders" ("Id" int IDENTITY,"Name" varchar(20),"Amount" numeric(9,2), CONSTRAINT OrdersPrimaryKey PRIMARY KEY("Id")))");
+}
+
+TEST(OdbcCreateTableExtraTest, FieldWithoutAColumnTypeRefusesTheStatement) {
+  const dbtest::MessageTexts texts;
+  const XiHandle<dbtest::FakeTable> table = OrdersTable();
+  ASSERT_TRUE(table->AddField(TypedField("Picture", XiTypeCode::Binary), true));
+  XiString statement("unchanged");
+  EXPECT_FALSE(OdbcCreateTableStatement(kOdbcOracle, '"', *table, {}, statement));
+  EXPECT_STREQ(statement.GetText(), "unchanged");
+  EXPECT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *table, {}, statement)); // LONGBLOB there
 }
 
 } // namespace

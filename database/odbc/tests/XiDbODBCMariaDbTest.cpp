@@ -4,6 +4,10 @@
 // driver transactions. Every test works in a database of its own.
 #include "database/odbc/XiDbODBCDatabase.h"
 
+#include "database/model/XiDbForeignKey.h"
+#include "database/model/XiDbKey.h"
+#include "database/odbc/XiDbODBCConstraints.h"
+
 #include "database/model/tests/DbStoreSupport.h"
 #include "database/model/tests/DbTestSupport.h"
 #include "database/odbc/tests/OdbcTestSupport.h"
@@ -228,6 +232,34 @@ TEST_F(OdbcMariaDbTest, QuestionMarkInALiteralIsNoParameter) {
   ASSERT_TRUE(database->ExecuteStatement("CREATE TABLE notes (t VARCHAR(20))"));
   ASSERT_TRUE(database->ExecuteStatement("INSERT INTO notes VALUES ('why?')")) << ErrorLine(*database);
   EXPECT_EQ(admin->Column("SELECT t FROM `" + catalog + "`.notes"), (std::vector<std::string>{"why?"}));
+}
+
+TEST_F(OdbcMariaDbTest, EngineTakesTheTableKeyAndIndexStatements) {
+  const XiHandle<dbtest::FakeTable> customers = dbtest::MakeTable("Customers", {"Id"});
+  const XiHandle<dbtest::FakeTable> orders = dbtest::MakeTable("Orders", {"Id", "CustId", "Date"});
+  XiDbForeignKey key(new XiDbForeignKeyImp("Cust", customers.Get()));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("CustId"), false)));
+  key->SetRules(1, 0);
+  XiDbIndex index(new XiDbIndexImp("ByDate", true));
+  index->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("Date"), true)));
+  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
+  ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
+  XiString statement;
+  ASSERT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *customers, {}, statement));
+  ASSERT_TRUE(database->ExecuteStatement(statement)) << ErrorLine(*database);
+  ASSERT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *orders, {OdbcForeignKeyClause(kOdbcMySql, '`', "Orders", *key, "")},
+                                       statement));
+  ASSERT_TRUE(database->ExecuteStatement(statement)) << ErrorLine(*database);
+  ASSERT_TRUE(database->ExecuteStatement(OdbcCreateIndexStatement(kOdbcMySql, '`', "Orders", *index)))
+      << ErrorLine(*database);
+  EXPECT_EQ(admin->Column("SELECT CONCAT(constraint_name, ' ', delete_rule, ' ', update_rule, ' ', "
+                          "referenced_table_name) FROM information_schema.referential_constraints WHERE "
+                          "constraint_schema = '" + catalog + "'"),
+            (std::vector<std::string>{"Cust CASCADE RESTRICT Customers"}));
+  EXPECT_EQ(admin->Column("SELECT CONCAT(index_name, ' ', non_unique, ' ', column_name, ' ', collation) FROM "
+                          "information_schema.statistics WHERE table_schema = '" + catalog +
+                          "' AND table_name = 'Orders' AND index_name = 'ByDate'"),
+            (std::vector<std::string>{"ByDate 0 Date D"}));
 }
 
 TEST_F(OdbcMariaDbTest, TracedOpenWritesItsStatementsButNoPassword) {
