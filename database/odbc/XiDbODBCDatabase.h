@@ -139,6 +139,9 @@ private:
   bool PrepareSystemTables();
   bool CheckVersion();
   bool OpenTables();
+  //! The database the connection works in (MySQL), "" when it has none: the
+  //! catalogue searches every database unless it is named.
+  XiString CurrentCatalog();
   //! The owner of a system table when it is found, qualified into the base's name.
   bool FindSystemTable(const XiString& name, const char* column, XiString& owner);
   //! Owners from SQLTablePrivileges; false when that is unsupported (the catalogue is asked instead).

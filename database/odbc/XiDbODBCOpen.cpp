@@ -261,6 +261,20 @@ bool XiDbODBCDatabaseImp::CheckVersion() {
   return ExecuteWithText(insert, GetVersion());
 }
 
+XiString XiDbODBCDatabaseImp::CurrentCatalog() {
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  const XiString query("SELECT DATABASE()");
+  if (GetTraceStatements())
+    TraceSqlText(query);
+  OdbcStatement statement(connection_->connection);
+  std::string name;
+  if (!statement ||
+      !odbc::Succeeded(odbc.SQLExecDirect(statement.Get(), Text(query), odbc::kNts)) ||
+      !odbc::Succeeded(odbc.SQLFetch(statement.Get())) || !ReadWholeText(statement.Get(), 1, name))
+    return XiString();
+  return XiString(name.c_str());
+}
+
 bool XiDbODBCDatabaseImp::OpenTables() {
   for (int32_t index = 0; index < GetTableCount(); ++index) {
     XiDbTableImp& table = *TableAt(index);
@@ -336,6 +350,8 @@ bool XiDbODBCDatabaseImp::OpenDriver(const XiString& location, const XiString& u
     }
     catalog_ = catalog;
   }
+  if (dialect_ == kOdbcMySql && catalog_.IsEmpty())
+    catalog_ = CurrentCatalog();
   SetIsolationLevel(1);
   if (dialect_ == kOdbcSqlAnywhere5 || dialect_ == kOdbcAdaptive7 || dialect_ == kOdbcAdaptive8)
     (void)ExecuteStatement("SET OPTION ROW_COUNTS='ON'");

@@ -143,6 +143,21 @@ TEST_F(OdbcMariaDbTest, SystemTablesOfOtherDatabasesAreNotTakenForOurs) {
   EXPECT_EQ(Tables(), (std::vector<std::string>{"KestravaneInformation", "KestravaneSequence"}));
 }
 
+TEST_F(OdbcMariaDbTest, WithoutACatalogTheDataSourcesDatabaseHoldsTheSystemTables) {
+  // Another database holds system tables of its own: they are not this database's.
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.KestravaneSequence (table_name LONG VARCHAR, last_seq INTEGER)"));
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.KestravaneInformation (id INTEGER, version LONG VARCHAR)"));
+  ASSERT_TRUE(admin->Run("INSERT INTO `" + catalog + "`.KestravaneInformation VALUES (1, 'other')"));
+  // The data source's own database, which tests running beside this one share.
+  for (const char* table : {"KestravaneSequence (table_name LONG VARCHAR, last_seq INTEGER)",
+                            "KestravaneInformation (id INTEGER, version LONG VARCHAR)"})
+    ASSERT_TRUE(admin->Run("CREATE TABLE IF NOT EXISTS `" + server.database + "`." + table));
+  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
+  ASSERT_TRUE(database->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(), ""))
+      << ErrorLine(*database);
+  EXPECT_STREQ(database->GetStoredVersion().GetText(), ""); // not the other database's "other"
+}
+
 TEST_F(OdbcMariaDbTest, RefusedLoginLeavesNoConnectionAndNoPassword) {
   const odbctest::TraceRecorder recorder;
   DefinitionShape shape;
