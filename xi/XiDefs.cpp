@@ -9,6 +9,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmRecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -679,7 +680,84 @@ XI_OBJ_DEF* xi_def_from_object(XI_OBJ* object) {
     def->user_data = object->user_data;
     return def;
   }
+  case XIT_LIST: return xi_list_def_from_object(object);
+  case XIT_COLUMN: return xi_column_def_from_object(object);
   default:
-    return nullptr; // fields, columns and lists come back through their editors and the list manager
+    return nullptr; // fields come back through their editors
   }
+}
+
+namespace {
+
+//! A column's definition from its list manager column, under the parent (top-level when null).
+XI_OBJ_DEF* ColumnDef(XI_OBJ* column, int32_t index, XI_OBJ_DEF* parent) {
+  XI_OBJ* list = column->parent;
+  const LM_RECORD* lm = list->v.list->lm;
+  if (!lm || index >= lm->nbr_columns)
+    return nullptr;
+  const LM_COLUMN_RECORD* record = lm->columns[index];
+  XI_OBJ_DEF* def = Make<XI_COLUMN_DEF>(parent, XIT_COLUMN, column->cid);
+  if (!def)
+    return nullptr;
+  XI_COLUMN_DEF* out = V<XI_COLUMN_DEF>(def);
+  out->attrib = record->attrib;
+  out->sort_number = int16_t(index * 10);
+  out->pixel_width = record->width;
+  out->width = xi_def_char_widths(def) ? record->width_chars : int16_t(record->width_chars * 8);
+  out->text_size = record->buffer_size;
+  out->heading_text = xi_tree_strdup(record->heading, def);
+  out->font = FontCopy(column->v.column->font);
+  out->heading_bitmap = xi_bitmap_copy(column->v.column->heading_bitmap);
+  out->column_option_1 = int16_t(column->v.column->justify_option);
+  def->user_data = column->user_data;
+  def->user_data2 = column->user_data2;
+  return def;
+}
+
+} // namespace
+
+XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
+  if (!list || list->type != XIT_LIST || !list->v.list)
+    return nullptr;
+  const XI_LIST_DATA* data = list->v.list;
+  XI_OBJ_DEF* def = Make<XI_LIST_DEF>(nullptr, XIT_LIST, list->cid);
+  if (!def)
+    return nullptr;
+  XI_LIST_DEF* out = V<XI_LIST_DEF>(def);
+  XinRect rect = data->rect;
+  if (const LM_RECORD* lm = data->lm)
+    rect = XinRect{lm->top, lm->left, lm->top + lm->pixel_height, lm->right};
+  xi_pixel_to_fu_rect(list->itf, &rect);
+  out->pos_v = rect.top;
+  out->pos_h = rect.left;
+  out->height = int16_t(rect.bottom - rect.top);
+  out->attrib = data->attrib;
+  out->tab_cid = data->tab_cid;
+  out->vertical_scroll_bar = data->vertical_scroll_bar;
+  out->vscroll_inside = data->vscroll_inside;
+  out->initial_record = data->initial_record;
+  out->hscroll_cid = data->hscroll_cid;
+  out->font = FontCopy(data->font);
+  out->list_bitmap = xi_bitmap_copy(data->bitmap);
+  if (const LM_RECORD* lm = data->lm) {
+    int32_t* colors[10] = {&out->color_1, &out->color_2, &out->color_3, &out->color_4, &out->color_5,
+                           &out->color_6, &out->color_7, &out->color_8, &out->color_9, &out->color_10};
+    for (int32_t i = 0; i < 10; ++i)
+      *colors[i] = lm->colors[i];
+  }
+  def->user_data = list->user_data;
+  def->user_data2 = list->user_data2;
+  for (int16_t i = 0; i < list->nbr_children; ++i)
+    if (list->children[i]->type == XIT_COLUMN)
+      (void)ColumnDef(list->children[i], i, def); // a column the list manager lacks is left out
+  return def;
+}
+
+XI_OBJ_DEF* xi_column_def_from_object(XI_OBJ* column) {
+  if (!column || column->type != XIT_COLUMN || !column->parent || column->parent->type != XIT_LIST)
+    return nullptr;
+  const int32_t index = xi_child_index(column);
+  if (index >= column->parent->nbr_children)
+    return nullptr;
+  return ColumnDef(column, index, nullptr);
 }

@@ -322,3 +322,7 @@ bool xi_def_char_widths(const XI_OBJ_DEF* def);
 // Rebuilding a definition from a live object: a new top-level record of the object's type with
 // its geometry in form units, its text, new handles on its fonts and one more use of its bitmaps.
 XI_OBJ_DEF* xi_def_from_object(XI_OBJ* object);
+//! A list definition with one column definition per column, in column order.
+XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list);
+//! One column's definition; null when the column is not among its list's children.
+XI_OBJ_DEF* xi_column_def_from_object(XI_OBJ* column);

@@ -345,3 +345,35 @@ TEST_F(XiListTest, ASelectedRowShowsInInverseVideo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiListTest, ARebuiltListDefinitionMakesTheSameListAgain) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  XI_OBJ* list = xi_get_obj(itf_, 30);
+  XI_OBJ_DEF* def = xi_list_def_from_object(list);
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(def->child_count, 2);
+  const auto* second = static_cast<XI_COLUMN_DEF*>(def->children[1]->v);
+  EXPECT_EQ(second->sort_number, 10);
+  EXPECT_STREQ(second->heading_text, "Value");
+  def->cid = 40;
+  def->children[0]->cid = 41;
+  def->children[1]->cid = 42;
+  XI_OBJ* copy = xi_create(itf_, def);
+  xi_def_free(def);
+  ASSERT_NE(copy, nullptr);
+  LM_RECORD* original = Lm();
+  LM_RECORD* rebuilt = copy->v.list->lm;
+  ASSERT_EQ(rebuilt->nbr_columns, 2);
+  EXPECT_EQ(rebuilt->columns[1]->width, original->columns[1]->width);
+  EXPECT_EQ(rebuilt->colors[1], original->colors[1]);
+  EXPECT_EQ(rebuilt->left, original->left);
+  XI_OBJ_DEF* column = xi_column_def_from_object(xi_get_obj(itf_, 32));
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(static_cast<XI_COLUMN_DEF*>(column->v)->sort_number, 10);
+  xi_def_free(column);
+}
+
+} // namespace
