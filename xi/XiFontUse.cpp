@@ -9,6 +9,8 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/lm/LmColumns.h"
+#include "xi/lm/LmRecord.h"
 
 namespace {
 
@@ -79,6 +81,16 @@ void Layout(XI_OBJ* object, XI_OBJ* itf) {
     data->fu_height = xi_font_height(*data->font);
     break;
   }
+  case XIT_LIST:
+    if (LM_RECORD* lm = object->v.list->lm) {
+      if (!object->v.list->own_font && lm->font) {
+        *lm->font = *xi_itf_data(itf)->font;
+        if (object->v.list->font)
+          *object->v.list->font = *lm->font;
+      }
+      lm_recalc_metrics(lm, xi_itf_data(itf)->fu_width);
+    }
+    return;
   default: break;
   }
   if (xi_itf_is_registered(itf))
@@ -168,9 +180,17 @@ void xi_set_obj_font(XI_OBJ* object, const XiFont& font) {
     *object->v.text->font = font;
     Invalidate(object);
     break;
+  case XIT_CELL:
+    if (!object->v.cell.row_outside && object->parent && object->parent->v.list->lm) {
+      lm_set_font(object->parent->v.list->lm, 3, object->v.cell.row, object->v.cell.column, font);
+      Invalidate(object);
+    }
+    break;
   case XIT_COLUMN:
     if (object->v.column->font)
       *object->v.column->font = font;
+    if (object->parent && object->parent->type == XIT_LIST && object->parent->v.list->lm)
+      lm_set_font(object->parent->v.list->lm, 2, xi_child_index(object), 0, font);
     break;
   case XIT_LIST:
     if (object->v.list->font)

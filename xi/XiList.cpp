@@ -79,6 +79,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   XiFont font;
   xi_def_font(&font, def);
   data->font = new XiFont(font);
+  data->own_font = (in->font && *in->font) || in->own_font ? 1 : 0;
   data->bitmap = xi_bitmap_copy(in->list_bitmap);
   data->hscroll_cid = in->hscroll_cid ? in->hscroll_cid : list->cid + 6000;
   data->vertical_scroll_bar = in->vertical_scroll_bar;

@@ -180,6 +180,7 @@ struct XI_LIST_DATA {
   XI_OBJ* cell_ring;        //!< six cell records, a block under the data
   int16_t current_cell;     //!< index of the ring record that holds the current cell
   int16_t partner_scrolling;
+  int16_t own_font;         //!< the definition gave the list a font of its own
 };
 
 struct XI_CELL_PART {

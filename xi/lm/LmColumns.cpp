@@ -1,9 +1,12 @@
 #include "xi/lm/LmColumns.h"
 
+#include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
+#include "xi/XiFont.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 
 #include <algorithm>
@@ -22,6 +25,52 @@ void SendFirstColumn(LM_RECORD* lm) {
 }
 
 } // namespace
+
+void lm_recalc_metrics(LM_RECORD* lm, int32_t char_width) {
+  if (XinFont* native = lm->font && *lm->font ? (*lm->font)->GetNativeFont() : nullptr) {
+    if (lm->window)
+      XinWindowFontMap(lm->window, native);
+    XinFontMetricsGet(native, &lm->leading, &lm->ascent, &lm->descent);
+  }
+  const int32_t text = lm->ascent + lm->leading + lm->descent;
+  lm->row_height = int16_t(std::max<int32_t>(text + 2, lm->min_row_height));
+  lm->row_pitch = int16_t(lm->row_height + 1);
+  lm->heading_top = int16_t(lm->top);
+  lm->heading_bottom = int16_t(std::max<int32_t>(lm->top + text + 5, lm->top + 4 + lm->min_heading_height));
+  lm->rows_top = int16_t(lm->no_heading ? lm->top + 2 : lm->heading_bottom + 2);
+  if (char_width > 0 && lm->char_width > 0 && char_width != lm->char_width)
+    for (int16_t i = 0; i < lm->nbr_columns; ++i)
+      lm->columns[i]->width = int16_t(lm->columns[i]->width * char_width / lm->char_width);
+  if (char_width > 0)
+    lm->char_width = int16_t(char_width);
+  if (!lm->fixed_height)
+    lm->bottom = lm->rows_top + 1 + lm->row_pitch * lm->fitting_rows;
+  lm_columns_layout(lm);
+  // Every held row measures itself again in the new font.
+  for (int32_t i = 0; i < lm->rows->Count(); ++i)
+    for (XiIntCell& cell : lm->rows->RowAt(i)->cells)
+      cell->line_height = 0;
+  for (int32_t i = 0; i < lm->rows->Count(); ++i)
+    lm->rows->RowAt(i)->CalcHeight(lm);
+  lm->recwin->Refresh();
+  Invalidate(lm);
+}
+
+void lm_set_font(LM_RECORD* lm, int32_t part, int32_t index, int32_t index2, const XiFont& font) {
+  if (part == 2 && index >= 0 && index < lm->nbr_columns) {
+    *lm->columns[index]->font = font;
+    Invalidate(lm);
+    return;
+  }
+  if (part != 3)
+    return;
+  if (XiIntCellImp* cell = lm->rows->CellAt(index, index2)) {
+    cell->font = font;
+    cell->line_height = 0;
+    if (font && lm->window)
+      XinWindowFontMap(lm->window, font->GetNativeFont());
+  }
+}
 
 void lm_set_column_width(LM_RECORD* lm, int32_t column, int32_t width) {
   if (column < 0 || column >= lm->nbr_columns)

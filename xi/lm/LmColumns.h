@@ -20,5 +20,10 @@ XinRect* lm_get_rect(LM_RECORD* lm, int32_t part, int32_t index, XinRect* rect);
 //! A cell's rectangle (row -1: the heading), inset and in window pixels as asked.
 XinRect* lm_get_cell_rect(XinRect* rect, LM_RECORD* lm, int32_t row, int32_t column, int16_t inset, int16_t window);
 XinRect* lm_get_row_rect(XinRect* rect, LM_RECORD* lm, int32_t row);
+//! Takes the list's font (its own, else the interface's, else the default) and recomputes the
+//! heading and row geometry; column widths follow the new character width.
+void lm_recalc_metrics(LM_RECORD* lm, int32_t char_width);
+//! Part 2 a column's font, part 3 a held cell's.
+void lm_set_font(LM_RECORD* lm, int32_t part, int32_t index, int32_t index2, const class XiFont& font);
 //! The first column from which the given column shows fully.
 int32_t lm_first_column_showing(LM_RECORD* lm, int32_t column);

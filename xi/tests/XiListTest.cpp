@@ -9,6 +9,8 @@
 #include "host/native/XinNativeWindows.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
+#include "xi/XiFont.h"
+#include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
@@ -374,6 +376,25 @@ TEST_F(XiListTest, ARebuiltListDefinitionMakesTheSameListAgain) {
   ASSERT_NE(column, nullptr);
   EXPECT_EQ(static_cast<XI_COLUMN_DEF*>(column->v)->sort_number, 10);
   xi_def_free(column);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListTest, ALargerInterfaceFontGivesTheListTallerRows) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  const int32_t pitch = lm->row_pitch;
+  const int32_t width = lm->columns[0]->width;
+  XiFont big;
+  XiFont::Get(&big, 3, 20, 0, 0, 0);
+  xi_set_obj_font(itf_, big);
+  EXPECT_GT(lm->row_pitch, pitch);
+  EXPECT_GT(lm->columns[0]->width, width); // widths follow the character width
+  EXPECT_EQ(lm->char_width, xi_itf_data(itf_)->fu_width);
+  EXPECT_EQ(lm->columns[1]->x, lm->columns[0]->x + lm->columns[0]->width + lm_column_spacing());
 }
 
 } // namespace
