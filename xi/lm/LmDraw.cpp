@@ -222,6 +222,15 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
     if (!lm->no_row_lines)
       Line(window, Color(lm, 8), bottom - 1, area.left, bottom - 1, area.right);
   }
+  // The drop row is framed by the focus-row lines.
+  const int32_t dropIndex = lm->drop_targets && lm->drop_row ? lm_get_row_index(lm, lm->drop_row) : -1;
+  if (dropIndex >= from && dropIndex <= to) {
+    const XiIntRowImp* row = lm->rows->RowAt(dropIndex);
+    const int32_t top = lm->rows_area_top + row->top, bottom = top + row->height;
+    const int32_t right = std::min(lm->right - lm->scroll_offset, lm->pixel_width ? lm->visible_right : lm->right) - 1;
+    for (int32_t v : {bottom - 1, bottom - 2, top - 1, top})
+      Line(window, lm->focus_row_color, v, lm->left, v, right);
+  }
   if (!lm->no_column_lines) {
     const XiIntRowImp* last = lm->rows->RowAt(recwin->last);
     const int32_t filled = std::min(lm->rows_area_top + last->top + last->height, lm->bottom);

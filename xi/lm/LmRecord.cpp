@@ -112,6 +112,8 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   lm->fixed_height = setup->fixed_height;
   lm->partner_list = setup->partner_list;
   lm->row_select_mode = setup->row_select_mode;
+  lm->drop_targets = setup->drop_targets;
+  lm->focus_row_color = setup->focus_row_color;
   lm->selection_kind = setup->cell_range_selection ? 1 : 0;
   lm->min_rows = setup->min_rows ? setup->min_rows : int32_t(xi_get_pref(34));
   XiFont font = setup->font;

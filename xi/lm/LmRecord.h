@@ -82,6 +82,8 @@ struct LM_SETUP {
   int32_t min_rows;          //!< 0: preference 34
   int16_t row_select_mode;
   int32_t partner_list;
+  int16_t drop_targets;
+  int32_t focus_row_color;
   XiFont font;               //!< empty: the default font
 };
 
@@ -121,6 +123,9 @@ struct LM_RECORD {
   int32_t partner_list;
   int32_t min_rows;
   int16_t row_select_mode;
+  int16_t drop_targets;       //!< rows show where dropped rows will go
+  int32_t drop_row;           //!< record of the row marked as drop target, 0 for none
+  int32_t focus_row_color;    //!< colour of the lines that frame the drop row
   LM_CALLBACK callback;
   XI_OBJ* list_obj;
   XI_OBJ* itf_obj;

@@ -82,6 +82,35 @@ int32_t lm_delete_row(LM_RECORD* lm, int32_t row) {
   return 1;
 }
 
+int32_t lm_reposition_row(LM_RECORD* lm, int32_t row) {
+  if (!lm->rows->RowAt(row))
+    return row;
+  const int32_t record = lm_get_rec(lm, row);
+  (void)lm->recwin->Reposition(row);
+  lm->recwin->Tidy();
+  const int32_t at = lm_get_row_index(lm, record);
+  InvalidateRows(lm);
+  lm_set_vscroll(lm, VerticalBar(lm));
+  return at;
+}
+
+void lm_set_drop_row(LM_RECORD* lm, int32_t record) {
+  if (!lm->drop_targets || record == lm->drop_row)
+    return;
+  auto invalidate = [lm](int32_t id) {
+    const int32_t index = id ? lm_get_row_index(lm, id) : -1;
+    const XiIntRowImp* row = lm->rows->RowAt(index);
+    if (!row || !Visible(lm) || index < lm->recwin->first || index > lm->recwin->last)
+      return;
+    const XinRect rect{lm->rows_area_top + row->top - 1, lm->left - 1, lm->rows_area_top + row->top + row->height + 1,
+                       lm->right + 1};
+    XinWindowRectInvalidate(lm->window, &rect);
+  };
+  invalidate(lm->drop_row);
+  lm->drop_row = record;
+  invalidate(record);
+}
+
 void lm_clear_row_selection(LM_RECORD* lm) {
   for (int32_t i = 0; i < lm->rows->Count(); ++i) {
     XiIntRowImp* row = lm->rows->RowAt(i);

@@ -37,6 +37,10 @@ void lm_scroll(LM_SCROLL_ARG* arg);
 //! The index of the new row (-1 when the record is held already).
 int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib);
 int32_t lm_delete_row(LM_RECORD* lm, int32_t row);
+//! Moves the row to the place its record order gives; the new index.
+int32_t lm_reposition_row(LM_RECORD* lm, int32_t row);
+//! Marks the shown row of the record as drop target (0: none), for lists that show drop targets.
+void lm_set_drop_row(LM_RECORD* lm, int32_t record);
 void lm_clear_row_selection(LM_RECORD* lm);
 void lm_recalc_row_height(LM_RECORD* lm, int32_t row);
 //! Part 1 a row's colour, part 3 a requested cell's.

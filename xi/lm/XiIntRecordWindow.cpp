@@ -343,3 +343,24 @@ bool XiIntRecordWindow::DeleteRow(int32_t index) {
   }
   return true;
 }
+
+int32_t XiIntRecordWindow::Reposition(int32_t index) {
+  UnlockShown();
+  const int32_t at = rows_->Reposition(index);
+  if (at != index) {
+    if (first > index)
+      --first;
+    if (last >= index)
+      --last;
+    if (first >= at)
+      ++first;
+    if (last > at)
+      ++last;
+  }
+  const int32_t record = rows_->RowAt(at)->record;
+  if (first >= 0)
+    Fill(first, std::max(first, last), 1);
+  else
+    LockShown();
+  return rows_->IndexOf(record);
+}

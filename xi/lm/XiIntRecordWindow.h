@@ -37,6 +37,8 @@ public:
   int32_t InsertRecord(int32_t record, int32_t attrib);
   //! True when the row was shown.
   bool DeleteRow(int32_t index);
+  //! Re-orders one row by its record; its new index.
+  int32_t Reposition(int32_t index);
   void LockShown();
   void UnlockShown();
   void Tidy();

@@ -185,6 +185,19 @@ void XiIntRowArray::Remove(int32_t index) {
   lm_send_record_free(lm_, row->record);
 }
 
+int32_t XiIntRowArray::Reposition(int32_t index) {
+  if (!RowAt(index))
+    return index;
+  const XiIntRow row = rows_[size_t(index)];
+  rows_.erase(rows_.begin() + index);
+  lm_redraw_shift(lm_, index, -1);
+  int32_t at = 0;
+  (void)Search(row->record, &at); // the row is out of the array: only its place is sought
+  rows_.insert(rows_.begin() + at, row);
+  lm_redraw_shift(lm_, at, 1);
+  return at;
+}
+
 void XiIntRowArray::DropUnlocked(int32_t* first, int32_t* last, int32_t* last_full) {
   for (int32_t i = Count() - 1; i >= 0; --i) {
     if (rows_[size_t(i)]->IsLocked())

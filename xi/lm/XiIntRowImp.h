@@ -62,6 +62,8 @@ public:
   void Insert(int32_t index, const XiIntRow& row);
   //! Releases the row's record and removes it.
   void Remove(int32_t index);
+  //! Moves the row to the place its record belongs; the new index.
+  int32_t Reposition(int32_t index);
   //! Drops every unlocked row, moving the three indexes down past each removed one.
   void DropUnlocked(int32_t* first, int32_t* last, int32_t* last_full);
   void InsertColumn(int32_t column);

@@ -2,6 +2,8 @@
 
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
+
+#include <algorithm>
 #include "xi/XiCoords.h"
 #include "xi/XiListCalls.h"
 #include "xi/lm/LmScroll.h"
@@ -55,6 +57,9 @@ void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
   switch (event->type) {
   case XIE_GET_FIRST: rec.record = 1; break;
   case XIE_GET_LAST: rec.record = kRecords; break;
+  case XIE_GET_PERCENT:
+    event->object.list.callback->v.percent.percent = (event->object.list.record - 1) * 100 / (kRecords - 1);
+    break;
   case XIE_GET_NEXT:
     if (rec.ref_record >= kRecords)
       event->refused = 1;
@@ -395,6 +400,44 @@ TEST_F(XiListTest, ALargerInterfaceFontGivesTheListTallerRows) {
   EXPECT_GT(lm->columns[0]->width, width); // widths follow the character width
   EXPECT_EQ(lm->char_width, xi_itf_data(itf_)->fu_width);
   EXPECT_EQ(lm->columns[1]->x, lm->columns[0]->x + lm->columns[0]->width + lm_column_spacing());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListTest, TheVerticalBarFollowsThePercentagesOfTheShownRows) {
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->cid = 50;
+  def->children[0]->cid = 51;
+  def->children[1]->cid = 52;
+  static_cast<XI_LIST_DEF*>(def->v)->vertical_scroll_bar = 1;
+  XI_OBJ* list = xi_create(itf_, def);
+  xi_def_free(def);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->v.list->vscroll, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = list->v.list->lm;
+  xi_scroll_rec(list, 251, 0, 0);
+  const int32_t start = 250 * 100 / (kRecords - 1);
+  const int32_t end = (lm_get_rec(lm, lm->recwin->last_full) - 1) * 100 / (kRecords - 1);
+  EXPECT_EQ(XinScrollBarPositionGet(list->v.list->vscroll, 1), start);
+  EXPECT_EQ(XinScrollBarProportionGet(list->v.list->vscroll, 1), std::max(end - start, 1));
+}
+
+TEST_F(XiListTest, TheDropRowIsFramedInTheFocusRowColour) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  lm->drop_targets = 1;
+  lm->focus_row_color = 0xFF0000;
+  lm_set_drop_row(lm, 2);
+  QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
+  host->repaint();
+  const QImage shown = host->grab().toImage();
+  const XiIntRowImp* row = lm->rows->RowAt(1);
+  EXPECT_EQ(shown.pixel(lm->left + 30, lm->rows_area_top + row->top) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(shown.pixel(lm->left + 30, lm->rows_area_top + row->top + row->height - 2) & 0xFFFFFF, 0xFF0000u);
 }
 
 } // namespace

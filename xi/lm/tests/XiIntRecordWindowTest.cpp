@@ -247,6 +247,25 @@ TEST_F(XiIntRecordWindowTest, DeletingAShownRowRefillsTheWindow) {
   ExpectTidy();
 }
 
+TEST_F(XiIntRecordWindowTest, ARowWhoseRecordMovedIsPutInItsPlace) {
+  Window().First();
+  lm_->rows->RowAt(2)->record = 10; // the application changed the row's record
+  // It belongs after 6; the fill then takes 7, the record after 6, and the moved row is no
+  // longer shown (the list manager tidies after the record window).
+  EXPECT_EQ(Window().Reposition(2), 6);
+  EXPECT_EQ(Records(), (std::vector<int32_t>{1, 2, 4, 5, 6, 7}));
+  Window().Tidy();
+  ExpectTidy();
+}
+
+TEST_F(XiIntRecordWindowTest, MakingTheLastRowWholeScrollsByTheRowsBeforeIt) {
+  Window().First();
+  ASSERT_NE(Window().last_full, Window().last);
+  EXPECT_EQ(Window().ShowLastFull(), 17);
+  EXPECT_EQ(Records().front(), 2);
+  ExpectTidy();
+}
+
 TEST_F(XiIntRecordWindowTest, SelectedRowsStayHeldInRowSelectMode) {
   lm_->row_select_mode = 1;
   Window().First();
