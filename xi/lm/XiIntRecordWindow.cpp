@@ -1,6 +1,9 @@
 #include "xi/lm/XiIntRecordWindow.h"
 
+#include "xi/XiListCalls.h"
+#include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -117,6 +120,25 @@ void XiIntRecordWindow::Fill(int32_t from, int32_t to, int32_t mode) {
     row->top = top;
     top += row->height;
   }
+  FollowPartner();
+}
+
+void XiIntRecordWindow::FollowPartner() {
+  XI_OBJ* list = lm_->list_obj;
+  if (first < 0 || !lm_->partner_list || !list || list->type != XIT_LIST || !list->v.list)
+    return;
+  // The marks keep two partners from scrolling each other back.
+  list->v.list->partner_scrolling = 1;
+  XI_OBJ* partner = xi_get_obj(lm_->itf_obj, lm_->partner_list);
+  LM_RECORD* other = partner && partner->type == XIT_LIST && partner->v.list ? partner->v.list->lm : nullptr;
+  if (other && !partner->v.list->partner_scrolling && other->recwin->first >= 0) {
+    int32_t mine = 0, theirs = 0;
+    (void)lm_send_callback(lm_, LM_CB_GET_PERCENT, first, 0, nullptr, nullptr, 0, 1, &mine, 0);
+    (void)lm_send_callback(other, LM_CB_GET_PERCENT, other->recwin->first, 0, nullptr, nullptr, 0, 1, &theirs, 0);
+    if (mine != theirs)
+      (void)xi_scroll_internal(partner, mine - theirs, 0); // the partner answers with its own fill
+  }
+  list->v.list->partner_scrolling = 0;
 }
 
 void XiIntRecordWindow::LockShown() {

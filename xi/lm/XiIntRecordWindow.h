@@ -46,6 +46,8 @@ public:
 private:
   //! Moves the shown indexes past a row inserted at the index.
   void Inserted(int32_t index);
+  //! Scrolls the partner list by the difference of the second answers to the percent callback.
+  void FollowPartner();
 
   XiIntRowArray* rows_;
   LM_RECORD* lm_;

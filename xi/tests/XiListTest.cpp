@@ -59,6 +59,7 @@ void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
   case XIE_GET_LAST: rec.record = kRecords; break;
   case XIE_GET_PERCENT:
     event->object.list.callback->v.percent.percent = (event->object.list.record - 1) * 100 / (kRecords - 1);
+    event->object.list.callback->v.percent.second = event->object.list.record;
     break;
   case XIE_GET_NEXT:
     if (rec.ref_record >= kRecords)
@@ -438,6 +439,33 @@ TEST_F(XiListTest, TheDropRowIsFramedInTheFocusRowColour) {
   const XiIntRowImp* row = lm->rows->RowAt(1);
   EXPECT_EQ(shown.pixel(lm->left + 30, lm->rows_area_top + row->top) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(shown.pixel(lm->left + 30, lm->rows_area_top + row->top + row->height - 2) & 0xFFFFFF, 0xFF0000u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListTest, APartnerListFollowsTheScrollingWithoutScrollingBack) {
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->cid = 60;
+  def->children[0]->cid = 61;
+  def->children[1]->cid = 62;
+  XI_OBJ* partner = xi_create(itf_, def);
+  xi_def_free(def);
+  ASSERT_NE(partner, nullptr);
+  XiTestHost::Pump();
+  XI_OBJ* list = xi_get_obj(itf_, 30);
+  LM_RECORD* lm = Lm();
+  LM_RECORD* other = partner->v.list->lm;
+  xi_scroll(partner, LM_SCROLL_FIRST);
+  lm->partner_list = 60;
+  other->partner_list = 30;
+  xi_scroll(list, 5);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 6);
+  EXPECT_EQ(lm_get_rec(other, other->recwin->first), 6);
+  xi_scroll(partner, -2);
+  EXPECT_EQ(lm_get_rec(other, other->recwin->first), 4);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 4);
 }
 
 } // namespace
