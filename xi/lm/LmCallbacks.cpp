@@ -4,6 +4,7 @@
 #include "xi/XiErrors.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmRedraw.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -178,6 +179,22 @@ void lm_do_cell_request(LM_RECORD* lm, int32_t row, int32_t column, int16_t) {
   if (!lm->callback)
     return;
   cell->ApplyRequest(lm, &request);
+  // The tooltip follows the answer: placed for a fixed or visible column, removed without a text.
+  if (cell->tooltip_text.empty()) {
+    cell->TooltipRemove(lm->window);
+    return;
+  }
+  const bool scrolledAway =
+      column >= lm->fixed_columns && (column < lm->first_visible_column || column > lm->last_visible_column + 1);
+  XiIntRowImp* held = lm->rows->RowAt(row);
+  if (scrolledAway || !held || held->top < 0 || (lm->attrib & 0x40) == 0)
+    return;
+  XinRect rect{};
+  if (!lm_get_cell_rect(&rect, lm, row, column, 0, 1))
+    return;
+  rect.bottom = rect.top + held->height;
+  if (!cell->TooltipPlace(lm, rect))
+    (void)lm->recwin->Tooltips(); // out of ids: every tooltip of the list is placed anew
 }
 
 void lm_invalidate_rows(LM_RECORD* lm, int32_t first, int32_t last, int16_t redraw, int32_t column, int16_t) {

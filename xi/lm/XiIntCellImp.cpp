@@ -1,6 +1,8 @@
 #include "xi/lm/XiIntCellImp.h"
 
 #include "host/native/XinFonts.h"
+#include "host/services/XinToolTips.h"
+#include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
 
@@ -78,4 +80,24 @@ void XiIntCellImp::ApplyRequest(LM_RECORD* lm, LM_CALLBACK_RECORD* request) {
   if (font)
     line_height = 0;
   tooltip_text = cell.tooltip ? cell.tooltip : "";
+}
+
+bool XiIntCellImp::TooltipPlace(LM_RECORD* lm, const XinRect& rect) {
+  if (!lm->window)
+    return true;
+  if (tooltip_id) {
+    XinWindowTooltipUpdate(lm->window, tooltip_id, &rect, tooltip_text.c_str());
+    return true;
+  }
+  const int32_t id = xi_dynamic_cid_get(lm->itf_obj);
+  if (id == -1)
+    return false;
+  tooltip_id = XinWindowTooltipAdd(lm->window, id, &rect, tooltip_text.c_str()) ? id : 0;
+  return true;
+}
+
+void XiIntCellImp::TooltipRemove(XinWindow* window) {
+  if (tooltip_id && window)
+    XinWindowTooltipRemove(window, tooltip_id);
+  tooltip_id = 0;
 }

@@ -50,6 +50,10 @@ public:
   //! The cell's side of a cell request: fills the record, runs the callback, takes the answer.
   void ApplyRequest(LM_RECORD* lm, LM_CALLBACK_RECORD* request);
 
+  //! Places or moves the native tooltip in the list's window; false when no id could be had.
+  bool TooltipPlace(LM_RECORD* lm, const XinRect& rect);
+  void TooltipRemove(XinWindow* window);
+
 private:
   std::vector<char> buffer_;        //!< buffer size + 1, always terminated
 };

@@ -120,7 +120,15 @@ void XiIntRecordWindow::Fill(int32_t from, int32_t to, int32_t mode) {
     row->top = top;
     top += row->height;
   }
+  (void)Tooltips(); // a tooltip that finds no id is simply not shown
   FollowPartner();
+}
+
+bool XiIntRecordWindow::Tooltips() {
+  if (rows_->TooltipsPlace(first, last))
+    return true;
+  rows_->TooltipsRemove();
+  return rows_->TooltipsPlace(first, last);
 }
 
 void XiIntRecordWindow::FollowPartner() {

@@ -39,6 +39,8 @@ public:
   bool DeleteRow(int32_t index);
   //! Re-orders one row by its record; its new index.
   int32_t Reposition(int32_t index);
+  //! Places the shown rows' tooltips; after a failure removes all and tries once more.
+  bool Tooltips();
   void LockShown();
   void UnlockShown();
   void Tidy();

@@ -1,6 +1,7 @@
 #include "xi/lm/XiIntRowImp.h"
 
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmRedraw.h"
 
@@ -45,6 +46,33 @@ void XiIntRowImp::InsertColumn(LM_RECORD* lm, int32_t column) {
   cells.insert(cells.begin() + column, XiIntCell(new XiIntCellImp(this, lm->columns[column])));
 }
 
+bool XiIntRowImp::TooltipsPlace(LM_RECORD* lm) {
+  for (int32_t c = 0; c < int32_t(cells.size()) && c < lm->nbr_columns; ++c) {
+    XiIntCellImp* cell = cells[size_t(c)].Get();
+    const bool scrolledAway =
+        c >= lm->fixed_columns && (c < lm->first_visible_column || c > lm->last_visible_column + 1);
+    if (scrolledAway) {
+      cell->TooltipRemove(lm->window);
+      continue;
+    }
+    if (cell->tooltip_text.empty() || top < 0)
+      continue;
+    XinRect column{}, list{};
+    lm_get_rect(lm, 2, c, &column);
+    lm_get_rect(lm, 0, 0, &list);
+    XinRect rect{lm->rows_area_top + top, std::max(column.left, list.left), 0, std::min(column.right, list.right)};
+    rect.bottom = rect.top + height;
+    if (!cell->TooltipPlace(lm, rect))
+      return false;
+  }
+  return true;
+}
+
+void XiIntRowImp::TooltipsRemove(LM_RECORD* lm) {
+  for (XiIntCell& cell : cells)
+    cell->TooltipRemove(lm->window);
+}
+
 void XiIntRowImp::DeleteColumn(int32_t column) {
   if (column >= 0 && column < int32_t(cells.size()))
     cells.erase(cells.begin() + column);
@@ -55,8 +83,10 @@ XiIntRowArray::XiIntRowArray(LM_RECORD* lm) : lm_(lm) {
 }
 
 XiIntRowArray::~XiIntRowArray() {
-  for (const XiIntRow& row : rows_)
+  for (const XiIntRow& row : rows_) {
+    row->TooltipsRemove(lm_);
     lm_send_record_free(lm_, row->record);
+  }
 }
 
 XiIntRowImp* XiIntRowArray::RowAt(int32_t index) const {
@@ -180,6 +210,7 @@ void XiIntRowArray::Remove(int32_t index) {
   if (!RowAt(index))
     return;
   const XiIntRow row = rows_[size_t(index)];
+  row->TooltipsRemove(lm_);
   rows_.erase(rows_.begin() + index);
   lm_redraw_shift(lm_, index, -1);
   lm_send_record_free(lm_, row->record);
@@ -217,4 +248,23 @@ void XiIntRowArray::InsertColumn(int32_t column) {
 void XiIntRowArray::DeleteColumn(int32_t column) {
   for (XiIntRow& row : rows_)
     row->DeleteColumn(column);
+}
+
+bool XiIntRowArray::TooltipsPlace(int32_t first, int32_t last) {
+  const bool visible = (lm_->attrib & 0x40) != 0;
+  for (int32_t i = 0; i < Count(); ++i) {
+    XiIntRowImp* row = rows_[size_t(i)].Get();
+    if (visible && i >= first && i <= last) {
+      if (!row->TooltipsPlace(lm_))
+        return false;
+    } else {
+      row->TooltipsRemove(lm_);
+    }
+  }
+  return true;
+}
+
+void XiIntRowArray::TooltipsRemove() {
+  for (XiIntRow& row : rows_)
+    row->TooltipsRemove(lm_);
 }

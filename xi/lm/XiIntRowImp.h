@@ -34,6 +34,9 @@ public:
   bool IsLocked() const { return lock_count != 0; }
   void InsertColumn(LM_RECORD* lm, int32_t column);
   void DeleteColumn(int32_t column);
+  //! Places the tooltips of the row's visible cells; false when one could not be placed.
+  bool TooltipsPlace(LM_RECORD* lm);
+  void TooltipsRemove(LM_RECORD* lm);
 };
 using XiIntRow = XiHandle<XiIntRowImp>;
 
@@ -68,6 +71,9 @@ public:
   void DropUnlocked(int32_t* first, int32_t* last, int32_t* last_full);
   void InsertColumn(int32_t column);
   void DeleteColumn(int32_t column);
+  //! Rows from first to last place their tooltips (in a visible list), the others remove them.
+  bool TooltipsPlace(int32_t first, int32_t last);
+  void TooltipsRemove();
   XiIntRow MakeRow(int32_t record, int32_t attrib, int32_t color);
 
 private:

@@ -9,6 +9,7 @@
 #include "xi/lm/LmScroll.h"
 
 #include "host/native/XinNativeWindows.h"
+#include "host/services/XinToolTips.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
 #include "xi/XiFont.h"
@@ -18,6 +19,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmDraw.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -45,6 +47,8 @@ void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
       LmCellRequestData& cell = event->object.list.callback->v.cell;
       const std::string text = "R" + std::to_string(event->object.list.record);
       std::snprintf(cell.text, size_t(cell.buffer_size) + 1, "%s", text.c_str());
+      static char tip[] = "second column";
+      cell.tooltip = event->object.list.column == 1 ? tip : nullptr;
     } else if (event->type == 35) {
       LmCompareData& compare = event->object.list.callback->v.compare;
       compare.answer = compare.sought_record < compare.held_record   ? 0
@@ -466,6 +470,27 @@ TEST_F(XiListTest, APartnerListFollowsTheScrollingWithoutScrollingBack) {
   xi_scroll(partner, -2);
   EXPECT_EQ(lm_get_rec(other, other->recwin->first), 4);
   EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListTest, ACellTooltipIsPlacedOverItsCellOnceAnswered) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  XinRect second{}, first{};
+  ASSERT_NE(lm_get_cell_rect(&second, lm, 0, 1, 0, 1), nullptr);
+  ASSERT_NE(lm_get_cell_rect(&first, lm, 0, 0, 0, 1), nullptr);
+  XinWindow* window = xi_get_window(itf_);
+  EXPECT_STREQ(XinWindowTooltipAt(window, second.top + 2, second.left + 2), "second column");
+  EXPECT_STREQ(XinWindowTooltipAt(window, first.top + 2, first.left + 2), "");
+  // Scrolled away, the rows take their tooltips with them; the rows now shown place theirs.
+  xi_scroll(xi_get_obj(itf_, 30), 3);
+  XiTestHost::Pump();
+  EXPECT_STREQ(XinWindowTooltipAt(window, second.top + 2, second.left + 2), "second column");
+  EXPECT_EQ(lm->rows->CellAt(0, 1)->tooltip_id != 0, true);
 }
 
 } // namespace
