@@ -68,8 +68,10 @@ TEST_F(XiEventTest, TheCreationEventComesBeforeTheFirstPaintAndEveryPaintEndsWit
       ASSERT_LT(i + 1, types.size());
       EXPECT_EQ(types[i + 1], 1100 + XinEventUpdate);
     }
-    if (types[i] >= 1000 && types[i] < 1100) // every native event is offered first, left over last
+    // Every native event is offered first and comes back left over last.
+    if (types[i] >= 1000 && types[i] < 1100) {
       EXPECT_NE(std::find(types.begin() + long(i), types.end(), types[i] + 100), types.end()) << types[i];
+    }
   }
 }
 
