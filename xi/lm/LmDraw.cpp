@@ -13,7 +13,10 @@
 #include "xi/lm/XiIntRowImp.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +49,8 @@ void Frame(LM_RECORD* lm) {
   const XinBrush hollow{0, 0xFFFFFF};
   XinWindowPenSet(lm->window, &pen);
   XinWindowBrushSet(lm->window, &hollow);
-  XinRect rect{lm->top, lm->left, lm->bottom, lm->right};
+  // A horizontally scrolling list is framed at its visible width.
+  XinRect rect{lm->top, lm->left, lm->bottom, lm->pixel_width ? lm->left + 4 + lm->pixel_width : lm->right};
   XinWindowRectDraw(lm->window, &rect);
   rect = XinRect{rect.top + 1, rect.left + 1, rect.bottom - 1, rect.right - 1};
   XinWindowRectDraw(lm->window, &rect);
@@ -126,6 +130,32 @@ void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font,
   }
 }
 
+//! A heading text; one with line feeds is split into lines, the block centred in the heading.
+void HeadingText(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color) {
+  if (!font || !text)
+    return;
+  if (!std::strchr(text, '\n')) {
+    Text(lm, font, rect, text, color, false);
+    return;
+  }
+  int32_t leading = 0, ascent = 0, descent = 0;
+  XinFontMetricsGet(font, &leading, &ascent, &descent);
+  const int32_t line = leading + ascent + descent;
+  std::vector<std::string> lines;
+  for (const char* start = text;;) {
+    const char* end = std::strchr(start, '\n');
+    lines.emplace_back(start, end ? size_t(end - start) : std::strlen(start));
+    if (!end)
+      break;
+    start = end + 1;
+  }
+  int32_t top = rect.top + (rect.bottom - rect.top - line * int32_t(lines.size())) / 2;
+  for (const std::string& piece : lines) {
+    Text(lm, font, XinRect{top, rect.left, top + line, rect.right}, piece.c_str(), color, false);
+    top += line;
+  }
+}
+
 int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
   int32_t index = 0;
   while (index < lm->nbr_columns && lm->columns[index] != column)
@@ -148,7 +178,8 @@ void lm_heading_draw(LM_RECORD* lm) {
   XinWindow* window = lm->window;
   const int32_t top = lm->top + 2, bottom = lm->heading_bottom;
   if (lm->nbr_columns == 0) {
-    Fill(window, XinRect{top, lm->left + 2, bottom + 2, lm->right - 2}, Color(lm, 7));
+    Fill(window, XinRect{top, lm->left + 2, bottom + 2, lm->pixel_width ? lm->visible_right : lm->right - 2},
+         Color(lm, 7));
     return;
   }
   const int32_t face = int32_t(xi_get_pref(XI_PREF_COLOR_CTRL));
@@ -159,8 +190,8 @@ void lm_heading_draw(LM_RECORD* lm) {
     const bool enabled = (column->attrib & 0x01) != 0 || column->attrib == 0;
     const XinRect rect{top, ColumnLeft(lm, column), bottom, ColumnLeft(lm, column) + column->width};
     Fill(window, rect, enabled ? face : Color(lm, 4));
-    Text(lm, NativeFont(lm, column->font ? *column->font : XiFont()), rect, column->heading,
-         enabled ? Color(lm, 1) : Color(lm, 3), false);
+    HeadingText(lm, NativeFont(lm, column->font ? *column->font : XiFont()), rect, column->heading,
+                enabled ? Color(lm, 1) : Color(lm, 3));
     if (!lm->no_column_lines) {
       Line(window, Color(lm, 8), top, rect.right, bottom, rect.right);
       if (i == lm->nbr_columns - 1)
