@@ -9,6 +9,7 @@
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
@@ -486,6 +487,14 @@ void xi_itf_native_children_place(XI_OBJ* object) {
     if (!data->unpainted)
       XinWindowUpdate(data->window);
     break;
+  case XIT_LIST: {
+    XinRect rect{};
+    if (xi_get_rect(object, &rect) && Beyond(data, rect.top, rect.left)) {
+      xi_list_vscroll_place(object);
+      xi_list_hscroll_place(object);
+    }
+    break;
+  }
   default: break;
   }
   int32_t count = 0;

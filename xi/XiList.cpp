@@ -125,13 +125,13 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   xi_child_insert(list, -1);
   xi_create_children(def, list, 1);
   if (data->vertical_scroll_bar && data->lm) {
-    XinRect rect{data->lm->top + 2, data->lm->right - 1 + int32_t(xi_get_pref(16)), data->lm->bottom - 1,
-                 data->lm->right - 1 + int32_t(xi_get_pref(16) + xi_get_pref(XI_PREF_VSCROLL_WIDTH))};
+    XinRect rect{};
+    xi_list_vscroll_rect(list, &rect);
     data->vscroll = MakeBar(list, true, list->cid, rect);
   }
   if (data->scroll_width && data->lm) {
-    XinRect rect{data->lm->bottom - 1, data->lm->left, data->lm->bottom - 1 + int32_t(xi_get_pref(18)),
-                 data->lm->left + 4 + data->scroll_width};
+    XinRect rect{};
+    xi_list_hscroll_rect(list, &rect);
     data->hscroll = MakeBar(list, false, data->hscroll_cid, rect);
   }
   xi_obj_invalidate(list, 8);
@@ -252,6 +252,65 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   case LM_CB_CELL_REQUEST: break;
   default: record->v.plain.refused = event.refused; break;
   }
+}
+
+void xi_list_vscroll_rect(XI_OBJ* list, XinRect* rect) {
+  const XI_LIST_DATA* data = list->v.list;
+  const LM_RECORD* lm = data->lm;
+  *rect = XinRect{};
+  if (!lm)
+    return;
+  const int32_t reference = data->scroll_width ? lm->left + data->scroll_width + 3 : lm->right - 1;
+  XinRect bar{};
+  const int32_t width = data->vscroll && XinWindowRectGet(data->vscroll, &bar) && bar.right > bar.left
+                            ? bar.right - bar.left
+                            : int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH));
+  const int32_t left = reference + int32_t(xi_get_pref(16));
+  const int32_t top = data->vscroll_inside ? lm->heading_bottom : lm->top + 2;
+  *rect = XinRect{top, left, lm->bottom - 1, left + width};
+}
+
+void xi_list_hscroll_rect(XI_OBJ* list, XinRect* rect) {
+  const XI_LIST_DATA* data = list->v.list;
+  const LM_RECORD* lm = data->lm;
+  *rect = XinRect{};
+  if (!lm)
+    return;
+  int32_t left = lm->left, top = lm->bottom - 1;
+  if (lm->fixed_columns > 0 && lm->fixed_columns <= lm->nbr_columns) {
+    const LM_COLUMN_RECORD* last = lm->columns[lm->fixed_columns - 1];
+    left = lm->left + last->x + last->width;
+  }
+  XinRect bar{};
+  const int32_t height = data->hscroll && XinWindowRectGet(data->hscroll, &bar) && bar.bottom > bar.top
+                             ? bar.bottom - bar.top
+                             : int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT));
+  const int32_t right = std::max(lm->left + 4 + data->scroll_width, left + 1);
+  *rect = XinRect{top, left, top + height, right};
+}
+
+void xi_list_vscroll_place(XI_OBJ* list) {
+  XI_LIST_DATA* data = list->v.list;
+  if (!data->vscroll)
+    return;
+  XinRect rect{};
+  xi_list_vscroll_rect(list, &rect);
+  if (rect.bottom <= rect.top || rect.right <= rect.left)
+    return;
+  xi_itf_to_window_rect(xi_get_window(list), &rect);
+  XinWindowRectSet(data->vscroll, &rect);
+}
+
+void xi_list_hscroll_place(XI_OBJ* list) {
+  XI_LIST_DATA* data = list->v.list;
+  if (!data->hscroll)
+    return;
+  XinRect rect{};
+  xi_list_hscroll_rect(list, &rect);
+  if (rect.bottom <= rect.top || rect.right <= rect.left)
+    return;
+  xi_itf_to_window_rect(xi_get_window(list), &rect);
+  XinWindowRectSet(data->hscroll, &rect);
 }
 
 void xi_list_rect(XI_OBJ* list, XinRect* rect) {

@@ -26,6 +26,12 @@ void xi_list_destroy(XI_OBJ* list);
 XI_OBJ* xi_list_cell_next(XI_LIST_DATA* list);
 //! The list manager's callback: the callback becomes an XI event for the list's interface.
 void xi_list_callback(LM_CALLBACK_RECORD* record);
+//! The rectangles of the list's vertical and horizontal scroll bars (cached until the list moves).
+void xi_list_vscroll_rect(XI_OBJ* list, XinRect* rect);
+void xi_list_hscroll_rect(XI_OBJ* list, XinRect* rect);
+//! Moves the native scroll bars to their rectangles, shifted by the interface's scroll offsets.
+void xi_list_vscroll_place(XI_OBJ* list);
+void xi_list_hscroll_place(XI_OBJ* list);
 //! The list's pixel rectangle (the list manager's).
 void xi_list_rect(XI_OBJ* list, XinRect* rect);
 //! A column's pixel rectangle from its list manager column.

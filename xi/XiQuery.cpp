@@ -56,10 +56,16 @@ XinRect ListRect(XI_OBJ* list) {
   const XI_LIST_DATA* data = list->v.list;
   XinRect rect{};
   xi_list_rect(list, &rect);
-  if (data->vscroll)
-    rect.right += int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)) + 1;
-  if (data->scrolls_horizontally)
-    rect.bottom += int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT)) + 1;
+  if (data->vscroll) {
+    XinRect bar{};
+    xi_list_vscroll_rect(list, &bar);
+    rect.right = std::max(rect.right, bar.right + 1);
+  }
+  if (data->scrolls_horizontally && data->hscroll) {
+    XinRect bar{};
+    xi_list_hscroll_rect(list, &bar);
+    rect.bottom = std::max(rect.bottom, bar.bottom + 1);
+  }
   return rect;
 }
 

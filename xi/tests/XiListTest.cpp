@@ -428,6 +428,16 @@ TEST_F(XiListTest, TheVerticalBarFollowsThePercentagesOfTheShownRows) {
   const int32_t end = (lm_get_rec(lm, lm->recwin->last_full) - 1) * 100 / (kRecords - 1);
   EXPECT_EQ(XinScrollBarPositionGet(list->v.list->vscroll, 1), start);
   EXPECT_EQ(XinScrollBarProportionGet(list->v.list->vscroll, 1), std::max(end - start, 1));
+  // The bar stands right of the list, from below its top edge to above its bottom.
+  XinRect bar{};
+  xi_list_vscroll_rect(list, &bar);
+  EXPECT_EQ(bar.left, lm->right - 1 + int32_t(xi_get_pref(16)));
+  EXPECT_EQ(bar.right - bar.left, int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)));
+  EXPECT_EQ(bar.top, lm->top + 2);
+  EXPECT_EQ(bar.bottom, lm->bottom - 1);
+  XinRect whole{};
+  xi_get_rect(list, &whole);
+  EXPECT_EQ(whole.right, bar.right + 1);
 }
 
 TEST_F(XiListTest, TheDropRowIsFramedInTheFocusRowColour) {
