@@ -327,5 +327,14 @@ void lm_paint(LM_RECORD* lm, int16_t only_where_needed) {
     const XiIntRowImp* last = lm->rows->RowAt(recwin->last);
     filled = lm->rows_area_top + last->top + last->height;
   }
-  Fill(lm->window, XinRect{filled, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right}, Color(lm, 7));
+  const int32_t right = lm->pixel_width ? lm->visible_right : lm->rows_area_right;
+  Fill(lm->window, XinRect{filled, lm->rows_area_left, lm->rows_area_bottom, right}, Color(lm, 7));
+  // A scrolling list whose columns end before its visible right shows the rest in colour 7.
+  if (lm->pixel_width && lm->nbr_columns > 0) {
+    const LM_COLUMN_RECORD* last = lm->columns[lm->nbr_columns - 1];
+    const int32_t end = ColumnLeft(lm, last) + last->width + lm_column_spacing();
+    if (end < lm->visible_right)
+      Fill(lm->window, XinRect{lm->top + 2, end, std::min(filled, lm->rows_area_bottom), lm->visible_right},
+           Color(lm, 7));
+  }
 }

@@ -82,4 +82,17 @@ TEST_F(LmDrawTest, AHeadingOfTwoLinesIsDrawnAsACentredBlock) {
   EXPECT_EQ(At(edge + 1, middle), 0x0000FFu);
 }
 
+TEST_F(LmDrawTest, AScrollingListFillsTheSpaceRightOfItsLastColumn) {
+  setup_.pixel_width = 150;
+  Make();
+  LM_COLUMN_SETUP column{};
+  column.width = 40;
+  column.buffer_size = 8;
+  column.heading = "A";
+  lm_create_column(lm_, &column);
+  lm_paint(lm_, 0);
+  EXPECT_EQ(At(lm_->left + 120, lm_->top + 20), uint32_t(kEmpty));
+  EXPECT_EQ(At(lm_->left + 120, lm_->rows_area_bottom - 3), uint32_t(kEmpty));
+}
+
 } // namespace
