@@ -2,7 +2,9 @@
 
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiFont.h"
+#include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
@@ -10,6 +12,7 @@
 #include "xi/lm/XiIntRowImp.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -70,6 +73,47 @@ void lm_set_font(LM_RECORD* lm, int32_t part, int32_t index, int32_t index2, con
     if (font && lm->window)
       XinWindowFontMap(lm->window, font->GetNativeFont());
   }
+}
+
+void lm_move_column(XI_OBJ* column, int32_t position, int16_t fixed) {
+  XI_OBJ* list = column ? column->parent : nullptr;
+  LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+  if (!lm)
+    return;
+  const int32_t from = xi_child_index(column);
+  if (from >= lm->nbr_columns)
+    return;
+  const LM_COLUMN_RECORD* record = lm->columns[from];
+  const std::string heading = record->heading ? record->heading : "";
+  LM_COLUMN_SETUP setup{};
+  setup.attrib = record->attrib;
+  setup.width = record->width;
+  setup.buffer_size = record->buffer_size;
+  setup.min_width = record->min_width;
+  setup.max_width = record->max_width;
+  setup.heading = heading.c_str();
+  setup.app_word = record->app_word;
+  setup.no_buffer = record->no_buffer;
+  const XiFont font = record->font ? *record->font : XiFont();
+  XI_BITMAP* bitmap = xi_bitmap_copy(record->bitmap);
+  const bool wasFixed = from < lm->fixed_columns;
+  if (!lm_delete_column(lm, from, 0)) {
+    xi_bitmap_destroy(bitmap);
+    return;
+  }
+  xi_child_remove(column);
+  position = std::clamp<int32_t>(position, 0, lm->nbr_columns);
+  xi_child_insert(column, position);
+  setup.position = int16_t(position);
+  lm_create_column(lm, &setup);
+  LM_COLUMN_RECORD* moved = lm->columns[position];
+  *moved->font = font;
+  moved->bitmap = bitmap;
+  // Put among the fixed columns (or at their end, asked to be fixed), the column is fixed.
+  if (position < lm->fixed_columns || (position == lm->fixed_columns && fixed && (wasFixed || position > 0)))
+    ++lm->fixed_columns;
+  lm_columns_layout(lm);
+  Invalidate(lm);
 }
 
 void lm_set_column_width(LM_RECORD* lm, int32_t column, int32_t width) {

@@ -10,6 +10,8 @@
 
 struct LM_RECORD;
 
+//! Moves an XI column to a new position with all its settings; fixed flag: the move may make it fixed.
+void lm_move_column(struct XI_OBJ* column, int32_t position, int16_t fixed);
 void lm_set_column_width(LM_RECORD* lm, int32_t column, int32_t width);
 void lm_set_column_width_chars(LM_RECORD* lm, int32_t column, int32_t chars);
 void lm_set_fixed_columns(LM_RECORD* lm, int32_t count);

@@ -218,8 +218,10 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
   std::memmove(lm->columns + column, lm->columns + column + 1,
                size_t(lm->nbr_columns - column - 1) * sizeof(LM_COLUMN_RECORD*));
   --lm->nbr_columns;
-  if (lm->fixed_columns > lm->nbr_columns)
-    lm->fixed_columns = lm->nbr_columns;
+  if (column < lm->fixed_columns) {
+    --lm->fixed_columns;
+    --lm->first_visible_column;
+  }
   const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
   lm_columns_layout(lm);
   if (redraw && lm->window)

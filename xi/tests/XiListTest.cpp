@@ -504,3 +504,25 @@ TEST_F(XiListTest, ACellTooltipIsPlacedOverItsCellOnceAnswered) {
 }
 
 } // namespace
+namespace {
+
+TEST_F(XiListTest, AMovedColumnKeepsItsSettingsAndTakesItsNewPlace) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  lm->columns[1]->min_width = 11;
+  lm->columns[1]->max_width = 99;
+  XI_OBJ* column = xi_get_obj(itf_, 32);
+  lm_move_column(column, 0, 0);
+  XI_OBJ* list = xi_get_obj(itf_, 30);
+  EXPECT_EQ(list->children[0], column);
+  EXPECT_STREQ(lm->columns[0]->heading, "Value");
+  EXPECT_EQ(lm->columns[0]->min_width, 11);
+  EXPECT_EQ(lm->columns[0]->max_width, 99);
+  EXPECT_EQ(lm->columns[0]->x, 2);
+  char text[32];
+  EXPECT_STREQ(lm_get_text(lm, text, sizeof text, 0, 0, 0), "R1"); // asked for anew in its new place
+  EXPECT_STREQ(lm->columns[1]->heading, "Name");
+}
+
+} // namespace
