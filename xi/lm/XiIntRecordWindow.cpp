@@ -394,3 +394,16 @@ int32_t XiIntRecordWindow::Reposition(int32_t index) {
     LockShown();
   return rows_->IndexOf(record);
 }
+
+bool XiIntRecordWindow::RecalcHeights() {
+  bool changed = false;
+  for (int32_t i = 0; i < rows_->Count(); ++i) {
+    XiIntRowImp* row = rows_->RowAt(i);
+    const int32_t before = row->height;
+    row->CalcHeight(lm_);
+    changed = changed || (first >= 0 && i >= first && i <= last && row->height != before);
+  }
+  if (changed)
+    Refresh();
+  return changed;
+}

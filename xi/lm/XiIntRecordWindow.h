@@ -37,6 +37,8 @@ public:
   int32_t InsertRecord(int32_t record, int32_t attrib);
   //! True when the row was shown.
   bool DeleteRow(int32_t index);
+  //! Every held row measures its height again; true when a shown row changed and the rows were filled anew.
+  bool RecalcHeights();
   //! Re-orders one row by its record; its new index.
   int32_t Reposition(int32_t index);
   //! Places the shown rows' tooltips; after a failure removes all and tries once more.

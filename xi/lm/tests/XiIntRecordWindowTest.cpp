@@ -266,6 +266,15 @@ TEST_F(XiIntRecordWindowTest, MakingTheLastRowWholeScrollsByTheRowsBeforeIt) {
   ExpectTidy();
 }
 
+TEST_F(XiIntRecordWindowTest, TallerRowsShowFewerOfThem) {
+  Window().First();
+  EXPECT_FALSE(Window().RecalcHeights());
+  lm_->row_pitch = 34;
+  EXPECT_TRUE(Window().RecalcHeights());
+  EXPECT_EQ(Records(), (std::vector<int32_t>{1, 2, 3}));
+  ExpectTidy();
+}
+
 TEST_F(XiIntRecordWindowTest, SelectedRowsStayHeldInRowSelectMode) {
   lm_->row_select_mode = 1;
   Window().First();
