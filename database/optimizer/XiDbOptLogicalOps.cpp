@@ -149,8 +149,8 @@ XiDbOptOp XiDbOptEqJoinOpImp::Clone() const { return XiDbOptOp(new XiDbOptEqJoin
 
 bool XiDbOptEqJoinOpImp::Equals(const XiDbOptOpImp& other) const {
   const auto& join = static_cast<const XiDbOptEqJoinOpImp&>(other);
-  return join.joinKind_ == joinKind_ && xidbopt::PositionsAgree(leftColumns_, join.leftColumns_) &&
-         xidbopt::PositionsAgree(rightColumns_, join.rightColumns_);
+  return join.joinKind_ == joinKind_ && xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
+         xidbopt::PositionsEqual(rightColumns_, join.rightColumns_);
 }
 
 XiDbOptLogicalProp XiDbOptEqJoinOpImp::DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const {
@@ -245,7 +245,7 @@ XiDbOptProjectOpImp::XiDbOptProjectOpImp(const XiDbOptPositionList& columns) : X
 XiDbOptOp XiDbOptProjectOpImp::Clone() const { return XiDbOptOp(new XiDbOptProjectOpImp(columns_)); }
 
 bool XiDbOptProjectOpImp::Equals(const XiDbOptOpImp& other) const {
-  return xidbopt::PositionsAgree(columns_, static_cast<const XiDbOptProjectOpImp&>(other).columns_);
+  return xidbopt::PositionsEqual(columns_, static_cast<const XiDbOptProjectOpImp&>(other).columns_);
 }
 
 XiDbOptLogicalProp XiDbOptProjectOpImp::DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const {
@@ -330,7 +330,7 @@ bool XiDbOptAggregateOpImp::Equals(const XiDbOptOpImp& other) const {
   XiDbOptPositionList theirs(10);
   GroupColumns(mine);
   aggregate.GroupColumns(theirs);
-  return xidbopt::PositionsAgree(mine, theirs);
+  return xidbopt::PositionsEqual(mine, theirs);
 }
 
 XiDbOptLogicalProp XiDbOptAggregateOpImp::DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const {

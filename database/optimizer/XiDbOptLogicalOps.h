@@ -91,7 +91,7 @@ public:
 
   uint32_t GetHash() const override { return 97; }
   XiDbOptOp Clone() const override;
-  //! The same kind and both lists agreeing over the shorter one's length.
+  //! The same kind and both lists equal, length included.
   bool Equals(const XiDbOptOpImp& other) const override;
   XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
   //! L x R x predicate + own x row copy, input 1 costed per row of input 0.
@@ -178,7 +178,7 @@ public:
 
   uint32_t GetHash() const override { return 137; }
   XiDbOptOp Clone() const override;
-  //! The same aggregate list object, then group columns at equal positions.
+  //! The same aggregate list object and the same group columns.
   bool Equals(const XiDbOptOpImp& other) const override;
   //! input x 0.7 rows over the grouping columns; keyed on the input's key
   //! when the grouping keeps it, else on the grouping columns.

@@ -44,9 +44,10 @@ bool xidbopt::ListHasPosition(const XiDbOptPositionList& list, const XiDbArrayPo
   return false;
 }
 
-bool xidbopt::PositionsAgree(const XiDbOptPositionList& a, const XiDbOptPositionList& b) {
-  const int32_t count = a.Count() < b.Count() ? a.Count() : b.Count();
-  for (int32_t index = 0; index < count; ++index)
+bool xidbopt::PositionsEqual(const XiDbOptPositionList& a, const XiDbOptPositionList& b) {
+  if (a.Count() != b.Count())
+    return false;
+  for (int32_t index = 0; index < a.Count(); ++index)
     if (!SamePosition(**a.SlotAt(index), **b.SlotAt(index)))
       return false;
   return true;

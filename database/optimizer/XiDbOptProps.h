@@ -52,8 +52,10 @@ void AppendAll(XiTypedArray<Handle>& target, const XiTypedArray<Handle>& source)
   for (int32_t index = 0; index < source.Count(); ++index)
     target.Append(*source.SlotAt(index));
 }
-//! The lists agree over the shorter one's length, position by position.
-bool PositionsAgree(const XiDbOptPositionList& a, const XiDbOptPositionList& b);
+//! The same number of positions, equal place by place. Lists of different
+//! lengths never compare equal: a join or grouping on fewer columns is
+//! another result, and taking it for a duplicate would plan the wrong query.
+bool PositionsEqual(const XiDbOptPositionList& a, const XiDbOptPositionList& b);
 
 } // namespace xidbopt
 

@@ -163,6 +163,10 @@ TEST_F(LogicalOperators, ProjectKeepsOnlyTheListedColumns) {
   XiDbOptPositionList columns(10);
   AppendPositions(columns, {{0, 2}});
   const XiDbOptProjectOpImp project(columns);
+  XiDbOptPositionList more(10);
+  AppendPositions(more, {{0, 2}, {0, 0}});
+  EXPECT_TRUE(project.Equals(XiDbOptProjectOpImp(columns)));
+  EXPECT_FALSE(project.Equals(XiDbOptProjectOpImp(more)));
   const XiDbOptLogicalProp props = Derive(project, {OrdersProps()});
   EXPECT_EQ(props->GetCardinality(), 1000.0);
   EXPECT_EQ(props->RowAt(0)->GetPositions().Count(), 1);
@@ -247,7 +251,7 @@ TEST_F(Aggregates, EqualWithTheSameListAndGroupPositions) {
   const XiDbAggregateList list(list_.Get());
   const XiDbOptAggregateOpImp aggregate(GroupOn({{0, 1}}), list, group_);
   EXPECT_TRUE(aggregate.Equals(XiDbOptAggregateOpImp(GroupOn({{0, 1}}), list, group_)));
-  EXPECT_TRUE(aggregate.Equals(XiDbOptAggregateOpImp(GroupOn({{0, 1}, {0, 2}}), list, group_)));
+  EXPECT_FALSE(aggregate.Equals(XiDbOptAggregateOpImp(GroupOn({{0, 1}, {0, 2}}), list, group_)));
   EXPECT_FALSE(aggregate.Equals(XiDbOptAggregateOpImp(GroupOn({{0, 2}}), list, group_)));
   EXPECT_FALSE(aggregate.Equals(XiDbOptAggregateOpImp(GroupOn({{0, 1}}), XiDbAggregateList(new FakeAggregates()), group_)));
 }
@@ -291,8 +295,10 @@ TEST_F(LogicalOperators, HashesAndEquality) {
   EXPECT_EQ(XiDbOptProjectOpImp().GetHash(), 109u);
   EXPECT_EQ(XiDbOptRemoveDuplicatesOpImp().GetHash(), 127u);
   EXPECT_EQ(XiDbOptAggregateOpImp().GetHash(), 137u);
-  // Lists compare over the shorter one's length.
-  EXPECT_TRUE(Join({{0, 1}}, {{1, 0}}).Equals(Join({{0, 1}, {0, 2}}, {{1, 0}, {1, 1}})));
+  // A join on fewer columns is another join, never a duplicate.
+  EXPECT_TRUE(Join({{0, 1}, {0, 2}}, {{1, 0}, {1, 1}}).Equals(Join({{0, 1}, {0, 2}}, {{1, 0}, {1, 1}})));
+  EXPECT_FALSE(Join({{0, 1}}, {{1, 0}}).Equals(Join({{0, 1}, {0, 2}}, {{1, 0}, {1, 1}})));
+  EXPECT_FALSE(Join({}, {}).Equals(Join({{0, 1}}, {{1, 0}})));
   EXPECT_FALSE(Join({{0, 1}}, {{1, 0}}).Equals(Join({{0, 1}}, {{1, 1}})));
   EXPECT_FALSE(Join({{0, 1}}, {{1, 0}}, 0).Equals(Join({{0, 1}}, {{1, 0}}, 2)));
   const XiDbOptOp clone = Join({{0, 1}}, {{1, 0}}, 0).Clone();
