@@ -131,6 +131,15 @@ TEST_F(Memo, NeverHoldsTwoCopiesOfOneSubPlan) {
   XiDbOptGroup other;
   EXPECT_TRUE(space_.CopyIn(*JoinNode(Get(0), Get(1), 2, 0), other));
   EXPECT_EQ(space_.GroupCount(), groups + 1);
+  // So is a join with one equality more: it must not pass for the join on fewer columns.
+  XiDbOptPositionList left(10);
+  XiDbOptPositionList right(10);
+  AppendPositions(left, {{0, 1}, {0, 2}});
+  AppendPositions(right, {{1, 0}, {1, 1}});
+  XiDbOptGroup stricter;
+  EXPECT_TRUE(space_.CopyIn(*Node(new XiDbOptEqJoinOpImp(left, right, 2), Get(0), Get(1)), stricter));
+  EXPECT_FALSE(stricter.Equals(again));
+  EXPECT_EQ(space_.GroupCount(), groups + 2);
 }
 
 TEST_F(Memo, ADuplicateNamesTheOlderOfTwoGroups) {
