@@ -347,4 +347,37 @@ TEST_F(Memo, RuleMasksMarkAppliedRules) {
   EXPECT_TRUE(expression->CanApplyRule(3));
 }
 
+TEST_F(Memo, LogicalExpressionsFollowEachOtherInTheirList) {
+  XiDbOptGroup group = CopyIn(JoinNode(Get(0), Get(1), 1, 0));
+  const XiDbOptMultiExpr first = group->GetFirstLogicalExpr();
+  XiDbOptPositionList left(10);
+  XiDbOptPositionList right(10);
+  AppendPositions(left, {{1, 0}});
+  AppendPositions(right, {{0, 1}});
+  // The commuted join, as a rule would add it to the same group.
+  const XiDbOptMultiExpr commuted = space_.CopyIn(*Node(new XiDbOptEqJoinOpImp(left, right, 2), Get(1), Get(0)), group);
+  ASSERT_TRUE(commuted);
+  EXPECT_EQ(group->LogicalExprCount(), 2);
+  EXPECT_TRUE(group->GetNextExpr(*first).Equals(commuted));
+  EXPECT_FALSE(group->GetNextExpr(*commuted));
+  EXPECT_EQ(commuted->GetGroupPointer(), group.Get());
+}
+
+TEST_F(Memo, OptimizeWithoutARootDoesNothing) {
+  space_.Optimize(AnyOrder());
+  EXPECT_EQ(XiDbOptSearchSpaceImp::PendingTaskCount(), 0);
+  EXPECT_FALSE(space_.CreatePlanPipe(*group_, AnyOrder()));
+}
+
+TEST_F(Memo, OuterJoinKindsDoNotChangeTheEstimate) {
+  XiDbOptPositionList left(10);
+  XiDbOptPositionList right(10);
+  AppendPositions(left, {{0, 2}});
+  AppendPositions(right, {{1, 0}});
+  const XiDbOptGroup inner = CopyIn(Node(new XiDbOptEqJoinOpImp(left, right, 2), Get(0), Get(1)));
+  const XiDbOptGroup outer = CopyIn(Node(new XiDbOptEqJoinOpImp(left, right, 0), Get(0), Get(1)));
+  EXPECT_FALSE(inner.Equals(outer));
+  EXPECT_EQ(inner->GetLogicalProps()->GetCardinality(), outer->GetLogicalProps()->GetCardinality());
+}
+
 } // namespace
