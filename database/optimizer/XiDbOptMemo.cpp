@@ -37,6 +37,10 @@ XiDbOptMultiExprImp::XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, con
     XiDbOptGroup group = input.GetOp()->GetLeafGroup();
     if (!input.GetOp()->IsKindOf(XiDbOptLeafOpImp::StaticClassId()))
       (void)searchSpace.CopyIn(input, group); // only the group is wanted
+    if (!group) {
+      complete_ = false; // an unbound leaf, or an input that could not be copied in
+      return;
+    }
     const uint32_t groupId = static_cast<uint32_t>(group->GetGroupId());
     hashValue_ = XiDbOptHash(groupId * static_cast<uint32_t>(index + 1), hashValue_);
     inputs_.Append(group.Get());
@@ -177,6 +181,8 @@ void XiDbOptGroupImp::PushOptimizeInputsTasks(const XiDbOptContext& context, con
 
 XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbOptGroup& group) {
   XiDbOptMultiExpr expression(new XiDbOptMultiExprImp(*this, node));
+  if (!expression->complete_)
+    return XiDbOptMultiExpr();
   if (IsLogicalOrItem(*expression->GetOp())) {
     const XiDbOptMultiExpr duplicate = FindDuplicate(*expression);
     if (duplicate) {

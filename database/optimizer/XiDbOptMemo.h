@@ -85,6 +85,7 @@ private:
   XiDbOptSearchSpaceImp* searchSpace_; //!< not counted
   uint32_t hashValue_;
   XiDbOptMultiExprImp* nextInBucket_ = nullptr; //!< hash chain, not counted
+  bool complete_ = true; //!< false when an input has no group (an unbound leaf)
 };
 
 class XiDbOptGroupImp : public XiImp {
@@ -167,7 +168,8 @@ public:
   //! Copies the tree in bottom-up. The result is the new multi-expression,
   //! or empty when the node duplicates one already held; the group handle
   //! then names the older of the two equivalent groups (groups never merge).
-  //! With an empty group handle a new group is made and named there.
+  //! With an empty group handle a new group is made and named there. A tree
+  //! with an unbound leaf is refused: empty, the group handle unchanged.
   XiDbOptMultiExpr CopyIn(const XiDbOptExprImp& node, XiDbOptGroup& group);
   //! An equal expression of the hash table; empty when none.
   XiDbOptMultiExpr FindDuplicate(const XiDbOptMultiExprImp& expression) const;

@@ -380,4 +380,13 @@ TEST_F(Memo, OuterJoinKindsDoNotChangeTheEstimate) {
   EXPECT_EQ(inner->GetLogicalProps()->GetCardinality(), outer->GetLogicalProps()->GetCardinality());
 }
 
+TEST_F(Memo, RefusesATreeWithAnUnboundLeaf) {
+  const XiDbOptGroup table = CopyIn(Get(0));
+  XiDbOptGroup group;
+  EXPECT_FALSE(space_.CopyIn(*Node(new XiDbOptSelectOpImp(), Leaf(0, table), Node(new XiDbOptLeafOpImp(1))), group));
+  EXPECT_FALSE(group);
+  EXPECT_EQ(space_.GroupCount(), 1);
+  EXPECT_EQ(space_.GetExprCount(), 1u);
+}
+
 } // namespace
