@@ -274,6 +274,54 @@ TEST_F(XiDbCDM2DatabaseTest, WorkingCopyReplacesTheOriginalOnlyAtClose) {
   (void)QDir::setCurrent(saved);
 }
 
+//! The target of a database listing: it keeps the rows it is given.
+class ListTable : public dbtest::FakeTable {
+public:
+  ListTable() : dbtest::FakeTable("List", nullptr) {
+    EXPECT_TRUE(AddField(TypedField({"Name", XiTypeCode::VarString}), true));
+    EXPECT_TRUE(AddField(TypedField({"Changed", XiTypeCode::DateTime}), true));
+  }
+  bool EmptyTable() override {
+    rows.clear();
+    return true;
+  }
+  bool DriverInsert(XiDbRowImp& row, bool) override {
+    rows.push_back(At(row, 0) + (At(row, 1) == "null" ? " undated" : ""));
+    return true;
+  }
+  std::vector<std::string> rows{"left over"};
+};
+
+TEST_F(XiDbCDM2DatabaseTest, ListingFindsTheDatabasesOfTheSchemaInTheCurrentFolder) {
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.Path()));
+  ASSERT_TRUE(Created("Shop"));
+  XiHandle<XiDbCDM2DatabaseImp> other = Make("Other");
+  ASSERT_TRUE(other->Create(Location("other"), "", "", "") && other->Close(false));
+  ASSERT_EQ(cdm::cdm_open_store(1, "bare"), 1); // a file set without information table
+  ASSERT_EQ(cdm::cdm_close_store(), 1);
+  const auto before = Snapshot(dir.Path());
+  XiHandle<XiDbCDM2DatabaseImp> database = Make("Shop");
+  XiHandle<ListTable> list(new ListTable());
+  EXPECT_TRUE(database->ListTables(*list));
+  EXPECT_EQ(list->rows, (std::vector<std::string>{"bare", "shop"}));
+  EXPECT_EQ(Snapshot(dir.Path()), before);
+  (void)QDir::setCurrent(saved);
+}
+
+TEST_F(XiDbCDM2DatabaseTest, NameWithoutFolderPutsTheLockIntoTheOpeningFolder) {
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.Path()));
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  ASSERT_TRUE(database->Create("shop", "", "", ""));
+  EXPECT_TRUE(database->Close(false));
+  ASSERT_TRUE(database->Open("shop", "", "", ""));
+  EXPECT_EQ(database->GetLockPath(), dir.Path().toStdString() + "/shop.lck");
+  EXPECT_TRUE(QFile::exists(File("shop.lck")));
+  EXPECT_TRUE(database->Close(false));
+  (void)QDir::setCurrent(saved);
+}
+
 // Stored versions -------------------------------------------------------------------------
 
 TEST_F(XiDbCDM2DatabaseTest, StoredVersionIsReadWithoutWritingAnything) {
