@@ -4,6 +4,7 @@
 // definition check and the transaction bracket.
 #include "database/filedb/XiDbCDM2Database.h"
 
+#include "core/XiStartup.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/filedb/XiDbFileDbInternal.h"
 #include "database/model/XiDbContext.h"
@@ -42,6 +43,14 @@ XiDbDatabase MakeFrom(XiResNodeReader& reader, XiDbContextImp* context, int32_t 
   database->ReadDefinition(reader, context, mode, alias);
   return XiDbDatabase(database.Get());
 }
+
+//! Both builds take their kind numbers at start-up.
+void RegisterFileDatabaseKinds() {
+  XiDbCDM2DatabaseImp::Register();
+  XiDbCDMDatabaseImp::Register();
+}
+
+XI_STARTUP_INITIALISER(XiStartupStage::Database, &RegisterFileDatabaseKinds);
 
 } // namespace
 

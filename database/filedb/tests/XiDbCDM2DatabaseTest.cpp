@@ -176,6 +176,46 @@ TEST_F(XiDbCDM2DatabaseTest, DirectoryTableOfAnotherShapeIsRefused) {
   EXPECT_FALSE(QFile::exists(File("shop.lck")));
 }
 
+TEST_F(XiDbCDM2DatabaseTest, InformationTableWithoutItsRecordIsRefusedWith2097) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  ASSERT_TRUE(database->Create(Location(), "", "", ""));
+  database->MakeCurrent();
+  cdm::Store* store = cdm::cdm_current_store();
+  int32_t record = 0;
+  ASSERT_TRUE(store->Indexes().First(2, 0, nullptr));
+  ASSERT_EQ(store->Indexes().CurrentEntry(nullptr, nullptr, nullptr, &record), 1);
+  ASSERT_EQ(store->Tables().DeleteRecord(2, record, nullptr), 1);
+  EXPECT_TRUE(database->Close(false));
+  EXPECT_FALSE(database->Open(Location(), "", "", ""));
+  EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "210: 2097 " + std::string(Location().GetText()));
+  EXPECT_FALSE(QFile::exists(File("shop.lck")));
+}
+
+TEST_F(XiDbCDM2DatabaseTest, KeyTooLongForAnIndexEntryFailsTheOpen) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  (void)MakeTable<XiDbCDM2TableImp>(*database, "Codes", {{"Code", XiTypeCode::String, 300}});
+  EXPECT_FALSE(database->Create(Location(), "", "", ""));
+  EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "215: 2142 Codes");
+  EXPECT_FALSE(QFile::exists(File("shop.lck")));
+}
+
+TEST_F(XiDbCDM2DatabaseTest, NestedRollbackTakesBackItsOwnLevel) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  ASSERT_TRUE(database->Create(Location(), "", "", ""));
+  XiDbCDM2TableImp& customers = TableOf(*database, "Customer");
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(customers.InsertRow(*Row(customers, {NullLong(), Text("Ann")}), false));
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(customers.InsertRow(*Row(customers, {NullLong(), Text("Bob")}), false));
+  EXPECT_TRUE(database->RollbackTransaction());
+  EXPECT_EQ(database->GetTransactionLevel(), 1);
+  EXPECT_EQ(Names(*database), (std::vector<std::string>{"1:Ann"}));
+  ASSERT_TRUE(database->CommitTransaction(true));
+  EXPECT_TRUE(database->Close(false));
+  ASSERT_TRUE(database->Open(Location(), "", "", ""));
+  EXPECT_EQ(Names(*database), (std::vector<std::string>{"1:Ann"}));
+}
+
 // File sets -------------------------------------------------------------------------------
 
 struct StripCase {

@@ -309,6 +309,23 @@ TEST_F(XiDbCDM2TableTest, RepairDeletesOrphansAndNullsOptionalReferences) {
   EXPECT_EQ(notes.GetRecordCount(), 3);
 }
 
+TEST_F(XiDbCDM2TableTest, TableOfARecordSetStoresItsLinkFieldLast) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  XiDbCDM2TableImp& customers = TableOf(*database, "Customer");
+  XiDbCDM2TableImp& orders = TableOf(*database, "Orders");
+  const XiDbSet set(new XiDbSetImp("Placed", &customers, &orders));
+  ASSERT_TRUE(customers.AddSet(set));
+  ASSERT_TRUE(database->Create(Location(), "", "", ""));
+  ASSERT_TRUE(customers.OpenStorage());
+  EXPECT_EQ(customers.GetStoredFieldCount(), 3);
+  ASSERT_TRUE(AddCustomers(*database, {"Ann"}));
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(customers.UpdateRow(*Row(customers, {Long(1), Text("Ann")}), *Row(customers, {Long(1), Text("Anna")})));
+  ASSERT_TRUE(database->CommitTransaction(true));
+  EXPECT_EQ(Names(*database), (std::vector<std::string>{"1:Anna"}));
+  EXPECT_TRUE(database->CheckDefinitions(XiError()));
+}
+
 class XiDbCDMTableTest : public FileDbFixture<XiDbCDMDatabaseImp, XiDbCDMTableImp> {};
 
 TEST_F(XiDbCDMTableTest, BuildOneCountsEveryTimeAndDoesNotRepair) {
