@@ -57,9 +57,9 @@ XI_STARTUP_INITIALISER(XiStartupStage::Database, &RegisterFileDatabaseKinds);
 // Construction ----------------------------------------------------------------------------
 
 XiDbFileDatabaseImp::~XiDbFileDatabaseImp() {
-  if (IsOpen())
-    (void)Close(false);
-  (void)CloseDriver();
+  // Each build closes the database in its own destructor, while its own
+  // operations still answer; here only what is left goes.
+  ReleaseLock();
   // The tables that die with the database must not reach back into it.
   for (int32_t index = 0; index < GetTableCount(); ++index)
     if (TableAt(index)->GetDatabase() == this)

@@ -166,7 +166,7 @@ bool XiDbFileDatabaseImp::OpenProbe(const std::string& base, const std::string& 
   for (const char* extension : {".def", ".inf", ".dat", ".idx", ".jnl"}) {
     int error = 0;
     if (copied && FileExists(base + extension))
-      copied = CopyFile(base + extension, copy + extension, &error) == 0;
+      copied = CopyFile(base + extension, copy + extension, &error, false) == 0;
   }
   if (copied && cdm::cdm_open_store(0, copy.c_str()))
     return true;

@@ -54,7 +54,7 @@ int RenameFile(const std::string& from, const std::string& to) {
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
-int CopyFile(const std::string& from, const std::string& to, int* error) {
+int CopyFile(const std::string& from, const std::string& to, int* error, bool sync) {
   const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) {
     *error = errno;
@@ -79,7 +79,7 @@ int CopyFile(const std::string& from, const std::string& to, int* error) {
     }
   }
   // A copy that did not reach the disk is no copy.
-  if (result == 0 && ::fsync(target) != 0) {
+  if (result == 0 && sync && ::fsync(target) != 0) {
     *error = errno;
     result = 2;
   }
