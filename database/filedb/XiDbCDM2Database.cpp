@@ -228,10 +228,16 @@ bool XiDbFileDatabaseImp::OpenDriver(const XiString& location, const XiString&, 
     ReportError(kCodeLocked, xidb::Message(kMsgLocked, GetName().GetText()));
     return false;
   }
-  const XiString base = StripFileSetExtension(location);
+  if (!OpenStore(StripFileSetExtension(location), fileName, create)) {
+    ReleaseLock();
+    return false;
+  }
+  return ReadInfoTables(fileName) && CheckTables();
+}
+
+bool XiDbFileDatabaseImp::OpenStore(const XiString& base, const std::string& fileName, bool create) {
   if (base.GetLength() + 5 > kMaxPath) {
     ReportError(kCodeFiles, xidb::Message(kMsgPathTooLong, base.GetText()));
-    ReleaseLock();
     return false;
   }
   if (!cdm::cdm_open_store(create ? 1 : 0, base.GetText())) {
@@ -239,7 +245,6 @@ bool XiDbFileDatabaseImp::OpenDriver(const XiString& location, const XiString&, 
       ReportError(kCodeNotStore, xidb::Message(kMsgNotStoreFiles, fileName.c_str()));
     else
       ReportError(kCodeContent, xidb::Message(kMsgCannotOpen, fileName.c_str()));
-    ReleaseLock();
     return false;
   }
   if (!IsWorkOnCopy())
@@ -248,6 +253,10 @@ bool XiDbFileDatabaseImp::OpenDriver(const XiString& location, const XiString&, 
   CurrentName() = base_;
   if (IsBuildOne() && cdm::cdm_store_was_repaired())
     SetSchemaChanged(true);
+  return true;
+}
+
+bool XiDbFileDatabaseImp::ReadInfoTables(const std::string& fileName) {
   if (!EnsureDirectory())
     return FailConnect(kCodeContent, xidb::Message(kMsgNoDirectory));
   const int16_t info = EnsureInfoTable();
@@ -255,8 +264,10 @@ bool XiDbFileDatabaseImp::OpenDriver(const XiString& location, const XiString&, 
     return FailConnect(kCodeContent, xidb::Message(kMsgNoDirectory));
   if (!cdm::cdm_current_store()->Indexes().First(info, 0, nullptr))
     return FailConnect(kCodeContent, xidb::Message(kMsgNoInfoRecord, fileName.c_str()));
-  if (!GetCheckOption() && !CheckInfoRecord(fileName))
-    return false;
+  return GetCheckOption() || CheckInfoRecord(fileName);
+}
+
+bool XiDbFileDatabaseImp::CheckTables() {
   for (int32_t index = 0; index < GetTableCount(); ++index) {
     XiDbTableImp& table = *TableAt(index);
     if (!IsOwnTable(table) || static_cast<XiDbFileTableImp&>(table).CheckKeyLengths(nullptr))

@@ -99,6 +99,12 @@ private:
   //! The database's own file name: the location, or the original's when the location is its working copy.
   std::string FileName(const XiString& location) const;
   bool TakeLock(const std::string& fileName);
+  //! Opens the file set in the store and makes it current: false (reported) when it cannot.
+  bool OpenStore(const XiString& base, const std::string& fileName, bool create);
+  //! The table directory and the information table, made when missing, and the information record's checks.
+  bool ReadInfoTables(const std::string& fileName);
+  //! Every own table's keys fit an index entry.
+  bool CheckTables();
   void ReleaseLock();
   bool FlushStore();
   //! Creates table 1 when the store has none: false when it cannot.
