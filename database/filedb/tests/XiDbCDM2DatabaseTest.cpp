@@ -86,6 +86,10 @@ TEST_F(XiDbCDM2DatabaseTest, PathOf245CharactersOpensAnd246IsRefusedWithoutLock)
   EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "211: 2178 " + nameOf(246));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(nameOf(246) + ".lck")));
   EXPECT_TRUE(QDir(dir.Path()).entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(database->CopyFiles(XiString(nameOf(246).c_str()), Location("copy")));
+  EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "211: 2178 " + nameOf(246));
+  EXPECT_FALSE(database->ReadStoredVersion(XiString((nameOf(246) + ".dat").c_str())));
+  EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "211: 2178 " + nameOf(246));
   EXPECT_TRUE(database->Create(XiString(nameOf(245).c_str()), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
 }
 
@@ -119,8 +123,10 @@ TEST_F(XiDbCDM2DatabaseTest, AliasOpensUnderTheSchemaName) {
 
 TEST_F(XiDbCDM2DatabaseTest, OtherVersionIsRefusedWithCode212) {
   ASSERT_TRUE(Created("Shop"));
+  const auto before = Snapshot(dir.Path());
   XiHandle<XiDbCDM2DatabaseImp> newer = Make("Shop", "2");
   EXPECT_FALSE(newer->Open(Location(), "", "", ""));
+  EXPECT_EQ(Snapshot(dir.Path()), before);
   EXPECT_EQ(dbtest::ErrorLine(newer->GetErrorRef()), "212: 2101 " + std::string(Location().GetText()) + " 1 2");
   EXPECT_STREQ(newer->GetStoredVersion().GetText(), "1");
   EXPECT_FALSE(QFile::exists(File("shop.lck")));

@@ -339,4 +339,14 @@ TEST_F(XiDbCDMTableTest, BuildOneCountsEveryTimeAndDoesNotRepair) {
   EXPECT_EQ(Names(*database), (std::vector<std::string>{"1:Ann", "2:Bob"}));
 }
 
+TEST_F(XiDbCDMTableTest, BuildOneReportsItsOwnCopyCodes) {
+  XiDbFileDatabaseImp::CopyRetryWaits() = {};
+  XiHandle<XiDbCDMDatabaseImp> database = Make();
+  ASSERT_TRUE(database->Create(Location(), "", "", ""));
+  EXPECT_TRUE(database->Close(false));
+  EXPECT_FALSE(database->CopyFiles(Location(), (dir.Path().toStdString() + "/missing/copy").c_str()));
+  EXPECT_EQ(database->GetErrorRef()->GetCode(), 201);
+  XiDbFileDatabaseImp::CopyRetryWaits() = {10, 100, 1000, 10000, 60000};
+}
+
 } // namespace
