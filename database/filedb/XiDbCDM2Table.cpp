@@ -122,15 +122,8 @@ bool XiDbFileTableImp::CloseStorage() {
   return true;
 }
 
-bool XiDbFileTableImp::CreateStorage() {
-  XiDbFileDatabaseImp* database = GetFileDatabase();
-  if (!database)
-    return false;
-  for (int32_t index = 0; index < GetFieldCount(); ++index)
-    FieldAt(index)->SetColumnOrdinal(index);
+std::vector<uint8_t> XiDbFileTableImp::StoredFieldTypes() const {
   const int32_t fields = CountStoredFields();
-  if (fields > kMaxFields || GetIndexCount() > 255)
-    return false;
   std::vector<uint8_t> types(static_cast<size_t>(2 * fields), 0);
   for (int32_t index = 0; index < GetFieldCount(); ++index) {
     const cdm::StoredFieldType stored = StoredType(*FieldAt(index));
@@ -139,8 +132,10 @@ bool XiDbFileTableImp::CreateStorage() {
   }
   if (fields > GetFieldCount())
     types[static_cast<size_t>(2 * GetFieldCount())] = 6; // the record sets' link field
-  std::vector<uint8_t> counts;
-  std::vector<uint8_t> components;
+  return types;
+}
+
+bool XiDbFileTableImp::StoredKeys(std::vector<uint8_t>& counts, std::vector<uint8_t>& components) {
   for (int32_t k = 0; k < GetIndexCount(); ++k) {
     const XiDbIndex index = IndexAt(k);
     counts.push_back(static_cast<uint8_t>((index->IsUnique() ? 0x80 : 0) | (index->FieldCount() & 0x7F)));
@@ -148,8 +143,8 @@ bool XiDbFileTableImp::CreateStorage() {
     for (int32_t i = 0; i < index->FieldCount(); ++i) {
       const XiDbIndexFieldImp& indexField = index->IndexFieldAt(i);
       const XiDbFieldImp& field = *indexField.GetField();
-      const uint16_t component = static_cast<uint16_t>((field.GetPosition() & 0x7FFF) |
-                                                       (indexField.IsDescending() ? 0x8000 : 0));
+      const auto component =
+          static_cast<uint16_t>((field.GetPosition() & 0x7FFF) | (indexField.IsDescending() ? 0x8000 : 0));
       components.push_back(static_cast<uint8_t>(component & 0xFF));
       components.push_back(static_cast<uint8_t>(component >> 8));
       const int32_t fixed = StoredType(field).fixedLength;
@@ -160,6 +155,23 @@ bool XiDbFileTableImp::CreateStorage() {
       return false;
     }
   }
+  return true;
+}
+
+bool XiDbFileTableImp::CreateStorage() {
+  // Only the database's own file set, current while it is open, may receive the table.
+  XiDbFileDatabaseImp* database = GetFileDatabase();
+  if (!database || !database->IsOpen())
+    return false;
+  for (int32_t index = 0; index < GetFieldCount(); ++index)
+    FieldAt(index)->SetColumnOrdinal(index);
+  const int32_t fields = CountStoredFields();
+  std::vector<uint8_t> counts;
+  std::vector<uint8_t> components;
+  // Composite key k is key number 240 + k in a byte: a seventeenth would take the number of a field's own index.
+  if (fields > kMaxFields || GetIndexCount() > kMaxIndexes || !StoredKeys(counts, components))
+    return false;
+  const std::vector<uint8_t> types = StoredFieldTypes();
   const uint8_t header[4] = {static_cast<uint8_t>(fields & 0xFF), static_cast<uint8_t>(fields >> 8), 0,
                              static_cast<uint8_t>(GetIndexCount())};
   FreeBuffer();
@@ -296,8 +308,8 @@ void XiDbFileTableImp::UndoChange(const XiDbTableChange& change) {
 
 bool XiDbFileTableImp::CheckStoredDefinition(const XiError& sink) {
   XiDbFileDatabaseImp* database = GetFileDatabase();
-  if (!database)
-    return true;
+  if (!database || !database->IsOpen())
+    return true; // no file set to compare with
   MakeDatabaseCurrent();
   if (tableNumber_ == 0) {
     const int16_t number = database->FindTableNumber(GetName().GetText());

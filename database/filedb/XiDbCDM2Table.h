@@ -74,6 +74,10 @@ private:
   bool AllocateBuffer();
   void FreeBuffer();
   int32_t CountStoredFields() const;
+  //! The two type bytes of every stored field.
+  std::vector<uint8_t> StoredFieldTypes() const;
+  //! The count byte and the components of every index; false (215 / 2141) for a key past 250 bytes.
+  bool StoredKeys(std::vector<uint8_t>& counts, std::vector<uint8_t>& components);
   //! The new number of an automatically numbered key, 0 when it cannot be made.
   bool NextKeyNumber(int32_t position, int32_t* number);
   //! Encodes the first n fields of index k into their vectors, empties the rest.

@@ -66,6 +66,7 @@ inline constexpr int32_t kMsgFewerIndexes = 2201;    //!< %s: table
 inline constexpr int32_t kMaxPath = 250;   //!< a base path and its extension
 inline constexpr int32_t kMaxKey = 250;    //!< bytes of one key in an index entry
 inline constexpr int32_t kMaxFields = 256;
+inline constexpr int32_t kMaxIndexes = 16;  //!< composite keys 240 to 255
 inline constexpr int16_t kDirectoryTable = 1;
 inline constexpr const char* kInfoTableName = "CorvelDbInfo";
 //! The extensions of a file set, in the order every file-set operation takes them.

@@ -151,6 +151,22 @@ TEST_F(XiDbCDM2TableTest, IndexOf251BytesIsNotCreated) {
   EXPECT_NE(database->FindTableNumber("Narrow"), 0);
 }
 
+TEST_F(XiDbCDM2TableTest, SeventeenIndexesAreMoreThanTheKeyNumbersHold) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Opened();
+  for (int32_t count : {16, 17}) {
+    const std::string name = "Many" + std::to_string(count);
+    XiHandle<XiDbCDM2TableImp> many(new XiDbCDM2TableImp(name.c_str(), database.Get()));
+    ASSERT_TRUE(many->AddField(TypedField({"Id", XiTypeCode::LongInt}), true));
+    ASSERT_TRUE(many->AddKey(dbtest::PrimaryKey(*many, {"Id"})));
+    for (int32_t index = 1; index < count; ++index) {
+      const XiDbIndex extra(new XiDbIndexImp(("I" + std::to_string(index)).c_str(), false));
+      extra->AddField(XiDbIndexField(new XiDbIndexFieldImp(many->FindField("Id"), false)));
+      ASSERT_TRUE(many->AddIndex(extra));
+    }
+    EXPECT_EQ(many->CreateStorage(), count == 16) << count;
+  }
+}
+
 TEST_F(XiDbCDM2TableTest, ValuesOfEveryTypeReadBackAfterReopening) {
   XiHandle<XiDbCDM2DatabaseImp> database = Make();
   const XiDbDomain padded(new XiDbDomainImp("Account", true));
