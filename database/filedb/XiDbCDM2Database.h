@@ -83,7 +83,6 @@ public:
   //! Tells the rollback that an undo failed.
   void NoteUndoFailed() { undoFailed_ = true; }
   const std::string& GetLockPath() const { return lockPath_; }
-  bool HoldsLock() const { return lockFd_ >= 0; }
 
   //! Whether the table is one of this build's file tables.
   virtual bool IsOwnTable(const XiDbTableImp& table) const = 0;
@@ -125,7 +124,6 @@ private:
   std::unique_ptr<QTemporaryDir> probe_; //!< the copy a probe works on
   int lockFd_ = -1;       //!< the open lock file, -1 when no lock is held
   std::string lockPath_;
-  XiArray conversionWork_{10};
   bool undoFailed_ = false;
 };
 

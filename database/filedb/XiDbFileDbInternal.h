@@ -51,7 +51,6 @@ inline constexpr int32_t kMsgDeleteFailed = 2033;
 inline constexpr int32_t kMsgDuplicate = 2045;
 inline constexpr int32_t kMsgUpdateFailed = 2050;
 inline constexpr int32_t kMsgInsertFailed = 2053;
-inline constexpr int32_t kMsgUndoFailed = 2050;      //!< a rollback's undo that failed: the update message
 inline constexpr int32_t kMsgDefinitionUnreadable = 2131;
 inline constexpr int32_t kMsgIndexTooLong = 2141;    //!< %s %s: index, table
 inline constexpr int32_t kMsgKeyTooLong = 2142;      //!< %s: table
