@@ -15,6 +15,7 @@
 #include "script/XiResBuiltinClass.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResDllFunctionDef.h"
+#include "script/lists/XiResObjectList.h"
 #include "script/XiResFunctionDef.h"
 
 #include <algorithm>
@@ -78,5 +79,7 @@ void InstallScriptLayer() {
   InstallFunctionDefinitions();
   InstallDllDeclarations();
   SetClassDefinitionReader(&ReadClassDefinition);
+  RegisterObjectListClass();
+  RegisterObjectListIterClass();
   RegisterAllClasses();
 }
