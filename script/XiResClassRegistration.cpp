@@ -15,6 +15,7 @@
 #include "script/XiResBuiltinClass.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResDllFunctionDef.h"
+#include "script/com/XiResCOMClass.h"
 #include "script/lists/XiResObjectList.h"
 #include "script/XiResFunctionDef.h"
 
@@ -81,5 +82,6 @@ void InstallScriptLayer() {
   SetClassDefinitionReader(&ReadClassDefinition);
   RegisterObjectListClass();
   RegisterObjectListIterClass();
+  InstallCOMClasses();
   RegisterAllClasses();
 }

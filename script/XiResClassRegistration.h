@@ -10,8 +10,9 @@
 //
 // InstallScriptLayer also installs the node makers, the call nodes, the
 // function and DLL declaration readers, the reader of the built-in class
-// declarations of script definitions and the built-in classes ObjectList and
-// ObjectListIter, then registers the action classes; it runs at
+// declarations of script definitions, the built-in classes ObjectList and
+// ObjectListIter and the reader of COM class declarations, then registers the
+// action classes; it runs at
 // the script stage of start-up.
 #pragma once
 
