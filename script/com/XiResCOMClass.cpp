@@ -336,14 +336,14 @@ XiResCOMObjectImp::XiResCOMObjectImp(const XiResCOMObjectImp& other)
   SetOwners();
 }
 
-void XiResCOMObjectImp::SetOwners() {
+void XiResCOMObjectImp::SetOwners(XiResCOMObjectImp* owner) {
   const XiResVariableContext& members = GetMembers();
   if (!members)
     return;
   for (int32_t index = 0; index < comVariableCount_ && index < members->GetVariableCount(); ++index) {
     const XiResVariable variable = members->GetVariableAt(index);
     if (variable && variable->IsKindOf(XiResCOMVariableImp::StaticClassId()))
-      static_cast<XiResCOMVariableImp&>(*variable).SetOwner(this);
+      static_cast<XiResCOMVariableImp&>(*variable).SetOwner(owner);
   }
 }
 
@@ -351,10 +351,18 @@ int32_t XiResCOMObjectImp::Compare(const XiValueObjectImp&, int32_t) const { ret
 
 void XiResCOMObjectImp::AssignFrom(const XiValueImp& value) {
   const XiValueObject held = value.GetTypeCode() == XiTypeCode::Object ? value.GetObjectValue() : XiValueObject();
-  if (held && held.Get() != this && held->IsKindOf(StaticClassId()))
-    holder_ = static_cast<const XiResCOMObjectImp&>(*held).holder_;
+  auto* from = held && held.Get() != this && held->IsKindOf(StaticClassId())
+                   ? static_cast<XiResCOMObjectImp*>(held.Get())
+                   : nullptr;
+  if (from)
+    holder_ = from->holder_;
+  SetOwners(nullptr);
+  if (from)
+    from->SetOwners(nullptr);
   XiResScriptObjectImp::AssignFrom(value);
   SetOwners();
+  if (from)
+    from->SetOwners();
 }
 
 XiValueObject XiResCOMObjectImp::CloneObject() const { return XiValueObject(new XiResCOMObjectImp(*this)); }
@@ -362,14 +370,21 @@ XiValueObject XiResCOMObjectImp::CloneObject() const { return XiValueObject(new 
 void XiResCOMObjectImp::CopyFrom(XiResScriptClassDefImp* classDef, const XiValue& source, bool adoptClass) {
   if (!classDef)
     return;
-  const XiResCOMObjectImp* from = COMObjectOf(source);
-  if (adoptClass && from && from != this) {
+  XiResCOMObjectImp* from = COMObjectOf(source);
+  if (from == this)
+    from = nullptr;
+  if (adoptClass && from) {
     identity_ = from->identity_;
     holder_ = from->holder_;
     comVariableCount_ = from->comVariableCount_;
   }
+  SetOwners(nullptr);
+  if (from)
+    from->SetOwners(nullptr);
   XiResScriptObjectImp::CopyFrom(classDef, source, adoptClass);
   SetOwners();
+  if (from)
+    from->SetOwners();
 }
 
 void XiResCOMObjectImp::Construct(const XiExpr& construction, const XiString& name) {

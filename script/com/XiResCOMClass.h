@@ -186,7 +186,8 @@ public:
 
   //! COM instances never compare: 2.
   int32_t Compare(const XiValueObjectImp& other, int32_t nullMode) const override;
-  //! Shares the value's object's interface holder, then the base's assignment.
+  //! Shares the value's object's interface holder, then the base's assignment
+  //! (the members' own values are copied, without property gets and puts).
   void AssignFrom(const XiValueImp& value) override;
   XiValueObject CloneObject() const override;
   //! With adoptClass, first the source's identity, interface holder and count; then the base's copy.
@@ -207,8 +208,10 @@ public:
   int32_t GetCOMVariableCount() const { return comVariableCount_; }
 
 private:
-  //! Every COM member variable points to this instance.
-  void SetOwners();
+  //! Every COM member variable points to the owner (this instance, or none
+  //! while members are copied, so that copying makes no automation calls).
+  void SetOwners(XiResCOMObjectImp* owner);
+  void SetOwners() { SetOwners(this); }
 
   XiString identity_;
   XiCOMId holder_;
