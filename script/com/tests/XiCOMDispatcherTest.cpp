@@ -370,4 +370,23 @@ TEST_F(DispatcherTest, CreationFailsForUnknownProgIdsMissingLibrariesAndOtherMac
   SetAutomationLibraryMissing(false);
 }
 
+TEST_F(DispatcherTest, ADateSentAndReadBackKeepsItsMilliseconds) {
+  AddMethod("Keep");
+  const XiDateTime epoch = XiDateTime::InitFromParts(1899, 12, 30, 0, 0, 0, 0);
+  EXPECT_EQ(epoch->ToOleDate(), 0.0);
+  const XiDateTime sent = XiDateTime::InitFromParts(2026, 12, 27, 13, 45, 56, 789);
+  XiString error;
+  ASSERT_TRUE(dispatcher_->BeginCall(object_, kXinMethod, "Keep", 2));
+  ASSERT_TRUE(dispatcher_->PushDate(sent->ToOleDate(), true));
+  ASSERT_TRUE(dispatcher_->PushDate(epoch->ToOleDate(), false));
+  EXPECT_EQ(dispatcher_->SlotOfArgument(1)->date, 0.0);
+  ASSERT_TRUE(dispatcher_->Invoke(object_, kXinMethod, "Keep", error, false));
+  const XiValue back = XiValue::InitFromDateTime(XiDateTime::InitNowOrZero(0));
+  const XiValue text = XiValue::InitFromText("");
+  EXPECT_TRUE(dispatcher_->ReadBackDate(back));
+  EXPECT_TRUE(dispatcher_->ReadBackText(text)) << "a plain date slot reads back as its compact text";
+  EXPECT_STREQ(back.AsDateTime()->ToCompactText().GetText(), "20261227134556789");
+  EXPECT_STREQ(text.AsString().GetText(), "18991230000000000");
+}
+
 } // namespace

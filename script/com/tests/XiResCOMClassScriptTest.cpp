@@ -480,4 +480,18 @@ TEST_F(COMScriptTest, AClassWithoutIdentityMakesNoObjectAndReportsNothing) {
   EXPECT_FALSE(COMObjectOf(root_->FindVariable("p")->GetValue())->GetInterface());
 }
 
+TEST_F(COMScriptTest, AnObjectNamedAfterAnotherMachineIsNotMade) {
+  ASSERT_TRUE(Run(""));
+  const XiResClassDef sheet = root_->FindClass("Sheet");
+  ASSERT_TRUE(sheet);
+  const XiValueObject made = sheet->CreateInstance();
+  auto& instance = static_cast<XiResCOMObjectImp&>(*made);
+  instance.Construct(XiExpr(), XiString("far.example"));
+  EXPECT_EQ(ActionMessages(), std::vector<std::string>{"106: 718 Test.Sheet The RPC server is unavailable."});
+  EXPECT_FALSE(instance.GetInterface());
+  instance.Construct(XiExpr(), XiString());
+  EXPECT_EQ(instance.GetInterface(), sheet_) << "an empty name is this machine";
+  instance.Destroy();
+}
+
 } // namespace
