@@ -356,6 +356,10 @@ void XiResCOMObjectImp::AssignFrom(const XiValueImp& value) {
                    : nullptr;
   if (from)
     holder_ = from->holder_;
+  // The properties live in the shared object: there is nothing to copy, and
+  // copying the members' own values could follow an object that holds itself.
+  if (from && from->GetInterface() && from->GetClass() == GetClass())
+    return;
   SetOwners(nullptr);
   if (from)
     from->SetOwners(nullptr);
@@ -377,6 +381,10 @@ void XiResCOMObjectImp::CopyFrom(XiResScriptClassDefImp* classDef, const XiValue
     identity_ = from->identity_;
     holder_ = from->holder_;
     comVariableCount_ = from->comVariableCount_;
+    if (from->GetInterface() && classDef == GetClass()) {
+      AddHolder(); // what the base's adoption does; the properties live in the shared object
+      return;
+    }
   }
   SetOwners(nullptr);
   if (from)

@@ -187,7 +187,9 @@ public:
   //! COM instances never compare: 2.
   int32_t Compare(const XiValueObjectImp& other, int32_t nullMode) const override;
   //! Shares the value's object's interface holder, then the base's assignment
-  //! (the members' own values are copied, without property gets and puts).
+  //! (the members' own values are copied, without property gets and puts);
+  //! from an instance of the same class with an interface only the holder is
+  //! shared, as the properties live in the object.
   void AssignFrom(const XiValueImp& value) override;
   XiValueObject CloneObject() const override;
   //! With adoptClass, first the source's identity, interface holder and count; then the base's copy.

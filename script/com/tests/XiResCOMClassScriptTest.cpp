@@ -96,6 +96,14 @@ constexpr const char* kSheet =
     "  Member { Name( Short5 ) MemberName( \"Title\" ) Type( Text5 ) }\n"
     "  Member { Name( Parent ) Class( Sheet ) }\n"
     "  Member { Name( Grid ) Type( Grid ) }\n"
+    "  Member { Name( Flag ) Type( Boolean ) }\n"
+    "  Member { Name( When ) Type( DateTime ) }\n"
+    "  Member { Name( Link ) Class( Sheet ) }\n"
+    "  Member { Name( Small ) Type( ShortInt ) }\n"
+    "  Method { Name( Kinds ) Argument { Name( i ) Type( ShortInt ) } Argument { Name( f ) Type( Float ) }\n"
+    "           Argument { Name( n ) Type( Numeric ) } Argument { Name( t ) Type( Text5 ) }\n"
+    "           Argument { Name( o ) Class( Sheet ) } Argument { Name( d ) Type( DateTime ) } }\n"
+    "  Method { Name( Stamp ) Result { Type( DateTime ) } }\n"
     "  Method { Name( Add ) Argument { Name( a ) Type( LongInt ) }\n"
     "           Argument { Name( b ) Type( LongInt ) ByRef( TRUE ) } Result { Type( LongInt ) } }\n"
     "  Method { Name( Both ) Argument { Name( x ) Type( Double ) Optional( TRUE ) }\n"
@@ -123,6 +131,9 @@ protected:
     ASSERT_TRUE(root_->AddType(XiValueTypeImp::InitNamedString("Text5", 5)));
     ASSERT_TRUE(root_->AddType(XiValueTypeImp::InitNamed("DateTime", XiTypeCode::DateTime, 0)));
     ASSERT_TRUE(root_->AddType(ArrayType("Grid", XiTypeCode::ShortInt)));
+    for (const auto& [name, code] : std::vector<std::pair<const char*, XiTypeCode>>{
+             {"ShortInt", XiTypeCode::ShortInt}, {"Float", XiTypeCode::Float}, {"Numeric", XiTypeCode::Numeric}})
+      ASSERT_TRUE(root_->AddType(XiValueTypeImp::InitNamed(name, code, 0)));
     ASSERT_TRUE(root_->AddType(ArrayType("Words", XiTypeCode::VarString)));
     for (const char* counter : {"r", "k", "m"})
       Declare(counter, 0);
@@ -219,6 +230,21 @@ protected:
                  : kXinTypeMismatch;
     });
     sheet->Add("Names", [](uint16_t, XinDispParams&, XinVariant*, XinExcepInfo*) { return kXinOk; });
+    sheet->Add("Kinds", [](uint16_t, XinDispParams&, XinVariant*, XinExcepInfo*) { return kXinOk; });
+    sheet->Add("Link", [](uint16_t flags, XinDispParams&, XinVariant* result, XinExcepInfo*) {
+      if (flags == kXinPropertyGet && result) {
+        result->vt = kVtDispatch;
+        result->pdispVal = new FakeObject(); // the result's reference passes to the caller
+      }
+      return kXinOk;
+    });
+    for (const char* name : {"Flag", "When", "Small"})
+      sheet->Add(name, [](uint16_t, XinDispParams&, XinVariant*, XinExcepInfo*) { return kXinOk; });
+    sheet->Add("Stamp", [](uint16_t, XinDispParams&, XinVariant* result, XinExcepInfo*) {
+      result->vt = kVtDate;
+      result->date = 36526.75; // 2000-01-01 18:00
+      return kXinOk;
+    });
     sheet->Add("Fail", [](uint16_t, XinDispParams&, XinVariant*, XinExcepInfo* exception) {
       return Raise(exception, "Sheet is locked");
     });
@@ -492,6 +518,52 @@ TEST_F(COMScriptTest, AnObjectNamedAfterAnotherMachineIsNotMade) {
   instance.Construct(XiExpr(), XiString());
   EXPECT_EQ(instance.GetInterface(), sheet_) << "an empty name is this machine";
   instance.Destroy();
+}
+
+TEST_F(COMScriptTest, EveryDeclaredTypeGoesAsItsAutomationType) {
+  ASSERT_TRUE(Run("Object { Name( s ) Construction( Sheet { } ) }\n"
+                  "Object { Name( c ) Class( Sheet ) }\n"
+                  "Do( s.Kinds { i( 3 ) f( 1.5 ) n( 2.25 ) t( \"abcdefg\" ) o( s ) d( s.Stamp { } ) } )\n"
+                  "Do( s.Flag = TRUE )\nDo( s.When = s.Stamp { } )\nDo( s.Small = 7 )\n"));
+  // An Object property is put through its variable (the script's "=" of
+  // objects copies into the held object in place); one without interface makes no call.
+  const XiResVariable link = SheetOf("s")->FindMember("Link");
+  ASSERT_TRUE(link);
+  (void)link->SetValue(root_->FindVariable("c")->GetValue());
+  (void)link->SetValue(root_->FindVariable("s")->GetValue()); // s holds itself through Link: no endless copy
+  EXPECT_TRUE(ActionMessages().empty()) << ::testing::PrintToString(ActionMessages());
+  std::vector<SeenCall> calls;
+  for (const SeenCall& call : sheet_->calls) {
+    if (call.flags != kXinPropertyGet && call.member != "Stamp")
+      calls.push_back(call);
+  }
+  ASSERT_EQ(calls.size(), 5u) << "the put of an object without interface makes no call";
+  const std::vector<SeenCell>& cells = calls[0].cells;
+  ASSERT_EQ(cells.size(), 6u);
+  EXPECT_EQ(cells[5].vt, kVtI2);
+  EXPECT_EQ(cells[5].cell.iVal, 3);
+  EXPECT_EQ(cells[4].vt, kVtR4);
+  EXPECT_EQ(cells[4].cell.fltVal, 1.5f);
+  EXPECT_EQ(cells[3].vt, kVtR8);
+  EXPECT_EQ(cells[2].vt, kVtBstr);
+  EXPECT_EQ(cells[1].vt, kVtDispatch);
+  EXPECT_EQ(cells[1].cell.pdispVal, sheet_);
+  EXPECT_EQ(cells[0].vt, kVtDate);
+  EXPECT_EQ(cells[0].cell.date, 36526.75);
+  EXPECT_EQ(calls[1].cells[0].vt, kVtBool);
+  EXPECT_EQ(calls[1].cells[0].cell.boolVal, -1);
+  EXPECT_EQ(calls[2].cells[0].vt, kVtDate);
+  EXPECT_EQ(calls[3].cells[0].vt, kVtI2);
+  EXPECT_EQ(calls[4].member, "Link");
+  EXPECT_EQ(calls[4].cells[0].vt, kVtDispatch);
+}
+
+TEST_F(COMScriptTest, ADateResultComesBackIntoADateVariable) {
+  ASSERT_TRUE(Run("Object { Name( s ) Construction( Sheet { } ) }\n"
+                  "Object { Name( d ) Type( DateTime ) }\n"
+                  "Do( d = s.Stamp { } )\n"));
+  EXPECT_TRUE(ActionMessages().empty()) << ::testing::PrintToString(ActionMessages());
+  EXPECT_STREQ(root_->FindVariable("d")->GetValue().AsDateTime()->ToCompactText().GetText(), "20000101180000000");
 }
 
 } // namespace
