@@ -130,6 +130,12 @@ bool PushPropertyValue(XiCOMDispatcher& dispatcher, const XiValue& value) {
 
 XiValue XiResCOMVariableImp::SetValue(const XiValue& newValue) {
   const XiValue own = XiResScriptVariableImp::SetValue(newValue);
+  PutProperty();
+  return own;
+}
+
+XiValue XiResCOMVariableImp::PutProperty() {
+  const XiValue own = OwnValue();
   XinDispatch* object = OwnerInterface();
   if (!object || !own)
     return own;

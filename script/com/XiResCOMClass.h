@@ -83,6 +83,9 @@ public:
   XiValue GetValue() const override;
   //! Copies the value in, then puts it into the owner's object's property.
   XiValue SetValue(const XiValue& newValue) override;
+  //! Puts the own value into the owner's object's property (714, 716 on
+  //! failure; an Array or Binary value is refused and becomes null).
+  XiValue PutProperty();
   //! Clears the own value without a call.
   void Clear() override;
   //! Starts the own value without a call.

@@ -524,13 +524,9 @@ TEST_F(COMScriptTest, EveryDeclaredTypeGoesAsItsAutomationType) {
   ASSERT_TRUE(Run("Object { Name( s ) Construction( Sheet { } ) }\n"
                   "Object { Name( c ) Class( Sheet ) }\n"
                   "Do( s.Kinds { i( 3 ) f( 1.5 ) n( 2.25 ) t( \"abcdefg\" ) o( s ) d( s.Stamp { } ) } )\n"
-                  "Do( s.Flag = TRUE )\nDo( s.When = s.Stamp { } )\nDo( s.Small = 7 )\n"));
-  // An Object property is put through its variable (the script's "=" of
-  // objects copies into the held object in place); one without interface makes no call.
-  const XiResVariable link = SheetOf("s")->FindMember("Link");
-  ASSERT_TRUE(link);
-  (void)link->SetValue(root_->FindVariable("c")->GetValue());
-  (void)link->SetValue(root_->FindVariable("s")->GetValue()); // s holds itself through Link: no endless copy
+                  "Do( s.Flag = TRUE )\nDo( s.When = s.Stamp { } )\nDo( s.Small = 7 )\n"
+                  "Do( s.Link = c )\nDo( s.Link = s )\n"));
+  // The second put: s holds itself through Link, and the copy goes no further.
   EXPECT_TRUE(ActionMessages().empty()) << ::testing::PrintToString(ActionMessages());
   std::vector<SeenCall> calls;
   for (const SeenCall& call : sheet_->calls) {
