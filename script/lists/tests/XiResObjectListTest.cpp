@@ -262,4 +262,14 @@ TEST_F(ObjectListTest, AMethodTheClassDoesNotHaveMakesNoCall) {
   EXPECT_EQ(ValueOf("r"), 5);
 }
 
+TEST_F(ObjectListTest, ACursorNotAttachedWalksAnEmptyList) {
+  ASSERT_TRUE(Run("Object { Name( i ) Construction( ObjectListIter { } ) }\n"
+                  "Object { Name( t ) Construction( Item { } ) }\n"
+                  "Do( r = i.Valid { } * 10 + i.GetObject { object( t ) } )\nDo( i.Next { } )\n"));
+  EXPECT_EQ(ValueOf("r"), 0);
+  auto* cursor = ObjectListIterOf(root_->FindVariable("i")->GetValue());
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_STREQ(cursor->GetCounters().GetText(), "array size is 0 index is 1");
+}
+
 } // namespace
