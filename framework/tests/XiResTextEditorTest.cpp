@@ -7,8 +7,7 @@
 #include "core/XiError.h"
 #include "core/XiStringTableList.h"
 #include "host/native/XinSystem.h"
-#include "resources/nodes/XiResNode.h"
-#include "resources/nodes/XiResSchema.h"
+#include "script/tests/ResourceTreeSupport.h"
 #include "xi/tests/XiTestApplication.h"
 
 #include <gtest/gtest.h>
@@ -20,37 +19,7 @@
 
 namespace {
 
-//! Builds definition trees node by node.
-class Tree {
-public:
-  explicit Tree(const XiResNode& node) : node_(node) {}
-  static Tree Root() {
-    return Tree(XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp()), 0, true));
-  }
-  Tree Open(int32_t id) {
-    const XiResCompositeProperty definition(new XiResCompositePropertyImp("Composite", id));
-    return Add(XiResNodeImp::Create(definition, 0, false));
-  }
-  Tree& Value(int32_t id, XiResKind kind, const XiValue& value) {
-    const XiResProperty definition(new XiResPropertyImp("Value", id, kind));
-    const XiResNode child = XiResNodeImp::Create(definition, 0, false);
-    EXPECT_TRUE(child->SetValue(value));
-    (void)Add(child);
-    return *this;
-  }
-  Tree& Short(int32_t id, int16_t number) { return Value(id, XiResKind::Short, XiValue::InitFromShort(number)); }
-  Tree& Long(int32_t id, int32_t number) { return Value(id, XiResKind::Long, XiValue::InitFromLong(number)); }
-  Tree& Bool(int32_t id, bool flag) { return Value(id, XiResKind::Bool, XiValue::InitFromBool(flag ? 1 : 0)); }
-  Tree& Keyword(int32_t id, int32_t number) { return Value(id, XiResKind::Keyword, XiValue::InitFromLong(number)); }
-  const XiResNode& Node() const { return node_; }
-
-private:
-  Tree Add(const XiResNode& child) {
-    EXPECT_TRUE(node_->AddChild(child, true));
-    return Tree(child);
-  }
-  XiResNode node_;
-};
+using resourcetree::Tree;
 
 //! Collects what the reader reports.
 class RecordingSink : public XiErrorImp {

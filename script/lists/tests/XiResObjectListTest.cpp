@@ -6,6 +6,7 @@
 #include "script/actions/XiResActionValueAssign.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResScriptHooks.h"
+#include "script/tests/ResourceTreeSupport.h"
 #include "script/tests/ScriptTextSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,48 +18,18 @@
 namespace {
 
 using namespace scripttext;
+using resourcetree::Tree;
 
-//! Builds declaration trees of built-in classes node by node.
-class Tree {
-public:
-  explicit Tree(const XiResNode& node) : node_(node) {}
-  static Tree Root() {
-    return Tree(XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp()), 0, true));
-  }
-  Tree Open(int32_t id) {
-    const XiResCompositeProperty definition(new XiResCompositePropertyImp("Composite", id));
-    return Add(XiResNodeImp::Create(definition, 0, false));
-  }
-  Tree& Value(int32_t id, XiResKind kind, const XiValue& value) {
-    const XiResProperty definition(new XiResPropertyImp("Value", id, kind));
-    const XiResNode child = XiResNodeImp::Create(definition, 0, false);
-    EXPECT_TRUE(child->SetValue(value));
-    (void)Add(child);
-    return *this;
-  }
-  Tree& Name(int32_t id, const char* text) { return Value(id, XiResKind::Name, XiValue::InitFromText(text)); }
-  Tree& Short(int32_t id, int16_t number) { return Value(id, XiResKind::Short, XiValue::InitFromShort(number)); }
-  Tree& Keyword(int32_t id, int32_t number) {
-    return Value(id, XiResKind::Keyword, XiValue::InitFromLong(number));
-  }
-  const XiResNode& Node() const { return node_; }
-
-  //! A method or constructor declaration with expression parameters (name, id).
-  void Declare(int32_t element, const char* name, const std::vector<std::pair<const char*, int16_t>>& parameters) {
-    Tree method = Open(element);
-    if (name)
-      method.Name(XiResBuiltInClassFunctionDefImp::kNameId, name);
-    for (const auto& [parameter, id] : parameters)
-      method.Open(XiResBuiltInClassFunctionDefImp::kParameterId).Name(2, parameter).Short(3, id).Keyword(4, 17);
-  }
-
-private:
-  Tree Add(const XiResNode& child) {
-    EXPECT_TRUE(node_->AddChild(child, true));
-    return Tree(child);
-  }
-  XiResNode node_;
-};
+//! A method or constructor declaration under the class with expression
+//! parameters (name, id).
+void DeclareMethod(Tree& classNode, int32_t element, const char* name,
+             const std::vector<std::pair<const char*, int16_t>>& parameters) {
+  Tree method = classNode.Open(element);
+  if (name)
+    method.Name(XiResBuiltInClassFunctionDefImp::kNameId, name);
+  for (const auto& [parameter, id] : parameters)
+    method.Open(XiResBuiltInClassFunctionDefImp::kParameterId).Name(2, parameter).Short(3, id).Keyword(4, 17);
+}
 
 constexpr int16_t kObject = 1911;
 constexpr int16_t kIndex = 1913;
@@ -89,23 +60,23 @@ protected:
     Tree list = root.Open(51);
     list.Short(XiResBuiltInClassDefImp::kKindId, XiResObjectListClassDefImp::kKind)
         .Name(XiResBuiltInClassDefImp::kNameId, "ObjectList");
-    list.Declare(XiResBuiltInClassDefImp::kMethodId, "Add", {{"object", kObject}});
-    list.Declare(XiResBuiltInClassDefImp::kMethodId, "ReplaceObject", {{"index", kIndex}, {"object", kObject}});
-    list.Declare(XiResBuiltInClassDefImp::kMethodId, "Delete", {{"object", kObject}});
-    list.Declare(XiResBuiltInClassDefImp::kMethodId, "Clear", {});
-    list.Declare(XiResBuiltInClassDefImp::kMethodId, "GetObject", {{"index", kIndex}, {"object", kObject}});
-    list.Declare(XiResBuiltInClassDefImp::kMethodId, "GetCount", {});
-    list.Declare(XiResBuiltInClassDefImp::kMethodId, "Unknown", {});
-    list.Declare(XiResBuiltInClassDefImp::kConstructorId, nullptr, {{"copy", 1912}});
-    list.Declare(XiResBuiltInClassDefImp::kConstructorId, nullptr, {});
+    DeclareMethod(list, XiResBuiltInClassDefImp::kMethodId, "Add", {{"object", kObject}});
+    DeclareMethod(list, XiResBuiltInClassDefImp::kMethodId, "ReplaceObject", {{"index", kIndex}, {"object", kObject}});
+    DeclareMethod(list, XiResBuiltInClassDefImp::kMethodId, "Delete", {{"object", kObject}});
+    DeclareMethod(list, XiResBuiltInClassDefImp::kMethodId, "Clear", {});
+    DeclareMethod(list, XiResBuiltInClassDefImp::kMethodId, "GetObject", {{"index", kIndex}, {"object", kObject}});
+    DeclareMethod(list, XiResBuiltInClassDefImp::kMethodId, "GetCount", {});
+    DeclareMethod(list, XiResBuiltInClassDefImp::kMethodId, "Unknown", {});
+    DeclareMethod(list, XiResBuiltInClassDefImp::kConstructorId, nullptr, {{"copy", 1912}});
+    DeclareMethod(list, XiResBuiltInClassDefImp::kConstructorId, nullptr, {});
     Tree cursor = root.Open(51);
     cursor.Short(XiResBuiltInClassDefImp::kKindId, XiResObjectListIterClassDefImp::kKind)
         .Name(XiResBuiltInClassDefImp::kNameId, "ObjectListIter");
     for (const char* name : {"Head", "Next", "GetCounters", "Valid"})
-      cursor.Declare(XiResBuiltInClassDefImp::kMethodId, name, {});
-    cursor.Declare(XiResBuiltInClassDefImp::kMethodId, "GetObject", {{"object", kObject}});
-    cursor.Declare(XiResBuiltInClassDefImp::kConstructorId, nullptr, {{"list", 1633}});
-    cursor.Declare(XiResBuiltInClassDefImp::kConstructorId, nullptr, {});
+      DeclareMethod(cursor, XiResBuiltInClassDefImp::kMethodId, name, {});
+    DeclareMethod(cursor, XiResBuiltInClassDefImp::kMethodId, "GetObject", {{"object", kObject}});
+    DeclareMethod(cursor, XiResBuiltInClassDefImp::kConstructorId, nullptr, {{"list", 1633}});
+    DeclareMethod(cursor, XiResBuiltInClassDefImp::kConstructorId, nullptr, {});
     const XiResource reader(new XiResourceImp(root.Node(), readErrors_));
     while (reader->Next())
       ASSERT_TRUE(MakeBuiltInClass(*reader, root_));
