@@ -547,7 +547,7 @@ bool XiCOMDispatcher::ReadBackShort(const XiValue& value) {
   const XinVariant* slot = NextReadBack();
   if (!slot)
     return false;
-  if (IsByReference(slot->vt) && BaseType(slot->vt) != kVtError)
+  if (IsByReference(slot->vt))
     WriteBack(value, XiValue::InitFromShort(*slot->piVal));
   return true;
 }

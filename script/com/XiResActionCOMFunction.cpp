@@ -3,6 +3,7 @@
 #include "core/XiDateTime.h"
 #include "core/XiStringTableList.h"
 #include "script/com/XiCOMDispatcher.h"
+#include "script/com/XiCOMReport.h"
 #include "script/com/XiResCOMClass.h"
 
 XI_DEFINE_IDENTITY(XiResActionCOMFunctionImp)
@@ -126,12 +127,10 @@ XiResActionStatus XiResActionCOMFunctionImp::Execute(XiExprContextImp& context, 
   }
   XiString errorText;
   if (!dispatcher.Invoke(target, invokeKind_, memberName_.GetText(), errorText, result.IsSet())) {
-    XiString message;
     if (errorText.IsEmpty())
-      GetString(message, kMessageCOMCallFailed, memberName_.GetText(), className.GetText());
+      ReportCOMFailure(kMessageCOMCallFailed, memberName_, className);
     else
-      GetString(message, kMessageCOMCallFailedWith, memberName_.GetText(), className.GetText(), errorText.GetText());
-    ReportActionError(kScriptRunErrorCode, message);
+      ReportCOMFailure(kMessageCOMCallFailedWith, memberName_, className, errorText);
     SetNullResult(result);
     dispatcher.ClearArguments();
     return XiResActionStatus::Normal;
@@ -139,9 +138,7 @@ XiResActionStatus XiResActionCOMFunctionImp::Execute(XiExprContextImp& context, 
   for (int32_t index = 1; index < count_; ++index)
     ReadBack(dispatcher, index, context);
   if (result && !XiResCOMVariableImp::StoreCallResult(result)) {
-    XiString message;
-    GetString(message, kMessageCOMCallResultNotStored, GetFunctionName().GetText(), className.GetText());
-    ReportActionError(kScriptRunErrorCode, message);
+    ReportCOMFailure(kMessageCOMCallResultNotStored, GetFunctionName(), className);
     result->SetNull(true);
   }
   dispatcher.ClearArguments();

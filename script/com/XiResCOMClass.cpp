@@ -2,8 +2,8 @@
 
 #include "core/XiDateTime.h"
 #include "core/XiStartup.h"
-#include "script/actions/XiResAction.h"
 #include "script/com/XiCOMDispatcher.h"
+#include "script/com/XiCOMReport.h"
 #include "script/com/XiResActionCOMFunction.h"
 #include "script/XiResDeclaration.h"
 #include "script/XiResScriptCommon.h"
@@ -20,13 +20,6 @@ namespace {
 
 using xiscript::kThisName;
 using xiscript::Message;
-
-void ReportRun(int32_t number, const XiString& first, const XiString& second = XiString(),
-               const XiString& third = XiString()) {
-  XiString message;
-  GetString(message, number, first.GetText(), second.GetText(), third.GetText());
-  ReportActionError(kScriptRunErrorCode, message);
-}
 
 //! Swaps the owner out while the base works on the own value alone.
 class OwnerAside {
@@ -83,9 +76,9 @@ XinDispatch* XiResCOMVariableImp::OwnerInterface() const { return owner_ ? owner
 void XiResCOMVariableImp::ReportFailure(const XiString& errorText) const {
   const XiString className = owner_ ? owner_->GetClassName() : XiString();
   if (errorText.IsEmpty())
-    ReportRun(kMessageCOMPropertyFailed, memberName_, className);
+    ReportCOMFailure(kMessageCOMPropertyFailed, memberName_, className);
   else
-    ReportRun(kMessageCOMPropertyFailedWith, memberName_, className, errorText);
+    ReportCOMFailure(kMessageCOMPropertyFailedWith, memberName_, className, errorText);
 }
 
 XiValue XiResCOMVariableImp::GetValue() const {
@@ -101,7 +94,7 @@ XiValue XiResCOMVariableImp::GetValue() const {
     return own;
   }
   if (!StoreCallResult(own))
-    ReportRun(kMessageCOMResultNotStored, GetName(), owner_->GetClassName());
+    ReportCOMFailure(kMessageCOMResultNotStored, GetName(), owner_->GetClassName());
   return own;
 }
 
@@ -141,7 +134,7 @@ XiValue XiResCOMVariableImp::PutProperty() {
     return own;
   const XiTypeCode code = own->GetTypeCode();
   if (code == XiTypeCode::Array || code == XiTypeCode::Binary) {
-    ReportRun(kMessageCOMPropertyFailed, memberName_, owner_->GetClassName());
+    ReportCOMFailure(kMessageCOMPropertyFailed, memberName_, owner_->GetClassName());
     own->SetNull(true);
     return own;
   }
@@ -409,9 +402,9 @@ void XiResCOMObjectImp::Construct(const XiExpr& construction, const XiString& na
   XinDispatch* object = GetCOMDispatcher().CreateObject(identity_.GetText(), errorText, name.GetText());
   if (!object) {
     if (errorText.IsEmpty())
-      ReportRun(kMessageCOMCreateFailed, identity_, GetClassName());
+      ReportCOMFailure(kMessageCOMCreateFailed, identity_, GetClassName());
     else
-      ReportRun(kMessageCOMCreateFailedWith, identity_, errorText);
+      ReportCOMFailure(kMessageCOMCreateFailedWith, identity_, errorText);
     return;
   }
   holder_ = XiCOMId(new XiCOMIdImp(object));
