@@ -171,6 +171,28 @@ XiVariable XiResCOMVariableImp::Clone() const {
   return XiVariable(clone.Get());
 }
 
+namespace {
+
+//! The COM instance of the value that receives a returned interface; a
+//! value of a COM class's type that holds no object (a property, which holds
+//! none of its own) gets a new instance of the class for it.
+XiResCOMObjectImp* ReceivingInstance(const XiValue& value) {
+  if (XiResCOMObjectImp* instance = COMObjectOf(value))
+    return instance;
+  if (value->GetObjectValue())
+    return nullptr;
+  const XiValueObjectDef classDef = value->GetType()->GetClassDef();
+  if (!classDef || !classDef->IsKindOf(XiResCOMClassDefImp::StaticClassId()))
+    return nullptr;
+  value->SetObjectValue(classDef->CreateInstance());
+  XiResCOMObjectImp* made = COMObjectOf(value);
+  if (made)
+    made->AddHolder(); // the value holds it, as a constructed object is held
+  return made;
+}
+
+} // namespace
+
 bool XiResCOMVariableImp::StoreCallResult(const XiValue& value) {
   if (!value)
     return false;
@@ -198,7 +220,7 @@ bool XiResCOMVariableImp::StoreCallResult(const XiValue& value) {
     if (!stored)
       break;
     XinDispatch* taken = dispatcher.TakeResultInterface(); // the result's reference passes on
-    if (XiResCOMObjectImp* instance = COMObjectOf(value))
+    if (XiResCOMObjectImp* instance = ReceivingInstance(value))
       instance->AttachInterface(taken, true);
     else if (taken)
       taken->Release();

@@ -93,7 +93,9 @@ public:
   //! A new variable with a new value, the same member name and no owner.
   XiVariable Clone() const override;
 
-  //! Stores the dispatcher's result into the value; false when it does not convert.
+  //! Stores the dispatcher's result into the value; false when it does not
+  //! convert. A returned interface goes to the value's COM instance, made
+  //! for it when a value of a COM class's type holds none.
   static bool StoreCallResult(const XiValue& value);
 
   const XiString& GetMemberName() const { return memberName_; }

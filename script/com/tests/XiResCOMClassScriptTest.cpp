@@ -238,6 +238,13 @@ protected:
       }
       return kXinOk;
     });
+    sheet->Add("Parent", [](uint16_t, XinDispParams&, XinVariant* result, XinExcepInfo*) {
+      auto* parent = new FakeObject();
+      parent->AddProperty("Count", automationtest::Long(55));
+      result->vt = kVtDispatch;
+      result->pdispVal = parent;
+      return kXinOk;
+    });
     for (const char* name : {"Flag", "When", "Small"})
       sheet->Add(name, [](uint16_t, XinDispParams&, XinVariant*, XinExcepInfo*) { return kXinOk; });
     sheet->Add("Stamp", [](uint16_t, XinDispParams&, XinVariant* result, XinExcepInfo*) {
@@ -560,6 +567,15 @@ TEST_F(COMScriptTest, ADateResultComesBackIntoADateVariable) {
                   "Do( d = s.Stamp { } )\n"));
   EXPECT_TRUE(ActionMessages().empty()) << ::testing::PrintToString(ActionMessages());
   EXPECT_STREQ(root_->FindVariable("d")->GetValue().AsDateTime()->ToCompactText().GetText(), "20000101180000000");
+}
+
+TEST_F(COMScriptTest, AnObjectPropertyGivesAnInstanceHoldingTheReturnedInterface) {
+  ASSERT_TRUE(Run("Object { Name( s ) Construction( Sheet { } ) }\n"
+                  "Object { Name( p ) Construction( Sheet { } ) }\n"
+                  "Do( p = s.Parent )\nDo( r = p.n )\nDo( k = s.Parent.n )\n"));
+  EXPECT_TRUE(ActionMessages().empty()) << ::testing::PrintToString(ActionMessages());
+  EXPECT_EQ(ValueOf("r"), 55);
+  EXPECT_EQ(ValueOf("k"), 55);
 }
 
 } // namespace
