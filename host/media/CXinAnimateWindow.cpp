@@ -85,8 +85,9 @@ QByteArray XinAviErrorMessage(const char* file, int32_t code) {
   return QByteArray("AVI Error!\nFilename: ") + (file ? file : "") + "\n" + XinAviErrorText(code);
 }
 
-CXinAnimateWindow::CXinAnimateWindow(const QString& path, bool media, QWidget* parent, QWidget* notify)
-    : QWidget(parent), path_(path), media_(media), notify_(notify) {}
+CXinAnimateWindow::CXinAnimateWindow(const QString& name, const QString& path, bool media, QWidget* parent,
+                                     QWidget* notify)
+    : QWidget(parent), name_(name), path_(path), media_(media), notify_(notify) {}
 
 CXinAnimateWindow::~CXinAnimateWindow() {
   KillTimer();
@@ -105,6 +106,7 @@ bool CXinAnimateWindow::Open(const char* name) {
   const QString path = XinBitmapCacheGet().Locate(QString::fromLocal8Bit(name), true, true);
   if (path.isEmpty())
     return false;
+  name_ = QString::fromLocal8Bit(name);
   path_ = path;
   return OpenPath(path);
 }
@@ -182,7 +184,9 @@ void CXinAnimateWindow::StartSound() {
     wave_ = std::move(wave);
   }
   sound_ = std::make_unique<QProcess>();
-  sound_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // Nothing reads the player's output: it goes nowhere rather than fill a pipe.
+  sound_->setStandardOutputFile(QProcess::nullDevice());
+  sound_->setStandardErrorFile(QProcess::nullDevice());
   sound_->start(g_soundProgram, g_soundArguments + QStringList{wave_->fileName()});
   if (!sound_->waitForStarted(2000))
     sound_.reset();
@@ -274,7 +278,7 @@ void CXinAnimateWindow::KillTimer() {
 }
 
 void CXinAnimateWindow::Report(int32_t code) const {
-  const QByteArray file = path_.toLocal8Bit();
+  const QByteArray file = name_.toLocal8Bit();
   XinDialogNote("%s", XinAviErrorMessage(file.constData(), code).constData());
 }
 

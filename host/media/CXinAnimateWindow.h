@@ -54,8 +54,9 @@ QByteArray XinAviErrorMessage(const char* file, int32_t code);
 
 class CXinAnimateWindow : public QWidget {
 public:
-  //! The window for a located file; `notify` is the parent window's host, told to paint when media is off.
-  CXinAnimateWindow(const QString& path, bool media, QWidget* parent, QWidget* notify);
+  //! The window for a file given by name and located at the path; `notify` is the parent
+  //! window's host, told to paint when media is off.
+  CXinAnimateWindow(const QString& name, const QString& path, bool media, QWidget* parent, QWidget* notify);
   ~CXinAnimateWindow() override;
 
   //! Opens the file at the path (media on); false, after the error box, when it does not open.
@@ -93,6 +94,7 @@ private:
   void KillTimer();
   void Report(int32_t code) const;
 
+  QString name_; //!< the file's name as it was given: the error box names it
   QString path_;
   bool media_;
   QWidget* notify_;

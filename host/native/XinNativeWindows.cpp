@@ -423,7 +423,8 @@ bool CreateAnimation(XinWindow** out, XinWindowDef* def) {
   const QString path = XinBitmapCacheGet().Locate(QString::fromLocal8Bit(def->title), true, true);
   if (path.isEmpty())
     return false;
-  auto* animation = new CXinAnimateWindow(path, true, holder, def->parent->host);
+  auto* animation =
+      new CXinAnimateWindow(QString::fromLocal8Bit(def->title), path, true, holder, def->parent->host);
   if (def->rect)
     animation->setGeometry(XinRectToQt(*def->rect));
   if (!animation->Create()) {

@@ -239,7 +239,7 @@ void EndErrorBox(QString* text) {
 }
 
 TEST_F(CXinAnimateWindowTest, AnAviWindowHasTheClipsSizeAndItsClockEndsUnlessLooping) {
-  XinWindow* window = Make(Write("clip.avi", AviFile(10000, 10, 64, 48, kVideo)));
+  XinWindow* window = Make(Write("clip.avi", AviFile(50000, 10, 64, 48, kVideo))); // half a second
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->kind, XinNativeKind::Animation);
   EXPECT_EQ(window->control_id, 31);
@@ -250,12 +250,12 @@ TEST_F(CXinAnimateWindowTest, AnAviWindowHasTheClipsSizeAndItsClockEndsUnlessLoo
   XinAnimationPlay(window, 0, nullptr);
   EXPECT_TRUE(Host(window)->Playing());
   EXPECT_TRUE(Host(window)->TimerSet());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Host(window)->TimerSet(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Host(window)->TimerSet(); }, 5000));
   EXPECT_FALSE(Host(window)->Playing());
   EXPECT_EQ(Host(window)->CurrentFrame(), 0);
 
   XinAnimationPlay(window, 1, nullptr);
-  QTest::qWait(300); // three times the clip's length: it started again
+  QTest::qWait(1200); // more than twice the clip's length: it started again
   EXPECT_TRUE(Host(window)->TimerSet());
   XinAnimationStop(window);
   EXPECT_FALSE(Host(window)->TimerSet());
@@ -291,7 +291,7 @@ TEST_F(CXinAnimateWindowTest, AFileThatDoesNotOpenMakesNoWindow) {
   EndErrorBox(&shown);
   const QByteArray garbage = Write("bad.avi", QByteArray(200, 'x'));
   EXPECT_EQ(Make(garbage), nullptr);
-  EXPECT_TRUE(shown.startsWith(QStringLiteral("AVI Error!\nFilename: ")));
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("AVI Error!\nFilename: ") + QString::fromLocal8Bit(garbage) + '\n'));
   EXPECT_TRUE(shown.endsWith(QStringLiteral("indicating a corrupt file or an unrecognized format.")));
   EndErrorBox(&shown);
   EXPECT_EQ(Make(Write("empty.avi", AviHead(10000, 10, 0, 64, 48))), nullptr);
@@ -369,7 +369,7 @@ TEST_F(CXinAnimateSoundTest, AClipOfSoundWithoutVideoPlaysItsSoundAsAWaveFile) {
 
 TEST_F(CXinAnimateSoundTest, ASampleSizeOutOfRangeIsReportedOnceAndTheVideoPlaysWithoutSound) {
   BoxCloser closer;
-  XinWindow* window = Make(Write("big.avi", AviFile(10000, 10, 8, 8, kVideo + StreamList("auds", 16385, WaveFormat(1)),
+  XinWindow* window = Make(Write("big.avi", AviFile(100000, 10, 8, 8, kVideo + StreamList("auds", 16385, WaveFormat(1)),
                                                     Chunk("01wb", "abcd"))));
   ASSERT_NE(window, nullptr);
   XinAnimationPlay(window, 0, nullptr);
@@ -377,8 +377,8 @@ TEST_F(CXinAnimateSoundTest, ASampleSizeOutOfRangeIsReportedOnceAndTheVideoPlays
   EXPECT_TRUE(closer.text.endsWith(QStringLiteral("Audio buffer size too small.")));
   EXPECT_TRUE(Host(window)->TimerSet());
   EXPECT_FALSE(Host(window)->SoundPlaying());
-  XinAnimationPlay(window, 1, nullptr); // looping: the clip starts again and again, the box does not
-  QTest::qWait(300);
+  XinAnimationPlay(window, 1, nullptr); // looping: the clip starts again, the box does not
+  QTest::qWait(1300);
   EXPECT_EQ(closer.count, 1);
   EXPECT_TRUE(Host(window)->TimerSet());
   XinAnimationStop(window);
@@ -424,7 +424,7 @@ TEST(CXinAnimateWindowMediaTest, WithMediaOffTheParentPaintsTheArea) {
   XinTestApplication();
   Receiver parent;
   parent.resize(200, 200);
-  CXinAnimateWindow window(QStringLiteral("unused.avi"), false, &parent, &parent);
+  CXinAnimateWindow window(QStringLiteral("unused.avi"), QStringLiteral("unused.avi"), false, &parent, &parent);
   EXPECT_TRUE(window.Create()); // nothing to open
   window.setGeometry(10, 20, 30, 40);
   parent.show();

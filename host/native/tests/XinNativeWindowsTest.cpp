@@ -277,8 +277,9 @@ TEST_F(XinNativeWindowsTest, DialogOwnerIsTheFocusWindowUnlessItIsATransientPopu
   XinWindow* popup = nullptr;
   ASSERT_TRUE(XinWindowCreate(&popup, &popupDef));
   popup->host->setFocus();
-  if (QApplication::focusWidget() == popup->host.data())
+  if (QApplication::focusWidget() == popup->host.data()) {
     EXPECT_EQ(XinDialogOwnerGet(), XinHost().main_frame.data());
+  }
 }
 
 TEST_F(XinNativeWindowsTest, PrintWindowEventsCloseAndAllowTheQuit) {
