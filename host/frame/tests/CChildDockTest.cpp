@@ -57,7 +57,8 @@ TEST_F(CChildDockTest, HidingDeliversDockShowZeroAndForgetsTheFocusedDockedWindo
   shows = Events(window, XinEventDockShow);
   ASSERT_EQ(shows.size(), 1u);
   EXPECT_EQ(shows[0].dock.shown, 1);
-  EXPECT_EQ(QApplication::focusWidget(), window->core->Surface());
+  // Under a window manager the focus comes back when the manager has mapped the bar again.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->core->Surface(); }, 3000));
 }
 
 TEST_F(CChildDockTest, ResizingDeliversTheInsideSizeNotTheBars) {
