@@ -183,10 +183,15 @@ XinRect ListRect(const XI_OBJ_DEF* def) {
     }
     rect.right = rect.left + widths + (def->child_count > 0 ? 2 * int32_t(xi_get_pref(15)) : 0) + 4;
   }
-  // The list manager computes the height from its rows; until it is asked, the definition's own height.
-  rect.bottom = rect.top + (list->pixel_height ? list->pixel_height
-                            : chars            ? list->height
-                                               : VerticalPixels(font, list->height));
+  // The list manager's geometry: the rows that fit in the height below the heading, each a row pitch.
+  const int32_t height = list->pixel_height ? list->pixel_height : chars ? list->height : VerticalPixels(font, list->height);
+  int32_t leading = 0, ascent = 0, descent = 0;
+  xi_font_metrics(font, &leading, &ascent, &descent);
+  const int32_t text = leading + ascent + descent;
+  const int32_t pitch = text + 4 + 1;
+  const int32_t rowsTop = rect.top + text + 5 + 2;
+  const int32_t rows = std::max(0, (height - (rowsTop - rect.top) - 2) / pitch);
+  rect.bottom = rowsTop + 1 + rows * pitch;
   if (list->vertical_scroll_bar)
     rect.right += int32_t(xi_get_pref(16) + xi_get_pref(17));
   if (fixed)

@@ -526,3 +526,21 @@ TEST_F(XiListTest, AMovedColumnKeepsItsSettingsAndTakesItsNewPlace) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiListTest, TheDefinitionRectangleIsTheListsOwn) {
+  ASSERT_NE(itf_, nullptr);
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->parent = nullptr;
+  XinRect expected{};
+  // Measured with the interface's font, as the list was.
+  *static_cast<XI_LIST_DEF*>(def->v)->font = *xi_itf_data(itf_)->font;
+  xi_get_def_rect(def, &expected);
+  xi_def_free(def);
+  const LM_RECORD* lm = Lm();
+  EXPECT_EQ(expected.bottom, lm->bottom);
+  EXPECT_EQ(expected.top, lm->top);
+}
+
+} // namespace
