@@ -192,6 +192,12 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
   case XinEventSize:
     xi_lists_event(itf, native);
     return true;
+  case XinEventControl:
+    (void)xi_list_control_event(itf, native); // other controls are the object dispatcher's
+    return true;
+  case XinEventMouseWheel:
+    xi_list_wheel_event(itf, native);
+    return true;
   default: return true;
   }
 }

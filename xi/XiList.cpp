@@ -9,11 +9,13 @@
 #include "xi/XiEvent.h"
 #include "xi/XiFont.h"
 #include "xi/XiInterface.h"
+#include "xi/XiListCalls.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmDraw.h"
 #include "xi/lm/LmEvent.h"
 #include "xi/lm/LmRecord.h"
@@ -349,5 +351,75 @@ void xi_lists_event(XI_OBJ* object, XinEvent* native) {
       (void)lm_event(object->itf, child->v.list->lm, native); // paints and resizes are not consumed
     else if (child->type == XIT_FORM || child->type == XIT_CONTAINER)
       xi_lists_event(child, native);
+  }
+}
+
+namespace {
+
+//! The row scroll code of a scroll bar action; 0 for none.
+int32_t RowCode(int32_t action) {
+  switch (action) {
+  case 1: return -1;
+  case 2: return 1;
+  case 3: return 1001;
+  case 4: return 1002;
+  default: return 0;
+  }
+}
+
+} // namespace
+
+bool xi_list_control_event(XI_OBJ* itf, XinEvent* native) {
+  const int32_t id = native->control.id;
+  const int32_t action = native->control.action;
+  XI_OBJ* list = xi_get_obj(itf, id);
+  if (list && list->type == XIT_LIST && list->v.list && list->v.list->lm) {
+    // A thumb being dragged moves the list only once it is released.
+    if (action == 5) {
+      const int32_t position = native->control.position;
+      const int32_t thumb = XinScrollBarProportionGet(list->v.list->vscroll, 1);
+      (void)xi_scroll_internal(list, position + thumb >= 100 ? 1004 : 1003, position);
+    } else if (const int32_t code = RowCode(action)) {
+      (void)xi_scroll_internal(list, code, 0);
+    }
+    return true;
+  }
+  if (!xi_itf_is_registered(itf))
+    return false;
+  XI_OBJ* columns = xi_list_by_hscroll_cid(itf, id);
+  if (!columns || !columns->v.list->lm)
+    return false;
+  LM_RECORD* lm = columns->v.list->lm;
+  if (action == 5) {
+    int32_t minimum = 0, maximum = 0;
+    XinScrollBarRangeGet(columns->v.list->hscroll, 0, &minimum, &maximum);
+    const int32_t thumb = XinScrollBarProportionGet(columns->v.list->hscroll, 0);
+    const int32_t range = maximum - minimum;
+    lm_hscroll(lm, 1003, range == thumb ? 0 : native->control.position * 100 / (range - thumb));
+  } else if (const int32_t code = RowCode(action)) {
+    lm_hscroll(lm, code, 0);
+  }
+  return true;
+}
+
+void xi_list_wheel_event(XI_OBJ* itf, XinEvent* native) {
+  const XinWheelPayload& wheel = native->wheel;
+  if (wheel.shift || wheel.control || wheel.left_down || wheel.middle_down || wheel.right_down)
+    return;
+  XI_ITF_DATA* data = xi_itf_data(itf);
+  if (!data)
+    return;
+  XinPoint point{wheel.y, wheel.x};
+  XinWindowPointsTranslate(XinScreenWindowGet(), data->window, &point, 1);
+  const int32_t rows = int32_t(xi_get_pref(XI_PREF_WHEEL_ROWS));
+  for (int16_t i = 0; i < itf->nbr_children && xi_itf_is_registered(itf); ++i) {
+    XI_OBJ* child = itf->children[i];
+    if (child->type != XIT_LIST || !xi_obj_visible(child))
+      continue;
+    XinRect rect{};
+    xi_get_rect(child, &rect);
+    xi_itf_to_window_rect(data->window, &rect);
+    if (xi_rect_contains(rect, point.v, point.h))
+      (void)xi_scroll_internal(child, wheel.delta > 0 ? -rows : rows, 0);
   }
 }

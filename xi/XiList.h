@@ -38,5 +38,9 @@ void xi_list_rect(XI_OBJ* list, XinRect* rect);
 void xi_column_rect(XI_OBJ* column, XinRect* rect);
 //! Shows the list's first rows (or its initial record) once its interface is built.
 void xi_list_scroll_to_start(XI_OBJ* list);
+//! A control event of a list's scroll bar scrolls the list's rows or columns; true when one did.
+bool xi_list_control_event(XI_OBJ* itf, XinEvent* native);
+//! A wheel turn over a list scrolls it by preference 13 rows.
+void xi_list_wheel_event(XI_OBJ* itf, XinEvent* native);
 //! Offers a native event to the lists of the subtree (paints, resizes).
 void xi_lists_event(XI_OBJ* object, XinEvent* native);

@@ -59,7 +59,7 @@ void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
   }
   LmRecordData& rec = event->object.list.callback->v.rec;
   switch (event->type) {
-  case XIE_GET_FIRST: rec.record = 1; break;
+  case XIE_GET_FIRST: rec.record = 1 + rec.percent * (kRecords - 1) / 100; break;
   case XIE_GET_LAST: rec.record = kRecords; break;
   case XIE_GET_PERCENT:
     event->object.list.callback->v.percent.percent = (event->object.list.record - 1) * 100 / (kRecords - 1);
@@ -541,6 +541,40 @@ TEST_F(XiListTest, TheDefinitionRectangleIsTheListsOwn) {
   const LM_RECORD* lm = Lm();
   EXPECT_EQ(expected.bottom, lm->bottom);
   EXPECT_EQ(expected.top, lm->top);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListTest, TheListsScrollBarAndTheWheelScrollItsRows) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  XinWindow* window = xi_get_window(itf_);
+  XinEvent control{};
+  control.type = XinEventControl;
+  control.control.id = 30;
+  control.control.action = 2; // a line down
+  xi_event(window, &control);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 2);
+  control.control.action = 5; // the thumb let go at the middle
+  control.control.position = 50;
+  xi_event(window, &control);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 1 + 50 * (kRecords - 1) / 100);
+  xi_scroll(xi_get_obj(itf_, 30), LM_SCROLL_FIRST);
+  XinPoint inside{lm->rows_area_top + 5, lm->left + 10};
+  XinWindowPointsTranslate(window, XinScreenWindowGet(), &inside, 1);
+  XinEvent wheel{};
+  wheel.type = XinEventMouseWheel;
+  wheel.wheel.delta = -120;
+  wheel.wheel.y = inside.v;
+  wheel.wheel.x = inside.h;
+  xi_event(window, &wheel);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 2);
+  wheel.wheel.shift = 1; // a turn with shift down does nothing
+  xi_event(window, &wheel);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 2);
 }
 
 } // namespace
