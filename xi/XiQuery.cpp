@@ -13,6 +13,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -199,7 +200,14 @@ void xi_set_rect(XI_OBJ* object, const XinRect* rect, int16_t redraw) {
   case XIT_RECT: object->v.rect->rect = *rect; break;
   case XIT_TEXT: object->v.text->rect = *rect; break;
   case XIT_SELF_DRAWN: object->v.self_drawn->rect = *rect; break;
-  case XIT_LIST: object->v.list->rect = *rect; break;
+  case XIT_LIST:
+    object->v.list->rect = *rect;
+    if (LM_RECORD* lm = object->v.list->lm) {
+      lm_set_rect(lm, rect);
+      xi_list_vscroll_place(object);
+      xi_list_hscroll_place(object);
+    }
+    break;
   default: xi_raise(20032, 1); return;
   }
   if (!hadRect || !xi_obj_visible(object) || !window)

@@ -193,6 +193,21 @@ void lm_hscroll_to(LM_RECORD* lm, int32_t column) {
     Invalidate(lm); // the rows are painted anew in their new place
 }
 
+void lm_set_rect(LM_RECORD* lm, const XinRect* rect) {
+  const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
+  const int32_t dv = rect->top - lm->top, dh = rect->left - lm->left;
+  lm->top += dv;
+  lm->bottom += dv;
+  lm->heading_top = int16_t(lm->heading_top + dv);
+  lm->heading_bottom = int16_t(lm->heading_bottom + dv);
+  lm->rows_top = int16_t(lm->rows_top + dv);
+  lm->left += dh;
+  lm->right += dh;
+  if (lm->window)
+    XinWindowRectInvalidate(lm->window, &before);
+  lm_set_size(lm, rect->bottom - rect->top, lm->pixel_width ? rect->right - rect->left : 0);
+}
+
 XinRect* lm_get_rect(LM_RECORD* lm, int32_t part, int32_t index, XinRect* rect) {
   switch (part) {
   case 0:

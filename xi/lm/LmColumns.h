@@ -17,6 +17,8 @@ void lm_set_column_width_chars(LM_RECORD* lm, int32_t column, int32_t chars);
 void lm_set_fixed_columns(LM_RECORD* lm, int32_t count);
 void lm_hscroll(LM_RECORD* lm, int32_t code, int32_t percent);
 void lm_hscroll_to(LM_RECORD* lm, int32_t column);
+//! Moves the list to the rectangle's corner and gives it the rectangle's size.
+void lm_set_rect(LM_RECORD* lm, const XinRect* rect);
 //! Part 0 the list, 1 a row, 2 a column, 4 a column heading.
 XinRect* lm_get_rect(LM_RECORD* lm, int32_t part, int32_t index, XinRect* rect);
 //! A cell's rectangle (row -1: the heading), inset and in window pixels as asked.

@@ -578,3 +578,23 @@ TEST_F(XiListTest, TheListsScrollBarAndTheWheelScrollItsRows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiListTest, AMovedListTakesItsRowsAlong) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  lm->fixed_height = 1;
+  const int32_t headingHeight = lm->rows_top - lm->top;
+  const XinRect moved{40, 60, 200, 300};
+  xi_set_rect(xi_get_obj(itf_, 30), &moved, 1);
+  EXPECT_EQ(lm->top, 40);
+  EXPECT_EQ(lm->left, 60);
+  EXPECT_EQ(lm->rows_top - lm->top, headingHeight);
+  EXPECT_EQ(lm->bottom, 200);
+  EXPECT_EQ(lm->columns[0]->x, 2); // columns stay relative to the list
+  EXPECT_GT(lm_get_visible_rows(lm, nullptr, nullptr), 0);
+}
+
+} // namespace
