@@ -19,7 +19,7 @@ void lm_hscroll(LM_RECORD* lm, int32_t code, int32_t percent);
 void lm_hscroll_to(LM_RECORD* lm, int32_t column);
 //! Moves the list to the rectangle's corner and gives it the rectangle's size.
 void lm_set_rect(LM_RECORD* lm, const XinRect* rect);
-//! Part 0 the list, 1 a row, 2 a column, 4 a column heading.
+//! LM part 0 the list, 1 a row, 2 a column, 4 a column heading.
 XinRect* lm_get_rect(LM_RECORD* lm, int32_t part, int32_t index, XinRect* rect);
 //! A cell's rectangle (row -1: the heading), inset and in window pixels as asked.
 XinRect* lm_get_cell_rect(XinRect* rect, LM_RECORD* lm, int32_t row, int32_t column, int16_t inset, int16_t window);

@@ -77,6 +77,14 @@ void xi_itf_redraw_flush(XI_OBJ* itf, int16_t no_restart) {
   XI_ITF_DATA* data = xi_itf_data(itf);
   if (!data)
     return;
+  // Most events leave nothing to redraw: the caret is not touched then.
+  bool pending = false;
+  for (int16_t i = 0; i < itf->nbr_children && !pending; ++i) {
+    XI_OBJ* child = itf->children[i];
+    pending = child->type == XIT_LIST && child->v.list && child->v.list->lm && child->v.list->lm->pending_count > 0;
+  }
+  if (!pending)
+    return;
   xi_caret_suspend(data->window);
   FlushLists(itf, no_restart);
   xi_caret_restore(data->window);
