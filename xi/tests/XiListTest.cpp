@@ -598,3 +598,29 @@ TEST_F(XiListTest, AMovedListTakesItsRowsAlong) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiListTest, ARowAskedForAgainIsRedrawnOnceAfterTheNextEvent) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  lm_cell_request(lm, LM_ROW, 1, 0);
+  lm_cell_request(lm, LM_CELL, 1, 1); // inside the row: no second range
+  EXPECT_EQ(lm->pending_count, 1);
+  XiTestHost::Recorded().clear();
+  XinEvent key{};
+  key.type = XinEventChar;
+  key.key.key = 'k';
+  xi_event(xi_get_window(itf_), &key);
+  EXPECT_EQ(lm->pending_count, 0);
+  std::set<int32_t> columns;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    if (recorded.event.type == XIE_CELL_REQUEST) {
+      EXPECT_EQ(recorded.event.object.list.record, 2);
+      columns.insert(recorded.event.object.list.column);
+    }
+  EXPECT_EQ(columns, (std::set<int32_t>{0, 1}));
+}
+
+} // namespace
