@@ -112,6 +112,17 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.font = font;
   if (data->scrolls_horizontally)
     setup.pixel_width = int16_t(data->rect.right - data->rect.left - 4);
+  XinRect client{};
+  if (in->fill_window && itfData && itfData->window && XinWindowRectGet(itfData->window, &client)) {
+    // The list reaches down (and, scrolling, across) to the window's edges.
+    const int32_t room = client.bottom - setup.top -
+                         (data->scrolls_horizontally ? int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT)) : 0);
+    setup.height = int16_t(std::max<int32_t>(setup.height, room));
+    if (data->scrolls_horizontally)
+      setup.pixel_width = int16_t(client.right - setup.left - 4 -
+                                  (data->vertical_scroll_bar ? int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)) : 0));
+    setup.fixed_height = 1;
+  }
   data->scroll_width = setup.pixel_width;
   data->lm = lm_create(itfData ? itfData->window : nullptr, &setup, data);
   data->cell_ring = static_cast<XI_OBJ*>(XiTreeAlloc(sizeof(XI_OBJ) * kRingSize, data));

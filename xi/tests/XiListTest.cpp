@@ -624,3 +624,21 @@ TEST_F(XiListTest, ARowAskedForAgainIsRedrawnOnceAfterTheNextEvent) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiListTest, AListThatFillsItsWindowReachesItsBottom) {
+  XI_OBJ_DEF* def = xi_list_def_from_object(xi_get_obj(itf_, 30));
+  def->cid = 70;
+  def->children[0]->cid = 71;
+  def->children[1]->cid = 72;
+  static_cast<XI_LIST_DEF*>(def->v)->fill_window = 1;
+  XI_OBJ* list = xi_create(itf_, def);
+  xi_def_free(def);
+  ASSERT_NE(list, nullptr);
+  XinRect client{};
+  XinWindowRectGet(xi_get_window(itf_), &client);
+  EXPECT_EQ(list->v.list->lm->bottom, client.bottom);
+}
+
+} // namespace
