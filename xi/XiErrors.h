@@ -1,7 +1,7 @@
-// The XI error table: the texts of the numbered errors that the portable
-// interface layer and the native layer raise through XinError. A code without
-// a row reads "XIN Error %d" (the native layer's lookup formats it). The table
-// is installed as the native layer's text table when the program starts.
+// The XI error table and the raising of the portable interface layer's
+// numbered errors. The native layer holds the table of texts (the same one for
+// both layers) and looks codes up in it; a code without a row reads
+// "XIN Error %d".
 #pragma once
 
 #include "host/native/XinApp.h"
