@@ -1,5 +1,6 @@
 #include "xi/lm/XiIntRowImp.h"
 
+#include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
@@ -12,6 +13,19 @@ XI_DEFINE_IDENTITY(XiIntRowImp)
 namespace {
 
 constexpr int32_t kSelected = 0x1000;
+
+//! Row indexes held outside the array follow an insert (+1) or a removal (-1) at the index: the
+//! deferred redraw ranges and the cell records of the list's ring other than the current one.
+void Shift(LM_RECORD* lm, int32_t index, int32_t delta) {
+  lm_redraw_shift(lm, index, delta);
+  XI_OBJ* list = lm->list_obj;
+  XI_LIST_DATA* data = list && list->type == XIT_LIST ? list->v.list : nullptr;
+  if (!data || !data->cell_ring)
+    return;
+  for (int16_t i = 0; i < 6; ++i)
+    if (i != data->current_cell && data->cell_ring[i].v.cell.row >= index)
+      data->cell_ring[i].v.cell.row += delta;
+}
 
 } // namespace
 
@@ -203,7 +217,7 @@ bool XiIntRowArray::Search(int32_t record, int32_t* index) {
 void XiIntRowArray::Insert(int32_t index, const XiIntRow& row) {
   index = std::clamp(index, 0, Count());
   rows_.insert(rows_.begin() + index, row);
-  lm_redraw_shift(lm_, index, 1);
+  Shift(lm_, index, 1);
 }
 
 void XiIntRowArray::Remove(int32_t index) {
@@ -212,7 +226,7 @@ void XiIntRowArray::Remove(int32_t index) {
   const XiIntRow row = rows_[size_t(index)];
   row->TooltipsRemove(lm_);
   rows_.erase(rows_.begin() + index);
-  lm_redraw_shift(lm_, index, -1);
+  Shift(lm_, index, -1);
   lm_send_record_free(lm_, row->record);
 }
 
@@ -221,11 +235,11 @@ int32_t XiIntRowArray::Reposition(int32_t index) {
     return index;
   const XiIntRow row = rows_[size_t(index)];
   rows_.erase(rows_.begin() + index);
-  lm_redraw_shift(lm_, index, -1);
+  Shift(lm_, index, -1);
   int32_t at = 0;
   (void)Search(row->record, &at); // the row is out of the array: only its place is sought
   rows_.insert(rows_.begin() + at, row);
-  lm_redraw_shift(lm_, at, 1);
+  Shift(lm_, at, 1);
   return at;
 }
 

@@ -642,3 +642,21 @@ TEST_F(XiListTest, AListThatFillsItsWindowReachesItsBottom) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiListTest, CellRecordsFollowTheirRowsWhenRowsGo) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  XI_LIST_DATA* data = xi_get_obj(itf_, 30)->v.list;
+  XI_OBJ* kept = xi_list_cell_next(data);
+  kept->v.cell = XI_CELL_PART{3, 0, 0};
+  XI_OBJ* current = xi_list_cell_next(data);
+  current->v.cell = XI_CELL_PART{3, 0, 0};
+  xi_scroll(xi_get_obj(itf_, 30), 2); // the first two rows are dropped
+  EXPECT_EQ(kept->v.cell.row, 1);
+  EXPECT_EQ(current->v.cell.row, 3); // the current record is the caller's own
+  EXPECT_EQ(lm_get_rec(Lm(), kept->v.cell.row), 4);
+}
+
+} // namespace
