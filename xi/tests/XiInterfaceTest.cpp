@@ -8,6 +8,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/XiServices.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,45 @@ TEST_F(XiInterfaceTest, TheApplicationDataHoldsTheInterfaceWhenAsked) {
   XI_OBJ* itf = Create(Definition());
   ASSERT_NE(itf, nullptr);
   EXPECT_EQ(XinWindowAppDataGet(xi_get_window(itf)), reinterpret_cast<intptr_t>(itf));
+}
+
+} // namespace
+
+namespace {
+
+class Counted : public XiOperationImp {
+public:
+  explicit Counted(int* runs) : runs_(runs) {}
+  void Execute() override { ++*runs_; }
+
+private:
+  int* runs_;
+};
+
+TEST_F(XiInterfaceTest, AnAddedOperationRunsOnce) {
+  XI_OBJ* itf = Create(Definition());
+  ASSERT_NE(itf, nullptr);
+  int runs = 0;
+  xi_add_operation(itf, XiOperation(new Counted(&runs)));
+  xi_operations_run(itf);
+  xi_operations_run(itf);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(XiInterfaceTest, AFixedCursorIsKeptUntilItIsReleased) {
+  XI_OBJ* itf = Create(Definition());
+  ASSERT_NE(itf, nullptr);
+  XI_ITF_DATA* data = xi_itf_data(itf);
+  xi_set_cursor(itf, 1);
+  EXPECT_EQ(data->cursor, 1);
+  EXPECT_EQ(data->cursor_set, 1);
+  xi_fix_cursor(itf, 2, 1);
+  EXPECT_EQ(data->cursor, 2);
+  xi_set_cursor(itf, 1);
+  EXPECT_EQ(data->cursor, 2); // fixed
+  xi_fix_cursor(itf, 2, 0);
+  xi_set_cursor(itf, 1);
+  EXPECT_EQ(data->cursor, 1);
 }
 
 } // namespace
