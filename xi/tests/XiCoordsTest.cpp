@@ -245,3 +245,24 @@ TEST_F(XiScrollTest, AnObjectScrolledIntoViewComesInWithItsMargin) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiScrollTest, TheVisiblePartStopsAtTheScrollBars) {
+  ASSERT_NE(itf_, nullptr);
+  XinWindow* window = xi_get_window(itf_);
+  XinRect client{};
+  XinWindowRectGet(window, &client);
+  XinRect wide{10, 10, 20, client.right + 50};
+  ASSERT_TRUE(xi_visible_rect(window, &wide));
+  EXPECT_EQ(wide.right, client.right - int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)));
+  XinRect tall{10, 10, client.bottom + 50, 20};
+  ASSERT_TRUE(xi_visible_rect(window, &tall));
+  EXPECT_EQ(tall.bottom, client.bottom - int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT)));
+  XinRect beyond{10, client.right, 20, client.right + 10};
+  EXPECT_FALSE(xi_visible_rect(window, &beyond));
+  XinRect empty{};
+  EXPECT_FALSE(xi_visible_rect(window, &empty));
+}
+
+} // namespace
