@@ -37,13 +37,13 @@ namespace xidb {
 inline constexpr int32_t kCodeVersion = 212;
 inline constexpr int32_t kMsgEnvironment = 2026;
 inline constexpr int32_t kMsgKeepLogNested = 2094;
-inline constexpr int32_t kMsgVersionDiffers = 2101;  //!< %s %s %s: location, stored, expected version
+inline constexpr int32_t kMsgVersionDiffers = 2101; //!< %s %s %s: location, stored, expected version
 inline constexpr int32_t kMsgOtherEngine = 2118;
 inline constexpr int32_t kMsgNotOpen = 2122;
 inline constexpr int32_t kMsgNoUser = 2148;
-inline constexpr int32_t kMsgTableNotOpened = 2162;  //!< %s: the table's name
-inline constexpr int32_t kMsgUnknownDriver = 2179;   //!< %s: the driver's file name
-inline constexpr int32_t kMsgCatalog = 2196;         //!< %s: the catalog
+inline constexpr int32_t kMsgTableNotOpened = 2162; //!< %s: the table's name
+inline constexpr int32_t kMsgUnknownDriver = 2179;  //!< %s: the driver's file name
+inline constexpr int32_t kMsgCatalog = 2196;        //!< %s: the catalog
 inline constexpr int32_t kMsgNoServerName = 2217;
 
 } // namespace xidb
@@ -90,8 +90,8 @@ public:
   bool BeginDriverTransaction(bool keepLog) override;
   bool CommitDriverTransaction(bool notify) override;
   bool RollbackDriverTransaction() override;
-  bool OpenDriver(const XiString& location, const XiString& user, const XiString& password,
-                  const XiString& catalog, bool create) override;
+  bool OpenDriver(const XiString& location, const XiString& user, const XiString& password, const XiString& catalog,
+                  bool create) override;
   bool CloseDriver() override;
 
   bool BindDriverManager();

@@ -32,9 +32,9 @@ public:
     public:
       XiString Lookup(int32_t id) override {
         static const std::map<int32_t, const char*> texts = {
-            {705, "705 %s"},   {2017, "2017"},      {2023, "2023"},    {2024, "2024 %s"}, {2026, "2026"},
-            {2094, "2094"},    {2101, "2101 %s %s %s"}, {2118, "2118"}, {2122, "2122"},   {2148, "2148"},
-            {2162, "2162 %s"}, {2179, "2179 %s"},   {2196, "2196 %s"}, {2217, "2217"}};
+            {705, "705 %s"},   {2017, "2017"},          {2023, "2023"},    {2024, "2024 %s"}, {2026, "2026"},
+            {2094, "2094"},    {2101, "2101 %s %s %s"}, {2118, "2118"},    {2122, "2122"},    {2148, "2148"},
+            {2162, "2162 %s"}, {2179, "2179 %s"},       {2196, "2196 %s"}, {2217, "2217"}};
         const auto found = texts.find(id);
         return found == texts.end() ? XiString() : XiString(found->second);
       }
@@ -85,8 +85,8 @@ public:
     OdbcDriverManagerBinding& odbc = OdbcDriverManager();
     if (!odbc.environment) {
       EXPECT_TRUE(odbc::Succeeded(odbc.SQLAllocHandle(odbc::kHandleEnv, nullptr, &odbc.environment)));
-      EXPECT_TRUE(odbc::Succeeded(
-          odbc.SQLSetEnvAttr(odbc.environment, odbc::kAttrOdbcVersion, reinterpret_cast<SQLPOINTER>(odbc::kOvOdbc3), 0)));
+      EXPECT_TRUE(odbc::Succeeded(odbc.SQLSetEnvAttr(odbc.environment, odbc::kAttrOdbcVersion,
+                                                     reinterpret_cast<SQLPOINTER>(odbc::kOvOdbc3), 0)));
     }
     EXPECT_TRUE(odbc::Succeeded(odbc.SQLAllocHandle(odbc::kHandleDbc, odbc.environment, &connection_)));
     const SQLRETURN result = odbc.SQLConnect(connection_, Text(server.dataSource), odbc::kNts, Text(server.user),

@@ -23,8 +23,8 @@ TEST_F(OdbcBindingTest, CountsUsersAndUnloadsWithTheLast) {
   ASSERT_TRUE(BindOdbcDriverManager(nullptr)) << "libodbc.so.2 (Debian package unixodbc) does not load";
   ASSERT_TRUE(BindOdbcDriverManager(nullptr));
   EXPECT_EQ(OdbcDriverManager().users, 2);
-  ASSERT_TRUE(odbc::Succeeded(
-      OdbcDriverManager().SQLAllocHandle(odbc::kHandleEnv, nullptr, &OdbcDriverManager().environment)));
+  ASSERT_TRUE(
+      odbc::Succeeded(OdbcDriverManager().SQLAllocHandle(odbc::kHandleEnv, nullptr, &OdbcDriverManager().environment)));
   ReleaseOdbcDriverManager();
   EXPECT_NE(OdbcDriverManager().module, nullptr);
   EXPECT_NE(OdbcDriverManager().environment, nullptr);

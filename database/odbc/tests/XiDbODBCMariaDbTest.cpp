@@ -51,8 +51,8 @@ protected:
   std::vector<std::string> Items() { return admin->Column("SELECT n FROM `" + catalog + "`.items ORDER BY n"); }
   //! Ends the database's connection from the server's side.
   void KillConnectionsTo() {
-    for (const std::string& id : admin->Column(
-             "SELECT id FROM information_schema.processlist WHERE db = '" + catalog + "' AND id <> CONNECTION_ID()"))
+    for (const std::string& id : admin->Column("SELECT id FROM information_schema.processlist WHERE db = '" + catalog +
+                                               "' AND id <> CONNECTION_ID()"))
       (void)admin->Run("KILL " + id);
   }
   std::string ErrorLine(const XiDbDatabaseImp& database) { return dbtest::ErrorLine(database.GetErrorRef()); }
@@ -145,7 +145,8 @@ TEST_F(OdbcMariaDbTest, SystemTablesOfOtherDatabasesAreNotTakenForOurs) {
 
 TEST_F(OdbcMariaDbTest, WithoutACatalogTheDataSourcesDatabaseHoldsTheSystemTables) {
   // Another database holds system tables of its own: they are not this database's.
-  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.KestravaneSequence (table_name LONG VARCHAR, last_seq INTEGER)"));
+  ASSERT_TRUE(
+      admin->Run("CREATE TABLE `" + catalog + "`.KestravaneSequence (table_name LONG VARCHAR, last_seq INTEGER)"));
   ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.KestravaneInformation (id INTEGER, version LONG VARCHAR)"));
   ASSERT_TRUE(admin->Run("INSERT INTO `" + catalog + "`.KestravaneInformation VALUES (1, 'other')"));
   // The data source's own database, which tests running beside this one share.
@@ -222,8 +223,8 @@ TEST_F(OdbcMariaDbTest, PresetMySqlSurvivesTheClose) {
 TEST_F(OdbcMariaDbTest, CatalogIsQuotedAsAnIdentifier) {
   XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
   const std::string hostile = catalog + "` ; DROP DATABASE `" + catalog;
-  EXPECT_FALSE(database->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(),
-                              hostile.c_str()));
+  EXPECT_FALSE(
+      database->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(), hostile.c_str()));
   EXPECT_EQ(ErrorLine(*database), "210: 2196 " + hostile);
   EXPECT_EQ(admin->Column("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = '" + catalog + "'"),
             (std::vector<std::string>{"1"}));
@@ -262,18 +263,19 @@ TEST_F(OdbcMariaDbTest, EngineTakesTheTableKeyAndIndexStatements) {
   XiString statement;
   ASSERT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *customers, {}, statement));
   ASSERT_TRUE(database->ExecuteStatement(statement)) << ErrorLine(*database);
-  ASSERT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *orders, {OdbcForeignKeyClause(kOdbcMySql, '`', "Orders", *key, "")},
-                                       statement));
+  ASSERT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *orders,
+                                       {OdbcForeignKeyClause(kOdbcMySql, '`', "Orders", *key, "")}, statement));
   ASSERT_TRUE(database->ExecuteStatement(statement)) << ErrorLine(*database);
   ASSERT_TRUE(database->ExecuteStatement(OdbcCreateIndexStatement(kOdbcMySql, '`', "Orders", *index)))
       << ErrorLine(*database);
   EXPECT_EQ(admin->Column("SELECT CONCAT(constraint_name, ' ', delete_rule, ' ', update_rule, ' ', "
                           "referenced_table_name) FROM information_schema.referential_constraints WHERE "
-                          "constraint_schema = '" + catalog + "'"),
+                          "constraint_schema = '" +
+                          catalog + "'"),
             (std::vector<std::string>{"Cust CASCADE RESTRICT Customers"}));
   EXPECT_EQ(admin->Column("SELECT CONCAT(index_name, ' ', non_unique, ' ', column_name, ' ', collation) FROM "
-                          "information_schema.statistics WHERE table_schema = '" + catalog +
-                          "' AND table_name = 'Orders' AND index_name = 'ByDate'"),
+                          "information_schema.statistics WHERE table_schema = '" +
+                          catalog + "' AND table_name = 'Orders' AND index_name = 'ByDate'"),
             (std::vector<std::string>{"ByDate 0 Date D"}));
 }
 
@@ -285,11 +287,9 @@ TEST_F(OdbcMariaDbTest, TracedOpenWritesItsStatementsButNoPassword) {
   ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
   const std::vector<std::string>& lines = odbctest::TraceRecorder::Lines();
   const std::vector<std::string> expected{
-      "USE `" + catalog + "`",
-      "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER )",
+      "USE `" + catalog + "`", "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER )",
       "CREATE TABLE `KestravaneInformation` ( `id` INTEGER, `version` LONG VARCHAR )",
-      "SELECT version FROM `KestravaneInformation` WHERE id = 1",
-      "INSERT INTO `KestravaneInformation` VALUES( 1, ? )"};
+      "SELECT version FROM `KestravaneInformation` WHERE id = 1", "INSERT INTO `KestravaneInformation` VALUES( 1, ? )"};
   EXPECT_EQ(lines, expected);
   for (const std::string& line : lines)
     EXPECT_EQ(line.find(server.password), std::string::npos);
@@ -407,7 +407,9 @@ protected:
     database = maker.Make();
     ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
   }
-  bool Insert(int32_t number) { return database->ExecuteStatement(("INSERT INTO items VALUES (" + std::to_string(number) + ")").c_str()); }
+  bool Insert(int32_t number) {
+    return database->ExecuteStatement(("INSERT INTO items VALUES (" + std::to_string(number) + ")").c_str());
+  }
 
   XiHandle<XiDbODBCDatabaseImp> database;
 };
