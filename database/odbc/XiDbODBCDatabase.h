@@ -19,6 +19,7 @@
 #include "database/model/XiDbDatabase.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDialect.h"
+#include "database/odbc/XiDbODBCMatch.h"
 
 #include <memory>
 #include <vector>
@@ -117,6 +118,15 @@ public:
   bool FindTableOwner(const XiString& tableName, XiString& owner, const XiString& columnName);
   //! One more connection to the data source into the handle.
   bool OpenSecondConnection(SQLHDBC& connection);
+  //! Whether the table's stored form may be used: it fits under the user or
+  //! under exactly one other owner (the table is bound to it), or it exists
+  //! nowhere usable and is created (CreateStorage).
+  bool MatchStoredTable(XiDbTableImp& table);
+  //! Appends the owners under which the user may read a table of the name;
+  //! false only on a driver failure.
+  bool FindReadableOwners(const XiDbTableImp& table, std::vector<XiString>& owners);
+  //! Pervasive's limits on names and fields (2154 to 2157, code 206).
+  bool CheckPervasiveLimits(const XiDbTableImp& table);
 
   OdbcConnectionRecord* GetConnectionHandle() const { return connection_.get(); }
   bool UsesSecondConnections() const { return separateCursorConnections_; }
@@ -149,6 +159,10 @@ private:
   //! Owners from SQLTables whose probe SELECT over the column runs.
   bool CollectCatalogueOwners(const XiString& name, const XiString& column, std::vector<XiString>& owners);
   bool SetAutocommit(bool on);
+  //! A catalogue call that failed: its diagnostics reported, the database closed.
+  bool FailCatalogue(SQLHSTMT statement);
+  bool ReadStoredColumns(const XiString& owner, const XiString& name, std::vector<OdbcStoredColumn>& columns);
+  bool MatchOtherOwners(XiDbTableImp& table, const XiString& name);
 
   std::unique_ptr<OdbcConnectionRecord> connection_;
   int32_t dialect_ = kOdbcUnknown;
