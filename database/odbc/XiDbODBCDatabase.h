@@ -125,6 +125,9 @@ public:
   //! Appends the owners under which the user may read a table of the name;
   //! false only on a driver failure.
   bool FindReadableOwners(const XiDbTableImp& table, std::vector<XiString>& owners);
+  //! Gives every field of the table the ordinal of its stored column; true
+  //! when each has one.
+  bool ReadColumnPositions(XiDbTableImp& table);
   //! Pervasive's limits on names and fields (2154 to 2157, code 206).
   bool CheckPervasiveLimits(const XiDbTableImp& table);
 
@@ -163,6 +166,8 @@ private:
   bool FailCatalogue(SQLHSTMT statement);
   bool ReadStoredColumns(const XiString& owner, const XiString& name, std::vector<OdbcStoredColumn>& columns);
   bool MatchOtherOwners(XiDbTableImp& table, const XiString& name);
+  //! The ordinals of a SQLColumns result into the table's fields of their names.
+  bool ReadColumnsInto(SQLHSTMT statement, XiDbTableImp& table);
 
   std::unique_ptr<OdbcConnectionRecord> connection_;
   int32_t dialect_ = kOdbcUnknown;

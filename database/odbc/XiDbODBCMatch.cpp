@@ -328,3 +328,71 @@ bool XiDbODBCDatabaseImp::FindReadableOwners(const XiDbTableImp& table, std::vec
   }
   return true;
 }
+
+bool XiDbODBCDatabaseImp::ReadColumnsInto(SQLHSTMT statement, XiDbTableImp& table) {
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  while (odbc.SQLFetch(statement) == odbc::kSuccess) {
+    std::string name;
+    SQLINTEGER ordinal = -1;
+    SQLLEN length = 0;
+    if (!ReadCatalogueText(statement, 4, name) ||
+        odbc.SQLGetData(statement, 17, odbc::kCLong, &ordinal, sizeof ordinal, &length) != odbc::kSuccess)
+      return false;
+    for (int32_t index = 0; index < table.GetFieldCount(); ++index) {
+      XiDbFieldImp& field = *table.FieldAt(index);
+      if (EqualIgnoringCase(field.GetName().GetText(), name)) {
+        field.SetColumnOrdinal(ordinal);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool XiDbODBCDatabaseImp::ReadColumnPositions(XiDbTableImp& table) {
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  const XiString& name = table.GetName();
+  const XiString user = GetUserName();
+  bool read = false;
+  {
+    OdbcStatement statement(connection_->connection);
+    if (!statement)
+      return false;
+    // MariaDB answers a schema with HYC00 and an empty one with no rows: its
+    // tables are named in the connection's database instead.
+    const bool byCatalog = dialect_ == kOdbcMySql;
+    SQLCHAR* catalog = byCatalog && !catalog_.IsEmpty() ? odbc::Text(catalog_) : nullptr;
+    const SQLRETURN result = byCatalog ? odbc.SQLColumns(statement.Get(), catalog, catalog ? odbc::kNts : 0, nullptr, 0,
+                                                         odbc::Text(name), odbc::kNts, nullptr, 0)
+                                       : odbc.SQLColumns(statement.Get(), nullptr, 0, odbc::Text(user),
+                                                         static_cast<SQLSMALLINT>(user.GetLength()), odbc::Text(name),
+                                                         odbc::kNts, nullptr, 0);
+    if (result == odbc::kSuccess) {
+      if (!ReadColumnsInto(statement.Get(), table))
+        return false;
+      read = true;
+    }
+  }
+  if (!read) {
+    std::vector<XiString> owners;
+    if (!FindReadableOwners(table, owners))
+      return false;
+    for (const XiString& owner : owners) {
+      OdbcStatement statement(connection_->connection);
+      if (!statement ||
+          odbc.SQLColumns(statement.Get(), nullptr, 0, odbc::Text(owner), static_cast<SQLSMALLINT>(owner.GetLength()),
+                          odbc::Text(name), odbc::kNts, nullptr, 0) != odbc::kSuccess)
+        continue;
+      if (!ReadColumnsInto(statement.Get(), table))
+        return false;
+      read = true;
+      break;
+    }
+    if (!read)
+      return false;
+  }
+  for (int32_t index = 0; index < table.GetFieldCount(); ++index)
+    if (table.FieldAt(index)->GetColumnOrdinal() == -1)
+      return false;
+  return true;
+}

@@ -209,6 +209,17 @@ TEST_F(OdbcMatchMariaDbTest, ClosedDatabaseMatchesNothing) {
   EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "210: 2122");
 }
 
+TEST_F(OdbcMatchMariaDbTest, ColumnPositionsComeFromTheStoredTable) {
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.Items (Extra INTEGER, Name CHAR(20), Id INTEGER)"));
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + other + "`.Items (Id INTEGER, Name CHAR(20))"));
+  EXPECT_TRUE(database->ReadColumnPositions(*table));
+  EXPECT_EQ(table->FindField("Id")->GetColumnOrdinal(), 3);
+  EXPECT_EQ(table->FindField("Name")->GetColumnOrdinal(), 2);
+  XiHandle<CreatingTable> wider = ItemsTable(database.Get());
+  ASSERT_TRUE(wider->AddField(TypedField("Missing", XiTypeCode::LongInt), true));
+  EXPECT_FALSE(database->ReadColumnPositions(*wider)); // a field without a stored column
+}
+
 TEST_F(OdbcMatchMariaDbTest, ReadableOwnersOfAMissingTableAreNone) {
   std::vector<XiString> owners;
   EXPECT_TRUE(database->FindReadableOwners(*table, owners));
