@@ -195,6 +195,10 @@ public:
   const XiString& GetName() const { return name_; }
   void SetName(const XiString& name) { name_ = name; }
   const XiString& GetVersion() const { return version_; }
+  void SetVersion(const XiString& version) { version_ = version; }
+  //! The check option: set by the file check and compress so that any file set opens.
+  bool GetCheckOption() const { return checkOption_ != 0; }
+  void SetCheckOption(bool flag) { checkOption_ = flag ? 1 : 0; }
   const XiString& GetLocation() const { return location_; }
   const XiString& GetOpenedLocation() const { return openedLocation_; }
   bool IsOpen() const { return open_ != 0; }
