@@ -128,6 +128,12 @@ public:
   //! Gives every field of the table the ordinal of its stored column; true
   //! when each has one.
   bool ReadColumnPositions(XiDbTableImp& table);
+  //! The number of a new record of the table (its qualified name, its quoted
+  //! name and its key field) from the sequence table. Without a given key the
+  //! table's row counts on (the first starts after the key's maximum); a given
+  //! key keeps its number and raises the row to it when it is higher.
+  bool NumberNewRecord(const XiString& table, const XiString& quotedTable, const XiString& keyField,
+                       const int32_t* given, int32_t& number);
   //! Pervasive's limits on names and fields (2154 to 2157, code 206).
   bool CheckPervasiveLimits(const XiDbTableImp& table);
 
@@ -166,6 +172,11 @@ private:
   bool FailCatalogue(SQLHSTMT statement);
   bool ReadStoredColumns(const XiString& owner, const XiString& name, std::vector<OdbcStoredColumn>& columns);
   bool MatchOtherOwners(XiDbTableImp& table, const XiString& name);
+  //! The first column of a query's first row as a number (with the text as its
+  //! one parameter when given); found stays false without a row or for null.
+  bool SelectNumber(const XiString& query, const XiString* parameter, int32_t& number, bool& found);
+  //! One more than the key field's maximum in the table, 1 for an empty table.
+  bool NextAfterMaximum(const XiString& quotedTable, const XiString& keyField, int32_t& next);
   //! The ordinals of a SQLColumns result into the table's fields of their names.
   bool ReadColumnsInto(SQLHSTMT statement, XiDbTableImp& table);
 

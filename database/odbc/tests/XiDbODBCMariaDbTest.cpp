@@ -279,6 +279,41 @@ TEST_F(OdbcMariaDbTest, EngineTakesTheTableKeyAndIndexStatements) {
             (std::vector<std::string>{"ByDate 0 Date D"}));
 }
 
+TEST_F(OdbcMariaDbTest, SequenceTableNumbersNewRecords) {
+  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
+  ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.items (n INTEGER)"));
+  ASSERT_TRUE(admin->Run("INSERT INTO `" + catalog + "`.items VALUES (7)"));
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.`it's` (n INTEGER)"));
+  const auto next = [&](const char* table, const char* quoted, const int32_t* given) {
+    int32_t number = -1;
+    EXPECT_TRUE(database->NumberNewRecord(table, quoted, "n", given, number)) << ErrorLine(*database);
+    return number;
+  };
+  EXPECT_EQ(next("items", "`items`", nullptr), 8); // the first starts after the key's maximum
+  EXPECT_EQ(next("items", "`items`", nullptr), 9);
+  const int32_t high = 500;
+  const int32_t low = 5;
+  EXPECT_EQ(next("items", "`items`", &high), 500);
+  EXPECT_EQ(next("items", "`items`", &low), 5); // kept, and the sequence stays
+  EXPECT_EQ(next("items", "`items`", nullptr), 501);
+  EXPECT_EQ(next("it's", "`it's`", nullptr), 1); // an empty table starts at 1; its name is a parameter
+  const int32_t given = 42;
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.other (n INTEGER)"));
+  EXPECT_EQ(next("other", "`other`", &given), 42);
+  EXPECT_EQ(admin->Column("SELECT CONCAT(table_name, '=', last_seq) FROM `" + catalog +
+                          "`.KestravaneSequence ORDER BY table_name"),
+            (std::vector<std::string>{"it's=1", "items=501", "other=42"}));
+}
+
+TEST_F(OdbcMariaDbTest, SequenceOfAClosedDatabaseGivesNothing) {
+  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
+  int32_t number = -1;
+  EXPECT_FALSE(database->NumberNewRecord("items", "`items`", "n", nullptr, number));
+  EXPECT_EQ(ErrorLine(*database), "210: 2122");
+  EXPECT_EQ(number, -1);
+}
+
 TEST_F(OdbcMariaDbTest, TracedOpenWritesItsStatementsButNoPassword) {
   const odbctest::TraceRecorder recorder;
   DefinitionShape shape{"Orders", "1.0"};
