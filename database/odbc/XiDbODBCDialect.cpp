@@ -246,8 +246,13 @@ XiString OdbcSequenceTableStatement(int32_t dialect, char quote, const XiString&
   const SystemTypes types = SystemTypesOf(dialect);
   const char column = ColumnQuote(dialect);
   XiString text;
-  text.Format("CREATE TABLE %s (%ctable_name%c %s, %clast_seq%c %s )", quotedTable.GetText(), quote, quote,
+  text.Format("CREATE TABLE %s (%ctable_name%c %s, %clast_seq%c %s", quotedTable.GetText(), quote, quote,
               types.tableName, column, column, types.lastSeq);
+  // One row per table: on MySQL a unique key says so, so that two first
+  // numberings of a table cannot make two rows.
+  if (dialect == kOdbcMySql)
+    text.AppendText(", UNIQUE (`table_name`)");
+  text.AppendText(" )");
   return text;
 }
 

@@ -256,7 +256,7 @@ const SystemTableCase kSystemTableCases[] = {
     {9, R"(CREATE TABLE "KestravaneSequence" ("table_name" LONG VARCHAR, "last_seq" INTEGER ))",
      R"(CREATE TABLE "KestravaneInformation" ( "id" INTEGER, "version" LONG VARCHAR ))", "KestravaneInformation",
      "Adaptive Server Anywhere 8.0"},
-    {10, "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER )",
+    {10, "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER, UNIQUE (`table_name`) )",
      "CREATE TABLE `KestravaneInformation` ( `id` INTEGER, `version` LONG VARCHAR )", "KestravaneInformation", nullptr},
 };
 

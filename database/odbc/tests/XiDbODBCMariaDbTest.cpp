@@ -304,6 +304,8 @@ TEST_F(OdbcMariaDbTest, SequenceTableNumbersNewRecords) {
   EXPECT_EQ(admin->Column("SELECT CONCAT(table_name, '=', last_seq) FROM `" + catalog +
                           "`.KestravaneSequence ORDER BY table_name"),
             (std::vector<std::string>{"it's=1", "items=501", "other=42"}));
+  // A second row for a table is refused by the engine.
+  EXPECT_FALSE(database->ExecuteStatement("INSERT INTO KestravaneSequence VALUES ('items', 1)"));
 }
 
 TEST_F(OdbcMariaDbTest, SequenceOfAClosedDatabaseGivesNothing) {
@@ -322,7 +324,8 @@ TEST_F(OdbcMariaDbTest, TracedOpenWritesItsStatementsButNoPassword) {
   ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
   const std::vector<std::string>& lines = odbctest::TraceRecorder::Lines();
   const std::vector<std::string> expected{
-      "USE `" + catalog + "`", "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER )",
+      "USE `" + catalog + "`",
+      "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER, UNIQUE (`table_name`) )",
       "CREATE TABLE `KestravaneInformation` ( `id` INTEGER, `version` LONG VARCHAR )",
       "SELECT version FROM `KestravaneInformation` WHERE id = 1", "INSERT INTO `KestravaneInformation` VALUES( 1, ? )"};
   EXPECT_EQ(lines, expected);
