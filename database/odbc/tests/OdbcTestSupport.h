@@ -100,8 +100,10 @@ struct Server {
 class Session {
 public:
   explicit Session(const Server& server) {
-    EXPECT_TRUE(BindOdbcDriverManager(nullptr)) << "libodbc.so.2 does not load";
-    bound_ = true;
+    bound_ = BindOdbcDriverManager(nullptr);
+    EXPECT_TRUE(bound_) << "libodbc.so.2 (Debian package unixodbc) does not load";
+    if (!bound_)
+      return;
     OdbcDriverManagerBinding& odbc = OdbcDriverManager();
     if (!odbc.environment) {
       EXPECT_TRUE(odbc::Succeeded(odbc.SQLAllocHandle(odbc::kHandleEnv, nullptr, &odbc.environment)));
