@@ -2,7 +2,6 @@
 
 #include "database/model/XiDbTable.h"
 
-XI_DEFINE_IDENTITY(XiDbAggregateListImp)
 XI_DEFINE_IDENTITY(XiDbSetImp)
 
 XiDbRange XiDbSetImp::MakeRelatedRange(XiDbRowImp& row, bool fromSecondTable) { return XiDbRange(); }

@@ -1,5 +1,5 @@
 // What the object model needs of records and relations: row groups and sort
-// orders (database/access/), the aggregate list of grouped ranges, and record
+// orders (database/access/), the aggregate list of grouped ranges (database/views/), and record
 // sets, which link two tables. The view and query layers build on these.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRow.h"
+#include "database/views/XiDbAggregate.h"
 
 #include <cstdint>
 
@@ -18,15 +19,6 @@ class XiDbTableImp;
 using XiDbTable = XiHandle<XiDbTableImp>;
 class XiDbRangeImp;
 using XiDbRange = XiHandle<XiDbRangeImp>;
-
-//! The aggregate columns of a grouped range; filled by the view layer.
-class XiDbAggregateListImp : public XiImp {
-  XI_ROOT_IDENTITY(XiDbAggregateListImp)
-public:
-  ~XiDbAggregateListImp() override = default;
-};
-
-using XiDbAggregateList = XiHandle<XiDbAggregateListImp>;
 
 //! A record set linking two tables, with the rules applied to related
 //! records when a record of either table is deleted.
