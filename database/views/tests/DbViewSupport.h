@@ -57,8 +57,13 @@ public:
   int32_t CompareRows(XiDbRowImp& first, XiDbRowImp& second) override;
 
 private:
-  //! The indexes of the records meeting the condition, in delivery order.
-  const std::vector<int32_t>& Matching();
+  //! The records meeting the condition, in delivery order: their number,
+  //! and the index of the record at a position.
+  int32_t MatchingCount();
+  int32_t RecordAt(int32_t position);
+  //! Collects the matching records once; without a condition every record
+  //! matches and none is collected.
+  void TakeMatching();
   bool Deliver(int32_t position, XiDbRowImp& row);
 
   XiHandle<CountingTable> table_;
@@ -66,6 +71,7 @@ private:
   XiDbRowGroup group_;
   std::vector<int32_t> matching_;
   bool taken_ = false;
+  bool all_ = false;
   int32_t position_ = -1;
 };
 
@@ -157,34 +163,46 @@ inline int32_t CountingRange::Count(bool quick) {
   ++table_->log.counts;
   if (quick && !table_->quickCount)
     return -1;
-  return static_cast<int32_t>(Matching().size());
+  return MatchingCount();
 }
 
-inline const std::vector<int32_t>& CountingRange::Matching() {
+inline void CountingRange::TakeMatching() {
   if (taken_)
-    return matching_;
+    return;
   taken_ = true;
-  const int32_t count = static_cast<int32_t>(table_->records.size());
   const XiDbRow main = group_ ? group_->GetMainRow() : XiDbRow();
+  all_ = !condition_ || !main;
+  if (all_)
+    return;
+  const int32_t count = static_cast<int32_t>(table_->records.size());
   for (int32_t index = 0; index < count; ++index) {
     const int32_t record = table_->order == CountingTable::Order::Descending ? count - 1 - index : index;
-    if (condition_ && main) {
-      table_->Fill(record, *main);
-      const XiValue result = condition_->Evaluate(group_->GetContext());
-      if (!result || result->IsNull() || !result.AsBool())
-        continue;
-    }
-    matching_.push_back(record);
+    table_->Fill(record, *main);
+    const XiValue result = condition_->Evaluate(group_->GetContext());
+    if (result && !result->IsNull() && result.AsBool())
+      matching_.push_back(record);
   }
-  return matching_;
+}
+
+inline int32_t CountingRange::MatchingCount() {
+  TakeMatching();
+  return all_ ? static_cast<int32_t>(table_->records.size()) : static_cast<int32_t>(matching_.size());
+}
+
+inline int32_t CountingRange::RecordAt(int32_t position) {
+  TakeMatching();
+  if (!all_)
+    return matching_[static_cast<size_t>(position)];
+  const int32_t count = static_cast<int32_t>(table_->records.size());
+  return table_->order == CountingTable::Order::Descending ? count - 1 - position : position;
 }
 
 inline bool CountingRange::Deliver(int32_t position, XiDbRowImp& row) {
-  if (position < 0 || position >= static_cast<int32_t>(Matching().size()))
+  if (position < 0 || position >= MatchingCount())
     return false;
   position_ = position;
   ++table_->log.reads;
-  table_->Fill(matching_[static_cast<size_t>(position)], row);
+  table_->Fill(RecordAt(position), row);
   return true;
 }
 
@@ -195,31 +213,31 @@ inline bool CountingRange::First(XiDbRowImp& row) {
 }
 
 inline bool CountingRange::Next(XiDbRowImp& row) {
-  if (position_ + 1 >= static_cast<int32_t>(Matching().size())) {
-    position_ = static_cast<int32_t>(Matching().size());
+  if (position_ + 1 >= MatchingCount()) {
+    position_ = MatchingCount();
     return false;
   }
   return Deliver(position_ + 1, row);
 }
 
-inline bool CountingRange::Last(XiDbRowImp& row) { return Deliver(static_cast<int32_t>(Matching().size()) - 1, row); }
+inline bool CountingRange::Last(XiDbRowImp& row) { return Deliver(MatchingCount() - 1, row); }
 inline bool CountingRange::Previous(XiDbRowImp& row) { return Deliver(position_ - 1, row); }
 inline bool CountingRange::GoTo(int32_t position, XiDbRowImp& row) { return Deliver(position, row); }
 
 inline bool CountingRange::Seek(XiDbRowImp& row, int32_t) {
   const int32_t key = row.ColumnAt(0)->GetValue().AsLong();
-  for (size_t index = 0; index < Matching().size(); ++index) {
-    if (table_->records[static_cast<size_t>(matching_[index])][0] == key)
-      return Deliver(static_cast<int32_t>(index), row);
+  for (int32_t index = 0; index < MatchingCount(); ++index) {
+    if (table_->records[static_cast<size_t>(RecordAt(index))][0] == key)
+      return Deliver(index, row);
   }
   return false;
 }
 
 inline bool CountingRange::SeekNearest(XiDbRowImp& row, int32_t) {
   const int32_t key = row.ColumnAt(0)->GetValue().AsLong();
-  for (size_t index = 0; index < Matching().size(); ++index) {
-    if (table_->records[static_cast<size_t>(matching_[index])][0] >= key)
-      return Deliver(static_cast<int32_t>(index), row);
+  for (int32_t index = 0; index < MatchingCount(); ++index) {
+    if (table_->records[static_cast<size_t>(RecordAt(index))][0] >= key)
+      return Deliver(index, row);
   }
   return false;
 }
