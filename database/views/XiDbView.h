@@ -151,6 +151,10 @@ public:
   XiResActionArgument& GetConditionArgument() { return conditionArgument_; }
   XiResActionArgument& GetFilterArgument() { return filterArgument_; }
   void AddNoRecords(const XiHandle<XiDbNoRecordsImp>& noRecords);
+  //! The columns table of the sort dialog of lists: a memory table of the
+  //! main table's database with one record per column of the access rows
+  //! (access row, column, name, a running number from 200 as key, heading).
+  XiDbTable MakeColumnsTable();
 
   // Binding and opening (XiDbViewOpen.cpp).
   void RegisterClient();

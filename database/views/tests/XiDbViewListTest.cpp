@@ -129,3 +129,37 @@ TEST_F(XiDbNoRecordsTest, TheOtherTableTakesTheOwnerOfTheAccessRowOfItsName) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace dbviewtest;
+
+TEST(XiDbViewColumnsTest, TheColumnsTableListsEveryColumnOfTheAccessRows) {
+  dbtest::MessageTexts texts;
+  XiDbDatabase database(new XiDbDatabaseImp());
+  XiHandle<CountingTable> orders(new CountingTable("Orders", {"Id", "Grp", "Qty"}, 1, database.Get()));
+  XiHandle<CountingTable> customers(new CountingTable("Customers", {"Code"}, 1, database.Get()));
+  const XiDbView view(new XiDbViewImp(*orders));
+  ASSERT_TRUE(view->GetRowGroup()->AddAccessRow(XiDbAccessRow(new XiDbAccessRowImp("Buyer", customers.Get())), XiError()));
+  const XiDbTable columns = view->MakeColumnsTable();
+  ASSERT_TRUE(columns);
+  EXPECT_STREQ(columns->GetName().GetText(), "Columns");
+  EXPECT_EQ(columns->GetDatabase(), database.Get());
+  std::vector<std::string> names;
+  for (int32_t index = 0; index < columns->GetFieldCount(); ++index)
+    names.push_back(columns->FieldAt(index)->GetName().GetText());
+  EXPECT_EQ(names, (std::vector<std::string>{"Row", "Column", "Name", "Number", "Heading"}));
+  EXPECT_STREQ(columns->GetPrimaryKey()->FieldAt(0)->GetName().GetText(), "Number");
+  const XiDbRowGroup group(new XiDbRowGroupImp(*columns));
+  const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  const XiDbRange range = columns->MakeRange(*arguments);
+  std::vector<std::string> records;
+  XiDbRow row = XiDbRowImp::MakeForTable(*columns);
+  for (bool found = range->First(*row); found; found = range->Next(*row))
+    records.push_back(dbtest::Describe(*row));
+  EXPECT_EQ(records, (std::vector<std::string>{"0/0/Id/200/null", "0/1/Grp/201/null", "0/2/Qty/202/null",
+                                               "1/0/Code/203/null"}));
+  EXPECT_FALSE(database->IsInTransaction(false));
+}
+
+} // namespace
