@@ -87,6 +87,8 @@ public:
   virtual bool GetTableOption() const;
   virtual bool GetServerOption() const;
   virtual bool HasQueryEngine() const { return false; }
+  //! Whether queries may search the table through IN subqueries; false here.
+  virtual bool CanSearch() const { return false; }
   virtual bool IsGlobal() const { return true; }
   virtual void SetErrorObject(const XiError& error);
   //! Code 207 / 2041 for a field of another table, 200 / 2042 for a taken name.
