@@ -21,7 +21,8 @@
 //
 // The ranges of the object model read one record into a row: the view hands
 // them its own row group's main row (the range's arguments name that group,
-// so the dependent rows follow) and copies the record into the caller's group.
+// so the dependent rows follow), or an aggregate view's result row, and
+// copies the record into the caller's group.
 #pragma once
 
 #include "core/BlockPool.h"
@@ -237,6 +238,9 @@ private:
   XiDbRangeArguments BuildRangeArguments(bool literalTrue) const;
   //! A new group copied from the view's when the target is empty.
   void MakeTarget(XiDbRowGroup& target) const;
+  //! The group the range reads records into: the view's own, or, for an
+  //! aggregate view, one over its result row.
+  const XiDbRowGroup& RecordGroup();
   //! The range's first (or next) record into the target; false at the end.
   bool ReadFromRange(bool first, const XiDbRowGroup& target);
   //! First when the range has not started yet, else Next.
@@ -307,6 +311,7 @@ private:
   XiTypedArray<XiDbArrayPosition> keySourcePositions_{10};
   XiTypedArray<XiDbArrayPosition> keyPositions_{10};
   XiArray noRecords_{10};
+  XiDbRowGroup recordGroup_; //!< an aggregate view's group over its result row
   //! The main table's restriction did not bind: no range is opened.
   uint8_t restrictionFailed_ = 0;
 };

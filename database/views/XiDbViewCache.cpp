@@ -213,13 +213,22 @@ bool XiDbViewImp::ReadByPrimaryKey(const XiDbRowGroupImp& key, XiDbRowGroup& tar
   return range && range->First(*target->GetMainRow());
 }
 
+const XiDbRowGroup& XiDbViewImp::RecordGroup() {
+  if (!resultRow_)
+    return rowGroup_;
+  if (!recordGroup_)
+    recordGroup_ = GetRowGroup();
+  return recordGroup_;
+}
+
 bool XiDbViewImp::ReadFromRange(bool first, const XiDbRowGroup& target) {
-  XiDbRowImp& main = *rowGroup_->GetMainRow();
+  const XiDbRowGroup& record = RecordGroup();
+  XiDbRowImp& main = *record->GetMainRow();
   const bool found = first ? range_->First(main) : range_->Next(main);
   if (first)
     rangeStarted_ = 1;
-  if (found && target && target.Get() != rowGroup_.Get())
-    target->CopyValuesFrom(*rowGroup_);
+  if (found && target && target.Get() != record.Get())
+    target->CopyValuesFrom(*record);
   return found;
 }
 
@@ -245,8 +254,8 @@ void XiDbViewImp::FetchAll() {
   EnsureOpen();
   if (!range_ || !cache_)
     return;
-  for (bool found = ReadNextFromRange(rowGroup_); found; found = ReadFromRange(false, rowGroup_)) {
-    AddSettled(*rowGroup_);
+  for (bool found = ReadNextFromRange(RecordGroup()); found; found = ReadFromRange(false, RecordGroup())) {
+    AddSettled(*RecordGroup());
     if (maxRows_ > 0 && cache_->SettledCount() == maxRows_)
       break;
   }
@@ -261,9 +270,9 @@ bool XiDbViewImp::FetchFirst() {
     return false;
   if (!range_->HasResidualCondition())
     return true;
-  const bool found = ReadFromRange(true, rowGroup_);
+  const bool found = ReadFromRange(true, RecordGroup());
   if (found && cache_)
-    AddSettled(*rowGroup_);
+    AddSettled(*RecordGroup());
   return found;
 }
 
@@ -294,11 +303,11 @@ bool XiDbViewImp::Seek(const XiDbRowGroupImp& record, int32_t mode, const XiDbRo
 
 bool XiDbViewImp::SeekForward(const XiDbRowGroup& key, int32_t mode, const XiDbRowGroup& target) {
   while (range_ && !fetchComplete_) {
-    if (!ReadNextFromRange(rowGroup_)) {
+    if (!ReadNextFromRange(RecordGroup())) {
       CompleteFetch();
       break;
     }
-    const XiDbRowGroup fetched = MakeCacheKey(*rowGroup_);
+    const XiDbRowGroup fetched = MakeCacheKey(*RecordGroup());
     cache_->Add(fetched, XiDbRecordCache::kSettled);
     ApplyMaxRows();
     const int32_t order = cache_->Compare(*fetched, *key);

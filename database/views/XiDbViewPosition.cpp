@@ -69,7 +69,7 @@ bool XiDbViewImp::FirstCached(XiDbRowGroup& target) {
   }
   MakeTarget(target);
   for (bool found = ReadFromRange(true, target); found; found = ReadFromRange(false, target)) {
-    AddSettled(*rowGroup_);
+    AddSettled(*RecordGroup());
     if (Deliver(cache_->First(entry), entry, target))
       return true;
   }
@@ -83,7 +83,7 @@ bool XiDbViewImp::Last(XiDbRowGroup& target) {
   EnsureOpen();
   if (range_ && rangePositions_) {
     MakeTarget(target);
-    return Forward(range_->Last(*rowGroup_->GetMainRow()), *rowGroup_, target);
+    return Forward(range_->Last(*RecordGroup()->GetMainRow()), *RecordGroup(), target);
   }
   if (!range_ || !cache_)
     return false;
@@ -96,18 +96,18 @@ bool XiDbViewImp::Last(XiDbRowGroup& target) {
 bool XiDbViewImp::NextPositioning(const XiDbRowGroup& current, XiDbRowGroup& target, bool forward) {
   MakeTarget(target);
   const XiDbRowGroup key = current.Get() == target.Get() ? XiDbRowGroup(new XiDbRowGroupImp(*current)) : current;
-  XiDbRowImp& main = *rowGroup_->GetMainRow();
+  XiDbRowImp& main = *RecordGroup()->GetMainRow();
   if (!openedUnderLock_) {
-    PlaceKey(*rowGroup_, *key);
+    PlaceKey(*RecordGroup(), *key);
     if (!range_->Seek(main, 0)) {
-      PlaceKey(*rowGroup_, *key);
+      PlaceKey(*RecordGroup(), *key);
       if (!range_->SeekNearest(main, 1))
         return false;
       if (range_->CompareRows(*key->GetMainRow(), main) != (forward ? 1 : -1))
-        return Forward(true, *rowGroup_, target); // the record found lies beyond the key
+        return Forward(true, *RecordGroup(), target); // the record found lies beyond the key
     }
   }
-  if (Forward(forward ? range_->Next(main) : range_->Previous(main), *rowGroup_, target))
+  if (Forward(forward ? range_->Next(main) : range_->Previous(main), *RecordGroup(), target))
     return true;
   NotifyWhenStale();
   return false;
@@ -141,7 +141,7 @@ bool XiDbViewImp::NextCached(const XiDbRowGroup& current, XiDbRowGroup& target) 
       CompleteFetch();
       return Deliver(cache_->Next(entry), entry, target);
     }
-    if (!AddSettled(*rowGroup_))
+    if (!AddSettled(*RecordGroup()))
       continue;
     ApplyMaxRows();
     kind = cache_->Next(entry);
@@ -171,7 +171,7 @@ bool XiDbViewImp::GoToIndex(int32_t index, XiDbRowGroup& target) {
   EnsureOpen();
   if (range_ && rangePositions_) {
     MakeTarget(target);
-    return Forward(range_->GoTo(index, *rowGroup_->GetMainRow()), *rowGroup_, target);
+    return Forward(range_->GoTo(index, *RecordGroup()->GetMainRow()), *RecordGroup(), target);
   }
   if (!cache_)
     return false;
@@ -180,9 +180,9 @@ bool XiDbViewImp::GoToIndex(int32_t index, XiDbRowGroup& target) {
   if (range_ && !fetchComplete_ && !FetchesLazily())
     FetchAll();
   while (range_ && !fetchComplete_ && index >= cache_->SettledCount()) {
-    if (!ReadNextFromRange(rowGroup_))
+    if (!ReadNextFromRange(RecordGroup()))
       break;
-    AddSettled(*rowGroup_);
+    AddSettled(*RecordGroup());
     if (ApplyMaxRows())
       break;
   }
@@ -196,8 +196,8 @@ bool XiDbViewImp::GoToRecord(const XiDbRowGroup& key, XiDbRowGroup& target) {
   EnsureOpen();
   if (range_ && rangePositions_) {
     MakeTarget(target);
-    PlaceKey(*rowGroup_, *key);
-    return Forward(range_->Seek(*rowGroup_->GetMainRow(), 0), *rowGroup_, target);
+    PlaceKey(*RecordGroup(), *key);
+    return Forward(range_->Seek(*RecordGroup()->GetMainRow(), 0), *RecordGroup(), target);
   }
   if (openedUnderLock_ || !cache_ || !Seek(*key, 0, XiDbRowGroup()))
     return false;
@@ -211,8 +211,8 @@ bool XiDbViewImp::FindRecord(const XiDbRowGroup& key, XiDbRowGroup& target) {
   EnsureOpen();
   if (range_ && rangePositions_) {
     MakeTarget(target);
-    PlaceKey(*rowGroup_, *key);
-    return Forward(range_->SeekNearest(*rowGroup_->GetMainRow(), 1), *rowGroup_, target);
+    PlaceKey(*RecordGroup(), *key);
+    return Forward(range_->SeekNearest(*RecordGroup()->GetMainRow(), 1), *RecordGroup(), target);
   }
   if (!cache_ || !keyGroup_)
     return false;
@@ -226,8 +226,8 @@ int32_t XiDbViewImp::GetRowIndex(const XiDbRowGroup& record) {
     return -1;
   EnsureOpen();
   if (range_ && rangePositions_) {
-    PlaceKey(*rowGroup_, *record);
-    return range_->Seek(*rowGroup_->GetMainRow(), 0) ? range_->GetPosition() : -1;
+    PlaceKey(*RecordGroup(), *record);
+    return range_->Seek(*RecordGroup()->GetMainRow(), 0) ? range_->GetPosition() : -1;
   }
   if (!cache_ || !Seek(*record, 0, XiDbRowGroup()))
     return -1;

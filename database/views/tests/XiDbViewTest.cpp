@@ -330,4 +330,28 @@ TEST_F(XiDbViewTest, AnAggregateViewAppendsItsMissingGroupColumns) {
   EXPECT_EQ(range->GetGroupOrder().Get(), arguments->groupOrder.Get());
 }
 
+TEST_F(XiDbViewTest, AnAggregateViewReadsItsRecordsIntoItsResultRow) {
+  // The range of a grouped query delivers result rows: region, product, total.
+  XiHandle<CountingTable> sales(new CountingTable("Sales", {"Id", "Region", "Product", "Qty"}));
+  for (const Record& record : std::vector<Record>{{2, 5, 70}, {1, 6, 50}, {1, 5, 100}})
+    sales->Put(record);
+  const XiDbAggregateViewArgs arguments(new XiDbAggregateViewArgsImp());
+  arguments->name = "Totals";
+  arguments->rowGroup = XiDbRowGroup(new XiDbRowGroupImp(*sales));
+  arguments->groupOrder = Order({{1, false}, {2, false}});
+  arguments->aggregates = XiDbAggregateList(new XiDbAggregateListImp());
+  const XiExpr qty = arguments->rowGroup->GetMainRow()->GetColumn(3).MakeVariableExpression();
+  arguments->aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Total", XiDbAggregateImp::kSum, qty, qty, false)));
+  const XiDbView view(new XiDbViewImp(*arguments, nullptr, nullptr));
+  std::vector<std::string> records;
+  XiDbRowGroup record;
+  for (bool found = view->First(record); found; found = view->Next(record, record))
+    records.push_back(dbtest::Describe(*record->GetMainRow()));
+  EXPECT_EQ(records, (std::vector<std::string>{"1/5/100", "1/6/50", "2/5/70"}));
+  EXPECT_STREQ(record->AccessRowAt(0)->GetName().GetText(), "Totals");
+  EXPECT_EQ(view->GetRowCount(), 3);
+  ASSERT_TRUE(view->GoToIndex(1, record));
+  EXPECT_EQ(dbtest::Describe(*record->GetMainRow()), "1/6/50");
+}
+
 } // namespace
