@@ -14,6 +14,8 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/LmScroll.h"
 
 #include <cstring>
 
@@ -332,7 +334,12 @@ void xi_deferred_flush() {
     DeferredEntry* next = entry->next;
     XI_OBJ* itf = entry->itf;
     if (entry->event.type == XIE_ROW_DELETE) {
-      // A row deletion the list manager postponed: the list manager deletes the row itself.
+      // A row deletion the list manager postponed while the focus moved: the row of the record goes now.
+      XI_OBJ* list = entry->event.object.obj;
+      LM_RECORD* lm = list && xi_obj_in_live_itf(list, itf) && list->type == XIT_LIST ? list->v.list->lm : nullptr;
+      const int32_t row = lm ? lm_get_row_index(lm, entry->event.object.list.record) : -1;
+      if (row >= 0)
+        (void)lm_delete_row(lm, row); // always 1
     } else {
       (void)xi_event_send(itf, &entry->event); // a destroyed interface is caught below
     }

@@ -1,6 +1,8 @@
 #include "xi/lm/LmScroll.h"
 
 #include "host/native/XinGeometry.h"
+#include "xi/XiEvent.h"
+#include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
@@ -76,6 +78,14 @@ int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib) {
 int32_t lm_delete_row(LM_RECORD* lm, int32_t row) {
   if (!lm->rows->RowAt(row))
     return 1;
+  // While the interface moves its focus the row goes later, from the interface's deferred queue.
+  if (XI_ITF_DATA* itf = xi_itf_data(lm->itf_obj); itf && itf->focus_busy) {
+    XI_EVENT later = xi_event_make(XIE_ROW_DELETE, lm->list_obj);
+    later.object.list.row = row;
+    later.object.list.record = lm_get_rec(lm, row);
+    xi_event_defer(&later, lm->itf_obj);
+    return 1;
+  }
   if (lm->recwin->DeleteRow(row))
     InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));

@@ -660,3 +660,23 @@ TEST_F(XiListTest, CellRecordsFollowTheirRowsWhenRowsGo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiListTest, ARowDeletedWhileTheFocusMovesGoesFromTheDeferredQueue) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  xi_itf_data(itf_)->focus_busy = 1;
+  EXPECT_EQ(lm_delete_row(lm, 2), 1);
+  EXPECT_EQ(lm_get_row_index(lm, 3), 2); // still there
+  xi_itf_data(itf_)->focus_busy = 0;
+  XiTestHost::Recorded().clear();
+  xi_deferred_flush();
+  EXPECT_EQ(lm_get_row_index(lm, 3), -1);
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    EXPECT_FALSE(recorded.event.type == XIE_ROW_DELETE && recorded.event.object.obj == xi_get_obj(itf_, 30) &&
+                 recorded.event.object.list.callback == nullptr); // the queued entry itself is no event
+}
+
+} // namespace
