@@ -5,6 +5,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmColumns.h"
 
 namespace {
 
@@ -45,7 +46,14 @@ void xi_set_tooltip(XI_OBJ* object, const char* text) {
     XiTreeFree(object->tooltip);
   object->tooltip = xi_tree_strdup(text, object);
   if (object->type == XIT_COLUMN) {
-    object->v.column->tooltip_set = object->tooltip ? 1 : 0;
+    XI_OBJ* list = object->parent;
+    if (had && object->v.column->tooltip_set && !object->tooltip)
+      if (XinWindow* window = xi_get_window(object))
+        XinWindowTooltipRemove(window, object->cid);
+    if (!object->tooltip)
+      object->v.column->tooltip_set = 0;
+    if (list && list->type == XIT_LIST && list->v.list && list->v.list->lm)
+      lm_heading_tooltips(list->v.list->lm);
     return;
   }
   XinWindow* window = xi_get_window(object);

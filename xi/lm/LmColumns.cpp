@@ -2,6 +2,8 @@
 
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
+#include "host/services/XinToolTips.h"
+#include "xi/XiCoords.h"
 #include "xi/XiBitmap.h"
 #include "xi/XiFont.h"
 #include "xi/XiObject.h"
@@ -72,6 +74,33 @@ void lm_set_font(LM_RECORD* lm, int32_t part, int32_t index, int32_t index2, con
     cell->line_height = 0;
     if (font && lm->window)
       XinWindowFontMap(lm->window, font->GetNativeFont());
+  }
+}
+
+void lm_heading_tooltips(LM_RECORD* lm) {
+  XI_OBJ* list = lm->list_obj;
+  if (!list || list->type != XIT_LIST || !lm->window)
+    return;
+  XinRect whole{};
+  lm_get_rect(lm, 0, 0, &whole);
+  for (int16_t i = 0; i < list->nbr_children && i < lm->nbr_columns; ++i) {
+    XI_OBJ* column = list->children[i];
+    if (column->type != XIT_COLUMN || !column->tooltip)
+      continue;
+    XinRect heading{};
+    lm_get_rect(lm, 4, i, &heading);
+    XinRect shown{};
+    const bool visible = (lm->attrib & 0x40) && xi_rect_intersect(&shown, heading, whole);
+    if (!visible) {
+      if (column->v.column->tooltip_set)
+        XinWindowTooltipRemove(lm->window, column->cid);
+      column->v.column->tooltip_set = 0;
+      continue;
+    }
+    if (column->v.column->tooltip_set)
+      XinWindowTooltipUpdate(lm->window, column->cid, &shown, column->tooltip);
+    else
+      column->v.column->tooltip_set = int16_t(XinWindowTooltipAdd(lm->window, column->cid, &shown, column->tooltip));
   }
 }
 
@@ -191,6 +220,7 @@ void lm_hscroll_to(LM_RECORD* lm, int32_t column) {
   lm_columns_layout(lm);
   if (lm->scroll_offset != before)
     Invalidate(lm); // the rows are painted anew in their new place
+  lm_heading_tooltips(lm);
 }
 
 void lm_set_rect(LM_RECORD* lm, const XinRect* rect) {

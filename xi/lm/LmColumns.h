@@ -29,5 +29,7 @@ XinRect* lm_get_row_rect(XinRect* rect, LM_RECORD* lm, int32_t row);
 void lm_recalc_metrics(LM_RECORD* lm, int32_t char_width);
 //! Part 2 a column's font, part 3 a held cell's.
 void lm_set_font(LM_RECORD* lm, int32_t part, int32_t index, int32_t index2, const class XiFont& font);
+//! Brings the column headings' tooltips (the XI columns' own) up to date with what shows.
+void lm_heading_tooltips(LM_RECORD* lm);
 //! The first column from which the given column shows fully.
 int32_t lm_first_column_showing(LM_RECORD* lm, int32_t column);

@@ -18,6 +18,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/XiServices.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmDraw.h"
@@ -677,6 +678,26 @@ TEST_F(XiListTest, ARowDeletedWhileTheFocusMovesGoesFromTheDeferredQueue) {
   for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
     EXPECT_FALSE(recorded.event.type == XIE_ROW_DELETE && recorded.event.object.obj == xi_get_obj(itf_, 30) &&
                  recorded.event.object.list.callback == nullptr); // the queued entry itself is no event
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListTest, AColumnTooltipStandsOverItsHeading) {
+  ASSERT_NE(itf_, nullptr);
+  XiTestHost::Pump();
+  LM_RECORD* lm = Lm();
+  XI_OBJ* column = xi_get_obj(itf_, 31);
+  xi_set_tooltip(column, "the names");
+  EXPECT_EQ(column->v.column->tooltip_set, 1);
+  XinRect heading{};
+  lm_get_rect(lm, 4, 0, &heading);
+  XinWindow* window = xi_get_window(itf_);
+  EXPECT_STREQ(XinWindowTooltipAt(window, heading.top + 4, heading.left + 4), "the names");
+  xi_set_tooltip(column, nullptr);
+  EXPECT_STREQ(XinWindowTooltipAt(window, heading.top + 4, heading.left + 4), "");
+  EXPECT_EQ(column->v.column->tooltip_set, 0);
 }
 
 } // namespace
