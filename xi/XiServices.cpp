@@ -83,7 +83,7 @@ int16_t xi_get_justify(XI_OBJ* object) {
     return 0;
   switch (object->type) {
   case XIT_FIELD: return (object->v.field->attrib & XI_ATR_RJUST) ? 1 : 0;
-  case XIT_COLUMN: return int16_t(object->v.column->justify_option);
+  case XIT_COLUMN: return (object->v.column->attrib & XI_ATR_RJUST) ? 1 : 0; // what its cells justify by
   default: return 0;
   }
 }
