@@ -5,6 +5,7 @@
 #include "script/expr/XiExprFunctionCall.h"
 #include "script/expr/XiExprValue.h"
 #include "script/expr/XiExprVariable.h"
+#include "script/XiResScriptCommon.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
   const bool calls = calls_ != callsBefore;
   if (calls && (kind == Kind::Comparison || op == XiExprOperator::Modulo || kind == Kind::Assign))
     return -1;
-  Step step{kind, kind == Kind::Assign ? AssignedArithmetic(op) : op, false, left, right, XiVariable(),
+  Step step{kind, kind == Kind::Assign ? AssignedArithmetic(op) : op, false, false, left, right, XiVariable(),
             XiValue(), XiValueType(), XiExpr()};
   if (kind == Kind::Comparison) {
     steps_[static_cast<size_t>(left)].plainOnly = true;
@@ -146,6 +147,7 @@ int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
     if (target.kind != Kind::Variable)
       return -1;
     step.variable = target.variable;
+    step.plainVariable = target.plainVariable;
   }
   if (kind == Kind::Set) {
     // "=" stores the very value a call gives: only a call is taken on its right.
@@ -163,19 +165,21 @@ int32_t XiResScalarProgram::AddCall(const XiExpr& node) {
   if (!action || !IsLongType(action->GetResultType()))
     return -1;
   ++calls_;
-  steps_.push_back(Step{Kind::Call, XiExprOperator::None, false, -1, -1, XiVariable(), XiValue(),
+  steps_.push_back(Step{Kind::Call, XiExprOperator::None, false, false, -1, -1, XiVariable(), XiValue(),
                         action->GetResultType(), node});
   return static_cast<int32_t>(steps_.size()) - 1;
 }
 
 int32_t XiResScalarProgram::AddLeaf(const XiExprImp& node) {
-  Step step{Kind::Literal, XiExprOperator::None, false, -1, -1, XiVariable(), XiValue(), XiValueType(), XiExpr()};
+  Step step{Kind::Literal, XiExprOperator::None, false, false, -1, -1, XiVariable(), XiValue(), XiValueType(),
+            XiExpr()};
   if (node.ClassId() == XiExprVariableImp::StaticClassId()) {
     const auto& variable = static_cast<const XiExprVariableImp&>(node);
     if (variable.GetMode() != XiExprVariableImp::kNamed || !variable.Variable())
       return -1;
     step.kind = Kind::Variable;
     step.variable = variable.Variable();
+    step.plainVariable = xiscript::IsPlainVariable(*step.variable);
     const XiValue value = step.variable->GetValue();
     step.type = value ? value->GetType() : XiValueType();
   } else {
@@ -274,7 +278,7 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
   }
   const Step& root = steps[count - 1];
   if (root.kind == Kind::Assign)
-    Store(*root.variable, answers[count - 1]);
+    Store(root, answers[count - 1]);
   answer = answers[count - 1];
   return true;
 }
@@ -305,8 +309,16 @@ XiValue XiResScalarProgram::NumberIn(XiValue& slot, int32_t number) {
   return fresh;
 }
 
-void XiResScalarProgram::Store(XiVariableImp& variable, int32_t number) {
-  (void)variable.SetValue(NumberIn(number_, number));
+void XiResScalarProgram::Store(const Step& root, int32_t number) {
+  if (root.plainVariable) {
+    // SetValue copies a plain LongInt into a value of the same code and
+    // payload as the payload itself, not null: StorePlain does just that and
+    // refuses any other value, which takes the full copy below.
+    const XiValue value = root.variable->XiVariableImp::GetValue();
+    if (value && xiscript::IsPlainValueObject(*value) && value->StorePlain(XiTypeCode::LongInt, &number))
+      return;
+  }
+  (void)root.variable->SetValue(NumberIn(number_, number));
 }
 
 bool XiResScalarProgram::GivesNumber() const {

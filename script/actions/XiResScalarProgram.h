@@ -76,6 +76,7 @@ private:
     Kind kind;
     XiExprOperator op;
     bool plainOnly;               //!< a comparison or the root takes the leaf's value as it stands
+    bool plainVariable;           //!< Variable and Assign: a built-in variable, stored into directly
     int32_t left;                 //!< step of the left operand (operators)
     int32_t right;                //!< step of the right operand (operators)
     XiVariable variable;          //!< Variable and Assign: the variable read or written
@@ -96,8 +97,10 @@ private:
   //! The leaf's number from the value it reads now; false when the value no
   //! longer has the step's type record or is not plain where the step needs it.
   static bool ReadLeaf(const Step& step, const XiValue& value, int32_t& number);
-  //! The root's assignment: the number goes into the variable as a LongInt value.
-  void Store(XiVariableImp& variable, int32_t number);
+  //! The root's assignment: the number goes into the variable as a LongInt
+  //! value; into a built-in variable's own plain LongInt value directly, as
+  //! its SetValue would copy it.
+  void Store(const Step& root, int32_t number);
 
   std::vector<Step> steps_;         //!< operands before the steps that take them; the root last
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run

@@ -1,6 +1,7 @@
 #include "script/actions/XiResActionFlow.h"
 
 #include "script/tests/ActionTestSupport.h"
+#include "script/tests/BuiltinTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,23 @@ TEST_F(FlowTest, DoMadeFromAnExpressionRunsIt) {
   EXPECT_EQ(Run(action), XiResActionStatus::Normal);
   EXPECT_EQ(Run(action), XiResActionStatus::Normal);
   EXPECT_EQ(ValueOf("i"), 3);
+}
+
+TEST_F(FlowTest, EveryStatementAsksAnOuterScopeOfItsOwnClassForPendingInput) {
+  // The statements run in plain scopes whose outermost one is of a class of
+  // its own: each statement asks it, through however many plain scopes.
+  const XiHandle<builtintest::CountingScope> outermost(new builtintest::CountingScope());
+  const XiResVariableContext middle(new XiResVariableContextImp());
+  middle->SetParent(XiResVariableContext(outermost.Get()));
+  root_->SetParent(middle);
+  Declare("i", 0);
+  const XiResAction action = ReadTextBound("Do(i += 1)");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(ValueOf("i"), 2);
+  EXPECT_EQ(outermost->asked, 2);
+  root_->SetParent(XiResVariableContext());
 }
 
 struct ConditionCase {

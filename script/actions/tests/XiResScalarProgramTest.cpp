@@ -4,6 +4,7 @@
 #include "script/actions/XiResActionArgument.h"
 
 #include "script/tests/ActionTestSupport.h"
+#include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,26 @@ protected:
     EXPECT_TRUE(argument.Bind(*root_));
   }
   XiResVariable Variable(const char* name) const { return root_->FindVariable(name); }
+  //! A LongInt variable of the variable class itself (what a declaration makes) in the root scope.
+  XiResVariable DeclareScriptVariable(const char* name, int32_t number) {
+    const XiResVariable variable(new XiResScriptVariableImp(name, TypeOfCode(XiTypeCode::LongInt)));
+    (void)variable->SetValue(XiValue::InitFromLong(number));
+    EXPECT_TRUE(root_->AddVariable(variable));
+    return variable;
+  }
+};
+
+//! A variable class of the application's own that sees every store: it
+//! derives from the built-in class and keeps its identity, so only its
+//! dynamic type tells it apart.
+class StoreCountingVariable : public XiResScriptVariableImp {
+public:
+  StoreCountingVariable(const char* name, const XiValueType& type) : XiResScriptVariableImp(name, type) {}
+  XiValue SetValue(const XiValue& value) override {
+    ++stores;
+    return XiResScriptVariableImp::SetValue(value);
+  }
+  int32_t stores = 0;
 };
 
 //! a op b for the values of a and b, compiled and through the nodes.
@@ -79,6 +100,37 @@ TEST_F(ScalarProgramTest, ACompoundAssignmentStoresThroughTheVariable) {
   EXPECT_EQ(ValueOf("i"), 42);
   EXPECT_TRUE(argument.RunCompiled(*root_));
   EXPECT_EQ(ValueOf("i"), 44);
+}
+
+TEST_F(ScalarProgramTest, ABuiltInVariableTakesTheNumberInItsOwnValue) {
+  const XiResVariable i = DeclareScriptVariable("i", 40);
+  const XiValue own = i->GetValue();
+  XiResActionArgument argument;
+  BindTo(argument, Increment("i", 2));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(i->GetValue().Get(), own.Get()); // stored in place, as SetValue copies
+  EXPECT_EQ(i->GetValue().AsLong(), 42);
+  // A null counts as 0 and the stored number is not null, as through SetValue.
+  own->SetNull(true);
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_FALSE(own->IsNull());
+  EXPECT_EQ(own.AsLong(), 2);
+}
+
+TEST_F(ScalarProgramTest, AVariableClassOfTheApplicationIsStoredThroughItsSetValue) {
+  auto* counting = new StoreCountingVariable("i", TypeOfCode(XiTypeCode::LongInt));
+  const XiResVariable i(counting);
+  (void)i->SetValue(XiValue::InitFromLong(1));
+  ASSERT_TRUE(root_->AddVariable(i));
+  counting->stores = 0;
+  XiResActionArgument argument;
+  BindTo(argument, Increment("i"));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(counting->stores, 2);
+  EXPECT_EQ(i->GetValue().AsLong(), 3);
 }
 
 TEST_F(ScalarProgramTest, ANullComparesOnlyThroughTheNodes) {
