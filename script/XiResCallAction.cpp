@@ -8,6 +8,8 @@
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptCommon.h"
 
+#include <memory>
+
 XI_DEFINE_IDENTITY(XiResActionUserFunctionImp)
 XI_DEFINE_IDENTITY(XiResActionReturnImp)
 XI_DEFINE_IDENTITY(XiResActionConstructImp)
@@ -233,16 +235,30 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
   constexpr int32_t kFewArguments = 4;
   XiExpr few[kFewArguments];
   XiValue fewValues[kFewArguments];
+  int32_t fewNumbers[kFewArguments];
+  bool fewIsNumber[kFewArguments];
   std::vector<XiExpr> many(count > kFewArguments ? static_cast<size_t>(count) : 0);
   std::vector<XiValue> manyValues(count > kFewArguments ? static_cast<size_t>(count) : 0);
+  std::vector<int32_t> manyNumbers(count > kFewArguments ? static_cast<size_t>(count) : 0);
+  std::unique_ptr<bool[]> manyIsNumber(count > kFewArguments ? new bool[static_cast<size_t>(count)] : nullptr);
   XiExpr* actuals = count > kFewArguments ? many.data() : few;
   XiValue* values = count > kFewArguments ? manyValues.data() : fewValues;
+  int32_t* numbers = count > kFewArguments ? manyNumbers.data() : fewNumbers;
+  bool* isNumber = count > kFewArguments ? manyIsNumber.get() : fewIsNumber;
   for (int32_t index = 0; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     const XiResArgument& definition = *definitions.SlotAt(index);
     actuals[index] = expression;
-    if (expression && definition && !definition->IsByReference())
-      values[index] = SettleActual(actuals_[static_cast<size_t>(index)], expression, caller);
+    isNumber[index] = false;
+    if (!expression || !definition || definition->IsByReference())
+      continue;
+    Actual& kept = actuals_[static_cast<size_t>(index)];
+    values[index] = SettleActual(kept, expression, caller, numbers[index], isNumber[index]);
+    // An argument class of the application's own is handed a value.
+    if (isNumber[index] && definition->ClassId() != XiResArgumentImp::StaticClassId()) {
+      values[index] = XiResScalarProgram::NumberIn(kept.copy, numbers[index]);
+      isNumber[index] = false;
+    }
   }
   int32_t failure = 0;
   for (int32_t index = 0; index < count; ++index) {
@@ -253,8 +269,14 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     // A settled value goes straight into the variable, as its literal would,
     // and an actual whose check is remembered is not checked again; an
     // argument class of the application's own is handed the literal.
+    // A settled number goes into a built-in variable as it stands, else as a value.
     const bool plain = definition->ClassId() == XiResArgumentImp::StaticClassId();
-    if (values[index] && plain)
+    const bool stored = isNumber[index] && definition->PassNumber(numbers[index]);
+    if (isNumber[index] && !stored)
+      values[index] = XiResScalarProgram::NumberIn(actuals_[static_cast<size_t>(index)].copy, numbers[index]);
+    if (stored)
+      status = 0;
+    else if (values[index] && plain)
       definition->PassValue(values[index], status);
     else if (plain && actuals[index] && actuals_[static_cast<size_t>(index)].check.IsValid(actuals[index]))
       definition->PassChecked(actuals[index], caller, status);
@@ -270,18 +292,22 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
 }
 
 XiValue XiResActionUserFunctionImp::SettleActual(Actual& kept, const XiExpr& expression,
-                                                 XiExprContextImp& caller) {
+                                                 XiExprContextImp& caller, int32_t& number, bool& isNumber) {
   // A number the compiled form gives is settled without evaluating the nodes;
   // its guards stand for the check.
-  int32_t number = 0;
-  if (kept.compiled.Get() == expression.Get() && kept.program.GivesNumber() && kept.program.Run(number))
-    return XiResScalarProgram::NumberIn(kept.copy, number);
+  isNumber = false;
+  if (kept.compiled.Get() == expression.Get() && kept.program.GivesNumber() && kept.program.Run(number)) {
+    isNumber = true;
+    return XiValue();
+  }
   if (!kept.check.IsValid(expression))
     return XiValue();
   if (kept.compiled.Get() != expression.Get()) {
     kept.compiled = expression;
-    if (kept.program.Compile(expression) && kept.program.GivesNumber() && kept.program.Run(number))
-      return XiResScalarProgram::NumberIn(kept.copy, number);
+    if (kept.program.Compile(expression) && kept.program.GivesNumber() && kept.program.Run(number)) {
+      isNumber = true;
+      return XiValue();
+    }
   }
   const XiValue value = expression->Evaluate(caller);
   return value ? Settled(value, kept.copy) : XiValue();

@@ -145,8 +145,11 @@ private:
     XiExpr compiled;                //!< the actual the program was compiled for, held
     XiResScalarProgram program;     //!< the actual over integers, when it compiles
   };
-  //! The actual's value settled for passing; empty when it gives none.
-  XiValue SettleActual(Actual& kept, const XiExpr& expression, XiExprContextImp& caller);
+  //! The actual's value settled for passing; empty when it gives none. A
+  //! number the compiled form gives goes to number instead (isNumber set),
+  //! with no value made for it.
+  XiValue SettleActual(Actual& kept, const XiExpr& expression, XiExprContextImp& caller, int32_t& number,
+                       bool& isNumber);
 
   std::vector<Actual> actuals_;
 };

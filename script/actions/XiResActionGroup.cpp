@@ -164,7 +164,8 @@ void XiResActionGroupImp::ParentScopeTo(XiExprContextImp& context) {
   XiResVariableContextImp* parent = scope_->GetParent();
   if (parent == &context) {
     // Linked already (a group is re-parented at every execution): only the calling scope is set.
-    scope_->SetCallingScope(XiResVariableContext(parent));
+    if (scope_->GetCallingScope() != parent)
+      scope_->SetCallingScope(XiResVariableContext(parent));
     return;
   }
   if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))

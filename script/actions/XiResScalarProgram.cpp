@@ -69,6 +69,7 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
     return false;
   }
   answers_.assign(steps_.size(), 0);
+  twoLeaves_ = calls_ == 0 && steps_.size() == 3 && steps_[2].left + steps_[2].right == 1;
   return true;
 }
 
@@ -76,6 +77,7 @@ void XiResScalarProgram::Forget() {
   steps_.clear();
   answers_.clear();
   calls_ = 0;
+  twoLeaves_ = false;
 }
 
 int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
@@ -205,6 +207,14 @@ inline bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value,
   return true;
 }
 
+inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) {
+  if (step.kind == Kind::Literal)
+    return ReadLeaf(step, step.literal, number);
+  if (step.plainVariable)
+    return ReadLeaf(step, step.variable->GetOwnValue(), number);
+  return ReadLeaf(step, step.variable->GetValue(), number);
+}
+
 bool XiResScalarProgram::CallsUnchanged() const {
   for (const Step& step : steps_) {
     if (step.kind != Kind::Call && step.kind != Kind::SetCall)
@@ -218,11 +228,20 @@ bool XiResScalarProgram::CallsUnchanged() const {
   return true;
 }
 
-bool XiResScalarProgram::Run(int32_t& answer) {
-  if (calls_ != 0)
+bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
+  const Step* steps = steps_.data();
+  int32_t first = 0;
+  int32_t second = 0;
+  if (!ReadLeafStep(steps[0], first) || !ReadLeafStep(steps[1], second))
     return false;
-  XiExprContextImp* none = nullptr;
-  return Execute(none, answer);
+  const Step& root = steps[2];
+  int32_t result = 0;
+  if (!Compute(root.op, root.left == 0 ? first : second, root.left == 0 ? second : first, result))
+    return false;
+  if (root.kind == Kind::Assign)
+    Store(root, result);
+  answer = result;
+  return true;
 }
 
 bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
@@ -244,6 +263,8 @@ bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
 }
 
 bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
+  if (twoLeaves_)
+    return RunTwoLeaves(answer);
   const size_t count = steps_.size();
   if (count == 0)
     return false;
@@ -253,11 +274,8 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
     const Step& step = steps[index];
     switch (step.kind) {
     case Kind::Literal:
-      if (!ReadLeaf(step, step.literal, answers[index]))
-        return false;
-      break;
     case Kind::Variable:
-      if (!ReadLeaf(step, step.variable->GetValue(), answers[index]))
+      if (!ReadLeafStep(step, answers[index]))
         return false;
       break;
     case Kind::Call:
@@ -266,7 +284,7 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
       break;
     case Kind::SetCall: break; // run by the Set step that takes it
     case Kind::Set:
-      SetFromCall(*context, *step.variable, *steps[step.right].call);
+      SetFromCall(*context, step, *steps[step.right].call);
       break;
     case Kind::Arithmetic:
     case Kind::Comparison:
@@ -283,13 +301,20 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
   return true;
 }
 
-void XiResScalarProgram::SetFromCall(XiExprContextImp& context, XiVariableImp& target, XiExprImp& call) {
+void XiResScalarProgram::SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call) {
   // As the assignment node: the call's own value goes to the target, and one
   // that does not convert into the target's type is reported.
   const XiValue value = call.Evaluate(context);
   if (!value)
     return;
-  const XiValue stored = target.SetValue(value);
+  // A number into a built-in variable's own LongInt value converts as it stands.
+  if (set.plainVariable && value->HoldsPlain(XiTypeCode::LongInt)) {
+    XiValueImp* own = set.variable->GetOwnValue().Get();
+    const int32_t number = value.AsLong();
+    if (own && xiscript::IsPlainValueObject(*own) && own->StorePlain(XiTypeCode::LongInt, &number))
+      return;
+  }
+  const XiValue stored = set.variable->SetValue(value);
   if (!stored || stored->IsNull() == value->IsNull())
     return;
   XiString message;
@@ -314,16 +339,11 @@ void XiResScalarProgram::Store(const Step& root, int32_t number) {
     // SetValue copies a plain LongInt into a value of the same code and
     // payload as the payload itself, not null: StorePlain does just that and
     // refuses any other value, which takes the full copy below.
-    const XiValue value = root.variable->XiVariableImp::GetValue();
+    XiValueImp* value = root.variable->GetOwnValue().Get();
     if (value && xiscript::IsPlainValueObject(*value) && value->StorePlain(XiTypeCode::LongInt, &number))
       return;
   }
   (void)root.variable->SetValue(NumberIn(number_, number));
 }
 
-bool XiResScalarProgram::GivesNumber() const {
-  return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || steps_.back().kind == Kind::Variable ||
-                             steps_.back().kind == Kind::Literal);
-}
 
-bool XiResScalarProgram::GivesFlag() const { return !steps_.empty() && steps_.back().kind == Kind::Comparison; }

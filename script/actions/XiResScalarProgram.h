@@ -51,9 +51,12 @@ public:
   void Forget();
   bool IsCompiled() const { return !steps_.empty(); }
   //! True when the root is a comparison, whose answer is the flag a condition tests.
-  bool GivesFlag() const;
+  bool GivesFlag() const { return !steps_.empty() && steps_.back().kind == Kind::Comparison; }
   //! True when the root is a LongInt value that assigns nothing (a Return's value).
-  bool GivesNumber() const;
+  bool GivesNumber() const {
+    return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || steps_.back().kind == Kind::Variable ||
+                               steps_.back().kind == Kind::Literal);
+  }
   //! A value of the plain LongInt type holding the number (not null): the
   //! slot's own value when nothing else holds it or its type, else a fresh one
   //! kept in the slot.
@@ -61,7 +64,11 @@ public:
   //! Runs the steps of a program without calls: the root's integer (a
   //! comparison's 0 or 1) goes to answer. False, nothing changed, when the
   //! nodes must be evaluated instead (and always for a program with calls).
-  bool Run(int32_t& answer);
+  bool Run(int32_t& answer) {
+    if (twoLeaves_)
+      return RunTwoLeaves(answer);
+    return calls_ == 0 && Execute(nullptr, answer);
+  }
   //! Run for any program; the calls evaluate in the context.
   bool Run(XiExprContextImp& context, int32_t& answer);
   //! True when the program calls functions.
@@ -85,6 +92,9 @@ private:
     XiExpr call;                  //!< Call and SetCall: the call node
   };
 
+  //! Two leaves and the operator over them, the shape of most loop statements
+  //! (i < n, i += 1): run without the walk over the steps.
+  bool RunTwoLeaves(int32_t& answer);
   //! Appends the steps of the subtree; its step's index, or -1.
   int32_t Add(const XiExpr& node, bool root);
   int32_t AddLeaf(const XiExprImp& node);
@@ -93,10 +103,13 @@ private:
   bool CallsUnchanged() const;
   bool Execute(XiExprContextImp* context, int32_t& answer);
   //! The Set step: the call's value into the target, as the assignment node stores it.
-  static void SetFromCall(XiExprContextImp& context, XiVariableImp& target, XiExprImp& call);
+  static void SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call);
   //! The leaf's number from the value it reads now; false when the value no
   //! longer has the step's type record or is not plain where the step needs it.
   static bool ReadLeaf(const Step& step, const XiValue& value, int32_t& number);
+  //! ReadLeaf of a Literal or Variable step; a built-in variable's own value
+  //! is read without its virtual GetValue.
+  static bool ReadLeafStep(const Step& step, int32_t& number);
   //! The root's assignment: the number goes into the variable as a LongInt
   //! value; into a built-in variable's own plain LongInt value directly, as
   //! its SetValue would copy it.
@@ -106,5 +119,6 @@ private:
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run
   XiValue number_;                  //!< the number the root's assignment stores, reused
   int32_t calls_ = 0;               //!< call steps
+  bool twoLeaves_ = false;          //!< no calls; two leaves, then the root over them
   bool running_ = false;            //!< a run with calls is under way
 };
