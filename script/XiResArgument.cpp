@@ -328,7 +328,7 @@ bool XiResArgumentImp::PassNumber(int32_t number) {
   if (!variable_ || !xiscript::IsPlainVariable(*variable_))
     return false;
   const XiValue& own = variable_->GetOwnValue();
-  return own && xiscript::IsPlainValueObject(*own) && own->StorePlain(XiTypeCode::LongInt, &number);
+  return own && xiscript::IsPlainValueObject(*own) && own->StorePlainLong(number);
 }
 
 void XiResArgumentImp::PassValue(const XiValue& value, int32_t& status) {

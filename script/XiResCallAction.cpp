@@ -233,31 +233,22 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     actuals_.resize(static_cast<size_t>(count));
   // Few arguments are held on the stack: a call allocates nothing for them.
   constexpr int32_t kFewArguments = 4;
-  XiExpr few[kFewArguments];
-  XiValue fewValues[kFewArguments];
-  int32_t fewNumbers[kFewArguments];
-  bool fewIsNumber[kFewArguments];
-  std::vector<XiExpr> many(count > kFewArguments ? static_cast<size_t>(count) : 0);
-  std::vector<XiValue> manyValues(count > kFewArguments ? static_cast<size_t>(count) : 0);
-  std::vector<int32_t> manyNumbers(count > kFewArguments ? static_cast<size_t>(count) : 0);
-  std::unique_ptr<bool[]> manyIsNumber(count > kFewArguments ? new bool[static_cast<size_t>(count)] : nullptr);
-  XiExpr* actuals = count > kFewArguments ? many.data() : few;
-  XiValue* values = count > kFewArguments ? manyValues.data() : fewValues;
-  int32_t* numbers = count > kFewArguments ? manyNumbers.data() : fewNumbers;
-  bool* isNumber = count > kFewArguments ? manyIsNumber.get() : fewIsNumber;
+  Settling few[kFewArguments];
+  const std::unique_ptr<Settling[]> many(count > kFewArguments ? new Settling[static_cast<size_t>(count)] : nullptr);
+  Settling* settled = count > kFewArguments ? many.get() : few;
   for (int32_t index = 0; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     const XiResArgument& definition = *definitions.SlotAt(index);
-    actuals[index] = expression;
-    isNumber[index] = false;
+    Settling& actual = settled[index];
+    actual.expression = expression;
     if (!expression || !definition || definition->IsByReference())
       continue;
     Actual& kept = actuals_[static_cast<size_t>(index)];
-    values[index] = SettleActual(kept, expression, caller, numbers[index], isNumber[index]);
+    actual.value = SettleActual(kept, expression, caller, actual.number, actual.isNumber);
     // An argument class of the application's own is handed a value.
-    if (isNumber[index] && definition->ClassId() != XiResArgumentImp::StaticClassId()) {
-      values[index] = XiResScalarProgram::NumberIn(kept.copy, numbers[index]);
-      isNumber[index] = false;
+    if (actual.isNumber && definition->ClassId() != XiResArgumentImp::StaticClassId()) {
+      actual.value = XiResScalarProgram::NumberIn(kept.copy, actual.number);
+      actual.isNumber = false;
     }
   }
   int32_t failure = 0;
@@ -271,17 +262,18 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     // argument class of the application's own is handed the literal.
     // A settled number goes into a built-in variable as it stands, else as a value.
     const bool plain = definition->ClassId() == XiResArgumentImp::StaticClassId();
-    const bool stored = isNumber[index] && definition->PassNumber(numbers[index]);
-    if (isNumber[index] && !stored)
-      values[index] = XiResScalarProgram::NumberIn(actuals_[static_cast<size_t>(index)].copy, numbers[index]);
+    Settling& actual = settled[index];
+    const bool stored = actual.isNumber && definition->PassNumber(actual.number);
+    if (actual.isNumber && !stored)
+      actual.value = XiResScalarProgram::NumberIn(actuals_[static_cast<size_t>(index)].copy, actual.number);
     if (stored)
       status = 0;
-    else if (values[index] && plain)
-      definition->PassValue(values[index], status);
-    else if (plain && actuals[index] && actuals_[static_cast<size_t>(index)].check.IsValid(actuals[index]))
-      definition->PassChecked(actuals[index], caller, status);
+    else if (actual.value && plain)
+      definition->PassValue(actual.value, status);
+    else if (plain && actual.expression && actuals_[static_cast<size_t>(index)].check.IsValid(actual.expression))
+      definition->PassChecked(actual.expression, caller, status);
     else
-      definition->PassActual(values[index] ? XiExpr::MakeLiteral(values[index]) : actuals[index], &scope,
+      definition->PassActual(actual.value ? XiExpr::MakeLiteral(actual.value) : actual.expression, &scope,
                              caller, status);
     if (index == 0 && objectStatus)
       *objectStatus = status;
@@ -328,8 +320,10 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
                           actuals_[static_cast<size_t>(index)].compiled.Get() == expression.Get();
     if (expression && !compiled)
       expression->ReleaseValues();
+    if (byReference)
+      continue;
     const XiResVariable variable = scope.GetVariableAt(index);
-    if (!variable || byReference)
+    if (!variable)
       continue;
     const XiValue& value = variable->GetValue();
     if (value && value->GetTypeCode() == XiTypeCode::Object) {
@@ -500,14 +494,17 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   XiResActionStatus status = XiResActionStatus::Abort;
   bool keep = true;
   const XiResArgument& self = level->definitions.Count() > 0 ? *level->definitions.SlotAt(0) : XiResArgument();
+  // Held until the call ends: the method may let go of the variable that holds it.
+  const XiValueObject object =
+      failure == XiResArgumentImp::kPassNoValue ? XiValueObject() : HeldObject(scope.GetVariableAt(0));
   if (objectStatus == XiResArgumentImp::kPassIncompatible) {
     const XiValueType declared = self ? self->GetType() : XiValueType();
     const XiString className = XiResScriptHooks::ClassName(declared ? declared->GetClassDefPointer() : nullptr);
     ReportToCaller(context, Message(kMessageObjectDoesNotFit, className + "::" + name_, ObjectText()));
-  } else if (failure == XiResArgumentImp::kPassNoValue || !HeldObject(scope.GetVariableAt(0))) {
+  } else if (!object) {
     ReportToCaller(context, Message(kMessageNoObject, ObjectText()));
   } else if (failure == 0) {
-    status = RunMethod(*level, context, result, keep);
+    status = RunMethod(*level, *object, context, result, keep);
   }
   CleanUp(level->definitions, scope, context);
   if (keep)
@@ -515,16 +512,16 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   return status;
 }
 
-XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& level, XiExprContextImp& caller,
-                                                        const XiValue& result, bool& keep) {
+XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& level, XiValueObjectImp& object,
+                                                        XiExprContextImp& caller, const XiValue& result,
+                                                        bool& keep) {
   XiResVariableContextImp& scope = *level.scope;
   const XiResVariable self = scope.GetVariableAt(0);
-  const XiValueObject object = HeldObject(self);
   const XiValueType declared = definitions_.Count() > 0 && *definitions_.SlotAt(0)
                                    ? (*definitions_.SlotAt(0))->GetType()
                                    : XiValueType();
   // For the call, "this" is typed as the object's own class.
-  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(*object);
+  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(object);
   XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer() : objectClass;
   const XiResFunctionDef method = FindMethodInChain(classDef, name_);
   const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
@@ -539,7 +536,7 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
     return XiResActionStatus::Abort;
   }
   const bool alive =
-      XiResScriptHooks::HolderCount(*object) != 0 || XiResScriptHooks::IsRunningDestructor(*object);
+      XiResScriptHooks::HolderCount(object) != 0 || XiResScriptHooks::IsRunningDestructor(object);
   if (!alive) {
     ReportActionError(kScriptRunErrorCode, Message(kMessageObjectDestroyed, name_, ObjectText()));
     return XiResActionStatus::Abort;
@@ -631,7 +628,7 @@ XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const
   int32_t number = 0;
   bool hasValue = true;
   if (result && result->GetTypeCode() == XiTypeCode::LongInt && value_.RunCompiledNumber(context, number, hasValue)) {
-    if (hasValue && !result->StorePlain(XiTypeCode::LongInt, &number))
+    if (hasValue && !result->StorePlainLong(number))
       result->CopyFrom(*XiResScalarProgram::NumberIn(number_, number));
     return XiResActionStatus::Return;
   }

@@ -34,7 +34,8 @@ XiExprOperator AssignedArithmetic(XiExprOperator op) {
 }
 
 //! The binary node's answer; false for a zero divisor, which the node reports.
-bool Compute(XiExprOperator op, int32_t left, int32_t right, int32_t& answer) {
+//! Inlined into each run: a call costs as much as the computation.
+[[gnu::always_inline]] inline bool Compute(XiExprOperator op, int32_t left, int32_t right, int32_t& answer) {
   switch (op) {
   case XiExprOperator::Add: answer = Wrapped(Word(left) + Word(right)); return true;
   case XiExprOperator::Subtract: answer = Wrapped(Word(left) - Word(right)); return true;
@@ -69,6 +70,10 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
     return false;
   }
   answers_.assign(steps_.size(), 0);
+  for (size_t index = 0; index < steps_.size(); ++index) {
+    if (steps_[index].kind == Kind::Call || steps_[index].kind == Kind::SetCall)
+      callSteps_.push_back(static_cast<int32_t>(index));
+  }
   twoLeaves_ = calls_ == 0 && steps_.size() == 3 && steps_[2].left + steps_[2].right == 1;
   return true;
 }
@@ -76,6 +81,7 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
 void XiResScalarProgram::Forget() {
   steps_.clear();
   answers_.clear();
+  callSteps_.clear();
   calls_ = 0;
   twoLeaves_ = false;
 }
@@ -216,9 +222,8 @@ inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) 
 }
 
 bool XiResScalarProgram::CallsUnchanged() const {
-  for (const Step& step : steps_) {
-    if (step.kind != Kind::Call && step.kind != Kind::SetCall)
-      continue;
+  for (const int32_t index : callSteps_) {
+    const Step& step = steps_[static_cast<size_t>(index)];
     // The check of the nodes rests on the call's result type, by address.
     const XiResAction& action = static_cast<const XiExprFunctionImp&>(*step.call).GetAction();
     if (!action || action->GetResultType().Get() != step.type.Get() ||
@@ -311,7 +316,7 @@ void XiResScalarProgram::SetFromCall(XiExprContextImp& context, const Step& set,
   if (set.plainVariable && value->HoldsPlain(XiTypeCode::LongInt)) {
     XiValueImp* own = set.variable->GetOwnValue().Get();
     const int32_t number = value.AsLong();
-    if (own && xiscript::IsPlainValueObject(*own) && own->StorePlain(XiTypeCode::LongInt, &number))
+    if (own && xiscript::IsPlainValueObject(*own) && own->StorePlainLong(number))
       return;
   }
   const XiValue stored = set.variable->SetValue(value);
@@ -327,7 +332,7 @@ XiValue XiResScalarProgram::NumberIn(XiValue& slot, int32_t number) {
   // type; otherwise it is made afresh.
   XiValueImp* own = slot.Get();
   if (own && own->ReferenceCount() == 1 && own->GetType()->ReferenceCount() == 1 &&
-      own->GetType()->IsPlainOfCode(XiTypeCode::LongInt) && own->StorePlain(XiTypeCode::LongInt, &number))
+      own->GetType()->IsPlainOfCode(XiTypeCode::LongInt) && own->StorePlainLong(number))
     return slot;
   const XiValue fresh = XiValue::FreshOfCode(slot, XiTypeCode::LongInt);
   (void)fresh->StorePlain(XiTypeCode::LongInt, &number); // a fresh value of the code takes it
@@ -340,7 +345,7 @@ void XiResScalarProgram::Store(const Step& root, int32_t number) {
     // payload as the payload itself, not null: StorePlain does just that and
     // refuses any other value, which takes the full copy below.
     XiValueImp* value = root.variable->GetOwnValue().Get();
-    if (value && xiscript::IsPlainValueObject(*value) && value->StorePlain(XiTypeCode::LongInt, &number))
+    if (value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number))
       return;
   }
   (void)root.variable->SetValue(NumberIn(number_, number));

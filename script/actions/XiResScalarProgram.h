@@ -117,6 +117,7 @@ private:
 
   std::vector<Step> steps_;         //!< operands before the steps that take them; the root last
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run
+  std::vector<int32_t> callSteps_;  //!< the steps that are calls, in order
   XiValue number_;                  //!< the number the root's assignment stores, reused
   int32_t calls_ = 0;               //!< call steps
   bool twoLeaves_ = false;          //!< no calls; two leaves, then the root over them

@@ -133,6 +133,32 @@ TEST_F(ScalarProgramTest, AVariableClassOfTheApplicationIsStoredThroughItsSetVal
   EXPECT_EQ(i->GetValue().AsLong(), 3);
 }
 
+//! A variable class of the application's own that answers reads itself.
+class ReadCountingVariable : public XiResScriptVariableImp {
+public:
+  ReadCountingVariable(const char* name, const XiValueType& type) : XiResScriptVariableImp(name, type) {}
+  XiValue GetValue() const override {
+    ++reads;
+    return XiResScriptVariableImp::GetValue();
+  }
+  mutable int32_t reads = 0;
+};
+
+TEST_F(ScalarProgramTest, AVariableClassOfTheApplicationIsReadThroughItsGetValue) {
+  auto* counting = new ReadCountingVariable("i", TypeOfCode(XiTypeCode::LongInt));
+  const XiResVariable i(counting);
+  (void)i->SetValue(XiValue::InitFromLong(2));
+  ASSERT_TRUE(root_->AddVariable(i));
+  XiResActionArgument argument;
+  BindTo(argument, Binary(XiExprOperator::Less, Id("i"), Long(3)));
+  ASSERT_TRUE(argument.IsCompiled());
+  counting->reads = 0;
+  bool flag = false;
+  ASSERT_TRUE(argument.RunCompiledCondition(flag));
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(counting->reads, 1);
+}
+
 TEST_F(ScalarProgramTest, ANullComparesOnlyThroughTheNodes) {
   Declare("i", 1);
   Declare("k", 0);
