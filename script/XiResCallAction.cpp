@@ -61,6 +61,13 @@ XiValue Settled(const XiValue& value, XiValue& slot) {
   return copy;
 }
 
+//! Makes the caller's context, when it is a scope, the calling scope of the callee's scope.
+void EnterFrom(XiResVariableContextImp& scope, XiExprContextImp& context) {
+  if (scope.GetCallingScope() == &context || !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+    return;
+  scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+}
+
 //! Same passing rule and same variable type, so a level prepared by one call
 //! of the function serves another.
 bool SameDefinition(const XiResArgument& left, const XiResArgument& right) {
@@ -344,8 +351,7 @@ void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableCont
 XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& context,
                                                               const XiValue& result) {
   XiResVariableContextImp& scope = *localScope_;
-  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  EnterFrom(scope, context);
   if (PassArguments(definitions_, scope, context) == 0)
     RunBody(*body_, scope, result);
   else if (structor_)
@@ -427,8 +433,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
                                                                const XiValue& result) {
   const XiResActivation activation = TakeActivation();
   XiResVariableContextImp& scope = *activation->scope;
-  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  EnterFrom(scope, context);
   // A level whose body reported while it was read and bound is not kept, so
   // every call that needs it reads it again and reports again.
   bool keep = true;
@@ -487,8 +492,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
                                                             const XiValue& result) {
   const XiResActivation level = TakeMethodLevel();
   XiResVariableContextImp& scope = *level->scope;
-  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  EnterFrom(scope, context);
   int32_t objectStatus = 0;
   const int32_t failure = PassArguments(level->definitions, scope, context, &objectStatus);
   XiResActionStatus status = XiResActionStatus::Abort;
