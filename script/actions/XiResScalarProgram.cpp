@@ -74,7 +74,8 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
     if (steps_[index].kind == Kind::Call || steps_[index].kind == Kind::SetCall)
       callSteps_.push_back(static_cast<int32_t>(index));
   }
-  twoLeaves_ = calls_ == 0 && steps_.size() == 3 && steps_[2].left + steps_[2].right == 1;
+  chain_ = IsChain();
+  twoLeaves_ = chain_ && steps_.size() == 3;
   return true;
 }
 
@@ -83,6 +84,7 @@ void XiResScalarProgram::Forget() {
   answers_.clear();
   callSteps_.clear();
   calls_ = 0;
+  chain_ = false;
   twoLeaves_ = false;
 }
 
@@ -233,6 +235,21 @@ bool XiResScalarProgram::CallsUnchanged() const {
   return true;
 }
 
+bool XiResScalarProgram::IsChain() const {
+  const size_t count = steps_.size();
+  if (calls_ != 0 || count < 3 || count % 2 == 0 || !IsLeaf(steps_[0]))
+    return false;
+  for (size_t index = 2; index < count; index += 2) {
+    const Step& op = steps_[index];
+    const auto before = static_cast<int32_t>(index) - 2;
+    const auto leaf = static_cast<int32_t>(index) - 1;
+    if (IsLeaf(op) || !IsLeaf(steps_[index - 1]) ||
+        !((op.left == before && op.right == leaf) || (op.left == leaf && op.right == before)))
+      return false;
+  }
+  return true;
+}
+
 bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
   const Step* steps = steps_.data();
   int32_t first = 0;
@@ -243,6 +260,28 @@ bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
   int32_t result = 0;
   if (!Compute(root.op, root.left == 0 ? first : second, root.left == 0 ? second : first, result))
     return false;
+  if (root.kind == Kind::Assign)
+    Store(root, result);
+  answer = result;
+  return true;
+}
+
+bool XiResScalarProgram::RunChain(int32_t& answer) {
+  const Step* steps = steps_.data();
+  const size_t count = steps_.size();
+  int32_t result = 0;
+  if (!ReadLeafStep(steps[0], result))
+    return false;
+  for (size_t index = 2; index < count; index += 2) {
+    int32_t leaf = 0;
+    if (!ReadLeafStep(steps[index - 1], leaf))
+      return false;
+    const Step& op = steps[index];
+    const bool resultLeft = op.left == static_cast<int32_t>(index) - 2;
+    if (!Compute(op.op, resultLeft ? result : leaf, resultLeft ? leaf : result, result))
+      return false;
+  }
+  const Step& root = steps[count - 1];
   if (root.kind == Kind::Assign)
     Store(root, result);
   answer = result;
@@ -270,6 +309,8 @@ bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
 bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
   if (twoLeaves_)
     return RunTwoLeaves(answer);
+  if (chain_)
+    return RunChain(answer);
   const size_t count = steps_.size();
   if (count == 0)
     return false;

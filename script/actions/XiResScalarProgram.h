@@ -67,6 +67,8 @@ public:
   bool Run(int32_t& answer) {
     if (twoLeaves_)
       return RunTwoLeaves(answer);
+    if (chain_)
+      return RunChain(answer);
     return calls_ == 0 && Execute(nullptr, answer);
   }
   //! Run for any program; the calls evaluate in the context.
@@ -92,9 +94,14 @@ private:
     XiExpr call;                  //!< Call and SetCall: the call node
   };
 
-  //! Two leaves and the operator over them, the shape of most loop statements
-  //! (i < n, i += 1): run without the walk over the steps.
+  //! True for a chain: a leaf, then pairs of a leaf and an operator over the
+  //! leaf and the step before it (i < n, i += 1, i % 3 == 0, a + b * c), the
+  //! shape of most loop statements, run without the general walk over the steps.
+  bool IsChain() const;
+  bool RunChain(int32_t& answer);
+  //! RunChain of the shortest chain, two leaves and the root over them.
   bool RunTwoLeaves(int32_t& answer);
+  static bool IsLeaf(const Step& step) { return step.kind == Kind::Variable || step.kind == Kind::Literal; }
   //! Appends the steps of the subtree; its step's index, or -1.
   int32_t Add(const XiExpr& node, bool root);
   int32_t AddLeaf(const XiExprImp& node);
@@ -120,6 +127,7 @@ private:
   std::vector<int32_t> callSteps_;  //!< the steps that are calls, in order
   XiValue number_;                  //!< the number the root's assignment stores, reused
   int32_t calls_ = 0;               //!< call steps
-  bool twoLeaves_ = false;          //!< no calls; two leaves, then the root over them
+  bool chain_ = false;              //!< no calls, and the steps form a chain (IsChain)
+  bool twoLeaves_ = false;          //!< the chain is two leaves and the root
   bool running_ = false;            //!< a run with calls is under way
 };

@@ -90,6 +90,60 @@ TEST_P(ScalarOperatorTest, AnswersAsTheNodes) {
 
 INSTANTIATE_TEST_SUITE_P(Operators, ScalarOperatorTest, ::testing::ValuesIn(kOperatorCases));
 
+//! A deeper tree over a = 7, b = -3, c = 5, compiled and through the nodes.
+struct TreeCase {
+  const char* name;
+  XiExpr (*make)();
+};
+
+class ScalarTreeTest : public ScalarProgramTest, public ::testing::WithParamInterface<TreeCase> {};
+
+const TreeCase kTreeCases[] = {
+    {"RemainderCompared", [] { return Binary(XiExprOperator::Equal, Binary(XiExprOperator::Modulo, Id("a"), Long(3)), Long(1)); }},
+    {"ProductOnTheRight", [] { return Binary(XiExprOperator::Add, Id("a"), Binary(XiExprOperator::Times, Id("b"), Id("c"))); }},
+    {"ProductOnTheLeft", [] { return Binary(XiExprOperator::Add, Binary(XiExprOperator::Times, Id("a"), Id("b")), Id("c")); }},
+    {"DifferenceOfDifference", [] { return Binary(XiExprOperator::Subtract, Binary(XiExprOperator::Subtract, Id("a"), Id("b")), Id("c")); }},
+    {"ThreeLevels", [] { return Binary(XiExprOperator::Less, Binary(XiExprOperator::Add, Long(1), Binary(XiExprOperator::Times, Id("a"), Id("b"))), Id("c")); }},
+    {"TwoSubtrees", [] { return Binary(XiExprOperator::Times, Binary(XiExprOperator::Add, Id("a"), Id("b")), Binary(XiExprOperator::Subtract, Id("c"), Id("a"))); }},
+};
+
+TEST_P(ScalarTreeTest, AnswersAsTheNodes) {
+  Declare("a", 7);
+  Declare("b", -3);
+  Declare("c", 5);
+  XiResActionArgument argument;
+  BindTo(argument, GetParam().make());
+  ASSERT_TRUE(argument.IsCompiled());
+  const XiValue nodes = argument.Evaluate(*root_, false);
+  ASSERT_TRUE(nodes);
+  if (nodes->GetTypeCode() == XiTypeCode::Boolean) {
+    bool flag = !nodes.AsBool();
+    ASSERT_TRUE(argument.RunCompiledCondition(flag));
+    EXPECT_EQ(flag, nodes.AsBool());
+    return;
+  }
+  int32_t number = 0;
+  bool hasValue = false;
+  ASSERT_TRUE(argument.RunCompiledNumber(*root_, number, hasValue));
+  EXPECT_TRUE(hasValue);
+  EXPECT_EQ(number, nodes.AsLong());
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, ScalarTreeTest, ::testing::ValuesIn(kTreeCases),
+                         [](const ::testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+
+TEST_F(ScalarProgramTest, AZeroDivisorInsideATreeChangesNothing) {
+  Declare("k", 7);
+  Declare("z", 0);
+  XiResActionArgument argument;
+  // k += 1 + 5 % z: the remainder stands aside before anything is stored.
+  BindTo(argument, Binary(XiExprOperator::AddAssign, Id("k"),
+                          Binary(XiExprOperator::Add, Long(1), Binary(XiExprOperator::Modulo, Long(5), Id("z")))));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_FALSE(argument.RunCompiled(*root_));
+  EXPECT_EQ(ValueOf("k"), 7);
+}
+
 TEST_F(ScalarProgramTest, ACompoundAssignmentStoresThroughTheVariable) {
   Declare("i", 40);
   Declare("j", 2);
