@@ -1,5 +1,8 @@
 // Reads its input as the start of an AVI file: the RIFF, list and main
-// header checks that give an animation's frame size.
+// header checks that give an animation's frame size, streams and length,
+// and the walk of its chunks that finds the kinds of its streams and its sound.
+#include "host/media/CXinAnimateWindow.h"
+#include "host/media/XinAviStreams.h"
 #include "host/native/XinSystem.h"
 
 #include <cstddef>
@@ -8,5 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t width = 0, height = 0;
   (void)XinAviHeaderRead(reinterpret_cast<const char*>(data), int64_t(size), &width, &height);
+  XinAviClip clip;
+  (void)XinAviClipRead(reinterpret_cast<const char*>(data), int64_t(size), &clip);
+  XinAviStreams streams;
+  if (XinAviStreamsRead(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), &streams) == 0)
+    (void)XinAviWaveFile(streams);
   return 0;
 }

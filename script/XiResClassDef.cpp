@@ -378,7 +378,8 @@ XiResFunctionDefBase XiResScriptClassDefImp::FindConstructor(const XiResNode& ca
   for (int32_t index = 0; index < constructors_.Count(); ++index) {
     const XiResFunctionDefBase& constructor = *constructors_.SlotAt(index);
     const XiResCompositeProperty& schema = constructor ? constructor->GetCallSchema() : XiResCompositeProperty();
-    if (!schema || constructor->GetArgumentCount() - 1 != given)
+    // The schema counts the parameters of built-in constructors too, which keep no argument records.
+    if (!schema || schema->CountChildren() - 1 != given)
       continue;
     bool matches = true;
     for (int32_t child = 0; matches && child < given; ++child) {

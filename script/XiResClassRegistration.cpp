@@ -15,6 +15,8 @@
 #include "script/XiResBuiltinClass.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResDllFunctionDef.h"
+#include "script/com/XiResCOMClass.h"
+#include "script/lists/XiResObjectList.h"
 #include "script/XiResFunctionDef.h"
 
 #include <algorithm>
@@ -78,5 +80,8 @@ void InstallScriptLayer() {
   InstallFunctionDefinitions();
   InstallDllDeclarations();
   SetClassDefinitionReader(&ReadClassDefinition);
+  RegisterObjectListClass();
+  RegisterObjectListIterClass();
+  InstallCOMClasses();
   RegisterAllClasses();
 }

@@ -9,8 +9,10 @@
 // gathers them all and sorts them before it registers any.
 //
 // InstallScriptLayer also installs the node makers, the call nodes, the
-// function and DLL declaration readers and the reader of the built-in class
-// declarations of script definitions, then registers the classes; it runs at
+// function and DLL declaration readers, the reader of the built-in class
+// declarations of script definitions, the built-in classes ObjectList and
+// ObjectListIter and the reader of COM class declarations, then registers the
+// action classes; it runs at
 // the script stage of start-up.
 #pragma once
 

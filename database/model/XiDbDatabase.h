@@ -195,6 +195,10 @@ public:
   const XiString& GetName() const { return name_; }
   void SetName(const XiString& name) { name_ = name; }
   const XiString& GetVersion() const { return version_; }
+  void SetVersion(const XiString& version) { version_ = version; }
+  //! The check option: set by the file check and compress so that any file set opens.
+  bool GetCheckOption() const { return checkOption_ != 0; }
+  void SetCheckOption(bool flag) { checkOption_ = flag ? 1 : 0; }
   const XiString& GetLocation() const { return location_; }
   const XiString& GetOpenedLocation() const { return openedLocation_; }
   bool IsOpen() const { return open_ != 0; }
@@ -212,6 +216,11 @@ public:
   bool GetTraceDefinition() const { return traceDefinition_ != 0; }
   bool GetCreateSystemTables() const { return createSystemTables_ != 0; }
   const XiString& GetSequenceTableName() const { return sequenceTableName_; }
+  const XiString& GetStoredVersion() const { return storedVersion_; }
+  const XiString& GetInfoTableName() const { return infoTableName_; }
+  const XiString& GetOpenDirectory() const { return openDirectory_; }
+  bool GetTraceStatements() const { return traceStatements_ != 0; }
+  bool GetDriverKeepLog() const { return driverKeepLog_ != 0; }
   const XiError& GetErrorRef() const { return error_; }
   int32_t GetTableCount() const { return tables_.Count(); }
   XiDbTable TableAt(int32_t index) const { return *tables_.SlotAt(index); }
@@ -219,6 +228,20 @@ public:
   int32_t GetDomainCount() const { return domains_.Count(); }
   XiDbSet FindSet(const XiString& name) const { return sets_.FindByName(name); }
   int32_t GetPendingCount() const { return static_cast<int32_t>(pending_.size()); }
+
+protected:
+  // The state a driver keeps in the base while it opens and closes.
+  void SetOpenFlag(bool flag) { open_ = flag ? 1 : 0; }
+  void SetTraceStatements(bool flag) { traceStatements_ = flag ? 1 : 0; }
+  void SetStoredVersion(const XiString& version) { storedVersion_ = version; }
+  void SetInfoTableName(const XiString& name) { infoTableName_ = name; }
+  void SetSequenceTableName(const XiString& name) { sequenceTableName_ = name; }
+  void SetTableOption(bool flag) { tableOption_ = flag ? 1 : 0; }
+  void SetServerOption(bool flag) { serverOption_ = flag ? 1 : 0; }
+  //! The base's driver-level rollback; with wholeLog every logged change is
+  //! taken back, the outer levels' too (for storages whose rollback ends the
+  //! whole transaction), and the open levels start afresh on an empty log.
+  bool RollbackDriverLevel(bool wholeLog);
 
 private:
   //! Links the pending reference to the table; a key refused against the

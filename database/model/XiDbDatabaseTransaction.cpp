@@ -102,13 +102,18 @@ bool XiDbDatabaseImp::CommitDriverTransaction(bool notify) {
   return true;
 }
 
-bool XiDbDatabaseImp::RollbackDriverTransaction() {
+bool XiDbDatabaseImp::RollbackDriverTransaction() { return RollbackDriverLevel(false); }
+
+bool XiDbDatabaseImp::RollbackDriverLevel(bool wholeLog) {
   if (driverDepth_ <= 0)
     return false;
-  const size_t mark = InnermostMark();
+  const size_t mark = wholeLog ? 0 : InnermostMark();
   --driverDepth_;
   SyncLevelMarks();
-  Notify(UndoSince(mark, true));
+  std::vector<std::unique_ptr<XiDbTableChange>> refreshes = UndoSince(mark, true);
+  if (wholeLog)
+    std::fill(levelMarks_.begin(), levelMarks_.end(), size_t{0});
+  Notify(std::move(refreshes));
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "database/model/XiDbReading.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,19 @@ bool XiDbDomainImp::GetFormatText(XiString& text) const {
     return false;
   text = textForm_;
   return true;
+}
+
+bool XiDbDomainImp::GetNumberPadding(XiString& text) const {
+  if (padText_.IsEmpty())
+    return false;
+  text = padText_;
+  return true;
+}
+
+void XiDbDomainImp::SetStringAsNumber(char padCharacter) {
+  const int32_t length = GetTypeCode() == XiTypeCode::VarString ? 10 : GetLength();
+  padText_ = XiString(std::string(static_cast<size_t>(std::clamp(length, 1, 10)), padCharacter).c_str());
+  SetTypeCode(XiTypeCode::LongInt);
 }
 
 XiDbDomain XiDbDomainImp::ReadFrom(XiResNodeReader& reader) {

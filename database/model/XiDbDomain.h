@@ -44,6 +44,12 @@ public:
 
   //! The text form when there is one.
   bool GetFormatText(XiString& text) const override;
+  //! The pad text of a string-as-number domain; false for every other domain.
+  bool GetNumberPadding(XiString& text) const override;
+  //! Makes the domain a LongInt stored as text right-aligned in a pad of the
+  //! character repeated as often as the domain's length (10 for a VarString
+  //! domain), at most 10 times.
+  void SetStringAsNumber(char padCharacter = '0');
 
   const XiValue& GetDefaultValue() const { return default_; }
   void SetDefaultValue(const XiValue& value) { default_ = value; }
@@ -52,6 +58,7 @@ public:
 private:
   XiValue default_;   //!< empty when the domain has no default value
   XiString textForm_; //!< empty: no text form
+  XiString padText_;  //!< empty: not a string-as-number domain
 };
 
 using XiDbDomain = XiHandle<XiDbDomainImp>;

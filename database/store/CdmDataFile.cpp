@@ -18,7 +18,8 @@ constexpr int kNewSlots = 5;
 constexpr int kReserve = 10;  // room kept for one growth of the slot directory
 constexpr int kSpaceHeader = 16;
 
-int SlotCount(const uint8_t* image) { return GetU16(image); }
+//! The page's slot count, at most what the page can hold: a damaged count never reads past the page.
+int SlotCount(const uint8_t* image, int pageSize) { return std::min<int>(GetU16(image), pageSize / 2 - 1); }
 uint16_t Slot(const uint8_t* image, int slot) { return GetU16(image + 2 * slot); }
 void SetSlot(uint8_t* image, int slot, uint16_t offset) { PutU16(image + 2 * slot, offset); }
 
@@ -44,7 +45,7 @@ bool DataFile::Open(const std::string& dataName, const std::string& spaceName) {
   if (!repaired_) {
     const uint8_t* first = LoadPage(0);
     if (!first) return Close(), false;
-    const int slotCount = std::min(SlotCount(first), pageSize_ / 2 - 1);
+    const int slotCount = SlotCount(first, pageSize_);
     for (int slot = 1; slot <= slotCount && !repaired_; ++slot) {
       const uint16_t offset = Slot(first, slot);
       repaired_ = offset != kFreeSlot && (offset & 1) != 0;
@@ -271,8 +272,14 @@ int32_t DataFile::StorePart(const uint8_t* part) {
   if (page < 0) page = NewPage();
   if (page < 0) return -1;
   uint8_t* image = LoadPage(page);
+  // A page whose directory runs past its used bytes is damaged: what went
+  // into it could not be read back, so the part goes to a new page.
+  if (image && 2 * SlotCount(image, pageSize_) + 2 > used_[static_cast<size_t>(page)]) {
+    page = NewPage();
+    image = page < 0 ? nullptr : LoadPage(page);
+  }
   if (!image) return -1;
-  const int slotCount = SlotCount(image);
+  const int slotCount = SlotCount(image, pageSize_);
   int slot = 1;
   while (slot <= slotCount && Slot(image, slot) != kFreeSlot) ++slot;
   const int used = used_[static_cast<size_t>(page)];
@@ -296,7 +303,7 @@ bool DataFile::PutPart(int32_t record, const uint8_t* part) {
   const int32_t page = record / pageSize_;
   const int slot = record % pageSize_;
   uint8_t* image = LoadPage(page);
-  if (!image || slot < 1 || slot > SlotCount(image) || Slot(image, slot) != kFreeSlot) return false;
+  if (!image || slot < 1 || slot > SlotCount(image, pageSize_) || Slot(image, slot) != kFreeSlot) return false;
   const int bytes = std::abs(GetI16(part));
   const int used = used_[static_cast<size_t>(page)];
   if (used + bytes > pageSize_ || used < 2 * slot + 2) return false;
@@ -312,7 +319,7 @@ uint8_t* DataFile::LocatePart(int32_t record, int* offset) {
   const int slot = record % pageSize_;
   uint8_t* image = LoadPage(page);
   if (!image || slot < 1) return nullptr;
-  const int slotCount = SlotCount(image);
+  const int slotCount = SlotCount(image, pageSize_);
   const int used = used_[static_cast<size_t>(page)];
   const int start = 2 * slotCount + 2;
   if (slot > slotCount || start > used) return nullptr;
@@ -335,7 +342,7 @@ bool DataFile::RemovePart(int32_t record) {
   const int used = used_[static_cast<size_t>(page)];
   MarkChanged(page);
   std::memmove(image + at, image + at + bytes, static_cast<size_t>(used - at - bytes));
-  const int slotCount = SlotCount(image);
+  const int slotCount = SlotCount(image, pageSize_);
   for (int i = 1; i <= slotCount; ++i) {
     const uint16_t offset = Slot(image, i);
     if (offset != kFreeSlot && offset > at) SetSlot(image, i, static_cast<uint16_t>(offset - bytes));
@@ -447,7 +454,7 @@ int32_t DataFile::RewriteRecord(FieldLayout layout, int32_t record, CdmVec* cons
 bool DataFile::CleanPage(int32_t page) {
   uint8_t* image = LoadPage(page);
   if (!image) return false;
-  const int slotCount = SlotCount(image);
+  const int slotCount = SlotCount(image, pageSize_);
   const int used = used_[static_cast<size_t>(page)];
   const int start = 2 * slotCount + 2;
   // A page whose directory does not fit its used bytes is left for the check to report.

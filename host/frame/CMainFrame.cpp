@@ -7,6 +7,7 @@
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
+#include "host/services/CAboutDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QThread>
@@ -257,12 +259,26 @@ void CMainFrame::SetActiveCore(XinWCore* core) {
     toolbars->SetToolbarWindow(core);
 }
 
+QMenu* CMainFrame::createPopupMenu() {
+  CXinFrameToolbars* toolbars = XinFrameToolbars(this);
+  auto* menu = new QMenu(this);
+  if (!toolbars || !toolbars->BuildToolbarsMenu(menu)) {
+    delete menu;
+    return nullptr;
+  }
+  return menu;
+}
+
 void CMainFrame::RouteCommand(int32_t id) {
   // Commands of the frame's own menu: help, the active document window, and the edit commands.
   QMdiSubWindow* active = mdi_client_ ? mdi_client_->activeSubWindow() : nullptr;
   switch (id) {
   case 57670:
     core_.OnHelp();
+    return;
+  case kXinAboutCommand:
+    // Above the commands the frame routes to windows: the application's own about box.
+    XinAboutBoxShow();
     return;
   case 61536:
     if (active)

@@ -97,6 +97,10 @@ public:
   QString saved_title;
   QPointer<QWidget> active_popup_calendar; //!< the date dialog's calendar while it runs
 
+  //! The right-click menu of the menu bar and the control bars: one "&Toolbars"
+  //! entry with the toolbars pop-up, or null when that lists nothing.
+  QMenu* createPopupMenu() override;
+
 protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "host/frame/XinHostWindows.h"
 #include "host/frame/XinKeys.h"
 #include "host/frame/XinWCore.h"
+#include "host/menus/CXinFrameToolbars.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
@@ -371,6 +372,9 @@ bool CROVEDOApp::OnIdle(int) {
     host.cursor_refresh = 0;
   }
   CMainFrame* frame = frame_.data();
+  if (frame)
+    if (CXinFrameToolbars* toolbars = XinFrameToolbars(frame))
+      toolbars->UpdateCommandStates();
   if (frame && frame->needs_first_repaint) {
     frame->needs_first_repaint = 0;
     frame->update();

@@ -1,10 +1,13 @@
 #include "host/frame/XinHostWindows.h"
 
+#include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostInput.h"
 #include "host/frame/XinKeys.h"
 #include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinQtRect.h"
+#include "host/native/XinWindowRecord.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -19,6 +22,13 @@ XinHostWidget* XinHostWidgetOf(const QWidget* widget) {
   const QVariant value = widget->property("xinHostWidget");
   return value.isValid() ? static_cast<XinHostWidget*>(value.value<void*>()) : nullptr;
 }
+
+namespace {
+void MarkLayoutChanged() {
+  if (CMainFrame* frame = XinHost().main_frame)
+    frame->layout_changed = 1;
+}
+} // namespace
 
 XinHostWidget::XinHostWidget(XinNativeKind kind, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), kind_(kind), core_(this) {
@@ -127,11 +137,28 @@ CChildDock::CChildDock(XinHostWidget* client, const QString& title, QWidget* par
   client->SetFrame(this);
   QObject::connect(this, &QDockWidget::visibilityChanged, this,
                    [this](bool shown) { client_->Core()->OnDockShow(shown); });
+  QObject::connect(this, &QDockWidget::topLevelChanged, this, [] { MarkLayoutChanged(); });
+  QObject::connect(this, &QDockWidget::dockLocationChanged, this, [] { MarkLayoutChanged(); });
 }
 
 void CChildDock::closeEvent(QCloseEvent* event) {
   event->ignore();
+  if (client_->Kind() != XinNativeKind::DockView) {
+    client_->Core()->OnClose();
+    return;
+  }
+  if (close_allowed == 0 && XinHost().application_started)
+    return;
+  XinWindow* window = client_->Core()->Window();
   client_->Core()->OnClose();
+  // The document closes whatever the window answered, unless its handler destroyed it already.
+  if (window && XinWindowRecordAlive(window) && !window->destroy_requested)
+    XinWindowDestroy(window);
+}
+
+void CChildDock::resizeEvent(QResizeEvent* event) {
+  QDockWidget::resizeEvent(event);
+  MarkLayoutChanged();
 }
 
 CXinScrollBar::CXinScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {

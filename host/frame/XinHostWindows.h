@@ -80,15 +80,23 @@ private:
   XinHostWidget* client_;
 };
 
-//! The dock widget of a docking bar or docking view.
+//! The dock widget of a docking bar or docking view. Docking, floating or
+//! resizing it marks the main frame's layout as changed. Closing a docking
+//! bar asks its window; closing a docking view closes it as a document: once
+//! the application has started, one that may not close (made without a close
+//! box) stays open and hears nothing; any other hears the close request and
+//! goes.
 class CChildDock : public QDockWidget {
 public:
   CChildDock(XinHostWidget* client, const QString& title, QWidget* parent);
   XinHostWidget* Client() const { return client_; }
   int32_t bar_id = 0;
+  //! A docking view may close as a document (its window's close box).
+  int32_t close_allowed = 1;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   XinHostWidget* client_;

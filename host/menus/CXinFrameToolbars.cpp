@@ -2,6 +2,8 @@
 
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinWCore.h"
+#include "host/menus/XinMenuBar.h"
+#include "host/menus/XinMenus.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
@@ -82,8 +84,14 @@ int CXinFrameToolbars::CreateToolbar(XinToolBar* description, int32_t position, 
   auto* bar = new QToolBar(toolbar->name, frame_);
   // The saved layout finds toolbars by object name.
   bar->setObjectName(QStringLiteral("ToolBar-") + toolbar->name);
-  bar->setAllowedAreas(AllowedOf(position));
   const Qt::ToolBarArea area = AreaOf(side);
+  // The side it docks at is always allowed; side 16 docks at the top and allows every side.
+  Qt::ToolBarAreas allowed = AllowedOf(position);
+  if (side == 16)
+    allowed = Qt::AllToolBarAreas;
+  else if (side == 1 || side == 2 || side == 4 || side == 8)
+    allowed |= area;
+  bar->setAllowedAreas(allowed);
   if (row > 0)
     frame_->addToolBarBreak(area);
   frame_->addToolBar(area, bar);
@@ -566,6 +574,53 @@ void CXinFrameToolbars::Sync(const CXinToolBar& toolbar) {
     actions[index]->setEnabled(button.enabled != 0);
     if (actions[index]->isCheckable())
       actions[index]->setChecked(button.checked != 0);
+  }
+}
+
+bool CXinFrameToolbars::DecidingWindow(XinWindow** window) const {
+  XinWindow* docked = XinHost().active_docked_window;
+  if (docked && (!XinWindowRecordAlive(docked) || docked->kind != XinNativeKind::DockView))
+    docked = nullptr;
+  *window = docked;
+  if (docked)
+    return true;
+  if (QWidget* child = frame_ ? frame_->ActiveMDIChildHost() : nullptr) {
+    // Only a document window decides; any other active child leaves the states alone.
+    XinWindow* record = XinWindowRecordOf(child);
+    if (!record || record->kind != XinNativeKind::MdiChild)
+      return false;
+    *window = record;
+    return true;
+  }
+  *window = XinMainWindowGet();
+  return true;
+}
+
+void CXinFrameToolbars::UpdateCommandStates() {
+  XinWindow* deciding = nullptr;
+  if (!DecidingWindow(&deciding))
+    return;
+  XinMenu* menu = deciding ? XinWindowMenuRecordGet(deciding) : nullptr;
+  for (const auto& toolbar : toolbars_) {
+    if (!toolbar->bar || !toolbar->description)
+      continue;
+    const QList<QAction*> actions = toolbar->bar->actions();
+    for (int32_t index = 0; index < toolbar->description->button_count && index < actions.size(); ++index) {
+      const XinToolBarButton& button = toolbar->description->buttons[index];
+      if (button.kind == kXinButtonSeparator || button.command < 0 || button.command > 55000)
+        continue;
+      QAction* action = actions[index];
+      const XinMenuItem* item = menu ? XinMenuItemFindByCommand(menu->items, menu->count, button.command) : nullptr;
+      if (item && !item->separator) {
+        action->setEnabled(item->enabled != 0);
+        if (action->isCheckable())
+          action->setChecked(item->checked != 0);
+        continue;
+      }
+      action->setEnabled(button.enabled != 0);
+      if (action->isCheckable())
+        action->setChecked(button.checked != 0);
+    }
   }
 }
 

@@ -74,6 +74,12 @@ public:
   void LoadToolbarState();
   void LoadDockState(XinWindow** windows);
   void SaveDockState();
+  //! The command-state update of the toolbar buttons (commands 0 to 55000),
+  //! run when the host is idle: a button whose command the deciding window's
+  //! menu carries takes that item's enabled and checked words, any other its
+  //! own. The deciding window: the focused docking view, else the active
+  //! document window, else (with no active child) the main window.
+  void UpdateCommandStates();
   //! Handles the commands 64000 to 65000; false for others.
   bool OnCommand(int32_t id);
   //! The tool-tip of the button with the command, cut to 79 characters.
@@ -86,6 +92,8 @@ public:
 
 private:
   void Rebuild(CXinToolBar& toolbar);
+  //! The window whose menu decides command states; false when none decides (the states stay).
+  bool DecidingWindow(XinWindow** window) const;
   void Sync(const CXinToolBar& toolbar);
   void Layout();
   void LoadStates();

@@ -20,6 +20,7 @@ namespace {
 
 constexpr char kMenuSelection[] = "MenuSelection";
 constexpr int kDataRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
 
 QColor ColorOf(int32_t color) {
   return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
@@ -37,11 +38,25 @@ XinWCore* EnclosingCore(QWidget* widget) {
   return nullptr;
 }
 
-QIcon IconOf(const XinBitmap* bitmap) {
-  return bitmap ? QIcon(QPixmap::fromImage(bitmap->image)) : QIcon();
-}
-
 } // namespace
+
+int XinShortcutImageList::Add(const QImage& image, int32_t key) {
+  QImage keyed = (image.isNull() ? QImage(size, QImage::Format_ARGB32) : image)
+                     .convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull())
+    keyed.fill(Qt::transparent);
+  const QRgb transparent = QRgb(uint32_t(key) & 0xFFFFFF);
+  for (int y = 0; y < keyed.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+    for (int x = 0; x < keyed.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == transparent)
+        line[x] = 0;
+  }
+  if (keyed.size() != size)
+    keyed = keyed.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  images.push_back(QPixmap::fromImage(keyed));
+  return int(images.size()) - 1;
+}
 
 QByteArray XinShortcutDragText(int32_t list, int32_t entry) {
   return QStringLiteral("DragEntry {\n  Section( %1 )\n  Entry( %2 )\n}\n").arg(list).arg(entry).toLatin1();
@@ -65,12 +80,57 @@ CXINShortcutListCtrl::CXINShortcutListCtrl(QWidget* parent) : QListWidget(parent
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
   setDropIndicatorShown(true);
+  connect(this, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { (void)NotifyParent(kXinShortcutNotify, item); });
+}
+
+void CXINShortcutListCtrl::SetImageLists(const XinShortcutImageList* normal, const XinShortcutImageList* small) {
+  normal_images_ = normal;
+  small_images_ = small;
+}
+
+void CXINShortcutListCtrl::ShowImage(QListWidgetItem* item) const {
+  const XinShortcutImageList* images = icon_view_ ? normal_images_ : small_images_;
+  const int index = item->data(kImageRole).isValid() ? item->data(kImageRole).toInt() : -1;
+  if (!images || index < 0 || size_t(index) >= images->images.size()) {
+    item->setIcon(QIcon());
+    return;
+  }
+  item->setIcon(QIcon(images->images[size_t(index)]));
 }
 
 void CXINShortcutListCtrl::SetIconStyle(bool icons) {
+  icon_view_ = icons;
   setViewMode(icons ? QListView::IconMode : QListView::ListMode);
   setIconSize(icons ? QSize(32, 32) : QSize(16, 16));
   setFlow(QListView::TopToBottom);
+  for (int row = 0; row < count(); ++row)
+    ShowImage(item(row));
+}
+
+int CXINShortcutListCtrl::NotifyParent(int32_t code, QListWidgetItem* entry) {
+  if (!notify_window_ || !XinWindowRecordAlive(notify_window_) || !notify_window_->core)
+    return notify_result_;
+  // Only the entry notification has a native event; the window answers others with 0.
+  if (code != kXinShortcutNotify) {
+    notify_result_ = 0;
+    return notify_result_;
+  }
+  const intptr_t data = entry ? intptr_t(entry->data(kDataRole).value<qlonglong>()) : -1;
+  notify_result_ = notify_window_->core->OnNotify1101(int16_t(data));
+  return notify_result_;
+}
+
+void CXINShortcutListCtrl::AddEntryTip(intptr_t data, const char* text) {
+  const int row = RowOf(data);
+  if (row >= 0)
+    item(row)->setToolTip(QString::fromLocal8Bit(text ? text : ""));
+}
+
+void CXINShortcutListCtrl::RemoveEntryTip(intptr_t data) {
+  const int row = RowOf(data);
+  if (row >= 0)
+    item(row)->setToolTip(QString());
 }
 
 void CXINShortcutListCtrl::SetColors(int32_t color) {
@@ -113,14 +173,18 @@ void CXINShortcutListCtrl::contextMenuEvent(QContextMenuEvent* event) {
   event->accept(); // the right-button release reaches the application instead of a menu
 }
 
+QMimeData* CXINShortcutListCtrl::DragData(int row) const {
+  auto* data = new QMimeData;
+  data->setData(QLatin1String(kXinListDropMime), XinShortcutDragText(Identity(), row) + '\0');
+  return data;
+}
+
 void CXINShortcutListCtrl::startDrag(Qt::DropActions) {
   QListWidgetItem* current = currentItem();
   if (!current)
     return;
-  auto* data = new QMimeData;
-  data->setData(QLatin1String(kXinListDropMime), XinShortcutDragText(Identity(), row(current)) + '\0');
   auto* drag = new QDrag(this);
-  drag->setMimeData(data);
+  drag->setMimeData(DragData(row(current)));
   drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
 
@@ -192,6 +256,9 @@ XinShortcutBar* XinShortcutBarCreate(XinWindow* parent, int32_t id, const XinRec
     return nullptr;
   // Made with new (zero-filled by value initialisation), as the record holds a guarded pointer.
   auto* bar = new XinShortcutBar{};
+  bar->large_images = new XinShortcutImageList{QSize(32, 32), {}};
+  bar->small_images = new XinShortcutImageList{QSize(16, 16), {}};
+  bar->parent = parent;
   QWidget* host = parent->core ? parent->core->Surface() : parent->host.data();
   auto* box = new QToolBox(host);
   box->setObjectName(QStringLiteral("ShortcutBar-%1").arg(id));
@@ -214,6 +281,8 @@ void XinShortcutBarDestroy(XinShortcutBar* bar) {
   }
   XinMemoryFree(bar->groups);
   delete bar->bar.data();
+  delete bar->large_images;
+  delete bar->small_images;
   delete bar;
 }
 
@@ -235,6 +304,8 @@ XinShortcutGroup* XinShortcutGroupAdd(XinShortcutBar* bar, int32_t position, con
                                                             : XinMemoryAlloc(bytes));
   auto* list = new CXINShortcutListCtrl(bar->bar);
   list->SetSectionData(list_option);
+  list->SetImageLists(bar->large_images, bar->small_images);
+  list->SetNotifyWindow(bar->parent);
   group->list = list;
   const QString text = QString::fromLocal8Bit(label ? label : "");
   if (position < 0 || position >= bar->group_count) {
@@ -293,14 +364,24 @@ void XinShortcutItemAdd(XinShortcutGroup* group, intptr_t data, const char* labe
                         XinBitmap* small_bitmap, XinBitmap* large_bitmap, intptr_t value) {
   if (!group || !group->list)
     return;
-  QIcon icon = IconOf(large_bitmap);
-  if (small_bitmap)
-    icon.addPixmap(QPixmap::fromImage(small_bitmap->image));
-  auto* item = new QListWidgetItem(icon, QString::fromLocal8Bit(label ? label : ""));
+  XinShortcutBar* bar = group->owner;
+  // The two lists grow in step, so the large image's index names the small one too.
+  const int image = bar->large_images->Add(large_bitmap ? large_bitmap->image : QImage(), XinColorSystemGet(2));
+  (void)bar->small_images->Add(small_bitmap ? small_bitmap->image : QImage(), 0);
+  auto* item = new QListWidgetItem(QString::fromLocal8Bit(label ? label : ""));
   item->setData(kDataRole, QVariant::fromValue(qlonglong(data)));
+  item->setData(kImageRole, image);
   const int row = position < 0 || position > group->list->count() ? group->list->count() : position;
   group->list->insertItem(row, item);
+  group->list->ShowImage(item);
   group->list->values[data] = value;
+}
+
+void XinShortcutEntryAdd(XinShortcutGroup* group, intptr_t data, const char* label, int32_t position,
+                         XinBitmap* small_bitmap, XinBitmap* large_bitmap, const char* tip) {
+  XinShortcutItemAdd(group, data, label, position, small_bitmap, large_bitmap, 0);
+  if (group && group->list && tip && *tip)
+    group->list->AddEntryTip(data, tip);
 }
 
 void XinShortcutItemRemove(XinShortcutGroup* group, intptr_t data) {
@@ -309,6 +390,7 @@ void XinShortcutItemRemove(XinShortcutGroup* group, intptr_t data) {
   const int row = group->list->RowOf(data);
   if (row < 0)
     return;
+  group->list->RemoveEntryTip(data);
   delete group->list->takeItem(row);
   group->list->values.erase(data);
 }

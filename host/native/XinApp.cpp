@@ -4,18 +4,15 @@
 #include "host/menus/XinMenuBar.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinPrivateEvent.h"
+#include "host/services/CXinWaitDialog.h"
 #include "host/services/XinDialogs.h"
 #include "host/services/XinFiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QProgressBar>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,44 +22,15 @@
 namespace {
 
 XinErrorHandler g_handler = nullptr;
-const XinErrorText* g_texts = nullptr;
+const XinErrorText* g_texts = kXinErrorTexts;
 int32_t g_pendingDepth = 0;
 char* g_messageBuffer = nullptr;
 XinPendingFlush g_flush = nullptr;
 
-// The wait indicator's dialog. Widgets live on the main thread only, so the
-// dialog is updated synchronously and repainted at once after each change.
-class XinWaitDialog : public QDialog {
-public:
-  XinWaitDialog() : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint) {
-    setWindowTitle(QStringLiteral("Please wait"));
-    auto* layout = new QVBoxLayout(this);
-    text_ = new QLabel(this);
-    progress_ = new QProgressBar(this);
-    progress_->setVisible(false);
-    layout->addWidget(text_);
-    layout->addWidget(progress_);
-  }
-  void SetText(const QString& text) {
-    text_->setText(text);
-    repaint();
-  }
-  void SetProgress(int32_t done, int32_t total) {
-    if (progress_->maximum() != total)
-      progress_->setRange(0, total);
-    progress_->setValue(done);
-    progress_->setVisible(true);
-    text_->setText(QString::asprintf("%d of %d kilobytes", done / 1024, total / 1024));
-    repaint();
-  }
-
-private:
-  QLabel* text_;
-  QProgressBar* progress_;
-};
-
 int32_t g_waitNesting = 0;
-XinWaitDialog* g_waitDialog = nullptr;
+//! The wait dialog's owner while a wait runs without the status bar.
+//! (A plain pointer: a wait left open at the process's end is not torn down after the application.)
+CXinWaitThread* g_waitThread = nullptr;
 
 CMainFrame* Frame() {
   return XinHost().main_frame.data();
@@ -115,11 +83,11 @@ void XinError(int32_t code, int32_t severity, int32_t line) {
 }
 
 void XinErrorTextTableSet(const XinErrorText* table) {
-  g_texts = table;
+  g_texts = table ? table : kXinErrorTexts;
 }
 
 const char* XinErrorTextGet(int32_t code) {
-  for (const XinErrorText* row = g_texts; row && row->code != 0; ++row)
+  for (const XinErrorText* row = g_texts; row->code != 0; ++row)
     if (row->code == code)
       return row->text;
   static char unknown[32];
@@ -232,16 +200,15 @@ void XinVisualStylesInit() {
 
 void XinWaitBegin() {
   ++g_waitNesting;
-  if (g_waitNesting != 1 || g_waitDialog)
+  if (g_waitNesting != 1 || g_waitThread)
     return;
   CMainFrame* frame = Frame();
   if (frame && frame->HasStatusBar())
     return;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     return;
-  g_waitDialog = new XinWaitDialog;
-  g_waitDialog->show();
-  g_waitDialog->repaint();
+  g_waitThread = new CXinWaitThread;
+  g_waitThread->InitInstance();
 }
 
 void XinWaitEnd() {
@@ -249,9 +216,9 @@ void XinWaitEnd() {
     return;
   if (--g_waitNesting != 0)
     return;
-  if (g_waitDialog) {
-    delete g_waitDialog;
-    g_waitDialog = nullptr;
+  if (g_waitThread) {
+    delete g_waitThread;
+    g_waitThread = nullptr;
     XinPendingEventsProcess();
     return;
   }
@@ -260,8 +227,8 @@ void XinWaitEnd() {
 }
 
 void XinWaitTextSet(const char* text) {
-  if (g_waitDialog) {
-    g_waitDialog->SetText(QString::fromLocal8Bit(text ? text : ""));
+  if (g_waitThread) {
+    g_waitThread->SetText(text);
     return;
   }
   if (CMainFrame* frame = Frame(); frame && frame->HasStatusBar())
@@ -269,12 +236,12 @@ void XinWaitTextSet(const char* text) {
 }
 
 void XinWaitProgressSet(int32_t done, int32_t total) {
-  if (g_waitDialog)
-    g_waitDialog->SetProgress(done, total);
+  if (g_waitThread)
+    g_waitThread->SetProgress(done, total);
 }
 
 bool XinWaitDialogShown() {
-  return g_waitDialog != nullptr;
+  return g_waitThread != nullptr;
 }
 
 void XinPendingFlushSet(XinPendingFlush flush) {

@@ -31,7 +31,9 @@ struct XinErrorText {
   int32_t code;
   const char* text;
 };
-//! Installs the table of error texts (null: none).
+//! The table of error texts of the portable and native layers, closed by code 0.
+extern const XinErrorText kXinErrorTexts[];
+//! Installs another table of error texts (null: the layers' own table).
 void XinErrorTextTableSet(const XinErrorText* table);
 //! The text of a code, or "XIN Error %d" formatted into one static buffer.
 const char* XinErrorTextGet(int32_t code);

@@ -5,6 +5,8 @@
 #include "host/frame/CROVEDOApp.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/frame/XinWCore.h"
+#include "host/media/CXinAnimateWindow.h"
+#include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
@@ -317,6 +319,8 @@ bool CreateDock(XinWindow** out, XinWindowDef* def, const XinRect& client, XinNa
   auto* host = new XinHostWidget(kind, nullptr);
   const QString title = QString::fromLocal8Bit(def->title ? def->title : "");
   auto* dock = new CChildDock(host, title, main);
+  if (kind == XinNativeKind::DockView)
+    dock->close_allowed = def->close_box ? 1 : 0;
   // The wanted bar id, or the next free one above it when a bar of the frame has it.
   int32_t barId = def->id;
   for (bool taken = true; taken;) {
@@ -408,6 +412,34 @@ bool CreateButton(XinWindow** out, XinWindowDef* def, XinNativeKind kind) {
   XinWindowChildAdd(def->parent, window);
   window->parent = def->parent;
   button->setVisible(def->visible != 0);
+  *out = window;
+  return true;
+}
+
+bool CreateAnimation(XinWindow** out, XinWindowDef* def) {
+  QWidget* holder = HoldingWidget(def->parent);
+  if (!holder || !def->title || !*def->title)
+    return false;
+  const QString path = XinBitmapCacheGet().Locate(QString::fromLocal8Bit(def->title), true, true);
+  if (path.isEmpty())
+    return false;
+  auto* animation =
+      new CXinAnimateWindow(QString::fromLocal8Bit(def->title), path, true, holder, def->parent->host);
+  if (def->rect)
+    animation->setGeometry(XinRectToQt(*def->rect));
+  if (!animation->Create()) {
+    delete animation;
+    return false;
+  }
+  XinWindow* window = XinWindowRecordCreate(XinNativeKind::Animation, animation);
+  window->definition_kind = def->kind;
+  window->tag = kXinWindowTag;
+  window->control_id = int16_t(def->id);
+  XinWindowRecordStore(animation, window);
+  window->app_data = def->app_data;
+  XinWindowChildAdd(def->parent, window);
+  window->parent = def->parent;
+  animation->setVisible(def->visible != 0);
   *out = window;
   return true;
 }
@@ -543,7 +575,11 @@ int16_t XinWindowCreate(XinWindow** out, XinWindowDef* def) {
     case XinDefCheckBox: made = CreateButton<QCheckBox>(out, def, XinNativeKind::CheckBox); break;
     case XinDefHScrollBar:
     case XinDefVScrollBar: made = CreateScrollBar(out, def); break;
-    default: made = false; break; // animations and ActiveX controls have no host on this platform
+    case XinDefAnimation: made = CreateAnimation(out, def); break;
+    // No ActiveX class is registered on this platform: the class text never
+    // turns into a class id, so an ActiveX window is never made.
+    case XinDefActiveX: made = false; break;
+    default: made = false; break;
     }
   }
   if (state.application)

@@ -19,6 +19,7 @@ enum class XinMessage : int {
   LinkClosed = 5008,     //!< native event 38 to the main window
   LinkMessage = 5009,    //!< native event 39 to the main window
   UserEvent = 5011,      //!< native event 22 to the main window
+  WaitUpdate = 5012,     //!< the wait dialog applies its pending text and progress
   Close = 5100,          //!< the close request of a window (its WM_CLOSE)
 };
 

@@ -1,9 +1,9 @@
 #include "host/native/XinSystem.h"
 
-#include "host/bitmap/XinDib.h"
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XIDC.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/media/CXinAnimateWindow.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinWindowRecord.h"
@@ -183,22 +183,13 @@ bool XinSoundPlaying() {
 }
 
 bool XinAviHeaderRead(const char* bytes, int64_t size, int32_t* width, int32_t* height) {
-  // RIFF size "AVI " LIST size "hdrl" "avih" size, then the main header:
-  // width and height are its ninth and tenth 32-bit words.
-  constexpr int64_t kAvih = 24, kWidth = kAvih + 8 + 32, kHeight = kWidth + 4;
-  if (!bytes || size < kHeight + 4)
-    return false;
-  if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "AVI ", 4) != 0 ||
-      std::memcmp(bytes + 12, "LIST", 4) != 0 || std::memcmp(bytes + 20, "hdrl", 4) != 0 ||
-      std::memcmp(bytes + kAvih, "avih", 4) != 0)
-    return false;
-  const QByteArray header(bytes, qsizetype(kHeight + 4));
-  if (DibRead32(header, kAvih + 4) < 40)
+  XinAviClip clip;
+  if (!XinAviClipRead(bytes, size, &clip))
     return false;
   if (width)
-    *width = int32_t(DibRead32(header, kWidth));
+    *width = clip.width;
   if (height)
-    *height = int32_t(DibRead32(header, kHeight));
+    *height = clip.height;
   return true;
 }
 
@@ -210,11 +201,28 @@ int32_t XinAviSizeGet(const char* file, int32_t* width, int32_t* height) {
   return XinAviHeaderRead(head.constData(), head.size(), width, height) ? 0 : kXinAviErrorBadFormat;
 }
 
-void XinAnimationPlay(XinWindow*, int16_t, const char*) {
-  // Animation windows have no host on this platform, so none can play.
+namespace {
+CXinAnimateWindow* AnimationOf(XinWindow* window) {
+  if (!window || !XinWindowRecordAlive(window) || window->kind != XinNativeKind::Animation)
+    return nullptr;
+  return static_cast<CXinAnimateWindow*>(window->host.data());
+}
+} // namespace
+
+void XinAnimationPlay(XinWindow* window, int16_t repeat, const char* file) {
+  CXinAnimateWindow* animation = AnimationOf(window);
+  if (!animation)
+    return;
+  if (file)
+    (void)animation->Open(file); // a file that does not open was reported; nothing plays
+  if (animation->Opened())
+    animation->Play(repeat != 0);
 }
 
-void XinAnimationStop(XinWindow*) {}
+void XinAnimationStop(XinWindow* window) {
+  if (CXinAnimateWindow* animation = AnimationOf(window))
+    animation->Stop();
+}
 
 void XinMdiCascade() {
   if (CXinMDIClient* mdi = MdiClient())

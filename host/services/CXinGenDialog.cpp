@@ -67,7 +67,7 @@ CXinGenDialog::CXinGenDialog(XinMessageKind kind, QWidget* owner) : QDialog(owne
     buttons_[index] = new QPushButton(this);
     buttons_[index]->setObjectName(QString::fromLatin1(names[index]));
     row->addWidget(buttons_[index]);
-    connect(buttons_[index], &QPushButton::clicked, this, [this, index] { done(index + 1); });
+    connect(buttons_[index], &QPushButton::clicked, this, [this, index] { done(index == 0 ? OkCode() : index + 1); });
   }
   layout->addLayout(row);
   buttons_[0]->setText(QStringLiteral("OK"));
@@ -106,18 +106,43 @@ void CXinGenDialog::SetLabels(const char* first, const char* second, const char*
     buttons_[index]->setText(shown ? QString::fromLocal8Bit(labels[index]) : QString());
     buttons_[index]->setVisible(shown);
   }
+  // Only the first label takes part in the OK and cancel rules once the buttons show.
+  labels_[0] = first && *first ? QString::fromLocal8Bit(first) : QString();
+}
+
+int CXinGenDialog::OkCode() const {
+  for (int index = 0; index < 3; ++index)
+    if (!labels_[index].isEmpty())
+      return index + 1;
+  return 1;
+}
+
+int CXinGenDialog::CancelCode() const {
+  for (int index = 2; index >= 0; --index)
+    if (!labels_[index].isEmpty())
+      return index + 1;
+  return 0;
+}
+
+void CXinGenDialog::reject() {
+  if (const int code = CancelCode())
+    done(code);
 }
 
 void CXinGenDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    done(0);
+  // Enter ends with the OK rule also when button 1 is hidden (an ask without a first label).
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    done(OkCode());
     return;
   }
   QDialog::keyPressEvent(event);
 }
 
 CXinPromptDialog::CXinPromptDialog(QWidget* owner) : QDialog(owner) {
-  setWindowTitle(XinDialogCaption());
+  // Without an application title or a main frame the prompt keeps its own caption.
+  const XinSystemSetup* setup = XinHost().setup;
+  const bool captioned = (setup && setup->title && *setup->title) || XinHost().main_frame;
+  setWindowTitle(captioned ? XinDialogCaption() : QStringLiteral("Dialog"));
   auto* layout = new QVBoxLayout(this);
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("1002"));

@@ -5,7 +5,10 @@
 // "1003", "1000"). A question (kind 1) shows the buttons that have a label; a
 // note, error or fatal error shows "OK" alone. The text control loses its
 // vertical scroll bar and fits its text below 8 lines. The run ends with 1, 2 or
-// 3 for the first, second or third button, 0 when the dialog is closed.
+// 3 for the first, second or third button. Once the buttons are shown only the
+// first label is kept, so Enter always ends with 1 and Esc (or the window's
+// close box) ends with 1 when the first button has a label and is ignored
+// otherwise: a note, error or fatal box cannot be dismissed with Esc.
 //
 // CXinPromptDialog: the message ("1002"), a one-line edit ("1004") that starts
 // with the buffer's text selected, OK and Cancel; OK copies the edit text back
@@ -35,11 +38,18 @@ public:
   //! The labels of a question's buttons; a null or empty label hides its button.
   void SetLabels(const char* first, const char* second, const char* third);
 
+  //! The end codes of the OK rule (button 1, Enter) and the cancel rule (Esc, close box); 0 stays open.
+  int OkCode() const;
+  int CancelCode() const;
+
+  void reject() override;
+
 protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
   XinMessageKind kind_;
+  QString labels_[3];
   QPlainTextEdit* text_;
   QPushButton* buttons_[3];
 };

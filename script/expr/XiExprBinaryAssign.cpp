@@ -6,6 +6,7 @@
 
 #include "core/XiStringTableList.h"
 #include "core/XiVariable.h"
+#include "script/com/XiResCOMClass.h"
 #include "script/XiResObject.h"
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptCommon.h"
@@ -88,6 +89,9 @@ void XiExprBinaryImp::AssignObject(XiExprContextImp& context, XiVariableImp& tar
   }
   if (old)
     XiResScriptHooks::ReleaseHolder(*old);
+  // A COM object's property holds its value in the automation object too.
+  if (target.IsKindOf(XiResCOMVariableImp::StaticClassId()))
+    (void)static_cast<XiResCOMVariableImp&>(target).PutProperty();
 }
 
 //! The right operand first: the left value then holds the right value's very

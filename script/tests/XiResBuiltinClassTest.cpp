@@ -9,6 +9,7 @@
 #include "script/XiResClassRegistration.h"
 #include "script/tests/ClassTestSupport.h"
 #include "script/tests/ProjectActionTestSupport.h"
+#include "script/tests/ResourceTreeSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,35 +35,7 @@ public:
   static inline int32_t made = 0;
 };
 
-//! Builds declaration trees node by node.
-class Tree {
-public:
-  explicit Tree(const XiResNode& node) : node_(node) {}
-  static Tree Root() {
-    return Tree(XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp()), 0, true));
-  }
-  Tree Open(int32_t id) {
-    const XiResCompositeProperty definition(new XiResCompositePropertyImp("Composite", id));
-    return Add(XiResNodeImp::Create(definition, 0, false));
-  }
-  Tree& Value(int32_t id, XiResKind kind, const XiValue& value) {
-    const XiResProperty definition(new XiResPropertyImp("Value", id, kind));
-    const XiResNode child = XiResNodeImp::Create(definition, 0, false);
-    EXPECT_TRUE(child->SetValue(value));
-    (void)Add(child);
-    return *this;
-  }
-  Tree& Name(int32_t id, const char* text) { return Value(id, XiResKind::Name, XiValue::InitFromText(text)); }
-  Tree& Short(int32_t id, int16_t number) { return Value(id, XiResKind::Short, XiValue::InitFromShort(number)); }
-  const XiResNode& Node() const { return node_; }
-
-private:
-  Tree Add(const XiResNode& child) {
-    EXPECT_TRUE(node_->AddChild(child, true));
-    return Tree(child);
-  }
-  XiResNode node_;
-};
+using resourcetree::Tree;
 
 class BuiltinClassTest : public ClassTest {
 protected:

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <openssl/crypto.h>
+
 KRAppServerThread::~KRAppServerThread() { Stop(); }
 
 bool KRAppServerThread::Start(const KRAppServerOptions& options, quint16 port) {
@@ -28,8 +30,17 @@ bool KRAppServerThread::Start(const KRAppServerOptions& options, quint16 port) {
 void KRAppServerThread::Stop() {
   if (!server_)
     return;
-  // The server and its sessions are deleted on their own thread.
-  QMetaObject::invokeMethod(server_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+  // The server and its sessions are deleted on their own thread. QThread::wait
+  // returns before the thread's thread-local destructors have run, so the
+  // crypto library's per-thread state (its error queue) is freed here, on the
+  // thread, once the sessions that used it are gone.
+  QMetaObject::invokeMethod(
+      server_,
+      [this] {
+        delete server_;
+        OPENSSL_thread_stop();
+      },
+      Qt::BlockingQueuedConnection);
   server_ = nullptr;
   thread_.quit();
   thread_.wait();

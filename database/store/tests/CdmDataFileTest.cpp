@@ -289,3 +289,17 @@ INSTANTIATE_TEST_SUITE_P(Pages, CdmDamagedPageTest, ::testing::ValuesIn(kDamaged
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+TEST_F(CdmDataFileTest, SlotCountPastThePageNeverReadsBeyondIt) {
+  ASSERT_TRUE(store.Open(dataName, spaceName));
+  for (const char* text : {"r1", "r2", "r3", "r4", "r5"})
+    ASSERT_GT(Write(text), 0);
+  ASSERT_TRUE(store.Flush());
+  store.Close();
+  PatchU16(dataName, 0, 0xFFFF);  // a full directory that claims more slots than the page holds
+  ASSERT_TRUE(store.Open(dataName, spaceName));
+  const int32_t record = Write("new");
+  ASSERT_GE(record, 4096);  // not into the damaged page
+  EXPECT_EQ(Read(record), "new");
+  EXPECT_FALSE(store.DeleteRecord(4095));
+}

@@ -1,14 +1,20 @@
 #include "host/menus/XinShortcutBar.h"
 
 #include "host/frame/XinWCore.h"
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinSystem.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -105,6 +111,30 @@ TEST_F(XinShortcutBarTest, DragTextNamesTheListAndEntry) {
   EXPECT_EQ(XinShortcutDragText(7, 2), QByteArray("DragEntry {\n  Section( 7 )\n  Entry( 2 )\n}\n"));
 }
 
+TEST_F(XinShortcutBarTest, ADraggedEntryOffersItsListAndIndexZeroTerminatedAndDropsOnAnotherList) {
+  XinShortcutGroup* source = XinShortcutGroupAdd(bar_, -1, "Source", 1, 5);
+  XinShortcutGroup* target = XinShortcutGroupAdd(bar_, -1, "Target", 0, 6);
+  XinShortcutItemAdd(source, 100, "First", -1, nullptr, nullptr, 0);
+  XinShortcutItemAdd(source, 200, "Second", -1, nullptr, nullptr, 0);
+  std::unique_ptr<QMimeData> data(source->list->DragData(1));
+  const QByteArray offered = data->data(QLatin1String(kXinListDropMime));
+  EXPECT_EQ(offered, XinShortcutDragText(5, 1) + '\0');
+  bar_->bar->setCurrentWidget(target->list);
+  bar_->bar->resize(300, 400);
+  QWidget* viewport = target->list->viewport();
+  const QPointF at(5, 5);
+  XinRecorded().clear();
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &drop);
+  const std::vector<XinEvent> events = Events(XinEventDrop);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].drag.list, 6);
+  EXPECT_EQ(events[0].drag.index, 0);
+}
+
 TEST_F(XinShortcutBarTest, MenuSelectionTextMayBeDroppedOtherTextNot) {
   QMimeData menu;
   menu.setText(QStringLiteral("MenuSelection 12"));
@@ -138,6 +168,71 @@ TEST_F(XinShortcutBarTest, DropBelowTheEntriesDeliversADropWithListAndIndex) {
   EXPECT_EQ(events[0].drag.list, 9);
   EXPECT_EQ(events[0].drag.index, 1);
   EXPECT_EQ(events[0].drag.copy, 1);
+}
+
+TEST_F(XinShortcutBarTest, ImageListsGrowInStepAndKeyTheirTransparentColours) {
+  XinShortcutGroup* group = XinShortcutGroupAdd(bar_, -1, "Group", 1, 1);
+  QImage large(32, 32, QImage::Format_RGB32);
+  large.fill(QColor(Qt::red));
+  large.setPixel(0, 0, QRgb(0xFF000000u | uint32_t(XinColorSystemGet(2))));
+  QImage small(16, 16, QImage::Format_RGB32);
+  small.fill(QColor(Qt::blue));
+  small.setPixel(1, 1, qRgb(0, 0, 0));
+  XinBitmap largeBitmap{large}, smallBitmap{small};
+  XinShortcutItemAdd(group, 100, "Both", -1, &smallBitmap, &largeBitmap, 0);
+  XinShortcutItemAdd(group, 200, "Large only", -1, nullptr, &largeBitmap, 0);
+  ASSERT_EQ(bar_->large_images->images.size(), 2u);
+  ASSERT_EQ(bar_->small_images->images.size(), 2u);
+  const QImage keyedLarge = bar_->large_images->images[0].toImage();
+  EXPECT_EQ(qAlpha(keyedLarge.pixel(0, 0)), 0);
+  EXPECT_EQ(keyedLarge.pixel(5, 5), qRgb(255, 0, 0));
+  const QImage keyedSmall = bar_->small_images->images[0].toImage();
+  EXPECT_EQ(keyedSmall.size(), QSize(16, 16));
+  EXPECT_EQ(qAlpha(keyedSmall.pixel(1, 1)), 0);
+  EXPECT_EQ(keyedSmall.pixel(5, 5), qRgb(0, 0, 255));
+  // Icon view shows the large picture, report view the small one of the same index.
+  QListWidgetItem* item = group->list->item(0);
+  EXPECT_EQ(item->icon().pixmap(32, 32).toImage().pixel(5, 5), qRgb(255, 0, 0));
+  XinShortcutGroupIconView(group, 0);
+  EXPECT_EQ(item->icon().pixmap(16, 16).toImage().pixel(5, 5), qRgb(0, 0, 255));
+}
+
+TEST_F(XinShortcutBarTest, EntriesShowTheirTooltips) {
+  XinShortcutGroup* group = XinShortcutGroupAdd(bar_, -1, "Group", 1, 1);
+  XinShortcutEntryAdd(group, 100, "Orders", -1, nullptr, nullptr, "Open the orders");
+  XinShortcutEntryAdd(group, 200, "Plain", -1, nullptr, nullptr, nullptr);
+  bar_->bar->resize(300, 400);
+  bar_->bar->window()->show();
+  ASSERT_EQ(group->list->count(), 2);
+  EXPECT_EQ(group->list->item(0)->toolTip(), QStringLiteral("Open the orders"));
+  EXPECT_EQ(group->list->item(1)->toolTip(), QString());
+  QWidget* viewport = group->list->viewport();
+  const QPoint at = group->list->visualItemRect(group->list->item(0)).center();
+  QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+  QCoreApplication::sendEvent(viewport, &help);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Open the orders"));
+  QToolTip::hideText();
+  group->list->RemoveEntryTip(100);
+  EXPECT_EQ(group->list->item(0)->toolTip(), QString());
+}
+
+TEST_F(XinShortcutBarTest, ClickingAnEntryNotifiesTheParentWindowWithItsData) {
+  XinShortcutGroup* group = XinShortcutGroupAdd(bar_, -1, "Group", 1, 1);
+  XinShortcutItemAdd(group, 100, "First", -1, nullptr, nullptr, 0);
+  XinShortcutItemAdd(group, 200, "Second", -1, nullptr, nullptr, 0);
+  bar_->bar->resize(300, 400);
+  XinRecorded().clear();
+  QTest::mouseClick(group->list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    group->list->visualItemRect(group->list->item(1)).center());
+  std::vector<XinEvent> events = Events(XinEventNotify);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].notify.word, 200);
+  XinRecorded().clear();
+  (void)group->list->NotifyParent(kXinShortcutNotify, nullptr);
+  events = Events(XinEventNotify);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].notify.word, -1);
+  EXPECT_EQ(group->list->LastNotifyResult(), 1);
 }
 
 } // namespace

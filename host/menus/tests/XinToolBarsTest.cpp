@@ -10,13 +10,16 @@
 #include "host/tests/XinTestHost.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDockWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -81,6 +84,24 @@ TEST_F(XinToolBarsTest, CreateRecordsTheRecordAndFindsItInAnyCase) {
   EXPECT_EQ(Frame().GetToolbar("Standard")->id, CXinFrameToolbars::kFirstToolbarId);
   EXPECT_EQ(Make("Second")->persistent, 0); // made after start-up
   EXPECT_EQ(Frame().GetToolbar("Second")->id, CXinFrameToolbars::kFirstToolbarId + 1);
+}
+
+TEST_F(XinToolBarsTest, TheDockingSideIsAlwaysAllowedAndSideSixteenAllowsAll) {
+  XinToolBar* left = XinToolBarCreate("LeftOnly", 4, 1, 0, 0, 0);
+  ASSERT_NE(left, nullptr);
+  made_.push_back(left);
+  EXPECT_EQ(Bar("LeftOnly")->allowedAreas(), Qt::LeftToolBarArea | Qt::TopToolBarArea);
+  EXPECT_EQ(XinHost().main_frame->toolBarArea(Bar("LeftOnly")), Qt::TopToolBarArea);
+  XinToolBar* any = XinToolBarCreate("Any", 2, 16, 0, 0, 0);
+  ASSERT_NE(any, nullptr);
+  made_.push_back(any);
+  EXPECT_EQ(Bar("Any")->allowedAreas(), Qt::AllToolBarAreas);
+  EXPECT_EQ(XinHost().main_frame->toolBarArea(Bar("Any")), Qt::TopToolBarArea);
+  XinToolBar* right = XinToolBarCreate("Right", 2, 8, 0, 0, 0);
+  ASSERT_NE(right, nullptr);
+  made_.push_back(right);
+  EXPECT_EQ(Bar("Right")->allowedAreas(), Qt::BottomToolBarArea | Qt::RightToolBarArea);
+  EXPECT_EQ(XinHost().main_frame->toolBarArea(Bar("Right")), Qt::RightToolBarArea);
 }
 
 TEST_F(XinToolBarsTest, ButtonsAreAddedByKindAndBadOnesRefused) {
@@ -297,6 +318,23 @@ TEST_F(XinToolBarsTest, ActiveWindowShowsItsOwnToolbarsAndHidesThemWhenLeft) {
   EXPECT_TRUE(Bar("Tools")->isHidden());
 }
 
+TEST_F(XinToolBarsTest, AToolbarNameTheFrameDoesNotKnowShowsNothing) {
+  XinToolBar* known = Make("Tools", 1, 1);
+  Add(known, 70, kXinButtonCheck);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.toolbars = "Nowhere\nTools";
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  const int before = int(XinHost().main_frame->findChildren<QToolBar*>().size());
+  XinHost().main_frame->SetActiveCore(window->core);
+  EXPECT_FALSE(Bar("Tools")->isHidden());
+  EXPECT_EQ(Frame().GetToolbar("Nowhere"), nullptr);
+  EXPECT_EQ(int(XinHost().main_frame->findChildren<QToolBar*>().size()), before);
+  XinHost().main_frame->SetActiveCore(nullptr);
+  EXPECT_TRUE(Bar("Tools")->isHidden());
+}
+
 TEST_F(XinToolBarsTest, DockingWindowsAreListedAndLeftOutOfTheLayoutWhenMadeLater) {
   XinRect rect{0, 0, 300, 180};
   XinWindowDef def = XinTestHost::Definition(5, 0, &rect);
@@ -365,6 +403,93 @@ TEST_F(XinToolBarsTest, WindowsSharingAToolbarKeepTheirOwnButtonStates) {
   EXPECT_TRUE(Bar("Shared")->actions()[0]->isChecked());
   frame->SetActiveCore(second->core);
   EXPECT_EQ(toolbar->buttons[0].checked, 0);
+}
+
+// A menu of items with these commands, enabled and checkable as given.
+XinMenu* MenuOf(std::initializer_list<std::pair<int32_t, int16_t>> items) {
+  XinMenu* menu = XinMenuCreate(nullptr);
+  int32_t position = 0;
+  for (const auto& [command, enabled] : items) {
+    XinMenuItem* item = XinMenuItemCreate("&Item", nullptr);
+    item->command = command;
+    item->enabled = enabled;
+    item->checkable = 1;
+    XinMenuItemInsert(menu, position++, item);
+    XinMenuItemFree(item);
+  }
+  return menu;
+}
+
+TEST_F(XinToolBarsTest, ButtonsTakeTheStateOfTheDecidingWindowsMenuItemElseTheirOwn) {
+  XinMenu* menu = MenuOf({{40, 0}});
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  XinToolBar* toolbar = Make("Standard");
+  Add(toolbar, 40, kXinButtonCheck);
+  Add(toolbar, 41, kXinButtonPlain);
+  Add(toolbar, 56000, kXinButtonPlain); // above the commands the update covers
+  toolbar->buttons[1].enabled = 0;
+  QList<QAction*> actions = Bar("Standard")->actions();
+  actions[2]->setEnabled(false);
+  Frame().UpdateCommandStates();
+  EXPECT_FALSE(actions[0]->isEnabled()); // the menu item's word, not the button's
+  EXPECT_FALSE(actions[0]->isChecked());
+  EXPECT_FALSE(actions[1]->isEnabled()); // no item: the button's own word
+  EXPECT_FALSE(actions[2]->isEnabled());
+  EXPECT_EQ(toolbar->buttons[0].enabled, 1);
+
+  XinMenuItem* item = XinWindowMenuItemGet(XinMainWindowGet(), 40);
+  item->enabled = 1;
+  item->checked = 1;
+  host_.App().OnIdle(0); // the host's idle time runs the update
+  EXPECT_TRUE(actions[0]->isEnabled());
+  EXPECT_TRUE(actions[0]->isChecked());
+  EXPECT_EQ(toolbar->buttons[0].checked, 0);
+}
+
+TEST_F(XinToolBarsTest, AnActiveDocumentWindowDecidesWithItsOwnMenu) {
+  XinMenu* mainMenu = MenuOf({{40, 0}});
+  XinWindowMenuSet(XinMainWindowGet(), mainMenu, 0);
+  XinMenuFree(mainMenu);
+  XinToolBar* toolbar = Make("Standard");
+  Add(toolbar, 40, kXinButtonPlain);
+  Add(toolbar, 42, kXinButtonPlain);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinMenu* childMenu = MenuOf({{42, 0}});
+  def.menu = childMenu;
+  XinWindow* child = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&child, &def));
+  XinWindowMenuSet(child, childMenu, 0);
+  XinMenuFree(childMenu);
+  ASSERT_NE(XinHost().main_frame->ActiveMDIChildHost(), nullptr);
+  Frame().UpdateCommandStates();
+  const QList<QAction*> actions = Bar("Standard")->actions();
+  EXPECT_TRUE(actions[0]->isEnabled()); // the child's menu has no 40: the button's own word
+  EXPECT_FALSE(actions[1]->isEnabled());
+}
+
+TEST_F(XinToolBarsTest, RightClickOnAToolbarOrTheMenuBarOffersTheToolbarsPopup) {
+  Make("Standard");
+  CMainFrame* frame = XinHost().main_frame;
+  XinMenu* menu = MenuOf({{40, 1}});
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  frame->show();
+  QApplication::processEvents();
+  for (QWidget* target : {static_cast<QWidget*>(Bar("Standard")), static_cast<QWidget*>(frame->menuBar())}) {
+    ASSERT_TRUE(target->isVisible());
+    const QPoint at = target->mapTo(frame, QPoint(target->width() - 2, target->height() / 2));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, frame->mapToGlobal(at));
+    QCoreApplication::sendEvent(frame, &click);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr) << target->metaObject()->className();
+    ASSERT_EQ(popup->actions().size(), 1);
+    EXPECT_EQ(popup->actions()[0]->text(), QStringLiteral("&Toolbars"));
+    EXPECT_EQ(popup->actions()[0]->menu()->actions()[0]->text(), QStringLiteral("Standard"));
+    popup->close();
+    QApplication::processEvents();
+  }
 }
 
 } // namespace

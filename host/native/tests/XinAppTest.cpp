@@ -140,7 +140,7 @@ TEST(XinWaitTest, WithoutAStatusBarTheWaitDialogShowsTextAndProgress) {
   XinWaitProgressSet(2048, 10240);
   QWidget* dialog = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Please wait"))
+    if (widget->isVisible() && widget->windowTitle() == QStringLiteral("Network Transfer In Progress"))
       dialog = widget;
   ASSERT_NE(dialog, nullptr);
   bool progressText = false;

@@ -18,7 +18,10 @@ namespace {
 class XinFocusTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Under a window manager activation comes later than the request: wait for it.
+    XinHost().main_frame->show();
     XinHost().main_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(XinHost().main_frame));
     XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
     ASSERT_TRUE(XinWindowCreate(&window_, &def));
     XinWindowFocusSet(window_);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,24 @@ TEST_F(XinNativeWindowsTest, ControlsNeedAParentAndBecomeItsChildren) {
   EXPECT_EQ(document->child_count, 1);
 }
 
+TEST_F(XinNativeWindowsTest, NoActiveXClassIsRegisteredSoNoControlIsMade) {
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinRect place{5, 5, 105, 205};
+  for (const char* control_class : {"{8856F961-340A-11D0-A96B-00C04FD705A2}", "Shell.Explorer.2", ""}) {
+    XinWindowDef activex = XinTestHost::Definition(0, 0, &place);
+    activex.kind = XinDefActiveX;
+    activex.control_class = control_class;
+    activex.parent = document;
+    XinWindow* control = nullptr;
+    EXPECT_FALSE(XinWindowCreate(&control, &activex)) << control_class;
+    EXPECT_EQ(control, nullptr);
+  }
+  EXPECT_EQ(document->child_count, 0);
+  EXPECT_EQ(document->first_child, nullptr);
+}
+
 TEST_F(XinNativeWindowsTest, DockedBarTakesItsSideAndAllowedSides) {
   XinRect rect{0, 0, 300, 180};
   XinWindowDef def = XinTestHost::Definition(5, 0, &rect);
@@ -244,6 +263,10 @@ TEST_F(XinNativeWindowsTest, DockingBarTakesTheNextFreeBarId) {
 }
 
 TEST_F(XinNativeWindowsTest, DialogOwnerIsTheFocusWindowUnlessItIsATransientPopup) {
+  // The focus window is one of the active window: under a window manager activation comes later.
+  XinHost().main_frame->show();
+  XinHost().main_frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(XinHost().main_frame));
   XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
   XinWindow* document = nullptr;
   ASSERT_TRUE(XinWindowCreate(&document, &def));
@@ -254,8 +277,9 @@ TEST_F(XinNativeWindowsTest, DialogOwnerIsTheFocusWindowUnlessItIsATransientPopu
   XinWindow* popup = nullptr;
   ASSERT_TRUE(XinWindowCreate(&popup, &popupDef));
   popup->host->setFocus();
-  if (QApplication::focusWidget() == popup->host.data())
+  if (QApplication::focusWidget() == popup->host.data()) {
     EXPECT_EQ(XinDialogOwnerGet(), XinHost().main_frame.data());
+  }
 }
 
 TEST_F(XinNativeWindowsTest, PrintWindowEventsCloseAndAllowTheQuit) {

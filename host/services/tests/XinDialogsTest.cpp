@@ -135,6 +135,57 @@ TEST_F(XinDialogsTest, ErrorOfEightLinesKeepsItsScrollBar) {
   EXPECT_TRUE(scrollBar);
 }
 
+TEST_F(XinDialogsTest, SevenLinesShowNoScrollBar) {
+  bool scrollBar = true;
+  OnNextDialog([&](QWidget* dialog) {
+    scrollBar = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1002"))->verticalScrollBarPolicy() !=
+                Qt::ScrollBarAlwaysOff;
+    Button(dialog, "1")->click();
+  });
+  XinDialogError("1\n2\n3\n4\n5\n6\n7");
+  EXPECT_FALSE(scrollBar);
+}
+
+TEST_F(XinDialogsTest, AskWithoutAFirstLabelHidesButtonOneAndEnterStillAnswersTheFirst) {
+  bool firstShown = true;
+  OnNextDialog([&](QWidget* dialog) {
+    firstShown = Button(dialog, "1")->isVisible();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  EXPECT_EQ(XinDialogAsk("", "No", "Cancel", "%s", "Save?"), 0);
+  EXPECT_FALSE(firstShown);
+}
+
+TEST_F(XinDialogsTest, EnterAndEscAnswerTheFirstButtonOfAQuestion) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    OnNextDialog([key](QWidget* dialog) {
+      Button(dialog, "1003")->setFocus(); // the focus aside, Enter and Esc follow their rules
+      QTest::keyClick(dialog, key);
+    });
+    EXPECT_EQ(XinDialogAsk("Yes", "No", "Cancel", "%s", "Save?"), 0) << key;
+  }
+}
+
+TEST_F(XinDialogsTest, EscClosesNeitherANoteNorAnError) {
+  bool stillOpen = false;
+  OnNextDialog([&](QWidget* dialog) {
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close(); // the close box follows the cancel rule too
+    stillOpen = dialog->isVisible();
+    Button(dialog, "1")->click();
+  });
+  XinDialogNote("note");
+  EXPECT_TRUE(stillOpen);
+  stillOpen = false;
+  OnNextDialog([&](QWidget* dialog) {
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    stillOpen = dialog->isVisible();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  XinDialogError("error");
+  EXPECT_TRUE(stillOpen);
+}
+
 TEST_F(XinDialogsTest, DialogsEndTheWaitCursor) {
   host_.App().WaitCursorOn();
   OnNextDialog([](QWidget* dialog) { Button(dialog, "1")->click(); });
@@ -214,6 +265,19 @@ TEST_F(XinDialogsTest, DateIsChosenOnTheCalendarOrLeftAloneWhenCancelled) {
   EXPECT_EQ(day, 31);
   EXPECT_EQ(month, 12);
   EXPECT_EQ(year, 2025);
+}
+
+TEST(XinDialogsNoFrameTest, PromptKeepsItsOwnCaptionWithoutTitleOrFrame) {
+  XinTestApplication();
+  XinHostReset();
+  QString caption;
+  OnNextDialog([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    Button(dialog, "2")->click();
+  });
+  char buffer[8] = "";
+  EXPECT_EQ(XinDialogPrompt("Name:", buffer, sizeof buffer), nullptr);
+  EXPECT_EQ(caption, QStringLiteral("Dialog"));
 }
 
 TEST(XinDialogsNoFrameTest, FatalAndDateDoNothingBeforeTheMainFrame) {

@@ -1,0 +1,380 @@
+// The file database object: registration, construction, the store
+// selection, opening (lock file, store, table directory, information table,
+// identity and version checks) and closing, check and compress, the
+// definition check and the transaction bracket.
+#include "database/filedb/XiDbCDM2Database.h"
+
+#include "core/XiStartup.h"
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/filedb/XiDbFileDbInternal.h"
+#include "database/model/XiDbContext.h"
+#include "database/model/XiDbKinds.h"
+#include "database/model/XiDbReading.h"
+#include "database/store/CdmStore.h"
+
+#include <QDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+XI_DEFINE_IDENTITY(XiDbCDM2DatabaseImp)
+XI_DEFINE_IDENTITY(XiDbCDMDatabaseImp)
+
+using namespace filedb;
+
+namespace {
+
+//! Matches no path, so the first selection always reaches the store.
+std::string& BuildTwoName() {
+  static std::string name = "XiDbCDM2DatabaseImp::curDbName";
+  return name;
+}
+
+std::string& BuildOneName() {
+  static std::string name = "XiDbCDMDatabaseImp::curDbName";
+  return name;
+}
+
+template <class Database>
+XiDbDatabase MakeFrom(XiResNodeReader& reader, XiDbContextImp* context, int32_t mode, const XiString& alias) {
+  XiHandle<Database> database(new Database());
+  database->ReadDefinition(reader, context, mode, alias);
+  return XiDbDatabase(database.Get());
+}
+
+//! Both builds take their kind numbers at start-up.
+void RegisterFileDatabaseKinds() {
+  XiDbCDM2DatabaseImp::Register();
+  XiDbCDMDatabaseImp::Register();
+}
+
+XI_STARTUP_INITIALISER(XiStartupStage::Database, &RegisterFileDatabaseKinds);
+
+} // namespace
+
+// Construction ----------------------------------------------------------------------------
+
+XiDbFileDatabaseImp::~XiDbFileDatabaseImp() {
+  // Each build closes the database in its own destructor, while its own
+  // operations still answer; here only what is left goes.
+  ReleaseLock();
+  // The tables that die with the database must not reach back into it.
+  for (int32_t index = 0; index < GetTableCount(); ++index)
+    if (TableAt(index)->GetDatabase() == this)
+      TableAt(index)->SetDatabase(nullptr);
+}
+
+void XiDbFileDatabaseImp::ReadDefinition(XiResNodeReader& reader, XiDbContextImp* context, int32_t mode,
+                                         const XiString& alias) {
+  ConstructBase("database", context, mode);
+  (void)GetFromDatabaseContext(context); // makes the context's default database when it has none
+  (void)xidb::ReadComposite(reader, [&] { return ReadDefinitionProperty(reader, context, mode); });
+  if (!alias.IsEmpty()) {
+    SetDefinitionName(GetName());
+    SetName(alias);
+  }
+  if (!context || !context->DefersReferences())
+    ReportUnresolvedReferences();
+}
+
+bool XiDbFileDatabaseImp::ReadDefinitionProperty(XiResNodeReader& reader, XiDbContextImp* context, int32_t mode) {
+  if (reader.GetPropertyId() != kTableElementId)
+    return ReadProperty(reader, context, mode);
+  const XiDbTable table = MakeOwnTable(reader, context);
+  (void)AddTableFromDefinition(reader, table);
+  return true;
+}
+
+XiDbCDM2DatabaseImp::XiDbCDM2DatabaseImp(const XiString& name, XiDbContextImp* context) {
+  ConstructBase(name, context, 0);
+}
+
+XiDbCDM2DatabaseImp::~XiDbCDM2DatabaseImp() {
+  if (IsOpen())
+    (void)Close(false);
+  (void)CloseDriver(); // while the build's own operations still answer
+}
+
+void XiDbCDM2DatabaseImp::Register(int32_t kind) { RegisterDatabaseKind(kind, &MakeFrom<XiDbCDM2DatabaseImp>); }
+
+XiDbDatabase XiDbCDM2DatabaseImp::Make(XiResNodeReader& reader, XiDbContextImp* context, int32_t mode,
+                                       const XiString& alias) {
+  return MakeFrom<XiDbCDM2DatabaseImp>(reader, context, mode, alias);
+}
+
+void XiDbCDM2DatabaseImp::ResetStatics() { BuildTwoName().clear(); }
+std::string& XiDbCDM2DatabaseImp::CurrentName() { return BuildTwoName(); }
+bool XiDbCDM2DatabaseImp::IsOwnTable(const XiDbTableImp& table) const {
+  return table.IsKindOf(XiDbCDM2TableImp::StaticClassId());
+}
+
+XiDbTable XiDbCDM2DatabaseImp::MakeOwnTable(XiResNodeReader& reader, XiDbContextImp* context) {
+  XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp(this));
+  table->ReadTableDefinition(reader, context);
+  return XiDbTable(table.Get());
+}
+
+XiDbCDMDatabaseImp::XiDbCDMDatabaseImp(const XiString& name, XiDbContextImp* context) {
+  ConstructBase(name, context, 0);
+}
+
+XiDbCDMDatabaseImp::~XiDbCDMDatabaseImp() {
+  if (IsOpen())
+    (void)Close(false);
+  (void)CloseDriver();
+}
+
+void XiDbCDMDatabaseImp::Register(int32_t kind) { RegisterDatabaseKind(kind, &MakeFrom<XiDbCDMDatabaseImp>); }
+
+XiDbDatabase XiDbCDMDatabaseImp::Make(XiResNodeReader& reader, XiDbContextImp* context, int32_t mode,
+                                      const XiString& alias) {
+  return MakeFrom<XiDbCDMDatabaseImp>(reader, context, mode, alias);
+}
+
+void XiDbCDMDatabaseImp::ResetStatics() { BuildOneName().clear(); }
+std::string& XiDbCDMDatabaseImp::CurrentName() { return BuildOneName(); }
+bool XiDbCDMDatabaseImp::IsOwnTable(const XiDbTableImp& table) const {
+  return table.IsKindOf(XiDbCDMTableImp::StaticClassId());
+}
+
+XiDbTable XiDbCDMDatabaseImp::MakeOwnTable(XiResNodeReader& reader, XiDbContextImp* context) {
+  XiHandle<XiDbCDMTableImp> table(new XiDbCDMTableImp(this));
+  table->ReadTableDefinition(reader, context);
+  return XiDbTable(table.Get());
+}
+
+// Store selection -------------------------------------------------------------------------
+
+void XiDbFileDatabaseImp::MakeCurrent() {
+  if (base_.empty())
+    return;
+  // The remembered name alone would trust a selection that the other build
+  // or a probe has changed since: the store's own current set decides.
+  const cdm::Store* current = cdm::cdm_current_store();
+  if ((current && current->Base() == base_) || cdm::cdm_open_store(0, base_.c_str()))
+    CurrentName() = base_;
+}
+
+// Opening and closing ---------------------------------------------------------------------
+
+bool XiDbFileDatabaseImp::SameSchemaName(const std::string& name) const {
+  return name == GetName().GetText() || name == GetDefinitionName().GetText();
+}
+
+std::string XiDbFileDatabaseImp::FileName(const XiString& location) const {
+  // A working copy is opened under its own path; the lock and the messages
+  // name the database's own file set.
+  if (IsWorkOnCopy() && location.Equals(GetOpenedLocation()) && !GetLocation().Equals(location))
+    return GetLocation().GetText();
+  return location.GetText();
+}
+
+bool XiDbFileDatabaseImp::TakeLock(const std::string& fileName) {
+  std::string directory;
+  if (fileName.find_first_of(":/\\") == std::string::npos)
+    directory = GetOpenDirectory().IsEmpty() ? QDir::currentPath().toStdString() : GetOpenDirectory().GetText();
+  if (!directory.empty() && directory.back() != '\\' && directory.back() != '/')
+    directory += "/";
+  lockPath_ = directory + fileName + ".lck";
+  // The lock belongs to the open file description (flock), so two objects of
+  // one process conflict as two processes do. A lock file deleted by its
+  // holder between our open and our lock is not the lock file any more: the
+  // path is opened again then.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = ::open(lockPath_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+      return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return false;
+    }
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && ::stat(lockPath_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+      if (::ftruncate(fd, 0) != 0) {
+        // an empty lock file is only tidiness: nothing is ever read from it
+      }
+      lockFd_ = fd;
+      return true;
+    }
+    ::close(fd);
+  }
+  return false;
+}
+
+void XiDbFileDatabaseImp::ReleaseLock() {
+  if (lockFd_ < 0)
+    return;
+  // Deleted while still held, so that a lock file made by the next opener is never ours to delete.
+  (void)::unlink(lockPath_.c_str());
+  ::close(lockFd_);
+  lockFd_ = -1;
+}
+
+bool XiDbFileDatabaseImp::FailConnect(int32_t code, const XiString& message) {
+  ReportError(code, message);
+  (void)CloseDriver();
+  return false;
+}
+
+bool XiDbFileDatabaseImp::OpenDriver(const XiString& location, const XiString&, const XiString&, const XiString&,
+                                     bool create) {
+  (void)CloseDriver();
+  const std::string fileName = FileName(location);
+  if (!TakeLock(fileName)) {
+    ReportError(kCodeLocked, xidb::Message(kMsgLocked, GetName().GetText()));
+    return false;
+  }
+  if (!OpenStore(StripFileSetExtension(location), fileName, create)) {
+    ReleaseLock();
+    return false;
+  }
+  return ReadInfoTables(fileName) && CheckTables();
+}
+
+bool XiDbFileDatabaseImp::OpenStore(const XiString& base, const std::string& fileName, bool create) {
+  if (base.GetLength() + 5 > kMaxPath) {
+    ReportError(kCodeFiles, xidb::Message(kMsgPathTooLong, base.GetText()));
+    return false;
+  }
+  if (!cdm::cdm_open_store(create ? 1 : 0, base.GetText())) {
+    if (cdm::cdm_open_result() == -3)
+      ReportError(kCodeNotStore, xidb::Message(kMsgNotStoreFiles, fileName.c_str()));
+    else
+      ReportError(kCodeContent, xidb::Message(kMsgCannotOpen, fileName.c_str()));
+    return false;
+  }
+  if (!IsWorkOnCopy())
+    cdm::cdm_set_write_through(1);
+  base_ = base.GetText();
+  CurrentName() = base_;
+  if (IsBuildOne() && cdm::cdm_store_was_repaired())
+    SetSchemaChanged(true);
+  return true;
+}
+
+bool XiDbFileDatabaseImp::ReadInfoTables(const std::string& fileName) {
+  if (!EnsureDirectory())
+    return FailConnect(kCodeContent, xidb::Message(kMsgNoDirectory));
+  const int16_t info = EnsureInfoTable();
+  if (info == 0)
+    return FailConnect(kCodeContent, xidb::Message(kMsgNoDirectory));
+  if (!cdm::cdm_current_store()->Indexes().First(info, 0, nullptr))
+    return FailConnect(kCodeContent, xidb::Message(kMsgNoInfoRecord, fileName.c_str()));
+  return GetCheckOption() || CheckInfoRecord(fileName);
+}
+
+bool XiDbFileDatabaseImp::CheckTables() {
+  for (int32_t index = 0; index < GetTableCount(); ++index) {
+    XiDbTableImp& table = *TableAt(index);
+    if (!IsOwnTable(table) || static_cast<XiDbFileTableImp&>(table).CheckKeyLengths(nullptr))
+      continue;
+    return FailConnect(table.GetErrorRef()->GetCode(), table.GetErrorRef()->GetMessage());
+  }
+  return true;
+}
+
+bool XiDbFileDatabaseImp::CheckInfoRecord(const std::string& fileName) {
+  std::string name;
+  std::string version;
+  ReadInfoRecord(name, version);
+  SetStoredVersion(XiString(version.c_str()));
+  if (!SameSchemaName(name))
+    return FailConnect(kCodeContent, xidb::Message(kMsgOtherDatabase, fileName.c_str(), name.c_str(),
+                                                   GetDefinitionName().GetText()));
+  if (version != GetVersion().GetText())
+    return FailConnect(kCodeVersion,
+                       xidb::Message(kMsgVersion, fileName.c_str(), version.c_str(), GetVersion().GetText()));
+  return true;
+}
+
+bool XiDbFileDatabaseImp::CloseDriver() {
+  if (base_.empty()) {
+    ReleaseLock();
+    return true;
+  }
+  bool result = true;
+  MakeCurrent();
+  for (int32_t index = 0; index < GetTableCount(); ++index) {
+    XiDbTableImp& table = *TableAt(index);
+    if (!IsOwnTable(table))
+      continue;
+    table.GetErrorRef()->Clear();
+    if (table.CloseStorage())
+      continue;
+    if (table.GetErrorRef()->HasError())
+      ReportError(table.GetErrorRef()->GetCode(), table.GetErrorRef()->GetMessage());
+    else
+      ReportError(kCodeFiles, xidb::Message(kMsgTableClose, table.GetName().GetText()));
+    result = false;
+  }
+  CurrentName().clear();
+  const bool closed = cdm::cdm_current_store() && cdm::cdm_current_store()->Base() == base_ &&
+                      cdm::cdm_close_store() == 1;
+  base_.clear();
+  if (!closed || !result) {
+    ReportError(kCodeFiles, xidb::Message(kMsgCloseFailed));
+    result = false;
+  }
+  ReleaseLock();
+  return result;
+}
+
+// Check, compress and the definition check ------------------------------------------------
+
+bool XiDbFileDatabaseImp::CheckFiles() {
+  // The store keeps no check of its own files yet: an open database's files passed the open's checks.
+  return IsOpen();
+}
+
+bool XiDbFileDatabaseImp::Compress() { return IsOpen(); }
+
+bool XiDbFileDatabaseImp::CheckDefinitions(const XiError& sink) {
+  if (!IsOpen())
+    return false;
+  bool result = true;
+  for (int32_t index = 0; index < GetTableCount(); ++index) {
+    XiDbTableImp& table = *TableAt(index);
+    if (IsOwnTable(table) && !static_cast<XiDbFileTableImp&>(table).CheckStoredDefinition(sink))
+      result = false;
+  }
+  return result;
+}
+
+// Transactions ----------------------------------------------------------------------------
+
+bool XiDbFileDatabaseImp::BeginDriverTransaction(bool keepLog) {
+  if (!IsOpen()) {
+    ReportError(kCodeContent, xidb::Message(kMsgClosed));
+    return false;
+  }
+  return XiDbDatabaseImp::BeginDriverTransaction(keepLog);
+}
+
+bool XiDbFileDatabaseImp::FlushStore() {
+  MakeCurrent();
+  if (cdm::cdm_flush())
+    return true;
+  ReportError(kCodeFiles, xidb::Message(kMsgCloseFailed));
+  return false;
+}
+
+bool XiDbFileDatabaseImp::CommitDriverTransaction(bool notify) {
+  if (GetDriverDepth() <= 0)
+    return false;
+  // The outermost commit puts the changes on disk before the clients hear of them.
+  const bool flushed = GetDriverDepth() > 1 || FlushStore();
+  return XiDbDatabaseImp::CommitDriverTransaction(notify) && flushed;
+}
+
+bool XiDbFileDatabaseImp::RollbackDriverTransaction() {
+  if (GetDriverDepth() <= 0)
+    return false;
+  undoFailed_ = false;
+  const bool result = XiDbDatabaseImp::RollbackDriverTransaction();
+  const bool flushed = FlushStore();
+  return result && flushed && !undoFailed_;
+}

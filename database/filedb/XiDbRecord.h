@@ -1,0 +1,143 @@
+// Records: the result rows that the execution pipes of a query hand upward.
+// A record gives the variable holding a column's value (the column named by
+// its position: table place in the query and field index) and copies all its
+// values into a row group. An empty record handle means "no record".
+//
+//   stored  one record of a file table, read when first asked (XiDbCDMRecordImp)
+//   memory  a row of its own, such as one finished group of an aggregate
+//   null    the missing side of an outer join: every value null
+//   merge   two records side by side, the left (outer) one asked first
+//
+// Record entries pair a record with a sort order; the in-memory sort and
+// aggregate order and find them with CompareEntries and CompareWithRow.
+#pragma once
+
+#include "core/XiArray.h"
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "core/XiVariable.h"
+#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbRow.h"
+
+#include <cstdint>
+
+class XiDbFileTableImp;
+class XiDbRowGroupImp;
+
+class XiDbRecordImp : public XiImp {
+public:
+  ~XiDbRecordImp() override = default;
+
+  //! The variable holding the column's value here; empty when the column is not this record's.
+  virtual XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) = 0;
+  //! Writes the record's values into the current rows of the group's access rows.
+  virtual void CopyToRowGroup(XiDbRowGroupImp& group) = 0;
+};
+
+using XiDbRecord = XiHandle<XiDbRecordImp>;
+
+//! One cached field value of a stored record.
+class XiDbRecordValueImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbRecordValueImp)
+public:
+  XiDbRecordValueImp(const XiVariable& variable, int32_t position) : position_(position), variable_(variable) {}
+  ~XiDbRecordValueImp() override = default;
+
+  int32_t GetPosition() const { return position_; }
+  const XiVariable& GetVariable() const { return variable_; }
+
+private:
+  int32_t position_; //!< the field's position in its table
+  XiVariable variable_;
+};
+
+using XiDbRecordValue = XiHandle<XiDbRecordValueImp>;
+
+//! A record of a file table, by its record number.
+class XiDbCDMRecordImp : public XiDbRecordImp {
+  XI_ROOT_IDENTITY(XiDbCDMRecordImp)
+public:
+  //! One variable per wanted column (of the fields at their column indexes), all null; nothing is read yet.
+  XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
+                   const XiTypedArray<XiDbArrayPosition>& wanted);
+  ~XiDbCDMRecordImp() override = default;
+
+  //! The first call reads the record and fills every wanted variable; later
+  //! calls answer from the variables. A column that was not wanted has none.
+  XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
+  //! Reads the record afresh and decodes every stored field into the access row at the table position.
+  void CopyToRowGroup(XiDbRowGroupImp& group) override;
+
+  int32_t GetRecordNumber() const { return record_; }
+  bool IsLoaded() const { return loaded_ != 0; }
+
+private:
+  XiHandle<XiDbFileTableImp> table_;
+  int32_t tablePosition_;
+  int32_t record_;
+  XiTypedArray<XiDbRecordValue> values_{10};
+  uint8_t loaded_ = 0;
+};
+
+class XiDbMemoryRecordImp : public XiDbRecordImp {
+  XI_ROOT_IDENTITY(XiDbMemoryRecordImp)
+public:
+  //! A row of its own with the given row's columns and values.
+  explicit XiDbMemoryRecordImp(const XiDbRowImp& row);
+  ~XiDbMemoryRecordImp() override = default;
+
+  //! Only table position 0: the variable of the row's column at the column index.
+  XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
+  //! The row's values into the main access row, and its dependents updated.
+  void CopyToRowGroup(XiDbRowGroupImp& group) override;
+
+  const XiDbRow& GetRow() const { return row_; }
+
+private:
+  XiDbRow row_;
+};
+
+class XiDbNullRecordImp : public XiDbRecordImp {
+  XI_ROOT_IDENTITY(XiDbNullRecordImp)
+public:
+  explicit XiDbNullRecordImp(int32_t tablePosition) : tablePosition_(tablePosition) {}
+  ~XiDbNullRecordImp() override = default;
+
+  //! A fresh unnamed null ShortInt variable on every call, for its table position only.
+  XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
+  //! Every column of the access row at the table position becomes null.
+  void CopyToRowGroup(XiDbRowGroupImp& group) override;
+
+private:
+  int32_t tablePosition_;
+};
+
+class XiDbMergeRecordImp : public XiDbRecordImp {
+  XI_ROOT_IDENTITY(XiDbMergeRecordImp)
+public:
+  XiDbMergeRecordImp(const XiDbRecord& left, const XiDbRecord& right);
+  ~XiDbMergeRecordImp() override = default;
+
+  //! The left part's answer, else the right part's.
+  XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
+  void CopyToRowGroup(XiDbRowGroupImp& group) override;
+
+private:
+  XiTypedArray<XiDbRecord> parts_{10};
+};
+
+//! A record with the sort order it is kept by.
+struct XiDbRecordEntry {
+  XiDbRecord first;
+  XiDbSortOrder second;
+
+  //! The answer of a lookup that found nothing.
+  static const XiDbRecordEntry& Empty();
+};
+
+//! Orders two entries by a's sort order: texts without regard to case
+//! (locale-aware), other values with nulls first; descending columns reversed.
+int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b);
+//! Compares the entry's record, column i of table position 0, with column i
+//! of the key row, for each column of the entry's sort order.
+int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow);

@@ -1,0 +1,135 @@
+// Records of queries: stored records read once and copied afresh, memory,
+// null and merge records, and the two comparisons of record entries.
+#include "database/filedb/XiDbRecord.h"
+
+#include "database/access/XiDbAccessRow.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/filedb/tests/FileDbTestSupport.h"
+#include "database/model/XiDbColumn.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace filedbtest;
+
+class XiDbRecordTest : public FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
+protected:
+  XiDbRecordTest() {
+    database = Make();
+    EXPECT_TRUE(database->Create(Location(), "", "", ""));
+    EXPECT_TRUE(AddCustomers(*database, {"Ann", "Bob"}));
+    customers = XiHandle<XiDbFileTableImp>(&TableOf(*database, "Customer"));
+  }
+
+  //! The record number of the customer with the id.
+  int32_t RecordOf(int32_t id) {
+    int32_t record = -1;
+    EXPECT_TRUE(customers->FindRecordNumberByPrimaryKey(*Row(*customers, {Long(id), Text("")}), &record));
+    return record;
+  }
+  XiDbRecord Stored(int32_t id, std::vector<int32_t> columns, int32_t tablePosition = 0) {
+    XiTypedArray<XiDbArrayPosition> wanted(10);
+    for (int32_t column : columns)
+      wanted.Append(XiDbArrayPosition(new XiDbArrayPositionImp(tablePosition, column)));
+    return XiDbRecord(new XiDbCDMRecordImp(customers, tablePosition, RecordOf(id), wanted));
+  }
+  static std::string ValueText(const XiVariable& variable) {
+    if (!variable)
+      return "none";
+    const XiValue value = variable->GetValue();
+    return value->IsNull() ? "null" : value->ToString().GetText();
+  }
+  bool Rename(int32_t id, const char* name) {
+    EXPECT_TRUE(database->BeginTransaction(false));
+    XiDbRow old = Row(*customers, {Long(id), Text("")});
+    XiDbRow renamed = Row(*customers, {Long(id), Text(name)});
+    const bool done = customers->UpdateRow(*old, *renamed);
+    EXPECT_TRUE(database->CommitTransaction(true));
+    return done;
+  }
+
+  XiHandle<XiDbCDM2DatabaseImp> database;
+  XiHandle<XiDbFileTableImp> customers;
+};
+
+TEST_F(XiDbRecordTest, StoredRecordKeepsItsFirstReadAndCopiesTheCurrentValues) {
+  XiDbRecord record = Stored(2, {0, 1});
+  EXPECT_FALSE(static_cast<XiDbCDMRecordImp&>(*record).IsLoaded());
+  EXPECT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "Bob");
+  EXPECT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(0, 0))), "2");
+  EXPECT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(1, 1))), "none");
+  ASSERT_TRUE(Rename(2, "Robert"));
+  EXPECT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "Bob");
+  XiDbRowGroup group(new XiDbRowGroupImp(*customers));
+  record->CopyToRowGroup(*group);
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "Robert");
+  EXPECT_EQ(At(*group->GetMainRow(), 0), "2");
+}
+
+TEST_F(XiDbRecordTest, ColumnThatWasNotWantedHasNoVariable) {
+  XiDbRecord record = Stored(1, {1});
+  EXPECT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(0, 0))), "none");
+  EXPECT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "Ann");
+}
+
+TEST_F(XiDbRecordTest, NullRecordGivesFreshNullVariablesAndNullsItsRow) {
+  XiDbRecord record(new XiDbNullRecordImp(0));
+  const XiVariable first = record->GetFieldVariable(XiDbArrayPositionImp(0, 1));
+  const XiVariable second = record->GetFieldVariable(XiDbArrayPositionImp(0, 1));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first.Get(), second.Get());
+  EXPECT_EQ(ValueText(first), "null");
+  EXPECT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(1, 0))), "none");
+  XiDbRowGroup group(new XiDbRowGroupImp(*customers));
+  group->GetMainRow()->ColumnAt(1)->GetVariable()->SetValue(Text("x"));
+  record->CopyToRowGroup(*group);
+  EXPECT_EQ(At(*group->GetMainRow(), 1), "null");
+}
+
+TEST_F(XiDbRecordTest, MemoryRecordAnswersPositionZeroFromItsOwnRow) {
+  XiDbRow row = Row(*customers, {Long(9), Text("Mem")});
+  XiDbRecord record(new XiDbMemoryRecordImp(*row));
+  row->ColumnAt(1)->GetVariable()->SetValue(Text("changed"));
+  EXPECT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "Mem");
+  EXPECT_EQ(ValueText(record->GetFieldVariable(XiDbArrayPositionImp(1, 1))), "none");
+  XiDbRowGroup group(new XiDbRowGroupImp(*customers));
+  record->CopyToRowGroup(*group);
+  EXPECT_EQ(At(*group->GetMainRow(), 0), "9");
+}
+
+TEST_F(XiDbRecordTest, MergeRecordAsksTheLeftPartFirst) {
+  XiDbRecord left = Stored(1, {0, 1});
+  XiDbRecord right = Stored(2, {0, 1}, 1);
+  XiDbRecord merged(new XiDbMergeRecordImp(left, right));
+  EXPECT_EQ(ValueText(merged->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "Ann");
+  EXPECT_EQ(ValueText(merged->GetFieldVariable(XiDbArrayPositionImp(1, 1))), "Bob");
+  EXPECT_EQ(ValueText(merged->GetFieldVariable(XiDbArrayPositionImp(2, 1))), "none");
+  XiDbRecord both(new XiDbMergeRecordImp(XiDbRecord(new XiDbNullRecordImp(0)), Stored(2, {1})));
+  EXPECT_EQ(ValueText(both->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "null");
+}
+
+TEST_F(XiDbRecordTest, EntriesCompareTextsWithoutCaseNullsFirstAndDescendingReversed) {
+  const auto memory = [&](const XiValue& name) {
+    return XiDbRecord(new XiDbMemoryRecordImp(*Row(*customers, {Long(1), name})));
+  };
+  XiDbSortOrder byName(new XiDbSortOrderImp());
+  byName->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, false)));
+  XiDbSortOrder byNameDown(new XiDbSortOrderImp());
+  byNameDown->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, true)));
+  XiValue none = Text("");
+  none->SetNull(true);
+  const XiDbRecordEntry abc{memory(Text("abc")), byName};
+  const XiDbRecordEntry upper{memory(Text("ABC")), byName};
+  const XiDbRecordEntry abd{memory(Text("abd")), byName};
+  const XiDbRecordEntry null{memory(none), byName};
+  EXPECT_EQ(CompareEntries(abc, upper), 0);
+  EXPECT_LT(CompareEntries(abc, abd), 0);
+  EXPECT_LT(CompareEntries(null, abc), 0);
+  EXPECT_GT(CompareEntries(XiDbRecordEntry{abc.first, byNameDown}, abd), 0);
+  XiDbRow key = Row(*customers, {Long(1), Text("x")});
+  EXPECT_EQ(CompareWithRow(XiDbRecordEntry{memory(Text("x")), byName}, *key), 0);
+  EXPECT_TRUE(!XiDbRecordEntry::Empty().first && !XiDbRecordEntry::Empty().second);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Logical operators: what a query computes, without an access method.
+//
+//   Get               arity 0  read one table of the query's row group
+//   EqJoin            arity 2  equi-join on pairs of columns (kind 0 keeps every
+//                              left row, 1 every right row, 2 inner)
+//   Select            arity 2  input 0 the relation, input 1 the predicate item
+//   Project           arity 1  keep the listed columns
+//   RemoveDuplicates  arity 1
+//   Aggregate         arity 1  group on an order's columns and aggregate
+//
+// Each derives its result's logical properties (cardinality, columns, key,
+// foreign keys) from its inputs', states the local cost of its usual
+// implementation for the memo's first estimate and writes one trace line.
+// Table facts come from the object model's table: its record count (-1 when
+// not known), its indexes (the first gives the key) and its foreign keys.
+#pragma once
+
+#include "core/XiExpr.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbAccess.h"
+#include "database/model/XiDbTable.h"
+#include "database/optimizer/XiDbOptOp.h"
+
+#include <cstdint>
+
+//! Aggregate function codes.
+enum class XiDbOptAggregateFunction : int32_t { Sum = 0, Avg = 1, Min = 2, Max = 3, Count = 4 };
+
+//! What the aggregation operators read of a query's aggregate list. The
+//! aggregate columns belong to the view layer, which installs the reader;
+//! without one a list reads as empty.
+struct XiDbOptAggregateReader {
+  int32_t (*count)(const XiDbAggregateListImp& list) = nullptr;
+  int32_t (*functionCode)(const XiDbAggregateListImp& list, int32_t index) = nullptr;
+  //! The argument expression; may be empty (a COUNT needs none).
+  XiExpr (*argument)(const XiDbAggregateListImp& list, int32_t index) = nullptr;
+};
+
+void XiDbOptSetAggregateReader(const XiDbOptAggregateReader& reader);
+const XiDbOptAggregateReader& XiDbOptGetAggregateReader();
+//! "SUM", "AVG", "MIN", "MAX", "COUNT"; empty for any other code.
+const char* XiDbOptAggregateName(int32_t functionCode);
+
+class XiDbOptGetOpImp : public XiDbOptLogicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptGetOpImp, XiDbOptLogicalOpImp)
+public:
+  //! For rule patterns: no table; the row index is never read.
+  XiDbOptGetOpImp() : XiDbOptLogicalOpImp(0) {}
+  XiDbOptGetOpImp(const XiDbTable& table, int32_t rowIndex, const XiDbRowGroup& rowGroup)
+      : XiDbOptLogicalOpImp(0), table_(table), rowIndex_(rowIndex), rowGroup_(rowGroup) {}
+  ~XiDbOptGetOpImp() override = default;
+
+  uint32_t GetHash() const override { return XiDbOptHash(static_cast<uint32_t>(rowIndex_), 83); }
+  XiDbOptOp Clone() const override;
+  //! The same row index.
+  bool Equals(const XiDbOptOpImp& other) const override;
+  bool ReadsRow(int32_t rowIndex) const override { return rowIndex == rowIndex_; }
+  //! The record count (0 when not known), the access row's columns, the
+  //! first index as key, and one foreign-key property per foreign key and
+  //! access row of its referenced table.
+  XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
+  //! own x (row read + row I/O).
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! "%sGet[%s,%d]".
+  void Trace(int32_t level) const override;
+
+  const XiDbTable& GetTable() const { return table_; }
+  int32_t GetRowIndex() const { return rowIndex_; }
+  const XiDbRowGroup& GetRowGroup() const { return rowGroup_; }
+
+private:
+  XiDbTable table_;
+  int32_t rowIndex_ = 0;
+  XiDbRowGroup rowGroup_;
+};
+
+class XiDbOptEqJoinOpImp : public XiDbOptLogicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptEqJoinOpImp, XiDbOptLogicalOpImp)
+public:
+  static constexpr int32_t kKeepLeft = 0;
+  static constexpr int32_t kKeepRight = 1;
+  static constexpr int32_t kInner = 2;
+
+  XiDbOptEqJoinOpImp() : XiDbOptLogicalOpImp(2) {}
+  //! Copies both lists; element i of each forms one equality.
+  XiDbOptEqJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
+                     int32_t joinKind);
+  XiDbOptEqJoinOpImp(const XiDbOptEqJoinOpImp& other);
+  ~XiDbOptEqJoinOpImp() override = default;
+
+  uint32_t GetHash() const override { return 97; }
+  XiDbOptOp Clone() const override;
+  //! The same kind and both lists equal, length included.
+  bool Equals(const XiDbOptOpImp& other) const override;
+  XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
+  //! L x R x predicate + own x row copy, input 1 costed per row of input 0.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! "%sEqJoin[%s]" with "(%d,%d)=(%d,%d) " per equality.
+  void Trace(int32_t level) const override;
+
+  int32_t GetJoinKind() const { return joinKind_; }
+  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
+  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+
+private:
+  int32_t joinKind_ = kInner;
+  XiDbOptPositionList leftColumns_{10};
+  XiDbOptPositionList rightColumns_{10};
+};
+
+class XiDbOptSelectOpImp : public XiDbOptLogicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptSelectOpImp, XiDbOptLogicalOpImp)
+public:
+  XiDbOptSelectOpImp() : XiDbOptLogicalOpImp(2) {}
+  ~XiDbOptSelectOpImp() override = default;
+
+  uint32_t GetHash() const override { return 103; }
+  XiDbOptOp Clone() const override;
+  //! ceil(input x the predicate's selectivity); the input's rows, key and foreign keys.
+  XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
+  //! input x (predicate + row I/O).
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! "%sSelect[]".
+  void Trace(int32_t level) const override;
+};
+
+class XiDbOptProjectOpImp : public XiDbOptLogicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptProjectOpImp, XiDbOptLogicalOpImp)
+public:
+  XiDbOptProjectOpImp() : XiDbOptLogicalOpImp(1) {}
+  explicit XiDbOptProjectOpImp(const XiDbOptPositionList& columns);
+  ~XiDbOptProjectOpImp() override = default;
+
+  uint32_t GetHash() const override { return 109; }
+  XiDbOptOp Clone() const override;
+  bool Equals(const XiDbOptOpImp& other) const override;
+  //! The input's properties projected onto the columns.
+  XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
+  //! own x row copy.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! "%sProject[%s]" with "(%d,%d)" per column.
+  void Trace(int32_t level) const override;
+
+  const XiDbOptPositionList& GetColumns() const { return columns_; }
+
+private:
+  XiDbOptPositionList columns_{10};
+};
+
+class XiDbOptRemoveDuplicatesOpImp : public XiDbOptLogicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptRemoveDuplicatesOpImp, XiDbOptLogicalOpImp)
+public:
+  XiDbOptRemoveDuplicatesOpImp() : XiDbOptLogicalOpImp(1) {}
+  ~XiDbOptRemoveDuplicatesOpImp() override = default;
+
+  uint32_t GetHash() const override { return 127; }
+  XiDbOptOp Clone() const override;
+  //! The input's property object itself (the two groups share it).
+  XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
+  //! input x compare-move.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! "%sRemoveDuplicates[]".
+  void Trace(int32_t level) const override;
+};
+
+class XiDbOptAggregateOpImp : public XiDbOptLogicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptAggregateOpImp, XiDbOptLogicalOpImp)
+public:
+  XiDbOptAggregateOpImp() : XiDbOptLogicalOpImp(1) {}
+  //! Collects the columns the aggregates' arguments read: every variable
+  //! node, depth first, resolved as a column name of the row group (a
+  //! column read twice is listed twice).
+  XiDbOptAggregateOpImp(const XiDbSortOrder& groupOrder, const XiDbAggregateList& aggregates,
+                        const XiDbRowGroup& rowGroup);
+  XiDbOptAggregateOpImp(const XiDbOptAggregateOpImp& other);
+  ~XiDbOptAggregateOpImp() override = default;
+
+  uint32_t GetHash() const override { return 137; }
+  XiDbOptOp Clone() const override;
+  //! The same aggregate list object and the same group columns.
+  bool Equals(const XiDbOptOpImp& other) const override;
+  //! input x 0.7 rows over the grouping columns; keyed on the input's key
+  //! when the grouping keeps it, else on the grouping columns.
+  XiDbOptLogicalProp DeriveLogicalProps(const XiDbOptLogicalPropList& inputs) const override;
+  //! input x (aggregates x aggregate-apply + compare-move) + own x row read.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! "%sAggregate[%s]": "Group(" with "%d,%d " per column and ") ", then "%s(%s) " per aggregate.
+  void Trace(int32_t level) const override;
+
+  const XiDbSortOrder& GetGroupOrder() const { return groupOrder_; }
+  const XiDbOptPositionList& GetAggregateColumns() const { return aggregateColumns_; }
+  const XiDbAggregateList& GetAggregates() const { return aggregates_; }
+
+private:
+  void CollectColumns(const XiExpr& expression, XiDbRowGroupImp& rowGroup);
+  //! The positions of the grouping columns, in order.
+  void GroupColumns(XiDbOptPositionList& columns) const;
+
+  XiDbSortOrder groupOrder_; //!< empty: no grouping
+  XiDbOptPositionList aggregateColumns_{10};
+  XiDbAggregateList aggregates_;
+};

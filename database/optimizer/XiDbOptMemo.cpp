@@ -1,0 +1,292 @@
+#include "database/optimizer/XiDbOptMemo.h"
+
+#include "database/optimizer/XiDbOptLogicalOps.h"
+
+XI_DEFINE_IDENTITY(XiDbOptMultiExprImp)
+XI_DEFINE_IDENTITY(XiDbOptGroupImp)
+XI_DEFINE_IDENTITY(XiDbOptTaskImp)
+XI_DEFINE_IDENTITY(XiDbOptSearchSpaceImp)
+XI_DEFINE_IDENTITY(XiDbOptTaskOptimizeGroupImp)
+XI_DEFINE_IDENTITY(XiDbOptTaskOptimizeInputsImp)
+
+namespace {
+
+//! The process-wide task stack: one search runs at a time.
+XiTypedArray<XiDbOptTask>& TaskStack() {
+  static XiTypedArray<XiDbOptTask> stack(10);
+  return stack;
+}
+
+bool IsLogicalOrItem(const XiDbOptOpImp& op) {
+  return op.IsKindOf(XiDbOptLogicalOpImp::StaticClassId()) || op.IsKindOf(XiDbOptItemOpImp::StaticClassId());
+}
+
+XiDbOptLogicalPropList InputProps(const XiDbOptGroupList& inputs) {
+  XiDbOptLogicalPropList props(10);
+  for (int32_t index = 0; index < inputs.Count(); ++index)
+    props.Append(inputs.ValueAt(index)->GetLogicalProps());
+  return props;
+}
+
+} // namespace
+
+XiDbOptMultiExprImp::XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node)
+    : op_(node.GetOp()->Clone()), searchSpace_(&searchSpace), hashValue_(op_->GetHash()) {
+  for (int32_t index = 0; index < node.InputCount(); ++index) {
+    const XiDbOptExprImp& input = *node.InputAt(index);
+    XiDbOptGroup group = input.GetOp()->GetLeafGroup();
+    if (!input.GetOp()->IsKindOf(XiDbOptLeafOpImp::StaticClassId()))
+      (void)searchSpace.CopyIn(input, group); // only the group is wanted
+    if (!group) {
+      complete_ = false; // an unbound leaf, or an input that could not be copied in
+      return;
+    }
+    const uint32_t groupId = static_cast<uint32_t>(group->GetGroupId());
+    hashValue_ = XiDbOptHash(groupId * static_cast<uint32_t>(index + 1), hashValue_);
+    inputs_.Append(group.Get());
+  }
+}
+
+bool XiDbOptMultiExprImp::Equals(const XiDbOptMultiExprImp& other) const {
+  if (op_->ClassId() != other.op_->ClassId() || GetArity() != other.GetArity())
+    return false;
+  if (inputs_.Count() != other.inputs_.Count())
+    return false;
+  for (int32_t index = inputs_.Count() - 1; index >= 0; --index)
+    if (InputAt(index) != other.InputAt(index))
+      return false;
+  return op_->Equals(*other.op_);
+}
+
+XiDbOptGroup XiDbOptMultiExprImp::GetInputGroup(int32_t index) const { return XiDbOptGroup(InputAt(index)); }
+
+XiDbOptGroup XiDbOptMultiExprImp::GetGroup() const { return XiDbOptGroup(group_); }
+
+XiDbOptCost XiDbOptMultiExprImp::EstimateCost() const {
+  XiDbOptLogicalPropList inputProps(10);
+  XiDbOptCostList inputCosts(10);
+  for (int32_t index = 0; index < inputs_.Count(); ++index) {
+    const XiDbOptGroupImp& input = *InputAt(index);
+    inputProps.Append(input.GetLogicalProps());
+    const XiDbOptMultiExpr first = input.GetFirstLogicalExpr();
+    if (first->GetOp()->IsKindOf(XiDbOptItemOpImp::StaticClassId()))
+      inputCosts.Append(XiDbOptCost(new XiDbOptCostImp(0.0)));
+    else
+      inputCosts.Append(first->EstimateCost());
+  }
+  const XiDbOptLogicalProp own = group_ ? group_->GetLogicalProps() : XiDbOptLogicalProp();
+  XiDbOptCost local = op_->GetLocalCost(own, inputProps);
+  if (!local)
+    local = XiDbOptCost(new XiDbOptCostImp(0.0));
+  double outer = 1.0;
+  if (inputs_.Count() > 0 && InputAt(0)->GetLogicalProps())
+    outer = InputAt(0)->GetLogicalProps()->GetCardinality();
+  XiDbOptCost total(new XiDbOptCostImp(0.0));
+  total->SetTotal(*local, inputCosts, outer);
+  return total;
+}
+
+bool XiDbOptMultiExprImp::IsCoveredBy(const XiDbOptLogicalPropImp& props) const {
+  for (int32_t index = 0; index < inputs_.Count(); ++index)
+    if (!InputAt(index)->GetFirstLogicalExpr()->IsCoveredBy(props))
+      return false;
+  if (!op_->IsKindOf(XiDbOptItemOpImp::StaticClassId()))
+    return false;
+  return static_cast<const XiDbOptItemOpImp&>(*op_).IsCoveredBy(props);
+}
+
+XiDbOptMultiExpr XiDbOptMultiExprImp::CopyIn(const XiDbOptExprImp& node, XiDbOptGroup& group) const {
+  return searchSpace_->CopyIn(node, group);
+}
+
+XiDbPipe XiDbOptMultiExprImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const {
+  return op_->CreatePipe(rowGroup, required, inputs_);
+}
+
+XiExpr XiDbOptMultiExprImp::MakeExpression(XiDbRowGroupImp& rowGroup) const {
+  return op_->MakeExpression(rowGroup, inputs_);
+}
+
+XiDbOptGroupImp::XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId) : groupId_(groupId) {
+  first->SetGroup(this);
+  logicalExprs_.Append(first);
+  const XiDbOptOpImp& op = *first->GetOp();
+  logicalProps_ = op.DeriveLogicalProps(InputProps(first->GetInputs()));
+  if (op.IsKindOf(XiDbOptItemOpImp::StaticClassId())) {
+    explored_ = 1;
+    optimized_ = 1;
+  }
+  double lowerBound = 0.0;
+  if (op.IsKindOf(XiDbOptLogicalOpImp::StaticClassId()) && !op.IsKindOf(XiDbOptGetOpImp::StaticClassId()) && logicalProps_)
+    lowerBound = logicalProps_->GetCardinality() * kCostRowRead;
+  lowerBound_ = XiDbOptCost(new XiDbOptCostImp(lowerBound));
+}
+
+XiDbOptMultiExpr XiDbOptGroupImp::GetFirstLogicalExpr() const {
+  return logicalExprs_.Count() > 0 ? LogicalExprAt(0) : XiDbOptMultiExpr();
+}
+
+void XiDbOptGroupImp::AddExpr(const XiDbOptMultiExpr& expression) {
+  expression->SetGroup(this);
+  if (IsLogicalOrItem(*expression->GetOp()))
+    logicalExprs_.Append(expression);
+  else
+    physicalExprs_.Append(expression);
+}
+
+XiDbOptMultiExpr XiDbOptGroupImp::GetNextExpr(const XiDbOptMultiExprImp& expression) const {
+  const XiTypedArray<XiDbOptMultiExpr>& list = IsLogicalOrItem(*expression.GetOp()) ? logicalExprs_ : physicalExprs_;
+  for (int32_t index = 0; index + 1 < list.Count(); ++index)
+    if (list.SlotAt(index)->Get() == &expression)
+      return *list.SlotAt(index + 1);
+  return XiDbOptMultiExpr();
+}
+
+int32_t XiDbOptGroupImp::FindWinner(const XiDbOptPhysicalPropImp& required) const {
+  for (int32_t index = 0; index < winners_.Count(); ++index)
+    if (WinnerAt(index)->GetRequired()->Equals(required))
+      return index;
+  return -1;
+}
+
+XiDbOptWinner XiDbOptGroupImp::GetWinner(const XiDbOptPhysicalPropImp& required) const {
+  const int32_t index = FindWinner(required);
+  return index < 0 ? XiDbOptWinner() : WinnerAt(index);
+}
+
+void XiDbOptGroupImp::SetWinner(const XiDbOptWinner& winner) {
+  const int32_t index = FindWinner(*winner->GetRequired());
+  if (index < 0)
+    winners_.Append(winner);
+  else
+    *winners_.SlotAt(index) = winner;
+}
+
+bool XiDbOptGroupImp::LookUpWinner(const XiDbOptContextImp& context, bool& needsSearch) const {
+  const XiDbOptWinner winner = GetWinner(*context.GetRequired());
+  if (!winner) {
+    needsSearch = true;
+    return false;
+  }
+  return winner->CheckBound(*context.GetUpperBound(), needsSearch);
+}
+
+void XiDbOptGroupImp::PushOptimizeInputsTasks(const XiDbOptContext& context, const XiDbOptCost& bound) {
+  for (int32_t index = physicalExprs_.Count() - 1; index >= 0; --index) {
+    const bool last = index == physicalExprs_.Count() - 1;
+    XiDbOptSearchSpaceImp::PushTask(
+        XiDbOptTask(new XiDbOptTaskOptimizeInputsImp(context, PhysicalExprAt(index), bound, last)));
+  }
+}
+
+XiDbOptMultiExpr XiDbOptSearchSpaceImp::CopyIn(const XiDbOptExprImp& node, XiDbOptGroup& group) {
+  XiDbOptMultiExpr expression(new XiDbOptMultiExprImp(*this, node));
+  if (!expression->complete_)
+    return XiDbOptMultiExpr();
+  if (IsLogicalOrItem(*expression->GetOp())) {
+    const XiDbOptMultiExpr duplicate = FindDuplicate(*expression);
+    if (duplicate) {
+      XiDbOptGroupImp* older = duplicate->GetGroupPointer();
+      if (!group) {
+        group = XiDbOptGroup(older);
+      } else if (group.Get() != older) {
+        // Name the older of the two equivalent groups: the first met in creation order.
+        for (int32_t index = 0; index < groups_.Count(); ++index) {
+          XiDbOptGroupImp* candidate = GroupAt(index).Get();
+          if (candidate == group.Get())
+            break;
+          if (candidate == older) {
+            group = XiDbOptGroup(older);
+            break;
+          }
+        }
+      }
+      return XiDbOptMultiExpr();
+    }
+  }
+  if (!group) {
+    group = XiDbOptGroup(new XiDbOptGroupImp(expression, nextGroupId_++));
+    groups_.Append(group);
+  } else {
+    group->AddExpr(expression);
+  }
+  AddToHashTable(*expression);
+  return expression;
+}
+
+XiDbOptMultiExpr XiDbOptSearchSpaceImp::FindDuplicate(const XiDbOptMultiExprImp& expression) const {
+  if (exprCount_ == 0)
+    return XiDbOptMultiExpr();
+  const uint32_t hash = expression.GetHashValue();
+  for (XiDbOptMultiExprImp* entry = buckets_[hash % buckets_.size()]; entry; entry = entry->nextInBucket_)
+    if (entry->hashValue_ == hash && entry->Equals(expression))
+      return XiDbOptMultiExpr(entry);
+  return XiDbOptMultiExpr();
+}
+
+void XiDbOptSearchSpaceImp::DoubleBuckets() {
+  const size_t count = buckets_.size();
+  std::vector<XiDbOptMultiExprImp*> doubled(2 * count, nullptr);
+  for (size_t index = count; index-- > 0;) {
+    XiDbOptMultiExprImp* entry = buckets_[index];
+    while (entry) {
+      XiDbOptMultiExprImp* next = entry->nextInBucket_;
+      const size_t target = entry->hashValue_ % (2 * count) == index ? index : index + count;
+      entry->nextInBucket_ = doubled[target];
+      doubled[target] = entry;
+      entry = next;
+    }
+  }
+  buckets_.swap(doubled);
+}
+
+void XiDbOptSearchSpaceImp::AddToHashTable(XiDbOptMultiExprImp& expression) {
+  ++exprCount_;
+  if (buckets_.empty())
+    buckets_.assign(kFirstBucketCount, nullptr);
+  else if (2 * static_cast<size_t>(exprCount_) > buckets_.size())
+    DoubleBuckets();
+  XiDbOptMultiExprImp*& head = buckets_[expression.hashValue_ % buckets_.size()];
+  expression.nextInBucket_ = head;
+  head = &expression;
+}
+
+void XiDbOptSearchSpaceImp::Optimize(const XiDbOptPhysicalProp& required) {
+  if (!rootGroup_)
+    return;
+  const XiDbOptCost estimate = rootGroup_->GetFirstLogicalExpr()->EstimateCost();
+  const XiDbOptCost bound(new XiDbOptCostImp(0.5 * estimate->GetValue()));
+  const XiDbOptContext context(new XiDbOptContextImp(required, XiDbOptCost(new XiDbOptCostImp(kOptUnknown)), false));
+  PushTask(XiDbOptTask(new XiDbOptTaskOptimizeGroupImp(context, rootGroup_, bound, false)));
+  RunTasks();
+}
+
+XiDbPipe XiDbOptSearchSpaceImp::CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const {
+  if (!rootGroup_ || !required)
+    return XiDbPipe();
+  const XiDbOptWinner winner = rootGroup_->GetWinner(*required);
+  if (!winner || !winner->GetPlan())
+    return XiDbPipe();
+  return winner->GetPlan()->CreatePipe(rowGroup, required);
+}
+
+void XiDbOptSearchSpaceImp::PushTask(const XiDbOptTask& task) { TaskStack().Append(task); }
+
+void XiDbOptSearchSpaceImp::RunTasks() {
+  XiTypedArray<XiDbOptTask>& stack = TaskStack();
+  while (stack.Count() > 0) {
+    // Off the stack before it runs: Perform may push further tasks.
+    const XiDbOptTask task = *stack.SlotAt(stack.Count() - 1);
+    stack.RemoveAt(stack.Count() - 1);
+    task->Perform();
+  }
+}
+
+int32_t XiDbOptSearchSpaceImp::PendingTaskCount() { return TaskStack().Count(); }
+
+void XiDbOptTaskOptimizeGroupImp::Perform() {
+  bool needsSearch = false;
+  if (group_->IsOptimized() || (group_->LookUpWinner(*context_, needsSearch) && !needsSearch))
+    return;
+  group_->PushOptimizeInputsTasks(context_, bound_);
+}

@@ -1,0 +1,248 @@
+// The memo of one query: groups of logically equivalent multi-expressions,
+// a hash table that finds duplicates, and the entry point of the search.
+//
+//   search space ──owns──> groups ──own──> multi-expressions ──hold──> operator (a clone)
+//        │                   ^  ^                │
+//        └─ buckets ─────────┼──┼── plain ───────┤ inputs: plain pointers to groups
+//           (plain pointers, │  └───────────────-┘ group: plain pointer to its owner
+//            chained through └── winner ──owns──> plan (a multi-expression)
+//            nextInBucket)
+//
+// A multi-expression is one operator whose inputs are groups, not trees, so a
+// sub-plan is stored once however many plans use it. Every link upwards or
+// sideways is a plain pointer: there is no reference cycle, and releasing
+// the search space frees everything.
+//
+// The hash table starts with 256 buckets at the first insertion and doubles
+// whenever it would hold more than one expression per two buckets. Logical
+// and item expressions are looked up before they are added; physical ones
+// never are, so two equal physical expressions may sit in one group.
+#pragma once
+
+#include "core/XiArray.h"
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "database/optimizer/XiDbOptExpr.h"
+#include "database/optimizer/XiDbOptOp.h"
+#include "database/optimizer/XiDbOptProps.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiDbOptSearchSpaceImp;
+using XiDbOptSearchSpace = XiHandle<XiDbOptSearchSpaceImp>;
+
+class XiDbOptMultiExprImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbOptMultiExprImp)
+public:
+  //! A clone of the node's operator over the groups of its inputs: a bound
+  //! leaf gives its group, any other input is copied into the search space
+  //! first (so inputs are always in the memo before their users).
+  XiDbOptMultiExprImp(XiDbOptSearchSpaceImp& searchSpace, const XiDbOptExprImp& node);
+  ~XiDbOptMultiExprImp() override = default;
+
+  //! Same class, arity and input groups (by identity, position by
+  //! position), then the operators' Equals.
+  bool Equals(const XiDbOptMultiExprImp& other) const;
+  //! The cost of the tree of first logical expressions below this one;
+  //! predicate inputs cost nothing.
+  XiDbOptCost EstimateCost() const;
+  //! Whether the predicate this item expression stands for can be
+  //! evaluated on a result with these properties.
+  bool IsCoveredBy(const XiDbOptLogicalPropImp& props) const;
+
+  int32_t GetArity() const { return op_->GetArity(); }
+  int32_t InputCount() const { return inputs_.Count(); }
+  XiDbOptGroupImp* InputAt(int32_t index) const { return inputs_.ValueAt(index); }
+  XiDbOptGroup GetInputGroup(int32_t index) const;
+  const XiDbOptGroupList& GetInputs() const { return inputs_; }
+  void SetGroup(XiDbOptGroupImp* group) { group_ = group; }
+  XiDbOptGroupImp* GetGroupPointer() const { return group_; }
+  XiDbOptGroup GetGroup() const;
+  XiDbOptSearchSpaceImp* GetSearchSpace() const { return searchSpace_; }
+  const XiDbOptOp& GetOp() const { return op_; }
+  uint32_t GetHashValue() const { return hashValue_; }
+
+  bool CanApplyRule(int32_t index) const { return (ruleMask_ & (1u << index)) == 0; }
+  void MarkRuleApplied(int32_t index) { ruleMask_ |= 1u << index; }
+  void SetRuleMask(uint32_t mask) { ruleMask_ = mask; }
+  uint32_t GetRuleMask() const { return ruleMask_; }
+
+  //! Forwards to the search space's CopyIn.
+  XiDbOptMultiExpr CopyIn(const XiDbOptExprImp& node, XiDbOptGroup& group) const;
+  //! The operator's pipe over this expression's input groups.
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const;
+  //! The expression an item expression stands for.
+  XiExpr MakeExpression(XiDbRowGroupImp& rowGroup) const;
+
+private:
+  friend class XiDbOptSearchSpaceImp;
+
+  uint32_t ruleMask_ = 0;             //!< bit i: rule i must not be applied
+  XiDbOptOp op_;                      //!< a clone, never the tree node's own operator
+  XiDbOptGroupList inputs_{10};       //!< not counted
+  XiDbOptGroupImp* group_ = nullptr;  //!< the owner, not counted
+  XiDbOptSearchSpaceImp* searchSpace_; //!< not counted
+  uint32_t hashValue_;
+  XiDbOptMultiExprImp* nextInBucket_ = nullptr; //!< hash chain, not counted
+  bool complete_ = true; //!< false when an input has no group (an unbound leaf)
+};
+
+class XiDbOptGroupImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbOptGroupImp)
+public:
+  //! Made for its first expression: the logical properties derived from
+  //! the input groups' and a lower bound on the cost of any plan.
+  XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId);
+  ~XiDbOptGroupImp() override = default;
+
+  XiDbOptMultiExpr GetFirstLogicalExpr() const;
+  //! Joins the expression to the logical or the physical list by its operator.
+  void AddExpr(const XiDbOptMultiExpr& expression);
+  //! The expression after the given one in its list; empty at the end or
+  //! when it is not in the group.
+  XiDbOptMultiExpr GetNextExpr(const XiDbOptMultiExprImp& expression) const;
+
+  //! The winner recorded for exactly this required property; empty when none.
+  XiDbOptWinner GetWinner(const XiDbOptPhysicalPropImp& required) const;
+  //! Replaces, in its place, the winner for the same required property, or appends.
+  void SetWinner(const XiDbOptWinner& winner);
+  //! Whether the stored winner answers the context; needsSearch says
+  //! whether the group must be searched for it.
+  bool LookUpWinner(const XiDbOptContextImp& context, bool& needsSearch) const;
+  //! Pushes one optimize-inputs task per physical expression, the last
+  //! first, so they run in list order and the one that runs last has the last flag.
+  void PushOptimizeInputsTasks(const XiDbOptContext& context, const XiDbOptCost& bound);
+
+  const XiDbOptLogicalProp& GetLogicalProps() const { return logicalProps_; }
+  const XiDbOptCost& GetLowerBound() const { return lowerBound_; }
+  int32_t GetGroupId() const { return groupId_; }
+  int32_t LogicalExprCount() const { return logicalExprs_.Count(); }
+  const XiDbOptMultiExpr& LogicalExprAt(int32_t index) const { return *logicalExprs_.SlotAt(index); }
+  int32_t PhysicalExprCount() const { return physicalExprs_.Count(); }
+  const XiDbOptMultiExpr& PhysicalExprAt(int32_t index) const { return *physicalExprs_.SlotAt(index); }
+  int32_t WinnerCount() const { return winners_.Count(); }
+  const XiDbOptWinner& WinnerAt(int32_t index) const { return *winners_.SlotAt(index); }
+
+  bool IsExploring() const { return exploring_ != 0; }
+  void SetExploring(bool flag) { exploring_ = flag ? 1 : 0; }
+  bool IsExplored() const { return explored_ != 0; }
+  void SetExplored(bool flag) { explored_ = flag ? 1 : 0; }
+  bool IsOptimized() const { return optimized_ != 0; }
+  void SetOptimized(bool flag) { optimized_ = flag ? 1 : 0; }
+
+private:
+  //! The index of the winner for the property; -1 when none.
+  int32_t FindWinner(const XiDbOptPhysicalPropImp& required) const;
+
+  XiTypedArray<XiDbOptMultiExpr> logicalExprs_{10};  //!< logical and item operators, the first one first
+  XiTypedArray<XiDbOptMultiExpr> physicalExprs_{10};
+  uint8_t exploring_ = 0;
+  uint8_t explored_ = 0;
+  uint8_t optimized_ = 0;
+  XiTypedArray<XiDbOptWinner> winners_{10};
+  XiDbOptLogicalProp logicalProps_;
+  XiDbOptCost lowerBound_;
+  int32_t groupId_;
+};
+
+//! One step of the search; the task stack runs it once and lets it go.
+class XiDbOptTaskImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbOptTaskImp)
+public:
+  ~XiDbOptTaskImp() override = default;
+  virtual void Perform() = 0;
+};
+
+using XiDbOptTask = XiHandle<XiDbOptTaskImp>;
+
+class XiDbOptSearchSpaceImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbOptSearchSpaceImp)
+public:
+  static constexpr uint32_t kFirstBucketCount = 256;
+
+  XiDbOptSearchSpaceImp() = default;
+  ~XiDbOptSearchSpaceImp() override = default;
+
+  void SetRootGroup(const XiDbOptGroup& group) { rootGroup_ = group; }
+  //! Copies the tree in bottom-up. The result is the new multi-expression,
+  //! or empty when the node duplicates one already held; the group handle
+  //! then names the older of the two equivalent groups (groups never merge).
+  //! With an empty group handle a new group is made and named there. A tree
+  //! with an unbound leaf is refused: empty, the group handle unchanged.
+  XiDbOptMultiExpr CopyIn(const XiDbOptExprImp& node, XiDbOptGroup& group);
+  //! An equal expression of the hash table; empty when none.
+  XiDbOptMultiExpr FindDuplicate(const XiDbOptMultiExprImp& expression) const;
+  void AddToHashTable(XiDbOptMultiExprImp& expression);
+  //! Runs the whole search for the root group under the required property.
+  void Optimize(const XiDbOptPhysicalProp& required);
+  //! The pipe of the root group's winner for the property; empty when the
+  //! root has no winner with a plan.
+  XiDbPipe CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const;
+
+  //! Appends to the process-wide task stack (last in, first out).
+  static void PushTask(const XiDbOptTask& task);
+  //! Runs tasks off the stack's end until it is empty.
+  static void RunTasks();
+  static int32_t PendingTaskCount();
+
+  const XiDbOptGroup& GetRootGroup() const { return rootGroup_; }
+  int32_t GroupCount() const { return groups_.Count(); }
+  const XiDbOptGroup& GroupAt(int32_t index) const { return *groups_.SlotAt(index); }
+  uint32_t GetBucketCount() const { return static_cast<uint32_t>(buckets_.size()); }
+  uint32_t GetExprCount() const { return exprCount_; }
+
+private:
+  //! Moves every chain into a table of twice the buckets.
+  void DoubleBuckets();
+
+  XiDbOptGroup rootGroup_;
+  XiTypedArray<XiDbOptGroup> groups_{10}; //!< in creation order, ascending ids
+  int32_t nextGroupId_ = 1;
+  uint32_t exprCount_ = 0;
+  std::vector<XiDbOptMultiExprImp*> buckets_; //!< chain heads, not counted; none before the first insertion
+};
+
+//! The first task of a search: optimizes a group for the context.
+class XiDbOptTaskOptimizeGroupImp : public XiDbOptTaskImp {
+  XI_CHAINED_IDENTITY(XiDbOptTaskOptimizeGroupImp, XiDbOptTaskImp)
+public:
+  XiDbOptTaskOptimizeGroupImp(const XiDbOptContext& context, const XiDbOptGroup& group, const XiDbOptCost& bound,
+                              bool last)
+      : context_(context), group_(group), bound_(bound), last_(last ? 1 : 0) {}
+  //! Searches the group's physical expressions unless a stored winner answers the context.
+  void Perform() override;
+
+  const XiDbOptContext& GetContext() const { return context_; }
+  const XiDbOptGroup& GetGroup() const { return group_; }
+  const XiDbOptCost& GetBound() const { return bound_; }
+  bool IsLast() const { return last_ != 0; }
+
+private:
+  XiDbOptContext context_;
+  XiDbOptGroup group_;
+  XiDbOptCost bound_;
+  uint8_t last_;
+};
+
+//! Costs one physical expression from its inputs' winners.
+class XiDbOptTaskOptimizeInputsImp : public XiDbOptTaskImp {
+  XI_CHAINED_IDENTITY(XiDbOptTaskOptimizeInputsImp, XiDbOptTaskImp)
+public:
+  XiDbOptTaskOptimizeInputsImp(const XiDbOptContext& context, const XiDbOptMultiExpr& expression,
+                               const XiDbOptCost& bound, bool last)
+      : context_(context), expression_(expression), bound_(bound), last_(last ? 1 : 0) {}
+  //! The costing belongs to the search tasks; a context already served is left alone.
+  void Perform() override {}
+
+  const XiDbOptContext& GetContext() const { return context_; }
+  const XiDbOptMultiExpr& GetExpression() const { return expression_; }
+  const XiDbOptCost& GetBound() const { return bound_; }
+  bool IsLast() const { return last_ != 0; }
+
+private:
+  XiDbOptContext context_;
+  XiDbOptMultiExpr expression_;
+  XiDbOptCost bound_;
+  uint8_t last_;
+};

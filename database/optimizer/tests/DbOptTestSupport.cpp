@@ -1,0 +1,7 @@
+#include "database/optimizer/tests/DbOptTestSupport.h"
+
+namespace opttest {
+
+XI_DEFINE_IDENTITY(CountedTable)
+
+} // namespace opttest

@@ -1,0 +1,174 @@
+// Test doubles of the optimizer tests: tables with a record count of their
+// own, indexes, keys and foreign keys built by name, row groups over them,
+// a trace writer that keeps its lines, and an aggregate list read through
+// the optimizer's aggregate reader.
+#pragma once
+
+#include "core/XiArray.h"
+#include "database/model/tests/DbTestSupport.h"
+#include "database/optimizer/XiDbOptExpr.h"
+#include "database/optimizer/XiDbOptItemOps.h"
+#include "database/optimizer/XiDbOptLogicalOps.h"
+#include "database/optimizer/XiDbOptMemo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace opttest {
+
+//! A table that reports the record count it is given (-1: not known).
+class CountedTable : public dbtest::FakeTable {
+  XI_CHAINED_IDENTITY(CountedTable, dbtest::FakeTable)
+public:
+  CountedTable(const char* name, int32_t records) : dbtest::FakeTable(name, nullptr), records_(records) {}
+  int32_t GetRecordCount() override { return records_; }
+
+private:
+  int32_t records_;
+};
+
+using Table = XiHandle<CountedTable>;
+
+//! LongInt fields; a primary key (with its index, the first) on the first field.
+inline Table MakeTable(const char* name, std::vector<const char*> fields, int32_t records) {
+  Table table(new CountedTable(name, records));
+  for (const char* field : fields)
+    EXPECT_TRUE(table->AddField(dbtest::Field(field), true));
+  EXPECT_TRUE(table->AddKey(dbtest::PrimaryKey(*table, {fields.front()})));
+  return table;
+}
+
+//! An index over the named fields; a '-' before a name makes it descending.
+inline XiDbIndex MakeIndex(XiDbTableImp& table, const char* name, std::vector<const char*> fields) {
+  XiDbIndex index(new XiDbIndexImp(name, false));
+  for (const char* field : fields) {
+    const bool descending = field[0] == '-';
+    index->AddField(XiDbIndexField(new XiDbIndexFieldImp(table.FindField(descending ? field + 1 : field), descending)));
+  }
+  return index;
+}
+
+inline XiDbIndex AddIndex(XiDbTableImp& table, const char* name, std::vector<const char*> fields) {
+  XiDbIndex index = MakeIndex(table, name, fields);
+  EXPECT_TRUE(table.AddIndex(index));
+  return index;
+}
+
+//! A foreign key of the child's fields onto the parent's primary key.
+inline XiDbForeignKey Link(XiDbTableImp& child, std::vector<const char*> fields, XiDbTableImp& parent,
+                           const char* name = "Parent") {
+  XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
+  key->SetOwningTable(&child);
+  for (const char* field : fields)
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
+  key->SetReferencedTable(&parent);
+  EXPECT_TRUE(child.AddForeignKey(key));
+  return key;
+}
+
+//! A row group with one access row per table, the first the main one.
+inline XiDbRowGroup MakeRowGroup(std::vector<XiDbTableImp*> tables) {
+  XiDbRowGroup group(new XiDbRowGroupImp(*tables.front()));
+  for (size_t index = 1; index < tables.size(); ++index)
+    EXPECT_TRUE(group->AddAccessRow(XiDbAccessRow(new XiDbAccessRowImp(XiString(), tables[index])), XiError()));
+  return group;
+}
+
+inline XiDbArrayPosition Pos(int32_t row, int32_t column) {
+  return XiDbArrayPosition(new XiDbArrayPositionImp(row, column));
+}
+
+inline void AppendPositions(XiDbOptPositionList& list, std::vector<std::pair<int32_t, int32_t>> positions) {
+  for (const auto& [row, column] : positions)
+    list.Append(Pos(row, column));
+}
+
+inline XiDbOptKeyProp Key(std::vector<std::pair<int32_t, int32_t>> positions, bool descending = false) {
+  XiDbOptKeyProp key(new XiDbOptKeyPropImp());
+  for (const auto& [row, column] : positions)
+    key->Append(XiDbOptKeyAttr(new XiDbOptKeyAttrImp(Pos(row, column), descending)));
+  return key;
+}
+
+inline XiDbOptPhysicalProp Sorted(std::vector<std::pair<int32_t, int32_t>> positions) {
+  return XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp(Key(positions), XiDbOptPhysicalPropImp::kSorted));
+}
+
+inline XiDbOptPhysicalProp AnyOrder() { return XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp()); }
+
+inline XiDbOptCost Cost(double value) { return XiDbOptCost(new XiDbOptCostImp(value)); }
+
+//! Properties of the cardinality with one logical row per (row index, column count).
+inline XiDbOptLogicalProp Props(double cardinality, std::vector<std::pair<int32_t, int32_t>> rows = {}) {
+  XiDbOptLogicalProp props(new XiDbOptLogicalPropImp(cardinality, 0.0));
+  for (const auto& [row, columns] : rows) {
+    XiDbOptLogicalRow logicalRow(new XiDbOptLogicalRowImp());
+    for (int32_t column = 0; column < columns; ++column)
+      logicalRow->Append(Pos(row, column));
+    props->AddRow(logicalRow);
+  }
+  return props;
+}
+
+inline XiDbOptExpr Node(XiDbOptOpImp* op, const XiDbOptExpr& a = XiDbOptExpr(), const XiDbOptExpr& b = XiDbOptExpr(),
+                        const XiDbOptExpr& c = XiDbOptExpr()) {
+  return XiDbOptExpr(new XiDbOptExprImp(XiDbOptOp(op), a, b, c));
+}
+
+inline XiDbOptExpr Attribute(int32_t row, int32_t column) { return Node(new XiDbOptAttributeOpImp(Pos(row, column))); }
+inline XiDbOptExpr Long(int32_t number) { return Node(new XiDbOptValueOpImp(XiValue::InitFromLong(number))); }
+inline XiDbOptExpr Compare(XiExprOperator op, const XiDbOptExpr& left, const XiDbOptExpr& right) {
+  return Node(new XiDbOptComparisonOpImp(ExprOperatorIndex(op)), left, right);
+}
+
+//! Keeps the trace lines written while it lives.
+class TraceLines {
+public:
+  TraceLines() {
+    Lines().clear();
+    XiDbOptSetTraceWriter([](const char* line) { Lines().push_back(line); });
+  }
+  ~TraceLines() { XiDbOptSetTraceWriter(nullptr); }
+  TraceLines(const TraceLines&) = delete;
+  TraceLines& operator=(const TraceLines&) = delete;
+
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+};
+
+//! An aggregate list of (function code, argument) pairs, installed as the
+//! optimizer's aggregate reader while a FakeAggregates::Reader lives.
+class FakeAggregates : public XiDbAggregateListImp {
+public:
+  void Add(int32_t functionCode, const XiExpr& argument) { entries.emplace_back(functionCode, argument); }
+
+  std::vector<std::pair<int32_t, XiExpr>> entries;
+
+  class Reader {
+  public:
+    Reader() {
+      XiDbOptAggregateReader reader;
+      reader.count = [](const XiDbAggregateListImp& list) { return int32_t(Of(list).entries.size()); };
+      reader.functionCode = [](const XiDbAggregateListImp& list, int32_t index) {
+        return Of(list).entries[size_t(index)].first;
+      };
+      reader.argument = [](const XiDbAggregateListImp& list, int32_t index) {
+        return Of(list).entries[size_t(index)].second;
+      };
+      XiDbOptSetAggregateReader(reader);
+    }
+    ~Reader() { XiDbOptSetAggregateReader(XiDbOptAggregateReader()); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+  };
+
+private:
+  static const FakeAggregates& Of(const XiDbAggregateListImp& list) { return static_cast<const FakeAggregates&>(list); }
+};
+
+} // namespace opttest

@@ -1,0 +1,14 @@
+#include "framework/XiTextEditor.h"
+
+#include "host/native/XinSystem.h"
+
+XI_DEFINE_IDENTITY(XiTextEditorImp)
+
+namespace {
+
+constexpr int32_t kSystemWindowColor = 1;
+
+} // namespace
+
+XiTextEditorImp::XiTextEditorImp(const XinRect& rectangle)
+    : XiControlImp(rectangle), textBackColor_(static_cast<XiColor>(XinColorSystemGet(kSystemWindowColor))) {}

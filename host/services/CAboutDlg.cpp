@@ -1,0 +1,82 @@
+#include "host/services/CAboutDlg.h"
+
+#include "host/native/XinNativeWindows.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPictureWidth = 348, kPictureHeight = 100;
+
+QPixmap Picture(const QWidget* box) {
+  QPixmap picture(kPictureWidth, kPictureHeight);
+  picture.fill(box->palette().color(QPalette::Window));
+  QPainter painter(&picture);
+  const QIcon icon = QApplication::windowIcon();
+  if (!icon.isNull())
+    icon.paint(&painter, QRect(0, 0, kPictureWidth, kPictureHeight));
+  return picture;
+}
+
+} // namespace
+
+CAboutDlg::CAboutDlg(bool is_modeless, QWidget* owner) : QDialog(owner), modeless(is_modeless ? 1 : 0) {
+  QSettings settings;
+  const QString version = settings.value(QStringLiteral("About/Version"), QCoreApplication::applicationVersion()).toString();
+  address_ = settings.value(QStringLiteral("About/Address")).toString();
+  setWindowTitle(QStringLiteral("About %1").arg(QCoreApplication::applicationName()));
+  auto* layout = new QVBoxLayout(this);
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("2003"));
+  picture->setFixedSize(kPictureWidth, kPictureHeight);
+  picture->setPixmap(Picture(this));
+  layout->addWidget(picture);
+  auto* versionText = new QLabel(version, this);
+  versionText->setObjectName(QStringLiteral("6699"));
+  layout->addWidget(versionText);
+  auto* row = new QHBoxLayout;
+  auto* web = new QPushButton(QStringLiteral("&Web page"), this);
+  web->setObjectName(QStringLiteral("1006"));
+  connect(web, &QPushButton::clicked, this, [this] { (void)OpenWebPage(); });
+  row->addWidget(web);
+  row->addStretch(1);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("1"));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  row->addWidget(ok);
+  layout->addLayout(row);
+  if (modeless) {
+    ok->hide();
+    show();
+  }
+}
+
+bool CAboutDlg::OpenWebPage() const {
+  if (address_.isEmpty())
+    return false;
+  return QDesktopServices::openUrl(QUrl(address_));
+}
+
+void CAboutDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred over the owner, or on the screen without one.
+  const QRect area = parentWidget() ? parentWidget()->window()->frameGeometry()
+                                    : (screen() ? screen()->availableGeometry() : QRect());
+  if (area.isValid())
+    move(area.center() - rect().center());
+}
+
+void XinAboutBoxShow() {
+  CAboutDlg box(false, XinDialogOwnerGet());
+  (void)box.exec(); // the box's answer is not used
+}

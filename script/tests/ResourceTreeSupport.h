@@ -1,0 +1,49 @@
+// Resource node trees for tests, built node by node: composites of any
+// property id and values of each kind under them.
+#pragma once
+
+#include "core/XiValue.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace resourcetree {
+
+class Tree {
+public:
+  explicit Tree(const XiResNode& node) : node_(node) {}
+  //! A composite root to add the elements under.
+  static Tree Root() {
+    return Tree(XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp()), 0, true));
+  }
+  //! A new composite child of the id.
+  Tree Open(int32_t id) {
+    const XiResCompositeProperty definition(new XiResCompositePropertyImp("Composite", id));
+    return Add(XiResNodeImp::Create(definition, 0, false));
+  }
+  Tree& Value(int32_t id, XiResKind kind, const XiValue& value) {
+    const XiResProperty definition(new XiResPropertyImp("Value", id, kind));
+    const XiResNode child = XiResNodeImp::Create(definition, 0, false);
+    EXPECT_TRUE(child->SetValue(value));
+    (void)Add(child);
+    return *this;
+  }
+  Tree& Name(int32_t id, const char* text) { return Value(id, XiResKind::Name, XiValue::InitFromText(text)); }
+  Tree& Short(int32_t id, int16_t number) { return Value(id, XiResKind::Short, XiValue::InitFromShort(number)); }
+  Tree& Long(int32_t id, int32_t number) { return Value(id, XiResKind::Long, XiValue::InitFromLong(number)); }
+  Tree& Bool(int32_t id, bool flag) { return Value(id, XiResKind::Bool, XiValue::InitFromBool(flag ? 1 : 0)); }
+  Tree& Keyword(int32_t id, int32_t number) { return Value(id, XiResKind::Keyword, XiValue::InitFromLong(number)); }
+  const XiResNode& Node() const { return node_; }
+
+private:
+  Tree Add(const XiResNode& child) {
+    EXPECT_TRUE(node_->AddChild(child, true));
+    return Tree(child);
+  }
+  XiResNode node_;
+};
+
+} // namespace resourcetree
