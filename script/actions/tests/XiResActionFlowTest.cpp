@@ -54,6 +54,21 @@ TEST_F(FlowTest, EveryStatementAsksAnOuterScopeOfItsOwnClassForPendingInput) {
   root_->SetParent(XiResVariableContext());
 }
 
+TEST_F(FlowTest, APlainScopeGivenAnOuterScopeOfItsOwnClassIsAskedFromThen) {
+  Declare("i", 0);
+  const XiResAction action = ReadTextBound("Do(i += 1)");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal); // plain scopes only: nothing to ask
+  const XiHandle<builtintest::CountingScope> outermost(new builtintest::CountingScope());
+  root_->SetParent(XiResVariableContext(outermost.Get()));
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(outermost->asked, 1);
+  root_->SetParent(XiResVariableContext());
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(outermost->asked, 1);
+  EXPECT_EQ(ValueOf("i"), 3);
+}
+
 struct ConditionCase {
   const char* name;
   const char* script;
