@@ -104,6 +104,11 @@ void XiDbAccessRowImp::NotePending() {
     PendingRows().push_back(this);
 }
 
+void XiDbAccessRowImp::NotePendingFirst() {
+  LeavePending();
+  PendingRows().insert(PendingRows().begin(), this);
+}
+
 void XiDbAccessRowImp::LeavePending() {
   auto& rows = PendingRows();
   rows.erase(std::remove(rows.begin(), rows.end(), this), rows.end());

@@ -153,9 +153,14 @@ public:
   int32_t SelectedFieldCount() const { return selectedFields_.Count(); }
   const XiDbField& SelectedFieldAt(int32_t index) const { return *selectedFields_.SlotAt(index); }
 
-private:
+protected:
+  //! Puts the row at the front of the pending list (once: a row is never
+  //! listed twice, so its destruction leaves no entry behind).
+  void NotePendingFirst();
   //! Enters the pending list when the table's database is a placeholder.
   void NotePending();
+
+private:
   void LeavePending();
   //! SetRowValues into another row of this access row (current or saved).
   void SetValuesOf(XiDbRowImp& target, const XiDbRowImp& source);

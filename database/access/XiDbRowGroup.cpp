@@ -206,6 +206,14 @@ XiDbAccessRow XiDbRowGroupImp::FindAccessRowOfColumn(const XiDbColumnImp* column
   return position ? AccessRowAt(position->GetRowIndex()) : XiDbAccessRow();
 }
 
+XiDbAccessRow XiDbRowGroupImp::FindAccessRow(const XiString& name) const {
+  for (int32_t index = 0; index < AccessRowCount(); ++index) {
+    if (AccessRowAt(index)->GetName().Compare(name, 1) == 0)
+      return AccessRowAt(index);
+  }
+  return XiDbAccessRow();
+}
+
 void XiDbRowGroupImp::RenameMainRow(const XiString& name) {
   if (AccessRowCount() == 0)
     return;

@@ -110,6 +110,8 @@ public:
   XiDbArrayPosition GetPositionOfColumn(const XiDbColumnImp* column) const;
   XiDbAccessRow FindAccessRowOfColumn(const XiDbColumnImp* column) const;
   void RenameMainRow(const XiString& name);
+  //! The first access row whose name equals the text ignoring case; empty when none.
+  XiDbAccessRow FindAccessRow(const XiString& name) const;
   //! Declares the main row again after a column selection replaced it.
   void DeclareMainRowVariable();
   //! The context takes the scope as parent; every access row binds its values.

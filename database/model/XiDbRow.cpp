@@ -151,7 +151,14 @@ XiValue XiDbRowImp::GetRowObject() {
   for (int32_t index = 0; index < columns_.Count(); ++index)
     (void)members.AddVariable(XiResVariable::Cast(ColumnAt(index)->GetVariable()), true);
   rowObject_->SetObjectValue(XiValueObject(object.Get()));
+  object->SetHeld(true); // an object nothing holds counts as destroyed to member access
   return rowObject_;
+}
+
+XiDbRowImp::~XiDbRowImp() {
+  const XiValueObject object = rowObject_ ? rowObject_->GetObjectValue() : XiValueObject();
+  if (object && object->IsHeld())
+    object->SetHeld(false);
 }
 
 XiResVariableContext XiDbRowImp::GetMemberScope() {

@@ -54,7 +54,8 @@ class XiDbRowImp : public XiImp, public XiPooled<XiDbRowImp, 200> {
 public:
   //! Construct: a new, empty, unnamed column class; no columns.
   XiDbRowImp();
-  ~XiDbRowImp() override = default;
+  //! Lets go of the row object it holds.
+  ~XiDbRowImp() override;
 
   //! ConstructForTable: the table's record class, one column per field.
   static XiDbRow MakeForTable(XiDbTableImp& table);
@@ -85,7 +86,8 @@ public:
   XiTypedArrayIter<XiDbColumn> GetColumnIterator() { return XiTypedArrayIter<XiDbColumn>(columns_); }
   const XiDbRecordClassDef& GetColumnClass() const { return columnClass_; }
 
-  //! The row as an Object value, made on first use.
+  //! The row as an Object value, made on first use; the row holds the
+  //! object, so that expressions reach its members while the row lives.
   XiValue GetRowObject();
   //! The member scope of the row object.
   XiResVariableContext GetMemberScope();

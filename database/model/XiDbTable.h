@@ -87,6 +87,8 @@ public:
   virtual bool GetTableOption() const;
   virtual bool GetServerOption() const;
   virtual bool HasQueryEngine() const { return false; }
+  //! Whether queries may search the table through IN subqueries; false here.
+  virtual bool CanSearch() const { return false; }
   virtual bool IsGlobal() const { return true; }
   virtual void SetErrorObject(const XiError& error);
   //! Code 207 / 2041 for a field of another table, 200 / 2042 for a taken name.
@@ -158,6 +160,10 @@ public:
   void SetName(const XiString& name);
   void SetDatabase(XiDbDatabaseImp* database) { database_ = database; }
   void SetOwnerName(const XiString& name) { ownerName_ = name; }
+  //! A condition every record read through the table's views must meet,
+  //! written over the table's name; empty for most tables.
+  const XiExpr& GetRestriction() const { return restriction_; }
+  void SetRestriction(const XiExpr& restriction) { restriction_ = restriction; }
   void MakeDatabaseCurrent();
   XiDbKey GetPrimaryKey() const { return keys_.Count() > 0 ? *keys_.SlotAt(0) : XiDbKey(); }
   //! FindField, then the first field whose stored name matches exactly.
@@ -264,6 +270,7 @@ private:
   uint8_t numberKeysOnInsert_ = 1;
   uint8_t hidden_ = 0;
   XiString ownerName_;
+  XiExpr restriction_;
   XiString creationStatement_;
   XiTypedArray<XiDbField> fields_{10};
   XiTypedArray<XiDbKey> keys_{10};

@@ -42,6 +42,7 @@ public:
                                                    XiExprContextImp* context);
 
   bool HasQueryEngine() const override { return true; }
+  bool CanSearch() const override { return true; }
   //! A range that reads nothing; the arguments are not used.
   XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
   //! Writes fail without a report of the placeholder's own.

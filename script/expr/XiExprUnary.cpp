@@ -170,6 +170,7 @@ bool XiExprUnaryImp::Check(const XiExprErrorSink& sink) {
 }
 
 XiExpr XiExprUnaryImp::ResolveNames(XiExprParserImp& parser) {
+  parser.CheckNode(*this); // as binary nodes do, so that a parser may refuse "++" and "--"
   if (operand_)
     operand_ = operand_->ResolveNames(parser);
   return XiExpr(this);

@@ -1,0 +1,114 @@
+// A view's reactions to the changes of its tables, and the notices it passes
+// on to its own clients.
+#include "database/views/XiDbView.h"
+
+bool XiDbViewImp::StartRecordEvent(XiDbTableImp& table, bool update) {
+  if (updateLocked_)
+    return false; // a change while locked is lost for the view
+  if (rangePositions_) {
+    Refresh();
+    NotifyChanged(&table, update);
+    return false;
+  }
+  if ((!fetchComplete_ && !cache_) || (cache_ && cache_->SettledCount() == 0))
+    return false; // nothing fetched yet: the next fetch reads the change
+  EnsureOpen();
+  if (resultRow_) {
+    Refresh();
+    NotifyChanged(&table, update);
+    return false;
+  }
+  if (&table != MainTable()) {
+    Refresh();
+    NotifyChanged(MainTable(), update);
+    return false;
+  }
+  return cache_ != nullptr;
+}
+
+void XiDbViewImp::AddChangedKey() {
+  cache_->Add(MakeCacheKey(*rowGroup_), fetchComplete_ ? XiDbRecordCache::kSettled : XiDbRecordCache::kPendingAdded);
+}
+
+void XiDbViewImp::RemoveChangedKey() {
+  const XiDbRowGroup key(new XiDbRowGroupImp(*MakeCacheKey(*rowGroup_)));
+  if (cache_->Find(key, XiDbRowGroup()) == XiDbRecordCache::kSettled)
+    cache_->RemoveCurrent();
+  else if (!fetchComplete_)
+    cache_->Add(key, XiDbRecordCache::kPendingRemoved); // the range's copy is skipped when it comes
+}
+
+void XiDbViewImp::OnRowInserted(XiDbTableImp& table, XiDbRowImp& row) {
+  if (!StartRecordEvent(table, false))
+    return;
+  rowGroup_->SetMainRowValues(row);
+  AddChangedKey();
+  NotifyInserted(table, row);
+}
+
+void XiDbViewImp::OnRowUpdated(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) {
+  if (!StartRecordEvent(table, true))
+    return;
+  rowGroup_->SetMainRowValues(oldRow);
+  RemoveChangedKey();
+  rowGroup_->SetMainRowValues(newRow);
+  AddChangedKey();
+  NotifyUpdated(table, oldRow, newRow);
+}
+
+void XiDbViewImp::OnRowDeleted(XiDbTableImp& table, XiDbRowImp& row) {
+  if (!StartRecordEvent(table, false))
+    return;
+  rowGroup_->SetMainRowValues(row);
+  RemoveChangedKey();
+  if (makeOrderUnique_)
+    NotifyDeleted(table, row);
+  else
+    NotifyChanged(&table, false);
+}
+
+void XiDbViewImp::OnTableChanged(XiDbTableImp& table) {
+  Refresh();
+  NotifyChanged(&table, false);
+}
+
+void XiDbViewImp::OnTableReset() {
+  range_ = XiDbRange();
+  BuildRecordCache();
+  if (!rowGroup_)
+    return;
+  for (int32_t index = 0; index < rowGroup_->AccessRowCount(); ++index)
+    NotifyChanged(rowGroup_->AccessRowAt(index)->GetTable(), false);
+}
+
+// A client may leave while it is told: each is held for its call.
+
+void XiDbViewImp::NotifyInserted(XiDbTableImp& table, XiDbRowImp& row) {
+  for (int32_t index = 0; index < clients_.Count(); ++index) {
+    const XiDbClient client = *clients_.SlotAt(index);
+    client->RowInserted(table, row);
+  }
+}
+
+void XiDbViewImp::NotifyUpdated(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) {
+  for (int32_t index = 0; index < clients_.Count(); ++index) {
+    const XiDbClient client = *clients_.SlotAt(index);
+    client->RowUpdated(table, oldRow, newRow);
+  }
+}
+
+void XiDbViewImp::NotifyDeleted(XiDbTableImp& table, XiDbRowImp& row) {
+  for (int32_t index = 0; index < clients_.Count(); ++index) {
+    const XiDbClient client = *clients_.SlotAt(index);
+    client->RowDeleted(table, row);
+  }
+}
+
+void XiDbViewImp::NotifyChanged(XiDbTableImp* table, bool flag) {
+  if (!table)
+    return;
+  for (int32_t index = 0; index < clients_.Count(); ++index) {
+    const XiDbClient client = *clients_.SlotAt(index);
+    client->TableRefreshed(*table, nullptr);
+  }
+}
