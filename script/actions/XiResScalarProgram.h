@@ -85,7 +85,7 @@ private:
     Kind kind;
     XiExprOperator op;
     bool plainOnly;               //!< a comparison or the root takes the leaf's value as it stands
-    bool plainVariable;           //!< Variable and Assign: a built-in variable, stored into directly
+    bool plainVariable;           //!< Variable, Assign, Set: a built-in variable, read and stored directly
     int32_t left;                 //!< step of the left operand (operators)
     int32_t right;                //!< step of the right operand (operators)
     XiVariable variable;          //!< Variable and Assign: the variable read or written

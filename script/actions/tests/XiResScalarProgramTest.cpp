@@ -98,13 +98,31 @@ struct TreeCase {
 
 class ScalarTreeTest : public ScalarProgramTest, public ::testing::WithParamInterface<TreeCase> {};
 
+XiExpr RemainderCompared() {
+  return Binary(XiExprOperator::Equal, Binary(XiExprOperator::Modulo, Id("a"), Long(3)), Long(1));
+}
+XiExpr ProductOnTheRight() {
+  return Binary(XiExprOperator::Add, Id("a"), Binary(XiExprOperator::Times, Id("b"), Id("c")));
+}
+XiExpr ProductOnTheLeft() {
+  return Binary(XiExprOperator::Add, Binary(XiExprOperator::Times, Id("a"), Id("b")), Id("c"));
+}
+XiExpr DifferenceOfDifference() {
+  return Binary(XiExprOperator::Subtract, Binary(XiExprOperator::Subtract, Id("a"), Id("b")), Id("c"));
+}
+XiExpr ThreeLevels() {
+  const XiExpr product = Binary(XiExprOperator::Times, Id("a"), Id("b"));
+  return Binary(XiExprOperator::Less, Binary(XiExprOperator::Add, Long(1), product), Id("c"));
+}
+XiExpr TwoSubtrees() {
+  return Binary(XiExprOperator::Times, Binary(XiExprOperator::Add, Id("a"), Id("b")),
+                Binary(XiExprOperator::Subtract, Id("c"), Id("a")));
+}
+
 const TreeCase kTreeCases[] = {
-    {"RemainderCompared", [] { return Binary(XiExprOperator::Equal, Binary(XiExprOperator::Modulo, Id("a"), Long(3)), Long(1)); }},
-    {"ProductOnTheRight", [] { return Binary(XiExprOperator::Add, Id("a"), Binary(XiExprOperator::Times, Id("b"), Id("c"))); }},
-    {"ProductOnTheLeft", [] { return Binary(XiExprOperator::Add, Binary(XiExprOperator::Times, Id("a"), Id("b")), Id("c")); }},
-    {"DifferenceOfDifference", [] { return Binary(XiExprOperator::Subtract, Binary(XiExprOperator::Subtract, Id("a"), Id("b")), Id("c")); }},
-    {"ThreeLevels", [] { return Binary(XiExprOperator::Less, Binary(XiExprOperator::Add, Long(1), Binary(XiExprOperator::Times, Id("a"), Id("b"))), Id("c")); }},
-    {"TwoSubtrees", [] { return Binary(XiExprOperator::Times, Binary(XiExprOperator::Add, Id("a"), Id("b")), Binary(XiExprOperator::Subtract, Id("c"), Id("a"))); }},
+    {"RemainderCompared", &RemainderCompared},     {"ProductOnTheRight", &ProductOnTheRight},
+    {"ProductOnTheLeft", &ProductOnTheLeft},       {"DifferenceOfDifference", &DifferenceOfDifference},
+    {"ThreeLevels", &ThreeLevels},                 {"TwoSubtrees", &TwoSubtrees},
 };
 
 TEST_P(ScalarTreeTest, AnswersAsTheNodes) {
