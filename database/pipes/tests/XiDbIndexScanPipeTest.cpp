@@ -87,6 +87,8 @@ TEST_F(IndexScanPipe, SortOrderAndPlanLine) {
   ASSERT_EQ(order->ColumnCount(), 2);
   EXPECT_TRUE(order->ColumnAt(1)->GetPosition()->SamePlace(*opttest::Pos(0, 2)));
   EXPECT_EQ(Plan(*scan, 2), std::vector<std::string>{"    Scan[L,0,ByKName]"});
+  EXPECT_TRUE(scan->IsKindOf(XiDbCDMIndexScanPipeImp::StaticClassId()));
+  EXPECT_FALSE(scan->IsKindOf(XiDbCDMIndexedFilterPipeImp::StaticClassId()));
 }
 
 // Indexed filter -----------------------------------------------------------------------------
