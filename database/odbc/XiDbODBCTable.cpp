@@ -5,6 +5,7 @@
 #include "database/odbc/XiDbODBCConstraints.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCInternal.h"
+#include "database/odbc/XiDbODBCTableRange.h"
 
 #include <strings.h>
 
@@ -445,7 +446,6 @@ bool XiDbODBCTableImp::ReadResultRow(SQLHSTMT statement, XiDbRowImp& row, XiDbOD
   return true;
 }
 
-XiDbRange XiDbODBCTableImp::MakeRange(XiDbRangeArgumentsImp&) {
-  ReportError(xidb::kCodeDriver, XiString("ranges over ODBC tables are not available yet"));
-  return XiDbRange();
+XiDbRange XiDbODBCTableImp::MakeRange(XiDbRangeArgumentsImp& arguments) {
+  return XiDbRange(new XiDbODBCTableRangeImp(*this, arguments));
 }

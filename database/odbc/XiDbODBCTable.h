@@ -33,7 +33,7 @@ public:
 
   bool IsOpen() override;
   bool AddField(const XiDbField& field, bool checkName) override;
-  //! The cursor over the table is still to come: no range, with an error.
+  //! A cursor over the table's records.
   XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
   //! -1 on any failure.
   int32_t GetRecordCount() override;

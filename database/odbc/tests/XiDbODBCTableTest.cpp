@@ -10,7 +10,9 @@
 #include "database/model/XiDbColumn.h"
 #include "database/model/tests/DbStoreSupport.h"
 #include "database/model/tests/DbTestSupport.h"
+#include "database/access/XiDbSortOrder.h"
 #include "database/odbc/XiDbODBCDatabase.h"
+#include "database/odbc/XiDbODBCTableRange.h"
 #include "database/odbc/tests/OdbcTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,56 @@ TEST_F(OdbcTableTest, ClosedDatabaseCountsNothing) {
   EXPECT_EQ(table->GetRecordCount(), -1);
   EXPECT_EQ(Error(), "210: 2122");
   EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "210: 2122");
+}
+
+TEST_F(OdbcTableTest, RangeWalksTheRecordsInKeyOrderAndPositions) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  for (const auto& [id, name] : std::vector<std::pair<int32_t, const char*>>{{3, "c"}, {1, "b"}, {2, "a"}}) {
+    XiDbRow row = Row(id, name);
+    ASSERT_TRUE(Insert(*row, true)) << Error();
+  }
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(range);
+  XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  const auto key = [&] { return row->ColumnAt(0)->GetValue().AsLong(); };
+  EXPECT_EQ(range->GetPosition(), -1);
+  ASSERT_TRUE(range->First(*row)) << Error();
+  EXPECT_EQ(key(), 1);
+  ASSERT_TRUE(range->Next(*row));
+  EXPECT_EQ(key(), 2);
+  EXPECT_EQ(range->GetPosition(), 1);
+  ASSERT_TRUE(range->Next(*row));
+  EXPECT_FALSE(range->Next(*row));
+  ASSERT_TRUE(range->GoTo(0, *row));
+  EXPECT_EQ(key(), 1);
+  ASSERT_TRUE(range->Last(*row));
+  EXPECT_EQ(key(), 3);
+  EXPECT_EQ(range->GetPosition(), 2);
+  ASSERT_TRUE(range->Previous(*row));
+  EXPECT_EQ(key(), 2);
+  EXPECT_EQ(range->Count(false), 3);
+  EXPECT_TRUE(range->HasResidualCondition());
+}
+
+TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  for (const auto& [id, name] : std::vector<std::pair<int32_t, const char*>>{{1, "b"}, {2, "a"}, {3, "c"}}) {
+    XiDbRow row = Row(id, name);
+    ASSERT_TRUE(Insert(*row, true)) << Error();
+  }
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, true)));
+  XiDbRangeArgumentsImp arguments;
+  arguments.SetSortOrder(order);
+  const XiDbRange range = table->MakeRange(arguments);
+  EXPECT_STREQ(static_cast<XiDbODBCTableRangeImp*>(range.Get())->GetSelectText().GetText(),
+               "SELECT * FROM `Items` ORDER BY `Name` DESC");
+  XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  std::vector<int32_t> keys;
+  for (bool more = range->First(*row); more; more = range->Next(*row))
+    keys.push_back(row->ColumnAt(0)->GetValue().AsLong());
+  EXPECT_EQ(keys, (std::vector<int32_t>{3, 1, 2}));
 }
 
 TEST_F(OdbcTableTest, DefinitionTableElementsBecomeOdbcTables) {
