@@ -5,7 +5,8 @@
 //   read-committed isolation, autocommit on);
 // - 10,000 numbered inserts through an ODBC table in one transaction (the
 //   sequence row counted on and read back, then the INSERT);
-// - 1,000 reads by key over a table of 100,000 rows.
+// - 1,000 reads by key over a table of 100,000 rows;
+// - fetching 100,000 rows of 10 columns through an ODBC table's cursor.
 // Start the server first: eval "$(scripts/mariadb-server)". Build without
 // sanitizers for figures worth comparing.
 #include "database/model/XiDbColumn.h"
@@ -13,6 +14,7 @@
 #include "database/model/XiDbDomain.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCTable.h"
+#include "database/odbc/XiDbODBCTableRange.h"
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -326,11 +328,105 @@ void BM_ClientLibrarySeeks(benchmark::State& state) {
   (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
 }
 
+constexpr int32_t kWideColumns = 10;
+
+//! Fills Wide (Id and nine columns, five numbers and four texts) with the stored rows.
+bool FillWide(Direct& direct) {
+  if (!direct.Run("CREATE TABLE Wide (Id INTEGER PRIMARY KEY, N1 INTEGER, N2 INTEGER, N3 INTEGER, N4 INTEGER, "
+                  "N5 INTEGER, T1 CHAR(20), T2 CHAR(20), T3 CHAR(20), T4 CHAR(20))"))
+    return false;
+  for (int32_t first = 1; first <= kStoredRows; first += 1000) {
+    std::string insert = "INSERT INTO Wide VALUES ";
+    for (int32_t id = first; id < first + 1000; ++id) {
+      const std::string n = std::to_string(id);
+      insert += (id > first ? ",(" : "(") + n + "," + n + "," + n + "," + n + "," + n + "," + n +
+                ",'text " + n + "','text','more text','t')";
+    }
+    if (!direct.Run(insert))
+      return false;
+  }
+  return true;
+}
+
+void BM_OdbcFetchRows(benchmark::State& state) {
+  Server server;
+  std::unique_ptr<Direct> direct;
+  if (!Prepare(state, server, direct) || !direct->Run("DROP TABLE IF EXISTS Wide") || !FillWide(*direct)) {
+    state.SkipWithError(direct ? direct->Error() : "no server");
+    return;
+  }
+  XiHandle<XiDbODBCDatabaseImp> database(new XiDbODBCDatabaseImp());
+  database->SetName("Bench");
+  XiHandle<XiDbODBCTableImp> table(new XiDbODBCTableImp(database.Get()));
+  table->SetName("Wide");
+  const char* names[kWideColumns] = {"Id", "N1", "N2", "N3", "N4", "N5", "T1", "T2", "T3", "T4"};
+  for (int32_t column = 0; column < kWideColumns; ++column)
+    (void)table->AddField(column < 6 ? TypedField(names[column], XiTypeCode::LongInt)
+                                     : TypedField(names[column], XiTypeCode::String, 20),
+                          true);
+  XiDbKey key(new XiDbKeyImp("Primary", false));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Id"), false)));
+  if (!table->AddKey(key) || !database->AddTable(XiDbTable(table.Get())) ||
+      !database->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(),
+                      BenchDatabase().c_str())) {
+    state.SkipWithError(database->GetErrorRef()->GetMessage().GetText());
+    return;
+  }
+  XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  for (auto _ : state) {
+    XiDbRangeArgumentsImp arguments;
+    const XiDbRange range = table->MakeRange(arguments);
+    int32_t rows = 0;
+    for (bool more = range->First(*row); more; more = range->Next(*row))
+      ++rows;
+    if (rows != kStoredRows) {
+      state.SkipWithError("the cursor did not fetch every row");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kStoredRows);
+  (void)database->Close(false);
+  (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
+}
+
+void BM_ClientLibraryFetchRows(benchmark::State& state) {
+  Server server;
+  std::unique_ptr<Direct> direct;
+  if (!Prepare(state, server, direct) || !direct->Run("DROP TABLE IF EXISTS Wide") || !FillWide(*direct)) {
+    state.SkipWithError(direct ? direct->Error() : "no server");
+    return;
+  }
+  for (auto _ : state) {
+    MYSQL_RES* result = direct->Run("SELECT * FROM Wide ORDER BY Id") ? direct->Result() : nullptr;
+    int32_t rows = 0;
+    int64_t sum = 0;
+    // Each value turned into its number or kept as text, as the cursor does.
+    for (MYSQL_ROW values = result ? mysql_fetch_row(result) : nullptr; values; values = mysql_fetch_row(result)) {
+      for (int32_t column = 0; column < 6; ++column)
+        sum += std::atoi(values[column]);
+      for (int32_t column = 6; column < kWideColumns; ++column)
+        benchmark::DoNotOptimize(std::string(values[column]));
+      ++rows;
+    }
+    if (result)
+      mysql_free_result(result);
+    benchmark::DoNotOptimize(sum);
+    if (rows != kStoredRows) {
+      state.SkipWithError(direct->Error());
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kStoredRows);
+  (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
+}
+
 BENCHMARK(BM_OdbcOneRowTransactions)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClientLibraryOneRowTransactions)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OdbcNumberedInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ClientLibraryNumberedInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OdbcSeeks)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClientLibrarySeeks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OdbcFetchRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClientLibraryFetchRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
