@@ -446,6 +446,20 @@ bool XiDbODBCTableImp::ReadResultRow(SQLHSTMT statement, XiDbRowImp& row, XiDbOD
   return true;
 }
 
+void XiDbODBCTableImp::SetSyntaxFlags(XiDbRangeArgumentsImp& arguments) const {
+  const int32_t dialect = Dialect();
+  if (dialect == kOdbcInformix)
+    arguments.SetFlag(1, true);
+  if (dialect == kOdbcAccess || dialect == kOdbcSqlServer || dialect == kOdbcPervasive || dialect == kOdbcDb2 ||
+      dialect == kOdbcMySql)
+    arguments.SetFlag(2, true);
+  if (dialect == kOdbcAdaptive7 || dialect == kOdbcAdaptive8)
+    arguments.SetFlag(3, true);
+  if (dialect == kOdbcAccess)
+    arguments.SetFlag(5, true);
+}
+
 XiDbRange XiDbODBCTableImp::MakeRange(XiDbRangeArgumentsImp& arguments) {
+  SetSyntaxFlags(arguments);
   return XiDbRange(new XiDbODBCTableRangeImp(*this, arguments));
 }

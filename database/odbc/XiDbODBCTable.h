@@ -33,8 +33,11 @@ public:
 
   bool IsOpen() override;
   bool AddField(const XiDbField& field, bool checkName) override;
-  //! A cursor over the table's records.
+  //! A cursor over the table's records, after SetSyntaxFlags.
   XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
+  //! The flags of the range arguments that steer the SQL text of expressions
+  //! for the engine (flags 1, 2, 3 and 5 of the six, counted from 0).
+  void SetSyntaxFlags(XiDbRangeArgumentsImp& arguments) const;
   //! -1 on any failure.
   int32_t GetRecordCount() override;
   bool CreateStorage() override { return CreatePhysical(); }

@@ -99,6 +99,22 @@ TEST_F(OdbcTableTextTest, OnlyTheSqlAnywhereEnginesApplyReferentialRules) {
   }
 }
 
+TEST_F(OdbcTableTextTest, RangeArgumentsCarryTheEnginesSyntaxFlags) {
+  // Flags 0 to 5 per engine, as the SQL text of expressions reads them.
+  static const std::pair<int32_t, const char*> kFlags[] = {
+      {kOdbcSqlAnywhere5, "000000"}, {kOdbcAccess, "001001"}, {kOdbcOracle, "000000"}, {kOdbcSqlServer, "001000"},
+      {kOdbcInformix, "010000"},     {kOdbcPervasive, "001000"}, {kOdbcAdaptive7, "000100"}, {kOdbcDb2, "001000"},
+      {kOdbcAdaptive8, "000100"},    {kOdbcMySql, "001000"}};
+  for (const auto& [dialect, expected] : kFlags) {
+    XiDbRangeArgumentsImp arguments;
+    Table(dialect)->SetSyntaxFlags(arguments);
+    std::string flags;
+    for (int32_t index = 0; index < 6; ++index)
+      flags += arguments.GetFlag(index) ? '1' : '0';
+    EXPECT_EQ(flags, expected) << dialect;
+  }
+}
+
 TEST_F(OdbcTableTextTest, ClosedDatabaseLeavesTheTableNotReady) {
   const XiHandle<XiDbODBCTableImp> table = Table(kOdbcMySql);
   EXPECT_FALSE(table->Open());
