@@ -218,6 +218,33 @@ TEST_F(OdbcTableTest, FailedIndexLeavesNoTableBehind) {
                   .empty());
 }
 
+TEST_F(OdbcTableTest, ReferencedTableIsCreatedBeforeTheForeignKeyThatNamesIt) {
+  XiHandle<XiDbODBCDatabaseImp> shop = maker.Make({"Shop"});
+  XiHandle<XiDbODBCTableImp> orders(new XiDbODBCTableImp(shop.Get()));
+  XiHandle<XiDbODBCTableImp> customers(new XiDbODBCTableImp(shop.Get()));
+  orders->SetName("Orders");
+  customers->SetName("Customers");
+  ASSERT_TRUE(customers->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(customers->AddKey(dbtest::PrimaryKey(*customers, {"Id"})));
+  ASSERT_TRUE(orders->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(orders->AddField(TypedField("CustId", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(orders->AddKey(dbtest::PrimaryKey(*orders, {"Id"})));
+  XiDbForeignKey key(new XiDbForeignKeyImp("Cust", customers.Get()));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("CustId"), false)));
+  ASSERT_TRUE(orders->AddForeignKey(key));
+  // Orders opens first, so its creation must make Customers first.
+  ASSERT_TRUE(shop->AddTable(XiDbTable(orders.Get())));
+  ASSERT_TRUE(shop->AddTable(XiDbTable(customers.Get())));
+  ASSERT_TRUE(shop->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(), catalog.c_str()))
+      << dbtest::ErrorLine(shop->GetErrorRef());
+  EXPECT_TRUE(orders->IsReady() && customers->IsReady());
+  EXPECT_EQ(Query("SELECT CONCAT(constraint_name, ' ', referenced_table_name) FROM "
+                  "information_schema.referential_constraints WHERE constraint_schema = '" +
+                  catalog + "'"),
+            (std::vector<std::string>{"Cust Customers"}));
+  EXPECT_TRUE(shop->Close(false));
+}
+
 TEST_F(OdbcTableTest, ClosedDatabaseCountsNothing) {
   EXPECT_EQ(table->GetRecordCount(), -1);
   EXPECT_EQ(Error(), "210: 2122");
