@@ -105,6 +105,7 @@ bool XiDbODBCTableImp::Open() {
 
 bool XiDbODBCTableImp::Close() {
   ready_ = 0;
+  ++closeCount_;
   if (GetDatabase() && GetDatabase()->GetClosingFlag())
     NotifyClosed();
   connection_ = nullptr;

@@ -70,6 +70,8 @@ public:
   XiString WrapIdentityInsert(const XiString& text) const;
   bool HasBinaryFields() const { return hasBinaryFields_ != 0; }
   bool IsReady() const { return ready_ != 0; }
+  //! Counts the closes: statements made before the last one died with its connection.
+  uint32_t GetCloseCount() const { return closeCount_; }
 
   //! One result field per table field in definition order, at its column ordinal.
   void MakeFieldList(XiDbODBCFieldList& list);
@@ -104,4 +106,5 @@ private:
   SQLHDBC connection_ = nullptr;
   uint8_t ready_ = 0;
   uint8_t hasBinaryFields_ = 0;
+  uint32_t closeCount_ = 0;
 };

@@ -15,10 +15,15 @@ XiDbODBCTableRangeImp::XiDbODBCTableRangeImp(XiDbODBCTableImp& table, XiDbRangeA
   select_.Append(OrderBy(arguments.GetSortOrder()));
   if (!table.PrepareStatement(select_, statement_, nullptr))
     statement_ = nullptr;
+  closeCount_ = table.GetCloseCount();
+}
+
+bool XiDbODBCTableRangeImp::StatementAlive() const {
+  return statement_ && odbcTable_->IsReady() && odbcTable_->GetCloseCount() == closeCount_;
 }
 
 XiDbODBCTableRangeImp::~XiDbODBCTableRangeImp() {
-  if (!statement_)
+  if (!StatementAlive())
     return;
   UnbindFieldList(fields_, statement_);
   odbcTable_->FreeStatement(statement_);
@@ -45,8 +50,10 @@ XiString XiDbODBCTableRangeImp::OrderBy(const XiDbSortOrder& order) const {
 }
 
 bool XiDbODBCTableRangeImp::Execute() {
-  if (!statement_)
+  if (!StatementAlive()) {
+    failed_ = statement_ ? 1 : failed_;
     return false;
+  }
   if (executed_)
     return true;
   executed_ = 1;
@@ -62,7 +69,7 @@ bool XiDbODBCTableRangeImp::Execute() {
 
 bool XiDbODBCTableRangeImp::Fetch(SQLUSMALLINT orientation, int32_t offset, XiDbRowImp& row) {
   if (failed_ || !Execute())
-    return false;
+    return false; // Execute also finds a statement that its closed connection took away
   const SQLRETURN result = OdbcDriverManager().SQLFetchScroll(statement_, orientation, offset);
   if (result == odbc::kNoData) {
     // Before the first record after a step back past it.
@@ -88,4 +95,4 @@ bool XiDbODBCTableRangeImp::Fetch(SQLUSMALLINT orientation, int32_t offset, XiDb
   return false;
 }
 
-int32_t XiDbODBCTableRangeImp::Count(bool) { return statement_ ? odbcTable_->GetRecordCount() : -1; }
+int32_t XiDbODBCTableRangeImp::Count(bool) { return StatementAlive() ? odbcTable_->GetRecordCount() : -1; }

@@ -43,6 +43,8 @@ private:
   static constexpr SQLUSMALLINT kFetchPrior = 4;
   static constexpr SQLUSMALLINT kFetchAbsolute = 5;
 
+  //! Whether the statement still lives: the disconnect of its connection freed it.
+  bool StatementAlive() const;
   bool Execute();
   bool Fetch(SQLUSMALLINT orientation, int32_t offset, XiDbRowImp& row);
   //! The ORDER BY of the arguments' order over the main row, else of the primary key.
@@ -53,6 +55,7 @@ private:
   XiDbSortOrder sortOrder_;
   XiString select_;
   SQLHSTMT statement_ = nullptr;
+  uint32_t closeCount_ = 0; //!< the table's closes when the statement was made
   XiDbODBCFieldList fields_;
   int32_t position_ = 0;
   uint8_t executed_ = 0;

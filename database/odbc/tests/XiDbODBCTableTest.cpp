@@ -281,6 +281,23 @@ TEST_F(OdbcTableTest, RangeWalksTheRecordsInKeyOrderAndPositions) {
   EXPECT_TRUE(range->HasResidualCondition());
 }
 
+TEST_F(OdbcTableTest, RangeOutlivingItsDatabasesConnectionFailsCleanly) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow row = Row(1, "one");
+  ASSERT_TRUE(Insert(*row, true)) << Error();
+  XiDbRangeArgumentsImp arguments;
+  XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(range->First(*row));
+  ASSERT_TRUE(database->Close(false)); // the disconnect frees the cursor's statement
+  EXPECT_FALSE(range->Next(*row));
+  EXPECT_EQ(range->Count(false), -1);
+  EXPECT_TRUE(range->HasFailed());
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  EXPECT_FALSE(range->First(*row)); // a new connection does not revive the statement
+  range = XiDbRange();                // nothing freed twice
+  EXPECT_EQ(table->GetRecordCount(), 1);
+}
+
 TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
   ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
   for (const auto& [id, name] : std::vector<std::pair<int32_t, const char*>>{{1, "b"}, {2, "a"}, {3, "c"}}) {
