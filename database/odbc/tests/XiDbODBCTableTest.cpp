@@ -207,6 +207,20 @@ TEST_F(OdbcTableTest, ValueLongerThanAColumnChangedBehindTheClientsBackIsRefused
   EXPECT_EQ(table->GetRecordCount(), 0);
 }
 
+TEST_F(OdbcTableTest, FailedInsertReadsNoIdentity) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow first = Row(1, "first");
+  ASSERT_TRUE(Insert(*first, true)) << Error();
+  // An identity key that the engine numbers, and an insert that the engine refuses.
+  ASSERT_TRUE(table->GetPrimaryKey()->SetIdentity(true));
+  XiDbRow twice = Row(1, "twice");
+  EXPECT_FALSE(Insert(*twice, true));
+  // SELECT @@IDENTITY would have answered 0 here (no column of the engine's numbering).
+  EXPECT_EQ(twice->ColumnAt(0)->GetValue().AsLong(), 1);
+  EXPECT_NE(std::string(table->GetErrorRef()->GetMessage().GetText()).find("Duplicate"), std::string::npos)
+      << Error();
+}
+
 TEST_F(OdbcTableTest, FailedIndexLeavesNoTableBehind) {
   // MariaDB refuses identifiers longer than 64 characters.
   XiDbIndex refused(new XiDbIndexImp(XiString(std::string(70, 'x').c_str()), false));
