@@ -3,6 +3,7 @@
 // SQL Server's identity insert and which engines apply referential rules.
 #include "database/odbc/XiDbODBCTable.h"
 
+#include "core/XiBlob.h"
 #include "core/XiDateTime.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/tests/DbTestSupport.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,24 @@ XiDbField TypedField(const char* name, XiTypeCode code) {
   domain->SetTypeCode(code);
   return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
 }
+
+//! A table that records the statement texts instead of running them.
+class RecordingTable : public XiDbODBCTableImp {
+public:
+  using XiDbODBCTableImp::XiDbODBCTableImp;
+  bool ExecuteSql(const XiString& text) override { return Record(text); }
+  bool ExecuteInsertSql(const XiString& text, XiDbRowImp&, bool identityInsert) override {
+    return Record(identityInsert ? WrapIdentityInsert(text) : text);
+  }
+  bool ExecuteUpdateSql(const XiString& text, XiDbRowImp&, XiDbRowImp&) override { return Record(text); }
+  std::vector<std::string> texts;
+
+private:
+  bool Record(const XiString& text) {
+    texts.emplace_back(text.GetText());
+    return true;
+  }
+};
 
 class OdbcTableTextTest : public ::testing::Test {
 protected:
@@ -113,6 +133,35 @@ TEST_F(OdbcTableTextTest, RangeArgumentsCarryTheEnginesSyntaxFlags) {
       flags += arguments.GetFlag(index) ? '1' : '0';
     EXPECT_EQ(flags, expected) << dialect;
   }
+}
+
+TEST_F(OdbcTableTextTest, WriteStatementsOfSqlServer) {
+  database->SetDialect(kOdbcSqlServer);
+  XiHandle<RecordingTable> table(new RecordingTable(database.Get()));
+  table->SetName("Orders");
+  ASSERT_TRUE(table->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(table->AddField(TypedField("Note", XiTypeCode::VarString), true));
+  ASSERT_TRUE(table->AddField(TypedField("Image", XiTypeCode::Binary), true));
+  XiDbKey key = dbtest::PrimaryKey(*table, {"Id"});
+  ASSERT_TRUE(key->SetIdentity(true));
+  ASSERT_TRUE(table->AddKey(key));
+  XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  XiValue(row->ColumnAt(0)->GetValue()).CopyFrom(XiValue::InitFromInt(5));
+  XiValue(row->ColumnAt(1)->GetValue()).CopyFrom(XiValue::InitFromText("O'Neil"));
+  row->ColumnAt(2)->GetValue()->SetBlob(XiBlob(new XiBlobImp(3, "abc")));
+  XiDbRow changed = XiDbRowImp::MakeCopyWithValues(*row);
+  XiValue(changed->ColumnAt(1)->GetValue()).CopyFrom(XiValue::InitFromText("Ann"));
+  ASSERT_TRUE(table->XiDbAbstractSqlTableImp::DriverInsert(*row, false));
+  ASSERT_TRUE(table->XiDbAbstractSqlTableImp::DriverInsert(*row, true));
+  ASSERT_TRUE(table->XiDbAbstractSqlTableImp::DriverUpdate(*row, *changed));
+  ASSERT_TRUE(table->XiDbAbstractSqlTableImp::DriverDelete(*row));
+  EXPECT_EQ(table->texts,
+            (std::vector<std::string>{
+                "INSERT INTO \"Orders\" (\"Note\", \"Image\") VALUES ('O''Neil', ?)",
+                "SET IDENTITY_INSERT Orders ON; INSERT INTO \"Orders\" (\"Id\", \"Note\", \"Image\") VALUES (5, "
+                "'O''Neil', ?); SET IDENTITY_INSERT Orders OFF;",
+                "UPDATE \"Orders\" SET \"Note\" = 'Ann' WHERE \"Id\" = 5", // the unchanged image is left alone
+                "DELETE FROM \"Orders\" WHERE \"Id\" = 5"}));
 }
 
 TEST_F(OdbcTableTextTest, ClosedDatabaseLeavesTheTableNotReady) {
