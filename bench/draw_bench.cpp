@@ -11,6 +11,7 @@
 //   BM_BareTexts         the baseline: QPainter::drawText of the same texts
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
+#include "bench/WidgetBenchSupport.h"
 #include "host/native/XinBitmapWindow.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinFonts.h"
@@ -27,17 +28,7 @@ constexpr int kRectangles = 100000;
 constexpr int kTexts = 10000;
 constexpr int kWidth = 1280, kHeight = 1024;
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "bench_draw";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *application;
-}
+QApplication& Application() { return widgetbench::Application("bench_draw"); }
 
 //! The rectangle of draw number i: spread over the surface, of varying size.
 XinRect RectangleOf(int i) {

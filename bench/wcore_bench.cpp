@@ -7,6 +7,7 @@
 //                            QCoreApplication::sendEvent to a bare widget
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
+#include "bench/WidgetBenchSupport.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/native/XinWindowRecord.h"
 
@@ -19,17 +20,7 @@ namespace {
 
 constexpr int kMoves = 100000;
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "bench_wcore";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *application;
-}
+QApplication& Application() { return widgetbench::Application("bench_wcore"); }
 
 void NullHandler(XinWindow*, XinEvent*) {}
 

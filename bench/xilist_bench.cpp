@@ -10,6 +10,7 @@
 //                         display-role data() calls per page
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
+#include "bench/WidgetBenchSupport.h"
 #include "host/native/XinBitmapWindow.h"
 #include "xi/XiFont.h"
 #include "xi/XiPrefs.h"
@@ -38,17 +39,7 @@ constexpr int32_t kColumns = 10;
 
 int64_t g_requests = 0;
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "bench_xilist";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *application;
-}
+QApplication& Application() { return widgetbench::Application("bench_xilist"); }
 
 void Source(LM_CALLBACK_RECORD* record) {
   LmRecordData& rec = record->v.rec;
