@@ -2,6 +2,7 @@
 
 #include "core/XiResVariableContext.h"
 #include "core/XiVariableList.h"
+#include "database/access/XiDbAccessInternal.h"
 #include "database/access/XiDbFilterExprParser.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbDatabase.h"
@@ -14,21 +15,6 @@ XI_DEFINE_IDENTITY(XiDbExpressionAccessRowImp)
 XI_DEFINE_IDENTITY(XiDbExpressionAccessRowClientImp)
 
 namespace {
-
-bool Differ(const XiValue& a, const XiValue& b) {
-  if (!a || !b)
-    return a.Get() != b.Get();
-  return a->Compare(*b, 1) != 0;
-}
-
-//! Appends the variable of every column of the row that differs from the other row's.
-void ListDifferences(const XiDbRowImp& row, const XiDbRowImp& other, XiVariableList& changed) {
-  for (int32_t index = 0; index < row.GetColumnCount(); ++index) {
-    const XiDbColumn column = other.GetColumn(index);
-    if (Differ(row.ColumnAt(index)->GetValue(), column ? column->GetValue() : XiValue()))
-      changed.Append(row.ColumnAt(index)->GetVariable());
-  }
-}
 
 XiString Trimmed(const char* begin, const char* end) {
   while (begin < end && *begin == ' ')
@@ -147,7 +133,7 @@ void XiDbExpressionAccessRowImp::Refetch(XiVariableList& changed) {
     found = range && range->First(*current);
   }
   if (found && GetSavedRow()) {
-    ListDifferences(*current, *GetSavedRow(), changed);
+    xiaccess::ListDifferences(*current, *GetSavedRow(), changed);
     GetSavedRow()->CopyValuesFrom(*current);
   }
   if (!found) {
@@ -158,7 +144,7 @@ void XiDbExpressionAccessRowImp::Refetch(XiVariableList& changed) {
     if (key && key->GetValue() && !key->GetValue()->IsNull())
       current->Clear();
   }
-  ListDifferences(*current, *previousValues_, changed);
+  xiaccess::ListDifferences(*current, *previousValues_, changed);
 }
 
 bool XiDbExpressionAccessRowImp::ConditionHolds() const {
@@ -201,7 +187,7 @@ void XiDbExpressionAccessRowImp::CollectChanges(XiVariableList& changed) {
     const XiDbRow& saved = GetSavedRow();
     for (int32_t index = 0; index < GetRow()->GetColumnCount(); ++index) {
       const XiValue value = GetRow()->ColumnAt(index)->GetValue();
-      if (!saved || Differ(value, saved->GetColumn(index) ? saved->ColumnAt(index)->GetValue() : XiValue()))
+      if (!saved || xiaccess::Differ(value, saved->GetColumn(index) ? saved->ColumnAt(index)->GetValue() : XiValue()))
         changed.Append(GetRow()->ColumnAt(index)->GetVariable());
     }
   }

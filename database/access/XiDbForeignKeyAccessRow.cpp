@@ -2,6 +2,7 @@
 
 #include "core/XiResVariableContext.h"
 #include "core/XiVariableList.h"
+#include "database/access/XiDbAccessInternal.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
@@ -15,13 +16,6 @@ namespace {
 bool InPlaceholder(const XiDbTableImp* table) {
   const XiDbDatabaseImp* database = table ? table->GetDatabase() : nullptr;
   return database && database->IsKindOf(XiDbUnresolvedDatabaseImp::StaticClassId());
-}
-
-//! Values differ with nulls first and two nulls equal.
-bool Differ(const XiValue& a, const XiValue& b) {
-  if (!a || !b)
-    return a.Get() != b.Get();
-  return a->Compare(*b, 1) != 0;
 }
 
 //! The first index of the table (its primary key's, when it has one).
@@ -148,7 +142,7 @@ bool XiDbForeignKeyAccessRowImp::FixedValuesChanged() {
 void XiDbForeignKeyAccessRowImp::OnMasterChanged() {
   bool refetch = false;
   for (int32_t pair = 0; pair < KeyPairCount() && !refetch; ++pair)
-    refetch = Differ(ChildSide(pair), ParentSide(pair));
+    refetch = xiaccess::Differ(ChildSide(pair), ParentSide(pair));
   if (refetch || FixedValuesChanged()) {
     XiVariableList changed;
     Refetch(changed);
@@ -161,7 +155,7 @@ void XiDbForeignKeyAccessRowImp::CollectChanges(XiVariableList& changed) {
   for (int32_t pair = 0; pair < KeyPairCount() && !refetch; ++pair) {
     const XiValue masterSide = childDirection_ ? ParentSide(pair) : ChildSide(pair);
     const XiValue ownSide = childDirection_ ? ChildSide(pair) : ParentSide(pair);
-    refetch = changed.ContainsValueOf(masterSide) && Differ(masterSide, ownSide);
+    refetch = changed.ContainsValueOf(masterSide) && xiaccess::Differ(masterSide, ownSide);
   }
   if (refetch && GetRow()) {
     Refetch(changed);
@@ -169,7 +163,7 @@ void XiDbForeignKeyAccessRowImp::CollectChanges(XiVariableList& changed) {
     const XiDbRow& saved = GetSavedRow();
     for (int32_t index = 0; index < current->GetColumnCount(); ++index) {
       const XiDbColumn before = saved ? saved->GetColumn(index) : XiDbColumn();
-      if (!before || Differ(current->ColumnAt(index)->GetValue(), before->GetValue()))
+      if (!before || xiaccess::Differ(current->ColumnAt(index)->GetValue(), before->GetValue()))
         changed.Append(current->ColumnAt(index)->GetVariable());
     }
   }
@@ -204,7 +198,7 @@ void XiDbForeignKeyAccessRowImp::Refetch(XiVariableList& changed) {
   if (GetSavedRow())
     GetSavedRow()->CopyValuesFrom(*current);
   for (int32_t index = 0; index < current->GetColumnCount(); ++index) {
-    if (Differ(current->ColumnAt(index)->GetValue(), kept->ColumnAt(index)->GetValue()))
+    if (xiaccess::Differ(current->ColumnAt(index)->GetValue(), kept->ColumnAt(index)->GetValue()))
       changed.Append(current->ColumnAt(index)->GetVariable());
   }
 }

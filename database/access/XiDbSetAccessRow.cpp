@@ -1,28 +1,11 @@
 #include "database/access/XiDbSetAccessRow.h"
 
 #include "core/XiVariableList.h"
+#include "database/access/XiDbAccessInternal.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbRange.h"
 
 XI_DEFINE_IDENTITY(XiDbSetAccessRowImp)
-
-namespace {
-
-bool Differ(const XiValue& a, const XiValue& b) {
-  if (!a || !b)
-    return a.Get() != b.Get();
-  return a->Compare(*b, 1) != 0;
-}
-
-void ListDifferences(const XiDbRowImp& row, const XiDbRowImp& other, XiVariableList& changed) {
-  for (int32_t index = 0; index < row.GetColumnCount(); ++index) {
-    const XiDbColumn column = other.GetColumn(index);
-    if (Differ(row.ColumnAt(index)->GetValue(), column ? column->GetValue() : XiValue()))
-      changed.Append(row.ColumnAt(index)->GetVariable());
-  }
-}
-
-} // namespace
 
 XiDbSetAccessRowImp::XiDbSetAccessRowImp(const XiString& name, const XiDbAccessRow& master, const XiDbSet& set,
                                          XiDbTableImp* table)
@@ -56,10 +39,10 @@ void XiDbSetAccessRowImp::Refetch(XiVariableList& changed) {
   if (!found) {
     current->Clear();
   } else if (GetSavedRow()) {
-    ListDifferences(*current, *GetSavedRow(), changed);
+    xiaccess::ListDifferences(*current, *GetSavedRow(), changed);
     GetSavedRow()->CopyValuesFrom(*current);
   }
-  ListDifferences(*current, *kept, changed);
+  xiaccess::ListDifferences(*current, *kept, changed);
 }
 
 void XiDbSetAccessRowImp::OnMasterChanged() {
@@ -80,7 +63,7 @@ void XiDbSetAccessRowImp::CollectChanges(XiVariableList& changed) {
   const XiDbRow& saved = GetSavedRow();
   for (int32_t index = 0; current && index < current->GetColumnCount(); ++index) {
     const XiValue value = current->ColumnAt(index)->GetValue();
-    if (!saved || Differ(value, saved->GetColumn(index) ? saved->ColumnAt(index)->GetValue() : XiValue()))
+    if (!saved || xiaccess::Differ(value, saved->GetColumn(index) ? saved->ColumnAt(index)->GetValue() : XiValue()))
       changed.Append(current->ColumnAt(index)->GetVariable());
   }
   XiDbAccessRowImp::CollectChanges(changed);
