@@ -17,22 +17,13 @@
 
 namespace dbasetest {
 
-struct FieldShape {
-  const char* name;
-  XiTypeCode code;
-  int32_t length = 0;
-  int32_t scale = 0; //!< decimals a number's text shows
-};
-
-inline XiDbField TypedField(const FieldShape& field) {
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(field.code);
-  if (field.length > 0)
-    domain->SetLength(field.length);
-  if (field.scale > 0)
-    domain->SetScale(field.scale);
-  return XiDbField(new XiDbFieldImp(field.name, XiValueType(domain.Get())));
-}
+using dbtest::FieldShape;
+using dbtest::Long;
+using dbtest::ReadBytes;
+using dbtest::Row;
+using dbtest::Text;
+using dbtest::TypedField;
+using dbtest::WriteBytes;
 
 //! A table of the fields with a primary key on the first one.
 inline XiHandle<dbtest::FakeTable> MakeTable(std::vector<FieldShape> fields, XiDbDatabaseImp* database = nullptr) {
@@ -51,30 +42,7 @@ inline void AddIndex(XiDbTableImp& table, const char* name, std::vector<std::pai
   EXPECT_TRUE(table.AddIndex(index));
 }
 
-inline XiDbRow Row(XiDbTableImp& table, std::vector<XiValue> values) {
-  XiDbRow row = XiDbRowImp::MakeForTable(table);
-  for (size_t index = 0; index < values.size(); ++index)
-    row->ColumnAt(static_cast<int32_t>(index))->GetVariable()->SetValue(values[index]);
-  return row;
-}
-
-inline XiValue Long(int32_t number) { return XiValue::InitFromLong(number); }
-inline XiValue Text(const char* text) { return XiValue::InitFromText(text); }
 inline XiValue Null() { return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)); }
-
-inline std::string ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return "<none>";
-  return file.readAll().toStdString();
-}
-
-inline bool WriteBytes(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return false;
-  return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-}
 
 //! Runs one of shapelib's tools; the test fails when it cannot run.
 inline std::string RunTool(const char* tool, const QStringList& arguments) {

@@ -19,13 +19,18 @@
 
 namespace filedbtest {
 
-class FileDbTexts {
+using dbtest::FieldShape;
+using dbtest::Long;
+using dbtest::ReadBytes;
+using dbtest::Row;
+using dbtest::Text;
+using dbtest::TypedField;
+using dbtest::WriteBytes;
+
+class FileDbTexts : public dbtest::InstalledTexts {
 public:
-  FileDbTexts() {
-    class Table : public XiStringTableBase {
-    public:
-      XiString Lookup(int32_t id) override {
-        static const std::map<int32_t, const char*> texts = {
+  FileDbTexts()
+      : InstalledTexts({
             {2017, "2017"}, {2023, "2023"}, {2024, "2024 %s"}, {2025, "2025"}, {2027, "2027 %s"},
             {2030, "2030"}, {2033, "2033"}, {2045, "2045"}, {2050, "2050"}, {2053, "2053"}, {2059, "2059"},
             {2082, "2082"}, {2097, "2097 %s"}, {2099, "2099"}, {2101, "2101 %s %s %s"}, {2121, "2121 %s"},
@@ -33,34 +38,8 @@ public:
             {2149, "2149 %s"}, {2155, "2155 %s %d"}, {2174, "2174 %s %s"}, {2178, "2178 %s"},
             {2197, "2197 %s"}, {2198, "2198 %s"}, {2199, "2199 %s %s"}, {2200, "2200 %s"}, {2201, "2201 %s"},
             {2208, "2208"}, {2209, "2209 %s %d"}, {2210, "2210 %s %s %d"}, {2211, "2211 %s %d"},
-            {2212, "2212 %s %d"}, {2214, "2214 %s"}};
-        const auto found = texts.find(id);
-        return found == texts.end() ? XiString() : XiString(found->second);
-      }
-    };
-    ClearStringTables();
-    XiStringTableList::Catalogue().Add(std::make_unique<Table>());
-    InstallExprNodeMakers();
-    XiResScriptClassDefImp::Install();
-  }
-  ~FileDbTexts() { ClearStringTables(); }
-  FileDbTexts(const FileDbTexts&) = delete;
-  FileDbTexts& operator=(const FileDbTexts&) = delete;
+            {2212, "2212 %s %d"}, {2214, "2214 %s"}}) {}
 };
-
-struct FieldShape {
-  const char* name;
-  XiTypeCode code;
-  int32_t length = 0;
-};
-
-inline XiDbField TypedField(const FieldShape& shape) {
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(shape.code);
-  if (shape.length > 0)
-    domain->SetLength(shape.length);
-  return XiDbField(new XiDbFieldImp(shape.name, XiValueType(domain.Get())));
-}
 
 //! A table of the build's class with the fields and a primary key on the
 //! first one, numbered automatically when asked.
@@ -77,35 +56,12 @@ XiHandle<Table> MakeTable(XiDbDatabaseImp& database, const char* name, std::vect
   return table;
 }
 
-inline XiDbRow Row(XiDbTableImp& table, std::vector<XiValue> values) {
-  XiDbRow row = XiDbRowImp::MakeForTable(table);
-  for (size_t index = 0; index < values.size(); ++index)
-    row->ColumnAt(static_cast<int32_t>(index))->GetVariable()->SetValue(values[index]);
-  return row;
-}
-
-inline XiValue Long(int32_t number) { return XiValue::InitFromLong(number); }
-inline XiValue Text(const char* text) { return XiValue::InitFromText(text); }
 inline XiValue NullLong() { return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)); }
 
 //! Column i of the row as text ("null" for a null value).
 inline std::string At(const XiDbRowImp& row, int32_t index) {
   const XiValue value = row.ColumnAt(index)->GetValue();
   return !value || value->IsNull() ? "null" : value->ToString().GetText();
-}
-
-inline std::string ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return "<none>";
-  return file.readAll().toStdString();
-}
-
-inline bool WriteBytes(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return false;
-  return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
 //! Every file of the folder with its bytes.

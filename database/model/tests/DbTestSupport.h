@@ -25,18 +25,42 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dbtest {
 
-//! Message texts "<id> <arguments>" for the numbers these tests meet.
-class MessageTexts {
+//! Installs the message texts, the expression node makers and the script
+//! classes; the texts go again with it.
+class InstalledTexts {
 public:
-  MessageTexts() {
+  explicit InstalledTexts(std::map<int32_t, const char*> texts) {
     class Table : public XiStringTableBase {
     public:
+      explicit Table(std::map<int32_t, const char*> texts) : texts_(std::move(texts)) {}
       XiString Lookup(int32_t id) override {
-        static const std::map<int32_t, const char*> texts = {
+        const auto found = texts_.find(id);
+        return found == texts_.end() ? XiString() : XiString(found->second);
+      }
+
+    private:
+      std::map<int32_t, const char*> texts_;
+    };
+    ClearStringTables();
+    XiStringTableList::Catalogue().Add(std::make_unique<Table>(std::move(texts)));
+    InstallExprNodeMakers();
+    XiResScriptClassDefImp::Install();
+  }
+  ~InstalledTexts() { ClearStringTables(); }
+  InstalledTexts(const InstalledTexts&) = delete;
+  InstalledTexts& operator=(const InstalledTexts&) = delete;
+};
+
+//! Message texts "<id> <arguments>" for the numbers these tests meet.
+class MessageTexts : public InstalledTexts {
+public:
+  MessageTexts()
+      : InstalledTexts({
             {600, "600 %s"}, {602, "602 %s %s"}, {618, "618 %s %s"}, {619, "619 %s"}, {625, "625 %s"},
             {2017, "2017"}, {2023, "2023"}, {2024, "2024 %s"}, {2174, "2174 %s %s"}, {2082, "2082"},
             {2083, "2083 %s %s"}, {2039, "2039"}, {2040, "2040 %s"}, {2041, "2041 %s"}, {2042, "2042 %s"},
@@ -46,19 +70,7 @@ public:
             {2090, "2090 %s %s %s"}, {2052, "2052 %s"}, {2056, "2056 %s"},
             {2057, "2057 %s"}, {2059, "2059"}, {2123, "2123 %s"}, {2144, "2144"}, {2028, "2028 %s %s"},
             {2113, "2113 %s"}, {2114, "2114 %s"}, {2188, "2188"}, {2173, "2173 %s"}, {3019, "Row"}, {3020, "Column"},
-            {3022, "Number"}, {3024, "Name"}, {3025, "Heading"}, {2115, "2115 %s"}, {2160, "2160 %s"}, {2161, "2161"}, {2172, "2172 %s"}};
-        const auto found = texts.find(id);
-        return found == texts.end() ? XiString() : XiString(found->second);
-      }
-    };
-    ClearStringTables();
-    XiStringTableList::Catalogue().Add(std::make_unique<Table>());
-    InstallExprNodeMakers();
-    XiResScriptClassDefImp::Install();
-  }
-  ~MessageTexts() { ClearStringTables(); }
-  MessageTexts(const MessageTexts&) = delete;
-  MessageTexts& operator=(const MessageTexts&) = delete;
+            {3022, "Number"}, {3024, "Name"}, {3025, "Heading"}, {2115, "2115 %s"}, {2160, "2160 %s"}, {2161, "2161"}, {2172, "2172 %s"}}) {}
 };
 
 inline XiErrorGroup NewGroup() { return XiErrorGroup(new XiErrorGroupImp(0)); }
@@ -130,6 +142,50 @@ inline XiHandle<FakeTable> MakeTable(const char* name, std::vector<const char*> 
     EXPECT_TRUE(table->AddKey(PrimaryKey(*table, {fields.front()})));
   }
   return table;
+}
+
+//! The name, type and size of a field the file-based drivers' tests make.
+struct FieldShape {
+  const char* name;
+  XiTypeCode code;
+  int32_t length = 0;
+  int32_t scale = 0; //!< decimals a number's text shows
+};
+
+inline XiDbField TypedField(const FieldShape& field) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(field.code);
+  if (field.length > 0)
+    domain->SetLength(field.length);
+  if (field.scale > 0)
+    domain->SetScale(field.scale);
+  return XiDbField(new XiDbFieldImp(field.name, XiValueType(domain.Get())));
+}
+
+//! A row of the table with the values in its first columns.
+inline XiDbRow Row(XiDbTableImp& table, std::vector<XiValue> values) {
+  XiDbRow row = XiDbRowImp::MakeForTable(table);
+  for (size_t index = 0; index < values.size(); ++index)
+    row->ColumnAt(static_cast<int32_t>(index))->GetVariable()->SetValue(values[index]);
+  return row;
+}
+
+inline XiValue Long(int32_t number) { return XiValue::InitFromLong(number); }
+inline XiValue Text(const char* text) { return XiValue::InitFromText(text); }
+
+//! The file's bytes, or "<none>" when it cannot be read.
+inline std::string ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return "<none>";
+  return file.readAll().toStdString();
+}
+
+inline bool WriteBytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
 //! A driver whose "files" are one file per location under a temporary
