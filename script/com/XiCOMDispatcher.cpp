@@ -441,6 +441,23 @@ bool XiCOMDispatcher::PushDate(double date, bool byReference) {
   return true;
 }
 
+bool XiCOMDispatcher::PushScalar(XiTypeCode code, const XiValue& value, bool byReference) {
+  switch (code) {
+  case XiTypeCode::String:
+  case XiTypeCode::VarString: return PushString(value.AsString().GetText());
+  case XiTypeCode::ShortInt: return PushShort(value.AsShort());
+  case XiTypeCode::LongInt: return PushLong(value.AsLong());
+  case XiTypeCode::Float: return PushFloat(value.AsFloat());
+  case XiTypeCode::Double:
+  case XiTypeCode::Numeric: return PushDouble(value.AsDouble());
+  case XiTypeCode::Boolean: return PushBool(value.AsBool(), byReference);
+  case XiTypeCode::DateTime:
+  case XiTypeCode::Date:
+  case XiTypeCode::Time: return PushDate(value.AsDateTime()->ToOleDate(), byReference);
+  default: return false;
+  }
+}
+
 namespace {
 
 bool IsArrayValue(const XiValue& value) { return value && value->GetTypeCode() == XiTypeCode::Array; }

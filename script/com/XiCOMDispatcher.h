@@ -68,6 +68,9 @@ public:
   bool PushStringExact(const char* text);
   bool PushBool(bool flag, bool byReference);
   bool PushDate(double date, bool byReference);
+  //! The value as the scalar argument of the type code (a text, number,
+  //! truth value or date); false for any other code.
+  bool PushScalar(XiTypeCode code, const XiValue& value, bool byReference);
   //! An Array value of arrays ... of integers as a safe array of VT_INT, one
   //! dimension per level, the counts taken along the first elements.
   bool PushIntegerArray(const XiValue& array);

@@ -1,6 +1,5 @@
 #include "script/com/XiResActionCOMFunction.h"
 
-#include "core/XiDateTime.h"
 #include "core/XiStringTableList.h"
 #include "script/com/XiCOMDispatcher.h"
 #include "script/com/XiCOMReport.h"
@@ -47,18 +46,8 @@ XiTypeCode XiResActionCOMFunctionImp::DeclaredCode(int32_t index) const {
 
 bool XiResActionCOMFunctionImp::Push(XiCOMDispatcher& dispatcher, int32_t index, const XiValue& value) const {
   const bool byReference = parameters_[static_cast<size_t>(index)].byReference;
-  switch (DeclaredCode(index)) {
-  case XiTypeCode::String:
-  case XiTypeCode::VarString: return dispatcher.PushString(value.AsString().GetText());
-  case XiTypeCode::ShortInt: return dispatcher.PushShort(value.AsShort());
-  case XiTypeCode::LongInt: return dispatcher.PushLong(value.AsLong());
-  case XiTypeCode::Float: return dispatcher.PushFloat(value.AsFloat());
-  case XiTypeCode::Double:
-  case XiTypeCode::Numeric: return dispatcher.PushDouble(value.AsDouble());
-  case XiTypeCode::Boolean: return dispatcher.PushBool(value.AsBool(), byReference);
-  case XiTypeCode::DateTime:
-  case XiTypeCode::Date:
-  case XiTypeCode::Time: return dispatcher.PushDate(value.AsDateTime()->ToOleDate(), byReference);
+  const XiTypeCode declared = DeclaredCode(index);
+  switch (declared) {
   case XiTypeCode::Array: {
     const XiValueType element = InnermostElement(parameters_[static_cast<size_t>(index)].type);
     const XiTypeCode code = element ? element->GetTypeCode() : XiTypeCode::Open;
@@ -70,7 +59,7 @@ bool XiResActionCOMFunctionImp::Push(XiCOMDispatcher& dispatcher, int32_t index,
     const XiResCOMObjectImp* object = COMObjectOf(value);
     return object && object->GetInterface() && dispatcher.PushDispatch(object->GetInterface());
   }
-  default: return false;
+  default: return dispatcher.PushScalar(declared, value, byReference);
   }
 }
 

@@ -103,20 +103,7 @@ namespace {
 //! The one argument of a property put by the value's type code; false when
 //! the value cannot go (no call is made then).
 bool PushPropertyValue(XiCOMDispatcher& dispatcher, const XiValue& value) {
-  switch (value->GetTypeCode()) {
-  case XiTypeCode::String:
-  case XiTypeCode::VarString: return dispatcher.PushString(value.AsString().GetText());
-  case XiTypeCode::ShortInt: return dispatcher.PushShort(value.AsShort());
-  case XiTypeCode::LongInt: return dispatcher.PushLong(value.AsLong());
-  case XiTypeCode::Float: return dispatcher.PushFloat(value.AsFloat());
-  case XiTypeCode::Double:
-  case XiTypeCode::Numeric: return dispatcher.PushDouble(value.AsDouble());
-  case XiTypeCode::Boolean: return dispatcher.PushBool(value.AsBool(), false);
-  case XiTypeCode::DateTime:
-  case XiTypeCode::Date:
-  case XiTypeCode::Time: return dispatcher.PushDate(value.AsDateTime()->ToOleDate(), false);
-  default: return false;
-  }
+  return dispatcher.PushScalar(value->GetTypeCode(), value, false);
 }
 
 } // namespace
