@@ -19,6 +19,25 @@ XiDbRecord Merge(const XiDbRecord& left, const XiDbRecord& right) {
 
 const char* OuterText(uint8_t outer) { return outer ? "OUTER" : ""; }
 
+//! The null record of a join of two inputs: the inputs' null records side by side.
+XiDbRecord& NullPair(XiDbPipeImp& first, XiDbPipeImp& second, XiDbRecord& record) {
+  XiDbRecord firstNull;
+  XiDbRecord secondNull;
+  first.MakeNullRecord(firstNull);
+  second.MakeNullRecord(secondNull);
+  return record = Merge(firstNull, secondNull);
+}
+
+//! The plan line of a join of two inputs on the key pairs of their orders,
+//! then the inputs' plans one level deeper.
+void WritePairPlan(const char* kind, int32_t level, uint8_t outer, XiDbPipeImp& first,
+                   const XiDbSortOrderImp& firstOrder, XiDbPipeImp& second, const XiDbSortOrderImp& secondOrder) {
+  XiDbOptTracePrintf("%s%s[%s %s]", xipipe::Indent(level).c_str(), kind, OuterText(outer),
+                     xipipe::KeyPairText(firstOrder, secondOrder).c_str());
+  first.WritePlan(level + 1);
+  second.WritePlan(level + 1);
+}
+
 } // namespace
 
 // Filter -------------------------------------------------------------------------------------
@@ -140,19 +159,10 @@ XiDbRecord& XiDbMergeJoinPipeImp::Next(XiDbRecord& record) {
   }
 }
 
-XiDbRecord& XiDbMergeJoinPipeImp::MakeNullRecord(XiDbRecord& record) {
-  XiDbRecord left;
-  XiDbRecord right;
-  left_->MakeNullRecord(left);
-  right_->MakeNullRecord(right);
-  return record = Merge(left, right);
-}
+XiDbRecord& XiDbMergeJoinPipeImp::MakeNullRecord(XiDbRecord& record) { return NullPair(*left_, *right_, record); }
 
 void XiDbMergeJoinPipeImp::WritePlan(int32_t level) {
-  XiDbOptTracePrintf("%sMergeJoin[%s %s]", xipipe::Indent(level).c_str(), OuterText(outer_),
-                     xipipe::KeyPairText(*leftOrder_, *rightOrder_).c_str());
-  left_->WritePlan(level + 1);
-  right_->WritePlan(level + 1);
+  WritePairPlan("MergeJoin", level, outer_, *left_, *leftOrder_, *right_, *rightOrder_);
 }
 
 // Loops join ----------------------------------------------------------------------------------
@@ -224,18 +234,11 @@ XiDbRecord& XiDbLoopsJoinPipeImp::Advance(bool fresh, XiDbRecord& record) {
 }
 
 XiDbRecord& XiDbLoopsJoinPipeImp::MakeNullRecord(XiDbRecord& record) {
-  XiDbRecord outerNull;
-  XiDbRecord innerNull;
-  outerInput_->MakeNullRecord(outerNull);
-  innerInput_->MakeNullRecord(innerNull);
-  return record = Merge(outerNull, innerNull);
+  return NullPair(*outerInput_, *innerInput_, record);
 }
 
 void XiDbLoopsJoinPipeImp::WritePlan(int32_t level) {
-  XiDbOptTracePrintf("%sLoopsJoin[%s %s]", xipipe::Indent(level).c_str(), OuterText(outer_),
-                     xipipe::KeyPairText(*outerOrder_, *innerOrder_).c_str());
-  outerInput_->WritePlan(level + 1);
-  innerInput_->WritePlan(level + 1);
+  WritePairPlan("LoopsJoin", level, outer_, *outerInput_, *outerOrder_, *innerInput_, *innerOrder_);
 }
 
 // Loops index join ----------------------------------------------------------------------------
