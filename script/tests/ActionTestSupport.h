@@ -352,15 +352,19 @@ protected:
     EXPECT_TRUE(reader_->Next());
     return FindActionMaker(*reader_, root_);
   }
+  //! A reader over the node tree of a text in the text form, read against the
+  //! definition tree in the root scope, before its first element.
+  XiResource ParseText(const XiResCompositeProperty& definition, const char* text) {
+    const XiResCharStream chars(new XiResStringStreamImp(text, readErrors_));
+    const XiResStream stream(new XiResParseImp(chars, readErrors_, false));
+    const XiResource resource(new XiResourceImp(stream, definition, root_, readErrors_, nullptr, true, true));
+    return XiResource(new XiResourceImp(resource->GetRoot(), readErrors_));
+  }
   //! The action made from the first statement of a script in the text form,
   //! read in the root scope.
   XiResAction ReadText(const char* text) {
     static const ScriptDefinition definition;
-    const XiResCharStream chars(new XiResStringStreamImp(text, readErrors_));
-    const XiResStream stream(new XiResParseImp(chars, readErrors_, false));
-    const XiResource resource(
-        new XiResourceImp(stream, definition.Root(), root_, readErrors_, nullptr, true, true));
-    reader_ = XiResource(new XiResourceImp(resource->GetRoot(), readErrors_));
+    reader_ = ParseText(definition.Root(), text);
     EXPECT_TRUE(reader_->Next()) << "the script holds no statement";
     return FindActionMaker(*reader_, root_);
   }

@@ -234,11 +234,7 @@ protected:
   //! A reader over the node tree of the script text, before its first element.
   XiResource Parse(const char* text) {
     static const ScriptTextDefinition definition;
-    const XiResCharStream chars(new XiResStringStreamImp(text, readErrors_));
-    const XiResStream stream(new XiResParseImp(chars, readErrors_, false));
-    const XiResource resource(
-        new XiResourceImp(stream, definition.Root(), root_, readErrors_, nullptr, true, true));
-    return XiResource(new XiResourceImp(resource->GetRoot(), readErrors_));
+    return ParseText(definition.Root(), text);
   }
 
   //! Reads the script: its functions enter the root scope and are bound

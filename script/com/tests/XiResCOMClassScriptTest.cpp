@@ -280,11 +280,7 @@ protected:
 
   XiResource Parse(const char* text) {
     static const COMScriptDefinition definition;
-    const XiResCharStream chars(new XiResStringStreamImp(text, readErrors_));
-    const XiResStream stream(new XiResParseImp(chars, readErrors_, false));
-    const XiResource resource(
-        new XiResourceImp(stream, definition.Root(), root_, readErrors_, nullptr, true, true));
-    return XiResource(new XiResourceImp(resource->GetRoot(), readErrors_));
+    return ParseText(definition.Root(), text);
   }
   //! Declares the classes of the text in the root scope.
   void DeclareClasses(const char* text) {
