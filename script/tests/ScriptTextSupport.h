@@ -273,6 +273,19 @@ protected:
     return true;
   }
 
+  //! Loads the script, starts the root scope's variables (objects are
+  //! constructed then) and runs the statements; false, the read messages
+  //! failing the test, when the text holds errors (nothing runs then).
+  bool LoadStartAndRun(const std::string& script) {
+    const bool loaded = Load(script.c_str());
+    EXPECT_TRUE(loaded) << ::testing::PrintToString(ReadMessages());
+    if (!loaded)
+      return false;
+    root_->InitialiseVariables();
+    (void)RunLoaded();
+    return true;
+  }
+
   //! The messages of the action error sink, oldest first.
   std::vector<std::string> ActionMessages() const {
     std::vector<std::string> messages;

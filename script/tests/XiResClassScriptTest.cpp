@@ -53,13 +53,7 @@ protected:
   //! Loads the script, starts the root scope's variables (objects are
   //! constructed then) and runs the statements.
   bool Run(const std::string& script) {
-    const bool loaded = Load(script.c_str());
-    EXPECT_TRUE(loaded) << ::testing::PrintToString(ReadMessages());
-    if (!loaded)
-      return false;
-    root_->InitialiseVariables();
-    (void)RunLoaded();
-    return true;
+    return LoadStartAndRun(script);
   }
   //! The object a root variable holds.
   XiResScriptObjectImp* ObjectOf(const char* name) const {

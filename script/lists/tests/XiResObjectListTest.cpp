@@ -89,13 +89,7 @@ protected:
         "Class { Name( Item ) Member { Name( v ) Type( LongInt ) } Constructor { Body { } } }\n"
         "Object { Name( a ) Construction( Item { } ) }\nObject { Name( b ) Construction( Item { } ) }\n"
         "Object { Name( c ) Construction( Item { } ) }\n" + script;
-    const bool loaded = Load(text.c_str());
-    EXPECT_TRUE(loaded) << ::testing::PrintToString(ReadMessages());
-    if (!loaded)
-      return false;
-    root_->InitialiseVariables();
-    (void)RunLoaded();
-    return true;
+    return LoadStartAndRun(text);
   }
   XiResScriptObjectImp* ObjectOf(const char* name) const {
     return ScriptObjectOf(root_->FindVariable(name)->GetValue());
