@@ -65,9 +65,9 @@ std::vector<int32_t> ShuffledIds(int32_t count) {
   return ids;
 }
 
-//! Fills the catalogue with one table of the texts, ids 0 .. count - 1.
-void LoadCatalogue(const std::vector<std::string>& texts) {
-  const XiResStream source(new MemorySource(texts));
+//! The texts as the tree of a string-table resource, ids 0 .. count - 1; each
+//! text's origin is its place in the source when one is given.
+XiResNode TableTree(const std::vector<std::string>& texts, const XiResStream& source = XiResStream()) {
   XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp("Strings", 0)));
   for (int32_t id = 0; id < static_cast<int32_t>(texts.size()); ++id) {
     (void)writer.Begin(XiStringTable::kStringId, XiResKind::Composite);
@@ -75,13 +75,22 @@ void LoadCatalogue(const std::vector<std::string>& texts) {
     (void)writer.AddValue(XiValue::InitFromLong(id));
     (void)writer.Begin(XiStringTable::kTextId, XiResKind::String);
     (void)writer.AddValue(XiValue::InitFromText(texts[static_cast<size_t>(id)].c_str()));
-    const XiResOffset origin(new XiResOffsetTextImp(id));
-    origin->SetStream(source);
-    writer.GetCurrent()->SetOrigin(origin);
+    if (source) {
+      const XiResOffset origin(new XiResOffsetTextImp(id));
+      origin->SetStream(source);
+      writer.GetCurrent()->SetOrigin(origin);
+    }
     (void)writer.End(XiStringTable::kStringId);
   }
+  return writer.GetRoot();
+}
+
+//! Fills the catalogue with one table of the texts, ids 0 .. count - 1.
+void LoadCatalogue(const std::vector<std::string>& texts) {
+  const XiResStream source(new MemorySource(texts));
+  const XiResNode tree = TableTree(texts, source);
   ClearStringTables();
-  const XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(new XiErrorImp())));
+  const XiResource reader(new XiResourceImp(tree, XiError(new XiErrorImp())));
   AddStringTable(*reader);
 }
 
@@ -101,20 +110,6 @@ void BM_GetString_StringTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetString_StringTable)->Arg(100)->Arg(10000);
-
-//! The texts as the tree of a string-table resource, without origins.
-XiResNode TableTree(const std::vector<std::string>& texts) {
-  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp("Strings", 0)));
-  for (int32_t id = 0; id < static_cast<int32_t>(texts.size()); ++id) {
-    (void)writer.Begin(XiStringTable::kStringId, XiResKind::Composite);
-    (void)writer.Begin(XiStringTable::kIdId, XiResKind::Short);
-    (void)writer.AddValue(XiValue::InitFromLong(id));
-    (void)writer.Begin(XiStringTable::kTextId, XiResKind::String);
-    (void)writer.AddValue(XiValue::InitFromText(texts[static_cast<size_t>(id)].c_str()));
-    (void)writer.End(XiStringTable::kStringId);
-  }
-  return writer.GetRoot();
-}
 
 void BM_GetString_BinaryProject(benchmark::State& state) {
   const auto count = static_cast<int32_t>(state.range(0));
