@@ -97,9 +97,9 @@ std::vector<XiExpr> XiDbFileTableImp::FieldExpressions(XiDbCvtTableImp& step) co
 
 bool XiDbFileTableImp::RebuildRecords(XiDbCvtTableImp& step) {
   cachedCount_ = -1;
-  XiDbFileDatabaseImp& database = *GetFileDatabase();
-  // The inserts run in a transaction of their own that is always committed:
-  // each record already moved is in the new table and gone from the old one.
+  // The inserts run in a transaction of the new table's database that is always
+  // committed: each record already moved is in the new table and gone from the old one.
+  XiDbDatabaseImp& database = *step.newTable->GetDatabase();
   if (!database.BeginTransaction(false))
     return false;
   const bool moved = MoveRecords(step);
