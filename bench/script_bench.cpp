@@ -31,6 +31,7 @@
 #include "script/XiResExprParser.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptVariable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,12 +43,10 @@ namespace {
 
 constexpr int32_t kPasses = 1000000;
 
-class LoopVariable : public XiResVariableImp {
-public:
-  explicit LoopVariable(const char* name, XiTypeCode code = XiTypeCode::LongInt)
-      : XiResVariableImp(name, XiValueTypeImp::InitOfCode(code)) {}
-  void Initialise(XiResVariableContextImp&) override {}
-};
+//! A variable of the script's own class, as a Variable declaration makes it.
+XiResVariable LoopVariable(const char* name, XiTypeCode code = XiTypeCode::LongInt) {
+  return XiResVariable(new XiResScriptVariableImp(name, XiValueTypeImp::InitOfCode(code)));
+}
 
 XiExpr Id(const char* name) { return XiExprFactory::MakeIdentifier(name); }
 XiExpr Number(int32_t number) { return XiExpr::MakeLiteral(XiValue::InitFromLong(number)); }
@@ -117,8 +116,8 @@ void RunLoop(benchmark::State& state, bool grouped) {
   InstallScriptRuntime();
 
   const XiResVariableContext scope(new XiResVariableContextImp());
-  const XiResVariable i(new LoopVariable("i"));
-  const XiResVariable n(new LoopVariable("n"));
+  const XiResVariable i = LoopVariable("i");
+  const XiResVariable n = LoopVariable("n");
   (void)scope->AddVariable(i);
   (void)scope->AddVariable(n);
   const XiResAction loop = ReadBoundLoop(LoopScript(grouped), scope, state);
@@ -248,7 +247,7 @@ BENCHMARK(BM_FibonacciByRecursion)->Unit(benchmark::kMillisecond);
 void BM_PlainCalls(benchmark::State& state) {
   InstallScriptRuntime();
   const XiResVariableContext scope = ScopeWithFunction(IncScript());
-  const XiResVariable i(new LoopVariable("i"));
+  const XiResVariable i = LoopVariable("i");
   (void)scope->AddVariable(i);
   XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
   (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
@@ -276,8 +275,8 @@ void BM_VarStringAppend(benchmark::State& state) {
   InstallScriptRuntime();
   const auto passes = static_cast<int32_t>(state.range(0));
   const XiResVariableContext scope(new XiResVariableContextImp());
-  const XiResVariable i(new LoopVariable("i"));
-  const XiResVariable t(new LoopVariable("t", XiTypeCode::VarString));
+  const XiResVariable i = LoopVariable("i");
+  const XiResVariable t = LoopVariable("t", XiTypeCode::VarString);
   (void)scope->AddVariable(i);
   (void)scope->AddVariable(t);
   XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));

@@ -112,6 +112,15 @@ public:
   //! a value of the code would (not null afterwards); false, nothing changed,
   //! for any other value or code.
   bool StorePlain(XiTypeCode code, const void* data);
+  //! StorePlain of a LongInt, inline for the script runtime's stores.
+  bool StorePlainLong(int32_t number) {
+    if (payloadCode_ != XiTypeCode::LongInt || type_->GetTypeCode() != XiTypeCode::LongInt)
+      return false;
+    payload_.longNumber = number;
+    isNull_ = 0;
+    isSet_ = 1;
+    return true;
+  }
   //! Appends to the text of a VarString value in place (a null value starts
   //! from the empty text and is not null afterwards), growing the buffer by
   //! half again, so repeated appends stay linear. False, nothing changed, for

@@ -38,6 +38,10 @@ public:
   virtual void Redimension(std::span<const int32_t> counts);
 
   void SetName(const XiString& name) { name_ = name; }
+  //! The variable's own value object as this class keeps it, without the
+  //! virtual GetValue: for callers that have made sure the variable's class
+  //! does not override GetValue.
+  const XiValue& GetOwnValue() const { return value_; }
   //! Replaces the value object itself, sharing the given one.
   void SetValueHandle(const XiValue& value) { value_ = value; }
   //! Gives the other's array shape to Redimension, then copies its value in.

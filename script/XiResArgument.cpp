@@ -324,9 +324,25 @@ void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& c
   variable_->SetValueHandle(expression->IsVariable() ? value : XiValue::InitCopy(*value));
 }
 
+bool XiResArgumentImp::PassNumber(int32_t number) {
+  if (!variable_ || !xiscript::IsPlainVariable(*variable_))
+    return false;
+  const XiValue& own = variable_->GetOwnValue();
+  return own && xiscript::IsPlainValueObject(*own) && own->StorePlainLong(number);
+}
+
 void XiResArgumentImp::PassValue(const XiValue& value, int32_t& status) {
   if (!variable_)
     return FailPass(status, kPassFailedCheck);
+  // A plain number or flag into a built-in variable whose own value has that
+  // very code passes the check and is copied as its payload: stored directly.
+  if (xiscript::IsPlainVariable(*variable_)) {
+    const XiTypeCode code = value->GetTypeCode();
+    const XiValue& own = variable_->GetOwnValue();
+    if (IsPlainScalar(code) && value->HoldsPlain(code) && own && xiscript::IsPlainValueObject(*own) &&
+        own->StorePlain(code, value->PayloadAddress()))
+      return;
+  }
   if (!AcceptsValueOf(ToExprType(value->GetTypeCode()), XiResScriptHooks::ClassOfValue(value)))
     return FailPass(status, kPassIncompatible);
   const XiValue own = variable_->GetValue();

@@ -89,6 +89,10 @@ public:
   //! PassActual's part after the evaluation for an argument passed by value:
   //! carries the value (never an empty handle) into the variable.
   void PassValue(const XiValue& value, int32_t& status);
+  //! PassValue of a plain LongInt value holding the number, where that comes
+  //! to storing the number into the own LongInt value of a built-in variable:
+  //! stored, and true. False, nothing changed, for any other variable.
+  bool PassNumber(int32_t number);
   //! 7: gives the variable its own value back after a call by reference.
   virtual void RestoreAfterCall(const XiExpr& expression, XiResVariableContextImp* calleeScope,
                                 XiExprContextImp& context);

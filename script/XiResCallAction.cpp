@@ -8,6 +8,8 @@
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptCommon.h"
 
+#include <memory>
+
 XI_DEFINE_IDENTITY(XiResActionUserFunctionImp)
 XI_DEFINE_IDENTITY(XiResActionReturnImp)
 XI_DEFINE_IDENTITY(XiResActionConstructImp)
@@ -57,6 +59,13 @@ XiValue Settled(const XiValue& value, XiValue& slot) {
                                                     : XiValue::InitNullOfType(type, true);
   copy.CopyFrom(value);
   return copy;
+}
+
+//! Makes the caller's context, when it is a scope, the calling scope of the callee's scope.
+void EnterFrom(XiResVariableContextImp& scope, XiExprContextImp& context) {
+  if (scope.GetCallingScope() == &context || !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+    return;
+  scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
 }
 
 //! Same passing rule and same variable type, so a level prepared by one call
@@ -231,18 +240,23 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     actuals_.resize(static_cast<size_t>(count));
   // Few arguments are held on the stack: a call allocates nothing for them.
   constexpr int32_t kFewArguments = 4;
-  XiExpr few[kFewArguments];
-  XiValue fewValues[kFewArguments];
-  std::vector<XiExpr> many(count > kFewArguments ? static_cast<size_t>(count) : 0);
-  std::vector<XiValue> manyValues(count > kFewArguments ? static_cast<size_t>(count) : 0);
-  XiExpr* actuals = count > kFewArguments ? many.data() : few;
-  XiValue* values = count > kFewArguments ? manyValues.data() : fewValues;
+  Settling few[kFewArguments];
+  const std::unique_ptr<Settling[]> many(count > kFewArguments ? new Settling[static_cast<size_t>(count)] : nullptr);
+  Settling* settled = count > kFewArguments ? many.get() : few;
   for (int32_t index = 0; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     const XiResArgument& definition = *definitions.SlotAt(index);
-    actuals[index] = expression;
-    if (expression && definition && !definition->IsByReference())
-      values[index] = SettleActual(actuals_[static_cast<size_t>(index)], expression, caller);
+    Settling& actual = settled[index];
+    actual.expression = expression;
+    if (!expression || !definition || definition->IsByReference())
+      continue;
+    Actual& kept = actuals_[static_cast<size_t>(index)];
+    actual.value = SettleActual(kept, expression, caller, actual.number, actual.isNumber);
+    // An argument class of the application's own is handed a value.
+    if (actual.isNumber && definition->ClassId() != XiResArgumentImp::StaticClassId()) {
+      actual.value = XiResScalarProgram::NumberIn(kept.copy, actual.number);
+      actual.isNumber = false;
+    }
   }
   int32_t failure = 0;
   for (int32_t index = 0; index < count; ++index) {
@@ -253,13 +267,20 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     // A settled value goes straight into the variable, as its literal would,
     // and an actual whose check is remembered is not checked again; an
     // argument class of the application's own is handed the literal.
+    // A settled number goes into a built-in variable as it stands, else as a value.
     const bool plain = definition->ClassId() == XiResArgumentImp::StaticClassId();
-    if (values[index] && plain)
-      definition->PassValue(values[index], status);
-    else if (plain && actuals[index] && actuals_[static_cast<size_t>(index)].check.IsValid(actuals[index]))
-      definition->PassChecked(actuals[index], caller, status);
+    Settling& actual = settled[index];
+    const bool stored = actual.isNumber && definition->PassNumber(actual.number);
+    if (actual.isNumber && !stored)
+      actual.value = XiResScalarProgram::NumberIn(actuals_[static_cast<size_t>(index)].copy, actual.number);
+    if (stored)
+      status = 0;
+    else if (actual.value && plain)
+      definition->PassValue(actual.value, status);
+    else if (plain && actual.expression && actuals_[static_cast<size_t>(index)].check.IsValid(actual.expression))
+      definition->PassChecked(actual.expression, caller, status);
     else
-      definition->PassActual(values[index] ? XiExpr::MakeLiteral(values[index]) : actuals[index], &scope,
+      definition->PassActual(actual.value ? XiExpr::MakeLiteral(actual.value) : actual.expression, &scope,
                              caller, status);
     if (index == 0 && objectStatus)
       *objectStatus = status;
@@ -270,18 +291,22 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
 }
 
 XiValue XiResActionUserFunctionImp::SettleActual(Actual& kept, const XiExpr& expression,
-                                                 XiExprContextImp& caller) {
+                                                 XiExprContextImp& caller, int32_t& number, bool& isNumber) {
   // A number the compiled form gives is settled without evaluating the nodes;
   // its guards stand for the check.
-  int32_t number = 0;
-  if (kept.compiled.Get() == expression.Get() && kept.program.GivesNumber() && kept.program.Run(number))
-    return XiResScalarProgram::NumberIn(kept.copy, number);
+  isNumber = false;
+  if (kept.compiled.Get() == expression.Get() && kept.program.GivesNumber() && kept.program.Run(number)) {
+    isNumber = true;
+    return XiValue();
+  }
   if (!kept.check.IsValid(expression))
     return XiValue();
   if (kept.compiled.Get() != expression.Get()) {
     kept.compiled = expression;
-    if (kept.program.Compile(expression) && kept.program.GivesNumber() && kept.program.Run(number))
-      return XiResScalarProgram::NumberIn(kept.copy, number);
+    if (kept.program.Compile(expression) && kept.program.GivesNumber() && kept.program.Run(number)) {
+      isNumber = true;
+      return XiValue();
+    }
   }
   const XiValue value = expression->Evaluate(caller);
   return value ? Settled(value, kept.copy) : XiValue();
@@ -302,8 +327,10 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
                           actuals_[static_cast<size_t>(index)].compiled.Get() == expression.Get();
     if (expression && !compiled)
       expression->ReleaseValues();
+    if (byReference)
+      continue;
     const XiResVariable variable = scope.GetVariableAt(index);
-    if (!variable || byReference)
+    if (!variable)
       continue;
     const XiValue& value = variable->GetValue();
     if (value && value->GetTypeCode() == XiTypeCode::Object) {
@@ -324,8 +351,7 @@ void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableCont
 XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& context,
                                                               const XiValue& result) {
   XiResVariableContextImp& scope = *localScope_;
-  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  EnterFrom(scope, context);
   if (PassArguments(definitions_, scope, context) == 0)
     RunBody(*body_, scope, result);
   else if (structor_)
@@ -407,8 +433,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
                                                                const XiValue& result) {
   const XiResActivation activation = TakeActivation();
   XiResVariableContextImp& scope = *activation->scope;
-  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  EnterFrom(scope, context);
   // A level whose body reported while it was read and bound is not kept, so
   // every call that needs it reads it again and reports again.
   bool keep = true;
@@ -467,21 +492,23 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
                                                             const XiValue& result) {
   const XiResActivation level = TakeMethodLevel();
   XiResVariableContextImp& scope = *level->scope;
-  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
+  EnterFrom(scope, context);
   int32_t objectStatus = 0;
   const int32_t failure = PassArguments(level->definitions, scope, context, &objectStatus);
   XiResActionStatus status = XiResActionStatus::Abort;
   bool keep = true;
   const XiResArgument& self = level->definitions.Count() > 0 ? *level->definitions.SlotAt(0) : XiResArgument();
+  // Held until the call ends: the method may let go of the variable that holds it.
+  const XiValueObject object =
+      failure == XiResArgumentImp::kPassNoValue ? XiValueObject() : HeldObject(scope.GetVariableAt(0));
   if (objectStatus == XiResArgumentImp::kPassIncompatible) {
     const XiValueType declared = self ? self->GetType() : XiValueType();
     const XiString className = XiResScriptHooks::ClassName(declared ? declared->GetClassDefPointer() : nullptr);
     ReportToCaller(context, Message(kMessageObjectDoesNotFit, className + "::" + name_, ObjectText()));
-  } else if (failure == XiResArgumentImp::kPassNoValue || !HeldObject(scope.GetVariableAt(0))) {
+  } else if (!object) {
     ReportToCaller(context, Message(kMessageNoObject, ObjectText()));
   } else if (failure == 0) {
-    status = RunMethod(*level, context, result, keep);
+    status = RunMethod(*level, *object, context, result, keep);
   }
   CleanUp(level->definitions, scope, context);
   if (keep)
@@ -489,16 +516,16 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   return status;
 }
 
-XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& level, XiExprContextImp& caller,
-                                                        const XiValue& result, bool& keep) {
+XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& level, XiValueObjectImp& object,
+                                                        XiExprContextImp& caller, const XiValue& result,
+                                                        bool& keep) {
   XiResVariableContextImp& scope = *level.scope;
   const XiResVariable self = scope.GetVariableAt(0);
-  const XiValueObject object = HeldObject(self);
   const XiValueType declared = definitions_.Count() > 0 && *definitions_.SlotAt(0)
                                    ? (*definitions_.SlotAt(0))->GetType()
                                    : XiValueType();
   // For the call, "this" is typed as the object's own class.
-  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(*object);
+  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(object);
   XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer() : objectClass;
   const XiResFunctionDef method = FindMethodInChain(classDef, name_);
   const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
@@ -513,7 +540,7 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
     return XiResActionStatus::Abort;
   }
   const bool alive =
-      XiResScriptHooks::HolderCount(*object) != 0 || XiResScriptHooks::IsRunningDestructor(*object);
+      XiResScriptHooks::HolderCount(object) != 0 || XiResScriptHooks::IsRunningDestructor(object);
   if (!alive) {
     ReportActionError(kScriptRunErrorCode, Message(kMessageObjectDestroyed, name_, ObjectText()));
     return XiResActionStatus::Abort;
@@ -605,7 +632,7 @@ XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const
   int32_t number = 0;
   bool hasValue = true;
   if (result && result->GetTypeCode() == XiTypeCode::LongInt && value_.RunCompiledNumber(context, number, hasValue)) {
-    if (hasValue && !result->StorePlain(XiTypeCode::LongInt, &number))
+    if (hasValue && !result->StorePlainLong(number))
       result->CopyFrom(*XiResScalarProgram::NumberIn(number_, number));
     return XiResActionStatus::Return;
   }

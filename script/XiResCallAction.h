@@ -100,9 +100,10 @@ private:
   XiResActionStatus ExecuteOrdinary(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteMethod(XiExprContextImp& context, const XiValue& result);
-  //! Runs the method found for the object passed as "this" in the level; 0,
-  //! or 3 after a report. Keep is cleared when the level must not be kept.
-  XiResActionStatus RunMethod(XiResActivationImp& level, XiExprContextImp& caller,
+  //! Runs the method found for the object passed as "this" in the level (the
+  //! caller holds the object for the call); 0, or 3 after a report. Keep is
+  //! cleared when the level must not be kept.
+  XiResActionStatus RunMethod(XiResActivationImp& level, XiValueObjectImp& object, XiExprContextImp& caller,
                               const XiValue& result, bool& keep);
   //! A kept method level that fits, else a new one (without a body yet).
   XiHandle<XiResActivationImp> TakeMethodLevel();
@@ -145,8 +146,19 @@ private:
     XiExpr compiled;                //!< the actual the program was compiled for, held
     XiResScalarProgram program;     //!< the actual over integers, when it compiles
   };
-  //! The actual's value settled for passing; empty when it gives none.
-  XiValue SettleActual(Actual& kept, const XiExpr& expression, XiExprContextImp& caller);
+  //! One actual of a call while it is passed: the expression, held for the
+  //! call, and what it settled to.
+  struct Settling {
+    XiExpr expression;
+    XiValue value;          //!< empty when it settled to a number or gave nothing
+    int32_t number = 0;     //!< the number, when isNumber
+    bool isNumber = false;
+  };
+  //! The actual's value settled for passing; empty when it gives none. A
+  //! number the compiled form gives goes to number instead (isNumber set),
+  //! with no value made for it.
+  XiValue SettleActual(Actual& kept, const XiExpr& expression, XiExprContextImp& caller, int32_t& number,
+                       bool& isNumber);
 
   std::vector<Actual> actuals_;
 };

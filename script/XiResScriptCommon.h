@@ -9,8 +9,11 @@
 #include "core/XiString.h"
 #include "core/XiStringTableList.h"
 #include "core/XiValue.h"
+#include "core/XiVariable.h"
+#include "script/XiResScriptVariable.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 namespace xiscript {
 
@@ -49,5 +52,18 @@ inline void ReportToContext(XiExprContextImp& context, int32_t number, const XiS
   constexpr int32_t kBindErrorCode = 1;
   ReportToExprSink(context.GetErrorSink(), kBindErrorCode, Message(number, argument));
 }
+
+//! True when the variable is of a built-in class that keeps GetValue and
+//! SetValue as the base defines them, so its value may be read and stored
+//! directly; an application's own variable class (exactly by its dynamic
+//! type, whatever identity it reports) goes through its virtual operations.
+inline bool IsPlainVariable(const XiVariableImp& variable) {
+  const std::type_info& type = typeid(variable);
+  return type == typeid(XiResScriptVariableImp) || type == typeid(XiVariableImp);
+}
+
+//! True when the value is of the value class itself, whose copy and
+//! conversion are the base ones.
+inline bool IsPlainValueObject(const XiValueImp& value) { return typeid(value) == typeid(XiValueImp); }
 
 } // namespace xiscript

@@ -10,10 +10,11 @@ XI_DEFINE_IDENTITY(XiFontImp)
 
 namespace {
 
-//! Every live font in creation order; no references of its own.
+//! Every live font in creation order; no references of its own. Never destroyed: handles in
+//! static storage (the default font among them) release their fonts at exit after it.
 std::vector<XiFontImp*>& FontList() {
-  static std::vector<XiFontImp*> fonts;
-  return fonts;
+  static auto* fonts = new std::vector<XiFontImp*>();
+  return *fonts;
 }
 
 struct DefaultFont {

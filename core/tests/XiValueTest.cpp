@@ -531,4 +531,20 @@ TEST(XiValueFresh, StorePlainOnlyIntoItsOwnCode) {
   EXPECT_STREQ(text->GetText(), "1");
 }
 
+TEST(XiValueFresh, StorePlainLongIsStorePlainOfALongInt) {
+  XiValue number = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt));
+  ASSERT_TRUE(number->IsNull());
+  EXPECT_TRUE(number->StorePlainLong(42));
+  EXPECT_FALSE(number->IsNull());
+  EXPECT_TRUE(number->IsSet());
+  EXPECT_EQ(number.AsLong(), 42);
+  XiValue real = XiValue::InitFromDouble(1.5);
+  EXPECT_FALSE(real->StorePlainLong(42));
+  EXPECT_DOUBLE_EQ(real.AsDouble(), 1.5);
+  // A LongInt payload whose type was changed is not stored into.
+  XiValue retyped = XiValue::InitFromLong(7);
+  retyped->SetTypeHandle(XiValueTypeImp::InitOfCode(XiTypeCode::ShortInt));
+  EXPECT_FALSE(retyped->StorePlainLong(42));
+}
+
 } // namespace

@@ -152,9 +152,9 @@ void XiDbExpressionAccessRowImp::Refetch(XiVariableList& changed) {
   }
   if (!found) {
     const XiDbIndex index = table->GetIndexCount() > 0 ? table->IndexAt(0) : XiDbIndex();
-    const XiDbColumn key = index && index->FieldCount() > 0
-                               ? current->GetColumn(SelectedFieldPosition(index->IndexFieldAt(0).GetField()->GetPosition()))
-                               : XiDbColumn();
+    const int32_t position =
+        index && index->FieldCount() > 0 ? SelectedFieldPosition(index->IndexFieldAt(0).GetField()->GetPosition()) : -1;
+    const XiDbColumn key = current->GetColumn(position);
     if (key && key->GetValue() && !key->GetValue()->IsNull())
       current->Clear();
   }

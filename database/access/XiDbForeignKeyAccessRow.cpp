@@ -168,7 +168,8 @@ void XiDbForeignKeyAccessRowImp::CollectChanges(XiVariableList& changed) {
     const XiDbRow& current = GetRow();
     const XiDbRow& saved = GetSavedRow();
     for (int32_t index = 0; index < current->GetColumnCount(); ++index) {
-      if (!saved || Differ(current->ColumnAt(index)->GetValue(), saved->GetColumn(index) ? saved->ColumnAt(index)->GetValue() : XiValue()))
+      const XiDbColumn before = saved ? saved->GetColumn(index) : XiDbColumn();
+      if (!before || Differ(current->ColumnAt(index)->GetValue(), before->GetValue()))
         changed.Append(current->ColumnAt(index)->GetVariable());
     }
   }
@@ -210,7 +211,8 @@ void XiDbForeignKeyAccessRowImp::Refetch(XiVariableList& changed) {
 
 void XiDbForeignKeyAccessRowImp::AssignFixedValues(XiExprContextImp& context) {
   XiDbAccessRowImp::AssignFixedValues(context);
-  const XiDbKey masterKey = childDirection_ && master_ && master_->GetTable() ? master_->GetTable()->GetPrimaryKey() : XiDbKey();
+  const XiDbTableImp* masterTable = childDirection_ && master_ ? master_->GetTable() : nullptr;
+  const XiDbKey masterKey = masterTable ? masterTable->GetPrimaryKey() : XiDbKey();
   if (!masterKey || !foreignKey_)
     return;
   for (int32_t index = 0; index < foreignKey_->FieldCount() && index < masterKey->FieldCount(); ++index) {

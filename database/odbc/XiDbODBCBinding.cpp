@@ -23,8 +23,7 @@ constexpr int32_t kTraceSlice = 1000;
 constexpr int kLoadFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
 
 //! Takes the entry point into the pointer; false when the library lacks it.
-template <class Pointer>
-bool Take(void* module, const char* name, Pointer& pointer) {
+template <class Pointer> bool Take(void* module, const char* name, Pointer& pointer) {
   pointer = reinterpret_cast<Pointer>(dlsym(module, name));
   return pointer != nullptr;
 }
@@ -132,9 +131,9 @@ OdbcDiagnostic ReadOdbcDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle) {
     return diagnostic;
   SQLINTEGER native = 0;
   SQLSMALLINT length = 0;
-  diagnostic.result = driverManager.SQLGetDiagRec(handleType, handle, 1, reinterpret_cast<SQLCHAR*>(diagnostic.state),
-                                                  &native, reinterpret_cast<SQLCHAR*>(diagnostic.message),
-                                                  sizeof diagnostic.message, &length);
+  diagnostic.result =
+      driverManager.SQLGetDiagRec(handleType, handle, 1, reinterpret_cast<SQLCHAR*>(diagnostic.state), &native,
+                                  reinterpret_cast<SQLCHAR*>(diagnostic.message), sizeof diagnostic.message, &length);
   if (!odbc::Succeeded(diagnostic.result)) {
     diagnostic.state[0] = '\0';
     diagnostic.message[0] = '\0';

@@ -77,49 +77,46 @@ inline constexpr bool Succeeded(SQLRETURN result) { return result == kSuccess ||
 } // namespace odbc
 
 // The driver manager's entry points, in the order they are taken.
-#define KR_ODBC_DRIVER_MANAGER_ENTRIES(X)                                                                        \
-  X(SQLAllocHandle, (SQLSMALLINT, SQLHANDLE, SQLHANDLE*))                                                        \
-  X(SQLFreeHandle, (SQLSMALLINT, SQLHANDLE))                                                                     \
-  X(SQLSetEnvAttr, (SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER))                                                \
-  X(SQLGetDiagRec,                                                                                               \
-    (SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*))            \
-  X(SQLDataSources,                                                                                              \
-    (SQLHENV, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*))           \
-  X(SQLExecDirect, (SQLHSTMT, SQLCHAR*, SQLINTEGER))                                                             \
-  X(SQLSetConnectAttr, (SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER))                                            \
-  X(SQLTransact, (SQLHENV, SQLHDBC, SQLUSMALLINT))                                                               \
-  X(SQLPrepare, (SQLHSTMT, SQLCHAR*, SQLINTEGER))                                                                \
-  X(SQLConnect, (SQLHDBC, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT))                  \
-  X(SQLGetInfo, (SQLHDBC, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*))                                  \
-  X(SQLDisconnect, (SQLHDBC))                                                                                    \
-  X(SQLBindCol, (SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*))                               \
-  X(SQLExecute, (SQLHSTMT))                                                                                      \
-  X(SQLTables, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,          \
-                SQLSMALLINT))                                                                                    \
-  X(SQLStatistics, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLUSMALLINT,  \
-                    SQLUSMALLINT))                                                                               \
-  X(SQLForeignKeys, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,     \
-                     SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT))                                 \
-  X(SQLPrimaryKeys, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT))              \
-  X(SQLFetch, (SQLHSTMT))                                                                                        \
-  X(SQLFetchScroll, (SQLHSTMT, SQLSMALLINT, SQLLEN))                                                             \
-  X(SQLGetData, (SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*))                              \
-  X(SQLRowCount, (SQLHSTMT, SQLLEN*))                                                                            \
-  X(SQLSetStmtAttr, (SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER))                                              \
-  X(SQLGetStmtAttr, (SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*))                                 \
-  X(SQLColumns, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,         \
-                 SQLSMALLINT))                                                                                   \
-  X(SQLTablePrivileges, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT))          \
-  X(SQLGetFunctions, (SQLHDBC, SQLUSMALLINT, SQLUSMALLINT*))                                                     \
-  X(SQLGetDiagField, (SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*))  \
-  X(SQLBindParameter, (SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT,      \
+#define KR_ODBC_DRIVER_MANAGER_ENTRIES(X)                                                                              \
+  X(SQLAllocHandle, (SQLSMALLINT, SQLHANDLE, SQLHANDLE*))                                                              \
+  X(SQLFreeHandle, (SQLSMALLINT, SQLHANDLE))                                                                           \
+  X(SQLSetEnvAttr, (SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER))                                                      \
+  X(SQLGetDiagRec, (SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*))  \
+  X(SQLDataSources, (SQLHENV, SQLUSMALLINT, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*)) \
+  X(SQLExecDirect, (SQLHSTMT, SQLCHAR*, SQLINTEGER))                                                                   \
+  X(SQLSetConnectAttr, (SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER))                                                  \
+  X(SQLTransact, (SQLHENV, SQLHDBC, SQLUSMALLINT))                                                                     \
+  X(SQLPrepare, (SQLHSTMT, SQLCHAR*, SQLINTEGER))                                                                      \
+  X(SQLConnect, (SQLHDBC, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT))                        \
+  X(SQLGetInfo, (SQLHDBC, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*))                                        \
+  X(SQLDisconnect, (SQLHDBC))                                                                                          \
+  X(SQLBindCol, (SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*))                                    \
+  X(SQLExecute, (SQLHSTMT))                                                                                            \
+  X(SQLTables, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT)) \
+  X(SQLStatistics,                                                                                                     \
+    (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT))       \
+  X(SQLForeignKeys, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*,          \
+                     SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT))                                       \
+  X(SQLPrimaryKeys, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT))                   \
+  X(SQLFetch, (SQLHSTMT))                                                                                              \
+  X(SQLFetchScroll, (SQLHSTMT, SQLSMALLINT, SQLLEN))                                                                   \
+  X(SQLGetData, (SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*))                                    \
+  X(SQLRowCount, (SQLHSTMT, SQLLEN*))                                                                                  \
+  X(SQLSetStmtAttr, (SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER))                                                    \
+  X(SQLGetStmtAttr, (SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*))                                       \
+  X(SQLColumns,                                                                                                        \
+    (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT))            \
+  X(SQLTablePrivileges, (SQLHSTMT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT))               \
+  X(SQLGetFunctions, (SQLHDBC, SQLUSMALLINT, SQLUSMALLINT*))                                                           \
+  X(SQLGetDiagField, (SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*))        \
+  X(SQLBindParameter, (SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT,            \
                        SQLPOINTER, SQLLEN, SQLLEN*))
 
 // The installer's entry points. SQLGetPrivateProfileString reads the data
 // sources' settings (odbc.ini) in place of the registry.
-#define KR_ODBC_INSTALLER_ENTRIES(X)                                                                            \
-  X(SQLGetInstalledDrivers, OdbcBool, (char*, OdbcWord, OdbcWord*))                                             \
-  X(SQLConfigDataSource, OdbcBool, (SQLHWND, OdbcWord, const char*, const char*))                               \
+#define KR_ODBC_INSTALLER_ENTRIES(X)                                                                                   \
+  X(SQLGetInstalledDrivers, OdbcBool, (char*, OdbcWord, OdbcWord*))                                                    \
+  X(SQLConfigDataSource, OdbcBool, (SQLHWND, OdbcWord, const char*, const char*))                                      \
   X(SQLGetPrivateProfileString, int, (const char*, const char*, const char*, char*, int, const char*))
 
 //! The one driver manager binding of the process.

@@ -39,7 +39,8 @@ XiString Opening(int32_t dialect, char quote, const XiString& table, const XiDbF
     text.Append(OdbcQuoteIdentifier('"', key.GetName()));
     text.AppendChar('(');
     return text;
-  case kOdbcAccess: return XiString(" CONSTRAINT ").Concat(OdbcQuoteIdentifier(quote, prefixed)).ConcatText(" FOREIGN KEY (");
+  case kOdbcAccess:
+    return XiString(" CONSTRAINT ").Concat(OdbcQuoteIdentifier(quote, prefixed)).ConcatText(" FOREIGN KEY (");
   case kOdbcOracle:
   case kOdbcSqlServer:
   case kOdbcPervasive:
@@ -98,17 +99,24 @@ XiString OdbcPrimaryKeyClause(int32_t dialect, char quote, const XiString& table
   case kOdbcAdaptive7:
   case kOdbcDb2:
   case kOdbcAdaptive8:
-  case kOdbcMySql:
-    return XiString("PRIMARY KEY(").Concat(FieldNames(quote, key.GetFields(), false)).ConcatText(")");
+  case kOdbcMySql: return XiString("PRIMARY KEY(").Concat(FieldNames(quote, key.GetFields(), false)).ConcatText(")");
   case kOdbcAccess:
-    return XiString(" CONSTRAINT ").Concat(table).ConcatText("PrimaryKey PRIMARY KEY (").Concat(
-        FieldNames('"', key.GetFields(), false)).ConcatText(")");
+    return XiString(" CONSTRAINT ")
+        .Concat(table)
+        .ConcatText("PrimaryKey PRIMARY KEY (")
+        .Concat(FieldNames('"', key.GetFields(), false))
+        .ConcatText(")");
   case kOdbcOracle:
   case kOdbcSqlServer:
-    return XiString(" CONSTRAINT ").Concat(table).ConcatText("PrimaryKey PRIMARY KEY(").Concat(
-        FieldNames('"', key.GetFields(), false)).ConcatText(")");
+    return XiString(" CONSTRAINT ")
+        .Concat(table)
+        .ConcatText("PrimaryKey PRIMARY KEY(")
+        .Concat(FieldNames('"', key.GetFields(), false))
+        .ConcatText(")");
   case kOdbcPervasive:
-    return XiString(" CONSTRAINT PrimaryKey PRIMARY KEY (").Concat(FieldNames('"', key.GetFields(), false)).ConcatText(")");
+    return XiString(" CONSTRAINT PrimaryKey PRIMARY KEY (")
+        .Concat(FieldNames('"', key.GetFields(), false))
+        .ConcatText(")");
   default: return XiString();
   }
 }

@@ -121,9 +121,9 @@ void XiDbODBCDatabaseImp::ReleaseBindings() {
 XiString XiDbODBCDatabaseImp::GetServerName() {
   // The data sources' settings live in odbc.ini: the user's first, then the system's.
   char server[kServerNameSize] = {};
-  const int length = BindInstaller() ? OdbcInstaller().SQLGetPrivateProfileString(GetLocation().GetText(), "Server", "", server,
-                                                                        kServerNameSize, "odbc.ini")
-                           : 0;
+  const int length = BindInstaller() ? OdbcInstaller().SQLGetPrivateProfileString(GetLocation().GetText(), "Server", "",
+                                                                                  server, kServerNameSize, "odbc.ini")
+                                     : 0;
   if (length <= 0 || length >= kServerNameSize) {
     ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgNoServerName));
     return XiString();

@@ -19,6 +19,7 @@
 #include "database/model/XiDbDatabase.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDialect.h"
+#include "database/odbc/XiDbODBCMatch.h"
 
 #include <memory>
 #include <vector>
@@ -37,13 +38,13 @@ namespace xidb {
 inline constexpr int32_t kCodeVersion = 212;
 inline constexpr int32_t kMsgEnvironment = 2026;
 inline constexpr int32_t kMsgKeepLogNested = 2094;
-inline constexpr int32_t kMsgVersionDiffers = 2101;  //!< %s %s %s: location, stored, expected version
+inline constexpr int32_t kMsgVersionDiffers = 2101; //!< %s %s %s: location, stored, expected version
 inline constexpr int32_t kMsgOtherEngine = 2118;
 inline constexpr int32_t kMsgNotOpen = 2122;
 inline constexpr int32_t kMsgNoUser = 2148;
-inline constexpr int32_t kMsgTableNotOpened = 2162;  //!< %s: the table's name
-inline constexpr int32_t kMsgUnknownDriver = 2179;   //!< %s: the driver's file name
-inline constexpr int32_t kMsgCatalog = 2196;         //!< %s: the catalog
+inline constexpr int32_t kMsgTableNotOpened = 2162; //!< %s: the table's name
+inline constexpr int32_t kMsgUnknownDriver = 2179;  //!< %s: the driver's file name
+inline constexpr int32_t kMsgCatalog = 2196;        //!< %s: the catalog
 inline constexpr int32_t kMsgNoServerName = 2217;
 
 } // namespace xidb
@@ -90,8 +91,8 @@ public:
   bool BeginDriverTransaction(bool keepLog) override;
   bool CommitDriverTransaction(bool notify) override;
   bool RollbackDriverTransaction() override;
-  bool OpenDriver(const XiString& location, const XiString& user, const XiString& password,
-                  const XiString& catalog, bool create) override;
+  bool OpenDriver(const XiString& location, const XiString& user, const XiString& password, const XiString& catalog,
+                  bool create) override;
   bool CloseDriver() override;
 
   bool BindDriverManager();
@@ -117,6 +118,24 @@ public:
   bool FindTableOwner(const XiString& tableName, XiString& owner, const XiString& columnName);
   //! One more connection to the data source into the handle.
   bool OpenSecondConnection(SQLHDBC& connection);
+  //! Whether the table's stored form may be used: it fits under the user or
+  //! under exactly one other owner (the table is bound to it), or it exists
+  //! nowhere usable and is created (CreateStorage).
+  bool MatchStoredTable(XiDbTableImp& table);
+  //! Appends the owners under which the user may read a table of the name;
+  //! false only on a driver failure.
+  bool FindReadableOwners(const XiDbTableImp& table, std::vector<XiString>& owners);
+  //! Gives every field of the table the ordinal of its stored column; true
+  //! when each has one.
+  bool ReadColumnPositions(XiDbTableImp& table);
+  //! The number of a new record of the table (its qualified name, its quoted
+  //! name and its key field) from the sequence table. Without a given key the
+  //! table's row counts on (the first starts after the key's maximum); a given
+  //! key keeps its number and raises the row to it when it is higher.
+  bool NumberNewRecord(const XiString& table, const XiString& quotedTable, const XiString& keyField,
+                       const int32_t* given, int32_t& number);
+  //! Pervasive's limits on names and fields (2154 to 2157, code 206).
+  bool CheckPervasiveLimits(const XiDbTableImp& table);
 
   OdbcConnectionRecord* GetConnectionHandle() const { return connection_.get(); }
   bool UsesSecondConnections() const { return separateCursorConnections_; }
@@ -149,6 +168,17 @@ private:
   //! Owners from SQLTables whose probe SELECT over the column runs.
   bool CollectCatalogueOwners(const XiString& name, const XiString& column, std::vector<XiString>& owners);
   bool SetAutocommit(bool on);
+  //! A catalogue call that failed: its diagnostics reported, the database closed.
+  bool FailCatalogue(SQLHSTMT statement);
+  bool ReadStoredColumns(const XiString& owner, const XiString& name, std::vector<OdbcStoredColumn>& columns);
+  bool MatchOtherOwners(XiDbTableImp& table, const XiString& name);
+  //! The first column of a query's first row as a number (with the text as its
+  //! one parameter when given); found stays false without a row or for null.
+  bool SelectNumber(const XiString& query, const XiString* parameter, int32_t& number, bool& found);
+  //! One more than the key field's maximum in the table, 1 for an empty table.
+  bool NextAfterMaximum(const XiString& quotedTable, const XiString& keyField, int32_t& next);
+  //! The ordinals of a SQLColumns result into the table's fields of their names.
+  bool ReadColumnsInto(SQLHSTMT statement, XiDbTableImp& table);
 
   std::unique_ptr<OdbcConnectionRecord> connection_;
   int32_t dialect_ = kOdbcUnknown;

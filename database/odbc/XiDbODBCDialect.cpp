@@ -1,5 +1,7 @@
 #include "database/odbc/XiDbODBCDialect.h"
 
+#include "database/odbc/XiDbODBCInternal.h"
+
 #include <strings.h>
 
 #include <array>
@@ -92,18 +94,8 @@ SystemTypes SystemTypesOf(int32_t dialect) {
   }
 }
 
-//! A LongInt stored as text: the length of its text form, or -1 for a plain LongInt.
-int32_t TextFormLength(const XiValueTypeImp& type) {
-  XiString form;
-  if (type.GetTypeCode() != XiTypeCode::LongInt || !type.GetNumberPadding(form))
-    return -1;
-  return form.GetLength();
-}
-
 //! A Numeric's digits: its width less the point when it has decimals.
-int32_t NumericPrecision(const XiValueTypeImp& type) {
-  return type.GetLength() - (type.GetScale() != 0 ? 1 : 0);
-}
+int32_t NumericPrecision(const XiValueTypeImp& type) { return type.GetLength() - (type.GetScale() != 0 ? 1 : 0); }
 
 const char* FilePart(const char* path) {
   const char* slash = std::strrchr(path, '/');
@@ -155,7 +147,7 @@ XiString OdbcColumnTypeText(int32_t dialect, const XiValueTypeImp& type, XiStrin
   if (!IsValueTypeCode(code))
     return XiString();
   const TypeColumn column = ColumnOf(dialect);
-  const int32_t textForm = TextFormLength(type);
+  const int32_t textForm = odbc::TextFormLength(type);
   const char* format = kColumnTypes[static_cast<size_t>(textForm >= 0 ? 0 : CodeIndex(code))][column];
   XiString text;
   switch (code) {
@@ -197,7 +189,7 @@ XiString OdbcSqlServerColumnType(int32_t dialect, const XiValueTypeImp& type, in
   case XiTypeCode::VarString: return "text";
   case XiTypeCode::ShortInt: return "smallint";
   case XiTypeCode::LongInt: {
-    const int32_t textForm = TextFormLength(type);
+    const int32_t textForm = odbc::TextFormLength(type);
     if (textForm < 0)
       return "int";
     length = textForm + 1;
@@ -254,8 +246,13 @@ XiString OdbcSequenceTableStatement(int32_t dialect, char quote, const XiString&
   const SystemTypes types = SystemTypesOf(dialect);
   const char column = ColumnQuote(dialect);
   XiString text;
-  text.Format("CREATE TABLE %s (%ctable_name%c %s, %clast_seq%c %s )", quotedTable.GetText(), quote, quote,
+  text.Format("CREATE TABLE %s (%ctable_name%c %s, %clast_seq%c %s", quotedTable.GetText(), quote, quote,
               types.tableName, column, column, types.lastSeq);
+  // One row per table: on MySQL a unique key says so, so that two first
+  // numberings of a table cannot make two rows.
+  if (dialect == kOdbcMySql)
+    text.AppendText(", UNIQUE (`table_name`)");
+  text.AppendText(" )");
   return text;
 }
 
@@ -263,8 +260,8 @@ XiString OdbcVersionTableStatement(int32_t dialect, const XiString& quotedTable)
   const SystemTypes types = SystemTypesOf(dialect);
   const char column = ColumnQuote(dialect);
   XiString text;
-  text.Format("CREATE TABLE %s ( %cid%c %s, %cversion%c %s )", quotedTable.GetText(), column, column, types.id,
-              column, column, types.version);
+  text.Format("CREATE TABLE %s ( %cid%c %s, %cversion%c %s )", quotedTable.GetText(), column, column, types.id, column,
+              column, types.version);
   return text;
 }
 

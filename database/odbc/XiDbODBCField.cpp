@@ -1,5 +1,7 @@
 #include "database/odbc/XiDbODBCField.h"
 
+#include "database/odbc/XiDbODBCInternal.h"
+
 #include "core/XiBlob.h"
 #include "core/XiDateTime.h"
 #include "database/odbc/XiDbODBCDatabase.h"
@@ -18,14 +20,6 @@ constexpr SQLSMALLINT kCDouble = 8;
 constexpr SQLSMALLINT kCBinary = -2;
 constexpr int32_t kLongTextBuffer = 32767;
 constexpr int32_t kBoundBinaryBuffer = 1024;
-
-//! A LongInt stored as text: the length of its text form, or -1.
-int32_t TextFormLength(const XiValueTypeImp& type) {
-  XiString form;
-  if (type.GetTypeCode() != XiTypeCode::LongInt || !type.GetNumberPadding(form))
-    return -1;
-  return form.GetLength();
-}
 
 int32_t DateBuffer(int32_t dialect, XiTypeCode code) {
   if (dialect == kOdbcOracle)
@@ -69,7 +63,7 @@ XiDbODBCField::XiDbODBCField(const XiValueType& type, XiDbODBCDatabaseImp* datab
     bufferLength_ = 2;
     break;
   case XiTypeCode::LongInt: {
-    const int32_t textForm = TextFormLength(*type);
+    const int32_t textForm = odbc::TextFormLength(*type);
     targetType_ = textForm >= 0 ? odbc::kCChar : odbc::kCLong;
     bufferLength_ = textForm >= 0 ? textForm + 1 : 4;
     break;
@@ -136,16 +130,14 @@ bool XiDbODBCField::Bind(SQLHSTMT statement, int32_t column) {
 }
 
 void XiDbODBCField::Unbind(SQLHSTMT statement) {
-  std::erase_if(bindings_, [statement](const std::unique_ptr<Binding>& binding) {
-    return binding->statement == statement;
-  });
+  std::erase_if(bindings_,
+                [statement](const std::unique_ptr<Binding>& binding) { return binding->statement == statement; });
 }
 
 void XiDbODBCField::TrimWhenAsked(char* text) const {
   if (!database_ || !database_->GetTrimBlanksOption())
     return;
-  for (size_t length = std::strlen(text); length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t');
-       --length)
+  for (size_t length = std::strlen(text); length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t'); --length)
     text[length - 1] = '\0';
 }
 
@@ -179,9 +171,9 @@ bool XiDbODBCField::ReadBinary(Binding& binding, XiValueImp& value) {
   blob->Resize(static_cast<int32_t>(size));
   if (size > 0)
     static_cast<unsigned char*>(blob->GetData())[0] = first;
-  if (size > 1 && odbc.SQLGetData(binding.statement, static_cast<SQLUSMALLINT>(binding.column), kCBinary,
-                                  static_cast<unsigned char*>(blob->GetData()) + 1, size - 1,
-                                  &binding.indicator) != odbc::kSuccess)
+  if (size > 1 &&
+      odbc.SQLGetData(binding.statement, static_cast<SQLUSMALLINT>(binding.column), kCBinary,
+                      static_cast<unsigned char*>(blob->GetData()) + 1, size - 1, &binding.indicator) != odbc::kSuccess)
     return false;
   value.SetBlob(blob);
   return true;

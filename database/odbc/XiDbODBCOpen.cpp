@@ -4,6 +4,7 @@
 #include "database/model/XiDbMessages.h"
 #include "database/model/XiDbTable.h"
 #include "database/odbc/XiDbODBCDatabase.h"
+#include "database/odbc/XiDbODBCInternal.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,6 @@ constexpr size_t kDriverListSize = 4000;
 constexpr size_t kAttributeListSize = 4000;
 constexpr SQLSMALLINT kDriverNameSize = 1000;
 constexpr SQLLEN kVersionSlice = 100;
-
-SQLCHAR* Text(const XiString& text) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.GetText())); }
 
 //! Whether the installer lists the driver among the installed ones.
 bool DriverInstalled(const char* driver) {
@@ -138,8 +137,8 @@ bool XiDbODBCDatabaseImp::SetUpDataSource(const XiString& location, const XiStri
     return false;
   }
   const XiString dataSource(file.c_str());
-  if (odbc::Succeeded(OdbcDriverManager().SQLConnect(connection_->connection, Text(dataSource), odbc::kNts, Text(user),
-                                                     odbc::kNts, Text(password), odbc::kNts)))
+  if (odbc::Succeeded(OdbcDriverManager().SQLConnect(connection_->connection, odbc::Text(dataSource), odbc::kNts,
+                                                     odbc::Text(user), odbc::kNts, odbc::Text(password), odbc::kNts)))
     return true;
   ReportConnectionDiagnostics(*this, connection_->connection);
   FreeConnection();
@@ -149,8 +148,8 @@ bool XiDbODBCDatabaseImp::SetUpDataSource(const XiString& location, const XiStri
 bool XiDbODBCDatabaseImp::IdentifyEngine() {
   OdbcDriverManagerBinding& odbc = OdbcDriverManager();
   SQLUINTEGER extensions = 0;
-  if (odbc.SQLGetInfo(connection_->connection, odbc::kInfoGetDataExtensions, &extensions, sizeof extensions,
-                      nullptr) != odbc::kSuccess)
+  if (odbc.SQLGetInfo(connection_->connection, odbc::kInfoGetDataExtensions, &extensions, sizeof extensions, nullptr) !=
+      odbc::kSuccess)
     ReportConnectionDiagnostics(*this, connection_->connection);
   else
     getDataOnBound_ = (extensions & odbc::kGetDataBound) != 0;
@@ -239,7 +238,7 @@ bool XiDbODBCDatabaseImp::CheckVersion() {
   select.Format("SELECT version FROM %s WHERE id = 1", GetQuotedVersionTable().GetText());
   if (GetTraceStatements())
     TraceSqlText(select);
-  if (odbc.SQLPrepare(statement.Get(), Text(select), odbc::kNts) != odbc::kSuccess) {
+  if (odbc.SQLPrepare(statement.Get(), odbc::Text(select), odbc::kNts) != odbc::kSuccess) {
     ReportStatementDiagnostics(statement.Get(), *this);
     return false;
   }
@@ -268,8 +267,7 @@ XiString XiDbODBCDatabaseImp::CurrentCatalog() {
     TraceSqlText(query);
   OdbcStatement statement(connection_->connection);
   std::string name;
-  if (!statement ||
-      !odbc::Succeeded(odbc.SQLExecDirect(statement.Get(), Text(query), odbc::kNts)) ||
+  if (!statement || !odbc::Succeeded(odbc.SQLExecDirect(statement.Get(), odbc::Text(query), odbc::kNts)) ||
       !odbc::Succeeded(odbc.SQLFetch(statement.Get())) || !ReadWholeText(statement.Get(), 1, name))
     return XiString();
   return XiString(name.c_str());
@@ -301,8 +299,8 @@ bool XiDbODBCDatabaseImp::OpenDriver(const XiString& location, const XiString& u
   if (!odbc.environment) {
     SQLHENV environment = nullptr;
     if (!odbc::Succeeded(odbc.SQLAllocHandle(odbc::kHandleEnv, nullptr, &environment)) ||
-        !odbc::Succeeded(odbc.SQLSetEnvAttr(environment, odbc::kAttrOdbcVersion,
-                                            reinterpret_cast<SQLPOINTER>(odbc::kOvOdbc3), 0))) {
+        !odbc::Succeeded(
+            odbc.SQLSetEnvAttr(environment, odbc::kAttrOdbcVersion, reinterpret_cast<SQLPOINTER>(odbc::kOvOdbc3), 0))) {
       if (environment)
         (void)odbc.SQLFreeHandle(odbc::kHandleEnv, environment);
       ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgEnvironment));
@@ -321,8 +319,8 @@ bool XiDbODBCDatabaseImp::OpenDriver(const XiString& location, const XiString& u
     return false;
   }
   connection_->connection = connection;
-  if (!odbc::Succeeded(odbc.SQLConnect(connection, Text(location), odbc::kNts, Text(user), odbc::kNts, Text(password),
-                                       odbc::kNts))) {
+  if (!odbc::Succeeded(odbc.SQLConnect(connection, odbc::Text(location), odbc::kNts, odbc::Text(user), odbc::kNts,
+                                       odbc::Text(password), odbc::kNts))) {
     const XiString failure(ReadOdbcDiagnostic(odbc::kHandleDbc, connection).message);
     if (GetTraceStatements())
       TraceSqlText(failure);

@@ -2,6 +2,7 @@
 // a table and second connections of an ODBC database.
 #include "database/model/XiDbMessages.h"
 #include "database/odbc/XiDbODBCDatabase.h"
+#include "database/odbc/XiDbODBCInternal.h"
 
 #include <strings.h>
 
@@ -12,13 +13,12 @@ namespace {
 
 constexpr SQLLEN kOwnerBufferSize = 500;
 
-SQLCHAR* Text(const XiString& text) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.GetText())); }
-
 //! Reads a text column of the current row; the result of SQLGetData.
 SQLRETURN ReadText(SQLHSTMT statement, SQLUSMALLINT column, std::string& text) {
   char buffer[kOwnerBufferSize] = {};
   SQLLEN length = 0;
-  const SQLRETURN result = OdbcDriverManager().SQLGetData(statement, column, odbc::kCChar, buffer, sizeof buffer, &length);
+  const SQLRETURN result =
+      OdbcDriverManager().SQLGetData(statement, column, odbc::kCChar, buffer, sizeof buffer, &length);
   buffer[sizeof buffer - 1] = '\0';
   text = length > 0 ? buffer : "";
   return result;
@@ -46,13 +46,14 @@ bool XiDbODBCDatabaseImp::Execute(const XiString& statementText, const XiString*
   }
   // A value goes as the statement's one parameter, never into its text.
   SQLLEN valueLength = value ? value->GetLength() : 0;
-  if (value && !odbc::Succeeded(OdbcDriverManager().SQLBindParameter(
-                   statement.Get(), 1, odbc::kParamInput, odbc::kCChar, odbc::kSqlVarChar,
-                   static_cast<SQLULEN>(valueLength > 0 ? valueLength : 1), 0, Text(*value), valueLength, &valueLength))) {
+  if (value &&
+      !odbc::Succeeded(OdbcDriverManager().SQLBindParameter(
+          statement.Get(), 1, odbc::kParamInput, odbc::kCChar, odbc::kSqlVarChar,
+          static_cast<SQLULEN>(valueLength > 0 ? valueLength : 1), 0, odbc::Text(*value), valueLength, &valueLength))) {
     ReportStatementDiagnostics(statement.Get(), *this);
     return false;
   }
-  const SQLRETURN result = OdbcDriverManager().SQLExecDirect(statement.Get(), Text(statementText), odbc::kNts);
+  const SQLRETURN result = OdbcDriverManager().SQLExecDirect(statement.Get(), odbc::Text(statementText), odbc::kNts);
   const bool success = odbc::Succeeded(result) || result == odbc::kNoData;
   if (!success)
     ReportStatementDiagnostics(statement.Get(), *this);
@@ -76,7 +77,8 @@ bool XiDbODBCDatabaseImp::CollectPrivilegeOwners(const XiString& name, std::vect
     return true;
   }
   OdbcDriverManagerBinding& odbc = OdbcDriverManager();
-  if (odbc.SQLTablePrivileges(statement.Get(), nullptr, 0, nullptr, 0, Text(name), odbc::kNts) != odbc::kSuccess) {
+  if (odbc.SQLTablePrivileges(statement.Get(), nullptr, 0, nullptr, 0, odbc::Text(name), odbc::kNts) !=
+      odbc::kSuccess) {
     const OdbcDiagnostic diagnostic = ReadOdbcDiagnostic(odbc::kHandleStmt, statement.Get());
     if (diagnostic.result == odbc::kNoData)
       return true;
@@ -112,9 +114,9 @@ bool XiDbODBCDatabaseImp::CollectCatalogueOwners(const XiString& name, const XiS
   OdbcDriverManagerBinding& odbc = OdbcDriverManager();
   // MariaDB refuses a schema argument (HYC00) and searches every database
   // without a catalog: the current one is named when the open gave it.
-  SQLCHAR* catalog = dialect_ == kOdbcMySql && !catalog_.IsEmpty() ? Text(catalog_) : nullptr;
-  if (odbc.SQLTables(statement.Get(), catalog, catalog ? odbc::kNts : 0, nullptr, 0, Text(name), odbc::kNts, nullptr,
-                     0) != odbc::kSuccess) {
+  SQLCHAR* catalog = dialect_ == kOdbcMySql && !catalog_.IsEmpty() ? odbc::Text(catalog_) : nullptr;
+  if (odbc.SQLTables(statement.Get(), catalog, catalog ? odbc::kNts : 0, nullptr, 0, odbc::Text(name), odbc::kNts,
+                     nullptr, 0) != odbc::kSuccess) {
     ReportStatementDiagnostics(statement.Get(), *this);
     return false;
   }
@@ -170,8 +172,8 @@ bool XiDbODBCDatabaseImp::OpenSecondConnection(SQLHDBC& connection) {
     return false;
   }
   const XiString user = GetUserName();
-  if (odbc::Succeeded(odbc.SQLConnect(connection, Text(GetLocation()), odbc::kNts, Text(user), odbc::kNts,
-                                      Text(storedPassword_), odbc::kNts)))
+  if (odbc::Succeeded(odbc.SQLConnect(connection, odbc::Text(GetLocation()), odbc::kNts, odbc::Text(user), odbc::kNts,
+                                      odbc::Text(storedPassword_), odbc::kNts)))
     return true;
   const OdbcDiagnostic diagnostic = ReadOdbcDiagnostic(odbc::kHandleDbc, connection);
   (void)odbc.SQLFreeHandle(odbc::kHandleDbc, connection);

@@ -30,9 +30,9 @@ std::vector<std::string> ReadDataSources(SQLHENV environment, SQLSMALLINT nameSi
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT descriptionLength = 0;
     std::fill(name.begin(), name.end(), '\0');
-    const SQLRETURN result = odbc.SQLDataSources(
-        environment, direction, reinterpret_cast<SQLCHAR*>(name.data()), nameSize, &nameLength,
-        reinterpret_cast<SQLCHAR*>(description.data()), descriptionSize, &descriptionLength);
+    const SQLRETURN result =
+        odbc.SQLDataSources(environment, direction, reinterpret_cast<SQLCHAR*>(name.data()), nameSize, &nameLength,
+                            reinterpret_cast<SQLCHAR*>(description.data()), descriptionSize, &descriptionLength);
     // A name or description longer than its buffer answers with info: the
     // list goes on, and the lengths tell the buffers the next pass needs.
     if (!odbc::Succeeded(result))

@@ -17,7 +17,8 @@
 //
 // Units: XiDbView.cpp (construction and small operations), XiDbViewOpen.cpp
 // (binding and opening), XiDbViewCache.cpp (cache keys, fetching, seeking),
-// XiDbViewPosition.cpp (positioning), XiDbViewChanges.cpp (change handling).
+// XiDbViewPosition.cpp (positioning), XiDbViewChanges.cpp (change handling),
+// XiDbViewColumns.cpp (the columns table).
 //
 // The ranges of the object model read one record into a row: the view hands
 // them its own row group's main row (the range's arguments name that group,

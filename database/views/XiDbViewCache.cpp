@@ -63,7 +63,7 @@ void XiDbViewImp::BuildRecordCache() {
     CompleteSortOrder(sortOrder_.Get(), collected);
     if (collected.ColumnCount() > 0) {
       // A copy, so that the order the view was given (or took from its range) stays as it was.
-      sortOrder_ = sortOrder_ ? XiDbSortOrder(new XiDbSortOrderImp(*sortOrder_)) : XiDbSortOrder(new XiDbSortOrderImp());
+      sortOrder_ = XiDbSortOrder(sortOrder_ ? new XiDbSortOrderImp(*sortOrder_) : new XiDbSortOrderImp());
       for (int32_t index = 0; index < collected.ColumnCount(); ++index)
         sortOrder_->AddColumn(collected.ColumnAt(index));
     }
@@ -203,7 +203,8 @@ bool XiDbViewImp::ReadByPrimaryKey(const XiDbRowGroupImp& key, XiDbRowGroup& tar
   const XiDbRowImp& keyRow = *key.AccessRowAt(0)->GetRow();
   XiExpr condition;
   for (int32_t index = 0; index < primary->FieldCount() && index < keyRow.GetColumnCount(); ++index) {
-    const XiDbColumn column = main.GetRow()->GetColumn(main.SelectedFieldPosition(primary->FieldAt(index)->GetPosition()));
+    const int32_t position = main.SelectedFieldPosition(primary->FieldAt(index)->GetPosition());
+    const XiDbColumn column = main.GetRow()->GetColumn(position);
     const XiExpr equal = column.MakeVariableExpression().MakeEqual(
         XiExpr::MakeLiteral(XiValue::InitCopy(*keyRow.ColumnAt(index)->GetValue())));
     condition = condition ? condition.MakeAnd(equal) : equal;

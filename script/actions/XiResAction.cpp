@@ -51,3 +51,9 @@ void ReportActionError(int32_t code, const XiString& message) {
 void SetLastScriptError(const XiError& error) { LastScriptErrorHandle() = error; }
 
 XiError GetLastScriptError() { return LastScriptErrorHandle(); }
+
+void ClearLastScriptError() {
+  const XiError error = LastScriptErrorHandle(); // held: Clear may install another
+  if (error)
+    error->Clear();
+}

@@ -123,3 +123,5 @@ void ReportActionError(int32_t code, const XiString& message);
 void SetLastScriptError(const XiError& error);
 //! A counted copy of the last script error; empty until one is installed.
 XiError GetLastScriptError();
+//! Clears the installed last script error; nothing when none is installed.
+void ClearLastScriptError();

@@ -173,10 +173,7 @@ XiValue XiResActionArgument::EvaluateValid(XiExprContextImp& context, bool keepV
   return value;
 }
 
-bool XiResActionArgument::RunProgram(XiExprContextImp& context, int32_t& answer, bool& hasValue) {
-  hasValue = true;
-  if (!program_.HasCalls())
-    return program_.Run(answer);
+bool XiResActionArgument::RunProgramWithCalls(XiExprContextImp& context, int32_t& answer, bool& hasValue) {
   // The calls report as an evaluation does: an error pending before the run
   // survives it, one the run leaves is passed on once and cleared.
   const XiExprErrorSink sink = context.GetErrorSink();
@@ -199,20 +196,6 @@ bool XiResActionArgument::RunProgram(XiExprContextImp& context, int32_t& answer,
   if (pendingCode != 0)
     (void)sink->Report(pendingCode, pendingMessage); // put back as it was; the answer does not matter
   return ran;
-}
-
-bool XiResActionArgument::RunCompiled(XiExprContextImp& context) {
-  int32_t answer = 0;
-  bool hasValue = true;
-  return RunProgram(context, answer, hasValue);
-}
-
-bool XiResActionArgument::RunCompiledCondition(bool& flag) {
-  int32_t answer = 0;
-  if (!program_.GivesFlag() || !program_.Run(answer))
-    return false;
-  flag = answer != 0;
-  return true;
 }
 
 bool XiResActionArgument::RunCompiledNumber(XiExprContextImp& context, int32_t& number, bool& hasValue) {

@@ -88,10 +88,20 @@ public:
   //! in the context for its effect, reporting as Evaluate does; false when
   //! there is none or it cannot answer now: the caller then evaluates the
   //! argument as usual.
-  bool RunCompiled(XiExprContextImp& context);
+  bool RunCompiled(XiExprContextImp& context) {
+    int32_t answer = 0;
+    bool hasValue = true;
+    return RunProgram(context, answer, hasValue);
+  }
   //! As RunCompiled for a condition whose compiled root is a comparison (a
   //! form without calls); its answer goes to flag.
-  bool RunCompiledCondition(bool& flag);
+  bool RunCompiledCondition(bool& flag) {
+    int32_t answer = 0;
+    if (!program_.GivesFlag() || !program_.Run(answer))
+      return false;
+    flag = answer != 0;
+    return true;
+  }
   //! As RunCompiled for a value whose compiled root assigns nothing; the
   //! LongInt goes to number. When hasValue is cleared the run ended without a
   //! value (memory ran out, which is reported), as an evaluation yielding none.
@@ -126,7 +136,11 @@ private:
   bool CheckBound();
   //! RunCompiled and RunCompiledNumber: the program, with the error sink
   //! handled around a program that calls functions.
-  bool RunProgram(XiExprContextImp& context, int32_t& answer, bool& hasValue);
+  bool RunProgram(XiExprContextImp& context, int32_t& answer, bool& hasValue) {
+    hasValue = true;
+    return program_.HasCalls() ? RunProgramWithCalls(context, answer, hasValue) : program_.Run(answer);
+  }
+  bool RunProgramWithCalls(XiExprContextImp& context, int32_t& answer, bool& hasValue);
   //! Reports an error object's message through ReportError when there is a sink.
   void ReportHeld(const XiErrorImp& error) const;
   //! The message in the source reference's form, plain without a reference.

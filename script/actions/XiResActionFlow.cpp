@@ -2,6 +2,8 @@
 
 #include "core/XiResVariableContext.h"
 
+#include <typeinfo>
+
 XI_DEFINE_IDENTITY(XiResActionConditionalImp)
 XI_DEFINE_IDENTITY(XiResActionDoImp)
 XI_DEFINE_IDENTITY(XiResActionAbortImp)
@@ -30,8 +32,21 @@ void BindOrClear(XiResActionArgument& argument, XiExprContextImp& context) {
 } // namespace
 
 void CheckPendingInput(XiExprContextImp& context) {
-  if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
-    (void)static_cast<XiResVariableContextImp&>(context).AskOutermost(); // asked for its effect only
+  // A scope of the plain class only passes the question to its parent, and
+  // the outermost one answers true: the walk asks the first scope of another
+  // class (by its dynamic type) and does nothing in a chain of plain ones.
+  if (typeid(context) != typeid(XiResVariableContextImp)) {
+    if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
+      (void)static_cast<XiResVariableContextImp&>(context).AskOutermost(); // asked for its effect only
+    return;
+  }
+  for (const XiResVariableContextImp* scope = static_cast<XiResVariableContextImp*>(&context)->GetParent(); scope;
+       scope = scope->GetParent()) {
+    if (typeid(*scope) != typeid(XiResVariableContextImp)) {
+      (void)scope->AskOutermost();
+      return;
+    }
+  }
 }
 
 bool EvaluateFlowCondition(XiResActionArgument& condition, XiExprContextImp& context, bool& usable) {

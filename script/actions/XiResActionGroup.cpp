@@ -164,7 +164,8 @@ void XiResActionGroupImp::ParentScopeTo(XiExprContextImp& context) {
   XiResVariableContextImp* parent = scope_->GetParent();
   if (parent == &context) {
     // Linked already (a group is re-parented at every execution): only the calling scope is set.
-    scope_->SetCallingScope(XiResVariableContext(parent));
+    if (scope_->GetCallingScope() != parent)
+      scope_->SetCallingScope(XiResVariableContext(parent));
     return;
   }
   if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
@@ -173,7 +174,7 @@ void XiResActionGroupImp::ParentScopeTo(XiExprContextImp& context) {
 }
 
 void XiResActionGroupImp::Bind(XiExprContextImp& context) {
-  spares_.RemoveAll(); // bound for the scopes of the old binding
+  spares_.clear(); // bound for the scopes of the old binding
   ParentScopeTo(context);
   scope_->PropagateToChildren(scope_);
   for (int32_t index = 0; index < actions_.Count(); ++index)
@@ -184,7 +185,9 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
   const DepthGuard depth;
   if (depth.Refused())
     return XiResActionStatus::Abort;
-  ParentScopeTo(context);
+  // Linked to the context as parent and calling scope already: nothing to change.
+  if (scope_->GetParent() != &context || scope_->GetCallingScope() != &context)
+    ParentScopeTo(context);
   // A scope of the plain class does nothing to attach or detach, and without
   // variables nothing to initialise or clear: most groups declare nothing.
   const bool plain = plainScope_ != 0;
@@ -199,9 +202,7 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
     scope_->Detach();
   if (status != XiResActionStatus::Normal)
     return status;
-  const XiError lastError = GetLastScriptError();
-  if (lastError)
-    lastError->Clear();
+  ClearLastScriptError();
   return status;
 }
 
@@ -246,15 +247,14 @@ void XiResActionGroupImp::PrependAction(const XiResAction& action) {
 int32_t XiResActionGroupImp::ExecutionDepth() { return executionDepth; }
 
 XiHandle<XiImp> XiResActionGroupImp::TakeSpare() {
-  const int32_t count = spares_.Count();
-  if (count == 0)
+  if (spares_.empty())
     return XiHandle<XiImp>();
-  const XiHandle<XiImp> spare = *spares_.SlotAt(count - 1);
-  spares_.RemoveAt(count - 1);
+  XiHandle<XiImp> spare = std::move(spares_.back());
+  spares_.pop_back();
   return spare;
 }
 
 void XiResActionGroupImp::KeepSpare(const XiHandle<XiImp>& spare) {
   if (spare)
-    spares_.Append(spare);
+    spares_.push_back(spare);
 }

@@ -32,6 +32,7 @@
 #include "script/actions/XiResAction.h"
 
 #include <cstdint>
+#include <vector>
 
 class XiResActionGroupImp;
 
@@ -120,7 +121,7 @@ public:
   XiHandle<XiImp> TakeSpare();
   //! Keeps a prepared copy for a later run that re-enters the group.
   void KeepSpare(const XiHandle<XiImp>& spare);
-  int32_t SpareCount() const { return spares_.Count(); }
+  int32_t SpareCount() const { return static_cast<int32_t>(spares_.size()); }
 
 private:
   //! The scope's parent becomes the context, when the context is a scope.
@@ -132,5 +133,5 @@ private:
   XiResVariableContext scope_;            //!< what the group declares; never empty
   //! The scope is of the plain class, which attaches and detaches nothing.
   uint8_t plainScope_ = 1;
-  XiTypedArray<XiHandle<XiImp>> spares_{10}; //!< copies kept for re-entrant runs
+  std::vector<XiHandle<XiImp>> spares_; //!< copies kept for re-entrant runs, the last kept at the end
 };

@@ -5,6 +5,7 @@
 #include "script/expr/XiExprFunctionCall.h"
 #include "script/expr/XiExprValue.h"
 #include "script/expr/XiExprVariable.h"
+#include "script/XiResScriptCommon.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ XiExprOperator AssignedArithmetic(XiExprOperator op) {
 }
 
 //! The binary node's answer; false for a zero divisor, which the node reports.
-bool Compute(XiExprOperator op, int32_t left, int32_t right, int32_t& answer) {
+//! Inlined into each run: a call costs as much as the computation.
+[[gnu::always_inline]] inline bool Compute(XiExprOperator op, int32_t left, int32_t right, int32_t& answer) {
   switch (op) {
   case XiExprOperator::Add: answer = Wrapped(Word(left) + Word(right)); return true;
   case XiExprOperator::Subtract: answer = Wrapped(Word(left) - Word(right)); return true;
@@ -68,13 +70,22 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
     return false;
   }
   answers_.assign(steps_.size(), 0);
+  for (size_t index = 0; index < steps_.size(); ++index) {
+    if (steps_[index].kind == Kind::Call || steps_[index].kind == Kind::SetCall)
+      callSteps_.push_back(static_cast<int32_t>(index));
+  }
+  chain_ = IsChain();
+  twoLeaves_ = chain_ && steps_.size() == 3;
   return true;
 }
 
 void XiResScalarProgram::Forget() {
   steps_.clear();
   answers_.clear();
+  callSteps_.clear();
   calls_ = 0;
+  chain_ = false;
+  twoLeaves_ = false;
 }
 
 int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
@@ -134,7 +145,7 @@ int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
   const bool calls = calls_ != callsBefore;
   if (calls && (kind == Kind::Comparison || op == XiExprOperator::Modulo || kind == Kind::Assign))
     return -1;
-  Step step{kind, kind == Kind::Assign ? AssignedArithmetic(op) : op, false, left, right, XiVariable(),
+  Step step{kind, kind == Kind::Assign ? AssignedArithmetic(op) : op, false, false, left, right, XiVariable(),
             XiValue(), XiValueType(), XiExpr()};
   if (kind == Kind::Comparison) {
     steps_[static_cast<size_t>(left)].plainOnly = true;
@@ -146,6 +157,7 @@ int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
     if (target.kind != Kind::Variable)
       return -1;
     step.variable = target.variable;
+    step.plainVariable = target.plainVariable;
   }
   if (kind == Kind::Set) {
     // "=" stores the very value a call gives: only a call is taken on its right.
@@ -163,19 +175,21 @@ int32_t XiResScalarProgram::AddCall(const XiExpr& node) {
   if (!action || !IsLongType(action->GetResultType()))
     return -1;
   ++calls_;
-  steps_.push_back(Step{Kind::Call, XiExprOperator::None, false, -1, -1, XiVariable(), XiValue(),
+  steps_.push_back(Step{Kind::Call, XiExprOperator::None, false, false, -1, -1, XiVariable(), XiValue(),
                         action->GetResultType(), node});
   return static_cast<int32_t>(steps_.size()) - 1;
 }
 
 int32_t XiResScalarProgram::AddLeaf(const XiExprImp& node) {
-  Step step{Kind::Literal, XiExprOperator::None, false, -1, -1, XiVariable(), XiValue(), XiValueType(), XiExpr()};
+  Step step{Kind::Literal, XiExprOperator::None, false, false, -1, -1, XiVariable(), XiValue(), XiValueType(),
+            XiExpr()};
   if (node.ClassId() == XiExprVariableImp::StaticClassId()) {
     const auto& variable = static_cast<const XiExprVariableImp&>(node);
     if (variable.GetMode() != XiExprVariableImp::kNamed || !variable.Variable())
       return -1;
     step.kind = Kind::Variable;
     step.variable = variable.Variable();
+    step.plainVariable = xiscript::IsPlainVariable(*step.variable);
     const XiValue value = step.variable->GetValue();
     step.type = value ? value->GetType() : XiValueType();
   } else {
@@ -201,10 +215,17 @@ inline bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value,
   return true;
 }
 
+inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) {
+  if (step.kind == Kind::Literal)
+    return ReadLeaf(step, step.literal, number);
+  if (step.plainVariable)
+    return ReadLeaf(step, step.variable->GetOwnValue(), number);
+  return ReadLeaf(step, step.variable->GetValue(), number);
+}
+
 bool XiResScalarProgram::CallsUnchanged() const {
-  for (const Step& step : steps_) {
-    if (step.kind != Kind::Call && step.kind != Kind::SetCall)
-      continue;
+  for (const int32_t index : callSteps_) {
+    const Step& step = steps_[static_cast<size_t>(index)];
     // The check of the nodes rests on the call's result type, by address.
     const XiResAction& action = static_cast<const XiExprFunctionImp&>(*step.call).GetAction();
     if (!action || action->GetResultType().Get() != step.type.Get() ||
@@ -214,11 +235,57 @@ bool XiResScalarProgram::CallsUnchanged() const {
   return true;
 }
 
-bool XiResScalarProgram::Run(int32_t& answer) {
-  if (calls_ != 0)
+bool XiResScalarProgram::IsChain() const {
+  const size_t count = steps_.size();
+  if (calls_ != 0 || count < 3 || count % 2 == 0 || !IsLeaf(steps_[0]))
     return false;
-  XiExprContextImp* none = nullptr;
-  return Execute(none, answer);
+  for (size_t index = 2; index < count; index += 2) {
+    const Step& op = steps_[index];
+    const auto before = static_cast<int32_t>(index) - 2;
+    const auto leaf = static_cast<int32_t>(index) - 1;
+    if (IsLeaf(op) || !IsLeaf(steps_[index - 1]) ||
+        !((op.left == before && op.right == leaf) || (op.left == leaf && op.right == before)))
+      return false;
+  }
+  return true;
+}
+
+bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
+  const Step* steps = steps_.data();
+  int32_t first = 0;
+  int32_t second = 0;
+  if (!ReadLeafStep(steps[0], first) || !ReadLeafStep(steps[1], second))
+    return false;
+  const Step& root = steps[2];
+  int32_t result = 0;
+  if (!Compute(root.op, root.left == 0 ? first : second, root.left == 0 ? second : first, result))
+    return false;
+  if (root.kind == Kind::Assign)
+    Store(root, result);
+  answer = result;
+  return true;
+}
+
+bool XiResScalarProgram::RunChain(int32_t& answer) {
+  const Step* steps = steps_.data();
+  const size_t count = steps_.size();
+  int32_t result = 0;
+  if (!ReadLeafStep(steps[0], result))
+    return false;
+  for (size_t index = 2; index < count; index += 2) {
+    int32_t leaf = 0;
+    if (!ReadLeafStep(steps[index - 1], leaf))
+      return false;
+    const Step& op = steps[index];
+    const bool resultLeft = op.left == static_cast<int32_t>(index) - 2;
+    if (!Compute(op.op, resultLeft ? result : leaf, resultLeft ? leaf : result, result))
+      return false;
+  }
+  const Step& root = steps[count - 1];
+  if (root.kind == Kind::Assign)
+    Store(root, result);
+  answer = result;
+  return true;
 }
 
 bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
@@ -240,6 +307,10 @@ bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
 }
 
 bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
+  if (twoLeaves_)
+    return RunTwoLeaves(answer);
+  if (chain_)
+    return RunChain(answer);
   const size_t count = steps_.size();
   if (count == 0)
     return false;
@@ -249,11 +320,8 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
     const Step& step = steps[index];
     switch (step.kind) {
     case Kind::Literal:
-      if (!ReadLeaf(step, step.literal, answers[index]))
-        return false;
-      break;
     case Kind::Variable:
-      if (!ReadLeaf(step, step.variable->GetValue(), answers[index]))
+      if (!ReadLeafStep(step, answers[index]))
         return false;
       break;
     case Kind::Call:
@@ -262,7 +330,7 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
       break;
     case Kind::SetCall: break; // run by the Set step that takes it
     case Kind::Set:
-      SetFromCall(*context, *step.variable, *steps[step.right].call);
+      SetFromCall(*context, step, *steps[step.right].call);
       break;
     case Kind::Arithmetic:
     case Kind::Comparison:
@@ -274,18 +342,25 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
   }
   const Step& root = steps[count - 1];
   if (root.kind == Kind::Assign)
-    Store(*root.variable, answers[count - 1]);
+    Store(root, answers[count - 1]);
   answer = answers[count - 1];
   return true;
 }
 
-void XiResScalarProgram::SetFromCall(XiExprContextImp& context, XiVariableImp& target, XiExprImp& call) {
+void XiResScalarProgram::SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call) {
   // As the assignment node: the call's own value goes to the target, and one
   // that does not convert into the target's type is reported.
   const XiValue value = call.Evaluate(context);
   if (!value)
     return;
-  const XiValue stored = target.SetValue(value);
+  // A number into a built-in variable's own LongInt value converts as it stands.
+  if (set.plainVariable && value->HoldsPlain(XiTypeCode::LongInt)) {
+    XiValueImp* own = set.variable->GetOwnValue().Get();
+    const int32_t number = value.AsLong();
+    if (own && xiscript::IsPlainValueObject(*own) && own->StorePlainLong(number))
+      return;
+  }
+  const XiValue stored = set.variable->SetValue(value);
   if (!stored || stored->IsNull() == value->IsNull())
     return;
   XiString message;
@@ -298,20 +373,23 @@ XiValue XiResScalarProgram::NumberIn(XiValue& slot, int32_t number) {
   // type; otherwise it is made afresh.
   XiValueImp* own = slot.Get();
   if (own && own->ReferenceCount() == 1 && own->GetType()->ReferenceCount() == 1 &&
-      own->GetType()->IsPlainOfCode(XiTypeCode::LongInt) && own->StorePlain(XiTypeCode::LongInt, &number))
+      own->GetType()->IsPlainOfCode(XiTypeCode::LongInt) && own->StorePlainLong(number))
     return slot;
   const XiValue fresh = XiValue::FreshOfCode(slot, XiTypeCode::LongInt);
   (void)fresh->StorePlain(XiTypeCode::LongInt, &number); // a fresh value of the code takes it
   return fresh;
 }
 
-void XiResScalarProgram::Store(XiVariableImp& variable, int32_t number) {
-  (void)variable.SetValue(NumberIn(number_, number));
+void XiResScalarProgram::Store(const Step& root, int32_t number) {
+  if (root.plainVariable) {
+    // SetValue copies a plain LongInt into a value of the same code and
+    // payload as the payload itself, not null: StorePlain does just that and
+    // refuses any other value, which takes the full copy below.
+    XiValueImp* value = root.variable->GetOwnValue().Get();
+    if (value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number))
+      return;
+  }
+  (void)root.variable->SetValue(NumberIn(number_, number));
 }
 
-bool XiResScalarProgram::GivesNumber() const {
-  return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || steps_.back().kind == Kind::Variable ||
-                             steps_.back().kind == Kind::Literal);
-}
 
-bool XiResScalarProgram::GivesFlag() const { return !steps_.empty() && steps_.back().kind == Kind::Comparison; }

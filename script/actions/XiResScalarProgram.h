@@ -51,9 +51,12 @@ public:
   void Forget();
   bool IsCompiled() const { return !steps_.empty(); }
   //! True when the root is a comparison, whose answer is the flag a condition tests.
-  bool GivesFlag() const;
+  bool GivesFlag() const { return !steps_.empty() && steps_.back().kind == Kind::Comparison; }
   //! True when the root is a LongInt value that assigns nothing (a Return's value).
-  bool GivesNumber() const;
+  bool GivesNumber() const {
+    return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || steps_.back().kind == Kind::Variable ||
+                               steps_.back().kind == Kind::Literal);
+  }
   //! A value of the plain LongInt type holding the number (not null): the
   //! slot's own value when nothing else holds it or its type, else a fresh one
   //! kept in the slot.
@@ -61,7 +64,13 @@ public:
   //! Runs the steps of a program without calls: the root's integer (a
   //! comparison's 0 or 1) goes to answer. False, nothing changed, when the
   //! nodes must be evaluated instead (and always for a program with calls).
-  bool Run(int32_t& answer);
+  bool Run(int32_t& answer) {
+    if (twoLeaves_)
+      return RunTwoLeaves(answer);
+    if (chain_)
+      return RunChain(answer);
+    return calls_ == 0 && Execute(nullptr, answer);
+  }
   //! Run for any program; the calls evaluate in the context.
   bool Run(XiExprContextImp& context, int32_t& answer);
   //! True when the program calls functions.
@@ -76,6 +85,7 @@ private:
     Kind kind;
     XiExprOperator op;
     bool plainOnly;               //!< a comparison or the root takes the leaf's value as it stands
+    bool plainVariable;           //!< Variable, Assign, Set: a built-in variable, read and stored directly
     int32_t left;                 //!< step of the left operand (operators)
     int32_t right;                //!< step of the right operand (operators)
     XiVariable variable;          //!< Variable and Assign: the variable read or written
@@ -84,6 +94,14 @@ private:
     XiExpr call;                  //!< Call and SetCall: the call node
   };
 
+  //! True for a chain: a leaf, then pairs of a leaf and an operator over the
+  //! leaf and the step before it (i < n, i += 1, i % 3 == 0, a + b * c), the
+  //! shape of most loop statements, run without the general walk over the steps.
+  bool IsChain() const;
+  bool RunChain(int32_t& answer);
+  //! RunChain of the shortest chain, two leaves and the root over them.
+  bool RunTwoLeaves(int32_t& answer);
+  static bool IsLeaf(const Step& step) { return step.kind == Kind::Variable || step.kind == Kind::Literal; }
   //! Appends the steps of the subtree; its step's index, or -1.
   int32_t Add(const XiExpr& node, bool root);
   int32_t AddLeaf(const XiExprImp& node);
@@ -92,16 +110,24 @@ private:
   bool CallsUnchanged() const;
   bool Execute(XiExprContextImp* context, int32_t& answer);
   //! The Set step: the call's value into the target, as the assignment node stores it.
-  static void SetFromCall(XiExprContextImp& context, XiVariableImp& target, XiExprImp& call);
+  static void SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call);
   //! The leaf's number from the value it reads now; false when the value no
   //! longer has the step's type record or is not plain where the step needs it.
   static bool ReadLeaf(const Step& step, const XiValue& value, int32_t& number);
-  //! The root's assignment: the number goes into the variable as a LongInt value.
-  void Store(XiVariableImp& variable, int32_t number);
+  //! ReadLeaf of a Literal or Variable step; a built-in variable's own value
+  //! is read without its virtual GetValue.
+  static bool ReadLeafStep(const Step& step, int32_t& number);
+  //! The root's assignment: the number goes into the variable as a LongInt
+  //! value; into a built-in variable's own plain LongInt value directly, as
+  //! its SetValue would copy it.
+  void Store(const Step& root, int32_t number);
 
   std::vector<Step> steps_;         //!< operands before the steps that take them; the root last
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run
+  std::vector<int32_t> callSteps_;  //!< the steps that are calls, in order
   XiValue number_;                  //!< the number the root's assignment stores, reused
   int32_t calls_ = 0;               //!< call steps
+  bool chain_ = false;              //!< no calls, and the steps form a chain (IsChain)
+  bool twoLeaves_ = false;          //!< the chain is two leaves and the root
   bool running_ = false;            //!< a run with calls is under way
 };

@@ -83,6 +83,58 @@ TEST_F(CallScriptTest, NullAndNumberActualsPassAndReturnAsTheyAre) {
   EXPECT_EQ(ActionMessages(), Texts());
 }
 
+// Variables of the script's own class take numbers and call results in
+// their own values; a class of the application's own that watches its stores
+// sees every one of them.
+class StoreCountingVariable : public XiResScriptVariableImp {
+public:
+  StoreCountingVariable(const char* name, const XiValueType& type) : XiResScriptVariableImp(name, type) {}
+  XiValue SetValue(const XiValue& value) override {
+    ++stores;
+    return XiResScriptVariableImp::SetValue(value);
+  }
+  int32_t stores = 0;
+};
+
+constexpr const char* kSame = "Function { Name( Same )\n"
+                              "  Argument { Name( a ) Type( LongInt ) }\n"
+                              "  Result { Type( LongInt ) }\n"
+                              "  Body { Return( a ) }\n"
+                              "}\n";
+
+TEST_F(CallScriptTest, ScriptVariablesTakeNumbersAndCallResultsAsTheNodesGiveThem) {
+  const XiValueType longType = XiValueTypeImp::InitOfCode(XiTypeCode::LongInt);
+  DeclareTyped("i", longType);
+  DeclareTyped("r", longType);
+  DeclareTyped("z", longType);
+  const XiValue own = Value("i");
+  const std::string script = std::string(kSame) +
+                             "Do( i = 0 )\n"
+                             "While { Break( i >= 7 ) Do( i = Same { a( i + 1 ) } ) }\n"
+                             "Do( r = Same { a( i * 2 ) } )\n"
+                             "Do( r += 1 )\n"
+                             "Do( n = 3 )\n"
+                             "Do( n = Same { a( z ) } )\n";
+  DeclareTyped("n", longType);
+  ASSERT_TRUE(RunScript(script.c_str())) << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ValueOf("i"), 7);
+  EXPECT_EQ(Value("i").Get(), own.Get());
+  EXPECT_EQ(ValueOf("r"), 15);
+  EXPECT_TRUE(Value("n")->IsNull()); // a null passed and returned stays null in the target
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+TEST_F(CallScriptTest, AVariableClassOfTheApplicationSeesEveryStore) {
+  auto* counting = new StoreCountingVariable("r", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt));
+  ASSERT_TRUE(root_->AddVariable(XiResVariable(counting)));
+  const std::string script = std::string(kSame) +
+                             "Do( r = Same { a( 5 ) } )\n"
+                             "Do( r += 1 )\n";
+  ASSERT_TRUE(RunScript(script.c_str())) << ::testing::PrintToString(ReadMessages());
+  EXPECT_EQ(ValueOf("r"), 6);
+  EXPECT_EQ(counting->stores, 2);
+}
+
 // Calls inside compiled values run in the order the nodes evaluate them (the
 // right operand of + first) and see what the leaves read before them.
 TEST_F(CallScriptTest, CallsInAComputedValueRunRightOperandFirst) {

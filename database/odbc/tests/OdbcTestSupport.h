@@ -31,10 +31,30 @@ public:
     class Table : public XiStringTableBase {
     public:
       XiString Lookup(int32_t id) override {
-        static const std::map<int32_t, const char*> texts = {
-            {705, "705 %s"},   {2017, "2017"},      {2023, "2023"},    {2024, "2024 %s"}, {2026, "2026"},
-            {2094, "2094"},    {2101, "2101 %s %s %s"}, {2118, "2118"}, {2122, "2122"},   {2148, "2148"},
-            {2162, "2162 %s"}, {2179, "2179 %s"},   {2196, "2196 %s"}, {2217, "2217"}};
+        static const std::map<int32_t, const char*> texts = {{705, "705 %s"},
+                                                             {2017, "2017"},
+                                                             {2023, "2023"},
+                                                             {2024, "2024 %s"},
+                                                             {2026, "2026"},
+                                                             {2094, "2094"},
+                                                             {2101, "2101 %s %s %s"},
+                                                             {2118, "2118"},
+                                                             {2122, "2122"},
+                                                             {2148, "2148"},
+                                                             {2162, "2162 %s"},
+                                                             {2179, "2179 %s"},
+                                                             {2196, "2196 %s"},
+                                                             {2217, "2217"},
+                                                             {2135, "2135 %s"},
+                                                             {2154, "2154 %s %d"},
+                                                             {2155, "2155 %s %d"},
+                                                             {2156, "2156 %s %s %d"},
+                                                             {2157, "2157 %s %s %d"},
+                                                             {2163, "2163 %s %s"},
+                                                             {2164, "2164 %s %s"},
+                                                             {2204, "2204 %s %s %s %s %s %s"},
+                                                             {2205, "2205 %s %s %s %s %d %s"},
+                                                             {2206, "2206 %s %s %s %s"}};
         const auto found = texts.find(id);
         return found == texts.end() ? XiString() : XiString(found->second);
       }
@@ -80,13 +100,15 @@ struct Server {
 class Session {
 public:
   explicit Session(const Server& server) {
-    EXPECT_TRUE(BindOdbcDriverManager(nullptr)) << "libodbc.so.2 does not load";
-    bound_ = true;
+    bound_ = BindOdbcDriverManager(nullptr);
+    EXPECT_TRUE(bound_) << "libodbc.so.2 (Debian package unixodbc) does not load";
+    if (!bound_)
+      return;
     OdbcDriverManagerBinding& odbc = OdbcDriverManager();
     if (!odbc.environment) {
       EXPECT_TRUE(odbc::Succeeded(odbc.SQLAllocHandle(odbc::kHandleEnv, nullptr, &odbc.environment)));
-      EXPECT_TRUE(odbc::Succeeded(
-          odbc.SQLSetEnvAttr(odbc.environment, odbc::kAttrOdbcVersion, reinterpret_cast<SQLPOINTER>(odbc::kOvOdbc3), 0)));
+      EXPECT_TRUE(odbc::Succeeded(odbc.SQLSetEnvAttr(odbc.environment, odbc::kAttrOdbcVersion,
+                                                     reinterpret_cast<SQLPOINTER>(odbc::kOvOdbc3), 0)));
     }
     EXPECT_TRUE(odbc::Succeeded(odbc.SQLAllocHandle(odbc::kHandleDbc, odbc.environment, &connection_)));
     const SQLRETURN result = odbc.SQLConnect(connection_, Text(server.dataSource), odbc::kNts, Text(server.user),

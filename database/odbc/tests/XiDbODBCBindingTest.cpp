@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,8 +24,8 @@ TEST_F(OdbcBindingTest, CountsUsersAndUnloadsWithTheLast) {
   ASSERT_TRUE(BindOdbcDriverManager(nullptr)) << "libodbc.so.2 (Debian package unixodbc) does not load";
   ASSERT_TRUE(BindOdbcDriverManager(nullptr));
   EXPECT_EQ(OdbcDriverManager().users, 2);
-  ASSERT_TRUE(odbc::Succeeded(
-      OdbcDriverManager().SQLAllocHandle(odbc::kHandleEnv, nullptr, &OdbcDriverManager().environment)));
+  ASSERT_TRUE(
+      odbc::Succeeded(OdbcDriverManager().SQLAllocHandle(odbc::kHandleEnv, nullptr, &OdbcDriverManager().environment)));
   ReleaseOdbcDriverManager();
   EXPECT_NE(OdbcDriverManager().module, nullptr);
   EXPECT_NE(OdbcDriverManager().environment, nullptr);
@@ -83,6 +84,31 @@ TEST_F(OdbcBindingTest, LibraryLackingAnEntryPointCountsAsMissing) {
   EXPECT_FALSE(database->BindInstaller());
   EXPECT_EQ(OdbcInstaller().module, nullptr);
   EXPECT_EQ(OdbcInstaller().users, 0);
+}
+
+//! A table that keeps the names a listing inserts.
+class NameTable : public dbtest::FakeTable {
+public:
+  using FakeTable::FakeTable;
+  bool EmptyTable() override { return true; }
+  bool DriverInsert(XiDbRowImp& row, bool) override {
+    names.emplace_back(row.ColumnAt(0)->GetValue().AsString().GetText());
+    return true;
+  }
+  std::vector<std::string> names;
+};
+
+TEST_F(OdbcBindingTest, ListingBeforeAnyEnvironmentIsEmpty) {
+  const dbtest::TempDirectory folder;
+  dbtest::FakeDriver holder(folder.Path());
+  XiHandle<NameTable> target(new NameTable("Sources", &holder));
+  ASSERT_TRUE(target->AddField(dbtest::Field("Name", XiTypeCode::VarString), true));
+  ASSERT_TRUE(holder.BeginTransaction(false));
+  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
+  ASSERT_EQ(OdbcDriverManager().environment, nullptr);
+  EXPECT_TRUE(database->ListTables(*target));
+  EXPECT_TRUE(target->names.empty());
+  EXPECT_TRUE(holder.CommitTransaction(false));
 }
 
 struct TraceCase {

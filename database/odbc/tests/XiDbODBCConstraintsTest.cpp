@@ -80,11 +80,16 @@ struct RuleCase {
 };
 
 const RuleCase kRuleCases[] = {
-    {10, 2, 1, " ON DELETE SET NULL ON UPDATE CASCADE"}, {10, 0, 0, " ON DELETE RESTRICT ON UPDATE RESTRICT"},
-    {10, 3, 7, ""},                                      {4, 0, 2, ""},
-    {4, 2, 1, " ON UPDATE CASCADE"},                     {4, 1, 1, " ON DELETE CASCADE ON UPDATE CASCADE"},
-    {8, 2, 1, " ON DELETE SET NULL"},                    {3, 1, 1, ""},
-    {2, 1, 1, ""},                                       {6, 2, 2, ""},
+    {10, 2, 1, " ON DELETE SET NULL ON UPDATE CASCADE"},
+    {10, 0, 0, " ON DELETE RESTRICT ON UPDATE RESTRICT"},
+    {10, 3, 7, ""},
+    {4, 0, 2, ""},
+    {4, 2, 1, " ON UPDATE CASCADE"},
+    {4, 1, 1, " ON DELETE CASCADE ON UPDATE CASCADE"},
+    {8, 2, 1, " ON DELETE SET NULL"},
+    {3, 1, 1, ""},
+    {2, 1, 1, ""},
+    {6, 2, 2, ""},
 };
 
 void PrintTo(const RuleCase& entry, std::ostream* out) {
@@ -96,7 +101,8 @@ class OdbcConstraintRuleTest : public OdbcConstraintTest, public ::testing::With
 TEST_P(OdbcConstraintRuleTest, WritesOnlyTheRulesTheEngineTakes) {
   const RuleCase& entry = GetParam();
   key->SetRules(entry.deleteRule, entry.updateRule);
-  const std::string clause = OdbcForeignKeyClause(entry.dialect, OdbcQuoteCharOf(entry.dialect), "Orders", *key, "").GetText();
+  const std::string clause =
+      OdbcForeignKeyClause(entry.dialect, OdbcQuoteCharOf(entry.dialect), "Orders", *key, "").GetText();
   const size_t end = clause.rfind(')');
   EXPECT_EQ(clause.substr(end + 1), entry.rules);
 }
@@ -105,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, OdbcConstraintRuleTest, ::testing::ValuesIn(kRul
 
 TEST_F(OdbcConstraintTest, NullsAllowedDropsNotNullOnTheSqlAnywhereFamilyOnly) {
   key->SetNullsAllowed(true);
-  EXPECT_EQ(std::string(OdbcForeignKeyClause(kOdbcAdaptive8, '"', "Orders", *key, "").GetText()).rfind("FOREIGN KEY ", 0),
-            0u);
+  EXPECT_EQ(
+      std::string(OdbcForeignKeyClause(kOdbcAdaptive8, '"', "Orders", *key, "").GetText()).rfind("FOREIGN KEY ", 0),
+      0u);
   EXPECT_STREQ(OdbcForeignKeyClause(kOdbcOracle, '"', "Orders", *key, "").GetText(),
                R"( CONSTRAINT "OrdersCust" FOREIGN KEY ("CustId") REFERENCES "Customers"("Id"))");
 }
@@ -153,13 +160,18 @@ struct CreateTableCase {
 const CreateTableCase kCreateTableCases[] = {
     {0, R"(CREATE TABLE "Orders" ("Id" INTEGER,"Name" CHAR(20),"Amount" DECIMAL(9,2)))"},
     {1, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHAR(20),"Amount" DECIMAL(9,2),PRIMARY KEY("Id")))"},
-    {2, R"(CREATE TABLE "Orders" ("Id" LONG,"Name" CHAR(20),"Amount" CURRENCY, CONSTRAINT OrdersPrimaryKey PRIMARY KEY ("Id")))"},
-    {3, R"(CREATE TABLE "Orders" ("Id" NUMBER(10),"Name" VARCHAR(20),"Amount" NUMBER(9,2), CONSTRAINT OrdersPrimaryKey PRIMARY KEY("Id")))"},
-    {4, R"(CREATE TABLE "Orders" ("Id" int,"Name" varchar(20),"Amount" numeric(9,2), CONSTRAINT OrdersPrimaryKey PRIMARY KEY("Id")))"},
+    {2,
+     R"(CREATE TABLE "Orders" ("Id" LONG,"Name" CHAR(20),"Amount" CURRENCY, CONSTRAINT OrdersPrimaryKey PRIMARY KEY ("Id")))"},
+    {3,
+     R"(CREATE TABLE "Orders" ("Id" NUMBER(10),"Name" VARCHAR(20),"Amount" NUMBER(9,2), CONSTRAINT OrdersPrimaryKey PRIMARY KEY("Id")))"},
+    {4,
+     R"(CREATE TABLE "Orders" ("Id" int,"Name" varchar(20),"Amount" numeric(9,2), CONSTRAINT OrdersPrimaryKey PRIMARY KEY("Id")))"},
     {5, R"(CREATE TABLE "Orders" ("Id" INTEGER,"Name" CHAR(20),"Amount" DECIMAL(9,2)))"},
-    {6, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHAR(20),"Amount" DECIMAL(9,2), CONSTRAINT PrimaryKey PRIMARY KEY ("Id")))"},
+    {6,
+     R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHAR(20),"Amount" DECIMAL(9,2), CONSTRAINT PrimaryKey PRIMARY KEY ("Id")))"},
     {7, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHAR(20),"Amount" DECIMAL(9,2),PRIMARY KEY("Id")))"},
-    {8, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHARACTER(20),"Amount" DECIMAL(9,2),PRIMARY KEY("Id")))"},
+    {8,
+     R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHARACTER(20),"Amount" DECIMAL(9,2),PRIMARY KEY("Id")))"},
     {9, R"(CREATE TABLE "Orders" ("Id" INTEGER NOT NULL,"Name" CHAR(20),"Amount" DECIMAL(9,2),PRIMARY KEY("Id")))"},
     {10, "CREATE TABLE `Orders` (`Id` INTEGER,`Name` CHAR(20),`Amount` DECIMAL(9,2),PRIMARY KEY(`Id`))"},
 };
@@ -196,7 +208,9 @@ TEST(OdbcCreateTableExtraTest, IdentityKeyFieldIsMarkedOnSqlServer) {
   ASSERT_TRUE(table->GetPrimaryKey()->SetIdentity(true));
   XiString statement;
   ASSERT_TRUE(OdbcCreateTableStatement(kOdbcSqlServer, '"', *table, {}, statement));
-  EXPECT_STREQ(statement.GetText(), R"(CREATE TABLE "Orders" ("Id" int IDENTITY,"Name" varchar(20),"Amount" numeric(9,2), CONSTRAINT OrdersPrimaryKey PRIMARY KEY("Id")))");
+  EXPECT_STREQ(
+      statement.GetText(),
+      R"(CREATE TABLE "Orders" ("Id" int IDENTITY,"Name" varchar(20),"Amount" numeric(9,2), CONSTRAINT OrdersPrimaryKey PRIMARY KEY("Id")))");
 }
 
 TEST(OdbcCreateTableExtraTest, FieldWithoutAColumnTypeRefusesTheStatement) {

@@ -29,13 +29,13 @@ struct TypeShape {
   XiTypeCode code;
   int32_t length = 0;
   int32_t scale = 0;
-  int32_t textForm = -1;    //!< a LongInt stored as text of this width
+  int32_t textForm = -1; //!< a LongInt stored as text of this width
   int32_t displayWidth = -1;
 };
 
 XiValueType MakeType(const TypeShape& shape) {
-  XiValueType type = shape.textForm >= 0 ? XiValueType(new TextFormType(shape.textForm))
-                                         : XiValueTypeImp::InitOfCode(shape.code);
+  XiValueType type =
+      shape.textForm >= 0 ? XiValueType(new TextFormType(shape.textForm)) : XiValueTypeImp::InitOfCode(shape.code);
   if (shape.scale > 0)
     type->SetScale(shape.scale);
   if (shape.length > 0)
@@ -53,48 +53,63 @@ struct ColumnTypeCase {
 };
 
 const ColumnTypeCase kColumnTypeCases[] = {
-    {"String20", {XiTypeCode::String, 20},
+    {"String20",
+     {XiTypeCode::String, 20},
      {" CHAR(20)", " CHAR(20)", " CHAR(20)", " VARCHAR(20)", " varchar(20)", " CHAR(20)", " CHAR(20)", " CHAR(20)",
       " CHARACTER(20)", " CHAR(20)", " CHAR(20)"}},
-    {"VarString", {XiTypeCode::VarString},
+    {"VarString",
+     {XiTypeCode::VarString},
      {" LONG VARCHAR", " LONG VARCHAR", " LONGTEXT", " VARCHAR(4000)", " text", " LONG VARCHAR", " LONGVARCHAR",
       " LONG VARCHAR", " LONG VARCHAR", " LONG VARCHAR", " LONG VARCHAR"}},
-    {"ShortInt", {XiTypeCode::ShortInt},
-     {" SMALLINT", " SMALLINT", " SHORT", " NUMBER(5)", " smallint", " SMALLINT", " SMALLINT", " SMALLINT",
-      " SMALLINT", " SMALLINT", " SMALLINT"}},
-    {"LongInt", {XiTypeCode::LongInt},
+    {"ShortInt",
+     {XiTypeCode::ShortInt},
+     {" SMALLINT", " SMALLINT", " SHORT", " NUMBER(5)", " smallint", " SMALLINT", " SMALLINT", " SMALLINT", " SMALLINT",
+      " SMALLINT", " SMALLINT"}},
+    {"LongInt",
+     {XiTypeCode::LongInt},
      {" INTEGER", " INTEGER", " LONG", " NUMBER(10)", " int", " INTEGER", " INTEGER", " INTEGER", " INTEGER",
       " INTEGER", " INTEGER"}},
-    {"LongIntTextForm5", {XiTypeCode::LongInt, 0, 0, 5},
+    {"LongIntTextForm5",
+     {XiTypeCode::LongInt, 0, 0, 5},
      {" CHAR(6)", " CHAR(6)", " CHAR(6)", " VARCHAR(6)", " varchar(6)", " CHAR(6)", " CHAR(6)", " CHAR(6)",
       " CHARACTER(6)", " CHAR(6)", " CHAR(6)"}},
-    {"Float", {XiTypeCode::Float},
+    {"Float",
+     {XiTypeCode::Float},
      {" REAL", " REAL", " SINGLE", " FLOAT", " real", " REAL", " REAL", " REAL", " REAL", " REAL", " FLOAT"}},
-    {"Double", {XiTypeCode::Double},
+    {"Double",
+     {XiTypeCode::Double},
      {" DOUBLE", " DOUBLE", " DOUBLE", " FLOAT", " float", " DOUBLE", " DOUBLE", " DOUBLE", " DOUBLE", " DOUBLE",
       " DOUBLE"}},
-    {"Boolean", {XiTypeCode::Boolean},
+    {"Boolean",
+     {XiTypeCode::Boolean},
      {" CHAR(1)", " CHAR(1)", " CHAR(1)", " CHAR(1)", " char(1)", " CHAR(1)", " CHAR(1)", " CHAR(1)", " CHAR(1)",
       " CHAR(1)", " CHAR(1)"}},
-    {"DateTime", {XiTypeCode::DateTime},
+    {"DateTime",
+     {XiTypeCode::DateTime},
      {" TIMESTAMP", " TIMESTAMP", " DATETIME", " DATE", " datetime", " TIMESTAMP", " TIMESTAMP", " TIMESTAMP",
       " TIMESTAMP", " TIMESTAMP", " DATETIME"}},
-    {"Date", {XiTypeCode::Date},
+    {"Date",
+     {XiTypeCode::Date},
      {" DATE", " DATE", " DATETIME", " DATE", " datetime", " DATE", " DATE", " DATE", " DATE", " DATE", " DATE"}},
-    {"Time", {XiTypeCode::Time},
+    {"Time",
+     {XiTypeCode::Time},
      {" TIME", " TIME", " DATETIME", " DATE", " datetime", " TIME", " TIME", " TIME", " TIME", " TIME", " TIME"}},
     // Oracle takes the column's precision too, so that no digits are lost.
-    {"Numeric10Scale2", {XiTypeCode::Numeric, 10, 2},
-     {" DECIMAL(9,2)", " DECIMAL(9,2)", " CURRENCY", " NUMBER(9,2)", " numeric(9,2)", " DECIMAL(9,2)",
-      " DECIMAL(9,2)", " DECIMAL(9,2)", " DECIMAL(9,2)", " DECIMAL(9,2)", " DECIMAL(9,2)"}},
-    {"Numeric10Scale0", {XiTypeCode::Numeric, 10, 0},
+    {"Numeric10Scale2",
+     {XiTypeCode::Numeric, 10, 2},
+     {" DECIMAL(9,2)", " DECIMAL(9,2)", " CURRENCY", " NUMBER(9,2)", " numeric(9,2)", " DECIMAL(9,2)", " DECIMAL(9,2)",
+      " DECIMAL(9,2)", " DECIMAL(9,2)", " DECIMAL(9,2)", " DECIMAL(9,2)"}},
+    {"Numeric10Scale0",
+     {XiTypeCode::Numeric, 10, 0},
      {" DECIMAL(10,0)", " DECIMAL(10,0)", " CURRENCY", " NUMBER(10,0)", " numeric(10,0)", " DECIMAL(10,0)",
       " DECIMAL(10,0)", " DECIMAL(10,0)", " DECIMAL(10,0)", " DECIMAL(10,0)", " DECIMAL(10,0)"}},
     {"Array", {XiTypeCode::Array}, {"", "", "", "", "", "", "", "", "", "", ""}},
     {"Object", {XiTypeCode::Object}, {"", "", "", "", "", "", "", "", "", "", ""}},
-    {"Binary", {XiTypeCode::Binary},
+    {"Binary",
+     {XiTypeCode::Binary},
      {" image", " image", " IMAGE", "", " image", " image", "", " image", " BLOB(1024)", " image", " LONGBLOB"}},
-    {"BinaryWidth200", {XiTypeCode::Binary, 0, 0, -1, 200},
+    {"BinaryWidth200",
+     {XiTypeCode::Binary, 0, 0, -1, 200},
      {" image", " image", " IMAGE", "", " image", " image", "", " image", " BLOB(200)", " image", " LONGBLOB"}},
 };
 
@@ -184,7 +199,9 @@ const SqlServerCase kSqlServerCases[] = {
     {{XiTypeCode::Object}, "", 0, 0, 0},
 };
 
-void PrintTo(const SqlServerCase& entry, std::ostream* out) { *out << CodeIndex(entry.shape.code) << " " << entry.name; }
+void PrintTo(const SqlServerCase& entry, std::ostream* out) {
+  *out << CodeIndex(entry.shape.code) << " " << entry.name;
+}
 
 class OdbcSqlServerTypeTest : public ::testing::TestWithParam<SqlServerCase> {};
 
@@ -239,7 +256,7 @@ const SystemTableCase kSystemTableCases[] = {
     {9, R"(CREATE TABLE "KestravaneSequence" ("table_name" LONG VARCHAR, "last_seq" INTEGER ))",
      R"(CREATE TABLE "KestravaneInformation" ( "id" INTEGER, "version" LONG VARCHAR ))", "KestravaneInformation",
      "Adaptive Server Anywhere 8.0"},
-    {10, "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER )",
+    {10, "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER, UNIQUE (`table_name`) )",
      "CREATE TABLE `KestravaneInformation` ( `id` INTEGER, `version` LONG VARCHAR )", "KestravaneInformation", nullptr},
 };
 
@@ -254,10 +271,9 @@ TEST_P(OdbcSystemTableTest, CreatesTheSystemTablesInTheEnginesTypes) {
       OdbcSequenceTableStatement(entry.dialect, quote, OdbcQuoteIdentifier(quote, "KestravaneSequence")).GetText(),
       entry.sequence);
   EXPECT_STREQ(OdbcVersionTableName(entry.dialect), entry.versionTable);
-  EXPECT_STREQ(
-      OdbcVersionTableStatement(entry.dialect, OdbcQuoteIdentifier(quote, OdbcVersionTableName(entry.dialect)))
-          .GetText(),
-      entry.version);
+  EXPECT_STREQ(OdbcVersionTableStatement(entry.dialect, OdbcQuoteIdentifier(quote, OdbcVersionTableName(entry.dialect)))
+                   .GetText(),
+               entry.version);
   const char* driver = OdbcInstalledDriverName(entry.dialect, false);
   EXPECT_STREQ(driver ? driver : "<none>", entry.driver ? entry.driver : "<none>");
 }

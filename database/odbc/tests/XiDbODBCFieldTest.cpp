@@ -109,8 +109,8 @@ protected:
                            "`.t (id INTEGER, s CHAR(10), v VARCHAR(40), si SMALLINT, li INTEGER, f FLOAT, d DOUBLE, "
                            "b CHAR(1), dt DATETIME, da DATE, ti TIME, nu DECIMAL(9,2), bi LONGBLOB, tf CHAR(5))"));
     database = maker.Make();
-    ASSERT_TRUE(database->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(),
-                               catalog.c_str()))
+    ASSERT_TRUE(
+        database->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(), catalog.c_str()))
         << dbtest::ErrorLine(database->GetErrorRef());
   }
   void TearDown() override {
@@ -191,10 +191,10 @@ TEST_F(OdbcFieldReadTest, ReadsDatesAndTimesWithTheEnginesPictures) {
 TEST_F(OdbcFieldReadTest, NullColumnsReadNull) {
   ASSERT_TRUE(Insert("(id) VALUES (1)"));
   std::vector<XiValue> values;
-  ASSERT_TRUE(ReadFirstRow("SELECT s, li, dt, bi FROM t",
-                           {Type(XiTypeCode::String, 10), Type(XiTypeCode::LongInt), Type(XiTypeCode::DateTime),
-                            Type(XiTypeCode::Binary)},
-                           values));
+  ASSERT_TRUE(ReadFirstRow(
+      "SELECT s, li, dt, bi FROM t",
+      {Type(XiTypeCode::String, 10), Type(XiTypeCode::LongInt), Type(XiTypeCode::DateTime), Type(XiTypeCode::Binary)},
+      values));
   for (const XiValue& value : values)
     EXPECT_TRUE(value->IsNull());
   // Without SQLGetData on bound columns the binary column is read unbound.
@@ -234,13 +234,13 @@ TEST_F(OdbcFieldReadTest, TextLongerThanItsBufferFailsTheRead) {
 TEST_F(OdbcFieldReadTest, TrailingBlanksAndTabsGoOnlyWhenTheContextTrimsThem) {
   ASSERT_TRUE(Insert("(v) VALUES ('ab \t ')"));
   std::vector<XiValue> values;
-  ASSERT_TRUE(ReadFirstRow("SELECT v, v FROM t", {Type(XiTypeCode::VarString, 40), Type(XiTypeCode::String, 10)},
-                           values));
+  ASSERT_TRUE(
+      ReadFirstRow("SELECT v, v FROM t", {Type(XiTypeCode::VarString, 40), Type(XiTypeCode::String, 10)}, values));
   EXPECT_STREQ(values[0]->GetText(), "ab \t ");
   EXPECT_STREQ(values[1]->GetText(), "ab \t ");
   maker.Context().GetSettings().trimBlanks = 1;
-  ASSERT_TRUE(ReadFirstRow("SELECT v, v FROM t", {Type(XiTypeCode::VarString, 40), Type(XiTypeCode::String, 10)},
-                           values));
+  ASSERT_TRUE(
+      ReadFirstRow("SELECT v, v FROM t", {Type(XiTypeCode::VarString, 40), Type(XiTypeCode::String, 10)}, values));
   EXPECT_STREQ(values[0]->GetText(), "ab");
   EXPECT_STREQ(values[1]->GetText(), "ab");
 }
@@ -270,8 +270,8 @@ TEST_P(OdbcFieldBinaryTest, ReadsTheWholeValue) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(values[0]->GetBlob()->GetData()), bytes.size()), bytes);
 }
 
-const BinaryCase kBinaryCases[] = {{1, true},   {1024, true},  {1025, true}, {5000, true},
-                                   {0, false},  {1, false},    {2, false},   {5000, false}};
+const BinaryCase kBinaryCases[] = {{1, true},  {1024, true}, {1025, true}, {5000, true},
+                                   {0, false}, {1, false},   {2, false},   {5000, false}};
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OdbcFieldBinaryTest, ::testing::ValuesIn(kBinaryCases), [](const auto& info) {
   return std::to_string(info.param.size) + (info.param.bound ? "Bound" : "Unbound");

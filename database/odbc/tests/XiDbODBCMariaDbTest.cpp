@@ -51,8 +51,8 @@ protected:
   std::vector<std::string> Items() { return admin->Column("SELECT n FROM `" + catalog + "`.items ORDER BY n"); }
   //! Ends the database's connection from the server's side.
   void KillConnectionsTo() {
-    for (const std::string& id : admin->Column(
-             "SELECT id FROM information_schema.processlist WHERE db = '" + catalog + "' AND id <> CONNECTION_ID()"))
+    for (const std::string& id : admin->Column("SELECT id FROM information_schema.processlist WHERE db = '" + catalog +
+                                               "' AND id <> CONNECTION_ID()"))
       (void)admin->Run("KILL " + id);
   }
   std::string ErrorLine(const XiDbDatabaseImp& database) { return dbtest::ErrorLine(database.GetErrorRef()); }
@@ -145,7 +145,8 @@ TEST_F(OdbcMariaDbTest, SystemTablesOfOtherDatabasesAreNotTakenForOurs) {
 
 TEST_F(OdbcMariaDbTest, WithoutACatalogTheDataSourcesDatabaseHoldsTheSystemTables) {
   // Another database holds system tables of its own: they are not this database's.
-  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.KestravaneSequence (table_name LONG VARCHAR, last_seq INTEGER)"));
+  ASSERT_TRUE(
+      admin->Run("CREATE TABLE `" + catalog + "`.KestravaneSequence (table_name LONG VARCHAR, last_seq INTEGER)"));
   ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.KestravaneInformation (id INTEGER, version LONG VARCHAR)"));
   ASSERT_TRUE(admin->Run("INSERT INTO `" + catalog + "`.KestravaneInformation VALUES (1, 'other')"));
   // The data source's own database, which tests running beside this one share.
@@ -222,8 +223,8 @@ TEST_F(OdbcMariaDbTest, PresetMySqlSurvivesTheClose) {
 TEST_F(OdbcMariaDbTest, CatalogIsQuotedAsAnIdentifier) {
   XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
   const std::string hostile = catalog + "` ; DROP DATABASE `" + catalog;
-  EXPECT_FALSE(database->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(),
-                              hostile.c_str()));
+  EXPECT_FALSE(
+      database->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(), hostile.c_str()));
   EXPECT_EQ(ErrorLine(*database), "210: 2196 " + hostile);
   EXPECT_EQ(admin->Column("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = '" + catalog + "'"),
             (std::vector<std::string>{"1"}));
@@ -262,19 +263,57 @@ TEST_F(OdbcMariaDbTest, EngineTakesTheTableKeyAndIndexStatements) {
   XiString statement;
   ASSERT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *customers, {}, statement));
   ASSERT_TRUE(database->ExecuteStatement(statement)) << ErrorLine(*database);
-  ASSERT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *orders, {OdbcForeignKeyClause(kOdbcMySql, '`', "Orders", *key, "")},
-                                       statement));
+  ASSERT_TRUE(OdbcCreateTableStatement(kOdbcMySql, '`', *orders,
+                                       {OdbcForeignKeyClause(kOdbcMySql, '`', "Orders", *key, "")}, statement));
   ASSERT_TRUE(database->ExecuteStatement(statement)) << ErrorLine(*database);
   ASSERT_TRUE(database->ExecuteStatement(OdbcCreateIndexStatement(kOdbcMySql, '`', "Orders", *index)))
       << ErrorLine(*database);
   EXPECT_EQ(admin->Column("SELECT CONCAT(constraint_name, ' ', delete_rule, ' ', update_rule, ' ', "
                           "referenced_table_name) FROM information_schema.referential_constraints WHERE "
-                          "constraint_schema = '" + catalog + "'"),
+                          "constraint_schema = '" +
+                          catalog + "'"),
             (std::vector<std::string>{"Cust CASCADE RESTRICT Customers"}));
   EXPECT_EQ(admin->Column("SELECT CONCAT(index_name, ' ', non_unique, ' ', column_name, ' ', collation) FROM "
-                          "information_schema.statistics WHERE table_schema = '" + catalog +
-                          "' AND table_name = 'Orders' AND index_name = 'ByDate'"),
+                          "information_schema.statistics WHERE table_schema = '" +
+                          catalog + "' AND table_name = 'Orders' AND index_name = 'ByDate'"),
             (std::vector<std::string>{"ByDate 0 Date D"}));
+}
+
+TEST_F(OdbcMariaDbTest, SequenceTableNumbersNewRecords) {
+  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
+  ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.items (n INTEGER)"));
+  ASSERT_TRUE(admin->Run("INSERT INTO `" + catalog + "`.items VALUES (7)"));
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.`it's` (n INTEGER)"));
+  const auto next = [&](const char* table, const char* quoted, const int32_t* given) {
+    int32_t number = -1;
+    EXPECT_TRUE(database->NumberNewRecord(table, quoted, "n", given, number)) << ErrorLine(*database);
+    return number;
+  };
+  EXPECT_EQ(next("items", "`items`", nullptr), 8); // the first starts after the key's maximum
+  EXPECT_EQ(next("items", "`items`", nullptr), 9);
+  const int32_t high = 500;
+  const int32_t low = 5;
+  EXPECT_EQ(next("items", "`items`", &high), 500);
+  EXPECT_EQ(next("items", "`items`", &low), 5); // kept, and the sequence stays
+  EXPECT_EQ(next("items", "`items`", nullptr), 501);
+  EXPECT_EQ(next("it's", "`it's`", nullptr), 1); // an empty table starts at 1; its name is a parameter
+  const int32_t given = 42;
+  ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.other (n INTEGER)"));
+  EXPECT_EQ(next("other", "`other`", &given), 42);
+  EXPECT_EQ(admin->Column("SELECT CONCAT(table_name, '=', last_seq) FROM `" + catalog +
+                          "`.KestravaneSequence ORDER BY table_name"),
+            (std::vector<std::string>{"it's=1", "items=501", "other=42"}));
+  // A second row for a table is refused by the engine.
+  EXPECT_FALSE(database->ExecuteStatement("INSERT INTO KestravaneSequence VALUES ('items', 1)"));
+}
+
+TEST_F(OdbcMariaDbTest, SequenceOfAClosedDatabaseGivesNothing) {
+  XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
+  int32_t number = -1;
+  EXPECT_FALSE(database->NumberNewRecord("items", "`items`", "n", nullptr, number));
+  EXPECT_EQ(ErrorLine(*database), "210: 2122");
+  EXPECT_EQ(number, -1);
 }
 
 TEST_F(OdbcMariaDbTest, TracedOpenWritesItsStatementsButNoPassword) {
@@ -286,10 +325,9 @@ TEST_F(OdbcMariaDbTest, TracedOpenWritesItsStatementsButNoPassword) {
   const std::vector<std::string>& lines = odbctest::TraceRecorder::Lines();
   const std::vector<std::string> expected{
       "USE `" + catalog + "`",
-      "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER )",
+      "CREATE TABLE `KestravaneSequence` (`table_name` LONG VARCHAR, `last_seq` INTEGER, UNIQUE (`table_name`) )",
       "CREATE TABLE `KestravaneInformation` ( `id` INTEGER, `version` LONG VARCHAR )",
-      "SELECT version FROM `KestravaneInformation` WHERE id = 1",
-      "INSERT INTO `KestravaneInformation` VALUES( 1, ? )"};
+      "SELECT version FROM `KestravaneInformation` WHERE id = 1", "INSERT INTO `KestravaneInformation` VALUES( 1, ? )"};
   EXPECT_EQ(lines, expected);
   for (const std::string& line : lines)
     EXPECT_EQ(line.find(server.password), std::string::npos);
@@ -407,7 +445,9 @@ protected:
     database = maker.Make();
     ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
   }
-  bool Insert(int32_t number) { return database->ExecuteStatement(("INSERT INTO items VALUES (" + std::to_string(number) + ")").c_str()); }
+  bool Insert(int32_t number) {
+    return database->ExecuteStatement(("INSERT INTO items VALUES (" + std::to_string(number) + ")").c_str());
+  }
 
   XiHandle<XiDbODBCDatabaseImp> database;
 };

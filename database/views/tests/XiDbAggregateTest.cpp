@@ -3,6 +3,8 @@
 #include "database/views/XiDbAggregate.h"
 
 #include "core/XiExprTextInfo.h"
+#include "core/XiStartup.h"
+#include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/model/tests/DbTestSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResExprParser.h"
@@ -159,6 +161,19 @@ TEST_F(XiDbAggregateTest, WritingEmitsNameArgumentAndDistinctOnlyWhenSet) {
   EXPECT_EQ(Children(root->ChildAt(0)), (std::vector<std::string>{"2011=N", "2102"}));
   EXPECT_EQ(Children(root->ChildAt(1)), (std::vector<std::string>{"2011=D", "2102", "2186=TRUE"}));
   EXPECT_TRUE(root->ChildAt(0)->ChildAt(1)->GetExpression());
+}
+
+TEST_F(XiDbAggregateTest, TheOptimizerReadsAggregateListsThroughTheInstalledReader) {
+  XiStartup::Run();
+  XiDbAggregateListImp list;
+  list.Add(XiDbAggregate(new XiDbAggregateImp("N", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
+  list.Add(XiDbAggregate(new XiDbAggregateImp("Top", XiDbAggregateImp::kMaximum, Name("a"), Name("a"), false)));
+  const XiDbOptAggregateReader& reader = XiDbOptGetAggregateReader();
+  ASSERT_NE(reader.count, nullptr);
+  EXPECT_EQ(reader.count(list), 2);
+  EXPECT_EQ(reader.functionCode(list, 1), static_cast<int32_t>(XiDbOptAggregateFunction::Max));
+  EXPECT_EQ(reader.argument(list, 1).Get(), list.At(1)->GetArgument().Get());
+  EXPECT_FALSE(reader.argument(list, 0));
 }
 
 TEST_F(XiDbAggregateTest, ResultColumnsAreTyped) {

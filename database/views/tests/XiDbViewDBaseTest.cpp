@@ -102,3 +102,19 @@ TEST_F(XiDbViewDBaseTest, AFilteredViewInAnotherOrderReadsWhatItShould) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiDbViewDBaseTest, AViewHearsOfARecordInsertedIntoItsTable) {
+  const XiDbView view(new XiDbViewImp(*table));
+  XiDbRowGroup record;
+  ASSERT_TRUE(view->Last(record)); // everything fetched
+  EXPECT_TRUE(database->BeginTransaction(false));
+  XiDbRow row = Row(*table, {Long(7), Long(9)});
+  EXPECT_TRUE(table->InsertRow(*row, false)) << dbtest::ErrorLine(table->GetErrorRef());
+  EXPECT_TRUE(database->CommitTransaction(true));
+  EXPECT_EQ(view->GetCache()->SettledCount(), 7);
+  EXPECT_EQ(Walk(*view).back(), "7/9");
+}
+
+} // namespace

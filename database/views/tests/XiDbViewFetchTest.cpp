@@ -113,6 +113,9 @@ TEST_F(XiDbViewFetchTest, SeekingRecordKReadsAtMostKPlusOneRecords) {
   EXPECT_TRUE(view->IsFetchComplete());
   ASSERT_TRUE(view->FindRecord(Key(*view, 35), record)); // the record the key leads to
   EXPECT_EQ(Id(record), 40);
+  EXPECT_TRUE(view->FindRecord(Key(*view, 999), record)); // the nearest position: after the last record
+  EXPECT_EQ(view->GetCache()->CurrentIndex(), -1);
+  EXPECT_EQ(Reads(), 20);
 }
 
 TEST_F(XiDbViewFetchTest, ARowCountWithAQuickCountReadsNothing) {

@@ -183,6 +183,20 @@ TEST_F(XiDbViewTest, ClientsAreKeptInOrderWithoutDuplicateTest) {
   EXPECT_EQ(heard, (dbtest::Calls{"list refresh Orders"}));
 }
 
+TEST_F(XiDbViewTest, AnAccessRowConditionIsSetByNameAndClosesTheView) {
+  const XiDbView view = View();
+  EXPECT_TRUE(view->GetRange());
+  view->SetAccessRowCondition("orders", Equal("Orders.Grp", 1));
+  EXPECT_TRUE(view->GetRowGroup()->AccessRowAt(0)->GetCondition());
+  EXPECT_EQ(orders->log.opens, 1);
+  EXPECT_TRUE(view->GetRange()); // reopened
+  EXPECT_EQ(orders->log.opens, 2);
+  view->SetAccessRowCondition("Nobody", Equal("Orders.Grp", 2));
+  EXPECT_EQ(orders->log.opens, 2);
+  view->ClearAccessRowConditions();
+  EXPECT_FALSE(view->GetRowGroup()->AccessRowAt(0)->GetCondition());
+}
+
 TEST_F(XiDbViewTest, OpeningTakesTheRangeOrderWhenTheViewHasNone) {
   const XiDbView view = View();
   EXPECT_TRUE(view->GetRange());
@@ -321,6 +335,8 @@ TEST_F(XiDbViewTest, AnAggregateViewAppendsItsMissingGroupColumns) {
   // Every call builds a new group over the result row.
   EXPECT_NE(view->GetRowGroup().Get(), view->GetRowGroup().Get());
   EXPECT_STREQ(view->GetRowGroup()->AccessRowAt(0)->GetName().GetText(), "Totals");
+  view->SetAlias("t");
+  EXPECT_STREQ(view->GetRowGroup()->AccessRowAt(0)->GetLabel().GetText(), "t");
   view->SetKeyMode(XiDbViewImp::kKeyAll);
   EXPECT_EQ(view->GetKeyMode(), XiDbViewImp::kKeyMainRow);
   view->SetSortOrder(Order({{1, false}}));

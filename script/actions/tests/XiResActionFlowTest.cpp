@@ -1,6 +1,7 @@
 #include "script/actions/XiResActionFlow.h"
 
 #include "script/tests/ActionTestSupport.h"
+#include "script/tests/BuiltinTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,38 @@ TEST_F(FlowTest, DoMadeFromAnExpressionRunsIt) {
   action->Bind(*root_);
   EXPECT_EQ(Run(action), XiResActionStatus::Normal);
   EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(ValueOf("i"), 3);
+}
+
+TEST_F(FlowTest, EveryStatementAsksAnOuterScopeOfItsOwnClassForPendingInput) {
+  // The statements run in plain scopes whose outermost one is of a class of
+  // its own: each statement asks it, through however many plain scopes.
+  const XiHandle<builtintest::CountingScope> outermost(new builtintest::CountingScope());
+  const XiResVariableContext middle(new XiResVariableContextImp());
+  middle->SetParent(XiResVariableContext(outermost.Get()));
+  root_->SetParent(middle);
+  Declare("i", 0);
+  const XiResAction action = ReadTextBound("Do(i += 1)");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(ValueOf("i"), 2);
+  EXPECT_EQ(outermost->asked, 2);
+  root_->SetParent(XiResVariableContext());
+}
+
+TEST_F(FlowTest, APlainScopeGivenAnOuterScopeOfItsOwnClassIsAskedFromThen) {
+  Declare("i", 0);
+  const XiResAction action = ReadTextBound("Do(i += 1)");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal); // plain scopes only: nothing to ask
+  const XiHandle<builtintest::CountingScope> outermost(new builtintest::CountingScope());
+  root_->SetParent(XiResVariableContext(outermost.Get()));
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(outermost->asked, 1);
+  root_->SetParent(XiResVariableContext());
+  EXPECT_EQ(Run(action), XiResActionStatus::Normal);
+  EXPECT_EQ(outermost->asked, 1);
   EXPECT_EQ(ValueOf("i"), 3);
 }
 

@@ -4,6 +4,7 @@
 #include "script/actions/XiResActionArgument.h"
 
 #include "script/tests/ActionTestSupport.h"
+#include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,26 @@ protected:
     EXPECT_TRUE(argument.Bind(*root_));
   }
   XiResVariable Variable(const char* name) const { return root_->FindVariable(name); }
+  //! A LongInt variable of the variable class itself (what a declaration makes) in the root scope.
+  XiResVariable DeclareScriptVariable(const char* name, int32_t number) {
+    const XiResVariable variable(new XiResScriptVariableImp(name, TypeOfCode(XiTypeCode::LongInt)));
+    (void)variable->SetValue(XiValue::InitFromLong(number));
+    EXPECT_TRUE(root_->AddVariable(variable));
+    return variable;
+  }
+};
+
+//! A variable class of the application's own that sees every store: it
+//! derives from the built-in class and keeps its identity, so only its
+//! dynamic type tells it apart.
+class StoreCountingVariable : public XiResScriptVariableImp {
+public:
+  StoreCountingVariable(const char* name, const XiValueType& type) : XiResScriptVariableImp(name, type) {}
+  XiValue SetValue(const XiValue& value) override {
+    ++stores;
+    return XiResScriptVariableImp::SetValue(value);
+  }
+  int32_t stores = 0;
 };
 
 //! a op b for the values of a and b, compiled and through the nodes.
@@ -69,6 +90,78 @@ TEST_P(ScalarOperatorTest, AnswersAsTheNodes) {
 
 INSTANTIATE_TEST_SUITE_P(Operators, ScalarOperatorTest, ::testing::ValuesIn(kOperatorCases));
 
+//! A deeper tree over a = 7, b = -3, c = 5, compiled and through the nodes.
+struct TreeCase {
+  const char* name;
+  XiExpr (*make)();
+};
+
+class ScalarTreeTest : public ScalarProgramTest, public ::testing::WithParamInterface<TreeCase> {};
+
+XiExpr RemainderCompared() {
+  return Binary(XiExprOperator::Equal, Binary(XiExprOperator::Modulo, Id("a"), Long(3)), Long(1));
+}
+XiExpr ProductOnTheRight() {
+  return Binary(XiExprOperator::Add, Id("a"), Binary(XiExprOperator::Times, Id("b"), Id("c")));
+}
+XiExpr ProductOnTheLeft() {
+  return Binary(XiExprOperator::Add, Binary(XiExprOperator::Times, Id("a"), Id("b")), Id("c"));
+}
+XiExpr DifferenceOfDifference() {
+  return Binary(XiExprOperator::Subtract, Binary(XiExprOperator::Subtract, Id("a"), Id("b")), Id("c"));
+}
+XiExpr ThreeLevels() {
+  const XiExpr product = Binary(XiExprOperator::Times, Id("a"), Id("b"));
+  return Binary(XiExprOperator::Less, Binary(XiExprOperator::Add, Long(1), product), Id("c"));
+}
+XiExpr TwoSubtrees() {
+  return Binary(XiExprOperator::Times, Binary(XiExprOperator::Add, Id("a"), Id("b")),
+                Binary(XiExprOperator::Subtract, Id("c"), Id("a")));
+}
+
+const TreeCase kTreeCases[] = {
+    {"RemainderCompared", &RemainderCompared},     {"ProductOnTheRight", &ProductOnTheRight},
+    {"ProductOnTheLeft", &ProductOnTheLeft},       {"DifferenceOfDifference", &DifferenceOfDifference},
+    {"ThreeLevels", &ThreeLevels},                 {"TwoSubtrees", &TwoSubtrees},
+};
+
+TEST_P(ScalarTreeTest, AnswersAsTheNodes) {
+  Declare("a", 7);
+  Declare("b", -3);
+  Declare("c", 5);
+  XiResActionArgument argument;
+  BindTo(argument, GetParam().make());
+  ASSERT_TRUE(argument.IsCompiled());
+  const XiValue nodes = argument.Evaluate(*root_, false);
+  ASSERT_TRUE(nodes);
+  if (nodes->GetTypeCode() == XiTypeCode::Boolean) {
+    bool flag = !nodes.AsBool();
+    ASSERT_TRUE(argument.RunCompiledCondition(flag));
+    EXPECT_EQ(flag, nodes.AsBool());
+    return;
+  }
+  int32_t number = 0;
+  bool hasValue = false;
+  ASSERT_TRUE(argument.RunCompiledNumber(*root_, number, hasValue));
+  EXPECT_TRUE(hasValue);
+  EXPECT_EQ(number, nodes.AsLong());
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, ScalarTreeTest, ::testing::ValuesIn(kTreeCases),
+                         [](const ::testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+
+TEST_F(ScalarProgramTest, AZeroDivisorInsideATreeChangesNothing) {
+  Declare("k", 7);
+  Declare("z", 0);
+  XiResActionArgument argument;
+  // k += 1 + 5 % z: the remainder stands aside before anything is stored.
+  BindTo(argument, Binary(XiExprOperator::AddAssign, Id("k"),
+                          Binary(XiExprOperator::Add, Long(1), Binary(XiExprOperator::Modulo, Long(5), Id("z")))));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_FALSE(argument.RunCompiled(*root_));
+  EXPECT_EQ(ValueOf("k"), 7);
+}
+
 TEST_F(ScalarProgramTest, ACompoundAssignmentStoresThroughTheVariable) {
   Declare("i", 40);
   Declare("j", 2);
@@ -79,6 +172,63 @@ TEST_F(ScalarProgramTest, ACompoundAssignmentStoresThroughTheVariable) {
   EXPECT_EQ(ValueOf("i"), 42);
   EXPECT_TRUE(argument.RunCompiled(*root_));
   EXPECT_EQ(ValueOf("i"), 44);
+}
+
+TEST_F(ScalarProgramTest, ABuiltInVariableTakesTheNumberInItsOwnValue) {
+  const XiResVariable i = DeclareScriptVariable("i", 40);
+  const XiValue own = i->GetValue();
+  XiResActionArgument argument;
+  BindTo(argument, Increment("i", 2));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(i->GetValue().Get(), own.Get()); // stored in place, as SetValue copies
+  EXPECT_EQ(i->GetValue().AsLong(), 42);
+  // A null counts as 0 and the stored number is not null, as through SetValue.
+  own->SetNull(true);
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_FALSE(own->IsNull());
+  EXPECT_EQ(own.AsLong(), 2);
+}
+
+TEST_F(ScalarProgramTest, AVariableClassOfTheApplicationIsStoredThroughItsSetValue) {
+  auto* counting = new StoreCountingVariable("i", TypeOfCode(XiTypeCode::LongInt));
+  const XiResVariable i(counting);
+  (void)i->SetValue(XiValue::InitFromLong(1));
+  ASSERT_TRUE(root_->AddVariable(i));
+  counting->stores = 0;
+  XiResActionArgument argument;
+  BindTo(argument, Increment("i"));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(counting->stores, 2);
+  EXPECT_EQ(i->GetValue().AsLong(), 3);
+}
+
+//! A variable class of the application's own that answers reads itself.
+class ReadCountingVariable : public XiResScriptVariableImp {
+public:
+  ReadCountingVariable(const char* name, const XiValueType& type) : XiResScriptVariableImp(name, type) {}
+  XiValue GetValue() const override {
+    ++reads;
+    return XiResScriptVariableImp::GetValue();
+  }
+  mutable int32_t reads = 0;
+};
+
+TEST_F(ScalarProgramTest, AVariableClassOfTheApplicationIsReadThroughItsGetValue) {
+  auto* counting = new ReadCountingVariable("i", TypeOfCode(XiTypeCode::LongInt));
+  const XiResVariable i(counting);
+  (void)i->SetValue(XiValue::InitFromLong(2));
+  ASSERT_TRUE(root_->AddVariable(i));
+  XiResActionArgument argument;
+  BindTo(argument, Binary(XiExprOperator::Less, Id("i"), Long(3)));
+  ASSERT_TRUE(argument.IsCompiled());
+  counting->reads = 0;
+  bool flag = false;
+  ASSERT_TRUE(argument.RunCompiledCondition(flag));
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(counting->reads, 1);
 }
 
 TEST_F(ScalarProgramTest, ANullComparesOnlyThroughTheNodes) {

@@ -1,0 +1,35 @@
+// The list calls of the object layer: thin calls that check the object's type
+// (a wrong type raises the call's error, fatal) and hand the work to the list
+// manager. Scroll codes: a signed row count, 1001 page up, 1002 page down,
+// 1003 the first record or a percentage, 1004 the last record.
+#pragma once
+
+#include "host/contract/XinContract.h"
+
+#include <cstdint>
+
+struct XI_OBJ;
+
+int32_t xi_get_list_info(XI_OBJ* list);
+int32_t xi_list_rec_get(XI_OBJ* list, int32_t index);
+int32_t xi_list_row_index_get(XI_OBJ* list, int32_t record);
+//! Shows the record as the first row; the index of its row.
+int32_t xi_scroll_rec(XI_OBJ* list, int32_t record, int32_t color, int32_t attrib);
+//! The pixels moved by a row count, else 0.
+int32_t xi_scroll_internal(XI_OBJ* list, int32_t code, int32_t percent);
+int32_t xi_scroll(XI_OBJ* list, int32_t code);
+void xi_clear_row_selection(XI_OBJ* list);
+void xi_update_vscroll(XI_OBJ* list);
+int32_t xi_insert_row(XI_OBJ* list, int32_t record, int32_t attrib);
+//! Deletes the held row a row record names.
+void xi_delete_row(XI_OBJ* row);
+int32_t xi_get_fixed_columns(XI_OBJ* list);
+void xi_set_fixed_columns(XI_OBJ* list, int32_t count);
+void xi_column_set_pixel_width(XI_OBJ* column, int32_t pixels);
+//! In characters when the interface gives widths in characters, else in form units.
+void xi_column_set_width(XI_OBJ* column, int32_t width);
+void xi_column_heading_rect(XI_OBJ* column, XinRect* rect);
+void xi_set_first_column(XI_OBJ* list, int32_t column);
+void xi_hscroll(XI_OBJ* list, int32_t code, int32_t value);
+void xi_set_color(XI_OBJ* object, int32_t color);
+void xi_set_buf_size(XI_OBJ* object, int32_t size);

@@ -1,0 +1,340 @@
+#include "xi/lm/LmDraw.h"
+
+#include "host/native/XinDraw.h"
+#include "host/native/XinFonts.h"
+#include "host/native/XinGeometry.h"
+#include "xi/XiBitmap.h"
+#include "xi/XiDraw.h"
+#include "xi/XiFontUse.h"
+#include "xi/XiPrefs.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRecordWindow.h"
+#include "xi/lm/XiIntRowImp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBlack = 0x000000;
+
+int32_t Color(const LM_RECORD* lm, int32_t number) {
+  return lm->colors[number - 1];
+}
+
+void Fill(XinWindow* window, const XinRect& rect, int32_t color) {
+  if (rect.bottom <= rect.top || rect.right <= rect.left)
+    return;
+  const XinPen hollow{0, 0, 0xFFFFFF};
+  const XinBrush brush{1, color};
+  XinWindowPenSet(window, &hollow);
+  XinWindowBrushSet(window, &brush);
+  XinWindowRectDraw(window, &rect);
+}
+
+void Line(XinWindow* window, int32_t color, int32_t v1, int32_t h1, int32_t v2, int32_t h2) {
+  const XinPen pen{1, 1, color};
+  XinWindowPenSet(window, &pen);
+  const XinPoint from{v1, h1}, to{v2, h2};
+  XinWindowPenMove(window, &from);
+  XinWindowLineDraw(window, &to);
+}
+
+void Frame(LM_RECORD* lm) {
+  const XinPen pen{1, 1, kBlack};
+  const XinBrush hollow{0, 0xFFFFFF};
+  XinWindowPenSet(lm->window, &pen);
+  XinWindowBrushSet(lm->window, &hollow);
+  // A horizontally scrolling list is framed at its visible width.
+  XinRect rect{lm->top, lm->left, lm->bottom, lm->pixel_width ? lm->left + 4 + lm->pixel_width : lm->right};
+  XinWindowRectDraw(lm->window, &rect);
+  rect = XinRect{rect.top + 1, rect.left + 1, rect.bottom - 1, rect.right - 1};
+  XinWindowRectDraw(lm->window, &rect);
+}
+
+XinFont* NativeFont(const LM_RECORD* lm, const XiFont& own) {
+  if (own)
+    return own->GetNativeFont();
+  return lm->font && *lm->font ? (*lm->font)->GetNativeFont() : nullptr;
+}
+
+//! Draws a text with its baseline in the rectangle, clipped to it.
+void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, bool centred) {
+  if (!font || !text || !*text)
+    return;
+  XinWindowFontMap(lm->window, font);
+  int32_t leading = 0, ascent = 0, descent = 0;
+  XinFontMetricsGet(font, &leading, &ascent, &descent);
+  XinWindowTextForeColorSet(lm->window, color);
+  XinWindowTextOpaqueSet(lm->window, 0);
+  const int32_t margin = int32_t(xi_get_pref(15));
+  const XinRect clip{rect.top, rect.left, rect.bottom, rect.right};
+  XinWindowClipSet(lm->window, &clip);
+  int32_t h = rect.left + margin;
+  if (centred) {
+    const int32_t width = XinFontTextWidthGet(font, text, -1);
+    h = std::max(h, rect.left + (rect.right - rect.left - width) / 2);
+  }
+  const int32_t baseline = rect.top + (rect.bottom - rect.top - leading - ascent - descent) / 2 + leading + ascent;
+  XinWindowTextDraw(lm->window, font, h, baseline, text, -1);
+  XinWindowClipSet(lm->window, nullptr);
+}
+
+//! The column's left edge in the window: scrolling columns move by the scroll offset.
+//! A text in the rectangle: right-justified (0x10), centred (0x10000, never left of the rectangle)
+//! or at the left edge after the margin; the baseline at the top plus leading plus ascent, centred.
+void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, int32_t attrib) {
+  if (!font || !text || !*text)
+    return;
+  XinWindowFontMap(lm->window, font);
+  int32_t leading = 0, ascent = 0, descent = 0;
+  XinFontMetricsGet(font, &leading, &ascent, &descent);
+  XinWindowTextForeColorSet(lm->window, color);
+  XinWindowTextOpaqueSet(lm->window, 0);
+  XinWindowClipSet(lm->window, &rect);
+  const int32_t margin = int32_t(xi_get_pref(15));
+  const int32_t width = XinFontTextWidthGet(font, text, -1);
+  int32_t h = rect.left + margin;
+  if (attrib & 0x10)
+    h = rect.right - margin - width;
+  else if (attrib & 0x10000)
+    h = std::max(rect.left, (rect.left + rect.right) / 2 - width / 2);
+  const int32_t baseline =
+      rect.top + leading + ascent + std::max(0, (rect.bottom - rect.top - leading - ascent - descent) / 2 - 1);
+  XinWindowTextDraw(lm->window, font, h, baseline, text, -1);
+  XinWindowClipSet(lm->window, nullptr);
+}
+
+//! A button part: outlined, with a raised face, and the text centred on it (or the drop-down arrow).
+void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color) {
+  XinWindow* window = lm->window;
+  const XinPen pen{1, 1, kBlack};
+  const XinBrush hollow{0, 0xFFFFFF};
+  XinWindowPenSet(window, &pen);
+  XinWindowBrushSet(window, &hollow);
+  XinWindowRectDraw(window, &rect);
+  XinRect face{rect.top + 1, rect.left + 1, rect.bottom - 1, rect.right - 1};
+  xi_draw_3d_rect(window, &face, 0, 1, 0, 0, 0, 1);
+  if (text) {
+    TextAligned(lm, font, face, text, color, 0x12000 | 0x10000);
+    return;
+  }
+  if (XI_BITMAP* arrow = xi_drop_bitmap_get()) {
+    const XinRect inside{face.top + int32_t(xi_get_pref(8)), face.left + int32_t(xi_get_pref(7)), face.bottom - 1,
+                         face.right - 1};
+    xi_bitmap_draw(arrow, window, &inside, &inside, 0);
+  }
+}
+
+//! A heading text; one with line feeds is split into lines, the block centred in the heading.
+void HeadingText(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color) {
+  if (!font || !text)
+    return;
+  if (!std::strchr(text, '\n')) {
+    Text(lm, font, rect, text, color, false);
+    return;
+  }
+  int32_t leading = 0, ascent = 0, descent = 0;
+  XinFontMetricsGet(font, &leading, &ascent, &descent);
+  const int32_t line = leading + ascent + descent;
+  std::vector<std::string> lines;
+  for (const char* start = text;;) {
+    const char* end = std::strchr(start, '\n');
+    lines.emplace_back(start, end ? size_t(end - start) : std::strlen(start));
+    if (!end)
+      break;
+    start = end + 1;
+  }
+  int32_t top = rect.top + (rect.bottom - rect.top - line * int32_t(lines.size())) / 2;
+  for (const std::string& piece : lines) {
+    Text(lm, font, XinRect{top, rect.left, top + line, rect.right}, piece.c_str(), color, false);
+    top += line;
+  }
+}
+
+int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
+  int32_t index = 0;
+  while (index < lm->nbr_columns && lm->columns[index] != column)
+    ++index;
+  return lm->left + column->x - (index >= lm->fixed_columns ? lm->scroll_offset : 0);
+}
+
+//! A scrolling column scrolled out of the visible part is not drawn.
+bool Hidden(const LM_RECORD* lm, int32_t index) {
+  if (!lm->pixel_width || index < lm->fixed_columns)
+    return false;
+  return index < lm->first_visible_column || index > lm->last_visible_column + 1;
+}
+
+} // namespace
+
+void lm_heading_draw(LM_RECORD* lm) {
+  if (lm->no_heading)
+    return;
+  XinWindow* window = lm->window;
+  const int32_t top = lm->top + 2, bottom = lm->heading_bottom;
+  if (lm->nbr_columns == 0) {
+    Fill(window, XinRect{top, lm->left + 2, bottom + 2, lm->pixel_width ? lm->visible_right : lm->right - 2},
+         Color(lm, 7));
+    return;
+  }
+  const int32_t face = int32_t(xi_get_pref(XI_PREF_COLOR_CTRL));
+  for (int16_t i = 0; i < lm->nbr_columns; ++i) {
+    if (Hidden(lm, i))
+      continue;
+    const LM_COLUMN_RECORD* column = lm->columns[i];
+    const bool enabled = (column->attrib & 0x01) != 0 || column->attrib == 0;
+    const XinRect rect{top, ColumnLeft(lm, column), bottom, ColumnLeft(lm, column) + column->width};
+    Fill(window, rect, enabled ? face : Color(lm, 4));
+    HeadingText(lm, NativeFont(lm, column->font ? *column->font : XiFont()), rect, column->heading,
+                enabled ? Color(lm, 1) : Color(lm, 3));
+    if (!lm->no_column_lines) {
+      Line(window, Color(lm, 8), top, rect.right, bottom, rect.right);
+      if (i == lm->nbr_columns - 1)
+        Line(window, Color(lm, 8), top, rect.right + 1, bottom, rect.right + 1);
+    }
+  }
+}
+
+void lm_draw_visible_rows(LM_RECORD* lm) {
+  lm_draw_rows(lm, lm->recwin->first, lm->recwin->last);
+}
+
+void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
+  const XiIntRecordWindow* recwin = lm->recwin;
+  if (recwin->first < 0 || !lm->window)
+    return;
+  from = std::max(from, recwin->first);
+  to = std::min(to, recwin->last);
+  XinWindow* window = lm->window;
+  const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right};
+  for (int32_t index = from; index <= to; ++index) {
+    XiIntRowImp* row = lm->rows->RowAt(index);
+    const int32_t top = lm->rows_area_top + row->top;
+    const int32_t bottom = std::min(top + row->height, area.bottom);
+    for (int16_t c = 0; c < lm->nbr_columns; ++c) {
+      if (Hidden(lm, c))
+        continue;
+      XiIntCellImp* cell = lm->rows->CellAt(index, c);
+      if (!cell)
+        continue;
+      if (!cell->requested)
+        lm_do_cell_request(lm, index, c, 1);
+      cell = lm->rows->CellAt(index, c); // the request may have changed the row
+      if (!cell)
+        continue;
+      const LM_COLUMN_RECORD* column = lm->columns[c];
+      const int32_t spacing = lm_column_spacing();
+      const XinRect rect{top, ColumnLeft(lm, column), bottom - (lm->no_row_lines ? 0 : 1),
+                         std::min(ColumnLeft(lm, column) + column->width + spacing - 1, area.right)};
+      int32_t fore = 0, back = 0;
+      lm_cell_colors(lm, index, c, &fore, &back);
+      Fill(window, rect, back);
+      const XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
+      if (cell->button_kind == 3) {
+        Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore);
+        continue;
+      }
+      XinRect textArea = text;
+      if (cell->button_kind == 1 || cell->button_kind == 2) {
+        const int32_t side = lm->row_pitch;
+        const XinRect square = cell->button_kind == 1 ? XinRect{text.top, text.left, text.top + side, text.left + side}
+                                                      : XinRect{text.top, text.right - side, text.top + side, text.right};
+        Button(lm, square, nullptr, nullptr, fore);
+        (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
+      }
+      const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
+      TextAligned(lm, NativeFont(lm, cell->font), textArea, cell->Text(), fore, justify);
+    }
+    if (!lm->no_row_lines)
+      Line(window, Color(lm, 8), bottom - 1, area.left, bottom - 1, area.right);
+  }
+  // The drop row is framed by the focus-row lines.
+  const int32_t dropIndex = lm->drop_targets && lm->drop_row ? lm_get_row_index(lm, lm->drop_row) : -1;
+  if (dropIndex >= from && dropIndex <= to) {
+    const XiIntRowImp* row = lm->rows->RowAt(dropIndex);
+    const int32_t top = lm->rows_area_top + row->top, bottom = top + row->height;
+    const int32_t right = std::min(lm->right - lm->scroll_offset, lm->pixel_width ? lm->visible_right : lm->right) - 1;
+    for (int32_t v : {bottom - 1, bottom - 2, top - 1, top})
+      Line(window, lm->focus_row_color, v, lm->left, v, right);
+  }
+  if (!lm->no_column_lines) {
+    const XiIntRowImp* last = lm->rows->RowAt(recwin->last);
+    const int32_t filled = std::min(lm->rows_area_top + last->top + last->height, lm->bottom);
+    for (int16_t c = 1; c < lm->nbr_columns; ++c) {
+      const int32_t x = ColumnLeft(lm, lm->columns[c]) - 1;
+      Line(window, Color(lm, 8), lm->top, x, filled, x);
+    }
+  }
+}
+
+void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back) {
+  const XiIntRowImp* held = lm->rows->RowAt(row);
+  const XiIntCellImp* cell = lm->rows->CellAt(row, column);
+  if (!held || !cell || column < 0 || column >= lm->nbr_columns) {
+    *fore = Color(lm, 1);
+    *back = Color(lm, 2);
+    return;
+  }
+  const int32_t columnAttrib = lm->columns[column]->attrib;
+  const bool enabled = (lm->attrib & 0x01) && ((columnAttrib & 0x01) || columnAttrib == 0);
+  const bool selected = (held->attrib & 0x1000) != 0;
+  auto first = [](std::initializer_list<int32_t> colours) {
+    int32_t chosen = 0;
+    for (int32_t colour : colours)
+      if (colour)
+        chosen = colour;
+    return chosen;
+  };
+  if (!selected && enabled) {
+    *fore = first({Color(lm, 1), held->row_color, cell->fore_color});
+    *back = first({Color(lm, 2), cell->back_color});
+  } else if (!selected) {
+    *fore = Color(lm, 3);
+    *back = Color(lm, 4);
+  } else if (enabled) {
+    *fore = first({Color(lm, 2), Color(lm, 9), cell->back_color});
+    *back = first({Color(lm, 1), held->row_color, Color(lm, 10), cell->fore_color});
+  } else {
+    *fore = first({Color(lm, 4), Color(lm, 9)});
+    *back = first({Color(lm, 3), Color(lm, 10)});
+  }
+  if (*fore == int32_t(0x80000000u))
+    *fore = 0;
+}
+
+void lm_paint(LM_RECORD* lm, int16_t only_where_needed) {
+  if (!lm->window || !(lm->attrib & 0x40))
+    return;
+  const XinRect rect{lm->top, lm->left, lm->bottom, lm->right};
+  if (only_where_needed && !XinWindowPaintNeeds(lm->window, &rect))
+    return;
+  XinWindowDrawModeSet(lm->window, 0);
+  Frame(lm);
+  lm_heading_draw(lm);
+  if (!lm->no_heading) {
+    Line(lm->window, kBlack, lm->rows_top - 2, lm->left, lm->rows_top - 2, lm->right);
+    Line(lm->window, kBlack, lm->rows_top - 1, lm->left, lm->rows_top - 1, lm->right);
+  }
+  lm_draw_visible_rows(lm);
+  const XiIntRecordWindow* recwin = lm->recwin;
+  int32_t filled = lm->rows_area_top;
+  if (recwin->first >= 0) {
+    const XiIntRowImp* last = lm->rows->RowAt(recwin->last);
+    filled = lm->rows_area_top + last->top + last->height;
+  }
+  const int32_t right = lm->pixel_width ? lm->visible_right : lm->rows_area_right;
+  Fill(lm->window, XinRect{filled, lm->rows_area_left, lm->rows_area_bottom, right}, Color(lm, 7));
+  // A scrolling list whose columns end before its visible right shows the rest in colour 7.
+  if (lm->pixel_width && lm->nbr_columns > 0) {
+    const LM_COLUMN_RECORD* last = lm->columns[lm->nbr_columns - 1];
+    const int32_t end = ColumnLeft(lm, last) + last->width + lm_column_spacing();
+    if (end < lm->visible_right)
+      Fill(lm->window, XinRect{lm->top + 2, end, std::min(filled, lm->rows_area_bottom), lm->visible_right},
+           Color(lm, 7));
+  }
+}

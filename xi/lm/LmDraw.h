@@ -1,0 +1,23 @@
+// List drawing: the frame, the column headings, the rows with their cell
+// backgrounds and texts, the grid lines and the empty part below the rows, in
+// window pixels. Cells not yet requested are requested before they are drawn.
+//
+// Colours (the list's ten, in the definition's order): color_1 texts, color_2
+// cell backgrounds, color_3 and color_4 the same for disabled columns, color_7
+// the empty part of the list, color_8 row and column lines.
+#pragma once
+
+#include <cstdint>
+
+struct LM_RECORD;
+
+//! Paints the whole list; with only_where_needed, nothing when the list lies outside the repaint.
+void lm_paint(LM_RECORD* lm, int16_t only_where_needed);
+//! Draws the shown rows, all columns.
+void lm_draw_visible_rows(LM_RECORD* lm);
+//! Draws the shown rows of the range, all columns.
+void lm_draw_rows(LM_RECORD* lm, int32_t first, int32_t last);
+//! Draws the headings.
+void lm_heading_draw(LM_RECORD* lm);
+//! The colours a cell is drawn in: its own, its row's, the list's, in inverse video when selected.
+void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, int32_t* back);

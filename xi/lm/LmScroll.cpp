@@ -1,0 +1,214 @@
+#include "xi/lm/LmScroll.h"
+
+#include "host/native/XinGeometry.h"
+#include "xi/XiEvent.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRecordWindow.h"
+#include "xi/lm/XiIntRowImp.h"
+
+namespace {
+
+bool Visible(const LM_RECORD* lm) {
+  return lm->window && (lm->attrib & XI_ATR_VISIBLE);
+}
+
+void InvalidateRows(LM_RECORD* lm) {
+  if (!Visible(lm))
+    return;
+  const XinRect area{lm->rows_area_top, lm->rows_area_left, lm->rows_area_bottom, lm->rows_area_right};
+  XinWindowRectInvalidate(lm->window, &area);
+}
+
+XinWindow* VerticalBar(LM_RECORD* lm) {
+  return lm->list_obj && lm->list_obj->type == XIT_LIST && lm->list_obj->v.list ? lm->list_obj->v.list->vscroll
+                                                                                 : nullptr;
+}
+
+} // namespace
+
+void lm_scroll(LM_SCROLL_ARG* arg) {
+  LM_RECORD* lm = arg->lm;
+  XiIntRecordWindow* window = lm->recwin;
+  int32_t code = arg->nbr_lines;
+  if (code == LM_SCROLL_FIRST && arg->percent == 100)
+    code = LM_SCROLL_LAST;
+  if (window->first < 0)
+    code = LM_SCROLL_FIRST;
+  if (arg->have_rec)
+    code = arg->rec_at_top ? LM_SCROLL_FIRST : LM_SCROLL_LAST;
+  const int32_t before = window->first >= 0 ? lm_get_rec(lm, window->first) : 0;
+  int32_t pixels = 0;
+  switch (code) {
+  case LM_SCROLL_PAGE_UP: window->PageUp(); break;
+  case LM_SCROLL_PAGE_DOWN: window->PageDown(); break;
+  case LM_SCROLL_FIRST:
+    if (arg->have_rec) {
+      window->ShowRecord(arg->rec, arg->color, arg->attrib);
+      arg->nbr_lines = lm_get_row_index(lm, arg->rec);
+    } else if (arg->percent) {
+      window->Percent(arg->percent);
+    } else {
+      window->First();
+    }
+    break;
+  case LM_SCROLL_LAST: window->Last(); break;
+  default: pixels = window->Scroll(code); break;
+  }
+  const int32_t after = window->first >= 0 ? lm_get_rec(lm, window->first) : 0;
+  arg->rows_scrolled = pixels;
+  // The rows area is painted anew: the window's pixels are never moved under the caret of an editor.
+  if (pixels != 0 || before != after || code == LM_SCROLL_FIRST || code == LM_SCROLL_LAST)
+    InvalidateRows(lm);
+  lm_set_vscroll(lm, VerticalBar(lm));
+}
+
+int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib) {
+  const int32_t last = lm->recwin->last;
+  const int32_t index = lm->recwin->InsertRecord(record, attrib);
+  if (lm->recwin->last != last || (index >= lm->recwin->first && index <= lm->recwin->last))
+    InvalidateRows(lm);
+  lm_set_vscroll(lm, VerticalBar(lm));
+  return index;
+}
+
+int32_t lm_delete_row(LM_RECORD* lm, int32_t row) {
+  if (!lm->rows->RowAt(row))
+    return 1;
+  // While the interface moves its focus the row goes later, from the interface's deferred queue.
+  if (XI_ITF_DATA* itf = xi_itf_data(lm->itf_obj); itf && itf->focus_busy) {
+    XI_EVENT later = xi_event_make(XIE_ROW_DELETE, lm->list_obj);
+    later.object.list.row = row;
+    later.object.list.record = lm_get_rec(lm, row);
+    xi_event_defer(&later, lm->itf_obj);
+    return 1;
+  }
+  if (lm->recwin->DeleteRow(row))
+    InvalidateRows(lm);
+  lm_set_vscroll(lm, VerticalBar(lm));
+  return 1;
+}
+
+int32_t lm_reposition_row(LM_RECORD* lm, int32_t row) {
+  if (!lm->rows->RowAt(row))
+    return row;
+  const int32_t record = lm_get_rec(lm, row);
+  (void)lm->recwin->Reposition(row);
+  lm->recwin->Tidy();
+  const int32_t at = lm_get_row_index(lm, record);
+  InvalidateRows(lm);
+  lm_set_vscroll(lm, VerticalBar(lm));
+  return at;
+}
+
+void lm_set_drop_row(LM_RECORD* lm, int32_t record) {
+  if (!lm->drop_targets || record == lm->drop_row)
+    return;
+  auto invalidate = [lm](int32_t id) {
+    const int32_t index = id ? lm_get_row_index(lm, id) : -1;
+    const XiIntRowImp* row = lm->rows->RowAt(index);
+    if (!row || !Visible(lm) || index < lm->recwin->first || index > lm->recwin->last)
+      return;
+    const XinRect rect{lm->rows_area_top + row->top - 1, lm->left - 1, lm->rows_area_top + row->top + row->height + 1,
+                       lm->right + 1};
+    XinWindowRectInvalidate(lm->window, &rect);
+  };
+  invalidate(lm->drop_row);
+  lm->drop_row = record;
+  invalidate(record);
+}
+
+void lm_clear_row_selection(LM_RECORD* lm) {
+  for (int32_t i = 0; i < lm->rows->Count(); ++i) {
+    XiIntRowImp* row = lm->rows->RowAt(i);
+    row->SetAttrib(row->attrib & ~0x1000, lm);
+  }
+  lm->recwin->UnlockShown();
+  lm->recwin->first = lm->recwin->last = lm->recwin->last_full = -1;
+  lm->recwin->Tidy();
+}
+
+void lm_recalc_row_height(LM_RECORD* lm, int32_t row) {
+  XiIntRowImp* held = lm->rows->RowAt(row);
+  if (!held)
+    return;
+  const int32_t before = held->height;
+  held->CalcHeight(lm);
+  if (held->height == before)
+    return;
+  lm->recwin->Refresh();
+  InvalidateRows(lm);
+}
+
+void lm_set_color(LM_RECORD* lm, int32_t part, int32_t row, int32_t column, int16_t no_redraw, int32_t color,
+                  int16_t keep) {
+  if (part == LM_ROW) {
+    XiIntRowImp* held = lm->rows->RowAt(row);
+    if (!held || held->row_color == color)
+      return;
+    held->row_color = color;
+    if (!keep && !no_redraw)
+      lm_invalidate_rows(lm, row, row, 1, -1, 1);
+    return;
+  }
+  if (part != LM_CELL)
+    return;
+  XiIntCellImp* cell = lm->rows->CellAt(row, column);
+  if (cell && cell->requested)
+    cell->fore_color = color;
+}
+
+int32_t lm_hit_test(LM_RECORD* lm, XinPoint point, int32_t* row, int32_t* column) {
+  const int32_t x = point.h - lm->left;
+  if (x < 0 || (lm->pixel_width && point.h >= lm->visible_right))
+    return 0;
+  const int32_t margin = int32_t(xi_get_pref(15));
+  int32_t hit = -1;
+  for (int16_t c = 0; c < lm->nbr_columns; ++c) {
+    const LM_COLUMN_RECORD* record = lm->columns[c];
+    if (record->x + margin <= x && x < record->x + margin + record->width) {
+      hit = c;
+      break;
+    }
+  }
+  if (hit < 0)
+    return 0;
+  if (point.v >= lm->heading_top && point.v < lm->rows_top) {
+    *row = -1;
+    *column = hit;
+    return 1;
+  }
+  const XiIntRecordWindow* window = lm->recwin;
+  for (int32_t index = window->first; window->first >= 0 && index <= window->last; ++index) {
+    const XiIntRowImp* held = lm->rows->RowAt(index);
+    const int32_t y = point.v - lm->rows_area_top;
+    if (held->top <= y && y <= held->top + held->height) {
+      *row = index;
+      *column = hit;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int32_t lm_row_at(LM_RECORD* lm, XinPoint point, int32_t* row) {
+  const XiIntRecordWindow* window = lm->recwin;
+  if (window->first < 0 || lm->nbr_columns == 0)
+    return 0;
+  const LM_COLUMN_RECORD* lastColumn = lm->columns[lm->nbr_columns - 1];
+  const int32_t x = point.h - lm->left;
+  if (x < 0 || x >= lastColumn->x + int32_t(xi_get_pref(15)) + 4 + lastColumn->width)
+    return 0;
+  const int32_t y = point.v - lm->rows_area_top;
+  for (int32_t index = window->first; index <= window->last_full; ++index) {
+    const XiIntRowImp* held = lm->rows->RowAt(index);
+    if (held->top <= y && y < held->top + held->height) {
+      *row = index;
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,103 @@
+#include "xi/lm/XiIntCellImp.h"
+
+#include "host/native/XinFonts.h"
+#include "host/services/XinToolTips.h"
+#include "xi/XiObject.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
+
+#include <algorithm>
+#include <cstring>
+
+XI_DEFINE_IDENTITY(XiIntCellImp)
+
+XiIntCellImp::XiIntCellImp(XiIntRowImp* owner, LM_COLUMN_RECORD* column_record)
+    : row(owner), column(column_record), buffer_(size_t(std::max<int16_t>(column_record->buffer_size, 1)) + 1, 0) {}
+
+void XiIntCellImp::SetText(const char* text) {
+  const size_t room = buffer_.size() - 1;
+  const size_t length = text ? std::min(std::strlen(text), room) : 0;
+  std::fill(buffer_.begin(), buffer_.end(), 0);
+  if (length)
+    std::memcpy(buffer_.data(), text, length);
+}
+
+void XiIntCellImp::SetBufferSize(int32_t size) {
+  buffer_.resize(size_t(std::max(size, 1)) + 1, 0);
+  buffer_.back() = 0;
+}
+
+int32_t XiIntCellImp::Height(LM_RECORD* lm) {
+  if (line_height == 0) {
+    XinFont* native = font ? font->GetNativeFont() : (lm->font && *lm->font ? (*lm->font)->GetNativeFont() : nullptr);
+    int32_t leading = lm->leading, ascent = lm->ascent, descent = lm->descent;
+    if (native)
+      XinFontMetricsGet(native, &leading, &ascent, &descent);
+    line_height = leading + ascent + descent;
+  }
+  return std::max<int32_t>(line_height + 5, lm->row_pitch);
+}
+
+void XiIntCellImp::ApplyRequest(LM_RECORD* lm, LM_CALLBACK_RECORD* request) {
+  // The text before the request, so that a read during the callback still sees it.
+  const std::string before = Text();
+  lm->request_text = const_cast<char*>(before.c_str());
+  std::fill(buffer_.begin(), buffer_.end(), 0);
+  LmCellRequestData& cell = request->v.cell;
+  XiFont answered;
+  cell.text = buffer_.data();
+  cell.buffer_size = BufferSize();
+  cell.bitmap = bitmap;
+  cell.attrib = attrib;
+  cell.font = &answered;
+  cell.tooltip = tooltip_text.empty() ? nullptr : tooltip_text.data();
+  lm->in_request = 1;
+  lm->callback(request);
+  lm->in_request = 0;
+  lm->request_text = nullptr;
+  // A column without buffers of its own may answer with a text of the application's.
+  const char* text = cell.text ? cell.text : "";
+  if (cell.buffer_size != BufferSize() && cell.buffer_size > 0) {
+    const std::string kept = text;
+    SetBufferSize(cell.buffer_size);
+    SetText(kept.c_str());
+  } else if (text != buffer_.data()) {
+    const std::string kept = text;
+    SetText(kept.c_str());
+  }
+  buffer_.back() = 0; // an answer that filled the whole buffer stays terminated
+  bitmap = cell.bitmap;
+  attrib = cell.attrib;
+  fore_color = cell.color;
+  back_color = cell.back_color;
+  requested = 1;
+  button_kind = !cell.button ? 0 : cell.full_button ? 3 : cell.button_side ? 1 : 2;
+  flag_byte = uint8_t(cell.flag_byte);
+  button_bitmap = cell.button_bitmap;
+  font = answered;
+  if (font && lm->window)
+    XinWindowFontMap(lm->window, font->GetNativeFont());
+  if (font)
+    line_height = 0;
+  tooltip_text = cell.tooltip ? cell.tooltip : "";
+}
+
+bool XiIntCellImp::TooltipPlace(LM_RECORD* lm, const XinRect& rect) {
+  if (!lm->window)
+    return true;
+  if (tooltip_id) {
+    XinWindowTooltipUpdate(lm->window, tooltip_id, &rect, tooltip_text.c_str());
+    return true;
+  }
+  const int32_t id = xi_dynamic_cid_get(lm->itf_obj);
+  if (id == -1)
+    return false;
+  tooltip_id = XinWindowTooltipAdd(lm->window, id, &rect, tooltip_text.c_str()) ? id : 0;
+  return true;
+}
+
+void XiIntCellImp::TooltipRemove(XinWindow* window) {
+  if (tooltip_id && window)
+    XinWindowTooltipRemove(window, tooltip_id);
+  tooltip_id = 0;
+}

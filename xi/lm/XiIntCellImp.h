@@ -1,0 +1,60 @@
+// A cell of a held list row: what the application answered in the cell's
+// last request (attributes, colours, font, bitmap, button, tooltip) and the
+// cell's text in a buffer of its column's size. Rows make one cell per column.
+#pragma once
+
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "host/contract/XinContract.h"
+#include "xi/XiFont.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LM_RECORD;
+struct LM_COLUMN_RECORD;
+struct LM_CALLBACK_RECORD;
+class XiIntRowImp;
+
+class XiIntCellImp : public XiImp {
+  XI_ROOT_IDENTITY(XiIntCellImp)
+
+public:
+  XiIntCellImp(XiIntRowImp* row, LM_COLUMN_RECORD* column);
+
+  int32_t attrib = 0;
+  XiFont font;                      //!< empty: the list's font
+  int32_t line_height = 0;          //!< computed when first needed
+  int32_t fore_color = 0, back_color = 0;
+  XinBitmap* bitmap = nullptr;
+  XinBitmap* button_bitmap = nullptr;
+  int32_t button_kind = 0;          //!< 0 none, 1 and 2 at a side, 3 the whole cell
+  uint8_t flag_byte = 0;
+  int32_t cell_word = 0;
+  uint8_t requested = 0;
+  XiIntRowImp* row;
+  LM_COLUMN_RECORD* column;
+  std::string tooltip_text;
+  int32_t tooltip_id = 0;
+
+  //! The text, terminated.
+  const char* Text() const { return buffer_.data(); }
+  //! Replaces the text, cut to the buffer size.
+  void SetText(const char* text);
+  int32_t BufferSize() const { return int32_t(buffer_.size()) - 1; }
+  //! Resizes the buffer, keeping a terminated prefix of the text.
+  void SetBufferSize(int32_t size);
+  //! The height in pixels the cell needs: one line of its font plus 5, at least the row pitch.
+  int32_t Height(LM_RECORD* lm);
+  //! The cell's side of a cell request: fills the record, runs the callback, takes the answer.
+  void ApplyRequest(LM_RECORD* lm, LM_CALLBACK_RECORD* request);
+
+  //! Places or moves the native tooltip in the list's window; false when no id could be had.
+  bool TooltipPlace(LM_RECORD* lm, const XinRect& rect);
+  void TooltipRemove(XinWindow* window);
+
+private:
+  std::vector<char> buffer_;        //!< buffer size + 1, always terminated
+};
+using XiIntCell = XiHandle<XiIntCellImp>;

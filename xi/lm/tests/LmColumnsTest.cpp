@@ -1,0 +1,110 @@
+#include "xi/lm/LmColumns.h"
+
+#include "xi/XiPrefs.h"
+#include "xi/XiTree.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<int32_t>& Calls() {
+  static std::vector<int32_t> calls;
+  return calls;
+}
+
+void Record(LM_CALLBACK_RECORD* record) {
+  Calls().push_back(record->type);
+}
+
+//! A horizontally scrolling list 200 pixels wide without window.
+class LmColumnsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    Calls().clear();
+    parent_ = XiTreeAlloc(8, nullptr);
+    LM_SETUP setup{};
+    setup.left = 10;
+    setup.height = 100;
+    setup.pixel_width = 200;
+    setup.callback = Record;
+    lm_ = lm_create(nullptr, &setup, parent_);
+  }
+  void TearDown() override {
+    lm_delete(lm_);
+    XiTreeFree(parent_);
+  }
+  void Add(int16_t count, int16_t width, int16_t min_width = 0) {
+    for (int16_t i = 0; i < count; ++i) {
+      LM_COLUMN_SETUP column{};
+      column.position = lm_->nbr_columns;
+      column.width = width;
+      column.min_width = min_width;
+      column.buffer_size = 4;
+      lm_create_column(lm_, &column);
+    }
+  }
+  int32_t RightOf(int32_t column) {
+    const LM_COLUMN_RECORD* record = lm_->columns[column];
+    return record->x - lm_->scroll_offset + record->width;
+  }
+
+  void* parent_ = nullptr;
+  LM_RECORD* lm_ = nullptr;
+};
+
+TEST_F(LmColumnsTest, TheFirstColumnStartsTwoPixelsIn) {
+  lm_->pixel_width = 0;
+  Add(1, 50);
+  EXPECT_EQ(lm_->columns[0]->x, 2);
+  EXPECT_EQ(lm_->right, lm_->left + 2 + 50 + 2 * 2 + 2);
+}
+
+TEST_F(LmColumnsTest, ScrollingToTheEndsShowsTheFirstOrTheLastColumnWhole) {
+  Add(10, 80);
+  lm_hscroll(lm_, 1003, 100);
+  EXPECT_GT(lm_->first_visible_column, 0);
+  EXPECT_LE(RightOf(9), lm_->pixel_width + int32_t(xi_get_pref(15)) + 1);
+  EXPECT_EQ(Calls().back(), LM_CB_HSCROLL);
+  lm_hscroll(lm_, 1003, 0);
+  EXPECT_EQ(lm_->first_visible_column, 0);
+  EXPECT_EQ(lm_->scroll_offset, 0);
+  lm_hscroll(lm_, 2, 0);
+  EXPECT_EQ(lm_->first_visible_column, 2);
+  EXPECT_EQ(lm_->scroll_offset, lm_->columns[2]->x - lm_->columns[0]->x);
+  XinRect rect{};
+  lm_get_rect(lm_, 2, 2, &rect);
+  EXPECT_EQ(rect.left, lm_->left + 2); // the first visible scrolling column sits at the scrolling left
+}
+
+TEST_F(LmColumnsTest, AWidthIsKeptWithinTheColumnsLimits) {
+  Add(1, 80, 30);
+  lm_set_column_width(lm_, 0, 10);
+  EXPECT_EQ(lm_->columns[0]->width, 30);
+  lm_->columns[0]->min_width = 0;
+  lm_set_column_width(lm_, 0, 10);
+  EXPECT_EQ(lm_->columns[0]->width, 10);
+}
+
+TEST_F(LmColumnsTest, WideScrollingColumnsGetAScaleOfFour) {
+  Add(500, 80);
+  EXPECT_EQ(lm_->scroll_scale, 4);
+}
+
+TEST_F(LmColumnsTest, FixingColumnsTellsTheApplicationOfEachAndStartsAfterThem) {
+  Add(4, 40);
+  Calls().clear();
+  lm_set_fixed_columns(lm_, 2);
+  EXPECT_EQ(Calls(), (std::vector<int32_t>{LM_CB_COL_MOVE, LM_CB_COL_MOVE, LM_CB_HSCROLL}));
+  EXPECT_EQ(lm_->first_visible_column, 2);
+  EXPECT_EQ(lm_->scrolling_left, lm_->left + 2 + 2 * (40 + lm_column_spacing()));
+  XinRect rect{};
+  ASSERT_NE(lm_get_cell_rect(&rect, lm_, -1, 1, 1, 0), nullptr);
+  EXPECT_EQ(rect.left, lm_->columns[1]->x + 2);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "xi/tests/XiTestHost.h"
+
+#include "host/native/XinHostState.h"
+#include "xi/XiFontUse.h"
+#include "xi/tests/XiTestApplication.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "xi_tests";
+char* g_argv[] = {g_name, nullptr};
+
+void MainHandler(XinWindow*, XinEvent*) {}
+
+void Registration(XinSystemSetup* setup) {
+  static int32_t rect[4] = {0, 0, 600, 800};
+  setup->initial_rect = rect;
+  setup->title = "Interface test";
+  setup->app_name = "KrXiTest";
+  setup->event_handler = MainHandler;
+  setup->workbook_mode = 1;
+}
+
+} // namespace
+
+XiTestHost::XiTestHost() {
+  XiTestApplication();
+  XinHostReset();
+  Recorded().clear();
+  Script() = nullptr;
+  app_ = std::make_unique<CROVEDOApp>();
+  app_->InitInstance(g_argc, g_argv, Registration);
+  // Each test starts from the layer's first initialisation, with a default font measured here.
+  xi_term();
+  xi_init_once();
+  Pump();
+}
+
+XiTestHost::~XiTestHost() {
+  Script() = nullptr;
+  app_.reset();
+  Pump();
+  Recorded().clear();
+}
+
+std::vector<XiRecordedEvent>& XiTestHost::Recorded() {
+  static std::vector<XiRecordedEvent> events;
+  return events;
+}
+
+std::vector<int32_t> XiTestHost::Types() {
+  std::vector<int32_t> types;
+  for (const XiRecordedEvent& recorded : Recorded()) {
+    const XI_EVENT& event = recorded.event;
+    const bool native = event.type == XIE_XIN_EVENT || event.type == XIE_XIN_POST_EVENT;
+    types.push_back(native ? (event.type == XIE_XIN_EVENT ? 1000 : 1100) + event.native.type : event.type);
+  }
+  return types;
+}
+
+std::function<void(XI_OBJ*, XI_EVENT*)>& XiTestHost::Script() {
+  static std::function<void(XI_OBJ*, XI_EVENT*)> script;
+  return script;
+}
+
+void XiTestHost::Handler(XI_OBJ* itf, XI_EVENT* event) {
+  Recorded().push_back(XiRecordedEvent{itf, *event});
+  if (Script())
+    Script()(itf, event);
+}
+
+void XiTestHost::Pump() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// The font configuration library keeps caches for the process's life.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}

@@ -1,0 +1,38 @@
+// A started host application for the interface tests (main frame with a tabbed
+// MDI area on the offscreen platform), and a recording interface handler.
+#pragma once
+
+#include "host/frame/CROVEDOApp.h"
+#include "xi/XiEvent.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct XI_OBJ;
+
+//! One XI event as the recording handler saw it.
+struct XiRecordedEvent {
+  XI_OBJ* itf;
+  XI_EVENT event;
+};
+
+class XiTestHost {
+public:
+  XiTestHost();
+  ~XiTestHost();
+
+  //! The events the recording handler received, in order.
+  static std::vector<XiRecordedEvent>& Recorded();
+  //! The types of the recorded events (native types in brackets: 10 and 11 as 1000 + native type).
+  static std::vector<int32_t> Types();
+  //! Runs after each recording, inside the handler (null: none).
+  static std::function<void(XI_OBJ*, XI_EVENT*)>& Script();
+  //! The recording interface handler.
+  static void Handler(XI_OBJ* itf, XI_EVENT* event);
+  //! Delivers what waits in the event queue.
+  static void Pump();
+
+private:
+  std::unique_ptr<CROVEDOApp> app_;
+};
