@@ -69,10 +69,10 @@ class SqliteData {
 public:
   SqliteData() {
     (void)sqlite3_open(dir_.filePath("bench.sqlite").toUtf8().constData(), &db_);
-    Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+    (void)Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
          "CREATE TABLE t (k INTEGER, name TEXT, g INTEGER, payload BLOB);"
          "CREATE UNIQUE INDEX tk ON t(k); CREATE INDEX tn ON t(name); CREATE INDEX tg ON t(g);");
-    Exec("BEGIN");
+    (void)Exec("BEGIN");
     sqlite3_stmt* insert = nullptr;
     (void)sqlite3_prepare_v2(db_, "INSERT INTO t VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
     const std::string payload(40, 'p');
@@ -86,10 +86,10 @@ public:
       (void)sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    Exec("COMMIT");
+    (void)Exec("COMMIT");
   }
   ~SqliteData() { sqlite3_close(db_); }
-  void Exec(const char* sql) { (void)sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+  int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
   std::string Check() {
     std::string answer;
     (void)sqlite3_exec(
@@ -109,14 +109,18 @@ private:
 
 void StoreCheck(benchmark::State& state) {
   StoreData data;
-  for (auto _ : state) benchmark::DoNotOptimize(cdm_check_store());
+  for (auto _ : state) {
+    if (cdm_check_store() != 1) state.SkipWithError("check failed");
+  }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 void StoreCompress(benchmark::State& state) {
   StoreData data;
   data.DeleteTenth();
-  for (auto _ : state) benchmark::DoNotOptimize(cdm_compress_store());
+  for (auto _ : state) {
+    if (cdm_compress_store() != 1) state.SkipWithError("compress failed");
+  }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
@@ -128,8 +132,10 @@ void SqliteIntegrityCheck(benchmark::State& state) {
 
 void SqliteVacuum(benchmark::State& state) {
   SqliteData data;
-  data.Exec("DELETE FROM t WHERE k % 10 = 0");
-  for (auto _ : state) data.Exec("VACUUM");
+  (void)data.Exec("DELETE FROM t WHERE k % 10 = 0");
+  for (auto _ : state) {
+    if (data.Exec("VACUUM") != SQLITE_OK) state.SkipWithError("VACUUM failed");
+  }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 

@@ -1,6 +1,7 @@
 #include "database/filedb/XiDbCDMSet.h"
 
 #include "database/filedb/XiDbCDM2Table.h"
+#include "database/filedb/XiDbCDMSetRange.h"
 #include "database/store/CdmBytes.h"
 #include "database/store/CdmFieldValue.h"
 #include "database/store/CdmStore.h"
@@ -96,4 +97,8 @@ bool XiDbCDMSetImp::FindOwner(XiDbRowImp& member, XiDbRowImp& out) {
     return false;
   cdm::DecodeRecordIntoRow(owner->GetRecordBuffer(), out);
   return true;
+}
+
+XiDbRange XiDbCDMSetImp::MakeRelatedRange(XiDbRowImp& row, bool fromSecondTable) {
+  return XiDbRange(new XiDbCDMSetRangeImp(*this, row, fromSecondTable));
 }

@@ -35,6 +35,8 @@ public:
   //! The record numbers linked to the row's record: the members of an owner
   //! row, or with reverse the owners of a member row; empty when there are none.
   std::vector<int32_t> LinkedRecords(XiDbRowImp& row, bool reverse);
+  //! The members of an owner row, or (from the second table) the owners of a member row.
+  XiDbRange MakeRelatedRange(XiDbRowImp& row, bool fromSecondTable) override;
   //! Unlinks the pair (first row: the owner).
   bool Disconnect(XiDbRowImp& firstRow, XiDbRowImp& secondRow) override { return Unlink(firstRow, secondRow); }
 

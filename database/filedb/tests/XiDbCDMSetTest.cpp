@@ -56,6 +56,26 @@ TEST_F(XiDbCDMSetTest, LinkedMembersAndOwnersAreListedAndTheFirstOwnerFound) {
   EXPECT_FALSE(set->FindOwner(*Order(*database, 12), *owner));
 }
 
+TEST_F(XiDbCDMSetTest, TheRangeOfAnOwnerListsItsMembersFromTheLastLinked) {
+  for (int32_t order : {10, 12})
+    ASSERT_TRUE(set->Link(*Customer(*database, 1), *Order(*database, order)));
+  const XiDbRange members = set->MakeRelatedRange(*Customer(*database, 1), false);
+  EXPECT_EQ(members->Count(true), 2);
+  EXPECT_FALSE(members->HasResidualCondition());
+  XiDbRow row = XiDbRowImp::MakeForTable(TableOf(*database, "Orders"));
+  std::vector<std::string> ids;
+  for (bool found = members->First(*row); found; found = members->Next(*row))
+    ids.push_back(At(*row, 0));
+  EXPECT_EQ(ids, (std::vector<std::string>{"12", "10"}));
+  EXPECT_FALSE(members->Next(*row));
+  const XiDbRange owners = set->MakeRelatedRange(*Order(*database, 12), true);
+  XiDbRow owner = XiDbRowImp::MakeForTable(TableOf(*database, "Customer"));
+  ASSERT_TRUE(owners->First(*owner));
+  EXPECT_EQ(At(*owner, 1), "Ann");
+  EXPECT_FALSE(owners->Next(*owner));
+  EXPECT_EQ(set->MakeRelatedRange(*Customer(*database, 2), false)->Count(false), 0);
+}
+
 TEST_F(XiDbCDMSetTest, UnlinkingTheOnlyMemberEmptiesTheOwnersGroup) {
   ASSERT_TRUE(set->Link(*Customer(*database, 1), *Order(*database, 10)));
   ASSERT_TRUE(set->Unlink(*Customer(*database, 1), *Order(*database, 10)));

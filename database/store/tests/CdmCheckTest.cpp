@@ -222,6 +222,28 @@ TEST_F(CdmCheckTest, CompressRenumbersInFirstIndexOrderAndKeepsEveryIndex) {
   EXPECT_EQ(Entries().size(), 600u);
 }
 
+TEST_F(CdmCheckTest, AStoreOfSmallPagesHasNewPagesAfterACompress) {
+  Open();
+  CreateTable();
+  ASSERT_EQ(Insert(7, "seven"), 1);
+  ASSERT_EQ(cdm_close_store(), 1);
+  // The same page as one of 1024 bytes, with a space file of that page size.
+  const std::vector<uint8_t> space = ReadBytes(base + ".inf", 16, 2);
+  std::vector<uint8_t> page = ReadBytes(base + ".dat", 0, 1024);
+  std::ofstream(base + ".dat", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
+  const std::vector<uint8_t> header = {0xFF, 0xFF, 2, 0, 1, 0, 0, 0, 0x00, 0x04, 0, 0, 0, 0, 0, 0, space[0], space[1]};
+  std::ofstream(base + ".inf", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  Open();
+  ASSERT_EQ(cdm_current_store()->Data().PageSize(), 1024);
+  EXPECT_EQ(cdm_check_store(), 1);
+  ASSERT_EQ(cdm_compress_store(), 1);
+  EXPECT_EQ(cdm_current_store()->Data().PageSize(), 4096);
+  EXPECT_EQ(cdm_check_store(), 1);
+  EXPECT_EQ(TextOf(Entries().front().second), "7:seven");
+}
+
 TEST_F(CdmCheckTest, AFailedCompressLeavesTheStoreAsItWas) {
   Fill(50);
   ASSERT_EQ(cdm_flush(), 1);
