@@ -94,6 +94,19 @@ TYPED_TEST(XiDbTableConvertTest, RebuildMovesEveryRecordIntoTheNewLayoutKeepingC
   EXPECT_TRUE(this->OldTableEmpty(old));
 }
 
+TYPED_TEST(XiDbTableConvertTest, GivenExpressionsFillConvertedAndAddedFields) {
+  auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt},
+                                            {"Name", XiTypeCode::VarString},
+                                            {"Score", XiTypeCode::LongInt}});
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
+  // Name is converted by a constant; Score is added with an initial text that converts to a number.
+  step.fields.push_back({0, this->Customers().FindField("Name"), target->FindField("Name"),
+                         XiExpr::MakeLiteral(Text("someone"))});
+  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr::MakeLiteral(Text("42"))});
+  ASSERT_TRUE(this->Customers().ApplyConversionStep(step)) << dbtest::ErrorLine(this->Customers().GetErrorRef());
+  EXPECT_EQ(this->Rows(*target), (std::vector<std::string>{"1:someone:42", "2:someone:42", "3:someone:42"}));
+}
+
 TYPED_TEST(XiDbTableConvertTest, RebuildOfAnEmptyTableMakesTheNewStoredTable) {
   ASSERT_TRUE(this->database->BeginTransaction(false));
   for (int32_t id = 1; id <= 3; ++id) {
