@@ -120,6 +120,22 @@ TEST_F(CdmCheckTest, ALargeStorePasses) {
   EXPECT_FALSE(File::Exists(base + ".err"));
 }
 
+TEST_F(CdmCheckTest, ALeafWithoutEntriesIsReportedWithItsBlock) {
+  Fill(3000);
+  ASSERT_EQ(cdm_close_store(), 1);
+  const std::vector<uint8_t> header = ReadBytes(base + ".idx", 0, 16);
+  const int blocks = GetU16(header.data() + 6);
+  const uint32_t root = GetU32(header.data() + 8);
+  ASSERT_EQ(GetI16(header.data() + 4), 2);
+  // A leaf that the open does not read: neither the root nor the first leaf.
+  const int leaf = root == static_cast<uint32_t>((blocks - 1) * kBlockSize) ? blocks - 2 : blocks - 1;
+  ASSERT_GT(leaf, 1);
+  Patch(base + ".idx", static_cast<int64_t>(leaf) * kBlockSize + 4, {0, 0, 0, 0});
+  Open();
+  EXPECT_EQ(cdm_check_store(), 0);
+  EXPECT_EQ(Report(), "Wrong rec/end/level Block Number " + std::to_string(leaf) + "\n\n");
+}
+
 TEST_F(CdmCheckTest, AFreeBlockWithoutItsMarkIsReported) {
   Open();
   ASSERT_EQ(cdm_close_store(), 1);
