@@ -25,10 +25,11 @@ int32_t XiDbCDMSetRangeImp::Count(bool quick) {
     return static_cast<int32_t>(records_.size());
   if (quick)
     return -1;
-  if (!mainRow_)
+  if (!target_)
     return 0;
+  const XiDbRow row = mainRow_ ? mainRow_ : XiDbRowImp::MakeForTable(*target_);
   int32_t count = 0;
-  for (bool found = First(*mainRow_); found; found = Next(*mainRow_))
+  for (bool found = First(*row); found; found = Next(*row))
     ++count;
   return count;
 }

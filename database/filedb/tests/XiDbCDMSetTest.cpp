@@ -2,6 +2,7 @@
 // and links that a set finds again after the database was reopened.
 #include "database/filedb/XiDbCDMSet.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
+#include "database/model/XiDbRange.h"
 
 #include <string>
 #include <vector>
@@ -74,6 +75,19 @@ TEST_F(XiDbCDMSetTest, TheRangeOfAnOwnerListsItsMembersFromTheLastLinked) {
   EXPECT_EQ(At(*owner, 1), "Ann");
   EXPECT_FALSE(owners->Next(*owner));
   EXPECT_EQ(set->MakeRelatedRange(*Customer(*database, 2), false)->Count(false), 0);
+}
+
+TEST_F(XiDbCDMSetTest, AFilteredRangeCountsOnlyWhenNotQuick) {
+  for (int32_t order : {10, 11, 12})
+    ASSERT_TRUE(set->Link(*Customer(*database, 1), *Order(*database, order)));
+  for (const auto& [condition, count] : {std::pair{true, 3}, std::pair{false, 0}}) {
+    const XiDbRange members = set->MakeRelatedRange(*Customer(*database, 1), false);
+    XiDbRangeArgumentsImp arguments(XiExpr::MakeLiteral(XiValue::InitFromBool(condition ? 1 : 0)), XiDbRowGroup());
+    members->Open(arguments);
+    EXPECT_TRUE(members->HasResidualCondition());
+    EXPECT_EQ(members->Count(true), -1);
+    EXPECT_EQ(members->Count(false), count);
+  }
 }
 
 TEST_F(XiDbCDMSetTest, UnlinkingTheOnlyMemberEmptiesTheOwnersGroup) {
