@@ -151,7 +151,7 @@ public:
 
   class Reader {
   public:
-    Reader() {
+    Reader() : previous_(XiDbOptGetAggregateReader()) {
       XiDbOptAggregateReader reader;
       reader.count = [](const XiDbAggregateListImp& list) { return int32_t(Of(list).entries.size()); };
       reader.functionCode = [](const XiDbAggregateListImp& list, int32_t index) {
@@ -162,9 +162,13 @@ public:
       };
       XiDbOptSetAggregateReader(reader);
     }
-    ~Reader() { XiDbOptSetAggregateReader(XiDbOptAggregateReader()); }
+    //! Puts back the reader the view layer installed.
+    ~Reader() { XiDbOptSetAggregateReader(previous_); }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
+
+  private:
+    XiDbOptAggregateReader previous_;
   };
 
 private:

@@ -1,0 +1,91 @@
+// The leaf pipes: one file table read through one of its indexes by a single
+// store search, whose record numbers are handed out as stored records in
+// ascending order of the index.
+//
+//   index scan       every record; the search asks for keys >= the empty key,
+//                    so the list comes out descending and is read from its end
+//   indexed filter   the records whose key lies in a plan index's range:
+//                    equalities on the columns before the range column, one
+//                    or two bounds on the range column
+//
+// The search runs once, on the first First (or GetRecordCount); later calls
+// of First rewind over the same list.
+#pragma once
+
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/optimizer/XiDbOptPlanIndex.h"
+#include "database/pipes/XiDbPipe.h"
+#include "database/store/CdmVec.h"
+
+class XiDbCDMIndexScanPipeImp : public XiDbPipeImp {
+  XI_ROOT_IDENTITY(XiDbCDMIndexScanPipeImp)
+public:
+  XiDbCDMIndexScanPipeImp(const XiHandle<XiDbCDM2TableImp>& table, int32_t tablePosition, const XiDbIndex& index);
+  ~XiDbCDMIndexScanPipeImp() override;
+  XiDbCDMIndexScanPipeImp(const XiDbCDMIndexScanPipeImp&) = delete;
+  XiDbCDMIndexScanPipeImp& operator=(const XiDbCDMIndexScanPipeImp&) = delete;
+
+  int32_t GetRecordCount() override;
+  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
+  //! Kept when its row index is the table position and it is not there yet.
+  void AddWantedColumn(const XiDbArrayPosition& position) override;
+  XiDbRecord& First(XiDbRecord& record) override;
+  XiDbRecord& Next(XiDbRecord& record) override;
+  XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
+  void WritePlan(int32_t level) override;
+  XiDbRecord& Last(XiDbRecord& record) override;
+  XiDbRecord& Previous(XiDbRecord& record) override;
+  XiDbRecord& RecordAt(int32_t index, XiDbRecord& record) override;
+
+private:
+  //! Opens the table and runs the search unless it ran; false when no record can come.
+  bool Search();
+  XiDbRecord MakeRecord(int32_t index) const;
+
+  XiHandle<XiDbFileTableImp> table_;
+  XiDbIndex index_;
+  int32_t tablePosition_;
+  CdmVec* result_ = nullptr; //!< record numbers, descending in the index; owned
+  int32_t cursor_ = 0;        //!< list index of the record delivered last
+  XiTypedArray<XiDbArrayPosition> wanted_{10};
+};
+
+class XiDbCDMIndexedFilterPipeImp : public XiDbPipeImp {
+  XI_ROOT_IDENTITY(XiDbCDMIndexedFilterPipeImp)
+public:
+  //! Wants the index columns up to the range column, for the bound tests.
+  XiDbCDMIndexedFilterPipeImp(const XiHandle<XiDbCDM2TableImp>& table, int32_t tablePosition,
+                              const XiDbOptPlanIndex& planIndex);
+  ~XiDbCDMIndexedFilterPipeImp() override;
+  XiDbCDMIndexedFilterPipeImp(const XiDbCDMIndexedFilterPipeImp&) = delete;
+  XiDbCDMIndexedFilterPipeImp& operator=(const XiDbCDMIndexedFilterPipeImp&) = delete;
+
+  //! The number of hits; -1 when the upper bound is tested record by record.
+  int32_t GetRecordCount() override;
+  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
+  void AddWantedColumn(const XiDbArrayPosition& position) override;
+  XiDbRecord& First(XiDbRecord& record) override;
+  //! Skips records before the equality prefix (a one-sided search walks from
+  //! the index's start or end) and ends at the first record past the range.
+  XiDbRecord& Next(XiDbRecord& record) override;
+  XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
+  void WritePlan(int32_t level) override;
+
+private:
+  bool Search();
+  //! The field position of index column i.
+  int32_t FieldPosition(int32_t column) const;
+  //! -1, 0 or 1 as the record's column i lies before, at or after the value.
+  int32_t CompareColumn(XiDbRecordImp& record, int32_t column, const XiValue& value) const;
+  //! Answers whether the record lies before (-1), within (0) or past (1) the range.
+  int32_t PlaceOf(XiDbRecordImp& record) const;
+
+  XiHandle<XiDbFileTableImp> table_;
+  XiDbOptPlanIndex planIndex_;
+  int32_t tablePosition_;
+  CdmVec* result_ = nullptr;
+  int32_t cursor_ = 0;
+  uint8_t forward_ = 0;
+  uint8_t testUpper_ = 0;
+  XiTypedArray<XiDbArrayPosition> wanted_{10};
+};

@@ -1,0 +1,382 @@
+#include "database/pipes/XiDbJoinPipes.h"
+
+#include "core/XiExprTextInfo.h"
+#include "core/XiResVariableContext.h"
+#include "database/optimizer/XiDbOptOp.h"
+#include "database/pipes/XiDbPipesInternal.h"
+#include "database/store/CdmFieldValue.h"
+
+XI_DEFINE_IDENTITY(XiDbFilterPipeImp)
+XI_DEFINE_IDENTITY(XiDbMergeJoinPipeImp)
+XI_DEFINE_IDENTITY(XiDbLoopsJoinPipeImp)
+XI_DEFINE_IDENTITY(XiDbCDMLoopsIndexJoinPipeImp)
+
+namespace {
+
+XiDbRecord Merge(const XiDbRecord& left, const XiDbRecord& right) {
+  return XiDbRecord(new XiDbMergeRecordImp(left, right));
+}
+
+const char* OuterText(uint8_t outer) { return outer ? "OUTER" : ""; }
+
+} // namespace
+
+// Filter -------------------------------------------------------------------------------------
+
+bool XiDbFilterPipeImp::Holds(XiDbRecordImp& record) {
+  if (rowGroup_)
+    record.CopyToRowGroup(*rowGroup_);
+  if (!predicate_)
+    return true;
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiValue result = predicate_->Evaluate(*scope);
+  return result && result.AsBool();
+}
+
+XiDbRecord& XiDbFilterPipeImp::First(XiDbRecord& record) {
+  input_->First(record);
+  if (!record || Holds(*record))
+    return record;
+  return Next(record);
+}
+
+XiDbRecord& XiDbFilterPipeImp::Next(XiDbRecord& record) {
+  for (input_->Next(record); record && !Holds(*record); input_->Next(record)) {
+  }
+  return record;
+}
+
+void XiDbFilterPipeImp::WritePlan(int32_t level) {
+  XiExprTextInfoImp textInfo(XiExprStyle::Sql, false);
+  const std::string text = predicate_ ? predicate_->GetText(textInfo).GetText() : "";
+  XiDbOptTracePrintf("%sFilter[%s]", xipipe::Indent(level).c_str(), text.c_str());
+  input_->WritePlan(level + 1);
+}
+
+// Merge join ---------------------------------------------------------------------------------
+
+XiDbMergeJoinPipeImp::XiDbMergeJoinPipeImp(const XiDbPipe& left, const XiDbPipe& right, const XiDbSortOrder& leftOrder,
+                                           const XiDbSortOrder& rightOrder, bool outer)
+    : left_(left), right_(right), leftOrder_(leftOrder), rightOrder_(rightOrder), outer_(outer ? 1 : 0) {
+  xipipe::AnnounceColumns(*left_, *leftOrder_);
+  xipipe::AnnounceColumns(*right_, *rightOrder_);
+}
+
+XiDbSortOrder& XiDbMergeJoinPipeImp::GetSortOrder(XiDbSortOrder& order) {
+  order = XiDbSortOrder(new XiDbSortOrderImp());
+  for (const XiDbPipe* input : {&left_, &right_}) {
+    XiDbSortOrder inputOrder;
+    (*input)->GetSortOrder(inputOrder);
+    for (int32_t i = 0; inputOrder && i < inputOrder->ColumnCount(); ++i)
+      order->AddColumn(inputOrder->ColumnAt(i));
+  }
+  return order;
+}
+
+void XiDbMergeJoinPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
+  left_->AddWantedColumn(position);
+  right_->AddWantedColumn(position);
+}
+
+int32_t XiDbMergeJoinPipeImp::Compare(XiDbRecordImp& left, const XiDbRecord& right) const {
+  return right ? xipipe::CompareKeys(left, *leftOrder_, *right, *rightOrder_) : -1;
+}
+
+bool XiDbMergeJoinPipeImp::FillRun() {
+  run_.clear();
+  int32_t c = Compare(*current_, rightNext_);
+  while (c > 0) {
+    right_->Next(rightNext_);
+    c = Compare(*current_, rightNext_);
+  }
+  if (c != 0)
+    return false;
+  run_.push_back(rightNext_);
+  for (right_->Next(rightNext_); rightNext_ &&
+                                  xipipe::CompareKeys(*rightNext_, *rightOrder_, *run_.front(), *rightOrder_) == 0;
+       right_->Next(rightNext_))
+    run_.push_back(rightNext_);
+  return true;
+}
+
+XiDbRecord& XiDbMergeJoinPipeImp::First(XiDbRecord& record) {
+  run_.clear();
+  paired_ = 0;
+  advance_ = 0;
+  rightNext_ = XiDbRecord();
+  left_->First(current_);
+  if (!current_)
+    return record = XiDbRecord();
+  right_->First(rightNext_);
+  return Next(record);
+}
+
+XiDbRecord& XiDbMergeJoinPipeImp::Next(XiDbRecord& record) {
+  for (;;) {
+    if (advance_) {
+      left_->Next(current_);
+      advance_ = 0;
+      paired_ = 0;
+    }
+    if (!current_)
+      return record = XiDbRecord();
+    // The run holds the right records of the last key met; a left record past
+    // that key reads the next run from the right input.
+    const int32_t c = run_.empty() ? 1 : Compare(*current_, run_.front());
+    if (c == 0 || (c > 0 && FillRun())) {
+      record = Merge(current_, run_[paired_++]);
+      advance_ = paired_ == run_.size() ? 1 : 0;
+      return record;
+    }
+    if (outer_) {
+      advance_ = 1;
+      XiDbRecord null;
+      return record = Merge(current_, right_->MakeNullRecord(null));
+    }
+    // An inner join ends once the right input is exhausted and no run can match.
+    if (!rightNext_ && (run_.empty() || c > 0))
+      return record = XiDbRecord();
+    advance_ = 1;
+  }
+}
+
+XiDbRecord& XiDbMergeJoinPipeImp::MakeNullRecord(XiDbRecord& record) {
+  XiDbRecord left;
+  XiDbRecord right;
+  left_->MakeNullRecord(left);
+  right_->MakeNullRecord(right);
+  return record = Merge(left, right);
+}
+
+void XiDbMergeJoinPipeImp::WritePlan(int32_t level) {
+  XiDbOptTracePrintf("%sMergeJoin[%s %s]", xipipe::Indent(level).c_str(), OuterText(outer_),
+                     xipipe::KeyPairText(*leftOrder_, *rightOrder_).c_str());
+  left_->WritePlan(level + 1);
+  right_->WritePlan(level + 1);
+}
+
+// Loops join ----------------------------------------------------------------------------------
+
+XiDbLoopsJoinPipeImp::XiDbLoopsJoinPipeImp(const XiDbPipe& outerInput, const XiDbPipe& innerInput,
+                                           const XiDbSortOrder& outerOrder, const XiDbSortOrder& innerOrder,
+                                           bool outer)
+    : outerInput_(outerInput), innerInput_(innerInput), outerOrder_(outerOrder), innerOrder_(innerOrder),
+      outer_(outer ? 1 : 0) {
+  xipipe::AnnounceColumns(*outerInput_, *outerOrder_);
+  xipipe::AnnounceColumns(*innerInput_, *innerOrder_);
+}
+
+void XiDbLoopsJoinPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
+  outerInput_->AddWantedColumn(position);
+  innerInput_->AddWantedColumn(position);
+}
+
+bool XiDbLoopsJoinPipeImp::Matches(XiDbRecordImp& inner) const {
+  return xipipe::CompareKeys(*current_, *outerOrder_, inner, *innerOrder_) == 0;
+}
+
+XiDbRecord& XiDbLoopsJoinPipeImp::First(XiDbRecord& record) {
+  outerInput_->First(current_);
+  if (!current_)
+    return record = XiDbRecord();
+  XiDbRecord inner;
+  innerInput_->First(inner);
+  if (inner)
+    return Matches(*inner) ? (record = Merge(current_, inner)) : Advance(true, record);
+  if (!outer_)
+    return record = XiDbRecord();
+  XiDbRecord null;
+  record = Merge(current_, innerInput_->MakeNullRecord(null));
+  current_ = XiDbRecord();
+  return record;
+}
+
+XiDbRecord& XiDbLoopsJoinPipeImp::Next(XiDbRecord& record) { return Advance(false, record); }
+
+XiDbRecord& XiDbLoopsJoinPipeImp::Advance(bool fresh, XiDbRecord& record) {
+  XiDbRecord inner;
+  if (current_) {
+    innerInput_->Next(inner);
+  } else {
+    outerInput_->Next(current_);
+    if (current_)
+      innerInput_->First(inner);
+    fresh = true;
+  }
+  for (;;) {
+    if (!current_)
+      return record = XiDbRecord();
+    for (; inner; innerInput_->Next(inner)) {
+      if (Matches(*inner))
+        return record = Merge(current_, inner);
+    }
+    if (outer_ && fresh) {
+      XiDbRecord null;
+      record = Merge(current_, innerInput_->MakeNullRecord(null));
+      current_ = XiDbRecord();
+      return record;
+    }
+    outerInput_->Next(current_);
+    if (current_)
+      innerInput_->First(inner);
+    fresh = true;
+  }
+}
+
+XiDbRecord& XiDbLoopsJoinPipeImp::MakeNullRecord(XiDbRecord& record) {
+  XiDbRecord outerNull;
+  XiDbRecord innerNull;
+  outerInput_->MakeNullRecord(outerNull);
+  innerInput_->MakeNullRecord(innerNull);
+  return record = Merge(outerNull, innerNull);
+}
+
+void XiDbLoopsJoinPipeImp::WritePlan(int32_t level) {
+  XiDbOptTracePrintf("%sLoopsJoin[%s %s]", xipipe::Indent(level).c_str(), OuterText(outer_),
+                     xipipe::KeyPairText(*outerOrder_, *innerOrder_).c_str());
+  outerInput_->WritePlan(level + 1);
+  innerInput_->WritePlan(level + 1);
+}
+
+// Loops index join ----------------------------------------------------------------------------
+
+XiDbCDMLoopsIndexJoinPipeImp::XiDbCDMLoopsIndexJoinPipeImp(const XiDbPipe& outerInput,
+                                                           const XiHandle<XiDbCDM2TableImp>& innerTable,
+                                                           int32_t innerPosition, const XiDbIndex& innerIndex,
+                                                           const XiDbSortOrder& outerOrder,
+                                                           const XiDbSortOrder& innerOrder, bool outer)
+    : outerInput_(outerInput), innerTable_(innerTable.Get()), innerIndex_(innerIndex), innerPosition_(innerPosition),
+      outerOrder_(outerOrder), innerOrder_(innerOrder), outer_(outer ? 1 : 0) {
+  xipipe::AnnounceColumns(*outerInput_, *outerOrder_);
+  // The join columns that the index search does not compare are checked on the hits.
+  for (int32_t i = 0; i < innerOrder_->ColumnCount(); ++i)
+    AddWantedColumn(innerOrder_->ColumnAt(i)->GetPosition());
+}
+
+XiDbCDMLoopsIndexJoinPipeImp::~XiDbCDMLoopsIndexJoinPipeImp() {
+  if (result_)
+    cdm_vec_free(result_);
+}
+
+XiDbSortOrder& XiDbCDMLoopsIndexJoinPipeImp::GetSortOrder(XiDbSortOrder& order) {
+  XiDbSortOrder outerOrder;
+  outerInput_->GetSortOrder(outerOrder);
+  order = XiDbSortOrder(new XiDbSortOrderImp());
+  for (int32_t i = 0; outerOrder && i < outerOrder->ColumnCount(); ++i)
+    order->AddColumn(outerOrder->ColumnAt(i));
+  const XiDbSortOrder indexOrder = innerIndex_ ? innerIndex_->MakeSortOrder(innerPosition_) : XiDbSortOrder();
+  for (int32_t i = 0; indexOrder && i < indexOrder->ColumnCount(); ++i)
+    order->AddColumn(indexOrder->ColumnAt(i));
+  return order;
+}
+
+void XiDbCDMLoopsIndexJoinPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
+  if (!position)
+    return;
+  if (position->GetRowIndex() == innerPosition_)
+    xipipe::AddUniquePosition(wanted_, position);
+  else
+    outerInput_->AddWantedColumn(position);
+}
+
+int32_t XiDbCDMLoopsIndexJoinPipeImp::JoinColumnOf(int32_t fieldPosition) const {
+  for (int32_t i = 0; i < innerOrder_->ColumnCount() && i < outerOrder_->ColumnCount(); ++i) {
+    if (innerOrder_->ColumnAt(i)->GetPosition()->GetColumnIndex() == fieldPosition)
+      return i;
+  }
+  return -1;
+}
+
+bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
+  remaining_ = 0;
+  matches_.clear();
+  if (result_)
+    cdm_vec_free(result_);
+  result_ = nullptr;
+  int32_t k = 0;
+  if (!innerTable_ || !innerIndex_ || !innerTable_->OpenStorage() ||
+      !xipipe::FindKeyIndex(*innerTable_, *innerIndex_, &k) || !(result_ = cdm_vec_new(4, 1)))
+    return false;
+  CdmVec* const* buffer = innerTable_->GetRecordBuffer();
+  // The search compares the leading index fields that carry join values; a
+  // field left empty would match no stored key.
+  int32_t prefix = 0;
+  bool inPrefix = true;
+  for (int32_t i = 0; i < innerIndex_->FieldCount(); ++i) {
+    const XiDbFieldImp& field = *innerIndex_->IndexFieldAt(i).GetField();
+    const int32_t join = inPrefix ? JoinColumnOf(field.GetPosition()) : -1;
+    buffer[field.GetPosition()]->count = 0;
+    if (join < 0) {
+      inPrefix = false;
+      continue;
+    }
+    const XiValue value =
+        xipipe::ValueOf(outerRecord.GetFieldVariable(*outerOrder_->ColumnAt(join)->GetPosition()));
+    XiValue stored = XiValue::InitOfType(field.GetType());
+    if (value)
+      stored->CopyFrom(*value);
+    if (!cdm::EncodeFieldValue(*stored, buffer[field.GetPosition()]))
+      return false;
+    ++prefix;
+  }
+  const cdm::SearchOp op = prefix > 0 ? cdm::SearchOp::Equal : cdm::SearchOp::GreaterEqual;
+  if (!xipipe::Search(*innerTable_, op, k, result_, prefix))
+    return false;
+  const bool whole = prefix == innerOrder_->ColumnCount();
+  for (int32_t i = 0; i < result_->count; ++i) {
+    // A search of all records lists them backwards; keep the index order.
+    const int32_t at = op == cdm::SearchOp::Equal ? i : result_->count - 1 - i;
+    XiDbRecord inner(new XiDbCDMRecordImp(innerTable_, innerPosition_, xipipe::RecordNumberAt(*result_, at), wanted_));
+    if (whole || xipipe::CompareKeys(outerRecord, *outerOrder_, *inner, *innerOrder_) == 0)
+      matches_.push_back(inner);
+  }
+  remaining_ = static_cast<int32_t>(matches_.size());
+  return remaining_ > 0;
+}
+
+XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::DeliverMatch(XiDbRecord& record) {
+  --remaining_;
+  return record = Merge(current_, matches_[static_cast<size_t>(remaining_)]);
+}
+
+XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::First(XiDbRecord& record) {
+  remaining_ = 0;
+  if (!innerTable_ || !innerTable_->OpenStorage())
+    return record = XiDbRecord();
+  outerInput_->First(current_);
+  if (!current_)
+    return record = XiDbRecord();
+  if (Probe(*current_))
+    return DeliverMatch(record);
+  if (outer_)
+    return record = Merge(current_, XiDbRecord(new XiDbNullRecordImp(innerPosition_)));
+  return Next(record);
+}
+
+XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::Next(XiDbRecord& record) {
+  if (remaining_ > 0)
+    return DeliverMatch(record);
+  for (;;) {
+    outerInput_->Next(current_);
+    if (!current_)
+      return record = XiDbRecord();
+    if (Probe(*current_))
+      return DeliverMatch(record);
+    if (outer_)
+      return record = Merge(current_, XiDbRecord(new XiDbNullRecordImp(innerPosition_)));
+  }
+}
+
+XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::MakeNullRecord(XiDbRecord& record) {
+  XiDbRecord outerNull;
+  outerInput_->MakeNullRecord(outerNull);
+  return record = Merge(outerNull, XiDbRecord(new XiDbNullRecordImp(innerPosition_)));
+}
+
+void XiDbCDMLoopsIndexJoinPipeImp::WritePlan(int32_t level) {
+  XiDbOptTracePrintf("%sLoopsIndexJoin[%s %s RIGHT:%s,%d,%s]", xipipe::Indent(level).c_str(), OuterText(outer_),
+                     xipipe::KeyPairText(*outerOrder_, *innerOrder_).c_str(),
+                     innerTable_ ? innerTable_->GetName().GetText() : "", innerPosition_,
+                     innerIndex_ ? innerIndex_->GetName().GetText() : "");
+  outerInput_->WritePlan(level + 1);
+}

@@ -1,0 +1,155 @@
+// The pipes that thin out or combine their inputs' records as they pass:
+//
+//   filter            the input's records for which a predicate holds
+//   merge join        two inputs sorted on the join columns, walked side by side
+//   loops join        the inner input run once per outer record
+//   loops index join  the outer record's join values looked up in an index
+//                     of the inner table
+//
+// A joined result is a merge record of the outer (left) record and the inner
+// (right) one. With outer set, an outer record without a partner is delivered
+// once, with a null record for the inner side. Join columns are two key
+// orders of equal length, the i-th columns compared with each other by value,
+// nulls first (two nulls are equal).
+#pragma once
+
+#include "core/XiExpr.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/pipes/XiDbPipe.h"
+#include "database/store/CdmVec.h"
+
+#include <vector>
+
+class XiDbFilterPipeImp : public XiDbPipeImp {
+  XI_ROOT_IDENTITY(XiDbFilterPipeImp)
+public:
+  //! The predicate is bound to the columns of the row group.
+  XiDbFilterPipeImp(const XiDbPipe& input, const XiExpr& predicate, const XiDbRowGroup& rowGroup)
+      : input_(input), predicate_(predicate), rowGroup_(rowGroup) {}
+  ~XiDbFilterPipeImp() override = default;
+
+  int32_t GetRecordCount() override { return -1; }
+  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override { return input_->GetSortOrder(order); }
+  void AddWantedColumn(const XiDbArrayPosition& position) override { input_->AddWantedColumn(position); }
+  XiDbRecord& First(XiDbRecord& record) override;
+  XiDbRecord& Next(XiDbRecord& record) override;
+  XiDbRecord& MakeNullRecord(XiDbRecord& record) override { return input_->MakeNullRecord(record); }
+  void WritePlan(int32_t level) override;
+
+private:
+  //! Copies the record into the row group and evaluates the predicate there.
+  bool Holds(XiDbRecordImp& record);
+
+  XiDbPipe input_;
+  XiExpr predicate_;
+  XiDbRowGroup rowGroup_;
+};
+
+class XiDbMergeJoinPipeImp : public XiDbPipeImp {
+  XI_ROOT_IDENTITY(XiDbMergeJoinPipeImp)
+public:
+  //! Announces the left order's columns to the left input and the right order's to the right input.
+  XiDbMergeJoinPipeImp(const XiDbPipe& left, const XiDbPipe& right, const XiDbSortOrder& leftOrder,
+                       const XiDbSortOrder& rightOrder, bool outer);
+  ~XiDbMergeJoinPipeImp() override = default;
+
+  int32_t GetRecordCount() override { return -1; }
+  //! The left input's order columns, then the right input's, none twice.
+  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
+  void AddWantedColumn(const XiDbArrayPosition& position) override;
+  XiDbRecord& First(XiDbRecord& record) override;
+  //! Pairs the left record with every right record of its key: the right
+  //! records of one key are kept together while left records of that key come.
+  XiDbRecord& Next(XiDbRecord& record) override;
+  XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
+  void WritePlan(int32_t level) override;
+
+private:
+  //! The left record against a right one; -1 against an empty handle.
+  int32_t Compare(XiDbRecordImp& left, const XiDbRecord& right) const;
+  //! Reads the right records of the left record's key into the run; false when there are none.
+  bool FillRun();
+
+  XiDbPipe left_;
+  XiDbPipe right_;
+  XiDbSortOrder leftOrder_;
+  XiDbSortOrder rightOrder_;
+  uint8_t outer_;
+  uint8_t advance_ = 0;          //!< the current left record is done with
+  XiDbRecord current_;           //!< the current left record
+  XiDbRecord rightNext_;        //!< the first right record not yet in a run
+  std::vector<XiDbRecord> run_;  //!< right records of one key
+  size_t paired_ = 0;            //!< run records already paired with the current left record
+};
+
+class XiDbLoopsJoinPipeImp : public XiDbPipeImp {
+  XI_ROOT_IDENTITY(XiDbLoopsJoinPipeImp)
+public:
+  XiDbLoopsJoinPipeImp(const XiDbPipe& outerInput, const XiDbPipe& innerInput, const XiDbSortOrder& outerOrder,
+                       const XiDbSortOrder& innerOrder, bool outer);
+  ~XiDbLoopsJoinPipeImp() override = default;
+
+  int32_t GetRecordCount() override { return -1; }
+  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override { return outerInput_->GetSortOrder(order); }
+  void AddWantedColumn(const XiDbArrayPosition& position) override;
+  XiDbRecord& First(XiDbRecord& record) override;
+  XiDbRecord& Next(XiDbRecord& record) override;
+  XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
+  void WritePlan(int32_t level) override;
+
+private:
+  //! Moves on to the next pair; fresh tells that the current outer record has no partner yet.
+  XiDbRecord& Advance(bool fresh, XiDbRecord& record);
+  bool Matches(XiDbRecordImp& inner) const;
+
+  XiDbPipe outerInput_;
+  XiDbPipe innerInput_;
+  XiDbSortOrder outerOrder_;
+  XiDbSortOrder innerOrder_;
+  uint8_t outer_;
+  XiDbRecord current_; //!< the current outer record
+};
+
+class XiDbCDMLoopsIndexJoinPipeImp : public XiDbPipeImp {
+  XI_ROOT_IDENTITY(XiDbCDMLoopsIndexJoinPipeImp)
+public:
+  //! Announces the outer order's columns to the outer input; wants the inner order's columns itself.
+  XiDbCDMLoopsIndexJoinPipeImp(const XiDbPipe& outerInput, const XiHandle<XiDbCDM2TableImp>& innerTable,
+                               int32_t innerPosition, const XiDbIndex& innerIndex, const XiDbSortOrder& outerOrder,
+                               const XiDbSortOrder& innerOrder, bool outer);
+  ~XiDbCDMLoopsIndexJoinPipeImp() override;
+  XiDbCDMLoopsIndexJoinPipeImp(const XiDbCDMLoopsIndexJoinPipeImp&) = delete;
+  XiDbCDMLoopsIndexJoinPipeImp& operator=(const XiDbCDMLoopsIndexJoinPipeImp&) = delete;
+
+  int32_t GetRecordCount() override { return -1; }
+  //! The outer input's order columns, then the inner index's, none twice.
+  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
+  void AddWantedColumn(const XiDbArrayPosition& position) override;
+  XiDbRecord& First(XiDbRecord& record) override;
+  XiDbRecord& Next(XiDbRecord& record) override;
+  XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
+  void WritePlan(int32_t level) override;
+
+private:
+  //! Searches the index with the outer record's join values on the leading
+  //! index fields that are join columns, then keeps the hits that also agree
+  //! in the other join columns. True when some hit is kept.
+  bool Probe(XiDbRecordImp& outerRecord);
+  //! The inner key column on the field position, -1 when the field is no join column.
+  int32_t JoinColumnOf(int32_t fieldPosition) const;
+  XiDbRecord& DeliverMatch(XiDbRecord& record);
+
+  XiDbPipe outerInput_;
+  XiHandle<XiDbFileTableImp> innerTable_;
+  XiDbIndex innerIndex_;
+  int32_t innerPosition_;
+  XiDbSortOrder outerOrder_;
+  XiDbSortOrder innerOrder_;
+  uint8_t outer_;
+  XiDbRecord current_;
+  XiTypedArray<XiDbArrayPosition> wanted_{10};
+  CdmVec* result_ = nullptr;           //!< record numbers of the last probe; owned
+  std::vector<XiDbRecord> matches_;    //!< the kept hits of the last probe, in index order
+  int32_t remaining_ = 0;              //!< matches not yet delivered; the next one is at remaining - 1
+};

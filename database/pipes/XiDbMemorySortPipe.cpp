@@ -1,0 +1,319 @@
+#include "database/pipes/XiDbMemorySortPipe.h"
+
+#include "core/XiExprTextInfo.h"
+#include "core/XiResVariableContext.h"
+#include "database/model/XiDbColumn.h"
+#include "database/optimizer/XiDbOptOp.h"
+
+XI_DEFINE_IDENTITY(XiDbMemorySortPipeImp)
+XI_DEFINE_IDENTITY(XiDbMemoryAggregatePipeImp)
+
+namespace xipipe {
+namespace {
+
+const char* const kHiddenCount = "KRAverageCount";
+
+int32_t CompareStable(const void* entry, const void* key) {
+  const auto* a = static_cast<const BufferedEntry*>(entry);
+  const auto* b = static_cast<const BufferedEntry*>(key);
+  if (const int32_t result = CompareEntries(a->entry, b->entry); result != 0)
+    return result;
+  return a->sequence < b->sequence ? -1 : (a->sequence > b->sequence ? 1 : 0);
+}
+
+int32_t CompareDistinct(const void* entry, const void* key) {
+  return CompareEntries(static_cast<const BufferedEntry*>(entry)->entry, static_cast<const BufferedEntry*>(key)->entry);
+}
+
+int32_t CompareRow(const void* entry, const void* key) {
+  return CompareWithRow(static_cast<const BufferedEntry*>(entry)->entry, *static_cast<const XiDbRowImp*>(key));
+}
+
+//! The record of the traversal's entry, empty when it stands nowhere.
+XiDbRecord RecordOf(const XiSkipListIter* traversal) {
+  const auto* entry = traversal ? static_cast<const BufferedEntry*>(traversal->Current()) : nullptr;
+  return entry ? entry->entry.first : XiDbRecord();
+}
+
+bool IsFloating(const XiValue& value) {
+  const XiTypeCode code = value->GetTypeCode();
+  return code == XiTypeCode::Float || code == XiTypeCode::Double || code == XiTypeCode::Numeric;
+}
+
+void Assign(XiDbRowImp& row, int32_t column, const XiValue& value) {
+  const XiValue target = row.ColumnAt(column)->GetValue();
+  if (target && value)
+    target->CopyFrom(*value);
+}
+
+//! Adds the value to the column: as doubles when the column holds a floating type, else as integers.
+void AddTo(XiDbRowImp& row, int32_t column, const XiValue& value) {
+  const XiValue held = row.ColumnAt(column)->GetValue();
+  if (!held || !value)
+    return;
+  if (IsFloating(held)) {
+    Assign(row, column, XiValue::InitFromDouble(held.AsDouble() + value.AsDouble()));
+    return;
+  }
+  const int64_t sum = static_cast<int64_t>(held.AsLong()) + value.AsLong();
+  Assign(row, column, XiValue::InitFromLong(static_cast<int32_t>(static_cast<uint32_t>(sum))));
+}
+
+const char* FunctionName(int32_t kind) {
+  static const char* const names[] = {"SUM", "AVG", "MIN", "MAX", "COUNT"};
+  return kind >= 0 && kind <= XiDbAggregateImp::kCount ? names[kind] : "";
+}
+
+} // namespace
+
+EntryBuffer::~EntryBuffer() {
+  XiSkipListIter walk(list_);
+  for (void* entry = walk.Current(); entry; entry = walk.Next() ? walk.Current() : nullptr)
+    delete static_cast<BufferedEntry*>(entry);
+  list_.Clear();
+}
+
+bool EntryBuffer::Insert(const XiDbRecordEntry& entry, bool distinct) {
+  auto* buffered = new BufferedEntry{entry, sequence_++};
+  if (list_.Insert(buffered, distinct ? CompareDistinct : CompareStable))
+    return true;
+  delete buffered;
+  return false;
+}
+
+BufferedEntry* EntryBuffer::FindByRow(const XiDbRowImp& keyRow) const {
+  return static_cast<BufferedEntry*>(list_.Find(&keyRow, CompareRow));
+}
+
+} // namespace xipipe
+
+// Memory sort ----------------------------------------------------------------------------
+
+XiDbMemorySortPipeImp::XiDbMemorySortPipeImp(const XiDbPipe& input, const XiDbSortOrder& order, bool distinct)
+    : input_(input), order_(order ? order : XiDbSortOrder(new XiDbSortOrderImp())), distinct_(distinct ? 1 : 0) {
+  if (input_)
+    xipipe::AnnounceColumns(*input_, *order_);
+}
+
+void XiDbMemorySortPipeImp::Load() {
+  loaded_ = 1;
+  if (!input_)
+    return;
+  XiDbRecord record;
+  for (input_->First(record); record; input_->Next(record))
+    buffer_.Insert(XiDbRecordEntry{record, order_}, distinct_ != 0);
+}
+
+int32_t XiDbMemorySortPipeImp::GetRecordCount() {
+  if (!loaded_)
+    Load();
+  return buffer_.Count();
+}
+
+XiDbSortOrder& XiDbMemorySortPipeImp::GetSortOrder(XiDbSortOrder& order) { return order = order_; }
+
+void XiDbMemorySortPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
+  if (input_)
+    input_->AddWantedColumn(position);
+}
+
+XiDbRecord& XiDbMemorySortPipeImp::First(XiDbRecord& record) {
+  if (!loaded_)
+    Load();
+  traversal_ = std::make_unique<XiSkipListIter>(buffer_.List());
+  return record = xipipe::RecordOf(traversal_.get());
+}
+
+XiDbRecord& XiDbMemorySortPipeImp::Next(XiDbRecord& record) {
+  if (!traversal_ || !traversal_->Next())
+    return record = XiDbRecord();
+  return record = xipipe::RecordOf(traversal_.get());
+}
+
+XiDbRecord& XiDbMemorySortPipeImp::MakeNullRecord(XiDbRecord& record) {
+  return input_ ? input_->MakeNullRecord(record) : (record = XiDbRecord());
+}
+
+void XiDbMemorySortPipeImp::WritePlan(int32_t level) {
+  std::string text;
+  for (int32_t i = 0; i < order_->ColumnCount(); ++i) {
+    const XiDbOrderColumn& column = order_->ColumnAt(i);
+    text += xipipe::Printf(column->IsDescending() ? "DESC(%d,%d)" : "(%d,%d)", column->GetPosition()->GetRowIndex(),
+                           column->GetPosition()->GetColumnIndex());
+  }
+  XiDbOptTracePrintf("%sSort[%s]", xipipe::Indent(level).c_str(), text.c_str());
+  if (input_)
+    input_->WritePlan(level + 1);
+}
+
+// Memory aggregate -------------------------------------------------------------------------
+
+XiDbMemoryAggregatePipeImp::XiDbMemoryAggregatePipeImp(const XiDbPipe& input, const XiDbSortOrder& groupOrder,
+                                                       const XiHandle<XiDbAggregateListImp>& aggregates,
+                                                       const XiDbRowGroup& rowGroup)
+    : input_(input), groupOrder_(groupOrder ? groupOrder : XiDbSortOrder(new XiDbSortOrderImp())),
+      aggregates_(aggregates ? aggregates : XiHandle<XiDbAggregateListImp>(new XiDbAggregateListImp())),
+      rowGroup_(rowGroup), outputOrder_(new XiDbSortOrderImp()) {
+  for (int32_t i = 0; i < groupOrder_->ColumnCount(); ++i)
+    outputOrder_->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, i, false)));
+}
+
+XiDbRow XiDbMemoryAggregatePipeImp::MakeWorkingRow(bool* hasAverage, int32_t* countColumn) {
+  XiDbRow row(new XiDbRowImp());
+  const int32_t n = groupOrder_->ColumnCount();
+  for (int32_t i = 0; i < n; ++i) {
+    const XiDbOrderColumn& orderColumn = groupOrder_->ColumnAt(i);
+    const XiDbColumn column = rowGroup_ ? rowGroup_->GetColumn(*orderColumn->GetPosition()) : XiDbColumn();
+    const XiValue value = column ? column->GetValue() : XiValue();
+    const XiString name = orderColumn->GetName().IsEmpty() && column ? column->GetName() : orderColumn->GetName();
+    (void)row->AddColumn(name, value ? value->GetType() : XiValueTypeImp::InitOfCode(XiTypeCode::LongInt), true,
+                         column ? column->GetInfo() : XiDbColumnInfo());
+  }
+  *hasAverage = false;
+  *countColumn = -1;
+  for (int32_t i = 0; i < aggregates_->Count(); ++i) {
+    const XiDbAggregate& aggregate = aggregates_->At(i);
+    aggregate->AddResultColumn(*row);
+    *hasAverage = *hasAverage || aggregate->GetKind() == XiDbAggregateImp::kAverage;
+    if (aggregate->GetKind() == XiDbAggregateImp::kCount && *countColumn < 0)
+      *countColumn = n + i;
+  }
+  if (*hasAverage && *countColumn < 0) {
+    *countColumn = row->GetColumnCount();
+    (void)row->AddColumn(xipipe::kHiddenCount, XiValueTypeImp::InitOfCode(XiTypeCode::LongInt), true,
+                         XiDbColumnInfo());
+  }
+  return row;
+}
+
+void XiDbMemoryAggregatePipeImp::Accumulate(XiDbRowImp& group, bool fresh, XiExprContextImp& context) {
+  int32_t column = groupOrder_->ColumnCount();
+  for (int32_t i = 0; i < aggregates_->Count(); ++i, ++column) {
+    const XiDbAggregate& aggregate = aggregates_->At(i);
+    const int32_t kind = aggregate->GetKind();
+    if (kind == XiDbAggregateImp::kCount) {
+      if (fresh)
+        xipipe::Assign(group, column, XiValue::InitFromLong(0));
+      xipipe::AddTo(group, column, XiValue::InitFromLong(1));
+      continue;
+    }
+    const XiValue value = aggregate->GetArgument() ? aggregate->GetArgument()->Evaluate(context) : XiValue();
+    if (kind == XiDbAggregateImp::kSum || kind == XiDbAggregateImp::kAverage) {
+      if (fresh)
+        xipipe::Assign(group, column, XiValue::InitFromLong(0));
+      xipipe::AddTo(group, column, value);
+      continue;
+    }
+    const int32_t order = xipipe::CompareValues(group.ColumnAt(column)->GetValue(), value);
+    if (fresh || (kind == XiDbAggregateImp::kMinimum && order > 0) || (kind == XiDbAggregateImp::kMaximum && order < 0))
+      xipipe::Assign(group, column, value);
+  }
+  if (column < group.GetColumnCount() && group.ColumnAt(column)->GetName().Compare(XiString(xipipe::kHiddenCount), 0) == 0) {
+    if (fresh)
+      xipipe::Assign(group, column, XiValue::InitFromLong(0));
+    xipipe::AddTo(group, column, XiValue::InitFromLong(1));
+  }
+}
+
+void XiDbMemoryAggregatePipeImp::DivideAverages(int32_t countColumn) {
+  XiSkipListIter walk(buffer_.List());
+  for (void* entry = walk.Current(); entry; entry = walk.Next() ? walk.Current() : nullptr) {
+    const XiDbRecord& record = static_cast<xipipe::BufferedEntry*>(entry)->entry.first;
+    XiDbRowImp& row = *static_cast<XiDbMemoryRecordImp&>(*record).GetRow();
+    const XiValue count = row.ColumnAt(countColumn)->GetValue();
+    const int32_t k = count && !count->IsNull() ? count.AsLong() : 0;
+    for (int32_t i = 0; i < aggregates_->Count(); ++i) {
+      if (aggregates_->At(i)->GetKind() != XiDbAggregateImp::kAverage)
+        continue;
+      const int32_t column = groupOrder_->ColumnCount() + i;
+      // With no record counted there is no average: the column keeps its fresh value.
+      if (k != 0)
+        xipipe::Assign(row, column, XiValue::InitFromDouble(row.ColumnAt(column)->GetValue().AsDouble() / k));
+    }
+  }
+}
+
+void XiDbMemoryAggregatePipeImp::Load() {
+  loaded_ = 1;
+  bool hasAverage = false;
+  int32_t countColumn = -1;
+  const XiDbRow working = MakeWorkingRow(&hasAverage, &countColumn);
+  const XiResVariableContext context = working->GetMemberScope();
+  const int32_t n = groupOrder_->ColumnCount();
+  XiDbRecord record;
+  if (input_)
+    input_->First(record);
+  bool firstRecord = true;
+  for (; record; input_->Next(record)) {
+    if (rowGroup_)
+      record->CopyToRowGroup(*rowGroup_);
+    XiDbRowImp* group = working.Get();
+    bool fresh = n > 0 || firstRecord;
+    firstRecord = false;
+    if (n > 0) {
+      for (int32_t i = 0; i < n; ++i) {
+        const XiDbColumn column = rowGroup_ ? rowGroup_->GetColumn(*groupOrder_->ColumnAt(i)->GetPosition()) : XiDbColumn();
+        xipipe::Assign(*working, i, column ? column->GetValue() : XiValue());
+        if (column && column->GetValue() && column->GetValue()->IsNull())
+          working->ColumnAt(i)->GetValue()->SetNull(true);
+      }
+      if (xipipe::BufferedEntry* found = buffer_.FindByRow(*working)) {
+        group = static_cast<XiDbMemoryRecordImp&>(*found->entry.first).GetRow().Get();
+        fresh = false;
+      }
+    }
+    Accumulate(*group, fresh, *context);
+    if (n > 0 && fresh)
+      buffer_.Insert(XiDbRecordEntry{XiDbRecord(new XiDbMemoryRecordImp(*working)), outputOrder_}, true);
+  }
+  if (n == 0)
+    buffer_.Insert(XiDbRecordEntry{XiDbRecord(new XiDbMemoryRecordImp(*working)), outputOrder_}, true);
+  if (hasAverage && countColumn >= 0)
+    DivideAverages(countColumn);
+}
+
+int32_t XiDbMemoryAggregatePipeImp::GetRecordCount() {
+  if (!loaded_)
+    Load();
+  return buffer_.Count();
+}
+
+XiDbSortOrder& XiDbMemoryAggregatePipeImp::GetSortOrder(XiDbSortOrder& order) { return order = outputOrder_; }
+
+XiDbRecord& XiDbMemoryAggregatePipeImp::First(XiDbRecord& record) {
+  if (!loaded_)
+    Load();
+  traversal_ = std::make_unique<XiSkipListIter>(buffer_.List());
+  return record = xipipe::RecordOf(traversal_.get());
+}
+
+XiDbRecord& XiDbMemoryAggregatePipeImp::Next(XiDbRecord& record) {
+  if (!traversal_ || !traversal_->Next())
+    return record = XiDbRecord();
+  return record = xipipe::RecordOf(traversal_.get());
+}
+
+XiDbRecord& XiDbMemoryAggregatePipeImp::MakeNullRecord(XiDbRecord& record) {
+  return input_ ? input_->MakeNullRecord(record) : (record = XiDbRecord());
+}
+
+void XiDbMemoryAggregatePipeImp::WritePlan(int32_t level) {
+  std::string text;
+  if (groupOrder_->ColumnCount() > 0) {
+    text = "Group(";
+    for (int32_t i = 0; i < groupOrder_->ColumnCount(); ++i) {
+      const XiDbArrayPositionImp& position = *groupOrder_->ColumnAt(i)->GetPosition();
+      text += xipipe::Printf("%d,%d ", position.GetRowIndex(), position.GetColumnIndex());
+    }
+    text += ") ";
+  }
+  for (int32_t i = 0; i < aggregates_->Count(); ++i) {
+    const XiDbAggregate& aggregate = aggregates_->At(i);
+    XiExprTextInfoImp textInfo(XiExprStyle::Sql, false);
+    const std::string argument = aggregate->GetArgument() ? aggregate->GetArgument()->GetText(textInfo).GetText() : "";
+    text += xipipe::Printf("%s(%s) ", xipipe::FunctionName(aggregate->GetKind()), argument.c_str());
+  }
+  XiDbOptTracePrintf("%sAggregate[%s]", xipipe::Indent(level).c_str(), text.c_str());
+  if (input_)
+    input_->WritePlan(level + 1);
+}

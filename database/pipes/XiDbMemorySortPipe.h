@@ -1,0 +1,110 @@
+// The pipes that read their whole input into memory before they deliver:
+//
+//   memory sort        the input's records in another order; records equal in
+//                      every sort column keep their input order, and only a
+//                      sort that makes distinct rows drops the later ones
+//   memory aggregate   one record per group of equal group-column values, with
+//                      SUM, AVG, MIN, MAX and COUNT; the group record's row has
+//                      the group columns, one column per aggregate and, for an
+//                      AVG without a COUNT, the hidden count "KRAverageCount"
+//
+// Both keep their records in a skip list of record entries and load once, on
+// the first First or GetRecordCount; a later First starts a new traversal.
+#pragma once
+
+#include "core/XiSkipList.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/pipes/XiDbPipe.h"
+#include "database/views/XiDbAggregate.h"
+
+#include <memory>
+
+namespace xipipe {
+
+//! A buffered record entry; the sequence number keeps equal entries in the order they came.
+struct BufferedEntry {
+  XiDbRecordEntry entry;
+  int64_t sequence = 0;
+};
+
+//! A skip list that owns its buffered entries.
+class EntryBuffer {
+public:
+  EntryBuffer() = default;
+  ~EntryBuffer();
+  EntryBuffer(const EntryBuffer&) = delete;
+  EntryBuffer& operator=(const EntryBuffer&) = delete;
+
+  //! Inserts the entry; with distinct an entry equal to one held is dropped (false).
+  bool Insert(const XiDbRecordEntry& entry, bool distinct);
+  //! The entry whose record equals the key row in the sort order's columns, or null.
+  BufferedEntry* FindByRow(const XiDbRowImp& keyRow) const;
+  XiSkipList& List() { return list_; }
+  int32_t Count() const { return list_.Count(); }
+
+private:
+  XiSkipList list_;
+  int64_t sequence_ = 0;
+};
+
+} // namespace xipipe
+
+class XiDbMemorySortPipeImp : public XiDbPipeImp {
+  XI_ROOT_IDENTITY(XiDbMemorySortPipeImp)
+public:
+  //! Announces the order's columns to the input; distinct drops records equal in every sort column.
+  XiDbMemorySortPipeImp(const XiDbPipe& input, const XiDbSortOrder& order, bool distinct = false);
+  ~XiDbMemorySortPipeImp() override = default;
+
+  int32_t GetRecordCount() override;
+  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
+  void AddWantedColumn(const XiDbArrayPosition& position) override;
+  XiDbRecord& First(XiDbRecord& record) override;
+  XiDbRecord& Next(XiDbRecord& record) override;
+  XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
+  void WritePlan(int32_t level) override;
+
+private:
+  void Load();
+
+  XiDbPipe input_;
+  XiDbSortOrder order_;
+  uint8_t distinct_;
+  uint8_t loaded_ = 0;
+  xipipe::EntryBuffer buffer_;
+  std::unique_ptr<XiSkipListIter> traversal_;
+};
+
+class XiDbMemoryAggregatePipeImp : public XiDbPipeImp {
+  XI_ROOT_IDENTITY(XiDbMemoryAggregatePipeImp)
+public:
+  //! An empty group order groups nothing: one group of every record.
+  XiDbMemoryAggregatePipeImp(const XiDbPipe& input, const XiDbSortOrder& groupOrder,
+                             const XiHandle<XiDbAggregateListImp>& aggregates, const XiDbRowGroup& rowGroup);
+  ~XiDbMemoryAggregatePipeImp() override = default;
+
+  int32_t GetRecordCount() override;
+  //! The group columns, ascending, at row index 0 of the group records.
+  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
+  void AddWantedColumn(const XiDbArrayPosition&) override {}
+  XiDbRecord& First(XiDbRecord& record) override;
+  XiDbRecord& Next(XiDbRecord& record) override;
+  XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
+  void WritePlan(int32_t level) override;
+
+private:
+  void Load();
+  //! The working row: group columns, aggregate columns and the hidden count.
+  XiDbRow MakeWorkingRow(bool* hasAverage, int32_t* countColumn);
+  void Accumulate(XiDbRowImp& group, bool fresh, XiExprContextImp& context);
+  void DivideAverages(int32_t countColumn);
+
+  XiDbPipe input_;
+  XiDbSortOrder groupOrder_;
+  XiHandle<XiDbAggregateListImp> aggregates_;
+  XiDbRowGroup rowGroup_;
+  uint8_t loaded_ = 0;
+  XiDbSortOrder outputOrder_;
+  xipipe::EntryBuffer buffer_;
+  std::unique_ptr<XiSkipListIter> traversal_;
+};

@@ -1,0 +1,191 @@
+// The leaf pipes on a real file database: the index scan in index order and
+// rewound without a second search, the indexed filter over every shape of
+// range, the equality prefix held on every record, and their plan lines.
+#include "database/pipes/XiDbIndexScanPipe.h"
+
+#include "database/pipes/tests/PipeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pipetest;
+
+class IndexScanPipe : public PipeFixture {
+protected:
+  IndexScanPipe() {
+    EXPECT_TRUE(Insert(*left, {{1, 30, "c"}, {2, 10, "a"}, {3, 20, "b"}, {4, std::nullopt, "n"}, {5, 25, "B"}}));
+  }
+};
+
+TEST_F(IndexScanPipe, DeliversEveryRecordInIndexOrderSmallestFirst) {
+  XiDbPipe scan = Scan(left, 0, "ByK");
+  EXPECT_EQ(Read(*scan, {{0, 1}, {0, 2}}), "null-n 10-a 20-b 25-B 30-c");
+  EXPECT_EQ(scan->GetRecordCount(), 5);
+  XiDbPipe byId = Scan(left, 0, "Primary");
+  EXPECT_EQ(Read(*byId, {{0, 0}}), "1 2 3 4 5");
+}
+
+TEST_F(IndexScanPipe, SecondFirstRewindsOverTheFirstSearch) {
+  XiDbPipe scan = Scan(left, 0, "Primary");
+  EXPECT_EQ(Read(*scan, {{0, 0}}), "1 2 3 4 5");
+  ASSERT_TRUE(Insert(*left, {{6, 5, "e"}}));
+  EXPECT_EQ(Read(*scan, {{0, 0}}), "1 2 3 4 5");
+  EXPECT_EQ(scan->GetRecordCount(), 5);
+}
+
+TEST_F(IndexScanPipe, EmptyTableGivesNoRecordAndCountZero) {
+  XiDbPipe scan = Scan(right, 1, "ByK");
+  XiDbRecord record;
+  EXPECT_FALSE(scan->First(record));
+  EXPECT_EQ(scan->GetRecordCount(), 0);
+  EXPECT_FALSE(scan->First(record));
+}
+
+TEST_F(IndexScanPipe, TableThatCannotOpenGivesNoRecord) {
+  XiDbPipe scan = Scan(left, 0, "ByK");
+  ASSERT_TRUE(database->Close(true));
+  XiDbRecord record;
+  EXPECT_FALSE(scan->First(record));
+}
+
+TEST_F(IndexScanPipe, WantedColumnsOfOtherPositionsAndRepeatsAreIgnored) {
+  XiDbPipe scan = Scan(left, 0, "Primary");
+  scan->AddWantedColumn(opttest::Pos(1, 2));
+  scan->AddWantedColumn(opttest::Pos(0, 2));
+  scan->AddWantedColumn(opttest::Pos(0, 2));
+  XiDbRecord record;
+  ASSERT_TRUE(scan->First(record));
+  EXPECT_EQ(ValueAt(*record, 0, 2), "c");
+  EXPECT_EQ(ValueAt(*record, 0, 1), "none");
+  EXPECT_EQ(ValueAt(*record, 1, 2), "none");
+}
+
+TEST_F(IndexScanPipe, RandomAccessWalksBackwardsFromTheLast) {
+  XiDbPipe scan = Scan(left, 0, "Primary");
+  scan->AddWantedColumn(opttest::Pos(0, 0));
+  EXPECT_FALSE(scan->IsRandomAccess());
+  XiDbRecord record;
+  ASSERT_TRUE(scan->Last(record));
+  EXPECT_EQ(ValueAt(*record, 0, 0), "5");
+  ASSERT_TRUE(scan->Previous(record));
+  EXPECT_EQ(ValueAt(*record, 0, 0), "4");
+  ASSERT_TRUE(scan->RecordAt(3, record));
+  EXPECT_EQ(ValueAt(*record, 0, 0), "4");
+  ASSERT_TRUE(scan->Previous(record));
+  EXPECT_EQ(ValueAt(*record, 0, 0), "3");
+  ASSERT_TRUE(scan->RecordAt(0, record));
+  EXPECT_EQ(ValueAt(*record, 0, 0), "1");
+  EXPECT_FALSE(scan->Previous(record));
+  EXPECT_FALSE(scan->RecordAt(5, record));
+}
+
+TEST_F(IndexScanPipe, SortOrderAndPlanLine) {
+  XiDbPipe scan = Scan(left, 0, "ByKName");
+  XiDbSortOrder order;
+  scan->GetSortOrder(order);
+  ASSERT_EQ(order->ColumnCount(), 2);
+  EXPECT_TRUE(order->ColumnAt(1)->GetPosition()->SamePlace(*opttest::Pos(0, 2)));
+  EXPECT_EQ(Plan(*scan, 2), std::vector<std::string>{"    Scan[L,0,ByKName]"});
+  EXPECT_TRUE(scan->IsKindOf(XiDbCDMIndexScanPipeImp::StaticClassId()));
+  EXPECT_FALSE(scan->IsKindOf(XiDbCDMIndexedFilterPipeImp::StaticClassId()));
+}
+
+// Indexed filter -----------------------------------------------------------------------------
+
+class IndexedFilterPipe : public PipeFixture {
+protected:
+  IndexedFilterPipe() {
+    std::vector<Item> items;
+    int32_t id = 1;
+    for (int32_t k = 0; k <= 3; ++k) {
+      for (const char* name : {"a", "b", "c", "d"})
+        items.push_back({id++, k, name});
+    }
+    EXPECT_TRUE(Insert(*left, items));
+  }
+
+  struct Bound {
+    int32_t op;
+    int32_t column;
+    XiValue value;
+  };
+  XiDbPipe Filter(const char* index, const std::vector<Bound>& bounds) {
+    plan = XiDbOptPlanIndex(new XiDbOptPlanIndexImp(Index(*left, index)));
+    for (const Bound& bound : bounds)
+      EXPECT_TRUE(plan->AddBound(bound.op, *opttest::Pos(0, bound.column), bound.value));
+    return XiDbPipe(new XiDbCDMIndexedFilterPipeImp(left, 0, plan));
+  }
+  static XiValue L(int32_t n) { return Long(n); }
+
+  XiDbOptPlanIndex plan;
+};
+
+constexpr int32_t kEq = ExprOperatorIndex(XiExprOperator::Equal);
+constexpr int32_t kLt = ExprOperatorIndex(XiExprOperator::Less);
+constexpr int32_t kLe = ExprOperatorIndex(XiExprOperator::LessOrEqual);
+constexpr int32_t kGt = ExprOperatorIndex(XiExprOperator::Greater);
+constexpr int32_t kGe = ExprOperatorIndex(XiExprOperator::GreaterOrEqual);
+
+TEST_F(IndexedFilterPipe, UpperBoundOnlySearchesForwardFromTheStart) {
+  XiDbPipe below = Filter("ByKName", {{kLt, 1, L(2)}});
+  EXPECT_EQ(Read(*below, {{0, 1}, {0, 2}}), "0-a 0-b 0-c 0-d 1-a 1-b 1-c 1-d");
+  EXPECT_EQ(below->GetRecordCount(), 8);
+  XiDbPipe atMost = Filter("ByK", {{kLe, 1, L(0)}});
+  EXPECT_EQ(Read(*atMost, {{0, 1}}), "0 0 0 0");
+}
+
+TEST_F(IndexedFilterPipe, EqualBoundsMakeAnEqualitySearchWithACount) {
+  XiDbPipe equal = Filter("ByKName", {{kEq, 1, L(2)}});
+  EXPECT_EQ(equal->GetRecordCount(), 4);
+  EXPECT_EQ(Read(*equal, {{0, 2}}), "a b c d");
+}
+
+TEST_F(IndexedFilterPipe, TwoBoundsEndAtTheFirstRecordPastTheUpper) {
+  XiDbPipe range = Filter("ByK", {{kGe, 1, L(1)}, {kLt, 1, L(3)}});
+  EXPECT_EQ(Read(*range, {{0, 1}}), "1 1 1 1 2 2 2 2");
+  EXPECT_EQ(range->GetRecordCount(), -1);
+  XiDbPipe inclusive = Filter("ByK", {{kGt, 1, L(1)}, {kLe, 1, L(3)}});
+  EXPECT_EQ(Read(*inclusive, {{0, 1}}), "2 2 2 2 3 3 3 3");
+}
+
+TEST_F(IndexedFilterPipe, LowerBoundOnlyDeliversAscending) {
+  XiDbPipe above = Filter("ByKName", {{kGt, 1, L(2)}});
+  EXPECT_EQ(Read(*above, {{0, 1}, {0, 2}}), "3-a 3-b 3-c 3-d");
+}
+
+// A one-sided bound after an equality: the store compares (K, Name) as a
+// whole, so without a test of K on every record the rows of K = 1 below "b"
+// or K = 3 above "b" would come too.
+struct PrefixCase {
+  int32_t op;
+  const char* expected;
+};
+
+class IndexedFilterPrefix : public IndexedFilterPipe, public ::testing::WithParamInterface<PrefixCase> {};
+
+const PrefixCase kPrefixCases[] = {
+    {kGt, "2-c 2-d"}, {kGe, "2-b 2-c 2-d"}, {kLt, "2-a"}, {kLe, "2-a 2-b"}};
+
+TEST_P(IndexedFilterPrefix, OnlyRecordsOfTheEqualityPrefixCome) {
+  XiDbPipe pipe = Filter("ByKName", {{kEq, 1, L(2)}, {GetParam().op, 2, Text("b")}});
+  EXPECT_EQ(Read(*pipe, {{0, 1}, {0, 2}}), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, IndexedFilterPrefix, ::testing::ValuesIn(kPrefixCases));
+
+TEST_F(IndexedFilterPipe, PlanLineShowsTheBounds) {
+  XiDbPipe range = Filter("ByKName", {{kEq, 1, L(7)}, {kGe, 2, Text("b")}, {kLt, 2, Text("d")}});
+  EXPECT_EQ(Plan(*range), std::vector<std::string>{"IndexedFilter[L,0,ByKName,( 7 b-d ) IncludeStart]"});
+  XiDbPipe upper = Filter("ByK", {{kLe, 1, L(4)}});
+  EXPECT_EQ(Plan(*upper), std::vector<std::string>{"IndexedFilter[L,0,ByK,( -4 ) IncludeEnd]"});
+}
+
+TEST_F(IndexedFilterPipe, SecondFirstAfterAChangeKeepsTheFirstSearch) {
+  XiDbPipe equal = Filter("ByKName", {{kEq, 1, L(3)}});
+  EXPECT_EQ(Read(*equal, {{0, 2}}), "a b c d");
+  ASSERT_TRUE(Insert(*left, {{99, 3, "e"}}));
+  EXPECT_EQ(Read(*equal, {{0, 2}}), "a b c d");
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The memory sort and the memory aggregate over a file table: orders with
+// descending columns, texts ignoring case and nulls first, records equal in
+// the sort columns all kept in input order (dropped only by a distinct
+// sort), groups with SUM, AVG, MIN, MAX and COUNT, and their plan lines.
+#include "database/pipes/XiDbMemorySortPipe.h"
+
+#include "database/pipes/tests/PipeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pipetest;
+
+class MemoryPipes : public PipeFixture {
+protected:
+  MemoryPipes() {
+    EXPECT_TRUE(Insert(*left, {{1, 1, "b"}, {2, 1, "A"}, {3, 2, "c"}, {4, std::nullopt, "x"}, {5, 2, "a"},
+                               {6, 1, "B"}}));
+  }
+
+  static XiDbSortOrder Order(std::vector<std::pair<int32_t, bool>> columns) {
+    XiDbSortOrder order(new XiDbSortOrderImp());
+    for (const auto& [column, descending] : columns)
+      order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, column, descending)));
+    return order;
+  }
+  XiDbPipe Sort(std::vector<std::pair<int32_t, bool>> columns, bool distinct = false) {
+    return XiDbPipe(new XiDbMemorySortPipeImp(Scan(left, 0, "Primary"), Order(columns), distinct));
+  }
+
+  XiExpr Column(int32_t column) { return group->GetMainRow()->GetColumn(column).MakeVariableExpression(); }
+  void Add(int32_t kind, const char* name, int32_t column = 0) {
+    const XiExpr argument = kind == XiDbAggregateImp::kCount ? XiExpr() : Column(column);
+    aggregates->Add(XiDbAggregate(new XiDbAggregateImp(name, kind, argument, argument, false)));
+  }
+  XiDbPipe Aggregate(XiDbPipe input, bool grouped) {
+    XiDbSortOrder groupOrder;
+    if (grouped) {
+      groupOrder = Order({{1, false}});
+      groupOrder->ColumnAt(0)->SetName("K");
+    }
+    return XiDbPipe(new XiDbMemoryAggregatePipeImp(input, groupOrder, aggregates, group));
+  }
+
+  XiHandle<XiDbAggregateListImp> aggregates{new XiDbAggregateListImp()};
+};
+
+TEST_F(MemoryPipes, SortDeliversInOrderDescendingReversedNullsFirst) {
+  XiDbPipe ascending = Sort({{1, false}});
+  EXPECT_EQ(Read(*ascending, {{0, 0}}), "4 1 2 6 3 5");
+  XiDbPipe descending = Sort({{1, true}});
+  EXPECT_EQ(Read(*descending, {{0, 0}}), "3 5 1 2 6 4");
+  EXPECT_EQ(descending->GetRecordCount(), 6);
+}
+
+TEST_F(MemoryPipes, SortOrdersTextsIgnoringCaseAndKeepsEqualRecordsInInputOrder) {
+  XiDbPipe byName = Sort({{2, false}});
+  EXPECT_EQ(Read(*byName, {{0, 2}}), "A a b B c x");
+  XiDbPipe byKThenName = Sort({{1, false}, {2, true}});
+  EXPECT_EQ(Read(*byKThenName, {{0, 0}}), "4 1 6 2 3 5");
+}
+
+TEST_F(MemoryPipes, DistinctSortKeepsTheFirstOfEqualRecords) {
+  XiDbPipe distinct = Sort({{1, false}}, true);
+  EXPECT_EQ(Read(*distinct, {{0, 0}}), "4 1 3");
+  EXPECT_EQ(distinct->GetRecordCount(), 3);
+}
+
+TEST_F(MemoryPipes, SortReadsItsInputOnce) {
+  XiDbPipe sort = Sort({{0, false}});
+  EXPECT_EQ(Read(*sort, {{0, 0}}), "1 2 3 4 5 6");
+  ASSERT_TRUE(Insert(*left, {{7, 3, "y"}}));
+  EXPECT_EQ(Read(*sort, {{0, 0}}), "1 2 3 4 5 6");
+}
+
+TEST_F(MemoryPipes, SortPlanLineAndSortOrder) {
+  XiDbPipe sort = Sort({{1, false}, {2, true}});
+  EXPECT_EQ(Plan(*sort), (std::vector<std::string>{"Sort[(0,1)DESC(0,2)]", "  Scan[L,0,Primary]"}));
+  XiDbSortOrder order;
+  sort->GetSortOrder(order);
+  EXPECT_EQ(order->ColumnCount(), 2);
+}
+
+TEST_F(MemoryPipes, GroupsWithEveryFunctionInGroupOrder) {
+  Add(XiDbAggregateImp::kSum, "Total");
+  Add(XiDbAggregateImp::kCount, "Number");
+  Add(XiDbAggregateImp::kAverage, "Mean");
+  Add(XiDbAggregateImp::kMinimum, "Low");
+  Add(XiDbAggregateImp::kMaximum, "High");
+  XiDbPipe aggregate = Aggregate(Scan(left, 0, "Primary"), true);
+  EXPECT_EQ(Read(*aggregate, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}),
+            "null-4-1-4-4-4 1-9-3-3-1-6 2-8-2-4-3-5");
+  EXPECT_EQ(aggregate->GetRecordCount(), 3);
+  XiDbRecord first;
+  ASSERT_TRUE(aggregate->First(first));
+  const XiDbRow& row = static_cast<XiDbMemoryRecordImp&>(*first).GetRow();
+  EXPECT_EQ(row->GetColumnCount(), 6);
+  EXPECT_STREQ(row->ColumnAt(0)->GetName().GetText(), "K");
+}
+
+TEST_F(MemoryPipes, AverageWithoutCountDividesByTheHiddenCount) {
+  Add(XiDbAggregateImp::kAverage, "Mean");
+  XiDbPipe aggregate = Aggregate(Scan(left, 0, "Primary"), true);
+  EXPECT_EQ(Read(*aggregate, {{0, 0}, {0, 1}, {0, 2}}), "null-4-1 1-3-3 2-4-2");
+  XiDbRecord first;
+  ASSERT_TRUE(aggregate->First(first));
+  const XiDbRow& row = static_cast<XiDbMemoryRecordImp&>(*first).GetRow();
+  ASSERT_EQ(row->GetColumnCount(), 3);
+  EXPECT_STREQ(row->ColumnAt(2)->GetName().GetText(), "KRAverageCount");
+}
+
+TEST_F(MemoryPipes, GroupingOnTextPutsLetterCasesTogether) {
+  Add(XiDbAggregateImp::kCount, "Number");
+  XiDbSortOrder byName = Order({{2, false}});
+  XiDbPipe aggregate(new XiDbMemoryAggregatePipeImp(Scan(left, 0, "Primary"), byName, aggregates, group));
+  EXPECT_EQ(Read(*aggregate, {{0, 0}, {0, 1}}), "A-2 b-2 c-1 x-1");
+}
+
+TEST_F(MemoryPipes, WithoutGroupingOneRecordEvenForAnEmptyInput) {
+  Add(XiDbAggregateImp::kSum, "Total");
+  Add(XiDbAggregateImp::kCount, "Number");
+  XiDbPipe all = Aggregate(Scan(left, 0, "Primary"), false);
+  EXPECT_EQ(Read(*all, {{0, 0}, {0, 1}}), "21-6");
+  Add(XiDbAggregateImp::kAverage, "Mean");
+  XiDbPipe none = Aggregate(Scan(right, 1, "Primary"), false);
+  EXPECT_EQ(Read(*none, {{0, 0}, {0, 1}, {0, 2}}), "null-null-null");
+  XiDbPipe grouped = Aggregate(Scan(right, 1, "Primary"), true);
+  EXPECT_EQ(Read(*grouped, {{0, 0}}), "");
+  EXPECT_EQ(grouped->GetRecordCount(), 0);
+}
+
+TEST_F(MemoryPipes, AggregatePlanLine) {
+  Add(XiDbAggregateImp::kSum, "Total");
+  Add(XiDbAggregateImp::kCount, "Number");
+  XiDbPipe aggregate = Aggregate(Scan(left, 0, "Primary"), true);
+  const std::vector<std::string> lines = Plan(*aggregate, 1);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "  Aggregate[Group(0,1 ) SUM(L.Id) COUNT() ]");
+  EXPECT_EQ(lines[1], "    Scan[L,0,Primary]");
+}
+
+} // namespace
