@@ -1,18 +1,23 @@
 // GetString through a loaded string table against a QHash lookup of the same
 // texts, for tables of 100 and 10,000 strings asked in shuffled order. A
 // table reads each text again through its origin at every lookup, so the
-// figures show what that re-reading costs over keeping the texts: here the
-// origins read from memory (a node made and given its value per lookup).
+// first figures show what that re-reading costs over keeping the texts: there
+// the origins read from memory (a node made and given its value per lookup).
+// The same tables stored in a binary project, whose container counts its
+// changes, give the figures of a table that keeps the texts it read.
+#include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResOrigin.h"
+#include "resources/project/XiResProject.h"
 #include "resources/project/XiStringTable.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <numeric>
@@ -96,6 +101,56 @@ void BM_GetString_StringTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetString_StringTable)->Arg(100)->Arg(10000);
+
+//! The texts as the tree of a string-table resource, without origins.
+XiResNode TableTree(const std::vector<std::string>& texts) {
+  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp("Strings", 0)));
+  for (int32_t id = 0; id < static_cast<int32_t>(texts.size()); ++id) {
+    (void)writer.Begin(XiStringTable::kStringId, XiResKind::Composite);
+    (void)writer.Begin(XiStringTable::kIdId, XiResKind::Short);
+    (void)writer.AddValue(XiValue::InitFromLong(id));
+    (void)writer.Begin(XiStringTable::kTextId, XiResKind::String);
+    (void)writer.AddValue(XiValue::InitFromText(texts[static_cast<size_t>(id)].c_str()));
+    (void)writer.End(XiStringTable::kStringId);
+  }
+  return writer.GetRoot();
+}
+
+void BM_GetString_BinaryProject(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  const std::vector<std::string> texts = Texts(count);
+  QTemporaryDir folder;
+  const XiString path((folder.path() + "/strings.krb").toLatin1());
+  const XiError sink(new XiErrorGroupImp(0));
+  {
+    const XiResProject project(new XiResProjectImp(path, sink, XiString(), XiString(), XiString(),
+                                                   XiString("1.0"), 1));
+    if (!project->AddResourceById(XiString("Strings"), XiString(), 0, true, XiString(), XiString()) ||
+        !project->WriteResource(XiString("Strings"), TableTree(texts), XiString(), false) ||
+        !project->Save()) {
+      state.SkipWithError("project not written");
+      return;
+    }
+  }
+  ClearStringTables();
+  const XiResProject project(new XiResProjectImp(path, sink, XiString(), XiString("1.0"),
+                                                 XiResVariableContext(), false, false, false));
+  project->AddProjectStringTables();
+  const std::vector<int32_t> ids = ShuffledIds(count);
+  size_t next = 0;
+  for (auto _ : state) {
+    XiString text;
+    GetString(text, ids[next]);
+    benchmark::DoNotOptimize(text.GetText());
+    next = next + 1 == ids.size() ? 0 : next + 1;
+  }
+  XiString first;
+  if (sink.HasError() || GetString(first, 0).Compare(XiString(texts[0].c_str()), 0) != 0)
+    state.SkipWithError("texts not found");
+  ClearStringTables();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetString_BinaryProject)->Arg(100)->Arg(10000);
 
 void BM_Lookup_QHash(benchmark::State& state) {
   const auto count = static_cast<int32_t>(state.range(0));

@@ -1,9 +1,17 @@
 #include "core/XiStringTableList.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <utility>
 
 namespace {
+
+//! True when the text holds no conversion and no early terminator, so that
+//! printing it as a format gives its own bytes: it is then shared, not printed.
+bool FormatsToItself(const XiString& text) {
+  const auto length = static_cast<size_t>(text.GetLength());
+  return std::memchr(text.GetText(), '%', length) == nullptr && std::strlen(text.GetText()) == length;
+}
 
 // Makes the catalogue during start-up, before the program's main code asks for
 // any message.
@@ -64,6 +72,10 @@ XiString& GetString(XiString& result, int32_t id, ...) {
   const XiString text = XiStringTableList::Catalogue().Lookup(id);
   if (text.IsEmpty())
     return result.Format("String #%d", id);
+  if (FormatsToItself(text)) {
+    result = text;
+    return result;
+  }
   va_list arguments;
   va_start(arguments, id);
   result.FormatV(text.GetText(), arguments);
@@ -76,6 +88,10 @@ XiString& GetStringDefault(XiString& result, int32_t id, const char* defaultText
   const char* format = text.IsEmpty() ? defaultText : text.GetText();
   if (!format) {
     result = XiString();
+    return result;
+  }
+  if (!text.IsEmpty() && FormatsToItself(text)) {
+    result = text;
     return result;
   }
   va_list arguments;

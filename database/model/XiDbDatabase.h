@@ -220,6 +220,9 @@ public:
   const XiString& GetInfoTableName() const { return infoTableName_; }
   const XiString& GetOpenDirectory() const { return openDirectory_; }
   bool GetTraceStatements() const { return traceStatements_ != 0; }
+  bool ChecksStoredTables() const { return checkStoredTables_ != 0; }
+  void SetChecksStoredTables(bool flag) { checkStoredTables_ = flag ? 1 : 0; }
+  bool IgnoresServerForeignKeys() const { return ignoreServerForeignKeys_ != 0; }
   bool GetDriverKeepLog() const { return driverKeepLog_ != 0; }
   const XiError& GetErrorRef() const { return error_; }
   int32_t GetTableCount() const { return tables_.Count(); }

@@ -65,6 +65,11 @@ inline constexpr SQLUINTEGER kGetDataBound = 8;
 
 inline constexpr SQLSMALLINT kCChar = 1;
 inline constexpr SQLSMALLINT kCLong = 4;
+inline constexpr SQLSMALLINT kCBinary = -2;
+inline constexpr SQLSMALLINT kSqlLongVarBinary = -4;
+inline constexpr SQLINTEGER kAttrCursorType = 6;
+inline constexpr intptr_t kCursorForwardOnly = 0;
+inline constexpr intptr_t kCursorKeysetDriven = 1;
 inline constexpr SQLSMALLINT kSqlVarChar = 12;
 inline constexpr SQLSMALLINT kSqlInteger = 4;
 inline constexpr SQLSMALLINT kParamInput = 1;

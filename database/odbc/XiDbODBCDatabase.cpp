@@ -6,6 +6,7 @@
 #include "database/model/XiDbMessages.h"
 #include "database/model/XiDbReading.h"
 #include "database/model/XiDbTable.h"
+#include "database/odbc/XiDbODBCTable.h"
 
 #include <unistd.h>
 
@@ -59,7 +60,18 @@ void XiDbODBCDatabaseImp::ReadDefinition(XiResNodeReader& reader, XiDbContextImp
   SetTableOption(false);
   SetServerOption(true);
   SetSequenceTableName(kSequenceTable);
-  (void)xidb::ReadComposite(reader, [&] { return ReadProperty(reader, context, mode); });
+  (void)xidb::ReadComposite(reader, [&] {
+    if (reader.GetPropertyId() != kTableElementId)
+      return ReadProperty(reader, context, mode);
+    if (mode != 0 && mode != 2 && mode != 3) {
+      xidb::PassOver(reader);
+      return true;
+    }
+    XiHandle<XiDbODBCTableImp> table(new XiDbODBCTableImp(this));
+    table->ReadTableDefinition(reader, context);
+    (void)AddTableFromDefinition(reader, XiDbTable(table.Get())); // a refused table has been reported
+    return true;
+  });
   if (!name.IsEmpty()) {
     SetDefinitionName(GetName());
     SetName(name);

@@ -54,6 +54,8 @@ class XiDbODBCDatabaseImp : public XiDbDatabaseImp {
 public:
   static constexpr int32_t kKind = 2;
   static constexpr const char* kSequenceTable = "KestravaneSequence";
+  //! The property id of the definition's table elements.
+  static constexpr int32_t kTableElementId = 2033;
 
   XiDbODBCDatabaseImp();
   //! Closes an open database first, so that no connection outlives it.

@@ -49,6 +49,7 @@ XiResBinaryDataImp::XiResBinaryDataImp(const XiError& sink) : sink_(sink) {}
 
 bool XiResBinaryDataImp::Open(XiResBinaryMode mode) {
   isOpen_ = false;
+  ++changeCount_;
   if (!RawOpen(mode))
     return false;
   lastOp_ = LastOp::Seek;
@@ -131,6 +132,7 @@ bool XiResBinaryDataImp::WriteBytes(const uint8_t* bytes, uint32_t count) {
   if (!PrepareFor(LastOp::Write))
     return false;
   lastOp_ = LastOp::Write;
+  ++changeCount_;
   if (RawWrite(bytes, count) != 1) {
     positionKnown_ = false;
     ReportWriteFailure();
@@ -503,6 +505,7 @@ void XiResBinaryDataImp::ReportWriteFailure() {
   // not be written are dropped, so that the file can be read and written
   // on, and the free list is read again from what the file holds.
   RawDiscard();
+  ++changeCount_;
   freeListLoaded_ = false;
   XiString message;
   const XiString name = GetFileName();

@@ -92,6 +92,10 @@ public:
   [[nodiscard]] bool Open(XiResBinaryMode mode);
   //! Whether Open succeeded.
   bool IsOpen() const { return isOpen_; }
+  //! Counts the opens, writes and discarded writes so far: the bytes read
+  //! stay the same while it stands, since the share mode keeps others from
+  //! writing the file.
+  uint64_t GetChangeCount() const { return changeCount_; }
 
   //! The name reported in messages.
   virtual XiString GetFileName() const = 0;
@@ -248,6 +252,7 @@ private:
   bool positionKnown_ = false;    //!< false after a failed operation left it unknown
   uint32_t fileSize_ = 0;         //!< the file's length
   bool isOpen_ = false;           //!< Open succeeded
+  uint64_t changeCount_ = 0;      //!< see GetChangeCount
   std::list<FreeBlock> freeList_; //!< the free list in file order, from freeHead_
   std::unordered_set<uint32_t> freeBlocks_; //!< the offsets on freeList_
   bool freeListLoaded_ = false;   //!< freeList_ mirrors the file

@@ -389,6 +389,13 @@ XiResOffset XiResBinaryStreamImp::MakeOrigin() {
                                               static_cast<int32_t>(position)));
 }
 
+bool XiResBinaryStreamImp::GetContentVersion(uint64_t& version) const {
+  if (!data_)
+    return false;
+  version = data_->GetChangeCount();
+  return true;
+}
+
 bool XiResBinaryStreamImp::SeekOrigin(const XiResOffset& origin) {
   const XiHandle<XiResOffsetBinaryImp> binary = XiHandle<XiResOffsetBinaryImp>::Cast(origin);
   if (!chain_ || !binary)

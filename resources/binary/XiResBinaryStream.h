@@ -69,6 +69,8 @@ public:
   bool SeekOrigin(const XiResOffset& origin) override;
   //! Gives the node the next position number.
   void AssignPosition(const XiResNode& node) override;
+  //! The container's change count; false without a container.
+  bool GetContentVersion(uint64_t& version) const override;
 
   //! The position number the next node gets (starts at 1).
   int32_t GetCounter() const { return counter_; }

@@ -25,3 +25,5 @@ bool XiResStreamImp::SeekOrigin(const XiResOffset&) { return false; }
 void XiResStreamImp::Finish() {}
 
 void XiResStreamImp::AssignPosition(const XiResNode&) {}
+
+bool XiResStreamImp::GetContentVersion(uint64_t&) const { return false; }

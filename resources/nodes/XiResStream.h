@@ -50,6 +50,11 @@ public:
   virtual void Finish();
   //! Gives the node the stream's next position number; nothing here.
   virtual void AssignPosition(const XiResNode& node);
+  //! True when the stream's bytes change only through writes it can count,
+  //! with the count now: a node read again through an origin gives what it
+  //! gave before while the count stands. False here, as for a file others may
+  //! write: every read must go to the source.
+  virtual bool GetContentVersion(uint64_t& version) const;
 
   const XiError& GetErrorSink() const { return errorSink_; }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,11 +43,7 @@ void SkipContent(XiResNodeReader& reader) {
 
 XiStringTable::XiStringTable() = default;
 
-XiStringTable::~XiStringTable() {
-  for (const auto& [id, entry] : entries_)
-    delete entry;
-  entries_.clear();
-}
+XiStringTable::~XiStringTable() = default;
 
 void XiStringTable::Load(XiResNodeReader& reader) {
   loading_ = true;
@@ -61,18 +58,18 @@ void XiStringTable::Load(XiResNodeReader& reader) {
 }
 
 void XiStringTable::ParseString(XiResNodeReader& reader) {
-  auto entry = std::make_unique<XiStringEntry>();
+  XiStringEntry entry;
   bool haveId = false;
   bool haveText = false;
   if (reader.ExpectComposite()) {
     while (reader.Next()) {
       switch (reader.GetPropertyId()) {
       case kIdId:
-        entry->id = reader.GetShort();
+        entry.id = reader.GetShort();
         haveId = true;
         break;
       case kTextId:
-        entry->origin = reader.GetCurrentOrigin();
+        entry.origin = reader.GetCurrentOrigin();
         haveText = true;
         break;
       default:
@@ -87,13 +84,14 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
     (void)reader.ReportError("Incomplete string property."); // the entry is dropped
     return;
   }
-  if (!entries_.emplace(entry->id, entry.get()).second) {
+  const int32_t id = entry.id;
+  if (entries_.contains(id)) {
     XiString message;
-    message.Format("Duplicate string ID: %d", entry->id);
+    message.Format("Duplicate string ID: %d", id);
     (void)reader.ReportError(message); // the first definition stays
     return;
   }
-  (void)entry.release(); // the table owns it now
+  entries_.insert(id, std::move(entry));
 }
 
 XiString XiStringTable::TextOf(const XiValue& value, const XiExpr& expression) {
@@ -107,14 +105,42 @@ XiString XiStringTable::TextOf(const XiValue& value, const XiExpr& expression) {
   return result ? result.AsString() : XiString();
 }
 
-XiString XiStringTable::ReadText(const XiStringEntry& entry) {
+bool XiStringTable::IsKeptCurrent(const XiStringEntry& entry) {
+  uint64_t version = 0;
+  return entry.kept && entry.keptStream->GetContentVersion(version) &&
+         version == entry.keptVersion;
+}
+
+XiString XiStringTable::ReadText(XiStringEntry& entry) {
   if (entry.detached)
     return TextOf(entry.value, entry.expression);
   // A source that kept no origins cannot give the text again.
   if (!entry.origin)
     return XiString();
-  const XiResNode node = entry.origin->ReadNode();
+  if (IsKeptCurrent(entry))
+    return entry.value ? entry.text : TextOf(entry.value, entry.expression);
+  const XiResNode node = ReadAgain(entry);
   return node ? TextOf(node->GetValue(), node->GetExpression()) : XiString();
+}
+
+XiResNode XiStringTable::ReadAgain(XiStringEntry& entry) {
+  entry.kept = false;
+  entry.value = XiValue();
+  entry.expression = XiExpr();
+  entry.text = XiString();
+  const XiResStream& stream = entry.origin->GetStream();
+  uint64_t version = 0;
+  const bool counted = stream && stream->GetContentVersion(version);
+  const XiResNode node = entry.origin->ReadNode();
+  if (!node || !counted)
+    return node;
+  entry.kept = true;
+  entry.keptStream = stream.Get();
+  entry.keptVersion = version;
+  entry.value = node->GetValue();
+  entry.expression = node->GetExpression();
+  entry.text = entry.value ? entry.value.AsString() : XiString();
+  return node;
 }
 
 void XiStringTable::Detach() {
@@ -122,20 +148,22 @@ void XiStringTable::Detach() {
   // In the order of the ids, as the texts were always read here.
   std::vector<XiStringEntry*> byId;
   byId.reserve(entries_.size());
-  for (const auto& [id, entry] : entries_)
-    byId.push_back(entry);
+  for (XiStringEntry& entry : entries_)
+    byId.push_back(&entry);
   std::sort(byId.begin(), byId.end(),
             [](const XiStringEntry* left, const XiStringEntry* right) { return left->id < right->id; });
   for (XiStringEntry* entry : byId) {
     if (entry->detached || !entry->origin)
       continue;
-    const XiResNode node = entry->origin->ReadNode();
+    // A Text kept from an unchanged container is what a read would give now.
+    if (!IsKeptCurrent(*entry)) {
+      const XiResNode node = entry->origin->ReadNode();
+      entry->value = node ? node->GetValue() : XiValue();
+      entry->expression = node ? node->GetExpression() : XiExpr();
+    }
     entry->origin.Clear();
     entry->detached = true;
-    if (!node)
-      continue;
-    entry->value = node->GetValue();
-    entry->expression = node->GetExpression();
+    entry->kept = false;
   }
 }
 
@@ -144,7 +172,7 @@ XiString XiStringTable::Lookup(int32_t id) {
     return XiString();
   const FlagGuard guard(inLookup_);
   const auto found = entries_.find(id);
-  return found != entries_.end() ? ReadText(*found->second) : XiString();
+  return found != entries_.end() ? ReadText(*found) : XiString();
 }
 
 XiStringTable* AddStringTable(XiResNodeReader& reader) {

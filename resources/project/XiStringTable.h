@@ -1,7 +1,9 @@
 // String tables: the message catalogue's texts, read from string-table
-// resources. A table does not keep its texts: it keeps, for every id, the
-// origin of the Text node in the resource's source and reads that node again
-// at every lookup, so a text may give a different value each time. Entries
+// resources. A table keeps, for every id, the origin of the Text node in the
+// resource's source and reads that node again at every lookup, so a text may
+// give a different value each time. Only a source that counts its changes
+// (a binary container, which others may not write while it is open) lets the
+// table keep the node it read until the count moves on. Entries
 // are found by a hash of their ids, so finding one costs the same in a table
 // of any size.
 //
@@ -25,16 +27,22 @@
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResource.h"
 
+#include <QHash>
+
 #include <cstdint>
-#include <unordered_map>
 
 //! One string of a table: its id and where its Text node can be read again.
+//! What a lookup of a kept Text reads comes first, within one cache line.
 struct XiStringEntry {
   int32_t id = -1;     //!< the string's id, -1 until read
-  XiResOffset origin;  //!< the origin of the Text node; empty when the source kept none
   bool detached = false; //!< the Text was read once and is kept below instead of the origin
-  XiValue value;         //!< a detached Text's value
-  XiExpr expression;     //!< a detached Text's expression, evaluated at every lookup
+  bool kept = false;     //!< the Text below was read at keptVersion of the origin's stream
+  const XiResStreamImp* keptStream = nullptr; //!< the origin's stream, which the origin holds
+  uint64_t keptVersion = 0; //!< the stream's content version when the Text was kept
+  XiString text;         //!< a kept Text's value as text, when it has a value
+  XiValue value;         //!< a detached or kept Text's value
+  XiExpr expression;     //!< a detached or kept Text's expression, evaluated at every lookup
+  XiResOffset origin;  //!< the origin of the Text node; empty when the source kept none
 };
 
 class XiStringTable : public XiStringTableBase {
@@ -46,7 +54,6 @@ public:
   static constexpr int32_t kMaxLevel = 16;
 
   XiStringTable();
-  //! Deletes every entry.
   ~XiStringTable() override;
   XiStringTable(const XiStringTable&) = delete;
   XiStringTable& operator=(const XiStringTable&) = delete;
@@ -70,12 +77,18 @@ public:
   bool IsInLookup() const { return inLookup_; }
 
 private:
-  //! Reads the entry's Text node again; the empty text when that fails.
-  static XiString ReadText(const XiStringEntry& entry);
+  //! Reads the entry's Text node again, or gives the one kept while its
+  //! source has not changed; the empty text when that fails.
+  static XiString ReadText(XiStringEntry& entry);
+  //! Reads the entry's Text node from its origin and keeps it in the entry
+  //! when the origin's stream counts its changes; empty when that fails.
+  static XiResNode ReadAgain(XiStringEntry& entry);
+  //! True when the entry keeps a Text read at its stream's present version.
+  static bool IsKeptCurrent(const XiStringEntry& entry);
   //! The text of a value, or else of an expression evaluated now.
   static XiString TextOf(const XiValue& value, const XiExpr& expression);
 
-  std::unordered_map<int32_t, XiStringEntry*> entries_; //!< by id; owned
+  QHash<int32_t, XiStringEntry> entries_; //!< by id, kept in a few contiguous spans
   bool loading_ = false;          //!< set while Load runs
   bool inLookup_ = false;         //!< set while a lookup in this table runs
 };

@@ -407,6 +407,18 @@ TEST_F(XiResBinaryContainer, OriginBringsTheReaderBack) {
   EXPECT_EQ(group->GetCode(), 101);
 }
 
+TEST_F(XiResBinaryContainer, ChangeCountMovesOnWritesOnly) {
+  XiResBinaryFile data = Create();
+  const uint32_t chain = WriteChainBytewise(*data, Pattern(24, 3));
+  const uint64_t written = data->GetChangeCount();
+  EXPECT_GT(written, 0u);
+  EXPECT_EQ(ReadChain(*data, chain, 24), Pattern(24, 3));
+  EXPECT_EQ(data->GetChangeCount(), written); // reading leaves it
+  XiResBinaryBlock writer = data->NewChain();
+  ASSERT_TRUE(writer->Write(Bytes(Pattern(8, 5)), 8));
+  EXPECT_GT(data->GetChangeCount(), written);
+}
+
 TEST_F(XiResBinaryContainer, FreeingAChainTwiceIsRefused) {
   XiResBinaryFile data = Create();
   const uint32_t kept = WriteChain(*data, Pattern(10, 15));

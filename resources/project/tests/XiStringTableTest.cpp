@@ -184,6 +184,48 @@ TEST_F(StringTableReading, TheTextIsReadAgainAtEveryLookup) {
   EXPECT_EQ(source->reads, 2);
 }
 
+//! A source whose texts change only when it counts a change.
+class CountedTextSource : public TextSource {
+public:
+  bool GetContentVersion(uint64_t& counted) const override {
+    counted = version;
+    return true;
+  }
+  uint64_t version = 0;
+};
+
+TEST_F(StringTableReading, ACountedSourceIsReadAgainOnlyAfterItsCountMoves) {
+  const XiHandle<CountedTextSource> counted(new CountedTextSource());
+  TableWriter writer{XiHandle<TextSource>(counted.Get())};
+  const int32_t five = writer.String(5, "before");
+  (void)writer.String(6, "six");
+  XiStringTable* table = AddStringTable(*writer.Reader(sink));
+  EXPECT_EQ(Message(5), "before");
+  counted->texts[five] = "after";
+  EXPECT_EQ(Message(5), "before"); // the count stands: the text read is kept
+  EXPECT_EQ(counted->reads, 1);
+  counted->version = 1;
+  EXPECT_EQ(Message(5), "after");
+  EXPECT_EQ(Message(5), "after");
+  EXPECT_EQ(Message(6), "six");
+  EXPECT_EQ(counted->reads, 3);
+  // A text that cannot be read is not kept: it is tried at every lookup.
+  counted->texts.erase(five);
+  counted->version = 2;
+  EXPECT_EQ(Message(5), "String #5");
+  EXPECT_EQ(Message(5), "String #5");
+  EXPECT_EQ(counted->reads, 5);
+  // Detaching reads only the texts not kept at the present count.
+  counted->texts[five] = "back";
+  table->Detach();
+  EXPECT_EQ(counted->reads, 7);
+  counted->texts[five] = "gone";
+  EXPECT_EQ(Message(5), "back");
+  EXPECT_EQ(Message(6), "six");
+  EXPECT_EQ(counted->reads, 7);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
 struct DefinitionCase {
   const char* name;
   std::function<void(TableWriter&)> write;

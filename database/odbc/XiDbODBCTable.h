@@ -1,0 +1,110 @@
+// The table of the ODBC driver: created in the engine from its definition
+// with its keys, constraints and indexes, made ready when the database opens
+// (checked against the stored table, its column positions read), counted,
+// read by key and written through the statement texts of its SQL base, with
+// new records numbered through the sequence table or by the engine's
+// identity column.
+//
+//   not ready --Open / CreatePhysical--> ready --Close--> not ready
+#pragma once
+
+#include "database/odbc/XiDbAbstractSqlTable.h"
+#include "database/odbc/XiDbODBCBinding.h"
+#include "database/odbc/XiDbODBCField.h"
+
+#include <cstdint>
+
+class XiDbODBCDatabaseImp;
+
+namespace xidb {
+
+inline constexpr int32_t kMsgTableNotReady = 2122;
+
+} // namespace xidb
+
+class XiDbODBCTableImp : public XiDbAbstractSqlTableImp {
+  XI_CHAINED_IDENTITY(XiDbODBCTableImp, XiDbAbstractSqlTableImp)
+public:
+  explicit XiDbODBCTableImp(XiDbODBCDatabaseImp* database);
+  ~XiDbODBCTableImp() override;
+
+  //! Reads the table element the reader stands on.
+  void ReadTableDefinition(XiResNodeReader& reader, XiExprContextImp* context) { ReadDefinition(reader, context); }
+
+  bool IsOpen() override;
+  bool AddField(const XiDbField& field, bool checkName) override;
+  //! A cursor over the table's records, after SetSyntaxFlags.
+  XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
+  //! The flags of the range arguments that steer the SQL text of expressions
+  //! for the engine (flags 1, 2, 3 and 5 of the six, counted from 0).
+  void SetSyntaxFlags(XiDbRangeArgumentsImp& arguments) const;
+  //! -1 on any failure.
+  int32_t GetRecordCount() override;
+  bool CreateStorage() override { return CreatePhysical(); }
+  bool OpenStorage() override { return Open(); }
+  bool CloseStorage() override { return Close(); }
+  bool ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRowImp& result, bool notify) override;
+  bool ReadByKeyPrefix(XiDbIndexImp&, XiDbRowImp&, XiDbRowImp&, int32_t) override { return false; }
+  //! True for the SQL Anywhere engines, which apply the rules themselves.
+  bool HandlesReferentialActions() const override;
+  bool DriverInsert(XiDbRowImp& row, bool keepGivenKey) override;
+  bool ExecuteSql(const XiString& text) override;
+  bool ExecuteInsertSql(const XiString& text, XiDbRowImp& row, bool identityInsert) override;
+  bool ExecuteUpdateSql(const XiString& text, XiDbRowImp& newRow, XiDbRowImp& oldRow) override;
+
+  //! Makes the table ready: true at once when it is, false when the database is closed.
+  bool Open();
+  bool Close();
+  //! Creates the table, its foreign keys and its indexes in the database; a
+  //! failed index drops the table again.
+  bool CreatePhysical();
+  //! A prepared statement on the table's connection (or on the second
+  //! connection given, when the database uses them); SQLSTATE 01S02 is no failure.
+  bool PrepareStatement(const XiString& text, SQLHSTMT& statement, SQLHDBC secondConnection);
+  void FreeStatement(SQLHSTMT statement);
+  //! The statement's first diagnostic, code 206, to the table and the database.
+  void ReportStatementError(SQLHSTMT statement);
+  //! The connection's first diagnostic, code 206, to the table only.
+  void ReportConnectionError();
+  //! SQL Server, inserting a given identity: the text between SET IDENTITY_INSERT ON and OFF.
+  XiString WrapIdentityInsert(const XiString& text) const;
+  bool HasBinaryFields() const { return hasBinaryFields_ != 0; }
+  bool IsReady() const { return ready_ != 0; }
+  //! Counts the closes: statements made before the last one died with its connection.
+  uint32_t GetCloseCount() const { return closeCount_; }
+
+  //! One result field per table field in definition order, at its column ordinal.
+  void MakeFieldList(XiDbODBCFieldList& list);
+  //! The fields of the row's columns; MakeFieldList when the row has one column per field.
+  void MakeFieldListForRow(XiDbODBCFieldList& list, const XiDbRowImp& row);
+  //! Binds the list's fields from the first column (positionally when the first field has a position).
+  void BindResultColumns(SQLHSTMT statement, XiDbODBCFieldList& list, int32_t firstColumn);
+  //! The fetched row into the row's columns; false at the first field that cannot be read.
+  bool ReadResultRow(SQLHSTMT statement, XiDbRowImp& row, XiDbODBCFieldList& list, int32_t firstColumn);
+
+protected:
+  XiString QuoteText(const XiString& text) const override;
+  bool LeavesColumnToEngine(const XiDbColumnImp& column, bool keepGivenKey) const override;
+
+private:
+  XiDbODBCDatabaseImp* OdbcDatabase() const;
+  int32_t Dialect() const;
+  //! Ready, or 2122 (code 210) to the table and the database.
+  bool CheckReady();
+  //! Takes the database's connection when the table has none.
+  void TakeConnection();
+  //! Copies the database's pictures and quote character.
+  void InitSqlMembers();
+  //! Numbers the new record through the sequence table into the key's first field.
+  bool NumberRecord(XiDbRowImp& row, bool keepGivenKey);
+  //! The engine's identity value of the new record into the key's first field.
+  bool ReadIdentity(XiDbRowImp& row);
+  //! Binds the row's non-empty (and, with an old row, changed) binary values as parameters.
+  bool BindBinaryValues(SQLHSTMT statement, XiDbRowImp& row, XiDbRowImp* oldRow, std::vector<SQLLEN>& lengths);
+  bool RunPrepared(const XiString& text, XiDbRowImp& row, XiDbRowImp* oldRow);
+
+  SQLHDBC connection_ = nullptr;
+  uint8_t ready_ = 0;
+  uint8_t hasBinaryFields_ = 0;
+  uint32_t closeCount_ = 0;
+};

@@ -1,0 +1,351 @@
+// The ODBC table against the MariaDB test server: created with its key and
+// indexes when the database opens, its column positions read, counted, read
+// by key, written through its INSERT, UPDATE and DELETE texts (texts with
+// quotes and backslashes, binary values as parameters), new records numbered
+// through the sequence table, and refused writes reported with the engine's
+// message. Every test works in a database of its own.
+#include "database/odbc/XiDbODBCTable.h"
+
+#include "core/XiBlob.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/tests/DbStoreSupport.h"
+#include "database/model/tests/DbTestSupport.h"
+#include "database/access/XiDbSortOrder.h"
+#include "database/odbc/XiDbODBCDatabase.h"
+#include "database/odbc/XiDbODBCTableRange.h"
+#include "database/odbc/tests/OdbcTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+XiDbField TypedField(const char* name, XiTypeCode code, int32_t length = 0) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(code);
+  if (length > 0)
+    domain->SetLength(length);
+  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+}
+
+class OdbcTableTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.IsValid());
+    admin = std::make_unique<odbctest::Session>(server);
+    ASSERT_TRUE(admin->IsConnected());
+    catalog = odbctest::FreshDatabaseName();
+    ASSERT_TRUE(admin->Run("CREATE DATABASE `" + catalog + "`"));
+    database = maker.Make();
+    table = XiHandle<XiDbODBCTableImp>(new XiDbODBCTableImp(database.Get()));
+    table->SetName("Items");
+    ASSERT_TRUE(table->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+    ASSERT_TRUE(table->AddField(TypedField("Name", XiTypeCode::String, 20), true));
+    ASSERT_TRUE(table->AddField(TypedField("Data", XiTypeCode::Binary), true));
+    XiDbKey key = dbtest::PrimaryKey(*table, {"Id"});
+    key->SetSequential(true);
+    ASSERT_TRUE(table->AddKey(key));
+    XiDbIndex byName(new XiDbIndexImp("ByName", false));
+    byName->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Name"), false)));
+    ASSERT_TRUE(table->AddIndex(byName));
+    ASSERT_TRUE(database->AddTable(XiDbTable(table.Get())));
+  }
+  void TearDown() override {
+    if (database)
+      (void)database->Close(false);
+    if (admin && admin->IsConnected())
+      (void)admin->Run("DROP DATABASE IF EXISTS `" + catalog + "`");
+  }
+
+  bool Open() {
+    return database->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(), catalog.c_str());
+  }
+  std::vector<std::string> Query(const std::string& text) { return admin->Column(text); }
+  std::string In(const std::string& name) const { return "`" + catalog + "`." + name; }
+  //! A row of the table: the key (null when negative), the name and the bytes.
+  XiDbRow Row(int32_t id, const char* name, const std::string& bytes = std::string()) {
+    XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    XiValue key = row->ColumnAt(0)->GetValue();
+    if (id >= 0)
+      key.CopyFrom(XiValue::InitFromInt(id));
+    else
+      key->SetNull(true);
+    XiValue(row->ColumnAt(1)->GetValue()).CopyFrom(XiValue::InitFromText(name));
+    XiValue data = row->ColumnAt(2)->GetValue();
+    if (bytes.empty())
+      data->SetNull(true);
+    else
+      data->SetBlob(XiBlob(new XiBlobImp(static_cast<int32_t>(bytes.size()), bytes.data())));
+    return row;
+  }
+  bool Insert(XiDbRowImp& row, bool keepGivenKey) {
+    EXPECT_TRUE(database->BeginTransaction(false));
+    const bool inserted = table->InsertRow(row, keepGivenKey);
+    EXPECT_TRUE(inserted ? database->CommitTransaction(true) : database->RollbackTransaction());
+    return inserted;
+  }
+  std::string Error() const { return dbtest::ErrorLine(table->GetErrorRef()); }
+
+  odbctest::MessageTexts messages;
+  odbctest::Server server = odbctest::Server::FromEnvironment();
+  odbctest::Maker maker;
+  std::unique_ptr<odbctest::Session> admin;
+  std::string catalog;
+  XiHandle<XiDbODBCDatabaseImp> database;
+  XiHandle<XiDbODBCTableImp> table;
+};
+
+TEST_F(OdbcTableTest, OpenCreatesTheMissingTableWithItsKeyAndIndex) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  EXPECT_TRUE(table->IsReady());
+  EXPECT_TRUE(table->HasBinaryFields());
+  EXPECT_EQ(Query("SELECT column_name FROM information_schema.columns WHERE table_schema = '" + catalog +
+                  "' AND table_name = 'Items' ORDER BY ordinal_position"),
+            (std::vector<std::string>{"Id", "Name", "Data"}));
+  EXPECT_EQ(Query("SELECT DISTINCT index_name FROM information_schema.statistics WHERE table_schema = '" + catalog +
+                  "' AND table_name = 'Items' ORDER BY index_name"),
+            (std::vector<std::string>{"ByName", "PRIMARY"}));
+  EXPECT_EQ(table->FindField("Data")->GetColumnOrdinal(), 3);
+  EXPECT_EQ(table->GetRecordCount(), 0);
+}
+
+TEST_F(OdbcTableTest, StoredTableIsOpenedWithItsOwnColumnOrder) {
+  ASSERT_TRUE(admin->Run("CREATE TABLE " + In("Items") + " (Data LONGBLOB, Name CHAR(20), Id INTEGER PRIMARY KEY)"));
+  ASSERT_TRUE(admin->Run("INSERT INTO " + In("Items") + " VALUES (NULL, 'stored', 7)"));
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  EXPECT_EQ(table->FindField("Id")->GetColumnOrdinal(), 3);
+  EXPECT_EQ(table->GetRecordCount(), 1);
+  XiDbRow found = XiDbRowImp::MakeForTable(*table);
+  ASSERT_TRUE(table->ReadByKey(*table->IndexAt(0), *Row(7, ""), *found, false)) << Error();
+  EXPECT_STREQ(found->ColumnAt(1)->GetValue()->ToString().GetText(), "stored");
+  EXPECT_EQ(found->ColumnAt(0)->GetValue().AsLong(), 7);
+}
+
+TEST_F(OdbcTableTest, NewRecordsAreNumberedThroughTheSequenceTable) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow first = Row(-1, "first");
+  ASSERT_TRUE(Insert(*first, false)) << Error();
+  EXPECT_EQ(first->ColumnAt(0)->GetValue().AsLong(), 1);
+  XiDbRow second = Row(-1, "second");
+  ASSERT_TRUE(Insert(*second, false)) << Error();
+  EXPECT_EQ(second->ColumnAt(0)->GetValue().AsLong(), 2);
+  // A given key above the sequence raises it; one below leaves it.
+  XiDbRow given = Row(500, "given");
+  ASSERT_TRUE(Insert(*given, true)) << Error();
+  XiDbRow low = Row(5, "low");
+  ASSERT_TRUE(Insert(*low, true)) << Error();
+  XiDbRow next = Row(-1, "next");
+  ASSERT_TRUE(Insert(*next, false)) << Error();
+  EXPECT_EQ(next->ColumnAt(0)->GetValue().AsLong(), 501);
+  EXPECT_EQ(Query("SELECT Id FROM " + In("Items") + " ORDER BY Id"),
+            (std::vector<std::string>{"1", "2", "5", "500", "501"}));
+  EXPECT_EQ(Query("SELECT last_seq FROM " + In("KestravaneSequence")), (std::vector<std::string>{"501"}));
+  EXPECT_EQ(table->GetRecordCount(), 5);
+}
+
+TEST_F(OdbcTableTest, FirstNumberStartsAfterTheStoredMaximum) {
+  ASSERT_TRUE(admin->Run("CREATE TABLE " + In("Items") + " (Id INTEGER PRIMARY KEY, Name CHAR(20), Data LONGBLOB)"));
+  ASSERT_TRUE(admin->Run("INSERT INTO " + In("Items") + " VALUES (41, 'old', NULL)"));
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow row = Row(-1, "new");
+  ASSERT_TRUE(Insert(*row, false)) << Error();
+  EXPECT_EQ(row->ColumnAt(0)->GetValue().AsLong(), 42);
+}
+
+TEST_F(OdbcTableTest, TextsAndBinaryValuesComeBackAsTheyWent) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  const std::string bytes("\x00\x01'\\?\xff", 6);
+  XiDbRow row = Row(3, "it's a \\ ? ;", bytes);
+  ASSERT_TRUE(Insert(*row, true)) << Error();
+  XiDbRow found = XiDbRowImp::MakeForTable(*table);
+  ASSERT_TRUE(table->ReadByKey(*table->IndexAt(0), *Row(3, ""), *found, false)) << Error();
+  EXPECT_STREQ(found->ColumnAt(1)->GetValue()->ToString().GetText(), "it's a \\ ? ;");
+  const XiBlob blob = found->ColumnAt(2)->GetValue()->GetBlob();
+  ASSERT_TRUE(blob);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob->GetData()), static_cast<size_t>(blob->GetSize())), bytes);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM " + In("Items")), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(OdbcTableTest, UpdateAndDeleteReachTheRecordOfTheKey) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow one = Row(1, "one", "abc");
+  XiDbRow two = Row(2, "two");
+  ASSERT_TRUE(Insert(*one, true) && Insert(*two, true)) << Error();
+  XiDbRow changed = Row(1, "uno", "abc");
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(table->UpdateRow(*one, *changed)) << Error();
+  ASSERT_TRUE(table->DeleteRow(*two, XiHandleBase())) << Error();
+  ASSERT_TRUE(database->CommitTransaction(true));
+  EXPECT_EQ(Query("SELECT CONCAT(Id, ' ', Name, ' ', Data) FROM " + In("Items") + " ORDER BY Id"),
+            (std::vector<std::string>{"1 uno abc"}));
+}
+
+TEST_F(OdbcTableTest, ReadingADeletedRecordTellsTheClients) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  dbtest::Calls heard;
+  table->AddClient(XiDbClient(new dbtest::ListeningClient("Items", &heard)), XiDbRow(), XiExpr(), 31);
+  XiDbRow found = XiDbRowImp::MakeForTable(*table);
+  EXPECT_FALSE(table->ReadByKey(*table->IndexAt(0), *Row(9, ""), *found, false));
+  EXPECT_TRUE(heard.empty());
+  EXPECT_FALSE(table->ReadByKey(*table->IndexAt(0), *Row(9, ""), *found, true));
+  EXPECT_EQ(heard, (dbtest::Calls{"Items delete 9//null"}));
+}
+
+TEST_F(OdbcTableTest, ValueLongerThanAColumnChangedBehindTheClientsBackIsRefused) {
+  // The stored column is narrower than the definition's, and the open does not look.
+  ASSERT_TRUE(admin->Run("CREATE TABLE " + In("Items") + " (Id INTEGER PRIMARY KEY, Name CHAR(5), Data LONGBLOB)"));
+  database->SetChecksStoredTables(false);
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow row = Row(1, "longer than five");
+  EXPECT_FALSE(Insert(*row, true));
+  EXPECT_EQ(table->GetErrorRef()->GetCode(), 206);
+  EXPECT_NE(std::string(table->GetErrorRef()->GetMessage().GetText()).find("Data too long"), std::string::npos)
+      << Error();
+  EXPECT_EQ(table->GetRecordCount(), 0);
+}
+
+TEST_F(OdbcTableTest, FailedInsertReadsNoIdentity) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow first = Row(1, "first");
+  ASSERT_TRUE(Insert(*first, true)) << Error();
+  // An identity key that the engine numbers, and an insert that the engine refuses.
+  ASSERT_TRUE(table->GetPrimaryKey()->SetIdentity(true));
+  XiDbRow twice = Row(1, "twice");
+  EXPECT_FALSE(Insert(*twice, true));
+  // SELECT @@IDENTITY would have answered 0 here (no column of the engine's numbering).
+  EXPECT_EQ(twice->ColumnAt(0)->GetValue().AsLong(), 1);
+  EXPECT_NE(std::string(table->GetErrorRef()->GetMessage().GetText()).find("Duplicate"), std::string::npos)
+      << Error();
+}
+
+TEST_F(OdbcTableTest, FailedIndexLeavesNoTableBehind) {
+  // MariaDB refuses identifiers longer than 64 characters.
+  XiDbIndex refused(new XiDbIndexImp(XiString(std::string(70, 'x').c_str()), false));
+  refused->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Id"), false)));
+  ASSERT_TRUE(table->AddIndex(refused));
+  EXPECT_FALSE(Open());
+  EXPECT_TRUE(Query("SELECT table_name FROM information_schema.tables WHERE table_schema = '" + catalog +
+                    "' AND table_name = 'Items'")
+                  .empty());
+}
+
+TEST_F(OdbcTableTest, ReferencedTableIsCreatedBeforeTheForeignKeyThatNamesIt) {
+  XiHandle<XiDbODBCDatabaseImp> shop = maker.Make({"Shop"});
+  XiHandle<XiDbODBCTableImp> orders(new XiDbODBCTableImp(shop.Get()));
+  XiHandle<XiDbODBCTableImp> customers(new XiDbODBCTableImp(shop.Get()));
+  orders->SetName("Orders");
+  customers->SetName("Customers");
+  ASSERT_TRUE(customers->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(customers->AddKey(dbtest::PrimaryKey(*customers, {"Id"})));
+  ASSERT_TRUE(orders->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(orders->AddField(TypedField("CustId", XiTypeCode::LongInt), true));
+  ASSERT_TRUE(orders->AddKey(dbtest::PrimaryKey(*orders, {"Id"})));
+  XiDbForeignKey key(new XiDbForeignKeyImp("Cust", customers.Get()));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("CustId"), false)));
+  ASSERT_TRUE(orders->AddForeignKey(key));
+  // Orders opens first, so its creation must make Customers first.
+  ASSERT_TRUE(shop->AddTable(XiDbTable(orders.Get())));
+  ASSERT_TRUE(shop->AddTable(XiDbTable(customers.Get())));
+  ASSERT_TRUE(shop->Open(server.dataSource.c_str(), server.user.c_str(), server.password.c_str(), catalog.c_str()))
+      << dbtest::ErrorLine(shop->GetErrorRef());
+  EXPECT_TRUE(orders->IsReady() && customers->IsReady());
+  EXPECT_EQ(Query("SELECT CONCAT(constraint_name, ' ', referenced_table_name) FROM "
+                  "information_schema.referential_constraints WHERE constraint_schema = '" +
+                  catalog + "'"),
+            (std::vector<std::string>{"Cust Customers"}));
+  EXPECT_TRUE(shop->Close(false));
+}
+
+TEST_F(OdbcTableTest, ClosedDatabaseCountsNothing) {
+  EXPECT_EQ(table->GetRecordCount(), -1);
+  EXPECT_EQ(Error(), "210: 2122");
+  EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "210: 2122");
+}
+
+TEST_F(OdbcTableTest, RangeWalksTheRecordsInKeyOrderAndPositions) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  for (const auto& [id, name] : std::vector<std::pair<int32_t, const char*>>{{3, "c"}, {1, "b"}, {2, "a"}}) {
+    XiDbRow row = Row(id, name);
+    ASSERT_TRUE(Insert(*row, true)) << Error();
+  }
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(range);
+  XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  const auto key = [&] { return row->ColumnAt(0)->GetValue().AsLong(); };
+  EXPECT_EQ(range->GetPosition(), -1);
+  ASSERT_TRUE(range->First(*row)) << Error();
+  EXPECT_EQ(key(), 1);
+  ASSERT_TRUE(range->Next(*row));
+  EXPECT_EQ(key(), 2);
+  EXPECT_EQ(range->GetPosition(), 1);
+  ASSERT_TRUE(range->Next(*row));
+  EXPECT_FALSE(range->Next(*row));
+  ASSERT_TRUE(range->GoTo(0, *row));
+  EXPECT_EQ(key(), 1);
+  ASSERT_TRUE(range->Last(*row));
+  EXPECT_EQ(key(), 3);
+  EXPECT_EQ(range->GetPosition(), 2);
+  ASSERT_TRUE(range->Previous(*row));
+  EXPECT_EQ(key(), 2);
+  EXPECT_EQ(range->Count(false), 3);
+  EXPECT_TRUE(range->HasResidualCondition());
+}
+
+TEST_F(OdbcTableTest, RangeOutlivingItsDatabasesConnectionFailsCleanly) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow row = Row(1, "one");
+  ASSERT_TRUE(Insert(*row, true)) << Error();
+  XiDbRangeArgumentsImp arguments;
+  XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(range->First(*row));
+  ASSERT_TRUE(database->Close(false)); // the disconnect frees the cursor's statement
+  EXPECT_FALSE(range->Next(*row));
+  EXPECT_EQ(range->Count(false), -1);
+  EXPECT_TRUE(range->HasFailed());
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  EXPECT_FALSE(range->First(*row)); // a new connection does not revive the statement
+  range = XiDbRange();                // nothing freed twice
+  EXPECT_EQ(table->GetRecordCount(), 1);
+}
+
+TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  for (const auto& [id, name] : std::vector<std::pair<int32_t, const char*>>{{1, "b"}, {2, "a"}, {3, "c"}}) {
+    XiDbRow row = Row(id, name);
+    ASSERT_TRUE(Insert(*row, true)) << Error();
+  }
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, true)));
+  XiDbRangeArgumentsImp arguments;
+  arguments.SetSortOrder(order);
+  const XiDbRange range = table->MakeRange(arguments);
+  EXPECT_STREQ(static_cast<XiDbODBCTableRangeImp*>(range.Get())->GetSelectText().GetText(),
+               "SELECT * FROM `Items` ORDER BY `Name` DESC");
+  XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  std::vector<int32_t> keys;
+  for (bool more = range->First(*row); more; more = range->Next(*row))
+    keys.push_back(row->ColumnAt(0)->GetValue().AsLong());
+  EXPECT_EQ(keys, (std::vector<int32_t>{3, 1, 2}));
+}
+
+TEST_F(OdbcTableTest, DefinitionTableElementsBecomeOdbcTables) {
+  dbtest::Definitions defs;
+  XiError sink(new XiErrorImp());
+  const XiResNode element =
+      defs.Composite(XiDbODBCDatabaseImp::kTableElementId,
+                     {defs.Name(2011, "Parts"), dbtest::FieldElement(defs, "Id"), dbtest::KeyElement(defs, {"Id"})});
+  const XiResource reader =
+      defs.ReaderOn(defs.Composite(3000, {defs.Name(XiDbDatabaseImp::kNameId, "Stock"), element}), sink);
+  XiDbContext context(new XiDbContextImp());
+  const XiDbDatabase made = MakeDatabase(XiDbODBCDatabaseImp::kKind, *reader, context.Get(), 0, "");
+  ASSERT_TRUE(made);
+  ASSERT_EQ(made->GetTableCount(), 1);
+  EXPECT_TRUE(made->TableAt(0)->IsKindOf(XiDbODBCTableImp::StaticClassId()));
+  EXPECT_STREQ(made->TableAt(0)->GetName().GetText(), "Parts");
+}
+
+} // namespace
