@@ -3,7 +3,8 @@
 // input overwriting part of one of them (byte 0 chooses the file:
 // definitions, index, data or space table; bytes 1 and 2 give the offset in
 // 16-byte steps; the rest are the bytes written), and the database's stored version is read, the database opened,
-// its rows counted, read by key, one row inserted and the database closed.
+// its files checked, its rows counted, read by key, one row inserted, its data file compressed and checked again,
+// and the database closed.
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbField.h"
@@ -107,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)database->ReadStoredVersion(path);
   if (!database->Open(path, "", "", ""))
     return 0;
+  (void)database->CheckFiles();
   XiDbTableImp& table = *database->TableAt(0);
   (void)table.GetRecordCount();
   for (int32_t id = 1; id <= 4; ++id) {
@@ -116,6 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)table.ReadByKey(*table.IndexAt(0), *key, *found, false);
   }
   InsertRow(*database, "four");
+  if (database->Compress())
+    (void)database->CheckFiles();
   (void)database->CheckDefinitions(XiError());
   (void)database->Close(false);
   return 0;

@@ -10,6 +10,8 @@
 #include "database/model/XiDbContext.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbReading.h"
+#include "database/store/CdmCheck.h"
+#include "database/store/CdmCompress.h"
 #include "database/store/CdmStore.h"
 
 #include <QDir>
@@ -326,11 +328,18 @@ bool XiDbFileDatabaseImp::CloseDriver() {
 // Check, compress and the definition check ------------------------------------------------
 
 bool XiDbFileDatabaseImp::CheckFiles() {
-  // The store keeps no check of its own files yet: an open database's files passed the open's checks.
-  return IsOpen();
+  if (!IsOpen())
+    return false;
+  MakeCurrent();
+  return cdm::cdm_check_store() == 1;
 }
 
-bool XiDbFileDatabaseImp::Compress() { return IsOpen(); }
+bool XiDbFileDatabaseImp::Compress() {
+  if (!IsOpen())
+    return false;
+  MakeCurrent();
+  return cdm::cdm_compress_store() == 1;
+}
 
 bool XiDbFileDatabaseImp::CheckDefinitions(const XiError& sink) {
   if (!IsOpen())

@@ -22,7 +22,9 @@
 #include <string>
 #include <vector>
 
+class XiDbConversionImp;
 class XiDbFileTableImp;
+class XiDbProgressBarImp;
 
 //! What both builds share.
 class XiDbFileDatabaseImp : public XiDbDatabaseImp {
@@ -80,6 +82,23 @@ public:
   int16_t FindTableNumber(const char* name, int32_t* record = nullptr);
   bool RegisterTableNumber(const char* name, int16_t number);
 
+  // Conversions of older databases.
+  //! Rewrites the closed database's file set from the older file format with
+  //! the conversion library "morvex"; false (209 / 705) when the library is missing.
+  bool ConvertDatabase(const XiString& path, XiDbProgressBarImp* progress, const XiString& user,
+                       const XiString& password, const XiString& resourceName);
+  //! Converts the tables of this database, open with the stored schema's
+  //! definition, to the new definition; the information record then names it.
+  bool ApplySchemaConversion(XiDbConversionImp& conversion, XiDbFileDatabaseImp& newDefinition,
+                             XiDbProgressBarImp* progress);
+  //! Converts one table, the tables it references first.
+  bool ConvertTable(XiDbConversionImp& conversion, XiDbFileDatabaseImp& newDefinition, XiDbFileTableImp& table,
+                    XiDbProgressBarImp* progress);
+  //! Lets this database's tables work on the file set of the open database other, opening nothing.
+  void MarkOpen(const XiDbFileDatabaseImp& other);
+  //! Closes the tables and clears the open flag that MarkOpen set.
+  void MarkClosed();
+
   //! Tells the rollback that an undo failed.
   void NoteUndoFailed() { undoFailed_ = true; }
   const std::string& GetLockPath() const { return lockPath_; }
@@ -125,6 +144,7 @@ private:
   int lockFd_ = -1;       //!< the open lock file, -1 when no lock is held
   std::string lockPath_;
   bool undoFailed_ = false;
+  std::vector<XiDbFileTableImp*> workList_; //!< the tables a schema conversion has still to convert
 };
 
 //! Build 2, database kind 1.

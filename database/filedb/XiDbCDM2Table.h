@@ -19,6 +19,7 @@
 #include <vector>
 
 class XiDbFileDatabaseImp;
+struct XiDbCvtTableImp;
 
 class XiDbFileTableImp : public XiDbTableImp {
 public:
@@ -50,6 +51,12 @@ public:
   bool FindRecordNumberByPrimaryKey(const XiDbRowImp& row, int32_t* record);
   //! Deletes the records whose mandatory references are missing and nulls the optional ones.
   void RepairForeignKeys();
+
+  //! One step of a schema conversion on this table in its stored form: rebuild
+  //! its records into the step's new table, drop it or rename it; other kinds need nothing.
+  bool ApplyConversionStep(XiDbCvtTableImp& step);
+  //! Moves every record into the new stored table with the step's field conversions.
+  bool RebuildRecords(XiDbCvtTableImp& step);
 
   //! The store's table number, 0 while closed.
   int16_t GetTableNumber() const { return tableNumber_; }
@@ -83,6 +90,12 @@ private:
   //! Encodes the first n fields of index k into their vectors, empties the rest.
   bool EncodeIndexKey(int32_t k, const XiDbRowImp& row, int32_t n);
   bool FindIndex(const XiDbIndexImp& index, int32_t* k) const;
+  //! One expression per field of the step's new table; empty where the field keeps its initial value.
+  std::vector<XiExpr> FieldExpressions(XiDbCvtTableImp& step) const;
+  //! The records of the rebuild, one at a time, inside its transaction.
+  bool MoveRecords(XiDbCvtTableImp& step);
+  //! Build 2 drops a record whose insert failed when the new table holds it with equal values.
+  bool KeepsEqualRecord(XiDbFileTableImp& target, XiDbRowImp& row);
   //! Whether the row's record has every mandatory reference.
   bool CheckReferences(XiDbRowImp& row, bool* rewrite);
 

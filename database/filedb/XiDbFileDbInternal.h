@@ -60,6 +60,7 @@ inline constexpr int32_t kMsgMoreFields = 2198;      //!< %s: table
 inline constexpr int32_t kMsgFieldType = 2199;       //!< %s %s: table, field
 inline constexpr int32_t kMsgMoreIndexes = 2200;     //!< %s: table
 inline constexpr int32_t kMsgFewerIndexes = 2201;    //!< %s: table
+inline constexpr int32_t kMsgNoLibrary = 705;        //!< %s: the library's file name
 
 // Limits.
 inline constexpr int32_t kMaxPath = 250;   //!< a base path and its extension

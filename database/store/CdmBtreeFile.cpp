@@ -203,6 +203,17 @@ bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToC
   return !addToCache || AddToCache(image, &scratchStarts_);
 }
 
+bool BtreeFile::PeekBlock(uint32_t offset, uint8_t* image) {
+  if (!ValidOffset(offset)) return false;
+  const int cached = CacheFind(offset);
+  if (cached >= 0) {
+    std::memcpy(image, cache_[static_cast<size_t>(cached)]->data(), kImageBytes);
+    return true;
+  }
+  std::memset(image, 0, kImageBytes);
+  return file_.ReadAt(offset, image, kBlockSize) >= 0;
+}
+
 const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
   if (!ValidOffset(offset)) return nullptr;
   const int cached = CacheFind(offset);

@@ -100,6 +100,10 @@ public:
   //! The cached image of a node, read into the cache when needed; nullptr when
   //! it cannot be read. Valid until the next block is read, written or released.
   [[nodiscard]] const uint8_t* ReadBlock(int level, uint32_t offset);
+  //! The block at a valid offset as it stands: the cached image when there is
+  //! one, else the bytes in the file, unchanged and not cached (a short file reads as zeros).
+  [[nodiscard]] bool PeekBlock(uint32_t offset, uint8_t* image);
+  bool IsValidOffset(uint32_t offset) const { return ValidOffset(offset); }
   [[nodiscard]] bool PutBlock(uint8_t* image);
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.

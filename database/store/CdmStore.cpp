@@ -1,5 +1,6 @@
 #include "database/store/CdmStore.h"
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,19 @@ bool Store::FlushAll() {
 }
 
 bool Store::Flush() { return !writeThrough_ || FlushAll(); }
+
+bool Store::ReplaceData(const std::string& dataName, const std::string& spaceName) {
+  // The index goes to disk first; the journal then starts again from the new pair's sizes.
+  if (!FlushAll()) return false;
+  data_.Watch(nullptr);
+  data_.Close();
+  const bool renamed = std::rename(dataName.c_str(), Name(".dat").c_str()) == 0 &&
+                       std::rename(spaceName.c_str(), Name(".inf").c_str()) == 0;
+  if (!data_.Open(Name(".dat"), Name(".inf"))) return false;
+  data_.Watch(&journal_);
+  data_.SetWriteThrough(writeThrough_);
+  return journal_.Commit() && renamed;
+}
 
 bool Store::Close() {
   const bool flushed = FlushAll();

@@ -38,6 +38,12 @@ public:
     writeThrough_ = on;
     data_.SetWriteThrough(on);
   }
+  //! Forces every file to disk and empties the journal, whatever the write-through mode.
+  [[nodiscard]] bool Commit() { return FlushAll(); }
+  //! Puts the complete data pair dataName and spaceName in place of the store's
+  //! own: closes the data pair, renames the new pair over it, reopens it and
+  //! commits. The index must already name the new pair's records.
+  [[nodiscard]] bool ReplaceData(const std::string& dataName, const std::string& spaceName);
   bool WasRepaired() const { return data_.IsRepaired(); }
 
   const std::string& Base() const { return base_; }

@@ -14,29 +14,6 @@ namespace {
 
 using Entry = std::array<uint8_t, kMaxEntry + 8>;
 
-//! A record's worth of owned vectors.
-class WorkRecord {
-public:
-  explicit WorkRecord(int fields) {
-    for (int i = 0; i < fields; ++i) vectors_.push_back(cdm_vec_new(1, 16));
-  }
-  ~WorkRecord() {
-    for (CdmVec* vector : vectors_) cdm_vec_free(vector);
-  }
-  WorkRecord(const WorkRecord&) = delete;
-  WorkRecord& operator=(const WorkRecord&) = delete;
-  bool Valid() const {
-    for (const CdmVec* vector : vectors_) {
-      if (!vector) return false;
-    }
-    return true;
-  }
-  CdmVec* const* Values() const { return vectors_.data(); }
-
-private:
-  std::vector<CdmVec*> vectors_;
-};
-
 bool Exists(BtreeFile& tree, const std::vector<uint8_t>& entry, int* found) {
   Entry probe{};
   std::memcpy(probe.data(), entry.data(), entry.size());

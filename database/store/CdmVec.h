@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct CdmVec {
   uint8_t* data = nullptr;  //!< the elements
@@ -28,3 +29,30 @@ void cdm_vec_free(CdmVec* vector);
 inline int64_t cdm_vec_bytes(const CdmVec* vector) {
   return static_cast<int64_t>(vector->count) * vector->elementSize;
 }
+
+namespace cdm {
+
+//! A record's worth of owned vectors, one per field, freed with it.
+class WorkRecord {
+public:
+  explicit WorkRecord(int fields) {
+    for (int i = 0; i < fields; ++i) vectors_.push_back(cdm_vec_new(1, 16));
+  }
+  ~WorkRecord() {
+    for (CdmVec* vector : vectors_) cdm_vec_free(vector);
+  }
+  WorkRecord(const WorkRecord&) = delete;
+  WorkRecord& operator=(const WorkRecord&) = delete;
+  bool Valid() const {
+    for (const CdmVec* vector : vectors_) {
+      if (!vector) return false;
+    }
+    return true;
+  }
+  CdmVec* const* Values() const { return vectors_.data(); }
+
+private:
+  std::vector<CdmVec*> vectors_;
+};
+
+} // namespace cdm

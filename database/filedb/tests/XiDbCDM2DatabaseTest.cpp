@@ -501,3 +501,33 @@ TEST_P(XiDbCDM2KindTest, DefinitionMakesTheBuildsTablesAndOpens) {
 INSTANTIATE_TEST_SUITE_P(Builds, XiDbCDM2KindTest, ::testing::Values(1, 9));
 
 } // namespace
+
+// File check and compress -------------------------------------------------------------------
+
+TEST_F(XiDbCDM2DatabaseTest, CheckAndCompressNeedAnOpenDatabase) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  EXPECT_FALSE(database->CheckFiles());
+  EXPECT_FALSE(database->Compress());
+}
+
+TEST_F(XiDbCDM2DatabaseTest, CompressKeepsTheRowsAndTheFilesCheck) {
+  XiHandle<XiDbCDM2DatabaseImp> database = Make();
+  ASSERT_TRUE(database->Create(Location(), "", "", ""));
+  ASSERT_TRUE(AddCustomers(*database, {"Ann", "Bob", "Cid", "Dan"}));
+  XiDbCDM2TableImp& customers = TableOf(*database, "Customer");
+  ASSERT_TRUE(database->BeginTransaction(false));
+  XiDbRow bob = Row(customers, {Long(2), Text("Bob")});
+  ASSERT_TRUE(customers.DeleteRow(*bob, XiHandleBase()));
+  ASSERT_TRUE(database->CommitTransaction(true));
+  EXPECT_TRUE(database->CheckFiles());
+  EXPECT_TRUE(database->Compress());
+  EXPECT_TRUE(database->CheckFiles());
+  EXPECT_FALSE(QFile::exists(File("shop.err")));
+  EXPECT_FALSE(QFile::exists(File("shop.tmp")));
+  EXPECT_EQ(Names(*database), (std::vector<std::string>{"1:Ann", "3:Cid", "4:Dan"}));
+  ASSERT_TRUE(AddCustomers(*database, {"Eve"}));
+  EXPECT_TRUE(database->Close(false));
+  ASSERT_TRUE(database->Open(Location(), "", "", ""));
+  EXPECT_TRUE(database->CheckFiles());
+  EXPECT_EQ(Names(*database), (std::vector<std::string>{"1:Ann", "3:Cid", "4:Dan", "5:Eve"}));
+}

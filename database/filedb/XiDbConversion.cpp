@@ -1,0 +1,24 @@
+#include "database/filedb/XiDbConversion.h"
+
+void XiDbConversionImp::MapTableName(const XiString& oldName, const XiString& newName) {
+  oldToNew_[oldName.GetText()] = newName.GetText();
+  newToOld_[newName.GetText()] = oldName.GetText();
+}
+
+XiString XiDbConversionImp::MapOldTableName(const XiString& oldName) const {
+  const auto found = oldToNew_.find(oldName.GetText());
+  return found == oldToNew_.end() ? oldName : XiString(found->second.c_str());
+}
+
+XiString XiDbConversionImp::MapNewTableName(const XiString& newName) const {
+  const auto found = newToOld_.find(newName.GetText());
+  return found == newToOld_.end() ? newName : XiString(found->second.c_str());
+}
+
+XiDbCvtTableImp* XiDbConversionImp::FindStep(const XiDbTableImp& table) {
+  for (XiDbCvtTableImp& step : steps_) {
+    if (step.oldTable.Get() == &table)
+      return &step;
+  }
+  return nullptr;
+}

@@ -1,0 +1,66 @@
+// What a schema conversion hands the file database: one step per table
+// (XiDbCvtTableImp) with its field conversions (XiDbCvtFieldImp), the
+// conversion itself (XiDbConversionImp: its steps in definition order and the
+// table names it maps between the old and the new definition), and the
+// progress interface of long database operations.
+#pragma once
+
+#include "core/XiExpr.h"
+#include "database/model/XiDbRow.h"
+#include "database/model/XiDbTable.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+//! The progress of a long database operation; every operation is the caller's.
+class XiDbProgressBarImp {
+public:
+  virtual ~XiDbProgressBarImp() = default;
+  virtual bool IsCancelled() = 0;
+  virtual void SetPosition(int32_t position) = 0;
+  //! The bar redraws when the position divided by the step changes.
+  virtual void SetStep(int32_t step) = 0;
+  virtual void SetMaximum(int32_t maximum) = 0;
+  virtual void SetText(const XiString& text) = 0;
+};
+
+//! One field's conversion: kind 0 converted, 1 dropped, 2 added, 3 new name.
+struct XiDbCvtFieldImp {
+  int32_t kind = 0;
+  XiDbField source;  //!< a field of the old table
+  XiDbField target;  //!< a field of the new table
+  XiExpr expression; //!< may be empty
+};
+
+//! One table's step: kind 0 rebuild the records, 1 drop, 2 added, 3 rename.
+struct XiDbCvtTableImp {
+  static constexpr int32_t kRebuild = 0;
+  static constexpr int32_t kDrop = 1;
+  static constexpr int32_t kAdded = 2;
+  static constexpr int32_t kRename = 3;
+
+  int32_t kind = kRebuild;
+  XiDbTable oldTable; //!< the table of the stored schema the step converts
+  XiDbTable newTable; //!< the table with the new definition (for a rename: the new name)
+  XiDbRow oldRow;     //!< a row of the old table: the values of the record being moved
+  XiDbRow newRow;     //!< a row of the new table: the record being made
+  std::vector<XiDbCvtFieldImp> fields;
+};
+
+//! One schema conversion from an old to a new database definition.
+class XiDbConversionImp {
+public:
+  void AddStep(XiDbCvtTableImp step) { steps_.push_back(std::move(step)); }
+  //! The new name of an old table: renamed ones by the map, all others their own.
+  void MapTableName(const XiString& oldName, const XiString& newName);
+  XiString MapOldTableName(const XiString& oldName) const;
+  XiString MapNewTableName(const XiString& newName) const;
+  //! The first step that converts the table, or null.
+  XiDbCvtTableImp* FindStep(const XiDbTableImp& table);
+
+private:
+  std::vector<XiDbCvtTableImp> steps_;
+  std::map<std::string, std::string> oldToNew_;
+  std::map<std::string, std::string> newToOld_;
+};

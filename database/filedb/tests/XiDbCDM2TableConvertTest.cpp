@@ -1,0 +1,170 @@
+// A file table's conversion steps: rebuilding its records into a new layout,
+// dropping it and renaming it, in both builds.
+#include "database/filedb/XiDbConversion.h"
+#include "database/filedb/tests/FileDbTestSupport.h"
+
+#include "database/store/CdmStore.h"
+
+#include <type_traits>
+
+namespace {
+
+using namespace filedbtest;
+
+template <class Database, class Table>
+class ConvertFixture : public FileDbFixture<Database, Table> {
+protected:
+  using Base = FileDbFixture<Database, Table>;
+
+  void SetUp() override {
+    database = Base::Make();
+    ASSERT_TRUE(database->Create(Base::Location(), "", "", ""));
+    ASSERT_TRUE(Base::AddCustomers(*database, {"Ann", "Bob", "Cid"}));
+  }
+  Table& Customers() { return Base::TableOf(*database, "Customer"); }
+  //! A table of the new definition, not in the database's list, with a primary key on Id.
+  XiHandle<Table> NewTable(const char* name, std::vector<FieldShape> fields, bool numbered = true) {
+    XiHandle<Table> table(new Table(name, database.Get()));
+    for (const FieldShape& field : fields)
+      EXPECT_TRUE(table->AddField(TypedField(field), true));
+    XiDbKey key = dbtest::PrimaryKey(*table, {fields.front().name});
+    key->SetSequential(numbered);
+    EXPECT_TRUE(table->AddKey(key));
+    return table;
+  }
+  XiDbCvtTableImp Step(int32_t kind, Table& target) {
+    XiDbCvtTableImp step;
+    step.kind = kind;
+    step.oldTable = XiDbTable(&Customers());
+    step.newTable = XiDbTable(&target);
+    step.oldRow = XiDbRowImp::MakeForTable(Customers());
+    step.newRow = XiDbRowImp::MakeForTable(target);
+    return step;
+  }
+  //! Every row of the table by key 1 to 9, its columns joined by ":".
+  std::vector<std::string> Rows(Table& table) {
+    std::vector<std::string> rows;
+    for (int32_t id = 1; id < 10; ++id) {
+      XiDbRow key = XiDbRowImp::MakeForTable(table);
+      key->ColumnAt(0)->GetVariable()->SetValue(Long(id));
+      XiDbRow found = XiDbRowImp::MakeForTable(table);
+      if (!table.ReadByKey(*table.IndexAt(0), *key, *found, false))
+        continue;
+      std::string row;
+      for (int32_t column = 0; column < found->GetColumnCount(); ++column)
+        row += (column ? ":" : "") + At(*found, column);
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  int16_t Number(const char* name) {
+    database->MakeCurrent();
+    return database->FindTableNumber(name);
+  }
+  bool OldTableEmpty(int16_t number) {
+    database->MakeCurrent();
+    return !cdm::cdm_current_store()->Indexes().First(number, cdm::kCompositeBase, nullptr);
+  }
+
+  XiHandle<Database> database;
+};
+
+template <class Pair>
+class XiDbTableConvertTest : public ConvertFixture<typename Pair::first_type, typename Pair::second_type> {};
+
+using Builds = ::testing::Types<std::pair<XiDbCDM2DatabaseImp, XiDbCDM2TableImp>,
+                                std::pair<XiDbCDMDatabaseImp, XiDbCDMTableImp>>;
+TYPED_TEST_SUITE(XiDbTableConvertTest, Builds);
+
+TYPED_TEST(XiDbTableConvertTest, RebuildMovesEveryRecordIntoTheNewLayoutKeepingCounterKeys) {
+  auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt},
+                                            {"Name", XiTypeCode::VarString},
+                                            {"Score", XiTypeCode::LongInt},
+                                            {"Label", XiTypeCode::VarString}});
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
+  // Score is added without an expression; Label is filled from the old Name.
+  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr()});
+  step.fields.push_back({3, this->Customers().FindField("Name"), target->FindField("Label"), XiExpr()});
+  const int16_t old = this->Number("Customer");
+  ASSERT_TRUE(this->Customers().ApplyConversionStep(step)) << dbtest::ErrorLine(this->Customers().GetErrorRef());
+  EXPECT_EQ(this->Rows(*target),
+            (std::vector<std::string>{"1:Ann:null:Ann", "2:Bob:null:Bob", "3:Cid:null:Cid"}));
+  EXPECT_NE(this->Number("Customer"), old);
+  EXPECT_EQ(this->Number("Customer"), target->GetTableNumber());
+  EXPECT_TRUE(this->OldTableEmpty(old));
+}
+
+TYPED_TEST(XiDbTableConvertTest, GivenExpressionsFillConvertedAndAddedFields) {
+  auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt},
+                                            {"Name", XiTypeCode::VarString},
+                                            {"Score", XiTypeCode::LongInt}});
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
+  // Name is converted by a constant; Score is added with an initial text that converts to a number.
+  step.fields.push_back({0, this->Customers().FindField("Name"), target->FindField("Name"),
+                         XiExpr::MakeLiteral(Text("someone"))});
+  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr::MakeLiteral(Text("42"))});
+  ASSERT_TRUE(this->Customers().ApplyConversionStep(step)) << dbtest::ErrorLine(this->Customers().GetErrorRef());
+  EXPECT_EQ(this->Rows(*target), (std::vector<std::string>{"1:someone:42", "2:someone:42", "3:someone:42"}));
+}
+
+TYPED_TEST(XiDbTableConvertTest, RebuildOfAnEmptyTableMakesTheNewStoredTable) {
+  ASSERT_TRUE(this->database->BeginTransaction(false));
+  for (int32_t id = 1; id <= 3; ++id) {
+    XiDbRow row = Row(this->Customers(), {Long(id), Text("")});
+    XiDbRow found = XiDbRowImp::MakeForTable(this->Customers());
+    ASSERT_TRUE(this->Customers().ReadByKey(*this->Customers().IndexAt(0), *row, *found, false));
+    ASSERT_TRUE(this->Customers().DeleteRow(*found, XiHandleBase()));
+  }
+  ASSERT_TRUE(this->database->CommitTransaction(true));
+  auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
+  ASSERT_TRUE(this->Customers().ApplyConversionStep(step));
+  EXPECT_EQ(this->Number("Customer"), target->GetTableNumber());
+  EXPECT_TRUE(this->Rows(*target).empty());
+}
+
+TYPED_TEST(XiDbTableConvertTest, DropDeletesTheRecordsAndTheDirectoryEntry) {
+  auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt}});
+  const int16_t old = this->Number("Customer");
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kDrop, *target);
+  ASSERT_TRUE(this->Customers().ApplyConversionStep(step));
+  EXPECT_EQ(this->Number("Customer"), 0);
+  EXPECT_TRUE(this->OldTableEmpty(old));
+}
+
+TYPED_TEST(XiDbTableConvertTest, RenameMovesTheNameAndKeepsTheRecords) {
+  auto target = this->NewTable("Client", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
+  const int16_t old = this->Number("Customer");
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRename, *target);
+  ASSERT_TRUE(this->Customers().ApplyConversionStep(step));
+  EXPECT_EQ(this->Number("Customer"), 0);
+  EXPECT_EQ(this->Number("Client"), old);
+  EXPECT_EQ(this->Rows(*target), (std::vector<std::string>{"1:Ann", "2:Bob", "3:Cid"}));
+}
+
+TYPED_TEST(XiDbTableConvertTest, OtherKindsNeedNothingFromTheStoredTable) {
+  auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt}});
+  const int16_t old = this->Number("Customer");
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kAdded, *target);
+  ASSERT_TRUE(this->Customers().ApplyConversionStep(step));
+  EXPECT_EQ(this->Number("Customer"), old);
+  EXPECT_EQ(this->Rows(this->Customers()).size(), 3u);
+}
+
+TYPED_TEST(XiDbTableConvertTest, ARecordEqualToOneAlreadyMovedIsDroppedOnlyByBuildTwo) {
+  ASSERT_TRUE(this->AddCustomers(*this->database, {"Ann"}));
+  auto target = this->NewTable("Customer", {{"Name", XiTypeCode::VarString}}, false);
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
+  const int16_t old = this->Number("Customer");
+  const bool buildTwo = std::is_same_v<typename TypeParam::second_type, XiDbCDM2TableImp>;
+  EXPECT_EQ(this->Customers().ApplyConversionStep(step), buildTwo);
+  if (buildTwo) {
+    EXPECT_TRUE(this->OldTableEmpty(old));
+    return;
+  }
+  // The record that could not move stays in the old stored table.
+  EXPECT_TRUE(this->Customers().GetErrorRef()->HasError());
+  EXPECT_FALSE(this->OldTableEmpty(old));
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// Build 1's record sets: linking, unlinking and listing owners and members,
+// and links that a set finds again after the database was reopened.
+#include "database/filedb/XiDbCDMSet.h"
+#include "database/filedb/tests/FileDbTestSupport.h"
+#include "database/model/XiDbRange.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace filedbtest;
+
+class XiDbCDMSetTest : public FileDbFixture<XiDbCDMDatabaseImp, XiDbCDMTableImp> {
+protected:
+  //! Shop with the set Placed: Customer owns Orders.
+  XiHandle<XiDbCDMDatabaseImp> MakeWithSet(XiHandle<XiDbCDMSetImp>* set) {
+    XiHandle<XiDbCDMDatabaseImp> database = Make();
+    *set = XiHandle<XiDbCDMSetImp>(new XiDbCDMSetImp("Placed", &TableOf(*database, "Customer"), &TableOf(*database, "Orders")));
+    EXPECT_TRUE(database->AddSet(XiDbSet(set->Get())));
+    return database;
+  }
+  void AddOrders(XiDbCDMDatabaseImp& database, std::vector<int32_t> ids) {
+    XiDbCDMTableImp& orders = TableOf(database, "Orders");
+    ASSERT_TRUE(database.BeginTransaction(false));
+    for (int32_t id : ids)
+      ASSERT_TRUE(orders.InsertRow(*Row(orders, {Long(id), Long(1), XiValue::InitFromDouble(id)}), true));
+    ASSERT_TRUE(database.CommitTransaction(true));
+  }
+  XiDbRow Customer(XiDbCDMDatabaseImp& database, int32_t id) {
+    return Row(TableOf(database, "Customer"), {Long(id), Text("")});
+  }
+  XiDbRow Order(XiDbCDMDatabaseImp& database, int32_t id) {
+    return Row(TableOf(database, "Orders"), {Long(id), Long(0), XiValue::InitFromDouble(0)});
+  }
+  void SetUp() override {
+    database = MakeWithSet(&set);
+    ASSERT_TRUE(database->Create(Location(), "", "", ""));
+    ASSERT_TRUE(AddCustomers(*database, {"Ann", "Bob"}));
+    AddOrders(*database, {10, 11, 12});
+  }
+
+  XiHandle<XiDbCDMSetImp> set;
+  XiHandle<XiDbCDMDatabaseImp> database;
+};
+
+TEST_F(XiDbCDMSetTest, LinkedMembersAndOwnersAreListedAndTheFirstOwnerFound) {
+  for (int32_t order : {10, 11})
+    ASSERT_TRUE(set->Link(*Customer(*database, 1), *Order(*database, order)));
+  ASSERT_TRUE(set->Link(*Customer(*database, 2), *Order(*database, 11)));
+  EXPECT_EQ(set->LinkedRecords(*Customer(*database, 1), false).size(), 2u);
+  EXPECT_EQ(set->LinkedRecords(*Order(*database, 11), true).size(), 2u);
+  EXPECT_TRUE(set->LinkedRecords(*Order(*database, 12), true).empty());
+  XiDbRow owner = XiDbRowImp::MakeForTable(TableOf(*database, "Customer"));
+  ASSERT_TRUE(set->FindOwner(*Order(*database, 10), *owner));
+  EXPECT_EQ(At(*owner, 1), "Ann");
+  EXPECT_FALSE(set->FindOwner(*Order(*database, 12), *owner));
+}
+
+TEST_F(XiDbCDMSetTest, TheRangeOfAnOwnerListsItsMembersFromTheLastLinked) {
+  for (int32_t order : {10, 12})
+    ASSERT_TRUE(set->Link(*Customer(*database, 1), *Order(*database, order)));
+  const XiDbRange members = set->MakeRelatedRange(*Customer(*database, 1), false);
+  EXPECT_EQ(members->Count(true), 2);
+  EXPECT_FALSE(members->HasResidualCondition());
+  XiDbRow row = XiDbRowImp::MakeForTable(TableOf(*database, "Orders"));
+  std::vector<std::string> ids;
+  for (bool found = members->First(*row); found; found = members->Next(*row))
+    ids.push_back(At(*row, 0));
+  EXPECT_EQ(ids, (std::vector<std::string>{"12", "10"}));
+  EXPECT_FALSE(members->Next(*row));
+  const XiDbRange owners = set->MakeRelatedRange(*Order(*database, 12), true);
+  XiDbRow owner = XiDbRowImp::MakeForTable(TableOf(*database, "Customer"));
+  ASSERT_TRUE(owners->First(*owner));
+  EXPECT_EQ(At(*owner, 1), "Ann");
+  EXPECT_FALSE(owners->Next(*owner));
+  EXPECT_EQ(set->MakeRelatedRange(*Customer(*database, 2), false)->Count(false), 0);
+}
+
+TEST_F(XiDbCDMSetTest, AFilteredRangeCountsOnlyWhenNotQuick) {
+  for (int32_t order : {10, 11, 12})
+    ASSERT_TRUE(set->Link(*Customer(*database, 1), *Order(*database, order)));
+  for (const auto& [condition, count] : {std::pair{true, 3}, std::pair{false, 0}}) {
+    const XiDbRange members = set->MakeRelatedRange(*Customer(*database, 1), false);
+    XiDbRangeArgumentsImp arguments(XiExpr::MakeLiteral(XiValue::InitFromBool(condition ? 1 : 0)), XiDbRowGroup());
+    members->Open(arguments);
+    EXPECT_TRUE(members->HasResidualCondition());
+    EXPECT_EQ(members->Count(true), -1);
+    EXPECT_EQ(members->Count(false), count);
+  }
+}
+
+TEST_F(XiDbCDMSetTest, UnlinkingTheOnlyMemberEmptiesTheOwnersGroup) {
+  ASSERT_TRUE(set->Link(*Customer(*database, 1), *Order(*database, 10)));
+  ASSERT_TRUE(set->Unlink(*Customer(*database, 1), *Order(*database, 10)));
+  EXPECT_TRUE(set->LinkedRecords(*Customer(*database, 1), false).empty());
+  XiDbRow owner = XiDbRowImp::MakeForTable(TableOf(*database, "Customer"));
+  EXPECT_FALSE(set->FindOwner(*Order(*database, 10), *owner));
+}
+
+TEST_F(XiDbCDMSetTest, ARowWithoutItsRecordIsRefused) {
+  EXPECT_FALSE(set->Link(*Customer(*database, 9), *Order(*database, 10)));
+  EXPECT_FALSE(set->Link(*Customer(*database, 1), *Order(*database, 99)));
+}
+
+TEST_F(XiDbCDMSetTest, LinksAreFoundAgainByTheSetOfAReopenedDefinition) {
+  ASSERT_TRUE(set->Link(*Customer(*database, 2), *Order(*database, 12)));
+  ASSERT_TRUE(database->Close(true));
+  database.Clear();
+  set.Clear();
+  // Another set made first takes no number away from the set of the definition.
+  XiHandle<XiDbCDMSetImp> other(new XiDbCDMSetImp("Other", nullptr, nullptr));
+  XiHandle<XiDbCDMSetImp> again;
+  XiHandle<XiDbCDMDatabaseImp> reopened = MakeWithSet(&again);
+  ASSERT_TRUE(reopened->Open(Location(), "", "", ""));
+  XiDbRow owner = XiDbRowImp::MakeForTable(TableOf(*reopened, "Customer"));
+  ASSERT_TRUE(again->FindOwner(*Order(*reopened, 12), *owner));
+  EXPECT_EQ(At(*owner, 1), "Bob");
+  EXPECT_NE(other->GetLinkNumber(), again->GetLinkNumber());
+}
+
+} // namespace
