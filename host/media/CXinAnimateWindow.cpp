@@ -70,7 +70,8 @@ bool XinAviClipRead(const char* bytes, int64_t size, XinAviClip* clip) {
   clip->streams = int32_t(DibRead32(header, kMain + 24));
   clip->width = int32_t(DibRead32(header, kMain + 32));
   clip->height = int32_t(DibRead32(header, kMain + 36));
-  clip->length_ms = int64_t(frames) * int64_t(frameTime) / 1000;
+  // Unsigned: two full 32-bit words multiply past the signed 64-bit range.
+  clip->length_ms = int64_t(uint64_t(frames) * frameTime / 1000);
   return true;
 }
 

@@ -120,6 +120,13 @@ TEST(XinAviClipTest, MainHeaderGivesSizeStreamsAndLength) {
   EXPECT_FALSE(XinAviClipRead(nullptr, 0, &clip));
 }
 
+TEST(XinAviClipTest, TheLargestFrameTimeAndCountGiveTheirLengthWithoutOverflow) {
+  const QByteArray head = AviHead(0xFFFFFFFFu, 0xFFFFFFFFu, 1, 1, 1);
+  XinAviClip clip;
+  ASSERT_TRUE(XinAviClipRead(head.constData(), head.size(), &clip));
+  EXPECT_EQ(clip.length_ms, int64_t(0xFFFFFFFFull * 0xFFFFFFFFull / 1000));
+}
+
 struct ErrorCase {
   int32_t code;
   const char* text;
