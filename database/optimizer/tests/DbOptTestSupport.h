@@ -8,7 +8,9 @@
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
+#include "database/optimizer/XiDbOptBinder.h"
 #include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptRule.h"
 #include "database/views/XiDbAggregate.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +215,25 @@ protected:
     (void)space_.CopyIn(*tree, root);
     space_.SetRootGroup(root);
     return root;
+  }
+  //! The first binding of the rule's pattern on the expression; empty when none.
+  static XiDbOptExpr Bind(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) {
+    XiDbOptBinder binder(expression, rule.GetPattern());
+    return binder.Advance() ? binder.ExtractExpr() : XiDbOptExpr();
+  }
+  //! The rule's substitute of the first binding, as trace lines; empty
+  //! when it does not bind or its condition fails.
+  static std::vector<std::string> Rewrite(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) {
+    const XiDbOptExpr binding = Bind(rule, expression);
+    const XiDbOptContextImp context(AnyOrder(), Cost(-1.0), false);
+    if (!binding || !rule.Condition(*binding, *expression, context))
+      return {};
+    int32_t state = 0;
+    const XiDbOptExpr substitute = rule.NextSubstitute(*binding, AnyOrder(), state);
+    EXPECT_EQ(state, 0);
+    TraceLines lines;
+    substitute->Trace(0);
+    return TraceLines::Lines();
   }
   std::vector<std::string> Plan(const XiDbOptPhysicalProp& required) {
     std::vector<std::string> lines;
