@@ -8,6 +8,7 @@
 #include "database/pipes/XiDbJoinPipes.h"
 #include "database/pipes/XiDbMemorySortPipe.h"
 #include "database/pipes/tests/PipeTestSupport.h"
+#include "database/views/XiDbAggregate.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,24 @@ TEST_F(SearchOverFileDb, ASelectOnTheOuterTableIsFilteredBeforeTheJoin) {
   const XiDbPipe joined(
       new XiDbLoopsJoinPipeImp(Scan(left, 0, "Primary"), Scan(right, 1, "Primary"), leftOrder, rightOrder, false));
   EXPECT_EQ(Sorted(found), Sorted(Records(*Filter(joined), {{0, 0}, {1, 1}})));
+}
+
+TEST_F(SearchOverFileDb, AGroupingBecomesAMemoryAggregateOverAScan) {
+  XiDbSortOrder byK(new XiDbSortOrderImp());
+  byK->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, false)));
+  byK->ColumnAt(0)->SetName("K");
+  const XiHandle<XiDbAggregateListImp> aggregates(new XiDbAggregateListImp());
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Number", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
+  const XiDbPipe pipe =
+      Optimize(Node(new XiDbOptAggregateOpImp(byK, XiDbAggregateList(aggregates.Get()), group), Get(0)), AnyOrder());
+  ASSERT_TRUE(pipe);
+  const std::vector<std::string> plan = Plan(*pipe);
+  ASSERT_EQ(plan.size(), 2u);
+  EXPECT_EQ(plan[0].rfind("Aggregate[", 0), 0u) << plan[0];
+  const std::vector<std::string> found = Records(*pipe, {{0, 0}, {0, 1}});
+  EXPECT_EQ(found, (std::vector<std::string>{"null-1", "2-3", "5-1", "7-1"}));
+  const XiDbPipe plain(new XiDbMemoryAggregatePipeImp(Scan(left, 0, "Primary"), byK, aggregates, group));
+  EXPECT_EQ(found, Records(*plain, {{0, 0}, {0, 1}}));
 }
 
 } // namespace
