@@ -367,3 +367,7 @@ bool XiApplicationWindowIter::Previous() {
   current_ = XiHandle<XiWindowImp>();
   return false;
 }
+
+XiWindowImp* XiApplicationWindowIter::Current() const {
+  return current_.Get();
+}

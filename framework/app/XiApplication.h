@@ -126,7 +126,7 @@ public:
   bool Next();
   //! From an empty position as Last; at the first window the position empties and the answer is false.
   bool Previous();
-  XiWindowImp* Current() const { return current_.Get(); }
+  XiWindowImp* Current() const;
 
 private:
   XiHandle<XiWindowImp> current_;
