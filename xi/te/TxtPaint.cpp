@@ -177,6 +177,8 @@ void txt_paint(XI_TEXT* text, int32_t fore, int32_t back, int16_t leave_caret) {
   XinRect clipped{};
   if (!xi_rect_intersect(&clipped, area, text->clip_rect) || !xi_clip_set(text->window, &clipped))
     return;
+  // One hold on the drawing context for the whole paint, not one per piece.
+  XinWindowDrawBegin(text->window);
   XinDrawTools saved{};
   XinWindowDrawToolsGet(text->window, &saved);
   XinDrawTools tools = saved;
@@ -191,6 +193,7 @@ void txt_paint(XI_TEXT* text, int32_t fore, int32_t back, int16_t leave_caret) {
     PaintScrollBarGap(text);
   XinWindowDrawToolsSet(text->window, &saved);
   xi_clip_set(text->window, nullptr);
+  XinWindowDrawEnd(text->window);
   if (hide)
     txt_caret_show(text);
 }

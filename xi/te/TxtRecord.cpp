@@ -264,7 +264,12 @@ void txt_break_lines(XI_TEXT* text, int16_t incremental, int32_t first_line, int
     txt_buffer_resize(text, 1, 0);
   if (!text->text)
     return;
-  const int32_t restart = std::max(0, first_line - 1);
+  // One line back, since an edit can pull a word up onto the line before; not past a line feed,
+  // which no edit after it can move.
+  int32_t restart = std::max(0, first_line - 1);
+  if (incremental && first_line > 0 && first_line < text->line_count && text->lines[first_line].start > 0 &&
+      text->text[text->lines[first_line].start - 1] == '\n')
+    restart = first_line;
   if (incremental && (restart >= text->line_count || (text->max_lines > 0 && restart >= text->max_lines)))
     incremental = 0;
   OldLines old;

@@ -6,7 +6,19 @@
 
 namespace {
 
-using TxtRecordTest = TxtTest;
+class TxtRecordTest : public TxtTest {
+protected:
+  //! The line table equals the one a full break of the same text gives.
+  void ExpectFullBreak() {
+    std::vector<XI_TEXT_LINE> incremental(text_->lines, text_->lines + text_->line_count);
+    txt_break_lines(text_, 0, 0, 0, 0);
+    ASSERT_EQ(int32_t(incremental.size()), text_->line_count);
+    for (int32_t i = 0; i < text_->line_count; ++i) {
+      ASSERT_EQ(incremental[size_t(i)].start, text_->lines[i].start) << i;
+      ASSERT_EQ(incremental[size_t(i)].pixel_width, text_->lines[i].pixel_width) << i;
+    }
+  }
+};
 
 TEST_F(TxtRecordTest, AnEmptyTextHasOneLineAtTheStart) {
   Make(1, 200, 100);
@@ -120,12 +132,16 @@ TEST_F(TxtRecordTest, IncrementalBreakingAfterEditsEqualsAFullBreak) {
   Key(8);
   Key(127);
   Type("\n");
-  std::vector<XI_TEXT_LINE> incremental(text_->lines, text_->lines + text_->line_count);
-  txt_break_lines(text_, 0, 0, 0, 0);
-  ASSERT_EQ(int32_t(incremental.size()), text_->line_count);
-  for (int32_t i = 0; i < text_->line_count; ++i) {
-    EXPECT_EQ(incremental[size_t(i)].start, text_->lines[i].start) << i;
-    EXPECT_EQ(incremental[size_t(i)].pixel_width, text_->lines[i].pixel_width) << i;
+  ExpectFullBreak();
+  // A backspace at the start of a line can pull its first word up onto the line before.
+  for (int32_t line = 3; line < 40; line += 4) {
+    const int32_t start = text_->lines[line].start;
+    txt_set_sel(text_, start, start);
+    Key(8);
+    ExpectFullBreak();
+    Key(' ');
+    Key('w');
+    ExpectFullBreak();
   }
 }
 
