@@ -6,6 +6,7 @@
 #include "xi/XiErrors.h"
 #include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
@@ -13,6 +14,7 @@
 #include "xi/ctl/XiEditCommands.h"
 #include "xi/ctl/XiFieldHooks.h"
 #include "xi/ctl/XiSetters.h"
+#include "xi/lm/LmRecord.h"
 
 #include <map>
 #include <vector>
@@ -63,6 +65,43 @@ XI_OBJ* FirstFocusableChild(XI_OBJ* object) {
   return nullptr;
 }
 
+//! Whether a column takes the focus: enabled and visible, without the no-focus bit.
+bool ColumnTakesFocus(const XI_OBJ* column) {
+  return column->type == XIT_COLUMN &&
+         (xi_obj_attrib(column) & (XI_ATR_NO_FOCUS | XI_ATR_FOCUSABLE)) == XI_ATR_FOCUSABLE;
+}
+
+bool AnyColumnTakesFocus(const XI_OBJ* list) {
+  for (int16_t i = 0; i < list->nbr_children; ++i)
+    if (ColumnTakesFocus(list->children[i]))
+      return true;
+  return false;
+}
+
+//! The list's own focus target: a cell of the first column that takes the focus, in the row of
+//! the list's current cell (row 0 when that row is no longer held); the interface when the list
+//! holds no rows or no column takes the focus; null for a list without columns.
+XI_OBJ* ListTarget(XI_OBJ* list) {
+  if (list->nbr_children == 0)
+    return nullptr;
+  XI_LIST_DATA* data = list->v.list;
+  LM_RECORD* lm = data ? data->lm : nullptr;
+  const int32_t rows = lm ? lm_get_nbr_rows(lm) : 0;
+  if (rows <= 0 || !data->cell_ring)
+    return list->itf;
+  for (int16_t column = 0; column < list->nbr_children; ++column) {
+    if (!ColumnTakesFocus(list->children[column]))
+      continue;
+    int32_t row = data->cell_ring[data->current_cell].v.cell.row;
+    if (row < 0 || row >= rows)
+      row = 0;
+    XI_OBJ* cell = xi_list_cell_next(data);
+    cell->v.cell = XI_CELL_PART{row, column, 0};
+    return cell;
+  }
+  return list->itf;
+}
+
 //! The radio-style rule of the tab walk: a radio button inside a container stops the walk only
 //! when it is the container's first enabled and visible button.
 bool RadioSkipped(XI_OBJ* object) {
@@ -101,8 +140,8 @@ XI_OBJ* PrevOf(XI_OBJ* object) {
 XI_OBJ* Stop(XI_OBJ* candidate, int32_t key, bool forward) {
   if (!xi_obj_focusable(candidate))
     return nullptr;
-  if (candidate->type == XIT_LIST)
-    return nullptr; // cells are reached through the list code's own moves
+  if (candidate->type == XIT_LIST && !AnyColumnTakesFocus(candidate))
+    return nullptr;
   if (forward && key != XinKeyDown && RadioSkipped(candidate))
     return nullptr;
   if (candidate->type == XIT_FORM)
@@ -215,6 +254,22 @@ bool InList(const XI_OBJ* object, const XI_OBJ* list) {
   return object && (object == list || (object->type == XIT_CELL && object->parent == list));
 }
 
+//! A row record of the cell's row, for the row events.
+XI_OBJ RowOf(const XI_OBJ* cell) {
+  XI_OBJ row{};
+  row.type = XIT_ROW;
+  row.itf = cell->itf;
+  row.parent = cell->parent;
+  row.cid = cell->parent ? cell->parent->cid : 0;
+  row.v.row = XI_ROW_PART{int16_t(cell->v.cell.row), cell->v.cell.row_outside};
+  return row;
+}
+
+bool SameRow(const XI_OBJ* a, const XI_OBJ* b) {
+  return a && b && a->type == XIT_CELL && b->type == XIT_CELL && a->parent == b->parent &&
+         a->v.cell.row == b->v.cell.row;
+}
+
 bool Leave(XI_OBJ* itf, XI_OBJ* old, XI_OBJ* target, int32_t reason) {
   if (!old || old == itf)
     return true;
@@ -235,8 +290,22 @@ bool Leave(XI_OBJ* itf, XI_OBJ* old, XI_OBJ* target, int32_t reason) {
       (void)Send(itf, XIE_ON_CELL, old, reason); // the cell keeps the focus: it is told so again
       return false;
     }
-    if (!SendGroups(itf, old, target, XIE_OFF_GROUP, reason))
+    if (!SendGroups(itf, old, target, XIE_OFF_GROUP, reason)) {
+      if (column && !same_column)
+        (void)Send(itf, XIE_ON_COLUMN, column, reason);
+      (void)Send(itf, XIE_ON_CELL, old, reason);
       return false;
+    }
+    if (!SameRow(old, target)) {
+      XI_OBJ row = RowOf(old);
+      if (!Send(itf, XIE_OFF_ROW, &row, reason)) {
+        (void)SendGroups(itf, old, target, XIE_ON_GROUP, reason);
+        if (column && !same_column)
+          (void)Send(itf, XIE_ON_COLUMN, column, reason);
+        (void)Send(itf, XIE_ON_CELL, old, reason);
+        return false;
+      }
+    }
     return InList(target, old->parent) || Send(itf, XIE_OFF_LIST, old->parent, reason);
   }
   case XIT_LIST:
@@ -261,6 +330,14 @@ bool Enter(XI_OBJ* itf, XI_OBJ* target, XI_OBJ* old, int32_t reason) {
     XI_OBJ* list = target->parent;
     if (!InList(old, list) && !Send(itf, XIE_ON_LIST, list, reason))
       return false;
+    if (!SameRow(old, target)) {
+      LM_RECORD* lm = list->v.list ? list->v.list->lm : nullptr;
+      if (target->v.cell.row < 0 || !lm || target->v.cell.row >= lm_get_nbr_rows(lm))
+        return false;
+      XI_OBJ row = RowOf(target);
+      if (!Send(itf, XIE_ON_ROW, &row, reason))
+        return false;
+    }
     if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason))
       return false;
     const bool same_column = old && old->type == XIT_CELL && old->parent == list &&
@@ -301,7 +378,7 @@ XI_OBJ* Descend(XI_OBJ* object) {
       object = child;
       continue;
     }
-    case XIT_LIST: return object->nbr_children == 0 ? nullptr : itf;
+    case XIT_LIST: return ListTarget(object);
     default: return object;
     }
   }
@@ -378,6 +455,12 @@ void SetFocus(XI_OBJ* itf, XI_OBJ* old, XI_OBJ* target, XI_OBJ* already_off) {
   if (target->type == XIT_FIELD) {
     if (XI_OBJ* form = FormOf(target))
       form->v.form->focus_field = target;
+  }
+  if (target->type == XIT_CELL && target->parent && target->parent->v.list) {
+    XI_LIST_DATA* list = target->parent->v.list;
+    const ptrdiff_t index = target - list->cell_ring;
+    if (list->cell_ring && index >= 0 && index < 6)
+      list->current_cell = int16_t(index);
   }
   if (old != already_off)
     FocusDrawing(old, false);
@@ -457,8 +540,11 @@ XI_OBJ* xi_obj_search(XI_OBJ* root, int32_t mode, int32_t cid) {
         if (xi_obj_focusable(child))
           return child;
         continue;
-      case XIT_GROUP:
       case XIT_LIST:
+        if (xi_obj_focusable(child) && ListTarget(child) != child->itf)
+          return child;
+        continue;
+      case XIT_GROUP:
       case XIT_COLUMN: continue;
       default: break;
       }
