@@ -3,6 +3,8 @@
 #include "host/native/XinApp.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinNativeWindows.h"
+#include "xi/XiFont.h"
+#include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
@@ -145,6 +147,21 @@ TEST_F(XiButtonTest, AContainerLaysItsButtonsOutInAColumn) {
   EXPECT_EQ(first.left, second.left);
   EXPECT_GT(second.top, first.top);
   EXPECT_GT(first.bottom, first.top);
+}
+
+TEST_F(XiButtonTest, AFontChangeLaysTheContainerOutAgain) {
+  XinRect area{8, 8, 98, 160};
+  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 0, 11, 0);
+  for (int32_t cid = 11; cid <= 12; ++cid)
+    Button(container, cid, XinRect{}, "Push");
+  ASSERT_NE(Build(), nullptr);
+  const XinRect before = Obj(12)->v.btn->rect;
+  XiFont large;
+  XiFont::Get(&large, 2, 28, 0, 0, 0);
+  xi_set_obj_font(itf_, large);
+  const XinRect after = Obj(12)->v.btn->rect;
+  EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+  EXPECT_GT(after.left, before.left);
 }
 
 TEST_F(XiButtonTest, ARadioContainerWithMoreThanThirtyNativeButtonsIsFatalOnCheck) {
