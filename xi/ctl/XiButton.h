@@ -34,3 +34,11 @@ void xi_draw_button(XI_OBJ* button, const XinRect* rect, int16_t enabled, int16_
                     int16_t down, int16_t dflt, int16_t checked, int16_t no_text, int16_t frame);
 //! The back colour of the innermost rectangle under the point that has one, else the interface's.
 int32_t xi_color_behind(XI_OBJ* itf, XinPoint point);
+
+// The names the framework classes use for the checked state.
+inline int16_t xi_get_checked(const XI_OBJ* object) {
+  return xi_is_checked(object);
+}
+inline void xi_set_checked(XI_OBJ* object, int16_t flag) {
+  xi_check(object, flag);
+}

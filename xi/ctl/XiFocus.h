@@ -8,6 +8,8 @@
 // lists stand for a target inside them; the interface is the fallback.
 #pragma once
 
+#include "xi/XiInterface.h"
+
 #include <cstdint>
 
 struct XI_OBJ;
@@ -52,3 +54,24 @@ void xi_native_focus_set(XI_OBJ* object);
 int32_t xi_tab_cid(const XI_OBJ* object);
 //! Whether the object's attributes hold both 0x01 and 0x40.
 bool xi_obj_focusable(const XI_OBJ* object);
+
+// The names the framework classes use for these calls.
+
+//! Moves the focus with focus events, the flag passed on as the reason.
+inline int16_t xi_set_focus(XI_OBJ* object, int32_t flag = 0) {
+  return xi_focus_set(object, flag);
+}
+inline int16_t xi_set_focus_quiet(XI_OBJ* object) {
+  return xi_focus_set_quiet(object);
+}
+inline int16_t xi_focus_changing(XI_OBJ* itf) {
+  return xi_focus_changing_is(itf);
+}
+inline int16_t xi_check_focus(XI_OBJ* itf) {
+  return xi_focus_revalidate(itf);
+}
+//! The interface's second focus reference: the object that takes the moves and release of a press.
+inline XI_OBJ* xi_get_focus_reference(XI_OBJ* itf) {
+  XI_ITF_DATA* data = xi_itf_data(itf);
+  return data ? data->prev_focus : nullptr;
+}

@@ -290,3 +290,18 @@ TEST_F(XiNavigationTest, TypingAMinusAndEnterInAnUnchangedFieldMovesToTheNavigat
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, TheFrameworkNamesReachTheSameCalls) {
+  EXPECT_EQ(xi_set_focus(Obj(kCancel)), 1);
+  EXPECT_EQ(FocusCid(), kCancel);
+  EXPECT_EQ(xi_focus_changing(itf_), 0);
+  xi_set_checked(Obj(kRadio2), 1);
+  EXPECT_EQ(xi_get_checked(Obj(kRadio2)), 1);
+  EXPECT_EQ(xi_set_focus_quiet(Obj(kName)), 1);
+  EXPECT_EQ(FocusCid(), kName);
+  EXPECT_EQ(xi_check_focus(itf_), 1);
+}
+
+} // namespace
