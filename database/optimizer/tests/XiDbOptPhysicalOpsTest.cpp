@@ -84,6 +84,19 @@ TEST_F(PhysicalOps, ReadsDeliverTheOrderOfTheirIndex) {
   EXPECT_FALSE(XiDbOptFilterOpImp().GetDeliveredOrder());
 }
 
+TEST_F(PhysicalOps, ClonesShareWhatTheyReferTo) {
+  XiDbOptPositionList columns(10);
+  AppendPositions(columns, {{0, 1}});
+  const XiDbOptOp project = XiDbOptPhysicalProjectOpImp(columns).Clone();
+  EXPECT_TRUE(static_cast<const XiDbOptPhysicalProjectOpImp&>(*project).GetColumns().SlotAt(0)->Equals(*columns.SlotAt(0)));
+  const XiDbOptFileScanOpImp scan(XiDbTable(tables_[0].Get()), 0, 0);
+  const XiDbOptOp copy = scan.Clone();
+  EXPECT_TRUE(static_cast<const XiDbOptFileScanOpImp&>(*copy).GetTable().Equals(scan.GetTable()));
+  EXPECT_TRUE(scan.Equals(*copy));
+  EXPECT_FALSE(scan.Equals(XiDbOptFileScanOpImp(XiDbTable(tables_[0].Get()), 0, 1)));
+  EXPECT_EQ(copy->ReferenceCount(), 1);
+}
+
 TEST_F(PhysicalOps, TraceLines) {
   XiDbOptPositionList left(10);
   XiDbOptPositionList right(10);
