@@ -69,6 +69,22 @@ TEST_F(PhysicalOps, OrdersPassThroughWhereTheInputCarriesThem) {
   EXPECT_TRUE(XiDbOptMemoryAggregateOpImp().GetInputRequirement(byTotal, customers, 0, possible).Equals(byTotal));
 }
 
+// Fault mended: a join keeping the right input's rows runs that input as its
+// outer one, yet passed a required order on to its left input, so a plan
+// could claim an order its records do not come in.
+TEST_F(PhysicalOps, AJoinKeepingTheRightRowsPassesNoOrderOn) {
+  XiDbOptPositionList left(10);
+  XiDbOptPositionList right(10);
+  AppendPositions(left, {{0, 1}});
+  AppendPositions(right, {{1, 0}});
+  const XiDbOptLoopsJoinOpImp join(left, right, XiDbOptEqJoinOpImp::kKeepRight);
+  bool possible = true;
+  EXPECT_FALSE(join.GetInputRequirement(Sorted({{0, 2}}), Props(10.0, {{0, 3}}), 0, possible));
+  EXPECT_FALSE(possible);
+  EXPECT_EQ(join.GetInputRequirement(AnyOrder(), Props(10.0, {{0, 3}}), 0, possible)->GetKind(), 0);
+  EXPECT_TRUE(possible);
+}
+
 TEST_F(PhysicalOps, ReadsDeliverTheOrderOfTheirIndex) {
   AddIndex(*tables_[2], "ByQtyOrder", {"-Qty", "Order"});
   const XiDbTable items(tables_[2].Get());
