@@ -275,11 +275,19 @@ void XiControlImp::SetDefinition(XI_OBJ_DEF* definition) {
     definition->user_data = reinterpret_cast<intptr_t>(this);
 }
 
+XiControlImp* XiControlImp::ChildAt(int32_t index) const {
+  if (object_)
+    return OfObject(object_->children[index]);
+  return OfDefinition(definition_->children[index]);
+}
+
 XiControl XiControlImp::FindControl(int32_t id) {
   if (GetId() == id)
     return XiControl(this);
-  for (int32_t index = 0; index < ChildCount(); ++index)
-    if (const XiControl child = GetChild(index))
+  // Raw children: a handle per visited child would cost a count change each.
+  const int32_t count = ChildCount();
+  for (int32_t index = 0; index < count; ++index)
+    if (XiControlImp* child = ChildAt(index))
       if (XiControl found = child->FindControl(id))
         return found;
   return XiControl();
@@ -764,8 +772,9 @@ void XiControlImp::AfterCreate() {
 XiControl XiControlImp::FindEventControl(int32_t id) {
   if (GetId() == id)
     return XiControl(this);
-  for (int32_t index = 0; index < ChildCount(); ++index)
-    if (const XiControl child = GetChild(index))
+  const int32_t count = ChildCount();
+  for (int32_t index = 0; index < count; ++index)
+    if (XiControlImp* child = ChildAt(index))
       if (XiControl found = child->FindEventControl(id))
         return found;
   return XiControl();
