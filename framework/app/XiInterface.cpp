@@ -2,6 +2,7 @@
 
 #include "framework/app/XiWindow.h"
 #include "framework/control/XiControlIter.h"
+#include "framework/lists/XiList.h"
 #include "host/menus/XinMenus.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
@@ -220,16 +221,9 @@ void XiInterfaceImp::OnContextClick(XiPointEvent&) {}
 
 namespace {
 
-//! The control of an XI object; a cell stands for its column's cell control.
+//! The control of an XI object; a cell stands for a new cell control of its column.
 XiControl ControlOf(XI_OBJ* object) {
-  if (!object)
-    return XiControl();
-  if (object->type == XIT_CELL && object->parent) {
-    XiControlImp* list = XiControlImp::OfObject(object->parent);
-    const XiControl column = list ? list->GetChild(object->v.cell.column) : XiControl();
-    return column;
-  }
-  return XiControl(XiControlImp::OfObject(object));
+  return XiControlOfObject(object);
 }
 
 } // namespace

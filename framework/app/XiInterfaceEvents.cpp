@@ -13,6 +13,7 @@
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
 #include "framework/control/XiEventRecords.h"
+#include "framework/lists/XiList.h"
 #include "host/native/XinGeometry.h"
 #include "xi/XiEvent.h"
 #include "xi/XiObject.h"
@@ -20,16 +21,13 @@
 
 namespace {
 
+//! The control of an XI object; a cell or a row becomes a new control of its own.
 XiControl ControlOf(XI_OBJ* object) {
-  return XiControl(XiControlImp::OfObject(object));
+  return XiControlOfObject(object);
 }
 
-//! The cell control of a cell object: its list's column at the cell's column number.
 XiControl CellOf(XI_OBJ* object) {
-  if (!object || object->type != XIT_CELL)
-    return ControlOf(object);
-  XiControlImp* list = XiControlImp::OfObject(object->parent);
-  return list ? list->GetChild(object->v.cell.column) : XiControl();
+  return XiControlOfObject(object);
 }
 
 void Refuse(XI_EVENT& event, bool accepted) {

@@ -105,8 +105,13 @@ public:
   bool OnChar(const XiControl& control, XiCharEvent& event) override {
     calls.push_back("OnChar");
     event.code = replacement;
-    (void)control;
+    lastControl = control;
     return acceptChar;
+  }
+  bool OnFocusEnter(const XiControl& control) override {
+    calls.push_back("OnFocusEnter");
+    lastControl = control;
+    return XiWindowImp::OnFocusEnter(control);
   }
   bool OnDragOver(XiDragEvent& event) override {
     calls.push_back("OnDragOver");
@@ -119,6 +124,7 @@ public:
   }
   std::vector<std::string> calls;
   std::vector<XiPoint> rests;
+  XiControl lastControl;
   int32_t replacement = 'x';
   bool acceptChar = false;
 };
