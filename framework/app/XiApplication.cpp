@@ -61,6 +61,8 @@ void XiFrameworkReset() {
   state.trackingWindow = XiWindow();
   state.mouseRestTimer = 0;
   state.taskWindow = XiWindow();
+  XiCellFont() = XiFont();
+  XiStatusText() = XiString();
   // Unlink from the front, so no window's destructor walks a chain that is going.
   XiWindow window = state.firstWindow;
   state.firstWindow = XiWindow();
@@ -298,6 +300,7 @@ void XiApplication::FitFontToDesignSize() {
 }
 
 void XiApplication::OnTaskDestroy() {
+  XiCellFont() = XiFont();
   xi_font_default_clear();
 }
 

@@ -8,10 +8,12 @@
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "xi/XiEvent.h"
+#include "xi/lm/LmCallbacks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -91,5 +93,76 @@ TEST_F(XiListTest, TheFocusEnteringARowReachesTheWindowAsARowControl) {
   EXPECT_EQ(made->GetList().Get(), list_.Get());
   EXPECT_EQ(enter.refused, 0);
 }
+
+} // namespace
+
+namespace {
+
+//! Answers every cell request with its text, keeping the offered size or not.
+class AnsweringWindowImp : public XiTestWindowImp {
+public:
+  using XiTestWindowImp::XiTestWindowImp;
+  void OnCellRequest(const XiControl&, XiCellRequest& request) override {
+    request.text = XiString(text);
+    if (!keepSize)
+      request.maximumLength = int16_t(std::strlen(text));
+    request.alignment = 2;
+    request.toolTip = XiString("tip");
+    request.color = XiColor(0x00112233u);
+  }
+  const char* text = "";
+  bool keepSize = true;
+};
+
+struct CellCase {
+  const char* text;
+  bool keepSize;
+  const char* expected;
+  int32_t size;
+};
+
+const CellCase kCells[] = {
+    {"longer than the buffer", true, "longer ", 8},
+    {"short", true, "short", 8},
+    {"longer than the buffer", false, "longer than the buffer", 23},
+};
+
+class XiCellRequestTest : public ::testing::TestWithParam<CellCase> {
+protected:
+  XiFrameworkTestHost host_;
+};
+
+TEST_P(XiCellRequestTest, TheAnswerFitsTheOfferedBufferOrComesInABlockOfItsOwn) {
+  const XiHandle<XiListImp> list(new XiListImp(30, 8, 8, 4));
+  list->AddChild(XiControl(new XiColumnImp(31, 10, 20, "Only")));
+  const XiHandle<XiTestInterfaceImp> itf(new XiTestInterfaceImp(100));
+  itf->AddChild(XiControl(list.Get()));
+  const XiHandle<AnsweringWindowImp> window(new AnsweringWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
+  window->text = GetParam().text;
+  window->keepSize = GetParam().keepSize;
+  ASSERT_TRUE(window->Create());
+  char buffer[8] = "offered";
+  XiFont font;
+  LM_CALLBACK_RECORD callback{};
+  callback.type = LM_CB_CELL_REQUEST;
+  callback.v.cell.text = buffer;
+  callback.v.cell.buffer_size = 8;
+  callback.v.cell.font = &font;
+  XI_EVENT request = xi_event_make(XIE_CELL_REQUEST, list->GetXiObject());
+  request.object.list.callback = &callback;
+  InterfaceEventHandler(itf->GetXiObject(), &request);
+  EXPECT_STREQ(callback.v.cell.text, GetParam().expected);
+  EXPECT_EQ(callback.v.cell.buffer_size, GetParam().size);
+  EXPECT_EQ(callback.v.cell.text == buffer, GetParam().keepSize);
+  EXPECT_EQ(callback.v.cell.button, 1);
+  EXPECT_EQ(callback.v.cell.button_side, 1);
+  EXPECT_EQ(callback.v.cell.full_button, 0);
+  EXPECT_STREQ(callback.v.cell.tooltip, "tip");
+  EXPECT_EQ(callback.v.cell.color, 0x00112233);
+  (void)window->Close(true);
+  XiFrameworkTestHost::Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, XiCellRequestTest, ::testing::ValuesIn(kCells));
 
 } // namespace
