@@ -512,9 +512,10 @@ void XiInterfaceImp::SetBaseStyle(int32_t bits) {
 }
 
 void XiInterfaceImp::SetColour(XiColor color) {
-  if (XI_INTERFACE_DEF* def = InterfaceDefinition()) {
-    def->back_color = int32_t(color.Value());
-    def->system_back_color = 0;
+  // The interface layer's definition has no field for the fore colour: it is kept here.
+  if (InterfaceDefinition()) {
+    colour_ = color;
+    coloursSet_ = 1;
   }
 }
 
@@ -522,6 +523,7 @@ void XiInterfaceImp::SetBackColour(XiColor color) {
   if (XI_INTERFACE_DEF* def = InterfaceDefinition()) {
     def->back_color = int32_t(color.Value());
     def->system_back_color = 0;
+    coloursSet_ = 1;
   }
 }
 
