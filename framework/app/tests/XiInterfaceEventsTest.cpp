@@ -149,6 +149,25 @@ TEST_F(XiInterfaceEventsTest, AFocusEventDoesNotCompleteAPendingWindowButTheNext
   EXPECT_EQ(itf_->completions, 2) << "a window is completed once";
 }
 
+TEST_F(XiInterfaceEventsTest, TheStatusTextOfAMouseMoveGoesBackToTheNativeLayer) {
+  XI_EVENT move = Native(XinEventMouseMove);
+  XiStatusText() = XiString("left over");
+  Send(move);
+  EXPECT_EQ(move.native.mouse.status_text, nullptr) << "each mouse record empties the status text";
+  struct Setter : XiTestNativeImp {
+    Setter() : XiTestNativeImp(0) {}
+    bool OnMouseMove(XiMouseEvent&) override {
+      XiStatusText() = XiString("over the control");
+      return true;
+    }
+  };
+  itf_->AddChild(XiControl(new Setter()));
+  XI_EVENT again = Native(XinEventMouseMove);
+  Send(again);
+  ASSERT_NE(again.native.mouse.status_text, nullptr);
+  EXPECT_STREQ(again.native.mouse.status_text, "over the control");
+}
+
 TEST_F(XiInterfaceEventsTest, TheApplicationSeesEveryEventFirst) {
   const int32_t before = host_.Application().interfaceEvents;
   XI_EVENT move = Native(XinEventMouseMove);

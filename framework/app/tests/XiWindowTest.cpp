@@ -139,6 +139,51 @@ TEST_F(XiWindowTest, APositionWithoutSizeKeepsTheComputedSize) {
   XiFrameworkTestHost::Pump();
 }
 
+TEST_F(XiWindowTest, AnAnchoredWindowOpensBelowItsAnchorAndIsShownOnceCreated) {
+  const auto window = Make("Drop-down");
+  window->GetInterface()->SetAnchored(true);
+  window->GetInterface()->SetRequestedRect(XiRect(50, 60, 70, 160));
+  ASSERT_TRUE(window->Create());
+  EXPECT_TRUE(window->GetInterface()->GetRequestedRect().Equals(XiRect(70, 60, 270, 360)));
+  EXPECT_TRUE(window->IsVisible()) << "hidden while it was built, shown once created";
+  XinRect outer{}, screen{};
+  XinWindowOuterRectGet(window->GetNativeWindow(), &outer);
+  XinWindowRectGet(XinScreenWindowGet(), &screen);
+  EXPECT_LE(outer.bottom, screen.bottom);
+  EXPECT_LE(outer.right, screen.right);
+  EXPECT_TRUE(window->Close(false));
+  XiFrameworkTestHost::Pump();
+}
+
+//! Records the order in which close clients hear of a destroyed window.
+class OrderClientImp : public XiNotifyCloseClientImp {
+public:
+  OrderClientImp(std::vector<int>& heard, int number) : heard_(heard), number_(number) {}
+  void OnWindowClosed() override { heard_.push_back(number_); }
+
+private:
+  std::vector<int>& heard_;
+  int number_;
+};
+
+TEST_F(XiWindowTest, CloseClientsHearOfTheDestructionInTheirOrder) {
+  const auto window = Make("Clients");
+  std::vector<int> heard;
+  const XiHandle<XiNotifyCloseClientImp> first(new OrderClientImp(heard, 1)), second(new OrderClientImp(heard, 2)),
+      removed(new OrderClientImp(heard, 3));
+  window->AddCloseClient(first);
+  window->AddCloseClient(removed);
+  window->AddCloseClient(second);
+  window->RemoveCloseClient(removed);
+  ASSERT_TRUE(window->Create());
+  EXPECT_TRUE(window->Close(false));
+  XiFrameworkTestHost::Pump();
+  EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+  window->AddCloseClient(removed);
+  EXPECT_TRUE(window->Close(false));
+  EXPECT_EQ(heard, (std::vector<int>{1, 2})) << "a closed window takes no more clients";
+}
+
 TEST_F(XiWindowTest, TitlesAreFoundIgnoringCaseAndCounted) {
   const auto first = Make("Orders");
   const auto second = Make("ORDERS");
