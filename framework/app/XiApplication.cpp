@@ -96,7 +96,8 @@ void XiApplication::PrepareSystemSetup(XinSystemSetup* setup, const XiString& ti
     XiTreeFree(startupTitle_);
   startupTitle_ = xi_tree_strdup(settings.title ? settings.title : "", nullptr);
   setup->title = startupTitle_;
-  setup->app_name = title.GetText();
+  applicationName_ = title; // the record points into it for the process's life
+  setup->app_name = applicationName_.GetText();
   setup->window_menu = settings.firstFlag;
   setup->workbook_mode = settings.secondFlag;
   setup->single_instance = flag ? 1 : 0;

@@ -256,4 +256,46 @@ TEST_F(XiWindowTest, AMouseHeldStillProducesOneRestAndMovingRestartsTheTimer) {
   XiFrameworkTestHost::Pump();
 }
 
+struct FrameCase {
+  int32_t kind;
+  bool menu;
+  int32_t height, width, width2; //!< metric numbers; -1 for 1, 0 for none, 100 + n for metric 8 + metric n
+};
+
+int32_t Metric(int32_t code) {
+  if (code == -1)
+    return 1;
+  if (code == 0)
+    return 0;
+  if (code > 100)
+    return XinMetricGet(8) + XinMetricGet(code - 100);
+  return XinMetricGet(code);
+}
+
+const FrameCase kFrames[] = {
+    {0, false, 8, 9, 8}, {1, false, 6, 7, 6}, {2, false, 8, 9, 8}, {3, false, -1, -1, -1},
+    {4, false, 116, 0, 0}, {5, false, 116, 0, 0}, {6, false, 0, 0, 0},
+};
+
+class XiWindowFrameTest : public ::testing::TestWithParam<FrameCase> {
+protected:
+  XiFrameworkTestHost host_;
+};
+
+TEST_P(XiWindowFrameTest, FrameSizesComeFromTheMetricsOfTheKind) {
+  const FrameCase& c = GetParam();
+  EXPECT_EQ(XiWindowImp::FrameHeight(c.kind, c.menu), Metric(c.height));
+  EXPECT_EQ(XiWindowImp::FrameWidth(c.kind), Metric(c.width));
+  EXPECT_EQ(XiWindowImp::FrameWidth2(c.kind), Metric(c.width2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XiWindowFrameTest, ::testing::ValuesIn(kFrames));
+
+TEST(XiWindowFrameMenuTest, AMenuBarAddsTheMenuHeightToMainAndChildFrames) {
+  XiFrameworkTestHost host;
+  EXPECT_EQ(XiWindowImp::FrameHeight(0, true), XinMetricGet(8) + XinMetricGet(15));
+  EXPECT_EQ(XiWindowImp::FrameHeight(1, true), XinMetricGet(6) + XinMetricGet(15));
+  EXPECT_EQ(XiWindowImp::FrameHeight(2, true), XinMetricGet(8)) << "a popup has no menu bar";
+}
+
 } // namespace
