@@ -118,6 +118,10 @@ public:
     event.answer = 1;
     return true;
   }
+  bool OnNativeControl(const XiControl& control, XiControlEvent& event) override {
+    lastControlEvent = event;
+    return XiWindowImp::OnNativeControl(control, event);
+  }
   void OnMouseRest(const XiPoint& point) override {
     rests.push_back(point);
     XiWindowImp::OnMouseRest(point);
@@ -125,6 +129,7 @@ public:
   std::vector<std::string> calls;
   std::vector<XiPoint> rests;
   XiControl lastControl;
+  XiControlEvent lastControlEvent;
   int32_t replacement = 'x';
   bool acceptChar = false;
 };
