@@ -13,6 +13,7 @@
 #include "xi/XiQuery.h"
 #include "xi/XiServices.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/XiFontUse.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ bool XiInterfaceImp::CheckFocus() {
   const XiControl focus = GetFocusControl();
   if (!focus || IsFocusChanging())
     return true;
-  return focus->SetXiFocus(1) != 0;
+  return xi_check_focus(GetXiObject()) != 0;
 }
 
 bool XiInterfaceImp::BounceFocus() {
@@ -233,15 +234,15 @@ XiControl XiInterfaceImp::GetFocusControl() {
   if (!itf)
     return XiControl();
   XI_OBJ* focus = xi_get_focus(itf);
-  if (!focus)
+  // The interface layer names the interface itself while no object has the focus.
+  if (!focus || focus == itf)
     return XiControl();
   return ControlOf(focus);
 }
 
 XiControl XiInterfaceImp::GetFocusReference() {
   XI_OBJ* itf = GetXiObject();
-  XI_ITF_DATA* data = xi_itf_data(itf);
-  return data ? ControlOf(data->prev_focus) : XiControl();
+  return itf ? ControlOf(xi_get_focus_reference(itf)) : XiControl();
 }
 
 bool XiInterfaceImp::IsFocusChanging() const {
@@ -250,8 +251,7 @@ bool XiInterfaceImp::IsFocusChanging() const {
     return false;
   if (focusChanging_)
     return true;
-  XI_ITF_DATA* data = xi_itf_data(itf);
-  return data && data->focus_busy;
+  return xi_focus_changing(itf) != 0;
 }
 
 bool XiInterfaceImp::MoveFocus(const XiControl& target, int32_t argument) {
