@@ -343,12 +343,44 @@ TEST_F(XiFieldTest, AFieldFollowsTheInterfaceFontUnlessItWasGivenOne) {
   EXPECT_TRUE(xi_fonts_equal(*Engine(11)->font, own));
 }
 
+TEST_F(XiFieldTest, AMultiLineFieldScrollsItsLinesToKeepTheCaretInView) {
+  Field(10, 20, 20, 120, XI_ATR_FOCUSABLE, 1000, 48);
+  Create();
+  Focus(10);
+  XI_TEXT* engine = Engine(10);
+  ASSERT_EQ(engine->multi_line, 1);
+  const QImage empty = Shown();
+  for (int i = 0; i < 12; ++i)
+    QTest::keyClicks(input_, "word and ");
+  EXPECT_GT(engine->top_line, 0);
+  EXPECT_EQ(engine->top_line, engine->line_count - engine->visible_lines);
+  // The caret stands in the last shown line, and that line's pixels were drawn after the scroll.
+  ASSERT_TRUE(XinCaretVisible());
+  const int32_t last_top = engine->rect.top + (engine->visible_lines - 1) * engine->line_height;
+  EXPECT_EQ(XinCaretRect().bottom, std::min(last_top + engine->line_height, engine->rect.bottom));
+  const QImage shown = XinWindowHostGet(xi_get_window(itf_), nullptr)->grab().toImage();
+  bool ink = false;
+  for (int y = last_top; y < last_top + engine->line_height; ++y)
+    for (int x = engine->rect.left; x < engine->rect.left + 20; ++x)
+      ink = ink || (shown.pixel(x, y) & 0xFFFFFF) == QRgb(kFore);
+  EXPECT_TRUE(ink);
+  EXPECT_NE(shown, empty);
+}
+
 TEST_F(XiFieldTest, TextsAndSelectionsOfObjects) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
   XinRect rect{96, 16, 120, 120};
   xi_add_button_def(def_, 20, &rect, XI_ATR_FOCUSABLE, "Press", 20);
+  XI_OBJ_DEF* list = xi_add_list_def(def_, 30, 140, 16, 80, XI_ATR_FOCUSABLE, 0, 0, kBack, 0, 0, 30);
+  xi_add_column_def(list, 31, XI_ATR_FOCUSABLE, 10, 64, 12, "Heading");
   Create();
+  EXPECT_EQ(Text(31), "Heading");
+  xi_set_text(Obj(31), "Renamed");
+  EXPECT_EQ(Text(31), "Renamed");
+  char empty[4] = "xyz";
+  EXPECT_EQ(xi_get_text(Obj(2), empty, sizeof empty), nullptr);
+  EXPECT_STREQ(empty, "");
   xi_set_text(Obj(10), "abcdefgh");
   char buffer[5] = {};
   xi_get_text(Obj(10), buffer, sizeof buffer);
