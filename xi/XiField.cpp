@@ -130,9 +130,10 @@ ButtonSettings SettingsOf(const XI_FIELD_DATA* field) {
   return settings;
 }
 
-//! The editor's own button is the one inside the entry box.
+//! The editor's own button is the one inside the entry box at its right; a left button has moved the
+//! box aside and stands before it.
 void EditorButton(XI_FIELD_EDITOR_DEF* def, const XI_FIELD_DATA* field) {
-  def->button = field->has_button && field->button_inside ? 1 : 0;
+  def->button = field->has_button && field->button_inside && !field->button_left ? 1 : 0;
   def->button_left = field->button_left;
   def->button_kind = 1;
   def->button_width = field->button_width > 0 ? field->button_width
@@ -271,7 +272,7 @@ void xi_field_relayout(XI_OBJ* object, const XinRect* rect, int16_t from_definit
     xi_field_editor_set_font(editor, font);
   XinRect inside{};
   xi_field_editor_set_rect(editor->window, editor, &box, &inside);
-  if (field->has_button && field->button_inside)
+  if (field->has_button && field->button_inside && !field->button_left)
     field->button_rect = inside;
 }
 

@@ -367,6 +367,26 @@ TEST_F(XiFieldTest, AMultiLineFieldScrollsItsLinesToKeepTheCaretInView) {
   EXPECT_NE(shown, empty);
 }
 
+TEST_F(XiFieldTest, AButtonBesideTheFieldOrAtItsLeftMovingTheEntryBoxAside) {
+  XI_FIELD_DEF* right = Field(10, 20, 20, 120, XI_ATR_FOCUSABLE);
+  right->button = 1;
+  XI_FIELD_DEF* left = Field(11, 60, 20, 120, XI_ATR_FOCUSABLE);
+  left->button = 1;
+  left->button_inside = 1;
+  left->button_side = 2;
+  Create();
+  const XI_FIELD_DATA* beside = Obj(10)->v.field;
+  EXPECT_GT(beside->button_rect.right, beside->field_rect.right);
+  EXPECT_EQ(beside->button_rect.top, beside->field_rect.top);
+  EXPECT_EQ(beside->button_rect.bottom - beside->button_rect.top, Engine(10)->line_height + 4);
+  const XI_FIELD_DATA* inside = Obj(11)->v.field;
+  EXPECT_EQ(inside->button_left, 1);
+  // The button stands at the field's left edge and the entry box moved right past it.
+  EXPECT_EQ(inside->button_rect.left, 20);
+  EXPECT_GE(inside->field_rect.left, inside->button_rect.right);
+  EXPECT_GT(Engine(11)->rect.left, inside->field_rect.left);
+}
+
 TEST_F(XiFieldTest, TextsAndSelectionsOfObjects) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
