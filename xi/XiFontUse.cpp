@@ -11,6 +11,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/ctl/XiContainerLayout.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 
@@ -42,6 +43,7 @@ void Layout(XI_OBJ* object, XI_OBJ* itf) {
     XI_CONTAINER_DATA* container = object->v.container;
     container->rect = container->rect_fu;
     xi_fu_to_pixel_rect(itf, &container->rect);
+    xi_container_layout(object, &container->rect);
     break;
   }
   case XIT_FIELD: {

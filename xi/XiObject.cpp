@@ -16,6 +16,8 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiButton.h"
+#include "xi/ctl/XiContainerLayout.h"
 #include "xi/lm/LmRecord.h"
 
 #include <algorithm>
@@ -161,9 +163,15 @@ void CreateButton(XI_OBJ* object, const XI_OBJ_DEF* def) {
   btn->disabled_bitmap = xi_bitmap_copy(in->bitmap_b);
   btn->hover_bitmap = xi_bitmap_copy(in->bitmap_c);
   btn->font = FontOf(in->font);
+  btn->down_face_color = in->down_face_color;
+  btn->down_text_color = in->down_text_color;
+  btn->color_9 = in->color_9;
+  btn->invalidate_redraw = in->invalidate_redraw;
+  btn->right_box = in->right_box;
   const bool native = in->draw_mode == 2 || (in->draw_mode != 1 && xi_get_pref(XI_PREF_NATIVE_BUTTONS));
   btn->draw_mode = native ? 2 : 1;
   LinkButtonLabel(object, in);
+  xi_button_rect_compute(object, object->parent ? object->parent->nbr_children : 0);
   if (in->mnemonic)
     XinWindowHotKeyRegister(xi_get_window(object), in->mnemonic);
   if (native)
@@ -202,6 +210,29 @@ bool CreateContainer(XI_OBJ* object, XI_OBJ_DEF* def) {
   data->packed = in->packed;
   data->option = in->container_option;
   data->button_type = kind;
+  // The buttons are laid out as they come: the layout knows their number and longest text now.
+  int32_t longest = 0;
+  for (int16_t i = 0; i < def->child_count; ++i)
+    if (const char* text = V<XI_BUTTON_DEF>(def->children[i])->text)
+      longest = std::max<int32_t>(longest, int32_t(std::strlen(text)));
+  data->layout = xi_container_layout_init(in, &data->rect, def->child_count);
+  data->layout->button_type = kind;
+  if (XI_ITF_DATA* itf = xi_itf_data(object->itf))
+    data->layout->min_height = int16_t(itf->fu_height);
+  for (int16_t i = 0; i < def->child_count; ++i) {
+    const XI_BUTTON_DEF* button = V<XI_BUTTON_DEF>(def->children[i]);
+    for (XI_BITMAP* bitmap : {button->bitmap_a, button->bitmap, button->bitmap_b, button->bitmap_c}) {
+      if (!bitmap)
+        continue;
+      int16_t width = 0, height = 0;
+      xi_bitmap_size_get(bitmap, &width, &height);
+      const int32_t margin = in->packed ? 0 : int32_t(xi_get_pref(43));
+      data->layout->min_width = int16_t(std::max<int32_t>(data->layout->min_width, width + 2 * margin));
+      data->layout->min_height = int16_t(std::max<int32_t>(data->layout->min_height, height + 2 * margin));
+    }
+  }
+  data->layout->native_kind = kind == 1 ? XinDefCheckBox : kind == 2 || kind == 3 ? XinDefRadioButton : XinDefPushButton;
+  xi_container_layout_compute(data->layout, object->itf, longest);
   xi_child_insert(object, -1);
   return true;
 }
@@ -400,6 +431,10 @@ bool DeleteOwn(XI_OBJ* object, bool nested) {
   }
   case XIT_CONTAINER:
   case XIT_FORM:
+    if (object->type == XIT_CONTAINER && object->v.container) {
+      delete object->v.container->layout;
+      object->v.container->layout = nullptr;
+    }
     if (!nested)
       while (object->nbr_children > 0) {
         XI_OBJ* child = object->children[object->nbr_children - 1];

@@ -1,4 +1,5 @@
 #include "xi/XiQuery.h"
+#include "xi/ctl/XiContainerLayout.h"
 
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
@@ -313,6 +314,10 @@ void xi_obj_resources_release(XI_OBJ* object) {
     Drop(object->v.field->button_bitmap);
     break;
   case XIT_RECT: Drop(object->v.rect->bitmap); break;
+  case XIT_CONTAINER:
+    delete object->v.container->layout;
+    object->v.container->layout = nullptr;
+    break;
   case XIT_TEXT: Release(object->v.text->font); break;
   case XIT_COLUMN:
     Release(object->v.column->font);
