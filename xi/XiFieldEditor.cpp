@@ -398,10 +398,10 @@ int16_t xi_field_editor_event(XI_FIELD_EDITOR* editor, XinEvent* event) {
     editor->click = 0;
     return 1;
   case XinEventMouseMove:
-    if (!editor->focused)
-      return 0;
-    txt_event(editor->engine, event, 0, nullptr);
-    return 1;
+    if (editor->focused)
+      txt_event(editor->engine, event, 0, nullptr);
+    // Over the field the answer is the I-beam cursor.
+    return Visible(editor) && Inside(editor, *event) ? 1 : 0;
   case XinEventChar: return editor->focused ? CharEvent(editor, event) : 0;
   case XinEventTimer: txt_event(editor->engine, event, 0, nullptr); return 0;
   default: return 0;
@@ -447,6 +447,27 @@ void xi_field_editor_set_text(XI_FIELD_EDITOR* editor, const char* text) {
     xi_field_editor_draw(editor, 0);
     xi_caret_restore(editor->window);
   }
+}
+
+int16_t xi_field_editor_set_color(XI_FIELD_EDITOR* editor, int32_t part, int32_t color) {
+  int32_t* slot = nullptr;
+  switch (part) {
+  case 0: slot = &editor->fore_color; break;
+  case 1: slot = &editor->back_color; break;
+  case 2: slot = &editor->disabled_fore_color; break;
+  case 3: slot = &editor->disabled_back_color; break;
+  case 4: slot = &editor->focus_fore_color; break;
+  case 5: slot = &editor->focus_back_color; break;
+  case 6: slot = &editor->light_color; break;
+  case 8: slot = &editor->shadow_color; break;
+  default: return 0;
+  }
+  if (*slot == color)
+    return 0;
+  *slot = color;
+  EngineColors(editor);
+  xi_field_editor_draw(editor, 0);
+  return 1;
 }
 
 int32_t xi_field_editor_attrib(const XI_FIELD_EDITOR* editor) {

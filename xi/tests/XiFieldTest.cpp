@@ -14,6 +14,7 @@
 #include "xi/XiQuery.h"
 #include "xi/XiText.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/te/TxtRecord.h"
 #include "xi/tests/XiTestHost.h"
 
@@ -41,68 +42,13 @@ int16_t Record(int32_t code, int32_t, int32_t) {
   return 0;
 }
 
-XI_OBJ* FieldAt(XI_OBJ* object, int32_t v, int32_t h) {
-  for (int16_t i = 0; i < object->nbr_children; ++i) {
-    XI_OBJ* child = object->children[i];
-    if (child->type == XIT_FIELD) {
-      XinRect rect{};
-      if (XI_FIELD_EDITOR* editor = xi_field_editor_of(child))
-        xi_field_editor_rect(editor, &rect);
-      if (xi_rect_contains(rect, v, h))
-        return child;
-    }
-    if (XI_OBJ* deeper = FieldAt(child, v, h))
-      return deeper;
-  }
-  return nullptr;
-}
-
-void DrawFields(XI_OBJ* object) {
-  for (int16_t i = 0; i < object->nbr_children; ++i) {
-    XI_OBJ* child = object->children[i];
-    if (XI_FIELD_EDITOR* editor = xi_field_editor_of(child))
-      xi_field_editor_draw(editor, 0);
-    DrawFields(child);
-  }
-}
-
-//! Until the object dispatcher lands, the test's handler hands the native events to the fields:
-//! characters and drags to the focused field, presses to the field under the point, paints to all.
-void Route(XI_OBJ* itf, XI_EVENT* event) {
-  XI_ITF_DATA* data = xi_itf_data(itf);
-  if (event->type == XIE_UPDATE) {
-    DrawFields(itf);
-    return;
-  }
-  if (event->type != XIE_XIN_EVENT)
-    return;
-  XinEvent* native = &event->native;
-  switch (native->type) {
-  case XinEventChar:
-  case XinEventMouseUp:
-  case XinEventMouseMove:
-  case XinEventTimer:
-    if (XI_FIELD_EDITOR* editor = xi_field_editor_of(data->focus); editor && xi_field_editor_event(editor, native))
-      event->refused = 1;
-    return;
-  case XinEventMouseDown:
-  case XinEventMouseDouble:
-    if (XI_OBJ* field = FieldAt(itf, native->mouse.v, native->mouse.h);
-        field && xi_field_editor_event(xi_field_editor_of(field), native))
-      event->refused = 1;
-    return;
-  default: return;
-  }
-}
-
-//! An interface with a form of fields on a started host; the handler records and routes.
+//! An interface with a form of fields on a started host; the handler records.
 class XiFieldTest : public ::testing::Test {
 protected:
   void SetUp() override {
     xi_pref_defaults_restore();
     g_raised.clear();
     XinErrorHandlerSet(Record);
-    XiTestHost::Script() = Route;
     def_ = xi_create_itf_def(100, XiTestHost::Handler, &kWindow, "Fields", 0);
     auto* itf = static_cast<XI_INTERFACE_DEF*>(def_->v);
     itf->type_set = 1;
@@ -148,7 +94,7 @@ protected:
     xi_get_sel(Obj(cid), &start, &end);
     return {start, end};
   }
-  void Focus(int32_t cid) { ASSERT_TRUE(xi_field_focus_take(Obj(cid))); }
+  void Focus(int32_t cid) { ASSERT_TRUE(xi_focus_set(Obj(cid), 0)); }
   QPoint Inside(int32_t cid, int32_t dh = 4) {
     XinRect rect{};
     xi_field_editor_rect(Editor(cid), &rect);
@@ -287,12 +233,11 @@ TEST_F(XiFieldTest, ARefusedCharacterIsNotTypedAndARewrittenOneIsTypedInstead) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Create();
   Focus(10);
-  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
     if (event->type == XIE_CHAR_FIELD && event->object.chr.key == 'x')
       event->refused = 1;
     if (event->type == XIE_CHAR_FIELD && event->object.chr.key == 'a')
       event->object.chr.key = 'A';
-    Route(itf, event);
   };
   QTest::keyClicks(input_, "xax");
   EXPECT_EQ(Text(10), "A");
