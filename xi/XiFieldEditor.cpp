@@ -5,7 +5,6 @@
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
 #include "host/services/XinStringCompare.h"
-#include "xi/XiBitmap.h"
 #include "xi/XiCoords.h"
 #include "xi/XiDraw.h"
 #include "xi/XiErrors.h"
@@ -15,6 +14,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiPaint.h"
 #include "xi/te/TxtEdit.h"
 #include "xi/te/TxtPaint.h"
 
@@ -116,12 +116,10 @@ int32_t InnerHeight(XI_FIELD_EDITOR* editor, XinWindow* window) {
   return leading + ascent + descent + (editor->three_d ? 6 : 4);
 }
 
+//! A button inside the box is drawn again over the box, in the looks and pressed state the field button keeps.
 void DrawButton(XI_FIELD_EDITOR* editor) {
-  if (xi_rect_empty(editor->button_rect))
-    return;
-  xi_draw_3d_rect(editor->window, &editor->button_rect, 0, 2, 0, 0, 0, 1);
-  if (XI_BITMAP* arrow = xi_drop_bitmap_get())
-    xi_bitmap_draw(arrow, editor->window, &editor->button_rect, &editor->button_rect, 0);
+  if (!xi_rect_empty(editor->button_rect) && editor->field)
+    xi_field_button_draw(editor->field);
 }
 
 void Frame(XI_FIELD_EDITOR* editor) {
