@@ -148,6 +148,23 @@ TEST_F(XiFieldTest, TypedKeysEditTheFocusedFieldWithSelectionAndCaret) {
             std::min(engine->line_height, engine->rect.bottom - engine->rect.top));
 }
 
+TEST_F(XiFieldTest, TabAndBackTabLeaveTheFieldAndTypingGoesOnInTheNext) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE)->tab_cid = 11;
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE)->tab_cid = 10;
+  Create();
+  Focus(10);
+  QTest::keyClicks(input_, "one");
+  QTest::keyClick(input_, Qt::Key_Tab);
+  QTest::keyClicks(input_, "two");
+  EXPECT_EQ(Text(10), "one");
+  EXPECT_EQ(Text(11), "two");
+  EXPECT_EQ(Editor(10)->focused, 0);
+  QTest::keyClick(input_, Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClicks(input_, "!");
+  // Entered by the keyboard without select-all, the field puts the caret at its start.
+  EXPECT_EQ(Text(10), "!one");
+}
+
 TEST_F(XiFieldTest, AWindows1252CharacterIsTypedAsItsByte) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Create();
