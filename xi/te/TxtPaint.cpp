@@ -164,7 +164,8 @@ void txt_clear_line_rest(XI_TEXT* text, int32_t text_width, int32_t left, int32_
 }
 
 void txt_paint(XI_TEXT* text, int32_t fore, int32_t back, int16_t leave_caret) {
-  if (!text || !text->text || !text->window)
+  // A hidden engine draws nothing.
+  if (!text || !text->text || !text->window || !text->visible)
     return;
   const bool hide = !leave_caret && text->active;
   if (hide)
