@@ -96,6 +96,8 @@ void xi_set_text(XI_OBJ* object, const char* text) {
     xi_raise(20029, 1);
     return;
   }
+  if (XI_ITF_DATA* data = object->itf ? xi_itf_data(object->itf) : nullptr; data && data->focus == object)
+    data->focus_flag = 0;
   if (object->type != XIT_CELL) {
     const char* current = xi_get_text(object, nullptr, 0);
     if (current && XinStringCompare(current, text) == 0)
