@@ -15,6 +15,7 @@
 #include "xi/XiText.h"
 #include "xi/XiTree.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/te/TxtEdit.h"
 #include "xi/te/TxtRecord.h"
 #include "xi/tests/XiTestHost.h"
 
@@ -347,6 +348,33 @@ TEST_F(XiFieldTest, AButtonBesideTheFieldOrAtItsLeftMovingTheEntryBoxAside) {
   EXPECT_EQ(inside->button_rect.left, 20);
   EXPECT_GE(inside->field_rect.left, inside->button_rect.right);
   EXPECT_GT(Engine(11)->rect.left, inside->field_rect.left);
+}
+
+TEST_F(XiFieldTest, AnEngineWithAScrollBarHasItsWindowOnlyWhileActive) {
+  Create();
+  XinWindow* window = xi_get_window(itf_);
+  XiFont font;
+  XiFont::GetDefault(&font);
+  XI_TEXT* text = txt_create(window, 200, font, itf_, 1, 77, 0);
+  text->scroll_bar = 1;
+  text->growable = 1;
+  text->back_color = kBack;
+  const XinRect rect{100, 20, 160, 220};
+  txt_set_rect(text, &rect);
+  text->clip_rect = rect;
+  std::string value;
+  for (int i = 0; i < 20; ++i)
+    value += "line\n";
+  txt_set_text(text, value.c_str());
+  EXPECT_EQ(text->scroll_bar_window, nullptr);
+  txt_activate(text);
+  ASSERT_NE(text->scroll_bar_window, nullptr);
+  EXPECT_EQ(XinScrollBarProportionGet(text->scroll_bar_window, 1), text->visible_lines * 1000 / text->line_count);
+  txt_scroll_lines(text, 5);
+  EXPECT_EQ(XinScrollBarPositionGet(text->scroll_bar_window, 1), 5 * 1000 / text->line_count);
+  txt_deactivate(text, 0);
+  EXPECT_EQ(text->scroll_bar_window, nullptr);
+  txt_destroy(text);
 }
 
 TEST_F(XiFieldTest, TextsAndSelectionsOfObjects) {
