@@ -32,6 +32,11 @@ class XiDbContextImp : public XiResVariableContextImp {
   XI_CHAINED_IDENTITY(XiDbContextImp, XiResVariableContextImp)
 public:
   XiDbContextImp() = default;
+  //! The scope part and the flags copied; no databases and no views of its own.
+  XiDbContextImp(const XiDbContextImp& other);
+  XiDbContextImp& operator=(const XiDbContextImp&) = delete;
+  //! A new database context copied from this one.
+  XiHandle<XiExprContextImp> Clone() const override;
   //! The databases that outlive the context lose their link to its settings.
   ~XiDbContextImp() override;
 

@@ -220,6 +220,17 @@ TEST_F(XiDbViewDefinitionTest, AContextWithoutAnEnclosingDatabaseContextFindsOnl
   EXPECT_TRUE(lone->FindView("stock"));
 }
 
+TEST_F(XiDbViewDefinitionTest, ACloneOfAContextHasNoViewsOfItsOwn) {
+  Declare(Plain("Sales"), *window);
+  const XiHandle<XiExprContextImp> clone = window->Clone();
+  ASSERT_TRUE(clone->IsKindOf(XiDbContextImp::StaticClassId()));
+  auto& copy = static_cast<XiDbContextImp&>(*clone);
+  EXPECT_EQ(copy.GetViewCount(), 0);
+  EXPECT_FALSE(copy.FindView("Sales"));
+  copy.SetParent(XiResVariableContext(window.Get()));
+  EXPECT_TRUE(copy.FindView("Sales")); // through its parent chain
+}
+
 // Creation -----------------------------------------------------------------------------------------
 
 TEST_F(XiDbViewDefinitionTest, APlainViewKeepsItsOwnNameSoTwoViewsOverOneTableDoNotClash) {
