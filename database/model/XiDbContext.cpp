@@ -82,6 +82,10 @@ XiDbDomain XiDbContextImp::FindDomain(const XiString& name) {
   return XiDbDomain();
 }
 
+XiDbTable XiDbContextImp::GetDatabasesTable() { return XiDbTable(); }
+
+XiDbDatabase XiDbContextImp::GetContextDatabase() { return XiDbDatabase(); }
+
 XiDbView XiDbContextImp::FindView(const XiString& name) {
   for (int32_t index = 0; index < views_.Count(); ++index) {
     if ((*views_.SlotAt(index))->GetName().Compare(name, 1) == 0)

@@ -57,6 +57,27 @@ public:
   //! The domain of the name in the databases of this and the enclosing contexts.
   virtual XiDbDomain FindDomain(const XiString& name);
 
+  // Hooks the browser context fills in; here they do nothing and answer empty.
+  //! Adds a domain to the first open database.
+  virtual void AddDomain(const XiDbDomain& domain) {}
+  //! Adds a table to the first open database.
+  virtual void AddTableToDatabase(const XiDbTable& table) {}
+  //! Asks the first open database for a table.
+  virtual void DatabaseHasTable(const XiDbTable& table) {}
+  //! Closes every open database, keeping the list.
+  virtual void CloseDatabases() {}
+  //! Closes every open database and empties the list.
+  virtual void ReleaseDatabases() {}
+  //! An operation the outermost browser context carries out on its databases.
+  virtual void ApplyToDatabases() {}
+  //! The Databases system table.
+  virtual XiDbTable GetDatabasesTable();
+  //! A second flag of the browser context, and its address (null here).
+  virtual void SetFlagB(bool flag) {}
+  virtual uint8_t* GetFlagBRef() { return nullptr; }
+  //! The context's own database.
+  virtual XiDbDatabase GetContextDatabase();
+
   //! Message: a view of that name is declared already (%s: the name).
   static constexpr int32_t kMsgDuplicateView = 2180;
 
