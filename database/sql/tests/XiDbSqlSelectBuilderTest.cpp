@@ -1,11 +1,14 @@
 // The SELECT statements of queries for every engine: one table with a
 // filter and an order, a foreign-key join in each engine's join syntax,
+// nested join trees and OUTER lists, search rows as IN subqueries,
 // aggregates with GROUP BY, exclusions as NOT EXISTS subqueries, and the
 // filter translation (script values as literals, Boolean columns, padded
 // keys, a filter without an SQL form).
 #include "database/sql/XiDbSqlSelectBuilder.h"
 
 #include "database/access/XiDbForeignKeyAccessRow.h"
+#include "database/access/XiDbSearchAccessRow.h"
+#include "database/model/XiDbContext.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/tests/DbTestSupport.h"
@@ -261,6 +264,109 @@ TEST_F(SqlSelectMarkerTest, ARowTheFilterNamesIsJoinedWithoutMarker) {
   EXPECT_EQ(Select(Arguments(Column(1, 1).MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromText("Ann"))))),
             R"(SELECT * FROM "Orders","Customers" "Buyer" WHERE "Buyer"."Name" = 'Ann'  AND  "Buyer"."Code" = )"
             R"("Orders"."Customer" ORDER BY "Orders"."Id")");
+}
+
+} // namespace
+
+namespace {
+
+//! Orders with its Buyer (Customers), the buyer's Area (Regions) and its Lines.
+class SqlJoinTreeTest : public ::testing::TestWithParam<int32_t>, public SqlSelectFixture {
+protected:
+  SqlJoinTreeTest() : SqlSelectFixture(GetParam()) {
+    regions = Table("Regions", {TypedField("Code", XiTypeCode::LongInt)});
+    EXPECT_TRUE(customers->AddField(TypedField("Region", XiTypeCode::LongInt), true));
+    lines = Table("Lines", {TypedField("OrderId", XiTypeCode::LongInt), TypedField("Qty", XiTypeCode::LongInt)});
+    const XiDbForeignKey area = Link(*customers, "Region", *regions, "Area");
+    const XiDbForeignKey order = Link(*lines, "OrderId", *orders, "Order");
+    group = XiDbRowGroup(new XiDbRowGroupImp(*orders));
+    AddBuyerRow();
+    Add(XiDbAccessRow(new XiDbForeignKeyAccessRowImp("Area", group->AccessRowAt(1), area)));
+    Add(XiDbAccessRow(new XiDbForeignKeyAccessRowImp("", group->AccessRowAt(0), order)));
+  }
+  XiDbForeignKey Link(XiDbTableImp& child, const char* field, XiDbTableImp& parent, const char* name) {
+    XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
+    key->SetOwningTable(&child);
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
+    key->SetReferencedTable(&parent);
+    EXPECT_TRUE(child.AddForeignKey(key));
+    return key;
+  }
+  void Add(const XiDbAccessRow& row) { ASSERT_TRUE(group->AddAccessRow(row, XiError())); }
+
+  XiHandle<XiDbODBCTableImp> regions;
+  XiHandle<XiDbODBCTableImp> lines;
+};
+
+TEST_P(SqlJoinTreeTest, EveryChildWrapsWhatWasWrittenBeforeIt) {
+  const std::string join = GetParam() == kOdbcAdaptive7 ? " LEFT OUTER JOIN " : " LEFT JOIN ";
+  EXPECT_EQ(Select(Arguments(XiExpr())),
+            R"(SELECT * FROM (("Orders")" + join + R"(("Customers" "Buyer")" + join +
+                R"("Regions" "Area" ON "Area"."Code" = "Buyer"."Region") ON "Buyer"."Code" = "Orders"."Customer"))" +
+                join + R"("Lines" ON "Orders"."Id" = "Lines"."OrderId") ORDER BY "Orders"."Id")");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqlJoinTreeTest, ::testing::Values(kOdbcSqlServer, kOdbcAdaptive7),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return std::string(sqltest::EngineName(info.param));
+                         });
+
+class SqlOuterListTest : public SqlJoinTreeTest {};
+
+TEST_P(SqlOuterListTest, OptionalRowsAreOuterUnlessTheFilterNamesThem) {
+  const char* conditions = R"("Buyer"."Code" = "Orders"."Customer"  AND  "Area"."Code" = "Buyer"."Region"  AND  )"
+                           R"("Orders"."Id" = "Lines"."OrderId")";
+  EXPECT_EQ(Select(Arguments(XiExpr())),
+            std::string(R"(SELECT * FROM "Orders",OUTER("Customers" "Buyer",OUTER "Regions" "Area"),OUTER "Lines")") +
+                " WHERE " + conditions + R"( ORDER BY "Orders"."Id")");
+  const XiExpr named = Column(1, 1).MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromText("Ann")));
+  EXPECT_EQ(Select(Arguments(named)),
+            std::string(R"(SELECT * FROM "Orders","Customers" "Buyer",OUTER "Regions" "Area",OUTER "Lines")") +
+                R"( WHERE "Buyer"."Name" = 'Ann'  AND  )" + conditions + R"( ORDER BY "Orders"."Id")");
+}
+
+INSTANTIATE_TEST_SUITE_P(Informix, SqlOuterListTest, ::testing::Values(kOdbcInformix));
+
+} // namespace
+
+namespace {
+
+//! Orders (as Ord) searched through its Lines (as Lin).
+class SqlSearchTest : public ::testing::Test, public SqlSelectFixture {
+protected:
+  SqlSearchTest() : SqlSelectFixture(kOdbcSqlServer) {
+    lines = Table("Lines", {TypedField("LineId", XiTypeCode::LongInt), TypedField("OrderId", XiTypeCode::LongInt),
+                            TypedField("Qty", XiTypeCode::LongInt)});
+    EXPECT_TRUE(database->AddTable(XiDbTable(orders.Get())));
+    EXPECT_TRUE(database->AddTable(XiDbTable(lines.Get())));
+    context->AddDatabase(*database);
+    XiDbForeignKey key(new XiDbForeignKeyImp("Order", nullptr));
+    key->SetOwningTable(lines.Get());
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(lines->FindField("OrderId"), false)));
+    key->SetReferencedTable(orders.Get());
+    EXPECT_TRUE(lines->AddForeignKey(key));
+    group = XiDbRowGroup(new XiDbRowGroupImp(XiDbAccessRow(new XiDbAccessRowImp("Ord", orders.Get()))));
+    const XiResource reader = defs.ReaderOn(
+        defs.Composite(2200, {defs.Name(2033, "Lines"), defs.Name(2011, "Lin"), defs.Name(2042, "Order")}),
+        XiError(new XiErrorImp()));
+    EXPECT_TRUE(group->AddAccessRow(
+        XiDbAccessRow(new XiDbSearchAccessRowImp(group->AccessRowAt(0), *reader, context.Get())), XiError()));
+  }
+
+  dbtest::Definitions defs;
+  XiDbContext context{new XiDbContextImp()};
+  XiHandle<XiDbODBCTableImp> lines;
+};
+
+TEST_F(SqlSearchTest, TermsOnTheSearchRowMoveIntoItsSubquery) {
+  const XiExpr onLines = Column(1, 2).MakeGreater(XiExpr::MakeLiteral(XiValue::InitFromLong(5)));
+  const XiExpr onOrders = Column(0, 1).MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(7)));
+  EXPECT_EQ(Select(Arguments(onOrders.MakeAnd(onLines))),
+            R"(SELECT * FROM "Orders" "Ord" WHERE "Ord"."Customer" = 7 AND ("Ord"."Id") IN )"
+            R"((SELECT "OrderId" FROM "Lines" "Lin" WHERE "Lin"."Qty" > 5) ORDER BY "Ord"."Id")");
+  // Alone, the term leaves no WHERE of its own.
+  EXPECT_EQ(Select(Arguments(onLines)), R"(SELECT * FROM "Orders" "Ord" WHERE ("Ord"."Id") IN )"
+                                        R"((SELECT "OrderId" FROM "Lines" "Lin" WHERE "Lin"."Qty" > 5) ORDER BY "Ord"."Id")");
 }
 
 } // namespace
