@@ -122,6 +122,31 @@ TEST_F(SqlMariaDbTest, FilteredQueriesReturnTheRecordsADirectQueryReturns) {
   null->SetNull(true);
   EXPECT_EQ(Ids(Column(0, 2).MakeEqual(Literal(null))), admin->Column(direct + "Note IS NULL" + order));
   EXPECT_EQ(Ids(XiExpr()), admin->Column("SELECT Id FROM " + In("Orders") + order));
+  const XiExpr like = XiExprFactory::MakeBinary(XiExprOperator::Like, Column(0, 2), Literal(XiValue::InitFromText("A*")));
+  ASSERT_TRUE(like);
+  EXPECT_EQ(Ids(like), admin->Column(direct + "Note LIKE 'A%'" + order));
+  EXPECT_EQ(Ids(like), (std::vector<std::string>{"2", "4"}));
+}
+
+TEST_F(SqlMariaDbTest, DateAndTimeLiteralsFindTheirRecords) {
+  XiHandle<XiDbODBCTableImp> events =
+      Table("Events", {TypedField("Id", XiTypeCode::LongInt), TypedField("Day", XiTypeCode::Date),
+                       TypedField("At", XiTypeCode::DateTime), TypedField("Clock", XiTypeCode::Time)});
+  ASSERT_TRUE(events->Open()) << dbtest::ErrorLine(events->GetErrorRef());
+  ASSERT_TRUE(admin->Run("INSERT INTO " + In("Events") +
+                         " VALUES (1, '2012-03-04', '2012-03-04 05:06:07', '10:20:30'),"
+                         " (2, '2013-01-01', '2013-01-01 00:00:00', '23:00:00')"));
+  group = XiDbRowGroup(new XiDbRowGroupImp(*events));
+  const auto ids = [&](int32_t column, const XiValue& value) {
+    XiDbRangeArgumentsImp arguments(Column(0, column).MakeEqual(Literal(value)), group);
+    const XiDbRange range = events->MakeRange(arguments);
+    XiDbRowImp& main = *group->GetMainRow();
+    return Read(range, main, [&] { return Text(main, 0); });
+  };
+  const std::vector<std::string> first{"1"};
+  EXPECT_EQ(ids(1, sqltest::DateValue(XiTypeCode::Date, 2012, 3, 4, 0, 0, 0, 0)), first);
+  EXPECT_EQ(ids(2, sqltest::DateValue(XiTypeCode::DateTime, 2012, 3, 4, 5, 6, 7, 0)), first);
+  EXPECT_EQ(ids(3, sqltest::DateValue(XiTypeCode::Time, 1900, 1, 1, 10, 20, 30, 0)), first);
 }
 
 TEST_F(SqlMariaDbTest, AFilterWithoutAnSqlFormReturnsNoRecord) {

@@ -179,6 +179,21 @@ TEST_F(SqlSelectTest, AScriptVariableReachesTheDatabaseAsItsValue) {
             R"(SELECT * FROM "Orders" WHERE "Orders"."Customer" > 5 ORDER BY "Orders"."Id")");
 }
 
+TEST_F(SqlSelectTest, LikePatternsFromScriptValuesAreUpperCasedOnlyWhenAsked) {
+  const XiVariable pattern(new XiVariableImp("sName", XiValueTypeImp::InitOfCode(XiTypeCode::VarString)));
+  pattern->SetValue(XiValue::InitFromText("ab*"));
+  const XiExpr variable = XiExprVariableImp::Make(pattern, XiExprVariableImp::kNamed);
+  const auto like = [&](XiExprOperator op) { return XiExprFactory::MakeBinary(op, Column(0, 2), variable); };
+  EXPECT_EQ(Select(Arguments(like(XiExprOperator::Like))),
+            R"(SELECT * FROM "Orders" WHERE "Orders"."Note"  LIKE  'ab%' ORDER BY "Orders"."Id")");
+  XiDbRangeArguments upper = Arguments(like(XiExprOperator::Like));
+  upper->SetFlag(0, true);
+  EXPECT_EQ(Select(upper), R"(SELECT * FROM "Orders" WHERE "Orders"."Note"  LIKE  'AB%' ORDER BY "Orders"."Id")");
+  XiDbRangeArguments exactly = Arguments(like(XiExprOperator::Exactly));
+  exactly->SetFlag(0, true);
+  EXPECT_EQ(Select(exactly), R"(SELECT * FROM "Orders" WHERE "Orders"."Note"  LIKE  'ab%' ORDER BY "Orders"."Id")");
+}
+
 TEST_F(SqlSelectTest, AConstantZeroFilterSelectsNothing) {
   // A literal zero becomes the Boolean false, compared with true.
   EXPECT_EQ(Select(Arguments(XiExpr::MakeLiteral(XiValue::InitFromLong(0)))),
