@@ -22,7 +22,9 @@ public:
   XiDbODBCTableRangeImp(XiDbODBCTableImp& table, XiDbRangeArgumentsImp& arguments);
   ~XiDbODBCTableRangeImp() override;
 
-  bool IsScrollable() override { return statement_ != nullptr; }
+  //! False: the cursor cannot seek a record by its key, so the views that
+  //! read it keep their records in their cache.
+  bool IsScrollable() override { return false; }
   bool HasFailed() override { return failed_ != 0; }
   //! -1 with the quick flag or on a failure; else the records of the statement.
   int32_t Count(bool quick) override;

@@ -11,6 +11,7 @@
 #include "database/odbc/tests/OdbcTestSupport.h"
 #include "database/sql/tests/SqlTestSupport.h"
 #include "database/views/XiDbNoRecords.h"
+#include "database/views/XiDbView.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     ASSERT_TRUE(admin->IsConnected());
     catalog = odbctest::FreshDatabaseName();
     ASSERT_TRUE(admin->Run("CREATE DATABASE `" + catalog + "`"));
-    database = maker.Make();
+    database = maker.Make({"Shop"}); // not the name of a table, which names would then find
     orders = Table("Orders", {TypedField("Id", XiTypeCode::LongInt), TypedField("Customer", XiTypeCode::LongInt),
                               TypedField("Note", XiTypeCode::String, 20), TypedField("Active", XiTypeCode::Boolean)});
     customers = Table("Customers", {TypedField("Code", XiTypeCode::LongInt), TypedField("Name", XiTypeCode::String, 20)});
@@ -235,6 +236,41 @@ TEST_F(SqlMariaDbTest, RecordStatementsRefuseWhatNamesNoRecord) {
   EXPECT_FALSE(orders->DriverDelete(*changed));
   EXPECT_EQ(dbtest::ErrorLine(orders->GetErrorRef()), "204: 2123 Id");
   EXPECT_EQ(admin->Column("SELECT COUNT(*) FROM " + In("Orders")), std::vector<std::string>{"3"});
+}
+
+//! The records of the view, each as the texts that `read` makes of it.
+std::vector<std::string> Walk(XiDbViewImp& view, const std::function<std::string(const XiDbRowGroupImp&)>& read) {
+  std::vector<std::string> records;
+  XiDbRowGroup record;
+  for (bool found = view.First(record); found; found = view.Next(record, record))
+    records.push_back(read(*record));
+  return records;
+}
+
+TEST_F(SqlMariaDbTest, AViewOverTheTableReadsWhatADirectQueryReads) {
+  const XiDbView view(new XiDbViewImp(*orders));
+  ASSERT_TRUE(view->Bind(XiResVariableContext(new XiResVariableContextImp())));
+  const XiExpr customer = view->GetRowGroup()->GetMainRow()->GetColumn(1).MakeVariableExpression();
+  view->SetFilter(customer.MakeNotEqual(Literal(XiValue::InitFromLong(8))));
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 2, true)));
+  view->SetSortOrder(order);
+  const auto id = [&](const XiDbRowGroupImp& record) { return Text(*record.GetMainRow(), 0); };
+  EXPECT_EQ(Walk(*view, id), admin->Column("SELECT Id FROM " + In("Orders") + " WHERE Customer <> 8 ORDER BY Note DESC"));
+  EXPECT_EQ(view->GetRowCount(), 3);
+  XiDbRowGroup record;
+  ASSERT_TRUE(view->GoToIndex(1, record));
+  EXPECT_EQ(id(*record), "4");
+}
+
+TEST_F(SqlMariaDbTest, AViewWithAJoinedRowReadsItsColumns) {
+  const XiDbAccessRow row(new XiDbForeignKeyAccessRowImp("Buyer", group->AccessRowAt(0), buyer));
+  ASSERT_TRUE(group->AddAccessRow(row, XiError()));
+  const XiDbView view(new XiDbViewImp(group));
+  const auto described = [&](const XiDbRowGroupImp& record) {
+    return Text(*record.GetMainRow(), 0) + " " + Text(*record.AccessRowAt(1)->GetRow(), 1);
+  };
+  EXPECT_EQ(Walk(*view, described), (std::vector<std::string>{"1 Seven", "2 Eight", "3 Seven", "4 <null>"}));
 }
 
 } // namespace
