@@ -1,0 +1,123 @@
+// The browser application object: the one application of the process
+// (XiBrApplication::Instance), which keeps the project, the browser context in
+// which the application's actions run, the error routing and the start-up
+// settings of the command line. The client's application object
+// (DemoApplication) derives it and puts the server link in place of the
+// gateway operations, which here answer that no link exists.
+//
+// Error routing: ReportError goes to the current sink. At construction that
+// is the collecting group, so every error of the start is collected; the
+// outermost error scope switches to the collecting group on entry and back to
+// the normal sink on exit, and FlushCollectedErrors hands what was collected
+// to the normal sink.
+#pragma once
+
+#include "client/browser/XiBrContext.h"
+#include "core/XiArray.h"
+#include "core/XiError.h"
+#include "core/XiErrorGroup.h"
+#include "core/XiString.h"
+#include "host/contract/XinContract.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResource.h"
+#include "resources/project/XiResProject.h"
+
+#include <QObject>
+
+#include <cstdint>
+
+class XiBrApplication : public QObject {
+  Q_OBJECT
+public:
+  //! The title of the application when the project sets none.
+  static constexpr const char* kDefaultTitle = "Kestravane Corvel";
+
+  XiBrApplication();
+  ~XiBrApplication() override;
+  XiBrApplication(const XiBrApplication&) = delete;
+  XiBrApplication& operator=(const XiBrApplication&) = delete;
+
+  //! The one application; null before it is made and after it went.
+  static XiBrApplication* Instance();
+
+  // ---- the browser operations
+  //! Opens the project named by projectName from disk unless the client put
+  //! one in place (clientMode), and hands the title and the event function to
+  //! the host's start-up record.
+  virtual void Start(XinSystemSetup* setup);
+  virtual bool AllowsTextProjects() { return true; }
+  //! Sends the message without waiting; nothing without a link.
+  virtual void PostMessage(const XiResNode& message) {}
+  //! The next message the server pushed; empty without a link.
+  virtual XiResource TakePushedMessage() { return XiResource(); }
+  //! Sends the request and waits for its reply; the empty handle means failure.
+  virtual XiResource RoundTrip(const XiResNode& request) { return XiResource(); }
+  virtual bool IsConnected() { return false; }
+  //! A link option as the hello set it; empty without a link.
+  virtual XiString GetLinkText(const XiString& name) { return XiString(); }
+  //! Brings a file package of the server into a folder; the error text, empty on success.
+  virtual XiString TransferFile(const XiString& package, const XiString& folder);
+  virtual bool ContinueStartup() { return true; }
+  virtual void SignalDatabaseChange() {}
+
+  // ---- the framework application's side
+  //! The application's note operation.
+  virtual void ShowNote(const XiString& text);
+  //! The host's native event 38: the link to the server closed.
+  virtual void ConnectionLost() {}
+  //! The host's native event 39: requests the server pushed are waiting.
+  virtual void RunServerCommands() {}
+  //! The end of the run: the context closes and drops its databases; false
+  //! when one of them did not close.
+  virtual bool End();
+
+  // ---- error routing
+  bool ReportError(int32_t code, const XiString& text);
+  void SetErrorSink(const XiError& sink);
+  void EnterErrorScope();
+  void LeaveErrorScope();
+  //! Hands every collected error to the normal sink; false when the user chose to stop.
+  bool FlushCollectedErrors();
+
+  //! The main project for an empty name or a name without "."; otherwise the
+  //! open project whose name is the text before the first ".", else the main project.
+  XiResProject FindProjectForName(const XiString& name) const;
+
+  const XiBrContext& GetContext() const { return context; }
+  const XiErrorGroup& GetCollectedErrors() const { return collectedErrors; }
+  const XiError& GetCurrentErrorSink() const { return currentErrorSink; }
+  const XiResProject& GetMainProject() const { return mainProject; }
+  const XiString& GetProjectName() const { return projectName; }
+  const XiStringArray& GetArguments() const { return arguments; }
+  const XiStringArray& GetActionTexts() const { return actionTexts; }
+  bool IsClientMode() const { return clientMode != 0; }
+  bool IsTestMode() const { return testMode != 0; }
+  bool IsQuitRequested() const { return quitRequested != 0; }
+  bool HasNumberedProjectFiles() const { return numberedProjectFiles != 0; }
+  bool WatchesFiles() const { return watchFiles != 0; }
+  //! The framework switch the hello reply's element 4020 sets.
+  bool GetServerSwitch() const { return serverSwitch != 0; }
+  void SetServerSwitch(bool flag) { serverSwitch = flag ? 1 : 0; }
+
+protected:
+  XiString title{kDefaultTitle};
+  XiString projectName{"project"};
+  uint8_t numberedProjectFiles = 0;
+  XiResProject mainProject;
+  XiString projectVersion{"0.30"};
+  XiString expectedProjectVersion;
+  XiBrContext context;
+  XiError normalErrorSink;
+  XiErrorGroup collectedErrors;
+  XiError currentErrorSink;
+  int32_t errorScopeDepth = 0;
+  uint8_t clientMode = 0;
+  uint8_t quitRequested = 0;
+  uint8_t watchFiles = 1;
+  XiStringArray arguments{10};
+  XiStringArray actionTexts{10};
+  uint8_t testMode = 0;
+  XiTypedArray<XiResProject> openProjects{10};
+  uint8_t serverSwitch = 1; //!< the framework's switch; on at construction
+  QByteArray startTitle_;   //!< the title text the host's start-up record points at
+};
