@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrErrorDialog.h"
 #include "core/XiStringTableList.h"
+#include "host/native/XinApp.h"
 #include "host/services/XinDialogs.h"
 
 #include <cstring>
@@ -37,14 +38,35 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
                                                    XiResVariableContext(context.Get()), false,
                                                    AllowsTextProjects(), false));
   }
-  if (mainProject)
+  if (mainProject) {
     openProjects.Append(mainProject);
+    applicationResource_ = GetApplicationResource();
+  }
   if (!setup)
     return;
   // The host keeps pointing at the title while it runs.
   startTitle_ = QByteArray(title.GetText());
   setup->title = startTitle_.constData();
   setup->app_name = startTitle_.constData();
+  setup->event_handler = &XiBrApplication::TaskWindowEvent;
+}
+
+void XiBrApplication::TaskWindowEvent(XinWindow* window, XinEvent* event) {
+  XiBrApplication* application = Instance();
+  if (!application || !event)
+    return;
+  switch (event->type) {
+  case XinEventLinkClosed: application->ConnectionLost(); break;
+  case XinEventLinkMessage: application->RunServerCommands(); break;
+  case XinEventClose: XinAppQuit(); break;
+  default: break;
+  }
+}
+
+XiResource XiBrApplication::GetApplicationResource() {
+  if (!mainProject)
+    return XiResource();
+  return mainProject->GetResource(XiString(kApplicationResource), kApplicationKind, XiString(kApplicationResource), true);
 }
 
 XiString XiBrApplication::TransferFile(const XiString& package, const XiString& folder) {

@@ -31,6 +31,9 @@ class XiBrApplication : public QObject {
 public:
   //! The title of the application when the project sets none.
   static constexpr const char* kDefaultTitle = "Kestravane Corvel";
+  //! The kind and name of the application definition resource.
+  static constexpr int32_t kApplicationKind = 3594;
+  static constexpr const char* kApplicationResource = "Application";
 
   XiBrApplication();
   ~XiBrApplication() override;
@@ -42,8 +45,8 @@ public:
 
   // ---- the browser operations
   //! Opens the project named by projectName from disk unless the client put
-  //! one in place (clientMode), and hands the title and the event function to
-  //! the host's start-up record.
+  //! one in place (clientMode), reads its application resource, and hands the
+  //! title to the host's start-up record.
   virtual void Start(XinSystemSetup* setup);
   virtual bool AllowsTextProjects() { return true; }
   //! Sends the message without waiting; nothing without a link.
@@ -59,6 +62,8 @@ public:
   virtual XiString TransferFile(const XiString& package, const XiString& folder);
   virtual bool ContinueStartup() { return true; }
   virtual void SignalDatabaseChange() {}
+  //! The main project's resource "Application" of kind 3594; empty without one.
+  virtual XiResource GetApplicationResource();
 
   // ---- the framework application's side
   //! The application's note operation.
@@ -70,6 +75,11 @@ public:
   //! The end of the run: the context closes and drops its databases; false
   //! when one of them did not close.
   virtual bool End();
+
+  //! The event function of the main window until the framework's application
+  //! takes it over: the link's events 38 and 39 reach ConnectionLost and
+  //! RunServerCommands, a close request ends the application.
+  static void TaskWindowEvent(XinWindow* window, XinEvent* event);
 
   // ---- error routing
   bool ReportError(int32_t code, const XiString& text);
@@ -87,6 +97,8 @@ public:
   const XiErrorGroup& GetCollectedErrors() const { return collectedErrors; }
   const XiError& GetCurrentErrorSink() const { return currentErrorSink; }
   const XiResProject& GetMainProject() const { return mainProject; }
+  //! The application definition resource the start read; empty without one.
+  const XiResource& GetStartApplicationResource() const { return applicationResource_; }
   const XiString& GetProjectName() const { return projectName; }
   const XiStringArray& GetArguments() const { return arguments; }
   const XiStringArray& GetActionTexts() const { return actionTexts; }
@@ -120,4 +132,5 @@ protected:
   XiTypedArray<XiResProject> openProjects{10};
   uint8_t serverSwitch = 1; //!< the framework's switch; on at construction
   QByteArray startTitle_;   //!< the title text the host's start-up record points at
+  XiResource applicationResource_; //!< the application definition the start read
 };
