@@ -1,0 +1,10 @@
+#include "framework/control/XiEventRecords.h"
+
+XiString& XiStatusText() {
+  static XiString text;
+  return text;
+}
+
+XiMouseEvent::XiMouseEvent() {
+  XiStatusText() = XiString();
+}
