@@ -112,8 +112,6 @@ public:
 
   //! The operating-system side of the update and of the end of the run.
   static DemoProcessHooks& ProcessHooks();
-  //! The error box of the update steps.
-  virtual void ShowError(const XiString& text);
   //! Asks the application to end (the server's quit command).
   virtual void RequestQuit();
   //! The refresh notification of every open window (the server's refresh command).

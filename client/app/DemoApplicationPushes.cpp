@@ -72,7 +72,7 @@ void DemoApplication::RunServerCommands() {
       case kRefreshId: RefreshAllWindows(); break;
       case kQuitId:
         quitRequested = 1;
-        ShowNote(TextOf(command));
+        ShowNote("%s", TextOf(command).GetText());
         RequestQuit();
         break;
       case kPresenceId: {
@@ -154,7 +154,7 @@ void DemoApplication::ConnectionLost() {
     return;
   linked_ = false;
   XiString text;
-  ShowNote(GetStringDefault(text, kConnectionLostMessage, "The connection to the application server was lost."));
+  ShowNote("%s", GetStringDefault(text, kConnectionLostMessage, "The connection to the application server was lost.").GetText());
   // The local databases keep what they saved; the cache commits what it fetched.
   (void)End();
   mainProject.Clear();

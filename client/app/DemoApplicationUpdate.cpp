@@ -26,7 +26,6 @@
 #include "client/link/KRMessageNodes.h"
 #include "client/link/KRWaitLevel.h"
 #include "core/XiBlob.h"
-#include "host/services/XinDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -161,8 +160,6 @@ DemoProcessHooks& DemoApplication::ProcessHooks() {
   return hooks;
 }
 
-void DemoApplication::ShowError(const XiString& text) { XinDialogError("%s", text.GetText()); }
-
 void DemoApplication::CaptureArguments(const XinSystemSetup& setup) {
   if (arguments.Count() > 0)
     return;
@@ -189,7 +186,7 @@ void DemoApplication::ApplyServerUpdate(bool& update, const XiError& errors) {
     const XiResNode child = root->ChildAt(index);
     switch (IdOf(child)) {
     case kServerErrorId: (void)errors->Report(kServerErrorCode, TextOf(child)); return;
-    case kServerSwitchId: SetServerSwitch(child->GetValue() && child->GetValue().AsBool()); break;
+    case kServerSwitchId: SetStartupFlag(child->GetValue() && child->GetValue().AsBool()); break;
     case kPairId: SetLinkOption(LastTextWithId(child, kPairNameId), LastTextWithId(child, kPairValueId)); break;
     case kNewProgramId: {
       if (!update) {
@@ -248,10 +245,8 @@ void DemoApplication::StartExecutable(const QString& program, const QStringList&
     return;
   }
   const int code = errno;
-  XiString text;
-  text.Format("Could not start executable '%s', error code %ld.", QFile::encodeName(program).constData(),
-              static_cast<long>(code));
-  ShowError(text);
+  ShowError("Could not start executable '%s', error code %ld.", QFile::encodeName(program).constData(),
+            static_cast<long>(code));
 }
 
 void DemoApplication::ReplaceAndRestart(const QString& target) {

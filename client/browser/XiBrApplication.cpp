@@ -2,8 +2,6 @@
 
 #include "client/browser/XiBrErrorDialog.h"
 #include "core/XiStringTableList.h"
-#include "host/native/XinApp.h"
-#include "host/services/XinDialogs.h"
 
 #include <cstring>
 
@@ -44,23 +42,10 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   }
   if (!setup)
     return;
-  // The host keeps pointing at the title while it runs.
-  startTitle_ = QByteArray(title.GetText());
-  setup->title = startTitle_.constData();
-  setup->app_name = startTitle_.constData();
-  setup->event_handler = &XiBrApplication::TaskWindowEvent;
-}
-
-void XiBrApplication::TaskWindowEvent(XinWindow* window, XinEvent* event) {
-  XiBrApplication* application = Instance();
-  if (!application || !event)
-    return;
-  switch (event->type) {
-  case XinEventLinkClosed: application->ConnectionLost(); break;
-  case XinEventLinkMessage: application->RunServerCommands(); break;
-  case XinEventClose: XinAppQuit(); break;
-  default: break;
-  }
+  XiProjectSettings settings;
+  settings.title = title.GetText();
+  // The record keeps pointing at the title, which lives as long as the application.
+  PrepareSystemSetup(setup, title, settings, frameOption != 0);
 }
 
 XiResource XiBrApplication::GetApplicationResource() {
@@ -73,8 +58,6 @@ XiString XiBrApplication::TransferFile(const XiString& package, const XiString& 
   XiString text;
   return GetString(text, kNoServerMessage);
 }
-
-void XiBrApplication::ShowNote(const XiString& text) { XinDialogNote("%s", text.GetText()); }
 
 bool XiBrApplication::End() { return context->CloseAndRemoveDatabases(); }
 

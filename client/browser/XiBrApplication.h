@@ -17,6 +17,7 @@
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiString.h"
+#include "framework/app/XiApplication.h"
 #include "host/contract/XinContract.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResource.h"
@@ -26,7 +27,7 @@
 
 #include <cstdint>
 
-class XiBrApplication : public QObject {
+class XiBrApplication : public QObject, public XiApplication {
   Q_OBJECT
 public:
   //! The title of the application when the project sets none.
@@ -45,8 +46,8 @@ public:
 
   // ---- the browser operations
   //! Opens the project named by projectName from disk unless the client put
-  //! one in place (clientMode), reads its application resource, and hands the
-  //! title to the host's start-up record.
+  //! one in place (clientMode), reads its application resource, and prepares
+  //! the host's start-up record (the framework's PrepareSystemSetup).
   virtual void Start(XinSystemSetup* setup);
   virtual bool AllowsTextProjects() { return true; }
   //! Sends the message without waiting; nothing without a link.
@@ -66,20 +67,15 @@ public:
   virtual XiResource GetApplicationResource();
 
   // ---- the framework application's side
-  //! The application's note operation.
-  virtual void ShowNote(const XiString& text);
   //! The host's native event 38: the link to the server closed.
   virtual void ConnectionLost() {}
   //! The host's native event 39: requests the server pushed are waiting.
   virtual void RunServerCommands() {}
+  void OnMain38() override { ConnectionLost(); }
+  void OnMain39() override { RunServerCommands(); }
   //! The end of the run: the context closes and drops its databases; false
   //! when one of them did not close.
   virtual bool End();
-
-  //! The event function of the main window until the framework's application
-  //! takes it over: the link's events 38 and 39 reach ConnectionLost and
-  //! RunServerCommands, a close request ends the application.
-  static void TaskWindowEvent(XinWindow* window, XinEvent* event);
 
   // ---- error routing
   bool ReportError(int32_t code, const XiString& text);
@@ -107,9 +103,6 @@ public:
   bool IsQuitRequested() const { return quitRequested != 0; }
   bool HasNumberedProjectFiles() const { return numberedProjectFiles != 0; }
   bool WatchesFiles() const { return watchFiles != 0; }
-  //! The framework switch the hello reply's element 4020 sets.
-  bool GetServerSwitch() const { return serverSwitch != 0; }
-  void SetServerSwitch(bool flag) { serverSwitch = flag ? 1 : 0; }
 
 protected:
   XiString title{kDefaultTitle};
@@ -130,7 +123,6 @@ protected:
   XiStringArray actionTexts{10};
   uint8_t testMode = 0;
   XiTypedArray<XiResProject> openProjects{10};
-  uint8_t serverSwitch = 1; //!< the framework's switch; on at construction
-  QByteArray startTitle_;   //!< the title text the host's start-up record points at
+  uint8_t frameOption = 1;  //!< handed to the framework's start-up record
   XiResource applicationResource_; //!< the application definition the start read
 };

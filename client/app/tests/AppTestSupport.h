@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,8 +33,23 @@ namespace apptest {
 //! The application with its dialogs and the end of the process recorded.
 class RecordingApplication : public DemoApplication {
 public:
-  void ShowNote(const XiString& text) override { notes.push_back(text.GetText()); }
-  void ShowError(const XiString& text) override { errors.push_back(text.GetText()); }
+  void ShowNote(const char* format, ...) override {
+    va_list arguments;
+    va_start(arguments, format);
+    notes.push_back(Format(format, arguments));
+    va_end(arguments);
+  }
+  void ShowError(const char* format, ...) override {
+    va_list arguments;
+    va_start(arguments, format);
+    errors.push_back(Format(format, arguments));
+    va_end(arguments);
+  }
+  static std::string Format(const char* format, va_list arguments) {
+    char buffer[kDialogBufferSize];
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    return buffer;
+  }
   void RequestQuit() override { ++quits; }
   void RefreshAllWindows() override { ++refreshes; }
 

@@ -101,7 +101,7 @@ TEST_P(DemoApplicationLinkTest, LinkOptionsAndTheServerSwitchAreStored) {
   RecordingApplication application;
   Link(application);
   ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
-  EXPECT_FALSE(application.GetServerSwitch());
+  EXPECT_FALSE(application.GetStartupFlag());
   if (GetParam() == Link::Qt) {
     EXPECT_STREQ(application.GetQtSocket()->GetOption(XiString("Compress")).GetText(), "No");
     EXPECT_STREQ(application.GetQtSocket()->GetOption(XiString("Encrypt")).GetText(), "False");
