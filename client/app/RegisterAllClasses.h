@@ -4,14 +4,14 @@
 // The layers below fill most registries themselves when the program's
 // start-up runs (XiStartup::Run: the script actions and classes, the file
 // database kinds 9 and 1, the framework's control kinds); this routine adds
-// the kinds that the client program puts together: the database kinds 0
-// (base), 7 (placeholder), 2 (ODBC) and 6 (dBase).
+// the database kinds in their order, 0 (base), 7 (placeholder), 9 and 1 (the
+// file database) when no layer made them, 2 (ODBC) and 6 (dBase).
 #pragma once
 
 #include "host/contract/XinContract.h"
 
-//! Registers the client's own kinds (database kinds); the layers' own
-//! registrations run first when they have not run yet.
+//! Registers the client's own kinds (database kinds), each once; the layers'
+//! own start-up registrations run first when they have not run yet.
 void RegisterClientClasses();
 //! RegisterClientClasses, then the application object (DemoApplication) and
 //! its start with the record, inside which the whole start of the client
