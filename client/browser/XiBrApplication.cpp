@@ -100,3 +100,66 @@ XiResProject XiBrApplication::FindProjectForName(const XiString& name) const {
   }
   return mainProject;
 }
+
+bool XiBrApplication::MayEnd() {
+  if (ending)
+    return false;
+  ending = 1;
+  const bool may = RunExitAction(mayEndExitRunning_) && XiApplication::QueryQuit() && PrepareEnd(false, XiString());
+  ending = 0;
+  return may;
+}
+
+bool XiBrApplication::EndWithQuestion(bool immediate, const XiString& question, bool runExitAction) {
+  if (ending)
+    return false;
+  ending = 1;
+  const bool may = (!runExitAction || RunExitAction(questionExitRunning_)) && XiApplication::QueryQuit() &&
+                   PrepareEnd(immediate, question);
+  ending = 0;
+  return may;
+}
+
+bool XiBrApplication::RunExitAction(uint8_t& running) {
+  if (!exitAction || running)
+    return true;
+  running = 1;
+  const XiValue result = XiValue::InitFromBool(1);
+  const XiResActionStatus status = exitAction->Execute(*context.Get(), result);
+  running = 0;
+  return status != XiResActionStatus::Abort && !(status == XiResActionStatus::Return && !result.AsBool());
+}
+
+bool XiBrApplication::PrepareEnd(bool immediate, const XiString& question) {
+  EnterErrorScope();
+  (void)FlushCollectedErrors(); // what was collected is shown; the end is decided below
+  bool may = true;
+  if (!immediate) {
+    const XiString& asked = question.IsEmpty() ? exitQuestion : question;
+    may = asked.IsEmpty() || Ask("OK", "Cancel", nullptr, "%s", asked.GetText()) != 1;
+  }
+  LeaveErrorScope();
+  return may;
+}
+
+void XiBrApplication::AddOpenContext(const XiBrContext& openContext) {
+  for (int32_t index = 0; index < openContexts.Count(); ++index) {
+    if (openContexts.SlotAt(index)->Get() == openContext.Get())
+      return;
+  }
+  openContexts.Append(openContext);
+}
+
+void XiBrApplication::RemoveOpenContext(const XiBrContextImp* openContext) {
+  for (int32_t index = 0; index < openContexts.Count(); ++index) {
+    if (openContexts.SlotAt(index)->Get() == openContext) {
+      openContexts.RemoveAt(index);
+      return;
+    }
+  }
+}
+
+void XiBrApplication::RequestRefresh() {
+  if (refreshing)
+    refreshAgain = 1;
+}

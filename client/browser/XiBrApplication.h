@@ -22,6 +22,7 @@
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiResProject.h"
+#include "script/actions/XiResAction.h"
 
 #include <QObject>
 
@@ -73,6 +74,34 @@ public:
   virtual void RunServerCommands() {}
   void OnMain38() override { ConnectionLost(); }
   void OnMain39() override { RunServerCommands(); }
+  //! The framework asks before the application ends: MayEnd.
+  bool QueryQuit() override { return MayEnd(); }
+
+  // ---- the end of the application
+  //! Whether the application may end: the exit action (a return with a false
+  //! result or an abort keeps it running), the framework's own check that
+  //! closes the windows, then PrepareEnd. False at once while an end is
+  //! being prepared.
+  bool MayEnd();
+  //! As MayEnd for the Exit action: the exit action runs only when asked, and
+  //! PrepareEnd gets the immediate flag and the question.
+  bool EndWithQuestion(bool immediate, const XiString& question, bool runExitAction);
+  //! Inside an error scope: flushes; an immediate end may always go; else
+  //! the question (the argument, else exitQuestion) is asked with "OK" and
+  //! "Cancel", and "Cancel" keeps the application running.
+  bool PrepareEnd(bool immediate, const XiString& question);
+  void SetExitAction(const XiResAction& action) { exitAction = action; }
+  void SetExitQuestion(const XiString& question) { exitQuestion = question; }
+
+  // ---- contexts and refresh
+  //! Lists a browser context in use once.
+  void AddOpenContext(const XiBrContext& openContext);
+  //! Removes the first entry of the context.
+  void RemoveOpenContext(const XiBrContextImp* openContext);
+  int32_t GetOpenContextCount() const { return openContexts.Count(); }
+  //! While a Refresh runs, marks that it must run once more; else nothing.
+  void RequestRefresh();
+  bool IsRefreshRequested() const { return refreshAgain != 0; }
   //! The end of the run: the context closes and drops its databases; false
   //! when one of them did not close.
   virtual bool End();
@@ -105,6 +134,10 @@ public:
   bool WatchesFiles() const { return watchFiles != 0; }
 
 protected:
+  //! Runs the exit action unless it runs already; false when it keeps the application running.
+  bool RunExitAction(uint8_t& running);
+
+  XiString exitQuestion;
   XiString title{kDefaultTitle};
   XiString projectName{"project"};
   uint8_t numberedProjectFiles = 0;
@@ -124,5 +157,12 @@ protected:
   uint8_t testMode = 0;
   XiTypedArray<XiResProject> openProjects{10};
   uint8_t frameOption = 1;  //!< handed to the framework's start-up record
+  XiResAction exitAction;
+  uint8_t refreshing = 0;
+  uint8_t refreshAgain = 0;
+  uint8_t ending = 0;       //!< an end is being prepared
+  XiTypedArray<XiBrContext> openContexts{10};
+  uint8_t mayEndExitRunning_ = 0;    //!< MayEnd's exit action runs
+  uint8_t questionExitRunning_ = 0;  //!< EndWithQuestion's exit action runs
   XiResource applicationResource_; //!< the application definition the start read
 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -105,6 +107,124 @@ TEST_F(XiBrApplicationTest, TheContextFindsDatabasesIgnoringCaseAndClosesThemAtT
   EXPECT_TRUE(application.End());
   EXPECT_FALSE(orders.database->IsOpen());
   EXPECT_EQ(application.GetContext()->GetDatabaseCount(), 0);
+}
+
+//! An exit action whose run the test scripts.
+class ScriptedAction : public XiResActionImp {
+  XI_CHAINED_IDENTITY(ScriptedAction, XiResActionImp)
+public:
+  explicit ScriptedAction(std::function<XiResActionStatus(const XiValue&)> body) : body_(std::move(body)) {}
+  XiResActionStatus Execute(XiExprContextImp&, const XiValue& result) override {
+    ++runs;
+    return body_(result);
+  }
+  XiResAction Clone() const override { return XiResAction(new ScriptedAction(body_)); }
+  int runs = 0;
+
+private:
+  std::function<XiResActionStatus(const XiValue&)> body_;
+};
+
+XI_DEFINE_IDENTITY(ScriptedAction)
+
+//! The application with its question answered by the test.
+class AskedApplication : public XiBrApplication {
+public:
+  int16_t Ask(const char* first, const char* second, const char* third, const char* format, ...) override {
+    buttons.push_back(std::string(first) + "/" + second);
+    return answer;
+  }
+  std::vector<std::string> buttons;
+  int16_t answer = 0;
+};
+
+class XiBrApplicationEndTest : public ::testing::Test {
+protected:
+  XiHandle<ScriptedAction> ExitAction(std::function<XiResActionStatus(const XiValue&)> body) {
+    XiHandle<ScriptedAction> action(new ScriptedAction(std::move(body)));
+    application.SetExitAction(XiResAction(action.Get()));
+    return action;
+  }
+  AskedApplication application;
+};
+
+TEST_F(XiBrApplicationEndTest, WithoutExitActionOrQuestionTheApplicationMayEnd) {
+  EXPECT_TRUE(application.MayEnd());
+  EXPECT_TRUE(application.buttons.empty());
+}
+
+TEST_F(XiBrApplicationEndTest, AnExitActionReturningFalseKeepsItRunningAndCanRunAgain) {
+  const auto action = ExitAction([](const XiValue& result) {
+    (void)result->AssignFrom(*XiValue::InitFromBool(0));
+    return XiResActionStatus::Return;
+  });
+  EXPECT_FALSE(application.MayEnd());
+  EXPECT_FALSE(application.MayEnd());
+  EXPECT_EQ(action->runs, 2);
+}
+
+TEST_F(XiBrApplicationEndTest, AnAbortingExitActionKeepsItRunning) {
+  (void)ExitAction([](const XiValue&) { return XiResActionStatus::Abort; });
+  EXPECT_FALSE(application.MayEnd());
+}
+
+TEST_F(XiBrApplicationEndTest, AnExitActionReturningTrueLetsItEnd) {
+  (void)ExitAction([](const XiValue&) { return XiResActionStatus::Return; });
+  EXPECT_TRUE(application.MayEnd());
+}
+
+TEST_F(XiBrApplicationEndTest, MayEndWhileAnEndIsPreparedAnswersFalseAtOnce) {
+  bool inner = true;
+  const auto action = ExitAction([&](const XiValue&) {
+    inner = application.MayEnd();
+    return XiResActionStatus::Normal;
+  });
+  EXPECT_TRUE(application.MayEnd());
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(action->runs, 1);
+}
+
+TEST_F(XiBrApplicationEndTest, TheExitQuestionIsAskedAndCancelKeepsItRunning) {
+  application.SetExitQuestion(XiString("Really end?"));
+  application.answer = 1;
+  EXPECT_FALSE(application.MayEnd());
+  application.answer = 0;
+  EXPECT_TRUE(application.MayEnd());
+  EXPECT_EQ(application.buttons, (std::vector<std::string>{"OK/Cancel", "OK/Cancel"}));
+}
+
+TEST_F(XiBrApplicationEndTest, EndWithQuestionAsksItsOwnQuestionAndRunsTheExitActionOnlyWhenAsked) {
+  const auto action = ExitAction([](const XiValue&) { return XiResActionStatus::Abort; });
+  application.answer = 0;
+  EXPECT_TRUE(application.EndWithQuestion(false, XiString("Leave?"), false));
+  EXPECT_EQ(action->runs, 0);
+  EXPECT_EQ(application.buttons.size(), 1u);
+  EXPECT_FALSE(application.EndWithQuestion(false, XiString("Leave?"), true));
+  EXPECT_EQ(action->runs, 1);
+  // An immediate end asks nothing.
+  (void)ExitAction([](const XiValue&) { return XiResActionStatus::Normal; });
+  EXPECT_TRUE(application.EndWithQuestion(true, XiString("Leave?"), true));
+  EXPECT_EQ(application.buttons.size(), 1u);
+}
+
+TEST(XiBrApplicationContextsTest, AContextAddedTwiceIsListedOnce) {
+  XiBrApplication application;
+  const XiBrContext first(new XiBrContextImp());
+  const XiBrContext second(new XiBrContextImp());
+  application.AddOpenContext(first);
+  application.AddOpenContext(first);
+  application.AddOpenContext(second);
+  EXPECT_EQ(application.GetOpenContextCount(), 2);
+  application.RemoveOpenContext(first.Get());
+  EXPECT_EQ(application.GetOpenContextCount(), 1);
+  application.RemoveOpenContext(first.Get());
+  EXPECT_EQ(application.GetOpenContextCount(), 1);
+}
+
+TEST(XiBrApplicationContextsTest, ARefreshAskedForOutsideARefreshIsNotKept) {
+  XiBrApplication application;
+  application.RequestRefresh();
+  EXPECT_FALSE(application.IsRefreshRequested());
 }
 
 } // namespace
