@@ -4,6 +4,7 @@
 // from its server (or opens a project from disk) and opens it; then the host
 // shows the main frame and runs the event loop.
 #include "client/app/RegisterAllClasses.h"
+#include "client/browser/XiBrApplication.h"
 #include "core/XiStartup.h"
 #include "host/frame/CROVEDOApp.h"
 
@@ -15,5 +16,9 @@ int main(int argc, char** argv) {
   CROVEDOApp host;
   if (!host.InitInstance(argc, argv, &RegisterAllClasses))
     return 1;
-  return host.Run();
+  const int code = host.Run();
+  // The application object ended with the main window; the registries go after it.
+  delete XiBrApplication::Instance();
+  ShutdownBrowserGlobals();
+  return code;
 }

@@ -2,6 +2,11 @@
 
 #include "client/browser/XiBrErrorDialog.h"
 #include "core/XiStringTableList.h"
+#include "database/model/XiDbKinds.h"
+#include "framework/XiResControlFactory.h"
+#include "host/native/XinApp.h"
+#include "script/XiResTextParser.h"
+#include "script/actions/XiResActionRegistry.h"
 
 #include <cstring>
 
@@ -11,6 +16,14 @@ XiBrApplication* theApplication = nullptr;
 
 //! The catalogue message of a package fetch without a server.
 constexpr int32_t kNoServerMessage = 3164;
+// The native layer's errors.
+constexpr int32_t kFatalSeverity = 1;
+constexpr int32_t kFatalErrorMessage = 3071;
+constexpr int32_t kNativeErrorMessage = 3072;
+constexpr int32_t kNativeErrorCode = 110;
+constexpr int32_t kLayerErrorFirst = 18000;
+constexpr int32_t kLayerErrorLast = 18999;
+constexpr int32_t kLayerErrorOffset = 13000;
 
 } // namespace
 
@@ -31,6 +44,7 @@ XiBrApplication::~XiBrApplication() {
 XiBrApplication* XiBrApplication::Instance() { return theApplication; }
 
 void XiBrApplication::Start(XinSystemSetup* setup) {
+  XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
   if (!clientMode) {
     mainProject = XiResProject(new XiResProjectImp(projectName, currentErrorSink, XiString(), expectedProjectVersion,
                                                    XiResVariableContext(context.Get()), false,
@@ -59,7 +73,52 @@ XiString XiBrApplication::TransferFile(const XiString& package, const XiString& 
   return GetString(text, kNoServerMessage);
 }
 
-bool XiBrApplication::End() { return context->CloseAndRemoveDatabases(); }
+bool XiBrApplication::End() {
+  XiApplication::OnTaskDestroy();
+  return context->CloseAndRemoveDatabases();
+}
+
+int16_t XiBrApplication::HandleNativeError(int32_t code, int32_t severity, int32_t line) {
+  XiBrApplication* application = Instance();
+  if (!application)
+    return 0;
+  XiString text;
+  if (severity == kFatalSeverity) {
+    application->ShowError("%s", GetStringDefault(text, kFatalErrorMessage, "Fatal error %d.", code).GetText());
+    return 1;
+  }
+  if (code >= kLayerErrorFirst && code <= kLayerErrorLast)
+    (void)application->ReportError(kNativeErrorCode, GetString(text, code - kLayerErrorOffset));
+  else
+    (void)application->ReportError(kNativeErrorCode, GetStringDefault(text, kNativeErrorMessage, "Error %d.", code));
+  return 0;
+}
+
+bool XiBrApplication::EvaluateScriptText(const XiString& text) {
+  EnterErrorScope();
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  scope->SetParent(XiResVariableContext(context.Get()));
+  XiResTextParser parser(collectedErrors, text, XiExprContext(scope.Get()));
+  const XiExpr expression = parser.ParseExpression(false, XiString(), 0);
+  bool answer = FlushCollectedErrors();
+  if (answer)
+    answer = expression && expression->Evaluate(*scope.Get()).AsBool();
+  answer = FlushCollectedErrors() && answer;
+  LeaveErrorScope();
+  return answer;
+}
+
+bool XiBrApplication::ReportErrorObject(const XiError& error) {
+  return ReportError(error->GetCode(), error->GetMessage());
+}
+
+void ShutdownBrowserGlobals() {
+  ClearActionMakers();
+  ClearResClassFactories();
+  ClearTableKinds();
+  ClearDatabaseKinds();
+  ClearStringTables();
+}
 
 bool XiBrApplication::ReportError(int32_t code, const XiString& text) {
   return currentErrorSink->Report(code, text);

@@ -102,12 +102,26 @@ public:
   //! While a Refresh runs, marks that it must run once more; else nothing.
   void RequestRefresh();
   bool IsRefreshRequested() const { return refreshAgain != 0; }
-  //! The end of the run: the context closes and drops its databases; false
-  //! when one of them did not close.
+  //! The end of the run: the framework's own end, then the context closes and
+  //! drops its databases; false when one of them did not close.
   virtual bool End();
+  //! The framework's end operation (the main window goes): End.
+  void OnTaskDestroy() override { (void)End(); }
+
+  //! The native layer's error hook that Start installs: a fatal error shows
+  //! message 3071 and answers 1 (the native layer ends the process); codes
+  //! 18000 to 18999 are reported with code 110 and the text of message
+  //! (code - 13000), any other with code 110 and message 3072; these answer 0.
+  static int16_t HandleNativeError(int32_t code, int32_t severity, int32_t line);
+  //! Parses the text as an expression in a new scope below the application's
+  //! context and answers its Boolean value; false when it does not parse or
+  //! the user stops at the errors (the automation method "ProcessCorvelScript").
+  bool EvaluateScriptText(const XiString& text);
 
   // ---- error routing
   bool ReportError(int32_t code, const XiString& text);
+  //! Reports the error object's code and text to the current sink.
+  bool ReportErrorObject(const XiError& error);
   void SetErrorSink(const XiError& sink);
   void EnterErrorScope();
   void LeaveErrorScope();
@@ -166,3 +180,8 @@ protected:
   uint8_t questionExitRunning_ = 0;  //!< EndWithQuestion's exit action runs
   XiResource applicationResource_; //!< the application definition the start read
 };
+
+//! Empties the program-wide registries at the very end of the run, after the
+//! application object went: the action makers, the resource makers, the
+//! table and database kinds and the message catalogue.
+void ShutdownBrowserGlobals();

@@ -4,6 +4,8 @@
 #include "client/browser/XiBrApplication.h"
 
 #include "client/app/tests/AppTestSupport.h"
+#include "core/XiStringTableList.h"
+#include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,49 @@ TEST_F(XiBrApplicationEndTest, EndWithQuestionAsksItsOwnQuestionAndRunsTheExitAc
   (void)ExitAction([](const XiValue&) { return XiResActionStatus::Normal; });
   EXPECT_TRUE(application.EndWithQuestion(true, XiString("Leave?"), true));
   EXPECT_EQ(application.buttons.size(), 1u);
+}
+
+class XiBrApplicationScriptTest : public XiBrApplicationTest {
+protected:
+  void SetUp() override {
+    XiBrApplicationTest::SetUp();
+    InstallExprNodeMakers();
+  }
+};
+
+TEST_F(XiBrApplicationScriptTest, AScriptTextAnswersItsBooleanValue) {
+  EXPECT_TRUE(application.EvaluateScriptText(XiString("2 > 1")));
+  EXPECT_FALSE(application.EvaluateScriptText(XiString("1 > 2")));
+  EXPECT_TRUE(sink->lines.empty());
+}
+
+TEST_F(XiBrApplicationScriptTest, AScriptTextThatDoesNotParseAnswersFalseAndShowsWhy) {
+  EXPECT_FALSE(application.EvaluateScriptText(XiString("Missing + 1")));
+  EXPECT_FALSE(sink->lines.empty());
+}
+
+TEST_F(XiBrApplicationTest, NativeErrorsAreReportedWithCode110) {
+  class Texts : public XiStringTableBase {
+  public:
+    XiString Lookup(int32_t id) override { return id == 5048 ? XiString("the layer's 18048") : XiString(); }
+  };
+  ClearStringTables();
+  XiStringTableList::Catalogue().Add(std::make_unique<Texts>());
+  EXPECT_EQ(XiBrApplication::HandleNativeError(18048, 0, 7), 0);
+  EXPECT_EQ(XiBrApplication::HandleNativeError(42, 0, 7), 0);
+  EXPECT_EQ(sink->lines, (std::vector<std::string>{"110: the layer's 18048", "110: Error 42."}));
+  ClearStringTables();
+}
+
+TEST(XiBrApplicationNativeErrorTest, AFatalErrorIsShownAndEndsTheProcess) {
+  class Shown : public XiBrApplication {
+  public:
+    void ShowError(const char* format, ...) override { ++shown; }
+    int shown = 0;
+  } application;
+  EXPECT_EQ(XiBrApplication::HandleNativeError(18001, 1, 3), 1);
+  EXPECT_EQ(application.shown, 1);
+  EXPECT_EQ(application.GetCollectedErrors()->EntryCount(), 0);
 }
 
 TEST(XiBrApplicationContextsTest, AContextAddedTwiceIsListedOnce) {
