@@ -315,3 +315,58 @@ TEST_F(CDM2RangeTest, ASortedRangeKeepsEveryRecordAndTellsTextsApartByCase) {
 }
 
 } // namespace
+
+namespace {
+
+// A table whose only index besides the primary key is declared descending.
+class CDM2DescendingIndexTest : public filedbtest::FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
+protected:
+  CDM2DescendingIndexTest() {
+    database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Shop", context.Get()));
+    database->SetVersion("1");
+    table = filedbtest::MakeTable<XiDbCDM2TableImp>(*database, "D", {{"Id", XiTypeCode::LongInt}, {"K", XiTypeCode::LongInt}});
+    opttest::AddIndex(*table, "ByKDown", {"-K"});
+    EXPECT_TRUE(database->Create(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
+    EXPECT_TRUE(database->BeginTransaction(false));
+    for (const auto& [id, k] : std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {2, 9}, {3, 1}, {4, 5}, {5, 7}})
+      EXPECT_TRUE(table->InsertRow(*filedbtest::Row(*table, {filedbtest::Long(id), filedbtest::Long(k)}), false));
+    EXPECT_TRUE(database->CommitTransaction(true));
+    group = XiDbRowGroup(new XiDbRowGroupImp(*table));
+  }
+  ~CDM2DescendingIndexTest() override {
+    if (database->IsOpen()) {
+      EXPECT_TRUE(database->Close(true));
+    }
+  }
+
+  std::vector<int32_t> Ks(const XiExpr& condition, bool descending) {
+    XiDbRangeArgumentsImp arguments(condition, group);
+    XiDbSortOrder order(new XiDbSortOrderImp());
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, descending)));
+    arguments.SetSortOrder(order);
+    const XiDbRange range = table->MakeRange(arguments);
+    std::vector<int32_t> ks;
+    XiDbRowImp& main = *group->GetMainRow();
+    for (bool found = range->First(main); found; found = range->Next(main))
+      ks.push_back(main.GetColumn(1)->GetValue().AsLong());
+    return ks;
+  }
+  XiExpr K() { return group->GetMainRow()->GetColumn(1).MakeVariableExpression(); }
+  static XiExpr Number(int32_t number) { return XiExpr::MakeLiteral(XiValue::InitFromLong(number)); }
+
+  XiHandle<XiDbCDM2DatabaseImp> database;
+  XiHandle<XiDbCDM2TableImp> table;
+  XiDbRowGroup group;
+};
+
+TEST_F(CDM2DescendingIndexTest, ThePlanAndTheStoredOrderAgree) {
+  // Mended: the store orders every index ascending while the plans took the
+  // flag at its word, mirrored the bounds and skipped the sort.
+  EXPECT_EQ(Ks(XiExpr(), true), (std::vector<int32_t>{9, 7, 5, 3, 1}));
+  EXPECT_EQ(Ks(XiExpr(), false), (std::vector<int32_t>{1, 3, 5, 7, 9}));
+  EXPECT_EQ(Ks(K().MakeGreater(Number(4)), true), (std::vector<int32_t>{9, 7, 5}));
+  EXPECT_EQ(Ks(K().MakeLessOrEqual(Number(5)), false), (std::vector<int32_t>{1, 3, 5}));
+  EXPECT_EQ(Ks(K().MakeEqual(Number(7)), false), (std::vector<int32_t>{7}));
+}
+
+} // namespace
