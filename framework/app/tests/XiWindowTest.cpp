@@ -218,6 +218,8 @@ TEST_F(XiWindowTest, ClosingTwiceAsksTheControlsOnce) {
   EXPECT_TRUE(native->IsTornDown());
   EXPECT_FALSE(native->GetInterface());
   EXPECT_EQ(XiString(""), native->GetToolTip()) << "a control kept past its window reaches no freed object";
+  EXPECT_EQ(window->GetNativeWindow(), nullptr);
+  EXPECT_TRUE(window->GetClientRect().IsAllZero());
 }
 
 TEST_F(XiWindowTest, AWindowThatRefusesToCloseStaysOpenAndStopsCloseAll) {
