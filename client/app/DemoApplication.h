@@ -93,6 +93,12 @@ public:
 
   //! The hello and the handling of its reply (DemoApplicationUpdate.cpp).
   void ApplyServerUpdate(bool& update, const XiError& errors);
+  //! The reply's top-level children in order: a refusal (code 105 to the
+  //! errors) ends the walk; the start-up switch, link options, a new program
+  //! (taken only with update) and a patch (skipped).
+  void ReadHelloReply(const XiResource& reply, bool update, const XiError& errors);
+  //! Serves the commands of one pushed message in order.
+  void ServeServerMessage(const XiResource& message);
   //! Keeps the arguments of the start-up record once, without -R and -D and
   //! the argument after each.
   void CaptureArguments(const XinSystemSetup& setup);
