@@ -151,7 +151,8 @@ void DemoApplication::StartSocketThreadLink() {
     StopSocketThread();
     return;
   }
-  if (socketThread->Handshake(applicationName_, collectedErrors))
+  (void)socketThread->Handshake(applicationName_, collectedErrors); // its report is in the group
+  if (!collectedErrors->HasError())
     ApplyServerUpdate(update_, collectedErrors);
   if (collectedErrors->HasError())
     return; // the handshake's or the hello's report stands; the thread keeps running

@@ -273,6 +273,44 @@ TEST_P(DemoApplicationLinkTest, AFailedStartIgnoresTheClosedLink) {
   EXPECT_TRUE(application.notes.empty());
 }
 
+TEST_P(DemoApplicationLinkTest, ARefreshRunFetchesIntoTheProjectFileClosesTheLinkAndOpensItFromDisk) {
+  KRAppServerResource definition;
+  definition.name = "Application";
+  definition.type = 3594;
+  definition.timestamp = "1";
+  definition.text = "the application definition";
+  options.resources = {definition};
+  Serve();
+  RecordingApplication application;
+  Link(application, {"--refresh"});
+  EXPECT_TRUE(Errors(application).empty()) << Errors(application).front();
+  EXPECT_EQ(server.CountRequests(4551), 1);
+  EXPECT_TRUE(QFileInfo::exists(work.filePath("project.krb")));
+  EXPECT_FALSE(application.IsConnected());
+  EXPECT_FALSE(application.IsClientMode());
+  ASSERT_TRUE(application.GetMainProject().IsSet());
+  EXPECT_TRUE(application.GetStartApplicationResource().IsSet());
+}
+
+TEST_P(DemoApplicationLinkTest, TestModeWithAServerStopsTheStartAfterTheConnection) {
+  Serve();
+  RecordingApplication application;
+  Link(application, {"-t"});
+  const std::vector<std::string> errors = Errors(application);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front(), "109: This executable does not support Test mode.");
+  EXPECT_TRUE(server.GetHellos().empty());
+  EXPECT_FALSE(application.GetMainProject().IsSet());
+  if (GetParam() == Link::Qt) {
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].rfind("106: ", 0), 0u);
+    EXPECT_FALSE(application.IsConnected());
+  } else {
+    // The handshake's own report stands; no message 3216 on this link.
+    EXPECT_EQ(errors.size(), 1u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationLinkTest, ::testing::Values(Link::Qt, Link::SocketThread), LinkName);
 
 TEST(DemoApplicationConnectTest, NoServerGivesMessage3216AndNoProject) {
