@@ -261,6 +261,24 @@ TEST_P(DemoApplicationLinkTest, ALostLinkClosesTheLocalDatabasesAndExitsNonZero)
   EXPECT_FALSE(application.IsConnected());
 }
 
+//! The Qt link's own waits: a round trip whose wait ends without data closes the link.
+class DemoApplicationQtLinkTest : public DemoApplicationLinkTest {};
+
+TEST_P(DemoApplicationQtLinkTest, ARoundTripWithoutReplyEndsTheRunAsALostLink) {
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
+  application.GetQtSocket()->SetWaitTimeout(300);
+  KRAppServerOptions silent = options;
+  silent.silent = true;
+  server.SetOptions(silent);
+  application.SignalDatabaseChange();
+  ASSERT_TRUE(WaitFor([&] { return !process.exits.empty(); }));
+  EXPECT_EQ(process.exits, std::vector<int>{DemoApplication::kLinkLostExitCode});
+  EXPECT_FALSE(application.IsConnected());
+}
+
 TEST_P(DemoApplicationLinkTest, AFailedStartIgnoresTheClosedLink) {
   options.handshake = KRAppServerOptions::Handshake::RefuseHello;
   Serve();
@@ -312,6 +330,7 @@ TEST_P(DemoApplicationLinkTest, TestModeWithAServerStopsTheStartAfterTheConnecti
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationLinkTest, ::testing::Values(Link::Qt, Link::SocketThread), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationQtLinkTest, ::testing::Values(Link::Qt), LinkName);
 
 TEST(DemoApplicationConnectTest, NoServerGivesMessage3216AndNoProject) {
   // A port nobody listens on: the one a server just left.
