@@ -45,7 +45,10 @@ constexpr int kDeleteStepWaitMs = 3000;
 
 DemoApplication::DemoApplication() = default;
 
-DemoApplication::~DemoApplication() { StopSocketThread(); }
+DemoApplication::~DemoApplication() {
+  // The socket's last signals must not reach an object that is going.
+  CloseLink();
+}
 
 void DemoApplication::Start(XinSystemSetup* setup) {
   useWindowsSockets = 0;

@@ -73,7 +73,7 @@ public:
   static constexpr const char* kClientLog = "kr3_client.log";
 
   DemoApplication();
-  //! Stops the socket thread.
+  //! Closes the link: the socket thread stops, the Qt socket closes.
   ~DemoApplication() override;
 
   void Start(XinSystemSetup* setup) override;

@@ -35,6 +35,8 @@ XiBrApplication::XiBrApplication()
 
 XiBrApplication::~XiBrApplication() {
   watchedFiles.clear();
+  if (XinErrorHandlerGet() == &XiBrApplication::HandleNativeError)
+    XinErrorHandlerSet(nullptr);
   if (context)
     context->ClearVariables();
   context.Clear();
