@@ -261,6 +261,23 @@ TEST_P(DemoApplicationLinkTest, ALostLinkClosesTheLocalDatabasesAndExitsNonZero)
   EXPECT_FALSE(application.IsConnected());
 }
 
+TEST_P(DemoApplicationLinkTest, TransferFileBringsAPackageOfTheServer) {
+  ASSERT_TRUE(QDir(projects.path()).mkdir("forms"));
+  QFile file(QDir(projects.path()).filePath("forms/a.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write("package file"), 12);
+  file.close();
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  const QString target = work.filePath("local") + "/";
+  EXPECT_TRUE(application.TransferFile(XiString("forms"), XiString(target)).IsEmpty());
+  QFile copied(target + "a.txt");
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), "package file");
+  EXPECT_FALSE(application.TransferFile(XiString("missing"), XiString(target)).IsEmpty());
+}
+
 //! The Qt link's own waits: a round trip whose wait ends without data closes the link.
 class DemoApplicationQtLinkTest : public DemoApplicationLinkTest {};
 
