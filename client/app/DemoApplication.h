@@ -128,7 +128,8 @@ public:
   CXINSocketThread* GetSocketThread() const { return socketThread.get(); }
   const XiString& GetHost() const { return host_; }
   int32_t GetPort() const { return port_; }
-  const XiString& GetApplicationName() const { return applicationName_; }
+  //! The option "name": the application on the server.
+  const XiString& GetNameOption() const { return applicationName_; }
   bool IsUpdateAsked() const { return update_; }
   bool IsRefreshRun() const { return refresh_; }
 
