@@ -146,11 +146,11 @@ void HScrollToCaret(XI_TEXT* text) {
       return;
     }
     const int32_t excess = ShownWidth(text, 0, caret) - ShownWidth(text, 0, text->scroll_offset) - text->text_width;
-    int32_t count = 0;
-    while (excess > 0 && text->scroll_offset + count < caret &&
-           ShownWidth(text, text->scroll_offset, count) < excess)
-      ++count;
-    text->scroll_offset += count;
+    if (excess <= 0)
+      return;
+    const int32_t from = text->scroll_offset;
+    text->scroll_offset += txt_smallest_reaching(caret - from, excess,
+                                            [&](int32_t count) { return ShownWidth(text, from, count); });
     return;
   }
   const int32_t after = length - caret;
@@ -160,11 +160,12 @@ void HScrollToCaret(XI_TEXT* text) {
   }
   const int32_t hidden = ShownWidth(text, length - text->scroll_offset, text->scroll_offset);
   const int32_t excess = ShownWidth(text, caret, after) - hidden - text->text_width;
-  int32_t count = 0;
-  while (excess > 0 && text->scroll_offset + count < after &&
-         ShownWidth(text, length - text->scroll_offset - count, text->scroll_offset + count) - hidden < excess)
-    ++count;
-  text->scroll_offset += count;
+  if (excess <= 0)
+    return;
+  const int32_t from = text->scroll_offset;
+  text->scroll_offset += txt_smallest_reaching(after - from, excess, [&](int32_t count) {
+    return ShownWidth(text, length - from - count, from + count) - hidden;
+  });
 }
 
 //! Moves the pixels of the area when the view scrolled against the snapshot.

@@ -185,6 +185,20 @@ TEST_F(TxtLineTest, ALongTextScrollsToKeepTheCaretInView) {
   EXPECT_EQ(text_->scroll_offset, 0);
 }
 
+TEST_F(TxtLineTest, EndOnALongSingleLineShowsItsEndAtOnce) {
+  Line("");
+  txt_set_width(text_, 100);
+  text_->clip_rect.right = text_->rect.left + 100;
+  const std::string value(30000, 'm');
+  txt_set_text(text_, value.c_str());
+  txt_set_sel(text_, 0, 0);
+  Key(308);
+  EXPECT_EQ(text_->sel_start, 30000);
+  const int32_t shown = txt_width(text_, text_->text + text_->scroll_offset, 30000 - text_->scroll_offset);
+  EXPECT_LE(shown, 100);
+  EXPECT_GT(shown + Width("m"), 100);
+}
+
 TEST_F(TxtLinesTest, UpOnTheFirstLineAndDownOnTheLastLeaveTheSelection) {
   txt_set_sel(text_, 2, 2);
   EXPECT_EQ(Key(301), 1);

@@ -39,8 +39,9 @@ TEST_F(TxtRecordTest, AWordLongerThanTheWidthBreaksInsideTheWord) {
   ASSERT_GT(text_->line_count, 2);
   for (int32_t i = 0; i < text_->line_count; ++i) {
     EXPECT_GE(txt_line_length(text_, i), 1);
-    if (txt_line_length(text_, i) > 1)
+    if (txt_line_length(text_, i) > 1) {
       EXPECT_LT(text_->lines[i].pixel_width, text_->text_width) << i;
+    }
   }
 }
 
