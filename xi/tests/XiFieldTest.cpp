@@ -377,6 +377,29 @@ TEST_F(XiFieldTest, AnEngineWithAScrollBarHasItsWindowOnlyWhileActive) {
   txt_destroy(text);
 }
 
+TEST_F(XiFieldTest, AFieldsDefinitionComesBackWithItsEditorsColoursAndSizes) {
+  XI_FIELD_DEF* in = Field(10, 20, 20, 200, XI_ATR_FOCUSABLE, 77);
+  in->pos_v = 16;
+  in->pos_h = 24;
+  in->width = 80;
+  in->color_6 = 0x00FF00;
+  Create();
+  XI_OBJ_DEF* def = xi_def_from_object(Obj(10));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->type, XIT_FIELD);
+  EXPECT_EQ(def->cid, 10);
+  const auto* out = static_cast<const XI_FIELD_DEF*>(def->v);
+  EXPECT_EQ(out->pixel_width, 0);
+  EXPECT_EQ(out->pos_v, 16);
+  EXPECT_EQ(out->width, 80);
+  EXPECT_EQ(out->buffer_size, 77);
+  EXPECT_EQ(out->color_1, kBack);
+  EXPECT_EQ(out->color_2, kFore);
+  EXPECT_EQ(out->color_3, kDisabledFore);
+  EXPECT_EQ(out->color_6, 0x00FF00);
+  xi_def_free(def);
+}
+
 TEST_F(XiFieldTest, TextsAndSelectionsOfObjects) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
