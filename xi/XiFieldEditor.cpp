@@ -180,7 +180,10 @@ int16_t MouseEvent(XI_FIELD_EDITOR* editor, XinEvent* event) {
     editor->click = 0;
     return 1;
   }
-  txt_event(editor->engine, event, was_focused ? 0 : 1, nullptr);
+  // A click that brought the focus with the whole text selected keeps that selection.
+  const bool all = !was_focused && (editor->attrib & 0x04) && ((editor->attrib & 0x100) || Pref(kPrefSelectOnClick));
+  if (!all)
+    txt_event(editor->engine, event, was_focused ? 0 : 1, nullptr);
   if (event->mouse.button == 1)
     editor->click = 0;
   else

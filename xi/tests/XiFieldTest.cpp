@@ -226,6 +226,12 @@ TEST_F(XiFieldTest, SelectAllOnFocusByKeyboardButByAClickOnlyWhenReadOnlyOrByPre
   EXPECT_EQ(Sel(10), (std::vector<int32_t>{0, 6}));
   QTest::mouseClick(input_, Qt::LeftButton, {}, Inside(11, 2));
   EXPECT_EQ(Sel(11), (std::vector<int32_t>{0, 0}));
+  // A read-only field selects everything on a click too.
+  Focus(10);
+  xi_field_editor_set_attrib(Editor(11), Editor(11)->attrib | 0x100);
+  QTest::mouseClick(input_, Qt::LeftButton, {}, Inside(11, 2));
+  EXPECT_EQ(Sel(11), (std::vector<int32_t>{0, 6}));
+  xi_field_editor_set_attrib(Editor(11), Editor(11)->attrib & ~0x100);
   Focus(10);
   xi_set_pref(6, 1);
   QTest::mouseClick(input_, Qt::LeftButton, {}, Inside(11, 2));
