@@ -102,6 +102,9 @@ bool Resynchronised(XI_TEXT* text, OldLines* old, int32_t offset, int32_t change
     ++old->next;
   if (old->next >= old->lines.size() || old->lines[old->next].start + change != offset)
     return false;
+  // The old lines would pass the line limit: the break goes on and cuts the text there.
+  if (text->max_lines > 0 && text->line_count + int32_t(old->lines.size() - old->next) > text->max_lines)
+    return false;
   for (size_t i = old->next; i < old->lines.size(); ++i)
     if (!LineAdd(text, old->lines[i].start + change, old->lines[i].pixel_width))
       break;
@@ -264,12 +267,16 @@ void txt_break_lines(XI_TEXT* text, int16_t incremental, int32_t first_line, int
     txt_buffer_resize(text, 1, 0);
   if (!text->text)
     return;
-  // One line back, since an edit can pull a word up onto the line before; not past a line feed,
-  // which no edit after it can move.
+  // One line back, since an edit can pull a word up onto the line before or add blanks that a wrap
+  // there skips. A line that ends in a line feed after a character that is not blank held its whole
+  // paragraph (a wrap would have left blanks before the feed), and no later edit moves it.
   int32_t restart = std::max(0, first_line - 1);
-  if (incremental && first_line > 0 && first_line < text->line_count && text->lines[first_line].start > 0 &&
-      text->text[text->lines[first_line].start - 1] == '\n')
-    restart = first_line;
+  if (incremental && first_line > 0 && first_line < text->line_count) {
+    const int32_t start = text->lines[first_line].start;
+    if (start >= 2 && start - 2 >= text->lines[first_line - 1].start && text->text[start - 1] == '\n' &&
+        !Blank(text->text[start - 2]))
+      restart = first_line;
+  }
   if (incremental && (restart >= text->line_count || (text->max_lines > 0 && restart >= text->max_lines)))
     incremental = 0;
   OldLines old;
