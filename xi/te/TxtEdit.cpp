@@ -405,18 +405,6 @@ void Wheel(XI_TEXT* text, const XinEvent& event) {
   txt_snapshot_drop();
 }
 
-//! Mouse points arrive in window pixels; the engine's area is in interface coordinates.
-XinEvent InterfacePoint(const XI_TEXT* text, const XinEvent& event) {
-  XinEvent copy = event;
-  if (text->itf) {
-    XinPoint point{event.mouse.v, event.mouse.h};
-    xi_window_to_itf_point(text->window, &point);
-    copy.mouse.v = point.v;
-    copy.mouse.h = point.h;
-  }
-  return copy;
-}
-
 } // namespace
 
 void txt_sel_lines(XI_TEXT* text) {
@@ -718,6 +706,8 @@ void txt_deactivate(XI_TEXT* text, int16_t keep_selection) {
   txt_snapshot_drop();
 }
 
+// Mouse points come in the coordinates of the engine's rectangle: owners hand on what the interface
+// layer converted.
 int16_t txt_event(XI_TEXT* text, XinEvent* event, int16_t activating, int16_t* changed) {
   int16_t ignored = 0;
   if (!changed)
@@ -727,10 +717,10 @@ int16_t txt_event(XI_TEXT* text, XinEvent* event, int16_t activating, int16_t* c
     return 0;
   switch (event->type) {
   case XinEventUpdate: txt_paint(text, 0, 0, 1); return 0;
-  case XinEventMouseDown: MouseDown(text, InterfacePoint(text, *event), activating); return 0;
-  case XinEventMouseUp: MouseUp(text, InterfacePoint(text, *event)); return 0;
-  case XinEventMouseMove: MouseMove(text, InterfacePoint(text, *event)); return 0;
-  case XinEventMouseDouble: DoubleClick(text, InterfacePoint(text, *event)); return 0;
+  case XinEventMouseDown: MouseDown(text, *event, activating); return 0;
+  case XinEventMouseUp: MouseUp(text, *event); return 0;
+  case XinEventMouseMove: MouseMove(text, *event); return 0;
+  case XinEventMouseDouble: DoubleClick(text, *event); return 0;
   case XinEventChar: {
     txt_snapshot_take(text);
     const int16_t used = txt_key(text, event->key.key, event->key.shift, changed);

@@ -198,6 +198,34 @@ TEST_F(XiFieldTest, ClickingAFieldFocusesItAndPutsTheCaretAtThePoint) {
   EXPECT_EQ(Count(XIE_DBL_FIELD), 1);
 }
 
+TEST_F(XiFieldTest, AClickInAScrolledInterfaceHitsTheCharacterShownUnderIt) {
+  auto* itf = static_cast<XI_INTERFACE_DEF*>(def_->v);
+  itf->scrollable = 1;
+  itf->vertical_scroll_bar = 1;
+  XinRect far{800, 20, 816, 100};
+  xi_add_rect_def(def_, 5, &far, XI_ATR_VISIBLE, 0, 0);
+  Field(10, 100, 20, 200, XI_ATR_FOCUSABLE);
+  Field(11, 140, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  xi_set_text(Obj(11), "abcdef");
+  Focus(10);
+  XinEvent thumb{};
+  thumb.type = XinEventControl;
+  thumb.control.id = int16_t(kXiItfVScrollCid);
+  thumb.control.action = 5;
+  thumb.control.position = 5;
+  xi_event(xi_get_window(itf_), &thumb);
+  const int32_t scrolled = xi_itf_data(itf_)->scroll_v;
+  ASSERT_GT(scrolled, 0);
+  XI_TEXT* engine = Engine(11);
+  const int32_t x = engine->rect.left + txt_width(engine, "abcd", 4);
+  const int32_t y = (engine->rect.top + engine->rect.bottom) / 2 - scrolled;
+  ASSERT_GT(y, 0);
+  QTest::mouseClick(input_, Qt::LeftButton, {}, QPoint(x, y));
+  EXPECT_EQ(xi_itf_data(itf_)->focus, Obj(11));
+  EXPECT_EQ(Sel(11), (std::vector<int32_t>{4, 4}));
+}
+
 TEST_F(XiFieldTest, AFieldTallerThanOneLineIsMultiLine) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   XI_FIELD_DEF* tall = Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
