@@ -335,6 +335,28 @@ TEST_F(TxtEditTest, TheWheelScrollsAMultiLineTextByThePreferencesLines) {
   EXPECT_EQ(text_->top_line, 0);
 }
 
+TEST_F(TxtEditTest, DraggingAboveTheAreaSelectsUpwardsAndScrollsTheView) {
+  std::string value;
+  for (int i = 0; i < 30; ++i)
+    value += "line\n";
+  Make(1, 200, 60, value.c_str());
+  txt_activate(text_);
+  txt_scroll_lines(text_, 10);
+  ASSERT_EQ(text_->top_line, 10);
+  const int32_t h = text_->rect.left;
+  Mouse(XinEventMouseDown, text_->rect.top + 2, h);
+  const int32_t anchor = text_->sel_start;
+  EXPECT_EQ(anchor, 10 * 5);
+  Mouse(XinEventMouseMove, text_->rect.top - 2 * text_->line_height - 1, h);
+  EXPECT_EQ(text_->anchor, anchor);
+  EXPECT_EQ(text_->sel_start, 7 * 5);
+  EXPECT_EQ(text_->top_line, 7);
+  // Every further event above the area (the trap's repeat, the release) scrolls on from the new top.
+  Mouse(XinEventMouseUp, text_->rect.top - 2 * text_->line_height - 1, h);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{20, 50, 50}));
+  EXPECT_EQ(text_->top_line, 4);
+}
+
 TEST_F(TxtEditTest, APressBelowTheAreaHitsTheLastLine) {
   Make(1, 200, 60, "one\ntwo");
   txt_activate(text_);
