@@ -226,6 +226,24 @@ TEST_F(XiFieldTest, AClickInAScrolledInterfaceHitsTheCharacterShownUnderIt) {
   EXPECT_EQ(Sel(11), (std::vector<int32_t>{4, 4}));
 }
 
+TEST_F(XiFieldTest, ADragAndAShiftClickSelectInTheFocusedField) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  xi_set_text(Obj(10), "abcdefgh");
+  Focus(10);
+  XI_TEXT* engine = Engine(10);
+  const int32_t y = (engine->rect.top + engine->rect.bottom) / 2;
+  auto at = [&](int32_t count) { return QPoint(engine->rect.left + txt_width(engine, "abcdefgh", count), y); };
+  QTest::mousePress(input_, Qt::LeftButton, {}, at(1));
+  QTest::mouseMove(input_, at(4));
+  QTest::mouseRelease(input_, Qt::LeftButton, {}, at(4));
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{1, 4}));
+  QTest::mouseClick(input_, Qt::LeftButton, Qt::ShiftModifier, at(6));
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{1, 6}));
+  QTest::keyClicks(input_, "X");
+  EXPECT_EQ(Text(10), "aXgh");
+}
+
 TEST_F(XiFieldTest, AFieldTallerThanOneLineIsMultiLine) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   XI_FIELD_DEF* tall = Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
