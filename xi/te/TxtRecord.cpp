@@ -206,6 +206,8 @@ void txt_set_buffer(XI_TEXT* text, char* block) {
   if (text->text && text->text != block)
     XiTreeFree(text->text);
   text->text = block;
+  // The tree keeps no block sizes: what is known to be there is the text and its terminator.
+  text->allocated = block ? txt_length(text) + 1 : 0;
   if (block)
     XiTreeReparent(block, text);
   txt_save_text(text);
@@ -397,7 +399,8 @@ void txt_text_changed(XI_TEXT* text, int16_t keep_selection) {
   text->text_set = 1;
   const bool was_active = text->active;
   txt_deactivate(text, keep_selection);
-  text->allocated = std::max(text->allocated, txt_length(text) + 1);
+  // The owner may have handed over another block: only the text and its terminator are known to be there.
+  text->allocated = txt_length(text) + 1;
   TextWidthCompute(text);
   ClampSelection(text);
   txt_break_lines(text, 0, 0, 0, 0);
