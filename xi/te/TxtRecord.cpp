@@ -255,7 +255,8 @@ int32_t txt_buffer_resize(XI_TEXT* text, int32_t wanted, int16_t shrink) {
   if (shrink && text->text && size <= text->allocated)
     text->text[size - 1] = '\0';
   text->buffer_size = size;
-  return std::min(wanted, size);
+  // A failed allocation leaves the old block: never more than it holds.
+  return std::min({wanted, size, text->text ? text->allocated : 0});
 }
 
 void txt_break_lines(XI_TEXT* text, int16_t incremental, int32_t first_line, int32_t length_change,
