@@ -166,6 +166,48 @@ TEST_F(XiFieldTest, TabAndBackTabLeaveTheFieldAndTypingGoesOnInTheNext) {
   EXPECT_EQ(Text(10), "!one");
 }
 
+//! Random typing, moving and clicking over two fields keeps one focused field editing and the other at rest.
+TEST_F(XiFieldTest, RandomKeysAndClicksKeepOneFieldEditing) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE | 0x04)->tab_cid = 11;
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE, 100, 48)->tab_cid = 10;
+  Create();
+  Focus(10);
+  static const Qt::Key kKeys[] = {Qt::Key_A, Qt::Key_Space, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home,
+                                  Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab, Qt::Key_Up,
+                                  Qt::Key_Down, Qt::Key_Escape, Qt::Key_B};
+  uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int step = 0; step < 400; ++step) {
+    const uint32_t choice = next();
+    if (choice % 8 == 0) {
+      const int32_t cid = next() % 2 ? 10 : 11;
+      QTest::mouseClick(input_, Qt::LeftButton, next() % 3 == 0 ? Qt::ShiftModifier : Qt::NoModifier,
+                        Inside(cid, int32_t(next() % 60)));
+    } else {
+      const Qt::KeyboardModifiers modifiers =
+          next() % 4 == 0 ? Qt::KeyboardModifiers(Qt::ShiftModifier) : Qt::KeyboardModifiers(Qt::NoModifier);
+      QTest::keyClick(input_, kKeys[next() % (sizeof kKeys / sizeof kKeys[0])], modifiers);
+    }
+    XI_OBJ* focus = xi_itf_data(itf_)->focus;
+    ASSERT_TRUE(focus == Obj(10) || focus == Obj(11)) << step;
+    XI_FIELD_EDITOR* on = xi_field_editor_of(focus);
+    XI_FIELD_EDITOR* off = focus == Obj(10) ? Editor(11) : Editor(10);
+    ASSERT_EQ(on->focused, 1) << step;
+    ASSERT_EQ(on->engine->active, 1) << step;
+    ASSERT_EQ(off->focused, 0) << step;
+    ASSERT_EQ(off->engine->active, 0) << step;
+    const std::vector<int32_t> sel = Sel(focus->cid);
+    ASSERT_LE(sel[0], sel[1]) << step;
+    ASSERT_LE(size_t(sel[1]), Text(focus->cid).size()) << step;
+    for (const int32_t cid : {10, 11})
+      ASSERT_EQ(Text(cid).find_first_not_of("ab A B"), std::string::npos) << step << " " << Text(cid);
+  }
+  EXPECT_EQ(g_raised, std::vector<int32_t>{});
+}
+
 TEST_F(XiFieldTest, AWindows1252CharacterIsTypedAsItsByte) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Create();
