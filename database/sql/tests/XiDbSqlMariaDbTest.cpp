@@ -135,6 +135,17 @@ TEST_F(SqlMariaDbTest, FilteredQueriesReturnTheRecordsADirectQueryReturns) {
   EXPECT_EQ(Ids(like), (std::vector<std::string>{"2", "4"}));
 }
 
+TEST_F(SqlMariaDbTest, AReadByANullKeyFindsNothingAndReportsNothing) {
+  XiDbRow key = XiDbRowImp::MakeForTable(*orders);
+  key->ColumnAt(0)->GetValue()->SetNull(true);
+  XiDbRow found = XiDbRowImp::MakeForTable(*orders);
+  EXPECT_FALSE(orders->ReadByKey(*orders->IndexAt(0), *key, *found, false));
+  EXPECT_EQ(dbtest::ErrorLine(orders->GetErrorRef()), "0: "); // nothing reported
+  XiValue(key->ColumnAt(0)->GetValue()).CopyFrom(XiValue::InitFromLong(4));
+  ASSERT_TRUE(orders->ReadByKey(*orders->IndexAt(0), *key, *found, false));
+  EXPECT_EQ(Text(*found, 2), "Abe");
+}
+
 TEST_F(SqlMariaDbTest, DateAndTimeLiteralsFindTheirRecords) {
   XiHandle<XiDbODBCTableImp> events =
       Table("Events", {TypedField("Id", XiTypeCode::LongInt), TypedField("Day", XiTypeCode::Date),
