@@ -7,7 +7,6 @@
 #include "database/model/XiDbMessages.h"
 #include "database/model/XiDbTable.h"
 #include "database/odbc/XiDbODBCBinding.h"
-#include "database/odbc/XiDbODBCDialect.h"
 #include "database/sql/XiDbAbstractSqlTable.h"
 #include "database/sql/XiDbSqlText.h"
 #include "database/views/XiDbNoRecords.h"
@@ -54,16 +53,15 @@ void SplitOwner(const XiString& text, XiString& owner, XiString& name) {
 
 } // namespace
 
-XiDbSqlSelectBuilder::XiDbSqlSelectBuilder(const XiDbRangeArgumentsImp& arguments)
+XiDbSqlSelectBuilder::XiDbSqlSelectBuilder(XiDbRangeArgumentsImp& arguments)
     : rowGroup_(arguments.GetRowGroup()), filter_(arguments.GetCondition()), sortOrder_(arguments.GetSortOrder()),
       groupOrder_(arguments.GetGroupOrder()), aggregates_(arguments.GetAggregates()),
       upperCaseLike_(arguments.GetFlag(0) ? 1 : 0), outerKeyword_(arguments.GetFlag(1) ? 1 : 0),
       leftJoin_(arguments.GetFlag(2) ? 1 : 0), leftOuterJoin_(arguments.GetFlag(3) ? 1 : 0),
       orderByAggregateExpression_(arguments.GetFlag(5) ? 1 : 0) {
   quote_.AppendChar(XiDbSqlQuoteCharOf(MainDatabase()));
-  XiDbRangeArgumentsImp& source = const_cast<XiDbRangeArgumentsImp&>(arguments);
-  for (int32_t index = 0; index < source.GetList().Count(); ++index)
-    noRecords_.Append(*source.GetList().SlotAt(index));
+  for (int32_t index = 0; index < arguments.GetList().Count(); ++index)
+    noRecords_.Append(*arguments.GetList().SlotAt(index));
   const int32_t count = RowCount();
   optionalRows_.assign(static_cast<size_t>(count), 1);
   subqueryConditions_.assign(static_cast<size_t>(count), XiExpr());
@@ -170,7 +168,7 @@ std::vector<int32_t> XiDbSqlSelectBuilder::SqlRowsInFromOrder() const {
   return order;
 }
 
-void XiDbSqlSelectBuilder::AppendSelectList(XiString& text, bool aliasKeyword) const {
+void XiDbSqlSelectBuilder::AppendSelectList(XiString& text, bool aliasKeyword) {
   text = "SELECT ";
   if (aggregates_) {
     for (int32_t index = 0; groupOrder_ && index < groupOrder_->ColumnCount(); ++index) {
@@ -181,8 +179,7 @@ void XiDbSqlSelectBuilder::AppendSelectList(XiString& text, bool aliasKeyword) c
     for (int32_t index = 0; index < aggregates_->Count(); ++index) {
       if (index > 0)
         text += ",";
-      const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(
-          XiExprStyle::DatabaseSql, database, const_cast<XiDbSqlSelectBuilder*>(this)));
+      const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(XiExprStyle::DatabaseSql, database, this));
       text += aggregates_->At(index)->GetSqlText(*writer);
       text += aliasKeyword ? " AS " : " ";
       text += Quoted(aggregates_->At(index)->GetName());

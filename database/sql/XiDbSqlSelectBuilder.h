@@ -45,7 +45,7 @@ public:
   //! Builds the state from the arguments: the filter (a clone, rewritten for
   //! SQL, the join conditions of the comma syntax added), the optional rows
   //! and the subquery conditions. The aggregates' arguments are rewritten in place.
-  explicit XiDbSqlSelectBuilder(const XiDbRangeArgumentsImp& arguments);
+  explicit XiDbSqlSelectBuilder(XiDbRangeArgumentsImp& arguments);
   XiDbSqlSelectBuilder(const XiDbSqlSelectBuilder&) = delete;
   XiDbSqlSelectBuilder& operator=(const XiDbSqlSelectBuilder&) = delete;
 
@@ -96,7 +96,7 @@ private:
   XiString TableReference(int32_t index) const;
   bool HasChildren(int32_t index) const;
   bool IsJoinedChild(int32_t child, int32_t master) const;
-  void AppendSelectList(XiString& text, bool aliasKeyword) const;
+  void AppendSelectList(XiString& text, bool aliasKeyword);
   XiString FromText();
   XiString WriteOuterList(int32_t index);
   XiString WriteJoinTree(int32_t index);
