@@ -262,26 +262,25 @@ XiString XiDbSqlSelectBuilder::WriteJoinTree(int32_t index) {
   if (index == 0)
     return text;
   const XiExpr restriction = rowGroup_->AccessRowAt(index)->GetRestriction();
-  const XiExpr condition = restriction ? TranslateForSql(restriction->Clone()) : XiExpr();
-  XiString on = XiDbSqlTextOf(condition, Row(index).GetTable()->GetDatabase(), this);
   // A row without a join condition is joined to every record.
-  if (on.IsEmpty())
-    on = "'T'='T'";
-  return XiString(join) + text + " ON " + on;
+  if (!restriction)
+    return XiString(join) + text + " ON 'T'='T'";
+  const XiExpr condition = TranslateForSql(restriction->Clone());
+  return XiString(join) + text + " ON " + ConditionText(condition, Row(index).GetTable()->GetDatabase());
 }
 
-XiString XiDbSqlSelectBuilder::FilterText() {
-  XiString text = XiDbSqlTextOf(filter_, MainDatabase(), this);
+XiString XiDbSqlSelectBuilder::ConditionText(const XiExpr& condition, XiDbDatabaseImp* database) {
+  XiString text = XiDbSqlTextOf(condition, database, this);
   if (!text.IsEmpty())
     return text;
-  const XiExprTextInfo script(new XiDbSQLExprTextInfoImp(XiExprStyle::Script, MainDatabase(), this));
-  const XiString message = xidb::Message(kMsgNoSqlFilter, filter_->GetText(*script).GetText());
+  const XiExprTextInfo script(new XiDbSQLExprTextInfoImp(XiExprStyle::Script, database, this));
+  const XiString message = xidb::Message(kMsgNoSqlFilter, condition->GetText(*script).GetText());
   if (MainTable())
     MainTable()->ReportError(kCodeNoSqlFilter, message);
   if (MainDatabase() && MainDatabase()->GetTraceStatements())
     TraceSqlText(message);
-  // Running the statement without the filter would show the records it
-  // excludes: the statement selects nothing instead.
+  // Running the statement without the condition would show the records it
+  // excludes: the condition becomes one that holds for no record.
   filterUnwritable_ = true;
   return XiString("'T'='F'");
 }
@@ -319,7 +318,7 @@ void XiDbSqlSelectBuilder::AppendSubqueries(XiString& text, bool& hasWhere) {
     hasWhere = true;
     text += "(" + row.GetSearchConditionText() + ") IN (SELECT " + row.GetSearchText() + " FROM ";
     text += TableReference(index);
-    text += " WHERE " + XiDbSqlTextOf(condition, row.GetTable()->GetDatabase(), this) + ")";
+    text += " WHERE " + ConditionText(condition, row.GetTable()->GetDatabase()) + ")";
   }
 }
 
@@ -380,7 +379,7 @@ XiString XiDbSqlSelectBuilder::BuildSelect(bool aliasKeyword) {
   bool hasWhere = false;
   if (filter_) {
     if (where.IsEmpty())
-      where = FilterText();
+      where = ConditionText(filter_, MainDatabase());
     text += " WHERE " + where;
     hasWhere = true;
   }
