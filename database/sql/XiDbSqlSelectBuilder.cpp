@@ -271,8 +271,10 @@ XiString XiDbSqlSelectBuilder::WriteJoinTree(int32_t index) {
 
 XiString XiDbSqlSelectBuilder::ConditionText(const XiExpr& condition, XiDbDatabaseImp* database) {
   XiString text = XiDbSqlTextOf(condition, database, this);
-  if (!text.IsEmpty())
-    return text;
+  return text.IsEmpty() ? Unwritable(condition, database) : text;
+}
+
+XiString XiDbSqlSelectBuilder::Unwritable(const XiExpr& condition, XiDbDatabaseImp* database) {
   const XiExprTextInfo script(new XiDbSQLExprTextInfoImp(XiExprStyle::Script, database, this));
   const XiString message = xidb::Message(kMsgNoSqlFilter, condition->GetText(*script).GetText());
   if (MainTable())
@@ -316,6 +318,11 @@ void XiDbSqlSelectBuilder::AppendSubqueries(XiString& text, bool& hasWhere) {
     const XiDbAccessRowImp& row = Row(index);
     text += hasWhere ? " AND " : " WHERE ";
     hasWhere = true;
+    // A search in a table the statement cannot reach would drop its terms.
+    if (!IsSqlTableRow(index)) {
+      text += Unwritable(condition, MainDatabase());
+      continue;
+    }
     text += "(" + row.GetSearchConditionText() + ") IN (SELECT " + row.GetSearchText() + " FROM ";
     text += TableReference(index);
     text += " WHERE " + ConditionText(condition, row.GetTable()->GetDatabase()) + ")";

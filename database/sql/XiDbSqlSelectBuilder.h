@@ -108,6 +108,8 @@ private:
   //! The condition's SQL text; a condition without an SQL form is reported
   //! (message 686, code 106, to the main table) and written as 'T'='F'.
   XiString ConditionText(const XiExpr& condition, XiDbDatabaseImp* database);
+  //! Reports the condition as one without an SQL form; 'T'='F'.
+  XiString Unwritable(const XiExpr& condition, XiDbDatabaseImp* database);
   //! The padded text of a comparison's value side for a padded column side.
   void PadComparison(XiExprImp& comparison);
   XiExpr EvaluateToLiteral(const XiExpr& expression);
