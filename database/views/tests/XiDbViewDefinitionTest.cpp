@@ -326,6 +326,40 @@ TEST_F(XiDbViewDefinitionTest, AForeignKeyPropertyMakesAForeignKeyViewOnce) {
   EXPECT_EQ(sink->EntryCount(), 0) << Entries(sink).front();
 }
 
+TEST_F(XiDbViewDefinitionTest, AForeignKeyViewKeepsWhatWasReadBeforeItsKeyAndWritesItsKey) {
+  Builder definition;
+  definition.Open(XiDbViewImp::kDefinitionId)
+      .Named(2011, "Items")
+      .Named(2033, "Lines")
+      .Named(XiDbViewImp::kForeignKeyId, "OfOrder")
+      .Named(XiDbViewImp::kAliasId, "i")
+      .Keyword(XiDbViewImp::kKeyModeId, XiDbViewImp::kKeyMainRowKeyword)
+      .Expression(XiDbViewImp::kFilterId, Equal("Items.LineNo", 1))
+      .Flag(XiDbViewImp::kUniqueOrderId, true)
+      .Number(XiDbViewImp::kMaxRowsId, 0)
+      .Close(XiDbViewImp::kDefinitionId);
+  const XiDbView view = Create(definition);
+  ASSERT_TRUE(view->IsKindOf(XiDbForeignKeyViewImp::StaticClassId()));
+  EXPECT_EQ(Written(*view), TextForm(definition.Root()));
+  // The key after the other properties: the view being defined takes them along.
+  Builder late;
+  late.Open(XiDbViewImp::kDefinitionId)
+      .Named(2011, "Items")
+      .Named(2033, "Lines")
+      .Named(XiDbViewImp::kAliasId, "i")
+      .Keyword(XiDbViewImp::kKeyModeId, XiDbViewImp::kKeyMainRowKeyword)
+      .Expression(XiDbViewImp::kFilterId, Equal("Items.LineNo", 1))
+      .Named(XiDbViewImp::kForeignKeyId, "OfOrder")
+      .Close(XiDbViewImp::kDefinitionId);
+  const XiDbView lateView = Create(late);
+  ASSERT_TRUE(lateView->IsKindOf(XiDbForeignKeyViewImp::StaticClassId()));
+  EXPECT_STREQ(lateView->GetAlias().GetText(), "i");
+  EXPECT_EQ(lateView->GetKeyMode(), XiDbViewImp::kKeyMainRow);
+  EXPECT_TRUE(lateView->GetFilterArgument().GetSourceExpression());
+  EXPECT_EQ(Written(*lateView), TextForm(definition.Root()));
+  EXPECT_EQ(sink->EntryCount(), 0) << Entries(sink).front();
+}
+
 TEST_F(XiDbViewDefinitionTest, ASetPropertyMakesASetViewOverTheSetsTable) {
   const XiDbSet set(new XiDbSetImp("Bought", customers.Get(), orders.Get()));
   ASSERT_TRUE(orders->AddSet(set));
