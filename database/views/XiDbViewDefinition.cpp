@@ -220,7 +220,8 @@ bool XiDbViewImp::ReadProperty(XiResNodeReader& reader, XiExprContextImp* contex
       return true;
     const XiError sink(new XiErrorImp());
     const XiDbAccessRow search(new XiDbSearchAccessRowImp(rowGroup_->AccessRowAt(0), reader, context));
-    if (!rowGroup_->AddAccessRow(search, sink))
+    // A search whose table was not found has been reported: it is not kept.
+    if (search->GetTable() && !rowGroup_->AddAccessRow(search, sink))
       reader.ReportError(sink->GetMessage());
     return true;
   }
