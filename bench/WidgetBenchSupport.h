@@ -1,5 +1,6 @@
 // What the benchmarks of windows and lists share: the widget application they
-// draw and send events in, on the offscreen platform unless one is chosen.
+// draw and send events in, on the offscreen platform unless one is chosen, and
+// the leak checker's suppression of the font library's lasting caches.
 #pragma once
 
 #include <QApplication>
@@ -21,3 +22,10 @@ inline QApplication& Application(const char* program) {
 }
 
 }  // namespace widgetbench
+
+// The font configuration library keeps caches for the process's life, which the
+// leak checker of a sanitized build would report at exit. Every benchmark is one
+// translation unit, so the definition appears once per program.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}

@@ -8,6 +8,7 @@
 //                    geometry, deleted outside the timing
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
+#include "bench/WidgetBenchSupport.h"
 #include "host/frame/CROVEDOApp.h"
 #include "host/native/XinHostState.h"
 #include "xi/XiDefs.h"
@@ -113,8 +114,3 @@ void BM_QWidgets(benchmark::State& state) {
 BENCHMARK(BM_QWidgets)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The font configuration library keeps caches for the process's life.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}

@@ -182,8 +182,3 @@ void BM_QTableViewPaging(benchmark::State& state) {
 BENCHMARK(BM_QTableViewPaging)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// The font configuration library keeps caches for the process's life.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}

@@ -11,7 +11,7 @@
 // (SetResControlPropertiesReader); without one no child is a common property.
 #pragma once
 
-#include "framework/XiControl.h"
+#include "framework/control/XiControl.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiMakeInfo.h"
 #include "xi/XiFont.h"

@@ -10,7 +10,7 @@
 //   font                     the default font
 #pragma once
 
-#include "framework/XiControl.h"
+#include "framework/control/XiControl.h"
 
 #include <cstdint>
 
@@ -42,10 +42,18 @@ public:
   bool RightFollowsWindow() const { return rightFollows_ != 0; }
   void SetRightFollowsWindow(bool flag) { rightFollows_ = flag ? 1 : 0; }
 
+  //! Its own font (the base keeps none of its own).
+  void SetFont(const XiFont& font) override { font_ = font; }
+  const XiFont& GetFont() const { return font_; }
+  //! Where the editor is placed (all zero until it is given a place).
+  const XinRect& GetRectangle() const { return rectangle_; }
+
   //! The default frame colour.
   static constexpr XiColor kDefaultFrameColor = 0x80000000u;
 
 private:
+  XinRect rectangle_;
+  XiFont font_;
   XiColor textBackColor_;
   XiColor frameColor_ = kDefaultFrameColor;
   int32_t marginTop_ = 4;

@@ -106,6 +106,10 @@ struct XI_INTERFACE_DEF {
   int16_t no_maximize_box;
   int32_t native_value_7;
   int16_t window_option_4;      //!< window mode 4
+  int16_t enter_as_tab;         //!< Enter in a form moves like the next-field key
+  int32_t enter_target;         //!< cid an Enter after a typed sign moves to; 0 none
+  int16_t edit_menu;            //!< the layer keeps the edit commands of the interface
+  XinWindow* menu_window;       //!< the window whose menu holds them; null: the interface's own
 };
 
 struct XI_FORM_DEF {

@@ -5,6 +5,7 @@
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/services/XinHelp.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiCoords.h"
 #include "xi/XiDraw.h"
 #include "xi/XiInterface.h"
@@ -13,6 +14,10 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiButton.h"
+#include "xi/ctl/XiDispatch.h"
+#include "xi/ctl/XiEditCommands.h"
+#include "xi/ctl/XiPaint.h"
 #include "xi/lm/LmRedraw.h"
 
 #include <cstring>
@@ -23,34 +28,6 @@ XI_EVENT Native(int32_t type, const XinEvent& native) {
   XI_EVENT event = xi_event_make(type, nullptr);
   event.native = native;
   return event;
-}
-
-//! The deepest visible object whose rectangle holds the interface point, else null.
-XI_OBJ* ObjectAt(XI_OBJ* object, int32_t v, int32_t h) {
-  for (int16_t i = object->nbr_children - 1; i >= 0; --i) {
-    XI_OBJ* child = object->children[i];
-    if (child->type == XIT_GROUP || !xi_obj_visible(child))
-      continue;
-    XinRect rect{};
-    if (!xi_get_rect(child, &rect) || !xi_rect_contains(rect, v, h))
-      continue;
-    XI_OBJ* deeper = ObjectAt(child, v, h);
-    return deeper ? deeper : child;
-  }
-  return nullptr;
-}
-
-//! Paints the interface's background over the part being repainted.
-void PaintBackground(XI_OBJ* itf) {
-  XI_ITF_DATA* data = itf->v.itf;
-  XinRect rect{};
-  XinWindowRectGet(data->window, &rect);
-  const XinPen hollow{0, 0, 0xFFFFFF};
-  const XinBrush brush{1, data->back_color};
-  XinWindowPenSet(data->window, &hollow);
-  XinWindowBrushSet(data->window, &brush);
-  XinWindowDrawModeSet(data->window, 0);
-  XinWindowRectDraw(data->window, &rect);
 }
 
 void Help(XI_OBJ* itf, XI_OBJ* object) {
@@ -110,23 +87,61 @@ void Destroyed(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
   (void)xi_itf_scroll_event(window, native); // the window has no interface now: only the flag clears
 }
 
+//! A native button's picture request: its bitmap's native bitmap goes into the request's second word.
+void ButtonPicture(XI_OBJ* itf, XinEvent* native) {
+  auto* request = static_cast<intptr_t*>(native->draw_query.record);
+  if (!request)
+    return;
+  XI_OBJ* button = xi_get_obj(itf, int32_t(request[0]));
+  if (button && button->type == XIT_BTN && button->v.btn->up_bitmap)
+    request[1] = reinterpret_cast<intptr_t>(button->v.btn->up_bitmap->bitmap);
+}
+
+void ButtonDraw(XI_OBJ* itf, XinEvent* native) {
+  XI_OBJ* button = xi_get_obj(itf, native->button_draw.id);
+  if (!button || button->type != XIT_BTN)
+    return;
+  const XinButtonDrawPayload& draw = native->button_draw;
+  const XinRect rect{draw.top, draw.left, draw.bottom, draw.right};
+  XI_BTN_DATA* btn = button->v.btn;
+  xi_draw_button(button, &rect, draw.enabled, 1, draw.focused, draw.pressed, btn->is_default, btn->checked, 0, 1);
+}
+
 //! The layer's own handling of a native event; false when the post step must not run.
 bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
   XI_ITF_DATA* data = itf->v.itf;
   switch (native->type) {
+  case XinEventCreate:
+    xi_update_edit_menu();
+    return true;
   case XinEventDestroy:
     Destroyed(itf, window, native);
     return false;
+  case XinEventFocus:
+    if (native->focus.active)
+      xi_update_edit_menu();
+    return true;
+  case XinEventMove:
+  case XinEventSize:
+  case XinEventTimer:
+  case XinEventDragOver:
+  case XinEventDrop:
+  case XinEventDragLeave:
+    (void)xi_dispatch(itf, native, true);
+    return true;
   case XinEventUpdate:
-    if (data->pending_obj) {
-      data->pending_obj = nullptr;
+    if (XI_OBJ* pending = data->pending_obj) {
+      (void)xi_dispatch(pending, native, false);
+      if (xi_itf_is_registered(itf))
+        data->pending_obj = nullptr;
       return true;
     }
     data->unpainted = 0;
     xi_caret_suspend(window);
-    PaintBackground(itf);
-    xi_lists_event(itf, native);
-    xi_caret_restore(window);
+    xi_paint_background(itf);
+    (void)xi_dispatch(itf, native, true);
+    if (xi_itf_is_registered(itf))
+      xi_caret_restore(window);
     return true;
   case XinEventClose: {
     XI_EVENT close = xi_event_make(XIE_CLOSE, itf);
@@ -142,33 +157,63 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
       data->button_down = 1;
       if (!data->prev_focus_frozen)
         data->prev_focus = data->focus;
+      (void)xi_dispatch(itf, native, true);
       return true;
     }
-    XI_OBJ* object = ObjectAt(itf, native->mouse.v, native->mouse.h);
+    XI_OBJ* object = xi_obj_at_point(itf, XinPoint{native->mouse.v, native->mouse.h});
+    if (object && (object->type == XIT_FIELD || object->type == XIT_COLUMN)) {
+      (void)xi_dispatch(itf, native, true);
+      if (!xi_itf_is_registered(itf))
+        return false;
+    }
     XI_EVENT context = xi_event_make(XIE_RBUTTON, object ? object : itf);
     context.object.point = XinPoint{native->mouse.v, native->mouse.h};
     return xi_event_send(itf, &context);
   }
   case XinEventMouseUp:
     data->button_down = 0;
+    if (data->prev_focus)
+      (void)xi_dispatch(data->prev_focus, native, false);
+    if (!xi_itf_is_registered(itf))
+      return false;
     data->prev_focus = nullptr;
     data->prev_focus_frozen = 0;
+    xi_update_edit_menu();
     return true;
   case XinEventMouseMove:
-    if (!data->prev_focus && !data->button_down)
-      SetCursor(itf, 0);
+    if (data->prev_focus) {
+      (void)xi_dispatch(data->prev_focus, native, false);
+    } else if (!data->button_down) {
+      const int16_t answer = xi_dispatch(itf, native, true);
+      if (xi_itf_is_registered(itf))
+        SetCursor(itf, answer);
+    }
     return true;
   case XinEventChar:
     data->last_key = native->key.key;
     if (native->key.key == XinKeyBackTab)
       native->key.shift = 0;
+    if (data->focus)
+      (void)xi_dispatch(data->focus, native, false);
+    xi_update_edit_menu();
+    return true;
+  case XinEventKey:
+    if (data->focus)
+      (void)xi_dispatch(data->focus, native, false);
+    xi_update_edit_menu();
     return true;
   case XinEventMenuCommand: {
     XI_EVENT command = xi_event_make(XIE_COMMAND, nullptr);
     command.command.tag = native->command.command;
     command.command.shift = native->command.shift;
     command.command.control = native->command.control;
-    return xi_event_send(itf, &command);
+    if (!xi_event_send(itf, &command))
+      return false;
+    if (xi_itf_is_registered(itf) && data->focus)
+      (void)xi_dispatch(data->focus, native, false);
+    if (xi_itf_is_registered(itf))
+      xi_edit_command(itf, native);
+    return true;
   }
   case XinEventQuery:
     if (native->query.ask == 0) {
@@ -182,21 +227,30 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
     return true;
   case XinEventHelpClick:
     if (!native->mouse.shift && !native->mouse.control && !native->mouse.alt) {
-      XI_OBJ* object = ObjectAt(itf, native->mouse.v, native->mouse.h);
+      XI_OBJ* object = xi_obj_at_point(itf, XinPoint{native->mouse.v, native->mouse.h});
       Help(itf, object ? object : itf);
     }
     return true;
   case XinEventFocusLost:
     data->closing = 1;
     return true;
-  case XinEventSize:
-    xi_lists_event(itf, native);
-    return true;
   case XinEventControl:
-    (void)xi_list_control_event(itf, native); // other controls are the object dispatcher's
+    xi_control_event(itf, native);
+    if (xi_itf_is_registered(itf))
+      xi_update_edit_menu();
     return true;
   case XinEventMouseWheel:
-    xi_list_wheel_event(itf, native);
+    xi_wheel_event(itf, native);
+    return true;
+  case XinEventButtonDrawQuery:
+    ButtonPicture(itf, native);
+    return true;
+  case XinEventButtonDraw:
+    ButtonDraw(itf, native);
+    return true;
+  case XinEventButtonHot:
+    if (XI_OBJ* object = xi_get_obj(itf, native->hot.id))
+      xi_button_hover_set(object, native->hot.entered);
     return true;
   default: return true;
   }

@@ -14,6 +14,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 
@@ -142,6 +143,10 @@ void FillData(XI_OBJ* itf, XI_OBJ_DEF* def, const XinRect& rect) {
   data->operations = new std::vector<XiOperation>();
   data->operations->reserve(10);
   data->focus_queue_idle = 1;
+  data->enter_as_tab = in->enter_as_tab;
+  data->enter_target = in->enter_target;
+  data->edit_menu = in->edit_menu;
+  data->menu_window = in->menu_window;
   SetExtent(itf, rect);
 }
 
@@ -231,16 +236,13 @@ void AfterCreation(XI_OBJ* itf) {
     if (child->type == XIT_LIST && xi_obj_visible(child))
       xi_list_scroll_to_start(child);
   }
+  XI_OBJ* first = xi_obj_search(itf, XI_SEARCH_INITIAL, 0);
   if (data->invalidate_once) {
     data->invalidate_once = 0;
     xi_invalidate(data->window, nullptr);
   }
-  if (data->initial_focus_cid)
-    if (XI_OBJ* first = xi_get_obj(itf, data->initial_focus_cid);
-        first && (xi_obj_attrib(first) & XI_ATR_FOCUSABLE) == XI_ATR_FOCUSABLE) {
-      first->mark = 1;
-      data->focus = first;
-    }
+  if (first)
+    (void)xi_focus_move(first, 1, 0, 0, 8); // a refused initial focus leaves it on the interface
 }
 
 } // namespace

@@ -85,6 +85,22 @@ struct XI_ITF_DATA {
   int32_t visible_v, visible_h; //!< form units
   std::vector<XiOperation>* operations;
   int16_t focus_queue_idle;
+  // focus and keyboard navigation
+  int16_t focus_flag;
+  int32_t focus_queue_state;  //!< 0 idle, 1 before the focus is set, 2 after
+  int16_t enter_as_tab;       //!< Enter in a form moves like the next-field key
+  int32_t enter_target;       //!< cid an Enter after a typed sign moves to; 0 none
+  int16_t enter_nav_on;
+  int32_t enter_nav_first, enter_nav_end, enter_nav_target;
+  int16_t enter_nav_used;
+  // edit commands
+  XinWindow* menu_window;     //!< the window whose menu holds the edit commands; null: this one
+  int16_t edit_menu;          //!< the layer keeps the edit commands of this interface
+  int16_t paste_state;
+  int32_t copy_state;         //!< 0 nothing, 1 a text selection, 2 a list selection
+  int16_t undo_flag, redo_flag;
+  int16_t undo_shown, redo_shown;
+  int16_t pasting;            //!< set while a paste is typed in
 };
 
 void xi_itf_register(XinWindow* window, XI_OBJ* itf);

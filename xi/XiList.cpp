@@ -14,6 +14,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmDraw.h"
@@ -237,9 +238,15 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
     object->v.cell = XI_CELL_PART{record->row, record->column, 0};
   }
   if (type == -1) {
-    // Focus moves into cells arrive with the focus code; a cell button is pressed at once.
-    if (record->type != LM_CB_CELL_BTN)
-      return;
+    // A focus move into a cell (and a cell button, after the move) goes through the focus code;
+    // a refused move is reported back to the list manager.
+    if (record->type == LM_CB_FOCUS || record->type == LM_CB_CELL_BTN) {
+      XI_OBJ* itf = list->itf;
+      const int16_t moved = xi_focus_move(object, 1, 0, 0, record->move_code);
+      record->v.plain.refused = moved ? 0 : 1;
+      if (!moved || record->type == LM_CB_FOCUS || !xi_itf_is_registered(itf))
+        return;
+    }
     XI_EVENT pressed = xi_event_make(XIE_BUTTON, object);
     (void)xi_event_send(list->itf, &pressed); // a refusal of the press has no meaning
     return;

@@ -8,6 +8,7 @@
 #include "xi/XiCoords.h"
 #include "xi/XiErrors.h"
 #include "xi/XiEvent.h"
+#include "xi/XiField.h"
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
@@ -15,6 +16,8 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiButton.h"
+#include "xi/ctl/XiContainerLayout.h"
 #include "xi/lm/LmRecord.h"
 
 #include <algorithm>
@@ -160,9 +163,15 @@ void CreateButton(XI_OBJ* object, const XI_OBJ_DEF* def) {
   btn->disabled_bitmap = xi_bitmap_copy(in->bitmap_b);
   btn->hover_bitmap = xi_bitmap_copy(in->bitmap_c);
   btn->font = FontOf(in->font);
+  btn->down_face_color = in->down_face_color;
+  btn->down_text_color = in->down_text_color;
+  btn->color_9 = in->color_9;
+  btn->invalidate_redraw = in->invalidate_redraw;
+  btn->right_box = in->right_box;
   const bool native = in->draw_mode == 2 || (in->draw_mode != 1 && xi_get_pref(XI_PREF_NATIVE_BUTTONS));
   btn->draw_mode = native ? 2 : 1;
   LinkButtonLabel(object, in);
+  xi_button_rect_compute(object, object->parent ? object->parent->nbr_children : 0);
   if (in->mnemonic)
     XinWindowHotKeyRegister(xi_get_window(object), in->mnemonic);
   if (native)
@@ -201,6 +210,29 @@ bool CreateContainer(XI_OBJ* object, XI_OBJ_DEF* def) {
   data->packed = in->packed;
   data->option = in->container_option;
   data->button_type = kind;
+  // The buttons are laid out as they come: the layout knows their number and longest text now.
+  int32_t longest = 0;
+  for (int16_t i = 0; i < def->child_count; ++i)
+    if (const char* text = V<XI_BUTTON_DEF>(def->children[i])->text)
+      longest = std::max<int32_t>(longest, int32_t(std::strlen(text)));
+  data->layout = xi_container_layout_init(in, &data->rect, def->child_count);
+  data->layout->button_type = kind;
+  if (XI_ITF_DATA* itf = xi_itf_data(object->itf))
+    data->layout->min_height = int16_t(itf->fu_height);
+  for (int16_t i = 0; i < def->child_count; ++i) {
+    const XI_BUTTON_DEF* button = V<XI_BUTTON_DEF>(def->children[i]);
+    for (XI_BITMAP* bitmap : {button->bitmap_a, button->bitmap, button->bitmap_b, button->bitmap_c}) {
+      if (!bitmap)
+        continue;
+      int16_t width = 0, height = 0;
+      xi_bitmap_size_get(bitmap, &width, &height);
+      const int32_t margin = in->packed ? 0 : int32_t(xi_get_pref(43));
+      data->layout->min_width = int16_t(std::max<int32_t>(data->layout->min_width, width + 2 * margin));
+      data->layout->min_height = int16_t(std::max<int32_t>(data->layout->min_height, height + 2 * margin));
+    }
+  }
+  data->layout->native_kind = kind == 1 ? XinDefCheckBox : kind == 2 || kind == 3 ? XinDefRadioButton : XinDefPushButton;
+  xi_container_layout_compute(data->layout, object->itf, longest);
   xi_child_insert(object, -1);
   return true;
 }
@@ -212,47 +244,6 @@ void CreateForm(XI_OBJ* object, const XI_OBJ_DEF* def) {
   form->attrib = XI_ATR_FOCUSABLE;
   form->tab_cid = V<XI_FORM_DEF>(def)->tab_cid;
   xi_child_insert(object, -1);
-}
-
-void CreateField(XI_OBJ* object, const XI_OBJ_DEF* def) {
-  const XI_FIELD_DEF* in = V<XI_FIELD_DEF>(def);
-  XI_FIELD_DATA* field = MakeData<XI_FIELD_DATA>(object);
-  if (!field)
-    return;
-  field->tab_cid = in->tab_cid;
-  field->rect_fu = in->field_rect;
-  field->pos_v = in->pos_v;
-  field->pos_h = in->pos_h;
-  field->width_fu = in->width;
-  field->attrib = in->attrib;
-  field->field_rect = DefRect(def);
-  field->has_button = in->button;
-  field->button_inside = in->button_inside;
-  field->button_left =
-      in->button && in->button_inside && (in->button_side == 2 || (in->button_side == 0 && !xi_get_pref(54)));
-  field->field_value_1 = in->field_value_1;
-  field->button_bitmap = xi_bitmap_copy(in->field_bitmap);
-  field->button_width = in->button_width;
-  field->button_values[0] = in->button_values[0];
-  field->button_values[1] = in->button_values[1];
-  field->mnemonic = in->mnemonic;
-  field->button_gap = in->button_space;
-  XiFont font;
-  xi_def_font(&font, def);
-  field->font = new XiFont(font);
-  field->font_set = in->font && *in->font ? 1 : 0;
-  if (in->button) {
-    const int32_t side = field->field_rect.bottom - field->field_rect.top;
-    const int32_t width = in->button_width > 0 ? in->button_width : side;
-    field->button_rect = field->button_left ? XinRect{field->field_rect.top, field->field_rect.left,
-                                                      field->field_rect.bottom, field->field_rect.left + width}
-                                            : XinRect{field->field_rect.top, field->field_rect.right - width,
-                                                      field->field_rect.bottom, field->field_rect.right};
-  }
-  if (in->mnemonic)
-    XinWindowHotKeyRegister(xi_get_window(object), in->mnemonic);
-  xi_child_insert(object, -1);
-  NoChildren(def, 20053);
 }
 
 void CreateGroup(XI_OBJ* object, const XI_OBJ_DEF* def) {
@@ -440,6 +431,10 @@ bool DeleteOwn(XI_OBJ* object, bool nested) {
   }
   case XIT_CONTAINER:
   case XIT_FORM:
+    if (object->type == XIT_CONTAINER && object->v.container) {
+      delete object->v.container->layout;
+      object->v.container->layout = nullptr;
+    }
     if (!nested)
       while (object->nbr_children > 0) {
         XI_OBJ* child = object->children[object->nbr_children - 1];
@@ -449,6 +444,7 @@ bool DeleteOwn(XI_OBJ* object, bool nested) {
     return true;
   case XIT_FIELD:
     xi_obj_invalidate(object);
+    xi_field_destroy(object);
     ReleaseFont(object->v.field->font);
     DropBitmap(object->v.field->button_bitmap);
     return true;
@@ -531,7 +527,7 @@ XI_OBJ* xi_create(XI_OBJ* parent, XI_OBJ_DEF* def, int16_t in_list) {
     CreateForm(object, def);
     xi_create_children(def, object, in_list);
     break;
-  case XIT_FIELD: CreateField(object, def); break;
+  case XIT_FIELD: xi_field_create(object, def); break;
   case XIT_GROUP:
     CreateGroup(object, def);
     xi_create_children(def, object, in_list);

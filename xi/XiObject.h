@@ -146,6 +146,19 @@ struct XI_BTN_DATA {
   XiFont* font;
   XI_OBJ* label;            //!< the static text that labels it
   XI_OBJ_DEF* label_def;
+  // state of the layer's own drawing and tracking
+  int16_t down;             //!< shown pressed
+  int16_t tracking;         //!< a press is being tracked
+  int16_t hover;            //!< the mouse is over it
+  int16_t in_frame;         //!< a button of a container that draws a frame
+  int16_t flat, no_frame;
+  int16_t hand_cursor;
+  int16_t invalidate_redraw; //!< redrawn through invalidation while tracking
+  int16_t right_box;        //!< a labelled check box or radio button keeps its box at the right
+  int32_t down_face_color, down_text_color;
+  int32_t color_9;
+  XinRect full_rect;        //!< box and label of a labelled check box or radio button
+  char* hover_sound;        //!< played once when the mouse enters it; null for none
 };
 
 struct XI_CONTAINER_DATA {
@@ -157,6 +170,7 @@ struct XI_CONTAINER_DATA {
   int16_t packed;
   int16_t option;
   int32_t button_type;      //!< the kind all its buttons share; -1 while empty
+  struct XI_CONTAINER_LAYOUT* layout; //!< heap record, deleted with the container's resources
 };
 
 //! The list data block: the list manager, the list's native scroll bars and the ring of cell

@@ -3,8 +3,9 @@
 // database holds: the table directory (table 1) and the information table.
 //
 // A probe (ListTables, ReadDbInfo) reads a file set that is not open here,
-// and maybe open in another process: it works on a private copy of the set,
-// so that neither the store's recovery nor its closing writes reach the files.
+// and maybe open in another process: it opens the set for reading only, and
+// when the set would need a journal replay or a repair first it works on a
+// private copy, so that neither the store's recovery nor its writes reach the files.
 #include "database/filedb/XiDbCDM2Database.h"
 
 #include "database/filedb/XiDbFileDbInternal.h"
@@ -160,6 +161,9 @@ bool XiDbFileDatabaseImp::RenameFiles(const XiString& fromPath, const XiString& 
 // Probes ----------------------------------------------------------------------------------
 
 bool XiDbFileDatabaseImp::OpenProbe(const std::string& base, const std::string& fileName) {
+  // A complete set with nothing to recover or repair is read where it lies.
+  if (cdm::cdm_open_store_read_only(base.c_str()))
+    return true;
   probe_ = std::make_unique<QTemporaryDir>();
   const std::string copy = probe_->isValid() ? probe_->path().toStdString() + "/probe" : std::string();
   bool copied = !copy.empty();

@@ -50,9 +50,10 @@ int BtreeFile::Create(const std::string& name, std::span<const uint8_t> endMarke
   return file.Close() ? 0 : -1;
 }
 
-int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize) {
+int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize, bool writable) {
   Close();
-  if (!file_.Open(name)) return -1;
+  writable_ = writable;
+  if (!file_.Open(name, writable)) return -1;
   uint8_t version[4];
   if (file_.ReadAt(0, version, 4) != 4 || GetU32(version) != kVersion) {
     file_.Close();
@@ -121,7 +122,8 @@ int BtreeFile::Flush() {
 
 int BtreeFile::Close() {
   if (!IsOpen()) return 0;
-  const bool header = WriteHeader();
+  // A file opened for reading only has nothing of its own to write back.
+  const bool header = !writable_ || WriteHeader();
   cache_.clear();
   path_.clear();
   const bool closed = file_.Close();

@@ -63,7 +63,8 @@ public:
 
   //! 0; -1 when the file cannot be opened or its header read or is damaged; -3
   //! when it is not a B-tree file of this version (cdm_btree_open).
-  int Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize);
+  //! A file opened not writable is only read: its close writes no header back.
+  int Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize, bool writable = true);
   //! Writes changed nodes, then the header, then forces the file to disk: 0 or -1.
   int Flush();
   //! Writes the header and closes without writing cached nodes: 0 or -1.
@@ -152,6 +153,7 @@ private:
   bool SettleCursor(int level);
 
   File file_;
+  bool writable_ = true;
   std::array<uint8_t, 1044> header_{};
   std::vector<PathStep> path_;
   //! A cached node image with the starts of its entries once they are known.

@@ -25,12 +25,13 @@ void SetSlot(uint8_t* image, int slot, uint16_t offset) { PutU16(image + 2 * slo
 
 } // namespace
 
-bool DataFile::Open(const std::string& dataName, const std::string& spaceName) {
+bool DataFile::Open(const std::string& dataName, const std::string& spaceName, bool writable) {
   Close();
   writeThrough_ = false;
   repaired_ = false;
+  if (!writable && !(File::Exists(spaceName) && File::Exists(dataName))) return false;
   if (File::Exists(spaceName)) {
-    if (!space_.Open(spaceName) || !ReadSpaceFile()) return Close(), false;
+    if (!space_.Open(spaceName, writable) || !ReadSpaceFile()) return Close(), false;
   } else {
     pageSize_ = kNewPageSize;
     countOffset_ = 4;
@@ -38,7 +39,7 @@ bool DataFile::Open(const std::string& dataName, const std::string& spaceName) {
     if (!space_.Create(spaceName) || !WriteSpaceHeader()) return Close(), false;
   }
   scratch_.assign(static_cast<size_t>(pageSize_), 0);
-  if (File::Exists(dataName) ? !data_.Open(dataName) : !data_.Create(dataName) || !Flush()) {
+  if (File::Exists(dataName) ? !data_.Open(dataName, writable) : !data_.Create(dataName) || !Flush()) {
     return Close(), false;
   }
   if (PageCount() == 0) return true;

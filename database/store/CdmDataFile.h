@@ -35,8 +35,9 @@ public:
   static constexpr int kNewPageSize = 4096;
 
   //! Opens the pair, creating what is missing, converting an old space file
-  //! and cleaning damaged slot offsets (cdm_data_open).
-  [[nodiscard]] bool Open(const std::string& dataName, const std::string& spaceName);
+  //! and cleaning damaged slot offsets (cdm_data_open). Not writable, both files
+  //! must exist and the open fails wherever it would have to write.
+  [[nodiscard]] bool Open(const std::string& dataName, const std::string& spaceName, bool writable = true);
   //! Writes every changed page, then the space file, then forces both to disk (cdm_data_flush).
   [[nodiscard]] bool Flush();
   //! Closes both files and drops the cache without writing (cdm_data_close).

@@ -57,9 +57,9 @@ bool File::Exists(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0;
 }
 
-bool File::Open(const std::string& name) {
+bool File::Open(const std::string& name, bool writable) {
   Close();
-  fd_ = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  fd_ = ::open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   return fd_ >= 0;
 }
 

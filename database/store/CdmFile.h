@@ -32,8 +32,8 @@ public:
   static bool Remove(const std::string& name);
   //! Forces the directory entry of name (its creation or removal) to disk.
   static bool SyncDirectoryOf(const std::string& name);
-  //! Opens an existing file for reading and writing.
-  [[nodiscard]] bool Open(const std::string& name);
+  //! Opens an existing file for reading and writing, or for reading only when not writable.
+  [[nodiscard]] bool Open(const std::string& name, bool writable = true);
   //! Creates a new file; fails when it exists.
   [[nodiscard]] bool Create(const std::string& name);
   bool IsOpen() const { return fd_ >= 0; }

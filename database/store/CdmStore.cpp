@@ -24,30 +24,35 @@ OpenStores& Stores() {
 
 } // namespace
 
-Store::Store(std::string base) : base_(std::move(base)) {}
+Store::Store(std::string base, bool writable) : base_(std::move(base)), writable_(writable) {}
 
 bool Store::OpenTree(BtreeFile& tree, const std::string& name, bool create, BtreeCompare compare,
                      BtreeEntrySize size, int* openResult) {
   if (!File::Exists(name)) {
-    if (!create) return false;
+    if (!create || !writable_) return false;
     if (BtreeFile::Create(name, kEndMarker) != 0) {
       *openResult = -1;
       return false;
     }
   }
-  *openResult = tree.Open(name, std::move(compare), std::move(size));
+  *openResult = tree.Open(name, std::move(compare), std::move(size), writable_);
   return *openResult == 0;
 }
 
 bool Store::Open(bool create, int* openResult) {
-  if (!Journal::Recover(Name(".jnl"), {Name(".idx"), Name(".dat"), Name(".inf"), Name(".def")})) {
+  if (!writable_ && File::Exists(Name(".jnl"))) {
+    *openResult = -1;
+    return false;
+  }
+  if (writable_ && !Journal::Recover(Name(".jnl"), {Name(".idx"), Name(".dat"), Name(".inf"), Name(".def")})) {
     *openResult = -1;
     return false;
   }
   const bool opened = OpenTree(index_, Name(".idx"), create, layer_.IndexCompare(), IndexEntrySize, openResult) &&
                       OpenTree(definitions_, Name(".def"), create, CompareDefinitions, DefinitionEntrySize,
                                openResult) &&
-                      data_.Open(Name(".dat"), Name(".inf"));
+                      data_.Open(Name(".dat"), Name(".inf"), writable_);
+  if (opened && !writable_) return true;
   if (opened) {
     Watch(&journal_);
     journal_.Start(Name(".jnl"));
@@ -85,6 +90,11 @@ bool Store::ReplaceData(const std::string& dataName, const std::string& spaceNam
 }
 
 bool Store::Close() {
+  if (!writable_) {
+    const bool index = index_.Close() == 0;
+    const bool data = data_.Close();
+    return definitions_.Close() == 0 && index && data;
+  }
   const bool flushed = FlushAll();
   // After a good flush the closing writes repeat flushed bytes and need no
   // journal; after a failed one the journal stays for the next open.
@@ -101,13 +111,22 @@ int cdm_open_store(int create, const char* base) {
   const std::string path = base ? base : "db";
   for (int i = static_cast<int>(open.stores.size()); i-- > 0;) {
     // Base paths are matched exactly: byte-equal paths name the same files.
-    if (open.stores[static_cast<size_t>(i)]->Base() == path) {
+    if (open.stores[static_cast<size_t>(i)]->IsWritable() && open.stores[static_cast<size_t>(i)]->Base() == path) {
       open.current = i;
       return 1;
     }
   }
   auto store = std::make_unique<Store>(path);
   if (!store->Open(create != 0, &open.openResult)) return 0;
+  open.stores.push_back(std::move(store));
+  open.current = static_cast<int>(open.stores.size()) - 1;
+  return 1;
+}
+
+int cdm_open_store_read_only(const char* base) {
+  OpenStores& open = Stores();
+  auto store = std::make_unique<Store>(base ? base : "db", false);
+  if (!store->Open(false, &open.openResult)) return 0;
   open.stores.push_back(std::move(store));
   open.current = static_cast<int>(open.stores.size()) - 1;
   return 1;

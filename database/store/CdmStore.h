@@ -20,13 +20,17 @@ namespace cdm {
 //! Everything one open store needs: its files, its table selection and index cursor.
 class Store {
 public:
-  explicit Store(std::string base);
+  //! A store that is not writable only reads its files: it opens them for
+  //! reading, starts no journal and writes nothing when it closes.
+  explicit Store(std::string base, bool writable = true);
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
   //! Replays a journal left by a stopped store, then opens (creating the
   //! B-trees when asked) the file set; openResult gets the last B-tree open's
   //! result, -1 when the journal is damaged.
+  //! A store that is not writable opens only a complete file set that needs no
+  //! recovery and no repair.
   [[nodiscard]] bool Open(bool create, int* openResult);
   //! Flushes the index, data and definition files, then closes them: false at
   //! the first failure. A failed flush leaves the journal for the next open.
@@ -47,6 +51,7 @@ public:
   bool WasRepaired() const { return data_.IsRepaired(); }
 
   const std::string& Base() const { return base_; }
+  bool IsWritable() const { return writable_; }
   std::string Name(const char* extension) const { return base_ + extension; }
   DataFile& Data() { return data_; }
   BtreeFile& Index() { return index_; }
@@ -68,10 +73,15 @@ private:
   IndexLayer layer_{index_, definitions_};
   StoreTables tables_{data_, index_, definitions_, layer_};
   bool writeThrough_ = false;
+  bool writable_ = true;
 };
 
 //! Opens base (a null base is "db") and makes it current; a base already open is only made current. 1 or 0.
 int cdm_open_store(int create, const char* base);
+//! Opens base for reading only, as a store of its own that no other open matches,
+//! and makes it current: 1, or 0 when the set is incomplete, has a journal to
+//! replay or would need a repair (a caller can then read a copy of it).
+int cdm_open_store_read_only(const char* base);
 //! Closes the current store; the store before it becomes current. 1 or 0 (0 also with no store open).
 int cdm_close_store();
 //! 0 when the last B-tree open succeeded, -1 when a file could not be opened or read, -3 when it is not a store file.

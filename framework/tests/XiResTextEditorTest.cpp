@@ -8,7 +8,7 @@
 #include "core/XiStringTableList.h"
 #include "host/native/XinSystem.h"
 #include "script/tests/ResourceTreeSupport.h"
-#include "xi/tests/XiTestApplication.h"
+#include "framework/tests/XiFrameworkTestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ using Editor = XiResTextEditorImp;
 class ResTextEditorTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    XiTestApplication();
+    XiFrameworkTestApplication();
     XiStringTableList::Catalogue().Add(std::make_unique<EditorMessages>());
   }
   void SetUp() override {

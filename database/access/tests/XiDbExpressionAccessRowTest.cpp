@@ -52,8 +52,9 @@ TEST_P(XiDbFilterExprParserTest, RefusesOperatorsWithSideEffects) {
   (void)GetParam().make()->ResolveNames(*parser);
   const std::string message = parser->GetErrorSink()->GetMessage().GetText();
   EXPECT_EQ(message == "2188", GetParam().refused) << message;
-  if (GetParam().refused)
+  if (GetParam().refused) {
     EXPECT_EQ(parser->GetErrorSink()->GetCode(), 1);
+  }
   EXPECT_TRUE(parser->IsKindOf(XiResExprParserImp::StaticClassId()));
 }
 

@@ -99,6 +99,14 @@ protected:
     for (int i = 0; i < count; ++i) Insert(i, "t" + std::to_string(100000 - i));
   }
   std::string Report() { return ReadText(base + ".err"); }
+  //! A store holding one record of table 1, closed so that a test can damage its files.
+  int32_t ClosedStoreWithOneRecord() {
+    Open();
+    CreateTable();
+    const int32_t record = Insert(7, "seven");
+    EXPECT_EQ(cdm_close_store(), 1);
+    return record;
+  }
 
   QTemporaryDir dir;
   std::string base;
@@ -154,10 +162,7 @@ TEST_F(CdmCheckTest, AFreeBlockWithoutItsMarkIsReported) {
 }
 
 TEST_F(CdmCheckTest, AnExtraSlotOnAnIntactPageIsReportedWithItsPage) {
-  Open();
-  CreateTable();
-  Insert(7, "seven");
-  ASSERT_EQ(cdm_close_store(), 1);
+  ClosedStoreWithOneRecord();
   // Slot 2 of page 0 names the part that slot 1 already names.
   const std::vector<uint8_t> first = ReadBytes(base + ".dat", 2, 2);
   Patch(base + ".dat", 4, first);
@@ -169,10 +174,7 @@ TEST_F(CdmCheckTest, AnExtraSlotOnAnIntactPageIsReportedWithItsPage) {
 }
 
 TEST_F(CdmCheckTest, AnIndexEntryNamingAFreeSlotIsReported) {
-  Open();
-  CreateTable();
-  const int32_t record = Insert(7, "seven");
-  ASSERT_EQ(cdm_close_store(), 1);
+  const int32_t record = ClosedStoreWithOneRecord();
   Patch(base + ".dat", 2 * (record % 4096), {0xFF, 0xFF});
   Open();
   EXPECT_EQ(cdm_check_store(), 0);
@@ -180,10 +182,7 @@ TEST_F(CdmCheckTest, AnIndexEntryNamingAFreeSlotIsReported) {
 }
 
 TEST_F(CdmCheckTest, TooManySlotsAreReportedAndALaterCheckTruncatesTheReport) {
-  Open();
-  CreateTable();
-  Insert(7, "seven");
-  ASSERT_EQ(cdm_close_store(), 1);
+  ClosedStoreWithOneRecord();
   Patch(base + ".dat", 0, {0xB8, 0x0B});
   Open();
   EXPECT_EQ(cdm_check_store(), 0);
@@ -193,10 +192,7 @@ TEST_F(CdmCheckTest, TooManySlotsAreReportedAndALaterCheckTruncatesTheReport) {
 }
 
 TEST_F(CdmCheckTest, AReportFileThatCannotBeCreatedFailsTheCheck) {
-  Open();
-  CreateTable();
-  Insert(7, "seven");
-  ASSERT_EQ(cdm_close_store(), 1);
+  ClosedStoreWithOneRecord();
   Patch(base + ".dat", 0, {0xB8, 0x0B});
   Open();
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(base + ".err")));

@@ -1,5 +1,6 @@
 // Store file sets and the table of open stores: creating, opening, switching,
-// flushing and closing, and files that are not store files.
+// flushing and closing, files that are not store files, and sets opened for
+// reading only.
 #include "database/store/CdmStore.h"
 
 #include "database/store/CdmBytes.h"
@@ -8,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -135,6 +137,54 @@ TEST_F(CdmStoreTest, AJournalOfOtherFilesRefusesTheOpenAndChangesNothing) {
   ASSERT_TRUE(File::Remove(Base("P") + ".jnl"));
   ASSERT_EQ(cdm_open_store(0, Base("P").c_str()), 1);
   EXPECT_EQ(Read(record), "kept");
+}
+
+TEST_F(CdmStoreTest, AReadOnlyOpenReadsTheSetAndLeavesEveryFileAsItWas) {
+  ASSERT_EQ(cdm_open_store(1, Base("P").c_str()), 1);
+  ASSERT_EQ(CreateTable(), 1);
+  const int32_t record = Insert("kept");
+  ASSERT_EQ(cdm_close_store(), 1);
+  std::vector<std::vector<uint8_t>> before;
+  for (const char* extension : {".idx", ".def", ".dat", ".inf"}) before.push_back(ReadAll(Base("P") + extension));
+  ASSERT_EQ(cdm_open_store_read_only(Base("P").c_str()), 1);
+  Store* reading = cdm_current_store();
+  EXPECT_FALSE(reading->IsWritable());
+  EXPECT_EQ(Read(record), "kept");
+  // A writable open of the same set is a store of its own, and so is a second read-only one.
+  ASSERT_EQ(cdm_open_store(0, Base("P").c_str()), 1);
+  EXPECT_NE(cdm_current_store(), reading);
+  ASSERT_EQ(cdm_close_store(), 1);
+  ASSERT_EQ(cdm_open_store_read_only(Base("P").c_str()), 1);
+  EXPECT_NE(cdm_current_store(), reading);
+  EXPECT_EQ(cdm_close_store(), 1);
+  EXPECT_EQ(cdm_current_store(), reading);
+  EXPECT_EQ(cdm_close_store(), 1);
+  EXPECT_FALSE(File::Exists(Base("P") + ".jnl"));
+  size_t i = 0;
+  for (const char* extension : {".idx", ".def", ".dat", ".inf"}) EXPECT_EQ(ReadAll(Base("P") + extension), before[i++]) << extension;
+}
+
+TEST_F(CdmStoreTest, AReadOnlyOpenRefusesASetItWouldHaveToChange) {
+  ASSERT_EQ(cdm_open_store(1, Base("P").c_str()), 1);
+  ASSERT_EQ(CreateTable(), 1);
+  Insert("kept");
+  ASSERT_EQ(cdm_close_store(), 1);
+  const std::vector<uint8_t> space = ReadAll(Base("P") + ".inf");
+  // A journal to replay, then a missing space file: both leave the files untouched.
+  std::ofstream(Base("P") + ".jnl", std::ios::binary) << "journal";
+  EXPECT_EQ(cdm_open_store_read_only(Base("P").c_str()), 0);
+  EXPECT_EQ(cdm_current_store(), nullptr);
+  EXPECT_EQ(ReadAll(Base("P") + ".jnl").size(), 7u);
+  ASSERT_TRUE(File::Remove(Base("P") + ".jnl"));
+  ASSERT_EQ(std::rename((Base("P") + ".inf").c_str(), (Base("P") + ".kept").c_str()), 0);
+  EXPECT_EQ(cdm_open_store_read_only(Base("P").c_str()), 0);
+  EXPECT_FALSE(File::Exists(Base("P") + ".inf"));
+  ASSERT_EQ(std::rename((Base("P") + ".kept").c_str(), (Base("P") + ".inf").c_str()), 0);
+  EXPECT_EQ(cdm_open_store_read_only(Base("none").c_str()), 0);
+  EXPECT_FALSE(File::Exists(Base("none") + ".idx"));
+  ASSERT_EQ(cdm_open_store_read_only(Base("P").c_str()), 1);
+  EXPECT_EQ(cdm_close_store(), 1);
+  EXPECT_EQ(ReadAll(Base("P") + ".inf"), space);
 }
 
 } // namespace

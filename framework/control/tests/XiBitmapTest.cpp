@@ -1,0 +1,53 @@
+// Framework bitmaps over a record of the interface layer: the settings that
+// reach the record, and the record held until its last holder goes.
+#include "framework/control/XiBitmap.h"
+
+#include "xi/XiBitmap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(XiBitmapTest, AModelThatTheRecordDoesNotKnowIsKeptHereAndZeroThere) {
+  XI_BITMAP* record = xi_bitmap_create(nullptr, nullptr, 1, 1);
+  ASSERT_NE(record, nullptr);
+  const XiBitmap bitmap(new XiBitmapImp(record));
+  xi_bitmap_destroy(record);
+  bitmap->SetMode(7);
+  EXPECT_EQ(bitmap->GetMode(), 7);
+  EXPECT_EQ(record->mode, 0);
+  bitmap->SetMode(2);
+  EXPECT_EQ(record->mode, 2);
+  bitmap->SetOffsetH(3);
+  bitmap->SetCenterV(true);
+  bitmap->SetTransparentColor(XiColor(0x00FF00FFu));
+  EXPECT_EQ(record->hoffset, 3);
+  EXPECT_EQ(record->vcenter, 1);
+  EXPECT_EQ(record->transparent_color, 0x00FF00FF);
+}
+
+TEST(XiBitmapTest, TwoObjectsOverOneRecordHoldItUntilBothGo) {
+  XI_BITMAP* record = xi_bitmap_create(nullptr, nullptr, 0, 1);
+  ASSERT_NE(record, nullptr);
+  {
+    const XiBitmap first(new XiBitmapImp(record));
+    {
+      const XiBitmap second(new XiBitmapImp(record));
+      EXPECT_EQ(record->ref_count, 3);
+    }
+    EXPECT_EQ(record->ref_count, 2);
+  }
+  EXPECT_EQ(record->ref_count, 1);
+  xi_bitmap_destroy(record);
+}
+
+TEST(XiBitmapTest, WithoutARecordTheSettingsAnswerThemselves) {
+  const XiBitmap bitmap(new XiBitmapImp(XiString("name"), XiString("file"), 1));
+  EXPECT_EQ(bitmap->GetBackgroundColor().Value(), 0u);
+  bitmap->SetBackgroundColor(XiColor(0x00ABCDEFu));
+  EXPECT_EQ(bitmap->GetBackgroundColor().Value(), 0x00ABCDEFu);
+  EXPECT_EQ(bitmap->GetWidth(), 0);
+  EXPECT_EQ(bitmap->GetXiBitmap(), nullptr);
+}
+
+} // namespace

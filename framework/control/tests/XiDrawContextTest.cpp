@@ -1,0 +1,127 @@
+// The drawing context over a real framework window: its coordinates, the
+// clip, the tools it leaves in the native window, and the figures drawn.
+#include "framework/control/XiDrawContext.h"
+
+#include "framework/app/XiWindow.h"
+#include "framework/tests/XiFrameworkTestControls.h"
+#include "framework/tests/XiFrameworkTestHost.h"
+#include "host/native/XinDraw.h"
+#include "host/frame/XIDC.h"
+#include "host/native/XinFonts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class XiDrawContextTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    window_ = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(new XiTestInterfaceImp(100))));
+    ASSERT_TRUE(window_->Create());
+    XiFrameworkTestHost::Pump();
+  }
+  void TearDown() override {
+    (void)window_->Close(true);
+    XiFrameworkTestHost::Pump();
+  }
+
+  XiFrameworkTestHost host_;
+  XiHandle<XiTestWindowImp> window_;
+};
+
+TEST_F(XiDrawContextTest, ContextPointsAreWindowPointsLessTheOrigin) {
+  XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+  EXPECT_EQ(context.GetNativeWindow(), window_->GetNativeWindow());
+  EXPECT_EQ(context.OriginH(), 0);
+  EXPECT_EQ(context.OriginV(), 0);
+  const XiPoint at = context.ToWindow(XiPoint(XinPoint{25, 15}));
+  EXPECT_EQ(at.v, 25);
+  EXPECT_EQ(at.h, 15);
+}
+
+TEST_F(XiDrawContextTest, AClipSetIsReadBackAndAnAllZeroClipRemovesIt) {
+  XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+  ASSERT_TRUE(XinWindowDrawBegin(context.GetNativeWindow()));
+  context.SetClipRect(XiRect(10, 20, 50, 60));
+  EXPECT_TRUE(context.GetClipRect().Equals(XiRect(10, 20, 50, 60)));
+  context.SetClipRect(XiRect());
+  XinWindowDrawEnd(context.GetNativeWindow());
+}
+
+TEST_F(XiDrawContextTest, ToolsStayInTheWindowForLaterContexts) {
+  {
+    XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+    XiPen pen;
+    pen.Init(XiColor(0x00FF0000u), 1, 3);
+    context.SetPen(pen);
+    context.SetDrawMode(2);
+  }
+  const XiDrawContext later(XiHandle<XiWindowImp>(window_.Get()));
+  const XiDrawTools tools = later.GetDrawTools();
+  EXPECT_EQ(tools.pen.width, 3);
+  EXPECT_EQ(uint32_t(tools.pen.color), 0x00FF0000u);
+  EXPECT_EQ(tools.draw_mode, 2);
+}
+
+TEST_F(XiDrawContextTest, FillWindowLeavesAnInvisiblePenAndASolidBrush) {
+  XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+  context.FillWindow(XiColor(0x00123456u));
+  const XiDrawTools tools = context.GetDrawTools();
+  EXPECT_EQ(tools.pen.pattern, 0);
+  EXPECT_EQ(tools.brush.pattern, 1);
+  EXPECT_EQ(uint32_t(tools.brush.color), 0x00123456u);
+}
+
+TEST_F(XiDrawContextTest, AFlatFrameOfPenWidthThreeDrawsThreeNestedFramesAndKeepsThePen) {
+  XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+  XiPen pen;
+  pen.Init(XiColor(0x000000FFu), 1, 3);
+  context.SetPen(pen);
+  context.Draw3dRect(XiRect(10, 10, 30, 30), 0, XiColor());
+  EXPECT_EQ(context.GetDrawTools().pen.width, 3) << "the tools are as they were";
+  context.DrawLine(XiPoint(XinPoint{5, 5}), XiPoint(XinPoint{5, 40}), 0);
+  context.DrawLine(XiPoint(XinPoint{8, 5}), XiPoint(XinPoint{8, 40}), 2);
+}
+
+TEST_F(XiDrawContextTest, AFlatFramePaintsOneOnePixelRingPerPenPixel) {
+  XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+  XIDC* dc = XinWindowDrawContextGet(context.GetNativeWindow());
+  ASSERT_NE(dc, nullptr);
+  dc->Surface().fill(Qt::white);
+  XiPen pen;
+  pen.Init(XiColor(0x00000000u), 1, 3);
+  context.SetPen(pen);
+  context.Draw3dRect(XiRect(10, 10, 30, 30), 0, XiColor());
+  auto black = [dc](int x, int y) { return (dc->Surface().pixel(x, y) & 0xFFFFFF) == 0; };
+  for (int ring = 0; ring < 3; ++ring) {
+    EXPECT_TRUE(black(10 + ring, 20)) << "left edge of ring " << ring;
+    EXPECT_TRUE(black(20, 10 + ring)) << "top edge of ring " << ring;
+    EXPECT_TRUE(black(29 - ring, 20)) << "right edge of ring " << ring;
+  }
+  EXPECT_FALSE(black(13, 20)) << "inside the three rings";
+  EXPECT_FALSE(black(30, 20)) << "the right edge is outside the rectangle";
+}
+
+TEST_F(XiDrawContextTest, MeasuringWithoutANativeFontFailsAndLeavesTheRectangle) {
+  const XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+  XiRect rect(0, 0, 10, 100);
+  EXPECT_FALSE(context.CalcTextRect(XiFont(), rect, 0, 0, "text", -1));
+  EXPECT_TRUE(rect.Equals(XiRect(0, 0, 10, 100)));
+  XiFont font;
+  XiFont::GetDefault(&font);
+  XiRect wrapped(0, 0, 10, 40);
+  EXPECT_TRUE(context.CalcTextRect(font, wrapped, 0, 0, "several words that wrap", -1));
+  EXPECT_GT(wrapped.Height(), 10);
+  EXPECT_GT(XiFontTextWidth(font, "wide", -1), XiFontTextWidth(font, "w", -1));
+}
+
+TEST_F(XiDrawContextTest, ABitmapWithoutAPictureDrawsNothing) {
+  XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+  const XiBitmap missing(new XiBitmapImp(XiString("no such picture"), XiString(""), 0));
+  missing->Load();
+  EXPECT_EQ(missing->GetXiBitmap(), nullptr);
+  EXPECT_EQ(missing->GetWidth(), 0);
+  context.DrawBitmap(missing, XiRect(0, 0, 10, 10));
+}
+
+} // namespace

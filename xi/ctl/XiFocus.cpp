@@ -1,0 +1,774 @@
+#include "xi/ctl/XiFocus.h"
+
+#include "host/native/XinFocus.h"
+#include "host/native/XinGeometry.h"
+#include "xi/XiCoords.h"
+#include "xi/XiErrors.h"
+#include "xi/XiEvent.h"
+#include "xi/XiInterface.h"
+#include "xi/XiList.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/ctl/XiButton.h"
+#include "xi/ctl/XiEditCommands.h"
+#include "xi/ctl/XiFieldHooks.h"
+#include "xi/ctl/XiSetters.h"
+#include "xi/lm/LmRecord.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+//! A move asked for while another one delivers its events.
+struct FocusRequest {
+  XI_OBJ* object;
+  XI_CELL_PART cell;        //!< a cell target is copied: the ring record may be reused meanwhile
+  int16_t notify;
+  int16_t adjust;
+  int32_t direction;
+  int32_t reason;
+};
+
+//! Per interface, only while an outer move runs: its after-queue and the object whose focus
+//! drawing it switched off.
+struct MoveState {
+  std::vector<FocusRequest> after;
+  XI_OBJ* drawing_off = nullptr;
+};
+
+std::map<XI_OBJ*, MoveState>& Moves() {
+  static std::map<XI_OBJ*, MoveState> moves;
+  return moves;
+}
+
+XI_ITF_DATA* Data(const XI_OBJ* object) {
+  return object && object->itf ? xi_itf_data(object->itf) : nullptr;
+}
+
+bool KeepsEnterNav(int32_t reason) {
+  return reason == 1 || reason == 2 || reason == 4;
+}
+
+XI_OBJ* FormOf(XI_OBJ* object) {
+  for (XI_OBJ* at = object; at; at = at->parent)
+    if (at->type == XIT_FORM)
+      return at;
+  return nullptr;
+}
+
+XI_OBJ* FirstFocusableChild(XI_OBJ* object) {
+  for (int16_t i = 0; i < object->nbr_children; ++i)
+    if (xi_obj_focusable(object->children[i]))
+      return object->children[i];
+  return nullptr;
+}
+
+//! Whether a column takes the focus: enabled and visible, without the no-focus bit.
+bool ColumnTakesFocus(const XI_OBJ* column) {
+  return column->type == XIT_COLUMN &&
+         (xi_obj_attrib(column) & (XI_ATR_NO_FOCUS | XI_ATR_FOCUSABLE)) == XI_ATR_FOCUSABLE;
+}
+
+bool AnyColumnTakesFocus(const XI_OBJ* list) {
+  for (int16_t i = 0; i < list->nbr_children; ++i)
+    if (ColumnTakesFocus(list->children[i]))
+      return true;
+  return false;
+}
+
+//! The list's own focus target: a cell of the first column that takes the focus, in the row of
+//! the list's current cell (row 0 when that row is no longer held); the interface when the list
+//! holds no rows or no column takes the focus; null for a list without columns.
+XI_OBJ* ListTarget(XI_OBJ* list) {
+  if (list->nbr_children == 0)
+    return nullptr;
+  XI_LIST_DATA* data = list->v.list;
+  LM_RECORD* lm = data ? data->lm : nullptr;
+  const int32_t rows = lm ? lm_get_nbr_rows(lm) : 0;
+  if (rows <= 0 || !data->cell_ring)
+    return list->itf;
+  for (int16_t column = 0; column < list->nbr_children; ++column) {
+    if (!ColumnTakesFocus(list->children[column]))
+      continue;
+    int32_t row = data->cell_ring[data->current_cell].v.cell.row;
+    if (row < 0 || row >= rows)
+      row = 0;
+    XI_OBJ* cell = xi_list_cell_next(data);
+    cell->v.cell = XI_CELL_PART{row, column, 0};
+    return cell;
+  }
+  return list->itf;
+}
+
+//! The radio-style rule of the tab walk: a radio button inside a container stops the walk only
+//! when it is the container's first enabled and visible button.
+bool RadioSkipped(XI_OBJ* object) {
+  if (object->type != XIT_BTN || object->v.btn->type != 2 || !object->parent ||
+      object->parent->type != XIT_CONTAINER)
+    return false;
+  return FirstFocusableChild(object->parent) != object;
+}
+
+//! The cid the walk goes to from the object, Enter navigation applied.
+int32_t NextCid(XI_OBJ* object) {
+  int32_t cid = xi_tab_cid(object);
+  if (cid == -1 && object->type != XIT_BTN) {
+    xi_raise(20003, 1);
+    return -1;
+  }
+  XI_ITF_DATA* data = Data(object);
+  if (data && data->enter_nav_on && data->last_key == 13 &&
+      (object->cid < data->enter_nav_first || object->cid >= data->enter_nav_end)) {
+    cid = data->enter_nav_target;
+    data->enter_nav_used = 1;
+  }
+  return cid;
+}
+
+//! The object whose tab link names the object. Nothing names the first button of a container
+//! (the tab order reaches the container itself), so the container's predecessor stands for it.
+XI_OBJ* PrevOf(XI_OBJ* object) {
+  XI_OBJ* prev = xi_obj_search(object->itf, XI_SEARCH_TAB_CID, object->cid);
+  if (!prev && object->type == XIT_BTN && object->parent && object->parent->type == XIT_CONTAINER)
+    prev = xi_obj_search(object->itf, XI_SEARCH_TAB_CID, object->parent->cid);
+  return prev;
+}
+
+//! One step of the walk's stop rules: the object the candidate stands for, or null to go on.
+XI_OBJ* Stop(XI_OBJ* candidate, int32_t key, bool forward) {
+  if (!xi_obj_focusable(candidate))
+    return nullptr;
+  if (candidate->type == XIT_LIST && !AnyColumnTakesFocus(candidate))
+    return nullptr;
+  if (forward && key != XinKeyDown && RadioSkipped(candidate))
+    return nullptr;
+  if (candidate->type == XIT_FORM)
+    return FirstFocusableChild(candidate);
+  return candidate;
+}
+
+XI_OBJ* WalkForward(XI_OBJ* start, int32_t key) {
+  XI_OBJ* itf = start->itf;
+  XI_OBJ* first = nullptr;
+  XI_OBJ* current = start;
+  for (;;) {
+    const int32_t cid = NextCid(current);
+    XI_OBJ* next = cid == -1 ? nullptr : xi_get_obj(itf, cid);
+    if (!next)
+      return nullptr;
+    if (next == start || next == first)
+      return start;
+    if (!first)
+      first = next;
+    current = next;
+    if (XI_OBJ* result = Stop(next, key, true))
+      return result;
+  }
+}
+
+XI_OBJ* WalkBackward(XI_OBJ* start, int32_t key) {
+  XI_OBJ* first = nullptr;
+  XI_OBJ* current = start;
+  XI_OBJ* result = nullptr;
+  for (;;) {
+    XI_OBJ* prev = PrevOf(current);
+    if (!prev)
+      return nullptr;
+    if (prev == start || prev == first)
+      return start;
+    if (!first)
+      first = prev;
+    current = prev;
+    if ((result = Stop(prev, key, false)))
+      break;
+  }
+  // A radio button stands for its container's first button.
+  if (key != XinKeyUp && result->type == XIT_BTN && result->v.btn->type == 2 && result->parent &&
+      result->parent->type == XIT_CONTAINER && result->parent->children[0] != result) {
+    XI_OBJ* head = result->parent->children[0];
+    for (int guard = 0; head && !xi_obj_focusable(head) && guard < 1000; ++guard)
+      head = PrevOf(head);
+    if (head)
+      result = head;
+  }
+  return result;
+}
+
+void EachGroup(XI_OBJ* object, std::vector<XI_OBJ*>* groups) {
+  for (int16_t i = 0; i < object->nbr_children; ++i) {
+    XI_OBJ* child = object->children[i];
+    if (child->type == XIT_GROUP)
+      groups->push_back(child);
+    else if (child->type != XIT_LIST)
+      EachGroup(child, groups);
+  }
+}
+
+//! The cid that stands for the object in group cid lists (a cell counts as its column).
+int32_t GroupCid(const XI_OBJ* object) {
+  if (!object)
+    return 0;
+  if (object->type == XIT_CELL && object->parent && object->v.cell.column >= 0 &&
+      object->v.cell.column < object->parent->nbr_children)
+    return object->parent->children[object->v.cell.column]->cid;
+  return object->cid;
+}
+
+bool GroupHolds(const XI_OBJ* group, int32_t cid) {
+  const XI_GROUP_DATA* data = group->v.group;
+  for (int16_t i = 0; data && i < data->cid_count; ++i)
+    if (data->cids[i] == cid)
+      return true;
+  return false;
+}
+
+bool Send(XI_OBJ* itf, int32_t type, XI_OBJ* object, int32_t reason) {
+  XI_EVENT event = xi_event_make(type, object);
+  event.object.reason = reason;
+  (void)xi_event_send(itf, &event); // a destroyed interface is seen through the registry below
+  return xi_itf_is_registered(itf) && !event.refused;
+}
+
+//! Group events for every group that holds the object and not the other one.
+bool SendGroups(XI_OBJ* itf, XI_OBJ* object, XI_OBJ* other, int32_t type, int32_t reason) {
+  std::vector<XI_OBJ*> groups;
+  EachGroup(itf, &groups);
+  const int32_t cid = GroupCid(object);
+  const int32_t other_cid = GroupCid(other);
+  for (XI_OBJ* group : groups)
+    if (GroupHolds(group, cid) && (!other || !GroupHolds(group, other_cid)))
+      if (!Send(itf, type, group, reason))
+        return false;
+  return true;
+}
+
+XI_OBJ* ColumnOf(XI_OBJ* cell) {
+  XI_OBJ* list = cell->parent;
+  const int32_t column = cell->v.cell.column;
+  return list && column >= 0 && column < list->nbr_children ? list->children[column] : nullptr;
+}
+
+bool InList(const XI_OBJ* object, const XI_OBJ* list) {
+  return object && (object == list || (object->type == XIT_CELL && object->parent == list));
+}
+
+//! A row record of the cell's row, for the row events.
+XI_OBJ RowOf(const XI_OBJ* cell) {
+  XI_OBJ row{};
+  row.type = XIT_ROW;
+  row.itf = cell->itf;
+  row.parent = cell->parent;
+  row.cid = cell->parent ? cell->parent->cid : 0;
+  row.v.row = XI_ROW_PART{int16_t(cell->v.cell.row), cell->v.cell.row_outside};
+  return row;
+}
+
+bool SameRow(const XI_OBJ* a, const XI_OBJ* b) {
+  return a && b && a->type == XIT_CELL && b->type == XIT_CELL && a->parent == b->parent &&
+         a->v.cell.row == b->v.cell.row;
+}
+
+bool Leave(XI_OBJ* itf, XI_OBJ* old, XI_OBJ* target, int32_t reason) {
+  if (!old || old == itf)
+    return true;
+  switch (old->type) {
+  case XIT_FIELD: {
+    if (!Send(itf, XIE_OFF_FIELD, old, reason) || !SendGroups(itf, old, target, XIE_OFF_GROUP, reason))
+      return false;
+    XI_OBJ* form = FormOf(old);
+    return !form || FormOf(target) == form || Send(itf, XIE_OFF_FORM, form, reason);
+  }
+  case XIT_CELL: {
+    if (!Send(itf, XIE_OFF_CELL, old, reason))
+      return false;
+    XI_OBJ* column = ColumnOf(old);
+    const bool same_column = target && target->type == XIT_CELL && target->parent == old->parent &&
+                             target->v.cell.column == old->v.cell.column;
+    if (column && !same_column && !Send(itf, XIE_OFF_COLUMN, column, reason)) {
+      (void)Send(itf, XIE_ON_CELL, old, reason); // the cell keeps the focus: it is told so again
+      return false;
+    }
+    if (!SendGroups(itf, old, target, XIE_OFF_GROUP, reason)) {
+      if (column && !same_column)
+        (void)Send(itf, XIE_ON_COLUMN, column, reason);
+      (void)Send(itf, XIE_ON_CELL, old, reason);
+      return false;
+    }
+    if (!SameRow(old, target)) {
+      XI_OBJ row = RowOf(old);
+      if (!Send(itf, XIE_OFF_ROW, &row, reason)) {
+        (void)SendGroups(itf, old, target, XIE_ON_GROUP, reason);
+        if (column && !same_column)
+          (void)Send(itf, XIE_ON_COLUMN, column, reason);
+        (void)Send(itf, XIE_ON_CELL, old, reason);
+        return false;
+      }
+    }
+    return InList(target, old->parent) || Send(itf, XIE_OFF_LIST, old->parent, reason);
+  }
+  case XIT_LIST:
+    return SendGroups(itf, old, target, XIE_OFF_GROUP, reason) &&
+           (InList(target, old) || Send(itf, XIE_OFF_LIST, old, reason));
+  case XIT_SELF_DRAWN: return Send(itf, XIE_OFF_SELF_DRAWN, old, reason);
+  default: return SendGroups(itf, old, target, XIE_OFF_GROUP, reason);
+  }
+}
+
+bool Enter(XI_OBJ* itf, XI_OBJ* target, XI_OBJ* old, int32_t reason) {
+  if (!target || target == itf)
+    return true;
+  switch (target->type) {
+  case XIT_FIELD: {
+    XI_OBJ* form = FormOf(target);
+    if (form && FormOf(old) != form && !Send(itf, XIE_ON_FORM, form, reason))
+      return false;
+    return SendGroups(itf, target, old, XIE_ON_GROUP, reason) && Send(itf, XIE_ON_FIELD, target, reason);
+  }
+  case XIT_CELL: {
+    XI_OBJ* list = target->parent;
+    if (!InList(old, list) && !Send(itf, XIE_ON_LIST, list, reason))
+      return false;
+    if (!SameRow(old, target)) {
+      LM_RECORD* lm = list->v.list ? list->v.list->lm : nullptr;
+      if (target->v.cell.row < 0 || !lm || target->v.cell.row >= lm_get_nbr_rows(lm))
+        return false;
+      XI_OBJ row = RowOf(target);
+      if (!Send(itf, XIE_ON_ROW, &row, reason))
+        return false;
+    }
+    if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason))
+      return false;
+    const bool same_column = old && old->type == XIT_CELL && old->parent == list &&
+                             old->v.cell.column == target->v.cell.column;
+    XI_OBJ* column = ColumnOf(target);
+    if (column && !same_column && !Send(itf, XIE_ON_COLUMN, column, reason))
+      return false;
+    return Send(itf, XIE_ON_CELL, target, reason);
+  }
+  case XIT_LIST:
+    return (InList(old, target) || Send(itf, XIE_ON_LIST, target, reason)) &&
+           SendGroups(itf, target, old, XIE_ON_GROUP, reason);
+  case XIT_SELF_DRAWN: return Send(itf, XIE_ON_SELF_DRAWN, target, reason);
+  default: return SendGroups(itf, target, old, XIE_ON_GROUP, reason);
+  }
+}
+
+//! Descends from the requested object to the object that takes the focus; null: the move fails.
+XI_OBJ* Descend(XI_OBJ* object) {
+  XI_OBJ* itf = object->itf;
+  for (int guard = 0; guard < 64; ++guard) {
+    switch (object->type) {
+    case XIT_CONTAINER:
+    case XIT_FORM: {
+      if (object->nbr_children == 0) {
+        xi_raise(20005, 1);
+        return nullptr;
+      }
+      if (object->type == XIT_FORM && object->v.form->focus_field) {
+        object = object->v.form->focus_field;
+        continue;
+      }
+      XI_OBJ* child = FirstFocusableChild(object);
+      if (!child) {
+        child = xi_tab_next(object, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY)));
+        return child ? child : itf;
+      }
+      object = child;
+      continue;
+    }
+    case XIT_LIST: return ListTarget(object);
+    default: return object;
+    }
+  }
+  return object;
+}
+
+//! Whether the object still belongs to the live interface (a cell through its list).
+bool InTree(XI_OBJ* object, XI_OBJ* itf) {
+  if (object == itf)
+    return xi_itf_is_registered(itf);
+  return xi_obj_in_live_itf(object->type == XIT_CELL ? object->parent : object, itf);
+}
+
+XI_OBJ* Resolve(XI_OBJ* requested, XI_OBJ* old, int16_t adjust, int32_t direction, bool redirected) {
+  XI_OBJ* itf = requested->itf;
+  XI_OBJ* target = Descend(requested);
+  if (!target)
+    return nullptr;
+  if ((target->type == XIT_BTN || target->type == XIT_FIELD || target->type == XIT_LIST) &&
+      !xi_obj_focusable(target))
+    xi_raise(20007, 0);
+  if (!InTree(target, itf)) {
+    if (!old || !InTree(old, itf))
+      return itf;
+    target = xi_tab_next(old, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY)));
+    return target ? target : itf;
+  }
+  if (target != itf && target->type != XIT_CELL && !xi_obj_focusable(target)) {
+    if (!adjust)
+      return nullptr;
+    target = xi_tab_next(target, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY)));
+    if (!target)
+      return nullptr;
+  }
+  if (direction && target->type == XIT_FIELD && !redirected && old) {
+    XI_OBJ* stepped = direction == 1 ? xi_tab_next(old, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY)))
+                                     : xi_tab_next(old, XI_TAB_PREV, int32_t(xi_get_pref(XI_PREF_BACKWARD_KEY)));
+    if (stepped)
+      target = stepped;
+  }
+  return target;
+}
+
+//! Switches the focus look of an object on or off.
+void FocusDrawing(XI_OBJ* object, bool on) {
+  if (!object)
+    return;
+  switch (object->type) {
+  case XIT_BTN:
+    if (!xi_button_is_native(object)) {
+      xi_obj_invalidate(object);
+      if (object->v.btn->label)
+        xi_obj_invalidate(object->v.btn->label);
+    }
+    break;
+  case XIT_FIELD: xi_field_hooks().focus(object, on ? 1 : 0); break;
+  case XIT_CELL:
+    if (object->parent)
+      xi_obj_invalidate(object->parent);
+    break;
+  default: break;
+  }
+}
+
+void SetFocus(XI_OBJ* itf, XI_OBJ* old, XI_OBJ* target, XI_OBJ* already_off) {
+  XI_ITF_DATA* data = itf->v.itf;
+  target->mark = 1;
+  data->focus_flag = 0;
+  if (!data->prev_focus_frozen)
+    data->prev_focus = data->prev_focus == old ? target : nullptr;
+  data->focus = target;
+  if (data->scrollable && target != itf)
+    xi_itf_scroll_into_view(target);
+  if (target->type == XIT_FIELD) {
+    if (XI_OBJ* form = FormOf(target))
+      form->v.form->focus_field = target;
+  }
+  if (target->type == XIT_CELL && target->parent && target->parent->v.list) {
+    XI_LIST_DATA* list = target->parent->v.list;
+    const ptrdiff_t index = target - list->cell_ring;
+    if (list->cell_ring && index >= 0 && index < 6)
+      list->current_cell = int16_t(index);
+  }
+  if (old != already_off)
+    FocusDrawing(old, false);
+  FocusDrawing(target, true);
+  if (xi_takes_text(old) != xi_takes_text(target))
+    xi_update_edit_menu();
+}
+
+bool RunQueue(XI_OBJ* itf) {
+  auto found = Moves().find(itf);
+  if (found == Moves().end())
+    return true;
+  std::vector<FocusRequest> requests;
+  requests.swap(found->second.after);
+  for (FocusRequest& request : requests) {
+    if (!xi_itf_is_registered(itf))
+      return false;
+    if (!xi_focus_move(request.object, request.notify, request.adjust, request.direction, request.reason))
+      return false;
+  }
+  return true;
+}
+
+bool Eligible(XI_OBJ* object) {
+  if (!object)
+    return false;
+  if (object->type == XIT_CELL) {
+    XI_OBJ* column = ColumnOf(object);
+    return !column || !(xi_obj_attrib(column) & XI_ATR_NO_FOCUS);
+  }
+  return object->type == XIT_ITF || xi_obj_visible(object);
+}
+
+} // namespace
+
+bool xi_obj_focusable(const XI_OBJ* object) {
+  return object && (xi_obj_attrib(object) & XI_ATR_FOCUSABLE) == XI_ATR_FOCUSABLE;
+}
+
+int32_t xi_tab_cid(const XI_OBJ* object) {
+  if (!object || !object->v.data)
+    return -1;
+  switch (object->type) {
+  case XIT_BTN: return object->v.btn->tab_cid;
+  case XIT_CONTAINER: return object->v.container->tab_cid;
+  case XIT_FORM: return object->v.form->tab_cid;
+  case XIT_FIELD: return object->v.field->tab_cid;
+  case XIT_LIST: return object->v.list->tab_cid;
+  case XIT_SELF_DRAWN: return object->v.self_drawn->tab_cid;
+  default: return -1;
+  }
+}
+
+XI_OBJ* xi_obj_search(XI_OBJ* root, int32_t mode, int32_t cid) {
+  if (!root)
+    return nullptr;
+  if (mode < 0 || mode > 3) {
+    xi_raise(20002, 1);
+    return nullptr;
+  }
+  if (mode == XI_SEARCH_INITIAL) {
+    XI_ITF_DATA* data = xi_itf_data(root);
+    if (data && data->initial_focus_cid)
+      if (XI_OBJ* first = xi_get_obj(root, data->initial_focus_cid);
+          first && (first->type == XIT_ITF || xi_obj_focusable(first)))
+        return first;
+    mode = XI_SEARCH_FIRST_TARGET;
+  }
+  for (int16_t i = 0; i < root->nbr_children; ++i) {
+    XI_OBJ* child = root->children[i];
+    switch (mode) {
+    case XI_SEARCH_FIRST_TARGET:
+      switch (child->type) {
+      case XIT_BTN:
+      case XIT_FIELD:
+      case XIT_SELF_DRAWN:
+        if (xi_obj_focusable(child))
+          return child;
+        continue;
+      case XIT_LIST:
+        if (xi_obj_focusable(child) && ListTarget(child) != child->itf)
+          return child;
+        continue;
+      case XIT_GROUP:
+      case XIT_COLUMN: continue;
+      default: break;
+      }
+      break;
+    case XI_SEARCH_FIRST_FIELD:
+      if (child->type == XIT_FIELD && xi_obj_focusable(child))
+        return child;
+      break;
+    case XI_SEARCH_TAB_CID:
+      if (child->type != XIT_GROUP && xi_tab_cid(child) == cid && child->type != XIT_COLUMN)
+        return child;
+      break;
+    default: break;
+    }
+    if (child->type == XIT_GROUP || child->type == XIT_LIST)
+      continue;
+    if (XI_OBJ* found = xi_obj_search(child, mode, cid))
+      return found;
+  }
+  return nullptr;
+}
+
+XI_OBJ* xi_tab_next(XI_OBJ* object, int32_t direction, int32_t key) {
+  if (!object)
+    return nullptr;
+  XI_OBJ* itf = object->itf;
+  if (object->type == XIT_ITF)
+    return xi_obj_search(itf, XI_SEARCH_FIRST_TARGET, 0);
+  const bool forward = direction == XI_TAB_NEXT || direction == XI_TAB_NEXT_OUTSIDE;
+  if ((direction == XI_TAB_NEXT || direction == XI_TAB_PREV) && object->type == XIT_FORM)
+    return xi_obj_search(itf, XI_SEARCH_FIRST_FIELD, 0);
+  XI_OBJ* start = object;
+  if (direction == XI_TAB_NEXT_OUTSIDE || direction == XI_TAB_PREV_OUTSIDE) {
+    if (object->type == XIT_CELL)
+      start = object->parent;
+    else if (object->type != XIT_LIST)
+      start = object->parent;
+    if (!start || start->type == XIT_ITF)
+      return xi_obj_search(itf, XI_SEARCH_FIRST_TARGET, 0);
+  } else if (object->type == XIT_CELL) {
+    start = object->parent;
+  }
+  return forward ? WalkForward(start, key) : WalkBackward(start, key);
+}
+
+bool xi_obj_same(const XI_OBJ* a, const XI_OBJ* b) {
+  if (a == b)
+    return true;
+  if (!a || !b || a->type != XIT_CELL || b->type != XIT_CELL || a->parent != b->parent)
+    return false;
+  return a->v.cell.row == b->v.cell.row && a->v.cell.column == b->v.cell.column &&
+         a->v.cell.row_outside == b->v.cell.row_outside;
+}
+
+int16_t xi_enter_nav_set(XI_OBJ* itf, int32_t first, int32_t end, int32_t target) {
+  XI_ITF_DATA* data = xi_itf_data(itf);
+  if (!data || !xi_obj_focusable(xi_get_obj(itf, first)))
+    return 0;
+  data->enter_nav_on = 1;
+  data->enter_nav_first = first;
+  data->enter_nav_end = end;
+  data->enter_nav_target = target;
+  return 1;
+}
+
+int16_t xi_focus_changing_is(XI_OBJ* object) {
+  XI_ITF_DATA* data = Data(object);
+  return data ? data->focus_busy : 0;
+}
+
+int16_t xi_focus_set(XI_OBJ* object, int32_t reason) {
+  if (!Eligible(object))
+    return 0;
+  return xi_focus_move(object, 1, 0, 0, reason);
+}
+
+int16_t xi_focus_set_quiet(XI_OBJ* object) {
+  if (!Eligible(object))
+    return 0;
+  return xi_focus_move(object, 0, 0, 0, 0);
+}
+
+int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t direction, int32_t reason) {
+  XI_ITF_DATA* data = Data(object);
+  if (!data)
+    return 0;
+  XI_OBJ* itf = object->itf;
+  if (xi_obj_same(object, data->focus))
+    return 1;
+  if (!KeepsEnterNav(reason))
+    data->enter_nav_on = 0;
+  if (!data->focus_queue_idle && data->focus_busy) {
+    MoveState& state = Moves()[itf];
+    FocusRequest request{object, {}, notify, adjust, direction, reason};
+    if (object->type == XIT_CELL)
+      request.cell = object->v.cell;
+    state.after.push_back(request);
+    if (!state.drawing_off) {
+      state.drawing_off = data->focus;
+      FocusDrawing(data->focus, false);
+    }
+    return 1;
+  }
+  const bool outer = data->focus_queue_idle != 0;
+  if (outer) {
+    data->focus_queue_idle = 0;
+    data->focus_queue_state = 0;
+    Moves()[itf];
+  }
+  data->focus_busy = 1;
+  data->focus_busy_obj = object;
+  data->inserted_row = -1;
+  XI_OBJ* old = data->focus;
+  const bool nav_was_off = !data->enter_nav_on;
+  const int16_t used_before = data->enter_nav_used;
+  XI_OBJ* target = Resolve(object, old, adjust, direction, false);
+  bool ok = target != nullptr;
+  if (ok && notify)
+    ok = Leave(itf, old, target, reason);
+  if (ok && nav_was_off && data->enter_nav_on)
+    if (XI_OBJ* first = xi_get_obj(itf, data->enter_nav_first))
+      target = Resolve(first, old, adjust, 0, true);
+  if (ok && target && !InTree(target, itf))
+    target = Resolve(target, old, adjust, direction, data->enter_nav_used != used_before);
+  ok = ok && target != nullptr;
+  if (ok && notify)
+    ok = Enter(itf, target, old, reason);
+  if (!xi_itf_is_registered(itf)) {
+    Moves().erase(itf);
+    return 0;
+  }
+  MoveState& state = Moves()[itf];
+  XI_OBJ* drawing_off = state.drawing_off;
+  if (!ok) {
+    if (notify)
+      (void)Send(itf, XIE_FOCUS_DONE, nullptr, reason);
+    if (!xi_itf_is_registered(itf)) {
+      Moves().erase(itf);
+      return 0;
+    }
+    xi_native_focus_set(data->focus);
+    xi_operations_run(itf);
+    if (!xi_itf_is_registered(itf)) {
+      Moves().erase(itf);
+      return 0;
+    }
+    data->focus_queue_idle = 1;
+    if (drawing_off)
+      FocusDrawing(drawing_off, true);
+    Moves().erase(itf);
+    data->focus_busy = 0;
+    return 0;
+  }
+  data->focus_busy = 0;
+  if (outer)
+    data->focus_queue_state = 1;
+  SetFocus(itf, old, target, drawing_off);
+  state.drawing_off = nullptr;
+  xi_native_focus_set(target);
+  bool queued_ok = true;
+  if (outer) {
+    data->focus_queue_state = 2;
+    queued_ok = RunQueue(itf);
+  }
+  if (!xi_itf_is_registered(itf)) {
+    Moves().erase(itf);
+    return 0;
+  }
+  if (notify)
+    (void)Send(itf, XIE_FOCUS_DONE, nullptr, reason);
+  xi_deferred_flush();
+  if (xi_itf_is_registered(itf))
+    xi_operations_run(itf);
+  if (!xi_itf_is_registered(itf)) {
+    Moves().erase(itf);
+    return 0;
+  }
+  if (outer) {
+    queued_ok = RunQueue(itf) && queued_ok;
+    if (!xi_itf_is_registered(itf)) {
+      Moves().erase(itf);
+      return 0;
+    }
+    data->focus_queue_idle = 1;
+    data->focus_queue_state = 0;
+    Moves().erase(itf);
+  }
+  return queued_ok ? 1 : 0;
+}
+
+int16_t xi_focus_revalidate(XI_OBJ* itf) {
+  XI_ITF_DATA* data = xi_itf_data(itf);
+  if (!data)
+    return 0;
+  XI_OBJ* focus = data->focus;
+  if (!focus || (focus->type != XIT_FIELD && focus->type != XIT_CELL && focus->type != XIT_SELF_DRAWN))
+    return 1;
+  if (data->focus_busy) {
+    xi_raise(18901, 0);
+    return 0;
+  }
+  data->focus_busy = 1;
+  data->focus_busy_obj = focus;
+  bool ok = true;
+  if (focus->type == XIT_FIELD)
+    ok = Send(itf, XIE_OFF_FIELD, focus, 0) && Send(itf, XIE_ON_FIELD, focus, 0);
+  else if (focus->type == XIT_CELL)
+    ok = Send(itf, XIE_OFF_CELL, focus, 0) && Send(itf, XIE_ON_CELL, focus, 0);
+  if (!xi_itf_is_registered(itf))
+    return 0;
+  data->focus_busy = 0;
+  xi_deferred_flush();
+  return ok ? 1 : 0;
+}
+
+void xi_native_focus_set(XI_OBJ* object) {
+  XI_ITF_DATA* data = Data(object);
+  if (!data || !data->window)
+    return;
+  XinWindow* active = XinActiveWindowGet();
+  if (active != data->window && XinWindowFrameGet(data->window) != active)
+    return;
+  if (object->type == XIT_BTN && object->v.btn->native)
+    XinWindowFocusSet(object->v.btn->native);
+  else if (object->type != XIT_SELF_DRAWN)
+    XinWindowFocusSet(data->window);
+}

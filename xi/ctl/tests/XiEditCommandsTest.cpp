@@ -1,0 +1,227 @@
+#include "xi/ctl/XiEditCommands.h"
+
+#include "host/menus/XinMenuBar.h"
+#include "host/menus/XinMenus.h"
+#include "host/native/XinApp.h"
+#include "host/native/XinBitmaps.h"
+#include "host/native/XinFocus.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/ctl/XiFieldHooks.h"
+#include "xi/ctl/XiFocus.h"
+#include "xi/tests/XiTestHost.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t kEditable = XI_ATR_FOCUSABLE | 0x02;
+constexpr int32_t kName = 21, kPlain = 22, kButton = 1;
+
+//! A field's selection and text as a field editor would answer them.
+struct FakeField {
+  int32_t start = 0, end = 0;
+  std::string text;
+  std::string inserted;
+  int16_t multi_line = 0;
+};
+FakeField g_field;
+
+void Selection(XI_OBJ*, int32_t* start, int32_t* end) {
+  *start = g_field.start;
+  *end = g_field.end;
+}
+const char* Text(XI_OBJ*) {
+  return g_field.text.c_str();
+}
+int16_t Insert(XI_OBJ*, const char* text, int32_t length) {
+  if (!g_field.multi_line)
+    return 0;
+  g_field.inserted.assign(text, size_t(length));
+  return 1;
+}
+
+XinMenu* EditMenu() {
+  XinMenu* menu = XinMenuCreate(nullptr);
+  XinMenuItem* edit = XinMenuItemCreate("&Edit", nullptr);
+  edit->enabled = 1;
+  int32_t index = 0;
+  for (int32_t tag = XI_EDIT_UNDO; tag <= XI_EDIT_REDO_2; ++tag) {
+    XinMenuItem* item = XinMenuItemCreate("Item", nullptr);
+    item->command = tag;
+    XinMenuChildInsert(edit, index++, item);
+    XinMenuItemFree(item);
+  }
+  XinMenuItemInsert(menu, 0, edit);
+  XinMenuItemFree(edit);
+  return menu;
+}
+
+//! An interface that keeps its edit commands, with an editable and a plain field and a button.
+class XiEditCommandsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+    saved_ = xi_field_hooks();
+    xi_field_hooks().selection = Selection;
+    xi_field_hooks().text = Text;
+    xi_field_hooks().insert_multi_line = Insert;
+    g_field = FakeField{};
+    static const XinRect kWindow{20, 20, 320, 420};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, XiTestHost::Handler, &kWindow, "Edit", 0);
+    static_cast<XI_INTERFACE_DEF*>(def->v)->edit_menu = 1;
+    XinRect ok{8, 8, 32, 88};
+    xi_add_button_def(def, kButton, &ok, XI_ATR_FOCUSABLE, "OK", kName);
+    XI_OBJ_DEF* form = xi_add_form_def(def, 20, kButton);
+    xi_add_field_def(form, kName, 16, 1, 20, kEditable, kPlain, 20, 0, 0, 0, 0, 0);
+    xi_add_field_def(form, kPlain, 18, 1, 20, XI_ATR_FOCUSABLE, kButton, 20, 0, 0, 0, 0, 0);
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+    ASSERT_NE(itf_, nullptr);
+    XiTestHost::Pump();
+    window_ = xi_get_window(itf_);
+    XinMenu* menu = EditMenu();
+    XinWindowMenuSet(window_, menu, 0);
+    XinMenuFree(menu);
+    XinInputWidget(window_)->activateWindow();
+    XinInputWidget(window_)->setFocus();
+    XiTestHost::Pump();
+  }
+  void TearDown() override {
+    xi_field_hooks() = saved_;
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+    xi_pref_defaults_restore();
+  }
+  int16_t Enabled(int32_t tag) {
+    XinMenuItem* item = XinWindowMenuItemGet(window_, tag);
+    return item ? item->enabled : -1;
+  }
+  void Command(int32_t tag) {
+    XiTestHost::Recorded().clear();
+    XinEvent event{};
+    event.type = XinEventMenuCommand;
+    event.command.command = tag;
+    xi_edit_command(itf_, &event);
+    XiTestHost::Pump();
+  }
+  std::string TypedCharacters() {
+    std::string typed;
+    for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+      if (recorded.event.type == XIE_XIN_EVENT && recorded.event.native.type == XinEventChar)
+        typed += char(recorded.event.native.key.key);
+    return typed;
+  }
+  static std::string Clipboard() {
+    int32_t size = 0;
+    auto* text = static_cast<char*>(XinClipboardGet(0, &size, nullptr, 0));
+    std::string copy = text ? std::string(text, size_t(size)) : std::string();
+    XinMemoryFree(text);
+    return copy;
+  }
+
+  XiTestHost host_;
+  XiFieldHooks saved_{};
+  XI_OBJ* itf_ = nullptr;
+  XinWindow* window_ = nullptr;
+};
+
+TEST_F(XiEditCommandsTest, ASelectionInTheFocusFieldEnablesCutCopyAndClear) {
+  ASSERT_EQ(XinActiveWindowGet(), window_);
+  g_field.start = 1;
+  g_field.end = 3;
+  ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kName), 0));
+  xi_update_edit_menu();
+  EXPECT_EQ(Enabled(XI_EDIT_CUT), 1);
+  EXPECT_EQ(Enabled(XI_EDIT_COPY), 1);
+  EXPECT_EQ(Enabled(XI_EDIT_CLEAR), 1);
+  // Moving to a button turns them off again, paste as well.
+  XinClipboardPut(0, 2, "ab");
+  xi_update_edit_menu();
+  EXPECT_EQ(Enabled(XI_EDIT_PASTE), 1);
+  ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kButton), 0));
+  xi_update_edit_menu();
+  EXPECT_EQ(Enabled(XI_EDIT_CUT), 0);
+  EXPECT_EQ(Enabled(XI_EDIT_COPY), 0);
+  EXPECT_EQ(Enabled(XI_EDIT_CLEAR), 0);
+  EXPECT_EQ(Enabled(XI_EDIT_PASTE), 0);
+}
+
+TEST_F(XiEditCommandsTest, UndoAndRedoFollowTheInterfaceFlags) {
+  xi_itf_data(itf_)->undo_flag = 1;
+  xi_update_edit_menu();
+  EXPECT_EQ(Enabled(XI_EDIT_UNDO), 1);
+  EXPECT_EQ(Enabled(XI_EDIT_UNDO_2), 1);
+  EXPECT_EQ(Enabled(XI_EDIT_REDO), 0);
+  xi_itf_data(itf_)->undo_flag = 0;
+  xi_itf_data(itf_)->redo_flag = 1;
+  xi_update_edit_menu();
+  EXPECT_EQ(Enabled(XI_EDIT_UNDO), 0);
+  EXPECT_EQ(Enabled(XI_EDIT_REDO_2), 1);
+}
+
+TEST_F(XiEditCommandsTest, PasteTypesEveryCharacterThroughTheInterface) {
+  ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kName), 0));
+  XinClipboardPut(0, 2, "xy");
+  Command(XI_EDIT_PASTE);
+  EXPECT_EQ(TypedCharacters(), "xy");
+  EXPECT_EQ(xi_itf_data(itf_)->pasting, 0);
+}
+
+TEST_F(XiEditCommandsTest, WithWholePasteAMultiLineFieldTakesTheTextAtOnce) {
+  xi_set_pref(44, 1);
+  g_field.multi_line = 1;
+  ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kName), 0));
+  XinClipboardPut(0, 5, "a\r\nbc");
+  Command(XI_EDIT_PASTE);
+  EXPECT_EQ(g_field.inserted, "a\r\nbc");
+  EXPECT_EQ(TypedCharacters(), "");
+  bool changed = false;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    changed = changed || (recorded.event.type == XIE_CHG_FIELD && recorded.event.object.obj->cid == kName);
+  EXPECT_TRUE(changed);
+}
+
+TEST_F(XiEditCommandsTest, CopyPutsTheSelectionOnTheClipboardAndCutDeletesIt) {
+  g_field.text = "Hello";
+  g_field.start = 1;
+  g_field.end = 4;
+  ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kName), 0));
+  Command(XI_EDIT_COPY);
+  EXPECT_EQ(Clipboard(), "ell");
+  EXPECT_EQ(TypedCharacters(), "");
+  XinClipboardPut(0, 1, "z");
+  Command(XI_EDIT_CUT);
+  EXPECT_EQ(Clipboard(), "ell");
+  EXPECT_EQ(TypedCharacters(), std::string(1, char(127)));
+}
+
+TEST_F(XiEditCommandsTest, AFieldWithoutTheEditBitIgnoresTheCommands) {
+  g_field.text = "Hello";
+  g_field.end = 5;
+  ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kPlain), 0));
+  XinClipboardPut(0, 1, "z");
+  Command(XI_EDIT_CUT);
+  EXPECT_EQ(Clipboard(), "z");
+  EXPECT_EQ(TypedCharacters(), "");
+}
+
+TEST_F(XiEditCommandsTest, ASelectionPastTheTextIsNotCopied) {
+  g_field.text = "Hi";
+  g_field.start = 1;
+  g_field.end = 9;
+  XinClipboardPut(0, 1, "z");
+  xi_copy_selection(xi_get_obj(itf_, kName));
+  EXPECT_EQ(Clipboard(), "z");
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "xi/ctl/XiFocus.h"
+
+#include "host/native/XinFocus.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/tests/XiTestHost.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kButton = 1, kList = 30, kName = 31, kValue = 32, kRecords = 20;
+
+//! Records 1 to 20 for the list's requests.
+void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
+  XiTestHost::Handler(itf, event);
+  if (event->type == XIE_CELL_REQUEST) {
+    LmCellRequestData& cell = event->object.list.callback->v.cell;
+    std::snprintf(cell.text, size_t(cell.buffer_size) + 1, "R%d", event->object.list.record);
+    return;
+  }
+  if (event->type < XIE_GET_FIRST || event->type > XIE_GET_PREV)
+    return;
+  LmRecordData& rec = event->object.list.callback->v.rec;
+  switch (event->type) {
+  case XIE_GET_FIRST: rec.record = 1; break;
+  case XIE_GET_LAST: rec.record = kRecords; break;
+  case XIE_GET_PERCENT: event->object.list.callback->v.percent.percent = 0; break;
+  case XIE_GET_NEXT:
+    if (rec.ref_record >= kRecords)
+      event->refused = 1;
+    else
+      rec.record = rec.ref_record + 1;
+    break;
+  case XIE_GET_PREV:
+    if (rec.ref_record <= 1)
+      event->refused = 1;
+    else
+      rec.record = rec.ref_record - 1;
+    break;
+  default: break;
+  }
+}
+
+//! A button whose tab link leads into a list of two columns, the first of which never takes the focus.
+class XiListFocusTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+    static const XinRect kWindow{20, 20, 320, 420};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, ListHandler, &kWindow, "List focus", 0);
+    XinRect rect{8, 8, 32, 88};
+    xi_add_button_def(def, kButton, &rect, XI_ATR_FOCUSABLE, "OK", kList);
+    XI_OBJ_DEF* list = xi_add_list_def(def, kList, 48, 16, 120, XI_ATR_FOCUSABLE, 0, 0, 0, 0, 0, kButton);
+    xi_add_column_def(list, kName, XI_ATR_FOCUSABLE | XI_ATR_NO_FOCUS, 10, 64, 12, "Name");
+    xi_add_column_def(list, kValue, XI_ATR_FOCUSABLE, 20, 48, 12, "Value");
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+    ASSERT_NE(itf_, nullptr);
+    XiTestHost::Pump();
+  }
+  void TearDown() override {
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+    xi_pref_defaults_restore();
+  }
+  static std::vector<std::pair<int32_t, int32_t>> FocusEvents() {
+    std::vector<std::pair<int32_t, int32_t>> events;
+    for (const XiRecordedEvent& recorded : XiTestHost::Recorded()) {
+      const int32_t type = recorded.event.type;
+      // A row event names a row record that lived only while it was sent.
+      const bool row = type == XIE_OFF_ROW || type == XIE_ON_ROW;
+      if ((type >= XIE_OFF_CELL && type <= XIE_ON_LIST) || type == XIE_OFF_GROUP || type == XIE_ON_GROUP)
+        events.emplace_back(type, row ? 0 : recorded.event.object.obj->cid);
+    }
+    return events;
+  }
+
+  XiTestHost host_;
+  XI_OBJ* itf_ = nullptr;
+};
+
+using Events = std::vector<std::pair<int32_t, int32_t>>;
+
+TEST_F(XiListFocusTest, TabIntoAListLandsOnACellOfItsFirstFocusableColumn) {
+  ASSERT_EQ(xi_get_focus(itf_), xi_get_obj(itf_, kButton));
+  XiTestHost::Recorded().clear();
+  QTest::keyClick(XinInputWidget(xi_get_window(itf_)), Qt::Key_Tab);
+  XiTestHost::Pump();
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_NE(focus, nullptr);
+  ASSERT_EQ(focus->type, XIT_CELL);
+  EXPECT_EQ(focus->v.cell.row, 0);
+  EXPECT_EQ(focus->v.cell.column, 1);
+  EXPECT_EQ(FocusEvents(),
+            (Events{{XIE_ON_LIST, kList}, {XIE_ON_ROW, 0}, {XIE_ON_COLUMN, kValue}, {XIE_ON_CELL, kList}}));
+  // Leaving the cell for the button closes the cell, column, row and list in turn.
+  XiTestHost::Recorded().clear();
+  ASSERT_TRUE(xi_focus_set(xi_get_obj(itf_, kButton), 0));
+  EXPECT_EQ(FocusEvents(),
+            (Events{{XIE_OFF_CELL, kList}, {XIE_OFF_COLUMN, kValue}, {XIE_OFF_ROW, 0}, {XIE_OFF_LIST, kList}}));
+}
+
+TEST_F(XiListFocusTest, CellsOfOneListAreTheSameObjectAtTheSamePosition) {
+  XI_OBJ* list = xi_get_obj(itf_, kList);
+  XI_OBJ a = list->v.list->cell_ring[0], b = list->v.list->cell_ring[1];
+  a.v.cell = XI_CELL_PART{2, 1, 0};
+  b.v.cell = XI_CELL_PART{2, 1, 0};
+  EXPECT_TRUE(xi_obj_same(&a, &b));
+  b.v.cell.row_outside = 1;
+  EXPECT_FALSE(xi_obj_same(&a, &b));
+}
+
+TEST_F(XiListFocusTest, ACellOfAColumnThatNeverTakesTheFocusIsRefused) {
+  XI_OBJ* list = xi_get_obj(itf_, kList);
+  XI_OBJ* cell = &list->v.list->cell_ring[2];
+  cell->v.cell = XI_CELL_PART{0, 0, 0};
+  EXPECT_EQ(xi_focus_set(cell, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+#include "xi/ctl/XiDispatch.h"
+#include "xi/ctl/XiFocus.h"
+
+#include "host/native/XinApp.h"
+#include "host/native/XinFocus.h"
+#include "host/native/XinWindowRecord.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/ctl/XiButton.h"
+#include "xi/tests/XiTestHost.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::vector<int32_t> g_raised;
+int16_t Record(int32_t code, int32_t, int32_t) {
+  g_raised.push_back(code);
+  return 0;
+}
+
+// Cids of the test interface. Tab order: OK -> Cancel -> radio container -> its radio buttons in
+// turn -> Name -> City -> OK.
+constexpr int32_t kOk = 1, kCancel = 2, kRadios = 10, kRadio1 = 11, kRadio2 = 12, kRadio3 = 13, kForm = 20,
+                  kName = 21, kCity = 22;
+
+//! An interface with a default and a cancel button, a radio container and a form of two fields,
+//! all drawn by the layer; keys and clicks arrive through the host window as typed.
+class XiNavigationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+    g_raised.clear();
+    XinErrorHandlerSet(Record);
+    static const XinRect kWindow{20, 20, 320, 420};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, XiTestHost::Handler, &kWindow, "Navigation", 0);
+    XinRect ok{8, 8, 32, 88};
+    XI_OBJ_DEF* button = xi_add_button_def(def, kOk, &ok, XI_ATR_FOCUSABLE, "OK", kCancel);
+    static_cast<XI_BUTTON_DEF*>(button->v)->default_button = 1;
+    XinRect cancel{8, 96, 32, 176};
+    button = xi_add_button_def(def, kCancel, &cancel, XI_ATR_FOCUSABLE, "Cancel", kRadios);
+    auto* cancel_def = static_cast<XI_BUTTON_DEF*>(button->v);
+    cancel_def->cancel_button = 1;
+    cancel_def->mnemonic = 'C';
+    XinRect area{40, 8, 120, 160};
+    XI_OBJ_DEF* container = xi_add_container_def(def, kRadios, &area, 1, kRadio1, 0);
+    for (int32_t cid = kRadio1; cid <= kRadio3; ++cid) {
+      XI_OBJ_DEF* radio = xi_add_button_def(container, cid, nullptr, XI_ATR_FOCUSABLE, "Radio",
+                                            cid == kRadio3 ? kName : cid + 1);
+      static_cast<XI_BUTTON_DEF*>(radio->v)->button_type = 2;
+    }
+    XI_OBJ_DEF* form = xi_add_form_def(def, kForm, kOk);
+    xi_add_field_def(form, kName, 16, 1, 20, XI_ATR_FOCUSABLE, kCity, 20, 0, 0, 0, 0, 0);
+    xi_add_field_def(form, kCity, 18, 1, 20, XI_ATR_FOCUSABLE, kOk, 20, 0, 0, 0, 0, 0);
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+    ASSERT_NE(itf_, nullptr);
+    XiTestHost::Pump();
+    input_ = XinInputWidget(xi_get_window(itf_));
+    ASSERT_NE(input_, nullptr);
+    input_->activateWindow();
+    input_->setFocus();
+    XiTestHost::Pump();
+  }
+  void TearDown() override {
+    XiTestHost::Script() = nullptr;
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+    XinErrorHandlerSet(nullptr);
+    xi_pref_defaults_restore();
+  }
+
+  XI_OBJ* Obj(int32_t cid) { return xi_get_obj(itf_, cid); }
+  //! Moves the focus and lets the repaint it asks for happen, as between two typed keys.
+  bool Focus(XI_OBJ* object) {
+    const bool moved = xi_focus_set(object, 0) != 0;
+    XiTestHost::Pump();
+    return moved;
+  }
+  int32_t FocusCid() { return xi_get_focus(itf_) ? xi_get_focus(itf_)->cid : -1; }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    XiTestHost::Recorded().clear();
+    QTest::keyClick(input_, key, modifiers);
+    XiTestHost::Pump();
+  }
+  //! The object events (not the native ones) since the last key, with their object's cid.
+  static std::vector<std::pair<int32_t, int32_t>> ObjectEvents() {
+    std::vector<std::pair<int32_t, int32_t>> events;
+    for (const XiRecordedEvent& recorded : XiTestHost::Recorded()) {
+      const XI_EVENT& event = recorded.event;
+      if (event.type == XIE_XIN_EVENT || event.type == XIE_XIN_POST_EVENT || event.type == XIE_UPDATE ||
+          event.type == XIE_COMMAND)
+        continue;
+      events.emplace_back(event.type, event.object.obj ? event.object.obj->cid : 0);
+    }
+    return events;
+  }
+  static std::vector<int32_t> Reasons(int32_t type) {
+    std::vector<int32_t> reasons;
+    for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+      if (recorded.event.type == type)
+        reasons.push_back(recorded.event.object.reason);
+    return reasons;
+  }
+  static int32_t Pressed() {
+    for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+      if (recorded.event.type == XIE_BUTTON)
+        return recorded.event.object.obj->cid;
+    return 0;
+  }
+
+  XiTestHost host_;
+  XI_OBJ* itf_ = nullptr;
+  QWidget* input_ = nullptr;
+};
+
+using Events = std::vector<std::pair<int32_t, int32_t>>;
+
+TEST_F(XiNavigationTest, TheInitialFocusIsTheFirstFocusTarget) {
+  EXPECT_EQ(FocusCid(), kOk);
+}
+
+TEST_F(XiNavigationTest, TabAndBackTabFollowTheChainOfTabCids) {
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kCancel);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kRadio1);
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(FocusCid(), kCancel);
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(FocusCid(), kOk);
+}
+
+TEST_F(XiNavigationTest, TabLeavesARadioContainerAndTheDownArrowWalksThroughIt) {
+  ASSERT_TRUE(Focus(Obj(kRadio1)));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(FocusCid(), kRadio2);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kName);
+  // Backwards, a radio button stands for its container's first button.
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(FocusCid(), kRadio1);
+}
+
+TEST_F(XiNavigationTest, EnteringAndLeavingFieldsSendsFormAndFieldEventsInOrder) {
+  ASSERT_TRUE(Focus(Obj(kRadio3)));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kName);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_ON_FORM, kForm}, {XIE_ON_FIELD, kName}, {XIE_FOCUS_DONE, 0}}));
+  EXPECT_EQ(Reasons(XIE_ON_FIELD), std::vector<int32_t>{1});
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kCity);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_FIELD, kName}, {XIE_ON_FIELD, kCity}, {XIE_FOCUS_DONE, 0}}));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kOk);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_FIELD, kCity}, {XIE_OFF_FORM, kForm}, {XIE_FOCUS_DONE, 0}}));
+}
+
+TEST_F(XiNavigationTest, ARefusedLeavingEventKeepsTheFocus) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == XIE_OFF_FIELD)
+      event->refused = 1;
+  };
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kName);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_FIELD, kName}, {XIE_FOCUS_DONE, 0}}));
+  EXPECT_EQ(xi_itf_data(itf_)->focus_queue_idle, 1);
+}
+
+TEST_F(XiNavigationTest, AMoveAskedForDuringAFocusEventRunsAfterTheMove) {
+  XiTestHost::Script() = [this](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == XIE_ON_FIELD && event->object.obj->cid == kName)
+      EXPECT_EQ(xi_focus_set(Obj(kCancel), 7), 1); // queued: answered at once
+  };
+  ASSERT_TRUE(Focus(Obj(kName)));
+  EXPECT_EQ(FocusCid(), kCancel);
+}
+
+TEST_F(XiNavigationTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Pressed(), kOk);
+  EXPECT_EQ(FocusCid(), kName);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Pressed(), kCancel);
+}
+
+TEST_F(XiNavigationTest, EscapeDoesNotPressAHiddenCancelButton) {
+  Obj(kCancel)->v.btn->attrib = XI_ATR_ENABLED;
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Pressed(), 0);
+}
+
+TEST_F(XiNavigationTest, EnterOnAFocusedButtonPressesThatButton) {
+  ASSERT_TRUE(Focus(Obj(kCancel)));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Pressed(), kCancel);
+}
+
+TEST_F(XiNavigationTest, WithEnterAsTabEnterMovesOnceLikeTabWithReason4) {
+  xi_itf_data(itf_)->enter_as_tab = 1;
+  ASSERT_TRUE(Focus(Obj(kName)));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(FocusCid(), kCity);
+  EXPECT_EQ(Reasons(XIE_ON_FIELD), std::vector<int32_t>{4});
+  EXPECT_EQ(Pressed(), 0);
+}
+
+TEST_F(XiNavigationTest, AltWithTheAccessCharacterPressesTheButtonWithoutRegardToCase) {
+  Key(Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(Pressed(), kCancel);
+}
+
+TEST_F(XiNavigationTest, SpacePressesTheFocusedButton) {
+  Key(Qt::Key_Space);
+  EXPECT_EQ(Pressed(), kOk);
+}
+
+TEST_F(XiNavigationTest, AClickOnASelfDrawnButtonPressesItOnlyWhenReleasedInside) {
+  XiTestHost::Recorded().clear();
+  QTest::mouseClick(input_, Qt::LeftButton, Qt::NoModifier, QPoint(40, 20));
+  XiTestHost::Pump();
+  EXPECT_EQ(Pressed(), kOk);
+  XiTestHost::Recorded().clear();
+  QTest::mousePress(input_, Qt::LeftButton, Qt::NoModifier, QPoint(120, 20));
+  QTest::mouseMove(input_, QPoint(300, 250));
+  QTest::mouseRelease(input_, Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+  XiTestHost::Pump();
+  EXPECT_EQ(Pressed(), 0);
+  EXPECT_EQ(Obj(kCancel)->v.btn->down, 0);
+}
+
+TEST_F(XiNavigationTest, TheObjectUnderAPointIsTheDeepestVisibleOne) {
+  EXPECT_EQ(xi_obj_at_point(itf_, XinPoint{20, 40}), Obj(kOk));
+  const XinRect radio = Obj(kRadio2)->v.btn->rect;
+  EXPECT_EQ(xi_obj_at_point(itf_, XinPoint{(radio.top + radio.bottom) / 2, radio.left + 2}), Obj(kRadio2));
+  EXPECT_EQ(xi_obj_at_point(itf_, XinPoint{290, 390}), nullptr);
+}
+
+TEST_F(XiNavigationTest, KeysCarryTheirModifiersInTheHighBits) {
+  XinEvent event{};
+  event.type = XinEventChar;
+  event.key.key = 'a';
+  event.key.shift = 1;
+  event.key.alt = 1;
+  EXPECT_EQ(xi_key_with_modifiers(&event), 'a' + 0x10000000 + 0x40000000);
+}
+
+TEST_F(XiNavigationTest, SearchModesAndAnUnknownModeIsFatal) {
+  EXPECT_EQ(xi_obj_search(itf_, XI_SEARCH_FIRST_FIELD, 0), Obj(kName));
+  EXPECT_EQ(xi_obj_search(itf_, XI_SEARCH_TAB_CID, kCity), Obj(kName));
+  EXPECT_EQ(xi_obj_search(itf_, 7, 0), nullptr);
+  EXPECT_EQ(g_raised, std::vector<int32_t>{20002});
+}
+
+TEST_F(XiNavigationTest, AChainThatNeverReturnsEndsAtTheStart) {
+  Obj(kCity)->v.field->tab_cid = kName; // Name -> City -> Name: OK is never reached
+  Obj(kName)->v.field->attrib = XI_ATR_ENABLED;
+  EXPECT_EQ(xi_tab_next(Obj(kCity), XI_TAB_NEXT, 9), Obj(kCity));
+}
+
+TEST_F(XiNavigationTest, EnterNavigationNeedsAFocusableFirstObject) {
+  EXPECT_EQ(xi_enter_nav_set(itf_, 999, 1000, kOk), 0);
+  EXPECT_EQ(xi_enter_nav_set(itf_, kName, kCity, kOk), 1);
+  EXPECT_EQ(xi_itf_data(itf_)->enter_nav_on, 1);
+}
+
+TEST_F(XiNavigationTest, TypingAMinusAndEnterInAnUnchangedFieldMovesToTheNavigationTarget) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  ASSERT_EQ(xi_enter_nav_set(itf_, kName, kCity, kCancel), 1);
+  Obj(kName)->mark = 1;
+  Key(Qt::Key_Minus);
+  EXPECT_EQ(Obj(kName)->mark, 2);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(FocusCid(), kCancel);
+  EXPECT_EQ(Reasons(XIE_OFF_FIELD), std::vector<int32_t>{12});
+  EXPECT_EQ(xi_itf_data(itf_)->enter_nav_on, 0);
+  EXPECT_EQ(xi_itf_data(itf_)->enter_nav_used, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, TheFrameworkNamesReachTheSameCalls) {
+  EXPECT_EQ(xi_set_focus(Obj(kCancel)), 1);
+  EXPECT_EQ(FocusCid(), kCancel);
+  EXPECT_EQ(xi_focus_changing(itf_), 0);
+  xi_set_checked(Obj(kRadio2), 1);
+  EXPECT_EQ(xi_get_checked(Obj(kRadio2)), 1);
+  EXPECT_EQ(xi_set_focus_quiet(Obj(kName)), 1);
+  EXPECT_EQ(FocusCid(), kName);
+  EXPECT_EQ(xi_check_focus(itf_), 1);
+}
+
+} // namespace

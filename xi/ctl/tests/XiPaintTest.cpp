@@ -1,0 +1,155 @@
+#include "xi/ctl/XiPaint.h"
+
+#include "host/native/XinApp.h"
+#include "host/native/XinDraw.h"
+#include "host/native/XinFocus.h"
+#include "host/native/XinNativeWindows.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/tests/XiTestHost.h"
+
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+//! An interface definition to fill with simple objects at pixel rectangles.
+class XiPaintTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+    static const XinRect kWindow{20, 20, 320, 420};
+    def_ = xi_create_itf_def(100, XiTestHost::Handler, &kWindow, "Paint", 0);
+    static_cast<XI_INTERFACE_DEF*>(def_->v)->back_color = 0x336699;
+  }
+  void TearDown() override {
+    if (def_)
+      xi_def_free(def_);
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+    xi_pref_defaults_restore();
+  }
+  XI_RECT_DEF* Rect(int32_t cid, XinRect rect, int32_t back, int32_t style = 5) {
+    auto* record = static_cast<XI_RECT_DEF*>(xi_add_rect_def(def_, cid, nullptr, XI_ATR_VISIBLE, 0, back)->v);
+    record->pixel_rect = rect;
+    record->draw_style = style;
+    return record;
+  }
+  XI_OBJ* Build() {
+    itf_ = xi_create(nullptr, def_);
+    xi_def_free(def_);
+    def_ = nullptr;
+    XiTestHost::Pump();
+    return itf_;
+  }
+  QImage Shown() {
+    QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
+    host->repaint();
+    return host->grab().toImage();
+  }
+
+  XiTestHost host_;
+  XI_OBJ_DEF* def_ = nullptr;
+  XI_OBJ* itf_ = nullptr;
+};
+
+uint32_t At(const QImage& image, int v, int h) {
+  return image.pixel(h, v) & 0xFFFFFF;
+}
+
+TEST_F(XiPaintTest, ARectangleInsideAnotherIsDrawnAfterItWhateverTheirOrder) {
+  Rect(6, XinRect{40, 40, 80, 80}, 0xFF0000);
+  Rect(5, XinRect{20, 20, 120, 120}, 0x00FF00);
+  ASSERT_NE(Build(), nullptr);
+  const QImage shown = Shown();
+  EXPECT_EQ(At(shown, 60, 60), 0xFF0000u);
+  EXPECT_EQ(At(shown, 30, 30), 0x00FF00u);
+  EXPECT_EQ(At(shown, 200, 200), 0x336699u);
+}
+
+TEST_F(XiPaintTest, APlainRectangleHasAnOutlineInItsForeColour) {
+  XI_RECT_DEF* rect = Rect(5, XinRect{20, 20, 60, 60}, 0x00FF00, 0);
+  rect->fore_color = 0x0000FF;
+  ASSERT_NE(Build(), nullptr);
+  const QImage shown = Shown();
+  EXPECT_EQ(At(shown, 20, 40), 0x0000FFu);
+  EXPECT_EQ(At(shown, 40, 40), 0x00FF00u);
+}
+
+TEST_F(XiPaintTest, ASunkenRectangleIsDarkAtTheTopLeftAndLightAtTheBottomRight) {
+  XI_RECT_DEF* rect = Rect(5, XinRect{20, 20, 60, 60}, 0xC0C0C0, 1);
+  rect->light_color = 0xFFFFFF;
+  rect->shadow_color = 0x808080;
+  ASSERT_NE(Build(), nullptr);
+  const QImage shown = Shown();
+  EXPECT_EQ(At(shown, 20, 40), 0x808080u);
+  EXPECT_EQ(At(shown, 59, 40), 0xFFFFFFu);
+  EXPECT_EQ(At(shown, 40, 40), 0xC0C0C0u);
+}
+
+TEST_F(XiPaintTest, RectanglesThatCoverTheWindowLeaveNoBackgroundToPaint) {
+  Rect(5, XinRect{0, 0, 5000, 5000}, 0x00FF00);
+  ASSERT_NE(Build(), nullptr);
+  const QImage shown = Shown();
+  EXPECT_EQ(At(shown, 5, 5), 0x00FF00u);
+  EXPECT_EQ(At(shown, shown.height() - 2, shown.width() - 2), 0x00FF00u);
+}
+
+TEST_F(XiPaintTest, TheUncoveredPartIsPaintedOnlyInsideTheClip) {
+  Rect(5, XinRect{0, 0, 50, 50}, 0x00FF00);
+  ASSERT_NE(Build(), nullptr);
+  // Painted from the handler's painted event, while the paint's drawing is open.
+  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+    if (event->type != XIE_UPDATE)
+      return;
+    XinWindow* window = xi_get_window(itf);
+    const XinBrush brush{1, 0xFF00FF};
+    const XinPen hollow{0, 0, 0};
+    XinWindowBrushSet(window, &brush);
+    XinWindowPenSet(window, &hollow);
+    const XinRect clip{0, 0, 100, 100};
+    xi_paint_uncovered(itf, &clip);
+  };
+  const QImage shown = Shown();
+  XiTestHost::Script() = nullptr;
+  EXPECT_EQ(At(shown, 25, 25), 0x00FF00u);  // covered: left alone
+  EXPECT_EQ(At(shown, 75, 75), 0xFF00FFu);  // uncovered inside the clip
+  EXPECT_EQ(At(shown, 150, 150), 0x336699u); // outside the clip
+}
+
+TEST_F(XiPaintTest, AFieldButtonPressReleasedOutsideSendsNothing) {
+  XI_OBJ_DEF* form = xi_add_form_def(def_, 20, 21);
+  XI_OBJ_DEF* field = xi_add_field_def(form, 21, 4, 1, 20, XI_ATR_FOCUSABLE, 21, 20, 0, 0, 0, 0, 0);
+  static_cast<XI_FIELD_DEF*>(field->v)->button = 1;
+  ASSERT_NE(Build(), nullptr);
+  XI_OBJ* made = xi_get_obj(itf_, 21);
+  const XinRect button = made->v.field->button_rect;
+  ASSERT_GT(button.right, button.left);
+  QWidget* input = XinInputWidget(xi_get_window(itf_));
+  const QPoint inside((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  XiTestHost::Recorded().clear();
+  QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, inside);
+  QTest::mouseMove(input, QPoint(350, 250));
+  QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, QPoint(350, 250));
+  XiTestHost::Pump();
+  auto pressed = [] {
+    for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+      if (recorded.event.type == XIE_BUTTON)
+        return true;
+    return false;
+  };
+  EXPECT_FALSE(pressed());
+  QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, inside);
+  XiTestHost::Pump();
+  EXPECT_TRUE(pressed());
+  EXPECT_EQ(xi_get_focus(itf_), made);
+}
+
+} // namespace
