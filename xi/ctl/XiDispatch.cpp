@@ -17,6 +17,7 @@
 #include "xi/ctl/XiPaint.h"
 #include "xi/ctl/XiSetters.h"
 #include "xi/lm/LmEvent.h"
+#include "xi/lm/LmRecord.h"
 
 #include <cctype>
 
@@ -408,14 +409,18 @@ XI_OBJ* xi_obj_at_point(XI_OBJ* object, XinPoint point) {
   XI_OBJ* result = nullptr;
   if (!object)
     return nullptr;
+  LM_RECORD* lm = object->type == XIT_LIST && object->v.list ? object->v.list->lm : nullptr;
   for (int16_t i = 0; i < object->nbr_children; ++i) {
     XI_OBJ* child = object->children[i];
     if (child->type == XIT_GROUP || !xi_obj_visible(child))
       continue;
+    // Columns scrolled out of the list's view are not under any point.
+    if (lm && i >= lm->fixed_columns && (i < lm->first_visible_column || i > lm->last_visible_column))
+      continue;
     XinRect rect{};
     if (!xi_get_rect(child, &rect) || !xi_rect_contains(rect, point.v, point.h))
       continue;
-    XI_OBJ* hit = child->type == XIT_LIST ? nullptr : xi_obj_at_point(child, point);
+    XI_OBJ* hit = xi_obj_at_point(child, point);
     if (!hit)
       hit = child;
     if (hit->type == XIT_FORM || hit->type == XIT_CONTAINER)

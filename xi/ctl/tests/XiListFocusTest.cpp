@@ -5,6 +5,8 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/ctl/XiAttributes.h"
+#include "xi/ctl/XiDispatch.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/tests/XiTestHost.h"
@@ -129,6 +131,21 @@ TEST_F(XiListFocusTest, ACellOfAColumnThatNeverTakesTheFocusIsRefused) {
   XI_OBJ* cell = &list->v.list->cell_ring[2];
   cell->v.cell = XI_CELL_PART{0, 0, 0};
   EXPECT_EQ(xi_focus_set(cell, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListFocusTest, AColumnsWordReachesTheListManagerAndTheColumnIsUnderItsPoint) {
+  XI_OBJ* list = xi_get_obj(itf_, kList);
+  XI_OBJ* value = xi_get_obj(itf_, kValue);
+  xi_set_attrib(value, XI_ATR_VISIBLE);
+  EXPECT_EQ(list->v.list->lm->columns[1]->attrib, XI_ATR_VISIBLE);
+  EXPECT_EQ(xi_get_attrib(value), XI_ATR_VISIBLE);
+  XinRect rect{};
+  ASSERT_NE(xi_get_rect(value, &rect), nullptr);
+  EXPECT_EQ(xi_obj_at_point(itf_, XinPoint{(rect.top + rect.bottom) / 2, (rect.left + rect.right) / 2}), value);
 }
 
 } // namespace

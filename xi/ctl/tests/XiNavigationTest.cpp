@@ -305,3 +305,36 @@ TEST_F(XiNavigationTest, TheFrameworkNamesReachTheSameCalls) {
 }
 
 } // namespace
+
+namespace {
+
+//! The character events the interface saw, as their 8-bit codes.
+std::vector<int32_t> TypedKeys() {
+  std::vector<int32_t> keys;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    if (recorded.event.type == XIE_XIN_EVENT && recorded.event.native.type == XinEventChar)
+      keys.push_back(uint16_t(recorded.event.native.key.key));
+  return keys;
+}
+
+TEST_F(XiNavigationTest, TypedUnicodeArrivesAsWindows1252Characters) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XiTestHost::Recorded().clear();
+  // Typed as a keyboard layout gives them: the text of each key press.
+  for (const auto& [key, text] : {std::pair{Qt::Key_Eacute, u"\u00E9"}, std::pair{Qt::Key_unknown, u"\u20AC"},
+                                  std::pair{Qt::Key_A, u"a"}}) {
+    QTest::sendKeyEvent(QTest::Press, input_, key, QString::fromUtf16(text), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, input_, key, QString::fromUtf16(text), Qt::NoModifier);
+  }
+  XiTestHost::Pump();
+  EXPECT_EQ(TypedKeys(), (std::vector<int32_t>{0xE9, 0x80, 'a'}));
+}
+
+TEST_F(XiNavigationTest, ControlWithALetterArrivesAsItsControlCharacter) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  Key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(TypedKeys(), std::vector<int32_t>{2});
+  EXPECT_EQ(FocusCid(), kName);
+}
+
+} // namespace
