@@ -1,8 +1,10 @@
 #include "xi/ctl/XiButton.h"
 
 #include "host/native/XinApp.h"
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinNativeWindows.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
@@ -13,6 +15,7 @@
 #include "xi/tests/XiTestHost.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -266,6 +269,40 @@ TEST_F(XiButtonTest, TheColourBehindIsThatOfTheInnermostRectangle) {
   EXPECT_EQ(xi_color_behind(itf_, XinPoint{50, 50}), 0xFF0000);
   EXPECT_EQ(xi_color_behind(itf_, XinPoint{150, 150}), 0x00FF00);
   EXPECT_EQ(xi_color_behind(itf_, XinPoint{250, 350}), 0x336699);
+}
+
+//! A 4 by 4 picture of one colour, as a native bitmap in an XI bitmap record.
+XI_BITMAP* Picture(uint32_t color) {
+  uint8_t dib[40 + 48] = {};
+  const int32_t header[] = {40, 4, 4};
+  std::memcpy(dib, header, sizeof header);
+  dib[12] = 1;  // planes
+  dib[14] = 24; // bits per pixel
+  for (int i = 0; i < 16; ++i) {
+    dib[40 + i * 3] = uint8_t(color);
+    dib[41 + i * 3] = uint8_t(color >> 8);
+    dib[42 + i * 3] = uint8_t(color >> 16);
+  }
+  XI_BITMAP* bitmap = xi_bitmap_create(nullptr, nullptr, 0, 0);
+  bitmap->bitmap = XinBitmapFromDib(0, dib);
+  return bitmap;
+}
+
+TEST_F(XiButtonTest, ANativeButtonWithAPictureIsDrawnByTheLayer) {
+  XI_BUTTON_DEF* button = Button(def_, 1, XinRect{8, 8, 40, 88}, "Pic");
+  button->draw_mode = 2;
+  XI_BITMAP* picture = Picture(0x00FF00);
+  ASSERT_NE(picture->bitmap, nullptr);
+  button->bitmap_a = picture; // the definition owns this use
+  ASSERT_NE(Build(), nullptr);
+  XinWindow* native = Obj(1)->v.btn->native;
+  ASSERT_NE(native, nullptr);
+  QWidget* widget = XinWindowHostGet(native, nullptr);
+  ASSERT_NE(widget, nullptr);
+  widget->repaint();
+  const QImage shown = widget->grab().toImage();
+  EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0x000000u); // the layer's frame
+  EXPECT_EQ(shown.pixel(6, 6) & 0xFFFFFF, 0x00FF00u); // its picture, placed inside the face
 }
 
 } // namespace
