@@ -4,6 +4,8 @@
 #include "xi/XiBitmap.h"
 #include "xi/XiCoords.h"
 #include "xi/XiEvent.h"
+#include "xi/XiField.h"
+#include "xi/XiFieldEditor.h"
 #include "xi/XiFont.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
@@ -48,11 +50,7 @@ void Layout(XI_OBJ* object, XI_OBJ* itf) {
     XI_FIELD_DATA* field = object->v.field;
     if (!field->font_set && field->font)
       *field->font = *xi_itf_data(itf)->font;
-    XinRect rect = field->rect_fu;
-    if (!(rect.top || rect.left || rect.bottom || rect.right))
-      rect = XinRect{field->pos_v, field->pos_h, field->pos_v + 8, field->pos_h + field->width_fu};
-    xi_fu_to_pixel_rect(itf, &rect);
-    field->field_rect = rect;
+    xi_field_relayout(object, nullptr, 1);
     break;
   }
   case XIT_LINE: {
@@ -176,6 +174,8 @@ void xi_set_obj_font(XI_OBJ* object, const XiFont& font) {
     if (object->v.field->font)
       *object->v.field->font = font;
     object->v.field->font_set = 1;
+    if (XI_FIELD_EDITOR* editor = xi_field_editor_of(object))
+      xi_field_editor_set_font(editor, font);
     Invalidate(object);
     break;
   case XIT_TEXT:

@@ -8,6 +8,7 @@
 #include "xi/XiCoords.h"
 #include "xi/XiErrors.h"
 #include "xi/XiEvent.h"
+#include "xi/XiField.h"
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
@@ -245,47 +246,6 @@ void CreateForm(XI_OBJ* object, const XI_OBJ_DEF* def) {
   xi_child_insert(object, -1);
 }
 
-void CreateField(XI_OBJ* object, const XI_OBJ_DEF* def) {
-  const XI_FIELD_DEF* in = V<XI_FIELD_DEF>(def);
-  XI_FIELD_DATA* field = MakeData<XI_FIELD_DATA>(object);
-  if (!field)
-    return;
-  field->tab_cid = in->tab_cid;
-  field->rect_fu = in->field_rect;
-  field->pos_v = in->pos_v;
-  field->pos_h = in->pos_h;
-  field->width_fu = in->width;
-  field->attrib = in->attrib;
-  field->field_rect = DefRect(def);
-  field->has_button = in->button;
-  field->button_inside = in->button_inside;
-  field->button_left =
-      in->button && in->button_inside && (in->button_side == 2 || (in->button_side == 0 && !xi_get_pref(54)));
-  field->field_value_1 = in->field_value_1;
-  field->button_bitmap = xi_bitmap_copy(in->field_bitmap);
-  field->button_width = in->button_width;
-  field->button_values[0] = in->button_values[0];
-  field->button_values[1] = in->button_values[1];
-  field->mnemonic = in->mnemonic;
-  field->button_gap = in->button_space;
-  XiFont font;
-  xi_def_font(&font, def);
-  field->font = new XiFont(font);
-  field->font_set = in->font && *in->font ? 1 : 0;
-  if (in->button) {
-    const int32_t side = field->field_rect.bottom - field->field_rect.top;
-    const int32_t width = in->button_width > 0 ? in->button_width : side;
-    field->button_rect = field->button_left ? XinRect{field->field_rect.top, field->field_rect.left,
-                                                      field->field_rect.bottom, field->field_rect.left + width}
-                                            : XinRect{field->field_rect.top, field->field_rect.right - width,
-                                                      field->field_rect.bottom, field->field_rect.right};
-  }
-  if (in->mnemonic)
-    XinWindowHotKeyRegister(xi_get_window(object), in->mnemonic);
-  xi_child_insert(object, -1);
-  NoChildren(def, 20053);
-}
-
 void CreateGroup(XI_OBJ* object, const XI_OBJ_DEF* def) {
   const XI_GROUP_DEF* in = V<XI_GROUP_DEF>(def);
   XI_GROUP_DATA* group = MakeData<XI_GROUP_DATA>(object);
@@ -484,6 +444,7 @@ bool DeleteOwn(XI_OBJ* object, bool nested) {
     return true;
   case XIT_FIELD:
     xi_obj_invalidate(object);
+    xi_field_destroy(object);
     ReleaseFont(object->v.field->font);
     DropBitmap(object->v.field->button_bitmap);
     return true;
@@ -566,7 +527,7 @@ XI_OBJ* xi_create(XI_OBJ* parent, XI_OBJ_DEF* def, int16_t in_list) {
     CreateForm(object, def);
     xi_create_children(def, object, in_list);
     break;
-  case XIT_FIELD: CreateField(object, def); break;
+  case XIT_FIELD: xi_field_create(object, def); break;
   case XIT_GROUP:
     CreateGroup(object, def);
     xi_create_children(def, object, in_list);

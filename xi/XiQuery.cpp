@@ -8,6 +8,7 @@
 #include "xi/XiBitmap.h"
 #include "xi/XiCoords.h"
 #include "xi/XiErrors.h"
+#include "xi/XiField.h"
 #include "xi/XiFont.h"
 #include "xi/XiInterface.h"
 #include "xi/XiList.h"
@@ -193,7 +194,10 @@ void xi_set_rect(XI_OBJ* object, const XinRect* rect, int16_t redraw) {
       xi_itf_native_children_place(object);
     break;
   case XIT_CONTAINER: object->v.container->rect = *rect; break;
-  case XIT_FIELD: object->v.field->field_rect = *rect; break;
+  case XIT_FIELD:
+    object->v.field->field_rect = *rect;
+    xi_field_relayout(object, rect, 0);
+    break;
   case XIT_LINE:
     object->v.line->points[0] = XinPoint{rect->top, rect->left};
     object->v.line->points[1] = XinPoint{rect->bottom, rect->right};
@@ -305,6 +309,7 @@ void xi_obj_resources_release(XI_OBJ* object) {
     break;
   }
   case XIT_FIELD:
+    xi_field_destroy(object);
     Release(object->v.field->font);
     Drop(object->v.field->button_bitmap);
     break;

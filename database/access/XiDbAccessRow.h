@@ -37,6 +37,7 @@ class XiDbTableImp;
 class XiDbRowGroupImp;
 class XiExprContextImp;
 class XiResActionArgument;
+class XiResNodeWriter;
 class XiVariableList;
 
 class XiDbAccessRowImp;
@@ -94,6 +95,15 @@ public:
   //! Points the row at the resolved database's table of its name when its
   //! table is the placeholder's; false while it still waits.
   virtual bool ResolveTable(XiDbDatabaseImp& unresolved, XiDbDatabaseImp& resolved);
+  //! The row's definition: 2011 name, 2033 table, then the common tail
+  //! (XiDbAccessRowDefinition.cpp); the kinds write their own head.
+  virtual bool WriteProperties(XiResNodeWriter& writer);
+
+  //! The common tail of every definition: the fixed values as read (2203)
+  //! and each dependent's definition (2130).
+  bool WriteDefinitionTail(XiResNodeWriter& writer);
+  //! The value expression of fixed value i as read (bound when read none).
+  XiExpr FixedSourceAt(int32_t index) const;
 
   //! Qualifies the row with the new name; false without a row.
   bool SetName(const XiString& name);

@@ -39,6 +39,7 @@ public:
   void CollectChanges(XiVariableList& changed) override;
   //! True only once the row's own table is the resolved database's.
   bool ResolveTable(XiDbDatabaseImp& unresolved, XiDbDatabaseImp& resolved) override;
+  bool WriteProperties(XiResNodeWriter& writer) override;
 
   //! Binds the condition in the context with the filter parser; a condition
   //! that does not bind leaves the bound one as it was (reported to the

@@ -55,6 +55,7 @@ public:
   void CopyKeyToMaster(XiExprContextImp& context) override;
   //! The base resolution and the key's; true when both are done.
   bool ResolveTable(XiDbDatabaseImp& unresolved, XiDbDatabaseImp& resolved) override;
+  bool WriteProperties(XiResNodeWriter& writer) override;
 
   //! The join condition for the direction, over the master's and this row's columns.
   void BuildJoinCondition();

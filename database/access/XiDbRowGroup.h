@@ -24,6 +24,8 @@
 #include <cstdint>
 
 class XiDbClientImp;
+class XiExprContextImp;
+class XiResNodeWriter;
 class XiDbDatabaseImp;
 class XiDbTableImp;
 class XiDbRowGroupImp;
@@ -112,6 +114,19 @@ public:
   void RenameMainRow(const XiString& name);
   //! The first access row whose name equals the text ignoring case; empty when none.
   XiDbAccessRow FindAccessRow(const XiString& name) const;
+  // Definitions (XiDbAccessRowDefinition.cpp).
+  //! Message numbers of access-row definitions.
+  static constexpr int32_t kMsgChildrenIncomplete = 2087;
+  static constexpr int32_t kMsgNoSuchChildKey = 2088; //!< %s %s: foreign key, table
+  static constexpr int32_t kMsgExpressionWithoutTable = 2091;
+  static constexpr int32_t kMsgNoAccessRowDefined = 2140;
+  //! Reads one access-row definition (the reader's current composite) that
+  //! follows the master (empty: only nested rows can be made), adding each
+  //! row it makes to this group.
+  void ReadAccessRow(XiResNodeReader& reader, const XiDbAccessRow& master, XiExprContextImp* context);
+  //! The main access row's definition with its dependents, then the searches
+  //! that follow the main row (2200).
+  void WriteProperties(XiResNodeWriter& writer);
   //! Declares the main row again after a column selection replaced it.
   void DeclareMainRowVariable();
   //! The context takes the scope as parent; every access row binds its values.

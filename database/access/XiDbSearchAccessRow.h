@@ -50,6 +50,7 @@ public:
   XiDbAccessRow GetMaster() const override { return XiDbAccessRow(master_); }
   XiDbAccessRowImp* CloneInto(const XiDbAccessRow& master, XiDbRowGroupImp& group) override;
   bool ResolveTable(XiDbDatabaseImp& unresolved, XiDbDatabaseImp& resolved) override;
+  bool WriteProperties(XiResNodeWriter& writer) override;
 
   //! One property of the definition; false for one it does not know.
   bool ReadProperty(XiResNodeReader& reader, XiExprContextImp* context);

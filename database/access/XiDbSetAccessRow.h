@@ -24,6 +24,9 @@ public:
   void OnMasterChanged() override;
   //! Reads again only when a column of the master is in the list.
   void CollectChanges(XiVariableList& changed) override;
+  //! 2011, 2033 and the set's name (2064), then the tail: the set is written
+  //! so that the definition reads back as a set row.
+  bool WriteProperties(XiResNodeWriter& writer) override;
 
   //! The first record the set links to the master's current record (none:
   //! the row empties) and the columns whose values changed.

@@ -38,6 +38,7 @@ public:
   void ReadDefinition(XiResNodeReader& reader, XiDbContextImp* context, int32_t mode, const XiString& name);
 
   bool AllowsSeveralTables() const override { return false; }
+  bool SupportsAggregates() const override { return false; }
   void MakeCurrent() override;
   //! Opens the files of the base name; with the create flag a missing data
   //! file is created from the table's fields (an existing one is never

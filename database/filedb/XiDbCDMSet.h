@@ -31,7 +31,9 @@ public:
   bool Link(XiDbRowImp& owner, XiDbRowImp& member);
   bool Unlink(XiDbRowImp& owner, XiDbRowImp& member);
   //! Decodes the member's first owner into out.
-  bool FindOwner(XiDbRowImp& member, XiDbRowImp& out);
+  bool FindOwner(XiDbRowImp& member, XiDbRowImp& out) override;
+  //! Links the pair (first row: the owner).
+  bool Connect(XiDbRowImp& firstRow, XiDbRowImp& secondRow) override { return Link(firstRow, secondRow); }
   //! The record numbers linked to the row's record: the members of an owner
   //! row, or with reverse the owners of a member row; empty when there are none.
   std::vector<int32_t> LinkedRecords(XiDbRowImp& row, bool reverse);

@@ -55,8 +55,14 @@ public:
   //! The records of the other table related to the row (of the second table
   //! when the flag is set); the base relates nothing.
   virtual XiDbRange MakeRelatedRange(XiDbRowImp& row, bool fromSecondTable);
+  //! Links the pair of records (first row: of the first table); false in
+  //! the base, which keeps no links.
+  virtual bool Connect(XiDbRowImp& firstRow, XiDbRowImp& secondRow) { return false; }
   //! Unlinks the pair of related records; the base keeps no links.
   virtual bool Disconnect(XiDbRowImp& firstRow, XiDbRowImp& secondRow) { return true; }
+  //! Reads the first record of the first table linked to the second table's
+  //! row into the other row; false when there is none (always in the base).
+  virtual bool FindOwner(XiDbRowImp& secondRow, XiDbRowImp& firstRow) { return false; }
 
   const XiString& GetName() const { return name_; }
   XiDbTableImp* GetFirstTable() const { return first_; }

@@ -1,7 +1,9 @@
 #include "database/model/XiDbContext.h"
 
 #include "database/model/XiDbDatabase.h"
+#include "database/model/XiDbMessages.h"
 #include "database/model/XiDbTable.h"
+#include "database/views/XiDbView.h"
 
 XI_DEFINE_IDENTITY(XiDbContextImp)
 
@@ -73,6 +75,26 @@ XiDbDomain XiDbContextImp::FindDomain(const XiString& name) {
   return XiDbDomain();
 }
 
+XiDbView XiDbContextImp::FindView(const XiString& name) {
+  for (int32_t index = 0; index < views_.Count(); ++index) {
+    if ((*views_.SlotAt(index))->GetName().Compare(name, 1) == 0)
+      return *views_.SlotAt(index);
+  }
+  XiDbContextImp* enclosing = GetEnclosing();
+  return enclosing ? enclosing->FindView(name) : XiDbView();
+}
+
+void XiDbContextImp::AddViewFromProperties(XiResNodeReader& reader, XiDbDatabaseImp* database) {
+  const XiDbView view = XiDbViewImp::CreateFromProperties(reader, this, database);
+  if (!view)
+    return;
+  if (FindView(view->GetName())) {
+    reader.ReportError(xidb::Message(kMsgDuplicateView, view->GetName().GetText()));
+    return;
+  }
+  views_.Append(view);
+}
+
 bool XiDbContextImp::RemoveDatabase(const XiDbDatabaseImp* database) {
   for (int32_t index = 0; index < databases_.Count(); ++index) {
     if (databases_.SlotAt(index)->Get() == database) {
@@ -113,6 +135,11 @@ XiDbTable LookupInDatabaseContext(XiExprContextImp* context, const XiString& nam
 XiDbDatabase GetFromDatabaseContext(XiExprContextImp* context) {
   XiDbContextImp* databaseContext = FindDatabaseContext(context);
   return databaseContext ? databaseContext->GetFirstDatabase() : XiDbDatabase();
+}
+
+XiDbView FindViewInContext(XiExprContextImp* context, const XiString& name) {
+  XiDbContextImp* databaseContext = FindDatabaseContext(context);
+  return databaseContext ? databaseContext->FindView(name) : XiDbView();
 }
 
 XiDbDomain FindDomainInDatabaseContext(XiExprContextImp* context, const XiString& name) {

@@ -12,12 +12,15 @@
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
 #include "database/model/XiDbDomain.h"
+#include "resources/nodes/XiResource.h"
 
 #include <cstdint>
 
 class XiDbDatabaseImp;
 class XiDbTableImp;
+class XiDbViewImp;
 using XiDbDatabase = XiHandle<XiDbDatabaseImp>;
+using XiDbView = XiHandle<XiDbViewImp>;
 using XiDbTable = XiHandle<XiDbTableImp>;
 
 //! The settings record a database links to; its first member is read by drivers.
@@ -49,6 +52,20 @@ public:
   //! The domain of the name in the databases of this and the enclosing contexts.
   virtual XiDbDomain FindDomain(const XiString& name);
 
+  //! Message: a view of that name is declared already (%s: the name).
+  static constexpr int32_t kMsgDuplicateView = 2180;
+
+  //! The first view of this context whose name equals the text ignoring
+  //! case, else the enclosing database context's answer; empty when none.
+  XiDbView FindView(const XiString& name);
+  //! Creates a view from the reader's current property in this context and
+  //! keeps it, unless a view of its name is known here or in an enclosing
+  //! context (message 2180 through the reader; the first definition wins).
+  void AddViewFromProperties(XiResNodeReader& reader, XiDbDatabaseImp* database);
+  //! This context's own views (the report designer lists them).
+  XiTypedArrayIter<XiDbView> GetViewIterator() { return XiTypedArrayIter<XiDbView>(views_); }
+  int32_t GetViewCount() const { return views_.Count(); }
+
   void SetDefersReferences(bool flag) { defersReferences_ = flag ? 1 : 0; }
   void SetLooksUpTables(bool flag) { looksUpTables_ = flag ? 1 : 0; }
   XiDbContextSettings& GetSettings() { return settings_; }
@@ -65,6 +82,7 @@ private:
   XiDbDatabase FindDatabase(const XiString& name) const;
 
   XiTypedArray<XiDbDatabase> databases_{10};
+  XiTypedArray<XiDbView> views_{10}; //!< not copied by a clone
   XiDbContextSettings settings_;
   uint8_t defersReferences_ = 0;
   uint8_t looksUpTables_ = 0;
@@ -78,5 +96,7 @@ XiDbContextImp* FindDatabaseContext(XiExprContextImp* context);
 XiDbTable LookupInDatabaseContext(XiExprContextImp* context, const XiString& name, XiDbDatabaseImp* database);
 //! The first database of the nearest database context, or none.
 XiDbDatabase GetFromDatabaseContext(XiExprContextImp* context);
+//! The view of the name the nearest database context knows, or none.
+XiDbView FindViewInContext(XiExprContextImp* context, const XiString& name);
 //! The domain of the name known to the nearest database context, or none.
 XiDbDomain FindDomainInDatabaseContext(XiExprContextImp* context, const XiString& name);

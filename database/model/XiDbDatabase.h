@@ -92,6 +92,8 @@ public:
   virtual char GetQuoteChar() const { return '"'; }
   //! Whether access rows may read a selection of a table's columns.
   virtual bool SupportsColumnSelection() const { return false; }
+  //! Whether queries may group and aggregate (not on dBase files).
+  virtual bool SupportsAggregates() const { return true; }
   virtual void SetDialect(int32_t code) {}
   virtual bool Create(const XiString& location, const XiString& user, const XiString& password,
                       const XiString& fourth);

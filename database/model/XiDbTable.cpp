@@ -225,6 +225,22 @@ bool XiDbTableImp::AddSet(const XiDbSet& set) {
   return true;
 }
 
+XiDbForeignKey XiDbTableImp::FindForeignKey(const XiString& name) const {
+  for (int32_t index = 0; index < foreignKeys_.Count(); ++index) {
+    if ((*foreignKeys_.SlotAt(index))->GetName().Compare(name, 1) == 0)
+      return *foreignKeys_.SlotAt(index);
+  }
+  return XiDbForeignKey();
+}
+
+XiDbSet XiDbTableImp::FindSet(const XiString& name) const {
+  for (int32_t index = 0; index < sets_.Count(); ++index) {
+    if ((*sets_.SlotAt(index))->GetName().Compare(name, 1) == 0)
+      return *sets_.SlotAt(index);
+  }
+  return XiDbSet();
+}
+
 void XiDbTableImp::RemoveForeignKey(const XiDbForeignKeyImp* foreignKey) {
   for (int32_t index = 0; index < foreignKeys_.Count(); ++index) {
     if (foreignKeys_.SlotAt(index)->Get() == foreignKey) {

@@ -176,6 +176,9 @@ public:
   bool AddForeignKey(const XiDbForeignKey& foreignKey);
   //! False (no report) for a taken name.
   bool AddSet(const XiDbSet& set);
+  //! The foreign key, or the record set, of the name (case ignored); empty when none.
+  XiDbForeignKey FindForeignKey(const XiString& name) const;
+  XiDbSet FindSet(const XiString& name) const;
   void AddReferencingKey(const XiDbForeignKey& foreignKey) { referencingKeys_.Append(foreignKey); }
   void RemoveForeignKey(const XiDbForeignKeyImp* foreignKey);
   XiDbIntegrityCheck FindIntegrityCheck(const XiString& name) const;

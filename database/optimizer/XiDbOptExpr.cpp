@@ -27,8 +27,8 @@ void XiDbOptExprImp::Trace(int32_t level) const {
 }
 
 XiDbOptWinnerImp::XiDbOptWinnerImp(const XiDbOptMultiExpr& plan, const XiDbOptPhysicalProp& required,
-                                   const XiDbOptCost& cost)
-    : plan_(plan), required_(required), cost_(cost) {}
+                                   const XiDbOptCost& cost, bool done)
+    : plan_(plan), required_(required), cost_(cost), done_(done ? 1 : 0) {}
 
 XiDbOptWinnerImp::~XiDbOptWinnerImp() = default;
 

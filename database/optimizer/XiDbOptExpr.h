@@ -50,7 +50,8 @@ using XiDbOptMultiExpr = XiHandle<XiDbOptMultiExprImp>;
 class XiDbOptWinnerImp : public XiImp {
   XI_ROOT_IDENTITY(XiDbOptWinnerImp)
 public:
-  XiDbOptWinnerImp(const XiDbOptMultiExpr& plan, const XiDbOptPhysicalProp& required, const XiDbOptCost& cost);
+  XiDbOptWinnerImp(const XiDbOptMultiExpr& plan, const XiDbOptPhysicalProp& required, const XiDbOptCost& cost,
+                   bool done = false);
   ~XiDbOptWinnerImp() override;
 
   //! Whether the stored result answers a search under the bound.
@@ -62,11 +63,15 @@ public:
   const XiDbOptMultiExpr& GetPlan() const { return plan_; }
   const XiDbOptPhysicalProp& GetRequired() const { return required_; }
   const XiDbOptCost& GetCost() const { return cost_; }
+  //! Whether the search for this property in this group has ended.
+  bool IsDone() const { return done_ != 0; }
+  void SetDone() { done_ = 1; }
 
 private:
   XiDbOptMultiExpr plan_;         //!< empty: no plan recorded
   XiDbOptPhysicalProp required_;
   XiDbOptCost cost_;              //!< the plan's total, or the bound searched with
+  uint8_t done_;
 };
 
 using XiDbOptWinner = XiHandle<XiDbOptWinnerImp>;

@@ -1,6 +1,7 @@
 #include "database/optimizer/XiDbOptLogicalOps.h"
 
 #include "core/XiExprTextInfo.h"
+#include "database/views/XiDbAggregate.h"
 
 #include <cmath>
 
@@ -12,8 +13,6 @@ XI_DEFINE_IDENTITY(XiDbOptRemoveDuplicatesOpImp)
 XI_DEFINE_IDENTITY(XiDbOptAggregateOpImp)
 
 namespace {
-
-XiDbOptAggregateReader g_aggregateReader;
 
 constexpr double kGroupShrink = 0.7;
 
@@ -61,18 +60,12 @@ XiString PositionsText(const XiDbOptPositionList& positions) {
   return text;
 }
 
-int32_t AggregateCount(const XiDbAggregateList& aggregates) {
-  if (!aggregates || !g_aggregateReader.count)
-    return 0;
-  return g_aggregateReader.count(*aggregates);
-}
-
 XiExpr AggregateArgument(const XiDbAggregateList& aggregates, int32_t index) {
-  return g_aggregateReader.argument ? g_aggregateReader.argument(*aggregates, index) : XiExpr();
+  return aggregates->At(index)->GetArgument();
 }
 
 int32_t AggregateFunction(const XiDbAggregateList& aggregates, int32_t index) {
-  return g_aggregateReader.functionCode ? g_aggregateReader.functionCode(*aggregates, index) : -1;
+  return aggregates->At(index)->GetKind();
 }
 
 XiString SqlText(const XiExpr& expression) {
@@ -84,13 +77,28 @@ XiString SqlText(const XiExpr& expression) {
 
 } // namespace
 
-void XiDbOptSetAggregateReader(const XiDbOptAggregateReader& reader) { g_aggregateReader = reader; }
-
-const XiDbOptAggregateReader& XiDbOptGetAggregateReader() { return g_aggregateReader; }
+int32_t XiDbOptAggregateCount(const XiDbAggregateList& aggregates) { return aggregates ? aggregates->Count() : 0; }
 
 const char* XiDbOptAggregateName(int32_t functionCode) {
   static const char* const names[] = {"SUM", "AVG", "MIN", "MAX", "COUNT"};
   return functionCode >= 0 && functionCode < 5 ? names[functionCode] : "";
+}
+
+XiString XiDbOptAggregateText(const XiDbSortOrder& groupOrder, const XiDbAggregateList& aggregates) {
+  XiString text;
+  if (groupOrder && groupOrder->ColumnCount() > 0) {
+    text += "Group(";
+    for (int32_t index = 0; index < groupOrder->ColumnCount(); ++index) {
+      const XiDbArrayPositionImp& position = *groupOrder->ColumnAt(index)->GetPosition();
+      text += XiString().Format("%d,%d ", position.GetRowIndex(), position.GetColumnIndex());
+    }
+    text += ") ";
+  }
+  const int32_t count = XiDbOptAggregateCount(aggregates);
+  for (int32_t index = 0; index < count; ++index)
+    text += XiString().Format("%s(%s) ", XiDbOptAggregateName(AggregateFunction(aggregates, index)),
+                              SqlText(AggregateArgument(aggregates, index)).GetText());
+  return text;
 }
 
 // Get ----------------------------------------------------------------------------------
@@ -286,7 +294,7 @@ XiDbOptAggregateOpImp::XiDbOptAggregateOpImp(const XiDbSortOrder& groupOrder, co
     : XiDbOptLogicalOpImp(1), groupOrder_(groupOrder), aggregates_(aggregates) {
   if (!rowGroup)
     return;
-  const int32_t count = AggregateCount(aggregates_);
+  const int32_t count = XiDbOptAggregateCount(aggregates_);
   for (int32_t index = 0; index < count; ++index)
     CollectColumns(AggregateArgument(aggregates_, index), *rowGroup);
 }
@@ -365,23 +373,11 @@ XiDbOptLogicalProp XiDbOptAggregateOpImp::DeriveLogicalProps(const XiDbOptLogica
 
 XiDbOptCost XiDbOptAggregateOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
                                                const XiDbOptLogicalPropList& inputs) const {
-  const double perRow = AggregateCount(aggregates_) * kCostAggregateApply + kCostCompareMove;
+  const double perRow = XiDbOptAggregateCount(aggregates_) * kCostAggregateApply + kCostCompareMove;
   return NewCost(InputCardinality(inputs, 0) * perRow + OwnCardinality(own) * kCostRowRead);
 }
 
 void XiDbOptAggregateOpImp::Trace(int32_t level) const {
-  XiString text;
-  if (groupOrder_ && groupOrder_->ColumnCount() > 0) {
-    text += "Group(";
-    for (int32_t index = 0; index < groupOrder_->ColumnCount(); ++index) {
-      const XiDbArrayPositionImp& position = *groupOrder_->ColumnAt(index)->GetPosition();
-      text += XiString().Format("%d,%d ", position.GetRowIndex(), position.GetColumnIndex());
-    }
-    text += ") ";
-  }
-  const int32_t count = AggregateCount(aggregates_);
-  for (int32_t index = 0; index < count; ++index)
-    text += XiString().Format("%s(%s) ", XiDbOptAggregateName(AggregateFunction(aggregates_, index)),
-                              SqlText(AggregateArgument(aggregates_, index)).GetText());
-  XiDbOptTracePrintf("%sAggregate[%s]", XiDbOptIndent(level).GetText(), text.GetText());
+  XiDbOptTracePrintf("%sAggregate[%s]", XiDbOptIndent(level).GetText(),
+                     XiDbOptAggregateText(groupOrder_, aggregates_).GetText());
 }

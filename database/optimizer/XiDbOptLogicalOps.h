@@ -27,18 +27,11 @@
 //! Aggregate function codes.
 enum class XiDbOptAggregateFunction : int32_t { Sum = 0, Avg = 1, Min = 2, Max = 3, Count = 4 };
 
-//! What the aggregation operators read of a query's aggregate list. The
-//! aggregate columns belong to the view layer, which installs the reader;
-//! without one a list reads as empty.
-struct XiDbOptAggregateReader {
-  int32_t (*count)(const XiDbAggregateListImp& list) = nullptr;
-  int32_t (*functionCode)(const XiDbAggregateListImp& list, int32_t index) = nullptr;
-  //! The argument expression; may be empty (a COUNT needs none).
-  XiExpr (*argument)(const XiDbAggregateListImp& list, int32_t index) = nullptr;
-};
-
-void XiDbOptSetAggregateReader(const XiDbOptAggregateReader& reader);
-const XiDbOptAggregateReader& XiDbOptGetAggregateReader();
+//! The number of aggregates of the list; 0 for an empty handle.
+int32_t XiDbOptAggregateCount(const XiDbAggregateList& aggregates);
+//! "Group(" with "%d,%d " per grouping column and ") " (nothing without
+//! grouping), then "%s(%s) " per aggregate: its function and its argument's text.
+XiString XiDbOptAggregateText(const XiDbSortOrder& groupOrder, const XiDbAggregateList& aggregates);
 //! "SUM", "AVG", "MIN", "MAX", "COUNT"; empty for any other code.
 const char* XiDbOptAggregateName(int32_t functionCode);
 

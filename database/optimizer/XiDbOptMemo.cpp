@@ -1,13 +1,14 @@
 #include "database/optimizer/XiDbOptMemo.h"
 
+#include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
+#include "database/optimizer/XiDbOptOptimizeInputs.h"
+#include "database/optimizer/XiDbOptTasks.h"
 
 XI_DEFINE_IDENTITY(XiDbOptMultiExprImp)
 XI_DEFINE_IDENTITY(XiDbOptGroupImp)
 XI_DEFINE_IDENTITY(XiDbOptTaskImp)
 XI_DEFINE_IDENTITY(XiDbOptSearchSpaceImp)
-XI_DEFINE_IDENTITY(XiDbOptTaskOptimizeGroupImp)
-XI_DEFINE_IDENTITY(XiDbOptTaskOptimizeInputsImp)
 
 namespace {
 
@@ -16,6 +17,9 @@ XiTypedArray<XiDbOptTask>& TaskStack() {
   static XiTypedArray<XiDbOptTask> stack(10);
   return stack;
 }
+
+int64_t g_taskLimit = XiDbOptSearchSpaceImp::kDefaultTaskLimit;
+bool g_closing = false;
 
 bool IsLogicalOrItem(const XiDbOptOpImp& op) {
   return op.IsKindOf(XiDbOptLogicalOpImp::StaticClassId()) || op.IsKindOf(XiDbOptItemOpImp::StaticClassId());
@@ -107,6 +111,12 @@ XiExpr XiDbOptMultiExprImp::MakeExpression(XiDbRowGroupImp& rowGroup) const {
   return op_->MakeExpression(rowGroup, inputs_);
 }
 
+bool XiDbOptMultiExprImp::ApplyToPlanIndex(XiDbOptPlanIndexImp& planIndex) const {
+  if (!op_->IsKindOf(XiDbOptItemOpImp::StaticClassId()))
+    return false;
+  return static_cast<const XiDbOptItemOpImp&>(*op_).ApplyToPlanIndex(planIndex, inputs_);
+}
+
 XiDbOptGroupImp::XiDbOptGroupImp(const XiDbOptMultiExpr& first, int32_t groupId) : groupId_(groupId) {
   first->SetGroup(this);
   logicalExprs_.Append(first);
@@ -171,11 +181,11 @@ bool XiDbOptGroupImp::LookUpWinner(const XiDbOptContextImp& context, bool& needs
   return winner->CheckBound(*context.GetUpperBound(), needsSearch);
 }
 
-void XiDbOptGroupImp::PushOptimizeInputsTasks(const XiDbOptContext& context, const XiDbOptCost& bound) {
+void XiDbOptGroupImp::PushOptimizeInputsTasks(const XiDbOptContext& context, const XiDbOptCost& epsilon) {
   for (int32_t index = physicalExprs_.Count() - 1; index >= 0; --index) {
     const bool last = index == physicalExprs_.Count() - 1;
     XiDbOptSearchSpaceImp::PushTask(
-        XiDbOptTask(new XiDbOptTaskOptimizeInputsImp(context, PhysicalExprAt(index), bound, last)));
+        XiDbOptTask(new XiDbOptTaskOptimizeInputsImp(context, PhysicalExprAt(index), epsilon, last)));
   }
 }
 
@@ -252,13 +262,16 @@ void XiDbOptSearchSpaceImp::AddToHashTable(XiDbOptMultiExprImp& expression) {
 }
 
 void XiDbOptSearchSpaceImp::Optimize(const XiDbOptPhysicalProp& required) {
+  taskCount_ = 0;
+  reachedLimit_ = false;
   if (!rootGroup_)
     return;
   const XiDbOptCost estimate = rootGroup_->GetFirstLogicalExpr()->EstimateCost();
-  const XiDbOptCost bound(new XiDbOptCostImp(0.5 * estimate->GetValue()));
+  const XiDbOptCost epsilon(new XiDbOptCostImp(0.5 * estimate->GetValue()));
   const XiDbOptContext context(new XiDbOptContextImp(required, XiDbOptCost(new XiDbOptCostImp(kOptUnknown)), false));
-  PushTask(XiDbOptTask(new XiDbOptTaskOptimizeGroupImp(context, rootGroup_, bound, false)));
-  RunTasks();
+  PushTask(XiDbOptTask(new XiDbOptTaskOptimizeGroupImp(context, rootGroup_, epsilon)));
+  taskCount_ = RunTasks(g_taskLimit);
+  reachedLimit_ = taskCount_ > g_taskLimit;
 }
 
 XiDbPipe XiDbOptSearchSpaceImp::CreatePlanPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const {
@@ -272,21 +285,35 @@ XiDbPipe XiDbOptSearchSpaceImp::CreatePlanPipe(XiDbRowGroupImp& rowGroup, const 
 
 void XiDbOptSearchSpaceImp::PushTask(const XiDbOptTask& task) { TaskStack().Append(task); }
 
-void XiDbOptSearchSpaceImp::RunTasks() {
+int64_t XiDbOptSearchSpaceImp::RunTasks(int64_t limit) {
   XiTypedArray<XiDbOptTask>& stack = TaskStack();
+  int64_t count = 0;
   while (stack.Count() > 0) {
+    if (limit >= 0 && count >= limit) {
+      // Past the limit no new logical expression is made, so the rest ends;
+      // past twice the limit even finishing the plans has taken too long.
+      g_closing = true;
+      if (count >= 2 * limit) {
+        stack.RemoveAll();
+        break;
+      }
+    }
     // Off the stack before it runs: Perform may push further tasks.
     const XiDbOptTask task = *stack.SlotAt(stack.Count() - 1);
     stack.RemoveAt(stack.Count() - 1);
     task->Perform();
+    ++count;
   }
+  g_closing = false;
+  return count;
 }
+
+bool XiDbOptSearchSpaceImp::IsClosing() { return g_closing; }
+
+void XiDbOptSearchSpaceImp::SetTaskLimit(int64_t limit) { g_taskLimit = limit; }
+
+int64_t XiDbOptSearchSpaceImp::GetTaskLimit() { return g_taskLimit; }
 
 int32_t XiDbOptSearchSpaceImp::PendingTaskCount() { return TaskStack().Count(); }
 
-void XiDbOptTaskOptimizeGroupImp::Perform() {
-  bool needsSearch = false;
-  if (group_->IsOptimized() || (group_->LookUpWinner(*context_, needsSearch) && !needsSearch))
-    return;
-  group_->PushOptimizeInputsTasks(context_, bound_);
-}
+const XiDbOptTask& XiDbOptSearchSpaceImp::PendingTaskAt(int32_t index) { return *TaskStack().SlotAt(index); }

@@ -74,6 +74,8 @@ public:
   XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required) const;
   //! The expression an item expression stands for.
   XiExpr MakeExpression(XiDbRowGroupImp& rowGroup) const;
+  //! Narrows the plan index by the predicate this item expression stands for.
+  bool ApplyToPlanIndex(XiDbOptPlanIndexImp& planIndex) const;
 
 private:
   friend class XiDbOptSearchSpaceImp;
@@ -108,11 +110,11 @@ public:
   //! Replaces, in its place, the winner for the same required property, or appends.
   void SetWinner(const XiDbOptWinner& winner);
   //! Whether the stored winner answers the context; needsSearch says
-  //! whether the group must be searched for it.
+  //! whether the group must be searched for it (the search circle).
   bool LookUpWinner(const XiDbOptContextImp& context, bool& needsSearch) const;
   //! Pushes one optimize-inputs task per physical expression, the last
   //! first, so they run in list order and the one that runs last has the last flag.
-  void PushOptimizeInputsTasks(const XiDbOptContext& context, const XiDbOptCost& bound);
+  void PushOptimizeInputsTasks(const XiDbOptContext& context, const XiDbOptCost& epsilon);
 
   const XiDbOptLogicalProp& GetLogicalProps() const { return logicalProps_; }
   const XiDbOptCost& GetLowerBound() const { return lowerBound_; }
@@ -146,12 +148,20 @@ private:
   int32_t groupId_;
 };
 
-//! One step of the search; the task stack runs it once and lets it go.
+//! One step of the search, for one context; the task stack runs it once
+//! and lets it go (XiDbOptTasks.h has the search's own tasks).
 class XiDbOptTaskImp : public XiImp {
   XI_ROOT_IDENTITY(XiDbOptTaskImp)
 public:
   ~XiDbOptTaskImp() override = default;
   virtual void Perform() = 0;
+
+  const XiDbOptContext& GetContext() const { return context_; }
+
+protected:
+  explicit XiDbOptTaskImp(const XiDbOptContext& context = XiDbOptContext()) : context_(context) {}
+
+  XiDbOptContext context_;
 };
 
 using XiDbOptTask = XiHandle<XiDbOptTaskImp>;
@@ -174,7 +184,13 @@ public:
   //! An equal expression of the hash table; empty when none.
   XiDbOptMultiExpr FindDuplicate(const XiDbOptMultiExprImp& expression) const;
   void AddToHashTable(XiDbOptMultiExprImp& expression);
-  //! Runs the whole search for the root group under the required property.
+  //! Runs the whole search for the root group under the required property:
+  //! one optimize-group task under an unbounded context, with half the
+  //! estimated cost of the query as copied in as the epsilon bound (a plan
+  //! at most that costly is good enough), then tasks until none is left.
+  //! Past the task limit the search stops growing the memo and finishes the
+  //! plans of what it holds; past twice the limit it drops the rest of the
+  //! stack. Either way the best plan found so far is the root's winner.
   void Optimize(const XiDbOptPhysicalProp& required);
   //! The pipe of the root group's winner for the property; empty when the
   //! root has no winner with a plan.
@@ -182,9 +198,23 @@ public:
 
   //! Appends to the process-wide task stack (last in, first out).
   static void PushTask(const XiDbOptTask& task);
-  //! Runs tasks off the stack's end until it is empty.
-  static void RunTasks();
+  //! Runs tasks off the stack's end until it is empty; with a limit of 0 or
+  //! more, applies the limit described at Optimize. Answers the number run.
+  static int64_t RunTasks(int64_t limit = -1);
   static int32_t PendingTaskCount();
+  //! A pending task, 0 the one pushed first.
+  static const XiDbOptTask& PendingTaskAt(int32_t index);
+  //! Whether the running search has passed its task limit: transformations
+  //! and explorations then end at once.
+  static bool IsClosing();
+  //! The task limit of Optimize; far above what any sound query needs.
+  static constexpr int64_t kDefaultTaskLimit = 1000000;
+  static void SetTaskLimit(int64_t limit);
+  static int64_t GetTaskLimit();
+
+  //! The tasks the last Optimize ran, and whether it reached the limit.
+  int64_t GetTaskCount() const { return taskCount_; }
+  bool ReachedTaskLimit() const { return reachedLimit_; }
 
   const XiDbOptGroup& GetRootGroup() const { return rootGroup_; }
   int32_t GroupCount() const { return groups_.Count(); }
@@ -201,48 +231,6 @@ private:
   int32_t nextGroupId_ = 1;
   uint32_t exprCount_ = 0;
   std::vector<XiDbOptMultiExprImp*> buckets_; //!< chain heads, not counted; none before the first insertion
-};
-
-//! The first task of a search: optimizes a group for the context.
-class XiDbOptTaskOptimizeGroupImp : public XiDbOptTaskImp {
-  XI_CHAINED_IDENTITY(XiDbOptTaskOptimizeGroupImp, XiDbOptTaskImp)
-public:
-  XiDbOptTaskOptimizeGroupImp(const XiDbOptContext& context, const XiDbOptGroup& group, const XiDbOptCost& bound,
-                              bool last)
-      : context_(context), group_(group), bound_(bound), last_(last ? 1 : 0) {}
-  //! Searches the group's physical expressions unless a stored winner answers the context.
-  void Perform() override;
-
-  const XiDbOptContext& GetContext() const { return context_; }
-  const XiDbOptGroup& GetGroup() const { return group_; }
-  const XiDbOptCost& GetBound() const { return bound_; }
-  bool IsLast() const { return last_ != 0; }
-
-private:
-  XiDbOptContext context_;
-  XiDbOptGroup group_;
-  XiDbOptCost bound_;
-  uint8_t last_;
-};
-
-//! Costs one physical expression from its inputs' winners.
-class XiDbOptTaskOptimizeInputsImp : public XiDbOptTaskImp {
-  XI_CHAINED_IDENTITY(XiDbOptTaskOptimizeInputsImp, XiDbOptTaskImp)
-public:
-  XiDbOptTaskOptimizeInputsImp(const XiDbOptContext& context, const XiDbOptMultiExpr& expression,
-                               const XiDbOptCost& bound, bool last)
-      : context_(context), expression_(expression), bound_(bound), last_(last ? 1 : 0) {}
-  //! The costing belongs to the search tasks; a context already served is left alone.
-  void Perform() override {}
-
-  const XiDbOptContext& GetContext() const { return context_; }
-  const XiDbOptMultiExpr& GetExpression() const { return expression_; }
-  const XiDbOptCost& GetBound() const { return bound_; }
-  bool IsLast() const { return last_ != 0; }
-
-private:
-  XiDbOptContext context_;
-  XiDbOptMultiExpr expression_;
-  XiDbOptCost bound_;
-  uint8_t last_;
+  int64_t taskCount_ = 0;
+  bool reachedLimit_ = false;
 };

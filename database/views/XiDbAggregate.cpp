@@ -1,10 +1,8 @@
 #include "database/views/XiDbAggregate.h"
 
 #include "core/XiExprTextInfo.h"
-#include "core/XiStartup.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbRow.h"
-#include "database/optimizer/XiDbOptLogicalOps.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/actions/XiResActionArgument.h"
 
@@ -16,17 +14,6 @@ namespace {
 bool IsFloatingCode(XiTypeCode code) {
   return code == XiTypeCode::Float || code == XiTypeCode::Double || code == XiTypeCode::Numeric;
 }
-
-//! The optimizer's aggregation operators read aggregate lists through this reader.
-void InstallAggregateReader() {
-  XiDbOptAggregateReader reader;
-  reader.count = [](const XiDbAggregateListImp& list) { return list.Count(); };
-  reader.functionCode = [](const XiDbAggregateListImp& list, int32_t index) { return list.At(index)->GetKind(); };
-  reader.argument = [](const XiDbAggregateListImp& list, int32_t index) { return list.At(index)->GetArgument(); };
-  XiDbOptSetAggregateReader(reader);
-}
-
-XI_STARTUP_INITIALISER(XiStartupStage::Database, &InstallAggregateReader);
 
 } // namespace
 

@@ -35,6 +35,7 @@ XiDbViewImp::XiDbViewImp(const XiDbViewImp& source)
   hasSortOrder_ = source.hasSortOrder_;
   if (hasSortOrder_ && source.sortOrder_)
     sortOrder_ = XiDbSortOrder(new XiDbSortOrderImp(*source.sortOrder_));
+  definedOrder_ = source.definedOrder_;
   maxRows_ = source.maxRows_;
   makeOrderUnique_ = source.makeOrderUnique_;
   updateLocked_ = source.updateLocked_;
@@ -51,21 +52,7 @@ XiDbViewImp::XiDbViewImp(const XiDbAggregateViewArgsImp& arguments, XiDbDatabase
   rowGroup_ = arguments.rowGroup;
   aggregates_ = arguments.aggregates;
   groupOrder_ = arguments.groupOrder;
-  resultRow_ = XiDbRow(new XiDbRowImp());
-  if (groupOrder_ && rowGroup_) {
-    for (int32_t index = 0; index < groupOrder_->ColumnCount(); ++index) {
-      const XiDbColumn column = rowGroup_->GetColumn(*groupOrder_->ColumnAt(index)->GetPosition());
-      if (!column)
-        continue;
-      const XiValueType type = column->GetValue()->GetType();
-      resultRow_->AddColumn(column->GetName(), type, false, XiDbColumnInfo());
-      XiHandle<XiDbDomainImp> domain(new XiDbDomainImp(XiString(), true));
-      domain->SetTypeCode(type ? type->GetTypeCode() : XiTypeCode::VarString);
-      const XiDbField field(new XiDbFieldImp(resultRow_->ColumnAt(index)->GetName(), XiValueType(domain.Get())));
-      field->SetPosition(index);
-      resultIndexFields_.Append(XiDbIndexField(new XiDbIndexFieldImp(field, false)));
-    }
-  }
+  BuildResultRow();
   if (!aggregates_)
     return;
   for (int32_t index = 0; index < aggregates_->Count(); ++index) {
@@ -197,6 +184,7 @@ void XiDbViewImp::SetSortOrder(const XiDbSortOrder& order) {
   if (order->IsPrefixOf(sortOrder_.Get()))
     return;
   sortOrder_ = order;
+  definedOrder_ = order;
   Refresh();
   BuildRecordCache();
   EnsureOpen();

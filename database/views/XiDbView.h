@@ -18,7 +18,9 @@
 // Units: XiDbView.cpp (construction and small operations), XiDbViewOpen.cpp
 // (binding and opening), XiDbViewCache.cpp (cache keys, fetching, seeking),
 // XiDbViewPosition.cpp (positioning), XiDbViewChanges.cpp (change handling),
-// XiDbViewColumns.cpp (the columns table).
+// XiDbViewColumns.cpp (the columns table), XiDbViewDefinition.cpp (creation
+// from definitions, view makers, reading, writing and copying definitions).
+// XiDbForeignKeyView.h and XiDbSetView.h restrict a view to a master's records.
 //
 // The ranges of the object model read one record into a row: the view hands
 // them its own row group's main row (the range's arguments name that group,
@@ -33,6 +35,7 @@
 #include "core/XiImp.h"
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
+#include "core/XiVariableList.h"
 #include "database/access/XiDbRecordCache.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"
@@ -43,11 +46,22 @@
 #include "script/actions/XiResActionArgument.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class XiDbNoRecordsImp;
 class XiDbViewImp;
+class XiResNodeWriter;
 using XiDbView = XiHandle<XiDbViewImp>;
+
+//! A maker of a view kind: given the view being defined, the view of its kind.
+using XiDbViewMakerFunction = XiDbView (*)(XiDbViewImp& definition);
+
+//! Registers a maker of the view kind; kinds are looked up in registration
+//! order, so makers are registered in ascending kind order.
+void RegisterViewMaker(int32_t kind, XiDbViewMakerFunction maker);
+//! Forgets every maker (application shutdown).
+void ClearViewMakers();
 
 //! What the report engine gives for an aggregate view.
 class XiDbAggregateViewArgsImp : public XiImp {
@@ -88,6 +102,59 @@ public:
   XiDbViewImp& operator=(const XiDbViewImp&) = delete;
   //! Unregisters the client and deletes the cache.
   ~XiDbViewImp() override;
+
+  //! Property ids of a view definition (XiDbViewDefinition.cpp).
+  static constexpr int32_t kDefinitionId = 2145;
+  static constexpr int32_t kNameId = 2011;
+  static constexpr int32_t kTableId = 2033;
+  static constexpr int32_t kAliasId = 2196;
+  static constexpr int32_t kFieldId = 2026;
+  static constexpr int32_t kDescendingId = 2031;
+  static constexpr int32_t kKeyModeId = 2108;
+  static constexpr int32_t kAccessRowId = 2130;
+  static constexpr int32_t kSearchRowId = 2200;
+  static constexpr int32_t kConditionId = 2076;
+  static constexpr int32_t kFilterId = 2197;
+  static constexpr int32_t kSortOrderId = 2077;
+  static constexpr int32_t kUniqueOrderId = 2117;
+  static constexpr int32_t kMaxRowsId = 2146;
+  static constexpr int32_t kAggregationId = 2139;
+  static constexpr int32_t kGroupColumnId = 2144;
+  static constexpr int32_t kNamedGroupColumnId = 2225;
+  static constexpr int32_t kNoRecordsId = 2184;
+  static constexpr int32_t kBaseViewId = 2067;
+  static constexpr int32_t kForeignKeyId = 2042;
+  static constexpr int32_t kSetId = 2064;
+  static constexpr int32_t kNameSuffixId = 2220;
+  static constexpr int32_t kNamePrefixId = 2221;
+  //! Keywords of 2108: key modes 0, 1, 2.
+  static constexpr int32_t kKeyPrimaryKeyword = 2109;
+  static constexpr int32_t kKeyMainRowKeyword = 2110;
+  static constexpr int32_t kKeyAllKeyword = 2111;
+  //! Messages of definitions.
+  static constexpr int32_t kMsgNoTable = 2038;
+  static constexpr int32_t kMsgNoDatabase = 2125;
+  static constexpr int32_t kMsgNoAggregates = 2133;
+  static constexpr int32_t kMsgAggregatesUnsupported = 2134;
+  static constexpr int32_t kMsgBaseViewMissing = 2175; //!< %s: the base view's name
+  static constexpr int32_t kMsgFixedDefinition = 2176;
+
+  //! A new view read from the reader's current composite in the context;
+  //! 2042 and 2064 make it a foreign-key or set view, 2067 a copy of a base
+  //! view, and the kinds registered with RegisterViewMaker a view of theirs.
+  static XiDbView CreateFromProperties(XiResNodeReader& reader, XiExprContextImp* context,
+                                       XiDbDatabaseImp* database);
+  //! One property of a definition; false for one views do not know (the
+  //! caller reports it), also from inside a composite with a foreign child.
+  virtual bool ReadProperty(XiResNodeReader& reader, XiExprContextImp* context, XiDbDatabaseImp* database);
+  //! The definition as composite 2145.
+  virtual void WriteProperties(XiResNodeWriter& writer);
+  //! The definition into the target under prefix + name + suffix (access
+  //! rows and the names in the expressions renamed alike); the target's
+  //! definition is fixed.
+  virtual void CopyDefinitionTo(XiDbViewImp& target, const XiString& prefix, const XiString& suffix);
+  //! A new view of this class made with CopyDefinitionTo.
+  virtual XiDbView Clone(const XiString& prefix, const XiString& suffix);
 
   virtual XiExpr& GetFilterRef() { return filter_; }
   virtual XiDbTable GetMasterTable() { return XiDbTable(); }
@@ -190,6 +257,16 @@ public:
   bool ApplyMaxRows();
 
   // Change handling (XiDbViewChanges.cpp).
+  //! Refreshes when the condition, or the restriction of an access row,
+  //! depends on an item of the change list; true when it did.
+  virtual bool RefreshIfAffected(const XiVariableList& changes, XiExprContextImp& context);
+  //! The fields that identify a record: the group columns of an aggregate
+  //! view, else the main table's primary key (none without a key).
+  XiTypedArrayIter<XiDbIndexField> GetKeyFieldIterator();
+  int32_t GetKeyFieldCount() const;
+  //! Reads the record again by its primary key when the sort order is made of
+  //! main-table key columns only; a record that is gone leaves an empty main row.
+  void RereadCurrent(XiDbRowGroupImp& record);
   void OnRowInserted(XiDbTableImp& table, XiDbRowImp& row);
   void OnRowUpdated(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow);
   void OnRowDeleted(XiDbTableImp& table, XiDbRowImp& row);
@@ -203,6 +280,11 @@ public:
   void NotifyChanged(XiDbTableImp* table, bool flag);
 
   const XiString& GetName() const { return name_; }
+  const XiString& GetResultName() const { return resultName_; }
+  bool IsDefinitionFixed() const { return definitionFixed_ != 0; }
+  const XiString& GetNamePrefixSource() const { return namePrefixSource_; }
+  const XiString& GetNameSuffixSource() const { return nameSuffixSource_; }
+  int32_t OwnTableCount() const { return ownTables_.Count(); }
   const XiString& GetAlias() const { return alias_; }
   const XiDbClient& GetClient() const { return client_; }
   int32_t GetClientCount() const { return clients_.Count(); }
@@ -229,10 +311,15 @@ public:
   const XiDbIndexField& ResultIndexFieldAt(int32_t index) const { return *resultIndexFields_.SlotAt(index); }
   int32_t NoRecordsCount() const { return noRecords_.Count(); }
 
+protected:
+  XiDbTableImp* MainTable() const { return rowGroup_ ? rowGroup_->GetMainTable() : nullptr; }
+  //! A fixed definition takes only the properties of the list (message 2176
+  //! for another); true when the property may be read.
+  bool AcceptsOnFixed(XiResNodeReader& reader, std::initializer_list<int32_t> allowed);
+
 private:
   //! The last step of every constructor.
   void InitCommon();
-  XiDbTableImp* MainTable() const { return rowGroup_ ? rowGroup_->GetMainTable() : nullptr; }
   //! condition AND filter as the range gets it; empty when both are.
   XiExpr CombinedCondition() const;
   //! Range arguments; the flag puts a literal true in place of no condition.
@@ -276,7 +363,22 @@ private:
   void AddChangedKey();
   //! Removes the key of the current record, or marks it pending removed.
   void RemoveChangedKey();
+  // Definition reading (XiDbViewDefinition.cpp).
+  void ReadTable(XiResNodeReader& reader, XiExprContextImp* context, XiDbDatabaseImp* database);
+  bool ReadSortOrder(XiResNodeReader& reader);
+  bool ReadAggregation(XiResNodeReader& reader);
+  //! A group column of 2144 or 2225; false for a foreign child of 2225.
+  bool ReadGroupColumn(XiResNodeReader& reader, bool named);
+  bool ReadInlineTable(XiResNodeReader& reader, XiExprContextImp* context, XiDbDatabaseImp* database);
+  //! The position of a sort or group column's name; empty with a report.
+  XiDbArrayPosition ResolveDefinitionColumn(XiResNodeReader& reader, const XiString& name);
+  //! The result row's columns and index fields after the group order, as
+  //! the aggregation and the copies build them.
+  void BuildResultRow();
+  //! The "row.column" name of a sort column as the definition names it.
+  XiString SortColumnName(const XiDbArrayPositionImp& position) const;
 
+protected:
   XiString name_;
   XiString alias_;
   XiDbRowGroup rowGroup_;
@@ -315,4 +417,12 @@ private:
   XiDbRowGroup recordGroup_; //!< an aggregate view's group over its result row
   //! The main table's restriction did not bind: no range is opened.
   uint8_t restrictionFailed_ = 0;
+  //! A record event came while the update lock was set: the release refreshes.
+  uint8_t changedWhileLocked_ = 0;
+  uint8_t definitionFixed_ = 0;
+  //! The order as defined, before it was made unique: the one written back.
+  XiDbSortOrder definedOrder_;
+  XiString nameSuffixSource_;
+  XiString namePrefixSource_;
+  XiTypedArray<XiDbTable> ownTables_{10};
 };

@@ -3,8 +3,10 @@
 #include "database/views/XiDbView.h"
 
 bool XiDbViewImp::StartRecordEvent(XiDbTableImp& table, bool update) {
-  if (updateLocked_)
-    return false; // a change while locked is lost for the view
+  if (updateLocked_) {
+    changedWhileLocked_ = 1; // the release of the lock refreshes the view
+    return false;
+  }
   if (rangePositions_) {
     Refresh();
     NotifyChanged(&table, update);
@@ -111,4 +113,50 @@ void XiDbViewImp::NotifyChanged(XiDbTableImp* table, bool flag) {
     const XiDbClient client = *clients_.SlotAt(index);
     client->TableRefreshed(*table, nullptr);
   }
+}
+
+bool XiDbViewImp::RefreshIfAffected(const XiVariableList& changes, XiExprContextImp& context) {
+  bool affected = changes.IsReferencedBy(GetCondition(), context);
+  for (int32_t index = 0; !affected && rowGroup_ && index < rowGroup_->AccessRowCount(); ++index)
+    affected = changes.IsReferencedBy(rowGroup_->AccessRowAt(index)->GetRestriction(), context);
+  if (affected)
+    Refresh();
+  return affected;
+}
+
+XiTypedArrayIter<XiDbIndexField> XiDbViewImp::GetKeyFieldIterator() {
+  static XiDbIndexFieldList none{1};
+  if (HasAggregates())
+    return XiTypedArrayIter<XiDbIndexField>(resultIndexFields_);
+  const XiDbKey key = MainTable() ? MainTable()->GetPrimaryKey() : XiDbKey();
+  // The key lives as long as its table, which outlives the iteration.
+  return XiTypedArrayIter<XiDbIndexField>(key ? const_cast<XiDbIndexFieldList&>(key->GetFields()) : none);
+}
+
+int32_t XiDbViewImp::GetKeyFieldCount() const {
+  if (HasAggregates())
+    return resultIndexFields_.Count();
+  const XiDbKey key = MainTable() ? MainTable()->GetPrimaryKey() : XiDbKey();
+  return key ? key->FieldCount() : 0;
+}
+
+void XiDbViewImp::RereadCurrent(XiDbRowGroupImp& record) {
+  XiDbTableImp* table = MainTable();
+  const XiDbKey key = table ? table->GetPrimaryKey() : XiDbKey();
+  if (!sortOrder_ || !key || table->GetIndexCount() == 0 || record.AccessRowCount() == 0)
+    return;
+  for (int32_t index = 0; index < sortOrder_->ColumnCount(); ++index) {
+    const XiDbArrayPositionImp& position = *sortOrder_->ColumnAt(index)->GetPosition();
+    if (position.GetRowIndex() != 0)
+      return;
+    bool inKey = false;
+    for (int32_t field = 0; field < key->FieldCount() && !inKey; ++field)
+      inKey = key->FieldAt(field)->GetPosition() == position.GetColumnIndex();
+    if (!inKey)
+      return;
+  }
+  XiDbRowImp& main = *record.GetMainRow();
+  if (!table->ReadByKey(*table->IndexAt(0), main, main, false))
+    main.Clear();
+  record.PropagateMainChange();
 }

@@ -293,7 +293,18 @@ void XiDbViewImp::Refresh() {
 
 void XiDbViewImp::SetUpdateLock(bool flag) {
   updateLocked_ = flag ? 1 : 0;
-  if (!openedUnderLock_ || flag || rangePositions_)
+  if (flag)
+    return;
+  if (changedWhileLocked_) {
+    // The changes the lock kept from the view are read again now.
+    changedWhileLocked_ = 0;
+    openedUnderLock_ = 0;
+    Refresh();
+    if (MainTable())
+      NotifyChanged(MainTable(), false);
+    return;
+  }
+  if (!openedUnderLock_ || rangePositions_)
     return;
   openedUnderLock_ = 0;
   Refresh(); // the next operation reopens the view with its cache

@@ -3,6 +3,7 @@
 #include "database/filedb/XiDbCDMSet.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/model/XiDbRange.h"
+#include "database/views/XiDbSetView.h"
 
 #include <string>
 #include <vector>
@@ -117,6 +118,35 @@ TEST_F(XiDbCDMSetTest, LinksAreFoundAgainByTheSetOfAReopenedDefinition) {
   ASSERT_TRUE(again->FindOwner(*Order(*reopened, 12), *owner));
   EXPECT_EQ(At(*owner, 1), "Bob");
   EXPECT_NE(other->GetLinkNumber(), again->GetLinkNumber());
+}
+
+TEST_F(XiDbCDMSetTest, TheSetsOperationsServeThroughTheBaseClass) {
+  XiDbSetImp& base = *set;
+  ASSERT_TRUE(base.Connect(*Customer(*database, 2), *Order(*database, 12)));
+  XiDbRow owner = XiDbRowImp::MakeForTable(TableOf(*database, "Customer"));
+  ASSERT_TRUE(base.FindOwner(*Order(*database, 12), *owner));
+  EXPECT_EQ(At(*owner, 1), "Bob");
+  ASSERT_TRUE(base.Disconnect(*Customer(*database, 2), *Order(*database, 12)));
+  EXPECT_FALSE(base.FindOwner(*Order(*database, 12), *owner));
+}
+
+TEST_F(XiDbCDMSetTest, ASetViewShowsTheMembersOfItsMasterRecord) {
+  for (int32_t order : {10, 12})
+    ASSERT_TRUE(set->Connect(*Customer(*database, 1), *Order(*database, order)));
+  ASSERT_TRUE(set->Connect(*Customer(*database, 2), *Order(*database, 11)));
+  const XiHandle<XiDbSetViewImp> view(new XiDbSetViewImp(XiDbSet(set.Get()), TableOf(*database, "Orders")));
+  const auto walk = [&] {
+    std::vector<int32_t> ids;
+    XiDbRowGroup record;
+    for (bool found = view->First(record); found; found = view->Next(record, record))
+      ids.push_back(record->GetMainRow()->ColumnAt(0)->GetValue().AsLong());
+    return ids;
+  };
+  EXPECT_TRUE(walk().empty());
+  view->SetMaster(Customer(*database, 1));
+  EXPECT_EQ(walk(), (std::vector<int32_t>{10, 12}));
+  view->SetMaster(Customer(*database, 2));
+  EXPECT_EQ(walk(), (std::vector<int32_t>{11}));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // Test doubles of the optimizer tests: tables with a record count of their
 // own, indexes, keys and foreign keys built by name, row groups over them,
-// a trace writer that keeps its lines, and an aggregate list read through
-// the optimizer's aggregate reader.
+// a trace writer that keeps its lines, and aggregate lists.
 #pragma once
 
 #include "core/XiArray.h"
@@ -9,7 +8,10 @@
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
+#include "database/optimizer/XiDbOptBinder.h"
 #include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptRule.h"
+#include "database/views/XiDbAggregate.h"
 
 #include <gtest/gtest.h>
 
@@ -141,38 +143,110 @@ public:
   }
 };
 
-//! An aggregate list of (function code, argument) pairs, installed as the
-//! optimizer's aggregate reader while a FakeAggregates::Reader lives.
+//! An aggregate list built from (function code, argument) pairs.
 class FakeAggregates : public XiDbAggregateListImp {
 public:
-  void Add(int32_t functionCode, const XiExpr& argument) { entries.emplace_back(functionCode, argument); }
+  void Add(int32_t functionCode, const XiExpr& argument) {
+    XiDbAggregateListImp::Add(XiDbAggregate(new XiDbAggregateImp(XiString(), functionCode, argument, argument, false)));
+  }
+};
 
-  std::vector<std::pair<int32_t, XiExpr>> entries;
+//! The lines of the plan the group's winners make for the property: each
+//! physical operator's trace line, then its inputs' plans one level deeper.
+//! "<none>" where a group has no plan for what is asked of it.
+inline void PlanLines(const XiDbOptGroupImp& group, const XiDbOptPhysicalProp& required, int32_t level,
+                      std::vector<std::string>& lines) {
+  const XiDbOptWinner winner = group.GetWinner(*required);
+  if (!winner || !winner->GetPlan()) {
+    lines.push_back(std::string(size_t(2 * level), ' ') + "<none>");
+    return;
+  }
+  const XiDbOptMultiExprImp& plan = *winner->GetPlan();
+  {
+    TraceLines trace;
+    plan.GetOp()->Trace(level);
+    lines.insert(lines.end(), TraceLines::Lines().begin(), TraceLines::Lines().end());
+  }
+  if (plan.GetOp()->IsKindOf(XiDbOptItemOpImp::StaticClassId()))
+    return; // a predicate: its items are not plans
+  for (int32_t input = 0; input < plan.InputCount(); ++input) {
+    bool possible = false;
+    XiDbOptPhysicalProp inputRequired =
+        plan.GetOp()->GetInputRequirement(required, plan.InputAt(input)->GetLogicalProps(), input, possible);
+    if (!inputRequired)
+      inputRequired = AnyOrder();
+    PlanLines(*plan.InputAt(input), inputRequired, level + 1, lines);
+  }
+}
 
-  class Reader {
-  public:
-    Reader() : previous_(XiDbOptGetAggregateReader()) {
-      XiDbOptAggregateReader reader;
-      reader.count = [](const XiDbAggregateListImp& list) { return int32_t(Of(list).entries.size()); };
-      reader.functionCode = [](const XiDbAggregateListImp& list, int32_t index) {
-        return Of(list).entries[size_t(index)].first;
-      };
-      reader.argument = [](const XiDbAggregateListImp& list, int32_t index) {
-        return Of(list).entries[size_t(index)].second;
-      };
-      XiDbOptSetAggregateReader(reader);
-    }
-    //! Puts back the reader the view layer installed.
-    ~Reader() { XiDbOptSetAggregateReader(previous_); }
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
+//! Four tables in one row group, for search tests on hand-built memos:
+//!   0 Orders (Id, Customer, Total)  1000 rows
+//!   1 Customers (Id, Name)            50 rows
+//!   2 Items (Id, Order, Qty)        4000 rows
+//!   3 Parts (Id, Price)              100 rows
+//! each with its primary key (and index) on Id.
+class SearchFixture : public ::testing::Test {
+protected:
+  SearchFixture() = default;
+  ~SearchFixture() override { EXPECT_EQ(XiDbOptSearchSpaceImp::PendingTaskCount(), 0); }
 
-  private:
-    XiDbOptAggregateReader previous_;
-  };
+  XiDbOptExpr Get(int32_t row) {
+    return Node(new XiDbOptGetOpImp(XiDbTable(tables_[size_t(row)].Get()), row, group_));
+  }
+  XiDbOptExpr Join(const XiDbOptExpr& left, const XiDbOptExpr& right,
+                   std::vector<std::pair<int32_t, int32_t>> leftColumns,
+                   std::vector<std::pair<int32_t, int32_t>> rightColumns, int32_t kind = XiDbOptEqJoinOpImp::kInner) {
+    XiDbOptPositionList l(10);
+    XiDbOptPositionList r(10);
+    AppendPositions(l, std::move(leftColumns));
+    AppendPositions(r, std::move(rightColumns));
+    return Node(new XiDbOptEqJoinOpImp(l, r, kind), left, right);
+  }
+  XiDbOptExpr Select(const XiDbOptExpr& relation, const XiDbOptExpr& predicate) {
+    return Node(new XiDbOptSelectOpImp(), relation, predicate);
+  }
+  XiDbOptExpr Equal(int32_t row, int32_t column, int32_t value) {
+    return Compare(XiExprOperator::Equal, Attribute(row, column), Long(value));
+  }
+  XiDbOptExpr And(const XiDbOptExpr& a, const XiDbOptExpr& b) { return Compare(XiExprOperator::And, a, b); }
+  //! Copies the tree in as the root.
+  XiDbOptGroup Root(const XiDbOptExpr& tree) {
+    XiDbOptGroup root;
+    (void)space_.CopyIn(*tree, root);
+    space_.SetRootGroup(root);
+    return root;
+  }
+  //! The first binding of the rule's pattern on the expression; empty when none.
+  static XiDbOptExpr Bind(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) {
+    XiDbOptBinder binder(expression, rule.GetPattern());
+    return binder.Advance() ? binder.ExtractExpr() : XiDbOptExpr();
+  }
+  //! The rule's substitute of the first binding, as trace lines; empty
+  //! when it does not bind or its condition fails.
+  static std::vector<std::string> Rewrite(const XiDbOptRuleImp& rule, const XiDbOptMultiExpr& expression) {
+    const XiDbOptExpr binding = Bind(rule, expression);
+    const XiDbOptContextImp context(AnyOrder(), Cost(-1.0), false);
+    if (!binding || !rule.Condition(*binding, *expression, context))
+      return {};
+    int32_t state = 0;
+    const XiDbOptExpr substitute = rule.NextSubstitute(*binding, AnyOrder(), state);
+    EXPECT_EQ(state, 0);
+    TraceLines lines;
+    substitute->Trace(0);
+    return TraceLines::Lines();
+  }
+  std::vector<std::string> Plan(const XiDbOptPhysicalProp& required) {
+    std::vector<std::string> lines;
+    PlanLines(*space_.GetRootGroup(), required, 0, lines);
+    return lines;
+  }
 
-private:
-  static const FakeAggregates& Of(const XiDbAggregateListImp& list) { return static_cast<const FakeAggregates&>(list); }
+  dbtest::MessageTexts texts_;
+  std::vector<Table> tables_{MakeTable("Orders", {"Id", "Customer", "Total"}, 1000),
+                             MakeTable("Customers", {"Id", "Name"}, 50),
+                             MakeTable("Items", {"Id", "Order", "Qty"}, 4000), MakeTable("Parts", {"Id", "Price"}, 100)};
+  XiDbRowGroup group_ = MakeRowGroup({tables_[0].Get(), tables_[1].Get(), tables_[2].Get(), tables_[3].Get()});
+  XiDbOptSearchSpaceImp space_;
 };
 
 } // namespace opttest

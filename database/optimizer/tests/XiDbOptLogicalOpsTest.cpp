@@ -192,7 +192,6 @@ protected:
     return group_->GetColumn(*Pos(row, column)).MakeVariableExpression();
   }
 
-  FakeAggregates::Reader reader_;
   XiHandle<FakeAggregates> list_{new FakeAggregates()};
 };
 

@@ -163,17 +163,14 @@ TEST_F(XiDbAggregateTest, WritingEmitsNameArgumentAndDistinctOnlyWhenSet) {
   EXPECT_TRUE(root->ChildAt(0)->ChildAt(1)->GetExpression());
 }
 
-TEST_F(XiDbAggregateTest, TheOptimizerReadsAggregateListsThroughTheInstalledReader) {
-  XiStartup::Run();
-  XiDbAggregateListImp list;
-  list.Add(XiDbAggregate(new XiDbAggregateImp("N", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
-  list.Add(XiDbAggregate(new XiDbAggregateImp("Top", XiDbAggregateImp::kMaximum, Name("a"), Name("a"), false)));
-  const XiDbOptAggregateReader& reader = XiDbOptGetAggregateReader();
-  ASSERT_NE(reader.count, nullptr);
-  EXPECT_EQ(reader.count(list), 2);
-  EXPECT_EQ(reader.functionCode(list, 1), static_cast<int32_t>(XiDbOptAggregateFunction::Max));
-  EXPECT_EQ(reader.argument(list, 1).Get(), list.At(1)->GetArgument().Get());
-  EXPECT_FALSE(reader.argument(list, 0));
+TEST_F(XiDbAggregateTest, TheOptimizerReadsAggregateListsWithoutAHook) {
+  const XiDbAggregateList list(new XiDbAggregateListImp());
+  list->Add(XiDbAggregate(new XiDbAggregateImp("N", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
+  list->Add(XiDbAggregate(new XiDbAggregateImp("Top", XiDbAggregateImp::kMaximum, Name("a"), Name("a"), false)));
+  EXPECT_EQ(XiDbOptAggregateCount(list), 2);
+  EXPECT_EQ(XiDbOptAggregateCount(XiDbAggregateList()), 0);
+  const std::string text = XiDbOptAggregateText(XiDbSortOrder(), list).GetText();
+  EXPECT_EQ(text.rfind("COUNT() MAX(", 0), 0u) << text;
 }
 
 TEST_F(XiDbAggregateTest, ResultColumnsAreTyped) {

@@ -6,6 +6,9 @@
 #include "database/dbase/tests/DBaseTestSupport.h"
 #include "database/model/tests/DbStoreSupport.h"
 #include "database/model/XiDbKinds.h"
+#include "database/views/XiDbForeignKeyView.h"
+#include "database/views/tests/DbViewSupport.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprIdentifier.h"
@@ -114,6 +117,101 @@ TEST_F(XiDbViewDBaseTest, AViewHearsOfARecordInsertedIntoItsTable) {
   EXPECT_TRUE(table->InsertRow(*row, false)) << dbtest::ErrorLine(table->GetErrorRef());
   EXPECT_TRUE(database->CommitTransaction(true));
   EXPECT_EQ(view->GetCache()->SettledCount(), 7);
+  EXPECT_EQ(Walk(*view).back(), "7/9");
+}
+
+} // namespace
+
+namespace {
+
+//! A view definition over the dBase table "T", in the order the view writes it.
+XiResNode TableViewDefinition(Definitions& defs, std::vector<XiResNode> more) {
+  std::vector<XiResNode> children{defs.Name(2011, "Big"), defs.Name(2033, "T")};
+  for (XiResNode& child : more)
+    children.push_back(child);
+  return defs.Composite(XiDbViewImp::kDefinitionId, children);
+}
+
+XiResNode ExpressionElement(Definitions& defs, int32_t id, const XiExpr& expression) {
+  XiResNode node = XiResNodeImp::Create(defs.Def(id, XiResKind::Expression), 0, false);
+  EXPECT_TRUE(node->SetExpression(expression));
+  return node;
+}
+
+TEST_F(XiDbViewDBaseTest, AViewReadFromADefinitionFiltersOrdersAndIsWrittenBackAsRead) {
+  const XiResNode definition = TableViewDefinition(
+      defs, {ExpressionElement(defs, XiDbViewImp::kConditionId,
+                               XiExprBinaryImp::Make(XiExprOperator::NotEqual, XiExprIdentifierImp::Make("Big.Qty"),
+                                                     XiExprValueImp::Make(XiValue::InitFromLong(1)))),
+             defs.Composite(XiDbViewImp::kSortOrderId, {defs.Name(2031, "Big.Qty")})});
+  const XiResource reader = defs.ReaderOn(definition, XiError(sink.Get()));
+  const XiDbView view = XiDbViewImp::CreateFromProperties(*reader, context.Get(), database.Get());
+  ASSERT_EQ(sink->EntryCount(), 0) << dbtest::Entries(sink).front();
+  ASSERT_TRUE(view->Bind(XiResVariableContext(new XiResVariableContextImp())));
+  EXPECT_EQ(Walk(*view), (std::vector<std::string>{"2/3", "3/3", "1/2", "6/2"}));
+  XiResNodeWriter writer(defs.Def(1, XiResKind::Composite));
+  view->WriteProperties(writer);
+  const XiResNode written = writer.GetRoot()->ChildAt(0);
+  std::vector<int32_t> ids;
+  for (int32_t index = 0; index < written->ChildCount(); ++index)
+    ids.push_back(written->ChildAt(index)->GetDefinition()->GetId());
+  EXPECT_EQ(ids, (std::vector<int32_t>{2011, 2033, 2108, 2076, 2077, 2117, 2146}));
+  EXPECT_EQ(written->ChildAt(4)->ChildCount(), 1); // the order as defined, not as made unique
+}
+
+TEST_F(XiDbViewDBaseTest, AnAggregateDefinitionOnADBaseTableIsReported) {
+  const XiResNode definition = TableViewDefinition(
+      defs, {defs.Composite(XiDbViewImp::kAggregationId, {defs.Name(2144, "Big.Qty")})});
+  const XiResource reader = defs.ReaderOn(definition, XiError(sink.Get()));
+  (void)XiDbViewImp::CreateFromProperties(*reader, context.Get(), database.Get());
+  const std::vector<std::string> lines = dbtest::Entries(sink);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("2134"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("2133"), std::string::npos) << lines[1];
+}
+
+TEST_F(XiDbViewDBaseTest, ADetailViewOverTheFileFollowsItsMaster) {
+  XiHandle<dbviewtest::CountingTable> grades(new dbviewtest::CountingTable("Grades", {"Code"}));
+  for (int32_t code = 1; code <= 3; ++code)
+    grades->Put({code}); // the parents the new records refer to
+  XiDbForeignKey key(new XiDbForeignKeyImp("Grade", nullptr));
+  key->SetOwningTable(table.Get());
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Qty"), false)));
+  key->SetReferencedTable(grades.Get());
+  ASSERT_TRUE(table->AddForeignKey(key));
+  const XiDbView plain(new XiDbViewImp(*table));
+  const XiHandle<XiDbForeignKeyViewImp> detail(new XiDbForeignKeyViewImp(*plain));
+  detail->SetForeignKey(key);
+  ASSERT_TRUE(detail->Bind(XiResVariableContext(new XiResVariableContextImp())));
+  XiDbRow grade = XiDbRowImp::MakeForTable(*grades);
+  grade->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(3));
+  detail->SetMaster(grade);
+  EXPECT_EQ(Walk(*detail), (std::vector<std::string>{"2/3", "3/3"}));
+  XiDbRow other = XiDbRowImp::MakeForTable(*grades);
+  other->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(1));
+  detail->SetMaster(other);
+  EXPECT_EQ(Walk(*detail), (std::vector<std::string>{"4/1", "5/1"}));
+  // A record inserted for this master shows; one for another does not reach the view.
+  EXPECT_TRUE(database->BeginTransaction(false));
+  EXPECT_TRUE(table->InsertRow(*Row(*table, {Long(7), Long(1)}), false)) << dbtest::ErrorLine(table->GetErrorRef());
+  EXPECT_TRUE(table->InsertRow(*Row(*table, {Long(8), Long(2)}), false)) << dbtest::ErrorLine(table->GetErrorRef());
+  EXPECT_TRUE(database->CommitTransaction(true));
+  EXPECT_EQ(Walk(*detail), (std::vector<std::string>{"4/1", "5/1", "7/1"}));
+}
+
+TEST_F(XiDbViewDBaseTest, ARecordInsertedWhileTheViewIsLockedShowsAfterTheRelease) {
+  const XiDbView view(new XiDbViewImp(*table));
+  dbtest::Calls heard;
+  view->AddClient(XiDbClient(new dbtest::ListeningClient("list", &heard)));
+  XiDbRowGroup record;
+  ASSERT_TRUE(view->Last(record));
+  view->SetUpdateLock(true);
+  EXPECT_TRUE(database->BeginTransaction(false));
+  EXPECT_TRUE(table->InsertRow(*Row(*table, {Long(7), Long(9)}), false));
+  EXPECT_TRUE(database->CommitTransaction(true));
+  EXPECT_TRUE(heard.empty());
+  view->SetUpdateLock(false);
+  EXPECT_EQ(heard, (dbtest::Calls{"list refresh T"}));
   EXPECT_EQ(Walk(*view).back(), "7/9");
 }
 

@@ -5,6 +5,7 @@
 
 #include "database/model/tests/DbStoreSupport.h"
 #include "database/views/XiDbViewClient.h"
+#include "core/XiVariableList.h"
 #include "database/views/tests/DbViewSupport.h"
 
 #include <gtest/gtest.h>
@@ -400,17 +401,91 @@ TEST_F(XiDbViewChangeTest, ADeleteOfAFetchedRecordRemovesIt) {
   EXPECT_EQ(heard.back(), "list refresh Orders"); // passed on as a table change
 }
 
-TEST_F(XiDbViewChangeTest, AChangeWhileLockedIsLostAndATableChangeRefreshes) {
+TEST_F(XiDbViewChangeTest, AChangeWhileLockedRefreshesAtTheReleaseAndATableChangeRefreshes) {
   EXPECT_EQ(Walk(*view).size(), 5u);
   view->SetUpdateLock(true);
   Client().RowInserted(*orders, *Row(25, 1));
   EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(view->IsFetchComplete()); // nothing happens while the lock is set
+  // The release reads the change the lock kept from the view.
   view->SetUpdateLock(false);
-  Client().TableRefreshed(*orders, nullptr);
   EXPECT_EQ(heard, (dbtest::Calls{"list refresh Orders"}));
   EXPECT_FALSE(view->IsFetchComplete());
+  orders->Put({25, 1});
+  EXPECT_EQ(Walk(*view).size(), 6u);
+  // A second release without a change in between refreshes nothing.
+  view->SetUpdateLock(true);
+  view->SetUpdateLock(false);
+  EXPECT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(view->IsFetchComplete());
+  Client().TableRefreshed(*orders, nullptr);
+  EXPECT_EQ(heard, (dbtest::Calls{"list refresh Orders", "list refresh Orders"}));
+  EXPECT_FALSE(view->IsFetchComplete());
   Client().TableClosed();
-  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard.size(), 3u);
+}
+
+TEST_F(XiDbViewChangeTest, AChangeInAJoinedTableRefreshesAndIsPassedOnAsAChangeOfTheMainTable) {
+  XiHandle<CountingTable> customers(new CountingTable("Customers", {"Code"}));
+  const XiDbRowGroup group(new XiDbRowGroupImp(*orders));
+  ASSERT_TRUE(group->AddAccessRow(XiDbAccessRow(new XiDbAccessRowImp("Buyer", customers.Get())), XiError()));
+  const XiDbView joined(new XiDbViewImp(group));
+  joined->AddClient(XiDbClient(new dbtest::ListeningClient("list", &heard)));
+  EXPECT_EQ(Walk(*joined).size(), 5u);
+  const int32_t opens = orders->log.opens;
+  XiDbRow code = XiDbRowImp::MakeForTable(*customers);
+  joined->GetClient()->RowInserted(*customers, *code);
+  EXPECT_EQ(heard, (dbtest::Calls{"list refresh Orders"}));
+  EXPECT_FALSE(joined->IsFetchComplete());
+  EXPECT_EQ(orders->log.opens, opens); // closed; the next move opens it again
+  EXPECT_EQ(Walk(*joined).size(), 5u);
+  EXPECT_EQ(orders->log.opens, opens + 1);
+}
+
+TEST_F(XiDbViewChangeTest, TheViewRefreshesOnlyWhenItsConditionDependsOnAChange) {
+  ASSERT_TRUE(view->Bind(XiResVariableContext(new XiResVariableContextImp())));
+  const XiDbColumn group = view->GetRowGroup()->GetMainRow()->GetColumn(1);
+  view->SetFilter(group.MakeVariableExpression().MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(1))));
+  EXPECT_EQ(Walk(*view), (std::vector<int32_t>{10, 40}));
+  XiVariableList unrelated;
+  unrelated.Append(view->GetRowGroup()->GetMainRow()->GetColumn(0)->GetVariable());
+  EXPECT_FALSE(view->RefreshIfAffected(unrelated, view->GetRowGroup()->GetContext()));
+  EXPECT_TRUE(view->IsFetchComplete());
+  XiVariableList related;
+  related.Append(group->GetVariable());
+  EXPECT_TRUE(view->RefreshIfAffected(related, view->GetRowGroup()->GetContext()));
+  EXPECT_FALSE(view->IsFetchComplete());
+}
+
+TEST_F(XiDbViewChangeTest, TheKeyFieldsAreThoseOfTheMainTablesPrimaryKey) {
+  EXPECT_EQ(view->GetKeyFieldCount(), 1);
+  XiTypedArrayIter<XiDbIndexField> fields = view->GetKeyFieldIterator();
+  ASSERT_TRUE(fields.First());
+  EXPECT_STREQ((*fields.CurrentSlot())->GetField()->GetName().GetText(), "Id");
+  XiHandle<CountingTable> loose(new CountingTable("Loose", {"A"}, 0));
+  const XiDbView keyless(new XiDbViewImp(*loose));
+  EXPECT_EQ(keyless->GetKeyFieldCount(), 0);
+  EXPECT_FALSE(keyless->GetKeyFieldIterator().First());
+}
+
+TEST_F(XiDbViewChangeTest, ARecordIsReadAgainByItsPrimaryKeyOnlyInAKeyOrder) {
+  XiDbRowGroup record;
+  ASSERT_TRUE(view->First(record));
+  orders->records[0] = {10, 7}; // changed behind the view's back
+  view->RereadCurrent(*record);
+  EXPECT_EQ(record->GetMainRow()->ColumnAt(1)->GetValue().AsLong(), 7);
+  // A record that is gone leaves an empty main row.
+  orders->records.erase(orders->records.begin());
+  view->RereadCurrent(*record);
+  EXPECT_TRUE(record->GetMainRow()->ColumnAt(0)->GetValue()->IsNull());
+  // In an order of another column nothing is read.
+  const XiDbView byGroup = View();
+  byGroup->SetSortOrder(Order({{1, false}}));
+  ASSERT_TRUE(byGroup->First(record));
+  const int32_t id = Id(record);
+  orders->records.clear();
+  byGroup->RereadCurrent(*record);
+  EXPECT_EQ(Id(record), id);
 }
 
 } // namespace

@@ -1,0 +1,95 @@
+#include "database/optimizer/XiDbOptBinder.h"
+
+namespace {
+
+bool IsLeafPattern(const XiDbOptExpr& pattern) {
+  return pattern->GetOp()->IsKindOf(XiDbOptLeafOpImp::StaticClassId());
+}
+
+} // namespace
+
+XiDbOptBinder::XiDbOptBinder(const XiDbOptMultiExpr& expression, const XiDbOptExpr& pattern)
+    : current_(expression), pattern_(pattern), group_(expression->GetGroup()), oneExpression_(true) {}
+
+XiDbOptBinder::XiDbOptBinder(const XiDbOptGroup& group, const XiDbOptExpr& pattern)
+    : pattern_(pattern), group_(group), oneExpression_(false) {}
+
+bool XiDbOptBinder::Advance() {
+  if (IsLeafPattern(pattern_)) {
+    if (state_ != State::Start)
+      return false;
+    state_ = State::Finished;
+    return true;
+  }
+  if (!oneExpression_ && state_ == State::Start && !current_)
+    current_ = group_->GetFirstLogicalExpr();
+  for (;;) {
+    switch (state_) {
+    case State::Start:
+      if (StartCurrent())
+        return true;
+      break;
+    case State::Valid:
+      if (NextInputs())
+        return true;
+      break;
+    case State::Finished:
+      if (oneExpression_)
+        return false;
+      current_ = group_->GetNextExpr(*current_);
+      if (!current_)
+        return false;
+      state_ = State::Start;
+      break;
+    }
+  }
+}
+
+bool XiDbOptBinder::StartCurrent() {
+  const XiDbOptOpImp& patternOp = *pattern_->GetOp();
+  if (!current_ || current_->GetOp()->GetArity() != patternOp.GetArity() ||
+      !patternOp.IsKindOf(current_->GetOp()->ClassId())) {
+    state_ = State::Finished;
+    return false;
+  }
+  for (int32_t index = 0; index < patternOp.GetArity(); ++index)
+    inputs_.push_back(std::make_unique<XiDbOptBinder>(current_->GetInputGroup(index), pattern_->InputAt(index)));
+  for (const std::unique_ptr<XiDbOptBinder>& input : inputs_) {
+    if (!input->Advance()) {
+      ClearInputs();
+      state_ = State::Finished;
+      return false;
+    }
+  }
+  state_ = State::Valid;
+  return true;
+}
+
+bool XiDbOptBinder::NextInputs() {
+  for (int32_t index = static_cast<int32_t>(inputs_.size()) - 1; index >= 0; --index) {
+    if (!inputs_[size_t(index)]->Advance())
+      continue;
+    // Every input after the one that turned starts over from its first binding.
+    for (size_t later = size_t(index) + 1; later < inputs_.size(); ++later) {
+      inputs_[later] = std::make_unique<XiDbOptBinder>(current_->GetInputGroup(int32_t(later)),
+                                                       pattern_->InputAt(int32_t(later)));
+      (void)inputs_[later]->Advance(); // it bound before, over the same group
+    }
+    return true;
+  }
+  ClearInputs();
+  state_ = State::Finished;
+  return false;
+}
+
+XiDbOptExpr XiDbOptBinder::ExtractExpr() const {
+  if (IsLeafPattern(pattern_)) {
+    const auto& leaf = static_cast<const XiDbOptLeafOpImp&>(*pattern_->GetOp());
+    return XiDbOptExpr(new XiDbOptExprImp(XiDbOptOp(new XiDbOptLeafOpImp(leaf.GetIndex(), group_))));
+  }
+  const XiDbOptOp op = current_->GetOp()->Clone();
+  XiDbOptExprList inputs(10);
+  for (const std::unique_ptr<XiDbOptBinder>& input : inputs_)
+    inputs.Append(input->ExtractExpr());
+  return XiDbOptExpr(new XiDbOptExprImp(op, inputs));
+}

@@ -1,0 +1,378 @@
+#include "database/optimizer/XiDbOptPhysicalOps.h"
+
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/optimizer/XiDbOptMemo.h"
+#include "database/pipes/XiDbIndexScanPipe.h"
+#include "database/pipes/XiDbJoinPipes.h"
+#include "database/pipes/XiDbMemorySortPipe.h"
+
+#include <algorithm>
+#include <cmath>
+
+XI_DEFINE_IDENTITY(XiDbOptFileScanOpImp)
+XI_DEFINE_IDENTITY(XiDbOptIndexedFilterOpImp)
+XI_DEFINE_IDENTITY(XiDbOptFilterOpImp)
+XI_DEFINE_IDENTITY(XiDbOptQSortOpImp)
+XI_DEFINE_IDENTITY(XiDbOptPhysicalProjectOpImp)
+XI_DEFINE_IDENTITY(XiDbOptHashDuplicatesOpImp)
+XI_DEFINE_IDENTITY(XiDbOptLoopsJoinOpImp)
+XI_DEFINE_IDENTITY(XiDbOptMemoryAggregateOpImp)
+
+namespace {
+
+double Cardinality(const XiDbOptLogicalProp& props) { return props ? props->GetCardinality() : 0.0; }
+
+double InputCardinality(const XiDbOptLogicalPropList& inputs, int32_t index) {
+  return index < inputs.Count() ? Cardinality(*inputs.SlotAt(index)) : 0.0;
+}
+
+XiDbOptCost NewCost(double value, bool perOuterRow = false) {
+  return XiDbOptCost(new XiDbOptCostImp(value, perOuterRow));
+}
+
+XiDbOptPhysicalProp AnyOrder() { return XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp()); }
+
+//! The file-database table behind a table handle; empty for any other kind.
+XiHandle<XiDbCDM2TableImp> FileTable(const XiDbTable& table) {
+  if (!table || !table->IsKindOf(XiDbCDM2TableImp::StaticClassId()))
+    return XiHandle<XiDbCDM2TableImp>();
+  return XiHandle<XiDbCDM2TableImp>(static_cast<XiDbCDM2TableImp*>(table.Get()));
+}
+
+XiString JoinPairsText(const XiDbOptPositionList& left, const XiDbOptPositionList& right) {
+  XiString pairs;
+  for (int32_t index = 0; index < left.Count() && index < right.Count(); ++index) {
+    const XiDbArrayPositionImp& l = **left.SlotAt(index);
+    const XiDbArrayPositionImp& r = **right.SlotAt(index);
+    pairs += XiString().Format("(%d,%d)=(%d,%d) ", l.GetRowIndex(), l.GetColumnIndex(), r.GetRowIndex(),
+                               r.GetColumnIndex());
+  }
+  return pairs;
+}
+
+} // namespace
+
+namespace xidbopt {
+
+XiDbOptPhysicalProp IndexOrder(const XiDbTableImp& table, int32_t indexNumber, int32_t rowIndex) {
+  if (indexNumber < 0 || indexNumber >= table.GetIndexCount())
+    return XiDbOptPhysicalProp();
+  return XiDbOptPhysicalProp(
+      new XiDbOptPhysicalPropImp(*table.IndexAt(indexNumber), rowIndex, XiDbOptPhysicalPropImp::kSorted));
+}
+
+XiDbOptPhysicalProp PassThrough(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                bool& possible) {
+  possible = required->GetKind() == XiDbOptPhysicalPropImp::kAnyOrder ||
+             (inputProps && required->GetOrder() && inputProps->CoversKey(*required->GetOrder()));
+  return possible ? required : XiDbOptPhysicalProp();
+}
+
+XiDbPipe InputPipe(const XiDbOptOpImp& op, XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                   const XiDbOptGroupList& inputs, int32_t input) {
+  XiDbOptGroupImp& group = *inputs.ValueAt(input);
+  bool possible = false; // the search chose this plan, so the requirement was possible
+  XiDbOptPhysicalProp inputRequired = op.GetInputRequirement(required, group.GetLogicalProps(), input, possible);
+  if (!inputRequired)
+    inputRequired = AnyOrder();
+  const XiDbOptWinner winner = group.GetWinner(*inputRequired);
+  if (!winner || !winner->GetPlan())
+    return XiDbPipe();
+  return winner->GetPlan()->CreatePipe(rowGroup, inputRequired);
+}
+
+XiDbSortOrder AscendingOrder(const XiDbOptPositionList& positions) {
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  for (int32_t index = 0; index < positions.Count(); ++index)
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(*positions.SlotAt(index), false)));
+  return order;
+}
+
+} // namespace xidbopt
+
+// FileScan -----------------------------------------------------------------------------
+
+uint32_t XiDbOptFileScanOpImp::GetHash() const {
+  return XiDbOptHash(static_cast<uint32_t>(indexNumber_), XiDbOptHash(static_cast<uint32_t>(rowIndex_), 149));
+}
+
+XiDbOptOp XiDbOptFileScanOpImp::Clone() const {
+  return XiDbOptOp(new XiDbOptFileScanOpImp(table_, rowIndex_, indexNumber_));
+}
+
+bool XiDbOptFileScanOpImp::Equals(const XiDbOptOpImp& other) const {
+  const auto& scan = static_cast<const XiDbOptFileScanOpImp&>(other);
+  return scan.table_.Equals(table_) && scan.indexNumber_ == indexNumber_;
+}
+
+XiDbOptCost XiDbOptFileScanOpImp::GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList&) const {
+  return NewCost(Cardinality(own) * (kCostRowRead + kCostRowIo));
+}
+
+XiDbOptPhysicalProp XiDbOptFileScanOpImp::GetDeliveredOrder() const {
+  return table_ ? xidbopt::IndexOrder(*table_, indexNumber_, rowIndex_) : XiDbOptPhysicalProp();
+}
+
+XiDbPipe XiDbOptFileScanOpImp::CreatePipe(XiDbRowGroupImp&, const XiDbOptPhysicalProp&,
+                                          const XiDbOptGroupList&) const {
+  const XiHandle<XiDbCDM2TableImp> table = FileTable(table_);
+  if (!table)
+    return XiDbPipe();
+  const XiDbIndex index = indexNumber_ < table->GetIndexCount() ? table->IndexAt(indexNumber_) : XiDbIndex();
+  return XiDbPipe(new XiDbCDMIndexScanPipeImp(table, rowIndex_, index));
+}
+
+void XiDbOptFileScanOpImp::Trace(int32_t level) const {
+  const bool hasIndex = table_ && indexNumber_ >= 0 && indexNumber_ < table_->GetIndexCount();
+  XiDbOptTracePrintf("%sFileScan[%s,%d,%s]", XiDbOptIndent(level).GetText(),
+                     table_ ? table_->GetName().GetText() : "", rowIndex_,
+                     hasIndex ? table_->IndexAt(indexNumber_)->GetName().GetText() : "");
+}
+
+// IndexedFilter ------------------------------------------------------------------------
+
+XiDbOptOp XiDbOptIndexedFilterOpImp::Clone() const {
+  return XiDbOptOp(new XiDbOptIndexedFilterOpImp(table_, rowIndex_, planIndex_));
+}
+
+XiDbOptCost XiDbOptIndexedFilterOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
+                                                   const XiDbOptLogicalPropList&) const {
+  return NewCost(Cardinality(own) * (kCostPredicate + kCostRowIo));
+}
+
+XiDbOptPhysicalProp XiDbOptIndexedFilterOpImp::GetDeliveredOrder() const {
+  if (!planIndex_ || !planIndex_->GetIndex())
+    return XiDbOptPhysicalProp();
+  return XiDbOptPhysicalProp(
+      new XiDbOptPhysicalPropImp(*planIndex_->GetIndex(), rowIndex_, XiDbOptPhysicalPropImp::kSorted));
+}
+
+XiDbPipe XiDbOptIndexedFilterOpImp::CreatePipe(XiDbRowGroupImp&, const XiDbOptPhysicalProp&,
+                                               const XiDbOptGroupList&) const {
+  const XiHandle<XiDbCDM2TableImp> table = FileTable(table_);
+  if (!table || !planIndex_)
+    return XiDbPipe();
+  return XiDbPipe(new XiDbCDMIndexedFilterPipeImp(table, rowIndex_, planIndex_));
+}
+
+void XiDbOptIndexedFilterOpImp::Trace(int32_t level) const {
+  XiDbOptTracePrintf("%sIndexedFilter[%s,%d]", XiDbOptIndent(level).GetText(),
+                     table_ ? table_->GetName().GetText() : "", rowIndex_);
+}
+
+// Filter -------------------------------------------------------------------------------
+
+XiDbOptCost XiDbOptFilterOpImp::GetLocalCost(const XiDbOptLogicalProp&, const XiDbOptLogicalPropList& inputs) const {
+  return NewCost(InputCardinality(inputs, 0) * (kCostPredicate + kCostRowIo));
+}
+
+XiDbOptPhysicalProp XiDbOptFilterOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
+                                                           const XiDbOptLogicalProp& inputProps, int32_t input,
+                                                           bool& possible) const {
+  if (input == 1) {
+    possible = true;
+    return AnyOrder();
+  }
+  return xidbopt::PassThrough(required, inputProps, possible);
+}
+
+XiDbPipe XiDbOptFilterOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                        const XiDbOptGroupList& inputs) const {
+  const XiDbPipe input = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+  const XiDbOptWinner predicate = inputs.ValueAt(1)->GetWinner(*AnyOrder());
+  if (!input || !predicate || !predicate->GetPlan())
+    return XiDbPipe();
+  const XiExpr expression = predicate->GetPlan()->MakeExpression(rowGroup);
+  if (!expression)
+    return XiDbPipe();
+  return XiDbPipe(new XiDbFilterPipeImp(input, expression, XiDbRowGroup(&rowGroup)));
+}
+
+void XiDbOptFilterOpImp::Trace(int32_t level) const { XiDbOptTracePrintf("%sFilter[]", XiDbOptIndent(level).GetText()); }
+
+// QSort --------------------------------------------------------------------------------
+
+XiDbOptCost XiDbOptQSortOpImp::GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList&) const {
+  const double rows = std::max(Cardinality(own), 1.0);
+  return NewCost(2.0 * rows * std::log(rows) / std::log(2.0) * kCostCompareMove);
+}
+
+XiDbOptPhysicalProp XiDbOptQSortOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
+                                                          const XiDbOptLogicalProp& inputProps, int32_t,
+                                                          bool& possible) const {
+  if (required->GetKind() == XiDbOptPhysicalPropImp::kAnyOrder) {
+    possible = false;
+    return XiDbOptPhysicalProp();
+  }
+  possible = inputProps && required->GetOrder() && inputProps->CoversKey(*required->GetOrder());
+  return AnyOrder();
+}
+
+XiDbPipe XiDbOptQSortOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                       const XiDbOptGroupList& inputs) const {
+  const XiDbPipe input = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+  if (!input)
+    return XiDbPipe();
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  if (required->GetOrder())
+    for (int32_t index = 0; index < required->GetOrder()->Count(); ++index) {
+      const XiDbOptKeyAttrImp& attr = *required->GetOrder()->AttrAt(index);
+      order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(attr.GetPosition(), attr.IsDescending())));
+    }
+  // The input's key columns after the asked ones keep apart the records
+  // that agree on them, which the memory sort would otherwise merge.
+  const XiDbOptLogicalProp& props = inputs.ValueAt(0)->GetLogicalProps();
+  if (props && props->GetKey())
+    for (int32_t index = 0; index < props->GetKey()->Count(); ++index) {
+      const XiDbOptKeyAttrImp& attr = *props->GetKey()->AttrAt(index);
+      if (!required->GetOrder() || !required->GetOrder()->HasPosition(*attr.GetPosition()))
+        order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(attr.GetPosition(), attr.IsDescending())));
+    }
+  return XiDbPipe(new XiDbMemorySortPipeImp(input, order));
+}
+
+void XiDbOptQSortOpImp::Trace(int32_t level) const { XiDbOptTracePrintf("%sSort[]", XiDbOptIndent(level).GetText()); }
+
+// PhysicalProject ----------------------------------------------------------------------
+
+XiDbOptPhysicalProjectOpImp::XiDbOptPhysicalProjectOpImp(const XiDbOptPositionList& columns)
+    : XiDbOptPhysicalOpImp(1) {
+  xidbopt::AppendAll(columns_, columns);
+}
+
+bool XiDbOptPhysicalProjectOpImp::Equals(const XiDbOptOpImp& other) const {
+  return xidbopt::PositionsEqual(columns_, static_cast<const XiDbOptPhysicalProjectOpImp&>(other).columns_);
+}
+
+XiDbOptCost XiDbOptPhysicalProjectOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
+                                                     const XiDbOptLogicalPropList&) const {
+  return NewCost(Cardinality(own) * kCostRowCopy);
+}
+
+XiDbOptPhysicalProp XiDbOptPhysicalProjectOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
+                                                                    const XiDbOptLogicalProp& inputProps, int32_t,
+                                                                    bool& possible) const {
+  return xidbopt::PassThrough(required, inputProps, possible);
+}
+
+XiDbPipe XiDbOptPhysicalProjectOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                                 const XiDbOptGroupList& inputs) const {
+  return xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+}
+
+void XiDbOptPhysicalProjectOpImp::Trace(int32_t level) const {
+  XiString text;
+  for (int32_t index = 0; index < columns_.Count(); ++index) {
+    const XiDbArrayPositionImp& position = **columns_.SlotAt(index);
+    text += XiString().Format("(%d,%d)", position.GetRowIndex(), position.GetColumnIndex());
+  }
+  XiDbOptTracePrintf("%sProject[%s]", XiDbOptIndent(level).GetText(), text.GetText());
+}
+
+// HashDuplicates -----------------------------------------------------------------------
+
+XiDbOptCost XiDbOptHashDuplicatesOpImp::GetLocalCost(const XiDbOptLogicalProp&,
+                                                    const XiDbOptLogicalPropList& inputs) const {
+  return NewCost(InputCardinality(inputs, 0) * kCostCompareMove);
+}
+
+XiDbOptPhysicalProp XiDbOptHashDuplicatesOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
+                                                                   const XiDbOptLogicalProp&, int32_t,
+                                                                   bool& possible) const {
+  possible = true;
+  return required;
+}
+
+void XiDbOptHashDuplicatesOpImp::Trace(int32_t level) const {
+  XiDbOptTracePrintf("%sHashDuplicates[]", XiDbOptIndent(level).GetText());
+}
+
+// LoopsJoin ----------------------------------------------------------------------------
+
+XiDbOptLoopsJoinOpImp::XiDbOptLoopsJoinOpImp(const XiDbOptPositionList& leftColumns,
+                                             const XiDbOptPositionList& rightColumns, int32_t joinKind)
+    : XiDbOptPhysicalOpImp(2), joinKind_(joinKind) {
+  xidbopt::AppendAll(leftColumns_, leftColumns);
+  xidbopt::AppendAll(rightColumns_, rightColumns);
+}
+
+XiDbOptOp XiDbOptLoopsJoinOpImp::Clone() const {
+  return XiDbOptOp(new XiDbOptLoopsJoinOpImp(leftColumns_, rightColumns_, joinKind_));
+}
+
+bool XiDbOptLoopsJoinOpImp::Equals(const XiDbOptOpImp& other) const {
+  const auto& join = static_cast<const XiDbOptLoopsJoinOpImp&>(other);
+  return join.joinKind_ == joinKind_ && xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
+         xidbopt::PositionsEqual(rightColumns_, join.rightColumns_);
+}
+
+XiDbOptCost XiDbOptLoopsJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
+                                               const XiDbOptLogicalPropList& inputs) const {
+  const double product = InputCardinality(inputs, 0) * InputCardinality(inputs, 1);
+  return NewCost(product * kCostPredicate + Cardinality(own) * kCostRowCopy, true);
+}
+
+XiDbOptPhysicalProp XiDbOptLoopsJoinOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
+                                                              const XiDbOptLogicalProp& inputProps, int32_t input,
+                                                              bool& possible) const {
+  if (input == 1) {
+    possible = true;
+    return AnyOrder();
+  }
+  return xidbopt::PassThrough(required, inputProps, possible);
+}
+
+XiDbPipe XiDbOptLoopsJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                           const XiDbOptGroupList& inputs) const {
+  const XiDbPipe left = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+  const XiDbPipe right = xidbopt::InputPipe(*this, rowGroup, required, inputs, 1);
+  if (!left || !right)
+    return XiDbPipe();
+  const XiDbSortOrder leftOrder = xidbopt::AscendingOrder(leftColumns_);
+  const XiDbSortOrder rightOrder = xidbopt::AscendingOrder(rightColumns_);
+  if (joinKind_ == XiDbOptEqJoinOpImp::kKeepRight)
+    return XiDbPipe(new XiDbLoopsJoinPipeImp(right, left, rightOrder, leftOrder, true));
+  return XiDbPipe(
+      new XiDbLoopsJoinPipeImp(left, right, leftOrder, rightOrder, joinKind_ == XiDbOptEqJoinOpImp::kKeepLeft));
+}
+
+void XiDbOptLoopsJoinOpImp::Trace(int32_t level) const {
+  XiDbOptTracePrintf("%sLoopsJoin[%s]", XiDbOptIndent(level).GetText(),
+                     JoinPairsText(leftColumns_, rightColumns_).GetText());
+}
+
+// MemoryAggregate ----------------------------------------------------------------------
+
+XiDbOptCost XiDbOptMemoryAggregateOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
+                                                     const XiDbOptLogicalPropList& inputs) const {
+  const double perRow = XiDbOptAggregateCount(aggregates_) * kCostAggregateApply + kCostCompareMove;
+  return NewCost(InputCardinality(inputs, 0) * perRow + Cardinality(own) * kCostRowRead);
+}
+
+XiDbOptPhysicalProp XiDbOptMemoryAggregateOpImp::GetDeliveredOrder() const {
+  XiDbOptKeyProp order(new XiDbOptKeyPropImp());
+  if (groupOrder_)
+    for (int32_t index = 0; index < groupOrder_->ColumnCount(); ++index)
+      order->Append(XiDbOptKeyAttr(new XiDbOptKeyAttrImp(groupOrder_->ColumnAt(index)->GetPosition(), false)));
+  return XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp(order, XiDbOptPhysicalPropImp::kSorted));
+}
+
+XiDbOptPhysicalProp XiDbOptMemoryAggregateOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
+                                                                    const XiDbOptLogicalProp&, int32_t,
+                                                                    bool& possible) const {
+  possible = true;
+  return required;
+}
+
+XiDbPipe XiDbOptMemoryAggregateOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                                 const XiDbOptGroupList& inputs) const {
+  const XiDbPipe input = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+  if (!input)
+    return XiDbPipe();
+  return XiDbPipe(new XiDbMemoryAggregatePipeImp(input, groupOrder_, aggregates_, XiDbRowGroup(&rowGroup)));
+}
+
+void XiDbOptMemoryAggregateOpImp::Trace(int32_t level) const {
+  XiDbOptTracePrintf("%sMemoryAggregate[%s]", XiDbOptIndent(level).GetText(),
+                     XiDbOptAggregateText(groupOrder_, aggregates_).GetText());
+}

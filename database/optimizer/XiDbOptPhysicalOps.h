@@ -1,0 +1,257 @@
+// Physical operators: the access methods and algorithms the search chooses
+// among, each costed, stating the order it delivers and what it asks of its
+// inputs, and building its execution pipe once the search is over.
+//
+//   FileScan          arity 0  every record of a table through one of its indexes
+//   IndexedFilter     arity 0  the records of a table inside a plan index's range
+//   Filter            arity 2  input 0 the relation, input 1 the predicate item
+//   QSort             arity 1  the enforcer of a required order: sorts in memory
+//   PhysicalProject   arity 1  keeps the listed columns (no pipe of its own)
+//   HashDuplicates    arity 1  duplicate removal (no pipe: none exists to build)
+//   LoopsJoin         arity 2  nested loops, input 1 read once per row of input 0
+//   MemoryAggregate   arity 1  groups and aggregates in memory
+//
+// Pass-through with cover test: a required order passes to the input, and is
+// possible only when the input carries every column of it.
+//
+// An input's pipe: the operator asks its own input requirement again, takes
+// the input group's winner for it and has the winner's plan build its pipe.
+#pragma once
+
+#include "database/access/XiDbRowGroup.h"
+#include "database/access/XiDbSortOrder.h"
+#include "database/model/XiDbTable.h"
+#include "database/optimizer/XiDbOptLogicalOps.h"
+#include "database/optimizer/XiDbOptOp.h"
+#include "database/optimizer/XiDbOptPlanIndex.h"
+
+#include <cstdint>
+
+namespace xidbopt {
+
+//! The order of the table's index `indexNumber` at the row index (kind 2);
+//! empty when the table has no such index.
+XiDbOptPhysicalProp IndexOrder(const XiDbTableImp& table, int32_t indexNumber, int32_t rowIndex);
+//! The required property when the input carries every column of its order
+//! (or no order is asked); else empty with possible false.
+XiDbOptPhysicalProp PassThrough(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                bool& possible);
+//! The pipe of input `input` built from its group's winner for what the
+//! operator requires of it; empty when the group has no such plan.
+XiDbPipe InputPipe(const XiDbOptOpImp& op, XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                   const XiDbOptGroupList& inputs, int32_t input);
+//! One ascending order column per position, in order.
+XiDbSortOrder AscendingOrder(const XiDbOptPositionList& positions);
+
+} // namespace xidbopt
+
+class XiDbOptFileScanOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptFileScanOpImp, XiDbOptPhysicalOpImp)
+public:
+  XiDbOptFileScanOpImp(const XiDbTable& table, int32_t rowIndex, int32_t indexNumber)
+      : XiDbOptPhysicalOpImp(0), table_(table), rowIndex_(rowIndex), indexNumber_(indexNumber) {}
+  ~XiDbOptFileScanOpImp() override = default;
+
+  uint32_t GetHash() const override;
+  XiDbOptOp Clone() const override;
+  //! The same table object and index number.
+  bool Equals(const XiDbOptOpImp& other) const override;
+  //! own x (row read + row I/O).
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  XiDbOptPhysicalProp GetDeliveredOrder() const override;
+  //! An index scan of a file-database table; empty for any other table.
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sFileScan[%s,%d,%s]".
+  void Trace(int32_t level) const override;
+
+  const XiDbTable& GetTable() const { return table_; }
+  int32_t GetRowIndex() const { return rowIndex_; }
+  int32_t GetIndexNumber() const { return indexNumber_; }
+
+private:
+  XiDbTable table_;
+  int32_t rowIndex_;
+  int32_t indexNumber_; //!< which of the table's indexes is read, 0 the first
+};
+
+class XiDbOptIndexedFilterOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptIndexedFilterOpImp, XiDbOptPhysicalOpImp)
+public:
+  //! For rule substitute patterns: no table.
+  XiDbOptIndexedFilterOpImp() : XiDbOptPhysicalOpImp(0) {}
+  XiDbOptIndexedFilterOpImp(const XiDbTable& table, int32_t rowIndex, const XiDbOptPlanIndex& planIndex)
+      : XiDbOptPhysicalOpImp(0), table_(table), rowIndex_(rowIndex), planIndex_(planIndex) {}
+  ~XiDbOptIndexedFilterOpImp() override = default;
+
+  uint32_t GetHash() const override { return XiDbOptHash(static_cast<uint32_t>(rowIndex_), 211); }
+  XiDbOptOp Clone() const override;
+  //! own x (predicate + row I/O).
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! The order of the plan index's index.
+  XiDbOptPhysicalProp GetDeliveredOrder() const override;
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sIndexedFilter[%s,%d]".
+  void Trace(int32_t level) const override;
+
+  const XiDbTable& GetTable() const { return table_; }
+  int32_t GetRowIndex() const { return rowIndex_; }
+  const XiDbOptPlanIndex& GetPlanIndex() const { return planIndex_; }
+
+private:
+  XiDbTable table_;
+  int32_t rowIndex_ = 0;
+  XiDbOptPlanIndex planIndex_;
+};
+
+class XiDbOptFilterOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptFilterOpImp, XiDbOptPhysicalOpImp)
+public:
+  XiDbOptFilterOpImp() : XiDbOptPhysicalOpImp(2) {}
+  ~XiDbOptFilterOpImp() override = default;
+
+  uint32_t GetHash() const override { return 197; }
+  XiDbOptOp Clone() const override { return XiDbOptOp(new XiDbOptFilterOpImp()); }
+  //! input x (predicate + row I/O).
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! Input 0 pass-through with cover test; the predicate in any order.
+  XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                          int32_t input, bool& possible) const override;
+  //! A filter pipe over input 0's pipe with the predicate's expression.
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sFilter[]".
+  void Trace(int32_t level) const override;
+};
+
+class XiDbOptQSortOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptQSortOpImp, XiDbOptPhysicalOpImp)
+public:
+  XiDbOptQSortOpImp() : XiDbOptPhysicalOpImp(1) {}
+  ~XiDbOptQSortOpImp() override = default;
+
+  uint32_t GetHash() const override { return 227; }
+  XiDbOptOp Clone() const override { return XiDbOptOp(new XiDbOptQSortOpImp()); }
+  //! 2 n log2 n x compare-move, n the own cardinality raised to 1.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! Impossible without an order; else the cover test, and any order of the input.
+  XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                          int32_t input, bool& possible) const override;
+  //! A memory sort on the required order, then the input's key columns not in it.
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sSort[]".
+  void Trace(int32_t level) const override;
+};
+
+class XiDbOptPhysicalProjectOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptPhysicalProjectOpImp, XiDbOptPhysicalOpImp)
+public:
+  XiDbOptPhysicalProjectOpImp() : XiDbOptPhysicalOpImp(1) {}
+  //! A list of its own holding the same position objects, in order.
+  explicit XiDbOptPhysicalProjectOpImp(const XiDbOptPositionList& columns);
+  ~XiDbOptPhysicalProjectOpImp() override = default;
+
+  uint32_t GetHash() const override { return 191; }
+  XiDbOptOp Clone() const override { return XiDbOptOp(new XiDbOptPhysicalProjectOpImp(columns_)); }
+  //! The same columns, place by place.
+  bool Equals(const XiDbOptOpImp& other) const override;
+  //! own x row copy.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! Pass-through with cover test.
+  XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                          int32_t input, bool& possible) const override;
+  //! The input's pipe.
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sProject[%s]" with "(%d,%d)" per column.
+  void Trace(int32_t level) const override;
+
+  const XiDbOptPositionList& GetColumns() const { return columns_; }
+
+private:
+  XiDbOptPositionList columns_{10};
+};
+
+class XiDbOptHashDuplicatesOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptHashDuplicatesOpImp, XiDbOptPhysicalOpImp)
+public:
+  XiDbOptHashDuplicatesOpImp() : XiDbOptPhysicalOpImp(1) {}
+  ~XiDbOptHashDuplicatesOpImp() override = default;
+
+  uint32_t GetHash() const override { return 233; }
+  XiDbOptOp Clone() const override { return XiDbOptOp(new XiDbOptHashDuplicatesOpImp()); }
+  //! input x compare-move.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! The required property itself, always possible.
+  XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                          int32_t input, bool& possible) const override;
+  //! "%sHashDuplicates[]".
+  void Trace(int32_t level) const override;
+};
+
+class XiDbOptLoopsJoinOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptLoopsJoinOpImp, XiDbOptPhysicalOpImp)
+public:
+  XiDbOptLoopsJoinOpImp() : XiDbOptPhysicalOpImp(2) {}
+  //! Copies both lists; element i of each forms one equality.
+  XiDbOptLoopsJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
+                        int32_t joinKind);
+  ~XiDbOptLoopsJoinOpImp() override = default;
+
+  uint32_t GetHash() const override { return 157; }
+  XiDbOptOp Clone() const override;
+  //! The same kind and both lists equal.
+  bool Equals(const XiDbOptOpImp& other) const override;
+  //! L x R x predicate + own x row copy, input 1 charged once per row of input 0.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! Input 0 pass-through with cover test; input 1 in any order.
+  XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                          int32_t input, bool& possible) const override;
+  //! A loops-join pipe; for kind 1 the right input is the outer one.
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sLoopsJoin[%s]" with "(%d,%d)=(%d,%d) " per equality.
+  void Trace(int32_t level) const override;
+
+  int32_t GetJoinKind() const { return joinKind_; }
+  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
+  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+
+private:
+  int32_t joinKind_ = XiDbOptEqJoinOpImp::kInner;
+  XiDbOptPositionList leftColumns_{10};
+  XiDbOptPositionList rightColumns_{10};
+};
+
+class XiDbOptMemoryAggregateOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptMemoryAggregateOpImp, XiDbOptPhysicalOpImp)
+public:
+  XiDbOptMemoryAggregateOpImp() : XiDbOptPhysicalOpImp(1) {}
+  //! Shares both objects.
+  XiDbOptMemoryAggregateOpImp(const XiDbSortOrder& groupOrder, const XiDbAggregateList& aggregates)
+      : XiDbOptPhysicalOpImp(1), groupOrder_(groupOrder), aggregates_(aggregates) {}
+  ~XiDbOptMemoryAggregateOpImp() override = default;
+
+  uint32_t GetHash() const override { return 241; }
+  XiDbOptOp Clone() const override { return XiDbOptOp(new XiDbOptMemoryAggregateOpImp(groupOrder_, aggregates_)); }
+  //! input x (aggregates x aggregate-apply + compare-move) + own x row read.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! Ascending on the grouping columns.
+  XiDbOptPhysicalProp GetDeliveredOrder() const override;
+  //! The required property itself, always possible.
+  XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                          int32_t input, bool& possible) const override;
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sMemoryAggregate[%s]".
+  void Trace(int32_t level) const override;
+
+  const XiDbSortOrder& GetGroupOrder() const { return groupOrder_; }
+  const XiDbAggregateList& GetAggregates() const { return aggregates_; }
+
+private:
+  XiDbSortOrder groupOrder_; //!< empty: one group of every row
+  XiDbAggregateList aggregates_;
+};

@@ -1,0 +1,102 @@
+#include "database/optimizer/XiDbOptRule.h"
+
+#include "database/optimizer/XiDbOptImplementationRules.h"
+#include "database/optimizer/XiDbOptJoinAggregateRules.h"
+#include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptScanJoinRules.h"
+#include "database/optimizer/XiDbOptSelectRules.h"
+#include "database/optimizer/XiDbOptTasks.h"
+
+XI_DEFINE_IDENTITY(XiDbOptRuleImp)
+XI_DEFINE_IDENTITY(XiDbOptRuleSetImp)
+
+namespace {
+
+bool IsLeaf(const XiDbOptOpImp& op) { return op.IsKindOf(XiDbOptLeafOpImp::StaticClassId()); }
+
+} // namespace
+
+namespace xidbopt {
+
+XiDbOptExpr PatternNode(XiDbOptOpImp* op, const XiDbOptExpr& a, const XiDbOptExpr& b) {
+  return XiDbOptExpr(new XiDbOptExprImp(XiDbOptOp(op), a, b));
+}
+
+XiDbOptExpr PatternLeaf(int32_t index) { return PatternNode(new XiDbOptLeafOpImp(index)); }
+
+XiDbOptLogicalProp LeafProps(const XiDbOptExprImp& leaf) {
+  const XiDbOptGroup group = leaf.GetOp()->GetLeafGroup();
+  return group ? group->GetLogicalProps() : XiDbOptLogicalProp();
+}
+
+XiDbOptMultiExpr LeafFirstExpr(const XiDbOptExprImp& leaf) {
+  const XiDbOptGroup group = leaf.GetOp()->GetLeafGroup();
+  return group ? group->GetFirstLogicalExpr() : XiDbOptMultiExpr();
+}
+
+} // namespace xidbopt
+
+int32_t XiDbOptRuleImp::GetPromise(const XiDbOptOpImp&, const XiDbOptContextImp&) const {
+  return IsTransformation() ? 1 : 3;
+}
+
+bool XiDbOptRuleImp::Condition(const XiDbOptExprImp&, const XiDbOptMultiExprImp&, const XiDbOptContextImp&) const {
+  return true;
+}
+
+bool XiDbOptRuleImp::MatchesTop(const XiDbOptOpImp& op) const {
+  const XiDbOptOpImp& root = *pattern_->GetOp();
+  return IsLeaf(root) || root.ClassId() == op.ClassId();
+}
+
+bool XiDbOptRuleImp::IsTransformation() const {
+  return !substitute_->GetOp()->IsKindOf(XiDbOptPhysicalOpImp::StaticClassId());
+}
+
+void XiDbOptRuleImp::PushApplyTasks(const XiDbOptContext& context, const XiDbOptMultiExpr& expression, bool explore,
+                                    const XiDbOptCost& epsilon, bool last) const {
+  XiDbOptSearchSpaceImp::PushTask(XiDbOptTask(
+      new XiDbOptTaskApplyRuleImp(context, XiDbOptRule(const_cast<XiDbOptRuleImp*>(this)), expression, explore,
+                                  epsilon, last)));
+  if (IsLeaf(*pattern_->GetOp()))
+    return;
+  // On a stack the explorations run before the application, the first input's first.
+  for (int32_t index = pattern_->InputCount() - 1; index >= 0; --index) {
+    if (pattern_->InputAt(index)->InputCount() == 0)
+      continue;
+    const XiDbOptGroup group = expression->GetInputGroup(index);
+    if (!group->IsExploring())
+      XiDbOptSearchSpaceImp::PushTask(XiDbOptTask(new XiDbOptTaskExploreGroupImp(context, group, epsilon)));
+  }
+}
+
+XiDbOptRuleSetImp::XiDbOptRuleSetImp() {
+  XiDbOptRule made[kRuleCount] = {
+      XiDbOptRule(new XiDbOptRuleGetToFileScanImp()),
+      XiDbOptRule(new XiDbOptRuleSelectToFilterImp()),
+      XiDbOptRule(new XiDbOptRuleToPhysicalProjectImp()),
+      XiDbOptRule(), // 3 EqToLoopsIndex
+      XiDbOptRule(), // 4 EqToMerge
+      XiDbOptRule(new XiDbOptRuleEqToLoopsImp()),
+      XiDbOptRule(new XiDbOptRuleSortImp()),
+      XiDbOptRule(), // 7 EqjoinCommute
+      XiDbOptRule(), // 8 EqjoinLtoR
+      XiDbOptRule(), // 9 EqjoinRtoL
+      XiDbOptRule(new XiDbOptRuleExchangeImp()),
+      XiDbOptRule(new XiDbOptRuleToHashDuplicatesImp()),
+      XiDbOptRule(new XiDbOptRuleAlToHglImp()),
+      XiDbOptRule(new XiDbOptRuleAggThruEqjoinImp()),
+      XiDbOptRule(new XiDbOptRuleSelectSplitImp()),
+      XiDbOptRule(new XiDbOptRuleSelectCombineImp()),
+      XiDbOptRule(new XiDbOptRuleSelectCommuteImp()),
+      XiDbOptRule(new XiDbOptRuleSelectToIndexedImp()),
+      XiDbOptRule(new XiDbOptRuleSelectThruEqjoinImp()),
+  };
+  for (const XiDbOptRule& rule : made)
+    rules_.Append(rule);
+}
+
+const XiDbOptRuleSetImp& XiDbOptRuleSetImp::Get() {
+  static const XiDbOptRuleSet ruleSet(new XiDbOptRuleSetImp());
+  return *ruleSet;
+}

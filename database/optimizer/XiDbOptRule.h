@@ -1,0 +1,119 @@
+// Rules of the search and the rule set that holds them.
+//
+// A rule has a pattern, a small query tree of logical or item operators whose
+// leaves (numbered from 0, left to right) stand for whole groups, and a
+// substitute that says what a matched expression may be replaced with: an
+// equivalent logical tree (a transformation rule) or a physical operator (an
+// implementation rule). The search binds the pattern to memo expressions,
+// asks the rule's condition and copies each substitute into the matched
+// expression's group.
+//
+// The rule set holds the rules at fixed numbers 0 to 18; a rule's number is
+// also its bit in a multi-expression's applied-rule mask. A place whose rule
+// is not built stays empty and is never offered.
+//
+//    0 GetToFileScan    5 EqToLoops         10 Exchange           15 SelectCombine
+//    1 SelectToFilter   6 Sort (enforcer)   11 ToHashDuplicates   16 SelectCommute
+//    2 ToPhysicalProj.  7 EqjoinCommute     12 AlToHgl            17 SelectToIndexed
+//    3 EqToLoopsIndex   8 EqjoinLtoR        13 AggThruEqjoin      18 SelectThruEqjoin
+//    4 EqToMerge        9 EqjoinRtoL        14 SelectSplit
+#pragma once
+
+#include "core/XiArray.h"
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "database/optimizer/XiDbOptExpr.h"
+#include "database/optimizer/XiDbOptOp.h"
+#include "database/optimizer/XiDbOptProps.h"
+
+#include <cstdint>
+
+class XiDbOptMultiExprImp;
+using XiDbOptMultiExpr = XiHandle<XiDbOptMultiExprImp>;
+
+class XiDbOptRuleImp;
+using XiDbOptRule = XiHandle<XiDbOptRuleImp>;
+
+class XiDbOptRuleImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbOptRuleImp)
+public:
+  ~XiDbOptRuleImp() override = default;
+
+  //! How worth trying the rule is on an expression with this operator in the
+  //! context; 0 or less: not tried. Base: 3 for an implementation rule, else 1.
+  virtual int32_t GetPromise(const XiDbOptOpImp& op, const XiDbOptContextImp& context) const;
+  //! Whether the binding may be rewritten; base: true.
+  virtual bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
+                         const XiDbOptContextImp& context) const;
+  //! One substitute of the binding. A rule with several leaves `state`
+  //! other than 0 while more follow; the caller starts it at 0.
+  virtual XiDbOptExpr NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp& required,
+                                     int32_t& state) const = 0;
+
+  //! Whether the pattern can match an expression with this operator at its root.
+  bool MatchesTop(const XiDbOptOpImp& op) const;
+  //! The substitute's root is not a physical operator.
+  bool IsTransformation() const;
+  //! Pushes the application of this rule to the expression, then the
+  //! exploration of every input group that the pattern looks into.
+  void PushApplyTasks(const XiDbOptContext& context, const XiDbOptMultiExpr& expression, bool explore,
+                      const XiDbOptCost& epsilon, bool last) const;
+
+  int32_t GetIndex() const { return index_; }
+  uint32_t GetMask() const { return mask_; }
+  int32_t GetArity() const { return arity_; }
+  const XiDbOptExpr& GetPattern() const { return pattern_; }
+  const XiDbOptExpr& GetSubstitute() const { return substitute_; }
+
+protected:
+  XiDbOptRuleImp(int32_t index, int32_t arity, const XiDbOptExpr& pattern, const XiDbOptExpr& substitute,
+                 uint32_t mask = 0)
+      : index_(index), mask_(mask), arity_(arity), pattern_(pattern), substitute_(substitute) {}
+
+private:
+  int32_t index_;     //!< the place in the rule set and the bit in applied-rule masks
+  uint32_t mask_;     //!< the applied-rule mask given to what this rule makes
+  int32_t arity_;     //!< the number of pattern leaves
+  XiDbOptExpr pattern_;
+  XiDbOptExpr substitute_;
+};
+
+class XiDbOptRuleSetImp;
+using XiDbOptRuleSet = XiHandle<XiDbOptRuleSetImp>;
+
+class XiDbOptRuleSetImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbOptRuleSetImp)
+public:
+  static constexpr int32_t kRuleCount = 19;
+  //! The rule numbers the tasks name.
+  static constexpr int32_t kSortRule = 6;
+
+  //! Makes every built rule once, at its number.
+  XiDbOptRuleSetImp();
+  ~XiDbOptRuleSetImp() override = default;
+
+  //! The process-wide rule set, made on first use and kept for the process's life.
+  static const XiDbOptRuleSetImp& Get();
+
+  int32_t Count() const { return rules_.Count(); }
+  //! The rule at the number; empty where none is built.
+  const XiDbOptRule& RuleAt(int32_t index) const { return *rules_.SlotAt(index); }
+
+private:
+  XiTypedArray<XiDbOptRule> rules_{10};
+};
+
+namespace xidbopt {
+
+//! Pattern and substitute building: a node of the operator over the inputs.
+XiDbOptExpr PatternNode(XiDbOptOpImp* op, const XiDbOptExpr& a = XiDbOptExpr(), const XiDbOptExpr& b = XiDbOptExpr());
+//! A pattern leaf.
+XiDbOptExpr PatternLeaf(int32_t index);
+//! Input i of a binding node.
+inline const XiDbOptExpr& In(const XiDbOptExprImp& node, int32_t index) { return node.InputAt(index); }
+//! The logical properties of the group a bound leaf stands for; empty for another node.
+XiDbOptLogicalProp LeafProps(const XiDbOptExprImp& leaf);
+//! The first logical expression of the group a bound leaf stands for; empty for another node.
+XiDbOptMultiExpr LeafFirstExpr(const XiDbOptExprImp& leaf);
+
+} // namespace xidbopt

@@ -1,0 +1,96 @@
+#include "database/optimizer/XiDbOptSelectRules.h"
+
+#include "database/optimizer/XiDbOptItemOps.h"
+#include "database/optimizer/XiDbOptLogicalOps.h"
+#include "database/optimizer/XiDbOptMemo.h"
+
+XI_DEFINE_IDENTITY(XiDbOptRuleSelectSplitImp)
+XI_DEFINE_IDENTITY(XiDbOptRuleSelectCombineImp)
+XI_DEFINE_IDENTITY(XiDbOptRuleSelectCommuteImp)
+XI_DEFINE_IDENTITY(XiDbOptRuleSelectThruEqjoinImp)
+
+using xidbopt::In;
+using xidbopt::PatternLeaf;
+using xidbopt::PatternNode;
+
+namespace {
+
+constexpr int32_t kAnd = ExprOperatorIndex(XiExprOperator::And);
+
+XiDbOptExpr Select(const XiDbOptExpr& relation, const XiDbOptExpr& predicate) {
+  return PatternNode(new XiDbOptSelectOpImp(), relation, predicate);
+}
+
+XiDbOptExpr And(const XiDbOptExpr& a, const XiDbOptExpr& b) {
+  return PatternNode(new XiDbOptComparisonOpImp(kAnd), a, b);
+}
+
+XiDbOptExpr Leaf(int32_t index) { return PatternLeaf(index); }
+
+} // namespace
+
+// SelectSplit --------------------------------------------------------------------------
+
+XiDbOptRuleSelectSplitImp::XiDbOptRuleSelectSplitImp()
+    : XiDbOptRuleImp(14, 3, Select(Leaf(0), And(Leaf(1), Leaf(2))), Select(Select(Leaf(0), Leaf(1)), Leaf(2)),
+                     1u << 15) {}
+
+bool XiDbOptRuleSelectSplitImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
+                                          const XiDbOptContextImp&) const {
+  const XiDbOptOpImp& predicate = *In(binding, 1)->GetOp();
+  return predicate.IsKindOf(XiDbOptComparisonOpImp::StaticClassId()) &&
+         static_cast<const XiDbOptComparisonOpImp&>(predicate).GetOpCode() == kAnd;
+}
+
+XiDbOptExpr XiDbOptRuleSelectSplitImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
+                                                      int32_t&) const {
+  const XiDbOptExprImp& conjunction = *In(binding, 1);
+  return Select(Select(In(binding, 0), In(conjunction, 0)), In(conjunction, 1));
+}
+
+// SelectCombine ------------------------------------------------------------------------
+
+XiDbOptRuleSelectCombineImp::XiDbOptRuleSelectCombineImp()
+    : XiDbOptRuleImp(15, 3, Select(Select(Leaf(0), Leaf(1)), Leaf(2)), Select(Leaf(0), And(Leaf(1), Leaf(2))),
+                     1u << 14) {}
+
+XiDbOptExpr XiDbOptRuleSelectCombineImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
+                                                        int32_t&) const {
+  const XiDbOptExprImp& inner = *In(binding, 0);
+  return Select(In(inner, 0), And(In(inner, 1), In(binding, 1)));
+}
+
+// SelectCommute ------------------------------------------------------------------------
+
+XiDbOptRuleSelectCommuteImp::XiDbOptRuleSelectCommuteImp()
+    : XiDbOptRuleImp(16, 3, Select(Select(Leaf(0), Leaf(1)), Leaf(2)), Select(Select(Leaf(0), Leaf(2)), Leaf(1))) {}
+
+XiDbOptExpr XiDbOptRuleSelectCommuteImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
+                                                        int32_t&) const {
+  const XiDbOptExprImp& inner = *In(binding, 0);
+  return Select(Select(In(inner, 0), In(binding, 1)), In(inner, 1));
+}
+
+// SelectThruEqjoin ---------------------------------------------------------------------
+
+XiDbOptRuleSelectThruEqjoinImp::XiDbOptRuleSelectThruEqjoinImp()
+    : XiDbOptRuleImp(18, 3, Select(PatternNode(new XiDbOptEqJoinOpImp(), Leaf(0), Leaf(1)), Leaf(2)),
+                     PatternNode(new XiDbOptEqJoinOpImp(), Select(Leaf(0), Leaf(2)), Leaf(1))) {}
+
+bool XiDbOptRuleSelectThruEqjoinImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
+                                               const XiDbOptContextImp&) const {
+  const XiDbOptExprImp& join = *In(binding, 0);
+  if (static_cast<const XiDbOptEqJoinOpImp&>(*join.GetOp()).GetJoinKind() == XiDbOptEqJoinOpImp::kKeepRight)
+    return false;
+  const XiDbOptLogicalProp left = xidbopt::LeafProps(*In(join, 0));
+  const XiDbOptMultiExpr predicate = xidbopt::LeafFirstExpr(*In(binding, 1));
+  return left && predicate && predicate->IsCoveredBy(*left);
+}
+
+XiDbOptExpr XiDbOptRuleSelectThruEqjoinImp::NextSubstitute(const XiDbOptExprImp& binding,
+                                                           const XiDbOptPhysicalProp&, int32_t&) const {
+  const XiDbOptExprImp& join = *In(binding, 0);
+  const auto& op = static_cast<const XiDbOptEqJoinOpImp&>(*join.GetOp());
+  return PatternNode(new XiDbOptEqJoinOpImp(op.GetLeftColumns(), op.GetRightColumns(), op.GetJoinKind()),
+                     Select(In(join, 0), In(binding, 1)), In(join, 1));
+}

@@ -1,0 +1,171 @@
+#include "database/optimizer/XiDbOptTasks.h"
+
+#include "database/optimizer/XiDbOptBinder.h"
+#include "database/optimizer/XiDbOptOptimizeInputs.h"
+
+#include <algorithm>
+#include <vector>
+
+XI_DEFINE_IDENTITY(XiDbOptTaskOptimizeGroupImp)
+XI_DEFINE_IDENTITY(XiDbOptTaskExploreGroupImp)
+XI_DEFINE_IDENTITY(XiDbOptTaskOptimizeExpressionImp)
+XI_DEFINE_IDENTITY(XiDbOptTaskApplyRuleImp)
+XI_DEFINE_IDENTITY(XiDbOptMoveImp)
+
+namespace {
+
+void Push(XiDbOptTaskImp* task) { XiDbOptSearchSpaceImp::PushTask(XiDbOptTask(task)); }
+
+bool IsItem(const XiDbOptOpImp& op) { return op.IsKindOf(XiDbOptItemOpImp::StaticClassId()); }
+
+XiDbOptPhysicalProp AnyOrder() { return XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp()); }
+
+} // namespace
+
+namespace xidbopt {
+
+void CloseOptimization(XiDbOptGroupImp& group, const XiDbOptPhysicalPropImp& required) {
+  const XiDbOptWinner winner = group.GetWinner(required);
+  if (winner)
+    winner->SetDone();
+  group.SetOptimized(true);
+}
+
+} // namespace xidbopt
+
+// OptimizeGroup ------------------------------------------------------------------------
+
+void XiDbOptTaskOptimizeGroupImp::Perform() {
+  const XiDbOptMultiExpr first = group_->GetFirstLogicalExpr();
+  if (IsItem(*first->GetOp())) {
+    // A predicate needs no plan search: it is evaluated as it stands, in any order, for nothing.
+    group_->SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(first, AnyOrder(), XiDbOptCost(new XiDbOptCostImp(0.0)), true)));
+    return;
+  }
+  const XiDbOptPhysicalProp& required = context_->GetRequired();
+  const XiDbOptCost& bound = context_->GetUpperBound();
+  bool searchNeeded = false;
+  const bool inCircle = group_->LookUpWinner(*context_, searchNeeded);
+  if (!searchNeeded)
+    return;
+  if (!group_->IsOptimized()) {
+    if (required->GetKind() == XiDbOptPhysicalPropImp::kAnyOrder) {
+      group_->SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(XiDbOptMultiExpr(), required, bound)));
+      Push(new XiDbOptTaskOptimizeExpressionImp(context_, first, false, epsilon_, true));
+      return;
+    }
+    // An order is asked of a group never optimized: optimize it for any
+    // order first (that task runs first), then come back for the order.
+    Push(new XiDbOptTaskOptimizeGroupImp(context_, group_, epsilon_));
+    const XiDbOptContext anyOrder(new XiDbOptContextImp(AnyOrder(), bound, false));
+    Push(new XiDbOptTaskOptimizeGroupImp(anyOrder, group_, epsilon_));
+    return;
+  }
+  group_->PushOptimizeInputsTasks(context_, epsilon_);
+  if (required->GetKind() == XiDbOptPhysicalPropImp::kSorted && !inCircle) {
+    const XiDbOptRule& sort = XiDbOptRuleSetImp::Get().RuleAt(XiDbOptRuleSetImp::kSortRule);
+    if (sort)
+      Push(new XiDbOptTaskApplyRuleImp(context_, sort, first, false, epsilon_, false));
+  }
+  if (!inCircle)
+    group_->SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(XiDbOptMultiExpr(), required, bound)));
+}
+
+// ExploreGroup -------------------------------------------------------------------------
+
+void XiDbOptTaskExploreGroupImp::Perform() {
+  if (group_->IsOptimized() || group_->IsExplored() || XiDbOptSearchSpaceImp::IsClosing())
+    return;
+  group_->SetExploring(true);
+  group_->SetExplored(false);
+  Push(new XiDbOptTaskOptimizeExpressionImp(context_, group_->GetFirstLogicalExpr(), true, epsilon_, true));
+}
+
+// OptimizeExpression -------------------------------------------------------------------
+
+int32_t XiDbOptMoveImp::Compare(const XiDbOptMoveImp& other) const {
+  if (promise_ != other.promise_)
+    return promise_ > other.promise_ ? -1 : 1;
+  const int32_t index = rule_->GetIndex();
+  const int32_t otherIndex = other.rule_->GetIndex();
+  if (index == otherIndex)
+    return 0;
+  return index > otherIndex ? -1 : 1;
+}
+
+void XiDbOptTaskOptimizeExpressionImp::Perform() {
+  const XiDbOptOpImp& op = *expression_->GetOp();
+  if (IsItem(op)) {
+    Push(new XiDbOptTaskOptimizeInputsImp(context_, expression_, epsilon_, true));
+    return;
+  }
+  const XiDbOptRuleSetImp& rules = XiDbOptRuleSetImp::Get();
+  std::vector<XiDbOptMove> moves;
+  for (int32_t index = rules.Count() - 1; index >= 0; --index) {
+    const XiDbOptRule& rule = rules.RuleAt(index);
+    if (!rule || !expression_->CanApplyRule(index))
+      continue;
+    if (explore_ != 0 && !rule->IsTransformation())
+      continue;
+    const int32_t promise = rule->GetPromise(op, *context_);
+    if (rule->MatchesTop(op) && promise > 0)
+      moves.emplace_back(new XiDbOptMoveImp(rule, promise));
+  }
+  std::stable_sort(moves.begin(), moves.end(),
+                   [](const XiDbOptMove& a, const XiDbOptMove& b) { return a->Compare(*b) < 0; });
+  for (const XiDbOptMove& move : moves) {
+    const bool last = last_ != 0;
+    last_ = 0;
+    move->GetRule()->PushApplyTasks(context_, expression_, explore_ != 0, epsilon_, last);
+  }
+}
+
+// ApplyRule ----------------------------------------------------------------------------
+
+XiDbOptTaskApplyRuleImp::~XiDbOptTaskApplyRuleImp() {
+  if (last_ == 0)
+    return;
+  XiDbOptGroupImp& group = *expression_->GetGroupPointer();
+  if (explore_ != 0)
+    group.SetExplored(true);
+  else
+    xidbopt::CloseOptimization(group, *context_->GetRequired());
+}
+
+void XiDbOptTaskApplyRuleImp::Perform() {
+  const int32_t index = rule_->GetIndex();
+  if (context_->IsDone() || !expression_->CanApplyRule(index))
+    return;
+  // Past the task limit no new logical alternative is made.
+  if (XiDbOptSearchSpaceImp::IsClosing() && rule_->IsTransformation())
+    return;
+  XiDbOptBinder binder(expression_, rule_->GetPattern());
+  while (binder.Advance()) {
+    const XiDbOptExpr before = binder.ExtractExpr();
+    if (!rule_->Condition(*before, *expression_, *context_))
+      continue;
+    int32_t state = 0;
+    do {
+      const XiDbOptExpr after = rule_->NextSubstitute(*before, context_->GetRequired(), state);
+      if (after)
+        TakeSubstitute(*after);
+    } while (state != 0);
+  }
+  expression_->MarkRuleApplied(index);
+}
+
+void XiDbOptTaskApplyRuleImp::TakeSubstitute(const XiDbOptExprImp& substitute) {
+  XiDbOptGroup group = expression_->GetGroup();
+  const XiDbOptMultiExpr made = expression_->CopyIn(substitute, group);
+  if (!made)
+    return; // the memo holds it already
+  made->SetRuleMask(rule_->GetMask());
+  const bool last = last_ != 0;
+  last_ = 0;
+  if (explore_ != 0)
+    Push(new XiDbOptTaskOptimizeExpressionImp(context_, made, true, epsilon_, last));
+  else if (made->GetOp()->IsKindOf(XiDbOptLogicalOpImp::StaticClassId()))
+    Push(new XiDbOptTaskOptimizeExpressionImp(context_, made, false, epsilon_, last));
+  else
+    Push(new XiDbOptTaskOptimizeInputsImp(context_, made, epsilon_, last));
+}

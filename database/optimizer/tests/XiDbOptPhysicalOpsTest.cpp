@@ -1,0 +1,107 @@
+#include "database/optimizer/XiDbOptPhysicalOps.h"
+
+#include "database/optimizer/tests/DbOptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace opttest;
+
+namespace {
+
+XiDbOptLogicalPropList List(std::vector<XiDbOptLogicalProp> props) {
+  XiDbOptLogicalPropList list(10);
+  for (const XiDbOptLogicalProp& p : props)
+    list.Append(p);
+  return list;
+}
+
+class PhysicalOps : public SearchFixture {};
+
+TEST_F(PhysicalOps, LocalCosts) {
+  const XiDbOptLogicalProp own = Props(50.0);
+  const XiDbOptLogicalPropList inputs = List({Props(1000.0), Props(20.0)});
+  const XiDbTable orders(tables_[0].Get());
+  EXPECT_DOUBLE_EQ(XiDbOptFileScanOpImp(orders, 0, 0).GetLocalCost(own, inputs)->GetValue(), 50 * (5e-05 + 0.03));
+  EXPECT_DOUBLE_EQ(XiDbOptIndexedFilterOpImp().GetLocalCost(own, inputs)->GetValue(), 50 * (2e-05 + 0.03));
+  EXPECT_DOUBLE_EQ(XiDbOptFilterOpImp().GetLocalCost(own, inputs)->GetValue(), 1000 * (2e-05 + 0.03));
+  EXPECT_DOUBLE_EQ(XiDbOptPhysicalProjectOpImp().GetLocalCost(own, inputs)->GetValue(), 50 * 2e-05);
+  EXPECT_DOUBLE_EQ(XiDbOptHashDuplicatesOpImp().GetLocalCost(own, inputs)->GetValue(), 1000 * 6e-05);
+  EXPECT_DOUBLE_EQ(XiDbOptQSortOpImp().GetLocalCost(own, inputs)->GetValue(), 2 * 50 * std::log2(50.0) * 6e-05);
+  // A sort of one row or none costs nothing.
+  EXPECT_DOUBLE_EQ(XiDbOptQSortOpImp().GetLocalCost(Props(0.0), inputs)->GetValue(), 0.0);
+  const XiDbOptCost loops = XiDbOptLoopsJoinOpImp().GetLocalCost(own, inputs);
+  EXPECT_DOUBLE_EQ(loops->GetValue(), 1000 * 20 * 2e-05 + 50 * 2e-05);
+  EXPECT_TRUE(loops->IsPerOuterRow());
+  EXPECT_FALSE(XiDbOptFilterOpImp().GetLocalCost(own, inputs)->IsPerOuterRow());
+}
+
+TEST_F(PhysicalOps, ASortIsImpossibleWithoutAnOrderAndNeedsTheColumns) {
+  const XiDbOptQSortOpImp sort;
+  bool possible = true;
+  EXPECT_FALSE(sort.GetInputRequirement(AnyOrder(), Props(10.0, {{0, 3}}), 0, possible));
+  EXPECT_FALSE(possible);
+  const XiDbOptPhysicalProp input = sort.GetInputRequirement(Sorted({{0, 2}}), Props(10.0, {{0, 3}}), 0, possible);
+  EXPECT_TRUE(possible);
+  EXPECT_EQ(input->GetKind(), XiDbOptPhysicalPropImp::kAnyOrder);
+  (void)sort.GetInputRequirement(Sorted({{1, 0}}), Props(10.0, {{0, 3}}), 0, possible);
+  EXPECT_FALSE(possible);
+}
+
+TEST_F(PhysicalOps, OrdersPassThroughWhereTheInputCarriesThem) {
+  const XiDbOptPhysicalProp byTotal = Sorted({{0, 2}});
+  const XiDbOptLogicalProp orders = Props(10.0, {{0, 3}});
+  const XiDbOptLogicalProp customers = Props(10.0, {{1, 2}});
+  bool possible = false;
+  EXPECT_TRUE(XiDbOptFilterOpImp().GetInputRequirement(byTotal, orders, 0, possible).Equals(byTotal));
+  EXPECT_TRUE(possible);
+  EXPECT_EQ(XiDbOptFilterOpImp().GetInputRequirement(byTotal, orders, 1, possible)->GetKind(), 0);
+  EXPECT_TRUE(possible);
+  (void)XiDbOptPhysicalProjectOpImp().GetInputRequirement(byTotal, customers, 0, possible);
+  EXPECT_FALSE(possible);
+  EXPECT_TRUE(XiDbOptLoopsJoinOpImp().GetInputRequirement(byTotal, orders, 0, possible).Equals(byTotal));
+  EXPECT_EQ(XiDbOptLoopsJoinOpImp().GetInputRequirement(byTotal, customers, 1, possible)->GetKind(), 0);
+  EXPECT_TRUE(possible);
+  // Duplicate removal and the memory aggregate pass any order on without looking.
+  EXPECT_TRUE(XiDbOptHashDuplicatesOpImp().GetInputRequirement(byTotal, customers, 0, possible).Equals(byTotal));
+  EXPECT_TRUE(possible);
+  EXPECT_TRUE(XiDbOptMemoryAggregateOpImp().GetInputRequirement(byTotal, customers, 0, possible).Equals(byTotal));
+}
+
+TEST_F(PhysicalOps, ReadsDeliverTheOrderOfTheirIndex) {
+  AddIndex(*tables_[2], "ByQtyOrder", {"-Qty", "Order"});
+  const XiDbTable items(tables_[2].Get());
+  const XiDbOptPhysicalProp delivered = XiDbOptFileScanOpImp(items, 2, 1).GetDeliveredOrder();
+  ASSERT_TRUE(delivered);
+  EXPECT_EQ(delivered->GetKind(), XiDbOptPhysicalPropImp::kSorted);
+  ASSERT_EQ(delivered->GetOrder()->Count(), 2);
+  EXPECT_TRUE(delivered->GetOrder()->AttrAt(0)->GetPosition()->SamePlace(*Pos(2, 2)));
+  EXPECT_TRUE(delivered->GetOrder()->AttrAt(0)->IsDescending());
+  EXPECT_FALSE(XiDbOptFileScanOpImp(items, 2, 5).GetDeliveredOrder());
+  const XiDbOptPlanIndex planIndex(new XiDbOptPlanIndexImp(items->IndexAt(0)));
+  EXPECT_TRUE(XiDbOptIndexedFilterOpImp(items, 2, planIndex).GetDeliveredOrder()->Equals(*Sorted({{2, 0}})));
+  EXPECT_FALSE(XiDbOptFilterOpImp().GetDeliveredOrder());
+}
+
+TEST_F(PhysicalOps, TraceLines) {
+  XiDbOptPositionList left(10);
+  XiDbOptPositionList right(10);
+  AppendPositions(left, {{0, 1}});
+  AppendPositions(right, {{1, 0}});
+  TraceLines lines;
+  XiDbOptFileScanOpImp(XiDbTable(tables_[0].Get()), 0, 0).Trace(0);
+  XiDbOptIndexedFilterOpImp(XiDbTable(tables_[0].Get()), 0, XiDbOptPlanIndex()).Trace(1);
+  XiDbOptFilterOpImp().Trace(0);
+  XiDbOptQSortOpImp().Trace(0);
+  XiDbOptPhysicalProjectOpImp(left).Trace(0);
+  XiDbOptHashDuplicatesOpImp().Trace(0);
+  XiDbOptLoopsJoinOpImp(left, right, XiDbOptEqJoinOpImp::kInner).Trace(0);
+  XiDbOptMemoryAggregateOpImp().Trace(0);
+  EXPECT_EQ(TraceLines::Lines(),
+            (std::vector<std::string>{"FileScan[Orders,0,Primary]", "  IndexedFilter[Orders,0]", "Filter[]", "Sort[]",
+                                      "Project[(0,1)]", "HashDuplicates[]", "LoopsJoin[(0,1)=(1,0) ]",
+                                      "MemoryAggregate[]"}));
+}
+
+} // namespace

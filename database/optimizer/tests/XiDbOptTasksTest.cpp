@@ -1,0 +1,239 @@
+#include "database/optimizer/XiDbOptTasks.h"
+
+#include "database/optimizer/XiDbOptOptimizeInputs.h"
+#include "database/optimizer/XiDbOptPhysicalOps.h"
+#include "database/optimizer/tests/DbOptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace opttest;
+
+namespace {
+
+XiDbOptContext Context(const XiDbOptPhysicalProp& required, double bound = -1.0) {
+  return XiDbOptContext(new XiDbOptContextImp(required, Cost(bound), false));
+}
+
+const XiDbOptRule& RuleAt(int32_t index) { return XiDbOptRuleSetImp::Get().RuleAt(index); }
+
+class Tasks : public SearchFixture {
+protected:
+  //! The rule numbers of the pending apply-rule tasks, and which one holds last.
+  std::vector<int32_t> PendingRules(int32_t* lastRule = nullptr) {
+    std::vector<int32_t> rules;
+    for (int32_t index = 0; index < XiDbOptSearchSpaceImp::PendingTaskCount(); ++index) {
+      const XiDbOptTask& task = XiDbOptSearchSpaceImp::PendingTaskAt(index);
+      if (!task->IsKindOf(XiDbOptTaskApplyRuleImp::StaticClassId()))
+        continue;
+      const auto& apply = static_cast<const XiDbOptTaskApplyRuleImp&>(*task);
+      rules.push_back(apply.GetRule()->GetIndex());
+      if (lastRule && apply.IsLast())
+        *lastRule = apply.GetRule()->GetIndex();
+    }
+    return rules;
+  }
+  void Optimize(const XiDbOptPhysicalProp& required) { space_.Optimize(required); }
+};
+
+TEST(XiDbOptMove, OrdersByPromiseThenByTheHigherRuleNumber) {
+  const XiDbOptMoveImp sort(RuleAt(6), 6);
+  const XiDbOptMoveImp filter(RuleAt(1), 3);
+  const XiDbOptMoveImp indexed(RuleAt(17), 3);
+  EXPECT_EQ(sort.Compare(filter), -1);
+  EXPECT_EQ(filter.Compare(sort), 1);
+  EXPECT_EQ(indexed.Compare(filter), -1);
+  EXPECT_EQ(filter.Compare(indexed), 1);
+  EXPECT_EQ(filter.Compare(XiDbOptMoveImp(RuleAt(1), 3)), 0);
+}
+
+TEST(XiDbOptRuleSet, HoldsEveryBuiltRuleAtItsNumber) {
+  const XiDbOptRuleSetImp& rules = XiDbOptRuleSetImp::Get();
+  ASSERT_EQ(rules.Count(), 19);
+  for (int32_t index : {0, 1, 2, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17, 18}) {
+    ASSERT_TRUE(rules.RuleAt(index)) << index;
+    EXPECT_EQ(rules.RuleAt(index)->GetIndex(), index);
+  }
+  for (int32_t index : {10, 13, 14, 15, 16, 18})
+    EXPECT_TRUE(rules.RuleAt(index)->IsTransformation()) << index;
+  for (int32_t index : {0, 1, 2, 5, 6, 11, 12, 17})
+    EXPECT_FALSE(rules.RuleAt(index)->IsTransformation()) << index;
+}
+
+TEST_F(Tasks, AnItemGroupGetsAFreeWinnerWhateverIsRequired) {
+  const XiDbOptGroup root = Root(Equal(0, 1, 3));
+  XiDbOptSearchSpaceImp::PushTask(
+      XiDbOptTask(new XiDbOptTaskOptimizeGroupImp(Context(Sorted({{0, 1}})), root, Cost(0.0))));
+  XiDbOptSearchSpaceImp::RunTasks();
+  ASSERT_EQ(root->WinnerCount(), 1);
+  const XiDbOptWinner& winner = root->WinnerAt(0);
+  EXPECT_EQ(winner->GetRequired()->GetKind(), XiDbOptPhysicalPropImp::kAnyOrder);
+  EXPECT_EQ(winner->GetCost()->GetValue(), 0.0);
+  EXPECT_TRUE(winner->IsDone());
+  EXPECT_TRUE(winner->GetPlan().Equals(root->GetFirstLogicalExpr()));
+}
+
+TEST_F(Tasks, ExplorationOffersOnlyTransformationRules) {
+  const XiDbOptGroup root = Root(Select(Get(0), And(Equal(0, 1, 3), Equal(0, 2, 4))));
+  XiDbOptTaskOptimizeExpressionImp(Context(AnyOrder()), root->GetFirstLogicalExpr(), true, Cost(0.0), true).Perform();
+  int32_t last = -1;
+  const std::vector<int32_t> rules = PendingRules(&last);
+  EXPECT_EQ(std::set<int32_t>(rules.begin(), rules.end()), (std::set<int32_t>{14, 15, 16, 18}));
+  // Equal promises: the highest number is walked first and so holds last.
+  EXPECT_EQ(last, 18);
+  XiDbOptSearchSpaceImp::RunTasks();
+}
+
+TEST_F(Tasks, OptimizingOffersImplementationRulesAndNotTheSortWithoutAnOrder) {
+  const XiDbOptGroup root = Root(Select(Get(0), Equal(0, 1, 3)));
+  XiDbOptTaskOptimizeExpressionImp(Context(AnyOrder()), root->GetFirstLogicalExpr(), false, Cost(0.0), true).Perform();
+  int32_t last = -1;
+  const std::vector<int32_t> rules = PendingRules(&last);
+  EXPECT_EQ(std::set<int32_t>(rules.begin(), rules.end()), (std::set<int32_t>{1, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(last, 17); // promise 3, the higher of the two implementation rules
+  XiDbOptSearchSpaceImp::RunTasks();
+}
+
+TEST_F(Tasks, TheSortEnforcerIsPromisingOnlyWhereAnOrderIsRequired) {
+  const XiDbOptRule& sort = RuleAt(6);
+  const XiDbOptGetOpImp get;
+  EXPECT_EQ(sort->GetPromise(get, *Context(AnyOrder())), 0);
+  EXPECT_EQ(sort->GetPromise(get, *Context(Sorted({{0, 2}}))), 6);
+  EXPECT_TRUE(sort->MatchesTop(get));
+  EXPECT_TRUE(sort->MatchesTop(XiDbOptSelectOpImp()));
+}
+
+TEST_F(Tasks, ARuleAppliedAlreadyOnlyClosesTheWork) {
+  const XiDbOptGroup root = Root(Get(0));
+  const XiDbOptMultiExpr get = root->GetFirstLogicalExpr();
+  get->MarkRuleApplied(0);
+  const XiDbOptContext context = Context(AnyOrder());
+  root->SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(XiDbOptMultiExpr(), AnyOrder(), Cost(-1.0))));
+  {
+    XiDbOptTaskApplyRuleImp apply(context, RuleAt(0), get, false, Cost(0.0), true);
+    apply.Perform();
+    EXPECT_EQ(XiDbOptSearchSpaceImp::PendingTaskCount(), 0);
+    EXPECT_EQ(root->PhysicalExprCount(), 0);
+    EXPECT_FALSE(root->IsOptimized());
+  }
+  EXPECT_TRUE(root->IsOptimized());
+  EXPECT_TRUE(root->WinnerAt(0)->IsDone());
+}
+
+TEST_F(Tasks, ExploringEndsWithTheGroupExplored) {
+  const XiDbOptGroup root = Root(Select(Get(0), And(Equal(0, 1, 3), Equal(0, 2, 4))));
+  XiDbOptSearchSpaceImp::PushTask(XiDbOptTask(new XiDbOptTaskExploreGroupImp(Context(AnyOrder()), root, Cost(0.0))));
+  XiDbOptSearchSpaceImp::RunTasks();
+  EXPECT_TRUE(root->IsExploring());
+  EXPECT_TRUE(root->IsExplored());
+  // The split and its commuted form: Select(Select(G, a), b) and Select(Select(G, b), a).
+  // The split, its commuted form, and that one combined again: Select(G, And(b, a)).
+  EXPECT_EQ(root->LogicalExprCount(), 4);
+  EXPECT_EQ(root->PhysicalExprCount(), 0); // nothing implemented while exploring
+  EXPECT_TRUE(root->LogicalExprAt(1)->GetRuleMask() & (1u << 15)); // a split select is never recombined
+}
+
+TEST_F(Tasks, ASelectOnANonKeyColumnBecomesAFilterOverAScan) {
+  Root(Select(Get(0), Equal(0, 2, 5)));
+  Optimize(AnyOrder());
+  EXPECT_EQ(Plan(AnyOrder()),
+            (std::vector<std::string>{"Filter[]", "  FileScan[Orders,0,Primary]", "  Comparison[==]"}));
+  EXPECT_TRUE(space_.GetRootGroup()->IsOptimized());
+  EXPECT_FALSE(space_.ReachedTaskLimit());
+  EXPECT_GT(space_.GetTaskCount(), 0);
+}
+
+TEST_F(Tasks, ASelectOnTheKeyBecomesAnIndexedFilter) {
+  Root(Select(Get(0), Equal(0, 0, 5)));
+  Optimize(AnyOrder());
+  EXPECT_EQ(Plan(AnyOrder()), (std::vector<std::string>{"IndexedFilter[Orders,0]"}));
+}
+
+TEST_F(Tasks, AnOrderTheIndexGivesNeedsNoSort) {
+  Root(Get(0));
+  Optimize(Sorted({{0, 0}}));
+  EXPECT_EQ(Plan(Sorted({{0, 0}})), (std::vector<std::string>{"FileScan[Orders,0,Primary]"}));
+  // The any-order search ran first and left its own winner.
+  EXPECT_TRUE(space_.GetRootGroup()->GetWinner(*AnyOrder()));
+}
+
+TEST_F(Tasks, AnyOtherOrderIsEnforcedByASort) {
+  Root(Select(Get(0), Equal(0, 2, 5)));
+  Optimize(Sorted({{0, 1}}));
+  EXPECT_EQ(Plan(Sorted({{0, 1}})),
+            (std::vector<std::string>{"Sort[]", "  Filter[]", "    FileScan[Orders,0,Primary]", "    Comparison[==]"}));
+}
+
+TEST_F(Tasks, ASelectOnTheLeftInputIsPushedBelowTheJoin) {
+  Root(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Equal(0, 2, 5)));
+  Optimize(AnyOrder());
+  EXPECT_EQ(Plan(AnyOrder()),
+            (std::vector<std::string>{"LoopsJoin[(0,1)=(1,0) ]", "  Filter[]", "    FileScan[Orders,0,Primary]",
+                                      "    Comparison[==]", "  FileScan[Customers,1,Primary]"}));
+}
+
+TEST_F(Tasks, ASelectOnBothInputsStaysAboveTheJoin) {
+  const XiDbOptExpr predicate = Compare(XiExprOperator::Equal, Attribute(0, 2), Attribute(1, 1));
+  Root(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), predicate));
+  Optimize(AnyOrder());
+  const std::vector<std::string> plan = Plan(AnyOrder());
+  ASSERT_FALSE(plan.empty());
+  EXPECT_EQ(plan[0], "Filter[]");
+  EXPECT_EQ(plan[1], "  LoopsJoin[(0,1)=(1,0) ]");
+}
+
+// Fault mended: the search had no bound, so a query whose search space grows
+// without end could hang the client. Past the task limit it stops making
+// logical alternatives and finishes the plans it has.
+TEST_F(Tasks, PastTheTaskLimitTheBestPlanSoFarIsUsed) {
+  const XiDbOptExpr chain = Join(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Join(Get(2), Get(3), {{2, 1}}, {{3, 0}}),
+                                 {{0, 0}}, {{2, 1}});
+  Root(Select(chain, And(Equal(0, 2, 5), Equal(2, 2, 7))));
+  const int64_t previous = XiDbOptSearchSpaceImp::GetTaskLimit();
+  XiDbOptSearchSpaceImp::SetTaskLimit(4);
+  Optimize(AnyOrder());
+  XiDbOptSearchSpaceImp::SetTaskLimit(previous);
+  EXPECT_TRUE(space_.ReachedTaskLimit());
+  EXPECT_LE(space_.GetTaskCount(), 8);
+  EXPECT_FALSE(XiDbOptSearchSpaceImp::IsClosing());
+  EXPECT_EQ(XiDbOptSearchSpaceImp::PendingTaskCount(), 0);
+}
+
+TEST_F(Tasks, AfterTheLimitTheSearchStillFinishesItsPlans) {
+  Root(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Equal(0, 2, 5)));
+  Optimize(AnyOrder());
+  const int64_t full = space_.GetTaskCount();
+  XiDbOptSearchSpace again(new XiDbOptSearchSpaceImp());
+  XiDbOptGroup root;
+  (void)again->CopyIn(*Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Equal(0, 2, 5)), root);
+  again->SetRootGroup(root);
+  const int64_t previous = XiDbOptSearchSpaceImp::GetTaskLimit();
+  XiDbOptSearchSpaceImp::SetTaskLimit(full / 2);
+  again->Optimize(AnyOrder());
+  XiDbOptSearchSpaceImp::SetTaskLimit(previous);
+  EXPECT_TRUE(again->ReachedTaskLimit());
+  EXPECT_LT(again->GetTaskCount(), 2 * (full / 2) + 1);
+  // The plan found by then is finished and used.
+  std::vector<std::string> plan;
+  PlanLines(*root, AnyOrder(), 0, plan);
+  ASSERT_FALSE(plan.empty());
+  EXPECT_EQ(std::find(plan.begin(), plan.end(), "<none>"), plan.end());
+  EXPECT_EQ(plan[0].rfind("LoopsJoin", 0), 0u);
+}
+
+TEST_F(Tasks, TheSearchSpaceReleasesEverythingItMade) {
+  const int32_t before = tables_[0]->ReferenceCount();
+  {
+    XiDbOptSearchSpaceImp space;
+    XiDbOptGroup root;
+    (void)space.CopyIn(*Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Equal(0, 2, 5)), root);
+    space.SetRootGroup(root);
+    space.Optimize(Sorted({{0, 2}}));
+    EXPECT_GT(tables_[0]->ReferenceCount(), before);
+  }
+  EXPECT_EQ(tables_[0]->ReferenceCount(), before);
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+#include "xi/XiField.h"
+
+#include "host/native/XinFocus.h"
+#include "host/native/XinFonts.h"
+#include "xi/XiBitmap.h"
+#include "xi/XiCoords.h"
+#include "xi/XiDefs.h"
+#include "xi/XiErrors.h"
+#include "xi/XiEvent.h"
+#include "xi/XiFieldEditor.h"
+#include "xi/XiFont.h"
+#include "xi/XiFontUse.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/XiTree.h"
+
+#include <algorithm>
+
+namespace {
+
+bool AnySet(const XinRect& rect) {
+  return rect.top || rect.left || rect.bottom || rect.right;
+}
+
+//! Pixels of eight form units across and down: the interface's, else the default font's.
+void Units(XI_OBJ* itf, int32_t* across, int32_t* down) {
+  XI_ITF_DATA* data = itf ? xi_itf_data(itf) : nullptr;
+  if (data && data->fu_width > 0 && data->fu_height > 0) {
+    *across = data->fu_width;
+    *down = data->fu_height;
+    return;
+  }
+  XiFont font;
+  XiFont::GetDefault(&font);
+  *across = std::max(1, xi_font_width(font));
+  *down = std::max(1, xi_font_height(font));
+}
+
+int32_t FuToPixelH(XI_OBJ* itf, int32_t fu) {
+  int32_t across = 8, down = 8;
+  Units(itf, &across, &down);
+  return fu * across / 8;
+}
+
+int32_t PixelToFuH(XI_OBJ* itf, int32_t pixels) {
+  int32_t across = 8, down = 8;
+  Units(itf, &across, &down);
+  return pixels * 8 / std::max(1, across);
+}
+
+int32_t LineHeight(XI_OBJ* itf, const XiFont& font) {
+  XinFont* native = font ? font->GetNativeFont() : nullptr;
+  XinWindow* window = itf ? xi_get_window(itf) : nullptr;
+  if (native && window)
+    XinWindowFontMap(window, native);
+  int32_t leading = 0, ascent = 0, descent = 0;
+  if (native && window)
+    XinFontMetricsGet(native, &leading, &ascent, &descent);
+  else
+    xi_font_metrics(font, &leading, &ascent, &descent);
+  return leading + ascent + descent;
+}
+
+//! The layout shared by new and existing fields.
+struct ButtonSettings {
+  int16_t has_button;
+  int16_t left;
+  int32_t mode;
+  int32_t pixel_width;      //!< from the definition; below 1 computed
+  int16_t gap;
+};
+
+void ButtonLayout(const ButtonSettings& settings, XI_OBJ* itf, XinRect* field_rect, const XiFont& font,
+                  XinRect* button_rect, int32_t field_width) {
+  if (!settings.has_button)
+    return;
+  int32_t across = 8, down = 8;
+  Units(itf, &across, &down);
+  int32_t width_fu = 0, width = 0;
+  if (settings.pixel_width >= 1) {
+    width = std::max(6, settings.pixel_width);
+    width_fu = PixelToFuH(itf, width);
+  } else {
+    width_fu = (down * 8 / std::max(1, across)) * 83 / 100;
+    width = FuToPixelH(itf, width_fu);
+  }
+  const int32_t spacing = FuToPixelH(itf, (width_fu + width_fu / 6 + 8) / 8 * 8);
+  const int32_t height = LineHeight(itf, font) + 4;
+  XinRect button{field_rect->top, 0, field_rect->top + height, 0};
+  if (!settings.left) {
+    if (settings.gap) {
+      button.left = field_rect->left + field_width + settings.gap;
+      button.right = button.left + width;
+    } else {
+      // The right edge keeps to the character grid.
+      const int32_t edge_fu = PixelToFuH(itf, field_rect->left + field_width + spacing) / 8 * 8;
+      button.right = FuToPixelH(itf, edge_fu);
+      button.left = button.right - width;
+    }
+  } else {
+    button.left = field_rect->left;
+    button.right = button.left + width;
+    const bool moves = settings.mode == 2 || (settings.mode == 0 && !xi_get_pref(XI_PREF_BUTTON_INSIDE));
+    if (moves)
+      field_rect->left = settings.gap ? button.right + settings.gap : field_rect->left + spacing;
+  }
+  *button_rect = button;
+}
+
+ButtonSettings SettingsOf(const XI_FIELD_DEF* in) {
+  ButtonSettings settings{};
+  settings.has_button = in->button;
+  settings.left =
+      in->button && in->button_inside && (in->button_side == 2 || (in->button_side == 0 && !xi_get_pref(54)));
+  settings.mode = in->button_side;
+  settings.pixel_width = in->button_width;
+  settings.gap = in->button_space;
+  return settings;
+}
+
+ButtonSettings SettingsOf(const XI_FIELD_DATA* field) {
+  ButtonSettings settings{};
+  settings.has_button = field->has_button;
+  settings.left = field->button_left;
+  settings.mode = field->button_mode;
+  settings.pixel_width = field->button_width;
+  settings.gap = field->button_gap;
+  return settings;
+}
+
+//! The editor's own button is the one inside the entry box.
+void EditorButton(XI_FIELD_EDITOR_DEF* def, const XI_FIELD_DATA* field) {
+  def->button = field->has_button && field->button_inside ? 1 : 0;
+  def->button_left = field->button_left;
+  def->button_kind = 1;
+  def->button_width = field->button_width > 0 ? field->button_width
+                                              : field->button_rect.right - field->button_rect.left;
+}
+
+void Send(XI_OBJ* field, XI_EVENT* event) {
+  if (field && field->itf)
+    xi_event_send(field->itf, event);
+}
+
+} // namespace
+
+XI_FIELD_EDITOR* xi_field_editor_of(XI_OBJ* field) {
+  if (!field || field->type != XIT_FIELD || !field->v.field)
+    return nullptr;
+  return static_cast<XI_FIELD_EDITOR*>(field->v.field->editor);
+}
+
+void xi_field_button_layout(const XI_OBJ_DEF* def, XI_OBJ* itf, XinRect* field_rect, const XiFont& font,
+                            XinRect* button_rect, int32_t field_width) {
+  if (!def || def->type != XIT_FIELD)
+    return;
+  ButtonLayout(SettingsOf(static_cast<const XI_FIELD_DEF*>(def->v)), itf, field_rect, font, button_rect,
+               field_width);
+}
+
+void xi_field_create(XI_OBJ* object, const XI_OBJ_DEF* def) {
+  const auto* in = static_cast<const XI_FIELD_DEF*>(def->v);
+  auto* field = static_cast<XI_FIELD_DATA*>(XiTreeAlloc(sizeof(XI_FIELD_DATA), object));
+  if (!field)
+    return;
+  object->v.field = field;
+  XI_OBJ* itf = object->itf;
+  XinPoint corner{in->pixel_v, in->pixel_h};
+  if (!corner.v && !corner.h) {
+    corner = XinPoint{in->pos_v, in->pos_h};
+    xi_fu_to_pixel(itf, &corner, 1);
+  }
+  int32_t across = 8, down = 8;
+  Units(itf, &across, &down);
+  const int32_t width = in->pixel_width ? in->pixel_width : in->width * across / 8;
+  XiFont font;
+  xi_def_font(&font, def);
+  const int32_t height = in->pixel_height ? in->pixel_height : LineHeight(itf, font) + 4;
+  XinRect box{corner.v, corner.h, corner.v + height, corner.h + width};
+  if (AnySet(in->field_rect)) {
+    box = in->field_rect;
+    xi_fu_to_pixel_rect(itf, &box);
+  }
+  field->tab_cid = in->tab_cid;
+  field->rect_fu = in->field_rect;
+  field->pos_v = in->pos_v;
+  field->pos_h = in->pos_h;
+  field->width_fu = in->width;
+  field->attrib = in->attrib;
+  field->has_button = in->button;
+  field->button_inside = in->button_inside;
+  const ButtonSettings settings = SettingsOf(in);
+  field->button_left = settings.left;
+  field->button_mode = in->button_side;
+  field->field_value_1 = in->field_value_1;
+  field->button_bitmap = xi_bitmap_copy(in->field_bitmap);
+  field->button_width = in->button_width;
+  field->button_values[0] = in->button_values[0];
+  field->button_values[1] = in->button_values[1];
+  field->mnemonic = in->mnemonic;
+  field->button_gap = in->button_space;
+  field->font = new XiFont(font);
+  field->font_set = 0;
+  ButtonLayout(settings, itf, &box, font, &field->button_rect, width);
+  field->field_rect = box;
+
+  XI_FIELD_EDITOR_DEF editor{};
+  editor.cid = object->cid;
+  editor.field = object;
+  editor.pixel_rect = box;
+  editor.rect_fu = in->field_rect;
+  editor.attrib = in->attrib;
+  editor.font = &font;
+  editor.back_color = in->color_1;
+  editor.fore_color = in->color_2;
+  editor.disabled_fore_color = in->color_3;
+  editor.disabled_back_color = in->color_4;
+  editor.focus_fore_color = in->color_5;
+  editor.focus_back_color = in->color_6;
+  editor.light_color = in->color_7;
+  editor.shadow_color = in->color_8;
+  editor.callback = xi_field_callback;
+  editor.buffer_size = in->buffer_size;
+  editor.app_data = object->user_data;
+  EditorButton(&editor, field);
+  editor.three_d = xi_get_pref(XI_PREF_3D_LOOK) ? 1 : 0;
+  for (int i = 0; i < 4; ++i)
+    editor.options[i] = in->button_values[2 + i];
+  editor.option_1 = int16_t(in->field_value_2);
+  editor.option_2 = in->field_value_3;
+  XinWindow* window = xi_get_window(object);
+  XinRect inside{};
+  field->editor = window ? xi_field_editor_create(window, &editor, &inside) : nullptr;
+  if (field->editor && editor.button)
+    field->button_rect = inside;
+  if (in->mnemonic && window)
+    XinWindowHotKeyRegister(window, in->mnemonic);
+  xi_child_insert(object, -1);
+  if (def->child_count != 0)
+    xi_raise(20053, 1);
+}
+
+void xi_field_relayout(XI_OBJ* object, const XinRect* rect, int16_t from_definition) {
+  XI_FIELD_DATA* field = object && object->type == XIT_FIELD ? object->v.field : nullptr;
+  if (!field)
+    return;
+  XI_OBJ* itf = object->itf;
+  XiFont font;
+  if (field->font_set && field->font)
+    font = *field->font;
+  else if (XI_ITF_DATA* data = xi_itf_data(itf); data && data->font)
+    font = *data->font;
+  XinRect box{};
+  if (rect) {
+    box = *rect;
+  } else {
+    box = AnySet(field->rect_fu)
+              ? field->rect_fu
+              : XinRect{field->pos_v, field->pos_h, field->pos_v + 8, field->pos_h + field->width_fu};
+    xi_fu_to_pixel_rect(itf, &box);
+  }
+  (void)from_definition; // both roads store the laid-out box below
+  ButtonLayout(SettingsOf(field), itf, &box, font, &field->button_rect, box.right - box.left);
+  field->field_rect = box;
+  XI_FIELD_EDITOR* editor = xi_field_editor_of(object);
+  if (!editor)
+    return;
+  if (font)
+    xi_field_editor_set_font(editor, font);
+  XinRect inside{};
+  xi_field_editor_set_rect(editor->window, editor, &box, &inside);
+  if (field->has_button && field->button_inside)
+    field->button_rect = inside;
+}
+
+void xi_field_callback(XI_FIELD_CALLBACK* record) {
+  XI_OBJ* field = record->editor ? record->editor->field : nullptr;
+  switch (record->type) {
+  case 0: {
+    XI_EVENT event = xi_event_make(XIE_CHAR_FIELD, field);
+    event.object.chr.key = record->key;
+    event.object.chr.shift = record->shift;
+    event.object.chr.control = record->control;
+    event.object.chr.alt = record->alt;
+    Send(field, &event);
+    record->refused = event.refused;
+    record->key = int16_t(event.object.chr.key);
+    return;
+  }
+  case 1: {
+    XI_EVENT event = xi_event_make(XIE_CHG_FIELD, field);
+    Send(field, &event);
+    return;
+  }
+  case 2: {
+    XI_EVENT event = xi_event_make(XIE_DBL_FIELD, field);
+    Send(field, &event);
+    return;
+  }
+  case 3: record->refused = xi_field_focus_take(field) ? 0 : 1; return;
+  default: xi_raise(20008, 1); return;
+  }
+}
+
+bool xi_field_focus_take(XI_OBJ* field) {
+  XI_FIELD_EDITOR* editor = xi_field_editor_of(field);
+  XI_ITF_DATA* data = field ? xi_itf_data(field->itf) : nullptr;
+  if (!editor || !data || (xi_obj_attrib(field) & XI_ATR_FOCUSABLE) != XI_ATR_FOCUSABLE)
+    return false;
+  if (data->focus == field && editor->focused)
+    return true;
+  if (XI_FIELD_EDITOR* old = xi_field_editor_of(data->focus); old && old->focused)
+    xi_field_editor_set_focus(old, 0);
+  data->focus = field;
+  if (!editor->focused)
+    xi_field_editor_set_focus(editor, 1);
+  return true;
+}
+
+void xi_field_destroy(XI_OBJ* field) {
+  XI_FIELD_EDITOR* editor = xi_field_editor_of(field);
+  if (!editor)
+    return;
+  XI_ITF_DATA* data = xi_itf_data(field->itf);
+  if (data && data->focus == field)
+    data->focus = field->itf;
+  xi_field_editor_delete(editor);
+  field->v.field->editor = nullptr;
+}

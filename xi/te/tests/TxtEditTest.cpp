@@ -1,0 +1,284 @@
+#include "xi/te/TxtEdit.h"
+
+#include "host/native/XinApp.h"
+#include "xi/te/tests/TxtTestSupport.h"
+
+#include <string>
+
+namespace {
+
+using TxtEditTest = TxtTest;
+
+//! An active single-line engine holding the text.
+class TxtLineTest : public TxtTest {
+protected:
+  void Line(const char* value) {
+    Make(0, 300, 20, value);
+    txt_activate(text_);
+  }
+};
+
+//! An active multi-line engine of three short paragraphs.
+class TxtLinesTest : public TxtTest {
+protected:
+  void SetUp() override {
+    TxtTest::SetUp();
+    Make(1, 300, 100, "first line\nsecond line\nthird");
+    txt_activate(text_);
+  }
+};
+
+TEST_F(TxtLineTest, ShiftRightThenShiftLeftPastTheAnchorSwapsTheEnds) {
+  Line("abcdefgh");
+  txt_set_sel(text_, 2, 2);
+  for (int i = 0; i < 3; ++i)
+    Key(303, 1);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{2, 5, 2}));
+  for (int i = 0; i < 4; ++i)
+    Key(304, 1);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{1, 2, 2}));
+}
+
+TEST_F(TxtLineTest, RightOnASelectionCollapsesItToItsEnd) {
+  Line("abcdefgh");
+  txt_set_sel(text_, 2, 5);
+  EXPECT_EQ(Key(303), 1);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{5, 5, 5}));
+  txt_set_sel(text_, 2, 5);
+  Key(304);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{2, 2, 2}));
+}
+
+TEST_F(TxtLineTest, UpAndDownAreNotUsedByASingleLine) {
+  Line("abc");
+  EXPECT_EQ(Key(301), 0);
+  EXPECT_EQ(Key(302), 0);
+}
+
+TEST_F(TxtLineTest, BackspaceAtTheStartAndDeleteAtTheEndChangeNothing) {
+  Line("abc");
+  txt_set_sel(text_, 0, 0);
+  int16_t changed = 1;
+  EXPECT_EQ(Key(8, 0, &changed), 1);
+  EXPECT_EQ(changed, 0);
+  txt_set_sel(text_, 3, 3);
+  EXPECT_EQ(Key(127, 0, &changed), 1);
+  EXPECT_EQ(changed, 0);
+  EXPECT_STREQ(text_->text, "abc");
+}
+
+TEST_F(TxtLineTest, AReadOnlyEngineRefusesEnterAndSwallowsLetters) {
+  Line("abc");
+  text_->read_only = 1;
+  text_->cr_ok = 1;
+  int16_t changed = 0;
+  EXPECT_EQ(Key(13, 0, &changed), 0);
+  EXPECT_EQ(Key('x', 0, &changed), 1);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(Key(27), 0);
+  EXPECT_STREQ(text_->text, "abc");
+}
+
+TEST_F(TxtLineTest, AFixedBufferOfFiveStopsTypingAfterFourCharacters) {
+  text_ = txt_create(window_, 300, font_, parent_, 0, 0, 0);
+  text_->buffer_size = 5;
+  const XinRect rect{10, 10, 30, 310};
+  txt_set_rect(text_, &rect);
+  text_->clip_rect = rect;
+  txt_set_text(text_, "");
+  txt_activate(text_);
+  Type("abcdefg");
+  EXPECT_STREQ(text_->text, "abcd");
+}
+
+TEST_F(TxtLineTest, TypingReplacesTheSelectionAndEscapeRestoresTheSavedText) {
+  Line("hello world");
+  txt_set_sel(text_, 0, 5);
+  int16_t changed = 0;
+  EXPECT_EQ(Key('J', 0, &changed), 1);
+  EXPECT_EQ(changed, 1);
+  EXPECT_STREQ(text_->text, "J world");
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(Key(27, 0, &changed), 1);
+  EXPECT_EQ(changed, 1);
+  EXPECT_STREQ(text_->text, "hello world");
+  EXPECT_EQ(Key(27), 0);
+}
+
+TEST_F(TxtLineTest, ControlCharactersAndKeysAbove255AreNotTyped) {
+  Line("");
+  EXPECT_EQ(Key(1), 0);
+  EXPECT_EQ(Key(400), 0);
+  EXPECT_EQ(Key(13), 0);      // Enter only with cr_ok
+  EXPECT_EQ(Key(0xE9), 1);    // a Windows-1252 letter goes in as its byte
+  EXPECT_STREQ(text_->text, "\xE9");
+}
+
+TEST_F(TxtLineTest, WordLeftFromTheEndStopsOnTheSpaceBetweenTwoWords) {
+  Line("ab cd");
+  txt_set_sel(text_, 5, 5);
+  Key(313);
+  EXPECT_EQ(text_->sel_start, 2);
+  txt_set_sel(text_, 0, 0);
+  Key(314);
+  EXPECT_EQ(text_->sel_start, 3);
+}
+
+TEST_F(TxtLineTest, HomeAndEndGoToTheEndsOfTheText) {
+  Line("abcdef");
+  txt_set_sel(text_, 3, 3);
+  Key(308, 1);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{3, 6, 3}));
+  Key(307);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{0, 0, 0}));
+}
+
+TEST_F(TxtLineTest, APressPutsTheCaretAtTheNearestCharacterBoundary) {
+  Line("abcdef");
+  const int32_t v = text_->rect.top + 5;
+  // Just right of the middle of "c": the caret goes after it.
+  const int32_t middle = (Width("ab") + Width("abc")) / 2 + 1;
+  Mouse(XinEventMouseDown, v, text_->rect.left + middle);
+  Mouse(XinEventMouseUp, v, text_->rect.left + middle);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{3, 3, 3}));
+  Mouse(XinEventMouseDown, v, text_->rect.left + Width("abcde") + 1, 1);
+  Mouse(XinEventMouseUp, v, text_->rect.left + Width("abcde") + 1, 1);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{3, 5, 3}));
+}
+
+TEST_F(TxtLineTest, ADragSelectsFromThePressToThePoint) {
+  Line("abcdef");
+  const int32_t v = text_->rect.top + 5;
+  Mouse(XinEventMouseDown, v, text_->rect.left + Width("a"));
+  EXPECT_EQ(text_->selecting, 1);
+  Mouse(XinEventMouseMove, v, text_->rect.left + Width("abcd"));
+  Mouse(XinEventMouseUp, v, text_->rect.left + Width("abcd"));
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{1, 4, 1}));
+  EXPECT_EQ(text_->selecting, 0);
+}
+
+TEST_F(TxtLineTest, ADoubleClickSelectsAWordAndAPressSoonAfterSelectsEverything) {
+  xi_set_pref(31, 500);
+  Line("one two three");
+  const int32_t v = text_->rect.top + 5;
+  const int32_t h = text_->rect.left + Width("one t");
+  Mouse(XinEventMouseDown, v, h);
+  Mouse(XinEventMouseUp, v, h);
+  Mouse(XinEventMouseDouble, v, h);
+  Mouse(XinEventMouseUp, v, h);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{4, 7, 4}));
+  EXPECT_EQ(text_->timer_set, 1);
+  Mouse(XinEventMouseDown, v, h);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{0, 13, 0}));
+  EXPECT_EQ(text_->timer_set, 0);
+}
+
+TEST_F(TxtLineTest, ALongTextScrollsToKeepTheCaretInView) {
+  Line("");
+  txt_set_width(text_, 60);
+  text_->clip_rect.right = text_->rect.left + 60;
+  Type("a long text that cannot fit in sixty pixels");
+  EXPECT_GT(text_->scroll_offset, 0);
+  const int32_t shown = Width(text_->text) - txt_width(text_, text_->text, text_->scroll_offset);
+  EXPECT_LE(shown, 60);
+  Key(307);
+  EXPECT_EQ(text_->scroll_offset, 0);
+}
+
+TEST_F(TxtLinesTest, UpOnTheFirstLineAndDownOnTheLastLeaveTheSelection) {
+  txt_set_sel(text_, 2, 2);
+  EXPECT_EQ(Key(301), 1);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{2, 2, 2}));
+  txt_set_sel(text_, 25, 25);
+  EXPECT_EQ(Key(302), 1);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{25, 25, 25}));
+}
+
+TEST_F(TxtLinesTest, DownKeepsTheCaretsPlaceAcrossLines) {
+  txt_set_text(text_, "abcdef\nabcdef\nab");
+  txt_set_sel(text_, 3, 3);
+  Key(302);
+  EXPECT_EQ(text_->sel_start, 7 + 3);
+  // The last line is shorter than the column: the caret goes to the text's end.
+  txt_set_sel(text_, 12, 12);
+  Key(302);
+  EXPECT_EQ(text_->sel_start, 16);
+  Key(301);
+  EXPECT_EQ(text_->sel_start, 7 + 2);
+}
+
+TEST_F(TxtLinesTest, HomeAndEndStayInTheLine) {
+  txt_set_sel(text_, 14, 14);
+  Key(308);
+  EXPECT_EQ(text_->sel_start, 22);   // the line's line feed
+  Key(307);
+  EXPECT_EQ(text_->sel_start, 11);
+}
+
+TEST_F(TxtLinesTest, TheLineMarksFollowASelectionOverLines) {
+  txt_set_sel(text_, 5, 14);
+  EXPECT_EQ(text_->lines[0].sel_from, 5);
+  EXPECT_EQ(text_->lines[0].sel_to, 11);
+  EXPECT_EQ(text_->lines[0].anchor_at, 5);
+  EXPECT_EQ(text_->lines[1].sel_from, 0);
+  EXPECT_EQ(text_->lines[1].sel_to, 3);
+  EXPECT_EQ(text_->lines[2].sel_from, -1);
+  EXPECT_EQ(text_->lines[2].anchor_at, -2);
+}
+
+TEST_F(TxtLinesTest, EnterInsertsALineFeedOnlyWithCrOk) {
+  txt_set_sel(text_, 5, 5);
+  EXPECT_EQ(Key(13), 0);
+  text_->cr_ok = 1;
+  EXPECT_EQ(Key(13), 1);
+  EXPECT_EQ(std::string(text_->text).substr(0, 7), "first\n ");
+  EXPECT_EQ(text_->line_count, 4);
+}
+
+TEST_F(TxtEditTest, TheThumbAtItsEndShowsTheLastPage) {
+  std::string value;
+  for (int i = 0; i < 30; ++i)
+    value += "line\n";
+  Make(1, 200, 60, value.c_str());
+  txt_activate(text_);
+  text_->scroll_bar = 1;
+  text_->sb_last_proportion = text_->visible_lines * 1000 / text_->line_count;
+  XinEvent event{};
+  event.type = XinEventControl;
+  event.control.action = 5;
+  event.control.position = int16_t(1000 - text_->sb_last_proportion);
+  txt_event(text_, &event, 0, nullptr);
+  EXPECT_EQ(text_->top_line, text_->line_count - text_->visible_lines);
+  event.control.action = 1;
+  txt_event(text_, &event, 0, nullptr);
+  EXPECT_EQ(text_->top_line, text_->line_count - text_->visible_lines - 1);
+}
+
+TEST_F(TxtEditTest, PageDownMovesByTheVisibleLinesAndScrollsTheView) {
+  std::string value;
+  for (int i = 0; i < 30; ++i)
+    value += "line\n";
+  Make(1, 200, 60, value.c_str());
+  txt_activate(text_);
+  txt_set_sel(text_, 0, 0);
+  Key(306);
+  EXPECT_EQ(text_->sel_start, text_->visible_lines * 5);
+  EXPECT_EQ(text_->top_line, 1);
+}
+
+TEST_F(TxtEditTest, AnAnchorOutsideTheSelectionIsAFatalError) {
+  Make(0, 200, 20, "abcdef");
+  txt_activate(text_);
+  std::vector<int32_t> raised;
+  static std::vector<int32_t>* sink = nullptr;
+  sink = &raised;
+  XinErrorHandlerSet([](int32_t code, int32_t, int32_t) -> int16_t {
+    sink->push_back(code);
+    return 0;
+  });
+  txt_select(text_, 1, 3, 2, 1, 0, 1);
+  XinErrorHandlerSet(nullptr);
+  EXPECT_EQ(raised, (std::vector<int32_t>{30301}));
+}
+
+} // namespace

@@ -1,0 +1,371 @@
+#include "xi/XiField.h"
+
+#include "host/native/XinApp.h"
+#include "host/native/XinFocus.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinNativeWindows.h"
+#include "xi/XiCoords.h"
+#include "xi/XiFieldEditor.h"
+#include "xi/XiFont.h"
+#include "xi/XiFontUse.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/XiText.h"
+#include "xi/XiTree.h"
+#include "xi/te/TxtRecord.h"
+#include "xi/tests/XiTestHost.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int32_t kBack = 0xFFFFFF;
+constexpr int32_t kFore = 0x000000;
+constexpr int32_t kDisabledFore = 0xFF0000;
+constexpr int32_t kItfBack = 0x336699;
+
+std::vector<int32_t> g_raised;
+
+int16_t Record(int32_t code, int32_t, int32_t) {
+  g_raised.push_back(code);
+  return 0;
+}
+
+XI_OBJ* FieldAt(XI_OBJ* object, int32_t v, int32_t h) {
+  for (int16_t i = 0; i < object->nbr_children; ++i) {
+    XI_OBJ* child = object->children[i];
+    if (child->type == XIT_FIELD) {
+      XinRect rect{};
+      if (XI_FIELD_EDITOR* editor = xi_field_editor_of(child))
+        xi_field_editor_rect(editor, &rect);
+      if (xi_rect_contains(rect, v, h))
+        return child;
+    }
+    if (XI_OBJ* deeper = FieldAt(child, v, h))
+      return deeper;
+  }
+  return nullptr;
+}
+
+void DrawFields(XI_OBJ* object) {
+  for (int16_t i = 0; i < object->nbr_children; ++i) {
+    XI_OBJ* child = object->children[i];
+    if (XI_FIELD_EDITOR* editor = xi_field_editor_of(child))
+      xi_field_editor_draw(editor, 0);
+    DrawFields(child);
+  }
+}
+
+//! Until the object dispatcher lands, the test's handler hands the native events to the fields:
+//! characters and drags to the focused field, presses to the field under the point, paints to all.
+void Route(XI_OBJ* itf, XI_EVENT* event) {
+  XI_ITF_DATA* data = xi_itf_data(itf);
+  if (event->type == XIE_UPDATE) {
+    DrawFields(itf);
+    return;
+  }
+  if (event->type != XIE_XIN_EVENT)
+    return;
+  XinEvent* native = &event->native;
+  switch (native->type) {
+  case XinEventChar:
+  case XinEventMouseUp:
+  case XinEventMouseMove:
+  case XinEventTimer:
+    if (XI_FIELD_EDITOR* editor = xi_field_editor_of(data->focus); editor && xi_field_editor_event(editor, native))
+      event->refused = 1;
+    return;
+  case XinEventMouseDown:
+  case XinEventMouseDouble:
+    if (XI_OBJ* field = FieldAt(itf, native->mouse.v, native->mouse.h);
+        field && xi_field_editor_event(xi_field_editor_of(field), native))
+      event->refused = 1;
+    return;
+  default: return;
+  }
+}
+
+//! An interface with a form of fields on a started host; the handler records and routes.
+class XiFieldTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    g_raised.clear();
+    XinErrorHandlerSet(Record);
+    XiTestHost::Script() = Route;
+    def_ = xi_create_itf_def(100, XiTestHost::Handler, &kWindow, "Fields", 0);
+    auto* itf = static_cast<XI_INTERFACE_DEF*>(def_->v);
+    itf->type_set = 1;
+    itf->border_type = 3;
+    itf->back_color = kItfBack;
+    form_ = xi_add_form_def(def_, 2, 2);
+  }
+  void TearDown() override {
+    XiTestHost::Script() = nullptr;
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+    XinErrorHandlerSet(nullptr);
+    EXPECT_EQ(g_raised, std::vector<int32_t>{});
+  }
+  //! A field at pixel (v, h) of the width; height 0 gives one line.
+  XI_FIELD_DEF* Field(int32_t cid, int32_t v, int32_t h, int32_t width, int32_t attrib, int32_t buffer = 100,
+                      int32_t height = 0) {
+    XI_OBJ_DEF* field = xi_add_field_def(form_, cid, 0, 0, 0, attrib, cid, buffer, kFore, kBack, kDisabledFore, 0, 0);
+    auto* in = static_cast<XI_FIELD_DEF*>(field->v);
+    in->pixel_v = v;
+    in->pixel_h = h;
+    in->pixel_width = width;
+    in->pixel_height = height;
+    return in;
+  }
+  void Create() {
+    itf_ = xi_create(nullptr, def_);
+    xi_def_free(def_);
+    def_ = nullptr;
+    ASSERT_NE(itf_, nullptr);
+    XiTestHost::Pump();
+    input_ = XinInputWidget(xi_get_window(itf_));
+    ASSERT_NE(input_, nullptr);
+    XiTestHost::Recorded().clear();
+  }
+  XI_OBJ* Obj(int32_t cid) { return xi_get_obj(itf_, cid); }
+  XI_FIELD_EDITOR* Editor(int32_t cid) { return xi_field_editor_of(Obj(cid)); }
+  XI_TEXT* Engine(int32_t cid) { return xi_field_editor_engine(Editor(cid)); }
+  std::string Text(int32_t cid) { return xi_get_text(Obj(cid), nullptr, 0); }
+  std::vector<int32_t> Sel(int32_t cid) {
+    int32_t start = -1, end = -1;
+    xi_get_sel(Obj(cid), &start, &end);
+    return {start, end};
+  }
+  void Focus(int32_t cid) { ASSERT_TRUE(xi_field_focus_take(Obj(cid))); }
+  QPoint Inside(int32_t cid, int32_t dh = 4) {
+    XinRect rect{};
+    xi_field_editor_rect(Editor(cid), &rect);
+    return QPoint(rect.left + dh, (rect.top + rect.bottom) / 2);
+  }
+  int32_t Count(int32_t type) {
+    const std::vector<int32_t> types = XiTestHost::Types();
+    return int32_t(std::count(types.begin(), types.end(), type));
+  }
+  QImage Shown() {
+    QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
+    host->repaint();
+    return host->grab().toImage();
+  }
+
+  static constexpr XinRect kWindow{20, 20, 260, 420};
+  XiTestHost host_;
+  XI_OBJ_DEF* def_ = nullptr;
+  XI_OBJ_DEF* form_ = nullptr;
+  XI_OBJ* itf_ = nullptr;
+  QWidget* input_ = nullptr;
+};
+
+TEST_F(XiFieldTest, TypedKeysEditTheFocusedFieldWithSelectionAndCaret) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  Focus(10);
+  QTest::keyClicks(input_, "hello world");
+  EXPECT_EQ(Text(10), "hello world");
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{11, 11}));
+  QTest::keyClick(input_, Qt::Key_Left, Qt::ControlModifier);
+  QTest::keyClick(input_, Qt::Key_End, Qt::ShiftModifier);
+  // Word left stops on the blank before the word.
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{5, 11}));
+  QTest::keyClicks(input_, " there");
+  EXPECT_EQ(Text(10), "hello there");
+  QTest::keyClick(input_, Qt::Key_Home);
+  QTest::keyClick(input_, Qt::Key_Delete);
+  QTest::keyClick(input_, Qt::Key_Right);
+  QTest::keyClick(input_, Qt::Key_Backspace);
+  EXPECT_EQ(Text(10), "llo there");
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{0, 0}));
+  // Every change of the text was told as a field change.
+  EXPECT_GT(Count(XIE_CHG_FIELD), 10);
+  // The caret stands at the text's start, one line high.
+  ASSERT_TRUE(XinCaretVisible());
+  const XinRect caret = XinCaretRect();
+  XI_TEXT* engine = Engine(10);
+  EXPECT_EQ(caret.left, engine->rect.left);
+  EXPECT_EQ(caret.bottom - caret.top,
+            std::min(engine->line_height, engine->rect.bottom - engine->rect.top));
+}
+
+TEST_F(XiFieldTest, AWindows1252CharacterIsTypedAsItsByte) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  Focus(10);
+  // Typed characters arrive as Unicode text (QTest's key clicks take ASCII only).
+  for (const QChar character : QString::fromUtf8("caf\u00e9 \u2022")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(input_, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(input_, &release);
+  }
+  EXPECT_EQ(Text(10), "caf\xE9 \x95");
+}
+
+TEST_F(XiFieldTest, ClickingAFieldFocusesItAndPutsTheCaretAtThePoint) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  xi_set_text(Obj(11), "abcdef");
+  Focus(10);
+  XI_TEXT* engine = Engine(11);
+  const int32_t x = engine->rect.left + txt_width(engine, "abc", 3);
+  QTest::mouseClick(input_, Qt::LeftButton, {}, QPoint(x, (engine->rect.top + engine->rect.bottom) / 2));
+  EXPECT_EQ(xi_itf_data(itf_)->focus, Obj(11));
+  EXPECT_EQ(Sel(11), (std::vector<int32_t>{3, 3}));
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(Editor(10)->focused, 0);
+  QTest::mouseDClick(input_, Qt::LeftButton, {}, QPoint(x, (engine->rect.top + engine->rect.bottom) / 2));
+  EXPECT_EQ(Sel(11), (std::vector<int32_t>{0, 6}));
+  EXPECT_EQ(Count(XIE_DBL_FIELD), 1);
+}
+
+TEST_F(XiFieldTest, AFieldTallerThanOneLineIsMultiLine) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  XI_FIELD_DEF* tall = Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
+  tall->pixel_height = 60;
+  Create();
+  EXPECT_EQ(Editor(10)->multi_line, 0);
+  EXPECT_EQ(Editor(11)->multi_line, 1);
+  EXPECT_EQ(Engine(11)->multi_line, 1);
+}
+
+TEST_F(XiFieldTest, AFieldWithoutAPixelHeightIsFourPixelsTallerThanItsLine) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  XinRect rect{};
+  xi_field_editor_rect(Editor(10), &rect);
+  EXPECT_EQ(rect.bottom - rect.top, Engine(10)->line_height + 4);
+}
+
+TEST_F(XiFieldTest, SelectAllOnFocusByKeyboardButByAClickOnlyWhenReadOnlyOrByPreference) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE | 0x04);
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE | 0x04);
+  Create();
+  xi_set_text(Obj(10), "abcdef");
+  xi_set_text(Obj(11), "abcdef");
+  Focus(10);
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{0, 6}));
+  QTest::mouseClick(input_, Qt::LeftButton, {}, Inside(11, 2));
+  EXPECT_EQ(Sel(11), (std::vector<int32_t>{0, 0}));
+  Focus(10);
+  xi_set_pref(6, 1);
+  QTest::mouseClick(input_, Qt::LeftButton, {}, Inside(11, 2));
+  EXPECT_EQ(Sel(11), (std::vector<int32_t>{0, 6}));
+}
+
+TEST_F(XiFieldTest, EscapeReachesTheApplicationOnlyFromASingleLineField) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE, 100, 60);
+  Create();
+  Focus(10);
+  QTest::keyClick(input_, Qt::Key_Escape);
+  EXPECT_EQ(Count(XIE_CHAR_FIELD), 1);
+  Focus(11);
+  QTest::keyClick(input_, Qt::Key_Escape);
+  QTest::keyClick(input_, Qt::Key_Up);
+  EXPECT_EQ(Count(XIE_CHAR_FIELD), 1);
+  QTest::keyClick(input_, Qt::Key_A);
+  EXPECT_EQ(Count(XIE_CHAR_FIELD), 2);
+}
+
+TEST_F(XiFieldTest, ARefusedCharacterIsNotTypedAndARewrittenOneIsTypedInstead) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  Focus(10);
+  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+    if (event->type == XIE_CHAR_FIELD && event->object.chr.key == 'x')
+      event->refused = 1;
+    if (event->type == XIE_CHAR_FIELD && event->object.chr.key == 'a')
+      event->object.chr.key = 'A';
+    Route(itf, event);
+  };
+  QTest::keyClicks(input_, "xax");
+  EXPECT_EQ(Text(10), "A");
+}
+
+TEST_F(XiFieldTest, PastingPastTheLimitIsRefused) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE, 32767);
+  Create();
+  const std::string big(32000, 'a');
+  xi_set_text(Obj(10), big.c_str());
+  Focus(10);
+  EXPECT_FALSE(txt_insert_text(Engine(10), std::string(800, 'b').c_str()));
+  EXPECT_EQ(Text(10).size(), 32000u);
+  EXPECT_TRUE(txt_insert_text(Engine(10), "b\r\nc"));
+  EXPECT_EQ(Text(10).substr(0, 4), "b\nca");
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{3, 3}));
+}
+
+TEST_F(XiFieldTest, ADisabledFieldDrawsItsTextInTheDisabledColour) {
+  Field(10, 20, 20, 200, XI_ATR_VISIBLE);
+  Create();
+  xi_set_text(Obj(10), "WWWW");
+  const QImage shown = Shown();
+  XI_TEXT* engine = Engine(10);
+  bool disabled = false, normal = false;
+  for (int y = engine->rect.top; y < engine->rect.bottom; ++y)
+    for (int x = engine->rect.left; x < engine->rect.left + txt_width(engine, "WWWW", 4); ++x) {
+      const QRgb pixel = shown.pixel(x, y) & 0xFFFFFF;
+      disabled = disabled || pixel == QRgb(kDisabledFore);
+      normal = normal || pixel == QRgb(kFore);
+    }
+  EXPECT_TRUE(disabled);
+  EXPECT_FALSE(normal);
+}
+
+TEST_F(XiFieldTest, AFieldFollowsTheInterfaceFontUnlessItWasGivenOne) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  XiFont own;
+  XiFont::Get(&own, 3, 8, 0, 0, 0);
+  xi_set_obj_font(Obj(11), own);
+  XiFont large;
+  XiFont::Get(&large, 3, 20, 0, 0, 0);
+  const int32_t before = Engine(10)->line_height;
+  xi_set_obj_font(itf_, large);
+  EXPECT_GT(Engine(10)->line_height, before);
+  EXPECT_TRUE(xi_fonts_equal(*Engine(11)->font, own));
+}
+
+TEST_F(XiFieldTest, TextsAndSelectionsOfObjects) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
+  XinRect rect{96, 16, 120, 120};
+  xi_add_button_def(def_, 20, &rect, XI_ATR_FOCUSABLE, "Press", 20);
+  Create();
+  xi_set_text(Obj(10), "abcdefgh");
+  char buffer[5] = {};
+  xi_get_text(Obj(10), buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "abcd");
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{0, 0}));
+  // Selecting in a field without the focus moves it there without focus events.
+  XiTestHost::Recorded().clear();
+  xi_set_sel(Obj(10), 2, 5);
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{2, 5}));
+  EXPECT_EQ(Count(XIE_ON_FIELD) + Count(XIE_OFF_FIELD), 0);
+  EXPECT_EQ(Sel(11), (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(Text(20), "Press");
+  xi_set_text(Obj(20), "Go");
+  EXPECT_EQ(Text(20), "Go");
+  EXPECT_EQ(Text(100), "Fields");
+  xi_set_text(itf_, "Renamed");
+  EXPECT_EQ(Text(100), "Renamed");
+}
+
+} // namespace
