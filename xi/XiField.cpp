@@ -15,6 +15,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 
 #include <algorithm>
 
@@ -299,24 +300,13 @@ void xi_field_callback(XI_FIELD_CALLBACK* record) {
     Send(field, &event);
     return;
   }
-  case 3: record->refused = xi_field_focus_take(field) ? 0 : 1; return;
+  case 3: record->refused = xi_focus_move(field, 1, 1, 0, 3) ? 0 : 1; return;
   default: xi_raise(20008, 1); return;
   }
 }
 
 bool xi_field_focus_take(XI_OBJ* field) {
-  XI_FIELD_EDITOR* editor = xi_field_editor_of(field);
-  XI_ITF_DATA* data = field ? xi_itf_data(field->itf) : nullptr;
-  if (!editor || !data || (xi_obj_attrib(field) & XI_ATR_FOCUSABLE) != XI_ATR_FOCUSABLE)
-    return false;
-  if (data->focus == field && editor->focused)
-    return true;
-  if (XI_FIELD_EDITOR* old = xi_field_editor_of(data->focus); old && old->focused)
-    xi_field_editor_set_focus(old, 0);
-  data->focus = field;
-  if (!editor->focused)
-    xi_field_editor_set_focus(editor, 1);
-  return true;
+  return field && field->type == XIT_FIELD && xi_focus_set_quiet(field) != 0;
 }
 
 void xi_field_destroy(XI_OBJ* field) {

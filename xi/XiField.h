@@ -3,8 +3,8 @@
 // button, the layout again after a font change, and the field editor's
 // callback, which becomes the field's XI events.
 //
-// Entry for the focus code: xi_field_focus_take gives a field the focus when
-// its editor asks for it on a click (callback type 3).
+// A click that asks for the focus (callback type 3) moves it through the focus
+// code with its events; xi_field_focus_take moves it there without events.
 #pragma once
 
 #include "host/contract/XinContract.h"
@@ -28,7 +28,7 @@ void xi_field_relayout(XI_OBJ* field, const XinRect* rect, int16_t from_definiti
 void xi_field_callback(XI_FIELD_CALLBACK* record);
 //! The field's editor, or null.
 XI_FIELD_EDITOR* xi_field_editor_of(XI_OBJ* field);
-//! Moves the interface's focus to the field without focus events; false when it cannot take it.
+//! Moves the interface's focus to the field without focus events (xi_focus_set_quiet); false when it cannot.
 bool xi_field_focus_take(XI_OBJ* field);
 //! Deletes the field's editor (the field object stays).
 void xi_field_destroy(XI_OBJ* field);

@@ -41,68 +41,13 @@ int16_t Record(int32_t code, int32_t, int32_t) {
   return 0;
 }
 
-XI_OBJ* FieldAt(XI_OBJ* object, int32_t v, int32_t h) {
-  for (int16_t i = 0; i < object->nbr_children; ++i) {
-    XI_OBJ* child = object->children[i];
-    if (child->type == XIT_FIELD) {
-      XinRect rect{};
-      if (XI_FIELD_EDITOR* editor = xi_field_editor_of(child))
-        xi_field_editor_rect(editor, &rect);
-      if (xi_rect_contains(rect, v, h))
-        return child;
-    }
-    if (XI_OBJ* deeper = FieldAt(child, v, h))
-      return deeper;
-  }
-  return nullptr;
-}
-
-void DrawFields(XI_OBJ* object) {
-  for (int16_t i = 0; i < object->nbr_children; ++i) {
-    XI_OBJ* child = object->children[i];
-    if (XI_FIELD_EDITOR* editor = xi_field_editor_of(child))
-      xi_field_editor_draw(editor, 0);
-    DrawFields(child);
-  }
-}
-
-//! Until the object dispatcher lands, the test's handler hands the native events to the fields:
-//! characters and drags to the focused field, presses to the field under the point, paints to all.
-void Route(XI_OBJ* itf, XI_EVENT* event) {
-  XI_ITF_DATA* data = xi_itf_data(itf);
-  if (event->type == XIE_UPDATE) {
-    DrawFields(itf);
-    return;
-  }
-  if (event->type != XIE_XIN_EVENT)
-    return;
-  XinEvent* native = &event->native;
-  switch (native->type) {
-  case XinEventChar:
-  case XinEventMouseUp:
-  case XinEventMouseMove:
-  case XinEventTimer:
-    if (XI_FIELD_EDITOR* editor = xi_field_editor_of(data->focus); editor && xi_field_editor_event(editor, native))
-      event->refused = 1;
-    return;
-  case XinEventMouseDown:
-  case XinEventMouseDouble:
-    if (XI_OBJ* field = FieldAt(itf, native->mouse.v, native->mouse.h);
-        field && xi_field_editor_event(xi_field_editor_of(field), native))
-      event->refused = 1;
-    return;
-  default: return;
-  }
-}
-
-//! An interface with a form of fields on a started host; the handler records and routes.
+//! An interface with a form of fields on a started host; the handler records, the dispatcher routes.
 class XiFieldTest : public ::testing::Test {
 protected:
   void SetUp() override {
     xi_pref_defaults_restore();
     g_raised.clear();
     XinErrorHandlerSet(Record);
-    XiTestHost::Script() = Route;
     def_ = xi_create_itf_def(100, XiTestHost::Handler, &kWindow, "Fields", 0);
     auto* itf = static_cast<XI_INTERFACE_DEF*>(def_->v);
     itf->type_set = 1;
@@ -287,12 +232,11 @@ TEST_F(XiFieldTest, ARefusedCharacterIsNotTypedAndARewrittenOneIsTypedInstead) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Create();
   Focus(10);
-  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
     if (event->type == XIE_CHAR_FIELD && event->object.chr.key == 'x')
       event->refused = 1;
     if (event->type == XIE_CHAR_FIELD && event->object.chr.key == 'a')
       event->object.chr.key = 'A';
-    Route(itf, event);
   };
   QTest::keyClicks(input_, "xax");
   EXPECT_EQ(Text(10), "A");
