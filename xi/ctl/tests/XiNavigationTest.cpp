@@ -8,6 +8,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/XiText.h"
 #include "xi/ctl/XiButton.h"
 #include "xi/tests/XiTestHost.h"
 
@@ -60,7 +61,7 @@ protected:
     }
     XI_OBJ_DEF* form = xi_add_form_def(def, kForm, kOk);
     xi_add_field_def(form, kName, 16, 1, 20, XI_ATR_FOCUSABLE, kCity, 20, 0, 0, 0, 0, 0);
-    xi_add_field_def(form, kCity, 18, 1, 20, XI_ATR_FOCUSABLE, kOk, 20, 0, 0, 0, 0, 0);
+    xi_add_field_def(form, kCity, 28, 1, 20, XI_ATR_FOCUSABLE, kOk, 20, 0, 0, 0, 0, 0);
     itf_ = xi_create(nullptr, def);
     xi_def_free(def);
     ASSERT_NE(itf_, nullptr);
@@ -335,6 +336,32 @@ TEST_F(XiNavigationTest, ControlWithALetterArrivesAsItsControlCharacter) {
   Key(Qt::Key_B, Qt::ControlModifier);
   EXPECT_EQ(TypedKeys(), std::vector<int32_t>{2});
   EXPECT_EQ(FocusCid(), kName);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, TextTypedIntoAFieldStaysThereWhenTabMovesOn) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  QTest::keyClicks(input_, "hi");
+  XiTestHost::Pump();
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kCity);
+  EXPECT_STREQ(xi_get_text(Obj(kName), nullptr, 0), "hi");
+  QTest::keyClicks(input_, "yo");
+  XiTestHost::Pump();
+  EXPECT_STREQ(xi_get_text(Obj(kCity), nullptr, 0), "yo");
+}
+
+TEST_F(XiNavigationTest, AClickInAFieldMovesTheFocusThereWithItsEvents) {
+  XinRect rect{};
+  xi_get_rect(Obj(kCity), &rect);
+  XiTestHost::Recorded().clear();
+  QTest::mouseClick(input_, Qt::LeftButton, Qt::NoModifier, QPoint(rect.left + 4, (rect.top + rect.bottom) / 2));
+  XiTestHost::Pump();
+  EXPECT_EQ(FocusCid(), kCity);
+  EXPECT_EQ(Reasons(XIE_ON_FIELD), std::vector<int32_t>{3});
 }
 
 } // namespace
