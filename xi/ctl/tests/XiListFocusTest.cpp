@@ -1,12 +1,14 @@
 #include "xi/ctl/XiFocus.h"
 
 #include "host/native/XinFocus.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/ctl/XiAttributes.h"
 #include "xi/ctl/XiDispatch.h"
+#include "xi/ctl/XiSetters.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/tests/XiTestHost.h"
@@ -146,6 +148,21 @@ TEST_F(XiListFocusTest, AColumnsWordReachesTheListManagerAndTheColumnIsUnderItsP
   XinRect rect{};
   ASSERT_NE(xi_get_rect(value, &rect), nullptr);
   EXPECT_EQ(xi_obj_at_point(itf_, XinPoint{(rect.top + rect.bottom) / 2, (rect.left + rect.right) / 2}), value);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListFocusTest, AColumnBitmapReachesTheListManagersHeading) {
+  XI_BITMAP* bitmap = xi_bitmap_create(nullptr, nullptr, 0, 0);
+  XI_OBJ* value = xi_get_obj(itf_, kValue);
+  xi_set_bitmap(value, bitmap);
+  EXPECT_EQ(xi_get_obj(itf_, kList)->v.list->lm->columns[1]->bitmap, bitmap);
+  EXPECT_EQ(bitmap->ref_count, 3);
+  xi_set_bitmap(value, nullptr);
+  EXPECT_EQ(bitmap->ref_count, 1);
+  xi_bitmap_destroy(bitmap);
 }
 
 } // namespace
