@@ -307,7 +307,9 @@ int16_t ObjectStep(XI_OBJ* object, XinEvent* native, bool* left_over) {
   case XIT_FIELD: return FieldStep(object, native, left_over);
   case XIT_LINE:
   case XIT_RECT:
-    if (native->type == XinEventUpdate && object->type == XIT_LINE)
+    // The interface's own walk paints its rectangles in containment order beforehand and skips
+    // them; a rectangle reached here is being repainted alone.
+    if (native->type == XinEventUpdate)
       xi_draw_simple(object);
     return 0;
   case XIT_TEXT: return TextStep(object, native);
