@@ -262,10 +262,19 @@ int16_t FieldStep(XI_OBJ* field, XinEvent* native, bool* left_over) {
     return 1;
   }
   int16_t answer = xi_field_button_event(field, native);
-  if (!answer && Alive(itf))
-    answer = xi_field_hooks().event(field, native);
-  *left_over = answer == 0;
   XI_ITF_DATA* data = Data(field);
+  if (!answer && Alive(itf) && native->type == XinEventMouseMove && !data->button_down) {
+    // Without a press, a move concerns the field only over it: the text beam there, nothing elsewhere.
+    XinRect rect{};
+    xi_get_rect(field, &rect);
+    if (!xi_rect_contains(rect, native->mouse.v, native->mouse.h))
+      return 0;
+    (void)xi_field_hooks().event(field, native);
+    answer = (xi_obj_attrib(field) & XI_ATR_ENABLED) ? 1 : 0;
+  } else if (!answer && Alive(itf)) {
+    answer = xi_field_hooks().event(field, native);
+  }
+  *left_over = answer == 0;
   if (data && Alive(itf) && (data->enter_nav_on || data->enter_target) && field->mark == 0 &&
       field->cid != data->enter_target && xi_field_hooks().text_unchanged(field))
     field->mark = 1;

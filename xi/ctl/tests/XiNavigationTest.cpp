@@ -365,3 +365,21 @@ TEST_F(XiNavigationTest, AClickInAFieldMovesTheFocusThereWithItsEvents) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, TheTextBeamShowsOnlyOverAField) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XinRect rect{};
+  xi_get_rect(Obj(kCity), &rect);
+  XinEvent move{};
+  move.type = XinEventMouseMove;
+  move.mouse.v = (rect.top + rect.bottom) / 2;
+  move.mouse.h = rect.left + 4;
+  EXPECT_EQ(xi_dispatch(itf_, &move, true), 1);
+  move.mouse.v = 280;
+  move.mouse.h = 380;
+  EXPECT_EQ(xi_dispatch(itf_, &move, true), 0); // the focused field does not answer for the rest of the window
+}
+
+} // namespace
