@@ -16,6 +16,7 @@
 #include "xi/ctl/XiSetters.h"
 #include "xi/lm/LmRecord.h"
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
