@@ -10,6 +10,7 @@
 #include "xi/XiQuery.h"
 #include "xi/XiText.h"
 #include "xi/ctl/XiButton.h"
+#include "xi/ctl/XiSetters.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <QTest>
@@ -380,6 +381,26 @@ TEST_F(XiNavigationTest, TheTextBeamShowsOnlyOverAField) {
   move.mouse.v = 280;
   move.mouse.h = 380;
   EXPECT_EQ(xi_dispatch(itf_, &move, true), 0); // the focused field does not answer for the rest of the window
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, AltWithARadioButtonsAccessCharacterFocusesThenPressesIt) {
+  xi_set_mnemonic(Obj(kRadio2), 'r', 0);
+  Key(Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(FocusCid(), kRadio2);
+  EXPECT_EQ(Pressed(), kRadio2);
+  EXPECT_EQ(Reasons(XIE_FOCUS_DONE), std::vector<int32_t>{9});
+}
+
+TEST_F(XiNavigationTest, AltWithAFieldsAccessCharacterMovesTheFocusThere) {
+  xi_set_mnemonic(Obj(kCity), 'Y', 0);
+  Key(Qt::Key_Y, Qt::AltModifier);
+  EXPECT_EQ(FocusCid(), kCity);
+  EXPECT_EQ(Reasons(XIE_ON_FIELD), std::vector<int32_t>{9});
+  EXPECT_EQ(Pressed(), 0);
 }
 
 } // namespace
