@@ -404,3 +404,42 @@ TEST_F(XiNavigationTest, AltWithAFieldsAccessCharacterMovesTheFocusThere) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, ASelfDrawnAreaInTheChainTakesAndGivesUpTheFocusWithItsEvents) {
+  constexpr int32_t kArea = 40;
+  XinRect rect{200, 8, 240, 100};
+  XI_OBJ_DEF* def = xi_add_self_drawn_def(nullptr, kArea, &rect, XI_ATR_FOCUSABLE);
+  static_cast<XI_SELF_DRAWN_DEF*>(def->v)->tab_cid = kCancel;
+  ASSERT_NE(xi_create(itf_, def), nullptr);
+  xi_def_free(def);
+  Obj(kOk)->v.btn->tab_cid = kArea;
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kArea);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_ON_SELF_DRAWN, kArea}, {XIE_FOCUS_DONE, 0}}));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kCancel);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_SELF_DRAWN, kArea}, {XIE_FOCUS_DONE, 0}}));
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(FocusCid(), kArea);
+}
+
+TEST_F(XiNavigationTest, GroupsHearOfTheFocusEnteringAndLeavingTheirMembers) {
+  constexpr int32_t kGroup = 50;
+  const int32_t members[] = {kName, kCity};
+  XI_OBJ_DEF* def = xi_add_group_def(nullptr, kGroup, 2, members);
+  ASSERT_NE(xi_create(itf_, def), nullptr);
+  xi_def_free(def);
+  ASSERT_TRUE(Focus(Obj(kRadio3)));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(ObjectEvents(),
+            (Events{{XIE_ON_FORM, kForm}, {XIE_ON_GROUP, kGroup}, {XIE_ON_FIELD, kName}, {XIE_FOCUS_DONE, 0}}));
+  Key(Qt::Key_Tab); // within the group: no group events
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_FIELD, kName}, {XIE_ON_FIELD, kCity}, {XIE_FOCUS_DONE, 0}}));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_FIELD, kCity}, {XIE_OFF_GROUP, kGroup}, {XIE_OFF_FORM, kForm},
+                                    {XIE_FOCUS_DONE, 0}}));
+}
+
+} // namespace
