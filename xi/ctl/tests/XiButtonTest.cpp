@@ -306,3 +306,30 @@ TEST_F(XiButtonTest, ANativeButtonWithAPictureIsDrawnByTheLayer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, ANativeButtonsControlEventPressesItAndACheckBoxTakesTheFocusFirst) {
+  Button(def_, 1, XinRect{8, 8, 32, 88}, "OK")->draw_mode = 2;
+  Button(def_, 2, XinRect{40, 8, 60, 120}, "Check", 1)->draw_mode = 2;
+  Button(def_, 3, XinRect{72, 8, 96, 88}, "Off")->draw_mode = 2;
+  static_cast<XI_BUTTON_DEF*>(def_->children[2]->v)->attrib = XI_ATR_VISIBLE;
+  ASSERT_NE(Build(), nullptr);
+  auto control = [this](int32_t cid) {
+    XiTestHost::Recorded().clear();
+    XinEvent event{};
+    event.type = XinEventControl;
+    event.control.id = int16_t(cid);
+    xi_event(xi_get_window(itf_), &event);
+    XiTestHost::Pump();
+  };
+  control(1);
+  EXPECT_EQ(Pressed(), 1);
+  control(2);
+  EXPECT_EQ(Pressed(), 2);
+  EXPECT_EQ(xi_get_focus(itf_), Obj(2));
+  control(3); // disabled
+  EXPECT_EQ(Pressed(), 0);
+}
+
+} // namespace
