@@ -4,16 +4,26 @@
 // to 6 column-equals-constant conjuncts. Each iteration makes a search
 // space, copies the tree in and releases everything. The counters give the
 // memo's size: "groups", "expressions" and "buckets". This is the baseline
-// for the search over the same trees. Build without sanitizers for figures
-// worth comparing.
+// for the search over the same trees.
+//
+// The search: chain and star joins of 2 to 8 tables with one predicate per
+// table (Ti.c7 = constant; every table has an index on c7), optimized for
+// any order. The counters give the tasks run and the memo's groups and
+// multi-expressions at the end. SQLite preparing the same SELECT over the
+// same schema (filled and analyzed, so that it plans on real statistics) is
+// the baseline for the time; BM_PlanChoice sets both plans side by side as
+// labels: which index each table is read through and the join order. Build
+// without sanitizers for figures worth comparing.
 #include "database/model/XiDbTable.h"
 #include "database/optimizer/XiDbOptExpr.h"
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptPhysicalOps.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
@@ -52,6 +62,9 @@ const std::vector<XiDbTable>& Tables() {
       XiDbKey key(new XiDbKeyImp("Primary", false));
       key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("c0"), false)));
       (void)table->AddKey(key);
+      XiDbIndex byC7(new XiDbIndexImp("ByC7", false));
+      byC7->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("c7"), false)));
+      (void)table->AddIndex(byC7);
       made.push_back(table);
     }
     return made;
@@ -127,5 +140,206 @@ void BM_StarIntoMemo(benchmark::State& state) { CopyIntoMemo(state, true); }
 
 BENCHMARK(BM_ChainIntoMemo)->ArgsProduct({{2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6}});
 BENCHMARK(BM_StarIntoMemo)->ArgsProduct({{2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6}});
+
+//! The join tree of BuildQuery under one predicate per table: Ti.c7 = 17 i, and-ed.
+XiDbOptExpr BuildSearchQuery(int32_t tables, bool star, const XiDbRowGroup& rowGroup) {
+  const XiDbOptExpr joins = BuildQuery(tables, 1, star, rowGroup)->InputAt(0);
+  XiDbOptExpr predicate;
+  for (int32_t row = 0; row < tables; ++row) {
+    const XiDbOptExpr comparison = Node(new XiDbOptComparisonOpImp(ExprOperatorIndex(XiExprOperator::Equal)),
+                                        Node(new XiDbOptAttributeOpImp(Position(row, 7))),
+                                        Node(new XiDbOptValueOpImp(XiValue::InitFromLong(row * 17))));
+    predicate = predicate ? Node(new XiDbOptComparisonOpImp(ExprOperatorIndex(XiExprOperator::And)), predicate,
+                                 comparison)
+                          : comparison;
+  }
+  return Node(new XiDbOptSelectOpImp(), joins, predicate);
+}
+
+//! The same question in SQL.
+std::string SearchSql(int32_t tables, bool star) {
+  std::string sql = "SELECT * FROM T0";
+  for (int32_t row = 1; row < tables; ++row) {
+    const std::string t = "T" + std::to_string(row);
+    const std::string outer = star ? "T0.c" + std::to_string(row % kFieldCount) : "T" + std::to_string(row - 1) + ".c1";
+    sql += " JOIN " + t + " ON " + outer + " = " + t + ".c0";
+  }
+  for (int32_t row = 0; row < tables; ++row)
+    sql += std::string(row == 0 ? " WHERE " : " AND ") + "T" + std::to_string(row) + ".c7 = " + std::to_string(row * 17);
+  return sql;
+}
+
+//! An in-memory SQLite database of the benchmark's schema: table Ti of
+//! 1000 (i + 1) rows, c0 the key, cj (j > 0) = (key x j) mod 1000 + 1 and
+//! c7 = key mod 100, an index on c7 and statistics gathered.
+sqlite3* SqliteSchema() {
+  static sqlite3* db = [] {
+    sqlite3* made = nullptr;
+    (void)sqlite3_open(":memory:", &made);
+    (void)sqlite3_exec(made, "BEGIN", nullptr, nullptr, nullptr);
+    for (int32_t number = 0; number < 8; ++number) {
+      const std::string t = "T" + std::to_string(number);
+      std::string create = "CREATE TABLE " + t + " (c0 INTEGER PRIMARY KEY";
+      for (int32_t field = 1; field < kFieldCount; ++field)
+        create += ", c" + std::to_string(field) + " INTEGER";
+      create += "); CREATE INDEX " + t + "ByC7 ON " + t + " (c7)";
+      (void)sqlite3_exec(made, create.c_str(), nullptr, nullptr, nullptr);
+      sqlite3_stmt* insert = nullptr;
+      (void)sqlite3_prepare_v2(made, ("INSERT INTO " + t + " VALUES (?, ?, ?, ?, ?, ?, ?, ?)").c_str(), -1, &insert,
+                               nullptr);
+      for (int32_t key = 1; key <= 1000 * (number + 1); ++key) {
+        (void)sqlite3_bind_int(insert, 1, key);
+        for (int32_t field = 1; field < 7; ++field)
+          (void)sqlite3_bind_int(insert, field + 1, (key * field) % 1000 + 1);
+        (void)sqlite3_bind_int(insert, 8, key % 100);
+        (void)sqlite3_step(insert);
+        (void)sqlite3_reset(insert);
+      }
+      (void)sqlite3_finalize(insert);
+    }
+    (void)sqlite3_exec(made, "COMMIT; ANALYZE", nullptr, nullptr, nullptr);
+    return made;
+  }();
+  return db;
+}
+
+void Search(benchmark::State& state, bool star) {
+  const int32_t tables = int32_t(state.range(0));
+  const XiDbRowGroup rowGroup = RowGroup(tables);
+  const XiDbOptExpr query = BuildSearchQuery(tables, star, rowGroup);
+  const XiDbOptPhysicalProp anyOrder(new XiDbOptPhysicalPropImp());
+  int64_t tasks = 0;
+  int32_t groups = 0;
+  uint32_t expressions = 0;
+  for (auto _ : state) {
+    XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
+    XiDbOptGroup root;
+    (void)space->CopyIn(*query, root);
+    space->SetRootGroup(root);
+    space->Optimize(anyOrder);
+    tasks = space->GetTaskCount();
+    groups = space->GroupCount();
+    expressions = space->GetExprCount();
+    benchmark::DoNotOptimize(root->GetWinner(*anyOrder));
+  }
+  state.counters["tasks"] = double(tasks);
+  state.counters["groups"] = groups;
+  state.counters["mexprs"] = expressions;
+}
+
+void BM_ChainSearch(benchmark::State& state) { Search(state, false); }
+void BM_StarSearch(benchmark::State& state) { Search(state, true); }
+
+BENCHMARK(BM_ChainSearch)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StarSearch)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
+
+void SqlitePrepare(benchmark::State& state, bool star) {
+  sqlite3* db = SqliteSchema();
+  const std::string sql = SearchSql(int32_t(state.range(0)), star);
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    (void)sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    benchmark::DoNotOptimize(statement);
+    (void)sqlite3_finalize(statement);
+  }
+}
+
+void BM_SqliteChainPrepare(benchmark::State& state) { SqlitePrepare(state, false); }
+void BM_SqliteStarPrepare(benchmark::State& state) { SqlitePrepare(state, true); }
+
+BENCHMARK(BM_SqliteChainPrepare)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteStarPrepare)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
+
+std::vector<std::string>& PlanLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+//! The winner's plan, one operator per entry, depth first, trimmed.
+std::string PlanText(const XiDbOptGroupImp& group, const XiDbOptPhysicalProp& required) {
+  const XiDbOptWinner winner = group.GetWinner(*required);
+  if (!winner || !winner->GetPlan())
+    return "none";
+  const XiDbOptMultiExprImp& plan = *winner->GetPlan();
+  PlanLines().clear();
+  XiDbOptSetTraceWriter([](const char* line) { PlanLines().push_back(line); });
+  plan.GetOp()->Trace(0);
+  XiDbOptSetTraceWriter(nullptr);
+  std::string text = PlanLines().empty() ? "" : PlanLines().front();
+  if (plan.GetOp()->IsKindOf(XiDbOptIndexedFilterOpImp::StaticClassId()))
+    text += std::string(" on ") +
+            static_cast<const XiDbOptIndexedFilterOpImp&>(*plan.GetOp()).GetPlanIndex()->GetIndex()->GetName().GetText();
+  if (plan.GetOp()->IsKindOf(XiDbOptItemOpImp::StaticClassId()) || plan.InputCount() == 0)
+    return text;
+  text += "(";
+  for (int32_t input = 0; input < plan.InputCount(); ++input) {
+    if (plan.InputAt(input)->GetFirstLogicalExpr()->GetOp()->IsKindOf(XiDbOptItemOpImp::StaticClassId()))
+      continue; // the predicate
+    bool possible = false;
+    XiDbOptPhysicalProp inputRequired =
+        plan.GetOp()->GetInputRequirement(required, plan.InputAt(input)->GetLogicalProps(), input, possible);
+    if (!inputRequired)
+      inputRequired = XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp());
+    text += (input ? ", " : "") + PlanText(*plan.InputAt(input), inputRequired);
+  }
+  return text + ")";
+}
+
+std::string SqlitePlan(const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  (void)sqlite3_prepare_v2(SqliteSchema(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &statement, nullptr);
+  std::string text;
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    text += std::string(text.empty() ? "" : "; ") + reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+  (void)sqlite3_finalize(statement);
+  return text;
+}
+
+//! One search and one SQLite plan per shape, for their labels.
+void BM_PlanChoice(benchmark::State& state) {
+  const int32_t tables = int32_t(state.range(0));
+  const bool star = state.range(1) != 0;
+  const XiDbRowGroup rowGroup = RowGroup(tables);
+  const XiDbOptPhysicalProp anyOrder(new XiDbOptPhysicalPropImp());
+  std::string ours;
+  for (auto _ : state) {
+    XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
+    XiDbOptGroup root;
+    (void)space->CopyIn(*BuildSearchQuery(tables, star, rowGroup), root);
+    space->SetRootGroup(root);
+    space->Optimize(anyOrder);
+    ours = PlanText(*root, anyOrder);
+  }
+  state.SetLabel("ours: " + ours + " | sqlite: " + SqlitePlan(SearchSql(tables, star)));
+}
+
+BENCHMARK(BM_PlanChoice)->ArgsProduct({{2, 3, 8}, {0, 1}})->Iterations(1);
+
+//! The 8-table chain under task limits: the time the search takes and the plan it then uses.
+void BM_ChainSearchLimited(benchmark::State& state) {
+  const XiDbRowGroup rowGroup = RowGroup(8);
+  const XiDbOptExpr query = BuildSearchQuery(8, false, rowGroup);
+  const XiDbOptPhysicalProp anyOrder(new XiDbOptPhysicalPropImp());
+  const int64_t previous = XiDbOptSearchSpaceImp::GetTaskLimit();
+  XiDbOptSearchSpaceImp::SetTaskLimit(state.range(0));
+  std::string plan;
+  int64_t tasks = 0;
+  for (auto _ : state) {
+    XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
+    XiDbOptGroup root;
+    (void)space->CopyIn(*query, root);
+    space->SetRootGroup(root);
+    space->Optimize(anyOrder);
+    tasks = space->GetTaskCount();
+    plan = PlanText(*root, anyOrder);
+    const XiDbOptWinner winner = root->GetWinner(*anyOrder);
+    state.counters["cost"] = winner ? winner->GetCost()->GetValue() : -1.0;
+  }
+  XiDbOptSearchSpaceImp::SetTaskLimit(previous);
+  state.counters["tasks"] = double(tasks);
+  state.SetLabel(plan);
+}
+
+BENCHMARK(BM_ChainSearchLimited)->Arg(2000)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace

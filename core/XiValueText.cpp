@@ -67,6 +67,9 @@ XiString XiValueImp::ToString() const {
   // the empty text when there is none.
   if (IsNull())
     return XiString();
+  const XiTypeCode code = PayloadCode();
+  if (code == XiTypeCode::String || code == XiTypeCode::VarString)
+    return XiString(payload_.text);
   std::string text;
   if (!AppendTextForm(text))
     return XiString();
@@ -135,6 +138,19 @@ bool XiValueImp::AppendTextForm(std::string& text) const {
 }
 
 bool XiValueImp::ConvertIntoText(XiValueImp& target) const {
+  const XiTypeCode code = PayloadCode();
+  if ((code == XiTypeCode::String || code == XiTypeCode::VarString) && &target != this) {
+    // A text into another value: its characters are copied as they stand,
+    // without the text form built on the way.
+    const size_t length = std::strlen(payload_.text);
+    target.textLength_ = -1;
+    if (target.PayloadCode() == XiTypeCode::VarString)
+      target.ReplaceTextBuffer(TextBufferSize(length));
+    const size_t copied = std::min(length, static_cast<size_t>(target.size_) - 1);
+    std::memcpy(target.payload_.text, payload_.text, copied);
+    target.payload_.text[copied] = '\0';
+    return true;
+  }
   std::string text;
   if (!AppendTextForm(text))
     return false;

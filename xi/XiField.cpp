@@ -15,9 +15,14 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFieldHooks.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/te/TxtEdit.h"
+#include "xi/te/TxtRecord.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -131,9 +136,10 @@ ButtonSettings SettingsOf(const XI_FIELD_DATA* field) {
   return settings;
 }
 
-//! The editor's own button is the one inside the entry box.
+//! The editor's own button is the one inside the entry box at its right; a left button has moved the
+//! box aside and stands before it.
 void EditorButton(XI_FIELD_EDITOR_DEF* def, const XI_FIELD_DATA* field) {
-  def->button = field->has_button && field->button_inside ? 1 : 0;
+  def->button = field->has_button && field->button_inside && !field->button_left ? 1 : 0;
   def->button_left = field->button_left;
   def->button_kind = 1;
   def->button_width = field->button_width > 0 ? field->button_width
@@ -144,6 +150,91 @@ void Send(XI_OBJ* field, XI_EVENT* event) {
   if (field && field->itf)
     xi_event_send(field->itf, event);
 }
+
+
+// The entries through which dispatch, focus, attributes, setters and the edit commands reach the editor.
+
+int16_t HookEvent(XI_OBJ* field, XinEvent* native) {
+  return xi_field_editor_event(xi_field_editor_of(field), native);
+}
+
+void HookFocus(XI_OBJ* field, int16_t on) {
+  XI_FIELD_EDITOR* editor = xi_field_editor_of(field);
+  // The focus code shows the look again on moves that keep the field: only a change of state reaches the editor.
+  if (editor && (on != 0) != (editor->focused != 0))
+    xi_field_editor_set_focus(editor, on);
+}
+
+int16_t HookTakesText(XI_OBJ* field) {
+  XI_FIELD_EDITOR* editor = xi_field_editor_of(field);
+  return editor && editor->engine && !editor->engine->read_only ? 1 : 0;
+}
+
+int16_t HookTextUnchanged(XI_OBJ* field) {
+  XI_TEXT* engine = xi_field_editor_engine(xi_field_editor_of(field));
+  if (!engine || !engine->text || !engine->saved_text)
+    return 1;
+  return std::strcmp(engine->text, engine->saved_text) == 0 ? 1 : 0;
+}
+
+void HookSelection(XI_OBJ* object, int32_t* start, int32_t* end) {
+  *start = *end = 0;
+  if (XI_FIELD_EDITOR* editor = xi_field_editor_of(object))
+    xi_field_editor_get_sel(editor, start, end);
+}
+
+const char* HookText(XI_OBJ* object) {
+  XI_FIELD_EDITOR* editor = xi_field_editor_of(object);
+  return editor ? xi_field_editor_text(editor, nullptr, 0) : nullptr;
+}
+
+void HookSetAttrib(XI_OBJ* field, int32_t attrib) {
+  if (!field || field->type != XIT_FIELD || !field->v.field)
+    return;
+  field->v.field->attrib = attrib;
+  if (XI_FIELD_EDITOR* editor = xi_field_editor_of(field))
+    xi_field_editor_set_attrib(editor, attrib);
+}
+
+int16_t HookInsertMultiLine(XI_OBJ* object, const char* text, int32_t length) {
+  XI_TEXT* engine = xi_field_editor_engine(xi_field_editor_of(object));
+  if (!engine || !engine->multi_line || !text)
+    return 0;
+  const std::string inserted(text, size_t(std::max(0, length)));
+  return txt_insert_text(engine, inserted.c_str()) ? 1 : 0;
+}
+
+int16_t HookTextEvent(XI_OBJ* object, XinEvent* native) {
+  XI_FIELD_EDITOR* editor = xi_field_editor_of(object);
+  if (!editor || !editor->engine)
+    return 0;
+  int16_t changed = 0;
+  const int16_t used = txt_event(editor->engine, native, 0, &changed);
+  if (changed)
+    xi_field_editor_callback(editor, 1, nullptr);
+  return used;
+}
+
+int16_t HookSetColor(XI_OBJ* field, int32_t part, int32_t color) {
+  XI_FIELD_EDITOR* editor = xi_field_editor_of(field);
+  return editor ? xi_field_editor_set_color(editor, part, color) : 0;
+}
+
+//! Filled in once, when the program starts, so that anyone may later replace single entries.
+const bool g_hooks_installed = [] {
+  XiFieldHooks& hooks = xi_field_hooks();
+  hooks.event = HookEvent;
+  hooks.focus = HookFocus;
+  hooks.takes_text = HookTakesText;
+  hooks.text_unchanged = HookTextUnchanged;
+  hooks.selection = HookSelection;
+  hooks.text = HookText;
+  hooks.set_attrib = HookSetAttrib;
+  hooks.insert_multi_line = HookInsertMultiLine;
+  hooks.text_event = HookTextEvent;
+  hooks.set_color = HookSetColor;
+  return true;
+}();
 
 } // namespace
 
@@ -272,7 +363,7 @@ void xi_field_relayout(XI_OBJ* object, const XinRect* rect, int16_t from_definit
     xi_field_editor_set_font(editor, font);
   XinRect inside{};
   xi_field_editor_set_rect(editor->window, editor, &box, &inside);
-  if (field->has_button && field->button_inside)
+  if (field->has_button && field->button_inside && !field->button_left)
     field->button_rect = inside;
 }
 
@@ -300,13 +391,9 @@ void xi_field_callback(XI_FIELD_CALLBACK* record) {
     Send(field, &event);
     return;
   }
-  case 3: record->refused = xi_focus_move(field, 1, 1, 0, 3) ? 0 : 1; return;
+  case 3: record->refused = field && xi_focus_move(field, 1, 1, 0, 3) ? 0 : 1; return;
   default: xi_raise(20008, 1); return;
   }
-}
-
-bool xi_field_focus_take(XI_OBJ* field) {
-  return field && field->type == XIT_FIELD && xi_focus_set_quiet(field) != 0;
 }
 
 void xi_field_destroy(XI_OBJ* field) {

@@ -3,8 +3,9 @@
 // button, the layout again after a font change, and the field editor's
 // callback, which becomes the field's XI events.
 //
-// A click that asks for the focus (callback type 3) moves it through the focus
-// code with its events; xi_field_focus_take moves it there without events.
+// The first field made fills in the entries through which the dispatcher,
+// the focus code, attributes, setters and edit commands reach field editors
+// (xi_field_hooks).
 #pragma once
 
 #include "host/contract/XinContract.h"
@@ -28,7 +29,5 @@ void xi_field_relayout(XI_OBJ* field, const XinRect* rect, int16_t from_definiti
 void xi_field_callback(XI_FIELD_CALLBACK* record);
 //! The field's editor, or null.
 XI_FIELD_EDITOR* xi_field_editor_of(XI_OBJ* field);
-//! Moves the interface's focus to the field without focus events (xi_focus_set_quiet); false when it cannot.
-bool xi_field_focus_take(XI_OBJ* field);
 //! Deletes the field's editor (the field object stays).
 void xi_field_destroy(XI_OBJ* field);

@@ -5,7 +5,6 @@
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
 #include "host/services/XinStringCompare.h"
-#include "xi/XiBitmap.h"
 #include "xi/XiCoords.h"
 #include "xi/XiDraw.h"
 #include "xi/XiErrors.h"
@@ -15,6 +14,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiPaint.h"
 #include "xi/te/TxtEdit.h"
 #include "xi/te/TxtPaint.h"
 
@@ -116,12 +116,10 @@ int32_t InnerHeight(XI_FIELD_EDITOR* editor, XinWindow* window) {
   return leading + ascent + descent + (editor->three_d ? 6 : 4);
 }
 
+//! A button inside the box is drawn again over the box, in the looks and pressed state the field button keeps.
 void DrawButton(XI_FIELD_EDITOR* editor) {
-  if (xi_rect_empty(editor->button_rect))
-    return;
-  xi_draw_3d_rect(editor->window, &editor->button_rect, 0, 2, 0, 0, 0, 1);
-  if (XI_BITMAP* arrow = xi_drop_bitmap_get())
-    xi_bitmap_draw(arrow, editor->window, &editor->button_rect, &editor->button_rect, 0);
+  if (!xi_rect_empty(editor->button_rect) && editor->field)
+    xi_field_button_draw(editor->field);
 }
 
 void Frame(XI_FIELD_EDITOR* editor) {
@@ -398,10 +396,10 @@ int16_t xi_field_editor_event(XI_FIELD_EDITOR* editor, XinEvent* event) {
     editor->click = 0;
     return 1;
   case XinEventMouseMove:
-    if (!editor->focused)
-      return 0;
-    txt_event(editor->engine, event, 0, nullptr);
-    return 1;
+    if (editor->focused)
+      txt_event(editor->engine, event, 0, nullptr);
+    // Over the field the answer is the I-beam cursor.
+    return Visible(editor) && Inside(editor, *event) ? 1 : 0;
   case XinEventChar: return editor->focused ? CharEvent(editor, event) : 0;
   case XinEventTimer: txt_event(editor->engine, event, 0, nullptr); return 0;
   default: return 0;
@@ -447,6 +445,27 @@ void xi_field_editor_set_text(XI_FIELD_EDITOR* editor, const char* text) {
     xi_field_editor_draw(editor, 0);
     xi_caret_restore(editor->window);
   }
+}
+
+int16_t xi_field_editor_set_color(XI_FIELD_EDITOR* editor, int32_t part, int32_t color) {
+  int32_t* slot = nullptr;
+  switch (part) {
+  case 0: slot = &editor->fore_color; break;
+  case 1: slot = &editor->back_color; break;
+  case 2: slot = &editor->disabled_fore_color; break;
+  case 3: slot = &editor->disabled_back_color; break;
+  case 4: slot = &editor->focus_fore_color; break;
+  case 5: slot = &editor->focus_back_color; break;
+  case 6: slot = &editor->light_color; break;
+  case 8: slot = &editor->shadow_color; break;
+  default: return 0;
+  }
+  if (*slot == color)
+    return 0;
+  *slot = color;
+  EngineColors(editor);
+  xi_field_editor_draw(editor, 0);
+  return 1;
 }
 
 int32_t xi_field_editor_attrib(const XI_FIELD_EDITOR* editor) {

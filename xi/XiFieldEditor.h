@@ -95,6 +95,9 @@ int16_t xi_field_editor_event(XI_FIELD_EDITOR* editor, XinEvent* event);
 int16_t xi_field_editor_callback(XI_FIELD_EDITOR* editor, int32_t type, XinEvent* event);
 void xi_field_editor_set_attrib(XI_FIELD_EDITOR* editor, int32_t attrib);
 void xi_field_editor_set_text(XI_FIELD_EDITOR* editor, const char* text);
+//! One colour by part (0 text, 1 background, 2 disabled text, 3 disabled background, 4 focus text,
+//! 5 focus background, 6 3-D light, 8 3-D shadow); redrawn and 1 when it changed.
+int16_t xi_field_editor_set_color(XI_FIELD_EDITOR* editor, int32_t part, int32_t color);
 
 int32_t xi_field_editor_attrib(const XI_FIELD_EDITOR* editor);
 //! The selection; 0, 0 while the engine is not active.

@@ -10,6 +10,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiQuery.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
 
@@ -95,6 +96,8 @@ void xi_set_text(XI_OBJ* object, const char* text) {
     xi_raise(20029, 1);
     return;
   }
+  if (XI_ITF_DATA* data = object->itf ? xi_itf_data(object->itf) : nullptr; data && data->focus == object)
+    data->focus_flag = 0;
   if (object->type != XIT_CELL) {
     const char* current = xi_get_text(object, nullptr, 0);
     if (current && XinStringCompare(current, text) == 0)
@@ -160,7 +163,7 @@ void xi_set_sel(XI_OBJ* object, int32_t start, int32_t end) {
     return;
   switch (object->type) {
   case XIT_FIELD:
-    if (!xi_field_focus_take(object))
+    if (!xi_focus_set_quiet(object))
       return;
     if (XI_FIELD_EDITOR* editor = xi_field_editor_of(object))
       xi_field_editor_set_sel(editor, start, end);

@@ -68,7 +68,9 @@ XiDbTable ReadTable(XiResNodeReader& reader, const XiDbAccessRow& master, XiExpr
 } // namespace
 
 void XiDbRowGroupImp::ReadAccessRow(XiResNodeReader& reader, const XiDbAccessRow& master, XiExprContextImp* context) {
-  const XiDbRowGroup hold(this); // handles taken and dropped while reading keep the group alive
+  // Handles taken and dropped while reading keep the group alive (a group no
+  // handle holds yet is not held: letting go of it would destroy it).
+  const XiDbRowGroup hold(ReferenceCount() > 0 ? this : nullptr);
   Definition definition;
   const auto adopt = [&](const XiDbAccessRow& accessRow) {
     definition.accessRow = accessRow;

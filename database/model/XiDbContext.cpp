@@ -7,6 +7,13 @@
 
 XI_DEFINE_IDENTITY(XiDbContextImp)
 
+XiDbContextImp::XiDbContextImp(const XiDbContextImp& other)
+    : XiResVariableContextImp(other), defersReferences_(other.defersReferences_), looksUpTables_(other.looksUpTables_) {}
+
+XiHandle<XiExprContextImp> XiDbContextImp::Clone() const {
+  return XiHandle<XiExprContextImp>(new XiDbContextImp(*this));
+}
+
 XiDbContextImp::~XiDbContextImp() {
   for (int32_t index = 0; index < databases_.Count(); ++index)
     (*databases_.SlotAt(index))->UnlinkContext(&settings_);
@@ -74,6 +81,10 @@ XiDbDomain XiDbContextImp::FindDomain(const XiString& name) {
   }
   return XiDbDomain();
 }
+
+XiDbTable XiDbContextImp::GetDatabasesTable() { return XiDbTable(); }
+
+XiDbDatabase XiDbContextImp::GetContextDatabase() { return XiDbDatabase(); }
 
 XiDbView XiDbContextImp::FindView(const XiString& name) {
   for (int32_t index = 0; index < views_.Count(); ++index) {

@@ -32,6 +32,11 @@ class XiDbContextImp : public XiResVariableContextImp {
   XI_CHAINED_IDENTITY(XiDbContextImp, XiResVariableContextImp)
 public:
   XiDbContextImp() = default;
+  //! The scope part and the flags copied; no databases and no views of its own.
+  XiDbContextImp(const XiDbContextImp& other);
+  XiDbContextImp& operator=(const XiDbContextImp&) = delete;
+  //! A new database context copied from this one.
+  XiHandle<XiExprContextImp> Clone() const override;
   //! The databases that outlive the context lose their link to its settings.
   ~XiDbContextImp() override;
 
@@ -51,6 +56,27 @@ public:
   virtual XiDbTable LookupTable(const XiString& name, XiDbDatabaseImp* database);
   //! The domain of the name in the databases of this and the enclosing contexts.
   virtual XiDbDomain FindDomain(const XiString& name);
+
+  // Hooks the browser context fills in; here they do nothing and answer empty.
+  //! Adds a domain to the first open database.
+  virtual void AddDomain(const XiDbDomain& domain) {}
+  //! Adds a table to the first open database.
+  virtual void AddTableToDatabase(const XiDbTable& table) {}
+  //! Asks the first open database for a table.
+  virtual void DatabaseHasTable(const XiDbTable& table) {}
+  //! Closes every open database, keeping the list.
+  virtual void CloseDatabases() {}
+  //! Closes every open database and empties the list.
+  virtual void ReleaseDatabases() {}
+  //! An operation the outermost browser context carries out on its databases.
+  virtual void ApplyToDatabases() {}
+  //! The Databases system table.
+  virtual XiDbTable GetDatabasesTable();
+  //! A second flag of the browser context, and its address (null here).
+  virtual void SetFlagB(bool flag) {}
+  virtual uint8_t* GetFlagBRef() { return nullptr; }
+  //! The context's own database.
+  virtual XiDbDatabase GetContextDatabase();
 
   //! Message: a view of that name is declared already (%s: the name).
   static constexpr int32_t kMsgDuplicateView = 2180;

@@ -11,6 +11,7 @@
 
 #include "core/XiValue.h"
 #include "database/odbc/XiDbODBCBinding.h"
+#include "database/sql/XiDbAbstractSqlTableRange.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,7 @@
 
 class XiDbODBCDatabaseImp;
 
-class XiDbODBCField {
+class XiDbODBCField : public XiDbAbstractSqlField {
 public:
   //! The target type and buffer length of the value type; a column position
   //! of -1 numbers the columns in list order.

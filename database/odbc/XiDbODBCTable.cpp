@@ -70,14 +70,6 @@ bool XiDbODBCTableImp::CheckReady() {
   return false;
 }
 
-XiString XiDbODBCTableImp::QuoteText(const XiString& text) const { return OdbcQuoteLiteral(Dialect(), text); }
-
-bool XiDbODBCTableImp::LeavesColumnToEngine(const XiDbColumnImp& column, bool keepGivenKey) const {
-  const XiDbKey key = GetPrimaryKey();
-  return !keepGivenKey && key && key->IsIdentity() && key->FieldCount() > 0 &&
-         column.GetName().Equals(key->FieldAt(0)->GetName());
-}
-
 // Open and close ---------------------------------------------------------------------------
 
 bool XiDbODBCTableImp::Open() {
@@ -192,7 +184,18 @@ bool XiDbODBCTableImp::ExecuteSql(const XiString& text) {
   const SQLRETURN result = OdbcDriverManager().SQLExecDirect(statement.Get(), odbc::Text(text), odbc::kNts);
   if (result != odbc::kSuccess)
     ReportStatementError(statement.Get());
+  if (result == odbc::kNoData)
+    SetAffectedRows(0);
+  else if (odbc::Succeeded(result))
+    NoteAffectedRows(statement.Get());
   return odbc::Succeeded(result) || result == odbc::kNoData;
+}
+
+void XiDbODBCTableImp::NoteAffectedRows(SQLHSTMT statement) {
+  SQLLEN count = -1;
+  if (!odbc::Succeeded(OdbcDriverManager().SQLRowCount(statement, &count)))
+    count = -1;
+  SetAffectedRows(count);
 }
 
 bool XiDbODBCTableImp::PrepareStatement(const XiString& text, SQLHSTMT& statement, SQLHDBC secondConnection) {
@@ -273,6 +276,8 @@ bool XiDbODBCTableImp::RunPrepared(const XiString& text, XiDbRowImp& row, XiDbRo
     ReportStatementError(statement);
     success = false;
   }
+  if (success)
+    NoteAffectedRows(statement);
   FreeStatement(statement);
   return success;
 }
@@ -287,10 +292,8 @@ bool XiDbODBCTableImp::ExecuteUpdateSql(const XiString& text, XiDbRowImp& newRow
 
 // Counting, reading and inserting -----------------------------------------------------------
 
-int32_t XiDbODBCTableImp::GetRecordCount() {
+int32_t XiDbODBCTableImp::CountOf(const XiString& text) {
   SQLHSTMT statement = nullptr;
-  XiString text("SELECT COUNT(*) FROM ");
-  text.Append(QuotedQualifiedName());
   if (!PrepareStatement(text, statement, nullptr))
     return -1;
   OdbcDriverManagerBinding& odbc = OdbcDriverManager();
@@ -302,6 +305,12 @@ int32_t XiDbODBCTableImp::GetRecordCount() {
     ReportStatementError(statement);
   FreeStatement(statement);
   return read ? count : -1;
+}
+
+int32_t XiDbODBCTableImp::GetRecordCount() { return CountOf(XiString("SELECT COUNT(*) FROM ") + QuotedQualifiedName()); }
+
+int32_t XiDbODBCTableImp::CountWhere(const XiString& condition) {
+  return CountOf(XiString("SELECT COUNT(*) FROM ") + QuotedQualifiedName() + " WHERE " + condition);
 }
 
 bool XiDbODBCTableImp::ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRowImp& result, bool notify) {
@@ -322,7 +331,8 @@ bool XiDbODBCTableImp::ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRo
   text.AppendText(" FROM ");
   text.Append(QuotedQualifiedName());
   text.AppendText(" WHERE ");
-  text.Append(WriteKeyCondition(index.GetFields(), keyRow));
+  if (!AppendKeyCondition(text, index.GetFields(), keyRow))
+    return false;
   SQLHSTMT statement = nullptr;
   if (!PrepareStatement(text, statement, nullptr))
     return false;

@@ -8,7 +8,7 @@
 //   not ready --Open / CreatePhysical--> ready --Close--> not ready
 #pragma once
 
-#include "database/odbc/XiDbAbstractSqlTable.h"
+#include "database/sql/XiDbAbstractSqlTable.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCField.h"
 
@@ -82,11 +82,14 @@ public:
   //! The fetched row into the row's columns; false at the first field that cannot be read.
   bool ReadResultRow(SQLHSTMT statement, XiDbRowImp& row, XiDbODBCFieldList& list, int32_t firstColumn);
 
-protected:
-  XiString QuoteText(const XiString& text) const override;
-  bool LeavesColumnToEngine(const XiDbColumnImp& column, bool keepGivenKey) const override;
+  //! SELECT COUNT(*) of the records that meet the condition; -1 on a failure.
+  int32_t CountWhere(const XiString& condition) override;
 
 private:
+  //! The count of the statement's first column of its first row; -1 on a failure.
+  int32_t CountOf(const XiString& text);
+  //! Tells the base how many records the executed statement changed.
+  void NoteAffectedRows(SQLHSTMT statement);
   XiDbODBCDatabaseImp* OdbcDatabase() const;
   int32_t Dialect() const;
   //! Ready, or 2122 (code 210) to the table and the database.

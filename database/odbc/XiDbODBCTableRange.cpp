@@ -1,52 +1,120 @@
 #include "database/odbc/XiDbODBCTableRange.h"
 
-#include "database/access/XiDbSortOrder.h"
-#include "database/model/XiDbKey.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbColumn.h"
+#include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCTable.h"
+
+#include <algorithm>
 
 XI_DEFINE_IDENTITY(XiDbODBCTableRangeImp)
 
 XiDbODBCTableRangeImp::XiDbODBCTableRangeImp(XiDbODBCTableImp& table, XiDbRangeArgumentsImp& arguments)
-    : table_(&table), odbcTable_(&table), sortOrder_(arguments.GetSortOrder()) {
-  if (!table.Open())
-    return;
-  select_ = "SELECT * FROM ";
-  select_.Append(table.QuotedQualifiedName());
-  select_.Append(OrderBy(arguments.GetSortOrder()));
-  if (!table.PrepareStatement(select_, statement_, nullptr))
-    statement_ = nullptr;
-  closeCount_ = table.GetCloseCount();
+    : XiDbAbstractSqlTableRangeImp(table), odbcTable_(&table) {
+  Open(arguments);
 }
+
+XiDbODBCTableRangeImp::~XiDbODBCTableRangeImp() { CloseQuery(); }
 
 bool XiDbODBCTableRangeImp::StatementAlive() const {
   return statement_ && odbcTable_->IsReady() && odbcTable_->GetCloseCount() == closeCount_;
 }
 
-XiDbODBCTableRangeImp::~XiDbODBCTableRangeImp() {
-  if (!StatementAlive())
-    return;
-  UnbindFieldList(fields_, statement_);
-  odbcTable_->FreeStatement(statement_);
+void XiDbODBCTableRangeImp::Unbind() {
+  for (RowColumns& row : columns_)
+    UnbindFieldList(row.fields, statement_);
+  for (int32_t index = 0; index < ResultFieldCount(); ++index)
+    static_cast<XiDbODBCField&>(ResultFieldAt(index)).Unbind(statement_);
+  columns_.clear();
 }
 
-XiString XiDbODBCTableRangeImp::OrderBy(const XiDbSortOrder& order) const {
-  XiString text;
-  const auto append = [&](const XiDbFieldImp& field, bool descending) {
-    text.AppendText(text.IsEmpty() ? " ORDER BY " : ", ");
-    text.Append(odbcTable_->QuoteName(field.GetName()));
-    if (descending)
-      text.AppendText(" DESC");
-  };
-  for (int32_t index = 0; order && index < order->ColumnCount(); ++index) {
-    const XiDbOrderColumnImp& column = *order->ColumnAt(index);
-    const int32_t field = column.GetPosition()->GetColumnIndex();
-    if (column.GetPosition()->GetRowIndex() == 0 && field >= 0 && field < odbcTable_->GetFieldCount())
-      append(*odbcTable_->FieldAt(field), column.IsDescending());
+void XiDbODBCTableRangeImp::CloseQuery() {
+  if (StatementAlive()) {
+    Unbind();
+    odbcTable_->FreeStatement(statement_);
   }
-  const XiDbKey key = odbcTable_->GetPrimaryKey();
-  for (int32_t index = 0; text.IsEmpty() && key && index < key->FieldCount(); ++index)
-    append(*key->FieldAt(index), false);
-  return text;
+  columns_.clear();
+  statement_ = nullptr;
+  executed_ = 0;
+  position_ = 0;
+}
+
+bool XiDbODBCTableRangeImp::ExecuteQuery(const XiString& text) {
+  failed_ = 0;
+  if (!odbcTable_->Open() || !odbcTable_->PrepareStatement(text, statement_, nullptr))
+    statement_ = nullptr;
+  closeCount_ = odbcTable_->GetCloseCount();
+  return statement_ != nullptr;
+}
+
+bool XiDbODBCTableRangeImp::Requery() {
+  CloseQuery();
+  return ExecuteQuery(GetQueryText());
+}
+
+std::unique_ptr<XiDbAbstractSqlField> XiDbODBCTableRangeImp::MakeResultField(const XiValueType& type) {
+  XiDbDatabaseImp* database = odbcTable_->GetDatabase();
+  XiDbODBCDatabaseImp* odbc = database && database->IsKindOf(XiDbODBCDatabaseImp::StaticClassId())
+                                  ? static_cast<XiDbODBCDatabaseImp*>(database)
+                                  : nullptr;
+  return std::make_unique<XiDbODBCField>(type, odbc, -1);
+}
+
+void XiDbODBCTableRangeImp::BindResult() {
+  if (GetResultRow()) {
+    for (int32_t index = 0; index < ResultFieldCount(); ++index)
+      if (!static_cast<XiDbODBCField&>(ResultFieldAt(index)).Bind(statement_, index + 1))
+        odbcTable_->ReportStatementError(statement_);
+    return;
+  }
+  const XiDbRowGroup& group = GetQueryRowGroup();
+  int32_t firstColumn = 1;
+  for (const int32_t rowIndex : GetResultRows()) {
+    const XiDbAccessRowImp& accessRow = *group->AccessRowAt(rowIndex);
+    XiDbTableImp* table = accessRow.GetTable();
+    if (!table || !table->IsKindOf(XiDbODBCTableImp::StaticClassId()))
+      continue;
+    XiDbODBCTableImp& odbc = static_cast<XiDbODBCTableImp&>(*table);
+    (void)odbc.Open(); // its column positions
+    RowColumns row{rowIndex, firstColumn, {}};
+    int32_t width = 0;
+    if (SelectsWholeRows()) {
+      odbc.MakeFieldList(row.fields);
+      // A whole row takes as many result columns as its stored table has.
+      for (const auto& field : row.fields)
+        width = std::max(width, field->GetColumnPosition());
+      if (width == 0)
+        width = static_cast<int32_t>(row.fields.size());
+    } else {
+      odbc.MakeFieldListForRow(row.fields, *accessRow.GetRow());
+      width = static_cast<int32_t>(row.fields.size());
+    }
+    odbc.BindResultColumns(statement_, row.fields, firstColumn);
+    firstColumn += width;
+    columns_.push_back(std::move(row));
+  }
+}
+
+bool XiDbODBCTableRangeImp::ReadResult(XiDbRowImp& row) {
+  if (XiDbRow result = GetResultRow()) {
+    for (int32_t index = 0; index < ResultFieldCount() && index < row.GetColumnCount(); ++index) {
+      const XiValue value = row.ColumnAt(index)->GetValue();
+      if (!value || !static_cast<XiDbODBCField&>(ResultFieldAt(index)).ReadValue(statement_, index + 1, *value)) {
+        odbcTable_->ReportStatementError(statement_);
+        return false;
+      }
+    }
+    return true;
+  }
+  const XiDbRowGroup& group = GetQueryRowGroup();
+  for (RowColumns& columns : columns_) {
+    XiDbTableImp* table = group->AccessRowAt(columns.rowIndex)->GetTable();
+    XiDbRowImp& target = columns.rowIndex == 0 ? row : *group->AccessRowAt(columns.rowIndex)->GetRow();
+    if (!static_cast<XiDbODBCTableImp&>(*table).ReadResultRow(statement_, target, columns.fields,
+                                                               columns.firstColumn))
+      return false;
+  }
+  return true;
 }
 
 bool XiDbODBCTableRangeImp::Execute() {
@@ -62,8 +130,7 @@ bool XiDbODBCTableRangeImp::Execute() {
     failed_ = 1;
     return false;
   }
-  odbcTable_->MakeFieldList(fields_);
-  odbcTable_->BindResultColumns(statement_, fields_, 1);
+  BindResult();
   return true;
 }
 
@@ -89,10 +156,33 @@ bool XiDbODBCTableRangeImp::Fetch(SQLUSMALLINT orientation, int32_t offset, XiDb
   case kFetchAbsolute: position_ = offset; break;
   default: position_ = Count(false); break;
   }
-  if (odbcTable_->ReadResultRow(statement_, row, fields_, 1))
+  if (ReadResult(row))
     return true;
   failed_ = 1;
   return false;
 }
 
-int32_t XiDbODBCTableRangeImp::Count(bool) { return StatementAlive() ? odbcTable_->GetRecordCount() : -1; }
+int32_t XiDbODBCTableRangeImp::Count(bool quick) {
+  if (quick || !StatementAlive())
+    return -1;
+  // A statement of its own, so that the range keeps its place.
+  SQLHSTMT counting = nullptr;
+  if (!odbcTable_->PrepareStatement(GetQueryText(), counting, nullptr))
+    return -1;
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  int32_t count = -1;
+  if (odbc::Succeeded(odbc.SQLExecute(counting))) {
+    count = 0;
+    SQLRETURN fetched = odbc.SQLFetch(counting);
+    for (; odbc::Succeeded(fetched); fetched = odbc.SQLFetch(counting))
+      ++count;
+    if (fetched != odbc::kNoData) {
+      odbcTable_->ReportStatementError(counting);
+      count = -1;
+    }
+  } else {
+    odbcTable_->ReportStatementError(counting);
+  }
+  odbcTable_->FreeStatement(counting);
+  return count;
+}

@@ -1,32 +1,33 @@
-// The cursor over an ODBC table: one SELECT of the table's records in the
-// order the range arguments ask (the primary key's when they ask none), walked
-// with SQLFetchScroll into the row given. The arguments' condition is left to
-// the caller (HasResidualCondition), so every record comes back.
+// The cursor over an ODBC table: the SELECT its SQL range base composes from
+// the range arguments (filter, joined access rows, order, grouping), walked
+// with SQLFetchScroll. The columns of each access row the statement returns
+// are read into that row: the main row's into the row given to the fetch,
+// the joined rows' into their access rows' current rows, an aggregate
+// query's result columns into the row given.
 #pragma once
 
-#include "database/model/XiDbRange.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCField.h"
+#include "database/sql/XiDbAbstractSqlTableRange.h"
 
 #include <cstdint>
+#include <vector>
 
 class XiDbODBCTableImp;
 
-class XiDbODBCTableRangeImp : public XiDbRangeImp {
-  XI_ROOT_IDENTITY(XiDbODBCTableRangeImp)
+class XiDbODBCTableRangeImp : public XiDbAbstractSqlTableRangeImp {
+  XI_CHAINED_IDENTITY(XiDbODBCTableRangeImp, XiDbAbstractSqlTableRangeImp)
 public:
-  //! Makes the table ready and prepares the SELECT; a failure leaves no statement.
+  //! Opens the range: composes and prepares the SELECT; a failure leaves no statement.
   XiDbODBCTableRangeImp(XiDbODBCTableImp& table, XiDbRangeArgumentsImp& arguments);
   ~XiDbODBCTableRangeImp() override;
-  XiDbODBCTableRangeImp(const XiDbODBCTableRangeImp&) = delete;
-  XiDbODBCTableRangeImp& operator=(const XiDbODBCTableRangeImp&) = delete;
 
-  XiDbSortOrder GetSortOrder() override { return sortOrder_; }
-  bool IsScrollable() override { return statement_ != nullptr; }
+  //! False: the cursor cannot seek a record by its key, so the views that
+  //! read it keep their records in their cache.
+  bool IsScrollable() override { return false; }
   bool HasFailed() override { return failed_ != 0; }
-  //! The table's record count; -1 on a failure.
-  int32_t Count(bool flag) override;
-  bool HasResidualCondition() override { return true; }
+  //! -1 with the quick flag or on a failure; else the records of the statement.
+  int32_t Count(bool quick) override;
   bool First(XiDbRowImp& row) override { return Fetch(odbc::kFetchFirst, 0, row); }
   bool Next(XiDbRowImp& row) override { return Fetch(odbc::kFetchNext, 0, row); }
   bool Last(XiDbRowImp& row) override { return Fetch(kFetchLast, 0, row); }
@@ -36,27 +37,39 @@ public:
   //! The 0-based index of the current record, -1 before the first or after a failure.
   int32_t GetPosition() override { return failed_ || position_ <= 0 ? -1 : position_ - 1; }
 
-  const XiString& GetSelectText() const { return select_; }
+  bool Requery() override;
+  void CloseQuery() override;
+  bool ExecuteQuery(const XiString& text) override;
+  std::unique_ptr<XiDbAbstractSqlField> MakeResultField(const XiValueType& type) override;
+
+  const XiString& GetSelectText() const { return GetQueryText(); }
 
 private:
   static constexpr SQLUSMALLINT kFetchLast = 3;
   static constexpr SQLUSMALLINT kFetchPrior = 4;
   static constexpr SQLUSMALLINT kFetchAbsolute = 5;
 
+  //! The result columns of one access row: its fields from its first column on.
+  struct RowColumns {
+    int32_t rowIndex;
+    int32_t firstColumn;
+    XiDbODBCFieldList fields;
+  };
+
   //! Whether the statement still lives: the disconnect of its connection freed it.
   bool StatementAlive() const;
   bool Execute();
   bool Fetch(SQLUSMALLINT orientation, int32_t offset, XiDbRowImp& row);
-  //! The ORDER BY of the arguments' order over the main row, else of the primary key.
-  XiString OrderBy(const XiDbSortOrder& order) const;
+  //! Binds the columns of every access row the statement returns.
+  void BindResult();
+  //! The fetched record into the row given (main row or result row) and the joined rows.
+  bool ReadResult(XiDbRowImp& row);
+  void Unbind();
 
-  XiDbTable table_;
   XiDbODBCTableImp* odbcTable_;
-  XiDbSortOrder sortOrder_;
-  XiString select_;
   SQLHSTMT statement_ = nullptr;
   uint32_t closeCount_ = 0; //!< the table's closes when the statement was made
-  XiDbODBCFieldList fields_;
+  std::vector<RowColumns> columns_;
   int32_t position_ = 0;
   uint8_t executed_ = 0;
   uint8_t failed_ = 0;

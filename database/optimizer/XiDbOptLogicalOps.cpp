@@ -29,18 +29,6 @@ XiDbOptCost NewCost(double value, bool perOuterRow = false) {
   return XiDbOptCost(new XiDbOptCostImp(value, perOuterRow));
 }
 
-//! x^n by repeated squaring (n >= 0).
-double IntegerPower(double base, int32_t exponent) {
-  double result = 1.0;
-  while (exponent > 0) {
-    if (exponent & 1)
-      result *= base;
-    base *= base;
-    exponent >>= 1;
-  }
-  return result;
-}
-
 //! Properties that carry the input's rows, key and foreign keys.
 XiDbOptLogicalProp CarryInput(const XiDbOptLogicalPropImp& input, double cardinality) {
   XiDbOptLogicalProp result(new XiDbOptLogicalPropImp(cardinality, 0.0));
@@ -185,9 +173,9 @@ XiDbOptLogicalProp XiDbOptEqJoinOpImp::DeriveLogicalProps(const XiDbOptLogicalPr
   }
   if (cardinality == kOptUnknown) {
     if (r < l)
-      cardinality = r == 0.0 ? l : l / IntegerPower(r, n);
+      cardinality = r == 0.0 ? l : l / XiDbOptIntPower(r, n);
     else
-      cardinality = l == 0.0 ? r : r / IntegerPower(l, n);
+      cardinality = l == 0.0 ? r : r / XiDbOptIntPower(l, n);
   }
   XiDbOptLogicalProp result(new XiDbOptLogicalPropImp(cardinality, 0.0));
   result->AppendRows(left);

@@ -207,8 +207,11 @@ public:
   //! Whether the running search has passed its task limit: transformations
   //! and explorations then end at once.
   static bool IsClosing();
-  //! The task limit of Optimize; far above what any sound query needs.
-  static constexpr int64_t kDefaultTaskLimit = 1000000;
+  //! The task limit of Optimize. A full search of a five-table join with a
+  //! predicate per table takes about 8,300 tasks; past that the rules on
+  //! conjunctions multiply the alternatives (an eight-table one runs past
+  //! 1.8 million), while the plan found by 2,000 tasks is already as cheap.
+  static constexpr int64_t kDefaultTaskLimit = 10000;
   static void SetTaskLimit(int64_t limit);
   static int64_t GetTaskLimit();
 

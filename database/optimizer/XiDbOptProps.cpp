@@ -225,3 +225,14 @@ void XiDbOptCostImp::SetTotal(const XiDbOptCostImp& local, const XiDbOptCostList
     value_ += local.perOuterRow_ != 0 && index > 0 ? outerCardinality * input : input;
   }
 }
+
+double XiDbOptIntPower(double x, int32_t n) {
+  double result = 1.0;
+  double base = x;
+  for (uint32_t bits = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n); bits != 0; bits >>= 1) {
+    if (bits & 1u)
+      result *= base;
+    base *= base;
+  }
+  return n < 0 ? 1.0 / result : result;
+}

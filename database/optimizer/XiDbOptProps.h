@@ -40,6 +40,9 @@ inline constexpr double kOptUnknown = -1.0;
 
 using XiDbOptPositionList = XiTypedArray<XiDbArrayPosition>;
 
+//! x raised to n by repeated squaring over the bits of |n|; 1 / x^|n| for a negative n.
+double XiDbOptIntPower(double x, int32_t n);
+
 namespace xidbopt {
 
 //! Both numbers equal (the objects may differ).

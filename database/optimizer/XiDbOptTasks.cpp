@@ -51,7 +51,12 @@ void XiDbOptTaskOptimizeGroupImp::Perform() {
   if (!group_->IsOptimized()) {
     if (required->GetKind() == XiDbOptPhysicalPropImp::kAnyOrder) {
       group_->SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(XiDbOptMultiExpr(), required, bound)));
-      Push(new XiDbOptTaskOptimizeExpressionImp(context_, first, false, epsilon_, true));
+      // Every logical expression, not only the first: those an exploration
+      // added have had their transformations, never their implementations.
+      // The last one is pushed first with last, so it runs after the others.
+      for (int32_t index = group_->LogicalExprCount() - 1; index >= 0; --index)
+        Push(new XiDbOptTaskOptimizeExpressionImp(context_, group_->LogicalExprAt(index), false, epsilon_,
+                                                  index == group_->LogicalExprCount() - 1));
       return;
     }
     // An order is asked of a group never optimized: optimize it for any

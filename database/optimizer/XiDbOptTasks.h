@@ -2,7 +2,7 @@
 // does one step, may push further tasks and is then dropped.
 //
 //   OptimizeGroup       find the group's best plan for a context: implement its
-//                       first expression, or cost its physical expressions
+//                       logical expressions, or cost its physical expressions
 //   ExploreGroup        generate the group's logical alternatives
 //   OptimizeExpression  order the rules that fit an expression by promise
 //   ApplyRule           bind a rule's pattern, copy its substitutes in

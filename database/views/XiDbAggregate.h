@@ -69,6 +69,8 @@ public:
   const XiString& GetName() const { return name_; }
   int32_t GetKind() const { return kind_; }
   const XiExpr& GetArgument() const { return argument_; }
+  //! The SQL statement builder puts the argument's SQL form in its place.
+  void SetArgument(const XiExpr& argument) { argument_ = argument; }
   bool IsDistinct() const { return distinct_ != 0; }
   const XiString& GetArgumentText() const { return argumentText_; }
   void SetArgumentText(const XiString& text) { argumentText_ = text; }

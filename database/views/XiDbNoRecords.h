@@ -29,6 +29,10 @@ public:
   static constexpr int32_t kMsgNoQualifier = 2114;
 
   XiDbNoRecordsImp() = default;
+  //! An exclusion made in code: the record's column, the other table and its column.
+  XiDbNoRecordsImp(const XiString& qualifier, const XiString& column, const XiString& subqueryTable,
+                   const XiString& subqueryColumn)
+      : column_(column), qualifier_(qualifier), subqueryColumn_(subqueryColumn), subqueryTable_(subqueryTable) {}
   ~XiDbNoRecordsImp() override = default;
 
   //! Reads the definition the reader stands on; the view's access rows give

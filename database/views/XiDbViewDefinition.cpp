@@ -140,7 +140,9 @@ bool XiDbViewImp::AcceptsOnFixed(XiResNodeReader& reader, std::initializer_list<
 }
 
 bool XiDbViewImp::ReadProperty(XiResNodeReader& reader, XiExprContextImp* context, XiDbDatabaseImp* database) {
-  const XiDbView hold(this); // handles taken and dropped while reading keep the view alive
+  // Handles taken and dropped while reading keep the view alive; a view no
+  // handle holds yet is not held, since letting go of it would destroy it.
+  const XiDbView hold(ReferenceCount() > 0 ? this : nullptr);
   if (!AcceptsOnFixed(reader, {kNameSuffixId, kBaseViewId, kNamePrefixId, kConditionId, kFilterId, kSortOrderId,
                                kMaxRowsId}))
     return true;
@@ -322,10 +324,9 @@ bool XiDbViewImp::ReadAggregation(XiResNodeReader& reader) {
   XiDbTableImp* table = MainTable();
   if (table && table->GetDatabase() && !table->GetDatabase()->SupportsAggregates())
     reader.ReportError(xidb::Message(kMsgAggregatesUnsupported));
-  if (!reader.IsComposite())
+  if (!reader.ExpectComposite())
     return true;
   keyMode_ = kKeyMainRow;
-  (void)reader.ExpectComposite();
   while (reader.Next()) {
     const int32_t id = reader.GetPropertyId();
     const int32_t kind = XiDbAggregateImp::KindOfElement(id);
@@ -473,7 +474,7 @@ void XiDbViewImp::WriteProperties(XiResNodeWriter& writer) {
 void XiDbViewImp::CopyDefinitionTo(XiDbViewImp& target, const XiString& prefix, const XiString& suffix) {
   if (!rowGroup_)
     return;
-  const XiDbView hold(&target);
+  const XiDbView hold(target.ReferenceCount() > 0 ? &target : nullptr);
   const bool rename = !prefix.IsEmpty() || !suffix.IsEmpty();
   target.name_ = Joined(prefix, name_, suffix);
   target.alias_ = alias_;

@@ -61,6 +61,8 @@ void XiFrameworkReset() {
   state.trackingWindow = XiWindow();
   state.mouseRestTimer = 0;
   state.taskWindow = XiWindow();
+  XiCellFont() = XiFont();
+  XiStatusText() = XiString();
   // Unlink from the front, so no window's destructor walks a chain that is going.
   XiWindow window = state.firstWindow;
   state.firstWindow = XiWindow();
@@ -94,7 +96,8 @@ void XiApplication::PrepareSystemSetup(XinSystemSetup* setup, const XiString& ti
     XiTreeFree(startupTitle_);
   startupTitle_ = xi_tree_strdup(settings.title ? settings.title : "", nullptr);
   setup->title = startupTitle_;
-  setup->app_name = title.GetText();
+  applicationName_ = title; // the record points into it for the process's life
+  setup->app_name = applicationName_.GetText();
   setup->window_menu = settings.firstFlag;
   setup->workbook_mode = settings.secondFlag;
   setup->single_instance = flag ? 1 : 0;
@@ -298,6 +301,7 @@ void XiApplication::FitFontToDesignSize() {
 }
 
 void XiApplication::OnTaskDestroy() {
+  XiCellFont() = XiFont();
   xi_font_default_clear();
 }
 

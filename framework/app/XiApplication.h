@@ -103,6 +103,7 @@ private:
   uint8_t greyLabels_ = 1;
   XiString programDirectory_;
   XiString programPath_;
+  XiString applicationName_;
   char* startupTitle_ = nullptr;
   int32_t designHeight_ = 0;
   int32_t designWidth_ = 0;

@@ -2,6 +2,7 @@
 
 #include "framework/app/XiWindow.h"
 #include "framework/control/XiControlIter.h"
+#include "framework/lists/XiList.h"
 #include "host/menus/XinMenus.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
@@ -12,6 +13,7 @@
 #include "xi/XiQuery.h"
 #include "xi/XiServices.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/XiFontUse.h"
 
 #include <algorithm>
@@ -95,7 +97,7 @@ bool XiInterfaceImp::CheckFocus() {
   const XiControl focus = GetFocusControl();
   if (!focus || IsFocusChanging())
     return true;
-  return focus->SetXiFocus(1) != 0;
+  return xi_check_focus(GetXiObject()) != 0;
 }
 
 bool XiInterfaceImp::BounceFocus() {
@@ -220,16 +222,9 @@ void XiInterfaceImp::OnContextClick(XiPointEvent&) {}
 
 namespace {
 
-//! The control of an XI object; a cell stands for its column's cell control.
+//! The control of an XI object; a cell stands for a new cell control of its column.
 XiControl ControlOf(XI_OBJ* object) {
-  if (!object)
-    return XiControl();
-  if (object->type == XIT_CELL && object->parent) {
-    XiControlImp* list = XiControlImp::OfObject(object->parent);
-    const XiControl column = list ? list->GetChild(object->v.cell.column) : XiControl();
-    return column;
-  }
-  return XiControl(XiControlImp::OfObject(object));
+  return XiControlOfObject(object);
 }
 
 } // namespace
@@ -239,15 +234,15 @@ XiControl XiInterfaceImp::GetFocusControl() {
   if (!itf)
     return XiControl();
   XI_OBJ* focus = xi_get_focus(itf);
-  if (!focus)
+  // The interface layer names the interface itself while no object has the focus.
+  if (!focus || focus == itf)
     return XiControl();
   return ControlOf(focus);
 }
 
 XiControl XiInterfaceImp::GetFocusReference() {
   XI_OBJ* itf = GetXiObject();
-  XI_ITF_DATA* data = xi_itf_data(itf);
-  return data ? ControlOf(data->prev_focus) : XiControl();
+  return itf ? ControlOf(xi_get_focus_reference(itf)) : XiControl();
 }
 
 bool XiInterfaceImp::IsFocusChanging() const {
@@ -256,8 +251,7 @@ bool XiInterfaceImp::IsFocusChanging() const {
     return false;
   if (focusChanging_)
     return true;
-  XI_ITF_DATA* data = xi_itf_data(itf);
-  return data && data->focus_busy;
+  return xi_focus_changing(itf) != 0;
 }
 
 bool XiInterfaceImp::MoveFocus(const XiControl& target, int32_t argument) {
@@ -518,9 +512,10 @@ void XiInterfaceImp::SetBaseStyle(int32_t bits) {
 }
 
 void XiInterfaceImp::SetColour(XiColor color) {
-  if (XI_INTERFACE_DEF* def = InterfaceDefinition()) {
-    def->back_color = int32_t(color.Value());
-    def->system_back_color = 0;
+  // The interface layer's definition has no field for the fore colour: it is kept here.
+  if (InterfaceDefinition()) {
+    colour_ = color;
+    coloursSet_ = 1;
   }
 }
 
@@ -528,6 +523,7 @@ void XiInterfaceImp::SetBackColour(XiColor color) {
   if (XI_INTERFACE_DEF* def = InterfaceDefinition()) {
     def->back_color = int32_t(color.Value());
     def->system_back_color = 0;
+    coloursSet_ = 1;
   }
 }
 

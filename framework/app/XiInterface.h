@@ -98,6 +98,8 @@ public:
   int32_t GetBaseStyle() const { return baseStyle_; }
   void SetColour(XiColor color);
   void SetBackColour(XiColor color);
+  XiColor GetColour() const { return colour_; }
+  bool ColoursSet() const { return coloursSet_ != 0; }
   bool GetFlag44() const;
   bool GetFlag50() const;
   int32_t GetWord140() const;
@@ -165,6 +167,8 @@ private:
   uint8_t undoAvailable_ = 0;
   uint8_t redoAvailable_ = 0;
   XiRect definitionRect_;
+  XiColor colour_;
+  uint8_t coloursSet_ = 0;
 };
 using XiInterface = XiHandle<XiInterfaceImp>;
 

@@ -12,24 +12,28 @@
 #include "framework/app/XiFrameworkState.h"
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
+#include "framework/control/XiBitmap.h"
 #include "framework/control/XiEventRecords.h"
+#include "framework/lists/XiList.h"
 #include "host/native/XinGeometry.h"
 #include "xi/XiEvent.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiObject.h"
 #include "xi/XiQuery.h"
+#include "xi/XiTree.h"
+#include "xi/lm/LmCallbacks.h"
+
+#include <cstring>
 
 namespace {
 
+//! The control of an XI object; a cell or a row becomes a new control of its own.
 XiControl ControlOf(XI_OBJ* object) {
-  return XiControl(XiControlImp::OfObject(object));
+  return XiControlOfObject(object);
 }
 
-//! The cell control of a cell object: its list's column at the cell's column number.
 XiControl CellOf(XI_OBJ* object) {
-  if (!object || object->type != XIT_CELL)
-    return ControlOf(object);
-  XiControlImp* list = XiControlImp::OfObject(object->parent);
-  return list ? list->GetChild(object->v.cell.column) : XiControl();
+  return XiControlOfObject(object);
 }
 
 void Refuse(XI_EVENT& event, bool accepted) {
@@ -204,17 +208,75 @@ void DispatchNative(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
 }
 
 void DispatchChar(XiWindowImp& window, const XiControl& control, XI_EVENT& event) {
+  // A list's cell character comes in the list manager's callback record.
+  if (LM_CALLBACK_RECORD* callback = event.type == XIE_CHAR_CELL ? event.object.list.callback : nullptr) {
+    LmCharData& payload = callback->v.chr;
+    XiCharEvent character{payload.character, uint8_t(payload.shift), uint8_t(payload.control), uint8_t(payload.alt),
+                          0};
+    Refuse(event, window.OnChar(control, character));
+    payload.character = character.code;
+    return;
+  }
   XiCharPayload& payload = event.object.chr;
   XiCharEvent character{payload.key, uint8_t(payload.shift), uint8_t(payload.control), uint8_t(payload.alt), 0};
   Refuse(event, window.OnChar(control, character));
   payload.key = character.code; // delivered back even when refused
 }
 
+//! The cell request's answers go into the list manager's record of the cell.
+void AnswerCell(XI_OBJ* itf, LmCellRequestData& cell, const XiCellRequest& request, int32_t offered) {
+  const char* text = request.text.GetText();
+  if (request.maximumLength != offered - 1) {
+    // A changed size: a new block of exactly the text, owned by the interface.
+    cell.text = xi_tree_strdup(text, itf);
+    cell.buffer_size = int32_t(std::strlen(text)) + 1;
+  } else if (request.maximumLength >= 0 && cell.text) {
+    std::strncpy(cell.text, text, size_t(request.maximumLength));
+    cell.text[request.maximumLength] = 0;
+  }
+  cell.attrib = request.attributes;
+  cell.bitmap = request.bitmap && request.bitmap->GetXiBitmap() ? request.bitmap->GetXiBitmap()->bitmap : nullptr;
+  cell.color = int32_t(request.color.Value());
+  cell.back_color = int32_t(request.backColor.Value());
+  if (request.secondBitmap && request.secondBitmap->GetXiBitmap())
+    cell.button_bitmap = request.secondBitmap->GetXiBitmap()->bitmap;
+  if (request.fontGiven && cell.font)
+    *cell.font = XiCellFont();
+  switch (request.alignment) {
+  case 1: cell.button = 1; break;
+  case 2: cell.button = cell.button_side = 1; break;
+  case 3: cell.button = cell.full_button = 1; break;
+  default: break;
+  }
+  cell.flag_byte = request.flag;
+  cell.tooltip = request.toolTip.GetText()[0] ? xi_tree_strdup(request.toolTip.GetText(), itf) : nullptr;
+}
+
 XiRowRequest RowRequestOf(const XI_EVENT& event, bool withReference) {
   XiRowRequest request;
+  if (const LM_CALLBACK_RECORD* callback = event.object.list.callback) {
+    const LmRecordData& record = callback->v.rec;
+    request.referenceRow = withReference ? record.ref_record : 0;
+    request.row = record.record;
+    request.data = record.row_attrib;
+    request.color = XiColor(uint32_t(record.row_color));
+    request.first = uint8_t(record.percent);
+    return request;
+  }
   request.referenceRow = withReference ? event.object.list.record : 0;
   request.row = event.object.list.row;
   return request;
+}
+
+void AnswerRow(XI_EVENT& event, const XiRowRequest& request) {
+  if (LM_CALLBACK_RECORD* callback = event.object.list.callback) {
+    callback->v.rec.record = request.row;
+    callback->v.rec.row_attrib = request.data;
+    callback->v.rec.row_color = int32_t(request.color.Value());
+    return;
+  }
+  event.object.list.row = request.row;
+  event.object.list.record = request.data;
 }
 
 void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
@@ -293,32 +355,53 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
     default: accepted = window.OnListPrevious(list, request); break;
     }
     Refuse(event, accepted);
-    event.object.list.row = request.row;
-    event.object.list.record = request.data;
+    AnswerRow(event, request);
     return;
   }
   case XIE_GET_PERCENT: {
     XiPercentRequest request;
-    request.reference = event.object.list.record;
+    LM_CALLBACK_RECORD* callback = event.object.list.callback;
+    request.reference = callback ? callback->record : event.object.list.record;
+    request.flag = callback ? uint8_t(callback->v.percent.first) : 0;
     window.OnListPercent(ControlOf(object), request);
-    event.object.list.row = request.percent;
+    if (callback) {
+      callback->v.percent.percent = request.percent;
+      callback->v.percent.second = request.result;
+    } else {
+      event.object.list.row = request.percent;
+    }
     return;
   }
   case XIE_CELL_REQUEST: {
+    LM_CALLBACK_RECORD* callback = event.object.list.callback;
     XiCellRequest request;
     request.row = event.object.list.row;
     request.column = uint16_t(event.object.list.column);
+    const int32_t offered = callback ? callback->v.cell.buffer_size : 0;
+    request.maximumLength = int16_t(offered - 1);
+    if (callback) {
+      request.attributes = callback->v.cell.attrib;
+      request.color = XiColor(uint32_t(callback->v.cell.color));
+      request.backColor = XiColor(uint32_t(callback->v.cell.back_color));
+    }
     window.OnCellRequest(ControlOf(object), request);
+    if (callback)
+      AnswerCell(itf, callback->v.cell, request, offered);
     return;
   }
   case XIE_ROW_DELETE: {
-    XiRowAllocateEvent allocate{event.object.list.record};
+    LM_CALLBACK_RECORD* callback = event.object.list.callback;
+    XiRowAllocateEvent allocate{callback ? callback->v.compare.held_record : event.object.list.record};
     window.OnRowAllocate(ControlOf(object), allocate);
     return;
   }
   case 35: {
-    XiRowFreeEvent release{event.object.list.row, event.object.list.record, 2};
+    LM_CALLBACK_RECORD* callback = event.object.list.callback;
+    XiRowFreeEvent release{callback ? callback->v.compare.held_record : event.object.list.row,
+                           callback ? callback->v.compare.sought_record : event.object.list.record, 2};
     window.OnRowFree(ControlOf(object), release);
+    if (callback)
+      callback->v.compare.answer = release.answer;
     return;
   }
   case XIE_SELECT: {

@@ -491,7 +491,8 @@ bool XiWindowImp::Create() {
   if (!interface_)
     return false;
   XiInterfaceImp& itf = *interface_;
-  itf.CalcSize(XiWindow(this));
+  // The size is measured against a window over the main native window, as this one has none yet.
+  itf.CalcSize(ForNative(XinMainWindowGet()));
   const XiRect requested = itf.GetRequestedRect();
   XiRect computed(0, 0, itf.preferredHeight, itf.preferredWidth);
   XiRect place = requested;

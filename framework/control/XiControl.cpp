@@ -4,7 +4,6 @@
 #include "framework/app/XiWindow.h"
 #include "framework/control/XiBitmap.h"
 #include "framework/control/XiControlIter.h"
-#include "framework/control/XiControlXi.h"
 #include "framework/control/XiIdList.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
@@ -16,7 +15,11 @@
 #include "xi/XiObject.h"
 #include "xi/XiQuery.h"
 #include "xi/XiServices.h"
+#include "xi/XiText.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiAttributes.h"
+#include "xi/ctl/XiFocus.h"
+#include "xi/ctl/XiSetters.h"
 
 #include <cstring>
 
@@ -210,20 +213,9 @@ bool HasColors(int32_t type) {
          type == XIT_ITF || type == XIT_LIST;
 }
 
-//! The colour cell of a created object for the index, or null.
-int32_t* ObjectColor(XI_OBJ* object, int32_t index) {
-  switch (object->type) {
-  case XIT_BTN: return index == 0 ? &object->v.btn->fore_color : index == 1 ? &object->v.btn->back_color : nullptr;
-  case XIT_LINE: return index == 0 ? &object->v.line->fore_color : index == 1 ? &object->v.line->back_color : nullptr;
-  case XIT_RECT: {
-    XI_RECT_DATA* rect = object->v.rect;
-    int32_t* colors[] = {&rect->fore_color, &rect->back_color, &rect->light_color, &rect->shadow_color};
-    return index >= 0 && index <= 3 ? colors[index] : nullptr;
-  }
-  case XIT_TEXT: return index == 0 ? &object->v.text->fore_color : index == 1 ? &object->v.text->back_color : nullptr;
-  case XIT_ITF: return index == 1 ? &object->v.itf->back_color : nullptr;
-  default: return nullptr;
-  }
+//! Whether the object type keeps an attribute word of its own (the interface layer refuses the others).
+bool HasAttributeWord(const XI_OBJ* object) {
+  return object->type != XIT_ITF && object->type != XIT_CONTAINER && object->type != XIT_GROUP;
 }
 
 //! A copy of the text in tree memory under the owner, the old copy freed.
@@ -275,11 +267,19 @@ void XiControlImp::SetDefinition(XI_OBJ_DEF* definition) {
     definition->user_data = reinterpret_cast<intptr_t>(this);
 }
 
+XiControlImp* XiControlImp::ChildAt(int32_t index) const {
+  if (object_)
+    return OfObject(object_->children[index]);
+  return OfDefinition(definition_->children[index]);
+}
+
 XiControl XiControlImp::FindControl(int32_t id) {
   if (GetId() == id)
     return XiControl(this);
-  for (int32_t index = 0; index < ChildCount(); ++index)
-    if (const XiControl child = GetChild(index))
+  // Raw children: a handle per visited child would cost a count change each.
+  const int32_t count = ChildCount();
+  for (int32_t index = 0; index < count; ++index)
+    if (XiControlImp* child = ChildAt(index))
       if (XiControl found = child->FindControl(id))
         return found;
   return XiControl();
@@ -305,7 +305,7 @@ int32_t XiControlImp::GetId() const {
 
 int32_t XiControlImp::GetAttributes() {
   if (object_)
-    return xi_obj_attrib(object_);
+    return HasAttributeWord(object_) ? xi_get_attrib(object_) : xi_obj_attrib(object_);
   if (!definition_)
     return 0;
   if (definition_->type == XIT_CONTAINER || definition_->type == XIT_ITF || definition_->type == XIT_FORM)
@@ -330,7 +330,7 @@ bool XiControlImp::IsEnabled() {
 
 XiString XiControlImp::GetText() {
   if (object_)
-    return TextOf(xicontrol::Text(object_));
+    return TextOf(xi_get_text(object_, nullptr, 0));
   if (!definition_)
     return XiString();
   if (definition_->type == XIT_ITF)
@@ -495,8 +495,10 @@ void XiControlImp::SetId(int32_t id) {
 
 void XiControlImp::SetAttribute(int32_t mask, bool on) {
   if (object_) {
-    const int32_t word = xi_obj_attrib(object_);
-    xicontrol::SetAttributes(object_, on ? word | mask : word & ~mask);
+    if (!HasAttributeWord(object_))
+      return;
+    const int32_t word = xi_get_attrib(object_);
+    xi_set_attrib(object_, on ? word | mask : word & ~mask);
     return;
   }
   int32_t* word = definition_ ? DefAttributes(definition_) : nullptr;
@@ -509,7 +511,8 @@ void XiControlImp::SetAttribute(int32_t mask, bool on) {
 
 void XiControlImp::SetAttributes(int32_t value) {
   if (object_) {
-    xicontrol::SetAttributes(object_, value);
+    if (HasAttributeWord(object_))
+      xi_set_attrib(object_, value);
     return;
   }
   int32_t* word = definition_ ? DefAttributes(definition_) : nullptr;
@@ -544,7 +547,7 @@ void XiControlImp::SetEnabled(bool enabled) {
 
 void XiControlImp::SetText(const XiString& text) {
   if (object_) {
-    xicontrol::SetText(object_, text.GetText());
+    xi_set_text(object_, text.GetText());
     return;
   }
   if (!definition_)
@@ -592,10 +595,7 @@ void XiControlImp::SetDefRight2(int32_t value) { SetDefCoordinate(3, value, true
 
 void XiControlImp::SetColor(int32_t index, XiColor color) {
   if (object_) {
-    if (int32_t* cell = ObjectColor(object_, index)) {
-      *cell = int32_t(color.Value());
-      xi_obj_invalidate(object_);
-    }
+    xi_set_color(object_, index, int32_t(color.Value()));
     return;
   }
   if (!definition_)
@@ -617,27 +617,13 @@ void XiControlImp::SetTornDown(bool tornDown) {
 }
 
 void XiControlImp::SetIcon(int32_t resourceId) {
-  if (!object_ || object_->type != XIT_BTN)
-    return;
-  object_->v.btn->icon_rid = resourceId;
-  object_->v.btn->down_icon_rid = resourceId;
-  xi_obj_invalidate(object_);
+  if (object_)
+    xi_set_icon(object_, resourceId, resourceId);
 }
 
 void XiControlImp::SetBitmap(const XiHandle<XiBitmapImp>& bitmap) {
-  if (!object_ || !bitmap)
-    return;
-  XI_BITMAP* record = bitmap->GetXiBitmap();
-  XI_BITMAP** cell = object_->type == XIT_BTN ? &object_->v.btn->up_bitmap
-                     : object_->type == XIT_RECT ? &object_->v.rect->bitmap
-                                                 : nullptr;
-  if (!cell)
-    return;
-  XI_BITMAP* old = *cell;
-  *cell = xi_bitmap_copy(record);
-  if (old)
-    xi_bitmap_destroy(old);
-  xi_obj_invalidate(object_);
+  if (object_ && bitmap)
+    xi_set_bitmap(object_, bitmap->GetXiBitmap());
 }
 
 void XiControlImp::SetRect(const XiRect& rect, bool redraw) {
@@ -764,8 +750,9 @@ void XiControlImp::AfterCreate() {
 XiControl XiControlImp::FindEventControl(int32_t id) {
   if (GetId() == id)
     return XiControl(this);
-  for (int32_t index = 0; index < ChildCount(); ++index)
-    if (const XiControl child = GetChild(index))
+  const int32_t count = ChildCount();
+  for (int32_t index = 0; index < count; ++index)
+    if (XiControlImp* child = ChildAt(index))
       if (XiControl found = child->FindEventControl(id))
         return found;
   return XiControl();
@@ -1135,13 +1122,13 @@ int32_t XiControlImp::GetIndexInParent() const {
   return xi_child_index(object_);
 }
 
-int32_t XiControlImp::SetXiFocus(int32_t) {
-  return object_ ? xicontrol::SetFocus(object_) : 0;
+int32_t XiControlImp::SetXiFocus(int32_t flag) {
+  return object_ ? xi_set_focus(object_, flag) : 0;
 }
 
 void XiControlImp::SetXiFocusQuiet() {
   if (object_)
-    (void)xicontrol::SetFocus(object_); // the layer moves its focus without telling anyone
+    (void)xi_set_focus_quiet(object_); // a quiet move tells nobody, so nobody can refuse it
 }
 
 XinWindow* XiControlImp::GetNativeWindow() const {

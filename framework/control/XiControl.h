@@ -220,6 +220,8 @@ protected:
 
 private:
   void SetDefCoordinate(int which, int32_t value, bool second);
+  //! The control of the child at the index (below ChildCount), without a handle.
+  XiControlImp* ChildAt(int32_t index) const;
 
   XiControlImp* owner_ = nullptr;
   XI_OBJ_DEF* definition_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -8,3 +8,8 @@ XiString& XiStatusText() {
 XiMouseEvent::XiMouseEvent() {
   XiStatusText() = XiString();
 }
+
+XiFont& XiCellFont() {
+  static XiFont font;
+  return font;
+}

@@ -197,3 +197,5 @@ struct XiFortyEightEvent {
 //! The program's one status text: every mouse record's construction empties it; a control that
 //! handles a mouse move may set it, and the dispatch hands it to the native event.
 XiString& XiStatusText();
+//! The font a cell request's answer gives (with its font-given flag set); the shutdown empties it.
+XiFont& XiCellFont();

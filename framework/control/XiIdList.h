@@ -1,7 +1,7 @@
 // The ids in use among the controls of an interface (or a menu, or a list of
-// the layers above), kept as disjoint ranges of low..high in the order they
-// were made, and the next free id that TakeNextId hands out. Every list of
-// the program starts with next free id 1.
+// the layers above), kept as disjoint, never adjacent ranges of low..high in
+// ascending order, and the next free id that TakeNextId hands out. Every list
+// of the program starts with next free id 1.
 #pragma once
 
 #include "core/XiImp.h"

@@ -105,13 +105,22 @@ public:
   bool OnChar(const XiControl& control, XiCharEvent& event) override {
     calls.push_back("OnChar");
     event.code = replacement;
-    (void)control;
+    lastControl = control;
     return acceptChar;
+  }
+  bool OnFocusEnter(const XiControl& control) override {
+    calls.push_back("OnFocusEnter");
+    lastControl = control;
+    return XiWindowImp::OnFocusEnter(control);
   }
   bool OnDragOver(XiDragEvent& event) override {
     calls.push_back("OnDragOver");
     event.answer = 1;
     return true;
+  }
+  bool OnNativeControl(const XiControl& control, XiControlEvent& event) override {
+    lastControlEvent = event;
+    return XiWindowImp::OnNativeControl(control, event);
   }
   void OnMouseRest(const XiPoint& point) override {
     rests.push_back(point);
@@ -119,6 +128,8 @@ public:
   }
   std::vector<std::string> calls;
   std::vector<XiPoint> rests;
+  XiControl lastControl;
+  XiControlEvent lastControlEvent;
   int32_t replacement = 'x';
   bool acceptChar = false;
 };

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <stdio_ext.h>
 
@@ -21,6 +23,8 @@ constexpr int32_t kFileError = 102;
 constexpr int32_t kReadOnlyOrInUse = 111;
 constexpr int32_t kMessageCannotOpen = 605;
 constexpr int32_t kMessageReadOnlyOrInUse = 735;
+//! A read-only file is read this many bytes at a time.
+constexpr size_t kReadBufferSize = 64 * 1024;
 
 QByteArray EncodedName(const XiString& name) { return QFile::encodeName(name.ToQString()); }
 
@@ -98,6 +102,9 @@ bool XiResBinaryFileImp::RawOpen(XiResBinaryMode mode) {
     ReportOpenFailure(ENOMEM);
     return false;
   }
+  readOnly_ = !update;
+  position_ = 0;
+  buffer_.clear();
   return true;
 }
 
@@ -130,20 +137,58 @@ int32_t XiResBinaryFileImp::RawWrite(const uint8_t* bytes, uint32_t count) {
   return std::fwrite(bytes, 1, count, file_) == count ? 1 : (WriteFailed(), 0);
 }
 
-int64_t XiResBinaryFileImp::RawTell() { return file_ ? ::ftello(file_) : -1; }
+int64_t XiResBinaryFileImp::RawTell() {
+  if (!file_)
+    return -1;
+  return readOnly_ ? static_cast<int64_t>(position_) : ::ftello(file_);
+}
 
 int32_t XiResBinaryFileImp::RawSeek(uint32_t offset, bool fromEnd) {
   if (!file_)
     return -1;
   errno = 0;
+  if (readOnly_) {
+    struct stat status {};
+    if (fromEnd && ::fstat(::fileno(file_), &status) != 0)
+      return -1;
+    position_ = fromEnd ? static_cast<uint64_t>(status.st_size) + offset : offset;
+    return 0;
+  }
   // A seek first writes out the buffer, so its failure may be a write's.
   return ::fseeko(file_, static_cast<off_t>(offset), fromEnd ? SEEK_END : SEEK_SET) == 0
              ? 0
              : WriteFailed();
 }
 
+bool XiResBinaryFileImp::FillBuffer(uint64_t offset) {
+  buffer_.resize(kReadBufferSize);
+  bufferStart_ = offset;
+  ssize_t got = -1;
+  do
+    got = ::pread(::fileno(file_), buffer_.data(), buffer_.size(), static_cast<off_t>(offset));
+  while (got < 0 && errno == EINTR);
+  buffer_.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return got > 0;
+}
+
 int32_t XiResBinaryFileImp::RawRead(uint8_t* bytes, uint32_t count) {
-  return file_ && std::fread(bytes, 1, count, file_) == count ? 1 : 0;
+  if (!file_)
+    return 0;
+  if (!readOnly_)
+    return std::fread(bytes, 1, count, file_) == count ? 1 : 0;
+  // As with fread, a short read moves the position by what it did read.
+  while (count > 0) {
+    const bool buffered = position_ >= bufferStart_ && position_ - bufferStart_ < buffer_.size();
+    if (!buffered && !FillBuffer(position_))
+      return 0;
+    const auto at = static_cast<size_t>(position_ - bufferStart_);
+    const size_t piece = std::min<size_t>(count, buffer_.size() - at);
+    std::memcpy(bytes, buffer_.data() + at, piece);
+    bytes += piece;
+    count -= static_cast<uint32_t>(piece);
+    position_ += piece;
+  }
+  return 1;
 }
 
 int32_t XiResBinaryFileImp::RawFlush() {
@@ -154,6 +199,7 @@ int32_t XiResBinaryFileImp::RawFlush() {
 }
 
 void XiResBinaryFileImp::RawDiscard() {
+  buffer_.clear();
   if (file_)
     ::__fpurge(file_);
   if (file_)

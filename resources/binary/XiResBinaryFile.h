@@ -5,11 +5,17 @@
 // read-only denies others writing it. On this platform the share modes are
 // flock locks taken without waiting: an exclusive lock for a writable file, a
 // shared one otherwise, so readers may share a file that no writer holds.
+//
+// A file opened only for reading is read through a buffer of its own with
+// positioned reads: the container reads a project as many small pieces (a
+// record head, a length, a text), each of which would otherwise be a locked
+// call into the buffered file, and a seek only moves a position.
 #pragma once
 
 #include "resources/binary/XiResBinaryData.h"
 
 #include <cstdio>
+#include <vector>
 
 class XiResBinaryFileImp : public XiResBinaryDataImp {
   XI_CHAINED_IDENTITY(XiResBinaryFileImp, XiResBinaryDataImp)
@@ -50,11 +56,17 @@ private:
   int OpenLocked(XiResBinaryMode mode, int& error) const;
   //! Message 605 (code 102) or 735 (code 111) for an open that failed with the error.
   void ReportOpenFailure(int error) const;
+  //! Fills the buffer from the file at the offset; false at its end or on failure.
+  bool FillBuffer(uint64_t offset);
 
   std::FILE* file_ = nullptr; //!< the open buffered file, null when closed
   XiString fileName_;         //!< Latin-1, as reported
   ShareMode shareMode_;       //!< what others may do while the file is open
   int writeError_ = 0;        //!< errno of the last failed write, flush or sync
+  bool readOnly_ = false;     //!< opened without update: reads go through buffer_
+  uint64_t position_ = 0;     //!< the offset of the next read of a read-only file
+  uint64_t bufferStart_ = 0;  //!< the file offset of buffer_[0]
+  std::vector<uint8_t> buffer_; //!< bytes of the file from bufferStart_ on
 };
 
 using XiResBinaryFile = XiHandle<XiResBinaryFileImp, XiResBinaryData>;

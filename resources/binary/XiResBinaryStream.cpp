@@ -174,7 +174,10 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
     origin->SetStream(XiResStream(this));
     node->SetOrigin(origin);
   }
-  node->SetErrorReference(MakeReference());
+  // Every node of the chain names the same file: they share one reference.
+  if (!nodeReference_)
+    nodeReference_ = MakeReference();
+  node->SetErrorReference(nodeReference_);
   if (!ReadPayload(definition->GetKind(), node, context, expressionDefinition)) {
     node.Clear();
     return Step::Failed;

@@ -152,6 +152,7 @@ private:
   uint8_t schemaMode_;     //!< records are matched to definitions
   int32_t depth_ = 0;      //!< composites open plus expressions being read
   bool failed_ = false;    //!< bad input was met; nothing more is read
+  XiResErrorReference nodeReference_; //!< the reference the nodes read share, made on first need
 };
 
 using XiResBinaryStream = XiHandle<XiResBinaryStreamImp, XiResStream>;

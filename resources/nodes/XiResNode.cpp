@@ -49,6 +49,22 @@ XiResNodeUpdate MakeUpdate(int32_t code, const XiResNode& node, const XiResNode&
   return XiResNodeUpdate(new XiResNodeUpdateImp(code, node, other, node));
 }
 
+//! Whether copying the value into another of its type gives the value again:
+//! a value that is not null (a null one keeps the old payload) of a text or
+//! plain scalar type.
+bool IsReplaceable(const XiValueImp& value) {
+  if (value.IsNull())
+    return false;
+  switch (value.GetTypeCode()) {
+  case XiTypeCode::VarString:
+  case XiTypeCode::LongInt:
+  case XiTypeCode::ShortInt:
+  case XiTypeCode::Double:
+  case XiTypeCode::Boolean: return true;
+  default: return false;
+  }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -218,8 +234,13 @@ bool XiResNodeImp::SetValue(const XiValue& value) {
   if (converted->Compare(*value_, kNullsFirst) == 0)
     return true;
   if (!NoticeCanArrive()) {
-    // Nobody would see the notice or the value before it.
-    value_->CopyFrom(*converted);
+    // Nobody would see the notice or the value before it. A value that only
+    // this node holds takes the converted one's place: copying it would give
+    // that very value again.
+    if (value_->ReferenceCount() == 1 && IsReplaceable(*converted))
+      value_ = converted;
+    else
+      value_->CopyFrom(*converted);
     ClearSourceText();
     return true;
   }

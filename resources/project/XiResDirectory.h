@@ -15,6 +15,10 @@
 //
 // An entry always has a definition: without one of its own it gets the
 // placeholder "dummy" with id -1.
+//
+// The reader is the node reader of a descriptor tree or the record reader of
+// a binary descriptor (XiResBinaryDirectory.h); both give the element
+// accessors and reports below.
 #pragma once
 
 #include "resources/project/XiResResourceList.h"
@@ -22,16 +26,75 @@
 
 #include <memory>
 
-class XiResourceImp;
-using XiResNodeReader = XiResourceImp;
+//! The placeholder definition of an entry whose type is not known.
+XiResBaseProperty PlaceholderDefinition(int32_t propertyId);
+
+namespace xidirectory {
+
+enum EntryElement : int32_t {
+  kResourceType = 1,
+  kName = 2,
+  kFileName = 26,
+  kOffset = 30,
+  kPropertyId = 34,
+  kTimestamp = 38,
+  kComment = 46,
+  kResultType = 47,
+  kGeneratedBy = 48,
+};
+
+template <class Reader>
+void ReadResultType(Reader& reader, const XiResCompositeProperty& schema, ResourceEntry& entry) {
+  entry.resultType = reader.GetName();
+  // The descriptor's own schemas (id -1) only store the type.
+  if (entry.resultType.Compare(XiString("None"), 1) == 0 || schema->GetId() == -1)
+    return;
+  if (schema->FindChild(entry.resultType, nullptr).IsSet())
+    return;
+  entry.resultType = XiString();
+  (void)reader.ReportInvalidValue();
+}
+
+template <class Reader>
+void ReadElement(Reader& reader, const XiResCompositeProperty& schema, bool schemaMode,
+                 ResourceEntry& entry) {
+  switch (reader.GetPropertyId()) {
+  case kResourceType:
+    entry.definition = schema->FindChild(reader.GetName(), nullptr);
+    if (!entry.definition.IsSet())
+      (void)reader.ReportInvalidValue();
+    return;
+  case kName: entry.name = reader.GetName(); return;
+  case kFileName: entry.fileName = reader.GetString(); return;
+  case kOffset: entry.offset = reader.GetLong(); return;
+  case kPropertyId: {
+    const int32_t id = reader.GetLong();
+    entry.definition = schemaMode ? schema->FindChildById(id, nullptr) : PlaceholderDefinition(id);
+    return;
+  }
+  case kTimestamp: entry.timestamp = reader.GetString(); return;
+  case kComment: entry.comment = reader.GetString(); return;
+  case kResultType: ReadResultType(reader, schema, entry); return;
+  case kGeneratedBy: entry.generatedBy = reader.GetName(); return;
+  default: (void)reader.ReportUnexpectedProperty(); return;
+  }
+}
+
+} // namespace xidirectory
 
 //! The entry of the element the reader stands on. With schemaMode a
 //! ProperyId names the schema's child of that id (possibly none); without,
 //! it gives a placeholder definition of that id. Element errors are
 //! reported through the reader; the entry keeps what was read.
-std::unique_ptr<ResourceEntry> ReadResourceEntry(XiResNodeReader& reader,
-                                                 const XiResCompositeProperty& schema,
-                                                 bool isStringTable, bool schemaMode);
-
-//! The placeholder definition of an entry whose type is not known.
-XiResBaseProperty PlaceholderDefinition(int32_t propertyId);
+template <class Reader>
+std::unique_ptr<ResourceEntry> ReadResourceEntry(Reader& reader, const XiResCompositeProperty& schema,
+                                                 bool isStringTable, bool schemaMode) {
+  auto entry = std::make_unique<ResourceEntry>(isStringTable);
+  if (reader.ExpectComposite()) {
+    while (reader.Next())
+      xidirectory::ReadElement(reader, schema, schemaMode, *entry);
+  }
+  if (!entry->definition.IsSet())
+    entry->definition = PlaceholderDefinition(-1);
+  return entry;
+}

@@ -29,6 +29,7 @@
 #include "resources/binary/XiResBinaryFile.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResNodeWriter.h"
+#include "resources/project/XiResBinaryDirectory.h"
 #include "resources/project/XiResResourceList.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/nodes/XiResVariableContext.h"
@@ -290,6 +291,19 @@ private:
   bool ReadProjectProperty(XiResNodeReader& reader);
   void ReadIncludePath(XiResNodeReader& reader);
   void ReadResourceElement(XiResNodeReader& reader);
+  //! Reads the binary descriptor's chain as records (XiResBinaryDirectory.h);
+  //! false, nothing read, when it must be read as a tree.
+  bool ReadBinaryDirectory(const XiResBinaryBlock& chain);
+  //! A Resource or StringResource element read straight into its entry;
+  //! false, nothing changed, when it needs the tree form.
+  bool ReadDirectoryEntry(const XiResBinaryDirectory& directory,
+                          const XiResBinaryDirectory::Record& element);
+  //! The element read as the tree form reads it; false when the walk of the
+  //! descriptor would end with it.
+  bool ReadDirectoryElement(const XiResBinaryDirectory& directory,
+                            const XiResBinaryDirectory::Record& element,
+                            const XiResBaseProperty& rootDefinition,
+                            const XiResErrorReference& reference);
   //! Puts message 999 before everything the sink held.
   void ReportVersionMismatch(const XiString& fileName);
   void LoadBitmapList();

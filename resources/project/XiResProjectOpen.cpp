@@ -7,6 +7,7 @@
 #include "core/XiPath.h"
 #include "core/XiStringTableList.h"
 #include "resources/binary/XiResBinaryStream.h"
+#include "resources/project/XiResBinaryDirectory.h"
 #include "resources/project/XiResBuiltinSchemas.h"
 #include "resources/project/XiResDirectory.h"
 #include "resources/project/XiResProjectFileStream.h"
@@ -141,12 +142,16 @@ int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
   uint32_t root = XiResBinaryDataImp::kNone;
   const bool hasRoot = binaryFile_->GetRootOffset(root) && root != XiResBinaryDataImp::kNone;
   const XiResBinaryBlock chain = hasRoot ? binaryFile_->OpenChain(root) : XiResBinaryBlock();
-  XiResStream stream(new XiResBinaryStreamImp(binaryFile_, chain, errorSink_, false, false));
-  XiResource reader(new XiResourceImp(stream, XiResBaseProperty(new XiResCompositePropertyImp()),
-                                      variables_, errorSink_, this, kCheckRequired, kReadAsRoot));
-  while (reader->Next()) {
-    if (!ReadProjectProperty(*reader))
-      (void)reader->ReportUnexpectedProperty();
+  if (!ReadBinaryDirectory(chain)) {
+    // Read again from the start, as a tree: it reports what the records met.
+    const XiResBinaryBlock again = chain ? binaryFile_->OpenChain(root) : XiResBinaryBlock();
+    XiResStream stream(new XiResBinaryStreamImp(binaryFile_, again, errorSink_, false, false));
+    XiResource reader(new XiResourceImp(stream, XiResBaseProperty(new XiResCompositePropertyImp()),
+                                        variables_, errorSink_, this, kCheckRequired, kReadAsRoot));
+    while (reader->Next()) {
+      if (!ReadProjectProperty(*reader))
+        (void)reader->ReportUnexpectedProperty();
+    }
   }
   if (!expectedVersion_.IsEmpty() && version_.Compare(expectedVersion_, 0) != 0)
     ReportVersionMismatch(fileName);
@@ -154,6 +159,62 @@ int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
   LoadBitmapList();
   CheckBinaryForWriting();
   return kOpened;
+}
+
+bool XiResProjectImp::ReadBinaryDirectory(const XiResBinaryBlock& chain) {
+  // A node hook is to see every node of the descriptor.
+  if (!chain || XiResNodeImp::GetNodeHook())
+    return false;
+  XiResBinaryDirectory directory;
+  // Whatever stops the records is told by the tree form, once.
+  const XiError probe(new XiErrorGroupImp(0));
+  binaryFile_->SetErrorSink(probe);
+  const bool read = directory.Read(*chain);
+  binaryFile_->SetErrorSink(errorSink_);
+  if (!read || probe.HasError())
+    return false;
+  const XiResBaseProperty rootDefinition(new XiResCompositePropertyImp());
+  const XiResErrorReference reference(new XiResBinaryReferenceImp(binaryFile_->GetFileName()));
+  for (const XiResBinaryDirectory::Record& element : directory.Elements()) {
+    if (!ReadDirectoryEntry(directory, element) &&
+        !ReadDirectoryElement(directory, element, rootDefinition, reference))
+      break;
+  }
+  return true;
+}
+
+bool XiResProjectImp::ReadDirectoryEntry(const XiResBinaryDirectory& directory,
+                                         const XiResBinaryDirectory::Record& element) {
+  const bool table = element.id == kStringResource;
+  if ((element.id != kResource && !table) || element.kind != XiResKind::Composite)
+    return false;
+  XiResBinaryDirectory::EntryReader reader(directory, element);
+  std::unique_ptr<ResourceEntry> entry =
+      table ? ReadResourceEntry(reader, StringTableSchema(), true, false)
+            : ReadResourceEntry(reader, schema_, false, schemaMode_ != 0);
+  // An entry that needs a message, and a second resource of a name, are read as a tree.
+  if (reader.Refused() || (!table && resources_.IndexOf(entry->name) >= 0))
+    return false;
+  resources_.Append(std::move(entry));
+  return true;
+}
+
+bool XiResProjectImp::ReadDirectoryElement(const XiResBinaryDirectory& directory,
+                                           const XiResBinaryDirectory::Record& element,
+                                           const XiResBaseProperty& rootDefinition,
+                                           const XiResErrorReference& reference) {
+  XiResNode sentinel;
+  const XiResNode root = directory.BuildTree(element, rootDefinition, reference, sentinel);
+  const XiResource reader(new XiResourceImp(root, errorSink_));
+  // The walk of the whole descriptor, on this element: it goes on with the
+  // next element only when it reaches the sentinel.
+  bool more = reader->Next();
+  while (more && reader->GetCurrent().Get() != sentinel.Get()) {
+    if (!ReadProjectProperty(*reader))
+      (void)reader->ReportUnexpectedProperty();
+    more = reader->Next();
+  }
+  return more;
 }
 
 int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGroupImp& group) {

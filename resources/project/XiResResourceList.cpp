@@ -1,6 +1,5 @@
 #include "resources/project/XiResResourceList.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -28,68 +27,115 @@ const std::array<unsigned char, 256>& CanonicalBytes() {
 
 } // namespace
 
-size_t XiResResourceList::NoCaseHash::operator()(const XiString& name) const {
+uint32_t XiResResourceList::NoCaseHash(const XiString& name) {
   const std::array<unsigned char, 256>& canonical = CanonicalBytes();
   uint64_t hash = 1469598103934665603ull; // FNV-1a over the folded bytes, up to the terminator
   for (auto c = reinterpret_cast<const unsigned char*>(name.GetText()); *c; ++c)
     hash = (hash ^ canonical[*c]) * 1099511628211ull;
-  return static_cast<size_t>(hash);
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-void XiResResourceList::Append(std::unique_ptr<ResourceEntry> entry) {
-  byName_[entry->name].push_back(Count());
-  entries_.push_back(std::move(entry));
-}
-
-void XiResResourceList::Insert(int32_t index, std::unique_ptr<ResourceEntry> entry) {
-  for (auto& [name, indexes] : byName_) {
-    for (int32_t& slot : indexes) {
-      if (slot >= index)
-        ++slot;
-    }
+template <class Visit>
+void XiResResourceList::Probe(const XiString& name, Visit visit) const {
+  if (slots_.empty())
+    return;
+  const uint32_t hash = NoCaseHash(name);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask; slots_[at].index != kEmpty; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.index >= 0 && slot.hash == hash && !visit(slot))
+      return;
   }
-  std::vector<int32_t>& indexes = byName_[entry->name];
-  indexes.insert(std::upper_bound(indexes.begin(), indexes.end(), index), index);
-  entries_.insert(entries_.begin() + index, std::move(entry));
+}
+
+void XiResResourceList::IndexEntry(int32_t index) {
+  if ((usedSlots_ + 1) * 2 > slots_.size()) {
+    Rebuild(); // the entry at the index is already in the list: the rebuild enters it
+    return;
+  }
+  const uint32_t hash = NoCaseHash(At(index).name);
+  const size_t mask = slots_.size() - 1;
+  size_t at = hash & mask;
+  while (slots_[at].index >= 0)
+    at = (at + 1) & mask;
+  if (slots_[at].index == kEmpty)
+    ++usedSlots_;
+  slots_[at] = Slot{hash, index};
 }
 
 void XiResResourceList::Unindex(int32_t index) {
-  const auto found = byName_.find(At(index).name);
-  if (found == byName_.end())
+  if (slots_.empty())
     return;
-  std::vector<int32_t>& indexes = found->second;
-  indexes.erase(std::remove(indexes.begin(), indexes.end(), index), indexes.end());
-  if (indexes.empty())
-    byName_.erase(found);
+  const uint32_t hash = NoCaseHash(At(index).name);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask; slots_[at].index != kEmpty; at = (at + 1) & mask) {
+    if (slots_[at].index == index) {
+      slots_[at].index = kRemoved;
+      return;
+    }
+  }
+}
+
+void XiResResourceList::Rebuild() {
+  size_t size = 16;
+  while (size < entries_.size() * 4)
+    size *= 2;
+  slots_.assign(size, Slot{});
+  usedSlots_ = entries_.size();
+  const size_t mask = size - 1;
+  for (int32_t index = 0; index < Count(); ++index) {
+    const uint32_t hash = NoCaseHash(At(index).name);
+    size_t at = hash & mask;
+    while (slots_[at].index != kEmpty)
+      at = (at + 1) & mask;
+    slots_[at] = Slot{hash, index};
+  }
+}
+
+void XiResResourceList::Append(std::unique_ptr<ResourceEntry> entry) {
+  entries_.push_back(std::move(entry));
+  IndexEntry(Count() - 1);
+}
+
+void XiResResourceList::Insert(int32_t index, std::unique_ptr<ResourceEntry> entry) {
+  for (Slot& slot : slots_) {
+    if (slot.index >= index)
+      ++slot.index;
+  }
+  entries_.insert(entries_.begin() + index, std::move(entry));
+  IndexEntry(index);
 }
 
 void XiResResourceList::RemoveAt(int32_t index) {
   Unindex(index);
   entries_.erase(entries_.begin() + index);
   // Removal is rare next to lookups: renumbering here keeps every lookup a search.
-  for (auto& [name, indexes] : byName_) {
-    for (int32_t& slot : indexes) {
-      if (slot > index)
-        --slot;
-    }
+  for (Slot& slot : slots_) {
+    if (slot.index > index)
+      --slot.index;
   }
 }
 
 void XiResResourceList::Rename(int32_t index, const XiString& name) {
   Unindex(index);
   At(index).name = name;
-  std::vector<int32_t>& indexes = byName_[name];
-  indexes.insert(std::upper_bound(indexes.begin(), indexes.end(), index), index);
+  IndexEntry(index);
 }
 
 void XiResResourceList::Clear() {
-  byName_.clear();
+  slots_.clear();
+  usedSlots_ = 0;
   entries_.clear();
 }
 
 int32_t XiResResourceList::IndexOf(const XiString& name) const {
-  const auto found = byName_.find(name);
-  return found == byName_.end() ? -1 : found->second.front();
+  int32_t first = -1;
+  Probe(name, [&](const Slot& slot) {
+    if ((first < 0 || slot.index < first) && At(slot.index).name.Compare(name, 1) == 0)
+      first = slot.index;
+    return true;
+  });
+  return first;
 }
 
 ResourceEntry* XiResResourceList::Find(const XiString& name) const {
@@ -98,9 +144,10 @@ ResourceEntry* XiResResourceList::Find(const XiString& name) const {
 }
 
 bool XiResResourceList::ContainsExactly(const XiString& name) const {
-  const auto found = byName_.find(name);
-  if (found == byName_.end())
-    return false;
-  return std::any_of(found->second.begin(), found->second.end(),
-                     [&](int32_t index) { return At(index).name.Compare(name, 0) == 0; });
+  bool found = false;
+  Probe(name, [&](const Slot& slot) {
+    found = At(slot.index).name.Compare(name, 0) == 0;
+    return !found;
+  });
+  return found;
 }

@@ -6,15 +6,20 @@
 // hash lookup instead of a walk through the list.
 //
 //   entries_   [e0][e1][e2] ...            list order, owned
-//   byName_    "form1" -> {0, 2}           ascending indexes per name, the
-//              "menu"  -> {1}              names compared ignoring case
+//   slots_     [h(e2),2][ ][h(e0),0][h(e1),1][ ] ...
+//
+// The index is one open-addressed table of (hash, entry index) slots, probed
+// linearly from the hash of the name folded as the comparison ignoring case
+// folds it; it stays at most half full, tombstones included. Entries of equal
+// names have slots of their own: a lookup takes the lowest index among the
+// slots whose names compare equal. Nothing of a name is copied into the
+// index, so a project of many resources pays no allocation per entry for it.
 #pragma once
 
 #include "core/XiString.h"
 #include "resources/nodes/XiResSchema.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -79,20 +84,30 @@ public:
   bool ContainsExactly(const XiString& name) const;
 
 private:
+  //! One place of the index: the name's hash and the entry's index, or
+  //! kEmpty (never used) or kRemoved (used, now free).
+  struct Slot {
+    uint32_t hash = 0;
+    int32_t index = kEmpty;
+  };
+  static constexpr int32_t kEmpty = -1;
+  static constexpr int32_t kRemoved = -2;
+
   //! Hashes the name's characters folded as the comparison ignoring case
   //! folds them, so names that compare equal hash equal.
-  struct NoCaseHash {
-    size_t operator()(const XiString& name) const;
-  };
-  struct NoCaseEqual {
-    bool operator()(const XiString& left, const XiString& right) const {
-      return left.Compare(right, 1) == 0;
-    }
-  };
-  using Index = std::unordered_map<XiString, std::vector<int32_t>, NoCaseHash, NoCaseEqual>;
-
+  static uint32_t NoCaseHash(const XiString& name);
+  //! Calls visit(slot) for every used slot whose hash is the name's, in probe
+  //! order, until visit answers false.
+  template <class Visit>
+  void Probe(const XiString& name, Visit visit) const;
+  //! Enters the entry at the index under its name, growing the table first when needed.
+  void IndexEntry(int32_t index);
+  //! Takes the entry at the index out of the table.
   void Unindex(int32_t index);
+  //! Builds the table again for the entries, with room for twice as many.
+  void Rebuild();
 
   std::vector<std::unique_ptr<ResourceEntry>> entries_; //!< list order, owned
-  Index byName_;                                        //!< name -> ascending indexes
+  std::vector<Slot> slots_; //!< a power of two of them, or none
+  size_t usedSlots_ = 0;    //!< slots holding an entry or removed
 };

@@ -14,6 +14,20 @@ XI_DEFINE_IDENTITY(XiExprMemberImp)
 
 namespace {
 
+//! The name between quote characters; a quote character inside it is
+//! doubled, so a name can never end its identifier early in SQL text.
+XiString QuotedName(char quote, const XiString& name) {
+  XiString text;
+  text.AppendChar(quote);
+  for (const char* character = name.GetText(); *character; ++character) {
+    if (*character == quote)
+      text.AppendChar(quote);
+    text.AppendChar(*character);
+  }
+  text.AppendChar(quote);
+  return text;
+}
+
 using xiscript::AsScope;
 using xiscript::SameName;
 
@@ -89,11 +103,10 @@ XiString XiExprVariableImp::BuildText(XiExprTextInfoImp& textInfo) {
   XiString rest;
   if (!SplitAtDot(name, prefix, rest))
     return name;
-  XiString quote;
-  quote.AppendChar(textInfo.GetQuoteChar());
+  const char quote = textInfo.GetQuoteChar();
   if (!textInfo.GetQuoteNames())
-    return quote + rest + quote;
-  return quote + prefix + quote + "." + quote + rest + quote;
+    return QuotedName(quote, rest);
+  return QuotedName(quote, prefix) + "." + QuotedName(quote, rest);
 }
 
 bool XiExprVariableImp::RefersToScope(XiResVariableContextImp* scope) const {

@@ -23,7 +23,12 @@ KRAppServer::KRAppServer(const KRAppServerOptions& options, QObject* parent)
   });
 }
 
-KRAppServer::~KRAppServer() = default;
+KRAppServer::~KRAppServer() {
+  // Sessions leave the list in their destructors, which must run while the server is whole.
+  const std::set<KRAppServerSession*> sessions = sessions_;
+  for (KRAppServerSession* session : sessions)
+    delete session;
+}
 
 bool KRAppServer::Listen(quint16 port) { return server_->listen(QHostAddress::LocalHost, port); }
 
@@ -80,4 +85,35 @@ bool KRAppServer::HasApplication(const QByteArray& name) const {
   const QString base = QString::fromLatin1(name);
   return QFileInfo(folder.filePath(base + QStringLiteral(".krb"))).isFile() ||
          QFileInfo(folder.filePath(base + QStringLiteral(".krp"))).isFile();
+}
+
+std::vector<KRAppServerHello> KRAppServer::GetHellos() const {
+  const QMutexLocker lock(&mutex_);
+  return hellos_;
+}
+
+void KRAppServer::RecordHello(const KRAppServerHello& hello) {
+  const QMutexLocker lock(&mutex_);
+  hellos_.push_back(hello);
+}
+
+void KRAppServer::Push(const std::vector<krappserver::Record>& commands) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, commands] {
+        for (KRAppServerSession* session : sessions_)
+          session->SendPush(commands);
+      },
+      Qt::QueuedConnection);
+}
+
+void KRAppServer::DropConnections() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        const std::set<KRAppServerSession*> sessions = sessions_;
+        for (KRAppServerSession* session : sessions)
+          session->Drop();
+      },
+      Qt::QueuedConnection);
 }

@@ -19,6 +19,12 @@
 //     4548, 4501) are answered from the resources and bitmaps of the
 //     options, and 4545 from the folder "<project folder>/<package>"
 //     (KRAppServerProject.h);
+//   - the hello (4546): recorded (version, update flag, capability pairs) and,
+//     when the options ask for it, answered with their hello reply: a 4711 refusal, the 4020
+//     switch, link options (4555 pairs) and a new program (4554) or a patch
+//     (4713); the answer 4563 to a presence check is recorded, not answered;
+//   - pushes on demand (Push): any commands, written at once to every
+//     connection; DropConnections closes every connection;
 //   - on request of the options: pushed messages (4573) before each reply,
 //     pushes and reply in one write, every frame written in pieces, replies
 //     with a wrong id, no replies at all, the link closed (or, in the
@@ -33,9 +39,12 @@
 #include <QObject>
 #include <QString>
 
+#include "tools/appserver/KRAppServerArchive.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -55,6 +64,23 @@ struct KRAppServerBitmap {
   QByteArray name;
   QByteArray timestamp;
   QByteArray bytes;
+};
+
+//! How the server answers the hello (4546); in the reply's order.
+struct KRAppServerHelloReply {
+  bool answered = false;   //!< the hello gets this reply; else it is echoed like any request
+  QByteArray refusal;      //!< 4711 first when not empty
+  int serverSwitch = -1;   //!< 4020 boolean when 0 or 1
+  std::vector<std::pair<QByteArray, QByteArray>> linkOptions; //!< 4555 { 4002 name, 4532 value } each
+  QByteArray patch;        //!< 4713 when not empty
+  QByteArray newProgram;   //!< 4554 when not empty
+};
+
+//! A hello as the server received it.
+struct KRAppServerHello {
+  QByteArray version;      //!< 4010
+  bool update = false;     //!< 4553
+  std::vector<std::pair<QByteArray, QByteArray>> capabilities; //!< 4555 pairs in order
 };
 
 struct KRAppServerOptions {
@@ -88,7 +114,10 @@ struct KRAppServerOptions {
   std::vector<KRAppServerResource> resources; //!< found by name ignoring case
   std::vector<KRAppServerBitmap> bitmaps;
   std::vector<std::pair<QByteArray, QByteArray>> packages; //!< the 4559 list: package name, local folder
+  KRAppServerHelloReply hello; //!< the answer to the hello
 };
+
+class KRAppServerSession;
 
 class KRAppServer : public QObject {
 public:
@@ -126,10 +155,24 @@ public:
   //! Whether the application name has a project in the folder.
   bool HasApplication(const QByteArray& name) const;
 
+  //! Thread-safe: the hellos received, in order.
+  std::vector<KRAppServerHello> GetHellos() const;
+  void RecordHello(const KRAppServerHello& hello);
+  //! Thread-safe: writes a message of the commands to every connection past
+  //! its handshake, on the server's thread.
+  void Push(const std::vector<krappserver::Record>& commands);
+  //! Thread-safe: closes every connection, on the server's thread.
+  void DropConnections();
+  //! Sessions join and leave the list the pushes go to (server thread).
+  void AddSession(KRAppServerSession* session) { sessions_.insert(session); }
+  void RemoveSession(KRAppServerSession* session) { sessions_.erase(session); }
+
 private:
   QTcpServer* server_;
   mutable QMutex mutex_;            //!< guards options_ and received_
   KRAppServerOptions options_;
   std::vector<Received> received_;
   std::map<int32_t, int> requestCounts_; //!< guarded by mutex_
+  std::vector<KRAppServerHello> hellos_;  //!< guarded by mutex_
+  std::set<KRAppServerSession*> sessions_; //!< server thread only
 };

@@ -20,12 +20,28 @@ constexpr int32_t kAnswerId = 4561;
 constexpr int32_t kAcceptedId = 4562;
 constexpr int32_t kRefreshId = 4573;
 constexpr int32_t kServerErrorId = 4711;
+// The hello and its reply.
+constexpr int32_t kGreetingId = 4546;
+constexpr int32_t kVersionId = 4010;
+constexpr int32_t kUpdateId = 4553;
+constexpr int32_t kPairId = 4555;
+constexpr int32_t kPairNameId = 4002;
+constexpr int32_t kPairValueId = 4532;
+constexpr int32_t kServerSwitchId = 4020;
+constexpr int32_t kNewProgramId = 4554;
+constexpr int32_t kPatchId = 4713;
+constexpr int32_t kPresentId = 4563;
 constexpr int kChallengeBytes = 16;
 //! The pause between the pieces of a split write.
 constexpr int kPieceMs = 2;
 //! A split write cuts the header after these bytes, then the rest in thirds.
 constexpr qsizetype kFirstCut = 7;
 constexpr qsizetype kSecondCut = 20;
+
+QByteArray TextOf(const Record& record, int32_t id) {
+  const Record* child = FindChild(record, id);
+  return child ? child->text : QByteArray();
+}
 
 QByteArray RandomBytes(int count) {
   QByteArray bytes(count, Qt::Uninitialized);
@@ -38,6 +54,7 @@ QByteArray RandomBytes(int count) {
 
 KRAppServerSession::KRAppServerSession(KRAppServer& server, QTcpSocket* socket)
     : QObject(&server), server_(server), socket_(socket) {
+  server_.AddSession(this);
   socket_->setParent(this);
   socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   pieceTimer_.setSingleShot(true);
@@ -48,7 +65,65 @@ KRAppServerSession::KRAppServerSession(KRAppServer& server, QTcpSocket* socket)
     OnReadyRead();
 }
 
-KRAppServerSession::~KRAppServerSession() = default;
+KRAppServerSession::~KRAppServerSession() { server_.RemoveSession(this); }
+
+void KRAppServerSession::SendPush(const std::vector<Record>& commands) {
+  if (state_ != State::Ready || socket_->state() != QAbstractSocket::ConnectedState)
+    return;
+  const KRAppServerOptions options = server_.GetOptions();
+  Header header;
+  header.requestId = nextPushId_++;
+  if (!archive_) {
+    header.flags = options.secureMarker ? kSecureFlag : 0;
+    Send(Pack(header, WriteQtRecords(commands)), options);
+    return;
+  }
+  header.answeredId = 0;
+  openPushes_.insert(header.requestId);
+  Send(PackArchive(header, WriteArchiveRecords(commands), options.zipReplies,
+                   options.encryptReplies ? sessionKey_ : QByteArray()),
+       options);
+}
+
+void KRAppServerSession::Drop() { socket_->abort(); }
+
+bool KRAppServerSession::AnswerHello(const Record& request, const KRAppServerOptions& options,
+                                     std::vector<Record>& reply, bool& silent) {
+  silent = request.id == kPresentId;
+  if (silent)
+    return true;
+  if (request.id != kGreetingId)
+    return false;
+  KRAppServerHello hello;
+  for (const Record& child : request.children) {
+    if (child.id == kVersionId)
+      hello.version = child.text;
+    else if (child.id == kUpdateId)
+      hello.update = child.number != 0;
+    else if (child.id == kPairId)
+      hello.capabilities.emplace_back(TextOf(child, kPairNameId), TextOf(child, kPairValueId));
+  }
+  server_.RecordHello(hello);
+  const KRAppServerHelloReply& answer = options.hello;
+  if (!answer.answered)
+    return false;
+  if (!answer.refusal.isEmpty())
+    reply.push_back(TextRecord(kServerErrorId, answer.refusal));
+  if (answer.serverSwitch == 0 || answer.serverSwitch == 1) {
+    Record flag;
+    flag.id = kServerSwitchId;
+    flag.kind = 8;
+    flag.number = answer.serverSwitch;
+    reply.push_back(flag);
+  }
+  for (const auto& [name, value] : answer.linkOptions)
+    reply.push_back(CompositeRecord(kPairId, {TextRecord(kPairNameId, name), TextRecord(kPairValueId, value)}));
+  if (!answer.patch.isEmpty())
+    reply.push_back(BinaryRecord(kPatchId, answer.patch));
+  if (!answer.newProgram.isEmpty())
+    reply.push_back(BinaryRecord(kNewProgramId, answer.newProgram));
+  return true;
+}
 
 void KRAppServerSession::OnReadyRead() {
   if (!assembler_.Append(socket_->readAll())) {
@@ -148,6 +223,12 @@ void KRAppServerSession::Answer(const Header& header, const QByteArray& stream,
   std::vector<Record> answer;
   if (!records.empty()) {
     server_.RecordRequest(records.front().id);
+    bool silent = false;
+    if (AnswerHello(records.front(), options, answer, silent)) {
+      if (!silent)
+        Send(Reply(header, WriteQtRecords(answer), options), options);
+      return;
+    }
     if (AnswerProjectRequest(records.front(), options, answer)) {
       Send(Reply(header, WriteQtRecords(answer), options), options);
       return;
@@ -229,10 +310,13 @@ void KRAppServerSession::ServeArchive(const Frame& frame) {
   if (!UnpackArchive(frame, sessionKey_, payload))
     return; // a request that does not decipher or expand gets no answer
   // The client's answer to a push is no request.
-  if (openPushes_.erase(frame.header.answeredId) > 0)
-    return;
-  const KRAppServerOptions options = server_.GetOptions();
   const std::vector<Record> records = ReadRecords(payload);
+  if (openPushes_.erase(frame.header.answeredId) > 0) {
+    if (!records.empty() && records.front().id == kPresentId)
+      server_.RecordRequest(kPresentId);
+    return;
+  }
+  const KRAppServerOptions options = server_.GetOptions();
   const Record first = records.empty() ? Record() : records.front();
   switch (state_) {
   case State::Hello: GreetArchive(frame.header, first, options); return;
@@ -268,6 +352,12 @@ void KRAppServerSession::ServeArchive(const Frame& frame) {
     return;
   server_.RecordRequest(first.id);
   std::vector<Record> answer;
+  bool silent = false;
+  if (AnswerHello(first, options, answer, silent)) {
+    if (!silent)
+      Send(ArchiveReply(frame.header, WriteArchiveRecords(answer), options), options);
+    return;
+  }
   if (AnswerProjectRequest(first, options, answer)) {
     Send(ArchiveReply(frame.header, WriteArchiveRecords(answer), options), options);
     return;

@@ -22,6 +22,12 @@ public:
   KRAppServerSession(KRAppServer& server, QTcpSocket* socket);
   ~KRAppServerSession() override;
 
+  //! Writes one pushed message of the commands, in the connection's form;
+  //! nothing before the handshake passed.
+  void SendPush(const std::vector<krappserver::Record>& commands);
+  //! Closes the connection.
+  void Drop();
+
 private:
   enum class State { Hello, Answer, Ready, Refused };
 
@@ -48,6 +54,9 @@ private:
   QByteArray Reply(const krappserver::Header& request, const QByteArray& stream,
                    const KRAppServerOptions& options) const;
   QByteArray Push(const KRAppServerOptions& options);
+  //! Records and answers the hello and the presence answer; false for other requests.
+  bool AnswerHello(const krappserver::Record& request, const KRAppServerOptions& options,
+                   std::vector<krappserver::Record>& reply, bool& silent);
   //! Writes at once, or queues the pieces for split writes.
   void Send(const QByteArray& bytes, const KRAppServerOptions& options);
   void WriteNextPiece();

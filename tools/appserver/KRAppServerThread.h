@@ -33,6 +33,9 @@ public:
   std::vector<KRAppServer::Received> GetReceived() const { return server_->GetReceived(); }
   //! Thread-safe: the requests served whose first element has the id.
   int CountRequests(int32_t id) const { return server_->CountRequests(id); }
+  std::vector<KRAppServerHello> GetHellos() const { return server_->GetHellos(); }
+  void Push(const std::vector<krappserver::Record>& commands) { server_->Push(commands); }
+  void DropConnections() { server_->DropConnections(); }
 
 private:
   QThread thread_;

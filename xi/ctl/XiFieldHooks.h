@@ -1,7 +1,7 @@
-// The entries through which dispatch, focus, attributes, the setters and the
-// edit commands reach a field's editor and text-edit engine: one table of
-// functions, filled with the field editor's own calls. Tests put stand-ins in
-// its slots to play a field with a given text and selection.
+// The entries through which dispatch, focus, attributes and the edit commands
+// reach a field's editor. The field editor fills them in when it starts; until
+// then each entry has a plain fallback that keeps the object layer working on
+// fields as bare objects (their attribute word, no text, no selection).
 #pragma once
 
 #include "host/contract/XinContract.h"

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -649,12 +650,9 @@ int16_t txt_key(XI_TEXT* text, int32_t key, int16_t shift, int16_t* changed) {
     if (!text->saved_text || std::strcmp(text->saved_text, text->text) == 0)
       return 0;
     {
-      // The restore replaces the buffer that saved_text is compared with: copy it first.
-      const size_t size = std::strlen(text->saved_text) + 1;
-      char* saved = new char[size];
-      std::memcpy(saved, text->saved_text, size);
-      txt_set_text(text, saved);
-      delete[] saved;
+      // Setting the text saves it again into saved_text: restore from a copy.
+      const std::string saved(text->saved_text);
+      txt_set_text(text, saved.c_str());
     }
     *changed = 1;
     return 1;

@@ -25,13 +25,15 @@ void Fill(XI_TEXT* text, const XinRect& rect, int32_t color) {
   xi_rect_draw(text->window, &rect);
 }
 
-//! Draws one piece of a line on its background cell (leading strip included); its width.
-int32_t Piece(XI_TEXT* text, int32_t h, int32_t baseline, const char* bytes, int32_t count, bool inverted) {
+//! Draws one piece of a line on its background cell (leading strip included); its width (measured when
+//! not known, -1).
+int32_t Piece(XI_TEXT* text, int32_t h, int32_t baseline, const char* bytes, int32_t count, bool inverted,
+              int32_t known = -1) {
   if (count <= 0)
     return 0;
   const int32_t fore = inverted ? text->paint_back : text->paint_fore;
   const int32_t back = inverted ? text->paint_fore : text->paint_back;
-  const int32_t width = txt_width(text, bytes, count);
+  const int32_t width = known >= 0 ? known : txt_width(text, bytes, count);
   Fill(text, XinRect{baseline - text->ascent - text->leading, h, baseline + text->descent, h + width}, back);
   txt_colors_set(text->window, fore, back, 1);
   xi_text_draw(text->window, *text->font, h, baseline, bytes, count);
@@ -40,9 +42,9 @@ int32_t Piece(XI_TEXT* text, int32_t h, int32_t baseline, const char* bytes, int
 
 //! Normal, inverted, normal: the parts before, inside and after the selection [from, to).
 void Pieces(XI_TEXT* text, int32_t h, int32_t baseline, const char* bytes, int32_t length, int32_t from,
-            int32_t to) {
+            int32_t to, int32_t width = -1) {
   if (from < 0 || to < 0 || from >= to) {
-    Piece(text, h, baseline, bytes, length, false);
+    Piece(text, h, baseline, bytes, length, false, width);
     return;
   }
   from = std::min(from, length);
@@ -93,7 +95,8 @@ void PaintLines(XI_TEXT* text, const XinRect& area) {
     const bool feed = length > 0 && bytes[length - 1] == '\n';
     if (feed)
       bytes[length - 1] = ' ';
-    Pieces(text, text->rect.left, baseline, bytes, length, line.sel_from, line.sel_to);
+    // The line table's width is the whole line's, its line feed measured as the space drawn here.
+    Pieces(text, text->rect.left, baseline, bytes, length, line.sel_from, line.sel_to, line.pixel_width);
     if (feed)
       bytes[length - 1] = '\n';
     txt_clear_line_rest(text, line.pixel_width, text->rect.left, area.right, baseline, 0);
@@ -164,7 +167,8 @@ void txt_clear_line_rest(XI_TEXT* text, int32_t text_width, int32_t left, int32_
 }
 
 void txt_paint(XI_TEXT* text, int32_t fore, int32_t back, int16_t leave_caret) {
-  if (!text || !text->text || !text->window)
+  // A hidden engine draws nothing.
+  if (!text || !text->text || !text->window || !text->visible)
     return;
   const bool hide = !leave_caret && text->active;
   if (hide)

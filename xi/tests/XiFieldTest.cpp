@@ -14,6 +14,8 @@
 #include "xi/XiQuery.h"
 #include "xi/XiText.h"
 #include "xi/XiTree.h"
+#include "xi/ctl/XiFocus.h"
+#include "xi/te/TxtEdit.h"
 #include "xi/te/TxtRecord.h"
 #include "xi/tests/XiTestHost.h"
 
@@ -41,7 +43,7 @@ int16_t Record(int32_t code, int32_t, int32_t) {
   return 0;
 }
 
-//! An interface with a form of fields on a started host; the handler records, the dispatcher routes.
+//! An interface with a form of fields on a started host; the handler records.
 class XiFieldTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -93,7 +95,7 @@ protected:
     xi_get_sel(Obj(cid), &start, &end);
     return {start, end};
   }
-  void Focus(int32_t cid) { ASSERT_TRUE(xi_field_focus_take(Obj(cid))); }
+  void Focus(int32_t cid) { ASSERT_TRUE(xi_focus_set(Obj(cid), 0)); }
   QPoint Inside(int32_t cid, int32_t dh = 4) {
     XinRect rect{};
     xi_field_editor_rect(Editor(cid), &rect);
@@ -145,6 +147,23 @@ TEST_F(XiFieldTest, TypedKeysEditTheFocusedFieldWithSelectionAndCaret) {
   EXPECT_EQ(caret.left, engine->rect.left);
   EXPECT_EQ(caret.bottom - caret.top,
             std::min(engine->line_height, engine->rect.bottom - engine->rect.top));
+}
+
+TEST_F(XiFieldTest, TabAndBackTabLeaveTheFieldAndTypingGoesOnInTheNext) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE)->tab_cid = 11;
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE)->tab_cid = 10;
+  Create();
+  Focus(10);
+  QTest::keyClicks(input_, "one");
+  QTest::keyClick(input_, Qt::Key_Tab);
+  QTest::keyClicks(input_, "two");
+  EXPECT_EQ(Text(10), "one");
+  EXPECT_EQ(Text(11), "two");
+  EXPECT_EQ(Editor(10)->focused, 0);
+  QTest::keyClick(input_, Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClicks(input_, "!");
+  // Entered by the keyboard without select-all, the field puts the caret at its start.
+  EXPECT_EQ(Text(10), "!one");
 }
 
 TEST_F(XiFieldTest, AWindows1252CharacterIsTypedAsItsByte) {
@@ -287,12 +306,91 @@ TEST_F(XiFieldTest, AFieldFollowsTheInterfaceFontUnlessItWasGivenOne) {
   EXPECT_TRUE(xi_fonts_equal(*Engine(11)->font, own));
 }
 
+TEST_F(XiFieldTest, AMultiLineFieldScrollsItsLinesToKeepTheCaretInView) {
+  Field(10, 20, 20, 120, XI_ATR_FOCUSABLE, 1000, 48);
+  Create();
+  Focus(10);
+  XI_TEXT* engine = Engine(10);
+  ASSERT_EQ(engine->multi_line, 1);
+  const QImage empty = Shown();
+  for (int i = 0; i < 12; ++i)
+    QTest::keyClicks(input_, "word and ");
+  EXPECT_GT(engine->top_line, 0);
+  EXPECT_EQ(engine->top_line, engine->line_count - engine->visible_lines);
+  // The caret stands in the last shown line, and that line's pixels were drawn after the scroll.
+  ASSERT_TRUE(XinCaretVisible());
+  const int32_t last_top = engine->rect.top + (engine->visible_lines - 1) * engine->line_height;
+  EXPECT_EQ(XinCaretRect().bottom, std::min(last_top + engine->line_height, engine->rect.bottom));
+  const QImage shown = XinWindowHostGet(xi_get_window(itf_), nullptr)->grab().toImage();
+  bool ink = false;
+  for (int y = last_top; y < last_top + engine->line_height; ++y)
+    for (int x = engine->rect.left; x < engine->rect.left + 20; ++x)
+      ink = ink || (shown.pixel(x, y) & 0xFFFFFF) == QRgb(kFore);
+  EXPECT_TRUE(ink);
+  EXPECT_NE(shown, empty);
+}
+
+TEST_F(XiFieldTest, AButtonBesideTheFieldOrAtItsLeftMovingTheEntryBoxAside) {
+  XI_FIELD_DEF* right = Field(10, 20, 20, 120, XI_ATR_FOCUSABLE);
+  right->button = 1;
+  XI_FIELD_DEF* left = Field(11, 60, 20, 120, XI_ATR_FOCUSABLE);
+  left->button = 1;
+  left->button_inside = 1;
+  left->button_side = 2;
+  Create();
+  const XI_FIELD_DATA* beside = Obj(10)->v.field;
+  EXPECT_GT(beside->button_rect.right, beside->field_rect.right);
+  EXPECT_EQ(beside->button_rect.top, beside->field_rect.top);
+  EXPECT_EQ(beside->button_rect.bottom - beside->button_rect.top, Engine(10)->line_height + 4);
+  const XI_FIELD_DATA* inside = Obj(11)->v.field;
+  EXPECT_EQ(inside->button_left, 1);
+  // The button stands at the field's left edge and the entry box moved right past it.
+  EXPECT_EQ(inside->button_rect.left, 20);
+  EXPECT_GE(inside->field_rect.left, inside->button_rect.right);
+  EXPECT_GT(Engine(11)->rect.left, inside->field_rect.left);
+}
+
+TEST_F(XiFieldTest, AnEngineWithAScrollBarHasItsWindowOnlyWhileActive) {
+  Create();
+  XinWindow* window = xi_get_window(itf_);
+  XiFont font;
+  XiFont::GetDefault(&font);
+  XI_TEXT* text = txt_create(window, 200, font, itf_, 1, 77, 0);
+  text->scroll_bar = 1;
+  text->growable = 1;
+  text->back_color = kBack;
+  const XinRect rect{100, 20, 160, 220};
+  txt_set_rect(text, &rect);
+  text->clip_rect = rect;
+  std::string value;
+  for (int i = 0; i < 20; ++i)
+    value += "line\n";
+  txt_set_text(text, value.c_str());
+  EXPECT_EQ(text->scroll_bar_window, nullptr);
+  txt_activate(text);
+  ASSERT_NE(text->scroll_bar_window, nullptr);
+  EXPECT_EQ(XinScrollBarProportionGet(text->scroll_bar_window, 1), text->visible_lines * 1000 / text->line_count);
+  txt_scroll_lines(text, 5);
+  EXPECT_EQ(XinScrollBarPositionGet(text->scroll_bar_window, 1), 5 * 1000 / text->line_count);
+  txt_deactivate(text, 0);
+  EXPECT_EQ(text->scroll_bar_window, nullptr);
+  txt_destroy(text);
+}
+
 TEST_F(XiFieldTest, TextsAndSelectionsOfObjects) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
   XinRect rect{96, 16, 120, 120};
   xi_add_button_def(def_, 20, &rect, XI_ATR_FOCUSABLE, "Press", 20);
+  XI_OBJ_DEF* list = xi_add_list_def(def_, 30, 140, 16, 80, XI_ATR_FOCUSABLE, 0, 0, kBack, 0, 0, 30);
+  xi_add_column_def(list, 31, XI_ATR_FOCUSABLE, 10, 64, 12, "Heading");
   Create();
+  EXPECT_EQ(Text(31), "Heading");
+  xi_set_text(Obj(31), "Renamed");
+  EXPECT_EQ(Text(31), "Renamed");
+  char empty[4] = "xyz";
+  EXPECT_EQ(xi_get_text(Obj(2), empty, sizeof empty), nullptr);
+  EXPECT_STREQ(empty, "");
   xi_set_text(Obj(10), "abcdefgh");
   char buffer[5] = {};
   xi_get_text(Obj(10), buffer, sizeof buffer);

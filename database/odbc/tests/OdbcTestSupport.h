@@ -31,7 +31,11 @@ public:
     class Table : public XiStringTableBase {
     public:
       XiString Lookup(int32_t id) override {
-        static const std::map<int32_t, const char*> texts = {{705, "705 %s"},
+        static const std::map<int32_t, const char*> texts = {{686, "686 %s"},
+                                                             {705, "705 %s"},
+                                                             {2030, "2030"},
+                                                             {2116, "2116 %s"},
+                                                             {2123, "2123 %s"},
                                                              {2017, "2017"},
                                                              {2023, "2023"},
                                                              {2024, "2024 %s"},

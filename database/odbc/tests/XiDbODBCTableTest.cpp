@@ -292,7 +292,7 @@ TEST_F(OdbcTableTest, RangeWalksTheRecordsInKeyOrderAndPositions) {
   ASSERT_TRUE(range->Previous(*row));
   EXPECT_EQ(key(), 2);
   EXPECT_EQ(range->Count(false), 3);
-  EXPECT_TRUE(range->HasResidualCondition());
+  EXPECT_FALSE(range->HasResidualCondition()); // the condition is the statement's
 }
 
 TEST_F(OdbcTableTest, RangeOutlivingItsDatabasesConnectionFailsCleanly) {
@@ -324,7 +324,7 @@ TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
   arguments.SetSortOrder(order);
   const XiDbRange range = table->MakeRange(arguments);
   EXPECT_STREQ(static_cast<XiDbODBCTableRangeImp*>(range.Get())->GetSelectText().GetText(),
-               "SELECT * FROM `Items` ORDER BY `Name` DESC");
+               "SELECT * FROM `Items` ORDER BY `Items`.`Name` DESC");
   XiDbRow row = XiDbRowImp::MakeForTable(*table);
   std::vector<int32_t> keys;
   for (bool more = range->First(*row); more; more = range->Next(*row))

@@ -53,7 +53,7 @@ protected:
     EXPECT_TRUE(table->AddKey(key));
     return table;
   }
-  std::string Literal(const XiDbODBCTableImp& table, const XiValue& value) {
+  std::string Literal(XiDbODBCTableImp& table, const XiValue& value) {
     return table.FormatLiteral(*value).GetText();
   }
 
@@ -74,7 +74,7 @@ TEST_F(OdbcTableTextTest, LiteralsOfEveryValueType) {
   ASSERT_TRUE(date->Parse("2026-03-04", "YYYY-MM-DD", false));
   XiValue dateValue = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::Date));
   dateValue.CopyFrom(XiValue::InitFromDateTime(date));
-  EXPECT_EQ(Literal(*table, dateValue), "'2026-03-04'");
+  EXPECT_EQ(Literal(*table, dateValue), "'2026-03-04 00:00:00'"); // Oracle's dates carry their time
   XiValue empty = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::Binary));
   EXPECT_EQ(Literal(*table, empty), "NULL"); // an empty binary value is not bound
 }
@@ -89,8 +89,13 @@ TEST_F(OdbcTableTextTest, KeyConditionAndQualifiedNames) {
   XiDbRow key = XiDbRowImp::MakeForTable(*table);
   XiValue(key->ColumnAt(0)->GetValue()).CopyFrom(XiValue::InitFromInt(7));
   key->ColumnAt(1)->GetValue()->SetNull(true);
-  EXPECT_STREQ(table->WriteKeyCondition(table->GetPrimaryKey()->GetFields(), *key).GetText(),
-               "\"Id\" = 7 AND \"Name\" IS NULL");
+  XiString condition;
+  EXPECT_FALSE(table->AppendKeyCondition(condition, table->GetPrimaryKey()->GetFields(), *key));
+  EXPECT_STREQ(condition.GetText(), ""); // a null key value names no record
+  EXPECT_EQ(dbtest::ErrorLine(table->GetErrorRef()), "204: 2123 Name");
+  XiValue(key->ColumnAt(1)->GetValue()).CopyFrom(XiValue::InitFromText("x"));
+  EXPECT_TRUE(table->AppendKeyCondition(condition, table->GetPrimaryKey()->GetFields(), *key));
+  EXPECT_STREQ(condition.GetText(), "\"Id\"=7 AND \"Name\"='x'");
   EXPECT_STREQ(table->QuotedQualifiedName().GetText(), "\"Ord\"\"ers\"");
   table->SetOwnerName("sales");
   EXPECT_STREQ(table->QualifiedName().GetText(), "sales.Ord\"ers");
@@ -157,11 +162,11 @@ TEST_F(OdbcTableTextTest, WriteStatementsOfSqlServer) {
   ASSERT_TRUE(table->XiDbAbstractSqlTableImp::DriverDelete(*row));
   EXPECT_EQ(table->texts,
             (std::vector<std::string>{
-                "INSERT INTO \"Orders\" (\"Note\", \"Image\") VALUES ('O''Neil', ?)",
-                "SET IDENTITY_INSERT Orders ON; INSERT INTO \"Orders\" (\"Id\", \"Note\", \"Image\") VALUES (5, "
-                "'O''Neil', ?); SET IDENTITY_INSERT Orders OFF;",
-                "UPDATE \"Orders\" SET \"Note\" = 'Ann' WHERE \"Id\" = 5", // the unchanged image is left alone
-                "DELETE FROM \"Orders\" WHERE \"Id\" = 5"}));
+                "INSERT INTO \"Orders\" (\"Note\",\"Image\") VALUES ('O''Neil',?)",
+                "SET IDENTITY_INSERT Orders ON; INSERT INTO \"Orders\" (\"Id\",\"Note\",\"Image\") VALUES (5,"
+                "'O''Neil',?); SET IDENTITY_INSERT Orders OFF;",
+                "UPDATE \"Orders\" SET \"Note\"='Ann' WHERE \"Id\"=5", // the unchanged image is left alone
+                "DELETE FROM \"Orders\" WHERE \"Id\"=5"}));
 }
 
 TEST_F(OdbcTableTextTest, ClosedDatabaseLeavesTheTableNotReady) {

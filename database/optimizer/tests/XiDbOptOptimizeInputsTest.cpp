@@ -137,4 +137,44 @@ TEST_F(OptimizeInputs, AnInputWithoutAPlanIsOptimizedFirstAndTheTaskResumes) {
   EXPECT_DOUBLE_EQ(winner->GetCost()->GetValue(), 1.0 + 2.0 + inner->GetCost()->GetValue());
 }
 
+struct SuspendCase {
+  const char* name;
+  double bound;
+  double epsilon;
+  double inputBound;   //!< of the context the input is optimized in
+  double inputEpsilon;
+};
+
+// Local cost 1.0, left input 2.0 with a plan, right input without one (its lower bound 0.0).
+const SuspendCase kSuspendCases[] = {
+    {"Unbounded", -1.0, 3.0, -1.0, 1.5},
+    {"RoomLeftUnderTheBound", 10.0, 3.0, 7.0, 1.5},
+    {"EpsilonNotAboveTheLocalCost", 10.0, 1.0, 7.0, 0.0},
+};
+
+class Suspends : public OptimizeInputs, public ::testing::WithParamInterface<SuspendCase> {};
+
+TEST_P(Suspends, AnInputIsSentWithTheRoomLeftAndItsShareOfTheEpsilon) {
+  const SuspendCase& c = GetParam();
+  XiDbOptGroup right;
+  (void)space_.CopyIn(*Get(1), right);
+  const XiDbOptGroup join = JoinGroup(Input(0, 2.0), right, {new CostOp(2, 1.0)});
+  const XiDbOptContext context(new XiDbOptContextImp(AnyOrder(), Cost(c.bound), false));
+  const XiDbOptTask task(new XiDbOptTaskOptimizeInputsImp(context, join->PhysicalExprAt(0), Cost(c.epsilon), true));
+  task->Perform();
+  ASSERT_EQ(XiDbOptSearchSpaceImp::PendingTaskCount(), 2);
+  EXPECT_TRUE(XiDbOptSearchSpaceImp::PendingTaskAt(0).Equals(task)); // suspended below the input's search
+  const XiDbOptTask& pushed = XiDbOptSearchSpaceImp::PendingTaskAt(1);
+  ASSERT_TRUE(pushed->IsKindOf(XiDbOptTaskOptimizeGroupImp::StaticClassId()));
+  const auto& optimizeGroup = static_cast<const XiDbOptTaskOptimizeGroupImp&>(*pushed);
+  EXPECT_TRUE(optimizeGroup.GetGroup().Equals(right));
+  EXPECT_DOUBLE_EQ(optimizeGroup.GetContext()->GetUpperBound()->GetValue(), c.inputBound);
+  EXPECT_DOUBLE_EQ(optimizeGroup.GetEpsilon()->GetValue(), c.inputEpsilon);
+  XiDbOptSearchSpaceImp::RunTasks();
+  EXPECT_TRUE(join->GetWinner(*AnyOrder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Suspends, ::testing::ValuesIn(kSuspendCases),
+                         [](const ::testing::TestParamInfo<SuspendCase>& info) { return info.param.name; });
+
 } // namespace

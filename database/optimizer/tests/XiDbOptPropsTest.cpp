@@ -233,3 +233,11 @@ TEST(XiDbOptContext, StartsAsGivenAndTakesNewBounds) {
 }
 
 } // namespace
+
+TEST(XiDbOptIntPower, SquaresOverTheBitsOfTheExponent) {
+  EXPECT_DOUBLE_EQ(XiDbOptIntPower(3.0, 0), 1.0);
+  EXPECT_DOUBLE_EQ(XiDbOptIntPower(3.0, 5), 243.0);
+  EXPECT_DOUBLE_EQ(XiDbOptIntPower(2.0, -3), 0.125);
+  EXPECT_DOUBLE_EQ(XiDbOptIntPower(10.0, 1), 10.0);
+  EXPECT_DOUBLE_EQ(XiDbOptIntPower(2.0, INT32_MIN), 0.0); // 2^(2^31) overflows to infinity
+}

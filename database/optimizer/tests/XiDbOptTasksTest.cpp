@@ -174,6 +174,19 @@ TEST_F(Tasks, ASelectOnTheLeftInputIsPushedBelowTheJoin) {
                                       "    Comparison[==]", "  FileScan[Customers,1,Primary]"}));
 }
 
+// Fault mended: optimizing a group implemented only its first logical
+// expression, so an alternative that an exploration had added (here the
+// inner select pushed below the join) was never costed.
+TEST_F(Tasks, AlternativesFoundByExplorationAreImplemented) {
+  Root(Select(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Equal(0, 0, 5)), Equal(1, 1, 3)));
+  Optimize(AnyOrder());
+  const std::vector<std::string> plan = Plan(AnyOrder());
+  ASSERT_GE(plan.size(), 4u);
+  EXPECT_EQ(plan[1], "  LoopsJoin[(0,1)=(1,0) ]");
+  EXPECT_EQ(plan[2], "    Filter[]"); // the Orders predicate, below the join
+  EXPECT_EQ(plan[3], "      FileScan[Orders,0,Primary]");
+}
+
 TEST_F(Tasks, ASelectOnBothInputsStaysAboveTheJoin) {
   const XiDbOptExpr predicate = Compare(XiExprOperator::Equal, Attribute(0, 2), Attribute(1, 1));
   Root(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), predicate));

@@ -220,6 +220,33 @@ TEST_F(XiDbViewDefinitionTest, AContextWithoutAnEnclosingDatabaseContextFindsOnl
   EXPECT_TRUE(lone->FindView("stock"));
 }
 
+TEST_F(XiDbViewDefinitionTest, TheBrowserHooksAnswerTheirDefaultsInAPlainContext) {
+  XiDbContextImp& context = *window;
+  context.AddDomain(XiDbDomain());
+  context.AddTableToDatabase(XiDbTable(orders.Get()));
+  context.DatabaseHasTable(XiDbTable(orders.Get()));
+  context.CloseDatabases();
+  context.ReleaseDatabases();
+  context.ApplyToDatabases();
+  context.SetFlagB(true);
+  EXPECT_FALSE(context.GetDatabasesTable());
+  EXPECT_EQ(context.GetFlagBRef(), nullptr);
+  EXPECT_FALSE(context.GetContextDatabase());
+  EXPECT_EQ(application->GetDatabaseCount(), 1); // the hooks leave the databases alone
+  EXPECT_EQ(orders->GetDatabase(), database.Get());
+}
+
+TEST_F(XiDbViewDefinitionTest, ACloneOfAContextHasNoViewsOfItsOwn) {
+  Declare(Plain("Sales"), *window);
+  const XiHandle<XiExprContextImp> clone = window->Clone();
+  ASSERT_TRUE(clone->IsKindOf(XiDbContextImp::StaticClassId()));
+  auto& copy = static_cast<XiDbContextImp&>(*clone);
+  EXPECT_EQ(copy.GetViewCount(), 0);
+  EXPECT_FALSE(copy.FindView("Sales"));
+  copy.SetParent(XiResVariableContext(window.Get()));
+  EXPECT_TRUE(copy.FindView("Sales")); // through its parent chain
+}
+
 // Creation -----------------------------------------------------------------------------------------
 
 TEST_F(XiDbViewDefinitionTest, APlainViewKeepsItsOwnNameSoTwoViewsOverOneTableDoNotClash) {

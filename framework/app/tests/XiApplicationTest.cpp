@@ -4,10 +4,13 @@
 #include "framework/app/XiApplication.h"
 
 #include "framework/app/XiFrameworkState.h"
+#include "framework/app/XiInterface.h"
+#include "host/native/XinGeometry.h"
 #include "framework/app/XiWindow.h"
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "xi/XiFont.h"
+#include "host/native/XinHostState.h"
 #include "xi/XiPrefs.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +149,23 @@ TEST_F(XiApplicationTest, TheTaskWindowPassesItsEventsToTheApplicationFirst) {
   EXPECT_EQ(seeing->seen, 1);
   EXPECT_EQ(seeing->characters, 'q');
   delete seeing;
+}
+
+TEST_F(XiApplicationTest, ACloseRequestWhileAModalLoopRunsOnlyBeeps) {
+  XinEvent close{};
+  close.type = XinEventClose;
+  XinHost().modal_depth = 1;
+  XiApplication::TaskWindowEvent(XinMainWindowGet(), &close);
+  XinHost().modal_depth = 0;
+  EXPECT_EQ(host_.Application().quitQueries, 0) << "nobody was asked to quit";
+}
+
+TEST_F(XiApplicationTest, ADeferredCloseClosesTheInterfacesWindow) {
+  const auto window = Open("Deferred");
+  const XiOperation close(new XiOperationWindowCloseImp(window->GetInterface(), false));
+  close->Execute();
+  XiFrameworkTestHost::Pump();
+  EXPECT_TRUE(window->IsClosed());
 }
 
 TEST_F(XiApplicationTest, TheWindowIteratorWalksTheChainBothWays) {

@@ -149,6 +149,25 @@ TEST_F(XiInterfaceEventsTest, AFocusEventDoesNotCompleteAPendingWindowButTheNext
   EXPECT_EQ(itf_->completions, 2) << "a window is completed once";
 }
 
+TEST_F(XiInterfaceEventsTest, TheStatusTextOfAMouseMoveGoesBackToTheNativeLayer) {
+  XI_EVENT move = Native(XinEventMouseMove);
+  XiStatusText() = XiString("left over");
+  Send(move);
+  EXPECT_EQ(move.native.mouse.status_text, nullptr) << "each mouse record empties the status text";
+  struct Setter : XiTestNativeImp {
+    Setter() : XiTestNativeImp(0) {}
+    bool OnMouseMove(XiMouseEvent&) override {
+      XiStatusText() = XiString("over the control");
+      return true;
+    }
+  };
+  itf_->AddChild(XiControl(new Setter()));
+  XI_EVENT again = Native(XinEventMouseMove);
+  Send(again);
+  ASSERT_NE(again.native.mouse.status_text, nullptr);
+  EXPECT_STREQ(again.native.mouse.status_text, "over the control");
+}
+
 TEST_F(XiInterfaceEventsTest, TheApplicationSeesEveryEventFirst) {
   const int32_t before = host_.Application().interfaceEvents;
   XI_EVENT move = Native(XinEventMouseMove);
@@ -167,6 +186,45 @@ TEST_F(XiInterfaceEventsTest, ANativeControlEventForNoControlReachesTheWindowWit
   EXPECT_EQ(control.refused, 0) << "the base window accepts an empty target";
   EXPECT_EQ(control.native.control.refuse, 0) << "a tab control's refuse flag is the record's";
 }
+
+struct ControlCase {
+  int32_t kind;
+  int16_t position;
+  int32_t action;
+  int16_t scrollPosition;
+  int32_t scrollAction;
+  int32_t tabIndex;
+  uint8_t tabChanging;
+};
+
+const ControlCase kControls[] = {
+    {5, -1, 3, 0, 0, 0, 0},  // a button carries only its id, kind and window
+    {7, 40, 5, 40, 5, 0, 0}, // scroll bars carry the position and the action
+    {8, 12, 1, 12, 1, 0, 0},
+    {13, 1, 2, 0, 0, 2, 1},  // a tab control carries the tab and the changing flag
+};
+
+class XiControlEventTest : public XiInterfaceEventsTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(XiControlEventTest, ANativeControlEventCarriesTheFieldsOfItsKind) {
+  const ControlCase& c = GetParam();
+  XI_EVENT control = Native(XinEventControl);
+  control.native.control.id = 21;
+  control.native.control.control_kind = c.kind;
+  control.native.control.position = c.position;
+  control.native.control.action = c.action;
+  Send(control);
+  const XiControlEvent& seen = window_->lastControlEvent;
+  EXPECT_EQ(seen.id, 21);
+  EXPECT_EQ(seen.kind, c.kind);
+  EXPECT_EQ(seen.scrollPosition, c.scrollPosition);
+  EXPECT_EQ(seen.scrollAction, c.scrollAction);
+  EXPECT_EQ(seen.tabIndex, c.tabIndex);
+  EXPECT_EQ(seen.tabChanging, c.tabChanging);
+  EXPECT_EQ(seen.refuse, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XiControlEventTest, ::testing::ValuesIn(kControls));
 
 TEST_F(XiInterfaceEventsTest, AButtonEventReachesTheButton) {
   XI_EVENT pressed = xi_event_make(XIE_BUTTON, button_->GetXiObject());

@@ -139,6 +139,51 @@ TEST_F(XiWindowTest, APositionWithoutSizeKeepsTheComputedSize) {
   XiFrameworkTestHost::Pump();
 }
 
+TEST_F(XiWindowTest, AnAnchoredWindowOpensBelowItsAnchorAndIsShownOnceCreated) {
+  const auto window = Make("Drop-down");
+  window->GetInterface()->SetAnchored(true);
+  window->GetInterface()->SetRequestedRect(XiRect(50, 60, 70, 160));
+  ASSERT_TRUE(window->Create());
+  EXPECT_TRUE(window->GetInterface()->GetRequestedRect().Equals(XiRect(70, 60, 270, 360)));
+  EXPECT_TRUE(window->IsVisible()) << "hidden while it was built, shown once created";
+  XinRect outer{}, screen{};
+  XinWindowOuterRectGet(window->GetNativeWindow(), &outer);
+  XinWindowRectGet(XinScreenWindowGet(), &screen);
+  EXPECT_LE(outer.bottom, screen.bottom);
+  EXPECT_LE(outer.right, screen.right);
+  EXPECT_TRUE(window->Close(false));
+  XiFrameworkTestHost::Pump();
+}
+
+//! Records the order in which close clients hear of a destroyed window.
+class OrderClientImp : public XiNotifyCloseClientImp {
+public:
+  OrderClientImp(std::vector<int>& heard, int number) : heard_(heard), number_(number) {}
+  void OnWindowClosed() override { heard_.push_back(number_); }
+
+private:
+  std::vector<int>& heard_;
+  int number_;
+};
+
+TEST_F(XiWindowTest, CloseClientsHearOfTheDestructionInTheirOrder) {
+  const auto window = Make("Clients");
+  std::vector<int> heard;
+  const XiHandle<XiNotifyCloseClientImp> first(new OrderClientImp(heard, 1)), second(new OrderClientImp(heard, 2)),
+      removed(new OrderClientImp(heard, 3));
+  window->AddCloseClient(first);
+  window->AddCloseClient(removed);
+  window->AddCloseClient(second);
+  window->RemoveCloseClient(removed);
+  ASSERT_TRUE(window->Create());
+  EXPECT_TRUE(window->Close(false));
+  XiFrameworkTestHost::Pump();
+  EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+  window->AddCloseClient(removed);
+  EXPECT_TRUE(window->Close(false));
+  EXPECT_EQ(heard, (std::vector<int>{1, 2})) << "a closed window takes no more clients";
+}
+
 TEST_F(XiWindowTest, TitlesAreFoundIgnoringCaseAndCounted) {
   const auto first = Make("Orders");
   const auto second = Make("ORDERS");
@@ -209,6 +254,48 @@ TEST_F(XiWindowTest, AMouseHeldStillProducesOneRestAndMovingRestartsTheTimer) {
   EXPECT_EQ(window->rests.size(), 1u) << "one rest per stillness";
   EXPECT_TRUE(window->Close(false));
   XiFrameworkTestHost::Pump();
+}
+
+struct FrameCase {
+  int32_t kind;
+  bool menu;
+  int32_t height, width, width2; //!< metric numbers; -1 for 1, 0 for none, 100 + n for metric 8 + metric n
+};
+
+int32_t Metric(int32_t code) {
+  if (code == -1)
+    return 1;
+  if (code == 0)
+    return 0;
+  if (code > 100)
+    return XinMetricGet(8) + XinMetricGet(code - 100);
+  return XinMetricGet(code);
+}
+
+const FrameCase kFrames[] = {
+    {0, false, 8, 9, 8}, {1, false, 6, 7, 6}, {2, false, 8, 9, 8}, {3, false, -1, -1, -1},
+    {4, false, 116, 0, 0}, {5, false, 116, 0, 0}, {6, false, 0, 0, 0},
+};
+
+class XiWindowFrameTest : public ::testing::TestWithParam<FrameCase> {
+protected:
+  XiFrameworkTestHost host_;
+};
+
+TEST_P(XiWindowFrameTest, FrameSizesComeFromTheMetricsOfTheKind) {
+  const FrameCase& c = GetParam();
+  EXPECT_EQ(XiWindowImp::FrameHeight(c.kind, c.menu), Metric(c.height));
+  EXPECT_EQ(XiWindowImp::FrameWidth(c.kind), Metric(c.width));
+  EXPECT_EQ(XiWindowImp::FrameWidth2(c.kind), Metric(c.width2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XiWindowFrameTest, ::testing::ValuesIn(kFrames));
+
+TEST(XiWindowFrameMenuTest, AMenuBarAddsTheMenuHeightToMainAndChildFrames) {
+  XiFrameworkTestHost host;
+  EXPECT_EQ(XiWindowImp::FrameHeight(0, true), XinMetricGet(8) + XinMetricGet(15));
+  EXPECT_EQ(XiWindowImp::FrameHeight(1, true), XinMetricGet(6) + XinMetricGet(15));
+  EXPECT_EQ(XiWindowImp::FrameHeight(2, true), XinMetricGet(8)) << "a popup has no menu bar";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinDraw.h"
+#include "host/frame/XIDC.h"
 #include "host/native/XinFonts.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,25 @@ TEST_F(XiDrawContextTest, AFlatFrameOfPenWidthThreeDrawsThreeNestedFramesAndKeep
   EXPECT_EQ(context.GetDrawTools().pen.width, 3) << "the tools are as they were";
   context.DrawLine(XiPoint(XinPoint{5, 5}), XiPoint(XinPoint{5, 40}), 0);
   context.DrawLine(XiPoint(XinPoint{8, 5}), XiPoint(XinPoint{8, 40}), 2);
+}
+
+TEST_F(XiDrawContextTest, AFlatFramePaintsOneOnePixelRingPerPenPixel) {
+  XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+  XIDC* dc = XinWindowDrawContextGet(context.GetNativeWindow());
+  ASSERT_NE(dc, nullptr);
+  dc->Surface().fill(Qt::white);
+  XiPen pen;
+  pen.Init(XiColor(0x00000000u), 1, 3);
+  context.SetPen(pen);
+  context.Draw3dRect(XiRect(10, 10, 30, 30), 0, XiColor());
+  auto black = [dc](int x, int y) { return (dc->Surface().pixel(x, y) & 0xFFFFFF) == 0; };
+  for (int ring = 0; ring < 3; ++ring) {
+    EXPECT_TRUE(black(10 + ring, 20)) << "left edge of ring " << ring;
+    EXPECT_TRUE(black(20, 10 + ring)) << "top edge of ring " << ring;
+    EXPECT_TRUE(black(29 - ring, 20)) << "right edge of ring " << ring;
+  }
+  EXPECT_FALSE(black(13, 20)) << "inside the three rings";
+  EXPECT_FALSE(black(30, 20)) << "the right edge is outside the rectangle";
 }
 
 TEST_F(XiDrawContextTest, MeasuringWithoutANativeFontFailsAndLeavesTheRectangle) {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +116,53 @@ TEST_F(XiResBinaryFileOpen, ReadOnlyContainerRefusesWrites) {
   EXPECT_FALSE(writer->Write(bytes, sizeof bytes) && writer->Close());
   EXPECT_EQ(group->GetCode(), 101);
   EXPECT_EQ(FileBytes(), QByteArray::fromHex("5AA5F1B1FFFFFFFFFFFFFFFF"));
+}
+
+// A read-only container reads through a buffer of its own: chains read in
+// turns, each across many buffer fills and jumping back and forth in the
+// file, give back exactly what was written, and the file's end still stops a read.
+TEST_F(XiResBinaryFileOpen, ReadOnlyContainerReadsChainsInTurnsAcrossItsBuffer) {
+  constexpr uint32_t kChainBytes = 150'000;
+  constexpr uint32_t kPiece = 997;
+  const auto byteOf = [](uint32_t chain, uint32_t at) { return static_cast<uint8_t>(at * 7 + chain * 31); };
+  std::vector<uint32_t> firstBlocks;
+  {
+    XiResBinaryFile data = Open(XiResBinaryMode::Create, true);
+    for (uint32_t chain = 0; chain < 3; ++chain) {
+      XiResBinaryBlock writer = data->NewChain();
+      std::vector<uint8_t> bytes(kChainBytes);
+      for (uint32_t at = 0; at < kChainBytes; ++at)
+        bytes[at] = byteOf(chain, at);
+      ASSERT_TRUE(writer->Write(bytes.data(), kChainBytes));
+      ASSERT_TRUE(writer->Close());
+      firstBlocks.push_back(writer->GetFirstBlock());
+    }
+  }
+  XiResBinaryFile data = Open(XiResBinaryMode::Existing, false);
+  ASSERT_TRUE(data->IsOpen());
+  std::vector<XiResBinaryBlock> readers;
+  for (const uint32_t first : firstBlocks)
+    readers.push_back(data->OpenChain(first));
+  std::vector<uint32_t> read(readers.size(), 0);
+  for (bool more = true; more;) {
+    more = false;
+    for (uint32_t chain = 0; chain < readers.size(); ++chain) {
+      const uint32_t count = std::min(kPiece, kChainBytes - read[chain]);
+      if (count == 0)
+        continue;
+      uint8_t piece[kPiece];
+      ASSERT_TRUE(readers[chain]->Read(piece, count));
+      for (uint32_t at = 0; at < count; ++at)
+        ASSERT_EQ(piece[at], byteOf(chain, read[chain] + at)) << chain << " " << read[chain] + at;
+      read[chain] += count;
+      more = true;
+    }
+  }
+  EXPECT_FALSE(group.HasError());
+  // Past the chain's end there is nothing more to read.
+  uint8_t byte = 0;
+  EXPECT_FALSE(readers[0]->Read(&byte, 1));
+  EXPECT_EQ(group->GetCode(), 101);
 }
 
 TEST_F(XiResBinaryFileOpen, FileIsAKindOfContainer) {

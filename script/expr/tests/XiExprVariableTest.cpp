@@ -102,6 +102,13 @@ TEST_F(XiExprVariableTest, QuotesRowAndColumnOnlyForDatabaseSql) {
     EXPECT_EQ(TextIn(NodeOn(*c.variable), c.style, c.quoteNames), c.text) << c.text;
 }
 
+TEST_F(XiExprVariableTest, AQuoteCharacterInsideANameIsDoubledInDatabaseSql) {
+  const XiResScriptVariable column = ScriptVariable("pr\"ice", TypeOfCode(XiTypeCode::Double));
+  column->SetDeclaredName("or\"ders.pr\"ice");
+  EXPECT_EQ(TextIn(NodeOn(column), XiExprStyle::DatabaseSql, true), "\"or\"\"ders\".\"pr\"\"ice\"");
+  EXPECT_EQ(TextIn(NodeOn(column), XiExprStyle::DatabaseSql, false), "\"pr\"\"ice\"");
+}
+
 TEST_F(XiExprVariableTest, EvaluatesToTheVariablesOwnValue) {
   const XiResScriptVariable count = ScriptVariable("count", TypeOfCode(XiTypeCode::LongInt));
   const XiExpr node = NodeOn(count);

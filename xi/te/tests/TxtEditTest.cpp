@@ -266,6 +266,79 @@ TEST_F(TxtEditTest, PageDownMovesByTheVisibleLinesAndScrollsTheView) {
   EXPECT_EQ(text_->top_line, 1);
 }
 
+TEST_F(TxtLineTest, ADoubleClickDragSelectsWholeWords) {
+  Line("one two three four");
+  const int32_t v = text_->rect.top + 5;
+  const int32_t at_two = text_->rect.left + Width("one t");
+  Mouse(XinEventMouseDouble, v, at_two);
+  Mouse(XinEventMouseMove, v, text_->rect.left + Width("one two th"));
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{4, 13, 4}));
+  Mouse(XinEventMouseMove, v, text_->rect.left + 2);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{0, 7, 7}));
+  Mouse(XinEventMouseUp, v, text_->rect.left + 2);
+  EXPECT_EQ(text_->word_selecting, 0);
+}
+
+TEST_F(TxtLineTest, ARightJustifiedLineScrollsFromTheRight) {
+  Line("");
+  text_->right_justify = 1;
+  txt_set_width(text_, 60);
+  text_->clip_rect.right = text_->rect.left + 60;
+  Type("a long text that cannot fit in sixty pixels");
+  EXPECT_EQ(text_->scroll_offset, 0);
+  Key(307);
+  EXPECT_GT(text_->scroll_offset, 0);
+  const int32_t length = int32_t(std::string(text_->text).size());
+  const int32_t hidden = txt_width(text_, text_->text + length - text_->scroll_offset, text_->scroll_offset);
+  EXPECT_LE(Width(text_->text) - hidden, 60);
+}
+
+TEST_F(TxtLineTest, APasswordIsHitTestedByItsMask) {
+  Line("iiii");
+  text_->password = 1;
+  const int32_t v = text_->rect.top + 5;
+  const int32_t hash = Width("#");
+  Mouse(XinEventMouseDown, v, text_->rect.left + 2 * hash + 1);
+  Mouse(XinEventMouseUp, v, text_->rect.left + 2 * hash + 1);
+  EXPECT_EQ(text_->sel_start, 2);
+}
+
+TEST_F(TxtEditTest, TheWheelScrollsAMultiLineTextByThePreferencesLines) {
+  std::string value;
+  for (int i = 0; i < 30; ++i)
+    value += "line\n";
+  Make(1, 200, 60, value.c_str());
+  txt_activate(text_);
+  xi_set_pref(14, 3);
+  XinEvent event{};
+  event.type = XinEventMouseWheel;
+  event.wheel.delta = -120;
+  txt_event(text_, &event, 0, nullptr);
+  EXPECT_EQ(text_->top_line, 3);
+  event.wheel.delta = 120;
+  txt_event(text_, &event, 0, nullptr);
+  txt_event(text_, &event, 0, nullptr);
+  EXPECT_EQ(text_->top_line, 0);
+}
+
+TEST_F(TxtEditTest, APressBelowTheAreaHitsTheLastLine) {
+  Make(1, 200, 60, "one\ntwo");
+  txt_activate(text_);
+  Mouse(XinEventMouseDown, text_->rect.bottom + 200, text_->rect.left + 200);
+  Mouse(XinEventMouseUp, text_->rect.bottom + 200, text_->rect.left + 200);
+  EXPECT_EQ(text_->sel_start, 7);
+}
+
+TEST_F(TxtEditTest, ALargerFontGivesTallerLinesAndFewerVisibleOnes) {
+  Make(1, 200, 60, "some words to wrap in the area");
+  const int32_t lines = text_->line_count, visible = text_->visible_lines;
+  XiFont large;
+  XiFont::Get(&large, 3, 20, 0, 0, 0);
+  txt_set_font(text_, large);
+  EXPECT_GT(text_->line_count, lines);
+  EXPECT_LT(text_->visible_lines, visible);
+}
+
 TEST_F(TxtEditTest, AnAnchorOutsideTheSelectionIsAFatalError) {
   Make(0, 200, 20, "abcdef");
   txt_activate(text_);

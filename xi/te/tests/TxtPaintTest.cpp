@@ -115,6 +115,14 @@ TEST_F(TxtPaintTest, AnAreaOutsideTheClipDrawsNothing) {
   EXPECT_FALSE(InkIn(0, 0, 400, 300));
 }
 
+TEST_F(TxtPaintTest, AHiddenEngineDrawsNothing) {
+  Make(1, 200, 100, "some text");
+  text_->back_color = 0x0000FF;
+  txt_set_visible(text_, 0);
+  txt_paint(text_, 0, 0, 1);
+  EXPECT_FALSE(InkIn(0, 0, 400, 300));
+}
+
 TEST_F(TxtPaintTest, TheAreaBelowTheLastLineIsCleared) {
   Make(1, 200, 100, "one line");
   Image().fill(QColor(0x00FF00));

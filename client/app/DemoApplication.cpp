@@ -1,0 +1,287 @@
+#include "client/app/DemoApplication.h"
+
+#include "client/cache/KRSocketProject.h"
+#include "client/link/CXINSocketThread.h"
+#include "client/link/KRClientSocket.h"
+#include "client/link/KRMessageNodes.h"
+#include "core/XiStringTableList.h"
+#include "framework/CommandLineParser.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMetaObject>
+#include <QTextStream>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kTestModeDefault = "This executable does not support Test mode.";
+constexpr const char* kConnectFailedDefault =
+    "Connection to application server at '%s' and port #%d has failed. Possible reasons: You are not connected "
+    "to the Internet, the application server is not running, the application server is not connected, or your "
+    "network firewall is blocking access.";
+constexpr const char* kOtherApplicationDefault =
+    "Browser was expecting application '%s', but the existing application is '%s'. Run the browser in a "
+    "different directory or delete the 'project.krc' file.";
+
+// What the option parser answers for the options the start acts on.
+enum OptionId : int32_t {
+  kPortOption = 1,
+  kRefreshOption = 2,
+  kTestModeOption = 3,
+  kActionsOption = 5,
+  kReplaceOption = 6,
+  kDeleteOption = 7,
+};
+
+constexpr int32_t kTestModeCode = 109;
+constexpr int32_t kConnectFailedCode = 106;
+constexpr int32_t kOtherApplicationCode = 105;
+constexpr int32_t kDatabaseChangedId = 4573;
+constexpr int kDeleteStepWaitMs = 3000;
+
+} // namespace
+
+DemoApplication::DemoApplication() = default;
+
+DemoApplication::~DemoApplication() { StopSocketThread(); }
+
+void DemoApplication::Start(XinSystemSetup* setup) {
+  useWindowsSockets = 0;
+  if (setup) {
+    CaptureArguments(*setup);
+    ReadCommandLine(*setup);
+  }
+  if (!host_.IsEmpty() && !applicationName_.IsEmpty()) {
+    if (useWindowsSockets)
+      StartSocketThreadLink();
+    else
+      StartQtLink();
+    if (refresh_) {
+      ClearStringTables();
+      mainProject.Clear();
+      CloseLink();
+    } else {
+      clientMode = 1;
+      watchFiles = 0;
+      if (IsConnected() && !collectedErrors->HasError())
+        WatchLink();
+    }
+  }
+  XiBrApplication::Start(setup);
+}
+
+void DemoApplication::ReadCommandLine(const XinSystemSetup& setup) {
+  uint8_t update = 0;
+  uint8_t multiProject = 0;
+  XiString actionText;
+  XiString stepText;
+  const CommandLineOption table[] = {
+      {"host", 'h', CommandLineOption::kValue, &host_, 0},
+      {"port", 'p', CommandLineOption::kValue, &portText_, kPortOption},
+      {"update", 'u', CommandLineOption::kFlag, &update, 0},
+      {"winsocket", 'w', CommandLineOption::kFlag, &useWindowsSockets, 0},
+      {"refresh", 'r', CommandLineOption::kFlag, nullptr, kRefreshOption},
+      {"test-mode", 't', CommandLineOption::kFlag, &testMode, kTestModeOption},
+      {"name", 'n', CommandLineOption::kValue, &applicationName_, 0},
+      {"multi-project", 'm', CommandLineOption::kFlag, &multiProject, 0},
+      {"actions", 'a', CommandLineOption::kValue, &actionText, kActionsOption},
+      {"", 'R', CommandLineOption::kValue, &stepText, kReplaceOption},
+      {"", 'D', CommandLineOption::kValue, &stepText, kDeleteOption},
+      {nullptr, 0, CommandLineOption::kEnd, nullptr, 0},
+  };
+  CommandLineParser parser(setup.argv, table, setup.argc);
+  for (int32_t id = parser.Parse(); id != 0; id = parser.Parse()) {
+    switch (id) {
+    case kPortOption: port_ = static_cast<int32_t>(std::strtol(portText_.GetText(), nullptr, 10)); break;
+    case kRefreshOption: refresh_ = true; break;
+    case kTestModeOption:
+      if (!AllowsTextProjects()) {
+        testMode = 0;
+        XiString text;
+        (void)ReportError(kTestModeCode, GetStringDefault(text, kTestModeMessage, kTestModeDefault));
+      }
+      break;
+    case kActionsOption: actionTexts.Append(XiString(actionText.GetText())); break;
+    case kReplaceOption: ReplaceAndRestart(stepText.ToQString()); break;
+    case kDeleteOption:
+      ProcessHooks().sleep(kDeleteStepWaitMs);
+      DeleteTemporaryProgram(stepText.ToQString());
+      break;
+    default: break; // bad options are skipped without a message
+    }
+  }
+  update_ = update != 0;
+  numberedProjectFiles = multiProject;
+  parser.NextArgument(projectName);
+}
+
+void DemoApplication::StartQtLink() {
+  qtSocket = new KRClientSocket(this);
+  qtSocket->SetSecureMarker(true);
+  const bool connected = qtSocket->ConnectToServer(host_.ToQString(), static_cast<quint16>(port_ & 0xFFFF),
+                                                   applicationName_.ToQString(), collectedErrors);
+  (void)connected; // the error group tells what failed
+  if (!collectedErrors->HasError())
+    ApplyServerUpdate(update_, collectedErrors);
+  if (collectedErrors->HasError()) {
+    ReportConnectFailed();
+    qtSocket->close();
+    return;
+  }
+  mainProject = XiResProject(new KRSocketProjectImp(qtSocket, collectedErrors, projectVersion.ToQString(),
+                                                    expectedProjectVersion.ToQString(),
+                                                    XiResVariableContext(context.Get()),
+                                                    applicationName_.ToQString(), refresh_));
+  if (CheckRecordedApplication())
+    qtSocket->close();
+  if (!collectedErrors->HasError())
+    qtSocket->SetSchema(mainProject->GetSchema());
+}
+
+void DemoApplication::StartSocketThreadLink() {
+  socketThread = std::make_unique<CXINSocketThread>();
+  socketThread->SetServerRequestService([this] { RunServerCommands(); });
+  socketThread->SetNotifier(this, [this] { RunServerCommands(); }, [this] { ConnectionLost(); });
+  socketThread->SetServer(host_, static_cast<uint32_t>(port_ & 0xFFFF));
+  socketThread->Start();
+  if (!socketThread->WaitConnected()) {
+    ReportConnectFailed();
+    StopSocketThread();
+    return;
+  }
+  if (socketThread->Handshake(applicationName_, collectedErrors))
+    ApplyServerUpdate(update_, collectedErrors);
+  if (collectedErrors->HasError())
+    return; // the handshake's or the hello's report stands; the thread keeps running
+  mainProject = XiResProject(new XiSocketProjectImp(socketThread.get(), collectedErrors, projectVersion,
+                                                    expectedProjectVersion, XiResVariableContext(context.Get()),
+                                                    applicationName_, refresh_));
+  if (CheckRecordedApplication())
+    StopSocketThread();
+  if (!collectedErrors->HasError() && socketThread)
+    socketThread->SetSchema(mainProject->GetSchema());
+}
+
+void DemoApplication::ReportConnectFailed() {
+  XiString text;
+  (void)ReportError(kConnectFailedCode, GetStringDefault(text, kConnectFailedMessage, kConnectFailedDefault,
+                                                         host_.GetText(), port_, applicationName_.GetText()));
+}
+
+bool DemoApplication::CheckRecordedApplication() {
+  const XiString& recorded = mainProject->GetApplicationName();
+  if (recorded.IsEmpty() || recorded == applicationName_)
+    return false;
+  XiString text;
+  (void)ReportError(kOtherApplicationCode, GetStringDefault(text, kOtherApplicationMessage, kOtherApplicationDefault,
+                                                            applicationName_.GetText(), recorded.GetText()));
+  return true;
+}
+
+void DemoApplication::StopSocketThread() {
+  if (!socketThread)
+    return;
+  socketThread->Stop();
+  socketThread.reset();
+}
+
+void DemoApplication::CloseLink() {
+  linked_ = false;
+  if (qtSocket) {
+    disconnect(qtSocket, nullptr, this, nullptr);
+    qtSocket->close();
+  }
+  StopSocketThread();
+}
+
+void DemoApplication::WatchLink() {
+  linked_ = true;
+  if (!qtSocket)
+    return;
+  connect(qtSocket, &QIODevice::readyRead, this,
+          [this] { QMetaObject::invokeMethod(this, &DemoApplication::ServeQtPushes, Qt::QueuedConnection); });
+  connect(qtSocket, &QAbstractSocket::disconnected, this, &DemoApplication::ConnectionLost, Qt::QueuedConnection);
+  if (qtSocket->QueuedCount() > 0)
+    QMetaObject::invokeMethod(this, &DemoApplication::ServeQtPushes, Qt::QueuedConnection);
+}
+
+void DemoApplication::ServeQtPushes() {
+  if (inRoundTrip_ || !qtSocket || qtSocket->QueuedCount() == 0)
+    return;
+  RunServerCommands();
+}
+
+// ---- the gateway
+
+void DemoApplication::PostMessage(const XiResNode& message) {
+  if (socketThread) {
+    socketThread->SendOnly(message);
+    return;
+  }
+  if (qtSocket && qtSocket->IsValid())
+    qtSocket->WriteMessage(message);
+}
+
+XiResource DemoApplication::TakePushedMessage() {
+  if (socketThread)
+    return socketThread->NextMessage();
+  if (qtSocket)
+    return qtSocket->TakeMessage();
+  return XiResource();
+}
+
+XiResource DemoApplication::RoundTrip(const XiResNode& request) {
+  if (socketThread)
+    return socketThread->RoundTrip(request);
+  if (!qtSocket || !qtSocket->IsValid())
+    return XiResource();
+  inRoundTrip_ = true;
+  const XiResource reply = qtSocket->RoundTrip(request);
+  inRoundTrip_ = false;
+  if (qtSocket->QueuedCount() > 0 && linked_)
+    QMetaObject::invokeMethod(this, &DemoApplication::ServeQtPushes, Qt::QueuedConnection);
+  return reply;
+}
+
+bool DemoApplication::IsConnected() {
+  if (useWindowsSockets)
+    return socketThread != nullptr;
+  // A socket whose connect failed still reports itself valid after it was closed.
+  return qtSocket && qtSocket->IsValid() && qtSocket->state() == QAbstractSocket::ConnectedState;
+}
+
+XiString DemoApplication::GetLinkText(const XiString& name) {
+  return socketThread ? socketThread->GetOption(name) : XiString();
+}
+
+XiString DemoApplication::TransferFile(const XiString& package, const XiString& folder) {
+  if (socketThread)
+    return socketThread->FetchPackage(package, folder);
+  if (qtSocket)
+    return XiString(qtSocket->FetchPackage(package.ToQString(), folder.ToQString()));
+  return XiBrApplication::TransferFile(package, folder);
+}
+
+void DemoApplication::SignalDatabaseChange() {
+  if (!IsConnected())
+    return;
+  XiResNodeWriter writer = krlink::NewMessage();
+  (void)writer.Begin(kDatabaseChangedId, XiResKind::TextOnly);
+  (void)RoundTrip(writer.GetRoot());
+}
+
+bool DemoApplication::End() {
+  const bool closed = XiBrApplication::End();
+  CloseLink();
+  return closed;
+}
+
+void DemoApplication::logFile(QString message) {
+  QFile file(QString::fromLatin1(kClientLog));
+  if (!file.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Text))
+    return;
+  QTextStream out(&file);
+  out << QDateTime::currentDateTime().toString(Qt::TextDate) << ".. " << message << "\n";
+}

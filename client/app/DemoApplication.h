@@ -1,0 +1,171 @@
+// The client's application object: the browser application of an
+// application that lives on an application server. Its start reads the
+// command line, opens the link over one of two transports (the Qt link,
+// KRClientSocket, or the socket-thread link, CXINSocketThread, with the
+// option "winsocket"), sends the hello and applies an update, builds the
+// project cache that fetches the application, checks that the cache belongs
+// to the named application, and hands over to the browser application's
+// start. For the rest of the run it is the one gateway to the server:
+// RoundTrip, PostMessage, TakePushedMessage, IsConnected, GetLinkText,
+// TransferFile and SignalDatabaseChange.
+//
+// Command line (long names with two dashes and any prefix of them, letters
+// with one dash; the first argument that is not an option names the project):
+//
+//   --host  -h TEXT   server host            --name  -n TEXT   application
+//   --port  -p N      port (22222)           --multi-project -m
+//   --update -u       accept updates         --actions -a TEXT start actions (repeatable)
+//   --winsocket -w    socket-thread link     --refresh -r      fetch into "project.krb"
+//   --test-mode -t    refused here           -R PATH, -D PATH  self-update steps
+//
+// The self-update (DemoApplicationUpdate.cpp) runs only with "update": the
+// new program goes into a new private folder "kr_tmp1.XXXXXX" of the
+// temporary folder, created exclusively, and starts with an argument vector;
+// its step R replaces the old program by a rename and starts it with the step
+// D, which deletes only that temporary program and its folder.
+//
+// Pushed requests (DemoApplicationPushes.cpp): the socket-thread link posts
+// them as queued calls; on the Qt link the application serves what the
+// socket queued once the event loop runs again after the bytes arrived (never
+// inside a round trip). A link that is lost after a successful start closes
+// the local databases and ends the process with exit code 3, unless the
+// server asked the client to quit before.
+#pragma once
+
+#include "client/browser/XiBrApplication.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CXINSocketThread;
+class KRClientSocket;
+
+//! What the self-update and the end of the process do with the operating
+//! system, in one place, so that tests can watch them.
+struct DemoProcessHooks {
+  //! Sleeps the main thread (the waits between the restart steps).
+  std::function<void(int milliseconds)> sleep;
+  //! Starts the program with the argument vector (element 0 the program);
+  //! false with errno set when it could not be started.
+  std::function<bool(const QString& program, const QStringList& arguments)> start;
+  //! Ends the process at once with the code.
+  std::function<void(int code)> exit;
+};
+
+class DemoApplication : public XiBrApplication {
+  Q_OBJECT
+public:
+  //! Catalogue messages and codes of the start.
+  static constexpr int32_t kTestModeMessage = 3152;
+  static constexpr int32_t kConnectFailedMessage = 3216;
+  static constexpr int32_t kOtherApplicationMessage = 3218;
+  static constexpr int32_t kConnectionLostMessage = 3157;
+  static constexpr int32_t kDefaultPort = 22222;
+  //! The exit code of a run whose link to the server was lost.
+  static constexpr int kLinkLostExitCode = 3;
+  //! The name of the temporary program and the prefix of its folder.
+  static constexpr const char* kTemporaryProgram = "kr_tmp1";
+  //! The client log in the working directory.
+  static constexpr const char* kClientLog = "kr3_client.log";
+
+  DemoApplication();
+  //! Stops the socket thread.
+  ~DemoApplication() override;
+
+  void Start(XinSystemSetup* setup) override;
+  bool AllowsTextProjects() override { return false; }
+  void PostMessage(const XiResNode& message) override;
+  XiResource TakePushedMessage() override;
+  XiResource RoundTrip(const XiResNode& request) override;
+  bool IsConnected() override;
+  XiString GetLinkText(const XiString& name) override;
+  XiString TransferFile(const XiString& package, const XiString& folder) override;
+  bool ContinueStartup() override { return true; }
+  void SignalDatabaseChange() override;
+
+  void ConnectionLost() override;
+  void RunServerCommands() override;
+  bool End() override;
+
+  //! The hello and the handling of its reply (DemoApplicationUpdate.cpp).
+  void ApplyServerUpdate(bool& update, const XiError& errors);
+  //! Keeps the arguments of the start-up record once, without -R and -D and
+  //! the argument after each.
+  void CaptureArguments(const XinSystemSetup& setup);
+  //! Starts the program with the kept arguments after the first and the
+  //! extra ones, and ends this process; shows why and returns when it cannot.
+  void StartExecutable(const QString& program, const QStringList& extra);
+  //! Step R: run by the temporary program only, it puts a copy of itself in
+  //! place of the target by a rename and starts the target with step D.
+  void ReplaceAndRestart(const QString& target);
+  //! Step D: deletes the temporary program of the path and its folder when
+  //! they are the client's own; anything else is left alone.
+  void DeleteTemporaryProgram(const QString& path);
+  //! Whether the path is a temporary program this client made: "kr_tmp1" in
+  //! a folder "kr_tmp1.*" of the temporary folder, both ours, the folder
+  //! private, neither a link.
+  static bool IsOwnTemporaryProgram(const QString& path);
+
+  //! The operating-system side of the update and of the end of the run.
+  static DemoProcessHooks& ProcessHooks();
+  //! Asks the application to end (the server's quit command).
+  virtual void RequestQuit();
+  //! The refresh notification of every open window (the server's refresh command).
+  virtual void RefreshAllWindows() {}
+
+  bool UsesWindowsSockets() const { return useWindowsSockets != 0; }
+  KRClientSocket* GetQtSocket() const { return qtSocket; }
+  CXINSocketThread* GetSocketThread() const { return socketThread.get(); }
+  const XiString& GetHost() const { return host_; }
+  int32_t GetPort() const { return port_; }
+  const XiString& GetApplicationName() const { return applicationName_; }
+  bool IsUpdateAsked() const { return update_; }
+  bool IsRefreshRun() const { return refresh_; }
+
+Q_SIGNALS:
+  void writeLogFile(QString message);
+
+public Q_SLOTS:
+  //! Appends a dated line to the client log.
+  void logFile(QString message);
+
+private:
+  //! Steps 1 to 4 of the start: the options of the command line.
+  void ReadCommandLine(const XinSystemSetup& setup);
+  void StartQtLink();
+  void StartSocketThreadLink();
+  //! The report of a connection that failed (message 3216, code 106).
+  void ReportConnectFailed();
+  //! Message 3218 when the cache records another application; true when it does.
+  bool CheckRecordedApplication();
+  void StopSocketThread();
+  void CloseLink();
+  //! After a successful start: pushes and the loss of the link reach the application.
+  void WatchLink();
+  //! The Qt link's pushes, once no round trip runs.
+  void ServeQtPushes();
+  void SetLinkOption(const XiString& name, const XiString& value);
+  //! Writes the new program into a new private folder; its path, empty on failure.
+  QString WriteTemporaryProgram(const XiBlob& program);
+  //! The oldest pushed message the link queued; empty, without waiting, when none.
+  XiResource TakeQueuedPush();
+  void RunRowCommand(const XiResNode& command);
+  void RunTableCommand(const XiResNode& command);
+
+  uint8_t useWindowsSockets = 0;
+  std::unique_ptr<CXINSocketThread> socketThread;
+  KRClientSocket* qtSocket = nullptr; //!< a child of this object
+
+  XiString host_;
+  XiString portText_;
+  int32_t port_ = kDefaultPort;
+  XiString applicationName_;
+  bool update_ = false;
+  bool refresh_ = false;
+  bool linked_ = false;      //!< the start left a link in use
+  bool inRoundTrip_ = false; //!< a Qt round trip waits
+};

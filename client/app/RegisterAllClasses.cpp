@@ -1,0 +1,56 @@
+#include "client/app/RegisterAllClasses.h"
+
+#include "client/app/DemoApplication.h"
+#include "core/XiStartup.h"
+#include "database/dbase/XiDbDBaseDatabase.h"
+#include "database/filedb/XiDbCDM2Database.h"
+#include "database/model/XiDbKinds.h"
+#include "database/model/XiDbUnresolved.h"
+#include "database/odbc/XiDbODBCDatabase.h"
+#include "host/services/CKRCorvel.h"
+#include "script/XiResClassRegistration.h"
+#include "script/actions/XiResActionRegistry.h"
+
+namespace {
+
+constexpr int32_t kBaseDatabaseKind = 0;
+constexpr int32_t kUnresolvedDatabaseKind = 7;
+constexpr int32_t kFileDatabaseKind = 9;
+constexpr int32_t kFileDatabase2Kind = 1;
+constexpr int32_t kOdbcDatabaseKind = 2;
+constexpr int32_t kDBaseDatabaseKind = 6;
+
+//! Registers the kind unless a layer's start-up registration made it already.
+void RegisterKindOnce(int32_t kind, void (*registrar)(int32_t)) {
+  if (!FindDatabaseKind(kind))
+    registrar(kind);
+}
+
+} // namespace
+
+void RegisterClientClasses() {
+  XiStartup::Run();
+  // Naming the script layer's registration here also links it into the program,
+  // so that its start-up initialiser exists; it has run by now.
+  if (ActionMakerCount() == 0)
+    InstallScriptLayer();
+  RegisterKindOnce(kBaseDatabaseKind, &RegisterBaseDatabaseKind);
+  RegisterKindOnce(kUnresolvedDatabaseKind, &RegisterUnresolvedDatabaseKind);
+  RegisterKindOnce(kFileDatabaseKind, [](int32_t kind) { XiDbCDMDatabaseImp::Register(kind); });
+  RegisterKindOnce(kFileDatabase2Kind, [](int32_t kind) { XiDbCDM2DatabaseImp::Register(kind); });
+  RegisterKindOnce(kOdbcDatabaseKind, [](int32_t kind) { XiDbODBCDatabaseImp::RegisterKind(kind); });
+  RegisterKindOnce(kDBaseDatabaseKind, [](int32_t) { XiDbDBaseDatabaseImp::RegisterKind(); });
+}
+
+void RegisterAllClasses(XinSystemSetup* setup) {
+  // A second start (the automation object's StartCorvel) finds the application made.
+  if (XiBrApplication::Instance())
+    return;
+  RegisterClientClasses();
+  // The application object lives for the rest of the process: the host's
+  // event function and the automation object reach it through Instance.
+  auto* application = new DemoApplication();
+  application->Start(setup);
+  // Without a session bus the client runs on, only without its automation object.
+  (void)XinAutomationRegister(&RegisterAllClasses);
+}

@@ -1,0 +1,313 @@
+// The client's start against the test application server over both links:
+// the hello the server records, the link options and the framework switch
+// of its reply, a refusal, an update refused without the option "update"
+// and applied with it, pushed requests reaching the clients of a table, the
+// presence check, the quit command and a lost link.
+#include "client/app/tests/AppTestSupport.h"
+
+#include "client/link/CXINSocketThread.h"
+#include "client/link/KRClientSocket.h"
+#include "tools/appserver/KRAppServerRecords.h"
+#include "tools/appserver/KRAppServerThread.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace apptest;
+using krappserver::CompositeRecord;
+using krappserver::LongRecord;
+using krappserver::Record;
+using krappserver::TextRecord;
+
+//! The link form a test runs over.
+enum class Link { Qt, SocketThread };
+
+std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
+  return info.param == Link::Qt ? "Qt" : "SocketThread";
+}
+
+class DemoApplicationLinkTest : public AppFixture, public ::testing::WithParamInterface<Link> {
+protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    ASSERT_TRUE(projects.isValid());
+    QFile project(projects.filePath("app.krb"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    options.projectFolder = projects.path();
+    options.hello.answered = true;
+  }
+
+  void Serve() { ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString(); }
+
+  //! Starts the application linked to the test server, with the extra arguments.
+  void Link(RecordingApplication& application, std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments{"--host", "127.0.0.1", "--port", std::to_string(server.GetPort()), "--name", "app"};
+    if (GetParam() == Link::SocketThread)
+      arguments.push_back("-w");
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    StartWith(application, arguments);
+  }
+
+  //! The entries of the test's temporary folder.
+  QStringList TemporaryEntries() const {
+    return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+
+  QTemporaryDir projects;
+  KRAppServerOptions options;
+  KRAppServerThread server;
+};
+
+TEST_P(DemoApplicationLinkTest, TheServerRecordsTheHelloWithVersionAndCapabilities) {
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  EXPECT_TRUE(Errors(application).empty()) << Errors(application).front();
+  EXPECT_TRUE(application.IsClientMode());
+  EXPECT_TRUE(application.IsConnected());
+  const std::vector<KRAppServerHello> hellos = server.GetHellos();
+  ASSERT_EQ(hellos.size(), 1u);
+  EXPECT_EQ(hellos[0].version, "Version 2012-1 build 828a");
+  EXPECT_FALSE(hellos[0].update);
+  // No patch engine: no "RTPatch" pair.
+  const std::vector<std::pair<QByteArray, QByteArray>> expected = {
+      {"ZipResources", "True"}, {"Timestamps", "True"}, {"Encrypt", "False"}, {"ViewFields2", "T"}};
+  EXPECT_EQ(hellos[0].capabilities, expected);
+  EXPECT_TRUE(application.GetMainProject().IsSet());
+  EXPECT_TRUE(QFileInfo::exists(work.filePath("project.krc")));
+}
+
+TEST_P(DemoApplicationLinkTest, TheHelloAnnouncesTheUpdateOption) {
+  Serve();
+  RecordingApplication application;
+  Link(application, {"--update"});
+  ASSERT_EQ(server.GetHellos().size(), 1u);
+  EXPECT_TRUE(server.GetHellos()[0].update);
+}
+
+TEST_P(DemoApplicationLinkTest, LinkOptionsAndTheServerSwitchAreStored) {
+  options.hello.serverSwitch = 0;
+  options.hello.linkOptions = {{"Encrypt", "False"}, {"Compress", "Yes"}, {"Compress", "No"}};
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
+  EXPECT_FALSE(application.GetStartupFlag());
+  if (GetParam() == Link::Qt) {
+    EXPECT_STREQ(application.GetQtSocket()->GetOption(XiString("Compress")).GetText(), "No");
+    EXPECT_STREQ(application.GetQtSocket()->GetOption(XiString("Encrypt")).GetText(), "False");
+    // The Qt link answers no link texts.
+    EXPECT_TRUE(application.GetLinkText(XiString("Compress")).IsEmpty());
+  } else {
+    EXPECT_STREQ(application.GetLinkText(XiString("Compress")).GetText(), "No");
+    EXPECT_STREQ(application.GetLinkText(XiString("Encrypt")).GetText(), "False");
+  }
+}
+
+TEST_P(DemoApplicationLinkTest, ARefusedHelloStopsTheStartWithTheServersText) {
+  options.hello.refusal = "This client is too old";
+  options.hello.newProgram = "never started";
+  Serve();
+  RecordingApplication application;
+  Link(application, {"-u"});
+  const std::vector<std::string> errors = Errors(application);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front(), "105: This client is too old");
+  if (GetParam() == Link::Qt) {
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].rfind("106: Connection to application server at '127.0.0.1' and port #", 0), 0u) << errors[1];
+  }
+  EXPECT_FALSE(application.GetMainProject().IsSet());
+  EXPECT_TRUE(process.starts.empty());
+  EXPECT_TRUE(application.IsClientMode());
+}
+
+TEST_P(DemoApplicationLinkTest, AnUpdateIsRefusedWithoutTheUpdateOption) {
+  options.hello.newProgram = "#!/bin/sh\nexit 0\n";
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  EXPECT_TRUE(process.starts.empty());
+  EXPECT_TRUE(process.exits.empty());
+  EXPECT_TRUE(TemporaryEntries().isEmpty()) << TemporaryEntries().join(' ').toStdString();
+  QFile log(work.filePath(DemoApplication::kClientLog));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("update refused"));
+  // The run goes on with the old program.
+  EXPECT_TRUE(application.GetMainProject().IsSet());
+}
+
+TEST_P(DemoApplicationLinkTest, AnUpdateWithTheOptionGoesIntoAPrivateFolderAndRestartsWithAnArgumentVector) {
+  const QByteArray program = "#!/bin/sh\necho 'a new client'\n";
+  options.hello.newProgram = program;
+  Serve();
+  RecordingApplication application;
+  Link(application, {"-u", "two words"});
+  ASSERT_EQ(process.starts.size(), 1u);
+  const RecordedProcess::Start& start = process.starts[0];
+  const QFileInfo written(start.program);
+  EXPECT_EQ(written.fileName(), "kr_tmp1");
+  EXPECT_EQ(written.dir().dirName().left(8), "kr_tmp1.");
+  EXPECT_EQ(QFileInfo(written.absolutePath()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
+  struct stat folder{};
+  ASSERT_EQ(::lstat(QFile::encodeName(written.absolutePath()).constData(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  QFile file(start.program);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), program);
+  QStringList expected{start.program, "--host", "127.0.0.1", "--port", QString::number(server.GetPort()), "--name", "app"};
+  if (GetParam() == Link::SocketThread)
+    expected << "-w";
+  expected << "-u" << "two words" << "-R" << "/opt/kr/krcorvel";
+  EXPECT_EQ(start.arguments, expected);
+  EXPECT_EQ(process.exits, std::vector<int>{0});
+  EXPECT_TRUE(DemoApplication::IsOwnTemporaryProgram(start.program));
+}
+
+TEST_P(DemoApplicationLinkTest, AnUpdateThatCannotStartIsShownAndTheRunGoesOn) {
+  options.hello.newProgram = "program";
+  Serve();
+  process.startSucceeds = false;
+  errno = 0;
+  RecordingApplication application;
+  Link(application, {"-u"});
+  ASSERT_EQ(application.errors.size(), 1u);
+  EXPECT_EQ(application.errors[0].rfind("Could not start executable '", 0), 0u) << application.errors[0];
+  EXPECT_TRUE(process.exits.empty());
+  EXPECT_TRUE(application.GetMainProject().IsSet());
+}
+
+TEST_P(DemoApplicationLinkTest, APatchIsSkipped) {
+  options.hello.patch = "RTPatch bytes";
+  options.hello.linkOptions = {{"After", "patch"}};
+  Serve();
+  RecordingApplication application;
+  Link(application, {"-u"});
+  EXPECT_TRUE(process.starts.empty());
+  EXPECT_TRUE(TemporaryEntries().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(work.filePath("patch.rtp")));
+  EXPECT_TRUE(Errors(application).empty());
+}
+
+TEST_P(DemoApplicationLinkTest, PushedRowAndTableChangesReachTheTablesClients) {
+  Serve();
+  RecordingApplication application;
+  const OrdersDatabase orders(*application.GetContext());
+  Link(application);
+  ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
+  const Record orderNames[] = {TextRecord(4005, "orders", 2), TextRecord(4511, "Items", 2)};
+  server.Push({
+      CompositeRecord(4570, {orderNames[0], orderNames[1]}),
+      CompositeRecord(4537, {orderNames[0], orderNames[1],
+                             CompositeRecord(4531, {LongRecord(4532, 7), TextRecord(4532, "seven"), LongRecord(4532, 99)})}),
+      CompositeRecord(4539, {orderNames[0], orderNames[1], CompositeRecord(4540, {LongRecord(4532, 7)}),
+                             CompositeRecord(4531, {LongRecord(4532, 8), TextRecord(4532, "eight")})}),
+      CompositeRecord(4538, {orderNames[0], orderNames[1],
+                             CompositeRecord(4531, {LongRecord(4532, 7), TextRecord(4532, "seven")})}),
+      CompositeRecord(4537, {TextRecord(4005, "Nowhere", 2), orderNames[1], CompositeRecord(4531, {LongRecord(4532, 1)})}),
+      CompositeRecord(4538, {orderNames[0], orderNames[1]}),
+      CompositeRecord(4573),
+  });
+  ASSERT_TRUE(WaitFor([&] { return application.refreshes > 0; }));
+  EXPECT_EQ(orders.recorder->lines, (std::vector<std::string>{"refresh", "insert 7,seven", "update 7, -> 8,eight", "delete 7,seven"}));
+}
+
+TEST_P(DemoApplicationLinkTest, APresenceCheckIsAnsweredAtOnce) {
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  server.Push({CompositeRecord(4712)});
+  EXPECT_TRUE(WaitFor([&] { return server.CountRequests(4563) == 1; }));
+}
+
+TEST_P(DemoApplicationLinkTest, QuitShowsItsTextAndTheClosedLinkThatFollowsIsSilent) {
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  server.Push({TextRecord(4575, "The server goes down")});
+  ASSERT_TRUE(WaitFor([&] { return application.quits == 1; }));
+  EXPECT_EQ(application.notes, std::vector<std::string>{"The server goes down"});
+  EXPECT_TRUE(application.IsQuitRequested());
+  server.DropConnections();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(WaitFor([&] { return !application.IsConnected() || GetParam() == Link::SocketThread; }));
+  (void)WaitFor([] { return false; }, 300);
+  EXPECT_TRUE(process.exits.empty());
+  EXPECT_EQ(application.notes.size(), 1u);
+}
+
+TEST_P(DemoApplicationLinkTest, ALostLinkClosesTheLocalDatabasesAndExitsNonZero) {
+  Serve();
+  RecordingApplication application;
+  const OrdersDatabase orders(*application.GetContext());
+  Link(application);
+  ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
+  ASSERT_TRUE(orders.database->IsOpen());
+  server.DropConnections();
+  ASSERT_TRUE(WaitFor([&] { return !process.exits.empty(); }));
+  EXPECT_EQ(process.exits, std::vector<int>{DemoApplication::kLinkLostExitCode});
+  EXPECT_EQ(application.notes.size(), 1u);
+  EXPECT_FALSE(orders.database->IsOpen());
+  EXPECT_EQ(application.GetContext()->GetDatabaseCount(), 0);
+  EXPECT_FALSE(application.IsConnected());
+}
+
+TEST_P(DemoApplicationLinkTest, AFailedStartIgnoresTheClosedLink) {
+  options.handshake = KRAppServerOptions::Handshake::RefuseHello;
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  ASSERT_FALSE(Errors(application).empty());
+  server.DropConnections();
+  (void)WaitFor([] { return false; }, 300);
+  EXPECT_TRUE(process.exits.empty());
+  EXPECT_TRUE(application.notes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationLinkTest, ::testing::Values(Link::Qt, Link::SocketThread), LinkName);
+
+TEST(DemoApplicationConnectTest, NoServerGivesMessage3216AndNoProject) {
+  // A port nobody listens on: the one a server just left.
+  quint16 port = 0;
+  {
+    KRAppServerThread server;
+    KRAppServerOptions options;
+    ASSERT_TRUE(server.Start(options));
+    port = server.GetPort();
+  }
+  for (const bool winsocket : {false, true}) {
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    RecordingApplication application;
+    std::vector<std::string> texts{"krcorvel", "-h", "127.0.0.1", "-p", std::to_string(port), "-n", "app"};
+    if (winsocket)
+      texts.push_back("-w");
+    std::vector<char*> vector;
+    for (std::string& text : texts)
+      vector.push_back(text.data());
+    XinSystemSetup setup{};
+    setup.argc = static_cast<int32_t>(vector.size());
+    setup.argv = vector.data();
+    application.Start(&setup);
+    const std::vector<std::string> errors = Errors(application);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().rfind("106: Connection to application server at '127.0.0.1' and port #" + std::to_string(port), 0), 0u)
+        << errors.back();
+    EXPECT_FALSE(application.GetMainProject().IsSet());
+    EXPECT_FALSE(application.IsConnected()) << (winsocket ? "socket thread" : "Qt");
+    EXPECT_TRUE(application.IsClientMode());
+    (void)QDir::setCurrent(previous);
+  }
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The program krcorvel against the test application server: started with
+// --host, --port and --name it sends the hello, fetches the application into
+// the project cache of its working folder, reads its application definition
+// and keeps running with its main frame; with --update it writes the new
+// program the server sends into a private folder and starts it with its own
+// arguments and -R, and without --update it refuses it.
+#include "tools/appserver/KRAppServerThread.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kStartMs = 60000;
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = kStartMs) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!condition()) {
+    if (deadline.hasExpired())
+      return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+class KrcorvelProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(projects.isValid() && work.isValid() && temporary.isValid());
+    QFile project(projects.filePath("app.krb"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    options.projectFolder = projects.path();
+    KRAppServerResource application;
+    application.name = "Application";
+    application.type = 3594;
+    application.timestamp = "1";
+    application.text = "the application definition";
+    options.resources = {application};
+  }
+
+  void TearDown() override {
+    if (client.state() != QProcess::NotRunning) {
+      client.kill();
+      (void)client.waitForFinished(10000);
+    }
+  }
+
+  void Run(QStringList extra) {
+    ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString();
+    QStringList arguments{"--host", "127.0.0.1", "--port", QString::number(server.GetPort()), "--name", "app"};
+    arguments << extra;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", temporary.path());
+    // The program ends by a kill here, when nothing is freed.
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    client.setProcessEnvironment(environment);
+    client.setWorkingDirectory(work.path());
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    client.start(QStringLiteral(KR_KRCORVEL_PROGRAM), arguments);
+    ASSERT_TRUE(client.waitForStarted(kStartMs));
+  }
+
+  QTemporaryDir projects;
+  QTemporaryDir work;
+  QTemporaryDir temporary;
+  KRAppServerOptions options;
+  KRAppServerThread server;
+  QProcess client;
+};
+
+TEST_F(KrcorvelProgramTest, FetchesAndOpensTheApplicationFromTheServer) {
+  Run({});
+  ASSERT_TRUE(WaitUntil([&] { return server.CountRequests(4500) >= 1; })) << "the application definition was not asked for";
+  ASSERT_EQ(server.GetHellos().size(), 1u);
+  EXPECT_EQ(server.GetHellos()[0].version, "Version 2012-1 build 828a");
+  EXPECT_FALSE(server.GetHellos()[0].update);
+  EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(work.filePath("project.krc")); }));
+  // Opened: the program runs on with its main frame.
+  EXPECT_FALSE(client.waitForFinished(1500)) << "exit code " << client.exitCode();
+  EXPECT_EQ(client.state(), QProcess::Running);
+}
+
+TEST_F(KrcorvelProgramTest, AppliesAnUpdateOnlyWithTheUpdateOption) {
+  const QString marker = work.filePath("restarted.txt");
+  options.hello.answered = true;
+  options.hello.newProgram = "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + marker.toLocal8Bit() + "'\n";
+  Run({"--update", "two words"});
+  ASSERT_TRUE(client.waitForFinished(kStartMs));
+  EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(client.exitCode(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return QFileInfo(marker).size() > 0; }, 10000));
+  QFile file(marker);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 11) << lines.join('|').toStdString();
+  const QFileInfo program(lines[0]);
+  EXPECT_EQ(program.fileName(), "kr_tmp1");
+  EXPECT_EQ(QFileInfo(program.absolutePath()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
+  EXPECT_EQ(lines.mid(1), (QStringList{"--host", "127.0.0.1", "--port", QString::number(server.GetPort()), "--name",
+                                       "app", "--update", "two words", "-R", QStringLiteral(KR_KRCORVEL_PROGRAM)}));
+}
+
+TEST_F(KrcorvelProgramTest, RefusesAnUpdateWithoutTheUpdateOption) {
+  options.hello.answered = true;
+  options.hello.newProgram = "#!/bin/sh\nexit 0\n";
+  Run({});
+  ASSERT_TRUE(WaitUntil([&] { return server.CountRequests(4500) >= 1; }));
+  EXPECT_FALSE(client.waitForFinished(1000));
+  EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter("kr_tmp1").isEmpty());
+}
+
+} // namespace

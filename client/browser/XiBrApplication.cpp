@@ -1,0 +1,224 @@
+#include "client/browser/XiBrApplication.h"
+
+#include "client/browser/XiBrErrorDialog.h"
+#include "core/XiStringTableList.h"
+#include "database/model/XiDbKinds.h"
+#include "framework/XiResControlFactory.h"
+#include "host/native/XinApp.h"
+#include "script/XiResTextParser.h"
+#include "script/actions/XiResActionRegistry.h"
+
+#include <cstring>
+
+namespace {
+
+XiBrApplication* theApplication = nullptr;
+
+//! The catalogue message of a package fetch without a server.
+constexpr int32_t kNoServerMessage = 3164;
+// The native layer's errors.
+constexpr int32_t kFatalSeverity = 1;
+constexpr int32_t kFatalErrorMessage = 3071;
+constexpr int32_t kNativeErrorMessage = 3072;
+constexpr int32_t kNativeErrorCode = 110;
+constexpr int32_t kLayerErrorFirst = 18000;
+constexpr int32_t kLayerErrorLast = 18999;
+constexpr int32_t kLayerErrorOffset = 13000;
+
+} // namespace
+
+XiBrApplication::XiBrApplication()
+    : context(new XiBrContextImp()), normalErrorSink(new XiBrErrorDialogImp()),
+      collectedErrors(new XiErrorGroupImp(0)), currentErrorSink(collectedErrors) {
+  theApplication = this;
+}
+
+XiBrApplication::~XiBrApplication() {
+  if (context)
+    context->ClearVariables();
+  context.Clear();
+  if (theApplication == this)
+    theApplication = nullptr;
+}
+
+XiBrApplication* XiBrApplication::Instance() { return theApplication; }
+
+void XiBrApplication::Start(XinSystemSetup* setup) {
+  XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
+  if (!clientMode) {
+    mainProject = XiResProject(new XiResProjectImp(projectName, currentErrorSink, XiString(), expectedProjectVersion,
+                                                   XiResVariableContext(context.Get()), false,
+                                                   AllowsTextProjects(), false));
+  }
+  if (mainProject) {
+    openProjects.Append(mainProject);
+    applicationResource_ = GetApplicationResource();
+  }
+  if (!setup)
+    return;
+  XiProjectSettings settings;
+  settings.title = title.GetText();
+  // The record keeps pointing at the title, which lives as long as the application.
+  PrepareSystemSetup(setup, title, settings, frameOption != 0);
+}
+
+XiResource XiBrApplication::GetApplicationResource() {
+  if (!mainProject)
+    return XiResource();
+  return mainProject->GetResource(XiString(kApplicationResource), kApplicationKind, XiString(kApplicationResource), true);
+}
+
+XiString XiBrApplication::TransferFile(const XiString& package, const XiString& folder) {
+  XiString text;
+  return GetString(text, kNoServerMessage);
+}
+
+bool XiBrApplication::End() {
+  XiApplication::OnTaskDestroy();
+  return context->CloseAndRemoveDatabases();
+}
+
+int16_t XiBrApplication::HandleNativeError(int32_t code, int32_t severity, int32_t line) {
+  XiBrApplication* application = Instance();
+  if (!application)
+    return 0;
+  XiString text;
+  if (severity == kFatalSeverity) {
+    application->ShowError("%s", GetStringDefault(text, kFatalErrorMessage, "Fatal error %d.", code).GetText());
+    return 1;
+  }
+  if (code >= kLayerErrorFirst && code <= kLayerErrorLast)
+    (void)application->ReportError(kNativeErrorCode, GetString(text, code - kLayerErrorOffset));
+  else
+    (void)application->ReportError(kNativeErrorCode, GetStringDefault(text, kNativeErrorMessage, "Error %d.", code));
+  return 0;
+}
+
+bool XiBrApplication::EvaluateScriptText(const XiString& text) {
+  EnterErrorScope();
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  scope->SetParent(XiResVariableContext(context.Get()));
+  XiResTextParser parser(collectedErrors, text, XiExprContext(scope.Get()));
+  const XiExpr expression = parser.ParseExpression(false, XiString(), 0);
+  bool answer = FlushCollectedErrors();
+  if (answer)
+    answer = expression && expression->Evaluate(*scope.Get()).AsBool();
+  answer = FlushCollectedErrors() && answer;
+  LeaveErrorScope();
+  return answer;
+}
+
+bool XiBrApplication::ReportErrorObject(const XiError& error) {
+  return ReportError(error->GetCode(), error->GetMessage());
+}
+
+void ShutdownBrowserGlobals() {
+  ClearActionMakers();
+  ClearResClassFactories();
+  ClearTableKinds();
+  ClearDatabaseKinds();
+  ClearStringTables();
+}
+
+bool XiBrApplication::ReportError(int32_t code, const XiString& text) {
+  return currentErrorSink->Report(code, text);
+}
+
+void XiBrApplication::SetErrorSink(const XiError& sink) {
+  normalErrorSink = sink;
+  currentErrorSink = sink;
+}
+
+void XiBrApplication::EnterErrorScope() {
+  if (++errorScopeDepth == 1)
+    currentErrorSink = collectedErrors;
+}
+
+void XiBrApplication::LeaveErrorScope() {
+  if (--errorScopeDepth == 0)
+    currentErrorSink = normalErrorSink;
+}
+
+bool XiBrApplication::FlushCollectedErrors() {
+  if (!collectedErrors->HasError())
+    return true;
+  const bool result = currentErrorSink->ReportTo(normalErrorSink);
+  currentErrorSink->Clear();
+  return result;
+}
+
+XiResProject XiBrApplication::FindProjectForName(const XiString& name) const {
+  const char* dot = std::strchr(name.GetText(), '.');
+  if (!dot)
+    return mainProject;
+  const XiString prefix = name.Mid(0, static_cast<int32_t>(dot - name.GetText()) - 1);
+  for (int32_t index = 0; index < openProjects.Count(); ++index) {
+    const XiResProject& project = *openProjects.SlotAt(index);
+    if (project && project->GetFileName() == prefix)
+      return project;
+  }
+  return mainProject;
+}
+
+bool XiBrApplication::MayEnd() {
+  if (ending)
+    return false;
+  ending = 1;
+  const bool may = RunExitAction(mayEndExitRunning_) && XiApplication::QueryQuit() && PrepareEnd(false, XiString());
+  ending = 0;
+  return may;
+}
+
+bool XiBrApplication::EndWithQuestion(bool immediate, const XiString& question, bool runExitAction) {
+  if (ending)
+    return false;
+  ending = 1;
+  const bool may = (!runExitAction || RunExitAction(questionExitRunning_)) && XiApplication::QueryQuit() &&
+                   PrepareEnd(immediate, question);
+  ending = 0;
+  return may;
+}
+
+bool XiBrApplication::RunExitAction(uint8_t& running) {
+  if (!exitAction || running)
+    return true;
+  running = 1;
+  const XiValue result = XiValue::InitFromBool(1);
+  const XiResActionStatus status = exitAction->Execute(*context.Get(), result);
+  running = 0;
+  return status != XiResActionStatus::Abort && !(status == XiResActionStatus::Return && !result.AsBool());
+}
+
+bool XiBrApplication::PrepareEnd(bool immediate, const XiString& question) {
+  EnterErrorScope();
+  (void)FlushCollectedErrors(); // what was collected is shown; the end is decided below
+  bool may = true;
+  if (!immediate) {
+    const XiString& asked = question.IsEmpty() ? exitQuestion : question;
+    may = asked.IsEmpty() || Ask("OK", "Cancel", nullptr, "%s", asked.GetText()) != 1;
+  }
+  LeaveErrorScope();
+  return may;
+}
+
+void XiBrApplication::AddOpenContext(const XiBrContext& openContext) {
+  for (int32_t index = 0; index < openContexts.Count(); ++index) {
+    if (openContexts.SlotAt(index)->Get() == openContext.Get())
+      return;
+  }
+  openContexts.Append(openContext);
+}
+
+void XiBrApplication::RemoveOpenContext(const XiBrContextImp* openContext) {
+  for (int32_t index = 0; index < openContexts.Count(); ++index) {
+    if (openContexts.SlotAt(index)->Get() == openContext) {
+      openContexts.RemoveAt(index);
+      return;
+    }
+  }
+}
+
+void XiBrApplication::RequestRefresh() {
+  if (refreshing)
+    refreshAgain = 1;
+}

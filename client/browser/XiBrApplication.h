@@ -1,0 +1,187 @@
+// The browser application object: the one application of the process
+// (XiBrApplication::Instance), which keeps the project, the browser context in
+// which the application's actions run, the error routing and the start-up
+// settings of the command line. The client's application object
+// (DemoApplication) derives it and puts the server link in place of the
+// gateway operations, which here answer that no link exists.
+//
+// Error routing: ReportError goes to the current sink. At construction that
+// is the collecting group, so every error of the start is collected; the
+// outermost error scope switches to the collecting group on entry and back to
+// the normal sink on exit, and FlushCollectedErrors hands what was collected
+// to the normal sink.
+#pragma once
+
+#include "client/browser/XiBrContext.h"
+#include "core/XiArray.h"
+#include "core/XiError.h"
+#include "core/XiErrorGroup.h"
+#include "core/XiString.h"
+#include "framework/app/XiApplication.h"
+#include "host/contract/XinContract.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResource.h"
+#include "resources/project/XiResProject.h"
+#include "script/actions/XiResAction.h"
+
+#include <QObject>
+
+#include <cstdint>
+
+class XiBrApplication : public QObject, public XiApplication {
+  Q_OBJECT
+public:
+  //! The title of the application when the project sets none.
+  static constexpr const char* kDefaultTitle = "Kestravane Corvel";
+  //! The kind and name of the application definition resource.
+  static constexpr int32_t kApplicationKind = 3594;
+  static constexpr const char* kApplicationResource = "Application";
+
+  XiBrApplication();
+  ~XiBrApplication() override;
+  XiBrApplication(const XiBrApplication&) = delete;
+  XiBrApplication& operator=(const XiBrApplication&) = delete;
+
+  //! The one application; null before it is made and after it went.
+  static XiBrApplication* Instance();
+
+  // ---- the browser operations
+  //! Opens the project named by projectName from disk unless the client put
+  //! one in place (clientMode), reads its application resource, and prepares
+  //! the host's start-up record (the framework's PrepareSystemSetup).
+  virtual void Start(XinSystemSetup* setup);
+  virtual bool AllowsTextProjects() { return true; }
+  //! Sends the message without waiting; nothing without a link.
+  virtual void PostMessage(const XiResNode& message) {}
+  //! The next message the server pushed; empty without a link.
+  virtual XiResource TakePushedMessage() { return XiResource(); }
+  //! Sends the request and waits for its reply; the empty handle means failure.
+  virtual XiResource RoundTrip(const XiResNode& request) { return XiResource(); }
+  virtual bool IsConnected() { return false; }
+  //! A link option as the hello set it; empty without a link.
+  virtual XiString GetLinkText(const XiString& name) { return XiString(); }
+  //! Brings a file package of the server into a folder; the error text, empty on success.
+  virtual XiString TransferFile(const XiString& package, const XiString& folder);
+  virtual bool ContinueStartup() { return true; }
+  virtual void SignalDatabaseChange() {}
+  //! The main project's resource "Application" of kind 3594; empty without one.
+  virtual XiResource GetApplicationResource();
+
+  // ---- the framework application's side
+  //! The host's native event 38: the link to the server closed.
+  virtual void ConnectionLost() {}
+  //! The host's native event 39: requests the server pushed are waiting.
+  virtual void RunServerCommands() {}
+  void OnMain38() override { ConnectionLost(); }
+  void OnMain39() override { RunServerCommands(); }
+  //! The framework asks before the application ends: MayEnd.
+  bool QueryQuit() override { return MayEnd(); }
+
+  // ---- the end of the application
+  //! Whether the application may end: the exit action (a return with a false
+  //! result or an abort keeps it running), the framework's own check that
+  //! closes the windows, then PrepareEnd. False at once while an end is
+  //! being prepared.
+  bool MayEnd();
+  //! As MayEnd for the Exit action: the exit action runs only when asked, and
+  //! PrepareEnd gets the immediate flag and the question.
+  bool EndWithQuestion(bool immediate, const XiString& question, bool runExitAction);
+  //! Inside an error scope: flushes; an immediate end may always go; else
+  //! the question (the argument, else exitQuestion) is asked with "OK" and
+  //! "Cancel", and "Cancel" keeps the application running.
+  bool PrepareEnd(bool immediate, const XiString& question);
+  void SetExitAction(const XiResAction& action) { exitAction = action; }
+  void SetExitQuestion(const XiString& question) { exitQuestion = question; }
+
+  // ---- contexts and refresh
+  //! Lists a browser context in use once.
+  void AddOpenContext(const XiBrContext& openContext);
+  //! Removes the first entry of the context.
+  void RemoveOpenContext(const XiBrContextImp* openContext);
+  int32_t GetOpenContextCount() const { return openContexts.Count(); }
+  //! While a Refresh runs, marks that it must run once more; else nothing.
+  void RequestRefresh();
+  bool IsRefreshRequested() const { return refreshAgain != 0; }
+  //! The end of the run: the framework's own end, then the context closes and
+  //! drops its databases; false when one of them did not close.
+  virtual bool End();
+  //! The framework's end operation (the main window goes): End.
+  void OnTaskDestroy() override { (void)End(); }
+
+  //! The native layer's error hook that Start installs: a fatal error shows
+  //! message 3071 and answers 1 (the native layer ends the process); codes
+  //! 18000 to 18999 are reported with code 110 and the text of message
+  //! (code - 13000), any other with code 110 and message 3072; these answer 0.
+  static int16_t HandleNativeError(int32_t code, int32_t severity, int32_t line);
+  //! Parses the text as an expression in a new scope below the application's
+  //! context and answers its Boolean value; false when it does not parse or
+  //! the user stops at the errors (the automation method "ProcessCorvelScript").
+  bool EvaluateScriptText(const XiString& text);
+
+  // ---- error routing
+  bool ReportError(int32_t code, const XiString& text);
+  //! Reports the error object's code and text to the current sink.
+  bool ReportErrorObject(const XiError& error);
+  void SetErrorSink(const XiError& sink);
+  void EnterErrorScope();
+  void LeaveErrorScope();
+  //! Hands every collected error to the normal sink; false when the user chose to stop.
+  bool FlushCollectedErrors();
+
+  //! The main project for an empty name or a name without "."; otherwise the
+  //! open project whose name is the text before the first ".", else the main project.
+  XiResProject FindProjectForName(const XiString& name) const;
+
+  const XiBrContext& GetContext() const { return context; }
+  const XiErrorGroup& GetCollectedErrors() const { return collectedErrors; }
+  const XiError& GetCurrentErrorSink() const { return currentErrorSink; }
+  const XiResProject& GetMainProject() const { return mainProject; }
+  //! The application definition resource the start read; empty without one.
+  const XiResource& GetStartApplicationResource() const { return applicationResource_; }
+  const XiString& GetProjectName() const { return projectName; }
+  const XiStringArray& GetArguments() const { return arguments; }
+  const XiStringArray& GetActionTexts() const { return actionTexts; }
+  bool IsClientMode() const { return clientMode != 0; }
+  bool IsTestMode() const { return testMode != 0; }
+  bool IsQuitRequested() const { return quitRequested != 0; }
+  bool HasNumberedProjectFiles() const { return numberedProjectFiles != 0; }
+  bool WatchesFiles() const { return watchFiles != 0; }
+
+protected:
+  //! Runs the exit action unless it runs already; false when it keeps the application running.
+  bool RunExitAction(uint8_t& running);
+
+  XiString exitQuestion;
+  XiString title{kDefaultTitle};
+  XiString projectName{"project"};
+  uint8_t numberedProjectFiles = 0;
+  XiResProject mainProject;
+  XiString projectVersion{"0.30"};
+  XiString expectedProjectVersion;
+  XiBrContext context;
+  XiError normalErrorSink;
+  XiErrorGroup collectedErrors;
+  XiError currentErrorSink;
+  int32_t errorScopeDepth = 0;
+  uint8_t clientMode = 0;
+  uint8_t quitRequested = 0;
+  uint8_t watchFiles = 1;
+  XiStringArray arguments{10};
+  XiStringArray actionTexts{10};
+  uint8_t testMode = 0;
+  XiTypedArray<XiResProject> openProjects{10};
+  uint8_t frameOption = 1;  //!< handed to the framework's start-up record
+  XiResAction exitAction;
+  uint8_t refreshing = 0;
+  uint8_t refreshAgain = 0;
+  uint8_t ending = 0;       //!< an end is being prepared
+  XiTypedArray<XiBrContext> openContexts{10};
+  uint8_t mayEndExitRunning_ = 0;    //!< MayEnd's exit action runs
+  uint8_t questionExitRunning_ = 0;  //!< EndWithQuestion's exit action runs
+  XiResource applicationResource_; //!< the application definition the start read
+};
+
+//! Empties the program-wide registries at the very end of the run, after the
+//! application object went: the action makers, the resource makers, the
+//! table and database kinds and the message catalogue.
+void ShutdownBrowserGlobals();

@@ -1,0 +1,78 @@
+// SQL text of expressions and values for the program's SQL databases.
+//
+// XiDbSQLExprTextInfoImp is the text writer that expression trees write
+// themselves through when they become SQL: literals in the engine's syntax
+// (its date pictures, its escapes), the database's quote character for
+// names, and equalities between the access rows of a query handed to the
+// SELECT builder, which adds the outer-join marker of the older engines.
+// The literal rules live once, in XiDbSqlLiteral, which the SQL tables'
+// INSERT, UPDATE and DELETE texts share.
+//
+// Names are written between quote characters with every quote character
+// inside them doubled, so no name can end its identifier early; owner and
+// table are quoted apart.
+#pragma once
+
+#include "core/XiExpr.h"
+#include "core/XiExprTextInfo.h"
+#include "core/XiString.h"
+#include "core/XiValue.h"
+#include "database/model/XiDbDatabase.h"
+
+#include <cstdint>
+
+class XiDbDatabaseImp;
+class XiDbSqlSelectBuilder;
+
+//! The ODBC engine code of the database (1 to 10), 0 for any other database.
+int32_t XiDbSqlDialectOf(const XiDbDatabaseImp* database);
+//! The database's quote character for names; '"' without a database.
+char XiDbSqlQuoteCharOf(const XiDbDatabaseImp* database);
+
+//! The name between quote characters, a quote character inside it doubled.
+XiString XiDbSqlQuoteName(char quote, const XiString& name);
+//! The quoted owner and "." when the owner is not empty, then the quoted name.
+XiString XiDbSqlQualifiedName(char quote, const XiString& owner, const XiString& name);
+
+//! The text as a string literal: single quotes doubled, and backslashes too
+//! on the engines that read a backslash as an escape (MySQL only).
+XiString XiDbSqlTextLiteral(const XiDbDatabaseImp* database, const XiString& text);
+//! A DateTime, Date or Time value as a literal of the database: its picture,
+//! between "#" for Access and single quotes elsewhere; SQL Server's Time
+//! values on 1980-01-01.
+XiString XiDbSqlDateLiteral(const XiDbDatabaseImp* database, const XiValueImp& value);
+//! A non-null value as an SQL literal of the database: texts and dates as
+//! above, Booleans 'T' and 'F', every other type as its own text unquoted.
+XiString XiDbSqlLiteral(const XiDbDatabaseImp* database, const XiValueImp& value);
+
+//! The text writer of SQL text; made per piece of text and released after it.
+class XiDbSQLExprTextInfoImp : public XiExprTextInfoImp {
+  XI_ROOT_IDENTITY(XiDbSQLExprTextInfoImp)
+public:
+  //! Names are quoted; the builder (may be null) writes equalities.
+  XiDbSQLExprTextInfoImp(XiExprStyle style, XiDbDatabaseImp* database, XiDbSqlSelectBuilder* builder);
+  ~XiDbSQLExprTextInfoImp() override;
+  XiDbSQLExprTextInfoImp(const XiDbSQLExprTextInfoImp&) = delete;
+  XiDbSQLExprTextInfoImp& operator=(const XiDbSQLExprTextInfoImp&) = delete;
+
+  //! In the SQL style: empty for a null (the node writes NULL or IS NULL),
+  //! else XiDbSqlLiteral. In the other styles texts stand between double
+  //! quotes unchanged, Booleans TRUE and FALSE in the description style.
+  XiString GetValueText(const XiValue& value) override;
+  //! A conversion to a variable writes its operand alone; an equality goes
+  //! through the builder; any other node writes itself.
+  XiString GetExpressionText(XiExprImp& expression) override;
+  char GetQuoteChar() const override;
+
+  XiDbDatabaseImp* GetDatabase() const { return database_.Get(); }
+
+private:
+  XiHandle<XiDbDatabaseImp> database_; //!< kept alive while the writer lives
+  XiDbSqlSelectBuilder* builder_;  //!< not owned: outlives every writer it makes
+};
+
+using XiDbSQLExprTextInfo = XiHandle<XiDbSQLExprTextInfoImp>;
+
+//! The SQL text (style 2) of the expression on the database; the builder,
+//! when given, writes the equalities.
+XiString XiDbSqlTextOf(const XiExpr& expression, XiDbDatabaseImp* database, XiDbSqlSelectBuilder* builder);

@@ -1,0 +1,115 @@
+// SQL text of values and expressions for every engine: string, date, time
+// and Boolean literals, the other styles of the writer, quoted names and the
+// conversion node that leaves no trace.
+#include "database/sql/XiDbSqlText.h"
+
+#include "database/sql/tests/SqlTestSupport.h"
+#include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprConvertToVariable.h"
+#include "script/expr/XiExprValue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using sqltest::DateValue;
+using sqltest::DialectDatabase;
+
+struct LiteralCase {
+  int32_t dialect;
+  const char* text;     //!< the String O'Neil\x
+  const char* dateTime; //!< 2012-03-04 05:06:07.000
+  const char* date;     //!< 2012-03-04
+  const char* time;     //!< 10:20:30.400
+};
+
+// Backslashes are doubled only where the engine reads them as escapes (MySQL);
+// Access delimits every date and time literal with "#".
+const LiteralCase kLiteralCases[] = {
+    {kOdbcSqlAnywhere5, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
+    {kOdbcAccess, "'O''Neil\\x'", "#03-04-2012 05:06:07#", "#03-04-2012 00:00:00#", "#0000-00-00 10:20:30.400#"},
+    {kOdbcOracle, "'O''Neil\\x'", "'2012-03-04 05:06:07'", "'2012-03-04 00:00:00'", "'0000-00-00 10:20:30'"},
+    {kOdbcSqlServer, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'1980-01-01 10:20:30.400'"},
+    {kOdbcInformix, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
+    {kOdbcPervasive, "'O''Neil\\x'", "'2012-03-04 05:06:07'", "'2012-03-04'", "'10:20:30'"},
+    {kOdbcAdaptive7, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
+    {kOdbcDb2, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
+    {kOdbcAdaptive8, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
+    {kOdbcMySql, "'O''Neil\\\\x'", "'2012-03-04 05:06:07'", "'2012-03-04'", "'10:20:30'"},
+};
+
+class SqlLiteralTest : public ::testing::TestWithParam<LiteralCase> {
+protected:
+  std::string Text(const XiValue& value) {
+    const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(XiExprStyle::DatabaseSql, database.Get(), nullptr));
+    return writer->GetValueText(value).GetText();
+  }
+  XiHandle<DialectDatabase> database{new DialectDatabase(GetParam().dialect)};
+};
+
+TEST_P(SqlLiteralTest, WritesTheEnginesLiterals) {
+  const LiteralCase& expected = GetParam();
+  EXPECT_EQ(Text(XiValue::InitFromText("O'Neil\\x")), expected.text);
+  EXPECT_EQ(Text(DateValue(XiTypeCode::DateTime, 2012, 3, 4, 5, 6, 7, 0)), expected.dateTime);
+  EXPECT_EQ(Text(DateValue(XiTypeCode::Date, 2012, 3, 4, 0, 0, 0, 0)), expected.date);
+  EXPECT_EQ(Text(DateValue(XiTypeCode::Time, 1900, 1, 1, 10, 20, 30, 400)), expected.time);
+  EXPECT_EQ(Text(XiValue::InitFromText("")), "''");
+  EXPECT_EQ(Text(XiValue::InitFromBool(1)), "'T'");
+  EXPECT_EQ(Text(XiValue::InitFromBool(0)), "'F'");
+  EXPECT_EQ(Text(XiValue::InitFromLong(42)), "42");
+  XiValue null = XiValue::InitFromLong(1);
+  null->SetNull(true);
+  EXPECT_EQ(Text(null), ""); // the binary node writes NULL or IS NULL
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqlLiteralTest, ::testing::ValuesIn(kLiteralCases),
+                         [](const ::testing::TestParamInfo<LiteralCase>& info) {
+                           return std::string(sqltest::EngineName(info.param.dialect));
+                         });
+
+class SqlTextWriterTest : public ::testing::Test {
+protected:
+  void SetUp() override { InstallExprNodeMakers(); }
+  std::string Text(XiExprStyle style, const XiValue& value) {
+    const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(style, database.Get(), nullptr));
+    return writer->GetValueText(value).GetText();
+  }
+  XiHandle<DialectDatabase> database{new DialectDatabase(kOdbcSqlServer)};
+};
+
+TEST_F(SqlTextWriterTest, OtherStylesWriteTextsBetweenDoubleQuotesUnescaped) {
+  EXPECT_EQ(Text(XiExprStyle::Script, XiValue::InitFromText("O'Neil\\x")), "\"O'Neil\\x\"");
+  XiValue null = XiValue::InitFromText("x");
+  null->SetNull(true);
+  EXPECT_EQ(Text(XiExprStyle::Script, null), "NULL");
+  EXPECT_EQ(Text(XiExprStyle::Description, XiValue::InitFromBool(1)), "TRUE");
+  EXPECT_EQ(Text(XiExprStyle::Script, XiValue::InitFromLong(42)), "42");
+}
+
+TEST_F(SqlTextWriterTest, AnswersForItsOwnClassOnly) {
+  const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(XiExprStyle::DatabaseSql, database.Get(), nullptr));
+  EXPECT_TRUE(writer->IsKindOf(XiDbSQLExprTextInfoImp::StaticClassId()));
+  EXPECT_FALSE(writer->IsKindOf(XiExprTextInfoImp::StaticClassId()));
+  EXPECT_EQ(writer->GetQuoteChar(), '"');
+  const XiHandle<DialectDatabase> mysql(new DialectDatabase(kOdbcMySql));
+  EXPECT_EQ(XiDbSQLExprTextInfo(new XiDbSQLExprTextInfoImp(XiExprStyle::DatabaseSql, mysql.Get(), nullptr))
+                ->GetQuoteChar(),
+            '`');
+}
+
+TEST_F(SqlTextWriterTest, NamesDoubleTheQuoteCharacter) {
+  EXPECT_STREQ(XiDbSqlQuoteName('`', "a`b").GetText(), "`a``b`");
+  EXPECT_STREQ(XiDbSqlQualifiedName('"', "dbo", "Or\"ders").GetText(), "\"dbo\".\"Or\"\"ders\"");
+  EXPECT_STREQ(XiDbSqlQualifiedName('"', "", "Orders").GetText(), "\"Orders\"");
+}
+
+TEST_F(SqlTextWriterTest, ConversionToAVariableWritesItsOperandAlone) {
+  const XiExpr literal = XiExprValueImp::Make(XiValue::InitFromLong(7));
+  const XiExpr converted = XiExprConvertToVariableImp::Make(literal);
+  ASSERT_TRUE(converted);
+  EXPECT_STREQ(XiDbSqlTextOf(converted, database.Get(), nullptr).GetText(), "7");
+}
+
+} // namespace

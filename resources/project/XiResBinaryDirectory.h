@@ -1,0 +1,107 @@
+// The records of a binary project's descriptor, read without a node tree.
+//
+// A large project's descriptor holds one Resource or StringResource composite
+// per resource; reading it as a tree makes a node, a definition, a value and
+// an error reference for every element, to drop them all once the entries are
+// made. XiResBinaryDirectory reads the descriptor chain's records as flat
+// records instead: the top-level elements and, for a composite, its elements,
+// in chain order. It reads them with the very reads the binary stream makes,
+// and accepts only what the stream reads without remark and without schema:
+// top-level composites of name, string and long elements, and top-level name,
+// string and long elements. An include (1101), a transparent element (1848), a
+// builder-hint list (1849), a nested composite, any other kind, a text holding
+// a zero byte, a cut or damaged chain: Read answers false, and the caller
+// reads the descriptor as a tree, which reports what it meets.
+//
+// An element whose handling must report goes through the tree form after all:
+// BuildTree gives it as the stream would have read it, so the project's own
+// reading of a tree element handles it with every message.
+#pragma once
+
+#include "core/XiString.h"
+#include "resources/binary/XiResBinaryData.h"
+#include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResNode.h"
+#include "resources/nodes/XiResSchema.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiResBinaryDirectory {
+public:
+  //! One element of the descriptor.
+  struct Record {
+    uint32_t id = 0;
+    XiResKind kind = XiResKind::Composite;
+    int32_t number = 0;  //!< a long element's value
+    uint32_t first = 0;  //!< a composite's first element in the field list
+    uint32_t count = 0;  //!< a composite's element count
+    XiString text;       //!< a name or string element's value
+  };
+
+  //! Reads the chain's records to its end (or its top-level end record);
+  //! false when the chain holds anything the records above do not take, or a
+  //! read fails (which the chain reports to the container's sink).
+  [[nodiscard]] bool Read(XiResBinaryBlockImp& chain);
+
+  //! The top-level elements in chain order.
+  const std::vector<Record>& Elements() const { return elements_; }
+  //! Element i of a composite.
+  const Record& Field(const Record& composite, uint32_t index) const {
+    return fields_[composite.first + index];
+  }
+
+  //! The element as the binary stream reads it without schema (nodes of
+  //! unnamed definitions of the records' ids and kinds, each with the
+  //! reference), as the first child of a new root of the definition; a second
+  //! child, the sentinel, stands after it, so that a walk of the root shows
+  //! whether it would go on with the next element.
+  XiResNode BuildTree(const Record& element, const XiResBaseProperty& rootDefinition,
+                      const XiResErrorReference& reference, XiResNode& sentinel) const;
+
+  //! The reader of a composite element for ReadResourceEntry: it walks the
+  //! composite's elements and gives their values; where the node reader would
+  //! report (a kind that is not asked for, an invalid value, an unexpected
+  //! element) it reports nothing and is refused.
+  class EntryReader {
+  public:
+    EntryReader(const XiResBinaryDirectory& directory, const Record& element)
+        : directory_(directory), element_(element) {}
+
+    bool ExpectComposite() { return element_.kind == XiResKind::Composite || Refuse(); }
+    bool Next() { return ++index_ < element_.count; }
+    int32_t GetPropertyId() const { return static_cast<int32_t>(Current().id); }
+    XiString GetName() { return Text(XiResKind::Name); }
+    XiString GetString() { return Text(XiResKind::String); }
+    int32_t GetLong() { return Current().kind == XiResKind::Long ? Current().number : (Refuse(), 0); }
+    bool ReportInvalidValue() { return Refuse(); }
+    bool ReportUnexpectedProperty() { return Refuse(); }
+    //! True once the node reader would have reported.
+    bool Refused() const { return refused_; }
+
+  private:
+    const Record& Current() const { return directory_.Field(element_, static_cast<uint32_t>(index_)); }
+    XiString Text(XiResKind kind) { return Current().kind == kind ? Current().text : (Refuse(), XiString()); }
+    bool Refuse() {
+      refused_ = true;
+      return false;
+    }
+
+    const XiResBinaryDirectory& directory_;
+    const Record& element_;
+    int64_t index_ = -1;
+    bool refused_ = false;
+  };
+
+private:
+  //! The record's head; false on a failed read.
+  bool ReadHeader(XiResBinaryBlockImp& chain, Record& record);
+  //! The value of a name, string or long record; false for another kind.
+  bool ReadValue(XiResBinaryBlockImp& chain, Record& record);
+  bool ReadComposite(XiResBinaryBlockImp& chain, Record& record);
+  bool ReadText(XiResBinaryBlockImp& chain, XiString& text);
+
+  std::vector<Record> elements_;
+  std::vector<Record> fields_;
+  std::vector<uint8_t> bytes_; //!< a text's bytes as they are read
+};
