@@ -70,7 +70,7 @@ XI_OBJ* FindControl(XI_OBJ* object, Test test) {
 void AfterMove(XI_OBJ* itf, XI_OBJ* old) {
   if (!Alive(itf))
     return;
-  if (old && old->type != XIT_CELL && !xi_obj_in_live_itf(old, itf))
+  if (old && !xi_obj_alive(itf, old))
     return;
   XI_OBJ* focus = itf->v.itf->focus;
   if (xi_takes_text(old) != xi_takes_text(focus))
@@ -275,7 +275,9 @@ int16_t FieldStep(XI_OBJ* field, XinEvent* native, bool* left_over) {
     answer = xi_field_hooks().event(field, native);
   }
   *left_over = answer == 0;
-  if (data && Alive(itf) && (data->enter_nav_on || data->enter_target) && field->mark == 0 &&
+  if (!xi_obj_alive(itf, field))
+    return answer; // deleted by a handler of its events
+  if (data && (data->enter_nav_on || data->enter_target) && field->mark == 0 &&
       field->cid != data->enter_target && xi_field_hooks().text_unchanged(field))
     field->mark = 1;
   return answer;
@@ -379,9 +381,16 @@ int16_t xi_dispatch(XI_OBJ* object, XinEvent* native, bool with_children) {
     data->hover_button = nullptr;
   }
   bool left_over = false;
+  XI_OBJ* parent = object->parent;
   int16_t answer = ObjectStep(object, native, &left_over);
   if (!Alive(itf))
     return answer;
+  // A handler may have deleted the object (and with it its subtree) while it had the event.
+  if (!xi_obj_alive(itf, object)) {
+    if (!answer && left_over && native->type != XinEventUpdate && xi_obj_alive(itf, parent))
+      answer = xi_dispatch(parent, native, false);
+    return answer;
+  }
   if (native->type == XinEventChar && (object->type == XIT_FIELD || object->type == XIT_LIST) && data->pasting)
     left_over = false;
   const bool walk = with_children && object->type != XIT_GROUP && object->type != XIT_LIST && !answer;
@@ -390,7 +399,7 @@ int16_t xi_dispatch(XI_OBJ* object, XinEvent* native, bool with_children) {
       xi_paint_rects_in_order(itf);
     int32_t count = 0;
     XI_OBJ** children = xi_children_get(object, &count);
-    for (int32_t i = 0; i < count && Alive(itf); ++i) {
+    for (int32_t i = 0; i < count && Alive(itf) && xi_obj_alive(itf, object); ++i) {
       // Rectangles of the interface were painted in containment order above.
       if (object->type == XIT_ITF && native->type == XinEventUpdate && children[i]->type == XIT_RECT)
         continue;
@@ -401,7 +410,7 @@ int16_t xi_dispatch(XI_OBJ* object, XinEvent* native, bool with_children) {
       }
       children = xi_children_get(object, &count);
     }
-    if (!Alive(itf))
+    if (!Alive(itf) || !xi_obj_alive(itf, object))
       return answer;
     if (object->type == XIT_ITF && native->type == XinEventUpdate)
       xi_default_button_redraw(itf);
@@ -411,8 +420,8 @@ int16_t xi_dispatch(XI_OBJ* object, XinEvent* native, bool with_children) {
     hovered->v.btn->hover = 0;
     xi_button_redraw(hovered);
   }
-  if (!answer && native->type != XinEventUpdate && left_over && Alive(itf) && object->parent)
-    answer = xi_dispatch(object->parent, native, false);
+  if (!answer && native->type != XinEventUpdate && left_over && Alive(itf) && parent)
+    answer = xi_dispatch(parent, native, false);
   return answer;
 }
 

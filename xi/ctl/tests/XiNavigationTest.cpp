@@ -443,3 +443,43 @@ TEST_F(XiNavigationTest, GroupsHearOfTheFocusEnteringAndLeavingTheirMembers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, AFieldDeletedByTheHandlerOfItsLeavingEventIsNeverReadAgain) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+    if (event->type == XIE_OFF_FIELD && event->object.obj->cid == kName)
+      xi_delete(event->object.obj);
+  };
+  Key(Qt::Key_Tab);
+  XiTestHost::Script() = nullptr;
+  EXPECT_EQ(Obj(kName), nullptr);
+  EXPECT_EQ(FocusCid(), kCity);
+}
+
+TEST_F(XiNavigationTest, ATargetDeletedByItsOwnEnteringEventLeavesTheFocusOnTheInterface) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == XIE_ON_FIELD && event->object.obj->cid == kCity)
+      xi_delete(event->object.obj);
+  };
+  Key(Qt::Key_Tab);
+  XiTestHost::Script() = nullptr;
+  EXPECT_EQ(Obj(kCity), nullptr);
+  EXPECT_EQ(xi_get_focus(itf_), itf_);
+}
+
+TEST_F(XiNavigationTest, AButtonDeletedWhileItIsPressedEndsThePressQuietly) {
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == XIE_BUTTON)
+      xi_delete(event->object.obj);
+  };
+  QTest::mouseClick(input_, Qt::LeftButton, Qt::NoModifier, QPoint(40, 20));
+  XiTestHost::Pump();
+  Key(Qt::Key_Space); // the focus button goes the same way by key
+  XiTestHost::Script() = nullptr;
+  EXPECT_EQ(Obj(kOk), nullptr);
+}
+
+} // namespace
