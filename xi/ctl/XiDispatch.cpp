@@ -217,7 +217,7 @@ int16_t InterfaceKeys(XI_OBJ* itf, XinEvent* native) {
         return 0;
       if (control->v.btn->type == 1 || control->v.btn->type == 2)
         (void)xi_focus_set(control, 9);
-      if (Alive(itf))
+      if (xi_obj_alive(itf, control))
         SendButton(itf, control);
     } else {
       (void)xi_focus_set(control, 9);
@@ -498,7 +498,7 @@ void xi_control_event(XI_OBJ* itf, XinEvent* native) {
     if (!(xi_obj_attrib(object) & XI_ATR_ENABLED))
       return;
     if (object->v.btn->type == 0 || xi_focus_set(object, 3))
-      if (Alive(itf))
+      if (xi_obj_alive(itf, object))
         SendButton(itf, object);
     return;
   }
