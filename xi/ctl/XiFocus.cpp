@@ -431,10 +431,6 @@ XI_OBJ* Descend(XI_OBJ* object) {
   return object;
 }
 
-bool InTree(XI_OBJ* object, XI_OBJ* itf) {
-  return StillThere(itf, object);
-}
-
 XI_OBJ* Resolve(XI_OBJ* requested, XI_OBJ* old, int16_t adjust, int32_t direction, bool redirected) {
   XI_OBJ* itf = requested->itf;
   XI_OBJ* target = Descend(requested);
@@ -443,8 +439,8 @@ XI_OBJ* Resolve(XI_OBJ* requested, XI_OBJ* old, int16_t adjust, int32_t directio
   if ((target->type == XIT_BTN || target->type == XIT_FIELD || target->type == XIT_LIST) &&
       !xi_obj_focusable(target))
     xi_raise(20007, 0);
-  if (!InTree(target, itf)) {
-    if (!old || !InTree(old, itf))
+  if (!StillThere(itf, target)) {
+    if (!old || !StillThere(itf, old))
       return itf;
     target = xi_tab_next(old, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY)));
     return target ? target : itf;
