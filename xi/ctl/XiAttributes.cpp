@@ -98,13 +98,12 @@ void InvalidateLine(XI_OBJ* line, int32_t changed) {
 void SetList(XI_OBJ* list, int32_t changed, int32_t attrib) {
   XI_LIST_DATA* data = list->v.list;
   XI_ITF_DATA* itf = xi_itf_data(list->itf);
-  if ((attrib & XI_ATR_VISIBLE) && !data->scrolled_to_start && itf && itf->state == 1) {
-    data->scrolled_to_start = 1;
-    (void)xi_scroll_internal(list, 1003, data->initial_record); // an empty list scrolls nowhere
-  }
   data->attrib = attrib;
   if (LM_RECORD* lm = ListManager(list))
     lm->attrib = attrib;
+  // A list hidden while its interface was built fetches its first rows when it first shows.
+  if ((attrib & XI_ATR_VISIBLE) && !data->scrolled_to_start && itf && itf->state == 1)
+    xi_list_scroll_to_start(list);
   for (XinWindow* bar : {data->vscroll, data->hscroll}) {
     if (!bar)
       continue;

@@ -3,6 +3,7 @@
 #include "host/native/XinFocus.h"
 #include "xi/XiBitmap.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
@@ -163,6 +164,37 @@ TEST_F(XiListFocusTest, AColumnBitmapReachesTheListManagersHeading) {
   xi_set_bitmap(value, nullptr);
   EXPECT_EQ(bitmap->ref_count, 1);
   xi_bitmap_destroy(bitmap);
+}
+
+} // namespace
+
+namespace {
+
+//! The same list, hidden while its interface is built.
+class XiHiddenListTest : public XiListFocusTest {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+    static const XinRect kWindow{20, 20, 320, 420};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, ListHandler, &kWindow, "Hidden list", 0);
+    XI_OBJ_DEF* list = xi_add_list_def(def, kList, 48, 16, 120, XI_ATR_ENABLED, 0, 0, 0, 0, 0, kList);
+    xi_add_column_def(list, kValue, XI_ATR_FOCUSABLE, 20, 48, 12, "Value");
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+    ASSERT_NE(itf_, nullptr);
+    XiTestHost::Pump();
+  }
+};
+
+TEST_F(XiHiddenListTest, ShowingTheListForTheFirstTimeFetchesItsFirstRows) {
+  XI_OBJ* list = xi_get_obj(itf_, kList);
+  LM_RECORD* lm = list->v.list->lm;
+  ASSERT_NE(lm, nullptr);
+  EXPECT_EQ(lm_get_nbr_rows(lm), 0);
+  xi_set_attrib(list, XI_ATR_FOCUSABLE);
+  EXPECT_GT(lm_get_nbr_rows(lm), 0);
+  EXPECT_EQ(lm->attrib, XI_ATR_FOCUSABLE);
 }
 
 } // namespace
