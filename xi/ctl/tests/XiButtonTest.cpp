@@ -11,6 +11,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/ctl/XiDispatch.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/tests/XiTestHost.h"
 
@@ -330,6 +331,36 @@ TEST_F(XiButtonTest, ANativeButtonsControlEventPressesItAndACheckBoxTakesTheFocu
   EXPECT_EQ(xi_get_focus(itf_), Obj(2));
   control(3); // disabled
   EXPECT_EQ(Pressed(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, HoverFollowsTheMouseAndTheHandCursorIsAskedForByPreference) {
+  Button(def_, 1, XinRect{8, 8, 32, 88}, "OK")->bitmap_c = Picture(0x0000FF); // its hover picture
+  Button(def_, 2, XinRect{40, 8, 64, 88}, "Plain");
+  ASSERT_NE(Build(), nullptr);
+  auto move = [this](int32_t v, int32_t h) {
+    XinEvent event{};
+    event.type = XinEventMouseMove;
+    event.mouse.v = v;
+    event.mouse.h = h;
+    return xi_dispatch(itf_, &event, true);
+  };
+  EXPECT_EQ(move(20, 40), 0);
+  EXPECT_EQ(Obj(1)->v.btn->hover, 1);
+  EXPECT_EQ(xi_itf_data(itf_)->hover_button, Obj(1));
+  EXPECT_EQ(move(200, 200), 0);
+  EXPECT_EQ(Obj(1)->v.btn->hover, 0);
+  EXPECT_EQ(xi_itf_data(itf_)->hover_button, nullptr);
+  Obj(2)->v.btn->hand_cursor = 1;
+  EXPECT_EQ(move(50, 40), 7); // preference 57 is on by default
+  xi_set_pref(57, 0);
+  EXPECT_EQ(move(51, 40), 0);
+  Obj(2)->v.btn->hand_cursor = 0;
+  xi_set_pref(56, 1);
+  EXPECT_EQ(move(52, 40), 7);
 }
 
 } // namespace
