@@ -150,11 +150,15 @@ XI_OBJ* Stop(XI_OBJ* candidate, int32_t key, bool forward) {
   return candidate;
 }
 
+//! More steps than any tab chain can have: a chain that loops without passing its start or its
+//! first object again would otherwise walk for ever.
+constexpr int32_t kMaxSteps = 0x10000;
+
 XI_OBJ* WalkForward(XI_OBJ* start, int32_t key) {
   XI_OBJ* itf = start->itf;
   XI_OBJ* first = nullptr;
   XI_OBJ* current = start;
-  for (;;) {
+  for (int32_t steps = 0; steps < kMaxSteps; ++steps) {
     const int32_t cid = NextCid(current);
     XI_OBJ* next = cid == -1 ? nullptr : xi_get_obj(itf, cid);
     if (!next)
@@ -167,13 +171,16 @@ XI_OBJ* WalkForward(XI_OBJ* start, int32_t key) {
     if (XI_OBJ* result = Stop(next, key, true))
       return result;
   }
+  return start;
 }
 
 XI_OBJ* WalkBackward(XI_OBJ* start, int32_t key) {
   XI_OBJ* first = nullptr;
   XI_OBJ* current = start;
   XI_OBJ* result = nullptr;
-  for (;;) {
+  for (int32_t steps = 0;; ++steps) {
+    if (steps >= kMaxSteps)
+      return start;
     XI_OBJ* prev = PrevOf(current);
     if (!prev)
       return nullptr;

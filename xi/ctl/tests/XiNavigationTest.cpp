@@ -483,3 +483,18 @@ TEST_F(XiNavigationTest, AButtonDeletedWhileItIsPressedEndsThePressQuietly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, AChainThatLoopsPastItsFirstObjectEndsAtTheStart) {
+  // OK -> Cancel (hidden) -> Name -> City -> Name ...: neither the start nor the first object comes
+  // round again, and no object of the loop takes the focus.
+  Obj(kCancel)->v.btn->attrib = XI_ATR_ENABLED;
+  Obj(kCancel)->v.btn->tab_cid = kName;
+  Obj(kCity)->v.field->tab_cid = kName;
+  Obj(kName)->v.field->attrib = XI_ATR_VISIBLE;
+  Obj(kCity)->v.field->attrib = XI_ATR_VISIBLE;
+  EXPECT_EQ(xi_tab_next(Obj(kOk), XI_TAB_NEXT, 9), Obj(kOk));
+}
+
+} // namespace
