@@ -364,3 +364,25 @@ TEST_F(XiButtonTest, HoverFollowsTheMouseAndTheHandCursorIsAskedForByPreference)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, TabStyleRadioButtonsDrawAsTabsAndStayExclusive) {
+  XinRect area{8, 8, 40, 200};
+  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 0, 11, 0);
+  for (int32_t cid = 11; cid <= 12; ++cid)
+    Button(container, cid, XinRect{}, cid == 11 ? "First" : "Second", 3);
+  ASSERT_NE(Build(), nullptr);
+  xi_check(Obj(11), 1);
+  xi_check(Obj(12), 1);
+  EXPECT_EQ(xi_is_checked(Obj(11)), 0);
+  const QImage shown = Shown();
+  const XinRect tab = Obj(12)->v.btn->rect;
+  int differing = 0;
+  for (int32_t v = tab.top; v < tab.bottom; ++v)
+    for (int32_t h = tab.left; h < tab.right; ++h)
+      differing += (shown.pixel(h, v) & 0xFFFFFF) != 0x336699u ? 1 : 0;
+  EXPECT_GT(differing, (tab.bottom - tab.top) * (tab.right - tab.left) / 2);
+}
+
+} // namespace
