@@ -540,6 +540,25 @@ bool Eligible(XI_OBJ* object) {
   return object->type == XIT_ITF || xi_obj_visible(object);
 }
 
+//! Whether the window is the native window of one of the interface's buttons.
+bool OwnsNativeButton(XI_OBJ* itf, const XinWindow* window) {
+  if (!window)
+    return false;
+  std::vector<XI_OBJ*> stack{itf};
+  while (!stack.empty()) {
+    XI_OBJ* at = stack.back();
+    stack.pop_back();
+    for (int16_t i = 0; i < at->nbr_children; ++i) {
+      XI_OBJ* child = at->children[i];
+      if (child->type == XIT_BTN && child->v.btn && child->v.btn->native == window)
+        return true;
+      if (child->type == XIT_FORM || child->type == XIT_CONTAINER)
+        stack.push_back(child);
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 bool xi_obj_alive(XI_OBJ* itf, const XI_OBJ* object) {
@@ -835,7 +854,9 @@ void xi_native_focus_set(XI_OBJ* object) {
   if (!data || !data->window)
     return;
   XinWindow* active = XinActiveWindowGet();
-  if (active != data->window && XinWindowFrameGet(data->window) != active)
+  // The native layer names the window of the focus widget: a native button of this interface has
+  // the keyboard while its interface is the active one.
+  if (active != data->window && XinWindowFrameGet(data->window) != active && !OwnsNativeButton(object->itf, active))
     return;
   if (object->type == XIT_BTN && object->v.btn->native)
     XinWindowFocusSet(object->v.btn->native);

@@ -15,6 +15,7 @@
 #include "xi/ctl/XiFocus.h"
 #include "xi/tests/XiTestHost.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -383,6 +384,29 @@ TEST_F(XiButtonTest, TabStyleRadioButtonsDrawAsTabsAndStayExclusive) {
     for (int32_t h = tab.left; h < tab.right; ++h)
       differing += (shown.pixel(h, v) & 0xFFFFFF) != 0x336699u ? 1 : 0;
   EXPECT_GT(differing, (tab.bottom - tab.top) * (tab.right - tab.left) / 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, TabMovesBetweenNativeButtonsAndTheNativeFocusFollows) {
+  Button(def_, 1, XinRect{8, 8, 32, 88}, "OK")->draw_mode = 2;
+  Button(def_, 2, XinRect{40, 8, 64, 88}, "Cancel")->draw_mode = 2;
+  static_cast<XI_BUTTON_DEF*>(def_->children[1]->v)->tab_cid = 1;
+  ASSERT_NE(Build(), nullptr);
+  QWidget* input = XinInputWidget(xi_get_window(itf_));
+  input->activateWindow();
+  XiTestHost::Pump();
+  ASSERT_EQ(xi_get_focus(itf_), Obj(1));
+  QWidget* ok = XinWindowHostGet(Obj(1)->v.btn->native, nullptr);
+  QWidget* cancel = XinWindowHostGet(Obj(2)->v.btn->native, nullptr);
+  ok->setFocus();
+  XiTestHost::Pump();
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ok, Qt::Key_Tab);
+  XiTestHost::Pump();
+  EXPECT_EQ(xi_get_focus(itf_), Obj(2));
+  EXPECT_EQ(QApplication::focusWidget(), cancel);
 }
 
 } // namespace
