@@ -410,3 +410,26 @@ TEST_F(XiButtonTest, TabMovesBetweenNativeButtonsAndTheNativeFocusFollows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, EnterEscapeAndSpaceOnAFocusedNativeButton) {
+  XI_BUTTON_DEF* ok = Button(def_, 1, XinRect{8, 8, 32, 88}, "OK");
+  ok->draw_mode = 2;
+  XI_BUTTON_DEF* cancel = Button(def_, 2, XinRect{40, 8, 64, 88}, "Cancel");
+  cancel->draw_mode = 2;
+  cancel->cancel_button = 1;
+  ASSERT_NE(Build(), nullptr);
+  XinInputWidget(xi_get_window(itf_))->activateWindow();
+  QWidget* native = XinWindowHostGet(Obj(1)->v.btn->native, nullptr);
+  native->setFocus();
+  XiTestHost::Pump();
+  for (auto [key, pressed] : {std::pair{Qt::Key_Return, 1}, std::pair{Qt::Key_Escape, 2}, std::pair{Qt::Key_Space, 1}}) {
+    XiTestHost::Recorded().clear();
+    QTest::keyClick(QApplication::focusWidget(), key);
+    XiTestHost::Pump();
+    EXPECT_EQ(Pressed(), pressed) << key;
+  }
+}
+
+} // namespace
