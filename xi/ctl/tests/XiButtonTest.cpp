@@ -433,3 +433,27 @@ TEST_F(XiButtonTest, EnterEscapeAndSpaceOnAFocusedNativeButton) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, TheDownArrowWalksThroughANativeRadioGroup) {
+  xi_set_pref(XI_PREF_NATIVE_BUTTONS, 1);
+  XinRect area{8, 8, 100, 160};
+  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 1, 11, 0);
+  for (int32_t cid = 11; cid <= 13; ++cid)
+    Button(container, cid, XinRect{}, "Radio", 2);
+  ASSERT_NE(Build(), nullptr);
+  ASSERT_EQ(xi_get_focus(itf_), Obj(11));
+  XinInputWidget(xi_get_window(itf_))->activateWindow();
+  XinWindowHostGet(Obj(11)->v.btn->native, nullptr)->setFocus();
+  XiTestHost::Pump();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  XiTestHost::Pump();
+  EXPECT_EQ(xi_get_focus(itf_), Obj(12));
+  EXPECT_EQ(QApplication::focusWidget(), XinWindowHostGet(Obj(12)->v.btn->native, nullptr));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  XiTestHost::Pump();
+  EXPECT_EQ(xi_get_focus(itf_), Obj(11));
+}
+
+} // namespace
