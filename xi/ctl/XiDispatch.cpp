@@ -94,9 +94,6 @@ int16_t NavigationKeys(XI_OBJ* object, XinEvent* native, Keys mode) {
     g_enterConverted = itf;
   } else if (event.type != XinEventChar) {
     return 0;
-  } else if (IsEnter(event.key.key) && g_enterConverted == itf) {
-    g_enterConverted = nullptr;
-    return 1;
   }
   int32_t key = xi_key_with_modifiers(&event);
   int32_t reason = 0;
@@ -375,6 +372,14 @@ int16_t xi_dispatch(XI_OBJ* object, XinEvent* native, bool with_children) {
   XI_ITF_DATA* data = xi_itf_data(itf);
   if (!data)
     return 0;
+  // The character of an Enter whose key-down already moved the focus: the new focus must not
+  // take it as well.
+  if (native->type == XinEventChar && IsEnter(native->key.key) && g_enterConverted == itf) {
+    g_enterConverted = nullptr;
+    return 1;
+  }
+  if (native->type == XinEventChar)
+    g_enterConverted = nullptr;
   XI_OBJ* hovered = nullptr;
   if (object->type == XIT_ITF && with_children && native->type == XinEventMouseMove) {
     hovered = data->hover_button;

@@ -498,3 +498,19 @@ TEST_F(XiNavigationTest, AChainThatLoopsPastItsFirstObjectEndsAtTheStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, WithEnterAsTabTheEnterCharacterNeverReachesTheNextField) {
+  xi_itf_data(itf_)->enter_as_tab = 1;
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XiTestHost::Recorded().clear();
+  QTest::keyClick(input_, Qt::Key_Return);
+  XiTestHost::Pump();
+  EXPECT_EQ(FocusCid(), kCity);
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    EXPECT_NE(recorded.event.type, XIE_CHAR_FIELD); // neither field was offered the Enter
+  EXPECT_STREQ(xi_get_text(Obj(kCity), nullptr, 0), "");
+}
+
+} // namespace
