@@ -1,5 +1,6 @@
 #include "framework/controls/XiBox.h"
 
+#include "framework/controls/XiGroup.h"
 #include "framework/controls/XiLine.h"
 #include "framework/controls/XiText.h"
 
@@ -464,6 +465,8 @@ int32_t XiBoxImp::ChainTabStop(int32_t nextId) {
 }
 
 void XiBoxImp::SetVisible(bool show) {
+  if (show && layerOwner_)
+    layerOwner_->ShowOnly(this);
   if (show == (shown_ != 0))
     return;
   for (XiControlImp* child : children_)

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class XiLayeredBoxesImp;
+
 class XiBoxImp : public XiSelfDrawnImp {
   XI_CHAINED_IDENTITY(XiBoxImp, XiSelfDrawnImp)
 public:
@@ -53,6 +55,8 @@ public:
   void SetPreferredSpacing(int32_t spacing) { preferredSpacing_ = spacing; }
   void SetMinimumSpacing(int32_t spacing) { minimumSpacing_ = spacing; }
   void SetMaximumSpacing(int32_t spacing) { maximumSpacing_ = spacing; }
+  //! The layered-boxes control that holds this box as one of its layers.
+  void SetLayerOwner(XiLayeredBoxesImp* owner) { layerOwner_ = owner; }
   int32_t GetPreferredSpacing() const { return preferredSpacing_; }
   int32_t GetMinimumSpacing() const { return minimumSpacing_; }
   int32_t GetMaximumSpacing() const { return maximumSpacing_; }
@@ -80,6 +84,7 @@ private:
   uint8_t grid_ = 0;
   int32_t preferredSpacing_, minimumSpacing_, maximumSpacing_;
   std::vector<XiControlImp*> children_;
+  XiLayeredBoxesImp* layerOwner_ = nullptr;
   int32_t rowLabelWidth_ = 0;
   int32_t averageSize_ = 0, largestMinimum_ = 0, maximumLimit_ = 0;
   bool unlimitedWidth_ = false, unlimitedHeight_ = false;
