@@ -129,6 +129,9 @@ public:
   XiDbCDMTableImp(const XiString& name, XiDbDatabaseImp* database) : XiDbFileTableImp(name, database) {}
   ~XiDbCDMTableImp() override = default;
 
+  //! A forward-only range over one chosen index (XiDbCDMTableRangeImp).
+  XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
+
 protected:
   bool KeepsCount() const override { return false; }
 };
