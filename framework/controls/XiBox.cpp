@@ -339,7 +339,11 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
   // A box without a preferred main size places its children unscaled.
   double scale = preferred != 0 ? static_cast<double>(available) / preferred : 1.0;
 
+  // Each repetition places every counted child again; only the cells of the last one stand,
+  // and a child's own layout does not change the sums, so the children are laid out once,
+  // after the last repetition.
   for (int pass = 0; pass < 100; ++pass) {
+    cells_.clear();
     double fixedSum = 0, scaledSum = 0;
     bool gapClamped = false;
     int32_t lead = Scaled(preferredSpacing_, scale);
@@ -415,9 +419,8 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
           scaledSum += s;
         }
       }
-      XiRect cell = h ? XiRect(crossOrigin, start, crossOrigin + crossSize, start + s)
-                      : XiRect(start, crossOrigin, start + s, crossOrigin + crossSize);
-      child.Layout(cell, homogeneous_ != 0);
+      cells_.push_back(h ? XiRect(crossOrigin, start, crossOrigin + crossSize, start + s)
+                         : XiRect(start, crossOrigin, start + s, crossOrigin + crossSize));
       start += s + gap;
       ++counted;
     }
@@ -426,12 +429,16 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
       scaledSum += static_cast<double>(gap) * (counted - 1);
     }
     if (preferred == fixedSum || preferred == 0)
-      return;
+      break;
     const double next = (available - scaledSum) / (preferred - fixedSum);
     if (next == scale)
-      return;
+      break;
     scale = next;
   }
+  size_t cell = 0;
+  for (XiControlImp* child : children_)
+    if (IsCounted(*child, Pass::Layout))
+      child->Layout(cells_[cell++], homogeneous_ != 0);
 }
 
 void XiBoxImp::ApplyRect() {
