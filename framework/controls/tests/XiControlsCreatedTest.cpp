@@ -101,6 +101,8 @@ TEST_F(XiControlsCreatedTest, AScrollBarGetsANativeWindowAndShowsItsRangeInItsCo
   bar->OnNativeControl(page);
   EXPECT_EQ(bar->GetPosition(), 52);
 
+  companion->SetMnemonic('r');
+  EXPECT_EQ(companion->GetXiObject()->v.text->mnemonic, 'r');
   bar->SetRange(0, 30);
   EXPECT_EQ(bar->GetPosition(), 30) << "the position is kept inside the new range";
   EXPECT_STREQ(companion->GetText().GetText(), "0-30");
