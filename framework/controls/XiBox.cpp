@@ -341,7 +341,11 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
 
   // Each repetition places every counted child again; only the cells of the last one stand,
   // and a child's own layout does not change the sums, so the children are laid out once,
-  // after the last repetition.
+  // after the last repetition. Which children count does not change within the layout.
+  counted_.clear();
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (IsCounted(*children_[i], Pass::Layout))
+      counted_.push_back(i);
   for (int pass = 0; pass < 100; ++pass) {
     cells_.clear();
     double fixedSum = 0, scaledSum = 0;
@@ -368,10 +372,8 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
     }
     int32_t start = mainOrigin + lead;
     int32_t counted = 0;
-    for (size_t i = 0; i < children_.size(); ++i) {
+    for (const size_t i : counted_) {
       XiControlImp& child = *children_[i];
-      if (!IsCounted(child, Pass::Layout))
-        continue;
       const int32_t childPreferred = h ? child.preferredWidth : child.preferredHeight;
       const int32_t childMinimum = h ? child.minWidth : child.minHeight;
       const int32_t childMaximum = h ? child.maxWidth : child.maxHeight;
@@ -435,10 +437,8 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
       break;
     scale = next;
   }
-  size_t cell = 0;
-  for (XiControlImp* child : children_)
-    if (IsCounted(*child, Pass::Layout))
-      child->Layout(cells_[cell++], homogeneous_ != 0);
+  for (size_t n = 0; n < counted_.size(); ++n)
+    children_[counted_[n]]->Layout(cells_[n], homogeneous_ != 0);
 }
 
 void XiBoxImp::ApplyRect() {

@@ -91,4 +91,6 @@ private:
   std::shared_ptr<ColumnTables> columns_;
   //! The cells of the layout's current repetition.
   std::vector<XiRect> cells_;
+  //! The positions of the children that the layout counts.
+  std::vector<size_t> counted_;
 };
