@@ -152,7 +152,8 @@ void XiDbRowGroupImp::ReadAccessRow(XiResNodeReader& reader, const XiDbAccessRow
       case kSearchId: {
         const XiError sink(new XiErrorImp());
         const XiDbAccessRow search(new XiDbSearchAccessRowImp(master, reader, context));
-        if (!AddAccessRow(search, sink) && sink->HasError())
+        // A search whose table was not found has been reported: it is not kept.
+        if (search->GetTable() && !AddAccessRow(search, sink) && sink->HasError())
           reader.ReportError(sink->GetMessage());
         break;
       }

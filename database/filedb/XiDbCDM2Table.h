@@ -114,6 +114,8 @@ public:
   ~XiDbCDM2TableImp() override = default;
 
   bool HasQueryEngine() const override { return true; }
+  //! A range whose records the optimizer's plan delivers.
+  XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
 
 protected:
   bool KeepsCount() const override { return true; }

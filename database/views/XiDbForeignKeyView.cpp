@@ -1,6 +1,7 @@
 #include "database/views/XiDbForeignKeyView.h"
 
 #include "database/model/XiDbTable.h"
+#include "resources/nodes/XiResNodeWriter.h"
 
 XI_DEFINE_IDENTITY(XiDbForeignKeyViewImp)
 
@@ -67,6 +68,13 @@ void XiDbForeignKeyViewImp::CopyDefinitionTo(XiDbViewImp& target, const XiString
   XiDbViewImp::CopyDefinitionTo(target, prefix, suffix);
   if (target.IsKindOf(StaticClassId()))
     static_cast<XiDbForeignKeyViewImp&>(target).foreignKey_ = foreignKey_;
+}
+
+void XiDbForeignKeyViewImp::WriteClassProperties(XiResNodeWriter& writer) {
+  if (!foreignKey_)
+    return;
+  writer.Begin(kForeignKeyId, XiResKind::Name);
+  writer.AddValue(XiValue::InitFromString(foreignKey_->GetName()));
 }
 
 XiDbView XiDbForeignKeyViewImp::Clone(const XiString& prefix, const XiString& suffix) {

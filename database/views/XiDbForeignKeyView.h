@@ -43,6 +43,10 @@ public:
   const XiDbForeignKey& GetForeignKey() const { return foreignKey_; }
   void SetForeignKey(const XiDbForeignKey& foreignKey) { foreignKey_ = foreignKey; }
 
+protected:
+  //! 2042 with the foreign key's name.
+  void WriteClassProperties(XiResNodeWriter& writer) override;
+
 private:
   //! condition = own condition AND master term.
   void ApplyMasterTerm();

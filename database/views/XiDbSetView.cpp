@@ -3,6 +3,7 @@
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbTable.h"
 #include "database/views/XiDbNoRecords.h"
+#include "resources/nodes/XiResNodeWriter.h"
 
 XI_DEFINE_IDENTITY(XiDbSetViewImp)
 
@@ -70,6 +71,13 @@ bool XiDbSetViewImp::ReadProperty(XiResNodeReader& reader, XiExprContextImp* con
   set_ = set;
   mainIsFirstTable_ = set->GetFirstTable() == MainTable() ? 1 : 0;
   return true;
+}
+
+void XiDbSetViewImp::WriteClassProperties(XiResNodeWriter& writer) {
+  if (!set_)
+    return;
+  writer.Begin(kSetId, XiResKind::Name);
+  writer.AddValue(XiValue::InitFromString(set_->GetName()));
 }
 
 XiDbView XiDbSetViewImp::Clone(const XiString& prefix, const XiString& suffix) {

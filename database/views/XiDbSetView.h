@@ -40,6 +40,10 @@ public:
   const XiDbSet& GetSet() const { return set_; }
   bool MainIsFirstTable() const { return mainIsFirstTable_ != 0; }
 
+protected:
+  //! 2064 with the set's name.
+  void WriteClassProperties(XiResNodeWriter& writer) override;
+
 private:
   XiDbSet set_;
   uint8_t mainIsFirstTable_ = 0;

@@ -313,6 +313,9 @@ public:
 
 protected:
   XiDbTableImp* MainTable() const { return rowGroup_ ? rowGroup_->GetMainTable() : nullptr; }
+  //! The properties of a view class, written after the row group, so that
+  //! the definition reads back as a view of that class; none here.
+  virtual void WriteClassProperties(XiResNodeWriter& writer) {}
   //! A fixed definition takes only the properties of the list (message 2176
   //! for another); true when the property may be read.
   bool AcceptsOnFixed(XiResNodeReader& reader, std::initializer_list<int32_t> allowed);
@@ -375,6 +378,9 @@ private:
   //! The result row's columns and index fields after the group order, as
   //! the aggregation and the copies build them.
   void BuildResultRow();
+  //! What a copy of the definition leaves out but the definition read so
+  //! far holds, taken over when the view being defined changes its class.
+  void TakeDefinitionFrom(const XiDbViewImp& source);
   //! The "row.column" name of a sort column as the definition names it.
   XiString SortColumnName(const XiDbArrayPositionImp& position) const;
 

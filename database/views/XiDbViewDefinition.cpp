@@ -91,11 +91,15 @@ XiDbView XiDbViewImp::CreateFromProperties(XiResNodeReader& reader, XiExprContex
     return view;
   while (reader.Next()) {
     const int32_t id = reader.GetPropertyId();
-    if (id == kForeignKeyId && !view->IsKindOf(XiDbForeignKeyViewImp::StaticClassId()))
-      view = XiDbView(new XiDbForeignKeyViewImp(*view));
-    else if (id == kSetId && !view->IsKindOf(XiDbSetViewImp::StaticClassId()))
-      view = XiDbView(new XiDbSetViewImp(*view));
-    else if (id == kBaseViewId) {
+    if (id == kForeignKeyId && !view->IsKindOf(XiDbForeignKeyViewImp::StaticClassId())) {
+      const XiDbView made(new XiDbForeignKeyViewImp(*view));
+      made->TakeDefinitionFrom(*view);
+      view = made;
+    } else if (id == kSetId && !view->IsKindOf(XiDbSetViewImp::StaticClassId())) {
+      const XiDbView made(new XiDbSetViewImp(*view));
+      made->TakeDefinitionFrom(*view);
+      view = made;
+    } else if (id == kBaseViewId) {
       const XiString baseName = reader.GetName();
       const XiDbView base = FindViewInContext(context, baseName);
       if (!base) {
@@ -124,6 +128,28 @@ XiDbView XiDbViewImp::CreateFromProperties(XiResNodeReader& reader, XiExprContex
   else if (view->rowGroup_)
     view->rowGroup_->DeclareMainRowVariable();
   return view;
+}
+
+void XiDbViewImp::TakeDefinitionFrom(const XiDbViewImp& source) {
+  // The filter as read: the copy takes only an active (bound) filter.
+  if (!filterArgument_.GetSourceExpression() && source.filterArgument_.GetSourceExpression())
+    filterArgument_.InitCopy(source.filterArgument_);
+  if (!conditionArgument_.GetSourceExpression() && source.conditionArgument_.GetSourceExpression())
+    conditionArgument_.InitCopy(source.conditionArgument_);
+  alias_ = source.alias_;
+  keyMode_ = source.keyMode_;
+  resultName_ = source.resultName_;
+  nameSuffixSource_ = source.nameSuffixSource_;
+  namePrefixSource_ = source.namePrefixSource_;
+  groupOrder_ = source.groupOrder_;
+  aggregates_ = source.aggregates_;
+  resultRow_ = source.resultRow_;
+  for (int32_t index = 0; index < source.resultIndexFields_.Count(); ++index)
+    resultIndexFields_.Append(*source.resultIndexFields_.SlotAt(index));
+  for (int32_t index = 0; index < source.noRecords_.Count(); ++index)
+    noRecords_.Append(*source.noRecords_.SlotAt(index));
+  for (int32_t index = 0; index < source.ownTables_.Count(); ++index)
+    ownTables_.Append(*source.ownTables_.SlotAt(index));
 }
 
 // Reading ----------------------------------------------------------------------------------------
@@ -194,7 +220,8 @@ bool XiDbViewImp::ReadProperty(XiResNodeReader& reader, XiExprContextImp* contex
       return true;
     const XiError sink(new XiErrorImp());
     const XiDbAccessRow search(new XiDbSearchAccessRowImp(rowGroup_->AccessRowAt(0), reader, context));
-    if (!rowGroup_->AddAccessRow(search, sink))
+    // A search whose table was not found has been reported: it is not kept.
+    if (search->GetTable() && !rowGroup_->AddAccessRow(search, sink))
       reader.ReportError(sink->GetMessage());
     return true;
   }
@@ -425,6 +452,7 @@ void XiDbViewImp::WriteProperties(XiResNodeWriter& writer) {
   writer.Begin(kDefinitionId, XiResKind::Composite);
   if (rowGroup_)
     rowGroup_->WriteProperties(writer);
+  WriteClassProperties(writer);
   if (!alias_.IsEmpty())
     WriteName(writer, kAliasId, alias_);
   static constexpr int32_t kKeywords[] = {kKeyPrimaryKeyword, kKeyMainRowKeyword, kKeyAllKeyword};

@@ -107,8 +107,10 @@ void XiDbViewImp::EnsureOpen() {
     Refresh();
   if (range_ || !rowGroup_ || !MainTable() || restrictionFailed_)
     return;
-  for (int32_t index = rowGroup_->AccessRowCount() - 1; index >= 0; --index)
-    rowGroup_->AccessRowAt(index)->GetRow()->Clear();
+  for (int32_t index = rowGroup_->AccessRowCount() - 1; index >= 0; --index) {
+    if (const XiDbRow& row = rowGroup_->AccessRowAt(index)->GetRow())
+      row->Clear();
+  }
   rowGroup_->SaveOriginalValues();
   rangeStarted_ = 0;
   const XiDbRangeArguments arguments = BuildRangeArguments(false);

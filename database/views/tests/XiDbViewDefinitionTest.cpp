@@ -326,6 +326,40 @@ TEST_F(XiDbViewDefinitionTest, AForeignKeyPropertyMakesAForeignKeyViewOnce) {
   EXPECT_EQ(sink->EntryCount(), 0) << Entries(sink).front();
 }
 
+TEST_F(XiDbViewDefinitionTest, AForeignKeyViewKeepsWhatWasReadBeforeItsKeyAndWritesItsKey) {
+  Builder definition;
+  definition.Open(XiDbViewImp::kDefinitionId)
+      .Named(2011, "Items")
+      .Named(2033, "Lines")
+      .Named(XiDbViewImp::kForeignKeyId, "OfOrder")
+      .Named(XiDbViewImp::kAliasId, "i")
+      .Keyword(XiDbViewImp::kKeyModeId, XiDbViewImp::kKeyMainRowKeyword)
+      .Expression(XiDbViewImp::kFilterId, Equal("Items.LineNo", 1))
+      .Flag(XiDbViewImp::kUniqueOrderId, true)
+      .Number(XiDbViewImp::kMaxRowsId, 0)
+      .Close(XiDbViewImp::kDefinitionId);
+  const XiDbView view = Create(definition);
+  ASSERT_TRUE(view->IsKindOf(XiDbForeignKeyViewImp::StaticClassId()));
+  EXPECT_EQ(Written(*view), TextForm(definition.Root()));
+  // The key after the other properties: the view being defined takes them along.
+  Builder late;
+  late.Open(XiDbViewImp::kDefinitionId)
+      .Named(2011, "Items")
+      .Named(2033, "Lines")
+      .Named(XiDbViewImp::kAliasId, "i")
+      .Keyword(XiDbViewImp::kKeyModeId, XiDbViewImp::kKeyMainRowKeyword)
+      .Expression(XiDbViewImp::kFilterId, Equal("Items.LineNo", 1))
+      .Named(XiDbViewImp::kForeignKeyId, "OfOrder")
+      .Close(XiDbViewImp::kDefinitionId);
+  const XiDbView lateView = Create(late);
+  ASSERT_TRUE(lateView->IsKindOf(XiDbForeignKeyViewImp::StaticClassId()));
+  EXPECT_STREQ(lateView->GetAlias().GetText(), "i");
+  EXPECT_EQ(lateView->GetKeyMode(), XiDbViewImp::kKeyMainRow);
+  EXPECT_TRUE(lateView->GetFilterArgument().GetSourceExpression());
+  EXPECT_EQ(Written(*lateView), TextForm(definition.Root()));
+  EXPECT_EQ(sink->EntryCount(), 0) << Entries(sink).front();
+}
+
 TEST_F(XiDbViewDefinitionTest, ASetPropertyMakesASetViewOverTheSetsTable) {
   const XiDbSet set(new XiDbSetImp("Bought", customers.Get(), orders.Get()));
   ASSERT_TRUE(orders->AddSet(set));
@@ -565,6 +599,7 @@ const DefinitionErrorCase kDefinitionErrorCases[] = {
      [](Builder& b) { b.Open(2130).Open(2129).Named(2033, "Lines").Named(2042, "Nope").Close(2129).Close(2130); }, "2088"},
     {"ExpressionWithoutTable", [](Builder& b) { b.Open(2130).Expression(2102, Equal("X.Y", 1)).Close(2130); }, "2091"},
     {"AggregationWithoutAggregates", [](Builder& b) { b.Open(2139).Named(2144, "Orders.Grp").Close(2139); }, "2133"},
+    {"SearchOfAnUnknownTable", [](Builder& b) { b.Open(2200).Named(2033, "Nowhere").Named(2011, "S").Close(2200); }, "602"},
     {"UnknownComposite", [](Builder& b) { b.Open(2500).Close(2500); }, "618"},
 };
 
@@ -578,6 +613,12 @@ TEST_P(XiDbViewDefinitionErrorTest, IsReportedAndReadingGoesOn) {
   }));
   EXPECT_TRUE(Reported(GetParam().message)) << (sink->EntryCount() ? Entries(sink).front() : "none");
   EXPECT_EQ(view->GetMaxRows(), 9);
+  // Whatever was refused, the view opens and reads its records.
+  for (int32_t index = 0; !view->GetResultRow() && index < view->GetRowGroup()->AccessRowCount(); ++index)
+    EXPECT_TRUE(view->GetRowGroup()->AccessRowAt(index)->GetTable());
+  XiDbRowGroup record;
+  EXPECT_FALSE(view->First(record)); // the table holds no records
+  EXPECT_EQ(orders->log.opens, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, XiDbViewDefinitionErrorTest, ::testing::ValuesIn(kDefinitionErrorCases),
