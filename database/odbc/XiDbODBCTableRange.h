@@ -22,8 +22,8 @@ public:
   XiDbODBCTableRangeImp(XiDbODBCTableImp& table, XiDbRangeArgumentsImp& arguments);
   ~XiDbODBCTableRangeImp() override;
 
-  //! False: the cursor cannot seek a record by its key, so the views that
-  //! read it keep their records in their cache.
+  //! False: the views that read the cursor keep their records in their
+  //! cache and do not position it themselves (it seeks for its own callers).
   bool IsScrollable() override { return false; }
   bool HasFailed() override { return failed_ != 0; }
   //! -1 with the quick flag or on a failure; else the records of the statement.
