@@ -73,8 +73,10 @@ bool XiDbODBCTableRangeImp::SeekKey(XiDbRowImp& row, bool nearest) {
 }
 
 int32_t XiDbODBCTableRangeImp::CompareSortValues(XiDbRowImp& first, XiDbRowImp& second) {
-  const auto* database = static_cast<const XiDbODBCDatabaseImp*>(odbcTable_->GetDatabase());
-  const int32_t dialect = database ? database->GetDialect() : kOdbcUnknown;
+  const XiDbDatabaseImp* database = odbcTable_->GetDatabase();
+  const int32_t dialect = database && database->IsKindOf(XiDbODBCDatabaseImp::StaticClassId())
+                              ? static_cast<const XiDbODBCDatabaseImp*>(database)->GetDialect()
+                              : kOdbcUnknown;
   const bool nullsHigh = dialect == kOdbcOracle || dialect == kOdbcDb2;
   const bool ignoreCase = !odbcTable_->IsCaseSensitive();
   const XiDbSortOrder order = GetSortOrder();
