@@ -4,13 +4,16 @@
 // against a schema with a property of every value kind, nested composites and
 // an actions definition, and once as a bare expression record. What was read
 // without schema must write back through the binary writer, and reading and
-// writing that again must give the same bytes. Nothing may crash, hang or
+// writing that again must give the same bytes. Read as a project descriptor's
+// records, every record the reader accepts must be what the tree read without
+// schema holds. Nothing may crash, hang or
 // leak, whatever the bytes; messages go to error groups dropped after each input.
 #include "core/XiErrorGroup.h"
 #include "fuzz/FuzzSchema.h"
 #include "resources/binary/XiResBinaryStream.h"
 #include "resources/binary/XiResOutputBinary.h"
 #include "resources/nodes/XiResource.h"
+#include "resources/project/XiResBinaryDirectory.h"
 #include "resources/tests/BinaryFormTestSupport.h"
 
 #include <cstddef>
@@ -77,6 +80,44 @@ void CheckWriteBack(const XiResource& resource, const Setup& setup) {
     __builtin_trap(); // what the writer wrote reads back to the same tree
 }
 
+//! Whether the record gives what the node holds: id, kind, value and, for a
+//! composite, its elements.
+bool SameAsNode(const XiResBinaryDirectory& directory, const XiResBinaryDirectory::Record& record,
+                const XiResNode& node) {
+  if (node->GetDefinition()->GetId() != static_cast<int32_t>(record.id) || node->GetKind() != record.kind)
+    return false;
+  switch (record.kind) {
+  case XiResKind::Long: return node->GetValue().AsLong() == record.number;
+  case XiResKind::Composite: break;
+  default: return node->GetValue().AsString().Compare(record.text, 0) == 0;
+  }
+  if (node->ChildCount() != static_cast<int32_t>(record.count))
+    return false;
+  for (uint32_t index = 0; index < record.count; ++index) {
+    if (!SameAsNode(directory, directory.Field(record, index), node->ChildAt(static_cast<int32_t>(index))))
+      return false;
+  }
+  return true;
+}
+
+void CheckDirectoryRecords(const std::vector<uint8_t>& chain, const XiResource& plain, bool failed) {
+  const XiError sink(new XiErrorGroupImp(100));
+  const MemoryData data = ChainContainer(chain, sink);
+  const XiResBinaryBlock reader = data->OpenChain(ChainOffset(chain));
+  XiResBinaryDirectory directory;
+  if (!reader || !directory.Read(*reader) || sink.HasError())
+    return;
+  // Records taken whole are records the stream reads without remark.
+  const XiResNode& root = plain->GetRoot();
+  const std::vector<XiResBinaryDirectory::Record>& elements = directory.Elements();
+  if (failed || root->ChildCount() != static_cast<int32_t>(elements.size()))
+    __builtin_trap();
+  for (size_t index = 0; index < elements.size(); ++index) {
+    if (!SameAsNode(directory, elements[index], root->ChildAt(static_cast<int32_t>(index))))
+      __builtin_trap();
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool failed = false;
   const XiResource plain = Read(chain, setup.plain, XiResVariableContext(), true, false, failed);
   CheckWriteBack(plain, setup);
+  CheckDirectoryRecords(chain, plain, failed);
   (void)Read(chain, setup.root, setup.scope, false, true, failed);
 
   const XiError sink(new XiErrorGroupImp(100));

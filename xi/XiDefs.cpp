@@ -4,6 +4,7 @@
 #include "xi/XiBitmap.h"
 #include "xi/XiCoords.h"
 #include "xi/XiErrors.h"
+#include "xi/XiField.h"
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiObject.h"
@@ -687,8 +688,9 @@ XI_OBJ_DEF* xi_def_from_object(XI_OBJ* object) {
   }
   case XIT_LIST: return xi_list_def_from_object(object);
   case XIT_COLUMN: return xi_column_def_from_object(object);
+  case XIT_FIELD: return xi_field_def_from_object(object);
   default:
-    return nullptr; // fields come back through their editors
+    return nullptr;
   }
 }
 

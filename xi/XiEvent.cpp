@@ -87,14 +87,16 @@ void Destroyed(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
   (void)xi_itf_scroll_event(window, native); // the window has no interface now: only the flag clears
 }
 
-//! A native button's picture request: its bitmap's native bitmap goes into the request's second word.
+//! A native button's picture request, two 32-bit words: the cid, and the answer. A 32-bit word
+//! cannot hold a native bitmap here, so a button that has a picture answers 1: the native layer
+//! then lets the layer draw the whole button, picture included.
 void ButtonPicture(XI_OBJ* itf, XinEvent* native) {
-  auto* request = static_cast<intptr_t*>(native->draw_query.record);
+  auto* request = static_cast<int32_t*>(native->draw_query.record);
   if (!request)
     return;
-  XI_OBJ* button = xi_get_obj(itf, int32_t(request[0]));
-  if (button && button->type == XIT_BTN && button->v.btn->up_bitmap)
-    request[1] = reinterpret_cast<intptr_t>(button->v.btn->up_bitmap->bitmap);
+  XI_OBJ* button = xi_get_obj(itf, request[0]);
+  if (button && button->type == XIT_BTN && button->v.btn->up_bitmap && button->v.btn->up_bitmap->bitmap)
+    request[1] = 1;
 }
 
 void ButtonDraw(XI_OBJ* itf, XinEvent* native) {

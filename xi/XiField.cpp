@@ -396,6 +396,59 @@ void xi_field_callback(XI_FIELD_CALLBACK* record) {
   }
 }
 
+XI_OBJ_DEF* xi_field_def_from_object(XI_OBJ* object) {
+  XI_FIELD_DATA* field = object && object->type == XIT_FIELD ? object->v.field : nullptr;
+  if (!field)
+    return nullptr;
+  auto* def = static_cast<XI_OBJ_DEF*>(XiTreeAlloc(sizeof(XI_OBJ_DEF), nullptr));
+  if (!def)
+    return nullptr;
+  auto* out = static_cast<XI_FIELD_DEF*>(XiTreeAlloc(sizeof(XI_FIELD_DEF), def));
+  if (!out) {
+    XiTreeFree(def);
+    return nullptr;
+  }
+  def->type = XIT_FIELD;
+  def->cid = object->cid;
+  def->user_data = object->user_data;
+  def->v = out;
+  // The geometry in form units only: the pixel variants stay zero.
+  out->pos_v = field->pos_v;
+  out->pos_h = field->pos_h;
+  out->width = int16_t(field->width_fu);
+  out->field_rect = field->rect_fu;
+  out->attrib = field->attrib;
+  out->tab_cid = field->tab_cid;
+  out->button = field->has_button;
+  out->button_inside = field->button_inside;
+  out->button_side = field->button_mode;
+  out->button_width = field->button_width;
+  out->button_space = field->button_gap;
+  out->field_value_1 = field->field_value_1;
+  out->field_bitmap = xi_bitmap_copy(field->button_bitmap);
+  out->button_values[0] = field->button_values[0];
+  out->button_values[1] = field->button_values[1];
+  out->mnemonic = field->mnemonic;
+  out->font = field->font_set && field->font ? new XiFont(*field->font) : new XiFont();
+  // Colours and sizes come back from the editor.
+  if (const XI_FIELD_EDITOR* editor = xi_field_editor_of(object)) {
+    out->buffer_size = editor->buffer_size;
+    out->color_1 = editor->back_color;
+    out->color_2 = editor->fore_color;
+    out->color_3 = editor->disabled_fore_color;
+    out->color_4 = editor->disabled_back_color;
+    out->color_5 = editor->focus_fore_color;
+    out->color_6 = editor->focus_back_color;
+    out->color_7 = editor->light_color;
+    out->color_8 = editor->shadow_color;
+    for (int i = 0; i < 4; ++i)
+      out->button_values[2 + i] = editor->options[i];
+    out->field_value_2 = editor->option_1;
+    out->field_value_3 = editor->option_2;
+  }
+  return def;
+}
+
 void xi_field_destroy(XI_OBJ* field) {
   XI_FIELD_EDITOR* editor = xi_field_editor_of(field);
   if (!editor)

@@ -29,5 +29,8 @@ void xi_field_relayout(XI_OBJ* field, const XinRect* rect, int16_t from_definiti
 void xi_field_callback(XI_FIELD_CALLBACK* record);
 //! The field's editor, or null.
 XI_FIELD_EDITOR* xi_field_editor_of(XI_OBJ* field);
+//! A new top-level definition of the live field: form-unit geometry, its settings, and the colours and
+//! sizes of its editor; null for another object.
+XI_OBJ_DEF* xi_field_def_from_object(XI_OBJ* field);
 //! Deletes the field's editor (the field object stays).
 void xi_field_destroy(XI_OBJ* field);

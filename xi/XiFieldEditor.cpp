@@ -160,11 +160,9 @@ void OtherEngineOff(XI_FIELD_EDITOR* editor) {
     txt_deactivate(other, 0);
 }
 
+//! Mouse points reach the objects in interface coordinates (the layer converts them first).
 bool Inside(const XI_FIELD_EDITOR* editor, const XinEvent& event) {
-  XinPoint point{event.mouse.v, event.mouse.h};
-  if (xi_itf_from_window(editor->window))
-    xi_window_to_itf_point(editor->window, &point);
-  return xi_rect_contains(editor->field_rect, point.v, point.h);
+  return xi_rect_contains(editor->field_rect, event.mouse.v, event.mouse.h);
 }
 
 int16_t MouseEvent(XI_FIELD_EDITOR* editor, XinEvent* event) {
@@ -180,7 +178,10 @@ int16_t MouseEvent(XI_FIELD_EDITOR* editor, XinEvent* event) {
     editor->click = 0;
     return 1;
   }
-  txt_event(editor->engine, event, was_focused ? 0 : 1, nullptr);
+  // A click that brought the focus with the whole text selected keeps that selection.
+  const bool all = !was_focused && (editor->attrib & 0x04) && ((editor->attrib & 0x100) || Pref(kPrefSelectOnClick));
+  if (!all)
+    txt_event(editor->engine, event, was_focused ? 0 : 1, nullptr);
   if (event->mouse.button == 1)
     editor->click = 0;
   else

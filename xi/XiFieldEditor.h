@@ -4,10 +4,11 @@
 // through the callback of its definition (XI_FIELD_CALLBACK), which the layer
 // turns into XI events.
 //
-// Entries for the dispatcher and the focus code: xi_field_editor_event takes
-// every native event of the field (paint, mouse, characters, timer) and
-// answers whether it used it; xi_field_editor_set_focus moves the editor into
-// and out of the focus state (error 30101 when it is already in it).
+// xi_field_editor_event takes every native event of the field (paint, mouse in
+// interface coordinates, characters, timer) and answers whether it used it;
+// xi_field_editor_set_focus moves the editor into and out of the focus state
+// (error 30101 when it is already in it). The dispatcher and the focus code
+// reach both through the field entries that XiField fills in.
 #pragma once
 
 #include "host/contract/XinContract.h"

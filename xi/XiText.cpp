@@ -168,6 +168,10 @@ void xi_set_sel(XI_OBJ* object, int32_t start, int32_t end) {
     if (XI_FIELD_EDITOR* editor = xi_field_editor_of(object))
       xi_field_editor_set_sel(editor, start, end);
     return;
+  case XIT_CELL:
+    // The cell takes the focus; lists do not edit in place yet, so there is no selection to set in it.
+    (void)xi_focus_set_quiet(object);
+    return;
   case XIT_BTN:
   case XIT_FORM:
   case XIT_GROUP:

@@ -45,7 +45,10 @@ constexpr int kDeleteStepWaitMs = 3000;
 
 DemoApplication::DemoApplication() = default;
 
-DemoApplication::~DemoApplication() { StopSocketThread(); }
+DemoApplication::~DemoApplication() {
+  // The socket's last signals must not reach an object that is going.
+  CloseLink();
+}
 
 void DemoApplication::Start(XinSystemSetup* setup) {
   useWindowsSockets = 0;
@@ -151,7 +154,8 @@ void DemoApplication::StartSocketThreadLink() {
     StopSocketThread();
     return;
   }
-  if (socketThread->Handshake(applicationName_, collectedErrors))
+  (void)socketThread->Handshake(applicationName_, collectedErrors); // its report is in the group
+  if (!collectedErrors->HasError())
     ApplyServerUpdate(update_, collectedErrors);
   if (collectedErrors->HasError())
     return; // the handshake's or the hello's report stands; the thread keeps running

@@ -73,7 +73,7 @@ public:
   static constexpr const char* kClientLog = "kr3_client.log";
 
   DemoApplication();
-  //! Stops the socket thread.
+  //! Closes the link: the socket thread stops, the Qt socket closes.
   ~DemoApplication() override;
 
   void Start(XinSystemSetup* setup) override;
@@ -93,6 +93,12 @@ public:
 
   //! The hello and the handling of its reply (DemoApplicationUpdate.cpp).
   void ApplyServerUpdate(bool& update, const XiError& errors);
+  //! The reply's top-level children in order: a refusal (code 105 to the
+  //! errors) ends the walk; the start-up switch, link options, a new program
+  //! (taken only with update) and a patch (skipped).
+  void ReadHelloReply(const XiResource& reply, bool update, const XiError& errors);
+  //! Serves the commands of one pushed message in order.
+  void ServeServerMessage(const XiResource& message);
   //! Keeps the arguments of the start-up record once, without -R and -D and
   //! the argument after each.
   void CaptureArguments(const XinSystemSetup& setup);
@@ -122,7 +128,8 @@ public:
   CXINSocketThread* GetSocketThread() const { return socketThread.get(); }
   const XiString& GetHost() const { return host_; }
   int32_t GetPort() const { return port_; }
-  const XiString& GetApplicationName() const { return applicationName_; }
+  //! The option "name": the application on the server.
+  const XiString& GetNameOption() const { return applicationName_; }
   bool IsUpdateAsked() const { return update_; }
   bool IsRefreshRun() const { return refresh_; }
 

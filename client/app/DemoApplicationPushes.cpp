@@ -60,29 +60,32 @@ XiDbRow ReadRow(XiDbTableImp& table, const XiResNode& composite) {
 } // namespace
 
 void DemoApplication::RunServerCommands() {
-  for (XiResource message = TakeQueuedPush(); message.IsSet(); message = TakeQueuedPush()) {
-    const XiResNode& root = message->GetRoot();
-    for (int32_t index = 0; root && index < root->ChildCount(); ++index) {
-      const XiResNode command = root->ChildAt(index);
-      switch (IdOf(command)) {
-      case kRowInsertedId:
-      case kRowDeletedId:
-      case kRowUpdatedId: RunRowCommand(command); break;
-      case kTableChangedId: RunTableCommand(command); break;
-      case kRefreshId: RefreshAllWindows(); break;
-      case kQuitId:
-        quitRequested = 1;
-        ShowNote("%s", TextOf(command).GetText());
-        RequestQuit();
-        break;
-      case kPresenceId: {
-        XiResNodeWriter writer = krlink::NewMessage();
-        (void)writer.Begin(kPresentId, XiResKind::TextOnly);
-        PostMessage(writer.GetRoot());
-        break;
-      }
-      default: break;
-      }
+  for (XiResource message = TakeQueuedPush(); message.IsSet(); message = TakeQueuedPush())
+    ServeServerMessage(message);
+}
+
+void DemoApplication::ServeServerMessage(const XiResource& message) {
+  const XiResNode& root = message->GetRoot();
+  for (int32_t index = 0; root && index < root->ChildCount(); ++index) {
+    const XiResNode command = root->ChildAt(index);
+    switch (IdOf(command)) {
+    case kRowInsertedId:
+    case kRowDeletedId:
+    case kRowUpdatedId: RunRowCommand(command); break;
+    case kTableChangedId: RunTableCommand(command); break;
+    case kRefreshId: RefreshAllWindows(); break;
+    case kQuitId:
+      quitRequested = 1;
+      ShowNote("%s", TextOf(command).GetText());
+      RequestQuit();
+      break;
+    case kPresenceId: {
+      XiResNodeWriter writer = krlink::NewMessage();
+      (void)writer.Begin(kPresentId, XiResKind::TextOnly);
+      PostMessage(writer.GetRoot());
+      break;
+    }
+    default: break;
     }
   }
 }

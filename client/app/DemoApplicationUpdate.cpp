@@ -179,9 +179,14 @@ void DemoApplication::ApplyServerUpdate(bool& update, const XiError& errors) {
     KRWaitLevel wait(update ? "Making server connection and download updates." : "Making server connection.");
     reply = RoundTrip(Hello(update));
   }
-  if (!reply.IsSet() || !reply->GetRoot())
-    return;
+  if (reply.IsSet())
+    ReadHelloReply(reply, update, errors);
+}
+
+void DemoApplication::ReadHelloReply(const XiResource& reply, bool update, const XiError& errors) {
   const XiResNode& root = reply->GetRoot();
+  if (!root)
+    return;
   for (int32_t index = 0; index < root->ChildCount(); ++index) {
     const XiResNode child = root->ChildAt(index);
     switch (IdOf(child)) {

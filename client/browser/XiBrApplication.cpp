@@ -34,6 +34,9 @@ XiBrApplication::XiBrApplication()
 }
 
 XiBrApplication::~XiBrApplication() {
+  watchedFiles.clear();
+  if (XinErrorHandlerGet() == &XiBrApplication::HandleNativeError)
+    XinErrorHandlerSet(nullptr);
   if (context)
     context->ClearVariables();
   context.Clear();
@@ -221,4 +224,20 @@ void XiBrApplication::RemoveOpenContext(const XiBrContextImp* openContext) {
 void XiBrApplication::RequestRefresh() {
   if (refreshing)
     refreshAgain = 1;
+}
+
+void XiBrApplication::AddWatchedFile(const XiString& folder, const XiString& file) {
+  if (!watchFiles)
+    return;
+  watchedFiles.push_back(std::make_unique<XiBrWatchedFile>(
+      folder, file, this, [this](const XiString& changedFolder, const XiString& changedFile) {
+        NoteWatchedFileChanged(changedFolder, changedFile);
+        XinMainWindowUserEventPost();
+      }));
+}
+
+void XiBrApplication::NoteWatchedFileChanged(const XiString& folder, const XiString& file) {
+  watchedFileChanged = 1;
+  changedFileName = file;
+  changedFileFolder = folder;
 }

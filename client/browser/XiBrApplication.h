@@ -13,6 +13,7 @@
 #pragma once
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrWatchedFile.h"
 #include "core/XiArray.h"
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
@@ -27,6 +28,8 @@
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class XiBrApplication : public QObject, public XiApplication {
   Q_OBJECT
@@ -102,6 +105,17 @@ public:
   //! While a Refresh runs, marks that it must run once more; else nothing.
   void RequestRefresh();
   bool IsRefreshRequested() const { return refreshAgain != 0; }
+
+  // ---- watched source files
+  //! Watches a source file of the project (nothing while watchFiles is off).
+  void AddWatchedFile(const XiString& folder, const XiString& file);
+  int32_t GetWatchedFileCount() const { return static_cast<int32_t>(watchedFiles.size()); }
+  const XiBrWatchedFile& WatchedFileAt(int32_t index) const { return *watchedFiles[static_cast<size_t>(index)]; }
+  //! A watched file changed: noted for the next Refresh.
+  void NoteWatchedFileChanged(const XiString& folder, const XiString& file);
+  bool IsWatchedFileChanged() const { return watchedFileChanged != 0; }
+  const XiString& GetChangedFileName() const { return changedFileName; }
+  const XiString& GetChangedFileFolder() const { return changedFileFolder; }
   //! The end of the run: the framework's own end, then the context closes and
   //! drops its databases; false when one of them did not close.
   virtual bool End();
@@ -176,6 +190,10 @@ protected:
   uint8_t refreshAgain = 0;
   uint8_t ending = 0;       //!< an end is being prepared
   XiTypedArray<XiBrContext> openContexts{10};
+  std::vector<std::unique_ptr<XiBrWatchedFile>> watchedFiles;
+  uint8_t watchedFileChanged = 0;
+  XiString changedFileName;
+  XiString changedFileFolder;
   uint8_t mayEndExitRunning_ = 0;    //!< MayEnd's exit action runs
   uint8_t questionExitRunning_ = 0;  //!< EndWithQuestion's exit action runs
   XiResource applicationResource_; //!< the application definition the start read

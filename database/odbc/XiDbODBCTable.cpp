@@ -331,7 +331,8 @@ bool XiDbODBCTableImp::ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRo
   text.AppendText(" FROM ");
   text.Append(QuotedQualifiedName());
   text.AppendText(" WHERE ");
-  if (!AppendKeyCondition(text, index.GetFields(), keyRow))
+  // A key value that names no record finds none; that is no error.
+  if (!AppendKeyCondition(text, index.GetFields(), keyRow, false))
     return false;
   SQLHSTMT statement = nullptr;
   if (!PrepareStatement(text, statement, nullptr))

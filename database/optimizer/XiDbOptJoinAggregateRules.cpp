@@ -115,6 +115,8 @@ XiDbOptRuleAggThruEqjoinImp::XiDbOptRuleAggThruEqjoinImp()
     : XiDbOptRuleImp(13, 2, PatternNode(new XiDbOptAggregateOpImp(), Join(PatternLeaf(0), PatternLeaf(1))),
                      Join(PatternLeaf(0), PatternNode(new XiDbOptAggregateOpImp(), PatternLeaf(1)))) {}
 
+int32_t XiDbOptRuleAggThruEqjoinImp::GetPromise(const XiDbOptOpImp&, const XiDbOptContextImp&) const { return 0; }
+
 bool XiDbOptRuleAggThruEqjoinImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
                                             const XiDbOptContextImp&) const {
   const auto& aggregate = static_cast<const XiDbOptAggregateOpImp&>(*binding.GetOp());

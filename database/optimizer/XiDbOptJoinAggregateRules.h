@@ -30,6 +30,11 @@ class XiDbOptRuleAggThruEqjoinImp : public XiDbOptRuleImp {
   XI_CHAINED_IDENTITY(XiDbOptRuleAggThruEqjoinImp, XiDbOptRuleImp)
 public:
   XiDbOptRuleAggThruEqjoinImp();
+  //! 0: never tried. The execution layer cannot run what this rule makes: a
+  //! memory aggregate delivers its columns at row index 0, where a join above
+  //! it does not find the right input's columns (the join delivers nothing),
+  //! and a join's records are not the aggregate records the query returns.
+  int32_t GetPromise(const XiDbOptOpImp& op, const XiDbOptContextImp& context) const override;
   bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
                  const XiDbOptContextImp& context) const override;
   XiDbOptExpr NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp& required,

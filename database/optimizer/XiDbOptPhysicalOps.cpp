@@ -319,6 +319,12 @@ XiDbOptPhysicalProp XiDbOptLoopsJoinOpImp::GetInputRequirement(const XiDbOptPhys
     possible = true;
     return AnyOrder();
   }
+  // A join that keeps the right input's rows runs the right input as its
+  // outer one, so the left input's order does not reach its output.
+  if (joinKind_ == XiDbOptEqJoinOpImp::kKeepRight && required->GetKind() != XiDbOptPhysicalPropImp::kAnyOrder) {
+    possible = false;
+    return XiDbOptPhysicalProp();
+  }
   return xidbopt::PassThrough(required, inputProps, possible);
 }
 

@@ -206,7 +206,8 @@ public:
   bool Equals(const XiDbOptOpImp& other) const override;
   //! L x R x predicate + own x row copy, input 1 charged once per row of input 0.
   XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
-  //! Input 0 pass-through with cover test; input 1 in any order.
+  //! Input 0 pass-through with cover test, except that a join keeping the
+  //! right input's rows delivers no order; input 1 in any order.
   XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
                                           int32_t input, bool& possible) const override;
   //! A loops-join pipe; for kind 1 the right input is the outer one.

@@ -44,7 +44,7 @@ void XiDbAbstractSqlTableImp::ReportRefused(int32_t message, const XiString& arg
   ReportError(xidb::kCodeRefusedWrite, xidb::Message(message, argument.GetText()));
 }
 
-bool XiDbAbstractSqlTableImp::AppendLiteral(XiString& text, const XiValueImp& value) {
+bool XiDbAbstractSqlTableImp::AppendLiteral(XiString& text, const XiValueImp& value, bool report) {
   if (value.IsNull()) {
     text += "NULL";
     return true;
@@ -60,7 +60,8 @@ bool XiDbAbstractSqlTableImp::AppendLiteral(XiString& text, const XiValueImp& va
       const XiString digits = value.ToString();
       // Cut to the padding's width the value would be another key.
       if (digits.GetLength() > fill.GetLength()) {
-        ReportRefused(kMsgNoKeyValue, digits);
+        if (report)
+          ReportRefused(kMsgNoKeyValue, digits);
         return false;
       }
       const XiString joined = fill + digits;
@@ -79,7 +80,7 @@ XiString XiDbAbstractSqlTableImp::FormatLiteral(const XiValueImp& value) {
 }
 
 bool XiDbAbstractSqlTableImp::AppendKeyCondition(XiString& text, const XiDbIndexFieldList& fields,
-                                                 const XiDbRowImp& row) {
+                                                 const XiDbRowImp& row, bool report) {
   XiString condition;
   for (int32_t field = 0; field < fields.Count(); ++field) {
     const XiDbFieldImp& tableField = *(*fields.SlotAt(field))->GetField();
@@ -87,13 +88,14 @@ bool XiDbAbstractSqlTableImp::AppendKeyCondition(XiString& text, const XiDbIndex
     const XiValue value = column ? column->GetValue() : XiValue();
     // "= NULL" would match no record and the statement would seem to succeed.
     if (!value || value->IsNull()) {
-      ReportRefused(kMsgNoKeyValue, tableField.GetName());
+      if (report)
+        ReportRefused(kMsgNoKeyValue, tableField.GetName());
       return false;
     }
     if (field > 0)
       condition += " AND ";
     condition += QuoteName(tableField.GetName()) + "=";
-    if (!AppendLiteral(condition, *value))
+    if (!AppendLiteral(condition, *value, report))
       return false;
   }
   text += condition;

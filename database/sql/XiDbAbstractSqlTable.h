@@ -57,11 +57,12 @@ public:
 
   //! One q field q=literal per key or index field with the row's value at
   //! the field's position, joined by " AND "; false (nothing appended, the
-  //! reason reported) for a value that names no record.
-  bool AppendKeyCondition(XiString& text, const XiDbIndexFieldList& fields, const XiDbRowImp& row);
+  //! reason reported when asked) for a value that names no record.
+  bool AppendKeyCondition(XiString& text, const XiDbIndexFieldList& fields, const XiDbRowImp& row,
+                          bool report = true);
   //! The value as a literal of the table; false (reported) for a padded
   //! value wider than its padding.
-  bool AppendLiteral(XiString& text, const XiValueImp& value);
+  bool AppendLiteral(XiString& text, const XiValueImp& value, bool report = true);
   //! The literal alone ("" when it is refused).
   XiString FormatLiteral(const XiValueImp& value);
   //! The name quoted, with its quote characters doubled.

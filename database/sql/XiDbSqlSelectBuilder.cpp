@@ -7,7 +7,6 @@
 #include "database/model/XiDbMessages.h"
 #include "database/model/XiDbTable.h"
 #include "database/odbc/XiDbODBCBinding.h"
-#include "database/odbc/XiDbODBCDialect.h"
 #include "database/sql/XiDbAbstractSqlTable.h"
 #include "database/sql/XiDbSqlText.h"
 #include "database/views/XiDbNoRecords.h"
@@ -54,16 +53,15 @@ void SplitOwner(const XiString& text, XiString& owner, XiString& name) {
 
 } // namespace
 
-XiDbSqlSelectBuilder::XiDbSqlSelectBuilder(const XiDbRangeArgumentsImp& arguments)
+XiDbSqlSelectBuilder::XiDbSqlSelectBuilder(XiDbRangeArgumentsImp& arguments)
     : rowGroup_(arguments.GetRowGroup()), filter_(arguments.GetCondition()), sortOrder_(arguments.GetSortOrder()),
       groupOrder_(arguments.GetGroupOrder()), aggregates_(arguments.GetAggregates()),
       upperCaseLike_(arguments.GetFlag(0) ? 1 : 0), outerKeyword_(arguments.GetFlag(1) ? 1 : 0),
       leftJoin_(arguments.GetFlag(2) ? 1 : 0), leftOuterJoin_(arguments.GetFlag(3) ? 1 : 0),
       orderByAggregateExpression_(arguments.GetFlag(5) ? 1 : 0) {
   quote_.AppendChar(XiDbSqlQuoteCharOf(MainDatabase()));
-  XiDbRangeArgumentsImp& source = const_cast<XiDbRangeArgumentsImp&>(arguments);
-  for (int32_t index = 0; index < source.GetList().Count(); ++index)
-    noRecords_.Append(*source.GetList().SlotAt(index));
+  for (int32_t index = 0; index < arguments.GetList().Count(); ++index)
+    noRecords_.Append(*arguments.GetList().SlotAt(index));
   const int32_t count = RowCount();
   optionalRows_.assign(static_cast<size_t>(count), 1);
   subqueryConditions_.assign(static_cast<size_t>(count), XiExpr());
@@ -170,7 +168,7 @@ std::vector<int32_t> XiDbSqlSelectBuilder::SqlRowsInFromOrder() const {
   return order;
 }
 
-void XiDbSqlSelectBuilder::AppendSelectList(XiString& text, bool aliasKeyword) const {
+void XiDbSqlSelectBuilder::AppendSelectList(XiString& text, bool aliasKeyword) {
   text = "SELECT ";
   if (aggregates_) {
     for (int32_t index = 0; groupOrder_ && index < groupOrder_->ColumnCount(); ++index) {
@@ -181,8 +179,7 @@ void XiDbSqlSelectBuilder::AppendSelectList(XiString& text, bool aliasKeyword) c
     for (int32_t index = 0; index < aggregates_->Count(); ++index) {
       if (index > 0)
         text += ",";
-      const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(
-          XiExprStyle::DatabaseSql, database, const_cast<XiDbSqlSelectBuilder*>(this)));
+      const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(XiExprStyle::DatabaseSql, database, this));
       text += aggregates_->At(index)->GetSqlText(*writer);
       text += aliasKeyword ? " AS " : " ";
       text += Quoted(aggregates_->At(index)->GetName());
@@ -265,26 +262,27 @@ XiString XiDbSqlSelectBuilder::WriteJoinTree(int32_t index) {
   if (index == 0)
     return text;
   const XiExpr restriction = rowGroup_->AccessRowAt(index)->GetRestriction();
-  const XiExpr condition = restriction ? TranslateForSql(restriction->Clone()) : XiExpr();
-  XiString on = XiDbSqlTextOf(condition, Row(index).GetTable()->GetDatabase(), this);
   // A row without a join condition is joined to every record.
-  if (on.IsEmpty())
-    on = "'T'='T'";
-  return XiString(join) + text + " ON " + on;
+  if (!restriction)
+    return XiString(join) + text + " ON 'T'='T'";
+  const XiExpr condition = TranslateForSql(restriction->Clone());
+  return XiString(join) + text + " ON " + ConditionText(condition, Row(index).GetTable()->GetDatabase());
 }
 
-XiString XiDbSqlSelectBuilder::FilterText() {
-  XiString text = XiDbSqlTextOf(filter_, MainDatabase(), this);
-  if (!text.IsEmpty())
-    return text;
-  const XiExprTextInfo script(new XiDbSQLExprTextInfoImp(XiExprStyle::Script, MainDatabase(), this));
-  const XiString message = xidb::Message(kMsgNoSqlFilter, filter_->GetText(*script).GetText());
+XiString XiDbSqlSelectBuilder::ConditionText(const XiExpr& condition, XiDbDatabaseImp* database) {
+  XiString text = XiDbSqlTextOf(condition, database, this);
+  return text.IsEmpty() ? Unwritable(condition, database) : text;
+}
+
+XiString XiDbSqlSelectBuilder::Unwritable(const XiExpr& condition, XiDbDatabaseImp* database) {
+  const XiExprTextInfo script(new XiDbSQLExprTextInfoImp(XiExprStyle::Script, database, this));
+  const XiString message = xidb::Message(kMsgNoSqlFilter, condition->GetText(*script).GetText());
   if (MainTable())
     MainTable()->ReportError(kCodeNoSqlFilter, message);
   if (MainDatabase() && MainDatabase()->GetTraceStatements())
     TraceSqlText(message);
-  // Running the statement without the filter would show the records it
-  // excludes: the statement selects nothing instead.
+  // Running the statement without the condition would show the records it
+  // excludes: the condition becomes one that holds for no record.
   filterUnwritable_ = true;
   return XiString("'T'='F'");
 }
@@ -320,9 +318,14 @@ void XiDbSqlSelectBuilder::AppendSubqueries(XiString& text, bool& hasWhere) {
     const XiDbAccessRowImp& row = Row(index);
     text += hasWhere ? " AND " : " WHERE ";
     hasWhere = true;
+    // A search in a table the statement cannot reach would drop its terms.
+    if (!IsSqlTableRow(index)) {
+      text += Unwritable(condition, MainDatabase());
+      continue;
+    }
     text += "(" + row.GetSearchConditionText() + ") IN (SELECT " + row.GetSearchText() + " FROM ";
     text += TableReference(index);
-    text += " WHERE " + XiDbSqlTextOf(condition, row.GetTable()->GetDatabase(), this) + ")";
+    text += " WHERE " + ConditionText(condition, row.GetTable()->GetDatabase()) + ")";
   }
 }
 
@@ -383,7 +386,7 @@ XiString XiDbSqlSelectBuilder::BuildSelect(bool aliasKeyword) {
   bool hasWhere = false;
   if (filter_) {
     if (where.IsEmpty())
-      where = FilterText();
+      where = ConditionText(filter_, MainDatabase());
     text += " WHERE " + where;
     hasWhere = true;
   }

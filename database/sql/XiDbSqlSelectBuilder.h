@@ -45,7 +45,7 @@ public:
   //! Builds the state from the arguments: the filter (a clone, rewritten for
   //! SQL, the join conditions of the comma syntax added), the optional rows
   //! and the subquery conditions. The aggregates' arguments are rewritten in place.
-  explicit XiDbSqlSelectBuilder(const XiDbRangeArgumentsImp& arguments);
+  explicit XiDbSqlSelectBuilder(XiDbRangeArgumentsImp& arguments);
   XiDbSqlSelectBuilder(const XiDbSqlSelectBuilder&) = delete;
   XiDbSqlSelectBuilder& operator=(const XiDbSqlSelectBuilder&) = delete;
 
@@ -75,8 +75,9 @@ public:
   bool IsSqlRow(int32_t index) const;
   //! The SQL rows in the order their columns stand in "SELECT *".
   std::vector<int32_t> SqlRowsInFromOrder() const;
-  //! True once BuildSelect met a filter without an SQL form: the statement
-  //! then selects nothing rather than records the filter excludes.
+  //! True once BuildSelect met a filter, ON or subquery condition without an
+  //! SQL form: the statement then selects nothing rather than records the
+  //! condition excludes.
   bool FilterWasUnwritable() const { return filterUnwritable_; }
   const XiExpr& GetFilter() const { return filter_; }
   bool IsOptional(int32_t index) const { return optionalRows_[static_cast<size_t>(index)] != 0; }
@@ -96,7 +97,7 @@ private:
   XiString TableReference(int32_t index) const;
   bool HasChildren(int32_t index) const;
   bool IsJoinedChild(int32_t child, int32_t master) const;
-  void AppendSelectList(XiString& text, bool aliasKeyword) const;
+  void AppendSelectList(XiString& text, bool aliasKeyword);
   XiString FromText();
   XiString WriteOuterList(int32_t index);
   XiString WriteJoinTree(int32_t index);
@@ -104,8 +105,11 @@ private:
   void AppendSubqueries(XiString& text, bool& hasWhere);
   void AppendGroupBy(XiString& text) const;
   void AppendOrderBy(XiString& text) const;
-  //! The filter's WHERE text; reports a filter without an SQL form.
-  XiString FilterText();
+  //! The condition's SQL text; a condition without an SQL form is reported
+  //! (message 686, code 106, to the main table) and written as 'T'='F'.
+  XiString ConditionText(const XiExpr& condition, XiDbDatabaseImp* database);
+  //! Reports the condition as one without an SQL form; 'T'='F'.
+  XiString Unwritable(const XiExpr& condition, XiDbDatabaseImp* database);
   //! The padded text of a comparison's value side for a padded column side.
   void PadComparison(XiExprImp& comparison);
   XiExpr EvaluateToLiteral(const XiExpr& expression);

@@ -311,8 +311,11 @@ void XiInterfaceImp::ReleaseXiObjects() {
   for (int32_t index = ChildCount() - 1; index >= 0; --index)
     if (const XiControl child = GetChild(index))
       child->CollectTree(tree);
-  for (const XiControl& control : tree)
+  for (const XiControl& control : tree) {
     control->SetTornDown(true);
+    // The layer freed the objects: a handle kept elsewhere must not reach them.
+    control->ForgetXiObject();
+  }
   // Each collected control loses the reference its parent held.
   for (const XiControl& control : tree)
     XiImp::Release(control.Get());

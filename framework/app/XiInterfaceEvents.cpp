@@ -481,6 +481,11 @@ void InterfaceEventHandler(XI_OBJ* itf, XI_EVENT* event) {
   if (!window)
     return;
   XiFrameworkState& state = XiFramework();
+  if (state.pendingWindow.Get() == window.Get() && event->type == XIE_CLEANUP) {
+    // The interface layer gave up the interface before its window existed: the window never
+    // opened, so there is nothing to destroy, and its Create answers false.
+    return;
+  }
   if (state.pendingWindow.Get() == window.Get() && CompletesCreation(*event)) {
     // Cleared before the interface is told, so the window is completed once.
     state.pendingWindow = XiWindow();

@@ -185,6 +185,9 @@ void XiWindowImp::OnDestroy() {
   if (interface_)
     interface_->ReleaseXiObjects();
   closed_ = 1;
+  // The native window goes with the interface: nothing may reach it through this window any more.
+  native_ = nullptr;
+  created_ = 0;
   const std::vector<XiHandle<XiNotifyCloseClientImp>> clients = closeClients_;
   for (const auto& client : clients)
     client->OnWindowClosed();

@@ -181,6 +181,11 @@ public:
   //! Stores the definition and, when not null, writes the control into its application-data word.
   void SetDefinition(XI_OBJ_DEF* definition);
   XI_OBJ_DEF* GetDefinition() const { return definition_; }
+  //! Forgets an XI object that the interface layer has destroyed, so nothing reaches it any more.
+  void ForgetXiObject() {
+    object_ = nullptr;
+    creationParent_ = nullptr;
+  }
   XI_OBJ* GetXiObject() const { return object_; }
   //! The first font found from this control up through its parents; the default font without one.
   XiFont GetFont();

@@ -55,6 +55,17 @@ public:
     return false;
   }
   void OnDestroy() override { ++destroyed; }
+  bool OnFocusLeave(XiFocusLeaveEvent&) override {
+    ++leaves;
+    return !refuseLeave;
+  }
+  bool OnFocusEnter(const XiControl&) override {
+    ++enters;
+    return true;
+  }
+  bool refuseLeave = false;
+  int32_t leaves = 0;
+  int32_t enters = 0;
   bool allowClose = true;
   bool handleMouse = false;
   int32_t closeChecks = 0;

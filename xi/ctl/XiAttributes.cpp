@@ -13,6 +13,8 @@
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntCellImp.h"
+#include "xi/lm/XiIntRowImp.h"
 
 #include <algorithm>
 
@@ -96,13 +98,12 @@ void InvalidateLine(XI_OBJ* line, int32_t changed) {
 void SetList(XI_OBJ* list, int32_t changed, int32_t attrib) {
   XI_LIST_DATA* data = list->v.list;
   XI_ITF_DATA* itf = xi_itf_data(list->itf);
-  if ((attrib & XI_ATR_VISIBLE) && !data->scrolled_to_start && itf && itf->state == 1) {
-    data->scrolled_to_start = 1;
-    (void)xi_scroll_internal(list, 1003, data->initial_record); // an empty list scrolls nowhere
-  }
   data->attrib = attrib;
   if (LM_RECORD* lm = ListManager(list))
     lm->attrib = attrib;
+  // A list hidden while its interface was built fetches its first rows when it first shows.
+  if ((attrib & XI_ATR_VISIBLE) && !data->scrolled_to_start && itf && itf->state == 1)
+    xi_list_scroll_to_start(list);
   for (XinWindow* bar : {data->vscroll, data->hscroll}) {
     if (!bar)
       continue;
@@ -110,6 +111,26 @@ void SetList(XI_OBJ* list, int32_t changed, int32_t attrib) {
     XinWindowEnable(bar, (attrib & XI_ATR_ENABLED) ? 1 : 0);
   }
   if (changed & XI_ATR_VISIBLE)
+    xi_obj_invalidate(list);
+}
+
+//! Columns, rows and cells keep their words in the list manager; the list is drawn again.
+void SetListPart(XI_OBJ* object, int32_t attrib) {
+  XI_OBJ* list = object->parent;
+  LM_RECORD* lm = ListManager(list);
+  if (object->type == XIT_COLUMN) {
+    object->v.column->attrib = attrib;
+    const int32_t index = xi_child_index(object);
+    if (lm && index >= 0 && index < lm->nbr_columns)
+      lm->columns[index]->attrib = attrib;
+  } else if (lm && object->type == XIT_ROW) {
+    if (XiIntRowImp* row = lm->rows->RowAt(object->v.row.row))
+      row->SetAttrib(attrib, lm);
+  } else if (lm && object->type == XIT_CELL && !object->v.cell.row_outside) {
+    if (XiIntCellImp* cell = lm->rows->CellAt(object->v.cell.row, object->v.cell.column))
+      cell->attrib = attrib;
+  }
+  if (list)
     xi_obj_invalidate(list);
 }
 
@@ -186,11 +207,9 @@ void xi_set_attrib(XI_OBJ* object, int32_t attrib) {
     InvalidateOwn(object, changed);
     break;
   case XIT_COLUMN:
-    object->v.column->attrib = attrib;
-    if (object->parent)
-      xi_obj_invalidate(object->parent);
-    break;
+  case XIT_ROW:
+  case XIT_CELL: SetListPart(object, attrib); break;
   case XIT_LIST: SetList(object, changed, attrib); break;
-  default: break; // forms, groups, interfaces, cells and rows keep their words here
+  default: break; // forms, groups and interfaces keep their words
   }
 }

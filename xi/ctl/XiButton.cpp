@@ -23,7 +23,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {

@@ -17,6 +17,7 @@
 #include "xi/ctl/XiPaint.h"
 #include "xi/ctl/XiSetters.h"
 #include "xi/lm/LmEvent.h"
+#include "xi/lm/LmRecord.h"
 
 #include <cctype>
 
@@ -69,7 +70,7 @@ XI_OBJ* FindControl(XI_OBJ* object, Test test) {
 void AfterMove(XI_OBJ* itf, XI_OBJ* old) {
   if (!Alive(itf))
     return;
-  if (old && old->type != XIT_CELL && !xi_obj_in_live_itf(old, itf))
+  if (old && !xi_obj_alive(itf, old))
     return;
   XI_OBJ* focus = itf->v.itf->focus;
   if (xi_takes_text(old) != xi_takes_text(focus))
@@ -93,9 +94,6 @@ int16_t NavigationKeys(XI_OBJ* object, XinEvent* native, Keys mode) {
     g_enterConverted = itf;
   } else if (event.type != XinEventChar) {
     return 0;
-  } else if (IsEnter(event.key.key) && g_enterConverted == itf) {
-    g_enterConverted = nullptr;
-    return 1;
   }
   int32_t key = xi_key_with_modifiers(&event);
   int32_t reason = 0;
@@ -216,7 +214,7 @@ int16_t InterfaceKeys(XI_OBJ* itf, XinEvent* native) {
         return 0;
       if (control->v.btn->type == 1 || control->v.btn->type == 2)
         (void)xi_focus_set(control, 9);
-      if (Alive(itf))
+      if (xi_obj_alive(itf, control))
         SendButton(itf, control);
     } else {
       (void)xi_focus_set(control, 9);
@@ -261,11 +259,22 @@ int16_t FieldStep(XI_OBJ* field, XinEvent* native, bool* left_over) {
     return 1;
   }
   int16_t answer = xi_field_button_event(field, native);
-  if (!answer && Alive(itf))
-    answer = xi_field_hooks().event(field, native);
-  *left_over = answer == 0;
   XI_ITF_DATA* data = Data(field);
-  if (data && Alive(itf) && (data->enter_nav_on || data->enter_target) && field->mark == 0 &&
+  if (!answer && Alive(itf) && native->type == XinEventMouseMove && !data->button_down) {
+    // Without a press, a move concerns the field only over it: the text beam there, nothing elsewhere.
+    XinRect rect{};
+    xi_get_rect(field, &rect);
+    if (!xi_rect_contains(rect, native->mouse.v, native->mouse.h))
+      return 0;
+    (void)xi_field_hooks().event(field, native);
+    answer = (xi_obj_attrib(field) & XI_ATR_ENABLED) ? 1 : 0;
+  } else if (!answer && Alive(itf)) {
+    answer = xi_field_hooks().event(field, native);
+  }
+  *left_over = answer == 0;
+  if (!xi_obj_alive(itf, field))
+    return answer; // deleted by a handler of its events
+  if (data && (data->enter_nav_on || data->enter_target) && field->mark == 0 &&
       field->cid != data->enter_target && xi_field_hooks().text_unchanged(field))
     field->mark = 1;
   return answer;
@@ -306,7 +315,9 @@ int16_t ObjectStep(XI_OBJ* object, XinEvent* native, bool* left_over) {
   case XIT_FIELD: return FieldStep(object, native, left_over);
   case XIT_LINE:
   case XIT_RECT:
-    if (native->type == XinEventUpdate && object->type == XIT_LINE)
+    // The interface's own walk paints its rectangles in containment order beforehand and skips
+    // them; a rectangle reached here is being repainted alone.
+    if (native->type == XinEventUpdate)
       xi_draw_simple(object);
     return 0;
   case XIT_TEXT: return TextStep(object, native);
@@ -361,15 +372,30 @@ int16_t xi_dispatch(XI_OBJ* object, XinEvent* native, bool with_children) {
   XI_ITF_DATA* data = xi_itf_data(itf);
   if (!data)
     return 0;
+  // The character of an Enter whose key-down already moved the focus: the new focus must not
+  // take it as well.
+  if (native->type == XinEventChar && IsEnter(native->key.key) && g_enterConverted == itf) {
+    g_enterConverted = nullptr;
+    return 1;
+  }
+  if (native->type == XinEventChar)
+    g_enterConverted = nullptr;
   XI_OBJ* hovered = nullptr;
   if (object->type == XIT_ITF && with_children && native->type == XinEventMouseMove) {
     hovered = data->hover_button;
     data->hover_button = nullptr;
   }
   bool left_over = false;
+  XI_OBJ* parent = object->parent;
   int16_t answer = ObjectStep(object, native, &left_over);
   if (!Alive(itf))
     return answer;
+  // A handler may have deleted the object (and with it its subtree) while it had the event.
+  if (!xi_obj_alive(itf, object)) {
+    if (!answer && left_over && native->type != XinEventUpdate && xi_obj_alive(itf, parent))
+      answer = xi_dispatch(parent, native, false);
+    return answer;
+  }
   if (native->type == XinEventChar && (object->type == XIT_FIELD || object->type == XIT_LIST) && data->pasting)
     left_over = false;
   const bool walk = with_children && object->type != XIT_GROUP && object->type != XIT_LIST && !answer;
@@ -378,7 +404,7 @@ int16_t xi_dispatch(XI_OBJ* object, XinEvent* native, bool with_children) {
       xi_paint_rects_in_order(itf);
     int32_t count = 0;
     XI_OBJ** children = xi_children_get(object, &count);
-    for (int32_t i = 0; i < count && Alive(itf); ++i) {
+    for (int32_t i = 0; i < count && Alive(itf) && xi_obj_alive(itf, object); ++i) {
       // Rectangles of the interface were painted in containment order above.
       if (object->type == XIT_ITF && native->type == XinEventUpdate && children[i]->type == XIT_RECT)
         continue;
@@ -389,7 +415,7 @@ int16_t xi_dispatch(XI_OBJ* object, XinEvent* native, bool with_children) {
       }
       children = xi_children_get(object, &count);
     }
-    if (!Alive(itf))
+    if (!Alive(itf) || !xi_obj_alive(itf, object))
       return answer;
     if (object->type == XIT_ITF && native->type == XinEventUpdate)
       xi_default_button_redraw(itf);
@@ -399,8 +425,8 @@ int16_t xi_dispatch(XI_OBJ* object, XinEvent* native, bool with_children) {
     hovered->v.btn->hover = 0;
     xi_button_redraw(hovered);
   }
-  if (!answer && native->type != XinEventUpdate && left_over && Alive(itf) && object->parent)
-    answer = xi_dispatch(object->parent, native, false);
+  if (!answer && native->type != XinEventUpdate && left_over && Alive(itf) && parent)
+    answer = xi_dispatch(parent, native, false);
   return answer;
 }
 
@@ -408,14 +434,18 @@ XI_OBJ* xi_obj_at_point(XI_OBJ* object, XinPoint point) {
   XI_OBJ* result = nullptr;
   if (!object)
     return nullptr;
+  LM_RECORD* lm = object->type == XIT_LIST && object->v.list ? object->v.list->lm : nullptr;
   for (int16_t i = 0; i < object->nbr_children; ++i) {
     XI_OBJ* child = object->children[i];
     if (child->type == XIT_GROUP || !xi_obj_visible(child))
       continue;
+    // Columns scrolled out of the list's view are not under any point.
+    if (lm && i >= lm->fixed_columns && (i < lm->first_visible_column || i > lm->last_visible_column))
+      continue;
     XinRect rect{};
     if (!xi_get_rect(child, &rect) || !xi_rect_contains(rect, point.v, point.h))
       continue;
-    XI_OBJ* hit = child->type == XIT_LIST ? nullptr : xi_obj_at_point(child, point);
+    XI_OBJ* hit = xi_obj_at_point(child, point);
     if (!hit)
       hit = child;
     if (hit->type == XIT_FORM || hit->type == XIT_CONTAINER)
@@ -473,7 +503,7 @@ void xi_control_event(XI_OBJ* itf, XinEvent* native) {
     if (!(xi_obj_attrib(object) & XI_ATR_ENABLED))
       return;
     if (object->v.btn->type == 0 || xi_focus_set(object, 3))
-      if (Alive(itf))
+      if (xi_obj_alive(itf, object))
         SendButton(itf, object);
     return;
   }

@@ -16,6 +16,7 @@
 #include "xi/ctl/XiSetters.h"
 #include "xi/lm/LmRecord.h"
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -149,11 +150,15 @@ XI_OBJ* Stop(XI_OBJ* candidate, int32_t key, bool forward) {
   return candidate;
 }
 
+//! More steps than any tab chain can have: a chain that loops without passing its start or its
+//! first object again would otherwise walk for ever.
+constexpr int32_t kMaxSteps = 0x10000;
+
 XI_OBJ* WalkForward(XI_OBJ* start, int32_t key) {
   XI_OBJ* itf = start->itf;
   XI_OBJ* first = nullptr;
   XI_OBJ* current = start;
-  for (;;) {
+  for (int32_t steps = 0; steps < kMaxSteps; ++steps) {
     const int32_t cid = NextCid(current);
     XI_OBJ* next = cid == -1 ? nullptr : xi_get_obj(itf, cid);
     if (!next)
@@ -166,13 +171,16 @@ XI_OBJ* WalkForward(XI_OBJ* start, int32_t key) {
     if (XI_OBJ* result = Stop(next, key, true))
       return result;
   }
+  return start;
 }
 
 XI_OBJ* WalkBackward(XI_OBJ* start, int32_t key) {
   XI_OBJ* first = nullptr;
   XI_OBJ* current = start;
   XI_OBJ* result = nullptr;
-  for (;;) {
+  for (int32_t steps = 0;; ++steps) {
+    if (steps >= kMaxSteps)
+      return start;
     XI_OBJ* prev = PrevOf(current);
     if (!prev)
       return nullptr;
@@ -231,27 +239,10 @@ bool Send(XI_OBJ* itf, int32_t type, XI_OBJ* object, int32_t reason) {
   return xi_itf_is_registered(itf) && !event.refused;
 }
 
-//! Group events for every group that holds the object and not the other one.
-bool SendGroups(XI_OBJ* itf, XI_OBJ* object, XI_OBJ* other, int32_t type, int32_t reason) {
-  std::vector<XI_OBJ*> groups;
-  EachGroup(itf, &groups);
-  const int32_t cid = GroupCid(object);
-  const int32_t other_cid = GroupCid(other);
-  for (XI_OBJ* group : groups)
-    if (GroupHolds(group, cid) && (!other || !GroupHolds(group, other_cid)))
-      if (!Send(itf, type, group, reason))
-        return false;
-  return true;
-}
-
 XI_OBJ* ColumnOf(XI_OBJ* cell) {
   XI_OBJ* list = cell->parent;
   const int32_t column = cell->v.cell.column;
   return list && column >= 0 && column < list->nbr_children ? list->children[column] : nullptr;
-}
-
-bool InList(const XI_OBJ* object, const XI_OBJ* list) {
-  return object && (object == list || (object->type == XIT_CELL && object->parent == list));
 }
 
 //! A row record of the cell's row, for the row events.
@@ -265,92 +256,154 @@ XI_OBJ RowOf(const XI_OBJ* cell) {
   return row;
 }
 
-bool SameRow(const XI_OBJ* a, const XI_OBJ* b) {
-  return a && b && a->type == XIT_CELL && b->type == XIT_CELL && a->parent == b->parent &&
-         a->v.cell.row == b->v.cell.row;
+//! Whether the pointer still names an object of the live interface, found by pointer alone: an
+//! object deleted by a handler is never read. A cell is one of a live list's ring records.
+bool StillThere(XI_OBJ* itf, const XI_OBJ* object) {
+  if (!object || !xi_itf_is_registered(itf))
+    return false;
+  if (object == itf || xi_is_descendant(itf, const_cast<XI_OBJ*>(object)))
+    return true;
+  std::vector<XI_OBJ*> stack{itf};
+  while (!stack.empty()) {
+    XI_OBJ* at = stack.back();
+    stack.pop_back();
+    for (int16_t i = 0; i < at->nbr_children; ++i) {
+      XI_OBJ* child = at->children[i];
+      if (child->type == XIT_LIST && child->v.list && child->v.list->cell_ring &&
+          object >= child->v.list->cell_ring && object < child->v.list->cell_ring + 6)
+        return true;
+      if (child->type != XIT_GROUP && child->type != XIT_LIST)
+        stack.push_back(child);
+    }
+  }
+  return false;
 }
 
-bool Leave(XI_OBJ* itf, XI_OBJ* old, XI_OBJ* target, int32_t reason) {
-  if (!old || old == itf)
-    return true;
-  switch (old->type) {
-  case XIT_FIELD: {
-    if (!Send(itf, XIE_OFF_FIELD, old, reason) || !SendGroups(itf, old, target, XIE_OFF_GROUP, reason))
+//! What the events of a move need of one side, taken before any event is sent: a handler may delete
+//! the object it is told about, and nothing of it is read after that.
+struct Side {
+  XI_OBJ* object = nullptr;
+  int32_t type = -1;
+  int32_t group_cid = 0;
+  XI_OBJ* form = nullptr;
+  XI_OBJ* list = nullptr;   //!< a cell's list, or the list itself
+  XI_OBJ* column = nullptr; //!< a cell's column
+  int32_t row = -1, column_index = -1;
+  XI_OBJ row_record{};      //!< a row record of a cell's row
+};
+
+void SideOf(XI_OBJ* object, XI_OBJ* itf, Side* side) {
+  side->object = object;
+  if (!object || object == itf)
+    return;
+  side->type = object->type;
+  side->group_cid = GroupCid(object);
+  side->form = FormOf(object);
+  if (object->type == XIT_LIST)
+    side->list = object;
+  if (object->type != XIT_CELL)
+    return;
+  side->list = object->parent;
+  side->column = ColumnOf(object);
+  side->row = object->v.cell.row;
+  side->column_index = object->v.cell.column;
+  side->row_record = RowOf(object);
+}
+
+bool SameColumn(const Side& a, const Side& b) {
+  return a.type == XIT_CELL && b.type == XIT_CELL && a.list == b.list && a.column_index == b.column_index;
+}
+
+bool SameRowOf(const Side& a, const Side& b) {
+  return a.type == XIT_CELL && b.type == XIT_CELL && a.list == b.list && a.row == b.row;
+}
+
+//! Group events for every group that holds the one side and not the other.
+bool SendGroups(XI_OBJ* itf, const Side& side, const Side& other, int32_t type, int32_t reason) {
+  std::vector<XI_OBJ*> groups;
+  EachGroup(itf, &groups);
+  for (XI_OBJ* group : groups) {
+    if (!xi_itf_is_registered(itf))
       return false;
-    XI_OBJ* form = FormOf(old);
-    return !form || FormOf(target) == form || Send(itf, XIE_OFF_FORM, form, reason);
-  }
-  case XIT_CELL: {
-    if (!Send(itf, XIE_OFF_CELL, old, reason))
-      return false;
-    XI_OBJ* column = ColumnOf(old);
-    const bool same_column = target && target->type == XIT_CELL && target->parent == old->parent &&
-                             target->v.cell.column == old->v.cell.column;
-    if (column && !same_column && !Send(itf, XIE_OFF_COLUMN, column, reason)) {
-      (void)Send(itf, XIE_ON_CELL, old, reason); // the cell keeps the focus: it is told so again
-      return false;
-    }
-    if (!SendGroups(itf, old, target, XIE_OFF_GROUP, reason)) {
-      if (column && !same_column)
-        (void)Send(itf, XIE_ON_COLUMN, column, reason);
-      (void)Send(itf, XIE_ON_CELL, old, reason);
-      return false;
-    }
-    if (!SameRow(old, target)) {
-      XI_OBJ row = RowOf(old);
-      if (!Send(itf, XIE_OFF_ROW, &row, reason)) {
-        (void)SendGroups(itf, old, target, XIE_ON_GROUP, reason);
-        if (column && !same_column)
-          (void)Send(itf, XIE_ON_COLUMN, column, reason);
-        (void)Send(itf, XIE_ON_CELL, old, reason);
+    if (GroupHolds(group, side.group_cid) && (!other.object || other.type < 0 || !GroupHolds(group, other.group_cid)))
+      if (!Send(itf, type, group, reason))
         return false;
-      }
-    }
-    return InList(target, old->parent) || Send(itf, XIE_OFF_LIST, old->parent, reason);
   }
+  return true;
+}
+
+bool LeaveCell(XI_OBJ* itf, Side& old, const Side& target, int32_t reason) {
+  if (!Send(itf, XIE_OFF_CELL, old.object, reason))
+    return false;
+  const bool column_changes = old.column && !SameColumn(old, target);
+  if (column_changes && !Send(itf, XIE_OFF_COLUMN, old.column, reason)) {
+    (void)Send(itf, XIE_ON_CELL, old.object, reason); // the cell keeps the focus: it is told so again
+    return false;
+  }
+  if (!SendGroups(itf, old, target, XIE_OFF_GROUP, reason)) {
+    if (column_changes)
+      (void)Send(itf, XIE_ON_COLUMN, old.column, reason);
+    (void)Send(itf, XIE_ON_CELL, old.object, reason);
+    return false;
+  }
+  if (!SameRowOf(old, target) && !Send(itf, XIE_OFF_ROW, &old.row_record, reason)) {
+    (void)SendGroups(itf, old, target, XIE_ON_GROUP, reason);
+    if (column_changes)
+      (void)Send(itf, XIE_ON_COLUMN, old.column, reason);
+    (void)Send(itf, XIE_ON_CELL, old.object, reason);
+    return false;
+  }
+  return target.list == old.list || Send(itf, XIE_OFF_LIST, old.list, reason);
+}
+
+bool Leave(XI_OBJ* itf, Side& old, const Side& target, int32_t reason) {
+  if (!old.object || old.object == itf)
+    return true;
+  switch (old.type) {
+  case XIT_FIELD:
+    if (!Send(itf, XIE_OFF_FIELD, old.object, reason) || !SendGroups(itf, old, target, XIE_OFF_GROUP, reason))
+      return false;
+    return !old.form || target.form == old.form || Send(itf, XIE_OFF_FORM, old.form, reason);
+  case XIT_CELL: return LeaveCell(itf, old, target, reason);
   case XIT_LIST:
     return SendGroups(itf, old, target, XIE_OFF_GROUP, reason) &&
-           (InList(target, old) || Send(itf, XIE_OFF_LIST, old, reason));
-  case XIT_SELF_DRAWN: return Send(itf, XIE_OFF_SELF_DRAWN, old, reason);
+           (target.list == old.list || Send(itf, XIE_OFF_LIST, old.list, reason));
+  case XIT_SELF_DRAWN: return Send(itf, XIE_OFF_SELF_DRAWN, old.object, reason);
   default: return SendGroups(itf, old, target, XIE_OFF_GROUP, reason);
   }
 }
 
-bool Enter(XI_OBJ* itf, XI_OBJ* target, XI_OBJ* old, int32_t reason) {
-  if (!target || target == itf)
+bool EnterCell(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {
+  XI_OBJ* list = target.list;
+  if (old.list != list && !Send(itf, XIE_ON_LIST, list, reason))
+    return false;
+  if (!SameRowOf(old, target)) {
+    LM_RECORD* lm = xi_obj_in_live_itf(list, itf) && list->v.list ? list->v.list->lm : nullptr;
+    if (target.row < 0 || !lm || target.row >= lm_get_nbr_rows(lm))
+      return false;
+    if (!Send(itf, XIE_ON_ROW, &target.row_record, reason))
+      return false;
+  }
+  if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason))
+    return false;
+  if (target.column && !SameColumn(old, target) && !Send(itf, XIE_ON_COLUMN, target.column, reason))
+    return false;
+  return Send(itf, XIE_ON_CELL, target.object, reason);
+}
+
+bool Enter(XI_OBJ* itf, Side& target, const Side& old, int32_t reason) {
+  if (!target.object || target.object == itf)
     return true;
-  switch (target->type) {
-  case XIT_FIELD: {
-    XI_OBJ* form = FormOf(target);
-    if (form && FormOf(old) != form && !Send(itf, XIE_ON_FORM, form, reason))
+  switch (target.type) {
+  case XIT_FIELD:
+    if (target.form && old.form != target.form && !Send(itf, XIE_ON_FORM, target.form, reason))
       return false;
-    return SendGroups(itf, target, old, XIE_ON_GROUP, reason) && Send(itf, XIE_ON_FIELD, target, reason);
-  }
-  case XIT_CELL: {
-    XI_OBJ* list = target->parent;
-    if (!InList(old, list) && !Send(itf, XIE_ON_LIST, list, reason))
-      return false;
-    if (!SameRow(old, target)) {
-      LM_RECORD* lm = list->v.list ? list->v.list->lm : nullptr;
-      if (target->v.cell.row < 0 || !lm || target->v.cell.row >= lm_get_nbr_rows(lm))
-        return false;
-      XI_OBJ row = RowOf(target);
-      if (!Send(itf, XIE_ON_ROW, &row, reason))
-        return false;
-    }
-    if (!SendGroups(itf, target, old, XIE_ON_GROUP, reason))
-      return false;
-    const bool same_column = old && old->type == XIT_CELL && old->parent == list &&
-                             old->v.cell.column == target->v.cell.column;
-    XI_OBJ* column = ColumnOf(target);
-    if (column && !same_column && !Send(itf, XIE_ON_COLUMN, column, reason))
-      return false;
-    return Send(itf, XIE_ON_CELL, target, reason);
-  }
+    return SendGroups(itf, target, old, XIE_ON_GROUP, reason) && Send(itf, XIE_ON_FIELD, target.object, reason);
+  case XIT_CELL: return EnterCell(itf, target, old, reason);
   case XIT_LIST:
-    return (InList(old, target) || Send(itf, XIE_ON_LIST, target, reason)) &&
+    return (old.list == target.list || Send(itf, XIE_ON_LIST, target.list, reason)) &&
            SendGroups(itf, target, old, XIE_ON_GROUP, reason);
-  case XIT_SELF_DRAWN: return Send(itf, XIE_ON_SELF_DRAWN, target, reason);
+  case XIT_SELF_DRAWN: return Send(itf, XIE_ON_SELF_DRAWN, target.object, reason);
   default: return SendGroups(itf, target, old, XIE_ON_GROUP, reason);
   }
 }
@@ -385,13 +438,6 @@ XI_OBJ* Descend(XI_OBJ* object) {
   return object;
 }
 
-//! Whether the object still belongs to the live interface (a cell through its list).
-bool InTree(XI_OBJ* object, XI_OBJ* itf) {
-  if (object == itf)
-    return xi_itf_is_registered(itf);
-  return xi_obj_in_live_itf(object->type == XIT_CELL ? object->parent : object, itf);
-}
-
 XI_OBJ* Resolve(XI_OBJ* requested, XI_OBJ* old, int16_t adjust, int32_t direction, bool redirected) {
   XI_OBJ* itf = requested->itf;
   XI_OBJ* target = Descend(requested);
@@ -400,8 +446,8 @@ XI_OBJ* Resolve(XI_OBJ* requested, XI_OBJ* old, int16_t adjust, int32_t directio
   if ((target->type == XIT_BTN || target->type == XIT_FIELD || target->type == XIT_LIST) &&
       !xi_obj_focusable(target))
     xi_raise(20007, 0);
-  if (!InTree(target, itf)) {
-    if (!old || !InTree(old, itf))
+  if (!StillThere(itf, target)) {
+    if (!old || !StillThere(itf, old))
       return itf;
     target = xi_tab_next(old, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY)));
     return target ? target : itf;
@@ -462,7 +508,7 @@ void SetFocus(XI_OBJ* itf, XI_OBJ* old, XI_OBJ* target, XI_OBJ* already_off) {
     if (list->cell_ring && index >= 0 && index < 6)
       list->current_cell = int16_t(index);
   }
-  if (old != already_off)
+  if (old && old != already_off)
     FocusDrawing(old, false);
   FocusDrawing(target, true);
   if (xi_takes_text(old) != xi_takes_text(target))
@@ -494,7 +540,30 @@ bool Eligible(XI_OBJ* object) {
   return object->type == XIT_ITF || xi_obj_visible(object);
 }
 
+//! Whether the window is the native window of one of the interface's buttons.
+bool OwnsNativeButton(XI_OBJ* itf, const XinWindow* window) {
+  if (!window)
+    return false;
+  std::vector<XI_OBJ*> stack{itf};
+  while (!stack.empty()) {
+    XI_OBJ* at = stack.back();
+    stack.pop_back();
+    for (int16_t i = 0; i < at->nbr_children; ++i) {
+      XI_OBJ* child = at->children[i];
+      if (child->type == XIT_BTN && child->v.btn && child->v.btn->native == window)
+        return true;
+      if (child->type == XIT_FORM || child->type == XIT_CONTAINER)
+        stack.push_back(child);
+    }
+  }
+  return false;
+}
+
 } // namespace
+
+bool xi_obj_alive(XI_OBJ* itf, const XI_OBJ* object) {
+  return StillThere(itf, object);
+}
 
 bool xi_obj_focusable(const XI_OBJ* object) {
   return object && (xi_obj_attrib(object) & XI_ATR_FOCUSABLE) == XI_ATR_FOCUSABLE;
@@ -659,25 +728,45 @@ int16_t xi_focus_move(XI_OBJ* object, int16_t notify, int16_t adjust, int32_t di
   data->inserted_row = -1;
   XI_OBJ* old = data->focus;
   const bool nav_was_off = !data->enter_nav_on;
-  const int16_t used_before = data->enter_nav_used;
   XI_OBJ* target = Resolve(object, old, adjust, direction, false);
   bool ok = target != nullptr;
-  if (ok && notify)
-    ok = Leave(itf, old, target, reason);
-  if (ok && nav_was_off && data->enter_nav_on)
-    if (XI_OBJ* first = xi_get_obj(itf, data->enter_nav_first))
-      target = Resolve(first, old, adjust, 0, true);
-  if (ok && target && !InTree(target, itf))
-    target = Resolve(target, old, adjust, direction, data->enter_nav_used != used_before);
-  ok = ok && target != nullptr;
-  if (ok && notify)
-    ok = Enter(itf, target, old, reason);
+  if (ok && notify) {
+    Side from, to;
+    SideOf(old, itf, &from);
+    SideOf(target, itf, &to);
+    ok = Leave(itf, from, to, reason);
+  }
   if (!xi_itf_is_registered(itf)) {
     Moves().erase(itf);
     return 0;
   }
+  // A handler of the leaving events may have deleted either side.
+  if (!StillThere(itf, old))
+    old = nullptr;
+  if (ok && nav_was_off && data->enter_nav_on)
+    if (XI_OBJ* first = xi_get_obj(itf, data->enter_nav_first))
+      target = Resolve(first, old, adjust, 0, true);
+  if (ok && target && !StillThere(itf, target)) {
+    target = old ? xi_tab_next(old, XI_TAB_NEXT, int32_t(xi_get_pref(XI_PREF_FORWARD_KEY))) : nullptr;
+    target = target ? Resolve(target, old, adjust, 0, true) : itf;
+  }
+  ok = ok && target != nullptr;
+  if (ok && notify) {
+    Side from, to;
+    SideOf(old, itf, &from);
+    SideOf(target, itf, &to);
+    ok = Enter(itf, to, from, reason);
+  }
+  if (!xi_itf_is_registered(itf)) {
+    Moves().erase(itf);
+    return 0;
+  }
+  if (!StillThere(itf, old))
+    old = nullptr;
+  if (ok && !StillThere(itf, target))
+    target = itf; // deleted by a handler of its own entering events
   MoveState& state = Moves()[itf];
-  XI_OBJ* drawing_off = state.drawing_off;
+  XI_OBJ* drawing_off = StillThere(itf, state.drawing_off) ? state.drawing_off : nullptr;
   if (!ok) {
     if (notify)
       (void)Send(itf, XIE_FOCUS_DONE, nullptr, reason);
@@ -765,7 +854,9 @@ void xi_native_focus_set(XI_OBJ* object) {
   if (!data || !data->window)
     return;
   XinWindow* active = XinActiveWindowGet();
-  if (active != data->window && XinWindowFrameGet(data->window) != active)
+  // The native layer names the window of the focus widget: a native button of this interface has
+  // the keyboard while its interface is the active one.
+  if (active != data->window && XinWindowFrameGet(data->window) != active && !OwnsNativeButton(object->itf, active))
     return;
   if (object->type == XIT_BTN && object->v.btn->native)
     XinWindowFocusSet(object->v.btn->native);

@@ -52,6 +52,9 @@ int16_t xi_focus_revalidate(XI_OBJ* itf);
 void xi_native_focus_set(XI_OBJ* object);
 //! The object's tab link: the cid of the object that follows it; -1 for types without one.
 int32_t xi_tab_cid(const XI_OBJ* object);
+//! Whether the pointer still names an object of the live interface (or one of its lists' cell
+//! records); found by pointer alone, so a deleted object is never read.
+bool xi_obj_alive(XI_OBJ* itf, const XI_OBJ* object);
 //! Whether the object's attributes hold both 0x01 and 0x40.
 bool xi_obj_focusable(const XI_OBJ* object);
 

@@ -382,7 +382,7 @@ int16_t xi_field_button_event(XI_OBJ* field, XinEvent* native) {
     state.pressed = state.tracking = 0;
     xi_field_button_draw(field);
     if (xi_rect_contains(rect, native->mouse.v, native->mouse.h) && xi_focus_set(field, 3) &&
-        xi_itf_is_registered(itf)) {
+        xi_obj_alive(itf, field)) {
       XI_EVENT event = xi_event_make(XIE_BUTTON, field);
       (void)xi_event_send(itf, &event); // nothing follows the press here
     }

@@ -117,11 +117,17 @@ void xi_set_bitmap(XI_OBJ* object, XI_BITMAP* bitmap) {
     Replace(object->v.rect->bitmap, bitmap);
     InvalidateVisible(object);
     return;
-  case XIT_COLUMN:
+  case XIT_COLUMN: {
     Replace(object->v.column->heading_bitmap, bitmap);
-    if (object->parent)
-      xi_obj_invalidate(object->parent);
+    XI_OBJ* list = object->parent;
+    LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+    const int32_t index = xi_child_index(object);
+    if (lm && index >= 0 && index < lm->nbr_columns)
+      Replace(lm->columns[index]->bitmap, bitmap); // the list manager draws the heading from its own use
+    if (list)
+      xi_obj_invalidate(list);
     return;
+  }
   case XIT_CELL:
     return; // cell pictures come from the cell requests of the list manager
   default: xi_raise(20088, 1); return;

@@ -146,11 +146,11 @@ void HScrollToCaret(XI_TEXT* text) {
       return;
     }
     const int32_t excess = ShownWidth(text, 0, caret) - ShownWidth(text, 0, text->scroll_offset) - text->text_width;
-    int32_t count = 0;
-    while (excess > 0 && text->scroll_offset + count < caret &&
-           ShownWidth(text, text->scroll_offset, count) < excess)
-      ++count;
-    text->scroll_offset += count;
+    if (excess <= 0)
+      return;
+    const int32_t from = text->scroll_offset;
+    text->scroll_offset += txt_smallest_reaching(caret - from, excess,
+                                            [&](int32_t count) { return ShownWidth(text, from, count); });
     return;
   }
   const int32_t after = length - caret;
@@ -160,11 +160,12 @@ void HScrollToCaret(XI_TEXT* text) {
   }
   const int32_t hidden = ShownWidth(text, length - text->scroll_offset, text->scroll_offset);
   const int32_t excess = ShownWidth(text, caret, after) - hidden - text->text_width;
-  int32_t count = 0;
-  while (excess > 0 && text->scroll_offset + count < after &&
-         ShownWidth(text, length - text->scroll_offset - count, text->scroll_offset + count) - hidden < excess)
-    ++count;
-  text->scroll_offset += count;
+  if (excess <= 0)
+    return;
+  const int32_t from = text->scroll_offset;
+  text->scroll_offset += txt_smallest_reaching(after - from, excess, [&](int32_t count) {
+    return ShownWidth(text, length - from - count, from + count) - hidden;
+  });
 }
 
 //! Moves the pixels of the area when the view scrolled against the snapshot.
@@ -402,18 +403,6 @@ void Wheel(XI_TEXT* text, const XinEvent& event) {
   txt_scroll_lines(text, event.wheel.delta >= 0 ? -lines : lines);
   xi_caret_restore(text->window);
   txt_snapshot_drop();
-}
-
-//! Mouse points arrive in window pixels; the engine's area is in interface coordinates.
-XinEvent InterfacePoint(const XI_TEXT* text, const XinEvent& event) {
-  XinEvent copy = event;
-  if (text->itf) {
-    XinPoint point{event.mouse.v, event.mouse.h};
-    xi_window_to_itf_point(text->window, &point);
-    copy.mouse.v = point.v;
-    copy.mouse.h = point.h;
-  }
-  return copy;
 }
 
 } // namespace
@@ -717,6 +706,8 @@ void txt_deactivate(XI_TEXT* text, int16_t keep_selection) {
   txt_snapshot_drop();
 }
 
+// Mouse points come in the coordinates of the engine's rectangle: owners hand on what the interface
+// layer converted.
 int16_t txt_event(XI_TEXT* text, XinEvent* event, int16_t activating, int16_t* changed) {
   int16_t ignored = 0;
   if (!changed)
@@ -726,10 +717,10 @@ int16_t txt_event(XI_TEXT* text, XinEvent* event, int16_t activating, int16_t* c
     return 0;
   switch (event->type) {
   case XinEventUpdate: txt_paint(text, 0, 0, 1); return 0;
-  case XinEventMouseDown: MouseDown(text, InterfacePoint(text, *event), activating); return 0;
-  case XinEventMouseUp: MouseUp(text, InterfacePoint(text, *event)); return 0;
-  case XinEventMouseMove: MouseMove(text, InterfacePoint(text, *event)); return 0;
-  case XinEventMouseDouble: DoubleClick(text, InterfacePoint(text, *event)); return 0;
+  case XinEventMouseDown: MouseDown(text, *event, activating); return 0;
+  case XinEventMouseUp: MouseUp(text, *event); return 0;
+  case XinEventMouseMove: MouseMove(text, *event); return 0;
+  case XinEventMouseDouble: DoubleClick(text, *event); return 0;
   case XinEventChar: {
     txt_snapshot_take(text);
     const int16_t used = txt_key(text, event->key.key, event->key.shift, changed);

@@ -118,17 +118,32 @@ void PaintSingle(XI_TEXT* text, const XinRect& area) {
     if (same_selection && Shown(snapshot->text, snapshot->password) == shown)
       return;
   }
-  const int32_t full = txt_width(text, shown.data(), length);
-  const int32_t baseline = text->rect.top + text->leading + text->ascent;
+  // Only the characters that show are drawn: a long line scrolled far is not drawn whole.
+  const char* bytes = shown.data();
   const int32_t offset = std::min(text->scroll_offset, length);
-  const int32_t scrolled = text->right_justify ? txt_width(text, shown.data() + length - offset, offset)
-                                               : txt_width(text, shown.data(), offset);
-  const int32_t h = text->right_justify ? text->rect.right - full + scrolled : text->rect.left - scrolled;
+  const int32_t room = text->text_width + 1;
+  int32_t first = 0, last = length, h = text->rect.left;
+  if (text->right_justify) {
+    last = length - offset;
+    const int32_t count = txt_smallest_reaching(last, room, [&](int32_t n) { return txt_width(text, bytes + last - n, n); });
+    first = last - count;
+    h = text->rect.right - txt_width(text, bytes + first, last - first);
+  } else {
+    first = offset;
+    last = first + std::min(length - first, 1 + txt_smallest_reaching(length - first, room, [&](int32_t n) {
+                                                 return txt_width(text, bytes + first, n);
+                                               }));
+  }
+  const int32_t baseline = text->rect.top + text->leading + text->ascent;
   int32_t from = text->sel_start, to = text->sel_end;
-  if (from == to)
+  if (from == to || to <= first || from >= last) {
     from = to = -1;
-  Pieces(text, h, baseline, shown.data(), length, from, to);
-  txt_clear_line_rest(text, full, text->rect.left, area.right, baseline, scrolled);
+  } else {
+    from = std::max(from, first) - first;
+    to = std::min(to, last) - first;
+  }
+  Pieces(text, h, baseline, bytes + first, last - first, from, to);
+  txt_clear_line_rest(text, txt_width(text, bytes + first, last - first), text->rect.left, area.right, baseline, 0);
 }
 
 //! The strip between the text and the scroll bar, in the background.

@@ -102,6 +102,9 @@ bool Resynchronised(XI_TEXT* text, OldLines* old, int32_t offset, int32_t change
     ++old->next;
   if (old->next >= old->lines.size() || old->lines[old->next].start + change != offset)
     return false;
+  // The old lines would pass the line limit: the break goes on and cuts the text there.
+  if (text->max_lines > 0 && text->line_count + int32_t(old->lines.size() - old->next) > text->max_lines)
+    return false;
   for (size_t i = old->next; i < old->lines.size(); ++i)
     if (!LineAdd(text, old->lines[i].start + change, old->lines[i].pixel_width))
       break;
@@ -203,6 +206,8 @@ void txt_set_buffer(XI_TEXT* text, char* block) {
   if (text->text && text->text != block)
     XiTreeFree(text->text);
   text->text = block;
+  // The tree keeps no block sizes: what is known to be there is the text and its terminator.
+  text->allocated = block ? txt_length(text) + 1 : 0;
   if (block)
     XiTreeReparent(block, text);
   txt_save_text(text);
@@ -250,7 +255,8 @@ int32_t txt_buffer_resize(XI_TEXT* text, int32_t wanted, int16_t shrink) {
   if (shrink && text->text && size <= text->allocated)
     text->text[size - 1] = '\0';
   text->buffer_size = size;
-  return std::min(wanted, size);
+  // A failed allocation leaves the old block: never more than it holds.
+  return std::min({wanted, size, text->text ? text->allocated : 0});
 }
 
 void txt_break_lines(XI_TEXT* text, int16_t incremental, int32_t first_line, int32_t length_change,
@@ -264,12 +270,16 @@ void txt_break_lines(XI_TEXT* text, int16_t incremental, int32_t first_line, int
     txt_buffer_resize(text, 1, 0);
   if (!text->text)
     return;
-  // One line back, since an edit can pull a word up onto the line before; not past a line feed,
-  // which no edit after it can move.
+  // One line back, since an edit can pull a word up onto the line before or add blanks that a wrap
+  // there skips. A line that ends in a line feed after a character that is not blank held its whole
+  // paragraph (a wrap would have left blanks before the feed), and no later edit moves it.
   int32_t restart = std::max(0, first_line - 1);
-  if (incremental && first_line > 0 && first_line < text->line_count && text->lines[first_line].start > 0 &&
-      text->text[text->lines[first_line].start - 1] == '\n')
-    restart = first_line;
+  if (incremental && first_line > 0 && first_line < text->line_count) {
+    const int32_t start = text->lines[first_line].start;
+    if (start >= 2 && start - 2 >= text->lines[first_line - 1].start && text->text[start - 1] == '\n' &&
+        !Blank(text->text[start - 2]))
+      restart = first_line;
+  }
   if (incremental && (restart >= text->line_count || (text->max_lines > 0 && restart >= text->max_lines)))
     incremental = 0;
   OldLines old;
@@ -390,7 +400,8 @@ void txt_text_changed(XI_TEXT* text, int16_t keep_selection) {
   text->text_set = 1;
   const bool was_active = text->active;
   txt_deactivate(text, keep_selection);
-  text->allocated = std::max(text->allocated, txt_length(text) + 1);
+  // The owner may have handed over another block: only the text and its terminator are known to be there.
+  text->allocated = txt_length(text) + 1;
   TextWidthCompute(text);
   ClampSelection(text);
   txt_break_lines(text, 0, 0, 0, 0);

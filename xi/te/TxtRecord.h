@@ -131,6 +131,21 @@ bool txt_itf_destroying(const XI_TEXT* text);
 void txt_scroll_bar_create(XI_TEXT* text);
 void txt_scroll_bar_destroy(XI_TEXT* text);
 
+//! The smallest count in [0, limit] whose width reaches the target (limit when none does). Widths grow
+//! with the count, so a binary search keeps long single lines from being measured once per character.
+template <class Width>
+int32_t txt_smallest_reaching(int32_t limit, int32_t target, Width width) {
+  int32_t low = 0, high = limit;
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (width(middle) >= target)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  return low;
+}
+
 //! The snapshot slot: the engine copy taken before a change, or null.
 XI_TEXT* txt_snapshot();
 void txt_snapshot_take(XI_TEXT* text);

@@ -166,6 +166,48 @@ TEST_F(XiFieldTest, TabAndBackTabLeaveTheFieldAndTypingGoesOnInTheNext) {
   EXPECT_EQ(Text(10), "!one");
 }
 
+//! Random typing, moving and clicking over two fields keeps one focused field editing and the other at rest.
+TEST_F(XiFieldTest, RandomKeysAndClicksKeepOneFieldEditing) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE | 0x04)->tab_cid = 11;
+  Field(11, 60, 20, 200, XI_ATR_FOCUSABLE, 100, 48)->tab_cid = 10;
+  Create();
+  Focus(10);
+  static const Qt::Key kKeys[] = {Qt::Key_A, Qt::Key_Space, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home,
+                                  Qt::Key_End, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab, Qt::Key_Up,
+                                  Qt::Key_Down, Qt::Key_Escape, Qt::Key_B};
+  uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int step = 0; step < 400; ++step) {
+    const uint32_t choice = next();
+    if (choice % 8 == 0) {
+      const int32_t cid = next() % 2 ? 10 : 11;
+      QTest::mouseClick(input_, Qt::LeftButton, next() % 3 == 0 ? Qt::ShiftModifier : Qt::NoModifier,
+                        Inside(cid, int32_t(next() % 60)));
+    } else {
+      const Qt::KeyboardModifiers modifiers =
+          next() % 4 == 0 ? Qt::KeyboardModifiers(Qt::ShiftModifier) : Qt::KeyboardModifiers(Qt::NoModifier);
+      QTest::keyClick(input_, kKeys[next() % (sizeof kKeys / sizeof kKeys[0])], modifiers);
+    }
+    XI_OBJ* focus = xi_itf_data(itf_)->focus;
+    ASSERT_TRUE(focus == Obj(10) || focus == Obj(11)) << step;
+    XI_FIELD_EDITOR* on = xi_field_editor_of(focus);
+    XI_FIELD_EDITOR* off = focus == Obj(10) ? Editor(11) : Editor(10);
+    ASSERT_EQ(on->focused, 1) << step;
+    ASSERT_EQ(on->engine->active, 1) << step;
+    ASSERT_EQ(off->focused, 0) << step;
+    ASSERT_EQ(off->engine->active, 0) << step;
+    const std::vector<int32_t> sel = Sel(focus->cid);
+    ASSERT_LE(sel[0], sel[1]) << step;
+    ASSERT_LE(size_t(sel[1]), Text(focus->cid).size()) << step;
+    for (const int32_t cid : {10, 11})
+      ASSERT_EQ(Text(cid).find_first_not_of("ab A B"), std::string::npos) << step << " " << Text(cid);
+  }
+  EXPECT_EQ(g_raised, std::vector<int32_t>{});
+}
+
 TEST_F(XiFieldTest, AWindows1252CharacterIsTypedAsItsByte) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Create();
@@ -198,6 +240,52 @@ TEST_F(XiFieldTest, ClickingAFieldFocusesItAndPutsTheCaretAtThePoint) {
   EXPECT_EQ(Count(XIE_DBL_FIELD), 1);
 }
 
+TEST_F(XiFieldTest, AClickInAScrolledInterfaceHitsTheCharacterShownUnderIt) {
+  auto* itf = static_cast<XI_INTERFACE_DEF*>(def_->v);
+  itf->scrollable = 1;
+  itf->vertical_scroll_bar = 1;
+  XinRect far{800, 20, 816, 100};
+  xi_add_rect_def(def_, 5, &far, XI_ATR_VISIBLE, 0, 0);
+  Field(10, 100, 20, 200, XI_ATR_FOCUSABLE);
+  Field(11, 140, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  xi_set_text(Obj(11), "abcdef");
+  Focus(10);
+  XinEvent thumb{};
+  thumb.type = XinEventControl;
+  thumb.control.id = int16_t(kXiItfVScrollCid);
+  thumb.control.action = 5;
+  thumb.control.position = 5;
+  xi_event(xi_get_window(itf_), &thumb);
+  const int32_t scrolled = xi_itf_data(itf_)->scroll_v;
+  ASSERT_GT(scrolled, 0);
+  XI_TEXT* engine = Engine(11);
+  const int32_t x = engine->rect.left + txt_width(engine, "abcd", 4);
+  const int32_t y = (engine->rect.top + engine->rect.bottom) / 2 - scrolled;
+  ASSERT_GT(y, 0);
+  QTest::mouseClick(input_, Qt::LeftButton, {}, QPoint(x, y));
+  EXPECT_EQ(xi_itf_data(itf_)->focus, Obj(11));
+  EXPECT_EQ(Sel(11), (std::vector<int32_t>{4, 4}));
+}
+
+TEST_F(XiFieldTest, ADragAndAShiftClickSelectInTheFocusedField) {
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  xi_set_text(Obj(10), "abcdefgh");
+  Focus(10);
+  XI_TEXT* engine = Engine(10);
+  const int32_t y = (engine->rect.top + engine->rect.bottom) / 2;
+  auto at = [&](int32_t count) { return QPoint(engine->rect.left + txt_width(engine, "abcdefgh", count), y); };
+  QTest::mousePress(input_, Qt::LeftButton, {}, at(1));
+  QTest::mouseMove(input_, at(4));
+  QTest::mouseRelease(input_, Qt::LeftButton, {}, at(4));
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{1, 4}));
+  QTest::mouseClick(input_, Qt::LeftButton, Qt::ShiftModifier, at(6));
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{1, 6}));
+  QTest::keyClicks(input_, "X");
+  EXPECT_EQ(Text(10), "aXgh");
+}
+
 TEST_F(XiFieldTest, AFieldTallerThanOneLineIsMultiLine) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   XI_FIELD_DEF* tall = Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);
@@ -226,6 +314,12 @@ TEST_F(XiFieldTest, SelectAllOnFocusByKeyboardButByAClickOnlyWhenReadOnlyOrByPre
   EXPECT_EQ(Sel(10), (std::vector<int32_t>{0, 6}));
   QTest::mouseClick(input_, Qt::LeftButton, {}, Inside(11, 2));
   EXPECT_EQ(Sel(11), (std::vector<int32_t>{0, 0}));
+  // A read-only field selects everything on a click too.
+  Focus(10);
+  xi_field_editor_set_attrib(Editor(11), Editor(11)->attrib | 0x100);
+  QTest::mouseClick(input_, Qt::LeftButton, {}, Inside(11, 2));
+  EXPECT_EQ(Sel(11), (std::vector<int32_t>{0, 6}));
+  xi_field_editor_set_attrib(Editor(11), Editor(11)->attrib & ~0x100);
   Focus(10);
   xi_set_pref(6, 1);
   QTest::mouseClick(input_, Qt::LeftButton, {}, Inside(11, 2));
@@ -375,6 +469,29 @@ TEST_F(XiFieldTest, AnEngineWithAScrollBarHasItsWindowOnlyWhileActive) {
   txt_deactivate(text, 0);
   EXPECT_EQ(text->scroll_bar_window, nullptr);
   txt_destroy(text);
+}
+
+TEST_F(XiFieldTest, AFieldsDefinitionComesBackWithItsEditorsColoursAndSizes) {
+  XI_FIELD_DEF* in = Field(10, 20, 20, 200, XI_ATR_FOCUSABLE, 77);
+  in->pos_v = 16;
+  in->pos_h = 24;
+  in->width = 80;
+  in->color_6 = 0x00FF00;
+  Create();
+  XI_OBJ_DEF* def = xi_def_from_object(Obj(10));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->type, XIT_FIELD);
+  EXPECT_EQ(def->cid, 10);
+  const auto* out = static_cast<const XI_FIELD_DEF*>(def->v);
+  EXPECT_EQ(out->pixel_width, 0);
+  EXPECT_EQ(out->pos_v, 16);
+  EXPECT_EQ(out->width, 80);
+  EXPECT_EQ(out->buffer_size, 77);
+  EXPECT_EQ(out->color_1, kBack);
+  EXPECT_EQ(out->color_2, kFore);
+  EXPECT_EQ(out->color_3, kDisabledFore);
+  EXPECT_EQ(out->color_6, 0x00FF00);
+  xi_def_free(def);
 }
 
 TEST_F(XiFieldTest, TextsAndSelectionsOfObjects) {

@@ -67,7 +67,7 @@ TEST_P(DemoApplicationOptionTest, ReadsTheOption) {
   EXPECT_EQ(application.IsUpdateAsked(), option.update);
   EXPECT_EQ(application.UsesWindowsSockets(), option.winsocket);
   EXPECT_EQ(application.IsRefreshRun(), option.refresh);
-  EXPECT_EQ(application.GetApplicationName().GetText(), option.application);
+  EXPECT_EQ(application.GetNameOption().GetText(), option.application);
   EXPECT_EQ(application.HasNumberedProjectFiles(), option.multiProject);
   EXPECT_EQ(application.GetProjectName().GetText(), option.project);
   // Without a host and a name the browser opens the project from disk, with no link.

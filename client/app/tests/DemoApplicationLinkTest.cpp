@@ -261,6 +261,41 @@ TEST_P(DemoApplicationLinkTest, ALostLinkClosesTheLocalDatabasesAndExitsNonZero)
   EXPECT_FALSE(application.IsConnected());
 }
 
+TEST_P(DemoApplicationLinkTest, TransferFileBringsAPackageOfTheServer) {
+  ASSERT_TRUE(QDir(projects.path()).mkdir("forms"));
+  QFile file(QDir(projects.path()).filePath("forms/a.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write("package file"), 12);
+  file.close();
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  const QString target = work.filePath("local") + "/";
+  EXPECT_TRUE(application.TransferFile(XiString("forms"), XiString(target)).IsEmpty());
+  QFile copied(target + "a.txt");
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), "package file");
+  EXPECT_FALSE(application.TransferFile(XiString("missing"), XiString(target)).IsEmpty());
+}
+
+//! The Qt link's own waits: a round trip whose wait ends without data closes the link.
+class DemoApplicationQtLinkTest : public DemoApplicationLinkTest {};
+
+TEST_P(DemoApplicationQtLinkTest, ARoundTripWithoutReplyEndsTheRunAsALostLink) {
+  Serve();
+  RecordingApplication application;
+  Link(application);
+  ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
+  application.GetQtSocket()->SetWaitTimeout(300);
+  KRAppServerOptions silent = options;
+  silent.silent = true;
+  server.SetOptions(silent);
+  application.SignalDatabaseChange();
+  ASSERT_TRUE(WaitFor([&] { return !process.exits.empty(); }));
+  EXPECT_EQ(process.exits, std::vector<int>{DemoApplication::kLinkLostExitCode});
+  EXPECT_FALSE(application.IsConnected());
+}
+
 TEST_P(DemoApplicationLinkTest, AFailedStartIgnoresTheClosedLink) {
   options.handshake = KRAppServerOptions::Handshake::RefuseHello;
   Serve();
@@ -273,7 +308,46 @@ TEST_P(DemoApplicationLinkTest, AFailedStartIgnoresTheClosedLink) {
   EXPECT_TRUE(application.notes.empty());
 }
 
+TEST_P(DemoApplicationLinkTest, ARefreshRunFetchesIntoTheProjectFileClosesTheLinkAndOpensItFromDisk) {
+  KRAppServerResource definition;
+  definition.name = "Application";
+  definition.type = 3594;
+  definition.timestamp = "1";
+  definition.text = "the application definition";
+  options.resources = {definition};
+  Serve();
+  RecordingApplication application;
+  Link(application, {"--refresh"});
+  EXPECT_TRUE(Errors(application).empty()) << Errors(application).front();
+  EXPECT_EQ(server.CountRequests(4551), 1);
+  EXPECT_TRUE(QFileInfo::exists(work.filePath("project.krb")));
+  EXPECT_FALSE(application.IsConnected());
+  EXPECT_FALSE(application.IsClientMode());
+  ASSERT_TRUE(application.GetMainProject().IsSet());
+  EXPECT_TRUE(application.GetStartApplicationResource().IsSet());
+}
+
+TEST_P(DemoApplicationLinkTest, TestModeWithAServerStopsTheStartAfterTheConnection) {
+  Serve();
+  RecordingApplication application;
+  Link(application, {"-t"});
+  const std::vector<std::string> errors = Errors(application);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.front(), "109: This executable does not support Test mode.");
+  EXPECT_TRUE(server.GetHellos().empty());
+  EXPECT_FALSE(application.GetMainProject().IsSet());
+  if (GetParam() == Link::Qt) {
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].rfind("106: ", 0), 0u);
+    EXPECT_FALSE(application.IsConnected());
+  } else {
+    // The handshake's own report stands; no message 3216 on this link.
+    EXPECT_EQ(errors.size(), 1u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationLinkTest, ::testing::Values(Link::Qt, Link::SocketThread), LinkName);
+INSTANTIATE_TEST_SUITE_P(Links, DemoApplicationQtLinkTest, ::testing::Values(Link::Qt), LinkName);
 
 TEST(DemoApplicationConnectTest, NoServerGivesMessage3216AndNoProject) {
   // A port nobody listens on: the one a server just left.

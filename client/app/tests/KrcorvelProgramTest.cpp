@@ -90,6 +90,14 @@ TEST_F(KrcorvelProgramTest, FetchesAndOpensTheApplicationFromTheServer) {
   EXPECT_EQ(client.state(), QProcess::Running);
 }
 
+TEST_F(KrcorvelProgramTest, FetchesAndOpensTheApplicationOverTheSocketThreadLink) {
+  Run({"--winsocket"});
+  ASSERT_TRUE(WaitUntil([&] { return server.CountRequests(4500) >= 1; })) << "the application definition was not asked for";
+  ASSERT_EQ(server.GetHellos().size(), 1u);
+  EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(work.filePath("project.krc")); }));
+  EXPECT_FALSE(client.waitForFinished(1500)) << "exit code " << client.exitCode();
+}
+
 TEST_F(KrcorvelProgramTest, AppliesAnUpdateOnlyWithTheUpdateOption) {
   const QString marker = work.filePath("restarted.txt");
   options.hello.answered = true;

@@ -92,6 +92,13 @@ TEST_F(JoinAggregateRules, AnAggregateOfTheRightInputMovesBelowTheJoin) {
   EXPECT_TRUE(below.GetGroupOrder().Equals(above.GetGroupOrder()));
 }
 
+TEST_F(JoinAggregateRules, TheAggregatePushIsNeverOfferedToTheSearch) {
+  const XiDbOptMultiExpr grouped = Grouped(GroupOn({{0, 1}}), Sums({{0, 2}}));
+  const XiDbOptContextImp context(AnyOrder(), Cost(-1.0), false);
+  EXPECT_TRUE(Rule(13).MatchesTop(*grouped->GetOp()));
+  EXPECT_EQ(Rule(13).GetPromise(*grouped->GetOp(), context), 0);
+}
+
 TEST_F(JoinAggregateRules, AnAggregateStaysAboveTheJoinOtherwise) {
   // Grouping on a column of the left input.
   EXPECT_FALSE(Holds(Rule(13), Grouped(GroupOn({{0, 1}, {1, 1}}), Sums({{0, 2}}))));

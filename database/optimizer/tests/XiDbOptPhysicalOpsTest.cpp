@@ -69,6 +69,22 @@ TEST_F(PhysicalOps, OrdersPassThroughWhereTheInputCarriesThem) {
   EXPECT_TRUE(XiDbOptMemoryAggregateOpImp().GetInputRequirement(byTotal, customers, 0, possible).Equals(byTotal));
 }
 
+// Fault mended: a join keeping the right input's rows runs that input as its
+// outer one, yet passed a required order on to its left input, so a plan
+// could claim an order its records do not come in.
+TEST_F(PhysicalOps, AJoinKeepingTheRightRowsPassesNoOrderOn) {
+  XiDbOptPositionList left(10);
+  XiDbOptPositionList right(10);
+  AppendPositions(left, {{0, 1}});
+  AppendPositions(right, {{1, 0}});
+  const XiDbOptLoopsJoinOpImp join(left, right, XiDbOptEqJoinOpImp::kKeepRight);
+  bool possible = true;
+  EXPECT_FALSE(join.GetInputRequirement(Sorted({{0, 2}}), Props(10.0, {{0, 3}}), 0, possible));
+  EXPECT_FALSE(possible);
+  EXPECT_EQ(join.GetInputRequirement(AnyOrder(), Props(10.0, {{0, 3}}), 0, possible)->GetKind(), 0);
+  EXPECT_TRUE(possible);
+}
+
 TEST_F(PhysicalOps, ReadsDeliverTheOrderOfTheirIndex) {
   AddIndex(*tables_[2], "ByQtyOrder", {"-Qty", "Order"});
   const XiDbTable items(tables_[2].Get());
@@ -82,6 +98,19 @@ TEST_F(PhysicalOps, ReadsDeliverTheOrderOfTheirIndex) {
   const XiDbOptPlanIndex planIndex(new XiDbOptPlanIndexImp(items->IndexAt(0)));
   EXPECT_TRUE(XiDbOptIndexedFilterOpImp(items, 2, planIndex).GetDeliveredOrder()->Equals(*Sorted({{2, 0}})));
   EXPECT_FALSE(XiDbOptFilterOpImp().GetDeliveredOrder());
+}
+
+TEST_F(PhysicalOps, ClonesShareWhatTheyReferTo) {
+  XiDbOptPositionList columns(10);
+  AppendPositions(columns, {{0, 1}});
+  const XiDbOptOp project = XiDbOptPhysicalProjectOpImp(columns).Clone();
+  EXPECT_TRUE(static_cast<const XiDbOptPhysicalProjectOpImp&>(*project).GetColumns().SlotAt(0)->Equals(*columns.SlotAt(0)));
+  const XiDbOptFileScanOpImp scan(XiDbTable(tables_[0].Get()), 0, 0);
+  const XiDbOptOp copy = scan.Clone();
+  EXPECT_TRUE(static_cast<const XiDbOptFileScanOpImp&>(*copy).GetTable().Equals(scan.GetTable()));
+  EXPECT_TRUE(scan.Equals(*copy));
+  EXPECT_FALSE(scan.Equals(XiDbOptFileScanOpImp(XiDbTable(tables_[0].Get()), 0, 1)));
+  EXPECT_EQ(copy->ReferenceCount(), 1);
 }
 
 TEST_F(PhysicalOps, TraceLines) {

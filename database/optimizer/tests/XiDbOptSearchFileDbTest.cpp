@@ -5,6 +5,7 @@
 #include "database/optimizer/XiDbOptItemOps.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
+#include "database/optimizer/XiDbOptPhysicalOps.h"
 #include "database/pipes/XiDbJoinPipes.h"
 #include "database/pipes/XiDbMemorySortPipe.h"
 #include "database/pipes/tests/PipeTestSupport.h"
@@ -154,6 +155,38 @@ TEST_F(SearchOverFileDb, AGroupingBecomesAMemoryAggregateOverAScan) {
   EXPECT_EQ(found, (std::vector<std::string>{"null-1", "2-3", "5-1", "7-1"}));
   const XiDbPipe plain(new XiDbMemoryAggregatePipeImp(Scan(left, 0, "Primary"), byK, aggregates, group));
   EXPECT_EQ(found, Records(*plain, {{0, 0}, {0, 1}}));
+}
+
+TEST_F(SearchOverFileDb, AGroupingOfAJoinedTableStaysAboveTheJoin) {
+  // R grouped by its Id, joined to L on L.Id = R.Id: the aggregate may move below the join.
+  XiDbOptPositionList lefts(10);
+  XiDbOptPositionList rights(10);
+  lefts.Append(opttest::Pos(0, 0));
+  rights.Append(opttest::Pos(1, 0));
+  const XiDbOptExpr join = Node(new XiDbOptEqJoinOpImp(lefts, rights, XiDbOptEqJoinOpImp::kInner), Get(0), Get(1));
+  XiDbSortOrder byK(new XiDbSortOrderImp());
+  byK->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 0, false)));
+  byK->ColumnAt(0)->SetName("Id");
+  const XiHandle<XiDbAggregateListImp> aggregates(new XiDbAggregateListImp());
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Number", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
+  const XiDbPipe pipe =
+      Optimize(Node(new XiDbOptAggregateOpImp(byK, XiDbAggregateList(aggregates.Get()), group), join), AnyOrder());
+  ASSERT_TRUE(pipe);
+  const std::vector<std::string> plan = Plan(*pipe);
+  XiDbSortOrder leftOrder(new XiDbSortOrderImp());
+  leftOrder->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 0, false)));
+  XiDbSortOrder rightOrder(new XiDbSortOrderImp());
+  rightOrder->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 0, false)));
+  const XiDbPipe joined(
+      new XiDbLoopsJoinPipeImp(Scan(left, 0, "Primary"), Scan(right, 1, "Primary"), leftOrder, rightOrder, false));
+  const XiDbPipe plain(new XiDbMemoryAggregatePipeImp(joined, byK, aggregates, group));
+  const std::vector<std::string> expected = Records(*plain, {{0, 0}, {0, 1}});
+  EXPECT_EQ(expected, (std::vector<std::string>{"2-1", "5-1"}));
+  EXPECT_EQ(Records(*pipe, {{0, 0}, {0, 1}}), expected) << ::testing::PrintToString(plan);
+  // Fault mended: the aggregate moved below the join gave a plan whose pipes
+  // deliver nothing, so the search never tries that rule.
+  for (int32_t index = 0; index < root_->PhysicalExprCount(); ++index)
+    EXPECT_FALSE(root_->PhysicalExprAt(index)->GetOp()->IsKindOf(XiDbOptLoopsJoinOpImp::StaticClassId()));
 }
 
 } // namespace

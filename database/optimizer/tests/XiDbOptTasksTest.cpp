@@ -96,6 +96,14 @@ TEST_F(Tasks, OptimizingOffersImplementationRulesAndNotTheSortWithoutAnOrder) {
   XiDbOptSearchSpaceImp::RunTasks();
 }
 
+TEST_F(Tasks, AnExpressionWithEveryRuleBarredPushesNothing) {
+  const XiDbOptGroup root = Root(Select(Get(0), Equal(0, 1, 3)));
+  root->GetFirstLogicalExpr()->SetRuleMask(0xFFFFFFFFu);
+  XiDbOptTaskOptimizeExpressionImp(Context(Sorted({{0, 1}})), root->GetFirstLogicalExpr(), false, Cost(0.0), true)
+      .Perform();
+  EXPECT_EQ(XiDbOptSearchSpaceImp::PendingTaskCount(), 0);
+}
+
 TEST_F(Tasks, TheSortEnforcerIsPromisingOnlyWhereAnOrderIsRequired) {
   const XiDbOptRule& sort = RuleAt(6);
   const XiDbOptGetOpImp get;

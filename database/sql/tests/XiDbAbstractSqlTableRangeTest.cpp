@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace {
 
 using sqltest::DialectDatabase;
@@ -100,6 +104,47 @@ TEST_F(SqlRangeTest, ARangeOnAClosedDatabaseReadsNothing) {
   EXPECT_FALSE(range->First(*group->GetMainRow()));
   EXPECT_EQ(range->Count(false), -1);
   EXPECT_EQ(range->Count(true), -1);
+}
+
+//! A range over three made-up records that notes what the base asks of it.
+class ScriptedRange : public XiDbAbstractSqlTableRangeImp {
+public:
+  using XiDbAbstractSqlTableRangeImp::XiDbAbstractSqlTableRangeImp;
+  bool First(XiDbRowImp&) override {
+    at = 0;
+    return at < records;
+  }
+  bool Next(XiDbRowImp&) override { return ++at < records; }
+  bool Requery() override {
+    calls.push_back("requery");
+    return requeries;
+  }
+  void CloseQuery() override { calls.push_back("close"); }
+  bool ExecuteQuery(const XiString& text) override {
+    calls.push_back(std::string("execute ") + text.GetText());
+    return true;
+  }
+  std::unique_ptr<XiDbAbstractSqlField> MakeResultField(const XiValueType&) override {
+    return std::make_unique<XiDbAbstractSqlField>();
+  }
+
+  int32_t records = 3;
+  int32_t at = 0;
+  bool requeries = true;
+  std::vector<std::string> calls;
+};
+
+TEST_F(SqlRangeTest, TheDefaultCountReadsTheResultOnceAndStartsItAgain) {
+  const XiHandle<ScriptedRange> range(new ScriptedRange(*table));
+  XiDbRangeArgumentsImp arguments(XiExpr(), group);
+  range->Open(arguments);
+  const std::string select = "execute SELECT * FROM `Lines` ORDER BY `Lines`.`OrderId`,`Lines`.`LineNo`";
+  EXPECT_EQ(range->calls, (std::vector<std::string>{"close", select}));
+  EXPECT_EQ(range->Count(true), -1);
+  EXPECT_EQ(range->Count(false), 3);
+  EXPECT_EQ(range->calls, (std::vector<std::string>{"close", select, "requery", "close", select}));
+  range->requeries = false;
+  EXPECT_EQ(range->Count(false), -1);
 }
 
 } // namespace

@@ -12,6 +12,11 @@
 #include "database/sql/tests/SqlTestSupport.h"
 #include "database/views/XiDbNoRecords.h"
 #include "database/views/XiDbView.h"
+#include "script/XiResClassDef.h"
+#include "script/XiResExprParser.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprIdentifier.h"
+#include "script/expr/XiExprValue.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +34,7 @@ class SqlMariaDbTest : public ::testing::Test {
 protected:
   void SetUp() override {
     InstallExprNodeMakers();
+    XiResScriptClassDefImp::Install(); // members of row objects, as the program installs them
     ASSERT_TRUE(server.IsValid());
     admin = std::make_unique<odbctest::Session>(server);
     ASSERT_TRUE(admin->IsConnected());
@@ -127,6 +133,17 @@ TEST_F(SqlMariaDbTest, FilteredQueriesReturnTheRecordsADirectQueryReturns) {
   ASSERT_TRUE(like);
   EXPECT_EQ(Ids(like), admin->Column(direct + "Note LIKE 'A%'" + order));
   EXPECT_EQ(Ids(like), (std::vector<std::string>{"2", "4"}));
+}
+
+TEST_F(SqlMariaDbTest, AReadByANullKeyFindsNothingAndReportsNothing) {
+  XiDbRow key = XiDbRowImp::MakeForTable(*orders);
+  key->ColumnAt(0)->GetValue()->SetNull(true);
+  XiDbRow found = XiDbRowImp::MakeForTable(*orders);
+  EXPECT_FALSE(orders->ReadByKey(*orders->IndexAt(0), *key, *found, false));
+  EXPECT_EQ(dbtest::ErrorLine(orders->GetErrorRef()), "0: "); // nothing reported
+  XiValue(key->ColumnAt(0)->GetValue()).CopyFrom(XiValue::InitFromLong(4));
+  ASSERT_TRUE(orders->ReadByKey(*orders->IndexAt(0), *key, *found, false));
+  EXPECT_EQ(Text(*found, 2), "Abe");
 }
 
 TEST_F(SqlMariaDbTest, DateAndTimeLiteralsFindTheirRecords) {
@@ -271,6 +288,18 @@ TEST_F(SqlMariaDbTest, AViewWithAJoinedRowReadsItsColumns) {
     return Text(*record.GetMainRow(), 0) + " " + Text(*record.AccessRowAt(1)->GetRow(), 1);
   };
   EXPECT_EQ(Walk(*view, described), (std::vector<std::string>{"1 Seven", "2 Eight", "3 Seven", "4 <null>"}));
+}
+
+TEST_F(SqlMariaDbTest, AViewConditionNamedInScriptTextReachesTheStatement) {
+  XiResExprParserImp::InstallAsNameResolver();
+  const XiDbView view(new XiDbViewImp(*orders));
+  view->GetConditionArgument().SetExpression(XiExprBinaryImp::Make(
+      XiExprOperator::NotEqual, XiExprIdentifierImp::Make("Orders.Customer"), XiExprValueImp::Make(XiValue::InitFromLong(8))));
+  EXPECT_TRUE(view->Bind(XiResVariableContext(new XiResVariableContextImp())));
+  EXPECT_TRUE(view->GetCondition());
+  const auto id = [&](const XiDbRowGroupImp& record) { return Text(*record.GetMainRow(), 0); };
+  EXPECT_EQ(Walk(*view, id), (std::vector<std::string>{"1", "3", "4"}));
+  SetNameResolverMaker(nullptr);
 }
 
 } // namespace

@@ -338,6 +338,11 @@ TEST_P(SqlOuterListTest, OptionalRowsAreOuterUnlessTheFilterNamesThem) {
   EXPECT_EQ(Select(Arguments(named)),
             std::string(R"(SELECT * FROM "Orders","Customers" "Buyer",OUTER "Regions" "Area",OUTER "Lines")") +
                 R"( WHERE "Buyer"."Name" = 'Ann'  AND  )" + conditions + R"( ORDER BY "Orders"."Id")");
+  // A row the filter names brings the rows it depends on in with it.
+  const XiExpr deeper = Column(2, 0).MakeEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(3)));
+  EXPECT_EQ(Select(Arguments(deeper)),
+            std::string(R"(SELECT * FROM "Orders","Customers" "Buyer","Regions" "Area",OUTER "Lines")") +
+                R"( WHERE "Area"."Code" = 3  AND  )" + conditions + R"( ORDER BY "Orders"."Id")");
 }
 
 INSTANTIATE_TEST_SUITE_P(Informix, SqlOuterListTest, ::testing::Values(kOdbcInformix));

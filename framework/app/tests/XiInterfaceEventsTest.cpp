@@ -168,6 +168,16 @@ TEST_F(XiInterfaceEventsTest, TheStatusTextOfAMouseMoveGoesBackToTheNativeLayer)
   EXPECT_STREQ(again.native.mouse.status_text, "over the control");
 }
 
+TEST_F(XiInterfaceEventsTest, AnInterfaceGivenUpBeforeItsWindowExistedIsNeitherOpenedNorDestroyed) {
+  XiFramework().pendingWindow = XiWindow(window_.Get());
+  XI_EVENT cleanup = xi_event_make(XIE_CLEANUP, itf_->GetXiObject());
+  Send(cleanup);
+  EXPECT_EQ(itf_->completions, 1) << "the give-up does not complete the window";
+  EXPECT_FALSE(window_->IsClosed()) << "nor destroy it";
+  EXPECT_EQ(native_->destroyed, 0);
+  XiFramework().pendingWindow = XiWindow();
+}
+
 TEST_F(XiInterfaceEventsTest, TheApplicationSeesEveryEventFirst) {
   const int32_t before = host_.Application().interfaceEvents;
   XI_EVENT move = Native(XinEventMouseMove);

@@ -235,7 +235,15 @@ TEST_F(XiInterfaceTest, AFocusControlThatTakesNativeEventsCanRefuseToLetGo) {
   itf_->AddChild(button);
   Create();
   ASSERT_TRUE(holder->SetFocus(0));
-  EXPECT_TRUE(button->SetFocus(0)) << "the base leave check agrees";
+  ASSERT_EQ(itf_->GetFocusControl().Get(), holder.Get());
+  holder->refuseLeave = true;
+  const int32_t leavesBefore = holder->leaves;
+  EXPECT_FALSE(button->SetFocus(0));
+  EXPECT_GT(holder->leaves, leavesBefore) << "the holder was asked";
+  EXPECT_EQ(itf_->GetFocusControl().Get(), holder.Get()) << "the focus stays";
+  EXPECT_FALSE(itf_->IsFocusChanging()) << "the flag is cleared on every way out";
+  holder->refuseLeave = false;
+  EXPECT_TRUE(button->SetFocus(0));
   EXPECT_EQ(itf_->GetFocusControl().Get(), button.Get());
 }
 

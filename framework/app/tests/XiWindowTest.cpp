@@ -215,6 +215,11 @@ TEST_F(XiWindowTest, ClosingTwiceAsksTheControlsOnce) {
   EXPECT_TRUE(window->Close(false));
   EXPECT_EQ(native->closeChecks, 1);
   EXPECT_EQ(native->destroyed, 1) << "the native-event child heard of the destruction";
+  EXPECT_TRUE(native->IsTornDown());
+  EXPECT_FALSE(native->GetInterface());
+  EXPECT_EQ(XiString(""), native->GetToolTip()) << "a control kept past its window reaches no freed object";
+  EXPECT_EQ(window->GetNativeWindow(), nullptr);
+  EXPECT_TRUE(window->GetClientRect().IsAllZero());
 }
 
 TEST_F(XiWindowTest, AWindowThatRefusesToCloseStaysOpenAndStopsCloseAll) {

@@ -8,6 +8,7 @@
 #include "host/native/XinDraw.h"
 #include "host/frame/XIDC.h"
 #include "host/native/XinFonts.h"
+#include "xi/XiInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,32 @@ TEST_F(XiDrawContextTest, ContextPointsAreWindowPointsLessTheOrigin) {
   const XiPoint at = context.ToWindow(XiPoint(XinPoint{25, 15}));
   EXPECT_EQ(at.v, 25);
   EXPECT_EQ(at.h, 15);
+}
+
+TEST_F(XiDrawContextTest, AScrolledInterfaceMovesWhatTheContextDrawsByItsOrigin) {
+  XI_ITF_DATA* data = xi_itf_data(window_->GetInterface()->GetXiObject());
+  ASSERT_NE(data, nullptr);
+  data->scroll_h = 10;
+  data->scroll_v = 20;
+  XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
+  EXPECT_EQ(context.OriginH(), 10);
+  EXPECT_EQ(context.OriginV(), 20);
+  const XiPoint at = context.ToWindow(XiPoint(XinPoint{25, 15}));
+  EXPECT_EQ(at.v, 5);
+  EXPECT_EQ(at.h, 5);
+  XIDC* dc = XinWindowDrawContextGet(context.GetNativeWindow());
+  ASSERT_NE(dc, nullptr);
+  dc->Surface().fill(Qt::white);
+  XiPen pen;
+  pen.Init(XiColor(0x00000000u), 1, 1);
+  context.SetPen(pen);
+  XiBrush brush;
+  brush.Init(XiColor(0x00000000u), 1);
+  context.SetBrush(brush);
+  context.DrawEllipse(XiRect(20, 10, 40, 30)); // window 0, 0 to 20, 20
+  EXPECT_EQ(dc->Surface().pixel(10, 10) & 0xFFFFFF, 0u) << "the middle of the ellipse, moved by the origin";
+  EXPECT_EQ(dc->Surface().pixel(30, 30) & 0xFFFFFF, 0xFFFFFFu) << "where the ellipse would be without the origin";
+  data->scroll_h = data->scroll_v = 0;
 }
 
 TEST_F(XiDrawContextTest, AClipSetIsReadBackAndAnAllZeroClipRemovesIt) {

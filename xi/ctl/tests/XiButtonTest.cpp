@@ -1,18 +1,23 @@
 #include "xi/ctl/XiButton.h"
 
 #include "host/native/XinApp.h"
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinNativeWindows.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiFont.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/ctl/XiDispatch.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/tests/XiTestHost.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -266,6 +271,189 @@ TEST_F(XiButtonTest, TheColourBehindIsThatOfTheInnermostRectangle) {
   EXPECT_EQ(xi_color_behind(itf_, XinPoint{50, 50}), 0xFF0000);
   EXPECT_EQ(xi_color_behind(itf_, XinPoint{150, 150}), 0x00FF00);
   EXPECT_EQ(xi_color_behind(itf_, XinPoint{250, 350}), 0x336699);
+}
+
+//! A 4 by 4 picture of one colour, as a native bitmap in an XI bitmap record.
+XI_BITMAP* Picture(uint32_t color) {
+  uint8_t dib[40 + 48] = {};
+  const int32_t header[] = {40, 4, 4};
+  std::memcpy(dib, header, sizeof header);
+  dib[12] = 1;  // planes
+  dib[14] = 24; // bits per pixel
+  for (int i = 0; i < 16; ++i) {
+    dib[40 + i * 3] = uint8_t(color);
+    dib[41 + i * 3] = uint8_t(color >> 8);
+    dib[42 + i * 3] = uint8_t(color >> 16);
+  }
+  XI_BITMAP* bitmap = xi_bitmap_create(nullptr, nullptr, 0, 0);
+  bitmap->bitmap = XinBitmapFromDib(0, dib);
+  return bitmap;
+}
+
+TEST_F(XiButtonTest, ANativeButtonWithAPictureIsDrawnByTheLayer) {
+  XI_BUTTON_DEF* button = Button(def_, 1, XinRect{8, 8, 40, 88}, "Pic");
+  button->draw_mode = 2;
+  XI_BITMAP* picture = Picture(0x00FF00);
+  ASSERT_NE(picture->bitmap, nullptr);
+  button->bitmap_a = picture; // the definition owns this use
+  ASSERT_NE(Build(), nullptr);
+  XinWindow* native = Obj(1)->v.btn->native;
+  ASSERT_NE(native, nullptr);
+  QWidget* widget = XinWindowHostGet(native, nullptr);
+  ASSERT_NE(widget, nullptr);
+  widget->repaint();
+  const QImage shown = widget->grab().toImage();
+  EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0x000000u); // the layer's frame
+  EXPECT_EQ(shown.pixel(6, 6) & 0xFFFFFF, 0x00FF00u); // its picture, placed inside the face
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, ANativeButtonsControlEventPressesItAndACheckBoxTakesTheFocusFirst) {
+  Button(def_, 1, XinRect{8, 8, 32, 88}, "OK")->draw_mode = 2;
+  Button(def_, 2, XinRect{40, 8, 60, 120}, "Check", 1)->draw_mode = 2;
+  Button(def_, 3, XinRect{72, 8, 96, 88}, "Off")->draw_mode = 2;
+  static_cast<XI_BUTTON_DEF*>(def_->children[2]->v)->attrib = XI_ATR_VISIBLE;
+  ASSERT_NE(Build(), nullptr);
+  auto control = [this](int32_t cid) {
+    XiTestHost::Recorded().clear();
+    XinEvent event{};
+    event.type = XinEventControl;
+    event.control.id = int16_t(cid);
+    xi_event(xi_get_window(itf_), &event);
+    XiTestHost::Pump();
+  };
+  control(1);
+  EXPECT_EQ(Pressed(), 1);
+  control(2);
+  EXPECT_EQ(Pressed(), 2);
+  EXPECT_EQ(xi_get_focus(itf_), Obj(2));
+  control(3); // disabled
+  EXPECT_EQ(Pressed(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, HoverFollowsTheMouseAndTheHandCursorIsAskedForByPreference) {
+  Button(def_, 1, XinRect{8, 8, 32, 88}, "OK")->bitmap_c = Picture(0x0000FF); // its hover picture
+  Button(def_, 2, XinRect{40, 8, 64, 88}, "Plain");
+  ASSERT_NE(Build(), nullptr);
+  auto move = [this](int32_t v, int32_t h) {
+    XinEvent event{};
+    event.type = XinEventMouseMove;
+    event.mouse.v = v;
+    event.mouse.h = h;
+    return xi_dispatch(itf_, &event, true);
+  };
+  EXPECT_EQ(move(20, 40), 0);
+  EXPECT_EQ(Obj(1)->v.btn->hover, 1);
+  EXPECT_EQ(xi_itf_data(itf_)->hover_button, Obj(1));
+  EXPECT_EQ(move(200, 200), 0);
+  EXPECT_EQ(Obj(1)->v.btn->hover, 0);
+  EXPECT_EQ(xi_itf_data(itf_)->hover_button, nullptr);
+  Obj(2)->v.btn->hand_cursor = 1;
+  EXPECT_EQ(move(50, 40), 7); // preference 57 is on by default
+  xi_set_pref(57, 0);
+  EXPECT_EQ(move(51, 40), 0);
+  Obj(2)->v.btn->hand_cursor = 0;
+  xi_set_pref(56, 1);
+  EXPECT_EQ(move(52, 40), 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, TabStyleRadioButtonsDrawAsTabsAndStayExclusive) {
+  XinRect area{8, 8, 40, 200};
+  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 0, 11, 0);
+  for (int32_t cid = 11; cid <= 12; ++cid)
+    Button(container, cid, XinRect{}, cid == 11 ? "First" : "Second", 3);
+  ASSERT_NE(Build(), nullptr);
+  xi_check(Obj(11), 1);
+  xi_check(Obj(12), 1);
+  EXPECT_EQ(xi_is_checked(Obj(11)), 0);
+  const QImage shown = Shown();
+  const XinRect tab = Obj(12)->v.btn->rect;
+  int differing = 0;
+  for (int32_t v = tab.top; v < tab.bottom; ++v)
+    for (int32_t h = tab.left; h < tab.right; ++h)
+      differing += (shown.pixel(h, v) & 0xFFFFFF) != 0x336699u ? 1 : 0;
+  EXPECT_GT(differing, (tab.bottom - tab.top) * (tab.right - tab.left) / 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, TabMovesBetweenNativeButtonsAndTheNativeFocusFollows) {
+  Button(def_, 1, XinRect{8, 8, 32, 88}, "OK")->draw_mode = 2;
+  Button(def_, 2, XinRect{40, 8, 64, 88}, "Cancel")->draw_mode = 2;
+  static_cast<XI_BUTTON_DEF*>(def_->children[1]->v)->tab_cid = 1;
+  ASSERT_NE(Build(), nullptr);
+  QWidget* input = XinInputWidget(xi_get_window(itf_));
+  input->activateWindow();
+  XiTestHost::Pump();
+  ASSERT_EQ(xi_get_focus(itf_), Obj(1));
+  QWidget* ok = XinWindowHostGet(Obj(1)->v.btn->native, nullptr);
+  QWidget* cancel = XinWindowHostGet(Obj(2)->v.btn->native, nullptr);
+  ok->setFocus();
+  XiTestHost::Pump();
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ok, Qt::Key_Tab);
+  XiTestHost::Pump();
+  EXPECT_EQ(xi_get_focus(itf_), Obj(2));
+  EXPECT_EQ(QApplication::focusWidget(), cancel);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, EnterEscapeAndSpaceOnAFocusedNativeButton) {
+  XI_BUTTON_DEF* ok = Button(def_, 1, XinRect{8, 8, 32, 88}, "OK");
+  ok->draw_mode = 2;
+  XI_BUTTON_DEF* cancel = Button(def_, 2, XinRect{40, 8, 64, 88}, "Cancel");
+  cancel->draw_mode = 2;
+  cancel->cancel_button = 1;
+  ASSERT_NE(Build(), nullptr);
+  XinInputWidget(xi_get_window(itf_))->activateWindow();
+  QWidget* native = XinWindowHostGet(Obj(1)->v.btn->native, nullptr);
+  native->setFocus();
+  XiTestHost::Pump();
+  for (auto [key, pressed] : {std::pair{Qt::Key_Return, 1}, std::pair{Qt::Key_Escape, 2}, std::pair{Qt::Key_Space, 1}}) {
+    XiTestHost::Recorded().clear();
+    QTest::keyClick(QApplication::focusWidget(), key);
+    XiTestHost::Pump();
+    EXPECT_EQ(Pressed(), pressed) << key;
+  }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiButtonTest, TheDownArrowWalksThroughANativeRadioGroup) {
+  xi_set_pref(XI_PREF_NATIVE_BUTTONS, 1);
+  XinRect area{8, 8, 100, 160};
+  XI_OBJ_DEF* container = xi_add_container_def(def_, 10, &area, 1, 11, 0);
+  for (int32_t cid = 11; cid <= 13; ++cid)
+    Button(container, cid, XinRect{}, "Radio", 2);
+  ASSERT_NE(Build(), nullptr);
+  ASSERT_EQ(xi_get_focus(itf_), Obj(11));
+  XinInputWidget(xi_get_window(itf_))->activateWindow();
+  XinWindowHostGet(Obj(11)->v.btn->native, nullptr)->setFocus();
+  XiTestHost::Pump();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  XiTestHost::Pump();
+  EXPECT_EQ(xi_get_focus(itf_), Obj(12));
+  EXPECT_EQ(QApplication::focusWidget(), XinWindowHostGet(Obj(12)->v.btn->native, nullptr));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  XiTestHost::Pump();
+  EXPECT_EQ(xi_get_focus(itf_), Obj(11));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/XiText.h"
 #include "xi/ctl/XiFieldHooks.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/tests/XiTestHost.h"
@@ -222,6 +223,24 @@ TEST_F(XiEditCommandsTest, ASelectionPastTheTextIsNotCopied) {
   XinClipboardPut(0, 1, "z");
   xi_copy_selection(xi_get_obj(itf_, kName));
   EXPECT_EQ(Clipboard(), "z");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiEditCommandsTest, OnARealFieldPasteTypesTheTextAndCopyTakesTheSelection) {
+  xi_field_hooks() = saved_; // the field editor's own entries
+  XI_OBJ* name = xi_get_obj(itf_, kName);
+  ASSERT_TRUE(xi_focus_set(name, 0));
+  XinClipboardPut(0, 3, "abc");
+  Command(XI_EDIT_PASTE);
+  EXPECT_STREQ(xi_get_text(name, nullptr, 0), "abc");
+  xi_set_sel(name, 1, 3);
+  Command(XI_EDIT_COPY);
+  EXPECT_EQ(Clipboard(), "bc");
+  Command(XI_EDIT_CLEAR);
+  EXPECT_STREQ(xi_get_text(name, nullptr, 0), "a");
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "xi/ctl/XiFocus.h"
 
 #include "host/native/XinFocus.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/ctl/XiAttributes.h"
+#include "xi/ctl/XiDispatch.h"
+#include "xi/ctl/XiSetters.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/tests/XiTestHost.h"
@@ -129,6 +134,67 @@ TEST_F(XiListFocusTest, ACellOfAColumnThatNeverTakesTheFocusIsRefused) {
   XI_OBJ* cell = &list->v.list->cell_ring[2];
   cell->v.cell = XI_CELL_PART{0, 0, 0};
   EXPECT_EQ(xi_focus_set(cell, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListFocusTest, AColumnsWordReachesTheListManagerAndTheColumnIsUnderItsPoint) {
+  XI_OBJ* list = xi_get_obj(itf_, kList);
+  XI_OBJ* value = xi_get_obj(itf_, kValue);
+  xi_set_attrib(value, XI_ATR_VISIBLE);
+  EXPECT_EQ(list->v.list->lm->columns[1]->attrib, XI_ATR_VISIBLE);
+  EXPECT_EQ(xi_get_attrib(value), XI_ATR_VISIBLE);
+  XinRect rect{};
+  ASSERT_NE(xi_get_rect(value, &rect), nullptr);
+  EXPECT_EQ(xi_obj_at_point(itf_, XinPoint{(rect.top + rect.bottom) / 2, (rect.left + rect.right) / 2}), value);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiListFocusTest, AColumnBitmapReachesTheListManagersHeading) {
+  XI_BITMAP* bitmap = xi_bitmap_create(nullptr, nullptr, 0, 0);
+  XI_OBJ* value = xi_get_obj(itf_, kValue);
+  xi_set_bitmap(value, bitmap);
+  EXPECT_EQ(xi_get_obj(itf_, kList)->v.list->lm->columns[1]->bitmap, bitmap);
+  EXPECT_EQ(bitmap->ref_count, 3);
+  xi_set_bitmap(value, nullptr);
+  EXPECT_EQ(bitmap->ref_count, 1);
+  xi_bitmap_destroy(bitmap);
+}
+
+} // namespace
+
+namespace {
+
+//! The same list, hidden while its interface is built.
+class XiHiddenListTest : public XiListFocusTest {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    xi_set_pref(XI_PREF_NATIVE_BUTTONS, 0);
+    static const XinRect kWindow{20, 20, 320, 420};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, ListHandler, &kWindow, "Hidden list", 0);
+    XI_OBJ_DEF* list = xi_add_list_def(def, kList, 48, 16, 120, XI_ATR_ENABLED, 0, 0, 0, 0, 0, kList);
+    xi_add_column_def(list, kValue, XI_ATR_FOCUSABLE, 20, 48, 12, "Value");
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+    ASSERT_NE(itf_, nullptr);
+    XiTestHost::Pump();
+  }
+};
+
+TEST_F(XiHiddenListTest, ShowingTheListForTheFirstTimeFetchesItsFirstRows) {
+  XI_OBJ* list = xi_get_obj(itf_, kList);
+  LM_RECORD* lm = list->v.list->lm;
+  ASSERT_NE(lm, nullptr);
+  EXPECT_EQ(lm_get_nbr_rows(lm), 0);
+  xi_set_attrib(list, XI_ATR_FOCUSABLE);
+  EXPECT_GT(lm_get_nbr_rows(lm), 0);
+  EXPECT_EQ(lm->attrib, XI_ATR_FOCUSABLE);
 }
 
 } // namespace

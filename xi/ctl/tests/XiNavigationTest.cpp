@@ -8,7 +8,9 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/XiText.h"
 #include "xi/ctl/XiButton.h"
+#include "xi/ctl/XiSetters.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <QTest>
@@ -60,7 +62,7 @@ protected:
     }
     XI_OBJ_DEF* form = xi_add_form_def(def, kForm, kOk);
     xi_add_field_def(form, kName, 16, 1, 20, XI_ATR_FOCUSABLE, kCity, 20, 0, 0, 0, 0, 0);
-    xi_add_field_def(form, kCity, 18, 1, 20, XI_ATR_FOCUSABLE, kOk, 20, 0, 0, 0, 0, 0);
+    xi_add_field_def(form, kCity, 28, 1, 20, XI_ATR_FOCUSABLE, kOk, 20, 0, 0, 0, 0, 0);
     itf_ = xi_create(nullptr, def);
     xi_def_free(def);
     ASSERT_NE(itf_, nullptr);
@@ -302,6 +304,213 @@ TEST_F(XiNavigationTest, TheFrameworkNamesReachTheSameCalls) {
   EXPECT_EQ(xi_set_focus_quiet(Obj(kName)), 1);
   EXPECT_EQ(FocusCid(), kName);
   EXPECT_EQ(xi_check_focus(itf_), 1);
+}
+
+} // namespace
+
+namespace {
+
+//! The character events the interface saw, as their 8-bit codes.
+std::vector<int32_t> TypedKeys() {
+  std::vector<int32_t> keys;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    if (recorded.event.type == XIE_XIN_EVENT && recorded.event.native.type == XinEventChar)
+      keys.push_back(uint16_t(recorded.event.native.key.key));
+  return keys;
+}
+
+TEST_F(XiNavigationTest, TypedUnicodeArrivesAsWindows1252Characters) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XiTestHost::Recorded().clear();
+  // Typed as a keyboard layout gives them: the text of each key press.
+  for (const auto& [key, text] : {std::pair{Qt::Key_Eacute, u"\u00E9"}, std::pair{Qt::Key_unknown, u"\u20AC"},
+                                  std::pair{Qt::Key_A, u"a"}}) {
+    QTest::sendKeyEvent(QTest::Press, input_, key, QString::fromUtf16(text), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, input_, key, QString::fromUtf16(text), Qt::NoModifier);
+  }
+  XiTestHost::Pump();
+  EXPECT_EQ(TypedKeys(), (std::vector<int32_t>{0xE9, 0x80, 'a'}));
+}
+
+TEST_F(XiNavigationTest, ControlWithALetterArrivesAsItsControlCharacter) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  Key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(TypedKeys(), std::vector<int32_t>{2});
+  EXPECT_EQ(FocusCid(), kName);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, TextTypedIntoAFieldStaysThereWhenTabMovesOn) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  QTest::keyClicks(input_, "hi");
+  XiTestHost::Pump();
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kCity);
+  EXPECT_STREQ(xi_get_text(Obj(kName), nullptr, 0), "hi");
+  QTest::keyClicks(input_, "yo");
+  XiTestHost::Pump();
+  EXPECT_STREQ(xi_get_text(Obj(kCity), nullptr, 0), "yo");
+}
+
+TEST_F(XiNavigationTest, AClickInAFieldMovesTheFocusThereWithItsEvents) {
+  XinRect rect{};
+  xi_get_rect(Obj(kCity), &rect);
+  XiTestHost::Recorded().clear();
+  QTest::mouseClick(input_, Qt::LeftButton, Qt::NoModifier, QPoint(rect.left + 4, (rect.top + rect.bottom) / 2));
+  XiTestHost::Pump();
+  EXPECT_EQ(FocusCid(), kCity);
+  EXPECT_EQ(Reasons(XIE_ON_FIELD), std::vector<int32_t>{3});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, TheTextBeamShowsOnlyOverAField) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XinRect rect{};
+  xi_get_rect(Obj(kCity), &rect);
+  XinEvent move{};
+  move.type = XinEventMouseMove;
+  move.mouse.v = (rect.top + rect.bottom) / 2;
+  move.mouse.h = rect.left + 4;
+  EXPECT_EQ(xi_dispatch(itf_, &move, true), 1);
+  move.mouse.v = 280;
+  move.mouse.h = 380;
+  EXPECT_EQ(xi_dispatch(itf_, &move, true), 0); // the focused field does not answer for the rest of the window
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, AltWithARadioButtonsAccessCharacterFocusesThenPressesIt) {
+  xi_set_mnemonic(Obj(kRadio2), 'r', 0);
+  Key(Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(FocusCid(), kRadio2);
+  EXPECT_EQ(Pressed(), kRadio2);
+  EXPECT_EQ(Reasons(XIE_FOCUS_DONE), std::vector<int32_t>{9});
+}
+
+TEST_F(XiNavigationTest, AltWithAFieldsAccessCharacterMovesTheFocusThere) {
+  xi_set_mnemonic(Obj(kCity), 'Y', 0);
+  Key(Qt::Key_Y, Qt::AltModifier);
+  EXPECT_EQ(FocusCid(), kCity);
+  EXPECT_EQ(Reasons(XIE_ON_FIELD), std::vector<int32_t>{9});
+  EXPECT_EQ(Pressed(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, ASelfDrawnAreaInTheChainTakesAndGivesUpTheFocusWithItsEvents) {
+  constexpr int32_t kArea = 40;
+  XinRect rect{200, 8, 240, 100};
+  XI_OBJ_DEF* def = xi_add_self_drawn_def(nullptr, kArea, &rect, XI_ATR_FOCUSABLE);
+  static_cast<XI_SELF_DRAWN_DEF*>(def->v)->tab_cid = kCancel;
+  ASSERT_NE(xi_create(itf_, def), nullptr);
+  xi_def_free(def);
+  Obj(kOk)->v.btn->tab_cid = kArea;
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kArea);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_ON_SELF_DRAWN, kArea}, {XIE_FOCUS_DONE, 0}}));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusCid(), kCancel);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_SELF_DRAWN, kArea}, {XIE_FOCUS_DONE, 0}}));
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(FocusCid(), kArea);
+}
+
+TEST_F(XiNavigationTest, GroupsHearOfTheFocusEnteringAndLeavingTheirMembers) {
+  constexpr int32_t kGroup = 50;
+  const int32_t members[] = {kName, kCity};
+  XI_OBJ_DEF* def = xi_add_group_def(nullptr, kGroup, 2, members);
+  ASSERT_NE(xi_create(itf_, def), nullptr);
+  xi_def_free(def);
+  ASSERT_TRUE(Focus(Obj(kRadio3)));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(ObjectEvents(),
+            (Events{{XIE_ON_FORM, kForm}, {XIE_ON_GROUP, kGroup}, {XIE_ON_FIELD, kName}, {XIE_FOCUS_DONE, 0}}));
+  Key(Qt::Key_Tab); // within the group: no group events
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_FIELD, kName}, {XIE_ON_FIELD, kCity}, {XIE_FOCUS_DONE, 0}}));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(ObjectEvents(), (Events{{XIE_OFF_FIELD, kCity}, {XIE_OFF_GROUP, kGroup}, {XIE_OFF_FORM, kForm},
+                                    {XIE_FOCUS_DONE, 0}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, AFieldDeletedByTheHandlerOfItsLeavingEventIsNeverReadAgain) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+    if (event->type == XIE_OFF_FIELD && event->object.obj->cid == kName)
+      xi_delete(event->object.obj);
+  };
+  Key(Qt::Key_Tab);
+  XiTestHost::Script() = nullptr;
+  EXPECT_EQ(Obj(kName), nullptr);
+  EXPECT_EQ(FocusCid(), kCity);
+}
+
+TEST_F(XiNavigationTest, ATargetDeletedByItsOwnEnteringEventLeavesTheFocusOnTheInterface) {
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == XIE_ON_FIELD && event->object.obj->cid == kCity)
+      xi_delete(event->object.obj);
+  };
+  Key(Qt::Key_Tab);
+  XiTestHost::Script() = nullptr;
+  EXPECT_EQ(Obj(kCity), nullptr);
+  EXPECT_EQ(xi_get_focus(itf_), itf_);
+}
+
+TEST_F(XiNavigationTest, AButtonDeletedWhileItIsPressedEndsThePressQuietly) {
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
+    if (event->type == XIE_BUTTON)
+      xi_delete(event->object.obj);
+  };
+  QTest::mouseClick(input_, Qt::LeftButton, Qt::NoModifier, QPoint(40, 20));
+  XiTestHost::Pump();
+  Key(Qt::Key_Space); // the focus button goes the same way by key
+  XiTestHost::Script() = nullptr;
+  EXPECT_EQ(Obj(kOk), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, AChainThatLoopsPastItsFirstObjectEndsAtTheStart) {
+  // OK -> Cancel (hidden) -> Name -> City -> Name ...: neither the start nor the first object comes
+  // round again, and no object of the loop takes the focus.
+  Obj(kCancel)->v.btn->attrib = XI_ATR_ENABLED;
+  Obj(kCancel)->v.btn->tab_cid = kName;
+  Obj(kCity)->v.field->tab_cid = kName;
+  Obj(kName)->v.field->attrib = XI_ATR_VISIBLE;
+  Obj(kCity)->v.field->attrib = XI_ATR_VISIBLE;
+  EXPECT_EQ(xi_tab_next(Obj(kOk), XI_TAB_NEXT, 9), Obj(kOk));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, WithEnterAsTabTheEnterCharacterNeverReachesTheNextField) {
+  xi_itf_data(itf_)->enter_as_tab = 1;
+  ASSERT_TRUE(Focus(Obj(kName)));
+  XiTestHost::Recorded().clear();
+  QTest::keyClick(input_, Qt::Key_Return);
+  XiTestHost::Pump();
+  EXPECT_EQ(FocusCid(), kCity);
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    EXPECT_NE(recorded.event.type, XIE_CHAR_FIELD); // neither field was offered the Enter
+  EXPECT_STREQ(xi_get_text(Obj(kCity), nullptr, 0), "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "xi/ctl/XiPaint.h"
 
+#include "host/frame/XIDC.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinFocus.h"
@@ -8,6 +9,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/ctl/XiDispatch.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <QImage>
@@ -150,6 +152,31 @@ TEST_F(XiPaintTest, AFieldButtonPressReleasedOutsideSendsNothing) {
   XiTestHost::Pump();
   EXPECT_TRUE(pressed());
   EXPECT_EQ(xi_get_focus(itf_), made);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiPaintTest, ARectangleRepaintedAloneIsDrawnAgain) {
+  Rect(5, XinRect{20, 20, 60, 60}, 0x00FF00);
+  ASSERT_NE(Build(), nullptr);
+  // Inside the paint, after the layer drew everything, the rectangle alone gets the paint again;
+  // the window's drawing surface shows it at once.
+  static uint32_t drawn = 0;
+  drawn = 0;
+  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+    if (event->type != XIE_UPDATE || drawn)
+      return;
+    XI_OBJ* rect = xi_get_obj(itf, 5);
+    rect->v.rect->back_color = 0xFF0000;
+    XinEvent paint = event->native;
+    (void)xi_dispatch(rect, &paint, false);
+    drawn = XinWindowDrawContextGet(xi_get_window(itf))->Surface().pixel(40, 40) & 0xFFFFFF;
+  };
+  (void)Shown();
+  XiTestHost::Script() = nullptr;
+  EXPECT_EQ(drawn, 0xFF0000u);
 }
 
 } // namespace

@@ -185,6 +185,20 @@ TEST_F(TxtLineTest, ALongTextScrollsToKeepTheCaretInView) {
   EXPECT_EQ(text_->scroll_offset, 0);
 }
 
+TEST_F(TxtLineTest, EndOnALongSingleLineShowsItsEndAtOnce) {
+  Line("");
+  txt_set_width(text_, 100);
+  text_->clip_rect.right = text_->rect.left + 100;
+  const std::string value(30000, 'm');
+  txt_set_text(text_, value.c_str());
+  txt_set_sel(text_, 0, 0);
+  Key(308);
+  EXPECT_EQ(text_->sel_start, 30000);
+  const int32_t shown = txt_width(text_, text_->text + text_->scroll_offset, 30000 - text_->scroll_offset);
+  EXPECT_LE(shown, 100);
+  EXPECT_GT(shown + Width("m"), 100);
+}
+
 TEST_F(TxtLinesTest, UpOnTheFirstLineAndDownOnTheLastLeaveTheSelection) {
   txt_set_sel(text_, 2, 2);
   EXPECT_EQ(Key(301), 1);
@@ -321,6 +335,28 @@ TEST_F(TxtEditTest, TheWheelScrollsAMultiLineTextByThePreferencesLines) {
   EXPECT_EQ(text_->top_line, 0);
 }
 
+TEST_F(TxtEditTest, DraggingAboveTheAreaSelectsUpwardsAndScrollsTheView) {
+  std::string value;
+  for (int i = 0; i < 30; ++i)
+    value += "line\n";
+  Make(1, 200, 60, value.c_str());
+  txt_activate(text_);
+  txt_scroll_lines(text_, 10);
+  ASSERT_EQ(text_->top_line, 10);
+  const int32_t h = text_->rect.left;
+  Mouse(XinEventMouseDown, text_->rect.top + 2, h);
+  const int32_t anchor = text_->sel_start;
+  EXPECT_EQ(anchor, 10 * 5);
+  Mouse(XinEventMouseMove, text_->rect.top - 2 * text_->line_height - 1, h);
+  EXPECT_EQ(text_->anchor, anchor);
+  EXPECT_EQ(text_->sel_start, 7 * 5);
+  EXPECT_EQ(text_->top_line, 7);
+  // Every further event above the area (the trap's repeat, the release) scrolls on from the new top.
+  Mouse(XinEventMouseUp, text_->rect.top - 2 * text_->line_height - 1, h);
+  EXPECT_EQ(Sel(), (std::vector<int32_t>{20, 50, 50}));
+  EXPECT_EQ(text_->top_line, 4);
+}
+
 TEST_F(TxtEditTest, APressBelowTheAreaHitsTheLastLine) {
   Make(1, 200, 60, "one\ntwo");
   txt_activate(text_);
@@ -338,6 +374,89 @@ TEST_F(TxtEditTest, ALargerFontGivesTallerLinesAndFewerVisibleOnes) {
   EXPECT_GT(text_->line_count, lines);
   EXPECT_LT(text_->visible_lines, visible);
 }
+
+//! An engine's options for a long run of mixed keys and clicks.
+struct RandomCase {
+  const char* name;
+  int16_t multi_line, right_justify, password;
+  int32_t fixed_size;   //!< 0: growable
+  int32_t max_lines;
+  uint32_t seed = 12345;
+};
+
+const RandomCase kRandomCases[] = {
+    {"MultiLine", 1, 0, 0, 0, 0},
+    {"MultiLineOtherRun", 1, 0, 0, 0, 0, 3},
+    {"MultiLineFixedOtherRun", 1, 0, 0, 40, 0, 1},
+    {"MultiLineLimited", 1, 0, 0, 0, 4},
+    {"MultiLineFixed", 1, 0, 0, 40, 0},
+    {"SingleLine", 0, 0, 0, 0, 0},
+    {"RightJustified", 0, 1, 0, 0, 0},
+    {"Password", 0, 0, 1, 30, 0},
+};
+
+class TxtRandomTest : public TxtTest, public ::testing::WithParamInterface<RandomCase> {};
+
+//! The selection, the anchor, the view and the lines stay consistent, and the lines equal a full break.
+TEST_P(TxtRandomTest, RandomEditingKeepsSelectionAndLinesConsistent) {
+  const RandomCase& c = GetParam();
+  text_ = txt_create(window_, 120, font_, parent_, c.multi_line, 0, 0);
+  text_->growable = c.fixed_size ? 0 : 1;
+  text_->buffer_size = c.fixed_size;
+  text_->right_justify = c.right_justify;
+  text_->password = c.password;
+  text_->max_lines = c.max_lines;
+  text_->cr_ok = 1;
+  text_->back_color = kBack;
+  const XinRect rect{10, 10, 90, 130};
+  txt_set_rect(text_, &rect);
+  text_->clip_rect = rect;
+  txt_set_text(text_, "start of a text\nwith two paragraphs that wrap over several lines");
+  txt_activate(text_);
+  static const int32_t kKeys[] = {'a', ' ', 'W', 13, 8, 127, 301, 302, 303, 304, 305, 306, 307, 308, 313, 314, 27};
+  uint32_t seed = c.seed;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    if (next() % 10 == 0) {
+      const int32_t v = text_->rect.top + int32_t(next() % 120) - 20;
+      const int32_t h = text_->rect.left + int32_t(next() % 160) - 20;
+      Mouse(next() % 4 == 0 ? XinEventMouseDouble : XinEventMouseDown, v, h, int16_t(next() % 2));
+      Mouse(XinEventMouseMove, v + 5, h + 9);
+      Mouse(XinEventMouseUp, v + 5, h + 9);
+    } else {
+      const int16_t shift = int16_t(next() % 3 == 0);
+      Key(kKeys[next() % (sizeof kKeys / sizeof kKeys[0])], shift);
+    }
+    const int32_t length = int32_t(std::string(text_->text).size());
+    ASSERT_LE(0, text_->sel_start) << step;
+    ASSERT_LE(text_->sel_start, text_->sel_end) << step;
+    ASSERT_LE(text_->sel_end, length) << step;
+    ASSERT_TRUE(text_->anchor == text_->sel_start || text_->anchor == text_->sel_end) << step;
+    if (c.fixed_size) {
+      ASSERT_LT(length, c.fixed_size) << step;
+    }
+    if (!c.multi_line) {
+      ASSERT_LE(text_->scroll_offset, length) << step;
+      continue;
+    }
+    ASSERT_GE(text_->top_line, 0) << step;
+    ASSERT_LE(text_->top_line, std::max(0, text_->line_count - 1)) << step;
+    if (c.max_lines) {
+      ASSERT_LE(text_->line_count, c.max_lines) << step;
+    }
+    ASSERT_EQ(text_->lines[0].start, 0) << step;
+    for (int32_t i = 1; i < text_->line_count; ++i)
+      ASSERT_LT(text_->lines[i - 1].start, text_->lines[i].start) << step;
+    ASSERT_LE(text_->lines[text_->line_count - 1].start, length) << step;
+    ASSERT_EQ(Starts(), FullBreakStarts()) << step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TxtRandomTest, ::testing::ValuesIn(kRandomCases),
+                         [](const ::testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TxtEditTest, AnAnchorOutsideTheSelectionIsAFatalError) {
   Make(0, 200, 20, "abcdef");

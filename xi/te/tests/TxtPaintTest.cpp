@@ -115,6 +115,21 @@ TEST_F(TxtPaintTest, AnAreaOutsideTheClipDrawsNothing) {
   EXPECT_FALSE(InkIn(0, 0, 400, 300));
 }
 
+TEST_F(TxtPaintTest, AScrolledLineShowsTheCharactersAfterTheScrolledOutOnes) {
+  Make(0, 60, 20, "");
+  text_->clip_rect = text_->rect;
+  txt_set_text(text_, "abcdefghijklmnopqrstuvwxyz");
+  text_->scroll_offset = 10;
+  txt_paint(text_, 0, 0, 1);
+  const QImage scrolled = Image().copy(10, 10, 60, 20);
+  txt_destroy(text_);
+  text_ = nullptr;
+  Image().fill(Qt::white);
+  Make(0, 60, 20, "klmnopqrstuvwxyz");
+  txt_paint(text_, 0, 0, 1);
+  EXPECT_EQ(Image().copy(10, 10, 60, 20), scrolled);
+}
+
 TEST_F(TxtPaintTest, AHiddenEngineDrawsNothing) {
   Make(1, 200, 100, "some text");
   text_->back_color = 0x0000FF;

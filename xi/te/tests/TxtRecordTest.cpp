@@ -39,8 +39,9 @@ TEST_F(TxtRecordTest, AWordLongerThanTheWidthBreaksInsideTheWord) {
   ASSERT_GT(text_->line_count, 2);
   for (int32_t i = 0; i < text_->line_count; ++i) {
     EXPECT_GE(txt_line_length(text_, i), 1);
-    if (txt_line_length(text_, i) > 1)
+    if (txt_line_length(text_, i) > 1) {
       EXPECT_LT(text_->lines[i].pixel_width, text_->text_width) << i;
+    }
   }
 }
 
@@ -94,6 +95,25 @@ TEST_F(TxtRecordTest, AShrunkBufferStaysTerminated) {
   txt_set_buffer_size(text_, 4);
   EXPECT_EQ(text_->allocated, 4);
   EXPECT_EQ(std::strlen(text_->text), 3u);
+}
+
+TEST_F(TxtRecordTest, AnOwnersChangeInPlaceAndAHandedOverBufferAreBrokenAgain) {
+  Make(1, 200, 100, "a b");
+  std::strcpy(text_->text, "a\nb");
+  txt_text_changed(text_, 0);
+  EXPECT_EQ(Starts(), (std::vector<int32_t>{0, 2}));
+  EXPECT_STREQ(text_->saved_text, "a\nb");
+  char* block = xi_tree_strdup("one\ntwo\nthree", parent_);
+  txt_set_buffer(text_, block);
+  EXPECT_EQ(XiTreeParentGet(block), text_);
+  txt_text_changed(text_, 0);
+  EXPECT_EQ(Starts(), (std::vector<int32_t>{0, 4, 8}));
+  EXPECT_STREQ(text_->saved_text, "one\ntwo\nthree");
+  // Typing into the handed-over buffer grows it first (it is only as large as its text).
+  txt_activate(text_);
+  txt_set_sel(text_, 14, 14);
+  Type("!?");
+  EXPECT_STREQ(text_->text, "one\ntwo\nthree!?");
 }
 
 TEST_F(TxtRecordTest, ARectangleOnePixelHighStillShowsOneLine) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,18 @@ protected:
     for (int32_t i = 0; i < text_->line_count; ++i)
       starts.push_back(text_->lines[i].start);
     return starts;
+  }
+  //! The line starts a full break of the text gives; the engine's own table is left as it was.
+  std::vector<int32_t> FullBreakStarts() {
+    const std::vector<XI_TEXT_LINE> kept(text_->lines, text_->lines + text_->line_count);
+    txt_break_lines(text_, 0, 0, 0, 0);
+    const std::vector<int32_t> full = Starts();
+    void* table = xi_tree_alloc_or_resize(text_->lines, std::max<size_t>(1, kept.size()) * sizeof(XI_TEXT_LINE), text_);
+    text_->lines = static_cast<XI_TEXT_LINE*>(table);
+    text_->line_capacity = int32_t(std::max<size_t>(1, kept.size()));
+    text_->line_count = int32_t(kept.size());
+    std::copy(kept.begin(), kept.end(), text_->lines);
+    return full;
   }
   std::vector<int32_t> Sel() const { return {text_->sel_start, text_->sel_end, text_->anchor}; }
   int32_t Width(const char* bytes) { return txt_width(text_, bytes, int32_t(std::string(bytes).size())); }
