@@ -114,6 +114,8 @@ public:
   ~XiDbCDM2TableImp() override = default;
 
   bool HasQueryEngine() const override { return true; }
+  //! A range whose records the optimizer's plan delivers.
+  XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
 
 protected:
   bool KeepsCount() const override { return true; }
@@ -126,6 +128,9 @@ public:
   explicit XiDbCDMTableImp(XiDbDatabaseImp* database) : XiDbFileTableImp(database) {}
   XiDbCDMTableImp(const XiString& name, XiDbDatabaseImp* database) : XiDbFileTableImp(name, database) {}
   ~XiDbCDMTableImp() override = default;
+
+  //! A forward-only range over one chosen index (XiDbCDMTableRangeImp).
+  XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
 
 protected:
   bool KeepsCount() const override { return false; }

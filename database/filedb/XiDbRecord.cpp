@@ -26,7 +26,7 @@ XiDbRowImp* RowAt(XiDbRowGroupImp& group, int32_t position) {
 
 XiValue ValueOf(const XiVariable& variable) { return variable ? variable->GetValue() : XiValue(); }
 
-//! Texts without regard to case, in the user's locale; other values with nulls first.
+//! Texts without regard to case, in the user's locale, ties broken by case; other values with nulls first.
 int32_t CompareValues(const XiValue& a, const XiValue& b) {
   if (!a || !b)
     return a ? 1 : (b ? -1 : 0);
@@ -37,7 +37,11 @@ int32_t CompareValues(const XiValue& a, const XiValue& b) {
       made.setCaseSensitivity(Qt::CaseInsensitive);
       return made;
     }();
-    const int result = collator.compare(a->ToString().ToQString(), b->ToString().ToQString());
+    const QString left = a->ToString().ToQString();
+    const QString right = b->ToString().ToQString();
+    int result = collator.compare(left, right);
+    if (result == 0)
+      result = left.compare(right); // store keys tell "abc" from "ABC": so do sorts and groups
     return result < 0 ? -1 : (result > 0 ? 1 : 0);
   }
   return a->Compare(*b, kNullsFirst);

@@ -135,7 +135,7 @@ struct XiDbRecordEntry {
   static const XiDbRecordEntry& Empty();
 };
 
-//! Orders two entries by a's sort order: texts without regard to case
+//! Orders two entries by a's sort order: texts without regard to case, ties by case
 //! (locale-aware), other values with nulls first; descending columns reversed.
 int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b);
 //! Compares the entry's record, column i of table position 0, with column i

@@ -222,6 +222,9 @@ public:
   const XiString& GetInfoTableName() const { return infoTableName_; }
   const XiString& GetOpenDirectory() const { return openDirectory_; }
   bool GetTraceStatements() const { return traceStatements_ != 0; }
+  //! The debug flag: queries over the database write their query and plan to the trace.
+  bool IsDebugging() const { return debugging_ != 0; }
+  void SetDebugging(bool flag) { debugging_ = flag ? 1 : 0; }
   bool ChecksStoredTables() const { return checkStoredTables_ != 0; }
   void SetChecksStoredTables(bool flag) { checkStoredTables_ = flag ? 1 : 0; }
   bool IgnoresServerForeignKeys() const { return ignoreServerForeignKeys_ != 0; }
@@ -290,6 +293,7 @@ private:
   uint8_t open_ = 0;
   XiError error_;
   uint8_t traceStatements_ = 0;
+  uint8_t debugging_ = 0;
   uint8_t traceDefinition_ = 0;
   uint8_t checkStoredTables_ = 1;
   uint8_t tableOption_ = 1;

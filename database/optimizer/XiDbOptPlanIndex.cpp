@@ -25,17 +25,6 @@ bool GreaterOrEqual(const XiValue& value, const XiValue& bound) {
   return result == 1 || result == 0;
 }
 
-//! The comparison seen from a descending column: the order turns round.
-int32_t MirrorForDescending(int32_t opCode) {
-  switch (opCode) {
-  case kLessOrEqual: return kGreaterOrEqual;
-  case kGreaterOrEqual: return kLessOrEqual;
-  case kLess: return kGreater;
-  case kGreater: return kLess;
-  default: return opCode;
-  }
-}
-
 } // namespace
 
 XiDbOptPlanIndexImp::XiDbOptPlanIndexImp(const XiDbIndex& index) : tableIndex_(index) {
@@ -57,8 +46,7 @@ bool XiDbOptPlanIndexImp::AddBound(int32_t opCode, const XiDbArrayPositionImp& p
   const int32_t column = FindColumn(position);
   if (column < 0 || !value)
     return false;
-  if (tableIndex_->IndexFieldAt(column).IsDescending())
-    opCode = MirrorForDescending(opCode);
+  // The store orders every field ascending, descending ones too: bounds are never mirrored.
   if (opCode < kLessOrEqual || opCode > kEqual)
     return true;
   if (opCode == kEqual)

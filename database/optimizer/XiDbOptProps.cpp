@@ -20,11 +20,12 @@ XiDbArrayPosition NewPosition(int32_t rowIndex, int32_t columnIndex) {
   return XiDbArrayPosition(new XiDbArrayPositionImp(rowIndex, columnIndex));
 }
 
+//! Every field ascending: the store orders its index entries ascending
+//! whatever the declared direction, and plans follow the stored order.
 void AppendIndexFields(XiDbOptKeyPropImp& key, const XiDbIndexFieldList& fields, int32_t rowIndex) {
   for (int32_t index = 0; index < fields.Count(); ++index) {
     const XiDbIndexFieldImp& field = **fields.SlotAt(index);
-    key.Append(XiDbOptKeyAttr(new XiDbOptKeyAttrImp(NewPosition(rowIndex, field.GetField()->GetPosition()),
-                                                    field.IsDescending())));
+    key.Append(XiDbOptKeyAttr(new XiDbOptKeyAttrImp(NewPosition(rowIndex, field.GetField()->GetPosition()), false)));
   }
 }
 

@@ -47,7 +47,7 @@ int32_t XiDbCDMIndexScanPipeImp::GetRecordCount() {
 }
 
 XiDbSortOrder& XiDbCDMIndexScanPipeImp::GetSortOrder(XiDbSortOrder& order) {
-  return order = index_ ? index_->MakeSortOrder(tablePosition_) : XiDbSortOrder(new XiDbSortOrderImp());
+  return order = xipipe::StoredOrder(index_.Get(), tablePosition_);
 }
 
 void XiDbCDMIndexScanPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
@@ -168,8 +168,7 @@ int32_t XiDbCDMIndexedFilterPipeImp::GetRecordCount() {
 }
 
 XiDbSortOrder& XiDbCDMIndexedFilterPipeImp::GetSortOrder(XiDbSortOrder& order) {
-  return order = planIndex_ && planIndex_->GetIndex() ? planIndex_->GetIndex()->MakeSortOrder(tablePosition_)
-                                                      : XiDbSortOrder(new XiDbSortOrderImp());
+  return order = xipipe::StoredOrder(planIndex_ ? planIndex_->GetIndex().Get() : nullptr, tablePosition_);
 }
 
 void XiDbCDMIndexedFilterPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {

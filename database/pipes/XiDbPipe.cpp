@@ -1,5 +1,8 @@
 #include "database/pipes/XiDbPipe.h"
 
+#include "database/model/XiDbField.h"
+#include "database/model/XiDbKey.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -40,6 +43,16 @@ bool AddUniquePosition(XiTypedArray<XiDbArrayPosition>& positions, const XiDbArr
   }
   positions.Append(position);
   return true;
+}
+
+XiDbSortOrder StoredOrder(const XiDbIndexImp* index, int32_t tablePosition) {
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  for (int32_t field = 0; index && field < index->FieldCount(); ++field) {
+    const XiDbIndexFieldImp& indexField = index->IndexFieldAt(field);
+    const int32_t position = indexField.GetField() ? indexField.GetField()->GetPosition() : -1;
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(tablePosition, position, false)));
+  }
+  return order;
 }
 
 void AnnounceColumns(XiDbPipeImp& pipe, const XiDbSortOrderImp& order) {

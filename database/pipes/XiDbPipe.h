@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <string>
 
+class XiDbIndexImp;
+
 class XiDbPipeImp : public XiImp {
 public:
   ~XiDbPipeImp() override = default;
@@ -64,6 +66,10 @@ int32_t CompareKeys(XiDbRecordImp& a, const XiDbSortOrderImp& aOrder, XiDbRecord
                     const XiDbSortOrderImp& bOrder);
 //! Appends the position unless an equal one is there; false when it was there.
 bool AddUniquePosition(XiTypedArray<XiDbArrayPosition>& positions, const XiDbArrayPosition& position);
+//! The order in which the store delivers the index's records: its fields,
+//! each ascending (the store ignores a declared descending direction); an
+//! empty order without an index.
+XiDbSortOrder StoredOrder(const XiDbIndexImp* index, int32_t tablePosition);
 //! Announces every column of the order to the pipe.
 void AnnounceColumns(XiDbPipeImp& pipe, const XiDbSortOrderImp& order);
 //! "(%d,%d)=(%d,%d) " for each pair of key columns.

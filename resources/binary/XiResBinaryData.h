@@ -291,6 +291,8 @@ public:
 
   uint32_t GetFirstBlock() const { return firstBlock_; }
   uint32_t GetCurrentBlock() const { return currentBlock_; }
+  //! The data bytes a reader has still to read from its current block.
+  uint32_t GetLeftInBlock() const { return left_; }
   uint32_t GetFilePosition() const { return filePosition_; }
 
 private:

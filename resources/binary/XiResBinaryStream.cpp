@@ -92,6 +92,17 @@ XiResBinaryStreamImp::XiResBinaryStreamImp(const XiResBinaryData& data, const Xi
     : XiResStreamImp(sink), data_(data), chain_(chain), keepOrigins_(keepOrigins ? 1 : 0),
       schemaMode_(schemaMode ? 1 : 0) {}
 
+void XiResBinaryStreamImp::Restart(const XiResBinaryBlock& chain, const XiError& sink,
+                                   bool keepOrigins, bool schemaMode) {
+  SetErrorSink(sink);
+  chain_ = chain;
+  keepOrigins_ = keepOrigins ? 1 : 0;
+  schemaMode_ = schemaMode ? 1 : 0;
+  counter_ = 1;
+  depth_ = 0;
+  failed_ = false;
+}
+
 bool XiResBinaryStreamImp::IsSourceText() const { return false; }
 
 // ------------------------------------------------------------------ elements

@@ -72,6 +72,13 @@ public:
   //! The container's change count; false without a container.
   bool GetContentVersion(uint64_t& version) const override;
 
+  //! Starts over on another chain of the same container, as a new stream
+  //! made with these arguments would: the reader of a project's resources is
+  //! used again for one resource after another.
+  void Restart(const XiResBinaryBlock& chain, const XiError& sink, bool keepOrigins, bool schemaMode);
+
+  //! The container read.
+  const XiResBinaryData& GetData() const { return data_; }
   //! The position number the next node gets (starts at 1).
   int32_t GetCounter() const { return counter_; }
   //! True once bad input was met.

@@ -58,6 +58,10 @@ public:
 
   const XiError& GetErrorSink() const { return errorSink_; }
 
+protected:
+  //! For a stream that starts over on another source.
+  void SetErrorSink(const XiError& sink) { errorSink_ = sink; }
+
 private:
   XiError errorSink_; //!< receives every reading error
 };

@@ -7,30 +7,15 @@
 
 #include <QByteArray>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
-
-//! Texts are read in pieces of at most this many bytes, as the binary stream reads them.
-constexpr uint32_t kPieceSize = 4096;
 
 //! Elements the node reader treats apart, which only the tree form handles.
 bool IsSpecialId(uint32_t id) {
   const auto propertyId = static_cast<int32_t>(id);
   return propertyId == XiResourceImp::kIncludeId || propertyId == XiResourceImp::kTransparentId ||
          propertyId == XiResourceImp::kHintListId;
-}
-
-bool ReadAll(XiResBinaryBlockImp& chain, uint8_t* bytes, uint32_t count) {
-  return count == 0 || chain.Read(bytes, count);
-}
-
-//! A little-endian number of the stored width, as the binary stream reads it.
-template <class Stored, class Value>
-bool ReadNumber(XiResBinaryBlockImp& chain, Value& value) {
-  return XiResReadLittleEndian<Stored>(
-      value, [&chain](uint8_t* bytes, uint32_t count) { return ReadAll(chain, bytes, count); });
 }
 
 XiResNode MakeNode(const XiResBinaryDirectory::Record& record, int32_t position,
@@ -49,47 +34,68 @@ XiResNode MakeNode(const XiResBinaryDirectory::Record& record, int32_t position,
 } // namespace
 
 bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
+  if (!ReadChain(chain))
+    return false;
   for (;;) {
     // The stream ends the descriptor where the chain ends between elements.
-    if (chain.GetCurrentBlock() == XiResBinaryDataImp::kNone)
+    if (at_ == bytes_.size())
       return true;
     Record element;
-    if (!ReadHeader(chain, element))
+    if (!ReadHeader(element))
       return false;
     if (element.id == kResEndRecordId)
       return true; // the reading loop stops at a top-level end record
     if (IsSpecialId(element.id))
       return false;
-    const bool read = element.kind == XiResKind::Composite ? ReadComposite(chain, element)
-                                                           : ReadValue(chain, element);
+    const bool read = element.kind == XiResKind::Composite ? ReadComposite(element) : ReadValue(element);
     if (!read)
       return false;
     elements_.push_back(std::move(element));
   }
 }
 
-bool XiResBinaryDirectory::ReadHeader(XiResBinaryBlockImp& chain, Record& record) {
-  uint8_t bytes[kResRecordHeaderSize];
-  if (!ReadAll(chain, bytes, kResRecordHeaderSize))
+bool XiResBinaryDirectory::ReadChain(XiResBinaryBlockImp& chain) {
+  bytes_.clear();
+  at_ = 0;
+  // A read of what is left in the block steps on to the next one; the
+  // reader stands on no block once the chain's last byte is read.
+  while (chain.GetCurrentBlock() != XiResBinaryDataImp::kNone) {
+    const size_t size = bytes_.size();
+    const uint32_t count = chain.GetLeftInBlock();
+    bytes_.resize(size + count);
+    if (!chain.Read(bytes_.data() + size, count))
+      return false;
+  }
+  return true;
+}
+
+const uint8_t* XiResBinaryDirectory::Take(size_t count) {
+  if (bytes_.size() - at_ < count)
+    return nullptr;
+  const uint8_t* bytes = bytes_.data() + at_;
+  at_ += count;
+  return bytes;
+}
+
+bool XiResBinaryDirectory::ReadHeader(Record& record) {
+  const uint8_t* bytes = Take(kResRecordHeaderSize);
+  if (!bytes)
     return false;
-  record.id = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  record.id = XiResLittleEndian<uint32_t>(bytes);
   record.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
   return true;
 }
 
-bool XiResBinaryDirectory::ReadComposite(XiResBinaryBlockImp& chain, Record& record) {
+bool XiResBinaryDirectory::ReadComposite(Record& record) {
   record.first = static_cast<uint32_t>(fields_.size());
   for (;;) {
     // A composite still open where the chain ends is a cut resource.
-    if (chain.GetCurrentBlock() == XiResBinaryDataImp::kNone)
-      return false;
     Record field;
-    if (!ReadHeader(chain, field))
+    if (!ReadHeader(field))
       return false;
     if (field.id == kResEndRecordId)
       break;
-    if (IsSpecialId(field.id) || !ReadValue(chain, field))
+    if (IsSpecialId(field.id) || !ReadValue(field))
       return false;
     fields_.push_back(std::move(field));
   }
@@ -97,35 +103,39 @@ bool XiResBinaryDirectory::ReadComposite(XiResBinaryBlockImp& chain, Record& rec
   return true;
 }
 
-bool XiResBinaryDirectory::ReadValue(XiResBinaryBlockImp& chain, Record& record) {
+bool XiResBinaryDirectory::ReadValue(Record& record) {
   switch (record.kind) {
   case XiResKind::Name:
-  case XiResKind::String: return ReadText(chain, record.text);
-  case XiResKind::Long: return ReadNumber<int32_t>(chain, record.number);
+  case XiResKind::String: return ReadText(record.text);
+  case XiResKind::Long: {
+    const uint8_t* bytes = Take(sizeof(int32_t));
+    if (!bytes)
+      return false;
+    record.number = XiResLittleEndian<int32_t>(bytes);
+    return true;
+  }
   default: return false;
   }
 }
 
-bool XiResBinaryDirectory::ReadText(XiResBinaryBlockImp& chain, XiString& text) {
-  int16_t length = 0;
-  if (!ReadNumber<int16_t>(chain, length) || length < 0)
+bool XiResBinaryDirectory::ReadText(XiString& text) {
+  const uint8_t* head = Take(sizeof(int16_t));
+  if (!head)
     return false;
-  bytes_.clear();
-  for (uint32_t left = static_cast<uint32_t>(length); left > 0;) {
-    const uint32_t piece = std::min(left, kPieceSize);
-    bytes_.resize(bytes_.size() + piece);
-    if (!ReadAll(chain, bytes_.data() + bytes_.size() - piece, piece))
-      return false;
-    left -= piece;
-  }
+  const auto length = XiResLittleEndian<int16_t>(head);
+  if (length < 0)
+    return false;
+  const uint8_t* bytes = Take(static_cast<size_t>(length));
+  if (!bytes)
+    return false;
   if (length == 0) {
     text = XiString();
     return true;
   }
   // A value keeps its text up to a zero byte: such a text is left to the tree form.
-  if (std::memchr(bytes_.data(), 0, bytes_.size()))
+  if (std::memchr(bytes, 0, static_cast<size_t>(length)))
     return false;
-  text = XiString(QByteArray(reinterpret_cast<const char*>(bytes_.data()), length));
+  text = XiString(QByteArray(reinterpret_cast<const char*>(bytes), length));
   return true;
 }
 

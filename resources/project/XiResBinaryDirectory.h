@@ -5,8 +5,9 @@
 // an error reference for every element, to drop them all once the entries are
 // made. XiResBinaryDirectory reads the descriptor chain's records as flat
 // records instead: the top-level elements and, for a composite, its elements,
-// in chain order. It reads them with the very reads the binary stream makes,
-// and accepts only what the stream reads without remark and without schema:
+// in chain order. It takes the chain's bytes block by block, decodes them as
+// the binary stream does, and accepts only what the stream reads without
+// remark and without schema:
 // top-level composites of name, string and long elements, and top-level name,
 // string and long elements. An include (1101), a transparent element (1848), a
 // builder-hint list (1849), a nested composite, any other kind, a text holding
@@ -94,14 +95,19 @@ public:
   };
 
 private:
-  //! The record's head; false on a failed read.
-  bool ReadHeader(XiResBinaryBlockImp& chain, Record& record);
+  //! Every byte of the chain, a block at a time; false on a failed read.
+  bool ReadChain(XiResBinaryBlockImp& chain);
+  //! The next count bytes of the chain, or null where fewer are left.
+  const uint8_t* Take(size_t count);
+  //! The record's head; false where the chain ends within it.
+  bool ReadHeader(Record& record);
   //! The value of a name, string or long record; false for another kind.
-  bool ReadValue(XiResBinaryBlockImp& chain, Record& record);
-  bool ReadComposite(XiResBinaryBlockImp& chain, Record& record);
-  bool ReadText(XiResBinaryBlockImp& chain, XiString& text);
+  bool ReadValue(Record& record);
+  bool ReadComposite(Record& record);
+  bool ReadText(XiString& text);
 
   std::vector<Record> elements_;
   std::vector<Record> fields_;
-  std::vector<uint8_t> bytes_; //!< a text's bytes as they are read
+  std::vector<uint8_t> bytes_; //!< the chain's bytes
+  size_t at_ = 0;              //!< the next byte to decode
 };

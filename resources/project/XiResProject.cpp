@@ -362,8 +362,19 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
   const bool isTable = entry.isStringTable != 0;
   const XiResBaseProperty definition =
       isTable ? StringTableSchema()->FindChildById(kStringTableId, nullptr) : entry.definition;
-  XiResStream stream(new XiResBinaryStreamImp(binaryFile_, chain, errorSink_, keepOrigins,
-                                              isTable || schemaMode_ != 0));
+  const bool schema = isTable || schemaMode_ != 0;
+  // One reader serves resource after resource, unless nodes keep it for their
+  // origins or a resource being read still reads through it (an include).
+  XiResBinaryStream stream;
+  if (!keepOrigins && entryReader_ && entryReader_->ReferenceCount() == 1 &&
+      entryReader_->GetData().Get() == binaryFile_.Get()) {
+    entryReader_->Restart(chain, errorSink_, false, schema);
+    stream = entryReader_;
+  } else {
+    stream = XiResBinaryStream(new XiResBinaryStreamImp(binaryFile_, chain, errorSink_, keepOrigins, schema));
+    if (!keepOrigins)
+      entryReader_ = stream;
+  }
   return XiResource(new XiResourceImp(stream, definition, variables_, errorSink_, this,
                                       kCheckRequired, kReadAsRoot));
 }

@@ -27,6 +27,7 @@
 #include "core/XiImp.h"
 #include "core/XiString.h"
 #include "resources/binary/XiResBinaryFile.h"
+#include "resources/binary/XiResBinaryStream.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/project/XiResBinaryDirectory.h"
@@ -350,6 +351,7 @@ private:
   uint8_t modified_ = 0;                //!< the descriptor must be written again
   uint8_t contentModified_ = 0;         //!< the bitmap list must be written again
   XiResBinaryFile binaryFile_;          //!< the open container; empty for a text project
+  XiResBinaryStream entryReader_;       //!< the reader of resources without origins, used again
   std::vector<XiStringTable*> addedTables_; //!< the catalogue's tables this project added; not owned
   mutable XiString searchPath_;         //!< ProjectIncludePath as last built
   mutable std::pair<XiString, XiString> searchPathOf_; //!< include path and directory it was built from

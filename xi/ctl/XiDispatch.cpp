@@ -91,7 +91,6 @@ int16_t NavigationKeys(XI_OBJ* object, XinEvent* native, Keys mode) {
       return 0;
     event.type = XinEventChar;
     event.key.key = XinKeyEnter;
-    g_enterConverted = itf;
   } else if (event.type != XinEventChar) {
     return 0;
   }
@@ -119,6 +118,8 @@ int16_t NavigationKeys(XI_OBJ* object, XinEvent* native, Keys mode) {
   }
   if (!target)
     return 0;
+  if (native->type == XinEventKey)
+    g_enterConverted = itf;
   const int16_t moved = xi_focus_move(target, 1, 1, direction, reason);
   if (moved && mode != Keys::SelfDrawn && Alive(itf) && data->enter_nav_on) {
     const int32_t cid = data->focus ? data->focus->cid : 0;

@@ -286,6 +286,25 @@ TEST_F(XiFieldTest, ADragAndAShiftClickSelectInTheFocusedField) {
   EXPECT_EQ(Text(10), "aXgh");
 }
 
+TEST_F(XiFieldTest, ATripleClickSelectsAllOnlyBeforeTheTimerRunsOut) {
+  xi_set_pref(31, 60);
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  xi_set_text(Obj(10), "one two three");
+  Focus(10);
+  XI_TEXT* engine = Engine(10);
+  const QPoint two(engine->rect.left + txt_width(engine, "one tw", 6), (engine->rect.top + engine->rect.bottom) / 2);
+  QTest::mouseDClick(input_, Qt::LeftButton, {}, two);
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{4, 7}));
+  QTest::mouseClick(input_, Qt::LeftButton, {}, two);
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{0, 13}));
+  QTest::mouseDClick(input_, Qt::LeftButton, {}, two);
+  QTest::qWait(200);
+  EXPECT_EQ(engine->timer_set, 0);
+  QTest::mouseClick(input_, Qt::LeftButton, {}, two);
+  EXPECT_EQ(Sel(10), (std::vector<int32_t>{6, 6}));
+}
+
 TEST_F(XiFieldTest, AFieldTallerThanOneLineIsMultiLine) {
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   XI_FIELD_DEF* tall = Field(11, 60, 20, 200, XI_ATR_FOCUSABLE);

@@ -109,7 +109,7 @@ TEST_F(XiDbRecordTest, MergeRecordAsksTheLeftPartFirst) {
   EXPECT_EQ(ValueText(both->GetFieldVariable(XiDbArrayPositionImp(0, 1))), "null");
 }
 
-TEST_F(XiDbRecordTest, EntriesCompareTextsWithoutCaseNullsFirstAndDescendingReversed) {
+TEST_F(XiDbRecordTest, EntriesCompareTextsWithoutCaseThenByCaseNullsFirstAndDescendingReversed) {
   const auto memory = [&](const XiValue& name) {
     return XiDbRecord(new XiDbMemoryRecordImp(*Row(*customers, {Long(1), name})));
   };
@@ -123,8 +123,10 @@ TEST_F(XiDbRecordTest, EntriesCompareTextsWithoutCaseNullsFirstAndDescendingReve
   const XiDbRecordEntry upper{memory(Text("ABC")), byName};
   const XiDbRecordEntry abd{memory(Text("abd")), byName};
   const XiDbRecordEntry null{memory(none), byName};
-  EXPECT_EQ(CompareEntries(abc, upper), 0);
+  EXPECT_GT(CompareEntries(abc, upper), 0); // letter case only breaks the tie
+  EXPECT_LT(CompareEntries(upper, abc), 0);
   EXPECT_LT(CompareEntries(abc, abd), 0);
+  EXPECT_LT(CompareEntries(upper, abd), 0);
   EXPECT_LT(CompareEntries(null, abc), 0);
   EXPECT_GT(CompareEntries(XiDbRecordEntry{abc.first, byNameDown}, abd), 0);
   XiDbRow key = Row(*customers, {Long(1), Text("x")});

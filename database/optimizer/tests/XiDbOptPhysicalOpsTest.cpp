@@ -93,7 +93,7 @@ TEST_F(PhysicalOps, ReadsDeliverTheOrderOfTheirIndex) {
   EXPECT_EQ(delivered->GetKind(), XiDbOptPhysicalPropImp::kSorted);
   ASSERT_EQ(delivered->GetOrder()->Count(), 2);
   EXPECT_TRUE(delivered->GetOrder()->AttrAt(0)->GetPosition()->SamePlace(*Pos(2, 2)));
-  EXPECT_TRUE(delivered->GetOrder()->AttrAt(0)->IsDescending());
+  EXPECT_FALSE(delivered->GetOrder()->AttrAt(0)->IsDescending()); // as the store orders a descending field
   EXPECT_FALSE(XiDbOptFileScanOpImp(items, 2, 5).GetDeliveredOrder());
   const XiDbOptPlanIndex planIndex(new XiDbOptPlanIndexImp(items->IndexAt(0)));
   EXPECT_TRUE(XiDbOptIndexedFilterOpImp(items, 2, planIndex).GetDeliveredOrder()->Equals(*Sorted({{2, 0}})));

@@ -56,7 +56,8 @@ const BoundsCase kBoundsCases[] = {
     {"Contradiction", {"a"}, {{kGt, 0, 5, true}, {kLt, 0, 3, false}}, {5}, {{}}, false, false, 0, true},
     {"EqualBoundsMakeOneValue", {"a"}, {{kGe, 0, 5, true}, {kLe, 0, 5, true}}, {5}, {5}, true, true, 0, true},
     {"TighterLowerBound", {"a"}, {{kGt, 0, 5, true}, {kGt, 0, 7, true}, {kGt, 0, 6, true}}, {7}, {{}}, false, false, 0, true},
-    {"DescendingColumnMirrors", {"-a"}, {{kLt, 0, 5, true}}, {5}, {{}}, false, false, 0, true},
+    // The store orders a descending field ascending too: its bounds are not mirrored.
+    {"DescendingColumnKeepsItsBounds", {"-a"}, {{kLt, 0, 5, true}}, {{}}, {5}, false, false, 0, true},
     {"ColumnOutsideTheIndex", {"a", "b"}, {{kEq, 3, 1, false}}, {{}, {}}, {{}, {}}, false, false, -1, false},
     {"RangeBeforeTheRangeColumnRefused", {"a", "b"}, {{kGt, 1, 5, true}, {kGt, 0, 1, false}}, {{}, 5}, {{}, {}}, false, false, 1, false},
     {"OpenUpperOnly", {"a"}, {{kLt, 0, 9, true}}, {{}}, {9}, false, false, 0, true},

@@ -158,13 +158,13 @@ TEST(XiDbOptLogicalProp, TableRowHasOnePositionPerColumn) {
   EXPECT_TRUE(props.HasPosition(*Pos(3, 2)));
 }
 
-TEST(XiDbOptKeyProp, FromAnIndexTakesFieldColumnsAndDirections) {
+TEST(XiDbOptKeyProp, FromAnIndexTakesFieldColumnsInTheStoredAscendingOrder) {
   const Table table = MakeTable("Orders", {"Id", "Customer", "Total"}, 5);
   const XiDbIndex index = MakeIndex(*table, "ByTotal", {"-Total", "Customer"});
   const XiDbOptKeyPropImp key(*index, 1);
   ASSERT_EQ(key.Count(), 2);
   EXPECT_TRUE(key.AttrAt(0)->GetPosition()->SamePlace(*Pos(1, 2)));
-  EXPECT_TRUE(key.AttrAt(0)->IsDescending());
+  EXPECT_FALSE(key.AttrAt(0)->IsDescending()); // the store ignores the declared direction
   EXPECT_TRUE(key.AttrAt(1)->GetPosition()->SamePlace(*Pos(1, 1)));
   EXPECT_FALSE(key.AttrAt(1)->IsDescending());
   const XiDbOptPhysicalPropImp order(*index, 1, XiDbOptPhysicalPropImp::kSorted);

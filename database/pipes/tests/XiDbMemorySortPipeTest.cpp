@@ -54,9 +54,10 @@ TEST_F(MemoryPipes, SortDeliversInOrderDescendingReversedNullsFirst) {
   EXPECT_EQ(descending->GetRecordCount(), 6);
 }
 
-TEST_F(MemoryPipes, SortOrdersTextsIgnoringCaseAndKeepsEqualRecordsInInputOrder) {
+TEST_F(MemoryPipes, SortOrdersTextsIgnoringCaseThenByCaseAndKeepsEqualRecordsInInputOrder) {
+  // Letter case breaks the ties: store keys tell "b" from "B", so the sort does too.
   XiDbPipe byName = Sort({{2, false}});
-  EXPECT_EQ(Read(*byName, {{0, 2}}), "A a b B c x");
+  EXPECT_EQ(Read(*byName, {{0, 2}}), "A a B b c x");
   XiDbPipe byKThenName = Sort({{1, false}, {2, true}});
   EXPECT_EQ(Read(*byKThenName, {{0, 0}}), "4 1 6 2 3 5");
 }
@@ -110,11 +111,12 @@ TEST_F(MemoryPipes, AverageWithoutCountDividesByTheHiddenCount) {
   EXPECT_STREQ(row->ColumnAt(2)->GetName().GetText(), "KRAverageCount");
 }
 
-TEST_F(MemoryPipes, GroupingOnTextPutsLetterCasesTogether) {
+TEST_F(MemoryPipes, GroupingOnTextKeepsLetterCasesApart) {
+  // Mended: "A" and "a" made one group although the store keeps them as two keys.
   Add(XiDbAggregateImp::kCount, "Number");
   XiDbSortOrder byName = Order({{2, false}});
   XiDbPipe aggregate(new XiDbMemoryAggregatePipeImp(Scan(left, 0, "Primary"), byName, aggregates, group));
-  EXPECT_EQ(Read(*aggregate, {{0, 0}, {0, 1}}), "A-2 b-2 c-1 x-1");
+  EXPECT_EQ(Read(*aggregate, {{0, 0}, {0, 1}}), "A-1 a-1 B-1 b-1 c-1 x-1");
 }
 
 TEST_F(MemoryPipes, WithoutGroupingOneRecordEvenForAnEmptyInput) {

@@ -396,6 +396,38 @@ TEST_F(XiResProjectFileTest, DamagedFilesGiveClearErrors) {
   }
 }
 
+// Resources read one after another, some kept open while others are read,
+// some with origins, each give their own elements, and a damaged one reports
+// into the project's sink and spoils none read after it.
+TEST_F(XiResProjectFileTest, ResourcesReadInTurnsGiveTheirOwnElements) {
+  {
+    const XiResProject project = Create("p.krb");
+    for (int32_t value = 1; value <= 3; ++value) {
+      const XiString name(("Form" + std::to_string(value)).c_str());
+      ASSERT_TRUE(project->AddResourceById(name, XiString(), kFormId, false, XiString(), XiString()));
+      ASSERT_TRUE(project->WriteResource(name, TextTree(std::string(value * 40, 'a')), XiString(), false));
+    }
+    ASSERT_TRUE(project->Save());
+  }
+  const XiResProject project = Open("p", false);
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  const auto text = [](const XiResource& resource) {
+    return resource.IsSet() && resource->Next() && resource->Next() ? resource->GetString().GetLength() : -1;
+  };
+  const XiResource first = project->GetResource(XiString("Form1"), kFormId, XiString(), false);
+  const XiResource withOrigins = project->GetResource(XiString("Form2"), kFormId, XiString(), true);
+  EXPECT_EQ(text(project->GetResource(XiString("Form3"), kFormId, XiString(), false)), 120);
+  EXPECT_EQ(text(first), 40);
+  EXPECT_EQ(text(withOrigins), 80);
+  project->GetResources().At(1).offset = 1 << 20;
+  EXPECT_EQ(text(project->GetResource(XiString("Form2"), kFormId, XiString(), false)), -1);
+  EXPECT_EQ(sink->GetCode(), 101);
+  sink->Clear();
+  EXPECT_EQ(text(project->GetResource(XiString("Form3"), kFormId, XiString(), false)), 120);
+  EXPECT_EQ(text(project->GetResource(XiString("Form1"), kFormId, XiString(), false)), 40);
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+}
+
 TEST_F(XiResProjectFileTest, DamagedResourceOffsetIsReportedWhenRead) {
   MakeFormProject();
   const XiResProject project = Open("p");

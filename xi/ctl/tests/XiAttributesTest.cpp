@@ -180,3 +180,26 @@ TEST_F(XiAttributesTest, ButtonsAndFieldsTakeText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiAttributesTest, SettingTheSameColourTwiceRepaintsOnlyOnce) {
+  auto paints = [] {
+    int32_t count = 0;
+    for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+      count += recorded.event.type == XIE_XIN_EVENT && recorded.event.native.type == XinEventUpdate ? 1 : 0;
+    return count;
+  };
+  XinWindowHostGet(xi_get_window(itf_), nullptr)->repaint();
+  XiTestHost::Pump();
+  XiTestHost::Recorded().clear();
+  xi_set_color(Obj(kBox), 1, 0x0000FF);
+  XiTestHost::Pump();
+  EXPECT_EQ(paints(), 1);
+  XiTestHost::Recorded().clear();
+  xi_set_color(Obj(kBox), 1, 0x0000FF);
+  XiTestHost::Pump();
+  EXPECT_EQ(paints(), 0);
+}
+
+} // namespace

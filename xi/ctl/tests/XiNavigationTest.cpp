@@ -514,3 +514,16 @@ TEST_F(XiNavigationTest, WithEnterAsTabTheEnterCharacterNeverReachesTheNextField
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiNavigationTest, WithEnterAsTabAndNoNextObjectEnterPressesTheDefaultButton) {
+  xi_itf_data(itf_)->enter_as_tab = 1;
+  Obj(kCity)->v.field->tab_cid = 999; // names no object
+  ASSERT_TRUE(Focus(Obj(kCity)));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(FocusCid(), kCity);
+  EXPECT_EQ(Pressed(), kOk);
+}
+
+} // namespace

@@ -2,9 +2,11 @@
 
 #include "host/frame/XIDC.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinNativeWindows.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
@@ -17,6 +19,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -177,6 +181,36 @@ TEST_F(XiPaintTest, ARectangleRepaintedAloneIsDrawnAgain) {
   (void)Shown();
   XiTestHost::Script() = nullptr;
   EXPECT_EQ(drawn, 0xFF0000u);
+}
+
+} // namespace
+
+namespace {
+
+//! A 4 by 4 picture of one colour, placed without a fill, with its colour as the transparent one.
+XI_BITMAP* SeeThroughPicture(uint32_t color) {
+  uint8_t dib[40 + 48] = {};
+  const int32_t header[] = {40, 4, 4};
+  std::memcpy(dib, header, sizeof header);
+  dib[12] = 1;
+  dib[14] = 24;
+  for (int i = 0; i < 16; ++i) {
+    dib[40 + i * 3] = uint8_t(color);
+    dib[41 + i * 3] = uint8_t(color >> 8);
+    dib[42 + i * 3] = uint8_t(color >> 16);
+  }
+  XI_BITMAP* bitmap = xi_bitmap_create(nullptr, nullptr, XI_BITMAP_NO_FILL, 0);
+  bitmap->bitmap = XinBitmapFromDib(0, dib);
+  bitmap->transparent_color = int32_t(color);
+  return bitmap;
+}
+
+TEST_F(XiPaintTest, ARectangleWithASeeThroughBitmapLetsTheBackgroundShow) {
+  XI_RECT_DEF* rect = Rect(5, XinRect{20, 20, 60, 60}, 0x00FF00);
+  rect->bitmap = SeeThroughPicture(0xFF0000); // the definition owns this use
+  ASSERT_NE(Build(), nullptr);
+  const QImage shown = Shown();
+  EXPECT_EQ(At(shown, 40, 40), 0x336699u);
 }
 
 } // namespace

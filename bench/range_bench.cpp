@@ -1,0 +1,265 @@
+// Build-2 ranges (query translation, the optimizer's search, the plan's pipes
+// and the range's record list) against SQLite's prepare and step of the same
+// queries on the same data, schema and indexes:
+//
+//   Join/n     open a range over n joined tables and read every record:
+//              C0 (10,000 rows) with its parent in C1 through C0.K, C1's in
+//              C2, C2's in C3 (LEFT JOIN chains in SQLite)
+//   Last       open a range over Big (a million rows) in Id order and move
+//              to its last record (SQLite: step to the last row of the same
+//              ordered select)
+//   FindEqual  open a range over Big in Id order and find one Id (SQLite:
+//              WHERE Id = ?)
+//
+// SQLite runs with journal_mode=OFF and synchronous=OFF; the databases are
+// built once, outside the timings.
+#include "database/access/XiDbForeignKeyAccessRow.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/filedb/XiDbCDM2Database.h"
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/XiDbField.h"
+#include "database/model/XiDbForeignKey.h"
+#include "database/model/XiDbKey.h"
+#include "database/model/XiDbRange.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBig = 1000000;
+constexpr int32_t kChain = 10000;
+constexpr int32_t kSought = 765432;
+
+int32_t Scrambled(int32_t id) { return static_cast<int32_t>((static_cast<uint32_t>(id) * 2654435761u) % 1000003u); }
+
+XiDbField Field(const char* name) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(XiTypeCode::LongInt);
+  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+}
+
+XiHandle<XiDbCDM2TableImp> AddTable(XiDbCDM2DatabaseImp& database, const std::string& name) {
+  XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp(name.c_str(), &database));
+  for (const char* field : {"Id", "K", "V"})
+    (void)table->AddField(Field(field), true);
+  XiDbKey key(new XiDbKeyImp("Primary", false));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Id"), false)));
+  (void)table->AddKey(key);
+  (void)database.AddTable(XiDbTable(table.Get()));
+  return table;
+}
+
+XiDbForeignKey Link(XiDbTableImp& child, XiDbTableImp& parent) {
+  XiDbForeignKey key(new XiDbForeignKeyImp("Parent", nullptr));
+  key->SetOwningTable(&child);
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField("K"), false)));
+  key->SetReferencedTable(&parent);
+  (void)child.AddForeignKey(key);
+  return key;
+}
+
+int32_t ChainK(int32_t id) { return Scrambled(id) % kChain; }
+int32_t BigK(int32_t id) { return id % 1000; }
+
+void Fill(XiDbDatabaseImp& database, XiDbTableImp& table, int32_t rows, int32_t (*k)(int32_t)) {
+  (void)database.BeginTransaction(false);
+  XiDbRow row = XiDbRowImp::MakeForTable(table);
+  for (int32_t id = 0; id < rows; ++id) {
+    row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id));
+    row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(k(id)));
+    row->ColumnAt(2)->GetVariable()->SetValue(XiValue::InitFromLong(Scrambled(id)));
+    (void)table.InsertRow(*row, false);
+  }
+  (void)database.CommitTransaction(false);
+}
+
+void Exec(sqlite3* db, const char* sql) { (void)sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+void SqliteFill(sqlite3* db, const std::string& name, int32_t rows, int32_t (*k)(int32_t)) {
+  Exec(db, ("CREATE TABLE " + name + " (Id INTEGER PRIMARY KEY, K INTEGER, V INTEGER)").c_str());
+  Exec(db, "BEGIN");
+  sqlite3_stmt* insert = nullptr;
+  (void)sqlite3_prepare_v2(db, ("INSERT INTO " + name + " VALUES (?, ?, ?)").c_str(), -1, &insert, nullptr);
+  for (int32_t id = 0; id < rows; ++id) {
+    (void)sqlite3_bind_int(insert, 1, id);
+    (void)sqlite3_bind_int(insert, 2, k(id));
+    (void)sqlite3_bind_int(insert, 3, Scrambled(id));
+    (void)sqlite3_step(insert);
+    (void)sqlite3_reset(insert);
+  }
+  (void)sqlite3_finalize(insert);
+  Exec(db, "COMMIT");
+}
+
+struct Data {
+  Data() {
+    const std::string base = dir.path().toStdString();
+    database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Bench", nullptr));
+    database->SetVersion("1");
+    big = AddTable(*database, "Big");
+    for (int index = 0; index < 4; ++index)
+      chain.push_back(AddTable(*database, "C" + std::to_string(index)));
+    for (int index = 0; index < 3; ++index)
+      links.push_back(Link(*chain[size_t(index)], *chain[size_t(index) + 1]));
+    (void)database->Create(XiString((base + "/bench").c_str()), "", "", "");
+    Fill(*database, *big, kBig, BigK);
+    for (const auto& table : chain)
+      Fill(*database, *table, kChain, ChainK);
+    (void)sqlite3_open((base + "/bench.sqlite").c_str(), &sqlite);
+    Exec(sqlite, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    SqliteFill(sqlite, "Big", kBig, BigK);
+    for (int index = 0; index < 4; ++index)
+      SqliteFill(sqlite, "C" + std::to_string(index), kChain, ChainK);
+    Exec(sqlite, "ANALYZE");
+  }
+  ~Data() {
+    (void)sqlite3_close(sqlite);
+    (void)database->Close(true);
+  }
+
+  QTemporaryDir dir;
+  XiHandle<XiDbCDM2DatabaseImp> database;
+  XiHandle<XiDbCDM2TableImp> big;
+  std::vector<XiHandle<XiDbCDM2TableImp>> chain;
+  std::vector<XiDbForeignKey> links;
+  sqlite3* sqlite = nullptr;
+};
+
+Data& Shared() {
+  static Data data;
+  return data;
+}
+
+//! C0 with the first tables - 1 parents joined, each the parent of the one before.
+XiDbRowGroup ChainGroup(int tables) {
+  Data& data = Shared();
+  XiDbRowGroup group(new XiDbRowGroupImp(*data.chain[0]));
+  for (int index = 1; index < tables; ++index) {
+    const std::string name = "P" + std::to_string(index);
+    (void)group->AddAccessRow(XiDbAccessRow(new XiDbForeignKeyAccessRowImp(
+                                  name.c_str(), group->AccessRowAt(index - 1), data.links[size_t(index) - 1])),
+                              XiError());
+  }
+  return group;
+}
+
+XiDbSortOrder ById() {
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 0, false)));
+  return order;
+}
+
+void RangeJoin(benchmark::State& state) {
+  const int tables = static_cast<int>(state.range(0));
+  Data& data = Shared();
+  const XiDbRowGroup group = ChainGroup(tables);
+  for (auto _ : state) {
+    XiDbRangeArgumentsImp arguments(XiExpr(), group);
+    const XiDbRange range = data.chain[0]->MakeRange(arguments);
+    XiDbRowImp& main = *group->GetMainRow();
+    int64_t count = 0;
+    int64_t sum = 0;
+    for (bool found = range->First(main); found; found = range->Next(main)) {
+      sum += group->AccessRowAt(tables - 1)->GetRow()->ColumnAt(0)->GetValue().AsLong();
+      ++count;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = static_cast<double>(count);
+  }
+}
+
+void SqliteJoin(benchmark::State& state) {
+  const int tables = static_cast<int>(state.range(0));
+  std::string sql = "SELECT C" + std::to_string(tables - 1) + ".Id FROM C0";
+  for (int index = 1; index < tables; ++index) {
+    const std::string child = "C" + std::to_string(index - 1);
+    const std::string parent = "C" + std::to_string(index);
+    sql += " LEFT JOIN " + parent + " ON " + parent + ".Id = " + child + ".K";
+  }
+  Data& data = Shared();
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    (void)sqlite3_prepare_v2(data.sqlite, sql.c_str(), -1, &statement, nullptr);
+    int64_t count = 0;
+    int64_t sum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      sum += sqlite3_column_int(statement, 0);
+      ++count;
+    }
+    (void)sqlite3_finalize(statement);
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = static_cast<double>(count);
+  }
+}
+
+void RangeLast(benchmark::State& state) {
+  Data& data = Shared();
+  const XiDbRowGroup group(new XiDbRowGroupImp(*data.big));
+  for (auto _ : state) {
+    XiDbRangeArgumentsImp arguments(XiExpr(), group);
+    arguments.SetSortOrder(ById());
+    const XiDbRange range = data.big->MakeRange(arguments);
+    const bool found = range->Last(*group->GetMainRow());
+    benchmark::DoNotOptimize(found);
+    state.counters["id"] = static_cast<double>(group->GetMainRow()->ColumnAt(0)->GetValue().AsLong());
+  }
+}
+
+void SqliteLast(benchmark::State& state) {
+  Data& data = Shared();
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    (void)sqlite3_prepare_v2(data.sqlite, "SELECT Id, K, V FROM Big ORDER BY Id", -1, &statement, nullptr);
+    int64_t last = -1;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      last = sqlite3_column_int(statement, 0);
+    (void)sqlite3_finalize(statement);
+    state.counters["id"] = static_cast<double>(last);
+  }
+}
+
+void RangeFindEqual(benchmark::State& state) {
+  Data& data = Shared();
+  const XiDbRowGroup group(new XiDbRowGroupImp(*data.big));
+  const XiDbRow key = XiDbRowImp::MakeForTable(*data.big);
+  key->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(kSought));
+  for (auto _ : state) {
+    XiDbRangeArgumentsImp arguments(XiExpr(), group);
+    arguments.SetSortOrder(ById());
+    const XiDbRange range = data.big->MakeRange(arguments);
+    const bool found = range->Seek(*key, 0);
+    benchmark::DoNotOptimize(found);
+    state.counters["position"] = static_cast<double>(range->GetPosition());
+  }
+}
+
+void SqliteFindEqual(benchmark::State& state) {
+  Data& data = Shared();
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    (void)sqlite3_prepare_v2(data.sqlite, "SELECT Id, K, V FROM Big WHERE Id = ?", -1, &statement, nullptr);
+    (void)sqlite3_bind_int(statement, 1, kSought);
+    const bool found = sqlite3_step(statement) == SQLITE_ROW;
+    benchmark::DoNotOptimize(found);
+    (void)sqlite3_finalize(statement);
+  }
+}
+
+} // namespace
+
+BENCHMARK(RangeJoin)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteJoin)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(RangeLast)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteLast)->Unit(benchmark::kMillisecond);
+BENCHMARK(RangeFindEqual)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteFindEqual)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,395 @@
+#include "database/filedb/XiDbCDM2QueryBuilder.h"
+
+#include "database/access/XiDbAccessRow.h"
+#include "database/access/XiDbForeignKeyAccessRow.h"
+#include "database/access/XiDbSearchAccessRow.h"
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/model/XiDbRange.h"
+#include "database/optimizer/XiDbOptItemOps.h"
+#include "database/optimizer/XiDbOptLogicalOps.h"
+#include "database/optimizer/XiDbOptMemo.h"
+#include "database/pipes/XiDbJoinPipes.h"
+
+namespace {
+
+int32_t Code(const XiExpr& expression) { return static_cast<int32_t>(expression->GetOperator()); }
+constexpr int32_t Code(XiExprOperator op) { return static_cast<int32_t>(op); }
+
+bool IsNameNode(int32_t op) { return op == Code(XiExprOperator::None) || op == Code(XiExprOperator::Member); }
+
+XiDbOptExpr Node(XiDbOptOpImp* op, const XiDbOptExpr& a = XiDbOptExpr(), const XiDbOptExpr& b = XiDbOptExpr(),
+                 const XiDbOptExpr& c = XiDbOptExpr()) {
+  return XiDbOptExpr(new XiDbOptExprImp(XiDbOptOp(op), a, b, c));
+}
+
+XiExpr And(const XiExpr& left, const XiExpr& right) {
+  if (!left)
+    return right;
+  return right ? left.MakeAnd(right) : left;
+}
+
+bool IsNullValue(const XiValue& value) { return !value || value->IsNull(); }
+
+} // namespace
+
+XiDbCDM2QueryBuilder::XiDbCDM2QueryBuilder(XiDbRangeArgumentsImp& arguments) : rowGroup_(arguments.GetRowGroup()) {
+  if (!rowGroup_)
+    return;
+  mayBeNull_.assign(size_t(rowGroup_->AccessRowCount()), 1);
+  grouped_ = static_cast<bool>(arguments.GetAggregates());
+  XiExpr condition;
+  if (arguments.GetCondition()) {
+    condition = PrepareCondition(arguments.GetCondition()->Clone());
+    if (condition)
+      MarkInnerRows(condition);
+  }
+  root_ = BuildRowTree(0);
+  if (condition && condition->IsConstant()) {
+    const XiValue value = condition->Evaluate(rowGroup_->GetContext());
+    if (!value || !value.AsBool())
+      root_ = XiDbOptExpr();
+    condition = XiExpr();
+  }
+  if (root_ && condition)
+    root_ = Select(root_, condition);
+  if (root_ && grouped_) {
+    // A residual cannot be applied above the groups: such a query is refused.
+    if (residual_)
+      root_ = XiDbOptExpr();
+    else
+      root_ = Node(new XiDbOptAggregateOpImp(arguments.GetGroupOrder(), arguments.GetAggregates(), rowGroup_), root_);
+  }
+  const XiDbSortOrder& order = arguments.GetSortOrder();
+  if (!order || order->ColumnCount() == 0) {
+    required_ = XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp());
+    return;
+  }
+  XiDbOptKeyProp key(new XiDbOptKeyPropImp());
+  for (int32_t index = 0; index < order->ColumnCount(); ++index) {
+    const XiDbOrderColumn& column = order->ColumnAt(index);
+    key->Append(XiDbOptKeyAttr(new XiDbOptKeyAttrImp(column->GetPosition(), column->IsDescending())));
+  }
+  required_ = XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp(key, XiDbOptPhysicalPropImp::kSorted));
+}
+
+// Columns -----------------------------------------------------------------------------------
+
+XiDbArrayPosition XiDbCDM2QueryBuilder::ColumnOf(const XiExpr& expression) {
+  if (!expression || expression->IsConstant() || !IsNameNode(Code(expression)))
+    return XiDbArrayPosition();
+  const XiValue value = expression->Evaluate(rowGroup_->GetContext());
+  if (!value)
+    return XiDbArrayPosition();
+  for (int32_t row = 0; row < rowGroup_->AccessRowCount(); ++row) {
+    const XiDbRow& columns = rowGroup_->AccessRowAt(row)->GetRow();
+    for (int32_t index = 0; columns && index < columns->GetColumnCount(); ++index) {
+      if (columns->GetColumn(index)->GetValue().Get() == value.Get())
+        return XiDbArrayPosition(new XiDbArrayPositionImp(row, index));
+    }
+  }
+  return XiDbArrayPosition();
+}
+
+bool XiDbCDM2QueryBuilder::ReadsRow(const XiExpr& expression, int32_t row) {
+  if (!expression)
+    return false;
+  if (const XiDbArrayPosition position = ColumnOf(expression))
+    return row < 0 || position->GetRowIndex() == row;
+  // Nodes that are no plain column (calls, for one) may still read a table's columns.
+  for (int32_t index = row < 0 ? 0 : row; index < (row < 0 ? rowGroup_->AccessRowCount() : row + 1); ++index) {
+    const XiDbRow& columns = rowGroup_->AccessRowAt(index)->GetRow();
+    const XiResVariableContext scope = columns ? columns->GetMemberScope() : XiResVariableContext();
+    if (scope && expression->RefersToScopeMember(scope.Get()))
+      return true;
+  }
+  for (int32_t index = 0; XiExpr operand = expression->GetOperand(index); ++index) {
+    if (ReadsRow(operand, row))
+      return true;
+  }
+  return false;
+}
+
+bool XiDbCDM2QueryBuilder::ReferencesRowGroup(const XiExpr& expression) { return ReadsRow(expression, -1); }
+
+int32_t XiDbCDM2QueryBuilder::IndexOfRow(const XiDbAccessRowImp* row) const {
+  for (int32_t index = 0; row && index < rowGroup_->AccessRowCount(); ++index) {
+    if (rowGroup_->AccessRowAt(index).Get() == row)
+      return index;
+  }
+  return -1;
+}
+
+// Conditions --------------------------------------------------------------------------------
+
+XiExpr XiDbCDM2QueryBuilder::PrepareCondition(const XiExpr& expression) {
+  if (!expression)
+    return expression;
+  const int32_t op = Code(expression);
+  if (IsNameNode(op) || op == Code(XiExprOperator::Index)) {
+    if (ReferencesRowGroup(expression))
+      return expression;
+    return XiExpr::MakeLiteral(expression->Evaluate(rowGroup_->GetContext()));
+  }
+  for (int32_t index = 0; XiExpr operand = expression->GetOperand(index); ++index)
+    expression->SetOperand(index, PrepareCondition(operand));
+  if (op == Code(XiExprOperator::Like) || op == Code(XiExprOperator::Exactly)) {
+    const XiExpr pattern = expression->GetOperand(1);
+    const XiValue value = pattern ? pattern->Evaluate(rowGroup_->GetContext()) : XiValue();
+    if (value)
+      expression->SetOperand(1, XiExpr::MakeLiteral(XiValue::InitFromString(value->ToString())));
+    return expression;
+  }
+  if (!ReferencesRowGroup(expression) && !expression->IsConstant()) {
+    const XiValue value = expression->Evaluate(rowGroup_->GetContext());
+    if (value)
+      return XiExpr::MakeLiteral(value);
+  }
+  return expression;
+}
+
+void XiDbCDM2QueryBuilder::MarkColumn(const XiExpr& column) {
+  for (int32_t row = 0; row < rowGroup_->AccessRowCount(); ++row) {
+    if (!mayBeNull_[size_t(row)] || !ReadsRow(column, row))
+      continue;
+    // The row and every master above it must be present.
+    for (const XiDbAccessRowImp* inner = rowGroup_->AccessRowAt(row).Get(); inner;
+         inner = inner->GetMaster().Get()) {
+      const int32_t index = IndexOfRow(inner);
+      if (index < 0)
+        break;
+      mayBeNull_[size_t(index)] = 0;
+    }
+    return;
+  }
+}
+
+void XiDbCDM2QueryBuilder::MarkInnerRows(const XiExpr& condition) {
+  const int32_t op = Code(condition);
+  const XiExpr left = condition->GetOperand(0);
+  const XiExpr right = condition->GetOperand(1);
+  XiDbRowGroupContextImp& context = rowGroup_->GetContext();
+  auto isNull = [&context](const XiExpr& e) { return IsNullValue(e->Evaluate(context)); };
+  switch (static_cast<XiExprOperator>(op)) {
+  case XiExprOperator::And:
+    MarkInnerRows(left);
+    MarkInnerRows(right);
+    return;
+  case XiExprOperator::None:
+    MarkColumn(condition);
+    return;
+  case XiExprOperator::Not:
+  case XiExprOperator::Like:
+  case XiExprOperator::Exactly:
+    MarkColumn(left);
+    return;
+  case XiExprOperator::Equal:
+    if (left->IsConstant()) {
+      if (!isNull(left))
+        MarkColumn(right);
+    } else if (!isNull(right)) {
+      MarkColumn(left);
+    }
+    return;
+  case XiExprOperator::NotEqual:
+    if (left->IsConstant()) {
+      if (isNull(left))
+        MarkColumn(right);
+    } else if (isNull(right)) {
+      MarkColumn(left);
+    }
+    return;
+  case XiExprOperator::Greater:
+    if (!left->IsConstant())
+      MarkColumn(left);
+    else if (isNull(left))
+      MarkColumn(right);
+    return;
+  case XiExprOperator::LessOrEqual:
+    if (left->IsConstant() && !isNull(left))
+      MarkColumn(right);
+    return;
+  case XiExprOperator::GreaterOrEqual:
+    if (right->IsConstant() && !isNull(right))
+      MarkColumn(left);
+    return;
+  case XiExprOperator::Less:
+    if (!right->IsConstant())
+      MarkColumn(right);
+    else if (isNull(right))
+      MarkColumn(left);
+    return;
+  default:
+    return;
+  }
+}
+
+// The join tree -----------------------------------------------------------------------------
+
+XiDbOptExpr XiDbCDM2QueryBuilder::BuildRowTree(int32_t row) {
+  const XiDbAccessRow& accessRow = rowGroup_->AccessRowAt(row);
+  XiDbOptExpr tree = Node(new XiDbOptGetOpImp(XiDbTable(accessRow->GetTable()), row, rowGroup_));
+  const XiDbDatabaseImp* database = rowGroup_->GetMainTable() ? rowGroup_->GetMainTable()->GetDatabase() : nullptr;
+  for (int32_t detail = row + 1; detail < rowGroup_->AccessRowCount(); ++detail) {
+    const XiDbAccessRow& candidate = rowGroup_->AccessRowAt(detail);
+    XiDbTableImp* table = candidate->GetTable();
+    if (candidate->GetMaster().Get() != accessRow.Get() || !table || table->GetDatabase() != database ||
+        !table->IsKindOf(XiDbCDM2TableImp::StaticClassId()))
+      continue;
+    tree = JoinDetail(tree, row, detail);
+  }
+  return tree;
+}
+
+XiDbOptExpr XiDbCDM2QueryBuilder::JoinDetail(const XiDbOptExpr& tree, int32_t masterRow, int32_t detailRow) {
+  XiDbAccessRowImp& detail = *rowGroup_->AccessRowAt(detailRow);
+  leftColumns_.RemoveAll();
+  rightColumns_.RemoveAll();
+  if (detail.IsSearchRow()) {
+    // A search row that may be missing is read by the row itself after each move.
+    if (mayBeNull_[size_t(detailRow)])
+      return tree;
+    auto& search = static_cast<XiDbSearchAccessRowImp&>(detail);
+    for (int32_t index = 0; index < search.OwnFieldCount() && index < search.MasterFieldCount(); ++index) {
+      leftColumns_.Append(XiDbArrayPosition(new XiDbArrayPositionImp(masterRow, search.MasterFieldAt(index)->GetPosition())));
+      rightColumns_.Append(XiDbArrayPosition(new XiDbArrayPositionImp(detailRow, search.OwnFieldAt(index)->GetPosition())));
+    }
+    const XiDbOptOp join(new XiDbOptEqJoinOpImp(leftColumns_, rightColumns_, XiDbOptEqJoinOpImp::kInner));
+    leftColumns_.RemoveAll();
+    rightColumns_.RemoveAll();
+    return XiDbOptExpr(new XiDbOptExprImp(join, tree, BuildRowTree(detailRow)));
+  }
+  XiExpr residual;
+  leftRow_ = masterRow;
+  rightRow_ = detailRow;
+  leftFilter_ = XiExpr();
+  rightFilter_ = XiExpr();
+  if (detail.IsKindOf(XiDbForeignKeyAccessRowImp::StaticClassId())) {
+    const XiExpr& condition = static_cast<XiDbForeignKeyAccessRowImp&>(detail).GetJoinCondition();
+    if (condition)
+      residual = SplitJoinCondition(PrepareCondition(condition->Clone()));
+  }
+  const int32_t kind = mayBeNull_[size_t(detailRow)] ? XiDbOptEqJoinOpImp::kKeepLeft : XiDbOptEqJoinOpImp::kInner;
+  XiDbOptOp join(new XiDbOptEqJoinOpImp(leftColumns_, rightColumns_, kind));
+  const XiExpr leftFilter = leftFilter_;
+  const XiExpr rightFilter = rightFilter_;
+  leftColumns_.RemoveAll();
+  rightColumns_.RemoveAll();
+  XiDbOptExpr left = leftFilter ? Select(tree, leftFilter) : tree;
+  XiDbOptExpr right = BuildRowTree(detailRow);
+  if (rightFilter)
+    right = Select(right, rightFilter);
+  XiDbOptExpr joined(new XiDbOptExprImp(join, left, right));
+  return residual ? Select(joined, residual) : joined;
+}
+
+XiExpr XiDbCDM2QueryBuilder::SplitJoinCondition(const XiExpr& condition) {
+  if (!condition)
+    return condition;
+  const int32_t op = Code(condition);
+  if (op == Code(XiExprOperator::And)) {
+    const XiExpr left = SplitJoinCondition(condition->GetOperand(0));
+    const XiExpr right = SplitJoinCondition(condition->GetOperand(1));
+    return And(left, right);
+  }
+  if (op == Code(XiExprOperator::Equal)) {
+    const XiDbArrayPosition left = ColumnOf(condition->GetOperand(0));
+    const XiDbArrayPosition right = ColumnOf(condition->GetOperand(1));
+    if (left && right && left->GetRowIndex() == leftRow_ && right->GetRowIndex() == rightRow_) {
+      leftColumns_.Append(left);
+      rightColumns_.Append(right);
+      return XiExpr();
+    }
+    if (left && right && left->GetRowIndex() == rightRow_ && right->GetRowIndex() == leftRow_) {
+      leftColumns_.Append(right);
+      rightColumns_.Append(left);
+      return XiExpr();
+    }
+  }
+  if (ReadsRow(condition, leftRow_)) {
+    if (ReadsRow(condition, rightRow_))
+      return condition;
+    leftFilter_ = And(leftFilter_, condition);
+    return XiExpr();
+  }
+  rightFilter_ = And(rightFilter_, condition);
+  return XiExpr();
+}
+
+// Items -------------------------------------------------------------------------------------
+
+void XiDbCDM2QueryBuilder::AddItems(const XiExpr& condition, XiDbOptExpr& items) {
+  if (Code(condition) == Code(XiExprOperator::And)) {
+    AddItems(condition->GetOperand(0), items);
+    AddItems(condition->GetOperand(1), items);
+    return;
+  }
+  const XiDbOptExpr made = MakeItems(condition);
+  if (!made)
+    AddResidual(condition);
+  else if (!items)
+    items = made;
+  else
+    items = Node(new XiDbOptComparisonOpImp(Code(XiExprOperator::And)), items, made);
+}
+
+XiDbOptExpr XiDbCDM2QueryBuilder::Select(const XiDbOptExpr& tree, const XiExpr& condition) {
+  XiDbOptExpr items;
+  AddItems(condition, items);
+  return items ? Node(new XiDbOptSelectOpImp(), tree, items) : tree;
+}
+
+void XiDbCDM2QueryBuilder::AddResidual(const XiExpr& condition) { residual_ = And(residual_, condition); }
+
+XiDbOptExpr XiDbCDM2QueryBuilder::MakeItems(const XiExpr& condition) {
+  if (!condition)
+    return XiDbOptExpr();
+  if (condition->IsConstant())
+    return Node(new XiDbOptValueOpImp(condition->Evaluate(rowGroup_->GetContext())));
+  if (const XiDbArrayPosition position = ColumnOf(condition))
+    return Node(new XiDbOptAttributeOpImp(position));
+  const int32_t op = Code(condition);
+  if (op == Code(XiExprOperator::Minus) || op == Code(XiExprOperator::Not) ||
+      op == Code(XiExprOperator::Complement)) {
+    const XiDbOptExpr a = MakeItems(condition->GetOperand(0));
+    return a ? Node(new XiDbOptComparisonOpImp(op), a) : XiDbOptExpr();
+  }
+  if (op >= Code(XiExprOperator::Times) && op <= Code(XiExprOperator::Or)) {
+    const XiDbOptExpr a = MakeItems(condition->GetOperand(0));
+    const XiDbOptExpr b = a ? MakeItems(condition->GetOperand(1)) : XiDbOptExpr();
+    return a && b ? Node(new XiDbOptComparisonOpImp(op), a, b) : XiDbOptExpr();
+  }
+  if (op == Code(XiExprOperator::Conditional)) {
+    const XiDbOptExpr a = MakeItems(condition->GetOperand(0));
+    const XiDbOptExpr b = a ? MakeItems(condition->GetOperand(1)) : XiDbOptExpr();
+    const XiDbOptExpr c = b ? MakeItems(condition->GetOperand(2)) : XiDbOptExpr();
+    return a && b && c ? Node(new XiDbOptComparisonOpImp(op), a, b, c) : XiDbOptExpr();
+  }
+  return XiDbOptExpr();
+}
+
+// Running the optimizer ---------------------------------------------------------------------
+
+XiDbPipe XiDbCDM2QueryBuilder::RunOptimizer(bool dump) {
+  if (dump) {
+    XiDbOptTracePrintf("****QUERY");
+    if (root_)
+      root_->Trace(0);
+    else
+      XiDbOptTracePrintf("<NULL>");
+  }
+  if (!root_)
+    return XiDbPipe();
+  XiDbOptSearchSpaceImp space;
+  XiDbOptGroup group;
+  (void)space.CopyIn(*root_, group);
+  space.SetRootGroup(group);
+  space.Optimize(required_);
+  XiDbPipe pipe = space.CreatePlanPipe(*rowGroup_, required_);
+  if (pipe && residual_)
+    pipe = XiDbPipe(new XiDbFilterPipeImp(pipe, residual_, rowGroup_));
+  if (dump && pipe) {
+    XiDbOptTracePrintf("****PIPE");
+    pipe->WritePlan(0);
+  }
+  return pipe;
+}

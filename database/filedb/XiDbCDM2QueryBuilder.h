@@ -1,0 +1,79 @@
+// Query translation for build-2 ranges: the range's request (condition, row
+// group of joined tables, wanted order, grouping) becomes an optimizer query
+// tree and a required order; the optimizer's winning plan becomes the pipe
+// tree the range reads.
+//
+//   condition   parts that read no table column are folded into literals;
+//               what the items cannot express stays as a residual filter
+//               over the plan's output, so no excluded record comes back
+//   joins       every detail access row of a build-2 table of the main
+//               table's database joins its master: search rows on their
+//               field pairs, foreign-key rows on the equalities of their
+//               join condition (the rest filters one side or the join)
+//   outer       a detail whose columns the condition needs non-null joins
+//               inner; otherwise a master without details is kept
+//
+// The builder lives for one open of a range.
+#pragma once
+
+#include "core/XiExpr.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/optimizer/XiDbOptExpr.h"
+#include "database/optimizer/XiDbOptProps.h"
+#include "database/pipes/XiDbPipe.h"
+
+#include <cstdint>
+#include <vector>
+
+class XiDbRangeArgumentsImp;
+
+class XiDbCDM2QueryBuilder {
+public:
+  //! Builds the query tree and the required order from the arguments.
+  explicit XiDbCDM2QueryBuilder(XiDbRangeArgumentsImp& arguments);
+  XiDbCDM2QueryBuilder(const XiDbCDM2QueryBuilder&) = delete;
+  XiDbCDM2QueryBuilder& operator=(const XiDbCDM2QueryBuilder&) = delete;
+
+  //! Optimizes the tree and builds the winner's pipes (with the residual
+  //! filter over them); empty when the query yields nothing. With dump the
+  //! query and the plan go to the optimizer trace.
+  XiDbPipe RunOptimizer(bool dump);
+
+  const XiDbOptExpr& GetRoot() const { return root_; }
+  const XiDbOptPhysicalProp& GetRequired() const { return required_; }
+  //! The condition that no optimizer item expresses, empty when there is none.
+  const XiExpr& GetResidual() const { return residual_; }
+
+private:
+  //! The position of the table column the expression names, empty when it names none.
+  XiDbArrayPosition ColumnOf(const XiExpr& expression);
+  bool ReferencesRowGroup(const XiExpr& expression);
+  bool ReadsRow(const XiExpr& expression, int32_t row);
+  XiExpr PrepareCondition(const XiExpr& expression);
+  void MarkInnerRows(const XiExpr& condition);
+  void MarkColumn(const XiExpr& column);
+  XiDbOptExpr BuildRowTree(int32_t row);
+  XiDbOptExpr JoinDetail(const XiDbOptExpr& tree, int32_t masterRow, int32_t detailRow);
+  XiExpr SplitJoinCondition(const XiExpr& condition);
+  //! The items of the condition over the tree: a select node, or the tree
+  //! itself with the condition kept as residual when no items express it.
+  XiDbOptExpr Select(const XiDbOptExpr& tree, const XiExpr& condition);
+  //! The items of each conjunct ANDed onto the items; a conjunct without items becomes residual.
+  void AddItems(const XiExpr& condition, XiDbOptExpr& items);
+  XiDbOptExpr MakeItems(const XiExpr& condition);
+  void AddResidual(const XiExpr& condition);
+  int32_t IndexOfRow(const XiDbAccessRowImp* row) const;
+
+  XiDbOptExpr root_;
+  XiDbOptPhysicalProp required_;
+  XiDbRowGroup rowGroup_;
+  XiExpr residual_;
+  XiDbOptPositionList leftColumns_{10};
+  XiDbOptPositionList rightColumns_{10};
+  XiExpr leftFilter_;
+  XiExpr rightFilter_;
+  int32_t leftRow_ = -1;
+  int32_t rightRow_ = -1;
+  std::vector<uint8_t> mayBeNull_;
+  bool grouped_ = false;
+};

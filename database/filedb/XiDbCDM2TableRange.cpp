@@ -1,0 +1,299 @@
+#include "database/filedb/XiDbCDM2TableRange.h"
+
+#include "database/access/XiDbRowGroup.h"
+#include "database/filedb/XiDbCDM2QueryBuilder.h"
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/views/XiDbAggregate.h"
+
+#include <QString>
+
+XI_DEFINE_IDENTITY(XiDbCDM2TableRangeImp)
+
+namespace {
+
+int32_t Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+//! The order the plan delivers: nulls before every value, texts without
+//! regard to case, other values by their class's comparison; a descending
+//! column reverses all of it (nulls come last there, as the pipes sort them).
+int32_t CompareInColumn(const XiValue& a, const XiValue& b, bool descending) {
+  const bool aNull = !a || a->IsNull();
+  const bool bNull = !b || b->IsNull();
+  int32_t result = 0;
+  if (aNull || bNull) {
+    result = aNull && bNull ? 0 : (aNull ? -1 : 1);
+  } else if (const XiTypeCode code = a->GetType()->GetTypeCode();
+             code == XiTypeCode::String || code == XiTypeCode::VarString) {
+    const QString left = a->ToString().ToQString();
+    const QString right = b->ToString().ToQString();
+    result = Sign(left.compare(right, Qt::CaseInsensitive));
+  } else {
+    result = Sign(a->Compare(*b, kNullsFirst));
+  }
+  return descending ? -result : result;
+}
+
+} // namespace
+
+XiDbRange XiDbCDM2TableImp::MakeRange(XiDbRangeArgumentsImp& arguments) {
+  return XiDbRange(new XiDbCDM2TableRangeImp(*this, arguments));
+}
+
+XiDbCDM2TableRangeImp::XiDbCDM2TableRangeImp(XiDbCDM2TableImp& table, XiDbRangeArgumentsImp& arguments)
+    : table_(&table) {
+  Open(arguments);
+  position_ = -1;
+  atEnd_ = 0;
+}
+
+void XiDbCDM2TableRangeImp::Open(XiDbRangeArgumentsImp& arguments) {
+  rowGroup_ = arguments.GetRowGroup();
+  if (!rowGroup_)
+    rowGroup_ = XiDbRowGroup(new XiDbRowGroupImp(*table_));
+  XiDbRangeArgumentsImp request(arguments.GetCondition(), rowGroup_);
+  request.SetSortOrder(arguments.GetSortOrder());
+  request.SetGrouping(arguments.GetGroupOrder(), arguments.GetAggregates());
+  XiDbCDM2QueryBuilder builder(request);
+  sortOrder_ = arguments.GetSortOrder();
+  const bool dump = table_->GetDatabase() && table_->GetDatabase()->IsDebugging();
+  plan_ = builder.RunOptimizer(dump);
+  if (plan_) {
+    XiDbSortOrder delivered;
+    plan_->GetSortOrder(delivered);
+    // A plan whose order is longer than the one asked for (a sort adds the
+    // primary key, an index its further fields) keeps every record: records
+    // equal in the caller's order are not dropped.
+    if (!sortOrder_)
+      sortOrder_ = delivered;
+    for (int32_t index = 0; sortOrder_ && index < sortOrder_->ColumnCount(); ++index)
+      plan_->AddWantedColumn(sortOrder_->ColumnAt(index)->GetPosition());
+  }
+  const XiDbAggregateList& aggregates = arguments.GetAggregates();
+  if (!aggregates)
+    return;
+  aggregateRow_ = XiDbRow(new XiDbRowImp());
+  const XiDbSortOrder& groups = arguments.GetGroupOrder();
+  for (int32_t index = 0; groups && index < groups->ColumnCount(); ++index) {
+    const XiDbOrderColumn& group = groups->ColumnAt(index);
+    const XiDbColumn column = rowGroup_->GetColumn(*group->GetPosition());
+    if (column && column->GetValue())
+      (void)aggregateRow_->AddColumn(group->GetName(), column->GetValue()->GetType(), false, XiDbColumnInfo());
+  }
+  for (int32_t index = 0; index < aggregates->Count(); ++index)
+    aggregates->At(index)->AddResultColumn(*aggregateRow_);
+}
+
+// Fetching ----------------------------------------------------------------------------------
+
+bool XiDbCDM2TableRangeImp::AppendFetched(const XiDbRecord& record) {
+  if (!record)
+    return false;
+  fetched_.Append(record);
+  return true;
+}
+
+void XiDbCDM2TableRangeImp::FetchAll() {
+  if (atEnd_)
+    return;
+  XiDbRecord record;
+  if (fetched_.Count() == 0) {
+    plan_->First(record);
+    if (!record) {
+      atEnd_ = 1;
+      return;
+    }
+    (void)AppendFetched(record);
+  }
+  while (!atEnd_) {
+    plan_->Next(record);
+    if (!record)
+      atEnd_ = 1;
+    else
+      (void)AppendFetched(record);
+  }
+}
+
+bool XiDbCDM2TableRangeImp::FetchTo(int32_t index) {
+  XiDbRecord record;
+  if (fetched_.Count() == 0 && !atEnd_) {
+    plan_->First(record);
+    if (!record)
+      atEnd_ = 1;
+    else
+      (void)AppendFetched(record);
+  }
+  while (fetched_.Count() <= index) {
+    if (atEnd_)
+      return false;
+    plan_->Next(record);
+    if (!record)
+      atEnd_ = 1;
+    else
+      (void)AppendFetched(record);
+  }
+  return true;
+}
+
+void XiDbCDM2TableRangeImp::AfterMove(XiDbRowImp& row, XiDbRecordImp& record) {
+  if (aggregateRow_) {
+    if (auto* memory = dynamic_cast<XiDbMemoryRecordImp*>(&record); memory && memory->GetRow()) {
+      aggregateRow_->CopyValuesFrom(*memory->GetRow());
+      if (&row != aggregateRow_.Get())
+        row.CopyValuesFrom(*memory->GetRow());
+      return;
+    }
+  }
+  record.CopyToRowGroup(*rowGroup_);
+  rowGroup_->PropagateMainChangeExcept(table_->GetDatabase(), XiDbCDM2TableImp::StaticClassId());
+  const XiDbRow main = rowGroup_->GetMainRow();
+  if (main && &row != main.Get())
+    row.CopyValuesFrom(*main);
+}
+
+// Positioning -------------------------------------------------------------------------------
+
+bool XiDbCDM2TableRangeImp::First(XiDbRowImp& row) {
+  if (!plan_ || !FetchTo(0))
+    return false;
+  AfterMove(row, *FetchedAt(0));
+  position_ = 0;
+  return true;
+}
+
+bool XiDbCDM2TableRangeImp::Next(XiDbRowImp& row) {
+  if (!plan_ || position_ < 0)
+    return false;
+  if (fetched_.Count() <= position_ + 1) {
+    if (atEnd_)
+      return false;
+    XiDbRecord record;
+    do {
+      plan_->Next(record);
+    } while (record && !AppendFetched(record));
+    if (!record) {
+      atEnd_ = 1;
+      return false;
+    }
+  }
+  ++position_;
+  AfterMove(row, *FetchedAt(position_));
+  return true;
+}
+
+bool XiDbCDM2TableRangeImp::Last(XiDbRowImp& row) {
+  if (!plan_)
+    return false;
+  FetchAll();
+  if (fetched_.Count() == 0)
+    return false;
+  position_ = fetched_.Count() - 1;
+  AfterMove(row, *FetchedAt(position_));
+  return true;
+}
+
+bool XiDbCDM2TableRangeImp::Previous(XiDbRowImp& row) {
+  if (!plan_ || position_ < 1)
+    return false;
+  --position_;
+  AfterMove(row, *FetchedAt(position_));
+  return true;
+}
+
+bool XiDbCDM2TableRangeImp::GoTo(int32_t index, XiDbRowImp& row) {
+  if (!plan_ || index < 0 || position_ < 0 || !FetchTo(index))
+    return false;
+  position_ = index;
+  AfterMove(row, *FetchedAt(index));
+  return true;
+}
+
+int32_t XiDbCDM2TableRangeImp::Count(bool quick) {
+  if (!plan_)
+    return 0;
+  const int32_t count = plan_->GetRecordCount();
+  if (quick || count != -1)
+    return count;
+  FetchAll();
+  return fetched_.Count();
+}
+
+// Comparing and searching -------------------------------------------------------------------
+
+XiValue XiDbCDM2TableRangeImp::KeyValue(XiDbRowImp& key, const XiDbArrayPositionImp& position) const {
+  if (aggregateRow_ || position.GetRowIndex() == 0) {
+    const XiDbColumn column = key.GetColumn(position.GetColumnIndex());
+    return column ? column->GetValue() : XiValue();
+  }
+  const XiDbColumn column = rowGroup_->GetColumn(position);
+  return column ? column->GetValue() : XiValue();
+}
+
+int32_t XiDbCDM2TableRangeImp::CompareRecordWithKey(XiDbRecordImp& record, XiDbRowImp& key) {
+  for (int32_t index = 0; sortOrder_ && index < sortOrder_->ColumnCount(); ++index) {
+    const XiDbOrderColumn& column = sortOrder_->ColumnAt(index);
+    const XiDbArrayPositionImp& position = *column->GetPosition();
+    const int32_t result = CompareInColumn(xipipe::ValueOf(record.GetFieldVariable(position)),
+                                           KeyValue(key, position), column->IsDescending());
+    if (result != 0)
+      return result;
+  }
+  return 0;
+}
+
+int32_t XiDbCDM2TableRangeImp::CompareRows(XiDbRowImp& first, XiDbRowImp& second) {
+  for (int32_t index = 0; sortOrder_ && index < sortOrder_->ColumnCount(); ++index) {
+    const XiDbOrderColumn& column = sortOrder_->ColumnAt(index);
+    const XiDbArrayPositionImp& position = *column->GetPosition();
+    const int32_t result =
+        CompareInColumn(KeyValue(first, position), KeyValue(second, position), column->IsDescending());
+    if (result != 0)
+      return result;
+  }
+  return 0;
+}
+
+int32_t XiDbCDM2TableRangeImp::Search(XiDbRowImp& key) {
+  const int32_t count = Count(false);
+  int32_t low = 0;
+  int32_t high = count - 1;
+  while (low <= high) {
+    const int32_t middle = (low + high) / 2;
+    if (!FetchTo(middle))
+      return -1;
+    position_ = middle;
+    const int32_t result = CompareRecordWithKey(*FetchedAt(middle), key);
+    if (result == 0)
+      return middle;
+    if (result < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  return -1;
+}
+
+bool XiDbCDM2TableRangeImp::Seek(XiDbRowImp& key, int32_t) {
+  if (!plan_ || Count(false) == 0)
+    return false;
+  const int32_t found = Search(key);
+  if (found < 0)
+    return false;
+  AfterMove(key, *FetchedAt(found));
+  return true;
+}
+
+bool XiDbCDM2TableRangeImp::SeekNearest(XiDbRowImp& key, int32_t) {
+  const int32_t count = plan_ ? Count(false) : 0;
+  if (count == 0)
+    return false;
+  if (Search(key) < 0) {
+    if (position_ < 0)
+      position_ = 0;
+    while (position_ + 1 < count && CompareRecordWithKey(*FetchedAt(position_), key) < 0)
+      ++position_;
+  }
+  AfterMove(key, *FetchedAt(position_));
+  return true;
+}

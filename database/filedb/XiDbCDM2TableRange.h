@@ -1,0 +1,78 @@
+// The range of a build-2 table: opening turns the request into an optimizer
+// query, lets the optimizer choose a plan and keeps the plan's pipe tree;
+// positioning then reads that tree. No pipe allows random access, so every
+// record fetched from the plan is kept in delivery order: moving backwards,
+// jumping to an index, counting and searching by key are served from that
+// list, fetching further records as far as needed.
+//
+// Every record the plan delivers is kept, also when the plan's order is
+// longer than the one asked for. A successful move copies the record into the request's row group and, with
+// a row other than the group's main row, into that row too.
+#pragma once
+
+#include "core/BlockPool.h"
+#include "core/XiArray.h"
+#include "database/filedb/XiDbRecord.h"
+#include "database/model/XiDbRange.h"
+#include "database/pipes/XiDbPipe.h"
+
+#include <cstdint>
+
+class XiDbCDM2TableImp;
+
+class XiDbCDM2TableRangeImp : public XiDbRangeImp, public XiPooled<XiDbCDM2TableRangeImp, 25> {
+  XI_ROOT_IDENTITY(XiDbCDM2TableRangeImp)
+public:
+  XiDbCDM2TableRangeImp(XiDbCDM2TableImp& table, XiDbRangeArgumentsImp& arguments);
+  ~XiDbCDM2TableRangeImp() override = default;
+
+  XiDbSortOrder GetSortOrder() override { return sortOrder_; }
+  //! The columns of an aggregate query's records; empty otherwise.
+  XiDbRow GetResultRow() override { return aggregateRow_; }
+  bool IsScrollable() override { return true; }
+  //! Builds the plan; a second open keeps what was fetched.
+  void Open(XiDbRangeArgumentsImp& arguments) override;
+  //! The plan's count when it knows it; otherwise -1 with quick, else every record fetched and counted.
+  int32_t Count(bool quick) override;
+  //! The plan applies the whole condition.
+  bool HasResidualCondition() override { return false; }
+  bool First(XiDbRowImp& row) override;
+  //! Continues the plan; never starts it.
+  bool Next(XiDbRowImp& row) override;
+  int32_t GetPosition() override { return position_; }
+  bool Last(XiDbRowImp& row) override;
+  bool Previous(XiDbRowImp& row) override;
+  //! A record whose order columns equal the key row's (binary search over the delivery order).
+  bool Seek(XiDbRowImp& key, int32_t mode) override;
+  bool GoTo(int32_t index, XiDbRowImp& row) override;
+  //! The first record not before the key, or the last record.
+  bool SeekNearest(XiDbRowImp& key, int32_t mode) override;
+  //! The two rows' values in the order: -1, 0 or 1.
+  int32_t CompareRows(XiDbRowImp& first, XiDbRowImp& second) override;
+
+  const XiDbPipe& GetPlan() const { return plan_; }
+  int32_t FetchedCount() const { return fetched_.Count(); }
+
+private:
+  bool AppendFetched(const XiDbRecord& record);
+  void FetchAll();
+  //! Fetches until the list holds more than index records; false at the end.
+  bool FetchTo(int32_t index);
+  const XiDbRecord& FetchedAt(int32_t index) const { return *fetched_.SlotAt(index); }
+  void AfterMove(XiDbRowImp& row, XiDbRecordImp& record);
+  //! Compares the record with the key in the order: -1, 0 or 1.
+  int32_t CompareRecordWithKey(XiDbRecordImp& record, XiDbRowImp& key);
+  //! The key's value of the order column: the key row's column for the main table, else the group's.
+  XiValue KeyValue(XiDbRowImp& key, const XiDbArrayPositionImp& position) const;
+  //! The binary search; the index of an equal record, or -1 with position at the last record looked at.
+  int32_t Search(XiDbRowImp& key);
+
+  XiDbCDM2TableImp* table_; //!< the table that made the range; not counted
+  XiDbPipe plan_;
+  XiDbSortOrder sortOrder_;
+  XiDbRowGroup rowGroup_;
+  int32_t position_ = -1;
+  uint8_t atEnd_ = 0;
+  XiTypedArray<XiDbRecord> fetched_{1000};
+  XiDbRow aggregateRow_;
+};
