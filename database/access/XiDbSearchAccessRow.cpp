@@ -152,21 +152,28 @@ bool XiDbSearchAccessRowImp::DependsOn(const XiDbAccessRowImp& other) const {
 
 XiString XiDbSearchAccessRowImp::SideText(const XiTypedArray<XiDbField>& fields, bool qualified) const {
   const XiDbDatabaseImp* database = GetTable() ? GetTable()->GetDatabase() : nullptr;
-  XiString quote;
-  quote.Format("%c", database ? database->GetQuoteChar() : '"');
+  const char quote = database ? database->GetQuoteChar() : '"';
+  // A quote character inside a name is doubled so the name cannot end early.
+  const auto quoted = [quote](const XiString& name) {
+    XiString text;
+    text.AppendChar(quote);
+    for (const char* character = name.GetText(); *character; ++character) {
+      if (*character == quote)
+        text.AppendChar(quote);
+      text.AppendChar(*character);
+    }
+    text.AppendChar(quote);
+    return text;
+  };
   XiString text;
   for (int32_t index = 0; index < fields.Count(); ++index) {
     if (index > 0)
       text += ", ";
     if (qualified) {
-      text += quote;
-      text += master_ ? master_->GetName() : XiString();
-      text += quote;
+      text += quoted(master_ ? master_->GetName() : XiString());
       text += ".";
     }
-    text += quote;
-    text += (*fields.SlotAt(index))->GetName();
-    text += quote;
+    text += quoted((*fields.SlotAt(index))->GetName());
   }
   if (!qualified || fields.Count() < 2)
     return text;

@@ -6,6 +6,7 @@
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCInternal.h"
 #include "database/odbc/XiDbODBCTableRange.h"
+#include "script/expr/XiExprVariable.h"
 
 #include <strings.h>
 
@@ -226,11 +227,16 @@ bool XiDbODBCTableImp::PrepareStatement(const XiString& text, SQLHSTMT& statemen
   return false;
 }
 
-XiString XiDbODBCTableImp::WrapIdentityInsert(const XiString& text) const {
+XiString XiDbODBCTableImp::WrapIdentityInsert(const XiString& text) {
   const XiDbKey key = GetPrimaryKey();
   if (!key || !key->IsIdentity() || Dialect() != kOdbcSqlServer)
     return text;
   const XiString name = QualifiedName();
+  if ((!GetOwnerName().IsEmpty() && !XiExprVariableImp::IsPlainSqlName(GetOwnerName())) ||
+      !XiExprVariableImp::IsPlainSqlName(GetName())) {
+    ReportError(xidb::kCodeRefusedWrite, XiString("SET IDENTITY_INSERT: not a plain table name: ") + name);
+    return XiString();
+  }
   XiString wrapped;
   wrapped.Format("SET IDENTITY_INSERT %s ON; %s; SET IDENTITY_INSERT %s OFF;", name.GetText(), text.GetText(),
                  name.GetText());
@@ -283,7 +289,8 @@ bool XiDbODBCTableImp::RunPrepared(const XiString& text, XiDbRowImp& row, XiDbRo
 }
 
 bool XiDbODBCTableImp::ExecuteInsertSql(const XiString& text, XiDbRowImp& row, bool identityInsert) {
-  return RunPrepared(identityInsert ? WrapIdentityInsert(text) : text, row, nullptr);
+  const XiString statement = identityInsert ? WrapIdentityInsert(text) : text;
+  return !statement.IsEmpty() && RunPrepared(statement, row, nullptr);
 }
 
 bool XiDbODBCTableImp::ExecuteUpdateSql(const XiString& text, XiDbRowImp& newRow, XiDbRowImp& oldRow) {

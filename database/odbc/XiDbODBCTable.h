@@ -67,7 +67,9 @@ public:
   //! The connection's first diagnostic, code 206, to the table only.
   void ReportConnectionError();
   //! SQL Server, inserting a given identity: the text between SET IDENTITY_INSERT ON and OFF.
-  XiString WrapIdentityInsert(const XiString& text) const;
+  //! The table's name stands there bare, so an owner or name that is not a
+  //! plain SQL name is refused: code 204, and the result is empty.
+  XiString WrapIdentityInsert(const XiString& text);
   bool HasBinaryFields() const { return hasBinaryFields_ != 0; }
   bool IsReady() const { return ready_ != 0; }
   //! Counts the closes: statements made before the last one died with its connection.

@@ -4,8 +4,42 @@
 #include "database/model/XiDbDatabase.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/sql/XiDbSqlSelectBuilder.h"
+#include "script/expr/XiExprIdentifier.h"
+#include "script/expr/XiExprVariable.h"
 
 XI_DEFINE_IDENTITY(XiDbSQLExprTextInfoImp)
+
+namespace {
+
+//! Each part between dots a plain SQL name.
+bool IsPlainDottedName(const XiString& name) {
+  const char* text = name.GetText();
+  int32_t start = 0;
+  for (;;) {
+    const char* dot = XiStrChr(text + start, '.');
+    const int32_t end = dot ? static_cast<int32_t>(dot - text) : name.GetLength();
+    if (!XiExprVariableImp::IsPlainSqlName(name.Mid(start, end - 1)))
+      return false;
+    if (!dot)
+      return true;
+    start = end + 1;
+  }
+}
+
+//! The base day of a Time value where the engine's time picture holds a
+//! date, with whether its literal keeps milliseconds; false where the
+//! picture is a time alone.
+bool TimeBaseDay(int32_t dialect, int32_t& year, int32_t& month, int32_t& day, bool& milliseconds) {
+  milliseconds = true;
+  switch (dialect) {
+  case kOdbcSqlServer: year = 1980, month = 1, day = 1; return true;
+  case kOdbcOracle: year = 1900, month = 1, day = 1; return true;
+  case kOdbcAccess: year = 1899, month = 12, day = 30, milliseconds = false; return true;
+  default: return false;
+  }
+}
+
+} // namespace
 
 int32_t XiDbSqlDialectOf(const XiDbDatabaseImp* database) {
   if (!database || !database->IsKindOf(XiDbODBCDatabaseImp::StaticClassId()))
@@ -31,14 +65,19 @@ XiString XiDbSqlDateLiteral(const XiDbDatabaseImp* database, const XiValueImp& v
   XiDateTime moment = XiValue(XiValue::InitCopy(value)).AsDateTime();
   if (!moment)
     moment = XiDateTime(new XiDateTimeImp());
-  if (code == XiTypeCode::Time && dialect == kOdbcSqlServer) {
-    // SQL Server keeps times in datetime columns, on its day 1980-01-01.
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  bool milliseconds = true;
+  if (code == XiTypeCode::Time && TimeBaseDay(dialect, year, month, day, milliseconds)) {
     XiDateTime onDay(new XiDateTimeImp());
-    onDay->InitFromParts(1980, 1, 1, moment->GetHour(), moment->GetMinute(), moment->GetSecond(),
-                         moment->GetMillisecond());
+    onDay->InitFromParts(year, month, day, moment->GetHour(), moment->GetMinute(), moment->GetSecond(),
+                         milliseconds ? moment->GetMillisecond() : 0);
     moment = onDay;
   }
-  const XiString picture = database ? database->FormatDateTimeLiteral(CodeIndex(code), true) : XiString();
+  XiString picture = database ? database->FormatDateTimeLiteral(CodeIndex(code), true) : XiString();
+  if (!milliseconds)
+    picture = XiString("YYYY-MM-DD HH:mm:ss");
   XiString text;
   moment->Format(text, picture.IsEmpty() ? XiString("YYYY-MM-DD HH:mm:ss.SSS") : picture, false);
   if (dialect != kOdbcAccess)
@@ -89,11 +128,32 @@ XiString XiDbSQLExprTextInfoImp::GetExpressionText(XiExprImp& expression) {
   const XiExprOperator op = expression.GetOperator();
   if (op == XiExprOperator::ConvertToVariable) {
     const XiExpr operand = expression.GetOperand(0);
-    return operand ? operand->BuildText(*this) : XiString();
+    return operand ? NodeText(*operand) : XiString();
   }
   if (op == XiExprOperator::Equal && builder_)
     return builder_->WriteEquality(expression, *this);
-  return expression.BuildText(*this);
+  return NodeText(expression);
+}
+
+XiString XiDbSQLExprTextInfoImp::NodeText(XiExprImp& expression) {
+  const XiString text = expression.BuildText(*this);
+  if (GetStyle() != XiExprStyle::DatabaseSql)
+    return text;
+  // A variable node quotes its dotted names and refuses a bare name that is
+  // not plain with an empty text; identifier and member nodes write their
+  // names as they stand.
+  if (expression.IsKindOf(XiExprVariableImp::StaticClassId())) {
+    if (text.IsEmpty())
+      refused_ = true;
+    return text;
+  }
+  if ((expression.IsKindOf(XiExprMemberImp::StaticClassId()) ||
+       expression.IsKindOf(XiExprIdentifierImp::StaticClassId())) &&
+      !IsPlainDottedName(text)) {
+    refused_ = true;
+    return XiString();
+  }
+  return text;
 }
 
 char XiDbSQLExprTextInfoImp::GetQuoteChar() const { return XiDbSqlQuoteCharOf(database_.Get()); }
@@ -102,5 +162,6 @@ XiString XiDbSqlTextOf(const XiExpr& expression, XiDbDatabaseImp* database, XiDb
   if (!expression)
     return XiString();
   const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(XiExprStyle::DatabaseSql, database, builder));
-  return expression->GetText(*writer);
+  const XiString text = expression->GetText(*writer);
+  return writer->WasRefused() ? XiString() : text;
 }

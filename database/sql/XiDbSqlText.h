@@ -38,8 +38,10 @@ XiString XiDbSqlQualifiedName(char quote, const XiString& owner, const XiString&
 //! on the engines that read a backslash as an escape (MySQL only).
 XiString XiDbSqlTextLiteral(const XiDbDatabaseImp* database, const XiString& text);
 //! A DateTime, Date or Time value as a literal of the database: its picture,
-//! between "#" for Access and single quotes elsewhere; SQL Server's Time
-//! values on 1980-01-01.
+//! between "#" for Access and single quotes elsewhere. Time values carry no
+//! date, so where the picture holds one they stand on the engine's own base
+//! day: SQL Server 1980-01-01, Oracle 1900-01-01, Access 1899-12-30 (in
+//! whole seconds, as Access keeps them).
 XiString XiDbSqlDateLiteral(const XiDbDatabaseImp* database, const XiValueImp& value);
 //! A non-null value as an SQL literal of the database: texts and dates as
 //! above, Booleans 'T' and 'F', every other type as its own text unquoted.
@@ -60,19 +62,27 @@ public:
   //! quotes unchanged, Booleans TRUE and FALSE in the description style.
   XiString GetValueText(const XiValue& value) override;
   //! A conversion to a variable writes its operand alone; an equality goes
-  //! through the builder; any other node writes itself.
+  //! through the builder; any other node writes itself. A name node whose
+  //! text could break out of its name (empty, or bare and not a plain name)
+  //! marks the text refused.
   XiString GetExpressionText(XiExprImp& expression) override;
   char GetQuoteChar() const override;
 
   XiDbDatabaseImp* GetDatabase() const { return database_.Get(); }
+  //! True once a name of the text was refused: the text has no SQL form.
+  bool WasRefused() const { return refused_; }
 
 private:
+  //! The node's own text, checked when the node is a name.
+  XiString NodeText(XiExprImp& expression);
+
   XiHandle<XiDbDatabaseImp> database_; //!< kept alive while the writer lives
   XiDbSqlSelectBuilder* builder_;  //!< not owned: outlives every writer it makes
+  bool refused_ = false;
 };
 
 using XiDbSQLExprTextInfo = XiHandle<XiDbSQLExprTextInfoImp>;
 
 //! The SQL text (style 2) of the expression on the database; the builder,
-//! when given, writes the equalities.
+//! when given, writes the equalities. Empty when a name was refused.
 XiString XiDbSqlTextOf(const XiExpr& expression, XiDbDatabaseImp* database, XiDbSqlSelectBuilder* builder);

@@ -102,11 +102,24 @@ XiString XiExprVariableImp::BuildText(XiExprTextInfoImp& textInfo) {
   XiString prefix;
   XiString rest;
   if (!SplitAtDot(name, prefix, rest))
-    return name;
+    return IsPlainSqlName(name) ? name : XiString();
   const char quote = textInfo.GetQuoteChar();
   if (!textInfo.GetQuoteNames())
     return QuotedName(quote, rest);
   return QuotedName(quote, prefix) + "." + QuotedName(quote, rest);
+}
+
+bool XiExprVariableImp::IsPlainSqlName(const XiString& name) {
+  const char* text = name.GetText();
+  if (!*text || (*text >= '0' && *text <= '9'))
+    return false;
+  for (; *text; ++text) {
+    const char c = *text;
+    const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && c != '_' && c != '$' && c != '#')
+      return false;
+  }
+  return true;
 }
 
 bool XiExprVariableImp::RefersToScope(XiResVariableContextImp* scope) const {

@@ -55,7 +55,12 @@ public:
   XiValueObjectDef GetClass() const override;
   //! The qualified name; in the DatabaseSql style a dotted one is quoted:
   //! both parts with the text info's name flag, only the rest without it.
+  //! An undotted name stands bare in SQL, so one that is not a plain SQL name
+  //! is refused there: the text is empty.
   XiString BuildText(XiExprTextInfoImp& textInfo) override;
+  //! True for a name of letters, digits, "_", "$" and "#" not starting with a
+  //! digit: one that can stand bare in SQL text.
+  static bool IsPlainSqlName(const XiString& name);
   XiExprVariable GetVariable(XiExprContextImp& context) override { return variable_; }
   bool IsVariable() const override { return true; }
   //! The scope's own variable of the name is this very variable.

@@ -64,6 +64,14 @@ TEST_F(XiDbSearchAccessRowTest, AForeignKeyPairsItsFieldsWithTheReferencedTables
   EXPECT_EQ(lines[0].substr(0, 13), "101: 2173 Lin");
 }
 
+TEST_F(XiDbSearchAccessRowTest, AQuoteCharacterInsideAFieldNameIsDoubled) {
+  XiHandle<CountingTable> quoted{new CountingTable("Notes", {"NoteId", "Co\"de; x"}, 1, database.Get())};
+  ASSERT_TRUE(database->AddTable(XiDbTable(quoted.Get())));
+  const auto row = Read({defs.Name(2033, "Notes"), Pair("Co\"de; x", "Code")});
+  EXPECT_STREQ(row->GetSearchText().GetText(), "\"Co\"\"de; x\"");
+  EXPECT_STREQ(row->GetSearchConditionText().GetText(), "\"Ord\".\"Code\"");
+}
+
 TEST_F(XiDbSearchAccessRowTest, SeveralFieldsCompareAsARowValue) {
   const auto row = Read({defs.Name(2033, "Lines"), Pair("Code", "Code"), Pair("Nr", "Nr")});
   EXPECT_STREQ(row->GetName().GetText(), "Lines");

@@ -117,6 +117,28 @@ TEST_F(OdbcTableTextTest, SqlServerWrapsAGivenIdentityOnly) {
   EXPECT_STREQ(table->WrapIdentityInsert("INSERT X").GetText(), "INSERT X");
 }
 
+// The name stands bare after SET IDENTITY_INSERT: one holding a quote
+// character, a blank or a semicolon is refused, and nothing runs.
+TEST_F(OdbcTableTextTest, AGivenIdentityRefusesANameThatIsNotPlain) {
+  database->SetDialect(kOdbcSqlServer);
+  for (const char* name : {"Or'ders", "Or\"ders", "Or ders", "Orders;DROP"}) {
+    for (const bool asOwner : {false, true}) {
+      XiHandle<RecordingTable> table(new RecordingTable(database.Get()));
+      table->SetName(asOwner ? "Orders" : name);
+      table->SetOwnerName(asOwner ? name : "dbo");
+      ASSERT_TRUE(table->AddField(TypedField("Id", XiTypeCode::LongInt), true));
+      XiDbKey key = dbtest::PrimaryKey(*table, {"Id"});
+      ASSERT_TRUE(key->SetIdentity(true));
+      ASSERT_TRUE(table->AddKey(key));
+      EXPECT_STREQ(table->WrapIdentityInsert("INSERT X").GetText(), "") << name;
+      EXPECT_EQ(dbtest::ErrorLine(table->GetErrorRef()).substr(0, 4), "204:") << name;
+      XiDbRow row = XiDbRowImp::MakeForTable(*table);
+      XiValue(row->ColumnAt(0)->GetValue()).CopyFrom(XiValue::InitFromInt(5));
+      EXPECT_FALSE(table->XiDbODBCTableImp::ExecuteInsertSql("INSERT X", *row, true)) << name;
+    }
+  }
+}
+
 TEST_F(OdbcTableTextTest, OnlyTheSqlAnywhereEnginesApplyReferentialRules) {
   for (int32_t dialect = kOdbcSqlAnywhere5; dialect <= kOdbcMySql; ++dialect) {
     const bool expected = dialect == kOdbcSqlAnywhere5 || dialect == kOdbcAdaptive7 || dialect == kOdbcAdaptive8;

@@ -3,10 +3,13 @@
 // conversion node that leaves no trace.
 #include "database/sql/XiDbSqlText.h"
 
+#include "core/XiVariable.h"
 #include "database/sql/tests/SqlTestSupport.h"
 #include "script/expr/XiExprStartup.h"
 #include "script/expr/XiExprConvertToVariable.h"
+#include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprValue.h"
+#include "script/expr/XiExprVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +29,12 @@ struct LiteralCase {
 };
 
 // Backslashes are doubled only where the engine reads them as escapes (MySQL);
-// Access delimits every date and time literal with "#".
+// Access delimits every date and time literal with "#". Time values stand on
+// the engine's base day where its picture holds a date.
 const LiteralCase kLiteralCases[] = {
     {kOdbcSqlAnywhere5, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
-    {kOdbcAccess, "'O''Neil\\x'", "#03-04-2012 05:06:07#", "#03-04-2012 00:00:00#", "#0000-00-00 10:20:30.400#"},
-    {kOdbcOracle, "'O''Neil\\x'", "'2012-03-04 05:06:07'", "'2012-03-04 00:00:00'", "'0000-00-00 10:20:30'"},
+    {kOdbcAccess, "'O''Neil\\x'", "#03-04-2012 05:06:07#", "#03-04-2012 00:00:00#", "#1899-12-30 10:20:30#"},
+    {kOdbcOracle, "'O''Neil\\x'", "'2012-03-04 05:06:07'", "'2012-03-04 00:00:00'", "'1900-01-01 10:20:30'"},
     {kOdbcSqlServer, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'1980-01-01 10:20:30.400'"},
     {kOdbcInformix, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
     {kOdbcPervasive, "'O''Neil\\x'", "'2012-03-04 05:06:07'", "'2012-03-04'", "'10:20:30'"},
@@ -103,6 +107,28 @@ TEST_F(SqlTextWriterTest, NamesDoubleTheQuoteCharacter) {
   EXPECT_STREQ(XiDbSqlQuoteName('`', "a`b").GetText(), "`a``b`");
   EXPECT_STREQ(XiDbSqlQualifiedName('"', "dbo", "Or\"ders").GetText(), "\"dbo\".\"Or\"\"ders\"");
   EXPECT_STREQ(XiDbSqlQualifiedName('"', "", "Orders").GetText(), "\"Orders\"");
+}
+
+// A bare name that could end early or start another clause gives no SQL
+// text at all, so the caller reports the condition as having no SQL form.
+TEST_F(SqlTextWriterTest, ABareNameThatIsNotPlainLeavesNoSqlText) {
+  const XiExpr five = XiExprValueImp::Make(XiValue::InitFromLong(5));
+  for (const char* name : {"pr'ice", "pr\"ice", "pr ice", "price;DELETE FROM x", "a.b c"}) {
+    const XiVariable price(new XiVariableImp(name, XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)));
+    const XiExpr variable = XiExprVariableImp::Make(price, XiExprVariableImp::kNamed);
+    EXPECT_STREQ(XiDbSqlTextOf(XiExprIdentifierImp::Make(name).MakeEqual(five), database.Get(), nullptr).GetText(), "")
+        << name;
+    if (XiStrChr(name, '.'))
+      continue; // a dotted variable name is quoted instead
+    EXPECT_STREQ(XiDbSqlTextOf(variable.MakeEqual(five), database.Get(), nullptr).GetText(), "") << name;
+    EXPECT_STREQ(XiDbSqlTextOf(XiExprConvertToVariableImp::Make(variable), database.Get(), nullptr).GetText(), "")
+        << name;
+  }
+  const XiVariable plain(new XiVariableImp("p_r$i#ce", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)));
+  const XiExpr variable = XiExprVariableImp::Make(plain, XiExprVariableImp::kNamed);
+  EXPECT_STREQ(XiDbSqlTextOf(variable.MakeEqual(five), database.Get(), nullptr).GetText(), "p_r$i#ce = 5");
+  EXPECT_STREQ(XiDbSqlTextOf(XiExprIdentifierImp::Make("Orders.Id").MakeEqual(five), database.Get(), nullptr).GetText(),
+               "Orders.Id = 5");
 }
 
 TEST_F(SqlTextWriterTest, ConversionToAVariableWritesItsOperandAlone) {

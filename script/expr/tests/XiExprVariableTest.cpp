@@ -109,6 +109,23 @@ TEST_F(XiExprVariableTest, AQuoteCharacterInsideANameIsDoubledInDatabaseSql) {
   EXPECT_EQ(TextIn(NodeOn(column), XiExprStyle::DatabaseSql, false), "\"pr\"\"ice\"");
 }
 
+// An undotted name stands bare in SQL: one that could end the name early or
+// start another clause (a quote, a blank, a semicolon) is refused with an
+// empty text, which the SQL writers report as a condition without SQL form.
+TEST_F(XiExprVariableTest, AnUndottedNameThatIsNotPlainIsRefusedInDatabaseSql) {
+  for (const char* name : {"pr'ice", "pr\"ice", "pr ice", "price;DROP", "1price", ""}) {
+    const XiResScriptVariable plain = ScriptVariable(name, TypeOfCode(XiTypeCode::Double));
+    EXPECT_EQ(TextIn(NodeOn(plain), XiExprStyle::DatabaseSql, true), "") << name;
+    EXPECT_EQ(TextIn(NodeOn(plain), XiExprStyle::Script, true), name);
+  }
+  const XiResScriptVariable plain = ScriptVariable("p_r$i#ce2", TypeOfCode(XiTypeCode::Double));
+  EXPECT_EQ(TextIn(NodeOn(plain), XiExprStyle::DatabaseSql, true), "p_r$i#ce2");
+  // Quoted, a dotted name needs no such test.
+  const XiResScriptVariable column = ScriptVariable("pr ice;", TypeOfCode(XiTypeCode::Double));
+  column->SetDeclaredName("or'ders.pr ice;");
+  EXPECT_EQ(TextIn(NodeOn(column), XiExprStyle::DatabaseSql, true), "\"or'ders\".\"pr ice;\"");
+}
+
 TEST_F(XiExprVariableTest, EvaluatesToTheVariablesOwnValue) {
   const XiResScriptVariable count = ScriptVariable("count", TypeOfCode(XiTypeCode::LongInt));
   const XiExpr node = NodeOn(count);
