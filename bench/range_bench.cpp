@@ -111,8 +111,8 @@ struct Data {
       links.push_back(Link(*chain[size_t(index)], *chain[size_t(index) + 1]));
     (void)database->Create(XiString((base + "/bench").c_str()), "", "", "");
     Fill(*database, *big, kBig, BigK);
-    for (const auto& table : chain)
-      Fill(*database, *table, kChain, ChainK);
+    for (size_t index = chain.size(); index-- > 0;) // parents first: every reference must find its record
+      Fill(*database, *chain[index], kChain, ChainK);
     (void)sqlite3_open((base + "/bench.sqlite").c_str(), &sqlite);
     Exec(sqlite, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
     SqliteFill(sqlite, "Big", kBig, BigK);

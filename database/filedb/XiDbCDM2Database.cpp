@@ -6,6 +6,7 @@
 
 #include "core/XiStartup.h"
 #include "database/filedb/XiDbCDM2Table.h"
+#include "database/filedb/XiDbCDMSet.h"
 #include "database/filedb/XiDbFileDbInternal.h"
 #include "database/model/XiDbContext.h"
 #include "database/model/XiDbKinds.h"
@@ -82,6 +83,11 @@ void XiDbFileDatabaseImp::ReadDefinition(XiResNodeReader& reader, XiDbContextImp
 }
 
 bool XiDbFileDatabaseImp::ReadDefinitionProperty(XiResNodeReader& reader, XiDbContextImp* context, int32_t mode) {
+  if (reader.GetPropertyId() == kSetElementId && IsBuildOne()) {
+    const XiHandle<XiDbCDMSetImp> set = XiDbCDMSetImp::ReadFrom(reader, this);
+    (void)AddSet(XiDbSet(set.Get()));
+    return true;
+  }
   if (reader.GetPropertyId() != kTableElementId)
     return ReadProperty(reader, context, mode);
   const XiDbTable table = MakeOwnTable(reader, context);

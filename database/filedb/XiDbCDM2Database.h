@@ -31,6 +31,8 @@ class XiDbFileDatabaseImp : public XiDbDatabaseImp {
 public:
   //! Property id of a table definition.
   static constexpr int32_t kTableElementId = 2033;
+  //! Property id of a record-set definition (build 1 only).
+  static constexpr int32_t kSetElementId = 2064;
 
   ~XiDbFileDatabaseImp() override;
 

@@ -27,6 +27,16 @@ XiDbCDMSetImp::XiDbCDMSetImp(const XiString& name, XiDbTableImp* owner, XiDbTabl
     : XiDbSetImp(name, owner, member),
       linkNumber_(LinkNumberFor(name, owner ? owner->GetName() : XiString(), member ? member->GetName() : XiString())) {}
 
+XiHandle<XiDbCDMSetImp> XiDbCDMSetImp::ReadFrom(XiResNodeReader& reader, XiDbDatabaseImp* database) {
+  XiHandle<XiDbCDMSetImp> set(new XiDbCDMSetImp(XiString(), nullptr, nullptr));
+  set->ReadProperties(reader, database);
+  XiDbTableImp* owner = set->GetFirstTable();
+  XiDbTableImp* member = set->GetSecondTable();
+  set->linkNumber_ = LinkNumberFor(set->GetName(), owner ? owner->GetName() : XiString(),
+                                   member ? member->GetName() : XiString());
+  return set;
+}
+
 int16_t XiDbCDMSetImp::LinkNumberFor(const XiString& name, const XiString& owner, const XiString& member) {
   // FNV-1a over the three names, each with its zero byte.
   uint32_t hash = 2166136261u;

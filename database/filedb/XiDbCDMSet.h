@@ -21,6 +21,9 @@ class XiDbCDMSetImp : public XiDbSetImp {
 public:
   XiDbCDMSetImp(const XiString& name, XiDbTableImp* owner, XiDbTableImp* member);
   ~XiDbCDMSetImp() override = default;
+  //! The set of the record-set definition the reader stands on, its tables
+  //! looked up in the database; the link number follows from what was read.
+  static XiHandle<XiDbCDMSetImp> ReadFrom(XiResNodeReader& reader, XiDbDatabaseImp* database);
 
   //! The number for a set of that name between those tables: 1 to 32767.
   static int16_t LinkNumberFor(const XiString& name, const XiString& owner, const XiString& member);

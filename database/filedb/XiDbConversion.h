@@ -58,6 +58,7 @@ public:
   XiString MapNewTableName(const XiString& newName) const;
   //! The first step that converts the table, or null.
   XiDbCvtTableImp* FindStep(const XiDbTableImp& table);
+  const std::vector<XiDbCvtTableImp>& GetSteps() const { return steps_; }
 
 private:
   std::vector<XiDbCvtTableImp> steps_;

@@ -26,7 +26,9 @@
 
 #include <string>
 
+class XiDbConversionImp;
 class XiDbFieldImp;
+class XiDbProgressBarImp;
 
 //! Splits a location into its folder and file name. Without a separator the
 //! folder is the current directory; a relative folder is taken from it.
@@ -87,6 +89,13 @@ public:
   bool ListTables(XiDbTableImp& target) override;
   //! Runs one statement that returns no rows; SQL_NO_DATA counts as success.
   bool ExecuteStatement(const XiString& text) override;
+  //! The schema conversion from this (older) database to the current one: an
+  //! XiDbConversionImp and an XiDbProgressBarImp (may be null).
+  bool WriteDbInfo(void* conversion, XiDbDatabaseImp* current, void* progress) override;
+  //! Refuses a conversion that changes one of the stored tables (2165, code
+  //! 210) before anything runs; otherwise creates the added tables that the
+  //! current database does not list and writes its version to the version row.
+  bool WriteConversion(XiDbConversionImp& conversion, XiDbDatabaseImp& current, XiDbProgressBarImp* progress);
   //! Closes the database and removes its data source.
   bool RemoveDataSource() override;
   bool IdentifiesRowsByKey() const override { return true; }

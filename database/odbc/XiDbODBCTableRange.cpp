@@ -16,6 +16,86 @@ XiDbODBCTableRangeImp::XiDbODBCTableRangeImp(XiDbODBCTableImp& table, XiDbRangeA
 
 XiDbODBCTableRangeImp::~XiDbODBCTableRangeImp() { CloseQuery(); }
 
+namespace {
+
+int32_t Sign(int32_t value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+bool IsText(const XiValueImp& value) {
+  return value.GetTypeCode() == XiTypeCode::String || value.GetTypeCode() == XiTypeCode::VarString;
+}
+
+} // namespace
+
+int32_t XiDbODBCTableRangeImp::CompareValues(const XiValueImp& first, const XiValueImp& second, bool nullsHigh,
+                                             bool ignoreCase) const {
+  if (first.IsNull() || second.IsNull()) {
+    if (first.IsNull() && second.IsNull())
+      return 0;
+    return first.IsNull() == nullsHigh ? 1 : -1;
+  }
+  if (ignoreCase && (IsText(first) || IsText(second)))
+    return Sign(first.ToString().Compare(second.ToString(), 1));
+  return Sign(first.Compare(second, 1));
+}
+
+int32_t XiDbODBCTableRangeImp::CompareRows(XiDbRowImp& first, XiDbRowImp& second) {
+  const int32_t result = CompareSortValues(first, second);
+  return result != 0 ? result : Sign(first.CompareValues(second));
+}
+
+bool XiDbODBCTableRangeImp::SeekKey(XiDbRowImp& row, bool nearest) {
+  if (failed_ || !Execute())
+    return false;
+  const int32_t count = Count(false);
+  if (count <= 0)
+    return false;
+  const XiDbRow key = XiDbRowImp::MakeCopyWithValues(row);
+  int32_t low = 0;
+  int32_t high = count - 1;
+  int32_t notBelow = -1; // the lowest record seen whose sort values are not below the key
+  while (low <= high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (!Fetch(kFetchAbsolute, middle + 1, row))
+      return false;
+    const int32_t compared = CompareSortValues(row, *key);
+    if (compared == 0 && !nearest)
+      return true;
+    if (compared < 0) {
+      low = middle + 1;
+    } else {
+      notBelow = middle;
+      high = middle - 1;
+    }
+  }
+  if (!nearest || notBelow < 0)
+    return false;
+  return notBelow + 1 == position_ || Fetch(kFetchAbsolute, notBelow + 1, row);
+}
+
+int32_t XiDbODBCTableRangeImp::CompareSortValues(XiDbRowImp& first, XiDbRowImp& second) {
+  const XiDbDatabaseImp* database = odbcTable_->GetDatabase();
+  const int32_t dialect = database && database->IsKindOf(XiDbODBCDatabaseImp::StaticClassId())
+                              ? static_cast<const XiDbODBCDatabaseImp*>(database)->GetDialect()
+                              : kOdbcUnknown;
+  const bool nullsHigh = dialect == kOdbcOracle || dialect == kOdbcDb2;
+  const bool ignoreCase = !odbcTable_->IsCaseSensitive();
+  const XiDbSortOrder order = GetSortOrder();
+  for (int32_t index = 0; order && index < order->ColumnCount(); ++index) {
+    const XiDbOrderColumnImp& column = *order->ColumnAt(index);
+    const int32_t at = column.GetPosition()->GetColumnIndex();
+    if (column.GetPosition()->GetRowIndex() != 0 || at >= first.GetColumnCount() || at >= second.GetColumnCount())
+      continue; // a joined row's column: not in the main rows compared
+    const XiValue a = first.ColumnAt(at)->GetValue();
+    const XiValue b = second.ColumnAt(at)->GetValue();
+    if (!a || !b)
+      continue;
+    const int32_t result = CompareValues(*a, *b, nullsHigh, ignoreCase);
+    if (result != 0)
+      return column.IsDescending() ? -result : result;
+  }
+  return 0;
+}
+
 bool XiDbODBCTableRangeImp::StatementAlive() const {
   return statement_ && odbcTable_->IsReady() && odbcTable_->GetCloseCount() == closeCount_;
 }

@@ -22,8 +22,8 @@ public:
   XiDbODBCTableRangeImp(XiDbODBCTableImp& table, XiDbRangeArgumentsImp& arguments);
   ~XiDbODBCTableRangeImp() override;
 
-  //! False: the cursor cannot seek a record by its key, so the views that
-  //! read it keep their records in their cache.
+  //! False: the views that read the cursor keep their records in their
+  //! cache and do not position it themselves (it seeks for its own callers).
   bool IsScrollable() override { return false; }
   bool HasFailed() override { return failed_ != 0; }
   //! -1 with the quick flag or on a failure; else the records of the statement.
@@ -36,6 +36,19 @@ public:
   bool GoTo(int32_t position, XiDbRowImp& row) override { return Fetch(kFetchAbsolute, position + 1, row); }
   //! The 0-based index of the current record, -1 before the first or after a failure.
   int32_t GetPosition() override { return failed_ || position_ <= 0 ? -1 : position_ - 1; }
+
+  //! -1, 0 or 1 by the sort order's columns of the main rows, as the engine's
+  //! ORDER BY sorts them: nulls below every value (above on Oracle and DB2),
+  //! so that a descending column puts them where the engine does; texts
+  //! without case where the table ignores it. Equal sort values compare by
+  //! the rows' values.
+  int32_t CompareRows(XiDbRowImp& first, XiDbRowImp& second) override;
+  //! The record whose sort values equal the row's, into the row, by a binary
+  //! search of absolute fetches; not found leaves the last record probed.
+  bool Seek(XiDbRowImp& row, int32_t) override { return SeekKey(row, false); }
+  //! The first record whose sort values are not below the row's, into the
+  //! row; false when every record lies below it.
+  bool SeekNearest(XiDbRowImp& row, int32_t) override { return SeekKey(row, true); }
 
   bool Requery() override;
   void CloseQuery() override;
@@ -58,6 +71,11 @@ private:
 
   //! Whether the statement still lives: the disconnect of its connection freed it.
   bool StatementAlive() const;
+  //! CompareRows over the sort order's columns only.
+  int32_t CompareSortValues(XiDbRowImp& first, XiDbRowImp& second);
+  bool SeekKey(XiDbRowImp& row, bool nearest);
+  //! One order column's values compared, before its direction is applied.
+  int32_t CompareValues(const XiValueImp& first, const XiValueImp& second, bool nullsHigh, bool ignoreCase) const;
   bool Execute();
   bool Fetch(SQLUSMALLINT orientation, int32_t offset, XiDbRowImp& row);
   //! Binds the columns of every access row the statement returns.

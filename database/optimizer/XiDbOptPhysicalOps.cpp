@@ -357,17 +357,30 @@ XiDbOptCost XiDbOptMemoryAggregateOpImp::GetLocalCost(const XiDbOptLogicalProp& 
 
 XiDbOptPhysicalProp XiDbOptMemoryAggregateOpImp::GetDeliveredOrder() const {
   XiDbOptKeyProp order(new XiDbOptKeyPropImp());
-  if (groupOrder_)
-    for (int32_t index = 0; index < groupOrder_->ColumnCount(); ++index)
-      order->Append(XiDbOptKeyAttr(new XiDbOptKeyAttrImp(groupOrder_->ColumnAt(index)->GetPosition(), false)));
+  const int32_t count = groupOrder_ ? groupOrder_->ColumnCount() : 0;
+  for (int32_t index = 0; index < count; ++index)
+    order->Append(XiDbOptKeyAttr(new XiDbOptKeyAttrImp(
+        XiDbArrayPosition(new XiDbArrayPositionImp(0, index)), false)));
   return XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp(order, XiDbOptPhysicalPropImp::kSorted));
 }
 
 XiDbOptPhysicalProp XiDbOptMemoryAggregateOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
                                                                     const XiDbOptLogicalProp&, int32_t,
                                                                     bool& possible) const {
-  possible = true;
-  return required;
+  // The groups come out in their own order whatever the input's: an order is
+  // met only when it is a leading part of the group columns of the result.
+  possible = required->GetKind() == XiDbOptPhysicalPropImp::kAnyOrder;
+  const XiDbOptKeyProp& order = required->GetOrder();
+  const int32_t groups = groupOrder_ ? groupOrder_->ColumnCount() : 0;
+  if (!possible && order && order->Count() <= groups) {
+    possible = true;
+    for (int32_t index = 0; possible && index < order->Count(); ++index) {
+      const XiDbOptKeyAttrImp& attr = *order->AttrAt(index);
+      possible = !attr.IsDescending() && attr.GetPosition()->GetRowIndex() == 0 &&
+                 attr.GetPosition()->GetColumnIndex() == index;
+    }
+  }
+  return XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp());
 }
 
 XiDbPipe XiDbOptMemoryAggregateOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,

@@ -239,9 +239,9 @@ public:
   XiDbOptOp Clone() const override { return XiDbOptOp(new XiDbOptMemoryAggregateOpImp(groupOrder_, aggregates_)); }
   //! input x (aggregates x aggregate-apply + compare-move) + own x row read.
   XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
-  //! Ascending on the grouping columns.
+  //! Ascending on the grouping columns, at their places in the result (row index 0, column i).
   XiDbOptPhysicalProp GetDeliveredOrder() const override;
-  //! The required property itself, always possible.
+  //! No order of the input; possible for no order or a leading part of the delivered order.
   XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
                                           int32_t input, bool& possible) const override;
   XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,

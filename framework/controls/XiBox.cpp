@@ -339,7 +339,15 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
   // A box without a preferred main size places its children unscaled.
   double scale = preferred != 0 ? static_cast<double>(available) / preferred : 1.0;
 
+  // Each repetition places every counted child again; only the cells of the last one stand,
+  // and a child's own layout does not change the sums, so the children are laid out once,
+  // after the last repetition. Which children count does not change within the layout.
+  counted_.clear();
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (IsCounted(*children_[i], Pass::Layout))
+      counted_.push_back(i);
   for (int pass = 0; pass < 100; ++pass) {
+    cells_.clear();
     double fixedSum = 0, scaledSum = 0;
     bool gapClamped = false;
     int32_t lead = Scaled(preferredSpacing_, scale);
@@ -364,10 +372,8 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
     }
     int32_t start = mainOrigin + lead;
     int32_t counted = 0;
-    for (size_t i = 0; i < children_.size(); ++i) {
+    for (const size_t i : counted_) {
       XiControlImp& child = *children_[i];
-      if (!IsCounted(child, Pass::Layout))
-        continue;
       const int32_t childPreferred = h ? child.preferredWidth : child.preferredHeight;
       const int32_t childMinimum = h ? child.minWidth : child.minHeight;
       const int32_t childMaximum = h ? child.maxWidth : child.maxHeight;
@@ -415,9 +421,8 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
           scaledSum += s;
         }
       }
-      XiRect cell = h ? XiRect(crossOrigin, start, crossOrigin + crossSize, start + s)
-                      : XiRect(start, crossOrigin, start + s, crossOrigin + crossSize);
-      child.Layout(cell, homogeneous_ != 0);
+      cells_.push_back(h ? XiRect(crossOrigin, start, crossOrigin + crossSize, start + s)
+                         : XiRect(start, crossOrigin, start + s, crossOrigin + crossSize));
       start += s + gap;
       ++counted;
     }
@@ -426,12 +431,14 @@ void XiBoxImp::LayoutChildren(const XiRect& offered) {
       scaledSum += static_cast<double>(gap) * (counted - 1);
     }
     if (preferred == fixedSum || preferred == 0)
-      return;
+      break;
     const double next = (available - scaledSum) / (preferred - fixedSum);
     if (next == scale)
-      return;
+      break;
     scale = next;
   }
+  for (size_t n = 0; n < counted_.size(); ++n)
+    children_[counted_[n]]->Layout(cells_[n], homogeneous_ != 0);
 }
 
 void XiBoxImp::ApplyRect() {

@@ -89,4 +89,8 @@ private:
   int32_t averageSize_ = 0, largestMinimum_ = 0, maximumLimit_ = 0;
   bool unlimitedWidth_ = false, unlimitedHeight_ = false;
   std::shared_ptr<ColumnTables> columns_;
+  //! The cells of the layout's current repetition.
+  std::vector<XiRect> cells_;
+  //! The positions of the children that the layout counts.
+  std::vector<size_t> counted_;
 };

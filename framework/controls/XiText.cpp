@@ -5,7 +5,9 @@
 #include "framework/controls/XiControlsLayout.h"
 #include "xi/XiDefs.h"
 #include "xi/XiFont.h"
+#include "xi/XiFontUse.h"
 #include "xi/XiObject.h"
+#include "xi/ctl/XiSetters.h"
 
 #include <algorithm>
 
@@ -13,8 +15,6 @@ XI_DEFINE_IDENTITY(XiTextImp)
 XI_DEFINE_IDENTITY(XiSpaceHolderImp)
 
 namespace {
-
-constexpr int32_t kMnemonicAfterCreation = 18130;
 
 XI_TEXT_DEF* TextDef(XI_OBJ_DEF* def) {
   return def ? static_cast<XI_TEXT_DEF*>(def->v) : nullptr;
@@ -39,21 +39,44 @@ XiTextImp::XiTextImp(int32_t id, const XiRect& rect, const char* text)
     : XiControlImp(xi_add_text_def(nullptr, id, &rect, XI_ATR_VISIBLE | XI_ATR_ENABLED, text)) {}
 
 void XiTextImp::SetMnemonic(char character) {
-  XI_TEXT_DEF* def = TextDef(GetDefinition());
-  if (GetXiObject() || !def) {
-    xi_controls::Warn(kMnemonicAfterCreation, this);
+  if (XI_OBJ* object = GetXiObject()) {
+    xi_set_mnemonic(object, static_cast<uint8_t>(character), object->v.text->mnemonic_instance);
     return;
   }
-  def->mnemonic = static_cast<uint8_t>(character);
+  if (XI_TEXT_DEF* def = TextDef(GetDefinition()))
+    def->mnemonic = static_cast<uint8_t>(character);
 }
 
 void XiTextImp::SetMnemonicOccurrence(int16_t occurrence) {
-  XI_TEXT_DEF* def = TextDef(GetDefinition());
-  if (GetXiObject() || !def) {
-    xi_controls::Warn(kMnemonicAfterCreation, this);
+  if (XI_OBJ* object = GetXiObject()) {
+    xi_set_mnemonic(object, object->v.text->mnemonic, occurrence);
     return;
   }
-  def->mnemonic_instance = occurrence;
+  if (XI_TEXT_DEF* def = TextDef(GetDefinition()))
+    def->mnemonic_instance = occurrence;
+}
+
+void XiTextImp::SetPixelRect(const XiRect& rect) {
+  if (GetXiObject()) {
+    SetRect(rect, true);
+    return;
+  }
+  if (XI_TEXT_DEF* def = TextDef(GetDefinition()))
+    def->pixel_rect = rect;
+}
+
+void XiTextImp::SetFont(const XiFont& font) {
+  if (XI_OBJ* object = GetXiObject()) {
+    xi_set_obj_font(object, font);
+    return;
+  }
+  XI_TEXT_DEF* def = TextDef(GetDefinition());
+  if (!def)
+    return;
+  if (def->font)
+    *def->font = font;
+  else
+    def->font = new XiFont(font);
 }
 
 XiString XiTextImp::GetText() {

@@ -19,12 +19,16 @@ public:
   XiTextImp(int32_t id, const XiRect& rect, const char* text);
 
   void EnableMnemonic() { mnemonic_ = true; }
-  //! Definition only: the mnemonic character and its occurrence.
+  //! The mnemonic character and its occurrence: the definition's, or the XI object's once created.
   void SetMnemonic(char character);
   void SetMnemonicOccurrence(int16_t occurrence);
+  //! Before creation the definition's pixel rectangle; afterwards the control's rectangle, redrawn.
+  void SetPixelRect(const XiRect& rect);
 
   XiString GetText() override;
   void SetText(const XiString& text) override;
+  //! Created: the XI object's font, without a new layout; else the definition's.
+  void SetFont(const XiFont& font) override;
   void CalcSize(const XiHandle<XiWindowImp>& reference) override;
   void Layout(const XiRect& rect, bool flag) override;
 

@@ -2,6 +2,7 @@
 // and links that a set finds again after the database was reopened.
 #include "database/filedb/XiDbCDMSet.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
+#include "database/model/XiDbKinds.h"
 #include "database/model/XiDbRange.h"
 #include "database/views/XiDbSetView.h"
 
@@ -147,6 +148,69 @@ TEST_F(XiDbCDMSetTest, ASetViewShowsTheMembersOfItsMasterRecord) {
   EXPECT_EQ(walk(), (std::vector<int32_t>{10, 12}));
   view->SetMaster(Customer(*database, 2));
   EXPECT_EQ(walk(), (std::vector<int32_t>{11}));
+}
+
+} // namespace
+
+namespace {
+
+class XiDbCDMSetDefinitionTest : public ::testing::Test {
+protected:
+  XiDbCDMSetDefinitionTest() {
+    ClearDatabaseKinds();
+    XiDbCDMDatabaseImp::Register();
+    XiDbCDM2DatabaseImp::Register();
+  }
+  ~XiDbCDMSetDefinitionTest() override { ClearDatabaseKinds(); }
+
+  //! A database of the kind with tables Owner and Member and the set Holds between them.
+  XiDbDatabase Read(int32_t kind) {
+    const XiResNode owner = defs.Composite(2033, {defs.Name(2011, "Owner"), dbtest::FieldElement(defs, "Id"),
+                                                  dbtest::KeyElement(defs, {"Id"})});
+    const XiResNode member = defs.Composite(2033, {defs.Name(2011, "Member"), dbtest::FieldElement(defs, "Id"),
+                                                   dbtest::KeyElement(defs, {"Id"})});
+    const XiResNode set = defs.Composite(XiDbFileDatabaseImp::kSetElementId,
+                                         {defs.Name(2011, "Holds"), defs.Name(2058, "Owner"), defs.Name(2059, "Member")});
+    const XiResource reader =
+        defs.ReaderOn(defs.Composite(3000, {defs.Name(2011, "Club"), owner, member, set}), XiError(sink.Get()));
+    return MakeDatabase(kind, *reader, context.Get(), 0, "");
+  }
+
+  filedbtest::FileDbTexts texts;
+  dbtest::Definitions defs;
+  dbtest::TempDirectory dir;
+  XiErrorGroup sink = dbtest::NewGroup();
+  XiDbContext context{new XiDbContextImp()};
+};
+
+TEST_F(XiDbCDMSetDefinitionTest, ARecordSetDefinitionMakesALinkingSetOfBuildOne) {
+  const XiDbDatabase database = Read(XiDbCDMDatabaseImp::kKind);
+  ASSERT_TRUE(database);
+  ASSERT_EQ(sink->EntryCount(), 0) << dbtest::Entries(sink).front();
+  const XiDbSet found = database->FindSet("Holds");
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(found->IsKindOf(XiDbCDMSetImp::StaticClassId()));
+  auto& set = static_cast<XiDbCDMSetImp&>(*found);
+  EXPECT_EQ(set.GetLinkNumber(), XiDbCDMSetImp::LinkNumberFor("Holds", "Owner", "Member"));
+  XiDbTableImp& owner = *database->FindTable("Owner");
+  XiDbTableImp& member = *database->FindTable("Member");
+  EXPECT_EQ(set.GetFirstTable(), &owner);
+  const XiString location((dir.Path() + "/club").toUtf8().constData());
+  ASSERT_TRUE(database->Create(location, "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
+  ASSERT_TRUE(database->BeginTransaction(false));
+  ASSERT_TRUE(owner.InsertRow(*Row(owner, {Long(1)}), false));
+  ASSERT_TRUE(member.InsertRow(*Row(member, {Long(7)}), false));
+  ASSERT_TRUE(database->CommitTransaction(true));
+  ASSERT_TRUE(set.Link(*Row(owner, {Long(1)}), *Row(member, {Long(7)})));
+  EXPECT_EQ(set.LinkedRecords(*Row(owner, {Long(1)}), false).size(), 1u);
+  EXPECT_TRUE(database->Close(false));
+}
+
+TEST_F(XiDbCDMSetDefinitionTest, BuildTwoTakesNoRecordSets) {
+  const XiDbDatabase database = Read(XiDbCDM2DatabaseImp::kKind);
+  ASSERT_TRUE(database);
+  const XiDbSet found = database->FindSet("Holds");
+  EXPECT_FALSE(found && found->IsKindOf(XiDbCDMSetImp::StaticClassId()));
 }
 
 } // namespace

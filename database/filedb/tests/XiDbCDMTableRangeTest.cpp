@@ -33,6 +33,10 @@ protected:
     XiDbIndex byCustomer(new XiDbIndexImp("ByCustomer", false));
     byCustomer->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders.FindField("Customer"), false)));
     ASSERT_TRUE(orders.AddIndex(byCustomer));
+    XiDbIndex byCustomerAndId(new XiDbIndexImp("ByCustomerAndId", true));
+    for (const char* field : {"Customer", "Id"})
+      byCustomerAndId->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders.FindField(field), false)));
+    ASSERT_TRUE(orders.AddIndex(byCustomerAndId));
     ASSERT_TRUE(database->Create(Location(), "", "", ""));
     group = XiDbRowGroup(new XiDbRowGroupImp(orders));
   }
@@ -165,6 +169,29 @@ TEST_F(XiDbCDMTableRangeTest, AnIndexThatIsNoKeyIsSearchedByItsCompositeKeyNumbe
   std::vector<std::string> ids = Ids(*range);
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<std::string>{"2", "5"}));
+}
+
+TEST_F(XiDbCDMTableRangeTest, AnEqualityAndARangeBindTwoFieldsAndTheUpperBoundEndsTheRange) {
+  AddSample();
+  const XiExpr customer = Column(1);
+  const XiExpr id = Column(0);
+  struct Case {
+    XiExpr condition;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {customer.MakeEqual(Number(1)).MakeAnd(id.MakeGreater(Number(2))), {"5"}},
+      {customer.MakeEqual(Number(2)).MakeAnd(id.MakeGreaterOrEqual(Number(1))), {"1", "3"}},
+      {customer.MakeEqual(Number(1)).MakeAnd(id.MakeLess(Number(5))), {"2"}},
+      {customer.MakeEqual(Number(3)).MakeAnd(id.MakeEqual(Number(4))), {"4"}},
+  };
+  for (const Case& c : cases) {
+    auto* range = new XiDbCDMTableRangeImp(Orders(), *XiDbRangeArguments(new XiDbRangeArgumentsImp(c.condition, group)));
+    const XiDbRange handle(range);
+    EXPECT_EQ(range->GetChosenIndex()->GetName().GetText(), std::string("ByCustomerAndId"));
+    EXPECT_FALSE(range->HasResidualCondition());
+    EXPECT_EQ(Ids(*range), c.ids);
+  }
 }
 
 TEST_F(XiDbCDMTableRangeTest, AClosedDatabaseIsReportedAndDeliversNothing) {

@@ -332,6 +332,90 @@ TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
   EXPECT_EQ(keys, (std::vector<int32_t>{3, 1, 2}));
 }
 
+// The engine sorts nulls below every value and texts without case: the
+// cursor's comparison must agree with the order the rows came in, in both
+// directions, or a seek by key lands on the wrong record.
+TEST_F(OdbcTableTest, CompareRowsAgreesWithTheEnginesOrder) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  // No two names are equal without case: the engine leaves the order of ties open.
+  const std::vector<std::pair<int32_t, const char*>> records{{1, "b"}, {2, "A"}, {3, nullptr}, {4, "a2"}, {5, "C"}};
+  for (const auto& [id, name] : records) {
+    XiDbRow row = Row(id, name ? name : "");
+    if (!name)
+      row->ColumnAt(1)->GetValue()->SetNull(true);
+    ASSERT_TRUE(Insert(*row, true)) << Error();
+  }
+  for (const bool descending : {false, true}) {
+    XiDbSortOrder order(new XiDbSortOrderImp());
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, descending)));
+    XiDbRangeArgumentsImp arguments;
+    arguments.SetSortOrder(order);
+    const XiDbRange range = table->MakeRange(arguments);
+    std::vector<XiDbRow> rows;
+    for (;;) {
+      XiDbRow row = XiDbRowImp::MakeForTable(*table);
+      if (!(rows.empty() ? range->First(*row) : range->Next(*row)))
+        break;
+      rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), records.size());
+    for (size_t index = 0; index + 1 < rows.size(); ++index) {
+      EXPECT_EQ(range->CompareRows(*rows[index], *rows[index + 1]), -1) << "descending " << descending << " at " << index;
+      EXPECT_EQ(range->CompareRows(*rows[index + 1], *rows[index]), 1) << "descending " << descending << " at " << index;
+    }
+    EXPECT_EQ(range->CompareRows(*rows[0], *rows[0]), 0);
+  }
+}
+
+struct SeekCase {
+  bool descending;
+  bool nearest;
+  const char* name; //!< null: a null key
+  int32_t found;    //!< the key of the record found, 0 when none is
+};
+
+class OdbcTableSeekTest : public OdbcTableTest, public ::testing::WithParamInterface<SeekCase> {};
+
+// In ascending order: null, A, a2, b, C (names compare without case).
+const SeekCase kSeekCases[] = {
+    {false, false, "B", 1},   {false, false, "a2", 4},  {false, false, nullptr, 3}, {false, false, "a1", 0},
+    {false, true, "a3", 1},   {false, true, "c", 5},    {false, true, "D", 0},      {false, true, "", 2},
+    {true, false, "A", 2},    {true, false, nullptr, 3}, {true, true, "a3", 4},      {true, true, "Z", 5},
+    {true, true, "0", 3},
+};
+
+TEST_P(OdbcTableSeekTest, SeekFindsTheRecordOfTheSortValues) {
+  const SeekCase& seek = GetParam();
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  for (const auto& [id, name] :
+       std::vector<std::pair<int32_t, const char*>>{{1, "b"}, {2, "A"}, {3, nullptr}, {4, "a2"}, {5, "C"}}) {
+    XiDbRow row = Row(id, name ? name : "");
+    if (!name)
+      row->ColumnAt(1)->GetValue()->SetNull(true);
+    ASSERT_TRUE(Insert(*row, true)) << Error();
+  }
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, seek.descending)));
+  XiDbRangeArgumentsImp arguments;
+  arguments.SetSortOrder(order);
+  const XiDbRange range = table->MakeRange(arguments);
+  XiDbRow key = Row(0, seek.name ? seek.name : "");
+  if (!seek.name)
+    key->ColumnAt(1)->GetValue()->SetNull(true);
+  const bool found = seek.nearest ? range->SeekNearest(*key, 1) : range->Seek(*key, 0);
+  EXPECT_EQ(found, seek.found != 0);
+  if (!found)
+    return;
+  EXPECT_EQ(key->ColumnAt(0)->GetValue().AsLong(), seek.found);
+  // The cursor stands on the record found: the next one follows it.
+  const int32_t position = range->GetPosition();
+  XiDbRow again = XiDbRowImp::MakeForTable(*table);
+  ASSERT_TRUE(range->GoTo(position, *again));
+  EXPECT_EQ(again->ColumnAt(0)->GetValue().AsLong(), seek.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OdbcTableSeekTest, ::testing::ValuesIn(kSeekCases));
+
 TEST_F(OdbcTableTest, DefinitionTableElementsBecomeOdbcTables) {
   dbtest::Definitions defs;
   XiError sink(new XiErrorImp());

@@ -63,10 +63,20 @@ TEST_F(PhysicalOps, OrdersPassThroughWhereTheInputCarriesThem) {
   EXPECT_TRUE(XiDbOptLoopsJoinOpImp().GetInputRequirement(byTotal, orders, 0, possible).Equals(byTotal));
   EXPECT_EQ(XiDbOptLoopsJoinOpImp().GetInputRequirement(byTotal, customers, 1, possible)->GetKind(), 0);
   EXPECT_TRUE(possible);
-  // Duplicate removal and the memory aggregate pass any order on without looking.
+  // Duplicate removal passes any order on without looking.
   EXPECT_TRUE(XiDbOptHashDuplicatesOpImp().GetInputRequirement(byTotal, customers, 0, possible).Equals(byTotal));
   EXPECT_TRUE(possible);
-  EXPECT_TRUE(XiDbOptMemoryAggregateOpImp().GetInputRequirement(byTotal, customers, 0, possible).Equals(byTotal));
+  // Mended: the memory aggregate passed it on too, yet delivers its groups in
+  // group order whatever its input's: it asks no order of its input, and
+  // meets only a leading part of its group columns.
+  EXPECT_EQ(XiDbOptMemoryAggregateOpImp().GetInputRequirement(byTotal, customers, 0, possible)->GetKind(), 0);
+  EXPECT_FALSE(possible);
+  XiDbSortOrder byFirst(new XiDbSortOrderImp());
+  byFirst->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 1, false)));
+  const XiDbOptMemoryAggregateOpImp grouped(byFirst, XiDbAggregateList());
+  EXPECT_EQ(grouped.GetInputRequirement(Sorted({{0, 0}}), customers, 0, possible)->GetKind(), 0);
+  EXPECT_TRUE(possible);
+  EXPECT_TRUE(grouped.GetDeliveredOrder()->Equals(*Sorted({{0, 0}})));
 }
 
 // Fault mended: a join keeping the right input's rows runs that input as its

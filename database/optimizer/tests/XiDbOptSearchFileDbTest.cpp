@@ -157,6 +157,35 @@ TEST_F(SearchOverFileDb, AGroupingBecomesAMemoryAggregateOverAScan) {
   EXPECT_EQ(found, Records(*plain, {{0, 0}, {0, 1}}));
 }
 
+TEST_F(SearchOverFileDb, AnOrderOnAnAggregateResultIsSortedAboveTheGroups) {
+  // Mended: the aggregate passed the order on to its input and claimed it,
+  // while its groups come out in group order whatever the input's.
+  XiDbSortOrder byK(new XiDbSortOrderImp());
+  byK->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 1, false)));
+  byK->ColumnAt(0)->SetName("K");
+  const XiHandle<XiDbAggregateListImp> aggregates(new XiDbAggregateListImp());
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Number", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
+  const XiDbOptExpr tree = Node(new XiDbOptAggregateOpImp(byK, XiDbAggregateList(aggregates.Get()), group), Get(0));
+  // The result's second column, the count.
+  const XiDbPipe byCount = Optimize(tree, opttest::Sorted({{0, 1}}));
+  ASSERT_TRUE(byCount);
+  const std::vector<std::string> plan = Plan(*byCount);
+  ASSERT_GE(plan.size(), 2u);
+  EXPECT_EQ(plan[0].rfind("Sort[", 0), 0u) << ::testing::PrintToString(plan);
+  EXPECT_EQ(Records(*byCount, {{0, 0}, {0, 1}}), (std::vector<std::string>{"null-1", "5-1", "7-1", "2-3"}));
+  // The result's first column is the group order itself: no sort.
+  XiDbOptSearchSpaceImp other;
+  XiDbOptGroup root;
+  (void)other.CopyIn(*tree, root);
+  other.SetRootGroup(root);
+  const XiDbOptPhysicalProp byFirst = opttest::Sorted({{0, 0}});
+  other.Optimize(byFirst);
+  const XiDbPipe byGroup = other.CreatePlanPipe(*group, byFirst);
+  ASSERT_TRUE(byGroup);
+  EXPECT_EQ(Plan(*byGroup)[0].rfind("Aggregate[", 0), 0u) << ::testing::PrintToString(Plan(*byGroup));
+  EXPECT_EQ(Records(*byGroup, {{0, 0}, {0, 1}}), (std::vector<std::string>{"null-1", "2-3", "5-1", "7-1"}));
+}
+
 TEST_F(SearchOverFileDb, AGroupingOfAJoinedTableStaysAboveTheJoin) {
   // R grouped by its Id, joined to L on L.Id = R.Id: the aggregate may move below the join.
   XiDbOptPositionList lefts(10);

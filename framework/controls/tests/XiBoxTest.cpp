@@ -286,4 +286,55 @@ TEST_F(XiBoxTest, HidingABoxHidesItsChildrenThroughTheirParentFlag) {
   EXPECT_EQ(box->GetChild(1).Get(), nullptr);
 }
 
+//! A control that is a tab stop of its own id and records the next stop chained to it.
+class StopImp : public FixedImp {
+public:
+  explicit StopImp(int32_t stop) : FixedImp(10, 8), stop_(stop) {}
+  int32_t GetTabStopId() override { return stop_; }
+  int32_t ChainTabStop(int32_t nextId) override {
+    next = nextId;
+    return stop_ == -1 ? nextId : stop_;
+  }
+  int32_t next = -2;
+
+private:
+  int32_t stop_;
+};
+
+TEST_F(XiBoxTest, TabStopsAreChainedFromTheLastChildToTheFirst) {
+  const auto box = Box(true);
+  const XiHandle<StopImp> a(new StopImp(-1)), b(new StopImp(7)), c(new StopImp(9));
+  for (const auto& stop : {a, b, c}) {
+    keep_.push_back(XiControl(stop.Get()));
+    Add(box, stop.Get());
+  }
+  EXPECT_EQ(box->GetTabStopId(), 7);
+  box->LinkTabOrder();
+  EXPECT_EQ(c->next, 7) << "the last stop leads back to the first";
+  EXPECT_EQ(b->next, 9);
+  EXPECT_EQ(a->next, 7);
+}
+
+TEST_F(XiBoxTest, ATopBoxLaysItselfOutAgainWhenItsWindowIsResized) {
+  const auto box = Box(true);
+  const auto a = Fixed(10, 8);
+  Add(box, a.Get());
+  Measure(box);
+  XiSizeEvent size;
+  size.width = 60;
+  size.height = 30;
+  box->OnSize(size);
+  EXPECT_EQ(a->GetLayoutRect().Width(), 50);
+  EXPECT_EQ(a->GetLayoutRect().bottom, 30);
+  size.minimized = 1;
+  size.width = 100;
+  box->OnSize(size);
+  EXPECT_EQ(a->GetLayoutRect().Width(), 50) << "a minimising size changes nothing";
+  const auto outer = Box(false);
+  Add(outer, box.Get());
+  size.minimized = 0;
+  box->OnSize(size);
+  EXPECT_EQ(a->GetLayoutRect().Width(), 50) << "a box inside a box is laid out by its parent";
+}
+
 } // namespace

@@ -4,12 +4,18 @@
 #include "framework/controls/XiRectangle.h"
 #include "framework/controls/XiText.h"
 
+#include "framework/control/XiBitmap.h"
+#include "framework/controls/XiButton.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "host/native/XinBitmaps.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiDefs.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +54,21 @@ TEST_P(ParseMnemonicTest, FindsTheFirstMarkerAndCountsTheOccurrence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseMnemonicTest, ::testing::ValuesIn(kMnemonicCases));
+
+//! A black picture of the size, as a framework bitmap over a native one.
+XiBitmap Picture(int32_t width, int32_t height) {
+  const int32_t row = (width * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> dib(40 + static_cast<size_t>(row * height), 0);
+  const int32_t header[] = {40, width, height};
+  std::memcpy(dib.data(), header, sizeof header);
+  dib[12] = 1;  // planes
+  dib[14] = 24; // bits per pixel
+  XI_BITMAP* record = xi_bitmap_create(nullptr, nullptr, 0, 0);
+  record->bitmap = XinBitmapFromDib(0, dib.data());
+  const XiBitmap bitmap(new XiBitmapImp(record));
+  xi_bitmap_destroy(record);
+  return bitmap;
+}
 
 class XiSimpleControlsTest : public ::testing::Test {
 protected:
@@ -97,6 +118,25 @@ TEST_F(XiSimpleControlsTest, ARectangleWithoutContentIsItsFramePlusOne) {
   EXPECT_EQ(rect->Style(), 1) << "styles out of range change nothing";
   rect->SetStyleFlag(false);
   EXPECT_EQ(rect->Style(), 2);
+}
+
+TEST_F(XiSimpleControlsTest, ABitmapRaisesEverySizeOfARectangleAndSizesAButton) {
+  const XiBitmap picture = Picture(32, 20);
+  const XiHandle<XiRectangleImp> rect(new XiRectangleImp(4, XiRect()));
+  rect->SetBitmap(picture);
+  rect->CalcSize(XiHandle<XiWindowImp>());
+  EXPECT_EQ(rect->preferredWidth, 34);
+  EXPECT_EQ(rect->minHeight, 22);
+  EXPECT_EQ(rect->maxWidth, 34) << "a maximum that is not 0 is raised as well";
+  EXPECT_EQ(rect->maxHeight, 22);
+
+  const XiHandle<XiButtonImp> button(new XiButtonImp(5, XiString("Picture"), XiRect()));
+  button->SetBitmap(picture);
+  button->CalcSize(XiHandle<XiWindowImp>());
+  EXPECT_EQ(button->preferredWidth, 32 + 6);
+  EXPECT_EQ(button->maxHeight, 20 + 6);
+  button->Layout(XiRect(10, 10, 36, 48), false);
+  EXPECT_EQ(button->GetLayoutRect().top, 8) << "a button with a picture grows by 2 on every side";
 }
 
 TEST_F(XiSimpleControlsTest, AStyleThreeRectanglePlacesItsContentSixPixelsIn) {
