@@ -203,6 +203,16 @@ sqlite3* SqliteSchema() {
   return db;
 }
 
+//! Copies the query into the space as its root group and searches it for the required
+//! properties; the root group.
+XiDbOptGroup SearchRoot(XiDbOptSearchSpaceImp& space, const XiDbOptExprImp& query, const XiDbOptPhysicalProp& required) {
+  XiDbOptGroup root;
+  (void)space.CopyIn(query, root);
+  space.SetRootGroup(root);
+  space.Optimize(required);
+  return root;
+}
+
 void Search(benchmark::State& state, bool star) {
   const int32_t tables = int32_t(state.range(0));
   const XiDbRowGroup rowGroup = RowGroup(tables);
@@ -213,10 +223,7 @@ void Search(benchmark::State& state, bool star) {
   uint32_t expressions = 0;
   for (auto _ : state) {
     XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
-    XiDbOptGroup root;
-    (void)space->CopyIn(*query, root);
-    space->SetRootGroup(root);
-    space->Optimize(anyOrder);
+    const XiDbOptGroup root = SearchRoot(*space, *query, anyOrder);
     tasks = space->GetTaskCount();
     groups = space->GroupCount();
     expressions = space->GetExprCount();
@@ -304,10 +311,7 @@ void BM_PlanChoice(benchmark::State& state) {
   std::string ours;
   for (auto _ : state) {
     XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
-    XiDbOptGroup root;
-    (void)space->CopyIn(*BuildSearchQuery(tables, star, rowGroup), root);
-    space->SetRootGroup(root);
-    space->Optimize(anyOrder);
+    const XiDbOptGroup root = SearchRoot(*space, *BuildSearchQuery(tables, star, rowGroup), anyOrder);
     ours = PlanText(*root, anyOrder);
   }
   state.SetLabel("ours: " + ours + " | sqlite: " + SqlitePlan(SearchSql(tables, star)));
@@ -326,10 +330,7 @@ void BM_ChainSearchLimited(benchmark::State& state) {
   int64_t tasks = 0;
   for (auto _ : state) {
     XiDbOptSearchSpace space(new XiDbOptSearchSpaceImp());
-    XiDbOptGroup root;
-    (void)space->CopyIn(*query, root);
-    space->SetRootGroup(root);
-    space->Optimize(anyOrder);
+    const XiDbOptGroup root = SearchRoot(*space, *query, anyOrder);
     tasks = space->GetTaskCount();
     plan = PlanText(*root, anyOrder);
     const XiDbOptWinner winner = root->GetWinner(*anyOrder);

@@ -9,19 +9,12 @@
 //   GetRowCount            0 (the range counts quickly)
 //   First, other order     1,000,000 (the whole range, once)
 // Build without sanitizers for figures worth comparing.
+#include "bench/ViewBenchSupport.h"
 #include "database/views/XiDbView.h"
-#include "database/views/tests/DbViewSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-
-namespace dbviewtest {
-
-XI_DEFINE_IDENTITY(CountingRange)
-XI_DEFINE_IDENTITY(CountingTable)
-
-} // namespace dbviewtest
 
 namespace {
 
@@ -30,13 +23,7 @@ using dbviewtest::CountingTable;
 constexpr int32_t kRecords = 1000000;
 
 XiHandle<CountingTable>& Table() {
-  static XiHandle<CountingTable> table = [] {
-    XiHandle<CountingTable> made(new CountingTable("Orders", {"Id", "Grp"}));
-    made->records.reserve(kRecords);
-    for (int32_t index = 0; index < kRecords; ++index)
-      made->records.push_back({index, index % 7}); // already in key order
-    return made;
-  }();
+  static XiHandle<CountingTable> table = viewbench::MakeOrders(kRecords, 1);
   return table;
 }
 

@@ -5,19 +5,12 @@
 // the view shows afterwards. The baseline is the fetch of the view itself:
 // BM_ViewFetchAll reads the 100,000 records once into a new view.
 // Build without sanitizers for figures worth comparing.
+#include "bench/ViewBenchSupport.h"
 #include "database/views/XiDbView.h"
-#include "database/views/tests/DbViewSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-
-namespace dbviewtest {
-
-XI_DEFINE_IDENTITY(CountingRange)
-XI_DEFINE_IDENTITY(CountingTable)
-
-} // namespace dbviewtest
 
 namespace {
 
@@ -26,12 +19,9 @@ using dbviewtest::CountingTable;
 constexpr int32_t kRecords = 100000;
 constexpr int32_t kEvents = 10000;
 
+//! Even ids only: the odd ids are free for the inserted records.
 XiHandle<CountingTable> MakeTable() {
-  XiHandle<CountingTable> table(new CountingTable("Orders", {"Id", "Grp"}));
-  table->records.reserve(kRecords);
-  for (int32_t index = 0; index < kRecords; ++index)
-    table->records.push_back({index * 2, index % 7}); // already in key order; odd ids are free
-  return table;
+  return viewbench::MakeOrders(kRecords, 2);
 }
 
 void BM_ViewFetchAll(benchmark::State& state) {

@@ -2,10 +2,18 @@
 // against and the scope that holds the actions definition.
 #pragma once
 
+#include "core/XiErrorGroup.h"
+#include "core/XiString.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/nodes/XiResVariableContext.h"
+#include "resources/nodes/XiResource.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/text/XiResParse.h"
 #include "script/expr/XiExprStartup.h"
 
+#include <QByteArray>
+
+#include <cstddef>
 #include <cstdint>
 
 namespace fuzzschema {
@@ -45,5 +53,16 @@ struct ActionScope {
   XiResCompositeProperty actions{new XiResCompositePropertyImp("Actions", 1043)};
   XiResVariableContext scope{new XiResVariableContextImp()};
 };
+
+//! Reads the input as a resource text against the root definition, in the scope, with the
+//! check on; isRoot as XiResourceImp takes it. The string stream reads up to the first zero
+//! byte, as a C text would be.
+inline XiResource TextResource(const uint8_t* data, size_t size, const XiResBaseProperty& root,
+                               const XiResVariableContext& scope, const XiError& sink, bool isRoot) {
+  const XiString text(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  const XiResCharStream stream(new XiResStringStreamImp(text, sink));
+  const XiResStream parse(new XiResParseImp(stream, sink, false));
+  return XiResource(new XiResourceImp(parse, root, scope, sink, nullptr, true, isRoot));
+}
 
 } // namespace fuzzschema

@@ -5,13 +5,7 @@
 // hang or leak, whatever the bytes; the messages go to an error group that is
 // dropped after each input.
 #include "core/XiErrorGroup.h"
-#include "core/XiString.h"
 #include "fuzz/FuzzSchema.h"
-#include "resources/text/XiResFileStream.h"
-#include "resources/text/XiResParse.h"
-#include "resources/nodes/XiResource.h"
-
-#include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +36,7 @@ struct Setup : ActionScope {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Setup setup;
-  // The string stream reads up to the first zero byte, as a C text would be.
-  const XiString text(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   const XiError sink(new XiErrorGroupImp(100));
-  const XiResCharStream stream(new XiResStringStreamImp(text, sink));
-  const XiResStream parse(new XiResParseImp(stream, sink, false));
-  const XiResource resource(new XiResourceImp(parse, setup.root, setup.scope, sink, nullptr, true, true));
+  (void)TextResource(data, size, setup.root, setup.scope, sink, true);
   return 0;
 }

@@ -6,7 +6,6 @@
 // leak, whatever the bytes; the messages go to an error group that is dropped
 // after each input.
 #include "core/XiErrorGroup.h"
-#include "core/XiString.h"
 #include "database/model/XiDbContext.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/views/XiDbView.h"
@@ -14,11 +13,7 @@
 #include "fuzz/FuzzSchema.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResource.h"
-#include "resources/text/XiResFileStream.h"
-#include "resources/text/XiResParse.h"
 #include "script/XiResExprParser.h"
-
-#include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
@@ -141,12 +136,8 @@ void Exercise(XiDbViewImp& view) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Setup setup;
-  // The string stream reads up to the first zero byte, as a C text would be.
-  const XiString text(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   const XiError sink(new XiErrorGroupImp(100));
-  const XiResCharStream stream(new XiResStringStreamImp(text, sink));
-  const XiResStream parse(new XiResParseImp(stream, sink, false));
-  const XiResource resource(new XiResourceImp(parse, setup.root, setup.scope, sink, nullptr, true, false));
+  const XiResource resource = TextResource(data, size, setup.root, setup.scope, sink, false);
   const XiDbContext context(new XiDbContextImp());
   context->AddDatabase(*setup.database);
   const XiDbContext window(new XiDbContextImp());

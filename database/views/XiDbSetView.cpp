@@ -33,9 +33,7 @@ void XiDbSetViewImp::SetMaster(const XiDbRow& row) {
     if (MainTable())
       MainTable()->SetClientCondition(client_.Get(), GetClientCondition());
   }
-  Refresh();
-  if (MainTable())
-    NotifyChanged(MainTable(), false);
+  XiDbViewImp::SetMaster(row); // the refresh (this view's own) and the change notice
 }
 
 void XiDbSetViewImp::Refresh() {
@@ -45,13 +43,7 @@ void XiDbSetViewImp::Refresh() {
   }
   if (!range_)
     return;
-  const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(filter_, rowGroup_));
-  if (hasSortOrder_)
-    arguments->SetSortOrder(sortOrder_);
-  if (resultRow_)
-    arguments->SetGrouping(groupOrder_, aggregates_);
-  for (int32_t index = 0; index < noRecords_.Count(); ++index)
-    arguments->GetList().Append(*noRecords_.SlotAt(index));
+  const XiDbRangeArguments arguments = RangeArgumentsFor(filter_);
   range_->Open(*arguments);
   rangeStarted_ = 0;
 }

@@ -319,6 +319,9 @@ protected:
   //! A fixed definition takes only the properties of the list (message 2176
   //! for another); true when the property may be read.
   bool AcceptsOnFixed(XiResNodeReader& reader, std::initializer_list<int32_t> allowed);
+  //! Range arguments over the condition: the row group, the sort order, the grouping of a
+  //! result row and the no-records lists.
+  XiDbRangeArguments RangeArgumentsFor(const XiExpr& condition) const;
 
 private:
   //! The last step of every constructor.
@@ -373,6 +376,9 @@ private:
   //! A group column of 2144 or 2225; false for a foreign child of 2225.
   bool ReadGroupColumn(XiResNodeReader& reader, bool named);
   bool ReadInlineTable(XiResNodeReader& reader, XiExprContextImp* context, XiDbDatabaseImp* database);
+  //! Makes the row group over the definition's table, under the definition's variable
+  //! context, and names the main row after the view (the view after the table when unnamed).
+  void AdoptDefinitionTable(XiDbTableImp& table, XiExprContextImp* context);
   //! The position of a sort or group column's name; empty with a report.
   XiDbArrayPosition ResolveDefinitionColumn(XiResNodeReader& reader, const XiString& name);
   //! The result row's columns and index fields after the group order, as

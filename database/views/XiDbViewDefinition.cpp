@@ -254,17 +254,21 @@ void XiDbViewImp::ReadTable(XiResNodeReader& reader, XiExprContextImp* context, 
     reader.SkipRest();
     return;
   }
-  rowGroup_ = XiDbRowGroup(new XiDbRowGroupImp(*table));
-  if (context && context->IsKindOf(XiResVariableContextImp::StaticClassId()))
-    rowGroup_->GetContext().SetParent(XiResVariableContext(static_cast<XiResVariableContextImp*>(context)));
-  if (name_.IsEmpty())
-    name_ = table->GetName();
-  else
-    rowGroup_->RenameMainRow(name_);
+  AdoptDefinitionTable(*table, context);
   if (!alias_.IsEmpty())
     rowGroup_->AccessRowAt(0)->SetLabel(alias_);
   if (resultName_.IsEmpty())
     resultName_ = table->GetName();
+}
+
+void XiDbViewImp::AdoptDefinitionTable(XiDbTableImp& table, XiExprContextImp* context) {
+  rowGroup_ = XiDbRowGroup(new XiDbRowGroupImp(table));
+  if (context && context->IsKindOf(XiResVariableContextImp::StaticClassId()))
+    rowGroup_->GetContext().SetParent(XiResVariableContext(static_cast<XiResVariableContextImp*>(context)));
+  if (name_.IsEmpty())
+    name_ = table.GetName();
+  else
+    rowGroup_->RenameMainRow(name_);
 }
 
 XiDbArrayPosition XiDbViewImp::ResolveDefinitionColumn(XiResNodeReader& reader, const XiString& name) {
@@ -418,13 +422,7 @@ bool XiDbViewImp::ReadInlineTable(XiResNodeReader& reader, XiExprContextImp* con
   const XiDbDatabase owner = GetFromDatabaseContext(context);
   table->SetDatabase(owner ? owner.Get() : database);
   ownTables_.Append(table);
-  rowGroup_ = XiDbRowGroup(new XiDbRowGroupImp(*table));
-  if (context && context->IsKindOf(XiResVariableContextImp::StaticClassId()))
-    rowGroup_->GetContext().SetParent(XiResVariableContext(static_cast<XiResVariableContextImp*>(context)));
-  if (name_.IsEmpty())
-    name_ = table->GetName();
-  else
-    rowGroup_->RenameMainRow(name_);
+  AdoptDefinitionTable(*table, context);
   return true;
 }
 

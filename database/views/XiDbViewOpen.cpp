@@ -41,6 +41,10 @@ XiDbRangeArguments XiDbViewImp::BuildRangeArguments(bool literalTrue) const {
   XiExpr condition = CombinedCondition();
   if (!condition && literalTrue)
     condition = XiExpr::MakeLiteral(XiValue::InitFromBool(1));
+  return RangeArgumentsFor(condition);
+}
+
+XiDbRangeArguments XiDbViewImp::RangeArgumentsFor(const XiExpr& condition) const {
   XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(condition, rowGroup_));
   if (hasSortOrder_)
     arguments->SetSortOrder(sortOrder_);

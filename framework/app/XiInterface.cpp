@@ -51,6 +51,14 @@ int32_t KindOfType(int32_t type) {
   return 0;
 }
 
+//! The definition a setter writes; null, with the warning raised, once the interface is created
+//! and its definition gone.
+XI_INTERFACE_DEF* DefinitionOrWarn(XI_INTERFACE_DEF* def, Warning warning) {
+  if (!def)
+    XinError(warning, 0, 0);
+  return def;
+}
+
 XiClassId g_boxClass;
 
 //! Box controls are the layout containers; the interface fits only them to its window.
@@ -446,11 +454,9 @@ void XiInterfaceImp::SetStartHidden(bool hidden) {
 }
 
 void XiInterfaceImp::SetInitialFocus(XI_OBJ_DEF* object) {
-  XI_INTERFACE_DEF* def = InterfaceDefinition();
-  if (!def) {
-    XinError(kInitialFocusAfterCreation, 0, 0);
+  XI_INTERFACE_DEF* def = DefinitionOrWarn(InterfaceDefinition(), kInitialFocusAfterCreation);
+  if (!def)
     return;
-  }
   def->initial_focus_cid = object ? object->cid : 0;
   initialFocus_ = 1;
 }
@@ -465,35 +471,27 @@ void XiInterfaceImp::SetCursor(int32_t cursor) {
 }
 
 void XiInterfaceImp::SetDefinitionFlag(bool on) {
-  XI_INTERFACE_DEF* def = InterfaceDefinition();
-  if (!def) {
-    XinError(kDialogColourAfterCreation, 0, 0);
+  XI_INTERFACE_DEF* def = DefinitionOrWarn(InterfaceDefinition(), kDialogColourAfterCreation);
+  if (!def)
     return;
-  }
   def->system_back_color = on ? 1 : 0;
 }
 
 void XiInterfaceImp::SetFirstFlag(bool on) {
-  if (!InterfaceDefinition()) {
-    XinError(kMenuFlagAfterCreation, 0, 0);
+  if (!DefinitionOrWarn(InterfaceDefinition(), kMenuFlagAfterCreation))
     return;
-  }
   firstFlag_ = on ? 1 : 0;
 }
 
 void XiInterfaceImp::SetFlag44(bool on) {
-  if (!InterfaceDefinition()) {
-    XinError(kFlag44AfterCreation, 0, 0);
+  if (!DefinitionOrWarn(InterfaceDefinition(), kFlag44AfterCreation))
     return;
-  }
   flag44_ = on ? 1 : 0;
 }
 
 void XiInterfaceImp::SetFlag50(bool on) {
-  if (!InterfaceDefinition()) {
-    XinError(kFlag50AfterCreation, 0, 0);
+  if (!DefinitionOrWarn(InterfaceDefinition(), kFlag50AfterCreation))
     return;
-  }
   flag50_ = on ? 1 : 0;
 }
 

@@ -3,12 +3,11 @@
 #include "framework/app/XiFrameworkState.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
+#include "host/tests/XinTestScreen.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiPrefs.h"
 
 #include <QCoreApplication>
-#include <QStyleFactory>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -40,19 +39,7 @@ QByteArray HostData() {
 } // namespace
 
 QApplication& XiFrameworkTestApplication() {
-  static QApplication* application = [] {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() || platform == "offscreen")
-      qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + HostData() + "/screen.json");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
-      qputenv("FONTCONFIG_FILE", HostData() + "/fonts.conf");
-    static QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    auto* app = new QApplication(g_argc, g_argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    return app;
-  }();
+  static QApplication* application = XinTestScreenApplication(HostData(), g_argc, g_argv);
   return *application;
 }
 

@@ -1,9 +1,7 @@
 #include "host/tests/XinTestHost.h"
 
 #include "host/native/XinHostState.h"
-
-#include <QStyleFactory>
-#include <QTemporaryDir>
+#include "host/tests/XinTestScreen.h"
 
 #include <cstring>
 
@@ -31,22 +29,7 @@ void RegistrationPlain(XinSystemSetup* setup) {
 } // namespace
 
 QApplication& XinTestApplication() {
-  static QApplication* application = [] {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() || platform == "offscreen")
-      qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + KR_TEST_DATA_DIR "/screen.json");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // Pinned fonts: text measures and draws alike on every machine.
-    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
-      qputenv("FONTCONFIG_FILE", KR_TEST_DATA_DIR "/fonts.conf");
-    // Qt's own dialogs keep their history and colours in the user's settings: tests keep them
-    // in a folder of their own.
-    static QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    auto* app = new QApplication(g_argc, g_argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    return app;
-  }();
+  static QApplication* application = XinTestScreenApplication(KR_TEST_DATA_DIR, g_argc, g_argv);
   return *application;
 }
 

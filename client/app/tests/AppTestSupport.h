@@ -13,6 +13,7 @@
 #include "database/model/XiDbRange.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <QCoreApplication>
@@ -145,6 +146,17 @@ inline std::vector<std::string> Errors(const DemoApplication& application) {
     lines.push_back(std::to_string(entry->GetCode()) + ": " + entry->GetMessage().GetText());
   }
   return lines;
+}
+
+//! Without a link the gateway has nothing: no connection, an empty answer to a round trip
+//! (a refresh request, 4573), no pushed message and no link text.
+inline void ExpectNoGateway(XiBrApplication& application) {
+  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(4573, XiResKind::TextOnly);
+  EXPECT_FALSE(application.IsConnected());
+  EXPECT_FALSE(application.RoundTrip(writer.GetRoot()).IsSet());
+  EXPECT_FALSE(application.TakePushedMessage().IsSet());
+  EXPECT_TRUE(application.GetLinkText(XiString("Encrypt")).IsEmpty());
 }
 
 //! Runs the event loop until the condition holds or the time is up.

@@ -114,12 +114,9 @@ TEST_F(DemoApplicationCommandLineTest, TheArgumentListLeavesOutTheUpdateSteps) {
 TEST_F(DemoApplicationCommandLineTest, WithoutALinkTheGatewayAnswersThatThereIsNone) {
   RecordingApplication application;
   StartWith(application, {"-n", "Sales"});
+  ExpectNoGateway(application);
   XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
   (void)writer.Begin(4573, XiResKind::TextOnly);
-  EXPECT_FALSE(application.IsConnected());
-  EXPECT_FALSE(application.RoundTrip(writer.GetRoot()).IsSet());
-  EXPECT_FALSE(application.TakePushedMessage().IsSet());
-  EXPECT_TRUE(application.GetLinkText(XiString("Encrypt")).IsEmpty());
   application.PostMessage(writer.GetRoot());
   application.SignalDatabaseChange();
 }

@@ -88,12 +88,7 @@ TEST_F(XiBrApplicationTest, AFlushTheUserStopsAnswersFalse) {
 }
 
 TEST_F(XiBrApplicationTest, WithoutALinkTheGatewayHasNothing) {
-  XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
-  (void)writer.Begin(4573, XiResKind::TextOnly);
-  EXPECT_FALSE(application.IsConnected());
-  EXPECT_FALSE(application.RoundTrip(writer.GetRoot()).IsSet());
-  EXPECT_FALSE(application.TakePushedMessage().IsSet());
-  EXPECT_TRUE(application.GetLinkText(XiString("Encrypt")).IsEmpty());
+  apptest::ExpectNoGateway(application);
   EXPECT_TRUE(application.AllowsTextProjects());
 }
 

@@ -8,6 +8,7 @@
 #include "core/BlockPool.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbDomain.h"
+#include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbTable.h"
 
@@ -247,5 +248,9 @@ inline int32_t CountingRange::CompareRows(XiDbRowImp& first, XiDbRowImp& second)
   const int32_t b = second.ColumnAt(0)->GetValue().AsLong();
   return a < b ? -1 : a > b ? 1 : 0;
 }
+
+//! A link named `name` of the child's field to the parent's primary key, added to the child (the
+//! tests expect it to be accepted). Defined in the tests' support source.
+XiDbForeignKey Link(CountingTable& child, const char* field, CountingTable& parent, const char* name);
 
 } // namespace dbviewtest

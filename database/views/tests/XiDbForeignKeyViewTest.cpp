@@ -20,15 +20,7 @@
 namespace {
 
 using dbviewtest::CountingTable;
-
-XiDbForeignKey Link(CountingTable& child, const char* field, CountingTable& parent, const char* name) {
-  XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
-  key->SetOwningTable(&child);
-  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
-  key->SetReferencedTable(&parent);
-  EXPECT_TRUE(child.AddForeignKey(key));
-  return key;
-}
+using dbviewtest::Link;
 
 std::vector<int32_t> Walk(XiDbViewImp& view) {
   std::vector<int32_t> ids;

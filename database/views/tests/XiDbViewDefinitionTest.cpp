@@ -31,6 +31,7 @@ namespace {
 
 using dbtest::Entries;
 using dbviewtest::CountingTable;
+using dbviewtest::Link;
 
 XiExpr Name(const char* name) { return XiExprIdentifierImp::Make(name); }
 XiExpr Equal(const char* name, int32_t number) {
@@ -109,16 +110,6 @@ std::string Written(XiDbViewImp& view) {
   XiResNodeWriter writer(definitions.Def(1, XiResKind::Composite));
   view.WriteProperties(writer);
   return TextForm(writer.GetRoot());
-}
-
-//! A link of the child's field to the parent's primary key.
-XiDbForeignKey Link(CountingTable& child, const char* field, CountingTable& parent, const char* name) {
-  XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
-  key->SetOwningTable(&child);
-  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
-  key->SetReferencedTable(&parent);
-  EXPECT_TRUE(child.AddForeignKey(key));
-  return key;
 }
 
 //! A table the search rows may search.

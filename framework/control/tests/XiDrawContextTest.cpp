@@ -26,6 +26,20 @@ protected:
     XiFrameworkTestHost::Pump();
   }
 
+  //! The native surface behind the context, filled white; null when the window has none.
+  static XIDC* WhiteSurface(const XiDrawContext& context) {
+    XIDC* dc = XinWindowDrawContextGet(context.GetNativeWindow());
+    if (dc)
+      dc->Surface().fill(Qt::white);
+    return dc;
+  }
+  //! Gives the context a solid pen of the colour and width.
+  static void SetSolidPen(XiDrawContext& context, uint32_t color, int16_t width) {
+    XiPen pen;
+    pen.Init(XiColor(color), 1, width);
+    context.SetPen(pen);
+  }
+
   XiFrameworkTestHost host_;
   XiHandle<XiTestWindowImp> window_;
 };
@@ -51,12 +65,9 @@ TEST_F(XiDrawContextTest, AScrolledInterfaceMovesWhatTheContextDrawsByItsOrigin)
   const XiPoint at = context.ToWindow(XiPoint(XinPoint{25, 15}));
   EXPECT_EQ(at.v, 5);
   EXPECT_EQ(at.h, 5);
-  XIDC* dc = XinWindowDrawContextGet(context.GetNativeWindow());
+  XIDC* dc = WhiteSurface(context);
   ASSERT_NE(dc, nullptr);
-  dc->Surface().fill(Qt::white);
-  XiPen pen;
-  pen.Init(XiColor(0x00000000u), 1, 1);
-  context.SetPen(pen);
+  SetSolidPen(context, 0x00000000u, 1);
   XiBrush brush;
   brush.Init(XiColor(0x00000000u), 1);
   context.SetBrush(brush);
@@ -78,9 +89,7 @@ TEST_F(XiDrawContextTest, AClipSetIsReadBackAndAnAllZeroClipRemovesIt) {
 TEST_F(XiDrawContextTest, ToolsStayInTheWindowForLaterContexts) {
   {
     XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
-    XiPen pen;
-    pen.Init(XiColor(0x00FF0000u), 1, 3);
-    context.SetPen(pen);
+    SetSolidPen(context, 0x00FF0000u, 3);
     context.SetDrawMode(2);
   }
   const XiDrawContext later(XiHandle<XiWindowImp>(window_.Get()));
@@ -101,9 +110,7 @@ TEST_F(XiDrawContextTest, FillWindowLeavesAnInvisiblePenAndASolidBrush) {
 
 TEST_F(XiDrawContextTest, AFlatFrameOfPenWidthThreeDrawsThreeNestedFramesAndKeepsThePen) {
   XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
-  XiPen pen;
-  pen.Init(XiColor(0x000000FFu), 1, 3);
-  context.SetPen(pen);
+  SetSolidPen(context, 0x000000FFu, 3);
   context.Draw3dRect(XiRect(10, 10, 30, 30), 0, XiColor());
   EXPECT_EQ(context.GetDrawTools().pen.width, 3) << "the tools are as they were";
   context.DrawLine(XiPoint(XinPoint{5, 5}), XiPoint(XinPoint{5, 40}), 0);
@@ -112,12 +119,9 @@ TEST_F(XiDrawContextTest, AFlatFrameOfPenWidthThreeDrawsThreeNestedFramesAndKeep
 
 TEST_F(XiDrawContextTest, AFlatFramePaintsOneOnePixelRingPerPenPixel) {
   XiDrawContext context(XiHandle<XiWindowImp>(window_.Get()));
-  XIDC* dc = XinWindowDrawContextGet(context.GetNativeWindow());
+  XIDC* dc = WhiteSurface(context);
   ASSERT_NE(dc, nullptr);
-  dc->Surface().fill(Qt::white);
-  XiPen pen;
-  pen.Init(XiColor(0x00000000u), 1, 3);
-  context.SetPen(pen);
+  SetSolidPen(context, 0x00000000u, 3);
   context.Draw3dRect(XiRect(10, 10, 30, 30), 0, XiColor());
   auto black = [dc](int x, int y) { return (dc->Surface().pixel(x, y) & 0xFFFFFF) == 0; };
   for (int ring = 0; ring < 3; ++ring) {

@@ -1,0 +1,29 @@
+// What the view benchmarks share: the identities of the counting table of the views' tests
+// (each benchmark is a program of its own, so the one program including this header defines
+// them), and the table of counted orders the views read.
+#pragma once
+
+#include "database/views/tests/DbViewSupport.h"
+
+#include <cstdint>
+
+namespace dbviewtest {
+
+XI_DEFINE_IDENTITY(CountingRange)
+XI_DEFINE_IDENTITY(CountingTable)
+
+} // namespace dbviewtest
+
+namespace viewbench {
+
+//! A counting table "Orders" (Id, Grp) of `records` records already in key order: the ids are
+//! 0, step, 2 * step ... and Grp is the record's index modulo 7.
+inline XiHandle<dbviewtest::CountingTable> MakeOrders(int32_t records, int32_t step) {
+  XiHandle<dbviewtest::CountingTable> table(new dbviewtest::CountingTable("Orders", {"Id", "Grp"}));
+  table->records.reserve(records);
+  for (int32_t index = 0; index < records; ++index)
+    table->records.push_back({index * step, index % 7});
+  return table;
+}
+
+} // namespace viewbench

@@ -1,0 +1,28 @@
+// The pinned test screen, header-only so every test program with widgets can share it without
+// linking the host's tests: one QApplication on the offscreen screen and fonts of a data folder.
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+//! Makes a QApplication on the pinned offscreen screen (`data`/screen.json), the pinned fonts
+//! (`data`/fonts.conf), the Fusion style and a settings folder of its own. argc and argv must
+//! outlive the application.
+inline QApplication* XinTestScreenApplication(const QByteArray& data, int& argc, char** argv) {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + data + "/screen.json");
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // Pinned fonts: text measures and draws alike on every machine.
+  if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+    qputenv("FONTCONFIG_FILE", data + "/fonts.conf");
+  // Qt's own dialogs keep their history and colours in the user's settings: tests keep them
+  // in a folder of their own.
+  static QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+  auto* app = new QApplication(argc, argv);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  return app;
+}
