@@ -6,8 +6,11 @@
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
+#include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
+#include "database/optimizer/XiDbOptOp.h"
 #include "host/services/CKRCorvel.h"
+#include "host/services/XinTrace.h"
 #include "script/XiResClassRegistration.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -40,6 +43,9 @@ void RegisterClientClasses() {
   RegisterKindOnce(kFileDatabase2Kind, [](int32_t kind) { XiDbCDM2DatabaseImp::Register(kind); });
   RegisterKindOnce(kOdbcDatabaseKind, [](int32_t kind) { XiDbODBCDatabaseImp::RegisterKind(kind); });
   RegisterKindOnce(kDBaseDatabaseKind, [](int32_t) { XiDbDBaseDatabaseImp::RegisterKind(); });
+  // The query plans and the ODBC statements are traced into the client's trace file.
+  XiDbOptSetTraceWriter(&XinDebugLine);
+  SetOdbcTraceWriter(&XinDebugLine);
 }
 
 void RegisterAllClasses(XinSystemSetup* setup) {

@@ -166,6 +166,8 @@ void OdbcStatement::Release() {
 
 void SetOdbcTraceWriter(OdbcTraceWriter writer) { traceWriter = writer; }
 
+OdbcTraceWriter GetOdbcTraceWriter() { return traceWriter; }
+
 void TraceSqlText(const XiString& text) {
   if (!traceWriter)
     return;

@@ -209,5 +209,6 @@ private:
 //! The layer that owns the trace file installs its writer; none, no trace.
 using OdbcTraceWriter = void (*)(const char* line);
 void SetOdbcTraceWriter(OdbcTraceWriter writer);
+OdbcTraceWriter GetOdbcTraceWriter();
 //! Writes the text in lines of at most 1000 characters.
 void TraceSqlText(const XiString& text);

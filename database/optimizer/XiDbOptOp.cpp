@@ -42,6 +42,8 @@ XiString XiDbOptIndent(int32_t level) {
 
 void XiDbOptSetTraceWriter(XiDbOptTraceWriter writer) { g_traceWriter = writer; }
 
+XiDbOptTraceWriter XiDbOptGetTraceWriter() { return g_traceWriter; }
+
 void XiDbOptTracePrintf(const char* format, ...) {
   if (!g_traceWriter)
     return;

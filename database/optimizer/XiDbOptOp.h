@@ -47,6 +47,7 @@ XiString XiDbOptIndent(int32_t level);
 using XiDbOptTraceWriter = void (*)(const char* line);
 //! Installs the writer (null: tracing off); the host installs its debug trace.
 void XiDbOptSetTraceWriter(XiDbOptTraceWriter writer);
+XiDbOptTraceWriter XiDbOptGetTraceWriter();
 //! Formats one line and hands it to the writer; nothing without one.
 void XiDbOptTracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -73,6 +73,8 @@ void XinDebugPrintf(const char* format, ...) {
   ::close(file);
 }
 
+void XinDebugLine(const char* line) { XinDebugPrintf("%s", line ? line : ""); }
+
 void XinTraceReset() {
   g_traceFresh = 1;
   g_traceOn = 1;

@@ -11,6 +11,9 @@
 
 //! Appends one line and "\r\n" to the trace file while tracing is on; nothing without a main frame.
 void XinDebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+//! Appends one line as it stands (no format), as XinDebugPrintf does; the trace
+//! writer the lower layers (database optimizer, ODBC driver) are given.
+void XinDebugLine(const char* line);
 //! Formats into the shared message buffer (cut at its size); the number of characters written.
 int32_t XinMessageFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int32_t XinMessageFormatV(const char* format, va_list arguments);

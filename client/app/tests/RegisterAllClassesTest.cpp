@@ -3,6 +3,9 @@
 #include "client/app/RegisterAllClasses.h"
 
 #include "database/model/XiDbKinds.h"
+#include "database/odbc/XiDbODBCBinding.h"
+#include "database/optimizer/XiDbOptOp.h"
+#include "host/services/XinTrace.h"
 #include "script/actions/XiResActionRegistry.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,12 @@ TEST(RegisterAllClassesLayersTest, TheLayersKindsAreRegisteredToo) {
   EXPECT_TRUE(HasAction(1002)); // the script's Do action
   EXPECT_TRUE(HasAction(1030)); // groups of actions
   EXPECT_TRUE(CheckActionMakerOrder(XiError(new XiErrorImp())));
+}
+
+TEST(RegisterAllClassesLayersTest, QueryPlansAndOdbcStatementsAreTracedIntoTheTraceFile) {
+  RegisterClientClasses();
+  EXPECT_EQ(XiDbOptGetTraceWriter(), &XinDebugLine);
+  EXPECT_EQ(GetOdbcTraceWriter(), &XinDebugLine);
 }
 
 } // namespace

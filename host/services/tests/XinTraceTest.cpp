@@ -57,6 +57,14 @@ TEST_F(XinTraceTest, FirstLineEmptiesTheFileAndEveryLineEndsWithCarriageReturnLi
   EXPECT_EQ(Read(), QByteArray("rows=12\r\nhex ff\r\n"));
 }
 
+TEST_F(XinTraceTest, ALineIsWrittenAsItStandsWithoutFormatting) {
+  XinTestHost host;
+  UseFolder(host);
+  Write("");
+  XinDebugLine("****PIPE 100% %s");
+  EXPECT_EQ(Read(), QByteArray("****PIPE 100% %s\r\n"));
+}
+
 TEST_F(XinTraceTest, CallBeforeTheMainFrameIsDroppedAndKeepsTheFirstWriteEmptying) {
   Write("old\r\n");
   XinDebugPrintf("too early");
