@@ -13,6 +13,7 @@
 //
 // SQLite runs with journal_mode=OFF and synchronous=OFF on a file in the same
 // temporary folder; the databases are built once, outside the timings.
+#include "bench/FileDbBenchSupport.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
@@ -34,17 +35,13 @@
 
 namespace {
 
+using filedbbench::Exec;
+using filedbbench::Field;
+using filedbbench::Scrambled;
+
 constexpr int32_t kBig = 1000000;
 constexpr int32_t kSmall = 100000;
 constexpr int32_t kGroups = 1000;
-
-int32_t Scrambled(int32_t id) { return static_cast<int32_t>((static_cast<uint32_t>(id) * 2654435761u) % 1000003u); }
-
-XiDbField Field(const char* name) {
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(XiTypeCode::LongInt);
-  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
-}
 
 XiDbIndex AddIndex(XiDbTableImp& table, const char* name, const char* field) {
   XiDbIndex index(new XiDbIndexImp(name, false));
@@ -81,8 +78,6 @@ void Fill(XiDbDatabaseImp& database, XiDbTableImp& table, int32_t rows, int32_t 
 int32_t BigK(int32_t id) { return id % kGroups; }
 int32_t SmallR(int32_t id) { return Scrambled(id) % kBig; }
 int32_t Zero(int32_t) { return 0; }
-
-void Exec(sqlite3* db, const char* sql) { (void)sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 //! Both databases, built on first use.
 struct Data {

@@ -13,6 +13,7 @@
 //
 // SQLite runs with journal_mode=OFF and synchronous=OFF; the databases are
 // built once, outside the timings.
+#include "bench/FileDbBenchSupport.h"
 #include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/filedb/XiDbCDM2Database.h"
@@ -34,17 +35,13 @@
 
 namespace {
 
+using filedbbench::Exec;
+using filedbbench::Field;
+using filedbbench::Scrambled;
+
 constexpr int32_t kBig = 1000000;
 constexpr int32_t kChain = 10000;
 constexpr int32_t kSought = 765432;
-
-int32_t Scrambled(int32_t id) { return static_cast<int32_t>((static_cast<uint32_t>(id) * 2654435761u) % 1000003u); }
-
-XiDbField Field(const char* name) {
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(XiTypeCode::LongInt);
-  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
-}
 
 XiHandle<XiDbCDM2TableImp> AddTable(XiDbCDM2DatabaseImp& database, const std::string& name) {
   XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp(name.c_str(), &database));
@@ -80,8 +77,6 @@ void Fill(XiDbDatabaseImp& database, XiDbTableImp& table, int32_t rows, int32_t 
   }
   (void)database.CommitTransaction(false);
 }
-
-void Exec(sqlite3* db, const char* sql) { (void)sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 void SqliteFill(sqlite3* db, const std::string& name, int32_t rows, int32_t (*k)(int32_t)) {
   Exec(db, ("CREATE TABLE " + name + " (Id INTEGER PRIMARY KEY, K INTEGER, V INTEGER)").c_str());
