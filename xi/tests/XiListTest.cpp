@@ -67,17 +67,7 @@ void ListHandler(XI_OBJ* itf, XI_EVENT* event) {
     event->object.list.callback->v.percent.second = event->object.list.record;
     break;
   case XIE_GET_NEXT:
-    if (rec.ref_record >= kRecords)
-      event->refused = 1;
-    else
-      rec.record = rec.ref_record + 1;
-    break;
-  case XIE_GET_PREV:
-    if (rec.ref_record <= 1)
-      event->refused = 1;
-    else
-      rec.record = rec.ref_record - 1;
-    break;
+  case XIE_GET_PREV: XiTestHost::AnswerNeighbourRecord(event, kRecords); break;
   default: break;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "host/native/XinHostState.h"
 #include "xi/XiFontUse.h"
+#include "xi/lm/LmCallbacks.h"
 #include "xi/tests/XiTestApplication.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,18 @@ void XiTestHost::Pump() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
   }
+}
+
+bool XiTestHost::AnswerNeighbourRecord(XI_EVENT* event, int32_t count) {
+  if (event->type != XIE_GET_NEXT && event->type != XIE_GET_PREV)
+    return false;
+  LmRecordData& rec = event->object.list.callback->v.rec;
+  const bool next = event->type == XIE_GET_NEXT;
+  if (next ? rec.ref_record >= count : rec.ref_record <= 1)
+    event->refused = 1;
+  else
+    rec.record = rec.ref_record + (next ? 1 : -1);
+  return true;
 }
 
 // The font configuration library keeps caches for the process's life.

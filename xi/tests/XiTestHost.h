@@ -32,6 +32,10 @@ public:
   static void Handler(XI_OBJ* itf, XI_EVENT* event);
   //! Delivers what waits in the event queue.
   static void Pump();
+  //! Answers a list's request for the record after or before its reference
+  //! record among records 1 to count (refused past either end); false for
+  //! any other event.
+  static bool AnswerNeighbourRecord(XI_EVENT* event, int32_t count);
 
 private:
   std::unique_ptr<CROVEDOApp> app_;

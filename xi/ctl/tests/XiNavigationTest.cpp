@@ -182,8 +182,9 @@ TEST_F(XiNavigationTest, ARefusedLeavingEventKeepsTheFocus) {
 
 TEST_F(XiNavigationTest, AMoveAskedForDuringAFocusEventRunsAfterTheMove) {
   XiTestHost::Script() = [this](XI_OBJ*, XI_EVENT* event) {
-    if (event->type == XIE_ON_FIELD && event->object.obj->cid == kName)
+    if (event->type == XIE_ON_FIELD && event->object.obj->cid == kName) {
       EXPECT_EQ(xi_focus_set(Obj(kCancel), 7), 1); // queued: answered at once
+    }
   };
   ASSERT_TRUE(Focus(Obj(kName)));
   EXPECT_EQ(FocusCid(), kCancel);
