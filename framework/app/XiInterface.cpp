@@ -625,29 +625,21 @@ void XiInterfaceImp::HandleUndoCommand(int32_t tag) {
   }
 }
 
-XiPoint XiInterfaceImp::FormUnitsToPixels(const XiPoint& point) {
-  XI_OBJ* itf = GetXiObject();
-  if (!itf) {
-    XinError(kFormUnitsBeforeCreation, 0, 0);
-    return XiPoint();
-  }
-  XinPoint converted = point;
-  xi_fu_to_pixel(itf, &converted, 1);
-  return XiPoint(converted);
-}
-
-XiRect XiInterfaceImp::FormUnitsToPixelsRect(const XiRect& rect) {
-  XI_OBJ* itf = GetXiObject();
-  if (!itf) {
-    XinError(kFormUnitsBeforeCreation, 0, 0);
-    return XiRect();
-  }
-  XinRect converted = rect;
-  xi_fu_to_pixel_rect(itf, &converted);
-  return XiRect(converted);
-}
-
 namespace {
+
+//! The interface's XI object; without one the conversion's error is raised.
+XI_OBJ* CreatedOrError(XI_OBJ* itf, int32_t code) {
+  if (!itf)
+    XinError(code, 0, 0);
+  return itf;
+}
+
+//! The pixels of 8 form units in each direction.
+XinPoint PixelsOfEightUnits(XI_OBJ* itf) {
+  XinPoint eight{8, 8};
+  xi_fu_to_pixel(itf, &eight, 1);
+  return eight;
+}
 
 //! The nearest form unit of a pixel count, with d pixels to 8 form units, in 16 bits.
 int32_t NearestFormUnit(int32_t pixels, int32_t d) {
@@ -658,27 +650,39 @@ int32_t NearestFormUnit(int32_t pixels, int32_t d) {
 
 } // namespace
 
-XiPoint XiInterfaceImp::PixelsToFormUnits(const XiPoint& point) {
-  XI_OBJ* itf = GetXiObject();
-  if (!itf) {
-    XinError(kPixelsBeforeCreation, 0, 0);
+XiPoint XiInterfaceImp::FormUnitsToPixels(const XiPoint& point) {
+  XI_OBJ* itf = CreatedOrError(GetXiObject(), kFormUnitsBeforeCreation);
+  if (!itf)
     return XiPoint();
-  }
-  XinPoint eight{8, 8};
-  xi_fu_to_pixel(itf, &eight, 1);
+  XinPoint converted = point;
+  xi_fu_to_pixel(itf, &converted, 1);
+  return XiPoint(converted);
+}
+
+XiRect XiInterfaceImp::FormUnitsToPixelsRect(const XiRect& rect) {
+  XI_OBJ* itf = CreatedOrError(GetXiObject(), kFormUnitsBeforeCreation);
+  if (!itf)
+    return XiRect();
+  XinRect converted = rect;
+  xi_fu_to_pixel_rect(itf, &converted);
+  return XiRect(converted);
+}
+
+XiPoint XiInterfaceImp::PixelsToFormUnits(const XiPoint& point) {
+  XI_OBJ* itf = CreatedOrError(GetXiObject(), kPixelsBeforeCreation);
+  if (!itf)
+    return XiPoint();
+  const XinPoint eight = PixelsOfEightUnits(itf);
   XiPoint result;
   result.Init(NearestFormUnit(point.h, eight.h), NearestFormUnit(point.v, eight.v));
   return result;
 }
 
 XiRect XiInterfaceImp::PixelsToFormUnitsRect(const XiRect& rect) {
-  XI_OBJ* itf = GetXiObject();
-  if (!itf) {
-    XinError(kPixelsBeforeCreation, 0, 0);
+  XI_OBJ* itf = CreatedOrError(GetXiObject(), kPixelsBeforeCreation);
+  if (!itf)
     return XiRect();
-  }
-  XinPoint eight{8, 8};
-  xi_fu_to_pixel(itf, &eight, 1);
+  const XinPoint eight = PixelsOfEightUnits(itf);
   return XiRect(NearestFormUnit(rect.top, eight.v), NearestFormUnit(rect.left, eight.h),
                 NearestFormUnit(rect.bottom, eight.v), NearestFormUnit(rect.right, eight.h));
 }
