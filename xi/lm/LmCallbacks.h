@@ -97,6 +97,23 @@ struct LmCellRequestData {
   char* tooltip;             //!< answered: the tooltip text (the layer copies it)
 };
 
+//! Callback 5.
+struct LmSelectData {
+  int16_t dbl_click;
+  int16_t selected;          //!< the new selected state
+  int16_t refused;
+  int16_t shift, control;
+  int16_t flag;
+};
+
+//! Callback 19.
+struct LmSearchData {
+  const char* text;          //!< the type-ahead text
+  int32_t column;            //!< id of the search column
+  int16_t flag;
+  int16_t refused;
+};
+
 //! Callbacks that only answer refused (3, 6, 14 to 16, 19 and others).
 struct LmPlainData {
   int32_t values[6];
@@ -120,6 +137,8 @@ struct LM_CALLBACK_RECORD {
     LmCompareData compare;
     LmCellRequestData cell;
     LmPlainData plain;
+    LmSelectData select;
+    LmSearchData search;
   } v;
 };
 

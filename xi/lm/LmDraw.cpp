@@ -8,6 +8,7 @@
 #include "xi/XiFontUse.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -234,6 +235,10 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
       int32_t fore = 0, back = 0;
       lm_cell_colors(lm, index, c, &fore, &back);
       Fill(window, rect, back);
+      if (lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3) {
+        lm_focus_paint(lm); // the edited text comes from the focus cell's editor
+        continue;
+      }
       const XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
       if (cell->button_kind == 3) {
         Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore);

@@ -6,6 +6,7 @@
 #include "xi/XiErrors.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -140,6 +141,7 @@ void lm_delete(LM_RECORD* lm) {
     delete lm->columns[i]->font;
     xi_bitmap_destroy(lm->columns[i]->bitmap);
   }
+  lm_focus_destroy(lm);
   delete lm->recwin;
   lm->recwin = nullptr;
   delete lm->rows; // tells the application of every record still held
