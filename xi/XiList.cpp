@@ -195,6 +195,7 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
     setup.width = int16_t(width);
     setup.buffer_size = in->text_size;
     setup.heading = in->heading_text;
+    setup.cid = column->cid;
     lm_create_column(list->v.list->lm, &setup);
     if (!in_list)
       xi_obj_invalidate(list, 8);

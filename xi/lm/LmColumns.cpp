@@ -123,6 +123,7 @@ void lm_move_column(XI_OBJ* column, int32_t position, int16_t fixed) {
   setup.heading = heading.c_str();
   setup.app_word = record->app_word;
   setup.no_buffer = record->no_buffer;
+  setup.cid = record->cid;
   const XiFont font = record->font ? *record->font : XiFont();
   XI_BITMAP* bitmap = xi_bitmap_copy(record->bitmap);
   const bool wasFixed = from < lm->fixed_columns;

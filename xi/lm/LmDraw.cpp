@@ -10,6 +10,7 @@
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -287,7 +288,7 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
   }
   const int32_t columnAttrib = lm->columns[column]->attrib;
   const bool enabled = (lm->attrib & 0x01) && ((columnAttrib & 0x01) || columnAttrib == 0);
-  const bool selected = (held->attrib & 0x1000) != 0;
+  const bool selected = lm_cell_selected(lm, row, column); // its row's, its column's or its own bit
   auto first = [](std::initializer_list<int32_t> colours) {
     int32_t chosen = 0;
     for (int32_t colour : colours)

@@ -89,14 +89,10 @@ int32_t ButtonNotice(LM_RECORD* lm, int32_t row, int32_t column, XinEvent* nativ
 int32_t SearchColumn(LM_RECORD* lm) {
   if (lm->search_column <= 0)
     return -1;
-  XI_OBJ* list = lm->list_obj;
-  if (list && list->type == XIT_LIST) {
-    for (int16_t i = 0; i < list->nbr_children && i < lm->nbr_columns; ++i)
-      if (list->children[i]->cid == lm->search_column)
-        return i;
-    return -1;
-  }
-  return lm->search_column < lm->nbr_columns ? lm->search_column : -1;
+  for (int16_t i = 0; i < lm->nbr_columns; ++i)
+    if (lm->columns[i]->cid == lm->search_column)
+      return i;
+  return -1;
 }
 
 char* SearchBuffer(LM_RECORD* lm) {
@@ -189,7 +185,13 @@ void ShowHit(LM_RECORD* lm, int32_t row) {
   if (again >= 0 && !(lm->rows->RowAt(again)->attrib & kLmSelected))
     lm_select_row(lm, again, -1, 0, 0);
   (void)lm_search_notify(lm, 1); // the text stands whatever the application answers
-  lm->recwin->Refresh();
+  window->Refresh();
+  // The refill keeps its first row; a hit pushed below the bottom is scrolled up again.
+  for (int32_t guard = 0; guard < 1000; ++guard) {
+    const int32_t at = lm_get_row_index(lm, record);
+    if (at < 0 || window->first < 0 || (at >= window->first && at <= window->last_full) || window->Scroll(1) == 0)
+      break;
+  }
 }
 
 int32_t RowSelectUp(LM_RECORD* lm) {

@@ -57,6 +57,7 @@ struct LM_COLUMN_RECORD {
   XI_BITMAP* bitmap;         //!< heading bitmap, one use held
   int16_t no_buffer;         //!< the cells have no text buffer of their own
   int16_t auto_tab;          //!< a cell filled to its buffer size moves the focus on with a Tab
+  int32_t cid;               //!< the XI column's id (type-ahead names its column by it)
 };
 
 //! What the XI list creator hands to lm_create.
@@ -98,6 +99,7 @@ struct LM_COLUMN_SETUP {
   const char* heading;
   intptr_t app_word;
   int16_t no_buffer;
+  int32_t cid;
 };
 
 struct LM_RECORD {
