@@ -9,6 +9,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -157,6 +158,7 @@ void lm_set_column_width(LM_RECORD* lm, int32_t column, int32_t width) {
   record->width = int16_t(width);
   record->width_chars = int16_t(lm->char_width ? width / lm->char_width : 0);
   lm_columns_layout(lm);
+  lm_focus_editor_place(lm);
   Invalidate(lm);
 }
 
@@ -217,11 +219,13 @@ void lm_hscroll(LM_RECORD* lm, int32_t code, int32_t percent) {
 
 void lm_hscroll_to(LM_RECORD* lm, int32_t column) {
   const int32_t before = lm->scroll_offset;
+  lm_stop_edit(lm); // the focus column may scroll out of view
   lm->first_visible_column = column;
   lm_columns_layout(lm);
   if (lm->scroll_offset != before)
     Invalidate(lm); // the rows are painted anew in their new place
   lm_heading_tooltips(lm);
+  lm_start_edit(lm, 1);
 }
 
 void lm_set_rect(LM_RECORD* lm, const XinRect* rect) {

@@ -600,8 +600,9 @@ void lm_focus_paint(LM_RECORD* lm) {
   XI_TEXT* editor = lm_focus_editor(lm);
   if (!editor || !editor->active || !FocusCell(lm, &row, &column, &flag) || !ColumnShows(lm, column))
     return;
-  // The colours follow the row's selection and the cell's answers since editing began.
-  EditColors(lm, row, column, &editor->fore_color, &editor->back_color);
+  // The editor follows its cell's place and colours (a layout change or a selection since it began).
+  if (XiIntCellImp* cell = lm->rows->CellAt(row, column))
+    PlaceEditor(lm, editor, row, column, cell);
   txt_paint(editor, 0, 0, 1);
 }
 

@@ -151,6 +151,9 @@ int32_t XiIntRowArray::Fetch(int32_t type, int32_t ref_record, XiIntRowImp* cand
     Take(candidate, attrib, color);
     return new_index;
   }
+  // A new record does not take the selection of the held row it was offered in place of.
+  if (candidate && (candidate->attrib & 0x1000) && attrib == candidate->attrib)
+    attrib &= ~0x1000;
   XiIntRow row(new XiIntRowImp(lm_));
   row->record = record;
   Insert(new_index, row);

@@ -5,6 +5,9 @@
 #include "xi/XiListCalls.h"
 #include "xi/XiText.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmColumns.h"
+#include "xi/lm/LmEvent.h"
+#include "xi/lm/LmKeys.h"
 #include "xi/lm/tests/LmListFixture.h"
 #include "xi/te/TxtRecord.h"
 
@@ -257,6 +260,85 @@ TEST_F(LmFocusTest, NextCellStepsByTheKeysTable) {
   EXPECT_EQ(column, 0);
   lm_next_cell(lm, 306, &row, &column, 0, &first);
   EXPECT_EQ(column, 1);
+}
+
+} // namespace
+
+namespace {
+
+//! The same list scrolling sideways: about one column shows at a time.
+class LmFocusScrollingTest : public LmFocusTest {
+protected:
+  void Narrow() {
+    Lm()->pixel_width = 60;
+    lm_columns_layout(Lm());
+  }
+};
+
+TEST_F(LmFocusScrollingTest, AFocusColumnScrolledOutSuspendsEditingUntilItShowsAgain) {
+  Build();
+  Narrow();
+  Type("q");
+  lm_hscroll_to(Lm(), 2);
+  ASSERT_GT(Lm()->first_visible_column, 0);
+  EXPECT_EQ(lm_edit_state(Lm()), LM_EDIT_COLUMN_OUT);
+  EXPECT_EQ(lm_focus_editor(Lm()), nullptr);
+  lm_hscroll_to(Lm(), 0);
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "qR1C0");
+  EXPECT_EQ(lm_focus_editor(Lm())->sel_start, 1);
+}
+
+TEST_F(LmFocusScrollingTest, TypingIntoAScrolledOutFocusColumnScrollsItBack) {
+  Build();
+  Narrow();
+  lm_hscroll_to(Lm(), 2);
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_COLUMN_OUT);
+  Type("w");
+  EXPECT_EQ(Lm()->first_visible_column, 0);
+  EXPECT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "wR1C0");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LmFocusTest, APaintDrawsTheEditedTextOverTheList) {
+  lmtest::Source::Get().texts[0][0] = "";
+  Build();
+  Type("WWWW");
+  QWidget* host = XinWindowHostGet(xi_get_window(itf_), nullptr);
+  host->repaint();
+  const QImage shown = host->grab().toImage();
+  XinRect rect{};
+  ASSERT_NE(lm_get_cell_rect(&rect, Lm(), 0, 0, 1, 1), nullptr);
+  const XI_TEXT* editor = lm_focus_editor(Lm());
+  ASSERT_NE(editor, nullptr);
+  const uint32_t back = uint32_t(editor->back_color) & 0xFFFFFF;
+  int32_t inked = 0;
+  for (int32_t v = rect.top; v < rect.bottom; ++v)
+    for (int32_t h = rect.left; h < rect.right; ++h)
+      inked += (shown.pixel(h, v) & 0xFFFFFF) != back;
+  EXPECT_GT(inked, 20); // the four letters
+  // The text of a cell that is not edited is drawn by the list itself, in the same place.
+  ASSERT_TRUE(xi_focus_set(itf_, 0));
+  host->repaint();
+  const QImage rest = host->grab().toImage();
+  int32_t same = 0;
+  for (int32_t v = rect.top; v < rect.bottom; ++v)
+    for (int32_t h = rect.left; h < rect.right; ++h)
+      same += (rest.pixel(h, v) & 0xFFFFFF) != back;
+  EXPECT_GT(same, 20);
+}
+
+TEST_F(LmFocusTest, MenuCommandsAndTimersReachOnlyAnEditedCell) {
+  Build();
+  XinEvent timer{};
+  timer.type = XinEventTimer;
+  EXPECT_EQ(lm_event(itf_, Lm(), &timer), lm_text_event(Lm(), &timer, 0, 1));
+  ASSERT_TRUE(xi_focus_set(itf_, 0));
+  EXPECT_EQ(lm_event(itf_, Lm(), &timer), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "xi/lm/LmSelect.h"
 
 #include "xi/ctl/XiFocus.h"
+#include "xi/XiListCalls.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/XiCellRangeImp.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -124,6 +125,22 @@ TEST_F(LmSelectTest, HidingTheListTakesItsVisibleBit) {
   Build();
   lm_set_attrib(Lm(), LM_LIST, 0, 0, XI_ATR_ENABLED, 0);
   EXPECT_EQ(lm_get_attrib(Lm(), LM_LIST, 0, 0), XI_ATR_ENABLED);
+}
+
+TEST_F(LmSelectTest, ARecordFetchedInPlaceOfASelectedRowIsNotSelected) {
+  Build();
+  ASSERT_TRUE(xi_focus_set(itf_, 0));
+  Lm()->row_select_mode = 1;
+  xi_scroll(List(), 1004);
+  const int32_t chosen = Lm()->recwin->last_full;
+  const int32_t record = lm_get_rec(Lm(), chosen);
+  lm_select_row(Lm(), chosen, -1, 0, 0);
+  xi_scroll(List(), 1003); // the selected row stays held after the shown ones
+  ASSERT_EQ(lm_first_selected_row(Lm()), lm_get_row_index(Lm(), record));
+  xi_scroll(List(), 1); // the next record is offered the selected row as its candidate
+  const std::vector<int32_t> selected = SelectedRows();
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(lm_get_rec(Lm(), selected[0]), record);
 }
 
 class XiCellRangeTest : public LmSelectTest {
