@@ -127,23 +127,6 @@ void lm_set_attrib(LM_RECORD* lm, int32_t part, int32_t index, int32_t column, i
   }
 }
 
-int16_t lm_send_select(LM_RECORD* lm, int32_t row, int32_t column, int16_t dbl_click, int16_t selected, int16_t shift,
-                       int16_t control, int16_t flag) {
-  LM_CALLBACK_RECORD record;
-  std::memset(&record, 0, sizeof record);
-  record.lm = lm;
-  record.type = LM_CB_SELECT;
-  record.cid = lm->cid;
-  record.window = lm->window;
-  record.row = row;
-  record.column = column;
-  record.record = lm_get_rec(lm, row);
-  record.v.select = LmSelectData{dbl_click, selected, 0, shift, control, flag};
-  if (lm->callback)
-    lm->callback(&record);
-  return record.v.select.refused ? 0 : 1;
-}
-
 void lm_select_row(LM_RECORD* lm, int32_t row, int32_t column, int16_t dbl_click, int16_t flag) {
   XiIntRowImp* held = lm->rows->RowAt(row);
   if (!held)
@@ -163,7 +146,7 @@ void lm_select_row(LM_RECORD* lm, int32_t row, int32_t column, int16_t dbl_click
   const int32_t record = held->record;
   XI_OBJ* itf = lm->itf_obj;
   const int16_t passed =
-      lm_send_select(lm, row, column == -1 ? lm_first_select_column(lm) : column, dbl_click, 1, 0, 0, flag);
+      int16_t(lm_send_select_callback(lm, row, column == -1 ? lm_first_select_column(lm) : column, dbl_click, 1, 0, 0, flag));
   if ((itf && !xi_itf_is_registered(itf)) || !passed || was_first == row)
     return;
   // The application may have changed the held rows meanwhile.
@@ -179,11 +162,13 @@ void lm_selection_clear(LM_RECORD* lm) {
       for (int16_t column = 0; column < lm->nbr_columns; ++column)
         if (XiIntCellImp* cell = lm->rows->CellAt(row, column); cell && (cell->attrib & kLmSelected))
           lm_set_attrib(lm, LM_CELL, row, column, cell->attrib & ~kLmSelected, 0);
+    lm->recwin->Tidy(); // rows held only for their selected cells go
     break;
   case LM_SEL_ROWS:
     for (int32_t row = 0; row < lm->rows->Count(); ++row)
       if (XiIntRowImp* held = lm->rows->RowAt(row); held->attrib & kLmSelected)
         lm_set_attrib(lm, LM_ROW, row, 0, held->attrib & ~kLmSelected, 0);
+    lm->recwin->Tidy(); // rows held only for their selection go
     break;
   case LM_SEL_COLUMNS:
     for (int16_t column = 0; column < lm->nbr_columns; ++column)

@@ -42,6 +42,3 @@ int32_t lm_first_select_column(LM_RECORD* lm);
 bool lm_cell_selected(LM_RECORD* lm, int32_t row, int32_t column);
 //! Whether the cell's column is enabled.
 bool lm_cell_column_enabled(LM_RECORD* lm, int32_t column);
-//! Sends the select notice (callback 5); 1 unless the application refused it.
-int16_t lm_send_select(LM_RECORD* lm, int32_t row, int32_t column, int16_t dbl_click, int16_t selected, int16_t shift,
-                       int16_t control, int16_t flag);
