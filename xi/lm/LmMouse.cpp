@@ -12,6 +12,8 @@
 #include "xi/lm/LmCellRange.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmDrag.h"
+#include "xi/lm/LmFocus.h"
+#include "xi/lm/LmKeys.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/LmSelect.h"
@@ -75,6 +77,14 @@ void HeadingRedraw(LM_RECORD* lm, int32_t column) {
   XinRect rect{};
   if (lm->window && (lm->attrib & 0x40) && lm_get_rect(lm, 4, column, &rect))
     XinWindowRectInvalidate(lm->window, &rect);
+}
+
+//! Hands the event to the focus cell's text edit with its point back in window pixels (the list's
+//! mouse handling sees h relative to the list, shifted by the scroll offset in the scrolling part).
+void ToTextEdit(LM_RECORD* lm, const XinEvent* native, int16_t may_start_edit) {
+  XinEvent event = *native;
+  event.mouse.h = native->mouse.h + lm->left - (lm->track.shifted ? lm->scroll_offset : 0);
+  (void)lm_text_event(lm, &event, may_start_edit, 1); // the edit's answer changes nothing here
 }
 
 bool CellFocusable(LM_RECORD* lm, const LM_HIT& hit) {
@@ -193,12 +203,25 @@ void PressCell(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bool dbl) {
   if (lm->selection_kind != 0)
     lm_selection_clear(lm);
   bool moved = true;
-  if (!FocusIsCell(lm, hit.row, hit.column))
+  const bool newly = !FocusIsCell(lm, hit.row, hit.column);
+  if (LM_FOCUS_RECORD* focus = lm_focus_record(lm))
+    focus->by_click = 1; // the cell's editor starts as a click asks
+  if (newly)
     moved = lm_send_callback(lm, LM_CB_FOCUS, hit.row, hit.column, nullptr, nullptr, 3, 0, nullptr, 0) != 0;
   if (!Alive(itf))
     return;
+  if (LM_FOCUS_RECORD* focus = lm->focus_record)
+    focus->by_click = 0;
   if (!moved)
     track.clicked_into_cell = 0;
+  // The press goes on into the edited text (placing the caret, starting a selection), unless the
+  // focus came to a select-all column whose whole text a click keeps selected.
+  const bool keeps_all = (ColumnAttrib(lm, hit.column) & LM_COL_SELECT_ALL) && xi_get_pref(6) && newly;
+  if (moved && !keeps_all && lm_edit_state(lm) == LM_EDIT_LIVE) {
+    Trap(lm);
+    track.text_drag = 1;
+    ToTextEdit(lm, native, newly ? 1 : 0);
+  }
   if (dbl && moved)
     (void)lm_send_callback(lm, LM_CB_DBL, hit.row, hit.column, nullptr, nullptr, 0, 0, nullptr, 0);
   if (Alive(itf))
@@ -427,6 +450,10 @@ int32_t Release(LM_RECORD* lm, XinEvent* native) {
     if (hit.code == 1 && hit.row >= 0 && hit.row < lm->rows->Count())
       lm_select_row(lm, hit.row, hit.column, native->type == XinEventMouseDouble ? 1 : 0, 1);
   }
+  if (Alive(itf) && track.text_drag && lm_edit_state(lm) == LM_EDIT_LIVE) {
+    ToTextEdit(lm, native, 0);
+    XinWindowMouseRelease();
+  }
   if (Alive(itf)) {
     track.text_drag = 0;
     track.clicked_into_cell = 0;
@@ -561,6 +588,8 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
     lm_column_drag(lm, native);
     return 0;
   }
+  if (track.text_drag && lm_edit_state(lm) == LM_EDIT_LIVE)
+    ToTextEdit(lm, native, 0); // a drag selects in the edited text
   const LM_HIT hit = lm_mouse_hit(lm, native->mouse.v, native->mouse.h);
   if (track.heading_press && !lm->mouse.columns_movable) {
     const int16_t on = hit.code == 1 && hit.row == -1 && hit.column == track.heading_column ? 1 : 0;

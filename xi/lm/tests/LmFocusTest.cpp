@@ -342,3 +342,27 @@ TEST_F(LmFocusTest, MenuCommandsAndTimersReachOnlyAnEditedCell) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LmFocusTest, AClickMovesTheFocusIntoTheCellAndPlacesTheCaret) {
+  Build();
+  XinRect rect{};
+  ASSERT_NE(lm_get_cell_rect(&rect, Lm(), 1, 1, 1, 1), nullptr);
+  const int32_t middle = (rect.top + rect.bottom) / 2;
+  QTest::mouseClick(Input(), Qt::LeftButton, {}, QPoint(rect.right - 2, middle));
+  XiTestHost::Pump();
+  ASSERT_EQ(Focus(), std::make_pair(1, 1));
+  XI_TEXT* editor = lm_focus_editor(Lm());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_STREQ(editor->text, "R2C1");
+  EXPECT_EQ(editor->sel_start, 4); // past the text
+  QTest::mouseClick(Input(), Qt::LeftButton, {}, QPoint(editor->rect.left, middle));
+  XiTestHost::Pump();
+  EXPECT_EQ(editor->sel_start, 0);
+  EXPECT_EQ(editor->sel_end, 0);
+  Type("x");
+  EXPECT_STREQ(editor->text, "xR2C1");
+}
+
+} // namespace
