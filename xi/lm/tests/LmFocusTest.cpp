@@ -1,9 +1,11 @@
 #include "xi/lm/LmFocus.h"
 
 #include "host/native/XinApp.h"
+#include "host/native/XinBitmaps.h"
 #include "xi/XiList.h"
 #include "xi/XiListCalls.h"
 #include "xi/XiText.h"
+#include "xi/ctl/XiEditCommands.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmEvent.h"
@@ -363,6 +365,29 @@ TEST_F(LmFocusTest, AClickMovesTheFocusIntoTheCellAndPlacesTheCaret) {
   EXPECT_EQ(editor->sel_end, 0);
   Type("x");
   EXPECT_STREQ(editor->text, "xR2C1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LmFocusTest, TheEditCommandsCopyFromAndPasteIntoTheFocusCell) {
+  Build(XI_ATR_FOCUSABLE, {XI_ATR_FOCUSABLE | 0x02, XI_ATR_FOCUSABLE, XI_ATR_FOCUSABLE});
+  xi_set_sel(xi_get_focus(itf_), 1, 3);
+  XinEvent command{};
+  command.type = XinEventMenuCommand;
+  command.command.command = XI_EDIT_COPY;
+  xi_edit_command(itf_, &command);
+  int32_t length = 0;
+  char* copied = static_cast<char*>(XinClipboardGet(0, &length, nullptr, 0));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(std::string(copied, size_t(length)), "1C");
+  XinMemoryFree(copied);
+  xi_set_sel(xi_get_focus(itf_), 0, 0);
+  command.command.command = XI_EDIT_PASTE;
+  xi_edit_command(itf_, &command);
+  XiTestHost::Pump();
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "1CR1C0");
 }
 
 } // namespace
