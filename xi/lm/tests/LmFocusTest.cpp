@@ -391,3 +391,40 @@ TEST_F(LmFocusTest, TheEditCommandsCopyFromAndPasteIntoTheFocusCell) {
 }
 
 } // namespace
+
+namespace {
+
+struct SameTextCase {
+  const char* name;
+  int16_t flag_byte;
+  int32_t start_after;   //!< the selection's start after the same text was set
+};
+
+const SameTextCase kSameTextCases[] = {
+    {"WithoutTheFlagByteTheTextIsSetAgain", 0, 0},
+    {"WithTheFlagByteAnEqualTextIsSkipped", 1, 1},
+};
+
+class LmSameTextTest : public ListFixture, public ::testing::WithParamInterface<SameTextCase> {};
+
+TEST_P(LmSameTextTest, SettingACellsOwnTextAgain) {
+  const SameTextCase& c = GetParam();
+  lmtest::Source::Get().extra = [&c](XI_EVENT* event) {
+    if (event->type == XIE_CELL_REQUEST)
+      event->object.list.callback->v.cell.flag_byte = c.flag_byte;
+  };
+  Build();
+  XI_OBJ* focus = xi_get_focus(itf_);
+  xi_set_sel(focus, 1, 3);
+  xi_set_text(focus, "R1C0");
+  int32_t start = -1, end = -1;
+  xi_get_sel(focus, &start, &end);
+  EXPECT_EQ(start, c.start_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlagByte, LmSameTextTest, ::testing::ValuesIn(kSameTextCases),
+                         [](const ::testing::TestParamInfo<SameTextCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+} // namespace
