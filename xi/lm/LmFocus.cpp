@@ -584,6 +584,16 @@ void lm_focus_cell_show(LM_RECORD* lm, int32_t row, int32_t column, int16_t not_
   }
 }
 
+void lm_focus_column_shift(LM_RECORD* lm, int32_t column, int32_t delta) {
+  XI_OBJ* cell = lm_focus_cell_obj(lm);
+  if (!cell)
+    return;
+  int32_t& focus = cell->v.cell.column;
+  if (delta > 0 ? focus >= column : focus > column)
+    focus += delta;
+  focus = std::clamp<int32_t>(focus, 0, std::max<int32_t>(lm->nbr_columns - 1, 0));
+}
+
 void lm_focus_editor_place(LM_RECORD* lm) {
   int32_t row = 0, column = 0;
   int16_t flag = 0;

@@ -428,3 +428,25 @@ INSTANTIATE_TEST_SUITE_P(FlagByte, LmSameTextTest, ::testing::ValuesIn(kSameText
                          });
 
 } // namespace
+
+namespace {
+
+TEST_F(LmFocusTest, AColumnInsertedBeforeTheFocusColumnMovesTheFocusCellWithIt) {
+  Build();
+  Type("e");
+  LM_COLUMN_SETUP setup{};
+  setup.attrib = XI_ATR_FOCUSABLE;
+  setup.position = 0;
+  setup.width = 40;
+  setup.buffer_size = 8;
+  setup.heading = "New";
+  lm_create_column(Lm(), &setup);
+  EXPECT_EQ(Focus(), std::make_pair(0, 1));
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "eR1C0");
+  ASSERT_TRUE(lm_delete_column(Lm(), 0, 1));
+  EXPECT_EQ(Focus(), std::make_pair(0, 0));
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "eR1C0");
+}
+
+} // namespace
