@@ -450,3 +450,18 @@ TEST_F(LmFocusTest, AColumnInsertedBeforeTheFocusColumnMovesTheFocusCellWithIt) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LmFocusTest, EnterMovesLikeTabWhenTheInterfaceTurnsEnterIntoNavigation) {
+  Build();
+  xi_itf_data(itf_)->enter_as_tab = 1;
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Focus(), std::make_pair(0, 1));
+  xi_itf_data(itf_)->enter_as_tab = 0;
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Focus(), std::make_pair(0, 1)); // a single-line cell takes no line break either
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "R1C1");
+}
+
+} // namespace
