@@ -342,7 +342,9 @@ int32_t CellKey(LM_RECORD* lm, XinEvent* native) {
 
 int32_t lm_key_event(LM_RECORD* lm, XinEvent* native) {
   const int32_t key = native->key.key;
-  if (key != kPageUp && key != kPageDown) {
+  // A row-select list moves its selected row, not its focus cell: the focus row is not brought back
+  // into view under the keys (this layer focuses a cell of every list, even one that selects rows).
+  if (key != kPageUp && key != kPageDown && !lm->row_select_mode) {
     int32_t row = 0, column = 0;
     int16_t flag = 0;
     if (lm_focus_cell_get(lm, &row, &column, &flag))

@@ -229,3 +229,25 @@ TEST_F(LmCellKeysTest, TheButtonKeyOnAButtonCellPressesIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LmCellKeysTest, ARowSelectListWithItsFocusInACellKeepsMovingItsSelectedRow) {
+  lmtest::Source::Get().texts = Names();
+  Build();
+  Lm()->row_select_mode = 1;
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  const int32_t full = Lm()->recwin->last_full;
+  for (int32_t i = 0; i < full + 4; ++i) {
+    const int32_t before = lm_get_rec(Lm(), Lm()->recwin->first);
+    Key(Qt::Key_Down);
+    const int32_t after = lm_get_rec(Lm(), Lm()->recwin->first);
+    EXPECT_TRUE(after == before || after == before + 1) << "step " << i; // one row at a time, never back
+  }
+  const int32_t row = lm_first_selected_row(Lm());
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(lm_get_rec(Lm(), row), full + 4);
+  EXPECT_GT(lm_get_rec(Lm(), Lm()->recwin->first), 1);
+}
+
+} // namespace
