@@ -504,6 +504,14 @@ void TextWindowEvent(XinWindow* window, XinEvent* event) {
     if (record->closeDestroys)
       TextWindowDestroy(window);
     break;
+  case XinEventDestroy:
+    // The host took the window down (with its parent or at exit): the console goes with it.
+    if (RecordOf(window) == record) {
+      ListRemove(window);
+      XinWindowAppDataSet(window, 0);
+      FreeRecord(record);
+    }
+    break;
   case XinEventMenuCommand:
     if (event->command.command == kXiTextWindowQuitCommand)
       XinAppQuit();
