@@ -12,8 +12,6 @@
 #include "host/services/XinFileDialogs.h"
 #include "host/services/XinFiles.h"
 
-#include <QByteArray>
-
 #include <cstring>
 #include <vector>
 
@@ -37,18 +35,6 @@ int32_t Progress(void* data, int64_t size) {
 int16_t ClipboardProgress(const XinClipboardCheckRecord* record) {
   auto* control = reinterpret_cast<XiImageImp*>(record->data);
   return control->OnLoadProgress(XiImageLoadProgress{control, record->image_size}) ? 1 : 0;
-}
-
-//! Whether the bytes hold a whole device-independent bitmap: an information header and every byte it counts.
-bool IsWholeDib(const uint8_t* bytes, int32_t size) {
-  if (!bytes || size < int32_t(kDibInfoHeaderSize))
-    return false;
-  const QByteArray packed = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), size);
-  const std::optional<XinDibHeader> header = DibHeaderRead(packed);
-  if (!header || header->size != kDibInfoHeaderSize)
-    return false;
-  const std::optional<uint32_t> image = DibImageSize(*header);
-  return image && uint64_t(DibBits(*header)) + uint64_t(*image) <= uint64_t(size);
 }
 
 XiMenuItem MenuItem(const char* text, const char* tip, int32_t tag, bool enabled) {
@@ -184,7 +170,7 @@ XiBlob XiImageImp::GetPicture() const {
 void XiImageImp::SetPicture(const XiBlob& value) {
   const bool had = bitmap_ != nullptr;
   DestroyBitmap();
-  if (value && value->GetSize() > 0 && IsWholeDib(value->GetData(), value->GetSize()))
+  if (value && value->GetSize() > 0 && DibIsWhole(value->GetData(), value->GetSize()))
     bitmap_ = XinBitmapFromDib(0, value->GetData());
   if (bitmap_ || had)
     XiImageImp::PictureChanged();
