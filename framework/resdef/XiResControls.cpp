@@ -419,7 +419,7 @@ bool XiResSpaceHolderImp::ReadProperty(XiResNodeReader& reader) {
   case kMaxWidth: maxWidth = reader.GetShort(); break;
   case kMinHeight: minHeight = reader.GetShort(); break;
   case kMaxHeight: maxHeight = reader.GetShort(); break;
-  default: break;
+  default: SkipResElement(reader); break;
   }
   return true;
 }

@@ -150,9 +150,7 @@ void XiResFieldImp::ReadLabel(XiResNodeReader& reader) {
     return;
   if (placed) {
     ReportResMessage(reader, xi_res_messages::kLabelOnPlacedField);
-    reader.SkipRest();
-    while (reader.Next()) {
-    }
+    SkipResElement(reader);
     return;
   }
   labelled_ = true;

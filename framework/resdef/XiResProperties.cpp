@@ -111,6 +111,16 @@ bool ReadTextExpression(XiResNodeReader& reader, XiString& text) {
 
 } // namespace
 
+void SkipResElement(XiResNodeReader& reader) {
+  // The walk enters a composite on the call after the one that delivered it.
+  if (!reader.IsComposite())
+    return;
+  if (reader.Next()) {
+    reader.SkipRest();
+    (void)reader.Next();
+  }
+}
+
 void ReportResMessage(XiResNodeReader& reader, int32_t messageId, ...) {
   XiString format;
   GetString(format, messageId);
@@ -220,7 +230,10 @@ bool ReadResFontDefinition(XiResNodeReader& reader, XiFont& font) {
       case kBold: bold = reader.GetBool(), boldGiven = true; break;
       case kItalic: italic = reader.GetBool(), italicGiven = true; break;
       case kUnderline: underline = reader.GetBool(), underlineGiven = true; break;
-      default: (void)reader.ReportInvalidValue(); break;
+      default:
+        (void)reader.ReportInvalidValue();
+        SkipResElement(reader);
+        break;
       }
     }
   }

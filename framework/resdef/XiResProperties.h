@@ -62,6 +62,9 @@ bool ReadResFontDefinition(XiResNodeReader& reader, XiFont& font);
 //! loadAtEnd loads the bitmap once its properties are read.
 void ReadResBitmap(XiResNodeReader& reader, const XiString& folder, XiBitmap& bitmap, bool loadAtEnd);
 
+//! Steps over the current element and, when it is a composite, all it holds, without a message.
+void SkipResElement(XiResNodeReader& reader);
+
 //! Reports the catalogue's message (formatted with the arguments) through the reader, code 101.
 void ReportResMessage(XiResNodeReader& reader, int32_t messageId, ...);
 

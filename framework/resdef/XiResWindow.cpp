@@ -194,7 +194,7 @@ bool XiResInterfaceImp::ReadProperty(XiResNodeReader& reader) {
     return true;
   }
   case kText1756: SetDefinitionText(reader.GetString()); return true;
-  case kIgnored: return true;
+  case kIgnored: SkipResElement(reader); return true;
   case kIcon: SetIconName(reader.GetString()); return true;
   default: break;
   }

@@ -44,13 +44,20 @@ constexpr Simple kSimple[] = {
     {"Member", 1569, XiResKind::Short},       {"PixelWidth", 1731, XiResKind::Short},
     {"PixelHeight", 1732, XiResKind::Short},  {"Spacing", 1880, XiResKind::Short},
     {"PageStep", 1596, XiResKind::Short},     {"Maximum", 1598, XiResKind::Short},
-    {"Minimum", 1599, XiResKind::Short},      {"Tag", 1503, XiResKind::Short},
-    {"SecondText", 1762, XiResKind::String},  {"Position", 1775, XiResKind::Short},
-    {"Key", 1806, XiResKind::Short},          {"Shift", 1807, XiResKind::Bool},
-    {"Control", 1808, XiResKind::Bool},       {"Alt", 1809, XiResKind::Bool},
-    {"Name", 1004, XiResKind::String},        {"Bitmap1", 1771, XiResKind::String},
-    {"Bitmap2", 1772, XiResKind::String},     {"ButtonText", 1765, XiResKind::String},
-    {"Floating", 1794, XiResKind::Bool},      {"Unknown", 1999, XiResKind::Short},
+    {"Minimum", 1599, XiResKind::Short},      {"Unknown", 1999, XiResKind::Short},
+};
+
+// The properties of menu definitions.
+constexpr Simple kMenuSimple[] = {
+    {"Text", 1065, XiResKind::String},       {"SecondText", 1762, XiResKind::String},
+    {"Tag", 1503, XiResKind::Short},         {"Disabled", 1504, XiResKind::Bool},
+    {"Checkable", 1505, XiResKind::Bool},    {"Checked", 1506, XiResKind::Bool},
+    {"Key", 1806, XiResKind::Short},         {"Shift", 1807, XiResKind::Bool},
+    {"Control", 1808, XiResKind::Bool},      {"Alt", 1809, XiResKind::Bool},
+    {"X", 1775, XiResKind::Short},           {"Y", 1776, XiResKind::Short},
+    {"Floating", 1794, XiResKind::Bool},     {"Name", 1004, XiResKind::String},
+    {"Tip", 1765, XiResKind::String},        {"Bitmap1", 1771, XiResKind::String},
+    {"Bitmap2", 1772, XiResKind::String},    {"Unknown", 1999, XiResKind::Short},
 };
 
 struct Keyworded {
@@ -59,6 +66,8 @@ struct Keyworded {
 };
 
 // Keyword properties; every one takes the words of kWords.
+constexpr Keyworded kMenuKeyworded[] = {{"DockSides", 1773}, {"StartSide", 1774}};
+
 constexpr Keyworded kKeyworded[] = {{"Kind", 1573},   {"WindowOption", 1708}, {"DockSides", 1773},
                                     {"DockSide", 1774}, {"VAlign", 1888},     {"HAlign", 1889},
                                     {"Style", 1551},  {"Family", 1517},       {"Orientation", 1540},
@@ -79,8 +88,12 @@ constexpr Keyworded kComposites[] = {
     {"Buttons", 3114},    {"Field", 3122},     {"Form", 3117},     {"Static", 3000},   {"Frame", 1629},
     {"Line", 1630},       {"Row", 1884},       {"Column", 1885},   {"Space", 1896},    {"Slider", 3021},
     {"ScrollBar", 1604},  {"Group", 3035},     {"Layers", 1898},   {"Font", 1557},     {"Picture", 1704},
-    {"Label", 1562},      {"Item", 1501},      {"Bar", 1764 + 100000}, {"Accelerator", 1805},
-    {"PushButton", 1625}, {"Separator", 1507},
+    {"Label", 1562},
+};
+
+constexpr Keyworded kMenuComposites[] = {
+    {"Menu", 4001},       {"Item", 1501},       {"Bar", 1764},       {"Accelerator", 1805},
+    {"PushButton", 1625}, {"RadioButton", 1634}, {"CheckButton", 1626}, {"Separator", 1507},
 };
 
 class Texts : public XiStringTableBase {
@@ -98,21 +111,21 @@ public:
   }
 };
 
-XiResBaseProperty BuildSchema() {
+template <size_t C, size_t S, size_t K>
+XiResBaseProperty BuildSchema(const Keyworded (&compositeTable)[C], const Simple (&simpleTable)[S],
+                              const Keyworded (&keywordTable)[K]) {
   const XiResCompositeProperty root(new XiResCompositePropertyImp("Root", -1));
   std::vector<XiResCompositeProperty> composites;
-  for (const Keyworded& entry : kComposites) {
-    // The tool-bar composite shares its id with the window's tool-bar name; it gets its id apart.
-    const int32_t id = entry.id > 100000 ? entry.id - 100000 : entry.id;
-    composites.emplace_back(new XiResCompositePropertyImp(entry.name, id));
+  for (const Keyworded& entry : compositeTable) {
+    composites.emplace_back(new XiResCompositePropertyImp(entry.name, entry.id));
     composites.back()->SetMultiple(true);
   }
   std::vector<XiResBaseProperty> values;
-  for (const Simple& entry : kSimple)
+  for (const Simple& entry : simpleTable)
     values.emplace_back(new XiResPropertyImp(entry.name, entry.id, entry.kind));
   for (const XiResBaseProperty& value : values)
     value->SetMultiple(true);
-  for (const Keyworded& entry : kKeyworded) {
+  for (const Keyworded& entry : keywordTable) {
     const XiResKeywordProperty keyword(new XiResKeywordPropertyImp(entry.name, entry.id));
     for (const Keyworded& word : kWords)
       (void)keyword->AddKeyword(XiResKeyword(new XiResKeywordImp(word.name, word.id)));
@@ -121,10 +134,8 @@ XiResBaseProperty BuildSchema() {
   }
   for (const XiResCompositeProperty& composite : composites) {
     (void)root->AddChild(composite, true);
-    for (const XiResBaseProperty& value : values) {
-      // The tool bar's own composite takes the tool bar's name as Name (1004), not as ToolBar.
+    for (const XiResBaseProperty& value : values)
       (void)composite->AddChild(value, true);
-    }
     for (const XiResCompositeProperty& child : composites)
       (void)composite->AddChild(child, true);
   }
@@ -166,7 +177,13 @@ std::vector<int32_t> RecordingSink::Messages() const {
 
 const XiResBaseProperty& WindowSchema() {
   // Kept for the process's life: its composites name each other.
-  static const XiResBaseProperty* schema = new XiResBaseProperty(BuildSchema());
+  static const XiResBaseProperty* schema = new XiResBaseProperty(BuildSchema(kComposites, kSimple, kKeyworded));
+  return *schema;
+}
+
+const XiResBaseProperty& MenuSchema() {
+  static const XiResBaseProperty* schema =
+      new XiResBaseProperty(BuildSchema(kMenuComposites, kMenuSimple, kMenuKeyworded));
   return *schema;
 }
 
@@ -179,12 +196,12 @@ void InstallResourceServices() {
   (void)installed;
 }
 
-XiResource ReadText(const std::string& text, const XiError& sink) {
+XiResource ReadText(const std::string& text, const XiError& sink, const XiResBaseProperty& schema) {
   InstallResourceServices();
   const XiResVariableContext scope(new XiResVariableContextImp());
   const XiResCharStream stream(new XiResStringStreamImp(text.c_str(), sink));
   const XiResStream parse(new XiResParseImp(stream, sink, false));
-  XiResource resource(new XiResourceImp(parse, WindowSchema(), scope, sink, nullptr, false, true));
+  XiResource resource(new XiResourceImp(parse, schema, scope, sink, nullptr, false, true));
   (void)resource->Next();
   return resource;
 }

@@ -29,14 +29,17 @@ public:
   std::vector<std::string> reports;
 };
 
-//! The root definition: a window (4000), a menu (4001) and every control
-//! kind as composites, each composite taking every property by name.
+//! The root definition: a window (4000) and every control kind as
+//! composites, each composite taking every property by name.
 const XiResBaseProperty& WindowSchema();
+//! The same for menu definitions: a menu (4001), items, tool bars, buttons.
+const XiResBaseProperty& MenuSchema();
 
 //! Installs the expression makers and the message texts (once per process).
 void InstallResourceServices();
 
 //! Reads the text against the schema; the reader stands on the first element.
-XiResource ReadText(const std::string& text, const XiError& sink);
+XiResource ReadText(const std::string& text, const XiError& sink,
+                    const XiResBaseProperty& schema = WindowSchema());
 
 } // namespace resdeftest
