@@ -13,6 +13,9 @@
 #include "xi/XiDefs.h"
 #include "xi/XiFont.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -305,6 +308,29 @@ TEST_F(ResWindowTest, AnUnknownFontPropertyIsAnInvalidValue) {
 TEST_F(ResWindowTest, ABitmapFileThatIsNotFoundStopsItsDefinition) {
   Read("Window { Frame { Id( 1 ) Picture { Mode( Stretch ) FileName( \"missing.bmp\" ) Offset( 3 ) } } }");
   EXPECT_EQ(Sink().Messages(), std::vector<int32_t>{602});
+}
+
+TEST_F(ResWindowTest, ABitmapFileNamedWithAnotherLetterCaseIsFoundAndLoaded) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage image(12, 10, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(folder.filePath("combo.bmp"), "BMP"));
+  const std::string name = folder.path().toStdString() + "/COMBO.BMP";
+  Read("Window { Frame { Id( 1 ) Picture { FileName( \"" + name + "\" ) Mode( Tile ) } } }");
+  EXPECT_TRUE(Sink().reports.empty()) << Sink().reports.front();
+  const XI_RECT_DEF* def = static_cast<const XI_RECT_DEF*>(ChildAs<XiResRectangleImp>(0).GetDefinition()->v);
+  ASSERT_NE(def->bitmap, nullptr) << "the rectangle took the loaded bitmap";
+}
+
+TEST_F(ResWindowTest, PercentagesOfTheParentUseIntegerArithmetic) {
+  Read("Window { Kind( Frameless ) PercentTop( 50 ) PercentBottom( 50 ) }");
+  const XiWindow parent = Itf().GetParentWindow();
+  ASSERT_TRUE(parent);
+  const XiRect client = parent->GetClientRect();
+  const int32_t half = 50 * (client.bottom - client.top) / 100;
+  EXPECT_EQ(Itf().GetRequestedRect().top, client.top + XiWindowImp::FrameHeight(4, false) + half);
+  EXPECT_EQ(Itf().GetRequestedRect().bottom, half - XiWindowImp::FrameWidth2(4));
 }
 
 TEST_F(ResWindowTest, ATextExpressionThatDoesNotBindLeavesTheText) {
