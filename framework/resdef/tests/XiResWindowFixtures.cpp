@@ -45,6 +45,7 @@ constexpr Simple kSimple[] = {
     {"PixelHeight", 1732, XiResKind::Short},  {"Spacing", 1880, XiResKind::Short},
     {"PageStep", 1596, XiResKind::Short},     {"Maximum", 1598, XiResKind::Short},
     {"Minimum", 1599, XiResKind::Short},      {"Unknown", 1999, XiResKind::Short},
+    {"Named", 1813, XiResKind::Expression},
 };
 
 // The properties of menu definitions.

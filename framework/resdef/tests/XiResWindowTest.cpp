@@ -9,7 +9,9 @@
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResField.h"
 #include "framework/resdef/tests/XiResWindowFixtures.h"
+#include "framework/resdef/XiResProperties.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "host/menus/XinToolBars.h"
 #include "xi/XiDefs.h"
 #include "xi/XiFont.h"
 
@@ -74,6 +76,41 @@ TEST_F(ResWindowTest, WindowPropertiesReachTheInterfaceDefinition) {
   EXPECT_EQ(Def().enabled, 0);
   EXPECT_EQ(Def().visible, 0);
   EXPECT_EQ(Def().dock_sides, 9) << "top and right";
+}
+
+TEST_F(ResWindowTest, TheExtraSideKeywordIsSixteenAsADockSideAndFourAsTheStartingSide) {
+  Read("Window { DockSides( Extra ) }");
+  EXPECT_EQ(Def().dock_sides & 16, 16);
+  Read("Window { DockSides( None ) DockSide( Extra ) }");
+  EXPECT_EQ(Def().dock_side, 4);
+  EXPECT_EQ(Def().dock_sides, 4) << "the starting side joins the set";
+}
+
+TEST_F(ResWindowTest, AToolBarNameMustNameABarOfTheFrameAndTheKindMustTakeBars) {
+  XinToolBar* bar = XinToolBarCreate("ResWindowBar", -1, 1, 0, 0, 0);
+  ASSERT_NE(bar, nullptr);
+  Read("Window { Kind( Document ) ToolBar( \"ResWindowBar\" ) ToolBar( \"NoSuchBar\" ) }");
+  EXPECT_EQ(Sink().Messages(), std::vector<int32_t>{602});
+  ASSERT_EQ(Itf().GetAppendedTexts().size(), 1u);
+  EXPECT_STREQ(Itf().GetAppendedTexts()[0].GetText(), "ResWindowBar");
+  sinkImp_->reports.clear();
+  Read("Window { Kind( Dialog ) ToolBar( \"ResWindowBar\" ) }");
+  EXPECT_EQ(Sink().Messages(), std::vector<int32_t>{744});
+  (void)XinToolBarDelete("ResWindowBar");
+  XinToolBarFree(bar);
+}
+
+TEST_F(ResWindowTest, AnExpressionNamedBitmapThatDoesNotBindIsNamedSilly) {
+  Read("Window { Frame { Id( 1 ) Picture { Named( \"pic\" + unknownName ) } } }");
+  const XI_RECT_DEF* def = static_cast<const XI_RECT_DEF*>(ChildAs<XiResRectangleImp>(0).GetDefinition()->v);
+  EXPECT_EQ(def->bitmap, nullptr) << "nothing is loaded at the end for an expression name";
+  resource_ = resdeftest::ReadText("Picture { Named( unknownName ) }", sink_);
+  ASSERT_TRUE(resource_->Next());
+  const XiHandle<XiResBitmapImp> bitmap(new XiResBitmapImp(*resource_, XiString()));
+  const XiHandle<XiResVariableContextImp> scope(new XiResVariableContextImp());
+  EXPECT_FALSE(bitmap->Bind(*scope));
+  EXPECT_STREQ(bitmap->GetName(*scope).GetText(), "silly");
+  EXPECT_EQ(bitmap->Update(*scope), nullptr);
 }
 
 TEST_F(ResWindowTest, AnEdgeBeforeItsOppositeIsLost) {
