@@ -37,7 +37,7 @@ class Request;
 }
 
 class XiBrNetworkTableRangeImp : public XiDbRangeImp {
-  XI_CHAINED_IDENTITY(XiBrNetworkTableRangeImp, XiDbRangeImp)
+  XI_ROOT_IDENTITY(XiBrNetworkTableRangeImp)
 public:
   //! The trace line of a query whose reply did not come.
   static constexpr const char* kNoReplyTrace = "Error: No resource returned for Init/GetRecords.";
