@@ -212,6 +212,33 @@ TEST_F(CDM2RangeTest, KeySearchesFindEqualAndNearestRecords) {
   EXPECT_EQ(range->GetPosition(), 0);
 }
 
+TEST_F(CDM2RangeTest, AnIndexScanIsPositionedWithoutFetchingItsRecords) {
+  const XiDbRange range = Range(XiExpr(), Order({{0, 0, false}}));
+  const auto& cdm = static_cast<XiDbCDM2TableRangeImp&>(*range);
+  XiDbRowImp& main = *query->GetMainRow();
+  ASSERT_TRUE(range->Last(main));
+  EXPECT_EQ(Current(), "6");
+  EXPECT_EQ(range->GetPosition(), 5);
+  ASSERT_TRUE(range->Previous(main));
+  EXPECT_EQ(Current(), "5");
+  const XiDbRow key = XiDbRowImp::MakeForTable(*left);
+  key->GetColumn(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(3));
+  ASSERT_TRUE(range->Seek(*key, 0));
+  EXPECT_EQ(range->GetPosition(), 2);
+  ASSERT_TRUE(range->Next(main)); // on from the record found
+  EXPECT_EQ(Current(), "4");
+  ASSERT_TRUE(range->GoTo(0, main));
+  EXPECT_FALSE(range->Previous(main));
+  ASSERT_TRUE(range->Next(main));
+  EXPECT_EQ(Current(), "2");
+  EXPECT_EQ(range->Count(true), 6);
+  EXPECT_EQ(cdm.FetchedCount(), 0);
+  // A plan that is no index scan keeps what it delivered.
+  const XiDbRange sorted = Range(XiExpr(), Order({{0, 2, false}}));
+  ASSERT_TRUE(sorted->Last(main));
+  EXPECT_EQ(static_cast<const XiDbCDM2TableRangeImp&>(*sorted).FetchedCount(), 6);
+}
+
 TEST_F(CDM2RangeTest, TextKeysAreFoundWithoutRegardToCase) {
   const XiDbRange range = Range(XiExpr(), Order({{0, 2, false}}));
   const XiDbRow key = XiDbRowImp::MakeForTable(*left);

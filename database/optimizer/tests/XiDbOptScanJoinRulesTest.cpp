@@ -65,6 +65,21 @@ TEST_F(ScanJoinRules, ACrossProductGetsOnlyTheLoopsJoin) {
   EXPECT_EQ(Promise(Rule(4), OrdersAndCustomers()), 4);
 }
 
+TEST_F(ScanJoinRules, TextJoinColumnsAreNeverMerged) {
+  // The store's index, the memory sort and the join's comparison order texts
+  // apart, so a merge over inputs sorted another way would miss matches.
+  const Table named = MakeTable("Named", {"Id"}, 10);
+  EXPECT_TRUE(named->AddField(dbtest::Field("Label", XiTypeCode::VarString), true));
+  const XiDbRowGroup group = MakeRowGroup({tables_[0].Get(), named.Get()});
+  const XiDbOptExpr orders = Node(new XiDbOptGetOpImp(XiDbTable(tables_[0].Get()), 0, group));
+  const XiDbOptExpr labels = Node(new XiDbOptGetOpImp(XiDbTable(named.Get()), 1, group));
+  EXPECT_FALSE(Holds(Rule(4), Expr(Join(orders, labels, {{0, 2}}, {{1, 1}}))));
+  XiDbOptSearchSpaceImp other;
+  XiDbOptGroup root;
+  (void)other.CopyIn(*Join(orders, labels, {{0, 2}}, {{1, 0}}), root);
+  EXPECT_TRUE(Holds(Rule(4), root->GetFirstLogicalExpr()));
+}
+
 TEST_F(ScanJoinRules, TheIndexJoinKeepsLeftRowsButNeverRightOnes) {
   EXPECT_FALSE(Holds(Rule(3), OrdersAndCustomers(kKeepRight)));
   XiDbOptExpr keep;
