@@ -233,6 +233,14 @@ bool XiDbODBCTableImp::PrepareStatement(const XiString& text, SQLHSTMT& statemen
   return false;
 }
 
+bool XiDbODBCTableImp::SupportsFetchScroll() {
+  TakeConnection();
+  SQLUSMALLINT supported = 0;
+  return connection_ &&
+         odbc::Succeeded(OdbcDriverManager().SQLGetFunctions(connection_, odbc::kApiFetchScroll, &supported)) &&
+         supported == 1;
+}
+
 XiString XiDbODBCTableImp::WrapIdentityInsert(const XiString& text) {
   const XiDbKey key = GetPrimaryKey();
   if (!key || !key->IsIdentity() || Dialect() != kOdbcSqlServer)

@@ -76,6 +76,8 @@ public:
   //! plain SQL name is refused: code 204, and the result is empty.
   XiString WrapIdentityInsert(const XiString& text);
   bool HasBinaryFields() const { return hasBinaryFields_ != 0; }
+  //! Whether the driver of the table's connection offers SQLFetchScroll.
+  bool SupportsFetchScroll();
   bool IsReady() const { return ready_ != 0; }
   //! Counts the closes: statements made before the last one died with its connection.
   uint32_t GetCloseCount() const { return closeCount_; }

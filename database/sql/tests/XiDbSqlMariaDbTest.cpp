@@ -184,7 +184,7 @@ TEST_F(SqlMariaDbTest, AJoinedRowReadsTheRecordsOfALeftJoin) {
             admin->Column("SELECT CONCAT(o.Id, ' ', COALESCE(c.Name, '<null>')) FROM " + In("Orders") + " o LEFT JOIN " +
                           In("Customers") + " c ON c.Code = o.Customer ORDER BY o.Id"));
   EXPECT_EQ(range->Count(false), 4);
-  EXPECT_EQ(range->Count(true), -1);
+  EXPECT_EQ(range->Count(true), 4); // counted once, the count is kept
 }
 
 TEST_F(SqlMariaDbTest, AFilterOnTheJoinedRowRestrictsTheRecords) {
