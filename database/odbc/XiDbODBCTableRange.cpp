@@ -89,6 +89,24 @@ bool XiDbODBCTableRangeImp::SeekKey(XiDbRowImp& row, bool nearest) {
   int32_t low = 0;
   int32_t high = count - 1;
   int32_t notBelow = -1; // the lowest record seen whose sort values are not below the key
+  // The record the cursor stands on first: a view steps on from its current
+  // record, so the search mostly ends there.
+  if (position_ > 0 && position_ <= count) {
+    const Fetched current = FetchAbsolute(position_, row);
+    if (current == Fetched::Failed || current == Fetched::End)
+      return false;
+    if (current == Fetched::Row) {
+      const int32_t compared = CompareSortValues(row, *key);
+      if (CompareRows(*key, row) == 0 || (compared == 0 && !nearest))
+        return true;
+      if (compared < 0) {
+        low = position_;
+      } else {
+        notBelow = position_ - 1;
+        high = position_ - 2;
+      }
+    }
+  }
   while (low <= high) {
     // The middle record, or the nearest one that is not deleted.
     const int32_t middle = low + (high - low) / 2;
