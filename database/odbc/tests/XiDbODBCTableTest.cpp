@@ -605,12 +605,46 @@ TEST_F(OdbcCursorTest, ForwardOnlyRangeReadsOnAConnectionOfItsOwnAndOnlyForward)
     EXPECT_FALSE(range->HasFailed());
   }
   EXPECT_EQ(connections(), before);
+  {
+    // Opened again, the range does not keep the connection of its first statement.
+    XiDbRangeArgumentsImp arguments;
+    arguments.SetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag, true);
+    const XiDbRange range = table->MakeRange(arguments);
+    ASSERT_TRUE(static_cast<XiDbODBCTableRangeImp&>(*range).Requery());
+    EXPECT_EQ(connections(), before + 1);
+    ASSERT_TRUE(range->First(*row));
+    EXPECT_EQ(Key(), 1);
+  }
+  EXPECT_EQ(connections(), before);
   // A scrollable range runs on the table's connection.
   XiDbRangeArgumentsImp arguments;
   const XiDbRange range = table->MakeRange(arguments);
   EXPECT_TRUE(range->IsScrollable());
   EXPECT_FALSE(static_cast<const XiDbODBCTableRangeImp&>(*range).HasSecondConnection());
   EXPECT_EQ(range->Count(true), 5); // the driver tells the count
+}
+
+//! A driver that does not offer SQLFetchScroll.
+SQLRETURN NoFetchScroll(SQLHDBC, SQLUSMALLINT, SQLUSMALLINT* supported) {
+  *supported = 0;
+  return odbc::kSuccess;
+}
+
+TEST_F(OdbcCursorTest, DriverWithoutFetchScrollMakesEveryCursorForwardOnly) {
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  const auto real = odbc.SQLGetFunctions;
+  odbc.SQLGetFunctions = &NoFetchScroll;
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = table->MakeRange(arguments);
+  EXPECT_FALSE(range->IsScrollable());
+  std::vector<int32_t> keys;
+  for (bool found = range->First(*row); found; found = range->Next(*row))
+    keys.push_back(Key());
+  EXPECT_EQ(keys, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(static_cast<const XiDbODBCTableRangeImp&>(*range).IsForwardOnly());
+  EXPECT_FALSE(range->Last(*row));
+  EXPECT_EQ(range->Count(false), -1);
+  odbc.SQLGetFunctions = real;
 }
 
 TEST_F(OdbcTableTest, DefinitionTableElementsBecomeOdbcTables) {
