@@ -1,6 +1,7 @@
 #include "client/app/RegisterAllClasses.h"
 
 #include "client/app/DemoApplication.h"
+#include "client/browser/XiBrProcessing.h"
 #include "core/XiStartup.h"
 #include "database/dbase/XiDbDBaseDatabase.h"
 #include "database/filedb/XiDbCDM2Database.h"
@@ -43,6 +44,10 @@ void RegisterClientClasses() {
   RegisterKindOnce(kFileDatabase2Kind, [](int32_t kind) { XiDbCDM2DatabaseImp::Register(kind); });
   RegisterKindOnce(kOdbcDatabaseKind, [](int32_t kind) { XiDbODBCDatabaseImp::RegisterKind(kind); });
   RegisterKindOnce(kDBaseDatabaseKind, [](int32_t) { XiDbDBaseDatabaseImp::RegisterKind(); });
+  // The row processing scripts of browser tables: before a change and after it.
+  if (!FindIntegrityMaker(XiBrComplexProcessingImp::kId))
+    RegisterIntegrityMaker(XiBrComplexProcessingImp::kId, &XiBrComplexProcessingImp::Make);
+  XiDbTableImp::SetPostProcessingFactory(&XiBrPostChangeProcessingImp::Make);
   // The query plans and the ODBC statements are traced into the client's trace file.
   XiDbOptSetTraceWriter(&XinDebugLine);
   SetOdbcTraceWriter(&XinDebugLine);
