@@ -11,6 +11,7 @@
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbKey.h"
 #include "resources/nodes/XiResNodeWriter.h"
+#include "script/XiResClassDef.h"
 #include "script/tests/ActionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,7 @@ class XiBrContextTest : public actiontest::ActionTest {
 protected:
   void SetUp() override {
     ActionTest::SetUp();
+    XiResScriptClassDefImp::Install(); // row objects show their fields as members
     XiStringTableList::Catalogue().Add(std::make_unique<ContextMessages>());
     window->SetParent(XiResVariableContext(applicationContext.Get()));
     root_->SetParent(XiResVariableContext(window.Get()));
@@ -332,6 +334,21 @@ TEST_F(XiBrContextTest, ARowFieldChangedInOneColumnIsReportedAlone) {
   EXPECT_TRUE(window->CollectChanges(first));
   EXPECT_EQ(first.Count(), 2); // every field of the row
   SetColumn(window->FindFieldByName(XiString("Orders")), "Total", 7);
+  XiVariableList changed;
+  EXPECT_TRUE(window->CollectChanges(changed));
+  ASSERT_EQ(changed.Count(), 1);
+  EXPECT_EQ(changed.At(0)->GetName(), XiString("Total"));
+}
+
+TEST_F(XiBrContextTest, ARowFieldAssignedByAScriptIsReportedAlone) {
+  window->AddTableRow(orders.Get(), nullptr);
+  XiVariableList first;
+  (void)window->CollectChanges(first);
+  const XiResAction script = ReadTextBound("Do(Orders.Total = 7)");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(Run(script), XiResActionStatus::Normal);
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+  EXPECT_EQ(ColumnValue(window->FindFieldByName(XiString("Orders")), "Total"), 7);
   XiVariableList changed;
   EXPECT_TRUE(window->CollectChanges(changed));
   ASSERT_EQ(changed.Count(), 1);

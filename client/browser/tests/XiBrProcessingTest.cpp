@@ -6,6 +6,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "resources/nodes/XiResNodeWriter.h"
+#include "script/XiResClassDef.h"
 #include "script/tests/ActionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ class XiBrProcessingTest : public actiontest::ActionTest {
 protected:
   void SetUp() override {
     ActionTest::SetUp();
+    XiResScriptClassDefImp::Install(); // row objects show their fields as members
     for (const char* name : {"Id", "Price", "Quantity", "Status"}) {
       const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
       domain->SetTypeCode(XiTypeCode::LongInt);
@@ -116,5 +118,63 @@ TEST_P(XiBrProcessingGroupTest, AnUpdateFiresWhenEveryFieldOfAGroupChanged) {
 
 INSTANTIATE_TEST_SUITE_P(Groups, XiBrProcessingGroupTest, ::testing::ValuesIn(kGroupCases),
                          [](const ::testing::TestParamInfo<GroupCase>& info) { return info.param.name; });
+
+//! A script of the row name "r" whose action, written in the text form, is
+//! read in the script's own context once it is bound.
+class XiBrProcessingCopyTest : public XiBrProcessingTest {
+protected:
+  void Prepare(XiBrProcessingScript& script, bool rule, const char* text) {
+    script.rowName = XiString("r");
+    script.onInsert = 1;
+    script.onUpdate = 1;
+    script.Bind(*table, rule);
+    root_->SetParent(XiResVariableContext(script.context.Get()));
+    const XiResAction action = ReadText(text);
+    ASSERT_TRUE(action);
+    script.actions = XiResActionGroup(new XiResActionGroupImp());
+    script.actions->AppendAction(action);
+    script.actions.BindIfSet(*script.context);
+  }
+  void TearDown() override {
+    root_->SetParent(XiResVariableContext());
+    XiBrProcessingTest::TearDown();
+  }
+};
+
+TEST_F(XiBrProcessingCopyTest, WhatAnInsertRuleAssignsIsWrittenWithTheRow) {
+  XiBrProcessingScript script;
+  Prepare(script, true, "Do(r.Price = 42)");
+  const XiDbRow row = Row(1, 2, 3);
+  script.Run(0, false, row.Get(), nullptr, true);
+  EXPECT_EQ(row->FindColumn("Price")->GetValue().AsLong(), 42);
+  EXPECT_EQ(row->FindColumn("Quantity")->GetValue().AsLong(), 2);
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+}
+
+TEST_F(XiBrProcessingCopyTest, WhatAPostChangeScriptAssignsStaysInItsOwnRow) {
+  XiBrProcessingScript script;
+  Prepare(script, false, "Do(r.Price = 42)");
+  const XiDbRow written = Row(1, 2, 3);
+  const XiDbRow old = Row(1, 1, 1);
+  script.Run(1, false, written.Get(), old.Get(), false);
+  EXPECT_EQ(written->FindColumn("Price")->GetValue().AsLong(), 1);
+  EXPECT_EQ(script.rowGroup->GetMainRow()->FindColumn("Price")->GetValue().AsLong(), 42);
+}
+
+TEST_F(XiBrProcessingCopyTest, ARuleWithoutARowNameStillRunsItsActions) {
+  XiBrProcessingScript script;
+  script.onInsert = 1;
+  script.Bind(*table, true);
+  root_->SetParent(XiResVariableContext(script.context.Get()));
+  const XiResAction action = ReadText("Do(runs = 5)");
+  ASSERT_TRUE(action);
+  script.actions = XiResActionGroup(new XiResActionGroupImp());
+  script.actions->AppendAction(action);
+  script.actions.BindIfSet(*script.context);
+  const XiDbRow row = Row(1, 2, 3);
+  script.Run(0, false, row.Get(), nullptr, true);
+  EXPECT_EQ(Value("runs"), 5);
+  EXPECT_EQ(row->FindColumn("Price")->GetValue().AsLong(), 1);
+}
 
 } // namespace
