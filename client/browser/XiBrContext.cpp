@@ -8,6 +8,7 @@
 #include <cstring>
 
 XI_DEFINE_IDENTITY(XiBrContextImp)
+XI_DEFINE_IDENTITY(XiBrInterfaceImp)
 
 namespace {
 
