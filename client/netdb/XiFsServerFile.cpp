@@ -172,7 +172,7 @@ bool XiFsServerFileImp::Query(int32_t id) {
   request.String(id, path_);
   const XiResNode answer = krlink::ChildWithId(request.Send(), id);
   const XiValue value = answer ? answer->GetValue() : XiValue();
-  return value && !value->IsNull() && LongOf(answer) != 0;
+  return value && !value->IsNull() && value.AsBool();
 }
 
 bool XiFsServerFileImp::SetReadOnly(bool on) {

@@ -457,7 +457,8 @@ void ServerData::Insert(const Record& request, Table& table, std::vector<Record>
     }
   }
   table.rows.push_back(row);
-  reply.push_back(LongRecord(kDoneId, static_cast<int32_t>(keyValue.number)));
+  if (table.definition.repliesKey)
+    reply.push_back(LongRecord(kDoneId, static_cast<int32_t>(keyValue.number)));
 }
 
 void ServerData::Update(const Record& request, Table& table, std::vector<Record>& reply) {
@@ -757,7 +758,7 @@ bool ServerData::AnswerFiles(const Record& request, const KRAppServerDataOptions
       if (child.id == 4757)
         reply.push_back(BoolRecord(4757, info.exists()));
       else if (child.id == 4758)
-        reply.push_back(BoolRecord(4758, info.exists() && !info.isWritable()));
+        reply.push_back(BoolRecord(4758, info.exists() && !(info.permissions() & QFile::WriteOwner)));
       else if (child.id == 4759)
         reply.push_back(BoolRecord(4759, info.isDir()));
     }
@@ -804,7 +805,7 @@ bool ServerData::AnswerFiles(const Record& request, const KRAppServerDataOptions
       AppendLittle32(block, static_cast<uint32_t>(name.size()));
       block.append(name);
     }
-    reply.push_back(BinaryRecord(kBytesId, block));
+    reply.push_back(BinaryRecord(kBlockId, block));
     return true;
   }
   default: return false;

@@ -48,6 +48,7 @@ struct KRAppServerTableDef {
   std::vector<QByteArray> columns;
   int keyColumn = 0;       //!< the one key column
   bool sequential = false; //!< inserts take the next number of the table's sequence
+  bool repliesKey = true;  //!< the insert's reply gives the key (false: an empty reply, for the client's tests)
 };
 
 //! What the server's data serves; nothing unless enabled.
