@@ -366,14 +366,19 @@ bool ServerData::Answer(const Record& request, const KRAppServerDataOptions& opt
   if (!options.enabled)
     return false;
   Prepare(options);
-  return AnswerDatabase(request, reply) || AnswerRecords(request, reply) || AnswerQuery(request, options, reply) ||
+  return AnswerDatabase(request, options, reply) || AnswerRecords(request, reply) || AnswerQuery(request, options, reply) ||
          AnswerFiles(request, options, reply);
 }
 
-bool ServerData::AnswerDatabase(const Record& request, std::vector<Record>& reply) {
+bool ServerData::AnswerDatabase(const Record& request, const KRAppServerDataOptions& options,
+                                std::vector<Record>& reply) {
   switch (request.id) {
   case 4557:
   case 4504:
+    if (!options.openRefusal.isEmpty()) {
+      reply.push_back(Error(options.openRefusal));
+      return true;
+    }
     reply.push_back(CompositeRecord(4701, {BoolRecord(4582, false), BoolRecord(4703, false), BoolRecord(4704, true)}));
     return true;
   case 4509:

@@ -63,6 +63,32 @@ TEST_F(XiBrNetworkDatabaseTest, AnEmptyLocationIsRefusedBeforeAnyRequest) {
   EXPECT_EQ(server.CountRequests(kOpen), 0);
 }
 
+TEST_F(XiBrNetworkDatabaseTest, ARefusedOpenLeavesTheDatabaseClosedWithTheServersText) {
+  options.data.openRefusal = "No such database";
+  Link();
+  MakeDatabase();
+  EXPECT_FALSE(database->Open(XiString("orders"), XiString("user"), XiString(), XiString()));
+  EXPECT_FALSE(database->IsOpen());
+  EXPECT_EQ(database->GetErrorRef()->GetCode(), 210);
+  EXPECT_STREQ(database->GetErrorRef()->GetMessage().GetText(), "No such database");
+  EXPECT_STREQ(database->GetLocation().GetText(), "orders");
+}
+
+TEST_F(XiBrNetworkDatabaseTest, SaveDiscardStatementsAndRemovalAreOneRequestEach) {
+  Link();
+  OpenDatabase();
+  database->SetSchemaChanged(true);
+  EXPECT_TRUE(database->Reopen());
+  EXPECT_FALSE(database->IsSchemaChanged());
+  EXPECT_TRUE(database->SaveAs(XiString("copy")));
+  EXPECT_STREQ(database->GetLocation().GetText(), "copy");
+  EXPECT_TRUE(database->CloseDiscard(false));
+  EXPECT_TRUE(database->IsOpen()); // discarding the changes keeps the database open
+  EXPECT_TRUE(database->ExecuteStatement(XiString("DELETE FROM Items")));
+  EXPECT_TRUE(database->RemoveFiles(XiString("copy")));
+  EXPECT_EQ(nettest::Requests(server, {4554, 4555, 4556, 4543, 4558}), 5);
+}
+
 TEST_F(XiBrNetworkDatabaseTest, NestedTransactionsSendOneBeginAndOneEnd) {
   Link();
   OpenDatabase();
