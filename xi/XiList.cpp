@@ -237,6 +237,8 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
     object = xi_list_cell_next(data);
     object->v.cell = XI_CELL_PART{record->row, record->column, 0};
   }
+  if ((record->type == LM_CB_DROP_ROW || record->type == LM_CB_PRESS) && record->v.object.object)
+    object = record->v.object.object;
   if (type == -1) {
     // A focus move into a cell (and a cell button, after the move) goes through the focus code;
     // a refused move is reported back to the list manager.

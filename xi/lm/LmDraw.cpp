@@ -8,6 +8,7 @@
 #include "xi/XiFontUse.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmDrag.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -262,6 +263,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
     for (int32_t v : {bottom - 1, bottom - 2, top - 1, top})
       Line(window, lm->focus_row_color, v, lm->left, v, right);
   }
+  lm_draw_drop_line(lm, from, to); // the mark of rows dragged over the list, between two rows
   if (!lm->no_column_lines) {
     const XiIntRowImp* last = lm->rows->RowAt(recwin->last);
     const int32_t filled = std::min(lm->rows_area_top + last->top + last->height, lm->bottom);

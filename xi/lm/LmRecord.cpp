@@ -114,6 +114,10 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   lm->row_select_mode = setup->row_select_mode;
   lm->drop_targets = setup->drop_targets;
   lm->focus_row_color = setup->focus_row_color;
+  lm->mouse = setup->mouse;
+  lm->track.last_insert = -1;
+  lm->track.anchor_col = -1;
+  lm->track.last_press_row = -1;
   lm->selection_kind = setup->cell_range_selection ? 1 : 0;
   lm->min_rows = setup->min_rows ? setup->min_rows : int32_t(xi_get_pref(34));
   XiFont font = setup->font;

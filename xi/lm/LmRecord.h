@@ -21,6 +21,7 @@
 
 #include "host/contract/XinContract.h"
 #include "xi/XiFont.h"
+#include "xi/lm/LmTracking.h"
 
 #include <cstdint>
 
@@ -85,6 +86,7 @@ struct LM_SETUP {
   int16_t drop_targets;
   int32_t focus_row_color;
   XiFont font;               //!< empty: the default font
+  LM_MOUSE_OPTIONS mouse;
 };
 
 //! What lm_create_column takes for one column.
@@ -151,6 +153,8 @@ struct LM_RECORD {
   int32_t pending_count;
   XiIntRowArray* rows;
   XiIntRecordWindow* recwin;
+  LM_MOUSE_OPTIONS mouse;
+  LM_TRACKING track;          //!< the mouse gesture under way (LmMouse.h)
 };
 
 //! A new record under the parent block (the list's data block).
