@@ -5,6 +5,7 @@
 #include "client/netdb/tests/NetworkTestSupport.h"
 
 #include "client/netdb/XiBrNetworkTableRange.h"
+#include "database/access/XiDbForeignKeyAccessRow.h"
 #include "database/views/XiDbAggregate.h"
 #include "script/expr/XiExprVariable.h"
 
@@ -172,6 +173,105 @@ TEST_F(XiBrNetworkTableRangeTest, AServerErrorReachesTheTable) {
   Query();
   EXPECT_TRUE(Amounts().empty());
   EXPECT_EQ(table->GetErrorRef()->GetCode(), 210);
+}
+
+} // namespace
+
+namespace {
+
+//! Lines (Number, Kind) whose Kind names a record of Kinds (Code, Name), both on the server.
+class XiBrNetworkJoinTest : public NetworkFixture {
+protected:
+  void SetUp() override {
+    NetworkFixture::SetUp();
+    options.data.tables = {KRAppServerTableDef{"Lines", {"Number", "Kind"}, 0, true},
+                           KRAppServerTableDef{"Kinds", {"Code", "Name"}, 0, false}};
+  }
+  void TearDown() override {
+    range = XiDbRange();
+    group = XiDbRowGroup();
+    foreignKey = XiDbForeignKey();
+    kinds = XiHandle<XiBrNetworkTableImp>();
+    NetworkFixture::TearDown();
+  }
+
+  XiHandle<XiBrNetworkTableImp> AddTable(const char* name, const char* key, const char* second, bool sequential) {
+    XiHandle<XiBrNetworkTableImp> made(new XiBrNetworkTableImp(database.Get()));
+    made->SetName(XiString(name));
+    EXPECT_TRUE(made->AddField(apptest::Field(key, XiTypeCode::LongInt), true));
+    EXPECT_TRUE(made->AddField(apptest::Field(second, sequential ? XiTypeCode::LongInt : XiTypeCode::VarString), true));
+    XiDbKey primary(new XiDbKeyImp("Primary", false));
+    primary->AddField(XiDbIndexField(new XiDbIndexFieldImp(made->FindField(key), false)));
+    primary->SetSequential(sequential);
+    EXPECT_TRUE(made->AddKey(primary));
+    EXPECT_TRUE(database->AddTable(XiDbTable(made.Get())));
+    return made;
+  }
+
+  void MakeJoinedDatabase() {
+    database = XiHandle<XiBrNetworkDatabaseImp>(new XiBrNetworkDatabaseImp());
+    database->SetName(XiString("Orders"));
+    table = AddTable("Lines", "Number", "Kind", true);
+    kinds = AddTable("Kinds", "Code", "Name", false);
+    foreignKey = XiDbForeignKey(new XiDbForeignKeyImp("KindOf", kinds.Get()));
+    foreignKey->SetOwningTable(table.Get());
+    foreignKey->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Kind"), false)));
+    EXPECT_TRUE(table->AddForeignKey(foreignKey));
+    ASSERT_TRUE(database->Open(XiString("orders"), XiString(), XiString(), XiString()));
+    ASSERT_TRUE(database->BeginTransaction(false));
+    for (const auto& [code, name] : {std::pair<int32_t, const char*>{1, "bolt"}, {2, "nut"}}) {
+      XiDbRow row = XiDbRowImp::MakeForTable(*kinds);
+      (void)row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(code));
+      (void)row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromText(name));
+      ASSERT_TRUE(kinds->InsertRow(*row, true)) << kinds->GetErrorRef()->GetMessage().GetText();
+    }
+    for (int32_t kind : {2, 1, 2, 3}) {
+      XiDbRow row = XiDbRowImp::MakeForTable(*table);
+      (void)row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(kind));
+      ASSERT_TRUE(table->InsertRow(*row, false));
+    }
+    ASSERT_TRUE(database->CommitTransaction(true));
+  }
+
+  void JoinKinds(XiDbTableImp& detail) {
+    group = XiDbRowGroup(new XiDbRowGroupImp(*table));
+    const XiDbAccessRow kindRow(new XiDbForeignKeyAccessRowImp(XiString("Kinds"), group->AccessRowAt(0), foreignKey));
+    ASSERT_TRUE(group->AddAccessRow(kindRow, XiError(new XiErrorImp())));
+    ASSERT_EQ(group->AccessRowAt(1)->GetTable(), &detail);
+    arguments = XiDbRangeArguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  }
+
+  XiHandle<XiBrNetworkTableImp> kinds;
+  XiDbForeignKey foreignKey;
+  XiDbRowGroup group;
+  XiDbRangeArguments arguments;
+  XiDbRange range;
+};
+
+TEST_F(XiBrNetworkJoinTest, AJoinedNetworkRowIsServedWithTheMainRow) {
+  Link();
+  MakeJoinedDatabase();
+  JoinKinds(*kinds);
+  range = table->MakeRange(*arguments);
+  std::vector<std::string> lines;
+  XiDbRowImp& row = *group->GetMainRow();
+  for (bool found = range->First(row); found; found = range->Next(row))
+    lines.push_back(Text(row, 0) + " " + Text(*group->AccessRowAt(1)->GetRow(), 1));
+  EXPECT_EQ(lines, (std::vector<std::string>{"1 nut", "2 bolt", "3 nut", "4 "}));
+  ASSERT_TRUE(range->IsKindOf(XiBrNetworkTableRangeImp::StaticClassId()));
+  EXPECT_FALSE(static_cast<XiBrNetworkTableRangeImp&>(*range).GetPropagateFlag());
+}
+
+TEST_F(XiBrNetworkJoinTest, AJoinedRowOnALocalTableIsLeftToTheRowGroup) {
+  Link();
+  MakeJoinedDatabase();
+  // The parent table of the key becomes a local one.
+  apptest::OrdersDatabase local(*application->GetContext());
+  foreignKey->SetReferencedTable(local.table.Get());
+  JoinKinds(*local.table);
+  range = table->MakeRange(*arguments);
+  ASSERT_TRUE(range->First(*group->GetMainRow()));
+  EXPECT_TRUE(static_cast<XiBrNetworkTableRangeImp&>(*range).GetPropagateFlag());
 }
 
 } // namespace
