@@ -4,6 +4,7 @@
 #include "client/netdb/tests/NetworkTestSupport.h"
 
 #include "database/model/XiDbKinds.h"
+#include "database/model/tests/DbTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,28 @@ TEST_F(XiBrNetworkDatabaseTest, TheKindIsMadeFromItsSchema) {
   EXPECT_TRUE(made->IsKindOf(XiBrNetworkDatabaseImp::StaticClassId()));
   EXPECT_STREQ(made->GetName().GetText(), "Orders");
   EXPECT_STREQ(made->GetSequenceTableName().GetText(), "KestravaneSequence");
+}
+
+} // namespace
+
+namespace {
+
+TEST(XiBrNetworkDatabaseSchema, TablesOfTheSchemaAreNetworkTables) {
+  dbtest::Definitions defs;
+  XiErrorGroup sink = dbtest::NewGroup();
+  const XiResNode table = defs.Composite(2033, {defs.Name(2011, "Items"), dbtest::FieldElement(defs, "Number"),
+                                                dbtest::FieldElement(defs, "Label"), dbtest::KeyElement(defs, {"Number"})});
+  const XiResource reader = defs.ReaderOn(defs.Composite(3000, {defs.Name(2011, "Stock"), table}), XiError(sink.Get()));
+  XiHandle<XiBrNetworkDatabaseImp> database(new XiBrNetworkDatabaseImp());
+  database->ReadDefinition(*reader, nullptr, XiString("Orders"));
+  EXPECT_TRUE(dbtest::Entries(sink).empty()) << dbtest::Entries(sink).front();
+  EXPECT_STREQ(database->GetName().GetText(), "Orders");
+  EXPECT_STREQ(database->GetDefinitionName().GetText(), "Stock");
+  const XiDbTable made = database->FindTable(XiString("Items"));
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->IsKindOf(XiBrNetworkTableImp::StaticClassId()));
+  EXPECT_EQ(made->GetFieldCount(), 2);
+  EXPECT_FALSE(made->IsOpen());
 }
 
 } // namespace
