@@ -424,6 +424,13 @@ int16_t lm_search_notify(LM_RECORD* lm, int16_t flag) {
   return record.v.search.refused ? 0 : 1;
 }
 
+void lm_search_reset(LM_RECORD* lm) {
+  if (!lm->row_select_mode || SearchColumn(lm) < 0 || !lm->search_text || !*lm->search_text)
+    return;
+  std::memset(lm->search_text, 0, kLmSearchSize);
+  (void)lm_search_notify(lm, 1); // the emptied text is only reported
+}
+
 const char* lm_search_text(LM_RECORD* lm) {
   return lm->search_text ? lm->search_text : "";
 }

@@ -268,6 +268,7 @@ void PressSelectionColumn(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bo
 int32_t Press(LM_RECORD* lm, XinEvent* native) {
   if (native->mouse.button != 0)
     return 0;
+  lm_search_reset(lm);
   LM_TRACKING& track = lm->track;
   const bool dbl = native->type == XinEventMouseDouble;
   LM_HIT hit = lm_mouse_hit(lm, native->mouse.v, native->mouse.h);
@@ -399,6 +400,7 @@ int32_t Release(LM_RECORD* lm, XinEvent* native) {
   XI_OBJ* const itf = lm->itf_obj;
   LM_TRACKING& track = lm->track;
   track.press_watch = 0;
+  lm_search_reset(lm);
   if (track.range_active) {
     lm_cell_range_track(lm, native);
     XinWindowMouseRelease();

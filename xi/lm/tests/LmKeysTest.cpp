@@ -2,6 +2,7 @@
 
 #include "xi/XiList.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmEvent.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmSelect.h"
@@ -248,6 +249,30 @@ TEST_F(LmCellKeysTest, ARowSelectListWithItsFocusInACellKeepsMovingItsSelectedRo
   ASSERT_GE(row, 0);
   EXPECT_EQ(lm_get_rec(Lm(), row), full + 4);
   EXPECT_GT(lm_get_rec(Lm(), Lm()->recwin->first), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LmRowSelectTest, APressInTheListEmptiesTheSearchText) {
+  Typed("ba");
+  ASSERT_STREQ(lm_search_text(Lm()), "BA");
+  size_t reports = 0;
+  lmtest::Source::Get().extra = [&](XI_EVENT* event) {
+    if (event->type == XIE_LIST_SEARCH && *event->object.list.callback->v.search.text == 0 &&
+        event->object.list.callback->v.search.flag == 1)
+      ++reports;
+  };
+  XinRect rect{};
+  ASSERT_NE(lm_get_cell_rect(&rect, Lm(), Lm()->recwin->first + 1, 1, 1, 1), nullptr);
+  XinEvent press{};
+  press.type = XinEventMouseDown;
+  press.mouse.v = (rect.top + rect.bottom) / 2;
+  press.mouse.h = rect.left + 2;
+  (void)lm_event(itf_, Lm(), &press);
+  EXPECT_STREQ(lm_search_text(Lm()), "");
+  EXPECT_EQ(reports, 1u);
 }
 
 } // namespace
