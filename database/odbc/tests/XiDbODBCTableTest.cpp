@@ -313,6 +313,24 @@ TEST_F(OdbcTableTest, RangeOutlivingItsDatabasesConnectionFailsCleanly) {
   EXPECT_EQ(table->GetRecordCount(), 1);
 }
 
+TEST_F(OdbcTableTest, ForwardOnlyRangeOutlivingItsDatabaseClosesItsOwnConnection) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow row = Row(1, "one");
+  ASSERT_TRUE(Insert(*row, true)) << Error();
+  XiDbRangeArgumentsImp arguments;
+  arguments.SetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag, true);
+  XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(range->First(*row));
+  ASSERT_TRUE(database->Close(false));
+  EXPECT_FALSE(range->Next(*row)); // the table's close ends the statement as well
+  EXPECT_TRUE(range->HasFailed());
+  range = XiDbRange(); // its connection closed, the driver manager still bound for it
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  EXPECT_EQ(table->GetRecordCount(), 1);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '" + catalog + "'"),
+            (std::vector<std::string>{"1"}));
+}
+
 TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
   ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
   for (const auto& [id, name] : std::vector<std::pair<int32_t, const char*>>{{1, "b"}, {2, "a"}, {3, "c"}}) {
