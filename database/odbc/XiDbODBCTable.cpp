@@ -90,13 +90,10 @@ bool XiDbODBCTableImp::Open() {
     else
       (void)key->SetIdentity(false);
   }
-  if (database->IsResumingConversion()) {
-    // Half converted: the conversion that runs again reads the stored form itself.
-    (void)database->ReadColumnPositions(*this);
-    ready_ = 1;
-    return true;
-  }
-  if (database->ChecksStoredTables() && !database->MatchStoredTable(*this))
+  // Half converted, the stored table is neither matched nor made: the
+  // conversion that runs again reads its stored form itself, and a table
+  // whose columns are not all there stays unready for reading.
+  if (!database->IsResumingConversion() && database->ChecksStoredTables() && !database->MatchStoredTable(*this))
     return false;
   ready_ = database->ReadColumnPositions(*this) ? 1 : 0;
   return ready_ != 0;

@@ -303,6 +303,9 @@ TEST_F(OdbcAlterTest, ConversionStoppedHalfWayResumesWithTheNextOne) {
   AddOwnerKey(*againItems, *againOwners);
   ASSERT_TRUE(Open(*again)) << ErrorLine(*again);
   EXPECT_TRUE(again->IsResumingConversion());
+  EXPECT_TRUE(againOwners->IsReady());
+  EXPECT_FALSE(againItems->IsReady()); // its old columns are gone: nothing reads it
+  EXPECT_EQ(againItems->GetRecordCount(), -1);
   strictStep.oldTable = XiDbTable(againItems.Get());
   strictStep.fields[0] = FieldChange(1, againItems.Get(), "Gone", nullptr, nullptr);
   strictStep.fields[1] = FieldChange(3, againItems.Get(), "Name", strictItems.Get(), "Title");
