@@ -665,6 +665,41 @@ TEST_F(OdbcCursorTest, DriverWithoutFetchScrollMakesEveryCursorForwardOnly) {
   odbc.SQLGetFunctions = real;
 }
 
+//! The calls of SQLRowCount and SQLFetchScroll in their order.
+std::vector<std::string>& CountAndFetchCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+SQLRETURN (*realRowCount)(SQLHSTMT, SQLLEN*) = nullptr;
+SQLRETURN (*realFetchScroll)(SQLHSTMT, SQLSMALLINT, SQLLEN) = nullptr;
+SQLRETURN SpyRowCount(SQLHSTMT statement, SQLLEN* count) {
+  CountAndFetchCalls().emplace_back("count");
+  return realRowCount(statement, count);
+}
+SQLRETURN SpyFetchScroll(SQLHSTMT statement, SQLSMALLINT orientation, SQLLEN offset) {
+  CountAndFetchCalls().emplace_back("fetch");
+  return realFetchScroll(statement, orientation, offset);
+}
+
+TEST_F(OdbcCursorTest, Db2CountsBeforeTheFirstFetch) {
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  realRowCount = odbc.SQLRowCount;
+  realFetchScroll = odbc.SQLFetchScroll;
+  odbc.SQLRowCount = &SpyRowCount;
+  odbc.SQLFetchScroll = &SpyFetchScroll;
+  for (const int32_t dialect : {kOdbcMySql, kOdbcDb2}) {
+    database->SetDialect(dialect); // the statement's text is the same for both
+    CountAndFetchCalls().clear();
+    XiDbRangeArgumentsImp arguments;
+    const XiDbRange range = table->MakeRange(arguments);
+    ASSERT_TRUE(range->First(*row));
+    ASSERT_FALSE(CountAndFetchCalls().empty());
+    EXPECT_EQ(CountAndFetchCalls().front(), dialect == kOdbcDb2 ? "count" : "fetch");
+  }
+  odbc.SQLRowCount = realRowCount;
+  odbc.SQLFetchScroll = realFetchScroll;
+}
+
 TEST_F(OdbcTableTest, DefinitionTableElementsBecomeOdbcTables) {
   dbtest::Definitions defs;
   XiError sink(new XiErrorImp());
