@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -327,8 +329,13 @@ TEST_F(OdbcTableTest, ForwardOnlyRangeOutlivingItsDatabaseClosesItsOwnConnection
   range = XiDbRange(); // its connection closed, the driver manager still bound for it
   ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
   EXPECT_EQ(table->GetRecordCount(), 1);
-  EXPECT_EQ(Query("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '" + catalog + "'"),
-            (std::vector<std::string>{"1"}));
+  std::vector<std::string> count;
+  for (int attempt = 0; attempt < 100 && count != std::vector<std::string>{"1"}; ++attempt) {
+    if (attempt > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a closed connection is listed a little longer
+    count = Query("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '" + catalog + "'");
+  }
+  EXPECT_EQ(count, (std::vector<std::string>{"1"}));
 }
 
 TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
@@ -594,10 +601,17 @@ TEST_F(OdbcCursorTest, RowInErrorFailsTheCursorUnlessTheDriverAddsInformation) {
 }
 
 TEST_F(OdbcCursorTest, ForwardOnlyRangeReadsOnAConnectionOfItsOwnAndOnlyForward) {
-  const auto connections = [&] {
-    return std::stoi(Query("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '" + catalog + "'")[0]);
+  // The server lists a closed connection a little longer: the count is read until it is the one expected.
+  const auto connectionsReach = [&](int32_t expected) {
+    int32_t count = -1;
+    for (int attempt = 0; attempt < 100 && count != expected; ++attempt) {
+      if (attempt > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      count = std::stoi(Query("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '" + catalog + "'")[0]);
+    }
+    return count;
   };
-  const int32_t before = connections();
+  const int32_t before = connectionsReach(1);
   {
     XiDbRangeArgumentsImp arguments;
     arguments.SetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag, true);
@@ -606,7 +620,7 @@ TEST_F(OdbcCursorTest, ForwardOnlyRangeReadsOnAConnectionOfItsOwnAndOnlyForward)
     const auto& cursor = static_cast<const XiDbODBCTableRangeImp&>(*range);
     EXPECT_TRUE(cursor.IsForwardOnly());
     EXPECT_TRUE(cursor.HasSecondConnection());
-    EXPECT_EQ(connections(), before + 1);
+    EXPECT_EQ(connectionsReach(before + 1), before + 1);
     EXPECT_FALSE(range->IsScrollable());
     std::vector<int32_t> keys;
     for (bool found = range->First(*row); found; found = range->Next(*row))
@@ -622,18 +636,18 @@ TEST_F(OdbcCursorTest, ForwardOnlyRangeReadsOnAConnectionOfItsOwnAndOnlyForward)
     EXPECT_FALSE(range->SeekNearest(*key, 1));
     EXPECT_FALSE(range->HasFailed());
   }
-  EXPECT_EQ(connections(), before);
+  EXPECT_EQ(connectionsReach(before), before);
   {
     // Opened again, the range does not keep the connection of its first statement.
     XiDbRangeArgumentsImp arguments;
     arguments.SetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag, true);
     const XiDbRange range = table->MakeRange(arguments);
     ASSERT_TRUE(static_cast<XiDbODBCTableRangeImp&>(*range).Requery());
-    EXPECT_EQ(connections(), before + 1);
+    EXPECT_EQ(connectionsReach(before + 1), before + 1);
     ASSERT_TRUE(range->First(*row));
     EXPECT_EQ(Key(), 1);
   }
-  EXPECT_EQ(connections(), before);
+  EXPECT_EQ(connectionsReach(before), before);
   // A scrollable range runs on the table's connection.
   XiDbRangeArgumentsImp arguments;
   const XiDbRange range = table->MakeRange(arguments);
