@@ -27,7 +27,7 @@ const XiDbCvtTableImp* FindByNewTable(const XiDbConversionImp& conversion, const
   return nullptr;
 }
 
-//! Whether the table is an ODBC table.
+//! The table as an ODBC table; null for any other.
 XiDbODBCTableImp* AsOdbc(XiDbTableImp* table) {
   return table && table->IsKindOf(XiDbODBCTableImp::StaticClassId()) ? static_cast<XiDbODBCTableImp*>(table)
                                                                         : nullptr;
