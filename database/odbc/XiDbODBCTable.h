@@ -132,7 +132,8 @@ private:
   bool RecreateView();
   //! ALTER TABLE with the verb before the items; nothing runs without items.
   bool RunAlter(const char* verb, const std::vector<XiString>& items);
-  std::unique_ptr<OdbcManagementObjects> ConnectManagement(const XiString& user, const XiString& password, bool table);
+  //! Connects the management objects to the data source's server and opens its database (and the table).
+  bool ConnectManagement(OdbcManagementObjects& objects, const XiString& user, const XiString& password, bool table);
   bool RenameByManagementObjects(const XiString& newName, const XiString& user, const XiString& password);
   bool DropByManagementObjects(const XiString& user, const XiString& password);
   bool AlterColumns(OdbcManagementObjects& objects, XiDbCvtTableImp& record, bool& convertData);

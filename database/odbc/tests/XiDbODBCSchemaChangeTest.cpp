@@ -466,6 +466,16 @@ TEST_F(OdbcManagementTest, FailedCallIsReportedWithTheServersDescription) {
   EXPECT_EQ(dbtest::ErrorLine(older->GetErrorRef()), "206: refused by the server");
 }
 
+TEST_F(OdbcManagementTest, RefusedConnectionIsReportedForAChangedTableOnly) {
+  Recorder::FailOn() = "Connect";
+  EXPECT_FALSE(items->ApplyTableConversion(record, "sa", "wrong"));
+  EXPECT_EQ(dbtest::ErrorLine(items->GetErrorRef()), "206: refused by the server");
+  items->GetErrorRef()->Clear();
+  record.kind = XiDbCvtTableImp::kDrop;
+  EXPECT_FALSE(items->ApplyTableConversion(record, "sa", "wrong"));
+  EXPECT_FALSE(items->GetErrorRef()->HasError());
+}
+
 TEST_F(OdbcManagementTest, NoServerNameOrNoManagementObjectsFail) {
   items->serverName = XiString();
   EXPECT_FALSE(items->ApplyTableConversion(record, "sa", "secret"));
