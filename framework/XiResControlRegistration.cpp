@@ -24,13 +24,13 @@ void RegisterFieldKind(int32_t id, XiResControlMaker maker) {
 
 void RegisterControlKinds() {
   using namespace xi_res_kinds;
-  RegisterResClassFactory(kScrollBar, &MakeResScrollBar);
+  RegisterResScrollBar(kScrollBar);
   RegisterResClassFactory(kRectangle, &MakeResRectangle);
-  RegisterResClassFactory(kLine, &MakeResLine);
+  RegisterResLine(kLine);
   RegisterResTextEditor(XiResTextEditorImp::kControlTypeId);
   RegisterResClassFactory(kHorizontalBox, &MakeResHorizontalBox);
   RegisterResClassFactory(kVerticalBox, &MakeResVerticalBox);
-  RegisterResClassFactory(kSpaceHolder, &MakeResSpaceHolder);
+  RegisterResSpaceHolder(kSpaceHolder);
   RegisterResClassFactory(kLayeredBoxes, &MakeResLayeredBoxes);
   RegisterResClassFactory(kText, &MakeResText);
   RegisterFieldKind(kSlider, &MakeResSlider);
