@@ -16,6 +16,7 @@
 #include "xi/XiDefs.h"
 #include "xi/XiFont.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -315,6 +316,21 @@ TEST_F(ResWindowTest, BitmapSettingsBeforeTheFileNameAreIgnored) {
   ASSERT_TRUE(first->bitmap && second->bitmap);
   EXPECT_EQ(first->bitmap->hoffset, 0);
   EXPECT_EQ(second->bitmap->hoffset, 5);
+}
+
+TEST_F(ResWindowTest, ABitmapFileThatDoesNotLoadIsReportedWithItsName) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath("broken.bmp"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_GT(file.write("no picture here %s %n"), 0);
+  file.close();
+  const std::string name = folder.path().toStdString() + "/broken.bmp";
+  Read("Window { Frame { Id( 1 ) Picture { FileName( \"" + name + "\" ) } } }");
+  ASSERT_EQ(Sink().Messages(), std::vector<int32_t>{719});
+  EXPECT_NE(Sink().reports[0].find("broken.bmp not loaded"), std::string::npos) << Sink().reports[0];
+  const auto* def = static_cast<const XI_RECT_DEF*>(ChildAs<XiResRectangleImp>(0).GetDefinition()->v);
+  EXPECT_EQ(def->bitmap, nullptr);
 }
 
 TEST_F(ResWindowTest, ALabelWidthFollowsItsCharacters) {
