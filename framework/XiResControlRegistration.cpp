@@ -5,6 +5,7 @@
 #include "framework/XiResTextEditor.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResField.h"
+#include "framework/resdef/XiResWidgets.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ void RegisterControlKinds() {
   RegisterResScrollBar(kScrollBar);
   RegisterResClassFactory(kRectangle, &MakeResRectangle);
   RegisterResLine(kLine);
+  RegisterResIcon(kIcon);
+  RegisterResAnimation(kAnimation);
+  RegisterResClassFactory(kFolderTabs, &MakeResFolderTabs);
   RegisterResTextEditor(XiResTextEditorImp::kControlTypeId);
   RegisterResClassFactory(kHorizontalBox, &MakeResHorizontalBox);
   RegisterResClassFactory(kVerticalBox, &MakeResVerticalBox);
@@ -41,4 +45,7 @@ void RegisterControlKinds() {
   RegisterResClassFactory(kForm, &MakeResForm);
   RegisterFieldKind(kField, &MakeResField);
   RegisterButtonKind(kRadioButton, &MakeResRadioButton);
+  RegisterResClassFactory(kActiveX, &MakeResActiveX);
+  RegisterResClassFactory(kShortcutBar, &MakeResShortcutBar);
+  RegisterResClassFactory(kImage, &MakeResImage);
 }

@@ -26,8 +26,6 @@ inline constexpr int32_t kCheckBox = 3116;
 inline constexpr int32_t kForm = 3117;
 inline constexpr int32_t kField = 3122;
 inline constexpr int32_t kRadioButton = 3124;
-// The kinds whose controls come with the framework's further controls; each
-// registers its maker here (RegisterResClassFactory) once its control exists.
 inline constexpr int32_t kIcon = 1631;
 inline constexpr int32_t kAnimation = 1767;
 inline constexpr int32_t kFolderTabs = 1770;
