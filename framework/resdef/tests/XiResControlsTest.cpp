@@ -5,11 +5,17 @@
 #include "framework/resdef/XiResControls.h"
 
 #include "framework/resdef/XiResField.h"
+#include "framework/resdef/XiResWidgets.h"
 #include "framework/resdef/tests/XiResWindowFixtures.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "script/tests/ResourceTreeSupport.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -72,6 +78,36 @@ TEST_F(ResControlsTest, WithLabelsTurnedOffNoLabelIsMadeAndTheRecordStays) {
   resField.MakeLabel(parent);
   EXPECT_TRUE(resField.IsLabelMade());
   EXPECT_EQ(resField.GetLabelRecord(), nullptr) << "freed once the label is made";
+}
+
+TEST_F(ResControlsTest, AShortcutEntrysLargeBitmapStandsInForAMissingSmallOne) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(Qt::yellow);
+  ASSERT_TRUE(image.save(folder.filePath("large.bmp"), "BMP"));
+  ASSERT_TRUE(image.save(folder.filePath("small.bmp"), "BMP"));
+  const std::string large = folder.path().toStdString() + "/large.bmp";
+  const std::string small = folder.path().toStdString() + "/small.bmp";
+  struct Case {
+    bool smallFirst, smallAfter;
+  };
+  for (const Case& given : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+    Tree root = Tree::Root();
+    Tree entry = root.Open(3870);
+    if (given.smallFirst)
+      entry.Open(1771).Value(1697, XiResKind::String, XiValue::InitFromText(small.c_str()));
+    entry.Open(1772).Value(1697, XiResKind::String, XiValue::InitFromText(large.c_str()));
+    if (given.smallAfter)
+      entry.Open(1771).Value(1697, XiResKind::String, XiValue::InitFromText(small.c_str()));
+    XiResNodeReader& reader = Reader(root);
+    const XiHandle<XiResShortcutBarEntryImp> made(new XiResShortcutBarEntryImp());
+    ReadResElement(reader, [&] { return made->ReadProperty(reader); });
+    ASSERT_TRUE(made->largeBitmap && made->smallBitmap);
+    const bool smallIsLarge = made->smallBitmap.Get() == made->largeBitmap.Get();
+    EXPECT_EQ(smallIsLarge, !given.smallFirst && !given.smallAfter);
+  }
+  EXPECT_TRUE(sinkImp_->reports.empty()) << sinkImp_->reports.front();
 }
 
 } // namespace
