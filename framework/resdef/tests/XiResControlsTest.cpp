@@ -6,6 +6,7 @@
 
 #include "framework/resdef/XiResField.h"
 #include "framework/resdef/XiResWidgets.h"
+#include "framework/resdef/XiResWindow.h"
 #include "framework/resdef/tests/XiResWindowFixtures.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "script/tests/ResourceTreeSupport.h"
@@ -45,6 +46,23 @@ TEST_F(ResControlsTest, AValueTextIsTakenAsALiteral) {
   ASSERT_TRUE(button);
   EXPECT_STREQ(button->GetText().GetText(), "Save");
   EXPECT_TRUE(sinkImp_->reports.empty());
+}
+
+TEST_F(ResControlsTest, AScrollBarCaptionIsATextOfTheInterfaceAndTheBarsCompanion) {
+  const XiHandle<XiResInterfaceImp> itf(new XiResInterfaceImp());
+  Tree root = Tree::Root();
+  Tree bar = root.Open(1604);
+  bar.Short(1050, 3).Keyword(1540, 1542).Short(1599, 5).Short(1598, 40);
+  bar.Open(1065).Short(1050, 4).Value(1065, XiResKind::String, XiValue::InitFromText("Zoom"));
+  XiControl made;
+  (void)MakeResScrollBar(made, Reader(root), XiHandle<XiImp>(itf.Get()), XiHandle<XiImp>(itf.Get()));
+  EXPECT_TRUE(sinkImp_->reports.empty()) << sinkImp_->reports.front();
+  const auto& scrollBar = static_cast<const XiResScrollBarImp&>(*made);
+  EXPECT_EQ(scrollBar.GetMinimum(), 5);
+  EXPECT_EQ(scrollBar.GetMaximum(), 40);
+  ASSERT_EQ(itf->ChildCount(), 1);
+  EXPECT_STREQ(itf->GetChild(0)->GetText().GetText(), "Zoom");
+  EXPECT_EQ(itf->GetChild(0)->GetId(), 4);
 }
 
 TEST_F(ResControlsTest, ANegativeHierarchyInsetIsReportedAndKeepsTheInset) {
