@@ -25,6 +25,7 @@
 #include "client/browser/XiBrContextRow.h"
 #include "client/browser/XiBrCopy.h"
 #include "client/browser/XiBrDatabaseDefinition.h"
+#include "client/browser/XiBrInsertMenu.h"
 #include "core/XiArray.h"
 #include "core/XiError.h"
 #include "core/XiVariableList.h"
@@ -191,6 +192,11 @@ public:
   void SetForceChange(bool flag) { forceChange_ = flag ? 1 : 0; }
   bool IsForceChange() const { return forceChange_ != 0; }
   int32_t GetSnapshotCount() const { return snapshot_.Count(); }
+
+  //! Offers every access row with its fields and every variable that is no
+  //! array or object; false when it offers nothing.
+  bool BuildInsertMenu(XiBrMenuItem& menu, int32_t& counter, int32_t limit);
+  bool AddVariableMenuItem(const XiResVariableImp& variable, XiBrMenuChain& menu, int32_t& counter);
 
   // ---- copy and accept items
   void AddCopyDefinition(const XiBrCopy& item) { copyDefinitions_.Append(item); }

@@ -429,3 +429,42 @@ TEST_F(XiBrContextTest, ARowElementOfAnUnknownTableIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+//! The captions of a menu's items, a submenu's in brackets.
+std::string Captions(const XiBrMenuItem& menu) {
+  std::string text;
+  for (const auto& item : menu.items) {
+    if (!text.empty())
+      text += " ";
+    text += item->caption.GetText();
+    if (!item->items.empty())
+      text += "[" + Captions(*item) + "]";
+  }
+  return text;
+}
+
+TEST_F(XiBrContextTest, AFullInsertMenuContinuesInAnItemThatStandsFirst) {
+  const XiDbTable wide = MakeTable(*shop, "Wide", {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"});
+  window->AddTableRow(wide.Get(), nullptr); // its variable holds an object: not offered
+  XiBrMenuItem menu(XiString("Insert"), XiString(), 0);
+  int32_t counter = 100;
+  EXPECT_TRUE(window->BuildInsertMenu(menu, counter, 5));
+  EXPECT_EQ(Captions(menu), "Wide[More Fields[More Fields[F9 F10] F5 F6 F7 F8] F1 F2 F3 F4]");
+  EXPECT_EQ(menu.items[0]->items[1]->text, XiString("Wide.F1"));
+  EXPECT_EQ(counter, 100 + 1 + 10 + 2); // the submenu, the fields and two continuations
+}
+
+TEST_F(XiBrContextTest, TheInsertMenuOffersPlainVariablesOnly) {
+  window->AddVariable(XiResVariable(new actiontest::TestVariable("count", TypeOfCode(XiTypeCode::LongInt))));
+  XiBrMenuItem menu(XiString("Insert"), XiString(), 0);
+  int32_t counter = 1;
+  EXPECT_TRUE(window->BuildInsertMenu(menu, counter, 20));
+  EXPECT_EQ(Captions(menu), "count");
+  const XiBrContext empty(new XiBrContextImp());
+  XiBrMenuItem nothing(XiString("Insert"), XiString(), 0);
+  EXPECT_FALSE(empty->BuildInsertMenu(nothing, counter, 20));
+}
+
+} // namespace
