@@ -468,3 +468,92 @@ TEST_F(XiBrContextTest, TheInsertMenuOffersPlainVariablesOnly) {
 }
 
 } // namespace
+
+namespace {
+
+//! A row element (3148) with the children the builder writes.
+class RowElement {
+public:
+  RowElement() { EXPECT_TRUE(writer_.Begin(3148, XiResKind::Composite)); }
+  RowElement& Open(int32_t id) {
+    EXPECT_TRUE(writer_.Begin(id, XiResKind::Composite));
+    return *this;
+  }
+  RowElement& Close(int32_t id) {
+    (void)writer_.End(id);
+    return *this;
+  }
+  RowElement& Name(int32_t id, const char* text) {
+    EXPECT_TRUE(writer_.Begin(id, XiResKind::Name));
+    EXPECT_TRUE(writer_.AddValue(XiValue::InitFromText(text)));
+    return *this;
+  }
+  XiResource Reader(const XiError& sink) {
+    (void)writer_.End(3148);
+    XiResource reader(new XiResourceImp(writer_.GetRoot(), sink));
+    EXPECT_TRUE(reader->Next());
+    return reader;
+  }
+
+private:
+  XiResNodeWriter writer_{XiResBaseProperty(new XiResCompositePropertyImp())};
+};
+
+class Messages2 : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override {
+    switch (id) {
+    case 3235: return XiString("3235");
+    default: return XiString();
+    }
+  }
+};
+
+TEST_F(XiBrContextTest, AViewRowTakesTheRowsNameAndIsFoundAsARow) {
+  RowElement element;
+  element.Name(2011, "Recent").Open(3152).Name(2033, "Orders").Close(3152);
+  const XiResource reader = element.Reader(readErrors_);
+  SetGlobalDatabaseScope(shop);
+  window->ReadRowDefinition(*reader, nullptr);
+  ASSERT_EQ(window->GetRowCount(), 1) << ::testing::PrintToString(ReadErrors());
+  const XiDbView view = window->FindRowByName(XiString("RECENT"));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(window->RowAt(0).view.Get(), view.Get());
+  EXPECT_NE(window->RowAt(0).rowGroup.Get(), view->GetRowGroup().Get()); // the row's group is a copy
+  window->SetRowView(XiString(), XiDbView());
+  EXPECT_FALSE(window->RowAt(0).view);
+}
+
+TEST_F(XiBrContextTest, AViewAfterTheTableAndJoinedRowsAfterAViewAreRefused) {
+  XiStringTableList::Catalogue().Add(std::make_unique<Messages2>());
+  SetGlobalDatabaseScope(shop);
+  RowElement viewAfterTable;
+  viewAfterTable.Name(2033, "Orders").Open(3152).Name(2033, "Customers").Close(3152);
+  const XiResource first = viewAfterTable.Reader(readErrors_);
+  window->ReadRowDefinition(*first, nullptr);
+  RowElement joinedAfterView;
+  joinedAfterView.Name(2011, "Listed").Open(3152).Name(2033, "Customers").Close(3152).Open(2130).Name(2033, "Orders").Close(2130);
+  const XiResource second = joinedAfterView.Reader(readErrors_);
+  window->ReadRowDefinition(*second, nullptr);
+  ASSERT_EQ(ReadErrors().size(), 2u) << ::testing::PrintToString(ReadErrors());
+  EXPECT_NE(ReadErrors()[0].message.find("2119"), std::string::npos);
+  EXPECT_NE(ReadErrors()[1].message.find("3235"), std::string::npos);
+  ASSERT_EQ(window->GetRowCount(), 2);
+  EXPECT_FALSE(window->RowAt(0).view);            // the table row stays a table row
+  EXPECT_EQ(window->RowAt(1).rowGroup->AccessRowCount(), 1); // nothing joined
+}
+
+TEST_F(XiBrContextTest, ARowShowingAChangedRecordWithoutViewIsClearedOnlyWhenItMayBe) {
+  window->AddTableRow(orders.Get(), nullptr);
+  const XiDbAccessRow row = window->FindFieldByName(XiString("Orders"));
+  row->GetRow()->FindColumn("Id")->GetValue()->CopyFrom(*XiValue::InitFromLong(3));
+  row->EnsureSavedRow();
+  const XiDbRow key = XiDbRowImp::MakeCopyWithValues(*row->GetRow());
+  EXPECT_FALSE(window->OnRecordChanged(orders.Get(), *key)); // neither re-read nor cleared
+  row->SetClearOnVanish(true);
+  EXPECT_TRUE(window->OnRecordChanged(orders.Get(), *key));
+  EXPECT_TRUE(row->GetRow()->FindColumn("Id")->GetValue()->IsNull());
+  EXPECT_TRUE(window->OnRecordChanged(customers.Get(), *key)); // another table: nothing to do
+}
+
+} // namespace
