@@ -168,6 +168,8 @@ public:
   void AddViewEntry(const XiDbView& view);
   //! Reads a row element (table, view, joined rows, change action) and adds the row.
   void ReadRowDefinition(XiResNodeReader& reader, XiImp* owner);
+  //! Reads a calculated-row element: a row recomputed from its view (3053 without one).
+  void ReadCalculatedRow(XiResNodeReader& reader, XiImp* owner);
   //! The view of the row entry of the name (exact; empty: the first) made
   //! from the definition and bound here; an empty definition clears it.
   void SetRowView(const XiString& name, const XiDbView& definition);

@@ -557,3 +557,34 @@ TEST_F(XiBrContextTest, ARowShowingAChangedRecordWithoutViewIsClearedOnlyWhenItM
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiBrContextTest, ACalculatedRowFollowsItsViewWithAClientOfItsOwn) {
+  actiontest::ScriptBuilder element;
+  element.Open(3149).Open(3152).Name(2011, "Latest").Name(2033, "Orders").Close(3152).Close(3149);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  SetGlobalDatabaseScope(shop);
+  window->ReadCalculatedRow(*reader, nullptr);
+  ASSERT_EQ(window->GetRowCount(), 1) << ::testing::PrintToString(ReadErrors());
+  const XiBrContextRow& row = window->RowAt(0);
+  EXPECT_TRUE(row.calculated);
+  ASSERT_TRUE(row.view);
+  EXPECT_EQ(row.MainName(), row.view->GetName());
+  EXPECT_EQ(row.view->GetClientCount(), 1);
+  EXPECT_FALSE(row.MainAccessRow()->GetTable());
+  EXPECT_TRUE(window->RemoveRow(row.rowGroup.Get(), nullptr));
+}
+
+TEST_F(XiBrContextTest, ACalculatedRowWithoutViewIsReported) {
+  actiontest::ScriptBuilder element;
+  element.Open(3149).Close(3149);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  window->ReadCalculatedRow(*reader, nullptr);
+  EXPECT_EQ(window->GetRowCount(), 0);
+  EXPECT_EQ(ReadErrors().size(), 1u);
+}
+
+} // namespace
