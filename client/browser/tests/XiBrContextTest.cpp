@@ -588,3 +588,29 @@ TEST_F(XiBrContextTest, ACalculatedRowWithoutViewIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiBrContextTest, ABoundCalculatedRowShowsTheFirstRecordOfItsView) {
+  auto& memory = static_cast<XiDbMemoryTableImp&>(*orders);
+  for (const auto& [id, total] : std::vector<std::pair<int32_t, int32_t>>{{2, 20}, {1, 10}, {3, 30}}) {
+    const XiDbRow record = XiDbRowImp::MakeForTable(memory);
+    record->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(id));
+    record->ColumnAt(1)->GetValue()->CopyFrom(*XiValue::InitFromLong(total));
+    ASSERT_TRUE(memory.DriverInsert(*record, true));
+  }
+  actiontest::ScriptBuilder element;
+  element.Open(3149).Open(3152).Name(2011, "Latest").Name(2033, "Orders").Close(3152).Close(3149);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  SetGlobalDatabaseScope(shop);
+  window->ReadCalculatedRow(*reader, nullptr);
+  ASSERT_EQ(window->GetRowCount(), 1) << ::testing::PrintToString(ReadErrors());
+  const XiDbAccessRow latest = window->FindFieldByName(XiString("Latest"));
+  ASSERT_TRUE(latest);
+  window->BindRows();
+  EXPECT_EQ(ColumnValue(latest, "Total"), 10); // the first record in key order
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+}
+
+} // namespace
