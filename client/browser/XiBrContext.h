@@ -251,4 +251,7 @@ private:
   uint8_t deferringResolution_ = 0; //!< meaningful in the outermost browser context
   std::vector<std::unique_ptr<XiBrDatabaseDefinition>> definitions_;
   XiBrDatabaseDefinition* contextDefinition_ = nullptr;
+  //! The settings each database of the list was linked to when it was added
+  //! (only compared, never read: the outermost context may have gone).
+  std::vector<std::pair<XiDbDatabaseImp*, const XiDbContextSettings*>> trimLinks_;
 };

@@ -614,3 +614,34 @@ TEST_F(XiBrContextTest, ABoundCalculatedRowShowsTheFirstRecordOfItsView) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiBrContextTest, ADatabaseThatOutlivesItsWindowForgetsTheTreesTrimFlag) {
+  XiDbDatabase kept;
+  {
+    const XiBrContext transient(new XiBrContextImp());
+    transient->SetParent(XiResVariableContext(applicationContext.Get()));
+    kept = MakeDatabase(*transient, "Kept");
+    transient->SetTrimTextValues(true);
+    EXPECT_TRUE(kept->GetTrimBlanksOption());
+    transient->SetParent(XiResVariableContext()); // detached first: the link must go all the same
+  }
+  EXPECT_FALSE(kept->GetTrimBlanksOption());
+}
+
+TEST(XiBrContextTreeTest, AWindowDatabaseForgetsTheTrimFlagOfAnApplicationContextThatWent) {
+  const XiBrContext window(new XiBrContextImp());
+  XiDbDatabase database;
+  {
+    const XiBrContext outermost(new XiBrContextImp());
+    window->SetParent(XiResVariableContext(outermost.Get()));
+    database = XiDbDatabase(new XiDbDatabaseImp());
+    database->ConstructBase(XiString("Local"), window.Get(), 0);
+    outermost->SetTrimTextValues(true);
+    EXPECT_TRUE(database->GetTrimBlanksOption());
+  }
+  EXPECT_FALSE(database->GetTrimBlanksOption());
+}
+
+} // namespace
