@@ -51,6 +51,10 @@ XiBrContextImp::~XiBrContextImp() {
   // Other objects may still reference what these lists hold.
   while (GetVariableCount() > 0)
     RemoveVariable(GetVariableAt(GetVariableCount() - 1)->GetName());
+  // The databases of the tree read the outermost context's settings: those
+  // that outlive their context must not keep that link.
+  for (const auto& [database, settings] : trimLinks_)
+    database->UnlinkContext(settings);
   if (!EnclosingBrowserContext())
     UnlinkTreeSettings(*this);
   definitions_.clear();
