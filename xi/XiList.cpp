@@ -195,6 +195,7 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
     setup.width = int16_t(width);
     setup.buffer_size = in->text_size;
     setup.heading = in->heading_text;
+    setup.cid = column->cid;
     lm_create_column(list->v.list->lm, &setup);
     if (!in_list)
       xi_obj_invalidate(list, 8);
@@ -237,6 +238,8 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
     object = xi_list_cell_next(data);
     object->v.cell = XI_CELL_PART{record->row, record->column, 0};
   }
+  if ((record->type == LM_CB_DROP_ROW || record->type == LM_CB_PRESS) && record->v.object.object)
+    object = record->v.object.object;
   if (type == -1) {
     // A focus move into a cell (and a cell button, after the move) goes through the focus code;
     // a refused move is reported back to the list manager.
@@ -270,6 +273,8 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   case LM_CB_REC_FREE:
   case LM_CB_REC_COMPARE:
   case LM_CB_CELL_REQUEST: break;
+  case LM_CB_SELECT: record->v.select.refused = event.refused; break;
+  case LM_CB_SEARCH: record->v.search.refused = event.refused; break;
   default: record->v.plain.refused = event.refused; break;
   }
 }

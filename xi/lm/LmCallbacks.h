@@ -17,9 +17,11 @@
 #include "host/contract/XinContract.h"
 #include "xi/XiFont.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct LM_RECORD;
+struct XI_OBJ;
 
 enum LmCallbackType : int32_t {
   LM_CB_CHAR = 0,
@@ -97,10 +99,48 @@ struct LmCellRequestData {
   char* tooltip;             //!< answered: the tooltip text (the layer copies it)
 };
 
+//! Callback 19.
+struct LmSearchData {
+  const char* text;          //!< the type-ahead text
+  int32_t column;            //!< id of the search column
+  int16_t flag;
+  int16_t refused;
+};
+
 //! Callbacks that only answer refused (3, 6, 14 to 16, 19 and others).
 struct LmPlainData {
   int32_t values[6];
   int16_t refused;
+};
+
+//! Callback 5. Every answer word "refused" of the data area sits where LmPlainData has it.
+struct LmSelectData {
+  int16_t dbl_click;
+  int16_t selected;          //!< the new selected state
+  int16_t shift, control;
+  int16_t flag;
+  int16_t spare[7];
+  int16_t refused;
+};
+
+//! Callbacks 14 to 16.
+struct LmColumnData {
+  int32_t position;          //!< 15: the new position
+  int16_t fixed;             //!< 15: the column goes into the fixed part
+  int16_t spare;
+  int32_t old_width;         //!< 16: the width in definition units
+  int32_t new_width;         //!< 16: the width in pixels
+  int32_t spare2[2];
+  int16_t refused;
+};
+
+//! Callbacks 17 (rows dropped on a list) and 18 (a press to start dragging rows out).
+struct LmObjectData {
+  XI_OBJ* object;            //!< 17: the source list; 18: the list
+  int32_t pressed_record;    //!< 17: the source's pressed row
+  int16_t beyond_rows;       //!< 17: the drop lies below the rows
+  int16_t beyond_columns;    //!< 17: the drop lies right of the columns
+  int16_t shift, control;
 };
 
 struct LM_CALLBACK_RECORD {
@@ -120,13 +160,25 @@ struct LM_CALLBACK_RECORD {
     LmCompareData compare;
     LmCellRequestData cell;
     LmPlainData plain;
+    LmSelectData select;
+    LmColumnData column;
+    LmObjectData object;
+    LmSearchData search;
   } v;
 };
+static_assert(offsetof(LmSelectData, refused) == offsetof(LmPlainData, refused));
+static_assert(offsetof(LmColumnData, refused) == offsetof(LmPlainData, refused));
 
 //! Sends a plain callback; 1 when not refused (type 11: 0, the answers in the out words).
 int32_t lm_send_callback(LM_RECORD* lm, int32_t type, int32_t row, int32_t column, XinEvent* native,
                          int32_t* first_answer, int32_t move_code, int16_t first_flag, int32_t* second_answer,
                          int16_t scrolled);
+//! The select notice (type 5); 1 when not refused.
+int32_t lm_send_select_callback(LM_RECORD* lm, int32_t row, int32_t column, int16_t dbl_click, int16_t selected,
+                                int16_t shift, int16_t control, int16_t flag);
+//! The column callbacks (types 14 to 16); the refused flag.
+int16_t lm_send_column_callback(LM_RECORD* lm, int32_t type, int32_t column, int32_t position, int32_t old_width,
+                                int32_t new_width, int16_t flag);
 //! Asks for a record (types 7 to 10); the refused flag.
 int16_t lm_get_record(LM_RECORD* lm, int32_t type, int32_t* ref_record, int32_t* record, int16_t percent,
                       int32_t* row_color, int32_t* row_attrib);

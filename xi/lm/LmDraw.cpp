@@ -8,7 +8,10 @@
 #include "xi/XiFontUse.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmDrag.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -234,6 +237,10 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
       int32_t fore = 0, back = 0;
       lm_cell_colors(lm, index, c, &fore, &back);
       Fill(window, rect, back);
+      if (lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3) {
+        lm_focus_paint(lm); // the edited text comes from the focus cell's editor
+        continue;
+      }
       const XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
       if (cell->button_kind == 3) {
         Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore);
@@ -262,6 +269,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
     for (int32_t v : {bottom - 1, bottom - 2, top - 1, top})
       Line(window, lm->focus_row_color, v, lm->left, v, right);
   }
+  lm_draw_drop_line(lm, from, to); // the mark of rows dragged over the list, between two rows
   if (!lm->no_column_lines) {
     const XiIntRowImp* last = lm->rows->RowAt(recwin->last);
     const int32_t filled = std::min(lm->rows_area_top + last->top + last->height, lm->bottom);
@@ -282,7 +290,7 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
   }
   const int32_t columnAttrib = lm->columns[column]->attrib;
   const bool enabled = (lm->attrib & 0x01) && ((columnAttrib & 0x01) || columnAttrib == 0);
-  const bool selected = (held->attrib & 0x1000) != 0;
+  const bool selected = lm_cell_selected(lm, row, column); // its row's, its column's or its own bit
   auto first = [](std::initializer_list<int32_t> colours) {
     int32_t chosen = 0;
     for (int32_t colour : colours)

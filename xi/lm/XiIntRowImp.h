@@ -25,6 +25,8 @@ public:
   int32_t height = -1;       //!< -1 until computed
   int32_t record = 0;
   int32_t lock_count = 0;
+  int32_t flags = 0;         //!< 0x40000 shows the drop mark, 0x80000 can be dragged
+  int32_t drop_position = 2; //!< where the drop mark goes: 2 on the row, 0 above, 1 below
   std::vector<XiIntCell> cells;
 
   void SetAttrib(int32_t attributes, LM_RECORD* lm);

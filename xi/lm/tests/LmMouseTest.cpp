@@ -1,0 +1,620 @@
+#include "xi/lm/LmMouse.h"
+
+#include "host/native/XinFocus.h"
+#include "xi/XiDefs.h"
+#include "xi/XiEvent.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
+#include "xi/XiQuery.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmCellRange.h"
+#include "xi/lm/LmDrag.h"
+#include "xi/lm/LmEvent.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRecordWindow.h"
+#include "xi/lm/XiIntRowImp.h"
+#include "xi/tests/XiTestHost.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int32_t kRecords = 200;
+
+//! What the test's handler answers besides the records.
+struct Answers {
+  std::set<int32_t> refused;      //!< XI event types refused
+  int32_t button_column = -1;     //!< cells of this column have a button covering them
+};
+
+Answers& Answer() {
+  static Answers answers;
+  return answers;
+}
+
+//! The interface's handler: records 1 to 200, cell texts "R<record>", and the refusals asked for.
+void Handler(XI_OBJ* itf, XI_EVENT* event) {
+  XiTestHost::Handler(itf, event);
+  if (Answer().refused.count(event->type))
+    event->refused = 1;
+  LM_CALLBACK_RECORD* callback = event->object.list.callback;
+  switch (event->type) {
+  case XIE_GET_FIRST: callback->v.rec.record = 1 + callback->v.rec.percent * (kRecords - 1) / 100; break;
+  case XIE_GET_LAST: callback->v.rec.record = kRecords; break;
+  case XIE_GET_PERCENT:
+    callback->v.percent.percent = (event->object.list.record - 1) * 100 / (kRecords - 1);
+    break;
+  case XIE_GET_NEXT:
+  case XIE_GET_PREV: XiTestHost::AnswerNeighbourRecord(event, kRecords); break;
+  case 35: {
+    LmCompareData& compare = callback->v.compare;
+    compare.answer = compare.sought_record < compare.held_record ? 0 : compare.sought_record > compare.held_record;
+    if (compare.sought_record == compare.held_record)
+      compare.answer = 2;
+    break;
+  }
+  case XIE_CELL_REQUEST: {
+    LmCellRequestData& cell = callback->v.cell;
+    const std::string text = "R" + std::to_string(event->object.list.record);
+    std::snprintf(cell.text, size_t(cell.buffer_size) + 1, "%s", text.c_str());
+    if (event->object.list.column == Answer().button_column) {
+      cell.button = 1;
+      cell.full_button = 1;
+    }
+    break;
+  }
+  default: break;
+  }
+}
+
+//! Events of the given type the handler received.
+std::vector<XI_EVENT> Events(int32_t type) {
+  std::vector<XI_EVENT> found;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    if (recorded.event.type == type)
+      found.push_back(recorded.event);
+  return found;
+}
+
+//! An interface with a list of three columns (64, 48 and 40 pixels) at (16, 16), 200 records.
+class LmMouseTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    xi_pref_defaults_restore();
+    Answer() = Answers{};
+    static const XinRect kWindow{20, 20, 340, 460};
+    def_ = xi_create_itf_def(100, Handler, &kWindow, "Mouse", 0);
+    auto* itf = static_cast<XI_INTERFACE_DEF*>(def_->v);
+    itf->type_set = 1;
+    itf->border_type = 3;
+    list_ = xi_add_list_def(def_, 30, 16, 16, 160, XI_ATR_VISIBLE | XI_ATR_ENABLED, 0x202020, 0, 0xFFFFFF, 0, 0, 30);
+    Column(31, 0x41, 10, 64, "Name");
+    Column(32, 0x41, 20, 48, "Value");
+    Column(33, 0x41, 30, 40, "Note");
+  }
+  void TearDown() override {
+    if (def_)
+      xi_def_free(def_);
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiTestHost::Pump();
+  }
+  void Column(int32_t cid, int32_t attrib, int32_t sort, int32_t width, const char* heading) {
+    XI_OBJ_DEF* column = xi_add_column_def(list_, cid, attrib, sort, 0, 12, heading);
+    static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = int16_t(width);
+  }
+  LM_RECORD* Build() {
+    itf_ = xi_create(nullptr, def_);
+    xi_def_free(def_);
+    def_ = nullptr;
+    XiTestHost::Pump();
+    LM_RECORD* lm = xi_get_obj(itf_, 30)->v.list->lm;
+    XiTestHost::Recorded().clear();
+    return lm;
+  }
+  QWidget* Input() { return XinInputWidget(xi_get_window(itf_)); }
+  //! Window pixels of a heading point and of a row's cell, a few pixels into the text.
+  static QPoint Heading(LM_RECORD* lm, int32_t column, int32_t dh = 6) {
+    return QPoint(lm->left + lm->columns[column]->x + int32_t(xi_get_pref(15)) + dh, (lm->top + lm->rows_top) / 2);
+  }
+  static QPoint Cell(LM_RECORD* lm, int32_t row, int32_t column, int32_t dh = 6) {
+    const XiIntRowImp* held = lm->rows->RowAt(row);
+    return QPoint(lm->left + lm->columns[column]->x + int32_t(xi_get_pref(15)) + dh,
+                  lm->rows_area_top + held->top + held->height / 2);
+  }
+  //! The window h of the border zone's first pixel right of the column.
+  static int32_t Border(LM_RECORD* lm, int32_t column) {
+    const LM_COLUMN_RECORD* record = lm->columns[column];
+    return lm->left + record->x + record->width + int32_t(xi_get_pref(15));
+  }
+  //! A native mouse event straight to the list manager.
+  static int32_t Send(LM_RECORD* lm, int32_t type, QPoint point, int16_t shift = 0, int16_t control = 0) {
+    XinEvent native{};
+    native.type = type;
+    native.mouse.v = point.y();
+    native.mouse.h = point.x();
+    native.mouse.shift = shift;
+    native.mouse.control = control;
+    return lm_event(lm->itf_obj, lm, &native);
+  }
+
+  XI_OBJ_DEF* def_ = nullptr;
+  XI_OBJ_DEF* list_ = nullptr;
+  XI_OBJ* itf_ = nullptr;
+  XiTestHost host_;
+};
+
+// ---- cursors ---------------------------------------------------------------------------------
+
+TEST_F(LmMouseTest, TheBorderOfResizableColumnsShowsTheSizingCursorAndOnePixelLeftTheHeadingOne) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_resizable = 1;
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  EXPECT_EQ(Send(lm, XinEventMouseMove, QPoint(Border(lm, 0), v)), 2);
+  EXPECT_EQ(Send(lm, XinEventMouseMove, QPoint(Border(lm, 0) + 2 * int32_t(xi_get_pref(15)), v)), 2);
+  EXPECT_EQ(Send(lm, XinEventMouseMove, QPoint(Border(lm, 0) - 1, v)), 5);
+  lm->mouse.columns_movable = 1;
+  EXPECT_EQ(Send(lm, XinEventMouseMove, QPoint(Border(lm, 0) - 1, v)), 3);
+  EXPECT_EQ(Send(lm, XinEventMouseMove, Cell(lm, 0, 1)), 1);
+  EXPECT_EQ(Send(lm, XinEventMouseMove, QPoint(lm->right + 20, v)), 0); // outside the list
+}
+
+TEST_F(LmMouseTest, AMoveOutsideTheListIsLeftAloneUnlessAGestureOfItIsUnderWay) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_resizable = 1;
+  XinEvent move{};
+  move.type = XinEventMouseMove;
+  move.mouse.v = lm->bottom + 40;
+  move.mouse.h = lm->right + 40;
+  EXPECT_EQ(lm_event(itf_, lm, &move), 0);
+  EXPECT_EQ(move.mouse.h, lm->right + 40); // the caller's record holds its values again
+  lm->track.column_size = 1;
+  EXPECT_TRUE(lm_mouse_tracking(lm));
+  lm->track.column_size = 0;
+}
+
+TEST_F(LmMouseTest, ARightButtonPressIsNotHandled) {
+  LM_RECORD* lm = Build();
+  XinEvent press{};
+  press.type = XinEventMouseDown;
+  press.mouse.button = 1;
+  press.mouse.v = Cell(lm, 0, 0).y();
+  press.mouse.h = Cell(lm, 0, 0).x();
+  EXPECT_EQ(lm_event(itf_, lm, &press), 0);
+  EXPECT_FALSE(lm_mouse_tracking(lm));
+  EXPECT_TRUE(XiTestHost::Recorded().empty());
+}
+
+// ---- column resize ---------------------------------------------------------------------------
+
+TEST_F(LmMouseTest, DraggingABorderResizesTheColumnAndReportsBothWidths) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_resizable = 1;
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  const int32_t border = Border(lm, 0) + int32_t(xi_get_pref(15)); // the middle of the border zone
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(border, v));
+  QTest::mouseMove(Input(), QPoint(border + 30, v));
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(border + 30, v));
+  XiTestHost::Pump();
+  const std::vector<XI_EVENT> sized = Events(40);
+  ASSERT_EQ(sized.size(), 1u);
+  EXPECT_EQ(sized[0].object.list.column, 0);
+  EXPECT_EQ(sized[0].object.list.record, 94); // pixels
+  EXPECT_EQ(lm->columns[0]->width, 94);
+  EXPECT_EQ(lm->columns[1]->x, 2 + 94 + lm_column_spacing());
+  EXPECT_FALSE(lm_mouse_tracking(lm));
+}
+
+TEST_F(LmMouseTest, ARefusedResizeLeavesTheWidth) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_resizable = 1;
+  Answer().refused.insert(40);
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(Border(lm, 1), v));
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(Border(lm, 1) - 20, v));
+  XiTestHost::Pump();
+  EXPECT_EQ(Events(40).size(), 1u);
+  EXPECT_EQ(lm->columns[1]->width, 48);
+}
+
+TEST_F(LmMouseTest, AResizeBelowTheMinimumStopsAtIt) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_resizable = 1;
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(Border(lm, 0), v));
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(lm->left + 5, v));
+  XiTestHost::Pump();
+  EXPECT_EQ(lm->columns[0]->width, 16); // a column without a minimum
+  lm->columns[1]->min_width = 30;
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(Border(lm, 1), v));
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(lm->left + 5, v));
+  XiTestHost::Pump();
+  EXPECT_EQ(lm->columns[1]->width, 30);
+}
+
+// ---- column move -----------------------------------------------------------------------------
+
+std::vector<std::string> Headings(LM_RECORD* lm) {
+  std::vector<std::string> headings;
+  for (int32_t c = 0; c < lm->nbr_columns; ++c)
+    headings.emplace_back(lm->columns[c]->heading);
+  return headings;
+}
+
+TEST_F(LmMouseTest, DraggingAHeadingPastTheNextColumnMovesIt) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_movable = 1;
+  const QPoint from = Heading(lm, 0);
+  const QPoint to(lm->left + lm->columns[2]->x + 1, from.y()); // the boundary before the third column
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(Input(), QPoint(from.x() + 20, from.y()));
+  QTest::mouseMove(Input(), to);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, to);
+  XiTestHost::Pump();
+  const std::vector<XI_EVENT> moved = Events(39);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].object.list.column, 0);
+  EXPECT_EQ(moved[0].object.list.row, 1); // the new position
+  EXPECT_EQ(Headings(lm), (std::vector<std::string>{"Value", "Name", "Note"}));
+  XI_OBJ* list = xi_get_obj(itf_, 30);
+  EXPECT_EQ(list->children[1]->cid, 31);
+}
+
+TEST_F(LmMouseTest, ReleasingAHeadingOnItsOwnPlaceOrTheBoundaryAfterItChangesNothing) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_movable = 1;
+  const QPoint from = Heading(lm, 1);
+  for (const int32_t h : {lm->left + lm->columns[1]->x + 1, lm->left + lm->columns[2]->x + 1}) {
+    QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(Input(), QPoint(h, from.y()));
+    QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(h, from.y()));
+    XiTestHost::Pump();
+  }
+  EXPECT_TRUE(Events(39).empty());
+  EXPECT_EQ(Headings(lm), (std::vector<std::string>{"Name", "Value", "Note"}));
+}
+
+TEST_F(LmMouseTest, AHeadingReleasedNinePixelsAboveTheHeadingIsDeletedEightIsNot) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_movable = 1;
+  lm->mouse.drag_off_delete = 1;
+  const QPoint from = Heading(lm, 2);
+  // The list sits 16 pixels below the window's top: 8 and 9 pixels above its heading are inside.
+  const QPoint eight(from.x(), lm->heading_top - 8), nine(from.x(), lm->heading_top - 9);
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(Input(), eight);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, eight);
+  XiTestHost::Pump();
+  EXPECT_TRUE(Events(38).empty());
+  EXPECT_EQ(lm->nbr_columns, 3);
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(Input(), nine);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, nine);
+  XiTestHost::Pump();
+  ASSERT_EQ(Events(38).size(), 1u);
+  EXPECT_EQ(Events(38)[0].object.list.column, 2);
+  EXPECT_EQ(lm->nbr_columns, 2);
+  EXPECT_EQ(xi_get_obj(itf_, 33), nullptr);
+}
+
+TEST_F(LmMouseTest, ARefusedDragOffKeepsTheColumn) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_movable = 1;
+  lm->mouse.drag_off_delete = 1;
+  Answer().refused.insert(38);
+  const QPoint from = Heading(lm, 0);
+  const QPoint below(from.x(), lm->rows_top + 30);
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(Input(), below);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, below);
+  XiTestHost::Pump();
+  EXPECT_EQ(Events(38).size(), 1u);
+  EXPECT_EQ(lm->nbr_columns, 3);
+}
+
+// ---- heading selection -----------------------------------------------------------------------
+
+TEST_F(LmMouseTest, ADoubleClickOnAHeadingOfFixedColumnsSelectsItEvenWhenSelected) {
+  LM_RECORD* lm = Build();
+  lm->columns[1]->attrib |= 0x8000 | 0x1000;
+  QTest::mouseDClick(Input(), Qt::LeftButton, Qt::NoModifier, Heading(lm, 1));
+  XiTestHost::Pump();
+  EXPECT_NE(lm->columns[1]->attrib & 0x1000, 0);
+  const std::vector<XI_EVENT> notices = Events(XIE_SELECT);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back().object.list.row, 0x7FFF);
+  EXPECT_EQ(notices.back().object.list.column, 1);
+}
+
+TEST_F(LmMouseTest, AHeadingPressReleasedOutsideItLeavesTheSelection) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x8000;
+  xi_set_pref(11, 1); // a press on a heading selects on its release
+  const QPoint from = Heading(lm, 0);
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  EXPECT_EQ(lm->track.heading_press, 1);
+  QTest::mouseMove(Input(), Cell(lm, 2, 1));
+  EXPECT_EQ(lm->track.heading_shown_pressed, 0);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 2, 1));
+  XiTestHost::Pump();
+  EXPECT_EQ(lm->columns[0]->attrib & 0x1000, 0);
+  EXPECT_TRUE(Events(XIE_SELECT).empty());
+  EXPECT_EQ(lm->track.heading_press, 0);
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  XiTestHost::Pump();
+  EXPECT_NE(lm->columns[0]->attrib & 0x1000, 0); // released on it: flipped
+}
+
+// ---- rows ------------------------------------------------------------------------------------
+
+TEST_F(LmMouseTest, AClickInASelectionColumnAsksTheApplicationAndSelectsTheRow) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 2, 0));
+  XiTestHost::Pump();
+  const std::vector<XI_EVENT> notices = Events(XIE_SELECT);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].object.list.row, 2);
+  EXPECT_NE(lm->rows->RowAt(2)->attrib & 0x1000, 0);
+  Answer().refused.insert(XIE_SELECT);
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 3, 0));
+  XiTestHost::Pump();
+  EXPECT_EQ(lm->rows->RowAt(3)->attrib & 0x1000, 0);
+}
+
+TEST_F(LmMouseTest, ATrackedListSelectsRowsWithoutANotice) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  lm->selection_kind = 1;
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 1, 0));
+  XiTestHost::Pump();
+  EXPECT_TRUE(Events(XIE_SELECT).empty());
+  EXPECT_NE(lm->rows->RowAt(1)->attrib & 0x1000, 0);
+  EXPECT_EQ(lm->selection_kind, 3);
+}
+
+TEST_F(LmMouseTest, PressingASelectedDraggableRowWaitsForTheRelease) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  lm->mouse.drag_to_lists = 1;
+  lm->selection_kind = 3;
+  lm->rows->RowAt(1)->attrib |= 0x1000;
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 1, 0));
+  EXPECT_NE(lm->rows->RowAt(1)->attrib & 0x1000, 0);
+  EXPECT_EQ(lm->track.deferred_click, 1);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 1, 0));
+  XiTestHost::Pump();
+  EXPECT_EQ(lm->rows->RowAt(1)->attrib & 0x1000, 0); // released without moving: toggled
+}
+
+TEST_F(LmMouseTest, ARowDragStartsBeyondFivePixelsNotAtFive) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  lm->mouse.drag_out = 1;
+  lm->rows->RowAt(2)->flags |= 0x80000;
+  const QPoint from = Cell(lm, 2, 0);
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(Input(), QPoint(from.x() + 5, from.y()));
+  EXPECT_TRUE(Events(47).empty());
+  QTest::mouseMove(Input(), QPoint(from.x() + 6, from.y()));
+  const std::vector<XI_EVENT> started = Events(47);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].object.list.row, 2); // the row of the last press
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(from.x() + 6, from.y()));
+}
+
+TEST_F(LmMouseTest, APressOnThePartlyShownLastRowScrollsItIntoView) {
+  static_cast<XI_LIST_DEF*>(list_->v)->fill_window = 1; // a fixed height: the last row may be cut
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  const XiIntRecordWindow* window = lm->recwin;
+  ASSERT_GT(window->last, window->last_full) << lm->row_pitch << " " << lm->rows_area_height;
+  const int32_t record = lm_get_rec(lm, window->last);
+  const QPoint partial = Cell(lm, window->last, 0);
+  XinEvent press{};
+  press.type = XinEventMouseDown;
+  press.mouse.v = lm->rows_area_top + lm->rows->RowAt(window->last)->top + 1;
+  press.mouse.h = partial.x();
+  EXPECT_EQ(lm_event(itf_, lm, &press), 1);
+  EXPECT_EQ(lm_get_rec(lm, window->first), 2);
+  const std::vector<XI_EVENT> notices = Events(XIE_SELECT);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(lm_get_rec(lm, notices[0].object.list.row), record); // the press went to the row it scrolled to
+}
+
+TEST_F(LmMouseTest, AClickIntoATextCellMovesTheFocusThere) {
+  LM_RECORD* lm = Build();
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 1, 1));
+  XiTestHost::Pump();
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_NE(focus, nullptr);
+  ASSERT_EQ(focus->type, XIT_CELL);
+  EXPECT_EQ(focus->v.cell.row, 1);
+  EXPECT_EQ(focus->v.cell.column, 1);
+}
+
+// ---- cell buttons ----------------------------------------------------------------------------
+
+TEST_F(LmMouseTest, AButtonReleasedElsewhereSendsNothingAndBackOnItShowsItDown) {
+  Answer().button_column = 2;
+  LM_RECORD* lm = Build();
+  lm_cell_request(lm, LM_LIST, 0, 0);
+  const QPoint button = Cell(lm, 1, 2);
+  EXPECT_EQ(lm_mouse_hit(lm, button.y(), button.x() - lm->left).code, 5);
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, button);
+  EXPECT_EQ(lm->track.button_down, 1);
+  QTest::mouseMove(Input(), Cell(lm, 3, 0));
+  EXPECT_EQ(lm->track.button_down, 0);
+  QTest::mouseMove(Input(), button);
+  EXPECT_EQ(lm->track.button_down, 1);
+  QTest::mouseMove(Input(), Cell(lm, 3, 0));
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 3, 0));
+  XiTestHost::Pump();
+  EXPECT_TRUE(Events(XIE_BUTTON).empty());
+  EXPECT_EQ(lm->track.button_active, 0);
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, button);
+  XiTestHost::Pump();
+  const std::vector<XI_EVENT> pressed = Events(XIE_BUTTON);
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_EQ(pressed[0].object.obj->type, XIT_CELL);
+  EXPECT_EQ(pressed[0].object.obj->v.cell.row, 1);
+}
+
+// ---- cell ranges -----------------------------------------------------------------------------
+
+std::set<std::pair<int32_t, int32_t>> Selected(LM_RECORD* lm) {
+  std::set<std::pair<int32_t, int32_t>> cells;
+  for (int32_t r = 0; r < lm->rows->Count(); ++r)
+    for (int32_t c = 0; c < lm->nbr_columns; ++c)
+      if (const XiIntCellImp* cell = lm->rows->CellAt(r, c); cell && (cell->attrib & 0x1000))
+        cells.insert({r, c});
+  return cells;
+}
+
+class LmCellRangeTest : public LmMouseTest {
+protected:
+  LM_RECORD* BuildRange() {
+    LM_RECORD* lm = Build();
+    lm->cell_range_selection = 1;
+    lm->selection_kind = 1;
+    lm->columns[0]->attrib |= 0x20000;
+    lm->columns[1]->attrib |= 0x20000;
+    lm->columns[2]->attrib |= 0x20000;
+    lm_cell_request(lm, LM_LIST, 0, 0);
+    for (int32_t r = lm->recwin->first; r <= lm->recwin->last; ++r)
+      for (int32_t c = 0; c < lm->nbr_columns; ++c)
+        lm_do_cell_request(lm, r, c, 1);
+    return lm;
+  }
+  //! A point on the top edge of the row (one pixel into it), in the column's text.
+  static QPoint Edge(LM_RECORD* lm, int32_t row, int32_t column) {
+    return QPoint(Cell(lm, row, column).x(), lm->rows_area_top + lm->rows->RowAt(row)->top);
+  }
+};
+
+TEST_F(LmCellRangeTest, DraggingTwoRowsDownAndOneBackUnselectsTheRowThatWasLeft) {
+  LM_RECORD* lm = BuildRange();
+  int32_t record = 0, column = 0;
+  int16_t flag = 0;
+  XinEvent edge{};
+  edge.type = XinEventMouseMove;
+  edge.mouse.v = Edge(lm, 1, 0).y();
+  edge.mouse.h = Edge(lm, 1, 0).x() - lm->left;
+  ASSERT_EQ(lm_cell_edge_hit(lm, &edge, &record, &column, &flag), 1);
+  EXPECT_EQ(record, lm_get_rec(lm, 1));
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, Edge(lm, 1, 0));
+  EXPECT_EQ(Selected(lm), (std::set<std::pair<int32_t, int32_t>>{{1, 0}}));
+  QTest::mouseMove(Input(), Cell(lm, 3, 1));
+  EXPECT_EQ(Selected(lm), (std::set<std::pair<int32_t, int32_t>>{{1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}}));
+  QTest::mouseMove(Input(), Cell(lm, 2, 1));
+  EXPECT_EQ(Selected(lm), (std::set<std::pair<int32_t, int32_t>>{{1, 0}, {1, 1}, {2, 0}, {2, 1}}));
+  QTest::mouseMove(Input(), Cell(lm, 1, 0));
+  EXPECT_EQ(Selected(lm), (std::set<std::pair<int32_t, int32_t>>{{1, 0}})); // back to the anchor
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 1, 0));
+  XiTestHost::Pump();
+  const std::vector<XI_EVENT> notices = Events(XIE_SELECT);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].object.list.row, 0x7FFF);
+  EXPECT_EQ(notices[0].object.list.column, 0x7FFF);
+  EXPECT_EQ(lm->selection_kind, 2);
+}
+
+TEST_F(LmCellRangeTest, HoldingARangeDragThirtyPixelsBelowScrollsEveryEighthMoveSixtyEveryMove) {
+  LM_RECORD* lm = BuildRange();
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, Edge(lm, 1, 0));
+  const int32_t x = Cell(lm, 1, 0).x();
+  auto first = [lm] { return lm_get_rec(lm, lm->recwin->first); };
+  const int32_t start = first();
+  for (int i = 0; i < 8; ++i)
+    QTest::mouseMove(Input(), QPoint(x + (i % 2), lm->bottom + 30));
+  EXPECT_EQ(first(), start + 1);
+  for (int i = 0; i < 3; ++i)
+    QTest::mouseMove(Input(), QPoint(x + (i % 2), lm->bottom + 60));
+  EXPECT_EQ(first(), start + 4);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(x, lm->bottom + 60));
+}
+
+// ---- drag over the list ----------------------------------------------------------------------
+
+XinEvent DragOver(int32_t v, int32_t h, int16_t ok, int16_t between = 0, int16_t above = 0) {
+  XinEvent native{};
+  native.type = XinEventDragOver;
+  native.drag.v = v;
+  native.drag.h = h;
+  native.drag.answer = ok;
+  native.drag.answer2 = between;
+  native.drag.answer3 = above;
+  return native;
+}
+
+TEST_F(LmMouseTest, ADragHeldTwentyPixelsAboveTheBottomScrollsEveryEighthEventTenEveryEvent) {
+  LM_RECORD* lm = Build();
+  const int32_t h = Cell(lm, 0, 0).x();
+  auto first = [lm] { return lm_get_rec(lm, lm->recwin->first); };
+  for (int i = 0; i < 8; ++i) {
+    XinEvent over = DragOver(lm->bottom - 20, h, 1);
+    (void)lm_event(itf_, lm, &over);
+  }
+  EXPECT_EQ(first(), 2);
+  for (int i = 0; i < 3; ++i) {
+    XinEvent over = DragOver(lm->bottom - 10, h, 1);
+    (void)lm_event(itf_, lm, &over);
+    EXPECT_EQ(over.drag.answer, 1); // a scroll lets the drag go on
+  }
+  EXPECT_EQ(first(), 5);
+}
+
+TEST_F(LmMouseTest, ADragOverARowMarksItAndLeavingRemovesTheMark) {
+  LM_RECORD* lm = Build();
+  const QPoint point = Cell(lm, 2, 1);
+  XinEvent over = DragOver(point.y(), point.x(), 1);
+  (void)lm_event(itf_, lm, &over);
+  EXPECT_EQ(over.drag.answer, 1);
+  EXPECT_EQ(over.drag.h, point.x()); // the caller's coordinates again
+  EXPECT_NE(lm->rows->RowAt(2)->flags & 0x40000, 0);
+  EXPECT_EQ(lm->track.drag_over_record, lm_get_rec(lm, 2));
+  // From the upper half-gap to the lower one of the same row: the mark moves.
+  XinEvent above = DragOver(point.y(), point.x(), 1, 1, 1);
+  (void)lm_event(itf_, lm, &above);
+  EXPECT_EQ(lm->rows->RowAt(2)->drop_position, 0);
+  XinEvent below = DragOver(point.y(), point.x(), 1, 1, 0);
+  (void)lm_event(itf_, lm, &below);
+  EXPECT_EQ(lm->rows->RowAt(2)->drop_position, 1);
+  XinEvent refused = DragOver(point.y(), point.x(), 0);
+  (void)lm_event(itf_, lm, &refused);
+  EXPECT_EQ(refused.drag.answer, 0);
+  EXPECT_EQ(lm->rows->RowAt(2)->flags & 0x40000, 0); // a refused drop over the marked row takes the mark away
+  XinEvent again = DragOver(point.y(), point.x(), 1);
+  (void)lm_event(itf_, lm, &again);
+  EXPECT_NE(lm->rows->RowAt(2)->flags & 0x40000, 0);
+  XinEvent leave{};
+  leave.type = XinEventDragLeave;
+  leave.drag.v = point.y();
+  leave.drag.h = point.x();
+  (void)lm_event(itf_, lm, &leave);
+  EXPECT_EQ(lm->rows->RowAt(2)->flags & 0x40000, 0);
+  EXPECT_EQ(lm->track.drag_over_record, 0);
+}
+
+TEST_F(LmMouseTest, AScrollingListSeesAPressInItsScrollingPartShiftedByTheOffset) {
+  static_cast<XI_LIST_DEF*>(list_->v)->pixel_width = 100;
+  LM_RECORD* lm = Build();
+  lm->first_visible_column = 1;
+  lm_columns_layout(lm);
+  ASSERT_GT(lm->scroll_offset, 0);
+  lm->mouse.columns_resizable = 1;
+  // The border right of column 1 shows where column 1 is drawn, scroll_offset further left.
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  EXPECT_EQ(Send(lm, XinEventMouseMove, QPoint(Border(lm, 1) - lm->scroll_offset, v)), 2);
+  EXPECT_NE(Send(lm, XinEventMouseMove, QPoint(Border(lm, 1), v)), 2);
+}
+
+} // namespace
