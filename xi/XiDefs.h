@@ -263,7 +263,7 @@ struct XI_LIST_DEF {
   int16_t vscroll_inside;
   int16_t vertical_scroll_bar;
   int16_t list_options_2[2];
-  int16_t list_option_3;
+  int16_t list_option_3;    //!< kept in the list object: its rows follow a dragged scroll-bar thumb
   int16_t list_option_4;
   int32_t tab_cid;
   int16_t list_options_5[4];

@@ -88,6 +88,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   data->vertical_scroll_bar = in->vertical_scroll_bar;
   data->vscroll_inside = in->vscroll_inside;
   data->initial_record = in->initial_record;
+  data->follows_thumb = in->list_option_3;
   data->scrolls_horizontally = in->width || in->pixel_width;
   LM_SETUP setup{};
   setup.cid = list->cid;
@@ -394,8 +395,8 @@ bool xi_list_control_event(XI_OBJ* itf, XinEvent* native) {
   const int32_t action = native->control.action;
   XI_OBJ* list = xi_get_obj(itf, id);
   if (list && list->type == XIT_LIST && list->v.list && list->v.list->lm) {
-    // A thumb being dragged moves the list only once it is released.
-    if (action == 5) {
+    // A thumb being dragged moves the list only once it is released, unless the list follows it.
+    if (action == 5 || (action == 6 && list->v.list->follows_thumb)) {
       const int32_t position = native->control.position;
       const int32_t thumb = XinScrollBarProportionGet(list->v.list->vscroll, 1);
       (void)xi_scroll_internal(list, position + thumb >= 100 ? 1004 : 1003, position);
@@ -410,7 +411,7 @@ bool xi_list_control_event(XI_OBJ* itf, XinEvent* native) {
   if (!columns || !columns->v.list->lm)
     return false;
   LM_RECORD* lm = columns->v.list->lm;
-  if (action == 5) {
+  if (action == 5 || (action == 6 && columns->v.list->follows_thumb)) {
     int32_t minimum = 0, maximum = 0;
     XinScrollBarRangeGet(columns->v.list->hscroll, 0, &minimum, &maximum);
     const int32_t thumb = XinScrollBarProportionGet(columns->v.list->hscroll, 0);

@@ -397,6 +397,19 @@ LM_RECORD* DropTarget(XI_OBJ* object, XinPoint point) {
   return nullptr;
 }
 
+//! The interface under the pointer: another interface's window when the pointer left this one.
+XI_OBJ* InterfaceUnder(LM_RECORD* lm, XinPoint point) {
+  if (!lm->window)
+    return lm->itf_obj;
+  XinRect client{};
+  if (XinWindowRectGet(lm->window, &client) && lm_point_in_rect(client, point.v, point.h))
+    return lm->itf_obj;
+  XinPoint screen = point;
+  XinWindowPointsTranslate(lm->window, XinScreenWindowGet(), &screen, 1);
+  XI_OBJ* under = xi_itf_at_point(screen);
+  return under ? under : lm->itf_obj;
+}
+
 } // namespace
 
 bool lm_drag_scroll_step(int32_t* counter, int32_t distance) {
@@ -504,6 +517,13 @@ void lm_row_drag(XI_OBJ* itf, LM_RECORD* lm, const XinEvent* native, XinPoint po
     return;
   }
   if (native->type == XinEventMouseMove) {
+    if (XI_OBJ* under = InterfaceUnder(lm, point); under != track.drag_itf) {
+      track.drag_itf = under;
+      if (under != lm->itf_obj && xi_itf_data(under)) {
+        XinWindowRaise(xi_itf_data(under)->window);
+        XinWindowUpdate(xi_itf_data(under)->window);
+      }
+    }
     bool scrolled = false;
     if (lm->drop_targets && lm->mouse.drop_scroll && track.drag_itf == lm->itf_obj) {
       int32_t rows = 0;
@@ -536,8 +556,12 @@ void lm_row_drag(XI_OBJ* itf, LM_RECORD* lm, const XinEvent* native, XinPoint po
   track.drag_itf = nullptr;
   if (lm->window)
     xi_caret_restore(lm->window);
-  LM_RECORD* target = DropTarget(under, point);
-  SendDrop(lm, target ? target : lm, point, native);
+  XinPoint there = point;
+  XI_ITF_DATA* data = under && under != lm->itf_obj ? xi_itf_data(under) : nullptr;
+  if (data && lm->window)
+    XinWindowPointsTranslate(lm->window, data->window, &there, 1);
+  LM_RECORD* target = DropTarget(under, there);
+  SendDrop(lm, target ? target : lm, target ? there : point, native);
 }
 
 void lm_draw_drop_line(LM_RECORD* lm, int32_t first, int32_t last) {

@@ -441,6 +441,33 @@ TEST_F(LmMouseTest, AClickIntoATextCellMovesTheFocusThere) {
   EXPECT_EQ(focus->v.cell.column, 1);
 }
 
+TEST_F(LmMouseTest, RowsDroppedOnAnotherListAreReportedToThatList) {
+  XI_OBJ_DEF* second = xi_add_list_def(def_, 40, 16, 260, 160, XI_ATR_VISIBLE | XI_ATR_ENABLED, 0x202020, 0,
+                                       0xFFFFFF, 0, 0, 40);
+  XI_OBJ_DEF* column = xi_add_column_def(second, 41, 0x41, 10, 0, 12, "Other");
+  static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = 60;
+  LM_RECORD* source = Build();
+  LM_RECORD* target = xi_get_obj(itf_, 40)->v.list->lm;
+  source->columns[0]->attrib |= 0x4000;
+  source->mouse.drag_to_lists = 1;
+  source->rows->RowAt(1)->flags |= 0x80000;
+  const QPoint from = Cell(source, 1, 0);
+  const QPoint onto = Cell(target, 2, 0);
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(Input(), QPoint(from.x() + 10, from.y()));
+  EXPECT_EQ(source->track.row_drag_started, 1);
+  QTest::mouseMove(Input(), onto);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, onto);
+  XiTestHost::Pump();
+  const std::vector<XI_EVENT> dropped = Events(41);
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0].object.obj, xi_get_obj(itf_, 30)); // the source list
+  EXPECT_EQ(dropped[0].object.list.row, 2);                // the target's row under the point
+  EXPECT_EQ(dropped[0].object.list.record, lm_get_rec(target, 2));
+  EXPECT_EQ(source->track.row_drag, 0);
+  EXPECT_EQ(source->track.row_drag_started, 0);
+}
+
 // ---- cell buttons ----------------------------------------------------------------------------
 
 TEST_F(LmMouseTest, AButtonReleasedElsewhereSendsNothingAndBackOnItShowsItDown) {
