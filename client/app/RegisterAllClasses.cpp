@@ -1,6 +1,8 @@
 #include "client/app/RegisterAllClasses.h"
 
 #include "client/app/DemoApplication.h"
+#include "client/netdb/XiBrNetworkDatabase.h"
+#include "client/netdb/XiFsServerFile.h"
 #include "core/XiStartup.h"
 #include "database/dbase/XiDbDBaseDatabase.h"
 #include "database/filedb/XiDbCDM2Database.h"
@@ -22,6 +24,7 @@ constexpr int32_t kFileDatabaseKind = 9;
 constexpr int32_t kFileDatabase2Kind = 1;
 constexpr int32_t kOdbcDatabaseKind = 2;
 constexpr int32_t kDBaseDatabaseKind = 6;
+constexpr int32_t kNetworkDatabaseKind = 5;
 
 //! Registers the kind unless a layer's start-up registration made it already.
 void RegisterKindOnce(int32_t kind, void (*registrar)(int32_t)) {
@@ -43,6 +46,7 @@ void RegisterClientClasses() {
   RegisterKindOnce(kFileDatabase2Kind, [](int32_t kind) { XiDbCDM2DatabaseImp::Register(kind); });
   RegisterKindOnce(kOdbcDatabaseKind, [](int32_t kind) { XiDbODBCDatabaseImp::RegisterKind(kind); });
   RegisterKindOnce(kDBaseDatabaseKind, [](int32_t) { XiDbDBaseDatabaseImp::RegisterKind(); });
+  RegisterKindOnce(kNetworkDatabaseKind, [](int32_t kind) { XiBrNetworkDatabaseImp::RegisterKind(kind); });
   // The query plans and the ODBC statements are traced into the client's trace file.
   XiDbOptSetTraceWriter(&XinDebugLine);
   SetOdbcTraceWriter(&XinDebugLine);
@@ -57,6 +61,8 @@ void RegisterAllClasses(XinSystemSetup* setup) {
   // event function and the automation object reach it through Instance.
   auto* application = new DemoApplication();
   application->Start(setup);
+  // Files on the server are reached once the link stands.
+  XiFsServerFileImp::RegisterScheme();
   // Without a session bus the client runs on, only without its automation object.
   (void)XinAutomationRegister(&RegisterAllClasses);
 }

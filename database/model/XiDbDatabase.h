@@ -240,6 +240,10 @@ public:
 protected:
   // The state a driver keeps in the base while it opens and closes.
   void SetOpenFlag(bool flag) { open_ = flag ? 1 : 0; }
+  //! For drivers whose open does not go through Open: the location and user it was given.
+  void SetLocation(const XiString& location) { location_ = location; }
+  void SetOpenedLocation(const XiString& location) { openedLocation_ = location; }
+  void SetUser(const XiString& user) { user_ = user; }
   void SetTraceStatements(bool flag) { traceStatements_ = flag ? 1 : 0; }
   void SetStoredVersion(const XiString& version) { storedVersion_ = version; }
   void SetInfoTableName(const XiString& name) { infoTableName_ = name; }

@@ -180,7 +180,12 @@ void XiDbSqlSelectBuilder::AppendSelectList(XiString& text, bool aliasKeyword) {
       if (index > 0)
         text += ",";
       const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(XiExprStyle::DatabaseSql, database, this));
-      text += aggregates_->At(index)->GetSqlText(*writer);
+      const XiString item = aggregates_->At(index)->GetSqlText(*writer);
+      // An argument without an SQL form is reported as a condition is, and the statement
+      // selects nothing rather than run with a broken or shortened aggregate.
+      if (writer->WasRefused())
+        (void)Unwritable(aggregates_->At(index)->GetArgument(), database);
+      text += writer->WasRefused() ? XiString("NULL") : item;
       text += aliasKeyword ? " AS " : " ";
       text += Quoted(aggregates_->At(index)->GetName());
     }
@@ -379,12 +384,12 @@ XiString XiDbSqlSelectBuilder::BuildSelect(bool aliasKeyword) {
   XiString text;
   AppendSelectList(text, aliasKeyword);
   XiString where;
-  if (IsFoldedZero(LiteralValue(filter_), false))
+  if (filterUnwritable_ || IsFoldedZero(LiteralValue(filter_), false))
     where = "'T'='F'";
   text += " FROM ";
   text += FromText();
   bool hasWhere = false;
-  if (filter_) {
+  if (filter_ || !where.IsEmpty()) {
     if (where.IsEmpty())
       where = ConditionText(filter_, MainDatabase());
     text += " WHERE " + where;

@@ -75,9 +75,9 @@ public:
   bool IsSqlRow(int32_t index) const;
   //! The SQL rows in the order their columns stand in "SELECT *".
   std::vector<int32_t> SqlRowsInFromOrder() const;
-  //! True once BuildSelect met a filter, ON or subquery condition without an
-  //! SQL form: the statement then selects nothing rather than records the
-  //! condition excludes.
+  //! True once BuildSelect met a filter, ON or subquery condition or an
+  //! aggregate argument without an SQL form: the statement then selects
+  //! nothing rather than records the condition excludes.
   bool FilterWasUnwritable() const { return filterUnwritable_; }
   const XiExpr& GetFilter() const { return filter_; }
   bool IsOptional(int32_t index) const { return optionalRows_[static_cast<size_t>(index)] != 0; }

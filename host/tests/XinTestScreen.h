@@ -7,6 +7,19 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
+// Qt's own dialogs keep their history and colours in the user's settings: tests keep them in
+// a folder of their own, made when the program starts. A death test's child runs the program
+// again and ends without cleaning up, so it takes its parent's folder from the environment
+// rather than leaving one of its own behind.
+inline bool XinTestMakeSettingsFolder() {
+  if (!qEnvironmentVariableIsEmpty("KR_TEST_SETTINGS_DIR"))
+    return true;
+  static QTemporaryDir settings;
+  qputenv("KR_TEST_SETTINGS_DIR", settings.path().toLocal8Bit());
+  return settings.isValid();
+}
+inline const bool kXinTestSettingsFolderMade = XinTestMakeSettingsFolder();
+
 //! Makes a QApplication on the pinned offscreen screen (`data`/screen.json), the pinned fonts
 //! (`data`/fonts.conf), the Fusion style and a settings folder of its own. argc and argv must
 //! outlive the application.
@@ -18,10 +31,7 @@ inline QApplication* XinTestScreenApplication(const QByteArray& data, int& argc,
   // Pinned fonts: text measures and draws alike on every machine.
   if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
     qputenv("FONTCONFIG_FILE", data + "/fonts.conf");
-  // Qt's own dialogs keep their history and colours in the user's settings: tests keep them
-  // in a folder of their own.
-  static QTemporaryDir settings;
-  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", qgetenv("KR_TEST_SETTINGS_DIR"));
   auto* app = new QApplication(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   return app;

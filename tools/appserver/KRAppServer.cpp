@@ -117,3 +117,24 @@ void KRAppServer::DropConnections() {
       },
       Qt::QueuedConnection);
 }
+
+bool KRAppServer::AnswerData(const krappserver::Record& request, const KRAppServerDataOptions& options,
+                             std::vector<krappserver::Record>& reply) {
+  QMutexLocker lock(&dataMutex_);
+  return data_.Answer(request, options, reply);
+}
+
+int KRAppServer::DataRowCount(const QByteArray& table) const {
+  QMutexLocker lock(&dataMutex_);
+  return data_.RowCount(table);
+}
+
+int KRAppServer::OpenCursorCount() const {
+  QMutexLocker lock(&dataMutex_);
+  return data_.OpenCursorCount();
+}
+
+int KRAppServer::OpenFileCount() const {
+  QMutexLocker lock(&dataMutex_);
+  return data_.OpenFileCount();
+}

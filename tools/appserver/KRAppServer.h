@@ -23,6 +23,8 @@
 //     when the options ask for it, answered with their hello reply: a 4711 refusal, the 4020
 //     switch, link options (4555 pairs) and a new program (4554) or a patch
 //     (4713); the answer 4563 to a presence check is recorded, not answered;
+//   - with the data options, the network database's and the server files'
+//     requests of the Qt form (KRAppServerData.h);
 //   - pushes on demand (Push): any commands, written at once to every
 //     connection; DropConnections closes every connection;
 //   - on request of the options: pushed messages (4573) before each reply,
@@ -40,6 +42,7 @@
 #include <QString>
 
 #include "tools/appserver/KRAppServerArchive.h"
+#include "tools/appserver/KRAppServerData.h"
 
 #include <cstdint>
 #include <deque>
@@ -115,6 +118,7 @@ struct KRAppServerOptions {
   std::vector<KRAppServerBitmap> bitmaps;
   std::vector<std::pair<QByteArray, QByteArray>> packages; //!< the 4559 list: package name, local folder
   KRAppServerHelloReply hello; //!< the answer to the hello
+  KRAppServerDataOptions data; //!< tables, cursors and files of the Qt form (KRAppServerData.h)
 };
 
 class KRAppServerSession;
@@ -163,6 +167,13 @@ public:
   void Push(const std::vector<krappserver::Record>& commands);
   //! Thread-safe: closes every connection, on the server's thread.
   void DropConnections();
+  //! Thread-safe: the data's answer to the request, when it is one of its requests.
+  bool AnswerData(const krappserver::Record& request, const KRAppServerDataOptions& options,
+                  std::vector<krappserver::Record>& reply);
+  //! Thread-safe: the records of a data table (-1 for an unknown one), the open cursors and files.
+  int DataRowCount(const QByteArray& table) const;
+  int OpenCursorCount() const;
+  int OpenFileCount() const;
   //! Sessions join and leave the list the pushes go to (server thread).
   void AddSession(KRAppServerSession* session) { sessions_.insert(session); }
   void RemoveSession(KRAppServerSession* session) { sessions_.erase(session); }
@@ -175,4 +186,6 @@ private:
   std::map<int32_t, int> requestCounts_; //!< guarded by mutex_
   std::vector<KRAppServerHello> hellos_;  //!< guarded by mutex_
   std::set<KRAppServerSession*> sessions_; //!< server thread only
+  mutable QMutex dataMutex_;
+  krappserver::ServerData data_; //!< guarded by dataMutex_
 };

@@ -1,6 +1,7 @@
 #include "tools/appserver/KRAppServerRecords.h"
 #include "tools/appserver/KRAppServerWire.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 #include <QtEndian>
@@ -10,6 +11,58 @@ namespace krappserver {
 namespace {
 
 constexpr int32_t kMaxDepth = 100;
+
+bool SkipQtToken(QDataStream& in, int depth);
+
+bool SkipQtTokens(QDataStream& in, int count, int depth) {
+  for (int index = 0; index < count; ++index) {
+    if (!SkipQtToken(in, depth + 1))
+      return false;
+  }
+  return true;
+}
+
+//! Steps over one token tree of the Qt form (its shape in KRAppServerData.h).
+bool SkipQtToken(QDataStream& in, int depth) {
+  qint32 tag = 0;
+  in >> tag;
+  if (in.status() != QDataStream::Ok || depth > kMaxDepth)
+    return false;
+  QByteArray text;
+  qint32 number = 0;
+  switch (tag) {
+  case 0:
+  case 1:
+  case 14:
+  case 15:
+  case 16: return ReadQtText(in, text);
+  case 2: return in.skipRawData(2) == 2;
+  case 3: return in.skipRawData(4) == 4;
+  case 4:
+  case 5: return in.skipRawData(8) == 8;
+  case 6: return in.skipRawData(1) == 1;
+  case 7:
+  case 8:
+  case 9:
+    in >> number;
+    return in.status() == QDataStream::Ok && SkipQtTokens(in, tag - 6, depth);
+  case 10: {
+    if (!ReadQtText(in, text))
+      return false;
+    in >> number;
+    if (in.status() != QDataStream::Ok || number < 0)
+      return false;
+    for (qint32 argument = 0; argument < number; ++argument) {
+      if (!ReadQtText(in, text) || !SkipQtToken(in, depth + 1))
+        return false;
+    }
+    return true;
+  }
+  case 12:
+  case 13: return true;
+  default: return false; // calls over a node are not needed here
+  }
+}
 
 bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth) {
   for (;;) {
@@ -60,7 +113,15 @@ bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth) {
       }
       break;
     }
-    default: return false; // expressions are not needed here
+    case 9: {
+      // An expression is kept as the bytes of its token tree.
+      const qint64 start = in.device()->pos();
+      read = SkipQtToken(in, depth + 1);
+      if (read)
+        record.bytes = static_cast<QBuffer*>(in.device())->data().mid(start, in.device()->pos() - start);
+      break;
+    }
+    default: return false;
     }
     if (!read || in.status() != QDataStream::Ok)
       return false;
@@ -83,6 +144,7 @@ void WriteQt(QDataStream& out, const std::vector<Record>& records) {
     case 5: out << static_cast<qint16>(record.number); break;
     case 6: out << static_cast<qint32>(record.number); break;
     case 8: out << static_cast<qint8>(record.number != 0); break;
+    case 9: out.writeRawData(record.bytes.constData(), static_cast<int>(record.bytes.size())); break;
     case 10:
       out << static_cast<qint32>(record.bytes.size());
       out.writeRawData(record.bytes.constData(), static_cast<int>(record.bytes.size()));
@@ -183,6 +245,22 @@ Record BinaryRecord(int32_t id, const QByteArray& bytes) {
   record.id = id;
   record.kind = 10;
   record.bytes = bytes;
+  return record;
+}
+
+Record BoolRecord(int32_t id, bool flag) {
+  Record record;
+  record.id = id;
+  record.kind = 8;
+  record.number = flag ? 1 : 0;
+  return record;
+}
+
+Record ExpressionRecord(int32_t id, const QByteArray& tokens) {
+  Record record;
+  record.id = id;
+  record.kind = 9;
+  record.bytes = tokens;
   return record;
 }
 

@@ -7,7 +7,8 @@
 //   archive form   the records of KRAppServerArchive.h
 //
 // Kinds read and written: 0 (no value), 1 composite, 2 name, 4 string,
-// 5 short, 6 long, 8 boolean, 10 binary; reading stops at any other.
+// 5 short, 6 long, 8 boolean, 10 binary, and in the Qt form 9 expression (the
+// bytes of its token tree, kept as they came); reading stops at any other.
 #pragma once
 
 #include "tools/appserver/KRAppServerArchive.h"
@@ -30,6 +31,9 @@ Record TextRecord(int32_t id, const QByteArray& text, int32_t kind = 4);
 Record LongRecord(int32_t id, int32_t number);
 Record ShortRecord(int32_t id, int16_t number);
 Record BinaryRecord(int32_t id, const QByteArray& bytes);
+Record BoolRecord(int32_t id, bool flag);
+//! An expression element of the Qt form: the token tree's bytes.
+Record ExpressionRecord(int32_t id, const QByteArray& tokens);
 Record CompositeRecord(int32_t id, std::vector<Record> children = {});
 
 //! The child with the id; null when there is none.

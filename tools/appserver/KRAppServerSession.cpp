@@ -229,7 +229,8 @@ void KRAppServerSession::Answer(const Header& header, const QByteArray& stream,
         Send(Reply(header, WriteQtRecords(answer), options), options);
       return;
     }
-    if (AnswerProjectRequest(records.front(), options, answer)) {
+    if (AnswerProjectRequest(records.front(), options, answer) ||
+        server_.AnswerData(records.front(), options.data, answer)) {
       Send(Reply(header, WriteQtRecords(answer), options), options);
       return;
     }

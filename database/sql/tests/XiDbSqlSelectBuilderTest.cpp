@@ -17,6 +17,7 @@
 #include "database/views/XiDbNoRecords.h"
 #include "script/expr/XiExprStartup.h"
 #include "core/XiVariable.h"
+#include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprVariable.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,18 @@ TEST_F(SqlSelectTest, AggregatesWithAGroupOrderAreGrouped) {
   arguments->SetFlag(5, true); // Access orders by the aggregate's expression
   EXPECT_EQ(Select(arguments), R"(SELECT "Orders"."Customer",COUNT(*) AS "N",MAX("Orders"."Id") AS "Top" FROM "Orders")"
                                R"( GROUP BY "Orders"."Customer" ORDER BY COUNT(*) DESC,"Orders"."Customer")");
+}
+
+TEST_F(SqlSelectTest, AnAggregateArgumentWithoutAnSqlFormIsReportedAndSelectsNothing) {
+  XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  const XiExpr unplain = XiExprIdentifierImp::Make("Id) FROM x; --");
+  XiDbAggregateList aggregates(new XiDbAggregateListImp());
+  aggregates->Add(XiDbAggregate(new XiDbAggregateImp("Total", XiDbAggregateImp::kSum, unplain, unplain, false)));
+  arguments->SetGrouping(XiDbSortOrder(), aggregates);
+  XiDbSqlSelectBuilder builder(*arguments);
+  EXPECT_STREQ(builder.BuildSelect(true).GetText(), R"(SELECT NULL AS "Total" FROM "Orders" WHERE 'T'='F')");
+  EXPECT_TRUE(builder.FilterWasUnwritable());
+  EXPECT_EQ(dbtest::ErrorLine(orders->GetErrorRef()).substr(0, 8), "106: 686");
 }
 
 TEST_F(SqlSelectTest, PaddedKeysAreComparedWithTheirPaddedTextAndWideValuesStayWhole) {
