@@ -16,7 +16,11 @@
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/tests/XiTestHost.h"
 
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -32,6 +36,7 @@ constexpr int32_t kRecords = 200;
 //! What the test's handler answers besides the records.
 struct Answers {
   std::set<int32_t> refused;      //!< XI event types refused
+  bool drops = false;             //!< drags over the window may drop
   int32_t button_column = -1;     //!< cells of this column have a button covering them
 };
 
@@ -45,6 +50,9 @@ void Handler(XI_OBJ* itf, XI_EVENT* event) {
   XiTestHost::Handler(itf, event);
   if (Answer().refused.count(event->type))
     event->refused = 1;
+  if (event->type == XIE_XIN_EVENT && Answer().drops && event->native.type >= XinEventDragEnter &&
+      event->native.type <= XinEventDrop)
+    event->native.drag.answer = 1;
   LM_CALLBACK_RECORD* callback = event->object.list.callback;
   switch (event->type) {
   case XIE_GET_FIRST: callback->v.rec.record = 1 + callback->v.rec.percent * (kRecords - 1) / 100; break;
@@ -642,6 +650,52 @@ TEST_F(LmMouseTest, AScrollingListSeesAPressInItsScrollingPartShiftedByTheOffset
   const int32_t v = (lm->top + lm->rows_top) / 2;
   EXPECT_EQ(Send(lm, XinEventMouseMove, QPoint(Border(lm, 1) - lm->scroll_offset, v)), 2);
   EXPECT_NE(Send(lm, XinEventMouseMove, QPoint(Border(lm, 1), v)), 2);
+}
+
+// ---- a drag of the platform over the list ------------------------------------------------------
+
+//! Runs under X as well (a real drag: the pointer moves of the drag loop are fed through the
+//! application); offscreen, where a drag returns at once, the drag events go to the window itself.
+class LmRealDragTest : public LmMouseTest {};
+
+TEST_F(LmRealDragTest, ADragOfThePlatformMarksTheRowUnderThePointerUntilItIsDropped) {
+  Answer().drops = true;
+  LM_RECORD* lm = Build();
+  QWidget* target = Input();
+  ASSERT_NE(target, nullptr);
+  const QPoint point = Cell(lm, 2, 1);
+  const int32_t record = lm_get_rec(lm, 2);
+  int32_t markedDuringDrag = 0;
+  QMimeData* mime = new QMimeData;
+  mime->setText("dragged row");
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    QWidget source;
+    source.resize(40, 40);
+    source.show();
+    QDrag* drag = new QDrag(&source);
+    drag->setMimeData(mime);
+    QTimer::singleShot(100, target, [&] { QTest::mouseMove(target, QPoint(point.x() - 3, point.y())); });
+    QTimer::singleShot(250, target, [&] { QTest::mouseMove(target, point); });
+    QTimer::singleShot(700, target, [&] {
+      markedDuringDrag = lm->track.drag_over_record;
+      QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, point);
+    });
+    QTimer::singleShot(5000, target, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+    (void)drag->exec(Qt::CopyAction);
+    XiTestHost::Pump();
+  } else {
+    QDragEnterEvent enter(point, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    markedDuringDrag = lm->track.drag_over_record;
+    QDropEvent drop(QPointF(point), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    delete mime;
+  }
+  EXPECT_EQ(markedDuringDrag, record);
+  EXPECT_EQ(lm->track.drag_over_record, 0); // the drop took the mark away
+  EXPECT_EQ(lm->rows->RowAt(2)->flags & 0x40000, 0);
 }
 
 } // namespace
