@@ -525,7 +525,7 @@ void lm_row_drag(XI_OBJ* itf, LM_RECORD* lm, const XinEvent* native, XinPoint po
       }
     }
     bool scrolled = false;
-    if (lm->drop_targets && lm->mouse.drop_scroll && track.drag_itf == lm->itf_obj) {
+    if (lm->drop_targets && track.drag_itf == lm->itf_obj) { // a list showing drop targets scrolls
       int32_t rows = 0;
       if (point.v > lm->bottom && lm_drag_scroll_step(&g_rowCounter, point.v - lm->bottom))
         rows = 1;

@@ -199,7 +199,7 @@ void PressCell(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bool dbl) {
     return;
   if (!moved)
     track.clicked_into_cell = 0;
-  if (dbl && moved)
+  if (dbl)
     (void)lm_send_callback(lm, LM_CB_DBL, hit.row, hit.column, nullptr, nullptr, 0, 0, nullptr, 0);
   if (Alive(itf))
     RefreshShown(lm);

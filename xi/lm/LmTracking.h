@@ -19,7 +19,6 @@ struct LM_MOUSE_OPTIONS {
   int16_t drag_off_delete;    //!< a heading dragged off the heading band deletes its column
   int16_t drag_to_lists;      //!< rows can be dragged onto lists of the interface
   int16_t drag_out;           //!< rows can be dragged out of the list as a drag source
-  int16_t drop_scroll;        //!< a row drag over the list scrolls it at its edges
 };
 
 //! The gesture state of a list (zeroed at creation).

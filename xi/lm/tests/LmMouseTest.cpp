@@ -11,12 +11,15 @@
 #include "xi/lm/LmCellRange.h"
 #include "xi/lm/LmDrag.h"
 #include "xi/lm/LmEvent.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmSelectBridge.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <QDrag>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -361,6 +364,70 @@ TEST_F(LmMouseTest, AHeadingPressReleasedOutsideItLeavesTheSelection) {
   EXPECT_NE(lm->columns[0]->attrib & 0x1000, 0); // released on it: flipped
 }
 
+std::vector<int32_t> SelectedColumns(LM_RECORD* lm) {
+  std::vector<int32_t> columns;
+  for (int32_t c = 0; c < lm->nbr_columns; ++c)
+    if (lm->columns[c]->attrib & 0x1000)
+      columns.push_back(c);
+  return columns;
+}
+
+TEST_F(LmMouseTest, HeadingClicksWithShiftAndControlSelectRangesAndFlipColumns) {
+  LM_RECORD* lm = Build();
+  lm->selection_kind = 1;
+  for (int32_t c = 0; c < 3; ++c)
+    lm->columns[c]->attrib |= 0x8000;
+  auto click = [&](int32_t column, int16_t shift, int16_t control) {
+    Send(lm, XinEventMouseDown, Heading(lm, column), shift, control);
+    Send(lm, XinEventMouseUp, Heading(lm, column), shift, control);
+  };
+  click(0, 0, 0);
+  EXPECT_EQ(SelectedColumns(lm), (std::vector<int32_t>{0}));
+  EXPECT_EQ(lm->selection_kind, 4);
+  click(2, 1, 0); // from the anchor to here
+  EXPECT_EQ(SelectedColumns(lm), (std::vector<int32_t>{0, 1, 2}));
+  click(1, 0, 1); // flipped on its own
+  EXPECT_EQ(SelectedColumns(lm), (std::vector<int32_t>{0, 2}));
+  click(1, 0, 0); // a plain click keeps only that column
+  EXPECT_EQ(SelectedColumns(lm), (std::vector<int32_t>{1}));
+  EXPECT_TRUE(Events(XIE_SELECT).empty()); // a tracked selection tells nobody
+}
+
+TEST_F(LmMouseTest, AColumnDraggedToTheEndOfTheFixedPartBecomesFixed) {
+  LM_RECORD* lm = Build();
+  lm_set_fixed_columns(lm, 1);
+  lm->mouse.columns_movable = 1;
+  XiTestHost::Recorded().clear();
+  const QPoint from = Heading(lm, 2);
+  const QPoint to(lm->left + lm->columns[1]->x + 1, from.y());
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(Input(), QPoint(from.x() - 20, from.y()));
+  QTest::mouseMove(Input(), to);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, to);
+  XiTestHost::Pump();
+  const std::vector<XI_EVENT> moved = Events(39);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].object.list.row, 1);
+  EXPECT_EQ(moved[0].object.list.record, 1); // into the fixed part
+  EXPECT_EQ(Headings(lm), (std::vector<std::string>{"Name", "Note", "Value"}));
+  EXPECT_EQ(lm->fixed_columns, 2);
+}
+
+TEST_F(LmMouseTest, TheFirstColumnOfAListWithOneFixedColumnStaysWhereItIs) {
+  LM_RECORD* lm = Build();
+  lm_set_fixed_columns(lm, 1);
+  lm->mouse.columns_movable = 1;
+  XiTestHost::Recorded().clear();
+  const QPoint from = Heading(lm, 0);
+  const QPoint to(lm->left + lm->columns[2]->x + 1, from.y());
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(Input(), to);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, to);
+  XiTestHost::Pump();
+  EXPECT_TRUE(Events(39).empty());
+  EXPECT_EQ(Headings(lm), (std::vector<std::string>{"Name", "Value", "Note"}));
+}
+
 // ---- rows ------------------------------------------------------------------------------------
 
 TEST_F(LmMouseTest, AClickInASelectionColumnAsksTheApplicationAndSelectsTheRow) {
@@ -387,6 +454,23 @@ TEST_F(LmMouseTest, ATrackedListSelectsRowsWithoutANotice) {
   EXPECT_TRUE(Events(XIE_SELECT).empty());
   EXPECT_NE(lm->rows->RowAt(1)->attrib & 0x1000, 0);
   EXPECT_EQ(lm->selection_kind, 3);
+}
+
+TEST_F(LmMouseTest, InARowSelectListTheSelectionFollowsTheMouse) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  lm->row_select_mode = 1;
+  Send(lm, XinEventMouseDown, Cell(lm, 1, 0));
+  EXPECT_NE(lm->rows->RowAt(1)->attrib & 0x1000, 0);
+  Send(lm, XinEventMouseMove, Cell(lm, 3, 0));
+  EXPECT_EQ(lm->rows->RowAt(1)->attrib & 0x1000, 0);
+  EXPECT_NE(lm->rows->RowAt(3)->attrib & 0x1000, 0);
+  Send(lm, XinEventMouseUp, Cell(lm, 3, 0));
+  EXPECT_EQ(lm->track.row_select_drag, 0);
+  EXPECT_EQ(lm_mouse_first_selected_row(lm), 3);
+  const std::vector<XI_EVENT> notices = Events(XIE_SELECT);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back().object.list.row, 3);
 }
 
 TEST_F(LmMouseTest, PressingASelectedDraggableRowWaitsForTheRelease) {
@@ -474,6 +558,19 @@ TEST_F(LmMouseTest, RowsDroppedOnAnotherListAreReportedToThatList) {
   EXPECT_EQ(dropped[0].object.list.record, lm_get_rec(target, 2));
   EXPECT_EQ(source->track.row_drag, 0);
   EXPECT_EQ(source->track.row_drag_started, 0);
+}
+
+TEST_F(LmMouseTest, TheDropLineGoesBelowTheRowInTheListsEighthColour) {
+  static_cast<XI_LIST_DEF*>(list_->v)->color_8 = 0x0000FF;
+  LM_RECORD* lm = Build();
+  XiIntRowImp* row = lm->rows->RowAt(2);
+  row->flags |= 0x40000;
+  row->drop_position = 1;
+  lm_draw_drop_line(lm, lm->recwin->first, lm->recwin->last);
+  const QImage shown = Input()->grab().toImage();
+  const int32_t v = lm->rows_area_top + row->top + row->height - 1;
+  EXPECT_EQ(shown.pixel(lm->rows_area_left + 10, v) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NE(shown.pixel(lm->rows_area_left + 10, v - 3) & 0xFFFFFF, 0x0000FFu);
 }
 
 // ---- cell buttons ----------------------------------------------------------------------------
