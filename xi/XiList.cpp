@@ -273,6 +273,7 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   case LM_CB_REC_FREE:
   case LM_CB_REC_COMPARE:
   case LM_CB_CELL_REQUEST: break;
+  case LM_CB_SELECT: record->v.select.refused = event.refused; break;
   default: record->v.plain.refused = event.refused; break;
   }
 }
