@@ -345,6 +345,24 @@ TEST_F(LmMouseTest, ADoubleClickOnAHeadingOfFixedColumnsSelectsItEvenWhenSelecte
   EXPECT_EQ(notices.back().object.list.column, 1);
 }
 
+TEST_F(LmMouseTest, AHeadingShownPressedOrSelectedIsWrittenWhiteOnItsTextColour) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x8000;
+  xi_set_pref(11, 1);
+  const QPoint at(lm->left + lm->columns[0]->x + 1, lm->top + 3);
+  auto heading = [&] {
+    Input()->repaint();
+    return Input()->grab().toImage().pixel(at) & 0xFFFFFF;
+  };
+  EXPECT_EQ(heading(), uint32_t(xi_get_pref(XI_PREF_COLOR_CTRL)));
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, Heading(lm, 0));
+  EXPECT_EQ(heading(), uint32_t(lm->colors[0]));
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, Heading(lm, 0));
+  XiTestHost::Pump();
+  EXPECT_NE(lm->columns[0]->attrib & 0x1000, 0);
+  EXPECT_EQ(heading(), uint32_t(lm->colors[0])); // selected now
+}
+
 TEST_F(LmMouseTest, AHeadingPressReleasedOutsideItLeavesTheSelection) {
   LM_RECORD* lm = Build();
   lm->columns[0]->attrib |= 0x8000;
@@ -592,8 +610,19 @@ TEST_F(LmMouseTest, AButtonReleasedElsewhereSendsNothingAndBackOnItShowsItDown) 
   XiTestHost::Pump();
   EXPECT_TRUE(Events(XIE_BUTTON).empty());
   EXPECT_EQ(lm->track.button_active, 0);
-  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, button);
+  // Held down, the button's face is flat in the face colour; let go, it is raised again.
+  const QPoint bevel(lm->left + lm->columns[2]->x + 3, lm->rows_area_top + lm->rows->RowAt(1)->top + 1);
+  auto face = [&] {
+    Input()->repaint();
+    return Input()->grab().toImage().pixel(bevel) & 0xFFFFFF;
+  };
+  const uint32_t up = face();
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, button);
+  EXPECT_EQ(face(), uint32_t(xi_get_pref(XI_PREF_COLOR_CTRL)));
+  EXPECT_NE(face(), up);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, button);
   XiTestHost::Pump();
+  EXPECT_EQ(face(), up);
   const std::vector<XI_EVENT> pressed = Events(XIE_BUTTON);
   ASSERT_EQ(pressed.size(), 1u);
   EXPECT_EQ(pressed[0].object.obj->type, XIT_CELL);
