@@ -222,6 +222,9 @@ void ColumnDrop(LM_RECORD* lm, const XinEvent* native) {
   int16_t atScrollStart = 0;
   int32_t boundary = lm_column_insert_position(lm, SeenH(lm, native->mouse.h), &atScrollStart);
   const int32_t fixedCount = lm->fixed_columns;
+  // The start of the scrolling part is the end of the fixed part, however far the list is scrolled.
+  if (atScrollStart && fixedCount > 0)
+    boundary = fixedCount;
   // The boundary of the two parts is a move even next to the column: it changes sides there.
   if ((boundary == column || boundary == column + 1) && (fixedCount == 0 || boundary != fixedCount))
     return;
@@ -440,15 +443,14 @@ int32_t lm_column_insert_position(LM_RECORD* lm, int32_t h, int16_t* fixed) {
     const bool scrolling = c >= lm->fixed_columns;
     if (scrolling && lm->pixel_width && (c < lm->first_visible_column || c > lm->last_visible_column))
       continue;
-    consider(scrolling && c == lm->first_visible_column ? lm->fixed_columns : c,
-             lm->columns[c]->x - (scrolling ? lm->scroll_offset : 0));
+    consider(c, lm->columns[c]->x - (scrolling ? lm->scroll_offset : 0));
   }
   const int32_t lastIndex = lm->nbr_columns - 1;
   const LM_COLUMN_RECORD* last = lm->columns[lastIndex];
   const int32_t lastShift = lastIndex >= lm->fixed_columns ? lm->scroll_offset : 0;
   if (!lm->pixel_width || lastIndex <= lm->last_visible_column)
     consider(lm->nbr_columns, last->x + last->width + lm_column_spacing() - lastShift);
-  if (best == lm->fixed_columns && best < lm->nbr_columns)
+  if (best == lm->first_visible_column && best >= lm->fixed_columns && best < lm->nbr_columns)
     *fixed = 1;
   return best;
 }

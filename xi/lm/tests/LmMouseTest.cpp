@@ -431,6 +431,44 @@ TEST_F(LmMouseTest, AColumnDraggedToTheEndOfTheFixedPartBecomesFixed) {
   EXPECT_EQ(lm->fixed_columns, 2);
 }
 
+TEST_F(LmMouseTest, AScrolledListMovesTheColumnToTheBoundaryWhereItIsShown) {
+  static_cast<XI_LIST_DEF*>(list_->v)->pixel_width = 100;
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_movable = 1;
+  lm_hscroll_to(lm, 1);
+  ASSERT_GT(lm->scroll_offset, 0);
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  // Column 2 is drawn scroll_offset left of its place; the first shown boundary is column 1's.
+  const QPoint from(lm->left + lm->columns[2]->x - lm->scroll_offset + 8, v);
+  const QPoint to(lm->left + lm->columns[1]->x - lm->scroll_offset + 1, v);
+  Send(lm, XinEventMouseDown, from);
+  Send(lm, XinEventMouseMove, QPoint(from.x() - 10, v));
+  Send(lm, XinEventMouseMove, to);
+  Send(lm, XinEventMouseUp, to);
+  const std::vector<XI_EVENT> moved = Events(39);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].object.list.row, 1);
+  EXPECT_EQ(Headings(lm), (std::vector<std::string>{"Name", "Note", "Value"}));
+}
+
+TEST_F(LmMouseTest, DraggingAHeadingPastTheVisibleRightScrollsEveryEighthMoveOrAtOnceFarOut) {
+  static_cast<XI_LIST_DEF*>(list_->v)->pixel_width = 60;
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_movable = 1;
+  ASSERT_EQ(lm->first_visible_column, 0);
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  Send(lm, XinEventMouseDown, Heading(lm, 0));
+  for (int i = 0; i < 7; ++i)
+    Send(lm, XinEventMouseMove, QPoint(lm->visible_right + 10 + i, v));
+  EXPECT_EQ(lm->first_visible_column, 0);
+  Send(lm, XinEventMouseMove, QPoint(lm->visible_right + 20, v));
+  EXPECT_EQ(lm->first_visible_column, 1);
+  Send(lm, XinEventMouseMove, QPoint(lm->visible_right + 60, v));
+  EXPECT_EQ(lm->first_visible_column, 2);
+  Send(lm, XinEventMouseUp, QPoint(lm->visible_right + 60, v));
+  EXPECT_FALSE(lm_mouse_tracking(lm));
+}
+
 TEST_F(LmMouseTest, TheFirstColumnOfAListWithOneFixedColumnStaysWhereItIs) {
   LM_RECORD* lm = Build();
   lm_set_fixed_columns(lm, 1);
