@@ -92,6 +92,11 @@ bool FocusIsCell(LM_RECORD* lm, int32_t row, int32_t column) {
          focus->v.cell.column == column && !focus->v.cell.row_outside;
 }
 
+//! The event's point in window pixels again.
+XinPoint WindowPoint(const LM_RECORD* lm, const XinEvent* native) {
+  return XinPoint{native->mouse.v, native->mouse.h + lm->left - (lm->track.shifted ? lm->scroll_offset : 0)};
+}
+
 bool Moved(const XinPoint& from, const XinEvent* native) {
   return std::abs(native->mouse.v - from.v) > 5 || std::abs(native->mouse.h - from.h) > 5;
 }
@@ -400,7 +405,7 @@ int32_t Release(LM_RECORD* lm, XinEvent* native) {
     XinWindowMouseRelease();
   } else if (track.row_drag) {
     track.row_drag = 0;
-    lm_row_drag(lm->itf_obj, lm, native, XinPoint{native->mouse.v, native->mouse.h + lm->left});
+    lm_row_drag(lm->itf_obj, lm, native, WindowPoint(lm, native));
     XinWindowMouseRelease();
   } else if (track.deferred_click) {
     track.deferred_click = 0;
@@ -516,7 +521,7 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
     return 0;
   }
   if (track.row_drag) {
-    lm_row_drag(lm->itf_obj, lm, native, XinPoint{native->mouse.v, native->mouse.h + lm->left});
+    lm_row_drag(lm->itf_obj, lm, native, WindowPoint(lm, native));
     return 0;
   }
   if (track.row_select_drag) {
@@ -544,7 +549,7 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
       track.deferred_click = 0;
       Trap(lm);
       track.row_drag = 1;
-      lm_row_drag(lm->itf_obj, lm, native, XinPoint{native->mouse.v, native->mouse.h + lm->left});
+      lm_row_drag(lm->itf_obj, lm, native, WindowPoint(lm, native));
     }
   }
   if (track.heading_press && lm->mouse.columns_movable && Moved(track.heading_point, native)) {

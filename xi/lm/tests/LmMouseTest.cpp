@@ -224,6 +224,21 @@ TEST_F(LmMouseTest, DraggingABorderResizesTheColumnAndReportsBothWidths) {
   EXPECT_FALSE(lm_mouse_tracking(lm));
 }
 
+TEST_F(LmMouseTest, WhileAColumnIsResizedMovesFarOutsideTheListStillReachIt) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_resizable = 1;
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  const int32_t from = Border(lm, 2) + int32_t(xi_get_pref(15)); // the middle of the border zone
+  const QPoint far(lm->right + 150, lm->bottom + 100);
+  const int32_t grown = 40 + far.x() - from;
+  Send(lm, XinEventMouseDown, QPoint(from, v));
+  ASSERT_EQ(lm->track.column_size, 1);
+  Send(lm, XinEventMouseMove, far);
+  Send(lm, XinEventMouseUp, far);
+  EXPECT_EQ(lm->columns[2]->width, grown);
+  EXPECT_FALSE(lm_mouse_tracking(lm));
+}
+
 TEST_F(LmMouseTest, ARefusedResizeLeavesTheWidth) {
   LM_RECORD* lm = Build();
   lm->mouse.columns_resizable = 1;
