@@ -698,6 +698,15 @@ void lm_anchor_set(LM_RECORD* lm, int32_t record, int32_t column) {
     row->Lock();
 }
 
+void lm_mouse_pending_clear(LM_RECORD* lm) {
+  LM_TRACKING& track = lm->track;
+  track.press_watch = 0;
+  track.deferred_click = 0;
+  track.column_select_pending = 0;
+  track.row_select_pending = 0;
+  track.clicked_into_cell = 0;
+}
+
 bool lm_mouse_tracking(const LM_RECORD* lm) {
   const LM_TRACKING& track = lm->track;
   return track.column_size || track.column_move || track.heading_press || track.button_active || track.text_drag ||

@@ -558,6 +558,21 @@ TEST_F(LmMouseTest, PressingASelectedDraggableRowWaitsForTheRelease) {
   EXPECT_EQ(lm->rows->RowAt(1)->attrib & 0x1000, 0); // released without moving: toggled
 }
 
+TEST_F(LmMouseTest, AReleaseAwayFromTheListEndsWhatThePressLeftPending) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  lm->mouse.drag_to_lists = 1;
+  lm->selection_kind = 3;
+  lm->rows->RowAt(1)->attrib |= 0x1000;
+  Send(lm, XinEventMouseDown, Cell(lm, 1, 0));
+  EXPECT_EQ(lm->track.deferred_click, 1);
+  Send(lm, XinEventMouseUp, QPoint(lm->right + 30, lm->bottom + 30));
+  EXPECT_EQ(lm->track.deferred_click, 0);
+  // A later release over the list is no click on the row pressed before.
+  Send(lm, XinEventMouseUp, Cell(lm, 1, 0));
+  EXPECT_NE(lm->rows->RowAt(1)->attrib & 0x1000, 0);
+}
+
 TEST_F(LmMouseTest, ARowDragStartsBeyondFivePixelsNotAtFive) {
   LM_RECORD* lm = Build();
   lm->columns[0]->attrib |= 0x4000;
