@@ -6,6 +6,9 @@
 // - 10,000 numbered inserts through an ODBC table in one transaction (the
 //   sequence row counted on and read back, then the INSERT);
 // - 1,000 reads by key over a table of 100,000 rows;
+// - 1,000 seeks of an ODBC cursor over those 100,000 rows in key order (a binary
+//   search of absolute fetches; the baseline: the same search over the client
+//   library's stored result, positioned with mysql_data_seek);
 // - fetching 100,000 rows of 10 columns through an ODBC table's cursor.
 // Start the server first: eval "$(scripts/mariadb-server)". Build without
 // sanitizers for figures worth comparing.
@@ -328,6 +331,79 @@ void BM_ClientLibrarySeeks(benchmark::State& state) {
   (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
 }
 
+void BM_OdbcCursorSeeks(benchmark::State& state) {
+  Server server;
+  std::unique_ptr<Direct> direct;
+  if (!Prepare(state, server, direct))
+    return;
+  OdbcParts parts;
+  if (!FillParts(*direct) || !parts.Open(server)) {
+    state.SkipWithError(direct->Error());
+    return;
+  }
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = parts.table->MakeRange(arguments);
+  XiDbRow first = XiDbRowImp::MakeForTable(*parts.table);
+  if (!range->IsScrollable() || !range->First(*first) || range->Count(false) != kStoredRows) {
+    state.SkipWithError("the cursor does not scroll over the stored rows");
+    return;
+  }
+  for (auto _ : state) {
+    for (int32_t index = 0; index < kSeeks; ++index) {
+      const int32_t id = 1 + (index * 7919) % kStoredRows;
+      XiDbRow key = parts.Row(id);
+      if (!range->Seek(*key, 0) || key->ColumnAt(0)->GetValue().AsLong() != id) {
+        state.SkipWithError("a stored row was not found");
+        return;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSeeks);
+  (void)parts.database->Close(false);
+  (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
+}
+
+void BM_ClientLibraryCursorSeeks(benchmark::State& state) {
+  Server server;
+  std::unique_ptr<Direct> direct;
+  if (!Prepare(state, server, direct))
+    return;
+  MYSQL_RES* result = FillParts(*direct) && direct->Run("SELECT * FROM Parts ORDER BY Id") ? direct->Result() : nullptr;
+  if (!result) {
+    state.SkipWithError(direct->Error());
+    return;
+  }
+  const int64_t count = static_cast<int64_t>(mysql_num_rows(result));
+  for (auto _ : state) {
+    for (int32_t index = 0; index < kSeeks; ++index) {
+      const int32_t id = 1 + (index * 7919) % kStoredRows;
+      int64_t low = 0;
+      int64_t high = count - 1;
+      bool found = false;
+      while (low <= high && !found) {
+        const int64_t middle = low + (high - low) / 2;
+        mysql_data_seek(result, static_cast<my_ulonglong>(middle));
+        MYSQL_ROW values = mysql_fetch_row(result);
+        const int32_t at = values && values[0] ? std::atoi(values[0]) : 0;
+        benchmark::DoNotOptimize(std::string(values && values[1] ? values[1] : ""));
+        found = at == id;
+        if (at < id)
+          low = middle + 1;
+        else
+          high = middle - 1;
+      }
+      if (!found) {
+        state.SkipWithError("a stored row was not found");
+        mysql_free_result(result);
+        return;
+      }
+    }
+  }
+  mysql_free_result(result);
+  state.SetItemsProcessed(state.iterations() * kSeeks);
+  (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
+}
+
 constexpr int32_t kWideColumns = 10;
 
 //! Fills Wide (Id and nine columns, five numbers and four texts) with the stored rows.
@@ -426,6 +502,8 @@ BENCHMARK(BM_OdbcNumberedInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ClientLibraryNumberedInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OdbcSeeks)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClientLibrarySeeks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OdbcCursorSeeks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClientLibraryCursorSeeks)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OdbcFetchRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClientLibraryFetchRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,12 +1,25 @@
 #include "framework/XiResControlFactory.h"
 
 #include "core/XiArray.h"
+#include "framework/resdef/XiResProperties.h"
 
 namespace {
 
-XiTypedArray<XiHandle<XiResMakeInfoImp>>& Factories() {
-  static XiTypedArray<XiHandle<XiResMakeInfoImp>> factories(10);
-  return factories;
+using FactoryList = XiTypedArray<XiHandle<XiResMakeInfoImp>>;
+
+FactoryList& Factories(XiResFactoryList list = XiResFactoryList::Main) {
+  static FactoryList lists[3] = {FactoryList(10), FactoryList(10), FactoryList(10)};
+  return lists[static_cast<int>(list)];
+}
+
+const XiResMakeInfoImp* FindRecord(XiResFactoryList list, int32_t id) {
+  const FactoryList& factories = Factories(list);
+  for (int32_t index = 0; index < factories.Count(); ++index) {
+    const XiHandle<XiResMakeInfoImp>& record = *factories.SlotAt(index);
+    if (record && record->GetId() == id && record->GetMaker())
+      return record.Get();
+  }
+  return nullptr;
 }
 
 XiResControlPropertiesReader& CommonReader() {
@@ -14,60 +27,50 @@ XiResControlPropertiesReader& CommonReader() {
   return reader;
 }
 
-constexpr int32_t kLastFamily = 4;
-
 } // namespace
 
-void RegisterResClassFactory(int32_t controlTypeId, XiResControlMaker maker) {
-  Factories().Append(XiHandle<XiResMakeInfoImp>(new XiResMakeInfoImp(controlTypeId, maker)));
+void RegisterMakeInfo(XiResFactoryList list, int32_t controlTypeId, XiResControlMaker maker) {
+  Factories(list).Append(XiHandle<XiResMakeInfoImp>(new XiResMakeInfoImp(controlTypeId, maker)));
 }
 
-void ClearResClassFactories() { Factories().RemoveAll(); }
+XiControl MakeByType(XiResFactoryList list, int32_t controlTypeId, XiResNodeReader& reader,
+                     const XiHandle<XiImp>& parent, const XiHandle<XiImp>& itf) {
+  XiControl result;
+  const XiResMakeInfoImp* record = FindRecord(list, controlTypeId);
+  return record ? record->GetMaker()(result, reader, parent, itf) : result;
+}
+
+bool HasResFactory(XiResFactoryList list, int32_t controlTypeId) { return FindRecord(list, controlTypeId) != nullptr; }
+
+void RegisterResClassFactory(int32_t controlTypeId, XiResControlMaker maker) {
+  RegisterMakeInfo(XiResFactoryList::Main, controlTypeId, maker);
+}
+
+void RegisterResButtonFactory(int32_t controlTypeId, XiResControlMaker maker) {
+  RegisterMakeInfo(XiResFactoryList::Buttons, controlTypeId, maker);
+}
+
+void RegisterResFieldFactory(int32_t controlTypeId, XiResControlMaker maker) {
+  RegisterMakeInfo(XiResFactoryList::Fields, controlTypeId, maker);
+}
+
+void ClearResClassFactories() {
+  Factories(XiResFactoryList::Main).RemoveAll();
+  Factories(XiResFactoryList::Buttons).RemoveAll();
+  Factories(XiResFactoryList::Fields).RemoveAll();
+}
 
 XiControl MakeResControl(XiResNodeReader& reader, const XiHandle<XiImp>& owner, const XiHandle<XiImp>& typedOwner) {
-  XiControl result;
-  const int32_t id = reader.GetPropertyId();
-  const XiTypedArray<XiHandle<XiResMakeInfoImp>>& factories = Factories();
-  for (int32_t index = 0; index < factories.Count(); ++index) {
-    const XiHandle<XiResMakeInfoImp>& record = *factories.SlotAt(index);
-    if (record && record->GetId() == id && record->GetMaker())
-      return record->GetMaker()(result, reader, owner, typedOwner);
-  }
-  return result;
+  return MakeByType(XiResFactoryList::Main, reader.GetPropertyId(), reader, owner, typedOwner);
 }
 
 void SetResControlPropertiesReader(XiResControlPropertiesReader reader) { CommonReader() = reader; }
 
 bool ReadResControlProperties(XiResNodeReader& reader, const XiControl& control) {
   const XiResControlPropertiesReader common = CommonReader();
-  return common && common(reader, control);
+  if (common)
+    return common(reader, control);
+  return control && ReadResCommonProperties(reader, control);
 }
 
-bool ReadResFont(XiResNodeReader& reader, XiFont& font) {
-  int32_t family = 0;
-  int32_t size = 0;
-  uint8_t bold = 0;
-  uint8_t italic = 0;
-  uint8_t underline = 0;
-  bool defaultFont = false;
-  if (reader.ExpectComposite()) {
-    while (reader.Next()) {
-      switch (reader.GetPropertyId()) {
-      case kResFontFamilyId:
-        family = reader.GetKeyword();
-        defaultFont = family < 0 || family > kLastFamily;
-        break;
-      case kResFontSizeId: size = reader.GetShort(); break;
-      case kResFontBoldId: bold = reader.GetBool() ? 1 : 0; break;
-      case kResFontItalicId: italic = reader.GetBool() ? 1 : 0; break;
-      case kResFontUnderlineId: underline = reader.GetBool() ? 1 : 0; break;
-      default: (void)reader.ReportUnexpectedProperty(); break;
-      }
-    }
-  }
-  if (defaultFont)
-    XiFont::GetDefault(&font);
-  else
-    XiFont::Get(&font, family, size, bold, italic, underline);
-  return true;
-}
+bool ReadResFont(XiResNodeReader& reader, XiFont& font) { return ReadResFontDefinition(reader, font); }

@@ -7,8 +7,13 @@
 // the element) and the object that asks for the control. An element of an id
 // without a record makes no control.
 //
+// Three lists are kept: the main list (the controls of a window's interface),
+// the button kinds (the members of a button container) and the field kinds
+// (the fields of a form); each finds the first record of an id.
+//
 // The properties common to all controls are read by the installed reader
-// (SetResControlPropertiesReader); without one no child is a common property.
+// (SetResControlPropertiesReader); without one, by the common reader of the
+// resource-defined controls (framework/resdef/XiResProperties.h).
 #pragma once
 
 #include "framework/control/XiControl.h"
@@ -34,8 +39,21 @@ private:
   XiResControlMaker maker_;
 };
 
+enum class XiResFactoryList { Main, Buttons, Fields };
+
+//! Appends a record to the list; an id already present is not checked.
+void RegisterMakeInfo(XiResFactoryList list, int32_t controlTypeId, XiResControlMaker maker);
+//! The control made by the first record of the id in the list; empty (and no message) without one.
+XiControl MakeByType(XiResFactoryList list, int32_t controlTypeId, XiResNodeReader& reader,
+                     const XiHandle<XiImp>& parent, const XiHandle<XiImp>& itf);
+//! True when the list holds a record of the id.
+bool HasResFactory(XiResFactoryList list, int32_t controlTypeId);
+
 //! Appends a record; an id already present is not checked.
 void RegisterResClassFactory(int32_t controlTypeId, XiResControlMaker maker);
+void RegisterResButtonFactory(int32_t controlTypeId, XiResControlMaker maker);
+void RegisterResFieldFactory(int32_t controlTypeId, XiResControlMaker maker);
+//! Empties all three lists.
 void ClearResClassFactories();
 //! The control of the reader's current element through the first record of
 //! its property id; empty without one.
@@ -47,9 +65,8 @@ using XiResControlPropertiesReader = bool (*)(XiResNodeReader& reader, const XiC
 void SetResControlPropertiesReader(XiResControlPropertiesReader reader);
 bool ReadResControlProperties(XiResNodeReader& reader, const XiControl& control);
 
-//! Font definition properties: the family keyword (its number 0 to 4 names
-//! the family; any other number asks for the interface layer's default
-//! font), the size, and the bold, italic and underline flags.
+//! Font definition properties: the family keyword, the size, and the bold,
+//! italic and underline flags.
 inline constexpr int32_t kResFontFamilyId = 1517;
 inline constexpr int32_t kResFontSizeId = 1518;
 inline constexpr int32_t kResFontBoldId = 1523;
@@ -57,6 +74,5 @@ inline constexpr int32_t kResFontItalicId = 1524;
 inline constexpr int32_t kResFontUnderlineId = 1797;
 
 //! Opens the current child (600 when it is not composite) and reads it as a
-//! font definition (618 for another child); the shared font of what it gives
-//! and the defaults for the rest goes to the handle. Always true.
+//! font definition (ReadResFontDefinition). Always true.
 bool ReadResFont(XiResNodeReader& reader, XiFont& font);

@@ -196,6 +196,7 @@ void xi_column_create(XI_OBJ* column, const XI_OBJ_DEF* def, int16_t in_list) {
     setup.width = int16_t(width);
     setup.buffer_size = in->text_size;
     setup.heading = in->heading_text;
+    setup.cid = column->cid;
     lm_create_column(list->v.list->lm, &setup);
     if (!in_list)
       xi_obj_invalidate(list, 8);
@@ -274,6 +275,7 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   case LM_CB_REC_COMPARE:
   case LM_CB_CELL_REQUEST: break;
   case LM_CB_SELECT: record->v.select.refused = event.refused; break;
+  case LM_CB_SEARCH: record->v.search.refused = event.refused; break;
   default: record->v.plain.refused = event.refused; break;
   }
 }

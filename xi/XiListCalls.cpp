@@ -8,6 +8,7 @@
 #include "xi/XiQuery.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/lm/LmKeys.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -83,6 +84,11 @@ int32_t xi_scroll(XI_OBJ* list, int32_t code) {
 void xi_clear_row_selection(XI_OBJ* list) {
   if (LM_RECORD* lm = ListLm(list, 20037))
     lm_clear_row_selection(lm);
+}
+
+void xi_set_search_text(XI_OBJ* list, const char* text) {
+  if (LM_RECORD* lm = ListLm(list, 20037))
+    lm_search_text_set(lm, text);
 }
 
 void xi_update_vscroll(XI_OBJ* list) {

@@ -19,6 +19,8 @@ int32_t xi_scroll_rec(XI_OBJ* list, int32_t record, int32_t color, int32_t attri
 int32_t xi_scroll_internal(XI_OBJ* list, int32_t code, int32_t percent);
 int32_t xi_scroll(XI_OBJ* list, int32_t code);
 void xi_clear_row_selection(XI_OBJ* list);
+//! Replaces the list's type-ahead text and searches with it.
+void xi_set_search_text(XI_OBJ* list, const char* text);
 void xi_update_vscroll(XI_OBJ* list);
 int32_t xi_insert_row(XI_OBJ* list, int32_t record, int32_t attrib);
 //! Deletes the held row a row record names.

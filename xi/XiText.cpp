@@ -12,6 +12,7 @@
 #include "xi/XiTree.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 
 #include <cstring>
@@ -153,6 +154,9 @@ void xi_get_sel(XI_OBJ* object, int32_t* start, int32_t* end) {
       xi_field_editor_get_sel(editor, start, end);
     return;
   case XIT_CELL:
+    if (LM_RECORD* lm = ListManagerOf(object))
+      lm_get_edit_sel(lm, start, end);
+    return;
   case XIT_SELF_DRAWN: return;
   default: xi_raise(20022, 1); return;
   }
@@ -169,8 +173,10 @@ void xi_set_sel(XI_OBJ* object, int32_t start, int32_t end) {
       xi_field_editor_set_sel(editor, start, end);
     return;
   case XIT_CELL:
-    // The cell takes the focus; lists do not edit in place yet, so there is no selection to set in it.
-    (void)xi_focus_set_quiet(object);
+    if (!xi_focus_set_quiet(object))
+      return;
+    if (LM_RECORD* lm = ListManagerOf(object))
+      lm_set_edit_sel(lm, start, end);
     return;
   case XIT_BTN:
   case XIT_FORM:

@@ -3,6 +3,7 @@
 #include "client/app/DemoApplication.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
+#include "client/browser/XiBrProcessing.h"
 #include "core/XiStartup.h"
 #include "database/dbase/XiDbDBaseDatabase.h"
 #include "database/filedb/XiDbCDM2Database.h"
@@ -47,6 +48,10 @@ void RegisterClientClasses() {
   RegisterKindOnce(kOdbcDatabaseKind, [](int32_t kind) { XiDbODBCDatabaseImp::RegisterKind(kind); });
   RegisterKindOnce(kDBaseDatabaseKind, [](int32_t) { XiDbDBaseDatabaseImp::RegisterKind(); });
   RegisterKindOnce(kNetworkDatabaseKind, [](int32_t kind) { XiBrNetworkDatabaseImp::RegisterKind(kind); });
+  // The row processing scripts of browser tables: before a change and after it.
+  if (!FindIntegrityMaker(XiBrComplexProcessingImp::kId))
+    RegisterIntegrityMaker(XiBrComplexProcessingImp::kId, &XiBrComplexProcessingImp::Make);
+  XiDbTableImp::SetPostProcessingFactory(&XiBrPostChangeProcessingImp::Make);
   // The query plans and the ODBC statements are traced into the client's trace file.
   XiDbOptSetTraceWriter(&XinDebugLine);
   SetOdbcTraceWriter(&XinDebugLine);

@@ -1,6 +1,7 @@
 #include "client/browser/XiBrApplication.h"
 
 #include "client/browser/XiBrErrorDialog.h"
+#include "client/browser/XiBrScope.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
 #include "framework/XiResControlFactory.h"
@@ -8,7 +9,10 @@
 #include "script/XiResTextParser.h"
 #include "script/actions/XiResActionRegistry.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -24,6 +28,9 @@ constexpr int32_t kNativeErrorCode = 110;
 constexpr int32_t kLayerErrorFirst = 18000;
 constexpr int32_t kLayerErrorLast = 18999;
 constexpr int32_t kLayerErrorOffset = 13000;
+// Opening databases: the mode that creates a missing database and the code of a missing one.
+constexpr int32_t kOpenOrCreate = 2;
+constexpr int32_t kCodeNoDatabase = 210;
 
 } // namespace
 
@@ -76,6 +83,25 @@ XiString XiBrApplication::TransferFile(const XiString& package, const XiString& 
   return GetString(text, kNoServerMessage);
 }
 
+bool XiBrApplication::OpenDatabase(const XiDbDatabase& database, const XiString& first, const XiString& second,
+                                   const XiString& third, const XiString& fourth, int32_t mode) {
+  if (!database)
+    return false;
+  bool opened = database->Open(first, second, third, fourth);
+  if (!opened && mode == kOpenOrCreate && database->GetErrorRef()->GetCode() == kCodeNoDatabase) {
+    database->GetErrorRef()->Clear();
+    opened = database->Create(first, second, third, fourth);
+  }
+  if (!opened)
+    (void)ReportErrorObject(database->GetErrorRef());
+  return opened;
+}
+
+bool XiBrApplication::CloseDatabase(const XiDbDatabase& database, bool ask) {
+  (void)ask; // the closing question arrives with the database menus
+  return !database || !database->IsOpen() || database->Close(false);
+}
+
 bool XiBrApplication::End() {
   XiApplication::OnTaskDestroy();
   return context->CloseAndRemoveDatabases();
@@ -116,6 +142,7 @@ bool XiBrApplication::ReportErrorObject(const XiError& error) {
 }
 
 void ShutdownBrowserGlobals() {
+  SetGlobalDatabaseScope(XiDbDatabase());
   ClearActionMakers();
   ClearResClassFactories();
   ClearTableKinds();
@@ -240,4 +267,98 @@ void XiBrApplication::NoteWatchedFileChanged(const XiString& folder, const XiStr
   watchedFileChanged = 1;
   changedFileName = file;
   changedFileFolder = folder;
+}
+
+const XiBrTestController& XiBrApplication::GetTestController() {
+  if (!testController_)
+    testController_ = XiBrTestController(new XiBrTestControllerImp());
+  return testController_;
+}
+
+namespace {
+
+//! The message formatted into a text of at most the dialogs' size (a longer one is cut).
+std::string FormatDialogText(const char* format, va_list arguments) {
+  char text[XiBrApplication::kDialogTextSize];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  return text;
+}
+
+} // namespace
+
+int16_t XiBrApplication::Ask(const char* first, const char* second, const char* third, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string text = FormatDialogText(format, arguments);
+  va_end(arguments);
+  XiBrTestControllerImp& controller = *GetTestController();
+  if (controller.IsPlayingBack())
+    return controller.PlayAsk(text.c_str());
+  if (controller.IsRecording())
+    return controller.RecordAsk(first, second, third, text.c_str());
+  return XiApplication::Ask(first, second, third, "%s", text.c_str());
+}
+
+void XiBrApplication::ShowError(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string text = FormatDialogText(format, arguments);
+  va_end(arguments);
+  XiBrTestControllerImp& controller = *GetTestController();
+  if (controller.IsPlayingBack())
+    controller.PlayError(text.c_str());
+  else if (controller.IsRecording())
+    controller.RecordError(text.c_str());
+  else
+    XiApplication::ShowError("%s", text.c_str());
+}
+
+void XiBrApplication::ShowNote(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string text = FormatDialogText(format, arguments);
+  va_end(arguments);
+  XiBrTestControllerImp& controller = *GetTestController();
+  if (controller.IsPlayingBack())
+    controller.PlayNote(text.c_str());
+  else if (controller.IsRecording())
+    controller.RecordNote(text.c_str());
+  else
+    XiApplication::ShowNote("%s", text.c_str());
+}
+
+int16_t XiBrApplication::ChooseFile(const char* title, XinFileSpec* file, int16_t save) {
+  XiBrTestControllerImp& controller = *GetTestController();
+  if (controller.IsPlayingBack())
+    return controller.PlayFile(file);
+  if (controller.IsRecording())
+    return controller.RecordFile(title, file, save);
+  return XiApplication::ChooseFile(title, file, save);
+}
+
+int16_t XiBrApplication::ChooseFolder(const char* title, XinFileSpec* file) {
+  XiBrTestControllerImp& controller = *GetTestController();
+  if (controller.IsPlayingBack())
+    return controller.PlayFolder(file);
+  if (controller.IsRecording())
+    return controller.RecordFolder(title, file);
+  return XiApplication::ChooseFolder(title, file);
+}
+
+char* XiBrApplication::Prompt(const char* message, char* buffer, int32_t size) {
+  XiBrTestControllerImp& controller = *GetTestController();
+  if (controller.IsPlayingBack())
+    return controller.PlayPrompt(buffer, size);
+  if (controller.IsRecording())
+    return controller.RecordPrompt(message, buffer, size);
+  return XiApplication::Prompt(message, buffer, size);
+}
+
+bool XiBrApplication::ChooseColor(int32_t color, int32_t* out) {
+  XiBrTestControllerImp& controller = *GetTestController();
+  if (controller.IsPlayingBack())
+    return controller.PlayColour(out);
+  if (controller.IsRecording())
+    return controller.RecordColour(color, out);
+  return XiApplication::ChooseColor(color, out);
 }

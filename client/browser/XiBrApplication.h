@@ -13,6 +13,7 @@
 #pragma once
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrTestController.h"
 #include "client/browser/XiBrWatchedFile.h"
 #include "core/XiArray.h"
 #include "core/XiError.h"
@@ -80,6 +81,20 @@ public:
   //! The framework asks before the application ends: MayEnd.
   bool QueryQuit() override { return MayEnd(); }
 
+  // ---- dialogs: through the test controller while a test is recorded or played back
+  //! The longest formatted message of a dialog; a longer one is cut there.
+  static constexpr int32_t kDialogTextSize = 3200;
+  int16_t Ask(const char* first, const char* second, const char* third, const char* format, ...) override
+      __attribute__((format(printf, 5, 6)));
+  void ShowError(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  int16_t ChooseFile(const char* title, XinFileSpec* file, int16_t save) override;
+  int16_t ChooseFolder(const char* title, XinFileSpec* file) override;
+  void ShowNote(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  char* Prompt(const char* message, char* buffer, int32_t size) override;
+  bool ChooseColor(int32_t color, int32_t* out) override;
+  //! The interface test recorder's controller, made on first use.
+  const XiBrTestController& GetTestController();
+
   // ---- the end of the application
   //! Whether the application may end: the exit action (a return with a false
   //! result or an abort keeps it running), the framework's own check that
@@ -105,6 +120,17 @@ public:
   //! While a Refresh runs, marks that it must run once more; else nothing.
   void RequestRefresh();
   bool IsRefreshRequested() const { return refreshAgain != 0; }
+
+  // ---- the application's databases
+  //! Opens the database where the texts say; mode 2 creates it when it does
+  //! not exist (code 210). The database's error reaches the current sink;
+  //! false when it did not open.
+  virtual bool OpenDatabase(const XiDbDatabase& database, const XiString& first, const XiString& second,
+                            const XiString& third, const XiString& fourth, int32_t mode);
+  //! Closes an open database keeping what it saved; false when the close failed.
+  virtual bool CloseDatabase(const XiDbDatabase& database, bool ask);
+  //! Watches the source files that a resource was read from (the refresh's business).
+  virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project) {}
 
   // ---- watched source files
   //! Watches a source file of the project (nothing while watchFiles is off).
@@ -197,6 +223,7 @@ protected:
   uint8_t mayEndExitRunning_ = 0;    //!< MayEnd's exit action runs
   uint8_t questionExitRunning_ = 0;  //!< EndWithQuestion's exit action runs
   XiResource applicationResource_; //!< the application definition the start read
+  XiBrTestController testController_;
 };
 
 //! Empties the program-wide registries at the very end of the run, after the

@@ -48,7 +48,7 @@ XiDbDatabase MakeNetworkDatabase(XiResNodeReader& reader, XiDbContextImp* contex
 
 bool BoolOf(const XiResNode& node) {
   const XiValue& value = node->GetValue();
-  return value && !value->IsNull() && value.AsString().CompareText("0") != 0 && value.AsString().CompareText("F", 1) != 0;
+  return value && !value->IsNull() && value.AsBool();
 }
 
 } // namespace

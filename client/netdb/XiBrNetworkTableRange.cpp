@@ -51,10 +51,13 @@ bool IsNetworkTable(const XiDbTableImp* table) {
 
 } // namespace
 
+XiBrNetworkTableRangeImp::XiBrNetworkTableRangeImp(XiBrNetworkTableImp& table)
+    : table_(&table), database_(table.GetDatabase() ? table.GetDatabase()->GetName() : XiString()) {}
+
 XiBrNetworkTableRangeImp::~XiBrNetworkTableRangeImp() {
   if (cursorId_ == -1)
     return;
-  netdb::Request request(kCloseCursorId, table_->GetDatabase()->GetName());
+  netdb::Request request(kCloseCursorId, database_);
   request.Short(kCursorId, cursorId_);
   (void)request.Send(); // the server's answer is not read
 }
@@ -115,14 +118,44 @@ XiString XiBrNetworkTableRangeImp::ColumnReference(const XiDbArrayPositionImp& p
   return reference;
 }
 
-XiExpr XiBrNetworkTableRangeImp::ReduceExpression(const XiExpr& expression) const {
+bool XiBrNetworkTableRangeImp::RefersToQueryRow(const XiExpr& expression) const {
   const XiDbRowGroup& rowGroup = arguments_->GetRowGroup();
-  if (!expression || !rowGroup)
-    return expression ? expression->Clone() : XiExpr();
-  // What names a column of the query stays; the client's own variables become
-  // literals of their values now, so the server can evaluate the tree alone.
-  XiDbRowGroupContextImp& context = rowGroup->GetContext();
-  return expression->Freeze(&context, context);
+  if (!rowGroup || !expression->IsVariable())
+    return false;
+  const XiExprVariable variable = expression->GetVariable(rowGroup->GetContext());
+  if (!variable)
+    return false;
+  for (int32_t row = 0; row < rowGroup->AccessRowCount(); ++row) {
+    const XiDbRow& current = rowGroup->AccessRowAt(row)->GetRow();
+    for (int32_t column = 0; current && column < current->GetColumnCount(); ++column) {
+      if (current->ColumnAt(column)->GetVariable().Get() == variable.Get())
+        return true;
+    }
+  }
+  return false;
+}
+
+XiExpr XiBrNetworkTableRangeImp::ReduceExpression(const XiExpr& expression) const {
+  if (!expression)
+    return XiExpr();
+  XiDbRowGroupContextImp* context = arguments_->GetRowGroup() ? &arguments_->GetRowGroup()->GetContext() : nullptr;
+  const XiExprOperator op = expression->GetOperator();
+  const bool leaf = op == XiExprOperator::None || op == XiExprOperator::Member || op == XiExprOperator::Index;
+  if (leaf && op != XiExprOperator::Index && RefersToQueryRow(expression))
+    return expression->Clone();
+  if (leaf || !context) {
+    // The server cannot see the client's variables: it gets their values of now.
+    const XiValue value = context ? expression->Evaluate(*context) : XiValue();
+    return XiExpr::MakeLiteral(value ? XiValue::InitCopy(*value) : XiValue());
+  }
+  XiExpr reduced = expression->Clone();
+  for (int32_t index = 0;; ++index) {
+    const XiExpr operand = expression->GetOperand(index);
+    if (!operand)
+      break;
+    (void)reduced->SetOperand(index, ReduceExpression(operand));
+  }
+  return reduced;
 }
 
 void XiBrNetworkTableRangeImp::WriteAccessRow(netdb::Request& request, XiDbAccessRowImp& accessRow, bool qualify) {
@@ -168,7 +201,7 @@ void XiBrNetworkTableRangeImp::Init() {
   position_ = 0;
   propagate_ = false;
   buffer_.clear();
-  netdb::Request request(kInitId, table_->GetDatabase()->GetName());
+  netdb::Request request(kInitId, database_);
   const XiDbRowGroup& rowGroup = arguments_->GetRowGroup();
   request.Begin(kMainRowId);
   if (rowGroup && rowGroup->AccessRowCount() > 0)
@@ -221,7 +254,7 @@ void XiBrNetworkTableRangeImp::FetchMore() {
   position_ = 0;
   if (cursorId_ == -1)
     return;
-  netdb::Request request(kGetRecordsId, table_->GetDatabase()->GetName());
+  netdb::Request request(kGetRecordsId, database_);
   request.Short(kCursorId, cursorId_);
   ReadRecords(request.Send());
 }

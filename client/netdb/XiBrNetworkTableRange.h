@@ -37,13 +37,13 @@ class Request;
 }
 
 class XiBrNetworkTableRangeImp : public XiDbRangeImp {
-  XI_CHAINED_IDENTITY(XiBrNetworkTableRangeImp, XiDbRangeImp)
+  XI_ROOT_IDENTITY(XiBrNetworkTableRangeImp)
 public:
   //! The trace line of a query whose reply did not come.
   static constexpr const char* kNoReplyTrace = "Error: No resource returned for Init/GetRecords.";
 
   //! A range of no query yet; the table opens it with the arguments (Open).
-  explicit XiBrNetworkTableRangeImp(XiBrNetworkTableImp& table) : table_(&table) {}
+  explicit XiBrNetworkTableRangeImp(XiBrNetworkTableImp& table);
   //! Ends an open cursor on the server (4580).
   ~XiBrNetworkTableRangeImp() override;
 
@@ -72,7 +72,11 @@ private:
   void WriteAccessRow(netdb::Request& request, XiDbAccessRowImp& accessRow, bool qualify);
   //! "row.column" of a position in the arguments' row group; empty when it names nothing.
   XiString ColumnReference(const XiDbArrayPositionImp& position) const;
+  //! What the server can evaluate alone: columns of the query stay, any
+  //! other leaf, member access or indexing becomes a literal of its value now.
   XiExpr ReduceExpression(const XiExpr& expression) const;
+  //! Whether the node stands for a column of one of the query's access rows.
+  bool RefersToQueryRow(const XiExpr& expression) const;
   void FetchMore();
   void ReadRecords(const XiResNode& reply);
   Record ReadRecord(const XiResNode& element);
@@ -82,6 +86,7 @@ private:
   XiDbRangeArguments arguments_;
   XiDbRow resultRow_;
   XiBrNetworkTableImp* table_; //!< not counted: the table outlives its ranges
+  XiString database_;          //!< the database's name, which every request carries
   int32_t cursorId_ = -1;
   int32_t recordCount_ = -1;
   bool propagate_ = false;

@@ -172,7 +172,7 @@ bool XiFsServerFileImp::Query(int32_t id) {
   request.String(id, path_);
   const XiResNode answer = krlink::ChildWithId(request.Send(), id);
   const XiValue value = answer ? answer->GetValue() : XiValue();
-  return value && !value->IsNull() && LongOf(answer) != 0;
+  return value && !value->IsNull() && value.AsBool();
 }
 
 bool XiFsServerFileImp::SetReadOnly(bool on) {
@@ -218,7 +218,8 @@ bool XiFsServerDirImp::IsBareName(const XiString& name) {
   const char* text = name.GetText();
   if (name.IsEmpty() || std::strcmp(text, ".") == 0 || std::strcmp(text, "..") == 0)
     return false;
-  return std::strpbrk(text, "/\\") == nullptr && (text[1] != ':' || text[0] == '\0');
+  // A drive letter would make the name absolute on the client's side.
+  return std::strpbrk(text, "/\\") == nullptr && !(name.GetLength() >= 2 && text[1] == ':');
 }
 
 std::vector<std::unique_ptr<XiFsDirEntry>> XiFsServerDirImp::ParseListing(const uint8_t* bytes, size_t size) {

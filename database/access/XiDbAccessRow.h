@@ -149,6 +149,9 @@ public:
   const XiDbRow& GetTableRow() const { return tableRow_; }
   bool GetDefinitionFlag() const { return definitionFlag_ != 0; }
   void SetDefinitionFlag(bool flag) { definitionFlag_ = flag ? 1 : 0; }
+  //! Whether the row clears itself instead of failing when its record vanished.
+  bool GetClearOnVanish() const { return clearOnVanish_ != 0; }
+  void SetClearOnVanish(bool flag) { clearOnVanish_ = flag ? 1 : 0; }
   const XiString& GetLabel() const { return label_; }
   void SetLabel(const XiString& label) { label_ = label; }
   const XiExpr& GetCondition() const { return condition_; }
@@ -188,6 +191,7 @@ private:
   XiDbRow savedRow_;
   XiDbRow tableRow_; //!< the full row while a selection replaces row_
   uint8_t definitionFlag_ = 1;
+  uint8_t clearOnVanish_ = 0; //!< property 2194 of a row element
   XiString label_;
   XiExpr condition_;
   XiTypedArray<XiDbAccessRow> dependents_{10};

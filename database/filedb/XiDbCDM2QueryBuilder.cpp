@@ -30,6 +30,43 @@ XiExpr And(const XiExpr& left, const XiExpr& right) {
 
 bool IsNullValue(const XiValue& value) { return !value || value->IsNull(); }
 
+//! The comparison that holds exactly where the given one does not; None for another operator.
+XiExprOperator Opposite(int32_t op) {
+  switch (static_cast<XiExprOperator>(op)) {
+  case XiExprOperator::Equal: return XiExprOperator::NotEqual;
+  case XiExprOperator::NotEqual: return XiExprOperator::Equal;
+  case XiExprOperator::Less: return XiExprOperator::GreaterOrEqual;
+  case XiExprOperator::GreaterOrEqual: return XiExprOperator::Less;
+  case XiExprOperator::Greater: return XiExprOperator::LessOrEqual;
+  case XiExprOperator::LessOrEqual: return XiExprOperator::Greater;
+  default: return XiExprOperator::None;
+  }
+}
+
+//! NOT moved inward: over a comparison it becomes the opposite comparison,
+//! over AND or OR the OR or AND of the negated operands; anything else keeps its NOT.
+XiExpr PushNotInward(const XiExpr& condition) {
+  if (!condition)
+    return condition;
+  const int32_t op = Code(condition);
+  if (op == Code(XiExprOperator::And) || op == Code(XiExprOperator::Or)) {
+    for (int32_t index = 0; index < 2; ++index)
+      condition->SetOperand(index, PushNotInward(condition->GetOperand(index)));
+    return condition;
+  }
+  const XiExpr operand = op == Code(XiExprOperator::Not) ? condition->GetOperand(0) : XiExpr();
+  if (!operand)
+    return condition;
+  const int32_t inner = Code(operand);
+  if (const XiExprOperator opposite = Opposite(inner); opposite != XiExprOperator::None)
+    return XiExprFactory::MakeBinary(opposite, operand->GetOperand(0), operand->GetOperand(1));
+  if (inner != Code(XiExprOperator::And) && inner != Code(XiExprOperator::Or))
+    return condition;
+  const XiExpr left = PushNotInward(operand->GetOperand(0).MakeNot());
+  const XiExpr right = PushNotInward(operand->GetOperand(1).MakeNot());
+  return inner == Code(XiExprOperator::And) ? left.MakeOr(right) : left.MakeAnd(right);
+}
+
 } // namespace
 
 XiDbCDM2QueryBuilder::XiDbCDM2QueryBuilder(XiDbRangeArgumentsImp& arguments) : rowGroup_(arguments.GetRowGroup()) {
@@ -39,7 +76,7 @@ XiDbCDM2QueryBuilder::XiDbCDM2QueryBuilder(XiDbRangeArgumentsImp& arguments) : r
   grouped_ = static_cast<bool>(arguments.GetAggregates());
   XiExpr condition;
   if (arguments.GetCondition()) {
-    condition = PrepareCondition(arguments.GetCondition()->Clone());
+    condition = PushNotInward(PrepareCondition(arguments.GetCondition()->Clone()));
     if (condition)
       MarkInnerRows(condition);
   }
@@ -266,7 +303,7 @@ XiDbOptExpr XiDbCDM2QueryBuilder::JoinDetail(const XiDbOptExpr& tree, int32_t ma
   if (detail.IsKindOf(XiDbForeignKeyAccessRowImp::StaticClassId())) {
     const XiExpr& condition = static_cast<XiDbForeignKeyAccessRowImp&>(detail).GetJoinCondition();
     if (condition)
-      residual = SplitJoinCondition(PrepareCondition(condition->Clone()));
+      residual = SplitJoinCondition(PushNotInward(PrepareCondition(condition->Clone())));
   }
   const int32_t kind = mayBeNull_[size_t(detailRow)] ? XiDbOptEqJoinOpImp::kKeepLeft : XiDbOptEqJoinOpImp::kInner;
   XiDbOptOp join(new XiDbOptEqJoinOpImp(leftColumns_, rightColumns_, kind));

@@ -3,9 +3,10 @@
 // tree and a required order; the optimizer's winning plan becomes the pipe
 // tree the range reads.
 //
-//   condition   parts that read no table column are folded into literals;
-//               what the items cannot express stays as a residual filter
-//               over the plan's output, so no excluded record comes back
+//   condition   parts that read no table column are folded into literals
+//               and NOT is moved inward onto the comparisons; what the
+//               items cannot express stays as a residual filter over the
+//               plan's output, so no excluded record comes back
 //   joins       every detail access row of a build-2 table of the main
 //               table's database joins its master: search rows on their
 //               field pairs, foreign-key rows on the equalities of their

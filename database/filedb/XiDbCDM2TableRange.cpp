@@ -59,6 +59,7 @@ void XiDbCDM2TableRangeImp::Open(XiDbRangeArgumentsImp& arguments) {
   sortOrder_ = arguments.GetSortOrder();
   const bool dump = table_->GetDatabase() && table_->GetDatabase()->IsDebugging();
   plan_ = builder.RunOptimizer(dump);
+  random_ = plan_ && plan_->IsRandomAccess() ? 1 : 0;
   if (plan_) {
     XiDbSortOrder delivered;
     plan_->GetSortOrder(delivered);
@@ -155,6 +156,14 @@ void XiDbCDM2TableRangeImp::AfterMove(XiDbRowImp& row, XiDbRecordImp& record) {
 // Positioning -------------------------------------------------------------------------------
 
 bool XiDbCDM2TableRangeImp::First(XiDbRowImp& row) {
+  if (random_) {
+    XiDbRecord record;
+    if (!plan_->First(record))
+      return false;
+    AfterMove(row, *record);
+    position_ = 0;
+    return true;
+  }
   if (!plan_ || !FetchTo(0))
     return false;
   AfterMove(row, *FetchedAt(0));
@@ -165,6 +174,15 @@ bool XiDbCDM2TableRangeImp::First(XiDbRowImp& row) {
 bool XiDbCDM2TableRangeImp::Next(XiDbRowImp& row) {
   if (!plan_ || position_ < 0)
     return false;
+  if (random_) {
+    // The plan stands at the current record whatever moved there last.
+    XiDbRecord record;
+    if (!plan_->Next(record))
+      return false;
+    ++position_;
+    AfterMove(row, *record);
+    return true;
+  }
   if (fetched_.Count() <= position_ + 1) {
     if (atEnd_)
       return false;
@@ -185,6 +203,14 @@ bool XiDbCDM2TableRangeImp::Next(XiDbRowImp& row) {
 bool XiDbCDM2TableRangeImp::Last(XiDbRowImp& row) {
   if (!plan_)
     return false;
+  if (random_) {
+    XiDbRecord record;
+    if (!plan_->Last(record))
+      return false;
+    position_ = plan_->GetRecordCount() - 1;
+    AfterMove(row, *record);
+    return true;
+  }
   FetchAll();
   if (fetched_.Count() == 0)
     return false;
@@ -196,17 +222,31 @@ bool XiDbCDM2TableRangeImp::Last(XiDbRowImp& row) {
 bool XiDbCDM2TableRangeImp::Previous(XiDbRowImp& row) {
   if (!plan_ || position_ < 1)
     return false;
+  XiDbRecord record;
+  if (random_ && !plan_->Previous(record))
+    return false;
   --position_;
-  AfterMove(row, *FetchedAt(position_));
+  AfterMove(row, random_ ? *record : *FetchedAt(position_));
   return true;
 }
 
 bool XiDbCDM2TableRangeImp::GoTo(int32_t index, XiDbRowImp& row) {
-  if (!plan_ || index < 0 || position_ < 0 || !FetchTo(index))
+  if (!plan_ || index < 0 || position_ < 0)
+    return false;
+  XiDbRecord record;
+  if (random_ ? !plan_->RecordAt(index, record) : !FetchTo(index))
     return false;
   position_ = index;
-  AfterMove(row, *FetchedAt(index));
+  AfterMove(row, random_ ? *record : *FetchedAt(index));
   return true;
+}
+
+XiDbRecord XiDbCDM2TableRangeImp::RecordAt(int32_t index) {
+  if (random_) {
+    XiDbRecord record;
+    return plan_->RecordAt(index, record);
+  }
+  return FetchTo(index) ? FetchedAt(index) : XiDbRecord();
 }
 
 int32_t XiDbCDM2TableRangeImp::Count(bool quick) {
@@ -260,10 +300,11 @@ int32_t XiDbCDM2TableRangeImp::Search(XiDbRowImp& key) {
   int32_t high = count - 1;
   while (low <= high) {
     const int32_t middle = (low + high) / 2;
-    if (!FetchTo(middle))
+    const XiDbRecord record = RecordAt(middle);
+    if (!record)
       return -1;
     position_ = middle;
-    const int32_t result = CompareRecordWithKey(*FetchedAt(middle), key);
+    const int32_t result = CompareRecordWithKey(*record, key);
     if (result == 0)
       return middle;
     if (result < 0)
@@ -278,9 +319,10 @@ bool XiDbCDM2TableRangeImp::Seek(XiDbRowImp& key, int32_t) {
   if (!plan_ || Count(false) == 0)
     return false;
   const int32_t found = Search(key);
-  if (found < 0)
+  const XiDbRecord record = found < 0 ? XiDbRecord() : RecordAt(found);
+  if (!record)
     return false;
-  AfterMove(key, *FetchedAt(found));
+  AfterMove(key, *record);
   return true;
 }
 
@@ -291,9 +333,12 @@ bool XiDbCDM2TableRangeImp::SeekNearest(XiDbRowImp& key, int32_t) {
   if (Search(key) < 0) {
     if (position_ < 0)
       position_ = 0;
-    while (position_ + 1 < count && CompareRecordWithKey(*FetchedAt(position_), key) < 0)
+    while (position_ + 1 < count && CompareRecordWithKey(*RecordAt(position_), key) < 0)
       ++position_;
   }
-  AfterMove(key, *FetchedAt(position_));
+  const XiDbRecord record = RecordAt(position_);
+  if (!record)
+    return false;
+  AfterMove(key, *record);
   return true;
 }

@@ -1,9 +1,12 @@
 // The range of a build-2 table: opening turns the request into an optimizer
 // query, lets the optimizer choose a plan and keeps the plan's pipe tree;
-// positioning then reads that tree. No pipe allows random access, so every
-// record fetched from the plan is kept in delivery order: moving backwards,
-// jumping to an index, counting and searching by key are served from that
-// list, fetching further records as far as needed.
+// positioning then reads that tree. A plan that is one index scan allows
+// random access: the range moves it to the last record or to any index and
+// searches by key by halving over it, reading only the records it looks at.
+// Any other plan delivers its records in turn, and every record fetched is
+// kept in delivery order: moving backwards, jumping to an index, counting and
+// searching by key are served from that list, fetching further records as
+// far as needed.
 //
 // Every record the plan delivers is kept, also when the plan's order is
 // longer than the one asked for. A successful move copies the record into the request's row group and, with
@@ -59,6 +62,9 @@ private:
   //! Fetches until the list holds more than index records; false at the end.
   bool FetchTo(int32_t index);
   const XiDbRecord& FetchedAt(int32_t index) const { return *fetched_.SlotAt(index); }
+  //! The record at the index: the plan's own with random access, else the
+  //! fetched one (fetching as far as needed); empty past the end.
+  XiDbRecord RecordAt(int32_t index);
   void AfterMove(XiDbRowImp& row, XiDbRecordImp& record);
   //! Compares the record with the key in the order: -1, 0 or 1.
   int32_t CompareRecordWithKey(XiDbRecordImp& record, XiDbRowImp& key);
@@ -73,6 +79,7 @@ private:
   XiDbRowGroup rowGroup_;
   int32_t position_ = -1;
   uint8_t atEnd_ = 0;
+  uint8_t random_ = 0; //!< the plan allows random access: nothing is kept in the fetched list
   XiTypedArray<XiDbRecord> fetched_{1000};
   XiDbRow aggregateRow_;
 };

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "core/XiExpr.h"
+#include "database/model/XiDbForeignKey.h"
+#include "database/model/XiDbKey.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
 
@@ -31,7 +33,18 @@ struct XiDbCvtFieldImp {
   XiDbField source;  //!< a field of the old table
   XiDbField target;  //!< a field of the new table
   XiExpr expression; //!< may be empty
+  std::vector<XiString> statements; //!< SQL statements of the field's own, run instead where they all succeed
 };
+
+//! A key, index or foreign-key change: kind 0 definition changed, 1 dropped, 2 added, 3 new name.
+template <typename Object> struct XiDbCvtObjectImp {
+  int32_t kind = 0;
+  Object source; //!< of the old table (empty when added)
+  Object target; //!< of the new table (empty when dropped)
+};
+using XiDbCvtKeyImp = XiDbCvtObjectImp<XiDbKey>;
+using XiDbCvtIndexImp = XiDbCvtObjectImp<XiDbIndex>;
+using XiDbCvtForeignKeyImp = XiDbCvtObjectImp<XiDbForeignKey>;
 
 //! One table's step: kind 0 rebuild the records, 1 drop, 2 added, 3 rename.
 struct XiDbCvtTableImp {
@@ -46,6 +59,10 @@ struct XiDbCvtTableImp {
   XiDbRow oldRow;     //!< a row of the old table: the values of the record being moved
   XiDbRow newRow;     //!< a row of the new table: the record being made
   std::vector<XiDbCvtFieldImp> fields;
+  uint8_t recreateView = 0; //!< the creation statements differ: the old view or table is dropped, nothing else
+  std::vector<XiDbCvtKeyImp> keys;
+  std::vector<XiDbCvtIndexImp> indexes;
+  std::vector<XiDbCvtForeignKeyImp> foreignKeys;
 };
 
 //! One schema conversion from an old to a new database definition.

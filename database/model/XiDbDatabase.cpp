@@ -35,6 +35,7 @@ void XiDbDatabaseImp::Register(XiDbContextImp* context) {
 void XiDbDatabaseImp::ConstructDefault(XiDbContextImp* context) {
   Reset(XiString());
   defaultDatabase_ = 1;
+  hidden_ = 1;
   contextDatabase_ = 0;
   Register(context);
 }

@@ -215,6 +215,18 @@ public:
   bool IsDefinitionModeTwo() const { return definitionModeTwo_ != 0; }
   bool ReadsTables() const { return readsTables_ != 0; }
   bool IsDefaultDatabase() const { return defaultDatabase_ != 0; }
+  //! The Default flag: the database is its context's database.
+  bool IsContextDatabase() const { return contextDatabase_ != 0; }
+  void SetContextDatabase(bool flag) { contextDatabase_ = flag ? 1 : 0; }
+  //! The Hidden flag: the database is the system's own (set on the default database).
+  bool IsHidden() const { return hidden_ != 0; }
+  void SetHidden(bool flag) { hidden_ = flag ? 1 : 0; }
+  //! The open flag of the database's definition, given before it is opened.
+  bool GetOpenOnStart() const { return openOnStart_ != 0; }
+  void SetOpenOnStart(bool flag) { openOnStart_ = flag ? 1 : 0; }
+  //! The flag of definition property 3921, kept for the drivers.
+  bool GetFlag3921() const { return flag3921_ != 0; }
+  void SetFlag3921(bool flag) { flag3921_ = flag ? 1 : 0; }
   bool GetTraceDefinition() const { return traceDefinition_ != 0; }
   bool GetCreateSystemTables() const { return createSystemTables_ != 0; }
   const XiString& GetSequenceTableName() const { return sequenceTableName_; }
@@ -234,6 +246,7 @@ public:
   XiDbTable TableAt(int32_t index) const { return *tables_.SlotAt(index); }
   XiTypedArrayIter<XiDbTable> GetTableIterator() { return XiTypedArrayIter<XiDbTable>(tables_); }
   int32_t GetDomainCount() const { return domains_.Count(); }
+  XiNamedSkipList<XiDbDomain>& GetDomains() { return domains_; }
   XiDbSet FindSet(const XiString& name) const { return sets_.FindByName(name); }
   int32_t GetPendingCount() const { return static_cast<int32_t>(pending_.size()); }
 
@@ -307,6 +320,9 @@ private:
   XiString infoTableName_;
   uint8_t closingFlag_ = 0;
   uint8_t contextDatabase_ = 0;
+  uint8_t hidden_ = 0;
+  uint8_t openOnStart_ = 1;
+  uint8_t flag3921_ = 0;
   uint8_t networkOption_ = 0;
   XiDbContextSettings* contextLink_ = nullptr; //!< the context's settings, not owned
   uint8_t createSystemTables_ = 1;

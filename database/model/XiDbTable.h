@@ -206,6 +206,7 @@ public:
   const XiString& GetStoredName() const { return storedName_; }
   const XiString& GetOwnerName() const { return ownerName_; }
   const XiString& GetCreationStatement() const { return creationStatement_; }
+  void SetCreationStatement(const XiString& statement) { creationStatement_ = statement; }
   const XiError& GetErrorRef() const { return error_; }
   XiDbDatabaseImp* GetDatabase() const { return database_; }
   bool GetTransactionMark() const { return transactionMark_ != 0; }

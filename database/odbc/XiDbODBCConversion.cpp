@@ -1,20 +1,41 @@
 // The schema conversion of an ODBC database: every stored table that the
-// conversion changes is checked before anything runs, the added tables are
-// created, and the current definition's version is written to the version
-// table, quoted as every other statement names it and bound as a parameter.
+// conversion changes is checked before anything runs, each is then brought in
+// line with its record, the added tables are created and the current
+// definition's version is written to the version table, quoted as every
+// other statement names it and bound as a parameter.
 //
-// Stored tables cannot yet be changed in place with data-definition
-// statements, so a conversion that names one of this database's tables is
-// refused before any statement runs: the database keeps its stored version
-// and the next open reports the difference again.
+// While the tables change, the version table's row 2 holds the version the
+// conversion leads to. A conversion that stops half way leaves the stored
+// version as it was and that row in place: the next open of the older
+// schema's database finds it, opens its tables without checking their
+// stored forms, and the conversion runs again from where it stopped (each
+// table's steps run only while still to do).
 #include "database/filedb/XiDbConversion.h"
+#include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbMessages.h"
 #include "database/odbc/XiDbODBCDatabase.h"
+#include "database/odbc/XiDbODBCSchemaChange.h"
 #include "database/odbc/XiDbODBCTable.h"
 
 namespace {
 
-constexpr int32_t kMsgCannotConvert = 2165;
+//! The first record whose new table is the table.
+const XiDbCvtTableImp* FindByNewTable(const XiDbConversionImp& conversion, const XiDbTableImp* table) {
+  for (const XiDbCvtTableImp& step : conversion.GetSteps())
+    if (table && step.newTable.Get() == table)
+      return &step;
+  return nullptr;
+}
+
+//! Creates the added table through the converted database's connection.
+void CreateAdded(XiDbTableImp& table, const XiDbODBCTableImp* through) {
+  if (!table.IsKindOf(XiDbODBCTableImp::StaticClassId()))
+    return;
+  XiDbODBCTableImp& odbc = static_cast<XiDbODBCTableImp&>(table);
+  if (through)
+    odbc.UseConnectionOf(*through);
+  (void)odbc.CreatePhysical(); // a table not made now is made when it is first opened
+}
 
 } // namespace
 
@@ -31,25 +52,77 @@ bool XiDbODBCDatabaseImp::WriteConversion(XiDbConversionImp& conversion, XiDbDat
     ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgNotOpen));
     return false;
   }
+  std::vector<XiDbODBCTableImp*> converted;
+  bool refused = false;
+  XiString reason;
   for (int32_t index = 0; index < GetTableCount(); ++index) {
     XiDbTableImp& table = *TableAt(index);
-    if (table.IsKindOf(XiDbODBCTableImp::StaticClassId()) && conversion.FindStep(table)) {
-      ReportError(xidb::kCodeDriver, xidb::Message(kMsgCannotConvert));
-      return false;
+    const XiDbCvtTableImp* step = table.IsKindOf(XiDbODBCTableImp::StaticClassId()) ? conversion.FindStep(table)
+                                                                                     : nullptr;
+    if (!step)
+      continue;
+    XiDbODBCTableImp& odbc = static_cast<XiDbODBCTableImp&>(table);
+    XiString message;
+    if (odbc.CanAlterInPlace(*step, message)) {
+      converted.push_back(&odbc);
+      continue;
     }
+    if (!refused)
+      reason = message;
+    refused = true;
   }
+  if (refused) {
+    ReportError(xidb::kCodeDriver, reason.IsEmpty() ? xidb::Message(xidb::kMsgCannotConvert)
+                                                    : xidb::Message(xidb::kMsgConversionRefused, reason.GetText()));
+    return false;
+  }
+  if (!converted.empty() && !NoteConversionUnderWay(current.GetVersion()))
+    return false;
   if (progress) {
     progress->SetPosition(0);
     progress->SetStep(1);
-    progress->SetMaximum(0);
+    progress->SetMaximum(static_cast<int32_t>(converted.size()));
+  }
+  int32_t done = 0;
+  for (XiDbODBCTableImp* table : converted) {
+    if (progress)
+      progress->SetText(table->GetName());
+    XiDbCvtTableImp& step = *conversion.FindStep(*table);
+    if (XiDbTableImp* next = step.newTable.Get()) {
+      for (int32_t index = 0; index < next->GetForeignKeyCount(); ++index) {
+        const XiDbTableImp* referenced = next->ForeignKeyAt(index)->GetReferencedTable();
+        const XiDbCvtTableImp* added = FindByNewTable(conversion, referenced);
+        if (added && added->kind == XiDbCvtTableImp::kAdded && !current.FindTable(referenced->GetName()))
+          CreateAdded(*added->newTable, table);
+      }
+    }
+    if (!table->ApplyTableConversion(step, GetUserName(), storedPassword_)) {
+      if (table->GetErrorRef()->HasError())
+        ReportError(table->GetErrorRef()->GetCode(), table->GetErrorRef()->GetMessage());
+      return false;
+    }
+    if (progress)
+      progress->SetPosition(++done);
   }
   for (const XiDbCvtTableImp& step : conversion.GetSteps()) {
-    if (step.kind != XiDbCvtTableImp::kAdded || !step.newTable || current.FindTable(step.newTable->GetName()))
-      continue;
-    if (step.newTable->IsKindOf(XiDbODBCTableImp::StaticClassId()))
-      (void)static_cast<XiDbODBCTableImp*>(step.newTable.Get())->CreatePhysical();
+    if (step.kind == XiDbCvtTableImp::kAdded && step.newTable && !current.FindTable(step.newTable->GetName()))
+      CreateAdded(*step.newTable, nullptr);
   }
   XiString update;
   update.Format("UPDATE %s SET version = ? WHERE id = 1", GetQuotedVersionTable().GetText());
-  return ExecuteWithText(update, current.GetVersion());
+  if (!ExecuteWithText(update, current.GetVersion()))
+    return false;
+  XiString clear;
+  clear.Format("DELETE FROM %s WHERE id = %d", GetQuotedVersionTable().GetText(), kConversionRowId);
+  (void)ExecuteStatement(clear); // a note left behind names the stored version: no conversion under way
+  resumingConversion_ = false;
+  return true;
+}
+
+bool XiDbODBCDatabaseImp::NoteConversionUnderWay(const XiString& target) {
+  XiString clear;
+  clear.Format("DELETE FROM %s WHERE id = %d", GetQuotedVersionTable().GetText(), kConversionRowId);
+  XiString insert;
+  insert.Format("INSERT INTO %s VALUES( %d, ? )", GetQuotedVersionTable().GetText(), kConversionRowId);
+  return ExecuteStatement(clear) && ExecuteWithText(insert, target);
 }

@@ -27,6 +27,7 @@
 #include <string>
 
 class XiDbConversionImp;
+struct OdbcStoredShape;
 class XiDbFieldImp;
 class XiDbProgressBarImp;
 
@@ -58,6 +59,8 @@ public:
   static constexpr const char* kSequenceTable = "KestravaneSequence";
   //! The property id of the definition's table elements.
   static constexpr int32_t kTableElementId = 2033;
+  //! The version table's row that notes a conversion under way (its target version).
+  static constexpr int32_t kConversionRowId = 2;
 
   XiDbODBCDatabaseImp();
   //! Closes an open database first, so that no connection outlives it.
@@ -92,10 +95,19 @@ public:
   //! The schema conversion from this (older) database to the current one: an
   //! XiDbConversionImp and an XiDbProgressBarImp (may be null).
   bool WriteDbInfo(void* conversion, XiDbDatabaseImp* current, void* progress) override;
-  //! Refuses a conversion that changes one of the stored tables (2165, code
-  //! 210) before anything runs; otherwise creates the added tables that the
-  //! current database does not list and writes its version to the version row.
+  //! Checks that every stored table the conversion changes can be altered in
+  //! place (else 2165 or 2170 with the reason, code 210, before anything
+  //! runs), notes the conversion as under way in the version table, applies
+  //! each table's record, creates the added tables that the current database
+  //! does not list, writes its version to the version row and clears the note.
   bool WriteConversion(XiDbConversionImp& conversion, XiDbDatabaseImp& current, XiDbProgressBarImp* progress);
+  //! Whether the open found a conversion under way (the version table notes
+  //! one to another version): the tables then open without their stored
+  //! forms being checked, so that the conversion can run again and resume.
+  bool IsResumingConversion() const { return resumingConversion_; }
+  //! The stored table of the name under the table's owner as the catalogue
+  //! lists it: whether it exists, its columns, indexes and foreign keys.
+  bool ReadStoredShape(const XiDbTableImp& table, const XiString& name, OdbcStoredShape& shape);
   //! Closes the database and removes its data source.
   bool RemoveDataSource() override;
   bool IdentifiesRowsByKey() const override { return true; }
@@ -168,6 +180,10 @@ private:
   bool IdentifyEngine();
   bool PrepareSystemTables();
   bool CheckVersion();
+  //! Whether the version table notes a conversion to a version other than the stored one.
+  bool FindConversionUnderWay();
+  //! Notes in the version table that a conversion to the version is under way.
+  bool NoteConversionUnderWay(const XiString& target);
   bool OpenTables();
   //! The database the connection works in (MySQL), "" when it has none: the
   //! catalogue searches every database unless it is named.
@@ -205,4 +221,5 @@ private:
   XiString catalog_;
   XiString sequenceOwner_;
   XiString versionOwner_;
+  bool resumingConversion_ = false;
 };

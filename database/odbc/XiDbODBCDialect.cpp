@@ -246,12 +246,20 @@ XiString OdbcSequenceTableStatement(int32_t dialect, char quote, const XiString&
   const SystemTypes types = SystemTypesOf(dialect);
   const char column = ColumnQuote(dialect);
   XiString text;
-  text.Format("CREATE TABLE %s (%ctable_name%c %s, %clast_seq%c %s", quotedTable.GetText(), quote, quote,
-              types.tableName, column, column, types.lastSeq);
-  // One row per table: on MySQL a unique key says so, so that two first
-  // numberings of a table cannot make two rows.
-  if (dialect == kOdbcMySql)
-    text.AppendText(", UNIQUE (`table_name`)");
+  // One row per table: a unique key says so where the engine can index the
+  // name's column, so that two first numberings of a table cannot make two
+  // rows (DB2 indexes only columns that take no null).
+  const bool unique = dialect == kOdbcMySql || dialect == kOdbcOracle || dialect == kOdbcSqlServer ||
+                      dialect == kOdbcPervasive || dialect == kOdbcDb2;
+  text.Format("CREATE TABLE %s (%ctable_name%c %s%s, %clast_seq%c %s", quotedTable.GetText(), quote, quote,
+              types.tableName, dialect == kOdbcDb2 ? " NOT NULL" : "", column, column, types.lastSeq);
+  if (unique) {
+    text.AppendText(", UNIQUE (");
+    text.AppendChar(quote);
+    text.AppendText("table_name");
+    text.AppendChar(quote);
+    text.AppendChar(')');
+  }
   text.AppendText(" )");
   return text;
 }

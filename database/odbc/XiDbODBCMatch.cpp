@@ -8,6 +8,7 @@
 #include "database/model/XiDbTable.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCInternal.h"
+#include "database/odbc/XiDbODBCSchemaChange.h"
 
 #include <strings.h>
 
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr SQLLEN kCatalogueBuffer = 500;
+constexpr SQLUSMALLINT kIndexAll = 1; // SQL_INDEX_ALL
+constexpr SQLUSMALLINT kQuick = 0;    // SQL_QUICK
 constexpr int32_t kPervasiveNameLimit = 20;
 constexpr int32_t kPervasiveFieldLimit = 256;
 
@@ -395,4 +398,72 @@ bool XiDbODBCDatabaseImp::ReadColumnPositions(XiDbTableImp& table) {
     if (table.FieldAt(index)->GetColumnOrdinal() == -1)
       return false;
   return true;
+}
+
+bool XiDbODBCDatabaseImp::ReadStoredShape(const XiDbTableImp& table, const XiString& name, OdbcStoredShape& shape) {
+  shape = OdbcStoredShape();
+  if (!IsOpen()) {
+    ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgNotOpen));
+    return false;
+  }
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  XiString owner = table.GetOwnerName().IsEmpty() ? GetUserName() : table.GetOwnerName();
+  XiString stored = name;
+  if (dialect_ == kOdbcDb2) {
+    owner.MakeUpper();
+    stored.MakeUpper();
+  }
+  // MySQL names its tables by catalog (the connection's database), the others by schema.
+  const bool byCatalog = dialect_ == kOdbcMySql;
+  SQLCHAR* catalog = byCatalog && !catalog_.IsEmpty() ? odbc::Text(catalog_) : nullptr;
+  const SQLSMALLINT catalogLength = catalog ? odbc::kNts : 0;
+  SQLCHAR* schema = byCatalog ? nullptr : odbc::Text(owner);
+  const SQLSMALLINT schemaLength = byCatalog ? 0 : static_cast<SQLSMALLINT>(owner.GetLength());
+  SQLCHAR* tableName = odbc::Text(stored);
+  // Each catalogue call lists names of one column of its result.
+  const auto collect = [&](auto&& call, SQLUSMALLINT column, std::vector<std::string>* names) {
+    OdbcStatement statement(connection_->connection);
+    if (!statement || call(statement.Get()) != odbc::kSuccess) {
+      if (statement)
+        ReportStatementDiagnostics(statement.Get(), *this);
+      return false;
+    }
+    SQLRETURN fetched = odbc.SQLFetch(statement.Get());
+    for (; odbc::Succeeded(fetched); fetched = odbc.SQLFetch(statement.Get())) {
+      std::string text;
+      if (!names) {
+        shape.exists = true;
+        continue;
+      }
+      if (ReadCatalogueText(statement.Get(), column, text) && !text.empty() &&
+          std::find(names->begin(), names->end(), text) == names->end())
+        names->push_back(text);
+    }
+    return true;
+  };
+  return collect(
+             [&](SQLHSTMT statement) {
+               return odbc.SQLTables(statement, catalog, catalogLength, schema, schemaLength, tableName, odbc::kNts,
+                                     nullptr, 0);
+             },
+             3, nullptr) &&
+         (!shape.exists ||
+          (collect(
+               [&](SQLHSTMT statement) {
+                 return odbc.SQLColumns(statement, catalog, catalogLength, schema, schemaLength, tableName, odbc::kNts,
+                                        nullptr, 0);
+               },
+               4, &shape.columns) &&
+           collect(
+               [&](SQLHSTMT statement) {
+                 return odbc.SQLStatistics(statement, catalog, catalogLength, schema, schemaLength, tableName,
+                                           odbc::kNts, kIndexAll, kQuick);
+               },
+               6, &shape.indexes) &&
+           collect(
+               [&](SQLHSTMT statement) {
+                 return odbc.SQLForeignKeys(statement, nullptr, 0, nullptr, 0, nullptr, 0, catalog, catalogLength,
+                                            schema, schemaLength, tableName, odbc::kNts);
+               },
+               12, &shape.foreignKeys)));
 }

@@ -249,8 +249,10 @@ bool XiDbODBCDatabaseImp::CheckVersion() {
   statement.Release();
   if (read || GetVersion().IsEmpty()) {
     SetStoredVersion(XiString(stored.c_str()));
-    if (GetStoredVersion().Compare(GetVersion()) == 0)
+    if (GetStoredVersion().Compare(GetVersion()) == 0) {
+      resumingConversion_ = FindConversionUnderWay();
       return true;
+    }
     ReportError(xidb::kCodeVersion, xidb::Message(xidb::kMsgVersionDiffers, GetLocation().GetText(),
                                                   GetStoredVersion().GetText(), GetVersion().GetText()));
     return false;
@@ -258,6 +260,18 @@ bool XiDbODBCDatabaseImp::CheckVersion() {
   XiString insert;
   insert.Format("INSERT INTO %s VALUES( 1, ? )", GetQuotedVersionTable().GetText());
   return ExecuteWithText(insert, GetVersion());
+}
+
+bool XiDbODBCDatabaseImp::FindConversionUnderWay() {
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  OdbcStatement statement(connection_->connection);
+  XiString select;
+  select.Format("SELECT version FROM %s WHERE id = %d", GetQuotedVersionTable().GetText(), kConversionRowId);
+  if (!statement || !odbc::Succeeded(odbc.SQLExecDirect(statement.Get(), odbc::Text(select), odbc::kNts)) ||
+      !odbc::Succeeded(odbc.SQLFetch(statement.Get())))
+    return false;
+  std::string target;
+  return ReadWholeText(statement.Get(), 1, target) && GetStoredVersion().CompareText(target.c_str()) != 0;
 }
 
 XiString XiDbODBCDatabaseImp::CurrentCatalog() {
@@ -289,6 +303,7 @@ bool XiDbODBCDatabaseImp::OpenTables() {
 
 bool XiDbODBCDatabaseImp::OpenDriver(const XiString& location, const XiString& user, const XiString& password,
                                      const XiString& catalog, bool create) {
+  resumingConversion_ = false;
   if (user.IsEmpty() && dialect_ != kOdbcAccess && dialect_ != kOdbcPervasive) {
     ReportError(xidb::kCodeDriver, xidb::Message(xidb::kMsgNoUser));
     return false;

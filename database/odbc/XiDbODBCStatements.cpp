@@ -173,8 +173,14 @@ bool XiDbODBCDatabaseImp::OpenSecondConnection(SQLHDBC& connection) {
   }
   const XiString user = GetUserName();
   if (odbc::Succeeded(odbc.SQLConnect(connection, odbc::Text(GetLocation()), odbc::kNts, odbc::Text(user), odbc::kNts,
-                                      odbc::Text(storedPassword_), odbc::kNts)))
-    return true;
+                                      odbc::Text(storedPassword_), odbc::kNts))) {
+    // MySQL's statements name their tables in the connection's database: the second works in the same one.
+    if (dialect_ != kOdbcMySql || catalog_.IsEmpty() ||
+        odbc::Succeeded(odbc.SQLSetConnectAttr(connection, odbc::kAttrCurrentCatalog, odbc::Text(catalog_),
+                                               odbc::kNts)))
+      return true;
+    (void)odbc.SQLDisconnect(connection);
+  }
   const OdbcDiagnostic diagnostic = ReadOdbcDiagnostic(odbc::kHandleDbc, connection);
   (void)odbc.SQLFreeHandle(odbc::kHandleDbc, connection);
   connection = nullptr;

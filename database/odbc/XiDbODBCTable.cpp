@@ -90,6 +90,12 @@ bool XiDbODBCTableImp::Open() {
     else
       (void)key->SetIdentity(false);
   }
+  if (database->IsResumingConversion()) {
+    // Half converted: the conversion that runs again reads the stored form itself.
+    (void)database->ReadColumnPositions(*this);
+    ready_ = 1;
+    return true;
+  }
   if (database->ChecksStoredTables() && !database->MatchStoredTable(*this))
     return false;
   ready_ = database->ReadColumnPositions(*this) ? 1 : 0;
@@ -225,6 +231,14 @@ bool XiDbODBCTableImp::PrepareStatement(const XiString& text, SQLHSTMT& statemen
   FreeStatement(statement);
   statement = nullptr;
   return false;
+}
+
+bool XiDbODBCTableImp::SupportsFetchScroll() {
+  TakeConnection();
+  SQLUSMALLINT supported = 0;
+  return connection_ &&
+         odbc::Succeeded(OdbcDriverManager().SQLGetFunctions(connection_, odbc::kApiFetchScroll, &supported)) &&
+         supported == 1;
 }
 
 XiString XiDbODBCTableImp::WrapIdentityInsert(const XiString& text) {

@@ -13,8 +13,13 @@
 #include "database/odbc/XiDbODBCField.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class XiDbODBCDatabaseImp;
+class OdbcManagementObjects;
+struct XiDbCvtTableImp;
+struct OdbcStoredShape;
 
 namespace xidb {
 
@@ -71,6 +76,8 @@ public:
   //! plain SQL name is refused: code 204, and the result is empty.
   XiString WrapIdentityInsert(const XiString& text);
   bool HasBinaryFields() const { return hasBinaryFields_ != 0; }
+  //! Whether the driver of the table's connection offers SQLFetchScroll.
+  bool SupportsFetchScroll();
   bool IsReady() const { return ready_ != 0; }
   //! Counts the closes: statements made before the last one died with its connection.
   uint32_t GetCloseCount() const { return closeCount_; }
@@ -87,7 +94,49 @@ public:
   //! SELECT COUNT(*) of the records that meet the condition; -1 on a failure.
   int32_t CountWhere(const XiString& condition) override;
 
+  //! Whether the record's change can be made with ALTER TABLE on this engine;
+  //! false with the reason in the message (empty for none): converted
+  //! fields, added fields that do not come last, renames where the engine has
+  //! no statement for them.
+  bool CanAlterInPlace(const XiDbCvtTableImp& record, XiString& message) const;
+  //! Brings the stored table in line with the record (renamed, dropped or
+  //! changed); SQL Server through its management objects, with the user and
+  //! password given.
+  bool ApplyTableConversion(XiDbCvtTableImp& record, const XiString& user, const XiString& password);
+  //! The statements of a changed table, each run only while still to do.
+  bool AlterTableBySql(XiDbCvtTableImp& record);
+  //! SQL Server: the phases of a changed table through the management objects.
+  bool AlterTableByManagementObjects(XiDbCvtTableImp& record, const XiString& user, const XiString& password);
+  //! Removes the indexes that use the field and appends them to the list.
+  bool DropIndexesOnColumn(OdbcManagementObjects& objects, const XiDbFieldImp* field, std::vector<XiDbIndex>& list);
+  //! Creates the listed indexes again by SQL.
+  bool RecreateIndexes(const std::vector<XiDbIndex>& list);
+  //! Statements run on the connection of the other table (a conversion's new
+  //! table creating itself through the stored table's open database).
+  void UseConnectionOf(const XiDbODBCTableImp& other) { connection_ = other.connection_; }
+  //! The stored table of the name under the table's owner, as the catalogue lists it.
+  virtual bool ReadStoredShape(const XiString& name, OdbcStoredShape& shape);
+  //! The server of the database's data source, for the management objects.
+  virtual XiString ServerName();
+
 private:
+  char QuoteChar() const;
+  //! owner "." name, or the name: the management objects' name of the table.
+  XiString PlainName() const;
+  //! Renames the stored table (Oracle's primary-key constraint follows the name).
+  bool RenameStoredTable(const XiString& newName);
+  //! Drops the old view or table of a changed creation text and creates the new one.
+  bool RecreateView();
+  //! ALTER TABLE with the verb before the items; nothing runs without items.
+  bool RunAlter(const char* verb, const std::vector<XiString>& items);
+  std::unique_ptr<OdbcManagementObjects> ConnectManagement(const XiString& user, const XiString& password, bool table);
+  bool RenameByManagementObjects(const XiString& newName, const XiString& user, const XiString& password);
+  bool DropByManagementObjects(const XiString& user, const XiString& password);
+  bool AlterColumns(OdbcManagementObjects& objects, XiDbCvtTableImp& record, bool& convertData);
+  bool DropConstraints(OdbcManagementObjects& objects, XiDbCvtTableImp& record);
+  bool AddConstraints(OdbcManagementObjects& objects, XiDbCvtTableImp& record);
+  //! The management objects' error description, code 206, to the table and the database; false.
+  bool FailManagement(OdbcManagementObjects& objects);
   //! The count of the statement's first column of its first row; -1 on a failure.
   int32_t CountOf(const XiString& text);
   //! Tells the base how many records the executed statement changed.

@@ -11,10 +11,38 @@ XI_DEFINE_IDENTITY(XiDbODBCTableRangeImp)
 
 XiDbODBCTableRangeImp::XiDbODBCTableRangeImp(XiDbODBCTableImp& table, XiDbRangeArgumentsImp& arguments)
     : XiDbAbstractSqlTableRangeImp(table), odbcTable_(&table) {
+  forwardOnly_ = arguments.GetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag) ? 1 : 0;
+  const XiDbDatabaseImp* database = table.GetDatabase();
+  const bool server = database && database->IsKindOf(XiDbODBCDatabaseImp::StaticClassId()) &&
+                      static_cast<const XiDbODBCDatabaseImp*>(database)->GetDialect() == kOdbcSqlServer;
+  // SQL Server reads binary columns of a forward-only result only in column order: such rows scroll.
+  const XiDbRowGroup& group = arguments.GetRowGroup();
+  for (int32_t index = 0; forwardOnly_ && server && group && index < group->AccessRowCount(); ++index) {
+    const XiDbTableImp* joined = group->AccessRowAt(index)->GetTable();
+    if (joined && joined->IsKindOf(XiDbODBCTableImp::StaticClassId()) &&
+        static_cast<const XiDbODBCTableImp*>(joined)->HasBinaryFields())
+      forwardOnly_ = 0;
+  }
   Open(arguments);
 }
 
-XiDbODBCTableRangeImp::~XiDbODBCTableRangeImp() { CloseQuery(); }
+XiDbODBCTableRangeImp::~XiDbODBCTableRangeImp() {
+  CloseQuery();
+  CloseSecondConnection();
+}
+
+void XiDbODBCTableRangeImp::CloseSecondConnection() {
+  if (!secondConnection_)
+    return;
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  (void)odbc.SQLDisconnect(secondConnection_);
+  (void)odbc.SQLFreeHandle(odbc::kHandleDbc, secondConnection_);
+  secondConnection_ = nullptr;
+  statement_ = nullptr; // freed with its connection
+  ReleaseOdbcDriverManager();
+}
+
+bool XiDbODBCTableRangeImp::IsScrollable() { return !forwardOnly_ && odbcTable_->SupportsFetchScroll(); }
 
 namespace {
 
@@ -43,8 +71,16 @@ int32_t XiDbODBCTableRangeImp::CompareRows(XiDbRowImp& first, XiDbRowImp& second
   return result != 0 ? result : Sign(first.CompareValues(second));
 }
 
+XiDbODBCTableRangeImp::Fetched XiDbODBCTableRangeImp::FetchAbsolute(int32_t number, XiDbRowImp& row) {
+  const Fetched fetched = FetchRow(kFetchAbsolute, number);
+  if (fetched != Fetched::Row)
+    return fetched;
+  position_ = number;
+  return ReadFetched(row) ? Fetched::Row : Fetched::Failed;
+}
+
 bool XiDbODBCTableRangeImp::SeekKey(XiDbRowImp& row, bool nearest) {
-  if (failed_ || !Execute())
+  if (failed_ || forwardOnly_ || !Execute())
     return false;
   const int32_t count = Count(false);
   if (count <= 0)
@@ -53,23 +89,51 @@ bool XiDbODBCTableRangeImp::SeekKey(XiDbRowImp& row, bool nearest) {
   int32_t low = 0;
   int32_t high = count - 1;
   int32_t notBelow = -1; // the lowest record seen whose sort values are not below the key
-  while (low <= high) {
-    const int32_t middle = low + (high - low) / 2;
-    if (!Fetch(kFetchAbsolute, middle + 1, row))
+  // The record the cursor stands on first: a view steps on from its current
+  // record, so the search mostly ends there.
+  if (position_ > 0 && position_ <= count) {
+    const Fetched current = FetchAbsolute(position_, row);
+    if (current == Fetched::Failed || current == Fetched::End)
       return false;
+    if (current == Fetched::Row) {
+      const int32_t compared = CompareSortValues(row, *key);
+      if (CompareRows(*key, row) == 0 || (compared == 0 && !nearest))
+        return true;
+      if (compared < 0) {
+        low = position_;
+      } else {
+        notBelow = position_ - 1;
+        high = position_ - 2;
+      }
+    }
+  }
+  while (low <= high) {
+    // The middle record, or the nearest one that is not deleted.
+    const int32_t middle = low + (high - low) / 2;
+    int32_t probe = middle;
+    Fetched fetched = FetchAbsolute(probe + 1, row);
+    for (probe = middle + 1; fetched == Fetched::Deleted && probe <= high; ++probe)
+      fetched = FetchAbsolute(probe + 1, row);
+    if (fetched == Fetched::Deleted) {
+      high = middle - 1; // everything from the middle up is deleted
+      continue;
+    }
+    if (fetched != Fetched::Row)
+      return false;
+    const int32_t at = position_ - 1;
     const int32_t compared = CompareSortValues(row, *key);
     if (compared == 0 && !nearest)
       return true;
     if (compared < 0) {
-      low = middle + 1;
+      low = at + 1;
     } else {
-      notBelow = middle;
+      notBelow = at;
       high = middle - 1;
     }
   }
   if (!nearest || notBelow < 0)
     return false;
-  return notBelow + 1 == position_ || Fetch(kFetchAbsolute, notBelow + 1, row);
+  return notBelow + 1 == position_ || FetchAbsolute(notBelow + 1, row) == Fetched::Row;
 }
 
 int32_t XiDbODBCTableRangeImp::CompareSortValues(XiDbRowImp& first, XiDbRowImp& second) {
@@ -121,10 +185,32 @@ void XiDbODBCTableRangeImp::CloseQuery() {
 
 bool XiDbODBCTableRangeImp::ExecuteQuery(const XiString& text) {
   failed_ = 0;
-  if (!odbcTable_->Open() || !odbcTable_->PrepareStatement(text, statement_, nullptr))
-    statement_ = nullptr;
+  rowCount_ = -1;
+  statement_ = nullptr;
+  // A cursor opened again does not keep the connection of its earlier statement.
+  CloseSecondConnection();
   closeCount_ = odbcTable_->GetCloseCount();
-  return statement_ != nullptr;
+  if (!odbcTable_->Open())
+    return false;
+  XiDbODBCDatabaseImp* database = static_cast<XiDbODBCDatabaseImp*>(odbcTable_->GetDatabase());
+  if (forwardOnly_ && database->UsesSecondConnections()) {
+    if (!BindOdbcDriverManager(database))
+      return false;
+    if (!database->OpenSecondConnection(secondConnection_)) {
+      secondConnection_ = nullptr;
+      ReleaseOdbcDriverManager();
+      return false;
+    }
+  }
+  if (!odbcTable_->PrepareStatement(text, statement_, secondConnection_)) {
+    statement_ = nullptr;
+    return false;
+  }
+  SQLULEN type = odbc::kCursorKeysetDriven;
+  if (odbc::Succeeded(OdbcDriverManager().SQLGetStmtAttr(statement_, odbc::kAttrCursorType, &type, 0, nullptr)) &&
+      type == static_cast<SQLULEN>(odbc::kCursorForwardOnly))
+    forwardOnly_ = 1;
+  return true;
 }
 
 bool XiDbODBCTableRangeImp::Requery() {
@@ -205,51 +291,157 @@ bool XiDbODBCTableRangeImp::Execute() {
   if (executed_)
     return true;
   executed_ = 1;
-  if (OdbcDriverManager().SQLExecute(statement_) != odbc::kSuccess) {
+  if (!IsScrollable())
+    forwardOnly_ = 1;
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  rowStatus_ = kRowSuccess;
+  (void)odbc.SQLSetStmtAttr(statement_, odbc::kAttrRowStatusPtr, &rowStatus_, 0);
+  if (!odbc::Succeeded(odbc.SQLExecute(statement_))) {
     odbcTable_->ReportStatementError(statement_);
     failed_ = 1;
     return false;
   }
+  rowCount_ = -1;
+  position_ = 0;
   BindResult();
   return true;
 }
 
-bool XiDbODBCTableRangeImp::Fetch(SQLUSMALLINT orientation, int32_t offset, XiDbRowImp& row) {
-  if (failed_ || !Execute())
-    return false; // Execute also finds a statement that its closed connection took away
-  const SQLRETURN result = OdbcDriverManager().SQLFetchScroll(statement_, orientation, offset);
-  if (result == odbc::kNoData) {
-    // Before the first record after a step back past it.
-    if (orientation == kFetchPrior)
-      position_ = 0;
-    return false;
-  }
+XiDbODBCTableRangeImp::Fetched XiDbODBCTableRangeImp::FetchRow(SQLUSMALLINT orientation, int32_t offset) {
+  if (failed_ || !Execute() || !odbcTable_->IsOpen())
+    return Fetched::Failed; // Execute also finds a statement that its closed connection took away
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  rowStatus_ = kRowSuccess;
+  const SQLRETURN result =
+      forwardOnly_ ? odbc.SQLFetch(statement_) : odbc.SQLFetchScroll(statement_, orientation, offset);
+  if (result == odbc::kNoData)
+    return Fetched::End;
   if (!odbc::Succeeded(result)) {
     odbcTable_->ReportStatementError(statement_);
-    failed_ = 1;
-    return false;
+    return Fetched::Failed;
   }
-  switch (orientation) {
-  case odbc::kFetchFirst: position_ = 1; break;
-  case odbc::kFetchNext: ++position_; break;
-  case kFetchPrior: --position_; break;
-  case kFetchAbsolute: position_ = offset; break;
-  default: position_ = Count(false); break;
+  switch (rowStatus_) {
+  case kRowSuccess:
+  case kRowSuccessWithInfo: return Fetched::Row;
+  case kRowDeleted: return Fetched::Deleted;
+  case kRowError:
+    if (result == odbc::kSuccessWithInfo) {
+      odbcTable_->ReportStatementError(statement_);
+      return Fetched::Row; // reported, and read all the same
+    }
+    [[fallthrough]];
+  default: failed_ = 1; return Fetched::Failed;
   }
+}
+
+bool XiDbODBCTableRangeImp::ReadFetched(XiDbRowImp& row) {
   if (ReadResult(row))
     return true;
   failed_ = 1;
   return false;
 }
 
+bool XiDbODBCTableRangeImp::First(XiDbRowImp& row) {
+  if (failed_ || !Execute() || !odbcTable_->IsOpen())
+    return false;
+  if (odbcTable_->GetDatabase() && static_cast<XiDbODBCDatabaseImp*>(odbcTable_->GetDatabase())->GetDialect() ==
+                                       kOdbcDb2)
+    (void)Count(true); // DB2 tells the count only before the first fetch
+  const Fetched fetched = FetchRow(odbc::kFetchFirst, 0);
+  if (fetched == Fetched::End || fetched == Fetched::Failed)
+    return false;
+  position_ = 1;
+  if (fetched == Fetched::Deleted)
+    return Step(true, row);
+  if (!ReadFetched(row))
+    return false;
+  (void)Count(true);
+  return true;
+}
+
+bool XiDbODBCTableRangeImp::Step(bool forward, XiDbRowImp& row) {
+  if (!forward && forwardOnly_)
+    return false;
+  while (true) {
+    const Fetched fetched = FetchRow(forward ? odbc::kFetchNext : kFetchPrior, 0);
+    if (fetched == Fetched::Failed)
+      return false;
+    if (fetched == Fetched::End) {
+      position_ = forward ? position_ + 1 : 0; // after the last, or before the first
+      return false;
+    }
+    position_ += forward ? 1 : -1;
+    if (fetched == Fetched::Row)
+      break;
+  }
+  if (!ReadFetched(row))
+    return false;
+  (void)Count(true);
+  return true;
+}
+
+bool XiDbODBCTableRangeImp::Next(XiDbRowImp& row) {
+  if (failed_ || !Execute())
+    return false;
+  if (position_ == 0 && !forwardOnly_)
+    return First(row);
+  return Step(true, row);
+}
+
+bool XiDbODBCTableRangeImp::Previous(XiDbRowImp& row) {
+  if (failed_ || forwardOnly_ || !Execute())
+    return false;
+  return Step(false, row);
+}
+
+bool XiDbODBCTableRangeImp::Last(XiDbRowImp& row) {
+  if (failed_ || forwardOnly_ || !Execute())
+    return false;
+  const Fetched fetched = FetchRow(kFetchLast, 0);
+  if (fetched == Fetched::End || fetched == Fetched::Failed)
+    return false;
+  position_ = Count(false);
+  if (fetched == Fetched::Deleted) {
+    position_ = position_ > 0 ? position_ : 1;
+    return Step(false, row);
+  }
+  return ReadFetched(row);
+}
+
+bool XiDbODBCTableRangeImp::GoTo(int32_t index, XiDbRowImp& row) {
+  if (failed_ || forwardOnly_ || !Execute())
+    return false;
+  const Fetched fetched = FetchRow(kFetchAbsolute, index + 1);
+  if (fetched == Fetched::Deleted)
+    failed_ = 1;
+  if (fetched != Fetched::Row)
+    return false;
+  position_ = index + 1;
+  return ReadFetched(row);
+}
+
 int32_t XiDbODBCTableRangeImp::Count(bool quick) {
-  if (quick || !StatementAlive())
+  if (forwardOnly_ || failed_ || !StatementAlive())
+    return -1;
+  if (rowCount_ >= 0)
+    return rowCount_;
+  if (!Execute())
+    return -1;
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  SQLLEN known = -1;
+  if (odbc.SQLRowCount(statement_, &known) == odbc::kSuccess && known > 0)
+    return rowCount_ = static_cast<int32_t>(known);
+  known = -1;
+  if (odbc.SQLGetDiagField(odbc::kHandleStmt, statement_, 0, odbc::kDiagCursorRowCount, &known, 0, nullptr) ==
+          odbc::kSuccess &&
+      known > 0)
+    return rowCount_ = static_cast<int32_t>(known);
+  if (quick)
     return -1;
   // A statement of its own, so that the range keeps its place.
   SQLHSTMT counting = nullptr;
   if (!odbcTable_->PrepareStatement(GetQueryText(), counting, nullptr))
     return -1;
-  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
   int32_t count = -1;
   if (odbc::Succeeded(odbc.SQLExecute(counting))) {
     count = 0;
@@ -264,5 +456,7 @@ int32_t XiDbODBCTableRangeImp::Count(bool quick) {
     odbcTable_->ReportStatementError(counting);
   }
   odbcTable_->FreeStatement(counting);
+  if (count >= 0)
+    rowCount_ = count;
   return count;
 }

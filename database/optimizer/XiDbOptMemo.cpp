@@ -266,8 +266,12 @@ void XiDbOptSearchSpaceImp::Optimize(const XiDbOptPhysicalProp& required) {
   reachedLimit_ = false;
   if (!rootGroup_)
     return;
-  const XiDbOptCost estimate = rootGroup_->GetFirstLogicalExpr()->EstimateCost();
-  const XiDbOptCost epsilon(new XiDbOptCostImp(0.5 * estimate->GetValue()));
+  // Only a plan that costs nothing is good enough before the search is over.
+  // Half the estimate of the query as copied in (its loops joins reading the
+  // inner input once per outer row) admitted the first plan costed in most
+  // searches: a plain filter before an indexed one, a sort where an index
+  // gives the order.
+  const XiDbOptCost epsilon(new XiDbOptCostImp(0.0));
   const XiDbOptContext context(new XiDbOptContextImp(required, XiDbOptCost(new XiDbOptCostImp(kOptUnknown)), false));
   PushTask(XiDbOptTask(new XiDbOptTaskOptimizeGroupImp(context, rootGroup_, epsilon)));
   taskCount_ = RunTasks(g_taskLimit);

@@ -185,9 +185,9 @@ public:
   XiDbOptMultiExpr FindDuplicate(const XiDbOptMultiExprImp& expression) const;
   void AddToHashTable(XiDbOptMultiExprImp& expression);
   //! Runs the whole search for the root group under the required property:
-  //! one optimize-group task under an unbounded context, with half the
-  //! estimated cost of the query as copied in as the epsilon bound (a plan
-  //! at most that costly is good enough), then tasks until none is left.
+  //! one optimize-group task under an unbounded context, with an epsilon
+  //! bound of 0 (only a plan that costs nothing is good enough at once),
+  //! then tasks until none is left.
   //! Past the task limit the search stops growing the memo and finishes the
   //! plans of what it holds; past twice the limit it drops the rest of the
   //! stack. Either way the best plan found so far is the root's winner.

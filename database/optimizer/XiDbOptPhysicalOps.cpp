@@ -16,6 +16,8 @@ XI_DEFINE_IDENTITY(XiDbOptQSortOpImp)
 XI_DEFINE_IDENTITY(XiDbOptPhysicalProjectOpImp)
 XI_DEFINE_IDENTITY(XiDbOptHashDuplicatesOpImp)
 XI_DEFINE_IDENTITY(XiDbOptLoopsJoinOpImp)
+XI_DEFINE_IDENTITY(XiDbOptMergeJoinOpImp)
+XI_DEFINE_IDENTITY(XiDbOptLoopsIndexJoinOpImp)
 XI_DEFINE_IDENTITY(XiDbOptMemoryAggregateOpImp)
 
 namespace {
@@ -48,6 +50,22 @@ XiString JoinPairsText(const XiDbOptPositionList& left, const XiDbOptPositionLis
                                r.GetColumnIndex());
   }
   return pairs;
+}
+
+//! Every attribute of the order is ascending.
+bool IsAscending(const XiDbOptKeyPropImp& order) {
+  for (int32_t index = 0; index < order.Count(); ++index)
+    if (order.AttrAt(index)->IsDescending())
+      return false;
+  return true;
+}
+
+//! Ascending on the positions, kind 2.
+XiDbOptPhysicalProp SortedOn(const XiDbOptPositionList& positions) {
+  XiDbOptKeyProp order(new XiDbOptKeyPropImp());
+  for (int32_t index = 0; index < positions.Count(); ++index)
+    order->Append(XiDbOptKeyAttr(new XiDbOptKeyAttrImp(*positions.SlotAt(index), false)));
+  return XiDbOptPhysicalProp(new XiDbOptPhysicalPropImp(order, XiDbOptPhysicalPropImp::kSorted));
 }
 
 } // namespace
@@ -345,6 +363,136 @@ XiDbPipe XiDbOptLoopsJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDb
 void XiDbOptLoopsJoinOpImp::Trace(int32_t level) const {
   XiDbOptTracePrintf("%sLoopsJoin[%s]", XiDbOptIndent(level).GetText(),
                      JoinPairsText(leftColumns_, rightColumns_).GetText());
+}
+
+// MergeJoin ----------------------------------------------------------------------------
+
+XiDbOptMergeJoinOpImp::XiDbOptMergeJoinOpImp(const XiDbOptPositionList& leftColumns,
+                                             const XiDbOptPositionList& rightColumns, int32_t joinKind)
+    : XiDbOptPhysicalOpImp(2), joinKind_(joinKind) {
+  xidbopt::AppendAll(leftColumns_, leftColumns);
+  xidbopt::AppendAll(rightColumns_, rightColumns);
+}
+
+XiDbOptOp XiDbOptMergeJoinOpImp::Clone() const {
+  return XiDbOptOp(new XiDbOptMergeJoinOpImp(leftColumns_, rightColumns_, joinKind_));
+}
+
+bool XiDbOptMergeJoinOpImp::Equals(const XiDbOptOpImp& other) const {
+  const auto& join = static_cast<const XiDbOptMergeJoinOpImp&>(other);
+  return join.joinKind_ == joinKind_ && xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
+         xidbopt::PositionsEqual(rightColumns_, join.rightColumns_);
+}
+
+XiDbOptCost XiDbOptMergeJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
+                                               const XiDbOptLogicalPropList& inputs) const {
+  const double sum = InputCardinality(inputs, 0) + InputCardinality(inputs, 1);
+  return NewCost(sum * kCostPredicate + Cardinality(own) * kCostRowCopy);
+}
+
+XiDbOptPhysicalProp XiDbOptMergeJoinOpImp::GetDeliveredOrder() const {
+  XiDbOptPositionList both(10);
+  xidbopt::AppendAll(both, leftColumns_);
+  xidbopt::AppendAll(both, rightColumns_);
+  return SortedOn(both);
+}
+
+XiDbOptPhysicalProp XiDbOptMergeJoinOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
+                                                              const XiDbOptLogicalProp&, int32_t input,
+                                                              bool& possible) const {
+  // The output follows the outer input's join columns in ascending order.
+  // The inner side's columns are null on the rows an outer join keeps
+  // unmatched, so only an inner join meets an order on them as well.
+  if (required->GetKind() != XiDbOptPhysicalPropImp::kAnyOrder) {
+    const XiDbOptKeyProp& order = required->GetOrder();
+    const bool ascending = order && IsAscending(*order);
+    const bool onLeft = ascending && joinKind_ != XiDbOptEqJoinOpImp::kKeepRight && order->MatchesPositions(leftColumns_);
+    const bool onRight = ascending && joinKind_ != XiDbOptEqJoinOpImp::kKeepLeft && order->MatchesPositions(rightColumns_);
+    if (!onLeft && !onRight) {
+      possible = false;
+      return XiDbOptPhysicalProp();
+    }
+  }
+  possible = true;
+  return SortedOn(input == 0 ? leftColumns_ : rightColumns_);
+}
+
+XiDbPipe XiDbOptMergeJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                           const XiDbOptGroupList& inputs) const {
+  const XiDbPipe left = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+  const XiDbPipe right = xidbopt::InputPipe(*this, rowGroup, required, inputs, 1);
+  if (!left || !right)
+    return XiDbPipe();
+  const XiDbSortOrder leftOrder = xidbopt::AscendingOrder(leftColumns_);
+  const XiDbSortOrder rightOrder = xidbopt::AscendingOrder(rightColumns_);
+  if (joinKind_ == XiDbOptEqJoinOpImp::kKeepRight)
+    return XiDbPipe(new XiDbMergeJoinPipeImp(right, left, rightOrder, leftOrder, true));
+  return XiDbPipe(
+      new XiDbMergeJoinPipeImp(left, right, leftOrder, rightOrder, joinKind_ == XiDbOptEqJoinOpImp::kKeepLeft));
+}
+
+void XiDbOptMergeJoinOpImp::Trace(int32_t level) const {
+  XiDbOptTracePrintf("%sMergeJoin[%s]", XiDbOptIndent(level).GetText(),
+                     JoinPairsText(leftColumns_, rightColumns_).GetText());
+}
+
+// LoopsIndexJoin -----------------------------------------------------------------------
+
+XiDbOptLoopsIndexJoinOpImp::XiDbOptLoopsIndexJoinOpImp(const XiDbTable& table, int32_t rowIndex,
+                                                       const XiDbIndex& index, const XiDbOptPositionList& leftColumns,
+                                                       const XiDbOptPositionList& rightColumns, bool outerJoin)
+    : XiDbOptPhysicalOpImp(1), outerJoin_(outerJoin ? 1 : 0), table_(table), index_(index), rowIndex_(rowIndex) {
+  xidbopt::AppendAll(leftColumns_, leftColumns);
+  xidbopt::AppendAll(rightColumns_, rightColumns);
+}
+
+XiDbOptOp XiDbOptLoopsIndexJoinOpImp::Clone() const {
+  return XiDbOptOp(new XiDbOptLoopsIndexJoinOpImp(table_, rowIndex_, index_, leftColumns_, rightColumns_,
+                                                  outerJoin_ != 0));
+}
+
+bool XiDbOptLoopsIndexJoinOpImp::Equals(const XiDbOptOpImp& other) const {
+  const auto& join = static_cast<const XiDbOptLoopsIndexJoinOpImp&>(other);
+  return xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
+         xidbopt::PositionsEqual(rightColumns_, join.rightColumns_) && join.table_.Equals(table_) &&
+         join.index_.Equals(index_);
+}
+
+XiDbOptCost XiDbOptLoopsIndexJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
+                                                    const XiDbOptLogicalPropList& inputs) const {
+  const double outer = InputCardinality(inputs, 0);
+  const double rows = Cardinality(own);
+  const int32_t count = table_ ? table_->GetRecordCount() : -1;
+  double records = count < 0 ? 0.0 : static_cast<double>(count);
+  double pages = std::ceil(records / kIndexFanout);
+  if (outer < pages)
+    pages = outer;
+  if (rows < records)
+    records = rows;
+  return NewCost(rows * (kCostRowRead + kCostRowCopy) + outer * kCostIndexProbe + (pages + records) * kCostRowIo);
+}
+
+XiDbOptPhysicalProp XiDbOptLoopsIndexJoinOpImp::GetInputRequirement(const XiDbOptPhysicalProp& required,
+                                                                   const XiDbOptLogicalProp& inputProps, int32_t,
+                                                                   bool& possible) const {
+  return xidbopt::PassThrough(required, inputProps, possible);
+}
+
+XiDbPipe XiDbOptLoopsIndexJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                                const XiDbOptGroupList& inputs) const {
+  const XiHandle<XiDbCDM2TableImp> table = FileTable(table_);
+  const XiDbPipe outer = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+  if (!table || !index_ || !outer)
+    return XiDbPipe();
+  return XiDbPipe(new XiDbCDMLoopsIndexJoinPipeImp(outer, table, rowIndex_, index_,
+                                                   xidbopt::AscendingOrder(leftColumns_),
+                                                   xidbopt::AscendingOrder(rightColumns_), outerJoin_ != 0));
+}
+
+void XiDbOptLoopsIndexJoinOpImp::Trace(int32_t level) const {
+  XiDbOptTracePrintf("%sLoopsIndexJoin[%s,%s,%d]", XiDbOptIndent(level).GetText(),
+                     JoinPairsText(leftColumns_, rightColumns_).GetText(),
+                     table_ ? table_->GetName().GetText() : "", rowIndex_);
 }
 
 // MemoryAggregate ----------------------------------------------------------------------

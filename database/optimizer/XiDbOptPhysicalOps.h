@@ -9,6 +9,9 @@
 //   PhysicalProject   arity 1  keeps the listed columns (no pipe of its own)
 //   HashDuplicates    arity 1  duplicate removal (no pipe: none exists to build)
 //   LoopsJoin         arity 2  nested loops, input 1 read once per row of input 0
+//   MergeJoin         arity 2  both inputs sorted on their join columns, walked side by side
+//   LoopsIndexJoin    arity 1  the outer input's join values probed in an index
+//                              of the inner table, which is no input of its own
 //   MemoryAggregate   arity 1  groups and aggregates in memory
 //
 // Pass-through with cover test: a required order passes to the input, and is
@@ -222,6 +225,87 @@ public:
 
 private:
   int32_t joinKind_ = XiDbOptEqJoinOpImp::kInner;
+  XiDbOptPositionList leftColumns_{10};
+  XiDbOptPositionList rightColumns_{10};
+};
+
+class XiDbOptMergeJoinOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptMergeJoinOpImp, XiDbOptPhysicalOpImp)
+public:
+  XiDbOptMergeJoinOpImp() : XiDbOptPhysicalOpImp(2) {}
+  //! Copies both lists; element i of each forms one equality.
+  XiDbOptMergeJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
+                        int32_t joinKind);
+  ~XiDbOptMergeJoinOpImp() override = default;
+
+  uint32_t GetHash() const override { return 179; }
+  XiDbOptOp Clone() const override;
+  //! The same kind and both lists equal.
+  bool Equals(const XiDbOptOpImp& other) const override;
+  //! (L + R) x predicate + own x row copy.
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! Ascending on the left join columns, then on the right ones.
+  XiDbOptPhysicalProp GetDeliveredOrder() const override;
+  //! Each input sorted ascending on its own join columns. A required order
+  //! is met only when it is ascending on exactly the join columns of the
+  //! input whose order reaches the output: the outer one's (the right input
+  //! for kind 1, else the left), or either side's for an inner join.
+  XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                          int32_t input, bool& possible) const override;
+  //! A merge-join pipe; for kind 1 the right input is the outer one.
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sMergeJoin[%s]" with "(%d,%d)=(%d,%d) " per equality.
+  void Trace(int32_t level) const override;
+
+  int32_t GetJoinKind() const { return joinKind_; }
+  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
+  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+
+private:
+  int32_t joinKind_ = XiDbOptEqJoinOpImp::kInner;
+  XiDbOptPositionList leftColumns_{10};
+  XiDbOptPositionList rightColumns_{10};
+};
+
+class XiDbOptLoopsIndexJoinOpImp : public XiDbOptPhysicalOpImp {
+  XI_CHAINED_IDENTITY(XiDbOptLoopsIndexJoinOpImp, XiDbOptPhysicalOpImp)
+public:
+  XiDbOptLoopsIndexJoinOpImp() : XiDbOptPhysicalOpImp(1) {}
+  //! Copies both lists; the table and the index are shared.
+  XiDbOptLoopsIndexJoinOpImp(const XiDbTable& table, int32_t rowIndex, const XiDbIndex& index,
+                             const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
+                             bool outerJoin);
+  ~XiDbOptLoopsIndexJoinOpImp() override = default;
+
+  uint32_t GetHash() const override { return XiDbOptHash(static_cast<uint32_t>(rowIndex_), 167); }
+  XiDbOptOp Clone() const override;
+  //! Both lists equal, the same table object and the same index object.
+  bool Equals(const XiDbOptOpImp& other) const override;
+  //! own x (row read + row copy) + outer x index probe + (P + T) x row I/O,
+  //! T the inner table's records (at most own), P its index pages (at most outer).
+  XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
+  //! Pass-through with cover test: the output comes in the outer input's order.
+  XiDbOptPhysicalProp GetInputRequirement(const XiDbOptPhysicalProp& required, const XiDbOptLogicalProp& inputProps,
+                                          int32_t input, bool& possible) const override;
+  //! An index-join pipe probing the inner table; empty for a table of another kind.
+  XiDbPipe CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                      const XiDbOptGroupList& inputs) const override;
+  //! "%sLoopsIndexJoin[%s,%s,%d]": the join list, the inner table's name, the row index.
+  void Trace(int32_t level) const override;
+
+  bool IsOuterJoin() const { return outerJoin_ != 0; }
+  const XiDbTable& GetTable() const { return table_; }
+  const XiDbIndex& GetIndex() const { return index_; }
+  int32_t GetRowIndex() const { return rowIndex_; }
+  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
+  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+
+private:
+  uint8_t outerJoin_ = 0; //!< every outer row is part of the result
+  XiDbTable table_;       //!< the inner table
+  XiDbIndex index_;       //!< the inner table's index that is probed
+  int32_t rowIndex_ = 0;  //!< the inner table's place in the row group
   XiDbOptPositionList leftColumns_{10};
   XiDbOptPositionList rightColumns_{10};
 };

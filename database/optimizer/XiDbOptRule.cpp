@@ -75,13 +75,13 @@ XiDbOptRuleSetImp::XiDbOptRuleSetImp() {
       XiDbOptRule(new XiDbOptRuleGetToFileScanImp()),
       XiDbOptRule(new XiDbOptRuleSelectToFilterImp()),
       XiDbOptRule(new XiDbOptRuleToPhysicalProjectImp()),
-      XiDbOptRule(), // 3 EqToLoopsIndex
-      XiDbOptRule(), // 4 EqToMerge
+      XiDbOptRule(new XiDbOptRuleEqToLoopsIndexImp()),
+      XiDbOptRule(new XiDbOptRuleEqToMergeImp()),
       XiDbOptRule(new XiDbOptRuleEqToLoopsImp()),
       XiDbOptRule(new XiDbOptRuleSortImp()),
-      XiDbOptRule(), // 7 EqjoinCommute
-      XiDbOptRule(), // 8 EqjoinLtoR
-      XiDbOptRule(), // 9 EqjoinRtoL
+      XiDbOptRule(new XiDbOptRuleEqjoinCommuteImp()),
+      XiDbOptRule(new XiDbOptRuleEqjoinLtoRImp()),
+      XiDbOptRule(new XiDbOptRuleEqjoinRtoLImp()),
       XiDbOptRule(new XiDbOptRuleExchangeImp()),
       XiDbOptRule(new XiDbOptRuleToHashDuplicatesImp()),
       XiDbOptRule(new XiDbOptRuleAlToHglImp()),

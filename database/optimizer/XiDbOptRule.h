@@ -9,8 +9,7 @@
 // expression's group.
 //
 // The rule set holds the rules at fixed numbers 0 to 18; a rule's number is
-// also its bit in a multi-expression's applied-rule mask. A place whose rule
-// is not built stays empty and is never offered.
+// also its bit in a multi-expression's applied-rule mask.
 //
 //    0 GetToFileScan    5 EqToLoops         10 Exchange           15 SelectCombine
 //    1 SelectToFilter   6 Sort (enforcer)   11 ToHashDuplicates   16 SelectCommute

@@ -1,14 +1,85 @@
 #include "database/optimizer/XiDbOptScanJoinRules.h"
 
+#include "database/model/XiDbColumn.h"
 #include "database/optimizer/XiDbOptLogicalOps.h"
+#include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptPhysicalOps.h"
 
 XI_DEFINE_IDENTITY(XiDbOptRuleGetToFileScanImp)
+XI_DEFINE_IDENTITY(XiDbOptRuleEqToLoopsIndexImp)
+XI_DEFINE_IDENTITY(XiDbOptRuleEqToMergeImp)
 XI_DEFINE_IDENTITY(XiDbOptRuleEqToLoopsImp)
+XI_DEFINE_IDENTITY(XiDbOptRuleEqjoinCommuteImp)
+XI_DEFINE_IDENTITY(XiDbOptRuleEqjoinLtoRImp)
+XI_DEFINE_IDENTITY(XiDbOptRuleEqjoinRtoLImp)
 
 using xidbopt::In;
 using xidbopt::PatternLeaf;
 using xidbopt::PatternNode;
+
+namespace {
+
+constexpr uint32_t kCommuteMask = (1u << 7) | (1u << 8) | (1u << 9) | (1u << 10);
+constexpr uint32_t kAssociateMask = (1u << 8) | (1u << 9) | (1u << 10);
+constexpr int32_t kInner = XiDbOptEqJoinOpImp::kInner;
+constexpr int32_t kKeepLeft = XiDbOptEqJoinOpImp::kKeepLeft;
+constexpr int32_t kKeepRight = XiDbOptEqJoinOpImp::kKeepRight;
+
+XiDbOptExpr Join(const XiDbOptExpr& a, const XiDbOptExpr& b) { return PatternNode(new XiDbOptEqJoinOpImp(), a, b); }
+
+const XiDbOptEqJoinOpImp& JoinOf(const XiDbOptExprImp& node) {
+  return static_cast<const XiDbOptEqJoinOpImp&>(*node.GetOp());
+}
+
+bool Has(const XiDbOptLogicalProp& props, const XiDbArrayPositionImp& position) {
+  return props && props->HasPosition(position);
+}
+
+//! Whether a top join's equalities may move onto a new join over its other
+//! neighbour: both inner, or one inner and one keeping the left rows with
+//! every top equality reaching the middle input.
+bool KindsAllow(int32_t topKind, int32_t lowKind, bool allReachMiddle) {
+  if (topKind == kInner && lowKind == kInner)
+    return true;
+  if (topKind == kKeepRight || lowKind == kKeepRight || (topKind == kKeepLeft && lowKind == kKeepLeft))
+    return false;
+  return allReachMiddle;
+}
+
+//! The row group of the group's first table read: the first logical
+//! expressions are followed down their first inputs.
+const XiDbRowGroupImp* RowGroupOf(const XiDbOptGroupImp* group) {
+  while (group) {
+    const XiDbOptMultiExpr first = group->GetFirstLogicalExpr();
+    if (!first)
+      return nullptr;
+    if (first->GetOp()->IsKindOf(XiDbOptGetOpImp::StaticClassId()))
+      return static_cast<const XiDbOptGetOpImp&>(*first->GetOp()).GetRowGroup().Get();
+    group = first->GetArity() > 0 ? first->InputAt(0) : nullptr;
+  }
+  return nullptr;
+}
+
+bool HoldsText(const XiDbRowGroupImp& rowGroup, const XiDbOptPositionList& columns) {
+  for (int32_t index = 0; index < columns.Count(); ++index) {
+    const XiDbColumn column = rowGroup.GetColumn(**columns.SlotAt(index));
+    const XiValue value = column ? column->GetValue() : XiValue();
+    const XiTypeCode code = value ? value->GetTypeCode() : XiTypeCode::LongInt;
+    if (code == XiTypeCode::String || code == XiTypeCode::VarString)
+      return true;
+  }
+  return false;
+}
+
+//! A join node of the substitute.
+XiDbOptExpr NewJoin(const XiDbOptPositionList& left, const XiDbOptPositionList& right, int32_t kind,
+                    const XiDbOptExpr& a, const XiDbOptExpr& b) {
+  return PatternNode(new XiDbOptEqJoinOpImp(left, right, kind), a, b);
+}
+
+} // namespace
+
+// GetToFileScan ------------------------------------------------------------------------
 
 XiDbOptRuleGetToFileScanImp::XiDbOptRuleGetToFileScanImp()
     : XiDbOptRuleImp(0, 0, PatternNode(new XiDbOptGetOpImp()),
@@ -25,13 +96,188 @@ XiDbOptExpr XiDbOptRuleGetToFileScanImp::NextSubstitute(const XiDbOptExprImp& bi
   return PatternNode(new XiDbOptFileScanOpImp(get.GetTable(), get.GetRowIndex(), index));
 }
 
+// EqToLoopsIndex -----------------------------------------------------------------------
+
+XiDbOptRuleEqToLoopsIndexImp::XiDbOptRuleEqToLoopsIndexImp()
+    : XiDbOptRuleImp(3, 1, PatternNode(new XiDbOptEqJoinOpImp(), PatternLeaf(0), PatternNode(new XiDbOptGetOpImp())),
+                     PatternNode(new XiDbOptLoopsIndexJoinOpImp(), PatternLeaf(0))) {}
+
+int32_t XiDbOptRuleEqToLoopsIndexImp::MatchedPrefix(const XiDbIndexImp& index, const XiDbOptPositionList& rightColumns,
+                                                    int32_t rowIndex) {
+  int32_t count = 0;
+  for (; count < index.FieldCount(); ++count) {
+    const XiDbField& field = index.IndexFieldAt(count).GetField();
+    if (!field || !xidbopt::ListHasPosition(rightColumns, XiDbArrayPositionImp(rowIndex, field->GetPosition())))
+      break;
+  }
+  return count;
+}
+
+bool XiDbOptRuleEqToLoopsIndexImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
+                                             const XiDbOptContextImp&) const {
+  const XiDbOptEqJoinOpImp& join = JoinOf(binding);
+  const auto& get = static_cast<const XiDbOptGetOpImp&>(*In(binding, 1)->GetOp());
+  if (join.GetRightColumns().Count() == 0 || join.GetJoinKind() == kKeepRight || !get.GetTable())
+    return false;
+  for (int32_t index = 0; index < get.GetTable()->GetIndexCount(); ++index) {
+    const XiDbIndexImp& candidate = *get.GetTable()->IndexAt(index);
+    if (candidate.FieldCount() > 0 &&
+        MatchedPrefix(candidate, join.GetRightColumns(), get.GetRowIndex()) == candidate.FieldCount())
+      return true;
+  }
+  return false;
+}
+
+XiDbOptExpr XiDbOptRuleEqToLoopsIndexImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
+                                                         int32_t&) const {
+  const XiDbOptEqJoinOpImp& join = JoinOf(binding);
+  const auto& get = static_cast<const XiDbOptGetOpImp&>(*In(binding, 1)->GetOp());
+  XiDbIndex best;
+  int32_t bestCount = 0;
+  for (int32_t index = 0; index < get.GetTable()->GetIndexCount(); ++index) {
+    const XiDbIndex candidate = get.GetTable()->IndexAt(index);
+    const int32_t count = MatchedPrefix(*candidate, join.GetRightColumns(), get.GetRowIndex());
+    if (count <= bestCount)
+      continue;
+    best = candidate;
+    bestCount = count;
+    if (count == join.GetRightColumns().Count())
+      break;
+  }
+  return PatternNode(new XiDbOptLoopsIndexJoinOpImp(get.GetTable(), get.GetRowIndex(), best, join.GetLeftColumns(),
+                                                    join.GetRightColumns(), join.GetJoinKind() == kKeepLeft),
+                     In(binding, 0));
+}
+
+// EqToMerge ----------------------------------------------------------------------------
+
+XiDbOptRuleEqToMergeImp::XiDbOptRuleEqToMergeImp()
+    : XiDbOptRuleImp(4, 2, Join(PatternLeaf(0), PatternLeaf(1)),
+                     PatternNode(new XiDbOptMergeJoinOpImp(), PatternLeaf(0), PatternLeaf(1))) {}
+
+int32_t XiDbOptRuleEqToMergeImp::GetPromise(const XiDbOptOpImp& op, const XiDbOptContextImp&) const {
+  if (!op.IsKindOf(XiDbOptEqJoinOpImp::StaticClassId()))
+    return 0;
+  return static_cast<const XiDbOptEqJoinOpImp&>(op).GetLeftColumns().Count() > 0 ? 4 : 0;
+}
+
+bool XiDbOptRuleEqToMergeImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
+                                        const XiDbOptContextImp&) const {
+  const XiDbRowGroupImp* rowGroup = RowGroupOf(expression.GetGroupPointer());
+  if (!rowGroup)
+    return true;
+  const XiDbOptEqJoinOpImp& join = JoinOf(binding);
+  return !HoldsText(*rowGroup, join.GetLeftColumns()) && !HoldsText(*rowGroup, join.GetRightColumns());
+}
+
+XiDbOptExpr XiDbOptRuleEqToMergeImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
+                                                    int32_t&) const {
+  const XiDbOptEqJoinOpImp& join = JoinOf(binding);
+  return PatternNode(new XiDbOptMergeJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), join.GetJoinKind()),
+                     In(binding, 0), In(binding, 1));
+}
+
+// EqToLoops ----------------------------------------------------------------------------
+
 XiDbOptRuleEqToLoopsImp::XiDbOptRuleEqToLoopsImp()
-    : XiDbOptRuleImp(5, 2, PatternNode(new XiDbOptEqJoinOpImp(), PatternLeaf(0), PatternLeaf(1)),
+    : XiDbOptRuleImp(5, 2, Join(PatternLeaf(0), PatternLeaf(1)),
                      PatternNode(new XiDbOptLoopsJoinOpImp(), PatternLeaf(0), PatternLeaf(1))) {}
 
 XiDbOptExpr XiDbOptRuleEqToLoopsImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
                                                     int32_t&) const {
-  const auto& join = static_cast<const XiDbOptEqJoinOpImp&>(*binding.GetOp());
+  const XiDbOptEqJoinOpImp& join = JoinOf(binding);
   return PatternNode(new XiDbOptLoopsJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), join.GetJoinKind()),
                      In(binding, 0), In(binding, 1));
+}
+
+// EqjoinCommute ------------------------------------------------------------------------
+
+XiDbOptRuleEqjoinCommuteImp::XiDbOptRuleEqjoinCommuteImp()
+    : XiDbOptRuleImp(7, 2, Join(PatternLeaf(0), PatternLeaf(1)), Join(PatternLeaf(1), PatternLeaf(0)), kCommuteMask) {}
+
+XiDbOptExpr XiDbOptRuleEqjoinCommuteImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
+                                                        int32_t&) const {
+  const XiDbOptEqJoinOpImp& join = JoinOf(binding);
+  const int32_t kind = join.GetJoinKind() == kKeepLeft ? kKeepRight
+                       : join.GetJoinKind() == kKeepRight ? kKeepLeft
+                                                          : kInner;
+  return NewJoin(join.GetRightColumns(), join.GetLeftColumns(), kind, In(binding, 1), In(binding, 0));
+}
+
+// EqjoinLtoR ---------------------------------------------------------------------------
+
+XiDbOptRuleEqjoinLtoRImp::XiDbOptRuleEqjoinLtoRImp()
+    : XiDbOptRuleImp(8, 3, Join(Join(PatternLeaf(0), PatternLeaf(1)), PatternLeaf(2)),
+                     Join(PatternLeaf(0), Join(PatternLeaf(1), PatternLeaf(2))), kAssociateMask) {}
+
+int32_t XiDbOptRuleEqjoinLtoRImp::GetPromise(const XiDbOptOpImp&, const XiDbOptContextImp&) const { return 2; }
+
+bool XiDbOptRuleEqjoinLtoRImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
+                                         const XiDbOptContextImp&) const {
+  const XiDbOptEqJoinOpImp& top = JoinOf(binding);
+  const XiDbOptEqJoinOpImp& low = JoinOf(*In(binding, 0));
+  const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(*In(binding, 0), 1));
+  const XiDbOptPositionList& lefts = top.GetLeftColumns();
+  int32_t reaching = 0;
+  for (int32_t index = 0; index < lefts.Count(); ++index)
+    reaching += Has(middle, **lefts.SlotAt(index)) ? 1 : 0;
+  return reaching > 0 && KindsAllow(top.GetJoinKind(), low.GetJoinKind(), reaching == lefts.Count());
+}
+
+XiDbOptExpr XiDbOptRuleEqjoinLtoRImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
+                                                     int32_t&) const {
+  const XiDbOptEqJoinOpImp& top = JoinOf(binding);
+  const XiDbOptExprImp& lowNode = *In(binding, 0);
+  const XiDbOptEqJoinOpImp& low = JoinOf(lowNode);
+  const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(lowNode, 1));
+  XiDbOptPositionList innerLeft(10), innerRight(10), outerLeft(10), outerRight(10);
+  xidbopt::AppendAll(outerLeft, low.GetLeftColumns());
+  xidbopt::AppendAll(outerRight, low.GetRightColumns());
+  const XiDbOptPositionList& lefts = top.GetLeftColumns();
+  const XiDbOptPositionList& rights = top.GetRightColumns();
+  for (int32_t index = 0; index < lefts.Count() && index < rights.Count(); ++index) {
+    const bool inner = Has(middle, **lefts.SlotAt(index));
+    (inner ? innerLeft : outerLeft).Append(*lefts.SlotAt(index));
+    (inner ? innerRight : outerRight).Append(*rights.SlotAt(index));
+  }
+  const XiDbOptExpr inner = NewJoin(innerLeft, innerRight, top.GetJoinKind(), In(lowNode, 1), In(binding, 1));
+  return NewJoin(outerLeft, outerRight, low.GetJoinKind(), In(lowNode, 0), inner);
+}
+
+// EqjoinRtoL ---------------------------------------------------------------------------
+
+XiDbOptRuleEqjoinRtoLImp::XiDbOptRuleEqjoinRtoLImp()
+    : XiDbOptRuleImp(9, 3, Join(PatternLeaf(0), Join(PatternLeaf(1), PatternLeaf(2))),
+                     Join(Join(PatternLeaf(0), PatternLeaf(1)), PatternLeaf(2)), kAssociateMask) {}
+
+bool XiDbOptRuleEqjoinRtoLImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
+                                         const XiDbOptContextImp&) const {
+  const XiDbOptEqJoinOpImp& top = JoinOf(binding);
+  const XiDbOptEqJoinOpImp& low = JoinOf(*In(binding, 1));
+  const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(*In(binding, 1), 0));
+  const XiDbOptPositionList& rights = top.GetRightColumns();
+  int32_t reaching = 0;
+  for (int32_t index = 0; index < rights.Count(); ++index)
+    reaching += Has(middle, **rights.SlotAt(index)) ? 1 : 0;
+  return reaching > 0 && KindsAllow(top.GetJoinKind(), low.GetJoinKind(), reaching == rights.Count());
+}
+
+XiDbOptExpr XiDbOptRuleEqjoinRtoLImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
+                                                     int32_t&) const {
+  const XiDbOptEqJoinOpImp& top = JoinOf(binding);
+  const XiDbOptExprImp& lowNode = *In(binding, 1);
+  const XiDbOptEqJoinOpImp& low = JoinOf(lowNode);
+  const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(lowNode, 0));
+  XiDbOptPositionList innerLeft(10), innerRight(10), outerLeft(10), outerRight(10);
+  xidbopt::AppendAll(outerLeft, low.GetLeftColumns());
+  xidbopt::AppendAll(outerRight, low.GetRightColumns());
+  const XiDbOptPositionList& lefts = top.GetLeftColumns();
+  const XiDbOptPositionList& rights = top.GetRightColumns();
+  for (int32_t index = 0; index < lefts.Count() && index < rights.Count(); ++index) {
+    const bool inner = Has(middle, **rights.SlotAt(index));
+    (inner ? innerLeft : outerLeft).Append(*lefts.SlotAt(index));
+    (inner ? innerRight : outerRight).Append(*rights.SlotAt(index));
+  }
+  const XiDbOptExpr inner = NewJoin(innerLeft, innerRight, top.GetJoinKind(), In(binding, 0), In(lowNode, 0));
+  return NewJoin(outerLeft, outerRight, low.GetJoinKind(), inner, In(lowNode, 1));
 }

@@ -9,6 +9,21 @@
 XI_DEFINE_IDENTITY(XiDbCDMIndexScanPipeImp)
 XI_DEFINE_IDENTITY(XiDbCDMIndexedFilterPipeImp)
 
+namespace {
+
+//! The bound's bytes as the field stores its values: the value is first
+//! taken into the field's own type, so a number meets a column that stores
+//! its numbers as padded text in that form.
+bool EncodeBound(const XiDbFieldImp& field, const XiValue& bound, CdmVec* vector) {
+  if (!bound)
+    return false;
+  XiValue stored = XiValue::InitOfType(field.GetType());
+  stored->CopyFrom(*bound);
+  return cdm::EncodeFieldValue(*stored, vector) != 0;
+}
+
+} // namespace
+
 // Index scan ----------------------------------------------------------------------------
 
 XiDbCDMIndexScanPipeImp::XiDbCDMIndexScanPipeImp(const XiHandle<XiDbCDM2TableImp>& table, int32_t tablePosition,
@@ -134,7 +149,7 @@ bool XiDbCDMIndexedFilterPipeImp::Search() {
   for (int32_t i = 0; i < index.FieldCount(); ++i)
     buffer[FieldPosition(i)]->count = 0;
   for (int32_t i = 0; i < r; ++i) {
-    if (!planIndex_->LowerAt(i) || !cdm::EncodeFieldValue(*planIndex_->LowerAt(i), buffer[FieldPosition(i)]))
+    if (!EncodeBound(*index.IndexFieldAt(i).GetField(), planIndex_->LowerAt(i), buffer[FieldPosition(i)]))
       return false;
   }
   const XiValue& lower = planIndex_->LowerAt(r);
@@ -152,7 +167,7 @@ bool XiDbCDMIndexedFilterPipeImp::Search() {
     op = planIndex_->IsLowerInclusive() ? cdm::SearchOp::GreaterEqual : cdm::SearchOp::Greater;
     testUpper_ = 1;
   }
-  if (!key || !cdm::EncodeFieldValue(*key, buffer[FieldPosition(r)]))
+  if (!EncodeBound(*index.IndexFieldAt(r).GetField(), key, buffer[FieldPosition(r)]))
     return false;
   return xipipe::Search(*table_, op, k, result_, r + 1);
 }

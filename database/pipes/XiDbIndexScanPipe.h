@@ -9,7 +9,9 @@
 //                    or two bounds on the range column
 //
 // The search runs once, on the first First (or GetRecordCount); later calls
-// of First rewind over the same list.
+// of First rewind over the same list. The index scan allows random access:
+// its list holds every record number, so Last, Previous and RecordAt move
+// over it and read only the record they land on.
 #pragma once
 
 #include "database/filedb/XiDbCDM2Table.h"
@@ -27,6 +29,7 @@ public:
 
   int32_t GetRecordCount() override;
   XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
+  bool IsRandomAccess() override { return true; }
   //! Kept when its row index is the table position and it is not there yet.
   void AddWantedColumn(const XiDbArrayPosition& position) override;
   XiDbRecord& First(XiDbRecord& record) override;

@@ -36,7 +36,7 @@ public:
   virtual int32_t GetRecordCount() = 0;
   //! The order in which the pipe delivers its records.
   virtual XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) = 0;
-  //! Whether Last, Previous and RecordAt may be used: no pipe allows it.
+  //! Whether Last, Previous and RecordAt may be used: only the index scan allows it.
   virtual bool IsRandomAccess() { return false; }
   //! Announces a column that consumers will read from this pipe's records.
   virtual void AddWantedColumn(const XiDbArrayPosition& position) = 0;

@@ -91,6 +91,12 @@ void XiBitmapImp::SetCenterV(bool center) {
     record_->vcenter = centerV_;
 }
 
+void XiBitmapImp::DropRecord() {
+  if (record_)
+    xi_bitmap_destroy(record_);
+  record_ = nullptr;
+}
+
 void XiBitmapImp::Load() {
   XI_BITMAP* record = xi_bitmap_create(name_.GetText(), file_.GetText(), RecordMode(mode_), systemBackground_ ? 0 : 1);
   if (!record)

@@ -45,6 +45,11 @@ public:
   //! is not dropped: callers that load again release it first.
   void Load();
 
+  //! A new name for the next Load.
+  void SetName(const XiString& name) { name_ = name; }
+  //! Gives up the record's use (the next Load binds a new one).
+  void DropRecord();
+
   const XiString& GetName() const { return name_; }
   const XiString& GetFile() const { return file_; }
 

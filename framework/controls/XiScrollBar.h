@@ -18,6 +18,8 @@ public:
   void SetPosition(int32_t position);
   int32_t GetPosition() const;
   void SetCompanion(const XiControl& companion) { companion_ = companion; }
+  //! The bar's direction, read when its native window is made.
+  void SetHorizontal(bool horizontal) { horizontal_ = horizontal; }
   void SetLineStep(int32_t step) { lineStep_ = step; }
   //! An explicit page step, which a new range then keeps.
   void SetPageStep(int32_t step);

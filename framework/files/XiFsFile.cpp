@@ -55,7 +55,7 @@ void XiFsSplitUrl(const XiString& name, XiString& scheme, XiString& rest) {
     rest = name;
     return;
   }
-  scheme = name.Mid(0, index);
+  scheme = name.Mid(0, index - 1); // the end is inclusive
   rest = XiString(colon + 3);
 }
 

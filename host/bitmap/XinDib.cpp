@@ -213,3 +213,14 @@ QByteArray DibFromImage(const QImage& source) {
   }
   return packed;
 }
+
+bool DibIsWhole(const void* bytes, int64_t size) {
+  if (!bytes || size < int64_t(kDibInfoHeaderSize))
+    return false;
+  const QByteArray packed = QByteArray::fromRawData(static_cast<const char*>(bytes), qsizetype(kDibInfoHeaderSize));
+  const std::optional<XinDibHeader> header = DibHeaderRead(packed);
+  if (!header || header->size != kDibInfoHeaderSize)
+    return false;
+  const std::optional<uint32_t> image = DibImageSize(*header);
+  return image && uint64_t(DibBits(*header)) + uint64_t(*image) <= uint64_t(size);
+}

@@ -78,5 +78,7 @@ std::vector<QColor> DibCreatePalette(const QByteArray& packed);
 std::optional<QByteArray> DibReadFile(const QString& path);
 //! The image of an uncompressed packed DIB; null when it is malformed.
 QImage DibToImage(const QByteArray& packed);
+//! Whether the bytes hold a whole packed DIB: an information header and every byte of colours and bits it counts.
+bool DibIsWhole(const void* bytes, int64_t size);
 //! An image as a packed 24- or 32-bit DIB (bottom-up).
 QByteArray DibFromImage(const QImage& image);

@@ -220,6 +220,29 @@ void XinTabControlRectSet(XinWindow* window, XinTabControl* control, const XinRe
     set->SetRect(control->id, *rect);
 }
 
+int16_t XinTabControlDisplayRectGet(XinWindow* window, XinTabControl* control, XinRect* rect) {
+  CXinTabControl* platform = ControlOf(window, control);
+  QRect area;
+  if (!platform || !rect || !platform->GetDisplayRect(&area))
+    return 0;
+  *rect = XinRect{area.top(), area.left(), area.top() + area.height(), area.left() + area.width()};
+  return 1;
+}
+
+void XinTabControlTabEnable(XinWindow* window, XinTabControl* control, int32_t tab_id, int16_t enabled) {
+  if (!control)
+    return;
+  for (int32_t index = 0; index < control->tab_count; ++index)
+    if (control->tabs[index]->id == tab_id)
+      control->tabs[index]->enabled = enabled ? 1 : 0;
+  CXinTabControl* platform = ControlOf(window, control);
+  if (!platform)
+    return;
+  const int at = platform->FindByParameter(tab_id);
+  if (at >= 0)
+    platform->Bar()->setTabEnabled(at, enabled != 0);
+}
+
 int32_t XinTabControlSelectedGet(XinWindow* window, XinTabControl* control) {
   return ControlOf(window, control) ? SetOf(window)->CurrentTab(control->id) : -1;
 }

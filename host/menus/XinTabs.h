@@ -47,6 +47,10 @@ void XinTabControlFree(XinTabControl* control);
 void XinTabControlShow(XinWindow* window, XinTabControl* control, int16_t show);
 int16_t XinTabControlRectGet(XinWindow* window, XinTabControl* control, XinRect* rect);
 void XinTabControlRectSet(XinWindow* window, XinTabControl* control, const XinRect* rect);
+//! The page area of the control, relative to the control; false without a platform control of any width.
+int16_t XinTabControlDisplayRectGet(XinWindow* window, XinTabControl* control, XinRect* rect);
+//! Enables or disables the shown tab with that id on the platform control and in the description.
+void XinTabControlTabEnable(XinWindow* window, XinTabControl* control, int32_t tab_id, int16_t enabled);
 //! The id of the selected tab; -1 when there is none or no control.
 int32_t XinTabControlSelectedGet(XinWindow* window, XinTabControl* control);
 //! Selects the tab; the window receives the control event of the change.

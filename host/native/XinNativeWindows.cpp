@@ -614,6 +614,8 @@ void XinWindowDestroy(XinWindow* window) {
       break;
     auto* popup = XinHostWidgetOf(host);
     XinWindow* remembered = popup ? popup->remembered_window : nullptr;
+    if (remembered && !XinWindowRecordAlive(remembered))
+      remembered = nullptr; // the remembered window went first
     if (window->mode != 3 && window->mode != 4 && main) {
       if (main->PopupFrames().size() <= 1)
         main->setFocus(Qt::OtherFocusReason);
@@ -645,6 +647,8 @@ void XinWindowDestroy(XinWindow* window) {
       break;
     auto* child = XinHostWidgetOf(host);
     XinWindow* remembered = child ? child->remembered_window : nullptr;
+    if (remembered && !XinWindowRecordAlive(remembered))
+      remembered = nullptr; // the remembered window went first
     if (main)
       main->RemoveChildWindow(host, false);
     if (remembered && (remembered->kind == XinNativeKind::DockBar || remembered->kind == XinNativeKind::DockView))

@@ -5,18 +5,29 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QStyleFactory>
-#include <QTemporaryDir>
+#include <cstdlib>
+#include <stdlib.h> // mkdtemp, setenv
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 // Qt's own dialogs keep their history and colours in the user's settings: tests keep them in
-// a folder of their own, made when the program starts. A death test's child runs the program
-// again and ends without cleaning up, so it takes its parent's folder from the environment
-// rather than leaving one of its own behind.
+// a folder of their own, made when the program starts and removed when it ends. A death test's
+// child runs the program again and ends without cleaning up, so it takes its parent's folder
+// from the environment rather than leaving one of its own behind. Plain POSIX calls: nothing of
+// Qt may start before main.
 inline bool XinTestMakeSettingsFolder() {
-  if (!qEnvironmentVariableIsEmpty("KR_TEST_SETTINGS_DIR"))
+  if (std::getenv("KR_TEST_SETTINGS_DIR") != nullptr)
     return true;
-  static QTemporaryDir settings;
-  qputenv("KR_TEST_SETTINGS_DIR", settings.path().toLocal8Bit());
-  return settings.isValid();
+  static std::string folder = (std::filesystem::temp_directory_path() / "krcorvel-settings-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr)
+    return false;
+  setenv("KR_TEST_SETTINGS_DIR", folder.c_str(), 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
+  return true;
 }
 inline const bool kXinTestSettingsFolderMade = XinTestMakeSettingsFolder();
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace krappserver {
@@ -58,6 +59,11 @@ int ColumnIndex(const KRAppServerTableDef& table, const QByteArray& name) {
       return static_cast<int>(index);
   }
   return -1;
+}
+
+QByteArray TextOfChild(const Record& record, int32_t id) {
+  const Record* child = FindChild(record, id);
+  return child ? child->text : QByteArray();
 }
 
 std::vector<QByteArray> Texts(const Record& request, int32_t id) {
@@ -213,11 +219,35 @@ Value ValueOfScalar(const Scalar& scalar) {
   return Value{9, bytes};
 }
 
-Scalar Evaluate(const Token& token, const KRAppServerTableDef& table, const Row& row) {
+//! The access rows of a query's record: each one's name, table and current row (main first).
+struct Scope {
+  std::vector<QByteArray> names; //!< lower case
+  std::vector<const KRAppServerTableDef*> tables;
+  std::vector<const Row*> rows;
+};
+
+//! The part and column a reference "row.column" or "column" (the main row's) names; -1 when none.
+std::pair<int, int> Locate(const Scope& scope, const QByteArray& reference) {
+  const qsizetype dot = reference.lastIndexOf('.');
+  int part = 0;
+  if (dot >= 0) {
+    const QByteArray prefix = Lower(ColumnPart(reference.left(dot)));
+    const auto found = std::find(scope.names.begin(), scope.names.end(), prefix);
+    part = found == scope.names.end() ? 0 : static_cast<int>(found - scope.names.begin());
+  }
+  if (static_cast<size_t>(part) >= scope.tables.size())
+    return {-1, -1};
+  return {part, ColumnIndex(*scope.tables[static_cast<size_t>(part)], reference)};
+}
+
+Scalar Evaluate(const Token& token, const Scope& scope) {
   switch (token.tag) {
   case 0: {
-    const int column = ColumnIndex(table, token.text);
-    return column < 0 || static_cast<size_t>(column) >= row.size() ? Scalar{} : ScalarOf(row[static_cast<size_t>(column)]);
+    const auto [part, column] = Locate(scope, token.text);
+    if (part < 0 || column < 0 || !scope.rows[static_cast<size_t>(part)])
+      return Scalar{};
+    const Row& row = *scope.rows[static_cast<size_t>(part)];
+    return static_cast<size_t>(column) >= row.size() ? Scalar{} : ScalarOf(row[static_cast<size_t>(column)]);
   }
   case 1:
   case 14:
@@ -229,7 +259,7 @@ Scalar Evaluate(const Token& token, const KRAppServerTableDef& table, const Row&
   case 5:
   case 6: return NumberScalar(token.number);
   case 7: {
-    const Scalar operand = Evaluate(token.operands[0], table, row);
+    const Scalar operand = Evaluate(token.operands[0], scope);
     if (token.op == 9)
       return NumberScalar(Truth(operand) ? 0 : 1);
     if (token.op == 8 && operand.type == Scalar::Type::Number)
@@ -241,10 +271,10 @@ Scalar Evaluate(const Token& token, const KRAppServerTableDef& table, const Row&
       Token reference;
       reference.tag = 0;
       reference.text = token.operands[0].text + "." + token.operands[1].text;
-      return Evaluate(reference, table, row);
+      return Evaluate(reference, scope);
     }
-    const Scalar left = Evaluate(token.operands[0], table, row);
-    const Scalar right = Evaluate(token.operands[1], table, row);
+    const Scalar left = Evaluate(token.operands[0], scope);
+    const Scalar right = Evaluate(token.operands[1], scope);
     const int order = Compare(left, right);
     switch (token.op) {
     case 18: return NumberScalar(order <= 0);
@@ -366,14 +396,19 @@ bool ServerData::Answer(const Record& request, const KRAppServerDataOptions& opt
   if (!options.enabled)
     return false;
   Prepare(options);
-  return AnswerDatabase(request, reply) || AnswerRecords(request, reply) || AnswerQuery(request, options, reply) ||
+  return AnswerDatabase(request, options, reply) || AnswerRecords(request, reply) || AnswerQuery(request, options, reply) ||
          AnswerFiles(request, options, reply);
 }
 
-bool ServerData::AnswerDatabase(const Record& request, std::vector<Record>& reply) {
+bool ServerData::AnswerDatabase(const Record& request, const KRAppServerDataOptions& options,
+                                std::vector<Record>& reply) {
   switch (request.id) {
   case 4557:
   case 4504:
+    if (!options.openRefusal.isEmpty()) {
+      reply.push_back(Error(options.openRefusal));
+      return true;
+    }
     reply.push_back(CompositeRecord(4701, {BoolRecord(4582, false), BoolRecord(4703, false), BoolRecord(4704, true)}));
     return true;
   case 4509:
@@ -457,7 +492,8 @@ void ServerData::Insert(const Record& request, Table& table, std::vector<Record>
     }
   }
   table.rows.push_back(row);
-  reply.push_back(LongRecord(kDoneId, static_cast<int32_t>(keyValue.number)));
+  if (table.definition.repliesKey)
+    reply.push_back(LongRecord(kDoneId, static_cast<int32_t>(keyValue.number)));
 }
 
 void ServerData::Update(const Record& request, Table& table, std::vector<Record>& reply) {
@@ -556,43 +592,90 @@ bool ServerData::AnswerQuery(const Record& request, const KRAppServerDataOptions
     reply.push_back(Error("No such table"));
     return true;
   }
-  const KRAppServerTableDef& definition = found->second.definition;
-  std::vector<Row> rows;
+  // The access rows: the main one, then the nested ones depth first.
+  struct Joined {
+    QByteArray name;
+    const Table* table = nullptr;
+    std::optional<Token> join;
+  };
+  std::vector<Joined> joined{{Lower(main ? TextOfChild(*main, 2011) : QByteArray()), &found->second, std::nullopt}};
+  std::function<void(const Record&)> collect = [&](const Record& row) {
+    for (const Record& child : row.children) {
+      if (child.id != 2130)
+        continue;
+      const auto table = tables_.find(Lower(ColumnPart(TextOfChild(child, 2033))));
+      if (table == tables_.end())
+        continue; // a table the server does not keep is left to the client
+      const Record* join = FindChild(child, 2102);
+      joined.push_back({Lower(TextOfChild(child, 2011)), &table->second, join ? ParseToken(join->bytes) : std::nullopt});
+      collect(child);
+    }
+  };
+  collect(*main);
+  std::vector<Row> nulls;
+  Scope shape;
+  for (const Joined& row : joined) {
+    nulls.emplace_back(row.table->definition.columns.size(), Value{9, NullToken()});
+    shape.names.push_back(row.name);
+    shape.tables.push_back(&row.table->definition);
+  }
+  auto scopeOf = [&shape](const std::vector<Row>& parts) {
+    Scope scope = shape;
+    for (const Row& part : parts)
+      scope.rows.push_back(&part);
+    return scope;
+  };
   const Record* filter = FindChild(request, 4512);
   const std::optional<Token> condition = filter ? ParseToken(filter->bytes) : std::nullopt;
   if (filter && !condition) {
     reply.push_back(Error("The filter cannot be read"));
     return true;
   }
+  std::vector<std::vector<Row>> records;
   for (const Row& row : found->second.rows) {
-    if (!condition || Truth(Evaluate(*condition, definition, row)))
-      rows.push_back(row);
+    std::vector<Row> parts{row};
+    // Each joined row takes the first record its join condition accepts, else nulls.
+    for (size_t index = 1; index < joined.size(); ++index) {
+      parts.push_back(nulls[index]);
+      for (const Row& candidate : joined[index].table->rows) {
+        parts.back() = candidate;
+        if (!joined[index].join || Truth(Evaluate(*joined[index].join, scopeOf(parts))))
+          break;
+        parts.back() = nulls[index];
+      }
+    }
+    if (!condition || Truth(Evaluate(*condition, scopeOf(parts))))
+      records.push_back(std::move(parts));
   }
-  // Order and grouping columns name the main row's columns.
-  std::vector<std::pair<int, bool>> order;
+  auto valueAt = [](const std::vector<Row>& parts, const std::pair<int, int>& place) {
+    if (place.first < 0 || place.second < 0 || static_cast<size_t>(place.second) >= parts[static_cast<size_t>(place.first)].size())
+      return Scalar{};
+    return ScalarOf(parts[static_cast<size_t>(place.first)][static_cast<size_t>(place.second)]);
+  };
+  std::vector<std::pair<std::pair<int, int>, bool>> order;
   if (const Record* orderBlock = FindChild(request, 4513)) {
     for (const Record& column : orderBlock->children) {
       const Record* reference = FindChild(column, kNamesId);
       const Record* descending = FindChild(column, 4516);
-      const int index = reference ? ColumnIndex(definition, reference->text) : -1;
-      if (index >= 0)
-        order.emplace_back(index, descending && descending->number != 0);
+      if (reference)
+        order.emplace_back(Locate(shape, reference->text), descending && descending->number != 0);
     }
   }
-  std::stable_sort(rows.begin(), rows.end(), [&order](const Row& left, const Row& right) {
-    for (const auto& [column, descending] : order) {
-      const int result = Compare(ScalarOf(left[static_cast<size_t>(column)]), ScalarOf(right[static_cast<size_t>(column)]));
+  std::stable_sort(records.begin(), records.end(), [&](const std::vector<Row>& left, const std::vector<Row>& right) {
+    for (const auto& [place, descending] : order) {
+      const int result = Compare(valueAt(left, place), valueAt(right, place));
       if (result != 0)
         return descending ? result > 0 : result < 0;
     }
     return false;
   });
+  std::vector<Row> rows;
   if (const Record* aggregates = FindChild(request, 4518)) {
     std::vector<Aggregate> list;
-    std::vector<int> groups;
+    std::vector<std::pair<int, int>> groups;
     for (const Record& child : aggregates->children) {
       if (child.id == 4517) {
-        groups.push_back(ColumnIndex(definition, child.text));
+        groups.push_back(Locate(shape, child.text));
         continue;
       }
       if (child.id != 4519)
@@ -606,27 +689,26 @@ bool ServerData::AnswerQuery(const Record& request, const KRAppServerDataOptions
       }
       list.push_back(aggregate);
     }
-    std::vector<Row> results;
-    for (size_t start = 0; start < rows.size() || (start == 0 && groups.empty());) {
+    for (size_t start = 0; start < records.size() || (start == 0 && groups.empty());) {
       size_t end = start;
-      auto sameGroup = [&](const Row& row) {
-        for (int column : groups) {
-          if (column < 0 || Compare(ScalarOf(row[static_cast<size_t>(column)]), ScalarOf(rows[start][static_cast<size_t>(column)])) != 0)
+      auto sameGroup = [&](const std::vector<Row>& record) {
+        for (const auto& place : groups) {
+          if (Compare(valueAt(record, place), valueAt(records[start], place)) != 0)
             return false;
         }
         return true;
       };
-      while (end < rows.size() && sameGroup(rows[end]))
+      while (end < records.size() && sameGroup(records[end]))
         ++end;
       Row result;
-      for (int column : groups)
-        result.push_back(column < 0 || start >= rows.size() ? Value{9, NullToken()} : rows[start][static_cast<size_t>(column)]);
+      for (const auto& place : groups)
+        result.push_back(start >= records.size() ? Value{9, NullToken()} : ValueOfScalar(valueAt(records[start], place)));
       for (const Aggregate& aggregate : list) {
         double sum = 0;
         int count = 0;
         std::optional<Scalar> extreme;
         for (size_t index = start; index < end; ++index) {
-          const Scalar value = aggregate.argument ? Evaluate(*aggregate.argument, definition, rows[index]) : NumberScalar(1);
+          const Scalar value = aggregate.argument ? Evaluate(*aggregate.argument, scopeOf(records[index])) : NumberScalar(1);
           if (value.type == Scalar::Type::Null)
             continue;
           ++count;
@@ -643,12 +725,18 @@ bool ServerData::AnswerQuery(const Record& request, const KRAppServerDataOptions
         default: result.push_back(ValueOfScalar(NumberScalar(count))); break;
         }
       }
-      results.push_back(result);
+      rows.push_back(result);
       if (end == start)
         break;
       start = end;
     }
-    rows = std::move(results);
+  } else {
+    for (const std::vector<Row>& parts : records) {
+      Row record;
+      for (const Row& part : parts)
+        record.insert(record.end(), part.begin(), part.end());
+      rows.push_back(std::move(record));
+    }
   }
   const int16_t id = nextCursor_++;
   cursors_[id].records = std::move(rows);
@@ -757,7 +845,7 @@ bool ServerData::AnswerFiles(const Record& request, const KRAppServerDataOptions
       if (child.id == 4757)
         reply.push_back(BoolRecord(4757, info.exists()));
       else if (child.id == 4758)
-        reply.push_back(BoolRecord(4758, info.exists() && !info.isWritable()));
+        reply.push_back(BoolRecord(4758, info.exists() && !(info.permissions() & QFile::WriteOwner)));
       else if (child.id == 4759)
         reply.push_back(BoolRecord(4759, info.isDir()));
     }
@@ -804,7 +892,7 @@ bool ServerData::AnswerFiles(const Record& request, const KRAppServerDataOptions
       AppendLittle32(block, static_cast<uint32_t>(name.size()));
       block.append(name);
     }
-    reply.push_back(BinaryRecord(kBytesId, block));
+    reply.push_back(BinaryRecord(kBlockId, block));
     return true;
   }
   default: return false;

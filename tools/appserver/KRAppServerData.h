@@ -48,6 +48,7 @@ struct KRAppServerTableDef {
   std::vector<QByteArray> columns;
   int keyColumn = 0;       //!< the one key column
   bool sequential = false; //!< inserts take the next number of the table's sequence
+  bool repliesKey = true;  //!< the insert's reply gives the key (false: an empty reply, for the client's tests)
 };
 
 //! What the server's data serves; nothing unless enabled.
@@ -57,6 +58,7 @@ struct KRAppServerDataOptions {
   int batch = 10;          //!< records of one query reply
   QString fileRoot;        //!< the folder of the server files; none when empty
   int fileBlockSize = 0;   //!< read blocks of this size whatever was asked (0: as asked)
+  QByteArray openRefusal;  //!< when not empty, create and open answer 4711 with it
 };
 
 namespace krappserver {
@@ -100,7 +102,7 @@ private:
 
   void Prepare(const KRAppServerDataOptions& options);
   Table* FindTable(const Record& request);
-  bool AnswerDatabase(const Record& request, std::vector<Record>& reply);
+  bool AnswerDatabase(const Record& request, const KRAppServerDataOptions& options, std::vector<Record>& reply);
   bool AnswerRecords(const Record& request, std::vector<Record>& reply);
   bool AnswerQuery(const Record& request, const KRAppServerDataOptions& options, std::vector<Record>& reply);
   bool AnswerFiles(const Record& request, const KRAppServerDataOptions& options, std::vector<Record>& reply);

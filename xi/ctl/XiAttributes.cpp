@@ -13,7 +13,7 @@
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
-#include "xi/lm/XiIntCellImp.h"
+#include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRowImp.h"
 
 #include <algorithm>
@@ -100,7 +100,7 @@ void SetList(XI_OBJ* list, int32_t changed, int32_t attrib) {
   XI_ITF_DATA* itf = xi_itf_data(list->itf);
   data->attrib = attrib;
   if (LM_RECORD* lm = ListManager(list))
-    lm->attrib = attrib;
+    lm_set_attrib(lm, LM_LIST, 0, 0, attrib, 0);
   // A list hidden while its interface was built fetches its first rows when it first shows.
   if ((attrib & XI_ATR_VISIBLE) && !data->scrolled_to_start && itf && itf->state == 1)
     xi_list_scroll_to_start(list);
@@ -114,7 +114,7 @@ void SetList(XI_OBJ* list, int32_t changed, int32_t attrib) {
     xi_obj_invalidate(list);
 }
 
-//! Columns, rows and cells keep their words in the list manager; the list is drawn again.
+//! Columns, rows and cells keep their words in the list manager, which repaints what changed.
 void SetListPart(XI_OBJ* object, int32_t attrib) {
   XI_OBJ* list = object->parent;
   LM_RECORD* lm = ListManager(list);
@@ -122,16 +122,13 @@ void SetListPart(XI_OBJ* object, int32_t attrib) {
     object->v.column->attrib = attrib;
     const int32_t index = xi_child_index(object);
     if (lm && index >= 0 && index < lm->nbr_columns)
-      lm->columns[index]->attrib = attrib;
+      lm_set_attrib(lm, LM_COLUMN, index, 0, attrib, 0);
   } else if (lm && object->type == XIT_ROW) {
-    if (XiIntRowImp* row = lm->rows->RowAt(object->v.row.row))
-      row->SetAttrib(attrib, lm);
+    if (lm->rows->RowAt(object->v.row.row))
+      lm_set_attrib(lm, LM_ROW, object->v.row.row, 0, attrib, 0);
   } else if (lm && object->type == XIT_CELL && !object->v.cell.row_outside) {
-    if (XiIntCellImp* cell = lm->rows->CellAt(object->v.cell.row, object->v.cell.column))
-      cell->attrib = attrib;
+    lm_set_attrib(lm, LM_CELL, object->v.cell.row, object->v.cell.column, attrib, 0);
   }
-  if (list)
-    xi_obj_invalidate(list);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "xi/ctl/XiEditCommands.h"
 #include "xi/ctl/XiFieldHooks.h"
 #include "xi/ctl/XiSetters.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 
 #include <cstddef>
@@ -482,8 +483,15 @@ void FocusDrawing(XI_OBJ* object, bool on) {
     break;
   case XIT_FIELD: xi_field_hooks().focus(object, on ? 1 : 0); break;
   case XIT_CELL:
-    if (object->parent)
-      xi_obj_invalidate(object->parent);
+    // The list manager takes the focus cell (locks its row, shows it, starts editing) or lets it go.
+    if (XI_OBJ* list = object->parent; list && list->type == XIT_LIST && list->v.list && list->v.list->lm) {
+      LM_RECORD* lm = list->v.list->lm;
+      const XI_CELL_PART cell = object->v.cell;
+      lm_focus_cell_take(lm, cell.row, cell.column, cell.row_outside, on ? 1 : 0);
+      if (on)
+        lm_start_edit(lm, 1);
+      xi_obj_invalidate(list);
+    }
     break;
   default: break;
   }

@@ -5,10 +5,13 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmRedraw.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
+#include "xi/te/TxtEdit.h"
+#include "xi/te/TxtRecord.h"
 
 #include <algorithm>
 #include <climits>
@@ -101,6 +104,7 @@ int32_t lm_send_callback(LM_RECORD* lm, int32_t type, int32_t row, int32_t colum
 int32_t lm_send_select_callback(LM_RECORD* lm, int32_t row, int32_t column, int16_t dbl_click, int16_t selected,
                                 int16_t shift, int16_t control, int16_t flag) {
   LM_CALLBACK_RECORD record = Header(lm, LM_CB_SELECT, row, column);
+  record.record = lm_get_rec(lm, row);
   record.v.select.dbl_click = dbl_click;
   record.v.select.selected = selected;
   record.v.select.shift = shift;
@@ -291,6 +295,16 @@ void lm_set_text(LM_RECORD* lm, const char* text, int32_t row, int32_t column, i
   if (!cell)
     return;
   cell->SetText(text);
+  // The focus cell's editor (live) or its saved text (suspended) takes the new text as well.
+  if (lm_is_focus_cell(lm, row, column, true)) {
+    if (XI_TEXT* editor = lm_focus_editor(lm); editor && editor->active) {
+      txt_set_text(editor, cell->Text());
+      txt_activate(editor);
+      txt_select(editor, 0, 0, 0, 1, 1, 1);
+    }
+  } else {
+    lm_update_edit_text(lm, 0, cell->Text(), row, column, 0);
+  }
   if (XiIntRowImp* held = lm->rows->RowAt(row))
     held->CalcHeight(lm);
   if (cell->requested)

@@ -99,6 +99,14 @@ struct LmCellRequestData {
   char* tooltip;             //!< answered: the tooltip text (the layer copies it)
 };
 
+//! Callback 19.
+struct LmSearchData {
+  const char* text;          //!< the type-ahead text
+  int32_t column;            //!< id of the search column
+  int16_t flag;
+  int16_t refused;
+};
+
 //! Callbacks that only answer refused (3, 6, 14 to 16, 19 and others).
 struct LmPlainData {
   int32_t values[6];
@@ -154,6 +162,7 @@ struct LM_CALLBACK_RECORD {
     LmSelectData select;
     LmColumnData column;
     LmObjectData object;
+    LmSearchData search;
   } v;
 };
 static_assert(offsetof(LmColumnData, refused) == offsetof(LmPlainData, refused));

@@ -11,7 +11,7 @@
 #include "xi/lm/LmMouse.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
-#include "xi/lm/LmSelectBridge.h"
+#include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -180,7 +180,7 @@ int16_t lm_cell_edge_hit(LM_RECORD* lm, const XinEvent* native, int32_t* record,
 
 void lm_cell_range_track(LM_RECORD* lm, const XinEvent* native) {
   if (native->type == XinEventMouseDown || native->type == XinEventMouseDouble) {
-    lm_mouse_selection_clear(lm);
+    lm_selection_clear(lm);
     return;
   }
   if (native->type == XinEventMouseMove)
@@ -249,5 +249,5 @@ void lm_cell_select_toggle(LM_RECORD* lm, int32_t row, int32_t column) {
     lm_do_cell_request(lm, row, column, 1);
   cell = lm->rows->CellAt(row, column);
   if (cell)
-    lm_mouse_set_attrib(lm, LM_CELL, row, column, cell->attrib ^ 0x1000);
+    lm_set_attrib(lm, LM_CELL, row, column, cell->attrib ^ 0x1000, 0);
 }

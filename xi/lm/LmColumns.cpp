@@ -9,6 +9,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -123,6 +124,7 @@ void lm_move_column(XI_OBJ* column, int32_t position, int16_t fixed) {
   setup.heading = heading.c_str();
   setup.app_word = record->app_word;
   setup.no_buffer = record->no_buffer;
+  setup.cid = record->cid;
   const XiFont font = record->font ? *record->font : XiFont();
   XI_BITMAP* bitmap = xi_bitmap_copy(record->bitmap);
   const bool wasFixed = from < lm->fixed_columns;
@@ -156,6 +158,7 @@ void lm_set_column_width(LM_RECORD* lm, int32_t column, int32_t width) {
   record->width = int16_t(width);
   record->width_chars = int16_t(lm->char_width ? width / lm->char_width : 0);
   lm_columns_layout(lm);
+  lm_focus_editor_place(lm);
   Invalidate(lm);
 }
 
@@ -216,11 +219,13 @@ void lm_hscroll(LM_RECORD* lm, int32_t code, int32_t percent) {
 
 void lm_hscroll_to(LM_RECORD* lm, int32_t column) {
   const int32_t before = lm->scroll_offset;
+  lm_stop_edit(lm); // the focus column may scroll out of view
   lm->first_visible_column = column;
   lm_columns_layout(lm);
   if (lm->scroll_offset != before)
     Invalidate(lm); // the rows are painted anew in their new place
   lm_heading_tooltips(lm);
+  lm_start_edit(lm, 1);
 }
 
 void lm_set_rect(LM_RECORD* lm, const XinRect* rect) {

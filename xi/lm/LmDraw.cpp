@@ -9,7 +9,9 @@
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmDrag.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -250,6 +252,10 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
       int32_t fore = 0, back = 0;
       lm_cell_colors(lm, index, c, &fore, &back);
       Fill(window, rect, back);
+      if (lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3) {
+        lm_focus_paint(lm); // the edited text comes from the focus cell's editor
+        continue;
+      }
       const XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
       if (cell->button_kind == 3) {
         Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c));
@@ -299,7 +305,7 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
   }
   const int32_t columnAttrib = lm->columns[column]->attrib;
   const bool enabled = (lm->attrib & 0x01) && ((columnAttrib & 0x01) || columnAttrib == 0);
-  const bool selected = (held->attrib & 0x1000) != 0;
+  const bool selected = lm_cell_selected(lm, row, column); // its row's, its column's or its own bit
   auto first = [](std::initializer_list<int32_t> colours) {
     int32_t chosen = 0;
     for (int32_t colour : colours)

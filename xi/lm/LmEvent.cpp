@@ -5,6 +5,8 @@
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmDraw.h"
+#include "xi/lm/LmFocus.h"
+#include "xi/lm/LmKeys.h"
 #include "xi/lm/LmMouse.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
@@ -200,9 +202,11 @@ int32_t lm_event(XI_OBJ*, LM_RECORD* lm, XinEvent* native) {
     if (!lm->fixed_height || !lm->window)
       return 0;
     xi_caret_suspend(lm->window);
+    lm_stop_edit(lm);
     XinRect client{};
     XinWindowRectGet(lm->window, &client);
     lm_set_size(lm, client.bottom - lm->top, client.right - lm->left);
+    lm_start_edit(lm, 1);
     xi_caret_restore(lm->window);
     return 0;
   }
@@ -211,10 +215,12 @@ int32_t lm_event(XI_OBJ*, LM_RECORD* lm, XinEvent* native) {
       return 0;
     xi_caret_suspend(lm->window);
     lm_paint(lm, 1);
+    lm_focus_paint(lm); // the edited text over the freshly drawn list
     xi_caret_restore(lm->window);
     return 0;
+  case XinEventChar: return lm_key_event(lm, native);
   case XinEventMenuCommand:
-  case XinEventTimer: return 1; // no cell is edited yet
+  case XinEventTimer: return lm_edit_state(lm) == LM_EDIT_LIVE ? lm_text_event(lm, native, 0, 1) : 1;
   default: return 1;
   }
 }

@@ -12,9 +12,11 @@
 #include "xi/lm/LmCellRange.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmDrag.h"
+#include "xi/lm/LmFocus.h"
+#include "xi/lm/LmKeys.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
-#include "xi/lm/LmSelectBridge.h"
+#include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -77,6 +79,14 @@ void HeadingRedraw(LM_RECORD* lm, int32_t column) {
     XinWindowRectInvalidate(lm->window, &rect);
 }
 
+//! Hands the event to the focus cell's text edit with its point back in window pixels (the list's
+//! mouse handling sees h relative to the list, shifted by the scroll offset in the scrolling part).
+void ToTextEdit(LM_RECORD* lm, const XinEvent* native, int16_t may_start_edit) {
+  XinEvent event = *native;
+  event.mouse.h = native->mouse.h + lm->left - (lm->track.shifted ? lm->scroll_offset : 0);
+  (void)lm_text_event(lm, &event, may_start_edit, 1); // the edit's answer changes nothing here
+}
+
 bool CellFocusable(LM_RECORD* lm, const LM_HIT& hit) {
   if (!hit.cell_hit)
     return false;
@@ -112,7 +122,7 @@ void SelectColumnsByClick(LM_RECORD* lm, int32_t column, const XinEvent* native,
   if (lm->selection_kind == 0) {
     if (lm_send_select_callback(lm, kAll, column, dbl, (flipped & kSelected) ? 1 : 0, shift, control, 1) &&
         Alive(itf))
-      lm_mouse_set_attrib(lm, LM_COLUMN, column, 0, flipped);
+      lm_set_attrib(lm, LM_COLUMN, column, 0, flipped, 0);
     else if (Alive(itf))
       HeadingRedraw(lm, column);
     return;
@@ -124,9 +134,9 @@ void SelectColumnsByClick(LM_RECORD* lm, int32_t column, const XinEvent* native,
       Trap(lm);
       return;
     }
-    lm_mouse_selection_clear(lm);
+    lm_selection_clear(lm);
     lm->selection_kind = 4;
-    lm_mouse_set_attrib(lm, LM_COLUMN, column, 0, ColumnAttrib(lm, column) | kSelected);
+    lm_set_attrib(lm, LM_COLUMN, column, 0, ColumnAttrib(lm, column) | kSelected, 0);
     FocusToList(lm, 3);
     lm_anchor_set(lm, 0, column);
     RefreshShown(lm);
@@ -141,12 +151,12 @@ void SelectColumnsByClick(LM_RECORD* lm, int32_t column, const XinEvent* native,
   if (lm->selection_kind != 4)
     track.anchor_col = -1;
   if (!control) {
-    lm_mouse_selection_clear(lm);
+    lm_selection_clear(lm);
     lm->selection_kind = 4;
   }
   const int32_t from = std::min(track.anchor_col, column), to = std::max(track.anchor_col, column);
   for (int32_t c = std::max(from, 0); c <= to; ++c)
-    lm_mouse_set_attrib(lm, LM_COLUMN, c, 0, ColumnAttrib(lm, c) | kSelected);
+    lm_set_attrib(lm, LM_COLUMN, c, 0, ColumnAttrib(lm, c) | kSelected, 0);
   FocusToList(lm, 3);
   RefreshShown(lm);
 }
@@ -196,14 +206,27 @@ void PressCell(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bool dbl) {
     return;
   track.clicked_into_cell = 1;
   if (lm->selection_kind != 0)
-    lm_mouse_selection_clear(lm);
+    lm_selection_clear(lm);
   bool moved = true;
-  if (!FocusIsCell(lm, hit.row, hit.column))
+  const bool newly = !FocusIsCell(lm, hit.row, hit.column);
+  if (LM_FOCUS_RECORD* focus = lm_focus_record(lm))
+    focus->by_click = 1; // the cell's editor starts as a click asks
+  if (newly)
     moved = lm_send_callback(lm, LM_CB_FOCUS, hit.row, hit.column, nullptr, nullptr, 3, 0, nullptr, 0) != 0;
   if (!Alive(itf))
     return;
+  if (LM_FOCUS_RECORD* focus = lm->focus_record)
+    focus->by_click = 0;
   if (!moved)
     track.clicked_into_cell = 0;
+  // The press goes on into the edited text (placing the caret, starting a selection), unless the
+  // focus came to a select-all column whose whole text a click keeps selected.
+  const bool keeps_all = (ColumnAttrib(lm, hit.column) & LM_COL_SELECT_ALL) && xi_get_pref(6) && newly;
+  if (moved && !keeps_all && lm_edit_state(lm) == LM_EDIT_LIVE) {
+    Trap(lm);
+    track.text_drag = 1;
+    ToTextEdit(lm, native, newly ? 1 : 0);
+  }
   if (dbl)
     (void)lm_send_callback(lm, LM_CB_DBL, hit.row, hit.column, nullptr, nullptr, 0, 0, nullptr, 0);
   if (Alive(itf))
@@ -227,7 +250,7 @@ void PressSelectionColumn(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bo
     FocusToList(lm, 3);
     Trap(lm);
     track.row_select_drag = 1;
-    lm_mouse_select_row(lm, hit.row, hit.column, dbl ? 1 : 0, 0);
+    lm_select_row(lm, hit.row, hit.column, dbl ? 1 : 0, 0);
     return;
   }
   const bool selected = (row->attrib & kSelected) != 0;
@@ -336,16 +359,16 @@ void ReleaseHeading(LM_RECORD* lm, const XinEvent* native) {
     if (lm->selection_kind == 0) {
       if (lm_send_select_callback(lm, kAll, column, 0, selected, native->mouse.shift, native->mouse.control, 1)) {
         if (Alive(itf))
-          lm_mouse_set_attrib(lm, LM_COLUMN, column, 0, flipped);
+          lm_set_attrib(lm, LM_COLUMN, column, 0, flipped, 0);
       } else if (Alive(itf)) {
         HeadingRedraw(lm, column);
       }
     } else {
-      lm_mouse_selection_clear(lm);
+      lm_selection_clear(lm);
       lm->selection_kind = 4;
       if (lm_send_select_callback(lm, kAll, column, 0, selected, native->mouse.shift, native->mouse.control, 1) &&
           Alive(itf)) {
-        lm_mouse_set_attrib(lm, LM_COLUMN, column, 0, flipped);
+        lm_set_attrib(lm, LM_COLUMN, column, 0, flipped, 0);
         lm_anchor_set(lm, 0, column);
         FocusToList(lm, 3);
         RefreshShown(lm);
@@ -366,12 +389,12 @@ void ReleaseColumnSelect(LM_RECORD* lm, const XinEvent* native) {
     return;
   const bool shift = native->mouse.shift != 0, control = native->mouse.control != 0;
   if (!shift && !control) {
-    lm_mouse_selection_clear(lm);
+    lm_selection_clear(lm);
     lm->selection_kind = 4;
-    lm_mouse_set_attrib(lm, LM_COLUMN, hit.column, 0, ColumnAttrib(lm, hit.column) | kSelected);
+    lm_set_attrib(lm, LM_COLUMN, hit.column, 0, ColumnAttrib(lm, hit.column) | kSelected, 0);
     FocusToList(lm, 3);
   } else if (control && !shift) {
-    lm_mouse_set_attrib(lm, LM_COLUMN, hit.column, 0, ColumnAttrib(lm, hit.column) ^ kSelected);
+    lm_set_attrib(lm, LM_COLUMN, hit.column, 0, ColumnAttrib(lm, hit.column) ^ kSelected, 0);
     FocusToList(lm, 3);
   }
   RefreshShown(lm);
@@ -430,7 +453,11 @@ int32_t Release(LM_RECORD* lm, XinEvent* native) {
     track.row_select_drag = 0;
     const LM_HIT hit = lm_mouse_hit(lm, native->mouse.v, native->mouse.h);
     if (hit.code == 1 && hit.row >= 0 && hit.row < lm->rows->Count())
-      lm_mouse_select_row(lm, hit.row, hit.column, native->type == XinEventMouseDouble ? 1 : 0, 1);
+      lm_select_row(lm, hit.row, hit.column, native->type == XinEventMouseDouble ? 1 : 0, 1);
+  }
+  if (Alive(itf) && track.text_drag && lm_edit_state(lm) == LM_EDIT_LIVE) {
+    ToTextEdit(lm, native, 0);
+    XinWindowMouseRelease();
   }
   if (Alive(itf)) {
     track.text_drag = 0;
@@ -448,7 +475,7 @@ void RowSelectDrag(LM_RECORD* lm, const XinEvent* native) {
   if (hit.cell_hit) {
     target = std::clamp(hit.row, window->first, window->last);
   } else {
-    const int32_t first = lm_mouse_first_selected_row(lm);
+    const int32_t first = lm_first_selected_row(lm);
     if (first < 0 || window->first < 0)
       return;
     const int32_t record = lm_get_rec(lm, first);
@@ -474,7 +501,7 @@ void RowSelectDrag(LM_RECORD* lm, const XinEvent* native) {
     }
   }
   if (target >= 0 && target < lm->rows->Count())
-    lm_mouse_select_row(lm, target, 0, 0, 0);
+    lm_select_row(lm, target, 0, 0, 0);
 }
 
 int32_t Cursor(LM_RECORD* lm, const XinEvent* native, const LM_HIT& hit) {
@@ -566,6 +593,8 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
     lm_column_drag(lm, native);
     return 0;
   }
+  if (track.text_drag && lm_edit_state(lm) == LM_EDIT_LIVE)
+    ToTextEdit(lm, native, 0); // a drag selects in the edited text
   const LM_HIT hit = lm_mouse_hit(lm, native->mouse.v, native->mouse.h);
   if (track.heading_press && !lm->mouse.columns_movable) {
     const int16_t on = hit.code == 1 && hit.row == -1 && hit.column == track.heading_column ? 1 : 0;
@@ -661,7 +690,7 @@ void lm_row_click(LM_RECORD* lm, int32_t row, int32_t column, const XinEvent* na
   const bool rangeColumn = (ColumnAttrib(lm, column) & kRangeColumn) != 0;
   if (lm->selection_kind != 3 && lm->selection_kind != 0 && !rangeColumn) {
     const int32_t record = lm_get_rec(lm, row);
-    lm_mouse_selection_clear(lm);
+    lm_selection_clear(lm);
     lm->selection_kind = 3;
     FocusToList(lm, 0);
     if (!Alive(itf))
@@ -675,7 +704,7 @@ void lm_row_click(LM_RECORD* lm, int32_t row, int32_t column, const XinEvent* na
   const bool dbl = native->type == XinEventMouseDouble;
   const int32_t attrib = dbl ? row_attrib | kSelected : row_attrib ^ kSelected;
   if (lm->selection_kind == 3 && !rangeColumn) {
-    lm_mouse_set_attrib(lm, LM_ROW, row, 0, attrib);
+    lm_set_attrib(lm, LM_ROW, row, 0, attrib, 0);
     return;
   }
   const int32_t record = lm_get_rec(lm, row);
@@ -685,7 +714,7 @@ void lm_row_click(LM_RECORD* lm, int32_t row, int32_t column, const XinEvent* na
     return;
   const int32_t again = lm_get_row_index(lm, record);
   if (again >= 0)
-    lm_mouse_set_attrib(lm, LM_ROW, again, 0, attrib);
+    lm_set_attrib(lm, LM_ROW, again, 0, attrib, 0);
 }
 
 void lm_anchor_set(LM_RECORD* lm, int32_t record, int32_t column) {

@@ -6,6 +6,7 @@
 #include "xi/XiErrors.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -144,6 +145,7 @@ void lm_delete(LM_RECORD* lm) {
     delete lm->columns[i]->font;
     xi_bitmap_destroy(lm->columns[i]->bitmap);
   }
+  lm_focus_destroy(lm);
   delete lm->recwin;
   lm->recwin = nullptr;
   delete lm->rows; // tells the application of every record still held
@@ -179,6 +181,7 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
   column->font = new XiFont();
   column->app_word = setup->app_word;
   column->no_buffer = setup->no_buffer;
+  column->cid = setup->cid;
   const int32_t position = std::clamp<int32_t>(setup->position, 0, lm->nbr_columns);
   std::memmove(lm->columns + position + 1, lm->columns + position,
                size_t(lm->nbr_columns - position) * sizeof(LM_COLUMN_RECORD*));

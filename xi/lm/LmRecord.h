@@ -57,6 +57,8 @@ struct LM_COLUMN_RECORD {
   intptr_t app_word;
   XI_BITMAP* bitmap;         //!< heading bitmap, one use held
   int16_t no_buffer;         //!< the cells have no text buffer of their own
+  int16_t auto_tab;          //!< a cell filled to its buffer size moves the focus on with a Tab
+  int32_t cid;               //!< the XI column's id (type-ahead names its column by it)
 };
 
 //! What the XI list creator hands to lm_create.
@@ -99,6 +101,7 @@ struct LM_COLUMN_SETUP {
   const char* heading;
   intptr_t app_word;
   int16_t no_buffer;
+  int32_t cid;
 };
 
 struct LM_RECORD {
@@ -141,6 +144,11 @@ struct LM_RECORD {
   int32_t scrolling_left;
   int32_t visible_right;
   XiFont* cell_font;
+  struct LM_FOCUS_RECORD* focus_record; //!< focus cell and editing state, a tree child made on first use
+  char* search_text;          //!< type-ahead text: 100 bytes, a tree block under the list object
+  int32_t search_column;      //!< id of the column type-ahead searches, 0 or less for none
+  int16_t internal_search;    //!< the list searches itself; else it only reports the text
+  int16_t single_column_select; //!< selecting a column unselects the other selected columns
   int16_t last_record_known;
   int32_t last_record;
   int32_t rows_area_top, rows_area_left, rows_area_bottom, rows_area_right;

@@ -6,6 +6,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -41,6 +42,8 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
   if (arg->have_rec)
     code = arg->rec_at_top ? LM_SCROLL_FIRST : LM_SCROLL_LAST;
   const int32_t before = window->first >= 0 ? lm_get_rec(lm, window->first) : 0;
+  // Editing is suspended while the rows move: the focus row is found again by its record.
+  lm_stop_edit(lm);
   int32_t pixels = 0;
   switch (code) {
   case LM_SCROLL_PAGE_UP: window->PageUp(); break;
@@ -64,6 +67,7 @@ void lm_scroll(LM_SCROLL_ARG* arg) {
   if (pixels != 0 || before != after || code == LM_SCROLL_FIRST || code == LM_SCROLL_LAST)
     InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));
+  lm_start_edit(lm, 1);
 }
 
 int32_t lm_insert_row(LM_RECORD* lm, int32_t record, int32_t attrib) {

@@ -3,6 +3,7 @@
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmRedraw.h"
 
@@ -15,15 +16,17 @@ namespace {
 constexpr int32_t kSelected = 0x1000;
 
 //! Row indexes held outside the array follow an insert (+1) or a removal (-1) at the index: the
-//! deferred redraw ranges and the cell records of the list's ring other than the current one.
+//! deferred redraw ranges and the cell records of the list's ring other than the current one,
+//! unless the current one is the interface's focus cell.
 void Shift(LM_RECORD* lm, int32_t index, int32_t delta) {
   lm_redraw_shift(lm, index, delta);
   XI_OBJ* list = lm->list_obj;
   XI_LIST_DATA* data = list && list->type == XIT_LIST ? list->v.list : nullptr;
   if (!data || !data->cell_ring)
     return;
+  const XI_OBJ* focus = lm_focus_cell_obj(lm);
   for (int16_t i = 0; i < 6; ++i)
-    if (i != data->current_cell && data->cell_ring[i].v.cell.row >= index)
+    if ((i != data->current_cell || focus == &data->cell_ring[i]) && data->cell_ring[i].v.cell.row >= index)
       data->cell_ring[i].v.cell.row += delta;
 }
 
@@ -148,6 +151,9 @@ int32_t XiIntRowArray::Fetch(int32_t type, int32_t ref_record, XiIntRowImp* cand
     Take(candidate, attrib, color);
     return new_index;
   }
+  // A new record does not take the selection of the held row it was offered in place of.
+  if (candidate && (candidate->attrib & 0x1000) && attrib == candidate->attrib)
+    attrib &= ~0x1000;
   XiIntRow row(new XiIntRowImp(lm_));
   row->record = record;
   Insert(new_index, row);

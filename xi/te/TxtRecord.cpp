@@ -10,6 +10,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/te/TxtEdit.h"
 
 #include <algorithm>
@@ -561,6 +562,9 @@ XI_TEXT* txt_current(XinWindow* window) {
   XI_OBJ* itf = window ? xi_itf_from_window(window) : nullptr;
   XI_ITF_DATA* data = itf ? xi_itf_data(itf) : nullptr;
   XI_OBJ* focus = data ? data->focus : nullptr;
+  if (focus && focus->type == XIT_CELL && focus->parent && focus->parent->type == XIT_LIST &&
+      focus->parent->v.list && focus->parent->v.list->lm)
+    return lm_focus_editor(focus->parent->v.list->lm);
   if (!focus || focus->type != XIT_FIELD || !focus->v.field || !focus->v.field->editor)
     return nullptr;
   return xi_field_editor_engine(static_cast<XI_FIELD_EDITOR*>(focus->v.field->editor));

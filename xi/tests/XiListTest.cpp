@@ -19,6 +19,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiServices.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmDraw.h"
@@ -160,6 +161,8 @@ TEST_F(XiListTest, PaintingAsksForEveryShownCellOnceAndDrawsTheList) {
 TEST_F(XiListTest, RecordWindowMovesFetchOnlyTheNewRows) {
   ASSERT_NE(itf_, nullptr);
   XiTestHost::Pump();
+  // The focus row stays held while the focus is in the list; these rows move without it.
+  ASSERT_TRUE(xi_focus_set(itf_, 0));
   LM_RECORD* lm = Lm();
   const int32_t shown = lm_get_visible_rows(lm, nullptr, nullptr);
   XiTestHost::Recorded().clear();
@@ -331,6 +334,8 @@ namespace {
 TEST_F(XiListTest, ASelectedRowShowsInInverseVideo) {
   ASSERT_NE(itf_, nullptr);
   XiTestHost::Pump();
+  // The edited focus cell shows in the edit colours; the row is measured without the focus in the list.
+  ASSERT_TRUE(xi_focus_set(itf_, 0));
   LM_RECORD* lm = Lm();
   lm->rows->RowAt(0)->SetAttrib(0x1000, lm);
   int32_t fore = 0, back = 0;
@@ -480,6 +485,8 @@ namespace {
 TEST_F(XiListTest, ACellTooltipIsPlacedOverItsCellOnceAnswered) {
   ASSERT_NE(itf_, nullptr);
   XiTestHost::Pump();
+  // The focus row stays held while the focus is in the list; these rows move without it.
+  ASSERT_TRUE(xi_focus_set(itf_, 0));
   LM_RECORD* lm = Lm();
   XinRect second{}, first{};
   ASSERT_NE(lm_get_cell_rect(&second, lm, 0, 1, 0, 1), nullptr);
@@ -646,6 +653,8 @@ namespace {
 TEST_F(XiListTest, CellRecordsFollowTheirRowsWhenRowsGo) {
   ASSERT_NE(itf_, nullptr);
   XiTestHost::Pump();
+  // The focus row stays held while the focus is in the list; these rows move without it.
+  ASSERT_TRUE(xi_focus_set(itf_, 0));
   XI_LIST_DATA* data = xi_get_obj(itf_, 30)->v.list;
   XI_OBJ* kept = xi_list_cell_next(data);
   kept->v.cell = XI_CELL_PART{3, 0, 0};

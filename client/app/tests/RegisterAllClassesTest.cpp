@@ -25,7 +25,7 @@ protected:
 TEST_P(RegisterAllClassesTest, TheDatabaseKindHasAMaker) { EXPECT_NE(FindDatabaseKind(GetParam().kind), nullptr); }
 
 const KindCase kKinds[] = {{"Base", 0},   {"Placeholder", 7}, {"FileDatabase", 9}, {"FileDatabase2", 1},
-                           {"Odbc", 2},   {"DBase", 6}};
+                           {"Odbc", 2},   {"DBase", 6},       {"Network", 5}};
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RegisterAllClassesTest, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });

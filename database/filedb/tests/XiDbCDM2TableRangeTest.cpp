@@ -212,6 +212,33 @@ TEST_F(CDM2RangeTest, KeySearchesFindEqualAndNearestRecords) {
   EXPECT_EQ(range->GetPosition(), 0);
 }
 
+TEST_F(CDM2RangeTest, AnIndexScanIsPositionedWithoutFetchingItsRecords) {
+  const XiDbRange range = Range(XiExpr(), Order({{0, 0, false}}));
+  const auto& cdm = static_cast<XiDbCDM2TableRangeImp&>(*range);
+  XiDbRowImp& main = *query->GetMainRow();
+  ASSERT_TRUE(range->Last(main));
+  EXPECT_EQ(Current(), "6");
+  EXPECT_EQ(range->GetPosition(), 5);
+  ASSERT_TRUE(range->Previous(main));
+  EXPECT_EQ(Current(), "5");
+  const XiDbRow key = XiDbRowImp::MakeForTable(*left);
+  key->GetColumn(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(3));
+  ASSERT_TRUE(range->Seek(*key, 0));
+  EXPECT_EQ(range->GetPosition(), 2);
+  ASSERT_TRUE(range->Next(main)); // on from the record found
+  EXPECT_EQ(Current(), "4");
+  ASSERT_TRUE(range->GoTo(0, main));
+  EXPECT_FALSE(range->Previous(main));
+  ASSERT_TRUE(range->Next(main));
+  EXPECT_EQ(Current(), "2");
+  EXPECT_EQ(range->Count(true), 6);
+  EXPECT_EQ(cdm.FetchedCount(), 0);
+  // A plan that is no index scan keeps what it delivered.
+  const XiDbRange sorted = Range(XiExpr(), Order({{0, 2, false}}));
+  ASSERT_TRUE(sorted->Last(main));
+  EXPECT_EQ(static_cast<const XiDbCDM2TableRangeImp&>(*sorted).FetchedCount(), 6);
+}
+
 TEST_F(CDM2RangeTest, TextKeysAreFoundWithoutRegardToCase) {
   const XiDbRange range = Range(XiExpr(), Order({{0, 2, false}}));
   const XiDbRow key = XiDbRowImp::MakeForTable(*left);
@@ -267,6 +294,18 @@ TEST_F(CDM2RangeTest, TheDebugFlagWritesTheQueryAndThePlan) {
   opttest::TraceLines::Lines().clear();
   (void)Range(Column(0, 1).MakeEqual(Number(2)));
   EXPECT_TRUE(opttest::TraceLines::Lines().empty());
+}
+
+TEST_F(CDM2RangeTest, ANegatedComparisonBecomesItsOppositeAndUsesTheIndex) {
+  database->SetDebugging(true);
+  opttest::TraceLines trace;
+  const XiDbRange range = Range(Column(0, 1).MakeLessOrEqual(Number(2)).MakeOr(Column(0, 0).MakeEqual(Number(1))).MakeNot());
+  const std::vector<std::string> lines = opttest::TraceLines::Lines();
+  const auto pipe = std::find(lines.begin(), lines.end(), "****PIPE");
+  ASSERT_NE(pipe, lines.end());
+  EXPECT_EQ(std::vector<std::string>(pipe + 1, lines.end()),
+            (std::vector<std::string>{"Filter[L.Id <> 1]", "  IndexedFilter[L,0,ByK,( 2- )]"}));
+  EXPECT_EQ(Sorted(Walk(*range)), (std::vector<std::string>{"3", "6"}));
 }
 
 TEST_F(CDM2RangeTest, AConditionWithoutItemsStaysAResidualFilter) {
@@ -367,6 +406,63 @@ TEST_F(CDM2DescendingIndexTest, ThePlanAndTheStoredOrderAgree) {
   EXPECT_EQ(Ks(K().MakeGreater(Number(4)), true), (std::vector<int32_t>{9, 7, 5}));
   EXPECT_EQ(Ks(K().MakeLessOrEqual(Number(5)), false), (std::vector<int32_t>{1, 3, 5}));
   EXPECT_EQ(Ks(K().MakeEqual(Number(7)), false), (std::vector<int32_t>{7}));
+}
+
+} // namespace
+
+namespace {
+
+// A table whose numbers are stored as text, right-aligned in five zeros.
+class CDM2PaddedNumberTest : public filedbtest::FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
+protected:
+  CDM2PaddedNumberTest() {
+    database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Shop", context.Get()));
+    database->SetVersion("1");
+    table = filedbtest::MakeTable<XiDbCDM2TableImp>(*database, "N", {{"Id", XiTypeCode::LongInt}});
+    const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+    domain->SetTypeCode(XiTypeCode::String);
+    domain->SetLength(5);
+    domain->SetStringAsNumber('0');
+    EXPECT_TRUE(table->AddField(XiDbField(new XiDbFieldImp("P", XiValueType(domain.Get()))), true));
+    opttest::AddIndex(*table, "ByP", {"P"});
+    EXPECT_TRUE(database->Create(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
+    EXPECT_TRUE(database->BeginTransaction(false));
+    for (const auto& [id, p] : std::vector<std::pair<int32_t, int32_t>>{{1, 42}, {2, 7}, {3, 123}, {4, 42}})
+      EXPECT_TRUE(table->InsertRow(*filedbtest::Row(*table, {filedbtest::Long(id), filedbtest::Long(p)}), false));
+    EXPECT_TRUE(database->CommitTransaction(true));
+    group = XiDbRowGroup(new XiDbRowGroupImp(*table));
+  }
+  ~CDM2PaddedNumberTest() override {
+    if (database->IsOpen()) {
+      EXPECT_TRUE(database->Close(true));
+    }
+  }
+
+  std::vector<int32_t> Ids(const XiExpr& condition) {
+    XiDbRangeArgumentsImp arguments(condition, group);
+    const XiDbRange range = table->MakeRange(arguments);
+    std::vector<int32_t> ids;
+    XiDbRowImp& main = *group->GetMainRow();
+    for (bool found = range->First(main); found; found = range->Next(main))
+      ids.push_back(main.GetColumn(0)->GetValue().AsLong());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  XiExpr P() { return group->GetMainRow()->GetColumn(1).MakeVariableExpression(); }
+  static XiExpr Number(int32_t number) { return XiExpr::MakeLiteral(XiValue::InitFromLong(number)); }
+
+  XiHandle<XiDbCDM2DatabaseImp> database;
+  XiHandle<XiDbCDM2TableImp> table;
+  XiDbRowGroup group;
+};
+
+// Mended: the index search wrote a constant's bytes by the constant's own
+// type, so a number never met the padded text the column's index holds.
+TEST_F(CDM2PaddedNumberTest, ConstantsMeetTheNumbersAsTheyAreStored) {
+  EXPECT_EQ(Ids(P().MakeEqual(Number(42))), (std::vector<int32_t>{1, 4}));
+  EXPECT_EQ(Ids(Number(7).MakeEqual(P())), (std::vector<int32_t>{2}));
+  EXPECT_EQ(Ids(P().MakeGreater(Number(10))), (std::vector<int32_t>{1, 3, 4}));
+  EXPECT_EQ(Ids(P().MakeLessOrEqual(Number(42))), (std::vector<int32_t>{1, 2, 4}));
 }
 
 } // namespace

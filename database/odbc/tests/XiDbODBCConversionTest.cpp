@@ -1,8 +1,12 @@
 // The schema conversion of an ODBC database against the MariaDB test server:
 // the current definition's version written to the version row (a value with
-// quotes goes in as it stands), read back by the next open, and a conversion
-// that would change a stored table refused before anything runs.
+// quotes goes in as it stands), read back by the next open; stored tables
+// altered in place (columns dropped, renamed and added, indexes and foreign
+// keys made again, tables renamed and dropped) with their records kept; a
+// change that cannot be made in place refused before anything runs; and a
+// conversion that stopped half way resumed by the next one.
 #include "database/filedb/XiDbConversion.h"
+#include "database/model/XiDbForeignKey.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/odbc/XiDbODBCTable.h"
 
@@ -23,10 +27,59 @@ public:
   bool IsCancelled() override { return false; }
   void SetPosition(int32_t position) override { positions.push_back(position); }
   void SetStep(int32_t) override {}
-  void SetMaximum(int32_t) override {}
-  void SetText(const XiString&) override {}
+  void SetMaximum(int32_t maximum) override { maximums.push_back(maximum); }
+  void SetText(const XiString& text) override { texts.emplace_back(text.GetText()); }
   std::vector<int32_t> positions;
+  std::vector<int32_t> maximums;
+  std::vector<std::string> texts;
 };
+
+XiDbField TypedField(const char* name, XiTypeCode code, int32_t length = 0, bool allowNull = true) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(code);
+  if (length > 0)
+    domain->SetLength(length);
+  XiDbField field(new XiDbFieldImp(name, XiValueType(domain.Get())));
+  field->SetAllowNull(allowNull);
+  return field;
+}
+
+struct FieldShape {
+  const char* name;
+  XiTypeCode code;
+  int32_t length = 0;
+  bool allowNull = true;
+};
+
+//! A table of the fields with the first as its key and one index per name given (over the field of that name
+//! after "By").
+XiHandle<XiDbODBCTableImp> MakeTable(XiDbODBCDatabaseImp& database, const char* name,
+                                     const std::vector<FieldShape>& fields, const std::vector<const char*>& indexes,
+                                     bool unique = false) {
+  XiHandle<XiDbODBCTableImp> table(new XiDbODBCTableImp(&database));
+  table->SetName(name);
+  for (const FieldShape& field : fields)
+    EXPECT_TRUE(table->AddField(TypedField(field.name, field.code, field.length, field.allowNull), true));
+  EXPECT_TRUE(table->AddKey(dbtest::PrimaryKey(*table, {fields.front().name})));
+  for (const char* index : indexes) {
+    XiDbIndex made(new XiDbIndexImp(index, unique));
+    made->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField(index + 2), false)));
+    EXPECT_TRUE(table->AddIndex(made));
+  }
+  EXPECT_TRUE(database.AddTable(XiDbTable(table.Get())));
+  return table;
+}
+
+XiDbCvtFieldImp FieldChange(int32_t kind, XiDbTableImp* from, const char* source, XiDbTableImp* to,
+                            const char* target) {
+  XiDbCvtFieldImp change;
+  change.kind = kind;
+  if (source)
+    change.source = XiDbField(from->FindField(source));
+  if (target)
+    change.target = XiDbField(to->FindField(target));
+  return change;
+}
 
 class OdbcConversionTest : public ::testing::Test {
 protected:
@@ -47,6 +100,14 @@ protected:
   }
   std::vector<std::string> Versions() {
     return admin->Column("SELECT version FROM `" + catalog + "`.KestravaneInformation ORDER BY id");
+  }
+  std::vector<std::string> Tables() {
+    return admin->Column("SELECT table_name FROM information_schema.tables WHERE table_schema = '" + catalog +
+                         "' ORDER BY table_name");
+  }
+  std::vector<std::string> Columns(const char* table) {
+    return admin->Column("SELECT column_name FROM information_schema.columns WHERE table_schema = '" + catalog +
+                         "' AND table_name = '" + table + "' ORDER BY ordinal_position");
   }
   std::string ErrorLine(const XiDbDatabaseImp& database) { return dbtest::ErrorLine(database.GetErrorRef()); }
 
@@ -76,26 +137,206 @@ TEST_F(OdbcConversionTest, WrittenVersionIsWhatTheNextOpenReadsBack) {
   EXPECT_EQ(ErrorLine(*stale), "212: 2101 " + server.dataSource + " 2'0 \\ 1.0");
 }
 
-TEST_F(OdbcConversionTest, ConversionOfAStoredTableIsRefusedBeforeAnythingRuns) {
+TEST_F(OdbcConversionTest, ChangedTypeIsRefusedBeforeAnythingRuns) {
   XiHandle<XiDbODBCDatabaseImp> older = maker.Make({"Orders", "1.0"});
-  XiHandle<XiDbODBCTableImp> items(new XiDbODBCTableImp(older.Get()));
-  items->SetName("Items");
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(XiTypeCode::LongInt);
-  ASSERT_TRUE(items->AddField(XiDbField(new XiDbFieldImp("Id", XiValueType(domain.Get()))), true));
-  ASSERT_TRUE(items->AddKey(dbtest::PrimaryKey(*items, {"Id"})));
-  ASSERT_TRUE(older->AddTable(XiDbTable(items.Get())));
+  XiHandle<XiDbODBCTableImp> items = MakeTable(*older, "Items", {{"Id", XiTypeCode::LongInt}, {"Gone", XiTypeCode::LongInt}}, {});
+  XiHandle<XiDbODBCTableImp> dropped = MakeTable(*older, "Dropped", {{"Id", XiTypeCode::LongInt}}, {});
   ASSERT_TRUE(Open(*older)) << ErrorLine(*older);
   XiHandle<XiDbODBCDatabaseImp> current = maker.Make({"Orders", "2.0"});
+  XiHandle<XiDbODBCTableImp> next =
+      MakeTable(*current, "Items", {{"Id", XiTypeCode::LongInt}, {"Gone", XiTypeCode::VarString, 10}}, {});
   XiDbConversionImp conversion;
+  XiDbCvtTableImp drop;
+  drop.kind = XiDbCvtTableImp::kDrop;
+  drop.oldTable = XiDbTable(dropped.Get());
+  conversion.AddStep(drop);
   XiDbCvtTableImp step;
-  step.kind = XiDbCvtTableImp::kDrop;
   step.oldTable = XiDbTable(items.Get());
+  step.newTable = XiDbTable(next.Get());
+  step.fields.push_back(FieldChange(0, items.Get(), "Gone", next.Get(), "Gone"));
   conversion.AddStep(step);
   EXPECT_FALSE(older->WriteDbInfo(&conversion, current.Get(), nullptr));
-  EXPECT_EQ(ErrorLine(*older), "210: 2165");
+  EXPECT_EQ(ErrorLine(*older), "210: 2170 2168 Gone Items");
   EXPECT_EQ(Versions(), (std::vector<std::string>{"1.0"}));
+  EXPECT_EQ(Tables(), (std::vector<std::string>{"Dropped", "Items", "KestravaneInformation", "KestravaneSequence"}));
   EXPECT_TRUE(older->Close(false));
+}
+
+TEST_F(OdbcConversionTest, AddedFieldBeforeAKeptOneIsRefused) {
+  XiHandle<XiDbODBCDatabaseImp> older = maker.Make({"Orders", "1.0"});
+  XiHandle<XiDbODBCTableImp> items = MakeTable(*older, "Items", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::String, 10}}, {});
+  ASSERT_TRUE(Open(*older)) << ErrorLine(*older);
+  XiHandle<XiDbODBCDatabaseImp> current = maker.Make({"Orders", "2.0"});
+  XiHandle<XiDbODBCTableImp> next = MakeTable(
+      *current, "Items",
+      {{"Id", XiTypeCode::LongInt}, {"Added", XiTypeCode::LongInt}, {"Name", XiTypeCode::String, 10}}, {});
+  XiDbConversionImp conversion;
+  XiDbCvtTableImp step;
+  step.oldTable = XiDbTable(items.Get());
+  step.newTable = XiDbTable(next.Get());
+  step.fields.push_back(FieldChange(2, nullptr, nullptr, next.Get(), "Added"));
+  conversion.AddStep(step);
+  EXPECT_FALSE(older->WriteDbInfo(&conversion, current.Get(), nullptr));
+  EXPECT_EQ(ErrorLine(*older), "210: 2170 2169 Added Items");
+  EXPECT_EQ(Columns("Items"), (std::vector<std::string>{"Id", "Name"}));
+  EXPECT_TRUE(older->Close(false));
+}
+
+class OdbcAlterTest : public OdbcConversionTest {
+protected:
+  void SetUp() override {
+    OdbcConversionTest::SetUp();
+    older = maker.Make({"Orders", "1.0"});
+    owners = MakeTable(*older, "Owners", {{"Id", XiTypeCode::LongInt}}, {});
+    items = MakeTable(*older, "Items",
+                      {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::String, 10}, {"Gone", XiTypeCode::LongInt},
+                       {"Owner", XiTypeCode::LongInt}},
+                      {"ByName"});
+    AddOwnerKey(*items, *owners);
+    ASSERT_TRUE(Open(*older)) << ErrorLine(*older);
+    ASSERT_TRUE(admin->Run("INSERT INTO `" + catalog + "`.Owners VALUES (7)"));
+    ASSERT_TRUE(admin->Run("INSERT INTO `" + catalog + "`.Items VALUES (1, 'one', 10, 7), (2, 'two', 20, 7)"));
+    current = maker.Make({"Orders", "2.0"});
+    nextOwners = MakeTable(*current, "Owners", {{"Id", XiTypeCode::LongInt}}, {});
+    next = MakeTable(*current, "Items",
+                     {{"Id", XiTypeCode::LongInt}, {"Title", XiTypeCode::String, 10}, {"Owner", XiTypeCode::LongInt},
+                      {"Added", XiTypeCode::LongInt, 0, false}},
+                     {"ByTitle"}, unique);
+    AddOwnerKey(*next, *nextOwners);
+    step.oldTable = XiDbTable(items.Get());
+    step.newTable = XiDbTable(next.Get());
+    step.fields.push_back(FieldChange(1, items.Get(), "Gone", nullptr, nullptr));
+    step.fields.push_back(FieldChange(3, items.Get(), "Name", next.Get(), "Title"));
+    step.fields.push_back(FieldChange(2, nullptr, nullptr, next.Get(), "Added"));
+    conversion.AddStep(step);
+  }
+  void TearDown() override {
+    if (older)
+      (void)older->Close(false);
+    if (current)
+      (void)current->Close(false);
+    OdbcConversionTest::TearDown();
+  }
+  static void AddOwnerKey(XiDbTableImp& table, XiDbTableImp& referenced) {
+    XiDbForeignKey key(new XiDbForeignKeyImp("ToOwner", &referenced));
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table.FindField("Owner"), false)));
+    EXPECT_TRUE(table.AddForeignKey(key));
+  }
+  std::vector<std::string> Indexes(const char* table) {
+    return admin->Column("SELECT DISTINCT index_name FROM information_schema.statistics WHERE table_schema = '" +
+                         catalog + "' AND table_name = '" + table + "' ORDER BY index_name");
+  }
+  std::vector<std::string> ForeignKeys(const char* table) {
+    return admin->Column("SELECT constraint_name FROM information_schema.referential_constraints WHERE "
+                         "constraint_schema = '" + catalog + "' AND table_name = '" + table + "'");
+  }
+
+  bool unique = false;
+  XiHandle<XiDbODBCDatabaseImp> older;
+  XiHandle<XiDbODBCDatabaseImp> current;
+  XiHandle<XiDbODBCTableImp> owners;
+  XiHandle<XiDbODBCTableImp> items;
+  XiHandle<XiDbODBCTableImp> nextOwners;
+  XiHandle<XiDbODBCTableImp> next;
+  XiDbCvtTableImp step;
+  XiDbConversionImp conversion;
+};
+
+TEST_F(OdbcAlterTest, TableLosesGainsAndRenamesColumnsAndGetsItsNewIndexKeepingItsRecords) {
+  Progress progress;
+  ASSERT_TRUE(older->WriteDbInfo(&conversion, current.Get(), &progress)) << ErrorLine(*older);
+  EXPECT_EQ(Columns("Items"), (std::vector<std::string>{"Id", "Title", "Owner", "Added"}));
+  EXPECT_EQ(Indexes("Items"), (std::vector<std::string>{"ByTitle", "PRIMARY", "ToOwner"}));
+  EXPECT_EQ(ForeignKeys("Items"), (std::vector<std::string>{"ToOwner"}));
+  EXPECT_EQ(admin->Column("SELECT CONCAT(Id, ' ', Title, ' ', Owner, ' ', Added) FROM `" + catalog +
+                          "`.Items ORDER BY Id"),
+            (std::vector<std::string>{"1 one 7 0", "2 two 7 0"}));
+  EXPECT_EQ(progress.maximums, (std::vector<int32_t>{1}));
+  EXPECT_EQ(progress.texts, (std::vector<std::string>{"Items"}));
+  EXPECT_EQ(progress.positions, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(Versions(), (std::vector<std::string>{"2.0"}));
+  ASSERT_TRUE(older->Close(false));
+  ASSERT_TRUE(Open(*current)) << ErrorLine(*current);
+  EXPECT_FALSE(current->IsResumingConversion());
+  EXPECT_EQ(next->GetRecordCount(), 2);
+}
+
+TEST_F(OdbcAlterTest, ConversionStoppedHalfWayResumesWithTheNextOne) {
+  // A unique index over titles that are not unique stops the conversion
+  // after the columns changed.
+  XiHandle<XiDbODBCDatabaseImp> strict = maker.Make({"Orders", "2.0"});
+  XiHandle<XiDbODBCTableImp> strictOwners = MakeTable(*strict, "Owners", {{"Id", XiTypeCode::LongInt}}, {});
+  XiHandle<XiDbODBCTableImp> strictItems = MakeTable(
+      *strict, "Items",
+      {{"Id", XiTypeCode::LongInt}, {"Title", XiTypeCode::String, 10}, {"Owner", XiTypeCode::LongInt},
+       {"Added", XiTypeCode::LongInt, 0, false}},
+      {"ByTitle"}, true);
+  AddOwnerKey(*strictItems, *strictOwners);
+  XiDbConversionImp stopping;
+  XiDbCvtTableImp strictStep;
+  strictStep.oldTable = XiDbTable(items.Get());
+  strictStep.newTable = XiDbTable(strictItems.Get());
+  strictStep.fields.push_back(FieldChange(1, items.Get(), "Gone", nullptr, nullptr));
+  strictStep.fields.push_back(FieldChange(3, items.Get(), "Name", strictItems.Get(), "Title"));
+  strictStep.fields.push_back(FieldChange(2, nullptr, nullptr, strictItems.Get(), "Added"));
+  stopping.AddStep(strictStep);
+  ASSERT_TRUE(admin->Run("UPDATE `" + catalog + "`.Items SET Name = 'same'"));
+  EXPECT_FALSE(older->WriteDbInfo(&stopping, strict.Get(), nullptr));
+  EXPECT_NE(ErrorLine(*older).find("206: "), std::string::npos) << ErrorLine(*older);
+  EXPECT_EQ(Columns("Items"), (std::vector<std::string>{"Id", "Title", "Owner", "Added"}));
+  EXPECT_EQ(Versions(), (std::vector<std::string>{"1.0", "2.0"}));
+  ASSERT_TRUE(older->Close(false));
+
+  // The stored version stays 1.0, so the current database still refuses to open.
+  EXPECT_FALSE(Open(*strict));
+  // The older schema's database opens over the half-converted table, and the
+  // conversion, run again once the titles differ, finishes.
+  ASSERT_TRUE(admin->Run("UPDATE `" + catalog + "`.Items SET Title = CONCAT('t', Id)"));
+  XiHandle<XiDbODBCDatabaseImp> again = maker.Make({"Orders", "1.0"});
+  XiHandle<XiDbODBCTableImp> againOwners = MakeTable(*again, "Owners", {{"Id", XiTypeCode::LongInt}}, {});
+  XiHandle<XiDbODBCTableImp> againItems = MakeTable(*again, "Items",
+                                                    {{"Id", XiTypeCode::LongInt},
+                                                     {"Name", XiTypeCode::String, 10},
+                                                     {"Gone", XiTypeCode::LongInt},
+                                                     {"Owner", XiTypeCode::LongInt}},
+                                                    {"ByName"});
+  AddOwnerKey(*againItems, *againOwners);
+  ASSERT_TRUE(Open(*again)) << ErrorLine(*again);
+  EXPECT_TRUE(again->IsResumingConversion());
+  strictStep.oldTable = XiDbTable(againItems.Get());
+  strictStep.fields[0] = FieldChange(1, againItems.Get(), "Gone", nullptr, nullptr);
+  strictStep.fields[1] = FieldChange(3, againItems.Get(), "Name", strictItems.Get(), "Title");
+  XiDbConversionImp resumed;
+  resumed.AddStep(strictStep);
+  ASSERT_TRUE(again->WriteDbInfo(&resumed, strict.Get(), nullptr)) << ErrorLine(*again);
+  EXPECT_FALSE(again->IsResumingConversion());
+  EXPECT_EQ(Columns("Items"), (std::vector<std::string>{"Id", "Title", "Owner", "Added"}));
+  EXPECT_EQ(Indexes("Items"), (std::vector<std::string>{"ByTitle", "PRIMARY", "ToOwner"}));
+  EXPECT_EQ(Versions(), (std::vector<std::string>{"2.0"}));
+  ASSERT_TRUE(again->Close(false));
+  ASSERT_TRUE(Open(*strict)) << ErrorLine(*strict);
+  EXPECT_FALSE(strict->IsResumingConversion());
+  EXPECT_EQ(strictItems->GetRecordCount(), 2);
+  EXPECT_TRUE(strict->Close(false));
+}
+
+TEST_F(OdbcAlterTest, RenamedTableAndDroppedTable) {
+  XiDbConversionImp renames;
+  XiHandle<XiDbODBCTableImp> renamed = MakeTable(*current, "Goods", {{"Id", XiTypeCode::LongInt}}, {});
+  XiDbCvtTableImp rename;
+  rename.kind = XiDbCvtTableImp::kRename;
+  rename.oldTable = XiDbTable(items.Get());
+  rename.newTable = XiDbTable(renamed.Get());
+  renames.AddStep(rename);
+  ASSERT_TRUE(admin->Run("ALTER TABLE `" + catalog + "`.Items DROP FOREIGN KEY ToOwner"));
+  XiDbCvtTableImp drop;
+  drop.kind = XiDbCvtTableImp::kDrop;
+  drop.oldTable = XiDbTable(owners.Get());
+  renames.AddStep(drop);
+  ASSERT_TRUE(older->WriteDbInfo(&renames, current.Get(), nullptr)) << ErrorLine(*older);
+  EXPECT_EQ(Tables(), (std::vector<std::string>{"Goods", "KestravaneInformation", "KestravaneSequence"}));
+  EXPECT_STREQ(items->GetName().GetText(), "Goods");
+  EXPECT_EQ(admin->Column("SELECT COUNT(*) FROM `" + catalog + "`.Goods"), (std::vector<std::string>{"2"}));
 }
 
 TEST_F(OdbcConversionTest, ClosedDatabaseWritesNothing) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -415,6 +416,236 @@ TEST_P(OdbcTableSeekTest, SeekFindsTheRecordOfTheSortValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, OdbcTableSeekTest, ::testing::ValuesIn(kSeekCases));
+
+//! A driver that reports chosen rows of every result as deleted or in error:
+//! the fetches go to the real driver, then the row status word it was given
+//! is set for the row the fetch landed on (1-based).
+class RowStatusDriver {
+public:
+  struct Status {
+    SQLUSMALLINT status;
+    SQLRETURN result; //!< the fetch's answer for that row
+  };
+
+  explicit RowStatusDriver(std::map<SQLLEN, Status> rows) {
+    OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+    Rows() = std::move(rows);
+    Numbers().clear();
+    StatusWords().clear();
+    realFetchScroll_ = odbc.SQLFetchScroll;
+    realSetStmtAttr_ = odbc.SQLSetStmtAttr;
+    RealFetchScroll() = realFetchScroll_;
+    RealSetStmtAttr() = realSetStmtAttr_;
+    odbc.SQLFetchScroll = &FetchScroll;
+    odbc.SQLSetStmtAttr = &SetStmtAttr;
+  }
+  ~RowStatusDriver() {
+    OdbcDriverManager().SQLFetchScroll = realFetchScroll_;
+    OdbcDriverManager().SQLSetStmtAttr = realSetStmtAttr_;
+  }
+  RowStatusDriver(const RowStatusDriver&) = delete;
+  RowStatusDriver& operator=(const RowStatusDriver&) = delete;
+
+private:
+  using FetchScrollEntry = SQLRETURN (*)(SQLHSTMT, SQLSMALLINT, SQLLEN);
+  using SetStmtAttrEntry = SQLRETURN (*)(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER);
+  static std::map<SQLLEN, Status>& Rows() {
+    static std::map<SQLLEN, Status> rows;
+    return rows;
+  }
+  static FetchScrollEntry& RealFetchScroll() {
+    static FetchScrollEntry entry = nullptr;
+    return entry;
+  }
+  static SetStmtAttrEntry& RealSetStmtAttr() {
+    static SetStmtAttrEntry entry = nullptr;
+    return entry;
+  }
+  static std::map<SQLHSTMT, SQLUSMALLINT*>& StatusWords() {
+    static std::map<SQLHSTMT, SQLUSMALLINT*> words;
+    return words;
+  }
+  static SQLRETURN SetStmtAttr(SQLHSTMT statement, SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER length) {
+    if (attribute == odbc::kAttrRowStatusPtr)
+      StatusWords()[statement] = static_cast<SQLUSMALLINT*>(value);
+    return RealSetStmtAttr()(statement, attribute, value, length);
+  }
+  static std::map<SQLHSTMT, SQLLEN>& Numbers() {
+    static std::map<SQLHSTMT, SQLLEN> numbers;
+    return numbers;
+  }
+  //! The row the fetch lands on, followed by orientation (the driver keeps no row number).
+  static SQLLEN Landing(SQLHSTMT statement, SQLSMALLINT orientation, SQLLEN offset) {
+    SQLLEN& number = Numbers()[statement];
+    SQLLEN count = 0;
+    switch (orientation) {
+    case 1: return ++number;                                  // next
+    case 2: return number = 1;                                // first
+    case 3:                                                   // last
+      (void)OdbcDriverManager().SQLRowCount(statement, &count);
+      return number = count;
+    case 4: return --number;                                  // prior
+    case 5: return number = offset;                           // absolute
+    default: return number += offset;
+    }
+  }
+  static SQLRETURN FetchScroll(SQLHSTMT statement, SQLSMALLINT orientation, SQLLEN offset) {
+    const SQLRETURN result = RealFetchScroll()(statement, orientation, offset);
+    const SQLLEN number = Landing(statement, orientation, offset);
+    if (!odbc::Succeeded(result))
+      return result;
+    const auto row = Rows().find(number);
+    const auto word = StatusWords().find(statement);
+    if (row == Rows().end() || word == StatusWords().end() || !word->second)
+      return result;
+    *word->second = row->second.status;
+    return row->second.result;
+  }
+
+  FetchScrollEntry realFetchScroll_;
+  SetStmtAttrEntry realSetStmtAttr_;
+};
+
+class OdbcCursorTest : public OdbcTableTest {
+protected:
+  void SetUp() override {
+    OdbcTableTest::SetUp();
+    ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+    for (int32_t id = 1; id <= 5; ++id) {
+      XiDbRow row = Row(id, std::string(1, static_cast<char>('a' + id)).c_str());
+      ASSERT_TRUE(Insert(*row, true)) << Error();
+    }
+    row = XiDbRowImp::MakeForTable(*table);
+  }
+  int32_t Key() const { return row->ColumnAt(0)->GetValue().AsLong(); }
+
+  XiDbRow row;
+};
+
+TEST_F(OdbcCursorTest, DeletedRowsArePassedOverAndKeepThePositionsTheDriversNumbers) {
+  const RowStatusDriver driver({{1, {1, odbc::kSuccess}}, {3, {1, odbc::kSuccess}}});
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(range->First(*row)) << Error();
+  EXPECT_EQ(Key(), 2);
+  EXPECT_EQ(range->GetPosition(), 1);
+  ASSERT_TRUE(range->Next(*row));
+  EXPECT_EQ(Key(), 4);
+  EXPECT_EQ(range->GetPosition(), 3);
+  ASSERT_TRUE(range->Last(*row));
+  EXPECT_EQ(Key(), 5);
+  ASSERT_TRUE(range->Previous(*row));
+  ASSERT_TRUE(range->Previous(*row));
+  EXPECT_EQ(Key(), 2);
+  EXPECT_FALSE(range->Previous(*row)); // only a deleted row lies before it
+  EXPECT_EQ(range->GetPosition(), -1);
+  EXPECT_FALSE(range->HasFailed());
+  // The seek probes past deleted rows.
+  XiDbRow key = Row(4, "");
+  ASSERT_TRUE(range->Seek(*key, 0));
+  EXPECT_EQ(key->ColumnAt(0)->GetValue().AsLong(), 4);
+  XiDbRow deleted = Row(3, "");
+  EXPECT_FALSE(range->Seek(*deleted, 0));
+  deleted = Row(3, ""); // the failed seek left the last record it probed in the row
+  ASSERT_TRUE(range->SeekNearest(*deleted, 1));
+  EXPECT_EQ(deleted->ColumnAt(0)->GetValue().AsLong(), 4);
+  // A deleted record reached by its number fails the cursor.
+  EXPECT_FALSE(range->GoTo(2, *row));
+  EXPECT_TRUE(range->HasFailed());
+  EXPECT_FALSE(range->First(*row));
+}
+
+TEST_F(OdbcCursorTest, RowInErrorFailsTheCursorUnlessTheDriverAddsInformation) {
+  {
+    const RowStatusDriver driver({{2, {5, odbc::kSuccessWithInfo}}});
+    XiDbRangeArgumentsImp arguments;
+    const XiDbRange range = table->MakeRange(arguments);
+    ASSERT_TRUE(range->First(*row));
+    ASSERT_TRUE(range->Next(*row)); // reported, and read all the same
+    EXPECT_EQ(Key(), 2);
+    EXPECT_FALSE(range->HasFailed());
+  }
+  const RowStatusDriver driver({{2, {5, odbc::kSuccess}}});
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(range->First(*row));
+  EXPECT_FALSE(range->Next(*row));
+  EXPECT_TRUE(range->HasFailed());
+  EXPECT_FALSE(range->Next(*row));
+  EXPECT_EQ(range->GetPosition(), -1);
+}
+
+TEST_F(OdbcCursorTest, ForwardOnlyRangeReadsOnAConnectionOfItsOwnAndOnlyForward) {
+  const auto connections = [&] {
+    return std::stoi(Query("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '" + catalog + "'")[0]);
+  };
+  const int32_t before = connections();
+  {
+    XiDbRangeArgumentsImp arguments;
+    arguments.SetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag, true);
+    const XiDbRange range = table->MakeRange(arguments);
+    ASSERT_TRUE(range->IsKindOf(XiDbODBCTableRangeImp::StaticClassId()));
+    const auto& cursor = static_cast<const XiDbODBCTableRangeImp&>(*range);
+    EXPECT_TRUE(cursor.IsForwardOnly());
+    EXPECT_TRUE(cursor.HasSecondConnection());
+    EXPECT_EQ(connections(), before + 1);
+    EXPECT_FALSE(range->IsScrollable());
+    std::vector<int32_t> keys;
+    for (bool found = range->First(*row); found; found = range->Next(*row))
+      keys.push_back(Key());
+    EXPECT_EQ(keys, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(range->Count(false), -1);
+    EXPECT_EQ(range->GetPosition(), -1);
+    EXPECT_FALSE(range->Last(*row));
+    EXPECT_FALSE(range->Previous(*row));
+    EXPECT_FALSE(range->GoTo(0, *row));
+    XiDbRow key = Row(2, "");
+    EXPECT_FALSE(range->Seek(*key, 0));
+    EXPECT_FALSE(range->SeekNearest(*key, 1));
+    EXPECT_FALSE(range->HasFailed());
+  }
+  EXPECT_EQ(connections(), before);
+  {
+    // Opened again, the range does not keep the connection of its first statement.
+    XiDbRangeArgumentsImp arguments;
+    arguments.SetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag, true);
+    const XiDbRange range = table->MakeRange(arguments);
+    ASSERT_TRUE(static_cast<XiDbODBCTableRangeImp&>(*range).Requery());
+    EXPECT_EQ(connections(), before + 1);
+    ASSERT_TRUE(range->First(*row));
+    EXPECT_EQ(Key(), 1);
+  }
+  EXPECT_EQ(connections(), before);
+  // A scrollable range runs on the table's connection.
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = table->MakeRange(arguments);
+  EXPECT_TRUE(range->IsScrollable());
+  EXPECT_FALSE(static_cast<const XiDbODBCTableRangeImp&>(*range).HasSecondConnection());
+  EXPECT_EQ(range->Count(true), 5); // the driver tells the count
+}
+
+//! A driver that does not offer SQLFetchScroll.
+SQLRETURN NoFetchScroll(SQLHDBC, SQLUSMALLINT, SQLUSMALLINT* supported) {
+  *supported = 0;
+  return odbc::kSuccess;
+}
+
+TEST_F(OdbcCursorTest, DriverWithoutFetchScrollMakesEveryCursorForwardOnly) {
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  const auto real = odbc.SQLGetFunctions;
+  odbc.SQLGetFunctions = &NoFetchScroll;
+  XiDbRangeArgumentsImp arguments;
+  const XiDbRange range = table->MakeRange(arguments);
+  EXPECT_FALSE(range->IsScrollable());
+  std::vector<int32_t> keys;
+  for (bool found = range->First(*row); found; found = range->Next(*row))
+    keys.push_back(Key());
+  EXPECT_EQ(keys, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(static_cast<const XiDbODBCTableRangeImp&>(*range).IsForwardOnly());
+  EXPECT_FALSE(range->Last(*row));
+  EXPECT_EQ(range->Count(false), -1);
+  odbc.SQLGetFunctions = real;
+}
 
 TEST_F(OdbcTableTest, DefinitionTableElementsBecomeOdbcTables) {
   dbtest::Definitions defs;

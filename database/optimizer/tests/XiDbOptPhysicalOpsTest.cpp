@@ -37,6 +37,103 @@ TEST_F(PhysicalOps, LocalCosts) {
   EXPECT_FALSE(XiDbOptFilterOpImp().GetLocalCost(own, inputs)->IsPerOuterRow());
 }
 
+TEST_F(PhysicalOps, JoinCosts) {
+  // Two inputs of 1000 rows and a result of 50: the loops join's input 1 is
+  // charged once per row of input 0 on top of its own cost.
+  const XiDbOptLogicalPropList thousands = List({Props(1000.0), Props(1000.0)});
+  EXPECT_DOUBLE_EQ(XiDbOptLoopsJoinOpImp().GetLocalCost(Props(50.0), thousands)->GetValue(), 20.001);
+  const XiDbOptCost merge = XiDbOptMergeJoinOpImp().GetLocalCost(Props(50.0), thousands);
+  EXPECT_DOUBLE_EQ(merge->GetValue(), 0.041);
+  EXPECT_FALSE(merge->IsPerOuterRow());
+  // An index join into 250 records from 2 outer rows, 10 in the result:
+  // 3 index pages lowered to the 2 probes, 10 records read.
+  const Table inner = MakeTable("Inner", {"Id"}, 250);
+  const XiDbOptLoopsIndexJoinOpImp probe(XiDbTable(inner.Get()), 1, inner->IndexAt(0), XiDbOptPositionList(10),
+                                         XiDbOptPositionList(10), false);
+  EXPECT_NEAR(probe.GetLocalCost(Props(10.0), List({Props(2.0)}))->GetValue(), 0.3627, 1e-12);
+  // An inner table of unknown size adds no reads.
+  const Table unknown = MakeTable("Unknown", {"Id"}, -1);
+  const XiDbOptLoopsIndexJoinOpImp blind(XiDbTable(unknown.Get()), 1, unknown->IndexAt(0), XiDbOptPositionList(10),
+                                         XiDbOptPositionList(10), false);
+  EXPECT_DOUBLE_EQ(blind.GetLocalCost(Props(10.0), List({Props(2.0)}))->GetValue(), 10 * 7e-05 + 2 * 0.001);
+}
+
+// The merge join delivers its rows in the ascending order of the outer
+// input's join columns. Mended: the order of either side's columns was
+// claimed in any direction, yet an outer join's inner columns are null on
+// its unmatched rows and nothing comes out descending.
+struct MergeOrder {
+  const char* name;
+  int32_t kind;
+  std::vector<std::pair<int32_t, int32_t>> order;
+  bool descending;
+  bool possible;
+};
+
+const MergeOrder kMergeOrders[] = {
+    {"InnerOnTheLeftColumns", XiDbOptEqJoinOpImp::kInner, {{0, 1}}, false, true},
+    {"InnerOnTheRightColumns", XiDbOptEqJoinOpImp::kInner, {{1, 0}}, false, true},
+    {"KeepLeftOnTheLeftColumns", XiDbOptEqJoinOpImp::kKeepLeft, {{0, 1}}, false, true},
+    {"KeepLeftOnTheRightColumns", XiDbOptEqJoinOpImp::kKeepLeft, {{1, 0}}, false, false},
+    {"KeepRightOnTheRightColumns", XiDbOptEqJoinOpImp::kKeepRight, {{1, 0}}, false, true},
+    {"KeepRightOnTheLeftColumns", XiDbOptEqJoinOpImp::kKeepRight, {{0, 1}}, false, false},
+    {"Descending", XiDbOptEqJoinOpImp::kInner, {{0, 1}}, true, false},
+    {"AnotherColumn", XiDbOptEqJoinOpImp::kInner, {{0, 2}}, false, false},
+    {"MoreColumns", XiDbOptEqJoinOpImp::kInner, {{0, 1}, {0, 2}}, false, false},
+};
+
+class MergeOrders : public PhysicalOps, public ::testing::WithParamInterface<MergeOrder> {};
+
+TEST_P(MergeOrders, AnOrderIsMetOnlyWhereTheOutputHasIt) {
+  const MergeOrder& c = GetParam();
+  XiDbOptPositionList left(10);
+  XiDbOptPositionList right(10);
+  AppendPositions(left, {{0, 1}});
+  AppendPositions(right, {{1, 0}});
+  const XiDbOptMergeJoinOpImp join(left, right, c.kind);
+  const XiDbOptPhysicalProp required(new XiDbOptPhysicalPropImp(Key(c.order, c.descending), XiDbOptPhysicalPropImp::kSorted));
+  bool possible = !c.possible;
+  const XiDbOptPhysicalProp input = join.GetInputRequirement(required, Props(10.0, {{1, 2}}), 1, possible);
+  EXPECT_EQ(possible, c.possible);
+  if (c.possible) // whatever was asked, each input is sorted on its own join columns
+    EXPECT_TRUE(input->Equals(*Sorted({{1, 0}})));
+  // Without an order asked both inputs are still sorted.
+  EXPECT_TRUE(join.GetInputRequirement(AnyOrder(), Props(10.0), 0, possible)->Equals(*Sorted({{0, 1}})));
+  EXPECT_TRUE(possible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MergeOrders, ::testing::ValuesIn(kMergeOrders),
+                         [](const ::testing::TestParamInfo<MergeOrder>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicalOps, JoinOperatorsCompareTheirFields) {
+  XiDbOptPositionList left(10);
+  XiDbOptPositionList right(10);
+  AppendPositions(left, {{0, 1}});
+  AppendPositions(right, {{1, 0}});
+  const XiDbOptMergeJoinOpImp merge(left, right, XiDbOptEqJoinOpImp::kInner);
+  EXPECT_TRUE(merge.Equals(*merge.Clone()));
+  EXPECT_FALSE(merge.Equals(XiDbOptMergeJoinOpImp(left, right, XiDbOptEqJoinOpImp::kKeepLeft)));
+  EXPECT_EQ(merge.GetHash(), 179u);
+  EXPECT_TRUE(merge.GetDeliveredOrder()->Equals(*Sorted({{0, 1}, {1, 0}})));
+  const XiDbTable customers(tables_[1].Get());
+  const XiDbOptLoopsIndexJoinOpImp probe(customers, 1, customers->IndexAt(0), left, right, true);
+  const XiDbOptOp copy = probe.Clone();
+  EXPECT_TRUE(probe.Equals(*copy));
+  EXPECT_TRUE(static_cast<const XiDbOptLoopsIndexJoinOpImp&>(*copy).IsOuterJoin());
+  // The outer flag and the row index are not compared.
+  EXPECT_TRUE(probe.Equals(XiDbOptLoopsIndexJoinOpImp(customers, 2, customers->IndexAt(0), left, right, false)));
+  EXPECT_FALSE(probe.Equals(XiDbOptLoopsIndexJoinOpImp(customers, 1, customers->IndexAt(0), right, left, true)));
+  EXPECT_EQ(probe.GetHash(), XiDbOptHash(1, 167));
+  EXPECT_FALSE(probe.GetDeliveredOrder());
+  bool possible = false;
+  const XiDbOptPhysicalProp passed = probe.GetInputRequirement(Sorted({{0, 2}}), Props(10.0, {{0, 3}}), 0, possible);
+  EXPECT_TRUE(possible);
+  ASSERT_TRUE(passed);
+  EXPECT_TRUE(passed->Equals(*Sorted({{0, 2}})));
+  (void)probe.GetInputRequirement(Sorted({{1, 1}}), Props(10.0, {{0, 3}}), 0, possible);
+  EXPECT_FALSE(possible); // the inner table's columns are no input's
+}
+
 TEST_F(PhysicalOps, ASortIsImpossibleWithoutAnOrderAndNeedsTheColumns) {
   const XiDbOptQSortOpImp sort;
   bool possible = true;
@@ -137,10 +234,13 @@ TEST_F(PhysicalOps, TraceLines) {
   XiDbOptHashDuplicatesOpImp().Trace(0);
   XiDbOptLoopsJoinOpImp(left, right, XiDbOptEqJoinOpImp::kInner).Trace(0);
   XiDbOptMemoryAggregateOpImp().Trace(0);
+  XiDbOptMergeJoinOpImp(left, right, XiDbOptEqJoinOpImp::kInner).Trace(0);
+  XiDbOptLoopsIndexJoinOpImp(XiDbTable(tables_[1].Get()), 1, tables_[1]->IndexAt(0), left, right, false).Trace(1);
   EXPECT_EQ(TraceLines::Lines(),
             (std::vector<std::string>{"FileScan[Orders,0,Primary]", "  IndexedFilter[Orders,0]", "Filter[]", "Sort[]",
                                       "Project[(0,1)]", "HashDuplicates[]", "LoopsJoin[(0,1)=(1,0) ]",
-                                      "MemoryAggregate[]"}));
+                                      "MemoryAggregate[]", "MergeJoin[(0,1)=(1,0) ]",
+                                      "  LoopsIndexJoin[(0,1)=(1,0) ,Customers,1]"}));
 }
 
 } // namespace

@@ -124,9 +124,9 @@ TEST_F(SearchOverFileDb, ASelectOnTheOuterTableIsFilteredBeforeTheJoin) {
   const XiDbPipe pipe = Optimize(Node(new XiDbOptSelectOpImp(), JoinOnK(Get(0), Get(1)), Name(0, "b")), AnyOrder());
   ASSERT_TRUE(pipe);
   const std::vector<std::string> plan = Plan(*pipe);
-  ASSERT_GE(plan.size(), 3u);
-  EXPECT_EQ(plan[0].rfind("LoopsJoin[", 0), 0u) << plan[0];
-  EXPECT_EQ(plan[1], "  IndexedFilter[L,0,ByNameK,( b-b ) IncludeStart IncludeEnd]");
+  // Each selected record of L probes R's primary index for its parent.
+  EXPECT_EQ(plan, (std::vector<std::string>{"LoopsIndexJoin[ (0,1)=(1,0)  RIGHT:R,1,Primary]",
+                                            "  IndexedFilter[L,0,ByNameK,( b-b ) IncludeStart IncludeEnd]"}));
   const std::vector<std::string> found = Records(*pipe, {{0, 0}, {1, 1}});
   EXPECT_EQ(Sorted(found), (std::vector<std::string>{"2-70", "3-80"}));
   // The plain plan: the predicate over a loops join of two scans.

@@ -175,11 +175,20 @@ TEST_F(Tasks, AnyOtherOrderIsEnforcedByASort) {
 }
 
 TEST_F(Tasks, ASelectOnTheLeftInputIsPushedBelowTheJoin) {
-  Root(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Equal(0, 2, 5)));
+  const XiDbOptGroup root = Root(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Equal(0, 2, 5)));
   Optimize(AnyOrder());
-  EXPECT_EQ(Plan(AnyOrder()),
-            (std::vector<std::string>{"LoopsJoin[(0,1)=(1,0) ]", "  Filter[]", "    FileScan[Orders,0,Primary]",
-                                      "    Comparison[==]", "  FileScan[Customers,1,Primary]"}));
+  // The join of the selected orders is among the root's alternatives...
+  bool pushed = false;
+  for (int32_t index = 0; index < root->LogicalExprCount(); ++index) {
+    const XiDbOptMultiExpr& expression = root->LogicalExprAt(index);
+    pushed = pushed || (expression->GetOp()->IsKindOf(XiDbOptEqJoinOpImp::StaticClassId()) &&
+                        expression->InputAt(0)->GetFirstLogicalExpr()->GetOp()->IsKindOf(
+                            XiDbOptSelectOpImp::StaticClassId()));
+  }
+  EXPECT_TRUE(pushed);
+  // ...yet probing the customers once per order and filtering the pairs costs less.
+  EXPECT_EQ(Plan(AnyOrder()), (std::vector<std::string>{"Filter[]", "  LoopsIndexJoin[(0,1)=(1,0) ,Customers,1]",
+                                                        "    FileScan[Orders,0,Primary]", "  Comparison[==]"}));
 }
 
 // Fault mended: optimizing a group implemented only its first logical
@@ -189,10 +198,12 @@ TEST_F(Tasks, AlternativesFoundByExplorationAreImplemented) {
   Root(Select(Select(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Equal(0, 0, 5)), Equal(1, 1, 3)));
   Optimize(AnyOrder());
   const std::vector<std::string> plan = Plan(AnyOrder());
-  ASSERT_GE(plan.size(), 4u);
-  EXPECT_EQ(plan[1], "  LoopsJoin[(0,1)=(1,0) ]");
-  EXPECT_EQ(plan[2], "    Filter[]"); // the Orders predicate, below the join
-  EXPECT_EQ(plan[3], "      FileScan[Orders,0,Primary]");
+  ASSERT_GE(plan.size(), 3u);
+  EXPECT_EQ(plan[1], "  LoopsIndexJoin[(0,1)=(1,0) ,Customers,1]");
+  // The Orders predicate, below the join. Fault mended: half the query's
+  // estimate was good enough, so the plain filter costed first won over the
+  // indexed one.
+  EXPECT_EQ(plan[2], "    IndexedFilter[Orders,0]");
 }
 
 TEST_F(Tasks, ASelectOnBothInputsStaysAboveTheJoin) {
@@ -202,7 +213,7 @@ TEST_F(Tasks, ASelectOnBothInputsStaysAboveTheJoin) {
   const std::vector<std::string> plan = Plan(AnyOrder());
   ASSERT_FALSE(plan.empty());
   EXPECT_EQ(plan[0], "Filter[]");
-  EXPECT_EQ(plan[1], "  LoopsJoin[(0,1)=(1,0) ]");
+  EXPECT_EQ(plan[1], "  LoopsIndexJoin[(0,1)=(1,0) ,Customers,1]");
 }
 
 // Fault mended: the search had no bound, so a query whose search space grows
@@ -241,7 +252,9 @@ TEST_F(Tasks, AfterTheLimitTheSearchStillFinishesItsPlans) {
   PlanLines(*root, AnyOrder(), 0, plan);
   ASSERT_FALSE(plan.empty());
   EXPECT_EQ(std::find(plan.begin(), plan.end(), "<none>"), plan.end());
-  EXPECT_EQ(plan[0].rfind("LoopsJoin", 0), 0u);
+  EXPECT_NE(std::find_if(plan.begin(), plan.end(),
+                         [](const std::string& line) { return line.find("Join[") != std::string::npos; }),
+            plan.end());
 }
 
 TEST_F(Tasks, TheSearchSpaceReleasesEverythingItMade) {

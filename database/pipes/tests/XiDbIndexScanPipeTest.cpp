@@ -64,7 +64,8 @@ TEST_F(IndexScanPipe, WantedColumnsOfOtherPositionsAndRepeatsAreIgnored) {
 TEST_F(IndexScanPipe, RandomAccessWalksBackwardsFromTheLast) {
   XiDbPipe scan = Scan(left, 0, "Primary");
   scan->AddWantedColumn(opttest::Pos(0, 0));
-  EXPECT_FALSE(scan->IsRandomAccess());
+  // It says so, so that a range over it positions without fetching every record.
+  EXPECT_TRUE(scan->IsRandomAccess());
   XiDbRecord record;
   ASSERT_TRUE(scan->Last(record));
   EXPECT_EQ(ValueAt(*record, 0, 0), "5");

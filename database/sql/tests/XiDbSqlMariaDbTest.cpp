@@ -184,7 +184,7 @@ TEST_F(SqlMariaDbTest, AJoinedRowReadsTheRecordsOfALeftJoin) {
             admin->Column("SELECT CONCAT(o.Id, ' ', COALESCE(c.Name, '<null>')) FROM " + In("Orders") + " o LEFT JOIN " +
                           In("Customers") + " c ON c.Code = o.Customer ORDER BY o.Id"));
   EXPECT_EQ(range->Count(false), 4);
-  EXPECT_EQ(range->Count(true), -1);
+  EXPECT_EQ(range->Count(true), 4); // counted once, the count is kept
 }
 
 TEST_F(SqlMariaDbTest, AFilterOnTheJoinedRowRestrictsTheRecords) {
@@ -278,6 +278,35 @@ TEST_F(SqlMariaDbTest, AViewOverTheTableReadsWhatADirectQueryReads) {
   XiDbRowGroup record;
   ASSERT_TRUE(view->GoToIndex(1, record));
   EXPECT_EQ(id(*record), "4");
+}
+
+TEST_F(SqlMariaDbTest, AViewPositionsTheCursorItselfAndFindsRecordsByItsSeek) {
+  const XiDbView view(new XiDbViewImp(*orders));
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 2, false)));
+  view->SetSortOrder(order);
+  const auto id = [&](const XiDbRowGroupImp& record) { return Text(*record.GetMainRow(), 0); };
+  // Nulls first and names without case, as the engine sorts them.
+  EXPECT_EQ(Walk(*view, id), (std::vector<std::string>{"3", "4", "2", "1"}));
+  EXPECT_TRUE(view->RangePositions()); // no record cache: the cursor seeks
+  XiDbRowGroup record;
+  ASSERT_TRUE(view->GoToIndex(2, record));
+  ASSERT_EQ(id(*record), "2");
+  const XiDbRowGroup key(new XiDbRowGroupImp(*record));
+  XiDbRowGroup found;
+  ASSERT_TRUE(view->Last(found));
+  ASSERT_TRUE(view->GoToRecord(key, found));
+  EXPECT_EQ(id(*found), "2");
+  ASSERT_TRUE(view->Previous(found, found));
+  EXPECT_EQ(id(*found), "4");
+  ASSERT_TRUE(view->Next(key, found));
+  EXPECT_EQ(id(*found), "1");
+  EXPECT_FALSE(view->Next(found, found));
+  // A record written since is found where the engine sorts it.
+  ASSERT_TRUE(admin->Run("INSERT INTO " + In("Orders") + " VALUES (5, 7, 'b', 'T')"));
+  view->Refresh();
+  EXPECT_EQ(Walk(*view, id), (std::vector<std::string>{"3", "4", "2", "5", "1"}));
+  EXPECT_EQ(view->GetRowCount(), 5);
 }
 
 TEST_F(SqlMariaDbTest, AViewWithAJoinedRowReadsItsColumns) {

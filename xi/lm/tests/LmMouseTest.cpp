@@ -13,7 +13,7 @@
 #include "xi/lm/LmEvent.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
-#include "xi/lm/LmSelectBridge.h"
+#include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/tests/XiTestHost.h"
@@ -538,7 +538,7 @@ TEST_F(LmMouseTest, InARowSelectListTheSelectionFollowsTheMouse) {
   EXPECT_NE(lm->rows->RowAt(3)->attrib & 0x1000, 0);
   Send(lm, XinEventMouseUp, Cell(lm, 3, 0));
   EXPECT_EQ(lm->track.row_select_drag, 0);
-  EXPECT_EQ(lm_mouse_first_selected_row(lm), 3);
+  EXPECT_EQ(lm_first_selected_row(lm), 3);
   const std::vector<XI_EVENT> notices = Events(XIE_SELECT);
   ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices.back().object.list.row, 3);

@@ -1,0 +1,72 @@
+// The interface test recorder's controller as the application's dialogs see
+// it: while a test is recorded (state 1) each dialog is shown and its answer
+// kept in the test; while a test plays back (state 3) no dialog is shown and
+// each answer comes from the recorded dialogs, in order.
+#pragma once
+
+#include "core/XiHandle.h"
+#include "core/XiImp.h"
+#include "host/services/XinFileDialogs.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+class XiBrTestControllerImp : public XiImp {
+  XI_ROOT_IDENTITY(XiBrTestControllerImp)
+public:
+  static constexpr int32_t kIdle = 0;
+  static constexpr int32_t kRecording = 1;
+  static constexpr int32_t kPlayingBack = 3;
+
+  //! The seven dialogs whose answers a test keeps.
+  enum class Dialog : int32_t { Ask, Error, File, Folder, Note, Prompt, Colour };
+
+  //! One dialog of a test and its answer.
+  struct Event {
+    Dialog dialog = Dialog::Ask;
+    std::string text;      //!< the message or prompt shown
+    int16_t answer = 0;    //!< the button, or the file and colour dialogs' result
+    std::string reply;     //!< the prompt's answer; empty when it was cancelled
+    XinFileSpec file{};    //!< the file or folder chosen
+    int32_t colour = 0;    //!< the colour chosen
+  };
+
+  ~XiBrTestControllerImp() override = default;
+
+  bool IsRecording() const { return state_ == kRecording; }
+  bool IsPlayingBack() const { return state_ == kPlayingBack; }
+  void SetState(int32_t state) { state_ = state; }
+  int32_t GetState() const { return state_; }
+
+  // Recording: the native dialog is shown and its answer kept.
+  int16_t RecordAsk(const char* first, const char* second, const char* third, const char* text);
+  void RecordError(const char* text);
+  void RecordNote(const char* text);
+  int16_t RecordFile(const char* title, XinFileSpec* file, int16_t save);
+  int16_t RecordFolder(const char* title, XinFileSpec* file);
+  char* RecordPrompt(const char* message, char* buffer, int32_t size);
+  bool RecordColour(int32_t initial, int32_t* out);
+
+  // Playing back: the next recorded dialog of the kind answers; without one
+  // the dialog counts as cancelled.
+  int16_t PlayAsk(const char* text);
+  void PlayError(const char* text);
+  void PlayNote(const char* text);
+  int16_t PlayFile(XinFileSpec* file);
+  int16_t PlayFolder(XinFileSpec* file);
+  char* PlayPrompt(char* buffer, int32_t size);
+  bool PlayColour(int32_t* out);
+
+  const std::deque<Event>& GetEvents() const { return events_; }
+  void AddEvent(const Event& event) { events_.push_back(event); }
+
+private:
+  //! Takes the next recorded event of the kind; false when there is none.
+  bool TakeNext(Dialog dialog, Event& event);
+
+  int32_t state_ = kIdle;
+  std::deque<Event> events_; //!< the dialogs of the test, oldest first
+};
+
+using XiBrTestController = XiHandle<XiBrTestControllerImp>;

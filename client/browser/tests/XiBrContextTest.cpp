@@ -1,0 +1,431 @@
+// The browser context: the chain walkers through application, window and
+// script scopes, the lookups of rows, access rows and field paths, the
+// databases of the tree (default database, context database, system
+// database, the tree's flags), rows declared and removed, clones, the state
+// written into messages, and the change cycle driven by text-form scripts.
+#include "client/browser/XiBrContext.h"
+
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrCatalogTables.h"
+#include "client/browser/XiBrScope.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbKey.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "script/XiResClassDef.h"
+#include "script/tests/ActionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+XiDbField Field(const char* name, XiTypeCode code) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(code);
+  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+}
+
+//! A memory table of LongInt fields keyed by the first.
+XiDbTable MakeTable(XiDbDatabaseImp& database, const char* name, std::vector<const char*> fields) {
+  const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString(name), &database));
+  for (const char* field : fields)
+    (void)table->AddField(Field(field, XiTypeCode::LongInt), true);
+  const XiDbKey key(new XiDbKeyImp("Primary", false));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField(fields.front()), false)));
+  (void)table->AddKey(key);
+  EXPECT_TRUE(database.AddTable(XiDbTable(table.Get())));
+  return XiDbTable(table.Get());
+}
+
+//! A database of the name added to the context.
+XiDbDatabase MakeDatabase(XiBrContextImp& context, const char* name) {
+  XiDbDatabase database(new XiDbDatabaseImp());
+  database->ConstructBase(XiString(name), &context, 0);
+  return database;
+}
+
+//! The text of every report, "code: text".
+class Reports : public XiErrorImp {
+public:
+  bool Report(int32_t code, const XiString& message) override {
+    (void)XiErrorImp::Report(code, message);
+    lines.push_back(std::to_string(code) + ": " + message.GetText());
+    return true;
+  }
+  std::vector<std::string> lines;
+};
+
+//! Catalogue texts "<number> <arguments>" of the context's messages.
+class ContextMessages : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override {
+    switch (id) {
+    case 3080: return XiString("3080 %s");
+    case 3084: return XiString("3084 %s");
+    case 2007: return XiString("2007 %s");
+    case 2119: return XiString("2119");
+    default: return XiString();
+    }
+  }
+};
+
+//! The application's context, a window context below it and a script scope
+//! below that; the application database "Shop" holds Orders and Customers.
+class XiBrContextTest : public actiontest::ActionTest {
+protected:
+  void SetUp() override {
+    ActionTest::SetUp();
+    XiResScriptClassDefImp::Install(); // row objects show their fields as members
+    XiStringTableList::Catalogue().Add(std::make_unique<ContextMessages>());
+    window->SetParent(XiResVariableContext(applicationContext.Get()));
+    root_->SetParent(XiResVariableContext(window.Get()));
+    shop = MakeDatabase(*applicationContext, "Shop");
+    orders = MakeTable(*shop, "Orders", {"Id", "Total"});
+    customers = MakeTable(*shop, "Customers", {"Id", "Credit"});
+  }
+  void TearDown() override {
+    root_->SetParent(XiResVariableContext());
+    SetGlobalDatabaseScope(XiDbDatabase());
+    ActionTest::TearDown();
+  }
+
+  //! The value of a column of an access row's current row.
+  static int32_t ColumnValue(const XiDbAccessRow& row, const char* column) {
+    return row->GetRow()->FindColumn(column)->GetValue().AsLong();
+  }
+  static void SetColumn(const XiDbAccessRow& row, const char* column, int32_t value) {
+    row->GetRow()->FindColumn(column)->GetValue()->CopyFrom(*XiValue::InitFromLong(value));
+  }
+
+  XiBrApplication application;
+  XiBrContext applicationContext = application.GetContext();
+  XiBrContext window{new XiBrContextImp()};
+  XiDbDatabase shop;
+  XiDbTable orders;
+  XiDbTable customers;
+};
+
+TEST_F(XiBrContextTest, TheChainWalkersReachTheWindowAndTheApplicationContexts) {
+  EXPECT_EQ(XiBrContextImp::FromContext(root_.Get()).Get(), window.Get());
+  EXPECT_EQ(XiBrContextImp::FromContext(window.Get()).Get(), window.Get());
+  EXPECT_FALSE(XiBrContextImp::FromContext(nullptr));
+  const XiResVariableContext lonely(new XiResVariableContextImp());
+  EXPECT_FALSE(XiBrContextImp::FromContext(lonely.Get()));
+  EXPECT_EQ(XiBrContextImp::FindDatabase(root_.Get(), XiString("SHOP")).Get(), shop.Get());
+  EXPECT_FALSE(XiBrContextImp::FindDatabase(lonely.Get(), XiString("Shop")));
+}
+
+TEST_F(XiBrContextTest, AWindowDatabaseHidesTheApplicationsOfTheSameName) {
+  const XiDbDatabase local = MakeDatabase(*window, "shop");
+  EXPECT_EQ(XiBrContextImp::FindDatabase(root_.Get(), XiString("Shop")).Get(), local.Get());
+  EXPECT_EQ(applicationContext->FindDatabase(XiString("Shop")).Get(), shop.Get());
+  EXPECT_EQ(window->GetDatabaseAt(0).Get(), local.Get());
+  EXPECT_FALSE(window->GetDatabaseAt(1));
+  EXPECT_FALSE(window->GetDatabaseAt(-1));
+}
+
+TEST_F(XiBrContextTest, TheFirstDatabaseAlwaysComesFromTheApplicationContext) {
+  // Every database made for a context makes sure the tree's default database comes first.
+  (void)MakeDatabase(*window, "Local");
+  const XiDbDatabase first = XiBrContextImp::GetFirstDatabase(root_.Get());
+  EXPECT_EQ(first.Get(), applicationContext->GetDatabaseAt(0).Get());
+  EXPECT_TRUE(first->IsHidden());
+  EXPECT_EQ(applicationContext->GetDatabaseAt(1).Get(), shop.Get());
+}
+
+TEST(XiBrContextDefaultTest, ATreeWithoutDatabasesMakesOneHiddenDefaultDatabase) {
+  const XiBrContext outer(new XiBrContextImp());
+  const XiBrContext inner(new XiBrContextImp());
+  inner->SetParent(XiResVariableContext(outer.Get()));
+  const XiDbDatabase first = inner->GetFirstDatabase();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->IsHidden());
+  EXPECT_FALSE(first->IsContextDatabase());
+  EXPECT_EQ(inner->GetFirstDatabase().Get(), first.Get());
+  EXPECT_EQ(outer->GetDatabaseCount(), 1);
+  EXPECT_EQ(inner->GetDatabaseCount(), 0);
+}
+
+TEST_F(XiBrContextTest, DottedTableNamesNameTheirDatabaseAndPlainNamesFallBackToTheFirst) {
+  const XiDbDatabase sales = MakeDatabase(*window, "Sales");
+  const XiDbTable salesOrders = MakeTable(*sales, "Orders", {"Id"});
+  const XiDbDatabase other = MakeDatabase(*window, "Other");
+  EXPECT_EQ(XiBrContextImp::ResolveDottedName(root_.Get(), XiString("Sales.Orders"), shop.Get()).Get(),
+            salesOrders.Get());
+  EXPECT_EQ(XiBrContextImp::ResolveDottedName(root_.Get(), XiString("Orders"), sales.Get()).Get(), salesOrders.Get());
+  const XiDbTable inFirst = MakeTable(*applicationContext->GetFirstDatabase(), "Stock", {"Id"});
+  EXPECT_EQ(XiBrContextImp::ResolveDottedName(root_.Get(), XiString("Stock"), other.Get()).Get(), inFirst.Get());
+  EXPECT_FALSE(XiBrContextImp::ResolveDottedName(root_.Get(), XiString("Customers"), other.Get()));
+  EXPECT_FALSE(XiBrContextImp::ResolveDottedName(root_.Get(), XiString("Nowhere.Orders"), shop.Get()));
+}
+
+TEST_F(XiBrContextTest, AWindowWithoutContextDatabaseAnswersWithTheApplications) {
+  EXPECT_FALSE(XiBrContextImp::GetContextDatabase(root_.Get()));
+  const XiDbDatabase marked = MakeDatabase(*applicationContext, "Marked");
+  marked->SetContextDatabase(true);
+  (void)MakeDatabase(*window, "Local");
+  EXPECT_EQ(XiBrContextImp::GetContextDatabase(root_.Get()).Get(), marked.Get());
+}
+
+TEST_F(XiBrContextTest, TheTrimFlagIsOneForTheWholeTree) {
+  const XiDbDatabase local = MakeDatabase(*window, "Local");
+  window->SetTrimTextValues(true);
+  EXPECT_TRUE(local->GetTrimBlanksOption());
+  EXPECT_TRUE(shop->GetTrimBlanksOption());
+  EXPECT_EQ(window->GetTrimTextValuesFlag(), applicationContext->GetTrimTextValuesFlag());
+  window->SetDeferringResolution(true);
+  EXPECT_TRUE(applicationContext->IsDeferringResolution());
+  EXPECT_TRUE(window->RemoveDatabase(local.Get()));
+  EXPECT_FALSE(local->GetTrimBlanksOption());
+}
+
+TEST_F(XiBrContextTest, TheSystemDatabaseIsAddedOnceWithItsCatalogueTables) {
+  applicationContext->AddSystemDatabase();
+  applicationContext->AddSystemDatabase();
+  const XiDbDatabase system = applicationContext->FindDatabase(XiString("VARivaza"));
+  ASSERT_TRUE(system);
+  EXPECT_TRUE(system->IsHidden());
+  EXPECT_EQ(applicationContext->GetDefinitionCount(), 1);
+  EXPECT_EQ(applicationContext->DefinitionAt(0).database.Get(), system.Get());
+  ASSERT_EQ(system->GetTableCount(), 7);
+  EXPECT_EQ(system->TableAt(0)->GetName(), XiString("DatabaseSchemas"));
+  EXPECT_EQ(system->TableAt(6)->GetName(), XiString("Resources"));
+  EXPECT_TRUE(system->TableAt(0)->FindField(XiString("Default")));
+  int32_t kind = -1;
+  EXPECT_TRUE(applicationContext->GetDefinitionOfDatabase(shop.Get(), kind).IsEmpty());
+  EXPECT_EQ(kind, 0);
+}
+
+TEST(XiBrContextDatabasesTableTest, HoldsTwoFieldsOneKeyAndNoRows) {
+  const XiDbTable table = XiBrContextImp::MakeDatabasesTable();
+  EXPECT_EQ(table->GetName(), XiString("Databases"));
+  ASSERT_EQ(table->GetFieldCount(), 2);
+  EXPECT_EQ(table->FieldAt(0)->GetName(), XiString("Name"));
+  EXPECT_EQ(table->FieldAt(1)->GetName(), XiString("Timestamp"));
+  EXPECT_EQ(table->GetKeyCount(), 1);
+  EXPECT_EQ(table->GetRecordCount(), 0);
+}
+
+TEST_F(XiBrContextTest, RowsAreFoundByNameIgnoringCaseAndFieldPathsByTheLastDot) {
+  window->AddTableRow(orders.Get(), nullptr);
+  const XiDbAccessRow row = window->FindFieldByName(XiString("ORDERS"));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(window->FindFieldByName(XiString()).Get(), row.Get());
+  EXPECT_EQ(window->FindRowGroupByName(XiString()).Get(), window->RowAt(0).rowGroup.Get());
+  EXPECT_EQ(window->ResolveFieldPath(XiString("Orders.Total")).Get(), row->GetRow()->FindColumn("Total"));
+  EXPECT_EQ(window->ResolveFieldPath(XiString("Total")).Get(), row->GetRow()->FindColumn("Total"));
+  EXPECT_FALSE(window->ResolveFieldPath(XiString("Nobody.Total")));
+  EXPECT_TRUE(window->FindVariable(XiString("Orders")));
+
+  window->AddTableRow(customers.Get(), nullptr);
+  EXPECT_FALSE(window->FindFieldByName(XiString()));
+  EXPECT_FALSE(window->FindRowGroupByName(XiString()));
+  EXPECT_FALSE(window->ResolveFieldPath(XiString("Total")));
+  EXPECT_EQ(window->ResolveFieldPath(XiString("customers.Credit")).Get(),
+            window->FindFieldByName(XiString("Customers"))->GetRow()->FindColumn("Credit"));
+}
+
+TEST_F(XiBrContextTest, TheAliasFlagRedirectsASecondNameToItsAccessRow) {
+  window->AddTableRow(orders.Get(), nullptr);
+  window->FindFieldByName(XiString("Orders"))->SetLabel(XiString("o"));
+  EXPECT_EQ(window->FindVariableIndex(XiString("o"), true), window->FindVariableIndex(XiString("Orders")));
+  EXPECT_EQ(window->FindVariableIndex(XiString("o"), false), -1);
+}
+
+TEST_F(XiBrContextTest, ATakenRowNameIsReportedButTheRowStays) {
+  Reports* reports = new Reports();
+  const XiError sink(reports);
+  const XiDbRowGroup first(new XiDbRowGroupImp(*orders));
+  const XiDbRowGroup second(new XiDbRowGroupImp(*orders));
+  window->DeclareVariable(first, XiDbView(), nullptr, sink, XiResAction());
+  window->DeclareVariable(second, XiDbView(), nullptr, sink, XiResAction());
+  EXPECT_EQ(window->GetRowCount(), 2);
+  EXPECT_EQ(reports->lines, std::vector<std::string>{"101: 3080 Orders"});
+  EXPECT_TRUE(first->AccessRowAt(0)->GetSavedRow());
+}
+
+TEST_F(XiBrContextTest, RemovingARowTheContextDoesNotHoldChangesNothing) {
+  window->AddTableRow(orders.Get(), nullptr);
+  const XiDbRowGroup stranger(new XiDbRowGroupImp(*orders));
+  EXPECT_FALSE(window->RemoveRow(stranger.Get(), nullptr));
+  EXPECT_EQ(window->GetRowCount(), 1);
+  EXPECT_TRUE(window->RemoveRow(window->RowAt(0).rowGroup.Get(), nullptr));
+  EXPECT_EQ(window->GetRowCount(), 0);
+  EXPECT_TRUE(window->FindVariable(XiString("Orders"))); // the variable stays
+}
+
+TEST_F(XiBrContextTest, AClonesRowsShareTheGroupsWithoutChangeActions) {
+  const XiResAction action = ReadText("Do(1)");
+  window->DeclareVariable(XiDbRowGroup(new XiDbRowGroupImp(*orders)), XiDbView(), nullptr, XiError(), action);
+  window->AddTableRow(customers.Get(), nullptr);
+  const XiHandle<XiExprContextImp> clone = window->Clone();
+  ASSERT_TRUE(clone->IsKindOf(XiBrContextImp::StaticClassId()));
+  auto& copy = static_cast<XiBrContextImp&>(*clone);
+  ASSERT_EQ(copy.GetRowCount(), 2);
+  EXPECT_EQ(copy.RowAt(0).rowGroup.Get(), window->RowAt(0).rowGroup.Get());
+  EXPECT_FALSE(copy.RowAt(0).changeAction);
+  EXPECT_TRUE(window->RowAt(0).changeAction);
+}
+
+TEST_F(XiBrContextTest, CopyIntoMakesRowVariablesNewRowsOfTheTarget) {
+  window->AddTableRow(orders.Get(), nullptr);
+  SetColumn(window->FindFieldByName(XiString("Orders")), "Total", 12);
+  const XiBrContext target(new XiBrContextImp());
+  window->CopyInto(*target);
+  ASSERT_EQ(target->GetRowCount(), 1);
+  const XiDbAccessRow copied = target->FindFieldByName(XiString("Orders"));
+  ASSERT_TRUE(copied);
+  EXPECT_NE(copied.Get(), window->FindFieldByName(XiString("Orders")).Get());
+  EXPECT_EQ(ColumnValue(copied, "Total"), 12);
+}
+
+//! Writes elements as "begin id", "value text" and "end id" lines.
+class LineWriter : public XiResElementWriter {
+public:
+  bool BeginById(int32_t id) override {
+    lines.push_back("begin " + std::to_string(id));
+    return true;
+  }
+  bool AddValue(const XiValue& value) override {
+    lines.push_back("value " + std::string(value->ToString().GetText()));
+    return true;
+  }
+  bool End(int32_t id) override {
+    lines.push_back("end " + std::to_string(id));
+    return true;
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(XiBrContextTest, TheStateHoldsOneElementPerAccessRowAfterTheVariables) {
+  window->AddTableRow(orders.Get(), nullptr);
+  SetColumn(window->FindFieldByName(XiString("Orders")), "Id", 4);
+  SetColumn(window->FindFieldByName(XiString("Orders")), "Total", 9);
+  (void)window->RemoveVariable(XiString("Orders"));
+  LineWriter writer;
+  EXPECT_TRUE(window->WriteVariables(writer));
+  EXPECT_EQ(writer.lines, (std::vector<std::string>{
+                              "begin 3148", "begin 1004", "value Orders",                              //
+                              "begin 3002", "begin 1004", "value Id", "begin 1028", "value 4", "end 3002", //
+                              "begin 3002", "begin 1004", "value Total", "begin 1028", "value 9", "end 3002",
+                              "end 3148"}));
+}
+
+TEST_F(XiBrContextTest, TheFirstCheckReportsEverythingAndTheSecondNothing) {
+  Declare("n", 1);
+  XiVariableList changed;
+  EXPECT_TRUE(root_->GetVariableCount() == 1);
+  window->AddVariable(XiResVariable(new actiontest::TestVariable("k", TypeOfCode(XiTypeCode::LongInt))));
+  EXPECT_TRUE(window->CollectChanges(changed));
+  EXPECT_EQ(changed.Count(), 1);
+  XiVariableList again;
+  EXPECT_FALSE(window->CollectChanges(again));
+  window->SetForceChange(true);
+  EXPECT_TRUE(window->CollectChanges(again));
+  EXPECT_EQ(again.Count(), 0);
+  EXPECT_FALSE(window->CollectChanges(again));
+}
+
+TEST_F(XiBrContextTest, ARowFieldChangedInOneColumnIsReportedAlone) {
+  window->AddTableRow(orders.Get(), nullptr);
+  XiVariableList first;
+  EXPECT_TRUE(window->CollectChanges(first));
+  EXPECT_EQ(first.Count(), 2); // every field of the row
+  SetColumn(window->FindFieldByName(XiString("Orders")), "Total", 7);
+  XiVariableList changed;
+  EXPECT_TRUE(window->CollectChanges(changed));
+  ASSERT_EQ(changed.Count(), 1);
+  EXPECT_EQ(changed.At(0)->GetName(), XiString("Total"));
+}
+
+TEST_F(XiBrContextTest, ARowFieldAssignedByAScriptIsReportedAlone) {
+  window->AddTableRow(orders.Get(), nullptr);
+  XiVariableList first;
+  (void)window->CollectChanges(first);
+  const XiResAction script = ReadTextBound("Do(Orders.Total = 7)");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(Run(script), XiResActionStatus::Normal);
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+  EXPECT_EQ(ColumnValue(window->FindFieldByName(XiString("Orders")), "Total"), 7);
+  XiVariableList changed;
+  EXPECT_TRUE(window->CollectChanges(changed));
+  ASSERT_EQ(changed.Count(), 1);
+  EXPECT_EQ(changed.At(0)->GetName(), XiString("Total"));
+}
+
+TEST_F(XiBrContextTest, AWindowVariableAssignedByAScriptIsReported) {
+  auto* total = new actiontest::TestVariable("total", TypeOfCode(XiTypeCode::LongInt));
+  total->SetValue(XiValue::InitFromLong(1));
+  ASSERT_TRUE(window->AddVariable(XiResVariable(total)));
+  XiVariableList first;
+  (void)window->CollectChanges(first);
+  const XiResAction script = ReadTextBound("Do(total = total + 6)");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(Run(script), XiResActionStatus::Normal);
+  EXPECT_EQ(total->GetValue().AsLong(), 7);
+  XiVariableList changed;
+  EXPECT_TRUE(window->CollectChanges(changed));
+  ASSERT_EQ(changed.Count(), 1);
+  EXPECT_EQ(changed.At(0).Get(), total);
+}
+
+TEST_F(XiBrContextTest, AVariableAddedAfterTheSnapshotIsReportedOnce) {
+  XiVariableList first;
+  (void)window->CollectChanges(first);
+  window->AddVariable(XiResVariable(new actiontest::TestVariable("late", TypeOfCode(XiTypeCode::LongInt))));
+  XiVariableList changed;
+  EXPECT_TRUE(window->CollectChanges(changed));
+  EXPECT_EQ(changed.Count(), 1);
+  EXPECT_EQ(window->GetSnapshotCount(), 1);
+  XiVariableList again;
+  EXPECT_FALSE(window->CollectChanges(again));
+}
+
+TEST_F(XiBrContextTest, TheChangeActionRunsWhenTheModifiedStateFlips) {
+  auto* runs = new actiontest::TestVariable("runs", TypeOfCode(XiTypeCode::LongInt));
+  runs->SetValue(XiValue::InitFromLong(0));
+  ASSERT_TRUE(window->AddVariable(XiResVariable(runs)));
+  const XiResAction action = ReadText("Do(runs += 1)");
+  ASSERT_TRUE(action);
+  window->DeclareVariable(XiDbRowGroup(new XiDbRowGroupImp(*orders)), XiDbView(), nullptr, XiError(), action);
+  window->BindRows();
+  XiVariableList changed;
+  window->RunChangeActions(changed);
+  EXPECT_EQ(runs->GetValue().AsLong(), 0);
+  SetColumn(window->FindFieldByName(XiString("Orders")), "Total", 3);
+  window->RunChangeActions(changed);
+  window->RunChangeActions(changed);
+  EXPECT_EQ(runs->GetValue().AsLong(), 1);
+  window->RowAt(0).rowGroup->SaveOriginalValues();
+  window->RunChangeActions(changed);
+  EXPECT_EQ(runs->GetValue().AsLong(), 2);
+  EXPECT_FALSE(window->HasModifiedRows());
+}
+
+TEST_F(XiBrContextTest, ATableRowElementNamesTheRowAfterItsTable) {
+  actiontest::ScriptBuilder element;
+  element.Open(3148).Name(2033, "Orders").Close(3148);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  SetGlobalDatabaseScope(shop);
+  window->ReadRowDefinition(*reader, nullptr);
+  ASSERT_EQ(window->GetRowCount(), 1) << ::testing::PrintToString(ReadErrors());
+  EXPECT_EQ(window->RowAt(0).MainName(), XiString("Orders"));
+  EXPECT_TRUE(window->FindVariable(XiString("Orders")));
+  EXPECT_TRUE(ReadErrors().empty());
+}
+
+TEST_F(XiBrContextTest, ARowElementOfAnUnknownTableIsReported) {
+  actiontest::ScriptBuilder element;
+  element.Open(3148).Name(2033, "Nowhere").Close(3148);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  window->ReadRowDefinition(*reader, nullptr);
+  EXPECT_EQ(window->GetRowCount(), 0);
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_NE(ReadErrors()[0].message.find("2007 Nowhere"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+// Ranges over two and three joined build-2 tables: for a set of queries
+// (parents and children, outer and inner, equi-joins on indexed and
+// unindexed columns, conditions on every table) the optimizer's plan gives
+// what a naive nested-loop evaluation of the same row group gives.
+//
+//   A  Id  K -> B.Id (indexed)             U  Name
+//   B  Id  K -> C.Id (indexed)             U  Name
+//   C  Id  K -> A.Id (indexed)  U -> A.Id (no index)  Name
+#include "database/access/XiDbForeignKeyAccessRow.h"
+#include "database/filedb/XiDbCDM2Database.h"
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/filedb/tests/FileDbTestSupport.h"
+#include "database/optimizer/tests/DbOptTestSupport.h"
+#include "database/pipes/XiDbIndexScanPipe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using namespace filedbtest;
+
+struct Shape {
+  int32_t id;
+  std::optional<int32_t> k;
+  std::optional<int32_t> u;
+  const char* name;
+};
+
+//! How an access row of the query meets its master: the master's row and
+//! column against the row's own column.
+struct Link {
+  int32_t master;
+  int32_t masterColumn;
+  int32_t ownColumn;
+};
+
+class CDM2JoinTest : public FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
+public:
+  CDM2JoinTest() {
+    database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Shop", context.Get()));
+    database->SetVersion("1");
+    for (const char* name : {"A", "B", "C"}) {
+      tables.push_back(MakeTable<XiDbCDM2TableImp>(*database, name,
+                                                   {{"Id", XiTypeCode::LongInt},
+                                                    {"K", XiTypeCode::LongInt},
+                                                    {"U", XiTypeCode::LongInt},
+                                                    {"Name", XiTypeCode::VarString}}));
+      opttest::AddIndex(*tables.back(), "ByK", {"K"});
+    }
+    EXPECT_TRUE(database->Create(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
+    Fill(*tables[0], {{1, 10, 1, "a"}, {2, 10, 2, "b"}, {3, 20, std::nullopt, "c"}, {4, std::nullopt, 4, "a"},
+                      {5, 99, 5, "b"}, {6, 30, 6, "c"}});
+    Fill(*tables[1], {{10, 100, 1, "x"}, {20, std::nullopt, 2, "y"}, {30, 300, 3, "x"}, {40, 100, 4, "z"}});
+    Fill(*tables[2], {{100, 1, 1, "p"}, {200, 1, 1, "q"}, {300, 2, 3, "p"}, {400, std::nullopt, std::nullopt, "r"},
+                      {500, 6, 3, "q"}});
+    // The keys come after the records: some records refer to none.
+    buyer = opttest::Link(*tables[0], {"K"}, *tables[1], "Buyer");
+    region = opttest::Link(*tables[1], {"K"}, *tables[2], "Region");
+    owner = opttest::Link(*tables[2], {"K"}, *tables[0], "Owner");
+    user = opttest::Link(*tables[2], {"U"}, *tables[0], "User");
+    query = XiDbRowGroup(new XiDbRowGroupImp(*tables[0]));
+  }
+  ~CDM2JoinTest() override {
+    if (database->IsOpen()) {
+      EXPECT_TRUE(database->Close(true));
+    }
+  }
+
+  // The query's access rows, each added after the rows it depends on.
+  void Parent(int32_t master, const XiDbForeignKey& key, const char* name) {
+    AddRow(name, master, key, {master, 1, 0});
+  }
+  void Children(int32_t master, const XiDbForeignKey& key, int32_t ownColumn) {
+    AddRow("", master, key, {master, 0, ownColumn});
+  }
+
+  // The condition builders.
+  XiExpr Column(int32_t row, int32_t column) {
+    return query->AccessRowAt(row)->GetRow()->GetColumn(column).MakeVariableExpression();
+  }
+  static XiExpr Number(int32_t number) { return XiExpr::MakeLiteral(XiValue::InitFromLong(number)); }
+  static XiExpr Word(const char* text) { return XiExpr::MakeLiteral(XiValue::InitFromText(text)); }
+
+  //! The Ids of every row of the query, "-" between them ("null" for a missing row).
+  std::string Current() {
+    std::string text;
+    for (int32_t row = 0; row < query->AccessRowCount(); ++row) {
+      const XiValue value = query->AccessRowAt(row)->GetRow()->GetColumn(0)->GetValue();
+      text += (row ? "-" : "") + std::string(!value || value->IsNull() ? "null" : value->ToString().GetText());
+    }
+    return text;
+  }
+
+  std::vector<std::string> Walk(const XiExpr& condition, const XiDbSortOrder& order = XiDbSortOrder()) {
+    XiDbRangeArgumentsImp arguments(condition, query);
+    arguments.SetSortOrder(order);
+    const XiDbRange range = tables[0]->MakeRange(arguments);
+    std::vector<std::string> records;
+    XiDbRowImp& main = *query->GetMainRow();
+    for (bool found = range->First(main); found; found = range->Next(main))
+      records.push_back(Current());
+    EXPECT_EQ(range->Count(false), int32_t(records.size()));
+    return records;
+  }
+
+  //! Every combination of records of the rows, a row that finds no record of
+  //! its master's key standing null, kept where the condition holds.
+  std::vector<std::string> Naive(const XiExpr& condition) {
+    std::vector<std::string> records;
+    Nest(0, condition, records);
+    std::sort(records.begin(), records.end());
+    return records;
+  }
+
+  //! The plan lines of the query.
+  std::vector<std::string> PlanOf(const XiExpr& condition) {
+    database->SetDebugging(true);
+    opttest::TraceLines trace;
+    XiDbRangeArgumentsImp arguments(condition, query);
+    (void)tables[0]->MakeRange(arguments);
+    database->SetDebugging(false);
+    const std::vector<std::string>& lines = opttest::TraceLines::Lines();
+    const auto pipe = std::find(lines.begin(), lines.end(), "****PIPE");
+    return pipe == lines.end() ? std::vector<std::string>() : std::vector<std::string>(pipe + 1, lines.end());
+  }
+
+  XiDbForeignKey buyer, region, owner, user;
+
+private:
+  void Fill(XiDbCDM2TableImp& table, const std::vector<Shape>& shapes) {
+    EXPECT_TRUE(database->BeginTransaction(false));
+    for (const Shape& shape : shapes) {
+      const XiDbRow row = Row(table, {Long(shape.id), shape.k ? Long(*shape.k) : NullLong(),
+                                      shape.u ? Long(*shape.u) : NullLong(), Text(shape.name)});
+      EXPECT_TRUE(table.InsertRow(*row, false)) << dbtest::ErrorLine(table.GetErrorRef());
+    }
+    EXPECT_TRUE(database->CommitTransaction(true));
+  }
+
+  void AddRow(const char* name, int32_t master, const XiDbForeignKey& key, Link link) {
+    ASSERT_TRUE(query->AddAccessRow(
+        XiDbAccessRow(new XiDbForeignKeyAccessRowImp(name, query->AccessRowAt(master), key)), XiError()));
+    links.resize(size_t(query->AccessRowCount()));
+    links.back() = link;
+  }
+
+  void Nest(int32_t row, const XiExpr& condition, std::vector<std::string>& records) {
+    if (row == query->AccessRowCount()) {
+      const XiValue holds = condition ? condition->Evaluate(query->GetContext()) : XiValue::InitFromLong(1);
+      if (holds && !holds->IsNull() && holds.AsBool())
+        records.push_back(Current());
+      return;
+    }
+    if (row == 0) {
+      ForEachRecord(0, [&] { Nest(1, condition, records); });
+      return;
+    }
+    const Link& link = links[size_t(row)];
+    const XiValue key = query->AccessRowAt(link.master)->GetRow()->GetColumn(link.masterColumn)->GetValue();
+    bool matched = false;
+    ForEachRecord(row, [&] {
+      const XiValue own = query->AccessRowAt(row)->GetRow()->GetColumn(link.ownColumn)->GetValue();
+      if (!key || key->IsNull() || !own || own->IsNull() || key->Compare(*own, kNullsFirst) != 0)
+        return;
+      matched = true;
+      Nest(row + 1, condition, records);
+    });
+    if (!matched) {
+      query->AccessRowAt(row)->GetRow()->SetAllNull();
+      Nest(row + 1, condition, records);
+    }
+  }
+
+  //! Copies each record of the row's table into the row, in turn, and calls the visit.
+  void ForEachRecord(int32_t row, const std::function<void()>& visit) {
+    XiHandle<XiDbCDM2TableImp> table(static_cast<XiDbCDM2TableImp*>(query->AccessRowAt(row)->GetTable()));
+    XiDbPipe scan(new XiDbCDMIndexScanPipeImp(table, row, table->IndexAt(0)));
+    for (int32_t column = 0; column < 4; ++column)
+      scan->AddWantedColumn(opttest::Pos(row, column));
+    XiDbRecord record;
+    for (scan->First(record); record; scan->Next(record)) {
+      record->CopyToRowGroup(*query);
+      visit();
+    }
+  }
+
+public:
+  XiHandle<XiDbCDM2DatabaseImp> database;
+  std::vector<XiHandle<XiDbCDM2TableImp>> tables;
+  XiDbRowGroup query;
+  std::vector<Link> links{Link{}};
+};
+
+// The differential test ---------------------------------------------------------------------
+
+struct JoinQuery {
+  const char* name;
+  std::function<void(CDM2JoinTest&)> rows;
+  std::function<XiExpr(CDM2JoinTest&)> condition;
+};
+
+void WithBuyer(CDM2JoinTest& t) { t.Parent(0, t.buyer, "Buyer"); }
+void WithUsers(CDM2JoinTest& t) { t.Children(0, t.user, 2); }
+void WithOwned(CDM2JoinTest& t) { t.Children(0, t.owner, 1); }
+void WithRegion(CDM2JoinTest& t) {
+  t.Parent(0, t.buyer, "Buyer");
+  t.Parent(1, t.region, "Region");
+}
+void WithBuyerAndUsers(CDM2JoinTest& t) {
+  t.Parent(0, t.buyer, "Buyer");
+  t.Children(0, t.user, 2);
+}
+XiExpr Nothing(CDM2JoinTest&) { return XiExpr(); }
+
+const JoinQuery kJoinQueries[] = {
+    {"ParentOuter", WithBuyer, Nothing},
+    {"ParentInner", WithBuyer, [](CDM2JoinTest& t) { return t.Column(1, 3).MakeEqual(t.Word("x")); }},
+    {"ParentAndMain", WithBuyer,
+     [](CDM2JoinTest& t) { return t.Column(1, 1).MakeGreater(t.Number(50)).MakeAnd(t.Column(0, 3).MakeNotEqual(t.Word("c"))); }},
+    {"ParentStaysOuter", WithBuyer, [](CDM2JoinTest& t) { return t.Column(1, 1).MakeLess(t.Number(200)); }},
+    {"ChildrenIndexedOuter", WithOwned, Nothing},
+    {"ChildrenIndexedInner", WithOwned, [](CDM2JoinTest& t) { return t.Column(1, 3).MakeEqual(t.Word("q")); }},
+    {"ChildrenUnindexedOuter", WithUsers, Nothing},
+    {"ChildrenUnindexedInner", WithUsers,
+     [](CDM2JoinTest& t) { return t.Column(1, 0).MakeGreaterOrEqual(t.Number(200)); }},
+    {"ChainOuter", WithRegion, Nothing},
+    {"ChainInnerAtTheEnd", WithRegion, [](CDM2JoinTest& t) { return t.Column(2, 3).MakeEqual(t.Word("p")); }},
+    {"ChainInnerInTheMiddle", WithRegion, [](CDM2JoinTest& t) { return t.Column(1, 3).MakeNotEqual(t.Word("z")); }},
+    {"ChainEveryTable", WithRegion,
+     [](CDM2JoinTest& t) {
+       return t.Column(0, 0).MakeLess(t.Number(6)).MakeAnd(t.Column(1, 0).MakeEqual(t.Number(10)).MakeOr(
+           t.Column(2, 3).MakeEqual(t.Word("r"))));
+     }},
+    {"StarOuter", WithBuyerAndUsers, Nothing},
+    {"StarInnerChildren", WithBuyerAndUsers, [](CDM2JoinTest& t) { return t.Column(2, 3).MakeEqual(t.Word("p")); }},
+    {"StarInnerBoth", WithBuyerAndUsers,
+     [](CDM2JoinTest& t) { return t.Column(2, 3).MakeNotEqual(t.Word("r")).MakeAnd(t.Column(1, 3).MakeEqual(t.Word("x"))); }},
+};
+
+class CDM2JoinDifferential : public CDM2JoinTest, public ::testing::WithParamInterface<JoinQuery> {};
+
+TEST_P(CDM2JoinDifferential, TheRangeDeliversWhatTheNestedLoopFinds) {
+  GetParam().rows(*this);
+  const XiExpr condition = GetParam().condition(*this);
+  const std::vector<std::string> expected = Naive(condition);
+  std::vector<std::string> walked = Walk(condition);
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, expected);
+  // In an order of the main table's Id, descending: the same records, in that order.
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 0, true)));
+  std::vector<std::string> ordered = Walk(condition, order);
+  EXPECT_TRUE(std::is_sorted(ordered.begin(), ordered.end(), [](const std::string& a, const std::string& b) {
+    return std::stoi(a) > std::stoi(b);
+  })) << ::testing::PrintToString(ordered);
+  std::sort(ordered.begin(), ordered.end());
+  EXPECT_EQ(ordered, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, CDM2JoinDifferential, ::testing::ValuesIn(kJoinQueries),
+                         [](const ::testing::TestParamInfo<JoinQuery>& info) { return std::string(info.param.name); });
+
+// Plans -------------------------------------------------------------------------------------
+
+TEST_F(CDM2JoinTest, AFewMastersProbeTheirParentThroughItsPrimaryIndex) {
+  WithBuyer(*this);
+  EXPECT_EQ(PlanOf(Column(0, 0).MakeEqual(Number(1))),
+            (std::vector<std::string>{"LoopsIndexJoin[OUTER (0,1)=(1,0)  RIGHT:B,1,Primary]",
+                                      "  IndexedFilter[A,0,Primary,( 1-1 ) IncludeStart IncludeEnd]"}));
+}
+
+TEST_F(CDM2JoinTest, ChildrenWithoutAnIndexAreNotProbed) {
+  WithUsers(*this);
+  const std::vector<std::string> plan = PlanOf(Column(0, 0).MakeEqual(Number(1)));
+  ASSERT_FALSE(plan.empty());
+  for (const std::string& line : plan)
+    EXPECT_EQ(line.find("LoopsIndexJoin"), std::string::npos) << ::testing::PrintToString(plan);
+}
+
+TEST_F(CDM2JoinTest, AMasterKeptWithoutDetailsBlocksAnOrderOnTheDetail) {
+  // The merge join delivers the outer side's join order; a detail's columns
+  // are null where a master has none, so an order on them needs a sort.
+  WithOwned(*this);
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(1, 1, false)));
+  const std::vector<std::string> walked = Walk(XiExpr(), order);
+  std::vector<std::string> expected = Naive(XiExpr());
+  ASSERT_EQ(walked.size(), expected.size());
+  EXPECT_EQ(walked.front().find("null"), 2u) << ::testing::PrintToString(walked); // nulls first
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// Menus and tool-bar buttons from a menu definition among the project's
+// resources: the window's menu bar with its items, sub-menus, separators and
+// accelerators, and the window's tool bars with their buttons. Command tags
+// that the definition does not give come from the window's id list, so every
+// item and button ends up with a tag that is unique in that list.
+//
+//   menu        1501 item, 1764 tool bar
+//   tool bar    1773 dock side (repeats; 1561 clears), 1774 starting side,
+//               1775/1776 position numbers, 1794 switch, 1004 name (the bar
+//               is made then, with the values read so far), 1625/1634/1626
+//               push, radio and check buttons, 1507 separator
+//   item        1065 text, 1762 second text, 1501 sub-item, 1503 tag,
+//               1504 disabled, 1505 checkable, 1506 checked, 1507 separator,
+//               1805 accelerator { 1806 key, 1807 shift, 1808 control, 1809 alt }
+//   button      1762 text, 1765 second text, 1503 tag, 1504 disabled,
+//               1506 checked, 1771/1772 bitmap file names
+//
+// Problems are reported through the reader (code 101) and reading goes on;
+// a tool bar whose name is refused gets no buttons.
+#pragma once
+
+#include "framework/control/XiIdList.h"
+#include "framework/menus/XiMenu.h"
+#include "framework/menus/XiToolBarButton.h"
+#include "resources/nodes/XiResource.h"
+
+#include <cstdint>
+
+class XiResMenuItemImp : public XiMenuItemImp {
+  XI_CHAINED_IDENTITY(XiResMenuItemImp, XiMenuItemImp)
+public:
+  //! An item read from its definition (the reader stands on it).
+  XiResMenuItemImp(XiResNodeReader& reader, XiIdListImp& ids);
+  //! A separator: enabled, the next free tag of the list.
+  explicit XiResMenuItemImp(XiIdListImp& ids);
+
+private:
+  void ReadProperty(XiResNodeReader& reader, XiIdListImp& ids);
+  void ReadAccelerator(XiResNodeReader& reader);
+};
+
+class XiResToolBarButtonImp : public XiToolBarButtonImp {
+  XI_CHAINED_IDENTITY(XiResToolBarButtonImp, XiToolBarButtonImp)
+public:
+  //! A button of the kind read from its definition (the reader stands on it).
+  XiResToolBarButtonImp(XiResNodeReader& reader, int32_t kind, XiIdListImp& ids);
+
+private:
+  void ReadProperty(XiResNodeReader& reader, XiIdListImp& ids);
+  //! A bitmap file name that the native file locator finds; else 602 and empty.
+  XiString ReadBitmapName(XiResNodeReader& reader);
+};
+
+class XiResMenuImp : public XiMenuImp {
+  XI_CHAINED_IDENTITY(XiResMenuImp, XiMenuImp)
+public:
+  //! An empty menu with the tool-bar defaults.
+  explicit XiResMenuImp(const XiString& name);
+  //! Also reads the definition's children (the reader stands on the definition,
+  //! or before the first element of a resource whose root is the definition).
+  XiResMenuImp(const XiString& name, XiResNodeReader& reader, XiIdListImp& ids);
+  XiResMenuImp(const XiResMenuImp& other);
+
+  int32_t GetDockSides() const { return dockSides_; }
+  int32_t GetPosition() const { return position_; }
+
+private:
+  void ReadToolBar(XiResNodeReader& reader, XiIdListImp& ids);
+  void ResetToolBarValues();
+
+  int32_t dockSides_ = -1;
+  int32_t position_ = 1;
+  int32_t x_ = 0;
+  int32_t y_ = 0;
+  bool switch_ = false;
+};
