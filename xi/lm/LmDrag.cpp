@@ -13,6 +13,7 @@
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmCellRange.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -469,7 +470,10 @@ void lm_column_drag(LM_RECORD* lm, const XinEvent* native) {
     XinWindow* window = lm->window;
     XI_OBJ* itf = lm->itf_obj;
     ColumnDrop(lm, native);
-    if (window && (!itf || xi_itf_is_registered(itf)))
+    if (itf && !xi_itf_is_registered(itf))
+      return;
+    lm_start_edit(lm, 1); // editing goes on where the column now is
+    if (window)
       xi_caret_restore(window);
     return;
   }
@@ -499,7 +503,10 @@ void lm_column_size_drag(LM_RECORD* lm, const XinEvent* native) {
     XinWindow* window = lm->window;
     XI_OBJ* itf = lm->itf_obj;
     ColumnResized(lm);
-    if (window && (!itf || xi_itf_is_registered(itf)))
+    if (itf && !xi_itf_is_registered(itf))
+      return;
+    lm_start_edit(lm, 1); // editing goes on where the column now is
+    if (window)
       xi_caret_restore(window);
     return;
   }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -107,6 +108,14 @@ XinPoint WindowPoint(const LM_RECORD* lm, const XinEvent* native) {
   return XinPoint{native->mouse.v, native->mouse.h + lm->left - (lm->track.shifted ? lm->scroll_offset : 0)};
 }
 
+//! A press or a release ends the type-ahead text of a row-select list; the emptied text is reported.
+void SearchEnd(LM_RECORD* lm) {
+  if (!lm->row_select_mode || lm->search_column <= 0 || !lm->search_text || !*lm->search_text)
+    return;
+  std::memset(lm->search_text, 0, kLmSearchSize);
+  (void)lm_search_notify(lm, 1); // only reported: the list keeps its rows
+}
+
 bool Moved(const XinPoint& from, const XinEvent* native) {
   return std::abs(native->mouse.v - from.v) > 5 || std::abs(native->mouse.h - from.h) > 5;
 }
@@ -172,8 +181,10 @@ void HeadingPress(LM_RECORD* lm, int32_t column, const XinEvent* native) {
 }
 
 void ColumnMoveStart(LM_RECORD* lm, int32_t column, const XinEvent* native) {
-  if (lm->list_obj)
+  if (lm->list_obj) {
+    lm_stop_edit(lm);
     xi_mouse_take(lm->list_obj);
+  }
   lm->track.drag_column = column;
   lm->track.column_move = 1;
   Trap(lm);
@@ -208,9 +219,14 @@ void PressCell(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bool dbl) {
   if (lm->selection_kind != 0)
     lm_selection_clear(lm);
   bool moved = true;
-  const bool newly = !FocusIsCell(lm, hit.row, hit.column);
+  const int32_t state = lm_edit_state(lm);
+  const bool stays = FocusIsCell(lm, hit.row, hit.column) &&
+                     (state == LM_EDIT_LIVE || state == LM_EDIT_COLUMN_OUT || state == LM_EDIT_ROW_OUT);
+  const bool newly = !stays;
   if (LM_FOCUS_RECORD* focus = lm_focus_record(lm))
     focus->by_click = 1; // the cell's editor starts as a click asks
+  if (stays && state != LM_EDIT_LIVE)
+    lm_focus_cell_show(lm, hit.row, hit.column, state == LM_EDIT_ROW_OUT ? 1 : 0);
   if (newly)
     moved = lm_send_callback(lm, LM_CB_FOCUS, hit.row, hit.column, nullptr, nullptr, 3, 0, nullptr, 0) != 0;
   if (!Alive(itf))
@@ -222,7 +238,9 @@ void PressCell(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bool dbl) {
   // The press goes on into the edited text (placing the caret, starting a selection), unless the
   // focus came to a select-all column whose whole text a click keeps selected.
   const bool keeps_all = (ColumnAttrib(lm, hit.column) & LM_COL_SELECT_ALL) && xi_get_pref(6) && newly;
-  if (moved && !keeps_all && lm_edit_state(lm) == LM_EDIT_LIVE) {
+  XI_ITF_DATA* data = itf ? xi_itf_data(itf) : nullptr;
+  const bool held = !data || data->button_down;
+  if (moved && !keeps_all && held && lm_edit_state(lm) == LM_EDIT_LIVE) {
     Trap(lm);
     track.text_drag = 1;
     ToTextEdit(lm, native, newly ? 1 : 0);
@@ -275,6 +293,10 @@ int32_t Press(LM_RECORD* lm, XinEvent* native) {
     return 0;
   LM_TRACKING& track = lm->track;
   const bool dbl = native->type == XinEventMouseDouble;
+  XI_OBJ* const itf = lm->itf_obj;
+  SearchEnd(lm);
+  if (!Alive(itf))
+    return 0;
   LM_HIT hit = lm_mouse_hit(lm, native->mouse.v, native->mouse.h);
   if (hit.partial_last && dbl && hit.row > lm->recwin->first) {
     --hit.row;
@@ -335,8 +357,10 @@ int32_t Press(LM_RECORD* lm, XinEvent* native) {
   }
   int32_t border = 0;
   if (Active(lm) && lm->mouse.columns_resizable && lm_column_border_hit(lm, native, &border)) {
-    if (lm->list_obj)
+    if (lm->list_obj) {
+      lm_stop_edit(lm);
       xi_mouse_take(lm->list_obj);
+    }
     track.drag_column = border;
     track.column_size = 1;
     Trap(lm);
@@ -404,6 +428,9 @@ int32_t Release(LM_RECORD* lm, XinEvent* native) {
   XI_OBJ* const itf = lm->itf_obj;
   LM_TRACKING& track = lm->track;
   track.press_watch = 0;
+  SearchEnd(lm);
+  if (!Alive(itf))
+    return 0;
   if (track.range_active) {
     lm_cell_range_track(lm, native);
     XinWindowMouseRelease();
@@ -583,6 +610,8 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
     track.heading_press = 0;
     track.heading_shown_pressed = 0;
     HeadingRedraw(lm, track.heading_column);
+    if (lm->list_obj)
+      lm_stop_edit(lm);
     track.column_move = 1;
     track.drag_column = track.heading_column;
     XinEvent press = *native;

@@ -11,6 +11,8 @@
 #include "xi/lm/LmCellRange.h"
 #include "xi/lm/LmDrag.h"
 #include "xi/lm/LmEvent.h"
+#include "xi/lm/LmFocus.h"
+#include "xi/lm/LmKeys.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmSelect.h"
@@ -657,6 +659,42 @@ TEST_F(LmMouseTest, TheDropLineGoesBelowTheRowInTheListsEighthColour) {
   const int32_t v = lm->rows_area_top + row->top + row->height - 1;
   EXPECT_EQ(shown.pixel(lm->rows_area_left + 10, v) & 0xFFFFFF, 0x0000FFu);
   EXPECT_NE(shown.pixel(lm->rows_area_left + 10, v - 3) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(LmMouseTest, APressInARowSelectListEndsItsTypeAheadText) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  lm->row_select_mode = 1;
+  lm->search_column = 31;
+  lm_search_text_set(lm, "R1");
+  ASSERT_STREQ(lm_search_text(lm), "R1");
+  XiTestHost::Recorded().clear();
+  Send(lm, XinEventMouseDown, Cell(lm, 2, 0));
+  EXPECT_STREQ(lm_search_text(lm), "");
+  EXPECT_EQ(Events(XIE_LIST_SEARCH).size(), 1u);
+  Send(lm, XinEventMouseUp, Cell(lm, 2, 0));
+  EXPECT_EQ(Events(XIE_LIST_SEARCH).size(), 1u); // nothing more to end
+}
+
+TEST_F(LmMouseTest, ResizingTheEditedColumnSuspendsTheEditAndResumesIt) {
+  LM_RECORD* lm = Build();
+  lm->mouse.columns_resizable = 1;
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 1, 1));
+  XiTestHost::Pump();
+  ASSERT_EQ(lm_edit_state(lm), LM_EDIT_LIVE);
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  const int32_t border = Border(lm, 1) + int32_t(xi_get_pref(15));
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(border, v));
+  EXPECT_EQ(lm_edit_state(lm), LM_EDIT_SUSPENDED);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(border + 20, v));
+  XiTestHost::Pump();
+  EXPECT_EQ(lm->columns[1]->width, 68);
+  EXPECT_EQ(lm_edit_state(lm), LM_EDIT_LIVE);
+  int32_t row = -1, column = -1;
+  int16_t notShown = 0;
+  ASSERT_TRUE(lm_focus_cell_get(lm, &row, &column, &notShown));
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, 1);
 }
 
 // ---- cell buttons ----------------------------------------------------------------------------
