@@ -3,6 +3,7 @@
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "xi/XiInterface.h"
+#include "xi/XiDraw.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/ctl/XiDispatch.h"
@@ -311,7 +312,11 @@ int32_t Press(LM_RECORD* lm, XinEvent* native) {
     LM_SCROLL_ARG arg{};
     arg.lm = lm;
     arg.nbr_lines = 1;
-    lm_scroll(&arg);
+    if (lm->window)
+      xi_caret_suspend(lm->window);
+    lm_scroll(&arg); // the scroll suspends and resumes the focus cell's editing itself
+    if (lm->window)
+      xi_caret_restore(lm->window);
     XinEvent retry = *native;
     retry.mouse.v -= arg.rows_scrolled;
     g_pressRetry = 1;

@@ -1,6 +1,7 @@
 #include "xi/lm/LmMouse.h"
 
 #include "host/native/XinFocus.h"
+#include "host/native/XinGeometry.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
@@ -695,6 +696,51 @@ TEST_F(LmMouseTest, ResizingTheEditedColumnSuspendsTheEditAndResumesIt) {
   ASSERT_TRUE(lm_focus_cell_get(lm, &row, &column, &notShown));
   EXPECT_EQ(row, 1);
   EXPECT_EQ(column, 1);
+}
+
+TEST_F(LmMouseTest, RowsDroppedOnAListOfAnotherInterfaceReachThatInterface) {
+  LM_RECORD* source = Build();
+  static const XinRect kOther{100, 850, 400, 1200}; // right of the main frame
+  XI_OBJ_DEF* def = xi_create_itf_def(200, Handler, &kOther, "Other", 0);
+  auto* data = static_cast<XI_INTERFACE_DEF*>(def->v);
+  data->type_set = 1;
+  data->border_type = 3;
+  data->on_screen = 1; // a window of its own beside the main frame's tabbed documents
+  XI_OBJ_DEF* list = xi_add_list_def(def, 50, 16, 16, 160, XI_ATR_VISIBLE | XI_ATR_ENABLED, 0x202020, 0, 0xFFFFFF,
+                                     0, 0, 50);
+  XI_OBJ_DEF* column = xi_add_column_def(list, 51, 0x41, 10, 0, 12, "Other");
+  static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = 60;
+  XI_OBJ* other = xi_create(nullptr, def);
+  xi_def_free(def);
+  XiTestHost::Pump();
+  ASSERT_NE(other, nullptr);
+  LM_RECORD* target = xi_get_obj(other, 50)->v.list->lm;
+  source->columns[0]->attrib |= 0x4000;
+  source->mouse.drag_to_lists = 1;
+  source->rows->RowAt(1)->flags |= 0x80000;
+  // The target's cell in the source window's pixels.
+  const QPoint cell = Cell(target, 3, 0);
+  XinPoint there{cell.y(), cell.x()};
+  XinWindowPointsTranslate(xi_get_window(other), xi_get_window(itf_), &there, 1);
+  const QPoint onto(there.h, there.v);
+  XiTestHost::Recorded().clear();
+  const QPoint from = Cell(source, 1, 0);
+  Send(source, XinEventMouseDown, from);
+  Send(source, XinEventMouseMove, QPoint(from.x() + 10, from.y()));
+  Send(source, XinEventMouseMove, onto);
+  EXPECT_EQ(source->track.drag_itf, other);
+  Send(source, XinEventMouseUp, onto);
+  XiTestHost::Pump();
+  std::vector<XiRecordedEvent> dropped;
+  for (const XiRecordedEvent& recorded : XiTestHost::Recorded())
+    if (recorded.event.type == 41)
+      dropped.push_back(recorded);
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0].itf, other);
+  EXPECT_EQ(dropped[0].event.object.obj, xi_get_obj(itf_, 30));
+  EXPECT_EQ(dropped[0].event.object.list.row, 3);
+  xi_delete(other);
+  XiTestHost::Pump();
 }
 
 // ---- cell buttons ----------------------------------------------------------------------------
