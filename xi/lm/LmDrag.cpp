@@ -121,7 +121,6 @@ void ColumnPress(LM_RECORD* lm, const XinEvent* native) {
   track.outline_scrolling = track.drag_column >= lm->fixed_columns ? 1 : 0;
   track.last_insert = -1;
   track.insert_drawn = 0;
-  track.mark_drawn = 1;
   if (lm->window)
     xi_caret_suspend(lm->window);
   Feedback(lm);
@@ -154,10 +153,9 @@ void ColumnMove(LM_RECORD* lm, const XinEvent* native) {
     return;
   if (!scrolled)
     Feedback(lm); // the old outline and mark go
-  int16_t fixed = 0;
+  int16_t fixed = 0; // the mark shows the boundary only: the release decides the side
   track.drag_point = seen;
   track.last_insert = lm_column_insert_position(lm, seen.h, &fixed);
-  track.insert_fixed = fixed;
   track.insert_drawn = InHeadingBand(lm, native->mouse.v) ? 1 : 0;
   Feedback(lm);
 }
@@ -427,11 +425,11 @@ bool lm_drag_scroll_step(int32_t* counter, int32_t distance) {
   return true;
 }
 
-int32_t lm_column_insert_position(LM_RECORD* lm, int32_t h, int16_t* fixed) {
+int32_t lm_column_insert_position(LM_RECORD* lm, int32_t seen_h, int16_t* fixed) {
   *fixed = 0;
   if (lm->nbr_columns == 0)
     return 0;
-  const int32_t seen = h;
+  const int32_t seen = seen_h;
   int32_t best = 0, bestDistance = INT_MAX;
   auto consider = [&](int32_t position, int32_t x) {
     const int32_t distance = std::abs(seen - x);
@@ -465,7 +463,6 @@ void lm_column_drag(LM_RECORD* lm, const XinEvent* native) {
   case XinEventMouseMove: ColumnMove(lm, native); return;
   case XinEventMouseUp: {
     Feedback(lm);
-    lm->track.mark_drawn = 0;
     lm->track.insert_drawn = 0;
     XinWindow* window = lm->window;
     XI_OBJ* itf = lm->itf_obj;

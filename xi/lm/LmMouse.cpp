@@ -325,7 +325,6 @@ int32_t Press(LM_RECORD* lm, XinEvent* native) {
     return 1;
   }
   if (lm->cell_range_selection) {
-    track.range_columns[0] = track.range_columns[1] = -1;
     int32_t record = 0, column = 0;
     int16_t flag = 0;
     if (lm_cell_edge_hit(lm, native, &record, &column, &flag)) {
