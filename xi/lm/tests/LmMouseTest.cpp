@@ -855,6 +855,35 @@ TEST_F(LmCellRangeTest, HoldingARangeDragThirtyPixelsBelowScrollsEveryEighthMove
   QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(x, lm->bottom + 60));
 }
 
+TEST_F(LmCellRangeTest, ARangeDragRightOfTheVisiblePartScrollsTheColumns) {
+  static_cast<XI_LIST_DEF*>(list_->v)->pixel_width = 80;
+  LM_RECORD* lm = BuildRange();
+  ASSERT_EQ(lm->first_visible_column, 0);
+  QTest::mousePress(Input(), Qt::LeftButton, Qt::NoModifier, Edge(lm, 1, 0));
+  const int32_t v = Cell(lm, 1, 0).y();
+  for (int i = 0; i < 7; ++i)
+    QTest::mouseMove(Input(), QPoint(lm->visible_right + 20 + (i % 2), v));
+  EXPECT_EQ(lm->first_visible_column, 0);
+  QTest::mouseMove(Input(), QPoint(lm->visible_right + 20, v));
+  EXPECT_EQ(lm->first_visible_column, 1);
+  QTest::mouseRelease(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(lm->visible_right + 20, v));
+}
+
+TEST_F(LmMouseTest, AFixedColumnGrowsOnlyAsFarAsTheScrollingPartStillHoldsItsWidestColumn) {
+  static_cast<XI_LIST_DEF*>(list_->v)->pixel_width = 160;
+  LM_RECORD* lm = Build();
+  lm_set_fixed_columns(lm, 1);
+  lm->mouse.columns_resizable = 1;
+  const int32_t v = (lm->top + lm->rows_top) / 2;
+  const int32_t from = Border(lm, 0) + int32_t(xi_get_pref(15));
+  Send(lm, XinEventMouseDown, QPoint(from, v));
+  Send(lm, XinEventMouseUp, QPoint(from + 200, v));
+  // The widest scrolling column (48) with its spacing still fits beside the fixed one.
+  const int32_t fixedPart = lm->columns[0]->width + lm_column_spacing();
+  EXPECT_GT(lm->columns[0]->width, 64);
+  EXPECT_EQ(lm->pixel_width - fixedPart, 48 + lm_column_spacing());
+}
+
 // ---- drag over the list ----------------------------------------------------------------------
 
 XinEvent DragOver(int32_t v, int32_t h, int16_t ok, int16_t between = 0, int16_t above = 0) {
