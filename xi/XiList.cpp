@@ -112,6 +112,14 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   if (!setup.colors[7])
     setup.colors[7] = XinColorSystemGet(7);
   setup.font = font;
+  // The mouse switches among the definition's words, which follow the list manager's own order:
+  // resizable and movable columns, then drag-off deletion, rows dragged to other lists (option 8)
+  // and rows dragged out of the list (option 12).
+  setup.mouse.columns_resizable = in->list_options_2[0];
+  setup.mouse.columns_movable = in->list_options_2[1];
+  setup.mouse.drag_off_delete = in->list_options_6[0];
+  setup.mouse.drag_to_lists = in->list_flags_3[4];
+  setup.mouse.drag_out = in->list_flags_3[6];
   if (data->scrolls_horizontally)
     setup.pixel_width = int16_t(data->rect.right - data->rect.left - 4);
   XinRect client{};

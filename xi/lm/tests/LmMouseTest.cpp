@@ -207,6 +207,26 @@ TEST_F(LmMouseTest, ARightButtonPressIsNotHandled) {
   EXPECT_TRUE(XiTestHost::Recorded().empty());
 }
 
+TEST_F(LmMouseTest, TheListDefinitionGivesTheMouseSwitches) {
+  auto* def = static_cast<XI_LIST_DEF*>(list_->v);
+  def->list_options_2[0] = 1;
+  def->list_options_2[1] = 1;
+  def->list_options_6[0] = 1;
+  def->list_flags_3[4] = 1;
+  def->list_flags_3[6] = 1;
+  LM_RECORD* lm = Build();
+  EXPECT_EQ(lm->mouse.columns_resizable, 1);
+  EXPECT_EQ(lm->mouse.columns_movable, 1);
+  EXPECT_EQ(lm->mouse.drag_off_delete, 1);
+  EXPECT_EQ(lm->mouse.drag_to_lists, 1);
+  EXPECT_EQ(lm->mouse.drag_out, 1);
+  XI_OBJ_DEF* rebuilt = xi_list_def_from_object(xi_get_obj(itf_, 30)); // a list made again keeps them
+  const auto* again = static_cast<const XI_LIST_DEF*>(rebuilt->v);
+  EXPECT_EQ(again->list_options_2[1], 1);
+  EXPECT_EQ(again->list_flags_3[6], 1);
+  xi_def_free(rebuilt);
+}
+
 // ---- column resize ---------------------------------------------------------------------------
 
 TEST_F(LmMouseTest, DraggingABorderResizesTheColumnAndReportsBothWidths) {
