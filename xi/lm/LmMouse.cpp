@@ -392,11 +392,12 @@ void ReleaseHeading(LM_RECORD* lm, const XinEvent* native) {
         HeadingRedraw(lm, column);
       }
     } else {
+      // A tracked selection keeps this one column, selected.
       lm_selection_clear(lm);
       lm->selection_kind = 4;
-      if (lm_send_select_callback(lm, kAll, column, 0, selected, native->mouse.shift, native->mouse.control, 1) &&
+      if (lm_send_select_callback(lm, kAll, column, 0, 1, native->mouse.shift, native->mouse.control, 1) &&
           Alive(itf)) {
-        lm_set_attrib(lm, LM_COLUMN, column, 0, flipped, 0);
+        lm_set_attrib(lm, LM_COLUMN, column, 0, ColumnAttrib(lm, column) | kSelected, 0);
         lm_anchor_set(lm, 0, column);
         FocusToList(lm, 3);
         RefreshShown(lm);
@@ -406,7 +407,8 @@ void ReleaseHeading(LM_RECORD* lm, const XinEvent* native) {
     HeadingRedraw(lm, column);
   }
   XinWindowMouseRelease();
-  track.heading_press = 0;
+  if (Alive(itf))
+    track.heading_press = 0;
 }
 
 void ReleaseColumnSelect(LM_RECORD* lm, const XinEvent* native) {

@@ -522,6 +522,18 @@ TEST_F(LmMouseTest, TheFirstColumnOfAListWithOneFixedColumnStaysWhereItIs) {
   EXPECT_EQ(Headings(lm), (std::vector<std::string>{"Name", "Value", "Note"}));
 }
 
+TEST_F(LmMouseTest, ATrackedHeadingReleaseKeepsThatColumnSelectedAlone) {
+  LM_RECORD* lm = Build();
+  xi_set_pref(11, 1);
+  lm->selection_kind = 4;
+  for (int32_t c = 0; c < 3; ++c)
+    lm->columns[c]->attrib |= 0x8000 | 0x1000;
+  Send(lm, XinEventMouseDown, Heading(lm, 1));
+  Send(lm, XinEventMouseUp, Heading(lm, 1));
+  EXPECT_EQ(SelectedColumns(lm), (std::vector<int32_t>{1}));
+  EXPECT_EQ(lm->selection_kind, 4);
+}
+
 // ---- rows ------------------------------------------------------------------------------------
 
 TEST_F(LmMouseTest, AClickInASelectionColumnAsksTheApplicationAndSelectsTheRow) {
