@@ -62,9 +62,12 @@ void Trap(LM_RECORD* lm) {
     xi_mouse_take(lm->list_obj);
 }
 
-void FocusToList(LM_RECORD* lm, int32_t reason) {
-  if (lm->list_obj && lm->itf_obj)
+//! False when the interface went away during the move (its handler had the focus events).
+[[nodiscard]] bool FocusToList(LM_RECORD* lm, int32_t reason) {
+  XI_OBJ* const itf = lm->itf_obj;
+  if (lm->list_obj && itf)
     (void)xi_focus_set(lm->list_obj, reason); // a refusal leaves the selection as it was made
+  return Alive(itf);
 }
 
 //! The shown rows and headings are painted anew with the selection they show now.
@@ -147,7 +150,8 @@ void SelectColumnsByClick(LM_RECORD* lm, int32_t column, const XinEvent* native,
     lm_selection_clear(lm);
     lm->selection_kind = 4;
     lm_set_attrib(lm, LM_COLUMN, column, 0, ColumnAttrib(lm, column) | kSelected, 0);
-    FocusToList(lm, 3);
+    if (!FocusToList(lm, 3))
+      return;
     lm_anchor_set(lm, 0, column);
     RefreshShown(lm);
     return;
@@ -167,7 +171,8 @@ void SelectColumnsByClick(LM_RECORD* lm, int32_t column, const XinEvent* native,
   const int32_t from = std::min(track.anchor_col, column), to = std::max(track.anchor_col, column);
   for (int32_t c = std::max(from, 0); c <= to; ++c)
     lm_set_attrib(lm, LM_COLUMN, c, 0, ColumnAttrib(lm, c) | kSelected, 0);
-  FocusToList(lm, 3);
+  if (!FocusToList(lm, 3))
+    return;
   RefreshShown(lm);
 }
 
@@ -266,7 +271,8 @@ void PressSelectionColumn(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bo
   if (lm->list_obj)
     xi_mouse_take(lm->list_obj);
   if (lm->row_select_mode) {
-    FocusToList(lm, 3);
+    if (!FocusToList(lm, 3))
+      return;
     Trap(lm);
     track.row_select_drag = 1;
     lm_select_row(lm, hit.row, hit.column, dbl ? 1 : 0, 0);
@@ -330,7 +336,8 @@ int32_t Press(LM_RECORD* lm, XinEvent* native) {
     if (lm_cell_edge_hit(lm, native, &record, &column, &flag)) {
       lm_cell_range_track(lm, native);
       lm->selection_kind = 2;
-      FocusToList(lm, 3);
+      if (!FocusToList(lm, 3))
+        return 0;
       Trap(lm);
       track.range_active = 1;
       track.anchor_record = track.current_record = record;
@@ -399,7 +406,8 @@ void ReleaseHeading(LM_RECORD* lm, const XinEvent* native) {
           Alive(itf)) {
         lm_set_attrib(lm, LM_COLUMN, column, 0, ColumnAttrib(lm, column) | kSelected, 0);
         lm_anchor_set(lm, 0, column);
-        FocusToList(lm, 3);
+        if (!FocusToList(lm, 3))
+          return;
         RefreshShown(lm);
       }
     }
@@ -422,10 +430,12 @@ void ReleaseColumnSelect(LM_RECORD* lm, const XinEvent* native) {
     lm_selection_clear(lm);
     lm->selection_kind = 4;
     lm_set_attrib(lm, LM_COLUMN, hit.column, 0, ColumnAttrib(lm, hit.column) | kSelected, 0);
-    FocusToList(lm, 3);
+    if (!FocusToList(lm, 3))
+      return;
   } else if (control && !shift) {
     lm_set_attrib(lm, LM_COLUMN, hit.column, 0, ColumnAttrib(lm, hit.column) ^ kSelected, 0);
-    FocusToList(lm, 3);
+    if (!FocusToList(lm, 3))
+      return;
   }
   RefreshShown(lm);
 }
@@ -563,6 +573,7 @@ int32_t Cursor(LM_RECORD* lm, const XinEvent* native, const LM_HIT& hit) {
 int32_t Move(LM_RECORD* lm, XinEvent* native) {
   if (!(lm->attrib & 0x40))
     return 0;
+  XI_OBJ* const itf = lm->itf_obj;
   LM_TRACKING& track = lm->track;
   if (track.range_active) {
     lm_cell_range_track(lm, native);
@@ -599,6 +610,8 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
           if (held && !(held->attrib & kSelected))
             lm_row_click(lm, row, 0, native, held->attrib);
           xi_flush_pending();
+          if (!Alive(itf))
+            return 0;
           track.row_select_pending = 0;
         }
         (void)lm_send_callback(lm, LM_CB_PRESS, track.last_press_row, 0, nullptr, nullptr, 0, 0, nullptr, 0);
@@ -727,8 +740,7 @@ void lm_row_click(LM_RECORD* lm, int32_t row, int32_t column, const XinEvent* na
     const int32_t record = lm_get_rec(lm, row);
     lm_selection_clear(lm);
     lm->selection_kind = 3;
-    FocusToList(lm, 0);
-    if (!Alive(itf))
+    if (!FocusToList(lm, 0))
       return;
     row = lm_get_row_index(lm, record); // clearing may have let rows go
     if (const XiIntRowImp* held = lm->rows->RowAt(row))

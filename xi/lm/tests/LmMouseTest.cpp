@@ -551,6 +551,21 @@ TEST_F(LmMouseTest, AClickInASelectionColumnAsksTheApplicationAndSelectsTheRow) 
   EXPECT_EQ(lm->rows->RowAt(3)->attrib & 0x1000, 0);
 }
 
+TEST_F(LmMouseTest, AnInterfaceDeletedByItsSelectNoticeIsTouchedNoMore) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  XiTestHost::Script() = [](XI_OBJ* itf, XI_EVENT* event) {
+    if (event->type == XIE_SELECT)
+      (void)xi_delete(itf);
+  };
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 2, 0));
+  XiTestHost::Pump();
+  XiTestHost::Script() = nullptr;
+  EXPECT_EQ(Events(XIE_SELECT).size(), 1u);
+  EXPECT_FALSE(xi_itf_is_registered(itf_));
+  itf_ = nullptr;
+}
+
 TEST_F(LmMouseTest, ATrackedListSelectsRowsWithoutANotice) {
   LM_RECORD* lm = Build();
   lm->columns[0]->attrib |= 0x4000;
