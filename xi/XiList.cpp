@@ -249,6 +249,19 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   }
   if ((record->type == LM_CB_DROP_ROW || record->type == LM_CB_PRESS) && record->v.object.object)
     object = record->v.object.object;
+  // A selection names the list (all cells), a column (its heading) or a row.
+  XI_OBJ row{};
+  if (record->type == LM_CB_SELECT && record->row == 0x7FFF && record->column != 0x7FFF &&
+      record->column >= 0 && record->column < list->nbr_children && list->children[record->column]->type == XIT_COLUMN) {
+    object = list->children[record->column];
+  } else if (record->type == LM_CB_SELECT && record->row != 0x7FFF) {
+    row.type = XIT_ROW;
+    row.itf = list->itf;
+    row.parent = list;
+    row.cid = list->cid;
+    row.v.row = XI_ROW_PART{int16_t(record->row), 0};
+    object = &row;
+  }
   if (type == -1) {
     // A focus move into a cell (and a cell button, after the move) goes through the focus code;
     // a refused move is reported back to the list manager.

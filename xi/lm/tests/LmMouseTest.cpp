@@ -566,6 +566,27 @@ TEST_F(LmMouseTest, AnInterfaceDeletedByItsSelectNoticeIsTouchedNoMore) {
   itf_ = nullptr;
 }
 
+TEST_F(LmMouseTest, ASelectNoticeNamesARowAColumnOrTheList) {
+  LM_RECORD* lm = Build();
+  lm->columns[0]->attrib |= 0x4000;
+  lm->columns[1]->attrib |= 0x8000;
+  static std::vector<std::pair<int32_t, int32_t>> named; // object type, row or cid
+  named.clear();
+  XiTestHost::Script() = [](XI_OBJ*, XI_EVENT* event) {
+    if (event->type != XIE_SELECT)
+      return;
+    const XI_OBJ* object = event->object.obj;
+    named.emplace_back(object->type, object->type == XIT_ROW ? object->v.row.row : object->cid);
+  };
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, Cell(lm, 2, 0));
+  QTest::mouseDClick(Input(), Qt::LeftButton, Qt::NoModifier, Heading(lm, 1));
+  XiTestHost::Pump();
+  XiTestHost::Script() = nullptr;
+  ASSERT_GE(named.size(), 2u);
+  EXPECT_EQ(named[0], (std::pair<int32_t, int32_t>{XIT_ROW, 2}));
+  EXPECT_EQ(named.back(), (std::pair<int32_t, int32_t>{XIT_COLUMN, 32}));
+}
+
 TEST_F(LmMouseTest, ATrackedListSelectsRowsWithoutANotice) {
   LM_RECORD* lm = Build();
   lm->columns[0]->attrib |= 0x4000;
