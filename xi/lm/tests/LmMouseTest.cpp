@@ -664,8 +664,11 @@ TEST_F(LmMouseTest, APressOnThePartlyShownLastRowScrollsItIntoView) {
   static_cast<XI_LIST_DEF*>(list_->v)->fill_window = 1; // a fixed height: the last row may be cut
   LM_RECORD* lm = Build();
   lm->columns[0]->attrib |= 0x4000;
+  // Five whole rows and half of a sixth, whatever the font's height.
+  lm_set_size(lm, (lm->rows_top - lm->top) + 2 + 5 * lm->row_pitch + lm->row_pitch / 2, 0);
   const XiIntRecordWindow* window = lm->recwin;
-  ASSERT_GT(window->last, window->last_full) << lm->row_pitch << " " << lm->rows_area_height;
+  ASSERT_EQ(window->last_full, window->first + 4);
+  ASSERT_EQ(window->last, window->first + 5);
   const int32_t record = lm_get_rec(lm, window->last);
   const QPoint partial = Cell(lm, window->last, 0);
   XinEvent press{};
