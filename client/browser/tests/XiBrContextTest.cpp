@@ -539,8 +539,10 @@ TEST_F(XiBrContextTest, AViewAfterTheTableAndJoinedRowsAfterAViewAreRefused) {
   EXPECT_NE(ReadErrors()[0].message.find("2119"), std::string::npos);
   EXPECT_NE(ReadErrors()[1].message.find("3235"), std::string::npos);
   ASSERT_EQ(window->GetRowCount(), 2);
-  EXPECT_FALSE(window->RowAt(0).view);            // the table row stays a table row
+  EXPECT_FALSE(window->RowAt(0).view); // the table row stays a table row of its own table
+  EXPECT_EQ(window->RowAt(0).rowGroup->GetMainTable(), orders.Get());
   EXPECT_EQ(window->RowAt(1).rowGroup->AccessRowCount(), 1); // nothing joined
+  EXPECT_EQ(window->RowAt(1).rowGroup->GetMainTable(), customers.Get());
 }
 
 TEST_F(XiBrContextTest, ARowShowingAChangedRecordWithoutViewIsClearedOnlyWhenItMayBe) {
