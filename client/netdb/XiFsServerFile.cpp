@@ -169,7 +169,9 @@ bool XiFsServerFileImp::Query(int32_t id) {
     return false;
   netdb::Request request(kQueryId);
   request.String(kHandleId, path_);
-  request.String(id, path_);
+  // The query element has no value kind; it carries the path as its text.
+  (void)request.Writer().Begin(id, XiResKind::TextOnly);
+  request.Writer().SetText(path_);
   const XiResNode answer = krlink::ChildWithId(request.Send(), id);
   const XiValue value = answer ? answer->GetValue() : XiValue();
   return value && !value->IsNull() && value.AsBool();

@@ -24,7 +24,7 @@
 //     switch, link options (4555 pairs) and a new program (4554) or a patch
 //     (4713); the answer 4563 to a presence check is recorded, not answered;
 //   - with the data options, the network database's and the server files'
-//     requests of the Qt form (KRAppServerData.h);
+//     requests (KRAppServerData.h);
 //   - pushes on demand (Push): any commands, written at once to every
 //     connection; DropConnections closes every connection;
 //   - on request of the options: pushed messages (4573) before each reply,
@@ -118,7 +118,7 @@ struct KRAppServerOptions {
   std::vector<KRAppServerBitmap> bitmaps;
   std::vector<std::pair<QByteArray, QByteArray>> packages; //!< the 4559 list: package name, local folder
   KRAppServerHelloReply hello; //!< the answer to the hello
-  KRAppServerDataOptions data; //!< tables, cursors and files of the Qt form (KRAppServerData.h)
+  KRAppServerDataOptions data; //!< tables, cursors and files (KRAppServerData.h)
 };
 
 class KRAppServerSession;

@@ -2,7 +2,11 @@
 
 #include "tools/appserver/KRAppServerCrypto.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QtEndian>
+
+#include <cstring>
 
 #include <zlib.h>
 
@@ -70,7 +74,14 @@ public:
       case 7: read = Number(8, number); break;
       case 8: read = Number(1, number); break;
       case 10: read = Number(4, number) && Take(static_cast<qsizetype>(number), record.bytes); break;
-      default: read = record.kind > 10; break; // expressions are not needed here
+      case 9: {
+        // Expressions are kept as the Qt form's token tree, as the server's data keeps them.
+        QDataStream out(&record.bytes, QIODevice::WriteOnly);
+        PrepareQtStream(out);
+        read = Token(out, depth + 1);
+        break;
+      }
+      default: read = record.kind > 10; break;
       }
       record.number = static_cast<int64_t>(number);
       if (!read)
@@ -79,7 +90,75 @@ public:
     }
   }
 
+  //! One archive token tree, written as the Qt form's.
+  bool Token(QDataStream& out, int depth) {
+    quint64 tag = 0;
+    if (depth > 200 || !Number(1, tag))
+      return false;
+    out << static_cast<qint32>(tag);
+    QByteArray text;
+    quint64 number = 0;
+    switch (tag) {
+    case 0:
+    case 1:
+    case 14:
+    case 15:
+    case 16: return Text(text) && QtText(out, text);
+    case 2: return Number(2, number) && (out << static_cast<qint16>(number), true);
+    case 3: return Number(4, number) && (out << static_cast<qint32>(number), true);
+    case 4: {
+      if (!Number(4, number))
+        return false;
+      const auto bits = static_cast<quint32>(number);
+      float value = 0;
+      std::memcpy(&value, &bits, sizeof value);
+      out << static_cast<double>(value);
+      return true;
+    }
+    case 5: {
+      if (!Number(8, number))
+        return false;
+      double value = 0;
+      std::memcpy(&value, &number, sizeof value);
+      out << value;
+      return true;
+    }
+    case 6: return Number(1, number) && (out << static_cast<qint8>(number), true);
+    case 7:
+    case 8:
+    case 9:
+      if (!Number(1, number))
+        return false;
+      out << static_cast<qint32>(number);
+      for (quint64 operand = 0; operand < tag - 6; ++operand) {
+        if (!Token(out, depth + 1))
+          return false;
+      }
+      return true;
+    case 10: {
+      if (!Text(text) || !QtText(out, text) || !Number(2, number))
+        return false;
+      out << static_cast<qint32>(number);
+      for (quint64 argument = 0; argument < number; ++argument) {
+        if (!Text(text) || !QtText(out, text) || !Token(out, depth + 1))
+          return false;
+      }
+      return true;
+    }
+    case 12:
+    case 13: return true;
+    default: return false; // calls over a node are not needed here
+    }
+  }
+
 private:
+  static bool QtText(QDataStream& out, const QByteArray& text) {
+    out << static_cast<quint32>(text.size() + 1);
+    out.writeRawData(text.constData(), static_cast<int>(text.size()));
+    out << static_cast<qint8>(0);
+    return true;
+  }
+
   const QByteArray& bytes_;
   qsizetype position_ = 0;
 };

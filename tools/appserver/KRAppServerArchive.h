@@ -8,9 +8,9 @@
 //             u32 FFFFFFFF closes a composite and the message. Texts are a
 //             length prefix (u8, or FF and u16, or FF FFFF and u32) and the bytes.
 //
-// The server reads records into a small tree, up to the first value it does
-// not need (an expression): enough for the handshake and the package
-// requests; any other request is echoed as the payload it arrived as.
+// The server reads records into a small tree: enough for the handshake, the
+// package requests and the data's requests, whose expressions it keeps as the
+// Qt form's token trees; any other request is echoed as the payload it arrived as.
 #pragma once
 
 #include "tools/appserver/KRAppServerWire.h"

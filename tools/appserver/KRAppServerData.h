@@ -1,6 +1,8 @@
 // The test server's data: in-memory tables of the network database with their
 // sequences, one transaction, cursors that hand out query results in batches,
-// and files under a root folder, served to the Qt form of the link.
+// and files under a root folder, served to both forms of the link (the
+// archive form's expressions are turned into the Qt form's token trees as
+// they are read, and back as they are written).
 //
 //   database  4557 create, 4504 open: 4701 { 4582 false, 4703 false, 4704 true };
 //             4509, 4556, 4554, 4555, 4558, 4543: status (no elements)

@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace krappserver {
 
 namespace {
@@ -161,6 +163,98 @@ template <typename Number> void AppendLittle(QByteArray& bytes, Number number) {
   bytes.append(buffer, sizeof buffer);
 }
 
+void AppendArchiveText(QByteArray& payload, const QByteArray& text) {
+  if (text.size() < 0xFF) {
+    payload.append(static_cast<char>(text.size()));
+  } else {
+    payload.append(static_cast<char>(0xFF));
+    AppendLittle<quint16>(payload, 0xFFFF);
+    AppendLittle<quint32>(payload, static_cast<quint32>(text.size()));
+  }
+  payload.append(text);
+}
+
+//! One token tree of the Qt form, written as the archive form's.
+bool QtTokenToArchive(QDataStream& in, QByteArray& payload, int depth) {
+  qint32 tag = 0;
+  in >> tag;
+  if (in.status() != QDataStream::Ok || depth > kMaxDepth || tag < 0 || tag > 16)
+    return false;
+  payload.append(static_cast<char>(tag));
+  QByteArray text;
+  switch (tag) {
+  case 0:
+  case 1:
+  case 14:
+  case 15:
+  case 16:
+    if (!ReadQtText(in, text))
+      return false;
+    AppendArchiveText(payload, text);
+    return true;
+  case 2: {
+    qint16 number = 0;
+    in >> number;
+    AppendLittle<qint16>(payload, number);
+    break;
+  }
+  case 3: {
+    qint32 number = 0;
+    in >> number;
+    AppendLittle<qint32>(payload, number);
+    break;
+  }
+  case 4:
+  case 5: {
+    double number = 0;
+    in >> number;
+    payload[payload.size() - 1] = 5; // the archive's float is narrower: the double goes as it is
+    quint64 bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    AppendLittle<quint64>(payload, bits);
+    break;
+  }
+  case 6: {
+    qint8 flag = 0;
+    in >> flag;
+    payload.append(static_cast<char>(flag));
+    break;
+  }
+  case 7:
+  case 8:
+  case 9: {
+    qint32 op = 0;
+    in >> op;
+    payload.append(static_cast<char>(op));
+    for (int operand = 0; operand < tag - 6; ++operand) {
+      if (!QtTokenToArchive(in, payload, depth + 1))
+        return false;
+    }
+    break;
+  }
+  case 10: {
+    qint32 count = 0;
+    if (!ReadQtText(in, text))
+      return false;
+    in >> count;
+    AppendArchiveText(payload, text);
+    AppendLittle<quint16>(payload, static_cast<quint16>(count));
+    for (qint32 argument = 0; argument < count; ++argument) {
+      if (!ReadQtText(in, text))
+        return false;
+      AppendArchiveText(payload, text);
+      if (!QtTokenToArchive(in, payload, depth + 1))
+        return false;
+    }
+    break;
+  }
+  case 12:
+  case 13: break;
+  default: return false;
+  }
+  return in.status() == QDataStream::Ok;
+}
+
 void WriteArchive(QByteArray& payload, const std::vector<Record>& records) {
   for (const Record& record : records) {
     AppendLittle<qint32>(payload, record.id);
@@ -182,6 +276,13 @@ void WriteArchive(QByteArray& payload, const std::vector<Record>& records) {
     case 5: AppendLittle<qint16>(payload, static_cast<qint16>(record.number)); break;
     case 6: AppendLittle<qint32>(payload, static_cast<qint32>(record.number)); break;
     case 8: payload.append(static_cast<char>(record.number != 0)); break;
+    case 9: {
+      QDataStream in(record.bytes);
+      PrepareQtStream(in);
+      if (!QtTokenToArchive(in, payload, 0))
+        payload.append(static_cast<char>(13)); // a tree that does not read goes as no expression
+      break;
+    }
     case 10:
       AppendLittle<quint32>(payload, static_cast<quint32>(record.bytes.size()));
       payload.append(record.bytes);

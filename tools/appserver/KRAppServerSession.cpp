@@ -359,7 +359,7 @@ void KRAppServerSession::ServeArchive(const Frame& frame) {
       Send(ArchiveReply(frame.header, WriteArchiveRecords(answer), options), options);
     return;
   }
-  if (AnswerProjectRequest(first, options, answer)) {
+  if (AnswerProjectRequest(first, options, answer) || server_.AnswerData(first, options.data, answer)) {
     Send(ArchiveReply(frame.header, WriteArchiveRecords(answer), options), options);
     return;
   }

@@ -53,7 +53,10 @@ protected:
   void Link() {
     ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString();
     application = std::make_unique<apptest::RecordingApplication>();
-    StartWith(*application, {"--host", "127.0.0.1", "--port", std::to_string(server.GetPort()), "--name", "app"});
+    std::vector<std::string> arguments{"--host", "127.0.0.1", "--port", std::to_string(server.GetPort()), "--name", "app"};
+    if (socketThread)
+      arguments.push_back("-w");
+    StartWith(*application, arguments);
     ASSERT_TRUE(application->IsConnected());
   }
 
@@ -104,6 +107,7 @@ protected:
     return row.ColumnAt(column)->GetValue().AsString().GetText();
   }
 
+  bool socketThread = false; //!< the socket-thread link instead of the Qt link
   QTemporaryDir projects;
   QTemporaryDir files;
   KRAppServerOptions options;

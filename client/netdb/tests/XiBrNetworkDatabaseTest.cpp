@@ -128,6 +128,16 @@ TEST_F(XiBrNetworkDatabaseTest, EveryRollbackIsSentAndLowersTheDepthByOne) {
   EXPECT_EQ(server.CountRequests(kAbort), 2);
 }
 
+TEST_F(XiBrNetworkDatabaseTest, AnInternalTransactionSendsNeitherBeginNorEnd) {
+  Link();
+  OpenDatabase();
+  EXPECT_TRUE(database->BeginLocalTransaction(false));
+  EXPECT_TRUE(database->IsInTransaction(false));
+  EXPECT_TRUE(database->EndLocalTransaction(true));
+  EXPECT_FALSE(database->IsInTransaction(false));
+  EXPECT_EQ(Requests(server, {kBegin, kEnd}), 0);
+}
+
 TEST_F(XiBrNetworkDatabaseTest, BeginningOnAClosedDatabaseIsRefused) {
   Link();
   MakeDatabase();

@@ -77,6 +77,21 @@ TEST_P(XiBrNetworkTableRangeBatches, ARangeOfNRecordsCostsOneRequestPerBatchAndO
 
 INSTANTIATE_TEST_SUITE_P(Batches, XiBrNetworkTableRangeBatches, ::testing::ValuesIn(kBatchCases));
 
+TEST_F(XiBrNetworkTableRangeTest, TheSocketThreadLinkCarriesTheSameRequests) {
+  socketThread = true;
+  options.data.batch = 4;
+  Link();
+  OpenDatabase();
+  InsertRows(10); // amounts 0 7 4 1 8 5 2 9 6 3
+  Query();
+  arguments->SetPair(ColumnExpression(2).MakeGreaterOrEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(5))), group);
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 2, false)));
+  arguments->SetSortOrder(order);
+  EXPECT_EQ(Amounts(), (std::vector<std::string>{"5", "6", "7", "8", "9"}));
+  EXPECT_EQ(Requests(server, {kInit, kGetRecords}), 5 / 4 + 1 + 1);
+}
+
 TEST_F(XiBrNetworkTableRangeTest, NextBeforeTheQueryAsksNothing) {
   Link();
   OpenDatabase();

@@ -132,6 +132,22 @@ TEST_F(XiBrNetworkTableTest, ObserversReachTheServerOnlyWithTheNotificationFlag)
   EXPECT_EQ(server.CountRequests(kUnwatch), 1);
   table->NotifyRefresh();
   EXPECT_EQ(server.CountRequests(kChanged), 1);
+  // A record's observer is announced without asking for the link first.
+  table->AddRecordClient(XiDbClient(told.Get()), *Row(1, "x", 1));
+  EXPECT_EQ(server.CountRequests(kWatch), 2);
+}
+
+TEST_F(XiBrNetworkTableTest, AnUpdateThatChangesNothingIsStillSent) {
+  Link();
+  OpenDatabase();
+  InsertRows(1);
+  bool found = false;
+  XiDbRow stored = ReadBack(1, found);
+  ASSERT_TRUE(found);
+  XiDbRow same = XiDbRowImp::MakeCopyWithValues(*stored);
+  ASSERT_TRUE(database->BeginTransaction(false));
+  EXPECT_TRUE(table->UpdateRow(*stored, *same));
+  EXPECT_EQ(server.CountRequests(4539), 1);
 }
 
 TEST_F(XiBrNetworkTableTest, ColumnNamesGoOutOnlyForRowsWithoutOneColumnPerField) {
