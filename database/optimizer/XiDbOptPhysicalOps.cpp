@@ -305,23 +305,39 @@ void XiDbOptHashDuplicatesOpImp::Trace(int32_t level) const {
   XiDbOptTracePrintf("%sHashDuplicates[]", XiDbOptIndent(level).GetText());
 }
 
-// LoopsJoin ----------------------------------------------------------------------------
+// EqualityJoin -------------------------------------------------------------------------
 
-XiDbOptLoopsJoinOpImp::XiDbOptLoopsJoinOpImp(const XiDbOptPositionList& leftColumns,
-                                             const XiDbOptPositionList& rightColumns, int32_t joinKind)
+XiDbOptEqualityJoinOpImp::XiDbOptEqualityJoinOpImp(const XiDbOptPositionList& leftColumns,
+                                                   const XiDbOptPositionList& rightColumns, int32_t joinKind)
     : XiDbOptPhysicalOpImp(2), joinKind_(joinKind) {
   xidbopt::AppendAll(leftColumns_, leftColumns);
   xidbopt::AppendAll(rightColumns_, rightColumns);
 }
 
-XiDbOptOp XiDbOptLoopsJoinOpImp::Clone() const {
-  return XiDbOptOp(new XiDbOptLoopsJoinOpImp(leftColumns_, rightColumns_, joinKind_));
-}
-
-bool XiDbOptLoopsJoinOpImp::Equals(const XiDbOptOpImp& other) const {
-  const auto& join = static_cast<const XiDbOptLoopsJoinOpImp&>(other);
+bool XiDbOptEqualityJoinOpImp::Equals(const XiDbOptOpImp& other) const {
+  const auto& join = static_cast<const XiDbOptEqualityJoinOpImp&>(other);
   return join.joinKind_ == joinKind_ && xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
          xidbopt::PositionsEqual(rightColumns_, join.rightColumns_);
+}
+
+template <class JoinPipe>
+XiDbPipe XiDbOptEqualityJoinOpImp::CreateJoinPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                                                  const XiDbOptGroupList& inputs) const {
+  const XiDbPipe left = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+  const XiDbPipe right = xidbopt::InputPipe(*this, rowGroup, required, inputs, 1);
+  if (!left || !right)
+    return XiDbPipe();
+  const XiDbSortOrder leftOrder = xidbopt::AscendingOrder(leftColumns_);
+  const XiDbSortOrder rightOrder = xidbopt::AscendingOrder(rightColumns_);
+  if (joinKind_ == XiDbOptEqJoinOpImp::kKeepRight)
+    return XiDbPipe(new JoinPipe(right, left, rightOrder, leftOrder, true));
+  return XiDbPipe(new JoinPipe(left, right, leftOrder, rightOrder, joinKind_ == XiDbOptEqJoinOpImp::kKeepLeft));
+}
+
+// LoopsJoin ----------------------------------------------------------------------------
+
+XiDbOptOp XiDbOptLoopsJoinOpImp::Clone() const {
+  return XiDbOptOp(new XiDbOptLoopsJoinOpImp(leftColumns_, rightColumns_, joinKind_));
 }
 
 XiDbOptCost XiDbOptLoopsJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
@@ -348,16 +364,7 @@ XiDbOptPhysicalProp XiDbOptLoopsJoinOpImp::GetInputRequirement(const XiDbOptPhys
 
 XiDbPipe XiDbOptLoopsJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
                                            const XiDbOptGroupList& inputs) const {
-  const XiDbPipe left = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
-  const XiDbPipe right = xidbopt::InputPipe(*this, rowGroup, required, inputs, 1);
-  if (!left || !right)
-    return XiDbPipe();
-  const XiDbSortOrder leftOrder = xidbopt::AscendingOrder(leftColumns_);
-  const XiDbSortOrder rightOrder = xidbopt::AscendingOrder(rightColumns_);
-  if (joinKind_ == XiDbOptEqJoinOpImp::kKeepRight)
-    return XiDbPipe(new XiDbLoopsJoinPipeImp(right, left, rightOrder, leftOrder, true));
-  return XiDbPipe(
-      new XiDbLoopsJoinPipeImp(left, right, leftOrder, rightOrder, joinKind_ == XiDbOptEqJoinOpImp::kKeepLeft));
+  return CreateJoinPipe<XiDbLoopsJoinPipeImp>(rowGroup, required, inputs);
 }
 
 void XiDbOptLoopsJoinOpImp::Trace(int32_t level) const {
@@ -367,21 +374,8 @@ void XiDbOptLoopsJoinOpImp::Trace(int32_t level) const {
 
 // MergeJoin ----------------------------------------------------------------------------
 
-XiDbOptMergeJoinOpImp::XiDbOptMergeJoinOpImp(const XiDbOptPositionList& leftColumns,
-                                             const XiDbOptPositionList& rightColumns, int32_t joinKind)
-    : XiDbOptPhysicalOpImp(2), joinKind_(joinKind) {
-  xidbopt::AppendAll(leftColumns_, leftColumns);
-  xidbopt::AppendAll(rightColumns_, rightColumns);
-}
-
 XiDbOptOp XiDbOptMergeJoinOpImp::Clone() const {
   return XiDbOptOp(new XiDbOptMergeJoinOpImp(leftColumns_, rightColumns_, joinKind_));
-}
-
-bool XiDbOptMergeJoinOpImp::Equals(const XiDbOptOpImp& other) const {
-  const auto& join = static_cast<const XiDbOptMergeJoinOpImp&>(other);
-  return join.joinKind_ == joinKind_ && xidbopt::PositionsEqual(leftColumns_, join.leftColumns_) &&
-         xidbopt::PositionsEqual(rightColumns_, join.rightColumns_);
 }
 
 XiDbOptCost XiDbOptMergeJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
@@ -419,16 +413,7 @@ XiDbOptPhysicalProp XiDbOptMergeJoinOpImp::GetInputRequirement(const XiDbOptPhys
 
 XiDbPipe XiDbOptMergeJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
                                            const XiDbOptGroupList& inputs) const {
-  const XiDbPipe left = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
-  const XiDbPipe right = xidbopt::InputPipe(*this, rowGroup, required, inputs, 1);
-  if (!left || !right)
-    return XiDbPipe();
-  const XiDbSortOrder leftOrder = xidbopt::AscendingOrder(leftColumns_);
-  const XiDbSortOrder rightOrder = xidbopt::AscendingOrder(rightColumns_);
-  if (joinKind_ == XiDbOptEqJoinOpImp::kKeepRight)
-    return XiDbPipe(new XiDbMergeJoinPipeImp(right, left, rightOrder, leftOrder, true));
-  return XiDbPipe(
-      new XiDbMergeJoinPipeImp(left, right, leftOrder, rightOrder, joinKind_ == XiDbOptEqJoinOpImp::kKeepLeft));
+  return CreateJoinPipe<XiDbMergeJoinPipeImp>(rowGroup, required, inputs);
 }
 
 void XiDbOptMergeJoinOpImp::Trace(int32_t level) const {

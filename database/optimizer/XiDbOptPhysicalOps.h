@@ -194,19 +194,45 @@ public:
   void Trace(int32_t level) const override;
 };
 
-class XiDbOptLoopsJoinOpImp : public XiDbOptPhysicalOpImp {
+//! What the loops join and the merge join share: two inputs joined on
+//! equalities (element i of each column list forms one) of one join kind.
+class XiDbOptEqualityJoinOpImp : public XiDbOptPhysicalOpImp {
+public:
+  //! The same kind and both lists equal; `other` is of this operator's class.
+  bool Equals(const XiDbOptOpImp& other) const override;
+
+  int32_t GetJoinKind() const { return joinKind_; }
+  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
+  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
+
+protected:
+  XiDbOptEqualityJoinOpImp() : XiDbOptPhysicalOpImp(2) {}
+  //! Copies both lists.
+  XiDbOptEqualityJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
+                           int32_t joinKind);
+  //! A `JoinPipe` over both inputs' pipes; for kind 1 the right input is the
+  //! outer one. Empty when either input has no pipe.
+  template <class JoinPipe>
+  XiDbPipe CreateJoinPipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
+                          const XiDbOptGroupList& inputs) const;
+
+  int32_t joinKind_ = XiDbOptEqJoinOpImp::kInner;
+  XiDbOptPositionList leftColumns_{10};
+  XiDbOptPositionList rightColumns_{10};
+};
+
+class XiDbOptLoopsJoinOpImp : public XiDbOptEqualityJoinOpImp {
   XI_CHAINED_IDENTITY(XiDbOptLoopsJoinOpImp, XiDbOptPhysicalOpImp)
 public:
-  XiDbOptLoopsJoinOpImp() : XiDbOptPhysicalOpImp(2) {}
+  XiDbOptLoopsJoinOpImp() = default;
   //! Copies both lists; element i of each forms one equality.
   XiDbOptLoopsJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                        int32_t joinKind);
+                        int32_t joinKind)
+      : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind) {}
   ~XiDbOptLoopsJoinOpImp() override = default;
 
   uint32_t GetHash() const override { return 157; }
   XiDbOptOp Clone() const override;
-  //! The same kind and both lists equal.
-  bool Equals(const XiDbOptOpImp& other) const override;
   //! L x R x predicate + own x row copy, input 1 charged once per row of input 0.
   XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
   //! Input 0 pass-through with cover test, except that a join keeping the
@@ -218,30 +244,20 @@ public:
                       const XiDbOptGroupList& inputs) const override;
   //! "%sLoopsJoin[%s]" with "(%d,%d)=(%d,%d) " per equality.
   void Trace(int32_t level) const override;
-
-  int32_t GetJoinKind() const { return joinKind_; }
-  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
-  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
-
-private:
-  int32_t joinKind_ = XiDbOptEqJoinOpImp::kInner;
-  XiDbOptPositionList leftColumns_{10};
-  XiDbOptPositionList rightColumns_{10};
 };
 
-class XiDbOptMergeJoinOpImp : public XiDbOptPhysicalOpImp {
+class XiDbOptMergeJoinOpImp : public XiDbOptEqualityJoinOpImp {
   XI_CHAINED_IDENTITY(XiDbOptMergeJoinOpImp, XiDbOptPhysicalOpImp)
 public:
-  XiDbOptMergeJoinOpImp() : XiDbOptPhysicalOpImp(2) {}
+  XiDbOptMergeJoinOpImp() = default;
   //! Copies both lists; element i of each forms one equality.
   XiDbOptMergeJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                        int32_t joinKind);
+                        int32_t joinKind)
+      : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind) {}
   ~XiDbOptMergeJoinOpImp() override = default;
 
   uint32_t GetHash() const override { return 179; }
   XiDbOptOp Clone() const override;
-  //! The same kind and both lists equal.
-  bool Equals(const XiDbOptOpImp& other) const override;
   //! (L + R) x predicate + own x row copy.
   XiDbOptCost GetLocalCost(const XiDbOptLogicalProp& own, const XiDbOptLogicalPropList& inputs) const override;
   //! Ascending on the left join columns, then on the right ones.
@@ -257,15 +273,6 @@ public:
                       const XiDbOptGroupList& inputs) const override;
   //! "%sMergeJoin[%s]" with "(%d,%d)=(%d,%d) " per equality.
   void Trace(int32_t level) const override;
-
-  int32_t GetJoinKind() const { return joinKind_; }
-  const XiDbOptPositionList& GetLeftColumns() const { return leftColumns_; }
-  const XiDbOptPositionList& GetRightColumns() const { return rightColumns_; }
-
-private:
-  int32_t joinKind_ = XiDbOptEqJoinOpImp::kInner;
-  XiDbOptPositionList leftColumns_{10};
-  XiDbOptPositionList rightColumns_{10};
 };
 
 class XiDbOptLoopsIndexJoinOpImp : public XiDbOptPhysicalOpImp {

@@ -46,6 +46,38 @@ bool KindsAllow(int32_t topKind, int32_t lowKind, bool allReachMiddle) {
   return allReachMiddle;
 }
 
+//! Whether the top join's equalities may move onto the new join over the
+//! middle input: the rule's kinds allow it for how many of `sideColumns` (the
+//! top join's columns on the middle input's side) the middle input carries.
+bool MayAssociate(const XiDbOptEqJoinOpImp& top, const XiDbOptEqJoinOpImp& low, const XiDbOptLogicalProp& middle,
+                  const XiDbOptPositionList& sideColumns) {
+  int32_t reaching = 0;
+  for (int32_t index = 0; index < sideColumns.Count(); ++index)
+    reaching += Has(middle, **sideColumns.SlotAt(index)) ? 1 : 0;
+  return reaching > 0 && KindsAllow(top.GetJoinKind(), low.GetJoinKind(), reaching == sideColumns.Count());
+}
+
+//! The equalities of both joins, split between the new inner join (the top
+//! equalities whose column on the middle input's side, the right one when
+//! `byRight`, the middle input carries) and the new outer join (the low join's
+//! and the rest).
+struct AssociatedEqualities {
+  XiDbOptPositionList innerLeft{10}, innerRight{10}, outerLeft{10}, outerRight{10};
+
+  AssociatedEqualities(const XiDbOptEqJoinOpImp& top, const XiDbOptEqJoinOpImp& low,
+                       const XiDbOptLogicalProp& middle, bool byRight) {
+    xidbopt::AppendAll(outerLeft, low.GetLeftColumns());
+    xidbopt::AppendAll(outerRight, low.GetRightColumns());
+    const XiDbOptPositionList& lefts = top.GetLeftColumns();
+    const XiDbOptPositionList& rights = top.GetRightColumns();
+    for (int32_t index = 0; index < lefts.Count() && index < rights.Count(); ++index) {
+      const bool inner = Has(middle, **(byRight ? rights : lefts).SlotAt(index));
+      (inner ? innerLeft : outerLeft).Append(*lefts.SlotAt(index));
+      (inner ? innerRight : outerRight).Append(*rights.SlotAt(index));
+    }
+  }
+};
+
 //! The row group of the group's first table read: the first logical
 //! expressions are followed down their first inputs.
 const XiDbRowGroupImp* RowGroupOf(const XiDbOptGroupImp* group) {
@@ -217,11 +249,7 @@ bool XiDbOptRuleEqjoinLtoRImp::Condition(const XiDbOptExprImp& binding, const Xi
   const XiDbOptEqJoinOpImp& top = JoinOf(binding);
   const XiDbOptEqJoinOpImp& low = JoinOf(*In(binding, 0));
   const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(*In(binding, 0), 1));
-  const XiDbOptPositionList& lefts = top.GetLeftColumns();
-  int32_t reaching = 0;
-  for (int32_t index = 0; index < lefts.Count(); ++index)
-    reaching += Has(middle, **lefts.SlotAt(index)) ? 1 : 0;
-  return reaching > 0 && KindsAllow(top.GetJoinKind(), low.GetJoinKind(), reaching == lefts.Count());
+  return MayAssociate(top, low, middle, top.GetLeftColumns());
 }
 
 XiDbOptExpr XiDbOptRuleEqjoinLtoRImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
@@ -230,18 +258,10 @@ XiDbOptExpr XiDbOptRuleEqjoinLtoRImp::NextSubstitute(const XiDbOptExprImp& bindi
   const XiDbOptExprImp& lowNode = *In(binding, 0);
   const XiDbOptEqJoinOpImp& low = JoinOf(lowNode);
   const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(lowNode, 1));
-  XiDbOptPositionList innerLeft(10), innerRight(10), outerLeft(10), outerRight(10);
-  xidbopt::AppendAll(outerLeft, low.GetLeftColumns());
-  xidbopt::AppendAll(outerRight, low.GetRightColumns());
-  const XiDbOptPositionList& lefts = top.GetLeftColumns();
-  const XiDbOptPositionList& rights = top.GetRightColumns();
-  for (int32_t index = 0; index < lefts.Count() && index < rights.Count(); ++index) {
-    const bool inner = Has(middle, **lefts.SlotAt(index));
-    (inner ? innerLeft : outerLeft).Append(*lefts.SlotAt(index));
-    (inner ? innerRight : outerRight).Append(*rights.SlotAt(index));
-  }
-  const XiDbOptExpr inner = NewJoin(innerLeft, innerRight, top.GetJoinKind(), In(lowNode, 1), In(binding, 1));
-  return NewJoin(outerLeft, outerRight, low.GetJoinKind(), In(lowNode, 0), inner);
+  const AssociatedEqualities split(top, low, middle, false);
+  const XiDbOptExpr inner =
+      NewJoin(split.innerLeft, split.innerRight, top.GetJoinKind(), In(lowNode, 1), In(binding, 1));
+  return NewJoin(split.outerLeft, split.outerRight, low.GetJoinKind(), In(lowNode, 0), inner);
 }
 
 // EqjoinRtoL ---------------------------------------------------------------------------
@@ -255,11 +275,7 @@ bool XiDbOptRuleEqjoinRtoLImp::Condition(const XiDbOptExprImp& binding, const Xi
   const XiDbOptEqJoinOpImp& top = JoinOf(binding);
   const XiDbOptEqJoinOpImp& low = JoinOf(*In(binding, 1));
   const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(*In(binding, 1), 0));
-  const XiDbOptPositionList& rights = top.GetRightColumns();
-  int32_t reaching = 0;
-  for (int32_t index = 0; index < rights.Count(); ++index)
-    reaching += Has(middle, **rights.SlotAt(index)) ? 1 : 0;
-  return reaching > 0 && KindsAllow(top.GetJoinKind(), low.GetJoinKind(), reaching == rights.Count());
+  return MayAssociate(top, low, middle, top.GetRightColumns());
 }
 
 XiDbOptExpr XiDbOptRuleEqjoinRtoLImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
@@ -268,16 +284,8 @@ XiDbOptExpr XiDbOptRuleEqjoinRtoLImp::NextSubstitute(const XiDbOptExprImp& bindi
   const XiDbOptExprImp& lowNode = *In(binding, 1);
   const XiDbOptEqJoinOpImp& low = JoinOf(lowNode);
   const XiDbOptLogicalProp middle = xidbopt::LeafProps(*In(lowNode, 0));
-  XiDbOptPositionList innerLeft(10), innerRight(10), outerLeft(10), outerRight(10);
-  xidbopt::AppendAll(outerLeft, low.GetLeftColumns());
-  xidbopt::AppendAll(outerRight, low.GetRightColumns());
-  const XiDbOptPositionList& lefts = top.GetLeftColumns();
-  const XiDbOptPositionList& rights = top.GetRightColumns();
-  for (int32_t index = 0; index < lefts.Count() && index < rights.Count(); ++index) {
-    const bool inner = Has(middle, **rights.SlotAt(index));
-    (inner ? innerLeft : outerLeft).Append(*lefts.SlotAt(index));
-    (inner ? innerRight : outerRight).Append(*rights.SlotAt(index));
-  }
-  const XiDbOptExpr inner = NewJoin(innerLeft, innerRight, top.GetJoinKind(), In(binding, 0), In(lowNode, 0));
-  return NewJoin(outerLeft, outerRight, low.GetJoinKind(), inner, In(lowNode, 1));
+  const AssociatedEqualities split(top, low, middle, true);
+  const XiDbOptExpr inner =
+      NewJoin(split.innerLeft, split.innerRight, top.GetJoinKind(), In(binding, 0), In(lowNode, 0));
+  return NewJoin(split.outerLeft, split.outerRight, low.GetJoinKind(), inner, In(lowNode, 1));
 }
