@@ -69,6 +69,33 @@ XiControl InterfaceControl(const XiHandle<XiImp>& itf) {
   return XiControl(ResInterfaceOf(itf));
 }
 
+//! The style keywords radio buttons and check boxes share; false for any other keyword.
+template <class BoxButton>
+bool ReadBoxButtonStyle(int32_t keyword, BoxButton& button, const XiHandle<XiImp>& itf) {
+  switch (keyword) {
+  case 1745: button.SetNative(true); return true;
+  case 1747: button.SetButtonLook(true); return true;
+  case 1810:
+    button.SetButtonLook(true);
+    button.SetFlat(true);
+    return true;
+  case 1845:
+    button.SetNative(true);
+    button.SetDrawOption(1);
+    return true;
+  case 1855:
+    button.SetNative(true);
+    button.CreateLabel(InterfaceControl(itf));
+    return true;
+  case 1856:
+    button.SetNative(true);
+    button.SetDrawOption(1);
+    button.CreateLabel(InterfaceControl(itf));
+    return true;
+  default: return false;
+  }
+}
+
 //! A font definition applied to the control.
 void ReadFontInto(XiResNodeReader& reader, XiControlImp& control) {
   XiFont font;
@@ -80,15 +107,6 @@ void ReadFontInto(XiResNodeReader& reader, XiControlImp& control) {
 XiControl CreateThroughInterface(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
   XiResInterfaceImp* owner = ResInterfaceOf(itf);
   return owner ? owner->CreateChildControl(reader) : XiControl();
-}
-
-//! Makes the handle first, so that the handles taken while reading cannot destroy the control.
-template <class Control, class Read>
-XiControl& MakeRead(XiControl& result, XiResNodeReader& reader, Control* made, Read read) {
-  const XiHandle<Control, XiControl> control(made);
-  ReadResElement(reader, [&] { return read(*control); });
-  result = XiControl(control.Get());
-  return result;
 }
 
 } // namespace
@@ -195,35 +213,20 @@ XiResRadioButtonImp::XiResRadioButtonImp() : XiRadioButtonImp(0, XiString(), XiR
 
 bool XiResRadioButtonImp::ReadStyle(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
   switch (reader.GetKeyword()) {
-  case 1745: SetNative(true); break;
   case 1746:
     SetNative(false);
     SetButtonLook(false);
     SetBoldStyle(false);
     break;
-  case 1747: SetButtonLook(true); break;
   case 1748:
     SetBoldStyle(true);
     SetNative(false);
     break;
-  case 1810:
-    SetButtonLook(true);
-    SetFlat(true);
-    break;
-  case 1845:
-    SetNative(true);
-    SetDrawOption(1);
-    break;
-  case 1855:
-    SetNative(true);
-    CreateLabel(InterfaceControl(itf));
-    break;
-  case 1856:
-    SetNative(true);
-    SetDrawOption(1);
-    CreateLabel(InterfaceControl(itf));
-    break;
-  default: (void)reader.ReportInvalidValue(); return true;
+  default:
+    if (!ReadBoxButtonStyle(reader.GetKeyword(), *this, itf)) {
+      (void)reader.ReportInvalidValue();
+      return true;
+    }
   }
   styleGiven_ = true;
   return true;
@@ -253,26 +256,11 @@ bool XiResCheckBoxImp::ReadStyle(XiResNodeReader& reader, const XiHandle<XiImp>&
     SetButtonLook(false);
     SetNative(false);
     break;
-  case 1745: SetNative(true); break;
-  case 1747: SetButtonLook(true); break;
-  case 1810:
-    SetButtonLook(true);
-    SetFlat(true);
-    break;
-  case 1845:
-    SetNative(true);
-    SetDrawOption(1);
-    break;
-  case 1855:
-    SetNative(true);
-    CreateLabel(InterfaceControl(itf));
-    break;
-  case 1856:
-    SetNative(true);
-    SetDrawOption(1);
-    CreateLabel(InterfaceControl(itf));
-    break;
-  default: (void)reader.ReportInvalidValue(); return true;
+  default:
+    if (!ReadBoxButtonStyle(reader.GetKeyword(), *this, itf)) {
+      (void)reader.ReportInvalidValue();
+      return true;
+    }
   }
   styleGiven_ = true;
   return true;
@@ -572,80 +560,82 @@ bool XiResHierControlImp::ReadProperty(XiResNodeReader& reader) {
 
 XiControl& MakeResButtonContainer(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                   const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResButtonContainerImp(),
-                  [&](XiResButtonContainerImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResButtonContainerImp(),
+                     [&](XiResButtonContainerImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 XiControl& MakeResButton(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&, const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResButtonImp(), [&](XiResButtonImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResButtonImp(), [&](XiResButtonImp& c) { return c.ReadProperty(reader); });
 }
 
 XiControl& MakeResRadioButton(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                               const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResRadioButtonImp(),
-                  [&](XiResRadioButtonImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResRadioButtonImp(),
+                     [&](XiResRadioButtonImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 XiControl& MakeResCheckBox(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                            const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResCheckBoxImp(),
-                  [&](XiResCheckBoxImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResCheckBoxImp(),
+                     [&](XiResCheckBoxImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 XiControl& MakeResForm(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&, const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResFormImp(), [&](XiResFormImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResFormImp(), [&](XiResFormImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 XiControl& MakeResText(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&, const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResTextImp(), [&](XiResTextImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResTextImp(), [&](XiResTextImp& c) { return c.ReadProperty(reader); });
 }
 
 XiControl& MakeResScrollBar(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
                             const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResScrollBarImp(),
-                  [&](XiResScrollBarImp& c) { return c.ReadProperty(reader, parent, itf); });
+  return MakeResRead(result, reader, new XiResScrollBarImp(),
+                     [&](XiResScrollBarImp& c) { return c.ReadProperty(reader, parent, itf); });
 }
 
 XiControl& MakeResSlider(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
                          const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResSliderImp(),
-                  [&](XiResSliderImp& c) { return c.ReadProperty(reader, parent, itf); });
+  return MakeResRead(result, reader, new XiResSliderImp(),
+                     [&](XiResSliderImp& c) { return c.ReadProperty(reader, parent, itf); });
 }
 
 XiControl& MakeResGroup(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&, const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResGroupImp(), [&](XiResGroupImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResGroupImp(), [&](XiResGroupImp& c) { return c.ReadProperty(reader); });
 }
 
 XiControl& MakeResSpaceHolder(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                               const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResSpaceHolderImp(),
-                  [&](XiResSpaceHolderImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResSpaceHolderImp(),
+                     [&](XiResSpaceHolderImp& c) { return c.ReadProperty(reader); });
 }
 
 XiControl& MakeResRectangle(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                             const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResRectangleImp(),
-                  [&](XiResRectangleImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResRectangleImp(),
+                     [&](XiResRectangleImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 XiControl& MakeResLine(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&, const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResLineImp(), [&](XiResLineImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResLineImp(), [&](XiResLineImp& c) { return c.ReadProperty(reader); });
 }
 
 XiControl& MakeResHorizontalBox(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                 const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResBoxImp(true), [&](XiResBoxImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResBoxImp(true),
+                     [&](XiResBoxImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 XiControl& MakeResVerticalBox(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                               const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResBoxImp(false), [&](XiResBoxImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResBoxImp(false),
+                     [&](XiResBoxImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 XiControl& MakeResLayeredBoxes(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResLayeredBoxesImp(),
-                  [&](XiResLayeredBoxesImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResLayeredBoxesImp(),
+                     [&](XiResLayeredBoxesImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 void RegisterResScrollBar(int32_t controlTypeId) { RegisterResClassFactory(controlTypeId, &MakeResScrollBar); }

@@ -61,6 +61,17 @@ void ReadResElement(XiResNodeReader& reader, Read read) {
   }
 }
 
+//! A maker's body: takes the handle first, so that the handles taken while
+//! reading cannot destroy the control, reads every child through `read` and
+//! puts the control into `result`.
+template <class Control, class Read>
+XiControl& MakeResRead(XiControl& result, XiResNodeReader& reader, Control* made, Read read) {
+  const XiHandle<Control, XiControl> control(made);
+  ReadResElement(reader, [&] { return read(*control); });
+  result = XiControl(control.Get());
+  return result;
+}
+
 //! The shared button-bitmap properties (1705-1707, 1834, 1835); false for other ids.
 bool ReadResButtonBitmaps(XiResNodeReader& reader, XiButtonImp& button);
 //! The margin properties (1886, 1887, 1899-1902); false for other ids.

@@ -84,14 +84,6 @@ XiHandle<XiBoxImp> MakeBox(XiResNodeReader& reader, const XiHandle<XiImp>& itf) 
 //! Reads a text that may be given as 1004 or 1065.
 bool IsTitle(int32_t id) { return id == kName || id == kText; }
 
-template <class Control, class Read>
-XiControl& MakeRead(XiControl& result, XiResNodeReader& reader, Control* made, Read read) {
-  const XiHandle<Control, XiControl> control(made);
-  ReadResElement(reader, [&] { return read(*control); });
-  result = XiControl(control.Get());
-  return result;
-}
-
 } // namespace
 
 // Icon.
@@ -331,40 +323,40 @@ bool XiResImageImp::ReadProperty(XiResNodeReader& reader) {
 // Makers.
 
 XiControl& MakeResIcon(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&, const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResIconImp(), [&](XiResIconImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResIconImp(), [&](XiResIconImp& c) { return c.ReadProperty(reader); });
 }
 
 XiControl& MakeResAnimation(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                             const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResAnimationImp(),
-                  [&](XiResAnimationImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResAnimationImp(),
+                     [&](XiResAnimationImp& c) { return c.ReadProperty(reader); });
 }
 
 XiControl& MakeResActiveX(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                           const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResActiveXImp(), [&](XiResActiveXImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResActiveXImp(), [&](XiResActiveXImp& c) { return c.ReadProperty(reader); });
 }
 
 XiControl& MakeResConsole(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                           const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResConsoleImp(),
-                  [&](XiResConsoleImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResConsoleImp(),
+                     [&](XiResConsoleImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 XiControl& MakeResFolderTabs(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                              const XiHandle<XiImp>& itf) {
-  return MakeRead(result, reader, new XiResFolderTabsImp(),
-                  [&](XiResFolderTabsImp& c) { return c.ReadProperty(reader, itf); });
+  return MakeResRead(result, reader, new XiResFolderTabsImp(),
+                     [&](XiResFolderTabsImp& c) { return c.ReadProperty(reader, itf); });
 }
 
 XiControl& MakeResShortcutBar(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                               const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResShortcutBarImp(),
-                  [&](XiResShortcutBarImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResShortcutBarImp(),
+                     [&](XiResShortcutBarImp& c) { return c.ReadProperty(reader); });
 }
 
 XiControl& MakeResImage(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&, const XiHandle<XiImp>&) {
-  return MakeRead(result, reader, new XiResImageImp(), [&](XiResImageImp& c) { return c.ReadProperty(reader); });
+  return MakeResRead(result, reader, new XiResImageImp(), [&](XiResImageImp& c) { return c.ReadProperty(reader); });
 }
 
 void RegisterResIcon(int32_t controlTypeId) { RegisterResClassFactory(controlTypeId, &MakeResIcon); }
