@@ -2,6 +2,7 @@
 
 #include "framework/app/XiInterface.h"
 #include "framework/controls/XiControlsLayout.h"
+#include "framework/widgets/XiWidgetWindows.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
@@ -12,7 +13,6 @@ namespace {
 
 //! The warning of a programmatic id changed after creation.
 constexpr int32_t kProgIdAfterCreation = 18234;
-constexpr int32_t kStyleValue = 6;
 
 } // namespace
 
@@ -86,9 +86,7 @@ void XiActiveXImp::OnWindowActivate(bool active) {
 }
 
 void XiActiveXImp::SetVisible(bool show) {
-  if ((show ? 1 : 0) != shown_ && HasWindow())
-    XinWindowShow(nativeWindow_, show ? 1 : 0);
-  shown_ = show ? 1 : 0;
+  XiWidgetWindowShow(nativeWindow_, HasWindow(), shown_, show);
   XiSelfDrawnImp::SetVisible(show);
 }
 
@@ -97,15 +95,8 @@ void XiActiveXImp::AttachXiObject(XI_OBJ* object) {
   if (nativeWindow_)
     return;
   XiRect rect = GetRect();
-  XinWindowDef def{};
-  def.id = GetId();
-  def.kind = XinDefActiveX;
-  def.rect = &rect;
+  XinWindowDef def = XiWidgetWindowDef(*this, XinDefActiveX, rect, shown_);
   def.control_class = progId_.GetText();
-  def.border = kStyleValue;
-  def.parent = GetNativeWindow();
-  def.visible = shown_;
-  def.enabled = 1;
   def.handler = &XiActiveXImp::NativeEvent;
   def.app_data = reinterpret_cast<intptr_t>(this);
   if (!XinWindowCreate(&nativeWindow_, &def))

@@ -1,6 +1,7 @@
 #include "framework/widgets/XiAnimation.h"
 
 #include "framework/controls/XiControlsLayout.h"
+#include "framework/widgets/XiWidgetWindows.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
@@ -13,7 +14,6 @@ namespace {
 
 //! The warning of an animation window the host did not make.
 constexpr int32_t kWindowNotMade = 18227;
-constexpr int32_t kStyleValue = 6;
 
 int32_t Placed(int32_t excess, int32_t anchor) {
   if (anchor == 1)
@@ -101,9 +101,7 @@ void XiAnimationImp::OnXi46(const XiRect&) {
 }
 
 void XiAnimationImp::SetVisible(bool show) {
-  if ((show ? 1 : 0) != shown_ && HasWindow())
-    XinWindowShow(nativeWindow_, show ? 1 : 0);
-  shown_ = show ? 1 : 0;
+  XiWidgetWindowShow(nativeWindow_, HasWindow(), shown_, show);
   XiSelfDrawnImp::SetVisible(show);
 }
 
@@ -112,15 +110,8 @@ void XiAnimationImp::AttachXiObject(XI_OBJ* object) {
   if (nativeWindow_)
     return;
   XiRect rect = GetRect();
-  XinWindowDef def{};
-  def.id = GetId();
-  def.kind = XinDefAnimation;
-  def.rect = &rect;
+  XinWindowDef def = XiWidgetWindowDef(*this, XinDefAnimation, rect, shown_);
   def.title = fileName_.GetText();
-  def.border = kStyleValue;
-  def.parent = GetNativeWindow();
-  def.visible = shown_;
-  def.enabled = 1;
   if (!XinWindowCreate(&nativeWindow_, &def) || !nativeWindow_) {
     nativeWindow_ = nullptr;
     xi_controls::Warn(kWindowNotMade, this);

@@ -43,6 +43,22 @@ XiMenuItem MenuItem(const char* text, const char* tip, int32_t tag, bool enabled
   return item;
 }
 
+//! Asks for an image file through the file dialog, to save it or else to load it, with the image
+//! filter for that, keeping the current folder the dialog may move; true when one was chosen.
+bool AskImageFile(const char* title, bool save, XinFileSpec& spec) {
+  char* filter = XinImageFileFilterGet(save ? 0 : 1);
+  spec.filter = filter;
+  spec.default_extension = "bmp";
+  char current[kXinFolderBufferSize] = {};
+  const bool saved = XinDirectoryCurrentGet(current) != 0;
+  const int16_t answer = XinDialogFile(title, &spec, save ? 1 : 0);
+  if (saved)
+    (void)XinDirectoryCurrentSet(current); // the dialog may have moved the current folder
+  XinMemoryFree(filter);
+  spec.filter = nullptr;
+  return answer == kXinDialogChosen;
+}
+
 } // namespace
 
 XiImageImp::XiImageImp() : XiSelfDrawnImp(0, XiRect()) {}
@@ -193,17 +209,8 @@ XiMenu XiImageImp::MakeContextMenu() const {
 }
 
 void XiImageImp::Load() {
-  char* filter = XinImageFileFilterGet(1);
   XinFileSpec spec{};
-  spec.filter = filter;
-  spec.default_extension = "bmp";
-  char current[kXinFolderBufferSize] = {};
-  const bool saved = XinDirectoryCurrentGet(current) != 0;
-  const int16_t answer = XinDialogFile("Select Image", &spec, 0);
-  if (saved)
-    (void)XinDirectoryCurrentSet(current); // the dialog may have moved the current folder
-  XinMemoryFree(filter);
-  if (answer != kXinDialogChosen)
+  if (!AskImageFile("Select Image", false, spec))
     return;
   DestroyBitmap();
   bitmap_ = XinBitmapLoad(spec.name, nullptr, 1, &Progress, this);
@@ -213,17 +220,8 @@ void XiImageImp::Load() {
 void XiImageImp::Save() {
   if (!bitmap_)
     return;
-  char* filter = XinImageFileFilterGet(0);
   XinFileSpec spec{};
-  spec.filter = filter;
-  spec.default_extension = "bmp";
-  char current[kXinFolderBufferSize] = {};
-  const bool saved = XinDirectoryCurrentGet(current) != 0;
-  const int16_t answer = XinDialogFile("Save As", &spec, 1);
-  if (saved)
-    (void)XinDirectoryCurrentSet(current);
-  XinMemoryFree(filter);
-  if (answer == kXinDialogChosen)
+  if (AskImageFile("Save As", true, spec))
     (void)XinBitmapSave(bitmap_, spec.name, 0); // a failed save leaves the picture as it is
 }
 
