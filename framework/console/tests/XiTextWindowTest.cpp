@@ -30,6 +30,14 @@ protected:
     XiFrameworkTestHost::Pump();
     return window;
   }
+  //! Delivers the paint event between the window's draw begin and end; false when drawing cannot begin.
+  static bool Paint(XinWindow* window, XinEvent& paint) {
+    if (!XinWindowDrawBegin(window))
+      return false;
+    TextWindowEvent(window, &paint);
+    XinWindowDrawEnd(window);
+    return true;
+  }
   static XinEvent Scroll(int32_t type, int32_t action, int16_t position = 0) {
     XinEvent event{};
     event.type = type;
@@ -173,9 +181,7 @@ TEST_F(XiTextWindowTest, BoldAndNormalSegmentsAreDrawnSideBySideWithoutTheirMark
   ASSERT_NE(dc, nullptr);
   XinEvent paint{};
   paint.type = XinEventUpdate;
-  ASSERT_TRUE(XinWindowDrawBegin(window));
-  TextWindowEvent(window, &paint);
-  XinWindowDrawEnd(window);
+  ASSERT_TRUE(Paint(window, paint));
   const QImage& surface = dc->Surface();
   // The dark columns of the line: from x = 8 to the end of both words.
   XinFont* bold = nullptr;
@@ -210,15 +216,11 @@ TEST_F(XiTextWindowTest, APaintOfOneBandLeavesTheOtherLinesAsTheyWere) {
   ASSERT_NE(dc, nullptr);
   XinEvent paint{};
   paint.type = XinEventUpdate;
-  ASSERT_TRUE(XinWindowDrawBegin(window));
-  TextWindowEvent(window, &paint);
-  XinWindowDrawEnd(window);
+  ASSERT_TRUE(Paint(window, paint));
   const QImage whole = dc->Surface().copy();
   dc->Surface().fill(Qt::white);
   paint.update = XinUpdatePayload{-1, record.lineHeight, 0, 2 * record.lineHeight, record.visibleWidth};
-  ASSERT_TRUE(XinWindowDrawBegin(window));
-  TextWindowEvent(window, &paint);
-  XinWindowDrawEnd(window);
+  ASSERT_TRUE(Paint(window, paint));
   const QImage& band = dc->Surface();
   for (int x = 0; x < 200; ++x) {
     EXPECT_EQ(band.pixel(x, record.lineHeight + 2), whole.pixel(x, record.lineHeight + 2)) << x;

@@ -4,20 +4,15 @@
 #include "framework/widgets/XiConsole.h"
 
 #include "framework/console/XiTextWindow.h"
-#include "framework/tests/XiFrameworkTestControls.h"
-#include "framework/tests/XiFrameworkTestHost.h"
+#include "framework/tests/XiFrameworkTestWindow.h"
 #include "host/native/XinGeometry.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class XiConsoleTest : public ::testing::Test {
+class XiConsoleTest : public XiFrameworkWindowTest {
 protected:
-  void MakeWindow() {
-    itf_ = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100, 300, 400));
-    window_ = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf_.Get())));
-  }
   XiHandle<XiConsoleImp> AddConsole() {
     XiHandle<XiConsoleImp> console(new XiConsoleImp(10, XiRect(0, 0, 100, 200)));
     console->SetPixelRect(XiRect(20, 20, 220, 320));
@@ -33,15 +28,6 @@ protected:
     itf_->AddChild(XiControl(bar.Get()));
     return bar;
   }
-  void TearDown() override {
-    if (window_ && window_->IsCreated() && !window_->IsClosed())
-      (void)window_->Close(true);
-    XiFrameworkTestHost::Pump();
-  }
-
-  XiFrameworkTestHost host_;
-  XiHandle<XiTestInterfaceImp> itf_;
-  XiHandle<XiTestWindowImp> window_;
 };
 
 TEST_F(XiConsoleTest, TheTextWindowSitsInsideTheInsetAndTakesTheLines) {

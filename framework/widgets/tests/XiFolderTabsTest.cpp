@@ -4,8 +4,7 @@
 #include "framework/widgets/XiFolderTabs.h"
 
 #include "framework/control/XiIdList.h"
-#include "framework/tests/XiFrameworkTestControls.h"
-#include "framework/tests/XiFrameworkTestHost.h"
+#include "framework/tests/XiFrameworkTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +30,8 @@ private:
 };
 XI_DEFINE_IDENTITY(FixedImp)
 
-class XiFolderTabsTest : public ::testing::Test {
+class XiFolderTabsTest : public XiFrameworkWindowTest {
 protected:
-  void MakeWindow() {
-    itf_ = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100, 300, 400));
-    window_ = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf_.Get())));
-  }
   XiHandle<XiFolderTabsImp> MakeTabs(int32_t count) {
     XiHandle<XiFolderTabsImp> tabs(new XiFolderTabsImp(50, XiRect(0, 0, 100, 200)));
     tabs->SetPixelRect(XiRect(10, 10, 210, 310));
@@ -50,15 +45,6 @@ protected:
   int32_t Current(const XiFolderTabsImp& tabs) {
     return XinTabControlSelectedGet(window_->GetNativeWindow(), tabs.GetTabRecord());
   }
-  void TearDown() override {
-    if (window_ && window_->IsCreated() && !window_->IsClosed())
-      (void)window_->Close(true);
-    XiFrameworkTestHost::Pump();
-  }
-
-  XiFrameworkTestHost host_;
-  XiHandle<XiTestInterfaceImp> itf_;
-  XiHandle<XiTestWindowImp> window_;
 };
 
 TEST_F(XiFolderTabsTest, WithoutPagesTheControlAsksForEightByTwentyEight) {

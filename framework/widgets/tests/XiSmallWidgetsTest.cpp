@@ -192,41 +192,47 @@ QByteArray AviHeader(uint32_t width, uint32_t height) {
   return bytes;
 }
 
+//! Writes an AVI header of the frame size as `name` in the folder; the file's path, empty when
+//! it could not be written.
+QString WriteAvi(const QTemporaryDir& folder, const char* name, int32_t width, int32_t height) {
+  QFile file(folder.filePath(QString::fromLatin1(name)));
+  if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+    return QString();
+  file.write(AviHeader(width, height));
+  return file.fileName();
+}
+
+struct AnimationSizes {
+  int32_t preferredWidth, preferredHeight, minWidth, minHeight, maxWidth, maxHeight;
+};
+
+void ExpectSizes(const XiAnimationImp& animation, const AnimationSizes& want) {
+  EXPECT_EQ(animation.preferredWidth, want.preferredWidth);
+  EXPECT_EQ(animation.preferredHeight, want.preferredHeight);
+  EXPECT_EQ(animation.minWidth, want.minWidth);
+  EXPECT_EQ(animation.minHeight, want.minHeight);
+  EXPECT_EQ(animation.maxWidth, want.maxWidth);
+  EXPECT_EQ(animation.maxHeight, want.maxHeight);
+}
+
 TEST_F(XiSmallWidgetsTest, AnAnimationWithoutAReadableFileLaysOutAsFiftyByFifty) {
   XiAnimationImp animation(7, XiRect(0, 0, 10, 10), XiString("/nonexistent/clip.avi"), true);
   animation.CalcSize(XiHandle<XiWindowImp>());
-  EXPECT_EQ(animation.preferredWidth, 50);
-  EXPECT_EQ(animation.preferredHeight, 50);
-  EXPECT_EQ(animation.minWidth, 25);
-  EXPECT_EQ(animation.minHeight, 25);
-  EXPECT_EQ(animation.maxWidth, 100);
-  EXPECT_EQ(animation.maxHeight, 100);
+  ExpectSizes(animation, {50, 50, 25, 25, 100, 100});
 }
 
 TEST_F(XiSmallWidgetsTest, TheAnimationTakesItsSizesFromTheAviHeader) {
   QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QFile file(folder.filePath(QStringLiteral("clip.avi")));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(AviHeader(160, 41));
-  file.close();
-  XiAnimationImp animation(7, XiRect(0, 0, 10, 10), XiString(file.fileName()), false);
+  const QString file = WriteAvi(folder, "clip.avi", 160, 41);
+  ASSERT_FALSE(file.isEmpty());
+  XiAnimationImp animation(7, XiRect(0, 0, 10, 10), XiString(file), false);
   animation.CalcSize(XiHandle<XiWindowImp>());
-  EXPECT_EQ(animation.preferredWidth, 160);
-  EXPECT_EQ(animation.preferredHeight, 41);
-  EXPECT_EQ(animation.minWidth, 80);
-  EXPECT_EQ(animation.minHeight, 20);
-  EXPECT_EQ(animation.maxWidth, 320);
-  EXPECT_EQ(animation.maxHeight, 82);
+  ExpectSizes(animation, {160, 41, 80, 20, 320, 82});
 }
 
 TEST_F(XiSmallWidgetsTest, ABareFileNameIsFoundInTheSearchFolders) {
   QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QFile file(folder.filePath(QStringLiteral("found.avi")));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(AviHeader(64, 48));
-  file.close();
+  ASSERT_FALSE(WriteAvi(folder, "found.avi", 64, 48).isEmpty());
   const QByteArray path = folder.path().toLocal8Bit();
   XinFileSearchFolderSet(path.constData());
   XiAnimationImp animation(7, XiRect(0, 0, 10, 10), XiString("found.avi"), false);
