@@ -1,7 +1,11 @@
 // What the benchmarks of windows and lists share: the widget application they
-// draw and send events in, on the offscreen platform unless one is chosen, and
-// the leak checker's suppression of the font library's lasting caches.
+// draw and send events in, on the offscreen platform unless one is chosen, the
+// host application started in it, and the leak checker's suppression of the
+// font library's lasting caches.
 #pragma once
+
+#include "host/frame/CROVEDOApp.h"
+#include "host/native/XinHostState.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -19,6 +23,30 @@ inline QApplication& Application(const char* program) {
     return new QApplication(argc, argv);
   }();
   return *application;
+}
+
+//! Starts the host application once, in the program's widget application: a
+//! main window of 768 x 1024 titled "Benchmark", under the application name
+//! `appName`, whose events go nowhere.
+inline void StartHost(const char* program, const char* appName) {
+  static const char* name = appName;
+  static CROVEDOApp* host = [program] {
+    static int argc = 1;
+    static QByteArray argument(program);
+    static char* argv[] = {argument.data(), nullptr};
+    Application(program);
+    XinHostReset();
+    auto* made = new CROVEDOApp();
+    made->InitInstance(argc, argv, [](XinSystemSetup* setup) {
+      static int32_t rect[4] = {0, 0, 768, 1024};
+      setup->initial_rect = rect;
+      setup->title = "Benchmark";
+      setup->app_name = name;
+      setup->event_handler = [](XinWindow*, XinEvent*) {};
+    });
+    return made;
+  }();
+  (void)host;
 }
 
 }  // namespace widgetbench

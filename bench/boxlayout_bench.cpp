@@ -12,8 +12,6 @@
 // Figures mean something only in a build without sanitizers.
 #include "bench/WidgetBenchSupport.h"
 #include "framework/controls/XiBox.h"
-#include "host/frame/CROVEDOApp.h"
-#include "host/native/XinHostState.h"
 
 #include <QBoxLayout>
 #include <QSpacerItem>
@@ -25,31 +23,8 @@
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "bench_boxlayout";
-char* g_argv[] = {g_name, nullptr};
-
-void MainHandler(XinWindow*, XinEvent*) {}
-
-void Registration(XinSystemSetup* setup) {
-  static int32_t rect[4] = {0, 0, 768, 1024};
-  setup->initial_rect = rect;
-  setup->title = "Benchmark";
-  setup->app_name = "KrBoxBench";
-  setup->event_handler = MainHandler;
-}
-
 //! The host the interface layer's definitions need (their rectangles are in form units).
-void StartHost() {
-  static CROVEDOApp* host = [] {
-    widgetbench::Application(g_name);
-    XinHostReset();
-    auto* made = new CROVEDOApp();
-    made->InitInstance(g_argc, g_argv, Registration);
-    return made;
-  }();
-  (void)host;
-}
+void StartHost() { widgetbench::StartHost("bench_boxlayout", "KrBoxBench"); }
 
 constexpr int kLevels = 5;
 constexpr int kChildren = 10;

@@ -12,8 +12,6 @@
 // Figures mean something only in a build without sanitizers.
 #include "bench/WidgetBenchSupport.h"
 #include "framework/console/XiTextWindow.h"
-#include "host/frame/CROVEDOApp.h"
-#include "host/native/XinHostState.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -25,33 +23,10 @@
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "bench_console";
-char* g_argv[] = {g_name, nullptr};
-
 constexpr int kLines = 100000;
 constexpr int kCapacity = 10000;
 
-void MainHandler(XinWindow*, XinEvent*) {}
-
-void Registration(XinSystemSetup* setup) {
-  static int32_t rect[4] = {0, 0, 768, 1024};
-  setup->initial_rect = rect;
-  setup->title = "Benchmark";
-  setup->app_name = "KrConsoleBench";
-  setup->event_handler = MainHandler;
-}
-
-void StartHost() {
-  static CROVEDOApp* host = [] {
-    widgetbench::Application(g_name);
-    XinHostReset();
-    auto* made = new CROVEDOApp();
-    made->InitInstance(g_argc, g_argv, Registration);
-    return made;
-  }();
-  (void)host;
-}
+void StartHost() { widgetbench::StartHost("bench_console", "KrConsoleBench"); }
 
 const std::vector<std::string>& Lines() {
   static const std::vector<std::string> lines = [] {

@@ -191,18 +191,21 @@ void BM_RangeOf1000Records(benchmark::State& state) {
 }
 BENCHMARK(BM_RangeOf1000Records)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BareRoundTripsOfARange(benchmark::State& state) {
+//! Times `requests` bare round trips a round, of state.range(0) bytes each.
+void TimeBareRoundTrips(benchmark::State& state, int requests) {
   Fixture fixture;
   if (!fixture.Start(state))
     return;
   for (auto _ : state) {
-    if (!BareRoundTrips(fixture, kRangeRequests, static_cast<int>(state.range(0)))) {
+    if (!BareRoundTrips(fixture, requests, static_cast<int>(state.range(0)))) {
       state.SkipWithError("a round trip ended without reply");
       return;
     }
   }
-  state.counters["requests"] = kRangeRequests;
+  state.counters["requests"] = requests;
 }
+
+void BM_BareRoundTripsOfARange(benchmark::State& state) { TimeBareRoundTrips(state, kRangeRequests); }
 BENCHMARK(BM_BareRoundTripsOfARange)->Arg(16)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadServerFile10MB(benchmark::State& state) {
@@ -232,18 +235,7 @@ void BM_ReadServerFile10MB(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadServerFile10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BareRoundTripsOfAFileRead(benchmark::State& state) {
-  Fixture fixture;
-  if (!fixture.Start(state))
-    return;
-  for (auto _ : state) {
-    if (!BareRoundTrips(fixture, kFileRequests, static_cast<int>(state.range(0)))) {
-      state.SkipWithError("a round trip ended without reply");
-      return;
-    }
-  }
-  state.counters["requests"] = kFileRequests;
-}
+void BM_BareRoundTripsOfAFileRead(benchmark::State& state) { TimeBareRoundTrips(state, kFileRequests); }
 BENCHMARK(BM_BareRoundTripsOfAFileRead)->Arg(16)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -280,6 +280,20 @@ bool FillParts(Direct& direct) {
   return true;
 }
 
+//! Times kSeeks seeks a round, over the stored ids in a scattered order; `seek` looks one id up and
+//! returns false once it has reported a failure, which ends the timing. False on such a failure.
+template <class Seek>
+bool TimeSeeks(benchmark::State& state, Seek seek) {
+  for (auto _ : state) {
+    for (int32_t index = 0; index < kSeeks; ++index) {
+      if (!seek(1 + (index * 7919) % kStoredRows))
+        return false;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSeeks);
+  return true;
+}
+
 void BM_OdbcSeeks(benchmark::State& state) {
   Server server;
   std::unique_ptr<Direct> direct;
@@ -291,16 +305,15 @@ void BM_OdbcSeeks(benchmark::State& state) {
     return;
   }
   XiDbRow found = XiDbRowImp::MakeForTable(*parts.table);
-  for (auto _ : state) {
-    for (int32_t index = 0; index < kSeeks; ++index) {
-      XiDbRow key = parts.Row(1 + (index * 7919) % kStoredRows);
-      if (!parts.table->ReadByKey(*parts.table->IndexAt(0), *key, *found, false)) {
-        state.SkipWithError("a stored row was not found");
-        return;
-      }
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kSeeks);
+  const bool timed = TimeSeeks(state, [&](int32_t id) {
+    XiDbRow key = parts.Row(id);
+    if (parts.table->ReadByKey(*parts.table->IndexAt(0), *key, *found, false))
+      return true;
+    state.SkipWithError("a stored row was not found");
+    return false;
+  });
+  if (!timed)
+    return;
   (void)parts.database->Close(false);
   (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
 }
@@ -314,20 +327,18 @@ void BM_ClientLibrarySeeks(benchmark::State& state) {
     state.SkipWithError(direct->Error());
     return;
   }
-  for (auto _ : state) {
-    for (int32_t index = 0; index < kSeeks; ++index) {
-      const std::string id = std::to_string(1 + (index * 7919) % kStoredRows);
-      MYSQL_RES* result = direct->Run("SELECT * FROM Parts WHERE Id = " + id) ? direct->Result() : nullptr;
-      const bool read = result && mysql_fetch_row(result);
-      if (result)
-        mysql_free_result(result);
-      if (!read) {
-        state.SkipWithError(direct->Error());
-        return;
-      }
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kSeeks);
+  const bool timed = TimeSeeks(state, [&](int32_t id) {
+    const std::string select = "SELECT * FROM Parts WHERE Id = " + std::to_string(id);
+    MYSQL_RES* result = direct->Run(select) ? direct->Result() : nullptr;
+    const bool read = result && mysql_fetch_row(result);
+    if (result)
+      mysql_free_result(result);
+    if (!read)
+      state.SkipWithError(direct->Error());
+    return read;
+  });
+  if (!timed)
+    return;
   (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
 }
 
@@ -348,17 +359,15 @@ void BM_OdbcCursorSeeks(benchmark::State& state) {
     state.SkipWithError("the cursor does not scroll over the stored rows");
     return;
   }
-  for (auto _ : state) {
-    for (int32_t index = 0; index < kSeeks; ++index) {
-      const int32_t id = 1 + (index * 7919) % kStoredRows;
-      XiDbRow key = parts.Row(id);
-      if (!range->Seek(*key, 0) || key->ColumnAt(0)->GetValue().AsLong() != id) {
-        state.SkipWithError("a stored row was not found");
-        return;
-      }
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kSeeks);
+  const bool timed = TimeSeeks(state, [&](int32_t id) {
+    XiDbRow key = parts.Row(id);
+    if (range->Seek(*key, 0) && key->ColumnAt(0)->GetValue().AsLong() == id)
+      return true;
+    state.SkipWithError("a stored row was not found");
+    return false;
+  });
+  if (!timed)
+    return;
   (void)parts.database->Close(false);
   (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
 }
@@ -374,33 +383,29 @@ void BM_ClientLibraryCursorSeeks(benchmark::State& state) {
     return;
   }
   const int64_t count = static_cast<int64_t>(mysql_num_rows(result));
-  for (auto _ : state) {
-    for (int32_t index = 0; index < kSeeks; ++index) {
-      const int32_t id = 1 + (index * 7919) % kStoredRows;
-      int64_t low = 0;
-      int64_t high = count - 1;
-      bool found = false;
-      while (low <= high && !found) {
-        const int64_t middle = low + (high - low) / 2;
-        mysql_data_seek(result, static_cast<my_ulonglong>(middle));
-        MYSQL_ROW values = mysql_fetch_row(result);
-        const int32_t at = values && values[0] ? std::atoi(values[0]) : 0;
-        benchmark::DoNotOptimize(std::string(values && values[1] ? values[1] : ""));
-        found = at == id;
-        if (at < id)
-          low = middle + 1;
-        else
-          high = middle - 1;
-      }
-      if (!found) {
-        state.SkipWithError("a stored row was not found");
-        mysql_free_result(result);
-        return;
-      }
+  const bool timed = TimeSeeks(state, [&](int32_t id) {
+    int64_t low = 0;
+    int64_t high = count - 1;
+    bool found = false;
+    while (low <= high && !found) {
+      const int64_t middle = low + (high - low) / 2;
+      mysql_data_seek(result, static_cast<my_ulonglong>(middle));
+      MYSQL_ROW values = mysql_fetch_row(result);
+      const int32_t at = values && values[0] ? std::atoi(values[0]) : 0;
+      benchmark::DoNotOptimize(std::string(values && values[1] ? values[1] : ""));
+      found = at == id;
+      if (at < id)
+        low = middle + 1;
+      else
+        high = middle - 1;
     }
-  }
+    if (!found)
+      state.SkipWithError("a stored row was not found");
+    return found;
+  });
   mysql_free_result(result);
-  state.SetItemsProcessed(state.iterations() * kSeeks);
+  if (!timed)
+    return;
   (void)direct->Run("DROP DATABASE `" + BenchDatabase() + "`");
 }
 
