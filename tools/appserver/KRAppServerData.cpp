@@ -114,26 +114,11 @@ bool ReadToken(QDataStream& in, Token& token, int depth) {
   case 14:
   case 15:
   case 16: return ReadQtText(in, token.text);
-  case 2: {
-    qint16 number = 0;
-    in >> number;
-    token.number = number;
-    break;
-  }
-  case 3: {
-    qint32 number = 0;
-    in >> number;
-    token.number = number;
-    break;
-  }
+  case 2: token.number = ReadQtScalar<qint16>(in); break;
+  case 3: token.number = ReadQtScalar<qint32>(in); break;
   case 4:
   case 5: in >> token.number; break;
-  case 6: {
-    qint8 flag = 0;
-    in >> flag;
-    token.number = flag != 0;
-    break;
-  }
+  case 6: token.number = ReadQtScalar<qint8>(in) != 0; break;
   case 7:
   case 8:
   case 9:

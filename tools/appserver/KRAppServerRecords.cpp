@@ -87,24 +87,9 @@ bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth) {
     case 2:
     case 4: read = ReadQtText(in, record.text); break;
     case 1: read = ReadQt(in, record.children, depth + 1); break;
-    case 5: {
-      qint16 number = 0;
-      in >> number;
-      record.number = number;
-      break;
-    }
-    case 6: {
-      qint32 number = 0;
-      in >> number;
-      record.number = number;
-      break;
-    }
-    case 8: {
-      qint8 flag = 0;
-      in >> flag;
-      record.number = flag;
-      break;
-    }
+    case 5: record.number = ReadQtScalar<qint16>(in); break;
+    case 6: record.number = ReadQtScalar<qint32>(in); break;
+    case 8: record.number = ReadQtScalar<qint8>(in); break;
     case 10: {
       qint32 size = 0;
       in >> size;
@@ -192,18 +177,8 @@ bool QtTokenToArchive(QDataStream& in, QByteArray& payload, int depth) {
       return false;
     AppendArchiveText(payload, text);
     return true;
-  case 2: {
-    qint16 number = 0;
-    in >> number;
-    AppendLittle<qint16>(payload, number);
-    break;
-  }
-  case 3: {
-    qint32 number = 0;
-    in >> number;
-    AppendLittle<qint32>(payload, number);
-    break;
-  }
+  case 2: AppendLittle<qint16>(payload, ReadQtScalar<qint16>(in)); break;
+  case 3: AppendLittle<qint32>(payload, ReadQtScalar<qint32>(in)); break;
   case 4:
   case 5: {
     double number = 0;
@@ -214,12 +189,7 @@ bool QtTokenToArchive(QDataStream& in, QByteArray& payload, int depth) {
     AppendLittle<quint64>(payload, bits);
     break;
   }
-  case 6: {
-    qint8 flag = 0;
-    in >> flag;
-    payload.append(static_cast<char>(flag));
-    break;
-  }
+  case 6: payload.append(static_cast<char>(ReadQtScalar<qint8>(in))); break;
   case 7:
   case 8:
   case 9: {
@@ -317,58 +287,56 @@ QByteArray WriteArchiveRecords(const std::vector<Record>& records) {
   return payload;
 }
 
-Record TextRecord(int32_t id, const QByteArray& text, int32_t kind) {
+namespace {
+
+//! A record of the id and kind, its values not yet set.
+Record EmptyRecord(int32_t id, int32_t kind) {
   Record record;
   record.id = id;
   record.kind = kind;
+  return record;
+}
+
+} // namespace
+
+Record TextRecord(int32_t id, const QByteArray& text, int32_t kind) {
+  Record record = EmptyRecord(id, kind);
   record.text = text;
   return record;
 }
 
 Record LongRecord(int32_t id, int32_t number) {
-  Record record;
-  record.id = id;
-  record.kind = 6;
+  Record record = EmptyRecord(id, 6);
   record.number = number;
   return record;
 }
 
 Record ShortRecord(int32_t id, int16_t number) {
-  Record record;
-  record.id = id;
-  record.kind = 5;
+  Record record = EmptyRecord(id, 5);
   record.number = number;
   return record;
 }
 
 Record BinaryRecord(int32_t id, const QByteArray& bytes) {
-  Record record;
-  record.id = id;
-  record.kind = 10;
+  Record record = EmptyRecord(id, 10);
   record.bytes = bytes;
   return record;
 }
 
 Record BoolRecord(int32_t id, bool flag) {
-  Record record;
-  record.id = id;
-  record.kind = 8;
+  Record record = EmptyRecord(id, 8);
   record.number = flag ? 1 : 0;
   return record;
 }
 
 Record ExpressionRecord(int32_t id, const QByteArray& tokens) {
-  Record record;
-  record.id = id;
-  record.kind = 9;
+  Record record = EmptyRecord(id, 9);
   record.bytes = tokens;
   return record;
 }
 
 Record CompositeRecord(int32_t id, std::vector<Record> children) {
-  Record record;
-  record.id = id;
-  record.kind = 1;
+  Record record = EmptyRecord(id, 1);
   record.children = std::move(children);
   return record;
 }

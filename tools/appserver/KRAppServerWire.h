@@ -87,5 +87,13 @@ void PrepareQtStream(QDataStream& stream);
 // Reads a counted text of the Qt link's data stream, without its trailing NUL; false when the
 // count runs past the bytes left.
 bool ReadQtText(QDataStream& in, QByteArray& text);
+// Reads one number stored as `Stored` from the Qt link's data stream; 0 and the stream's status
+// set on a short read.
+template <class Stored>
+Stored ReadQtScalar(QDataStream& in) {
+  Stored value = 0;
+  in >> value;
+  return value;
+}
 
 } // namespace krappserver
