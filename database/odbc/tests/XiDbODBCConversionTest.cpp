@@ -198,16 +198,8 @@ protected:
     ASSERT_TRUE(admin->Run("INSERT INTO `" + catalog + "`.Items VALUES (1, 'one', 10, 7), (2, 'two', 20, 7)"));
     current = maker.Make({"Orders", "2.0"});
     nextOwners = MakeTable(*current, "Owners", {{"Id", XiTypeCode::LongInt}}, {});
-    next = MakeTable(*current, "Items",
-                     {{"Id", XiTypeCode::LongInt}, {"Title", XiTypeCode::String, 10}, {"Owner", XiTypeCode::LongInt},
-                      {"Added", XiTypeCode::LongInt, 0, false}},
-                     {"ByTitle"}, unique);
-    AddOwnerKey(*next, *nextOwners);
-    step.oldTable = XiDbTable(items.Get());
-    step.newTable = XiDbTable(next.Get());
-    step.fields.push_back(FieldChange(1, items.Get(), "Gone", nullptr, nullptr));
-    step.fields.push_back(FieldChange(3, items.Get(), "Name", next.Get(), "Title"));
-    step.fields.push_back(FieldChange(2, nullptr, nullptr, next.Get(), "Added"));
+    next = NewItems(*current, *nextOwners, unique);
+    step = ItemsStep(*items, *next);
     conversion.AddStep(step);
   }
   void TearDown() override {
@@ -221,6 +213,28 @@ protected:
     XiDbForeignKey key(new XiDbForeignKeyImp("ToOwner", &referenced));
     key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table.FindField("Owner"), false)));
     EXPECT_TRUE(table.AddForeignKey(key));
+  }
+  //! The Items of version 2.0: Title (indexed, unique when asked) for Name, Added new, Gone dropped,
+  //! its owner key to `itsOwners`.
+  static XiHandle<XiDbODBCTableImp> NewItems(XiDbODBCDatabaseImp& database, XiDbTableImp& itsOwners,
+                                             bool uniqueTitles) {
+    XiHandle<XiDbODBCTableImp> made =
+        MakeTable(database, "Items",
+                  {{"Id", XiTypeCode::LongInt}, {"Title", XiTypeCode::String, 10}, {"Owner", XiTypeCode::LongInt},
+                   {"Added", XiTypeCode::LongInt, 0, false}},
+                  {"ByTitle"}, uniqueTitles);
+    AddOwnerKey(*made, itsOwners);
+    return made;
+  }
+  //! The step from the old Items to the new: Gone dropped, Name kept as Title, Added made.
+  static XiDbCvtTableImp ItemsStep(XiDbTableImp& from, XiDbTableImp& to) {
+    XiDbCvtTableImp made;
+    made.oldTable = XiDbTable(&from);
+    made.newTable = XiDbTable(&to);
+    made.fields.push_back(FieldChange(1, &from, "Gone", nullptr, nullptr));
+    made.fields.push_back(FieldChange(3, &from, "Name", &to, "Title"));
+    made.fields.push_back(FieldChange(2, nullptr, nullptr, &to, "Added"));
+    return made;
   }
   std::vector<std::string> Indexes(const char* table) {
     return admin->Column("SELECT DISTINCT index_name FROM information_schema.statistics WHERE table_schema = '" +
@@ -266,19 +280,9 @@ TEST_F(OdbcAlterTest, ConversionStoppedHalfWayResumesWithTheNextOne) {
   // after the columns changed.
   XiHandle<XiDbODBCDatabaseImp> strict = maker.Make({"Orders", "2.0"});
   XiHandle<XiDbODBCTableImp> strictOwners = MakeTable(*strict, "Owners", {{"Id", XiTypeCode::LongInt}}, {});
-  XiHandle<XiDbODBCTableImp> strictItems = MakeTable(
-      *strict, "Items",
-      {{"Id", XiTypeCode::LongInt}, {"Title", XiTypeCode::String, 10}, {"Owner", XiTypeCode::LongInt},
-       {"Added", XiTypeCode::LongInt, 0, false}},
-      {"ByTitle"}, true);
-  AddOwnerKey(*strictItems, *strictOwners);
+  XiHandle<XiDbODBCTableImp> strictItems = NewItems(*strict, *strictOwners, true);
   XiDbConversionImp stopping;
-  XiDbCvtTableImp strictStep;
-  strictStep.oldTable = XiDbTable(items.Get());
-  strictStep.newTable = XiDbTable(strictItems.Get());
-  strictStep.fields.push_back(FieldChange(1, items.Get(), "Gone", nullptr, nullptr));
-  strictStep.fields.push_back(FieldChange(3, items.Get(), "Name", strictItems.Get(), "Title"));
-  strictStep.fields.push_back(FieldChange(2, nullptr, nullptr, strictItems.Get(), "Added"));
+  XiDbCvtTableImp strictStep = ItemsStep(*items, *strictItems);
   stopping.AddStep(strictStep);
   ASSERT_TRUE(admin->Run("UPDATE `" + catalog + "`.Items SET Name = 'same'"));
   EXPECT_FALSE(older->WriteDbInfo(&stopping, strict.Get(), nullptr));
