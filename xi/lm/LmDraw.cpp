@@ -1,5 +1,6 @@
 #include "xi/lm/LmDraw.h"
 
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
@@ -177,6 +178,34 @@ int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
   return lm->left + column->x - (index >= lm->fixed_columns ? lm->scroll_offset : 0);
 }
 
+//! A cell's own bitmap at the left end of the cell (the right end for bitmap side 2), cut to the
+//! cell, over the cell's or the list's back colour, inverted when the cell shows selected; the width
+//! it takes.
+int32_t CellBitmap(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECORD* column, XinRect rect,
+                   bool selected) {
+  XinWindow* window = lm->window;
+  if (column->cell_look) { // inside the bevel
+    ++rect.left;
+    --rect.right;
+  }
+  Fill(window, rect, cell->back_color ? cell->back_color : Color(lm, 2));
+  const QImage& image = cell->bitmap->image;
+  const int32_t width = std::min(int32_t(image.width()), rect.right - rect.left);
+  const int32_t height = std::min(int32_t(image.height()), rect.bottom - rect.top);
+  if (width <= 0 || height <= 0)
+    return 0;
+  const int32_t left = column->bitmap_side == 2 ? rect.right - width : rect.left;
+  const XinRect target{rect.top, left, rect.top + height, left + width};
+  const XinRect source{0, 0, height, width};
+  XinWindowBitmapDraw(window, cell->bitmap, &target, &source, -1);
+  if (selected) {
+    XinWindowDrawModeSet(window, 2); // white exclusive-or: inverse video
+    Fill(window, rect, 0xFFFFFF);
+    XinWindowDrawModeSet(window, 0);
+  }
+  return width;
+}
+
 //! A scrolling column scrolled out of the visible part is not drawn.
 bool Hidden(const LM_RECORD* lm, int32_t index) {
   if (!lm->pixel_width || index < lm->fixed_columns)
@@ -252,11 +281,24 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
       int32_t fore = 0, back = 0;
       lm_cell_colors(lm, index, c, &fore, &back);
       Fill(window, rect, back);
+      const bool selected = lm_cell_selected(lm, index, c);
+      if (column->cell_look)
+        xi_draw_3d_rect(window, &rect, int16_t((column->cell_look == 2) != selected), 1, 0,
+                        int32_t(xi_get_pref(58)), 0, 0);
       if (lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3) {
         lm_focus_paint(lm); // the edited text comes from the focus cell's editor
         continue;
       }
-      const XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
+      XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
+      if (cell->bitmap && cell->button_kind != 3) {
+        const int32_t used = CellBitmap(lm, cell, column, rect, selected);
+        if (!column->bitmap_side)
+          continue; // the bitmap stands in place of the text
+        if (column->bitmap_side == 2)
+          text.right -= used;
+        else
+          text.left += used;
+      }
       if (cell->button_kind == 3) {
         Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c));
         continue;
