@@ -367,6 +367,8 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
   } else {
     *fore = first({Color(lm, 4), Color(lm, 9)});
     *back = first({Color(lm, 3), Color(lm, 10)});
+    if (lm->columns[column]->cell_look) // a bevelled selected cell takes colour 9 as its back as well
+      *back = first({*back, Color(lm, 9)});
   }
   if (*fore == int32_t(0x80000000u))
     *fore = 0;

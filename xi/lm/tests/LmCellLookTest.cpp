@@ -83,6 +83,21 @@ const LookCase kLooks[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Looks, LmCellLookCases, ::testing::ValuesIn(kLooks));
 
+TEST_F(LmCellLookTest, ASelectedCellOfADisabledBevelledColumnTakesColourNineAsItsBack) {
+  Build(XI_ATR_FOCUSABLE, {0x40, XI_ATR_FOCUSABLE, XI_ATR_FOCUSABLE});
+  LM_RECORD* lm = Lm();
+  lm->colors[8] = 0x123456;
+  (void)lm_get_attrib(lm, LM_CELL, 2, 0);
+  lm_set_attrib(lm, LM_CELL, 2, 0, lm_get_attrib(lm, LM_CELL, 2, 0) | kLmSelected, 0);
+  int32_t fore = 0, back = 0;
+  lm_cell_colors(lm, 2, 0, &fore, &back);
+  EXPECT_EQ(back, lm->colors[9] ? lm->colors[9] : lm->colors[2]); // flat: colour 3, or 10 when set
+  EXPECT_EQ(fore, 0x123456);
+  lm->columns[0]->cell_look = 2;
+  lm_cell_colors(lm, 2, 0, &fore, &back);
+  EXPECT_EQ(back, 0x123456);
+}
+
 TEST_F(LmCellLookTest, AFlatColumnHasNoBevel) {
   Build();
   const QImage shown = Shown();
