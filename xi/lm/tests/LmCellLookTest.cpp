@@ -137,6 +137,22 @@ TEST_F(LmCellLookTest, ABitmapBesideTheTextSitsAtTheColumnsChosenEnd) {
   EXPECT_TRUE(inked);
 }
 
+TEST_F(LmCellLookTest, AClickTakesTheFocusIntoACellOnlyWhenItsBitmapIsBesideTheText) {
+  GiveBitmaps();
+  Build();
+  Shown();
+  auto click = [&](int32_t row) {
+    const XinRect cell = CellRect(row, 1);
+    QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left + 20, (cell.top + cell.bottom) / 2));
+    XiTestHost::Pump();
+  };
+  click(2);
+  EXPECT_NE(Focus(), std::make_pair(2, 1)); // the bitmap stands in place of the text
+  Lm()->columns[1]->bitmap_side = 1;
+  click(3);
+  EXPECT_EQ(Focus(), std::make_pair(3, 1));
+}
+
 TEST_F(LmCellLookTest, ASelectedCellsBitmapIsShownInverted) {
   GiveBitmaps();
   Build();
