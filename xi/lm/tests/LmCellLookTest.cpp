@@ -153,6 +153,18 @@ TEST_F(LmCellLookTest, AClickTakesTheFocusIntoACellOnlyWhenItsBitmapIsBesideTheT
   EXPECT_EQ(Focus(), std::make_pair(3, 1));
 }
 
+TEST_F(LmCellLookTest, TabPassesOverACellWhoseBitmapStandsInPlaceOfItsText) {
+  GiveBitmaps();
+  Build();
+  Shown();
+  const XinRect first = CellRect(2, 0);
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(first.left + 20, (first.top + first.bottom) / 2));
+  XiTestHost::Pump();
+  ASSERT_EQ(Focus(), std::make_pair(2, 0));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Focus(), std::make_pair(2, 2));
+}
+
 TEST_F(LmCellLookTest, ASelectedCellsBitmapIsShownInverted) {
   GiveBitmaps();
   Build();
