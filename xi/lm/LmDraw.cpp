@@ -114,8 +114,10 @@ void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
 }
 
 //! A button part: outlined, with a raised face (a flat one in the face colour while it is held down),
-//! and the text centred on it (or the drop-down arrow, one pixel right and down while held).
-void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color, bool pressed) {
+//! showing its own bitmap, else the text centred on it, else the drop-down arrow; a bitmap or the
+//! arrow moves one pixel right and down while held.
+void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color, bool pressed,
+            XinBitmap* bitmap) {
   XinWindow* window = lm->window;
   const XinPen pen{1, 1, kBlack};
   const XinBrush hollow{0, 0xFFFFFF};
@@ -127,16 +129,25 @@ void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font,
     Fill(window, face, int32_t(xi_get_pref(XI_PREF_COLOR_CTRL)));
   else
     xi_draw_3d_rect(window, &face, 0, 1, 0, 0, 0, 1);
+  const int32_t shift = pressed ? 1 : 0;
+  const XinRect inside{face.top + int32_t(xi_get_pref(8)) + shift, face.left + int32_t(xi_get_pref(7)) + shift,
+                       face.bottom - 1 + shift, face.right - 1 + shift};
+  if (bitmap && !bitmap->image.isNull()) {
+    const int32_t width = std::min(int32_t(bitmap->image.width()), face.right - inside.left);
+    const int32_t height = std::min(int32_t(bitmap->image.height()), face.bottom - inside.top);
+    if (width <= 0 || height <= 0)
+      return;
+    const XinRect target{inside.top, inside.left, inside.top + height, inside.left + width};
+    const XinRect source{0, 0, height, width};
+    XinWindowBitmapDraw(window, bitmap, &target, &source, -1);
+    return;
+  }
   if (text) {
     TextAligned(lm, font, face, text, color, 0x12000 | 0x10000);
     return;
   }
-  if (XI_BITMAP* arrow = xi_drop_bitmap_get()) {
-    const int32_t shift = pressed ? 1 : 0;
-    const XinRect inside{face.top + int32_t(xi_get_pref(8)) + shift, face.left + int32_t(xi_get_pref(7)) + shift,
-                         face.bottom - 1 + shift, face.right - 1 + shift};
+  if (XI_BITMAP* arrow = xi_drop_bitmap_get())
     xi_bitmap_draw(arrow, window, &inside, &inside, 0);
-  }
 }
 
 //! A heading text; one with line feeds is split into lines, the block centred in the heading.
@@ -300,7 +311,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
           text.left += used;
       }
       if (cell->button_kind == 3) {
-        Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c));
+        Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c), cell->bitmap);
         continue;
       }
       XinRect textArea = text;
@@ -308,7 +319,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
         const int32_t side = lm->row_pitch;
         const XinRect square = cell->button_kind == 1 ? XinRect{text.top, text.left, text.top + side, text.left + side}
                                                       : XinRect{text.top, text.right - side, text.top + side, text.right};
-        Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, index, c));
+        Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, index, c), cell->button_bitmap);
         (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
       }
       const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;

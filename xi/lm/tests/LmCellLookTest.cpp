@@ -165,6 +165,38 @@ TEST_F(LmCellLookTest, TabPassesOverACellWhoseBitmapStandsInPlaceOfItsText) {
   EXPECT_EQ(Focus(), std::make_pair(2, 2));
 }
 
+//! Cells of column 1 answer as buttons (full or at the left end) with the bitmap as their own or their
+//! button's bitmap.
+struct ButtonCase {
+  int16_t full;
+};
+
+class LmCellButtonBitmap : public LmCellLookTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(LmCellButtonBitmap, AButtonShowsTheBitmapItsCellGives) {
+  const int16_t full = GetParam().full;
+  GiveBitmaps();
+  XinBitmap* given = bitmap_;
+  Source::Get().extra = [given, full](XI_EVENT* event) {
+    if (event->type != XIE_CELL_REQUEST || event->object.list.column != 1)
+      return;
+    LmCellRequestData& cell = event->object.list.callback->v.cell;
+    cell.button = 1;
+    cell.full_button = full;
+    cell.button_side = 1; // a side button at the left end
+    (full ? cell.bitmap : cell.button_bitmap) = given;
+  };
+  Build();
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  // Inside the outline and the bevel, at the button offsets.
+  const int32_t h = cell.left + 1 + int32_t(xi_get_pref(7)), v = cell.top + 1 + int32_t(xi_get_pref(8));
+  EXPECT_EQ(Pixel(shown, h + 1, v + 1), kBitmapColor);
+}
+
+const ButtonCase kButtons[] = {{0}, {1}};
+INSTANTIATE_TEST_SUITE_P(Buttons, LmCellButtonBitmap, ::testing::ValuesIn(kButtons));
+
 TEST_F(LmCellLookTest, ASelectedCellsBitmapIsShownInverted) {
   GiveBitmaps();
   Build();
