@@ -784,6 +784,10 @@ bool XinHostIsButton(const QWidget* host) {
                     window->kind == XinNativeKind::CheckBox);
 }
 
+const XinActiveXMember* XinActiveXMemberFind(XinWindow*, const char*) {
+  return nullptr;
+}
+
 void XinModalLoopEnd() {
   if (g_loops.empty())
     return;
