@@ -310,27 +310,33 @@ void XiFsFtpDirImp::ReadEntries() {
   std::string text;
   if (!session_->List(text))
     return;
+  for (XiFsDirEntry& entry : XiFsFtpParseListing(text))
+    AddEntry(std::make_unique<XiFsDirEntry>(std::move(entry)));
+}
+
+std::vector<XiFsDirEntry> XiFsFtpParseListing(const std::string& text) {
   // Lines of "fact=value;...; name"; the entries of the directory itself and its parent are left out.
+  std::vector<XiFsDirEntry> entries;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
     const size_t gap = line.find("; ");
-    if (gap == std::string::npos)
+    if (gap == std::string::npos || gap + 2 >= line.size())
       continue;
-    std::string facts = line.substr(0, gap + 1);
+    std::string facts = ";" + line.substr(0, gap + 1);
     for (char& c : facts)
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string name = line.substr(gap + 2);
-    if (facts.find("type=cdir;") != std::string::npos || facts.find("type=pdir;") != std::string::npos)
+    if (facts.find(";type=cdir;") != std::string::npos || facts.find(";type=pdir;") != std::string::npos)
       continue;
-    const bool folder = facts.find("type=dir;") != std::string::npos;
+    const bool folder = facts.find(";type=dir;") != std::string::npos;
     int64_t size = 0;
-    const size_t at = facts.find("size=");
+    const size_t at = facts.find(";size=");
     if (at != std::string::npos)
-      size = std::strtoll(facts.c_str() + at + 5, nullptr, 10);
-    AddEntry(std::make_unique<XiFsDirEntry>(XiString(name.c_str()), folder ? XiFsDirEntry::kDirectoryAttribute : 0,
-                                            static_cast<int32_t>(static_cast<uint32_t>(size)), 0));
+      size = std::strtoll(facts.c_str() + at + 6, nullptr, 10);
+    entries.emplace_back(XiString(line.substr(gap + 2).c_str()), folder ? XiFsDirEntry::kDirectoryAttribute : 0,
+                         static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(size))), 0);
   }
+  return entries;
 }

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class XiFtpSession;
 
@@ -74,3 +75,7 @@ public:
 private:
   std::unique_ptr<XiFtpSession> session_;
 };
+
+//! The entries of a machine listing (MLSD) of the server, the directory
+//! itself and its parent left out; lines without a name are skipped.
+std::vector<XiFsDirEntry> XiFsFtpParseListing(const std::string& text);

@@ -169,6 +169,18 @@ TEST_F(XiFsFtpFileTest, DirectoriesAreMadeListedAndRemoved) {
   EXPECT_EQ(XiFsCreateDir(XiString(Url("x.txt").c_str()))->GetCount(), 0); // a file lists nothing
 }
 
+TEST(XiFsFtpListingTest, MalformedLinesAreSkippedAndNamesKeepTheirBlanks) {
+  const std::vector<XiFsDirEntry> entries = XiFsFtpParseListing(
+      "type=cdir; .\r\ntype=pdir; ..\r\nno facts here\r\ntype=file;size=12; \r\n"
+      "Type=Dir;Modify=1; in ner\r\nsize=4294967295;type=file; big\nmytype=dir;size=-5; odd");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_STREQ(entries[0].GetName().GetText(), "in ner");
+  EXPECT_EQ(entries[0].GetAttributes(), XiFsDirEntry::kDirectoryAttribute);
+  EXPECT_EQ(entries[1].GetSize(), -1); // the low 32 bits
+  EXPECT_EQ(entries[2].GetAttributes(), 0); // "mytype" is no type
+  EXPECT_EQ(entries[2].GetSize(), -5);
+}
+
 TEST_F(XiFsFtpFileTest, ALineBreakInANameNeverReachesTheServer) {
   PutRemote("a.txt", "abc");
   EXPECT_FALSE(Remote("a.txt\r\nDELE a.txt")->Delete());
