@@ -108,6 +108,7 @@ bool XiBrArgumentImp::ReadProperty(XiResNodeReader& reader, const XiResVariableC
   XiString text;
   if (GetType() || table_ || view_ || !GetDeferredClass().IsEmpty()) {
     (void)reader.ReportError(GetString(text, kMsgTypeTwice, GetName().GetText(), SetKindName().GetText()));
+    xibrscope::SkipElement(reader);
     return true;
   }
   if (id == kTableId) {

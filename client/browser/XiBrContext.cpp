@@ -37,6 +37,13 @@ const XiDbDatabase& GetGlobalScopeHandle() { return GlobalScope(); }
 
 void SetGlobalDatabaseScope(const XiDbDatabase& database) { GlobalScope() = database; }
 
+void xibrscope::SkipElement(XiResNodeReader& reader) {
+  if (!reader.IsComposite())
+    return;
+  while (reader.Next())
+    SkipElement(reader);
+}
+
 XiBrContextImp::XiBrContextImp(const XiBrContextImp& other) : XiDbContextImp(other), owner_(other.owner_) {
   for (const auto& row : other.rows_)
     rows_.push_back(std::make_unique<XiBrContextRow>(row->rowGroup, row->view, row->calculated != 0, XiDbClient(),

@@ -122,6 +122,7 @@ void XiBrContextImp::ReadRowDefinition(XiResNodeReader& reader, XiImp* owner) {
     case kRowViewId:
       if (group) {
         (void)reader.ReportError(Text(kMsgViewAfterRow));
+        xibrscope::SkipElement(reader);
         break;
       }
       view = XiDbViewImp::CreateFromProperties(reader, this, GetGlobalScopeHandle().Get());
@@ -141,6 +142,7 @@ void XiBrContextImp::ReadRowDefinition(XiResNodeReader& reader, XiImp* owner) {
     case kRowSearchId: {
       if (!group || group->AccessRowCount() == 0) {
         (void)reader.ReportError(Text(kMsgSearchWithoutRow));
+        xibrscope::SkipElement(reader);
         break;
       }
       const XiError errors(new XiErrorImp());
@@ -153,6 +155,7 @@ void XiBrContextImp::ReadRowDefinition(XiResNodeReader& reader, XiImp* owner) {
     case kRowJoinedId:
       if (view) {
         (void)reader.ReportError(Text(kMsgJoinedAfterView));
+        xibrscope::SkipElement(reader);
         break;
       }
       if (group && group->AccessRowCount() > 0) {

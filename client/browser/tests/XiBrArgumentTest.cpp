@@ -5,6 +5,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrScope.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResFunctionDef.h"
@@ -156,6 +157,54 @@ TEST_F(XiBrArgumentTest, EveryCallRunsInABrowserContextOnceInstalled) {
   SetArgumentMaker(nullptr);
   SetScopeMaker(nullptr);
   EXPECT_FALSE(MakeScope()->IsKindOf(XiBrContextImp::StaticClassId()));
+}
+
+} // namespace
+
+namespace {
+
+//! A parameter element with a view over the table (3152), after a table element when asked.
+XiHandle<XiBrArgumentImp> ReadView(const XiError& sink, const XiBrContext& scope, const char* name,
+                                   const char* viewName, bool tableFirst) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  EXPECT_TRUE(writer.Begin(1036, XiResKind::Composite));
+  EXPECT_TRUE(writer.Begin(XiResArgumentImp::kNameId, XiResKind::Name));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromText(name)));
+  if (tableFirst) {
+    EXPECT_TRUE(writer.Begin(XiBrArgumentImp::kTableId, XiResKind::Name));
+    EXPECT_TRUE(writer.AddValue(XiValue::InitFromText("Orders")));
+  }
+  EXPECT_TRUE(writer.Begin(XiBrArgumentImp::kViewId, XiResKind::Composite));
+  EXPECT_TRUE(writer.Begin(2011, XiResKind::Name));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromText(viewName)));
+  EXPECT_TRUE(writer.Begin(2033, XiResKind::Name));
+  EXPECT_TRUE(writer.AddValue(XiValue::InitFromText("Orders")));
+  (void)writer.End(XiBrArgumentImp::kViewId);
+  (void)writer.End(1036);
+  const XiResource reader(new XiResourceImp(writer.GetRoot(), sink));
+  EXPECT_TRUE(reader->Next());
+  return XiHandle<XiBrArgumentImp>(new XiBrArgumentImp(*reader, XiResVariableContext(scope.Get()), nullptr));
+}
+
+TEST_F(XiBrArgumentTest, AViewParameterIsDeclaredAsARowOfItsView) {
+  SetGlobalDatabaseScope(shop);
+  const XiHandle<XiBrArgumentImp> parameter = ReadView(readSink, caller, "recent", "recent", false);
+  ASSERT_TRUE(parameter->GetView());
+  EXPECT_TRUE(readLines->lines.empty()) << ::testing::PrintToString(readLines->lines);
+  const XiBrContext callee(new XiBrContextImp());
+  parameter->Declare(*callee);
+  ASSERT_EQ(callee->GetRowCount(), 1);
+  EXPECT_EQ(callee->RowAt(0).view.Get(), parameter->GetView().Get());
+  SetGlobalDatabaseScope(XiDbDatabase());
+}
+
+TEST_F(XiBrArgumentTest, ATableAndAViewForOneParameterKeepTheFirst) {
+  SetGlobalDatabaseScope(shop);
+  const XiHandle<XiBrArgumentImp> parameter = ReadView(readSink, caller, "order", "order", true);
+  EXPECT_EQ(parameter->GetTable().Get(), orders.Get());
+  EXPECT_FALSE(parameter->GetView());
+  EXPECT_EQ(readLines->lines, std::vector<std::string>{"101: 700 order Orders"});
+  SetGlobalDatabaseScope(XiDbDatabase());
 }
 
 } // namespace

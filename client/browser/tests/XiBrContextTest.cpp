@@ -10,6 +10,7 @@
 #include "client/browser/XiBrScope.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbKey.h"
+#include "database/views/XiDbForeignKeyView.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResClassDef.h"
 #include "script/tests/ActionTestSupport.h"
@@ -539,8 +540,10 @@ TEST_F(XiBrContextTest, AViewAfterTheTableAndJoinedRowsAfterAViewAreRefused) {
   EXPECT_NE(ReadErrors()[0].message.find("2119"), std::string::npos);
   EXPECT_NE(ReadErrors()[1].message.find("3235"), std::string::npos);
   ASSERT_EQ(window->GetRowCount(), 2);
-  EXPECT_FALSE(window->RowAt(0).view);            // the table row stays a table row
+  EXPECT_FALSE(window->RowAt(0).view); // the table row stays a table row of its own table
+  EXPECT_EQ(window->RowAt(0).rowGroup->GetMainTable(), orders.Get());
   EXPECT_EQ(window->RowAt(1).rowGroup->AccessRowCount(), 1); // nothing joined
+  EXPECT_EQ(window->RowAt(1).rowGroup->GetMainTable(), customers.Get());
 }
 
 TEST_F(XiBrContextTest, ARowShowingAChangedRecordWithoutViewIsClearedOnlyWhenItMayBe) {
@@ -642,6 +645,63 @@ TEST(XiBrContextTreeTest, AWindowDatabaseForgetsTheTrimFlagOfAnApplicationContex
     EXPECT_TRUE(database->GetTrimBlanksOption());
   }
   EXPECT_FALSE(database->GetTrimBlanksOption());
+}
+
+} // namespace
+
+namespace {
+
+class MasterMessages : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override {
+    switch (id) {
+    case 3084: return XiString("3084 %s");
+    case 3085: return XiString("3085 %s %s");
+    default: return XiString();
+    }
+  }
+};
+
+//! The collected errors' texts.
+std::vector<std::string> Collected(const XiBrApplication& application) {
+  std::vector<std::string> lines;
+  for (int32_t index = 0; index < application.GetCollectedErrors()->EntryCount(); ++index)
+    lines.push_back(application.GetCollectedErrors()->EntryAt(index)->GetMessage().GetText());
+  return lines;
+}
+
+TEST_F(XiBrContextTest, ADependentViewFollowsItsMasterRowFoundInTheChain) {
+  XiStringTableList::Catalogue().Add(std::make_unique<MasterMessages>());
+  XiDbForeignKey key(new XiDbForeignKeyImp("Buyer", nullptr));
+  key->SetOwningTable(orders.Get());
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("Total"), false)));
+  key->SetReferencedTable(customers.Get());
+  ASSERT_TRUE(orders->AddForeignKey(key));
+  const auto makeView = [&] {
+    const XiDbView plain(new XiDbViewImp(*orders));
+    const XiHandle<XiDbForeignKeyViewImp> view(new XiDbForeignKeyViewImp(*plain));
+    view->SetForeignKey(key);
+    return XiDbView(view.Get());
+  };
+  application.GetCollectedErrors()->Clear();
+
+  const XiDbView lonely = makeView();
+  window->DeclareVariable(lonely->GetRowGroup(), lonely, nullptr, XiError(), XiResAction());
+  window->BindRows();
+  EXPECT_EQ(Collected(application), std::vector<std::string>{"3084 Customers"});
+
+  application.GetCollectedErrors()->Clear();
+  applicationContext->DeclareVariable(XiDbRowGroup(new XiDbRowGroupImp(XiDbAccessRow(
+                                          new XiDbAccessRowImp(XiString("Customers"), orders.Get())))),
+                                      XiDbView(), nullptr, XiError(), XiResAction());
+  window->BindRows();
+  EXPECT_EQ(Collected(application), std::vector<std::string>{"3085 Customers Customers"});
+
+  application.GetCollectedErrors()->Clear();
+  window->AddTableRow(customers.Get(), nullptr);
+  window->BindRows();
+  EXPECT_TRUE(Collected(application).empty());
+  EXPECT_EQ(lonely->GetMasterRow().Get(), window->FindFieldByName(XiString("Customers"))->GetRow().Get());
 }
 
 } // namespace
