@@ -287,4 +287,23 @@ TEST_F(XiDbCDM2ConvertDatabaseTest, AnOlderStoredVersionIsRewrittenWithItsDefini
   EXPECT_TRUE(current->CheckFiles());
 }
 
+class XiDbCDMConvertDatabaseTest : public FileDbFixture<XiDbCDMDatabaseImp, XiDbCDMTableImp> {
+protected:
+  ~XiDbCDMConvertDatabaseTest() override { XiDbOldFormatLibrary::SetLoader({}); }
+};
+
+TEST_F(XiDbCDMConvertDatabaseTest, BuildOneRewritesTheOldFileSetWithItsOwnTables) {
+  XiHandle<XiDbCDMDatabaseImp> made = Make();
+  ASSERT_TRUE(made->Create(Location(), "", "", ""));
+  ASSERT_TRUE(made->Close(true));
+  auto set = std::make_shared<OldFileSet>(OldFileSet::Shop("Shop", "1", {"Carl"}));
+  XiDbOldFormatLibrary::SetLoader([set] { return std::make_unique<StandInLibrary>(set); });
+  XiHandle<XiDbCDMDatabaseImp> database = Make();
+  ASSERT_TRUE(database->ConvertDatabase(Location(), nullptr, "", "", nullptr))
+      << dbtest::ErrorLine(database->GetErrorRef());
+  ASSERT_TRUE(database->Open(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());
+  EXPECT_EQ(Names(*database), (std::vector<std::string>{"1:Carl"}));
+  EXPECT_TRUE(QFile::exists(File("shopOld.dat")));
+}
+
 } // namespace
