@@ -9,7 +9,9 @@
 #include "client/browser/XiBrCatalogTables.h"
 #include "client/browser/XiBrScope.h"
 #include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
+#include "database/model/XiDbUnresolved.h"
 #include "database/views/XiDbForeignKeyView.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResClassDef.h"
@@ -67,6 +69,7 @@ public:
     case 3084: return XiString("3084 %s");
     case 2007: return XiString("2007 %s");
     case 2119: return XiString("2119");
+    case 3156: return XiString("3156 %s");
     default: return XiString();
     }
   }
@@ -705,3 +708,41 @@ TEST_F(XiBrContextTest, ADependentViewFollowsItsMasterRowFoundInTheChain) {
 }
 
 } // namespace
+
+//! Leaves a foreign key of the table pending on a table of the name that no database holds.
+static void LeavePending(XiDbDatabaseImp& database, const XiDbTable& table, const char* missing) {
+  const XiDbForeignKey key(new XiDbForeignKeyImp("Link", nullptr));
+  key->SetOwningTable(table.Get());
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField(XiString("Id")), false)));
+  database.AddPendingReference(key, XiString(missing), XiResErrorReference(), database.GetErrorRef());
+}
+
+TEST_F(XiBrContextTest, UnresolvedReferencesAreReportedOnlyWhileTheTreeDefers) {
+  const XiDbDatabase local = MakeDatabase(*window, "Local");
+  const XiDbTable notes = MakeTable(*local, "Notes", {"Id"});
+  LeavePending(*shop, orders, "Missing");
+  LeavePending(*local, notes, "Absent");
+  applicationContext->ReportUnresolved(); // not deferring: nothing is reported, nothing forgotten
+  EXPECT_FALSE(shop->GetErrorRef()->HasError());
+  EXPECT_EQ(shop->GetPendingCount(), 1);
+  window->SetDeferringResolution(true);
+  window->ReportUnresolved(); // goes to the outermost context and down to the window's databases
+  EXPECT_EQ(shop->GetErrorRef()->GetCode(), 101);
+  EXPECT_EQ(local->GetErrorRef()->GetCode(), 101);
+  EXPECT_EQ(shop->GetPendingCount(), 0);
+  EXPECT_EQ(local->GetPendingCount(), 0);
+  EXPECT_TRUE(applicationContext->IsDeferringResolution()); // the byte stays set
+}
+
+TEST_F(XiBrContextTest, OnlyUnresolvedDatabasesOfTheDefinitionsAreReported) {
+  applicationContext->AddSystemDatabase();
+  Reports* reports = new Reports();
+  const XiError sink(reports);
+  applicationContext->ReportUnresolvedDatabases(sink);
+  EXPECT_TRUE(reports->lines.empty());
+  const XiDbDatabase placeholder(new XiDbUnresolvedDatabaseImp());
+  placeholder->SetName(XiString("Remote"));
+  applicationContext->DefinitionAt(0).database = placeholder;
+  applicationContext->ReportUnresolvedDatabases(sink);
+  EXPECT_EQ(reports->lines, std::vector<std::string>{"106: 3156 Remote"});
+}
