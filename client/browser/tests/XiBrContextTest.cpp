@@ -746,3 +746,32 @@ TEST_F(XiBrContextTest, OnlyUnresolvedDatabasesOfTheDefinitionsAreReported) {
   applicationContext->ReportUnresolvedDatabases(sink);
   EXPECT_EQ(reports->lines, std::vector<std::string>{"106: 3156 Remote"});
 }
+
+TEST_F(XiBrContextTest, TheSchemasTableKeepsOneUpToDateRowPerListedDatabase) {
+  applicationContext->AddSystemDatabase();
+  const XiDbDatabase system = applicationContext->FindDatabase(XiString("VARivaza"));
+  ASSERT_TRUE(system);
+  auto& schemas = static_cast<XiBrSchemasTableImp&>(*system->TableAt(0));
+  const auto column = [&schemas](const char* name) {
+    return schemas.RecordAt(0)->FindColumn(XiString(name))->GetValue();
+  };
+  shop->SetContextDatabase(true);
+  ASSERT_TRUE(schemas.UpdateDatabase(XiString("Shop")));
+  ASSERT_EQ(schemas.GetRecordCount(), 1);
+  EXPECT_STREQ(column("DatabaseName")->GetText(), "Shop");
+  EXPECT_EQ(column("TableCount").AsLong(), 2);
+  EXPECT_EQ(column("Open").AsLong(), 0);
+  EXPECT_EQ(column("Default").AsLong(), 1);
+  // A second update rewrites the row rather than adding one.
+  (void)MakeTable(*shop, "Invoices", {"Id"});
+  shop->SetHidden(true);
+  ASSERT_TRUE(schemas.UpdateDatabase(XiString("Shop")));
+  ASSERT_EQ(schemas.GetRecordCount(), 1);
+  EXPECT_EQ(column("TableCount").AsLong(), 3);
+  EXPECT_EQ(column("Hidden").AsLong(), 1);
+  // A database no longer listed loses its row; an unknown name changes nothing.
+  EXPECT_TRUE(schemas.UpdateDatabase(XiString("Nowhere")));
+  ASSERT_TRUE(applicationContext->RemoveDatabase(shop.Get()));
+  ASSERT_TRUE(schemas.UpdateDatabase(XiString("Shop")));
+  EXPECT_EQ(schemas.GetRecordCount(), 0);
+}
