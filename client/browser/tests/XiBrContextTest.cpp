@@ -775,3 +775,46 @@ TEST_F(XiBrContextTest, TheSchemasTableKeepsOneUpToDateRowPerListedDatabase) {
   ASSERT_TRUE(schemas.UpdateDatabase(XiString("Shop")));
   EXPECT_EQ(schemas.GetRecordCount(), 0);
 }
+
+TEST_F(XiBrContextTest, AViewWhoseFilterNamesAChangedVariableRefreshesItsCalculatedRow) {
+  auto& memory = static_cast<XiDbMemoryTableImp&>(*orders);
+  for (const auto& [id, total] : std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 20}, {3, 30}}) {
+    const XiDbRow record = XiDbRowImp::MakeForTable(memory);
+    record->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(id));
+    record->ColumnAt(1)->GetValue()->CopyFrom(*XiValue::InitFromLong(total));
+    ASSERT_TRUE(memory.DriverInsert(*record, true));
+  }
+  const XiResVariable limit(new actiontest::TestVariable(XiString("Limit"), TypeOfCode(XiTypeCode::LongInt)));
+  limit->SetValue(XiValue::InitFromLong(15));
+  ASSERT_TRUE(window->AddVariable(limit));
+  actiontest::ScriptBuilder element;
+  element.Open(3149)
+      .Open(3152)
+      .Name(2011, "Latest")
+      .Name(2033, "Orders")
+      .Expr(2076, actiontest::Binary(XiExprOperator::Greater, actiontest::Id("Latest.Total"), actiontest::Id("Limit")))
+      .Close(3152)
+      .Close(3149);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  SetGlobalDatabaseScope(shop);
+  window->ReadCalculatedRow(*reader, nullptr);
+  ASSERT_EQ(window->GetRowCount(), 1) << ::testing::PrintToString(ReadErrors());
+  const XiDbAccessRow latest = window->FindFieldByName(XiString("Latest"));
+  ASSERT_TRUE(latest);
+  window->BindRows();
+  EXPECT_EQ(ColumnValue(latest, "Total"), 20);
+
+  limit->SetValue(XiValue::InitFromLong(25));
+  XiVariableList changed;
+  changed.Append(XiVariable(limit.Get()));
+  window->RefreshViews(changed);
+  EXPECT_EQ(ColumnValue(latest, "Total"), 30);
+  EXPECT_EQ(changed.Count(), 3); // the variable, then one member per field of the row
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+
+  XiVariableList unrelated; // a list the filter does not name leaves the row as it is
+  limit->SetValue(XiValue::InitFromLong(0));
+  window->RefreshViews(unrelated);
+  EXPECT_EQ(ColumnValue(latest, "Total"), 30);
+}
