@@ -818,3 +818,18 @@ TEST_F(XiBrContextTest, AViewWhoseFilterNamesAChangedVariableRefreshesItsCalcula
   window->RefreshViews(unrelated);
   EXPECT_EQ(ColumnValue(latest, "Total"), 30);
 }
+
+TEST_F(XiBrContextTest, RowsOfAnOwnerStayRegisteredWithTheirTablesUntilTheOwnerUnwatches) {
+  const XiDbRowGroup group(new XiDbRowGroupImp(*customers));
+  XiImp* owner = window.Get(); // any object stands for the window interface
+  window->DeclareVariable(group, XiDbView(), owner, XiError(), XiResAction());
+  window->AddTableRow(orders.Get(), owner);
+  window->AddTableRow(orders.Get(), nullptr); // no owner: nothing is registered
+  EXPECT_EQ(customers->GetWatchedRowCount(owner), 1);
+  EXPECT_EQ(orders->GetWatchedRowCount(owner), 1);
+  EXPECT_TRUE(window->RemoveRow(group.Get(), owner));
+  EXPECT_EQ(customers->GetWatchedRowCount(owner), 0);
+  EXPECT_EQ(orders->GetWatchedRowCount(owner), 1);
+  window->UnwatchRows(owner);
+  EXPECT_EQ(orders->GetWatchedRowCount(owner), 0);
+}
