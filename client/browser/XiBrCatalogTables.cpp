@@ -1,6 +1,9 @@
 #include "client/browser/XiBrCatalogTables.h"
 
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
 #include "database/model/XiDbKey.h"
+#include "database/model/XiDbRow.h"
 
 XI_DEFINE_IDENTITY(XiBrCatalogTableImp)
 XI_DEFINE_IDENTITY(XiBrSchemasTableImp)
@@ -37,6 +40,43 @@ XiBrSchemasTableImp::XiBrSchemasTableImp(XiDbDatabaseImp& database)
   const XiDbKey key(new XiDbKeyImp("Primary", false));
   key->AddField(XiDbIndexField(new XiDbIndexFieldImp(name, false)));
   (void)AddKey(key);
+}
+
+int32_t XiBrSchemasTableImp::FindRecord(const XiString& name) {
+  for (int32_t index = 0; index < GetRecordCount(); ++index) {
+    const XiValue value = RecordAt(index)->ColumnAt(0)->GetValue();
+    if (value && XiString(value->GetText()) == name)
+      return index;
+  }
+  return -1;
+}
+
+bool XiBrSchemasTableImp::UpdateDatabase(const XiString& name) {
+  XiBrApplication* application = XiBrApplication::Instance();
+  const XiDbDatabase database = application ? application->GetContext()->FindDatabase(name) : XiDbDatabase();
+  const int32_t stored = FindRecord(name);
+  if (!database) {
+    if (stored < 0)
+      return true;
+    const XiDbRow old = RecordAt(stored); // held: the delete drops the table's reference
+    return DriverDelete(*old);
+  }
+  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
+  const auto set = [&row](const char* column, const XiValue& value) {
+    row->FindColumn(XiString(column))->GetValue()->CopyFrom(*value);
+  };
+  set("DatabaseName", XiValue::InitFromText(name.GetText()));
+  set("DomainCount", XiValue::InitFromLong(database->GetDomainCount()));
+  set("FileName", XiValue::InitFromText(database->GetLocation().GetText()));
+  set("TableCount", XiValue::InitFromLong(database->GetTableCount()));
+  set("Version", XiValue::InitFromText(database->GetVersion().GetText()));
+  set("Open", XiValue::InitFromBool(database->IsOpen() ? 1 : 0));
+  set("Hidden", XiValue::InitFromBool(database->IsHidden() ? 1 : 0));
+  set("Default", XiValue::InitFromBool(database->IsContextDatabase() ? 1 : 0));
+  if (stored < 0)
+    return DriverInsert(*row, true);
+  const XiDbRow old = RecordAt(stored);
+  return DriverUpdate(*old, *row);
 }
 
 std::vector<XiDbTable> MakeCatalogTables(XiDbDatabaseImp& database) {

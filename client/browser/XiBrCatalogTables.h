@@ -2,7 +2,8 @@
 // through which an application reads the schemas of its databases, their
 // tables, fields, keys, indexes and foreign keys, and its resources. Here
 // they are made with their names and the schemas table with its columns;
-// the database actions fill them.
+// the schemas table keeps one row per database of the application, brought
+// up to date when a database opens, closes or changes.
 #pragma once
 
 #include "database/memory/XiDbMemoryTable.h"
@@ -22,6 +23,15 @@ class XiBrSchemasTableImp : public XiBrCatalogTableImp {
   XI_CHAINED_IDENTITY(XiBrSchemasTableImp, XiBrCatalogTableImp)
 public:
   explicit XiBrSchemasTableImp(XiDbDatabaseImp& database);
+
+  //! Brings the row of the named database of the application's context up to
+  //! date: written anew from the database, or removed when no database of the
+  //! name is listed any more. False when the table refused the change.
+  bool UpdateDatabase(const XiString& name);
+
+private:
+  //! The index of the stored row of the name (exact), or -1.
+  int32_t FindRecord(const XiString& name);
 };
 
 #define XI_BR_CATALOG_TABLE(Class, Name)                                                                    \

@@ -174,6 +174,8 @@ public:
   //! from the definition and bound here; an empty definition clears it.
   void SetRowView(const XiString& name, const XiDbView& definition);
   bool RemoveRow(const XiDbRowGroupImp* group, XiImp* owner);
+  //! Every table of the rows forgets the rows registered on behalf of the owner.
+  void UnwatchRows(const XiImp* owner);
   void BindRows();
   //! The rows that show the record of the key re-read or clear it; false when
   //! one could do neither.

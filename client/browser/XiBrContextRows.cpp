@@ -57,8 +57,6 @@ void XiBrContextImp::DeclareVariable(const XiDbRowGroup& group, const XiDbView& 
   rows_.push_back(std::make_unique<XiBrContextRow>(group, view, false, XiDbClient(), changeAction));
   if (!group)
     return;
-  // Registrations of an owner's rows with their tables belong to the window layer.
-  (void)owner;
   for (int32_t index = 0; index < group->AccessRowCount(); ++index) {
     XiDbAccessRowImp& accessRow = *group->AccessRowAt(index);
     if (accessRow.GetRow() && !AddVariable(RowVariable(accessRow)) && sink)
@@ -67,6 +65,8 @@ void XiBrContextImp::DeclareVariable(const XiDbRowGroup& group, const XiDbView& 
       continue;
     if (!accessRow.GetSavedRow())
       accessRow.EnsureSavedRow();
+    if (owner)
+      accessRow.GetTable()->WatchRow(owner, accessRow.GetSavedRow());
     if (accessRow.IsKindOf(XiDbExpressionAccessRowImp::StaticClassId())) {
       auto& expressionRow = static_cast<XiDbExpressionAccessRowImp&>(accessRow);
       if (!expressionRow.GetClient())
@@ -89,7 +89,8 @@ void XiBrContextImp::AddTableRow(XiDbTableImp* table, XiImp* owner) {
   const XiDbAccessRow accessRow(new XiDbAccessRowImp(table->GetName(), table));
   accessRow->EnsureSavedRow();
   AddAccessRowEntry(accessRow, XiDbView(), false, XiDbClient());
-  (void)owner; // registrations of an owner's rows with their tables belong to the window layer
+  if (owner)
+    table->WatchRow(owner, accessRow->GetSavedRow());
 }
 
 void XiBrContextImp::AddViewEntry(const XiDbView& view) {
@@ -225,13 +226,27 @@ bool XiBrContextImp::RemoveRow(const XiDbRowGroupImp* group, XiImp* owner) {
   for (auto row = rows_.begin(); row != rows_.end(); ++row) {
     if ((*row)->rowGroup.Get() != group)
       continue;
-    (void)owner; // the owner's registrations belong to the window layer
+    if (owner && group) {
+      for (int32_t index = 0; index < group->AccessRowCount(); ++index) {
+        if (XiDbTableImp* table = group->AccessRowAt(index)->GetTable())
+          table->UnwatchRows(owner);
+      }
+    }
     if ((*row)->view && (*row)->client)
       (*row)->view->RemoveClient((*row)->client.Get());
     rows_.erase(row);
     return true;
   }
   return false;
+}
+
+void XiBrContextImp::UnwatchRows(const XiImp* owner) {
+  for (const auto& row : rows_) {
+    for (int32_t index = 0; row->rowGroup && index < row->rowGroup->AccessRowCount(); ++index) {
+      if (XiDbTableImp* table = row->rowGroup->AccessRowAt(index)->GetTable())
+        table->UnwatchRows(owner);
+    }
+  }
 }
 
 void XiBrContextImp::BindRows() {

@@ -22,7 +22,9 @@
 #include <string>
 #include <vector>
 
+class XiDbConversionDefListImp;
 class XiDbConversionImp;
+class XiDbOldFormatLibrary;
 class XiDbFileTableImp;
 class XiDbProgressBarImp;
 
@@ -86,9 +88,12 @@ public:
 
   // Conversions of older databases.
   //! Rewrites the closed database's file set from the older file format with
-  //! the conversion library "morvex"; false (209 / 705) when the library is missing.
+  //! the conversion library "morvex" (false, 209 / 705, when it is missing).
+  //! The original set is first copied to base + "Old" beside it, which stays;
+  //! a stored schema version other than this database's takes its definition
+  //! from the definitions (none: 212).
   bool ConvertDatabase(const XiString& path, XiDbProgressBarImp* progress, const XiString& user,
-                       const XiString& password, const XiString& resourceName);
+                       const XiString& password, const XiDbConversionDefListImp* definitions);
   //! Converts the tables of this database, open with the stored schema's
   //! definition, to the new definition; the information record then names it.
   bool ApplySchemaConversion(XiDbConversionImp& conversion, XiDbFileDatabaseImp& newDefinition,
@@ -140,6 +145,8 @@ private:
   bool CloseProbe();
   bool FailConnect(int32_t code, const XiString& message);
   bool SameSchemaName(const std::string& name) const;
+  //! Copies the old table of the table's name into the table, open in the new file set: false on a failure.
+  bool CopyOldTable(XiDbOldFormatLibrary& library, XiDbFileTableImp& table);
 
   std::string base_;      //!< the file set open in the store, empty while closed
   std::unique_ptr<QTemporaryDir> probe_; //!< the copy a probe works on

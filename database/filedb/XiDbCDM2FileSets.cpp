@@ -167,7 +167,7 @@ bool XiDbFileDatabaseImp::OpenProbe(const std::string& base, const std::string& 
   probe_ = std::make_unique<QTemporaryDir>();
   const std::string copy = probe_->isValid() ? probe_->path().toStdString() + "/probe" : std::string();
   bool copied = !copy.empty();
-  for (const char* extension : {".def", ".inf", ".dat", ".idx", ".jnl"}) {
+  for (const char* extension : {".def", ".inf", ".dat", ".idx", ".jnl", ".swt", ".tmp", ".tmi"}) {
     int error = 0;
     if (copied && FileExists(base + extension))
       copied = CopyFile(base + extension, copy + extension, &error, false) == 0;

@@ -6,6 +6,7 @@
 #include "database/filedb/XiDbConversion.h"
 #include "database/filedb/XiDbFileDbInternal.h"
 #include "database/model/XiDbColumn.h"
+#include "database/model/XiDbDomain.h"
 #include "database/store/CdmStore.h"
 #include "database/store/CdmFieldValue.h"
 
@@ -134,6 +135,8 @@ bool XiDbFileTableImp::MoveRecords(XiDbCvtTableImp& step) {
           (void)value->AssignFrom(*result);
       }
       made.ColumnAt(column)->GetVariable()->SetValue(value);
+      if (!PassesValidation(*value, made.ColumnAt(column)->GetName()))
+        return false;
     }
     if (!target.InsertRow(made, true) && !KeepsEqualRecord(target, made)) {
       (void)target.GetErrorRef()->ReportTo(GetErrorRef());
@@ -153,4 +156,17 @@ bool XiDbFileTableImp::KeepsEqualRecord(XiDbFileTableImp& target, XiDbRowImp& ro
     return false;
   XiDbRow found = XiDbRowImp::MakeForTable(target);
   return target.ReadByKey(*target.IndexAt(0), row, *found, false) && found->CompareValues(row) == 0;
+}
+
+bool XiDbFileTableImp::PassesValidation(const XiValueImp& value, const XiString& column) {
+  const XiValueType& type = value.GetType();
+  if (!type || (value.IsNull() && type->GetStartsNull()) || !type->IsKindOf(XiDbDomainImp::StaticClassId()))
+    return true;
+  const XiDbValidation& validation = static_cast<const XiDbDomainImp&>(*type).GetValidation();
+  if (!validation || validation->Validate(value))
+    return true;
+  if (validation->GetErrorRef()->HasError())
+    ReportError(kCodeWrite, xidb::Message(kMsgRejectedValue, GetName().GetText(), column.GetText(),
+                                          validation->GetErrorRef()->GetMessage().GetText()));
+  return false;
 }

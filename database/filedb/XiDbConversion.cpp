@@ -22,3 +22,14 @@ XiDbCvtTableImp* XiDbConversionImp::FindStep(const XiDbTableImp& table) {
   }
   return nullptr;
 }
+
+const XiDbConversionDefImp* XiDbConversionDefListImp::FindForVersion(const XiString& storedVersion,
+                                                                     XiDbDatabase& definition) const {
+  for (auto found = definitions_.rbegin(); found != definitions_.rend(); ++found) {
+    if (!found->definition || !found->version.Equals(storedVersion))
+      continue;
+    definition = found->definition;
+    return &*found;
+  }
+  return nullptr;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/XiExpr.h"
+#include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbRow.h"
@@ -81,4 +82,22 @@ private:
   std::vector<XiDbCvtTableImp> steps_;
   std::map<std::string, std::string> oldToNew_;
   std::map<std::string, std::string> newToOld_;
+};
+
+//! One conversion definition: the database definition of a stored schema version.
+struct XiDbConversionDefImp {
+  XiString version;
+  XiDbDatabase definition;
+};
+
+//! The conversion definitions of an application, in the order they were read.
+class XiDbConversionDefListImp {
+public:
+  void Add(XiDbConversionDefImp definition) { definitions_.push_back(std::move(definition)); }
+  //! Tries the definitions from the last to the first: the first made for the
+  //! stored version is answered and its database put into definition; null when none is.
+  const XiDbConversionDefImp* FindForVersion(const XiString& storedVersion, XiDbDatabase& definition) const;
+
+private:
+  std::vector<XiDbConversionDefImp> definitions_;
 };

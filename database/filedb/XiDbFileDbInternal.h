@@ -52,6 +52,7 @@ inline constexpr int32_t kMsgDuplicate = 2045;
 inline constexpr int32_t kMsgUpdateFailed = 2050;
 inline constexpr int32_t kMsgInsertFailed = 2053;
 inline constexpr int32_t kMsgDefinitionUnreadable = 2131;
+inline constexpr int32_t kMsgRejectedValue = 2139;  //!< %s %s %s: old table, column, the validation's message
 inline constexpr int32_t kMsgIndexTooLong = 2141;    //!< %s %s: index, table
 inline constexpr int32_t kMsgKeyTooLong = 2142;      //!< %s: table
 inline constexpr int32_t kMsgTooManyFields = 2155;   //!< %s %d: table, 256

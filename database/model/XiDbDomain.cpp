@@ -8,6 +8,7 @@
 #include <vector>
 
 XI_DEFINE_IDENTITY(XiDbDomainImp)
+XI_DEFINE_IDENTITY(XiDbValidationImp)
 XI_DEFINE_IDENTITY(XiDbIntegrityCheckImp)
 XI_DEFINE_IDENTITY(XiDbIntegrityGroupImp)
 XI_DEFINE_IDENTITY(XiDbPostChangeProcessingImp)

@@ -21,6 +21,23 @@ class XiExprContextImp;
 using XiDbRow = XiHandle<XiDbRowImp>;
 using XiDbTable = XiHandle<XiDbTableImp>;
 
+//! A domain's check of a value; the base accepts every value. Its error
+//! object holds the message of a rejection.
+class XiDbValidationImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbValidationImp)
+public:
+  XiDbValidationImp() : error_(new XiErrorImp()) {}
+  ~XiDbValidationImp() override = default;
+
+  virtual bool Validate(const XiValueImp& value) { return true; }
+  const XiError& GetErrorRef() const { return error_; }
+
+private:
+  XiError error_;
+};
+
+using XiDbValidation = XiHandle<XiDbValidationImp>;
+
 //! A value type with a name, a default value and an optional text form.
 class XiDbDomainImp : public XiValueTypeImp {
   XI_CHAINED_IDENTITY(XiDbDomainImp, XiValueTypeImp)
@@ -54,11 +71,15 @@ public:
   const XiValue& GetDefaultValue() const { return default_; }
   void SetDefaultValue(const XiValue& value) { default_ = value; }
   void SetTextForm(const XiString& text) { textForm_ = text; }
+  //! The validation of the domain's values, empty when it has none.
+  const XiDbValidation& GetValidation() const { return validation_; }
+  void SetValidation(const XiDbValidation& validation) { validation_ = validation; }
 
 private:
   XiValue default_;   //!< empty when the domain has no default value
   XiString textForm_; //!< empty: no text form
   XiString padText_;  //!< empty: not a string-as-number domain
+  XiDbValidation validation_;
 };
 
 using XiDbDomain = XiHandle<XiDbDomainImp>;

@@ -1,5 +1,7 @@
 #include "database/model/XiDbTable.h"
 
+#include <algorithm>
+
 #include "core/XiResVariableContext.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbMessages.h"
@@ -371,4 +373,18 @@ void XiDbTableImp::DeliverChange(XiTableClientRegistration& registration, const 
                                               : 0;
   if (result != 0 && (registration.kinds & result))
     Deliver(registration, change, result);
+}
+
+void XiDbTableImp::WatchRow(const XiImp* owner, const XiDbRow& row) {
+  if (owner && row)
+    watchedRows_.emplace_back(owner, row);
+}
+
+void XiDbTableImp::UnwatchRows(const XiImp* owner) {
+  std::erase_if(watchedRows_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+int32_t XiDbTableImp::GetWatchedRowCount(const XiImp* owner) const {
+  return static_cast<int32_t>(
+      std::count_if(watchedRows_.begin(), watchedRows_.end(), [owner](const auto& entry) { return entry.first == owner; }));
 }

@@ -25,6 +25,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class XiDbDatabaseImp;
 class XiDbTableImp;
@@ -116,6 +118,11 @@ public:
   //! Delivers to every registration, the last registered first.
   virtual void NotifyClients(const XiDbTableChange& change);
   virtual void UndoChange(const XiDbTableChange& change);
+  //! Registers a row that the owner (a window) shows from this table; the
+  //! registrations stay until the owner removes them with UnwatchRows.
+  void WatchRow(const XiImp* owner, const XiDbRow& row);
+  void UnwatchRows(const XiImp* owner);
+  int32_t GetWatchedRowCount(const XiImp* owner) const;
   virtual void NotifyRefresh();
   virtual void MarkDatabaseChanged();
   virtual bool HandlesReferentialActions() const { return false; }
@@ -269,6 +276,7 @@ private:
   XiString name_;
   XiString storedName_;
   XiError error_;
+  std::vector<std::pair<const XiImp*, XiDbRow>> watchedRows_;
   uint8_t transactionMark_ = 0;
   uint8_t checkForeignKeys_ = 1;
   uint8_t numberKeysOnInsert_ = 1;

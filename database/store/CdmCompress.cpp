@@ -139,7 +139,17 @@ bool CompressStore(Store& store) {
     File::Remove(spaceName);
     return false;
   }
-  return store.ReplaceData(dataName, spaceName);
+  bool switching = false;
+  if (store.ReplaceData(dataName, spaceName, &switching)) return true;
+  if (!switching) {
+    // The index may be on disk renumbered, the journal still holding its old
+    // images: the old numbers go back and reach disk, and the journal empties.
+    (void)WriteNumbers(store.Index(), before, before.size());
+    (void)store.Commit();
+    File::Remove(dataName);
+    File::Remove(spaceName);
+  }
+  return false;
 }
 
 int cdm_compress_store() {

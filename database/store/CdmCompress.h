@@ -5,8 +5,11 @@
 // The new pair is written beside the store (B".tmp" and B".tmi") while the
 // store's own files stay as they were; only when it is complete are the index
 // entries renumbered and the new pair renamed over B".dat" and B".inf". A
-// compress that fails before that point leaves the store unchanged. Records
-// that no index entry names are not carried over.
+// compress that fails before that point leaves the store unchanged. The switch
+// is marked on disk (B".swt") from the moment the renumbered index is flushed
+// until both renames are done: a stop inside it is finished at the next open,
+// a stop before it is undone there by the journal. Records that no index
+// entry names are not carried over.
 #pragma once
 
 namespace cdm {

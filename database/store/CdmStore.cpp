@@ -40,11 +40,11 @@ bool Store::OpenTree(BtreeFile& tree, const std::string& name, bool create, Btre
 }
 
 bool Store::Open(bool create, int* openResult) {
-  if (!writable_ && File::Exists(Name(".jnl"))) {
+  if (!writable_ && (File::Exists(Name(".jnl")) || File::Exists(Name(kSwitchMarker)))) {
     *openResult = -1;
     return false;
   }
-  if (writable_ && !Journal::Recover(Name(".jnl"), {Name(".idx"), Name(".dat"), Name(".inf"), Name(".def")})) {
+  if (writable_ && (!FinishDataSwitch() || !Journal::Recover(Name(".jnl"), {Name(".idx"), Name(".dat"), Name(".inf"), Name(".def")}))) {
     *openResult = -1;
     return false;
   }
@@ -76,17 +76,42 @@ bool Store::FlushAll() {
 
 bool Store::Flush() { return !writeThrough_ || FlushAll(); }
 
-bool Store::ReplaceData(const std::string& dataName, const std::string& spaceName) {
-  // The index goes to disk first; the journal then starts again from the new pair's sizes.
-  if (!FlushAll()) return false;
+bool Store::ReplaceData(const std::string& dataName, const std::string& spaceName, bool* switching) {
+  *switching = false;
+  // The renumbered index goes to disk while the journal still holds its old
+  // images: a stop before the switch marker is written puts the old index
+  // back at the next open, next to the old pair.
+  if (index_.Flush() != 0 || !data_.Flush() || definitions_.Flush() != 0) return false;
+  // From the marker on, the new pair is complete and the index on disk names
+  // its records: a stop now is finished by the next open (FinishDataSwitch).
+  File marker;
+  if (!marker.Create(Name(kSwitchMarker)) || !marker.Sync() || !marker.Close() ||
+      !File::SyncDirectoryOf(Name(kSwitchMarker))) {
+    (void)File::Remove(Name(kSwitchMarker));
+    return false;
+  }
+  *switching = true;
   data_.Watch(nullptr);
   data_.Close();
   const bool renamed = std::rename(dataName.c_str(), Name(".dat").c_str()) == 0 &&
-                       std::rename(spaceName.c_str(), Name(".inf").c_str()) == 0;
+                       std::rename(spaceName.c_str(), Name(".inf").c_str()) == 0 &&
+                       File::SyncDirectoryOf(Name(".dat"));
   if (!data_.Open(Name(".dat"), Name(".inf"))) return false;
   data_.Watch(&journal_);
   data_.SetWriteThrough(writeThrough_);
-  return journal_.Commit() && renamed;
+  // The journal starts again from the new pair's sizes; a switch that could
+  // not rename keeps its marker, so the next open tries again.
+  return journal_.Commit() && renamed && File::Remove(Name(kSwitchMarker));
+}
+
+bool Store::FinishDataSwitch() {
+  if (!File::Exists(Name(kSwitchMarker))) return true;
+  if (File::Exists(Name(".tmp")) && std::rename(Name(".tmp").c_str(), Name(".dat").c_str()) != 0) return false;
+  if (File::Exists(Name(".tmi")) && std::rename(Name(".tmi").c_str(), Name(".inf").c_str()) != 0) return false;
+  if (!File::SyncDirectoryOf(Name(".dat"))) return false;
+  // The journal holds the images of the index before its renumbering: they must not come back.
+  if (File::Exists(Name(".jnl")) && !File::Remove(Name(".jnl"))) return false;
+  return File::Remove(Name(kSwitchMarker));
 }
 
 bool Store::Close() {

@@ -17,6 +17,9 @@
 
 namespace cdm {
 
+//! The marker of a data switch under way (see Store::ReplaceData).
+inline constexpr const char* kSwitchMarker = ".swt";
+
 //! Everything one open store needs: its files, its table selection and index cursor.
 class Store {
 public:
@@ -44,10 +47,17 @@ public:
   }
   //! Forces every file to disk and empties the journal, whatever the write-through mode.
   [[nodiscard]] bool Commit() { return FlushAll(); }
-  //! Puts the complete data pair dataName and spaceName in place of the store's
-  //! own: closes the data pair, renames the new pair over it, reopens it and
-  //! commits. The index must already name the new pair's records.
-  [[nodiscard]] bool ReplaceData(const std::string& dataName, const std::string& spaceName);
+  //! Puts the complete data pair dataName and spaceName (B".tmp" and B".tmi")
+  //! in place of the store's own: flushes the index, which must already name
+  //! the new pair's records, writes the switch marker B".swt", renames the new
+  //! pair over the old one, reopens it, commits and removes the marker.
+  //! switching tells whether the marker was written: a failure before it
+  //! leaves the old pair in place, and the caller puts the old numbers back.
+  [[nodiscard]] bool ReplaceData(const std::string& dataName, const std::string& spaceName, bool* switching);
+  //! A switch stopped after its marker: renames what is left of the new pair,
+  //! drops the journal (the index before the renumbering) and the marker.
+  //! True when there was no marker or the switch is finished.
+  [[nodiscard]] bool FinishDataSwitch();
   bool WasRepaired() const { return data_.IsRepaired(); }
 
   const std::string& Base() const { return base_; }

@@ -125,6 +125,8 @@ void lm_move_column(XI_OBJ* column, int32_t position, int16_t fixed) {
   setup.app_word = record->app_word;
   setup.no_buffer = record->no_buffer;
   setup.cid = record->cid;
+  setup.cell_look = record->cell_look;
+  setup.bitmap_side = record->bitmap_side;
   const XiFont font = record->font ? *record->font : XiFont();
   XI_BITMAP* bitmap = xi_bitmap_copy(record->bitmap);
   const bool wasFixed = from < lm->fixed_columns;

@@ -1,5 +1,6 @@
 #include "xi/lm/LmDraw.h"
 
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
@@ -113,8 +114,10 @@ void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
 }
 
 //! A button part: outlined, with a raised face (a flat one in the face colour while it is held down),
-//! and the text centred on it (or the drop-down arrow, one pixel right and down while held).
-void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color, bool pressed) {
+//! showing its own bitmap, else the text centred on it, else the drop-down arrow; a bitmap or the
+//! arrow moves one pixel right and down while held.
+void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color, bool pressed,
+            XinBitmap* bitmap) {
   XinWindow* window = lm->window;
   const XinPen pen{1, 1, kBlack};
   const XinBrush hollow{0, 0xFFFFFF};
@@ -126,16 +129,25 @@ void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font,
     Fill(window, face, int32_t(xi_get_pref(XI_PREF_COLOR_CTRL)));
   else
     xi_draw_3d_rect(window, &face, 0, 1, 0, 0, 0, 1);
+  const int32_t shift = pressed ? 1 : 0;
+  const XinRect inside{face.top + int32_t(xi_get_pref(8)) + shift, face.left + int32_t(xi_get_pref(7)) + shift,
+                       face.bottom - 1 + shift, face.right - 1 + shift};
+  if (bitmap && !bitmap->image.isNull()) {
+    const int32_t width = std::min(int32_t(bitmap->image.width()), face.right - inside.left);
+    const int32_t height = std::min(int32_t(bitmap->image.height()), face.bottom - inside.top);
+    if (width <= 0 || height <= 0)
+      return;
+    const XinRect target{inside.top, inside.left, inside.top + height, inside.left + width};
+    const XinRect source{0, 0, height, width};
+    XinWindowBitmapDraw(window, bitmap, &target, &source, -1);
+    return;
+  }
   if (text) {
     TextAligned(lm, font, face, text, color, 0x12000 | 0x10000);
     return;
   }
-  if (XI_BITMAP* arrow = xi_drop_bitmap_get()) {
-    const int32_t shift = pressed ? 1 : 0;
-    const XinRect inside{face.top + int32_t(xi_get_pref(8)) + shift, face.left + int32_t(xi_get_pref(7)) + shift,
-                         face.bottom - 1 + shift, face.right - 1 + shift};
+  if (XI_BITMAP* arrow = xi_drop_bitmap_get())
     xi_bitmap_draw(arrow, window, &inside, &inside, 0);
-  }
 }
 
 //! A heading text; one with line feeds is split into lines, the block centred in the heading.
@@ -175,6 +187,34 @@ int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
   while (index < lm->nbr_columns && lm->columns[index] != column)
     ++index;
   return lm->left + column->x - (index >= lm->fixed_columns ? lm->scroll_offset : 0);
+}
+
+//! A cell's own bitmap at the left end of the cell (the right end for bitmap side 2), cut to the
+//! cell, over the cell's or the list's back colour, inverted when the cell shows selected; the width
+//! it takes.
+int32_t CellBitmap(LM_RECORD* lm, const XiIntCellImp* cell, const LM_COLUMN_RECORD* column, XinRect rect,
+                   bool selected) {
+  XinWindow* window = lm->window;
+  if (column->cell_look) { // inside the bevel
+    ++rect.left;
+    --rect.right;
+  }
+  Fill(window, rect, cell->back_color ? cell->back_color : Color(lm, 2));
+  const QImage& image = cell->bitmap->image;
+  const int32_t width = std::min(int32_t(image.width()), rect.right - rect.left);
+  const int32_t height = std::min(int32_t(image.height()), rect.bottom - rect.top);
+  if (width <= 0 || height <= 0)
+    return 0;
+  const int32_t left = column->bitmap_side == 2 ? rect.right - width : rect.left;
+  const XinRect target{rect.top, left, rect.top + height, left + width};
+  const XinRect source{0, 0, height, width};
+  XinWindowBitmapDraw(window, cell->bitmap, &target, &source, -1);
+  if (selected) {
+    XinWindowDrawModeSet(window, 2); // white exclusive-or: inverse video
+    Fill(window, rect, 0xFFFFFF);
+    XinWindowDrawModeSet(window, 0);
+  }
+  return width;
 }
 
 //! A scrolling column scrolled out of the visible part is not drawn.
@@ -252,13 +292,26 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
       int32_t fore = 0, back = 0;
       lm_cell_colors(lm, index, c, &fore, &back);
       Fill(window, rect, back);
+      const bool selected = lm_cell_selected(lm, index, c);
+      if (column->cell_look)
+        xi_draw_3d_rect(window, &rect, int16_t((column->cell_look == 2) != selected), 1, 0,
+                        int32_t(xi_get_pref(58)), 0, 0);
       if (lm_is_focus_cell(lm, index, c, true) && cell->button_kind != 3) {
         lm_focus_paint(lm); // the edited text comes from the focus cell's editor
         continue;
       }
-      const XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
+      XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
+      if (cell->bitmap && cell->button_kind != 3) {
+        const int32_t used = CellBitmap(lm, cell, column, rect, selected);
+        if (!column->bitmap_side)
+          continue; // the bitmap stands in place of the text
+        if (column->bitmap_side == 2)
+          text.right -= used;
+        else
+          text.left += used;
+      }
       if (cell->button_kind == 3) {
-        Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c));
+        Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c), cell->bitmap);
         continue;
       }
       XinRect textArea = text;
@@ -266,7 +319,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
         const int32_t side = lm->row_pitch;
         const XinRect square = cell->button_kind == 1 ? XinRect{text.top, text.left, text.top + side, text.left + side}
                                                       : XinRect{text.top, text.right - side, text.top + side, text.right};
-        Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, index, c));
+        Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, index, c), cell->button_bitmap);
         (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
       }
       const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
@@ -325,6 +378,8 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
   } else {
     *fore = first({Color(lm, 4), Color(lm, 9)});
     *back = first({Color(lm, 3), Color(lm, 10)});
+    if (lm->columns[column]->cell_look) // a bevelled selected cell takes colour 9 as its back as well
+      *back = first({*back, Color(lm, 9)});
   }
   if (*fore == int32_t(0x80000000u))
     *fore = 0;

@@ -331,10 +331,13 @@ XI_TEXT* lm_focus_editor(LM_RECORD* lm) {
 }
 
 bool lm_cell_can_focus(LM_RECORD* lm, int32_t row, int32_t column) {
-  if (column < 0 || column >= lm->nbr_columns || !lm->rows->CellAt(row, column))
+  const XiIntCellImp* cell = column >= 0 && column < lm->nbr_columns ? lm->rows->CellAt(row, column) : nullptr;
+  if (!cell)
     return false;
-  const int32_t attrib = lm->columns[column]->attrib;
-  return (attrib & XI_ATR_ENABLED) && !(attrib & XI_ATR_NO_FOCUS);
+  const LM_COLUMN_RECORD* record = lm->columns[column];
+  if (cell->bitmap && !record->bitmap_side)
+    return false; // a bitmap in place of the text leaves nothing to edit
+  return (record->attrib & XI_ATR_ENABLED) && !(record->attrib & XI_ATR_NO_FOCUS);
 }
 
 void lm_start_edit(LM_RECORD* lm, int16_t redraw) {

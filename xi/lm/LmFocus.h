@@ -98,5 +98,6 @@ int16_t lm_key_navigate(LM_RECORD* lm, XinEvent* native);
 void lm_next_cell(LM_RECORD* lm, int32_t key, int32_t* row, int32_t* column, int16_t not_shown, int16_t* first_step);
 void lm_find_focusable_cell(LM_RECORD* lm, int32_t* row, int32_t* column, int16_t* go, int32_t key, int16_t* before,
                             int16_t* after);
-//! Whether the cell can take the focus: its column enabled and no selection-only column.
+//! Whether the cell can take the focus: its column enabled and no selection-only column, and the cell
+//! without a bitmap of its own unless its column draws bitmaps beside the text.
 bool lm_cell_can_focus(LM_RECORD* lm, int32_t row, int32_t column);

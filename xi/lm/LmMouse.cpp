@@ -96,7 +96,7 @@ bool CellFocusable(LM_RECORD* lm, const LM_HIT& hit) {
   if (!hit.cell_hit)
     return false;
   const XiIntCellImp* cell = lm->rows->CellAt(hit.row, hit.column);
-  return cell && !cell->bitmap && cell->button_kind != 3;
+  return cell && (!cell->bitmap || cell->column->bitmap_side) && cell->button_kind != 3;
 }
 
 //! Cell (row, column) has the interface's focus.
@@ -554,7 +554,7 @@ int32_t Cursor(LM_RECORD* lm, const XinEvent* native, const LM_HIT& hit) {
     return 5;
   int32_t code = hit.code;
   const XiIntCellImp* cell = hit.row >= 0 ? lm->rows->CellAt(hit.row, hit.column) : nullptr;
-  if (hit.row == -1 || (ColumnAttrib(lm, hit.column) & kSelectionColumn) || (cell && cell->bitmap) ||
+  if (hit.row == -1 || (ColumnAttrib(lm, hit.column) & kSelectionColumn) || (cell && cell->bitmap && !cell->column->bitmap_side) ||
       (cell && cell->button_kind == 3))
     code = 5;
   if (Active(lm) && lm->mouse.columns_movable && hit.row == -1)

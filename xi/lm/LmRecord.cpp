@@ -182,6 +182,8 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
   column->app_word = setup->app_word;
   column->no_buffer = setup->no_buffer;
   column->cid = setup->cid;
+  column->cell_look = setup->cell_look;
+  column->bitmap_side = setup->bitmap_side;
   const int32_t position = std::clamp<int32_t>(setup->position, 0, lm->nbr_columns);
   std::memmove(lm->columns + position + 1, lm->columns + position,
                size_t(lm->nbr_columns - position) * sizeof(LM_COLUMN_RECORD*));

@@ -59,6 +59,8 @@ struct LM_COLUMN_RECORD {
   int16_t no_buffer;         //!< the cells have no text buffer of their own
   int16_t auto_tab;          //!< a cell filled to its buffer size moves the focus on with a Tab
   int32_t cid;               //!< the XI column's id (type-ahead names its column by it)
+  int16_t cell_look;         //!< 0 flat cells, 1 raised 3-D cells, 2 sunk 3-D cells
+  int16_t bitmap_side;       //!< a cell's own bitmap: 0 in place of its text, 1 left of it, 2 right of it
 };
 
 //! What the XI list creator hands to lm_create.
@@ -102,6 +104,8 @@ struct LM_COLUMN_SETUP {
   intptr_t app_word;
   int16_t no_buffer;
   int32_t cid;
+  int16_t cell_look;         //!< 0 flat, 1 raised, 2 sunk
+  int16_t bitmap_side;       //!< 0 in place of the text, 1 left end, 2 right end
 };
 
 struct LM_RECORD {

@@ -6,7 +6,9 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrScope.h"
+#include "database/access/XiDbRowGroup.h"
 #include "database/memory/XiDbMemoryTable.h"
+#include "database/views/XiDbView.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResFunctionDef.h"
 #include "script/tests/ActionTestSupport.h"
@@ -204,6 +206,47 @@ TEST_F(XiBrArgumentTest, ATableAndAViewForOneParameterKeepTheFirst) {
   EXPECT_EQ(parameter->GetTable().Get(), orders.Get());
   EXPECT_FALSE(parameter->GetView());
   EXPECT_EQ(readLines->lines, std::vector<std::string>{"101: 700 order Orders"});
+  SetGlobalDatabaseScope(XiDbDatabase());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiBrArgumentTest, AViewParameterFromAGroupOfOtherJoinsCarriesOnlyTheMainRecord) {
+  SetGlobalDatabaseScope(shop);
+  const XiHandle<XiBrArgumentImp> parameter = ReadView(readSink, caller, "recent", "recent", false);
+  ASSERT_TRUE(parameter->GetView());
+  // The calling scope shows Orders joined with a buyer: a layout other than the parameter's view.
+  const XiBrContext calling(new XiBrContextImp());
+  calling->SetParent(XiResVariableContext(application.GetContext().Get()));
+  const XiDbView joined(new XiDbViewImp(*orders));
+  const XiDbRowGroup group = joined->GetRowGroup();
+  ASSERT_TRUE(group->AddAccessRow(XiDbAccessRow(new XiDbAccessRowImp(XiString("Buyer"), customers.Get())), readSink));
+  calling->DeclareVariable(group, joined, nullptr, readSink, XiResAction());
+  const XiDbAccessRow mine = group->AccessRowAt(0);
+  SetTotal(mine, 5);
+  group->SaveOriginalValues();
+  SetTotal(mine, 7); // an unsaved change the callee must see as one
+  const XiBrContext callee(new XiBrContextImp());
+  parameter->Declare(*callee);
+  const XiDbRowGroup own = callee->FindRowGroupByName(XiString("recent"));
+  ASSERT_TRUE(own);
+  ASSERT_EQ(own->AccessRowCount(), 1);
+
+  XiExpr actual = XiExprIdentifierImp::Make(group->AccessRowAt(0)->GetName().GetText());
+  parameter->BindActual(actual, *calling);
+  EXPECT_FALSE(calling->GetErrorSink()->HasError());
+  int32_t status = 0;
+  parameter->PassActual(actual, callee.Get(), *calling, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Total(own->AccessRowAt(0)), 7);
+  EXPECT_TRUE(own->HasChanges()); // the saved copy is the caller's, 5
+  SetTotal(own->AccessRowAt(0), 9);
+  parameter->RestoreAfterCall(actual, callee.Get(), *calling);
+  EXPECT_EQ(Total(mine), 9);
+  EXPECT_TRUE(readLines->lines.empty()) << ::testing::PrintToString(readLines->lines);
+  calling->SetParent(XiResVariableContext());
   SetGlobalDatabaseScope(XiDbDatabase());
 }
 

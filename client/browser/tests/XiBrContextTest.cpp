@@ -9,7 +9,9 @@
 #include "client/browser/XiBrCatalogTables.h"
 #include "client/browser/XiBrScope.h"
 #include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
+#include "database/model/XiDbUnresolved.h"
 #include "database/views/XiDbForeignKeyView.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResClassDef.h"
@@ -67,6 +69,7 @@ public:
     case 3084: return XiString("3084 %s");
     case 2007: return XiString("2007 %s");
     case 2119: return XiString("2119");
+    case 3156: return XiString("3156 %s");
     default: return XiString();
     }
   }
@@ -705,3 +708,128 @@ TEST_F(XiBrContextTest, ADependentViewFollowsItsMasterRowFoundInTheChain) {
 }
 
 } // namespace
+
+//! Leaves a foreign key of the table pending on a table of the name that no database holds.
+static void LeavePending(XiDbDatabaseImp& database, const XiDbTable& table, const char* missing) {
+  const XiDbForeignKey key(new XiDbForeignKeyImp("Link", nullptr));
+  key->SetOwningTable(table.Get());
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField(XiString("Id")), false)));
+  database.AddPendingReference(key, XiString(missing), XiResErrorReference(), database.GetErrorRef());
+}
+
+TEST_F(XiBrContextTest, UnresolvedReferencesAreReportedOnlyWhileTheTreeDefers) {
+  const XiDbDatabase local = MakeDatabase(*window, "Local");
+  const XiDbTable notes = MakeTable(*local, "Notes", {"Id"});
+  LeavePending(*shop, orders, "Missing");
+  LeavePending(*local, notes, "Absent");
+  applicationContext->ReportUnresolved(); // not deferring: nothing is reported, nothing forgotten
+  EXPECT_FALSE(shop->GetErrorRef()->HasError());
+  EXPECT_EQ(shop->GetPendingCount(), 1);
+  window->SetDeferringResolution(true);
+  window->ReportUnresolved(); // goes to the outermost context and down to the window's databases
+  EXPECT_EQ(shop->GetErrorRef()->GetCode(), 101);
+  EXPECT_EQ(local->GetErrorRef()->GetCode(), 101);
+  EXPECT_EQ(shop->GetPendingCount(), 0);
+  EXPECT_EQ(local->GetPendingCount(), 0);
+  EXPECT_TRUE(applicationContext->IsDeferringResolution()); // the byte stays set
+}
+
+TEST_F(XiBrContextTest, OnlyUnresolvedDatabasesOfTheDefinitionsAreReported) {
+  applicationContext->AddSystemDatabase();
+  Reports* reports = new Reports();
+  const XiError sink(reports);
+  applicationContext->ReportUnresolvedDatabases(sink);
+  EXPECT_TRUE(reports->lines.empty());
+  const XiDbDatabase placeholder(new XiDbUnresolvedDatabaseImp());
+  placeholder->SetName(XiString("Remote"));
+  applicationContext->DefinitionAt(0).database = placeholder;
+  applicationContext->ReportUnresolvedDatabases(sink);
+  EXPECT_EQ(reports->lines, std::vector<std::string>{"106: 3156 Remote"});
+}
+
+TEST_F(XiBrContextTest, TheSchemasTableKeepsOneUpToDateRowPerListedDatabase) {
+  applicationContext->AddSystemDatabase();
+  const XiDbDatabase system = applicationContext->FindDatabase(XiString("VARivaza"));
+  ASSERT_TRUE(system);
+  auto& schemas = static_cast<XiBrSchemasTableImp&>(*system->TableAt(0));
+  const auto column = [&schemas](const char* name) {
+    return schemas.RecordAt(0)->FindColumn(XiString(name))->GetValue();
+  };
+  shop->SetContextDatabase(true);
+  ASSERT_TRUE(schemas.UpdateDatabase(XiString("Shop")));
+  ASSERT_EQ(schemas.GetRecordCount(), 1);
+  EXPECT_STREQ(column("DatabaseName")->GetText(), "Shop");
+  EXPECT_EQ(column("TableCount").AsLong(), 2);
+  EXPECT_EQ(column("Open").AsLong(), 0);
+  EXPECT_EQ(column("Default").AsLong(), 1);
+  // A second update rewrites the row rather than adding one.
+  (void)MakeTable(*shop, "Invoices", {"Id"});
+  shop->SetHidden(true);
+  ASSERT_TRUE(schemas.UpdateDatabase(XiString("Shop")));
+  ASSERT_EQ(schemas.GetRecordCount(), 1);
+  EXPECT_EQ(column("TableCount").AsLong(), 3);
+  EXPECT_EQ(column("Hidden").AsLong(), 1);
+  // A database no longer listed loses its row; an unknown name changes nothing.
+  EXPECT_TRUE(schemas.UpdateDatabase(XiString("Nowhere")));
+  ASSERT_TRUE(applicationContext->RemoveDatabase(shop.Get()));
+  ASSERT_TRUE(schemas.UpdateDatabase(XiString("Shop")));
+  EXPECT_EQ(schemas.GetRecordCount(), 0);
+}
+
+TEST_F(XiBrContextTest, AViewWhoseFilterNamesAChangedVariableRefreshesItsCalculatedRow) {
+  auto& memory = static_cast<XiDbMemoryTableImp&>(*orders);
+  for (const auto& [id, total] : std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 20}, {3, 30}}) {
+    const XiDbRow record = XiDbRowImp::MakeForTable(memory);
+    record->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(id));
+    record->ColumnAt(1)->GetValue()->CopyFrom(*XiValue::InitFromLong(total));
+    ASSERT_TRUE(memory.DriverInsert(*record, true));
+  }
+  const XiResVariable limit(new actiontest::TestVariable(XiString("Limit"), TypeOfCode(XiTypeCode::LongInt)));
+  limit->SetValue(XiValue::InitFromLong(15));
+  ASSERT_TRUE(window->AddVariable(limit));
+  actiontest::ScriptBuilder element;
+  element.Open(3149)
+      .Open(3152)
+      .Name(2011, "Latest")
+      .Name(2033, "Orders")
+      .Expr(2076, actiontest::Binary(XiExprOperator::Greater, actiontest::Id("Latest.Total"), actiontest::Id("Limit")))
+      .Close(3152)
+      .Close(3149);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  SetGlobalDatabaseScope(shop);
+  window->ReadCalculatedRow(*reader, nullptr);
+  ASSERT_EQ(window->GetRowCount(), 1) << ::testing::PrintToString(ReadErrors());
+  const XiDbAccessRow latest = window->FindFieldByName(XiString("Latest"));
+  ASSERT_TRUE(latest);
+  window->BindRows();
+  EXPECT_EQ(ColumnValue(latest, "Total"), 20);
+
+  limit->SetValue(XiValue::InitFromLong(25));
+  XiVariableList changed;
+  changed.Append(XiVariable(limit.Get()));
+  window->RefreshViews(changed);
+  EXPECT_EQ(ColumnValue(latest, "Total"), 30);
+  EXPECT_EQ(changed.Count(), 3); // the variable, then one member per field of the row
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+
+  XiVariableList unrelated; // a list the filter does not name leaves the row as it is
+  limit->SetValue(XiValue::InitFromLong(0));
+  window->RefreshViews(unrelated);
+  EXPECT_EQ(ColumnValue(latest, "Total"), 30);
+}
+
+TEST_F(XiBrContextTest, RowsOfAnOwnerStayRegisteredWithTheirTablesUntilTheOwnerUnwatches) {
+  const XiDbRowGroup group(new XiDbRowGroupImp(*customers));
+  XiImp* owner = window.Get(); // any object stands for the window interface
+  window->DeclareVariable(group, XiDbView(), owner, XiError(), XiResAction());
+  window->AddTableRow(orders.Get(), owner);
+  window->AddTableRow(orders.Get(), nullptr); // no owner: nothing is registered
+  EXPECT_EQ(customers->GetWatchedRowCount(owner), 1);
+  EXPECT_EQ(orders->GetWatchedRowCount(owner), 1);
+  EXPECT_TRUE(window->RemoveRow(group.Get(), owner));
+  EXPECT_EQ(customers->GetWatchedRowCount(owner), 0);
+  EXPECT_EQ(orders->GetWatchedRowCount(owner), 1);
+  window->UnwatchRows(owner);
+  EXPECT_EQ(orders->GetWatchedRowCount(owner), 0);
+}

@@ -8,7 +8,9 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "database/memory/XiDbMemoryTable.h"
+#include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbKey.h"
+#include "database/views/XiDbView.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/tests/ActionTestSupport.h"
 
@@ -76,13 +78,17 @@ protected:
 
   //! A row definition of the property with source and target names.
   std::unique_ptr<XiBrDefineCopy> RowDefinition(int32_t id, const char* source, const char* target,
-                                                bool once = false) {
+                                                bool once = false, bool keepView = false) {
     XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
     EXPECT_TRUE(writer.Begin(id, XiResKind::Composite));
     Name(writer, XiBrDefineCopy::kSourceId, source);
     Name(writer, XiBrDefineCopy::kTargetId, target);
     if (once) {
       EXPECT_TRUE(writer.Begin(XiBrDefineCopy::kOnceId, XiResKind::Bool));
+      EXPECT_TRUE(writer.AddValue(XiValue::InitFromBool(1)));
+    }
+    if (keepView) {
+      EXPECT_TRUE(writer.Begin(XiBrDefineCopy::kKeepViewId, XiResKind::Bool));
       EXPECT_TRUE(writer.AddValue(XiValue::InitFromBool(1)));
     }
     (void)writer.End(id);
@@ -178,6 +184,45 @@ TEST_F(XiBrCopyDefinitionTest, ACopyWithinTheWindowItselfNeedsNoForeignCopy) {
   EXPECT_EQ(lines->lines, std::vector<std::string>{"101: 3043 Orders Archive"});
   EXPECT_EQ(opened->GetCopyDefinitionCount(), 0);
 }
+
+struct LayoutCase {
+  const char* name;
+  bool joined;  //!< the source view joins a second table
+  bool partial; //!< the definition copies the main record only
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"SameLayout", false, false},
+    {"JoinedSource", true, true},
+};
+
+class XiBrCopyLayoutTest : public XiBrCopyDefinitionTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(XiBrCopyLayoutTest, AnAcceptedViewOfOtherJoinsMakesTheDefinitionPartialForGood) {
+  const XiDbTable notes = MakeTable("Notes"); // outlives the window that joins it
+  const XiBrContext window(new XiBrContextImp());
+  window->SetParent(XiResVariableContext(application.GetContext().Get()));
+  const XiDbView view(new XiDbViewImp(*orders));
+  if (GetParam().joined) {
+    ASSERT_TRUE(view->GetRowGroup()->AddAccessRow(XiDbAccessRow(new XiDbAccessRowImp(XiString("Notes"), notes.Get())),
+                                                  sink));
+  }
+  window->DeclareVariable(view->GetRowGroup(), view, nullptr, sink, XiResAction());
+  const auto definition = RowDefinition(XiBrDefineCopy::kAcceptRowId, "Orders", "Orders", false, true);
+  const auto& row = static_cast<XiBrDefineCopyRow&>(*definition);
+  bool hasAccept = false;
+  definition->Apply(*caller, *window, hasAccept);
+  EXPECT_TRUE(hasAccept);
+  EXPECT_EQ(window->GetAcceptDefinitionCount(), 1);
+  EXPECT_EQ(row.IsPartial(), GetParam().partial);
+  definition->Apply(*caller, *window, hasAccept);
+  EXPECT_EQ(row.IsPartial(), GetParam().partial);
+  EXPECT_TRUE(lines->lines.empty()) << ::testing::PrintToString(lines->lines);
+  window->SetParent(XiResVariableContext());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, XiBrCopyLayoutTest, ::testing::ValuesIn(kLayoutCases),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 TEST_F(XiBrCopyDefinitionTest, RowsThatCannotBeFoundAreReported) {
   const auto noSource = RowDefinition(XiBrDefineCopy::kCopyRowId, "Invoices", "Orders");

@@ -96,7 +96,7 @@ TEST_F(XiDbCDM2ConversionTest, TheOlderFileFormatFailsWithoutTheConversionLibrar
   ASSERT_TRUE(made->Close(true));
   const auto before = Snapshot(dir.Path());
   XiHandle<XiDbCDM2DatabaseImp> database = Make();
-  EXPECT_FALSE(database->ConvertDatabase(Location(), nullptr, "", "", ""));
+  EXPECT_FALSE(database->ConvertDatabase(Location(), nullptr, "", "", nullptr));
   EXPECT_EQ(dbtest::ErrorLine(database->GetErrorRef()), "209: 705 morvex.dll");
   EXPECT_EQ(Snapshot(dir.Path()), before);
   ASSERT_TRUE(database->Open(Location(), "", "", ""));

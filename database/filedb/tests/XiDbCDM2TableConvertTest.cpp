@@ -3,13 +3,38 @@
 #include "database/filedb/XiDbConversion.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
 
+#include "database/model/XiDbDomain.h"
 #include "database/store/CdmStore.h"
+
+#include <string>
 
 #include <type_traits>
 
 namespace {
 
 using namespace filedbtest;
+
+//! Refuses one text, or every value; with a reason the rejection is told in its error object.
+class RefusingValidation : public XiDbValidationImp {
+public:
+  RefusingValidation(const char* refused, const char* reason) : refused_(refused), reason_(reason) {}
+  bool Validate(const XiValueImp& value) override {
+    if (refused_ && value.ToString().GetText() != std::string(refused_))
+      return true;
+    if (reason_)
+      (void)GetErrorRef()->Report(1, reason_);
+    return false;
+  }
+
+private:
+  const char* refused_; //!< null: every value
+  const char* reason_;  //!< null: no error is told
+};
+
+void Refuse(XiDbTableImp& table, const char* field, const char* refused, const char* reason) {
+  auto& domain = static_cast<XiDbDomainImp&>(*table.FindField(field)->GetType());
+  domain.SetValidation(XiDbValidation(new RefusingValidation(refused, reason)));
+}
 
 template <class Database, class Table>
 class ConvertFixture : public FileDbFixture<Database, Table> {
@@ -165,6 +190,39 @@ TYPED_TEST(XiDbTableConvertTest, ARecordEqualToOneAlreadyMovedIsDroppedOnlyByBui
   // The record that could not move stays in the old stored table.
   EXPECT_TRUE(this->Customers().GetErrorRef()->HasError());
   EXPECT_FALSE(this->OldTableEmpty(old));
+}
+
+TYPED_TEST(XiDbTableConvertTest, AValueItsDomainRejectsEndsTheRebuildWithTheRecordsNotYetMovedLeftBehind) {
+  auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
+  Refuse(*target, "Name", "Bob", "no Bob here");
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
+  const int16_t old = this->Number("Customer");
+  EXPECT_FALSE(this->Customers().ApplyConversionStep(step));
+  EXPECT_EQ(dbtest::ErrorLine(this->Customers().GetErrorRef()), "204: 2139 Customer Name no Bob here");
+  EXPECT_EQ(this->Rows(*target), (std::vector<std::string>{"1:Ann"}));
+  EXPECT_FALSE(this->OldTableEmpty(old));
+  // The changes are closed: the database takes further work.
+  EXPECT_TRUE(this->database->BeginTransaction(false));
+  EXPECT_TRUE(this->database->CommitTransaction(true));
+}
+
+TYPED_TEST(XiDbTableConvertTest, ARejectionWithoutAReasonFailsSilentlyAndNullsOfANullStartingTypeAreNotChecked) {
+  auto target = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt},
+                                            {"Name", XiTypeCode::VarString},
+                                            {"Score", XiTypeCode::LongInt}});
+  Refuse(*target, "Score", nullptr, "never");
+  XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
+  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr()});
+  ASSERT_TRUE(this->Customers().ApplyConversionStep(step)) << dbtest::ErrorLine(this->Customers().GetErrorRef());
+  EXPECT_EQ(this->Rows(*target).size(), 3u);
+
+  auto next = this->NewTable("Customer", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}});
+  Refuse(*next, "Id", nullptr, nullptr);
+  XiDbCvtTableImp again = this->Step(XiDbCvtTableImp::kRebuild, *next);
+  again.oldTable = XiDbTable(target.Get());
+  again.oldRow = XiDbRowImp::MakeForTable(*target);
+  EXPECT_FALSE(target->ApplyConversionStep(again));
+  EXPECT_FALSE(target->GetErrorRef()->HasError());
 }
 
 } // namespace

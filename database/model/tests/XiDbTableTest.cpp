@@ -313,3 +313,19 @@ TEST_F(XiDbTableClientsTest, ChangeRecordKeepsItsOwnCopies) {
 }
 
 } // namespace
+
+TEST_F(XiDbTableTest, WatchedRowsAreKeptPerOwnerAndDroppedWithTheirOwner) {
+  const XiHandle<FakeTable> table = MakeTable("A", {"Id"});
+  const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  const XiHandle<FakeTable> firstOwner = MakeTable("Owner1", {"Id"});
+  const XiHandle<FakeTable> secondOwner = MakeTable("Owner2", {"Id"});
+  table->WatchRow(firstOwner.Get(), row);
+  table->WatchRow(firstOwner.Get(), row);
+  table->WatchRow(secondOwner.Get(), row);
+  table->WatchRow(nullptr, row); // an empty owner registers nothing
+  EXPECT_EQ(table->GetWatchedRowCount(firstOwner.Get()), 2);
+  table->UnwatchRows(firstOwner.Get());
+  EXPECT_EQ(table->GetWatchedRowCount(firstOwner.Get()), 0);
+  EXPECT_EQ(table->GetWatchedRowCount(secondOwner.Get()), 1);
+  EXPECT_EQ(table->GetWatchedRowCount(nullptr), 0);
+}

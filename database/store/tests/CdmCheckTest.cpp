@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,74 @@ TEST_F(CdmCheckTest, AFailedCompressLeavesTheStoreAsItWas) {
   ASSERT_EQ(index.Next(entry.data()), 0);
   PutI32(entry.data(), saved);
   ASSERT_TRUE(index.WriteCurrent(entry.data()));
+  EXPECT_EQ(Entries(), before);
+  EXPECT_EQ(cdm_check_store(), 1);
+  for (const auto& [key, record] : before) EXPECT_FALSE(TextOf(record).empty());
+}
+
+//! The files of base with the extensions, byte for byte.
+std::map<std::string, std::string> Files(const std::string& base) {
+  std::map<std::string, std::string> files;
+  for (const char* extension : {".idx", ".dat", ".inf", ".def"}) files[extension] = ReadText(base + extension);
+  return files;
+}
+
+void Write(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+//! Where a stop inside the data switch left the new pair: 0 before the
+//! renames, 1 after the first, 2 after both (only the marker left).
+class CdmDataSwitchTest : public CdmCheckTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CdmDataSwitchTest, AStopInsideTheSwitchIsFinishedByTheNextOpen) {
+  Fill(60);
+  for (const auto& [key, record] : Entries()) {
+    if (key == 0 && std::stoi(TextOf(record)) % 2 == 1) {
+      ASSERT_EQ(cdm_current_store()->Tables().DeleteRecord(1, record, nullptr), 1);
+    }
+  }
+  ASSERT_EQ(cdm_close_store(), 1);
+  const auto before = Files(base);
+  Open();
+  ASSERT_EQ(cdm_compress_store(), 1);
+  ASSERT_EQ(cdm_close_store(), 1);
+  const auto after = Files(base);
+  ASSERT_NE(before.at(".dat"), after.at(".dat"));
+  // The renumbered index is on disk with the marker; the journal of the old index is still there.
+  Write(base + kSwitchMarker, "");
+  Write(base + ".jnl", "CDMJ left by the stopped switch");
+  Write(base + ".dat", GetParam() >= 1 ? after.at(".dat") : before.at(".dat"));
+  Write(base + ".inf", GetParam() >= 2 ? after.at(".inf") : before.at(".inf"));
+  if (GetParam() < 1) Write(base + ".tmp", after.at(".dat"));
+  if (GetParam() < 2) Write(base + ".tmi", after.at(".inf"));
+  Open();
+  EXPECT_EQ(Files(base), after);
+  for (const char* extension : {kSwitchMarker, ".jnl", ".tmp", ".tmi"}) EXPECT_FALSE(File::Exists(base + extension));
+  EXPECT_EQ(cdm_check_store(), 1);
+  int expected = 0;
+  for (const auto& [key, record] : Entries()) {
+    if (key != 0) continue;
+    EXPECT_EQ(TextOf(record), std::to_string(expected) + ":t" + std::to_string(100000 - expected));
+    expected += 2;
+  }
+  EXPECT_EQ(expected, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, CdmDataSwitchTest, ::testing::Values(0, 1, 2));
+
+TEST_F(CdmCheckTest, ACompressThatCannotMarkItsSwitchPutsTheOldNumbersBack) {
+  Fill(50);
+  ASSERT_EQ(cdm_flush(), 1);
+  const auto before = Entries();
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(base + kSwitchMarker)));
+  EXPECT_EQ(cdm_compress_store(), 0);
+  EXPECT_EQ(Entries(), before);
+  EXPECT_EQ(cdm_check_store(), 1);
+  for (const char* extension : {".tmp", ".tmi"}) EXPECT_FALSE(File::Exists(base + extension));
+  ASSERT_EQ(cdm_close_store(), 1);
+  ASSERT_TRUE(QDir().rmdir(QString::fromStdString(base + kSwitchMarker)));
+  Open();
   EXPECT_EQ(Entries(), before);
   EXPECT_EQ(cdm_check_store(), 1);
   for (const auto& [key, record] : before) EXPECT_FALSE(TextOf(record).empty());

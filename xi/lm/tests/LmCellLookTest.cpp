@@ -1,0 +1,211 @@
+#include "xi/lm/LmDraw.h"
+
+#include "host/native/XinBitmaps.h"
+#include "host/native/XinNativeWindows.h"
+#include "xi/lm/LmSelect.h"
+#include "xi/lm/XiIntRowImp.h"
+#include "xi/lm/tests/LmListFixture.h"
+
+#include <QImage>
+
+namespace {
+
+using lmtest::ListFixture;
+using lmtest::Source;
+
+constexpr uint32_t kBitmapColor = 0xC01020;
+
+//! Cells drawn with a 3-D look and with bitmaps of their own, read back as pixels of the shown list.
+class LmCellLookTest : public ListFixture {
+protected:
+  void TearDown() override {
+    ListFixture::TearDown();
+    delete bitmap_;
+  }
+  //! The shown list, painted again.
+  QImage Shown() {
+    Input()->repaint();
+    return Input()->grab().toImage();
+  }
+  //! Cell (row, column) in window pixels: its row without the row line, its column with the gap after it.
+  XinRect CellRect(int32_t row, int32_t column) {
+    LM_RECORD* lm = Lm();
+    const XiIntRowImp* held = lm->rows->RowAt(row);
+    const int32_t top = lm->rows_area_top + held->top, left = lm->left + lm->columns[column]->x;
+    return XinRect{top, left, top + held->height - 1, left + lm->columns[column]->width + lm_column_spacing() - 1};
+  }
+  //! Every cell of column 1 answers with a 6 x 4 bitmap of one colour.
+  void GiveBitmaps() {
+    bitmap_ = new XinBitmap{};
+    bitmap_->image = QImage(6, 4, QImage::Format_RGB32);
+    bitmap_->image.fill(QColor::fromRgb(kBitmapColor));
+    XinBitmap* given = bitmap_;
+    Source::Get().extra = [given](XI_EVENT* event) {
+      if (event->type == XIE_CELL_REQUEST && event->object.list.column == 1)
+        event->object.list.callback->v.cell.bitmap = given;
+    };
+  }
+  static uint32_t Pixel(const QImage& image, int32_t h, int32_t v) { return image.pixel(h, v) & 0xFFFFFF; }
+
+  XinBitmap* bitmap_ = nullptr;
+};
+
+struct LookCase {
+  int16_t look;
+  bool selected;
+  bool lit_top_left; //!< the light bevel at the top and left, the shadow at the bottom and right
+};
+
+class LmCellLookCases : public LmCellLookTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(LmCellLookCases, ThreeDimensionalCellsAreBevelledBySettingAndFlippedWhenSelected) {
+  const LookCase& c = GetParam();
+  Build();
+  Lm()->columns[1]->cell_look = c.look;
+  if (c.selected) {
+    (void)lm_get_attrib(Lm(), LM_CELL, 2, 1);
+    lm_set_attrib(Lm(), LM_CELL, 2, 1, lm_get_attrib(Lm(), LM_CELL, 2, 1) | kLmSelected, 0);
+  }
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  const uint32_t light = uint32_t(xi_get_pref(XI_PREF_COLOR_LIGHT)), dark = uint32_t(xi_get_pref(XI_PREF_COLOR_DARK));
+  EXPECT_EQ(Pixel(shown, cell.left, cell.top + 2), c.lit_top_left ? light : dark);
+  EXPECT_EQ(Pixel(shown, cell.left + 2, cell.top), c.lit_top_left ? light : dark);
+  EXPECT_EQ(Pixel(shown, cell.right - 1, cell.top + 2), c.lit_top_left ? dark : light);
+  EXPECT_EQ(Pixel(shown, cell.left + 2, cell.bottom - 1), c.lit_top_left ? dark : light);
+}
+
+const LookCase kLooks[] = {
+    {1, false, true},
+    {2, false, false},
+    {1, true, false},
+    {2, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Looks, LmCellLookCases, ::testing::ValuesIn(kLooks));
+
+TEST_F(LmCellLookTest, ASelectedCellOfADisabledBevelledColumnTakesColourNineAsItsBack) {
+  Build(XI_ATR_FOCUSABLE, {0x40, XI_ATR_FOCUSABLE, XI_ATR_FOCUSABLE});
+  LM_RECORD* lm = Lm();
+  lm->colors[8] = 0x123456;
+  (void)lm_get_attrib(lm, LM_CELL, 2, 0);
+  lm_set_attrib(lm, LM_CELL, 2, 0, lm_get_attrib(lm, LM_CELL, 2, 0) | kLmSelected, 0);
+  int32_t fore = 0, back = 0;
+  lm_cell_colors(lm, 2, 0, &fore, &back);
+  EXPECT_EQ(back, lm->colors[9] ? lm->colors[9] : lm->colors[2]); // flat: colour 3, or 10 when set
+  EXPECT_EQ(fore, 0x123456);
+  lm->columns[0]->cell_look = 2;
+  lm_cell_colors(lm, 2, 0, &fore, &back);
+  EXPECT_EQ(back, 0x123456);
+}
+
+TEST_F(LmCellLookTest, AFlatColumnHasNoBevel) {
+  Build();
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  EXPECT_EQ(Pixel(shown, cell.left, cell.top + 2), uint32_t(Lm()->colors[1]));
+}
+
+TEST_F(LmCellLookTest, ACellBitmapStandsInPlaceOfItsTextAtTheLeftEnd) {
+  GiveBitmaps();
+  Build();
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  EXPECT_EQ(Pixel(shown, cell.left, cell.top), kBitmapColor);
+  EXPECT_EQ(Pixel(shown, cell.left + 5, cell.top + 3), kBitmapColor);
+  EXPECT_NE(Pixel(shown, cell.left + 6, cell.top), kBitmapColor); // cut to its size
+  // No text is drawn beside it: the rest of the cell is its back colour.
+  const uint32_t back = uint32_t(Lm()->colors[1]);
+  for (int32_t h = cell.left + 6; h < cell.right; ++h)
+    for (int32_t v = cell.top; v < cell.bottom; ++v)
+      ASSERT_EQ(Pixel(shown, h, v), back) << h << "," << v;
+}
+
+TEST_F(LmCellLookTest, ABitmapBesideTheTextSitsAtTheColumnsChosenEnd) {
+  GiveBitmaps();
+  Build();
+  Lm()->columns[1]->bitmap_side = 2;
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  EXPECT_EQ(Pixel(shown, cell.right - 1, cell.top), kBitmapColor);
+  EXPECT_NE(Pixel(shown, cell.left, cell.top), kBitmapColor);
+  // The text is drawn too, left of the bitmap.
+  const uint32_t back = uint32_t(Lm()->colors[1]);
+  bool inked = false;
+  for (int32_t h = cell.left; h < cell.right - 6 && !inked; ++h)
+    for (int32_t v = cell.top; v < cell.bottom && !inked; ++v)
+      inked = Pixel(shown, h, v) != back;
+  EXPECT_TRUE(inked);
+}
+
+TEST_F(LmCellLookTest, AClickTakesTheFocusIntoACellOnlyWhenItsBitmapIsBesideTheText) {
+  GiveBitmaps();
+  Build();
+  Shown();
+  auto click = [&](int32_t row) {
+    const XinRect cell = CellRect(row, 1);
+    QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left + 20, (cell.top + cell.bottom) / 2));
+    XiTestHost::Pump();
+  };
+  click(2);
+  EXPECT_NE(Focus(), std::make_pair(2, 1)); // the bitmap stands in place of the text
+  Lm()->columns[1]->bitmap_side = 1;
+  click(3);
+  EXPECT_EQ(Focus(), std::make_pair(3, 1));
+}
+
+TEST_F(LmCellLookTest, TabPassesOverACellWhoseBitmapStandsInPlaceOfItsText) {
+  GiveBitmaps();
+  Build();
+  Shown();
+  const XinRect first = CellRect(2, 0);
+  QTest::mouseClick(Input(), Qt::LeftButton, Qt::NoModifier, QPoint(first.left + 20, (first.top + first.bottom) / 2));
+  XiTestHost::Pump();
+  ASSERT_EQ(Focus(), std::make_pair(2, 0));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Focus(), std::make_pair(2, 2));
+}
+
+//! Cells of column 1 answer as buttons (full or at the left end) with the bitmap as their own or their
+//! button's bitmap.
+struct ButtonCase {
+  int16_t full;
+};
+
+class LmCellButtonBitmap : public LmCellLookTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(LmCellButtonBitmap, AButtonShowsTheBitmapItsCellGives) {
+  const int16_t full = GetParam().full;
+  GiveBitmaps();
+  XinBitmap* given = bitmap_;
+  Source::Get().extra = [given, full](XI_EVENT* event) {
+    if (event->type != XIE_CELL_REQUEST || event->object.list.column != 1)
+      return;
+    LmCellRequestData& cell = event->object.list.callback->v.cell;
+    cell.button = 1;
+    cell.full_button = full;
+    cell.button_side = 1; // a side button at the left end
+    (full ? cell.bitmap : cell.button_bitmap) = given;
+  };
+  Build();
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  // Inside the outline and the bevel, at the button offsets.
+  const int32_t h = cell.left + 1 + int32_t(xi_get_pref(7)), v = cell.top + 1 + int32_t(xi_get_pref(8));
+  EXPECT_EQ(Pixel(shown, h + 1, v + 1), kBitmapColor);
+}
+
+const ButtonCase kButtons[] = {{0}, {1}};
+INSTANTIATE_TEST_SUITE_P(Buttons, LmCellButtonBitmap, ::testing::ValuesIn(kButtons));
+
+TEST_F(LmCellLookTest, ASelectedCellsBitmapIsShownInverted) {
+  GiveBitmaps();
+  Build();
+  (void)lm_get_attrib(Lm(), LM_CELL, 2, 1);
+  lm_set_attrib(Lm(), LM_CELL, 2, 1, lm_get_attrib(Lm(), LM_CELL, 2, 1) | kLmSelected, 0);
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  EXPECT_EQ(Pixel(shown, cell.left, cell.top), kBitmapColor ^ 0xFFFFFFu);
+  EXPECT_EQ(Pixel(shown, cell.left + 8, cell.top + 2), uint32_t(Lm()->colors[1]) ^ 0xFFFFFFu);
+}
+
+} // namespace
