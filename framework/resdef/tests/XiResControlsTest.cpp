@@ -11,7 +11,6 @@
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "script/tests/ResourceTreeSupport.h"
 
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,11 +99,8 @@ TEST_F(ResControlsTest, WithLabelsTurnedOffNoLabelIsMadeAndTheRecordStays) {
 
 TEST_F(ResControlsTest, AShortcutEntrysLargeBitmapStandsInForAMissingSmallOne) {
   QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QImage image(16, 16, QImage::Format_RGB32);
-  image.fill(Qt::yellow);
-  ASSERT_TRUE(image.save(folder.filePath("large.bmp"), "BMP"));
-  ASSERT_TRUE(image.save(folder.filePath("small.bmp"), "BMP"));
+  ASSERT_TRUE(resdeftest::WriteResBitmap(folder, "large.bmp", 16, 16, Qt::yellow));
+  ASSERT_TRUE(resdeftest::WriteResBitmap(folder, "small.bmp", 16, 16, Qt::yellow));
   const std::string large = folder.path().toStdString() + "/large.bmp";
   const std::string small = folder.path().toStdString() + "/small.bmp";
   struct Case {

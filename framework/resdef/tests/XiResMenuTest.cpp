@@ -8,7 +8,6 @@
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/menus/XinToolBars.h"
 
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,10 +103,7 @@ TEST_F(ResMenuTest, AButtonWithTagZeroIsAnErrorAndAPushButtonWithoutBitmapIsNotA
 
 TEST_F(ResMenuTest, AButtonBitmapNamedWithAnotherLetterCaseIsFound) {
   QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QImage image(16, 16, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  ASSERT_TRUE(image.save(folder.filePath("tool.bmp"), "BMP"));
+  ASSERT_TRUE(resdeftest::WriteResBitmap(folder, "tool.bmp", 16, 16, Qt::red));
   const std::string name = folder.path().toStdString() + "/TOOL.BMP";
   Read("Menu { Bar { Name( \"ResBarF\" ) CheckButton { Bitmap1( \"" + name + "\" ) Tip( \"Bold\" ) } } }");
   EXPECT_TRUE(Sink().reports.empty()) << Sink().reports.front();

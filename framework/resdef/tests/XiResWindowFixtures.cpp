@@ -7,6 +7,8 @@
 #include "resources/text/XiResParse.h"
 #include "script/expr/XiExprStartup.h"
 
+#include <QImage>
+
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -212,6 +214,12 @@ XiResource ReadText(const std::string& text, const XiError& sink, const XiResBas
   XiResource resource(new XiResourceImp(parse, schema, scope, sink, nullptr, false, true));
   (void)resource->Next();
   return resource;
+}
+
+bool WriteResBitmap(const QTemporaryDir& folder, const char* name, int width, int height, Qt::GlobalColor colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return folder.isValid() && image.save(folder.filePath(QString::fromLatin1(name)), "BMP");
 }
 
 } // namespace resdeftest

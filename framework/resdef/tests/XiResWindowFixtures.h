@@ -9,6 +9,9 @@
 #include "resources/nodes/XiResSchema.h"
 #include "resources/nodes/XiResource.h"
 
+#include <QTemporaryDir>
+#include <Qt>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +34,9 @@ public:
 
 //! The root definition: a window (4000) and every control kind as
 //! composites, each composite taking every property by name.
+//! Writes a BMP file `name` of one colour into the folder; false when the folder or the file cannot be made.
+bool WriteResBitmap(const QTemporaryDir& folder, const char* name, int width, int height, Qt::GlobalColor colour);
+
 const XiResBaseProperty& WindowSchema();
 //! The same for menu definitions: a menu (4001), items, tool bars, buttons.
 const XiResBaseProperty& MenuSchema();

@@ -17,7 +17,6 @@
 #include "xi/XiFont.h"
 
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -303,10 +302,7 @@ TEST_F(ResWindowTest, MovingAPlacedLabelledFieldMovesItsLabel) {
 
 TEST_F(ResWindowTest, BitmapSettingsBeforeTheFileNameAreIgnored) {
   QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QImage image(8, 8, QImage::Format_RGB32);
-  image.fill(Qt::green);
-  ASSERT_TRUE(image.save(folder.filePath("back.bmp"), "BMP"));
+  ASSERT_TRUE(resdeftest::WriteResBitmap(folder, "back.bmp", 8, 8, Qt::green));
   const std::string name = folder.path().toStdString() + "/back.bmp";
   Read("Window { Frame { Id( 1 ) Picture { Offset( 3 ) FileName( \"" + name + "\" ) } }"
        " Frame { Id( 2 ) Picture { FileName( \"" + name + "\" ) Offset( 5 ) } } }");
@@ -407,10 +403,7 @@ TEST_F(ResWindowTest, ABitmapFileThatIsNotFoundStopsItsDefinition) {
 
 TEST_F(ResWindowTest, ABitmapFileNamedWithAnotherLetterCaseIsFoundAndLoaded) {
   QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QImage image(12, 10, QImage::Format_RGB32);
-  image.fill(Qt::blue);
-  ASSERT_TRUE(image.save(folder.filePath("combo.bmp"), "BMP"));
+  ASSERT_TRUE(resdeftest::WriteResBitmap(folder, "combo.bmp", 12, 10, Qt::blue));
   const std::string name = folder.path().toStdString() + "/COMBO.BMP";
   Read("Window { Frame { Id( 1 ) Picture { FileName( \"" + name + "\" ) Mode( Tile ) } } }");
   EXPECT_TRUE(Sink().reports.empty()) << Sink().reports.front();
