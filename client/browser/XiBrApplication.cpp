@@ -61,8 +61,17 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
                                                    AllowsTextProjects(), false));
   }
   if (mainProject) {
-    openProjects.Append(mainProject);
     applicationResource_ = GetApplicationResource();
+    if (applicationResource_) {
+      // A fetched project's definition may carry elements of a newer server:
+      // only a definition read from disk has its unknown elements reported.
+      XiResource reader = applicationResource_;
+      while (reader->Next()) {
+        if (!ReadApplicationProperty(reader) && !clientMode)
+          (void)reader->ReportUnexpectedProperty();
+      }
+    }
+    openProjects.Append(mainProject);
   }
   if (!setup)
     return;

@@ -20,6 +20,7 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiString.h"
 #include "framework/app/XiApplication.h"
+#include "framework/app/XiWindow.h"
 #include "host/contract/XinContract.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResource.h"
@@ -70,6 +71,13 @@ public:
   virtual void SignalDatabaseChange() {}
   //! The main project's resource "Application" of kind 3594; empty without one.
   virtual XiResource GetApplicationResource();
+  //! One element of the application definition; false when it is not one of
+  //! its elements (the caller reports it as unexpected).
+  virtual bool ReadApplicationProperty(XiResource& reader);
+  //! The framework's begin operation, once the main window exists: opens the
+  //! first window the application definition names; false ends the start.
+  virtual bool Begin();
+  bool OnTaskCreate() override { return Begin(); }
 
   // ---- the framework application's side
   //! The host's native event 38: the link to the server closed.
@@ -179,6 +187,13 @@ public:
   //! The application definition resource the start read; empty without one.
   const XiResource& GetStartApplicationResource() const { return applicationResource_; }
   const XiString& GetProjectName() const { return projectName; }
+  const XiString& GetTitle() const { return title; }
+  const XiString& GetFirstWindowName() const { return firstWindowName; }
+  const XiString& GetMenuBarName() const { return menuBarName; }
+  const XiString& GetExitQuestion() const { return exitQuestion; }
+  const XiString& GetWindowCloseQuestion() const { return windowCloseQuestion; }
+  //! The first window Begin opened; empty before or without one.
+  const XiWindow& GetFirstWindow() const { return firstWindow_; }
   const XiStringArray& GetArguments() const { return arguments; }
   const XiStringArray& GetActionTexts() const { return actionTexts; }
   bool IsClientMode() const { return clientMode != 0; }
@@ -223,6 +238,11 @@ protected:
   uint8_t mayEndExitRunning_ = 0;    //!< MayEnd's exit action runs
   uint8_t questionExitRunning_ = 0;  //!< EndWithQuestion's exit action runs
   XiResource applicationResource_; //!< the application definition the start read
+  XiString firstWindowName;
+  XiString menuBarName;
+  XiString windowCloseQuestion;
+  uint8_t paintBackground = 0;
+  XiWindow firstWindow_;
   XiBrTestController testController_;
 };
 
