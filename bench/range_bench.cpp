@@ -23,6 +23,7 @@
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbRange.h"
+#include "script/expr/XiExprStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,9 @@ void SqliteFill(sqlite3* db, const std::string& name, int32_t rows, int32_t (*k)
 
 struct Data {
   Data() {
+    // The access rows' join conditions are expressions: without the node
+    // makers they come out empty and every join is a cross product.
+    InstallExprNodeMakers();
     const std::string base = dir.path().toStdString();
     database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Bench", nullptr));
     database->SetVersion("1");

@@ -5,6 +5,7 @@
 #include "framework/XiResTextEditor.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResField.h"
+#include "framework/resdef/XiResWidgets.h"
 
 namespace {
 
@@ -24,13 +25,16 @@ void RegisterFieldKind(int32_t id, XiResControlMaker maker) {
 
 void RegisterControlKinds() {
   using namespace xi_res_kinds;
-  RegisterResClassFactory(kScrollBar, &MakeResScrollBar);
+  RegisterResScrollBar(kScrollBar);
   RegisterResClassFactory(kRectangle, &MakeResRectangle);
-  RegisterResClassFactory(kLine, &MakeResLine);
+  RegisterResLine(kLine);
+  RegisterResIcon(kIcon);
+  RegisterResAnimation(kAnimation);
+  RegisterResClassFactory(kFolderTabs, &MakeResFolderTabs);
   RegisterResTextEditor(XiResTextEditorImp::kControlTypeId);
   RegisterResClassFactory(kHorizontalBox, &MakeResHorizontalBox);
   RegisterResClassFactory(kVerticalBox, &MakeResVerticalBox);
-  RegisterResClassFactory(kSpaceHolder, &MakeResSpaceHolder);
+  RegisterResSpaceHolder(kSpaceHolder);
   RegisterResClassFactory(kLayeredBoxes, &MakeResLayeredBoxes);
   RegisterResClassFactory(kText, &MakeResText);
   RegisterFieldKind(kSlider, &MakeResSlider);
@@ -41,4 +45,7 @@ void RegisterControlKinds() {
   RegisterResClassFactory(kForm, &MakeResForm);
   RegisterFieldKind(kField, &MakeResField);
   RegisterButtonKind(kRadioButton, &MakeResRadioButton);
+  RegisterResClassFactory(kActiveX, &MakeResActiveX);
+  RegisterResClassFactory(kShortcutBar, &MakeResShortcutBar);
+  RegisterResClassFactory(kImage, &MakeResImage);
 }

@@ -26,6 +26,12 @@ inline constexpr int32_t kCheckBox = 3116;
 inline constexpr int32_t kForm = 3117;
 inline constexpr int32_t kField = 3122;
 inline constexpr int32_t kRadioButton = 3124;
+inline constexpr int32_t kIcon = 1631;
+inline constexpr int32_t kAnimation = 1767;
+inline constexpr int32_t kFolderTabs = 1770;
+inline constexpr int32_t kActiveX = 3696;
+inline constexpr int32_t kShortcutBar = 3865;
+inline constexpr int32_t kImage = 3940;
 } // namespace xi_res_kinds
 
 //! Registers every control kind of the framework.

@@ -128,6 +128,10 @@ public:
   const XiString& GetDeferredClass() const { return deferredClass_; }
   const XiValue& GetSavedValue() const { return saved_; }
 
+protected:
+  //! Names the argument (a browser argument takes its view's name).
+  void SetName(const XiString& name) { name_ = name; }
+
 private:
   void ReadDefault(XiResNodeReader& reader);
   void ReadClassName(XiResNodeReader& reader, const XiResVariableContext& scope,

@@ -56,6 +56,14 @@ void xi_bitmap_destroy(XI_BITMAP* bitmap) {
   XinMemoryFree(bitmap);
 }
 
+bool xi_bitmap_depends_on_size(const XI_BITMAP* bitmap) {
+  if (!bitmap || !bitmap->bitmap)
+    return false;
+  if (bitmap->mode == XI_BITMAP_RESIZE)
+    return true;
+  return bitmap->mode == XI_BITMAP_NORMAL && (bitmap->hcenter != 0 || bitmap->vcenter != 0);
+}
+
 void xi_bitmap_size_get(XI_BITMAP* bitmap, int16_t* width, int16_t* height) {
   if (!bitmap || !bitmap->bitmap)
     return;

@@ -47,5 +47,9 @@ void xi_bitmap_destroy(XI_BITMAP* bitmap);
 //! with paint_only, tiles are drawn only where the window is being repainted.
 void xi_bitmap_draw(XI_BITMAP* bitmap, XinWindow* window, const XinRect* rect, const XinRect* clip,
                     int16_t paint_only);
+//! Whether the bitmap's drawing depends on the size of the window it fills:
+//! a stretched bitmap, or a placed one centred in either direction; false
+//! without a record or without a native bitmap.
+bool xi_bitmap_depends_on_size(const XI_BITMAP* bitmap);
 //! The native bitmap's size; nothing without one.
 void xi_bitmap_size_get(XI_BITMAP* bitmap, int16_t* width, int16_t* height);

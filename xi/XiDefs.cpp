@@ -751,6 +751,11 @@ XI_OBJ_DEF* xi_list_def_from_object(XI_OBJ* list) {
                            &out->color_6, &out->color_7, &out->color_8, &out->color_9, &out->color_10};
     for (int32_t i = 0; i < 10; ++i)
       *colors[i] = lm->colors[i];
+    out->list_options_2[0] = lm->mouse.columns_resizable;
+    out->list_options_2[1] = lm->mouse.columns_movable;
+    out->list_options_6[0] = lm->mouse.drag_off_delete;
+    out->list_flags_3[4] = lm->mouse.drag_to_lists;
+    out->list_flags_3[6] = lm->mouse.drag_out;
   }
   def->user_data = list->user_data;
   def->user_data2 = list->user_data2;

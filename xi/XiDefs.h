@@ -262,14 +262,14 @@ struct XI_LIST_DEF {
   int16_t list_option_1;
   int16_t vscroll_inside;
   int16_t vertical_scroll_bar;
-  int16_t list_options_2[2];
-  int16_t list_option_3;
+  int16_t list_options_2[2];     //!< columns resizable, columns movable
+  int16_t list_option_3;    //!< kept in the list object: its rows follow a dragged scroll-bar thumb
   int16_t list_option_4;
   int32_t tab_cid;
   int16_t list_options_5[4];
   int32_t initial_record;
   int32_t list_value_1;
-  int16_t list_options_6[2];
+  int16_t list_options_6[2];     //!< the first: a column dragged off the heading is deleted
   int16_t fill_window;
   XiFont* font;
   int32_t list_value_2;
@@ -277,7 +277,7 @@ struct XI_LIST_DEF {
   int32_t list_value_3;
   int16_t list_option_7;
   int32_t list_value_4, list_value_5;
-  int16_t list_flags_3[7];
+  int16_t list_flags_3[7];       //!< the fifth: rows dragged to other lists; the seventh: rows dragged out
   int32_t list_value_6;
   int16_t list_options_8[2];
   int16_t list_option_9;

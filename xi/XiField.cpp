@@ -14,6 +14,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
+#include "xi/XiText.h"
 #include "xi/XiTree.h"
 #include "xi/ctl/XiFieldHooks.h"
 #include "xi/ctl/XiFocus.h"
@@ -179,11 +180,17 @@ int16_t HookTextUnchanged(XI_OBJ* field) {
 
 void HookSelection(XI_OBJ* object, int32_t* start, int32_t* end) {
   *start = *end = 0;
+  if (object && object->type == XIT_CELL) {
+    xi_get_sel(object, start, end); // the focus cell's editor, through its list
+    return;
+  }
   if (XI_FIELD_EDITOR* editor = xi_field_editor_of(object))
     xi_field_editor_get_sel(editor, start, end);
 }
 
 const char* HookText(XI_OBJ* object) {
+  if (object && object->type == XIT_CELL)
+    return xi_get_text(object, nullptr, 0);
   XI_FIELD_EDITOR* editor = xi_field_editor_of(object);
   return editor ? xi_field_editor_text(editor, nullptr, 0) : nullptr;
 }

@@ -88,6 +88,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   data->vertical_scroll_bar = in->vertical_scroll_bar;
   data->vscroll_inside = in->vscroll_inside;
   data->initial_record = in->initial_record;
+  data->follows_thumb = in->list_option_3;
   data->scrolls_horizontally = in->width || in->pixel_width;
   LM_SETUP setup{};
   setup.cid = list->cid;
@@ -111,6 +112,14 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   if (!setup.colors[7])
     setup.colors[7] = XinColorSystemGet(7);
   setup.font = font;
+  // The mouse switches among the definition's words, which follow the list manager's own order:
+  // resizable and movable columns, then drag-off deletion, rows dragged to other lists (option 8)
+  // and rows dragged out of the list (option 12).
+  setup.mouse.columns_resizable = in->list_options_2[0];
+  setup.mouse.columns_movable = in->list_options_2[1];
+  setup.mouse.drag_off_delete = in->list_options_6[0];
+  setup.mouse.drag_to_lists = in->list_flags_3[4];
+  setup.mouse.drag_out = in->list_flags_3[6];
   if (data->scrolls_horizontally)
     setup.pixel_width = int16_t(data->rect.right - data->rect.left - 4);
   XinRect client{};
@@ -240,6 +249,19 @@ void xi_list_callback(LM_CALLBACK_RECORD* record) {
   }
   if ((record->type == LM_CB_DROP_ROW || record->type == LM_CB_PRESS) && record->v.object.object)
     object = record->v.object.object;
+  // A selection names the list (all cells), a column (its heading) or a row.
+  XI_OBJ row{};
+  if (record->type == LM_CB_SELECT && record->row == 0x7FFF && record->column != 0x7FFF &&
+      record->column >= 0 && record->column < list->nbr_children && list->children[record->column]->type == XIT_COLUMN) {
+    object = list->children[record->column];
+  } else if (record->type == LM_CB_SELECT && record->row != 0x7FFF) {
+    row.type = XIT_ROW;
+    row.itf = list->itf;
+    row.parent = list;
+    row.cid = list->cid;
+    row.v.row = XI_ROW_PART{int16_t(record->row), 0};
+    object = &row;
+  }
   if (type == -1) {
     // A focus move into a cell (and a cell button, after the move) goes through the focus code;
     // a refused move is reported back to the list manager.
@@ -397,8 +419,8 @@ bool xi_list_control_event(XI_OBJ* itf, XinEvent* native) {
   const int32_t action = native->control.action;
   XI_OBJ* list = xi_get_obj(itf, id);
   if (list && list->type == XIT_LIST && list->v.list && list->v.list->lm) {
-    // A thumb being dragged moves the list only once it is released.
-    if (action == 5) {
+    // A thumb being dragged moves the list only once it is released, unless the list follows it.
+    if (action == 5 || (action == 6 && list->v.list->follows_thumb)) {
       const int32_t position = native->control.position;
       const int32_t thumb = XinScrollBarProportionGet(list->v.list->vscroll, 1);
       (void)xi_scroll_internal(list, position + thumb >= 100 ? 1004 : 1003, position);
@@ -413,7 +435,7 @@ bool xi_list_control_event(XI_OBJ* itf, XinEvent* native) {
   if (!columns || !columns->v.list->lm)
     return false;
   LM_RECORD* lm = columns->v.list->lm;
-  if (action == 5) {
+  if (action == 5 || (action == 6 && columns->v.list->follows_thumb)) {
     int32_t minimum = 0, maximum = 0;
     XinScrollBarRangeGet(columns->v.list->hscroll, 0, &minimum, &maximum);
     const int32_t thumb = XinScrollBarProportionGet(columns->v.list->hscroll, 0);

@@ -195,6 +195,7 @@ struct XI_LIST_DATA {
   int16_t current_cell;     //!< index of the ring record that holds the current cell
   int16_t partner_scrolling;
   int16_t own_font;         //!< the definition gave the list a font of its own
+  int16_t follows_thumb;    //!< the rows follow the scroll bar's thumb while it is dragged
 };
 
 struct XI_CELL_PART {

@@ -14,6 +14,7 @@
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRowImp.h"
 
 #include <cstring>
 
@@ -39,6 +40,13 @@ void Store(char** cell, const char* text, void* owner) {
     return;
   *cell = static_cast<char*>(block);
   std::memcpy(*cell, text, size);
+}
+
+bool CellFlagged(XI_OBJ* cell) {
+  LM_RECORD* lm = ListManagerOf(cell);
+  const XiIntCellImp* record =
+      lm && !cell->v.cell.row_outside ? lm->rows->CellAt(cell->v.cell.row, cell->v.cell.column) : nullptr;
+  return record && record->flag_byte;
 }
 
 bool Focused(XI_OBJ* object) {
@@ -99,7 +107,8 @@ void xi_set_text(XI_OBJ* object, const char* text) {
   }
   if (XI_ITF_DATA* data = object->itf ? xi_itf_data(object->itf) : nullptr; data && data->focus == object)
     data->focus_flag = 0;
-  if (object->type != XIT_CELL) {
+  // A cell's text is compared only when its held cell record asks for it with its flag byte.
+  if (object->type != XIT_CELL || CellFlagged(object)) {
     const char* current = xi_get_text(object, nullptr, 0);
     if (current && XinStringCompare(current, text) == 0)
       return;

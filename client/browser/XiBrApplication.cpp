@@ -1,6 +1,8 @@
 #include "client/browser/XiBrApplication.h"
 
+#include "client/browser/XiBrArgument.h"
 #include "client/browser/XiBrErrorDialog.h"
+#include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
@@ -38,6 +40,8 @@ XiBrApplication::XiBrApplication()
     : context(new XiBrContextImp()), normalErrorSink(new XiBrErrorDialogImp()),
       collectedErrors(new XiErrorGroupImp(0)), currentErrorSink(collectedErrors) {
   theApplication = this;
+  // Script functions take rows and views as parameters, and every call runs in a browser context.
+  XiBrArgumentImp::Install();
 }
 
 XiBrApplication::~XiBrApplication() {
@@ -47,8 +51,11 @@ XiBrApplication::~XiBrApplication() {
   if (context)
     context->ClearVariables();
   context.Clear();
-  if (theApplication == this)
+  if (theApplication == this) {
     theApplication = nullptr;
+    SetArgumentMaker(nullptr);
+    SetScopeMaker(nullptr);
+  }
 }
 
 XiBrApplication* XiBrApplication::Instance() { return theApplication; }

@@ -37,6 +37,13 @@ const XiDbDatabase& GetGlobalScopeHandle() { return GlobalScope(); }
 
 void SetGlobalDatabaseScope(const XiDbDatabase& database) { GlobalScope() = database; }
 
+void xibrscope::SkipElement(XiResNodeReader& reader) {
+  if (!reader.IsComposite())
+    return;
+  while (reader.Next())
+    SkipElement(reader);
+}
+
 XiBrContextImp::XiBrContextImp(const XiBrContextImp& other) : XiDbContextImp(other), owner_(other.owner_) {
   for (const auto& row : other.rows_)
     rows_.push_back(std::make_unique<XiBrContextRow>(row->rowGroup, row->view, row->calculated != 0, XiDbClient(),
@@ -51,6 +58,10 @@ XiBrContextImp::~XiBrContextImp() {
   // Other objects may still reference what these lists hold.
   while (GetVariableCount() > 0)
     RemoveVariable(GetVariableAt(GetVariableCount() - 1)->GetName());
+  // The databases of the tree read the outermost context's settings: those
+  // that outlive their context must not keep that link.
+  for (const auto& [database, settings] : trimLinks_)
+    database->UnlinkContext(settings);
   if (!EnclosingBrowserContext())
     UnlinkTreeSettings(*this);
   definitions_.clear();

@@ -25,6 +25,7 @@
 #include "client/browser/XiBrContextRow.h"
 #include "client/browser/XiBrCopy.h"
 #include "client/browser/XiBrDatabaseDefinition.h"
+#include "client/browser/XiBrInsertMenu.h"
 #include "core/XiArray.h"
 #include "core/XiError.h"
 #include "core/XiVariableList.h"
@@ -167,6 +168,8 @@ public:
   void AddViewEntry(const XiDbView& view);
   //! Reads a row element (table, view, joined rows, change action) and adds the row.
   void ReadRowDefinition(XiResNodeReader& reader, XiImp* owner);
+  //! Reads a calculated-row element: a row recomputed from its view (3053 without one).
+  void ReadCalculatedRow(XiResNodeReader& reader, XiImp* owner);
   //! The view of the row entry of the name (exact; empty: the first) made
   //! from the definition and bound here; an empty definition clears it.
   void SetRowView(const XiString& name, const XiDbView& definition);
@@ -191,6 +194,11 @@ public:
   void SetForceChange(bool flag) { forceChange_ = flag ? 1 : 0; }
   bool IsForceChange() const { return forceChange_ != 0; }
   int32_t GetSnapshotCount() const { return snapshot_.Count(); }
+
+  //! Offers every access row with its fields and every variable that is no
+  //! array or object; false when it offers nothing.
+  bool BuildInsertMenu(XiBrMenuItem& menu, int32_t& counter, int32_t limit);
+  bool AddVariableMenuItem(const XiResVariableImp& variable, XiBrMenuChain& menu, int32_t& counter);
 
   // ---- copy and accept items
   void AddCopyDefinition(const XiBrCopy& item) { copyDefinitions_.Append(item); }
@@ -243,4 +251,7 @@ private:
   uint8_t deferringResolution_ = 0; //!< meaningful in the outermost browser context
   std::vector<std::unique_ptr<XiBrDatabaseDefinition>> definitions_;
   XiBrDatabaseDefinition* contextDefinition_ = nullptr;
+  //! The settings each database of the list was linked to when it was added
+  //! (only compared, never read: the outermost context may have gone).
+  std::vector<std::pair<XiDbDatabaseImp*, const XiDbContextSettings*>> trimLinks_;
 };

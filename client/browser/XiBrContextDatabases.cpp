@@ -113,13 +113,21 @@ bool XiBrContextImp::ContainsTable(const XiDbTable& table) {
 void XiBrContextImp::AddDatabase(XiDbDatabaseImp& database) {
   XiDbContextImp::AddDatabase(database);
   // Every database of the tree reads the one trim flag of the outermost context.
-  database.SetContextLink(&OutermostBrowserContext().GetSettings());
+  XiDbContextSettings* settings = &OutermostBrowserContext().GetSettings();
+  database.SetContextLink(settings);
+  trimLinks_.emplace_back(&database, settings);
 }
 
 bool XiBrContextImp::RemoveDatabase(const XiDbDatabaseImp* database) {
   if (!database)
     return false;
-  const_cast<XiDbDatabaseImp*>(database)->UnlinkContext(&OutermostBrowserContext().GetSettings());
+  for (auto link = trimLinks_.begin(); link != trimLinks_.end(); ++link) {
+    if (link->first == database) {
+      link->first->UnlinkContext(link->second);
+      trimLinks_.erase(link);
+      break;
+    }
+  }
   return XiDbContextImp::RemoveDatabase(database);
 }
 

@@ -5,6 +5,7 @@
 // into messages. Every access row of a row is also a variable of the scope
 // named after it, whose value is the row's object.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrCalculatedViewClient.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrScope.h"
 #include "core/XiStringTableList.h"
@@ -13,6 +14,8 @@
 #include "database/model/XiDbColumn.h"
 #include "script/XiResScriptVariable.h"
 #include "script/actions/XiResActionGroup.h"
+
+XI_DEFINE_IDENTITY(XiBrCalculatedViewClientImp)
 
 namespace {
 
@@ -30,6 +33,7 @@ constexpr int32_t kMsgViewAfterRow = 2119;
 constexpr int32_t kMsgFlagWithoutRow = 3078;
 constexpr int32_t kMsgSearchWithoutRow = 2140;
 constexpr int32_t kMsgJoinedAfterView = 3235;
+constexpr int32_t kMsgCalculatedWithoutView = 3053;
 // Elements of the state a context writes.
 constexpr int32_t kRowElement = 3148;
 constexpr int32_t kColumnElement = 3002;
@@ -118,6 +122,7 @@ void XiBrContextImp::ReadRowDefinition(XiResNodeReader& reader, XiImp* owner) {
     case kRowViewId:
       if (group) {
         (void)reader.ReportError(Text(kMsgViewAfterRow));
+        xibrscope::SkipElement(reader);
         break;
       }
       view = XiDbViewImp::CreateFromProperties(reader, this, GetGlobalScopeHandle().Get());
@@ -137,6 +142,7 @@ void XiBrContextImp::ReadRowDefinition(XiResNodeReader& reader, XiImp* owner) {
     case kRowSearchId: {
       if (!group || group->AccessRowCount() == 0) {
         (void)reader.ReportError(Text(kMsgSearchWithoutRow));
+        xibrscope::SkipElement(reader);
         break;
       }
       const XiError errors(new XiErrorImp());
@@ -149,6 +155,7 @@ void XiBrContextImp::ReadRowDefinition(XiResNodeReader& reader, XiImp* owner) {
     case kRowJoinedId:
       if (view) {
         (void)reader.ReportError(Text(kMsgJoinedAfterView));
+        xibrscope::SkipElement(reader);
         break;
       }
       if (group && group->AccessRowCount() > 0) {
@@ -167,6 +174,29 @@ void XiBrContextImp::ReadRowDefinition(XiResNodeReader& reader, XiImp* owner) {
   DeclareVariable(group, view, owner, errors, changeAction);
   if (errors->HasError())
     (void)reader.ReportError(errors->GetMessage());
+}
+
+void XiBrContextImp::ReadCalculatedRow(XiResNodeReader& reader, XiImp* owner) {
+  XiDbView view;
+  if (reader.ExpectComposite()) {
+    while (reader.Next()) {
+      if (reader.GetPropertyId() == kRowViewId)
+        view = XiDbViewImp::CreateFromProperties(reader, this, GetGlobalScopeHandle().Get()); // a later one replaces it
+      else
+        (void)reader.ReportUnexpectedProperty();
+    }
+  }
+  if (!view) {
+    (void)reader.ReportError(Text(kMsgCalculatedWithoutView));
+    return;
+  }
+  const XiDbRowGroup group = view->GetRowGroup();
+  if (!group || !group->GetMainTable() || group->AccessRowCount() == 0 || !group->AccessRowAt(0)->GetRow())
+    return;
+  const XiDbAccessRow accessRow(new XiDbAccessRowImp(view->GetName(), *group->AccessRowAt(0)->GetRow()));
+  const XiDbClient client(new XiBrCalculatedViewClientImp(owner, accessRow, view.Get()));
+  view->AddClient(client);
+  AddAccessRowEntry(accessRow, view, true, client);
 }
 
 void XiBrContextImp::SetRowView(const XiString& name, const XiDbView& definition) {

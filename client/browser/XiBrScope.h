@@ -6,6 +6,7 @@
 
 #include "core/XiResVariableContext.h"
 #include "database/model/XiDbDatabase.h"
+#include "resources/nodes/XiResource.h"
 
 class XiBrContextImp;
 
@@ -14,6 +15,10 @@ const XiDbDatabase& GetGlobalScopeHandle();
 void SetGlobalDatabaseScope(const XiDbDatabase& database);
 
 namespace xibrscope {
+
+//! Passes over the reader's current element when it is a composite, so that
+//! its children are not read as the enclosing element's.
+void SkipElement(XiResNodeReader& reader);
 
 //! Calls the function for every browser context of the scope's tree, in
 //! pre-order: the scope, then its first child with that child's scopes, then

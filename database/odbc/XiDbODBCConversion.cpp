@@ -27,14 +27,10 @@ const XiDbCvtTableImp* FindByNewTable(const XiDbConversionImp& conversion, const
   return nullptr;
 }
 
-//! Creates the added table through the converted database's connection.
-void CreateAdded(XiDbTableImp& table, const XiDbODBCTableImp* through) {
-  if (!table.IsKindOf(XiDbODBCTableImp::StaticClassId()))
-    return;
-  XiDbODBCTableImp& odbc = static_cast<XiDbODBCTableImp&>(table);
-  if (through)
-    odbc.UseConnectionOf(*through);
-  (void)odbc.CreatePhysical(); // a table not made now is made when it is first opened
+//! The table as an ODBC table; null for any other.
+XiDbODBCTableImp* AsOdbc(XiDbTableImp* table) {
+  return table && table->IsKindOf(XiDbODBCTableImp::StaticClassId()) ? static_cast<XiDbODBCTableImp*>(table)
+                                                                        : nullptr;
 }
 
 } // namespace
@@ -93,7 +89,7 @@ bool XiDbODBCDatabaseImp::WriteConversion(XiDbConversionImp& conversion, XiDbDat
         const XiDbTableImp* referenced = next->ForeignKeyAt(index)->GetReferencedTable();
         const XiDbCvtTableImp* added = FindByNewTable(conversion, referenced);
         if (added && added->kind == XiDbCvtTableImp::kAdded && !current.FindTable(referenced->GetName()))
-          CreateAdded(*added->newTable, table);
+          (void)CreateAddedTable(added->newTable.Get()); // not made now, it is made when it is first opened
       }
     }
     if (!table->ApplyTableConversion(step, GetUserName(), storedPassword_)) {
@@ -106,7 +102,7 @@ bool XiDbODBCDatabaseImp::WriteConversion(XiDbConversionImp& conversion, XiDbDat
   }
   for (const XiDbCvtTableImp& step : conversion.GetSteps()) {
     if (step.kind == XiDbCvtTableImp::kAdded && step.newTable && !current.FindTable(step.newTable->GetName()))
-      CreateAdded(*step.newTable, nullptr);
+      (void)CreateAddedTable(step.newTable.Get()); // not made now, it is made when it is first opened
   }
   XiString update;
   update.Format("UPDATE %s SET version = ? WHERE id = 1", GetQuotedVersionTable().GetText());
@@ -117,6 +113,14 @@ bool XiDbODBCDatabaseImp::WriteConversion(XiDbConversionImp& conversion, XiDbDat
   (void)ExecuteStatement(clear); // a note left behind names the stored version: no conversion under way
   resumingConversion_ = false;
   return true;
+}
+
+bool XiDbODBCDatabaseImp::CreateAddedTable(XiDbTableImp* table) {
+  XiDbODBCTableImp* odbc = AsOdbc(table);
+  OdbcStoredShape shape;
+  if (!odbc || !ReadStoredShape(*odbc, odbc->GetName(), shape))
+    return false;
+  return shape.exists || odbc->CreateThrough(*this);
 }
 
 bool XiDbODBCDatabaseImp::NoteConversionUnderWay(const XiString& target) {

@@ -184,6 +184,9 @@ private:
   bool FindConversionUnderWay();
   //! Notes in the version table that a conversion to the version is under way.
   bool NoteConversionUnderWay(const XiString& target);
+  //! Creates a table that the conversion's new schema adds, through this
+  //! database's connection, unless it is stored already.
+  bool CreateAddedTable(XiDbTableImp* table);
   bool OpenTables();
   //! The database the connection works in (MySQL), "" when it has none: the
   //! catalogue searches every database unless it is named.

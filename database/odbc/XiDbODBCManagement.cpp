@@ -72,25 +72,22 @@ XiString XiDbODBCTableImp::PlainName() const {
   return GetOwnerName().IsEmpty() ? GetName() : GetOwnerName().ConcatText(".").Concat(GetName());
 }
 
-std::unique_ptr<OdbcManagementObjects> XiDbODBCTableImp::ConnectManagement(const XiString& user,
-                                                                           const XiString& password, bool table) {
-  XiDbODBCDatabaseImp& database = *OdbcDatabase();
-  std::unique_ptr<OdbcManagementObjects> objects = MakeOdbcManagementObjects();
-  if (!objects || !objects->Connect(ServerName(), user, password) ||
-      !objects->OpenDatabase(database.GetLocation()) || (table && !objects->OpenTable(PlainName())))
-    return std::unique_ptr<OdbcManagementObjects>();
-  return objects;
+bool XiDbODBCTableImp::ConnectManagement(OdbcManagementObjects& objects, const XiString& user,
+                                         const XiString& password, bool table) {
+  return objects.Connect(ServerName(), user, password) && objects.OpenDatabase(OdbcDatabase()->GetLocation()) &&
+         (!table || objects.OpenTable(PlainName()));
 }
 
 bool XiDbODBCTableImp::RenameByManagementObjects(const XiString& newName, const XiString& user,
                                                  const XiString& password) {
-  std::unique_ptr<OdbcManagementObjects> objects = ConnectManagement(user, password, true);
-  return objects && objects->BeginAlter() && objects->SetTableName(newName) && objects->CommitAlter();
+  std::unique_ptr<OdbcManagementObjects> objects = MakeOdbcManagementObjects();
+  return objects && ConnectManagement(*objects, user, password, true) && objects->BeginAlter() &&
+         objects->SetTableName(newName) && objects->CommitAlter();
 }
 
 bool XiDbODBCTableImp::DropByManagementObjects(const XiString& user, const XiString& password) {
-  std::unique_ptr<OdbcManagementObjects> objects = ConnectManagement(user, password, false);
-  return objects && objects->RemoveTable(PlainName());
+  std::unique_ptr<OdbcManagementObjects> objects = MakeOdbcManagementObjects();
+  return objects && ConnectManagement(*objects, user, password, false) && objects->RemoveTable(PlainName());
 }
 
 bool XiDbODBCTableImp::FailManagement(OdbcManagementObjects& objects) {
@@ -312,11 +309,11 @@ bool XiDbODBCTableImp::AlterTableByManagementObjects(XiDbCvtTableImp& record, co
                                                      const XiString& password) {
   if (ServerName().IsEmpty())
     return false;
-  std::unique_ptr<OdbcManagementObjects> objects = ConnectManagement(user, password, true);
+  std::unique_ptr<OdbcManagementObjects> objects = MakeOdbcManagementObjects();
   if (!objects)
     return false;
   bool convertData = false;
-  if (!AlterColumns(*objects, record, convertData))
+  if (!ConnectManagement(*objects, user, password, true) || !AlterColumns(*objects, record, convertData))
     return FailManagement(*objects);
   if (convertData) {
     XiString update("UPDATE ");

@@ -420,12 +420,19 @@ bool XiDbODBCDatabaseImp::ReadStoredShape(const XiDbTableImp& table, const XiStr
   SQLCHAR* schema = byCatalog ? nullptr : odbc::Text(owner);
   const SQLSMALLINT schemaLength = byCatalog ? 0 : static_cast<SQLSMALLINT>(owner.GetLength());
   SQLCHAR* tableName = odbc::Text(stored);
-  // Each catalogue call lists names of one column of its result.
-  const auto collect = [&](auto&& call, SQLUSMALLINT column, std::vector<std::string>* names) {
+  // Each catalogue call lists names of one column of its result; a call the
+  // driver does not offer leaves its list unknown.
+  const auto collect = [&](auto&& call, SQLUSMALLINT column, OdbcStoredShape::Names* names) {
     OdbcStatement statement(connection_->connection);
-    if (!statement || call(statement.Get()) != odbc::kSuccess) {
-      if (statement)
-        ReportStatementDiagnostics(statement.Get(), *this);
+    if (!statement)
+      return false;
+    if (call(statement.Get()) != odbc::kSuccess) {
+      const OdbcDiagnostic diagnostic = ReadOdbcDiagnostic(odbc::kHandleStmt, statement.Get());
+      if (names && (strcasecmp(diagnostic.state, "HYC00") == 0 || strcasecmp(diagnostic.state, "IM001") == 0)) {
+        names->known = false;
+        return true;
+      }
+      ReportStatementDiagnostics(statement.Get(), *this);
       return false;
     }
     SQLRETURN fetched = odbc.SQLFetch(statement.Get());
@@ -436,8 +443,8 @@ bool XiDbODBCDatabaseImp::ReadStoredShape(const XiDbTableImp& table, const XiStr
         continue;
       }
       if (ReadCatalogueText(statement.Get(), column, text) && !text.empty() &&
-          std::find(names->begin(), names->end(), text) == names->end())
-        names->push_back(text);
+          std::find(names->names.begin(), names->names.end(), text) == names->names.end())
+        names->names.push_back(text);
     }
     return true;
   };

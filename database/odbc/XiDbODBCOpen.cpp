@@ -292,6 +292,8 @@ bool XiDbODBCDatabaseImp::OpenTables() {
     XiDbTableImp& table = *TableAt(index);
     if (table.OpenStorage())
       continue;
+    if (resumingConversion_)
+      continue; // a half-converted table: the conversion brings it in line
     if (table.GetErrorRef()->HasError())
       ReportError(table.GetErrorRef()->GetCode(), table.GetErrorRef()->GetMessage());
     else if (!GetErrorRef()->HasError())

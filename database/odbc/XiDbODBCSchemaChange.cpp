@@ -150,11 +150,11 @@ XiString OdbcAlterTableStatement(int32_t dialect, const XiString& quotedTable, c
   return text;
 }
 
-bool OdbcStoredShape::Holds(const std::vector<std::string>& names, const XiString& name) {
+bool OdbcStoredShape::Names::Holds(const XiString& name) const {
   return std::any_of(names.begin(), names.end(), [&](const std::string& stored) { return SameName(stored, name); });
 }
 
-void OdbcStoredShape::Remove(std::vector<std::string>& names, const XiString& name) {
+void OdbcStoredShape::Names::Remove(const XiString& name) {
   names.erase(std::remove_if(names.begin(), names.end(),
                              [&](const std::string& stored) { return SameName(stored, name); }),
               names.end());
@@ -353,12 +353,12 @@ bool XiDbODBCTableImp::AlterTableBySql(XiDbCvtTableImp& record) {
   std::vector<XiString> items;
   for (int32_t index = 0; index < oldTable->GetForeignKeyCount(); ++index) {
     const XiString name = OdbcForeignKeyPhysicalName(dialect, GetName(), oldTable->ForeignKeyAt(index)->GetName());
-    if (OdbcStoredShape::Holds(shape.foreignKeys, name))
+    if (shape.foreignKeys.MayDrop(name))
       items.push_back(OdbcDropItem(dialect, quote, OdbcSchemaObject::ForeignKey, name));
   }
   if (!RunAlter("DROP", items))
     return false;
-  shape.foreignKeys.clear();
+  shape.foreignKeys.names.clear();
   items.clear();
   const XiDbKey oldKey = oldTable->GetPrimaryKey();
   for (int32_t index = 0; index < oldTable->GetIndexCount(); ++index) {
@@ -366,30 +366,29 @@ bool XiDbODBCTableImp::AlterTableBySql(XiDbCvtTableImp& record) {
     if (oldKey && stored.GetName().Equals(oldKey->GetName()))
       continue; // the primary key's own index is its constraint
     const XiString name = OdbcIndexPhysicalName(dialect, GetName(), stored.GetName());
-    if (OdbcStoredShape::Holds(shape.indexes, name)) {
+    if (shape.indexes.MayDrop(name)) {
       items.push_back(OdbcDropItem(dialect, quote, OdbcSchemaObject::Index, name));
-      OdbcStoredShape::Remove(shape.indexes, name);
+      shape.indexes.Remove(name);
     }
   }
   if (!RunAlter("DROP", items))
     return false;
   items.clear();
   for (const XiDbCvtFieldImp& change : record.fields) {
-    if (change.kind == 1 && change.source && OdbcStoredShape::Holds(shape.columns, change.source->GetName()))
+    if (change.kind == 1 && change.source && shape.columns.MayDrop(change.source->GetName()))
       items.push_back(OdbcDropItem(dialect, quote, OdbcSchemaObject::Column, change.source->GetName()));
   }
   if (!RunAlter("DROP", items))
     return false;
   for (const XiDbCvtFieldImp& change : record.fields) {
     if (change.kind != 3 || !change.source || !change.target ||
-        !OdbcStoredShape::Holds(shape.columns, change.source->GetName()) ||
-        OdbcStoredShape::Holds(shape.columns, change.target->GetName()))
+        !shape.columns.MayDrop(change.source->GetName()) || !shape.columns.MustMake(change.target->GetName()))
       continue;
     const XiString rename = OdbcRenameColumnStatement(dialect, quote, QuotedQualifiedName(), GetName(),
                                                       change.source->GetName(), change.target->GetName());
     if (rename.IsEmpty() || !ExecuteSql(rename))
       return false;
-    shape.columns.emplace_back(change.target->GetName().GetText());
+    shape.columns.Add(change.target->GetName());
   }
   items.clear();
   for (int32_t index = 0; index < newTable->GetFieldCount(); ++index) {
@@ -397,7 +396,7 @@ bool XiDbODBCTableImp::AlterTableBySql(XiDbCvtTableImp& record) {
     const auto added = std::find_if(record.fields.begin(), record.fields.end(), [&](const XiDbCvtFieldImp& change) {
       return change.kind == 2 && change.target.Get() == &field;
     });
-    if (added == record.fields.end() || OdbcStoredShape::Holds(shape.columns, field.GetName()))
+    if (added == record.fields.end() || !shape.columns.MustMake(field.GetName()))
       continue;
     XiString alternative;
     const XiString type = database.GetColumnTypeText(field, alternative);
@@ -430,7 +429,7 @@ bool XiDbODBCTableImp::AlterTableBySql(XiDbCvtTableImp& record) {
     const XiDbIndexImp& wanted = *newTable->IndexAt(index);
     if (newKey && wanted.GetName().Equals(newKey->GetName()))
       continue;
-    if (OdbcStoredShape::Holds(shape.indexes, OdbcIndexPhysicalName(dialect, GetName(), wanted.GetName())))
+    if (!shape.indexes.MustMake(OdbcIndexPhysicalName(dialect, GetName(), wanted.GetName())))
       continue;
     if (!ExecuteSql(OdbcCreateIndexStatement(dialect, quote, GetName(), wanted)))
       return false;

@@ -63,13 +63,24 @@ XiString OdbcAlterTableStatement(int32_t dialect, const XiString& quotedTable, c
                                  const std::vector<XiString>& items);
 
 //! The stored form of one table as the catalogue lists it: names only.
+//! A list the driver's catalogue cannot give stays unknown: every object is
+//! then taken to be there for a drop and missing for a creation.
 struct OdbcStoredShape {
-  bool exists = false;
-  std::vector<std::string> columns;
-  std::vector<std::string> indexes;
-  std::vector<std::string> foreignKeys;
+  //! The names of one kind of object.
+  struct Names {
+    bool known = true;
+    std::vector<std::string> names;
 
-  //! Whether the list holds the name, ignoring case.
-  static bool Holds(const std::vector<std::string>& names, const XiString& name);
-  static void Remove(std::vector<std::string>& names, const XiString& name);
+    //! Whether the list holds the name, ignoring case.
+    bool Holds(const XiString& name) const;
+    void Remove(const XiString& name);
+    void Add(const XiString& name) { names.emplace_back(name.GetText()); }
+    bool MayDrop(const XiString& name) const { return !known || Holds(name); }
+    bool MustMake(const XiString& name) const { return !known || !Holds(name); }
+  };
+
+  bool exists = false;
+  Names columns;
+  Names indexes;
+  Names foreignKeys;
 };

@@ -90,13 +90,10 @@ bool XiDbODBCTableImp::Open() {
     else
       (void)key->SetIdentity(false);
   }
-  if (database->IsResumingConversion()) {
-    // Half converted: the conversion that runs again reads the stored form itself.
-    (void)database->ReadColumnPositions(*this);
-    ready_ = 1;
-    return true;
-  }
-  if (database->ChecksStoredTables() && !database->MatchStoredTable(*this))
+  // Half converted, the stored table is neither matched nor made: the
+  // conversion that runs again reads its stored form itself, and a table
+  // whose columns are not all there stays unready for reading.
+  if (!database->IsResumingConversion() && database->ChecksStoredTables() && !database->MatchStoredTable(*this))
     return false;
   ready_ = database->ReadColumnPositions(*this) ? 1 : 0;
   return ready_ != 0;
@@ -121,36 +118,49 @@ bool XiDbODBCTableImp::CreatePhysical() {
   const bool ignoresForeignKeys = database->GetDialect() == kOdbcSqlServer && database->IgnoresServerForeignKeys();
   if (!ignoresForeignKeys && !PrepareReferencedTables())
     return false;
-  const char quote = database->GetQuoteChar();
-  const int32_t dialect = database->GetDialect();
-  if (!GetCreationStatement().IsEmpty()) {
-    if (!ExecuteSql(GetCreationStatement()))
-      return false;
-  } else {
-    std::vector<XiString> foreignKeys;
-    for (int32_t index = 0; index < GetForeignKeyCount(); ++index) {
-      const XiDbForeignKeyImp& foreignKey = *ForeignKeyAt(index);
-      const XiDbTableImp* referenced = foreignKey.GetReferencedTable();
-      foreignKeys.push_back(OdbcForeignKeyClause(dialect, quote, GetName(), foreignKey,
-                                                 referenced ? referenced->GetOwnerName() : XiString()));
-    }
-    XiString statement;
-    if (!OdbcCreateTableStatement(dialect, quote, *this, foreignKeys, statement) || !ExecuteSql(statement))
-      return false;
-    for (int32_t index = 0; index < GetIndexCount(); ++index) {
-      if (IndexAt(index)->GetName().Equals(GetPrimaryKey() ? GetPrimaryKey()->GetName() : XiString()))
-        continue; // the primary key's own index is its constraint
-      if (ExecuteSql(OdbcCreateIndexStatement(dialect, quote, GetName(), *IndexAt(index))))
-        continue;
-      // The drop names the table as the create did.
-      XiString drop("DROP TABLE ");
-      drop.Append(OdbcQuoteIdentifier(quote, GetName()));
-      (void)ExecuteSql(drop);
-      return false;
-    }
-  }
+  if (!RunCreateStatements(*database))
+    return false;
   database->SetSchemaChanged(true);
   ready_ = 1;
+  return true;
+}
+
+bool XiDbODBCTableImp::CreateThrough(XiDbODBCDatabaseImp& database) {
+  connection_ = database.GetConnectionHandle()->connection;
+  const bool created = RunCreateStatements(database);
+  // The table's own database takes its connection when it opens.
+  connection_ = nullptr;
+  if (created)
+    database.SetSchemaChanged(true);
+  return created;
+}
+
+bool XiDbODBCTableImp::RunCreateStatements(XiDbODBCDatabaseImp& database) {
+  const char quote = database.GetQuoteChar();
+  const int32_t dialect = database.GetDialect();
+  if (!GetCreationStatement().IsEmpty())
+    return ExecuteSql(GetCreationStatement());
+  std::vector<XiString> foreignKeys;
+  for (int32_t index = 0; index < GetForeignKeyCount(); ++index) {
+    const XiDbForeignKeyImp& foreignKey = *ForeignKeyAt(index);
+    const XiDbTableImp* referenced = foreignKey.GetReferencedTable();
+    foreignKeys.push_back(OdbcForeignKeyClause(dialect, quote, GetName(), foreignKey,
+                                               referenced ? referenced->GetOwnerName() : XiString()));
+  }
+  XiString statement;
+  if (!OdbcCreateTableStatement(dialect, quote, *this, foreignKeys, statement) || !ExecuteSql(statement))
+    return false;
+  for (int32_t index = 0; index < GetIndexCount(); ++index) {
+    if (IndexAt(index)->GetName().Equals(GetPrimaryKey() ? GetPrimaryKey()->GetName() : XiString()))
+      continue; // the primary key's own index is its constraint
+    if (ExecuteSql(OdbcCreateIndexStatement(dialect, quote, GetName(), *IndexAt(index))))
+      continue;
+    // The drop names the table as the create did.
+    XiString drop("DROP TABLE ");
+    drop.Append(OdbcQuoteIdentifier(quote, GetName()));
+    (void)ExecuteSql(drop);
+    return false;
+  }
   return true;
 }
 

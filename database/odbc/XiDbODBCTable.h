@@ -111,9 +111,10 @@ public:
   bool DropIndexesOnColumn(OdbcManagementObjects& objects, const XiDbFieldImp* field, std::vector<XiDbIndex>& list);
   //! Creates the listed indexes again by SQL.
   bool RecreateIndexes(const std::vector<XiDbIndex>& list);
-  //! Statements run on the connection of the other table (a conversion's new
-  //! table creating itself through the stored table's open database).
-  void UseConnectionOf(const XiDbODBCTableImp& other) { connection_ = other.connection_; }
+  //! Creates the table through another open database of the same data
+  //! source, in its dialect (a conversion making the tables its new schema
+  //! adds while the current database is not open); the table stays unready.
+  bool CreateThrough(XiDbODBCDatabaseImp& database);
   //! The stored table of the name under the table's owner, as the catalogue lists it.
   virtual bool ReadStoredShape(const XiString& name, OdbcStoredShape& shape);
   //! The server of the database's data source, for the management objects.
@@ -121,6 +122,8 @@ public:
 
 private:
   char QuoteChar() const;
+  //! The CREATE TABLE and CREATE INDEX statements in the database's dialect; a failed index drops the table.
+  bool RunCreateStatements(XiDbODBCDatabaseImp& database);
   //! owner "." name, or the name: the management objects' name of the table.
   XiString PlainName() const;
   //! Renames the stored table (Oracle's primary-key constraint follows the name).
@@ -129,7 +132,8 @@ private:
   bool RecreateView();
   //! ALTER TABLE with the verb before the items; nothing runs without items.
   bool RunAlter(const char* verb, const std::vector<XiString>& items);
-  std::unique_ptr<OdbcManagementObjects> ConnectManagement(const XiString& user, const XiString& password, bool table);
+  //! Connects the management objects to the data source's server and opens its database (and the table).
+  bool ConnectManagement(OdbcManagementObjects& objects, const XiString& user, const XiString& password, bool table);
   bool RenameByManagementObjects(const XiString& newName, const XiString& user, const XiString& password);
   bool DropByManagementObjects(const XiString& user, const XiString& password);
   bool AlterColumns(OdbcManagementObjects& objects, XiDbCvtTableImp& record, bool& convertData);

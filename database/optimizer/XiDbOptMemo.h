@@ -189,8 +189,8 @@ public:
   //! bound of 0 (only a plan that costs nothing is good enough at once),
   //! then tasks until none is left.
   //! Past the task limit the search stops growing the memo and finishes the
-  //! plans of what it holds; past twice the limit it drops the rest of the
-  //! stack. Either way the best plan found so far is the root's winner.
+  //! plans of what it holds, the first complete plan of each context being
+  //! good enough; past twice the limit it drops the rest of the stack. Either way the best plan found so far is the root's winner.
   void Optimize(const XiDbOptPhysicalProp& required);
   //! The pipe of the root group's winner for the property; empty when the
   //! root has no winner with a plan.

@@ -156,7 +156,9 @@ void XiDbOptTaskOptimizeInputsImp::Perform() {
     }
   }
   costSoFar = Total();
-  if (epsilon_->Compare(*costSoFar) >= 0) {
+  // Past the task limit the first complete plan of a context is good enough,
+  // so the search finishes what it holds in few further tasks.
+  if (epsilon_->Compare(*costSoFar) >= 0 || XiDbOptSearchSpaceImp::IsClosing()) {
     // Good enough: the context is served and every other task of it ends.
     group.SetWinner(XiDbOptWinner(new XiDbOptWinnerImp(expression_, required, costSoFar, true)));
     context_->SetUpperBound(costSoFar);

@@ -4,6 +4,7 @@
 #include "database/pipes/XiDbPipesInternal.h"
 #include "database/store/CdmFieldValue.h"
 
+#include <algorithm>
 #include <cstring>
 
 XI_DEFINE_IDENTITY(XiDbCDMIndexScanPipeImp)
@@ -41,7 +42,12 @@ bool XiDbCDMIndexScanPipeImp::Search() {
   if (result_)
     return result_->count > 0;
   int32_t k = 0;
-  if (!xipipe::FindKeyIndex(*table_, *index_, &k) || !(result_ = cdm_vec_new(4, 1)))
+  if (!xipipe::FindKeyIndex(*table_, *index_, &k))
+    return false;
+  // Room for every record at once: the store's vectors grow by 256 bytes at
+  // a time, so collecting a large table into a small one copies it over and
+  // over. The table keeps its count once it has been asked (the plan asked).
+  if (!(result_ = cdm_vec_new(4, std::max(1, table_->GetRecordCount()))))
     return false;
   CdmVec* const* buffer = table_->GetRecordBuffer();
   for (int32_t i = 0; i < index_->FieldCount(); ++i)

@@ -183,22 +183,33 @@ void DrawLine(const XiTextWindowRecord& record, const XiTextLine& line) {
     XinFontDestroy(bold);
 }
 
-void Paint(const XiTextWindowRecord& record) {
+//! Paints the part of the window being repainted (the whole client area for an empty rectangle): the
+//! light grey face and every line near enough to reach into it.
+void Paint(const XiTextWindowRecord& record, const XinRect& update) {
   XinWindow* window = record.window;
   XinRect client{};
   if (!window || !XinWindowRectGet(window, &client))
     return;
+  XinRect area = client;
+  if (!XinRectEmpty(update))
+    XinRectIntersect(&area, &client, &update);
   XinWindowClipSet(window, nullptr);
   const XinPen pen{1, 1, int32_t(0x80000000u)};
   const XinBrush brush{1, kXiTextWindowBackground};
   XinWindowPenSet(window, &pen);
   XinWindowBrushSet(window, &brush);
-  XinWindowRectDraw(window, &client);
+  XinWindowRectDraw(window, &area);
   XinWindowTextOpaqueSet(window, 0);
-  for (const XiTextLine& line : record.lines) {
-    const int32_t top = line.top - record.vOffset;
+  // Lines are kept in top order: the first one to draw is found by its top.
+  const int32_t from = std::max(area.top, -kDrawMargin) + record.vOffset - kDrawMargin;
+  auto line = std::lower_bound(record.lines.begin(), record.lines.end(), from,
+                               [](const XiTextLine& held, int32_t top) { return held.top + held.height < top; });
+  for (; line != record.lines.end(); ++line) {
+    const int32_t top = line->top - record.vOffset;
+    if (top >= std::min(area.bottom, record.visibleHeight) + kDrawMargin)
+      break;
     if (top > -kDrawMargin && top < record.visibleHeight + kDrawMargin)
-      DrawLine(record, line);
+      DrawLine(record, *line);
   }
 }
 
@@ -490,7 +501,9 @@ void TextWindowEvent(XinWindow* window, XinEvent* event) {
     record->window = window;
   XinWindowCursorSet(window, kArrowCursor);
   switch (event->type) {
-  case XinEventUpdate: Paint(*record); break;
+  case XinEventUpdate:
+    Paint(*record, XinRect{event->update.top, event->update.left, event->update.bottom, event->update.right});
+    break;
   case XinEventSize: OnSize(*record); break;
   case XinEventHScroll: ScrollHorizontally(*record, event->scroll.action, event->scroll.position); break;
   case XinEventVScroll: ScrollVertically(*record, event->scroll.action, event->scroll.position); break;

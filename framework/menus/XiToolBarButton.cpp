@@ -2,8 +2,6 @@
 
 #include "framework/app/XiApplication.h"
 
-#include <cstring>
-
 XI_DEFINE_IDENTITY(XiToolBarControlImp)
 XI_DEFINE_IDENTITY(XiToolBarButtonImp)
 
@@ -37,10 +35,7 @@ bool XiToolBarButtonImp::AddTo(XinToolBar* toolBar) {
   if (bitmapButton && firstBitmap.IsEmpty())
     return false;
   const char* first = bitmapButton ? firstBitmap.GetText() : nullptr;
-  // The same second name is passed as none: the native layer then shows the first bitmap for both, and it
-  // frees a second bitmap only when it differs from the first, which a second load of one name would not.
-  const bool sameSecond = std::strcmp(secondBitmap.GetText(), firstBitmap.GetText()) == 0;
-  const char* second = bitmapButton && !sameSecond ? TextOrNull(secondBitmap) : nullptr;
+  const char* second = bitmapButton ? TextOrNull(secondBitmap) : nullptr;
   return XinToolBarButtonAdd(toolBar, tag, kind, first, second, TextOrNull(searchList), TextOrNull(firstText),
                              TextOrNull(secondText), shown ? 1 : 0, enabled ? 1 : 0, checked ? 1 : 0) != 0;
 }

@@ -647,3 +647,7 @@ XiControl& MakeResLayeredBoxes(XiControl& result, XiResNodeReader& reader, const
   return MakeRead(result, reader, new XiResLayeredBoxesImp(),
                   [&](XiResLayeredBoxesImp& c) { return c.ReadProperty(reader, itf); });
 }
+
+void RegisterResScrollBar(int32_t controlTypeId) { RegisterResClassFactory(controlTypeId, &MakeResScrollBar); }
+void RegisterResLine(int32_t controlTypeId) { RegisterResClassFactory(controlTypeId, &MakeResLine); }
+void RegisterResSpaceHolder(int32_t controlTypeId) { RegisterResClassFactory(controlTypeId, &MakeResSpaceHolder); }

@@ -218,3 +218,9 @@ XiControl& MakeResLine(XiControl&, XiResNodeReader&, const XiHandle<XiImp>&, con
 XiControl& MakeResHorizontalBox(XiControl&, XiResNodeReader&, const XiHandle<XiImp>&, const XiHandle<XiImp>&);
 XiControl& MakeResVerticalBox(XiControl&, XiResNodeReader&, const XiHandle<XiImp>&, const XiHandle<XiImp>&);
 XiControl& MakeResLayeredBoxes(XiControl&, XiResNodeReader&, const XiHandle<XiImp>&, const XiHandle<XiImp>&);
+
+// The registration routines of the kinds registered with their resource-defined class: each
+// registers its maker under the type id that start-up passes (1604, 1630, 1896).
+void RegisterResScrollBar(int32_t controlTypeId);
+void RegisterResLine(int32_t controlTypeId);
+void RegisterResSpaceHolder(int32_t controlTypeId);

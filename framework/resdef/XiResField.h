@@ -15,7 +15,6 @@
 #pragma once
 
 #include "framework/controls/XiField.h"
-#include "framework/controls/XiText.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResActionArgument.h"
 #include "xi/XiFont.h"

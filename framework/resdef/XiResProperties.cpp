@@ -5,8 +5,7 @@
 #include "host/native/XinApp.h"
 #include "host/services/XinFiles.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <string>
 
 XI_DEFINE_IDENTITY(XiResBitmapImp)
 
@@ -121,15 +120,9 @@ void SkipResElement(XiResNodeReader& reader) {
   }
 }
 
-void ReportResMessage(XiResNodeReader& reader, int32_t messageId, ...) {
-  XiString format;
-  GetString(format, messageId);
-  char buffer[1024];
-  va_list arguments;
-  va_start(arguments, messageId);
-  (void)std::vsnprintf(buffer, sizeof buffer, format.GetText(), arguments);
-  va_end(arguments);
-  (void)reader.ReportError(XiString(buffer));
+void ReportResMessage(XiResNodeReader& reader, int32_t messageId) {
+  // Taken as it stands: these messages get no arguments, so the text is no format.
+  (void)reader.ReportError(CatalogueText(messageId));
 }
 
 bool EvaluateResArgument(XiResActionArgument& argument, XiValue& value) {
@@ -350,12 +343,14 @@ void ReadResBitmap(XiResNodeReader& reader, const XiString& folder, XiBitmap& bi
   bitmap->Load();
   if (bitmap->GetXiBitmap())
     return;
-  XiString format, message;
-  GetString(format, xi_res_messages::kBitmapNotLoaded);
-  char buffer[1024];
-  (void)std::snprintf(buffer, sizeof buffer, format.GetText(), bitmap->GetName().GetText());
+  // The catalogue's text comes with the project: its first "%s" takes the name, and nothing
+  // else of it is read as a format.
+  std::string text(CatalogueText(xi_res_messages::kBitmapNotLoaded).GetText());
+  const size_t at = text.find("%s");
+  if (at != std::string::npos)
+    text.replace(at, 2, bitmap->GetName().GetText());
   if (origin)
-    (void)origin->Report(kReadErrorCode, XiString(buffer));
+    (void)origin->Report(kReadErrorCode, XiString(text.c_str()));
   bitmap = XiBitmap();
 }
 

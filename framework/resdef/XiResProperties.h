@@ -65,8 +65,8 @@ void ReadResBitmap(XiResNodeReader& reader, const XiString& folder, XiBitmap& bi
 //! Steps over the current element and, when it is a composite, all it holds, without a message.
 void SkipResElement(XiResNodeReader& reader);
 
-//! Reports the catalogue's message (formatted with the arguments) through the reader, code 101.
-void ReportResMessage(XiResNodeReader& reader, int32_t messageId, ...);
+//! Reports the catalogue's message through the reader, code 101.
+void ReportResMessage(XiResNodeReader& reader, int32_t messageId);
 
 //! Reads the current child as an expression, binds it in a new empty scope
 //! and evaluates it once; false (nothing to use) when binding fails.

@@ -11,6 +11,9 @@
 // Definition options that the XI interface definition has no field for are
 // kept by property id (GetOption) for the window's creation to read.
 //
+// Both objects are read while a counted handle holds them: reading hands out
+// handles to them, whose release would destroy an object that none holds.
+//
 // BuildResWindow is the one entry for callers that show a project's window:
 // it reads the named window resource of a project into a new window that
 // CreateWindow then shows.

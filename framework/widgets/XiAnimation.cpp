@@ -1,9 +1,11 @@
 #include "framework/widgets/XiAnimation.h"
 
 #include "framework/controls/XiControlsLayout.h"
+#include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinSystem.h"
+#include "host/services/XinFiles.h"
 
 XI_DEFINE_IDENTITY(XiAnimationImp)
 
@@ -65,9 +67,13 @@ void XiAnimationImp::Remove() {
 }
 
 void XiAnimationImp::CalcSize(const XiHandle<XiWindowImp>&) {
-  // A file that cannot be opened leaves the stored frame size.
+  // A file that cannot be opened leaves the stored frame size. The name is located as the
+  // animation window locates it, so a bare name of the search folders gives its size too.
   int32_t width = frameWidth_, height = frameHeight_;
-  if (XinAviSizeGet(fileName_.GetText(), &width, &height) == 0 && width > 0 && height > 0) {
+  char* located = fileName_.IsEmpty() ? nullptr : XinFileLocate(fileName_.GetText(), 1);
+  const int32_t error = XinAviSizeGet(located ? located : fileName_.GetText(), &width, &height);
+  XinMemoryFree(located);
+  if (error == 0 && width > 0 && height > 0) {
     frameWidth_ = width;
     frameHeight_ = height;
   }

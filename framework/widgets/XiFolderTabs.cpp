@@ -181,13 +181,19 @@ XiHandle<XiFolderTabsTabImp> XiFolderTabsImp::AddTab() {
 }
 
 void XiFolderTabsImp::SetTabPosition(int32_t code) {
-  if (!GetXiObject())
-    tabPosition_ = code;
+  if (GetXiObject())
+    return;
+  tabPosition_ = code;
+  if (tabRecord_)
+    tabRecord_->style = code;
 }
 
 void XiFolderTabsImp::SetTabFlag(bool flag) {
-  if (!GetXiObject())
-    tabFlag_ = flag ? 1 : 0;
+  if (GetXiObject())
+    return;
+  tabFlag_ = flag ? 1 : 0;
+  if (tabRecord_)
+    tabRecord_->flag = tabFlag_;
 }
 
 void XiFolderTabsImp::AddPage(const XiHandle<XiBoxImp>& page, const XiControl& parent) {

@@ -12,6 +12,7 @@ public:
   void Draw(const XiRect& clip) override;
 
   int32_t GetIconId() const { return iconId_; }
+  void SetIconId(int32_t iconId) { iconId_ = iconId; }
 
 private:
   int32_t iconId_;

@@ -194,7 +194,8 @@ void XiShortcutBarImp::SetRect(const XiRect& rect, bool redraw) {
 
 void XiShortcutBarImp::Draw(const XiRect&) {}
 
-void XiShortcutBarImp::CalcSize(const XiHandle<XiWindowImp>& reference) {
+void XiShortcutBarImp::CalcSize(const XiHandle<XiWindowImp>&) {
+  // The interface layer's font of family 0, size 8, measured as that layer measures its fonts.
   XiFont font;
   XiFont::Get(&font, 0, 8, 0, 0, 0);
   int32_t leading = 0, ascent = 0, descent = 0;
@@ -213,7 +214,6 @@ void XiShortcutBarImp::CalcSize(const XiHandle<XiWindowImp>& reference) {
     preferredHeight = std::max(preferredHeight, (lineHeight + 49) * int32_t(section->entries.size()) + headers + 15);
   preferredWidth = minWidth;
   maxWidth = maxHeight = 0;
-  (void)reference; // the font is measured on the main window, as the interface layer measures fonts
 }
 
 void XiShortcutBarImp::Layout(const XiRect& rect, bool) {

@@ -150,6 +150,9 @@ int16_t XinTabControlCreate(XinWindow* window, XinTabControl* control) {
   XinTabRecord definition;
   definition.id = control->id;
   definition.rect = control->rect;
+  // The style word names the side of the tab row (0 top, 1 bottom, 2 left, 3 right), the flag multi-line rows.
+  definition.side = control->style >= 0 && control->style <= 3 ? control->style : 0;
+  definition.multi_line = control->flag;
   for (int32_t index = 0; index < control->tab_count; ++index) {
     const XinTab& tab = *control->tabs[index];
     if (!tab.text || !*tab.text)

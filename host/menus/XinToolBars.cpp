@@ -68,6 +68,9 @@ int16_t XinToolBarButtonAdd(XinToolBar* toolbar, int32_t command, int32_t kind, 
     if (!first)
       return 0;
     second = bitmap2 && *bitmap2 ? XinBitmapLoad(bitmap2, folder, 0, nullptr, nullptr) : nullptr;
+    // The same name gives the same cached bitmap with one more use; the button frees its one bitmap once.
+    if (second == first)
+      XinBitmapDestroy(second);
     if (!second)
       second = first;
   }

@@ -113,17 +113,16 @@ struct LmPlainData {
   int16_t refused;
 };
 
-//! Callback 5. Every answer word "refused" of the data area sits where LmPlainData has it.
+//! Callback 5.
 struct LmSelectData {
   int16_t dbl_click;
   int16_t selected;          //!< the new selected state
+  int16_t refused;
   int16_t shift, control;
   int16_t flag;
-  int16_t spare[7];
-  int16_t refused;
 };
 
-//! Callbacks 14 to 16.
+//! Callbacks 14 to 16; the answer word sits where LmPlainData has it.
 struct LmColumnData {
   int32_t position;          //!< 15: the new position
   int16_t fixed;             //!< 15: the column goes into the fixed part
@@ -166,7 +165,6 @@ struct LM_CALLBACK_RECORD {
     LmSearchData search;
   } v;
 };
-static_assert(offsetof(LmSelectData, refused) == offsetof(LmPlainData, refused));
 static_assert(offsetof(LmColumnData, refused) == offsetof(LmPlainData, refused));
 
 //! Sends a plain callback; 1 when not refused (type 11: 0, the answers in the out words).

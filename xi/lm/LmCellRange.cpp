@@ -3,6 +3,7 @@
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "xi/XiDraw.h"
+#include "xi/XiInterface.h"
 #include "xi/XiPrefs.h"
 #include "xi/ctl/XiDispatch.h"
 #include "xi/lm/LmCallbacks.h"
@@ -228,12 +229,13 @@ void lm_button_track(LM_RECORD* lm, const XinEvent* native, const XinEvent*) {
     const bool on = hit.code == 5 && hit.row == track.button_row && hit.column == track.button_column;
     track.button_active = track.button_down = 0;
     XinWindow* window = lm->window;
+    XI_OBJ* itf = lm->itf_obj;
     if (on)
       (void)lm_send_callback(lm, LM_CB_CELL_BTN, track.button_row, track.button_column, const_cast<XinEvent*>(native),
                              nullptr, 0, 0, nullptr, 0);
     else
       CellRedraw(lm, track.button_row, track.button_column);
-    if (window)
+    if (window && (!itf || xi_itf_is_registered(itf)))
       xi_caret_restore(window);
     return;
   }

@@ -13,6 +13,7 @@
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmCellRange.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -120,7 +121,6 @@ void ColumnPress(LM_RECORD* lm, const XinEvent* native) {
   track.outline_scrolling = track.drag_column >= lm->fixed_columns ? 1 : 0;
   track.last_insert = -1;
   track.insert_drawn = 0;
-  track.mark_drawn = 1;
   if (lm->window)
     xi_caret_suspend(lm->window);
   Feedback(lm);
@@ -153,10 +153,9 @@ void ColumnMove(LM_RECORD* lm, const XinEvent* native) {
     return;
   if (!scrolled)
     Feedback(lm); // the old outline and mark go
-  int16_t fixed = 0;
+  int16_t fixed = 0; // the mark shows the boundary only: the release decides the side
   track.drag_point = seen;
   track.last_insert = lm_column_insert_position(lm, seen.h, &fixed);
-  track.insert_fixed = fixed;
   track.insert_drawn = InHeadingBand(lm, native->mouse.v) ? 1 : 0;
   Feedback(lm);
 }
@@ -222,6 +221,9 @@ void ColumnDrop(LM_RECORD* lm, const XinEvent* native) {
   int16_t atScrollStart = 0;
   int32_t boundary = lm_column_insert_position(lm, SeenH(lm, native->mouse.h), &atScrollStart);
   const int32_t fixedCount = lm->fixed_columns;
+  // The start of the scrolling part is the end of the fixed part, however far the list is scrolled.
+  if (atScrollStart && fixedCount > 0)
+    boundary = fixedCount;
   // The boundary of the two parts is a move even next to the column: it changes sides there.
   if ((boundary == column || boundary == column + 1) && (fixedCount == 0 || boundary != fixedCount))
     return;
@@ -397,6 +399,19 @@ LM_RECORD* DropTarget(XI_OBJ* object, XinPoint point) {
   return nullptr;
 }
 
+//! The interface under the pointer: another interface's window when the pointer left this one.
+XI_OBJ* InterfaceUnder(LM_RECORD* lm, XinPoint point) {
+  if (!lm->window)
+    return lm->itf_obj;
+  XinRect client{};
+  if (XinWindowRectGet(lm->window, &client) && lm_point_in_rect(client, point.v, point.h))
+    return lm->itf_obj;
+  XinPoint screen = point;
+  XinWindowPointsTranslate(lm->window, XinScreenWindowGet(), &screen, 1);
+  XI_OBJ* under = xi_itf_at_point(screen);
+  return under ? under : lm->itf_obj;
+}
+
 } // namespace
 
 bool lm_drag_scroll_step(int32_t* counter, int32_t distance) {
@@ -410,11 +425,11 @@ bool lm_drag_scroll_step(int32_t* counter, int32_t distance) {
   return true;
 }
 
-int32_t lm_column_insert_position(LM_RECORD* lm, int32_t h, int16_t* fixed) {
+int32_t lm_column_insert_position(LM_RECORD* lm, int32_t seen_h, int16_t* fixed) {
   *fixed = 0;
   if (lm->nbr_columns == 0)
     return 0;
-  const int32_t seen = h;
+  const int32_t seen = seen_h;
   int32_t best = 0, bestDistance = INT_MAX;
   auto consider = [&](int32_t position, int32_t x) {
     const int32_t distance = std::abs(seen - x);
@@ -427,15 +442,14 @@ int32_t lm_column_insert_position(LM_RECORD* lm, int32_t h, int16_t* fixed) {
     const bool scrolling = c >= lm->fixed_columns;
     if (scrolling && lm->pixel_width && (c < lm->first_visible_column || c > lm->last_visible_column))
       continue;
-    consider(scrolling && c == lm->first_visible_column ? lm->fixed_columns : c,
-             lm->columns[c]->x - (scrolling ? lm->scroll_offset : 0));
+    consider(c, lm->columns[c]->x - (scrolling ? lm->scroll_offset : 0));
   }
   const int32_t lastIndex = lm->nbr_columns - 1;
   const LM_COLUMN_RECORD* last = lm->columns[lastIndex];
   const int32_t lastShift = lastIndex >= lm->fixed_columns ? lm->scroll_offset : 0;
   if (!lm->pixel_width || lastIndex <= lm->last_visible_column)
     consider(lm->nbr_columns, last->x + last->width + lm_column_spacing() - lastShift);
-  if (best == lm->fixed_columns && best < lm->nbr_columns)
+  if (best == lm->first_visible_column && best >= lm->fixed_columns && best < lm->nbr_columns)
     *fixed = 1;
   return best;
 }
@@ -449,12 +463,14 @@ void lm_column_drag(LM_RECORD* lm, const XinEvent* native) {
   case XinEventMouseMove: ColumnMove(lm, native); return;
   case XinEventMouseUp: {
     Feedback(lm);
-    lm->track.mark_drawn = 0;
     lm->track.insert_drawn = 0;
     XinWindow* window = lm->window;
     XI_OBJ* itf = lm->itf_obj;
     ColumnDrop(lm, native);
-    if (window && (!itf || xi_itf_is_registered(itf)))
+    if (itf && !xi_itf_is_registered(itf))
+      return;
+    lm_start_edit(lm, 1); // editing goes on where the column now is
+    if (window)
       xi_caret_restore(window);
     return;
   }
@@ -484,7 +500,10 @@ void lm_column_size_drag(LM_RECORD* lm, const XinEvent* native) {
     XinWindow* window = lm->window;
     XI_OBJ* itf = lm->itf_obj;
     ColumnResized(lm);
-    if (window && (!itf || xi_itf_is_registered(itf)))
+    if (itf && !xi_itf_is_registered(itf))
+      return;
+    lm_start_edit(lm, 1); // editing goes on where the column now is
+    if (window)
       xi_caret_restore(window);
     return;
   }
@@ -504,8 +523,15 @@ void lm_row_drag(XI_OBJ* itf, LM_RECORD* lm, const XinEvent* native, XinPoint po
     return;
   }
   if (native->type == XinEventMouseMove) {
+    if (XI_OBJ* under = InterfaceUnder(lm, point); under != track.drag_itf) {
+      track.drag_itf = under;
+      if (under != lm->itf_obj && xi_itf_data(under)) {
+        XinWindowRaise(xi_itf_data(under)->window);
+        XinWindowUpdate(xi_itf_data(under)->window);
+      }
+    }
     bool scrolled = false;
-    if (lm->drop_targets && lm->mouse.drop_scroll && track.drag_itf == lm->itf_obj) {
+    if (lm->drop_targets && track.drag_itf == lm->itf_obj) { // a list showing drop targets scrolls
       int32_t rows = 0;
       if (point.v > lm->bottom && lm_drag_scroll_step(&g_rowCounter, point.v - lm->bottom))
         rows = 1;
@@ -536,8 +562,12 @@ void lm_row_drag(XI_OBJ* itf, LM_RECORD* lm, const XinEvent* native, XinPoint po
   track.drag_itf = nullptr;
   if (lm->window)
     xi_caret_restore(lm->window);
-  LM_RECORD* target = DropTarget(under, point);
-  SendDrop(lm, target ? target : lm, point, native);
+  XinPoint there = point;
+  XI_ITF_DATA* data = under && under != lm->itf_obj ? xi_itf_data(under) : nullptr;
+  if (data && lm->window)
+    XinWindowPointsTranslate(lm->window, data->window, &there, 1);
+  LM_RECORD* target = DropTarget(under, there);
+  SendDrop(lm, target ? target : lm, target ? there : point, native);
 }
 
 void lm_draw_drop_line(LM_RECORD* lm, int32_t first, int32_t last) {

@@ -112,8 +112,9 @@ void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
   XinWindowClipSet(lm->window, nullptr);
 }
 
-//! A button part: outlined, with a raised face, and the text centred on it (or the drop-down arrow).
-void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color) {
+//! A button part: outlined, with a raised face (a flat one in the face colour while it is held down),
+//! and the text centred on it (or the drop-down arrow, one pixel right and down while held).
+void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font, int32_t color, bool pressed) {
   XinWindow* window = lm->window;
   const XinPen pen{1, 1, kBlack};
   const XinBrush hollow{0, 0xFFFFFF};
@@ -121,14 +122,18 @@ void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font,
   XinWindowBrushSet(window, &hollow);
   XinWindowRectDraw(window, &rect);
   XinRect face{rect.top + 1, rect.left + 1, rect.bottom - 1, rect.right - 1};
-  xi_draw_3d_rect(window, &face, 0, 1, 0, 0, 0, 1);
+  if (pressed)
+    Fill(window, face, int32_t(xi_get_pref(XI_PREF_COLOR_CTRL)));
+  else
+    xi_draw_3d_rect(window, &face, 0, 1, 0, 0, 0, 1);
   if (text) {
     TextAligned(lm, font, face, text, color, 0x12000 | 0x10000);
     return;
   }
   if (XI_BITMAP* arrow = xi_drop_bitmap_get()) {
-    const XinRect inside{face.top + int32_t(xi_get_pref(8)), face.left + int32_t(xi_get_pref(7)), face.bottom - 1,
-                         face.right - 1};
+    const int32_t shift = pressed ? 1 : 0;
+    const XinRect inside{face.top + int32_t(xi_get_pref(8)) + shift, face.left + int32_t(xi_get_pref(7)) + shift,
+                         face.bottom - 1 + shift, face.right - 1 + shift};
     xi_bitmap_draw(arrow, window, &inside, &inside, 0);
   }
 }
@@ -157,6 +162,12 @@ void HeadingText(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
     Text(lm, font, XinRect{top, rect.left, top + line, rect.right}, piece.c_str(), color, false);
     top += line;
   }
+}
+
+//! The button part of the cell is held down by the mouse.
+bool ButtonDown(const LM_RECORD* lm, int32_t row, int32_t column) {
+  const LM_TRACKING& track = lm->track;
+  return track.button_active && track.button_down && track.button_row == row && track.button_column == column;
 }
 
 int32_t ColumnLeft(const LM_RECORD* lm, const LM_COLUMN_RECORD* column) {
@@ -192,9 +203,13 @@ void lm_heading_draw(LM_RECORD* lm) {
     const LM_COLUMN_RECORD* column = lm->columns[i];
     const bool enabled = (column->attrib & 0x01) != 0 || column->attrib == 0;
     const XinRect rect{top, ColumnLeft(lm, column), bottom, ColumnLeft(lm, column) + column->width};
-    Fill(window, rect, enabled ? face : Color(lm, 4));
+    const int32_t text = enabled ? Color(lm, 1) : Color(lm, 3);
+    // A selected heading, or one shown pressed, is filled with its text colour and written in white.
+    const bool pressed = lm->track.heading_shown_pressed && lm->track.heading_column == i;
+    const bool inverse = (column->attrib & 0x1000) || pressed;
+    Fill(window, rect, inverse ? text : enabled ? face : Color(lm, 4));
     HeadingText(lm, NativeFont(lm, column->font ? *column->font : XiFont()), rect, column->heading,
-                enabled ? Color(lm, 1) : Color(lm, 3));
+                inverse ? 0xFFFFFF : text);
     if (!lm->no_column_lines) {
       Line(window, Color(lm, 8), top, rect.right, bottom, rect.right);
       if (i == lm->nbr_columns - 1)
@@ -243,7 +258,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
       }
       const XinRect text{rect.top, rect.left, rect.bottom, rect.right - spacing + 1};
       if (cell->button_kind == 3) {
-        Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore);
+        Button(lm, text, cell->Text(), NativeFont(lm, cell->font), fore, ButtonDown(lm, index, c));
         continue;
       }
       XinRect textArea = text;
@@ -251,7 +266,7 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
         const int32_t side = lm->row_pitch;
         const XinRect square = cell->button_kind == 1 ? XinRect{text.top, text.left, text.top + side, text.left + side}
                                                       : XinRect{text.top, text.right - side, text.top + side, text.right};
-        Button(lm, square, nullptr, nullptr, fore);
+        Button(lm, square, nullptr, nullptr, fore, ButtonDown(lm, index, c));
         (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
       }
       const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;

@@ -158,6 +158,8 @@ int32_t PointerEvent(LM_RECORD* lm, XinEvent* native) {
   lm_get_rect(lm, 0, 0, &rect);
   const bool inside = rect.top <= point.v && point.v < rect.bottom && rect.left <= point.h && point.h < rect.right;
   const bool outside = !(lm->attrib & 0x40) || (!inside && !lm_mouse_tracking(lm));
+  if (outside && native->type == XinEventMouseUp)
+    lm_mouse_pending_clear(lm); // a release away from the list still ends the press's pending choices
   if (outside && native->type != XinEventDragOver)
     return 0;
   if (native->type == XinEventMouseDown)

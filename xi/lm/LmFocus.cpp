@@ -1,6 +1,7 @@
 #include "xi/lm/LmFocus.h"
 
 #include "host/native/XinGeometry.h"
+#include "xi/XiCoords.h"
 #include "xi/XiErrors.h"
 #include "xi/XiFieldEditor.h"
 #include "xi/XiInterface.h"
@@ -154,10 +155,9 @@ void PlaceEditor(LM_RECORD* lm, XI_TEXT* editor, int32_t row, int32_t column, Xi
     txt_set_font(editor, font);
   txt_set_width(editor, rect.right - rect.left);
   txt_set_rect(editor, &rect);
-  editor->clip_rect = RowsClip(lm);
-  const XinRect cellClip{std::max(rect.top, editor->clip_rect.top), std::max(rect.left, editor->clip_rect.left),
-                         std::min(rect.bottom, editor->clip_rect.bottom), std::min(rect.right, editor->clip_rect.right)};
-  editor->clip_rect = cellClip;
+  // Within the rows area, and within its cell so that a long text never draws over the next one.
+  XinRect clip{};
+  editor->clip_rect = xi_rect_intersect(&clip, rect, RowsClip(lm)) ? clip : XinRect{};
   const int32_t columnAttrib = lm->columns[column]->attrib;
   txt_set_right_justify(editor, ((cell->attrib & 0x10010) ? cell->attrib : columnAttrib) & 0x10 ? 1 : 0);
   editor->read_only = (columnAttrib & 0x100) && !(columnAttrib & LM_COL_SELECT_ALL) ? 1 : 0;
@@ -582,6 +582,16 @@ void lm_focus_cell_show(LM_RECORD* lm, int32_t row, int32_t column, int16_t not_
     InvalidateRowsArea(lm);
     lm_set_vscroll(lm, VerticalBar(lm));
   }
+}
+
+void lm_focus_column_shift(LM_RECORD* lm, int32_t column, int32_t delta) {
+  XI_OBJ* cell = lm_focus_cell_obj(lm);
+  if (!cell)
+    return;
+  int32_t& focus = cell->v.cell.column;
+  if (delta > 0 ? focus >= column : focus > column)
+    focus += delta;
+  focus = std::clamp<int32_t>(focus, 0, std::max<int32_t>(lm->nbr_columns - 1, 0));
 }
 
 void lm_focus_editor_place(LM_RECORD* lm) {

@@ -86,6 +86,8 @@ void lm_set_edit_sel(LM_RECORD* lm, int32_t start, int32_t end);
 void lm_focus_cell_take(LM_RECORD* lm, int32_t row, int32_t column, int16_t not_shown, int16_t take);
 void lm_focus_cell_remove(LM_RECORD* lm, int32_t row, int32_t column, int16_t keep);
 void lm_focus_cell_show(LM_RECORD* lm, int32_t row, int32_t column, int16_t not_shown);
+//! A column inserted (+1) or deleted (-1) at the index moves the focus cell's column with the others.
+void lm_focus_column_shift(LM_RECORD* lm, int32_t column, int32_t delta);
 //! Places the editor in the focus cell's text area again (after a layout change).
 void lm_focus_editor_place(LM_RECORD* lm);
 //! Paints the edited text over the focus cell (after the cell was drawn).

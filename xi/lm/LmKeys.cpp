@@ -342,7 +342,9 @@ int32_t CellKey(LM_RECORD* lm, XinEvent* native) {
 
 int32_t lm_key_event(LM_RECORD* lm, XinEvent* native) {
   const int32_t key = native->key.key;
-  if (key != kPageUp && key != kPageDown) {
+  // A row-select list moves its selected row, not its focus cell: the focus row is not brought back
+  // into view under the keys (this layer focuses a cell of every list, even one that selects rows).
+  if (key != kPageUp && key != kPageDown && !lm->row_select_mode) {
     int32_t row = 0, column = 0;
     int16_t flag = 0;
     if (lm_focus_cell_get(lm, &row, &column, &flag))
@@ -420,6 +422,13 @@ int16_t lm_search_notify(LM_RECORD* lm, int16_t flag) {
   if (lm->callback)
     lm->callback(&record);
   return record.v.search.refused ? 0 : 1;
+}
+
+void lm_search_reset(LM_RECORD* lm) {
+  if (!lm->row_select_mode || SearchColumn(lm) < 0 || !lm->search_text || !*lm->search_text)
+    return;
+  std::memset(lm->search_text, 0, kLmSearchSize);
+  (void)lm_search_notify(lm, 1); // the emptied text is only reported
 }
 
 const char* lm_search_text(LM_RECORD* lm) {

@@ -28,5 +28,8 @@ int16_t lm_search(LM_RECORD* lm, int32_t key);
 void lm_search_text_set(LM_RECORD* lm, const char* text);
 //! Callback 19 with the search text, the search column and the flag; 1 unless refused.
 int16_t lm_search_notify(LM_RECORD* lm, int16_t flag);
+//! In a row-select list with a search column, a search text is emptied and the emptied text reported
+//! (a left-button press or release in the list does this).
+void lm_search_reset(LM_RECORD* lm);
 //! The search text, empty before the first key.
 const char* lm_search_text(LM_RECORD* lm);

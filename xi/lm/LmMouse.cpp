@@ -3,6 +3,7 @@
 #include "host/native/XinFocus.h"
 #include "host/native/XinGeometry.h"
 #include "xi/XiInterface.h"
+#include "xi/XiDraw.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
 #include "xi/ctl/XiDispatch.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -60,9 +62,12 @@ void Trap(LM_RECORD* lm) {
     xi_mouse_take(lm->list_obj);
 }
 
-void FocusToList(LM_RECORD* lm, int32_t reason) {
-  if (lm->list_obj && lm->itf_obj)
+//! False when the interface went away during the move (its handler had the focus events).
+[[nodiscard]] bool FocusToList(LM_RECORD* lm, int32_t reason) {
+  XI_OBJ* const itf = lm->itf_obj;
+  if (lm->list_obj && itf)
     (void)xi_focus_set(lm->list_obj, reason); // a refusal leaves the selection as it was made
+  return Alive(itf);
 }
 
 //! The shown rows and headings are painted anew with the selection they show now.
@@ -102,6 +107,11 @@ bool FocusIsCell(LM_RECORD* lm, int32_t row, int32_t column) {
          focus->v.cell.column == column && !focus->v.cell.row_outside;
 }
 
+//! The event's point in window pixels again.
+XinPoint WindowPoint(const LM_RECORD* lm, const XinEvent* native) {
+  return XinPoint{native->mouse.v, native->mouse.h + lm->left - (lm->track.shifted ? lm->scroll_offset : 0)};
+}
+
 bool Moved(const XinPoint& from, const XinEvent* native) {
   return std::abs(native->mouse.v - from.v) > 5 || std::abs(native->mouse.h - from.h) > 5;
 }
@@ -132,7 +142,8 @@ void SelectColumnsByClick(LM_RECORD* lm, int32_t column, const XinEvent* native,
     lm_selection_clear(lm);
     lm->selection_kind = 4;
     lm_set_attrib(lm, LM_COLUMN, column, 0, ColumnAttrib(lm, column) | kSelected, 0);
-    FocusToList(lm, 3);
+    if (!FocusToList(lm, 3))
+      return;
     lm_anchor_set(lm, 0, column);
     RefreshShown(lm);
     return;
@@ -152,7 +163,8 @@ void SelectColumnsByClick(LM_RECORD* lm, int32_t column, const XinEvent* native,
   const int32_t from = std::min(track.anchor_col, column), to = std::max(track.anchor_col, column);
   for (int32_t c = std::max(from, 0); c <= to; ++c)
     lm_set_attrib(lm, LM_COLUMN, c, 0, ColumnAttrib(lm, c) | kSelected, 0);
-  FocusToList(lm, 3);
+  if (!FocusToList(lm, 3))
+    return;
   RefreshShown(lm);
 }
 
@@ -167,8 +179,10 @@ void HeadingPress(LM_RECORD* lm, int32_t column, const XinEvent* native) {
 }
 
 void ColumnMoveStart(LM_RECORD* lm, int32_t column, const XinEvent* native) {
-  if (lm->list_obj)
+  if (lm->list_obj) {
+    lm_stop_edit(lm);
     xi_mouse_take(lm->list_obj);
+  }
   lm->track.drag_column = column;
   lm->track.column_move = 1;
   Trap(lm);
@@ -203,9 +217,14 @@ void PressCell(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bool dbl) {
   if (lm->selection_kind != 0)
     lm_selection_clear(lm);
   bool moved = true;
-  const bool newly = !FocusIsCell(lm, hit.row, hit.column);
+  const int32_t state = lm_edit_state(lm);
+  const bool stays = FocusIsCell(lm, hit.row, hit.column) &&
+                     (state == LM_EDIT_LIVE || state == LM_EDIT_COLUMN_OUT || state == LM_EDIT_ROW_OUT);
+  const bool newly = !stays;
   if (LM_FOCUS_RECORD* focus = lm_focus_record(lm))
     focus->by_click = 1; // the cell's editor starts as a click asks
+  if (stays && state != LM_EDIT_LIVE)
+    lm_focus_cell_show(lm, hit.row, hit.column, state == LM_EDIT_ROW_OUT ? 1 : 0);
   if (newly)
     moved = lm_send_callback(lm, LM_CB_FOCUS, hit.row, hit.column, nullptr, nullptr, 3, 0, nullptr, 0) != 0;
   if (!Alive(itf))
@@ -217,12 +236,14 @@ void PressCell(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bool dbl) {
   // The press goes on into the edited text (placing the caret, starting a selection), unless the
   // focus came to a select-all column whose whole text a click keeps selected.
   const bool keeps_all = (ColumnAttrib(lm, hit.column) & LM_COL_SELECT_ALL) && xi_get_pref(6) && newly;
-  if (moved && !keeps_all && lm_edit_state(lm) == LM_EDIT_LIVE) {
+  XI_ITF_DATA* data = itf ? xi_itf_data(itf) : nullptr;
+  const bool held = !data || data->button_down;
+  if (moved && !keeps_all && held && lm_edit_state(lm) == LM_EDIT_LIVE) {
     Trap(lm);
     track.text_drag = 1;
     ToTextEdit(lm, native, newly ? 1 : 0);
   }
-  if (dbl && moved)
+  if (dbl)
     (void)lm_send_callback(lm, LM_CB_DBL, hit.row, hit.column, nullptr, nullptr, 0, 0, nullptr, 0);
   if (Alive(itf))
     RefreshShown(lm);
@@ -242,7 +263,8 @@ void PressSelectionColumn(LM_RECORD* lm, const LM_HIT& hit, XinEvent* native, bo
   if (lm->list_obj)
     xi_mouse_take(lm->list_obj);
   if (lm->row_select_mode) {
-    FocusToList(lm, 3);
+    if (!FocusToList(lm, 3))
+      return;
     Trap(lm);
     track.row_select_drag = 1;
     lm_select_row(lm, hit.row, hit.column, dbl ? 1 : 0, 0);
@@ -270,6 +292,10 @@ int32_t Press(LM_RECORD* lm, XinEvent* native) {
     return 0;
   LM_TRACKING& track = lm->track;
   const bool dbl = native->type == XinEventMouseDouble;
+  XI_OBJ* const itf = lm->itf_obj;
+  lm_search_reset(lm); // a press or a release ends the type-ahead text
+  if (!Alive(itf))
+    return 0;
   LM_HIT hit = lm_mouse_hit(lm, native->mouse.v, native->mouse.h);
   if (hit.partial_last && dbl && hit.row > lm->recwin->first) {
     --hit.row;
@@ -284,7 +310,11 @@ int32_t Press(LM_RECORD* lm, XinEvent* native) {
     LM_SCROLL_ARG arg{};
     arg.lm = lm;
     arg.nbr_lines = 1;
-    lm_scroll(&arg);
+    if (lm->window)
+      xi_caret_suspend(lm->window);
+    lm_scroll(&arg); // the scroll suspends and resumes the focus cell's editing itself
+    if (lm->window)
+      xi_caret_restore(lm->window);
     XinEvent retry = *native;
     retry.mouse.v -= arg.rows_scrolled;
     g_pressRetry = 1;
@@ -293,13 +323,13 @@ int32_t Press(LM_RECORD* lm, XinEvent* native) {
     return 1;
   }
   if (lm->cell_range_selection) {
-    track.range_columns[0] = track.range_columns[1] = -1;
     int32_t record = 0, column = 0;
     int16_t flag = 0;
     if (lm_cell_edge_hit(lm, native, &record, &column, &flag)) {
       lm_cell_range_track(lm, native);
       lm->selection_kind = 2;
-      FocusToList(lm, 3);
+      if (!FocusToList(lm, 3))
+        return 0;
       Trap(lm);
       track.range_active = 1;
       track.anchor_record = track.current_record = record;
@@ -330,8 +360,10 @@ int32_t Press(LM_RECORD* lm, XinEvent* native) {
   }
   int32_t border = 0;
   if (Active(lm) && lm->mouse.columns_resizable && lm_column_border_hit(lm, native, &border)) {
-    if (lm->list_obj)
+    if (lm->list_obj) {
+      lm_stop_edit(lm);
       xi_mouse_take(lm->list_obj);
+    }
     track.drag_column = border;
     track.column_size = 1;
     Trap(lm);
@@ -359,13 +391,15 @@ void ReleaseHeading(LM_RECORD* lm, const XinEvent* native) {
         HeadingRedraw(lm, column);
       }
     } else {
+      // A tracked selection keeps this one column, selected.
       lm_selection_clear(lm);
       lm->selection_kind = 4;
-      if (lm_send_select_callback(lm, kAll, column, 0, selected, native->mouse.shift, native->mouse.control, 1) &&
+      if (lm_send_select_callback(lm, kAll, column, 0, 1, native->mouse.shift, native->mouse.control, 1) &&
           Alive(itf)) {
-        lm_set_attrib(lm, LM_COLUMN, column, 0, flipped, 0);
+        lm_set_attrib(lm, LM_COLUMN, column, 0, ColumnAttrib(lm, column) | kSelected, 0);
         lm_anchor_set(lm, 0, column);
-        FocusToList(lm, 3);
+        if (!FocusToList(lm, 3))
+          return;
         RefreshShown(lm);
       }
     }
@@ -373,7 +407,8 @@ void ReleaseHeading(LM_RECORD* lm, const XinEvent* native) {
     HeadingRedraw(lm, column);
   }
   XinWindowMouseRelease();
-  track.heading_press = 0;
+  if (Alive(itf))
+    track.heading_press = 0;
 }
 
 void ReleaseColumnSelect(LM_RECORD* lm, const XinEvent* native) {
@@ -387,10 +422,12 @@ void ReleaseColumnSelect(LM_RECORD* lm, const XinEvent* native) {
     lm_selection_clear(lm);
     lm->selection_kind = 4;
     lm_set_attrib(lm, LM_COLUMN, hit.column, 0, ColumnAttrib(lm, hit.column) | kSelected, 0);
-    FocusToList(lm, 3);
+    if (!FocusToList(lm, 3))
+      return;
   } else if (control && !shift) {
     lm_set_attrib(lm, LM_COLUMN, hit.column, 0, ColumnAttrib(lm, hit.column) ^ kSelected, 0);
-    FocusToList(lm, 3);
+    if (!FocusToList(lm, 3))
+      return;
   }
   RefreshShown(lm);
 }
@@ -399,6 +436,9 @@ int32_t Release(LM_RECORD* lm, XinEvent* native) {
   XI_OBJ* const itf = lm->itf_obj;
   LM_TRACKING& track = lm->track;
   track.press_watch = 0;
+  lm_search_reset(lm); // a press or a release ends the type-ahead text
+  if (!Alive(itf))
+    return 0;
   if (track.range_active) {
     lm_cell_range_track(lm, native);
     XinWindowMouseRelease();
@@ -423,7 +463,7 @@ int32_t Release(LM_RECORD* lm, XinEvent* native) {
     XinWindowMouseRelease();
   } else if (track.row_drag) {
     track.row_drag = 0;
-    lm_row_drag(lm->itf_obj, lm, native, XinPoint{native->mouse.v, native->mouse.h + lm->left});
+    lm_row_drag(lm->itf_obj, lm, native, WindowPoint(lm, native));
     XinWindowMouseRelease();
   } else if (track.deferred_click) {
     track.deferred_click = 0;
@@ -525,6 +565,7 @@ int32_t Cursor(LM_RECORD* lm, const XinEvent* native, const LM_HIT& hit) {
 int32_t Move(LM_RECORD* lm, XinEvent* native) {
   if (!(lm->attrib & 0x40))
     return 0;
+  XI_OBJ* const itf = lm->itf_obj;
   LM_TRACKING& track = lm->track;
   if (track.range_active) {
     lm_cell_range_track(lm, native);
@@ -543,7 +584,7 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
     return 0;
   }
   if (track.row_drag) {
-    lm_row_drag(lm->itf_obj, lm, native, XinPoint{native->mouse.v, native->mouse.h + lm->left});
+    lm_row_drag(lm->itf_obj, lm, native, WindowPoint(lm, native));
     return 0;
   }
   if (track.row_select_drag) {
@@ -561,6 +602,8 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
           if (held && !(held->attrib & kSelected))
             lm_row_click(lm, row, 0, native, held->attrib);
           xi_flush_pending();
+          if (!Alive(itf))
+            return 0;
           track.row_select_pending = 0;
         }
         (void)lm_send_callback(lm, LM_CB_PRESS, track.last_press_row, 0, nullptr, nullptr, 0, 0, nullptr, 0);
@@ -571,13 +614,15 @@ int32_t Move(LM_RECORD* lm, XinEvent* native) {
       track.deferred_click = 0;
       Trap(lm);
       track.row_drag = 1;
-      lm_row_drag(lm->itf_obj, lm, native, XinPoint{native->mouse.v, native->mouse.h + lm->left});
+      lm_row_drag(lm->itf_obj, lm, native, WindowPoint(lm, native));
     }
   }
   if (track.heading_press && lm->mouse.columns_movable && Moved(track.heading_point, native)) {
     track.heading_press = 0;
     track.heading_shown_pressed = 0;
     HeadingRedraw(lm, track.heading_column);
+    if (lm->list_obj)
+      lm_stop_edit(lm);
     track.column_move = 1;
     track.drag_column = track.heading_column;
     XinEvent press = *native;
@@ -687,8 +732,7 @@ void lm_row_click(LM_RECORD* lm, int32_t row, int32_t column, const XinEvent* na
     const int32_t record = lm_get_rec(lm, row);
     lm_selection_clear(lm);
     lm->selection_kind = 3;
-    FocusToList(lm, 0);
-    if (!Alive(itf))
+    if (!FocusToList(lm, 0))
       return;
     row = lm_get_row_index(lm, record); // clearing may have let rows go
     if (const XiIntRowImp* held = lm->rows->RowAt(row))
@@ -720,6 +764,15 @@ void lm_anchor_set(LM_RECORD* lm, int32_t record, int32_t column) {
   track.anchor_col = column;
   if (XiIntRowImp* row = lm->rows->RowAt(lm_get_row_index(lm, record)); row && record)
     row->Lock();
+}
+
+void lm_mouse_pending_clear(LM_RECORD* lm) {
+  LM_TRACKING& track = lm->track;
+  track.press_watch = 0;
+  track.deferred_click = 0;
+  track.column_select_pending = 0;
+  track.row_select_pending = 0;
+  track.clicked_into_cell = 0;
 }
 
 bool lm_mouse_tracking(const LM_RECORD* lm) {

@@ -40,5 +40,7 @@ int16_t lm_column_border_hit(LM_RECORD* lm, const XinEvent* native, int32_t* col
 void lm_row_click(LM_RECORD* lm, int32_t row, int32_t column, const XinEvent* native, int32_t row_attrib);
 //! Makes the row (record id, 0 none) and column the selection anchor; the anchor row stays held.
 void lm_anchor_set(LM_RECORD* lm, int32_t record, int32_t column);
+//! Forgets the decisions a press left for its release (deferred click, drag-selects, press watch).
+void lm_mouse_pending_clear(LM_RECORD* lm);
 //! True while a gesture of the list is under way (its moves reach it wherever the pointer is).
 bool lm_mouse_tracking(const LM_RECORD* lm);

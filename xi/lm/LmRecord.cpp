@@ -185,10 +185,15 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
   const int32_t position = std::clamp<int32_t>(setup->position, 0, lm->nbr_columns);
   std::memmove(lm->columns + position + 1, lm->columns + position,
                size_t(lm->nbr_columns - position) * sizeof(LM_COLUMN_RECORD*));
+  const bool editing = lm_edit_state(lm) == LM_EDIT_LIVE;
+  lm_stop_edit(lm);
   lm->columns[position] = column;
   ++lm->nbr_columns;
   lm_columns_layout(lm);
   lm->rows->InsertColumn(position);
+  lm_focus_column_shift(lm, position, 1);
+  if (editing)
+    lm_start_edit(lm, 1);
 }
 
 void lm_set_size(LM_RECORD* lm, int32_t height, int32_t width) {
@@ -217,6 +222,8 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
     return false;
   }
   LM_COLUMN_RECORD* record = lm->columns[column];
+  const bool editing = lm_edit_state(lm) == LM_EDIT_LIVE;
+  lm_stop_edit(lm);
   lm->rows->DeleteColumn(column);
   delete record->font;
   xi_bitmap_destroy(record->bitmap);
@@ -231,6 +238,9 @@ bool lm_delete_column(LM_RECORD* lm, int32_t column, int16_t redraw) {
   }
   const XinRect before{lm->top, lm->left, lm->bottom, lm->right};
   lm_columns_layout(lm);
+  lm_focus_column_shift(lm, column, -1);
+  if (editing)
+    lm_start_edit(lm, 1);
   if (redraw && lm->window)
     XinWindowRectInvalidate(lm->window, &before);
   return true;

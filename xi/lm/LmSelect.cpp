@@ -131,10 +131,17 @@ void lm_select_row(LM_RECORD* lm, int32_t row, int32_t column, int16_t dbl_click
   XiIntRowImp* held = lm->rows->RowAt(row);
   if (!held)
     return;
-  const int32_t was_first = lm_first_selected_row(lm);
+  const int32_t record = held->record;
+  int32_t was_first = lm_first_selected_row(lm);
   if (lm->selection_kind != LM_SEL_ROWS && lm->selection_kind != LM_SEL_UNTRACKED) {
+    // The row is found again by its record after the clear.
     lm_selection_clear(lm);
     lm->selection_kind = LM_SEL_ROWS;
+    row = lm_get_row_index(lm, record);
+    held = lm->rows->RowAt(row);
+    if (!held)
+      return;
+    was_first = -1;
   } else if (was_first >= 0 && was_first != row) {
     lm_set_attrib(lm, LM_ROW, was_first, 0, lm->rows->RowAt(was_first)->attrib & ~kLmSelected, 0);
   }
@@ -143,10 +150,9 @@ void lm_select_row(LM_RECORD* lm, int32_t row, int32_t column, int16_t dbl_click
     lm_set_attrib(lm, LM_ROW, row, 0, attrib, 0);
     return;
   }
-  const int32_t record = held->record;
   XI_OBJ* itf = lm->itf_obj;
-  const int16_t passed =
-      int16_t(lm_send_select_callback(lm, row, column == -1 ? lm_first_select_column(lm) : column, dbl_click, 1, 0, 0, flag));
+  const int32_t notified = column == -1 ? lm_first_select_column(lm) : column;
+  const int32_t passed = lm_send_select_callback(lm, row, notified, dbl_click, 1, 0, 0, flag);
   if ((itf && !xi_itf_is_registered(itf)) || !passed || was_first == row)
     return;
   // The application may have changed the held rows meanwhile.
@@ -162,13 +168,11 @@ void lm_selection_clear(LM_RECORD* lm) {
       for (int16_t column = 0; column < lm->nbr_columns; ++column)
         if (XiIntCellImp* cell = lm->rows->CellAt(row, column); cell && (cell->attrib & kLmSelected))
           lm_set_attrib(lm, LM_CELL, row, column, cell->attrib & ~kLmSelected, 0);
-    lm->recwin->Tidy(); // rows held only for their selected cells go
     break;
   case LM_SEL_ROWS:
     for (int32_t row = 0; row < lm->rows->Count(); ++row)
       if (XiIntRowImp* held = lm->rows->RowAt(row); held->attrib & kLmSelected)
         lm_set_attrib(lm, LM_ROW, row, 0, held->attrib & ~kLmSelected, 0);
-    lm->recwin->Tidy(); // rows held only for their selection go
     break;
   case LM_SEL_COLUMNS:
     for (int16_t column = 0; column < lm->nbr_columns; ++column)

@@ -19,7 +19,6 @@ struct LM_MOUSE_OPTIONS {
   int16_t drag_off_delete;    //!< a heading dragged off the heading band deletes its column
   int16_t drag_to_lists;      //!< rows can be dragged onto lists of the interface
   int16_t drag_out;           //!< rows can be dragged out of the list as a drag source
-  int16_t drop_scroll;        //!< a row drag over the list scrolls it at its edges
 };
 
 //! The gesture state of a list (zeroed at creation).
@@ -38,7 +37,6 @@ struct LM_TRACKING {
   int16_t range_edge;
   int32_t anchor_record, anchor_column;
   int32_t current_record, current_column;
-  int32_t range_columns[2];
   // button part of a cell held down
   int16_t button_active;
   int16_t button_down;
@@ -67,9 +65,7 @@ struct LM_TRACKING {
   XinPoint drag_point, drag_start;
   int16_t outline_scrolling;  //!< the outline is drawn in the scrolling part
   int32_t last_insert;        //!< last insertion position drawn, -1 none
-  int16_t insert_fixed;       //!< it falls at the start of the scrolling part
   int16_t insert_drawn;
-  int16_t mark_drawn;
   int32_t size_x;             //!< the limited x of the resize line
   XI_OBJ* drag_itf;           //!< the interface under the pointer during a row drag
   int16_t row_drag_started;

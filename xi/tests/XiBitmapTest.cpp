@@ -156,3 +156,27 @@ TEST_F(XiBitmapTest, StretchingFillsTheRectangle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XiBitmapTest, StretchedAndCentredBitmapsDependOnTheWindowSize) {
+  EXPECT_FALSE(xi_bitmap_depends_on_size(nullptr));
+  XI_BITMAP* stretched = Make(XI_BITMAP_RESIZE);
+  XI_BITMAP* placed = Make(XI_BITMAP_NORMAL);
+  XI_BITMAP* tiled = Make(XI_BITMAP_TILE);
+  ASSERT_NE(stretched, nullptr);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(tiled, nullptr);
+  EXPECT_TRUE(xi_bitmap_depends_on_size(stretched));
+  EXPECT_FALSE(xi_bitmap_depends_on_size(placed));
+  placed->vcenter = 1;
+  EXPECT_TRUE(xi_bitmap_depends_on_size(placed));
+  tiled->hcenter = 1;
+  EXPECT_FALSE(xi_bitmap_depends_on_size(tiled));
+  XI_BITMAP* empty = xi_bitmap_create(nullptr, nullptr, XI_BITMAP_RESIZE, 0);
+  EXPECT_FALSE(xi_bitmap_depends_on_size(empty)); // no image
+  for (XI_BITMAP* bitmap : {stretched, placed, tiled, empty})
+    xi_bitmap_destroy(bitmap);
+}
+
+} // namespace

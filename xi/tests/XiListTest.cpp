@@ -561,6 +561,13 @@ TEST_F(XiListTest, TheListsScrollBarAndTheWheelScrollItsRows) {
   xi_event(window, &control);
   EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 1 + 50 * (kRecords - 1) / 100);
   xi_scroll(xi_get_obj(itf_, 30), LM_SCROLL_FIRST);
+  control.control.action = 6; // the thumb dragged: the rows wait for its release
+  xi_event(window, &control);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 1);
+  xi_get_obj(itf_, 30)->v.list->follows_thumb = 1;
+  xi_event(window, &control);
+  EXPECT_EQ(lm_get_rec(lm, lm->recwin->first), 1 + 50 * (kRecords - 1) / 100);
+  xi_scroll(xi_get_obj(itf_, 30), LM_SCROLL_FIRST);
   XinPoint inside{lm->rows_area_top + 5, lm->left + 10};
   XinWindowPointsTranslate(window, XinScreenWindowGet(), &inside, 1);
   XinEvent wheel{};

@@ -10,6 +10,7 @@
 #include "client/browser/XiBrScope.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbKey.h"
+#include "database/views/XiDbForeignKeyView.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/XiResClassDef.h"
 #include "script/tests/ActionTestSupport.h"
@@ -426,6 +427,281 @@ TEST_F(XiBrContextTest, ARowElementOfAnUnknownTableIsReported) {
   EXPECT_EQ(window->GetRowCount(), 0);
   ASSERT_EQ(ReadErrors().size(), 1u);
   EXPECT_NE(ReadErrors()[0].message.find("2007 Nowhere"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+//! The captions of a menu's items, a submenu's in brackets.
+std::string Captions(const XiBrMenuItem& menu) {
+  std::string text;
+  for (const auto& item : menu.items) {
+    if (!text.empty())
+      text += " ";
+    text += item->caption.GetText();
+    if (!item->items.empty())
+      text += "[" + Captions(*item) + "]";
+  }
+  return text;
+}
+
+TEST_F(XiBrContextTest, AFullInsertMenuContinuesInAnItemThatStandsFirst) {
+  const XiDbTable wide = MakeTable(*shop, "Wide", {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"});
+  window->AddTableRow(wide.Get(), nullptr); // its variable holds an object: not offered
+  XiBrMenuItem menu(XiString("Insert"), XiString(), 0);
+  int32_t counter = 100;
+  EXPECT_TRUE(window->BuildInsertMenu(menu, counter, 5));
+  EXPECT_EQ(Captions(menu), "Wide[More Fields[More Fields[F9 F10] F5 F6 F7 F8] F1 F2 F3 F4]");
+  EXPECT_EQ(menu.items[0]->items[1]->text, XiString("Wide.F1"));
+  EXPECT_EQ(counter, 100 + 1 + 10 + 2); // the submenu, the fields and two continuations
+}
+
+TEST_F(XiBrContextTest, TheInsertMenuOffersPlainVariablesOnly) {
+  window->AddVariable(XiResVariable(new actiontest::TestVariable("count", TypeOfCode(XiTypeCode::LongInt))));
+  XiBrMenuItem menu(XiString("Insert"), XiString(), 0);
+  int32_t counter = 1;
+  EXPECT_TRUE(window->BuildInsertMenu(menu, counter, 20));
+  EXPECT_EQ(Captions(menu), "count");
+  const XiBrContext empty(new XiBrContextImp());
+  XiBrMenuItem nothing(XiString("Insert"), XiString(), 0);
+  EXPECT_FALSE(empty->BuildInsertMenu(nothing, counter, 20));
+}
+
+} // namespace
+
+namespace {
+
+//! A row element (3148) with the children the builder writes.
+class RowElement {
+public:
+  RowElement() { EXPECT_TRUE(writer_.Begin(3148, XiResKind::Composite)); }
+  RowElement& Open(int32_t id) {
+    EXPECT_TRUE(writer_.Begin(id, XiResKind::Composite));
+    return *this;
+  }
+  RowElement& Close(int32_t id) {
+    (void)writer_.End(id);
+    return *this;
+  }
+  RowElement& Name(int32_t id, const char* text) {
+    EXPECT_TRUE(writer_.Begin(id, XiResKind::Name));
+    EXPECT_TRUE(writer_.AddValue(XiValue::InitFromText(text)));
+    return *this;
+  }
+  XiResource Reader(const XiError& sink) {
+    (void)writer_.End(3148);
+    XiResource reader(new XiResourceImp(writer_.GetRoot(), sink));
+    EXPECT_TRUE(reader->Next());
+    return reader;
+  }
+
+private:
+  XiResNodeWriter writer_{XiResBaseProperty(new XiResCompositePropertyImp())};
+};
+
+class Messages2 : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override {
+    switch (id) {
+    case 3235: return XiString("3235");
+    default: return XiString();
+    }
+  }
+};
+
+TEST_F(XiBrContextTest, AViewRowTakesTheRowsNameAndIsFoundAsARow) {
+  RowElement element;
+  element.Name(2011, "Recent").Open(3152).Name(2033, "Orders").Close(3152);
+  const XiResource reader = element.Reader(readErrors_);
+  SetGlobalDatabaseScope(shop);
+  window->ReadRowDefinition(*reader, nullptr);
+  ASSERT_EQ(window->GetRowCount(), 1) << ::testing::PrintToString(ReadErrors());
+  const XiDbView view = window->FindRowByName(XiString("RECENT"));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(window->RowAt(0).view.Get(), view.Get());
+  EXPECT_NE(window->RowAt(0).rowGroup.Get(), view->GetRowGroup().Get()); // the row's group is a copy
+  window->SetRowView(XiString(), XiDbView());
+  EXPECT_FALSE(window->RowAt(0).view);
+}
+
+TEST_F(XiBrContextTest, AViewAfterTheTableAndJoinedRowsAfterAViewAreRefused) {
+  XiStringTableList::Catalogue().Add(std::make_unique<Messages2>());
+  SetGlobalDatabaseScope(shop);
+  RowElement viewAfterTable;
+  viewAfterTable.Name(2033, "Orders").Open(3152).Name(2033, "Customers").Close(3152);
+  const XiResource first = viewAfterTable.Reader(readErrors_);
+  window->ReadRowDefinition(*first, nullptr);
+  RowElement joinedAfterView;
+  joinedAfterView.Name(2011, "Listed").Open(3152).Name(2033, "Customers").Close(3152).Open(2130).Name(2033, "Orders").Close(2130);
+  const XiResource second = joinedAfterView.Reader(readErrors_);
+  window->ReadRowDefinition(*second, nullptr);
+  ASSERT_EQ(ReadErrors().size(), 2u) << ::testing::PrintToString(ReadErrors());
+  EXPECT_NE(ReadErrors()[0].message.find("2119"), std::string::npos);
+  EXPECT_NE(ReadErrors()[1].message.find("3235"), std::string::npos);
+  ASSERT_EQ(window->GetRowCount(), 2);
+  EXPECT_FALSE(window->RowAt(0).view); // the table row stays a table row of its own table
+  EXPECT_EQ(window->RowAt(0).rowGroup->GetMainTable(), orders.Get());
+  EXPECT_EQ(window->RowAt(1).rowGroup->AccessRowCount(), 1); // nothing joined
+  EXPECT_EQ(window->RowAt(1).rowGroup->GetMainTable(), customers.Get());
+}
+
+TEST_F(XiBrContextTest, ARowShowingAChangedRecordWithoutViewIsClearedOnlyWhenItMayBe) {
+  window->AddTableRow(orders.Get(), nullptr);
+  const XiDbAccessRow row = window->FindFieldByName(XiString("Orders"));
+  row->GetRow()->FindColumn("Id")->GetValue()->CopyFrom(*XiValue::InitFromLong(3));
+  row->EnsureSavedRow();
+  const XiDbRow key = XiDbRowImp::MakeCopyWithValues(*row->GetRow());
+  EXPECT_FALSE(window->OnRecordChanged(orders.Get(), *key)); // neither re-read nor cleared
+  row->SetClearOnVanish(true);
+  EXPECT_TRUE(window->OnRecordChanged(orders.Get(), *key));
+  EXPECT_TRUE(row->GetRow()->FindColumn("Id")->GetValue()->IsNull());
+  EXPECT_TRUE(window->OnRecordChanged(customers.Get(), *key)); // another table: nothing to do
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiBrContextTest, ACalculatedRowFollowsItsViewWithAClientOfItsOwn) {
+  actiontest::ScriptBuilder element;
+  element.Open(3149).Open(3152).Name(2011, "Latest").Name(2033, "Orders").Close(3152).Close(3149);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  SetGlobalDatabaseScope(shop);
+  window->ReadCalculatedRow(*reader, nullptr);
+  ASSERT_EQ(window->GetRowCount(), 1) << ::testing::PrintToString(ReadErrors());
+  const XiBrContextRow& row = window->RowAt(0);
+  EXPECT_TRUE(row.calculated);
+  ASSERT_TRUE(row.view);
+  EXPECT_EQ(row.MainName(), row.view->GetName());
+  EXPECT_EQ(row.view->GetClientCount(), 1);
+  EXPECT_FALSE(row.MainAccessRow()->GetTable());
+  EXPECT_TRUE(window->RemoveRow(row.rowGroup.Get(), nullptr));
+}
+
+TEST_F(XiBrContextTest, ACalculatedRowWithoutViewIsReported) {
+  actiontest::ScriptBuilder element;
+  element.Open(3149).Close(3149);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  window->ReadCalculatedRow(*reader, nullptr);
+  EXPECT_EQ(window->GetRowCount(), 0);
+  EXPECT_EQ(ReadErrors().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiBrContextTest, ABoundCalculatedRowShowsTheFirstRecordOfItsView) {
+  auto& memory = static_cast<XiDbMemoryTableImp&>(*orders);
+  for (const auto& [id, total] : std::vector<std::pair<int32_t, int32_t>>{{2, 20}, {1, 10}, {3, 30}}) {
+    const XiDbRow record = XiDbRowImp::MakeForTable(memory);
+    record->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(id));
+    record->ColumnAt(1)->GetValue()->CopyFrom(*XiValue::InitFromLong(total));
+    ASSERT_TRUE(memory.DriverInsert(*record, true));
+  }
+  actiontest::ScriptBuilder element;
+  element.Open(3149).Open(3152).Name(2011, "Latest").Name(2033, "Orders").Close(3152).Close(3149);
+  const XiResource reader(new XiResourceImp(element.Root(), readErrors_));
+  ASSERT_TRUE(reader->Next());
+  SetGlobalDatabaseScope(shop);
+  window->ReadCalculatedRow(*reader, nullptr);
+  ASSERT_EQ(window->GetRowCount(), 1) << ::testing::PrintToString(ReadErrors());
+  const XiDbAccessRow latest = window->FindFieldByName(XiString("Latest"));
+  ASSERT_TRUE(latest);
+  window->BindRows();
+  EXPECT_EQ(ColumnValue(latest, "Total"), 10); // the first record in key order
+  EXPECT_TRUE(ReadErrors().empty()) << ::testing::PrintToString(ReadErrors());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiBrContextTest, ADatabaseThatOutlivesItsWindowForgetsTheTreesTrimFlag) {
+  XiDbDatabase kept;
+  {
+    const XiBrContext transient(new XiBrContextImp());
+    transient->SetParent(XiResVariableContext(applicationContext.Get()));
+    kept = MakeDatabase(*transient, "Kept");
+    transient->SetTrimTextValues(true);
+    EXPECT_TRUE(kept->GetTrimBlanksOption());
+    transient->SetParent(XiResVariableContext()); // detached first: the link must go all the same
+  }
+  EXPECT_FALSE(kept->GetTrimBlanksOption());
+}
+
+TEST(XiBrContextTreeTest, AWindowDatabaseForgetsTheTrimFlagOfAnApplicationContextThatWent) {
+  const XiBrContext window(new XiBrContextImp());
+  XiDbDatabase database;
+  {
+    const XiBrContext outermost(new XiBrContextImp());
+    window->SetParent(XiResVariableContext(outermost.Get()));
+    database = XiDbDatabase(new XiDbDatabaseImp());
+    database->ConstructBase(XiString("Local"), window.Get(), 0);
+    outermost->SetTrimTextValues(true);
+    EXPECT_TRUE(database->GetTrimBlanksOption());
+  }
+  EXPECT_FALSE(database->GetTrimBlanksOption());
+}
+
+} // namespace
+
+namespace {
+
+class MasterMessages : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override {
+    switch (id) {
+    case 3084: return XiString("3084 %s");
+    case 3085: return XiString("3085 %s %s");
+    default: return XiString();
+    }
+  }
+};
+
+//! The collected errors' texts.
+std::vector<std::string> Collected(const XiBrApplication& application) {
+  std::vector<std::string> lines;
+  for (int32_t index = 0; index < application.GetCollectedErrors()->EntryCount(); ++index)
+    lines.push_back(application.GetCollectedErrors()->EntryAt(index)->GetMessage().GetText());
+  return lines;
+}
+
+TEST_F(XiBrContextTest, ADependentViewFollowsItsMasterRowFoundInTheChain) {
+  XiStringTableList::Catalogue().Add(std::make_unique<MasterMessages>());
+  XiDbForeignKey key(new XiDbForeignKeyImp("Buyer", nullptr));
+  key->SetOwningTable(orders.Get());
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(orders->FindField("Total"), false)));
+  key->SetReferencedTable(customers.Get());
+  ASSERT_TRUE(orders->AddForeignKey(key));
+  const auto makeView = [&] {
+    const XiDbView plain(new XiDbViewImp(*orders));
+    const XiHandle<XiDbForeignKeyViewImp> view(new XiDbForeignKeyViewImp(*plain));
+    view->SetForeignKey(key);
+    return XiDbView(view.Get());
+  };
+  application.GetCollectedErrors()->Clear();
+
+  const XiDbView lonely = makeView();
+  window->DeclareVariable(lonely->GetRowGroup(), lonely, nullptr, XiError(), XiResAction());
+  window->BindRows();
+  EXPECT_EQ(Collected(application), std::vector<std::string>{"3084 Customers"});
+
+  application.GetCollectedErrors()->Clear();
+  applicationContext->DeclareVariable(XiDbRowGroup(new XiDbRowGroupImp(XiDbAccessRow(
+                                          new XiDbAccessRowImp(XiString("Customers"), orders.Get())))),
+                                      XiDbView(), nullptr, XiError(), XiResAction());
+  window->BindRows();
+  EXPECT_EQ(Collected(application), std::vector<std::string>{"3085 Customers Customers"});
+
+  application.GetCollectedErrors()->Clear();
+  window->AddTableRow(customers.Get(), nullptr);
+  window->BindRows();
+  EXPECT_TRUE(Collected(application).empty());
+  EXPECT_EQ(lonely->GetMasterRow().Get(), window->FindFieldByName(XiString("Customers"))->GetRow().Get());
 }
 
 } // namespace

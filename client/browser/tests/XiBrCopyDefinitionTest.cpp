@@ -106,7 +106,7 @@ protected:
     EXPECT_TRUE(writer.AddValue(XiValue::InitFromText(name)));
   }
   std::unique_ptr<XiBrDefineCopy> Read(XiResNodeWriter& writer) {
-    reader_ = XiResource(new XiResourceImp(writer.GetRoot(), XiError(lines)));
+    reader_ = XiResource(new XiResourceImp(writer.GetRoot(), sink));
     EXPECT_TRUE(reader_->Next());
     return XiBrDefineCopy::Read(*reader_, XiResVariableContext(caller.Get()));
   }
@@ -126,6 +126,7 @@ protected:
 
   XiBrApplication application;
   Lines* lines = new Lines();
+  XiError sink{lines};
   XiDbTable orders = MakeTable("Orders");
   Window callerWindow;
   Window openedWindow;

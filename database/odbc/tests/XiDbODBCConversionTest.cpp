@@ -303,6 +303,9 @@ TEST_F(OdbcAlterTest, ConversionStoppedHalfWayResumesWithTheNextOne) {
   AddOwnerKey(*againItems, *againOwners);
   ASSERT_TRUE(Open(*again)) << ErrorLine(*again);
   EXPECT_TRUE(again->IsResumingConversion());
+  EXPECT_TRUE(againOwners->IsReady());
+  EXPECT_FALSE(againItems->IsReady()); // its old columns are gone: nothing reads it
+  EXPECT_EQ(againItems->GetRecordCount(), -1);
   strictStep.oldTable = XiDbTable(againItems.Get());
   strictStep.fields[0] = FieldChange(1, againItems.Get(), "Gone", nullptr, nullptr);
   strictStep.fields[1] = FieldChange(3, againItems.Get(), "Name", strictItems.Get(), "Title");
@@ -318,6 +321,36 @@ TEST_F(OdbcAlterTest, ConversionStoppedHalfWayResumesWithTheNextOne) {
   EXPECT_FALSE(strict->IsResumingConversion());
   EXPECT_EQ(strictItems->GetRecordCount(), 2);
   EXPECT_TRUE(strict->Close(false));
+}
+
+TEST_F(OdbcAlterTest, AddedTablesAreMadeAndAReferencedOneBeforeTheTableThatNamesIt) {
+  XiHandle<XiDbODBCTableImp> makers =
+      MakeTable(*current, "Makers", {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::String, 10}}, {"ByName"});
+  XiHandle<XiDbODBCTableImp> notes = MakeTable(*current, "Notes", {{"Id", XiTypeCode::LongInt}}, {});
+  ASSERT_TRUE(next->AddField(TypedField("Maker", XiTypeCode::LongInt), true));
+  XiDbForeignKey byMaker(new XiDbForeignKeyImp("ToMaker", makers.Get()));
+  byMaker->AddField(XiDbIndexField(new XiDbIndexFieldImp(next->FindField("Maker"), false)));
+  ASSERT_TRUE(next->AddForeignKey(byMaker));
+  XiDbConversionImp adding;
+  step.fields.push_back(FieldChange(2, nullptr, nullptr, next.Get(), "Maker"));
+  adding.AddStep(step);
+  for (XiDbODBCTableImp* added : {makers.Get(), notes.Get()}) {
+    XiDbCvtTableImp made;
+    made.kind = XiDbCvtTableImp::kAdded;
+    made.newTable = XiDbTable(added);
+    adding.AddStep(made);
+  }
+  // The current database does not list them: as the application's conversion builds it, they are new.
+  XiHandle<XiDbODBCDatabaseImp> listing = maker.Make({"Orders", "2.0"});
+  ASSERT_TRUE(older->WriteDbInfo(&adding, listing.Get(), nullptr)) << ErrorLine(*older);
+  EXPECT_EQ(Tables(), (std::vector<std::string>{"Items", "KestravaneInformation", "KestravaneSequence", "Makers",
+                                                "Notes", "Owners"}));
+  EXPECT_EQ(Indexes("Makers"), (std::vector<std::string>{"ByName", "PRIMARY"}));
+  EXPECT_EQ(ForeignKeys("Items"), (std::vector<std::string>{"ToMaker", "ToOwner"}));
+  EXPECT_FALSE(makers->IsReady()); // made through the older database: read when its own database opens
+  ASSERT_TRUE(older->Close(false));
+  ASSERT_TRUE(Open(*current)) << ErrorLine(*current);
+  EXPECT_EQ(makers->GetRecordCount(), 0);
 }
 
 TEST_F(OdbcAlterTest, RenamedTableAndDroppedTable) {

@@ -156,9 +156,9 @@ protected:
     added.target = XiDbField(next->FindField("Added"));
     record.fields = {gone, renamed, added};
     items->stored.exists = true;
-    items->stored.columns = {"Id", "Name", "Gone", "Owner"};
-    items->stored.indexes = {OdbcIndexPhysicalName(dialect, "Items", "ByName").GetText()};
-    items->stored.foreignKeys = {OdbcForeignKeyPhysicalName(dialect, "Items", "ToOwner").GetText()};
+    items->stored.columns.names = {"Id", "Name", "Gone", "Owner"};
+    items->stored.indexes.names = {OdbcIndexPhysicalName(dialect, "Items", "ByName").GetText()};
+    items->stored.foreignKeys.names = {OdbcForeignKeyPhysicalName(dialect, "Items", "ToOwner").GetText()};
   }
 
   odbctest::MessageTexts messages;
@@ -205,14 +205,32 @@ TEST_F(OdbcAlterTextTest, StepsAlreadyDoneAreNotRunAgain) {
   // A run that stopped after the table was renamed: the stored table is
   // Goods, its old columns, index and key gone.
   items->renamedAlready = true;
-  items->stored.columns = {"Id", "Title", "Owner", "Added"};
-  items->stored.indexes.clear();
-  items->stored.foreignKeys.clear();
+  items->stored.columns.names = {"Id", "Title", "Owner", "Added"};
+  items->stored.indexes.names.clear();
+  items->stored.foreignKeys.names.clear();
   ASSERT_TRUE(items->AlterTableBySql(record));
   EXPECT_EQ(items->texts, (std::vector<std::string>{
                               "ALTER TABLE \"Goods\" ADD  CONSTRAINT \"GoodsToOwner\" FOREIGN KEY (\"Owner\") "
                               "REFERENCES \"Owners\"(\"Id\")",
                               "CREATE INDEX \"GoodsByTitle\" ON \"Goods\" (\"Title\")",
+                          }));
+}
+
+TEST_F(OdbcAlterTextTest, ListsTheCatalogueCannotGiveRunEveryDropAndCreation) {
+  MakeRecord(kOdbcAccess);
+  items->stored.indexes = OdbcStoredShape::Names{false, {}};
+  items->stored.foreignKeys = OdbcStoredShape::Names{false, {}};
+  record.fields.erase(record.fields.begin() + 1); // Access renames nothing
+  next->SetName("Items");
+  ASSERT_TRUE(items->AlterTableBySql(record));
+  EXPECT_EQ(items->texts, (std::vector<std::string>{
+                              "ALTER TABLE \"Items\" DROP \"ItemsToOwner\"",
+                              "ALTER TABLE \"Items\" DROP \"ByName\"",
+                              "ALTER TABLE \"Items\" DROP COLUMN \"Gone\"",
+                              "ALTER TABLE \"Items\" ADD \"Added\" LONG",
+                              "ALTER TABLE \"Items\" ADD  CONSTRAINT \"ItemsToOwner\" FOREIGN KEY (\"Owner\") "
+                              "REFERENCES \"Owners\"(\"Id\")",
+                              "CREATE INDEX \"ByTitle\" ON \"Items\" (\"Title\")",
                           }));
 }
 
@@ -446,6 +464,16 @@ TEST_F(OdbcManagementTest, FailedCallIsReportedWithTheServersDescription) {
   EXPECT_EQ(Recorder::Lines().back(), "AddColumn Added int 0 not null default 0");
   EXPECT_EQ(dbtest::ErrorLine(items->GetErrorRef()), "206: refused by the server");
   EXPECT_EQ(dbtest::ErrorLine(older->GetErrorRef()), "206: refused by the server");
+}
+
+TEST_F(OdbcManagementTest, RefusedConnectionIsReportedForAChangedTableOnly) {
+  Recorder::FailOn() = "Connect";
+  EXPECT_FALSE(items->ApplyTableConversion(record, "sa", "wrong"));
+  EXPECT_EQ(dbtest::ErrorLine(items->GetErrorRef()), "206: refused by the server");
+  items->GetErrorRef()->Clear();
+  record.kind = XiDbCvtTableImp::kDrop;
+  EXPECT_FALSE(items->ApplyTableConversion(record, "sa", "wrong"));
+  EXPECT_FALSE(items->GetErrorRef()->HasError());
 }
 
 TEST_F(OdbcManagementTest, NoServerNameOrNoManagementObjectsFail) {

@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -313,6 +315,29 @@ TEST_F(OdbcTableTest, RangeOutlivingItsDatabasesConnectionFailsCleanly) {
   EXPECT_EQ(table->GetRecordCount(), 1);
 }
 
+TEST_F(OdbcTableTest, ForwardOnlyRangeOutlivingItsDatabaseClosesItsOwnConnection) {
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbRow row = Row(1, "one");
+  ASSERT_TRUE(Insert(*row, true)) << Error();
+  XiDbRangeArgumentsImp arguments;
+  arguments.SetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag, true);
+  XiDbRange range = table->MakeRange(arguments);
+  ASSERT_TRUE(range->First(*row));
+  ASSERT_TRUE(database->Close(false));
+  EXPECT_FALSE(range->Next(*row)); // the table's close ends the statement as well
+  EXPECT_TRUE(range->HasFailed());
+  range = XiDbRange(); // its connection closed, the driver manager still bound for it
+  ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
+  EXPECT_EQ(table->GetRecordCount(), 1);
+  std::vector<std::string> count;
+  for (int attempt = 0; attempt < 100 && count != std::vector<std::string>{"1"}; ++attempt) {
+    if (attempt > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a closed connection is listed a little longer
+    count = Query("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '" + catalog + "'");
+  }
+  EXPECT_EQ(count, (std::vector<std::string>{"1"}));
+}
+
 TEST_F(OdbcTableTest, RangeFollowsTheAskedOrder) {
   ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
   for (const auto& [id, name] : std::vector<std::pair<int32_t, const char*>>{{1, "b"}, {2, "a"}, {3, "c"}}) {
@@ -576,10 +601,17 @@ TEST_F(OdbcCursorTest, RowInErrorFailsTheCursorUnlessTheDriverAddsInformation) {
 }
 
 TEST_F(OdbcCursorTest, ForwardOnlyRangeReadsOnAConnectionOfItsOwnAndOnlyForward) {
-  const auto connections = [&] {
-    return std::stoi(Query("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '" + catalog + "'")[0]);
+  // The server lists a closed connection a little longer: the count is read until it is the one expected.
+  const auto connectionsReach = [&](int32_t expected) {
+    int32_t count = -1;
+    for (int attempt = 0; attempt < 100 && count != expected; ++attempt) {
+      if (attempt > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      count = std::stoi(Query("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '" + catalog + "'")[0]);
+    }
+    return count;
   };
-  const int32_t before = connections();
+  const int32_t before = connectionsReach(1);
   {
     XiDbRangeArgumentsImp arguments;
     arguments.SetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag, true);
@@ -588,7 +620,7 @@ TEST_F(OdbcCursorTest, ForwardOnlyRangeReadsOnAConnectionOfItsOwnAndOnlyForward)
     const auto& cursor = static_cast<const XiDbODBCTableRangeImp&>(*range);
     EXPECT_TRUE(cursor.IsForwardOnly());
     EXPECT_TRUE(cursor.HasSecondConnection());
-    EXPECT_EQ(connections(), before + 1);
+    EXPECT_EQ(connectionsReach(before + 1), before + 1);
     EXPECT_FALSE(range->IsScrollable());
     std::vector<int32_t> keys;
     for (bool found = range->First(*row); found; found = range->Next(*row))
@@ -604,18 +636,18 @@ TEST_F(OdbcCursorTest, ForwardOnlyRangeReadsOnAConnectionOfItsOwnAndOnlyForward)
     EXPECT_FALSE(range->SeekNearest(*key, 1));
     EXPECT_FALSE(range->HasFailed());
   }
-  EXPECT_EQ(connections(), before);
+  EXPECT_EQ(connectionsReach(before), before);
   {
     // Opened again, the range does not keep the connection of its first statement.
     XiDbRangeArgumentsImp arguments;
     arguments.SetFlag(XiDbRangeArgumentsImp::kForwardOnlyFlag, true);
     const XiDbRange range = table->MakeRange(arguments);
     ASSERT_TRUE(static_cast<XiDbODBCTableRangeImp&>(*range).Requery());
-    EXPECT_EQ(connections(), before + 1);
+    EXPECT_EQ(connectionsReach(before + 1), before + 1);
     ASSERT_TRUE(range->First(*row));
     EXPECT_EQ(Key(), 1);
   }
-  EXPECT_EQ(connections(), before);
+  EXPECT_EQ(connectionsReach(before), before);
   // A scrollable range runs on the table's connection.
   XiDbRangeArgumentsImp arguments;
   const XiDbRange range = table->MakeRange(arguments);
@@ -645,6 +677,41 @@ TEST_F(OdbcCursorTest, DriverWithoutFetchScrollMakesEveryCursorForwardOnly) {
   EXPECT_FALSE(range->Last(*row));
   EXPECT_EQ(range->Count(false), -1);
   odbc.SQLGetFunctions = real;
+}
+
+//! The calls of SQLRowCount and SQLFetchScroll in their order.
+std::vector<std::string>& CountAndFetchCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+SQLRETURN (*realRowCount)(SQLHSTMT, SQLLEN*) = nullptr;
+SQLRETURN (*realFetchScroll)(SQLHSTMT, SQLSMALLINT, SQLLEN) = nullptr;
+SQLRETURN SpyRowCount(SQLHSTMT statement, SQLLEN* count) {
+  CountAndFetchCalls().emplace_back("count");
+  return realRowCount(statement, count);
+}
+SQLRETURN SpyFetchScroll(SQLHSTMT statement, SQLSMALLINT orientation, SQLLEN offset) {
+  CountAndFetchCalls().emplace_back("fetch");
+  return realFetchScroll(statement, orientation, offset);
+}
+
+TEST_F(OdbcCursorTest, Db2CountsBeforeTheFirstFetch) {
+  OdbcDriverManagerBinding& odbc = OdbcDriverManager();
+  realRowCount = odbc.SQLRowCount;
+  realFetchScroll = odbc.SQLFetchScroll;
+  odbc.SQLRowCount = &SpyRowCount;
+  odbc.SQLFetchScroll = &SpyFetchScroll;
+  for (const int32_t dialect : {kOdbcMySql, kOdbcDb2}) {
+    database->SetDialect(dialect); // the statement's text is the same for both
+    CountAndFetchCalls().clear();
+    XiDbRangeArgumentsImp arguments;
+    const XiDbRange range = table->MakeRange(arguments);
+    ASSERT_TRUE(range->First(*row));
+    ASSERT_FALSE(CountAndFetchCalls().empty());
+    EXPECT_EQ(CountAndFetchCalls().front(), dialect == kOdbcDb2 ? "count" : "fetch");
+  }
+  odbc.SQLRowCount = realRowCount;
+  odbc.SQLFetchScroll = realFetchScroll;
 }
 
 TEST_F(OdbcTableTest, DefinitionTableElementsBecomeOdbcTables) {

@@ -257,6 +257,26 @@ TEST_F(Tasks, AfterTheLimitTheSearchStillFinishesItsPlans) {
             plan.end());
 }
 
+// Fault mended: with the join-order rules and no early end, finishing the
+// plans after the limit took longer than the limit again, the rest of the
+// stack was dropped and a join of four tables had no plan. Past the limit the
+// first complete plan of a context is good enough.
+TEST_F(Tasks, PastTheLimitAJoinOfFourTablesStillGetsAPlan) {
+  const XiDbOptExpr chain =
+      Join(Join(Join(Get(0), Get(1), {{0, 1}}, {{1, 0}}), Get(2), {{0, 0}}, {{2, 1}}), Get(3), {{2, 0}}, {{3, 0}});
+  const XiDbOptGroup root = Root(Select(chain, And(Equal(0, 2, 5), Equal(2, 2, 7))));
+  const int64_t previous = XiDbOptSearchSpaceImp::GetTaskLimit();
+  XiDbOptSearchSpaceImp::SetTaskLimit(300);
+  Optimize(AnyOrder());
+  XiDbOptSearchSpaceImp::SetTaskLimit(previous);
+  EXPECT_TRUE(space_.ReachedTaskLimit());
+  EXPECT_LT(space_.GetTaskCount(), 600);
+  std::vector<std::string> plan;
+  PlanLines(*root, AnyOrder(), 0, plan);
+  ASSERT_FALSE(plan.empty());
+  EXPECT_EQ(std::find(plan.begin(), plan.end(), "<none>"), plan.end()) << ::testing::PrintToString(plan);
+}
+
 TEST_F(Tasks, TheSearchSpaceReleasesEverythingItMade) {
   const int32_t before = tables_[0]->ReferenceCount();
   {

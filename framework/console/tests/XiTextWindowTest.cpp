@@ -201,6 +201,33 @@ TEST_F(XiTextWindowTest, BoldAndNormalSegmentsAreDrawnSideBySideWithoutTheirMark
   EXPECT_EQ(surface.pixel(4, 4) & 0xFFFFFF, uint32_t(kXiTextWindowBackground));
 }
 
+TEST_F(XiTextWindowTest, APaintOfOneBandLeavesTheOtherLinesAsTheyWere) {
+  XinWindow* window = Make(-1, 0, 0);
+  for (const char* text : {"first line", "second line", "third line"})
+    TextWindowAddLine(window, text, nullptr);
+  const XiTextWindowRecord& record = *TextWindowRecordGet(window);
+  XIDC* dc = XinWindowDrawContextGet(window);
+  ASSERT_NE(dc, nullptr);
+  XinEvent paint{};
+  paint.type = XinEventUpdate;
+  ASSERT_TRUE(XinWindowDrawBegin(window));
+  TextWindowEvent(window, &paint);
+  XinWindowDrawEnd(window);
+  const QImage whole = dc->Surface().copy();
+  dc->Surface().fill(Qt::white);
+  paint.update = XinUpdatePayload{-1, record.lineHeight, 0, 2 * record.lineHeight, record.visibleWidth};
+  ASSERT_TRUE(XinWindowDrawBegin(window));
+  TextWindowEvent(window, &paint);
+  XinWindowDrawEnd(window);
+  const QImage& band = dc->Surface();
+  for (int x = 0; x < 200; ++x) {
+    EXPECT_EQ(band.pixel(x, record.lineHeight + 2), whole.pixel(x, record.lineHeight + 2)) << x;
+    if ((whole.pixel(x, 2) & 0xFFFFFF) == uint32_t(kXiTextWindowBackground)) {
+      EXPECT_EQ(band.pixel(x, 2) & 0xFFFFFF, 0xFFFFFFu) << "the first line's face was not filled at " << x;
+    }
+  }
+}
+
 struct SegmentCase {
   const char* text;
   std::vector<std::pair<std::string, bool>> segments;

@@ -10,6 +10,7 @@
 #include "host/menus/XinMenuBar.h"
 #include "host/native/XinHostState.h"
 
+#include <QAction>
 #include <QImage>
 #include <QMenu>
 #include <QSettings>
@@ -281,6 +282,51 @@ TEST_F(XiMenuHostTest, AMenuSetOnAWindowIsCopiedBackAndChangedThere) {
   copy->RemoveAllItems();
   copy->ReloadFromWindow(*window_);
   EXPECT_EQ(copy->GetNative()->count, 3);
+}
+
+//! A window that keeps the tags of the menu commands it receives.
+class XiCommandWindowImp : public XiTestWindowImp {
+  XI_CHAINED_IDENTITY(XiCommandWindowImp, XiTestWindowImp)
+public:
+  using XiTestWindowImp::XiTestWindowImp;
+  bool OnMenuCommand(XiMenuEvent& event) override {
+    tags.push_back(event.tag);
+    return XiTestWindowImp::OnMenuCommand(event);
+  }
+  std::vector<int32_t> tags;
+};
+XI_DEFINE_IDENTITY(XiCommandWindowImp)
+
+//! The action of the platform menu (depth first) whose data is the command, or null.
+QAction* ActionOf(QMenu* menu, int32_t command) {
+  for (QAction* action : menu->actions()) {
+    if (action->data().toInt() == command && !action->menu())
+      return action;
+    if (QMenu* sub = action->menu())
+      if (QAction* found = ActionOf(sub, command))
+        return found;
+  }
+  return nullptr;
+}
+
+TEST_F(XiMenuHostTest, ChoosingAnItemOfTheWindowsMenuSendsItsTagToTheWindow) {
+  itf_ = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100));
+  const XiHandle<XiCommandWindowImp> window(new XiCommandWindowImp(XiHandle<XiInterfaceImp>(itf_.Get())));
+  window_ = XiHandle<XiTestWindowImp>(window.Get());
+  ASSERT_TRUE(window_->Create());
+  XiFrameworkTestHost::Pump();
+  XiMenu menu = SampleMenu();
+  menu->SetOnWindow(*window_, false);
+  QMenu* platform = XinWindowPlatformMenuGet(window_->GetNativeWindow());
+  ASSERT_NE(platform, nullptr);
+  QAction* open = ActionOf(platform, 12);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->text(), QStringLiteral("&Open"));
+  open->trigger();
+  XiFrameworkTestHost::Pump();
+  EXPECT_EQ(window->tags, std::vector<int32_t>{12});
+  EXPECT_TRUE(menu->EnableItem(window_.Get(), 12, false));
+  EXPECT_FALSE(open->isEnabled()) << "the window's bar follows the menu";
 }
 
 TEST_F(XiMenuHostTest, HidingLeavesABarThatAnotherWindowOwns) {

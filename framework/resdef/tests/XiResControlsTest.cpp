@@ -5,11 +5,18 @@
 #include "framework/resdef/XiResControls.h"
 
 #include "framework/resdef/XiResField.h"
+#include "framework/resdef/XiResWidgets.h"
+#include "framework/resdef/XiResWindow.h"
 #include "framework/resdef/tests/XiResWindowFixtures.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "script/tests/ResourceTreeSupport.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -39,6 +46,23 @@ TEST_F(ResControlsTest, AValueTextIsTakenAsALiteral) {
   ASSERT_TRUE(button);
   EXPECT_STREQ(button->GetText().GetText(), "Save");
   EXPECT_TRUE(sinkImp_->reports.empty());
+}
+
+TEST_F(ResControlsTest, AScrollBarCaptionIsATextOfTheInterfaceAndTheBarsCompanion) {
+  const XiHandle<XiResInterfaceImp> itf(new XiResInterfaceImp());
+  Tree root = Tree::Root();
+  Tree bar = root.Open(1604);
+  bar.Short(1050, 3).Keyword(1540, 1542).Short(1599, 5).Short(1598, 40);
+  bar.Open(1065).Short(1050, 4).Value(1065, XiResKind::String, XiValue::InitFromText("Zoom"));
+  XiControl made;
+  (void)MakeResScrollBar(made, Reader(root), XiHandle<XiImp>(itf.Get()), XiHandle<XiImp>(itf.Get()));
+  EXPECT_TRUE(sinkImp_->reports.empty()) << sinkImp_->reports.front();
+  const auto& scrollBar = static_cast<const XiResScrollBarImp&>(*made);
+  EXPECT_EQ(scrollBar.GetMinimum(), 5);
+  EXPECT_EQ(scrollBar.GetMaximum(), 40);
+  ASSERT_EQ(itf->ChildCount(), 1);
+  EXPECT_STREQ(itf->GetChild(0)->GetText().GetText(), "Zoom");
+  EXPECT_EQ(itf->GetChild(0)->GetId(), 4);
 }
 
 TEST_F(ResControlsTest, ANegativeHierarchyInsetIsReportedAndKeepsTheInset) {
@@ -72,6 +96,36 @@ TEST_F(ResControlsTest, WithLabelsTurnedOffNoLabelIsMadeAndTheRecordStays) {
   resField.MakeLabel(parent);
   EXPECT_TRUE(resField.IsLabelMade());
   EXPECT_EQ(resField.GetLabelRecord(), nullptr) << "freed once the label is made";
+}
+
+TEST_F(ResControlsTest, AShortcutEntrysLargeBitmapStandsInForAMissingSmallOne) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(Qt::yellow);
+  ASSERT_TRUE(image.save(folder.filePath("large.bmp"), "BMP"));
+  ASSERT_TRUE(image.save(folder.filePath("small.bmp"), "BMP"));
+  const std::string large = folder.path().toStdString() + "/large.bmp";
+  const std::string small = folder.path().toStdString() + "/small.bmp";
+  struct Case {
+    bool smallFirst, smallAfter;
+  };
+  for (const Case& given : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+    Tree root = Tree::Root();
+    Tree entry = root.Open(3870);
+    if (given.smallFirst)
+      entry.Open(1771).Value(1697, XiResKind::String, XiValue::InitFromText(small.c_str()));
+    entry.Open(1772).Value(1697, XiResKind::String, XiValue::InitFromText(large.c_str()));
+    if (given.smallAfter)
+      entry.Open(1771).Value(1697, XiResKind::String, XiValue::InitFromText(small.c_str()));
+    XiResNodeReader& reader = Reader(root);
+    const XiHandle<XiResShortcutBarEntryImp> made(new XiResShortcutBarEntryImp());
+    ReadResElement(reader, [&] { return made->ReadProperty(reader); });
+    ASSERT_TRUE(made->largeBitmap && made->smallBitmap);
+    const bool smallIsLarge = made->smallBitmap.Get() == made->largeBitmap.Get();
+    EXPECT_EQ(smallIsLarge, !given.smallFirst && !given.smallAfter);
+  }
+  EXPECT_TRUE(sinkImp_->reports.empty()) << sinkImp_->reports.front();
 }
 
 } // namespace

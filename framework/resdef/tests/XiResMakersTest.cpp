@@ -75,6 +75,9 @@ const KindCase kKinds[] = {
     {3117, XiResFactoryList::Fields, false}, {1884, XiResFactoryList::Main, true},
     {1885, XiResFactoryList::Main, true},    {1896, XiResFactoryList::Main, true},
     {1838, XiResFactoryList::Main, true},    {3115, XiResFactoryList::Main, true},
+    {1631, XiResFactoryList::Main, true},    {1767, XiResFactoryList::Main, true},
+    {1770, XiResFactoryList::Main, true},    {3696, XiResFactoryList::Main, true},
+    {3865, XiResFactoryList::Main, true},    {3940, XiResFactoryList::Main, true},
 };
 
 TEST_P(ResMakersRegistration, KindsAreInTheirLists) {

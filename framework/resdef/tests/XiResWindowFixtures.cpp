@@ -45,7 +45,13 @@ constexpr Simple kSimple[] = {
     {"PixelHeight", 1732, XiResKind::Short},  {"Spacing", 1880, XiResKind::Short},
     {"PageStep", 1596, XiResKind::Short},     {"Maximum", 1598, XiResKind::Short},
     {"Minimum", 1599, XiResKind::Short},      {"Unknown", 1999, XiResKind::Short},
-    {"Named", 1813, XiResKind::Expression},
+    {"Named", 1813, XiResKind::Expression},   {"IconId", 1570, XiResKind::Short},
+    {"ProgId", 1076, XiResKind::String},      {"Video", 1046, XiResKind::String},
+    {"Repeat", 1766, XiResKind::Bool},        {"KeepAspect", 1897, XiResKind::Bool},
+    {"TabFlag", 1768, XiResKind::Bool},       {"Tip", 1765, XiResKind::String},
+    {"StatusText", 1762, XiResKind::String},  {"FillHeight", 1690, XiResKind::Bool},
+    {"Name", 1004, XiResKind::String},        {"Inset", 1677, XiResKind::Short},
+    {"VerticalBar", 1679, XiResKind::Short},
 };
 
 // The properties of menu definitions.
@@ -89,7 +95,8 @@ constexpr Keyworded kComposites[] = {
     {"Buttons", 3114},    {"Field", 3122},     {"Form", 3117},     {"Static", 3000},   {"Frame", 1629},
     {"Line", 1630},       {"Row", 1884},       {"Column", 1885},   {"Space", 1896},    {"Slider", 3021},
     {"ScrollBar", 1604},  {"Group", 3035},     {"Layers", 1898},   {"Font", 1557},     {"Picture", 1704},
-    {"Label", 1562},
+    {"Label", 1562},      {"Icon", 1631},      {"Animation", 1767}, {"Tabs", 1770},     {"Tab", 1769},
+    {"ActiveX", 3696},    {"Shortcuts", 3865}, {"Image", 3940},     {"Console", 3999},
 };
 
 constexpr Keyworded kMenuComposites[] = {

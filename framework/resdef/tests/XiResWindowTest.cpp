@@ -12,9 +12,11 @@
 #include "framework/resdef/XiResProperties.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/menus/XinToolBars.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiDefs.h"
 #include "xi/XiFont.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -273,6 +275,62 @@ TEST_F(ResWindowTest, AFieldLabelIsMadeOnceTheWindowIsRead) {
   EXPECT_EQ(rect.right, 100 - 8) << "the gap";
   EXPECT_EQ(rect.left, 100 - 54 - 8) << "three capitals are 54 wide";
   EXPECT_TRUE(field.GetLabel()->HasAttribute(16)) << "right-aligned unless told";
+}
+
+TEST_F(ResWindowTest, ALabelIsNumberedByTheFieldsSecondaryId) {
+  host_.Application().SetNumberingStyle(1);
+  Read("Window { Field { Id( 1 ) Left( 100 ) SecondaryId( 3 ) Label { Text( \"Town\" ) } } }");
+  const auto& field = static_cast<const XiResFieldImp&>(*Itf().GetDefaultForm()->GetChild(0));
+  ASSERT_TRUE(field.GetLabel());
+  EXPECT_STREQ(field.GetLabel()->GetText().GetText(), "Town (3)");
+}
+
+TEST_F(ResWindowTest, MovingAPlacedLabelledFieldMovesItsLabel) {
+  XiResWindowImp& window = Read("Window { Kind( Document ) Field { Id( 1 ) Top( 16 ) Left( 100 ) Width( 10 )"
+                                " Label { Text( \"Town\" ) } } }");
+  ASSERT_TRUE(window.CreateWindow());
+  XiFrameworkTestHost::Pump();
+  auto& field = static_cast<XiResFieldImp&>(*Itf().GetDefaultForm()->GetChild(0));
+  ASSERT_TRUE(field.GetLabel());
+  const XiRect label = field.GetLabel()->GetRect();
+  XiRect moved = field.GetRect();
+  moved.Offset(XiPoint(XinPoint{7, 11}));
+  field.SetRect(moved, true);
+  const XiRect after = field.GetLabel()->GetRect();
+  EXPECT_EQ(after.top - label.top, 7);
+  EXPECT_EQ(after.left - label.left, 11);
+}
+
+TEST_F(ResWindowTest, BitmapSettingsBeforeTheFileNameAreIgnored) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  ASSERT_TRUE(image.save(folder.filePath("back.bmp"), "BMP"));
+  const std::string name = folder.path().toStdString() + "/back.bmp";
+  Read("Window { Frame { Id( 1 ) Picture { Offset( 3 ) FileName( \"" + name + "\" ) } }"
+       " Frame { Id( 2 ) Picture { FileName( \"" + name + "\" ) Offset( 5 ) } } }");
+  EXPECT_TRUE(Sink().reports.empty()) << Sink().reports.front();
+  const auto* first = static_cast<const XI_RECT_DEF*>(ChildAs<XiResRectangleImp>(0).GetDefinition()->v);
+  const auto* second = static_cast<const XI_RECT_DEF*>(ChildAs<XiResRectangleImp>(1).GetDefinition()->v);
+  ASSERT_TRUE(first->bitmap && second->bitmap);
+  EXPECT_EQ(first->bitmap->hoffset, 0);
+  EXPECT_EQ(second->bitmap->hoffset, 5);
+}
+
+TEST_F(ResWindowTest, ABitmapFileThatDoesNotLoadIsReportedWithItsName) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath("broken.bmp"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_GT(file.write("no picture here %s %n"), 0);
+  file.close();
+  const std::string name = folder.path().toStdString() + "/broken.bmp";
+  Read("Window { Frame { Id( 1 ) Picture { FileName( \"" + name + "\" ) } } }");
+  ASSERT_EQ(Sink().Messages(), std::vector<int32_t>{719});
+  EXPECT_NE(Sink().reports[0].find("broken.bmp not loaded"), std::string::npos) << Sink().reports[0];
+  const auto* def = static_cast<const XI_RECT_DEF*>(ChildAs<XiResRectangleImp>(0).GetDefinition()->v);
+  EXPECT_EQ(def->bitmap, nullptr);
 }
 
 TEST_F(ResWindowTest, ALabelWidthFollowsItsCharacters) {

@@ -190,4 +190,17 @@ TEST_F(XiFolderTabsTest, PagesArePlacedInTheNativePageArea) {
   EXPECT_GT(display.top, 0) << "below the tab row";
 }
 
+TEST_F(XiFolderTabsTest, TabsOnTheLeftLeaveThePageAreaToTheirRight) {
+  MakeWindow();
+  const XiHandle<XiFolderTabsImp> tabs = MakeTabs(2);
+  tabs->SetTabPosition(2);
+  itf_->AddChild(XiControl(tabs.Get()));
+  ASSERT_TRUE(window_->Create());
+  XiFrameworkTestHost::Pump();
+  XinRect display{};
+  ASSERT_TRUE(XinTabControlDisplayRectGet(window_->GetNativeWindow(), tabs->GetTabRecord(), &display));
+  EXPECT_EQ(display.top, 0);
+  EXPECT_GT(display.left, 0);
+}
+
 } // namespace

@@ -10,13 +10,35 @@
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinDraw.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+//! Answers the next file dialog with the action once it shows.
+void OnNextDialog(std::function<void(QFileDialog*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    action(dialog);
+  });
+  timer->start();
+}
 
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x808080;
 
@@ -155,6 +177,43 @@ TEST_F(XiImageTest, CopyClearAndPasteGoThroughTheClipboard) {
   (void)XinBitmapDibSizeGet(image->GetBitmap(), &width, &height);
   EXPECT_EQ(width, 8);
   EXPECT_EQ(height, 6);
+}
+
+TEST_F(XiImageTest, SaveAsWritesTheFileAndLoadFileReadsItBackKeepingTheCurrentFolder) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("saved.bmp"));
+  const QString before = QDir::currentPath();
+  const XiHandle<XiImageImp> image(new XiImageImp);
+  image->SetPicture(Picture(12, 10));
+  QString title;
+  OnNextDialog([&](QFileDialog* dialog) {
+    title = dialog->windowTitle();
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  image->RunCommand(XiImageImp::kSaveCommand);
+  EXPECT_EQ(title, QStringLiteral("Save As"));
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_EQ(QDir::currentPath(), before);
+  image->RunCommand(XiImageImp::kClearCommand);
+  ASSERT_EQ(image->GetBitmap(), nullptr);
+  OnNextDialog([&](QFileDialog* dialog) {
+    title = dialog->windowTitle();
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  image->RunCommand(XiImageImp::kLoadCommand);
+  EXPECT_EQ(title, QStringLiteral("Select Image"));
+  ASSERT_NE(image->GetBitmap(), nullptr);
+  int16_t width = 0, height = 0;
+  (void)XinBitmapDibSizeGet(image->GetBitmap(), &width, &height);
+  EXPECT_EQ(width, 12);
+  EXPECT_EQ(height, 10);
+  EXPECT_EQ(QDir::currentPath(), before);
+  OnNextDialog([](QFileDialog* dialog) { dialog->reject(); });
+  image->RunCommand(XiImageImp::kLoadCommand);
+  EXPECT_NE(image->GetBitmap(), nullptr) << "a cancelled dialog keeps the picture";
 }
 
 TEST_F(XiImageTest, ARightReleaseOutsideAfterAPressInsideShowsNoMenuButEndsTracking) {

@@ -12,6 +12,7 @@
 #include "host/frame/XIDC.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinGeometry.h"
+#include "host/services/XinFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -217,6 +218,22 @@ TEST_F(XiSmallWidgetsTest, TheAnimationTakesItsSizesFromTheAviHeader) {
   EXPECT_EQ(animation.minHeight, 20);
   EXPECT_EQ(animation.maxWidth, 320);
   EXPECT_EQ(animation.maxHeight, 82);
+}
+
+TEST_F(XiSmallWidgetsTest, ABareFileNameIsFoundInTheSearchFolders) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath(QStringLiteral("found.avi")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(AviHeader(64, 48));
+  file.close();
+  const QByteArray path = folder.path().toLocal8Bit();
+  XinFileSearchFolderSet(path.constData());
+  XiAnimationImp animation(7, XiRect(0, 0, 10, 10), XiString("found.avi"), false);
+  animation.CalcSize(XiHandle<XiWindowImp>());
+  XinFileSearchFolderSet("");
+  EXPECT_EQ(animation.preferredWidth, 64);
+  EXPECT_EQ(animation.preferredHeight, 48);
 }
 
 struct AspectCase {

@@ -239,3 +239,17 @@ TEST(XinDibTest, ReadFileFillsTheColourCountAndRefusesShortFiles) {
 }
 
 } // namespace
+
+TEST(XinDibTest, AWholeDibHoldsEveryByteItsHeaderCounts) {
+  QImage image(5, 3, QImage::Format_RGB32);
+  image.fill(qRgb(0x10, 0x20, 0x30));
+  const QByteArray packed = DibFromImage(image);
+  ASSERT_GT(packed.size(), 40);
+  EXPECT_TRUE(DibIsWhole(packed.constData(), packed.size()));
+  EXPECT_FALSE(DibIsWhole(packed.constData(), packed.size() - 1)) << "one byte of the last row missing";
+  EXPECT_FALSE(DibIsWhole(packed.constData(), 39)) << "a cut header";
+  EXPECT_FALSE(DibIsWhole(nullptr, 100));
+  QByteArray core = packed;
+  DibWrite32(core, 0, 12); // a core header is no information header
+  EXPECT_FALSE(DibIsWhole(core.constData(), core.size()));
+}

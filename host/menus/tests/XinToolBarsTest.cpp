@@ -3,6 +3,7 @@
 #include "host/frame/CMainFrame.h"
 #include "host/menus/CXinFrameToolbars.h"
 #include "host/menus/XinMenuBar.h"
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
@@ -490,6 +491,22 @@ TEST_F(XinToolBarsTest, RightClickOnAToolbarOrTheMenuBarOffersTheToolbarsPopup) 
     popup->close();
     QApplication::processEvents();
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XinToolBarsTest, ASecondBitmapOfTheSameNameHoldsNoUseOfItsOwn) {
+  XinToolBar* toolbar = Make("Same");
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_TRUE(XinToolBarButtonAdd(toolbar, 71, kXinButtonPlain, "tool.png", nullptr, folder8_.constData(), "", "", 0, 1,
+                                  0));
+  const int32_t uses = toolbar->buttons[0].bitmap->cached->uses;
+  ASSERT_TRUE(XinToolBarButtonAdd(toolbar, 72, kXinButtonPlain, "tool.png", "tool.png", folder8_.constData(), "", "",
+                                  0, 1, 0));
+  EXPECT_EQ(toolbar->buttons[1].bitmap, toolbar->buttons[1].bitmap2);
+  EXPECT_EQ(toolbar->buttons[1].bitmap->cached->uses, uses + 1) << "one use for the button, as it frees one";
 }
 
 } // namespace

@@ -311,3 +311,29 @@ TEST_F(XinNativeWindowsTest, ActiveWindowSwitchDeactivatesTheDockedWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(XinNativeWindowsTest, AChildWindowOutlivingTheWindowItRememberedIsDestroyedSafely) {
+  // The document window is active when the child window is made, so the child remembers it.
+  XinWindowDef documentDef = XinTestHost::Definition(3, 0, &rect_);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &documentDef));
+  ASSERT_NE(document, nullptr);
+  QApplication::processEvents();
+  XinRect place{20, 20, 80, 120};
+  XinWindowDef childDef = XinTestHost::Definition(6, 0, &place);
+  XinWindow* child = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&child, &childDef));
+  ASSERT_NE(child, nullptr);
+  XinWindowDestroy(document);
+  for (int i = 0; i < 3; ++i)
+    QApplication::processEvents();
+  ASSERT_TRUE(XinWindowRecordAlive(child));
+  XinWindowDestroy(child); // reads nothing of the window destroyed before it
+  for (int i = 0; i < 3; ++i)
+    QApplication::processEvents();
+  EXPECT_FALSE(XinWindowRecordAlive(child));
+}
+
+} // namespace

@@ -1,9 +1,11 @@
 #include "xi/lm/LmFocus.h"
 
 #include "host/native/XinApp.h"
+#include "host/native/XinBitmaps.h"
 #include "xi/XiList.h"
 #include "xi/XiListCalls.h"
 #include "xi/XiText.h"
+#include "xi/ctl/XiEditCommands.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmEvent.h"
@@ -363,6 +365,103 @@ TEST_F(LmFocusTest, AClickMovesTheFocusIntoTheCellAndPlacesTheCaret) {
   EXPECT_EQ(editor->sel_end, 0);
   Type("x");
   EXPECT_STREQ(editor->text, "xR2C1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LmFocusTest, TheEditCommandsCopyFromAndPasteIntoTheFocusCell) {
+  Build(XI_ATR_FOCUSABLE, {XI_ATR_FOCUSABLE | 0x02, XI_ATR_FOCUSABLE, XI_ATR_FOCUSABLE});
+  xi_set_sel(xi_get_focus(itf_), 1, 3);
+  XinEvent command{};
+  command.type = XinEventMenuCommand;
+  command.command.command = XI_EDIT_COPY;
+  xi_edit_command(itf_, &command);
+  int32_t length = 0;
+  char* copied = static_cast<char*>(XinClipboardGet(0, &length, nullptr, 0));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(std::string(copied, size_t(length)), "1C");
+  XinMemoryFree(copied);
+  xi_set_sel(xi_get_focus(itf_), 0, 0);
+  command.command.command = XI_EDIT_PASTE;
+  xi_edit_command(itf_, &command);
+  XiTestHost::Pump();
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "1CR1C0");
+}
+
+} // namespace
+
+namespace {
+
+struct SameTextCase {
+  const char* name;
+  int16_t flag_byte;
+  int32_t start_after;   //!< the selection's start after the same text was set
+};
+
+const SameTextCase kSameTextCases[] = {
+    {"WithoutTheFlagByteTheTextIsSetAgain", 0, 0},
+    {"WithTheFlagByteAnEqualTextIsSkipped", 1, 1},
+};
+
+class LmSameTextTest : public ListFixture, public ::testing::WithParamInterface<SameTextCase> {};
+
+TEST_P(LmSameTextTest, SettingACellsOwnTextAgain) {
+  const SameTextCase& c = GetParam();
+  lmtest::Source::Get().extra = [&c](XI_EVENT* event) {
+    if (event->type == XIE_CELL_REQUEST)
+      event->object.list.callback->v.cell.flag_byte = c.flag_byte;
+  };
+  Build();
+  XI_OBJ* focus = xi_get_focus(itf_);
+  xi_set_sel(focus, 1, 3);
+  xi_set_text(focus, "R1C0");
+  int32_t start = -1, end = -1;
+  xi_get_sel(focus, &start, &end);
+  EXPECT_EQ(start, c.start_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlagByte, LmSameTextTest, ::testing::ValuesIn(kSameTextCases),
+                         [](const ::testing::TestParamInfo<SameTextCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+} // namespace
+
+namespace {
+
+TEST_F(LmFocusTest, AColumnInsertedBeforeTheFocusColumnMovesTheFocusCellWithIt) {
+  Build();
+  Type("e");
+  LM_COLUMN_SETUP setup{};
+  setup.attrib = XI_ATR_FOCUSABLE;
+  setup.position = 0;
+  setup.width = 40;
+  setup.buffer_size = 8;
+  setup.heading = "New";
+  lm_create_column(Lm(), &setup);
+  EXPECT_EQ(Focus(), std::make_pair(0, 1));
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "eR1C0");
+  ASSERT_TRUE(lm_delete_column(Lm(), 0, 1));
+  EXPECT_EQ(Focus(), std::make_pair(0, 0));
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "eR1C0");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LmFocusTest, EnterMovesLikeTabWhenTheInterfaceTurnsEnterIntoNavigation) {
+  Build();
+  xi_itf_data(itf_)->enter_as_tab = 1;
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Focus(), std::make_pair(0, 1));
+  xi_itf_data(itf_)->enter_as_tab = 0;
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Focus(), std::make_pair(0, 1)); // a single-line cell takes no line break either
+  EXPECT_STREQ(lm_focus_editor(Lm())->text, "R1C1");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "xi/XiList.h"
 #include "xi/ctl/XiFocus.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmEvent.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmSelect.h"
@@ -226,6 +227,52 @@ TEST_F(LmCellKeysTest, TheButtonKeyOnAButtonCellPressesIt) {
   XiTestHost::Recorded().clear();
   EXPECT_EQ(lm_event(itf_, Lm(), &event), 0);
   EXPECT_EQ(Count(XIE_BUTTON), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LmCellKeysTest, ARowSelectListWithItsFocusInACellKeepsMovingItsSelectedRow) {
+  lmtest::Source::Get().texts = Names();
+  Build();
+  Lm()->row_select_mode = 1;
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  const int32_t full = Lm()->recwin->last_full;
+  for (int32_t i = 0; i < full + 4; ++i) {
+    const int32_t before = lm_get_rec(Lm(), Lm()->recwin->first);
+    Key(Qt::Key_Down);
+    const int32_t after = lm_get_rec(Lm(), Lm()->recwin->first);
+    EXPECT_TRUE(after == before || after == before + 1) << "step " << i; // one row at a time, never back
+  }
+  const int32_t row = lm_first_selected_row(Lm());
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(lm_get_rec(Lm(), row), full + 4);
+  EXPECT_GT(lm_get_rec(Lm(), Lm()->recwin->first), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LmRowSelectTest, APressInTheListEmptiesTheSearchText) {
+  Typed("ba");
+  ASSERT_STREQ(lm_search_text(Lm()), "BA");
+  size_t reports = 0;
+  lmtest::Source::Get().extra = [&](XI_EVENT* event) {
+    if (event->type == XIE_LIST_SEARCH && *event->object.list.callback->v.search.text == 0 &&
+        event->object.list.callback->v.search.flag == 1)
+      ++reports;
+  };
+  XinRect rect{};
+  ASSERT_NE(lm_get_cell_rect(&rect, Lm(), Lm()->recwin->first + 1, 1, 1, 1), nullptr);
+  XinEvent press{};
+  press.type = XinEventMouseDown;
+  press.mouse.v = (rect.top + rect.bottom) / 2;
+  press.mouse.h = rect.left + 2;
+  (void)lm_event(itf_, Lm(), &press);
+  EXPECT_STREQ(lm_search_text(Lm()), "");
+  EXPECT_EQ(reports, 1u);
 }
 
 } // namespace

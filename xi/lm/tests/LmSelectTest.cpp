@@ -55,15 +55,18 @@ TEST_F(LmSelectTest, TheNoticeNamesTheFirstSelectionColumnForColumnMinusOne) {
   Build(XI_ATR_FOCUSABLE, {XI_ATR_FOCUSABLE, XI_ATR_FOCUSABLE | kLmSelectColumn, XI_ATR_FOCUSABLE});
   Lm()->row_select_mode = 1;
   int32_t column = -5, dbl = -5;
+  int32_t record = 0;
   lmtest::Source::Get().extra = [&](XI_EVENT* event) {
     if (event->type == XIE_SELECT) {
       column = event->object.list.column;
       dbl = event->object.list.callback->v.select.dbl_click;
+      record = event->object.list.record;
     }
   };
-  lm_select_row(Lm(), 0, -1, 1, 0);
+  lm_select_row(Lm(), 2, -1, 1, 0);
   EXPECT_EQ(column, 1);
   EXPECT_EQ(dbl, 1);
+  EXPECT_EQ(record, lm_get_rec(Lm(), 2)); // the notice names the row's record
 }
 
 TEST_F(LmSelectTest, ATrackedListOutOfRowSelectModeSelectsWithoutNotice) {

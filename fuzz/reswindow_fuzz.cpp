@@ -1,0 +1,68 @@
+// Reads its input as a window resource in the text form against the window
+// schema of the framework's tests and builds the window from it: the window,
+// interface and control readers, fonts, bitmaps, labels and the makers'
+// lists. The window is built, not created.
+#include "framework/XiResControlFactory.h"
+#include "framework/XiResControlRegistration.h"
+#include "framework/app/XiApplication.h"
+#include "framework/resdef/XiResWindow.h"
+#include "framework/resdef/tests/XiResWindowFixtures.h"
+#include "host/frame/CROVEDOApp.h"
+#include "host/native/XinApp.h"
+#include "host/native/XinHostState.h"
+#include "xi/XiFontUse.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "reswindow_fuzz";
+char* g_argv[] = {g_name, nullptr};
+
+int16_t Silent(int32_t, int32_t, int32_t) { return 0; }
+
+void Registration(XinSystemSetup* setup) {
+  static int32_t rect[4] = {0, 0, 600, 800};
+  setup->initial_rect = rect;
+  setup->title = "Fuzz";
+  setup->app_name = "KrResWindowFuzz";
+  setup->event_handler = &XiApplication::TaskWindowEvent;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(g_argc, g_argv);
+  XinHostReset();
+  auto* host = new CROVEDOApp();
+  host->InitInstance(g_argc, g_argv, Registration);
+  xi_init_once();
+  XinErrorHandlerSet(&Silent);
+  new XiApplication();
+  resdeftest::InstallResourceServices();
+  ClearResClassFactories();
+  RegisterControlKinds();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The text form is read up to a first zero byte, as a C text would be.
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const XiError sink(new resdeftest::RecordingSink());
+  const XiResource resource = resdeftest::ReadText(text.c_str(), sink);
+  const XiResWindow window = BuildResWindowFrom(*resource);
+  (void)window;
+  return 0;
+}
+
+// The font configuration library keeps caches for the process's life.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
