@@ -7,6 +7,7 @@
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
 #include "framework/XiResControlFactory.h"
+#include "framework/files/XiFsFile.h"
 #include "host/native/XinApp.h"
 #include "script/XiResTextParser.h"
 #include "script/actions/XiResActionRegistry.h"
@@ -164,6 +165,8 @@ void ShutdownBrowserGlobals() {
   ClearTableKinds();
   ClearDatabaseKinds();
   ClearStringTables();
+  // The file-name schemes ("file", "ftp", "server") go with the run.
+  XiFsClearSchemes();
 }
 
 bool XiBrApplication::ReportError(int32_t code, const XiString& text) {
@@ -280,6 +283,9 @@ void XiBrApplication::AddWatchedFile(const XiString& folder, const XiString& fil
 }
 
 void XiBrApplication::NoteWatchedFileChanged(const XiString& folder, const XiString& file) {
+  // While a change is pending later ones are not recorded.
+  if (!watchFiles || watchedFileChanged)
+    return;
   watchedFileChanged = 1;
   changedFileName = file;
   changedFileFolder = folder;

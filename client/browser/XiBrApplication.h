@@ -28,6 +28,8 @@
 #include "script/actions/XiResAction.h"
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -127,6 +129,21 @@ public:
   int32_t GetOpenContextCount() const { return openContexts.Count(); }
   //! While a Refresh runs, marks that it must run once more; else nothing.
   void RequestRefresh();
+  //! After every user event: offers the restart when a watched file changed,
+  //! then runs the change cycle of the application's context and of every
+  //! open context, again for as long as a refresh was asked for meanwhile.
+  virtual void Refresh();
+  //! The framework's idle request (a watched file's notification): Refresh.
+  void OnMainUser() override { Refresh(); }
+  //! Starts the program again with the arguments of this run, each passed
+  //! unchanged as one argument; the new program starts once this process
+  //! ended. False (the error shown, the change still pending) when it cannot start.
+  bool Restart();
+  //! Arranges that the program starts with the argument vector when this
+  //! process ends; false with the system's error code when it cannot.
+  virtual bool StartProgramAtExit(const QString& program, const QStringList& programArguments, int& error);
+  //! Asks the host to end the application (after a restart).
+  virtual void RequestApplicationEnd();
   bool IsRefreshRequested() const { return refreshAgain != 0; }
 
   // ---- the application's databases

@@ -41,6 +41,8 @@ bool XiBrApplication::Begin() {
     if (window && window->CreateWindow())
       firstWindow_ = window;
   }
+  if (begun)
+    Refresh();
   begun = FlushCollectedErrors() && begun;
   LeaveErrorScope();
   return begun;
