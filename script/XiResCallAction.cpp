@@ -8,6 +8,7 @@
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptCommon.h"
 
+#include <cstddef>
 #include <memory>
 
 XI_DEFINE_IDENTITY(XiResActionUserFunctionImp)
@@ -239,21 +240,33 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
   if (actuals_.size() < static_cast<size_t>(count))
     actuals_.resize(static_cast<size_t>(count));
   // Few arguments are held on the stack: a call allocates nothing for them.
+  // Only the records of the call's own actuals are made and destroyed.
   constexpr int32_t kFewArguments = 4;
-  Settling few[kFewArguments];
+  alignas(Settling) std::byte few[kFewArguments * sizeof(Settling)];
   const std::unique_ptr<Settling[]> many(count > kFewArguments ? new Settling[static_cast<size_t>(count)] : nullptr);
-  Settling* settled = count > kFewArguments ? many.get() : few;
+  Settling* settled = many ? many.get() : reinterpret_cast<Settling*>(few);
+  if (!many)
+    std::uninitialized_default_construct_n(settled, count);
+  struct DestroyFew {
+    Settling* first;
+    int32_t count;
+    ~DestroyFew() { std::destroy_n(first, count); }
+  } const destroyFew{settled, many ? 0 : count};
+  const XiClassId plainClass = XiResArgumentImp::StaticClassId();
   for (int32_t index = 0; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     const XiResArgument& definition = *definitions.SlotAt(index);
     Settling& actual = settled[index];
     actual.expression = expression;
-    if (!expression || !definition || definition->IsByReference())
+    if (!definition)
+      continue;
+    actual.plain = definition->ClassId() == plainClass;
+    if (!expression || definition->IsByReference())
       continue;
     Actual& kept = actuals_[static_cast<size_t>(index)];
     actual.value = SettleActual(kept, expression, caller, actual.number, actual.isNumber);
     // An argument class of the application's own is handed a value.
-    if (actual.isNumber && definition->ClassId() != XiResArgumentImp::StaticClassId()) {
+    if (actual.isNumber && !actual.plain) {
       actual.value = XiResScalarProgram::NumberIn(kept.copy, actual.number);
       actual.isNumber = false;
     }
@@ -268,8 +281,8 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     // and an actual whose check is remembered is not checked again; an
     // argument class of the application's own is handed the literal.
     // A settled number goes into a built-in variable as it stands, else as a value.
-    const bool plain = definition->ClassId() == XiResArgumentImp::StaticClassId();
     Settling& actual = settled[index];
+    const bool plain = actual.plain;
     const bool stored = actual.isNumber && definition->PassNumber(actual.number);
     if (actual.isNumber && !stored)
       actual.value = XiResScalarProgram::NumberIn(actuals_[static_cast<size_t>(index)].copy, actual.number);
@@ -332,7 +345,13 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
     const XiResVariable variable = scope.GetVariableAt(index);
     if (!variable)
       continue;
-    const XiValue& value = variable->GetValue();
+    // A built-in variable's own value is what its GetValue would hand out.
+    XiValue held;
+    const XiValueImp* value = variable->GetOwnValue().Get();
+    if (!xiscript::IsPlainVariable(*variable)) {
+      held = variable->GetValue();
+      value = held.Get();
+    }
     if (value && value->GetTypeCode() == XiTypeCode::Object) {
       const XiValueObject object = value->GetObjectValue();
       if (object)

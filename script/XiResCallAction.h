@@ -153,6 +153,7 @@ private:
     XiValue value;          //!< empty when it settled to a number or gave nothing
     int32_t number = 0;     //!< the number, when isNumber
     bool isNumber = false;
+    bool plain = false;     //!< the definition is of the built-in argument class
   };
   //! The actual's value settled for passing; empty when it gives none. A
   //! number the compiled form gives goes to number instead (isNumber set),

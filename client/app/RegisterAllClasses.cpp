@@ -6,6 +6,8 @@
 #include "client/browser/XiBrProcessing.h"
 #include "core/XiStartup.h"
 #include "database/dbase/XiDbDBaseDatabase.h"
+#include "framework/files/XiFsDiskFile.h"
+#include "framework/files/XiFsFtpFile.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
@@ -72,6 +74,8 @@ void RegisterAllClasses(XinSystemSetup* setup) {
   auto* application = new DemoApplication();
   application->Start(setup);
   // Files on the server are reached once the link stands.
+  XiFsDiskFileImp::RegisterScheme();
+  XiFsFtpFileImp::RegisterScheme();
   XiFsServerFileImp::RegisterScheme();
   // Without a session bus the client runs on, only without its automation object.
   (void)XinAutomationRegister(&RegisterAllClasses);

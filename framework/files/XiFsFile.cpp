@@ -90,16 +90,24 @@ bool XiFsFileImp::CopyFrom(const XiFsFile& source, bool overwrite) {
     (void)source->Close(); // the copy failed already
     return false;
   }
+  // Every write and the closing of the target count: a short write (a full
+  // disk) or a failed close deletes the partial target and fails the copy.
   std::vector<char> buffer(kCopyChunk);
+  bool written = true;
   for (;;) {
     const uint32_t count = source->Read(buffer.data(), kCopyChunk);
     if (count == 0)
       break;
-    (void)Write(buffer.data(), count); // the generic copy does not check the writes
+    if (Write(buffer.data(), count) != count) {
+      written = false;
+      break;
+    }
   }
   (void)source->Close();
-  (void)Close();
-  return true;
+  written = Close() && written;
+  if (!written)
+    (void)Delete();
+  return written;
 }
 
 uint32_t XiFsFileImp::WriteString(const XiString& text) {
@@ -126,4 +134,36 @@ const XiFsDirEntry* XiFsDirImp::Next() {
   if (cursor_ >= static_cast<int32_t>(entries_.size()))
     return nullptr;
   return entries_[static_cast<size_t>(cursor_++)].get();
+}
+
+std::vector<XiFsFile>& XiFsOpenFiles::Files() {
+  static std::vector<XiFsFile> files;
+  return files;
+}
+
+void XiFsOpenFiles::Add(const XiFsFile& file) { Files().push_back(file); }
+
+bool XiFsOpenFiles::Contains(const XiFsFile& file) {
+  for (const XiFsFile& held : Files()) {
+    if (held.Get() == file.Get())
+      return true;
+  }
+  return false;
+}
+
+void XiFsOpenFiles::Remove(const XiFsFile& file) {
+  auto& files = Files();
+  for (auto it = files.begin(); it != files.end(); ++it) {
+    if (it->Get() == file.Get()) {
+      files.erase(it);
+      return;
+    }
+  }
+}
+
+void XiFsOpenFiles::CloseAll() {
+  std::vector<XiFsFile> files;
+  files.swap(Files());
+  for (const XiFsFile& file : files)
+    (void)file->Close();
 }

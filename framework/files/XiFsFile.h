@@ -82,7 +82,8 @@ public:
   virtual XiString GetScheme() = 0;
   //! The generic copy onto this file: the source's CopyTo first, then (with
   //! overwrite, or when this file does not exist) the source read in chunks
-  //! of kCopyChunk bytes until it gives 0, each chunk written here.
+  //! of kCopyChunk bytes until it gives 0, each chunk written here. A short
+  //! write or a failed close deletes the partial target and answers false.
   virtual bool CopyFrom(const XiFsFile& source, bool overwrite);
   //! The source's fast path for copies; false here.
   virtual bool CopyTo(XiFsFileImp* destination, bool overwrite) { return false; }
@@ -134,3 +135,17 @@ void XiFsRegisterFileScheme(const XiString& scheme, XiFsFileMaker maker);
 void XiFsRegisterDirScheme(const XiString& scheme, XiFsDirMaker maker);
 //! Forgets every scheme (at the end of the run).
 void XiFsClearSchemes();
+
+//! The files that scripts hold open (the print files of the action library).
+class XiFsOpenFiles {
+public:
+  static void Add(const XiFsFile& file);
+  static bool Contains(const XiFsFile& file);
+  //! Forgets the first element holding the same object; nothing when absent.
+  static void Remove(const XiFsFile& file);
+  //! Closes every file in order, then empties the list (when the client closes).
+  static void CloseAll();
+
+private:
+  static std::vector<XiFsFile>& Files();
+};

@@ -1,6 +1,7 @@
 #include "host/frame/CMainFrame.h"
 
 #include "host/frame/XinHostInput.h"
+#include "host/frame/XinHostWindows.h"
 #include "host/menus/CXinFrameToolbars.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
@@ -10,6 +11,8 @@
 #include "host/services/CAboutDlg.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QCoreApplication>
@@ -28,6 +31,8 @@ CXinMDIClient::CXinMDIClient(CMainFrame* frame) : QMdiArea(frame) {
 }
 
 bool CXinMDIClient::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize && XinHost().main_frame)
+    XinHost().main_frame->ClientSizeCheck();
   XinWCore* core = core_;
   if (core && core->Window()) {
     if (event->type() == QEvent::Wheel) {
@@ -187,6 +192,35 @@ void CMainFrame::AddMDIChild(QWidget* frame) {
 
 void CMainFrame::RemoveMDIChild(QWidget* frame, bool all) {
   RemoveFrom(mdi_children_, frame, all);
+}
+
+void CMainFrame::ClientSizeCheck() {
+  const QSize size = mdi_client_->viewport()->size();
+  const int32_t width = size.width(), height = size.height();
+  if (width == client_width && height == client_height)
+    return;
+  // The first measure only records the size: no window followed an earlier one.
+  if (client_width != 0 || client_height != 0)
+    StretchWindows(width - client_width, height - client_height);
+  client_width = width;
+  client_height = height;
+}
+
+void CMainFrame::StretchWindows(int32_t dx, int32_t dy) {
+  const auto stretch = [dx, dy](QWidget* window) {
+    const QRect place = window->geometry();
+    window->setGeometry(place.x(), place.y(), std::max(0, place.width() + dx), std::max(0, place.height() + dy));
+  };
+  for (const QPointer<QWidget>& window : child_windows_) {
+    const XinHostWidget* host = XinHostWidgetOf(window);
+    if (host && host->follows_client_size)
+      stretch(window);
+  }
+  for (const QPointer<QWidget>& frame : mdi_children_) {
+    auto* child = dynamic_cast<CChildFrame*>(frame.data());
+    if (child && child->Client() && child->Client()->follows_client_size)
+      stretch(child);
+  }
 }
 
 void CMainFrame::AddChildWindow(QWidget* window) {

@@ -88,6 +88,13 @@ public:
   int32_t needs_first_repaint = 0;
   int32_t closing = 0;
   int32_t layout_changed = 0;
+  //! The MDI client's size as last measured, and its check after a layout:
+  //! a changed size stretches the windows that follow it.
+  int32_t client_width = 0, client_height = 0;
+  void ClientSizeCheck();
+  //! Moves the right and bottom edges of every child window, then every MDI
+  //! child, that follows the client size by dx and dy.
+  void StretchWindows(int32_t dx, int32_t dy);
   int32_t logoff_pending = 0;
   char status_message[255] = {};
   XinWCore* active_core = nullptr;

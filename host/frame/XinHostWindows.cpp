@@ -3,6 +3,7 @@
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostInput.h"
 #include "host/frame/XinKeys.h"
+#include "host/native/XinFonts.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
@@ -216,6 +217,12 @@ CXinButton<Button>::CXinButton(const XinWindowDef& definition, QWidget* parent) 
     has_back_color = true;
   }
   this->setPalette(palette);
+  // A definition font is the button's own copy, set on the button and on its
+  // drawing context; the caller's font record may go at once.
+  if (definition.font) {
+    this->setFont(definition.font->qt);
+    dc_.SetFont(definition.font->qt);
+  }
   if constexpr (std::is_same_v<Button, QPushButton>) {
     QObject::connect(this, &QAbstractButton::clicked, this, [this] {
       if (core_.Window())

@@ -43,6 +43,9 @@ public:
   //! The docked window that held the focus when this host was made.
   XinWindow* remembered_window = nullptr;
   int16_t host_value = 0;
+  //! The window's right and bottom edges follow the size of the MDI client
+  //! (the main frame's stretching); set by a non-zero host value.
+  bool follows_client_size = false;
   int32_t border = 0;
   int16_t sheet_tab = 0;
   //! The host's own timers by id.

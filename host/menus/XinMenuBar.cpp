@@ -56,10 +56,10 @@ void ConnectRouting(QMenu* menu) {
       ConnectRouting(sub);
       continue;
     }
-    if (action->isSeparator() || action->property(kWindowListProperty).toBool())
+    if (action->property(kWindowListProperty).toBool())
       continue;
-    const int32_t command = action->data().toInt();
-    QObject::connect(action, &QAction::triggered, action, [command] { RouteChosen(command); });
+    // The command is read when chosen: an opening pop-up re-makes it from the description.
+    QObject::connect(action, &QAction::triggered, action, [action] { RouteChosen(action->data().toInt()); });
   }
 }
 
@@ -88,6 +88,74 @@ void RefreshWindowList(QMenu* popup) {
       if (target)
         mdi->setActiveSubWindow(target);
     });
+  }
+}
+
+// Re-makes the items of a pop-up by position from their description: commands,
+// texts, enabled and checked states, separators; submenus one level down.
+void RemakeItems(const XinMenuItem* items, int32_t count, QMenu* popup) {
+  const QList<QAction*> actions = popup->actions();
+  for (int32_t index = 0; index < count && index < actions.size(); ++index) {
+    const XinMenuItem& item = items[index];
+    QAction* action = actions[index];
+    if (item.children && item.child_count > 0) {
+      if (action->menu())
+        RemakeItems(item.children, item.child_count, action->menu());
+      continue;
+    }
+    action->setSeparator(item.separator != 0);
+    action->setData(item.separator ? QVariant() : QVariant(item.command));
+    action->setText(item.separator ? QString() : QString::fromLatin1(item.text ? item.text : ""));
+    action->setEnabled(item.enabled != 0);
+    action->setCheckable(item.checkable != 0);
+    action->setChecked(item.checkable && item.checked);
+  }
+}
+
+// The description entry whose submenu is the pop-up, searched depth-first
+// through the entries that have children.
+const XinMenuItem* EntryOf(const XinMenuItem& item, QMenu* menu, QMenu* popup) {
+  if (!menu)
+    return nullptr;
+  if (menu == popup)
+    return &item;
+  const QList<QAction*> actions = menu->actions();
+  for (int32_t index = 0; index < item.child_count && index < actions.size(); ++index)
+    if (item.children[index].children && item.children[index].child_count > 0)
+      if (const XinMenuItem* found = EntryOf(item.children[index], actions[index]->menu(), popup))
+        return found;
+  return nullptr;
+}
+
+// A pop-up about to open: the description of the active document window's
+// menu (the main window's without one) re-makes the pop-up's items.
+void InitPopup(QMenu* popup) {
+  CMainFrame* frame = XinHost().main_frame;
+  if (!frame)
+    return;
+  XinWindow* window = nullptr;
+  if (QWidget* host = frame->ActiveMDIChildHost())
+    window = XinWindowRecordOf(host);
+  // Close All closes documents: greyed while none is active, usable again once one is.
+  for (QAction* action : popup->actions())
+    if (!action->menu() && action->data().toInt() == 32768)
+      action->setEnabled(window != nullptr);
+  if (!window)
+    window = XinMainWindowGet();
+  const XinMenu* description = XinWindowMenuRecordGet(window);
+  QMenu* bar = XinWindowPlatformMenuGet(window);
+  if (!description || !bar || !description->items)
+    return;
+  const int32_t shift = XinMenuBarOffsetGet(window);
+  const QList<QAction*> actions = bar->actions();
+  for (int32_t index = 0; index < description->count && index + shift < actions.size(); ++index) {
+    const XinMenuItem& entry = description->items[index];
+    if (!entry.children || entry.child_count == 0)
+      continue;
+    if (const XinMenuItem* found = EntryOf(entry, actions[index + shift]->menu(), popup)) {
+      RemakeItems(found->children, found->child_count, popup);
+      return;
+    }
   }
 }
 
@@ -281,6 +349,7 @@ bool XinMenuItemsAppend(const XinMenuItem* items, int32_t count, QMenu* target, 
     QMenu* sub = target->addMenu(text);
     sub->menuAction()->setData(item.command);
     sub->menuAction()->setEnabled(enabled != 0);
+    QObject::connect(sub, &QMenu::aboutToShow, sub, [sub] { InitPopup(sub); });
     if (item.command == kXinWindowMenuCommand) {
       if (has_window_menu)
         *has_window_menu = 1;
@@ -327,6 +396,7 @@ QMenu* BuildPlatform(const XinMenu* menu, QWidget* target, CXinMenuAcceleratorLi
     QMenu* popup = platform->addMenu(QStringLiteral("&Window"));
     popup->menuAction()->setData(kXinWindowMenuCommand);
     AddStandardWindowItems(popup);
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [popup] { InitPopup(popup); });
     MarkWindowMenu(popup);
   }
   ConnectRouting(platform.get());

@@ -136,6 +136,7 @@ bool CreateMdiChild(XinWindow** out, XinWindowDef* def, const XinRect& client) {
   auto* frame = new CChildFrame(host);
   host->border = def->border;
   host->host_value = def->host_value;
+  host->follows_client_size = def->host_value != 0;
   host->sheet_tab = def->sheet_tab;
   main->MdiClient()->addSubWindow(frame);
   const bool atDefault = client.top == 0 && client.left == 0 && client.bottom - client.top < 20 &&
@@ -276,6 +277,7 @@ bool CreateChildWindow(XinWindow** out, XinWindowDef* def, const XinRect& client
   auto* host = new XinHostWidget(XinNativeKind::Child, main->MdiClient()->viewport());
   host->remembered_window = state.active_docked_window ? state.active_docked_window : state.active_mdi_window;
   host->host_value = def->host_value;
+  host->follows_client_size = def->host_value != 0;
   XinActiveWindowSwitch(nullptr);
   host->setGeometry(XinRectToQt(client));
   PrepareHost(host, *def);
@@ -782,6 +784,10 @@ bool XinHostIsButton(const QWidget* host) {
   const XinWindow* window = XinWindowRecordOf(host);
   return window && (window->kind == XinNativeKind::PushButton || window->kind == XinNativeKind::RadioButton ||
                     window->kind == XinNativeKind::CheckBox);
+}
+
+const XinActiveXMember* XinActiveXMemberFind(XinWindow*, const char*) {
+  return nullptr;
 }
 
 void XinModalLoopEnd() {

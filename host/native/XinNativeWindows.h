@@ -9,6 +9,10 @@
 
 class QWidget;
 
+//! The description of a method or property of an ActiveX control; no control,
+//! and so no member table, exists on this platform.
+struct XinActiveXMember;
+
 //! True with the handle stored: the window exists; true without: its event
 //! function destroyed it during creation; false: nothing was created (also
 //! after a modal popup's loop ended).
@@ -28,6 +32,9 @@ QWidget* XinDialogOwnerGet();
 void XinPrintWindowEvent(XinWindow* window, XinEvent* event);
 bool XinHostIsScrollBar(const QWidget* host);
 bool XinHostIsButton(const QWidget* host);
+//! The member of that name of an ActiveX window's control; null for every
+//! window here, since no ActiveX class is registered and no such window exists.
+const XinActiveXMember* XinActiveXMemberFind(XinWindow* window, const char* name);
 //! Ends the innermost modal loop (the main frame's handling of the modal-end message).
 void XinModalLoopEnd();
 //! Rewrites a frame window's rectangle to its outer rectangle (rectangle adjustment).

@@ -232,3 +232,51 @@ TEST_F(CMainFrameTest, ExtraPaneAndStatusTexts) {
 }
 
 } // namespace
+
+// Without workbook tabs, so that MDI children keep the sizes they are given.
+class CMainFrameStretchTest : public ::testing::Test {
+protected:
+  XinWindow* Make(int32_t border, int16_t follows) {
+    XinRect rect{10, 10, 110, 210};
+    XinWindowDef def = XinTestHost::Definition(border, 0, &rect);
+    def.host_value = follows;
+    XinWindow* window = nullptr;
+    EXPECT_TRUE(XinWindowCreate(&window, &def));
+    return window;
+  }
+  XinTestHost host_{false};
+};
+
+TEST_F(CMainFrameStretchTest, WindowsThatFollowTheClientGrowAndShrinkWithIt) {
+  CMainFrame* frame = XinHost().main_frame.data();
+  ASSERT_NE(frame, nullptr);
+  frame->show();
+  frame->resize(700, 500);
+  QCoreApplication::processEvents();
+  XinWindow* follows = Make(3, 1);
+  XinWindow* stays = Make(3, 0);
+  XinWindow* child = Make(0, 1);
+  ASSERT_TRUE(follows && stays && child);
+  QWidget* followsFrame = XinHostFrameOf(follows);
+  QWidget* staysFrame = XinHostFrameOf(stays);
+  QWidget* childFrame = XinHostFrameOf(child);
+  const QRect followsBefore = followsFrame->geometry(), staysBefore = staysFrame->geometry();
+  const QRect childBefore = childFrame->geometry();
+  const QSize clientBefore = frame->MdiClient()->viewport()->size();
+  EXPECT_EQ(frame->client_width, clientBefore.width());
+
+  frame->resize(740, 530);
+  QCoreApplication::processEvents();
+  const QSize delta = frame->MdiClient()->viewport()->size() - clientBefore;
+  ASSERT_EQ(delta, QSize(40, 30));
+  EXPECT_EQ(followsFrame->geometry(), followsBefore.adjusted(0, 0, 40, 30));
+  EXPECT_EQ(childFrame->geometry(), childBefore.adjusted(0, 0, 40, 30));
+  EXPECT_EQ(staysFrame->geometry(), staysBefore);
+
+  frame->resize(700, 500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(followsFrame->geometry(), followsBefore);
+  EXPECT_EQ(childFrame->geometry(), childBefore);
+  EXPECT_EQ(frame->client_width, clientBefore.width());
+  EXPECT_EQ(frame->client_height, clientBefore.height());
+}

@@ -2,6 +2,7 @@
 
 #include "host/frame/CMainFrame.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
@@ -120,6 +121,32 @@ TEST_F(XinHostWindowsTest, ButtonColoursComeFromTheDefinition) {
   XinWindow* plain = nullptr;
   ASSERT_TRUE(XinWindowCreate(&plain, &def));
   EXPECT_FALSE(static_cast<CXinPushButton*>(plain->host.data())->has_back_color);
+}
+
+TEST_F(XinHostWindowsTest, ButtonFontIsTheDefinitionsAndOutlivesItsRecord) {
+  XinRect rect{10, 10, 34, 110};
+  XinWindowDef def = XinTestHost::Definition(0, 0, &rect);
+  def.kind = XinDefCheckBox;
+  def.parent = document_;
+  def.title = "Bold";
+  XinWindow* plain = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&plain, &def));
+  XinFont* font = XinFontCreate();
+  XinFontSizeSet(font, 20);
+  XinFontBoldSet(font, 1);
+  XinFontItalicSet(font, 1);
+  const QFont wanted = font->qt;
+  def.font = font;
+  XinWindow* button = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&button, &def));
+  XinFontDestroy(font);
+  EXPECT_EQ(button->host->font(), wanted);
+  EXPECT_TRUE(button->host->font().bold());
+  EXPECT_TRUE(button->host->font().italic());
+  EXPECT_EQ(static_cast<CXinCheckBox*>(button->host.data())->DC().Font(), wanted);
+  EXPECT_NE(plain->host->font(), wanted);
+  // The larger bold text needs more room than the default font's.
+  EXPECT_GT(button->host->sizeHint().height(), plain->host->sizeHint().height());
 }
 
 TEST_F(XinHostWindowsTest, CloseWhileAnEventRunsIsNotDelivered) {

@@ -1,11 +1,13 @@
 #include "host/menus/XinMenuBar.h"
 
 #include "host/frame/CMainFrame.h"
+#include "host/frame/XinHostWindows.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -324,3 +326,63 @@ TEST_F(XinMenuBarTest, WindowGivesItsCurrentStatesToItemsOfTheSameCommand) {
 }
 
 } // namespace
+
+TEST_F(XinMenuBarTest, OpeningPopupRemakesItsItemsFromTheDescription) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  QMenu* bar = XinWindowPlatformMenuGet(XinMainWindowGet());
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = bar->actions()[0]->menu();
+  ASSERT_NE(file, nullptr);
+  // The description itself changes: Save is renamed, enabled and given another
+  // command; the separator becomes an item; Open becomes a separator.
+  XinMenuItem* items = XinWindowMenuRecordGet(XinMainWindowGet())->items[0].children;
+  items[0].separator = 1;
+  items[1].separator = 0;
+  items[1].command = 610;
+  items[1].enabled = 1;
+  XinMenuItemTextSet(&items[1], "&Print");
+  items[2].command = 611;
+  items[2].enabled = 1;
+  XinMenuItemTextSet(&items[2], "Save &As");
+  Q_EMIT file->aboutToShow();
+  const QList<QAction*> actions = file->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_TRUE(actions[0]->isSeparator());
+  EXPECT_FALSE(actions[1]->isSeparator());
+  EXPECT_EQ(actions[1]->text(), QStringLiteral("&Print"));
+  EXPECT_EQ(actions[2]->text(), QStringLiteral("Save &As"));
+  EXPECT_TRUE(actions[2]->isEnabled());
+  XinRecorded().clear();
+  actions[2]->trigger();
+  actions[1]->trigger();
+  EXPECT_EQ(MenuCommands(XinMainWindowGet()), (std::vector<int32_t>{611, 610}));
+  // A checked mark set in a nested submenu's description shows as it opens.
+  QMenu* format = bar->actions()[1]->menu();
+  XinWindowMenuRecordGet(XinMainWindowGet())->items[1].children[0].checked = 1;
+  Q_EMIT format->aboutToShow();
+  EXPECT_TRUE(format->actions()[0]->isChecked());
+}
+
+TEST_F(XinMenuBarTest, CloseAllIsGreyedWhileNoDocumentIsActive) {
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(XinMainWindowGet(), menu, 0);
+  XinMenuFree(menu);
+  const QList<QAction*> top = Bar()->actions();
+  ASSERT_EQ(top.size(), 3);
+  QMenu* window = top[2]->menu();
+  ASSERT_NE(window, nullptr);
+  QAction* closeAll = ActionOf(window, 32768);
+  ASSERT_NE(closeAll, nullptr);
+  EXPECT_TRUE(closeAll->isEnabled());
+  Q_EMIT window->aboutToShow();
+  EXPECT_FALSE(closeAll->isEnabled());
+  XinRect rect{10, 10, 110, 210};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinHost().main_frame->MdiClient()->setActiveSubWindow(static_cast<QMdiSubWindow*>(XinHostFrameOf(document)));
+  Q_EMIT window->aboutToShow();
+  EXPECT_TRUE(closeAll->isEnabled());
+}

@@ -227,6 +227,45 @@ TEST_F(XinNativeWindowsTest, NoActiveXClassIsRegisteredSoNoControlIsMade) {
   EXPECT_EQ(document->first_child, nullptr);
 }
 
+// The failure path of an ActiveX window: whatever the definition holds (no
+// class, no parent, an empty or a given window name, design mode), nothing is
+// made, the parent keeps no child, no event reaches the control's event
+// function, and no window has a member table to search.
+TEST_F(XinNativeWindowsTest, ActiveXFailsWithoutEventsOrChildren) {
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect_);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinRecorded().clear();
+  XinRect place{5, 5, 105, 205};
+  struct Case {
+    const char* control_class;
+    const char* title;
+    bool with_parent;
+    int32_t design_mode;
+  };
+  static const Case cases[] = {
+      {nullptr, nullptr, true, 0},        {"Shell.Explorer.2", nullptr, false, 0},
+      {"Shell.Explorer.2", "", true, 0},  {"Shell.Explorer.2", "browser", true, 0},
+      {"Shell.Explorer.2", nullptr, true, 1},
+  };
+  for (const Case& c : cases) {
+    XinWindowDef activex = XinTestHost::Definition(0, 0, &place);
+    activex.kind = XinDefActiveX;
+    activex.id = 77;
+    activex.control_class = c.control_class;
+    activex.title = c.title;
+    activex.design_mode = c.design_mode;
+    activex.parent = c.with_parent ? document : nullptr;
+    XinWindow* control = document;
+    EXPECT_FALSE(XinWindowCreate(&control, &activex)) << (c.control_class ? c.control_class : "(none)");
+    EXPECT_EQ(control, nullptr);
+  }
+  EXPECT_EQ(document->child_count, 0);
+  EXPECT_TRUE(XinRecorded().empty());
+  EXPECT_EQ(XinActiveXMemberFind(document, "Navigate"), nullptr);
+  EXPECT_EQ(XinActiveXMemberFind(nullptr, "Navigate"), nullptr);
+}
+
 TEST_F(XinNativeWindowsTest, DockedBarTakesItsSideAndAllowedSides) {
   XinRect rect{0, 0, 300, 180};
   XinWindowDef def = XinTestHost::Definition(5, 0, &rect);
