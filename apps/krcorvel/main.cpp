@@ -9,6 +9,37 @@
 #include "host/frame/CROVEDOApp.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+//! With KR_SCREENSHOT set (the sample's test), the largest visible window is
+//! saved to that PNG file once KR_SCREENSHOT_MS (default 3000) milliseconds
+//! passed, and the program ends.
+void ArmScreenshot(QApplication& application) {
+  const QString path = qEnvironmentVariable("KR_SCREENSHOT");
+  if (path.isEmpty())
+    return;
+  bool number = false;
+  int delay = qEnvironmentVariableIntValue("KR_SCREENSHOT_MS", &number);
+  if (!number || delay <= 0)
+    delay = 3000;
+  QTimer::singleShot(delay, &application, [&application, path] {
+    QWidget* largest = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible() && (!largest || widget->width() * widget->height() > largest->width() * largest->height()))
+        largest = widget;
+    }
+    const bool saved = largest && largest->grab().save(path, "PNG");
+    application.exit(saved ? 0 : 3);
+  });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -16,6 +47,7 @@ int main(int argc, char** argv) {
   CROVEDOApp host;
   if (!host.InitInstance(argc, argv, &RegisterAllClasses))
     return 1;
+  ArmScreenshot(application);
   const int code = host.Run();
   // The application object ended with the main window; the registries go after it.
   delete XiBrApplication::Instance();

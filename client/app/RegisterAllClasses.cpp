@@ -14,6 +14,8 @@
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/XiResControlRegistration.h"
 #include "host/services/CKRCorvel.h"
 #include "host/services/XinTrace.h"
 #include "script/XiResClassRegistration.h"
@@ -50,6 +52,9 @@ void RegisterClientClasses() {
   RegisterKindOnce(kOdbcDatabaseKind, [](int32_t kind) { XiDbODBCDatabaseImp::RegisterKind(kind); });
   RegisterKindOnce(kDBaseDatabaseKind, [](int32_t) { XiDbDBaseDatabaseImp::RegisterKind(); });
   RegisterKindOnce(kNetworkDatabaseKind, [](int32_t kind) { XiBrNetworkDatabaseImp::RegisterKind(kind); });
+  // The controls that window resources place.
+  if (!HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton))
+    RegisterControlKinds();
   // The row processing scripts of browser tables: before a change and after it.
   if (!FindIntegrityMaker(XiBrComplexProcessingImp::kId))
     RegisterIntegrityMaker(XiBrComplexProcessingImp::kId, &XiBrComplexProcessingImp::Make);

@@ -7,6 +7,7 @@
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
 #include "framework/XiResControlFactory.h"
+#include "framework/files/XiFsFile.h"
 #include "host/native/XinApp.h"
 #include "script/XiResTextParser.h"
 #include "script/actions/XiResActionRegistry.h"
@@ -68,8 +69,17 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
                                                    AllowsTextProjects(), false));
   }
   if (mainProject) {
-    openProjects.Append(mainProject);
     applicationResource_ = GetApplicationResource();
+    if (applicationResource_) {
+      // A fetched project's definition may carry elements of a newer server:
+      // only a definition read from disk has its unknown elements reported.
+      XiResource reader = applicationResource_;
+      while (reader->Next()) {
+        if (!ReadApplicationProperty(reader) && !clientMode)
+          (void)reader->ReportUnexpectedProperty();
+      }
+    }
+    openProjects.Append(mainProject);
   }
   if (!setup)
     return;
@@ -155,6 +165,8 @@ void ShutdownBrowserGlobals() {
   ClearTableKinds();
   ClearDatabaseKinds();
   ClearStringTables();
+  // The file-name schemes ("file", "ftp", "server") go with the run.
+  XiFsClearSchemes();
 }
 
 bool XiBrApplication::ReportError(int32_t code, const XiString& text) {
@@ -271,6 +283,9 @@ void XiBrApplication::AddWatchedFile(const XiString& folder, const XiString& fil
 }
 
 void XiBrApplication::NoteWatchedFileChanged(const XiString& folder, const XiString& file) {
+  // While a change is pending later ones are not recorded.
+  if (!watchFiles || watchedFileChanged)
+    return;
   watchedFileChanged = 1;
   changedFileName = file;
   changedFileFolder = folder;

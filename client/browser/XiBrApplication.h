@@ -20,6 +20,7 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiString.h"
 #include "framework/app/XiApplication.h"
+#include "framework/app/XiWindow.h"
 #include "host/contract/XinContract.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResource.h"
@@ -27,6 +28,8 @@
 #include "script/actions/XiResAction.h"
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -70,6 +73,13 @@ public:
   virtual void SignalDatabaseChange() {}
   //! The main project's resource "Application" of kind 3594; empty without one.
   virtual XiResource GetApplicationResource();
+  //! One element of the application definition; false when it is not one of
+  //! its elements (the caller reports it as unexpected).
+  virtual bool ReadApplicationProperty(XiResource& reader);
+  //! The framework's begin operation, once the main window exists: opens the
+  //! first window the application definition names; false ends the start.
+  virtual bool Begin();
+  bool OnTaskCreate() override { return Begin(); }
 
   // ---- the framework application's side
   //! The host's native event 38: the link to the server closed.
@@ -119,6 +129,21 @@ public:
   int32_t GetOpenContextCount() const { return openContexts.Count(); }
   //! While a Refresh runs, marks that it must run once more; else nothing.
   void RequestRefresh();
+  //! After every user event: offers the restart when a watched file changed,
+  //! then runs the change cycle of the application's context and of every
+  //! open context, again for as long as a refresh was asked for meanwhile.
+  virtual void Refresh();
+  //! The framework's idle request (a watched file's notification): Refresh.
+  void OnMainUser() override { Refresh(); }
+  //! Starts the program again with the arguments of this run, each passed
+  //! unchanged as one argument; the new program starts once this process
+  //! ended. False (the error shown, the change still pending) when it cannot start.
+  bool Restart();
+  //! Arranges that the program starts with the argument vector when this
+  //! process ends; false with the system's error code when it cannot.
+  virtual bool StartProgramAtExit(const QString& program, const QStringList& programArguments, int& error);
+  //! Asks the host to end the application (after a restart).
+  virtual void RequestApplicationEnd();
   bool IsRefreshRequested() const { return refreshAgain != 0; }
 
   // ---- the application's databases
@@ -179,6 +204,13 @@ public:
   //! The application definition resource the start read; empty without one.
   const XiResource& GetStartApplicationResource() const { return applicationResource_; }
   const XiString& GetProjectName() const { return projectName; }
+  const XiString& GetTitle() const { return title; }
+  const XiString& GetFirstWindowName() const { return firstWindowName; }
+  const XiString& GetMenuBarName() const { return menuBarName; }
+  const XiString& GetExitQuestion() const { return exitQuestion; }
+  const XiString& GetWindowCloseQuestion() const { return windowCloseQuestion; }
+  //! The first window Begin opened; empty before or without one.
+  const XiWindow& GetFirstWindow() const { return firstWindow_; }
   const XiStringArray& GetArguments() const { return arguments; }
   const XiStringArray& GetActionTexts() const { return actionTexts; }
   bool IsClientMode() const { return clientMode != 0; }
@@ -223,6 +255,11 @@ protected:
   uint8_t mayEndExitRunning_ = 0;    //!< MayEnd's exit action runs
   uint8_t questionExitRunning_ = 0;  //!< EndWithQuestion's exit action runs
   XiResource applicationResource_; //!< the application definition the start read
+  XiString firstWindowName;
+  XiString menuBarName;
+  XiString windowCloseQuestion;
+  uint8_t paintBackground = 0;
+  XiWindow firstWindow_;
   XiBrTestController testController_;
 };
 

@@ -96,6 +96,7 @@ void XiApplication::PrepareSystemSetup(XinSystemSetup* setup, const XiString& ti
     XiTreeFree(startupTitle_);
   startupTitle_ = xi_tree_strdup(settings.title ? settings.title : "", nullptr);
   setup->title = startupTitle_;
+  setupRecord_ = setup;
   applicationName_ = title; // the record points into it for the process's life
   setup->app_name = applicationName_.GetText();
   setup->window_menu = settings.firstFlag;
@@ -252,6 +253,10 @@ void XiApplication::OnMenuCommand(XiMenuEvent& event) {
 bool XiApplication::OnTaskCreate() {
   FitFontToDesignSize();
   if (startupTitle_) {
+    // The host's dialogs take their caption from the record for the rest of
+    // the run: it goes on pointing at a text that lives as long as the application.
+    if (setupRecord_ && setupRecord_->title == startupTitle_)
+      setupRecord_->title = applicationName_.GetText();
     XiTreeFree(startupTitle_);
     startupTitle_ = nullptr;
   }

@@ -105,6 +105,7 @@ private:
   XiString programPath_;
   XiString applicationName_;
   char* startupTitle_ = nullptr;
+  XinSystemSetup* setupRecord_ = nullptr; //!< the host's record that points at startupTitle_
   int32_t designHeight_ = 0;
   int32_t designWidth_ = 0;
   int32_t numberingStyle_ = 2;

@@ -95,8 +95,10 @@ void XiFormImp::SetParentShown(bool shown) {
 // ---- field ----
 
 XiFieldImp::XiFieldImp(int32_t id, const XiPoint& origin, int16_t width, int16_t bufferSize)
+    // The layer takes the text colour before the back colour: the back is the system colour 1,
+    // the text the native default.
     : XiControlImp(xi_add_field_def(nullptr, id, origin.v, origin.h, width, XI_ATR_VISIBLE | XI_ATR_ENABLED, id,
-                                    bufferSize, XinColorSystemGet(1), static_cast<int32_t>(0x80000000u),
+                                    bufferSize, static_cast<int32_t>(0x80000000u), XinColorSystemGet(1),
                                     static_cast<int32_t>(xi_get_pref(XI_PREF_COLOR_DISABLED_TEXT)),
                                     XinColorSystemGet(2), static_cast<int32_t>(0x80000000u))) {
   if (XI_FIELD_DEF* def = FieldDef())

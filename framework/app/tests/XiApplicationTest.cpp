@@ -54,6 +54,22 @@ TEST_P(XiApplicationPathTest, TheProgramFolderEndsBeforeTheLastSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, XiApplicationPathTest, ::testing::ValuesIn(kPaths));
 
+TEST(XiApplicationStartTest, TheRecordsTitleOutlivesTheStartupTitle) {
+  XiFrameworkTestHost host;
+  char path[] = "krcorvel";
+  char* argv[] = {path, nullptr};
+  XinSystemSetup setup{};
+  setup.argc = 1;
+  setup.argv = argv;
+  XiProjectSettings settings;
+  settings.title = "Project title";
+  host.Application().PrepareSystemSetup(&setup, XiString("Name"), settings, false);
+  ASSERT_TRUE(host.Application().OnTaskCreate());
+  // The dialogs read the caption from the record after the begin freed its copy.
+  ASSERT_NE(setup.title, nullptr);
+  EXPECT_STREQ(setup.title, "Name");
+}
+
 class XiApplicationTest : public ::testing::Test {
 protected:
   XiHandle<XiTestWindowImp> Open(const char* title) {

@@ -5,6 +5,7 @@
 
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinFonts.h"
+#include "host/native/XinSystem.h"
 #include "xi/XiDefs.h"
 #include "xi/XiFont.h"
 
@@ -48,6 +49,17 @@ TEST_F(XiFieldTest, ANewFieldIsOneCharacterWideAndOneLineHigh) {
   EXPECT_EQ(field->maxWidth, preferred + preferred / 2);
   EXPECT_EQ(field->preferredHeight, field->GetLineHeight() + 6);
   EXPECT_EQ(field->maxHeight, field->GetLineHeight() + 6);
+}
+
+TEST_F(XiFieldTest, ANewFieldHasTheWindowBackAndTheDefaultTextColour) {
+  // The back colour (and the focus back colour) is the system colour 1, the text colour the
+  // native default: a field is not drawn as a black box.
+  const auto field = Field();
+  const XI_FIELD_DEF* def = Def(*field);
+  EXPECT_EQ(def->color_1, XinColorSystemGet(1));
+  EXPECT_EQ(def->color_6, XinColorSystemGet(1));
+  EXPECT_EQ(def->color_2, static_cast<int32_t>(0x80000000u));
+  EXPECT_EQ(def->color_4, XinColorSystemGet(2));
 }
 
 TEST_F(XiFieldTest, CharacterCountsRowsAndPixelWidthsSetTheSizes) {
