@@ -6,6 +6,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/tests/BrowserTestSupport.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/views/XiDbView.h"
@@ -19,16 +20,6 @@
 #include <vector>
 
 namespace {
-
-class Lines : public XiErrorImp {
-public:
-  bool Report(int32_t code, const XiString& message) override {
-    (void)XiErrorImp::Report(code, message);
-    lines.push_back(std::to_string(code) + ": " + message.GetText());
-    return true;
-  }
-  std::vector<std::string> lines;
-};
 
 class Messages : public XiStringTableBase {
 public:
@@ -89,7 +80,7 @@ protected:
   static int32_t Total(const XiDbAccessRow& row) { return row->GetRow()->FindColumn("Total")->GetValue().AsLong(); }
 
   XiBrApplication application;
-  Lines* readLines = new Lines();
+  browsertest::ReportLines* readLines = new browsertest::ReportLines();
   XiError readSink{readLines};
   XiBrContext caller{new XiBrContextImp()};
   XiDbDatabase shop{new XiDbDatabaseImp()};

@@ -8,6 +8,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrCatalogTables.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/tests/BrowserTestSupport.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
@@ -48,17 +49,6 @@ XiDbDatabase MakeDatabase(XiBrContextImp& context, const char* name) {
   database->ConstructBase(XiString(name), &context, 0);
   return database;
 }
-
-//! The text of every report, "code: text".
-class Reports : public XiErrorImp {
-public:
-  bool Report(int32_t code, const XiString& message) override {
-    (void)XiErrorImp::Report(code, message);
-    lines.push_back(std::to_string(code) + ": " + message.GetText());
-    return true;
-  }
-  std::vector<std::string> lines;
-};
 
 //! Catalogue texts "<number> <arguments>" of the context's messages.
 class ContextMessages : public XiStringTableBase {
@@ -239,7 +229,7 @@ TEST_F(XiBrContextTest, TheAliasFlagRedirectsASecondNameToItsAccessRow) {
 }
 
 TEST_F(XiBrContextTest, ATakenRowNameIsReportedButTheRowStays) {
-  Reports* reports = new Reports();
+  browsertest::ReportLines* reports = new browsertest::ReportLines();
   const XiError sink(reports);
   const XiDbRowGroup first(new XiDbRowGroupImp(*orders));
   const XiDbRowGroup second(new XiDbRowGroupImp(*orders));
@@ -736,7 +726,7 @@ TEST_F(XiBrContextTest, UnresolvedReferencesAreReportedOnlyWhileTheTreeDefers) {
 
 TEST_F(XiBrContextTest, OnlyUnresolvedDatabasesOfTheDefinitionsAreReported) {
   applicationContext->AddSystemDatabase();
-  Reports* reports = new Reports();
+  browsertest::ReportLines* reports = new browsertest::ReportLines();
   const XiError sink(reports);
   applicationContext->ReportUnresolvedDatabases(sink);
   EXPECT_TRUE(reports->lines.empty());

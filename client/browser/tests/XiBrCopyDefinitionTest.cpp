@@ -7,6 +7,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/tests/BrowserTestSupport.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/model/XiDbKey.h"
@@ -20,16 +21,6 @@
 #include <vector>
 
 namespace {
-
-class Lines : public XiErrorImp {
-public:
-  bool Report(int32_t code, const XiString& message) override {
-    (void)XiErrorImp::Report(code, message);
-    lines.push_back(std::to_string(code) + ": " + message.GetText());
-    return true;
-  }
-  std::vector<std::string> lines;
-};
 
 class Messages : public XiStringTableBase {
 public:
@@ -131,7 +122,7 @@ protected:
   }
 
   XiBrApplication application;
-  Lines* lines = new Lines();
+  browsertest::ReportLines* lines = new browsertest::ReportLines();
   XiError sink{lines};
   XiDbTable orders = MakeTable("Orders");
   Window callerWindow;
