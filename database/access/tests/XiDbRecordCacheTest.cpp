@@ -272,12 +272,15 @@ TEST_F(XiDbRecordCacheTest, IndexesStayExactThroughRandomAddsAndRemovals) {
     ASSERT_EQ(cache.GoToIndex(index, out), S);
     ASSERT_EQ(IdOf(out), std::to_string(sorted[static_cast<size_t>(index)])) << "round " << round;
     ASSERT_EQ(cache.CurrentIndex(), index);
-    if (round % 5 == 1 && cache.Next(out) == S)
+    if (round % 5 == 1 && cache.Next(out) == S) {
       ASSERT_EQ(IdOf(out), std::to_string(sorted[static_cast<size_t>(index + 1)]));
-    if (round % 7 == 2 && cache.Previous(out) == S)
+    }
+    if (round % 7 == 2 && cache.Previous(out) == S) {
       ASSERT_EQ(IdOf(out), std::to_string(sorted[static_cast<size_t>(cache.CurrentIndex())]));
-    if (round % 11 == 3)
+    }
+    if (round % 11 == 3) {
       ASSERT_EQ(cache.Find(Key(sorted[static_cast<size_t>(index / 2)]), XiDbRowGroup()), S);
+    }
   }
 }
 

@@ -108,8 +108,8 @@ TYPED_TEST(XiDbTableConvertTest, RebuildMovesEveryRecordIntoTheNewLayoutKeepingC
                                             {"Label", XiTypeCode::VarString}});
   XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
   // Score is added without an expression; Label is filled from the old Name.
-  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr()});
-  step.fields.push_back({3, this->Customers().FindField("Name"), target->FindField("Label"), XiExpr()});
+  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr(), {}});
+  step.fields.push_back({3, this->Customers().FindField("Name"), target->FindField("Label"), XiExpr(), {}});
   const int16_t old = this->Number("Customer");
   ASSERT_TRUE(this->Customers().ApplyConversionStep(step)) << dbtest::ErrorLine(this->Customers().GetErrorRef());
   EXPECT_EQ(this->Rows(*target),
@@ -126,8 +126,8 @@ TYPED_TEST(XiDbTableConvertTest, GivenExpressionsFillConvertedAndAddedFields) {
   XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
   // Name is converted by a constant; Score is added with an initial text that converts to a number.
   step.fields.push_back({0, this->Customers().FindField("Name"), target->FindField("Name"),
-                         XiExpr::MakeLiteral(Text("someone"))});
-  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr::MakeLiteral(Text("42"))});
+                         XiExpr::MakeLiteral(Text("someone")), {}});
+  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr::MakeLiteral(Text("42")), {}});
   ASSERT_TRUE(this->Customers().ApplyConversionStep(step)) << dbtest::ErrorLine(this->Customers().GetErrorRef());
   EXPECT_EQ(this->Rows(*target), (std::vector<std::string>{"1:someone:42", "2:someone:42", "3:someone:42"}));
 }
@@ -212,7 +212,7 @@ TYPED_TEST(XiDbTableConvertTest, ARejectionWithoutAReasonFailsSilentlyAndNullsOf
                                             {"Score", XiTypeCode::LongInt}});
   Refuse(*target, "Score", nullptr, "never");
   XiDbCvtTableImp step = this->Step(XiDbCvtTableImp::kRebuild, *target);
-  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr()});
+  step.fields.push_back({2, XiDbField(), target->FindField("Score"), XiExpr(), {}});
   ASSERT_TRUE(this->Customers().ApplyConversionStep(step)) << dbtest::ErrorLine(this->Customers().GetErrorRef());
   EXPECT_EQ(this->Rows(*target).size(), 3u);
 
