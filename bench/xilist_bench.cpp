@@ -10,6 +10,7 @@
 //                         display-role data() calls per page
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
+#include "bench/ListBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
 #include "host/native/XinBitmapWindow.h"
 #include "xi/XiFont.h"
@@ -42,29 +43,9 @@ int64_t g_requests = 0;
 QApplication& Application() { return widgetbench::Application("bench_xilist"); }
 
 void Source(LM_CALLBACK_RECORD* record) {
-  LmRecordData& rec = record->v.rec;
+  if (widgetbench::AnswerNumberedRecord(record, kRecords))
+    return;
   switch (record->type) {
-  case LM_CB_GET_FIRST: rec.record = 1; break;
-  case LM_CB_GET_LAST: rec.record = kRecords; break;
-  case LM_CB_GET_NEXT:
-    if (rec.ref_record >= kRecords)
-      rec.refused = 1;
-    else
-      rec.record = rec.ref_record + 1;
-    break;
-  case LM_CB_GET_PREV:
-    if (rec.ref_record <= 1)
-      rec.refused = 1;
-    else
-      rec.record = rec.ref_record - 1;
-    break;
-  case LM_CB_REC_COMPARE: {
-    LmCompareData& compare = record->v.compare;
-    compare.answer = compare.sought_record < compare.held_record   ? 0
-                     : compare.sought_record > compare.held_record ? 1
-                                                                   : 2;
-    break;
-  }
   case LM_CB_CELL_REQUEST:
     ++g_requests;
     std::snprintf(record->v.cell.text, size_t(record->v.cell.buffer_size) + 1, "%d/%d", record->record,

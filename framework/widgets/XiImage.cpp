@@ -45,17 +45,17 @@ XiMenuItem MenuItem(const char* text, const char* tip, int32_t tag, bool enabled
 
 //! Asks for an image file through the file dialog, to save it or else to load it, with the image
 //! filter for that, keeping the current folder the dialog may move; true when one was chosen.
-bool AskImageFile(const char* title, bool save, XinFileSpec& spec) {
+bool AskImageFile(const char* title, bool save, XinFileSpec& choice) {
   char* filter = XinImageFileFilterGet(save ? 0 : 1);
-  spec.filter = filter;
-  spec.default_extension = "bmp";
+  choice.filter = filter;
+  choice.default_extension = "bmp";
   char current[kXinFolderBufferSize] = {};
   const bool saved = XinDirectoryCurrentGet(current) != 0;
-  const int16_t answer = XinDialogFile(title, &spec, save ? 1 : 0);
+  const int16_t answer = XinDialogFile(title, &choice, save ? 1 : 0);
   if (saved)
     (void)XinDirectoryCurrentSet(current); // the dialog may have moved the current folder
   XinMemoryFree(filter);
-  spec.filter = nullptr;
+  choice.filter = nullptr;
   return answer == kXinDialogChosen;
 }
 
@@ -209,20 +209,20 @@ XiMenu XiImageImp::MakeContextMenu() const {
 }
 
 void XiImageImp::Load() {
-  XinFileSpec spec{};
-  if (!AskImageFile("Select Image", false, spec))
+  XinFileSpec choice{};
+  if (!AskImageFile("Select Image", false, choice))
     return;
   DestroyBitmap();
-  bitmap_ = XinBitmapLoad(spec.name, nullptr, 1, &Progress, this);
+  bitmap_ = XinBitmapLoad(choice.name, nullptr, 1, &Progress, this);
   PictureChanged();
 }
 
 void XiImageImp::Save() {
   if (!bitmap_)
     return;
-  XinFileSpec spec{};
-  if (AskImageFile("Save As", true, spec))
-    (void)XinBitmapSave(bitmap_, spec.name, 0); // a failed save leaves the picture as it is
+  XinFileSpec choice{};
+  if (AskImageFile("Save As", true, choice))
+    (void)XinBitmapSave(bitmap_, choice.name, 0); // a failed save leaves the picture as it is
 }
 
 void XiImageImp::Paste() {
