@@ -189,6 +189,10 @@ TEST_P(ChildWindowBorderTest, TheBorderLiesAroundTheWantedClientArea) {
   EXPECT_EQ(window->host->mapTo(viewport, QPoint(0, 0)), QPoint(40, 30));
   QWidget* frame = XinHostFrameOf(window);
   EXPECT_EQ(frame->size(), QSize(200 + 2 * c.width, 100 + 2 * c.width));
+  XinRect outside{};
+  ASSERT_NE(XinWindowOuterRectGet(window, &outside), nullptr);
+  EXPECT_EQ(outside.right - outside.left, 200 + 2 * c.width);
+  EXPECT_EQ(outside.bottom - outside.top, 100 + 2 * c.width);
   if (c.width == 0)
     return;
   const QImage shown = frame->grab().toImage();
