@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -71,19 +74,34 @@ bool XiPrintEngineLayoutList(XI_OBJ* itf, const XiPrintLayout& first, const XiPr
   return true;
 }
 
+bool XiPrintPreviewMetricsParse(const std::string& text, XiPrintPreviewMetrics& metrics) {
+  int32_t values[5] = {};
+  const char* at = text.c_str();
+  for (int32_t& value : values) {
+    char* end = nullptr;
+    errno = 0;
+    const long long read = std::strtoll(at, &end, 10);
+    // A value out of range or not positive would divide the preview's scaling by nothing sound.
+    if (end == at || errno == ERANGE || read <= 0 || read > INT32_MAX)
+      return false;
+    value = int32_t(read);
+    at = end;
+  }
+  metrics = XiPrintPreviewMetrics{values[0], values[1], values[2], values[3], values[4]};
+  return true;
+}
+
 bool XiPrintPreviewMetricsRead(const XiString& file, XiPrintPreviewMetrics& metrics) {
   std::FILE* in = file.IsEmpty() ? nullptr : std::fopen(file.GetText(), "r");
   if (!in)
     return false;
-  XiPrintPreviewMetrics read;
-  const int count = std::fscanf(in, "%d %d %d %d %d", &read.page_height, &read.page_width, &read.char_width,
-                                &read.line_pitch, &read.line_height);
+  std::string text;
+  char buffer[256];
+  // The five values are short: more than a few hundred bytes is no metrics file.
+  const size_t read = std::fread(buffer, 1, sizeof buffer - 1, in);
   std::fclose(in);
-  if (count != 5 || read.page_height <= 0 || read.page_width <= 0 || read.char_width <= 0 ||
-      read.line_pitch <= 0 || read.line_height <= 0)
-    return false;
-  metrics = read;
-  return true;
+  text.assign(buffer, read);
+  return XiPrintPreviewMetricsParse(text, metrics);
 }
 
 bool XiPrintPreviewMetricsWrite(const XiString& file, const XiPrintPreviewMetrics& metrics) {

@@ -99,6 +99,8 @@ bool XiPrintEngineLayoutList(XI_OBJ* itf, const XiPrintLayout& first, const XiPr
 //! Reads the metrics file; false when it cannot be read or a value is not
 //! positive (every value is a divisor of the preview's scaling).
 bool XiPrintPreviewMetricsRead(const XiString& file, XiPrintPreviewMetrics& metrics);
+//! The same over the file's text: five integers, each positive and within 32 bits.
+bool XiPrintPreviewMetricsParse(const std::string& text, XiPrintPreviewMetrics& metrics);
 bool XiPrintPreviewMetricsWrite(const XiString& file, const XiPrintPreviewMetrics& metrics);
 
 //! An engine for the job (which must outlive it), or null when its layouts are
