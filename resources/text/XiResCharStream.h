@@ -41,6 +41,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,12 @@ public:
                          bool keepOffset);
   //! Parses an expression starting at the current token; empty after an error.
   XiExpr ParseExpression(const XiResVariableContext& scope, const XiString& leadingName, bool endAtInputEnd);
+  //! ParseExpression of a property's value (no leading name, ending at its
+  //! ")"). A value that is one literal token directly closed by ")" is not
+  //! made into an expression: literal receives the token's value (what the
+  //! literal's expression would evaluate to), the expression is empty and the
+  //! ")" is current, with the same hooks called and the same messages given.
+  XiExpr ParseValueExpression(const XiResVariableContext& scope, XiValue& literal);
 
   // The preprocessor.
   bool IsSkipping() const;
@@ -187,8 +194,10 @@ public:
   //! Parses from the current token to the ")" closing its level (left current)
   //! or, with endAtInputEnd, to the end of the input; with preprocessor set it
   //! reads in directive mode and knows "defined".
+  //! With taken set, the expression began with that token and the current
+  //! token is the one read after it.
   XiExpr ParseExpressionBody(const XiResVariableContext& context, bool preprocessor, bool endAtInputEnd,
-                             const XiString& leadingName);
+                             const XiString& leadingName, const XiResToken& taken = XiResToken());
   XiExpr ParseCall(const XiResVariableContext& context, const XiString& name, XiResTokenKind opening);
   bool ReduceOperators(int32_t& code, const XiString& leadingName);
 
@@ -198,6 +207,10 @@ public:
   bool IsCapturing() const { return capture_; }
   void SetCapture(bool flag) { capture_ = flag; }
   XiString GetCapturedText() const { return XiString(captured_.c_str()); }
+  //! The length of GetCapturedText: the captured characters before a zero byte.
+  int32_t GetCapturedLength() const { return static_cast<int32_t>(std::strlen(captured_.c_str())); }
+  //! The first length characters of GetCapturedText (at most its length).
+  XiString GetCapturedText(int32_t length);
   void ClearCapturedText() { captured_.clear(); }
   int32_t GetExprState() const { return exprState_; }
   void SetExprState(int32_t state) { exprState_ = state; }
@@ -241,8 +254,12 @@ private:
   bool ReadCharLiteral();
   bool ReadStringLiteral();
   int32_t ReadEscapedChar();
-  bool ReadNumber();
-  void ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion);
+  //! The character a literal's c stands for, reading the rest of an escape.
+  int32_t ReadEscapedFrom(int32_t c);
+  //! The number whose first character (a digit or ".") is c, already read.
+  bool ReadNumber(int32_t c);
+  //! A name; first is its first character when already read, else kEnd.
+  void ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion, int32_t first = -1);
   void SkipBlockComment();
   void SkipLineComment();
 
