@@ -83,7 +83,7 @@ void XiResCharStreamImp::OnTokenStart() {}
 
 // Characters.
 
-int32_t XiResCharStreamImp::GetChar(bool raw) {
+int32_t XiResCharStreamImp::ReadChar(bool raw) {
   for (;;) {
     int32_t c = pushback_[0];
     if (c != kEnd) {
@@ -91,9 +91,9 @@ int32_t XiResCharStreamImp::GetChar(bool raw) {
       pushback_[0] = pushback_[1];
       pushback_[1] = kEnd;
     } else {
-      c = ReadRawChar();
+      c = NextRaw();
       if (!raw && c == '/') {
-        const int32_t next = ReadRawChar();
+        const int32_t next = NextRaw();
         if (next == '*') {
           SkipBlockComment();
           OnCommentSkipped();
@@ -106,7 +106,7 @@ int32_t XiResCharStreamImp::GetChar(bool raw) {
           pushback_[0] = next;
         }
       } else if (!raw && c == '\\') {
-        const int32_t next = ReadRawChar();
+        const int32_t next = NextRaw();
         if (next == kNewline)
           continue; // a line ending in a backslash goes on with the next one
         pushback_[0] = next;
@@ -127,7 +127,7 @@ int32_t XiResCharStreamImp::GetChar(bool raw) {
 void XiResCharStreamImp::SkipBlockComment() {
   int32_t previous = 0;
   for (;;) {
-    const int32_t c = ReadRawChar();
+    const int32_t c = NextRaw();
     if (c == kEnd) {
       Report(109, 577, nullptr);
       return;
@@ -139,9 +139,9 @@ void XiResCharStreamImp::SkipBlockComment() {
 }
 
 void XiResCharStreamImp::SkipLineComment() {
-  int32_t c = ReadRawChar();
+  int32_t c = NextRaw();
   while (c != kEnd && c != kNewline)
-    c = ReadRawChar();
+    c = NextRaw();
 }
 
 void XiResCharStreamImp::PushBack(int32_t character) {

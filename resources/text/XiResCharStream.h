@@ -128,7 +128,17 @@ public:
   //! The next character or -1. Raw reading keeps comments and backslash-newline
   //! pairs, and stops at the end of an included input instead of going on in
   //! the including one.
-  int32_t GetChar(bool raw);
+  int32_t GetChar(bool raw) {
+    // Inline for the common case: a byte of the window that starts no comment
+    // and no line join, with nothing pushed back.
+    if (pushback_[0] == -1 && windowNext_ != windowEnd_ && *windowNext_ != '/' && *windowNext_ != '\\') {
+      const int32_t c = *windowNext_++;
+      if (capture_)
+        captured_.push_back(static_cast<char>(c));
+      return c;
+    }
+    return ReadChar(raw);
+  }
   //! Pushes a character back (two deep; a third drops the oldest). Pushing -1
   //! back does nothing: reading on gives the end again.
   void PushBack(int32_t character);
@@ -232,7 +242,31 @@ public:
   void ReportAt(const XiResErrorReference& reference, int32_t code, int32_t id, const char* defaultText,
                 ...);
 
+protected:
+  //! Bytes a subclass hands out ahead, read here without a call to
+  //! ReadRawChar: each is what ReadRawChar would give next, and reading one
+  //! has no effect but moving on. ReadRawChar is called when they run out. A
+  //! subclass that offers bytes takes the window back (TakeWindow) before it
+  //! reads, moves or switches its input, or tells where it stands.
+  void OfferWindow(const uint8_t* begin, const uint8_t* end) {
+    windowNext_ = begin;
+    windowEnd_ = end;
+  }
+  //! The first byte of the window not read yet (null when none was offered);
+  //! the window is closed.
+  const uint8_t* TakeWindow() {
+    const uint8_t* next = windowNext_;
+    windowNext_ = nullptr;
+    windowEnd_ = nullptr;
+    return next;
+  }
+
 private:
+  //! GetChar in full.
+  int32_t ReadChar(bool raw);
+  //! The next raw byte: from the window while it lasts, else from the subclass.
+  int32_t NextRaw() { return windowNext_ != windowEnd_ ? *windowNext_++ : ReadRawChar(); }
+
   //! A symbol whose body is being read from the pending tokens: its tokens lie
   //! at and above base.
   struct Expansion {
@@ -287,6 +321,8 @@ private:
   void ReportV(const XiResErrorReference& reference, int32_t code, int32_t id, const char* defaultText,
                va_list arguments);
 
+  const uint8_t* windowNext_ = nullptr;
+  const uint8_t* windowEnd_ = nullptr;
   XiResToken current_;
   XiResTokenList pending_{10};
   int32_t pushback_[2] = {10, -1};
