@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -514,5 +516,137 @@ const WrapCase kWrapCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Wrap, XiPrintWrapTest, ::testing::ValuesIn(kWrapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- the preview ----------------------------------------------------------------
+
+int g_closed = 0;
+void Closed(XiPrintJobDesc*) {
+  ++g_closed;
+}
+
+//! Presses a button of the preview's tool bar.
+void Press(XiPrintEngine* engine, int32_t id) {
+  XI_OBJ* toolbar = XiPrintEnginePreviewToolbar(engine);
+  ASSERT_NE(toolbar, nullptr);
+  XI_OBJ* button = xi_get_obj(toolbar, id);
+  ASSERT_NE(button, nullptr);
+  XI_EVENT event = xi_event_make(XIE_BUTTON, button);
+  (void)xi_event_send(toolbar, &event);
+}
+
+//! Runs the steps one after the other inside the preview's modal loop.
+void RunInPreview(std::vector<std::function<void()>> steps) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+  QObject::connect(timer, &QTimer::timeout, [timer, remaining] {
+    if (remaining->empty()) {
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
+    auto step = remaining->front();
+    remaining->erase(remaining->begin());
+    step();
+  });
+  timer->start();
+}
+
+class XiPrintPreviewTest : public XiPrintEngineRunTest {
+protected:
+  void SetUp() override {
+    XiPrintEngineRunTest::SetUp();
+    g_closed = 0;
+    // The printer's measures: an A4 page at 1,200 dots per inch.
+    job_.metrics_file = Path("metrics").toLocal8Bit().constData();
+    std::ofstream(Path("metrics").toStdString()) << "14031 9921 80 200 194\n";
+  }
+  //! Opens the preview and runs the steps in it; the engine is gone afterwards.
+  int16_t Preview(int32_t vpage, int32_t hpage, std::vector<std::function<void()>> steps) {
+    RunInPreview(std::move(steps));
+    const int16_t shown = XiPrintEnginePreview(engine_, vpage, hpage, &Closed);
+    engine_ = nullptr; // the preview's end destroyed it
+    return shown;
+  }
+};
+
+TEST_F(XiPrintPreviewTest, NextWalksTheHorizontalPagesBeforeGoingDownAndPrevComesBack) {
+  Build({{60, "First", 0}, {60, "Second", 0}, {60, "Third", 0}});
+  State().count = 150;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  auto note = [&] { seen.emplace_back(XiPrintEnginePreviewPage(engine), XiPrintEnginePreviewColumnPage(engine)); };
+  // With the file's character width of 80 pixels a column of 60 characters (4,800 pixels)
+  // leaves no room for a second on the 9,921 pixels of the page: one column a page.
+  const int32_t horizontal = 3;
+  QImage shot;
+  std::vector<std::function<void()>> steps{note, [&] {
+                                             QWidget* host =
+                                                 XinWindowHostGet(XiPrintEnginePreviewWindow(engine), nullptr);
+                                             ASSERT_NE(host, nullptr);
+                                             shot = host->grab().toImage();
+                                           }};
+  for (int32_t i = 0; i < horizontal; ++i) {
+    steps.push_back([&] { Press(engine, kXiPreviewNext); });
+    steps.push_back(note);
+  }
+  steps.push_back([&] { Press(engine, kXiPreviewPrev); });
+  steps.push_back(note);
+  steps.push_back([&] { Press(engine, kXiPreviewPrev); });
+  steps.push_back(note);
+  steps.push_back([&] { Press(engine, kXiPreviewClose); });
+  const int16_t shown = Preview(1, 1, steps);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(g_closed, 1);
+  std::vector<std::pair<int32_t, int32_t>> expected{{1, 1}};
+  for (int32_t h = 2; h <= horizontal; ++h)
+    expected.emplace_back(1, h);
+  expected.emplace_back(2, 1);
+  expected.emplace_back(1, horizontal);
+  expected.emplace_back(1, horizontal - 1);
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+  // The page is white with dark text on it, the area around it is not.
+  ASSERT_FALSE(shot.isNull());
+  int dark = 0;
+  for (int y = 60; y < shot.height() - 20; y += 2)
+    for (int x = 50; x < shot.width() - 20; x += 2)
+      dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2) | 0xFF000000, 0xFFFFFFFFu) << "the page is white";
+  EXPECT_NE(shot.pixel(10, shot.height() - 10) | 0xFF000000, 0xFFFFFFFFu) << "the area around the page is not";
+}
+
+TEST_F(XiPrintPreviewTest, AHorizontalPageBeyondTheLayoutsShowsNothingAndAnswersFalse) {
+  Build(kThreeColumns);
+  State().count = 5;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  const int16_t shown = Preview(1, 9, {[&] { Press(engine, kXiPreviewClose); }});
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(g_closed, 1);
+  EXPECT_EQ(State().firstRequests, 0) << "nothing was laid out";
+}
+
+TEST_F(XiPrintPreviewTest, AWrongMetricsFileFallsBackToADummyPrintOnTheJobsPrinter) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  std::ofstream(Path("metrics").toStdString()) << "0 0 0 0 0\n";
+  Build(kThreeColumns);
+  State().count = 5;
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.show_dialog = 0;
+  job_.record = &record;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  const int16_t shown = Preview(1, 1, {[&] { Press(engine, kXiPreviewClose); }});
+  EXPECT_EQ(shown, 1);
+  // The dummy print wrote the printer's measures into the file.
+  XiPrintPreviewMetrics metrics;
+  ASSERT_TRUE(XiPrintPreviewMetricsRead(job_.metrics_file, metrics));
+  EXPECT_GT(metrics.page_height, metrics.page_width);
+}
 
 } // namespace
