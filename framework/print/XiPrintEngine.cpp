@@ -732,6 +732,27 @@ void DrawPage(XiPrintEngine& engine) {
   }
 }
 
+//! The watermark's font of size 30 and its rectangle: centred, one line high, in printer pixels.
+void PlaceWatermark(XiPrintEngine& engine) {
+  engine.watermark_font = XiFont();
+  if (engine.job->watermark.IsEmpty())
+    return;
+  const XiFont base = engine.job->printer_font;
+  XiFont::Get(&engine.watermark_font, base ? base->GetFamily() : 0, 30, 0, 0, 0);
+  XinFont* native = Native(engine.watermark_font);
+  const LineMetrics mark = MetricsOf(engine.window, native);
+  const std::string text = engine.job->watermark.GetText();
+  int32_t width = TextWidth(native, text, text.size());
+  int32_t height = mark.Height();
+  if (engine.preview) {
+    // Measured on the screen: back to printer pixels, which the drawing scales again.
+    width = int32_t(int64_t(width) * engine.char_width / engine.screen_char);
+    height = int32_t(int64_t(height) * engine.line_pitch / engine.screen_pitch);
+  }
+  engine.watermark = XinRect{0, (engine.page_width - width) / 2, height, (engine.page_width + width) / 2};
+  engine.third = engine.page_height / 3;
+}
+
 //! The text metrics of the drawing font and the page of the print job.
 void ComputeMetrics(XiPrintEngine& engine, XinPrintJob* job) {
   XinFont* font = FontOf(engine, nullptr);
@@ -743,17 +764,7 @@ void ComputeMetrics(XiPrintEngine& engine, XinPrintJob* job) {
   XinPrintPageSizeGet(job, &engine.page_height, &engine.page_width, nullptr, nullptr);
   engine.extent_width = engine.page_width * 8 / engine.char_width;
   engine.extent_height = engine.page_height * 8 / engine.line_pitch;
-  engine.watermark_font = XiFont();
-  if (!engine.job->watermark.IsEmpty()) {
-    const XiFont base = engine.job->printer_font;
-    XiFont::Get(&engine.watermark_font, base ? base->GetFamily() : 0, 30, 0, 0, 0);
-    XinFont* native = Native(engine.watermark_font);
-    const LineMetrics mark = MetricsOf(engine.window, native);
-    const std::string text = engine.job->watermark.GetText();
-    const int32_t width = TextWidth(native, text, text.size());
-    engine.watermark = XinRect{0, (engine.page_width - width) / 2, mark.Height(), (engine.page_width + width) / 2};
-    engine.third = engine.page_height / 3;
-  }
+  PlaceWatermark(engine);
   engine.columns_layout = -1;
 }
 
@@ -897,6 +908,7 @@ void PreviewMetrics(XiPrintEngine& engine) {
   engine.extent_height = engine.page_height * 8 / engine.line_pitch;
   engine.extent_x = int32_t(int64_t(engine.page_width) * engine.screen_char / engine.char_width) + 80;
   engine.extent_y = int32_t(int64_t(engine.page_height) * engine.screen_pitch / engine.line_pitch) + 80;
+  PlaceWatermark(engine);
   engine.columns_layout = -1;
 }
 

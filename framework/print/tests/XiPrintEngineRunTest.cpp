@@ -327,6 +327,24 @@ TEST_F(XiPrintEngineRunTest, WithoutRecordsOnePageShowsTheOtherItems) {
   EXPECT_EQ(text.find("R1C"), std::string::npos);
 }
 
+TEST_F(XiPrintEngineRunTest, TheWatermarkStandsAtTheTopOfEachThirdOfEveryPage) {
+  Build(kThreeColumns);
+  State().count = 150;
+  job_.watermark = "WATERMARK";
+  ASSERT_NE(Create(), nullptr);
+  const QString file = Path("marked.pdf");
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, file.toLocal8Bit().constData()));
+  const int pages = PdfPages(file);
+  ASSERT_GT(pages, 1);
+  for (int page = 1; page <= pages; ++page) {
+    const std::string text = PdfText(file, page);
+    int found = 0;
+    for (size_t at = text.find("WATERMARK"); at != std::string::npos; at = text.find("WATERMARK", at + 1))
+      ++found;
+    EXPECT_EQ(found, 3) << "page " << page;
+  }
+}
+
 TEST_F(XiPrintEngineRunTest, TheFirstPageHasItsOwnLayout) {
   Build(kThreeColumns);
   State().count = 150;
