@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -665,6 +666,45 @@ TEST_F(XiPrintPreviewTest, AWrongMetricsFileFallsBackToADummyPrintOnTheJobsPrint
   XiPrintPreviewMetrics metrics;
   ASSERT_TRUE(XiPrintPreviewMetricsRead(job_.metrics_file, metrics));
   EXPECT_GT(metrics.page_height, metrics.page_width);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiPrintPreviewTest, PrintClosesThePreviewAndPrintsTheJobOnTheChosenPrinter) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  Build(kThreeColumns);
+  State().count = 5;
+  const QString title = QStringLiteral("krcorvel-preview-%1").arg(QCoreApplication::applicationPid());
+  job_.title = title.toLocal8Bit().constData();
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  // The print dialog that the new print record asks with is confirmed on the default queue.
+  QTimer confirm;
+  QObject::connect(&confirm, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+      dialog->accept();
+  });
+  confirm.start(20);
+  const int16_t shown = Preview(1, 1, {[&] { Press(engine, kXiPreviewPrint); }});
+  confirm.stop();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(g_closed, 1);
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+  const QDir out(qEnvironmentVariable("KR_CUPS_PDF_OUT"));
+  QString found;
+  for (QDeadlineTimer deadline(60000); found.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
+    const QStringList files = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+    if (!files.isEmpty() && QFileInfo(out.filePath(files.first())).size() > 0)
+      found = out.filePath(files.first());
+  }
+  ASSERT_FALSE(found.isEmpty()) << "the queue wrote no PDF for " << title.toStdString();
+  QThread::msleep(500);
+  EXPECT_EQ(PdfPages(found), 1);
+  if (!HasFailure())
+    QFile::remove(found);
 }
 
 } // namespace
