@@ -440,6 +440,30 @@ int32_t HeadingLines(const XiPrintEngine& engine) {
   return int32_t(most);
 }
 
+//! A column's own heading font when the list item asks for own fonts, else null.
+XinFont* HeadingFont(const XiPrintEngine& engine, const XiPrintLayoutItem& item, const Column& column) {
+  const XiFont* font = engine.lm->columns[column.index]->font;
+  return item.own_font && font && *font ? Native(*font) : nullptr;
+}
+
+//! The headings' height: the tallest column's heading lines in its own font's line height
+//! (measured on the screen in preview, then scaled back) or in the job font's.
+int32_t HeadingHeight(const XiPrintEngine& engine, const XiPrintLayoutItem& item) {
+  int32_t tallest = 0;
+  for (const Column& column : engine.columns) {
+    const char* heading = engine.lm->columns[column.index]->heading;
+    const int32_t lines = int32_t(SplitLines(heading ? heading : "").size());
+    int32_t height = engine.line_height;
+    if (XinFont* own = HeadingFont(engine, item, column)) {
+      height = std::max(1, MetricsOf(engine.window, own).Height());
+      if (engine.preview)
+        height = int32_t(int64_t(height) * engine.line_pitch / engine.screen_pitch);
+    }
+    tallest = std::max(tallest, lines * height);
+  }
+  return tallest;
+}
+
 //! Asks for one cell of a record.
 Cell AskCell(XiPrintEngine& engine, int32_t record, const Column& column) {
   Cell cell;
@@ -478,7 +502,7 @@ void FillPage(XiPrintEngine& engine, int32_t page) {
     return;
   const XinRect rect = PixelRect(engine, *item);
   const int32_t gap = Gap();
-  int32_t y = rect.top + HeadingLines(engine) * engine.line_height + 24;
+  int32_t y = rect.top + HeadingHeight(engine, *item) + 24;
   Position position = engine.page_starts[size_t(page - 1)];
   for (;;) {
     const int32_t record = RecordAt(engine, position);
@@ -617,7 +641,7 @@ void DrawList(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinRec
   Frame(engine, rect);
   Frame(engine, Inset(rect, 1));
   XinFont* font = FontOf(engine, &item);
-  const int32_t headingBottom = rect.top + HeadingLines(engine) * engine.line_height + 24;
+  const int32_t headingBottom = rect.top + HeadingHeight(engine, item) + 24;
   const int32_t rowsBottom = engine.rows.empty() ? headingBottom : engine.rows.back().y + engine.rows.back().height;
   bool any = false;
   int32_t pageRight = rect.left;
@@ -631,7 +655,8 @@ void DrawList(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinRec
       const char* heading = lm->columns[column.index]->heading;
       const XinRect place{rect.top + 2, column.text_x, headingBottom - 2, column.text_x + column.width};
       DefaultTextColors(window);
-      DrawText(engine, font, place, heading ? heading : "",
+      XinFont* own = HeadingFont(engine, item, column);
+      DrawText(engine, own ? own : font, place, heading ? heading : "",
                XI_ATR_VISIBLE | XI_ATR_VCENTER | (column.attrib & XI_ATR_HCENTER), false);
     }
     for (const Row& row : engine.rows) {

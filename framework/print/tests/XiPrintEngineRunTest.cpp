@@ -14,6 +14,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiQuery.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +345,37 @@ TEST_F(XiPrintEngineRunTest, TheWatermarkStandsAtTheTopOfEachThirdOfEveryPage) {
       ++found;
     EXPECT_EQ(found, 3) << "page " << page;
   }
+}
+
+//! The rows of the first page of a run over 150 records (the cells "R<n>C0" it shows).
+int RowsOnFirstPage(const QString& file) {
+  const std::string text = PdfText(file, 1);
+  int rows = 0;
+  for (size_t at = text.find("C0"); at != std::string::npos; at = text.find("C0", at + 1))
+    ++rows;
+  return rows;
+}
+
+TEST_F(XiPrintEngineRunTest, AColumnsOwnHeadingFontMakesTheHeadingsTallerWhenTheListAsksForOwnFonts) {
+  Build({{10, "Tall\nheading\nhere", 0}, {20, "Name", 0}});
+  State().count = 150;
+  XiFont big;
+  XiFont::Get(&big, 3, 48, 0, 0, 0);
+  lm_set_font(xi_get_obj(itf_, 30)->v.list->lm, 2, 0, 0, big);
+  job_.first = Layout();
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("plain.pdf").toLocal8Bit().constData()));
+  XiPrintEngineDestroy(engine_);
+  job_.first[1].own_font = 1;
+  job_.other.clear();
+  engine_ = XiPrintEngineCreate(&job_);
+  ASSERT_NE(engine_, nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("own.pdf").toLocal8Bit().constData()));
+  const int plain = RowsOnFirstPage(Path("plain.pdf"));
+  const int own = RowsOnFirstPage(Path("own.pdf"));
+  EXPECT_GT(plain, 0);
+  // Three heading lines of 48 points take about eight rows' room more than three of 10 points.
+  EXPECT_LT(own, plain - 4) << plain << " rows without the heading font, " << own << " with it";
 }
 
 TEST_F(XiPrintEngineRunTest, TheFirstPageHasItsOwnLayout) {
