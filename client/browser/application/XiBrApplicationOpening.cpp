@@ -239,8 +239,10 @@ void XiBrApplication::PrepareOpenedDatabase(XiDbDatabaseImp& database) {
 
 bool XiBrApplication::RunAnalysisWindow(const XiString& text) {
   const XiHandle<AnalysisWindowImp> window(new AnalysisWindowImp(text));
-  window->Open();
-  while (window->IsCreated() && !window->IsClosed())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!window->Create())
+    return false;
+  // The window is modal for the conversion: its buttons or its frame close it.
+  while (!window->IsClosed())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return !window->IsCancelled();
 }
