@@ -241,7 +241,7 @@ bool XiBrApplication::RunAnalysisWindow(const XiString& text) {
   const XiHandle<AnalysisWindowImp> window(new AnalysisWindowImp(text));
   if (!window->Create())
     return false;
-  // The window is modal for the conversion: its buttons or its frame close it.
+  // The conversion waits for the window: its buttons or its frame close it.
   while (!window->IsClosed())
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return !window->IsCancelled();
