@@ -84,6 +84,12 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   settings.title = title.GetText();
   // The record keeps pointing at the title, which lives as long as the application.
   PrepareSystemSetup(setup, title, settings, frameOption != 0);
+  // The host's switches that the application definition sets, widened to 16 bits.
+  setup->has_system_menu = settings_.systemMenu;
+  setup->has_minimize_box = settings_.minimizeBox;
+  setup->workbook_mode = settings_.tabbedWindows;
+  setup->status_bar = settings_.statusBar;
+  setup->workbook_tab_limit = settings_.tabSetting;
 }
 
 XiResource XiBrApplication::GetApplicationResource() {

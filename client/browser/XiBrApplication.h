@@ -29,6 +29,11 @@
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiResProject.h"
 #include "script/actions/XiResAction.h"
+#include "script/actions/XiResActionArgument.h"
+#include "script/actions/XiResActionGroup.h"
+#include "framework/control/XiBitmap.h"
+#include "framework/control/XiGeometry.h"
+#include "xi/XiFont.h"
 
 #include <QObject>
 #include <QString>
@@ -269,6 +274,52 @@ public:
   const XiString& GetMenuBarName() const { return menuBarName; }
   const XiString& GetExitQuestion() const { return exitQuestion; }
   const XiString& GetWindowCloseQuestion() const { return windowCloseQuestion; }
+  //! The settings the application definition reads, for whoever consumes them.
+  struct DefinitionSettings {
+    uint8_t tabbedWindows = 0;
+    uint8_t legacyFrameOption = 0;
+    uint8_t statusBar = 0;
+    uint8_t minimizeBox = 1;
+    uint8_t systemMenu = 1;
+    int32_t fieldKeyCode = 335;
+    int32_t windowKeyCode = 332;
+    int32_t tabSetting = 0;
+    uint8_t cellOption = 0;
+    uint8_t fieldOption = 1;
+    uint8_t fieldOption2 = 0;
+    uint8_t reportOption = 0;
+    uint8_t backgroundColourSet = 0;
+    XiColor backgroundColour;
+    //! The start-up interface's title and its definition switches of interface properties 1581 to 1586.
+    XiString startupTitle;
+    uint8_t startupSwitches[6] = {0, 0, 0, 0, 0, 0};
+    // Program-wide values of other subsystems.
+    int32_t radioStyle = 1745;
+    int32_t checkBoxStyle = 1745;
+    uint8_t radixPrefix = 1;     //!< texts with a leading 0 read as octal or hexadecimal
+    uint8_t nullAsEmptyText = 0;
+    int32_t importMode = 1;
+    XiString pdfPrinterName{"Kestravane PDF Generator"};
+    XiString iconName;
+    XiString paletteFile;        //!< the located palette file
+    XiString dateFormat;
+    XiString timeFormat;
+  };
+  const DefinitionSettings& GetDefinitionSettings() const { return settings_; }
+  uint8_t GetPaintBackground() const { return paintBackground; }
+  uint8_t GetFrameOption() const { return frameOption; }
+  const XiResActionGroup& GetStartActions() const { return startActions; }
+  const XiResAction& GetExitAction() const { return exitAction; }
+  const XiResActionArgument& GetHelpFile() const { return helpFile; }
+  const XiStringArray& GetStartDefinitionNames() const { return startDefinitionNames; }
+  //! The ids of the menu groups the definition declares, in order (duplicates kept).
+  const std::vector<int16_t>& GetMenuGroupIds() const { return menuGroupIds; }
+  bool IsMenuGroupDeclared(int32_t id) const;
+  const XiBitmap& GetBackgroundBitmap() const { return backgroundBitmap; }
+  const XiBitmap& GetExtraBitmap(int32_t index) const { return extraBitmaps[index]; }
+  const XiFont& GetDefaultFont() const { return defaultFont; }
+  //! The main project's search path; empty without a project.
+  XiString GetProjectSearchPath() const;
   //! The first window Begin opened; empty before or without one.
   const XiWindow& GetFirstWindow() const { return firstWindow_; }
   const XiStringArray& GetArguments() const { return arguments; }
@@ -280,6 +331,13 @@ public:
   bool WatchesFiles() const { return watchFiles != 0; }
 
 protected:
+  // The groups of the application definition's elements; each answers whether it took the element.
+  bool ReadSwitch(XiResource& reader);
+  bool ReadPreference(XiResource& reader);
+  bool ReadProgramSetting(XiResource& reader);
+  bool ReadContextProperty(XiResource& reader);
+  void ReadPalette(XiResource& reader);
+  static void ReadFormat(XiResource& reader, XiString& format);
   //! Runs the exit action unless it runs already; false when it keeps the application running.
   bool RunExitAction(uint8_t& running);
   //! After a close or an unregistration: the context database's menu groups and the menu bar's items.
@@ -338,6 +396,15 @@ protected:
   uint8_t showWindowNames = 0;
   uint8_t showWindowFiles = 0;
   XiWindow firstWindow_;
+  // The application definition's settings (ReadApplicationProperty).
+  DefinitionSettings settings_;
+  XiResActionGroup startActions;
+  XiResActionArgument helpFile;
+  XiStringArray startDefinitionNames{10};
+  std::vector<int16_t> menuGroupIds;
+  XiBitmap backgroundBitmap;
+  XiBitmap extraBitmaps[3];
+  XiFont defaultFont;
   XiBrTestController testController_;
 };
 
