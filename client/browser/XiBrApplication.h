@@ -203,9 +203,6 @@ public:
     showWindowNames = names ? 1 : 0;
     showWindowFiles = files ? 1 : 0;
   }
-  //! Whether the application definition declared a menu group of the id.
-  bool IsMenuGroupDeclared(int32_t id) const;
-  void DeclareMenuGroup(int32_t id) { menuGroups.push_back(id); }
   //! Paints the main window's background: the bitmap, else the background colour.
   void PaintMainWindow();
   //! Repaints the whole main window when the bitmap's drawing depends on the window's size.
@@ -386,13 +383,10 @@ protected:
   XiString menuBarName;
   XiString windowCloseQuestion;
   uint8_t paintBackground = 0;
-  XiBitmap backgroundBitmap;
-  int32_t backgroundColour = 0xFFFFFF;
   uint8_t olderProjectFilesRemoved = 1;
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;
   XiBrMenu menuBar;
-  std::vector<int32_t> menuGroups;
   uint8_t showWindowNames = 0;
   uint8_t showWindowFiles = 0;
   XiWindow firstWindow_;

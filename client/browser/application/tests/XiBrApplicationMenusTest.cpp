@@ -1,5 +1,5 @@
-// The application's menu bar, the title suffix of browser windows, the
-// declared menu groups and the analysis window of a conversion.
+// The application's menu bar, the title suffix of browser windows and the
+// analysis window of a conversion.
 #include "client/browser/application/AnalysisWindow.h"
 #include "client/browser/application/tests/ApplicationTestSupport.h"
 
@@ -54,12 +54,6 @@ TEST_P(XiBrTitleSuffixTest, TheSuffixFollowsTheSwitches) {
 
 INSTANTIATE_TEST_SUITE_P(Switches, XiBrTitleSuffixTest, ::testing::ValuesIn(kSuffixCases),
                          [](const ::testing::TestParamInfo<SuffixCase>& info) { return info.param.name; });
-
-TEST_F(XiBrApplicationMenusTest, OnlyDeclaredMenuGroupsAreKnown) {
-  application.DeclareMenuGroup(4);
-  EXPECT_TRUE(application.IsMenuGroupDeclared(4));
-  EXPECT_FALSE(application.IsMenuGroupDeclared(5));
-}
 
 TEST(AnalysisWindowTest, HoldsTheTextFieldAndTheTwoButtons) {
   const XiHandle<AnalysisWindowImp> window(new AnalysisWindowImp(XiString("Table Customer: converted")));
