@@ -203,7 +203,6 @@ public:
     showWindowNames = names ? 1 : 0;
     showWindowFiles = files ? 1 : 0;
   }
-  void DeclareMenuGroup(int32_t id) { menuGroupIds.push_back(static_cast<int16_t>(id)); }
   //! Paints the main window's background: the bitmap, else the background colour.
   void PaintMainWindow();
   //! Repaints the whole main window when the bitmap's drawing depends on the window's size.
@@ -385,8 +384,6 @@ protected:
   XiString menuBarName;
   XiString windowCloseQuestion;
   uint8_t paintBackground = 0;
-  XiBitmap backgroundBitmap;
-  int32_t backgroundColour = 0xFFFFFF;
   uint8_t olderProjectFilesRemoved = 1;
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;
