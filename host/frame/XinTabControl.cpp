@@ -94,6 +94,7 @@ CXinTabControl::CXinTabControl(QWidget* parent, const XinTabRecord& definition)
   bar_->setShape(kShapes[definition.side >= 0 && definition.side <= 3 ? definition.side : 0]);
   bar_->setExpanding(false);
   bar_->setDrawBase(false);
+  bar_->setMouseTracking(true); // the tab under the mouse is drawn hot
   QObject::connect(bar_, &QTabBar::currentChanged, this, [this](int index) {
     const int previous = previous_selection;
     previous_selection = index;
