@@ -9,6 +9,7 @@
 #include "host/native/XinThemed.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
 
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -231,6 +234,32 @@ TEST_F(XinTabControlTest, TheTabUnderTheMouseIsDrawnHot) {
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(bar, &leave);
   EXPECT_EQ(control->hot_tab, -1);
+}
+
+TEST_F(XinTabControlTest, KeysOnTheTabsGoToTheParentWindowWithTheFocus) {
+  CXinTabControl* control = Set().Find(5);
+  window_->host->show();
+  QCoreApplication::processEvents();
+  const auto keys = [this] {
+    std::vector<std::pair<int32_t, int16_t>> heard;
+    for (const XinEvent& event : XinRecordedOf(window_))
+      if (event.type == XinEventKey || event.type == XinEventChar || event.type == XinEventKeyUp)
+        heard.emplace_back(event.type, event.key.key);
+    XinRecorded().clear();
+    return heard;
+  };
+  QTabBar* bar = control->Bar();
+  bar->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(bar, Qt::Key_Right);
+  QTest::keyClick(bar, Qt::Key_A);
+  EXPECT_EQ(QApplication::focusWidget(), window_->host.data());
+  EXPECT_EQ(Set().CurrentTab(5), 1); // the tabs never move by key
+  const auto throughTabs = keys();
+  QTest::keyClick(window_->host, Qt::Key_Right);
+  QTest::keyClick(window_->host, Qt::Key_A);
+  const auto direct = keys();
+  EXPECT_FALSE(direct.empty());
+  EXPECT_EQ(throughTabs, direct);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, XinTabControlLookTest, ::testing::Bool(),
