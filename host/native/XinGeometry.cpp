@@ -14,8 +14,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cstring>
@@ -300,13 +303,24 @@ void XinWindowTitleSet(XinWindow* window, const char* title) {
     frame->setWindowTitle(text);
 }
 
-void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t) {
-  if (!window || window->kind != XinNativeKind::MdiChild || !on_window)
+void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t on_tab) {
+  if (!window || window->kind != XinNativeKind::MdiChild || (!on_window && !on_tab))
+    return;
+  auto* frame = qobject_cast<QMdiSubWindow*>(XinHostFrameOf(window));
+  if (!frame)
     return;
   XinIcon* named = name && *name ? XinIconLoad(name) : nullptr;
   const QIcon icon = named ? named->icon : XinAppIconGet();
-  if (QWidget* frame = XinHostFrameOf(window))
+  // A tabbed MDI area shows a window's tab in the order the windows were made.
+  QMdiArea* area = frame->mdiArea();
+  QTabBar* tabs = area && area->viewMode() == QMdiArea::TabbedView ? area->findChild<QTabBar*>() : nullptr;
+  const int index = tabs ? int(area->subWindowList(QMdiArea::CreationOrder).indexOf(frame)) : -1;
+  const bool hasTab = tabs && index >= 0 && index < tabs->count();
+  const QIcon tabIcon = hasTab ? tabs->tabIcon(index) : QIcon();
+  if (on_window)
     frame->setWindowIcon(icon);
+  if (hasTab)
+    tabs->setTabIcon(index, on_tab ? icon : tabIcon);
 }
 
 void XinAppWindowStateSet(int32_t state) {
