@@ -1,10 +1,12 @@
 #include "host/native/XinGeometry.h"
 
 #include "host/frame/CMainFrame.h"
+#include "host/frame/XIDC.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinBitmaps.h"
+#include "host/native/XinDraw.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinTimers.h"
 #include "host/native/XinHostState.h"
@@ -148,11 +150,32 @@ void XinWindowAppDataSet(XinWindow* window, intptr_t data) {
 
 void XinWindowUpdateSuspend(XinWindow*, int16_t) {}
 
+namespace {
+
+//! The page of a pop-up window that draws on a printer, or null.
+QPaintDevice* PrinterPageOf(XinWindow* window) {
+  if (window->kind != XinNativeKind::Popup)
+    return nullptr;
+  XIDC* dc = XinWindowDrawContextGet(window);
+  return dc && dc->IsPrinter() ? dc->Device() : nullptr;
+}
+
+} // namespace
+
 XinRect* XinWindowRectGet(XinWindow* window, XinRect* rect) {
   if (!window || !rect)
     return nullptr;
   if (IsScreen(window)) {
     *rect = ScreenRect();
+    return rect;
+  }
+  // A pop-up that draws on a printer page or into a bitmap measures that.
+  if (QPaintDevice* page = PrinterPageOf(window)) {
+    *rect = Wrap(XinRect{0, 0, page->height(), page->width()});
+    return rect;
+  }
+  if (window->kind == XinNativeKind::Popup && window->bitmap) {
+    *rect = Wrap(XinRect{0, 0, window->bitmap->image.height(), window->bitmap->image.width()});
     return rect;
   }
   QWidget* client = ClientWidget(window);
@@ -176,6 +199,10 @@ XinRect* XinWindowOuterRectGet(XinWindow* window, XinRect* rect) {
     return nullptr;
   if (IsScreen(window)) {
     *rect = ScreenRect();
+    return rect;
+  }
+  if (QPaintDevice* page = PrinterPageOf(window)) {
+    *rect = Wrap(XinRect{0, 0, page->height(), page->width()});
     return rect;
   }
   QWidget* frame = window->kind == XinNativeKind::Main ? static_cast<QWidget*>(Frame()) : XinHostFrameOf(window);
@@ -413,6 +440,8 @@ int16_t XinWindowPaintNeeds(XinWindow* window, const XinRect* rect) {
   default:
     return 0;
   }
+  if (PrinterPageOf(window))
+    return 1;
   const QRect paint = window->core->PaintRect();
   if (paint.isNull())
     return 1;

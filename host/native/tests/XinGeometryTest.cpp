@@ -1,7 +1,10 @@
 #include "host/native/XinGeometry.h"
 
 #include "host/frame/CMainFrame.h"
+#include "host/frame/XIDC.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/native/XinBitmapWindow.h"
+#include "host/native/XinDraw.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinWindowRecord.h"
@@ -290,5 +293,34 @@ TEST_P(XinWindowIconTest, TheIconGoesWhereItsFlagsSay) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, XinWindowIconTest, ::testing::ValuesIn(kIconCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XinPopupMeasureTest, APopupMeasuresTheBitmapOrPrinterPageItDrawsOn) {
+  XinTestHost host;
+  XinWindow* bitmap = XinBitmapWindowCreate(123, 45);
+  ASSERT_NE(bitmap, nullptr);
+  XinRect rect{};
+  ASSERT_NE(XinWindowRectGet(bitmap, &rect), nullptr);
+  EXPECT_EQ(rect.bottom, 45);
+  EXPECT_EQ(rect.right, 123);
+  // A page of 300 x 200 pixels held as a printer's.
+  QImage page(300, 200, QImage::Format_RGB32);
+  QPainter painter(&page);
+  XIDC* dc = XinWindowDrawContextGet(bitmap);
+  ASSERT_NE(dc, nullptr);
+  dc->SetExternalPainter(&painter, true);
+  ASSERT_NE(XinWindowRectGet(bitmap, &rect), nullptr);
+  EXPECT_EQ(rect.bottom, 200);
+  EXPECT_EQ(rect.right, 300);
+  ASSERT_NE(XinWindowOuterRectGet(bitmap, &rect), nullptr);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.bottom, 200);
+  EXPECT_EQ(rect.right, 300);
+  const XinRect far{5000, 5000, 5010, 5010};
+  EXPECT_TRUE(XinWindowPaintNeeds(bitmap, &far));
+  dc->SetExternalPainter(nullptr, false);
+  XinBitmapWindowDestroy(bitmap);
+  QCoreApplication::sendPostedEvents();
+}
 
 } // namespace
