@@ -203,9 +203,7 @@ public:
     showWindowNames = names ? 1 : 0;
     showWindowFiles = files ? 1 : 0;
   }
-  //! Whether the application definition declared a menu group of the id.
-  bool IsMenuGroupDeclared(int32_t id) const;
-  void DeclareMenuGroup(int32_t id) { menuGroups.push_back(id); }
+  void DeclareMenuGroup(int32_t id) { menuGroupIds.push_back(static_cast<int16_t>(id)); }
   //! Paints the main window's background: the bitmap, else the background colour.
   void PaintMainWindow();
   //! Repaints the whole main window when the bitmap's drawing depends on the window's size.
@@ -314,6 +312,7 @@ public:
   const XiStringArray& GetStartDefinitionNames() const { return startDefinitionNames; }
   //! The ids of the menu groups the definition declares, in order (duplicates kept).
   const std::vector<int16_t>& GetMenuGroupIds() const { return menuGroupIds; }
+  //! Whether the application definition declared a menu group of the id.
   bool IsMenuGroupDeclared(int32_t id) const;
   const XiBitmap& GetBackgroundBitmap() const { return backgroundBitmap; }
   const XiBitmap& GetExtraBitmap(int32_t index) const { return extraBitmaps[index]; }
@@ -392,7 +391,6 @@ protected:
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;
   XiBrMenu menuBar;
-  std::vector<int32_t> menuGroups;
   uint8_t showWindowNames = 0;
   uint8_t showWindowFiles = 0;
   XiWindow firstWindow_;
@@ -402,7 +400,6 @@ protected:
   XiResActionArgument helpFile;
   XiStringArray startDefinitionNames{10};
   std::vector<int16_t> menuGroupIds;
-  XiBitmap backgroundBitmap;
   XiBitmap extraBitmaps[3];
   XiFont defaultFont;
   XiBrTestController testController_;

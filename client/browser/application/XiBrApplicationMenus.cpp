@@ -41,10 +41,6 @@ XiString XiBrApplication::FormatTitleSuffix(const XiString& resourceName) const 
   return XiString(suffix.c_str());
 }
 
-bool XiBrApplication::IsMenuGroupDeclared(int32_t id) const {
-  return std::find(menuGroups.begin(), menuGroups.end(), id) != menuGroups.end();
-}
-
 void XiBrApplication::PaintMainWindow() {
   if (!paintBackground)
     return;
