@@ -33,6 +33,7 @@
 #include "core/XiString.h"
 #include "resources/text/XiIntStack.h"
 #include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResSymbolTable.h"
@@ -213,6 +214,8 @@ public:
 
   // State kept for the parser.
   const XiError& GetErrorSink() const { return errorSink_; }
+  //! The value types the nodes read from this stream share.
+  XiResNodeTypes& NodeTypes() { return nodeTypes_; }
   XiImp* GetOwner() const { return owner_; }
   bool IsCapturing() const { return capture_; }
   void SetCapture(bool flag) { capture_ = flag; }
@@ -323,6 +326,7 @@ private:
 
   const uint8_t* windowNext_ = nullptr;
   const uint8_t* windowEnd_ = nullptr;
+  XiResNodeTypes nodeTypes_; //!< the value types of the nodes this stream reads
   XiResToken current_;
   XiResTokenList pending_{10};
   int32_t pushback_[2] = {10, -1};
