@@ -4,7 +4,8 @@
 // inputs and positions; this class turns them into tokens. Reading runs in
 // three layers:
 //
-//   ReadRawChar  the subclass's bytes, 0-255, -1 at the end
+//   ReadRawChar  the subclass's bytes, 0-255, -1 at the end; a subclass may
+//                also offer the bytes ahead (OfferWindow), read without a call
 //   GetChar      two characters of pushback; removes comments (a block comment
 //                reads as one space, a line comment as one newline) and joins
 //                lines ending in a backslash; the end of an included input
