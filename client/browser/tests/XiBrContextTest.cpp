@@ -9,6 +9,7 @@
 #include "client/browser/XiBrCatalogTables.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/tests/BrowserTestSupport.h"
+#include "database/access/XiDbExpressionAccessRow.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
@@ -822,4 +823,26 @@ TEST_F(XiBrContextTest, RowsOfAnOwnerStayRegisteredWithTheirTablesUntilTheOwnerU
   EXPECT_EQ(orders->GetWatchedRowCount(owner), 1);
   window->UnwatchRows(owner);
   EXPECT_EQ(orders->GetWatchedRowCount(owner), 0);
+}
+
+TEST_F(XiBrContextTest, AnExpressionRowFollowsTheChangesOfItsTableUntilItGoes) {
+  {
+    const XiDbRowGroup group(new XiDbRowGroupImp(*orders));
+    const XiDbAccessRow customer(new XiDbExpressionAccessRowImp(XiString("Customer"), customers.Get(),
+                                                                group->AccessRowAt(0)));
+    ASSERT_TRUE(group->AddAccessRow(customer, XiError()));
+    window->DeclareVariable(group, XiDbView(), nullptr, XiError(), XiResAction());
+    window->DeclareVariable(group, XiDbView(), nullptr, XiError(), XiResAction()); // watched once
+    ASSERT_EQ(customers->GetClientCount(), 1);
+    const XiDbRow added = XiDbRowImp::MakeForTable(*customers);
+    added->FindColumn("Id")->GetValue()->CopyFrom(*XiValue::InitFromLong(5));
+    added->FindColumn("Credit")->GetValue()->CopyFrom(*XiValue::InitFromLong(50));
+    ASSERT_TRUE(shop->BeginTransaction(false));
+    ASSERT_TRUE(customers->InsertRow(*added, true));
+    ASSERT_TRUE(shop->CommitTransaction(true));
+    EXPECT_EQ(ColumnValue(customer, "Credit"), 50); // the row read its table again
+    EXPECT_TRUE(window->RemoveRow(group.Get(), nullptr));
+    EXPECT_TRUE(window->RemoveRow(group.Get(), nullptr));
+  }
+  EXPECT_EQ(customers->GetClientCount(), 0); // the row left the table when it went
 }
