@@ -226,6 +226,10 @@ public:
   XiResVariableContext GetOuterLink() const;
 
 private:
+  //! The script-object event of a context that goes.
+  static constexpr int32_t kEventContextEnds = 6;
+  //! Sends the end event to the script objects that the snapshot's Object variables hold.
+  void TellObjectsOfTheEnd();
   //! The changes of its table that an expression row follows: insert, update, delete, refresh.
   static constexpr int32_t kExpressionRowChanges = 15;
   //! Attaches a change client to the expression row and registers it with the row's table.
