@@ -63,11 +63,8 @@ XiBrApplication* XiBrApplication::Instance() { return theApplication; }
 
 void XiBrApplication::Start(XinSystemSetup* setup) {
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
-  if (!clientMode) {
-    mainProject = XiResProject(new XiResProjectImp(projectName, currentErrorSink, XiString(), expectedProjectVersion,
-                                                   XiResVariableContext(context.Get()), false,
-                                                   AllowsTextProjects(), false));
-  }
+  if (!clientMode)
+    mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
   if (mainProject) {
     applicationResource_ = GetApplicationResource();
     if (applicationResource_) {

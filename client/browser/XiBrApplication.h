@@ -81,6 +81,18 @@ public:
   //! One element of the application definition; false when it is not one of
   //! its elements (the caller reports it as unexpected).
   virtual bool ReadApplicationProperty(XiResource& reader);
+  //! Opens the project of the name (numbered project files first, when they
+  //! are on; the file dialog when it is missing). The sink's earlier errors
+  //! stay ahead of those of opening. Empty when no project was opened.
+  virtual XiResProject OpenProject(const XiString& name, const XiString& version, const XiString& expectedVersion,
+                                   const XiError& sink);
+  //! The newest of the numbered project files "<name>NN.krb" (1 to 99, probed
+  //! while fewer than 20 in a row are missing) becomes "<name>.krb" once the
+  //! plain and the older numbered files are deleted, and the name is the
+  //! answer; when a deletion fails, removedAll is false and the newest file's
+  //! own path is the answer. Without numbered files the name.
+  static XiString ResolveNumberedProjectFile(const XiString& name, bool& removedAll);
+  bool OlderProjectFilesRemoved() const { return olderProjectFilesRemoved != 0; }
   //! The framework's begin operation, once the main window exists: opens the
   //! first window the application definition names; false ends the start.
   virtual bool Begin();
@@ -278,6 +290,9 @@ protected:
   bool ReadContextProperty(XiResource& reader);
   void ReadPalette(XiResource& reader);
   static void ReadFormat(XiResource& reader, XiString& format);
+  //! Watches a text project's source files; a binary project switches watching off.
+  void WatchProjectFiles(XiResProjectImp& project);
+  uint8_t olderProjectFilesRemoved = 1;
   //! Runs the exit action unless it runs already; false when it keeps the application running.
   bool RunExitAction(uint8_t& running);
 
