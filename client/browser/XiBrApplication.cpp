@@ -68,6 +68,7 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   if (mainProject) {
     applicationResource_ = GetApplicationResource();
     if (applicationResource_) {
+      WatchResourceFiles(applicationResource_, mainProject);
       // A fetched project's definition may carry elements of a newer server:
       // only a definition read from disk has its unknown elements reported.
       XiResource reader = applicationResource_;

@@ -19,6 +19,7 @@
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiString.h"
+#include "core/XiVariableList.h"
 #include "framework/app/XiApplication.h"
 #include "framework/app/XiWindow.h"
 #include "host/contract/XinContract.h"
@@ -171,8 +172,9 @@ public:
                             const XiString& third, const XiString& fourth, int32_t mode);
   //! Closes an open database keeping what it saved; false when the close failed.
   virtual bool CloseDatabase(const XiDbDatabase& database, bool ask);
-  //! Watches the source files that a resource was read from (the refresh's business).
-  virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project) {}
+  //! While watching is on, watches the source file a resource was read from
+  //! (a name without folder is a file of the project's folder).
+  virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project);
 
   // ---- watched source files
   //! Watches a source file of the project (nothing while watchFiles is off).
@@ -293,6 +295,21 @@ protected:
   //! Watches a text project's source files; a binary project switches watching off.
   void WatchProjectFiles(XiResProjectImp& project);
   uint8_t olderProjectFilesRemoved = 1;
+  // The steps of Begin; each false ends the start.
+  bool RunBegin();
+  //! Flushes, asks for the end of the application and answers false.
+  bool QuitStart();
+  //! Loads the definition's bitmaps; one without a native bitmap is reported (719) and dropped.
+  bool LoadDefinitionBitmaps();
+  //! Finds the start definitions; false when one is missing.
+  bool DeclareStartDefinitions();
+  void OpenFirstWindow();
+  //! The command line's action texts go before the start actions, which run once bound.
+  bool RunStartActions();
+  void SetHelpFileFromDefinition();
+  //! The help file again when its expression uses a changed variable.
+  void RefreshHelpFile(const XiVariableList& changed);
+  uint8_t runStartActions = 1;
   //! Runs the exit action unless it runs already; false when it keeps the application running.
   bool RunExitAction(uint8_t& running);
 
