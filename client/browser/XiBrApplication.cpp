@@ -36,9 +36,6 @@ constexpr int32_t kNativeErrorCode = 110;
 constexpr int32_t kLayerErrorFirst = 18000;
 constexpr int32_t kLayerErrorLast = 18999;
 constexpr int32_t kLayerErrorOffset = 13000;
-// Opening databases: the mode that creates a missing database and the code of a missing one.
-constexpr int32_t kOpenOrCreate = 2;
-constexpr int32_t kCodeNoDatabase = 210;
 
 } // namespace
 
@@ -95,6 +92,12 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   settings.title = title.GetText();
   // The record keeps pointing at the title, which lives as long as the application.
   PrepareSystemSetup(setup, title, settings, frameOption != 0);
+  // The host's switches that the application definition sets, widened to 16 bits.
+  setup->has_system_menu = settings_.systemMenu;
+  setup->has_minimize_box = settings_.minimizeBox;
+  setup->workbook_mode = settings_.tabbedWindows;
+  setup->status_bar = settings_.statusBar;
+  setup->workbook_tab_limit = settings_.tabSetting;
 }
 
 XiResource XiBrApplication::GetApplicationResource() {
@@ -106,25 +109,6 @@ XiResource XiBrApplication::GetApplicationResource() {
 XiString XiBrApplication::TransferFile(const XiString& package, const XiString& folder) {
   XiString text;
   return GetString(text, kNoServerMessage);
-}
-
-bool XiBrApplication::OpenDatabase(const XiDbDatabase& database, const XiString& first, const XiString& second,
-                                   const XiString& third, const XiString& fourth, int32_t mode) {
-  if (!database)
-    return false;
-  bool opened = database->Open(first, second, third, fourth);
-  if (!opened && mode == kOpenOrCreate && database->GetErrorRef()->GetCode() == kCodeNoDatabase) {
-    database->GetErrorRef()->Clear();
-    opened = database->Create(first, second, third, fourth);
-  }
-  if (!opened)
-    (void)ReportErrorObject(database->GetErrorRef());
-  return opened;
-}
-
-bool XiBrApplication::CloseDatabase(const XiDbDatabase& database, bool ask) {
-  (void)ask; // the closing question arrives with the database menus
-  return !database || !database->IsOpen() || database->Close(false);
 }
 
 bool XiBrApplication::End() {

@@ -1,26 +1,75 @@
-// The catalogue tables of the system database "VARivaza": memory tables
-// through which an application reads the schemas of its databases, their
-// tables, fields, keys, indexes and foreign keys, and its resources. Here
-// they are made with their names and the schemas table with its columns;
-// the schemas table keeps one row per database of the application, brought
-// up to date when a database opens, closes or changes.
+// The catalogue tables of the system database "VARivaza": read-only memory
+// tables through which an application reads the schemas of its databases,
+// their tables, fields, primary keys, indexes and foreign keys, and the
+// resources of its project. Each table fills itself the first time a range
+// is opened on it or a record is looked up, from the databases then listed
+// in the application's context, and keeps that content; changes through the
+// table interface are refused (code 214). The schemas table also brings one
+// database's row up to date on request.
 #pragma once
 
 #include "database/memory/XiDbMemoryTable.h"
 
+#include <initializer_list>
 #include <vector>
 
-class XiBrCatalogTableImp : public XiDbMemoryTableImp {
-  XI_CHAINED_IDENTITY(XiBrCatalogTableImp, XiDbMemoryTableImp)
+//! One column of a catalogue table: VarString, ShortInt or Boolean.
+struct XiBrCatalogColumn {
+  const char* name;
+  XiTypeCode code;
+};
+
+class XiBrSystemTableImp : public XiDbMemoryTableImp {
+  XI_CHAINED_IDENTITY(XiBrSystemTableImp, XiDbMemoryTableImp)
 public:
-  XiBrCatalogTableImp(const char* name, XiDbDatabaseImp& database) : XiDbMemoryTableImp(XiString(name), &database) {}
-  ~XiBrCatalogTableImp() override = default;
+  static constexpr int32_t kCodeRefused = 214;
+  static constexpr int32_t kMsgRefused = 2145;
+
+  //! A hidden table of the name over the database.
+  XiBrSystemTableImp(const char* name, XiDbDatabaseImp& database);
+  ~XiBrSystemTableImp() override = default;
+
+  XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override;
+  bool ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRowImp& result, bool flag) override;
+  bool ReadByKeyPrefix(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRowImp& result, int32_t count) override;
+  bool EmptyTable() override { return Refuse(); }
+  bool DriverInsert(XiDbRowImp& row, bool keepGivenKey) override { return Refuse(); }
+  bool DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) override { return Refuse(); }
+  bool DriverDelete(XiDbRowImp& row) override { return Refuse(); }
+
+  bool IsFilled() const { return filled_ != 0; }
+
+protected:
+  //! The columns in order and the key "Primary" over the columns of the
+  //! positions, in key order; every column refuses nulls when notNull is set.
+  void DefineColumns(std::initializer_list<XiBrCatalogColumn> columns, std::initializer_list<int32_t> keyColumns,
+                     bool notNull);
+  //! Once: empties the table and adds the rows of every named database of the application's context.
+  virtual void FillRows();
+  //! The rows that describe one database.
+  virtual void AddDatabaseRows(XiDbDatabaseImp& database) {}
+  //! Marks the table filled; false when it was filled already.
+  bool BeginFill();
+
+  // The table's own writes, which the refusals above do not stop.
+  bool InsertOwn(XiDbRowImp& row) { return XiDbMemoryTableImp::DriverInsert(row, false); }
+  bool UpdateOwn(XiDbRowImp& oldRow, XiDbRowImp& newRow);
+  bool DeleteOwn(XiDbRowImp& row) { return XiDbMemoryTableImp::DriverDelete(row); }
+
+  static void SetText(XiDbRowImp& row, int32_t column, const XiString& text);
+  static void SetNumber(XiDbRowImp& row, int32_t column, int32_t number);
+  static void SetFlag(XiDbRowImp& row, int32_t column, bool flag);
+
+private:
+  bool Refuse();
+
+  uint8_t filled_ = 0;
 };
 
 //! Per database: "DatabaseName", "DomainCount", "FileName", "TableCount",
 //! "Version", "Open", "Hidden", "Default", keyed by the name.
-class XiBrSchemasTableImp : public XiBrCatalogTableImp {
-  XI_CHAINED_IDENTITY(XiBrSchemasTableImp, XiBrCatalogTableImp)
+class XiBrSchemasTableImp : public XiBrSystemTableImp {
+  XI_CHAINED_IDENTITY(XiBrSchemasTableImp, XiBrSystemTableImp)
 public:
   explicit XiBrSchemasTableImp(XiDbDatabaseImp& database);
 
@@ -29,26 +78,86 @@ public:
   //! name is listed any more. False when the table refused the change.
   bool UpdateDatabase(const XiString& name);
 
+protected:
+  void AddDatabaseRows(XiDbDatabaseImp& database) override;
+
 private:
   //! The index of the stored row of the name (exact), or -1.
   int32_t FindRecord(const XiString& name);
+  //! Writes the database's eight columns into the row.
+  static void WriteDatabase(XiDbRowImp& row, const XiString& name, XiDbDatabaseImp& database);
 };
 
-#define XI_BR_CATALOG_TABLE(Class, Name)                                                                    \
-  class Class : public XiBrCatalogTableImp {                                                                 \
-    XI_CHAINED_IDENTITY(Class, XiBrCatalogTableImp)                                                          \
-  public:                                                                                                    \
-    explicit Class(XiDbDatabaseImp& database) : XiBrCatalogTableImp(Name, database) {}                       \
-  };
+//! Per table: "DatabaseName", "TableName", "FieldCount", "ForeignKeyCount",
+//! "IndexCount", "KeyCount", "TableIndex", "Hidden", "Global".
+class XiBrTablesTableImp : public XiBrSystemTableImp {
+  XI_CHAINED_IDENTITY(XiBrTablesTableImp, XiBrSystemTableImp)
+public:
+  explicit XiBrTablesTableImp(XiDbDatabaseImp& database);
 
-XI_BR_CATALOG_TABLE(XiBrTablesTableImp, "DatabaseTables")
-XI_BR_CATALOG_TABLE(XiBrFieldsTableImp, "DatabaseFields")
-XI_BR_CATALOG_TABLE(XiBrKeysTableImp, "DatabasePrimaryKeys")
-XI_BR_CATALOG_TABLE(XiBrIndexesTableImp, "DatabaseIndexes")
-XI_BR_CATALOG_TABLE(XiBrForeignKeysTableImp, "DatabaseForeignKeys")
-XI_BR_CATALOG_TABLE(XiBrResourcesTableImp, "Resources")
+protected:
+  void AddDatabaseRows(XiDbDatabaseImp& database) override;
+};
 
-#undef XI_BR_CATALOG_TABLE
+//! Per field: "DatabaseName", "TableName", "FieldName", "AllowNull",
+//! "DataType", "Description", "DomainName", "FieldIndex", "Heading", "Length",
+//! "Precision", "Scientific", "TableIndex", "Hidden", "Width".
+class XiBrFieldsTableImp : public XiBrSystemTableImp {
+  XI_CHAINED_IDENTITY(XiBrFieldsTableImp, XiBrSystemTableImp)
+public:
+  explicit XiBrFieldsTableImp(XiDbDatabaseImp& database);
+
+  //! The display width in pixels of a field of the value type: 8 per character of its display width.
+  static int32_t WidthOf(const XiValueTypeImp& type);
+
+protected:
+  void AddDatabaseRows(XiDbDatabaseImp& database) override;
+};
+
+//! Per part of each table's primary key: "DatabaseName", "TableName",
+//! "KeyPart" (from 1), "FieldName", "Sequential", "TableIndex".
+class XiBrKeysTableImp : public XiBrSystemTableImp {
+  XI_CHAINED_IDENTITY(XiBrKeysTableImp, XiBrSystemTableImp)
+public:
+  explicit XiBrKeysTableImp(XiDbDatabaseImp& database);
+
+protected:
+  void AddDatabaseRows(XiDbDatabaseImp& database) override;
+};
+
+//! Per part of each index but the one named "Primary": "DatabaseName",
+//! "TableName", "IndexName", "IndexPart" (from 1), "FieldName", "Unique", "TableIndex".
+class XiBrIndexesTableImp : public XiBrSystemTableImp {
+  XI_CHAINED_IDENTITY(XiBrIndexesTableImp, XiBrSystemTableImp)
+public:
+  explicit XiBrIndexesTableImp(XiDbDatabaseImp& database);
+
+protected:
+  void AddDatabaseRows(XiDbDatabaseImp& database) override;
+};
+
+//! Per part of each foreign key whose referenced table is known:
+//! "DatabaseName", "ChildTableName", "ForeignKeyName", "ParentTableName",
+//! "KeyPart" (from 1), "FieldName", "TableIndex".
+class XiBrForeignKeysTableImp : public XiBrSystemTableImp {
+  XI_CHAINED_IDENTITY(XiBrForeignKeysTableImp, XiBrSystemTableImp)
+public:
+  explicit XiBrForeignKeysTableImp(XiDbDatabaseImp& database);
+
+protected:
+  void AddDatabaseRows(XiDbDatabaseImp& database) override;
+};
+
+//! Per resource of the application's main project: "ResourceName", in the
+//! project's order; the one column allows nulls.
+class XiBrResourcesTableImp : public XiBrSystemTableImp {
+  XI_CHAINED_IDENTITY(XiBrResourcesTableImp, XiBrSystemTableImp)
+public:
+  explicit XiBrResourcesTableImp(XiDbDatabaseImp& database);
+
+protected:
+  void FillRows() override;
+};
 
 //! The seven catalogue tables of the database, in the order of the system database.
 std::vector<XiDbTable> MakeCatalogTables(XiDbDatabaseImp& database);

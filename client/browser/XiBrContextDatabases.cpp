@@ -308,16 +308,19 @@ bool XiBrContextImp::ReopenDatabase(const XiDbDatabaseImp* old, int32_t kind) {
   const XiResource schema = definition->FindSchema(*application);
   if (!schema)
     return false;
-  const XiDbDatabase previous = definition->database;
-  (void)RemoveDatabase(previous.Get());
-  while (previous->GetTableCount() > 0)
-    (void)previous->RemoveTable(previous->TableAt(previous->GetTableCount() - 1).Get());
+  application->WatchResourceFiles(schema, application->FindProjectForName(definition->name));
+  // The new database is made before the old one goes: a kind that makes none
+  // leaves the old database listed, with its tables, in the definition.
   const XiDbDatabase made = MakeDatabase(kind, *schema, this, 0, XiString());
   if (!made) {
     XiString text;
     (void)application->ReportError(206, GetString(text, kMsgNoDatabaseMade));
     return false;
   }
+  const XiDbDatabase previous = definition->database;
+  (void)RemoveDatabase(previous.Get());
+  while (previous->GetTableCount() > 0)
+    (void)previous->RemoveTable(previous->TableAt(previous->GetTableCount() - 1).Get());
   made->SetWorkOnCopy(definition->exclusive || kind == XiBrDatabaseDefinition::kKindFile);
   made->SetDialect(definition->dialect);
   made->SetHidden(definition->hidden != 0);

@@ -79,7 +79,8 @@ std::unique_ptr<XiBrDatabaseDefinition> XiBrDatabaseDefinition::ReadFrom(XiResNo
 
 XiResource XiBrDatabaseDefinition::FindSchema(XiBrApplication& application) const {
   const XiResProject project = application.FindProjectForName(name);
-  if (!project)
+  // A definition whose project has no schema of the name makes no database, silently.
+  if (!project || project->IndexOfResource(XiResProjectImp::LookupName(name)) < 0)
     return XiResource();
   return project->GetResource(name, kSchemaType, XiString(kSchemaTypeName), true);
 }

@@ -223,6 +223,7 @@ public:
   bool GetNumberKeysOnInsert() const { return numberKeysOnInsert_ != 0; }
   void SetNumberKeysOnInsert(bool flag) { numberKeysOnInsert_ = flag ? 1 : 0; }
   bool IsHidden() const { return hidden_ != 0; }
+  void SetHidden(bool flag) { hidden_ = flag ? 1 : 0; }
   int32_t GetFieldCount() const { return fields_.Count(); }
   XiDbFieldImp* FieldAt(int32_t index) const { return fields_.SlotAt(index)->Get(); }
   int32_t GetKeyCount() const { return keys_.Count(); }

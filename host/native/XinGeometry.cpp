@@ -187,33 +187,47 @@ XinRect* XinWindowOuterRectGet(XinWindow* window, XinRect* rect) {
   return rect;
 }
 
+namespace {
+
+//! Gives a docked document window's client the wanted size in the dimension
+//! its bar keeps for its state: the floating size while floating, the height
+//! when docked at the top or bottom, the width when docked at a side.
+void DockedSizeApply(XinWindow* window, QDockWidget* dock, const QSize& wanted) {
+  CMainFrame* main = Frame();
+  if (!main)
+    return;
+  QWidget* host = window->host;
+  window->dock_size_applied = 0;
+  const QSize extra = dock->size() - host->size();
+  if (dock->isFloating()) {
+    dock->resize(wanted + extra);
+  } else {
+    const Qt::DockWidgetArea area = main->dockWidgetArea(dock);
+    const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    main->resizeDocks({dock}, {across ? wanted.height() + extra.height() : wanted.width() + extra.width()},
+                      across ? Qt::Vertical : Qt::Horizontal);
+  }
+  window->dock_size_applied = 1;
+}
+
+} // namespace
+
 void XinWindowRectSet(XinWindow* window, const XinRect* rect) {
-  if (!rect || !window || !window->host || IsScreen(window))
+  // A docking bar is placed by its bar alone.
+  if (!rect || !window || !window->host || IsScreen(window) || window->kind == XinNativeKind::DockBar)
     return;
   window->rect_set = 1;
   QWidget* host = window->host;
   QWidget* frame = XinHostFrameOf(window);
   const QRect wanted = XinRectToQt(*rect);
-  if (window->kind == XinNativeKind::DockBar || window->kind == XinNativeKind::DockView) {
-    CMainFrame* main = Frame();
-    auto* dock = qobject_cast<QDockWidget*>(frame);
-    if (!main || !dock)
-      return;
-    if (dock->isFloating()) {
-      dock->resize(wanted.size() + (dock->size() - host->size()));
-    } else {
-      const Qt::DockWidgetArea area = main->dockWidgetArea(dock);
-      const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-      main->resizeDocks({dock}, {across ? wanted.height() : wanted.width()}, across ? Qt::Vertical : Qt::Horizontal);
-    }
-    window->dock_size_applied = 1;
+  if (window->kind == XinNativeKind::DockView) {
+    if (auto* dock = qobject_cast<QDockWidget*>(frame))
+      DockedSizeApply(window, dock, wanted.size());
     return;
   }
-  if (frame == host || frame->isWindow()) {
-    if (frame == host) {
-      host->setGeometry(wanted);
-      return;
-    }
+  if (frame == host) {
+    host->setGeometry(wanted);
+    return;
   }
   // Widen the rectangle by the frame as it stands, so the client area covers it.
   const QPoint clientTopLeft = host->mapTo(frame, QPoint(0, 0));
@@ -226,7 +240,7 @@ void XinWindowShow(XinWindow* window, int16_t show) {
   if (!window || IsScreen(window) || !window->host)
     return;
   QWidget* frame = XinHostFrameOf(window);
-  if (window->kind == XinNativeKind::DockBar && show) {
+  if (window->kind == XinNativeKind::DockView && show) {
     const char* title = XinWindowPendingTitleTake(window);
     if (*title)
       XinWindowTitleSet(window, title);
@@ -277,7 +291,7 @@ void XinWindowTitleSet(XinWindow* window, const char* title) {
       frame->SetFrameTitle(title, false);
     return;
   }
-  if (window->kind == XinNativeKind::DockBar && window->in_creation) {
+  if (window->kind == XinNativeKind::DockView && window->in_creation) {
     XinWindowPendingTitleSet(window, title);
     return;
   }
