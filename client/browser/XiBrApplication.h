@@ -36,12 +36,14 @@
 #include "framework/control/XiGeometry.h"
 #include "xi/XiFont.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class XiBrApplication : public QObject, public XiApplication {
@@ -135,9 +137,11 @@ public:
   //! As MayEnd for the Exit action: the exit action runs only when asked, and
   //! PrepareEnd gets the immediate flag and the question.
   bool EndWithQuestion(bool immediate, const XiString& question, bool runExitAction);
-  //! Inside an error scope: flushes; an immediate end may always go; else
-  //! the question (the argument, else exitQuestion) is asked with "OK" and
-  //! "Cancel", and "Cancel" keeps the application running.
+  //! Inside an error scope: flushes; an immediate end closes the context's
+  //! database (saving its changes when saveOnImmediateEnd is set, else
+  //! discarding them) and may always go; else the question (the argument,
+  //! else exitQuestion) is asked with "OK" and "Cancel", "Cancel" keeps the
+  //! application running, and then every database must agree to close.
   bool PrepareEnd(bool immediate, const XiString& question);
   void SetExitAction(const XiResAction& action) { exitAction = action; }
   void SetExitQuestion(const XiString& question) { exitQuestion = question; }
@@ -254,6 +258,14 @@ public:
   //! 18000 to 18999 are reported with code 110 and the text of message
   //! (code - 13000), any other with code 110 and message 3072; these answer 0.
   static int16_t HandleNativeError(int32_t code, int32_t severity, int32_t line);
+  //! The bytes of the bitmap file of the name embedded in the main project's
+  //! binary form, else in the test suite's project, else in the project of
+  //! further bitmaps (each only when set); nothing when none holds it.
+  std::optional<QByteArray> FindBitmapResource(const XiString& name) const;
+  //! The native layer's hook for bitmaps by name, which Start installs: the
+  //! instance's FindBitmapResource; nothing without an instance.
+  static std::optional<QByteArray> FindBitmapResourceHook(const QString& name);
+
   //! Parses the text as an expression in a new scope below the application's
   //! context and answers its Boolean value; false when it does not parse or
   //! the user stops at the errors (the automation method "ProcessCorvelScript").
@@ -431,9 +443,14 @@ protected:
   XiBitmap extraBitmaps[3];
   XiFont defaultFont;
   XiBrTestController testController_;
+  uint8_t saveOnImmediateEnd = 1; //!< an immediate end saves the context's database
+  XiResProject testSuiteProject;  //!< the test suite's project, opened in test mode
+  XiResProject extraBitmapProject; //!< a further project bitmaps are sought in
 };
 
 //! Empties the program-wide registries at the very end of the run, after the
-//! application object went: the action makers, the resource makers, the
-//! table and database kinds and the message catalogue.
+//! application object went: the action and class makers, the resource
+//! makers, the table and database kinds, the integrity makers and the maker
+//! of the tables' post-change processing, the message catalogue and the
+//! file-name schemes.
 void ShutdownBrowserGlobals();
