@@ -210,14 +210,16 @@ int32_t PictureWidth(const LM_COLUMN_RECORD* column) {
 //! A heading's contents by the column's heading layout: layouts 0 and 3 put the bitmap or icon at the
 //! column's icon offsets, and layout 3 (or a heading with neither) the text over the whole heading;
 //! layouts 1 and 2 put the bitmap or icon at the left or right end and the text in the rest.
-void HeadingContent(LM_RECORD* lm, const LM_COLUMN_RECORD* column, const XinRect& rect, XinFont* font,
+//! The text area is the heading grown by the given pixels on each side.
+void HeadingContent(LM_RECORD* lm, const LM_COLUMN_RECORD* column, const XinRect& rect, int32_t grow, XinFont* font,
                     int32_t color) {
+  const XinRect area{rect.top - grow, rect.left - grow, rect.bottom + grow, rect.right + grow};
   int32_t attrib = ((column->attrib & ~0x800) | 0x40);
   if (column->center_heading)
     attrib = (attrib & ~0x10) | 0x10000;
   const bool picture = (column->bitmap && column->bitmap->bitmap) || column->icon_rid;
   if (!picture) {
-    HeadingText(lm, font, rect, column->heading, color, attrib);
+    HeadingText(lm, font, area, column->heading, color, attrib);
     return;
   }
   const int16_t layout = column->heading_layout;
@@ -225,14 +227,14 @@ void HeadingContent(LM_RECORD* lm, const LM_COLUMN_RECORD* column, const XinRect
     const int32_t width = std::min(PictureWidth(column), rect.right - rect.left);
     const int32_t left = layout == 1 ? rect.left : rect.right - width;
     HeadingPicture(lm, column, rect, left, rect.top);
-    const XinRect rest = layout == 1 ? XinRect{rect.top, rect.left + width, rect.bottom, rect.right}
-                                     : XinRect{rect.top, rect.left, rect.bottom, rect.right - width};
+    const XinRect rest = layout == 1 ? XinRect{area.top, rect.left + width, area.bottom, area.right}
+                                     : XinRect{area.top, area.left, area.bottom, rect.right - width};
     HeadingText(lm, font, rest, column->heading, color, attrib);
     return;
   }
   HeadingPicture(lm, column, rect, rect.left + column->icon_left, rect.top + column->icon_top);
   if (layout == 3)
-    HeadingText(lm, font, rect, column->heading, color, attrib);
+    HeadingText(lm, font, area, column->heading, color, attrib);
 }
 
 //! The button part of the cell is held down by the mouse.
@@ -306,9 +308,19 @@ void lm_heading_draw(LM_RECORD* lm) {
     // A selected heading, or one shown pressed, is filled with its text colour and written in white.
     const bool pressed = lm->track.heading_shown_pressed && lm->track.heading_column == i;
     const bool inverse = (column->attrib & 0x1000) || pressed;
-    Fill(window, rect, inverse ? text : enabled ? face : Color(lm, 4));
-    HeadingContent(lm, column, rect, NativeFont(lm, column->font ? *column->font : XiFont()),
-                   inverse ? 0xFFFFFF : text);
+    const int32_t back = enabled ? face : Color(lm, 4);
+    XinFont* font = NativeFont(lm, column->font ? *column->font : XiFont());
+    if (column->cell_look) {
+      // A 3-D heading is bevelled by the column's look, flipped while selected or pressed; its text
+      // may use the bevel's pixel as well.
+      Fill(window, rect, back);
+      xi_draw_3d_rect(window, &rect, int16_t((column->cell_look == 2) != inverse), 1, 0, int32_t(xi_get_pref(58)), 0,
+                      0);
+      HeadingContent(lm, column, rect, 1, font, text);
+    } else {
+      Fill(window, rect, inverse ? text : back);
+      HeadingContent(lm, column, rect, -1, font, inverse ? 0xFFFFFF : text);
+    }
     if (!lm->no_column_lines) {
       Line(window, Color(lm, 8), top, rect.right, bottom, rect.right);
       if (i == lm->nbr_columns - 1)

@@ -202,4 +202,59 @@ const HeadingCase kHeadings[] = {
 INSTANTIATE_TEST_SUITE_P(Layouts, LmHeadingCases, ::testing::ValuesIn(kHeadings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+//! A heading drawn by its column's 3-D look, selected or not: which edges are lit.
+struct HeadingLookCase {
+  const char* name;
+  int16_t look;
+  bool selected;
+  bool lit_top_left; //!< the light bevel at the top and left, the shadow at the bottom and right
+};
+
+class LmHeadingLookCases : public LmDrawTest, public ::testing::WithParamInterface<HeadingLookCase> {};
+
+TEST_P(LmHeadingLookCases, A3DHeadingIsBevelledByTheColumnsLookAndFlippedWhenSelected) {
+  const HeadingLookCase& c = GetParam();
+  setup_.min_heading_height = 30;
+  Make();
+  LM_COLUMN_SETUP column{};
+  column.width = 80;
+  column.buffer_size = 8;
+  column.heading = "";
+  column.attrib = c.selected ? 0x1001 : 0x01;
+  column.cell_look = c.look;
+  lm_create_column(lm_, &column);
+  lm_paint(lm_, 0);
+  const int32_t left = lm_->left + lm_->columns[0]->x, top = lm_->top + 2;
+  const int32_t right = left + 80, bottom = lm_->heading_bottom;
+  const QRgb light = QRgb(xi_get_pref(XI_PREF_COLOR_LIGHT)) & 0xFFFFFF;
+  const QRgb dark = QRgb(xi_get_pref(XI_PREF_COLOR_DARK)) & 0xFFFFFF;
+  const int32_t middle = (top + bottom) / 2;
+  EXPECT_EQ(At(left, middle), c.lit_top_left ? light : dark);
+  EXPECT_EQ(At(left + 20, top), c.lit_top_left ? light : dark);
+  EXPECT_EQ(At(right - 1, middle), c.lit_top_left ? dark : light);
+  EXPECT_EQ(At(left + 20, bottom - 1), c.lit_top_left ? dark : light);
+}
+
+const HeadingLookCase kHeadingLooks[] = {
+    {"Raised", 1, false, true},
+    {"Sunk", 2, false, false},
+    {"RaisedSelected", 1, true, false},
+    {"SunkSelected", 2, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(HeadingLooks, LmHeadingLookCases, ::testing::ValuesIn(kHeadingLooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LmDrawTest, AFlatSelectedHeadingIsFilledWithItsTextColour) {
+  Make();
+  lm_->colors[0] = 0x402000;
+  LM_COLUMN_SETUP column{};
+  column.width = 80;
+  column.buffer_size = 8;
+  column.heading = "";
+  column.attrib = 0x1001;
+  lm_create_column(lm_, &column);
+  lm_paint(lm_, 0);
+  EXPECT_EQ(At(lm_->left + lm_->columns[0]->x + 1, (lm_->top + 2 + lm_->heading_bottom) / 2), 0x402000u);
+}
+
 } // namespace
