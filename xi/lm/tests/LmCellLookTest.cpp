@@ -2,6 +2,7 @@
 
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinNativeWindows.h"
+#include "xi/XiBitmap.h"
 #include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
@@ -299,5 +300,25 @@ const CutRowCase kCutRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(CutRow, LmCutRowCases, ::testing::ValuesIn(kCutRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LmCellLookTest, AHeadingBitmapAndIconOfTheColumnDefinitionReachTheListManager) {
+  XI_BITMAP* bitmap = xi_bitmap_create(nullptr, nullptr, XI_BITMAP_NO_FILL, 0);
+  list_def_ = [bitmap](XI_OBJ_DEF* list) {
+    ASSERT_GE(list->child_count, 2);
+    auto* column = static_cast<XI_COLUMN_DEF*>(list->children[1]->v);
+    column->heading_bitmap = xi_bitmap_copy(bitmap); // the definition's own use, dropped with it
+    column->icon_rid = 128;
+  };
+  Build();
+  EXPECT_EQ(Lm()->columns[1]->bitmap, bitmap);
+  EXPECT_EQ(Lm()->columns[1]->icon_rid, 128);
+  EXPECT_EQ(Lm()->columns[0]->bitmap, nullptr);
+  EXPECT_EQ(bitmap->ref_count, 3); // ours, the XI column's and the list manager's
+  xi_delete(itf_);
+  itf_ = nullptr;
+  XiTestHost::Pump();
+  EXPECT_EQ(bitmap->ref_count, 1);
+  xi_bitmap_destroy(bitmap);
+}
 
 } // namespace

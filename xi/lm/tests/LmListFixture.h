@@ -111,11 +111,11 @@ protected:
     static const XinRect kWindow{20, 20, 320, 420};
     XI_OBJ_DEF* def = xi_create_itf_def(100, Source::Handler, &kWindow, "List keys", 0);
     XI_OBJ_DEF* list = xi_add_list_def(def, kList, 16, 16, 100, list_attrib, 0x202020, 0, 0xFFFFFF, 0, 0, kList);
-    if (list_def_)
-      list_def_(list);
     for (size_t i = 0; i < column_attribs.size(); ++i)
       xi_add_column_def(list, kFirstColumn + int32_t(i), column_attribs[i], int32_t(10 * (i + 1)), 48, 12,
                         "Col");
+    if (list_def_)
+      list_def_(list);
     itf_ = xi_create(nullptr, def);
     xi_def_free(def);
     ASSERT_NE(itf_, nullptr);
@@ -158,7 +158,7 @@ protected:
 
   XiTestHost host_;
   XI_OBJ* itf_ = nullptr;
-  std::function<void(XI_OBJ_DEF* list)> list_def_; //!< changes the list's definition before creation
+  std::function<void(XI_OBJ_DEF* list)> list_def_; //!< changes the list's definition (columns made) before creation
 };
 
 } // namespace lmtest
