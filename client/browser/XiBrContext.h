@@ -42,6 +42,7 @@
 #include <vector>
 
 class XiBrApplication;
+class XiDbExpressionAccessRowImp;
 class XiBrInterfaceImp;
 using XiBrInterface = XiHandle<XiBrInterfaceImp>;
 class XiBrContextImp;
@@ -225,6 +226,14 @@ public:
   XiResVariableContext GetOuterLink() const;
 
 private:
+  //! The script-object event of a context that goes.
+  static constexpr int32_t kEventContextEnds = 6;
+  //! Sends the end event to the script objects that the snapshot's Object variables hold.
+  void TellObjectsOfTheEnd();
+  //! The changes of its table that an expression row follows: insert, update, delete, refresh.
+  static constexpr int32_t kExpressionRowChanges = 15;
+  //! Attaches a change client to the expression row and registers it with the row's table.
+  void WatchExpressionRow(XiDbExpressionAccessRowImp& row);
   //! The browser context that encloses this one (through the parent scope).
   XiBrContextImp* EnclosingBrowserContext() const;
   XiBrContextImp& OutermostBrowserContext();
