@@ -535,6 +535,19 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   return status;
 }
 
+XiResFunctionDef XiResActionUserFunctionImp::MethodFor(XiValueObjectDefImp* classDef) {
+  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Installed();
+  const auto findHook = hooks.findMethod;
+  const auto baseHook = hooks.baseClass;
+  const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();
+  if (classDef && found_.classDef.Get() == classDef && found_.generation == generation &&
+      found_.findHook == findHook && found_.baseHook == baseHook)
+    return found_.method;
+  XiResFunctionDef method = FindMethodInChain(classDef, name_);
+  found_ = FoundMethod{XiValueObjectDef(classDef), generation, findHook, baseHook, method};
+  return method;
+}
+
 XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& level, XiValueObjectImp& object,
                                                         XiExprContextImp& caller, const XiValue& result,
                                                         bool& keep) {
@@ -546,7 +559,7 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
   // For the call, "this" is typed as the object's own class.
   XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(object);
   XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer() : objectClass;
-  const XiResFunctionDef method = FindMethodInChain(classDef, name_);
+  const XiResFunctionDef method = MethodFor(classDef);
   const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
                                ? static_cast<const XiResFunctionDefBaseImp*>(method.Get())
                                : nullptr;

@@ -37,6 +37,7 @@
 #include "script/actions/XiResActionArgumentCheck.h"
 #include "script/actions/XiResScalarProgram.h"
 #include "script/XiResArgument.h"
+#include "script/XiResScriptHooks.h"
 
 #include <cstdint>
 #include <vector>
@@ -162,6 +163,21 @@ private:
                        bool& isNumber);
 
   std::vector<Actual> actuals_;
+  //! The method the last call found, kept for the next call on the same
+  //! class. The class is held counted, so its address cannot come back as
+  //! another class's; the lookup is also keyed on the declaration count and
+  //! the lookup hooks, so a method or base added since is seen.
+  struct FoundMethod {
+    XiValueObjectDef classDef;
+    uint64_t generation = 0;
+    decltype(XiResScriptHooks::Table::findMethod) findHook = nullptr;
+    decltype(XiResScriptHooks::Table::baseClass) baseHook = nullptr;
+    XiResFunctionDef method;
+  };
+  //! The method of the name for dispatch from the class, through the kept one when it holds.
+  XiResFunctionDef MethodFor(XiValueObjectDefImp* classDef);
+
+  FoundMethod found_;
 };
 
 class XiResActionReturnImp : public XiResActionImp {
