@@ -21,6 +21,7 @@
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiString.h"
+#include "core/XiVariableList.h"
 #include "framework/app/XiApplication.h"
 #include "framework/control/XiBitmap.h"
 #include "framework/app/XiWindow.h"
@@ -35,12 +36,14 @@
 #include "framework/control/XiGeometry.h"
 #include "xi/XiFont.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class XiBrApplication : public QObject, public XiApplication {
@@ -84,6 +87,18 @@ public:
   //! One element of the application definition; false when it is not one of
   //! its elements (the caller reports it as unexpected).
   virtual bool ReadApplicationProperty(XiResource& reader);
+  //! Opens the project of the name (numbered project files first, when they
+  //! are on; the file dialog when it is missing). The sink's earlier errors
+  //! stay ahead of those of opening. Empty when no project was opened.
+  virtual XiResProject OpenProject(const XiString& name, const XiString& version, const XiString& expectedVersion,
+                                   const XiError& sink);
+  //! The newest of the numbered project files "<name>NN.krb" (1 to 99, probed
+  //! while fewer than 20 in a row are missing) becomes "<name>.krb" once the
+  //! plain and the older numbered files are deleted, and the name is the
+  //! answer; when a deletion fails, removedAll is false and the newest file's
+  //! own path is the answer. Without numbered files the name.
+  static XiString ResolveNumberedProjectFile(const XiString& name, bool& removedAll);
+  bool OlderProjectFilesRemoved() const { return olderProjectFilesRemoved != 0; }
   //! The framework's begin operation, once the main window exists: opens the
   //! first window the application definition names; false ends the start.
   virtual bool Begin();
@@ -122,9 +137,11 @@ public:
   //! As MayEnd for the Exit action: the exit action runs only when asked, and
   //! PrepareEnd gets the immediate flag and the question.
   bool EndWithQuestion(bool immediate, const XiString& question, bool runExitAction);
-  //! Inside an error scope: flushes; an immediate end may always go; else
-  //! the question (the argument, else exitQuestion) is asked with "OK" and
-  //! "Cancel", and "Cancel" keeps the application running.
+  //! Inside an error scope: flushes; an immediate end closes the context's
+  //! database (saving its changes when saveOnImmediateEnd is set, else
+  //! discarding them) and may always go; else the question (the argument,
+  //! else exitQuestion) is asked with "OK" and "Cancel", "Cancel" keeps the
+  //! application running, and then every database must agree to close.
   bool PrepareEnd(bool immediate, const XiString& question);
   void SetExitAction(const XiResAction& action) { exitAction = action; }
   void SetExitQuestion(const XiString& question) { exitQuestion = question; }
@@ -203,9 +220,6 @@ public:
     showWindowNames = names ? 1 : 0;
     showWindowFiles = files ? 1 : 0;
   }
-  //! Whether the application definition declared a menu group of the id.
-  bool IsMenuGroupDeclared(int32_t id) const;
-  void DeclareMenuGroup(int32_t id) { menuGroups.push_back(id); }
   //! Paints the main window's background: the bitmap, else the background colour.
   void PaintMainWindow();
   //! Repaints the whole main window when the bitmap's drawing depends on the window's size.
@@ -219,8 +233,9 @@ public:
     XiApplication::OnTaskSize(event);
     OnMainWindowSized();
   }
-  //! Watches the source files that a resource was read from (the refresh's business).
-  virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project) {}
+  //! While watching is on, watches the source file a resource was read from
+  //! (a name without folder is a file of the project's folder).
+  virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project);
 
   // ---- watched source files
   //! Watches a source file of the project (nothing while watchFiles is off).
@@ -243,6 +258,14 @@ public:
   //! 18000 to 18999 are reported with code 110 and the text of message
   //! (code - 13000), any other with code 110 and message 3072; these answer 0.
   static int16_t HandleNativeError(int32_t code, int32_t severity, int32_t line);
+  //! The bytes of the bitmap file of the name embedded in the main project's
+  //! binary form, else in the test suite's project, else in the project of
+  //! further bitmaps (each only when set); nothing when none holds it.
+  std::optional<QByteArray> FindBitmapResource(const XiString& name) const;
+  //! The native layer's hook for bitmaps by name, which Start installs: the
+  //! instance's FindBitmapResource; nothing without an instance.
+  static std::optional<QByteArray> FindBitmapResourceHook(const QString& name);
+
   //! Parses the text as an expression in a new scope below the application's
   //! context and answers its Boolean value; false when it does not parse or
   //! the user stops at the errors (the automation method "ProcessCorvelScript").
@@ -288,8 +311,6 @@ public:
     uint8_t fieldOption = 1;
     uint8_t fieldOption2 = 0;
     uint8_t reportOption = 0;
-    uint8_t backgroundColourSet = 0;
-    XiColor backgroundColour;
     //! The start-up interface's title and its definition switches of interface properties 1581 to 1586.
     XiString startupTitle;
     uint8_t startupSwitches[6] = {0, 0, 0, 0, 0, 0};
@@ -314,6 +335,9 @@ public:
   const XiStringArray& GetStartDefinitionNames() const { return startDefinitionNames; }
   //! The ids of the menu groups the definition declares, in order (duplicates kept).
   const std::vector<int16_t>& GetMenuGroupIds() const { return menuGroupIds; }
+  //! The main window's background colour when no bitmap is set (packed colour value).
+  int32_t GetBackgroundColour() const { return backgroundColour; }
+  //! Whether the application definition declared a menu group of the id.
   bool IsMenuGroupDeclared(int32_t id) const;
   const XiBitmap& GetBackgroundBitmap() const { return backgroundBitmap; }
   const XiBitmap& GetExtraBitmap(int32_t index) const { return extraBitmaps[index]; }
@@ -338,6 +362,23 @@ protected:
   bool ReadContextProperty(XiResource& reader);
   void ReadPalette(XiResource& reader);
   static void ReadFormat(XiResource& reader, XiString& format);
+  //! Watches a text project's source files; a binary project switches watching off.
+  void WatchProjectFiles(XiResProjectImp& project);
+  // The steps of Begin; each false ends the start.
+  bool RunBegin();
+  //! Flushes, asks for the end of the application and answers false.
+  bool QuitStart();
+  //! Loads the definition's bitmaps; one without a native bitmap is reported (719) and dropped.
+  bool LoadDefinitionBitmaps();
+  //! Finds the start definitions; false when one is missing.
+  bool DeclareStartDefinitions();
+  void OpenFirstWindow();
+  //! The command line's action texts go before the start actions, which run once bound.
+  bool RunStartActions();
+  void SetHelpFileFromDefinition();
+  //! The help file again when its expression uses a changed variable.
+  void RefreshHelpFile(const XiVariableList& changed);
+  uint8_t runStartActions = 1;
   //! Runs the exit action unless it runs already; false when it keeps the application running.
   bool RunExitAction(uint8_t& running);
   //! After a close or an unregistration: the context database's menu groups and the menu bar's items.
@@ -392,7 +433,6 @@ protected:
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;
   XiBrMenu menuBar;
-  std::vector<int32_t> menuGroups;
   uint8_t showWindowNames = 0;
   uint8_t showWindowFiles = 0;
   XiWindow firstWindow_;
@@ -402,13 +442,17 @@ protected:
   XiResActionArgument helpFile;
   XiStringArray startDefinitionNames{10};
   std::vector<int16_t> menuGroupIds;
-  XiBitmap backgroundBitmap;
   XiBitmap extraBitmaps[3];
   XiFont defaultFont;
   XiBrTestController testController_;
+  uint8_t saveOnImmediateEnd = 1; //!< an immediate end saves the context's database
+  XiResProject testSuiteProject;  //!< the test suite's project, opened in test mode
+  XiResProject extraBitmapProject; //!< a further project bitmaps are sought in
 };
 
 //! Empties the program-wide registries at the very end of the run, after the
-//! application object went: the action makers, the resource makers, the
-//! table and database kinds and the message catalogue.
+//! application object went: the action and class makers, the resource
+//! makers, the table and database kinds, the integrity makers and the maker
+//! of the tables' post-change processing, the message catalogue and the
+//! file-name schemes.
 void ShutdownBrowserGlobals();

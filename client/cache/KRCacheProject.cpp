@@ -318,6 +318,14 @@ std::optional<std::vector<uint8_t>> KRCacheProjectImp::LoadBitmap(const XiString
   return std::vector<uint8_t>(data, data + blob->GetSize());
 }
 
+bool KRCacheProjectImp::RecordApplicationName(const XiString& name) {
+  if (name.IsEmpty() || !GetApplicationName().IsEmpty() || !IsBinary())
+    return true;
+  SetApplicationName(name);
+  committed_ = false;
+  return Commit();
+}
+
 bool KRCacheProjectImp::Commit() {
   if (!IsBinary())
     return false;
