@@ -251,6 +251,7 @@ bool XiResVariableContextImp::AddFunction(const XiResFunctionDef& function, bool
   if (!noCheck && IndexOfFunction(function->GetName()) != -1)
     return false;
   functions_.Append(function);
+  NoteDeclarationChange();
   return true;
 }
 

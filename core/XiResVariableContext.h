@@ -147,6 +147,11 @@ public:
   int32_t GetTypeCount() const { return types_.Count(); }
 
   bool AddFunction(const XiResFunctionDef& function, bool noCheck = false);
+  //! Counts every function added to any scope and every change a class
+  //! notes of its own methods or bases: a method found by name stays the one
+  //! to call for as long as the count stands.
+  static uint64_t DeclarationGeneration() { return declarationGeneration_; }
+  static void NoteDeclarationChange() { ++declarationGeneration_; }
   XiResFunctionDef FindFunction(const XiString& name) const;
   int32_t GetFunctionCount() const { return functions_.Count(); }
   XiResFunctionDef GetFunctionAt(int32_t index) const { return *functions_.SlotAt(index); }
@@ -188,6 +193,7 @@ public:
   void PropagateToChildren(const XiResVariableContext& scope);
 
 private:
+  static inline uint64_t declarationGeneration_ = 1;
   //! The first variable of the name in this scope's own list, -1 when none.
   int32_t IndexOfVariable(const XiString& name) const;
   int32_t IndexOfFunction(const XiString& name) const;

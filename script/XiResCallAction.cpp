@@ -239,6 +239,8 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
   const int32_t count = std::max(std::min({argumentCount_, definitions.Count(), expressions_.Count()}), 0);
   if (actuals_.size() < static_cast<size_t>(count))
     actuals_.resize(static_cast<size_t>(count));
+  if (count == 1 && singleActualPassing_)
+    return PassOnlyArgument(*definitions.SlotAt(0), scope, caller, objectStatus);
   // Few arguments are held on the stack: a call allocates nothing for them.
   // Only the records of the call's own actuals are made and destroyed.
   constexpr int32_t kFewArguments = 4;
@@ -301,6 +303,44 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
       failure = status;
   }
   return failure;
+}
+
+//! The passing of a call with a single actual: the same steps as for many,
+//! without the records that keep all actuals apart until the first is stored.
+int32_t XiResActionUserFunctionImp::PassOnlyArgument(const XiResArgument& definition, XiResVariableContextImp& scope,
+                                                     XiExprContextImp& caller, int32_t* objectStatus) {
+  if (!definition)
+    return 0;
+  const XiExpr expression = *expressions_.SlotAt(0); // held for the call
+  const bool plain = definition->ClassId() == XiResArgumentImp::StaticClassId();
+  Actual& kept = actuals_[0];
+  int32_t number = 0;
+  bool isNumber = false;
+  XiValue value;
+  if (expression && !definition->IsByReference()) {
+    value = SettleActual(kept, expression, caller, number, isNumber);
+    // An argument class of the application's own is handed a value.
+    if (isNumber && !plain) {
+      value = XiResScalarProgram::NumberIn(kept.copy, number);
+      isNumber = false;
+    }
+  }
+  // A settled number goes into a built-in variable as it stands, else as a
+  // value; an actual whose check is remembered is not checked again.
+  int32_t status = 0;
+  if (!isNumber || !definition->PassNumber(number)) {
+    if (isNumber)
+      value = XiResScalarProgram::NumberIn(kept.copy, number);
+    if (value && plain)
+      definition->PassValue(value, status);
+    else if (plain && expression && kept.check.IsValid(expression))
+      definition->PassChecked(expression, caller, status);
+    else
+      definition->PassActual(value ? XiExpr::MakeLiteral(value) : expression, &scope, caller, status);
+  }
+  if (objectStatus)
+    *objectStatus = status;
+  return status;
 }
 
 XiValue XiResActionUserFunctionImp::SettleActual(Actual& kept, const XiExpr& expression,
@@ -535,6 +575,19 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   return status;
 }
 
+XiResFunctionDef XiResActionUserFunctionImp::MethodFor(XiValueObjectDefImp* classDef) {
+  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Installed();
+  const auto findHook = hooks.findMethod;
+  const auto baseHook = hooks.baseClass;
+  const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();
+  if (classDef && found_.classDef.Get() == classDef && found_.generation == generation &&
+      found_.findHook == findHook && found_.baseHook == baseHook)
+    return found_.method;
+  XiResFunctionDef method = FindMethodInChain(classDef, name_);
+  found_ = FoundMethod{XiValueObjectDef(classDef), generation, findHook, baseHook, method};
+  return method;
+}
+
 XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& level, XiValueObjectImp& object,
                                                         XiExprContextImp& caller, const XiValue& result,
                                                         bool& keep) {
@@ -546,7 +599,7 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
   // For the call, "this" is typed as the object's own class.
   XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(object);
   XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer() : objectClass;
-  const XiResFunctionDef method = FindMethodInChain(classDef, name_);
+  const XiResFunctionDef method = MethodFor(classDef);
   const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
                                ? static_cast<const XiResFunctionDefBaseImp*>(method.Get())
                                : nullptr;

@@ -37,6 +37,7 @@
 #include "script/actions/XiResActionArgumentCheck.h"
 #include "script/actions/XiResScalarProgram.h"
 #include "script/XiResArgument.h"
+#include "script/XiResScriptHooks.h"
 
 #include <cstdint>
 #include <vector>
@@ -83,6 +84,10 @@ public:
   //! The argument expression at the index; empty outside or where none is given.
   XiExpr GetExpressionAt(int32_t index) const;
 
+  //! Whether a call with a single actual passes it without the records for
+  //! many (on unless a test compares both ways).
+  static void SetSingleActualPassing(bool enabled) { singleActualPassing_ = enabled; }
+
   //! How many calls are running now, one inside the other.
   static int32_t CallDepth();
 
@@ -93,6 +98,8 @@ private:
   int32_t PassArguments(const XiTypedArray<XiResArgument>& definitions,
                         XiResVariableContextImp& scope, XiExprContextImp& caller,
                         int32_t* objectStatus = nullptr);
+  int32_t PassOnlyArgument(const XiResArgument& definition, XiResVariableContextImp& scope,
+                           XiExprContextImp& caller, int32_t* objectStatus);
   void CleanUp(const XiTypedArray<XiResArgument>& definitions, XiResVariableContextImp& scope,
                XiExprContextImp& caller);
   //! Runs a body in the scope; message 707 when a result was due and no Return ran.
@@ -162,6 +169,22 @@ private:
                        bool& isNumber);
 
   std::vector<Actual> actuals_;
+  static inline bool singleActualPassing_ = true;
+  //! The method the last call found, kept for the next call on the same
+  //! class. The class is held counted, so its address cannot come back as
+  //! another class's; the lookup is also keyed on the declaration count and
+  //! the lookup hooks, so a method or base added since is seen.
+  struct FoundMethod {
+    XiValueObjectDef classDef;
+    uint64_t generation = 0;
+    decltype(XiResScriptHooks::Table::findMethod) findHook = nullptr;
+    decltype(XiResScriptHooks::Table::baseClass) baseHook = nullptr;
+    XiResFunctionDef method;
+  };
+  //! The method of the name for dispatch from the class, through the kept one when it holds.
+  XiResFunctionDef MethodFor(XiValueObjectDefImp* classDef);
+
+  FoundMethod found_;
 };
 
 class XiResActionReturnImp : public XiResActionImp {

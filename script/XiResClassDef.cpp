@@ -191,6 +191,7 @@ void XiResScriptClassDefImp::ReadDeclaration(XiResNodeReader& reader, const XiRe
 
 void XiResScriptClassDefImp::PrepareScopes(const XiResVariableContext& scope) {
   members_ = XiResVariableContext(new XiResVariableContextImp());
+  XiResVariableContextImp::NoteDeclarationChange();
   members_->SetParent(scope);
   members_->SetOwnerClass(this);
   thisScope_ = XiResVariableContext(new XiResVariableContextImp());
@@ -248,6 +249,7 @@ void XiResScriptClassDefImp::ReadBaseClass(XiResNodeReader& reader, const XiResV
     return;
   }
   base_ = found;
+  XiResVariableContextImp::NoteDeclarationChange();
 }
 
 XiResScriptClassDefImp* XiResScriptClassDefImp::BaseDeclaring(const XiString& name) const {

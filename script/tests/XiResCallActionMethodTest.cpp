@@ -98,6 +98,30 @@ TEST_F(MethodCallTest, AnInheritedMethodIsFoundInTheBaseClass) {
   EXPECT_EQ(ValueOf("r"), 7);
 }
 
+// One call statement run again and again: the method it found last must not
+// outlive a change of the object's class or of the methods declared since.
+TEST_F(MethodCallTest, ARepeatedCallFollowsTheObjectsClassAndLaterMethods) {
+  DefineMethod(a_, kNumberA);
+  DeclareObject("o", a_, a_);
+  ASSERT_TRUE(Load("Var( r )\nDo( r = o.Number { } )\n")) << ::testing::PrintToString(ReadMessages());
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("r"), 7);
+  const XiValueObject derived = b_.CreateInstance();
+  AsObject(*derived).holders = 1;
+  root_->FindVariable("o")->GetValue()->SetObjectValue(derived);
+  (void)RunLoaded(); // B inherits A's method
+  EXPECT_EQ(ValueOf("r"), 7);
+  DefineMethod(b_, kNumberB); // now B has a method of its own
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("r"), 8);
+  const XiValueObject plain = a_.CreateInstance();
+  AsObject(*plain).holders = 1;
+  root_->FindVariable("o")->GetValue()->SetObjectValue(plain);
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("r"), 7);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
 TEST_F(MethodCallTest, ACallOnNoObjectReports766AndRunsNoBody) {
   Declare("touched", 0);
   DefineMethod(a_, "Function { Name( Touch ) Body { Do( touched = 1 ) } }");

@@ -1,0 +1,115 @@
+// A call with a single actual passes it by its own short way; every such
+// script gives what the way for many actuals gives: the same variables and
+// the same messages.
+#include "script/XiResCallAction.h"
+
+#include "script/tests/ScriptTextSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace scripttext;
+using Texts = std::vector<std::string>;
+
+struct Outcome {
+  std::vector<int32_t> values;
+  Texts messages;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+  *out << ::testing::PrintToString(outcome.values) << " " << ::testing::PrintToString(outcome.messages);
+}
+
+//! Runs one script in a fresh root scope, the single actual's way on or off.
+class PassingRun : public ScriptTextTest {
+public:
+  void TestBody() override {}
+
+  Outcome RunWith(bool single, const std::string& script, const std::vector<const char*>& names) {
+    SetUp();
+    XiResActionUserFunctionImp::SetSingleActualPassing(single);
+    Outcome outcome;
+    if (RunScript(script.c_str())) {
+      for (const char* name : names)
+        outcome.values.push_back(ValueOf(name));
+      outcome.messages = ActionMessages();
+    } else {
+      outcome.messages = ReadMessages();
+      outcome.messages.insert(outcome.messages.begin(), "not read");
+    }
+    XiResActionUserFunctionImp::SetSingleActualPassing(true);
+    TearDown();
+    return outcome;
+  }
+};
+
+struct PassingCase {
+  const char* name;
+  std::string script;
+  std::vector<const char*> variables;
+  std::vector<int32_t> expected; //!< the variables' values, either way
+  size_t messages = 0;           //!< how many messages the run reports, either way
+};
+
+const std::string kInc = "Function { Name( Inc )\n"
+                         "  Argument { Name( a ) Type( LongInt ) }\n"
+                         "  Result { Type( LongInt ) }\n"
+                         "  Body { Return( a + 1 ) }\n"
+                         "}\n";
+
+const std::string kFib = "Function { Name( Fib )\n"
+                         "  Argument { Name( n ) Type( LongInt ) }\n"
+                         "  Result { Type( LongInt ) }\n"
+                         "  Body {\n"
+                         "    If { Condition( n < 2 ) Then { Return( n ) } }\n"
+                         "    Return( Fib { n( n - 1 ) } + Fib { n( n - 2 ) } )\n"
+                         "  }\n"
+                         "}\n";
+
+const std::string kBump = "Function { Name( Bump )\n"
+                          "  Argument { Name( v ) Type( LongInt ) ByRef( TRUE ) }\n"
+                          "  Body { Do( v += 5 ) }\n"
+                          "}\n";
+
+const PassingCase kCases[] = {
+    {"CallsInALoop", kInc + "Var( i )\nWhile { Break( i >= 5 ) Do( i = Inc { a( i ) } ) }\n", {"i"}, {5}},
+    {"Recursion", kFib + "Var( r )\nDo( r = Fib { n( 12 ) } )\n", {"r"}, {144}},
+    {"AnActualCallingTheSameFunction", kInc + "Var( r )\nDo( r = Inc { a( Inc { a( Inc { a( 1 ) } ) } ) } )\n",
+     {"r"}, {4}},
+    {"AByReferenceActualIsChangedByTheCallee", kBump + "Var( x )\nDo( x = 2 )\nDo( Bump { v( x ) } )\n", {"x"}, {7}},
+    {"ADoubleActualIsConverted", kInc + "Var( r )\nDo( r = Inc { a( 2.0 ) } )\n", {"r"}, {3}},
+    // Actuals the compiled form cannot answer are passed through the nodes.
+    {"ATextActual", kInc + "Var( r )\nVar( after )\n"
+                           "Group { Do( r = Inc { a( \"x\" ) } ) Do( after += 1 ) }\n",
+     {"r", "after"}, {1, 1}},
+    {"AZeroDivisorInTheActual", kInc + "Var( r )\nVar( z )\nDo( r = Inc { a( 7 / z ) } )\n", {"r"}, {1}, 1},
+};
+
+class SingleActualTest : public ::testing::TestWithParam<PassingCase> {};
+
+TEST_P(SingleActualTest, GivesWhatPassingManyGives) {
+  const PassingCase& test = GetParam();
+  Outcome single;
+  Outcome many;
+  {
+    PassingRun run;
+    single = run.RunWith(true, test.script, test.variables);
+  }
+  {
+    PassingRun run;
+    many = run.RunWith(false, test.script, test.variables);
+  }
+  EXPECT_EQ(single, many);
+  EXPECT_EQ(single.values, test.expected) << ::testing::PrintToString(single.messages);
+  EXPECT_EQ(single.messages.size(), test.messages) << ::testing::PrintToString(single.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, SingleActualTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PassingCase>& info) { return info.param.name; });
+
+} // namespace
