@@ -35,9 +35,11 @@
 
 namespace {
 
+using filedbbench::AddTable;
 using filedbbench::Exec;
-using filedbbench::Field;
+using filedbbench::Fill;
 using filedbbench::Scrambled;
+using filedbbench::SqliteFill;
 
 constexpr int32_t kBig = 1000000;
 constexpr int32_t kSmall = 100000;
@@ -48,31 +50,6 @@ XiDbIndex AddIndex(XiDbTableImp& table, const char* name, const char* field) {
   index->AddField(XiDbIndexField(new XiDbIndexFieldImp(table.FindField(field), false)));
   (void)table.AddIndex(index);
   return index;
-}
-
-XiHandle<XiDbCDM2TableImp> AddTable(XiDbCDM2DatabaseImp& database, const char* name, const char* second,
-                                    const char* third) {
-  XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp(name, &database));
-  for (const char* field : {"Id", second, third})
-    (void)table->AddField(Field(field), true);
-  XiDbKey key(new XiDbKeyImp("Primary", false));
-  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Id"), false)));
-  (void)table->AddKey(key);
-  (void)database.AddTable(XiDbTable(table.Get()));
-  return table;
-}
-
-void Fill(XiDbDatabaseImp& database, XiDbTableImp& table, int32_t rows, int32_t (*second)(int32_t),
-          int32_t (*third)(int32_t)) {
-  (void)database.BeginTransaction(false);
-  XiDbRow row = XiDbRowImp::MakeForTable(table);
-  for (int32_t id = 0; id < rows; ++id) {
-    row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id));
-    row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(second(id)));
-    row->ColumnAt(2)->GetVariable()->SetValue(XiValue::InitFromLong(third(id)));
-    (void)table.InsertRow(*row, false);
-  }
-  (void)database.CommitTransaction(false);
 }
 
 int32_t BigK(int32_t id) { return id % kGroups; }
@@ -97,26 +74,10 @@ struct Data {
     Exec(sqlite, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
     Exec(sqlite, "CREATE TABLE Big (Id INTEGER PRIMARY KEY, K INTEGER, V INTEGER);"
                  "CREATE TABLE Small (Id INTEGER PRIMARY KEY, R INTEGER, W INTEGER);"
-                 "CREATE INDEX ByK ON Big (K); CREATE INDEX ByR ON Small (R); BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    (void)sqlite3_prepare_v2(sqlite, "INSERT INTO Big VALUES (?, ?, ?)", -1, &insert, nullptr);
-    for (int32_t id = 0; id < kBig; ++id) {
-      (void)sqlite3_bind_int(insert, 1, id);
-      (void)sqlite3_bind_int(insert, 2, BigK(id));
-      (void)sqlite3_bind_int(insert, 3, Scrambled(id));
-      (void)sqlite3_step(insert);
-      (void)sqlite3_reset(insert);
-    }
-    (void)sqlite3_finalize(insert);
-    (void)sqlite3_prepare_v2(sqlite, "INSERT INTO Small VALUES (?, ?, 0)", -1, &insert, nullptr);
-    for (int32_t id = 0; id < kSmall; ++id) {
-      (void)sqlite3_bind_int(insert, 1, id);
-      (void)sqlite3_bind_int(insert, 2, SmallR(id));
-      (void)sqlite3_step(insert);
-      (void)sqlite3_reset(insert);
-    }
-    (void)sqlite3_finalize(insert);
-    Exec(sqlite, "COMMIT; ANALYZE");
+                 "CREATE INDEX ByK ON Big (K); CREATE INDEX ByR ON Small (R)");
+    SqliteFill(sqlite, "Big", kBig, BigK, Scrambled);
+    SqliteFill(sqlite, "Small", kSmall, SmallR, Zero);
+    Exec(sqlite, "ANALYZE");
   }
   ~Data() {
     (void)sqlite3_close(sqlite);

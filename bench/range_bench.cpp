@@ -36,24 +36,15 @@
 
 namespace {
 
+using filedbbench::AddTable;
 using filedbbench::Exec;
-using filedbbench::Field;
+using filedbbench::Fill;
 using filedbbench::Scrambled;
+using filedbbench::SqliteFill;
 
 constexpr int32_t kBig = 1000000;
 constexpr int32_t kChain = 10000;
 constexpr int32_t kSought = 765432;
-
-XiHandle<XiDbCDM2TableImp> AddTable(XiDbCDM2DatabaseImp& database, const std::string& name) {
-  XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp(name.c_str(), &database));
-  for (const char* field : {"Id", "K", "V"})
-    (void)table->AddField(Field(field), true);
-  XiDbKey key(new XiDbKeyImp("Primary", false));
-  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Id"), false)));
-  (void)table->AddKey(key);
-  (void)database.AddTable(XiDbTable(table.Get()));
-  return table;
-}
 
 XiDbForeignKey Link(XiDbTableImp& child, XiDbTableImp& parent) {
   XiDbForeignKey key(new XiDbForeignKeyImp("Parent", nullptr));
@@ -67,32 +58,9 @@ XiDbForeignKey Link(XiDbTableImp& child, XiDbTableImp& parent) {
 int32_t ChainK(int32_t id) { return Scrambled(id) % kChain; }
 int32_t BigK(int32_t id) { return id % 1000; }
 
-void Fill(XiDbDatabaseImp& database, XiDbTableImp& table, int32_t rows, int32_t (*k)(int32_t)) {
-  (void)database.BeginTransaction(false);
-  XiDbRow row = XiDbRowImp::MakeForTable(table);
-  for (int32_t id = 0; id < rows; ++id) {
-    row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(id));
-    row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(k(id)));
-    row->ColumnAt(2)->GetVariable()->SetValue(XiValue::InitFromLong(Scrambled(id)));
-    (void)table.InsertRow(*row, false);
-  }
-  (void)database.CommitTransaction(false);
-}
-
-void SqliteFill(sqlite3* db, const std::string& name, int32_t rows, int32_t (*k)(int32_t)) {
+void SqliteTable(sqlite3* db, const std::string& name, int32_t rows, int32_t (*k)(int32_t)) {
   Exec(db, ("CREATE TABLE " + name + " (Id INTEGER PRIMARY KEY, K INTEGER, V INTEGER)").c_str());
-  Exec(db, "BEGIN");
-  sqlite3_stmt* insert = nullptr;
-  (void)sqlite3_prepare_v2(db, ("INSERT INTO " + name + " VALUES (?, ?, ?)").c_str(), -1, &insert, nullptr);
-  for (int32_t id = 0; id < rows; ++id) {
-    (void)sqlite3_bind_int(insert, 1, id);
-    (void)sqlite3_bind_int(insert, 2, k(id));
-    (void)sqlite3_bind_int(insert, 3, Scrambled(id));
-    (void)sqlite3_step(insert);
-    (void)sqlite3_reset(insert);
-  }
-  (void)sqlite3_finalize(insert);
-  Exec(db, "COMMIT");
+  SqliteFill(db, name, rows, k, Scrambled);
 }
 
 struct Data {
@@ -103,20 +71,20 @@ struct Data {
     const std::string base = dir.path().toStdString();
     database = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp("Bench", nullptr));
     database->SetVersion("1");
-    big = AddTable(*database, "Big");
+    big = AddTable(*database, "Big", "K", "V");
     for (int index = 0; index < 4; ++index)
-      chain.push_back(AddTable(*database, "C" + std::to_string(index)));
+      chain.push_back(AddTable(*database, "C" + std::to_string(index), "K", "V"));
     for (int index = 0; index < 3; ++index)
       links.push_back(Link(*chain[size_t(index)], *chain[size_t(index) + 1]));
     (void)database->Create(XiString((base + "/bench").c_str()), "", "", "");
-    Fill(*database, *big, kBig, BigK);
+    Fill(*database, *big, kBig, BigK, Scrambled);
     for (size_t index = chain.size(); index-- > 0;) // parents first: every reference must find its record
-      Fill(*database, *chain[index], kChain, ChainK);
+      Fill(*database, *chain[index], kChain, ChainK, Scrambled);
     (void)sqlite3_open((base + "/bench.sqlite").c_str(), &sqlite);
     Exec(sqlite, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-    SqliteFill(sqlite, "Big", kBig, BigK);
+    SqliteTable(sqlite, "Big", kBig, BigK);
     for (int index = 0; index < 4; ++index)
-      SqliteFill(sqlite, "C" + std::to_string(index), kChain, ChainK);
+      SqliteTable(sqlite, "C" + std::to_string(index), kChain, ChainK);
     Exec(sqlite, "ANALYZE");
   }
   ~Data() {

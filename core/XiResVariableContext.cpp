@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 XI_DEFINE_IDENTITY(XiContextContentsImp)
 XI_DEFINE_IDENTITY(XiResVariableContextImp)
@@ -94,6 +95,8 @@ XiResVariableContextImp::XiResVariableContextImp(const XiResVariableContextImp& 
 }
 
 XiResVariableContextImp::~XiResVariableContextImp() {
+  if (children_.Count() != 0)
+    ++parentLinkGeneration_;
   for (int32_t index = 0; index < children_.Count(); ++index) {
     XiResVariableContextImp* child = children_.ValueAt(index);
     child->parent_ = nullptr;
@@ -130,10 +133,20 @@ void XiResVariableContextImp::SetParent(const XiResVariableContext& parent) {
     return;
   if (parent_)
     parent_->RemoveChild(this);
+  ++parentLinkGeneration_;
   parent_ = newParent;
   if (newParent)
     newParent->AddChild(this);
   callingScope_ = newParent;
+}
+
+bool XiResVariableContextImp::WalkChainForPlain() const {
+  for (const XiResVariableContextImp* scope = this; scope; scope = scope->parent_) {
+    if (typeid(*scope) != typeid(XiResVariableContextImp))
+      return false;
+  }
+  plainChainGeneration_ = parentLinkGeneration_;
+  return true;
 }
 
 void XiResVariableContextImp::SetCallingScope(const XiResVariableContext& scope) {

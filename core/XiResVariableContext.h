@@ -109,6 +109,12 @@ public:
   void SetDataTypeDefinition(const XiResCompositeProperty& definition);
 
   XiResVariableContextImp* GetParent() const { return parent_; }
+  //! True when this scope and every scope above it are of the plain class (by
+  //! their dynamic type), so a question for pending input from here reaches
+  //! nobody. The answer is remembered until some scope's parent changes.
+  bool ChainIsPlain() const {
+    return plainChainGeneration_ == parentLinkGeneration_ || WalkChainForPlain();
+  }
   XiResVariableContextImp* GetCallingScope() const { return callingScope_; }
   int32_t ChildCount() const { return children_.Count(); }
   XiResVariableContextImp* ChildAt(int32_t index) const { return children_.ValueAt(index); }
@@ -203,4 +209,13 @@ private:
   XiResClassDefImp* ownerClass_ = nullptr;                  //!< class whose member scope this is
   uint8_t definitionFlag_ = 0;                              //!< set on function and class scopes
   XiResVariableContextImp* callingScope_ = nullptr;         //!< scope this one was entered from
+  //! ChainIsPlain's walk up the parents; remembers a true answer.
+  bool WalkChainForPlain() const;
+
+  //! Counts the changes of parent links anywhere in the process (scripts run
+  //! on the main thread only): a remembered answer about a chain of scopes
+  //! holds while the count stays.
+  static inline uint64_t parentLinkGeneration_ = 1;
+  //! The parent-link generation at which ChainIsPlain last answered true.
+  mutable uint64_t plainChainGeneration_ = 0;
 };

@@ -1,6 +1,7 @@
 // Opens the client's main frame with one document window (a workbook tab), a
 // pop-up and a docking bar, each painting its own surface through the native
-// events it receives, and saves a screenshot of the whole screen.
+// events it receives, and saves a screenshot of the whole screen; it fails
+// when one of the three does not show in its colour there.
 //
 // Usage: host_screenshot <file.png> [milliseconds before the shot, default 1500]
 #include "host/frame/CMainFrame.h"
@@ -12,6 +13,7 @@
 #include "host/native/XinNativeWindows.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -20,6 +22,8 @@
 #include <cstring>
 
 namespace {
+
+const QColor kDocumentColour(0xFF, 0xF8, 0xDC), kPopupColour(0xE0, 0xFF, 0xE0), kDockColour(0xDD, 0xE8, 0xFF);
 
 XIDC* SurfaceOf(XinWindow* window) {
   if (window->kind == XinNativeKind::Main)
@@ -48,9 +52,9 @@ void Handler(XinWindow* window, XinEvent* event) {
   case XinEventUpdate:
     switch (window->kind) {
     case XinNativeKind::Main: Paint(window, QColor(0x70, 0x80, 0x90), QStringLiteral("Main window")); break;
-    case XinNativeKind::MdiChild: Paint(window, QColor(0xFF, 0xF8, 0xDC), QStringLiteral("Document window")); break;
-    case XinNativeKind::Popup: Paint(window, QColor(0xE0, 0xFF, 0xE0), QStringLiteral("Pop-up")); break;
-    case XinNativeKind::DockBar: Paint(window, QColor(0xDD, 0xE8, 0xFF), QStringLiteral("Docking bar")); break;
+    case XinNativeKind::MdiChild: Paint(window, kDocumentColour, QStringLiteral("Document window")); break;
+    case XinNativeKind::Popup: Paint(window, kPopupColour, QStringLiteral("Pop-up")); break;
+    case XinNativeKind::DockBar: Paint(window, kDockColour, QStringLiteral("Docking bar")); break;
     default: break;
     }
     break;
@@ -121,6 +125,21 @@ int main(int argc, char** argv) {
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
     status = shot.save(path) ? 0 : 1;
     std::printf("%s: %dx%d\n", argv[1], shot.width(), shot.height());
+    // Each window must show on the screen in its own colour.
+    const QImage screen = shot.toImage();
+    const struct {
+      XinWindow* window;
+      QColor colour;
+    } shown[] = {{documentWindow, kDocumentColour}, {popupWindow, kPopupColour}, {dockWindow, kDockColour}};
+    for (const auto& entry : shown) {
+      const QPoint at = entry.window && entry.window->host ? entry.window->host->mapToGlobal(QPoint(12, 12)) : QPoint(-1, -1);
+      const bool there = screen.rect().contains(at) && QColor(screen.pixel(at)) == entry.colour;
+      if (!there) {
+        std::fprintf(stderr, "%s: the window of colour %s does not show at (%d, %d)\n", argv[1],
+                     entry.colour.name().toLatin1().constData(), at.x(), at.y());
+        status = 1;
+      }
+    }
     QCoreApplication::exit(status);
   });
   QApplication::exec();

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -42,7 +43,11 @@ void ArmScreenshot(QApplication& application) {
 } // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  // Qt takes its own options out of the vector it is given, and on X11 these
+  // include "--name": it gets a copy, so the client's command line stays whole.
+  int qtArgc = argc;
+  std::vector<char*> qtArgv(argv, argv + argc + 1);
+  QApplication application(qtArgc, qtArgv.data());
   XiStartup::Run();
   CROVEDOApp host;
   if (!host.InitInstance(argc, argv, &RegisterAllClasses))

@@ -5,10 +5,15 @@
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
 #include "core/XiStringTableList.h"
+#include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
+#include "database/model/XiDbTable.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/files/XiFsFile.h"
+#include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinApp.h"
+#include "host/services/XinFiles.h"
+#include "script/XiResBuiltinClass.h"
 #include "script/XiResTextParser.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -31,9 +36,6 @@ constexpr int32_t kNativeErrorCode = 110;
 constexpr int32_t kLayerErrorFirst = 18000;
 constexpr int32_t kLayerErrorLast = 18999;
 constexpr int32_t kLayerErrorOffset = 13000;
-// Opening databases: the mode that creates a missing database and the code of a missing one.
-constexpr int32_t kOpenOrCreate = 2;
-constexpr int32_t kCodeNoDatabase = 210;
 
 } // namespace
 
@@ -49,6 +51,8 @@ XiBrApplication::~XiBrApplication() {
   watchedFiles.clear();
   if (XinErrorHandlerGet() == &XiBrApplication::HandleNativeError)
     XinErrorHandlerSet(nullptr);
+  if (XinBitmapCache::FileHook() == &XiBrApplication::FindBitmapResourceHook)
+    XinFileResolverSet(nullptr);
   if (context)
     context->ClearVariables();
   context.Clear();
@@ -63,14 +67,13 @@ XiBrApplication* XiBrApplication::Instance() { return theApplication; }
 
 void XiBrApplication::Start(XinSystemSetup* setup) {
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
-  if (!clientMode) {
-    mainProject = XiResProject(new XiResProjectImp(projectName, currentErrorSink, XiString(), expectedProjectVersion,
-                                                   XiResVariableContext(context.Get()), false,
-                                                   AllowsTextProjects(), false));
-  }
+  XinFileResolverSet(&XiBrApplication::FindBitmapResourceHook);
+  if (!clientMode)
+    mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
   if (mainProject) {
     applicationResource_ = GetApplicationResource();
     if (applicationResource_) {
+      WatchResourceFiles(applicationResource_, mainProject);
       // A fetched project's definition may carry elements of a newer server:
       // only a definition read from disk has its unknown elements reported.
       XiResource reader = applicationResource_;
@@ -87,6 +90,12 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   settings.title = title.GetText();
   // The record keeps pointing at the title, which lives as long as the application.
   PrepareSystemSetup(setup, title, settings, frameOption != 0);
+  // The host's switches that the application definition sets, widened to 16 bits.
+  setup->has_system_menu = settings_.systemMenu;
+  setup->has_minimize_box = settings_.minimizeBox;
+  setup->workbook_mode = settings_.tabbedWindows;
+  setup->status_bar = settings_.statusBar;
+  setup->workbook_tab_limit = settings_.tabSetting;
 }
 
 XiResource XiBrApplication::GetApplicationResource() {
@@ -98,25 +107,6 @@ XiResource XiBrApplication::GetApplicationResource() {
 XiString XiBrApplication::TransferFile(const XiString& package, const XiString& folder) {
   XiString text;
   return GetString(text, kNoServerMessage);
-}
-
-bool XiBrApplication::OpenDatabase(const XiDbDatabase& database, const XiString& first, const XiString& second,
-                                   const XiString& third, const XiString& fourth, int32_t mode) {
-  if (!database)
-    return false;
-  bool opened = database->Open(first, second, third, fourth);
-  if (!opened && mode == kOpenOrCreate && database->GetErrorRef()->GetCode() == kCodeNoDatabase) {
-    database->GetErrorRef()->Clear();
-    opened = database->Create(first, second, third, fourth);
-  }
-  if (!opened)
-    (void)ReportErrorObject(database->GetErrorRef());
-  return opened;
-}
-
-bool XiBrApplication::CloseDatabase(const XiDbDatabase& database, bool ask) {
-  (void)ask; // the closing question arrives with the database menus
-  return !database || !database->IsOpen() || database->Close(false);
 }
 
 bool XiBrApplication::End() {
@@ -140,6 +130,24 @@ int16_t XiBrApplication::HandleNativeError(int32_t code, int32_t severity, int32
   return 0;
 }
 
+std::optional<QByteArray> XiBrApplication::FindBitmapResource(const XiString& name) const {
+  for (const XiResProject* project : {&mainProject, &testSuiteProject, &extraBitmapProject}) {
+    if (!*project)
+      continue;
+    const std::optional<std::vector<uint8_t>> bytes = (*project)->LoadBitmap(name);
+    if (bytes)
+      return QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+  }
+  return std::nullopt;
+}
+
+std::optional<QByteArray> XiBrApplication::FindBitmapResourceHook(const QString& name) {
+  const XiBrApplication* application = Instance();
+  if (!application)
+    return std::nullopt;
+  return application->FindBitmapResource(XiString(name));
+}
+
 bool XiBrApplication::EvaluateScriptText(const XiString& text) {
   EnterErrorScope();
   const XiResVariableContext scope(new XiResVariableContextImp());
@@ -161,9 +169,12 @@ bool XiBrApplication::ReportErrorObject(const XiError& error) {
 void ShutdownBrowserGlobals() {
   SetGlobalDatabaseScope(XiDbDatabase());
   ClearActionMakers();
+  ClearClassMakers();
   ClearResClassFactories();
   ClearTableKinds();
   ClearDatabaseKinds();
+  ClearIntegrityMakers();
+  XiDbTableImp::SetPostProcessingFactory(nullptr);
   ClearStringTables();
   // The file-name schemes ("file", "ftp", "server") go with the run.
   XiFsClearSchemes();
@@ -242,9 +253,14 @@ bool XiBrApplication::PrepareEnd(bool immediate, const XiString& question) {
   EnterErrorScope();
   (void)FlushCollectedErrors(); // what was collected is shown; the end is decided below
   bool may = true;
-  if (!immediate) {
+  if (immediate) {
+    const XiDbDatabase database = GetContextDatabase();
+    if (database && database->IsOpen())
+      (void)(saveOnImmediateEnd ? database->Close(false) : database->CloseDiscard(false));
+  } else {
     const XiString& asked = question.IsEmpty() ? exitQuestion : question;
     may = asked.IsEmpty() || Ask("OK", "Cancel", nullptr, "%s", asked.GetText()) != 1;
+    may = may && context->MayCloseDatabases();
   }
   LeaveErrorScope();
   return may;

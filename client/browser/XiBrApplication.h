@@ -15,24 +15,35 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrTestController.h"
 #include "client/browser/XiBrWatchedFile.h"
+#include "client/browser/application/XiBrDatabaseStateRule.h"
+#include "client/browser/application/XiBrMenu.h"
 #include "core/XiArray.h"
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiString.h"
+#include "core/XiVariableList.h"
 #include "framework/app/XiApplication.h"
+#include "framework/control/XiBitmap.h"
 #include "framework/app/XiWindow.h"
 #include "host/contract/XinContract.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiResProject.h"
 #include "script/actions/XiResAction.h"
+#include "script/actions/XiResActionArgument.h"
+#include "script/actions/XiResActionGroup.h"
+#include "framework/control/XiBitmap.h"
+#include "framework/control/XiGeometry.h"
+#include "xi/XiFont.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class XiBrApplication : public QObject, public XiApplication {
@@ -76,6 +87,18 @@ public:
   //! One element of the application definition; false when it is not one of
   //! its elements (the caller reports it as unexpected).
   virtual bool ReadApplicationProperty(XiResource& reader);
+  //! Opens the project of the name (numbered project files first, when they
+  //! are on; the file dialog when it is missing). The sink's earlier errors
+  //! stay ahead of those of opening. Empty when no project was opened.
+  virtual XiResProject OpenProject(const XiString& name, const XiString& version, const XiString& expectedVersion,
+                                   const XiError& sink);
+  //! The newest of the numbered project files "<name>NN.krb" (1 to 99, probed
+  //! while fewer than 20 in a row are missing) becomes "<name>.krb" once the
+  //! plain and the older numbered files are deleted, and the name is the
+  //! answer; when a deletion fails, removedAll is false and the newest file's
+  //! own path is the answer. Without numbered files the name.
+  static XiString ResolveNumberedProjectFile(const XiString& name, bool& removedAll);
+  bool OlderProjectFilesRemoved() const { return olderProjectFilesRemoved != 0; }
   //! The framework's begin operation, once the main window exists: opens the
   //! first window the application definition names; false ends the start.
   virtual bool Begin();
@@ -114,9 +137,11 @@ public:
   //! As MayEnd for the Exit action: the exit action runs only when asked, and
   //! PrepareEnd gets the immediate flag and the question.
   bool EndWithQuestion(bool immediate, const XiString& question, bool runExitAction);
-  //! Inside an error scope: flushes; an immediate end may always go; else
-  //! the question (the argument, else exitQuestion) is asked with "OK" and
-  //! "Cancel", and "Cancel" keeps the application running.
+  //! Inside an error scope: flushes; an immediate end closes the context's
+  //! database (saving its changes when saveOnImmediateEnd is set, else
+  //! discarding them) and may always go; else the question (the argument,
+  //! else exitQuestion) is asked with "OK" and "Cancel", "Cancel" keeps the
+  //! application running, and then every database must agree to close.
   bool PrepareEnd(bool immediate, const XiString& question);
   void SetExitAction(const XiResAction& action) { exitAction = action; }
   void SetExitQuestion(const XiString& question) { exitQuestion = question; }
@@ -147,15 +172,70 @@ public:
   bool IsRefreshRequested() const { return refreshAgain != 0; }
 
   // ---- the application's databases
-  //! Opens the database where the texts say; mode 2 creates it when it does
-  //! not exist (code 210). The database's error reaches the current sink;
-  //! false when it did not open.
+  // (client/browser/application/: XiBrApplicationOpening.cpp, XiBrApplicationSaving.cpp)
+  //! Open modes of OpenDatabase.
+  static constexpr int32_t kOpenExisting = 0;
+  static constexpr int32_t kOpenCreate = 1;
+  static constexpr int32_t kOpenOrCreate = 2;
+  static constexpr int32_t kOpenWithoutConversion = 3;
+  //! Opens the database (empty: the context database) with its four open
+  //! texts in one of the four modes, converting an older storage format or
+  //! schema when the user agrees; then prepares the application for it.
+  //! False, the reason in the database's error object or the normal sink,
+  //! when it does not stand open at the end.
   virtual bool OpenDatabase(const XiDbDatabase& database, const XiString& first, const XiString& second,
                             const XiString& third, const XiString& fourth, int32_t mode);
-  //! Closes an open database keeping what it saved; false when the close failed.
+  //! Closes an open database, asking whether to keep the changes of an
+  //! exclusive one when asked to ask; false only when the user cancelled.
   virtual bool CloseDatabase(const XiDbDatabase& database, bool ask);
-  //! Watches the source files that a resource was read from (the refresh's business).
-  virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project) {}
+  //! Saves the database: an empty name commits its working copy, another saves it under that name.
+  bool SaveDatabase(const XiDbDatabase& database, const XiString& name);
+  //! Removes the database's data-source registration; false when it has none.
+  bool UnregisterDatabase(const XiDbDatabase& database);
+  //! The database's definition gets a new database object of the kind.
+  bool ResolveDatabase(const XiDbDatabase& database, int32_t kind);
+  //! Runs the first database-state rule for the name and the when-open switch.
+  void RunDatabaseStateAction(const XiString& name, bool whenOpen);
+  //! Brings menu groups 0 and 1 in step with the context database's changed flag.
+  void SyncDatabaseState();
+  //! Enables or disables a menu group in the application's menus.
+  virtual void UpdateMenuEnabling(int32_t group, bool enable);
+  void AddDatabaseStateRule(const XiBrDatabaseStateRule& rule) { databaseStateRules.push_back(rule); }
+  //! The context database of the application's context; empty without one.
+  XiDbDatabase GetContextDatabase() const;
+  //! Whether every older copy of the project went (set by the project's opening).
+  void SetOlderProjectFilesRemoved(bool removed) { olderProjectFilesRemoved = removed ? 1 : 0; }
+  //! Runs the analysis window on the text until it closes; true for "Continue".
+  virtual bool RunAnalysisWindow(const XiString& text);
+
+  // ---- menus and the main window (client/browser/application/XiBrApplicationMenus.cpp)
+  //! A command of the main window's menu: the menu bar runs it, then Refresh.
+  void RunMenuCommand(int32_t command);
+  //! An empty handle changes nothing; else the menu bar becomes it and is attached to the main window.
+  void SetMenuBar(const XiBrMenu& menu);
+  const XiBrMenu& GetMenuBar() const { return menuBar; }
+  //! The suffix " [name]", " [file]" or " [name-file]" of a window's title, by the title switches.
+  XiString FormatTitleSuffix(const XiString& resourceName) const;
+  void SetTitleSwitches(bool names, bool files) {
+    showWindowNames = names ? 1 : 0;
+    showWindowFiles = files ? 1 : 0;
+  }
+  //! Paints the main window's background: the bitmap, else the background colour.
+  void PaintMainWindow();
+  //! Repaints the whole main window when the bitmap's drawing depends on the window's size.
+  void OnMainWindowSized();
+  void OnMenuCommand(XiMenuEvent& event) override { RunMenuCommand(event.tag); }
+  void OnTaskUpdate(XiUpdateEvent& event) override {
+    XiApplication::OnTaskUpdate(event);
+    PaintMainWindow();
+  }
+  void OnTaskSize(XiSizeEvent& event) override {
+    XiApplication::OnTaskSize(event);
+    OnMainWindowSized();
+  }
+  //! While watching is on, watches the source file a resource was read from
+  //! (a name without folder is a file of the project's folder).
+  virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project);
 
   // ---- watched source files
   //! Watches a source file of the project (nothing while watchFiles is off).
@@ -178,6 +258,14 @@ public:
   //! 18000 to 18999 are reported with code 110 and the text of message
   //! (code - 13000), any other with code 110 and message 3072; these answer 0.
   static int16_t HandleNativeError(int32_t code, int32_t severity, int32_t line);
+  //! The bytes of the bitmap file of the name embedded in the main project's
+  //! binary form, else in the test suite's project, else in the project of
+  //! further bitmaps (each only when set); nothing when none holds it.
+  std::optional<QByteArray> FindBitmapResource(const XiString& name) const;
+  //! The native layer's hook for bitmaps by name, which Start installs: the
+  //! instance's FindBitmapResource; nothing without an instance.
+  static std::optional<QByteArray> FindBitmapResourceHook(const QString& name);
+
   //! Parses the text as an expression in a new scope below the application's
   //! context and answers its Boolean value; false when it does not parse or
   //! the user stops at the errors (the automation method "ProcessCorvelScript").
@@ -209,6 +297,53 @@ public:
   const XiString& GetMenuBarName() const { return menuBarName; }
   const XiString& GetExitQuestion() const { return exitQuestion; }
   const XiString& GetWindowCloseQuestion() const { return windowCloseQuestion; }
+  //! The settings the application definition reads, for whoever consumes them.
+  struct DefinitionSettings {
+    uint8_t tabbedWindows = 0;
+    uint8_t legacyFrameOption = 0;
+    uint8_t statusBar = 0;
+    uint8_t minimizeBox = 1;
+    uint8_t systemMenu = 1;
+    int32_t fieldKeyCode = 335;
+    int32_t windowKeyCode = 332;
+    int32_t tabSetting = 0;
+    uint8_t cellOption = 0;
+    uint8_t fieldOption = 1;
+    uint8_t fieldOption2 = 0;
+    uint8_t reportOption = 0;
+    //! The start-up interface's title and its definition switches of interface properties 1581 to 1586.
+    XiString startupTitle;
+    uint8_t startupSwitches[6] = {0, 0, 0, 0, 0, 0};
+    // Program-wide values of other subsystems.
+    int32_t radioStyle = 1745;
+    int32_t checkBoxStyle = 1745;
+    uint8_t radixPrefix = 1;     //!< texts with a leading 0 read as octal or hexadecimal
+    uint8_t nullAsEmptyText = 0;
+    int32_t importMode = 1;
+    XiString pdfPrinterName{"Kestravane PDF Generator"};
+    XiString iconName;
+    XiString paletteFile;        //!< the located palette file
+    XiString dateFormat;
+    XiString timeFormat;
+  };
+  const DefinitionSettings& GetDefinitionSettings() const { return settings_; }
+  uint8_t GetPaintBackground() const { return paintBackground; }
+  uint8_t GetFrameOption() const { return frameOption; }
+  const XiResActionGroup& GetStartActions() const { return startActions; }
+  const XiResAction& GetExitAction() const { return exitAction; }
+  const XiResActionArgument& GetHelpFile() const { return helpFile; }
+  const XiStringArray& GetStartDefinitionNames() const { return startDefinitionNames; }
+  //! The ids of the menu groups the definition declares, in order (duplicates kept).
+  const std::vector<int16_t>& GetMenuGroupIds() const { return menuGroupIds; }
+  //! The main window's background colour when no bitmap is set (packed colour value).
+  int32_t GetBackgroundColour() const { return backgroundColour; }
+  //! Whether the application definition declared a menu group of the id.
+  bool IsMenuGroupDeclared(int32_t id) const;
+  const XiBitmap& GetBackgroundBitmap() const { return backgroundBitmap; }
+  const XiBitmap& GetExtraBitmap(int32_t index) const { return extraBitmaps[index]; }
+  const XiFont& GetDefaultFont() const { return defaultFont; }
+  //! The main project's search path; empty without a project.
+  XiString GetProjectSearchPath() const;
   //! The first window Begin opened; empty before or without one.
   const XiWindow& GetFirstWindow() const { return firstWindow_; }
   const XiStringArray& GetArguments() const { return arguments; }
@@ -220,8 +355,41 @@ public:
   bool WatchesFiles() const { return watchFiles != 0; }
 
 protected:
+  // The groups of the application definition's elements; each answers whether it took the element.
+  bool ReadSwitch(XiResource& reader);
+  bool ReadPreference(XiResource& reader);
+  bool ReadProgramSetting(XiResource& reader);
+  bool ReadContextProperty(XiResource& reader);
+  void ReadPalette(XiResource& reader);
+  static void ReadFormat(XiResource& reader, XiString& format);
+  //! Watches a text project's source files; a binary project switches watching off.
+  void WatchProjectFiles(XiResProjectImp& project);
+  // The steps of Begin; each false ends the start.
+  bool RunBegin();
+  //! Flushes, asks for the end of the application and answers false.
+  bool QuitStart();
+  //! Loads the definition's bitmaps; one without a native bitmap is reported (719) and dropped.
+  bool LoadDefinitionBitmaps();
+  //! Finds the start definitions; false when one is missing.
+  bool DeclareStartDefinitions();
+  void OpenFirstWindow();
+  //! The command line's action texts go before the start actions, which run once bound.
+  bool RunStartActions();
+  void SetHelpFileFromDefinition();
+  //! The help file again when its expression uses a changed variable.
+  void RefreshHelpFile(const XiVariableList& changed);
+  uint8_t runStartActions = 1;
   //! Runs the exit action unless it runs already; false when it keeps the application running.
   bool RunExitAction(uint8_t& running);
+  //! After a close or an unregistration: the context database's menu groups and the menu bar's items.
+  void ShowContextDatabaseClosed(const XiDbDatabaseImp& database);
+  //! After a successful open: the write protection, the global filters, the on-open rule and the menus.
+  void PrepareOpenedDatabase(XiDbDatabaseImp& database);
+  //! The schema conversion of an open that failed with an older schema (code 212);
+  //! true when the database then stands open.
+  bool ConvertSchema(XiDbDatabaseImp& database, const XiString texts[4], int32_t mode);
+  //! The storage-format conversion of an open that failed with code 213; true when it converted.
+  bool ConvertStorageFormat(XiDbDatabaseImp& database, const XiString texts[4]);
 
   XiString exitQuestion;
   XiString title{kDefaultTitle};
@@ -259,11 +427,30 @@ protected:
   XiString menuBarName;
   XiString windowCloseQuestion;
   uint8_t paintBackground = 0;
+  uint8_t olderProjectFilesRemoved = 1;
+  uint8_t contextDatabaseChanged = 0;
+  std::vector<XiBrDatabaseStateRule> databaseStateRules;
+  XiBrMenu menuBar;
+  uint8_t showWindowNames = 0;
+  uint8_t showWindowFiles = 0;
   XiWindow firstWindow_;
+  // The application definition's settings (ReadApplicationProperty).
+  DefinitionSettings settings_;
+  XiResActionGroup startActions;
+  XiResActionArgument helpFile;
+  XiStringArray startDefinitionNames{10};
+  std::vector<int16_t> menuGroupIds;
+  XiBitmap extraBitmaps[3];
+  XiFont defaultFont;
   XiBrTestController testController_;
+  uint8_t saveOnImmediateEnd = 1; //!< an immediate end saves the context's database
+  XiResProject testSuiteProject;  //!< the test suite's project, opened in test mode
+  XiResProject extraBitmapProject; //!< a further project bitmaps are sought in
 };
 
 //! Empties the program-wide registries at the very end of the run, after the
-//! application object went: the action makers, the resource makers, the
-//! table and database kinds and the message catalogue.
+//! application object went: the action and class makers, the resource
+//! makers, the table and database kinds, the integrity makers and the maker
+//! of the tables' post-change processing, the message catalogue and the
+//! file-name schemes.
 void ShutdownBrowserGlobals();

@@ -118,7 +118,7 @@ public:
   void AddTable(const XiDbTable& table);
   bool ContainsTable(const XiDbTable& table);
   void AddDatabase(XiDbDatabaseImp& database) override;
-  bool RemoveDatabase(const XiDbDatabaseImp* database);
+  bool RemoveDatabase(const XiDbDatabaseImp* database) override;
   void CloseDatabases() override;
   //! Closes every database (keeping what it saved) and empties the list;
   //! true when every close succeeded.

@@ -261,6 +261,10 @@ bool KRCacheProjectImp::TransferResource(const XiString& name, XiResource* out, 
     if (!AddResourceById(name, XiString(), type, type == kStringTableType, XiString(), XiString()))
       return false;
   }
+  // The timestamp and the type travel with the reply but are not the
+  // resource's own: its readers would report them as unexpected elements.
+  (void)reply->RemoveChild(ChildWithId(reply, kServerStampId));
+  (void)reply->RemoveChild(typeNode);
   if (!WriteResource(name, reply, stamp, false))
     return false;
   XiResource resource = XiResProjectImp::GetResource(name, 0, XiString(), readFlag);
@@ -312,6 +316,14 @@ std::optional<std::vector<uint8_t>> KRCacheProjectImp::LoadBitmap(const XiString
   committed_ = false;
   const auto* data = static_cast<const uint8_t*>(blob->GetData());
   return std::vector<uint8_t>(data, data + blob->GetSize());
+}
+
+bool KRCacheProjectImp::RecordApplicationName(const XiString& name) {
+  if (name.IsEmpty() || !GetApplicationName().IsEmpty() || !IsBinary())
+    return true;
+  SetApplicationName(name);
+  committed_ = false;
+  return Commit();
 }
 
 bool KRCacheProjectImp::Commit() {

@@ -387,4 +387,29 @@ TEST_F(XiResVariableContextWrite, StopsAtRefusedElement) {
   EXPECT_EQ(writer.log, (Log{"begin 1003", "begin 1004", "value a", "begin 1028", "end 1003"}));
 }
 
+//! A scope of a class of its own, as an application's scope is.
+class OwnScope : public XiResVariableContextImp {};
+
+// The remembered answer follows every change of a parent link above the scope.
+TEST(XiResVariableContext, ChainIsPlainFollowsReparentingAndDestruction) {
+  const XiResVariableContext inner = NewScope();
+  const XiResVariableContext middle = NewScope();
+  inner->SetParent(middle);
+  EXPECT_TRUE(inner->ChainIsPlain());
+  EXPECT_TRUE(inner->ChainIsPlain()); // remembered
+  {
+    const XiResVariableContext own(new OwnScope());
+    middle->SetParent(own);
+    EXPECT_FALSE(inner->ChainIsPlain());
+    EXPECT_FALSE(own->ChainIsPlain());
+  } // the outer scope goes: the middle one loses its parent
+  EXPECT_EQ(middle->GetParent(), nullptr);
+  EXPECT_TRUE(inner->ChainIsPlain());
+  const XiResVariableContext own(new OwnScope());
+  middle->SetParent(own);
+  EXPECT_FALSE(inner->ChainIsPlain());
+  middle->SetParent(XiResVariableContext());
+  EXPECT_TRUE(inner->ChainIsPlain());
+}
+
 } // namespace

@@ -15,7 +15,10 @@
 //
 // Native window kinds: 9 is a window in a docking bar and 14 a docked document
 // window (docking view), as the window record's creators number them; every
-// native operation tells the two apart by these numbers.
+// native operation tells the two apart by these numbers, whatever it calls
+// them: the docked document window (14) takes a docked size from
+// XinWindowRectSet, keeps a title given while it is made until it is shown,
+// and has a menu; the docking bar (9) is sized and placed by its bar alone.
 #pragma once
 
 #include <cstddef>

@@ -214,7 +214,7 @@ void CMainFrame::StretchWindows(int32_t dx, int32_t dy) {
   for (const QPointer<QWidget>& window : child_windows_) {
     const XinHostWidget* host = XinHostWidgetOf(window);
     if (host && host->follows_client_size)
-      stretch(window);
+      stretch(host->Frame());
   }
   for (const QPointer<QWidget>& frame : mdi_children_) {
     auto* child = dynamic_cast<CChildFrame*>(frame.data());

@@ -12,6 +12,7 @@
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/services/CKRCorvel.h"
+#include "host/services/XinAutomationFactory.h"
 #include "host/services/XinChangeNotification.h"
 #include "host/services/XinHelp.h"
 
@@ -146,6 +147,8 @@ bool CROVEDOApp::InitInstance(int argc, char** argv, XinRegisterAllClasses regis
       return XinAutomationRegister(registration);
     }
   }
+  // A normal start writes the automation server's registration afresh.
+  XinAutomationFactoriesUpdate(QCoreApplication::applicationFilePath());
   setup.argc = argc;
   setup.argv = static_cast<char**>(XinMemoryZeroAlloc(sizeof(char*) * size_t(argc > 0 ? argc : 1)));
   for (int index = 0; index < argc; ++index) {

@@ -4,10 +4,12 @@
 #include "host/frame/XinHostInput.h"
 #include "host/frame/XinKeys.h"
 #include "host/native/XinFonts.h"
+#include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinQtRect.h"
+#include "host/native/XinSystem.h"
 #include "host/native/XinWindowRecord.h"
 
 #include <QCloseEvent>
@@ -130,6 +132,54 @@ void CChildFrame::paintEvent(QPaintEvent* event) {
   QMdiSubWindow::paintEvent(event);
   QPainter painter(this);
   client_->Core()->OnNcPaint(&painter, size());
+}
+
+namespace {
+QMargins ChildBorder(int32_t border) {
+  if (border == 0)
+    return QMargins(XinMetricGet(9), XinMetricGet(8), XinMetricGet(9), XinMetricGet(8));
+  return border == 1 ? QMargins(1, 1, 1, 1) : QMargins();
+}
+} // namespace
+
+CChildWnd::CChildWnd(XinHostWidget* client, int32_t border, QWidget* parent)
+    : QWidget(parent), client_(client), border_(border), margins_(ChildBorder(border)) {
+  client->setParent(this);
+  client->SetFrame(this);
+  client->move(margins_.left(), margins_.top());
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CChildWnd::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  client_->setGeometry(rect().marginsRemoved(margins_));
+}
+
+void CChildWnd::paintEvent(QPaintEvent*) {
+  if (margins_.isNull())
+    return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const auto color = [](int32_t index) { return XinColorToQt(XinColorSystemGet(index)); };
+  const QRect outer = rect();
+  if (border_ == 1) {
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawRect(outer.adjusted(0, 0, -1, -1));
+    return;
+  }
+  // The sizing frame: face colour, then the raised edge over its outer two lines.
+  painter.fillRect(outer, color(2));
+  const auto edge = [&](QRect box, QColor topLeft, QColor bottomRight) {
+    painter.setPen(QPen(topLeft, 0));
+    painter.drawLine(box.topLeft(), box.topRight());
+    painter.drawLine(box.topLeft(), box.bottomLeft());
+    painter.setPen(QPen(bottomRight, 0));
+    painter.drawLine(box.bottomLeft(), box.bottomRight());
+    painter.drawLine(box.topRight(), box.bottomRight());
+  };
+  edge(outer, color(2), color(5));
+  edge(outer.adjusted(1, 1, -1, -1), color(3), color(4));
 }
 
 CChildDock::CChildDock(XinHostWidget* client, const QString& title, QWidget* parent)

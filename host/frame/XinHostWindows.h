@@ -5,7 +5,7 @@
 //   kind  host                         Qt carrier
 //   1     CChildFrame + XinHostWidget  QMdiSubWindow in the MDI area (a workbook tab when tabbed)
 //   2     XinHostWidget (popup)        a top-level widget, transient for its owner
-//   13    XinHostWidget (child)        a child of the MDI area's viewport
+//   13    CChildWnd + XinHostWidget    a child of the MDI area's viewport, in its frame
 //   9     CChildDock + XinHostWidget   QDockWidget of the main frame (docking bar)
 //   14    CChildDock + XinHostWidget   QDockWidget of the main frame (docking view)
 //   5-7   CXinButton<...>              QPushButton, QRadioButton, QCheckBox
@@ -103,6 +103,28 @@ protected:
 
 private:
   XinHostWidget* client_;
+};
+
+//! The frame of a child window of the MDI area: the client host sits inside
+//! the border of its style and the frame paints that border as the system
+//! does for child windows: a sizing frame (border 0) is a raised edge and a
+//! face-coloured strip, metrics 9 wide and 8 high; a thin border (1) is one
+//! black line; any other border has none.
+class CChildWnd : public QWidget {
+public:
+  CChildWnd(XinHostWidget* client, int32_t border, QWidget* parent);
+  XinHostWidget* Client() const { return client_; }
+  //! The width of the border on each side.
+  QMargins Border() const { return margins_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  XinHostWidget* client_;
+  int32_t border_;
+  QMargins margins_;
 };
 
 //! The scroll-bar control host.

@@ -5,14 +5,18 @@
 #include "host/native/XinHostState.h"
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinQtRect.h"
+#include "host/native/XinThemed.h"
 
 #include <QFont>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolTip>
+
+#include <algorithm>
 
 // The tab bar of a tab control: a press on another tab first asks the
 // parent's core whether the selection may change.
@@ -37,6 +41,23 @@ protected:
       return;
     QTabBar::mousePressEvent(event);
   }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    HotSet(tabAt(event->position().toPoint()));
+    QTabBar::mouseMoveEvent(event);
+  }
+  void leaveEvent(QEvent* event) override {
+    HotSet(-1);
+    QTabBar::leaveEvent(event);
+  }
+  // Keys are the parent window's: it takes the focus and hears them; the tab
+  // bar itself never moves the selection by key.
+  void keyPressEvent(QKeyEvent* event) override { KeyForward(event); }
+  void keyReleaseEvent(QKeyEvent* event) override { KeyForward(event); }
+  void paintEvent(QPaintEvent* event) override {
+    // The themed look is the control's to paint, under the bar.
+    if (!XinVisualStylesAvailable())
+      QTabBar::paintEvent(event);
+  }
   bool event(QEvent* event) override {
     if (event->type() == QEvent::ToolTip) {
       auto* help = static_cast<QHelpEvent*>(event);
@@ -53,6 +74,23 @@ protected:
   }
 
 private:
+  void KeyForward(QKeyEvent* event) {
+    QWidget* parent = control_->parentWidget();
+    if (!parent)
+      return;
+    parent->setFocus(Qt::OtherFocusReason);
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                   quint16(event->count()));
+    QCoreApplication::sendEvent(parent, &copy);
+  }
+  void HotSet(int index) {
+    if (control_->hot_tab == index)
+      return;
+    control_->hot_tab = index;
+    control_->update();
+  }
+
   CXinTabControl* control_;
 };
 
@@ -71,6 +109,7 @@ CXinTabControl::CXinTabControl(QWidget* parent, const XinTabRecord& definition)
   bar_->setShape(kShapes[definition.side >= 0 && definition.side <= 3 ? definition.side : 0]);
   bar_->setExpanding(false);
   bar_->setDrawBase(false);
+  bar_->setMouseTracking(true); // the tab under the mouse is drawn hot
   QObject::connect(bar_, &QTabBar::currentChanged, this, [this](int index) {
     const int previous = previous_selection;
     previous_selection = index;
@@ -103,8 +142,12 @@ bool CXinTabControl::AllowChangeTo(int index) {
 bool CXinTabControl::InsertTab(const QString& text, int32_t parameter, const QImage* picture) {
   if (text.isEmpty())
     return false;
+  if (picture && !AddImage(*picture))
+    return false;
   const QSignalBlocker quiet(bar_);
-  const int index = picture ? bar_->addTab(QIcon(QPixmap::fromImage(*picture)), text) : bar_->addTab(text);
+  const int image = picture ? int(images_.size()) - 1 : -1;
+  const int index = image >= 0 ? bar_->addTab(QIcon(QPixmap::fromImage(images_.back())), text) : bar_->addTab(text);
+  tab_images_.insert(tab_images_.begin() + std::min(size_t(index), tab_images_.size()), image);
   bar_->setTabData(index, parameter);
   if (size_t(index) >= definition_.entries.size())
     definition_.entries.resize(size_t(index) + 1);
@@ -121,6 +164,8 @@ void CXinTabControl::DeleteTab(int32_t parameter) {
     return;
   const QSignalBlocker quiet(bar_);
   bar_->removeTab(index);
+  if (size_t(index) < tab_images_.size())
+    tab_images_.erase(tab_images_.begin() + index);
   if (size_t(index) < definition_.entries.size())
     definition_.entries.erase(definition_.entries.begin() + index);
 }
@@ -129,7 +174,32 @@ void CXinTabControl::DeleteAllTabs() {
   const QSignalBlocker quiet(bar_);
   while (bar_->count())
     bar_->removeTab(0);
+  tab_images_.clear();
   previous_selection = -1;
+}
+
+bool CXinTabControl::AddImage(const QImage& picture) {
+  if (picture.isNull())
+    return false;
+  if (!images_created) {
+    image_size_ = picture.size();
+    images_created = 1;
+    bar_->setIconSize(image_size_);
+  }
+  QImage image(image_size_, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.drawImage(0, 0, picture);
+  }
+  images_.push_back(image);
+  return true;
+}
+
+const QImage* CXinTabControl::TabImage(int index) const {
+  if (index < 0 || size_t(index) >= tab_images_.size() || tab_images_[size_t(index)] < 0)
+    return nullptr;
+  return &images_[size_t(tab_images_[size_t(index)])];
 }
 
 bool CXinTabControl::SelectTab(int32_t parameter) {
@@ -209,6 +279,7 @@ void CXinTabControl::paintEvent(QPaintEvent*) {
   face -= QRegion(page);
   painter.setClipRegion(face);
   painter.fillRect(rect(), palette().color(QPalette::Button));
+  PaintThemed(&painter, page);
   if (page_paint_pending)
     return;
   page_rect = page.translated(pos());
@@ -218,6 +289,58 @@ void CXinTabControl::paintEvent(QPaintEvent*) {
     QCoreApplication::postEvent(parent, event);
     page_paint_pending = 1;
   }
+}
+
+bool CXinTabControl::PaintThemed(QPainter* painter, const QRect& page) {
+  static bool painting = false; // the painter may pump; one control paints at a time
+  if (painting || !window_ || !XinVisualStylesAvailable())
+    return false;
+  painting = true;
+  // The tab painter draws through the control's drawing context into a layer
+  // that is laid over the face, the page area still left out by the clip.
+  QImage layer(size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter onLayer(&layer);
+    dc_.SetExternalPainter(&onLayer, false);
+    const int32_t side = definition_.side;
+    const XinRect area = XinRectFromQt(page);
+    XinRect pane = XinRectFromQt(rect());
+    switch (side) {
+    case 1: pane.bottom = area.bottom + 3; break;
+    case 2: pane.left = area.left - 1; break;
+    case 3: pane.right = area.right + 3; break;
+    default: pane.top = area.top - 2; break;
+    }
+    const int32_t sideFlags = (side == 1 || side == 3 ? 8 : 0) | (side == 2 || side == 3 ? 16 : 0);
+    XinDrawThemedTab(window_, -1, nullptr, &pane, sideFlags | 1);
+    const auto tabRect = [this](int index) { return XinRectFromQt(bar_->tabRect(index).translated(bar_->pos())); };
+    const auto disabled = [this](int index) {
+      return size_t(index) < definition_.entries.size() && definition_.entries[size_t(index)].enabled == 0 ? 32 : 0;
+    };
+    const auto text = [this](int index) { return bar_->tabText(index).left(127).toLocal8Bit(); };
+    const int selected = bar_->currentIndex();
+    for (int index = 0; index < bar_->count(); ++index) {
+      if (index == selected)
+        continue;
+      XinRect tab = tabRect(index);
+      if (side == 2)
+        tab.right += 1;
+      XinDrawThemedTab(window_, index, text(index).constData(), &tab,
+                       sideFlags | (index == hot_tab ? 4 : 0) | disabled(index));
+    }
+    if (selected >= 0) {
+      XinRect tab = tabRect(selected);
+      tab.top -= 2, tab.left -= 2, tab.bottom += 2, tab.right += 2;
+      if (side == 0)
+        tab.bottom -= 1;
+      XinDrawThemedTab(window_, selected, text(selected).constData(), &tab, sideFlags | 2 | disabled(selected));
+    }
+    dc_.SetExternalPainter(nullptr, false);
+  }
+  painter->drawImage(0, 0, layer);
+  painting = false;
+  return true;
 }
 
 void XinTabControlSet::SetOwner(QWidget* owner) {

@@ -1,11 +1,19 @@
 // Native tab controls of a window: the control (a tab bar on one side of its
 // rectangle, the page area left to the parent, which paints it through a
 // deferred update) and the set of a window core's tab controls by id.
+//
+// With the themed look on, the control paints its pane and tabs itself
+// through the themed tab painter (the pane first, then every tab but the
+// selected one, the selected tab last and grown by 2 pixels); with it off,
+// the style paints the tab bar. A tab's picture goes into the control's image
+// list, whose image size is that of the first picture; the painter draws a
+// tab's image at its left, before its text.
 #pragma once
 
 #include "host/contract/XinContract.h"
 #include "host/frame/XIDC.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -51,10 +59,22 @@ public:
   bool GetDisplayRect(QRect* rect) const;
   void SetRect(const XinRect& rect);
 
+  //! Adds a picture to the image list (made on first use with the picture's
+  //! size; later pictures are cut or padded to it); false for an empty picture.
+  bool AddImage(const QImage& picture);
+  //! The image of the tab at that index, or null.
+  const QImage* TabImage(int index) const;
+  QSize ImageSize() const { return image_size_; }
+  int32_t images_created = 0;
+
   int32_t ControlId() const { return control_id_; }
   const XinTabRecord& Definition() const { return definition_; }
   QTabBar* Bar() const { return bar_; }
   XinWCore* Core() const { return core_.get(); }
+  XIDC& DC() { return dc_; }
+  XinWindow* Window() const { return window_; }
+  //! The tab under the mouse, or -1.
+  int hot_tab = -1;
 
   int32_t change_allowed = 1;
   int32_t page_paint_pending = 0;
@@ -69,12 +89,19 @@ private:
   friend class XinTabBar;
   void LayOut();
   bool AllowChangeTo(int index);
+  //! The themed pane and tabs; false when the style must paint them.
+  bool PaintThemed(QPainter* painter, const QRect& page);
 
   XinTabRecord definition_;
   int32_t control_id_;
   QTabBar* bar_;
   std::unique_ptr<XinWCore> core_;
+  XIDC dc_;
   XinWindow* window_ = nullptr;
+  std::vector<QImage> images_;
+  QSize image_size_;
+  //! Per tab, its image's place in the list (-1 none).
+  std::vector<int> tab_images_;
 };
 
 class XinTabControlSet {

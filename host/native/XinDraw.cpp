@@ -5,6 +5,7 @@
 #include "host/frame/CROVEDOApp.h"
 #include "host/frame/XIDC.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/frame/XinTabControl.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinFonts.h"
 #include "host/native/XinGeometry.h"
@@ -150,6 +151,8 @@ XIDC* XinWindowDrawContextGet(XinWindow* window) {
     return &static_cast<CXinRadioButton*>(window->host.data())->DC();
   case XinNativeKind::CheckBox:
     return &static_cast<CXinCheckBox*>(window->host.data())->DC();
+  case XinNativeKind::TabControl:
+    return &static_cast<CXinTabControl*>(window->host.data())->DC();
   default:
     break;
   }

@@ -1,10 +1,12 @@
 #include "host/native/XinGeometry.h"
 
 #include "host/frame/CMainFrame.h"
+#include "host/frame/XIDC.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinBitmaps.h"
+#include "host/native/XinDraw.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinTimers.h"
 #include "host/native/XinHostState.h"
@@ -14,8 +16,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cstring>
@@ -145,11 +150,32 @@ void XinWindowAppDataSet(XinWindow* window, intptr_t data) {
 
 void XinWindowUpdateSuspend(XinWindow*, int16_t) {}
 
+namespace {
+
+//! The page of a pop-up window that draws on a printer, or null.
+QPaintDevice* PrinterPageOf(XinWindow* window) {
+  if (window->kind != XinNativeKind::Popup)
+    return nullptr;
+  XIDC* dc = XinWindowDrawContextGet(window);
+  return dc && dc->IsPrinter() ? dc->Device() : nullptr;
+}
+
+} // namespace
+
 XinRect* XinWindowRectGet(XinWindow* window, XinRect* rect) {
   if (!window || !rect)
     return nullptr;
   if (IsScreen(window)) {
     *rect = ScreenRect();
+    return rect;
+  }
+  // A pop-up that draws on a printer page or into a bitmap measures that.
+  if (QPaintDevice* page = PrinterPageOf(window)) {
+    *rect = Wrap(XinRect{0, 0, page->height(), page->width()});
+    return rect;
+  }
+  if (window->kind == XinNativeKind::Popup && window->bitmap) {
+    *rect = Wrap(XinRect{0, 0, window->bitmap->image.height(), window->bitmap->image.width()});
     return rect;
   }
   QWidget* client = ClientWidget(window);
@@ -175,6 +201,10 @@ XinRect* XinWindowOuterRectGet(XinWindow* window, XinRect* rect) {
     *rect = ScreenRect();
     return rect;
   }
+  if (QPaintDevice* page = PrinterPageOf(window)) {
+    *rect = Wrap(XinRect{0, 0, page->height(), page->width()});
+    return rect;
+  }
   QWidget* frame = window->kind == XinNativeKind::Main ? static_cast<QWidget*>(Frame()) : XinHostFrameOf(window);
   if (!frame)
     return nullptr;
@@ -187,33 +217,47 @@ XinRect* XinWindowOuterRectGet(XinWindow* window, XinRect* rect) {
   return rect;
 }
 
+namespace {
+
+//! Gives a docked document window's client the wanted size in the dimension
+//! its bar keeps for its state: the floating size while floating, the height
+//! when docked at the top or bottom, the width when docked at a side.
+void DockedSizeApply(XinWindow* window, QDockWidget* dock, const QSize& wanted) {
+  CMainFrame* main = Frame();
+  if (!main)
+    return;
+  QWidget* host = window->host;
+  window->dock_size_applied = 0;
+  const QSize extra = dock->size() - host->size();
+  if (dock->isFloating()) {
+    dock->resize(wanted + extra);
+  } else {
+    const Qt::DockWidgetArea area = main->dockWidgetArea(dock);
+    const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    main->resizeDocks({dock}, {across ? wanted.height() + extra.height() : wanted.width() + extra.width()},
+                      across ? Qt::Vertical : Qt::Horizontal);
+  }
+  window->dock_size_applied = 1;
+}
+
+} // namespace
+
 void XinWindowRectSet(XinWindow* window, const XinRect* rect) {
-  if (!rect || !window || !window->host || IsScreen(window))
+  // A docking bar is placed by its bar alone.
+  if (!rect || !window || !window->host || IsScreen(window) || window->kind == XinNativeKind::DockBar)
     return;
   window->rect_set = 1;
   QWidget* host = window->host;
   QWidget* frame = XinHostFrameOf(window);
   const QRect wanted = XinRectToQt(*rect);
-  if (window->kind == XinNativeKind::DockBar || window->kind == XinNativeKind::DockView) {
-    CMainFrame* main = Frame();
-    auto* dock = qobject_cast<QDockWidget*>(frame);
-    if (!main || !dock)
-      return;
-    if (dock->isFloating()) {
-      dock->resize(wanted.size() + (dock->size() - host->size()));
-    } else {
-      const Qt::DockWidgetArea area = main->dockWidgetArea(dock);
-      const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-      main->resizeDocks({dock}, {across ? wanted.height() : wanted.width()}, across ? Qt::Vertical : Qt::Horizontal);
-    }
-    window->dock_size_applied = 1;
+  if (window->kind == XinNativeKind::DockView) {
+    if (auto* dock = qobject_cast<QDockWidget*>(frame))
+      DockedSizeApply(window, dock, wanted.size());
     return;
   }
-  if (frame == host || frame->isWindow()) {
-    if (frame == host) {
-      host->setGeometry(wanted);
-      return;
-    }
+  if (frame == host) {
+    host->setGeometry(wanted);
+    return;
   }
   // Widen the rectangle by the frame as it stands, so the client area covers it.
   const QPoint clientTopLeft = host->mapTo(frame, QPoint(0, 0));
@@ -226,7 +270,7 @@ void XinWindowShow(XinWindow* window, int16_t show) {
   if (!window || IsScreen(window) || !window->host)
     return;
   QWidget* frame = XinHostFrameOf(window);
-  if (window->kind == XinNativeKind::DockBar && show) {
+  if (window->kind == XinNativeKind::DockView && show) {
     const char* title = XinWindowPendingTitleTake(window);
     if (*title)
       XinWindowTitleSet(window, title);
@@ -277,7 +321,7 @@ void XinWindowTitleSet(XinWindow* window, const char* title) {
       frame->SetFrameTitle(title, false);
     return;
   }
-  if (window->kind == XinNativeKind::DockBar && window->in_creation) {
+  if (window->kind == XinNativeKind::DockView && window->in_creation) {
     XinWindowPendingTitleSet(window, title);
     return;
   }
@@ -286,13 +330,24 @@ void XinWindowTitleSet(XinWindow* window, const char* title) {
     frame->setWindowTitle(text);
 }
 
-void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t) {
-  if (!window || window->kind != XinNativeKind::MdiChild || !on_window)
+void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t on_tab) {
+  if (!window || window->kind != XinNativeKind::MdiChild || (!on_window && !on_tab))
+    return;
+  auto* frame = qobject_cast<QMdiSubWindow*>(XinHostFrameOf(window));
+  if (!frame)
     return;
   XinIcon* named = name && *name ? XinIconLoad(name) : nullptr;
   const QIcon icon = named ? named->icon : XinAppIconGet();
-  if (QWidget* frame = XinHostFrameOf(window))
+  // A tabbed MDI area shows a window's tab in the order the windows were made.
+  QMdiArea* area = frame->mdiArea();
+  QTabBar* tabs = area && area->viewMode() == QMdiArea::TabbedView ? area->findChild<QTabBar*>() : nullptr;
+  const int index = tabs ? int(area->subWindowList(QMdiArea::CreationOrder).indexOf(frame)) : -1;
+  const bool hasTab = tabs && index >= 0 && index < tabs->count();
+  const QIcon tabIcon = hasTab ? tabs->tabIcon(index) : QIcon();
+  if (on_window)
     frame->setWindowIcon(icon);
+  if (hasTab)
+    tabs->setTabIcon(index, on_tab ? icon : tabIcon);
 }
 
 void XinAppWindowStateSet(int32_t state) {
@@ -385,6 +440,8 @@ int16_t XinWindowPaintNeeds(XinWindow* window, const XinRect* rect) {
   default:
     return 0;
   }
+  if (PrinterPageOf(window))
+    return 1;
   const QRect paint = window->core->PaintRect();
   if (paint.isNull())
     return 1;

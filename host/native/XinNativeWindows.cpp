@@ -274,12 +274,14 @@ bool CreateChildWindow(XinWindow** out, XinWindowDef* def, const XinRect& client
   CMainFrame* main = Frame();
   if (!main)
     return false;
-  auto* host = new XinHostWidget(XinNativeKind::Child, main->MdiClient()->viewport());
+  auto* host = new XinHostWidget(XinNativeKind::Child, nullptr);
+  auto* frame = new CChildWnd(host, def->border, main->MdiClient()->viewport());
   host->remembered_window = state.active_docked_window ? state.active_docked_window : state.active_mdi_window;
   host->host_value = def->host_value;
   host->follows_client_size = def->host_value != 0;
   XinActiveWindowSwitch(nullptr);
-  host->setGeometry(XinRectToQt(client));
+  // The client area covers the wanted rectangle; the border lies around it.
+  frame->setGeometry(XinRectToQt(client).marginsAdded(frame->Border()));
   PrepareHost(host, *def);
   XinWindow* window = MakeRecord(XinNativeKind::Child, host, host->Core(), *def, def->border, 1, 0);
   AttachWindowBars(window, host, *def);
@@ -290,8 +292,8 @@ bool CreateChildWindow(XinWindow** out, XinWindowDef* def, const XinRect& client
     return true;
   SizeEvent(window, host->width(), host->height());
   if (def->visible) {
-    host->show();
-    host->raise();
+    frame->show();
+    frame->raise();
     host->setFocus(Qt::OtherFocusReason);
   }
   *out = window;
@@ -386,7 +388,7 @@ bool CreateDock(XinWindow** out, XinWindowDef* def, const XinRect& client, XinNa
     (void)XinFrameToolbars(main)->AddDockingWindow(window); // the frame exists here
   }
   if (def->visible)
-    dock->show();
+    XinWindowShow(window, 1); // a title given while the window was made shows with it
   else
     dock->hide();
   host->setFocus(Qt::OtherFocusReason);

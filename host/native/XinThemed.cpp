@@ -1,6 +1,7 @@
 #include "host/native/XinThemed.h"
 
 #include "host/frame/XIDC.h"
+#include "host/frame/XinTabControl.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinQtRect.h"
 #include "host/native/XinText.h"
@@ -186,6 +187,12 @@ int16_t XinDrawThemedTab(XinWindow* window, int32_t index, const char* text, con
     area.setRight(area.right() - 3);
     area.translate(bottom ? -1 : 0, selected ? 1 : -1);
     QPainter painter(&image);
+    // A tab control's tab shows its image at the left, the text after it.
+    if (window->kind == XinNativeKind::TabControl)
+      if (const QImage* picture = static_cast<CXinTabControl*>(window->host.data())->TabImage(index)) {
+        painter.drawImage(area.left(), area.top() + (area.height() - picture->height()) / 2, *picture);
+        area.setLeft(area.left() + picture->width() + 3);
+      }
     painter.setFont(QApplication::font());
     painter.setPen(QApplication::palette().color(disabled ? QPalette::Disabled : QPalette::Active,
                                                  QPalette::ButtonText));

@@ -210,7 +210,42 @@ bool XiResCompositePropertyImp::AddChild(const XiResBaseProperty& definition, bo
   XiNamedSkipListIter<XiResBaseProperty> iter(children_);
   if (iter.Seek(&name, &XiNamedSkipList<XiResBaseProperty>::CompareCellWithName, XiSkipSeek::kExact))
     iter.RemoveCurrentHandle();
-  return children_.InsertHandle(definition);
+  const bool inserted = children_.InsertHandle(definition);
+  ResetFoundSlots();
+  return inserted;
+}
+
+void XiResCompositePropertyImp::ResetFoundSlots() {
+  // A few children are found as fast by searching them.
+  constexpr int32_t kLeastChildren = 4;
+  const int32_t count = children_.Count();
+  if (count < kLeastChildren) {
+    found_.reset();
+    foundMask_ = 0;
+    return;
+  }
+  uint32_t slots = 8;
+  while (slots < 2 * static_cast<uint32_t>(count) && slots < (1U << 12))
+    slots *= 2;
+  if (!found_ || foundMask_ + 1 != slots) {
+    found_ = std::make_unique<std::atomic<XiResBasePropertyImp*>[]>(slots);
+    foundMask_ = slots - 1;
+  }
+  for (uint32_t index = 0; index < slots; ++index)
+    found_[index].store(nullptr, std::memory_order_relaxed);
+}
+
+std::atomic<XiResBasePropertyImp*>* XiResCompositePropertyImp::FoundSlot(const XiString& name) const {
+  if (!found_)
+    return nullptr;
+  // FNV-1a over the name with its ASCII letters in one case: names equal
+  // but for the case of such letters share a slot.
+  uint32_t hash = 2166136261U;
+  for (const char* character = name.GetText(); *character; ++character) {
+    const auto c = static_cast<unsigned char>(*character);
+    hash = (hash ^ (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c)) * 16777619U;
+  }
+  return &found_[hash & foundMask_];
 }
 
 void XiResCompositePropertyImp::ResolvePending(const XiResBaseProperty& definition) {
@@ -262,7 +297,19 @@ XiResBaseProperty XiResCompositePropertyImp::FindChildById(int32_t propertyId, i
 }
 
 XiResBaseProperty XiResCompositePropertyImp::FindChild(const XiString& name, int32_t* position) const {
-  XiResBaseProperty child = children_.FindByName(name);
+  std::atomic<XiResBasePropertyImp*>* slot = FoundSlot(name);
+  XiResBaseProperty child;
+  if (slot) {
+    XiResBasePropertyImp* found = slot->load(std::memory_order_relaxed);
+    // Names are unique among the children as the search compares them.
+    if (found && found->GetName().Compare(name, 1) == 0)
+      child = XiResBaseProperty(found);
+  }
+  if (!child) {
+    child = children_.FindByName(name);
+    if (child && slot)
+      slot->store(child.Get(), std::memory_order_relaxed);
+  }
   if (!child)
     return FindInIncludes(0, &name, position);
   if (position)

@@ -32,7 +32,9 @@
 #include "core/XiSkipList.h"
 #include "core/XiString.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 //! The value kinds of resource properties, shared by nodes, writers, readers
@@ -350,6 +352,10 @@ private:
   void ForgetIncluder(const XiResCompositePropertyImp* includer);
   void Collect(XiResPropertyList& list, bool requiredOnly) const;
   XiResBaseProperty FindInIncludes(int32_t propertyId, const XiString* name, int32_t* position) const;
+  //! Makes or empties the slots of found children for the present children.
+  void ResetFoundSlots();
+  //! The slot of the recently found children that a name falls in; null when there are none.
+  std::atomic<XiResBasePropertyImp*>* FoundSlot(const XiString& name) const;
 
   int32_t nextPosition_ = 1;                          //!< the next child's position
   mutable XiNamedSkipList<XiResBaseProperty> children_; //!< by name ignoring case; owned
@@ -359,6 +365,13 @@ private:
   //! Set while a walk through the includes stands in this composite, so that a
   //! composite that includes itself (directly or not) is walked once.
   mutable bool walking_ = false;
+  //! Own children found by name, in slots chosen by a hash of the name, so
+  //! that reading a text finds each property without searching the children.
+  //! A slot answers only when its child's name still equals the name asked
+  //! for; AddChild, the only change of the children, makes and empties the
+  //! slots. Lookups may run side by side, so a slot is an atomic pointer.
+  std::unique_ptr<std::atomic<XiResBasePropertyImp*>[]> found_;
+  uint32_t foundMask_ = 0; //!< slots - 1; a power of two
 };
 
 //! Reads the definition element that is the reader's current element (message

@@ -17,6 +17,7 @@ constexpr int32_t kMaxNameLength = 255;
 
 struct Keyword {
   const char* name;
+  int32_t length;
   XiResTokenKind kind;
   XiResOperatorCode code; //!< for operator keywords
   bool flag;              //!< for TRUE and FALSE
@@ -24,22 +25,51 @@ struct Keyword {
 
 // Keywords are recognised whatever the case of their letters.
 constexpr Keyword kKeywords[] = {
-    {"AND", XiResTokenKind::Operator, XiResOperatorCode::And, false},
-    {"CONVERTTOVARIABLE", XiResTokenKind::Operator, XiResOperatorCode::ConvertToVariable, false},
-    {"EXACTLY", XiResTokenKind::Operator, XiResOperatorCode::Exactly, false},
-    {"LIKE", XiResTokenKind::Operator, XiResOperatorCode::Like, false},
-    {"NOT", XiResTokenKind::Operator, XiResOperatorCode::Not, false},
-    {"OR", XiResTokenKind::Operator, XiResOperatorCode::Or, false},
-    {"FALSE", XiResTokenKind::Boolean, XiResOperatorCode::Scope, false},
-    {"TRUE", XiResTokenKind::Boolean, XiResOperatorCode::Scope, true},
+    {"AND", 3, XiResTokenKind::Operator, XiResOperatorCode::And, false},
+    {"CONVERTTOVARIABLE", 17, XiResTokenKind::Operator, XiResOperatorCode::ConvertToVariable, false},
+    {"EXACTLY", 7, XiResTokenKind::Operator, XiResOperatorCode::Exactly, false},
+    {"LIKE", 4, XiResTokenKind::Operator, XiResOperatorCode::Like, false},
+    {"NOT", 3, XiResTokenKind::Operator, XiResOperatorCode::Not, false},
+    {"OR", 2, XiResTokenKind::Operator, XiResOperatorCode::Or, false},
+    {"FALSE", 5, XiResTokenKind::Boolean, XiResOperatorCode::Scope, false},
+    {"TRUE", 4, XiResTokenKind::Boolean, XiResOperatorCode::Scope, true},
 };
 
-const Keyword* FindKeyword(const char* name) {
+const Keyword* FindKeyword(const char* name, int32_t length) {
   for (const Keyword& keyword : kKeywords) {
-    if (EqualsIgnoringCase(name, keyword.name))
+    if (keyword.length == length && EqualsIgnoringCase(name, keyword.name))
       return &keyword;
   }
   return nullptr;
+}
+
+//! The value of digits with at most one "." and no exponent, where it can
+//! be worked out directly: at most 15 digits make an exact integer, a power
+//! of ten up to 10^15 is exact too, and one division of the two, correctly
+//! rounded, gives the double nearest the decimal, which is what strtod gives.
+//! False for any other text.
+bool ReadPlainDecimal(const std::string& text, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int32_t kMaxDigits = 15;
+  uint64_t mantissa = 0;
+  int32_t digits = 0;
+  int32_t decimals = 0;
+  bool point = false;
+  for (const char character : text) {
+    if (character == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(static_cast<unsigned char>(character)) || ++digits > kMaxDigits)
+      return false;
+    mantissa = mantissa * 10 + static_cast<uint64_t>(character - '0');
+    decimals += point ? 1 : 0;
+  }
+  if (digits == 0)
+    return false;
+  value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+  return true;
 }
 
 } // namespace
@@ -82,7 +112,7 @@ void XiResCharStreamImp::OnTokenStart() {}
 
 // Characters.
 
-int32_t XiResCharStreamImp::GetChar(bool raw) {
+int32_t XiResCharStreamImp::ReadChar(bool raw) {
   for (;;) {
     int32_t c = pushback_[0];
     if (c != kEnd) {
@@ -90,9 +120,9 @@ int32_t XiResCharStreamImp::GetChar(bool raw) {
       pushback_[0] = pushback_[1];
       pushback_[1] = kEnd;
     } else {
-      c = ReadRawChar();
+      c = NextRaw();
       if (!raw && c == '/') {
-        const int32_t next = ReadRawChar();
+        const int32_t next = NextRaw();
         if (next == '*') {
           SkipBlockComment();
           OnCommentSkipped();
@@ -105,7 +135,7 @@ int32_t XiResCharStreamImp::GetChar(bool raw) {
           pushback_[0] = next;
         }
       } else if (!raw && c == '\\') {
-        const int32_t next = ReadRawChar();
+        const int32_t next = NextRaw();
         if (next == kNewline)
           continue; // a line ending in a backslash goes on with the next one
         pushback_[0] = next;
@@ -126,7 +156,7 @@ int32_t XiResCharStreamImp::GetChar(bool raw) {
 void XiResCharStreamImp::SkipBlockComment() {
   int32_t previous = 0;
   for (;;) {
-    const int32_t c = ReadRawChar();
+    const int32_t c = NextRaw();
     if (c == kEnd) {
       Report(109, 577, nullptr);
       return;
@@ -138,9 +168,9 @@ void XiResCharStreamImp::SkipBlockComment() {
 }
 
 void XiResCharStreamImp::SkipLineComment() {
-  int32_t c = ReadRawChar();
+  int32_t c = NextRaw();
   while (c != kEnd && c != kNewline)
-    c = ReadRawChar();
+    c = NextRaw();
 }
 
 void XiResCharStreamImp::PushBack(int32_t character) {
@@ -260,10 +290,8 @@ bool XiResCharStreamImp::ReadTokenFrom(int32_t c, bool stopAtNewline) {
     Report(109, 554, "Illegal character 0x%x ('%c')", c, c);
     return true;
   case '.':
-    if (IsDigit(Peek(false))) {
-      PushBack(c);
-      return ReadNumber();
-    }
+    if (IsDigit(Peek(false)))
+      return ReadNumber(c);
     current_->MakeOperator(XiResOperatorCode::Dot);
     return true;
   case '!': case '%': case '&': case '*': case '+': case '-': case '/': case ':': case '<':
@@ -274,14 +302,11 @@ bool XiResCharStreamImp::ReadTokenFrom(int32_t c, bool stopAtNewline) {
     break;
   }
   if (IsLetter(c) || c == '_') {
-    PushBack(c);
-    ReadIdentifierOrKeyword(stopAtNewline, true);
+    ReadIdentifierOrKeyword(stopAtNewline, true, c);
     return true;
   }
-  if (IsDigit(c)) {
-    PushBack(c);
-    return ReadNumber();
-  }
+  if (IsDigit(c))
+    return ReadNumber(c);
   Report(109, 554, "Illegal character 0x%x ('%c')", c, c);
   return true;
 }
@@ -361,8 +386,9 @@ void XiResCharStreamImp::ReadCommentToken(int32_t second) {
   current_->SetString(text);
 }
 
-int32_t XiResCharStreamImp::ReadEscapedChar() {
-  int32_t c = GetChar(true);
+int32_t XiResCharStreamImp::ReadEscapedChar() { return ReadEscapedFrom(GetChar(true)); }
+
+int32_t XiResCharStreamImp::ReadEscapedFrom(int32_t c) {
   if (c != '\\')
     return c;
   c = GetChar(true);
@@ -399,28 +425,23 @@ bool XiResCharStreamImp::ReadCharLiteral() {
 
 bool XiResCharStreamImp::ReadStringLiteral() {
   XiString text;
-  for (;;) {
-    const int32_t next = Peek(true);
-    if (next == '"')
-      break;
-    if (next == kEnd) {
+  for (int32_t c = GetChar(true); c != '"'; c = GetChar(true)) {
+    if (c == kEnd) {
       Report(109, 710, nullptr);
       return false;
     }
-    text.AppendChar(static_cast<char>(ReadEscapedChar()));
+    text.AppendChar(static_cast<char>(ReadEscapedFrom(c)));
   }
-  (void)GetChar(true);
   current_->SetKind(XiResTokenKind::String);
   current_->SetString(text);
   return true;
 }
 
-bool XiResCharStreamImp::ReadNumber() {
+bool XiResCharStreamImp::ReadNumber(int32_t c) {
   // The digits are gathered locally: the token keeps the number, not its text.
   std::string text;
   int32_t base = 10;
   bool real = false;
-  int32_t c = GetChar(false);
   if (c == '0') {
     text.push_back('0');
     c = GetChar(false);
@@ -465,7 +486,10 @@ bool XiResCharStreamImp::ReadNumber() {
     }
     PushBack(c);
     current_->SetKind(XiResTokenKind::Real);
-    current_->SetDouble(ReadDoubleText(text.c_str()));
+    double number = 0;
+    if (!ReadPlainDecimal(text, number))
+      number = ReadDoubleText(text.c_str());
+    current_->SetDouble(number);
     return true;
   }
   // An L suffix is consumed and changes nothing.
@@ -480,9 +504,11 @@ bool XiResCharStreamImp::ReadNumber() {
   return true;
 }
 
-void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion) {
+void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion, int32_t first) {
   char name[kMaxNameLength + 1];
   int32_t length = 0;
+  if (first != kEnd)
+    name[length++] = static_cast<char>(first);
   while (length < kMaxNameLength) {
     const int32_t c = GetChar(false);
     if (!IsNameChar(c)) {
@@ -492,7 +518,7 @@ void XiResCharStreamImp::ReadIdentifierOrKeyword(bool stopAtNewline, bool allowE
     name[length++] = static_cast<char>(c);
   }
   name[length] = '\0';
-  if (const Keyword* keyword = FindKeyword(name)) {
+  if (const Keyword* keyword = FindKeyword(name, length)) {
     current_->SetKind(keyword->kind);
     if (keyword->kind == XiResTokenKind::Operator)
       current_->SetOperator(keyword->code);
@@ -538,6 +564,19 @@ XiExpr XiResCharStreamImp::TokenToOperand() {
   default:
     return XiExpr();
   }
+}
+
+XiString XiResCharStreamImp::GetCapturedText(int32_t length) {
+  if (length >= GetCapturedLength())
+    return GetCapturedText();
+  if (length <= 0)
+    return XiString();
+  // Cut for the copy and mended at once: the captured text stays as it is.
+  const char kept = captured_[static_cast<size_t>(length)];
+  captured_[static_cast<size_t>(length)] = '\0';
+  XiString text(captured_.c_str());
+  captured_[static_cast<size_t>(length)] = kept;
+  return text;
 }
 
 // Reading for the parser.

@@ -4,7 +4,8 @@
 // inputs and positions; this class turns them into tokens. Reading runs in
 // three layers:
 //
-//   ReadRawChar  the subclass's bytes, 0-255, -1 at the end
+//   ReadRawChar  the subclass's bytes, 0-255, -1 at the end; a subclass may
+//                also offer the bytes ahead (OfferWindow), read without a call
 //   GetChar      two characters of pushback; removes comments (a block comment
 //                reads as one space, a line comment as one newline) and joins
 //                lines ending in a backslash; the end of an included input
@@ -33,6 +34,7 @@
 #include "core/XiString.h"
 #include "resources/text/XiIntStack.h"
 #include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResSymbolTable.h"
@@ -41,6 +43,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,7 +130,17 @@ public:
   //! The next character or -1. Raw reading keeps comments and backslash-newline
   //! pairs, and stops at the end of an included input instead of going on in
   //! the including one.
-  int32_t GetChar(bool raw);
+  int32_t GetChar(bool raw) {
+    // Inline for the common case: a byte of the window that starts no comment
+    // and no line join, with nothing pushed back.
+    if (pushback_[0] == -1 && windowNext_ != windowEnd_ && *windowNext_ != '/' && *windowNext_ != '\\') {
+      const int32_t c = *windowNext_++;
+      if (capture_)
+        captured_.push_back(static_cast<char>(c));
+      return c;
+    }
+    return ReadChar(raw);
+  }
   //! Pushes a character back (two deep; a third drops the oldest). Pushing -1
   //! back does nothing: reading on gives the end again.
   void PushBack(int32_t character);
@@ -155,6 +168,12 @@ public:
                          bool keepOffset);
   //! Parses an expression starting at the current token; empty after an error.
   XiExpr ParseExpression(const XiResVariableContext& scope, const XiString& leadingName, bool endAtInputEnd);
+  //! ParseExpression of a property's value (no leading name, ending at its
+  //! ")"). A value that is one literal token directly closed by ")" is not
+  //! made into an expression: literal receives the token's value (what the
+  //! literal's expression would evaluate to), the expression is empty and the
+  //! ")" is current, with the same hooks called and the same messages given.
+  XiExpr ParseValueExpression(const XiResVariableContext& scope, XiValue& literal);
 
   // The preprocessor.
   bool IsSkipping() const;
@@ -187,17 +206,25 @@ public:
   //! Parses from the current token to the ")" closing its level (left current)
   //! or, with endAtInputEnd, to the end of the input; with preprocessor set it
   //! reads in directive mode and knows "defined".
+  //! With taken set, the expression began with that token and the current
+  //! token is the one read after it.
   XiExpr ParseExpressionBody(const XiResVariableContext& context, bool preprocessor, bool endAtInputEnd,
-                             const XiString& leadingName);
+                             const XiString& leadingName, const XiResToken& taken = XiResToken());
   XiExpr ParseCall(const XiResVariableContext& context, const XiString& name, XiResTokenKind opening);
   bool ReduceOperators(int32_t& code, const XiString& leadingName);
 
   // State kept for the parser.
   const XiError& GetErrorSink() const { return errorSink_; }
+  //! The value types the nodes read from this stream share.
+  XiResNodeTypes& NodeTypes() { return nodeTypes_; }
   XiImp* GetOwner() const { return owner_; }
   bool IsCapturing() const { return capture_; }
   void SetCapture(bool flag) { capture_ = flag; }
   XiString GetCapturedText() const { return XiString(captured_.c_str()); }
+  //! The length of GetCapturedText: the captured characters before a zero byte.
+  int32_t GetCapturedLength() const { return static_cast<int32_t>(std::strlen(captured_.c_str())); }
+  //! The first length characters of GetCapturedText (at most its length).
+  XiString GetCapturedText(int32_t length);
   void ClearCapturedText() { captured_.clear(); }
   int32_t GetExprState() const { return exprState_; }
   void SetExprState(int32_t state) { exprState_ = state; }
@@ -219,7 +246,31 @@ public:
   void ReportAt(const XiResErrorReference& reference, int32_t code, int32_t id, const char* defaultText,
                 ...);
 
+protected:
+  //! Bytes a subclass hands out ahead, read here without a call to
+  //! ReadRawChar: each is what ReadRawChar would give next, and reading one
+  //! has no effect but moving on. ReadRawChar is called when they run out. A
+  //! subclass that offers bytes takes the window back (TakeWindow) before it
+  //! reads, moves or switches its input, or tells where it stands.
+  void OfferWindow(const uint8_t* begin, const uint8_t* end) {
+    windowNext_ = begin;
+    windowEnd_ = end;
+  }
+  //! The first byte of the window not read yet (null when none was offered);
+  //! the window is closed.
+  const uint8_t* TakeWindow() {
+    const uint8_t* next = windowNext_;
+    windowNext_ = nullptr;
+    windowEnd_ = nullptr;
+    return next;
+  }
+
 private:
+  //! GetChar in full.
+  int32_t ReadChar(bool raw);
+  //! The next raw byte: from the window while it lasts, else from the subclass.
+  int32_t NextRaw() { return windowNext_ != windowEnd_ ? *windowNext_++ : ReadRawChar(); }
+
   //! A symbol whose body is being read from the pending tokens: its tokens lie
   //! at and above base.
   struct Expansion {
@@ -241,8 +292,12 @@ private:
   bool ReadCharLiteral();
   bool ReadStringLiteral();
   int32_t ReadEscapedChar();
-  bool ReadNumber();
-  void ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion);
+  //! The character a literal's c stands for, reading the rest of an escape.
+  int32_t ReadEscapedFrom(int32_t c);
+  //! The number whose first character (a digit or ".") is c, already read.
+  bool ReadNumber(int32_t c);
+  //! A name; first is its first character when already read, else kEnd.
+  void ReadIdentifierOrKeyword(bool stopAtNewline, bool allowExpansion, int32_t first = -1);
   void SkipBlockComment();
   void SkipLineComment();
 
@@ -270,6 +325,9 @@ private:
   void ReportV(const XiResErrorReference& reference, int32_t code, int32_t id, const char* defaultText,
                va_list arguments);
 
+  const uint8_t* windowNext_ = nullptr;
+  const uint8_t* windowEnd_ = nullptr;
+  XiResNodeTypes nodeTypes_; //!< the value types of the nodes this stream reads
   XiResToken current_;
   XiResTokenList pending_{10};
   int32_t pushback_[2] = {10, -1};

@@ -516,8 +516,34 @@ bool ShouldReduce(const XiResOperatorEntry& stacked, const XiResOperatorEntry& i
   return !stacked.rightAssociative;
 }
 
+XiExpr XiResCharStreamImp::ParseValueExpression(const XiResVariableContext& scope, XiValue& literal) {
+  literal = XiValue();
+  const XiResTokenKind kind = current_->GetKind();
+  const bool plainLiteral = kind == XiResTokenKind::String || kind == XiResTokenKind::Integer ||
+                            kind == XiResTokenKind::Real || kind == XiResTokenKind::Boolean;
+  // Without a literal maker the expression path fails; too deep a nesting
+  // gives its message there.
+  if (!plainLiteral || !XiExprFactory::Makers().literal || activeNesting >= kMaxExpressionNesting)
+    return ParseExpression(scope, XiString(), false);
+  OnExpressionStart();
+  const XiResToken taken = current_;
+  XiExpr expression;
+  if (!GetToken()) {
+    Report(101, kMsgExprIncomplete, nullptr);
+  } else if (current_->GetKind() == XiResTokenKind::CloseParen) {
+    // A literal evaluates to the value it was made of; its tree is one level.
+    literal = taken->GetValue();
+    finishedDepth = std::max(finishedDepth, 1);
+  } else {
+    expression = ParseExpressionBody(scope, false, false, XiString(), taken);
+  }
+  OnExpressionEnd();
+  return expression;
+}
+
 XiExpr XiResCharStreamImp::ParseExpressionBody(const XiResVariableContext& context, bool preprocessor,
-                                               bool endAtInputEnd, const XiString& leadingName) {
+                                               bool endAtInputEnd, const XiString& leadingName,
+                                               const XiResToken& taken) {
   if (activeNesting >= kMaxExpressionNesting) {
     Report(101, kMsgExprTooDeep, kTooDeepText);
     ExprFrame unused;
@@ -528,11 +554,22 @@ XiExpr XiResCharStreamImp::ParseExpressionBody(const XiResVariableContext& conte
   ExprFrame& frame = saved.Frame();
   ExprReader reader(*this, frame, context, preprocessor, leadingName);
   exprState_ = kExpected;
+  // The token already read after the first one, taken next instead of reading.
+  XiResToken next;
+  if (taken) {
+    next = current_;
+    current_ = taken;
+  }
   int32_t level = 1;
   for (;;) {
     reader.Take(level);
     if (level <= 0)
       break;
+    if (next) {
+      current_ = next;
+      next = XiResToken();
+      continue;
+    }
     if (!reader.Next()) {
       if (!endAtInputEnd) {
         Report(101, kMsgExprIncomplete, nullptr);

@@ -67,6 +67,18 @@ bool XiResFileEntry::Seek(int64_t offset, bool& atLineStart) {
   return true;
 }
 
+bool XiResFileEntry::Ahead(const uint8_t*& begin, const uint8_t*& end) const {
+  if (newlinePending_ || next_ >= end_)
+    return false;
+  begin = buffer_.get() + next_;
+  end = buffer_.get() + end_;
+  if (const void* lineFeed = std::memchr(begin, '\n', static_cast<size_t>(end - begin)))
+    end = static_cast<const uint8_t*>(lineFeed);
+  if (const void* carriageReturn = std::memchr(begin, '\r', static_cast<size_t>(end - begin)))
+    end = static_cast<const uint8_t*>(carriageReturn);
+  return begin != end;
+}
+
 // File streams.
 
 XiResFileStreamImp::XiResFileStreamImp(const XiString& fileName, const XiString& includePath,
@@ -85,7 +97,23 @@ XiString XiResFileStreamImp::GetSourceName() const {
   return currentFile_ ? currentFile_->GetPath() : XiString();
 }
 
-int32_t XiResFileStreamImp::ReadRawChar() { return currentFile_ ? currentFile_->ReadChar() : -1; }
+int32_t XiResFileStreamImp::ReadRawChar() {
+  if (!currentFile_)
+    return -1;
+  CloseWindow();
+  const int32_t c = currentFile_->ReadChar();
+  const uint8_t* begin = nullptr;
+  const uint8_t* end = nullptr;
+  if (currentFile_->Ahead(begin, end))
+    OfferWindow(begin, end);
+  return c;
+}
+
+void XiResFileStreamImp::CloseWindow() {
+  const uint8_t* next = TakeWindow();
+  if (next && currentFile_)
+    currentFile_->MoveTo(next);
+}
 
 std::unique_ptr<XiResFileEntry> XiResFileStreamImp::FindFile(const XiString& name) const {
   if (name.IsEmpty())
@@ -132,6 +160,7 @@ bool XiResFileStreamImp::IsOpenInStream(const XiResFileEntry& entry) const {
 bool XiResFileStreamImp::OpenInclude(const XiString& fileName) {
   if (!currentFile_)
     return false;
+  CloseWindow();
   if (SuspendedCount() + 1 >= kMaxIncludeDepth) {
     Report(109, 576, "Includes nested too deeply to open \"%s\".", fileName.GetText());
     return false;
@@ -151,6 +180,7 @@ bool XiResFileStreamImp::OpenInclude(const XiString& fileName) {
 }
 
 bool XiResFileStreamImp::ResumeOuterInput() {
+  CloseWindow();
   if (suspended_.empty())
     return false;
   currentFile_ = std::move(suspended_.back());
@@ -168,10 +198,12 @@ XiResErrorReference XiResFileStreamImp::MakeErrorReference() {
 XiResOffset XiResFileStreamImp::GetPosition() {
   if (!currentFile_)
     return XiResOffset();
+  CloseWindow();
   return XiResOffset(new XiResOffsetTextImp(static_cast<int32_t>(currentFile_->GetOffset())));
 }
 
 bool XiResFileStreamImp::SetPosition(const XiResOffset& offset) {
+  CloseWindow();
   while (ResumeOuterInput()) {
   }
   ResetTokenizer();
@@ -189,9 +221,14 @@ bool XiResFileStreamImp::SetPosition(const XiResOffset& offset) {
 // String streams.
 
 XiResStringStreamImp::XiResStringStreamImp(const XiString& text, const XiError& errorSink)
-    : XiResCharStreamImp(errorSink, nullptr), text_(text), position_(text_.GetText()) {}
+    : XiResCharStreamImp(errorSink, nullptr), text_(text), position_(text_.GetText()) {
+  const auto* begin = reinterpret_cast<const uint8_t*>(position_);
+  OfferWindow(begin, begin + std::strlen(position_));
+}
 
 int32_t XiResStringStreamImp::ReadRawChar() {
+  if (const uint8_t* next = TakeWindow())
+    position_ = reinterpret_cast<const char*>(next);
   if (*position_ == '\0')
     return -1;
   return static_cast<uint8_t>(*position_++);

@@ -64,6 +64,12 @@ public:
   //! file cannot seek there. atLineStart tells whether the offset is the start
   //! of the file or follows a line feed.
   bool Seek(int64_t offset, bool& atLineStart);
+  //! The bytes from the next one that ReadChar gives back as they are, with
+  //! no line counted: up to the buffer's end or its next carriage return or
+  //! line feed, none after a line feed. False when there are none.
+  bool Ahead(const uint8_t*& begin, const uint8_t*& end) const;
+  //! Reading goes on at next, a byte of the buffer that Ahead gave.
+  void MoveTo(const uint8_t* next) { next_ = static_cast<int32_t>(next - buffer_.get()); }
   //! Whether both entries are the same file.
   bool IsSameFile(const XiResFileEntry& other) const { return device_ == other.device_ && inode_ == other.inode_; }
 
@@ -134,6 +140,8 @@ public:
   int32_t SuspendedCount() const { return static_cast<int32_t>(suspended_.size()); }
 
 private:
+  //! Takes back the bytes offered ahead: the current file goes on after those read.
+  void CloseWindow();
   std::unique_ptr<XiResFileEntry> FindFile(const XiString& name) const;
   bool IsOpenInStream(const XiResFileEntry& entry) const;
 

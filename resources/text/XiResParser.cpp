@@ -227,10 +227,10 @@ bool ReadValueInParens(XiResCharStreamImp& stream, const XiResVariableContext& c
     return false;
   }
   stream.SetCapture(false);
-  const XiString captured = stream.GetCapturedText();
   // The captured text ends with the ")" that closed the value; "1)" keeps no text.
-  if (captured.GetLength() > 2)
-    node->SetText(captured.Mid(0, captured.GetLength() - 2));
+  const int32_t captured = stream.GetCapturedLength();
+  if (captured > 2)
+    node->SetText(stream.GetCapturedText(captured - 1));
   stream.OnPropertyFinished();
   gotProperty = true;
   return true;
@@ -285,7 +285,7 @@ bool XiResCharStreamImp::ParseResource(const XiResBaseProperty& definition, cons
 
   if (!GetToken())
     return HaltIncomplete(*this, reference);
-  node = XiResNodeImp::Create(property, position, false);
+  node = XiResNodeImp::Create(property, position, false, &NodeTypes());
   if (offset) {
     offset->SetDefinition(definition);
     node->SetOrigin(offset);

@@ -47,6 +47,8 @@ private:
   bool ReadKeyword();
   bool ReadConstant(XiResKind kind);
   bool ReadExpression();
+  //! Stores a constant's value in the node (converted to its kind).
+  bool StoreConstant(const XiValue& value, bool isString);
   //! True when the node may be replaced by one holding an expression.
   bool TextMayBeExpression() const {
     return replace_ && node_->GetKind() == XiResKind::String && node_->GetDefinition()->IsTextMayBeExpression();
@@ -157,7 +159,10 @@ bool ValueReader::ReadConstant(XiResKind kind) {
     SkipUnlessClosed();
     return false;
   }
-  const XiExpr expression = stream_.ParseExpression(context_, XiString(), false);
+  XiValue literal;
+  const XiExpr expression = stream_.ParseValueExpression(context_, literal);
+  if (literal)
+    return StoreConstant(literal, isString);
   if (!expression)
     return false;
   const XiExpr folded = expression->Normalize();
@@ -168,7 +173,10 @@ bool ValueReader::ReadConstant(XiResKind kind) {
     return false;
   }
   const XiExprContext evaluation = context_ ? XiExprContext(context_.Get()) : XiExprContext(new XiExprContextImp(1));
-  const XiValue value = folded->Evaluate(*evaluation);
+  return StoreConstant(folded->Evaluate(*evaluation), isString);
+}
+
+bool ValueReader::StoreConstant(const XiValue& value, bool isString) {
   if (!value || !node_->SetValue(value)) {
     Report(isString ? kMsgStringRefused : kMsgValueRefused);
     return false;

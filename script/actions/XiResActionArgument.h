@@ -93,6 +93,11 @@ public:
     bool hasValue = true;
     return RunProgram(context, answer, hasValue);
   }
+  //! As RunCompiled for a compiled form without calls, which needs no
+  //! context and reports nothing; its answer goes to answer.
+  bool RunCompiledWithoutCalls(int32_t& answer) {
+    return program_.Run(answer);
+  }
   //! As RunCompiled for a condition whose compiled root is a comparison (a
   //! form without calls); its answer goes to flag.
   bool RunCompiledCondition(bool& flag) {
@@ -108,6 +113,10 @@ public:
   bool RunCompiledNumber(XiExprContextImp& context, int32_t& number, bool& hasValue);
   //! True while the bound expression has a compiled form (for tests).
   bool IsCompiled() const { return program_.IsCompiled(); }
+  //! True while the compiled form calls no function.
+  bool HasCompiledFormWithoutCalls() const { return program_.IsCompiled() && !program_.HasCalls(); }
+  //! True while the compiled form's root is a comparison (RunCompiledCondition can answer).
+  bool HasCompiledCondition() const { return program_.GivesFlag() && !program_.HasCalls(); }
   //! Evaluates the argument, which denotes a variable, and copies the value
   //! into what it yields; false when the evaluation yields nothing.
   bool EvaluateInto(XiExprContextImp& context, const XiValue& value);

@@ -35,6 +35,9 @@ void CheckPendingInput(XiExprContextImp& context) {
   // A scope of the plain class only passes the question to its parent, and
   // the outermost one answers true: the walk asks the first scope of another
   // class (by its dynamic type) and does nothing in a chain of plain ones.
+  if (typeid(context) == typeid(XiResVariableContextImp) &&
+      static_cast<XiResVariableContextImp&>(context).ChainIsPlain())
+    return;
   if (typeid(context) != typeid(XiResVariableContextImp)) {
     if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
       (void)static_cast<XiResVariableContextImp&>(context).AskOutermost(); // asked for its effect only
@@ -156,8 +159,9 @@ void XiResActionWhileImp::Bind(XiExprContextImp& context) {
 XiResActionStatus XiResActionWhileImp::Execute(XiExprContextImp& context, const XiValue& result) {
   if (!body_)
     return XiResActionStatus::Normal;
+  XiResActionGroupImp& body = *body_;
   for (;;) {
-    const XiResActionStatus status = body_->Execute(context, result);
+    const XiResActionStatus status = XiResActionGroupImp::ExecuteGroup(body, context, result);
     if (status == XiResActionStatus::Break)
       return XiResActionStatus::Normal;
     if (status == XiResActionStatus::Abort || status == XiResActionStatus::Return)

@@ -50,6 +50,14 @@ public:
   void Bind(XiExprContextImp& context) override;
 
   const XiResActionArgument& GetArgument() const { return argument_; }
+  //! The compiled form of the argument, where its run calls nothing (groups
+  //! run it without the statement's Execute where nothing can be pending).
+  //! False, nothing changed, when Execute must run instead.
+  bool RunCompiledQuiet(int32_t& answer) { return argument_.RunCompiledWithoutCalls(answer); }
+  //! True while the argument has a compiled form without calls.
+  bool HasQuietForm() const { return argument_.HasCompiledFormWithoutCalls(); }
+  //! As RunCompiledQuiet for a condition whose compiled root is a comparison.
+  bool RunConditionQuiet(bool& flag) { return argument_.RunCompiledCondition(flag); }
 
 protected:
   XiResActionArgument argument_; //!< the condition, or Do's expression
@@ -175,6 +183,8 @@ public:
   XiResAction Clone() const override;
 
   const XiResActionArgument& GetCondition() const { return condition_; }
+  //! As XiResActionConditionalImp::RunConditionQuiet for the condition.
+  bool RunConditionQuiet(bool& flag) { return condition_.RunCompiledCondition(flag); }
   const XiResActionGroup& GetThen() const { return then_; }
   const XiResActionGroup& GetElse() const { return else_; }
 

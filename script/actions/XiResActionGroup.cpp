@@ -2,8 +2,11 @@
 
 #include "core/XiError.h"
 #include "core/XiString.h"
+#include "script/actions/XiResActionFlow.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/XiResDeclaration.h"
+
+#include <typeinfo>
 
 XI_DEFINE_IDENTITY(XiResActionGroupImp)
 
@@ -18,6 +21,8 @@ XiResActionGroupFactory& FactorySlot() {
 int32_t executionDepth = 0;
 //! Set when the depth limit was passed; cleared when the outermost group returns.
 bool unwinding = false;
+//! Groups run their statements through the flat plan.
+bool flatRuns = true;
 
 //! Counts one executing group for its lifetime.
 class DepthGuard {
@@ -108,6 +113,7 @@ XiResActionGroupImp::XiResActionGroupImp(const XiResActionGroupImp& other)
   if (!scope_)
     scope_ = new XiResVariableContextImp();
   plainScope_ = scope_->ClassId() == XiResVariableContextImp::StaticClassId() ? 1 : 0;
+  quietScope_ = typeid(*scope_) == typeid(XiResVariableContextImp) ? 1 : 0;
   for (int32_t index = 0; index < other.actions_.Count(); ++index)
     actions_.Append((*other.actions_.SlotAt(index))->Clone());
   const int32_t count = actions_.Count();
@@ -175,6 +181,7 @@ void XiResActionGroupImp::ParentScopeTo(XiExprContextImp& context) {
 
 void XiResActionGroupImp::Bind(XiExprContextImp& context) {
   spares_.clear(); // bound for the scopes of the old binding
+  plan_.clear();   // made again for what binding compiles
   ParentScopeTo(context);
   scope_->PropagateToChildren(scope_);
   for (int32_t index = 0; index < actions_.Count(); ++index)
@@ -195,7 +202,9 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
     scope_->InitialiseVariables();
   if (!plain)
     scope_->Attach();
-  const XiResActionStatus status = RunActions(result);
+  // Where the scope chain is plain, no statement's question for pending input reaches anybody.
+  const bool quiet = flatRuns && quietScope_ != 0 && scope_->ChainIsPlain();
+  const XiResActionStatus status = quiet ? RunPlan(result) : RunActions(result);
   if (!plain || scope_->GetVariableCount() != 0)
     scope_->ClearVariables();
   if (!plain)
@@ -206,8 +215,25 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
   return status;
 }
 
-XiResActionStatus XiResActionGroupImp::RunActions(const XiValue& result) {
-  for (int32_t index = 0; index < actions_.Count(); ++index) {
+XiResActionStatus XiResActionGroupImp::ExecuteDirect(XiExprContextImp& context, const XiValue& result) {
+  if (!flatRuns || quietScope_ == 0 || scope_->GetParent() != &context || scope_->GetCallingScope() != &context ||
+      scope_->GetVariableCount() != 0 || !scope_->ChainIsPlain())
+    return Execute(context, result);
+  const DepthGuard depth;
+  if (depth.Refused())
+    return XiResActionStatus::Abort;
+  const XiResActionStatus status = RunPlan(result);
+  if (status != XiResActionStatus::Normal)
+    return status;
+  ClearLastScriptError();
+  return status;
+}
+
+// By the exact class: an application's group runs its own Execute.
+bool XiResActionGroupImp::IsOwnClass() const { return typeid(*this) == typeid(XiResActionGroupImp); }
+
+XiResActionStatus XiResActionGroupImp::RunActions(const XiValue& result, int32_t first) {
+  for (int32_t index = first; index < actions_.Count(); ++index) {
     // Held for the call: an action may change the group while it runs.
     const XiResAction action = *actions_.SlotAt(index);
     SetRunning(true);
@@ -220,6 +246,94 @@ XiResActionStatus XiResActionGroupImp::RunActions(const XiValue& result) {
   }
   return XiResActionStatus::Normal;
 }
+
+inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, const XiValue& result) {
+  int32_t answer = 0;
+  bool flag = false;
+  switch (step.kind) {
+  case StepKind::Do:
+    if (static_cast<XiResActionDoImp*>(step.action)->RunCompiledQuiet(answer))
+      return XiResActionStatus::Normal;
+    break;
+  case StepKind::Break:
+    if (static_cast<XiResActionBreakImp*>(step.action)->RunConditionQuiet(flag))
+      return flag ? XiResActionStatus::Break : XiResActionStatus::Normal;
+    break;
+  case StepKind::Continue:
+    if (static_cast<XiResActionContinueImp*>(step.action)->RunConditionQuiet(flag))
+      return flag ? XiResActionStatus::Continue : XiResActionStatus::Normal;
+    break;
+  case StepKind::Abort:
+    if (static_cast<XiResActionAbortImp*>(step.action)->RunConditionQuiet(flag))
+      return flag ? XiResActionStatus::Normal : XiResActionStatus::Abort;
+    break;
+  case StepKind::If: {
+    auto* statement = static_cast<XiResActionIfImp*>(step.action);
+    if (statement->RunConditionQuiet(flag)) {
+      // Held for the call: the group that runs may change the statement's list.
+      const XiResAction held(statement);
+      const XiResActionGroup& branch = flag ? statement->GetThen() : statement->GetElse();
+      return branch ? ExecuteGroup(*branch, *scope_, result) : XiResActionStatus::Normal;
+    }
+    break;
+  }
+  case StepKind::Group: {
+    // Held for the call, as any action that runs statements.
+    const XiResAction held(step.action);
+    return ExecuteGroup(static_cast<XiResActionGroupImp&>(*step.action), *scope_, result);
+  }
+  case StepKind::Execute: break;
+  }
+  // Held for the call: an action may change the group while it runs.
+  const XiResAction action(step.action);
+  return action->Execute(*scope_, result);
+}
+
+XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
+  const auto count = static_cast<size_t>(actions_.Count());
+  if (plan_.size() != count) {
+    plan_.clear();
+    for (int32_t index = 0; index < actions_.Count(); ++index)
+      plan_.push_back(PlanStep(**actions_.SlotAt(index)));
+  }
+  for (size_t index = 0; index < count; ++index) {
+    SetRunning(true);
+    XiResActionStatus status = RunStep(plan_[index], result);
+    SetRunning(false);
+    if (status == XiResActionStatus::Normal && unwinding)
+      status = XiResActionStatus::Abort;
+    if (status != XiResActionStatus::Normal)
+      return status;
+    // An action changed the list while it ran: the rest runs as the list stands now.
+    if (plan_.size() != static_cast<size_t>(actions_.Count()))
+      return RunActions(result, static_cast<int32_t>(index) + 1);
+  }
+  return XiResActionStatus::Normal;
+}
+
+XiResActionGroupImp::FlatStep XiResActionGroupImp::PlanStep(XiResActionImp& action) {
+  // By the exact class: an application's statement derived from one of these runs its own Execute.
+  const std::type_info& type = typeid(action);
+  StepKind kind = StepKind::Execute;
+  if (type == typeid(XiResActionDoImp)) {
+    if (static_cast<XiResActionDoImp&>(action).HasQuietForm())
+      kind = StepKind::Do;
+  } else if (type == typeid(XiResActionIfImp)) {
+    if (static_cast<XiResActionIfImp&>(action).GetCondition().HasCompiledCondition())
+      kind = StepKind::If;
+  } else if (type == typeid(XiResActionGroupImp)) {
+    kind = StepKind::Group;
+  } else if (type == typeid(XiResActionBreakImp) || type == typeid(XiResActionContinueImp) ||
+             type == typeid(XiResActionAbortImp)) {
+    if (static_cast<XiResActionConditionalImp&>(action).GetArgument().HasCompiledCondition())
+      kind = type == typeid(XiResActionBreakImp)      ? StepKind::Break
+             : type == typeid(XiResActionContinueImp) ? StepKind::Continue
+                                                      : StepKind::Abort;
+  }
+  return FlatStep{kind, &action};
+}
+
+void XiResActionGroupImp::SetFlatRunsEnabled(bool enabled) { flatRuns = enabled; }
 
 XiResAction XiResActionGroupImp::Clone() const { return XiResAction(new XiResActionGroupImp(*this)); }
 

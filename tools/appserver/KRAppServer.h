@@ -60,6 +60,9 @@ struct KRAppServerResource {
   QByteArray timestamp;   //!< 3855 of the reply, opaque
   QByteArray text;        //!< the content of any other type: one element 28 (string)
   std::vector<std::pair<int16_t, QByteArray>> strings; //!< a string table's String elements (id, text)
+  //! The resource's elements (of any type); when not empty they go in place
+  //! of text and strings (KRAppServerProjectFiles.h fills them from a project).
+  std::vector<krappserver::Record> content;
 };
 
 //! A bitmap the server holds.

@@ -66,6 +66,10 @@ void AnswerResource(const Record& request, const KRAppServerOptions& options, st
   reply.push_back(LongRecord(kTypeId, resource->type));
   if (TextOf(request, kStampId) == resource->timestamp)
     return; // the client's copy is current
+  if (!resource->content.empty()) {
+    reply.insert(reply.end(), resource->content.begin(), resource->content.end());
+    return;
+  }
   if (resource->type != kStringTableType) {
     reply.push_back(TextRecord(kTextId, resource->text));
     return;

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <bit>
 #include <cstring>
 
 namespace krappserver {
@@ -87,8 +88,10 @@ bool ReadQt(QDataStream& in, std::vector<Record>& records, int depth) {
     case 2:
     case 4: read = ReadQtText(in, record.text); break;
     case 1: read = ReadQt(in, record.children, depth + 1); break;
+    case 3:
     case 5: record.number = ReadQtScalar<qint16>(in); break;
     case 6: record.number = ReadQtScalar<qint32>(in); break;
+    case 7: record.number = std::bit_cast<int64_t>(ReadQtScalar<double>(in)); break;
     case 8: record.number = ReadQtScalar<qint8>(in); break;
     case 10: {
       qint32 size = 0;
@@ -128,8 +131,10 @@ void WriteQt(QDataStream& out, const std::vector<Record>& records) {
       out << static_cast<qint8>(0);
       break;
     case 1: WriteQt(out, record.children); break;
+    case 3:
     case 5: out << static_cast<qint16>(record.number); break;
     case 6: out << static_cast<qint32>(record.number); break;
+    case 7: out << std::bit_cast<double>(record.number); break;
     case 8: out << static_cast<qint8>(record.number != 0); break;
     case 9: out.writeRawData(record.bytes.constData(), static_cast<int>(record.bytes.size())); break;
     case 10:
@@ -243,8 +248,10 @@ void WriteArchive(QByteArray& payload, const std::vector<Record>& records) {
       payload.append(record.text);
       break;
     case 1: WriteArchive(payload, record.children); break;
+    case 3:
     case 5: AppendLittle<qint16>(payload, static_cast<qint16>(record.number)); break;
     case 6: AppendLittle<qint32>(payload, static_cast<qint32>(record.number)); break;
+    case 7: AppendLittle<quint64>(payload, static_cast<quint64>(record.number)); break;
     case 8: payload.append(static_cast<char>(record.number != 0)); break;
     case 9: {
       QDataStream in(record.bytes);

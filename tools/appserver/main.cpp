@@ -2,8 +2,12 @@
 // program. It listens on 127.0.0.1 only, at the port given (0, the default:
 // any free port), prints "krappserver listening on 127.0.0.1:<port>" once it
 // does, and serves the applications of the project folder (default: the
-// current folder) until it is ended.
+// current folder) until it is ended: the resources of its binary projects
+// (KRAppServerProjectFiles.h) and its package folders.
+#include "core/XiStartup.h"
+#include "script/expr/XiExprStartup.h"
 #include "tools/appserver/KRAppServer.h"
+#include "tools/appserver/KRAppServerProjectFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,6 +34,13 @@ int main(int argc, char** argv) {
   }
   KRAppServerOptions options;
   options.projectFolder = parser.value(project);
+  XiStartup::Run();
+  InstallExprNodeMakers();
+  QString error;
+  if (!LoadProjectFolder(options.projectFolder, options, error)) {
+    std::fprintf(stderr, "krappserver: cannot serve the project folder: %s\n", qPrintable(error));
+    return 1;
+  }
   KRAppServer server(options);
   if (!server.Listen(static_cast<quint16>(value))) {
     std::fprintf(stderr, "krappserver: cannot listen: %s\n", qPrintable(server.GetError()));

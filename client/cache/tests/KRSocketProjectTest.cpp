@@ -105,6 +105,19 @@ TEST_F(KRSocketProjectTest, AFirstRefreshFetchStoresEveryResourceInTheCache) {
   EXPECT_FALSE(QFileInfo::exists(CacheFile(true) + ".tmp"));
 }
 
+TEST_F(KRSocketProjectTest, AStoredResourceHoldsOnlyItsContentNotTheReplysTimestampAndType) {
+  Ready();
+  auto project = Open(true);
+  ASSERT_FALSE(errors.HasError()) << errors->GetMessage().GetText();
+  for (const char* name : {"Form1", "Form2"}) {
+    const XiResource resource = project->GetResource(XiString(name), 0, XiString(), true);
+    ASSERT_TRUE(resource.IsSet()) << name;
+    const XiResNode& root = resource->GetRoot();
+    ASSERT_EQ(root->ChildCount(), 1) << name;
+    EXPECT_EQ(root->ChildAt(0)->GetDefinition()->GetId(), 28) << name;
+  }
+}
+
 TEST_F(KRSocketProjectTest, AnUnchangedRefetchSendsNoResourceRequest) {
   Ready();
   (void)Open(true);

@@ -14,17 +14,6 @@ namespace {
 
 using dbviewtest::CountingTable;
 
-//! A foreign key of the child's fields to the parent's primary key, added to the child.
-XiDbForeignKey Link(CountingTable& child, std::vector<const char*> fields, CountingTable& parent, const char* name) {
-  XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
-  key->SetOwningTable(&child);
-  for (const char* field : fields)
-    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
-  key->SetReferencedTable(&parent);
-  EXPECT_TRUE(child.AddForeignKey(key));
-  return key;
-}
-
 void Set(const XiDbRow& row, int32_t column, int32_t value) {
   row->ColumnAt(column)->GetValue()->CopyFrom(*XiValue::InitFromLong(value));
 }
@@ -39,6 +28,17 @@ protected:
     lines->Put({1, 1, 10});
     lines->Put({1, 2, 11});
     lines->Put({2, 1, 20});
+  }
+  //! A foreign key of the child's fields to the parent's primary key, added to the child.
+  static XiDbForeignKey Link(CountingTable& child, std::vector<const char*> fields, CountingTable& parent,
+                             const char* name) {
+    XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
+    key->SetOwningTable(&child);
+    for (const char* field : fields)
+      key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
+    key->SetReferencedTable(&parent);
+    EXPECT_TRUE(child.AddForeignKey(key));
+    return key;
   }
   XiDbAccessRow ParentRow(const char* name = "Buyer") {
     return XiDbAccessRow(new XiDbForeignKeyAccessRowImp(name, group->AccessRowAt(0), buyer));

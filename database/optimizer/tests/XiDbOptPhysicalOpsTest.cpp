@@ -95,8 +95,9 @@ TEST_P(MergeOrders, AnOrderIsMetOnlyWhereTheOutputHasIt) {
   bool possible = !c.possible;
   const XiDbOptPhysicalProp input = join.GetInputRequirement(required, Props(10.0, {{1, 2}}), 1, possible);
   EXPECT_EQ(possible, c.possible);
-  if (c.possible) // whatever was asked, each input is sorted on its own join columns
+  if (c.possible) { // whatever was asked, each input is sorted on its own join columns
     EXPECT_TRUE(input->Equals(*Sorted({{1, 0}})));
+  }
   // Without an order asked both inputs are still sorted.
   EXPECT_TRUE(join.GetInputRequirement(AnyOrder(), Props(10.0), 0, possible)->Equals(*Sorted({{0, 1}})));
   EXPECT_TRUE(possible);

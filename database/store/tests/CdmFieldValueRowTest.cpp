@@ -166,7 +166,9 @@ TEST_P(CdmFieldValueEncodeTest, StoresExactBytesAndReadsBackInItsType) {
   cdm::DecodeFieldValue(0, buffer, *back);
   EXPECT_EQ(back->GetTypeCode(), value->GetTypeCode());
   ASSERT_EQ(back->IsNull(), c.readsAsNull);
-  if (!c.readsAsNull) EXPECT_TRUE(SameValue(back, value)) << back->ToString().GetText();
+  if (!c.readsAsNull) {
+    EXPECT_TRUE(SameValue(back, value)) << back->ToString().GetText();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, CdmFieldValueEncodeTest, ::testing::ValuesIn(kValueCases),

@@ -96,6 +96,7 @@ class XiPrintMetricsTest : public ::testing::TestWithParam<MetricsCase> {};
 const MetricsCase kMetricsCases[] = {
     {"6600 4800 50 120 114\n", true}, {"6600 4800 0 120 114\n", false}, {"6600 4800 50 -3 114\n", false},
     {"0 4800 50 120 114\n", false},   {"6600 4800 50 120\n", false},    {"garbage\n", false},
+    {"6600 4800 50 120 99999999999\n", false}, {"6600 4800 50 120 2147483647", true},
 };
 
 TEST_P(XiPrintMetricsTest, EveryValueMustBePositive) {

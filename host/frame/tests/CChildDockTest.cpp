@@ -1,6 +1,7 @@
 #include "host/frame/XinHostWindows.h"
 
 #include "host/frame/CMainFrame.h"
+#include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinWindowRecord.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,6 +140,107 @@ TEST_F(CChildDockTest, ClosingADockingBarOnlyAsksItsWindow) {
   QApplication::processEvents();
   EXPECT_EQ(Events(window, XinEventClose).size(), 1u);
   EXPECT_TRUE(XinWindowRecordAlive(window));
+}
+
+//! A docked size asked of a docked document window: where it lies and the
+//! client size that must follow.
+struct DockedSizeCase {
+  const char* name;
+  int32_t dock_side;      //!< 0 floating, 1 top, 4 left, 8 right
+  QSize wanted;
+  bool width_follows, height_follows;
+};
+
+const DockedSizeCase kDockedSizeCases[] = {
+    {"LeftTakesTheWidth", 4, QSize(230, 100), true, false},
+    {"RightTakesTheWidth", 8, QSize(120, 100), true, false},
+    {"TopTakesTheHeight", 1, QSize(100, 140), false, true},
+    {"FloatingTakesBoth", 0, QSize(260, 180), true, true},
+};
+
+class CChildDockSizeTest : public ::testing::TestWithParam<DockedSizeCase> {
+protected:
+  XinTestHost host_;
+};
+
+TEST_P(CChildDockSizeTest, RectSetGivesTheClientTheWantedSizeInItsStatesDimension) {
+  const DockedSizeCase& c = GetParam();
+  CMainFrame* frame = XinHost().main_frame;
+  frame->resize(900, 700);
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  XinRect rect{10, 10, 170, 210};
+  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
+  def.dock_side = c.dock_side;
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  ASSERT_EQ(window->kind, XinNativeKind::DockView);
+  QApplication::processEvents();
+  const QSize before = window->host->size();
+  window->dock_size_applied = 0;
+  const XinRect wanted{0, 0, c.wanted.height(), c.wanted.width()};
+  XinWindowRectSet(window, &wanted);
+  QApplication::processEvents();
+  EXPECT_EQ(window->rect_set, 1);
+  EXPECT_EQ(window->dock_size_applied, 1);
+  const QSize after = window->host->size();
+  EXPECT_EQ(after.width(), c.width_follows ? c.wanted.width() : before.width());
+  if (c.height_follows)
+    EXPECT_EQ(after.height(), c.wanted.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CChildDockSizeTest, ::testing::ValuesIn(kDockedSizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CChildDockTest, RectSetLeavesADockingBarToItsBar) {
+  XinHost().main_frame->show();
+  XinWindow* window = Make(5);
+  ASSERT_NE(window, nullptr);
+  QApplication::processEvents();
+  const QSize before = Dock(window)->size();
+  const XinRect wanted{0, 0, 90, 300};
+  XinWindowRectSet(window, &wanted);
+  QApplication::processEvents();
+  EXPECT_EQ(Dock(window)->size(), before);
+  EXPECT_EQ(window->rect_set, 0);
+}
+
+TEST_F(CChildDockTest, ATitleGivenWhileAVisibleDockedDocumentIsMadeShowsWithIt) {
+  XinHost().main_frame->show();
+  XinRect rect{0, 0, 200, 160};
+  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
+  def.dock_side = 4;
+  def.title = "First";
+  def.handler = [](XinWindow* window, XinEvent* event) {
+    if (event->type == XinEventCreate)
+      XinWindowTitleSet(window, "Later");
+    XinRecordEvent(window, event);
+  };
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  EXPECT_STREQ(XinWindowTitleGet(window), "Later");
+  EXPECT_TRUE(Dock(window)->isVisible());
+}
+
+TEST_F(CChildDockTest, ATitleGivenWhileADockedDocumentIsMadeWaitsUntilItIsShown) {
+  XinHost().main_frame->show();
+  XinRect rect{0, 0, 200, 160};
+  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
+  def.dock_side = 4;
+  def.visible = 0;
+  def.title = "First";
+  def.handler = [](XinWindow* window, XinEvent* event) {
+    if (event->type == XinEventCreate)
+      XinWindowTitleSet(window, "Later");
+    XinRecordEvent(window, event);
+  };
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  EXPECT_STREQ(XinWindowTitleGet(window), "First");
+  XinWindowShow(window, 1);
+  EXPECT_STREQ(XinWindowTitleGet(window), "Later");
+  XinWindowTitleSet(window, "Now");
+  EXPECT_STREQ(XinWindowTitleGet(window), "Now");
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(XIDCTest, ClipOutsideThePaintRectangleClipsEverythingAway) {
@@ -151,5 +153,68 @@ TEST(XinFrameLinesTest, ADocumentFrameShowsItsStyleLines) {
   EXPECT_EQ(QColor(shown.pixel(3, shown.height() / 2)), face);
   EXPECT_EQ(QColor(shown.pixel(shown.width() - 4, shown.height() / 2)), face);
 }
+
+//! A child window of the MDI area and the border its style gives it.
+struct ChildBorderCase {
+  const char* name;
+  int32_t border;
+  int width;           //!< pixels of border on each side
+  int32_t outer_color; //!< system colour index of the outermost bottom line; -1 black
+};
+
+const ChildBorderCase kChildBorderCases[] = {
+    {"SizingFrameIsARaisedEdgeAndAFaceStrip", 0, 4, 5},
+    {"ThinBorderIsOneBlackLine", 1, 1, -1},
+    {"NoBorderLeavesTheClientAlone", 6, 0, 0},
+};
+
+class ChildWindowBorderTest : public ::testing::TestWithParam<ChildBorderCase> {};
+
+TEST_P(ChildWindowBorderTest, TheBorderLiesAroundTheWantedClientArea) {
+  const ChildBorderCase& c = GetParam();
+  XinTestHost host(false);
+  XinHost().main_frame->show();
+  XinRect rect{30, 40, 130, 240};
+  XinWindowDef def = XinTestHost::Definition(c.border, 0, &rect);
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  ASSERT_EQ(window->kind, XinNativeKind::Child);
+  QCoreApplication::processEvents();
+  // The client area is the wanted rectangle, in the MDI area's coordinates.
+  XinRect client{};
+  ASSERT_NE(XinWindowRectGet(window, &client), nullptr);
+  EXPECT_EQ(client.bottom - client.top, 100);
+  EXPECT_EQ(client.right - client.left, 200);
+  QWidget* viewport = XinHost().main_frame->MdiClient()->viewport();
+  EXPECT_EQ(window->host->mapTo(viewport, QPoint(0, 0)), QPoint(40, 30));
+  QWidget* frame = XinHostFrameOf(window);
+  EXPECT_EQ(frame->size(), QSize(200 + 2 * c.width, 100 + 2 * c.width));
+  XinRect outside{};
+  ASSERT_NE(XinWindowOuterRectGet(window, &outside), nullptr);
+  EXPECT_EQ(outside.right - outside.left, 200 + 2 * c.width);
+  EXPECT_EQ(outside.bottom - outside.top, 100 + 2 * c.width);
+  if (c.width == 0)
+    return;
+  const QImage shown = frame->grab().toImage();
+  const auto system = [](int32_t index) { return QColor(XinColorToQt(XinColorSystemGet(index))); };
+  const QColor outer = c.outer_color < 0 ? QColor(Qt::black) : system(c.outer_color);
+  EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() - 1)), outer);
+  EXPECT_EQ(QColor(shown.pixel(shown.width() - 1, shown.height() / 2)), outer);
+  if (c.border == 0) {
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, 1)), system(3)); // the edge's light inner line
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() - 2)), system(4));
+    EXPECT_EQ(QColor(shown.pixel(2, shown.height() / 2)), system(2)); // the face strip
+    EXPECT_EQ(QColor(shown.pixel(3, shown.height() / 2)), system(2));
+  }
+  // Moving the window keeps the border around the client area.
+  const XinRect moved{10, 20, 60, 120};
+  XinWindowRectSet(window, &moved);
+  EXPECT_EQ(window->host->mapTo(viewport, QPoint(0, 0)), QPoint(20, 10));
+  EXPECT_EQ(window->host->size(), QSize(100, 50));
+  EXPECT_EQ(frame->size(), QSize(100 + 2 * c.width, 50 + 2 * c.width));
+}
+
+INSTANTIATE_TEST_SUITE_P(Borders, ChildWindowBorderTest, ::testing::ValuesIn(kChildBorderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

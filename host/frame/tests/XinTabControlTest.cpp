@@ -5,11 +5,20 @@
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinQtRect.h"
+#include "host/native/XinThemed.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QApplication>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -115,5 +124,145 @@ TEST(XinTabControlMainTest, ControlOfTheMainWindowIsMadeInTheMdiClient) {
   ASSERT_TRUE(set.AddTabControl(&record));
   EXPECT_EQ(set.Find(3)->parentWidget(), XinHost().main_frame->MdiClient());
 }
+
+//! A tab control painted with the themed look or by the style.
+class XinTabControlLookTest : public XinTabControlTest, public ::testing::WithParamInterface<bool> {
+protected:
+  void TearDown() override { XinVisualStylesAvailableSet(true); }
+  //! Pixels of that colour inside the tab at that index, in the control's picture.
+  static int CountInTab(const QImage& shown, const CXinTabControl* control, int index, QRgb color) {
+    const QRect tab = control->Bar()->tabRect(index).translated(control->Bar()->pos());
+    int count = 0;
+    for (int y = tab.top(); y <= tab.bottom(); ++y)
+      for (int x = tab.left(); x <= tab.right(); ++x)
+        count += shown.pixel(x, y) == color;
+    return count;
+  }
+};
+
+TEST_P(XinTabControlLookTest, TabImagesTakeTheFirstPicturesSizeAndThePageStaysTheParents) {
+  XinVisualStylesAvailableSet(GetParam());
+  CXinTabControl* control = Set().Find(5);
+  ASSERT_NE(control, nullptr);
+  QImage red(8, 8, QImage::Format_RGB32), blue(20, 20, QImage::Format_RGB32), none;
+  red.fill(qRgb(255, 0, 0));
+  blue.fill(qRgb(0, 0, 255));
+  Set().DeleteAllTabs(5);
+  int32_t data = 6;
+  ASSERT_TRUE(Set().InsertTab(5, QStringLiteral("Plain"), &data, nullptr));
+  data = 7;
+  EXPECT_FALSE(Set().InsertTab(5, QStringLiteral("Empty"), &data, &none));
+  EXPECT_EQ(control->GetItemCount(), 1);
+  ASSERT_TRUE(Set().InsertTab(5, QStringLiteral("Red"), &data, &red));
+  data = 8;
+  ASSERT_TRUE(Set().InsertTab(5, QStringLiteral("Blue"), &data, &blue));
+  EXPECT_EQ(control->ImageSize(), QSize(8, 8));
+  ASSERT_NE(control->TabImage(2), nullptr);
+  EXPECT_EQ(control->TabImage(2)->size(), QSize(8, 8));
+  EXPECT_EQ(control->TabImage(0), nullptr);
+  window_->host->show();
+  QCoreApplication::processEvents();
+  const QImage shown = window_->host->grab(control->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(CountInTab(shown, control, 1, qRgb(255, 0, 0)), 64);
+  EXPECT_EQ(CountInTab(shown, control, 2, qRgb(0, 0, 255)), 64); // cut to the list's size
+  EXPECT_EQ(CountInTab(shown, control, 0, qRgb(255, 0, 0)), 0);
+  // Deleting a tab keeps the images of the others with their tabs.
+  Set().DeleteTab(5, 7);
+  ASSERT_NE(control->TabImage(1), nullptr);
+  EXPECT_EQ(control->TabImage(1)->pixel(0, 0), qRgb(0, 0, 255));
+  bool deferred = false;
+  QCoreApplication::sendPostedEvents(window_->host);
+  for (const XinEvent& event : XinRecordedOf(window_))
+    deferred = deferred || (event.type == XinEventDeferredUpdate && event.update.id == 5);
+  EXPECT_TRUE(deferred);
+}
+
+TEST_F(XinTabControlTest, TheThemedLookPaintsTheTabsThroughTheTabPainter) {
+  CXinTabControl* control = Set().Find(5);
+  window_->host->show();
+  QCoreApplication::processEvents();
+  const QRect strip = control->Bar()->geometry().translated(control->pos());
+  XinVisualStylesAvailableSet(false);
+  const QImage plain = window_->host->grab(strip).toImage();
+  XinVisualStylesAvailableSet(true);
+  const QImage themed = window_->host->grab(strip).toImage();
+  EXPECT_NE(plain, themed);
+  // The selected tab comes last, 2 pixels larger on every side (1 less at
+  // the bottom for tabs on top), over the first column of its neighbour.
+  const int index = control->Bar()->currentIndex();
+  const QRect tab = control->Bar()->tabRect(index).translated(control->Bar()->pos());
+  const XinRect grown{tab.top() - 2, tab.left() - 2, tab.bottom() + 1 + 2 - 1, tab.right() + 1 + 2};
+  QImage alone(control->size(), QImage::Format_ARGB32_Premultiplied);
+  alone.fill(Qt::transparent);
+  {
+    QPainter painter(&alone);
+    control->DC().SetExternalPainter(&painter, false);
+    ASSERT_EQ(XinDrawThemedTab(control->Window(), index, "Tab 1", &grown, 2), 1);
+    control->DC().SetExternalPainter(nullptr, false);
+  }
+  const QPoint offset = strip.topLeft() - control->pos();
+  for (int y = std::max(grown.top, 0); y < tab.bottom(); ++y)
+    for (int x = std::max(grown.left, 0); x < grown.right; ++x)
+      ASSERT_EQ(themed.pixel(x - offset.x(), y - offset.y()), alone.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(XinTabControlTest, TheTabUnderTheMouseIsDrawnHot) {
+  CXinTabControl* control = Set().Find(5);
+  window_->host->show();
+  QCoreApplication::processEvents();
+  QTabBar* bar = control->Bar();
+  const QRect tab = bar->tabRect(2);
+  QTest::mouseMove(bar, tab.center());
+  EXPECT_EQ(control->hot_tab, 2);
+  const QRect strip = bar->geometry().translated(control->pos());
+  const QImage shown = window_->host->grab(strip).toImage();
+  const QRect place = tab.translated(bar->pos());
+  const XinRect rect = XinRectFromQt(place);
+  QImage alone(control->size(), QImage::Format_ARGB32_Premultiplied);
+  alone.fill(Qt::transparent);
+  {
+    QPainter painter(&alone);
+    control->DC().SetExternalPainter(&painter, false);
+    ASSERT_EQ(XinDrawThemedTab(control->Window(), 2, "Tab 3", &rect, 4), 1);
+    control->DC().SetExternalPainter(nullptr, false);
+  }
+  const QPoint offset = strip.topLeft() - control->pos();
+  for (int y = place.top() + 3; y < place.bottom() - 3; ++y)
+    for (int x = place.left() + 3; x < place.right() - 3; ++x)
+      ASSERT_EQ(shown.pixel(x - offset.x(), y - offset.y()), alone.pixel(x, y)) << x << "," << y;
+  QTest::mouseMove(window_->host, QPoint(2, window_->host->height() - 2));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(bar, &leave);
+  EXPECT_EQ(control->hot_tab, -1);
+}
+
+TEST_F(XinTabControlTest, KeysOnTheTabsGoToTheParentWindowWithTheFocus) {
+  CXinTabControl* control = Set().Find(5);
+  window_->host->show();
+  QCoreApplication::processEvents();
+  const auto keys = [this] {
+    std::vector<std::pair<int32_t, int16_t>> heard;
+    for (const XinEvent& event : XinRecordedOf(window_))
+      if (event.type == XinEventKey || event.type == XinEventChar || event.type == XinEventKeyUp)
+        heard.emplace_back(event.type, event.key.key);
+    XinRecorded().clear();
+    return heard;
+  };
+  QTabBar* bar = control->Bar();
+  bar->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(bar, Qt::Key_Right);
+  QTest::keyClick(bar, Qt::Key_A);
+  EXPECT_EQ(QApplication::focusWidget(), window_->host.data());
+  EXPECT_EQ(Set().CurrentTab(5), 1); // the tabs never move by key
+  const auto throughTabs = keys();
+  QTest::keyClick(window_->host, Qt::Key_Right);
+  QTest::keyClick(window_->host, Qt::Key_A);
+  const auto direct = keys();
+  EXPECT_FALSE(direct.empty());
+  EXPECT_EQ(throughTabs, direct);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, XinTabControlLookTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Themed" : "Style"); });
 
 } // namespace

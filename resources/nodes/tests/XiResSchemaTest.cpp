@@ -154,6 +154,33 @@ TEST(XiResSchema, ADuplicateChildNameReplacesTheEarlierChild) {
   EXPECT_EQ(list.Count(), 1);
 }
 
+//! A composite of many children answers lookups from the children it found
+//! lately: each name, in any case of its letters, must still give its own
+//! child and position, a name it does not hold nothing, and a child that
+//! replaced another of its name must be found from then on.
+TEST(XiResSchema, ManyChildrenAreFoundByNameAgainAndAgain) {
+  const XiResCompositeProperty composite = Composite("Row", 1);
+  std::vector<XiResProperty> children;
+  for (int32_t index = 0; index < 40; ++index) {
+    children.push_back(Simple(("Field" + std::to_string(index)).c_str(), 100 + index));
+    ASSERT_TRUE(composite->AddChild(children.back(), false));
+  }
+  for (int32_t round = 0; round < 3; ++round) {
+    for (int32_t index = 0; index < 40; ++index) {
+      const std::string name = (round == 1 ? "FIELD" : round == 2 ? "field" : "Field") + std::to_string(index);
+      int32_t position = 0;
+      EXPECT_EQ(composite->FindChild(name.c_str(), &position).Get(), children[static_cast<size_t>(index)].Get()) << name;
+      EXPECT_EQ(position, index + 1) << name;
+    }
+    EXPECT_FALSE(composite->FindChild("Field40", nullptr));
+    EXPECT_FALSE(composite->FindChild("Field", nullptr));
+  }
+  const XiResProperty replacement = Simple("FIELD7", 200);
+  ASSERT_TRUE(composite->AddChild(replacement, false));
+  EXPECT_EQ(composite->FindChild("Field7", nullptr).Get(), replacement.Get());
+  EXPECT_EQ(composite->FindChild("Field8", nullptr).Get(), children[8].Get());
+}
+
 TEST(XiResSchema, AlternativesShareOnePosition) {
   const XiResCompositeProperty composite = Composite("C", 1);
   const XiResProperty x = Simple("X", 10);

@@ -284,6 +284,46 @@ TEST_F(XiResFileStreamTest, ReadsAcrossBufferBoundaries) {
   EXPECT_EQ(sink->EntryCount(), 0);
 }
 
+//! The file stream hands out a line's bytes ahead (up to a carriage return
+//! or line feed); a text held in memory hands out all of it. Both must give
+//! the tokens and messages of the same text (a file drops a carriage return
+//! before a line feed, so no line is joined across one here), and the file
+//! its line numbers and byte positions as if read a byte at a time.
+const char* const kWindowTexts[] = {
+    "a/b // note\r\nc /* two\r\nlines */ d\r\n",
+    "x \\\ny 'q' \"s\\\\t\" 0x1F 1.5e3 ..5\n",
+    "\xE9t\xE9 = 7 ; <<= >>= != /=\r\r\n\n\n",
+    "#define W 3\nW * W\n  #if W > 2\nbig\n#endif\n\"open",
+    "tail/"};
+
+class XiResFileWindowTest : public XiResFileStreamTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(XiResFileWindowTest, ReadsAsTheTextInMemoryReads) {
+  const XiResFileStream file = Open(Write("window.krr", GetParam()));
+  const Tokens fromFile = ReadAll(*file);
+  const int32_t fileMessages = sink->EntryCount();
+  const Tokens fromText = ReadAll(*Text(GetParam()));
+  EXPECT_EQ(fromFile, fromText);
+  EXPECT_EQ(sink->EntryCount(), 2 * fileMessages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, XiResFileWindowTest, ::testing::ValuesIn(kWindowTexts));
+
+TEST_F(XiResFileStreamTest, KeepsLinesAndPositionsWhileReadingAhead) {
+  const std::string path = Write("ahead.krr", "alpha beta\r\ngamma ; delta\r\nomega");
+  const XiResFileStream stream = Open(path);
+  ASSERT_TRUE(stream->GetToken());
+  ASSERT_TRUE(stream->GetToken()); // "beta": the line end after it is pushed back
+  EXPECT_EQ(XiHandle<XiResOffsetTextImp>::Cast(stream->GetPosition())->GetOffset(), 12);
+  ASSERT_TRUE(stream->GetToken()); // "gamma"; the ";" then reports on line 2
+  const XiResOffset delta = stream->GetPosition();
+  ASSERT_TRUE(stream->GetToken());
+  EXPECT_EQ(Messages(), (Texts{"109: Error in line 2 of file " + path + ": Illegal character 0x3b (';')"}));
+  EXPECT_EQ(ReadAll(*stream), (Tokens{"id:omega"}));
+  ASSERT_TRUE(stream->SetPosition(delta));
+  EXPECT_EQ(ReadAll(*stream), (Tokens{"id:delta", "id:omega"}));
+}
+
 TEST_F(XiResFileStreamTest, AnswersKindTestsForItsOwnClassOnly) {
   XiResFileStream stream = Open(Write("k.krr", ""));
   EXPECT_TRUE(stream->IsKindOf(XiResFileStreamImp::StaticClassId()));

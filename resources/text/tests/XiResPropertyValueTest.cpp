@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -199,6 +200,73 @@ const ValueCase kExpressionsCases[] = {
 INSTANTIATE_TEST_SUITE_P(
     Expressions, PropertyValueKindTest,
     ::testing::ValuesIn(kExpressionsCases));
+
+//! A value that is one literal closed by ")" is read without making an
+//! expression of it. It must give all the expression path gives for the same
+//! literal, which parentheses around it force: the ok flag, the value, the
+//! token the stream stands on and the messages. What follows the literal
+//! covers the close, an operator and a second operand (read on through the
+//! expression path from the literal) and the end of the input (against an
+//! unclosed parenthesis). A text property that may not be an expression
+//! refuses a "(" before any value is read, so the text cases take one that may.
+struct LiteralDefinition {
+  XiResKind kind;
+  bool textMayBeExpression;
+};
+
+const LiteralDefinition kLiteralDefinitions[] = {
+    {XiResKind::Long, false},  {XiResKind::Short, false},  {XiResKind::Double, false},
+    {XiResKind::Bool, false},  {XiResKind::String, true}};
+
+const char* const kLiterals[] = {"5",    "0x1F", "017",          "'a'", "1.25", "1e3", ".5",
+                                 "TRUE", "false", "\"text\"", "\"\"", "4294967295", "70000"};
+
+const char* const kAfterLiterals[] = {" )", " ) x", " + 2 )", " 2 )", " ( 3 ) )", ""};
+
+class LiteralValueTest
+    : public PropertyValueTest,
+      public ::testing::WithParamInterface<std::tuple<LiteralDefinition, const char*, const char*>> {
+protected:
+  struct Reading {
+    Outcome outcome;
+    Texts messages;
+    XiResKind kind; //!< the node's kind afterwards: a text may be kept as an expression
+  };
+
+  Reading ReadWith(const std::string& text) {
+    const LiteralDefinition& definition = std::get<0>(GetParam());
+    const XiResBaseProperty property = Simple("Prop", definition.kind);
+    property->SetTextMayBeExpression(definition.textMayBeExpression);
+    const Outcome outcome = Read(property, text.c_str());
+    Reading reading{outcome, Messages(), node->GetKind()};
+    sink = XiErrorGroup(new XiErrorGroupImp(0)); // the next reading's messages alone
+    return reading;
+  }
+};
+
+TEST_P(LiteralValueTest, GivesWhatTheExpressionPathGives) {
+  const std::string literal = std::get<1>(GetParam());
+  const std::string after = std::get<2>(GetParam());
+  const Reading plain = ReadWith(literal + after);
+  const Reading parenthesized = ReadWith(after.empty() ? "(" + literal : "(" + literal + ")" + after);
+  EXPECT_EQ(plain.outcome.ok, parenthesized.outcome.ok);
+  EXPECT_EQ(plain.outcome.value, parenthesized.outcome.value);
+  EXPECT_EQ(plain.outcome.current, parenthesized.outcome.current);
+  EXPECT_EQ(plain.messages, parenthesized.messages);
+  EXPECT_EQ(plain.kind, parenthesized.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Literals, LiteralValueTest,
+                         ::testing::Combine(::testing::ValuesIn(kLiteralDefinitions), ::testing::ValuesIn(kLiterals),
+                                            ::testing::ValuesIn(kAfterLiterals)));
+
+TEST_F(PropertyValueTest, ALiteralValueKeepsItsValueType) {
+  const Outcome outcome = Read(Simple("Prop", XiResKind::Long), "7 )");
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(node->GetValue()->GetTypeCode(), XiTypeCode::LongInt);
+  EXPECT_EQ(node->GetValue().AsLong(), 7);
+  EXPECT_EQ(outcome.current, ")");
+}
 
 TEST_F(PropertyValueTest, MessagesAreFormattedThroughTheReference) {
   const XiResErrorReference reference(new XiResFileReferenceImp(XiString("res.krp"), 7, XiString()));

@@ -1,0 +1,3 @@
+#include "client/browser/application/XiBrMenu.h"
+
+XI_DEFINE_IDENTITY(XiBrMenuImp)

@@ -1,0 +1,249 @@
+// The application definition: each element sets what it names, in the
+// order the elements come; preferences go to the interface layer, keywords
+// outside their lists are refused or ignored as each element says, and an
+// element that is none of the definition's is left to the caller.
+#include "client/browser/XiBrApplication.h"
+
+#include "client/browser/tests/BrowserTestSupport.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "script/expr/XiExprStartup.h"
+#include "xi/XiPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using browsertest::ReportLines;
+
+class DefinitionApplication : public XiBrApplication {
+public:
+  using XiBrApplication::watchFiles;
+};
+
+//! One element of a definition: id, kind, value (a keyword is a long).
+struct Element {
+  int32_t id;
+  XiResKind kind;
+  XiValue value;
+};
+
+Element Bool(int32_t id, bool flag) { return {id, XiResKind::Bool, XiValue::InitFromBool(flag ? 1 : 0)}; }
+Element Short(int32_t id, int16_t number) { return {id, XiResKind::Short, XiValue::InitFromShort(number)}; }
+Element Long(int32_t id, int32_t number) { return {id, XiResKind::Long, XiValue::InitFromLong(number)}; }
+Element Keyword(int32_t id, int32_t number) { return {id, XiResKind::Keyword, XiValue::InitFromLong(number)}; }
+Element Text(int32_t id, const char* text) { return {id, XiResKind::String, XiValue::InitFromText(text)}; }
+Element Name(int32_t id, const char* text) { return {id, XiResKind::Name, XiValue::InitFromText(text)}; }
+Element Flag(int32_t id) { return {id, XiResKind::TextOnly, XiValue()}; }
+
+class XiBrApplicationDefinitionTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { InstallExprNodeMakers(); }
+
+  //! Reads the elements as the start does; the ids nothing took, in order.
+  std::vector<int32_t> Read(const std::vector<Element>& elements) {
+    XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
+    for (const Element& element : elements) {
+      EXPECT_TRUE(writer.Begin(element.id, element.kind));
+      if (element.value)
+        EXPECT_TRUE(writer.AddValue(element.value));
+    }
+    XiResource reader(new XiResourceImp(writer.GetRoot(), sink));
+    std::vector<int32_t> refused;
+    while (reader->Next()) {
+      if (!application.ReadApplicationProperty(reader))
+        refused.push_back(reader->GetPropertyId());
+    }
+    return refused;
+  }
+
+  XiHandle<ReportLines> sinkImp{new ReportLines()};
+  XiError sink{sinkImp.Get()};
+  DefinitionApplication application;
+};
+
+TEST_F(XiBrApplicationDefinitionTest, AnEmptyDefinitionKeepsEveryDefault) {
+  EXPECT_TRUE(Read({}).empty());
+  const auto& settings = application.GetDefinitionSettings();
+  EXPECT_EQ(settings.systemMenu, 1);
+  EXPECT_EQ(settings.minimizeBox, 1);
+  EXPECT_EQ(settings.fieldKeyCode, 335);
+  EXPECT_EQ(settings.windowKeyCode, 332);
+  EXPECT_EQ(settings.fieldOption, 1);
+  EXPECT_EQ(settings.importMode, 1);
+  EXPECT_EQ(settings.radixPrefix, 1);
+  EXPECT_STREQ(settings.pdfPrinterName.GetText(), "Kestravane PDF Generator");
+  EXPECT_EQ(application.GetPaintBackground(), 0);
+  EXPECT_TRUE(sinkImp->lines.empty());
+}
+
+TEST_F(XiBrApplicationDefinitionTest, TheFirstWindowSwitchesThePaintedBackgroundOnAndALaterSwitchOffAgain) {
+  EXPECT_TRUE(Read({Bool(3420, false), Name(3488, "Customers")}).empty());
+  EXPECT_EQ(application.GetPaintBackground(), 1);
+  EXPECT_TRUE(Read({Bool(3420, false)}).empty());
+  EXPECT_EQ(application.GetPaintBackground(), 0);
+  EXPECT_STREQ(application.GetFirstWindowName().GetText(), "Customers");
+}
+
+TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
+  EXPECT_TRUE(Read({Bool(3076, true), Bool(3077, true), Bool(3598, true), Short(3331, 12), Short(3938, 13),
+                    Short(3933, 4), Bool(3458, true), Bool(3885, false), Bool(3094, true), Flag(3081),
+                    Long(3423, 0x00FF8040), Bool(3066, false), Bool(3069, false), Text(3061, "Starting"),
+                    Text(3082, "Other PDF"), Text(3761, "orders.ico"), Bool(3963, true), Bool(3105, true),
+                    Keyword(3001, 1746), Keyword(3016, 1747), Short(3701, 640), Short(3702, 480)})
+                  .empty());
+  const auto& settings = application.GetDefinitionSettings();
+  EXPECT_EQ(settings.tabbedWindows, 1);
+  EXPECT_EQ(settings.legacyFrameOption, 1);
+  EXPECT_EQ(settings.statusBar, 1);
+  EXPECT_EQ(settings.fieldKeyCode, 12);
+  EXPECT_EQ(settings.windowKeyCode, 13);
+  EXPECT_EQ(settings.tabSetting, 4);
+  EXPECT_EQ(settings.cellOption, 1);
+  EXPECT_EQ(settings.fieldOption, 0);
+  EXPECT_EQ(settings.fieldOption2, 1);
+  EXPECT_EQ(settings.reportOption, 1);
+  EXPECT_EQ(application.GetBackgroundColour(), 0x00FF8040);
+  EXPECT_EQ(settings.systemMenu, 0);
+  EXPECT_EQ(settings.minimizeBox, 0);
+  EXPECT_EQ(settings.startupSwitches[0], 0);
+  EXPECT_STREQ(settings.startupTitle.GetText(), "Starting");
+  EXPECT_STREQ(settings.pdfPrinterName.GetText(), "Other PDF");
+  EXPECT_STREQ(settings.iconName.GetText(), "orders.ico");
+  EXPECT_EQ(settings.nullAsEmptyText, 1);
+  EXPECT_EQ(settings.radixPrefix, 0); // true switches the octal and hexadecimal reading off
+  EXPECT_EQ(settings.radioStyle, 1746);
+  EXPECT_EQ(settings.checkBoxStyle, 1747);
+  EXPECT_TRUE(sinkImp->lines.empty()) << sinkImp->lines.front();
+}
+
+TEST_F(XiBrApplicationDefinitionTest, AValueOfTheWrongKindIsReportedAndItsDefaultApplied) {
+  EXPECT_TRUE(Read({Bool(3598, true), Text(3598, "yes")}).empty());
+  EXPECT_EQ(application.GetDefinitionSettings().statusBar, 0);
+  ASSERT_EQ(sinkImp->lines.size(), 1u);
+  EXPECT_EQ(sinkImp->lines[0].substr(0, 5), "101: ");
+}
+
+//! A keyword element and what it leaves.
+struct KeywordCase {
+  const char* name;
+  int32_t id;
+  int32_t keyword;
+  std::function<int32_t(const DefinitionApplication&)> result;
+  int32_t expected;
+  size_t reports;
+};
+
+int32_t ImportMode(const DefinitionApplication& application) { return application.GetDefinitionSettings().importMode; }
+int32_t FramePair(const DefinitionApplication& application) {
+  const auto& switches = application.GetDefinitionSettings().startupSwitches;
+  return switches[4] * 10 + switches[5];
+}
+
+const KeywordCase kKeywordCases[] = {
+    {"ImportModeAppend", 2213, 2147, ImportMode, 1, 0},
+    {"ImportModeSecond", 2213, 2214, ImportMode, 2, 0},
+    {"ImportModeThird", 2213, 2215, ImportMode, 3, 0},
+    {"ImportModeOutsideTheListIsReported", 2213, 9999, ImportMode, 1, 1},
+    {"FramePairFirst", 3728, 3070, FramePair, 10, 0},
+    {"FramePairSecond", 3728, 3071, FramePair, 1, 0},
+    {"FramePairOutsideTheListChangesNothingSilently", 3728, 9999, FramePair, 1, 0},
+};
+
+class XiBrApplicationKeywordTest : public XiBrApplicationDefinitionTest,
+                                   public ::testing::WithParamInterface<KeywordCase> {};
+
+TEST_P(XiBrApplicationKeywordTest, TheKeywordSetsItsValueOrIsRefused) {
+  const KeywordCase& test = GetParam();
+  // The frame pair starts from the second switch, so that a keyword that changes nothing shows.
+  EXPECT_TRUE(Read({Keyword(3728, 3071), Keyword(test.id, test.keyword)}).empty());
+  EXPECT_EQ(test.result(application), test.expected);
+  EXPECT_EQ(sinkImp->lines.size(), test.reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, XiBrApplicationKeywordTest, ::testing::ValuesIn(kKeywordCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! A preference element: its value and what the preference then holds.
+struct PreferenceCase {
+  const char* name;
+  Element (*make)(int32_t, int16_t);
+  int32_t id;
+  int16_t value;
+  int32_t pref;
+  intptr_t expected;
+};
+
+Element BoolOf(int32_t id, int16_t value) { return Bool(id, value != 0); }
+Element ShortOf(int32_t id, int16_t value) { return Short(id, value); }
+Element LongOf(int32_t id, int16_t value) { return Long(id, value); }
+
+const PreferenceCase kPreferenceCases[] = {
+    {"ShortPreference0", ShortOf, 3223, 7, 0, 7},
+    {"BoolPreference6", BoolOf, 3252, 1, 6, 1},
+    {"LongColourPreference25", LongOf, 3239, 1234, 25, 1234},
+    {"BoolPreference35Off", BoolOf, 3238, 0, 35, 0},
+    {"ShortPreference51", ShortOf, 3244, 9, 51, 9},
+    {"Preference58TrueIsOne", BoolOf, 3915, 1, 58, 1},
+    {"Preference58FalseIsTwo", BoolOf, 3915, 0, 58, 2},
+};
+
+class XiBrApplicationPreferenceTest : public XiBrApplicationDefinitionTest,
+                                      public ::testing::WithParamInterface<PreferenceCase> {
+protected:
+  void SetUp() override { saved = xi_get_pref(GetParam().pref); }
+  void TearDown() override { xi_set_pref(GetParam().pref, saved); }
+  intptr_t saved = 0;
+};
+
+TEST_P(XiBrApplicationPreferenceTest, TheElementSetsItsPreference) {
+  const PreferenceCase& test = GetParam();
+  EXPECT_TRUE(Read({test.make(test.id, test.value)}).empty());
+  EXPECT_EQ(xi_get_pref(test.pref), test.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, XiBrApplicationPreferenceTest, ::testing::ValuesIn(kPreferenceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrApplicationDefinitionTest, RepeatedMenuGroupsAndStartDefinitionsAreAllKept) {
+  EXPECT_TRUE(Read({Short(3977, 4), Short(3977, 4), Short(3977, 7), Name(3888, "ImportCustomers"),
+                    Name(3888, "ExportOrders")})
+                  .empty());
+  EXPECT_EQ(application.GetMenuGroupIds(), (std::vector<int16_t>{4, 4, 7}));
+  EXPECT_TRUE(application.IsMenuGroupDeclared(7));
+  EXPECT_FALSE(application.IsMenuGroupDeclared(5));
+  ASSERT_EQ(application.GetStartDefinitionNames().Count(), 2);
+  EXPECT_STREQ(application.GetStartDefinitionNames().SlotAt(1)->GetText(), "ExportOrders");
+}
+
+TEST_F(XiBrApplicationDefinitionTest, WatchingOffDropsTheWatchedFilesAndWatchesNoMore) {
+  application.AddWatchedFile(XiString("/tmp"), XiString("orders.krp"));
+  ASSERT_EQ(application.GetWatchedFileCount(), 1);
+  EXPECT_TRUE(Read({Flag(3972)}).empty());
+  EXPECT_EQ(application.GetWatchedFileCount(), 0);
+  EXPECT_FALSE(application.WatchesFiles());
+  application.AddWatchedFile(XiString("/tmp"), XiString("orders.krp"));
+  EXPECT_EQ(application.GetWatchedFileCount(), 0);
+}
+
+TEST_F(XiBrApplicationDefinitionTest, APaletteThatCannotBeFoundIsAnInvalidValue) {
+  EXPECT_TRUE(Read({Text(3676, "no-such-palette.bmp")}).empty());
+  EXPECT_TRUE(application.GetDefinitionSettings().paletteFile.IsEmpty());
+  ASSERT_EQ(sinkImp->lines.size(), 1u);
+}
+
+TEST_F(XiBrApplicationDefinitionTest, FormatsTakeTheirTextAndAnEmptyOneChangesNothing) {
+  EXPECT_TRUE(Read({Text(3259, "DD.MM.YYYY"), Text(3260, "hh:mm"), Text(3259, "")}).empty());
+  EXPECT_STREQ(application.GetDefinitionSettings().dateFormat.GetText(), "DD.MM.YYYY");
+  EXPECT_STREQ(application.GetDefinitionSettings().timeFormat.GetText(), "hh:mm");
+}
+
+TEST_F(XiBrApplicationDefinitionTest, AnElementOfNoneOfTheDefinitionsIsLeftToTheCaller) {
+  EXPECT_EQ(Read({Text(9999, "what"), Text(3062, "Orders")}), (std::vector<int32_t>{9999}));
+  EXPECT_STREQ(application.GetTitle().GetText(), "Orders");
+}
+
+} // namespace

@@ -1,0 +1,742 @@
+// The engine's runs over a real interface with a list: the column table, the
+// record events, rows flowing over vertical pages and columns over horizontal
+// ones, PDF files checked with poppler-utils, the private CUPS PDF queue, and
+// the comma-separated text export.
+#include "framework/print/XiPrintEngine.h"
+
+#include "framework/tests/XiFrameworkTestHost.h"
+#include "host/native/XinFonts.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinPrint.h"
+#include "xi/XiDefs.h"
+#include "xi/XiEvent.h"
+#include "xi/XiInterface.h"
+#include "xi/XiObject.h"
+#include "xi/XiQuery.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
+#include "xi/lm/LmRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+//! What the interface's handler answers and what it saw.
+struct Records {
+  int32_t count = 0;
+  bool counting = false;          //!< only the engine's requests are counted
+  bool evenSelected = false;      //!< even records carry the selected bit
+  std::string cellText;           //!< when set, every cell's text
+  std::multiset<int32_t> held;    //!< records handed out and not yet released
+  int32_t released = 0;
+  int32_t firstRequests = 0;
+  int32_t selectedAsked = 0;      //!< first requests that asked for selected records only
+};
+
+Records& State() {
+  static Records records;
+  return records;
+}
+
+void Hand(Records& state, int32_t record) {
+  state.held.insert(record);
+}
+
+void Handler(XI_OBJ*, XI_EVENT* event) {
+  Records& state = State();
+  const bool listEvent = event->type == XIE_GET_FIRST || event->type == XIE_GET_NEXT ||
+                         event->type == XIE_GET_LAST || event->type == XIE_ROW_DELETE ||
+                         event->type == XIE_CELL_REQUEST;
+  LM_CALLBACK_RECORD* callback = listEvent ? event->object.list.callback : nullptr;
+  if (!callback)
+    return;
+  // The list's own requests carry its window; the engine's carry none.
+  const bool counting = state.counting && callback->window == nullptr;
+  switch (event->type) {
+  case XIE_GET_FIRST: {
+    LmRecordData& rec = callback->v.rec;
+    if (counting) {
+      ++state.firstRequests;
+      state.selectedAsked += (rec.row_attrib & XI_ATR_SELECTED) ? 1 : 0;
+    }
+    if (state.count == 0) {
+      event->refused = 1;
+      return;
+    }
+    rec.record = 1;
+    rec.row_attrib = state.evenSelected ? 0 : XI_ATR_SELECTED;
+    if (counting)
+      Hand(state, 1);
+    return;
+  }
+  case XIE_GET_NEXT: {
+    LmRecordData& rec = callback->v.rec;
+    if (rec.ref_record >= state.count) {
+      event->refused = 1;
+      return;
+    }
+    rec.record = rec.ref_record + 1;
+    rec.row_attrib = !state.evenSelected || rec.record % 2 == 0 ? XI_ATR_SELECTED : 0;
+    if (counting)
+      Hand(state, rec.record);
+    return;
+  }
+  case XIE_GET_LAST: callback->v.rec.record = state.count; return;
+  case XIE_ROW_DELETE:
+    if (counting) {
+      const auto found = state.held.find(callback->v.compare.held_record);
+      ASSERT_NE(found, state.held.end()) << "released twice or never handed out: "
+                                         << callback->v.compare.held_record;
+      state.held.erase(found);
+      ++state.released;
+    }
+    return;
+  case XIE_CELL_REQUEST: {
+    LmCellRequestData& cell = callback->v.cell;
+    const std::string text = !state.cellText.empty()
+                                 ? state.cellText
+                                 : "R" + std::to_string(event->object.list.record) + "C" +
+                                       std::to_string(event->object.list.column);
+    std::snprintf(cell.text, size_t(cell.buffer_size) + 1, "%s", text.c_str());
+    return;
+  }
+  default: return;
+  }
+}
+
+//! The output of a poppler tool, or an empty text when it cannot run.
+std::string Poppler(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    return std::string();
+  return process.readAllStandardOutput().toStdString();
+}
+
+int PdfPages(const QString& file) {
+  std::istringstream info(Poppler(QStringLiteral("pdfinfo"), {file}));
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("Pages:", 0) == 0)
+      return std::stoi(line.substr(6));
+  return -1;
+}
+
+//! The text of one page (1-based).
+std::string PdfText(const QString& file, int page) {
+  return Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                               QStringLiteral("-l"), QString::number(page), file,
+                                               QStringLiteral("-")});
+}
+
+struct ColumnSpec {
+  int32_t width; //!< characters
+  const char* heading;
+  int32_t attrib;
+};
+
+//! An interface with a field (20) and a list (30) whose columns the test gives.
+class XiPrintEngineRunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    State() = Records{};
+    State().count = 100;
+    XiFont::Get(&job_.printer_font, 3, 10, 0, 0, 0);
+    XiFont::Get(&job_.screen_font, 3, 8, 0, 0, 0);
+    job_.title = "Orders";
+  }
+  void TearDown() override {
+    State().counting = false;
+    if (engine_)
+      XiPrintEngineDestroy(engine_);
+    if (itf_ && xi_itf_is_registered(itf_))
+      xi_delete(itf_);
+    XiFrameworkTestHost::Pump();
+  }
+  void Build(const std::vector<ColumnSpec>& columns) {
+    static const XinRect kWindow{20, 20, 420, 620};
+    XI_OBJ_DEF* def = xi_create_itf_def(100, Handler, &kWindow, "Orders", 0);
+    auto* itf = static_cast<XI_INTERFACE_DEF*>(def->v);
+    itf->type_set = 1;
+    static const XinRect kText{4, 4, 20, 200};
+    xi_add_text_def(def, 20, &kText, XI_ATR_VISIBLE | XI_ATR_ENABLED, "Order list");
+    XI_OBJ_DEF* list = xi_add_list_def(def, 30, 24, 4, 300, XI_ATR_VISIBLE | XI_ATR_ENABLED, 0, 0, 0, 0, 0, 30);
+    int32_t cid = 31;
+    for (const ColumnSpec& column : columns) {
+      xi_add_column_def(list, cid, XI_ATR_VISIBLE | XI_ATR_ENABLED | column.attrib, cid * 10, column.width * 8, 40,
+                        column.heading);
+      ++cid;
+    }
+    itf_ = xi_create(nullptr, def);
+    xi_def_free(def);
+    ASSERT_NE(itf_, nullptr);
+    XiFrameworkTestHost::Pump();
+    job_.itf = itf_;
+    job_.handler = Handler;
+  }
+  //! A layout: the text at the top, the list filling the page below it (to the far edges less a margin).
+  static XiPrintLayout Layout() {
+    XiPrintLayoutItem text;
+    text.kind = XiPrintLayoutItem::kObject;
+    text.object_id = 20;
+    text.top = 8;
+    text.left = 16;
+    text.bottom = 24;
+    text.right = 400;
+    XiPrintLayoutItem list;
+    list.kind = XiPrintLayoutItem::kObject;
+    list.object_id = 30;
+    list.top = 32;
+    list.left = 16;
+    list.bottom = -16;
+    list.right = -16;
+    return {text, list};
+  }
+  XiPrintEngine* Create() {
+    if (job_.first.empty())
+      job_.first = Layout();
+    engine_ = XiPrintEngineCreate(&job_);
+    State().counting = true;
+    return engine_;
+  }
+  QString Path(const char* name) const { return folder_.filePath(QLatin1String(name)); }
+  std::string Read(const char* name) const {
+    std::ifstream in(Path(name).toStdString());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  XiFrameworkTestHost host_;
+  QTemporaryDir folder_;
+  XI_OBJ* itf_ = nullptr;
+  XiPrintJobDesc job_;
+  XiPrintEngine* engine_ = nullptr;
+};
+
+const std::vector<ColumnSpec> kThreeColumns{{10, "Number", 0}, {20, "Customer", 0}, {12, "Amount", 0}};
+
+// --- the column table ---------------------------------------------------------
+
+struct ColumnCase {
+  const char* name;
+  int32_t marks[3];   //!< attribute of each column
+  int16_t marked;     //!< the job asks for marked columns only
+  std::vector<int32_t> printed;
+  int16_t markedAfter;
+};
+
+class XiPrintColumnTableTest : public XiPrintEngineRunTest, public ::testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(XiPrintColumnTableTest, PrintsTheColumnsTheJobAsksFor) {
+  const ColumnCase& c = GetParam();
+  Build({{10, "A", c.marks[0]}, {10, "B", c.marks[1]}, {10, "C", c.marks[2]}});
+  job_.marked_columns = c.marked;
+  ASSERT_NE(Create(), nullptr);
+  std::vector<int32_t> printed;
+  for (const auto& [index, page] : XiPrintEngineColumns(engine_))
+    printed.push_back(index);
+  EXPECT_EQ(printed, c.printed);
+  EXPECT_EQ(job_.marked_columns, c.markedAfter);
+}
+
+const ColumnCase kColumnCases[] = {
+    {"AllWithoutTheSwitch", {0, XI_ATR_SELECTED, 0}, 0, {0, 1, 2}, 0},
+    {"OnlyTheMarked", {XI_ATR_SELECTED, 0, XI_ATR_SELECTED}, 1, {0, 2}, 1},
+    {"AllWhenNoneIsMarkedAndTheSwitchIsCleared", {0, 0, 0}, 1, {0, 1, 2}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Columns, XiPrintColumnTableTest, ::testing::ValuesIn(kColumnCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiPrintEngineRunTest, ColumnsWiderThanThePageGoToFurtherHorizontalPages) {
+  Build({{60, "First", 0}, {60, "Second", 0}, {60, "Third", 0}, {10, "Fourth", 0}});
+  ASSERT_NE(Create(), nullptr);
+  State().count = 3;
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("wide.pdf").toLocal8Bit().constData()));
+  std::vector<int32_t> pages;
+  for (const auto& [index, page] : XiPrintEngineColumns(engine_))
+    pages.push_back(page);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages.front(), 1);
+  EXPECT_GT(pages.back(), 1);
+  const int horizontal = pages.back();
+  EXPECT_EQ(PdfPages(Path("wide.pdf")), horizontal); // three records fit one vertical page
+  EXPECT_NE(PdfText(Path("wide.pdf"), 1).find("R1C0"), std::string::npos);
+  EXPECT_EQ(PdfText(Path("wide.pdf"), 1).find("R1C3"), std::string::npos);
+  EXPECT_NE(PdfText(Path("wide.pdf"), horizontal).find("R1C3"), std::string::npos);
+}
+
+// --- rows over vertical pages ---------------------------------------------------
+
+TEST_F(XiPrintEngineRunTest, RecordsFlowOverPagesAndEveryRecordIsReleased) {
+  Build(kThreeColumns);
+  State().count = 150;
+  ASSERT_NE(Create(), nullptr);
+  const QString file = Path("orders.pdf");
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, file.toLocal8Bit().constData()));
+  const int pages = PdfPages(file);
+  ASSERT_GT(pages, 1);
+  std::string all;
+  for (int page = 1; page <= pages; ++page) {
+    const std::string text = PdfText(file, page);
+    EXPECT_NE(text.find("Order list"), std::string::npos) << "page " << page;
+    EXPECT_NE(text.find("Customer"), std::string::npos) << "page " << page;
+    all += text;
+  }
+  for (int32_t record = 1; record <= 150; ++record) {
+    const std::string cell = "R" + std::to_string(record) + "C1";
+    const size_t at = all.find(cell + " ");
+    EXPECT_NE(at, std::string::npos) << cell;
+  }
+  EXPECT_EQ(XiPrintEnginePreviewPage(engine_), pages);
+  XiPrintEngineDestroy(engine_);
+  engine_ = nullptr;
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+  EXPECT_EQ(State().firstRequests, 1);
+}
+
+TEST_F(XiPrintEngineRunTest, WithoutRecordsOnePageShowsTheOtherItems) {
+  Build(kThreeColumns);
+  State().count = 0;
+  ASSERT_NE(Create(), nullptr);
+  const QString file = Path("empty.pdf");
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, file.toLocal8Bit().constData()));
+  EXPECT_EQ(PdfPages(file), 1);
+  const std::string text = PdfText(file, 1);
+  EXPECT_NE(text.find("Order list"), std::string::npos);
+  EXPECT_EQ(text.find("R1C"), std::string::npos);
+}
+
+TEST_F(XiPrintEngineRunTest, TheWatermarkStandsAtTheTopOfEachThirdOfEveryPage) {
+  Build(kThreeColumns);
+  State().count = 150;
+  job_.watermark = "WATERMARK";
+  ASSERT_NE(Create(), nullptr);
+  const QString file = Path("marked.pdf");
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, file.toLocal8Bit().constData()));
+  const int pages = PdfPages(file);
+  ASSERT_GT(pages, 1);
+  for (int page = 1; page <= pages; ++page) {
+    const std::string text = PdfText(file, page);
+    int found = 0;
+    for (size_t at = text.find("WATERMARK"); at != std::string::npos; at = text.find("WATERMARK", at + 1))
+      ++found;
+    EXPECT_EQ(found, 3) << "page " << page;
+  }
+}
+
+//! The rows of the first page of a run over 150 records (the cells "R<n>C0" it shows).
+int RowsOnFirstPage(const QString& file) {
+  const std::string text = PdfText(file, 1);
+  int rows = 0;
+  for (size_t at = text.find("C0"); at != std::string::npos; at = text.find("C0", at + 1))
+    ++rows;
+  return rows;
+}
+
+TEST_F(XiPrintEngineRunTest, AColumnsOwnHeadingFontMakesTheHeadingsTallerWhenTheListAsksForOwnFonts) {
+  Build({{10, "Tall\nheading\nhere", 0}, {20, "Name", 0}});
+  State().count = 150;
+  XiFont big;
+  XiFont::Get(&big, 3, 48, 0, 0, 0);
+  lm_set_font(xi_get_obj(itf_, 30)->v.list->lm, 2, 0, 0, big);
+  job_.first = Layout();
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("plain.pdf").toLocal8Bit().constData()));
+  XiPrintEngineDestroy(engine_);
+  job_.first[1].own_font = 1;
+  job_.other.clear();
+  engine_ = XiPrintEngineCreate(&job_);
+  ASSERT_NE(engine_, nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("own.pdf").toLocal8Bit().constData()));
+  const int plain = RowsOnFirstPage(Path("plain.pdf"));
+  const int own = RowsOnFirstPage(Path("own.pdf"));
+  EXPECT_GT(plain, 0);
+  // Three heading lines of 48 points take about eight rows' room more than three of 10 points.
+  EXPECT_LT(own, plain - 4) << plain << " rows without the heading font, " << own << " with it";
+}
+
+TEST_F(XiPrintEngineRunTest, TheFirstPageHasItsOwnLayout) {
+  Build(kThreeColumns);
+  State().count = 150;
+  XiPrintLayoutItem banner;
+  banner.kind = XiPrintLayoutItem::kFreeText;
+  banner.text = "Front page";
+  banner.top = 8;
+  banner.left = 16;
+  banner.bottom = 24;
+  banner.right = 400;
+  job_.first = Layout();
+  job_.first[0] = banner;
+  job_.other = Layout();
+  ASSERT_NE(Create(), nullptr);
+  const QString file = Path("front.pdf");
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, file.toLocal8Bit().constData()));
+  ASSERT_GT(PdfPages(file), 1);
+  EXPECT_NE(PdfText(file, 1).find("Front page"), std::string::npos);
+  EXPECT_EQ(PdfText(file, 1).find("Order list"), std::string::npos);
+  EXPECT_EQ(PdfText(file, 2).find("Front page"), std::string::npos);
+  EXPECT_NE(PdfText(file, 2).find("Order list"), std::string::npos);
+}
+
+//! A text callback that prints the page being drawn.
+const char* PageNumber(XiPrintEngine* engine, intptr_t) {
+  static std::string text;
+  text = "Page " + std::to_string(XiPrintEnginePreviewPage(engine));
+  return text.c_str();
+}
+
+TEST_F(XiPrintEngineRunTest, AFreeTextsCallbackSeesTheCurrentPage) {
+  Build(kThreeColumns);
+  State().count = 150;
+  job_.first = Layout();
+  XiPrintLayoutItem number;
+  number.kind = XiPrintLayoutItem::kFreeText;
+  number.text_callback = &PageNumber;
+  number.text = "unused";
+  number.top = -12;
+  number.left = 16;
+  number.bottom = -4;
+  number.right = 400;
+  job_.first.push_back(number);
+  ASSERT_NE(Create(), nullptr);
+  const QString file = Path("numbers.pdf");
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, file.toLocal8Bit().constData()));
+  const int pages = PdfPages(file);
+  ASSERT_GT(pages, 1);
+  for (int page = 1; page <= pages; ++page) {
+    const std::string text = PdfText(file, page);
+    EXPECT_NE(text.find("Page " + std::to_string(page)), std::string::npos) << text;
+    EXPECT_EQ(text.find("unused"), std::string::npos);
+  }
+}
+
+TEST_F(XiPrintEngineRunTest, OnlySelectedRecordsWhenAsked) {
+  Build(kThreeColumns);
+  State().count = 10;
+  State().evenSelected = true;
+  job_.selected_only = 1;
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(XiPrintEngineExportText(engine_, Path("selected.csv").toLocal8Bit().constData()));
+  EXPECT_EQ(Read("selected.csv"), "\"Number\",\"Customer\",\"Amount\"\n"
+                                  "\"R2C0\",\"R2C1\",\"R2C2\"\n\"R4C0\",\"R4C1\",\"R4C2\"\n"
+                                  "\"R6C0\",\"R6C1\",\"R6C2\"\n\"R8C0\",\"R8C1\",\"R8C2\"\n"
+                                  "\"R10C0\",\"R10C1\",\"R10C2\"\n");
+  EXPECT_EQ(State().selectedAsked, State().firstRequests);
+  EXPECT_TRUE(State().held.empty());
+}
+
+// --- the text export ---------------------------------------------------------
+
+TEST_F(XiPrintEngineRunTest, TheExportWritesTitleHeadingLinesAndRecordsUnchanged) {
+  Build({{10, "Order\nnumber", 0}, {20, "Name", 0}});
+  State().count = 2;
+  State().cellText = "say \"hi\", then go";
+  job_.export_title = "Orders of today";
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(XiPrintEngineExportText(engine_, Path("orders.csv").toLocal8Bit().constData()));
+  EXPECT_EQ(Read("orders.csv"), "Orders of today\n"
+                                "\"Order\",\"Name\"\n"
+                                "\"number\",\"\"\n"
+                                "\"say \"hi\", then go\",\"say \"hi\", then go\"\n"
+                                "\"say \"hi\", then go\",\"say \"hi\", then go\"\n");
+}
+
+TEST_F(XiPrintEngineRunTest, AnExportThatCannotOpenItsFileSaysSoAndWritesNothing) {
+  Build(kThreeColumns);
+  ASSERT_NE(Create(), nullptr);
+  QString shown;
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, &shown] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1002")))
+      shown = text->toPlainText();
+    if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("1")))
+      button->click();
+  });
+  timer->start();
+  const QByteArray file = Path("missing/folder/out.csv").toLocal8Bit();
+  EXPECT_FALSE(XiPrintEngineExportText(engine_, file.constData()));
+  EXPECT_EQ(shown, QStringLiteral("Could not open file '%1'.").arg(QString::fromLocal8Bit(file)));
+  EXPECT_EQ(State().firstRequests, 0);
+}
+
+// --- the CUPS queue -----------------------------------------------------------
+
+TEST_F(XiPrintEngineRunTest, PrintsOnThePrinterThroughCups) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("KR_CUPS_PDF_OUT"));
+  Build(kThreeColumns);
+  State().count = 5;
+  const QString title = QStringLiteral("krcorvel-engine-%1").arg(QCoreApplication::applicationPid());
+  job_.title = title.toLocal8Bit().constData();
+  ASSERT_NE(Create(), nullptr);
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.show_dialog = 0;
+  ASSERT_TRUE(XiPrintEnginePrint(engine_, &record)) << "status " << record.status;
+  const QDir out(qEnvironmentVariable("KR_CUPS_PDF_OUT"));
+  QString found;
+  for (QDeadlineTimer deadline(60000); found.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
+    const QStringList files = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+    if (!files.isEmpty() && QFileInfo(out.filePath(files.first())).size() > 0)
+      found = out.filePath(files.first());
+  }
+  ASSERT_FALSE(found.isEmpty()) << "the queue wrote no PDF for " << title.toStdString();
+  QThread::msleep(500);
+  EXPECT_EQ(PdfPages(found), 1);
+  // The queue renders the page again with glyph fonts whose text does not
+  // extract: count the printed lines instead (the title, the headings, five rows).
+  std::istringstream text(PdfText(found, 1));
+  int lines = 0;
+  for (std::string line; std::getline(text, line);)
+    lines += line.find_first_not_of(" \f") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(lines, 7);
+  if (!HasFailure())
+    QFile::remove(found);
+}
+
+// --- wrapping -----------------------------------------------------------------
+
+struct WrapCase {
+  const char* name;
+  const char* text;
+  int32_t widthOf;      //!< the width is that of this many "x"
+  const char* wrapped;
+};
+
+class XiPrintWrapTest : public ::testing::TestWithParam<WrapCase> {
+protected:
+  XiFrameworkTestHost host_;
+};
+
+TEST_P(XiPrintWrapTest, BreaksAtBlanksAndCutsLongWords) {
+  const WrapCase& c = GetParam();
+  XiFont font;
+  XiFont::Get(&font, 3, 10, 0, 0, 0);
+  XinFont* native = font->GetNativeFont();
+  XinWindow* window = XinPrintHostCreate();
+  ASSERT_NE(window, nullptr);
+  XinWindowFontMap(window, native);
+  const std::string probe(size_t(c.widthOf), 'x');
+  const int32_t width = XinFontTextWidthGet(native, probe.data(), int32_t(probe.size()));
+  ASSERT_GT(width, 0);
+  std::string text = c.text;
+  const int32_t lines = XiPrintWrapText(native, text, width);
+  EXPECT_EQ(text, c.wrapped);
+  EXPECT_EQ(lines, int32_t(std::count(text.begin(), text.end(), '\n')) + 1);
+  XinWindowDestroy(window);
+}
+
+const WrapCase kWrapCases[] = {
+    {"FitsWhole", "xx xx", 8, "xx xx"},
+    {"BreaksAfterTheLastBlankThatFits", "xxx xxx xxx", 8, "xxx xxx \nxxx"},
+    {"ABlankStaysOnItsLine", "xxxx xxxx", 4, "xxxx \nxxxx"},
+    {"ALongWordIsCut", "xxxxxxxxxx", 4, "xxxx\nxxxx\nxx"},
+    {"LineBreaksStay", "xx\nxx", 8, "xx\nxx"},
+    {"Empty", "", 4, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Wrap, XiPrintWrapTest, ::testing::ValuesIn(kWrapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the preview ----------------------------------------------------------------
+
+int g_closed = 0;
+void Closed(XiPrintJobDesc*) {
+  ++g_closed;
+}
+
+//! Presses a button of the preview's tool bar.
+void Press(XiPrintEngine* engine, int32_t id) {
+  XI_OBJ* toolbar = XiPrintEnginePreviewToolbar(engine);
+  ASSERT_NE(toolbar, nullptr);
+  XI_OBJ* button = xi_get_obj(toolbar, id);
+  ASSERT_NE(button, nullptr);
+  XI_EVENT event = xi_event_make(XIE_BUTTON, button);
+  (void)xi_event_send(toolbar, &event);
+}
+
+//! Runs the steps one after the other inside the preview's modal loop.
+void RunInPreview(std::vector<std::function<void()>> steps) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+  QObject::connect(timer, &QTimer::timeout, [timer, remaining] {
+    if (remaining->empty()) {
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
+    auto step = remaining->front();
+    remaining->erase(remaining->begin());
+    step();
+  });
+  timer->start();
+}
+
+class XiPrintPreviewTest : public XiPrintEngineRunTest {
+protected:
+  void SetUp() override {
+    XiPrintEngineRunTest::SetUp();
+    g_closed = 0;
+    // The printer's measures: an A4 page at 1,200 dots per inch.
+    job_.metrics_file = Path("metrics").toLocal8Bit().constData();
+    std::ofstream(Path("metrics").toStdString()) << "14031 9921 80 200 194\n";
+  }
+  //! Opens the preview and runs the steps in it; the engine is gone afterwards.
+  int16_t Preview(int32_t vpage, int32_t hpage, std::vector<std::function<void()>> steps) {
+    RunInPreview(std::move(steps));
+    const int16_t shown = XiPrintEnginePreview(engine_, vpage, hpage, &Closed);
+    engine_ = nullptr; // the preview's end destroyed it
+    return shown;
+  }
+};
+
+TEST_F(XiPrintPreviewTest, NextWalksTheHorizontalPagesBeforeGoingDownAndPrevComesBack) {
+  Build({{60, "First", 0}, {60, "Second", 0}, {60, "Third", 0}});
+  State().count = 150;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  auto note = [&] { seen.emplace_back(XiPrintEnginePreviewPage(engine), XiPrintEnginePreviewColumnPage(engine)); };
+  // With the file's character width of 80 pixels a column of 60 characters (4,800 pixels)
+  // leaves no room for a second on the 9,921 pixels of the page: one column a page.
+  const int32_t horizontal = 3;
+  QImage shot;
+  std::vector<std::function<void()>> steps{note, [&] {
+                                             QWidget* host =
+                                                 XinWindowHostGet(XiPrintEnginePreviewWindow(engine), nullptr);
+                                             ASSERT_NE(host, nullptr);
+                                             shot = host->grab().toImage();
+                                           }};
+  for (int32_t i = 0; i < horizontal; ++i) {
+    steps.push_back([&] { Press(engine, kXiPreviewNext); });
+    steps.push_back(note);
+  }
+  steps.push_back([&] { Press(engine, kXiPreviewPrev); });
+  steps.push_back(note);
+  steps.push_back([&] { Press(engine, kXiPreviewPrev); });
+  steps.push_back(note);
+  steps.push_back([&] { Press(engine, kXiPreviewClose); });
+  const int16_t shown = Preview(1, 1, steps);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(g_closed, 1);
+  std::vector<std::pair<int32_t, int32_t>> expected{{1, 1}};
+  for (int32_t h = 2; h <= horizontal; ++h)
+    expected.emplace_back(1, h);
+  expected.emplace_back(2, 1);
+  expected.emplace_back(1, horizontal);
+  expected.emplace_back(1, horizontal - 1);
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+  // The page is white with dark text on it, the area around it is not.
+  ASSERT_FALSE(shot.isNull());
+  int dark = 0;
+  for (int y = 60; y < shot.height() - 20; y += 2)
+    for (int x = 50; x < shot.width() - 20; x += 2)
+      dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2) | 0xFF000000, 0xFFFFFFFFu) << "the page is white";
+  EXPECT_NE(shot.pixel(10, shot.height() - 10) | 0xFF000000, 0xFFFFFFFFu) << "the area around the page is not";
+}
+
+TEST_F(XiPrintPreviewTest, AHorizontalPageBeyondTheLayoutsShowsNothingAndAnswersFalse) {
+  Build(kThreeColumns);
+  State().count = 5;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  const int16_t shown = Preview(1, 9, {[&] { Press(engine, kXiPreviewClose); }});
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(g_closed, 1);
+  EXPECT_EQ(State().firstRequests, 0) << "nothing was laid out";
+}
+
+TEST_F(XiPrintPreviewTest, AWrongMetricsFileFallsBackToADummyPrintOnTheJobsPrinter) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  std::ofstream(Path("metrics").toStdString()) << "0 0 0 0 0\n";
+  Build(kThreeColumns);
+  State().count = 5;
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.show_dialog = 0;
+  job_.record = &record;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  const int16_t shown = Preview(1, 1, {[&] { Press(engine, kXiPreviewClose); }});
+  EXPECT_EQ(shown, 1);
+  // The dummy print wrote the printer's measures into the file.
+  XiPrintPreviewMetrics metrics;
+  ASSERT_TRUE(XiPrintPreviewMetricsRead(job_.metrics_file, metrics));
+  EXPECT_GT(metrics.page_height, metrics.page_width);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiPrintPreviewTest, PrintClosesThePreviewAndPrintsTheJobOnTheChosenPrinter) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  Build(kThreeColumns);
+  State().count = 5;
+  const QString title = QStringLiteral("krcorvel-preview-%1").arg(QCoreApplication::applicationPid());
+  job_.title = title.toLocal8Bit().constData();
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  // The print dialog that the new print record asks with is confirmed on the default queue.
+  QTimer confirm;
+  QObject::connect(&confirm, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+      dialog->accept();
+  });
+  confirm.start(20);
+  const int16_t shown = Preview(1, 1, {[&] { Press(engine, kXiPreviewPrint); }});
+  confirm.stop();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(g_closed, 1);
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+  const QDir out(qEnvironmentVariable("KR_CUPS_PDF_OUT"));
+  QString found;
+  for (QDeadlineTimer deadline(60000); found.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
+    const QStringList files = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+    if (!files.isEmpty() && QFileInfo(out.filePath(files.first())).size() > 0)
+      found = out.filePath(files.first());
+  }
+  ASSERT_FALSE(found.isEmpty()) << "the queue wrote no PDF for " << title.toStdString();
+  QThread::msleep(500);
+  EXPECT_EQ(PdfPages(found), 1);
+  if (!HasFailure())
+    QFile::remove(found);
+}
+
+} // namespace
