@@ -334,10 +334,13 @@ XiResource XiResProjectImp::OpenTextEntry(ResourceEntry& entry, bool keepOrigins
     return XiResource();
   XiString path = entry.directory;
   path.Append(entry.fileName);
+  // A sink that holds an earlier report must not stop this resource: only
+  // what opening it reports does.
+  const bool sinkWasClean = !errorSink_.HasError();
   XiResCharStream file(new XiResFileStreamImp(FindPathIgnoringCase(ProjectPath(path)),
                                               ProjectIncludePath(), errorSink_, this, entry.name));
   XiResStream parse(new XiResParseImp(file, errorSink_, keepOrigins));
-  if (errorSink_.HasError())
+  if (!file->IsOpen() || (sinkWasClean && errorSink_.HasError()))
     return XiResource();
   SplitPath(file->GetSourceName(), entry.directory, entry.fileName);
   // The stream gave the path joined with the project directory: keep it relative.

@@ -220,6 +220,18 @@ TEST_F(XiResTextProjectTest, ResourceFileIsReadOnlyWhenFirstAskedFor) {
   EXPECT_EQ(sink->GetCode(), 102);
 }
 
+TEST_F(XiResTextProjectTest, AReportHeldFromEarlierStopsNoLaterResource) {
+  WriteProject("defs.krr", "defs.krr");
+  const XiResProject project = Open("t.krp");
+  ASSERT_FALSE(sink.HasError()) << Messages(sink);
+  // The missing file is reported and the report stays in the sink.
+  EXPECT_FALSE(project->GetResource(XiString("Other"), kFormId, XiString("Form"), false).IsSet());
+  ASSERT_TRUE(sink.HasError());
+  Write("main.res", "Caption( \"read\" )\n");
+  EXPECT_EQ(ElementText(Main(project), 5), "read");
+  EXPECT_FALSE(project->GetResource(XiString("Other"), kFormId, XiString("Form"), false).IsSet());
+}
+
 TEST_F(XiResTextProjectTest, ProjectGoesToTheBinaryFormAndBack) {
   WriteProject("defs.krr", "defs.krr");
   Write("main.res", "Caption( \"Hello \\\"you\\\"\\n\" )\nWidth( 120 )\n");
