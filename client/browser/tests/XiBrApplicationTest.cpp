@@ -332,6 +332,31 @@ TEST(XiBrApplicationImmediateEndTest, WithoutAContextDatabaseAnImmediateEndMayGo
   EXPECT_TRUE(application.PrepareEnd(true, XiString()));
 }
 
+//! The application whose databases refuse to close, as a user answering "Cancel" to the closing question.
+class RefusingApplication : public AskedApplication {
+public:
+  bool CloseDatabase(const XiDbDatabase& database, bool ask) override {
+    ++asked;
+    return !refuse;
+  }
+  int asked = 0;
+  bool refuse = true;
+};
+
+TEST(XiBrApplicationNormalEndTest, EveryDatabaseMustAgreeToClose) {
+  RefusingApplication application;
+  application.GetContext()->AddSystemDatabase();
+  EXPECT_FALSE(application.MayEnd());
+  EXPECT_EQ(application.asked, 1);
+  application.refuse = false;
+  EXPECT_TRUE(application.MayEnd());
+  // An immediate end asks no database.
+  application.refuse = true;
+  application.asked = 0;
+  EXPECT_TRUE(application.PrepareEnd(true, XiString()));
+  EXPECT_EQ(application.asked, 0);
+}
+
 // Bitmaps embedded in the projects -----------------------------------------------------------
 
 //! The application with its projects given by the test.
