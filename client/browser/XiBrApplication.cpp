@@ -68,14 +68,12 @@ XiBrApplication* XiBrApplication::Instance() { return theApplication; }
 void XiBrApplication::Start(XinSystemSetup* setup) {
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
   XinFileResolverSet(&XiBrApplication::FindBitmapResourceHook);
-  if (!clientMode) {
-    mainProject = XiResProject(new XiResProjectImp(projectName, currentErrorSink, XiString(), expectedProjectVersion,
-                                                   XiResVariableContext(context.Get()), false,
-                                                   AllowsTextProjects(), false));
-  }
+  if (!clientMode)
+    mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
   if (mainProject) {
     applicationResource_ = GetApplicationResource();
     if (applicationResource_) {
+      WatchResourceFiles(applicationResource_, mainProject);
       // A fetched project's definition may carry elements of a newer server:
       // only a definition read from disk has its unknown elements reported.
       XiResource reader = applicationResource_;

@@ -21,6 +21,7 @@
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiString.h"
+#include "core/XiVariableList.h"
 #include "framework/app/XiApplication.h"
 #include "framework/control/XiBitmap.h"
 #include "framework/app/XiWindow.h"
@@ -86,6 +87,18 @@ public:
   //! One element of the application definition; false when it is not one of
   //! its elements (the caller reports it as unexpected).
   virtual bool ReadApplicationProperty(XiResource& reader);
+  //! Opens the project of the name (numbered project files first, when they
+  //! are on; the file dialog when it is missing). The sink's earlier errors
+  //! stay ahead of those of opening. Empty when no project was opened.
+  virtual XiResProject OpenProject(const XiString& name, const XiString& version, const XiString& expectedVersion,
+                                   const XiError& sink);
+  //! The newest of the numbered project files "<name>NN.krb" (1 to 99, probed
+  //! while fewer than 20 in a row are missing) becomes "<name>.krb" once the
+  //! plain and the older numbered files are deleted, and the name is the
+  //! answer; when a deletion fails, removedAll is false and the newest file's
+  //! own path is the answer. Without numbered files the name.
+  static XiString ResolveNumberedProjectFile(const XiString& name, bool& removedAll);
+  bool OlderProjectFilesRemoved() const { return olderProjectFilesRemoved != 0; }
   //! The framework's begin operation, once the main window exists: opens the
   //! first window the application definition names; false ends the start.
   virtual bool Begin();
@@ -207,8 +220,6 @@ public:
     showWindowNames = names ? 1 : 0;
     showWindowFiles = files ? 1 : 0;
   }
-  //! Declares a menu group of the id, as the application definition does (IsMenuGroupDeclared).
-  void DeclareMenuGroup(int32_t id) { menuGroupIds.push_back(static_cast<int16_t>(id)); }
   //! Paints the main window's background: the bitmap, else the background colour.
   void PaintMainWindow();
   //! Repaints the whole main window when the bitmap's drawing depends on the window's size.
@@ -222,8 +233,9 @@ public:
     XiApplication::OnTaskSize(event);
     OnMainWindowSized();
   }
-  //! Watches the source files that a resource was read from (the refresh's business).
-  virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project) {}
+  //! While watching is on, watches the source file a resource was read from
+  //! (a name without folder is a file of the project's folder).
+  virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project);
 
   // ---- watched source files
   //! Watches a source file of the project (nothing while watchFiles is off).
@@ -299,8 +311,6 @@ public:
     uint8_t fieldOption = 1;
     uint8_t fieldOption2 = 0;
     uint8_t reportOption = 0;
-    uint8_t backgroundColourSet = 0;
-    XiColor backgroundColour;
     //! The start-up interface's title and its definition switches of interface properties 1581 to 1586.
     XiString startupTitle;
     uint8_t startupSwitches[6] = {0, 0, 0, 0, 0, 0};
@@ -325,6 +335,9 @@ public:
   const XiStringArray& GetStartDefinitionNames() const { return startDefinitionNames; }
   //! The ids of the menu groups the definition declares, in order (duplicates kept).
   const std::vector<int16_t>& GetMenuGroupIds() const { return menuGroupIds; }
+  //! The main window's background colour when no bitmap is set (packed colour value).
+  int32_t GetBackgroundColour() const { return backgroundColour; }
+  //! Whether the application definition declared a menu group of the id.
   bool IsMenuGroupDeclared(int32_t id) const;
   const XiBitmap& GetBackgroundBitmap() const { return backgroundBitmap; }
   const XiBitmap& GetExtraBitmap(int32_t index) const { return extraBitmaps[index]; }
@@ -349,6 +362,23 @@ protected:
   bool ReadContextProperty(XiResource& reader);
   void ReadPalette(XiResource& reader);
   static void ReadFormat(XiResource& reader, XiString& format);
+  //! Watches a text project's source files; a binary project switches watching off.
+  void WatchProjectFiles(XiResProjectImp& project);
+  // The steps of Begin; each false ends the start.
+  bool RunBegin();
+  //! Flushes, asks for the end of the application and answers false.
+  bool QuitStart();
+  //! Loads the definition's bitmaps; one without a native bitmap is reported (719) and dropped.
+  bool LoadDefinitionBitmaps();
+  //! Finds the start definitions; false when one is missing.
+  bool DeclareStartDefinitions();
+  void OpenFirstWindow();
+  //! The command line's action texts go before the start actions, which run once bound.
+  bool RunStartActions();
+  void SetHelpFileFromDefinition();
+  //! The help file again when its expression uses a changed variable.
+  void RefreshHelpFile(const XiVariableList& changed);
+  uint8_t runStartActions = 1;
   //! Runs the exit action unless it runs already; false when it keeps the application running.
   bool RunExitAction(uint8_t& running);
   //! After a close or an unregistration: the context database's menu groups and the menu bar's items.
@@ -397,8 +427,6 @@ protected:
   XiString menuBarName;
   XiString windowCloseQuestion;
   uint8_t paintBackground = 0;
-  XiBitmap backgroundBitmap;
-  int32_t backgroundColour = 0xFFFFFF;
   uint8_t olderProjectFilesRemoved = 1;
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;

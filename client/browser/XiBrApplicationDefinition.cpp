@@ -7,7 +7,13 @@
 
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
+#include "core/XiStringTableList.h"
+#include "host/native/XinGeometry.h"
+#include "host/services/CAboutDlg.h"
 #include "host/services/XinFiles.h"
+#include "host/services/XinHelp.h"
+#include "script/XiResTextParser.h"
+#include "script/actions/XiResActionFlow.h"
 #include "host/native/XinApp.h"
 #include "script/XiResDeclaration.h"
 #include "xi/XiPrefs.h"
@@ -50,6 +56,14 @@ constexpr int32_t kIconId = 3761;
 constexpr int32_t kPaletteId = 3676;
 constexpr int32_t kDateFormatId = 3259;
 constexpr int32_t kTimeFormatId = 3260;
+// Resources that the begin operation looks up, and its messages.
+constexpr int32_t kWindowKind = 3113;
+constexpr const char* kWindowLabel = "Window";
+constexpr int32_t kDatabaseImportKind = 2093;
+constexpr int32_t kDatabaseExportKind = 2193;
+constexpr const char* kImportExportLabel = "DatabaseImport or DatabaseExport";
+constexpr int32_t kBitmapCode = 101;
+constexpr int32_t kBitmapMessage = 719;
 // The application context.
 constexpr int32_t kDeferringId = 3278;
 constexpr int32_t kTrimId = 3708;
@@ -261,10 +275,7 @@ bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
   case kFrameOptionId: frameOption = reader->GetBool() ? 1 : 0; return true;
   case kPaintBackgroundId: paintBackground = reader->GetBool() ? 1 : 0; return true;
   case kReportOptionId: settings_.reportOption = 1; return true;
-  case kBackgroundColourId:
-    settings_.backgroundColour = XiColor(static_cast<uint32_t>(reader->GetLong()));
-    settings_.backgroundColourSet = 1;
-    return true;
+  case kBackgroundColourId: backgroundColour = reader->GetLong(); return true;
   case kStartActionsId: XiResActionGroup::Create(startActions, *reader, XiResVariableContext(context.Get())); return true;
   case kExitActionId: {
     XiResActionGroup group;
@@ -310,19 +321,113 @@ XiString XiBrApplication::GetProjectSearchPath() const {
   return mainProject ? mainProject->GetIncludePath() : XiString();
 }
 
+bool XiBrApplication::QuitStart() {
+  (void)FlushCollectedErrors();
+  RequestApplicationEnd();
+  return false;
+}
+
+bool XiBrApplication::LoadDefinitionBitmaps() {
+  XiBitmap* bitmaps[] = {&backgroundBitmap, &extraBitmaps[0], &extraBitmaps[1], &extraBitmaps[2]};
+  for (XiBitmap* bitmap : bitmaps) {
+    if (!*bitmap)
+      continue;
+    (*bitmap)->Load();
+    if ((*bitmap)->GetXiBitmap())
+      continue;
+    XiString text;
+    (void)collectedErrors->Report(kBitmapCode, GetString(text, kBitmapMessage, (*bitmap)->GetName().GetText()));
+    bitmap->Clear();
+  }
+  return FlushCollectedErrors();
+}
+
+bool XiBrApplication::DeclareStartDefinitions() {
+  for (int32_t index = 0; index < startDefinitionNames.Count(); ++index) {
+    const XiString& name = *startDefinitionNames.SlotAt(index);
+    static constexpr int32_t kKinds[] = {kDatabaseImportKind, kDatabaseExportKind};
+    const XiResource resource = mainProject->GetResourceOfTypes(name, kKinds, XiString(kImportExportLabel), true);
+    if (!resource)
+      return false;
+    WatchResourceFiles(resource, mainProject);
+    // The import and export definitions' own declaration comes with their
+    // subsystem; until then the definition is found and watched only.
+  }
+  return true;
+}
+
+void XiBrApplication::OpenFirstWindow() {
+  if (firstWindowName.IsEmpty())
+    return;
+  const XiResProject project = FindProjectForName(firstWindowName);
+  const XiResource resource = project->GetResource(firstWindowName, kWindowKind, XiString(kWindowLabel), true);
+  if (!resource)
+    return;
+  WatchResourceFiles(resource, project);
+  XiResWindow window = BuildResWindowFrom(*resource);
+  // The definition leaves the parent empty: the window opens in the main window.
+  if (window && window->CreateWindow())
+    firstWindow_ = window;
+}
+
+bool XiBrApplication::RunStartActions() {
+  if (!actionTexts.Count() && !startActions)
+    return true;
+  if (actionTexts.Count() > 0) {
+    if (!startActions)
+      startActions = XiResActionGroup(new XiResActionGroupImp());
+    // From the last text to the first, each in front: the group runs them in command-line order.
+    for (int32_t index = actionTexts.Count() - 1; index >= 0; --index) {
+      XiResTextParser parser(collectedErrors, *actionTexts.SlotAt(index), XiExprContext());
+      const XiExpr expression = parser.ParseExpressionUnbound();
+      if (expression)
+        startActions->PrependAction(XiResAction(new XiResActionDoImp(expression)));
+    }
+    while (actionTexts.Count() > 0)
+      actionTexts.RemoveAt(0);
+  }
+  startActions->Bind(*context.Get());
+  XinWindowRectInvalidate(XinMainWindowGet(), nullptr);
+  XinWindowUpdate(XinMainWindowGet());
+  if (!currentErrorSink->HasError())
+    (void)startActions->Execute(*context.Get(), XiValue::InitFromBool(1));
+  return FlushCollectedErrors();
+}
+
+void XiBrApplication::SetHelpFileFromDefinition() {
+  if (!helpFile.GetSourceExpression() || !helpFile.Bind(*context.Get()))
+    return;
+  const XiValue value = helpFile.Evaluate(*context.Get(), false);
+  if (value)
+    XinHelpFileSet(value.AsString().GetText());
+}
+
 bool XiBrApplication::Begin() {
   EnterErrorScope();
-  bool begun = XiApplication::OnTaskCreate();
-  if (begun && mainProject && !firstWindowName.IsEmpty()) {
-    const XiResProject project = FindProjectForName(firstWindowName);
-    XiResWindow window = BuildResWindow(*project, firstWindowName);
-    // The definition leaves the parent empty: the window opens in the main window.
-    if (window && window->CreateWindow())
-      firstWindow_ = window;
-  }
-  if (begun)
-    Refresh();
-  begun = FlushCollectedErrors() && begun;
+  const bool begun = RunBegin();
   LeaveErrorScope();
   return begun;
+}
+
+bool XiBrApplication::RunBegin() {
+  if (!mainProject) {
+    XinAboutBoxShow();
+    return QuitStart();
+  }
+  if (!LoadDefinitionBitmaps())
+    return QuitStart();
+  if (!XiApplication::OnTaskCreate())
+    return false;
+  if (!ContinueStartup())
+    return false;
+  if (!DeclareStartDefinitions())
+    return QuitStart();
+  OpenFirstWindow();
+  if (exitAction)
+    exitAction->Bind(*context.Get());
+  if (runStartActions && !RunStartActions())
+    return QuitStart();
+  SetHelpFileFromDefinition();
+  Refresh();
+  return FlushCollectedErrors() || QuitStart();
 }

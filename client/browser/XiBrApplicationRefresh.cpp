@@ -6,11 +6,13 @@
 #include "core/XiStringTableList.h"
 #include "core/XiVariableList.h"
 #include "host/native/XinApp.h"
+#include "host/services/XinHelp.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -27,6 +29,30 @@ void RunChangeCycle(XiBrContextImp& context, XiVariableList& changed) {
 }
 
 } // namespace
+
+void XiBrApplication::RefreshHelpFile(const XiVariableList& changed) {
+  const XiExpr& expression = helpFile.GetExpression();
+  if (!expression || expression->DependsOn(changed, *context.Get(), context.Get()) == 0)
+    return;
+  const XiValue value = helpFile.Evaluate(*context.Get(), false);
+  if (value)
+    XinHelpFileSet(value.AsString().GetText());
+}
+
+void XiBrApplication::WatchResourceFiles(const XiResource& resource, const XiResProject& project) {
+  if (!watchFiles || !resource || !project)
+    return;
+  const QString source = resource->GetSourceName().ToQString();
+  if (source.isEmpty())
+    return;
+  const qsizetype cut = std::max(source.lastIndexOf('/'), source.lastIndexOf('\\'));
+  if (cut < 0) {
+    AddWatchedFile(project->GetProjectDirectory(), resource->GetSourceName());
+    return;
+  }
+  AddWatchedFile(XiString(source.left(cut).toLocal8Bit().constData()),
+                 XiString(source.mid(cut + 1).toLocal8Bit().constData()));
+}
 
 void XiBrApplication::Refresh() {
   if (refreshing) {
@@ -54,6 +80,7 @@ void XiBrApplication::Refresh() {
     XiVariableList changed;
     (void)context->CollectChanges(changed);
     RunChangeCycle(*context, changed);
+    RefreshHelpFile(changed);
     for (int32_t index = 0; index < openContexts.Count(); ++index) {
       XiBrContextImp& open = **openContexts.SlotAt(index);
       XiVariableList copy(changed);

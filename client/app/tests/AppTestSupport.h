@@ -51,11 +51,17 @@ public:
     std::vsnprintf(buffer, sizeof buffer, format, arguments);
     return buffer;
   }
+  //! A missing project's file dialog is recorded and cancelled.
+  int16_t ChooseFile(const char* title, XinFileSpec*, int16_t) override {
+    fileQuestions.push_back(title ? title : "");
+    return 1;
+  }
   void RequestQuit() override { ++quits; }
   void RefreshAllWindows() override { ++refreshes; }
 
   std::vector<std::string> notes;
   std::vector<std::string> errors;
+  std::vector<std::string> fileQuestions;
   int quits = 0;
   int refreshes = 0;
 };

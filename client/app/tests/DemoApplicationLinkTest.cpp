@@ -347,11 +347,15 @@ TEST_P(DemoApplicationLinkTest, ARefreshRunFetchesIntoTheProjectFileClosesTheLin
   RecordingApplication application;
   Link(application, {"--refresh"});
   // The served definition's one element (a plain text) is no element of an
-  // application definition: read from disk, it is reported as unexpected (618).
+  // application definition: read from disk, it is reported as unexpected
+  // (618); the project brought no string tables, which is reported as well.
   const std::vector<std::string> errors = Errors(application);
   ASSERT_FALSE(errors.empty());
-  for (const std::string& error : errors)
-    EXPECT_NE(error.find("618"), std::string::npos) << error;
+  for (const std::string& error : errors) {
+    if (error.find("No string resources in project") == std::string::npos) {
+      EXPECT_NE(error.find("618"), std::string::npos) << error;
+    }
+  }
   EXPECT_EQ(server.CountRequests(4551), 1);
   EXPECT_TRUE(QFileInfo::exists(work.filePath("project.krb")));
   EXPECT_FALSE(application.IsConnected());

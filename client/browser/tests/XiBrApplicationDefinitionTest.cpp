@@ -106,7 +106,7 @@ TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
   EXPECT_EQ(settings.fieldOption, 0);
   EXPECT_EQ(settings.fieldOption2, 1);
   EXPECT_EQ(settings.reportOption, 1);
-  EXPECT_EQ(settings.backgroundColour.Value(), 0x00FF8040u);
+  EXPECT_EQ(application.GetBackgroundColour(), 0x00FF8040);
   EXPECT_EQ(settings.systemMenu, 0);
   EXPECT_EQ(settings.minimizeBox, 0);
   EXPECT_EQ(settings.startupSwitches[0], 0);

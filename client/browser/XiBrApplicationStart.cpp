@@ -1,0 +1,158 @@
+// Opening the application's project: numbered project files (the newest
+// becomes "<name>.krb", the older ones go), the file dialog when the project
+// is missing, the errors of opening after those reported before, and the
+// watching of a text project's source files.
+#include "client/browser/XiBrApplication.h"
+
+#include "core/XiErrorGroup.h"
+#include "core/XiStringTableList.h"
+#include "host/services/XinFileDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kNotFoundCode = 102;
+constexpr int32_t kNoStringsCode = 101;
+constexpr int32_t kChooseProjectMessage = 3091;
+constexpr const char* kChooseProjectDefault = "Choose a project file.";
+constexpr const char* kAllProjectsFilter =
+    "All Project files (*.krb, *.krp)|*.krb;*.krp|Binary Project files (*.krb)|*.krb|Script Project files (*.krp)|*.krp||";
+constexpr const char* kBinaryProjectsFilter = "Project files (*.krb)|*.krb||";
+// Numbered project files: the numbers probed and the run of missing ones that ends the probing.
+constexpr int32_t kLastNumber = 99;
+constexpr int32_t kMissingRun = 20;
+
+QString NumberedFile(const QString& name, int32_t number) {
+  return name + QString::asprintf("%02d.krb", static_cast<int>(number));
+}
+
+//! Whether the sink holds the code: any entry of a group, else its own code.
+bool HoldsCode(const XiError& sink, int32_t code) {
+  if (!sink)
+    return false;
+  if (!sink->IsKindOf(XiErrorGroupImp::StaticClassId()))
+    return sink->GetCode() == code;
+  const auto& group = static_cast<const XiErrorGroupImp&>(*sink);
+  for (int32_t index = 0; index < group.EntryCount(); ++index) {
+    if (group.EntryAt(index)->GetCode() == code)
+      return true;
+  }
+  return false;
+}
+
+//! The sink's errors moved into a new group (the sink is cleared).
+XiErrorGroup SetAside(const XiError& sink) {
+  const XiErrorGroup group(new XiErrorGroupImp(0));
+  if (sink) {
+    (void)sink->ReportTo(group);
+    sink->Clear();
+  }
+  return group;
+}
+
+//! The folder and file of a path split at its last separator; a bare name is a file of the folder.
+void SplitPath(const QString& path, const QString& folder, QString& outFolder, QString& outFile) {
+  const qsizetype cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+  if (cut < 0) {
+    outFolder = folder;
+    outFile = path;
+    return;
+  }
+  outFolder = path.left(cut);
+  outFile = path.mid(cut + 1);
+}
+
+} // namespace
+
+XiString XiBrApplication::ResolveNumberedProjectFile(const XiString& name, bool& removedAll) {
+  removedAll = true;
+  const QString base = name.ToQString();
+  int32_t highest = 0;
+  for (int32_t number = 1; number <= kLastNumber && number - highest < kMissingRun; ++number) {
+    if (QFileInfo::exists(NumberedFile(base, number)))
+      highest = number;
+  }
+  if (highest == 0)
+    return name;
+  const QString plain = base + QStringLiteral(".krb");
+  if (QFileInfo::exists(plain) && !QFile::remove(plain))
+    removedAll = false;
+  for (int32_t number = 1; number < highest; ++number) {
+    const QString older = NumberedFile(base, number);
+    if (QFileInfo::exists(older) && !QFile::remove(older))
+      removedAll = false;
+  }
+  if (removedAll && QFile::rename(NumberedFile(base, highest), plain))
+    return name;
+  removedAll = false;
+  return XiString(NumberedFile(base, highest).toLocal8Bit().constData());
+}
+
+XiResProject XiBrApplication::OpenProject(const XiString& name, const XiString& version,
+                                          const XiString& expectedVersion, const XiError& sink) {
+  const bool textAllowed = AllowsTextProjects();
+  XiString path = name;
+  if (numberedProjectFiles) {
+    bool removedAll = true;
+    path = ResolveNumberedProjectFile(name, removedAll);
+    if (!removedAll)
+      olderProjectFilesRemoved = 0;
+  }
+  const XiErrorGroup earlier = SetAside(sink);
+  XiResProject project(new XiResProjectImp(path, sink, version, expectedVersion, XiResVariableContext(context.Get()),
+                                           false, textAllowed, false));
+  if (HoldsCode(sink, kNotFoundCode)) {
+    XinFileSpec file{};
+    file.default_extension = "krb";
+    file.filter = textAllowed ? kAllProjectsFilter : kBinaryProjectsFilter;
+    std::snprintf(file.directory, sizeof file.directory, "%s", QDir::currentPath().toLocal8Bit().constData());
+    std::snprintf(file.name, sizeof file.name, "%s.krb", name.GetText());
+    XiString prompt;
+    (void)GetStringDefault(prompt, kChooseProjectMessage, kChooseProjectDefault);
+    if (ChooseFile(prompt.GetText(), &file, 0) != kXinDialogChosen) {
+      sink->Clear();
+      (void)earlier->ReportTo(sink);
+      return XiResProject();
+    }
+    sink->Clear();
+    project = XiResProject(new XiResProjectImp(XiString(file.name), sink, version, expectedVersion,
+                                               XiResVariableContext(context.Get()), false, textAllowed, false));
+  }
+  // The errors of opening go after those the sink held before.
+  const XiErrorGroup opening = SetAside(sink);
+  (void)earlier->ReportTo(sink);
+  (void)opening->ReportTo(sink);
+  if (XiStringTableList::Catalogue().Count() == 0) {
+    char text[512];
+    std::snprintf(text, sizeof text, "No string resources in %s", name.GetText());
+    (void)sink->Report(kNoStringsCode, XiString(text));
+  }
+  WatchProjectFiles(*project);
+  return project;
+}
+
+void XiBrApplication::WatchProjectFiles(XiResProjectImp& project) {
+  if (project.IsBinary()) {
+    watchFiles = 0;
+    return;
+  }
+  const QString folder = project.GetProjectDirectory().ToQString();
+  AddWatchedFile(project.GetProjectDirectory(), project.GetFileName());
+  // The source files of the resources: each resource's file, relative ones in the project's folder.
+  for (int32_t index = 0; index < project.GetResourceCount(); ++index) {
+    const XiString& fileName = project.GetResources().At(index).fileName;
+    if (fileName.IsEmpty())
+      continue;
+    QString watchedFolder;
+    QString watchedFile;
+    SplitPath(fileName.ToQString(), folder, watchedFolder, watchedFile);
+    AddWatchedFile(XiString(watchedFolder.toLocal8Bit().constData()), XiString(watchedFile.toLocal8Bit().constData()));
+  }
+}

@@ -1,0 +1,97 @@
+// The begin operation after the main window exists: the command line's
+// action texts join the start actions in their order and run, a start
+// definition that is missing ends the start, an action text that does not
+// parse is shown and the start goes on, and the help file comes from its
+// expression.
+#include "client/browser/XiBrApplication.h"
+
+#include "client/browser/tests/BrowserTestSupport.h"
+#include "core/XiStringTableList.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/XiResControlRegistration.h"
+#include "host/services/XinHelp.h"
+#include "script/expr/XiExprStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using browsertest::ReportLines;
+
+//! The sample project without its first window (no host here), errors kept as lines.
+class BeginApplication : public XiBrApplication {
+public:
+  BeginApplication() {
+    projectName = XiString(KR_SAMPLES_FOLDER "/orders/orders");
+    normalErrorSink = XiError(shown.Get());
+  }
+  void RequestApplicationEnd() override { ++quits; }
+  void StartWithoutWindow() {
+    Start(nullptr);
+    firstWindowName = XiString();
+  }
+  using XiBrApplication::actionTexts;
+  using XiBrApplication::startDefinitionNames;
+
+  XiHandle<ReportLines> shown{new ReportLines()};
+  int quits = 0;
+};
+
+class XiBrApplicationBeginTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { InstallExprNodeMakers(); }
+  void SetUp() override {
+    ClearStringTables();
+    ClearResClassFactories();
+    RegisterControlKinds();
+  }
+  void TearDown() override {
+    ClearResClassFactories();
+    ClearStringTables();
+  }
+};
+
+TEST_F(XiBrApplicationBeginTest, ActionTextsJoinTheStartActionsInTheirOrder) {
+  BeginApplication application;
+  application.StartWithoutWindow();
+  ASSERT_TRUE(application.GetMainProject());
+  application.actionTexts.Append(XiString("1 + 1"));
+  application.actionTexts.Append(XiString("2 + 2"));
+  EXPECT_TRUE(application.Begin());
+  EXPECT_TRUE(application.shown->lines.empty()) << application.shown->lines.front();
+  ASSERT_TRUE(application.GetStartActions());
+  EXPECT_EQ(application.GetStartActions()->ActionCount(), 2);
+  EXPECT_EQ(application.actionTexts.Count(), 0);
+  EXPECT_EQ(application.quits, 0);
+}
+
+TEST_F(XiBrApplicationBeginTest, AnActionTextThatDoesNotParseIsShownAndTheStartGoesOn) {
+  BeginApplication application;
+  application.StartWithoutWindow();
+  application.actionTexts.Append(XiString("1 +"));
+  application.actionTexts.Append(XiString("3 + 3"));
+  EXPECT_TRUE(application.Begin());
+  EXPECT_FALSE(application.shown->lines.empty());
+  EXPECT_EQ(application.quits, 0);
+}
+
+TEST_F(XiBrApplicationBeginTest, AMissingStartDefinitionEndsTheStart) {
+  BeginApplication application;
+  application.StartWithoutWindow();
+  application.startDefinitionNames.Append(XiString("NoSuchImport"));
+  EXPECT_FALSE(application.Begin());
+  EXPECT_EQ(application.quits, 1);
+  EXPECT_FALSE(application.shown->lines.empty());
+}
+
+TEST_F(XiBrApplicationBeginTest, WithoutStartActionsNothingRunsAndTheStartSucceeds) {
+  BeginApplication application;
+  application.StartWithoutWindow();
+  EXPECT_TRUE(application.Begin());
+  EXPECT_FALSE(application.GetStartActions());
+  EXPECT_TRUE(application.shown->lines.empty());
+}
+
+} // namespace
