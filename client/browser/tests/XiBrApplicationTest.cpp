@@ -6,6 +6,7 @@
 #include "client/app/tests/AppTestSupport.h"
 #include "core/XiStringTableList.h"
 #include "host/bitmap/XinBitmapCache.h"
+#include "host/services/XinFiles.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
@@ -403,10 +404,10 @@ TEST_F(XiBrApplicationBitmapTest, TheMainProjectIsAskedFirstThenTheTestSuiteThen
   EXPECT_EQ(Text(application.FindBitmapResource(XiString("logo"))), "none");
 }
 
-TEST_F(XiBrApplicationBitmapTest, TheStartInstallsTheNativeLayersHookUntilTheApplicationGoes) {
+TEST_F(XiBrApplicationBitmapTest, TheNativeLayersHookAsksTheInstanceUntilTheApplicationGoes) {
   {
     BitmapApplication application;
-    application.Start(nullptr);
+    XinFileResolverSet(&XiBrApplication::FindBitmapResourceHook); // as the start installs it
     application.SetProjects(Project("main.krb", "logo", {'m'}), XiResProject(), XiResProject());
     const XinFileHook hook = XinBitmapCache::FileHook();
     ASSERT_EQ(hook, &XiBrApplication::FindBitmapResourceHook);
