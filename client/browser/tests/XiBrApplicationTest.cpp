@@ -407,10 +407,10 @@ TEST_F(XiBrApplicationBitmapTest, TheMainProjectIsAskedFirstThenTheTestSuiteThen
   EXPECT_EQ(Text(application.FindBitmapResource(XiString("logo"))), "none");
 }
 
-TEST_F(XiBrApplicationBitmapTest, TheNativeLayersHookAsksTheInstanceUntilTheApplicationGoes) {
+TEST_F(XiBrApplicationBitmapTest, TheStartInstallsTheNativeLayersHookUntilTheApplicationGoes) {
   {
     BitmapApplication application;
-    XinFileResolverSet(&XiBrApplication::FindBitmapResourceHook); // as the start installs it
+    application.Start(nullptr);
     application.SetProjects(Project("main.krb", "logo", {'m'}), XiResProject(), XiResProject());
     const XinFileHook hook = XinBitmapCache::FileHook();
     ASSERT_EQ(hook, &XiBrApplication::FindBitmapResourceHook);
