@@ -8,6 +8,7 @@
 #include "database/dbase/XiDbDBaseDatabase.h"
 #include "framework/files/XiFsDiskFile.h"
 #include "framework/files/XiFsFtpFile.h"
+#include "framework/print/XiResPrint.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbKinds.h"
@@ -59,6 +60,9 @@ void RegisterClientClasses() {
   // The controls that window resources place.
   if (!HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton))
     RegisterControlKinds();
+  // The objects of print pages, registered once.
+  XiResPrintClearMakers();
+  XiResPrintRegisterMakers();
   // The row processing scripts of browser tables: before a change and after it.
   if (!FindIntegrityMaker(XiBrComplexProcessingImp::kId))
     RegisterIntegrityMaker(XiBrComplexProcessingImp::kId, &XiBrComplexProcessingImp::Make);

@@ -6,7 +6,7 @@
 // database kinds 9 and 1, the framework's control kinds); this routine adds
 // the database kinds in their order, 0 (base), 7 (placeholder), 9 and 1 (the
 // file database) when no layer made them, 2 (ODBC), 6 (dBase) and 5 (the
-// network database), the memory table kind 2078, the browser's row
+// network database), the memory table kind 2078, the print page objects, the browser's row
 // processing (integrity kind 3931 and the tables' post-change processing) and
 // the file-name schemes "file" and "ftp". The scheme "server" is registered
 // only after the application's start, so it is not reached while it runs.

@@ -10,6 +10,7 @@
 #include "database/model/XiDbTable.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/files/XiFsFile.h"
+#include "framework/print/XiResPrint.h"
 #include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinApp.h"
 #include "host/services/XinFiles.h"
@@ -171,6 +172,7 @@ void ShutdownBrowserGlobals() {
   ClearActionMakers();
   ClearClassMakers();
   ClearResClassFactories();
+  XiResPrintClearMakers();
   ClearTableKinds();
   ClearDatabaseKinds();
   ClearIntegrityMakers();

@@ -451,8 +451,8 @@ protected:
 };
 
 //! Empties the program-wide registries at the very end of the run, after the
-//! application object went: the action and class makers, the resource
-//! makers, the table and database kinds, the integrity makers and the maker
+//! application object went: the action and class makers, the resource and
+//! print makers, the table and database kinds, the integrity makers and the maker
 //! of the tables' post-change processing, the message catalogue and the
 //! file-name schemes.
 void ShutdownBrowserGlobals();

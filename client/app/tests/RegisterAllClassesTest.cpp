@@ -1,7 +1,7 @@
 // The client's registration: every id registered before the start makes an
 // object of its class (the database kinds, the memory table kind, the
 // resource-defined controls of the main list and of the button and field
-// lists, the file-name schemes), the layers' own kinds are present too, and
+// lists, the objects of print pages, the file-name schemes), the layers' own kinds are present too, and
 // the scheme "server" is not yet reachable while the application starts.
 #include "client/app/RegisterAllClasses.h"
 
@@ -22,6 +22,7 @@
 #include "framework/XiResTextEditor.h"
 #include "framework/files/XiFsDiskFile.h"
 #include "framework/files/XiFsFtpFile.h"
+#include "framework/print/XiResPrint.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResField.h"
 #include "framework/resdef/XiResWidgets.h"
@@ -158,6 +159,38 @@ TEST_F(RegisterAllClassesTest, AButtonKindIsNoFieldOfAForm) {
   const XiResource reader = EmptyElement(3115, sink);
   EXPECT_FALSE(MakeByType(List::Fields, 3115, *reader, XiHandle<XiImp>(), XiHandle<XiImp>()));
 }
+
+// Print page objects -------------------------------------------------------------------------
+
+struct PrintKindCase {
+  const char* name;
+  int32_t id;
+  XiClassId (*classId)();
+};
+
+class RegisterPrintKindsTest : public RegisterAllClassesTest, public ::testing::WithParamInterface<PrintKindCase> {};
+
+TEST_P(RegisterPrintKindsTest, TheIdMakesAPrintObjectOfItsClass) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  EXPECT_TRUE(writer.Begin(GetParam().id, XiResKind::Composite));
+  (void)writer.End(GetParam().id);
+  XiResource reader(new XiResourceImp(writer.GetRoot(), sink));
+  const XiResPrintPageImp page(*reader, XiResVariableContext(new XiResVariableContextImp()));
+  ASSERT_EQ(page.Objects().size(), 1u);
+  EXPECT_TRUE(page.Objects()[0]->IsKindOf(GetParam().classId()));
+}
+
+// 1629 makes a rectangle of a print page here and a rectangle control in the main list.
+const PrintKindCase kPrintKinds[] = {
+    {"Text", 1065, &XiResPrintTextImp::StaticClassId},
+    {"Rectangle", 1629, &XiResPrintRectangleImp::StaticClassId},
+    {"Control", 1652, &XiResPrintControlImp::StaticClassId},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RegisterPrintKindsTest, ::testing::ValuesIn(kPrintKinds),
+                         [](const ::testing::TestParamInfo<PrintKindCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // File-name schemes ---------------------------------------------------------------------------
 

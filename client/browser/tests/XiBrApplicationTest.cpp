@@ -6,6 +6,7 @@
 #include "client/app/tests/AppTestSupport.h"
 #include "core/XiStringTableList.h"
 #include "host/bitmap/XinBitmapCache.h"
+#include "host/services/XinFiles.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,31 @@ TEST(XiBrApplicationImmediateEndTest, WithoutAContextDatabaseAnImmediateEndMayGo
   ImmediateEndApplication application;
   EXPECT_FALSE(application.GetContextDatabase());
   EXPECT_TRUE(application.PrepareEnd(true, XiString()));
+}
+
+//! The application whose databases refuse to close, as a user answering "Cancel" to the closing question.
+class RefusingApplication : public AskedApplication {
+public:
+  bool CloseDatabase(const XiDbDatabase& database, bool ask) override {
+    ++asked;
+    return !refuse;
+  }
+  int asked = 0;
+  bool refuse = true;
+};
+
+TEST(XiBrApplicationNormalEndTest, EveryDatabaseMustAgreeToClose) {
+  RefusingApplication application;
+  application.GetContext()->AddSystemDatabase();
+  EXPECT_FALSE(application.MayEnd());
+  EXPECT_EQ(application.asked, 1);
+  application.refuse = false;
+  EXPECT_TRUE(application.MayEnd());
+  // An immediate end asks no database.
+  application.refuse = true;
+  application.asked = 0;
+  EXPECT_TRUE(application.PrepareEnd(true, XiString()));
+  EXPECT_EQ(application.asked, 0);
 }
 
 // Bitmaps embedded in the projects -----------------------------------------------------------
