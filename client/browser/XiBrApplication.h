@@ -428,7 +428,7 @@ protected:
   XiString windowCloseQuestion;
   uint8_t paintBackground = 0;
   XiBitmap backgroundBitmap;
-  int32_t backgroundColour = 0xFFFFFF;
+  int32_t backgroundColour = 0xFFFFFF; //!< packed colour value
   uint8_t olderProjectFilesRemoved = 1;
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;

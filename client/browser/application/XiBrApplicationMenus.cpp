@@ -50,7 +50,7 @@ void XiBrApplication::PaintMainWindow() {
   XiDrawContext draw;
   draw.InitFromObject(window.Get());
   if (!backgroundBitmap) {
-    draw.FillWindow(backgroundColour);
+    draw.FillWindow(XiColor(static_cast<uint32_t>(backgroundColour)));
     return;
   }
   const XiRect client = window->GetClientRect();

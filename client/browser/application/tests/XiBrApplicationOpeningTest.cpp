@@ -3,6 +3,8 @@
 // questions answered through the test controller.
 #include "client/browser/application/tests/ApplicationTestSupport.h"
 
+#include "client/netdb/XiBrNetworkDatabase.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -198,6 +200,41 @@ TEST_P(XiBrApplicationFormatTest, FilesOfAnOlderFormatAreConvertedOnlyWhenTheUse
 
 INSTANTIATE_TEST_SUITE_P(Answers, XiBrApplicationFormatTest, ::testing::ValuesIn(kFormatCases),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+
+//! A database whose open always finds the stored schema older.
+template <class Base> class OlderSchema : public Base {
+public:
+  bool Open(const XiString&, const XiString&, const XiString&, const XiString&) override {
+    this->ReportError(212, XiString("older schema"));
+    return false;
+  }
+};
+
+struct NetworkCase {
+  const char* name;
+  bool network;
+  int32_t code; //!< the code the failed open leaves
+};
+
+const NetworkCase kNetworkCases[] = {
+    // A database of this program goes on to the conversion, which other users block here.
+    {"OwnDatabaseGoesOnToTheConversion", false, 210},
+    {"NetworkDatabaseIsNeverConverted", true, 212},
+};
+
+class XiBrNetworkOpeningTest : public ApplicationFixture, public ::testing::WithParamInterface<NetworkCase> {};
+
+TEST_P(XiBrNetworkOpeningTest, AnOlderSchemaOfTheServerStaysTheServers) {
+  const XiDbDatabase database = GetParam().network ? XiDbDatabase(new OlderSchema<XiBrNetworkDatabaseImp>())
+                                                   : XiDbDatabase(new OlderSchema<XiDbCDM2DatabaseImp>());
+  application.SetOlderProjectFilesRemoved(false);
+  EXPECT_FALSE(Open(database, XiBrApplication::kOpenOrCreate));
+  EXPECT_EQ(database->GetErrorRef()->GetCode(), GetParam().code);
+  EXPECT_TRUE(application.questions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XiBrNetworkOpeningTest, ::testing::ValuesIn(kNetworkCases),
+                         [](const ::testing::TestParamInfo<NetworkCase>& info) { return info.param.name; });
 
 struct AnalysisFileCase {
   const char* name;
