@@ -43,6 +43,19 @@ void FillLayout(const XiPrintPage& page, XiInterfaceImp* itf, XiPrintLayout& lay
   }
 }
 
+//! Runs one engine over the job while the engine's gap setting is kept; false
+//! when no engine could be made.
+template <class Run>
+bool RunEngine(XiPrintJobDesc& job, Run run) {
+  const GapScope gap;
+  XiPrintEngine* engine = XiPrintEngineCreate(&job);
+  if (!engine)
+    return false;
+  const bool done = run(engine);
+  XiPrintEngineDestroy(engine);
+  return done;
+}
+
 } // namespace
 
 // --- print objects -------------------------------------------------------------
@@ -163,15 +176,11 @@ XiPrintJobDesc XiPrintImp::BuildJob(XiInterfaceImp* itf) const {
 
 bool XiPrintImp::Print(XiInterfaceImp* itf, XinPrintRecord* record) {
   XiPrintJobDesc job = BuildJob(itf);
-  const GapScope gap;
-  XiPrintEngine* engine = XiPrintEngineCreate(&job);
-  if (!engine)
-    return false;
-  if (gap_ != -1)
-    XiPrintEngineSettingSet(3, gap_);
-  const bool printed = XiPrintEnginePrint(engine, record);
-  XiPrintEngineDestroy(engine);
-  return printed;
+  return RunEngine(job, [&](XiPrintEngine* engine) {
+    if (gap_ != -1)
+      XiPrintEngineSettingSet(3, gap_);
+    return XiPrintEnginePrint(engine, record);
+  });
 }
 
 bool XiPrintImp::Preview(XiInterfaceImp* itf, int32_t vpage, int32_t hpage) {
@@ -190,22 +199,10 @@ bool XiPrintImp::Preview(XiInterfaceImp* itf, int32_t vpage, int32_t hpage) {
 
 bool XiPrintImp::ExportText(XiInterfaceImp* itf, const XiString& file) {
   XiPrintJobDesc job = BuildJob(itf);
-  const GapScope gap;
-  XiPrintEngine* engine = XiPrintEngineCreate(&job);
-  if (!engine)
-    return false;
-  const bool written = XiPrintEngineExportText(engine, file.GetText());
-  XiPrintEngineDestroy(engine);
-  return written;
+  return RunEngine(job, [&](XiPrintEngine* engine) { return XiPrintEngineExportText(engine, file.GetText()); });
 }
 
 bool XiPrintImp::PrintPdf(XiInterfaceImp* itf, const XiString& file) {
   XiPrintJobDesc job = BuildJob(itf);
-  const GapScope gap;
-  XiPrintEngine* engine = XiPrintEngineCreate(&job);
-  if (!engine)
-    return false;
-  const bool written = XiPrintEnginePrintPdf(engine, file.GetText());
-  XiPrintEngineDestroy(engine);
-  return written;
+  return RunEngine(job, [&](XiPrintEngine* engine) { return XiPrintEnginePrintPdf(engine, file.GetText()); });
 }

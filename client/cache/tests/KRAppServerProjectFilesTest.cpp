@@ -5,6 +5,7 @@
 #include "tools/appserver/KRAppServerProjectFiles.h"
 
 #include "client/cache/KRSocketProject.h"
+#include "client/cache/tests/CacheTestSupport.h"
 #include "client/link/KRClientSocket.h"
 #include "client/link/tests/LinkTestSupport.h"
 #include "core/XiErrorGroup.h"
@@ -63,16 +64,8 @@ std::string Describe(const XiResNode& node) {
   return text;
 }
 
-class KRAppServerProjectFilesTest : public ::testing::Test {
+class KRAppServerProjectFilesTest : public cachetest::ServedProjectTest {
 protected:
-  void SetUp() override {
-    InstallExpressions();
-    ClearStringTables();
-    ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(cache.isValid());
-  }
-  void TearDown() override { ClearStringTables(); }
-
   //! Writes "app.krb" with the window resource "Customers".
   void WriteProject() {
     const XiErrorGroup sink(new XiErrorGroupImp(0));
@@ -83,11 +76,6 @@ protected:
     ASSERT_TRUE(project->Save());
     ASSERT_FALSE(sink.HasError()) << sink->EntryAt(0)->GetMessage().GetText();
   }
-
-  QTemporaryDir folder;
-  QTemporaryDir cache;
-  KRAppServerOptions options;
-  XiError errors{new XiErrorImp()};
 };
 
 TEST_F(KRAppServerProjectFilesTest, AResourceOfEveryValueKindArrivesInTheCacheAsItWasWritten) {

@@ -4,6 +4,7 @@
 // packages newer-only, and a cache file that is only ever replaced whole.
 #include "client/cache/KRSocketProject.h"
 
+#include "client/cache/tests/CacheTestSupport.h"
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
 #include "client/link/tests/LinkTestSupport.h"
@@ -48,13 +49,12 @@ std::string TextOf(const XiResource& resource) {
   return "";
 }
 
-class KRSocketProjectTest : public ::testing::Test {
+class KRSocketProjectTest : public cachetest::ServedProjectTest {
 protected:
   void SetUp() override {
-    InstallExpressions();
-    ClearStringTables();
-    ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(cache.isValid());
+    ServedProjectTest::SetUp();
+    if (HasFatalFailure())
+      return;
     QFile project(folder.filePath("app.krb"));
     ASSERT_TRUE(project.open(QIODevice::WriteOnly));
     options.projectFolder = folder.path();
@@ -63,8 +63,6 @@ protected:
     socket.SetLogFile(folder.filePath("client.log"));
     socket.SetWaitTimeout(kShortWaitMs);
   }
-
-  void TearDown() override { ClearStringTables(); }
 
   void Ready() {
     ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString();
@@ -80,11 +78,7 @@ protected:
   int Requests(int32_t id) const { return server.CountRequests(id); }
   QString CacheFile(bool refresh) const { return cache.filePath(KRCacheProjectImp::CacheFileName(refresh)); }
 
-  QTemporaryDir folder;
-  QTemporaryDir cache;
-  KRAppServerOptions options;
   KRAppServerThread server;
-  XiError errors{new XiErrorImp()};
   KRClientSocket socket{nullptr};
 };
 

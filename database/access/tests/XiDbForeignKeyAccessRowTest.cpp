@@ -6,6 +6,7 @@
 #include "core/XiVariableList.h"
 #include "database/access/tests/DbAccessSupport.h"
 #include "database/model/XiDbUnresolved.h"
+#include "database/model/tests/DbTestSupport.h"
 #include "database/views/tests/DbViewSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,17 +30,6 @@ protected:
     lines->Put({1, 2, 11});
     lines->Put({2, 1, 20});
   }
-  //! A foreign key of the child's fields to the parent's primary key, added to the child.
-  static XiDbForeignKey Link(CountingTable& child, std::vector<const char*> fields, CountingTable& parent,
-                             const char* name) {
-    XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
-    key->SetOwningTable(&child);
-    for (const char* field : fields)
-      key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
-    key->SetReferencedTable(&parent);
-    EXPECT_TRUE(child.AddForeignKey(key));
-    return key;
-  }
   XiDbAccessRow ParentRow(const char* name = "Buyer") {
     return XiDbAccessRow(new XiDbForeignKeyAccessRowImp(name, group->AccessRowAt(0), buyer));
   }
@@ -49,8 +39,8 @@ protected:
   XiHandle<CountingTable> customers{new CountingTable("Customers", {"Code", "Rank"})};
   XiHandle<CountingTable> orders{new CountingTable("Orders", {"Id", "Customer", "Qty"})};
   XiHandle<CountingTable> lines{new CountingTable("Lines", {"OrderId", "LineNo", "Qty"}, 2)};
-  XiDbForeignKey buyer = Link(*orders, {"Customer"}, *customers, "Buyer");
-  XiDbForeignKey order = Link(*lines, {"OrderId"}, *orders, "Order");
+  XiDbForeignKey buyer = dbtest::Link(*orders, {"Customer"}, *customers, "Buyer");
+  XiDbForeignKey order = dbtest::Link(*lines, {"OrderId"}, *orders, "Order");
   XiDbRowGroup group{new XiDbRowGroupImp(*orders)};
 };
 
@@ -179,7 +169,7 @@ TEST_F(XiDbForeignKeyAccessRowTest, AWaitingKeyListsTheRowOnceAndItsEndLeavesNoE
   XiHandle<CountingTable> waiting(new CountingTable("Customers", {"Code", "Rank"}, 1, placeholder.Get()));
   ASSERT_TRUE(placeholder->AddTable(XiDbTable(waiting.Get())));
   XiHandle<CountingTable> sales(new CountingTable("Sales", {"Id", "Customer"}));
-  const XiDbForeignKey key = Link(*sales, {"Customer"}, *waiting, "Buyer");
+  const XiDbForeignKey key = dbtest::Link(*sales, {"Customer"}, *waiting, "Buyer");
   const XiDbRowGroup sale(new XiDbRowGroupImp(*sales));
   const int32_t before = XiDbAccessRowImp::PendingCount();
   {

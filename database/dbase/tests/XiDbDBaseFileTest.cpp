@@ -153,10 +153,11 @@ TEST_F(XiDbDBaseFileTest, BooleanLettersReadAsTheirValue) {
     record[12] = static_cast<uint8_t>(letter);
     const XiValue value = file.ReadFieldValue("Flag", record.data());
     EXPECT_EQ(value->GetTypeCode(), XiTypeCode::Boolean) << letter;
-    if (expected < 0)
+    if (expected < 0) {
       EXPECT_TRUE(value->IsNull()) << letter;
-    else
+    } else {
       EXPECT_EQ(value.AsBool(), expected == 1) << letter;
+    }
   }
 }
 

@@ -132,6 +132,18 @@ inline XiDbKey PrimaryKey(XiDbTableImp& table, std::vector<const char*> fields, 
   return key;
 }
 
+//! A foreign key of the child's fields onto the parent's primary key, added to the child.
+inline XiDbForeignKey Link(XiDbTableImp& child, std::vector<const char*> fields, XiDbTableImp& parent,
+                           const char* name = "Parent") {
+  XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
+  key->SetOwningTable(&child);
+  for (const char* field : fields)
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
+  key->SetReferencedTable(&parent);
+  EXPECT_TRUE(child.AddForeignKey(key));
+  return key;
+}
+
 //! A table of the fields, with a primary key on the first.
 inline XiHandle<FakeTable> MakeTable(const char* name, std::vector<const char*> fields,
                                      XiDbDatabaseImp* database = nullptr) {
@@ -254,10 +266,12 @@ public:
     auto found = defs_.find(id * 100 + static_cast<int32_t>(kind));
     if (found != defs_.end())
       return found->second;
-    const std::string name = "P" + std::to_string(id);
+    // The name is made before the new-expression: a temporary made inside it
+    // drew a false maybe-uninitialized warning from the pooled delete.
+    const XiString name(("P" + std::to_string(id)).c_str());
     XiResBaseProperty def = kind == XiResKind::Composite
-                                ? XiResBaseProperty(new XiResCompositePropertyImp(XiString(name.c_str()), id))
-                                : XiResBaseProperty(new XiResPropertyImp(XiString(name.c_str()), id, kind));
+                                ? XiResBaseProperty(new XiResCompositePropertyImp(name, id))
+                                : XiResBaseProperty(new XiResPropertyImp(name, id, kind));
     defs_.emplace(id * 100 + static_cast<int32_t>(kind), def);
     return def;
   }

@@ -59,17 +59,7 @@ inline XiDbIndex AddIndex(XiDbTableImp& table, const char* name, std::vector<con
   return index;
 }
 
-//! A foreign key of the child's fields onto the parent's primary key.
-inline XiDbForeignKey Link(XiDbTableImp& child, std::vector<const char*> fields, XiDbTableImp& parent,
-                           const char* name = "Parent") {
-  XiDbForeignKey key(new XiDbForeignKeyImp(name, nullptr));
-  key->SetOwningTable(&child);
-  for (const char* field : fields)
-    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(child.FindField(field), false)));
-  key->SetReferencedTable(&parent);
-  EXPECT_TRUE(child.AddForeignKey(key));
-  return key;
-}
+using dbtest::Link;
 
 //! A row group with one access row per table, the first the main one.
 inline XiDbRowGroup MakeRowGroup(std::vector<XiDbTableImp*> tables) {

@@ -2,6 +2,8 @@
 // started by scripts/test): a PostScript file sent raw comes out as the queue's PDF.
 #include "framework/print/XiFilePrintRaw.h"
 
+#include "framework/print/tests/PrintTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
@@ -50,9 +52,7 @@ private:
 class XiFilePrintRawTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-        << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("KR_CUPS_PDF_OUT"));
+    ASSERT_TRUE(print_test::QueueRunning());
     ASSERT_TRUE(dir_.isValid());
   }
   std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }

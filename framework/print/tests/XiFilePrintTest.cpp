@@ -4,6 +4,7 @@
 #include "framework/print/XiFilePrint.h"
 
 #include "framework/files/XiFsDiskFile.h"
+#include "framework/print/tests/PrintTestSupport.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinPrint.h"
 
@@ -24,21 +25,8 @@
 
 namespace {
 
-std::string Poppler(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitCode() != 0)
-    return std::string();
-  return process.readAllStandardOutput().toStdString();
-}
-
-int PdfPages(const QString& file) {
-  std::istringstream info(Poppler(QStringLiteral("pdfinfo"), {file}));
-  for (std::string line; std::getline(info, line);)
-    if (line.rfind("Pages:", 0) == 0)
-      return std::stoi(line.substr(6));
-  return -1;
-}
+using print_test::Poppler;
+using print_test::PdfPages;
 
 //! The lines of one page's text, blank lines left out.
 std::vector<std::string> PageLines(const QString& file, int page) {
@@ -126,8 +114,9 @@ TEST_F(XiFilePrintTest, AWordWiderThanThePageIsCutWhereItStopsFitting) {
   ASSERT_GT(lines.size(), 2u);
   std::string joined;
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (i + 2 < lines.size())
+    if (i + 2 < lines.size()) {
       EXPECT_EQ(lines[i].size(), lines[0].size()) << "every full piece is as wide as the page allows";
+    }
     joined += lines[i];
   }
   EXPECT_EQ(joined, word);
@@ -192,23 +181,15 @@ protected:
 };
 
 TEST_F(XiFilePrintTest, PrintsOnTheCupsQueue) {
-  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  ASSERT_TRUE(print_test::QueueRunning());
   const QString name = QStringLiteral("krcorvel-text-%1").arg(QCoreApplication::applicationPid());
   const QString file = Path((name + QStringLiteral(".txt")).toLocal8Bit().constData());
   std::ofstream(file.toStdString()) << "page one\fpage two\n";
   QueuePrint printer(XiString(file.toLocal8Bit().constData()));
   ASSERT_TRUE(printer.Print());
   // The queue names its file after the job's title, which starts with the words "Printing file".
-  const QDir out(qEnvironmentVariable("KR_CUPS_PDF_OUT"));
-  QString found;
-  for (QDeadlineTimer deadline(60000); found.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
-    const QStringList files = out.entryList({QStringLiteral("*") + name + QStringLiteral("*.pdf")}, QDir::Files);
-    if (!files.isEmpty() && QFileInfo(out.filePath(files.first())).size() > 0)
-      found = out.filePath(files.first());
-  }
+  const QString found = print_test::QueuedPdf(QStringLiteral("*") + name + QStringLiteral("*.pdf"));
   ASSERT_FALSE(found.isEmpty()) << "the queue wrote no PDF for " << name.toStdString();
-  QThread::msleep(500);
   EXPECT_EQ(PdfPages(found), 2);
   if (!HasFailure())
     QFile::remove(found);

@@ -4,6 +4,7 @@
 // the comma-separated text export.
 #include "framework/print/XiPrintEngine.h"
 
+#include "framework/print/tests/PrintTestSupport.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinFonts.h"
 #include "host/native/XinNativeWindows.h"
@@ -127,29 +128,8 @@ void Handler(XI_OBJ*, XI_EVENT* event) {
   }
 }
 
-//! The output of a poppler tool, or an empty text when it cannot run.
-std::string Poppler(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitCode() != 0)
-    return std::string();
-  return process.readAllStandardOutput().toStdString();
-}
-
-int PdfPages(const QString& file) {
-  std::istringstream info(Poppler(QStringLiteral("pdfinfo"), {file}));
-  for (std::string line; std::getline(info, line);)
-    if (line.rfind("Pages:", 0) == 0)
-      return std::stoi(line.substr(6));
-  return -1;
-}
-
-//! The text of one page (1-based).
-std::string PdfText(const QString& file, int page) {
-  return Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                               QStringLiteral("-l"), QString::number(page), file,
-                                               QStringLiteral("-")});
-}
+using print_test::PdfPages;
+using print_test::PdfText;
 
 struct ColumnSpec {
   int32_t width; //!< characters
@@ -491,9 +471,7 @@ TEST_F(XiPrintEngineRunTest, AnExportThatCannotOpenItsFileSaysSoAndWritesNothing
 // --- the CUPS queue -----------------------------------------------------------
 
 TEST_F(XiPrintEngineRunTest, PrintsOnThePrinterThroughCups) {
-  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
-  ASSERT_FALSE(qEnvironmentVariableIsEmpty("KR_CUPS_PDF_OUT"));
+  ASSERT_TRUE(print_test::QueueRunning());
   Build(kThreeColumns);
   State().count = 5;
   const QString title = QStringLiteral("krcorvel-engine-%1").arg(QCoreApplication::applicationPid());
@@ -503,15 +481,8 @@ TEST_F(XiPrintEngineRunTest, PrintsOnThePrinterThroughCups) {
   XinPrintRecordInit(&record);
   record.show_dialog = 0;
   ASSERT_TRUE(XiPrintEnginePrint(engine_, &record)) << "status " << record.status;
-  const QDir out(qEnvironmentVariable("KR_CUPS_PDF_OUT"));
-  QString found;
-  for (QDeadlineTimer deadline(60000); found.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
-    const QStringList files = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
-    if (!files.isEmpty() && QFileInfo(out.filePath(files.first())).size() > 0)
-      found = out.filePath(files.first());
-  }
+  const QString found = print_test::QueuedPdf(title + QStringLiteral("*.pdf"));
   ASSERT_FALSE(found.isEmpty()) << "the queue wrote no PDF for " << title.toStdString();
-  QThread::msleep(500);
   EXPECT_EQ(PdfPages(found), 1);
   // The queue renders the page again with glyph fonts whose text does not
   // extract: count the printed lines instead (the title, the headings, five rows).
@@ -681,8 +652,7 @@ TEST_F(XiPrintPreviewTest, AHorizontalPageBeyondTheLayoutsShowsNothingAndAnswers
 }
 
 TEST_F(XiPrintPreviewTest, AWrongMetricsFileFallsBackToADummyPrintOnTheJobsPrinter) {
-  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  ASSERT_TRUE(print_test::QueueRunning());
   std::ofstream(Path("metrics").toStdString()) << "0 0 0 0 0\n";
   Build(kThreeColumns);
   State().count = 5;
@@ -705,8 +675,7 @@ TEST_F(XiPrintPreviewTest, AWrongMetricsFileFallsBackToADummyPrintOnTheJobsPrint
 namespace {
 
 TEST_F(XiPrintPreviewTest, PrintClosesThePreviewAndPrintsTheJobOnTheChosenPrinter) {
-  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  ASSERT_TRUE(print_test::QueueRunning());
   Build(kThreeColumns);
   State().count = 5;
   const QString title = QStringLiteral("krcorvel-preview-%1").arg(QCoreApplication::applicationPid());
@@ -725,15 +694,8 @@ TEST_F(XiPrintPreviewTest, PrintClosesThePreviewAndPrintsTheJobOnTheChosenPrinte
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(g_closed, 1);
   EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
-  const QDir out(qEnvironmentVariable("KR_CUPS_PDF_OUT"));
-  QString found;
-  for (QDeadlineTimer deadline(60000); found.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
-    const QStringList files = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
-    if (!files.isEmpty() && QFileInfo(out.filePath(files.first())).size() > 0)
-      found = out.filePath(files.first());
-  }
+  const QString found = print_test::QueuedPdf(title + QStringLiteral("*.pdf"));
   ASSERT_FALSE(found.isEmpty()) << "the queue wrote no PDF for " << title.toStdString();
-  QThread::msleep(500);
   EXPECT_EQ(PdfPages(found), 1);
   if (!HasFailure())
     QFile::remove(found);

@@ -4,6 +4,7 @@
 
 #include "core/XiResVariableContext.h"
 #include "core/XiValueType.h"
+#include "framework/print/tests/PrintTestSupport.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrint.h"
@@ -23,13 +24,7 @@
 
 namespace {
 
-std::string PdfText(const QString& file) {
-  QProcess process;
-  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-  if (!process.waitForFinished(60000) || process.exitCode() != 0)
-    return std::string();
-  return process.readAllStandardOutput().toStdString();
-}
+using print_test::PdfText;
 
 //! An expression whose value tells the page number variable and the engine's gap.
 class PageAndGap : public XiExprImp {
@@ -106,8 +101,7 @@ struct GapCase {
 class XiPrintGapTest : public XiPrintTest, public ::testing::WithParamInterface<GapCase> {};
 
 TEST_P(XiPrintGapTest, APrintRunUsesTheJobsGapAndPutsTheEnginesBack) {
-  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  ASSERT_TRUE(print_test::QueueRunning());
   job_->SetPage(ExpressionPage());
   job_->SetGap(GetParam().gap);
   job_->SetTitle("krcorvel-gap-test");

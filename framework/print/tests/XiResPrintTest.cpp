@@ -5,6 +5,7 @@
 #include "framework/print/XiResPrint.h"
 
 #include "core/XiResVariableContext.h"
+#include "framework/print/tests/PrintTestSupport.h"
 #include "framework/resdef/tests/XiResWindowFixtures.h"
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
@@ -22,13 +23,7 @@ namespace {
 
 using resdeftest::RecordingSink;
 
-std::string PdfText(const QString& file) {
-  QProcess process;
-  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-  if (!process.waitForFinished(60000) || process.exitCode() != 0)
-    return std::string();
-  return process.readAllStandardOutput().toStdString();
-}
+using print_test::PdfText;
 
 class XiResPrintTest : public ::testing::Test {
 protected:

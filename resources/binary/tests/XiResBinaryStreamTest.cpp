@@ -279,14 +279,15 @@ TEST_F(BinaryStream, ReadsEveryLiteralTag) {
     ASSERT_TRUE(expression->IsKindOf(XiExprValueImp::StaticClassId()));
     const XiValue& value = static_cast<XiExprValueImp*>(expression.Get())->GetValue();
     EXPECT_EQ(value->GetTypeCode(), c.type);
-    if (c.type == XiTypeCode::Date)
+    if (c.type == XiTypeCode::Date) {
       EXPECT_STREQ(value.AsDateTime()->ToCompactDate().GetText(), c.text.c_str());
-    else if (c.type == XiTypeCode::Time)
+    } else if (c.type == XiTypeCode::Time) {
       EXPECT_STREQ(value.AsDateTime()->ToCompactTime().GetText(), c.text.c_str());
-    else if (c.type == XiTypeCode::DateTime)
+    } else if (c.type == XiTypeCode::DateTime) {
       EXPECT_STREQ(value.AsDateTime()->ToCompactText().GetText(), c.text.c_str());
-    else
+    } else {
       EXPECT_STREQ(value.AsString().GetText(), c.text.c_str());
+    }
     EXPECT_EQ(value->IsNull(), c.text.empty());
   }
   EXPECT_TRUE(Entries().empty());

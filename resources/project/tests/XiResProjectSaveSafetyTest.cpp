@@ -284,10 +284,11 @@ protected:
 TEST_P(XiResProjectDiskFullTest, FullDiskFailsTheSaveAndKeepsTheOldVersion) {
   const DiskFullCase c = GetParam();
   const std::string path = c.form == Form::Binary ? Path("p.krb") : Path("t.res");
-  if (c.form == Form::Binary)
+  if (c.form == Form::Binary) {
     MakeProject();
-  else
+  } else {
     ASSERT_TRUE(WriteText(path, 0, XiError(new XiErrorImp)));
+  }
   const QByteArray before = ReadFile(path);
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);

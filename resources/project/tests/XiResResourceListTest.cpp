@@ -41,10 +41,11 @@ TEST(XiResResourceListTest, NamesEqualIgnoringCaseFindEachOtherWhateverTheirLett
       const XiString probe(changed.c_str());
       const bool same = probe.Compare(XiString(name), 1) == 0;
       const int32_t found = list.IndexOf(probe);
-      if (same)
+      if (same) {
         EXPECT_EQ(found, index) << changed;
-      else
+      } else {
         EXPECT_NE(found, index) << changed;
+      }
     }
     ++index;
   }

@@ -416,12 +416,13 @@ TEST_F(BinaryStringTableTest, ANonConstantTextSurvivesBinaryTextBinary) {
     const XiResProject project(new XiResProjectImp(XiString(Path(file).c_str()), sink, XiString(),
                                                    XiString(), XiString(), XiString("1.0"),
                                                    binary ? 1 : 0));
-    if (binary)
+    if (binary) {
       ASSERT_TRUE(project->AddResourceById(XiString("Strings"), XiString(), 0, true, XiString(),
                                            XiString()));
-    else
+    } else {
       ASSERT_TRUE(project->AddResource(XiString("Strings"), XiString(resourceFile),
                                        XiString("Strings"), true, XiString(), XiString()));
+    }
     ASSERT_TRUE(project->WriteResource(XiString("Strings"), tree, XiString("T"), false));
     ASSERT_TRUE(project->Save()) << Messages(sink);
     ASSERT_FALSE(sink.HasError()) << Messages(sink);
