@@ -10,6 +10,7 @@
 #include "host/services/XinDialogs.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
+#include "xi/XiFieldEditor.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiPrefs.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -686,6 +688,20 @@ void DrawList(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinRec
       Line(engine, rect.left, engine.rows[r].y, pageRight, engine.rows[r].y);
 }
 
+//! The text colours of a field or static text: the enabled bit (0x01) chooses between the
+//! object's two pairs; a disabled static text is shown on light grey. Zero: the default.
+std::pair<int32_t, int32_t> ObjectColors(const XI_OBJ* object, int32_t attrib) {
+  const bool enabled = (attrib & XI_ATR_ENABLED) != 0;
+  if (object->type == XIT_FIELD && object->v.field && object->v.field->editor) {
+    const auto* editor = static_cast<const XI_FIELD_EDITOR*>(object->v.field->editor);
+    return enabled ? std::pair{editor->fore_color, editor->back_color}
+                   : std::pair{editor->disabled_fore_color, editor->disabled_back_color};
+  }
+  if (object->type == XIT_TEXT && object->v.text)
+    return {object->v.text->fore_color, enabled ? object->v.text->back_color : kLightGrey};
+  return {0, 0};
+}
+
 void DrawObject(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinRect& rect, const XinRect& inner) {
   XI_OBJ* object = xi_get_obj(engine.job->itf, item.object_id);
   if (!object)
@@ -709,7 +725,14 @@ void DrawObject(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinR
   const bool wrapped = item.wrap && font;
   if (wrapped)
     (void)XiPrintWrapText(font, text, SWidth(engine, inner.right - inner.left));
-  DefaultTextColors(engine.window);
+  // The list item's colour switch applies to the whole layout.
+  const XiPrintLayoutItem* list_item = ListItemOf(engine, *engine.layout);
+  if (list_item && list_item->colors) {
+    const auto [fore, back] = ObjectColors(object, attrib);
+    SetTextColors(engine.window, fore, back);
+  } else {
+    DefaultTextColors(engine.window);
+  }
   DrawText(engine, font, inner, text, attrib, wrapped);
   if (item.frame && (attrib & 0x20))
     Frame(engine, rect);

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,28 @@ inline std::string PdfText(const QString& file, int page) {
   return Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                                                QStringLiteral("-l"), QString::number(page), file,
                                                QStringLiteral("-")});
+}
+
+//! One page (1-based) rendered by pdftoppm at the given resolution, or a null image.
+inline QImage PdfPageImage(const QString& file, int page, int dpi = 50) {
+  const QString prefix = file + QStringLiteral(".page");
+  const QString number = QString::number(page);
+  if (Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number,
+                                           QStringLiteral("-l"), number, QStringLiteral("-singlefile"),
+                                           QStringLiteral("-png"), file, prefix})
+          .size() != 0)
+    return QImage();
+  return QImage(prefix + QStringLiteral(".png"));
+}
+
+//! How many pixels of the image have exactly the colour (0xRRGGBB).
+inline int PixelsOf(const QImage& image, uint32_t rgb) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFFu) == rgb)
+        ++count;
+  return count;
 }
 
 //! Waits up to a minute for a non-empty PDF matching the pattern in the queue's

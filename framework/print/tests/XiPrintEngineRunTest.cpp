@@ -309,6 +309,51 @@ TEST_F(XiPrintEngineRunTest, WithoutRecordsOnePageShowsTheOtherItems) {
   EXPECT_EQ(text.find("R1C"), std::string::npos);
 }
 
+// --- colours of fields and static texts -----------------------------------------
+
+struct TextColorCase {
+  const char* name;
+  int16_t colors;       //!< the list item's colour switch
+  bool enabled;         //!< the static text's enabled bit
+  int own_back_pixels;  //!< >0: its own back colour shows; 0: it does not
+  int grey_pixels;      //!< >0: the light grey of a disabled static text shows
+};
+
+const TextColorCase kTextColorCases[] = {
+    {"SwitchOffDrawsDefaultColours", 0, true, 0, 0},
+    {"SwitchOnDrawsTheTextsOwnBackColour", 1, true, 1, 0},
+    {"SwitchOnGivesADisabledTextLightGrey", 1, false, 0, 1},
+    {"SwitchOffLeavesADisabledTextUncoloured", 0, false, 0, 0},
+};
+
+class XiPrintTextColorTest : public XiPrintEngineRunTest, public ::testing::WithParamInterface<TextColorCase> {};
+
+TEST_P(XiPrintTextColorTest, TheListItemsColourSwitchAppliesToStaticTexts) {
+  const TextColorCase& c = GetParam();
+  constexpr uint32_t kOwnBack = 0xFF0000;
+  Build(kThreeColumns);
+  State().count = 0;
+  XI_OBJ* text = xi_get_obj(itf_, 20);
+  ASSERT_NE(text, nullptr);
+  text->v.text->back_color = int32_t(kOwnBack);
+  text->v.text->attrib = XI_ATR_VISIBLE | (c.enabled ? XI_ATR_ENABLED : 0);
+  job_.first = Layout();
+  job_.first[1].colors = c.colors;
+  ASSERT_NE(Create(), nullptr);
+  const QString file = Path("colours.pdf");
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, file.toLocal8Bit().constData()));
+  ASSERT_NE(PdfText(file, 1).find("Order list"), std::string::npos);
+  const QImage page = print_test::PdfPageImage(file, 1);
+  ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) could not render the page";
+  // A filled background covers many pixels; a few of one grey may come from smoothed glyph edges.
+  constexpr int kFilled = 20;
+  EXPECT_EQ(print_test::PixelsOf(page, kOwnBack) >= kFilled, c.own_back_pixels > 0);
+  EXPECT_EQ(print_test::PixelsOf(page, 0xC0C0C0) >= kFilled, c.grey_pixels > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiPrintTextColorTest, ::testing::ValuesIn(kTextColorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(XiPrintEngineRunTest, TheWatermarkStandsAtTheTopOfEachThirdOfEveryPage) {
   Build(kThreeColumns);
   State().count = 150;
