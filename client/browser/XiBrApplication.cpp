@@ -60,6 +60,7 @@ XiBrApplication* XiBrApplication::Instance() { return theApplication; }
 
 void XiBrApplication::Start(XinSystemSetup* setup) {
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
+  context->AddSystemDatabase();
   if (!clientMode)
     mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
   if (mainProject) {
@@ -76,6 +77,7 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
     }
     openProjects.Append(mainProject);
   }
+  context->ResolveDeferred();
   if (!setup)
     return;
   XiProjectSettings settings;
