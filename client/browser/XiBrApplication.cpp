@@ -63,6 +63,8 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   context->AddSystemDatabase();
   if (!clientMode)
     mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
+  if (mainProject)
+    PrepareMainProject();
   if (mainProject) {
     applicationResource_ = GetApplicationResource();
     if (applicationResource_) {
@@ -77,6 +79,8 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
     }
     openProjects.Append(mainProject);
   }
+  if (testMode)
+    OpenTestSuite();
   context->ResolveDeferred();
   if (!setup)
     return;
