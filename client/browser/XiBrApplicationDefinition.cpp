@@ -438,6 +438,13 @@ bool XiBrApplication::RunBegin() {
   OpenFirstWindow();
   if (exitAction)
     exitAction->Bind(*context.Get());
+  if (runStartActions && testSuiteActions) {
+    testSuiteActions->Bind(*context.Get());
+    if (!currentErrorSink->HasError())
+      (void)testSuiteActions->Execute(*context.Get(), XiValue::InitFromBool(1));
+    if (!FlushCollectedErrors())
+      return QuitStart();
+  }
   if (runStartActions && !RunStartActions())
     return QuitStart();
   context->ReportUnresolvedDatabases(collectedErrors);
