@@ -94,6 +94,10 @@ public:
 
   //! Writes the member variables through the member scope's WriteVariables.
   virtual bool Write(XiResElementWriter& writer) = 0;
+  //! One of the object's events 0 to 6 (6: the browser context that holds
+  //! the object goes); true when the object handled it. The objects of the
+  //! script runtime handle none.
+  virtual bool HandleEvent(int32_t event) { return false; }
 };
 
 using XiResValueObject = XiHandle<XiResValueObjectImp>;

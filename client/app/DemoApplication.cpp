@@ -174,10 +174,26 @@ void DemoApplication::ReportConnectFailed() {
                                                          host_.GetText(), port_, applicationName_.GetText()));
 }
 
+KRCacheProjectImp* DemoApplication::MainCache() const {
+  if (!mainProject || !mainProject->IsKindOf(KRCacheProjectImp::StaticClassId()))
+    return nullptr;
+  return static_cast<KRCacheProjectImp*>(mainProject.Get());
+}
+
 bool DemoApplication::CheckRecordedApplication() {
-  const XiString& recorded = mainProject->GetApplicationName();
-  if (recorded.IsEmpty() || recorded == applicationName_)
+  const XiString recorded = mainProject->GetApplicationName();
+  if (recorded.IsEmpty()) {
+    // The cache records the application it was fetched for, so that a start
+    // for another application in the same folder is refused.
+    if (KRCacheProjectImp* cache = MainCache(); cache && !collectedErrors->HasError())
+      (void)cache->RecordApplicationName(applicationName_); // a failed commit is reported by the cache
     return false;
+  }
+  if (recorded == applicationName_)
+    return false;
+  // The link closes: the cache of the other application answers from its file only.
+  if (KRCacheProjectImp* cache = MainCache())
+    cache->DropTransport();
   XiString text;
   (void)ReportError(kOtherApplicationCode, GetStringDefault(text, kOtherApplicationMessage, kOtherApplicationDefault,
                                                             applicationName_.GetText(), recorded.GetText()));
@@ -187,6 +203,9 @@ bool DemoApplication::CheckRecordedApplication() {
 void DemoApplication::StopSocketThread() {
   if (!socketThread)
     return;
+  // The project cache must not reach the thread once it is gone.
+  if (KRCacheProjectImp* cache = MainCache())
+    cache->DropTransport();
   socketThread->Stop();
   socketThread.reset();
 }

@@ -42,6 +42,7 @@
 #include <memory>
 
 class CXINSocketThread;
+class KRCacheProjectImp;
 class KRClientSocket;
 
 //! What the self-update and the end of the process do with the operating
@@ -147,8 +148,11 @@ private:
   void StartSocketThreadLink();
   //! The report of a connection that failed (message 3216, code 106).
   void ReportConnectFailed();
-  //! Message 3218 when the cache records another application; true when it does.
+  //! Message 3218 when the cache records another application; true when it
+  //! does. A cache that records none records this run's application.
   bool CheckRecordedApplication();
+  //! The main project as the project cache fetched from the server; null when it is none.
+  KRCacheProjectImp* MainCache() const;
   void StopSocketThread();
   void CloseLink();
   //! After a successful start: pushes and the loss of the link reach the application.

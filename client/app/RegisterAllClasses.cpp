@@ -9,6 +9,7 @@
 #include "framework/files/XiFsDiskFile.h"
 #include "framework/files/XiFsFtpFile.h"
 #include "database/filedb/XiDbCDM2Database.h"
+#include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
 #include "database/odbc/XiDbODBCBinding.h"
@@ -52,6 +53,9 @@ void RegisterClientClasses() {
   RegisterKindOnce(kOdbcDatabaseKind, [](int32_t kind) { XiDbODBCDatabaseImp::RegisterKind(kind); });
   RegisterKindOnce(kDBaseDatabaseKind, [](int32_t) { XiDbDBaseDatabaseImp::RegisterKind(); });
   RegisterKindOnce(kNetworkDatabaseKind, [](int32_t kind) { XiBrNetworkDatabaseImp::RegisterKind(kind); });
+  // The tables a schema defines in memory.
+  if (!FindTableKind(XiDbMemoryTableImp::kKindId))
+    XiDbMemoryTableImp::RegisterKind();
   // The controls that window resources place.
   if (!HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton))
     RegisterControlKinds();
@@ -62,6 +66,10 @@ void RegisterClientClasses() {
   // The query plans and the ODBC statements are traced into the client's trace file.
   XiDbOptSetTraceWriter(&XinDebugLine);
   SetOdbcTraceWriter(&XinDebugLine);
+  // Files on disk and over FTP are reached from the start on; files on the
+  // server only once the link stands (RegisterAllClasses, after the start).
+  XiFsDiskFileImp::RegisterScheme();
+  XiFsFtpFileImp::RegisterScheme();
 }
 
 void RegisterAllClasses(XinSystemSetup* setup) {
@@ -73,10 +81,8 @@ void RegisterAllClasses(XinSystemSetup* setup) {
   // event function and the automation object reach it through Instance.
   auto* application = new DemoApplication();
   application->Start(setup);
-  // Files on the server are reached once the link stands.
-  XiFsDiskFileImp::RegisterScheme();
-  XiFsFtpFileImp::RegisterScheme();
-  XiFsServerFileImp::RegisterScheme();
   // Without a session bus the client runs on, only without its automation object.
   (void)XinAutomationRegister(&RegisterAllClasses);
+  // Files on the server are reached once the link stands.
+  XiFsServerFileImp::RegisterScheme();
 }

@@ -5,10 +5,15 @@
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
 #include "core/XiStringTableList.h"
+#include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
+#include "database/model/XiDbTable.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/files/XiFsFile.h"
+#include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinApp.h"
+#include "host/services/XinFiles.h"
+#include "script/XiResBuiltinClass.h"
 #include "script/XiResTextParser.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -46,6 +51,8 @@ XiBrApplication::~XiBrApplication() {
   watchedFiles.clear();
   if (XinErrorHandlerGet() == &XiBrApplication::HandleNativeError)
     XinErrorHandlerSet(nullptr);
+  if (XinBitmapCache::FileHook() == &XiBrApplication::FindBitmapResourceHook)
+    XinFileResolverSet(nullptr);
   if (context)
     context->ClearVariables();
   context.Clear();
@@ -60,6 +67,7 @@ XiBrApplication* XiBrApplication::Instance() { return theApplication; }
 
 void XiBrApplication::Start(XinSystemSetup* setup) {
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
+  XinFileResolverSet(&XiBrApplication::FindBitmapResourceHook);
   context->AddSystemDatabase();
   if (!clientMode)
     mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
@@ -128,6 +136,24 @@ int16_t XiBrApplication::HandleNativeError(int32_t code, int32_t severity, int32
   return 0;
 }
 
+std::optional<QByteArray> XiBrApplication::FindBitmapResource(const XiString& name) const {
+  for (const XiResProject* project : {&mainProject, &testSuiteProject, &extraBitmapProject}) {
+    if (!*project)
+      continue;
+    const std::optional<std::vector<uint8_t>> bytes = (*project)->LoadBitmap(name);
+    if (bytes)
+      return QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+  }
+  return std::nullopt;
+}
+
+std::optional<QByteArray> XiBrApplication::FindBitmapResourceHook(const QString& name) {
+  const XiBrApplication* application = Instance();
+  if (!application)
+    return std::nullopt;
+  return application->FindBitmapResource(XiString(name));
+}
+
 bool XiBrApplication::EvaluateScriptText(const XiString& text) {
   EnterErrorScope();
   const XiResVariableContext scope(new XiResVariableContextImp());
@@ -149,9 +175,12 @@ bool XiBrApplication::ReportErrorObject(const XiError& error) {
 void ShutdownBrowserGlobals() {
   SetGlobalDatabaseScope(XiDbDatabase());
   ClearActionMakers();
+  ClearClassMakers();
   ClearResClassFactories();
   ClearTableKinds();
   ClearDatabaseKinds();
+  ClearIntegrityMakers();
+  XiDbTableImp::SetPostProcessingFactory(nullptr);
   ClearStringTables();
   // The file-name schemes ("file", "ftp", "server") go with the run.
   XiFsClearSchemes();
@@ -230,9 +259,14 @@ bool XiBrApplication::PrepareEnd(bool immediate, const XiString& question) {
   EnterErrorScope();
   (void)FlushCollectedErrors(); // what was collected is shown; the end is decided below
   bool may = true;
-  if (!immediate) {
+  if (immediate) {
+    const XiDbDatabase database = GetContextDatabase();
+    if (database && database->IsOpen())
+      (void)(saveOnImmediateEnd ? database->Close(false) : database->CloseDiscard(false));
+  } else {
     const XiString& asked = question.IsEmpty() ? exitQuestion : question;
     may = asked.IsEmpty() || Ask("OK", "Cancel", nullptr, "%s", asked.GetText()) != 1;
+    may = may && context->MayCloseDatabases();
   }
   LeaveErrorScope();
   return may;

@@ -36,12 +36,14 @@
 #include "framework/control/XiGeometry.h"
 #include "xi/XiFont.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class XiBrApplication : public QObject, public XiApplication {
@@ -137,9 +139,11 @@ public:
   //! As MayEnd for the Exit action: the exit action runs only when asked, and
   //! PrepareEnd gets the immediate flag and the question.
   bool EndWithQuestion(bool immediate, const XiString& question, bool runExitAction);
-  //! Inside an error scope: flushes; an immediate end may always go; else
-  //! the question (the argument, else exitQuestion) is asked with "OK" and
-  //! "Cancel", and "Cancel" keeps the application running.
+  //! Inside an error scope: flushes; an immediate end closes the context's
+  //! database (saving its changes when saveOnImmediateEnd is set, else
+  //! discarding them) and may always go; else the question (the argument,
+  //! else exitQuestion) is asked with "OK" and "Cancel", "Cancel" keeps the
+  //! application running, and then every database must agree to close.
   bool PrepareEnd(bool immediate, const XiString& question);
   void SetExitAction(const XiResAction& action) { exitAction = action; }
   void SetExitQuestion(const XiString& question) { exitQuestion = question; }
@@ -218,7 +222,6 @@ public:
     showWindowNames = names ? 1 : 0;
     showWindowFiles = files ? 1 : 0;
   }
-  void DeclareMenuGroup(int32_t id) { menuGroupIds.push_back(static_cast<int16_t>(id)); }
   //! Paints the main window's background: the bitmap, else the background colour.
   void PaintMainWindow();
   //! Repaints the whole main window when the bitmap's drawing depends on the window's size.
@@ -257,6 +260,14 @@ public:
   //! 18000 to 18999 are reported with code 110 and the text of message
   //! (code - 13000), any other with code 110 and message 3072; these answer 0.
   static int16_t HandleNativeError(int32_t code, int32_t severity, int32_t line);
+  //! The bytes of the bitmap file of the name embedded in the main project's
+  //! binary form, else in the test suite's project, else in the project of
+  //! further bitmaps (each only when set); nothing when none holds it.
+  std::optional<QByteArray> FindBitmapResource(const XiString& name) const;
+  //! The native layer's hook for bitmaps by name, which Start installs: the
+  //! instance's FindBitmapResource; nothing without an instance.
+  static std::optional<QByteArray> FindBitmapResourceHook(const QString& name);
+
   //! Parses the text as an expression in a new scope below the application's
   //! context and answers its Boolean value; false when it does not parse or
   //! the user stops at the errors (the automation method "ProcessCorvelScript").
@@ -302,6 +313,8 @@ public:
     uint8_t fieldOption = 1;
     uint8_t fieldOption2 = 0;
     uint8_t reportOption = 0;
+    //! The main window's background when no bitmap is set.
+    XiColor backgroundColour{XiColor::kWhite};
     //! The start-up interface's title and its definition switches of interface properties 1581 to 1586.
     XiString startupTitle;
     uint8_t startupSwitches[6] = {0, 0, 0, 0, 0, 0};
@@ -327,7 +340,7 @@ public:
   //! The ids of the menu groups the definition declares, in order (duplicates kept).
   const std::vector<int16_t>& GetMenuGroupIds() const { return menuGroupIds; }
   //! The main window's background colour when no bitmap is set (packed colour value).
-  int32_t GetBackgroundColour() const { return backgroundColour; }
+  int32_t GetBackgroundColour() const { return static_cast<int32_t>(settings_.backgroundColour.Value()); }
   //! Whether the application definition declared a menu group of the id.
   bool IsMenuGroupDeclared(int32_t id) const;
   const XiBitmap& GetBackgroundBitmap() const { return backgroundBitmap; }
@@ -364,7 +377,6 @@ protected:
   void OpenTestSuite();
   //! An element of the test suite's "Application" resource; false when it is not taken.
   virtual bool ReadTestSuiteProperty(XiResource& reader);
-  XiResProject testSuiteProject;
   XiString testSuiteMenuBarName;
   XiString testSuitePopupMenuName;
   XiResActionGroup testSuiteActions;
@@ -431,8 +443,6 @@ protected:
   XiString menuBarName;
   XiString windowCloseQuestion;
   uint8_t paintBackground = 0;
-  XiBitmap backgroundBitmap;
-  int32_t backgroundColour = 0xFFFFFF;
   uint8_t olderProjectFilesRemoved = 1;
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;
@@ -446,12 +456,18 @@ protected:
   XiResActionArgument helpFile;
   XiStringArray startDefinitionNames{10};
   std::vector<int16_t> menuGroupIds;
+  XiBitmap backgroundBitmap;
   XiBitmap extraBitmaps[3];
   XiFont defaultFont;
   XiBrTestController testController_;
+  uint8_t saveOnImmediateEnd = 1; //!< an immediate end saves the context's database
+  XiResProject testSuiteProject;  //!< the test suite's project, opened in test mode
+  XiResProject extraBitmapProject; //!< a further project bitmaps are sought in
 };
 
 //! Empties the program-wide registries at the very end of the run, after the
-//! application object went: the action makers, the resource makers, the
-//! table and database kinds and the message catalogue.
+//! application object went: the action and class makers, the resource
+//! makers, the table and database kinds, the integrity makers and the maker
+//! of the tables' post-change processing, the message catalogue and the
+//! file-name schemes.
 void ShutdownBrowserGlobals();

@@ -13,24 +13,15 @@ namespace {
 
 constexpr int32_t kCodeCall = 1;
 
-//! The access row of the name in the context or the browser contexts that enclose it.
-XiDbAccessRow FindRowInChain(XiExprContextImp& context, const XiString& name) {
+//! The first answer of the lookup in the context or the browser contexts that enclose it.
+template <class Found, class Lookup>
+Found FindInChain(XiExprContextImp& context, Lookup lookup) {
   for (XiBrContext scope = XiBrContextImp::FromContext(&context); scope;
        scope = XiBrContextImp::FromContext(scope->GetParent())) {
-    if (XiDbAccessRow found = scope->FindFieldByName(name))
+    if (Found found = lookup(*scope))
       return found;
   }
-  return XiDbAccessRow();
-}
-
-//! The row group of the name in the context or the browser contexts that enclose it.
-XiDbRowGroup FindGroupInChain(XiExprContextImp& context, const XiString& name) {
-  for (XiBrContext scope = XiBrContextImp::FromContext(&context); scope;
-       scope = XiBrContextImp::FromContext(scope->GetParent())) {
-    if (XiDbRowGroup found = scope->FindRowGroupByName(name))
-      return found;
-  }
-  return XiDbRowGroup();
+  return Found();
 }
 
 //! The record and the unsaved changes of one access row into another.
@@ -169,66 +160,64 @@ void XiBrArgumentImp::ReportNotTheRow(XiExprContextImp& context) const {
                    GetString(text, kMsgNotTheRow, GetName().GetText(), SetKindName().GetText()));
 }
 
+XiDbAccessRow XiBrArgumentImp::FindActualRow(XiExprContextImp& context, const XiString& name) const {
+  if (!table_ || name.IsEmpty())
+    return XiDbAccessRow();
+  const XiDbAccessRow row =
+      FindInChain<XiDbAccessRow>(context, [&name](XiBrContextImp& scope) { return scope.FindFieldByName(name); });
+  return row && row->GetTable() == table_.Get() ? row : XiDbAccessRow();
+}
+
+XiDbRowGroup XiBrArgumentImp::FindActualGroup(XiExprContextImp& context, const XiString& name) const {
+  if (!view_ || !view_->GetRowGroup() || name.IsEmpty())
+    return XiDbRowGroup();
+  const XiDbRowGroup group =
+      FindInChain<XiDbRowGroup>(context, [&name](XiBrContextImp& scope) { return scope.FindRowGroupByName(name); });
+  bool layoutDiffers = false;
+  return group && group->HasSameLayout(view_->GetRowGroup().Get(), &layoutDiffers) ? group : XiDbRowGroup();
+}
+
 void XiBrArgumentImp::BindActual(XiExpr& expression, XiExprContextImp& context) {
   if (!table_ && !view_) {
     XiResArgumentImp::BindActual(expression, context);
     return;
   }
   const XiString name = IdentifierName(expression);
+  if (table_ ? !FindActualRow(context, name) : !FindActualGroup(context, name))
+    ReportNotTheRow(context);
+}
+
+void XiBrArgumentImp::ExchangeActual(const XiExpr& expression, XiResVariableContextImp* calleeScope,
+                                     XiExprContextImp& context, bool intoCallee) {
+  const XiString name = IdentifierName(expression);
+  const XiBrContext callee = XiBrContextImp::FromContext(calleeScope);
+  if (!callee)
+    return;
   if (table_) {
-    const XiDbAccessRow row = name.IsEmpty() ? XiDbAccessRow() : FindRowInChain(context, name);
-    if (!row || row->GetTable() != table_.Get())
-      ReportNotTheRow(context);
+    const XiDbAccessRow caller = FindActualRow(context, name);
+    const XiDbAccessRow own = callee->FindFieldByName(GetName());
+    if (caller && own)
+      intoCallee ? TakeRecord(*own, *caller) : TakeRecord(*caller, *own);
     return;
   }
-  const XiDbRowGroup group = name.IsEmpty() ? XiDbRowGroup() : FindGroupInChain(context, name);
-  bool layoutDiffers = false;
-  if (!group || !view_->GetRowGroup() || !group->HasSameLayout(view_->GetRowGroup().Get(), &layoutDiffers))
-    ReportNotTheRow(context);
+  const XiDbRowGroup caller = FindActualGroup(context, name);
+  const XiDbRowGroup own = callee->FindRowGroupByName(GetName());
+  if (caller && own)
+    intoCallee ? TakeGroup(*own, *caller) : TakeGroup(*caller, *own);
 }
 
 void XiBrArgumentImp::PassActual(const XiExpr& expression, XiResVariableContextImp* calleeScope,
                                  XiExprContextImp& context, int32_t& status) {
-  if (!table_ && !view_) {
+  if (!table_ && !view_)
     XiResArgumentImp::PassActual(expression, calleeScope, context, status);
-    return;
-  }
-  const XiString name = IdentifierName(expression);
-  const XiBrContext callee = XiBrContextImp::FromContext(calleeScope);
-  if (name.IsEmpty() || !callee)
-    return;
-  if (table_) {
-    const XiDbAccessRow caller = FindRowInChain(context, name);
-    const XiDbAccessRow own = callee->FindFieldByName(GetName());
-    if (caller && own && caller->GetTable() == table_.Get())
-      TakeRecord(*own, *caller);
-    return;
-  }
-  const XiDbRowGroup caller = FindGroupInChain(context, name);
-  const XiDbRowGroup own = callee->FindRowGroupByName(GetName());
-  if (caller && own)
-    TakeGroup(*own, *caller);
+  else
+    ExchangeActual(expression, calleeScope, context, true);
 }
 
 void XiBrArgumentImp::RestoreAfterCall(const XiExpr& expression, XiResVariableContextImp* calleeScope,
                                        XiExprContextImp& context) {
-  if (!table_ && !view_) {
+  if (!table_ && !view_)
     XiResArgumentImp::RestoreAfterCall(expression, calleeScope, context);
-    return;
-  }
-  const XiString name = IdentifierName(expression);
-  const XiBrContext callee = XiBrContextImp::FromContext(calleeScope);
-  if (name.IsEmpty() || !callee)
-    return;
-  if (table_) {
-    const XiDbAccessRow caller = FindRowInChain(context, name);
-    const XiDbAccessRow own = callee->FindFieldByName(GetName());
-    if (caller && own && caller->GetTable() == table_.Get())
-      TakeRecord(*caller, *own);
-    return;
-  }
-  const XiDbRowGroup caller = FindGroupInChain(context, name);
-  const XiDbRowGroup own = callee->FindRowGroupByName(GetName());
-  if (caller && own)
-    TakeGroup(*caller, *own);
+  else
+    ExchangeActual(expression, calleeScope, context, false);
 }

@@ -55,6 +55,14 @@ private:
   static XiString IdentifierName(const XiExpr& expression);
   //! Reports 3278 to the context's sink.
   void ReportNotTheRow(XiExprContextImp& context) const;
+  //! The caller's row of the name (found in the chain of browser contexts)
+  //! when it is a row of the parameter's table; else empty.
+  XiDbAccessRow FindActualRow(XiExprContextImp& context, const XiString& name) const;
+  //! The caller's row group of the name when it has the layout of the parameter's view; else empty.
+  XiDbRowGroup FindActualGroup(XiExprContextImp& context, const XiString& name) const;
+  //! The callee's row or group takes the caller's records (intoCallee), or the caller's the callee's.
+  void ExchangeActual(const XiExpr& expression, XiResVariableContextImp* calleeScope, XiExprContextImp& context,
+                      bool intoCallee);
 
   XiDbTable table_;
   XiDbView view_;

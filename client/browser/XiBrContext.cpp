@@ -55,6 +55,7 @@ XiBrContextImp::~XiBrContextImp() {
     RemoveForeignCopies(*foreignCopyContext_);
   rows_.clear();
   views_.clear();
+  TellObjectsOfTheEnd();
   // Other objects may still reference what these lists hold.
   while (GetVariableCount() > 0)
     RemoveVariable(GetVariableAt(GetVariableCount() - 1)->GetName());
@@ -66,6 +67,18 @@ XiBrContextImp::~XiBrContextImp() {
     UnlinkTreeSettings(*this);
   definitions_.clear();
   contextDefinition_ = nullptr;
+}
+
+void XiBrContextImp::TellObjectsOfTheEnd() {
+  for (int32_t index = 0; index < snapshot_.Count(); ++index) {
+    const XiResVariable& variable = *snapshot_.SlotAt(index);
+    const XiValue value = variable ? variable->GetValue() : XiValue();
+    if (!value || value->GetTypeCode() != XiTypeCode::Object)
+      continue;
+    const XiValueObject object = value->GetObjectValue();
+    if (object && object->IsKindOf(XiResValueObjectImp::StaticClassId()))
+      (void)static_cast<XiResValueObjectImp&>(*object).HandleEvent(kEventContextEnds); // nothing follows the answer
+  }
 }
 
 XiHandle<XiExprContextImp> XiBrContextImp::Clone() const {

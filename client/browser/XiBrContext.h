@@ -42,6 +42,7 @@
 #include <vector>
 
 class XiBrApplication;
+class XiDbExpressionAccessRowImp;
 class XiBrInterfaceImp;
 using XiBrInterface = XiHandle<XiBrInterfaceImp>;
 class XiBrContextImp;
@@ -117,7 +118,7 @@ public:
   void AddTable(const XiDbTable& table);
   bool ContainsTable(const XiDbTable& table);
   void AddDatabase(XiDbDatabaseImp& database) override;
-  bool RemoveDatabase(const XiDbDatabaseImp* database);
+  bool RemoveDatabase(const XiDbDatabaseImp* database) override;
   void CloseDatabases() override;
   //! Closes every database (keeping what it saved) and empties the list;
   //! true when every close succeeded.
@@ -225,6 +226,14 @@ public:
   XiResVariableContext GetOuterLink() const;
 
 private:
+  //! The script-object event of a context that goes.
+  static constexpr int32_t kEventContextEnds = 6;
+  //! Sends the end event to the script objects that the snapshot's Object variables hold.
+  void TellObjectsOfTheEnd();
+  //! The changes of its table that an expression row follows: insert, update, delete, refresh.
+  static constexpr int32_t kExpressionRowChanges = 15;
+  //! Attaches a change client to the expression row and registers it with the row's table.
+  void WatchExpressionRow(XiDbExpressionAccessRowImp& row);
   //! The browser context that encloses this one (through the parent scope).
   XiBrContextImp* EnclosingBrowserContext() const;
   XiBrContextImp& OutermostBrowserContext();

@@ -67,12 +67,19 @@ void XiBrContextImp::DeclareVariable(const XiDbRowGroup& group, const XiDbView& 
       accessRow.EnsureSavedRow();
     if (owner)
       accessRow.GetTable()->WatchRow(owner, accessRow.GetSavedRow());
-    if (accessRow.IsKindOf(XiDbExpressionAccessRowImp::StaticClassId())) {
-      auto& expressionRow = static_cast<XiDbExpressionAccessRowImp&>(accessRow);
-      if (!expressionRow.GetClient())
-        expressionRow.SetClient(XiDbClient(new XiDbExpressionAccessRowClientImp(&accessRow)));
-    }
+    if (accessRow.IsKindOf(XiDbExpressionAccessRowImp::StaticClassId()))
+      WatchExpressionRow(static_cast<XiDbExpressionAccessRowImp&>(accessRow));
   }
+}
+
+void XiBrContextImp::WatchExpressionRow(XiDbExpressionAccessRowImp& row) {
+  if (row.GetClient())
+    return; // watched already: a second client would read the row twice per change
+  const XiDbClient client(new XiDbExpressionAccessRowClientImp(&row));
+  row.SetClient(client);
+  // Every insert, update, delete and refresh of the table makes the row read
+  // again; the registration goes when the row leaves its table or dies.
+  row.GetTable()->AddClient(client, row.GetSavedRow(), XiExpr(), kExpressionRowChanges);
 }
 
 void XiBrContextImp::AddAccessRowEntry(const XiDbAccessRow& accessRow, const XiDbView& view, bool calculated,

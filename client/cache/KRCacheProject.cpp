@@ -247,7 +247,8 @@ bool KRCacheProjectImp::TransferResource(const XiString& name, XiResource* out, 
   (void)writer.End(kResourceId);
   const KRWaitLevel wait("Transferring resource '%s'", name);
   const XiResNode reply = Ask(writer.GetRoot());
-  if (!reply)
+  // A reply that carries the server's error text (an unknown resource) is no resource to keep.
+  if (!reply || ChildWithId(reply, kServerErrorId))
     return false;
   const XiString stamp = TextOf(ChildWithId(reply, kServerStampId));
   if (stamp.Compare(stored) == 0 && GetResources().Find(name)) {
@@ -316,6 +317,14 @@ std::optional<std::vector<uint8_t>> KRCacheProjectImp::LoadBitmap(const XiString
   committed_ = false;
   const auto* data = static_cast<const uint8_t*>(blob->GetData());
   return std::vector<uint8_t>(data, data + blob->GetSize());
+}
+
+bool KRCacheProjectImp::RecordApplicationName(const XiString& name) {
+  if (name.IsEmpty() || !GetApplicationName().IsEmpty() || !IsBinary())
+    return true;
+  SetApplicationName(name);
+  committed_ = false;
+  return Commit();
 }
 
 bool KRCacheProjectImp::Commit() {

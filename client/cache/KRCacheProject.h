@@ -65,6 +65,7 @@ public:
   static constexpr int32_t kTypeId = 4581;
   static constexpr int32_t kBytesId = 3452;
   static constexpr int32_t kStringTableType = 1059;
+  static constexpr int32_t kServerErrorId = 4711;
 
   //! The cache file's name for the run.
   static const char* CacheFileName(bool refresh) { return refresh ? "project.krb" : "project.krc"; }
@@ -89,6 +90,16 @@ public:
   //! the local copy is current or a new version was stored; the new version
   //! in out when the server sent one (out stays empty otherwise).
   bool TransferResource(const XiString& name, XiResource* out, bool readFlag);
+
+  //! Forgets the server: from now on the cache answers from its file only,
+  //! as without a server. Called before the link it reaches the server by goes.
+  void DropTransport() { transport_ = KRCacheTransport(); }
+
+  //! Records the application the cache belongs to when it records none yet
+  //! (a new cache, or one of an older client), and commits; a later start for
+  //! another application then finds the name and refuses the cache. False
+  //! when the commit failed.
+  bool RecordApplicationName(const XiString& name);
 
   //! Saves the working copy and puts it in place of the cache file; false,
   //! with the cache file unchanged, when any step fails.

@@ -1,14 +1,98 @@
 #include "database/memory/XiDbMemoryTable.h"
 
+#include "database/model/XiDbContext.h"
+#include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
+#include "database/model/XiDbKinds.h"
 #include "database/model/XiDbMessages.h"
+#include "database/model/XiDbReading.h"
+#include "database/model/XiDbRow.h"
+#include "script/actions/XiResActionArgument.h"
 
 XI_DEFINE_IDENTITY(XiDbMemoryTableImp)
 XI_DEFINE_IDENTITY(XiDbMemoryTableRangeImp)
 
+namespace {
+
+//! A row of several values in a table without a key.
+constexpr int32_t kMsgRowsNeedAKey = 2032;
+
+} // namespace
+
 XiDbMemoryTableImp::XiDbMemoryTableImp(const XiString& name, XiDbDatabaseImp* database)
     : XiDbTableImp(name, database) {
   SetMemoryTableClassId(StaticClassId()); // memory tables write without a driver transaction
+}
+
+XiDbTable XiDbMemoryTableImp::MakeFromDefinition(XiResNodeReader& reader, XiDbDatabaseImp* database,
+                                                 XiDbContextImp* context) {
+  const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString(), database));
+  (void)xidb::ReadComposite(reader, [&] { return table->ReadDefinitionProperty(reader, context); });
+  return XiDbTable(table.Get());
+}
+
+void XiDbMemoryTableImp::RegisterKind() { RegisterTableKind(kKindId, &MakeFromDefinition); }
+
+bool XiDbMemoryTableImp::ReadDefinitionProperty(XiResNodeReader& reader, XiDbContextImp* context) {
+  switch (reader.GetPropertyId()) {
+  case kRowValueId: (void)ReadRow(reader, context, false); return true;
+  case kRowId: (void)ReadRow(reader, context, true); return true;
+  case kCaseInsensitiveId: caseInsensitive_ = 1; return true;
+  default: return ReadProperty(reader, context);
+  }
+}
+
+XiValue XiDbMemoryTableImp::ReadRowValue(XiResNodeReader& reader, XiDbContextImp* context) {
+  XiResActionArgument argument;
+  argument.ReadFrom(reader);
+  // Without a context the expression is bound in one of its own (literals only).
+  const XiResVariableContext own(context ? nullptr : new XiResVariableContextImp());
+  XiExprContextImp& scope = context ? static_cast<XiExprContextImp&>(*context) : *own.Get();
+  if (!argument.Bind(scope))
+    return XiValue();
+  return argument.Evaluate(scope, false);
+}
+
+bool XiDbMemoryTableImp::ReadRow(XiResNodeReader& reader, XiDbContextImp* context, bool severalValues) {
+  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
+  if (!severalValues) {
+    if (row->GetColumnCount() == 0)
+      return false;
+    const XiValue value = ReadRowValue(reader, context);
+    if (value)
+      row->ColumnAt(0)->GetValue()->CopyFrom(*value);
+    return InsertDefinitionRow(reader, *row);
+  }
+  if (!reader.ExpectComposite())
+    return false;
+  int32_t column = 0;
+  while (reader.Next()) {
+    if (reader.GetPropertyId() != kRowValueId || column >= row->GetColumnCount()) {
+      xidb::PassOver(reader);
+      continue;
+    }
+    const XiValue value = ReadRowValue(reader, context);
+    if (value)
+      row->ColumnAt(column)->GetValue()->CopyFrom(*value);
+    ++column;
+  }
+  if (!GetPrimaryKey()) {
+    (void)reader.ReportError(xidb::Message(kMsgRowsNeedAKey));
+    return false;
+  }
+  return InsertDefinitionRow(reader, *row);
+}
+
+bool XiDbMemoryTableImp::InsertDefinitionRow(XiResNodeReader& reader, XiDbRowImp& row) {
+  XiDbDatabaseImp* database = GetDatabase();
+  if (database)
+    (void)database->BeginLocalTransaction(false);
+  const bool inserted = InsertRow(row, false);
+  if (database)
+    (void)database->EndLocalTransaction(true);
+  if (!inserted)
+    (void)reader.MakeError()->Report(GetErrorRef()->GetCode(), GetErrorRef()->GetMessage());
+  return inserted;
 }
 
 int32_t XiDbMemoryTableImp::CompareKeys(const XiDbRowImp& a, const XiDbRowImp& b) const {

@@ -98,8 +98,10 @@ public:
   int32_t GetDatabaseCount() const { return databases_.Count(); }
   XiDbDatabase DatabaseAt(int32_t index) const { return *databases_.SlotAt(index); }
   //! Removes the database from the list and unlinks it from the settings;
-  //! false when it is not listed.
-  bool RemoveDatabase(const XiDbDatabaseImp* database);
+  //! false when it is not listed. Virtual, as AddDatabase is, so that a
+  //! derived context drops what it keeps of the database also when the
+  //! removal comes through this class.
+  virtual bool RemoveDatabase(const XiDbDatabaseImp* database);
   //! The enclosing database context, or null.
   XiDbContextImp* GetEnclosing() const;
   XiDbContextImp& GetOutermost();

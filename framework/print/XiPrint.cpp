@@ -24,6 +24,17 @@ private:
   int32_t saved_;
 };
 
+//! A preview's run: its job description and the gap to put back when the preview ends.
+struct PreviewRun : XiPrintJobDesc {
+  int32_t saved_gap = 0;
+};
+
+void ReleasePreview(XiPrintJobDesc* job) {
+  auto* run = static_cast<PreviewRun*>(job);
+  XiPrintEngineSettingSet(3, run->saved_gap);
+  delete run;
+}
+
 void FillLayout(const XiPrintPage& page, XiInterfaceImp* itf, XiPrintLayout& layout) {
   for (const XiPrintObject& object : page->Objects()) {
     XiPrintLayoutItem item;
@@ -161,6 +172,20 @@ bool XiPrintImp::Print(XiInterfaceImp* itf, XinPrintRecord* record) {
   const bool printed = XiPrintEnginePrint(engine, record);
   XiPrintEngineDestroy(engine);
   return printed;
+}
+
+bool XiPrintImp::Preview(XiInterfaceImp* itf, int32_t vpage, int32_t hpage) {
+  auto* run = new PreviewRun;
+  static_cast<XiPrintJobDesc&>(*run) = BuildJob(itf);
+  run->saved_gap = XiPrintEngineSettingGet(3);
+  XiPrintEngine* engine = XiPrintEngineCreate(run);
+  if (!engine) {
+    ReleasePreview(run);
+    return false;
+  }
+  if (gap_ != -1)
+    XiPrintEngineSettingSet(3, gap_);
+  return XiPrintEnginePreview(engine, vpage, hpage, &ReleasePreview) != 0;
 }
 
 bool XiPrintImp::ExportText(XiInterfaceImp* itf, const XiString& file) {

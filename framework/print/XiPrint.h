@@ -135,6 +135,8 @@ public:
   virtual void Prepare(XiResVariableContextImp* context, XiInterfaceImp* itf);
   //! Prints the interface's current contents (the record null: the engine's own).
   virtual bool Print(XiInterfaceImp* itf, XinPrintRecord* record);
+  //! Opens the preview on the page; the job's run lives until the preview ends.
+  virtual bool Preview(XiInterfaceImp* itf, int32_t vpage, int32_t hpage);
   virtual bool ExportText(XiInterfaceImp* itf, const XiString& file);
   virtual bool PrintPdf(XiInterfaceImp* itf, const XiString& file);
 

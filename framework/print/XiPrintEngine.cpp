@@ -3,6 +3,9 @@
 #include "host/native/XinApp.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinFonts.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinSystem.h"
 #include "host/native/XinPrint.h"
 #include "host/services/XinDialogs.h"
 #include "xi/XiDefs.h"
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -153,7 +157,16 @@ using Position = int32_t;
 
 } // namespace
 
+//! What the first preview call learns while the preview window's modal loop runs.
+struct Opening {
+  bool created = false;   //!< the window came
+  bool destroyed = false; //!< the engine is gone
+  int16_t result = 0;     //!< the first page's answer
+  int32_t vpage = 1, hpage = 1;
+};
+
 struct XiPrintEngine {
+  bool preview = false;
   bool pdf = false;
   XiPrintJobDesc* job = nullptr;
   XI_OBJ* list = nullptr;
@@ -177,6 +190,14 @@ struct XiPrintEngine {
   XinWindow* window = nullptr;
   const XiPrintLayout* layout = nullptr;
   int32_t columns_layout = -1; //!< which layout the column positions were computed for
+  // preview
+  XiPrintCloseCallback close = nullptr;
+  XI_OBJ* toolbar = nullptr;
+  int32_t toolbar_height = 0;
+  int32_t scroll_x = 0, scroll_y = 0;
+  int32_t extent_x = 0, extent_y = 0;   //!< the scaled page plus 80 pixels
+  int32_t screen_char = 1, screen_pitch = 1;
+  struct Opening* opening = nullptr;    //!< set while the preview window's modal loop runs
 };
 
 namespace {
@@ -188,6 +209,8 @@ XinFont* Native(const XiFont& font) {
 //! The font an item draws in: printing the printer font, PDF the printer font or
 //! else the job's screen font.
 XinFont* FontOf(const XiPrintEngine& engine, const XiPrintLayoutItem* item) {
+  if (engine.preview)
+    return Native(item && item->screen_font ? item->screen_font : engine.job->screen_font);
   if (item && item->printer_font)
     return Native(item->printer_font);
   return Native(engine.pdf ? engine.job->screen_font : engine.job->printer_font);
@@ -329,6 +352,29 @@ XinRect PixelRect(const XiPrintEngine& engine, const XiPrintLayoutItem& item) {
                  ToPixelsX(engine, item.right)};
 }
 
+//! Printer pixels to the drawing window's: the same on a print window, scaled
+//! to the screen and shifted by the margin, the tool bar and the scroll offsets in preview.
+int32_t SX(const XiPrintEngine& engine, int32_t x) {
+  if (!engine.preview)
+    return x;
+  return int32_t(int64_t(x) * engine.screen_char / engine.char_width) + 40 - engine.scroll_x;
+}
+
+int32_t SY(const XiPrintEngine& engine, int32_t y) {
+  if (!engine.preview)
+    return y;
+  return int32_t(int64_t(y) * engine.screen_pitch / engine.line_pitch) + 40 + engine.toolbar_height - engine.scroll_y;
+}
+
+XinRect SRect(const XiPrintEngine& engine, const XinRect& rect) {
+  return XinRect{SY(engine, rect.top), SX(engine, rect.left), SY(engine, rect.bottom), SX(engine, rect.right)};
+}
+
+//! A width in printer pixels as the drawing font measures it.
+int32_t SWidth(const XiPrintEngine& engine, int32_t width) {
+  return engine.preview ? int32_t(int64_t(width) * engine.screen_char / engine.char_width) : width;
+}
+
 int32_t Gap() {
   return XiPrintEngineSettingGet(3);
 }
@@ -394,6 +440,30 @@ int32_t HeadingLines(const XiPrintEngine& engine) {
   return int32_t(most);
 }
 
+//! A column's own heading font when the list item asks for own fonts, else null.
+XinFont* HeadingFont(const XiPrintEngine& engine, const XiPrintLayoutItem& item, const Column& column) {
+  const XiFont* font = engine.lm->columns[column.index]->font;
+  return item.own_font && font && *font ? Native(*font) : nullptr;
+}
+
+//! The headings' height: the tallest column's heading lines in its own font's line height
+//! (measured on the screen in preview, then scaled back) or in the job font's.
+int32_t HeadingHeight(const XiPrintEngine& engine, const XiPrintLayoutItem& item) {
+  int32_t tallest = 0;
+  for (const Column& column : engine.columns) {
+    const char* heading = engine.lm->columns[column.index]->heading;
+    const int32_t lines = int32_t(SplitLines(heading ? heading : "").size());
+    int32_t height = engine.line_height;
+    if (XinFont* own = HeadingFont(engine, item, column)) {
+      height = std::max(1, MetricsOf(engine.window, own).Height());
+      if (engine.preview)
+        height = int32_t(int64_t(height) * engine.line_pitch / engine.screen_pitch);
+    }
+    tallest = std::max(tallest, lines * height);
+  }
+  return tallest;
+}
+
 //! Asks for one cell of a record.
 Cell AskCell(XiPrintEngine& engine, int32_t record, const Column& column) {
   Cell cell;
@@ -432,7 +502,7 @@ void FillPage(XiPrintEngine& engine, int32_t page) {
     return;
   const XinRect rect = PixelRect(engine, *item);
   const int32_t gap = Gap();
-  int32_t y = rect.top + HeadingLines(engine) * engine.line_height + 24;
+  int32_t y = rect.top + HeadingHeight(engine, *item) + 24;
   Position position = engine.page_starts[size_t(page - 1)];
   for (;;) {
     const int32_t record = RecordAt(engine, position);
@@ -443,7 +513,7 @@ void FillPage(XiPrintEngine& engine, int32_t page) {
     for (const Column& column : engine.columns) {
       Cell cell = AskCell(engine, record, column);
       if (item->wrap)
-        lines = std::max(lines, XiPrintWrapText(CellFont(engine, *item, cell), cell.text, column.width));
+        lines = std::max(lines, XiPrintWrapText(CellFont(engine, *item, cell), cell.text, SWidth(engine, column.width)));
       row.cells.push_back(std::move(cell));
     }
     row.height = lines * engine.line_height + 2 * gap + (item->extra_line ? engine.line_height : 0);
@@ -451,6 +521,8 @@ void FillPage(XiPrintEngine& engine, int32_t page) {
     if (!engine.rows.empty() && y + row.height > rect.bottom) {
       if (int32_t(engine.page_starts.size()) == page)
         engine.page_starts.push_back(position);
+      else
+        ReleaseRecord(engine, record); // a page laid out again: its successor is held already
       return;
     }
     y += row.height;
@@ -506,27 +578,30 @@ void SetPen(XinWindow* window, int32_t color) {
   XinWindowBrushSet(window, &hollow);
 }
 
-void Line(XinWindow* window, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const XinPoint start{y1, x1};
-  const XinPoint end{y2, x2};
-  XinWindowPenMove(window, &start);
-  XinWindowLineDraw(window, &end);
+void Line(XiPrintEngine& engine, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const XinPoint start{SY(engine, y1), SX(engine, x1)};
+  const XinPoint end{SY(engine, y2), SX(engine, x2)};
+  XinWindowPenMove(engine.window, &start);
+  XinWindowLineDraw(engine.window, &end);
 }
 
-void Frame(XinWindow* window, const XinRect& rect) {
-  SetPen(window, int32_t(0x80000000));
-  XinWindowRectDraw(window, &rect);
+void Frame(XiPrintEngine& engine, const XinRect& rect) {
+  SetPen(engine.window, int32_t(0x80000000));
+  const XinRect shown = SRect(engine, rect);
+  XinWindowRectDraw(engine.window, &shown);
 }
 
 XinRect Inset(const XinRect& rect, int32_t by) {
   return XinRect{rect.top + by, rect.left + by, rect.bottom - by, rect.right - by};
 }
 
-//! Draws the text line by line in the rectangle.
-void DrawText(XinWindow* window, XinFont* font, const XinRect& rect, const std::string& text, int32_t attrib,
+//! Draws the text line by line in the rectangle (printer pixels).
+void DrawText(XiPrintEngine& engine, XinFont* font, const XinRect& place, const std::string& text, int32_t attrib,
               bool wrapped) {
   if (!font || !(attrib & XI_ATR_VISIBLE) || (attrib & XI_ATR_PASSWORD))
     return;
+  XinWindow* window = engine.window;
+  const XinRect rect = SRect(engine, place);
   const LineMetrics metrics = MetricsOf(window, font);
   const std::vector<std::string> lines = SplitLines(text);
   int32_t top = rect.top;
@@ -563,10 +638,10 @@ void DrawList(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinRec
   LM_RECORD* lm = engine.lm;
   if (!xi_obj_visible(engine.list))
     return;
-  Frame(window, rect);
-  Frame(window, Inset(rect, 1));
+  Frame(engine, rect);
+  Frame(engine, Inset(rect, 1));
   XinFont* font = FontOf(engine, &item);
-  const int32_t headingBottom = rect.top + HeadingLines(engine) * engine.line_height + 24;
+  const int32_t headingBottom = rect.top + HeadingHeight(engine, item) + 24;
   const int32_t rowsBottom = engine.rows.empty() ? headingBottom : engine.rows.back().y + engine.rows.back().height;
   bool any = false;
   int32_t pageRight = rect.left;
@@ -580,7 +655,8 @@ void DrawList(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinRec
       const char* heading = lm->columns[column.index]->heading;
       const XinRect place{rect.top + 2, column.text_x, headingBottom - 2, column.text_x + column.width};
       DefaultTextColors(window);
-      DrawText(window, font, place, heading ? heading : "",
+      XinFont* own = HeadingFont(engine, item, column);
+      DrawText(engine, own ? own : font, place, heading ? heading : "",
                XI_ATR_VISIBLE | XI_ATR_VCENTER | (column.attrib & XI_ATR_HCENTER), false);
     }
     for (const Row& row : engine.rows) {
@@ -590,24 +666,24 @@ void DrawList(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinRec
       else
         DefaultTextColors(window);
       const XinRect place{row.y + Gap(), column.text_x, row.y + row.height, column.text_x + column.width};
-      DrawText(window, CellFont(engine, item, cell), place, cell.text,
+      DrawText(engine, CellFont(engine, item, cell), place, cell.text,
                XI_ATR_VISIBLE | (column.attrib & (XI_ATR_RJUST | XI_ATR_HCENTER)), item.wrap != 0);
     }
     if (!lm->no_column_lines) {
       SetPen(window, int32_t(0x80000000));
-      Line(window, column.end - 1, rect.top, column.end - 1, rowsBottom);
+      Line(engine, column.end - 1, rect.top, column.end - 1, rowsBottom);
     }
   }
   if (!any)
     return;
   SetPen(window, int32_t(0x80000000));
   if (!lm->no_heading) {
-    Line(window, rect.left, headingBottom - 3, pageRight, headingBottom - 3);
-    Line(window, rect.left, headingBottom - 1, pageRight, headingBottom - 1);
+    Line(engine, rect.left, headingBottom - 3, pageRight, headingBottom - 3);
+    Line(engine, rect.left, headingBottom - 1, pageRight, headingBottom - 1);
   }
   if (!lm->no_row_lines)
     for (size_t r = 1; r < engine.rows.size(); ++r)
-      Line(window, rect.left, engine.rows[r].y, pageRight, engine.rows[r].y);
+      Line(engine, rect.left, engine.rows[r].y, pageRight, engine.rows[r].y);
 }
 
 void DrawObject(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinRect& rect, const XinRect& inner) {
@@ -632,11 +708,11 @@ void DrawObject(XiPrintEngine& engine, const XiPrintLayoutItem& item, const XinR
   }
   const bool wrapped = item.wrap && font;
   if (wrapped)
-    (void)XiPrintWrapText(font, text, inner.right - inner.left);
+    (void)XiPrintWrapText(font, text, SWidth(engine, inner.right - inner.left));
   DefaultTextColors(engine.window);
-  DrawText(engine.window, font, inner, text, attrib, wrapped);
+  DrawText(engine, font, inner, text, attrib, wrapped);
   if (item.frame && (attrib & 0x20))
-    Frame(engine.window, rect);
+    Frame(engine, rect);
 }
 
 void DrawPage(XiPrintEngine& engine) {
@@ -650,19 +726,19 @@ void DrawPage(XiPrintEngine& engine) {
     const XinRect inner = Inset(rect, inset);
     switch (item.kind) {
     case XiPrintLayoutItem::kObject: DrawObject(engine, item, rect, inner); break;
-    case XiPrintLayoutItem::kRectangle: Frame(window, rect); break;
+    case XiPrintLayoutItem::kRectangle: Frame(engine, rect); break;
     case XiPrintLayoutItem::kFreeText: {
       const char* given = item.text_callback ? item.text_callback(&engine, item.text_argument) : nullptr;
       std::string text = given ? given : item.text.GetText();
       XinFont* font = FontOf(engine, &item);
       const bool wrapped = item.wrap && font;
       if (wrapped)
-        (void)XiPrintWrapText(font, text, inner.right - inner.left);
+        (void)XiPrintWrapText(font, text, SWidth(engine, inner.right - inner.left));
       DefaultTextColors(window);
       // A free text is always shown: its attributes carry only its alignment.
-      DrawText(window, font, inner, text, item.attrib | XI_ATR_VISIBLE, wrapped);
+      DrawText(engine, font, inner, text, item.attrib | XI_ATR_VISIBLE, wrapped);
       if (item.frame)
-        Frame(window, rect);
+        Frame(engine, rect);
       break;
     }
     default: break;
@@ -675,10 +751,31 @@ void DrawPage(XiPrintEngine& engine) {
       XinRect place = engine.watermark;
       place.top += third * engine.third;
       place.bottom += third * engine.third;
-      DrawText(window, Native(engine.watermark_font), place, engine.job->watermark.GetText(), XI_ATR_VISIBLE,
+      DrawText(engine, Native(engine.watermark_font), place, engine.job->watermark.GetText(), XI_ATR_VISIBLE,
                false);
     }
   }
+}
+
+//! The watermark's font of size 30 and its rectangle: centred, one line high, in printer pixels.
+void PlaceWatermark(XiPrintEngine& engine) {
+  engine.watermark_font = XiFont();
+  if (engine.job->watermark.IsEmpty())
+    return;
+  const XiFont base = engine.job->printer_font;
+  XiFont::Get(&engine.watermark_font, base ? base->GetFamily() : 0, 30, 0, 0, 0);
+  XinFont* native = Native(engine.watermark_font);
+  const LineMetrics mark = MetricsOf(engine.window, native);
+  const std::string text = engine.job->watermark.GetText();
+  int32_t width = TextWidth(native, text, text.size());
+  int32_t height = mark.Height();
+  if (engine.preview) {
+    // Measured on the screen: back to printer pixels, which the drawing scales again.
+    width = int32_t(int64_t(width) * engine.char_width / engine.screen_char);
+    height = int32_t(int64_t(height) * engine.line_pitch / engine.screen_pitch);
+  }
+  engine.watermark = XinRect{0, (engine.page_width - width) / 2, height, (engine.page_width + width) / 2};
+  engine.third = engine.page_height / 3;
 }
 
 //! The text metrics of the drawing font and the page of the print job.
@@ -692,17 +789,7 @@ void ComputeMetrics(XiPrintEngine& engine, XinPrintJob* job) {
   XinPrintPageSizeGet(job, &engine.page_height, &engine.page_width, nullptr, nullptr);
   engine.extent_width = engine.page_width * 8 / engine.char_width;
   engine.extent_height = engine.page_height * 8 / engine.line_pitch;
-  engine.watermark_font = XiFont();
-  if (!engine.job->watermark.IsEmpty()) {
-    const XiFont base = engine.job->printer_font;
-    XiFont::Get(&engine.watermark_font, base ? base->GetFamily() : 0, 30, 0, 0, 0);
-    XinFont* native = Native(engine.watermark_font);
-    const LineMetrics mark = MetricsOf(engine.window, native);
-    const std::string text = engine.job->watermark.GetText();
-    const int32_t width = TextWidth(native, text, text.size());
-    engine.watermark = XinRect{0, (engine.page_width - width) / 2, mark.Height(), (engine.page_width + width) / 2};
-    engine.third = engine.page_height / 3;
-  }
+  PlaceWatermark(engine);
   engine.columns_layout = -1;
 }
 
@@ -752,6 +839,311 @@ bool RunPrint(XiPrintEngine* engine, XinPrintJob* job) {
   if (!printed)
     XinDialogError("Printing failed");
   return printed;
+}
+
+// --- preview ------------------------------------------------------------------
+
+//! The engines of the open preview windows.
+std::map<XinWindow*, XiPrintEngine*>& PreviewEngines() {
+  static std::map<XinWindow*, XiPrintEngine*> engines;
+  return engines;
+}
+
+XiPrintEngine* PreviewEngineOf(XinWindow* window) {
+  const auto found = PreviewEngines().find(window);
+  return found == PreviewEngines().end() ? nullptr : found->second;
+}
+
+struct DummyRun {
+  XiPrintEngine* engine;
+  XinPrintJob* job;
+  bool measured = false;
+};
+
+//! Measures the printer through a print job that is aborted, so nothing prints.
+intptr_t DummyCallback(intptr_t data) {
+  auto* run = reinterpret_cast<DummyRun*>(data);
+  XiPrintEngine& engine = *run->engine;
+  XinWindow* window = XinPrintWindowCreate(run->job, "Preview Metrics");
+  if (!window) {
+    XinDialogError("Failed to initialize dummy print window");
+    return 1;
+  }
+  XinFont* font = Native(engine.job->printer_font);
+  const LineMetrics metrics = MetricsOf(window, font);
+  const int32_t sample = font ? XinFontTextWidthGet(font, kSample, 42) : 0;
+  engine.char_width = std::max(1, sample / 42);
+  engine.line_height = std::max(1, metrics.Height());
+  engine.line_pitch = engine.line_height + 6;
+  XinPrintPageSizeGet(run->job, &engine.page_height, &engine.page_width, nullptr, nullptr);
+  XinPrintJobAbortMark(window);
+  XinPrintWindowDestroy(window);
+  run->measured = true;
+  return 1;
+}
+
+//! The printer's measures, from the metrics file when it can be read, else from a dummy print.
+bool PrinterMetrics(XiPrintEngine& engine) {
+  XiPrintPreviewMetrics read;
+  if (XiPrintPreviewMetricsRead(engine.job->metrics_file, read)) {
+    engine.page_height = read.page_height;
+    engine.page_width = read.page_width;
+    engine.char_width = read.char_width;
+    engine.line_pitch = read.line_pitch;
+    engine.line_height = read.line_height;
+    return true;
+  }
+  XinPrintRecord own;
+  XinPrintRecord* record = engine.job->record;
+  if (!record) {
+    XinPrintRecordInit(&own);
+    record = &own;
+  }
+  XinPrintJob* job = XinPrintRecordCreate(record);
+  if (!job)
+    return false;
+  DummyRun run{&engine, job};
+  if (!XinPrintJobRun(&DummyCallback, reinterpret_cast<intptr_t>(&run)))
+    XinDialogError("Can't start dummy print thread");
+  XinPrintRecordDestroy(job);
+  if (!run.measured)
+    return false;
+  if (!engine.job->metrics_file.IsEmpty())
+    (void)XiPrintPreviewMetricsWrite(engine.job->metrics_file,
+                                     XiPrintPreviewMetrics{engine.page_height, engine.page_width, engine.char_width,
+                                                           engine.line_pitch, engine.line_height});
+  return true;
+}
+
+void PreviewMetrics(XiPrintEngine& engine) {
+  XinFont* screen = Native(engine.job->screen_font);
+  const LineMetrics metrics = MetricsOf(engine.window, screen);
+  const int32_t sample = screen ? XinFontTextWidthGet(screen, kSample, 42) : 0;
+  engine.screen_char = std::max(1, sample / 42);
+  engine.screen_pitch = std::max(1, metrics.Height()) + 6;
+  if (!PrinterMetrics(engine)) {
+    // No printer to measure: the screen's measures on a page of A4 at the screen's resolution.
+    engine.char_width = engine.screen_char;
+    engine.line_pitch = engine.screen_pitch;
+    engine.line_height = std::max(1, metrics.Height());
+    engine.page_width = 794;
+    engine.page_height = 1123;
+  }
+  engine.extent_width = engine.page_width * 8 / engine.char_width;
+  engine.extent_height = engine.page_height * 8 / engine.line_pitch;
+  engine.extent_x = int32_t(int64_t(engine.page_width) * engine.screen_char / engine.char_width) + 80;
+  engine.extent_y = int32_t(int64_t(engine.page_height) * engine.screen_pitch / engine.line_pitch) + 80;
+  PlaceWatermark(engine);
+  engine.columns_layout = -1;
+}
+
+void ToolbarHandler(XI_OBJ* itf, XI_EVENT* event);
+
+void MakeToolbar(XiPrintEngine& engine) {
+  XI_OBJ_DEF* def = xi_create_itf_def(1, ToolbarHandler, nullptr, engine.job->title.GetText(), 0);
+  auto* itf = static_cast<XI_INTERFACE_DEF*>(def->v);
+  itf->native_window = engine.window;
+  static const struct {
+    int32_t id;
+    const char* text;
+  } kButtons[] = {{kXiPreviewPrev, "Prev"}, {kXiPreviewNext, "Next"}, {kXiPreviewPrint, "Print"},
+                  {kXiPreviewClose, "Close"}};
+  int32_t left = 4;
+  for (const auto& button : kButtons) {
+    const XinRect rect{4, left, 16, left + 64};
+    xi_add_button_def(def, button.id, &rect, XI_ATR_VISIBLE | XI_ATR_ENABLED, button.text, 0);
+    left += 64 + 8;
+  }
+  engine.toolbar = xi_create(nullptr, def);
+  xi_def_free(def);
+  engine.toolbar_height = 0;
+  if (!engine.toolbar)
+    return;
+  for (int32_t i = 0; i < engine.toolbar->nbr_children; ++i) {
+    XinRect rect{};
+    xi_get_rect(engine.toolbar->children[i], &rect);
+    engine.toolbar_height = std::max(engine.toolbar_height, rect.bottom + 4);
+  }
+}
+
+void SetScrollRanges(XiPrintEngine& engine) {
+  XinRect client{};
+  XinWindowRectGet(engine.window, &client);
+  const int32_t width = client.right - client.left;
+  const int32_t height = client.bottom - client.top - engine.toolbar_height;
+  XinScrollBarSet(engine.window, 0, 0, engine.extent_x, std::max(1, width), 0);
+  XinScrollBarSet(engine.window, 1, 0, engine.extent_y, std::max(1, height), 0);
+}
+
+//! Makes the page current; false, and nothing laid out, when it does not exist.
+bool ShowPage(XiPrintEngine& engine, int32_t vpage, int32_t hpage) {
+  if (vpage < 1 || hpage < 1)
+    return false;
+  SelectLayout(engine, vpage);
+  if (hpage > engine.hpages)
+    return false;
+  if (!LayOutPage(engine, vpage))
+    return false;
+  engine.vpage = vpage;
+  engine.hpage = hpage;
+  engine.scroll_x = engine.scroll_y = 0;
+  XinScrollBarPositionSet(engine.window, 0, 0);
+  XinScrollBarPositionSet(engine.window, 1, 0);
+  XinWindowRectInvalidate(engine.window, nullptr);
+  XinWindowShow(engine.window, 1);
+  XinWindowRaise(engine.window);
+  return true;
+}
+
+void Fill(XinWindow* window, const XinRect& rect, int32_t color) {
+  if (rect.bottom <= rect.top || rect.right <= rect.left)
+    return;
+  const XinPen none{1, 0, 0};
+  XinWindowPenSet(window, &none);
+  const XinBrush brush{1, color};
+  XinWindowBrushSet(window, &brush);
+  XinWindowRectDraw(window, &rect);
+}
+
+void PaintPreview(XiPrintEngine& engine) {
+  XinWindow* window = engine.window;
+  XinRect client{};
+  XinWindowRectGet(window, &client);
+  Fill(window, client, 0xFFFFFF);
+  const int32_t grey = XinColorSystemGet(2);
+  Fill(window, XinRect{client.top, client.left, engine.toolbar_height, client.right}, grey);
+  const XinRect page = SRect(engine, XinRect{0, 0, engine.page_height, engine.page_width});
+  const int32_t top = std::max(engine.toolbar_height, client.top);
+  Fill(window, XinRect{top, client.left, std::max(top, page.top), client.right}, grey);
+  Fill(window, XinRect{std::max(top, page.bottom), client.left, client.bottom, client.right}, grey);
+  Fill(window, XinRect{std::max(top, page.top), client.left, page.bottom, page.left}, grey);
+  Fill(window, XinRect{std::max(top, page.top), page.right, page.bottom, client.right}, grey);
+  DrawPage(engine);
+}
+
+void Scroll(XiPrintEngine& engine, bool vertical, const XinScrollPayload& scroll) {
+  XinRect client{};
+  XinWindowRectGet(engine.window, &client);
+  const int32_t visible = vertical ? client.bottom - client.top - engine.toolbar_height : client.right - client.left;
+  const int32_t line = vertical ? engine.screen_pitch : engine.screen_char;
+  int32_t& offset = vertical ? engine.scroll_y : engine.scroll_x;
+  int32_t wanted = offset;
+  switch (scroll.action) {
+  case 1: wanted -= line; break;
+  case 2: wanted += line; break;
+  case 3: wanted -= visible / 2; break;
+  case 4: wanted += visible / 2; break;
+  case 5:
+  case 6: wanted = scroll.position; break;
+  default: return;
+  }
+  const int32_t extent = vertical ? engine.extent_y : engine.extent_x;
+  wanted = std::clamp(wanted, 0, std::max(0, extent - visible));
+  if (wanted == offset)
+    return;
+  offset = wanted;
+  XinScrollBarPositionSet(engine.window, vertical ? 1 : 0, offset);
+  XinWindowRectInvalidate(engine.window, nullptr);
+}
+
+void PreviewEvent(XinWindow* window, XinEvent* event) {
+  XiPrintEngine* engine = PreviewEngineOf(window);
+  if (!engine && event->type == XinEventCreate && !PreviewEngines().empty()) {
+    // The window being made: the engine waiting for its window has none yet.
+    for (auto& [known, waiting] : PreviewEngines())
+      if (!known && waiting) {
+        engine = waiting;
+        PreviewEngines().erase(known);
+        break;
+      }
+    if (engine) {
+      engine->window = window;
+      PreviewEngines()[window] = engine;
+      Opening* opening = engine->opening;
+      opening->created = true;
+      PreviewMetrics(*engine);
+      if (engine->job->toolbar)
+        MakeToolbar(*engine);
+      SetScrollRanges(*engine);
+      opening->result = ShowPage(*engine, opening->vpage, opening->hpage) ? 1 : 0;
+    }
+  }
+  if (engine) {
+    switch (event->type) {
+    case XinEventDestroy:
+      PreviewEngines().erase(window);
+      engine->window = nullptr;
+      engine->toolbar = nullptr;
+      XiPrintEngineDestroy(engine);
+      break;
+    case XinEventSize:
+      engine->scroll_x = engine->scroll_y = 0;
+      SetScrollRanges(*engine);
+      XinWindowRectInvalidate(window, nullptr);
+      break;
+    case XinEventUpdate: PaintPreview(*engine); break;
+    case XinEventVScroll: Scroll(*engine, true, event->scroll); break;
+    case XinEventHScroll: Scroll(*engine, false, event->scroll); break;
+    default: break;
+    }
+  }
+  xi_event(window, event);
+}
+
+XiPrintEngine* ToolbarEngine(XI_OBJ* itf) {
+  for (const auto& [window, engine] : PreviewEngines())
+    if (engine && engine->toolbar == itf)
+      return engine;
+  return nullptr;
+}
+
+void ToolbarHandler(XI_OBJ* itf, XI_EVENT* event) {
+  if (event->type != XIE_BUTTON || !event->object.obj)
+    return;
+  XiPrintEngine* engine = ToolbarEngine(itf);
+  if (!engine)
+    return;
+  const int32_t v = engine->vpage, h = engine->hpage;
+  switch (event->object.obj->cid) {
+  case kXiPreviewPrev:
+    if (h > 1) {
+      (void)XiPrintEnginePreview(engine, v, h - 1, engine->close);
+    } else if (v > 1) {
+      SelectLayout(*engine, v - 1);
+      (void)XiPrintEnginePreview(engine, v - 1, engine->hpages, engine->close);
+    }
+    return;
+  case kXiPreviewNext:
+    if (h < engine->hpages)
+      (void)XiPrintEnginePreview(engine, v, h + 1, engine->close);
+    else if (MorePages(*engine))
+      (void)XiPrintEnginePreview(engine, v + 1, 1, engine->close);
+    return;
+  case kXiPreviewClose:
+    engine->toolbar = nullptr;
+    xi_delete(itf); // closes the window, whose destroy event destroys the engine
+    return;
+  case kXiPreviewPrint: {
+    // Unbound from the window first, so that its destroy event leaves the engine alone.
+    XinWindow* window = engine->window;
+    PreviewEngines().erase(window);
+    engine->window = nullptr;
+    engine->toolbar = nullptr;
+    xi_delete(itf);
+    for (Position position : engine->page_starts)
+      ReleaseRecord(*engine, RecordAt(*engine, position));
+    engine->page_starts.clear();
+    engine->rows.clear();
+    engine->laid_out = 0;
+    engine->end_reached = false;
+    engine->job->record = nullptr;
+    (void)XiPrintEnginePrint(engine, nullptr);
+    engine->preview = true; // the destroy calls the close callback
+    XiPrintEngineDestroy(engine);
+    return;
+  }
+  default: return;
+  }
 }
 
 //! Writes one comma-separated line of quoted texts.
@@ -852,15 +1244,90 @@ void XiPrintEngineDestroy(XiPrintEngine* engine) {
     return;
   for (Position position : engine->page_starts)
     ReleaseRecord(*engine, RecordAt(*engine, position));
-  if (engine->window)
-    XinPrintWindowDestroy(engine->window);
+  if (engine->window) {
+    XinWindow* window = engine->window;
+    engine->window = nullptr;
+    if (engine->preview) {
+      PreviewEngines().erase(window);
+      XinWindowDestroy(window);
+    } else {
+      XinPrintWindowDestroy(window);
+    }
+  }
+  for (auto it = PreviewEngines().begin(); it != PreviewEngines().end();)
+    it = it->second == engine ? PreviewEngines().erase(it) : std::next(it);
+  if (engine->opening)
+    engine->opening->destroyed = true;
+  if (engine->preview && engine->close)
+    engine->close(engine->job);
   delete engine;
+}
+
+int16_t XiPrintEnginePreview(XiPrintEngine* engine, int32_t vpage, int32_t hpage, XiPrintCloseCallback close) {
+  if (!engine)
+    return 0;
+  engine->preview = true;
+  engine->pdf = false;
+  engine->close = close;
+  if (engine->window)
+    return ShowPage(*engine, vpage, hpage) ? 1 : 0;
+  XinWindow* main = XinTaskWindowGet();
+  XinRect frame{0, 0, 600, 800};
+  if (main)
+    XinWindowRectGet(main, &frame);
+  const int32_t top = XiPrintEngineSettingGet(0), left = XiPrintEngineSettingGet(1);
+  XinRect rect{top, left,
+               std::max(top + 16, frame.bottom - top - int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT))),
+               std::max(left + 16, frame.right - left - int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)))};
+  XinWindowDef def{};
+  def.kind = XinDefDocument;
+  def.mode = 2;
+  def.rect = &rect;
+  def.title = engine->job->title.GetText();
+  def.parent = main;
+  def.handler = PreviewEvent;
+  def.app_data = reinterpret_cast<intptr_t>(engine);
+  def.border = 2;
+  def.caption = 1;
+  def.close_box = 1;
+  def.visible = 1;
+  def.enabled = 1;
+  def.vertical_scroll_bar = 1;
+  def.horizontal_scroll_bar = 1;
+  Opening opening;
+  opening.vpage = vpage;
+  opening.hpage = hpage;
+  engine->opening = &opening;
+  PreviewEngines()[nullptr] = engine; // waits for its window's creation event
+  XinWindow* made = nullptr;
+  // The window is modal: this returns once the preview has ended (or failed to open).
+  const int16_t open = XinWindowCreate(&made, &def);
+  PreviewEngines().erase(nullptr);
+  if (!opening.created) {
+    XinDialogError("Preview window create failure %d", int(open));
+    engine->opening = nullptr;
+    if (close)
+      close(engine->job);
+    return 0;
+  }
+  if (!opening.destroyed)
+    engine->opening = nullptr;
+  return opening.result;
+}
+
+XinWindow* XiPrintEnginePreviewWindow(const XiPrintEngine* engine) {
+  return engine && engine->preview ? engine->window : nullptr;
+}
+
+XI_OBJ* XiPrintEnginePreviewToolbar(const XiPrintEngine* engine) {
+  return engine ? engine->toolbar : nullptr;
 }
 
 bool XiPrintEnginePrint(XiPrintEngine* engine, XinPrintRecord* record) {
   if (!engine)
     return false;
   engine->pdf = false;
+  engine->preview = false;
   XinPrintRecord own;
   XinPrintRecord* used = record ? record : engine->job->record;
   if (!used) {
@@ -879,6 +1346,7 @@ bool XiPrintEnginePrintPdf(XiPrintEngine* engine, const char* file) {
   if (!engine || !file)
     return false;
   engine->pdf = true;
+  engine->preview = false;
   char* error = nullptr;
   XinPrintJob* job = XinPrintFileJobCreate(nullptr, file, &error);
   if (!job || !XinPrintJobValid(job)) {

@@ -26,6 +26,9 @@ struct XI_OBJ;
 struct XI_EVENT;
 struct XiPrintEngine;
 
+struct XiPrintJobDesc;
+//! Called with the job description when a preview ends.
+using XiPrintCloseCallback = void (*)(XiPrintJobDesc* job);
 //! A free text's callback: the text to print (valid until the next call).
 using XiPrintTextCallback = const char* (*)(XiPrintEngine* engine, intptr_t argument);
 
@@ -111,6 +114,19 @@ XiPrintEngine* XiPrintEngineCreate(XiPrintJobDesc* job);
 void XiPrintEngineDestroy(XiPrintEngine* engine);
 //! Prints on a printer: the given record, the job's, or a new one.
 bool XiPrintEnginePrint(XiPrintEngine* engine, XinPrintRecord* record);
+//! Opens the preview window on the vertical and horizontal page, or shows that
+//! page in the open one; false, and nothing laid out, when the page does not
+//! exist. The window is modal: the first call returns when the preview ends,
+//! which destroys the engine and calls `close` with the job.
+int16_t XiPrintEnginePreview(XiPrintEngine* engine, int32_t vpage, int32_t hpage, XiPrintCloseCallback close);
+//! The preview's tool bar commands.
+inline constexpr int32_t kXiPreviewPrev = 2;
+inline constexpr int32_t kXiPreviewNext = 3;
+inline constexpr int32_t kXiPreviewClose = 4;
+inline constexpr int32_t kXiPreviewPrint = 5;
+//! The preview's window (null when none) and its tool bar's interface.
+XinWindow* XiPrintEnginePreviewWindow(const XiPrintEngine* engine);
+XI_OBJ* XiPrintEnginePreviewToolbar(const XiPrintEngine* engine);
 //! Writes the job as a PDF file.
 bool XiPrintEnginePrintPdf(XiPrintEngine* engine, const char* file);
 //! Writes the list as comma-separated text; the result of closing the file.

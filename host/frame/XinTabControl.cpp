@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -48,6 +49,10 @@ protected:
     HotSet(-1);
     QTabBar::leaveEvent(event);
   }
+  // Keys are the parent window's: it takes the focus and hears them; the tab
+  // bar itself never moves the selection by key.
+  void keyPressEvent(QKeyEvent* event) override { KeyForward(event); }
+  void keyReleaseEvent(QKeyEvent* event) override { KeyForward(event); }
   void paintEvent(QPaintEvent* event) override {
     // The themed look is the control's to paint, under the bar.
     if (!XinVisualStylesAvailable())
@@ -69,6 +74,16 @@ protected:
   }
 
 private:
+  void KeyForward(QKeyEvent* event) {
+    QWidget* parent = control_->parentWidget();
+    if (!parent)
+      return;
+    parent->setFocus(Qt::OtherFocusReason);
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                   quint16(event->count()));
+    QCoreApplication::sendEvent(parent, &copy);
+  }
   void HotSet(int index) {
     if (control_->hot_tab == index)
       return;
@@ -94,6 +109,7 @@ CXinTabControl::CXinTabControl(QWidget* parent, const XinTabRecord& definition)
   bar_->setShape(kShapes[definition.side >= 0 && definition.side <= 3 ? definition.side : 0]);
   bar_->setExpanding(false);
   bar_->setDrawBase(false);
+  bar_->setMouseTracking(true); // the tab under the mouse is drawn hot
   QObject::connect(bar_, &QTabBar::currentChanged, this, [this](int index) {
     const int previous = previous_selection;
     previous_selection = index;

@@ -1,10 +1,12 @@
 #include "host/native/XinGeometry.h"
 
 #include "host/frame/CMainFrame.h"
+#include "host/frame/XIDC.h"
 #include "host/frame/XinHostWindows.h"
 #include "host/native/XinActivate.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinBitmaps.h"
+#include "host/native/XinDraw.h"
 #include "host/native/XinFocus.h"
 #include "host/native/XinTimers.h"
 #include "host/native/XinHostState.h"
@@ -14,8 +16,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cstring>
@@ -145,11 +150,32 @@ void XinWindowAppDataSet(XinWindow* window, intptr_t data) {
 
 void XinWindowUpdateSuspend(XinWindow*, int16_t) {}
 
+namespace {
+
+//! The page of a pop-up window that draws on a printer, or null.
+QPaintDevice* PrinterPageOf(XinWindow* window) {
+  if (window->kind != XinNativeKind::Popup)
+    return nullptr;
+  XIDC* dc = XinWindowDrawContextGet(window);
+  return dc && dc->IsPrinter() ? dc->Device() : nullptr;
+}
+
+} // namespace
+
 XinRect* XinWindowRectGet(XinWindow* window, XinRect* rect) {
   if (!window || !rect)
     return nullptr;
   if (IsScreen(window)) {
     *rect = ScreenRect();
+    return rect;
+  }
+  // A pop-up that draws on a printer page or into a bitmap measures that.
+  if (QPaintDevice* page = PrinterPageOf(window)) {
+    *rect = Wrap(XinRect{0, 0, page->height(), page->width()});
+    return rect;
+  }
+  if (window->kind == XinNativeKind::Popup && window->bitmap) {
+    *rect = Wrap(XinRect{0, 0, window->bitmap->image.height(), window->bitmap->image.width()});
     return rect;
   }
   QWidget* client = ClientWidget(window);
@@ -173,6 +199,10 @@ XinRect* XinWindowOuterRectGet(XinWindow* window, XinRect* rect) {
     return nullptr;
   if (IsScreen(window)) {
     *rect = ScreenRect();
+    return rect;
+  }
+  if (QPaintDevice* page = PrinterPageOf(window)) {
+    *rect = Wrap(XinRect{0, 0, page->height(), page->width()});
     return rect;
   }
   QWidget* frame = window->kind == XinNativeKind::Main ? static_cast<QWidget*>(Frame()) : XinHostFrameOf(window);
@@ -300,13 +330,24 @@ void XinWindowTitleSet(XinWindow* window, const char* title) {
     frame->setWindowTitle(text);
 }
 
-void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t) {
-  if (!window || window->kind != XinNativeKind::MdiChild || !on_window)
+void XinWindowIconSet(XinWindow* window, const char* name, int16_t on_window, int16_t on_tab) {
+  if (!window || window->kind != XinNativeKind::MdiChild || (!on_window && !on_tab))
+    return;
+  auto* frame = qobject_cast<QMdiSubWindow*>(XinHostFrameOf(window));
+  if (!frame)
     return;
   XinIcon* named = name && *name ? XinIconLoad(name) : nullptr;
   const QIcon icon = named ? named->icon : XinAppIconGet();
-  if (QWidget* frame = XinHostFrameOf(window))
+  // A tabbed MDI area shows a window's tab in the order the windows were made.
+  QMdiArea* area = frame->mdiArea();
+  QTabBar* tabs = area && area->viewMode() == QMdiArea::TabbedView ? area->findChild<QTabBar*>() : nullptr;
+  const int index = tabs ? int(area->subWindowList(QMdiArea::CreationOrder).indexOf(frame)) : -1;
+  const bool hasTab = tabs && index >= 0 && index < tabs->count();
+  const QIcon tabIcon = hasTab ? tabs->tabIcon(index) : QIcon();
+  if (on_window)
     frame->setWindowIcon(icon);
+  if (hasTab)
+    tabs->setTabIcon(index, on_tab ? icon : tabIcon);
 }
 
 void XinAppWindowStateSet(int32_t state) {
@@ -399,6 +440,8 @@ int16_t XinWindowPaintNeeds(XinWindow* window, const XinRect* rect) {
   default:
     return 0;
   }
+  if (PrinterPageOf(window))
+    return 1;
   const QRect paint = window->core->PaintRect();
   if (paint.isNull())
     return 1;

@@ -388,7 +388,7 @@ bool CreateDock(XinWindow** out, XinWindowDef* def, const XinRect& client, XinNa
     (void)XinFrameToolbars(main)->AddDockingWindow(window); // the frame exists here
   }
   if (def->visible)
-    dock->show();
+    XinWindowShow(window, 1); // a title given while the window was made shows with it
   else
     dock->hide();
   host->setFocus(Qt::OtherFocusReason);

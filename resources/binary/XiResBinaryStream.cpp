@@ -179,7 +179,7 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
   const bool composite = definition->GetKind() == XiResKind::Composite;
   if (composite && !EnterLevel())
     return Step::Failed;
-  node = XiResNodeImp::Create(definition, counter_++, false);
+  node = XiResNodeImp::Create(definition, counter_++, false, &nodeTypes_);
   if (origin) {
     origin->SetDefinition(parentDefinition);
     origin->SetStream(XiResStream(this));

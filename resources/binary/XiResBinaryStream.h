@@ -156,6 +156,7 @@ private:
   XiResBinaryBlock chain_; //!< the chain reader
   uint8_t keepOrigins_;    //!< nodes read keep an origin
   int32_t counter_ = 1;    //!< the next position number
+  XiResNodeTypes nodeTypes_; //!< the value types of the nodes this stream reads
   uint8_t schemaMode_;     //!< records are matched to definitions
   int32_t depth_ = 0;      //!< composites open plus expressions being read
   bool failed_ = false;    //!< bad input was met; nothing more is read

@@ -69,17 +69,19 @@ bool IsReplaceable(const XiValueImp& value) {
 
 // ---------------------------------------------------------------- construction
 
-XiResNodeImp::XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot)
+XiResNodeImp::XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot,
+                           XiResNodeTypes* types)
     : isRoot_(isRoot ? 1 : 0), definition_(definition), position_(position) {
   XiTypeCode code = XiTypeCode::String;
   if (ValueTypeOfKind(definition_->GetKind(), code))
-    value_ = XiValue::InitOfType(XiValueTypeImp::InitOfCode(code));
+    value_ = XiValue::InitOfType(types ? types->Of(code) : XiValueTypeImp::InitOfCode(code));
 }
 
-XiResNode XiResNodeImp::Create(const XiResBaseProperty& definition, int32_t position, bool isRoot) {
+XiResNode XiResNodeImp::Create(const XiResBaseProperty& definition, int32_t position, bool isRoot,
+                               XiResNodeTypes* types) {
   if (!definition)
     return XiResNode();
-  XiResNode node(new XiResNodeImp(definition, position, isRoot));
+  XiResNode node(new XiResNodeImp(definition, position, isRoot, types));
   if (nodeHook)
     nodeHook(node);
   return node;

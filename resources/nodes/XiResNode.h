@@ -33,6 +33,7 @@
 #include "resources/nodes/XiResStream.h"
 #include "resources/nodes/XiResVariableContext.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,6 +48,22 @@ using XiResNodeHook = void (*)(const XiResNode& node);
 inline constexpr int32_t kResStatementId = 1045;
 inline constexpr int32_t kResRawTextId = 1875;
 
+//! The value types the nodes of one reading share: one object for each type
+//! code, made on first use and never changed, where each node would make and
+//! keep one of its own. A reader keeps one and gives it to the nodes it makes.
+class XiResNodeTypes {
+public:
+  const XiValueType& Of(XiTypeCode code) {
+    XiValueType& type = types_[static_cast<size_t>(CodeIndex(code))];
+    if (!type)
+      type = XiValueTypeImp::InitOfCode(code);
+    return type;
+  }
+
+private:
+  std::array<XiValueType, kValueTypeCount> types_;
+};
+
 // Nodes come from a block pool: a tree read from a file holds a great many.
 class XiResNodeImp : public XiImp, public XiPooled<XiResNodeImp, 200> {
   XI_ROOT_IDENTITY(XiResNodeImp)
@@ -54,8 +71,10 @@ public:
   //! A new node for the definition: a new value of the kind's type (kinds 2 to
   //! 8), nothing else. The node hook, when set, is called with it while the
   //! returned handle already holds it, so handles the hook makes and drops do
-  //! not destroy it. Nodes are made only this way.
-  static XiResNode Create(const XiResBaseProperty& definition, int32_t position, bool isRoot);
+  //! not destroy it. Nodes are made only this way. With types given, the
+  //! value's type is the one those types hold for its code.
+  static XiResNode Create(const XiResBaseProperty& definition, int32_t position, bool isRoot,
+                          XiResNodeTypes* types = nullptr);
   //! Tells every client, clears the parent pointer of every child that still
   //! points here, then releases the members.
   ~XiResNodeImp() override;
@@ -177,7 +196,7 @@ public:
   int32_t ClientCount() const { return watch_ ? watch_->clients.Count() : 0; }
 
 protected:
-  XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot);
+  XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot, XiResNodeTypes* types);
 
 private:
   friend class XiResNodeUpdateQueue;

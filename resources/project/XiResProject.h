@@ -249,6 +249,11 @@ public:
   const XiString& GetQualifierName() const { return qualifierName_; }
   void SetQualifierName(const XiString& name) { qualifierName_ = name; }
   const XiString& GetApplicationName() const { return applicationName_; }
+  //! Records the name of the application the project belongs to (written with the descriptor).
+  void SetApplicationName(const XiString& name) {
+    applicationName_ = name;
+    modified_ = 1;
+  }
   const XiString& GetDescription() const { return description_; }
   void SetDescription(const XiString& description);
   const XiString& GetExpectedVersion() const { return expectedVersion_; }

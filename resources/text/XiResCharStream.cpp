@@ -43,6 +43,35 @@ const Keyword* FindKeyword(const char* name, int32_t length) {
   return nullptr;
 }
 
+//! The value of digits with at most one "." and no exponent, where it can
+//! be worked out directly: at most 15 digits make an exact integer, a power
+//! of ten up to 10^15 is exact too, and one division of the two, correctly
+//! rounded, gives the double nearest the decimal, which is what strtod gives.
+//! False for any other text.
+bool ReadPlainDecimal(const std::string& text, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int32_t kMaxDigits = 15;
+  uint64_t mantissa = 0;
+  int32_t digits = 0;
+  int32_t decimals = 0;
+  bool point = false;
+  for (const char character : text) {
+    if (character == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(static_cast<unsigned char>(character)) || ++digits > kMaxDigits)
+      return false;
+    mantissa = mantissa * 10 + static_cast<uint64_t>(character - '0');
+    decimals += point ? 1 : 0;
+  }
+  if (digits == 0)
+    return false;
+  value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+  return true;
+}
+
 } // namespace
 
 XiResCharStreamImp::XiResCharStreamImp(const XiError& errorSink, XiImp* owner)
@@ -457,7 +486,10 @@ bool XiResCharStreamImp::ReadNumber(int32_t c) {
     }
     PushBack(c);
     current_->SetKind(XiResTokenKind::Real);
-    current_->SetDouble(ReadDoubleText(text.c_str()));
+    double number = 0;
+    if (!ReadPlainDecimal(text, number))
+      number = ReadDoubleText(text.c_str());
+    current_->SetDouble(number);
     return true;
   }
   // An L suffix is consumed and changes nothing.

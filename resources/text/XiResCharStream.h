@@ -4,7 +4,8 @@
 // inputs and positions; this class turns them into tokens. Reading runs in
 // three layers:
 //
-//   ReadRawChar  the subclass's bytes, 0-255, -1 at the end
+//   ReadRawChar  the subclass's bytes, 0-255, -1 at the end; a subclass may
+//                also offer the bytes ahead (OfferWindow), read without a call
 //   GetChar      two characters of pushback; removes comments (a block comment
 //                reads as one space, a line comment as one newline) and joins
 //                lines ending in a backslash; the end of an included input
@@ -33,6 +34,7 @@
 #include "core/XiString.h"
 #include "resources/text/XiIntStack.h"
 #include "resources/nodes/XiResErrorReference.h"
+#include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResSymbolTable.h"
@@ -213,6 +215,8 @@ public:
 
   // State kept for the parser.
   const XiError& GetErrorSink() const { return errorSink_; }
+  //! The value types the nodes read from this stream share.
+  XiResNodeTypes& NodeTypes() { return nodeTypes_; }
   XiImp* GetOwner() const { return owner_; }
   bool IsCapturing() const { return capture_; }
   void SetCapture(bool flag) { capture_ = flag; }
@@ -323,6 +327,7 @@ private:
 
   const uint8_t* windowNext_ = nullptr;
   const uint8_t* windowEnd_ = nullptr;
+  XiResNodeTypes nodeTypes_; //!< the value types of the nodes this stream reads
   XiResToken current_;
   XiResTokenList pending_{10};
   int32_t pushback_[2] = {10, -1};

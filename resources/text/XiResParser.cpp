@@ -285,7 +285,7 @@ bool XiResCharStreamImp::ParseResource(const XiResBaseProperty& definition, cons
 
   if (!GetToken())
     return HaltIncomplete(*this, reference);
-  node = XiResNodeImp::Create(property, position, false);
+  node = XiResNodeImp::Create(property, position, false, &NodeTypes());
   if (offset) {
     offset->SetDefinition(definition);
     node->SetOrigin(offset);

@@ -159,8 +159,9 @@ void XiResActionWhileImp::Bind(XiExprContextImp& context) {
 XiResActionStatus XiResActionWhileImp::Execute(XiExprContextImp& context, const XiValue& result) {
   if (!body_)
     return XiResActionStatus::Normal;
+  XiResActionGroupImp& body = *body_;
   for (;;) {
-    const XiResActionStatus status = body_->Execute(context, result);
+    const XiResActionStatus status = XiResActionGroupImp::ExecuteGroup(body, context, result);
     if (status == XiResActionStatus::Break)
       return XiResActionStatus::Normal;
     if (status == XiResActionStatus::Abort || status == XiResActionStatus::Return)

@@ -113,6 +113,7 @@ XiResActionGroupImp::XiResActionGroupImp(const XiResActionGroupImp& other)
   if (!scope_)
     scope_ = new XiResVariableContextImp();
   plainScope_ = scope_->ClassId() == XiResVariableContextImp::StaticClassId() ? 1 : 0;
+  quietScope_ = typeid(*scope_) == typeid(XiResVariableContextImp) ? 1 : 0;
   for (int32_t index = 0; index < other.actions_.Count(); ++index)
     actions_.Append((*other.actions_.SlotAt(index))->Clone());
   const int32_t count = actions_.Count();
@@ -202,7 +203,7 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
   if (!plain)
     scope_->Attach();
   // Where the scope chain is plain, no statement's question for pending input reaches anybody.
-  const bool quiet = flatRuns && typeid(*scope_) == typeid(XiResVariableContextImp) && scope_->ChainIsPlain();
+  const bool quiet = flatRuns && quietScope_ != 0 && scope_->ChainIsPlain();
   const XiResActionStatus status = quiet ? RunPlan(result) : RunActions(result);
   if (!plain || scope_->GetVariableCount() != 0)
     scope_->ClearVariables();
@@ -213,6 +214,23 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
   ClearLastScriptError();
   return status;
 }
+
+XiResActionStatus XiResActionGroupImp::ExecuteDirect(XiExprContextImp& context, const XiValue& result) {
+  if (!flatRuns || quietScope_ == 0 || scope_->GetParent() != &context || scope_->GetCallingScope() != &context ||
+      scope_->GetVariableCount() != 0 || !scope_->ChainIsPlain())
+    return Execute(context, result);
+  const DepthGuard depth;
+  if (depth.Refused())
+    return XiResActionStatus::Abort;
+  const XiResActionStatus status = RunPlan(result);
+  if (status != XiResActionStatus::Normal)
+    return status;
+  ClearLastScriptError();
+  return status;
+}
+
+// By the exact class: an application's group runs its own Execute.
+bool XiResActionGroupImp::IsOwnClass() const { return typeid(*this) == typeid(XiResActionGroupImp); }
 
 XiResActionStatus XiResActionGroupImp::RunActions(const XiValue& result, int32_t first) {
   for (int32_t index = first; index < actions_.Count(); ++index) {
@@ -254,9 +272,15 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
     if (statement->RunConditionQuiet(flag)) {
       // Held for the call: the group that runs may change the statement's list.
       const XiResAction held(statement);
-      return (flag ? statement->GetThen() : statement->GetElse()).ExecuteIfSet(*scope_, result);
+      const XiResActionGroup& branch = flag ? statement->GetThen() : statement->GetElse();
+      return branch ? ExecuteGroup(*branch, *scope_, result) : XiResActionStatus::Normal;
     }
     break;
+  }
+  case StepKind::Group: {
+    // Held for the call, as any action that runs statements.
+    const XiResAction held(step.action);
+    return ExecuteGroup(static_cast<XiResActionGroupImp&>(*step.action), *scope_, result);
   }
   case StepKind::Execute: break;
   }
@@ -297,6 +321,8 @@ XiResActionGroupImp::FlatStep XiResActionGroupImp::PlanStep(XiResActionImp& acti
   } else if (type == typeid(XiResActionIfImp)) {
     if (static_cast<XiResActionIfImp&>(action).GetCondition().HasCompiledCondition())
       kind = StepKind::If;
+  } else if (type == typeid(XiResActionGroupImp)) {
+    kind = StepKind::Group;
   } else if (type == typeid(XiResActionBreakImp) || type == typeid(XiResActionContinueImp) ||
              type == typeid(XiResActionAbortImp)) {
     if (static_cast<XiResActionConditionalImp&>(action).GetArgument().HasCompiledCondition())

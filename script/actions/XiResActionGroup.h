@@ -24,7 +24,9 @@
 // and its question for pending input, whenever the group's scope and every
 // scope above it are of the plain class (nothing can be pending then). A
 // statement whose compiled form cannot answer, and every other statement,
-// runs through its Execute, which gives the same answers and messages.
+// runs through its Execute, which gives the same answers and messages. A
+// nested group, a loop's body and an If's branch of the plain group class
+// that are linked already and declare no variables run their plans directly.
 //
 // Nested groups run nested C++ calls (a function that calls itself runs a
 // group inside a group). Execution depth is limited to kMaxDepth nested
@@ -111,6 +113,18 @@ public:
   //! child scopes, then every action in the scope.
   void Bind(XiExprContextImp& context) override;
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
+  //! Execute for a group of this very class (a loop's body, an If's branch):
+  //! a group already linked to the context, without variables, in a chain of
+  //! plain scopes runs its plan with nothing else to set up; any other runs
+  //! Execute. The same status and effects as Execute either way.
+  XiResActionStatus ExecuteDirect(XiExprContextImp& context, const XiValue& result);
+  //! The group's own Execute or ExecuteDirect, by the group's class.
+  static XiResActionStatus ExecuteGroup(XiResActionGroupImp& group, XiExprContextImp& context,
+                                         const XiValue& result) {
+    if (group.ownClass_ < 0)
+      group.ownClass_ = group.IsOwnClass() ? 1 : 0;
+    return group.ownClass_ != 0 ? group.ExecuteDirect(context, result) : group.Execute(context, result);
+  }
   XiResAction Clone() const override;
   //! Passed to every action in order.
   void CheckResultType(const XiValueType& resultType, const XiError& sink) override;
@@ -138,8 +152,10 @@ public:
 private:
   //! The scope's parent becomes the context, when the context is a scope.
   void ParentScopeTo(XiExprContextImp& context);
+  //! True when the group's dynamic type is this class.
+  bool IsOwnClass() const;
   //! How the flat plan runs a statement.
-  enum class StepKind : uint8_t { Execute, Do, Break, Continue, Abort, If };
+  enum class StepKind : uint8_t { Execute, Do, Break, Continue, Abort, If, Group };
   //! One statement of the plan; the action is held by the list.
   struct FlatStep {
     StepKind kind;
@@ -161,6 +177,10 @@ private:
   XiResVariableContext scope_;            //!< what the group declares; never empty
   //! The scope is of the plain class, which attaches and detaches nothing.
   uint8_t plainScope_ = 1;
+  //! The scope is of the plain class by its dynamic type: it asks nobody for pending input itself.
+  uint8_t quietScope_ = 1;
+  //! The group is of this very class (1) or an application's (0); -1 until ExecuteGroup asks.
+  int8_t ownClass_ = -1;
   std::vector<XiHandle<XiImp>> spares_; //!< copies kept for re-entrant runs, the last kept at the end
   std::vector<FlatStep> plan_;          //!< per action in order; stale when its size differs from the list's
 };

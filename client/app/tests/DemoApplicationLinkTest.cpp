@@ -40,8 +40,10 @@ protected:
   void SetUp() override {
     AppFixture::SetUp();
     ASSERT_TRUE(projects.isValid());
-    QFile project(projects.filePath("app.krb"));
-    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    for (const char* name : {"app.krb", "other.krb"}) {
+      QFile project(projects.filePath(name));
+      ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    }
     options.projectFolder = projects.path();
     options.hello.answered = true;
   }
@@ -49,8 +51,8 @@ protected:
   void Serve() { ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString(); }
 
   //! Starts the application linked to the test server, with the extra arguments.
-  void Link(RecordingApplication& application, std::vector<std::string> extra = {}) {
-    std::vector<std::string> arguments{"--host", "127.0.0.1", "--port", std::to_string(server.GetPort()), "--name", "app"};
+  void Link(RecordingApplication& application, std::vector<std::string> extra = {}, const char* name = "app") {
+    std::vector<std::string> arguments{"--host", "127.0.0.1", "--port", std::to_string(server.GetPort()), "--name", name};
     if (GetParam() == Link::SocketThread)
       arguments.push_back("-w");
     arguments.insert(arguments.end(), extra.begin(), extra.end());
@@ -84,6 +86,32 @@ TEST_P(DemoApplicationLinkTest, TheServerRecordsTheHelloWithVersionAndCapabiliti
   EXPECT_EQ(hellos[0].capabilities, expected);
   EXPECT_TRUE(application.GetMainProject().IsSet());
   EXPECT_TRUE(QFileInfo::exists(work.filePath("project.krc")));
+}
+
+TEST_P(DemoApplicationLinkTest, TheCacheRecordsItsApplicationAndAnotherOneIsRefused) {
+  Serve();
+  {
+    RecordingApplication application;
+    Link(application);
+    ASSERT_TRUE(Errors(application).empty()) << Errors(application).front();
+    EXPECT_EQ(application.GetMainProject()->GetApplicationName(), "app");
+  }
+  {
+    // The same application again finds its own name.
+    RecordingApplication application;
+    Link(application);
+    EXPECT_TRUE(Errors(application).empty()) << Errors(application).front();
+    EXPECT_TRUE(application.IsConnected());
+  }
+  RecordingApplication application;
+  Link(application, {}, "other");
+  const std::vector<std::string> errors = Errors(application);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "105: Browser was expecting application 'other', but the existing application is 'app'. Run "
+                       "the browser in a different directory or delete the 'project.krc' file.");
+  EXPECT_FALSE(application.IsConnected());
+  // The cache keeps the name it recorded.
+  EXPECT_EQ(application.GetMainProject()->GetApplicationName(), "app");
 }
 
 TEST_P(DemoApplicationLinkTest, TheHelloAnnouncesTheUpdateOption) {

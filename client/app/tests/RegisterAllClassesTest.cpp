@@ -1,34 +1,206 @@
-// The client's registration: the database kinds it adds beside the ones the
-// layers register at start-up, and the layers' own kinds present after it.
+// The client's registration: every id registered before the start makes an
+// object of its class (the database kinds, the memory table kind, the
+// resource-defined controls of the main list and of the button and field
+// lists, the file-name schemes), the layers' own kinds are present too, and
+// the scheme "server" is not yet reachable while the application starts.
 #include "client/app/RegisterAllClasses.h"
 
+#include "client/browser/XiBrProcessing.h"
+#include "client/netdb/XiBrNetworkDatabase.h"
+#include "client/netdb/XiFsServerFile.h"
+#include "database/dbase/XiDbDBaseDatabase.h"
+#include "database/filedb/XiDbCDM2Database.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbContext.h"
+#include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
+#include "database/model/XiDbUnresolved.h"
 #include "database/odbc/XiDbODBCBinding.h"
+#include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/XiResTextEditor.h"
+#include "framework/files/XiFsDiskFile.h"
+#include "framework/files/XiFsFtpFile.h"
+#include "framework/resdef/XiResControls.h"
+#include "framework/resdef/XiResField.h"
+#include "framework/resdef/XiResWidgets.h"
 #include "host/services/XinTrace.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "script/actions/XiResActionRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-struct KindCase {
-  const char* name;
-  int32_t kind;
-};
+//! A reader standing on an empty definition element of the id.
+XiResource EmptyElement(int32_t id, const XiError& sink) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  EXPECT_TRUE(writer.Begin(id, XiResKind::Composite));
+  (void)writer.End(id);
+  XiResource reader(new XiResourceImp(writer.GetRoot(), sink));
+  EXPECT_TRUE(reader->Next());
+  return reader;
+}
 
-class RegisterAllClassesTest : public ::testing::TestWithParam<KindCase> {
+class RegisterAllClassesTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { RegisterClientClasses(); }
+  XiError sink{new XiErrorImp()};
 };
 
-TEST_P(RegisterAllClassesTest, TheDatabaseKindHasAMaker) { EXPECT_NE(FindDatabaseKind(GetParam().kind), nullptr); }
+// Database kinds ------------------------------------------------------------------------------
 
-const KindCase kKinds[] = {{"Base", 0},   {"Placeholder", 7}, {"FileDatabase", 9}, {"FileDatabase2", 1},
-                           {"Odbc", 2},   {"DBase", 6},       {"Network", 5}};
+struct DatabaseKindCase {
+  const char* name;
+  int32_t kind;
+  XiClassId (*classId)();
+};
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RegisterAllClassesTest, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+class RegisterDatabaseKindsTest : public RegisterAllClassesTest,
+                                  public ::testing::WithParamInterface<DatabaseKindCase> {};
+
+TEST_P(RegisterDatabaseKindsTest, TheKindMakesADatabaseOfItsClass) {
+  const XiDbContext context(new XiDbContextImp());
+  const XiResource reader = EmptyElement(3000, sink);
+  const XiDbDatabase database = MakeDatabase(GetParam().kind, *reader, context.Get(), 0, XiString("Orders"));
+  ASSERT_TRUE(database);
+  EXPECT_TRUE(database->IsKindOf(GetParam().classId()));
+}
+
+const DatabaseKindCase kDatabaseKinds[] = {
+    {"Base", 0, &XiDbDatabaseImp::StaticClassId},
+    {"Placeholder", 7, &XiDbUnresolvedDatabaseImp::StaticClassId},
+    {"FileDatabase", 9, &XiDbCDMDatabaseImp::StaticClassId},
+    {"FileDatabase2", 1, &XiDbCDM2DatabaseImp::StaticClassId},
+    {"Odbc", 2, &XiDbODBCDatabaseImp::StaticClassId},
+    {"DBase", 6, &XiDbDBaseDatabaseImp::StaticClassId},
+    {"Network", 5, &XiBrNetworkDatabaseImp::StaticClassId},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RegisterDatabaseKindsTest, ::testing::ValuesIn(kDatabaseKinds),
+                         [](const ::testing::TestParamInfo<DatabaseKindCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(RegisterAllClassesTest, TheMemoryTableKindMakesAMemoryTable) {
+  const XiDbDatabase database(new XiDbDatabaseImp());
+  const XiDbContext context(new XiDbContextImp());
+  const XiDbTableMaker maker = FindTableKind(XiDbMemoryTableImp::kKindId);
+  ASSERT_NE(maker, nullptr);
+  const XiResource reader = EmptyElement(XiDbMemoryTableImp::kKindId, sink);
+  const XiDbTable table = maker(*reader, database.Get(), context.Get());
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(table->IsKindOf(XiDbMemoryTableImp::StaticClassId()));
+}
+
+// Resource-defined controls -------------------------------------------------------------------
+
+struct ControlKindCase {
+  const char* name;
+  XiResFactoryList list;
+  int32_t id;
+  XiClassId (*classId)();
+};
+
+class RegisterControlKindsTest : public RegisterAllClassesTest,
+                                 public ::testing::WithParamInterface<ControlKindCase> {};
+
+TEST_P(RegisterControlKindsTest, TheIdMakesAControlOfItsClass) {
+  const XiResource reader = EmptyElement(GetParam().id, sink);
+  const XiControl control = MakeByType(GetParam().list, GetParam().id, *reader, XiHandle<XiImp>(), XiHandle<XiImp>());
+  ASSERT_TRUE(control);
+  EXPECT_TRUE(control->IsKindOf(GetParam().classId()));
+}
+
+using List = XiResFactoryList;
+
+const ControlKindCase kControlKinds[] = {
+    {"ScrollBar", List::Main, 1604, &XiResScrollBarImp::StaticClassId},
+    {"Rectangle", List::Main, 1629, &XiResRectangleImp::StaticClassId},
+    {"Line", List::Main, 1630, &XiResLineImp::StaticClassId},
+    {"Icon", List::Main, 1631, &XiResIconImp::StaticClassId},
+    {"Animation", List::Main, 1767, &XiResAnimationImp::StaticClassId},
+    {"FolderTabs", List::Main, 1770, &XiResFolderTabsImp::StaticClassId},
+    {"TextEditor", List::Main, 1838, &XiResTextEditorImp::StaticClassId},
+    {"HorizontalBox", List::Main, 1884, &XiResBoxImp::StaticClassId},
+    {"VerticalBox", List::Main, 1885, &XiResBoxImp::StaticClassId},
+    {"SpaceHolder", List::Main, 1896, &XiResSpaceHolderImp::StaticClassId},
+    {"LayeredBoxes", List::Main, 1898, &XiResLayeredBoxesImp::StaticClassId},
+    {"Text", List::Main, 3000, &XiResTextImp::StaticClassId},
+    {"Slider", List::Main, 3021, &XiResSliderImp::StaticClassId},
+    {"Group", List::Main, 3035, &XiResGroupImp::StaticClassId},
+    {"ButtonContainer", List::Main, 3114, &XiResButtonContainerImp::StaticClassId},
+    {"Button", List::Main, 3115, &XiResButtonImp::StaticClassId},
+    {"CheckBox", List::Main, 3116, &XiResCheckBoxImp::StaticClassId},
+    {"Form", List::Main, 3117, &XiResFormImp::StaticClassId},
+    {"Field", List::Main, 3122, &XiResFieldImp::StaticClassId},
+    {"RadioButton", List::Main, 3124, &XiResRadioButtonImp::StaticClassId},
+    {"ActiveX", List::Main, 3696, &XiResActiveXImp::StaticClassId},
+    {"ShortcutBar", List::Main, 3865, &XiResShortcutBarImp::StaticClassId},
+    {"Image", List::Main, 3940, &XiResImageImp::StaticClassId},
+    // The members of a button container and the fields of a form have lists of their own.
+    {"ContainedButton", List::Buttons, 3115, &XiResButtonImp::StaticClassId},
+    {"ContainedCheckBox", List::Buttons, 3116, &XiResCheckBoxImp::StaticClassId},
+    {"ContainedRadioButton", List::Buttons, 3124, &XiResRadioButtonImp::StaticClassId},
+    {"FormSlider", List::Fields, 3021, &XiResSliderImp::StaticClassId},
+    {"FormField", List::Fields, 3122, &XiResFieldImp::StaticClassId},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RegisterControlKindsTest, ::testing::ValuesIn(kControlKinds),
+                         [](const ::testing::TestParamInfo<ControlKindCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(RegisterAllClassesTest, AButtonKindIsNoFieldOfAForm) {
+  const XiResource reader = EmptyElement(3115, sink);
+  EXPECT_FALSE(MakeByType(List::Fields, 3115, *reader, XiHandle<XiImp>(), XiHandle<XiImp>()));
+}
+
+// File-name schemes ---------------------------------------------------------------------------
+
+struct SchemeCase {
+  const char* name;
+  const char* path;
+  XiClassId (*fileClassId)();
+  XiClassId (*folderClassId)();
+};
+
+class RegisterSchemesTest : public RegisterAllClassesTest, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(RegisterSchemesTest, TheSchemeMakesItsFilesAndFolders) {
+  const XiFsFile file = XiFsCreateFile(XiString(GetParam().path));
+  const XiFsDir folder = XiFsCreateDir(XiString(GetParam().path));
+  ASSERT_TRUE(file && folder);
+  EXPECT_TRUE(file->IsKindOf(GetParam().fileClassId()));
+  EXPECT_TRUE(folder->IsKindOf(GetParam().folderClassId()));
+}
+
+const SchemeCase kSchemes[] = {
+    {"File", "file:///tmp/orders.txt", &XiFsDiskFileImp::StaticClassId, &XiFsDiskDirImp::StaticClassId},
+    {"PlainPath", "/tmp/orders.txt", &XiFsDiskFileImp::StaticClassId, &XiFsDiskDirImp::StaticClassId},
+    {"Ftp", "ftp://127.0.0.1/orders.txt", &XiFsFtpFileImp::StaticClassId, &XiFsFtpDirImp::StaticClassId},
+};
+
+INSTANTIATE_TEST_SUITE_P(Schemes, RegisterSchemesTest, ::testing::ValuesIn(kSchemes),
+                         [](const ::testing::TestParamInfo<SchemeCase>& info) { return std::string(info.param.name); });
+
+TEST(RegisterAllClassesStartTest, TheServerSchemeIsNotReachedWhileTheApplicationStarts) {
+  XiFsClearSchemes();
+  RegisterClientClasses();
+  EXPECT_FALSE(XiFsCreateFile(XiString("server://orders/list.txt")));
+  EXPECT_TRUE(XiFsCreateFile(XiString("file:///tmp/orders.txt")));
+  // After the start RegisterAllClasses adds it.
+  XiFsServerFileImp::RegisterScheme();
+  const XiFsFile file = XiFsCreateFile(XiString("server://orders/list.txt"));
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->IsKindOf(XiFsServerFileImp::StaticClassId()));
+  XiFsClearSchemes();
+}
+
+// The layers' own kinds -----------------------------------------------------------------------
 
 bool HasAction(int32_t id) {
   for (int32_t index = 0; index < ActionMakerCount(); ++index) {
@@ -43,6 +215,14 @@ TEST(RegisterAllClassesLayersTest, TheLayersKindsAreRegisteredToo) {
   EXPECT_TRUE(HasAction(1002)); // the script's Do action
   EXPECT_TRUE(HasAction(1030)); // groups of actions
   EXPECT_TRUE(CheckActionMakerOrder(XiError(new XiErrorImp())));
+  EXPECT_NE(FindIntegrityMaker(XiBrComplexProcessingImp::kId), nullptr);
+}
+
+TEST(RegisterAllClassesLayersTest, ASecondRegistrationAddsNoRecords) {
+  RegisterClientClasses();
+  const int32_t actions = ActionMakerCount();
+  RegisterClientClasses();
+  EXPECT_EQ(ActionMakerCount(), actions);
 }
 
 TEST(RegisterAllClassesLayersTest, QueryPlansAndOdbcStatementsAreTracedIntoTheTraceFile) {

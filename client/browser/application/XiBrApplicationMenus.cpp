@@ -1,11 +1,11 @@
 // The application's menu bar on the main window, the titles of browser
-// windows and the painting of the main window's background.
+// windows and the painting of the main window's background (the bitmap or
+// the colour the application definition gives).
 #include "client/browser/XiBrApplication.h"
 
 #include "framework/control/XiDrawContext.h"
 #include "host/native/XinGeometry.h"
 
-#include <algorithm>
 #include <string>
 
 void XiBrApplication::RunMenuCommand(int32_t command) {
@@ -50,7 +50,7 @@ void XiBrApplication::PaintMainWindow() {
   XiDrawContext draw;
   draw.InitFromObject(window.Get());
   if (!backgroundBitmap) {
-    draw.FillWindow(XiColor(static_cast<uint32_t>(backgroundColour)));
+    draw.FillWindow(settings_.backgroundColour);
     return;
   }
   const XiRect client = window->GetClientRect();

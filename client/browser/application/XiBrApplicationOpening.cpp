@@ -15,6 +15,7 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "database/filedb/XiDbCDM2Database.h"
+#include "platform/XinHost.h"
 
 #include <QCoreApplication>
 
@@ -46,6 +47,7 @@ bool XiBrApplication::OpenDatabase(const XiDbDatabase& given, const XiString& fi
     return false;
   const XiString texts[4] = {first, second, third, fourth};
   const XiError& error = database->GetErrorRef();
+  XinBeginWaitCursor();
   if (database->Open(first, second, third, fourth)) {
     if (mode == kOpenCreate) {
       (void)xibr::CloseSaving(*database);
@@ -75,6 +77,7 @@ bool XiBrApplication::OpenDatabase(const XiDbDatabase& given, const XiString& fi
       error->Clear();
     }
   }
+  XinBeginWaitCursor();
   if (mode == kOpenCreate && !database->Create(first, second, third, fourth))
     return false;
   PrepareOpenedDatabase(*database);
@@ -140,6 +143,7 @@ bool XiBrApplication::ConvertSchema(XiDbDatabaseImp& database, const XiString te
     error->Clear();
     if (answer == kAnswerCancel)
       return false;
+    XinBeginWaitCursor();
     const XiResProject project = FindProjectForName(definitionName);
     XiBrSchemaConversion definitions;
     {
@@ -205,6 +209,7 @@ bool XiBrApplication::ConvertSchema(XiDbDatabaseImp& database, const XiString te
         return false;
       }
     }
+    XinBeginWaitCursor();
     XiBrProgressBarImp progress(GetStringDefault(text, kMsgConverting, "Converting database from version %s to %s",
                                                  stored->GetVersion().GetText(), database.GetVersion().GetText()),
                                 false, false, false);
@@ -239,8 +244,10 @@ void XiBrApplication::PrepareOpenedDatabase(XiDbDatabaseImp& database) {
 
 bool XiBrApplication::RunAnalysisWindow(const XiString& text) {
   const XiHandle<AnalysisWindowImp> window(new AnalysisWindowImp(text));
-  window->Open();
-  while (window->IsCreated() && !window->IsClosed())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!window->Create())
+    return false;
+  // The conversion waits for the window: its buttons or its frame close it.
+  while (!window->IsClosed())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   return !window->IsCancelled();
 }

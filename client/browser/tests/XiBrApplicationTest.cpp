@@ -5,9 +5,12 @@
 
 #include "client/app/tests/AppTestSupport.h"
 #include "core/XiStringTableList.h"
+#include "host/bitmap/XinBitmapCache.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -265,6 +268,130 @@ TEST(XiBrApplicationContextsTest, ARefreshAskedForOutsideARefreshIsNotKept) {
   XiBrApplication application;
   application.RequestRefresh();
   EXPECT_FALSE(application.IsRefreshRequested());
+}
+
+// The end of an immediate exit ----------------------------------------------------------------
+
+//! A database that writes down how it was closed.
+class ClosingDatabase : public XiDbDatabaseImp {
+public:
+  ClosingDatabase() {
+    SetName(XiString("Orders"));
+    SetContextDatabase(true);
+  }
+  bool Close(bool flag) override {
+    closes.push_back("saved");
+    return XiDbDatabaseImp::Close(flag);
+  }
+  bool CloseDiscard(bool flag) override {
+    closes.push_back("discarded");
+    (void)XiDbDatabaseImp::Close(flag);
+    return true;
+  }
+  std::vector<std::string> closes;
+};
+
+class ImmediateEndApplication : public AskedApplication {
+public:
+  void SetSaveOnImmediateEnd(bool flag) { saveOnImmediateEnd = flag ? 1 : 0; }
+};
+
+struct ImmediateEndCase {
+  const char* name;
+  bool save;
+  const char* close;
+};
+
+class XiBrApplicationImmediateEndTest : public ::testing::TestWithParam<ImmediateEndCase> {};
+
+TEST_P(XiBrApplicationImmediateEndTest, TheContextDatabaseIsClosedAsTheDefinitionSays) {
+  ImmediateEndApplication application;
+  application.SetSaveOnImmediateEnd(GetParam().save);
+  application.SetExitQuestion(XiString("Really end?"));
+  const XiHandle<ClosingDatabase> database(new ClosingDatabase());
+  ASSERT_TRUE(database->Open(XiString("orders"), XiString(), XiString(), XiString()));
+  application.GetContext()->AddDatabase(*database);
+  ASSERT_EQ(application.GetContextDatabase().Get(), database.Get());
+  EXPECT_TRUE(application.PrepareEnd(true, XiString()));
+  EXPECT_EQ(database->closes, std::vector<std::string>{GetParam().close});
+  EXPECT_FALSE(database->IsOpen());
+  // An immediate end asks nothing.
+  EXPECT_TRUE(application.buttons.empty());
+}
+
+const ImmediateEndCase kImmediateEnds[] = {{"Saving", true, "saved"}, {"Discarding", false, "discarded"}};
+
+INSTANTIATE_TEST_SUITE_P(Ends, XiBrApplicationImmediateEndTest, ::testing::ValuesIn(kImmediateEnds),
+                         [](const ::testing::TestParamInfo<ImmediateEndCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(XiBrApplicationImmediateEndTest, WithoutAContextDatabaseAnImmediateEndMayGo) {
+  ImmediateEndApplication application;
+  EXPECT_FALSE(application.GetContextDatabase());
+  EXPECT_TRUE(application.PrepareEnd(true, XiString()));
+}
+
+// Bitmaps embedded in the projects -----------------------------------------------------------
+
+//! The application with its projects given by the test.
+class BitmapApplication : public XiBrApplication {
+public:
+  //! The start asks for the missing project: the question is cancelled.
+  int16_t ChooseFile(const char*, XinFileSpec*, int16_t) override { return 1; }
+  void SetProjects(const XiResProject& main, const XiResProject& suite, const XiResProject& extra) {
+    mainProject = main;
+    testSuiteProject = suite;
+    extraBitmapProject = extra;
+  }
+};
+
+class XiBrApplicationBitmapTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+  //! A binary project of the name holding one bitmap of the name with the bytes.
+  XiResProject Project(const char* file, const char* bitmap, std::vector<uint8_t> bytes) {
+    const std::string path = folder.filePath(file).toStdString();
+    const XiResProject project(new XiResProjectImp(XiString(path.c_str()), sink, XiString(), XiString(), XiString(),
+                                                   XiString("1.0"), 1));
+    EXPECT_TRUE(project->AddBitmap(XiString(bitmap),
+                                   XiBlob(new XiBlobImp(static_cast<int32_t>(bytes.size()), bytes.data())),
+                                   XiString("T1")));
+    return project;
+  }
+  static std::string Text(const std::optional<QByteArray>& bytes) {
+    return bytes ? std::string(bytes->constData(), static_cast<size_t>(bytes->size())) : "none";
+  }
+
+  QTemporaryDir folder;
+  XiError sink{new XiErrorImp()};
+};
+
+TEST_F(XiBrApplicationBitmapTest, TheMainProjectIsAskedFirstThenTheTestSuiteThenTheFurtherProject) {
+  BitmapApplication application;
+  application.SetProjects(Project("main.krb", "logo", {'m'}), Project("suite.krb", "logo", {'s'}),
+                          Project("extra.krb", "extra", {'e'}));
+  EXPECT_EQ(Text(application.FindBitmapResource(XiString("logo"))), "m");
+  EXPECT_EQ(Text(application.FindBitmapResource(XiString("extra"))), "e");
+  EXPECT_EQ(Text(application.FindBitmapResource(XiString("missing"))), "none");
+  application.SetProjects(XiResProject(), Project("suite2.krb", "logo", {'s'}), XiResProject());
+  EXPECT_EQ(Text(application.FindBitmapResource(XiString("logo"))), "s");
+  application.SetProjects(XiResProject(), XiResProject(), XiResProject());
+  EXPECT_EQ(Text(application.FindBitmapResource(XiString("logo"))), "none");
+}
+
+TEST_F(XiBrApplicationBitmapTest, TheStartInstallsTheNativeLayersHookUntilTheApplicationGoes) {
+  {
+    BitmapApplication application;
+    application.Start(nullptr);
+    application.SetProjects(Project("main.krb", "logo", {'m'}), XiResProject(), XiResProject());
+    const XinFileHook hook = XinBitmapCache::FileHook();
+    ASSERT_EQ(hook, &XiBrApplication::FindBitmapResourceHook);
+    EXPECT_EQ(Text(hook(QStringLiteral("logo"))), "m");
+    EXPECT_EQ(Text(hook(QStringLiteral("other"))), "none");
+  }
+  EXPECT_EQ(XinBitmapCache::FileHook(), nullptr);
+  EXPECT_EQ(Text(XiBrApplication::FindBitmapResourceHook(QStringLiteral("logo"))), "none");
 }
 
 } // namespace

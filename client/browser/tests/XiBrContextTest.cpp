@@ -9,6 +9,7 @@
 #include "client/browser/XiBrCatalogTables.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/tests/BrowserTestSupport.h"
+#include "database/access/XiDbExpressionAccessRow.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
@@ -823,3 +824,66 @@ TEST_F(XiBrContextTest, RowsOfAnOwnerStayRegisteredWithTheirTablesUntilTheOwnerU
   window->UnwatchRows(owner);
   EXPECT_EQ(orders->GetWatchedRowCount(owner), 0);
 }
+
+TEST_F(XiBrContextTest, AnExpressionRowFollowsTheChangesOfItsTableUntilItGoes) {
+  {
+    const XiDbRowGroup group(new XiDbRowGroupImp(*orders));
+    const XiDbAccessRow customer(new XiDbExpressionAccessRowImp(XiString("Customer"), customers.Get(),
+                                                                group->AccessRowAt(0)));
+    ASSERT_TRUE(group->AddAccessRow(customer, XiError()));
+    window->DeclareVariable(group, XiDbView(), nullptr, XiError(), XiResAction());
+    window->DeclareVariable(group, XiDbView(), nullptr, XiError(), XiResAction()); // watched once
+    ASSERT_EQ(customers->GetClientCount(), 1);
+    const XiDbRow added = XiDbRowImp::MakeForTable(*customers);
+    added->FindColumn("Id")->GetValue()->CopyFrom(*XiValue::InitFromLong(5));
+    added->FindColumn("Credit")->GetValue()->CopyFrom(*XiValue::InitFromLong(50));
+    ASSERT_TRUE(shop->BeginTransaction(false));
+    ASSERT_TRUE(customers->InsertRow(*added, true));
+    ASSERT_TRUE(shop->CommitTransaction(true));
+    EXPECT_EQ(ColumnValue(customer, "Credit"), 50); // the row read its table again
+    EXPECT_TRUE(window->RemoveRow(group.Get(), nullptr));
+    EXPECT_TRUE(window->RemoveRow(group.Get(), nullptr));
+  }
+  EXPECT_EQ(customers->GetClientCount(), 0); // the row left the table when it went
+}
+
+namespace {
+
+//! A script object that notes the events it receives; its clones note into the same list.
+class EventObject : public XiResValueObjectImp {
+public:
+  explicit EventObject(std::vector<int32_t>& events) : events_(events) {}
+  int32_t CompareObject(const XiValueObjectImp& other, int32_t nullMode) const override { return 0; }
+  void CopyFromValue(const XiValueImp& value) override {}
+  XiValueObject CloneObject() const override { return XiValueObject(new EventObject(events_)); }
+  void AdjustHolds(bool flag) override {}
+  bool Write(XiResElementWriter&) override { return true; }
+  bool HandleEvent(int32_t event) override {
+    events_.push_back(event);
+    return true;
+  }
+
+private:
+  std::vector<int32_t>& events_;
+};
+
+TEST(XiBrContextEndTest, TheObjectsOfTheSnapshotsObjectVariablesHearThatTheContextGoes) {
+  std::vector<int32_t> events;
+  {
+    const XiBrContext context(new XiBrContextImp());
+    const XiResVariable held(new actiontest::TestVariable("held", TypeOfCode(XiTypeCode::Object)));
+    held->GetValue()->SetObjectValue(XiValueObject(new EventObject(events)));
+    context->AddVariable(held);
+    context->AddVariable(XiResVariable(new actiontest::TestVariable("empty", TypeOfCode(XiTypeCode::Object))));
+    context->AddVariable(XiResVariable(new actiontest::TestVariable("number", TypeOfCode(XiTypeCode::LongInt))));
+    XiVariableList changed;
+    (void)context->CollectChanges(changed); // takes the snapshot
+    const XiResVariable later(new actiontest::TestVariable("later", TypeOfCode(XiTypeCode::Object)));
+    later->GetValue()->SetObjectValue(XiValueObject(new EventObject(events)));
+    context->AddVariable(later); // not in the snapshot
+    EXPECT_TRUE(events.empty());
+  }
+  EXPECT_EQ(events, std::vector<int32_t>{6});
+}
+
+} // namespace

@@ -1,7 +1,11 @@
 // Memory tables: records kept in key order through the table operations and
-// read back through ranges and by key.
+// read back through ranges and by key; memory tables of a schema read from
+// their definition element with their initial rows.
 #include "database/memory/XiDbMemoryTable.h"
 
+#include "database/model/XiDbContext.h"
+#include "database/model/XiDbKinds.h"
+#include "database/model/XiDbMessages.h"
 #include "database/model/tests/DbStoreSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +85,84 @@ TEST_F(XiDbMemoryTableTest, UpdatesDeletesAndReadsByKey) {
   EXPECT_FALSE(table->ReadByKey(*table->IndexAt(0), *Row(2, 0), *found, false));
   EXPECT_TRUE(table->EmptyTable());
   EXPECT_EQ(Records(), "");
+}
+
+// Definitions of the table kind --------------------------------------------------------------
+
+class XiDbMemoryTableKindTest : public ::testing::Test {
+protected:
+  XiDbMemoryTableKindTest() { XiDbMemoryTableImp::RegisterKind(); }
+  ~XiDbMemoryTableKindTest() override { ClearTableKinds(); }
+
+  //! A table "Stock" of the fields Id and Qty keyed by Id (unless keyless), with the further elements.
+  XiDbTable Read(std::vector<XiResNode> more, bool keyed = true) {
+    std::vector<XiResNode> children{defs.Name(2011, "Stock"), FieldElement(defs, "Id"), FieldElement(defs, "Qty")};
+    if (keyed)
+      children.push_back(KeyElement(defs, {"Id"}));
+    for (XiResNode& node : more)
+      children.push_back(node);
+    const XiResource reader =
+        defs.ReaderOn(defs.Composite(XiDbMemoryTableImp::kKindId, children), XiError(sink.Get()));
+    const XiDbTableMaker maker = FindTableKind(XiDbMemoryTableImp::kKindId);
+    EXPECT_NE(maker, nullptr);
+    return maker ? maker(*reader, database.Get(), context.Get()) : XiDbTable();
+  }
+  XiResNode OneValue(int32_t value) { return defs.Long(XiDbMemoryTableImp::kRowValueId, value); }
+  XiResNode Values(int32_t id, int32_t qty) {
+    return defs.Composite(XiDbMemoryTableImp::kRowId, {OneValue(id), OneValue(qty)});
+  }
+  std::string Records(const XiDbTable& table) {
+    auto& memory = static_cast<XiDbMemoryTableImp&>(*table);
+    std::string text;
+    for (int32_t index = 0; index < memory.GetRecordCount(); ++index)
+      text += (text.empty() ? "" : " ") + Describe(*memory.RecordAt(index));
+    return text;
+  }
+
+  MessageTexts texts;
+  Definitions defs;
+  XiErrorGroup sink = NewGroup();
+  XiDbContext context{new XiDbContextImp()};
+  XiDbDatabase database{new XiDbDatabaseImp()};
+};
+
+TEST_F(XiDbMemoryTableKindTest, RowsOfTheDefinitionGoInInKeyOrder) {
+  const XiDbTable table = Read({Values(3, 30), OneValue(1), Values(2, 20)});
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(table->IsKindOf(XiDbMemoryTableImp::StaticClassId()));
+  EXPECT_EQ(table->GetName(), "Stock");
+  EXPECT_EQ(sink->EntryCount(), 0);
+  // A row of one value fills the first column only.
+  EXPECT_EQ(Records(table), "1/null 2/20 3/30");
+  EXPECT_TRUE(table->IsCaseSensitive());
+}
+
+TEST_F(XiDbMemoryTableKindTest, ValuesPastTheLastColumnAreIgnored) {
+  const XiDbTable table = Read({defs.Composite(XiDbMemoryTableImp::kRowId, {OneValue(1), OneValue(2), OneValue(3)})});
+  ASSERT_TRUE(table);
+  EXPECT_EQ(Records(table), "1/2");
+}
+
+TEST_F(XiDbMemoryTableKindTest, ARowOfSeveralValuesInATableWithoutKeyIsReportedAndLeftOut) {
+  const XiDbTable table = Read({Values(1, 10)}, false);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->GetRecordCount(), 0);
+  ASSERT_EQ(sink->EntryCount(), 1);
+  EXPECT_EQ(sink->EntryAt(0)->GetCode(), 101);
+}
+
+TEST_F(XiDbMemoryTableKindTest, ARowThatCannotGoInIsReportedAndTheReadingGoesOn) {
+  const XiDbTable table = Read({Values(1, 10), Values(1, 11), Values(2, 20)});
+  ASSERT_TRUE(table);
+  EXPECT_EQ(Records(table), "1/10 2/20");
+  ASSERT_EQ(sink->EntryCount(), 1);
+  EXPECT_EQ(sink->EntryAt(0)->GetCode(), xidb::kCodeDriver);
+}
+
+TEST_F(XiDbMemoryTableKindTest, TheCaseFlagMakesTheKeysIgnoreCase) {
+  const XiDbTable table = Read({defs.Bool(XiDbMemoryTableImp::kCaseInsensitiveId, true)});
+  ASSERT_TRUE(table);
+  EXPECT_FALSE(table->IsCaseSensitive());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "xi/XiObject.h"
 #include "xi/XiQuery.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,6 +35,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -325,6 +329,55 @@ TEST_F(XiPrintEngineRunTest, WithoutRecordsOnePageShowsTheOtherItems) {
   EXPECT_EQ(text.find("R1C"), std::string::npos);
 }
 
+TEST_F(XiPrintEngineRunTest, TheWatermarkStandsAtTheTopOfEachThirdOfEveryPage) {
+  Build(kThreeColumns);
+  State().count = 150;
+  job_.watermark = "WATERMARK";
+  ASSERT_NE(Create(), nullptr);
+  const QString file = Path("marked.pdf");
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, file.toLocal8Bit().constData()));
+  const int pages = PdfPages(file);
+  ASSERT_GT(pages, 1);
+  for (int page = 1; page <= pages; ++page) {
+    const std::string text = PdfText(file, page);
+    int found = 0;
+    for (size_t at = text.find("WATERMARK"); at != std::string::npos; at = text.find("WATERMARK", at + 1))
+      ++found;
+    EXPECT_EQ(found, 3) << "page " << page;
+  }
+}
+
+//! The rows of the first page of a run over 150 records (the cells "R<n>C0" it shows).
+int RowsOnFirstPage(const QString& file) {
+  const std::string text = PdfText(file, 1);
+  int rows = 0;
+  for (size_t at = text.find("C0"); at != std::string::npos; at = text.find("C0", at + 1))
+    ++rows;
+  return rows;
+}
+
+TEST_F(XiPrintEngineRunTest, AColumnsOwnHeadingFontMakesTheHeadingsTallerWhenTheListAsksForOwnFonts) {
+  Build({{10, "Tall\nheading\nhere", 0}, {20, "Name", 0}});
+  State().count = 150;
+  XiFont big;
+  XiFont::Get(&big, 3, 48, 0, 0, 0);
+  lm_set_font(xi_get_obj(itf_, 30)->v.list->lm, 2, 0, 0, big);
+  job_.first = Layout();
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("plain.pdf").toLocal8Bit().constData()));
+  XiPrintEngineDestroy(engine_);
+  job_.first[1].own_font = 1;
+  job_.other.clear();
+  engine_ = XiPrintEngineCreate(&job_);
+  ASSERT_NE(engine_, nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("own.pdf").toLocal8Bit().constData()));
+  const int plain = RowsOnFirstPage(Path("plain.pdf"));
+  const int own = RowsOnFirstPage(Path("own.pdf"));
+  EXPECT_GT(plain, 0);
+  // Three heading lines of 48 points take about eight rows' room more than three of 10 points.
+  EXPECT_LT(own, plain - 4) << plain << " rows without the heading font, " << own << " with it";
+}
+
 TEST_F(XiPrintEngineRunTest, TheFirstPageHasItsOwnLayout) {
   Build(kThreeColumns);
   State().count = 150;
@@ -514,5 +567,176 @@ const WrapCase kWrapCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Wrap, XiPrintWrapTest, ::testing::ValuesIn(kWrapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- the preview ----------------------------------------------------------------
+
+int g_closed = 0;
+void Closed(XiPrintJobDesc*) {
+  ++g_closed;
+}
+
+//! Presses a button of the preview's tool bar.
+void Press(XiPrintEngine* engine, int32_t id) {
+  XI_OBJ* toolbar = XiPrintEnginePreviewToolbar(engine);
+  ASSERT_NE(toolbar, nullptr);
+  XI_OBJ* button = xi_get_obj(toolbar, id);
+  ASSERT_NE(button, nullptr);
+  XI_EVENT event = xi_event_make(XIE_BUTTON, button);
+  (void)xi_event_send(toolbar, &event);
+}
+
+//! Runs the steps one after the other inside the preview's modal loop.
+void RunInPreview(std::vector<std::function<void()>> steps) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  auto remaining = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+  QObject::connect(timer, &QTimer::timeout, [timer, remaining] {
+    if (remaining->empty()) {
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
+    auto step = remaining->front();
+    remaining->erase(remaining->begin());
+    step();
+  });
+  timer->start();
+}
+
+class XiPrintPreviewTest : public XiPrintEngineRunTest {
+protected:
+  void SetUp() override {
+    XiPrintEngineRunTest::SetUp();
+    g_closed = 0;
+    // The printer's measures: an A4 page at 1,200 dots per inch.
+    job_.metrics_file = Path("metrics").toLocal8Bit().constData();
+    std::ofstream(Path("metrics").toStdString()) << "14031 9921 80 200 194\n";
+  }
+  //! Opens the preview and runs the steps in it; the engine is gone afterwards.
+  int16_t Preview(int32_t vpage, int32_t hpage, std::vector<std::function<void()>> steps) {
+    RunInPreview(std::move(steps));
+    const int16_t shown = XiPrintEnginePreview(engine_, vpage, hpage, &Closed);
+    engine_ = nullptr; // the preview's end destroyed it
+    return shown;
+  }
+};
+
+TEST_F(XiPrintPreviewTest, NextWalksTheHorizontalPagesBeforeGoingDownAndPrevComesBack) {
+  Build({{60, "First", 0}, {60, "Second", 0}, {60, "Third", 0}});
+  State().count = 150;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  auto note = [&] { seen.emplace_back(XiPrintEnginePreviewPage(engine), XiPrintEnginePreviewColumnPage(engine)); };
+  // With the file's character width of 80 pixels a column of 60 characters (4,800 pixels)
+  // leaves no room for a second on the 9,921 pixels of the page: one column a page.
+  const int32_t horizontal = 3;
+  QImage shot;
+  std::vector<std::function<void()>> steps{note, [&] {
+                                             QWidget* host =
+                                                 XinWindowHostGet(XiPrintEnginePreviewWindow(engine), nullptr);
+                                             ASSERT_NE(host, nullptr);
+                                             shot = host->grab().toImage();
+                                           }};
+  for (int32_t i = 0; i < horizontal; ++i) {
+    steps.push_back([&] { Press(engine, kXiPreviewNext); });
+    steps.push_back(note);
+  }
+  steps.push_back([&] { Press(engine, kXiPreviewPrev); });
+  steps.push_back(note);
+  steps.push_back([&] { Press(engine, kXiPreviewPrev); });
+  steps.push_back(note);
+  steps.push_back([&] { Press(engine, kXiPreviewClose); });
+  const int16_t shown = Preview(1, 1, steps);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(g_closed, 1);
+  std::vector<std::pair<int32_t, int32_t>> expected{{1, 1}};
+  for (int32_t h = 2; h <= horizontal; ++h)
+    expected.emplace_back(1, h);
+  expected.emplace_back(2, 1);
+  expected.emplace_back(1, horizontal);
+  expected.emplace_back(1, horizontal - 1);
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+  // The page is white with dark text on it, the area around it is not.
+  ASSERT_FALSE(shot.isNull());
+  int dark = 0;
+  for (int y = 60; y < shot.height() - 20; y += 2)
+    for (int x = 50; x < shot.width() - 20; x += 2)
+      dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+  EXPECT_GT(dark, 20);
+  EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2) | 0xFF000000, 0xFFFFFFFFu) << "the page is white";
+  EXPECT_NE(shot.pixel(10, shot.height() - 10) | 0xFF000000, 0xFFFFFFFFu) << "the area around the page is not";
+}
+
+TEST_F(XiPrintPreviewTest, AHorizontalPageBeyondTheLayoutsShowsNothingAndAnswersFalse) {
+  Build(kThreeColumns);
+  State().count = 5;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  const int16_t shown = Preview(1, 9, {[&] { Press(engine, kXiPreviewClose); }});
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(g_closed, 1);
+  EXPECT_EQ(State().firstRequests, 0) << "nothing was laid out";
+}
+
+TEST_F(XiPrintPreviewTest, AWrongMetricsFileFallsBackToADummyPrintOnTheJobsPrinter) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  std::ofstream(Path("metrics").toStdString()) << "0 0 0 0 0\n";
+  Build(kThreeColumns);
+  State().count = 5;
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.show_dialog = 0;
+  job_.record = &record;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  const int16_t shown = Preview(1, 1, {[&] { Press(engine, kXiPreviewClose); }});
+  EXPECT_EQ(shown, 1);
+  // The dummy print wrote the printer's measures into the file.
+  XiPrintPreviewMetrics metrics;
+  ASSERT_TRUE(XiPrintPreviewMetricsRead(job_.metrics_file, metrics));
+  EXPECT_GT(metrics.page_height, metrics.page_width);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiPrintPreviewTest, PrintClosesThePreviewAndPrintsTheJobOnTheChosenPrinter) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+      << "no CUPS server: start one with eval \"$(scripts/cups-pdf-queue)\" (scripts/test does)";
+  Build(kThreeColumns);
+  State().count = 5;
+  const QString title = QStringLiteral("krcorvel-preview-%1").arg(QCoreApplication::applicationPid());
+  job_.title = title.toLocal8Bit().constData();
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  // The print dialog that the new print record asks with is confirmed on the default queue.
+  QTimer confirm;
+  QObject::connect(&confirm, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+      dialog->accept();
+  });
+  confirm.start(20);
+  const int16_t shown = Preview(1, 1, {[&] { Press(engine, kXiPreviewPrint); }});
+  confirm.stop();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(g_closed, 1);
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+  const QDir out(qEnvironmentVariable("KR_CUPS_PDF_OUT"));
+  QString found;
+  for (QDeadlineTimer deadline(60000); found.isEmpty() && !deadline.hasExpired(); QThread::msleep(200)) {
+    const QStringList files = out.entryList({title + QStringLiteral("*.pdf")}, QDir::Files);
+    if (!files.isEmpty() && QFileInfo(out.filePath(files.first())).size() > 0)
+      found = out.filePath(files.first());
+  }
+  ASSERT_FALSE(found.isEmpty()) << "the queue wrote no PDF for " << title.toStdString();
+  QThread::msleep(500);
+  EXPECT_EQ(PdfPages(found), 1);
+  if (!HasFailure())
+    QFile::remove(found);
+}
 
 } // namespace

@@ -5,12 +5,17 @@
 #include "core/XiResVariableContext.h"
 #include "core/XiValueType.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrint.h"
+#include "host/native/XinWindowRecord.h"
 #include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QProcess>
+#include <QTimer>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -123,6 +128,26 @@ const GapCase kGapCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Gaps, XiPrintGapTest, ::testing::ValuesIn(kGapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiPrintTest, APreviewKeepsTheJobsGapUntilItEnds) {
+  job_->SetPage(ExpressionPage());
+  job_->SetGap(0);
+  job_->SetMetricsFile(Path("metrics").toLocal8Bit().constData());
+  std::ofstream(Path("metrics").toStdString()) << "14031 9921 80 200 194\n";
+  int32_t during = -100;
+  QTimer::singleShot(50, [&] {
+    during = XiPrintEngineSettingGet(3);
+    QWidget* preview = QApplication::activeModalWidget();
+    ASSERT_NE(preview, nullptr);
+    preview->repaint();
+    XinWindowDestroy(XinWindowRecordOf(preview));
+  });
+  PageAndGap::seenGap = -100;
+  EXPECT_TRUE(job_->Preview(nullptr, 1, 1));
+  EXPECT_EQ(during, 0);
+  EXPECT_EQ(PageAndGap::seenGap, 0) << "the page was drawn during the preview";
+  EXPECT_EQ(XiPrintEngineSettingGet(3), 6);
+}
 
 TEST_F(XiPrintTest, AFixedTextPrintsWhenThereIsNoExpression) {
   auto* page = new XiPrintPageImp;

@@ -106,6 +106,28 @@ constexpr Keyworded kMenuComposites[] = {
     {"PushButton", 1625}, {"RadioButton", 1634}, {"CheckButton", 1626}, {"Separator", 1507},
 };
 
+// The properties of print definitions.
+constexpr Simple kPrintSimple[] = {
+    {"Top", 1513, XiResKind::Short},          {"Left", 1514, XiResKind::Short},
+    {"Bottom", 1515, XiResKind::Short},       {"Right", 1516, XiResKind::Short},
+    {"Text", 1065, XiResKind::Expression},    {"Framed", 1650, XiResKind::Bool},
+    {"Wrap", 1666, XiResKind::Bool},          {"RightAligned", 1547, XiResKind::Bool},
+    {"Centred", 1667, XiResKind::Bool},       {"VCentred", 1668, XiResKind::Bool},
+    {"Id", 1050, XiResKind::Short},           {"OwnFont", 1669, XiResKind::Bool},
+    {"Colors", 1811, XiResKind::Bool},        {"ExtraLine", 1670, XiResKind::Bool},
+    {"Frame", 1671, XiResKind::Bool},         {"Name", 1004, XiResKind::String},
+    {"Title", 1649, XiResKind::Expression},   {"ExportTitle", 1673, XiResKind::Expression},
+    {"Marked", 1659, XiResKind::Bool},        {"Selected", 1660, XiResKind::Bool},
+    {"VisibleOnly", 1645, XiResKind::Bool},   {"Loaded", 1648, XiResKind::Bool},
+    {"Gap", 1680, XiResKind::Short},          {"Size", 1518, XiResKind::Short},
+    {"Bold", 1523, XiResKind::Bool},          {"Unknown", 1999, XiResKind::Short},
+};
+constexpr Keyworded kPrintKeyworded[] = {{"Family", 1517}};
+constexpr Keyworded kPrintComposites[] = {
+    {"Print", 4002},       {"FirstPage", 1646},    {"Page", 1647},        {"PrintText", 1065},
+    {"PrintRect", 1629},   {"PrintControl", 1652}, {"PrinterFont", 1643}, {"ScreenFont", 1644},
+};
+
 class Texts : public XiStringTableBase {
 public:
   XiString Lookup(int32_t id) override {
@@ -115,7 +137,7 @@ public:
         {675, "675 mixed buttons"}, {681, "681 exclusive list"}, {688, "688 unframed field"},
         {719, "719 bitmap %s not loaded"}, {729, "729 negative margin"}, {731, "731 kind not framed"},
         {732, "732 option conflict"}, {742, "742 option refused"}, {744, "744 no bars here"},
-        {760, "760 button without tag"}, {3127, "3127 label on placed field"}};
+        {760, "760 button without tag"}, {3127, "3127 label on placed field"}, {3017, "3017 no control %d"}};
     const auto found = texts.find(id);
     return found == texts.end() ? XiString() : XiString(found->second);
   }
@@ -194,6 +216,12 @@ const XiResBaseProperty& WindowSchema() {
 const XiResBaseProperty& MenuSchema() {
   static const XiResBaseProperty* schema =
       new XiResBaseProperty(BuildSchema(kMenuComposites, kMenuSimple, kMenuKeyworded));
+  return *schema;
+}
+
+const XiResBaseProperty& PrintSchema() {
+  static const XiResBaseProperty* schema =
+      new XiResBaseProperty(BuildSchema(kPrintComposites, kPrintSimple, kPrintKeyworded));
   return *schema;
 }
 

@@ -40,6 +40,8 @@ bool WriteResBitmap(const QTemporaryDir& folder, const char* name, int width, in
 const XiResBaseProperty& WindowSchema();
 //! The same for menu definitions: a menu (4001), items, tool bars, buttons.
 const XiResBaseProperty& MenuSchema();
+//! The same for print definitions: a print job (4002), its pages and print objects.
+const XiResBaseProperty& PrintSchema();
 
 //! Installs the expression makers and the message texts (once per process).
 void InstallResourceServices();

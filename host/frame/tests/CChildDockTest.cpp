@@ -205,11 +205,29 @@ TEST_F(CChildDockTest, RectSetLeavesADockingBarToItsBar) {
   EXPECT_EQ(window->rect_set, 0);
 }
 
+TEST_F(CChildDockTest, ATitleGivenWhileAVisibleDockedDocumentIsMadeShowsWithIt) {
+  XinHost().main_frame->show();
+  XinRect rect{0, 0, 200, 160};
+  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
+  def.dock_side = 4;
+  def.title = "First";
+  def.handler = [](XinWindow* window, XinEvent* event) {
+    if (event->type == XinEventCreate)
+      XinWindowTitleSet(window, "Later");
+    XinRecordEvent(window, event);
+  };
+  XinWindow* window = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  EXPECT_STREQ(XinWindowTitleGet(window), "Later");
+  EXPECT_TRUE(Dock(window)->isVisible());
+}
+
 TEST_F(CChildDockTest, ATitleGivenWhileADockedDocumentIsMadeWaitsUntilItIsShown) {
   XinHost().main_frame->show();
   XinRect rect{0, 0, 200, 160};
   XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
   def.dock_side = 4;
+  def.visible = 0;
   def.title = "First";
   def.handler = [](XinWindow* window, XinEvent* event) {
     if (event->type == XinEventCreate)

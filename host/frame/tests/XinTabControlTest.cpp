@@ -5,9 +5,11 @@
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinQtRect.h"
 #include "host/native/XinThemed.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
 
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -200,6 +204,62 @@ TEST_F(XinTabControlTest, TheThemedLookPaintsTheTabsThroughTheTabPainter) {
   for (int y = std::max(grown.top, 0); y < tab.bottom(); ++y)
     for (int x = std::max(grown.left, 0); x < grown.right; ++x)
       ASSERT_EQ(themed.pixel(x - offset.x(), y - offset.y()), alone.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(XinTabControlTest, TheTabUnderTheMouseIsDrawnHot) {
+  CXinTabControl* control = Set().Find(5);
+  window_->host->show();
+  QCoreApplication::processEvents();
+  QTabBar* bar = control->Bar();
+  const QRect tab = bar->tabRect(2);
+  QTest::mouseMove(bar, tab.center());
+  EXPECT_EQ(control->hot_tab, 2);
+  const QRect strip = bar->geometry().translated(control->pos());
+  const QImage shown = window_->host->grab(strip).toImage();
+  const QRect place = tab.translated(bar->pos());
+  const XinRect rect = XinRectFromQt(place);
+  QImage alone(control->size(), QImage::Format_ARGB32_Premultiplied);
+  alone.fill(Qt::transparent);
+  {
+    QPainter painter(&alone);
+    control->DC().SetExternalPainter(&painter, false);
+    ASSERT_EQ(XinDrawThemedTab(control->Window(), 2, "Tab 3", &rect, 4), 1);
+    control->DC().SetExternalPainter(nullptr, false);
+  }
+  const QPoint offset = strip.topLeft() - control->pos();
+  for (int y = place.top() + 3; y < place.bottom() - 3; ++y)
+    for (int x = place.left() + 3; x < place.right() - 3; ++x)
+      ASSERT_EQ(shown.pixel(x - offset.x(), y - offset.y()), alone.pixel(x, y)) << x << "," << y;
+  QTest::mouseMove(window_->host, QPoint(2, window_->host->height() - 2));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(bar, &leave);
+  EXPECT_EQ(control->hot_tab, -1);
+}
+
+TEST_F(XinTabControlTest, KeysOnTheTabsGoToTheParentWindowWithTheFocus) {
+  CXinTabControl* control = Set().Find(5);
+  window_->host->show();
+  QCoreApplication::processEvents();
+  const auto keys = [this] {
+    std::vector<std::pair<int32_t, int16_t>> heard;
+    for (const XinEvent& event : XinRecordedOf(window_))
+      if (event.type == XinEventKey || event.type == XinEventChar || event.type == XinEventKeyUp)
+        heard.emplace_back(event.type, event.key.key);
+    XinRecorded().clear();
+    return heard;
+  };
+  QTabBar* bar = control->Bar();
+  bar->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(bar, Qt::Key_Right);
+  QTest::keyClick(bar, Qt::Key_A);
+  EXPECT_EQ(QApplication::focusWidget(), window_->host.data());
+  EXPECT_EQ(Set().CurrentTab(5), 1); // the tabs never move by key
+  const auto throughTabs = keys();
+  QTest::keyClick(window_->host, Qt::Key_Right);
+  QTest::keyClick(window_->host, Qt::Key_A);
+  const auto direct = keys();
+  EXPECT_FALSE(direct.empty());
+  EXPECT_EQ(throughTabs, direct);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, XinTabControlLookTest, ::testing::Bool(),

@@ -1,16 +1,25 @@
 #include "host/native/XinGeometry.h"
 
 #include "host/frame/CMainFrame.h"
+#include "host/frame/XIDC.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/native/XinBitmapWindow.h"
+#include "host/native/XinDraw.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinWindowRecord.h"
 #include "host/tests/XinTestHost.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -232,6 +241,86 @@ TEST_F(XinGeometryTest, PointsTranslateBetweenWindows) {
   const QPoint corner = window_->host->mapTo(XinHost().main_frame->MdiClient()->viewport(), QPoint(0, 0));
   EXPECT_EQ(point.h, corner.x());
   EXPECT_EQ(point.v, corner.y());
+}
+
+//! Where XinWindowIconSet puts a document window's icon.
+struct IconCase {
+  const char* name;
+  int16_t on_window, on_tab;
+};
+
+const IconCase kIconCases[] = {
+    {"WindowOnly", 1, 0},
+    {"TabOnly", 0, 1},
+    {"WindowAndTab", 1, 1},
+};
+
+class XinWindowIconTest : public ::testing::TestWithParam<IconCase> {
+protected:
+  XinTestHost host_; // a tabbed MDI area
+};
+
+TEST_P(XinWindowIconTest, TheIconGoesWhereItsFlagsSay) {
+  const IconCase& c = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(qRgb(0xC0, 0x20, 0x20));
+  const QString file = folder.filePath(QStringLiteral("doc.ico"));
+  ASSERT_TRUE(picture.save(file, "ICO"));
+  XinWindow* windows[2] = {};
+  for (XinWindow*& window : windows) {
+    XinRect rect{10, 10, 110, 210};
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+    def.sheet_tab = 1;
+    ASSERT_TRUE(XinWindowCreate(&window, &def));
+  }
+  auto* frame = static_cast<QMdiSubWindow*>(XinHostFrameOf(windows[1]));
+  QTabBar* tabs = frame->mdiArea()->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->count(), 2);
+  const qint64 before = frame->windowIcon().cacheKey();
+  XinWindowIconSet(windows[1], file.toLocal8Bit().constData(), c.on_window, c.on_tab);
+  const auto red = [](const QIcon& icon) {
+    return !icon.isNull() && icon.pixmap(16, 16).toImage().pixel(8, 8) == qRgb(0xC0, 0x20, 0x20);
+  };
+  EXPECT_EQ(red(frame->windowIcon()), c.on_window != 0);
+  if (!c.on_window)
+    EXPECT_EQ(frame->windowIcon().cacheKey(), before);
+  EXPECT_EQ(red(tabs->tabIcon(1)), c.on_tab != 0);
+  EXPECT_FALSE(red(tabs->tabIcon(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, XinWindowIconTest, ::testing::ValuesIn(kIconCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XinPopupMeasureTest, APopupMeasuresTheBitmapOrPrinterPageItDrawsOn) {
+  XinTestHost host;
+  XinWindow* bitmap = XinBitmapWindowCreate(123, 45);
+  ASSERT_NE(bitmap, nullptr);
+  XinRect rect{};
+  ASSERT_NE(XinWindowRectGet(bitmap, &rect), nullptr);
+  EXPECT_EQ(rect.bottom, 45);
+  EXPECT_EQ(rect.right, 123);
+  // A page of 300 x 200 pixels held as a printer's.
+  QImage page(300, 200, QImage::Format_RGB32);
+  QPainter painter(&page);
+  XIDC* dc = XinWindowDrawContextGet(bitmap);
+  ASSERT_NE(dc, nullptr);
+  dc->SetExternalPainter(&painter, true);
+  ASSERT_NE(XinWindowRectGet(bitmap, &rect), nullptr);
+  EXPECT_EQ(rect.bottom, 200);
+  EXPECT_EQ(rect.right, 300);
+  ASSERT_NE(XinWindowOuterRectGet(bitmap, &rect), nullptr);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.bottom, 200);
+  EXPECT_EQ(rect.right, 300);
+  const XinRect far{5000, 5000, 5010, 5010};
+  EXPECT_TRUE(XinWindowPaintNeeds(bitmap, &far));
+  dc->SetExternalPainter(nullptr, false);
+  XinBitmapWindowDestroy(bitmap);
+  QCoreApplication::sendPostedEvents();
 }
 
 } // namespace

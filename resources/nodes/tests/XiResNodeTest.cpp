@@ -80,6 +80,24 @@ TEST_F(NodeSchema, EachKindGetsItsValueType) {
   EXPECT_FALSE(XiResNodeImp::Create(XiResBaseProperty(), 1, false)) << "no node without a definition";
 }
 
+//! Nodes made with one reader's types share one type object per code, keep
+//! it when a value of another type is stored, and still convert to it; nodes
+//! made without get one each.
+TEST_F(NodeSchema, NodesOfOneReadingShareTheirValueTypes) {
+  XiResNodeTypes types;
+  const XiResNode first = XiResNodeImp::Create(count, 1, false, &types);
+  const XiResNode second = XiResNodeImp::Create(count, 2, false, &types);
+  const XiResNode text = XiResNodeImp::Create(caption, 3, false, &types);
+  EXPECT_EQ(first->GetValue()->GetType().Get(), second->GetValue()->GetType().Get());
+  EXPECT_EQ(first->GetValue()->GetType().Get(), types.Of(XiTypeCode::LongInt).Get());
+  EXPECT_EQ(text->GetValue()->GetType().Get(), types.Of(XiTypeCode::VarString).Get());
+  ASSERT_TRUE(first->SetValue(XiValue::InitFromText("42")));
+  EXPECT_EQ(first->GetValue()->GetType().Get(), types.Of(XiTypeCode::LongInt).Get());
+  EXPECT_EQ(first->GetValue().AsLong(), 42);
+  EXPECT_EQ(second->GetValue().AsLong(), 0);
+  EXPECT_NE(Make(count)->GetValue()->GetType().Get(), Make(count)->GetValue()->GetType().Get());
+}
+
 TEST_F(NodeSchema, ChildrenSortByPositionAndNumberByArrival) {
   const XiResNode root = Root();
   std::vector<XiResNode> arrivals;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,28 @@ const TokenCase kLiteralsCases[] = {
 INSTANTIATE_TEST_SUITE_P(
     Literals, XiResCharStreamTokens,
     ::testing::ValuesIn(kLiteralsCases));
+
+//! A real literal is the double strtod gives for its text, to the last bit,
+//! whether it is worked out directly (up to 15 digits without an exponent)
+//! or by strtod.
+class XiResCharStreamReals : public chartest::CharStreamTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(XiResCharStreamReals, GiveWhatStrtodGives) {
+  const XiResStringStream stream = Text(GetParam());
+  ASSERT_TRUE(stream->GetToken());
+  ASSERT_EQ(stream->GetCurrentToken()->GetKind(), XiResTokenKind::Real);
+  const double number = stream->GetCurrentToken()->GetValue().AsDouble();
+  const double expected = std::strtod(GetParam(), nullptr);
+  EXPECT_EQ(std::memcmp(&number, &expected, sizeof number), 0) << number << " against " << expected;
+  EXPECT_FALSE(stream->GetToken());
+}
+
+const char* const kRealTexts[] = {
+    "0.1", "123.125", "5.", ".5", "0.000000000000001", "3.14159265358979", "999999999999999.9",
+    "9007199254740993.0", "1.7976931348623157", "0000000000000000.5", "123456789012345.0", "0.30000000000000004",
+    "2.5e3", "1e22", "1.0000000000000002", "4503599627370497.5"};
+
+INSTANTIATE_TEST_SUITE_P(Texts, XiResCharStreamReals, ::testing::ValuesIn(kRealTexts));
 
 const TokenCase kNamesAndKeywordsCases[] = {
     TokenCase{"true True TRUE", {"bool:1", "bool:1", "bool:1"}}, TokenCase{"false", {"bool:0"}},

@@ -202,4 +202,38 @@ TEST_F(FlatPendingInputTest, AScopeOfItsOwnClassParentedLaterIsAskedFromThen) {
   EXPECT_EQ(ValueOf("n"), 2);
 }
 
+//! An application's group class: its Execute counts, then runs the group.
+class CountedGroup : public XiResActionGroupImp {
+public:
+  using XiResActionGroupImp::XiResActionGroupImp;
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override {
+    ++executions;
+    return XiResActionGroupImp::Execute(context, result);
+  }
+  static inline int32_t executions = 0;
+};
+
+XiResActionGroup MakeCountedGroup(XiResNodeReader& reader, const XiResVariableContext& scope) {
+  auto* counted = new CountedGroup(scope);
+  const XiResActionGroup group(counted);
+  counted->ReadFrom(reader);
+  return group;
+}
+
+using FlatApplicationClassTest = ScriptTextTest;
+
+// A loop's body and an If's branch of the application's group class run
+// through their own Execute at every pass, as they would without the plan.
+TEST_F(FlatApplicationClassTest, AGroupOfTheApplicationsClassRunsItsOwnExecute) {
+  CountedGroup::executions = 0;
+  SetActionGroupFactory(&MakeCountedGroup);
+  const bool loaded = Load("Var( i ) Var( n )\n"
+                           "While { Break( i >= 4 ) Do( i += 1 ) If { Condition( i > 2 ) Then { Do( n += 1 ) } } }\n");
+  SetActionGroupFactory(nullptr);
+  ASSERT_TRUE(loaded) << ::testing::PrintToString(ReadMessages());
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("n"), 2);
+  EXPECT_EQ(CountedGroup::executions, 5 + 2); // five passes of the body, two of the branch
+}
+
 } // namespace

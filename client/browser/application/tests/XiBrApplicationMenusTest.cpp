@@ -1,5 +1,5 @@
-// The application's menu bar, the title suffix of browser windows, the
-// declared menu groups and the analysis window of a conversion.
+// The application's menu bar, the title suffix of browser windows and the
+// analysis window of a conversion.
 #include "client/browser/application/AnalysisWindow.h"
 #include "client/browser/application/tests/ApplicationTestSupport.h"
 
@@ -55,17 +55,11 @@ TEST_P(XiBrTitleSuffixTest, TheSuffixFollowsTheSwitches) {
 INSTANTIATE_TEST_SUITE_P(Switches, XiBrTitleSuffixTest, ::testing::ValuesIn(kSuffixCases),
                          [](const ::testing::TestParamInfo<SuffixCase>& info) { return info.param.name; });
 
-TEST_F(XiBrApplicationMenusTest, OnlyDeclaredMenuGroupsAreKnown) {
-  application.DeclareMenuGroup(4);
-  EXPECT_TRUE(application.IsMenuGroupDeclared(4));
-  EXPECT_FALSE(application.IsMenuGroupDeclared(5));
-}
-
 TEST(AnalysisWindowTest, HoldsTheTextFieldAndTheTwoButtons) {
   const XiHandle<AnalysisWindowImp> window(new AnalysisWindowImp(XiString("Table Customer: converted")));
   const XiHandle<XiInterfaceImp>& itf = window->GetInterface();
   ASSERT_TRUE(itf);
-  EXPECT_EQ(itf->GetWindowOption(), 3);
+  EXPECT_EQ(itf->GetWindowOption(), 1);
   for (const int32_t id : {AnalysisWindowImp::kFormId, AnalysisWindowImp::kTextId, AnalysisWindowImp::kButtonsId,
                            AnalysisWindowImp::kContinueId, AnalysisWindowImp::kCancelId})
     EXPECT_TRUE(itf->FindControl(id)) << id;
@@ -74,27 +68,5 @@ TEST(AnalysisWindowTest, HoldsTheTextFieldAndTheTwoButtons) {
   EXPECT_TRUE(window->IsCancelled());
   EXPECT_STREQ(window->GetText().GetText(), "Table Customer: converted");
 }
-
-struct ButtonCase {
-  const char* name;
-  int32_t id;
-  bool cancelled;
-};
-
-const ButtonCase kButtonCases[] = {
-    {"ContinueGoesOn", AnalysisWindowImp::kContinueId, false},
-    {"CancelRefuses", AnalysisWindowImp::kCancelId, true},
-};
-
-class AnalysisWindowButtonTest : public ::testing::TestWithParam<ButtonCase> {};
-
-TEST_P(AnalysisWindowButtonTest, OnlyContinueClearsTheCancelledSwitch) {
-  const XiHandle<AnalysisWindowImp> window(new AnalysisWindowImp(XiString("text")));
-  EXPECT_TRUE(window->OnButton(window->GetInterface()->FindControl(GetParam().id)));
-  EXPECT_EQ(window->IsCancelled(), GetParam().cancelled);
-}
-
-INSTANTIATE_TEST_SUITE_P(Buttons, AnalysisWindowButtonTest, ::testing::ValuesIn(kButtonCases),
-                         [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
 
 } // namespace

@@ -164,6 +164,41 @@ TEST_F(XiBrApplicationOpeningTest, WithoutConversionDefinitionsTheConversionIsRe
   EXPECT_FALSE(dbtest::Entries(shown).empty()); // the missing resource reached the normal sink
 }
 
+struct FormatCase {
+  const char* name;
+  int16_t answer;
+};
+
+const FormatCase kFormatCases[] = {
+    {"CancelConvertsNothing", 0},
+    // The conversion library of the older format does not exist on this platform: the conversion fails.
+    {"ConvertFailsWithoutTheLibrary", 1},
+};
+
+class XiBrApplicationFormatTest : public ApplicationFixture, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(XiBrApplicationFormatTest, FilesOfAnOlderFormatAreConvertedOnlyWhenTheUserAgrees) {
+  for (const char* extension : {".dat", ".def", ".idx", ".inf"}) {
+    QFile file(dir.path() + "/shop" + extension);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("older format, not the store's"), 29);
+  }
+  const XiDbDatabase shop = DefineShop("2", true);
+  ASSERT_FALSE(shop->Open(Location(), XiString(), XiString(), XiString()));
+  ASSERT_EQ(shop->GetErrorRef()->GetCode(), 213) << shop->GetErrorRef()->GetMessage().GetText();
+  const std::string question = shop->GetErrorRef()->GetMessage().GetText();
+  application.Answer({GetParam().answer});
+  EXPECT_FALSE(Open(shop, XiBrApplication::kOpenOrCreate));
+  EXPECT_EQ(application.questions, (std::vector<std::string>{"Cancel|Convert||" + question}));
+  EXPECT_FALSE(shop->IsOpen());
+  QFile original(dir.path() + "/shop.dat");
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(original.readAll().toStdString(), "older format, not the store's"); // nothing is lost
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, XiBrApplicationFormatTest, ::testing::ValuesIn(kFormatCases),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+
 struct AnalysisFileCase {
   const char* name;
   size_t length;

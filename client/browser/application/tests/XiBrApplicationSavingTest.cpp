@@ -132,6 +132,27 @@ TEST_F(XiBrApplicationSavingTest, SavingCommitsTheWorkingCopyWithoutRefreshingTh
   EXPECT_EQ(Customers(*shop), (std::vector<std::string>{"Ann"}));
 }
 
+TEST_F(XiBrApplicationSavingTest, SavingUnderANewNameRefreshesTheMenusAndOpensTheCopy) {
+  const XiDbDatabase shop = ChangedShop(true);
+  XiHandle<RecordingMenu> menu(new RecordingMenu());
+  application.SetMenuBar(XiBrMenu(menu.Get()));
+  const XiString copy((dir.path() + "/copy").toUtf8().constData());
+  ASSERT_TRUE(application.SaveDatabase(XiDbDatabase(), copy)) << shop->GetErrorRef()->GetMessage().GetText();
+  EXPECT_EQ(menu->updates, 1);
+  EXPECT_TRUE(shop->IsOpen());
+  EXPECT_STREQ(shop->GetLocation().GetText(), copy.GetText());
+  EXPECT_EQ(Customers(*shop), (std::vector<std::string>{"Ann"}));
+}
+
+TEST_F(XiBrApplicationSavingTest, ResolvingGivesTheDefinitionANewDatabase) {
+  const XiDbDatabase shop = DefineShop("2", true);
+  EXPECT_TRUE(application.ResolveDatabase(shop, XiDbCDM2DatabaseImp::kKind));
+  const XiDbDatabase resolved = application.GetContextDatabase();
+  ASSERT_TRUE(resolved);
+  EXPECT_NE(resolved.Get(), shop.Get());
+  EXPECT_TRUE(resolved->FindTable(XiString("Customer")));
+}
+
 TEST_F(XiBrApplicationSavingTest, SavingWithoutADatabaseFails) {
   EXPECT_FALSE(application.SaveDatabase(XiDbDatabase(), XiString()));
   EXPECT_TRUE(application.UnregisterDatabase(XiDbDatabase())); // nothing open: nothing to do
