@@ -277,7 +277,8 @@ struct XI_LIST_DEF {
   int32_t list_value_3;
   int16_t list_option_7;
   int32_t list_value_4, list_value_5;
-  int16_t list_flags_3[7];       //!< the fifth: rows dragged to other lists; the seventh: rows dragged out
+  int16_t list_flags_3[7];       //!< the third: selected cells keep their own back colour; the fifth: rows
+                                 //!< dragged to other lists; the seventh: rows dragged out
   int32_t list_value_6;
   int16_t list_options_8[2];
   int16_t list_option_9;

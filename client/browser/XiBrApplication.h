@@ -443,6 +443,8 @@ protected:
   XiString menuBarName;
   XiString windowCloseQuestion;
   uint8_t paintBackground = 0;
+  XiBitmap backgroundBitmap;
+  int32_t backgroundColour = 0xFFFFFF;
   uint8_t olderProjectFilesRemoved = 1;
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;

@@ -135,9 +135,18 @@ void xi_set_bitmap(XI_OBJ* object, XI_BITMAP* bitmap) {
 }
 
 void xi_set_icon(XI_OBJ* object, int32_t icon_id, int32_t down_icon_id) {
+  if (object && object->type == XIT_COLUMN) {
+    // The list manager draws the heading's icon from its own column record.
+    XI_OBJ* list = object->parent;
+    LM_RECORD* lm = list && list->type == XIT_LIST && list->v.list ? list->v.list->lm : nullptr;
+    const int32_t index = xi_child_index(object);
+    if (lm && index >= 0 && index < lm->nbr_columns)
+      lm->columns[index]->icon_rid = icon_id;
+    if (list)
+      xi_obj_invalidate(list);
+    return;
+  }
   if (!object || object->type != XIT_BTN) {
-    if (object && object->type == XIT_COLUMN)
-      return; // column icons are drawn by the list manager from its own column record
     xi_raise(20088, 1);
     return;
   }

@@ -127,6 +127,11 @@ void lm_move_column(XI_OBJ* column, int32_t position, int16_t fixed) {
   setup.cid = record->cid;
   setup.cell_look = record->cell_look;
   setup.bitmap_side = record->bitmap_side;
+  setup.icon_rid = record->icon_rid;
+  setup.heading_layout = record->heading_layout;
+  setup.icon_left = record->icon_left;
+  setup.icon_top = record->icon_top;
+  setup.center_heading = record->center_heading;
   const XiFont font = record->font ? *record->font : XiFont();
   XI_BITMAP* bitmap = xi_bitmap_copy(record->bitmap);
   const bool wasFixed = from < lm->fixed_columns;

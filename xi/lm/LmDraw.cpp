@@ -20,6 +20,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,7 +68,9 @@ XinFont* NativeFont(const LM_RECORD* lm, const XiFont& own) {
 }
 
 //! Draws a text with its baseline in the rectangle, clipped to it.
-void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, bool centred) {
+//! Right-justified with 0x10, centred across the rectangle (never left of it) with 0x10000, else at
+//! the left edge after the margin; always centred vertically.
+void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, int32_t attrib) {
   if (!font || !text || !*text)
     return;
   XinWindowFontMap(lm->window, font);
@@ -79,10 +82,11 @@ void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, i
   const XinRect clip{rect.top, rect.left, rect.bottom, rect.right};
   XinWindowClipSet(lm->window, &clip);
   int32_t h = rect.left + margin;
-  if (centred) {
-    const int32_t width = XinFontTextWidthGet(font, text, -1);
+  const int32_t width = XinFontTextWidthGet(font, text, -1);
+  if (attrib & 0x10)
+    h = rect.right - margin - width;
+  else if (attrib & 0x10000)
     h = std::max(h, rect.left + (rect.right - rect.left - width) / 2);
-  }
   const int32_t baseline = rect.top + (rect.bottom - rect.top - leading - ascent - descent) / 2 + leading + ascent;
   XinWindowTextDraw(lm->window, font, h, baseline, text, -1);
   XinWindowClipSet(lm->window, nullptr);
@@ -91,7 +95,9 @@ void Text(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, i
 //! The column's left edge in the window: scrolling columns move by the scroll offset.
 //! A text in the rectangle: right-justified (0x10), centred (0x10000, never left of the rectangle)
 //! or at the left edge after the margin; the baseline at the top plus leading plus ascent, centred.
-void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, int32_t attrib) {
+//! Clipped to the clip rectangle when given, else to the text's own rectangle.
+void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color, int32_t attrib,
+                 const XinRect* clip = nullptr) {
   if (!font || !text || !*text)
     return;
   XinWindowFontMap(lm->window, font);
@@ -99,7 +105,7 @@ void TextAligned(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
   XinFontMetricsGet(font, &leading, &ascent, &descent);
   XinWindowTextForeColorSet(lm->window, color);
   XinWindowTextOpaqueSet(lm->window, 0);
-  XinWindowClipSet(lm->window, &rect);
+  XinWindowClipSet(lm->window, clip ? clip : &rect);
   const int32_t margin = int32_t(xi_get_pref(15));
   const int32_t width = XinFontTextWidthGet(font, text, -1);
   int32_t h = rect.left + margin;
@@ -151,11 +157,12 @@ void Button(LM_RECORD* lm, const XinRect& rect, const char* text, XinFont* font,
 }
 
 //! A heading text; one with line feeds is split into lines, the block centred in the heading.
-void HeadingText(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color) {
-  if (!font || !text)
+void HeadingText(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* text, int32_t color,
+                 int32_t attrib) {
+  if (!font || !text || rect.right <= rect.left)
     return;
   if (!std::strchr(text, '\n')) {
-    Text(lm, font, rect, text, color, false);
+    Text(lm, font, rect, text, color, attrib);
     return;
   }
   int32_t leading = 0, ascent = 0, descent = 0;
@@ -171,9 +178,63 @@ void HeadingText(LM_RECORD* lm, XinFont* font, const XinRect& rect, const char* 
   }
   int32_t top = rect.top + (rect.bottom - rect.top - line * int32_t(lines.size())) / 2;
   for (const std::string& piece : lines) {
-    Text(lm, font, XinRect{top, rect.left, top + line, rect.right}, piece.c_str(), color, false);
+    Text(lm, font, XinRect{top, rect.left, top + line, rect.right}, piece.c_str(), color, attrib);
     top += line;
   }
+}
+
+//! The heading's bitmap (else its icon) with its top-left corner at the point, clipped to the heading.
+void HeadingPicture(LM_RECORD* lm, const LM_COLUMN_RECORD* column, const XinRect& heading, int32_t h, int32_t v) {
+  XinWindowClipSet(lm->window, &heading);
+  if (column->bitmap && column->bitmap->bitmap) {
+    int16_t width = 0, height = 0;
+    xi_bitmap_size_get(column->bitmap, &width, &height);
+    const XinRect at{v, h, v + height, h + width};
+    xi_bitmap_draw(column->bitmap, lm->window, &at, &heading, 0);
+  } else {
+    XinWindowIconDraw(lm->window, h, v, column->icon_rid);
+  }
+  XinWindowClipSet(lm->window, nullptr);
+}
+
+//! The width a heading's bitmap takes at an end of the heading; an icon without bitmap takes 32 pixels.
+int32_t PictureWidth(const LM_COLUMN_RECORD* column) {
+  if (column->bitmap && column->bitmap->bitmap) {
+    int16_t width = 0, height = 0;
+    xi_bitmap_size_get(column->bitmap, &width, &height);
+    return width;
+  }
+  return 32;
+}
+
+//! A heading's contents by the column's heading layout: layouts 0 and 3 put the bitmap or icon at the
+//! column's icon offsets, and layout 3 (or a heading with neither) the text over the whole heading;
+//! layouts 1 and 2 put the bitmap or icon at the left or right end and the text in the rest.
+//! The text area is the heading grown by the given pixels on each side.
+void HeadingContent(LM_RECORD* lm, const LM_COLUMN_RECORD* column, const XinRect& rect, int32_t grow, XinFont* font,
+                    int32_t color) {
+  const XinRect area{rect.top - grow, rect.left - grow, rect.bottom + grow, rect.right + grow};
+  int32_t attrib = ((column->attrib & ~0x800) | 0x40);
+  if (column->center_heading)
+    attrib = (attrib & ~0x10) | 0x10000;
+  const bool picture = (column->bitmap && column->bitmap->bitmap) || column->icon_rid;
+  if (!picture) {
+    HeadingText(lm, font, area, column->heading, color, attrib);
+    return;
+  }
+  const int16_t layout = column->heading_layout;
+  if (layout == 1 || layout == 2) {
+    const int32_t width = std::min(PictureWidth(column), rect.right - rect.left);
+    const int32_t left = layout == 1 ? rect.left : rect.right - width;
+    HeadingPicture(lm, column, rect, left, rect.top);
+    const XinRect rest = layout == 1 ? XinRect{area.top, rect.left + width, area.bottom, area.right}
+                                     : XinRect{area.top, area.left, area.bottom, rect.right - width};
+    HeadingText(lm, font, rest, column->heading, color, attrib);
+    return;
+  }
+  HeadingPicture(lm, column, rect, rect.left + column->icon_left, rect.top + column->icon_top);
+  if (layout == 3)
+    HeadingText(lm, font, area, column->heading, color, attrib);
 }
 
 //! The button part of the cell is held down by the mouse.
@@ -247,9 +308,19 @@ void lm_heading_draw(LM_RECORD* lm) {
     // A selected heading, or one shown pressed, is filled with its text colour and written in white.
     const bool pressed = lm->track.heading_shown_pressed && lm->track.heading_column == i;
     const bool inverse = (column->attrib & 0x1000) || pressed;
-    Fill(window, rect, inverse ? text : enabled ? face : Color(lm, 4));
-    HeadingText(lm, NativeFont(lm, column->font ? *column->font : XiFont()), rect, column->heading,
-                inverse ? 0xFFFFFF : text);
+    const int32_t back = enabled ? face : Color(lm, 4);
+    XinFont* font = NativeFont(lm, column->font ? *column->font : XiFont());
+    if (column->cell_look) {
+      // A 3-D heading is bevelled by the column's look, flipped while selected or pressed; its text
+      // may use the bevel's pixel as well.
+      Fill(window, rect, back);
+      xi_draw_3d_rect(window, &rect, int16_t((column->cell_look == 2) != inverse), 1, 0, int32_t(xi_get_pref(58)), 0,
+                      0);
+      HeadingContent(lm, column, rect, 1, font, text);
+    } else {
+      Fill(window, rect, inverse ? text : back);
+      HeadingContent(lm, column, rect, -1, font, inverse ? 0xFFFFFF : text);
+    }
     if (!lm->no_column_lines) {
       Line(window, Color(lm, 8), top, rect.right, bottom, rect.right);
       if (i == lm->nbr_columns - 1)
@@ -323,7 +394,13 @@ void lm_draw_rows(LM_RECORD* lm, int32_t from, int32_t to) {
         (cell->button_kind == 1 ? textArea.left : textArea.right) = cell->button_kind == 1 ? square.right : square.left;
       }
       const int32_t justify = (cell->attrib & 0x10010) ? cell->attrib : column->attrib;
-      TextAligned(lm, NativeFont(lm, cell->font), textArea, cell->Text(), fore, justify);
+      // The text sits in the whole row; a flat column's is clipped to the rows area, a 3-D column's
+      // only to its cell, so the text of a partly shown last row is drawn whole.
+      textArea.bottom = top + row->height - (lm->no_row_lines ? 0 : 1);
+      XinRect clip = textArea;
+      if (!column->cell_look)
+        clip.bottom = std::min(clip.bottom, area.bottom);
+      TextAligned(lm, NativeFont(lm, cell->font), textArea, cell->Text(), fore, justify, &clip);
     }
     if (!lm->no_row_lines)
       Line(window, Color(lm, 8), bottom - 1, area.left, bottom - 1, area.right);
@@ -375,6 +452,9 @@ void lm_cell_colors(LM_RECORD* lm, int32_t row, int32_t column, int32_t* fore, i
   } else if (enabled) {
     *fore = first({Color(lm, 2), Color(lm, 9), cell->back_color});
     *back = first({Color(lm, 1), held->row_color, Color(lm, 10), cell->fore_color});
+    // A list that keeps own back colours shows such a flat cell selected in its own colours.
+    if (lm->keep_cell_back && cell->back_color && !lm->columns[column]->cell_look)
+      std::swap(*fore, *back);
   } else {
     *fore = first({Color(lm, 4), Color(lm, 9)});
     *back = first({Color(lm, 3), Color(lm, 10)});

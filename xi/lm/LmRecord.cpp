@@ -115,6 +115,7 @@ LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {
   lm->row_select_mode = setup->row_select_mode;
   lm->drop_targets = setup->drop_targets;
   lm->focus_row_color = setup->focus_row_color;
+  lm->keep_cell_back = setup->keep_cell_back;
   lm->mouse = setup->mouse;
   lm->track.last_insert = -1;
   lm->track.anchor_col = -1;
@@ -184,6 +185,12 @@ void lm_create_column(LM_RECORD* lm, const LM_COLUMN_SETUP* setup) {
   column->cid = setup->cid;
   column->cell_look = setup->cell_look;
   column->bitmap_side = setup->bitmap_side;
+  column->icon_rid = setup->icon_rid;
+  column->bitmap = xi_bitmap_copy(setup->bitmap);
+  column->heading_layout = setup->heading_layout;
+  column->icon_left = setup->icon_left;
+  column->icon_top = setup->icon_top;
+  column->center_heading = setup->center_heading;
   const int32_t position = std::clamp<int32_t>(setup->position, 0, lm->nbr_columns);
   std::memmove(lm->columns + position + 1, lm->columns + position,
                size_t(lm->nbr_columns - position) * sizeof(LM_COLUMN_RECORD*));

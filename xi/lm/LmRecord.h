@@ -61,6 +61,10 @@ struct LM_COLUMN_RECORD {
   int32_t cid;               //!< the XI column's id (type-ahead names its column by it)
   int16_t cell_look;         //!< 0 flat cells, 1 raised 3-D cells, 2 sunk 3-D cells
   int16_t bitmap_side;       //!< a cell's own bitmap: 0 in place of its text, 1 left of it, 2 right of it
+  int32_t icon_rid;          //!< heading icon, 0 for none
+  int16_t heading_layout;    //!< 0 or 3 icon at the offsets, 1 icon at the left end, 2 at the right end
+  int16_t icon_left, icon_top; //!< offsets of the heading icon or bitmap in layouts 0 and 3
+  int16_t center_heading;    //!< the heading text is centred across the column
 };
 
 //! What the XI list creator hands to lm_create.
@@ -89,6 +93,7 @@ struct LM_SETUP {
   int32_t partner_list;
   int16_t drop_targets;
   int32_t focus_row_color;
+  int16_t keep_cell_back;    //!< selected cells with a back colour of their own keep it
   XiFont font;               //!< empty: the default font
   LM_MOUSE_OPTIONS mouse;
 };
@@ -106,6 +111,11 @@ struct LM_COLUMN_SETUP {
   int32_t cid;
   int16_t cell_look;         //!< 0 flat, 1 raised, 2 sunk
   int16_t bitmap_side;       //!< 0 in place of the text, 1 left end, 2 right end
+  int32_t icon_rid;
+  XI_BITMAP* bitmap;         //!< heading bitmap: the column takes a use of its own
+  int16_t heading_layout;
+  int16_t icon_left, icon_top;
+  int16_t center_heading;
 };
 
 struct LM_RECORD {
@@ -135,6 +145,7 @@ struct LM_RECORD {
   int16_t drop_targets;       //!< rows show where dropped rows will go
   int32_t drop_row;           //!< record of the row marked as drop target, 0 for none
   int32_t focus_row_color;    //!< colour of the lines that frame the drop row
+  int16_t keep_cell_back;     //!< selected cells with a back colour of their own keep it
   LM_CALLBACK callback;
   XI_OBJ* list_obj;
   XI_OBJ* itf_obj;

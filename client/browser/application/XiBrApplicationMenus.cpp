@@ -50,7 +50,7 @@ void XiBrApplication::PaintMainWindow() {
   XiDrawContext draw;
   draw.InitFromObject(window.Get());
   if (!backgroundBitmap) {
-    draw.FillWindow(settings_.backgroundColour);
+    draw.FillWindow(backgroundColour);
     return;
   }
   const XiRect client = window->GetClientRect();

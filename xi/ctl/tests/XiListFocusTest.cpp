@@ -2,6 +2,7 @@
 
 #include "host/native/XinFocus.h"
 #include "xi/XiBitmap.h"
+#include "xi/XiDefs.h"
 #include "xi/XiInterface.h"
 #include "xi/XiList.h"
 #include "xi/XiObject.h"
@@ -154,6 +155,17 @@ TEST_F(XiListFocusTest, AColumnBitmapReachesTheListManagersHeading) {
   xi_set_bitmap(value, nullptr);
   EXPECT_EQ(bitmap->ref_count, 1);
   xi_bitmap_destroy(bitmap);
+}
+
+TEST_F(XiListFocusTest, AColumnIconReachesTheListManagersHeadingAndXiDefinitionsCarryIt) {
+  XI_OBJ* value = xi_get_obj(itf_, kValue);
+  xi_set_icon(value, 128, 129);
+  EXPECT_EQ(xi_get_obj(itf_, kList)->v.list->lm->columns[1]->icon_rid, 128);
+  XI_OBJ_DEF* rebuilt = xi_list_def_from_object(xi_get_obj(itf_, kList));
+  ASSERT_NE(rebuilt, nullptr);
+  ASSERT_GE(rebuilt->child_count, 2);
+  EXPECT_EQ(static_cast<XI_COLUMN_DEF*>(rebuilt->children[1]->v)->icon_rid, 128);
+  xi_def_free(rebuilt);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinNativeWindows.h"
+#include "xi/XiBitmap.h"
 #include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
@@ -206,6 +207,118 @@ TEST_F(LmCellLookTest, ASelectedCellsBitmapIsShownInverted) {
   const XinRect cell = CellRect(2, 1);
   EXPECT_EQ(Pixel(shown, cell.left, cell.top), kBitmapColor ^ 0xFFFFFFu);
   EXPECT_EQ(Pixel(shown, cell.left + 8, cell.top + 2), uint32_t(Lm()->colors[1]) ^ 0xFFFFFFu);
+}
+
+constexpr uint32_t kOwnBack = 0x30A040, kOwnFore = 0x102030;
+
+//! A selected cell of column 1 whose request gives it its own colours, drawn with the list's option to
+//! keep own back colours on or off, in a flat or a bevelled column.
+struct OwnBackCase {
+  const char* name;
+  int16_t keep;
+  int16_t look;
+  bool own_back_shown; //!< the cell's face shows its own back colour, else its own fore colour (inverse)
+};
+
+class LmOwnBackCases : public LmCellLookTest, public ::testing::WithParamInterface<OwnBackCase> {};
+
+TEST_P(LmOwnBackCases, ASelectedCellKeepsItsOwnBackColourOnlyWhenTheListSaysSo) {
+  const OwnBackCase& c = GetParam();
+  Source::Get().extra = [](XI_EVENT* event) {
+    if (event->type != XIE_CELL_REQUEST || event->object.list.column != 1)
+      return;
+    event->object.list.callback->v.cell.back_color = int32_t(kOwnBack);
+    event->object.list.callback->v.cell.color = int32_t(kOwnFore);
+  };
+  Build();
+  LM_RECORD* lm = Lm();
+  lm->keep_cell_back = c.keep;
+  lm->columns[1]->cell_look = c.look;
+  (void)lm_get_attrib(lm, LM_CELL, 2, 1);
+  lm_set_attrib(lm, LM_CELL, 2, 1, lm_get_attrib(lm, LM_CELL, 2, 1) | kLmSelected, 0);
+  const QImage shown = Shown();
+  const XinRect cell = CellRect(2, 1);
+  EXPECT_EQ(Pixel(shown, cell.right - 3, cell.top + 3), c.own_back_shown ? kOwnBack : kOwnFore);
+  int32_t fore = 0, back = 0;
+  lm_cell_colors(lm, 2, 1, &fore, &back);
+  EXPECT_EQ(uint32_t(fore), c.own_back_shown ? kOwnFore : kOwnBack);
+}
+
+const OwnBackCase kOwnBacks[] = {
+    {"InverseWithoutTheOption", 0, 0, false},
+    {"KeptWithTheOption", 1, 0, true},
+    {"InverseInABevelledColumnEvenWithTheOption", 1, 1, false},
+};
+INSTANTIATE_TEST_SUITE_P(OwnBack, LmOwnBackCases, ::testing::ValuesIn(kOwnBacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LmCellLookTest, TheListDefinitionCarriesTheOptionToKeepOwnBackColoursBothWays) {
+  list_def_ = [](XI_OBJ_DEF* list) { static_cast<XI_LIST_DEF*>(list->v)->list_flags_3[2] = 1; };
+  Build();
+  EXPECT_EQ(Lm()->keep_cell_back, 1);
+  XI_OBJ_DEF* rebuilt = xi_list_def_from_object(List());
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(static_cast<XI_LIST_DEF*>(rebuilt->v)->list_flags_3[2], 1);
+  xi_def_free(rebuilt);
+}
+
+//! Whether the text of a partly shown last row reaches below the rows area, by the column's look.
+struct CutRowCase {
+  const char* name;
+  int16_t look;
+  bool drawn_below; //!< ink of the text below the rows area
+};
+
+class LmCutRowCases : public LmCellLookTest, public ::testing::WithParamInterface<CutRowCase> {};
+
+TEST_P(LmCutRowCases, OnlyABevelledColumnsTextPassesTheRowsAreasBottom) {
+  const CutRowCase& c = GetParam();
+  Build();
+  LM_RECORD* lm = Lm();
+  // The rows area ends in the middle of the fourth row.
+  lm->fixed_height = 1;
+  lm_set_size(lm, (lm->rows_top - lm->top) + 2 + lm->row_pitch * 3 + lm->row_pitch / 2, 0);
+  XiTestHost::Pump();
+  ASSERT_GE(lm->recwin->last, 0);
+  ASSERT_NE(lm->recwin->last, lm->recwin->last_full) << "no partly shown row";
+  constexpr uint32_t kText = 0xE00000;
+  lm->colors[0] = int32_t(kText);
+  lm->columns[1]->cell_look = c.look;
+  const QImage shown = Shown();
+  const int32_t left = lm->left + lm->columns[1]->x, right = left + lm->columns[1]->width;
+  bool below = false;
+  for (int32_t v = lm->rows_area_bottom; v < lm->rows_area_bottom + 8 && v < shown.height(); ++v)
+    for (int32_t h = left; h < right; ++h)
+      below = below || Pixel(shown, h, v) == kText;
+  EXPECT_EQ(below, c.drawn_below);
+}
+
+const CutRowCase kCutRows[] = {
+    {"FlatIsClipped", 0, false},
+    {"RaisedIsNot", 1, true},
+    {"SunkIsNot", 2, true},
+};
+INSTANTIATE_TEST_SUITE_P(CutRow, LmCutRowCases, ::testing::ValuesIn(kCutRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LmCellLookTest, AHeadingBitmapAndIconOfTheColumnDefinitionReachTheListManager) {
+  XI_BITMAP* bitmap = xi_bitmap_create(nullptr, nullptr, XI_BITMAP_NO_FILL, 0);
+  list_def_ = [bitmap](XI_OBJ_DEF* list) {
+    ASSERT_GE(list->child_count, 2);
+    auto* column = static_cast<XI_COLUMN_DEF*>(list->children[1]->v);
+    column->heading_bitmap = xi_bitmap_copy(bitmap); // the definition's own use, dropped with it
+    column->icon_rid = 128;
+  };
+  Build();
+  EXPECT_EQ(Lm()->columns[1]->bitmap, bitmap);
+  EXPECT_EQ(Lm()->columns[1]->icon_rid, 128);
+  EXPECT_EQ(Lm()->columns[0]->bitmap, nullptr);
+  EXPECT_EQ(bitmap->ref_count, 3); // ours, the XI column's and the list manager's
+  xi_delete(itf_);
+  itf_ = nullptr;
+  XiTestHost::Pump();
+  EXPECT_EQ(bitmap->ref_count, 1);
+  xi_bitmap_destroy(bitmap);
 }
 
 } // namespace

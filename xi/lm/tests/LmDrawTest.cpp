@@ -3,11 +3,15 @@
 #include "host/native/XinBitmapWindow.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinWindowRecord.h"
+#include "xi/XiBitmap.h"
 #include "xi/XiFont.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/tests/XiTestApplication.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,164 @@ TEST_F(LmDrawTest, AScrollingListFillsTheSpaceRightOfItsLastColumn) {
   lm_paint(lm_, 0);
   EXPECT_EQ(At(lm_->left + 120, lm_->top + 20), uint32_t(kEmpty));
   EXPECT_EQ(At(lm_->left + 120, lm_->rows_area_bottom - 3), uint32_t(kEmpty));
+}
+
+constexpr QRgb kPicture = 0xC01020;
+constexpr int32_t kHeadingWidth = 120;
+
+//! A heading's contents by its layout: where its picture sits and where its text is written.
+struct HeadingCase {
+  const char* name;
+  int16_t layout;
+  bool bitmap;          //!< a 10 x 8 bitmap, else a 32 x 32 icon
+  int32_t attrib;       //!< column attributes (0x11 enabled and right-justified)
+  int16_t centred;      //!< the column centres its heading
+  int32_t picture_h;    //!< the picture's left relative to the heading's left
+  int32_t picture_v;    //!< and its top relative to the heading's top
+  int32_t text_from, text_to; //!< where the text's ink must lie, relative to the heading's left (equal: no text)
+};
+
+class LmHeadingCases : public LmDrawTest, public ::testing::WithParamInterface<HeadingCase> {
+protected:
+  void TearDown() override {
+    LmDrawTest::TearDown();
+    xi_bitmap_destroy(bitmap_);
+  }
+  XI_BITMAP* Bitmap() {
+    bitmap_ = xi_bitmap_create(nullptr, nullptr, XI_BITMAP_NO_FILL, 0);
+    bitmap_->bitmap = new XinBitmap{};
+    bitmap_->bitmap->image = QImage(10, 8, QImage::Format_RGB32);
+    bitmap_->bitmap->image.fill(QColor::fromRgb(kPicture));
+    return bitmap_;
+  }
+  //! The program's icon (resource 128) becomes a 32 x 32 square of the picture colour.
+  void Icon() {
+    ASSERT_TRUE(folder_.isValid());
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor::fromRgb(kPicture));
+    const QString path = folder_.filePath(QStringLiteral("heading.ico"));
+    ASSERT_TRUE(icon.save(path, "ICO"));
+    XinAppIconSet(path.toLocal8Bit().constData());
+  }
+
+  XI_BITMAP* bitmap_ = nullptr;
+  QTemporaryDir folder_;
+};
+
+TEST_P(LmHeadingCases, TheLayoutPlacesThePictureAndTheText) {
+  const HeadingCase& c = GetParam();
+  setup_.min_heading_height = 40;
+  Make();
+  LM_COLUMN_SETUP column{};
+  column.width = kHeadingWidth;
+  column.buffer_size = 8;
+  column.heading = "Abc";
+  column.attrib = c.attrib;
+  column.heading_layout = c.layout;
+  column.center_heading = c.centred;
+  column.icon_left = 50;
+  column.icon_top = 3;
+  if (c.bitmap)
+    column.bitmap = Bitmap();
+  else if (c.picture_h >= 0) {
+    Icon();
+    column.icon_rid = 128;
+  }
+  lm_create_column(lm_, &column);
+  lm_paint(lm_, 0);
+  const int32_t left = lm_->left + lm_->columns[0]->x, top = lm_->top + 2, bottom = lm_->heading_bottom;
+  const QRgb face = QRgb(xi_get_pref(XI_PREF_COLOR_CTRL)) & 0xFFFFFF;
+  const int32_t width = c.bitmap ? 10 : 32, height = c.bitmap ? 8 : 32;
+  if (c.picture_h >= 0) {
+    EXPECT_EQ(At(left + c.picture_h + 1, top + c.picture_v + 1), kPicture);
+    EXPECT_EQ(At(left + c.picture_h + width - 1, top + c.picture_v + height - 1), kPicture);
+    EXPECT_NE(At(left + c.picture_h - 1, top + c.picture_v + 1), kPicture) << "the picture starts where placed";
+  }
+  // The text's ink lies in its range and nowhere else in the heading outside the picture.
+  auto inkOutsidePicture = [&](int32_t from, int32_t to) {
+    for (int32_t y = top + 1; y < bottom - 1; ++y)
+      for (int32_t x = left + from; x < left + to; ++x) {
+        const bool inPicture = c.picture_h >= 0 && x >= left + c.picture_h && x < left + c.picture_h + width &&
+                               y >= top + c.picture_v && y < top + c.picture_v + height;
+        if (!inPicture && At(x, y) != face)
+          return true;
+      }
+    return false;
+  };
+  if (c.text_from < c.text_to)
+    EXPECT_TRUE(inkOutsidePicture(c.text_from, c.text_to));
+  EXPECT_FALSE(inkOutsidePicture(1, c.text_from)) << "ink before the text's range";
+  EXPECT_FALSE(inkOutsidePicture(std::max(c.text_from, c.text_to), kHeadingWidth - 1)) << "ink after it";
+}
+
+const HeadingCase kHeadings[] = {
+    {"TextOnly", 0, false, 0, 0, -1, 0, 1, 40},
+    {"RightJustifiedText", 0, false, 0x11, 0, -1, 0, 70, kHeadingWidth - 1},
+    {"CentredText", 0, false, 0x11, 1, -1, 0, 35, 85},
+    {"BitmapAtTheOffsetsWithoutText", 0, true, 0, 0, 50, 3, 1, 1},
+    {"BitmapAtTheOffsetsAndText", 3, true, 0, 0, 50, 3, 1, 40},
+    {"BitmapAtTheLeftEndTextAfterIt", 1, true, 0, 0, 0, 0, 10, 50},
+    {"BitmapAtTheRightEndTextBeforeIt", 2, true, 0x11, 0, kHeadingWidth - 10, 0, 60, kHeadingWidth - 10},
+    {"IconAtTheRightEndTakes32Pixels", 2, false, 0x11, 0, kHeadingWidth - 32, 0, 40, kHeadingWidth - 32},
+    {"IconAtTheOffsets", 0, false, 0, 0, 50, 3, 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LmHeadingCases, ::testing::ValuesIn(kHeadings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! A heading drawn by its column's 3-D look, selected or not: which edges are lit.
+struct HeadingLookCase {
+  const char* name;
+  int16_t look;
+  bool selected;
+  bool lit_top_left; //!< the light bevel at the top and left, the shadow at the bottom and right
+};
+
+class LmHeadingLookCases : public LmDrawTest, public ::testing::WithParamInterface<HeadingLookCase> {};
+
+TEST_P(LmHeadingLookCases, A3DHeadingIsBevelledByTheColumnsLookAndFlippedWhenSelected) {
+  const HeadingLookCase& c = GetParam();
+  setup_.min_heading_height = 30;
+  Make();
+  LM_COLUMN_SETUP column{};
+  column.width = 80;
+  column.buffer_size = 8;
+  column.heading = "";
+  column.attrib = c.selected ? 0x1001 : 0x01;
+  column.cell_look = c.look;
+  lm_create_column(lm_, &column);
+  lm_paint(lm_, 0);
+  const int32_t left = lm_->left + lm_->columns[0]->x, top = lm_->top + 2;
+  const int32_t right = left + 80, bottom = lm_->heading_bottom;
+  const QRgb light = QRgb(xi_get_pref(XI_PREF_COLOR_LIGHT)) & 0xFFFFFF;
+  const QRgb dark = QRgb(xi_get_pref(XI_PREF_COLOR_DARK)) & 0xFFFFFF;
+  const int32_t middle = (top + bottom) / 2;
+  EXPECT_EQ(At(left, middle), c.lit_top_left ? light : dark);
+  EXPECT_EQ(At(left + 20, top), c.lit_top_left ? light : dark);
+  EXPECT_EQ(At(right - 1, middle), c.lit_top_left ? dark : light);
+  EXPECT_EQ(At(left + 20, bottom - 1), c.lit_top_left ? dark : light);
+}
+
+const HeadingLookCase kHeadingLooks[] = {
+    {"Raised", 1, false, true},
+    {"Sunk", 2, false, false},
+    {"RaisedSelected", 1, true, false},
+    {"SunkSelected", 2, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(HeadingLooks, LmHeadingLookCases, ::testing::ValuesIn(kHeadingLooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LmDrawTest, AFlatSelectedHeadingIsFilledWithItsTextColour) {
+  Make();
+  lm_->colors[0] = 0x402000;
+  LM_COLUMN_SETUP column{};
+  column.width = 80;
+  column.buffer_size = 8;
+  column.heading = "";
+  column.attrib = 0x1001;
+  lm_create_column(lm_, &column);
+  lm_paint(lm_, 0);
+  EXPECT_EQ(At(lm_->left + lm_->columns[0]->x + 1, (lm_->top + 2 + lm_->heading_bottom) / 2), 0x402000u);
 }
 
 } // namespace

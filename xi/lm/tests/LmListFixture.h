@@ -114,6 +114,8 @@ protected:
     for (size_t i = 0; i < column_attribs.size(); ++i)
       xi_add_column_def(list, kFirstColumn + int32_t(i), column_attribs[i], int32_t(10 * (i + 1)), 48, 12,
                         "Col");
+    if (list_def_)
+      list_def_(list);
     itf_ = xi_create(nullptr, def);
     xi_def_free(def);
     ASSERT_NE(itf_, nullptr);
@@ -156,6 +158,7 @@ protected:
 
   XiTestHost host_;
   XI_OBJ* itf_ = nullptr;
+  std::function<void(XI_OBJ_DEF* list)> list_def_; //!< changes the list's definition (columns made) before creation
 };
 
 } // namespace lmtest
