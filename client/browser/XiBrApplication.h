@@ -313,8 +313,6 @@ public:
     uint8_t fieldOption = 1;
     uint8_t fieldOption2 = 0;
     uint8_t reportOption = 0;
-    //! The main window's background when no bitmap is set.
-    XiColor backgroundColour{XiColor::kWhite};
     //! The start-up interface's title and its definition switches of interface properties 1581 to 1586.
     XiString startupTitle;
     uint8_t startupSwitches[6] = {0, 0, 0, 0, 0, 0};
@@ -340,7 +338,7 @@ public:
   //! The ids of the menu groups the definition declares, in order (duplicates kept).
   const std::vector<int16_t>& GetMenuGroupIds() const { return menuGroupIds; }
   //! The main window's background colour when no bitmap is set (packed colour value).
-  int32_t GetBackgroundColour() const { return static_cast<int32_t>(settings_.backgroundColour.Value()); }
+  int32_t GetBackgroundColour() const { return backgroundColour; }
   //! Whether the application definition declared a menu group of the id.
   bool IsMenuGroupDeclared(int32_t id) const;
   const XiBitmap& GetBackgroundBitmap() const { return backgroundBitmap; }
@@ -458,7 +456,6 @@ protected:
   XiResActionArgument helpFile;
   XiStringArray startDefinitionNames{10};
   std::vector<int16_t> menuGroupIds;
-  XiBitmap backgroundBitmap;
   XiBitmap extraBitmaps[3];
   XiFont defaultFont;
   XiBrTestController testController_;

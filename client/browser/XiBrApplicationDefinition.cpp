@@ -278,7 +278,7 @@ bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
   case kFrameOptionId: frameOption = reader->GetBool() ? 1 : 0; return true;
   case kPaintBackgroundId: paintBackground = reader->GetBool() ? 1 : 0; return true;
   case kReportOptionId: settings_.reportOption = 1; return true;
-  case kBackgroundColourId: settings_.backgroundColour = XiColor(static_cast<uint32_t>(reader->GetLong())); return true;
+  case kBackgroundColourId: backgroundColour = reader->GetLong(); return true;
   case kStartActionsId: XiResActionGroup::Create(startActions, *reader, XiResVariableContext(context.Get())); return true;
   case kExitActionId: {
     XiResActionGroup group;
