@@ -32,6 +32,7 @@
 #include "script/tests/ActionTestSupport.h"
 
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -302,5 +303,77 @@ protected:
 
   std::vector<XiResAction> statements_;
 };
+
+//! The function Inc: its LongInt argument a plus one.
+inline constexpr const char* kIncFunction =
+    "Function { Name( Inc )\n"
+    "  Argument { Name( a ) Type( LongInt ) }\n"
+    "  Result { Type( LongInt ) }\n"
+    "  Body { Return( a + 1 ) }\n"
+    "}\n";
+
+//! The function Fib: the Fibonacci number of its LongInt argument n, by recursion.
+inline constexpr const char* kFibFunction =
+    "Function { Name( Fib )\n"
+    "  Argument { Name( n ) Type( LongInt ) }\n"
+    "  Result { Type( LongInt ) }\n"
+    "  Body {\n"
+    "    If { Condition( n < 2 ) Then { Return( n ) } }\n"
+    "    Return( Fib { n( n - 1 ) } + Fib { n( n - 2 ) } )\n"
+    "  }\n"
+    "}\n";
+
+//! What a script left: its variables (in the order named) and its messages.
+struct ScriptOutcome {
+  std::vector<int32_t> values;
+  std::vector<std::string> messages;
+  bool operator==(const ScriptOutcome&) const = default;
+};
+
+inline void PrintTo(const ScriptOutcome& outcome, std::ostream* out) {
+  *out << ::testing::PrintToString(outcome.values) << " " << ::testing::PrintToString(outcome.messages);
+}
+
+//! Runs one script in a fresh root scope with a run-time switch of the script layer on or
+//! off, and sets the switch back on; a script the read refuses gives "not read" and the
+//! read's messages.
+class SwitchedScriptRun : public ScriptTextTest {
+public:
+  void TestBody() override {}
+
+  ScriptOutcome RunWith(void (*setSwitch)(bool), bool on, const std::string& script,
+                        const std::vector<const char*>& names) {
+    SetUp();
+    setSwitch(on);
+    ScriptOutcome outcome;
+    if (RunScript(script.c_str())) {
+      for (const char* name : names)
+        outcome.values.push_back(ValueOf(name));
+      outcome.messages = ActionMessages();
+    } else {
+      outcome.messages = ReadMessages();
+      outcome.messages.insert(outcome.messages.begin(), "not read");
+    }
+    setSwitch(true);
+    TearDown();
+    return outcome;
+  }
+};
+
+//! The script run with the switch on, then with it off, each in a fresh root scope.
+inline std::pair<ScriptOutcome, ScriptOutcome> RunBothWays(void (*setSwitch)(bool), const std::string& script,
+                                                          const std::vector<const char*>& names) {
+  ScriptOutcome on;
+  ScriptOutcome off;
+  {
+    SwitchedScriptRun run;
+    on = run.RunWith(setSwitch, true, script, names);
+  }
+  {
+    SwitchedScriptRun run;
+    off = run.RunWith(setSwitch, false, script, names);
+  }
+  return {on, off};
+}
 
 } // namespace scripttext

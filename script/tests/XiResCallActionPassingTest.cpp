@@ -13,40 +13,6 @@
 namespace {
 
 using namespace scripttext;
-using Texts = std::vector<std::string>;
-
-struct Outcome {
-  std::vector<int32_t> values;
-  Texts messages;
-  bool operator==(const Outcome&) const = default;
-};
-
-void PrintTo(const Outcome& outcome, std::ostream* out) {
-  *out << ::testing::PrintToString(outcome.values) << " " << ::testing::PrintToString(outcome.messages);
-}
-
-//! Runs one script in a fresh root scope, the single actual's way on or off.
-class PassingRun : public ScriptTextTest {
-public:
-  void TestBody() override {}
-
-  Outcome RunWith(bool single, const std::string& script, const std::vector<const char*>& names) {
-    SetUp();
-    XiResActionUserFunctionImp::SetSingleActualPassing(single);
-    Outcome outcome;
-    if (RunScript(script.c_str())) {
-      for (const char* name : names)
-        outcome.values.push_back(ValueOf(name));
-      outcome.messages = ActionMessages();
-    } else {
-      outcome.messages = ReadMessages();
-      outcome.messages.insert(outcome.messages.begin(), "not read");
-    }
-    XiResActionUserFunctionImp::SetSingleActualPassing(true);
-    TearDown();
-    return outcome;
-  }
-};
 
 struct PassingCase {
   const char* name;
@@ -56,20 +22,8 @@ struct PassingCase {
   size_t messages = 0;           //!< how many messages the run reports, either way
 };
 
-const std::string kInc = "Function { Name( Inc )\n"
-                         "  Argument { Name( a ) Type( LongInt ) }\n"
-                         "  Result { Type( LongInt ) }\n"
-                         "  Body { Return( a + 1 ) }\n"
-                         "}\n";
-
-const std::string kFib = "Function { Name( Fib )\n"
-                         "  Argument { Name( n ) Type( LongInt ) }\n"
-                         "  Result { Type( LongInt ) }\n"
-                         "  Body {\n"
-                         "    If { Condition( n < 2 ) Then { Return( n ) } }\n"
-                         "    Return( Fib { n( n - 1 ) } + Fib { n( n - 2 ) } )\n"
-                         "  }\n"
-                         "}\n";
+const std::string kInc = kIncFunction;
+const std::string kFib = kFibFunction;
 
 const std::string kBump = "Function { Name( Bump )\n"
                           "  Argument { Name( v ) Type( LongInt ) ByRef( TRUE ) }\n"
@@ -94,16 +48,8 @@ class SingleActualTest : public ::testing::TestWithParam<PassingCase> {};
 
 TEST_P(SingleActualTest, GivesWhatPassingManyGives) {
   const PassingCase& test = GetParam();
-  Outcome single;
-  Outcome many;
-  {
-    PassingRun run;
-    single = run.RunWith(true, test.script, test.variables);
-  }
-  {
-    PassingRun run;
-    many = run.RunWith(false, test.script, test.variables);
-  }
+  const auto [single, many] =
+      RunBothWays(&XiResActionUserFunctionImp::SetSingleActualPassing, test.script, test.variables);
   EXPECT_EQ(single, many);
   EXPECT_EQ(single.values, test.expected) << ::testing::PrintToString(single.messages);
   EXPECT_EQ(single.messages.size(), test.messages) << ::testing::PrintToString(single.messages);

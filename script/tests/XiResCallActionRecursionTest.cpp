@@ -61,20 +61,10 @@ TEST_F(RecursionTest, LevelsKeepTheirOwnVariablesAcrossReusedCopies) {
   EXPECT_EQ(body->SpareCount(), 6);
 }
 
-constexpr const char* kFib =
-    "Function { Name( Fib )\n"
-    "  Argument { Name( n ) Type( LongInt ) }\n"
-    "  Result { Type( LongInt ) }\n"
-    "  Body {\n"
-    "    If { Condition( n < 2 ) Then { Return( n ) } }\n"
-    "    Return( Fib { n( n - 1 ) } + Fib { n( n - 2 ) } )\n"
-    "  }\n"
-    "}\n"
-    "Var( r )\n"
-    "Do( r = Fib { n( 12 ) } )\n";
+const std::string kFib = std::string(kFibFunction) + "Var( r )\nDo( r = Fib { n( 12 ) } )\n";
 
 TEST_F(RecursionTest, RunningAgainReusesTheKeptLevels) {
-  ASSERT_TRUE(Load(kFib)) << ::testing::PrintToString(ReadMessages());
+  ASSERT_TRUE(Load(kFib.c_str())) << ::testing::PrintToString(ReadMessages());
   (void)RunLoaded();
   EXPECT_EQ(ValueOf("r"), 144);
   const XiResActionGroupImp* body = BodyOf("Fib");
@@ -87,7 +77,7 @@ TEST_F(RecursionTest, RunningAgainReusesTheKeptLevels) {
 }
 
 TEST_F(RecursionTest, BindingTheFunctionAgainDropsTheKeptLevels) {
-  ASSERT_TRUE(Load(kFib)) << ::testing::PrintToString(ReadMessages());
+  ASSERT_TRUE(Load(kFib.c_str())) << ::testing::PrintToString(ReadMessages());
   (void)RunLoaded();
   XiResActionGroupImp* body = BodyOf("Fib");
   ASSERT_NE(body, nullptr);

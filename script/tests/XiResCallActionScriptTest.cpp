@@ -27,15 +27,7 @@ protected:
   XiValue Value(const char* name) const { return root_->FindVariable(name)->GetValue(); }
 };
 
-constexpr const char* kFib =
-    "Function { Name( Fib )\n"
-    "  Argument { Name( n ) Type( LongInt ) }\n"
-    "  Result { Type( LongInt ) }\n"
-    "  Body {\n"
-    "    If { Condition( n < 2 ) Then { Return( n ) } }\n"
-    "    Return( Fib { n( n - 1 ) } + Fib { n( n - 2 ) } )\n"
-    "  }\n"
-    "}\n";
+constexpr const char* kFib = kFibFunction;
 
 TEST_F(CallScriptTest, RecursiveFunctionFromText) {
   const std::string script = std::string(kFib) + "Var( r )\nDo( r = Fib { n( 15 ) } )\n";

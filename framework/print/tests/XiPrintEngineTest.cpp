@@ -57,7 +57,13 @@ protected:
     reported_ = code;
     return 0;
   }
-  static XiPrintLayoutItem Object(int32_t id) { return XiPrintLayoutItem{XiPrintLayoutItem::kObject, id}; }
+  static XiPrintLayoutItem Item(XiPrintLayoutItem::Kind kind, int32_t id) {
+    XiPrintLayoutItem item;
+    item.kind = kind;
+    item.object_id = id;
+    return item;
+  }
+  static XiPrintLayoutItem Object(int32_t id) { return Item(XiPrintLayoutItem::kObject, id); }
 
   XI_OBJ itf_{};
   std::vector<XI_OBJ> objects_;
@@ -68,7 +74,7 @@ protected:
 
 TEST_F(XiPrintLayoutTest, OneListInBothLayoutsIsTheJobsList) {
   XI_OBJ* list = nullptr;
-  const XiPrintLayout layout{Object(12), Object(10), XiPrintLayoutItem{XiPrintLayoutItem::kRectangle, 11}};
+  const XiPrintLayout layout{Object(12), Object(10), Item(XiPrintLayoutItem::kRectangle, 11)};
   ASSERT_TRUE(XiPrintEngineLayoutList(&itf_, layout, layout, &list));
   EXPECT_EQ(list, &objects_[0]);
   EXPECT_EQ(reported_, 0);

@@ -14,41 +14,6 @@
 namespace {
 
 using namespace scripttext;
-using Texts = std::vector<std::string>;
-
-//! What a script left: its variables (in the order named) and its messages.
-struct Outcome {
-  std::vector<int32_t> values;
-  Texts messages;
-  bool operator==(const Outcome&) const = default;
-};
-
-void PrintTo(const Outcome& outcome, std::ostream* out) {
-  *out << ::testing::PrintToString(outcome.values) << " " << ::testing::PrintToString(outcome.messages);
-}
-
-//! Runs one script in a fresh root scope, with the flat plan on or off.
-class ScriptRun : public ScriptTextTest {
-public:
-  void TestBody() override {}
-
-  Outcome RunWith(bool flat, const char* script, const std::vector<const char*>& names) {
-    SetUp();
-    XiResActionGroupImp::SetFlatRunsEnabled(flat);
-    Outcome outcome;
-    if (RunScript(script)) {
-      for (const char* name : names)
-        outcome.values.push_back(ValueOf(name));
-      outcome.messages = ActionMessages();
-    } else {
-      outcome.messages = ReadMessages();
-      outcome.messages.insert(outcome.messages.begin(), "not read");
-    }
-    XiResActionGroupImp::SetFlatRunsEnabled(true);
-    TearDown();
-    return outcome;
-  }
-};
 
 struct FlatCase {
   const char* name;
@@ -58,27 +23,10 @@ struct FlatCase {
   size_t messages = 0;           //!< how many messages the run reports, either way
 };
 
-constexpr const char* kInc =
-    "Function { Name( Inc )\n"
-    "  Argument { Name( a ) Type( LongInt ) }\n"
-    "  Result { Type( LongInt ) }\n"
-    "  Body { Return( a + 1 ) }\n"
-    "}\n";
-
-constexpr const char* kFib =
-    "Function { Name( Fib )\n"
-    "  Argument { Name( n ) Type( LongInt ) }\n"
-    "  Result { Type( LongInt ) }\n"
-    "  Body {\n"
-    "    If { Condition( n < 2 ) Then { Return( n ) } }\n"
-    "    Return( Fib { n( n - 1 ) } + Fib { n( n - 2 ) } )\n"
-    "  }\n"
-    "}\n";
-
-const std::string kIncLoop = std::string(kInc) +
+const std::string kIncLoop = std::string(kIncFunction) +
                              "Var( i )\n"
                              "While { Break( i >= 5 ) Do( i = Inc { a( i ) } ) }\n";
-const std::string kFibCall = std::string(kFib) + "Var( r )\nDo( r = Fib { n( 12 ) } )\n";
+const std::string kFibCall = std::string(kFibFunction) + "Var( r )\nDo( r = Fib { n( 12 ) } )\n";
 const std::string kEndless = "Function { Name( Down )\n"
                              "  Argument { Name( n ) Type( LongInt ) }\n"
                              "  Result { Type( LongInt ) }\n"
@@ -133,16 +81,7 @@ class FlatPlanTest : public ::testing::TestWithParam<FlatCase> {};
 
 TEST_P(FlatPlanTest, GivesWhatEveryStatementsOwnExecuteGives) {
   const FlatCase& test = GetParam();
-  Outcome flat;
-  Outcome statements;
-  {
-    ScriptRun run;
-    flat = run.RunWith(true, test.script, test.variables);
-  }
-  {
-    ScriptRun run;
-    statements = run.RunWith(false, test.script, test.variables);
-  }
+  const auto [flat, statements] = RunBothWays(&XiResActionGroupImp::SetFlatRunsEnabled, test.script, test.variables);
   EXPECT_EQ(flat, statements);
   EXPECT_EQ(flat.values, test.expected);
   EXPECT_EQ(flat.messages.size(), test.messages) << ::testing::PrintToString(flat.messages);
