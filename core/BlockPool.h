@@ -137,6 +137,10 @@ public:
     }
     return ::operator new(size);
   }
+  // Inlined into the clean-up of a new-expression whose constructor fails, GCC
+  // takes the object under construction for an uninitialised read here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   static void operator delete(void* block, size_t size) {
     if (!block)
       return;
@@ -144,6 +148,7 @@ public:
       return;
     ::operator delete(block);
   }
+#pragma GCC diagnostic pop
   static BlockPool* Pool() { return pool_; }
 
 private:

@@ -71,8 +71,11 @@ XiBrApplication* XiBrApplication::Instance() { return theApplication; }
 void XiBrApplication::Start(XinSystemSetup* setup) {
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
   XinFileResolverSet(&XiBrApplication::FindBitmapResourceHook);
+  context->AddSystemDatabase();
   if (!clientMode)
     mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
+  if (mainProject)
+    PrepareMainProject();
   if (mainProject) {
     applicationResource_ = GetApplicationResource();
     if (applicationResource_) {
@@ -87,6 +90,9 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
     }
     openProjects.Append(mainProject);
   }
+  if (testMode)
+    OpenTestSuite();
+  context->ResolveDeferred();
   if (!setup)
     return;
   XiProjectSettings settings;

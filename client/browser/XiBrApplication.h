@@ -99,6 +99,8 @@ public:
   //! own path is the answer. Without numbered files the name.
   static XiString ResolveNumberedProjectFile(const XiString& name, bool& removedAll);
   bool OlderProjectFilesRemoved() const { return olderProjectFilesRemoved != 0; }
+  const XiResProject& GetTestSuiteProject() const { return testSuiteProject; }
+  const XiString& GetTestSuiteMenuBarName() const { return testSuiteMenuBarName; }
   //! The framework's begin operation, once the main window exists: opens the
   //! first window the application definition names; false ends the start.
   virtual bool Begin();
@@ -364,6 +366,18 @@ protected:
   static void ReadFormat(XiResource& reader, XiString& format);
   //! Watches a text project's source files; a binary project switches watching off.
   void WatchProjectFiles(XiResProjectImp& project);
+  //! The main project's keywords, the window-close question and the
+  //! "KestravaneDefinitions" resource, its errors ahead of the earlier ones.
+  void PrepareMainProject();
+  //! An element of "KestravaneDefinitions"; false when it is not taken.
+  virtual bool ReadDefinitionsProperty(XiResource& reader);
+  //! Opens the test suite of the program's folder (test mode only).
+  void OpenTestSuite();
+  //! An element of the test suite's "Application" resource; false when it is not taken.
+  virtual bool ReadTestSuiteProperty(XiResource& reader);
+  XiString testSuiteMenuBarName;
+  XiString testSuitePopupMenuName;
+  XiResActionGroup testSuiteActions;
   // The steps of Begin; each false ends the start.
   bool RunBegin();
   //! Flushes, asks for the end of the application and answers false.

@@ -64,6 +64,9 @@ constexpr int32_t kDatabaseExportKind = 2193;
 constexpr const char* kImportExportLabel = "DatabaseImport or DatabaseExport";
 constexpr int32_t kBitmapCode = 101;
 constexpr int32_t kBitmapMessage = 719;
+// The menu groups of an open and of a closed context database.
+constexpr int32_t kDatabaseOpenGroup = 2;
+constexpr int32_t kDatabaseClosedGroup = 3;
 // The application context.
 constexpr int32_t kDeferringId = 3278;
 constexpr int32_t kTrimId = 3708;
@@ -416,8 +419,18 @@ bool XiBrApplication::RunBegin() {
   }
   if (!LoadDefinitionBitmaps())
     return QuitStart();
+  context->PropagateToChildren(XiResVariableContext(context.Get()));
+  context->BindRows();
   if (!XiApplication::OnTaskCreate())
     return false;
+  for (XiBrDatabaseStateRule& rule : databaseStateRules) {
+    if (rule.action)
+      rule.action->Bind(*context.Get());
+  }
+  if (!context->PrepareDatabases(collectedErrors)) {
+    (void)FlushCollectedErrors();
+    return QuitStart();
+  }
   if (!ContinueStartup())
     return false;
   if (!DeclareStartDefinitions())
@@ -425,9 +438,23 @@ bool XiBrApplication::RunBegin() {
   OpenFirstWindow();
   if (exitAction)
     exitAction->Bind(*context.Get());
+  if (runStartActions && testSuiteActions) {
+    testSuiteActions->Bind(*context.Get());
+    if (!currentErrorSink->HasError())
+      (void)testSuiteActions->Execute(*context.Get(), XiValue::InitFromBool(1));
+    if (!FlushCollectedErrors())
+      return QuitStart();
+  }
   if (runStartActions && !RunStartActions())
     return QuitStart();
+  context->ReportUnresolvedDatabases(collectedErrors);
   SetHelpFileFromDefinition();
+  // Without an open context database the database-dependent menu groups say so.
+  const XiDbDatabase database = GetContextDatabase();
+  if ((!database || !database->IsOpen()) && menuBar) {
+    UpdateMenuEnabling(kDatabaseOpenGroup, false);
+    UpdateMenuEnabling(kDatabaseClosedGroup, true);
+  }
   Refresh();
   return FlushCollectedErrors() || QuitStart();
 }

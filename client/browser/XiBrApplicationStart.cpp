@@ -7,6 +7,8 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "host/services/XinFileDialogs.h"
+#include "host/services/XinFiles.h"
+#include "script/XiResDeclaration.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -28,6 +31,24 @@ constexpr const char* kBinaryProjectsFilter = "Project files (*.krb)|*.krb||";
 // Numbered project files: the numbers probed and the run of missing ones that ends the probing.
 constexpr int32_t kLastNumber = 99;
 constexpr int32_t kMissingRun = 20;
+// What the start reads besides the application definition.
+constexpr int32_t kWindowCloseMessage = 3129;
+constexpr const char* kDefinitionsResource = "KestravaneDefinitions";
+constexpr int32_t kDefinitionsKind = 1915;
+constexpr const char* kActionsKeyword = "Actions";
+constexpr const char* kDataTypeKeyword = "ResVariableDataType";
+constexpr const char* kTestSuiteFile = "/testsuite";
+constexpr const char* kTestSuiteName = "KRTestSuite";
+constexpr int32_t kTestSuiteMessage = 3153;
+constexpr int32_t kTestSuiteCode = 106;
+// The test suite's definition.
+constexpr int32_t kTestMenuBarId = 3011;
+constexpr int32_t kTestPopupMenuId = 3627;
+constexpr int32_t kTestActionsId = 3074;
+constexpr int32_t kTestDatabaseId = 3494;
+constexpr int32_t kTestRowId = 3148;
+constexpr int32_t kTestIgnoredFirstId = 3061;
+constexpr int32_t kTestIgnoredSecondId = 3062;
 
 QString NumberedFile(const QString& name, int32_t number) {
   return name + QString::asprintf("%02d.krb", static_cast<int>(number));
@@ -154,5 +175,83 @@ void XiBrApplication::WatchProjectFiles(XiResProjectImp& project) {
     QString watchedFile;
     SplitPath(fileName.ToQString(), folder, watchedFolder, watchedFile);
     AddWatchedFile(XiString(watchedFolder.toLocal8Bit().constData()), XiString(watchedFile.toLocal8Bit().constData()));
+  }
+}
+
+void XiBrApplication::PrepareMainProject() {
+  (void)mainProject->SetActionsDefinitionByName(XiString(kActionsKeyword));
+  (void)mainProject->SetDataTypeDefinitionByName(XiString(kDataTypeKeyword));
+  const XiError& sink = mainProject->GetErrorSink();
+  if (HoldsCode(sink, kNotFoundCode))
+    return;
+  // The catalogue's question when the project has one; without it no question is asked.
+  const XiString question = CatalogueText(kWindowCloseMessage);
+  if (std::strncmp(question.GetText(), "String #", 8) != 0)
+    windowCloseQuestion = question;
+  const XiErrorGroup earlier = SetAside(sink);
+  XiResource definitions = mainProject->GetResource(XiString(kDefinitionsResource), kDefinitionsKind,
+                                                    XiString(kDefinitionsResource), true);
+  if (definitions) {
+    (void)sink->ReportTo(earlier);
+    sink->Clear();
+    while (definitions->Next()) {
+      if (!ReadDefinitionsProperty(definitions))
+        (void)definitions->ReportUnexpectedProperty();
+    }
+  }
+  // The errors of reading the definitions, then those the project held before.
+  const XiErrorGroup reading = SetAside(sink);
+  (void)reading->ReportTo(sink);
+  if (!definitions)
+    sink->Clear(); // a missing definitions resource is no error
+  (void)earlier->ReportTo(sink);
+}
+
+bool XiBrApplication::ReadDefinitionsProperty(XiResource&) {
+  // Script classes (element 1042) are made by the class makers of the script
+  // runtime, which this program does not have yet: nothing here is taken.
+  return false;
+}
+
+void XiBrApplication::OpenTestSuite() {
+  char folder[1024] = {0};
+  (void)XinProgramFolderGet(folder);
+  testSuiteProject = OpenProject(XiString((std::string(folder) + kTestSuiteFile).c_str()), XiString(),
+                                 expectedProjectVersion, collectedErrors);
+  if (!testSuiteProject) {
+    testMode = 0; // test mode stays on only with its test suite
+    XiString text;
+    (void)ReportError(kTestSuiteCode, GetString(text, kTestSuiteMessage));
+    return;
+  }
+  (void)testSuiteProject->SetActionsDefinitionByName(XiString(kActionsKeyword));
+  (void)testSuiteProject->SetDataTypeDefinitionByName(XiString(kDataTypeKeyword));
+  if (HoldsCode(testSuiteProject->GetErrorSink(), kNotFoundCode)) {
+    testMode = 0;
+    testSuiteProject.Clear();
+    return;
+  }
+  testSuiteProject->SetQualifierName(XiString(kTestSuiteName));
+  openProjects.Append(testSuiteProject);
+  XiResource reader = testSuiteProject->GetResource(XiString(kApplicationResource), kApplicationKind,
+                                                    XiString(kApplicationResource), true);
+  while (reader && reader->Next()) {
+    if (!ReadTestSuiteProperty(reader))
+      (void)reader->ReportUnexpectedProperty();
+  }
+}
+
+bool XiBrApplication::ReadTestSuiteProperty(XiResource& reader) {
+  switch (reader->GetPropertyId()) {
+  case kTestMenuBarId: testSuiteMenuBarName = reader->GetName(); return true;
+  case kTestPopupMenuId: testSuitePopupMenuName = reader->GetName(); return true;
+  case kTestActionsId:
+    XiResActionGroup::Create(testSuiteActions, *reader, XiResVariableContext(context.Get()));
+    return true;
+  case kTestDatabaseId: context->AddDatabaseDefinition(*reader); return true;
+  case kTestRowId: context->ReadRowDefinition(*reader, nullptr); return true;
+  case kTestIgnoredFirstId:
+  case kTestIgnoredSecondId: return true;
+  default: return DeclareScriptDefinition(*reader, XiResVariableContext(context.Get()));
   }
 }

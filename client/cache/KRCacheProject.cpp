@@ -247,7 +247,8 @@ bool KRCacheProjectImp::TransferResource(const XiString& name, XiResource* out, 
   (void)writer.End(kResourceId);
   const KRWaitLevel wait("Transferring resource '%s'", name);
   const XiResNode reply = Ask(writer.GetRoot());
-  if (!reply)
+  // A reply that carries the server's error text (an unknown resource) is no resource to keep.
+  if (!reply || ChildWithId(reply, kServerErrorId))
     return false;
   const XiString stamp = TextOf(ChildWithId(reply, kServerStampId));
   if (stamp.Compare(stored) == 0 && GetResources().Find(name)) {

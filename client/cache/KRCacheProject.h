@@ -65,6 +65,7 @@ public:
   static constexpr int32_t kTypeId = 4581;
   static constexpr int32_t kBytesId = 3452;
   static constexpr int32_t kStringTableType = 1059;
+  static constexpr int32_t kServerErrorId = 4711;
 
   //! The cache file's name for the run.
   static const char* CacheFileName(bool refresh) { return refresh ? "project.krb" : "project.krc"; }

@@ -140,7 +140,7 @@ bool XiBrNetworkDatabaseImp::Connect(int32_t kind, const XiString& location, con
   request.String(kPasswordId, password);
   request.String(kOptionsId, options);
   if (kind == kOpenId)
-    request.Bool(kNotifyId, notify_);
+    request.Bool(kNotifyId, GetNotifyFlag());
   return ReadOpenReply(request.Send());
 }
 

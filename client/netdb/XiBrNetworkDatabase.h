@@ -83,9 +83,10 @@ public:
   bool CommitDriverTransaction(bool notify) override { return CommitTransaction(notify); }
   bool RollbackDriverTransaction() override { return RollbackTransaction(); }
 
-  //! The database definition's flag 3921: tables tell the server of their observers.
-  bool GetNotifyFlag() const { return notify_; }
-  void SetNotifyFlag(bool flag) { notify_ = flag; }
+  //! The database definition's flag 3921 (the database's own, which the browser
+  //! context sets from the definition): tables tell the server of their observers.
+  bool GetNotifyFlag() const { return GetFlag3921(); }
+  void SetNotifyFlag(bool flag) { SetFlag3921(flag); }
   bool GetFirstCapability() const { return firstCapability_; }
   bool GetSecondCapability() const { return secondCapability_; }
   int32_t GetDepth() const { return depth_; }
@@ -106,7 +107,6 @@ private:
   bool columnSelection_ = false;
   bool firstCapability_ = false;
   bool secondCapability_ = true;
-  bool notify_ = false;
   int32_t depth_ = 0;       //!< open transaction levels
   bool aborted_ = false;    //!< a rollback happened since the outermost begin
   bool keepLog_ = false;    //!< the outermost begin's flag

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,24 @@ TEST_F(XiBrApplicationBeginTest, WithoutStartActionsNothingRunsAndTheStartSuccee
   EXPECT_TRUE(application.Begin());
   EXPECT_FALSE(application.GetStartActions());
   EXPECT_TRUE(application.shown->lines.empty());
+}
+
+//! A menu bar that keeps the groups it was told.
+class GroupMenu : public XiBrMenuImp {
+public:
+  void EnableGroup(int32_t group, bool enable) override {
+    groups.push_back(std::to_string(group) + (enable ? "+" : "-"));
+  }
+  std::vector<std::string> groups;
+};
+
+TEST_F(XiBrApplicationBeginTest, WithoutAnOpenContextDatabaseTheMenuShowsTheClosedGroups) {
+  BeginApplication application;
+  application.StartWithoutWindow();
+  XiHandle<GroupMenu> menu(new GroupMenu());
+  application.SetMenuBar(XiBrMenu(menu.Get()));
+  EXPECT_TRUE(application.Begin());
+  EXPECT_EQ(menu->groups, (std::vector<std::string>{"2-", "3+"}));
 }
 
 } // namespace

@@ -48,8 +48,9 @@ protected:
     XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
     for (const Element& element : elements) {
       EXPECT_TRUE(writer.Begin(element.id, element.kind));
-      if (element.value)
+      if (element.value) {
         EXPECT_TRUE(writer.AddValue(element.value));
+      }
     }
     XiResource reader(new XiResourceImp(writer.GetRoot(), sink));
     std::vector<int32_t> refused;

@@ -38,6 +38,8 @@ public:
   }
   bool AllowsTextProjects() override { return textAllowed; }
   using XiBrApplication::numberedProjectFiles;
+  using XiBrApplication::projectName;
+  using XiBrApplication::testMode;
 
   std::vector<std::string> questions;
   std::string answer;
@@ -181,6 +183,29 @@ TEST_F(XiBrOpenProjectTest, AProjectWithoutStringTablesIsReported) {
   EXPECT_EQ(sink->EntryAt(0)->GetCode(), 101);
   EXPECT_NE(std::string(sink->EntryAt(0)->GetMessage().GetText()).find("No string resources in "), std::string::npos);
   EXPECT_FALSE(application.WatchesFiles()); // a binary project is not watched
+}
+
+TEST_F(XiBrOpenProjectTest, TestModeWithoutItsTestSuiteIsReportedAndEnds) {
+  application.projectName = XiString(KR_SAMPLES_FOLDER "/orders/orders");
+  application.testMode = 1;
+  application.Start(nullptr);
+  ASSERT_TRUE(application.GetMainProject());
+  EXPECT_FALSE(application.IsTestMode());
+  EXPECT_FALSE(application.GetTestSuiteProject());
+  ASSERT_EQ(application.questions.size(), 1u); // the dialog for the missing test suite, cancelled
+  EXPECT_NE(application.questions[0].find("testsuite.krb"), std::string::npos) << application.questions[0];
+  const XiErrorGroup& collected = application.GetCollectedErrors();
+  ASSERT_EQ(collected->EntryCount(), 1);
+  EXPECT_EQ(collected->EntryAt(0)->GetCode(), 106);
+}
+
+TEST_F(XiBrOpenProjectTest, AProjectWithoutDefinitionsOrTestModeStartsWithoutErrors) {
+  application.projectName = XiString(KR_SAMPLES_FOLDER "/orders/orders");
+  application.Start(nullptr);
+  ASSERT_TRUE(application.GetMainProject());
+  EXPECT_EQ(application.GetCollectedErrors()->EntryCount(), 0);
+  EXPECT_TRUE(application.questions.empty());
+  EXPECT_TRUE(application.GetWindowCloseQuestion().IsEmpty()); // the sample's catalogue has no question
 }
 
 } // namespace

@@ -363,9 +363,8 @@ TEST(XiBrApplicationNormalEndTest, EveryDatabaseMustAgreeToClose) {
 //! The application with its projects given by the test.
 class BitmapApplication : public XiBrApplication {
 public:
-  // In client mode the start opens no project from disk (with no name it would ask for one
-  // through the file dialog): the tests give the projects themselves.
-  BitmapApplication() { clientMode = 1; }
+  //! The start asks for the missing project: the question is cancelled.
+  int16_t ChooseFile(const char*, XinFileSpec*, int16_t) override { return 1; }
   void SetProjects(const XiResProject& main, const XiResProject& suite, const XiResProject& extra) {
     mainProject = main;
     testSuiteProject = suite;

@@ -112,6 +112,13 @@ TEST_F(KRSocketProjectTest, AStoredResourceHoldsOnlyItsContentNotTheReplysTimest
   }
 }
 
+TEST_F(KRSocketProjectTest, AResourceTheServerDoesNotKnowIsNotKeptInTheCache) {
+  Ready();
+  auto project = Open(false);
+  EXPECT_FALSE(project->GetResource(XiString("Unknown"), 0, XiString(), true).IsSet());
+  EXPECT_LT(project->IndexOfResource(XiString("Unknown")), 0);
+}
+
 TEST_F(KRSocketProjectTest, AnUnchangedRefetchSendsNoResourceRequest) {
   Ready();
   (void)Open(true);

@@ -88,8 +88,9 @@ protected:
     EXPECT_EQ(::recv(peer, bytes, sizeof bytes, MSG_WAITALL), CorvelFrameHeader::kSize);
     const CorvelFrameHeader header = CorvelFrameHeader::Decode(bytes);
     QByteArray payload(static_cast<qsizetype>(header.length), '\0');
-    if (header.length > 0)
+    if (header.length > 0) {
       EXPECT_EQ(::recv(peer, payload.data(), header.length, MSG_WAITALL), static_cast<ssize_t>(header.length));
+    }
     return header;
   }
 

@@ -125,7 +125,9 @@ TEST_F(XiBrNetworkTableTest, ObserversReachTheServerOnlyWithTheNotificationFlag)
   const XiHandle<ChangeRecorder> silent = Watch();
   table->RemoveClient(silent.Get());
   EXPECT_EQ(server.CountRequests(kWatch) + server.CountRequests(kUnwatch), 0);
-  database->SetNotifyFlag(true);
+  // The database definition's flag 3921 is the notification flag.
+  database->SetFlag3921(true);
+  EXPECT_TRUE(database->GetNotifyFlag());
   const XiHandle<ChangeRecorder> told = Watch();
   table->RemoveClient(told.Get());
   EXPECT_EQ(server.CountRequests(kWatch), 1);

@@ -266,8 +266,6 @@ public:
     auto found = defs_.find(id * 100 + static_cast<int32_t>(kind));
     if (found != defs_.end())
       return found->second;
-    // The name is made before the new-expression: a temporary made inside it
-    // drew a false maybe-uninitialized warning from the pooled delete.
     const XiString name(("P" + std::to_string(id)).c_str());
     XiResBaseProperty def = kind == XiResKind::Composite
                                 ? XiResBaseProperty(new XiResCompositePropertyImp(name, id))

@@ -185,8 +185,9 @@ TEST_P(CChildDockSizeTest, RectSetGivesTheClientTheWantedSizeInItsStatesDimensio
   EXPECT_EQ(window->dock_size_applied, 1);
   const QSize after = window->host->size();
   EXPECT_EQ(after.width(), c.width_follows ? c.wanted.width() : before.width());
-  if (c.height_follows)
+  if (c.height_follows) {
     EXPECT_EQ(after.height(), c.wanted.height());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, CChildDockSizeTest, ::testing::ValuesIn(kDockedSizeCases),

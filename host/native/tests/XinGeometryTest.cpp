@@ -285,8 +285,9 @@ TEST_P(XinWindowIconTest, TheIconGoesWhereItsFlagsSay) {
     return !icon.isNull() && icon.pixmap(16, 16).toImage().pixel(8, 8) == qRgb(0xC0, 0x20, 0x20);
   };
   EXPECT_EQ(red(frame->windowIcon()), c.on_window != 0);
-  if (!c.on_window)
+  if (!c.on_window) {
     EXPECT_EQ(frame->windowIcon().cacheKey(), before);
+  }
   EXPECT_EQ(red(tabs->tabIcon(1)), c.on_tab != 0);
   EXPECT_FALSE(red(tabs->tabIcon(0)));
 }

@@ -173,8 +173,9 @@ TEST_P(XinAutomationFactoryRefusalTest, BadCallsAreRefusedAndTheServerStaysHidde
   uint32_t bad = 99;
   XinVariant result;
   EXPECT_EQ(object->Invoke(c.id, kXinSystemLocale, c.flags, &params, &result, nullptr, &bad), c.expected);
-  if (c.expected == kXinTypeMismatch)
+  if (c.expected == kXinTypeMismatch) {
     EXPECT_EQ(bad, c.bad_argument);
+  }
   XinVariant visible;
   ASSERT_EQ(object->Invoke(1, kXinSystemLocale, kXinPropertyGet, nullptr, &visible, nullptr, nullptr), kXinOk);
   EXPECT_EQ(visible.boolVal, 0);

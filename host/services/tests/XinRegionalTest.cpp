@@ -100,10 +100,12 @@ protected:
 
 TEST_P(XinRegionalLocaleTest, ReadsThePinnedLocale) {
   const LocaleCase& c = GetParam();
-  if (c.time)
+  if (c.time) {
     EXPECT_STREQ(XinTimeFormatGet(), c.time);
-  if (c.date)
+  }
+  if (c.date) {
     EXPECT_STREQ(XinShortDateFormatGet(), c.date);
+  }
   EXPECT_STREQ(XinCurrencySymbolGet(), c.currency);
 }
 

@@ -181,8 +181,9 @@ TEST_P(LmHeadingCases, TheLayoutPlacesThePictureAndTheText) {
       }
     return false;
   };
-  if (c.text_from < c.text_to)
+  if (c.text_from < c.text_to) {
     EXPECT_TRUE(inkOutsidePicture(c.text_from, c.text_to));
+  }
   EXPECT_FALSE(inkOutsidePicture(1, c.text_from)) << "ink before the text's range";
   EXPECT_FALSE(inkOutsidePicture(std::max(c.text_from, c.text_to), kHeadingWidth - 1)) << "ink after it";
 }

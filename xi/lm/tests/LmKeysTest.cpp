@@ -88,9 +88,10 @@ TEST_P(LmSearchTest, TypeAheadSelectsTheFirstRowThatStartsWithTheText) {
   Typed(c.keys);
   EXPECT_EQ(SelectedRecord(), c.record);
   EXPECT_STREQ(lm_search_text(Lm()), c.text);
-  if (c.record)
+  if (c.record) {
     EXPECT_TRUE(lm_get_row_index(Lm(), c.record) >= Lm()->recwin->first &&
                 lm_get_row_index(Lm(), c.record) <= Lm()->recwin->last_full);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LmSearchTest, ::testing::ValuesIn(kSearchCases),

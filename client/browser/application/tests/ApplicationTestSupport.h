@@ -36,9 +36,10 @@ public:
   //! The resource is listed in the project too, so that look-ups by its index find it.
   void Put(const char* name, const XiResNode& element) {
     elements_[name] = element;
-    if (IndexOfResource(LookupName(XiString(name))) < 0)
+    if (IndexOfResource(LookupName(XiString(name))) < 0) {
       EXPECT_TRUE(AddResourceById(XiString(name), XiString((std::string(name) + ".res").c_str()),
                                   element->GetDefinition()->GetId(), false, XiString(), XiString()));
+    }
   }
   XiResource GetResource(const XiString& name, int32_t typeId, const XiString& typeName, bool readFlag) override {
     const auto found = elements_.find(name.GetText());
