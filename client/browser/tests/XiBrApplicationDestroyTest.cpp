@@ -24,8 +24,8 @@ char* g_argv[] = {g_name, nullptr};
 void Registration(XinSystemSetup* setup) {
   static int32_t rect[4] = {0, 0, 600, 800};
   setup->initial_rect = rect;
-  setup->title = "Application end test";
-  setup->app_name = "KrApplicationEndTest";
+  setup->title = "Application destroy test";
+  setup->app_name = "KrApplicationDestroyTest";
   setup->event_handler = &XiApplication::TaskWindowEvent;
   setup->workbook_mode = 1;
 }
@@ -37,7 +37,7 @@ void Pump() {
   }
 }
 
-class XiBrApplicationEndTest : public ::testing::Test {
+class XiBrApplicationDestroyTest : public ::testing::Test {
 protected:
   void SetUp() override {
     XinHostReset();
@@ -66,7 +66,7 @@ protected:
   std::unique_ptr<CROVEDOApp> host_;
 };
 
-TEST_F(XiBrApplicationEndTest, DestroyingTheApplicationClosesEveryOpenWindow) {
+TEST_F(XiBrApplicationDestroyTest, DestroyingTheApplicationClosesEveryOpenWindow) {
   auto application = std::make_unique<XiBrApplication>();
   const XiHandle<AnalysisWindowImp> first = Open("first");
   const XiHandle<AnalysisWindowImp> second = Open("second");
@@ -79,7 +79,7 @@ TEST_F(XiBrApplicationEndTest, DestroyingTheApplicationClosesEveryOpenWindow) {
   EXPECT_FALSE(XiFramework().firstWindow) << "no window is left in the chain";
 }
 
-TEST_F(XiBrApplicationEndTest, DestroyingTheApplicationWithoutWindowsLeavesTheHostAlone) {
+TEST_F(XiBrApplicationDestroyTest, DestroyingTheApplicationWithoutWindowsLeavesTheHostAlone) {
   auto application = std::make_unique<XiBrApplication>();
   application.reset();
   Pump();
