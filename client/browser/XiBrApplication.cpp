@@ -49,6 +49,8 @@ XiBrApplication::XiBrApplication()
 }
 
 XiBrApplication::~XiBrApplication() {
+  // The windows go first: their close handlers may still reach the application and its context.
+  (void)XiWindowImp::CloseAllWindows(nullptr);
   watchedFiles.clear();
   if (XinErrorHandlerGet() == &XiBrApplication::HandleNativeError)
     XinErrorHandlerSet(nullptr);
