@@ -123,6 +123,15 @@ void XiBrSystemTableImp::SetFlag(XiDbRowImp& row, int32_t column, bool flag) {
   row.ColumnAt(column)->GetValue()->CopyFrom(*XiValue::InitFromBool(flag ? 1 : 0));
 }
 
+void XiBrSystemTableImp::InsertParts(XiDbRowImp& row, const XiDbIndexFieldList& parts, int32_t count,
+                                     int32_t partColumn, int32_t fieldColumn) {
+  for (int32_t part = 0; part < count; ++part) {
+    SetNumber(row, partColumn, part + 1);
+    SetText(row, fieldColumn, PartName(parts, part));
+    (void)InsertOwn(row);
+  }
+}
+
 // Schemas ----------------------------------------------------------------------------------
 
 XiBrSchemasTableImp::XiBrSchemasTableImp(XiDbDatabaseImp& database) : XiBrSystemTableImp("DatabaseSchemas", database) {
@@ -197,20 +206,15 @@ XiBrTablesTableImp::XiBrTablesTableImp(XiDbDatabaseImp& database) : XiBrSystemTa
 }
 
 void XiBrTablesTableImp::AddDatabaseRows(XiDbDatabaseImp& database) {
-  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
-  SetText(*row, 0, database.GetName());
-  for (int32_t position = 0; position < database.GetTableCount(); ++position) {
-    XiDbTableImp& table = *database.TableAt(position);
-    SetText(*row, 1, table.GetName());
-    SetNumber(*row, 2, table.GetFieldCount());
-    SetNumber(*row, 3, table.GetForeignKeyCount());
-    SetNumber(*row, 4, table.GetIndexCount());
-    SetNumber(*row, 5, table.GetKeyCount());
-    SetNumber(*row, 6, position);
-    SetFlag(*row, 7, table.IsHidden());
-    SetFlag(*row, 8, table.IsGlobal());
-    (void)InsertOwn(*row);
-  }
+  ForEachTable(database, 6, [this](XiDbRowImp& row, XiDbTableImp& table) {
+    SetNumber(row, 2, table.GetFieldCount());
+    SetNumber(row, 3, table.GetForeignKeyCount());
+    SetNumber(row, 4, table.GetIndexCount());
+    SetNumber(row, 5, table.GetKeyCount());
+    SetFlag(row, 7, table.IsHidden());
+    SetFlag(row, 8, table.IsGlobal());
+    (void)InsertOwn(row);
+  });
 }
 
 // Fields -----------------------------------------------------------------------------------
@@ -240,30 +244,25 @@ int32_t XiBrFieldsTableImp::WidthOf(const XiValueTypeImp& type) {
 }
 
 void XiBrFieldsTableImp::AddDatabaseRows(XiDbDatabaseImp& database) {
-  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
-  SetText(*row, 0, database.GetName());
-  for (int32_t position = 0; position < database.GetTableCount(); ++position) {
-    XiDbTableImp& table = *database.TableAt(position);
-    SetText(*row, 1, table.GetName());
-    SetNumber(*row, 12, position);
+  ForEachTable(database, 12, [this](XiDbRowImp& row, XiDbTableImp& table) {
     for (int32_t index = 0; index < table.GetFieldCount(); ++index) {
       const XiDbFieldImp& field = *table.FieldAt(index);
       const XiValueType& type = field.GetType();
-      SetText(*row, 2, field.GetName());
-      SetFlag(*row, 3, field.GetAllowNull());
-      SetNumber(*row, 4, type ? static_cast<int32_t>(type->GetTypeCode()) : 0);
-      SetText(*row, 5, field.GetDescription());
-      SetText(*row, 6, type ? type->GetName() : XiString());
-      SetNumber(*row, 7, index);
-      SetText(*row, 8, field.GetHeading());
-      SetNumber(*row, 9, type ? type->GetLength() : 0);
-      SetNumber(*row, 10, type ? type->GetScale() : 0);
-      SetFlag(*row, 11, type && type->GetGeneralFormat());
-      SetFlag(*row, 13, field.IsHidden());
-      SetNumber(*row, 14, type ? WidthOf(*type) : 0);
-      (void)InsertOwn(*row);
+      SetText(row, 2, field.GetName());
+      SetFlag(row, 3, field.GetAllowNull());
+      SetNumber(row, 4, type ? static_cast<int32_t>(type->GetTypeCode()) : 0);
+      SetText(row, 5, field.GetDescription());
+      SetText(row, 6, type ? type->GetName() : XiString());
+      SetNumber(row, 7, index);
+      SetText(row, 8, field.GetHeading());
+      SetNumber(row, 9, type ? type->GetLength() : 0);
+      SetNumber(row, 10, type ? type->GetScale() : 0);
+      SetFlag(row, 11, type && type->GetGeneralFormat());
+      SetFlag(row, 13, field.IsHidden());
+      SetNumber(row, 14, type ? WidthOf(*type) : 0);
+      (void)InsertOwn(row);
     }
-  }
+  });
 }
 
 // Primary keys -----------------------------------------------------------------------------
@@ -279,22 +278,13 @@ XiBrKeysTableImp::XiBrKeysTableImp(XiDbDatabaseImp& database) : XiBrSystemTableI
 }
 
 void XiBrKeysTableImp::AddDatabaseRows(XiDbDatabaseImp& database) {
-  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
-  SetText(*row, 0, database.GetName());
-  for (int32_t position = 0; position < database.GetTableCount(); ++position) {
-    XiDbTableImp& table = *database.TableAt(position);
+  ForEachTable(database, 5, [this](XiDbRowImp& row, XiDbTableImp& table) {
     const XiDbKey key = table.GetPrimaryKey();
     if (!key)
-      continue;
-    SetText(*row, 1, table.GetName());
-    SetFlag(*row, 4, key->IsSequential());
-    SetNumber(*row, 5, position);
-    for (int32_t part = 0; part < key->FieldCount(); ++part) {
-      SetNumber(*row, 2, part + 1);
-      SetText(*row, 3, PartName(key->GetFields(), part));
-      (void)InsertOwn(*row);
-    }
-  }
+      return;
+    SetFlag(row, 4, key->IsSequential());
+    InsertParts(row, key->GetFields(), key->FieldCount(), 2, 3);
+  });
 }
 
 // Indexes ----------------------------------------------------------------------------------
@@ -311,25 +301,16 @@ XiBrIndexesTableImp::XiBrIndexesTableImp(XiDbDatabaseImp& database) : XiBrSystem
 }
 
 void XiBrIndexesTableImp::AddDatabaseRows(XiDbDatabaseImp& database) {
-  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
-  SetText(*row, 0, database.GetName());
-  for (int32_t position = 0; position < database.GetTableCount(); ++position) {
-    XiDbTableImp& table = *database.TableAt(position);
-    SetText(*row, 1, table.GetName());
-    SetNumber(*row, 6, position);
+  ForEachTable(database, 6, [this](XiDbRowImp& row, XiDbTableImp& table) {
     for (int32_t number = 0; number < table.GetIndexCount(); ++number) {
       const XiDbIndex index = table.IndexAt(number);
       if (index->GetName() == XiString("Primary"))
         continue; // the primary key's index is listed with the keys
-      SetText(*row, 2, index->GetName());
-      SetFlag(*row, 5, index->IsUnique());
-      for (int32_t part = 0; part < index->FieldCount(); ++part) {
-        SetNumber(*row, 3, part + 1);
-        SetText(*row, 4, PartName(index->GetFields(), part));
-        (void)InsertOwn(*row);
-      }
+      SetText(row, 2, index->GetName());
+      SetFlag(row, 5, index->IsUnique());
+      InsertParts(row, index->GetFields(), index->FieldCount(), 3, 4);
     }
-  }
+  });
 }
 
 // Foreign keys -----------------------------------------------------------------------------
@@ -347,26 +328,17 @@ XiBrForeignKeysTableImp::XiBrForeignKeysTableImp(XiDbDatabaseImp& database)
 }
 
 void XiBrForeignKeysTableImp::AddDatabaseRows(XiDbDatabaseImp& database) {
-  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
-  SetText(*row, 0, database.GetName());
-  for (int32_t position = 0; position < database.GetTableCount(); ++position) {
-    XiDbTableImp& table = *database.TableAt(position);
-    SetText(*row, 1, table.GetName());
-    SetNumber(*row, 6, position);
+  ForEachTable(database, 6, [this](XiDbRowImp& row, XiDbTableImp& table) {
     for (int32_t number = 0; number < table.GetForeignKeyCount(); ++number) {
       const XiDbForeignKey foreignKey = table.ForeignKeyAt(number);
-      SetText(*row, 2, foreignKey->GetName());
+      SetText(row, 2, foreignKey->GetName());
       const XiDbTableImp* parent = foreignKey->GetReferencedTable();
       if (!parent)
         continue;
-      SetText(*row, 3, parent->GetName());
-      for (int32_t part = 0; part < foreignKey->FieldCount(); ++part) {
-        SetNumber(*row, 4, part + 1);
-        SetText(*row, 5, PartName(foreignKey->GetFields(), part));
-        (void)InsertOwn(*row);
-      }
+      SetText(row, 3, parent->GetName());
+      InsertParts(row, foreignKey->GetFields(), foreignKey->FieldCount(), 4, 5);
     }
-  }
+  });
 }
 
 // Resources --------------------------------------------------------------------------------

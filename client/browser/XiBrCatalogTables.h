@@ -60,6 +60,22 @@ protected:
   static void SetNumber(XiDbRowImp& row, int32_t column, int32_t number);
   static void SetFlag(XiDbRowImp& row, int32_t column, bool flag);
 
+  //! One row for the database: its name in column 0, then per table its name in column 1 and
+  //! its position in the position column, handed to the visitor with the table.
+  template <typename Visit> void ForEachTable(XiDbDatabaseImp& database, int32_t positionColumn, Visit visit) {
+    const XiDbRow row = XiDbRowImp::MakeForTable(*this);
+    SetText(*row, 0, database.GetName());
+    for (int32_t position = 0; position < database.GetTableCount(); ++position) {
+      XiDbTableImp& table = *database.TableAt(position);
+      SetText(*row, 1, table.GetName());
+      SetNumber(*row, positionColumn, position);
+      visit(*row, table);
+    }
+  }
+  //! Inserts the row once per part of the index fields: the part's number from 1 and its field's name.
+  void InsertParts(XiDbRowImp& row, const XiDbIndexFieldList& parts, int32_t count, int32_t partColumn,
+                   int32_t fieldColumn);
+
 private:
   bool Refuse();
 

@@ -3,57 +3,25 @@
 #include "client/browser/XiBrApplication.h"
 
 #include "client/browser/application/AnalysisWindow.h"
-#include "framework/app/XiFrameworkState.h"
-#include "host/frame/CROVEDOApp.h"
-#include "host/native/XinHostState.h"
-#include "xi/XiFontUse.h"
-#include "xi/XiPrefs.h"
+#include "client/browser/tests/BrowserHostSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
 
 #include <memory>
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "client_tests";
-char* g_argv[] = {g_name, nullptr};
-
-void Registration(XinSystemSetup* setup) {
-  static int32_t rect[4] = {0, 0, 600, 800};
-  setup->initial_rect = rect;
-  setup->title = "Application destroy test";
-  setup->app_name = "KrApplicationDestroyTest";
-  setup->event_handler = &XiApplication::TaskWindowEvent;
-  setup->workbook_mode = 1;
-}
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
+using browsertest::Pump;
 
 class XiBrApplicationDestroyTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    XinHostReset();
-    XiFrameworkReset();
-    host_ = std::make_unique<CROVEDOApp>();
-    ASSERT_TRUE(host_->InitInstance(g_argc, g_argv, Registration));
-    xi_term();
-    xi_init_once();
-    xi_pref_defaults_restore();
+    host_ = browsertest::StartHost();
+    ASSERT_NE(host_, nullptr);
     Pump();
   }
   void TearDown() override {
-    Pump();
-    XiFrameworkReset();
-    host_.reset();
-    Pump();
+    browsertest::StopHost(host_);
     xi_pref_defaults_restore();
   }
   static XiHandle<AnalysisWindowImp> Open(const char* text) {

@@ -5,12 +5,8 @@
 #include "client/browser/application/AnalysisWindow.h"
 
 #include "client/browser/XiBrApplication.h"
-#include "framework/app/XiFrameworkState.h"
+#include "client/browser/tests/BrowserHostSupport.h"
 #include "framework/app/XiInterface.h"
-#include "host/frame/CROVEDOApp.h"
-#include "host/native/XinHostState.h"
-#include "xi/XiFontUse.h"
-#include "xi/XiPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -18,51 +14,24 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <string>
-
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "client_tests";
-char* g_argv[] = {g_name, nullptr};
-
-void Registration(XinSystemSetup* setup) {
-  static int32_t rect[4] = {0, 0, 600, 800};
-  setup->initial_rect = rect;
-  setup->title = "Analysis test";
-  setup->app_name = "KrAnalysisTest";
-  setup->event_handler = &XiApplication::TaskWindowEvent;
-  setup->workbook_mode = 1;
-}
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
+using browsertest::Pump;
 
 //! One started host for the whole suite (the host's start and end touch program-wide state).
 class AnalysisWindowOffscreenTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    XinHostReset();
-    XiFrameworkReset();
-    host_ = new CROVEDOApp();
-    ASSERT_TRUE(host_->InitInstance(g_argc, g_argv, Registration));
-    xi_term();
-    xi_init_once();
-    xi_pref_defaults_restore();
+    host_ = browsertest::StartHost();
+    ASSERT_NE(host_, nullptr);
     application_ = new XiBrApplication();
     Pump();
   }
   static void TearDownTestSuite() {
-    Pump();
-    XiFrameworkReset();
-    delete host_;
-    host_ = nullptr;
-    Pump();
+    browsertest::StopHost(host_);
     delete application_;
     application_ = nullptr;
     xi_pref_defaults_restore();
@@ -85,14 +54,14 @@ protected:
   }
   XiControl Control(int32_t id) { return window_->GetInterface()->FindControl(id); }
 
-  static CROVEDOApp* host_;
+  static std::unique_ptr<CROVEDOApp> host_;
   static XiBrApplication* application_;
   XiHandle<AnalysisWindowImp> window_;
   std::string shownText;
   std::string shownTitle;
 };
 
-CROVEDOApp* AnalysisWindowOffscreenTest::host_ = nullptr;
+std::unique_ptr<CROVEDOApp> AnalysisWindowOffscreenTest::host_;
 XiBrApplication* AnalysisWindowOffscreenTest::application_ = nullptr;
 
 TEST_F(AnalysisWindowOffscreenTest, TheFieldShowsTheAnalysisOnceTheWindowExists) {

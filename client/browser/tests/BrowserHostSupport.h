@@ -1,0 +1,60 @@
+// What the browser tests on a started offscreen host share: the host's start
+// with a 600 by 800 main window in workbook mode and the framework's event
+// handler, the interface layer made afresh, the host's end, and a pump of the
+// posted events.
+#pragma once
+
+#include "framework/app/XiApplication.h"
+#include "framework/app/XiFrameworkState.h"
+#include "host/frame/CROVEDOApp.h"
+#include "host/native/XinHostState.h"
+#include "xi/XiFontUse.h"
+#include "xi/XiPrefs.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <memory>
+
+namespace browsertest {
+
+inline void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+//! The host started afresh, with the interface layer initialised again; null when the start failed.
+inline std::unique_ptr<CROVEDOApp> StartHost() {
+  static int argc = 1;
+  static char name[] = "client_tests";
+  static char* argv[] = {name, nullptr};
+  XinHostReset();
+  XiFrameworkReset();
+  auto host = std::make_unique<CROVEDOApp>();
+  const bool started = host->InitInstance(argc, argv, [](XinSystemSetup* setup) {
+    static int32_t rect[4] = {0, 0, 600, 800};
+    setup->initial_rect = rect;
+    setup->title = "Browser test";
+    setup->app_name = "KrBrowserTest";
+    setup->event_handler = &XiApplication::TaskWindowEvent;
+    setup->workbook_mode = 1;
+  });
+  if (!started)
+    return nullptr;
+  xi_term();
+  xi_init_once();
+  xi_pref_defaults_restore();
+  return host;
+}
+
+//! Ends the host after the events still posted; the framework's state goes first.
+inline void StopHost(std::unique_ptr<CROVEDOApp>& host) {
+  Pump();
+  XiFrameworkReset();
+  host.reset();
+  Pump();
+}
+
+} // namespace browsertest
