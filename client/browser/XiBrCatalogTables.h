@@ -9,6 +9,7 @@
 #pragma once
 
 #include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbDatabase.h"
 
 #include <initializer_list>
 #include <vector>

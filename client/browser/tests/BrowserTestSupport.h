@@ -1,8 +1,18 @@
-// What the browser tests share: an error sink that keeps every report as a line "code: text".
+// What the browser tests share: an error sink that keeps every report as a line "code: text",
+// a database element of the definition reader built property by property, and a fixture with
+// the expression makers and the framework's control kinds registered afresh.
 #pragma once
 
 #include "core/XiError.h"
 #include "core/XiString.h"
+#include "core/XiStringTableList.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/XiResControlRegistration.h"
+#include "resources/nodes/XiResNodeWriter.h"
+#include "resources/nodes/XiResource.h"
+#include "script/expr/XiExprStartup.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -18,6 +28,49 @@ public:
     return true;
   }
   std::vector<std::string> lines;
+};
+
+//! A database element of the definition reader (root 3000) built property by property.
+class DatabaseElement {
+public:
+  DatabaseElement() { EXPECT_TRUE(writer_.Begin(3000, XiResKind::Composite)); }
+  DatabaseElement& Add(int32_t id, XiResKind kind, const XiValue& value) {
+    EXPECT_TRUE(writer_.Begin(id, kind));
+    EXPECT_TRUE(writer_.AddValue(value));
+    return *this;
+  }
+  DatabaseElement& Name(int32_t id, const char* text) { return Add(id, XiResKind::Name, XiValue::InitFromText(text)); }
+  DatabaseElement& Text(int32_t id, const char* text) { return Add(id, XiResKind::String, XiValue::InitFromText(text)); }
+  DatabaseElement& Keyword(int32_t id, int32_t keyword) {
+    return Add(id, XiResKind::Keyword, XiValue::InitFromLong(keyword));
+  }
+  DatabaseElement& Flag(int32_t id, bool flag) { return Add(id, XiResKind::Bool, XiValue::InitFromBool(flag ? 1 : 0)); }
+  //! The element ended, read by a reader that reports into the sink, on the element.
+  XiResource Reader(const XiError& sink) {
+    (void)writer_.End(3000);
+    XiResource reader(new XiResourceImp(writer_.GetRoot(), sink));
+    EXPECT_TRUE(reader->Next());
+    return reader;
+  }
+
+private:
+  XiResNodeWriter writer_{XiResBaseProperty(new XiResCompositePropertyImp())};
+};
+
+//! Expression makers installed; string tables and class factories emptied and the control kinds
+//! registered for each test, and emptied again after it.
+class ControlKindsTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { InstallExprNodeMakers(); }
+  void SetUp() override {
+    ClearStringTables();
+    ClearResClassFactories();
+    RegisterControlKinds();
+  }
+  void TearDown() override {
+    ClearResClassFactories();
+    ClearStringTables();
+  }
 };
 
 } // namespace browsertest

@@ -40,19 +40,7 @@ public:
   int quits = 0;
 };
 
-class XiBrApplicationBeginTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { InstallExprNodeMakers(); }
-  void SetUp() override {
-    ClearStringTables();
-    ClearResClassFactories();
-    RegisterControlKinds();
-  }
-  void TearDown() override {
-    ClearResClassFactories();
-    ClearStringTables();
-  }
-};
+class XiBrApplicationBeginTest : public browsertest::ControlKindsTest {};
 
 TEST_F(XiBrApplicationBeginTest, ActionTextsJoinTheStartActionsInTheirOrder) {
   BeginApplication application;

@@ -6,6 +6,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/tests/BrowserTestSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
 
 #include <gtest/gtest.h>
@@ -25,40 +26,7 @@ public:
   std::vector<std::string> lines;
 };
 
-//! A database element built property by property.
-class Element {
-public:
-  Element() { EXPECT_TRUE(writer_.Begin(3000, XiResKind::Composite)); }
-  Element& Name(int32_t id, const char* text) {
-    EXPECT_TRUE(writer_.Begin(id, XiResKind::Name));
-    EXPECT_TRUE(writer_.AddValue(XiValue::InitFromText(text)));
-    return *this;
-  }
-  Element& Text(int32_t id, const char* text) {
-    EXPECT_TRUE(writer_.Begin(id, XiResKind::String));
-    EXPECT_TRUE(writer_.AddValue(XiValue::InitFromText(text)));
-    return *this;
-  }
-  Element& Keyword(int32_t id, int32_t keyword) {
-    EXPECT_TRUE(writer_.Begin(id, XiResKind::Keyword));
-    EXPECT_TRUE(writer_.AddValue(XiValue::InitFromLong(keyword)));
-    return *this;
-  }
-  Element& Flag(int32_t id, bool flag) {
-    EXPECT_TRUE(writer_.Begin(id, XiResKind::Bool));
-    EXPECT_TRUE(writer_.AddValue(XiValue::InitFromBool(flag ? 1 : 0)));
-    return *this;
-  }
-  XiResource Reader(const XiError& sink) {
-    (void)writer_.End(3000);
-    XiResource reader(new XiResourceImp(writer_.GetRoot(), sink));
-    EXPECT_TRUE(reader->Next());
-    return reader;
-  }
-
-private:
-  XiResNodeWriter writer_{XiResBaseProperty(new XiResCompositePropertyImp())};
-};
+using Element = browsertest::DatabaseElement;
 
 using Definition = XiBrDatabaseDefinition;
 

@@ -2,6 +2,7 @@
 // application definition names the title and the first window, and the first
 // window's resource builds into a window.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/tests/BrowserTestSupport.h"
 
 #include "core/XiStringTableList.h"
 #include "framework/XiResControlFactory.h"
@@ -28,19 +29,7 @@ std::string Messages(const XiErrorGroup& group) {
   return text;
 }
 
-class XiBrSampleApplicationTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { InstallExprNodeMakers(); }
-  void SetUp() override {
-    ClearStringTables();
-    ClearResClassFactories();
-    RegisterControlKinds();
-  }
-  void TearDown() override {
-    ClearResClassFactories();
-    ClearStringTables();
-  }
-};
+class XiBrSampleApplicationTest : public browsertest::ControlKindsTest {};
 
 TEST_F(XiBrSampleApplicationTest, TheOrdersSampleOpensWithItsDefinitionAndFirstWindow) {
   SampleApplication application(KR_SAMPLES_FOLDER "/orders/orders");

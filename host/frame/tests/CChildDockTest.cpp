@@ -206,11 +206,13 @@ TEST_F(CChildDockTest, RectSetLeavesADockingBarToItsBar) {
   EXPECT_EQ(window->rect_set, 0);
 }
 
-TEST_F(CChildDockTest, ATitleGivenWhileAVisibleDockedDocumentIsMadeShowsWithIt) {
+//! A docked document window titled "First" whose handler sets the title "Later" while it is made.
+XinWindow* DockedRetitledWhileMade(bool visible) {
   XinHost().main_frame->show();
   XinRect rect{0, 0, 200, 160};
   XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
   def.dock_side = 4;
+  def.visible = visible ? 1 : 0;
   def.title = "First";
   def.handler = [](XinWindow* window, XinEvent* event) {
     if (event->type == XinEventCreate)
@@ -218,25 +220,20 @@ TEST_F(CChildDockTest, ATitleGivenWhileAVisibleDockedDocumentIsMadeShowsWithIt) 
     XinRecordEvent(window, event);
   };
   XinWindow* window = nullptr;
-  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  EXPECT_TRUE(XinWindowCreate(&window, &def));
+  return window;
+}
+
+TEST_F(CChildDockTest, ATitleGivenWhileAVisibleDockedDocumentIsMadeShowsWithIt) {
+  XinWindow* window = DockedRetitledWhileMade(true);
+  ASSERT_NE(window, nullptr);
   EXPECT_STREQ(XinWindowTitleGet(window), "Later");
   EXPECT_TRUE(Dock(window)->isVisible());
 }
 
 TEST_F(CChildDockTest, ATitleGivenWhileADockedDocumentIsMadeWaitsUntilItIsShown) {
-  XinHost().main_frame->show();
-  XinRect rect{0, 0, 200, 160};
-  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
-  def.dock_side = 4;
-  def.visible = 0;
-  def.title = "First";
-  def.handler = [](XinWindow* window, XinEvent* event) {
-    if (event->type == XinEventCreate)
-      XinWindowTitleSet(window, "Later");
-    XinRecordEvent(window, event);
-  };
-  XinWindow* window = nullptr;
-  ASSERT_TRUE(XinWindowCreate(&window, &def));
+  XinWindow* window = DockedRetitledWhileMade(false);
+  ASSERT_NE(window, nullptr);
   EXPECT_STREQ(XinWindowTitleGet(window), "First");
   XinWindowShow(window, 1);
   EXPECT_STREQ(XinWindowTitleGet(window), "Later");
