@@ -64,15 +64,6 @@ std::vector<Maker>& Makers() {
   return makers;
 }
 
-//! Steps through the children of the definition the reader stands on.
-template <class Read>
-void ReadChildren(XiResNodeReader& reader, Read read) {
-  if (reader.GetPropertyId() != 0 && !reader.ExpectComposite())
-    return;
-  while (reader.Next())
-    read();
-}
-
 //! The rectangle and the fonts every print object reads; false for another property.
 bool ReadObjectProperty(XiResNodeReader& reader, XiPrintObjectImp& object) {
   XiRect rect = object.GetRect();
@@ -127,7 +118,7 @@ void XiResPrintRegisterMakers() {
 // --- objects -------------------------------------------------------------------
 
 XiResPrintTextImp::XiResPrintTextImp(XiResNodeReader& reader, const XiResVariableContext&) {
-  ReadChildren(reader, [&] {
+  ReadResChildren(reader, [&] {
     if (ReadObjectProperty(reader, *this))
       return;
     switch (reader.GetPropertyId()) {
@@ -149,14 +140,14 @@ void XiResPrintTextImp::Prepare(XiResVariableContextImp* context, XiInterfaceImp
 }
 
 XiResPrintRectangleImp::XiResPrintRectangleImp(XiResNodeReader& reader, const XiResVariableContext&) {
-  ReadChildren(reader, [&] {
+  ReadResChildren(reader, [&] {
     if (!ReadObjectProperty(reader, *this))
       (void)reader.ReportUnexpectedProperty();
   });
 }
 
 XiResPrintControlImp::XiResPrintControlImp(XiResNodeReader& reader, const XiResVariableContext&) {
-  ReadChildren(reader, [&] {
+  ReadResChildren(reader, [&] {
     if (ReadObjectProperty(reader, *this))
       return;
     switch (reader.GetPropertyId()) {
@@ -186,7 +177,7 @@ void XiResPrintControlImp::Prepare(XiResVariableContextImp*, XiInterfaceImp* itf
 }
 
 XiResPrintPageImp::XiResPrintPageImp(XiResNodeReader& reader, const XiResVariableContext& context) {
-  ReadChildren(reader, [&] {
+  ReadResChildren(reader, [&] {
     const int32_t id = reader.GetPropertyId();
     for (const Maker& maker : Makers()) {
       if (maker.type != id)
@@ -208,7 +199,7 @@ XiResPrintImp::XiResPrintImp(XiResNodeReader& reader, const XiResVariableContext
   (void)own->AddVariable(
       XiResVariable(new XiResScriptVariableImp("page_number", XiValueTypeImp::InitOfCode(XiTypeCode::ShortInt))));
   SetContext(own);
-  ReadChildren(reader, [&] {
+  ReadResChildren(reader, [&] {
     const int32_t id = reader.GetPropertyId();
     switch (id) {
     case prop::kName: SetName(reader.GetString()); return;

@@ -40,16 +40,6 @@ enum : int32_t {
   kNone = 1561,
 };
 
-//! Steps through the children of the element the reader stands on, or of the
-//! resource's root when the reader stands before its first element.
-template <class Read>
-void ReadChildren(XiResNodeReader& reader, Read read) {
-  if (reader.GetPropertyId() != 0 && !reader.ExpectComposite())
-    return;
-  while (reader.Next())
-    read();
-}
-
 //! A tag read for an item or button: the one held before goes back to the list, the new one is marked.
 int32_t ReadTag(XiResNodeReader& reader, XiIdListImp& ids, int32_t held) {
   const int32_t tag = reader.GetShort();
@@ -66,7 +56,7 @@ int32_t ReadTag(XiResNodeReader& reader, XiIdListImp& ids, int32_t held) {
 
 XiResMenuItemImp::XiResMenuItemImp(XiResNodeReader& reader, XiIdListImp& ids)
     : XiMenuItemImp(XiString(), XiString(), 0, true, false, false) {
-  ReadChildren(reader, [&] { ReadProperty(reader, ids); });
+  ReadResChildren(reader, [&] { ReadProperty(reader, ids); });
   if (GetTag() == 0)
     SetTag(ids.TakeNextId());
 }
@@ -79,7 +69,7 @@ XiResMenuItemImp::XiResMenuItemImp(XiIdListImp& ids)
 void XiResMenuItemImp::ReadAccelerator(XiResNodeReader& reader) {
   int32_t key = 0;
   bool shift = false, control = false, alt = false;
-  ReadChildren(reader, [&] {
+  ReadResChildren(reader, [&] {
     switch (reader.GetPropertyId()) {
     case kKey: key = reader.GetShort(); break;
     case kShift: shift = reader.GetBool(); break;
@@ -120,7 +110,7 @@ void XiResMenuItemImp::ReadProperty(XiResNodeReader& reader, XiIdListImp& ids) {
 
 XiResToolBarButtonImp::XiResToolBarButtonImp(XiResNodeReader& reader, int32_t buttonKind, XiIdListImp& ids) {
   kind = buttonKind;
-  ReadChildren(reader, [&] { ReadProperty(reader, ids); });
+  ReadResChildren(reader, [&] { ReadProperty(reader, ids); });
   if (tag == -1)
     tag = ids.TakeNextId();
 }
@@ -158,7 +148,7 @@ XiResMenuImp::XiResMenuImp(const XiResMenuImp& other)
       switch_(other.switch_) {}
 
 XiResMenuImp::XiResMenuImp(const XiString& name, XiResNodeReader& reader, XiIdListImp& ids) : XiMenuImp(name) {
-  ReadChildren(reader, [&] {
+  ReadResChildren(reader, [&] {
     switch (reader.GetPropertyId()) {
     case kItem: {
       const XiHandle<XiResMenuItemImp> item(new XiResMenuItemImp(reader, ids));
@@ -180,7 +170,7 @@ void XiResMenuImp::ResetToolBarValues() {
 void XiResMenuImp::ReadToolBar(XiResNodeReader& reader, XiIdListImp& ids) {
   XiString name;
   bool sideGiven = false;
-  ReadChildren(reader, [&] {
+  ReadResChildren(reader, [&] {
     const int32_t id = reader.GetPropertyId();
     switch (id) {
     case kDockSide: {

@@ -50,6 +50,15 @@ inline constexpr int32_t kButtonWithoutTag = 760;
 inline constexpr int32_t kLabelOnPlacedField = 3127;
 } // namespace xi_res_messages
 
+//! Steps through the children of the element the reader stands on, or of the
+//! resource's root when the reader stands before its first element, handing each to read.
+template <class Read> void ReadResChildren(XiResNodeReader& reader, Read read) {
+  if (reader.GetPropertyId() != 0 && !reader.ExpectComposite())
+    return;
+  while (reader.Next())
+    read();
+}
+
 //! The common control properties: true when the child's id is one of them
 //! (also when its value was bad and reported), false for any other id.
 bool ReadResCommonProperties(XiResNodeReader& reader, const XiControl& control);

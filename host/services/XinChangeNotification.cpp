@@ -1,6 +1,5 @@
 #include "host/services/XinChangeNotification.h"
 
-#include "host/services/XinStringCompare.h"
 #include "host/services/XinTrace.h"
 
 #include <QCoreApplication>
@@ -66,9 +65,11 @@ QByteArray FolderPath(const char* path) {
 }
 
 //! The same folder: equal without regard to case, as the user interface compares
-//! paths, and one folder of this case-sensitive file system.
+//! paths, and one folder of this case-sensitive file system. The notification
+//! thread compares by Unicode case folding, not through the locale's collator,
+//! which Qt keeps per thread and which would outlive this detached thread's end.
 bool SameFolder(const QByteArray& a, const QByteArray& b) {
-  if (XinStringCompareNoCase(a.constData(), b.constData()) != 0)
+  if (QString::compare(QString::fromLocal8Bit(a), QString::fromLocal8Bit(b), Qt::CaseInsensitive) != 0)
     return false;
   if (a == b)
     return true;
