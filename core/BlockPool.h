@@ -139,8 +139,10 @@ public:
   }
   // Inlined into the clean-up of a new-expression whose constructor fails, GCC
   // takes the object under construction for an uninitialised read here.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   static void operator delete(void* block, size_t size) {
     if (!block)
       return;
@@ -148,7 +150,9 @@ public:
       return;
     ::operator delete(block);
   }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
   static BlockPool* Pool() { return pool_; }
 
 private:
