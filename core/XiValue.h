@@ -126,6 +126,16 @@ public:
   //! half again, so repeated appends stay linear. False, nothing changed, for
   //! a value of any other type or when the text would pass GetTextLengthLimit.
   bool AppendText(const char* text, size_t length);
+  //! The LongInt of a value of the very type record given, not null, whose
+  //! payload and type are LongInt (what AsLong answers then); false, number
+  //! untouched, for any other value. The compiled script leaves' read.
+  bool ReadPlainLongOf(const XiValueTypeImp* type, int32_t& number) const {
+    if (type_.Get() != type || isNull_ != 0 || payloadCode_ != XiTypeCode::LongInt ||
+        type->GetTypeCode() != XiTypeCode::LongInt)
+      return false;
+    number = payload_.longNumber;
+    return true;
+  }
   //! True when the value is not null and its payload holds a number or
   //! Boolean of the code, read as it stands.
   bool HoldsPlain(XiTypeCode code) const {

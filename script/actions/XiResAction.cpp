@@ -16,6 +16,9 @@ XiError& LastScriptErrorHandle() {
   return error;
 }
 
+//! A last script error is installed: groups clear it after every run, and most runs install none.
+bool lastScriptErrorSet = false;
+
 } // namespace
 
 XiResActionImp::XiResActionImp(const XiResActionImp& other)
@@ -48,11 +51,16 @@ void ReportActionError(int32_t code, const XiString& message) {
     (void)sink->Report(code, message); // a script goes on whatever the sink answers
 }
 
-void SetLastScriptError(const XiError& error) { LastScriptErrorHandle() = error; }
+void SetLastScriptError(const XiError& error) {
+  LastScriptErrorHandle() = error;
+  lastScriptErrorSet = error.IsSet();
+}
 
 XiError GetLastScriptError() { return LastScriptErrorHandle(); }
 
 void ClearLastScriptError() {
+  if (!lastScriptErrorSet)
+    return;
   const XiError error = LastScriptErrorHandle(); // held: Clear may install another
   if (error)
     error->Clear();

@@ -159,14 +159,9 @@ void XiResActionWhileImp::Bind(XiExprContextImp& context) {
 XiResActionStatus XiResActionWhileImp::Execute(XiExprContextImp& context, const XiValue& result) {
   if (!body_)
     return XiResActionStatus::Normal;
-  XiResActionGroupImp& body = *body_;
-  for (;;) {
-    const XiResActionStatus status = XiResActionGroupImp::ExecuteGroup(body, context, result);
-    if (status == XiResActionStatus::Break)
-      return XiResActionStatus::Normal;
-    if (status == XiResActionStatus::Abort || status == XiResActionStatus::Return)
-      return status;
-  }
+  // Normal and Continue start the next pass inside.
+  const XiResActionStatus status = XiResActionGroupImp::ExecuteGroupRepeated(*body_, context, result);
+  return status == XiResActionStatus::Break ? XiResActionStatus::Normal : status;
 }
 
 XiResAction XiResActionWhileImp::Clone() const { return XiResAction(new XiResActionWhileImp(*this)); }

@@ -21,8 +21,6 @@ XiResActionGroupFactory& FactorySlot() {
 int32_t executionDepth = 0;
 //! Set when the depth limit was passed; cleared when the outermost group returns.
 bool unwinding = false;
-//! Groups run their statements through the flat plan.
-bool flatRuns = true;
 
 //! Counts one executing group for its lifetime.
 class DepthGuard {
@@ -203,7 +201,7 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
   if (!plain)
     scope_->Attach();
   // Where the scope chain is plain, no statement's question for pending input reaches anybody.
-  const bool quiet = flatRuns && quietScope_ != 0 && scope_->ChainIsPlain();
+  const bool quiet = flatRuns_ && quietScope_ != 0 && scope_->ChainIsPlain();
   const XiResActionStatus status = quiet ? RunPlan(result) : RunActions(result);
   if (!plain || scope_->GetVariableCount() != 0)
     scope_->ClearVariables();
@@ -216,8 +214,7 @@ XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const 
 }
 
 XiResActionStatus XiResActionGroupImp::ExecuteDirect(XiExprContextImp& context, const XiValue& result) {
-  if (!flatRuns || quietScope_ == 0 || scope_->GetParent() != &context || scope_->GetCallingScope() != &context ||
-      scope_->GetVariableCount() != 0 || !scope_->ChainIsPlain())
+  if (!RunsDirect(context))
     return Execute(context, result);
   const DepthGuard depth;
   if (depth.Refused())
@@ -227,6 +224,75 @@ XiResActionStatus XiResActionGroupImp::ExecuteDirect(XiExprContextImp& context, 
     return status;
   ClearLastScriptError();
   return status;
+}
+
+XiResActionStatus XiResActionGroupImp::ExecuteRepeated(XiExprContextImp& context, const XiValue& result) {
+  for (;;) {
+    const XiResActionStatus status = RunsDirect(context) ? RunPasses(context, result) : Execute(context, result);
+    if (status != XiResActionStatus::Normal && status != XiResActionStatus::Continue)
+      return status;
+  }
+}
+
+XiResActionStatus XiResActionGroupImp::RunPasses(XiExprContextImp& context, const XiValue& result) {
+  // Every pass runs at the same depth, so one guard stands for each pass's own.
+  const DepthGuard depth;
+  if (depth.Refused())
+    return XiResActionStatus::Abort;
+  for (;;) {
+    XiResActionGroupImp* nested = plan_.size() == 1 ? SoleNestedGroup() : nullptr;
+    const XiResActionStatus status = nested ? RunNestedPasses(*nested, context, result) : RunPlan(result);
+    if (status == XiResActionStatus::Normal)
+      ClearLastScriptError();
+    else if (status != XiResActionStatus::Continue)
+      return status;
+    // A pass that left the script unwinding, or changed what a direct run
+    // needs, ends the guard here, as the pass's own run would have: the next
+    // pass is refused, or runs as the group now stands.
+    if (unwinding || !RunsDirect(context))
+      return XiResActionStatus::Normal;
+  }
+}
+
+XiResActionGroupImp* XiResActionGroupImp::SoleNestedGroup() {
+  if (plan_.size() != 1 || actions_.Count() != 1 || plan_[0].kind != StepKind::Group)
+    return nullptr;
+  // A Group step is a group of this very class.
+  auto* nested = static_cast<XiResActionGroupImp*>(plan_[0].action);
+  return nested->RunsDirect(*scope_) ? nested : nullptr;
+}
+
+XiResActionStatus XiResActionGroupImp::RunNestedPasses(XiResActionGroupImp& nested, XiExprContextImp& context,
+                                                       const XiValue& result) {
+  // Held for the passes, as the Group step holds it for its run.
+  const XiResAction held(&nested);
+  const DepthGuard depth; // the nested group's, at the same depth at every pass
+  if (depth.Refused())
+    return XiResActionStatus::Abort;
+  SetRunning(true);
+  for (;;) {
+    // The nested group's run, then this group's answer to its one step.
+    XiResActionStatus status = nested.RunPlan(result);
+    if (status == XiResActionStatus::Normal)
+      ClearLastScriptError();
+    if (status == XiResActionStatus::Normal && unwinding)
+      status = XiResActionStatus::Abort;
+    if (status != XiResActionStatus::Normal) {
+      SetRunning(false);
+      return status;
+    }
+    if (plan_.size() != static_cast<size_t>(actions_.Count())) {
+      SetRunning(false);
+      return RunActions(result, 1); // the list changed: the rest runs as it stands now
+    }
+    // This group's pass ended Normal: its clear, then the next pass's tests.
+    ClearLastScriptError();
+    if (unwinding || !RunsDirect(context) || SoleNestedGroup() != &nested) {
+      SetRunning(false);
+      // Cleared already: the caller takes Continue as a pass that goes on without a clear.
+      return XiResActionStatus::Continue;
+    }
+  }
 }
 
 // By the exact class: an application's group runs its own Execute.
@@ -247,26 +313,35 @@ XiResActionStatus XiResActionGroupImp::RunActions(const XiValue& result, int32_t
   return XiResActionStatus::Normal;
 }
 
-inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, const XiValue& result) {
+inline bool XiResActionGroupImp::RunQuiet(const FlatStep& step, XiResActionStatus& status) {
   int32_t answer = 0;
   bool flag = false;
   switch (step.kind) {
   case StepKind::Do:
-    if (static_cast<XiResActionDoImp*>(step.action)->RunCompiledQuiet(answer))
-      return XiResActionStatus::Normal;
-    break;
+    status = XiResActionStatus::Normal;
+    return static_cast<XiResActionDoImp*>(step.action)->RunCompiledQuiet(answer);
   case StepKind::Break:
-    if (static_cast<XiResActionBreakImp*>(step.action)->RunConditionQuiet(flag))
-      return flag ? XiResActionStatus::Break : XiResActionStatus::Normal;
-    break;
+    if (!static_cast<XiResActionBreakImp*>(step.action)->RunConditionQuiet(flag))
+      return false;
+    status = flag ? XiResActionStatus::Break : XiResActionStatus::Normal;
+    return true;
   case StepKind::Continue:
-    if (static_cast<XiResActionContinueImp*>(step.action)->RunConditionQuiet(flag))
-      return flag ? XiResActionStatus::Continue : XiResActionStatus::Normal;
-    break;
+    if (!static_cast<XiResActionContinueImp*>(step.action)->RunConditionQuiet(flag))
+      return false;
+    status = flag ? XiResActionStatus::Continue : XiResActionStatus::Normal;
+    return true;
   case StepKind::Abort:
-    if (static_cast<XiResActionAbortImp*>(step.action)->RunConditionQuiet(flag))
-      return flag ? XiResActionStatus::Normal : XiResActionStatus::Abort;
-    break;
+    if (!static_cast<XiResActionAbortImp*>(step.action)->RunConditionQuiet(flag))
+      return false;
+    status = flag ? XiResActionStatus::Normal : XiResActionStatus::Abort;
+    return true;
+  default: return false;
+  }
+}
+
+inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, const XiValue& result) {
+  bool flag = false;
+  switch (step.kind) {
   case StepKind::If: {
     auto* statement = static_cast<XiResActionIfImp*>(step.action);
     if (statement->RunConditionQuiet(flag)) {
@@ -282,7 +357,7 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
     const XiResAction held(step.action);
     return ExecuteGroup(static_cast<XiResActionGroupImp&>(*step.action), *scope_, result);
   }
-  case StepKind::Execute: break;
+  default: break; // a compiled statement that could not answer, and every other statement
   }
   // Held for the call: an action may change the group while it runs.
   const XiResAction action(step.action);
@@ -297,8 +372,18 @@ XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
       plan_.push_back(PlanStep(**actions_.SlotAt(index)));
   }
   for (size_t index = 0; index < count; ++index) {
+    // Copied: a statement that runs others may make the plan again.
+    const FlatStep step = plan_[index];
+    XiResActionStatus status = XiResActionStatus::Normal;
+    // A compiled statement without calls runs nothing else: nobody can see
+    // the running flag, nothing can start unwinding or change the list.
+    if (RunQuiet(step, status)) {
+      if (status != XiResActionStatus::Normal)
+        return status;
+      continue;
+    }
     SetRunning(true);
-    XiResActionStatus status = RunStep(plan_[index], result);
+    status = RunStep(step, result);
     SetRunning(false);
     if (status == XiResActionStatus::Normal && unwinding)
       status = XiResActionStatus::Abort;
@@ -333,7 +418,7 @@ XiResActionGroupImp::FlatStep XiResActionGroupImp::PlanStep(XiResActionImp& acti
   return FlatStep{kind, &action};
 }
 
-void XiResActionGroupImp::SetFlatRunsEnabled(bool enabled) { flatRuns = enabled; }
+void XiResActionGroupImp::SetFlatRunsEnabled(bool enabled) { flatRuns_ = enabled; }
 
 XiResAction XiResActionGroupImp::Clone() const { return XiResAction(new XiResActionGroupImp(*this)); }
 

@@ -118,6 +118,24 @@ public:
   //! plain scopes runs its plan with nothing else to set up; any other runs
   //! Execute. The same status and effects as Execute either way.
   XiResActionStatus ExecuteDirect(XiExprContextImp& context, const XiValue& result);
+  //! A loop's body run pass after pass while the passes answer Normal or
+  //! Continue; the first other status ends it. The same passes, statuses and
+  //! effects as ExecuteGroup at every pass; passes that may run directly
+  //! share one depth count and one link check.
+  XiResActionStatus ExecuteRepeated(XiExprContextImp& context, const XiValue& result);
+  //! ExecuteRepeated for a group of this very class, else the group's own Execute per pass.
+  static XiResActionStatus ExecuteGroupRepeated(XiResActionGroupImp& group, XiExprContextImp& context,
+                                                const XiValue& result) {
+    if (group.ownClass_ < 0)
+      group.ownClass_ = group.IsOwnClass() ? 1 : 0;
+    if (group.ownClass_ != 0)
+      return group.ExecuteRepeated(context, result);
+    for (;;) {
+      const XiResActionStatus status = group.Execute(context, result);
+      if (status != XiResActionStatus::Normal && status != XiResActionStatus::Continue)
+        return status;
+    }
+  }
   //! The group's own Execute or ExecuteDirect, by the group's class.
   static XiResActionStatus ExecuteGroup(XiResActionGroupImp& group, XiExprContextImp& context,
                                          const XiValue& result) {
@@ -154,6 +172,23 @@ private:
   void ParentScopeTo(XiExprContextImp& context);
   //! True when the group's dynamic type is this class.
   bool IsOwnClass() const;
+  //! True when the group may run its plan with nothing else to set up: linked
+  //! to the context already, without variables, in a chain of plain scopes.
+  bool RunsDirect(const XiExprContextImp& context) const {
+    return flatRuns_ && quietScope_ != 0 && scope_->GetParent() == &context &&
+           scope_->GetCallingScope() == &context && scope_->GetVariableCount() == 0 && scope_->ChainIsPlain();
+  }
+  //! ExecuteRepeated's passes under one depth count while the group runs
+  //! directly; Normal when a pass ended the run of passes without ending the loop.
+  XiResActionStatus RunPasses(XiExprContextImp& context, const XiValue& result);
+  //! The nested group when the plan is one Group step whose group runs
+  //! directly in this group's scope; null otherwise.
+  XiResActionGroupImp* SoleNestedGroup();
+  //! Passes of the sole nested group, each ending as this group's plan would
+  //! end it, under one depth count for the nested group; answers the last
+  //! pass's status as RunPlan would, or Continue for a Normal pass whose
+  //! clear of the last script error is done already.
+  XiResActionStatus RunNestedPasses(XiResActionGroupImp& nested, XiExprContextImp& context, const XiValue& result);
   //! How the flat plan runs a statement.
   enum class StepKind : uint8_t { Execute, Do, Break, Continue, Abort, If, Group };
   //! One statement of the plan; the action is held by the list.
@@ -172,6 +207,12 @@ private:
   //! The step's status, run from the plan; the action's Execute when its
   //! compiled form cannot answer.
   [[gnu::always_inline]] inline XiResActionStatus RunStep(const FlatStep& step, const XiValue& result);
+  //! The status of a Do, Break, Continue or Abort step whose compiled form
+  //! answered; false, nothing run, for any other step or when it cannot answer.
+  [[gnu::always_inline]] static inline bool RunQuiet(const FlatStep& step, XiResActionStatus& status);
+
+  //! Groups run their statements through the flat plan (SetFlatRunsEnabled).
+  static inline bool flatRuns_ = true;
 
   XiTypedArray<XiResAction> actions_{10}; //!< run in order
   XiResVariableContext scope_;            //!< what the group declares; never empty

@@ -76,6 +76,8 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   }
   chain_ = IsChain();
   twoLeaves_ = chain_ && steps_.size() == 3;
+  givesFlag_ = steps_.back().kind == Kind::Comparison;
+  quietRun_ = twoLeaves_ ? &RunTwoLeavesOf : chain_ ? &RunChainOf : calls_ == 0 ? &RunStepsOf : &RunNothing;
   return true;
 }
 
@@ -86,6 +88,8 @@ void XiResScalarProgram::Forget() {
   calls_ = 0;
   chain_ = false;
   twoLeaves_ = false;
+  givesFlag_ = false;
+  quietRun_ = &RunNothing;
 }
 
 int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
@@ -202,7 +206,7 @@ int32_t XiResScalarProgram::AddLeaf(const XiExprImp& node) {
   return static_cast<int32_t>(steps_.size()) - 1;
 }
 
-inline bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_t& number) {
+bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_t& number) {
   const XiValueImp* imp = value.Get();
   // Compared by address: the step holds its type, so an equal address is that very type.
   if (!imp || imp->GetType().Get() != step.type.Get() || step.type->GetTypeCode() != XiTypeCode::LongInt)
@@ -216,11 +220,41 @@ inline bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value,
 }
 
 inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) {
+  // A plain LongInt of the step's very type record is read at once; anything
+  // else (a null, another payload, a changed type, an application's variable)
+  // takes the full test.
+  const XiValueImp* imp = nullptr;
+  if (step.kind == Kind::Literal)
+    imp = step.literal.Get();
+  else if (step.plainVariable)
+    imp = step.variable->GetOwnValue().Get();
+  if (imp && imp->ReadPlainLongOf(step.type.Get(), number))
+    return true;
+  return ReadLeafInFull(step, number);
+}
+
+bool XiResScalarProgram::ReadLeafInFull(const Step& step, int32_t& number) {
   if (step.kind == Kind::Literal)
     return ReadLeaf(step, step.literal, number);
   if (step.plainVariable)
     return ReadLeaf(step, step.variable->GetOwnValue(), number);
   return ReadLeaf(step, step.variable->GetValue(), number);
+}
+
+inline void XiResScalarProgram::Store(const Step& root, int32_t number) {
+  if (root.plainVariable) {
+    // SetValue copies a plain LongInt into a value of the same code and
+    // payload as the payload itself, not null: StorePlain does just that and
+    // refuses any other value, which takes the full copy.
+    XiValueImp* value = root.variable->GetOwnValue().Get();
+    if (value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number))
+      return;
+  }
+  StoreBySetValue(root, number);
+}
+
+void XiResScalarProgram::StoreBySetValue(const Step& root, int32_t number) {
+  (void)root.variable->SetValue(NumberIn(number_, number));
 }
 
 bool XiResScalarProgram::CallsUnchanged() const {
@@ -380,16 +414,5 @@ XiValue XiResScalarProgram::NumberIn(XiValue& slot, int32_t number) {
   return fresh;
 }
 
-void XiResScalarProgram::Store(const Step& root, int32_t number) {
-  if (root.plainVariable) {
-    // SetValue copies a plain LongInt into a value of the same code and
-    // payload as the payload itself, not null: StorePlain does just that and
-    // refuses any other value, which takes the full copy below.
-    XiValueImp* value = root.variable->GetOwnValue().Get();
-    if (value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number))
-      return;
-  }
-  (void)root.variable->SetValue(NumberIn(number_, number));
-}
 
 

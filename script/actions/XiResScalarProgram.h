@@ -51,7 +51,7 @@ public:
   void Forget();
   bool IsCompiled() const { return !steps_.empty(); }
   //! True when the root is a comparison, whose answer is the flag a condition tests.
-  bool GivesFlag() const { return !steps_.empty() && steps_.back().kind == Kind::Comparison; }
+  bool GivesFlag() const { return givesFlag_; }
   //! True when the root is a LongInt value that assigns nothing (a Return's value).
   bool GivesNumber() const {
     return !steps_.empty() && (steps_.back().kind == Kind::Arithmetic || steps_.back().kind == Kind::Variable ||
@@ -64,13 +64,7 @@ public:
   //! Runs the steps of a program without calls: the root's integer (a
   //! comparison's 0 or 1) goes to answer. False, nothing changed, when the
   //! nodes must be evaluated instead (and always for a program with calls).
-  bool Run(int32_t& answer) {
-    if (twoLeaves_)
-      return RunTwoLeaves(answer);
-    if (chain_)
-      return RunChain(answer);
-    return calls_ == 0 && Execute(nullptr, answer);
-  }
+  bool Run(int32_t& answer) { return quietRun_(*this, answer); }
   //! Run for any program; the calls evaluate in the context.
   bool Run(XiExprContextImp& context, int32_t& answer);
   //! True when the program calls functions.
@@ -93,6 +87,13 @@ private:
     XiValueType type;             //!< leaves: the type record the value had; calls: the result type; held
     XiExpr call;                  //!< Call and SetCall: the call node
   };
+
+  //! Run's form for the program's shape, chosen once it compiles.
+  using QuietRun = bool (*)(XiResScalarProgram& program, int32_t& answer);
+  static bool RunNothing(XiResScalarProgram&, int32_t&) { return false; }
+  static bool RunTwoLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunTwoLeaves(answer); }
+  static bool RunChainOf(XiResScalarProgram& program, int32_t& answer) { return program.RunChain(answer); }
+  static bool RunStepsOf(XiResScalarProgram& program, int32_t& answer) { return program.Execute(nullptr, answer); }
 
   //! True for a chain: a leaf, then pairs of a leaf and an operator over the
   //! leaf and the step before it (i < n, i += 1, i % 3 == 0, a + b * c), the
@@ -117,10 +118,14 @@ private:
   //! ReadLeaf of a Literal or Variable step; a built-in variable's own value
   //! is read without its virtual GetValue.
   static bool ReadLeafStep(const Step& step, int32_t& number);
+  //! ReadLeafStep's full test, out of line: the plain read comes first and this is its rare fallback.
+  [[gnu::noinline]] static bool ReadLeafInFull(const Step& step, int32_t& number);
   //! The root's assignment: the number goes into the variable as a LongInt
   //! value; into a built-in variable's own plain LongInt value directly, as
   //! its SetValue would copy it.
-  void Store(const Step& root, int32_t number);
+  [[gnu::always_inline]] inline void Store(const Step& root, int32_t number);
+  //! Store's general form: the variable's SetValue of a LongInt value.
+  void StoreBySetValue(const Step& root, int32_t number);
 
   std::vector<Step> steps_;         //!< operands before the steps that take them; the root last
   std::vector<int32_t> answers_;    //!< per step, the integer it gave in the current run
@@ -129,5 +134,7 @@ private:
   int32_t calls_ = 0;               //!< call steps
   bool chain_ = false;              //!< no calls, and the steps form a chain (IsChain)
   bool twoLeaves_ = false;          //!< the chain is two leaves and the root
+  bool givesFlag_ = false;          //!< the root is a comparison
+  QuietRun quietRun_ = &RunNothing; //!< Run without calls: by the shape, nothing for a program with calls
   bool running_ = false;            //!< a run with calls is under way
 };

@@ -3,6 +3,8 @@
 // messages, and the same questions for pending input.
 #include "script/actions/XiResActionGroup.h"
 
+#include "core/XiError.h"
+#include "script/actions/XiResAction.h"
 #include "script/tests/BuiltinTestSupport.h"
 #include "script/tests/ScriptTextSupport.h"
 
@@ -17,7 +19,7 @@ using namespace scripttext;
 
 struct FlatCase {
   const char* name;
-  const char* script;
+  std::string script;
   std::vector<const char*> variables;
   std::vector<int32_t> expected; //!< the variables' values, either way
   size_t messages = 0;           //!< how many messages the run reports, either way
@@ -34,6 +36,15 @@ const std::string kEndless = "Function { Name( Down )\n"
                              "}\n"
                              "Var( r )\nVar( after )\n"
                              "Group { Do( r = Down { n( 0 ) } ) Do( after += 1 ) }\n";
+
+const std::string kEndlessInALoop = "Function { Name( Down )\n"
+                                    "  Argument { Name( n ) Type( LongInt ) }\n"
+                                    "  Result { Type( LongInt ) }\n"
+                                    "  Body { Do( n += 1 ) Do( deepest = n ) Return( Down { n( n ) } ) }\n"
+                                    "}\n"
+                                    "Var( r )\nVar( after )\nVar( deepest )\n"
+                                    "While { Group { Do( after += 1 ) Do( r = Down { n( 0 ) } ) Break( after >= 3 ) } }\n"
+                                    "Do( after += 10 )\n";
 
 const FlatCase kFlatCases[] = {
     {"LoopWithBreakIfAndElse",
@@ -73,6 +84,42 @@ const FlatCase kFlatCases[] = {
      {"i", "n"},
      {5, 2}},
     {"CallsInALoop", kIncLoop.c_str(), {"i"}, {5}},
+    // A loop whose body is one nested group runs the nested group's passes directly.
+    {"ALoopBodyOfOneGroup",
+     "Var( i ) Var( n ) Var( m )\n"
+     "While { Group { Break( i >= 30 ) Do( i += 1 )\n"
+     "  If { Condition( i % 3 == 0 ) Then { Do( n += 1 ) } Else { Do( m += 2 ) } } } }\n",
+     {"i", "n", "m"},
+     {30, 10, 40}},
+    {"BreakAndContinueInsideTheNestedGroup",
+     "Var( i ) Var( n )\n"
+     "While { Group { Do( i += 1 ) Continue( i % 2 == 0 ) Do( n += 1 ) Break( i >= 9 ) } }\n",
+     {"i", "n"},
+     {9, 5}},
+    {"AbortInsideTheNestedGroupEndsTheLoopAndTheScript",
+     "Var( i ) Var( n ) Var( m )\n"
+     "While { Group { Do( i += 1 ) Abort( i < 4 ) Do( n += 1 ) } }\n"
+     "Do( m += 1 )\n",
+     {"i", "n", "m"},
+     {4, 3, 0}},
+    {"GroupsInsideTheNestedGroup",
+     "Var( i ) Var( n )\n"
+     "While { Group { Group { Group { Break( i >= 6 ) Do( i += 1 ) } } Do( n += 2 ) } }\n"
+     "While { Group { Group { Break( i >= 9 ) Do( i += 1 ) } } }\n",
+     {"i", "n"},
+     {9, 12}},
+    {"CallsInTheNestedGroup",
+     std::string(kIncFunction) + "Var( i ) Var( n )\n"
+                                 "While { Group { Break( i >= 5 ) Do( i = Inc { a( i ) } ) Do( n = Inc { a( n ) } ) } }\n",
+     {"i", "n"},
+     {5, 5}},
+    {"ABodyThatDeclaresAVariable",
+     "Var( i ) Var( n )\n"
+     "While { Var( k ) Break( i >= 4 ) Do( i += 1 ) Do( k += 1 ) Do( n += k ) }\n",
+     {"i", "n"},
+     {4, 4}},
+    // The call limit is met at the same depth in every pass, either way, and the loop goes on.
+    {"EndlessRecursionInsideTheNestedGroup", kEndlessInALoop, {"after", "deepest"}, {13, 200}, 3},
     {"Recursion", kFibCall.c_str(), {"r"}, {144}},
     {"EndlessRecursionStopsAtTheLimitAndTheGroupGoesOn", kEndless.c_str(), {"after"}, {1}, 1},
 };
@@ -139,6 +186,41 @@ TEST_F(FlatPendingInputTest, AScopeOfItsOwnClassParentedLaterIsAskedFromThen) {
   EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
   EXPECT_EQ(outermost->asked, kStatements);
   EXPECT_EQ(ValueOf("n"), 2);
+}
+
+//! A last script error that counts how often groups clear it.
+class CountingError : public XiErrorImp {
+public:
+  void Clear() override {
+    ++clears;
+    XiErrorImp::Clear();
+  }
+  int32_t clears = 0;
+};
+
+using FlatLastErrorTest = ScriptTextTest;
+
+// Every group run that ends Normal clears the last script error once, however the passes run.
+TEST_F(FlatLastErrorTest, EveryNormalGroupRunClearsTheLastScriptErrorOnceEitherWay) {
+  ASSERT_TRUE(Load("Var( i ) Var( n )\n"
+                   "While { Group { Break( i >= 4 ) Do( i += 1 ) If { Condition( i > 2 ) Then { Do( n += 1 ) } } } }\n"
+                   "While { Break( i >= 8 ) Do( i += 1 ) Continue( i % 2 == 0 ) Do( n += 1 ) }\n"))
+      << ::testing::PrintToString(ReadMessages());
+  const XiHandle<CountingError> error(new CountingError());
+  SetLastScriptError(XiError(error.Get()));
+  for (const bool flat : {true, false}) {
+    XiResActionGroupImp::SetFlatRunsEnabled(flat);
+    root_->FindVariable("i")->SetValue(XiValue::InitFromLong(0));
+    root_->FindVariable("n")->SetValue(XiValue::InitFromLong(0));
+    error->clears = 0;
+    EXPECT_EQ(RunLoaded(), XiResActionStatus::Normal);
+    EXPECT_EQ(ValueOf("n"), 2 + 2);
+    // First loop: four Normal passes of two groups each, and two Then branches.
+    // Second: two Normal passes (i = 5, 7); the Continue passes and the Break clear nothing.
+    EXPECT_EQ(error->clears, 4 * 2 + 2 + 2) << (flat ? "flat" : "statements");
+  }
+  XiResActionGroupImp::SetFlatRunsEnabled(true);
+  SetLastScriptError(XiError());
 }
 
 //! An application's group class: its Execute counts, then runs the group.
