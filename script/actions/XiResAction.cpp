@@ -61,6 +61,7 @@ XiError GetLastScriptError() { return LastScriptErrorHandle(); }
 void ClearLastScriptError() {
   if (!lastScriptErrorSet)
     return;
+  ++actionGeneralRuns; // Clear may do anything
   const XiError error = LastScriptErrorHandle(); // held: Clear may install another
   if (error)
     error->Clear();

@@ -125,3 +125,11 @@ void SetLastScriptError(const XiError& error);
 XiError GetLastScriptError();
 //! Clears the installed last script error; nothing when none is installed.
 void ClearLastScriptError();
+
+//! Counts the runs of anything that may change scopes, statement lists or
+//! declarations: a statement's own Execute, a group's full run, a compiled
+//! statement that took its general read or store, a clear of an installed last
+//! script error. A loop pass that leaves the count as it stood ran compiled
+//! statements over built-in variables and plain groups only, so what the next
+//! pass needs still holds.
+inline uint64_t actionGeneralRuns = 0;

@@ -41,6 +41,7 @@ public:
     if (executionDepth <= XiResActionGroupImp::kMaxDepth)
       return false;
     unwinding = true;
+    ++actionGeneralRuns;
     XiString message;
     message.Format("Actions are nested more than %d levels deep: the script is stopped",
                    XiResActionGroupImp::kMaxDepth);
@@ -187,6 +188,7 @@ void XiResActionGroupImp::Bind(XiExprContextImp& context) {
 }
 
 XiResActionStatus XiResActionGroupImp::Execute(XiExprContextImp& context, const XiValue& result) {
+  ++actionGeneralRuns;
   const DepthGuard depth;
   if (depth.Refused())
     return XiResActionStatus::Abort;
@@ -240,6 +242,7 @@ XiResActionStatus XiResActionGroupImp::RunPasses(XiExprContextImp& context, cons
   if (depth.Refused())
     return XiResActionStatus::Abort;
   for (;;) {
+    const uint64_t generalRuns = actionGeneralRuns;
     XiResActionGroupImp* nested = plan_.size() == 1 ? SoleNestedGroup() : nullptr;
     const XiResActionStatus status = nested ? RunNestedPasses(*nested, context, result) : RunPlan(result);
     if (status == XiResActionStatus::Normal)
@@ -249,7 +252,7 @@ XiResActionStatus XiResActionGroupImp::RunPasses(XiExprContextImp& context, cons
     // A pass that left the script unwinding, or changed what a direct run
     // needs, ends the guard here, as the pass's own run would have: the next
     // pass is refused, or runs as the group now stands.
-    if (unwinding || !RunsDirect(context))
+    if (actionGeneralRuns != generalRuns && (unwinding || !RunsDirect(context)))
       return XiResActionStatus::Normal;
   }
 }
@@ -271,6 +274,7 @@ XiResActionStatus XiResActionGroupImp::RunNestedPasses(XiResActionGroupImp& nest
     return XiResActionStatus::Abort;
   SetRunning(true);
   for (;;) {
+    const uint64_t generalRuns = actionGeneralRuns;
     // The nested group's run, then this group's answer to its one step.
     XiResActionStatus status = nested.RunPlan(result);
     if (status == XiResActionStatus::Normal)
@@ -287,7 +291,7 @@ XiResActionStatus XiResActionGroupImp::RunNestedPasses(XiResActionGroupImp& nest
     }
     // This group's pass ended Normal: its clear, then the next pass's tests.
     ClearLastScriptError();
-    if (unwinding || !RunsDirect(context) || SoleNestedGroup() != &nested) {
+    if (actionGeneralRuns != generalRuns && (unwinding || !RunsDirect(context) || SoleNestedGroup() != &nested)) {
       SetRunning(false);
       // Cleared already: the caller takes Continue as a pass that goes on without a clear.
       return XiResActionStatus::Continue;
@@ -302,6 +306,7 @@ XiResActionStatus XiResActionGroupImp::RunActions(const XiValue& result, int32_t
   for (int32_t index = first; index < actions_.Count(); ++index) {
     // Held for the call: an action may change the group while it runs.
     const XiResAction action = *actions_.SlotAt(index);
+    ++actionGeneralRuns;
     SetRunning(true);
     XiResActionStatus status = action->Execute(*scope_, result);
     SetRunning(false);
@@ -361,6 +366,7 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
   }
   // Held for the call: an action may change the group while it runs.
   const XiResAction action(step.action);
+  ++actionGeneralRuns;
   return action->Execute(*scope_, result);
 }
 

@@ -131,6 +131,7 @@ public:
     if (group.ownClass_ != 0)
       return group.ExecuteRepeated(context, result);
     for (;;) {
+      ++actionGeneralRuns;
       const XiResActionStatus status = group.Execute(context, result);
       if (status != XiResActionStatus::Normal && status != XiResActionStatus::Continue)
         return status;
@@ -141,7 +142,10 @@ public:
                                          const XiValue& result) {
     if (group.ownClass_ < 0)
       group.ownClass_ = group.IsOwnClass() ? 1 : 0;
-    return group.ownClass_ != 0 ? group.ExecuteDirect(context, result) : group.Execute(context, result);
+    if (group.ownClass_ != 0)
+      return group.ExecuteDirect(context, result);
+    ++actionGeneralRuns; // an application's Execute may do anything
+    return group.Execute(context, result);
   }
   XiResAction Clone() const override;
   //! Passed to every action in order.

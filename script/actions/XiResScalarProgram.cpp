@@ -6,6 +6,7 @@
 #include "script/expr/XiExprValue.h"
 #include "script/expr/XiExprVariable.h"
 #include "script/XiResScriptCommon.h"
+#include "script/actions/XiResAction.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) 
 }
 
 bool XiResScalarProgram::ReadLeafInFull(const Step& step, int32_t& number) {
+  ++actionGeneralRuns; // an application's variable reads through its own GetValue
   if (step.kind == Kind::Literal)
     return ReadLeaf(step, step.literal, number);
   if (step.plainVariable)
@@ -254,6 +256,7 @@ inline void XiResScalarProgram::Store(const Step& root, int32_t number) {
 }
 
 void XiResScalarProgram::StoreBySetValue(const Step& root, int32_t number) {
+  ++actionGeneralRuns; // SetValue may be an application's
   (void)root.variable->SetValue(NumberIn(number_, number));
 }
 

@@ -134,6 +134,22 @@ TEST_P(FlatPlanTest, GivesWhatEveryStatementsOwnExecuteGives) {
   EXPECT_EQ(flat.messages.size(), test.messages) << ::testing::PrintToString(flat.messages);
 }
 
+//! Flat runs on without a last script error (whose clears would count as
+//! general runs at every pass), or off with the fixture's.
+void SetFlatRunsWithoutLastError(bool on) {
+  XiResActionGroupImp::SetFlatRunsEnabled(on);
+  if (on)
+    SetLastScriptError(XiError());
+}
+
+// Passes that run compiled statements only take the next pass without testing again.
+TEST_P(FlatPlanTest, GivesTheSameWithoutALastScriptError) {
+  const FlatCase& test = GetParam();
+  const auto [flat, statements] = RunBothWays(&SetFlatRunsWithoutLastError, test.script, test.variables);
+  EXPECT_EQ(flat, statements);
+  EXPECT_EQ(flat.values, test.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, FlatPlanTest, ::testing::ValuesIn(kFlatCases),
                          [](const ::testing::TestParamInfo<FlatCase>& info) { return info.param.name; });
 
@@ -186,6 +202,59 @@ TEST_F(FlatPendingInputTest, AScopeOfItsOwnClassParentedLaterIsAskedFromThen) {
   EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
   EXPECT_EQ(outermost->asked, kStatements);
   EXPECT_EQ(ValueOf("n"), 2);
+}
+
+//! An application's variable class whose read re-parents the root scope to
+//! the counting scope the first time it reads 2: from then on every statement asks.
+class ReparentingVariable : public XiResScriptVariableImp {
+public:
+  ReparentingVariable(XiResVariableContextImp& root, builtintest::CountingScope& outermost)
+      : XiResScriptVariableImp("k", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)), root_(root),
+        outermost_(outermost) {}
+  XiValue GetValue() const override {
+    const XiValue value = XiResScriptVariableImp::GetValue();
+    if (!reparented_ && value.AsLong() == 2) {
+      reparented_ = true;
+      root_.SetParent(XiResVariableContext(&outermost_));
+    }
+    return value;
+  }
+
+private:
+  XiResVariableContextImp& root_;
+  builtintest::CountingScope& outermost_;
+  mutable bool reparented_ = false;
+};
+
+//! One run of a loop whose compiled statement reads a ReparentingVariable,
+//! with the plan on or off: how often the counting scope was asked.
+class ReparentingRun : public ScriptTextTest {
+public:
+  void TestBody() override {}
+  int32_t Asked(bool flat) {
+    SetUp();
+    SetFlatRunsWithoutLastError(flat);
+    const XiHandle<builtintest::CountingScope> outermost(new builtintest::CountingScope());
+    EXPECT_TRUE(root_->AddVariable(XiResVariable(new ReparentingVariable(*root_, *outermost))));
+    EXPECT_TRUE(Load("Var( i )\nWhile { Group { Break( i >= 4 ) Do( i += 1 ) Do( k += 1 ) } }\n"))
+        << ::testing::PrintToString(ReadMessages());
+    EXPECT_EQ(RunLoaded(), XiResActionStatus::Normal);
+    EXPECT_EQ(ValueOf("k"), 4);
+    root_->SetParent(XiResVariableContext());
+    XiResActionGroupImp::SetFlatRunsEnabled(true);
+    statements_.clear();
+    TearDown();
+    return outermost->asked;
+  }
+};
+
+// A compiled statement over an application's variable may change what a
+// direct run of the passes rests on: the passes after it see the change.
+TEST(FlatReparentingTest, AScopeParentedByAVariablesReadDuringALoopIsAskedFromTheNextPass) {
+  const int32_t flat = ReparentingRun().Asked(true);
+  const int32_t statements = ReparentingRun().Asked(false);
+  EXPECT_EQ(flat, statements);
+  EXPECT_EQ(flat, 3 + 1); // the fourth pass's statements and the last Break
 }
 
 //! A last script error that counts how often groups clear it.
