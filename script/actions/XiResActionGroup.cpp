@@ -269,34 +269,39 @@ XiResActionStatus XiResActionGroupImp::RunNestedPasses(XiResActionGroupImp& nest
                                                        const XiValue& result) {
   // Held for the passes, as the Group step holds it for its run.
   const XiResAction held(&nested);
-  const DepthGuard depth; // the nested group's, at the same depth at every pass
-  if (depth.Refused())
-    return XiResActionStatus::Abort;
-  SetRunning(true);
-  for (;;) {
-    const uint64_t generalRuns = actionGeneralRuns;
-    // The nested group's run, then this group's answer to its one step.
-    XiResActionStatus status = nested.RunPlan(result);
-    if (status == XiResActionStatus::Normal)
+  XiResActionStatus status = XiResActionStatus::Normal;
+  bool listChanged = false;
+  {
+    const DepthGuard depth; // the nested group's, at the same depth at every pass
+    if (depth.Refused())
+      return XiResActionStatus::Abort;
+    SetRunning(true);
+    for (;;) {
+      const uint64_t generalRuns = actionGeneralRuns;
+      // The nested group's run, then this group's answer to its one step.
+      status = nested.RunPlan(result);
+      if (status == XiResActionStatus::Normal)
+        ClearLastScriptError();
+      if (status == XiResActionStatus::Normal && unwinding)
+        status = XiResActionStatus::Abort;
+      if (status != XiResActionStatus::Normal)
+        break;
+      if (plan_.size() != static_cast<size_t>(actions_.Count())) {
+        listChanged = true;
+        break;
+      }
+      // This group's pass ended Normal: its clear, then the next pass's tests.
       ClearLastScriptError();
-    if (status == XiResActionStatus::Normal && unwinding)
-      status = XiResActionStatus::Abort;
-    if (status != XiResActionStatus::Normal) {
-      SetRunning(false);
-      return status;
+      if (actionGeneralRuns != generalRuns && (unwinding || !RunsDirect(context) || SoleNestedGroup() != &nested)) {
+        // Cleared already: the caller takes Continue as a pass that goes on without a clear.
+        status = XiResActionStatus::Continue;
+        break;
+      }
     }
-    if (plan_.size() != static_cast<size_t>(actions_.Count())) {
-      SetRunning(false);
-      return RunActions(result, 1); // the list changed: the rest runs as it stands now
-    }
-    // This group's pass ended Normal: its clear, then the next pass's tests.
-    ClearLastScriptError();
-    if (actionGeneralRuns != generalRuns && (unwinding || !RunsDirect(context) || SoleNestedGroup() != &nested)) {
-      SetRunning(false);
-      // Cleared already: the caller takes Continue as a pass that goes on without a clear.
-      return XiResActionStatus::Continue;
-    }
+    SetRunning(false);
   }
+  // The list changed: the rest runs as it stands now, outside the nested group's count.
+  return listChanged ? RunActions(result, 1) : status;
 }
 
 // By the exact class: an application's group runs its own Execute.

@@ -257,6 +257,61 @@ TEST(FlatReparentingTest, AScopeParentedByAVariablesReadDuringALoopIsAskedFromTh
   EXPECT_EQ(flat, 3 + 1); // the fourth pass's statements and the last Break
 }
 
+//! Records the execution depth it runs at; Break at its third run.
+class DepthProbe : public XiResActionImp {
+public:
+  XiResActionStatus Execute(XiExprContextImp&, const XiValue&) override {
+    depths.push_back(XiResActionGroupImp::ExecutionDepth());
+    return depths.size() >= 3 ? XiResActionStatus::Break : XiResActionStatus::Normal;
+  }
+  XiResAction Clone() const override { return XiResAction(new DepthProbe(*this)); }
+  std::vector<int32_t> depths;
+};
+
+//! Appends the probe to the group at its first run; counts its runs.
+class AppendingAction : public XiResActionImp {
+public:
+  AppendingAction(XiResActionGroupImp& group, const XiResAction& probe) : group_(group), probe_(probe) {}
+  XiResActionStatus Execute(XiExprContextImp&, const XiValue&) override {
+    if (runs++ == 1)
+      group_.AppendAction(probe_);
+    return XiResActionStatus::Normal;
+  }
+  XiResAction Clone() const override { return XiResAction(new AppendingAction(*this)); }
+  int32_t runs = 0;
+
+private:
+  XiResActionGroupImp& group_;
+  XiResAction probe_;
+};
+
+using FlatListChangeTest = ScriptTextTest;
+
+// A statement of the nested group that lengthens the body's list: the body's
+// new statement runs at the body's own depth, as without the plan.
+TEST_F(FlatListChangeTest, AStatementAddedToALoopBodyRunsAtTheBodysDepthEitherWay) {
+  std::vector<std::vector<int32_t>> depths;
+  std::vector<int32_t> runs;
+  for (const bool flat : {true, false}) {
+    XiResActionGroupImp::SetFlatRunsEnabled(flat);
+    const XiResActionGroup body(new XiResActionGroupImp(root_));
+    const XiResActionGroup nested(new XiResActionGroupImp(body->GetScope()));
+    auto* probe = new DepthProbe();
+    const XiResAction held(probe);
+    auto* appending = new AppendingAction(*body, held);
+    nested->AppendAction(XiResAction(appending));
+    body->AppendAction(nested);
+    body->Bind(*root_);
+    EXPECT_EQ(XiResActionGroupImp::ExecuteGroupRepeated(*body, *root_, XiValue()), XiResActionStatus::Break);
+    depths.push_back(probe->depths);
+    runs.push_back(appending->runs);
+  }
+  XiResActionGroupImp::SetFlatRunsEnabled(true);
+  EXPECT_EQ(depths[0], depths[1]);
+  EXPECT_EQ(depths[0], (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
 //! A last script error that counts how often groups clear it.
 class CountingError : public XiErrorImp {
 public:
