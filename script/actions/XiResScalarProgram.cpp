@@ -78,7 +78,12 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   chain_ = IsChain();
   twoLeaves_ = chain_ && steps_.size() == 3;
   givesFlag_ = steps_.back().kind == Kind::Comparison;
-  quietRun_ = twoLeaves_ ? &RunTwoLeavesOf : chain_ ? &RunChainOf : calls_ == 0 ? &RunStepsOf : &RunNothing;
+  if (twoLeaves_)
+    quietRun_ = &RunTwoLeavesOf;
+  else if (chain_)
+    quietRun_ = steps_.size() == 5 ? &RunThreeLeavesOf : &RunChainOf;
+  else
+    quietRun_ = calls_ == 0 ? &RunStepsOf : &RunNothing;
   return true;
 }
 
@@ -296,6 +301,30 @@ bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
   const Step& root = steps[2];
   int32_t result = 0;
   if (!Compute(root.op, root.left == 0 ? first : second, root.left == 0 ? second : first, result))
+    return false;
+  if (root.kind == Kind::Assign)
+    Store(root, result);
+  answer = result;
+  return true;
+}
+
+bool XiResScalarProgram::RunThreeLeaves(int32_t& answer) {
+  // RunChain's reads and operators in its order, the loop unrolled.
+  const Step* steps = steps_.data();
+  int32_t first = 0;
+  int32_t second = 0;
+  if (!ReadLeafStep(steps[0], first) || !ReadLeafStep(steps[1], second))
+    return false;
+  const Step& inner = steps[2];
+  int32_t middle = 0;
+  if (!Compute(inner.op, inner.left == 0 ? first : second, inner.left == 0 ? second : first, middle))
+    return false;
+  int32_t third = 0;
+  if (!ReadLeafStep(steps[3], third))
+    return false;
+  const Step& root = steps[4];
+  int32_t result = 0;
+  if (!Compute(root.op, root.left == 2 ? middle : third, root.left == 2 ? third : middle, result))
     return false;
   if (root.kind == Kind::Assign)
     Store(root, result);

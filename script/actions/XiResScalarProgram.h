@@ -92,6 +92,7 @@ private:
   using QuietRun = bool (*)(XiResScalarProgram& program, int32_t& answer);
   static bool RunNothing(XiResScalarProgram&, int32_t&) { return false; }
   static bool RunTwoLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunTwoLeaves(answer); }
+  static bool RunThreeLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunThreeLeaves(answer); }
   static bool RunChainOf(XiResScalarProgram& program, int32_t& answer) { return program.RunChain(answer); }
   static bool RunStepsOf(XiResScalarProgram& program, int32_t& answer) { return program.Execute(nullptr, answer); }
 
@@ -102,6 +103,8 @@ private:
   bool RunChain(int32_t& answer);
   //! RunChain of the shortest chain, two leaves and the root over them.
   bool RunTwoLeaves(int32_t& answer);
+  //! RunChain of a chain of three leaves and two operators (i % 3 == 0), unrolled.
+  bool RunThreeLeaves(int32_t& answer);
   static bool IsLeaf(const Step& step) { return step.kind == Kind::Variable || step.kind == Kind::Literal; }
   //! Appends the steps of the subtree; its step's index, or -1.
   int32_t Add(const XiExpr& node, bool root);
