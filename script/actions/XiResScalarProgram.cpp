@@ -225,6 +225,22 @@ bool XiResScalarProgram::ReadLeaf(const Step& step, const XiValue& value, int32_
   return true;
 }
 
+inline bool XiResScalarProgram::ReadPlainLeaf(const Step& step, int32_t& number) {
+  const XiValueImp* imp = nullptr;
+  if (step.kind == Kind::Literal)
+    imp = step.literal.Get();
+  else if (step.plainVariable)
+    imp = step.variable->GetOwnValue().Get();
+  return imp && imp->ReadPlainLongOf(step.type.Get(), number);
+}
+
+inline bool XiResScalarProgram::StorePlainNumber(const Step& root, int32_t number) {
+  if (!root.plainVariable)
+    return false;
+  XiValueImp* value = root.variable->GetOwnValue().Get();
+  return value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number);
+}
+
 inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) {
   // A plain LongInt of the step's very type record is read at once; anything
   // else (a null, another payload, a changed type, an application's variable)
@@ -249,15 +265,11 @@ bool XiResScalarProgram::ReadLeafInFull(const Step& step, int32_t& number) {
 }
 
 inline void XiResScalarProgram::Store(const Step& root, int32_t number) {
-  if (root.plainVariable) {
-    // SetValue copies a plain LongInt into a value of the same code and
-    // payload as the payload itself, not null: StorePlain does just that and
-    // refuses any other value, which takes the full copy.
-    XiValueImp* value = root.variable->GetOwnValue().Get();
-    if (value && xiscript::IsPlainValueObject(*value) && value->StorePlainLong(number))
-      return;
-  }
-  StoreBySetValue(root, number);
+  // SetValue copies a plain LongInt into a value of the same code and payload
+  // as the payload itself, not null: StorePlain does just that and refuses
+  // any other value, which takes the full copy.
+  if (!StorePlainNumber(root, number))
+    StoreBySetValue(root, number);
 }
 
 void XiResScalarProgram::StoreBySetValue(const Step& root, int32_t number) {
@@ -292,7 +304,25 @@ bool XiResScalarProgram::IsChain() const {
   return true;
 }
 
+// The plain reads have no effect, so a run that meets any other leaf starts
+// again in full; without calls on the fast path, it needs no frame of its own.
 bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
+  const Step* steps = steps_.data();
+  int32_t first = 0;
+  int32_t second = 0;
+  if (!ReadPlainLeaf(steps[0], first) || !ReadPlainLeaf(steps[1], second))
+    return RunTwoLeavesInFull(answer);
+  const Step& root = steps[2];
+  int32_t result = 0;
+  if (!Compute(root.op, root.left == 0 ? first : second, root.left == 0 ? second : first, result))
+    return false;
+  answer = result;
+  if (root.kind == Kind::Assign && !StorePlainNumber(root, result))
+    StoreBySetValue(root, result);
+  return true;
+}
+
+bool XiResScalarProgram::RunTwoLeavesInFull(int32_t& answer) {
   const Step* steps = steps_.data();
   int32_t first = 0;
   int32_t second = 0;
@@ -309,6 +339,28 @@ bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
 }
 
 bool XiResScalarProgram::RunThreeLeaves(int32_t& answer) {
+  // As RunTwoLeaves: plain reads first, the full run for anything else.
+  const Step* steps = steps_.data();
+  int32_t first = 0;
+  int32_t second = 0;
+  int32_t third = 0;
+  if (!ReadPlainLeaf(steps[0], first) || !ReadPlainLeaf(steps[1], second) || !ReadPlainLeaf(steps[3], third))
+    return RunThreeLeavesInFull(answer);
+  const Step& inner = steps[2];
+  int32_t middle = 0;
+  if (!Compute(inner.op, inner.left == 0 ? first : second, inner.left == 0 ? second : first, middle))
+    return false;
+  const Step& root = steps[4];
+  int32_t result = 0;
+  if (!Compute(root.op, root.left == 2 ? middle : third, root.left == 2 ? third : middle, result))
+    return false;
+  answer = result;
+  if (root.kind == Kind::Assign && !StorePlainNumber(root, result))
+    StoreBySetValue(root, result);
+  return true;
+}
+
+bool XiResScalarProgram::RunThreeLeavesInFull(int32_t& answer) {
   // RunChain's reads and operators in its order, the loop unrolled.
   const Step* steps = steps_.data();
   int32_t first = 0;

@@ -105,6 +105,16 @@ private:
   bool RunTwoLeaves(int32_t& answer);
   //! RunChain of a chain of three leaves and two operators (i % 3 == 0), unrolled.
   bool RunThreeLeaves(int32_t& answer);
+  //! RunTwoLeaves and RunThreeLeaves with every leaf's full test, for a run
+  //! that met a leaf the plain read does not take.
+  [[gnu::noinline]] bool RunTwoLeavesInFull(int32_t& answer);
+  [[gnu::noinline]] bool RunThreeLeavesInFull(int32_t& answer);
+  //! The leaf's number when its value is a plain LongInt of the step's type
+  //! record, read without any call; false for any other leaf.
+  [[gnu::always_inline]] static inline bool ReadPlainLeaf(const Step& step, int32_t& number);
+  //! Store into a built-in variable's own plain LongInt value; false, nothing
+  //! changed, where SetValue must store.
+  [[gnu::always_inline]] static inline bool StorePlainNumber(const Step& root, int32_t number);
   static bool IsLeaf(const Step& step) { return step.kind == Kind::Variable || step.kind == Kind::Literal; }
   //! Appends the steps of the subtree; its step's index, or -1.
   int32_t Add(const XiExpr& node, bool root);
