@@ -371,7 +371,7 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
   }
   // Held for the call: an action may change the group while it runs.
   const XiResAction action(step.action);
-  ++actionGeneralRuns;
+  ++actionGeneralRuns; // an If whose compiled condition could not answer
   return action->Execute(*scope_, result);
 }
 
@@ -393,6 +393,11 @@ XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
         return status;
       continue;
     }
+    // Any step but an If's or a plain group's (whose runs count for
+    // themselves) may change what a loop's passes rest on; so may a step of
+    // a kind added later.
+    if (step.kind != StepKind::If && step.kind != StepKind::Group)
+      ++actionGeneralRuns;
     SetRunning(true);
     status = RunStep(step, result);
     SetRunning(false);

@@ -193,7 +193,8 @@ private:
   //! pass's status as RunPlan would, or Continue for a Normal pass whose
   //! clear of the last script error is done already.
   XiResActionStatus RunNestedPasses(XiResActionGroupImp& nested, XiExprContextImp& context, const XiValue& result);
-  //! How the flat plan runs a statement.
+  //! How the flat plan runs a statement. Every step but a compiled one that
+  //! answered, an If's and a plain group's counts in actionGeneralRuns.
   enum class StepKind : uint8_t { Execute, Do, Break, Continue, Abort, If, Group };
   //! One statement of the plan; the action is held by the list.
   struct FlatStep {
