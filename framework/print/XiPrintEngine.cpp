@@ -1159,8 +1159,10 @@ void ToolbarHandler(XI_OBJ* itf, XI_EVENT* event) {
     engine->rows.clear();
     engine->laid_out = 0;
     engine->end_reached = false;
-    engine->job->record = nullptr;
-    (void)XiPrintEnginePrint(engine, nullptr);
+    // A new print record of its own: the job keeps the record it brought.
+    XinPrintRecord fresh;
+    XinPrintRecordInit(&fresh);
+    (void)XiPrintEnginePrint(engine, &fresh);
     engine->preview = true; // the destroy calls the close callback
     XiPrintEngineDestroy(engine);
     return;

@@ -1009,6 +1009,11 @@ TEST_F(XiPrintPreviewTest, PrintWithACancelledPrintDialogEndsThePreviewAndPrints
   State().count = 150;
   const QString title = QStringLiteral("krcorvel-cancelled-%1").arg(QCoreApplication::applicationPid());
   job_.title = title.toLocal8Bit().constData();
+  // The job's own record (no dialog) stays the job's: Print asks with a new one.
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.show_dialog = 0;
+  job_.record = &record;
   ASSERT_NE(Create(), nullptr);
   XiPrintEngine* engine = engine_;
   XinWindow* window = nullptr;
@@ -1047,6 +1052,8 @@ TEST_F(XiPrintPreviewTest, PrintWithACancelledPrintDialogEndsThePreviewAndPrints
   EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
   EXPECT_NE(window, nullptr);
   EXPECT_EQ(XinHost().modal_depth, 0) << "the preview's loop has ended";
+  EXPECT_EQ(job_.record, &record) << "the job keeps the print record it brought";
+  EXPECT_EQ(record.show_dialog, 0);
   // Nothing reaches the queue: give it a moment to show a job that should not be there.
   QThread::msleep(1500);
   const QDir out(qEnvironmentVariable("KR_CUPS_PDF_OUT"));
