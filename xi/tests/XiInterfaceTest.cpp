@@ -430,4 +430,45 @@ const ModalCloseCase kModalCloseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, XiModalCloseTest, ::testing::ValuesIn(kModalCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One modal interface made inside another one's creation event: the inner one closes
+// during its own creation, the outer one after the inner creation has returned.
+TEST_F(XiInterfaceTest, AModalInterfaceMadeAndClosedInsideAnotherOnesCreationLeavesTheOuterOneIntact) {
+  auto modal = [this] {
+    XI_OBJ_DEF* def = Definition();
+    static_cast<XI_INTERFACE_DEF*>(def->v)->window_option_3 = 1;
+    return def;
+  };
+  XI_OBJ* outer = nullptr;
+  XI_OBJ* inner = nullptr;
+  XI_OBJ* innerMade = nullptr;
+  XiTestHost::Script() = [&](XI_OBJ* target, XI_EVENT* event) {
+    if (event->type != XIE_INIT)
+      return;
+    if (!outer) {
+      outer = target;
+      XI_OBJ_DEF* def = modal();
+      innerMade = xi_create(nullptr, def);
+      xi_def_free(def);
+      EXPECT_TRUE(xi_itf_is_registered(target)) << "the outer interface outlives the inner one";
+      EXPECT_EQ(xi_delete(target), 1);
+      return;
+    }
+    if (!inner) {
+      inner = target;
+      EXPECT_EQ(xi_delete(target), 1);
+    }
+  };
+  XI_OBJ_DEF* def = modal();
+  XI_OBJ* made = xi_create(nullptr, def);
+  xi_def_free(def);
+  XiTestHost::Script() = nullptr;
+  EXPECT_NE(made, nullptr);
+  EXPECT_NE(innerMade, nullptr);
+  EXPECT_NE(inner, nullptr);
+  EXPECT_EQ(outer, made);
+  EXPECT_EQ(Count(XIE_CLEANUP), 2u);
+  EXPECT_EQ(XinHost().modal_depth, 0);
+  EXPECT_FALSE(xi_itf_creation_pending());
+}
+
 } // namespace
