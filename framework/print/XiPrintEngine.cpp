@@ -1105,6 +1105,12 @@ void PreviewEvent(XinWindow* window, XinEvent* event) {
       XinWindowRectInvalidate(window, nullptr);
       break;
     case XinEventUpdate: PaintPreview(*engine); break;
+    case XinEventClose:
+      // The tool bar's interface closes the window on its frame's close; without a tool bar
+      // nothing else would, and the modal preview could never be left.
+      if (!engine->toolbar)
+        XinWindowDestroy(window);
+      break;
     case XinEventVScroll: Scroll(*engine, true, event->scroll); break;
     case XinEventHScroll: Scroll(*engine, false, event->scroll); break;
     default: break;

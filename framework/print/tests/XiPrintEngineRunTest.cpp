@@ -884,6 +884,87 @@ const ScrollCase kScrollCases[] = {
 INSTANTIATE_TEST_SUITE_P(Moves, XiPrintPreviewScrollTest, ::testing::ValuesIn(kScrollCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(XiPrintPreviewTest, AResizedPreviewStartsAgainAtTheTopLeftWithNewRanges) {
+  std::ofstream(Path("metrics").toStdString()) << kWideMetrics;
+  Build(kThreeColumns);
+  State().count = 150;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  int32_t scrolled = 0, across = 0, after = -1, afterAcross = -1;
+  int pageBefore = 0, pageAfter = 0;
+  const int16_t shown = Preview(
+      1, 1,
+      {[&] {
+         XinWindow* window = XiPrintEnginePreviewWindow(engine);
+         pageBefore = BarOf(window, true)->pageStep();
+         Make(BarOf(window, true), Move::kPageDown);
+         Make(BarOf(window, false), Move::kLineDown);
+         scrolled = XinScrollBarPositionGet(window, 1);
+         across = XinScrollBarPositionGet(window, 0);
+       },
+       [&] {
+         QWidget* frame = XinWindowHostGet(XiPrintEnginePreviewWindow(engine), nullptr)->window();
+         frame->resize(frame->width(), frame->height() - 100);
+       },
+       [&] {
+         XinWindow* window = XiPrintEnginePreviewWindow(engine);
+         after = XinScrollBarPositionGet(window, 1);
+         afterAcross = XinScrollBarPositionGet(window, 0);
+         pageAfter = BarOf(window, true)->pageStep();
+       },
+       [&] { Press(engine, kXiPreviewClose); }});
+  EXPECT_EQ(shown, 1);
+  ASSERT_GT(scrolled, 0);
+  ASSERT_GT(across, 0);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(afterAcross, 0);
+  EXPECT_LT(pageAfter, pageBefore) << "the vertical range's page is the new visible height";
+}
+
+struct FrameCloseCase {
+  const char* name;
+  int16_t toolbar;
+};
+
+class XiPrintPreviewFrameCloseTest : public XiPrintPreviewTest,
+                                     public ::testing::WithParamInterface<FrameCloseCase> {};
+
+// The preview's close box ends it as its Close button does, with or without a tool bar.
+TEST_P(XiPrintPreviewFrameCloseTest, TheFramesCloseEndsThePreviewAndReleasesTheRecords) {
+  Build(kThreeColumns);
+  State().count = 150;
+  job_.toolbar = GetParam().toolbar;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  QTimer guard; // a close that does not end the preview must not leave its loop running
+  guard.setSingleShot(true);
+  bool stuck = false;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    stuck = true;
+    XinWindowDestroy(XiPrintEnginePreviewWindow(engine));
+  });
+  const int16_t shown = Preview(1, 1,
+                                {[&] {
+                                   if (job_.toolbar)
+                                     Press(engine, kXiPreviewNext); // a second page laid out and held
+                                 },
+                                 [&] {
+                                   guard.start(5000);
+                                   XinWindowHostGet(XiPrintEnginePreviewWindow(engine), nullptr)->window()->close();
+                                 }});
+  guard.stop();
+  EXPECT_FALSE(stuck) << "the close box left the preview open";
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(g_closed, 1);
+  EXPECT_EQ(XinHost().modal_depth, 0);
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+}
+
+const FrameCloseCase kFrameCloseCases[] = {{"WithTheToolBar", 1}, {"WithoutAToolBar", 0}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiPrintPreviewFrameCloseTest, ::testing::ValuesIn(kFrameCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 //! The first row, at the column, whose pixel is white (the page's top edge), or -1.
 int PageTop(const QImage& shot, int x) {
   for (int y = 0; y < shot.height(); ++y)
