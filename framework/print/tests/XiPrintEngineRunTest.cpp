@@ -369,6 +369,7 @@ struct FieldColorCase {
   bool enabled;    //!< the field's enabled bit
   uint32_t shown;  //!< the background that shows (0: none of the field's own)
   uint32_t text;   //!< the colour of the text's pixels (0: none of the field's own)
+  bool framed = false; //!< the item's frame switch and the field's border attribute
 };
 
 // The field's two colour pairs: its own, and those it shows while disabled.
@@ -380,6 +381,7 @@ const FieldColorCase kFieldColorCases[] = {
     {"SwitchOffLeavesADisabledFieldUncoloured", 0, false, 0, 0},
     {"SwitchOnDrawsTheFieldsOwnColours", 1, true, kFieldBack, kFieldFore},
     {"SwitchOnDrawsADisabledFieldInItsDisabledColours", 1, false, kDisabledBack, kDisabledFore},
+    {"AFrameLeavesTheColouredTextItFrames", 1, true, kFieldBack, kFieldFore, true},
 };
 
 class XiPrintFieldColorTest : public XiPrintEngineRunTest, public ::testing::WithParamInterface<FieldColorCase> {};
@@ -387,9 +389,11 @@ class XiPrintFieldColorTest : public XiPrintEngineRunTest, public ::testing::Wit
 TEST_P(XiPrintFieldColorTest, TheListItemsColourSwitchAppliesToFields) {
   const FieldColorCase& c = GetParam();
   constexpr int32_t kField = 41;
+  constexpr int32_t kBorder = 0x20;
   extra_ = [&](XI_OBJ_DEF* def) {
     XI_OBJ_DEF* form = xi_add_form_def(def, 40, 0);
-    xi_add_field_def(form, kField, 4, 220, 120, XI_ATR_VISIBLE | (c.enabled ? XI_ATR_ENABLED : 0), 0, 40, 0, 0, 0, 0,
+    xi_add_field_def(form, kField, 4, 220, 120,
+                     XI_ATR_VISIBLE | (c.enabled ? XI_ATR_ENABLED : 0) | (c.framed ? kBorder : 0), 0, 40, 0, 0, 0, 0,
                      0);
   };
   Build(kThreeColumns);
@@ -411,6 +415,7 @@ TEST_P(XiPrintFieldColorTest, TheListItemsColourSwitchAppliesToFields) {
   item.left = 440;
   item.bottom = 24;
   item.right = 800;
+  item.frame = c.framed ? 1 : 0;
   job_.first.push_back(item);
   ASSERT_NE(Create(), nullptr);
   const QString file = Path("fields.pdf");
@@ -427,6 +432,39 @@ TEST_P(XiPrintFieldColorTest, TheListItemsColourSwitchAppliesToFields) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiPrintFieldColorTest, ::testing::ValuesIn(kFieldColorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+//! The black pixels of the first page of a run whose layout is the free text alone.
+int BlackPixelsOfFreeText(XiPrintJobDesc& job, const QString& file, const char* text, int16_t frame) {
+  XiPrintLayoutItem item;
+  item.kind = XiPrintLayoutItem::kFreeText;
+  item.text = text;
+  item.frame = frame;
+  item.top = 16;
+  item.left = 40;
+  item.bottom = 64;
+  item.right = 400;
+  job.first = {item};
+  job.other.clear();
+  XiPrintEngine* engine = XiPrintEngineCreate(&job);
+  if (!engine)
+    return -1;
+  const bool printed = XiPrintEnginePrintPdf(engine, file.toLocal8Bit().constData());
+  XiPrintEngineDestroy(engine);
+  const QImage page = printed ? print_test::PdfPageImage(file, 1, 100, false) : QImage();
+  return page.isNull() ? -1 : print_test::PixelsOf(page, 0x000000);
+}
+
+// A frame is drawn around what it frames: it neither covers nor erases the text inside.
+TEST_F(XiPrintEngineRunTest, AFreeTextsFrameLeavesItsText) {
+  Build(kThreeColumns);
+  const int text = BlackPixelsOfFreeText(job_, Path("text.pdf"), "WWWW MMMM WWWW", 0);
+  const int frame = BlackPixelsOfFreeText(job_, Path("frame.pdf"), "", 1);
+  const int both = BlackPixelsOfFreeText(job_, Path("both.pdf"), "WWWW MMMM WWWW", 1);
+  ASSERT_GT(text, 20);
+  ASSERT_GT(frame, 20) << "the frame is drawn";
+  EXPECT_GT(both, (text + frame) * 9 / 10) << text << " of the text, " << frame << " of the frame";
+  EXPECT_LT(both, (text + frame) * 11 / 10) << "the frame is an outline, not a filled box";
+}
 
 TEST_F(XiPrintEngineRunTest, TheWatermarkStandsAtTheTopOfEachThirdOfEveryPage) {
   Build(kThreeColumns);
@@ -475,6 +513,27 @@ TEST_F(XiPrintEngineRunTest, AColumnsOwnHeadingFontMakesTheHeadingsTallerWhenThe
   EXPECT_GT(plain, 0);
   // Three heading lines of 48 points take about eight rows' room more than three of 10 points.
   EXPECT_LT(own, plain - 4) << plain << " rows without the heading font, " << own << " with it";
+}
+
+TEST_F(XiPrintEngineRunTest, TheExtraLineSwitchGivesEveryRowOneMoreLine) {
+  Build(kThreeColumns);
+  State().count = 150;
+  job_.first = Layout();
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("plain.pdf").toLocal8Bit().constData()));
+  XiPrintEngineDestroy(engine_);
+  job_.first[1].extra_line = 1;
+  job_.other.clear();
+  engine_ = XiPrintEngineCreate(&job_);
+  ASSERT_NE(engine_, nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("extra.pdf").toLocal8Bit().constData()));
+  const int plain = RowsOnFirstPage(Path("plain.pdf"));
+  const int extra = RowsOnFirstPage(Path("extra.pdf"));
+  // A row of one line and its gaps grows by one line: the page holds a little over half the rows.
+  EXPECT_GT(plain, 20);
+  EXPECT_GT(extra, plain * 45 / 100) << plain << " rows plain, " << extra << " with the extra line";
+  EXPECT_LT(extra, plain * 70 / 100) << plain << " rows plain, " << extra << " with the extra line";
+  EXPECT_GT(PdfPages(Path("extra.pdf")), PdfPages(Path("plain.pdf")));
 }
 
 TEST_F(XiPrintEngineRunTest, TheFirstPageHasItsOwnLayout) {
