@@ -369,6 +369,7 @@ enum class CloseAt { kNativeCreation, kCreationEvent, kInItsLoop };
 struct ModalCloseCase {
   const char* name;
   CloseAt at;
+  bool modal = true;
 };
 
 class XiModalCloseTest : public XiInterfaceTest, public ::testing::WithParamInterface<ModalCloseCase> {};
@@ -379,7 +380,7 @@ class XiModalCloseTest : public XiInterfaceTest, public ::testing::WithParamInte
 TEST_P(XiModalCloseTest, TheCreationReturnsWithoutTouchingTheClosedInterface) {
   const ModalCloseCase& c = GetParam();
   XI_OBJ_DEF* def = Definition();
-  static_cast<XI_INTERFACE_DEF*>(def->v)->window_option_3 = 1;
+  static_cast<XI_INTERFACE_DEF*>(def->v)->window_option_3 = c.modal ? 1 : 0;
   static const XinRect kButton{8, 8, 40, 80};
   xi_add_button_def(def, 7, &kButton, XI_ATR_VISIBLE | XI_ATR_ENABLED, "OK", 0);
   def->children[0]->tooltip = xi_tree_strdup("Closes", def->children[0]);
@@ -425,6 +426,8 @@ const ModalCloseCase kModalCloseCases[] = {
     {"OnTheNativeCreationEvent", CloseAt::kNativeCreation},
     {"OnItsCreationEvent", CloseAt::kCreationEvent},
     {"InItsLoop", CloseAt::kInItsLoop},
+    // The same holds for a window that is not modal: its creation event can close it too.
+    {"NotModalOnTheNativeCreationEvent", CloseAt::kNativeCreation, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiModalCloseTest, ::testing::ValuesIn(kModalCloseCases),
