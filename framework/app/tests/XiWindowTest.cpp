@@ -8,6 +8,7 @@
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinGeometry.h"
+#include "host/native/XinNativeWindows.h"
 
 #include <QTest>
 #include <QTimer>
@@ -324,7 +325,7 @@ public:
   std::function<void(XiWindowImp&)> onCreated;
 };
 
-enum class ModalClose { kOnCreated, kInItsLoop };
+enum class ModalClose { kOnCreated, kInItsLoop, kByItsFrame };
 
 struct ModalCloseCase {
   const char* name;
@@ -343,13 +344,18 @@ TEST_P(XiModalWindowTest, ClosedWhileBeingMadeItEndsItsCreationCleanly) {
   itf->AddChild(XiControl(new XiTestButtonImp(0)));
   itf->SetWindowOption(3);
   XiHandle<XiStepWindowImp> window(new XiStepWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
-  int closes = 0;
+  int asked = 0; // close requests that were taken
   if (c.at == ModalClose::kOnCreated)
-    window->onCreated = [&](XiWindowImp& self) { closes += self.Close(false) ? 1 : 0; };
+    window->onCreated = [&](XiWindowImp& self) { asked += self.Close(false) ? 1 : 0; };
+  else if (c.at == ModalClose::kInItsLoop)
+    QTimer::singleShot(50, [&] { asked += window->Close(false) ? 1 : 0; });
   else
-    QTimer::singleShot(50, [&] { closes += window->Close(false) ? 1 : 0; });
+    QTimer::singleShot(50, [&] {
+      ++asked; // the frame asks; the window decides
+      XinWindowHostGet(window->GetNativeWindow(), nullptr)->window()->close();
+    });
   ASSERT_TRUE(window->Create());
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(asked, 1);
   EXPECT_TRUE(window->IsClosed());
   EXPECT_EQ(window->GetNativeWindow(), nullptr);
   XiFrameworkTestHost::Pump();
@@ -365,6 +371,7 @@ TEST_P(XiModalWindowTest, ClosedWhileBeingMadeItEndsItsCreationCleanly) {
 const ModalCloseCase kModalCloseCases[] = {
     {"InItsCreationHook", ModalClose::kOnCreated},
     {"InItsLoop", ModalClose::kInItsLoop},
+    {"ByItsFrameInItsLoop", ModalClose::kByItsFrame},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiModalWindowTest, ::testing::ValuesIn(kModalCloseCases),
