@@ -86,7 +86,7 @@ TEST_F(XiBrApplicationBeginTest, WithoutStartActionsNothingRunsAndTheStartSuccee
 //! A menu bar that keeps the groups it was told.
 class GroupMenu : public XiBrMenuImp {
 public:
-  void EnableGroup(int32_t group, bool enable) override {
+  void SetGroupEnabled(XiWindowImp*, int32_t group, bool enable) override {
     groups.push_back(std::to_string(group) + (enable ? "+" : "-"));
   }
   std::vector<std::string> groups;

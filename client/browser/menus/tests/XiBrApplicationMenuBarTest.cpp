@@ -1,0 +1,92 @@
+// The application's menu bar on a started offscreen host: the start builds it
+// from the "MenuBar" resource the application definition names, binds it to
+// the application's context and shows it on the main window; a command of the
+// main window's menu runs the item's actions, and the refresh that follows
+// brings the shown check marks and menu groups in step with the context.
+#include "client/browser/XiBrApplication.h"
+
+#include "client/browser/menus/tests/MenuTestSupport.h"
+#include "client/browser/tests/BrowserHostSupport.h"
+#include "host/menus/XinMenuBar.h"
+#include "host/native/XinGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using browsertest::Pump;
+
+constexpr const char* kMainMenu = "Item {\n Text( \"&File\" )\n Item {\n  Text( \"&Count\" )\n"
+                                  "  Actions {\n   Do( count = count + 1 )\n  }\n }\n}\n"
+                                  "Item {\n Text( \"&View\" )\n Checkable( True )\n Checked( count == 1 )\n"
+                                  " Group( 2 )\n}\n";
+
+class XiBrApplicationMenuBarTest : public menutest::MenuFixture {
+protected:
+  void SetUp() override {
+    MenuFixture::SetUp();
+    host_ = browsertest::StartHost();
+    ASSERT_NE(host_, nullptr);
+    Pump();
+  }
+  void TearDown() override {
+    MenuFixture::TearDown();
+    browsertest::StopHost(host_);
+    xi_pref_defaults_restore();
+  }
+  //! The item of the main window's shown menu with the tag; null when none.
+  static const XinMenuItem* Shown(int32_t tag) { return XinWindowMenuItemGet(XinMainWindowGet(), tag); }
+
+  std::unique_ptr<CROVEDOApp> host_;
+};
+
+TEST_F(XiBrApplicationMenuBarTest, TheStartShowsTheMenuBarOnTheMainWindow) {
+  Start("Title( \"Menus\" )\nMenuBar( Main )\n", {{"Main", "MenuBar", kMainMenu}});
+  DeclareGlobal("count", 0);
+  ASSERT_TRUE(application->Begin()) << Errors();
+  Pump();
+  ASSERT_TRUE(application->GetMenuBar());
+  const XinMenu* shown = XinWindowMenuRecordGet(XinMainWindowGet());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->count, 2);
+  EXPECT_STREQ(shown->items[0].text, "&File");
+  EXPECT_EQ(shown->items[0].children[0].command, 32769);
+  ASSERT_NE(Shown(32770), nullptr);
+  EXPECT_EQ(Shown(32770)->enabled, 0) << "without a context database group 2 is off";
+  EXPECT_EQ(application->quits, 0);
+}
+
+TEST_F(XiBrApplicationMenuBarTest, AMenuCommandRunsTheItemAndTheRefreshUpdatesTheCheckMarks) {
+  Start("Title( \"Menus\" )\nMenuBar( Main )\n", {{"Main", "MenuBar", kMainMenu}});
+  DeclareGlobal("count", 0);
+  ASSERT_TRUE(application->Begin()) << Errors();
+  Pump();
+  ASSERT_NE(Shown(32770), nullptr);
+  EXPECT_EQ(Shown(32770)->checked, 0);
+  XiMenuEvent event;
+  event.tag = 32769;
+  application->OnMenuCommand(event);
+  EXPECT_EQ(GlobalValue("count"), 1);
+  EXPECT_EQ(Shown(32770)->checked, 1);
+  application->RunMenuCommand(12345); // an unknown command runs nothing
+  EXPECT_EQ(GlobalValue("count"), 1);
+}
+
+TEST_F(XiBrApplicationMenuBarTest, WithoutAMenuBarNameTheMainWindowGetsNoMenu) {
+  Start("Title( \"Menus\" )\n", {{"Main", "MenuBar", kMainMenu}});
+  ASSERT_TRUE(application->Begin()) << Errors();
+  EXPECT_FALSE(application->GetMenuBar());
+  EXPECT_TRUE(application->shown->reports.empty());
+}
+
+TEST_F(XiBrApplicationMenuBarTest, AMissingMenuBarLeavesTheMenuEmptyAndTheStartGoesOn) {
+  Start("Title( \"Menus\" )\nMenuBar( Missing )\n", {{"Main", "MenuBar", kMainMenu}});
+  EXPECT_TRUE(application->Begin());
+  EXPECT_FALSE(application->GetMenuBar());
+  EXPECT_EQ(application->quits, 0);
+}
+
+} // namespace
