@@ -21,7 +21,7 @@ namespace {
 
 using browsertest::ReportLines;
 
-//! The sample project without its first window (no host here), errors kept as lines.
+//! The sample project without its first window and its menu bar (no host here), errors kept as lines.
 class BeginApplication : public XiBrApplication {
 public:
   BeginApplication() {
@@ -32,6 +32,7 @@ public:
   void StartWithoutWindow() {
     Start(nullptr);
     firstWindowName = XiString();
+    menuBarName = XiString();
   }
   using XiBrApplication::actionTexts;
   using XiBrApplication::startDefinitionNames;

@@ -87,6 +87,11 @@ public:
     normalErrorSink = XiError(shown.Get());
   }
   void RequestApplicationEnd() override { ++quits; }
+  //! The test suite's side of the start, set by the tests.
+  using XiBrApplication::testMode;
+  using XiBrApplication::testSuiteMenuBarName;
+  using XiBrApplication::testSuitePopupMenuName;
+  using XiBrApplication::testSuiteProject;
   XiHandle<actiontest::RecordingSinkImp> shown{new actiontest::RecordingSinkImp()};
   int quits = 0;
 };

@@ -89,4 +89,27 @@ TEST_F(XiBrApplicationMenuBarTest, AMissingMenuBarLeavesTheMenuEmptyAndTheStartG
   EXPECT_EQ(application->quits, 0);
 }
 
+TEST_F(XiBrApplicationMenuBarTest, InTestModeTheTestSuitesMenusFollowAndJoinTheApplicationsMenu) {
+  Start("Title( \"Menus\" )\nMenuBar( Main )\n",
+        {{"Main", "MenuBar", kMainMenu},
+         {"Suite", "MenuBar", "Item {\n Text( \"&Test\" )\n Actions {\n  Do( count = 100 )\n }\n}\n"},
+         {"Context", "PopupMenu", "Item {\n Text( \"Check\" )\n}\n"}});
+  DeclareGlobal("count", 0);
+  application->testMode = 1;
+  application->testSuiteProject = application->GetMainProject();
+  application->testSuiteMenuBarName = XiString("Suite");
+  application->testSuitePopupMenuName = XiString("Context");
+  ASSERT_TRUE(application->BuildMenus()) << Errors();
+  ASSERT_TRUE(application->GetTestSuiteMenuBar());
+  ASSERT_TRUE(application->GetTestSuitePopupMenu());
+  // The pop-up's first tag is the next free one of the test suite's menu, which then counts as used.
+  EXPECT_EQ(application->GetTestSuitePopupMenu()->GetNative()->items[0].command, 32769);
+  EXPECT_EQ(application->GetTestSuiteMenuBar()->Ids().NextFree(), 32770);
+  const XiBrMenu& bar = application->GetMenuBar();
+  ASSERT_EQ(bar->GetNative()->count, 3) << "the test suite's item follows the application's";
+  EXPECT_STREQ(bar->GetNative()->items[2].text, "&Test");
+  application->RunMenuCommand(32769); // the application's own item of that tag runs
+  EXPECT_EQ(GlobalValue("count"), 1);
+}
+
 } // namespace
