@@ -89,6 +89,20 @@ TEST_F(XiBrApplicationMenuBarTest, AMissingMenuBarLeavesTheMenuEmptyAndTheStartG
   EXPECT_EQ(application->quits, 0);
 }
 
+TEST_F(XiBrApplicationMenuBarTest, ANoRecordRuleGreysItsItemWhileTheTableCannotBeRead) {
+  Start("Title( \"Menus\" )\nMenuBar( Main )\n",
+        {{"Main", "MenuBar",
+          "Item {\n Text( \"&Orders\" )\n Tag( 100 )\n}\nNoRecord {\n Tag( 100 )\n Table( Orders )\n}\n"
+          "NoRecord {\n Tag( 200 )\n Table( Orders )\n}\n"}});
+  ASSERT_TRUE(application->Begin());
+  Pump();
+  ASSERT_EQ(application->shown->reports.size(), 1u) << "the tag the menu lacks is reported";
+  EXPECT_NE(application->shown->reports[0].message.find("#602"), std::string::npos)
+      << application->shown->reports[0].message;
+  ASSERT_NE(Shown(100), nullptr);
+  EXPECT_EQ(Shown(100)->enabled, 0) << "no table of the name";
+}
+
 TEST_F(XiBrApplicationMenuBarTest, InTestModeTheTestSuitesMenusFollowAndJoinTheApplicationsMenu) {
   Start("Title( \"Menus\" )\nMenuBar( Main )\n",
         {{"Main", "MenuBar", kMainMenu},
