@@ -49,6 +49,10 @@ int32_t XiBrMenuGroupImp::TagAt(int32_t index) const {
   return tags_[static_cast<size_t>(index)];
 }
 
+void XiBrMenuGroupImp::ReplaceTag(int32_t from, int32_t to) {
+  std::replace(tags_.begin(), tags_.end(), from, to);
+}
+
 void XiBrMenuGroupImp::SetEnabled(XiWindowImp* window, bool enabled, XiMenuImp* owner) {
   XiMenuImp* menu = window ? XiBrFindWindowMenu(window) : owner;
   for (const int32_t tag : tags_) {
@@ -89,10 +93,14 @@ void XiBrMenuActionImp::Execute(XiExprContextImp& context) {
 
 XiBrMenuItemImp::XiBrMenuItemImp(XiResNodeReader& reader, XiBrMenuImp& menu)
     : XiResMenuItemImp(menu.Ids().TakeNextId()) {
+  const int32_t taken = GetTag();
   ReadResChildren(reader, [&] {
     if (!ReadChild(reader, menu))
       (void)reader.ReportUnexpectedProperty();
   });
+  // A tag of its own read after the item's actions, rules or groups: they follow it.
+  if (GetTag() != taken)
+    menu.RetagCommands(taken, GetTag());
 }
 
 bool XiBrMenuItemImp::ReadChild(XiResNodeReader& reader, XiBrMenuImp& menu) {
@@ -248,6 +256,20 @@ void XiBrMenuImp::ReadAction(XiResNodeReader& reader, int32_t tag) {
   actions_.emplace_back(new XiBrMenuActionImp(tag, group));
 }
 
+void XiBrMenuImp::RetagCommands(int32_t from, int32_t to) {
+  for (const XiBrMenuAction& action : actions_) {
+    if (action->GetTag() == from)
+      action->SetTag(to);
+  }
+  for (const XiBrChange& rule : rules_) {
+    const XiHandle<XiBrMenuExprRuleImp> itemRule = XiHandle<XiBrMenuExprRuleImp>::Cast(rule);
+    if (itemRule && itemRule->GetTag() == from)
+      itemRule->SetTag(to);
+  }
+  for (int32_t index = 0; index < groups_.Count(); ++index)
+    groups_.At(index)->ReplaceTag(from, to);
+}
+
 void XiBrMenuImp::Bind(const XiResVariableContext& parent) {
   context_->SetParent(parent);
   context_->PropagateToChildren(GetScope());
@@ -290,21 +312,27 @@ void XiBrMenuImp::SetGroupEnabled(XiWindowImp* window, int32_t group, bool enabl
 }
 
 void XiBrMenuImp::MergeFrom(const XiBrMenuImp& other) {
-  const XinMenu* items = other.GetNative();
-  for (int32_t index = 0; index < items->count; ++index) {
-    const XiMenuItemImp view(&items->items[index]);
-    (void)InsertItem(view, -1);
+  // The other menu may be this one: its items are counted first, and each is
+  // copied before the insertion moves the record's items.
+  const int32_t count = other.GetNative()->count;
+  for (int32_t index = 0; index < count; ++index) {
+    const XiMenuItemImp view(&other.GetNative()->items[index]);
+    const XiMenuItemImp item(view);
+    (void)InsertItem(item, -1);
   }
   // Copied first: the other menu may be this one.
   const std::vector<XiBrMenuAction> actions = other.actions_;
   const std::vector<XiBrChange> rules = other.rules_;
   actions_.insert(actions_.end(), actions.begin(), actions.end());
   rules_.insert(rules_.end(), rules.begin(), rules.end());
+  // A copy of a menu shares its group objects: each group's tags are taken
+  // before any is added, or adding to the shared group would never end.
   const XiBrMenuGroupList groups = other.groups_;
   for (int32_t index = 0; index < groups.Count(); ++index) {
     const XiBrMenuGroup& group = groups.At(index);
-    for (int32_t tag = 0; tag < group->TagCount(); ++tag)
-      groups_.AddTag(group->GetId(), group->TagAt(tag));
+    const std::vector<int32_t> tags = group->Tags();
+    for (const int32_t tag : tags)
+      groups_.AddTag(group->GetId(), tag);
   }
 }
 

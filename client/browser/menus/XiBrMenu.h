@@ -56,9 +56,12 @@ public:
   explicit XiBrMenuGroupImp(int32_t id) : id_(id) {}
 
   void AddTag(int32_t tag) { tags_.push_back(tag); }
+  //! Every entry of the one tag becomes the other.
+  void ReplaceTag(int32_t from, int32_t to);
   //! -1 for an index outside 0 to count - 1.
   int32_t TagAt(int32_t index) const;
   int32_t TagCount() const { return static_cast<int32_t>(tags_.size()); }
+  const std::vector<int32_t>& Tags() const { return tags_; }
   int32_t GetId() const { return id_; }
   //! Every tag of the group in the window's menu object (XiBrFindWindowMenu)
   //! and native menu bar, else in the window's native menu bar alone. Without
@@ -102,6 +105,7 @@ public:
   //! Runs the group in the context; its status is not used.
   void Execute(XiExprContextImp& context);
   int32_t GetTag() const { return tag_; }
+  void SetTag(int32_t tag) { tag_ = tag; }
   const XiResActionGroup& GetGroup() const { return group_; }
 
 private:
@@ -192,6 +196,9 @@ public:
   //! action is still added.
   void ReadAction(XiResNodeReader& reader, int32_t tag);
   void AddRule(const XiBrChange& rule) { rules_.push_back(rule); }
+  //! The actions, item rules and group entries of one tag move to another
+  //! (an item whose own tag is read after them).
+  void RetagCommands(int32_t from, int32_t to);
   XiBrMenuGroupList& Groups() { return groups_; }
   const XiBrMenuGroupList& Groups() const { return groups_; }
   XiIdListImp& Ids() { return *ids_; }

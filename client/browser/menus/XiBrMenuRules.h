@@ -59,6 +59,7 @@ public:
   //! A failed binding drops the expression: the rule does nothing from then on.
   void Bind(XiExprContextImp& context) override;
   int32_t GetTag() const { return tag_; }
+  void SetTag(int32_t tag) { tag_ = tag; }
   const XiResActionArgument& GetArgument() const { return argument_; }
 
 protected:

@@ -69,6 +69,19 @@ TEST_F(XiBrMenuTest, RulesFollowTheVariablesOfTheContextWhenAppliedToTheMenu) {
   EXPECT_EQ(Errors(), "");
 }
 
+TEST_F(XiBrMenuTest, AnItemsOwnTagReadAfterItsRulesTakesThemAlong) {
+  ReadMenu("Var( shown )\nItem {\n Text( shown )\n Tag( 100 )\n Group( 4 )\n Actions {\n  Do( shown = 5 )\n }\n}\n");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(Item(0).command, 100);
+  ASSERT_EQ(menu->RuleCount(), 1);
+  EXPECT_EQ(static_cast<XiBrMenuExprRuleImp&>(*menu->RuleAt(0)).GetTag(), 100);
+  menu->Bind(Scope());
+  EXPECT_TRUE(Run(100));
+  menu->ApplyRulesToMenu();
+  EXPECT_STREQ(Item(0).text, "5");
+  EXPECT_EQ(menu->Groups().At(0)->TagAt(0), 100);
+}
+
 TEST_F(XiBrMenuTest, ARuleWhoseExpressionDoesNotBindDoesNothing) {
   ReadMenu("Item {\n Text( \"Kept\" )\n Checkable( True )\n Checked( nowhere == 1 )\n}\n");
   menu->Bind(Scope());
@@ -181,6 +194,18 @@ TEST_F(XiBrMenuTest, MergingAppendsTheOthersItemsActionsAndGroupTagsAfterItsOwn)
   menu->Bind(Scope());
   EXPECT_TRUE(Run(32768));
   EXPECT_EQ(GlobalValue("count"), 1);
+}
+
+TEST_F(XiBrMenuTest, MergingACopyIntoItsMenuAddsTheSharedGroupsTagsOnce) {
+  ReadMenu("Item {\n Text( \"A\" )\n Group( 1 )\n}\nItem {\n Text( \"B\" )\n Group( 1 )\n}\n");
+  const XiBrMenu copy = menu->Clone();
+  ASSERT_EQ(copy->Groups().At(0).Get(), menu->Groups().At(0).Get()) << "a copy shares the group objects";
+  copy->MergeFrom(*menu);
+  EXPECT_EQ(menu->Groups().At(0)->TagCount(), 4);
+  EXPECT_EQ(copy->GetNative()->count, 4);
+  menu->MergeFrom(*menu);
+  EXPECT_EQ(menu->Groups().At(0)->TagCount(), 8);
+  EXPECT_EQ(menu->GetNative()->count, 4);
 }
 
 TEST_F(XiBrMenuTest, AReplacedActionIsTheOneThatRuns) {
