@@ -89,6 +89,33 @@ TEST_F(XiBrApplicationMenuBarTest, AMissingMenuBarLeavesTheMenuEmptyAndTheStartG
   EXPECT_EQ(application->quits, 0);
 }
 
+//! A sink whose user chooses to stop at the first error.
+class StoppingSink : public XiErrorImp {
+public:
+  bool Report(int32_t code, const XiString& message) override {
+    (void)XiErrorImp::Report(code, message);
+    return false;
+  }
+};
+
+TEST_F(XiBrApplicationMenuBarTest, AnErrorInTheMenuBarThatTheUserStopsAtEndsTheStart) {
+  Start("Title( \"Menus\" )\nMenuBar( Main )\n", {{"Main", "MenuBar", "Unknown( 1 )\nItem {\n Text( \"A\" )\n}\n"}});
+  application->SetErrorSink(XiError(new StoppingSink()));
+  EXPECT_FALSE(application->Begin());
+  EXPECT_FALSE(application->GetMenuBar());
+  EXPECT_EQ(application->quits, 1);
+}
+
+TEST_F(XiBrApplicationMenuBarTest, ANewMenuBarIsShownOnTheMainWindow) {
+  ReadMenu("Item {\n Text( \"&Other\" )\n}\n");
+  application->SetMenuBar(menu);
+  Pump();
+  const XinMenu* shown = XinWindowMenuRecordGet(XinMainWindowGet());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->count, 1);
+  EXPECT_STREQ(shown->items[0].text, "&Other");
+}
+
 TEST_F(XiBrApplicationMenuBarTest, ANoRecordRuleGreysItsItemWhileTheTableCannotBeRead) {
   Start("Title( \"Menus\" )\nMenuBar( Main )\n",
         {{"Main", "MenuBar",
