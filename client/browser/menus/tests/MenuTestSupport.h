@@ -7,7 +7,7 @@
 //   MenuBar    Var( v ) Item { ... } Separator { } ToolBar { ... } NoRecord { Tag( t ) Table( n ) }
 //   Item       Text( e ) SecondText( e ) Checked( e ) Disabled( e ) Tag( n ) Checkable( b )
 //              Group( n ) Separator { } Item { Text( e ) Actions { ... } } Actions { Do( e ) }
-//   ToolBar    Name( "bar" ) Button { Tag( n ) Actions { ... } } (push buttons)
+//   ToolBar    Name( "bar" ) Button { Tag( n ) Bitmap( "file" ) Actions { ... } } (push buttons, in any order)
 //   PopupMenu  as MenuBar, and Value( e ) OnOpen { Do( e ) }
 #pragma once
 
@@ -53,8 +53,9 @@ inline std::string Definition() {
                     Simple("Group", 3035, "Short", true) + Alternatives(Composite("Separator", 1507, "") + subItem) +
                     actions +
                     Simple("Unknown", 1999, "Short"));
-  const std::string button = Composite("Button", 1625, Simple("Tag", 1503, "Short") + actions);
-  const std::string toolBar = Composite("ToolBar", 1764, Simple("Name", 1004, "Text") + button);
+  const std::string button =
+      Composite("Button", 1625, Simple("Tag", 1503, "Short") + Simple("Bitmap", 1771, "Text") + actions);
+  const std::string toolBar = Composite("ToolBar", 1764, Alternatives(Simple("Name", 1004, "Text") + button));
   const std::string noRecord =
       Composite("NoRecord", 3007, Simple("Tag", 3003, "Short") + Simple("Table", 3008, "Word"));
   const std::string menu = Simple("Var", 1003, "Word", true) + Alternatives(item + Composite("Separator", 1507, "")) +

@@ -10,6 +10,8 @@
 #include "host/menus/XinMenuBar.h"
 #include "host/native/XinGeometry.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -114,6 +116,20 @@ TEST_F(XiBrApplicationMenuBarTest, ANewMenuBarIsShownOnTheMainWindow) {
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->count, 1);
   EXPECT_STREQ(shown->items[0].text, "&Other");
+}
+
+TEST_F(XiBrApplicationMenuBarTest, AToolBarTakesTheButtonsReadAfterItsName) {
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(QString::fromStdString(Path("tool.bmp")), "BMP"));
+  const std::string bitmap = "  Bitmap( \"" + Path("tool.bmp") + "\" )\n";
+  ReadMenu("Item {\n Text( \"File\" )\n}\nToolBar {\n Button {\n" + bitmap + " }\n Name( \"MenuTestTools\" )\n"
+           " Button {\n" + bitmap + "  Actions {\n   Do( count = 5 )\n  }\n }\n Button {\n  Tag( 0 )\n" + bitmap + " }\n}\n");
+  EXPECT_NE(Errors().find("760"), std::string::npos) << Errors();
+  ASSERT_EQ(menu->ToolBarCount(), 1);
+  const XinToolBar* bar = menu->ToolBarAt(0);
+  ASSERT_EQ(bar->button_count, 1) << "the button before the name is not placed, the one of tag 0 is dropped";
+  EXPECT_EQ(bar->buttons[0].command, 32770);
 }
 
 TEST_F(XiBrApplicationMenuBarTest, ANoRecordRuleGreysItsItemWhileTheTableCannotBeRead) {
