@@ -1,5 +1,6 @@
 #include "client/browser/menus/XiBrMenu.h"
 
+#include "client/browser/XiBrScope.h"
 #include "core/XiStringTableList.h"
 #include "framework/app/XiWindow.h"
 #include "framework/resdef/XiResProperties.h"
@@ -22,6 +23,7 @@ enum : int32_t {
   kToolBar = 1764,
   kNoRecordRule = 3007,
   kRowDefinition = 3148,
+  kViewDefinition = 3955,
   kText = 1065,
   kSecondText = 1762,
   kChecked = 1506,
@@ -220,6 +222,7 @@ bool XiBrMenuImp::ReadChild(XiResNodeReader& reader) {
   case kToolBar: ReadToolBarChildren(reader); return true;
   case kNoRecordRule: AddRule(XiBrChange(new XiBrMenuChangeNoRecordImp(reader, this))); return true;
   case kRowDefinition: context_->ReadRowDefinition(reader, this); return true;
+  case kViewDefinition: context_->AddViewFromProperties(reader, GetGlobalScopeHandle().Get()); return true;
   default: return DeclareScriptDefinition(reader, GetScope());
   }
 }

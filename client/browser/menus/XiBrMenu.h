@@ -18,7 +18,8 @@
 //             it at 32768, so menu commands never meet control ids).
 //
 //   menu      3009/3010 item, 1507 separator, 1764 tool bar, 3007 no-record
-//             rule, 3148 row definition; any other id is a script declaration
+//             rule, 3148 row definition, 3955 view definition (in the global
+//             database scope); any other id is a script declaration
 //             of the menu's context (variables, functions)
 //   item      1065 text, 1762 second text, 1506 check mark, 1504 disabled
 //             (each an expression), 1507 separator, 3009/3010 sub-item,

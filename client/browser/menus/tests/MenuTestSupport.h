@@ -59,7 +59,8 @@ inline std::string Definition() {
   const std::string noRecord =
       Composite("NoRecord", 3007, Simple("Tag", 3003, "Short") + Simple("Table", 3008, "Word"));
   const std::string menu = Simple("Var", 1003, "Word", true) + Alternatives(item + Composite("Separator", 1507, "")) +
-                           toolBar + noRecord + Simple("Unknown", 1999, "Short");
+                           toolBar + noRecord + Composite("View", 3955, Simple("Name", 2011, "Word") + Simple("Table", 2033, "Word")) +
+                           Simple("Unknown", 1999, "Short");
   return "Version( \"1.0\" )\n" +
          Composite("Application", 3594,
                    Simple("Title", 3062, "Text") + Simple("MenuBar", 3011, "Word") +

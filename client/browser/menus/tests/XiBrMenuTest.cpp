@@ -140,6 +140,14 @@ TEST_F(XiBrMenuTest, ChildrenThatNoReaderKnowsAreReportedAndReadingGoesOn) {
   EXPECT_STREQ(Item(0).text, "After");
 }
 
+TEST_F(XiBrMenuTest, AViewDefinitionBecomesAViewOfTheMenusContext) {
+  // Over a catalogue table of the application's system database.
+  ReadMenu("Item {\n Text( \"File\" )\n}\nView {\n Name( Recent )\n Table( VARivaza.DatabaseSchemas )\n}\n");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(menu->GetContext()->GetViewCount(), 1);
+  EXPECT_TRUE(menu->GetContext()->FindView(XiString("Recent")));
+}
+
 TEST_F(XiBrMenuTest, GroupsEnableAndDisableTheirItemsTogether) {
   ReadMenu("Item {\n Text( \"A\" )\n Group( 5 )\n}\nItem {\n Text( \"B\" )\n Group( 5 )\n Group( 6 )\n}\n"
            "Item {\n Text( \"C\" )\n Group( 6 )\n}\n");
