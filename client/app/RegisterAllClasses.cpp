@@ -49,7 +49,8 @@ void RegisterClientClasses() {
   if (ActionMakerCount() == 0)
     InstallScriptLayer();
   // The browser's actions follow the script layer's, in ascending id order, once.
-  if (ActionMakerAt(ActionMakerCount() - 1)->GetId() < XiBrActionExitImp::kId)
+  const ActionMakeInfo last = ActionMakerAt(ActionMakerCount() - 1);
+  if (!last || last->GetId() < XiBrActionExitImp::kId)
     RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
   RegisterKindOnce(kBaseDatabaseKind, &RegisterBaseDatabaseKind);
   RegisterKindOnce(kUnresolvedDatabaseKind, &RegisterUnresolvedDatabaseKind);
