@@ -51,6 +51,10 @@ XiBrApplication::XiBrApplication()
 XiBrApplication::~XiBrApplication() {
   // The windows go first: their close handlers may still reach the application and its context.
   (void)XiWindowImp::CloseAllWindows(nullptr);
+  menuBar.Clear();
+  testSuiteMenuBar.Clear();
+  testSuitePopupMenu.Clear();
+  XiBrMenuImp::ClearCurrentMenu(XiBrMenu());
   watchedFiles.clear();
   if (XinErrorHandlerGet() == &XiBrApplication::HandleNativeError)
     XinErrorHandlerSet(nullptr);

@@ -16,7 +16,8 @@
 #include "client/browser/XiBrTestController.h"
 #include "client/browser/XiBrWatchedFile.h"
 #include "client/browser/application/XiBrDatabaseStateRule.h"
-#include "client/browser/application/XiBrMenu.h"
+#include "client/browser/menus/XiBrMenu.h"
+#include "client/browser/menus/XiBrPopupMenu.h"
 #include "core/XiArray.h"
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
@@ -216,6 +217,14 @@ public:
   //! An empty handle changes nothing; else the menu bar becomes it and is attached to the main window.
   void SetMenuBar(const XiBrMenu& menu);
   const XiBrMenu& GetMenuBar() const { return menuBar; }
+  const XiBrMenu& GetTestSuiteMenuBar() const { return testSuiteMenuBar; }
+  const XiBrPopupMenu& GetTestSuitePopupMenu() const { return testSuitePopupMenu; }
+  //! The menus of the start: the test suite's menu and pop-up menu, then the
+  //! application's menu bar (the test suite's menu merged into it in test
+  //! mode), bound to the context and attached to the main window. A missing
+  //! resource leaves its menu empty; false (that menu emptied) when the
+  //! errors collected meanwhile stop the start.
+  bool BuildMenus();
   //! The suffix " [name]", " [file]" or " [name-file]" of a window's title, by the title switches.
   XiString FormatTitleSuffix(const XiString& resourceName) const;
   void SetTitleSwitches(bool names, bool files) {
@@ -447,6 +456,8 @@ protected:
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;
   XiBrMenu menuBar;
+  XiBrMenu testSuiteMenuBar;
+  XiBrPopupMenu testSuitePopupMenu;
   uint8_t showWindowNames = 0;
   uint8_t showWindowFiles = 0;
   XiWindow firstWindow_;

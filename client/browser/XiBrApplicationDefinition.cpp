@@ -5,6 +5,7 @@
 // framework's begin operation that opens the first window it names.
 #include "client/browser/XiBrApplication.h"
 
+#include "client/browser/application/XiBrApplicationDatabases.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
@@ -421,6 +422,8 @@ bool XiBrApplication::RunBegin() {
     return QuitStart();
   context->PropagateToChildren(XiResVariableContext(context.Get()));
   context->BindRows();
+  if (!BuildMenus())
+    return QuitStart();
   if (!XiApplication::OnTaskCreate())
     return false;
   for (XiBrDatabaseStateRule& rule : databaseStateRules) {
@@ -454,6 +457,7 @@ bool XiBrApplication::RunBegin() {
   if ((!database || !database->IsOpen()) && menuBar) {
     UpdateMenuEnabling(kDatabaseOpenGroup, false);
     UpdateMenuEnabling(kDatabaseClosedGroup, true);
+    xibr::UpdateMenuForMainWindow(menuBar);
   }
   Refresh();
   return FlushCollectedErrors() || QuitStart();

@@ -247,6 +247,7 @@ TEST(RegisterAllClassesLayersTest, TheLayersKindsAreRegisteredToo) {
   RegisterClientClasses();
   EXPECT_TRUE(HasAction(1002)); // the script's Do action
   EXPECT_TRUE(HasAction(1030)); // groups of actions
+  EXPECT_TRUE(HasAction(3126)); // the browser's Exit action
   EXPECT_TRUE(CheckActionMakerOrder(XiError(new XiErrorImp())));
   EXPECT_NE(FindIntegrityMaker(XiBrComplexProcessingImp::kId), nullptr);
 }
