@@ -224,6 +224,10 @@ TEST_P(DemoApplicationLinkTest, APatchIsSkipped) {
   EXPECT_TRUE(TemporaryEntries().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(work.filePath("patch.rtp")));
   EXPECT_TRUE(Errors(application).empty()) << Errors(application).front();
+  // The option pair after the skipped patch is still set.
+  const XiString after = GetParam() == Link::Qt ? application.GetQtSocket()->GetOption(XiString("After"))
+                                                : application.GetLinkText(XiString("After"));
+  EXPECT_STREQ(after.GetText(), "patch");
 }
 
 TEST_P(DemoApplicationLinkTest, PushedRowAndTableChangesReachTheTablesClients) {
