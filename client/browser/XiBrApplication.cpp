@@ -56,6 +56,12 @@ XiBrApplication::~XiBrApplication() {
   // The windows go first: their close handlers may still reach the application and its context.
   (void)XiWindowImp::CloseAllWindows(nullptr);
   watchedFiles.clear();
+  // The menus, actions and rules go while the context they run in still stands.
+  menuBar.Clear();
+  startActions.Clear();
+  exitAction.Clear();
+  testSuiteActions.Clear();
+  databaseStateRules.clear();
   if (XinErrorHandlerGet() == &XiBrApplication::HandleNativeError)
     XinErrorHandlerSet(nullptr);
   if (XinBitmapCache::FileHook() == &XiBrApplication::FindBitmapResourceHook)

@@ -58,6 +58,32 @@ TEST_F(XiBrApplicationDestroyTest, DestroyingTheApplicationWithoutWindowsLeavesT
   EXPECT_EQ(XiBrApplication::Instance(), nullptr);
 }
 
+//! An action that notes, when it goes, whether the application's context still stood.
+class WitnessAction : public XiResActionImp {
+  XI_CHAINED_IDENTITY(WitnessAction, XiResActionImp)
+public:
+  WitnessAction(const XiBrApplication& application, bool& contextStood)
+      : application_(application), contextStood_(contextStood) {}
+  ~WitnessAction() override { contextStood_ = application_.GetContext().IsSet(); }
+  XiResActionStatus Execute(XiExprContextImp&, const XiValue&) override { return XiResActionStatus::Normal; }
+  XiResAction Clone() const override { return XiResAction(new WitnessAction(application_, contextStood_)); }
+
+private:
+  const XiBrApplication& application_;
+  bool& contextStood_;
+};
+
+XI_DEFINE_IDENTITY(WitnessAction)
+
+TEST_F(XiBrApplicationDestroyTest, TheExitActionGoesWhileTheContextStillStands) {
+  bool contextStood = false;
+  {
+    XiBrApplication application;
+    application.SetExitAction(XiResAction(new WitnessAction(application, contextStood)));
+  }
+  EXPECT_TRUE(contextStood);
+}
+
 // Consoles at the end ------------------------------------------------------------------------
 
 //! The application whose exit question the test answers (1: "Cancel").
