@@ -252,7 +252,7 @@ bool XiBrApplication::ReadContextProperty(XiResource& reader) {
   case kFontId: {
     XiFont font;
     if (ReadResFontDefinition(*reader, font) && font)
-      defaultFont = font;
+      SetDefaultFont(font);
     return true;
   }
   case kBackgroundBitmapId: ReadResBitmap(*reader, GetProjectSearchPath(), backgroundBitmap, false); return true;
