@@ -5,6 +5,8 @@
 #include "core/XiValueType.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 XI_DEFINE_IDENTITY(XiResNodeImp)
@@ -88,6 +90,7 @@ XiResNode XiResNodeImp::Create(const XiResBaseProperty& definition, int32_t posi
 }
 
 XiResNodeImp::~XiResNodeImp() {
+  ReleaseKeptText();
   for (int32_t index = 0; index < ClientCount(); ++index)
     (*watch_->clients.SlotAt(index))->NodeDestroyed();
   for (int32_t index = 0; index < children_.Count(); ++index) {
@@ -270,25 +273,79 @@ bool XiResNodeImp::SetExpression(const XiExpr& expression) {
 bool XiResNodeImp::SetBinary(const XiBlob& blob) {
   if (GetKind() != XiResKind::Binary)
     return false;
-  binary_ = blob;
+  if (blob || watch_)
+    Watched().binary = blob;
   ClearSourceText();
   Post(kResNodeChanged, XiResNode(this), XiResNode());
   return true;
 }
 
 void XiResNodeImp::SetText(const XiString& text) {
-  if (text.Equals(text_))
+  if (text.Equals(GetSourceText()))
     return;
   text_ = text;
   hasText_ = 1;
   Post(kResNodeChanged, XiResNode(this), XiResNode());
 }
 
+void XiResNodeImp::SetText(XiResSourceTexts& store, const char* text, int32_t length) {
+  const char* kept = store.Keep(text, length);
+  if (!kept) {
+    SetText(XiString(std::string(text, static_cast<size_t>(length)).c_str()));
+    return;
+  }
+  const bool same = keptText_ ? std::strcmp(keptText_, kept) == 0 : text_.EqualsText(kept);
+  if (same) {
+    XiResSourceTexts::Release(kept);
+    return;
+  }
+  ReleaseKeptText();
+  text_.Release();
+  keptText_ = kept;
+  hasText_ = 1;
+  Post(kResNodeChanged, XiResNode(this), XiResNode());
+}
+
+void XiResNodeImp::TakeKeptText() const {
+  text_ = XiResSourceTexts::ToString(keptText_);
+  XiResSourceTexts::Release(keptText_);
+  keptText_ = nullptr;
+}
+
+void XiResNodeImp::ReleaseKeptText() {
+  if (!keptText_)
+    return;
+  XiResSourceTexts::Release(keptText_);
+  keptText_ = nullptr;
+}
+
 void XiResNodeImp::ClearSourceText() {
   if (!hasText_)
     return;
+  ReleaseKeptText();
   text_.Release();
   hasText_ = 0;
+}
+
+const XiResErrorReference& XiResNodeImp::GetErrorReference() const {
+  if (line_ == kOwnReference)
+    return errorReference_;
+  // Made once: from then on the node answers the same reference.
+  const auto& shared = static_cast<const XiResFileReferenceImp&>(*errorReference_);
+  if (shared.GetLine() != line_)
+    errorReference_ = XiResErrorReference(
+        new XiResFileReferenceImp(shared.GetFileName(), line_, shared.GetResourceName()));
+  line_ = kOwnReference;
+  return errorReference_;
+}
+
+void XiResNodeImp::SetLineReference(const XiResErrorReference& shared, int32_t line) {
+  if (!shared || line == kOwnReference || !shared->IsKindOf(XiResFileReferenceImp::StaticClassId())) {
+    SetErrorReference(shared);
+    return;
+  }
+  errorReference_ = shared;
+  line_ = line;
 }
 
 void XiResNodeImp::SetDefaultValue() {
@@ -334,7 +391,10 @@ XiString XiResNodeImp::ElementName() const {
   return name;
 }
 
-XiString XiResNodeImp::GetText() const { return text_.IsEmpty() ? GetValueText() : text_; }
+XiString XiResNodeImp::GetText() const {
+  const XiString& text = GetSourceText();
+  return text.IsEmpty() ? GetValueText() : text;
+}
 
 XiString XiResNodeImp::GetValueText() const {
   switch (GetKind()) {
@@ -673,8 +733,8 @@ bool XiResNodeImp::Write(const XiResOutput& writer, bool includeRoot, bool byNum
   const XiResKind kind = GetKind();
   if (hasText_ && kind != XiResKind::Composite && !output.WritesValuesOnly()) {
     if (definition_->GetId() == kResRawTextId)
-      return output.WriteRawText(text_);
-    return output.WriteName(definition_, text_);
+      return output.WriteRawText(GetSourceText());
+    return output.WriteName(definition_, GetSourceText());
   }
   if (kind != XiResKind::Composite)
     return WriteValue(output);
@@ -709,7 +769,7 @@ bool XiResNodeImp::WriteValue(XiResOutputImp& output) const {
       return output.WriteStatement(definition_, expression_);
     return output.WriteExpression(definition_, expression_);
   case XiResKind::Binary:
-    return output.WriteBinary(definition_, binary_);
+    return output.WriteBinary(definition_, GetBinary());
   default:
     return true;
   }

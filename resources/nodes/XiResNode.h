@@ -30,6 +30,7 @@
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResOutput.h"
 #include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResSourceTexts.h"
 #include "resources/nodes/XiResStream.h"
 #include "resources/nodes/XiResVariableContext.h"
 
@@ -148,6 +149,9 @@ public:
   bool SetBinary(const XiBlob& blob);
   //! The node's source text; a different text posts code 3.
   void SetText(const XiString& text);
+  //! As SetText with the length characters of text (no zero byte among
+  //! them), kept in the reading's store of source texts where it takes them.
+  void SetText(XiResSourceTexts& store, const char* text, int32_t length);
   //! The value a node made by AddMissingRequired starts with; no notice.
   void SetDefaultValue();
   //! The source text when there is one, else the value text.
@@ -173,12 +177,21 @@ public:
   XiResKind GetKind() const { return definition_->GetKind(); }
   const XiValue& GetValue() const { return value_; }
   const XiExpr& GetExpression() const { return expression_; }
-  const XiBlob& GetBinary() const { return binary_; }
+  const XiBlob& GetBinary() const { return watch_ ? watch_->binary : NoWatch().binary; }
   XiResNodeImp* GetParentPointer() const { return parent_; }
   const XiResOffset& GetOrigin() const { return origin_; }
   void SetOrigin(const XiResOffset& origin) { origin_ = origin; }
-  const XiResErrorReference& GetErrorReference() const { return errorReference_; }
-  void SetErrorReference(const XiResErrorReference& reference) { errorReference_ = reference; }
+  //! The node's own reference; a node given a shared one with a line of its
+  //! own gets its own reference made here, on the first call.
+  const XiResErrorReference& GetErrorReference() const;
+  void SetErrorReference(const XiResErrorReference& reference) {
+    errorReference_ = reference;
+    line_ = kOwnReference;
+  }
+  //! Gives the node a file reference that other nodes of the reading share,
+  //! and the line the node stands on: a tree of many elements does not keep
+  //! a reference for each. GetErrorReference answers one for that line.
+  void SetLineReference(const XiResErrorReference& shared, int32_t line);
   int32_t GetPosition() const { return position_; }
   void SetPosition(int32_t position) { position_ = position; }
   const XiResVariableContext& GetScope() const { return watch_ ? watch_->scope : NoWatch().scope; }
@@ -187,8 +200,13 @@ public:
   const XiValue& GetPreviousValue() const { return watch_ ? watch_->previousValue : NoWatch().previousValue; }
   uint16_t GetNumber() const { return number_; }
   uint16_t GetNextNumber() const { return nextNumber_; }
-  //! The text as read or set, without falling back to the value.
-  const XiString& GetSourceText() const { return text_; }
+  //! The text as read or set, without falling back to the value; a text
+  //! kept in a reading's store becomes a string of the node's on the first call.
+  const XiString& GetSourceText() const {
+    if (keptText_)
+      TakeKeptText();
+    return text_;
+  }
   bool HasText() const { return hasText_ != 0; }
   bool IsSuppressed() const { return suppressed_ != 0; }
   int32_t GetBatchDepth() const { return batchDepth_; }
@@ -204,6 +222,7 @@ private:
   //! What only watched, batched or scoped nodes need, made on first need:
   //! most nodes of a tree read from a file never have any of it.
   struct Watch {
+    XiBlob binary;                                //!< the data of kind 10, which few nodes have
     XiResVariableContext scope;                   //!< a scope attached by code outside the tree
     XiValue previousValue;                        //!< held while a change notice is delivered
     XiTypedArray<XiResNodeClient> clients{10};    //!< watchers of this node
@@ -242,6 +261,10 @@ private:
   XiResVariableContextImp* NearestScope() const;
   void Post(int32_t code, const XiResNode& node, const XiResNode& other);
   void ClearSourceText();
+  //! Makes the kept text the node's string and lets go of it.
+  void TakeKeptText() const;
+  //! Lets go of a kept text, if any.
+  void ReleaseKeptText();
   void Dispatch(const XiResNodeUpdate& update);
   XiString KeywordNameOfValue() const;
   XiString ValueAsText() const;
@@ -252,27 +275,33 @@ private:
   //! The required child definitions that no child has.
   void CollectMissingRequired(XiResPropertyList& missing) const;
 
+  // The flags come first, where they fill the space the base leaves.
   uint8_t isRoot_;                      //!< written and shown without an element of its own
-  XiResBaseProperty definition_;        //!< the property definition
-  XiValue value_;                       //!< the value of kinds 2 to 8
-  XiExpr expression_;                   //!< the expression of kind 9
-  XiBlob binary_;                       //!< the data of kind 10
-  ChildArray children_;                 //!< in ascending position
-  XiResNodeImp* parent_ = nullptr;      //!< the owner, not counted
-  XiResOffset origin_;                  //!< where the node can be read again
-  XiResErrorReference errorReference_;  //!< where the node lies, for messages
-  int32_t position_;                    //!< the sort key among siblings
-  uint16_t number_ = 0;                 //!< number within the parent, wraps past 65,535
-  uint16_t nextNumber_ = 0;             //!< the number the next owned child gets
-  XiString text_;                       //!< the source text as read
   uint8_t hasText_ = 0;                 //!< text was given by SetText
   uint8_t suppressed_ = 0;              //!< notices are dropped
-  int32_t batchDepth_ = 0;              //!< notices are queued while above 0
-  std::unique_ptr<Watch> watch_;        //!< clients, queues and scope; null until needed
   //! Set once a child may stand here without naming this node as parent (added
   //! without ownership, or taken over by another parent); until then a node is
   //! a child exactly when its parent is this node, and no search is needed.
   bool mayHoldForeign_ = false;
+  XiResBaseProperty definition_;        //!< the property definition
+  XiValue value_;                       //!< the value of kinds 2 to 8
+  XiExpr expression_;                   //!< the expression of kind 9
+  ChildArray children_;                 //!< in ascending position
+  XiResNodeImp* parent_ = nullptr;      //!< the owner, not counted
+  XiResOffset origin_;                  //!< where the node can be read again
+  mutable XiResErrorReference errorReference_; //!< where the node lies, for messages
+  //! The line value of a node whose reference is its own.
+  static constexpr int32_t kOwnReference = INT32_MIN;
+  //! With a shared file reference, the node's own line; else kOwnReference.
+  mutable int32_t line_ = kOwnReference;
+  int32_t position_;                    //!< the sort key among siblings
+  uint16_t number_ = 0;                 //!< number within the parent, wraps past 65,535
+  uint16_t nextNumber_ = 0;             //!< the number the next owned child gets
+  int32_t batchDepth_ = 0;              //!< notices are queued while above 0
+  mutable XiString text_;               //!< the source text as read, unless kept
+  //! The source text in a reading's store, or null; replaces text_ while set.
+  mutable const char* keptText_ = nullptr;
+  std::unique_ptr<Watch> watch_;        //!< clients, queues, scope and binary data; null until needed
   //! Where the node was last put or found among a parent's children: tried
   //! first by IndexOf and trusted only when that place still holds the node,
   //! so that a reader leaving each of many siblings does not search for it.
