@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 XI_DEFINE_IDENTITY(XiResNodeImp)
@@ -68,6 +70,69 @@ bool IsReplaceable(const XiValueImp& value) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- children
+
+XiResNodeImp::ChildArray::~ChildArray() {
+  Block* block = std::exchange(block_, nullptr);
+  if (block)
+    FreeBlock(block);
+}
+
+XiResNodeImp::ChildArray::Block* XiResNodeImp::ChildArray::MakeBlock(int32_t capacity) {
+  const size_t bytes = sizeof(Block) + static_cast<size_t>(capacity) * sizeof(XiResNode);
+  auto* block = static_cast<Block*>(::operator new(bytes));
+  block->count = 0;
+  block->capacity = capacity;
+  return block;
+}
+
+void XiResNodeImp::ChildArray::FreeBlock(Block* block) {
+  XiResNode* slots = block->Slots();
+  for (int32_t index = 0; index < block->count; ++index)
+    slots[index].~XiResNode();
+  ::operator delete(block);
+}
+
+void XiResNodeImp::ChildArray::Insert(const XiResNode& node, int32_t index) {
+  const int32_t count = Count();
+  if (index < 0 || index > count)
+    index = count;
+  if (!block_ || count == block_->capacity) {
+    constexpr int32_t kFirstCapacity = 4;
+    Block* grown = MakeBlock(block_ ? count * 2 : kFirstCapacity);
+    XiResNode* slots = grown->Slots();
+    for (int32_t at = 0; at < count; ++at)
+      new (slots + at) XiResNode(std::move(block_->Slots()[at]));
+    if (block_) {
+      // The moved-from handles hold nothing: only the block is freed.
+      for (int32_t at = 0; at < count; ++at)
+        block_->Slots()[at].~XiResNode();
+      ::operator delete(block_);
+    }
+    grown->count = count;
+    block_ = grown;
+  }
+  XiResNode* slots = block_->Slots();
+  if (index == count) {
+    new (slots + count) XiResNode(node);
+  } else {
+    new (slots + count) XiResNode(std::move(slots[count - 1]));
+    for (int32_t at = count - 1; at > index; --at)
+      slots[at] = std::move(slots[at - 1]);
+    slots[index] = node;
+  }
+  ++block_->count;
+}
+
+void XiResNodeImp::ChildArray::RemoveAt(int32_t index) {
+  XiResNode* slots = block_->Slots();
+  const XiResNode removed = std::move(slots[index]);
+  const int32_t last = --block_->count;
+  for (int32_t at = index; at < last; ++at)
+    slots[at] = std::move(slots[at + 1]);
+  slots[last].~XiResNode();
+}
 
 // ---------------------------------------------------------------- construction
 
@@ -283,7 +348,8 @@ bool XiResNodeImp::SetBinary(const XiBlob& blob) {
 void XiResNodeImp::SetText(const XiString& text) {
   if (text.Equals(GetSourceText()))
     return;
-  text_ = text;
+  ReleaseKeptText();
+  Watched().text = text;
   hasText_ = 1;
   Post(kResNodeChanged, XiResNode(this), XiResNode());
 }
@@ -294,22 +360,18 @@ void XiResNodeImp::SetText(XiResSourceTexts& store, const char* text, int32_t le
     SetText(XiString(std::string(text, static_cast<size_t>(length)).c_str()));
     return;
   }
-  const bool same = keptText_ ? std::strcmp(keptText_, kept) == 0 : text_.EqualsText(kept);
+  const bool same = keptText_ ? std::strcmp(keptText_, kept) == 0
+                              : (watch_ ? watch_->text : XiString()).EqualsText(kept);
   if (same) {
     XiResSourceTexts::Release(kept);
     return;
   }
   ReleaseKeptText();
-  text_.Release();
+  if (watch_)
+    watch_->text.Release();
   keptText_ = kept;
   hasText_ = 1;
   Post(kResNodeChanged, XiResNode(this), XiResNode());
-}
-
-void XiResNodeImp::TakeKeptText() const {
-  text_ = XiResSourceTexts::ToString(keptText_);
-  XiResSourceTexts::Release(keptText_);
-  keptText_ = nullptr;
 }
 
 void XiResNodeImp::ReleaseKeptText() {
@@ -323,7 +385,8 @@ void XiResNodeImp::ClearSourceText() {
   if (!hasText_)
     return;
   ReleaseKeptText();
-  text_.Release();
+  if (watch_)
+    watch_->text.Release();
   hasText_ = 0;
 }
 
@@ -392,7 +455,7 @@ XiString XiResNodeImp::ElementName() const {
 }
 
 XiString XiResNodeImp::GetText() const {
-  const XiString& text = GetSourceText();
+  const XiString text = GetSourceText();
   return text.IsEmpty() ? GetValueText() : text;
 }
 

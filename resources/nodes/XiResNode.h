@@ -200,12 +200,11 @@ public:
   const XiValue& GetPreviousValue() const { return watch_ ? watch_->previousValue : NoWatch().previousValue; }
   uint16_t GetNumber() const { return number_; }
   uint16_t GetNextNumber() const { return nextNumber_; }
-  //! The text as read or set, without falling back to the value; a text
-  //! kept in a reading's store becomes a string of the node's on the first call.
-  const XiString& GetSourceText() const {
+  //! The text as read or set, without falling back to the value.
+  XiString GetSourceText() const {
     if (keptText_)
-      TakeKeptText();
-    return text_;
+      return XiResSourceTexts::ToString(keptText_);
+    return watch_ ? watch_->text : XiString();
   }
   bool HasText() const { return hasText_ != 0; }
   bool IsSuppressed() const { return suppressed_ != 0; }
@@ -223,6 +222,7 @@ private:
   //! most nodes of a tree read from a file never have any of it.
   struct Watch {
     XiBlob binary;                                //!< the data of kind 10, which few nodes have
+    XiString text;                                //!< a source text set from outside a reading
     XiResVariableContext scope;                   //!< a scope attached by code outside the tree
     XiValue previousValue;                        //!< held while a change notice is delivered
     XiTypedArray<XiResNodeClient> clients{10};    //!< watchers of this node
@@ -236,17 +236,38 @@ private:
   //! node on the way up has clients or holds notices back.
   bool NoticeCanArrive() const;
 
-  //! The child array: it starts with the growth step 10 and doubles its block
-  //! whenever it is full, so a node with many children is built in linear time.
-  class ChildArray : public XiTypedArray<XiResNode> {
+  //! The child array: one pointer in the node, null while it has no child (as
+  //! most nodes of a tree never do); the block holds the count, the capacity
+  //! and the handles, and doubles whenever it is full, so a node with many
+  //! children is built in linear time.
+  class ChildArray {
   public:
-    ChildArray() : XiTypedArray<XiResNode>(10) {}
-    void Insert(const XiResNode& node, int32_t index) {
-      const int32_t count = Count();
-      if (count >= GrowthStep() && count % GrowthStep() == 0)
-        (void)SetCapacity(count * 2); // always possible: twice the count exceeds both limits
-      InsertAt(node, index);
-    }
+    ChildArray() = default;
+    //! The children are released only after the array is empty again.
+    ~ChildArray();
+    ChildArray(const ChildArray&) = delete;
+    ChildArray& operator=(const ChildArray&) = delete;
+
+    int32_t Count() const { return block_ ? block_->count : 0; }
+    XiResNode* SlotAt(int32_t index) { return block_->Slots() + index; }
+    const XiResNode* SlotAt(int32_t index) const { return block_->Slots() + index; }
+    //! Inserts at the index, cut to the count.
+    void Insert(const XiResNode& node, int32_t index);
+    //! Removes the child at the index; it is released once the array is whole again.
+    void RemoveAt(int32_t index);
+
+  private:
+    struct Block {
+      int32_t count;
+      int32_t capacity;
+      XiResNode* Slots() { return reinterpret_cast<XiResNode*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(XiResNode) == 0);
+    //! A block of the capacity holding the count handles moved out of the old one.
+    static Block* MakeBlock(int32_t capacity);
+    static void FreeBlock(Block* block);
+
+    Block* block_ = nullptr;
   };
 
   int32_t IndexOf(const XiResNodeImp* node) const;
@@ -261,8 +282,6 @@ private:
   XiResVariableContextImp* NearestScope() const;
   void Post(int32_t code, const XiResNode& node, const XiResNode& other);
   void ClearSourceText();
-  //! Makes the kept text the node's string and lets go of it.
-  void TakeKeptText() const;
   //! Lets go of a kept text, if any.
   void ReleaseKeptText();
   void Dispatch(const XiResNodeUpdate& update);
@@ -298,9 +317,9 @@ private:
   uint16_t number_ = 0;                 //!< number within the parent, wraps past 65,535
   uint16_t nextNumber_ = 0;             //!< the number the next owned child gets
   int32_t batchDepth_ = 0;              //!< notices are queued while above 0
-  mutable XiString text_;               //!< the source text as read, unless kept
-  //! The source text in a reading's store, or null; replaces text_ while set.
-  mutable const char* keptText_ = nullptr;
+  //! The source text in a reading's store, or null (a text set from outside
+  //! stands in the watch state).
+  const char* keptText_ = nullptr;
   std::unique_ptr<Watch> watch_;        //!< clients, queues, scope and binary data; null until needed
   //! Where the node was last put or found among a parent's children: tried
   //! first by IndexOf and trusted only when that place still holds the node,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -774,6 +775,43 @@ TEST_F(NodeSchema, ASharedFileReferenceAnswersTheNodesOwnLine) {
   below->SetLineReference(shared, 7);
   below->SetErrorReference(binary); // a reference set later is the node's own
   EXPECT_EQ(below->GetErrorReference().Get(), binary.Get());
+}
+
+} // namespace
+
+namespace {
+
+// Children past several growths of the child array keep their order and
+// numbers through inserts at the front and in the middle and removals, and
+// a destroyed parent leaves them without a parent.
+TEST_F(NodeSchema, ManyChildrenKeepTheirOrderThroughGrowthAndRemoval) {
+  XiResNode root = Root();
+  std::vector<XiResNode> expected;
+  for (int32_t index = 0; index < 40; ++index) {
+    const XiResNode node = Make(item);
+    ASSERT_TRUE(root->InsertAt(index % 3 == 0 ? 0 : root->ChildCount() / 2, node, true));
+    expected.insert(expected.begin() + (index % 3 == 0 ? 0 : static_cast<int32_t>(expected.size()) / 2), node);
+  }
+  for (size_t index = 0; index < expected.size(); index += 3)
+    ASSERT_TRUE(root->RemoveChild(expected[index]));
+  std::vector<XiResNode> kept;
+  for (size_t index = 0; index < expected.size(); ++index)
+    if (index % 3 != 0)
+      kept.push_back(expected[index]);
+  ASSERT_EQ(root->ChildCount(), static_cast<int32_t>(kept.size()));
+  std::vector<int32_t> numbers;
+  for (int32_t index = 0; index < root->ChildCount(); ++index) {
+    EXPECT_EQ(root->ChildAt(index).Get(), kept[static_cast<size_t>(index)].Get()) << index;
+    numbers.push_back(root->ChildAt(index)->GetNumber());
+  }
+  std::sort(numbers.begin(), numbers.end());
+  for (size_t index = 0; index < numbers.size(); ++index)
+    EXPECT_EQ(numbers[index], static_cast<int32_t>(index)); // dense from 0 again
+
+  EXPECT_EQ(kept.front()->GetParentPointer(), root.Get());
+  root.Clear(); // the last handle: the parent goes
+  for (const XiResNode& child : kept)
+    EXPECT_EQ(child->GetParentPointer(), nullptr);
 }
 
 } // namespace
