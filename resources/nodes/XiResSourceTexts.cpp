@@ -13,10 +13,24 @@ struct XiResSourceTexts::Block {
 
 namespace {
 
+//! What stands before each kept text: where in its block it stands, and its length.
+struct Prefix {
+  uint16_t offset; //!< of the characters from the start of the block
+  uint16_t length;
+};
+
 constexpr uint32_t kHeadSize = 16; // keeps the head apart from the texts, aligned
 static_assert(sizeof(std::atomic<int32_t>) + sizeof(uint32_t) <= kHeadSize);
+static_assert(XiResSourceTexts::kBlockSize - 1 <= UINT16_MAX);
+static_assert(XiResSourceTexts::kLongestText <= UINT16_MAX);
 
 constexpr uint32_t Room() { return XiResSourceTexts::kBlockSize - kHeadSize; }
+
+Prefix PrefixOf(const char* kept) {
+  Prefix prefix{};
+  std::memcpy(&prefix, kept - sizeof prefix, sizeof prefix);
+  return prefix;
+}
 
 } // namespace
 
@@ -28,20 +42,22 @@ XiResSourceTexts::~XiResSourceTexts() {
 const char* XiResSourceTexts::Keep(const char* text, int32_t length) {
   if (length < 0 || length > kLongestText)
     return nullptr;
-  const uint32_t needed = sizeof(int32_t) + static_cast<uint32_t>(length) + 1;
+  const uint32_t needed = sizeof(Prefix) + static_cast<uint32_t>(length) + 1;
   if (filling_ && Room() - filling_->used < needed) {
     Drop(filling_);
     filling_ = nullptr;
   }
   if (!filling_) {
-    void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
+    void* memory = std::malloc(kBlockSize);
     if (!memory)
       return nullptr;
     filling_ = new (memory) Block;
   }
-  char* place = reinterpret_cast<char*>(filling_) + kHeadSize + filling_->used;
-  std::memcpy(place, &length, sizeof length);
-  char* characters = place + sizeof length;
+  char* start = reinterpret_cast<char*>(filling_);
+  char* place = start + kHeadSize + filling_->used;
+  char* characters = place + sizeof(Prefix);
+  const Prefix prefix{static_cast<uint16_t>(characters - start), static_cast<uint16_t>(length)};
+  std::memcpy(place, &prefix, sizeof prefix);
   if (length > 0)
     std::memcpy(characters, text, static_cast<size_t>(length));
   characters[length] = '\0';
@@ -50,17 +66,12 @@ const char* XiResSourceTexts::Keep(const char* text, int32_t length) {
   return characters;
 }
 
-int32_t XiResSourceTexts::LengthOf(const char* kept) {
-  int32_t length = 0;
-  std::memcpy(&length, kept - sizeof length, sizeof length);
-  return length;
-}
+int32_t XiResSourceTexts::LengthOf(const char* kept) { return PrefixOf(kept).length; }
 
 XiString XiResSourceTexts::ToString(const char* kept) { return XiString(kept); }
 
 void XiResSourceTexts::Release(const char* kept) {
-  const auto address = reinterpret_cast<uintptr_t>(kept);
-  Drop(reinterpret_cast<Block*>(address & ~static_cast<uintptr_t>(kBlockSize - 1)));
+  Drop(reinterpret_cast<Block*>(const_cast<char*>(kept) - PrefixOf(kept).offset));
 }
 
 void XiResSourceTexts::Drop(Block* block) {
