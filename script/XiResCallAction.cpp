@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <typeinfo>
 
 XI_DEFINE_IDENTITY(XiResActionUserFunctionImp)
 XI_DEFINE_IDENTITY(XiResActionReturnImp)
@@ -365,6 +366,47 @@ XiValue XiResActionUserFunctionImp::SettleActual(Actual& kept, const XiExpr& exp
   return value ? Settled(value, kept.copy) : XiValue();
 }
 
+bool XiResActionUserFunctionImp::PlainDefinitions() {
+  if (plainDefinitions_ >= 0)
+    return plainDefinitions_ != 0;
+  // By the exact class: an application's argument class passes through its own methods.
+  bool plain = true;
+  for (int32_t index = 0; index < definitions_.Count() && plain; ++index) {
+    const XiResArgument& definition = *definitions_.SlotAt(index);
+    plain = definition && typeid(*definition) == typeid(XiResArgumentImp) && !definition->IsByReference();
+  }
+  plainDefinitions_ = plain ? 1 : 0;
+  return plain;
+}
+
+bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& definitions) {
+  const int32_t count = definitions.Count();
+  // Every definition has its actual, and the clean-up would look at no other.
+  constexpr int32_t kMost = 8;
+  if (!numberPassing_ || methodCall_ || count == 0 || count > kMost || count > argumentCount_ ||
+      expressions_.Count() != count || actuals_.size() < static_cast<size_t>(count) || !PlainDefinitions())
+    return false;
+  int32_t numbers[kMost];
+  XiValueImp* targets[kMost];
+  for (int32_t index = 0; index < count; ++index) {
+    const XiExpr& expression = *expressions_.SlotAt(index);
+    Actual& kept = actuals_[static_cast<size_t>(index)];
+    if (!expression || kept.compiled.Get() != expression.Get() || !kept.program.GivesNumber())
+      return false;
+    // The built-in variable's own value of the LongInt type, as PassNumber stores into.
+    const XiResScriptVariable& variable = (*definitions.SlotAt(index))->GetVariable();
+    XiValueImp* own = variable && xiscript::IsPlainVariable(*variable) ? variable->GetOwnValue().Get() : nullptr;
+    if (!own || !xiscript::IsPlainValueObject(*own) || !own->TakesPlainLong())
+      return false;
+    if (!kept.program.Run(numbers[index]))
+      return false;
+    targets[index] = own;
+  }
+  for (int32_t index = 0; index < count; ++index)
+    (void)targets[index]->StorePlainLong(numbers[index]);
+  return true;
+}
+
 void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& definitions,
                                          XiResVariableContextImp& scope, XiExprContextImp& caller) {
   const int32_t count = std::min(definitions.Count(), expressions_.Count());
@@ -402,7 +444,10 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
 
 void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
                                          const XiValue& result) const {
-  const XiResActionStatus status = body.Execute(scope, result);
+  // A body group of the plain class, linked already, runs its plan directly.
+  XiResActionGroupImp* group = &body == body_ ? bodyGroup_ : GroupOf(&body);
+  const XiResActionStatus status =
+      group ? XiResActionGroupImp::ExecuteGroup(*group, scope, result) : body.Execute(scope, result);
   if (GetResultType() && status != XiResActionStatus::Return)
     ReportActionError(kScriptRunErrorCode, Message(kMessageNoReturn, name_));
 }
@@ -411,6 +456,10 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& 
                                                               const XiValue& result) {
   XiResVariableContextImp& scope = *localScope_;
   EnterFrom(scope, context);
+  if (PassNumbers(definitions_)) {
+    RunBody(*body_, scope, result);
+    return XiResActionStatus::Normal;
+  }
   if (PassArguments(definitions_, scope, context) == 0)
     RunBody(*body_, scope, result);
   else if (structor_)
@@ -496,7 +545,8 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
   // A level whose body reported while it was read and bound is not kept, so
   // every call that needs it reads it again and reports again.
   bool keep = true;
-  if (PassArguments(activation->definitions, scope, context) == 0) {
+  const bool numbers = activation->body && PassNumbers(activation->definitions);
+  if (numbers || PassArguments(activation->definitions, scope, context) == 0) {
     if (!activation->body) {
       const XiExprErrorSink sink = context.GetErrorSink();
       const bool pending = ExprSinkHasError(sink);
@@ -506,7 +556,8 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
     if (activation->body)
       RunBody(*activation->body, scope, result);
   }
-  CleanUp(activation->definitions, scope, context);
+  if (!numbers)
+    CleanUp(activation->definitions, scope, context);
   XiResActionGroupImp* group = bodyGroup_;
   if (keep && group)
     group->KeepSpare(XiHandle<XiImp>(activation.Get()));
@@ -693,6 +744,18 @@ void XiResActionReturnImp::CheckResultType(const XiValueType& resultType, const 
     (void)sink->Report(kScriptReadErrorCode, Describe(kMessageReturnClass));
 }
 
+bool XiResActionReturnImp::RunCompiledInto(XiExprContextImp& context, const XiValue& result) {
+  // A number the compiled form gives goes straight into a LongInt result.
+  int32_t number = 0;
+  bool hasValue = true;
+  if (!value_.GetExpression() || !result || result->GetTypeCode() != XiTypeCode::LongInt ||
+      !value_.RunCompiledNumber(context, number, hasValue))
+    return false;
+  if (hasValue && !result->StorePlainLong(number))
+    result->CopyFrom(*XiResScalarProgram::NumberIn(number_, number));
+  return true;
+}
+
 XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
   if (!value_.GetExpression()) {
@@ -700,14 +763,8 @@ XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const
       result->SetNull(true);
     return XiResActionStatus::Return;
   }
-  // A number the compiled form gives goes straight into a LongInt result.
-  int32_t number = 0;
-  bool hasValue = true;
-  if (result && result->GetTypeCode() == XiTypeCode::LongInt && value_.RunCompiledNumber(context, number, hasValue)) {
-    if (hasValue && !result->StorePlainLong(number))
-      result->CopyFrom(*XiResScalarProgram::NumberIn(number_, number));
+  if (RunCompiledInto(context, result))
     return XiResActionStatus::Return;
-  }
   const XiValue value = value_.Evaluate(context, true);
   if (value && !result)
     ReportActionError(kScriptRunErrorCode, Describe(kMessageReturnWithoutResult));

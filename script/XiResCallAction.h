@@ -87,6 +87,9 @@ public:
   //! Whether a call with a single actual passes it without the records for
   //! many (on unless a test compares both ways).
   static void SetSingleActualPassing(bool enabled) { singleActualPassing_ = enabled; }
+  //! Whether calls whose actuals are all compiled numbers pass them straight
+  //! into their variables and skip the clean-up (on unless a test compares both ways).
+  static void SetNumberPassing(bool enabled) { numberPassing_ = enabled; }
 
   //! How many calls are running now, one inside the other.
   static int32_t CallDepth();
@@ -100,6 +103,14 @@ private:
                         int32_t* objectStatus = nullptr);
   int32_t PassOnlyArgument(const XiResArgument& definition, XiResVariableContextImp& scope,
                            XiExprContextImp& caller, int32_t* objectStatus);
+  //! The passing of a call whose every actual is a compiled number for a
+  //! built-in argument by value into a built-in LongInt variable: all numbers
+  //! are settled first, then stored into the variables' own values, and the
+  //! call leaves nothing to clean up. False, nothing stored, when any actual
+  //! does not hold to that; the call then passes its actuals as usual.
+  bool PassNumbers(const XiTypedArray<XiResArgument>& definitions);
+  //! Whether every argument definition is of the built-in class and by value (asked once).
+  bool PlainDefinitions();
   void CleanUp(const XiTypedArray<XiResArgument>& definitions, XiResVariableContextImp& scope,
                XiExprContextImp& caller);
   //! Runs a body in the scope; message 707 when a result was due and no Return ran.
@@ -142,6 +153,7 @@ private:
   uint8_t structor_;                             //!< the name is "Constructor" or "Destructor"
   XiResNode bodyNode_;                           //!< the body's node, for fresh copies
   uint8_t missingBodyReported_ = 0;              //!< message 771 was reported by this call
+  int8_t plainDefinitions_ = -1;                 //!< PlainDefinitions' answer; -1 until asked
   //! Finished levels of method calls, each with the method body it read and
   //! bound for one class, taken again by the next call instead of a new scope
   //! and a new reading of the body.
@@ -170,6 +182,7 @@ private:
 
   std::vector<Actual> actuals_;
   static inline bool singleActualPassing_ = true;
+  static inline bool numberPassing_ = true;
   //! The method the last call found, kept for the next call on the same
   //! class. The class is held counted, so its address cannot come back as
   //! another class's; the lookup is also keyed on the declaration count and
@@ -209,6 +222,10 @@ public:
   void CheckResultType(const XiValueType& resultType, const XiError& sink) override;
 
   const XiResActionArgument& GetValue() const { return value_; }
+  //! The Return of a LongInt result through its compiled form, reporting as
+  //! Execute does, where nothing can be pending (groups run it from their
+  //! plan); false, nothing run, when Execute must run instead.
+  bool RunCompiledInto(XiExprContextImp& context, const XiValue& result);
 
 private:
   //! The message in the Return's source-reference form.
