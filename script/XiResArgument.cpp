@@ -306,7 +306,8 @@ void XiResArgumentImp::PassActual(const XiExpr& expression, XiResVariableContext
   PassChecked(expression, context, status);
 }
 
-void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& context, int32_t& status) {
+void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& context, int32_t& status,
+                                   PassedObject* passed) {
   if (!variable_)
     return FailPass(status, kPassFailedCheck);
   const XiValue value = expression->Evaluate(context);
@@ -314,7 +315,13 @@ void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& c
     return FailPass(status, kPassNoValue);
   if (!IsByReference())
     return PassValue(value, status);
-  if (!AcceptsValueOf(ToExprType(value->GetTypeCode()), XiResScriptHooks::ClassOfValue(value)))
+  // The value's class as ClassOfValue finds it: its object's, else its type's.
+  const XiValueObject object = value->GetObjectValue();
+  XiValueObjectDefImp* objectClass = object ? XiResScriptHooks::ObjectClass(*object) : nullptr;
+  if (passed)
+    *passed = PassedObject{object.Get(), objectClass};
+  if (!AcceptsValueOf(ToExprType(value->GetTypeCode()),
+                      objectClass ? objectClass : value->GetType()->GetClassDefPointer()))
     return FailPass(status, kPassIncompatible);
   saved_ = variable_->GetValue();
   // A place is shared, so the callee's assignments reach the caller's

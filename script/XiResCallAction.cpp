@@ -95,6 +95,11 @@ public:
   XiResVariableContext scope;
   XiTypedArray<XiResArgument> definitions{10};
   XiResAction body; //!< read and bound when the level first runs it
+  XiResActionGroupImp* group = nullptr; //!< the body when it is a group
+  // The binding of the call that last found the level fitting, and the
+  // declarations then: while both stand, its definitions need no comparing.
+  uint64_t fitStamp = 0;
+  uint64_t fitGeneration = 0;
   // What a method level's body was read for: the method's body node and the
   // class "this" was typed as, with that Object type.
   XiResNode bodyNode;
@@ -171,6 +176,7 @@ int32_t XiResActionUserFunctionImp::DependsOn(const XiVariableList& list, XiExpr
 }
 
 void XiResActionUserFunctionImp::Bind(XiExprContextImp& context) {
+  bindStamp_ = NextBindStamp(); // binding may give the definitions other types
   if (name_.Compare("Constructor", 0) == 0) {
     BindConstructorCall(context);
     return;
@@ -294,7 +300,7 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     else if (actual.value && plain)
       definition->PassValue(actual.value, status);
     else if (plain && actual.expression && actuals_[static_cast<size_t>(index)].check.IsValid(actual.expression))
-      definition->PassChecked(actual.expression, caller, status);
+      definition->PassChecked(actual.expression, caller, status, methodCall_ && index == 0 ? &passed_ : nullptr);
     else
       definition->PassActual(actual.value ? XiExpr::MakeLiteral(actual.value) : actual.expression, &scope,
                              caller, status);
@@ -335,7 +341,7 @@ int32_t XiResActionUserFunctionImp::PassOnlyArgument(const XiResArgument& defini
     if (value && plain)
       definition->PassValue(value, status);
     else if (plain && expression && kept.check.IsValid(expression))
-      definition->PassChecked(expression, caller, status);
+      definition->PassChecked(expression, caller, status, methodCall_ ? &passed_ : nullptr);
     else
       definition->PassActual(value ? XiExpr::MakeLiteral(value) : expression, &scope, caller, status);
   }
@@ -410,6 +416,18 @@ bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& 
 void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& definitions,
                                          XiResVariableContextImp& scope, XiExprContextImp& caller) {
   const int32_t count = std::min(definitions.Count(), expressions_.Count());
+  if (count == 1 && methodCall_) {
+    // The object alone, passed by reference: put back, its nodes' values let go.
+    const XiResArgument& self = *definitions.SlotAt(0);
+    const XiExpr& expression = *expressions_.SlotAt(0);
+    if (self && self->IsByReference())
+      self->RestoreAfterCall(expression, &scope, caller);
+    const bool compiled = !actuals_.empty() && actuals_[0].program.IsCompiled() &&
+                          actuals_[0].compiled.Get() == expression.Get();
+    if (expression && !compiled)
+      expression->ReleaseValues();
+    return;
+  }
   for (int32_t index = 0; index < count; ++index) {
     const XiResArgument& definition = *definitions.SlotAt(index);
     const XiExpr& expression = *expressions_.SlotAt(index);
@@ -443,9 +461,8 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
 }
 
 void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
-                                         const XiValue& result) const {
+                                         const XiValue& result, XiResActionGroupImp* group) const {
   // A body group of the plain class, linked already, runs its plan directly.
-  XiResActionGroupImp* group = &body == body_ ? bodyGroup_ : GroupOf(&body);
   const XiResActionStatus status =
       group ? XiResActionGroupImp::ExecuteGroup(*group, scope, result) : body.Execute(scope, result);
   if (GetResultType() && status != XiResActionStatus::Return)
@@ -457,11 +474,11 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& 
   XiResVariableContextImp& scope = *localScope_;
   EnterFrom(scope, context);
   if (PassNumbers(definitions_)) {
-    RunBody(*body_, scope, result);
+    RunBody(*body_, scope, result, bodyGroup_);
     return XiResActionStatus::Normal;
   }
   if (PassArguments(definitions_, scope, context) == 0)
-    RunBody(*body_, scope, result);
+    RunBody(*body_, scope, result, bodyGroup_);
   else if (structor_)
     PassOnCallerError(context);
   CleanUp(definitions_, scope, context);
@@ -509,27 +526,35 @@ XiResActionGroupImp* XiResActionUserFunctionImp::GroupOf(XiResActionImp* body) {
                                                                       : nullptr;
 }
 
-bool XiResActionUserFunctionImp::Fits(const XiResActivationImp& activation) const {
+bool XiResActionUserFunctionImp::Fits(XiResActivationImp& activation, bool remember) const {
   XiResVariableContextImp* parent = localScope_->GetParent();
   if (!parent || activation.scope->GetParent() != parent ||
       activation.definitions.Count() != definitions_.Count())
     return false;
+  const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();
+  if (remember && activation.fitStamp == bindStamp_ && activation.fitGeneration == generation)
+    return true;
   for (int32_t index = 0; index < definitions_.Count(); ++index) {
     if (!SameDefinition(*activation.definitions.SlotAt(index), *definitions_.SlotAt(index)))
       return false;
   }
+  if (!remember)
+    return true;
+  activation.fitStamp = bindStamp_;
+  activation.fitGeneration = generation;
   return true;
 }
 
 XiResActivation XiResActionUserFunctionImp::TakeActivation() {
   if (XiResActionGroupImp* group = bodyGroup_) {
     // A level that no longer fits (the function's scope moved) is dropped.
+    // Only calls keep spares in a body group, and only levels of this very class.
     while (const XiHandle<XiImp> spare = group->TakeSpare()) {
-      if (!spare->IsKindOf(XiResActivationImp::StaticClassId()))
+      if (typeid(*spare) != typeid(XiResActivationImp))
         continue;
-      const XiResActivation activation(static_cast<XiResActivationImp*>(spare.Get()));
-      if (Fits(*activation))
-        return activation;
+      auto* activation = static_cast<XiResActivationImp*>(spare.Get());
+      if (Fits(*activation, false))
+        return XiResActivation(activation);
     }
   }
   const XiResActivation activation(new XiResActivationImp());
@@ -551,10 +576,11 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
       const XiExprErrorSink sink = context.GetErrorSink();
       const bool pending = ExprSinkHasError(sink);
       activation->body = ReadBody(bodyNode_, activation->scope, context);
+      activation->group = GroupOf(activation->body.Get());
       keep = !pending && !ExprSinkHasError(sink);
     }
     if (activation->body)
-      RunBody(*activation->body, scope, result);
+      RunBody(*activation->body, scope, result, activation->group);
   }
   if (!numbers)
     CleanUp(activation->definitions, scope, context);
@@ -586,7 +612,7 @@ XiResActivation XiResActionUserFunctionImp::TakeMethodLevel() {
     const XiResActivation level = std::move(methodLevels_.back());
     methodLevels_.pop_back();
     // A level that no longer fits (the function's scope moved) is dropped.
-    if (Fits(*level))
+    if (Fits(*level, true))
       return level;
   }
   const XiResActivation level(new XiResActivationImp());
@@ -604,10 +630,11 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   XiResVariableContextImp& scope = *level->scope;
   EnterFrom(scope, context);
   int32_t objectStatus = 0;
+  passed_ = XiResArgumentImp::PassedObject();
   const int32_t failure = PassArguments(level->definitions, scope, context, &objectStatus);
   XiResActionStatus status = XiResActionStatus::Abort;
   bool keep = true;
-  const XiResArgument& self = level->definitions.Count() > 0 ? *level->definitions.SlotAt(0) : XiResArgument();
+  const XiResArgumentImp* self = level->definitions.Count() > 0 ? level->definitions.SlotAt(0)->Get() : nullptr;
   // Held until the call ends: the method may let go of the variable that holds it.
   const XiValueObject object =
       failure == XiResArgumentImp::kPassNoValue ? XiValueObject() : HeldObject(scope.GetVariableAt(0));
@@ -644,11 +671,13 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
                                                         bool& keep) {
   XiResVariableContextImp& scope = *level.scope;
   const XiResVariable self = scope.GetVariableAt(0);
-  const XiValueType declared = definitions_.Count() > 0 && *definitions_.SlotAt(0)
-                                   ? (*definitions_.SlotAt(0))->GetType()
-                                   : XiValueType();
-  // For the call, "this" is typed as the object's own class.
-  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(object);
+  const XiResArgumentImp* first = definitions_.Count() > 0 ? definitions_.SlotAt(0)->Get() : nullptr;
+  const XiValueTypeImp* declared = first ? first->GetType().Get() : nullptr;
+  // For the call, "this" is typed as the object's own class, found once
+  // where passing "this" found it.
+  XiValueObjectDefImp* objectClass =
+      passed_.object == &object ? passed_.objectClass : XiResScriptHooks::ObjectClass(object);
+  passed_ = XiResArgumentImp::PassedObject();
   XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer() : objectClass;
   const XiResFunctionDef method = MethodFor(classDef);
   const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
@@ -680,12 +709,13 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
     const XiExprErrorSink sink = caller.GetErrorSink();
     const bool pending = ExprSinkHasError(sink);
     level.body = ReadBody(bodyNode, level.scope, caller);
+    level.group = GroupOf(level.body.Get());
     level.bodyNode = bodyNode;
     level.thisClass = objectClass;
     keep = !pending && !ExprSinkHasError(sink);
   }
   if (level.body)
-    RunBody(*level.body, scope, result);
+    RunBody(*level.body, scope, result, level.group);
   value->SetTypeHandle(previous);
   return XiResActionStatus::Normal;
 }

@@ -113,8 +113,10 @@ private:
   bool PlainDefinitions();
   void CleanUp(const XiTypedArray<XiResArgument>& definitions, XiResVariableContextImp& scope,
                XiExprContextImp& caller);
-  //! Runs a body in the scope; message 707 when a result was due and no Return ran.
-  void RunBody(XiResActionImp& body, XiResVariableContextImp& scope, const XiValue& result) const;
+  //! Runs a body (group: the same body when it is a group) in the scope;
+  //! message 707 when a result was due and no Return ran.
+  void RunBody(XiResActionImp& body, XiResVariableContextImp& scope, const XiValue& result,
+               XiResActionGroupImp* group) const;
   XiResActionStatus ExecuteOrdinary(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteMethod(XiExprContextImp& context, const XiValue& result);
@@ -131,8 +133,13 @@ private:
   XiString ObjectText() const;
   //! The body when it is a group (which keeps the finished levels).
   static XiResActionGroupImp* GroupOf(XiResActionImp* body);
-  //! True when a kept level was prepared for this function as it is bound now.
-  bool Fits(const XiResActivationImp& activation) const;
+  //! True when a kept level was prepared for this function as it is bound
+  //! now. Remember (for the levels a call keeps for itself) lets the level
+  //! note the answer, which holds until the call is bound again or a
+  //! declaration changes.
+  bool Fits(XiResActivationImp& activation, bool remember) const;
+  //! A number no binding of any call has had yet.
+  static uint64_t NextBindStamp() { return ++lastBindStamp_; }
   //! A kept level that fits, else a new one (without a body yet).
   XiHandle<XiResActivationImp> TakeActivation();
   //! A fresh scope below the local scope's parent with clones of the arguments declared in it.
@@ -154,6 +161,8 @@ private:
   XiResNode bodyNode_;                           //!< the body's node, for fresh copies
   uint8_t missingBodyReported_ = 0;              //!< message 771 was reported by this call
   int8_t plainDefinitions_ = -1;                 //!< PlainDefinitions' answer; -1 until asked
+  uint64_t bindStamp_ = NextBindStamp();         //!< this call's definitions as they stand, new at every binding
+  static inline uint64_t lastBindStamp_ = 0;
   //! Finished levels of method calls, each with the method body it read and
   //! bound for one class, taken again by the next call instead of a new scope
   //! and a new reading of the body.
@@ -198,6 +207,8 @@ private:
   XiResFunctionDef MethodFor(XiValueObjectDefImp* classDef);
 
   FoundMethod found_;
+  //! What passing "this" found of the object, for the method's lookup.
+  XiResArgumentImp::PassedObject passed_;
 };
 
 class XiResActionReturnImp : public XiResActionImp {
