@@ -319,7 +319,7 @@ void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& c
   const XiValueObject object = value->GetObjectValue();
   XiValueObjectDefImp* objectClass = object ? XiResScriptHooks::ObjectClass(*object) : nullptr;
   if (passed)
-    *passed = PassedObject{object.Get(), objectClass};
+    *passed = PassedObject{object.Get(), objectClass, false};
   if (!AcceptsValueOf(ToExprType(value->GetTypeCode()),
                       objectClass ? objectClass : value->GetType()->GetClassDefPointer()))
     return FailPass(status, kPassIncompatible);
@@ -328,7 +328,10 @@ void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& c
   // variable. Any other actual (a literal's own value object above all) is
   // copied: sharing it would let the callee rewrite the constant for every
   // later run of the caller.
-  variable_->SetValueHandle(expression->IsVariable() ? value : XiValue::InitCopy(*value));
+  const bool shared = expression->IsVariable();
+  variable_->SetValueHandle(shared ? value : XiValue::InitCopy(*value));
+  if (passed)
+    passed->held = shared && value->GetTypeCode() == XiTypeCode::Object;
 }
 
 bool XiResArgumentImp::PassNumber(int32_t number) {

@@ -86,8 +86,10 @@ public:
   //! What a pass by reference found of the actual's value: the object it
   //! holds (null for none) and that object's class (null when none is known).
   struct PassedObject {
-    const XiValueObjectImp* object = nullptr;
+    XiValueObjectImp* object = nullptr;
     XiValueObjectDefImp* objectClass = nullptr;
+    //! The variable holds that very Object value now: the object is what it holds.
+    bool held = false;
   };
   //! PassActual's part after the check, for an actual (never an empty handle)
   //! whose check its caller has made; a pass by reference tells passed, when

@@ -531,17 +531,17 @@ bool XiResActionUserFunctionImp::Fits(XiResActivationImp& activation, bool remem
   if (!parent || activation.scope->GetParent() != parent ||
       activation.definitions.Count() != definitions_.Count())
     return false;
-  const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();
-  if (remember && activation.fitStamp == bindStamp_ && activation.fitGeneration == generation)
+  if (remember && activation.fitStamp == bindStamp_ &&
+      activation.fitGeneration == XiResVariableContextImp::DeclarationGeneration())
     return true;
   for (int32_t index = 0; index < definitions_.Count(); ++index) {
     if (!SameDefinition(*activation.definitions.SlotAt(index), *definitions_.SlotAt(index)))
       return false;
   }
-  if (!remember)
-    return true;
-  activation.fitStamp = bindStamp_;
-  activation.fitGeneration = generation;
+  if (remember) {
+    activation.fitStamp = bindStamp_;
+    activation.fitGeneration = XiResVariableContextImp::DeclarationGeneration();
+  }
   return true;
 }
 
@@ -636,8 +636,12 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   bool keep = true;
   const XiResArgumentImp* self = level->definitions.Count() > 0 ? level->definitions.SlotAt(0)->Get() : nullptr;
   // Held until the call ends: the method may let go of the variable that holds it.
-  const XiValueObject object =
-      failure == XiResArgumentImp::kPassNoValue ? XiValueObject() : HeldObject(scope.GetVariableAt(0));
+  // A single actual passed into "this" told which object the variable holds.
+  const bool single = std::min({argumentCount_, level->definitions.Count(), expressions_.Count()}) == 1;
+  const XiValueObject object = failure == XiResArgumentImp::kPassNoValue ? XiValueObject()
+                               : single && objectStatus == 0 && passed_.held
+                                   ? XiValueObject(passed_.object)
+                                   : HeldObject(scope.GetVariableAt(0));
   if (objectStatus == XiResArgumentImp::kPassIncompatible) {
     const XiValueType declared = self ? self->GetType() : XiValueType();
     const XiString className = XiResScriptHooks::ClassName(declared ? declared->GetClassDefPointer() : nullptr);
@@ -662,7 +666,10 @@ XiResFunctionDef XiResActionUserFunctionImp::MethodFor(XiValueObjectDefImp* clas
       found_.findHook == findHook && found_.baseHook == baseHook)
     return found_.method;
   XiResFunctionDef method = FindMethodInChain(classDef, name_);
-  found_ = FoundMethod{XiValueObjectDef(classDef), generation, findHook, baseHook, method};
+  const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
+                               ? static_cast<const XiResFunctionDefBaseImp*>(method.Get())
+                               : nullptr;
+  found_ = FoundMethod{XiValueObjectDef(classDef), generation, findHook, baseHook, method, definition};
   return method;
 }
 
@@ -679,10 +686,8 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
       passed_.object == &object ? passed_.objectClass : XiResScriptHooks::ObjectClass(object);
   passed_ = XiResArgumentImp::PassedObject();
   XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer() : objectClass;
-  const XiResFunctionDef method = MethodFor(classDef);
-  const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
-                               ? static_cast<const XiResFunctionDefBaseImp*>(method.Get())
-                               : nullptr;
+  const XiResFunctionDef method = MethodFor(classDef); // held while the method runs
+  const XiResFunctionDefBaseImp* definition = found_.method.Get() == method.Get() ? found_.definition : nullptr;
   const XiResNode bodyNode = definition ? definition->GetBodyNode() : XiResNode();
   if (!bodyNode) {
     if (!missingBodyReported_)

@@ -44,6 +44,7 @@
 
 class XiResActionGroupImp;
 class XiResActivationImp;
+class XiResFunctionDefBaseImp;
 
 //! Message numbers of calls and returns.
 inline constexpr int32_t kMessageReturnWithoutResult = 706;
@@ -202,6 +203,7 @@ private:
     decltype(XiResScriptHooks::Table::findMethod) findHook = nullptr;
     decltype(XiResScriptHooks::Table::baseClass) baseHook = nullptr;
     XiResFunctionDef method;
+    const XiResFunctionDefBaseImp* definition = nullptr; //!< the method as a script definition, else null
   };
   //! The method of the name for dispatch from the class, through the kept one when it holds.
   XiResFunctionDef MethodFor(XiValueObjectDefImp* classDef);
