@@ -319,7 +319,10 @@ int32_t XiResActionUserFunctionImp::PassOnlyArgument(const XiResArgument& defini
   if (!definition)
     return 0;
   const XiExpr expression = *expressions_.SlotAt(0); // held for the call
-  const bool plain = definition->ClassId() == XiResArgumentImp::StaticClassId();
+  // Every level's definition is a clone of the call's own: asked once.
+  if (plainFirst_ < 0)
+    plainFirst_ = definition->ClassId() == XiResArgumentImp::StaticClassId() ? 1 : 0;
+  const bool plain = plainFirst_ != 0;
   Actual& kept = actuals_[0];
   int32_t number = 0;
   bool isNumber = false;

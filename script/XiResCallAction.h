@@ -162,6 +162,7 @@ private:
   XiResNode bodyNode_;                           //!< the body's node, for fresh copies
   uint8_t missingBodyReported_ = 0;              //!< message 771 was reported by this call
   int8_t plainDefinitions_ = -1;                 //!< PlainDefinitions' answer; -1 until asked
+  int8_t plainFirst_ = -1;                       //!< the first definition is of the built-in class; -1 until asked
   uint64_t bindStamp_ = NextBindStamp();         //!< this call's definitions as they stand, new at every binding
   static inline uint64_t lastBindStamp_ = 0;
   //! Finished levels of method calls, each with the method body it read and
