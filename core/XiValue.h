@@ -112,13 +112,9 @@ public:
   //! a value of the code would (not null afterwards); false, nothing changed,
   //! for any other value or code.
   bool StorePlain(XiTypeCode code, const void* data);
-  //! True when StorePlainLong takes a number: a LongInt payload of a LongInt type.
-  bool TakesPlainLong() const {
-    return payloadCode_ == XiTypeCode::LongInt && type_->GetTypeCode() == XiTypeCode::LongInt;
-  }
   //! StorePlain of a LongInt, inline for the script runtime's stores.
   bool StorePlainLong(int32_t number) {
-    if (!TakesPlainLong())
+    if (payloadCode_ != XiTypeCode::LongInt || type_->GetTypeCode() != XiTypeCode::LongInt)
       return false;
     payload_.longNumber = number;
     isNull_ = 0;

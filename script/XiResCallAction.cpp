@@ -402,10 +402,10 @@ bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& 
     Actual& kept = actuals_[static_cast<size_t>(index)];
     if (!expression || kept.compiled.Get() != expression.Get() || !kept.program.GivesNumber())
       return false;
-    // The built-in variable's own value of the LongInt type, as PassNumber stores into.
+    // The built-in variable's own value holding a LongInt, which PassNumber stores into as it stands.
     const XiResScriptVariable& variable = (*definitions.SlotAt(index))->GetVariable();
     XiValueImp* own = variable && xiscript::IsPlainVariable(*variable) ? variable->GetOwnValue().Get() : nullptr;
-    if (!own || !xiscript::IsPlainValueObject(*own) || !own->TakesPlainLong())
+    if (!own || !xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt))
       return false;
     if (!kept.program.Run(numbers[index]))
       return false;
