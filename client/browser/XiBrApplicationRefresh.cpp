@@ -2,6 +2,7 @@
 // source file changed, then the change cycle of the application's context and
 // of every open context; and the restart itself.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrInterface.h"
 
 #include "core/XiStringTableList.h"
 #include "core/XiVariableList.h"
@@ -26,6 +27,9 @@ void RunChangeCycle(XiBrContextImp& context, XiVariableList& changed) {
   context.RunChangeActions(changed);
   context.NotifyDependentRows(changed);
   context.RefreshViews(changed);
+  // The window that owns the context shows what changed.
+  if (XiBrInterfaceImp* owner = context.GetOwnerPointer())
+    owner->Refresh(changed);
 }
 
 } // namespace
