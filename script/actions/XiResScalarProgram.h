@@ -149,5 +149,7 @@ private:
   bool twoLeaves_ = false;          //!< the chain is two leaves and the root
   bool givesFlag_ = false;          //!< the root is a comparison
   QuietRun quietRun_ = &RunNothing; //!< Run without calls: by the shape, nothing for a program with calls
+  bool callStore_ = false;          //!< "v = F(a)": the target's leaf, the call, the Set step
+  bool leaf_ = false;               //!< a single leaf (an actual that names a variable)
   bool running_ = false;            //!< a run with calls is under way
 };
