@@ -1,6 +1,7 @@
 #include "client/app/RegisterAllClasses.h"
 
 #include "client/app/DemoApplication.h"
+#include "client/browser/actions/XiBrActionExit.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
 #include "client/browser/XiBrProcessing.h"
@@ -48,6 +49,10 @@ void RegisterClientClasses() {
   // so that its start-up initialiser exists; it has run by now.
   if (ActionMakerCount() == 0)
     InstallScriptLayer();
+  // The browser's actions follow the script layer's, in ascending id order, once.
+  const ActionMakeInfo last = ActionMakerAt(ActionMakerCount() - 1);
+  if (!last || last->GetId() < XiBrActionExitImp::kId)
+    RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
   RegisterKindOnce(kBaseDatabaseKind, &RegisterBaseDatabaseKind);
   RegisterKindOnce(kUnresolvedDatabaseKind, &RegisterUnresolvedDatabaseKind);
   RegisterKindOnce(kFileDatabaseKind, [](int32_t kind) { XiDbCDMDatabaseImp::Register(kind); });

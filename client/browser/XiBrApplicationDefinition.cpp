@@ -6,6 +6,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 
+#include "client/browser/application/XiBrApplicationDatabases.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
@@ -252,7 +253,7 @@ bool XiBrApplication::ReadContextProperty(XiResource& reader) {
   case kFontId: {
     XiFont font;
     if (ReadResFontDefinition(*reader, font) && font)
-      defaultFont = font;
+      SetDefaultFont(font);
     return true;
   }
   case kBackgroundBitmapId: ReadResBitmap(*reader, GetProjectSearchPath(), backgroundBitmap, false); return true;
@@ -422,6 +423,8 @@ bool XiBrApplication::RunBegin() {
     return QuitStart();
   context->PropagateToChildren(XiResVariableContext(context.Get()));
   context->BindRows();
+  if (!BuildMenus())
+    return QuitStart();
   if (!XiApplication::OnTaskCreate())
     return false;
   for (XiBrDatabaseStateRule& rule : databaseStateRules) {
@@ -455,6 +458,7 @@ bool XiBrApplication::RunBegin() {
   if ((!database || !database->IsOpen()) && menuBar) {
     UpdateMenuEnabling(kDatabaseOpenGroup, false);
     UpdateMenuEnabling(kDatabaseClosedGroup, true);
+    xibr::UpdateMenuForMainWindow(menuBar);
   }
   Refresh();
   return FlushCollectedErrors() || QuitStart();

@@ -1,9 +1,10 @@
 // The refresh after every user event: the restart offered when a watched
-// source file changed, then the change cycle of the application's context and
-// of every open context; and the restart itself.
+// source file changed, then the change cycle of the application's context,
+// the main window's menu bar and every open context; and the restart itself.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 
+#include "client/browser/application/XiBrApplicationDatabases.h"
 #include "core/XiStringTableList.h"
 #include "core/XiVariableList.h"
 #include "host/native/XinApp.h"
@@ -85,6 +86,7 @@ void XiBrApplication::Refresh() {
     (void)context->CollectChanges(changed);
     RunChangeCycle(*context, changed);
     RefreshHelpFile(changed);
+    xibr::UpdateMenuForMainWindow(menuBar);
     for (int32_t index = 0; index < openContexts.Count(); ++index) {
       XiBrContextImp& open = **openContexts.SlotAt(index);
       XiVariableList copy(changed);

@@ -9,8 +9,10 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/menus/XiBrMenu.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/tests/BrowserTestSupport.h"
 
@@ -23,6 +25,7 @@
 #include "framework/XiResControlRegistration.h"
 #include "framework/resdef/XiResWindow.h"
 #include "script/XiResClassDef.h"
+#include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <QDir>
@@ -132,6 +135,27 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleOpensWithItsDefinitionAndFirstW
   EXPECT_STREQ(window_->ResInterface().InterfaceDefinition()->title, "Customers");
   const XiControl field = window_->GetInterface()->FindControl(6);
   EXPECT_TRUE(field && field->IsKindOf(XiBrFieldImp::StaticClassId())) << "the browser's field kind is the one made";
+}
+
+TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheApplication) {
+  RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
+  ASSERT_TRUE(application_->GetMainProject());
+  ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
+  const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
+                                                                       XiString("MenuBar"), true);
+  ASSERT_TRUE(reader);
+  const XiBrMenu menu(new XiBrMenuImp(application_->GetMenuBarName(), *reader,
+                                      XiResVariableContext(application_->GetContext().Get()),
+                                      XiBrMenuImp::kWindowFirstId));
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  ASSERT_EQ(menu->GetNative()->count, 1);
+  EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
+  ASSERT_EQ(menu->GetNative()->items[0].child_count, 1);
+  EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "E&xit");
+  ASSERT_EQ(menu->ActionCount(), 1);
+  ASSERT_TRUE(menu->ActionAt(0)->GetGroup());
+  EXPECT_EQ(menu->ActionAt(0)->GetGroup()->ActionCount(), 1);
+  ClearActionMakers();
 }
 
 TEST_F(XiBrSampleApplicationTest, TheStartMakesTheCustomersDatabaseInTheWorkingFolder) {
