@@ -117,6 +117,7 @@ private:
   XiInterfaceImp* Interface();
 
   XiBrContextImp* context_ = nullptr; //!< not counted: the interface owns it and outlives the field's use
+  XiResVariableContext readingScope_;  //!< while the maker reads: the scope its action groups are read in
   XiResActionArgument valueArgument_;
   int32_t columnIndex_ = -2;
   uint8_t nullable_ = 1;
