@@ -9,9 +9,9 @@ XI_DEFINE_IDENTITY(AnalysisWindowImp)
 namespace {
 
 // The interface's window option and the text field's size in form units. The
-// window is centred on the main window (option 1) and its caller waits for its
-// close.
-constexpr int32_t kWindowOption = 1;
+// window is the interface layer's modal form (option 3); its caller still
+// waits for its close, whichever way its creation returns.
+constexpr int32_t kWindowOption = 3;
 constexpr int32_t kFieldLeft = 8;
 constexpr int32_t kFieldTop = 8;
 constexpr int16_t kFieldWidth = 400;

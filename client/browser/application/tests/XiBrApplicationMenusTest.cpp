@@ -59,7 +59,7 @@ TEST(AnalysisWindowTest, HoldsTheTextFieldAndTheTwoButtons) {
   const XiHandle<AnalysisWindowImp> window(new AnalysisWindowImp(XiString("Table Customer: converted")));
   const XiHandle<XiInterfaceImp>& itf = window->GetInterface();
   ASSERT_TRUE(itf);
-  EXPECT_EQ(itf->GetWindowOption(), 1);
+  EXPECT_EQ(itf->GetWindowOption(), 3);
   for (const int32_t id : {AnalysisWindowImp::kFormId, AnalysisWindowImp::kTextId, AnalysisWindowImp::kButtonsId,
                            AnalysisWindowImp::kContinueId, AnalysisWindowImp::kCancelId})
     EXPECT_TRUE(itf->FindControl(id)) << id;
