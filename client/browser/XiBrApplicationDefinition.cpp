@@ -5,9 +5,13 @@
 // framework's begin operation that opens the first window it names.
 #include "client/browser/XiBrApplication.h"
 
+#include "client/browser/XiBrProcessing.h"
+#include "client/browser/XiBrScope.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
+#include "core/XiValue.h"
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinGeometry.h"
 #include "host/services/CAboutDlg.h"
 #include "host/services/XinFiles.h"
@@ -76,6 +80,10 @@ constexpr int32_t kExtraBitmapFirstId = 3501;
 constexpr int32_t kExtraBitmapLastId = 3503;
 constexpr int32_t kRowId = 3148;
 constexpr int32_t kDatabaseId = 3494;
+constexpr int32_t kViewId = 3955;
+constexpr int32_t kOnOpenRuleId = 3273;
+constexpr int32_t kOnCloseRuleId = 3274;
+constexpr int32_t kPostChangeId = 2222;
 
 //! The byte switches of the definition: element id, field.
 struct ByteSwitch {
@@ -188,8 +196,11 @@ bool XiBrApplication::ReadSwitch(XiResource& reader) {
       continue;
     const uint8_t value = reader->GetBool() ? 1 : 0;
     settings_.startupSwitches[entry.index] = value;
-    if (entry.index == kSystemMenuSwitch)
+    if (entry.index == kSystemMenuSwitch) {
       settings_.systemMenu = value;
+      if (startupInterface)
+        startupInterface->SetDefinitionSwitch(value != 0);
+    }
     if (entry.index == kMinimizeBoxSwitch)
       settings_.minimizeBox = value;
     return true;
@@ -201,7 +212,10 @@ bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
   switch (reader->GetPropertyId()) {
   case kRadioStyleId: settings_.radioStyle = reader->GetKeyword(); return true;
   case kCheckBoxStyleId: settings_.checkBoxStyle = reader->GetKeyword(); return true;
-  case kRadixPrefixId: settings_.radixPrefix = reader->GetBool() ? 0 : 1; return true;
+  case kRadixPrefixId:
+    settings_.radixPrefix = reader->GetBool() ? 0 : 1;
+    SetReadRadixPrefixes(settings_.radixPrefix != 0);
+    return true;
   case kNullAsEmptyId: settings_.nullAsEmptyText = reader->GetBool() ? 1 : 0; return true;
   case kImportModeId: {
     const int32_t mode = ImportModeOf(reader->GetKeyword());
@@ -212,7 +226,10 @@ bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
     return true;
   }
   case kPdfPrinterId: settings_.pdfPrinterName = reader->GetString(); return true;
-  case kIconId: settings_.iconName = reader->GetString(); return true;
+  case kIconId:
+    settings_.iconName = reader->GetString();
+    XinAppIconSet(settings_.iconName.GetText());
+    return true;
   case kPaletteId: ReadPalette(reader); return true;
   case kDateFormatId: ReadFormat(reader, settings_.dateFormat); return true;
   case kTimeFormatId: ReadFormat(reader, settings_.timeFormat); return true;
@@ -231,6 +248,7 @@ void XiBrApplication::ReadPalette(XiResource& reader) {
   }
   settings_.paletteFile = XiString(located);
   XinMemoryFree(located);
+  XinAppPaletteLoad(settings_.paletteFile.GetText());
 }
 
 void XiBrApplication::ReadFormat(XiResource& reader, XiString& format) {
@@ -248,6 +266,12 @@ bool XiBrApplication::ReadContextProperty(XiResource& reader) {
   case kTrimId: context->SetTrimTextValues(reader->GetBool()); return true;
   case kRowId: context->ReadRowDefinition(*reader, nullptr); return true;
   case kDatabaseId: context->AddContextDatabaseDefinition(*reader); return true;
+  case kViewId: context->AddViewFromProperties(*reader, GetGlobalScopeHandle().Get()); return true;
+  case kOnOpenRuleId:
+  case kOnCloseRuleId:
+    databaseStateRules.push_back(XiBrDatabaseStateRule::Read(*reader, *context, id == kOnOpenRuleId));
+    return true;
+  case kPostChangeId: ReadPostChangeProcessing(reader); return true;
   case kFontId: {
     XiFont font;
     if (ReadResFontDefinition(*reader, font) && font)
@@ -262,6 +286,23 @@ bool XiBrApplication::ReadContextProperty(XiResource& reader) {
     }
     return false;
   }
+}
+
+void XiBrApplication::ReadPostChangeProcessing(XiResource& reader) {
+  if (!reader->ExpectComposite())
+    return;
+  if (!reader->Next())
+    return; // an empty element: nothing names a table
+  // The first child names the table, plainly or as "database.table".
+  const XiDbDatabase database = context->GetContextDatabase();
+  const XiDbTable table = context->FindTable(reader->GetName(), database.Get());
+  if (!table) {
+    (void)reader->ReportUnexpectedProperty();
+    reader->SkipRest();
+    (void)reader->Next(); // leaves the element
+    return;
+  }
+  table->SetPostChangeProcessing(XiBrPostChangeProcessingImp::MakeFromRest(*reader, *table, context.Get()));
 }
 
 bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
@@ -294,7 +335,11 @@ bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
     watchedFiles.clear();
     watchedFileChanged = 0;
     return true;
-  case kStartupTitleId: settings_.startupTitle = reader->GetString(); return true;
+  case kStartupTitleId:
+    settings_.startupTitle = reader->GetString();
+    if (startupInterface)
+      startupInterface->SetTitle(settings_.startupTitle);
+    return true;
   case kFramePairId: {
     const int32_t keyword = reader->GetKeyword();
     if (keyword == kFramePairFirst || keyword == kFramePairSecond || keyword == kFramePairNone) {
@@ -413,6 +458,7 @@ bool XiBrApplication::Begin() {
 }
 
 bool XiBrApplication::RunBegin() {
+  startupInterface.Clear();
   if (!mainProject) {
     XinAboutBoxShow();
     return QuitStart();
@@ -423,10 +469,8 @@ bool XiBrApplication::RunBegin() {
   context->BindRows();
   if (!XiApplication::OnTaskCreate())
     return false;
-  for (XiBrDatabaseStateRule& rule : databaseStateRules) {
-    if (rule.action)
-      rule.action->Bind(*context.Get());
-  }
+  for (const XiBrDatabaseStateRule& rule : databaseStateRules)
+    rule.Bind(*context);
   if (!context->PrepareDatabases(collectedErrors)) {
     (void)FlushCollectedErrors();
     return QuitStart();

@@ -42,6 +42,7 @@ Element Flag(int32_t id) { return {id, XiResKind::TextOnly, XiValue()}; }
 class XiBrApplicationDefinitionTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { InstallExprNodeMakers(); }
+  void TearDown() override { SetReadRadixPrefixes(true); }
 
   //! Reads the elements as the start does; the ids nothing took, in order.
   std::vector<int32_t> Read(const std::vector<Element>& elements) {
@@ -116,6 +117,7 @@ TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
   EXPECT_STREQ(settings.iconName.GetText(), "orders.ico");
   EXPECT_EQ(settings.nullAsEmptyText, 1);
   EXPECT_EQ(settings.radixPrefix, 0); // true switches the octal and hexadecimal reading off
+  EXPECT_FALSE(GetReadRadixPrefixes());
   EXPECT_EQ(settings.radioStyle, 1746);
   EXPECT_EQ(settings.checkBoxStyle, 1747);
   EXPECT_TRUE(sinkImp->lines.empty()) << sinkImp->lines.front();
