@@ -326,6 +326,11 @@ public:
     //! The start-up interface's title and its definition switches of interface properties 1581 to 1586.
     XiString startupTitle;
     uint8_t startupSwitches[6] = {0, 0, 0, 0, 0, 0};
+    // The framework application's settings, kept until the framework reads them.
+    uint8_t resourceFieldSwitch = 1;
+    int32_t fieldEntryMode = 2;
+    uint8_t startupHostSwitch = 0;
+    uint8_t interfaceSwitch = 0;
     // Program-wide values of other subsystems.
     int32_t radioStyle = 1745;
     int32_t checkBoxStyle = 1745;

@@ -49,6 +49,9 @@ constexpr int32_t kFramePairNone = 3655;
 // The framework application's settings.
 constexpr int32_t kDesignWidthId = 3701;
 constexpr int32_t kDesignHeightId = 3702;
+constexpr int32_t kFieldEntryModeId = 3710;
+constexpr int32_t kEntryModeFirst = 1514;
+constexpr int32_t kEntryModeSecond = 1516;
 // Program-wide values of other subsystems.
 constexpr int32_t kRadioStyleId = 3001;
 constexpr int32_t kCheckBoxStyleId = 3016;
@@ -91,6 +94,9 @@ struct ByteSwitch {
   uint8_t XiBrApplication::DefinitionSettings::*field;
 };
 constexpr ByteSwitch kByteSwitches[] = {
+    {3464, &XiBrApplication::DefinitionSettings::resourceFieldSwitch},
+    {3118, &XiBrApplication::DefinitionSettings::startupHostSwitch},
+    {3922, &XiBrApplication::DefinitionSettings::interfaceSwitch},
     {3076, &XiBrApplication::DefinitionSettings::tabbedWindows},
     {3077, &XiBrApplication::DefinitionSettings::legacyFrameOption},
     {3598, &XiBrApplication::DefinitionSettings::statusBar},
@@ -350,6 +356,12 @@ bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
   }
   case kDesignWidthId: SetDesignWidth(reader->GetShort()); return true;
   case kDesignHeightId: SetDesignHeight(reader->GetShort()); return true;
+  case kFieldEntryModeId: {
+    const int32_t keyword = reader->GetKeyword();
+    if (keyword == kEntryModeFirst || keyword == kEntryModeSecond)
+      settings_.fieldEntryMode = keyword == kEntryModeFirst ? 0 : 1;
+    return true;
+  }
   default: break;
   }
   if (ReadSwitch(reader) || ReadPreference(reader) || ReadProgramSetting(reader) || ReadContextProperty(reader))

@@ -77,6 +77,8 @@ TEST_F(XiBrApplicationDefinitionTest, AnEmptyDefinitionKeepsEveryDefault) {
   EXPECT_EQ(settings.fieldOption, 1);
   EXPECT_EQ(settings.importMode, 1);
   EXPECT_EQ(settings.radixPrefix, 1);
+  EXPECT_EQ(settings.resourceFieldSwitch, 1);
+  EXPECT_EQ(settings.fieldEntryMode, 2);
   EXPECT_STREQ(settings.pdfPrinterName.GetText(), "Kestravane PDF Generator");
   EXPECT_EQ(application.GetPaintBackground(), 0);
   EXPECT_TRUE(sinkImp->lines.empty());
@@ -95,7 +97,8 @@ TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
                     Short(3933, 4), Bool(3458, true), Bool(3885, false), Bool(3094, true), Flag(3081),
                     Long(3423, 0x00FF8040), Bool(3066, false), Bool(3069, false), Text(3061, "Starting"),
                     Text(3082, "Other PDF"), Text(3761, "orders.ico"), Bool(3963, true), Bool(3105, true),
-                    Keyword(3001, 1746), Keyword(3016, 1747), Short(3701, 640), Short(3702, 480)})
+                    Keyword(3001, 1746), Keyword(3016, 1747), Short(3701, 640), Short(3702, 480),
+                    Bool(3464, false), Bool(3118, true), Bool(3922, true)})
                   .empty());
   const auto& settings = application.GetDefinitionSettings();
   EXPECT_EQ(settings.tabbedWindows, 1);
@@ -120,6 +123,9 @@ TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
   EXPECT_FALSE(GetReadRadixPrefixes());
   EXPECT_EQ(settings.radioStyle, 1746);
   EXPECT_EQ(settings.checkBoxStyle, 1747);
+  EXPECT_EQ(settings.resourceFieldSwitch, 0);
+  EXPECT_EQ(settings.startupHostSwitch, 1);
+  EXPECT_EQ(settings.interfaceSwitch, 1);
   EXPECT_TRUE(sinkImp->lines.empty()) << sinkImp->lines.front();
 }
 
@@ -141,6 +147,9 @@ struct KeywordCase {
 };
 
 int32_t ImportMode(const DefinitionApplication& application) { return application.GetDefinitionSettings().importMode; }
+int32_t FieldEntryMode(const DefinitionApplication& application) {
+  return application.GetDefinitionSettings().fieldEntryMode;
+}
 int32_t FramePair(const DefinitionApplication& application) {
   const auto& switches = application.GetDefinitionSettings().startupSwitches;
   return switches[4] * 10 + switches[5];
@@ -154,6 +163,9 @@ const KeywordCase kKeywordCases[] = {
     {"FramePairFirst", 3728, 3070, FramePair, 10, 0},
     {"FramePairSecond", 3728, 3071, FramePair, 1, 0},
     {"FramePairOutsideTheListChangesNothingSilently", 3728, 9999, FramePair, 1, 0},
+    {"FieldEntryModeFirst", 3710, 1514, FieldEntryMode, 0, 0},
+    {"FieldEntryModeSecond", 3710, 1516, FieldEntryMode, 1, 0},
+    {"FieldEntryModeOutsideTheListChangesNothingSilently", 3710, 9999, FieldEntryMode, 2, 0},
 };
 
 class XiBrApplicationKeywordTest : public XiBrApplicationDefinitionTest,
