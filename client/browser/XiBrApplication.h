@@ -381,7 +381,8 @@ protected:
   //! Element 2222: the table its first child names gets the post-change
   //! processing of the rest; an unknown table is reported and the rest skipped.
   void ReadPostChangeProcessing(XiResource& reader);
-  static void ReadFormat(XiResource& reader, XiString& format);
+  //! A date (or time) format; "system" in any case gives the regional one.
+  static void ReadFormat(XiResource& reader, XiString& format, bool date);
   //! Watches a text project's source files; a binary project switches watching off.
   void WatchProjectFiles(XiResProjectImp& project);
   //! Watches the source file (a name without folder is one of the project's

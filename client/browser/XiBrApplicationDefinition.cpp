@@ -16,11 +16,14 @@
 #include "host/services/CAboutDlg.h"
 #include "host/services/XinFiles.h"
 #include "host/services/XinHelp.h"
+#include "host/services/XinRegional.h"
 #include "script/XiResTextParser.h"
 #include "script/actions/XiResActionFlow.h"
 #include "host/native/XinApp.h"
 #include "script/XiResDeclaration.h"
 #include "xi/XiPrefs.h"
+
+#include <QString>
 
 namespace {
 
@@ -237,8 +240,8 @@ bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
     XinAppIconSet(settings_.iconName.GetText());
     return true;
   case kPaletteId: ReadPalette(reader); return true;
-  case kDateFormatId: ReadFormat(reader, settings_.dateFormat); return true;
-  case kTimeFormatId: ReadFormat(reader, settings_.timeFormat); return true;
+  case kDateFormatId: ReadFormat(reader, settings_.dateFormat, true); return true;
+  case kTimeFormatId: ReadFormat(reader, settings_.timeFormat, false); return true;
   default: return false;
   }
 }
@@ -257,12 +260,17 @@ void XiBrApplication::ReadPalette(XiResource& reader) {
   XinAppPaletteLoad(settings_.paletteFile.GetText());
 }
 
-void XiBrApplication::ReadFormat(XiResource& reader, XiString& format) {
-  // "system" names the regional format, which this platform does not give:
-  // the text itself then stands, as where the regional settings cannot be read.
+void XiBrApplication::ReadFormat(XiResource& reader, XiString& format, bool date) {
+  // "system" names the regional format; when the regional settings give none the text itself stands.
   const XiString value = reader->GetString();
-  if (!value.IsEmpty())
-    format = value;
+  if (value.IsEmpty())
+    return;
+  format = value;
+  if (value.ToQString().compare(QStringLiteral("system"), Qt::CaseInsensitive) != 0)
+    return;
+  const char* regional = date ? XinShortDateFormatGet() : XinTimeFormatGet();
+  if (regional && *regional)
+    format = XiString(regional);
 }
 
 bool XiBrApplication::ReadContextProperty(XiResource& reader) {

@@ -7,6 +7,7 @@
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
+#include "host/services/XinRegional.h"
 #include "xi/XiPrefs.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,16 @@ TEST_F(XiBrApplicationDefinitionTest, FormatsTakeTheirTextAndAnEmptyOneChangesNo
   EXPECT_TRUE(Read({Text(3259, "DD.MM.YYYY"), Text(3260, "hh:mm"), Text(3259, "")}).empty());
   EXPECT_STREQ(application.GetDefinitionSettings().dateFormat.GetText(), "DD.MM.YYYY");
   EXPECT_STREQ(application.GetDefinitionSettings().timeFormat.GetText(), "hh:mm");
+}
+
+TEST_F(XiBrApplicationDefinitionTest, SystemInAnyCaseNamesTheRegionalFormats) {
+  const std::string date = XinShortDateFormatGet();
+  const std::string time = XinTimeFormatGet();
+  ASSERT_FALSE(date.empty());
+  ASSERT_FALSE(time.empty());
+  EXPECT_TRUE(Read({Text(3259, "SYSTEM"), Text(3260, "System")}).empty());
+  EXPECT_EQ(application.GetDefinitionSettings().dateFormat.GetText(), date);
+  EXPECT_EQ(application.GetDefinitionSettings().timeFormat.GetText(), time);
 }
 
 TEST_F(XiBrApplicationDefinitionTest, AnElementOfNoneOfTheDefinitionsIsLeftToTheCaller) {
