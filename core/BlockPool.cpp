@@ -246,10 +246,14 @@ void BlockPool::RemoveRanges(Chunk* chunk) {
     auto* owners = const_cast<RangeTable::Slot*>(ranges_.Find(range));
     if (!owners)
       continue;
-    if (owners->first == chunk)
+    // The other chunk of the range, if any, moves up: left in both places it
+    // would stay behind as a dangling owner once it went too.
+    if (owners->first == chunk) {
       owners->first = owners->second;
-    if (owners->first == chunk || owners->second == chunk)
       owners->second = nullptr;
+    } else if (owners->second == chunk) {
+      owners->second = nullptr;
+    }
     if (!owners->first)
       ranges_.Erase(*owners);
   }

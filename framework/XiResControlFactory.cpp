@@ -8,7 +8,7 @@ namespace {
 using FactoryList = XiTypedArray<XiHandle<XiResMakeInfoImp>>;
 
 FactoryList& Factories(XiResFactoryList list = XiResFactoryList::Main) {
-  static FactoryList lists[3] = {FactoryList(10), FactoryList(10), FactoryList(10)};
+  static FactoryList lists[4] = {FactoryList(10), FactoryList(10), FactoryList(10), FactoryList(10)};
   return lists[static_cast<int>(list)];
 }
 
@@ -55,10 +55,12 @@ void RegisterResFieldFactory(int32_t controlTypeId, XiResControlMaker maker) {
 }
 
 void ClearResClassFactories() {
-  Factories(XiResFactoryList::Main).RemoveAll();
-  Factories(XiResFactoryList::Buttons).RemoveAll();
-  Factories(XiResFactoryList::Fields).RemoveAll();
+  ClearResFactoryList(XiResFactoryList::Main);
+  ClearResFactoryList(XiResFactoryList::Buttons);
+  ClearResFactoryList(XiResFactoryList::Fields);
 }
+
+void ClearResFactoryList(XiResFactoryList list) { Factories(list).RemoveAll(); }
 
 XiControl MakeResControl(XiResNodeReader& reader, const XiHandle<XiImp>& owner, const XiHandle<XiImp>& typedOwner) {
   return MakeByType(XiResFactoryList::Main, reader.GetPropertyId(), reader, owner, typedOwner);

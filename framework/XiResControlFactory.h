@@ -7,9 +7,10 @@
 // the element) and the object that asks for the control. An element of an id
 // without a record makes no control.
 //
-// Three lists are kept: the main list (the controls of a window's interface),
-// the button kinds (the members of a button container) and the field kinds
-// (the fields of a form); each finds the first record of an id.
+// Four lists are kept: the main list (the controls of a window's interface),
+// the button kinds (the members of a button container), the field kinds (the
+// fields of a form) and the column kinds of lists (filled and emptied by the
+// browser lists); each finds the first record of an id.
 //
 // The properties common to all controls are read by the installed reader
 // (SetResControlPropertiesReader); without one, by the common reader of the
@@ -39,7 +40,7 @@ private:
   XiResControlMaker maker_;
 };
 
-enum class XiResFactoryList { Main, Buttons, Fields };
+enum class XiResFactoryList { Main, Buttons, Fields, Columns };
 
 //! Appends a record to the list; an id already present is not checked.
 void RegisterMakeInfo(XiResFactoryList list, int32_t controlTypeId, XiResControlMaker maker);
@@ -53,8 +54,10 @@ bool HasResFactory(XiResFactoryList list, int32_t controlTypeId);
 void RegisterResClassFactory(int32_t controlTypeId, XiResControlMaker maker);
 void RegisterResButtonFactory(int32_t controlTypeId, XiResControlMaker maker);
 void RegisterResFieldFactory(int32_t controlTypeId, XiResControlMaker maker);
-//! Empties all three lists.
+//! Empties the main list, the button kinds and the field kinds.
 void ClearResClassFactories();
+//! Empties one list.
+void ClearResFactoryList(XiResFactoryList list);
 //! The control of the reader's current element through the first record of
 //! its property id; empty without one.
 XiControl MakeResControl(XiResNodeReader& reader, const XiHandle<XiImp>& owner, const XiHandle<XiImp>& typedOwner);

@@ -306,7 +306,8 @@ void XiResArgumentImp::PassActual(const XiExpr& expression, XiResVariableContext
   PassChecked(expression, context, status);
 }
 
-void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& context, int32_t& status) {
+void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& context, int32_t& status,
+                                   PassedObject* passed) {
   if (!variable_)
     return FailPass(status, kPassFailedCheck);
   const XiValue value = expression->Evaluate(context);
@@ -314,14 +315,23 @@ void XiResArgumentImp::PassChecked(const XiExpr& expression, XiExprContextImp& c
     return FailPass(status, kPassNoValue);
   if (!IsByReference())
     return PassValue(value, status);
-  if (!AcceptsValueOf(ToExprType(value->GetTypeCode()), XiResScriptHooks::ClassOfValue(value)))
+  // The value's class as ClassOfValue finds it: its object's, else its type's.
+  const XiValueObject object = value->GetObjectValue();
+  XiValueObjectDefImp* objectClass = object ? XiResScriptHooks::ObjectClass(*object) : nullptr;
+  if (passed)
+    *passed = PassedObject{object.Get(), objectClass, false};
+  if (!AcceptsValueOf(ToExprType(value->GetTypeCode()),
+                      objectClass ? objectClass : value->GetType()->GetClassDefPointer()))
     return FailPass(status, kPassIncompatible);
   saved_ = variable_->GetValue();
   // A place is shared, so the callee's assignments reach the caller's
   // variable. Any other actual (a literal's own value object above all) is
   // copied: sharing it would let the callee rewrite the constant for every
   // later run of the caller.
-  variable_->SetValueHandle(expression->IsVariable() ? value : XiValue::InitCopy(*value));
+  const bool shared = expression->IsVariable();
+  variable_->SetValueHandle(shared ? value : XiValue::InitCopy(*value));
+  if (passed)
+    passed->held = shared && value->GetTypeCode() == XiTypeCode::Object;
 }
 
 bool XiResArgumentImp::PassNumber(int32_t number) {

@@ -83,9 +83,19 @@ public:
   //! by a failed pass, which leaves the variable null. The callee scope is not used here.
   virtual void PassActual(const XiExpr& expression, XiResVariableContextImp* calleeScope,
                           XiExprContextImp& context, int32_t& status);
+  //! What a pass by reference found of the actual's value: the object it
+  //! holds (null for none) and that object's class (null when none is known).
+  struct PassedObject {
+    XiValueObjectImp* object = nullptr;
+    XiValueObjectDefImp* objectClass = nullptr;
+    //! The variable holds that very Object value now: the object is what it holds.
+    bool held = false;
+  };
   //! PassActual's part after the check, for an actual (never an empty handle)
-  //! whose check its caller has made.
-  void PassChecked(const XiExpr& expression, XiExprContextImp& context, int32_t& status);
+  //! whose check its caller has made; a pass by reference tells passed, when
+  //! given, the object it found and its class.
+  void PassChecked(const XiExpr& expression, XiExprContextImp& context, int32_t& status,
+                   PassedObject* passed = nullptr);
   //! PassActual's part after the evaluation for an argument passed by value:
   //! carries the value (never an empty handle) into the variable.
   void PassValue(const XiValue& value, int32_t& status);

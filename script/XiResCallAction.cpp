@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <typeinfo>
 
 XI_DEFINE_IDENTITY(XiResActionUserFunctionImp)
 XI_DEFINE_IDENTITY(XiResActionReturnImp)
@@ -94,6 +95,11 @@ public:
   XiResVariableContext scope;
   XiTypedArray<XiResArgument> definitions{10};
   XiResAction body; //!< read and bound when the level first runs it
+  XiResActionGroupImp* group = nullptr; //!< the body when it is a group
+  // The binding of the call that last found the level fitting, and the
+  // declarations then: while both stand, its definitions need no comparing.
+  uint64_t fitStamp = 0;
+  uint64_t fitGeneration = 0;
   // What a method level's body was read for: the method's body node and the
   // class "this" was typed as, with that Object type.
   XiResNode bodyNode;
@@ -170,6 +176,7 @@ int32_t XiResActionUserFunctionImp::DependsOn(const XiVariableList& list, XiExpr
 }
 
 void XiResActionUserFunctionImp::Bind(XiExprContextImp& context) {
+  bindStamp_ = NextBindStamp(); // binding may give the definitions other types
   if (name_.Compare("Constructor", 0) == 0) {
     BindConstructorCall(context);
     return;
@@ -293,7 +300,7 @@ int32_t XiResActionUserFunctionImp::PassArguments(const XiTypedArray<XiResArgume
     else if (actual.value && plain)
       definition->PassValue(actual.value, status);
     else if (plain && actual.expression && actuals_[static_cast<size_t>(index)].check.IsValid(actual.expression))
-      definition->PassChecked(actual.expression, caller, status);
+      definition->PassChecked(actual.expression, caller, status, methodCall_ && index == 0 ? &passed_ : nullptr);
     else
       definition->PassActual(actual.value ? XiExpr::MakeLiteral(actual.value) : actual.expression, &scope,
                              caller, status);
@@ -312,7 +319,10 @@ int32_t XiResActionUserFunctionImp::PassOnlyArgument(const XiResArgument& defini
   if (!definition)
     return 0;
   const XiExpr expression = *expressions_.SlotAt(0); // held for the call
-  const bool plain = definition->ClassId() == XiResArgumentImp::StaticClassId();
+  // Every level's definition is a clone of the call's own: asked once.
+  if (plainFirst_ < 0)
+    plainFirst_ = definition->ClassId() == XiResArgumentImp::StaticClassId() ? 1 : 0;
+  const bool plain = plainFirst_ != 0;
   Actual& kept = actuals_[0];
   int32_t number = 0;
   bool isNumber = false;
@@ -334,7 +344,7 @@ int32_t XiResActionUserFunctionImp::PassOnlyArgument(const XiResArgument& defini
     if (value && plain)
       definition->PassValue(value, status);
     else if (plain && expression && kept.check.IsValid(expression))
-      definition->PassChecked(expression, caller, status);
+      definition->PassChecked(expression, caller, status, methodCall_ ? &passed_ : nullptr);
     else
       definition->PassActual(value ? XiExpr::MakeLiteral(value) : expression, &scope, caller, status);
   }
@@ -365,9 +375,62 @@ XiValue XiResActionUserFunctionImp::SettleActual(Actual& kept, const XiExpr& exp
   return value ? Settled(value, kept.copy) : XiValue();
 }
 
+bool XiResActionUserFunctionImp::PlainDefinitions() {
+  if (plainDefinitions_ >= 0)
+    return plainDefinitions_ != 0;
+  // By the exact class: an application's argument class passes through its own methods.
+  bool plain = true;
+  for (int32_t index = 0; index < definitions_.Count() && plain; ++index) {
+    const XiResArgument& definition = *definitions_.SlotAt(index);
+    plain = definition && typeid(*definition) == typeid(XiResArgumentImp) && !definition->IsByReference();
+  }
+  plainDefinitions_ = plain ? 1 : 0;
+  return plain;
+}
+
+bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& definitions) {
+  const int32_t count = definitions.Count();
+  // Every definition has its actual, and the clean-up would look at no other.
+  constexpr int32_t kMost = 8;
+  if (!numberPassing_ || methodCall_ || count == 0 || count > kMost || count > argumentCount_ ||
+      expressions_.Count() != count || actuals_.size() < static_cast<size_t>(count) || !PlainDefinitions())
+    return false;
+  int32_t numbers[kMost];
+  XiValueImp* targets[kMost];
+  for (int32_t index = 0; index < count; ++index) {
+    const XiExpr& expression = *expressions_.SlotAt(index);
+    Actual& kept = actuals_[static_cast<size_t>(index)];
+    if (!expression || kept.compiled.Get() != expression.Get() || !kept.program.GivesNumber())
+      return false;
+    // The built-in variable's own value holding a LongInt, which PassNumber stores into as it stands.
+    const XiResScriptVariable& variable = (*definitions.SlotAt(index))->GetVariable();
+    XiValueImp* own = variable && xiscript::IsPlainVariable(*variable) ? variable->GetOwnValue().Get() : nullptr;
+    if (!own || !xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt))
+      return false;
+    if (!kept.program.Run(numbers[index]))
+      return false;
+    targets[index] = own;
+  }
+  for (int32_t index = 0; index < count; ++index)
+    (void)targets[index]->StorePlainLong(numbers[index]);
+  return true;
+}
+
 void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& definitions,
                                          XiResVariableContextImp& scope, XiExprContextImp& caller) {
   const int32_t count = std::min(definitions.Count(), expressions_.Count());
+  if (count == 1 && methodCall_) {
+    // The object alone, passed by reference: put back, its nodes' values let go.
+    const XiResArgument& self = *definitions.SlotAt(0);
+    const XiExpr& expression = *expressions_.SlotAt(0);
+    if (self && self->IsByReference())
+      self->RestoreAfterCall(expression, &scope, caller);
+    const bool compiled = !actuals_.empty() && actuals_[0].program.IsCompiled() &&
+                          actuals_[0].compiled.Get() == expression.Get();
+    if (expression && !compiled)
+      expression->ReleaseValues();
+    return;
+  }
   for (int32_t index = 0; index < count; ++index) {
     const XiResArgument& definition = *definitions.SlotAt(index);
     const XiExpr& expression = *expressions_.SlotAt(index);
@@ -401,8 +464,10 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
 }
 
 void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
-                                         const XiValue& result) const {
-  const XiResActionStatus status = body.Execute(scope, result);
+                                         const XiValue& result, XiResActionGroupImp* group) const {
+  // A body group of the plain class, linked already, runs its plan directly.
+  const XiResActionStatus status =
+      group ? XiResActionGroupImp::ExecuteGroup(*group, scope, result) : body.Execute(scope, result);
   if (GetResultType() && status != XiResActionStatus::Return)
     ReportActionError(kScriptRunErrorCode, Message(kMessageNoReturn, name_));
 }
@@ -411,8 +476,12 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteOrdinary(XiExprContextImp& 
                                                               const XiValue& result) {
   XiResVariableContextImp& scope = *localScope_;
   EnterFrom(scope, context);
+  if (PassNumbers(definitions_)) {
+    RunBody(*body_, scope, result, bodyGroup_);
+    return XiResActionStatus::Normal;
+  }
   if (PassArguments(definitions_, scope, context) == 0)
-    RunBody(*body_, scope, result);
+    RunBody(*body_, scope, result, bodyGroup_);
   else if (structor_)
     PassOnCallerError(context);
   CleanUp(definitions_, scope, context);
@@ -460,14 +529,21 @@ XiResActionGroupImp* XiResActionUserFunctionImp::GroupOf(XiResActionImp* body) {
                                                                       : nullptr;
 }
 
-bool XiResActionUserFunctionImp::Fits(const XiResActivationImp& activation) const {
+bool XiResActionUserFunctionImp::Fits(XiResActivationImp& activation, bool remember) const {
   XiResVariableContextImp* parent = localScope_->GetParent();
   if (!parent || activation.scope->GetParent() != parent ||
       activation.definitions.Count() != definitions_.Count())
     return false;
+  if (remember && activation.fitStamp == bindStamp_ &&
+      activation.fitGeneration == XiResVariableContextImp::DeclarationGeneration())
+    return true;
   for (int32_t index = 0; index < definitions_.Count(); ++index) {
     if (!SameDefinition(*activation.definitions.SlotAt(index), *definitions_.SlotAt(index)))
       return false;
+  }
+  if (remember) {
+    activation.fitStamp = bindStamp_;
+    activation.fitGeneration = XiResVariableContextImp::DeclarationGeneration();
   }
   return true;
 }
@@ -475,12 +551,13 @@ bool XiResActionUserFunctionImp::Fits(const XiResActivationImp& activation) cons
 XiResActivation XiResActionUserFunctionImp::TakeActivation() {
   if (XiResActionGroupImp* group = bodyGroup_) {
     // A level that no longer fits (the function's scope moved) is dropped.
+    // Only calls keep spares in a body group, and only levels of this very class.
     while (const XiHandle<XiImp> spare = group->TakeSpare()) {
-      if (!spare->IsKindOf(XiResActivationImp::StaticClassId()))
+      if (typeid(*spare) != typeid(XiResActivationImp))
         continue;
-      const XiResActivation activation(static_cast<XiResActivationImp*>(spare.Get()));
-      if (Fits(*activation))
-        return activation;
+      auto* activation = static_cast<XiResActivationImp*>(spare.Get());
+      if (Fits(*activation, false))
+        return XiResActivation(activation);
     }
   }
   const XiResActivation activation(new XiResActivationImp());
@@ -496,17 +573,20 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp&
   // A level whose body reported while it was read and bound is not kept, so
   // every call that needs it reads it again and reports again.
   bool keep = true;
-  if (PassArguments(activation->definitions, scope, context) == 0) {
+  const bool numbers = activation->body && PassNumbers(activation->definitions);
+  if (numbers || PassArguments(activation->definitions, scope, context) == 0) {
     if (!activation->body) {
       const XiExprErrorSink sink = context.GetErrorSink();
       const bool pending = ExprSinkHasError(sink);
       activation->body = ReadBody(bodyNode_, activation->scope, context);
+      activation->group = GroupOf(activation->body.Get());
       keep = !pending && !ExprSinkHasError(sink);
     }
     if (activation->body)
-      RunBody(*activation->body, scope, result);
+      RunBody(*activation->body, scope, result, activation->group);
   }
-  CleanUp(activation->definitions, scope, context);
+  if (!numbers)
+    CleanUp(activation->definitions, scope, context);
   XiResActionGroupImp* group = bodyGroup_;
   if (keep && group)
     group->KeepSpare(XiHandle<XiImp>(activation.Get()));
@@ -535,7 +615,7 @@ XiResActivation XiResActionUserFunctionImp::TakeMethodLevel() {
     const XiResActivation level = std::move(methodLevels_.back());
     methodLevels_.pop_back();
     // A level that no longer fits (the function's scope moved) is dropped.
-    if (Fits(*level))
+    if (Fits(*level, true))
       return level;
   }
   const XiResActivation level(new XiResActivationImp());
@@ -553,13 +633,18 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   XiResVariableContextImp& scope = *level->scope;
   EnterFrom(scope, context);
   int32_t objectStatus = 0;
+  passed_ = XiResArgumentImp::PassedObject();
   const int32_t failure = PassArguments(level->definitions, scope, context, &objectStatus);
   XiResActionStatus status = XiResActionStatus::Abort;
   bool keep = true;
-  const XiResArgument& self = level->definitions.Count() > 0 ? *level->definitions.SlotAt(0) : XiResArgument();
+  const XiResArgumentImp* self = level->definitions.Count() > 0 ? level->definitions.SlotAt(0)->Get() : nullptr;
   // Held until the call ends: the method may let go of the variable that holds it.
-  const XiValueObject object =
-      failure == XiResArgumentImp::kPassNoValue ? XiValueObject() : HeldObject(scope.GetVariableAt(0));
+  // A single actual passed into "this" told which object the variable holds.
+  const bool single = std::min({argumentCount_, level->definitions.Count(), expressions_.Count()}) == 1;
+  const XiValueObject object = failure == XiResArgumentImp::kPassNoValue ? XiValueObject()
+                               : single && objectStatus == 0 && passed_.held
+                                   ? XiValueObject(passed_.object)
+                                   : HeldObject(scope.GetVariableAt(0));
   if (objectStatus == XiResArgumentImp::kPassIncompatible) {
     const XiValueType declared = self ? self->GetType() : XiValueType();
     const XiString className = XiResScriptHooks::ClassName(declared ? declared->GetClassDefPointer() : nullptr);
@@ -584,7 +669,10 @@ XiResFunctionDef XiResActionUserFunctionImp::MethodFor(XiValueObjectDefImp* clas
       found_.findHook == findHook && found_.baseHook == baseHook)
     return found_.method;
   XiResFunctionDef method = FindMethodInChain(classDef, name_);
-  found_ = FoundMethod{XiValueObjectDef(classDef), generation, findHook, baseHook, method};
+  const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
+                               ? static_cast<const XiResFunctionDefBaseImp*>(method.Get())
+                               : nullptr;
+  found_ = FoundMethod{XiValueObjectDef(classDef), generation, findHook, baseHook, method, definition};
   return method;
 }
 
@@ -593,16 +681,16 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
                                                         bool& keep) {
   XiResVariableContextImp& scope = *level.scope;
   const XiResVariable self = scope.GetVariableAt(0);
-  const XiValueType declared = definitions_.Count() > 0 && *definitions_.SlotAt(0)
-                                   ? (*definitions_.SlotAt(0))->GetType()
-                                   : XiValueType();
-  // For the call, "this" is typed as the object's own class.
-  XiValueObjectDefImp* objectClass = XiResScriptHooks::ObjectClass(object);
+  const XiResArgumentImp* first = definitions_.Count() > 0 ? definitions_.SlotAt(0)->Get() : nullptr;
+  const XiValueTypeImp* declared = first ? first->GetType().Get() : nullptr;
+  // For the call, "this" is typed as the object's own class, found once
+  // where passing "this" found it.
+  XiValueObjectDefImp* objectClass =
+      passed_.object == &object ? passed_.objectClass : XiResScriptHooks::ObjectClass(object);
+  passed_ = XiResArgumentImp::PassedObject();
   XiValueObjectDefImp* classDef = staticBinding_ && declared ? declared->GetClassDefPointer() : objectClass;
-  const XiResFunctionDef method = MethodFor(classDef);
-  const auto* definition = method && method->IsKindOf(XiResFunctionDefBaseImp::StaticClassId())
-                               ? static_cast<const XiResFunctionDefBaseImp*>(method.Get())
-                               : nullptr;
+  const XiResFunctionDef method = MethodFor(classDef); // held while the method runs
+  const XiResFunctionDefBaseImp* definition = found_.method.Get() == method.Get() ? found_.definition : nullptr;
   const XiResNode bodyNode = definition ? definition->GetBodyNode() : XiResNode();
   if (!bodyNode) {
     if (!missingBodyReported_)
@@ -629,12 +717,13 @@ XiResActionStatus XiResActionUserFunctionImp::RunMethod(XiResActivationImp& leve
     const XiExprErrorSink sink = caller.GetErrorSink();
     const bool pending = ExprSinkHasError(sink);
     level.body = ReadBody(bodyNode, level.scope, caller);
+    level.group = GroupOf(level.body.Get());
     level.bodyNode = bodyNode;
     level.thisClass = objectClass;
     keep = !pending && !ExprSinkHasError(sink);
   }
   if (level.body)
-    RunBody(*level.body, scope, result);
+    RunBody(*level.body, scope, result, level.group);
   value->SetTypeHandle(previous);
   return XiResActionStatus::Normal;
 }
@@ -693,6 +782,18 @@ void XiResActionReturnImp::CheckResultType(const XiValueType& resultType, const 
     (void)sink->Report(kScriptReadErrorCode, Describe(kMessageReturnClass));
 }
 
+bool XiResActionReturnImp::RunCompiledInto(XiExprContextImp& context, const XiValue& result) {
+  // A number the compiled form gives goes straight into a LongInt result.
+  int32_t number = 0;
+  bool hasValue = true;
+  if (!value_.GetExpression() || !result || result->GetTypeCode() != XiTypeCode::LongInt ||
+      !value_.RunCompiledNumber(context, number, hasValue))
+    return false;
+  if (hasValue && !result->StorePlainLong(number))
+    result->CopyFrom(*XiResScalarProgram::NumberIn(number_, number));
+  return true;
+}
+
 XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const XiValue& result) {
   CheckPendingInput(context);
   if (!value_.GetExpression()) {
@@ -700,14 +801,8 @@ XiResActionStatus XiResActionReturnImp::Execute(XiExprContextImp& context, const
       result->SetNull(true);
     return XiResActionStatus::Return;
   }
-  // A number the compiled form gives goes straight into a LongInt result.
-  int32_t number = 0;
-  bool hasValue = true;
-  if (result && result->GetTypeCode() == XiTypeCode::LongInt && value_.RunCompiledNumber(context, number, hasValue)) {
-    if (hasValue && !result->StorePlainLong(number))
-      result->CopyFrom(*XiResScalarProgram::NumberIn(number_, number));
+  if (RunCompiledInto(context, result))
     return XiResActionStatus::Return;
-  }
   const XiValue value = value_.Evaluate(context, true);
   if (value && !result)
     ReportActionError(kScriptRunErrorCode, Describe(kMessageReturnWithoutResult));

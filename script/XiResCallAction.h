@@ -44,6 +44,7 @@
 
 class XiResActionGroupImp;
 class XiResActivationImp;
+class XiResFunctionDefBaseImp;
 
 //! Message numbers of calls and returns.
 inline constexpr int32_t kMessageReturnWithoutResult = 706;
@@ -87,6 +88,9 @@ public:
   //! Whether a call with a single actual passes it without the records for
   //! many (on unless a test compares both ways).
   static void SetSingleActualPassing(bool enabled) { singleActualPassing_ = enabled; }
+  //! Whether calls whose actuals are all compiled numbers pass them straight
+  //! into their variables and skip the clean-up (on unless a test compares both ways).
+  static void SetNumberPassing(bool enabled) { numberPassing_ = enabled; }
 
   //! How many calls are running now, one inside the other.
   static int32_t CallDepth();
@@ -100,10 +104,20 @@ private:
                         int32_t* objectStatus = nullptr);
   int32_t PassOnlyArgument(const XiResArgument& definition, XiResVariableContextImp& scope,
                            XiExprContextImp& caller, int32_t* objectStatus);
+  //! The passing of a call whose every actual is a compiled number for a
+  //! built-in argument by value into a built-in LongInt variable: all numbers
+  //! are settled first, then stored into the variables' own values, and the
+  //! call leaves nothing to clean up. False, nothing stored, when any actual
+  //! does not hold to that; the call then passes its actuals as usual.
+  bool PassNumbers(const XiTypedArray<XiResArgument>& definitions);
+  //! Whether every argument definition is of the built-in class and by value (asked once).
+  bool PlainDefinitions();
   void CleanUp(const XiTypedArray<XiResArgument>& definitions, XiResVariableContextImp& scope,
                XiExprContextImp& caller);
-  //! Runs a body in the scope; message 707 when a result was due and no Return ran.
-  void RunBody(XiResActionImp& body, XiResVariableContextImp& scope, const XiValue& result) const;
+  //! Runs a body (group: the same body when it is a group) in the scope;
+  //! message 707 when a result was due and no Return ran.
+  void RunBody(XiResActionImp& body, XiResVariableContextImp& scope, const XiValue& result,
+               XiResActionGroupImp* group) const;
   XiResActionStatus ExecuteOrdinary(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteMethod(XiExprContextImp& context, const XiValue& result);
@@ -120,8 +134,13 @@ private:
   XiString ObjectText() const;
   //! The body when it is a group (which keeps the finished levels).
   static XiResActionGroupImp* GroupOf(XiResActionImp* body);
-  //! True when a kept level was prepared for this function as it is bound now.
-  bool Fits(const XiResActivationImp& activation) const;
+  //! True when a kept level was prepared for this function as it is bound
+  //! now. Remember (for the levels a call keeps for itself) lets the level
+  //! note the answer, which holds until the call is bound again or a
+  //! declaration changes.
+  bool Fits(XiResActivationImp& activation, bool remember) const;
+  //! A number no binding of any call has had yet.
+  static uint64_t NextBindStamp() { return ++lastBindStamp_; }
   //! A kept level that fits, else a new one (without a body yet).
   XiHandle<XiResActivationImp> TakeActivation();
   //! A fresh scope below the local scope's parent with clones of the arguments declared in it.
@@ -142,6 +161,10 @@ private:
   uint8_t structor_;                             //!< the name is "Constructor" or "Destructor"
   XiResNode bodyNode_;                           //!< the body's node, for fresh copies
   uint8_t missingBodyReported_ = 0;              //!< message 771 was reported by this call
+  int8_t plainDefinitions_ = -1;                 //!< PlainDefinitions' answer; -1 until asked
+  int8_t plainFirst_ = -1;                       //!< the first definition is of the built-in class; -1 until asked
+  uint64_t bindStamp_ = NextBindStamp();         //!< this call's definitions as they stand, new at every binding
+  static inline uint64_t lastBindStamp_ = 0;
   //! Finished levels of method calls, each with the method body it read and
   //! bound for one class, taken again by the next call instead of a new scope
   //! and a new reading of the body.
@@ -170,6 +193,7 @@ private:
 
   std::vector<Actual> actuals_;
   static inline bool singleActualPassing_ = true;
+  static inline bool numberPassing_ = true;
   //! The method the last call found, kept for the next call on the same
   //! class. The class is held counted, so its address cannot come back as
   //! another class's; the lookup is also keyed on the declaration count and
@@ -180,11 +204,14 @@ private:
     decltype(XiResScriptHooks::Table::findMethod) findHook = nullptr;
     decltype(XiResScriptHooks::Table::baseClass) baseHook = nullptr;
     XiResFunctionDef method;
+    const XiResFunctionDefBaseImp* definition = nullptr; //!< the method as a script definition, else null
   };
   //! The method of the name for dispatch from the class, through the kept one when it holds.
   XiResFunctionDef MethodFor(XiValueObjectDefImp* classDef);
 
   FoundMethod found_;
+  //! What passing "this" found of the object, for the method's lookup.
+  XiResArgumentImp::PassedObject passed_;
 };
 
 class XiResActionReturnImp : public XiResActionImp {
@@ -209,6 +236,10 @@ public:
   void CheckResultType(const XiValueType& resultType, const XiError& sink) override;
 
   const XiResActionArgument& GetValue() const { return value_; }
+  //! The Return of a LongInt result through its compiled form, reporting as
+  //! Execute does, where nothing can be pending (groups run it from their
+  //! plan); false, nothing run, when Execute must run instead.
+  bool RunCompiledInto(XiExprContextImp& context, const XiValue& result);
 
 private:
   //! The message in the Return's source-reference form.

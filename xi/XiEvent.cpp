@@ -83,6 +83,7 @@ void Destroyed(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
   xi_itf_unregister(window);
   delete data->operations;
   data->operations = nullptr;
+  xi_itf_tree_freed(itf);
   XiTreeFree(itf);
   (void)xi_itf_scroll_event(window, native); // the window has no interface now: only the flag clears
 }

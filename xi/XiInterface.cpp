@@ -51,6 +51,14 @@ struct PendingCreation {
 PendingCreation g_pending;
 bool g_modalCreation = false;
 
+//! An interface whose creation has not returned yet (nested when a modal loop creates more).
+struct CreationWatch {
+  XI_OBJ* itf;
+  bool freed;
+  CreationWatch* outer;
+};
+CreationWatch* g_creations = nullptr;
+
 XI_INTERFACE_DEF* ItfDef(XI_OBJ_DEF* def) {
   return static_cast<XI_INTERFACE_DEF*>(def->v);
 }
@@ -167,7 +175,7 @@ bool AttachToWindow(XI_OBJ* itf, XI_OBJ_DEF* def, const XinRect& rect) {
   return true;
 }
 
-bool MakeWindow(XI_OBJ* itf, XI_OBJ_DEF* def, XinRect rect) {
+bool MakeWindow(XI_OBJ* itf, XI_OBJ_DEF* def, XinRect rect, bool* freed) {
   XI_INTERFACE_DEF* in = ItfDef(def);
   XI_ITF_DATA* data = itf->v.itf;
   const int32_t top = int32_t(xi_get_pref(XI_PREF_ITF_MIN_TOP)), left = int32_t(xi_get_pref(XI_PREF_ITF_MIN_LEFT));
@@ -212,10 +220,18 @@ bool MakeWindow(XI_OBJ* itf, XI_OBJ_DEF* def, XinRect rect) {
   const bool modal = window.mode == 2;
   g_pending = PendingCreation{itf, def, rect};
   g_modalCreation = modal;
+  CreationWatch watch{itf, false, g_creations};
+  g_creations = &watch;
   XinWindow* made = nullptr;
   const int16_t ok = XinWindowCreate(&made, &window);
+  g_creations = watch.outer;
   g_modalCreation = false;
   g_pending = PendingCreation{};
+  if (watch.freed) {
+    // Closed during the creation or in its modal loop: the window and the tree are gone.
+    *freed = true;
+    return true;
+  }
   if (!ok && !modal)
     return false;
   if (xi_itf_is_registered(itf) && data->state != 1)
@@ -459,7 +475,8 @@ void xi_operations_run(XI_OBJ* itf) {
   }
 }
 
-bool xi_itf_create(XI_OBJ* itf, XI_OBJ_DEF* def) {
+bool xi_itf_create(XI_OBJ* itf, XI_OBJ_DEF* def, bool* freed) {
+  *freed = false;
   auto* data = static_cast<XI_ITF_DATA*>(XiTreeAlloc(sizeof(XI_ITF_DATA), itf));
   if (!data)
     return false;
@@ -468,7 +485,13 @@ bool xi_itf_create(XI_OBJ* itf, XI_OBJ_DEF* def) {
   FillData(itf, def, rect);
   if (ItfDef(def)->native_window)
     return AttachToWindow(itf, def, rect);
-  return MakeWindow(itf, def, rect);
+  return MakeWindow(itf, def, rect, freed);
+}
+
+void xi_itf_tree_freed(XI_OBJ* itf) {
+  for (CreationWatch* watch = g_creations; watch; watch = watch->outer)
+    if (watch->itf == itf)
+      watch->freed = true;
 }
 
 XI_ITF_DATA* xi_itf_data(XI_OBJ* object) {

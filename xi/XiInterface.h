@@ -134,7 +134,12 @@ bool xi_itf_creation_pending();
 //! Runs the interface's pending operations, round by round.
 void xi_operations_run(XI_OBJ* itf);
 
-//! The interface creator of xi_create: false when the window could not be made.
-bool xi_itf_create(XI_OBJ* itf, XI_OBJ_DEF* def);
+//! The interface creator of xi_create: false when the window could not be made. A modal
+//! window's loop runs inside the creation, and the window may be closed at any time in it
+//! (even during its own creation event): `freed` then tells that the interface is gone,
+//! and the caller must not read it any more.
+bool xi_itf_create(XI_OBJ* itf, XI_OBJ_DEF* def, bool* freed);
+//! The interface's tree is about to be freed: a creation still under way learns it is gone.
+void xi_itf_tree_freed(XI_OBJ* itf);
 //! The interface's data block, or null for another object.
 XI_ITF_DATA* xi_itf_data(XI_OBJ* object);

@@ -538,8 +538,12 @@ XI_OBJ* xi_create(XI_OBJ* parent, XI_OBJ_DEF* def, int16_t in_list) {
   case XIT_COLUMN: xi_column_create(object, def, in_list); break;
   case XIT_LIST: xi_list_create(object, def); break;
   case XIT_SELF_DRAWN: CreateSelfDrawn(object, def); break;
-  case XIT_ITF:
-    if (!xi_itf_create(object, def)) {
+  case XIT_ITF: {
+    bool freed = false;
+    const bool made = xi_itf_create(object, def, &freed);
+    if (freed)
+      return object; // a modal interface closed before its creation returned: made, and gone
+    if (!made) {
       XI_ITF_DATA* data = object->v.itf;
       if (data)
         data->destroyed = 1;
@@ -555,6 +559,7 @@ XI_OBJ* xi_create(XI_OBJ* parent, XI_OBJ_DEF* def, int16_t in_list) {
       return nullptr;
     }
     break;
+  }
   default: break;
   }
   TooltipAdd(object);

@@ -242,6 +242,8 @@ struct XI_OBJ {
 };
 
 //! Builds the object tree of the definition under the parent; null when an interface could not be made.
+//! A modal interface returns only after its loop, when it may be gone: the result then only tells
+//! that it was made, and the caller learns of its end from the clean-up event.
 XI_OBJ* xi_create(XI_OBJ* parent, XI_OBJ_DEF* def, int16_t in_list = 0);
 //! Deletes the object and its subtree; false when a column's deletion was refused.
 int16_t xi_delete(XI_OBJ* object);

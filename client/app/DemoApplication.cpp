@@ -6,6 +6,7 @@
 #include "client/link/KRMessageNodes.h"
 #include "core/XiStringTableList.h"
 #include "framework/CommandLineParser.h"
+#include "framework/files/XiFsFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -297,6 +298,8 @@ void DemoApplication::SignalDatabaseChange() {
 
 bool DemoApplication::End() {
   const bool closed = XiBrApplication::End();
+  // The print files that scripts left open are closed before the link and the application go.
+  XiFsOpenFiles::CloseAll();
   CloseLink();
   return closed;
 }

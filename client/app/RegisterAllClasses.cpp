@@ -1,9 +1,12 @@
 #include "client/app/RegisterAllClasses.h"
 
 #include "client/app/DemoApplication.h"
+#include "client/browser/actions/XiBrActionExit.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
 #include "client/browser/XiBrProcessing.h"
+#include "client/browser/controls/XiBrField.h"
+#include "client/browser/controls/XiBrForm.h"
 #include "core/XiStartup.h"
 #include "database/dbase/XiDbDBaseDatabase.h"
 #include "framework/files/XiFsDiskFile.h"
@@ -47,6 +50,10 @@ void RegisterClientClasses() {
   // so that its start-up initialiser exists; it has run by now.
   if (ActionMakerCount() == 0)
     InstallScriptLayer();
+  // The browser's actions follow the script layer's, in ascending id order, once.
+  const ActionMakeInfo last = ActionMakerAt(ActionMakerCount() - 1);
+  if (!last || last->GetId() < XiBrActionExitImp::kId)
+    RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
   RegisterKindOnce(kBaseDatabaseKind, &RegisterBaseDatabaseKind);
   RegisterKindOnce(kUnresolvedDatabaseKind, &RegisterUnresolvedDatabaseKind);
   RegisterKindOnce(kFileDatabaseKind, [](int32_t kind) { XiDbCDMDatabaseImp::Register(kind); });
@@ -57,9 +64,13 @@ void RegisterClientClasses() {
   // The tables a schema defines in memory.
   if (!FindTableKind(XiDbMemoryTableImp::kKindId))
     XiDbMemoryTableImp::RegisterKind();
-  // The controls that window resources place.
-  if (!HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton))
+  // The controls that window resources place: the browser's forms and
+  // data-entry fields first, so that their records are the ones found.
+  if (!HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton)) {
+    XiBrFormImp::Register(xi_res_kinds::kForm);
+    XiBrFieldImp::Register(xi_res_kinds::kField);
     RegisterControlKinds();
+  }
   // The objects of print pages, registered once.
   XiResPrintClearMakers();
   XiResPrintRegisterMakers();

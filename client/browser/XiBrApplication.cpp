@@ -5,11 +5,14 @@
 #include "client/browser/XiBrPdfPrinter.h"
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/lists/XiBrListMakers.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbTable.h"
+#include "database/views/XiDbView.h"
 #include "framework/XiResControlFactory.h"
+#include "framework/console/XiTextWindow.h"
 #include "framework/files/XiFsFile.h"
 #include "framework/print/XiResPrint.h"
 #include "host/bitmap/XinBitmapCache.h"
@@ -19,6 +22,7 @@
 #include "resources/project/XiResWaitCursor.h"
 #include "script/XiResBuiltinClass.h"
 #include "script/XiResTextParser.h"
+#include "xi/XiEvent.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "xi/XiPrefs.h"
 
@@ -62,7 +66,17 @@ XiBrApplication::XiBrApplication()
 XiBrApplication::~XiBrApplication() {
   // The windows go first: their close handlers may still reach the application and its context.
   (void)XiWindowImp::CloseAllWindows(nullptr);
+  menuBar.Clear();
+  testSuiteMenuBar.Clear();
+  testSuitePopupMenu.Clear();
+  XiBrMenuImp::ClearCurrentMenu(XiBrMenu());
   watchedFiles.clear();
+  // The menus, actions and rules go while the context they run in still stands.
+  menuBar.Clear();
+  startActions.Clear();
+  exitAction.Clear();
+  testSuiteActions.Clear();
+  databaseStateRules.clear();
   if (XinErrorHandlerGet() == &XiBrApplication::HandleNativeError)
     XinErrorHandlerSet(nullptr);
   if (XinBitmapCache::FileHook() == &XiBrApplication::FindBitmapResourceHook)
@@ -194,6 +208,8 @@ bool XiBrApplication::EvaluateScriptText(const XiString& text) {
   return answer;
 }
 
+void XiBrApplication::SetDefaultFont(const XiFont& font) { xi_font_default_set(font); }
+
 bool XiBrApplication::ReportErrorObject(const XiError& error) {
   return ReportError(error->GetCode(), error->GetMessage());
 }
@@ -202,16 +218,19 @@ void ShutdownBrowserGlobals() {
   ReleasePdfPrinterLibrary();
   XiBrPdfPrinterNamesRelease();
   XinSetWaitCursorHook(nullptr);
-  SetGlobalDatabaseScope(XiDbDatabase());
   ClearActionMakers();
-  ClearClassMakers();
   ClearResClassFactories();
-  XiResPrintClearMakers();
-  ClearTableKinds();
-  ClearDatabaseKinds();
+  ClearListColumnMakers();
   ClearIntegrityMakers();
   XiDbTableImp::SetPostProcessingFactory(nullptr);
+  ClearTableKinds();
+  ClearDatabaseKinds();
+  XiResPrintClearMakers();
+  ClearViewMakers();
+  ClearClassMakers();
   ClearStringTables();
+  SetGlobalDatabaseScope(XiDbDatabase());
+  ReleaseSelectionTables();
   // The file-name schemes ("file", "ftp", "server") go with the run.
   XiFsClearSchemes();
   XiBrPdfPrinterNameSet(XiString());
@@ -299,6 +318,9 @@ bool XiBrApplication::PrepareEnd(bool immediate, const XiString& question) {
     may = asked.IsEmpty() || Ask("OK", "Cancel", nullptr, "%s", asked.GetText()) != 1;
     may = may && context->MayCloseDatabases();
   }
+  // The consoles scripts opened survive every window: they go once the end is certain.
+  if (may)
+    CloseAllConsoles();
   LeaveErrorScope();
   return may;
 }
@@ -352,6 +374,16 @@ const XiBrTestController& XiBrApplication::GetTestController() {
   if (!testController_)
     testController_ = XiBrTestController(new XiBrTestControllerImp());
   return testController_;
+}
+
+void XiBrApplication::OnInterfaceEvent(const XiHandle<XiWindowImp>& window, XI_EVENT& event) {
+  if (testMode && event.type == XIE_XIN_EVENT)
+    GetTestController()->RecordNativeEvent(window ? window->GetNativeWindow() : nullptr, event.native);
+}
+
+void XiBrApplication::OnTaskEvent(XinWindow* window, XinEvent& event) {
+  if (testMode)
+    GetTestController()->RecordNativeEvent(window, event);
 }
 
 namespace {

@@ -16,7 +16,8 @@
 #include "client/browser/XiBrTestController.h"
 #include "client/browser/XiBrWatchedFile.h"
 #include "client/browser/application/XiBrDatabaseStateRule.h"
-#include "client/browser/application/XiBrMenu.h"
+#include "client/browser/menus/XiBrMenu.h"
+#include "client/browser/menus/XiBrPopupMenu.h"
 #include "core/XiArray.h"
 #include "core/XiError.h"
 #include "core/XiErrorGroup.h"
@@ -136,6 +137,11 @@ public:
   bool ChooseColor(int32_t color, int32_t* out) override;
   //! The interface test recorder's controller, made on first use.
   const XiBrTestController& GetTestController();
+  //! In test mode, a native event of an interface (an interface event of type 10) goes to the
+  //! recorder with the interface's window.
+  void OnInterfaceEvent(const XiHandle<XiWindowImp>& window, XI_EVENT& event) override;
+  //! In test mode, every native event of the main window goes to the recorder.
+  void OnTaskEvent(XinWindow* window, XinEvent& event) override;
 
   // ---- the end of the application
   //! Whether the application may end: the exit action (a return with a false
@@ -224,6 +230,14 @@ public:
   //! An empty handle changes nothing; else the menu bar becomes it and is attached to the main window.
   void SetMenuBar(const XiBrMenu& menu);
   const XiBrMenu& GetMenuBar() const { return menuBar; }
+  const XiBrMenu& GetTestSuiteMenuBar() const { return testSuiteMenuBar; }
+  const XiBrPopupMenu& GetTestSuitePopupMenu() const { return testSuitePopupMenu; }
+  //! The menus of the start: the test suite's menu and pop-up menu, then the
+  //! application's menu bar (the test suite's menu merged into it in test
+  //! mode), bound to the context and attached to the main window. A missing
+  //! resource leaves its menu empty; false (that menu emptied) when the
+  //! errors collected meanwhile stop the start.
+  bool BuildMenus();
   //! The suffix " [name]", " [file]" or " [name-file]" of a window's title, by the title switches.
   XiString FormatTitleSuffix(const XiString& resourceName) const;
   void SetTitleSwitches(bool names, bool files) {
@@ -358,7 +372,8 @@ public:
   bool IsMenuGroupDeclared(int32_t id) const;
   const XiBitmap& GetBackgroundBitmap() const { return backgroundBitmap; }
   const XiBitmap& GetExtraBitmap(int32_t index) const { return extraBitmaps[index]; }
-  const XiFont& GetDefaultFont() const { return defaultFont; }
+  //! Hands the font to the interface layer as its default font (the framework's end releases it).
+  static void SetDefaultFont(const XiFont& font);
   //! The main project's search path; empty without a project.
   XiString GetProjectSearchPath() const;
   //! The first window Begin opened; empty before or without one.
@@ -471,6 +486,8 @@ protected:
   uint8_t contextDatabaseChanged = 0;
   std::vector<XiBrDatabaseStateRule> databaseStateRules;
   XiBrMenu menuBar;
+  XiBrMenu testSuiteMenuBar;
+  XiBrPopupMenu testSuitePopupMenu;
   uint8_t showWindowNames = 0;
   uint8_t showWindowFiles = 0;
   XiWindow firstWindow_;
@@ -483,7 +500,6 @@ protected:
   XiStringArray startDefinitionNames{10};
   std::vector<int16_t> menuGroupIds;
   XiBitmap extraBitmaps[3];
-  XiFont defaultFont;
   XiBrTestController testController_;
   uint8_t saveOnImmediateEnd = 1; //!< an immediate end saves the context's database
   XiResProject testSuiteProject;  //!< the test suite's project, opened in test mode
@@ -492,8 +508,9 @@ protected:
 
 //! Empties the program-wide registries at the very end of the run, after the
 //! application object went: the PDF printer's driver and registered names,
-//! the project reader's wait-cursor hook, the action and class makers, the resource and
-//! print makers, the table and database kinds, the integrity makers and the maker
-//! of the tables' post-change processing, the message catalogue and the
-//! file-name schemes.
+//! the project reader's wait-cursor hook, the action makers, the resource
+//! makers and the lists' column makers, the integrity makers and the maker of
+//! the tables' post-change processing, the table and database kinds, the print
+//! and view makers, the class makers, the message catalogue, the global
+//! database scope, the lists' selection tables and the file-name schemes.
 void ShutdownBrowserGlobals();

@@ -4,9 +4,11 @@
 // application context's rows, databases and script items; and the
 // framework's begin operation that opens the first window it names.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrInterface.h"
 
 #include "client/browser/XiBrProcessing.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/application/XiBrApplicationDatabases.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
@@ -289,7 +291,7 @@ bool XiBrApplication::ReadContextProperty(XiResource& reader) {
   case kFontId: {
     XiFont font;
     if (ReadResFontDefinition(*reader, font) && font)
-      defaultFont = font;
+      SetDefaultFont(font);
     return true;
   }
   case kBackgroundBitmapId: ReadResBitmap(*reader, GetProjectSearchPath(), backgroundBitmap, false); return true;
@@ -432,9 +434,9 @@ void XiBrApplication::OpenFirstWindow() {
   if (!resource)
     return;
   WatchResourceFiles(resource, project);
-  XiResWindow window = BuildResWindowFrom(*resource);
+  XiResWindow window = XiBrInterfaceImp::BuildWindow(*resource);
   // The definition leaves the parent empty: the window opens in the main window.
-  if (window && window->CreateWindow())
+  if (XiBrInterfaceImp::OpenWindow(window))
     firstWindow_ = window;
 }
 
@@ -487,6 +489,8 @@ bool XiBrApplication::RunBegin() {
     return QuitStart();
   context->PropagateToChildren(XiResVariableContext(context.Get()));
   context->BindRows();
+  if (!BuildMenus())
+    return QuitStart();
   if (!XiApplication::OnTaskCreate())
     return false;
   for (const XiBrDatabaseStateRule& rule : databaseStateRules)
@@ -518,6 +522,7 @@ bool XiBrApplication::RunBegin() {
   if ((!database || !database->IsOpen()) && menuBar) {
     UpdateMenuEnabling(kDatabaseOpenGroup, false);
     UpdateMenuEnabling(kDatabaseClosedGroup, true);
+    xibr::UpdateMenuForMainWindow(menuBar);
   }
   Refresh();
   return FlushCollectedErrors() || QuitStart();

@@ -1,8 +1,10 @@
 // The refresh after every user event: the restart offered when a watched
-// source file changed, then the change cycle of the application's context and
-// of every open context; and the restart itself.
+// source file changed, then the change cycle of the application's context,
+// the main window's menu bar and every open context; and the restart itself.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrInterface.h"
 
+#include "client/browser/application/XiBrApplicationDatabases.h"
 #include "core/XiStringTableList.h"
 #include "core/XiVariableList.h"
 #include "host/native/XinApp.h"
@@ -26,6 +28,9 @@ void RunChangeCycle(XiBrContextImp& context, XiVariableList& changed) {
   context.RunChangeActions(changed);
   context.NotifyDependentRows(changed);
   context.RefreshViews(changed);
+  // The window that owns the context shows what changed.
+  if (XiBrInterfaceImp* owner = context.GetOwnerPointer())
+    owner->Refresh(changed);
 }
 
 } // namespace
@@ -72,6 +77,7 @@ void XiBrApplication::Refresh() {
     (void)context->CollectChanges(changed);
     RunChangeCycle(*context, changed);
     RefreshHelpFile(changed);
+    xibr::UpdateMenuForMainWindow(menuBar);
     for (int32_t index = 0; index < openContexts.Count(); ++index) {
       XiBrContextImp& open = **openContexts.SlotAt(index);
       XiVariableList copy(changed);

@@ -6,6 +6,11 @@
 
 XI_DEFINE_IDENTITY(XiBrTestControllerImp)
 
+void XiBrTestControllerImp::RecordNativeEvent(XinWindow* window, const XinEvent& event) {
+  if (IsRecording())
+    nativeEvents_.push_back(NativeEvent{window, event});
+}
+
 int16_t XiBrTestControllerImp::RecordAsk(const char* first, const char* second, const char* third, const char* text) {
   Event event;
   event.dialog = Dialog::Ask;

@@ -1,11 +1,14 @@
 // The interface test recorder's controller as the application's dialogs see
 // it: while a test is recorded (state 1) each dialog is shown and its answer
 // kept in the test; while a test plays back (state 3) no dialog is shown and
-// each answer comes from the recorded dialogs, in order.
+// each answer comes from the recorded dialogs, in order. While recording it
+// also keeps, in order, the native events the application hands it (those of
+// every interface and of the main window).
 #pragma once
 
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
+#include "host/contract/XinContract.h"
 #include "host/services/XinFileDialogs.h"
 
 #include <cstdint>
@@ -58,6 +61,15 @@ public:
   char* PlayPrompt(char* buffer, int32_t size);
   bool PlayColour(int32_t* out);
 
+  //! One native event of a window, as it was handed over.
+  struct NativeEvent {
+    XinWindow* window = nullptr;
+    XinEvent event{};
+  };
+  //! Keeps the window's native event in the test while recording; else nothing.
+  void RecordNativeEvent(XinWindow* window, const XinEvent& event);
+  const std::deque<NativeEvent>& GetNativeEvents() const { return nativeEvents_; }
+
   const std::deque<Event>& GetEvents() const { return events_; }
   void AddEvent(const Event& event) { events_.push_back(event); }
 
@@ -67,6 +79,7 @@ private:
 
   int32_t state_ = kIdle;
   std::deque<Event> events_; //!< the dialogs of the test, oldest first
+  std::deque<NativeEvent> nativeEvents_; //!< the windows' events of the test, oldest first
 };
 
 using XiBrTestController = XiHandle<XiBrTestControllerImp>;

@@ -190,6 +190,26 @@ TEST(BlockPool, ManyChunksFreedInAnyOrderAreFoundAndCompacted) {
   EXPECT_EQ(pool.ChunkCount(), 1) << "the kept chunk serves again";
 }
 
+// Chunks that shared an address range and were dropped one after the other
+// leave no owner behind: a block of theirs is no longer the pool's. Chunks of
+// several sizes, so that neighbours share ranges whatever the heap's spacing.
+TEST(BlockPool, DroppedChunksThatSharedARangeOwnNothing) {
+  for (const int32_t blocksPerChunk : {3, 5, 7, 9, 13}) {
+    BlockPool pool(16, blocksPerChunk);
+    const std::vector<char*> blocks = AllocateBlocks(pool, 600 * blocksPerChunk);
+    for (char* block : blocks)
+      ASSERT_TRUE(pool.Free(block));
+    BlockPool::CompactAll(); // the newest chunk, holding the last blocks, stays
+    ASSERT_EQ(pool.ChunkCount(), 1);
+    const size_t dropped = blocks.size() - static_cast<size_t>(blocksPerChunk);
+    for (size_t index = 0; index < dropped; ++index) // only the address is looked at
+      ASSERT_FALSE(pool.Free(blocks[index])) << blocksPerChunk << " " << index;
+    const std::vector<char*> again = AllocateBlocks(pool, blocksPerChunk);
+    for (char* block : again)
+      EXPECT_TRUE(pool.Free(block));
+  }
+}
+
 TEST(BlockPool, DestroyedPoolLeavesTheChain) {
   {
     BlockPool gone(16, 4);

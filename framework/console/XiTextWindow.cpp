@@ -540,3 +540,13 @@ XiTextWindowRecord* TextWindowRecordGet(XinWindow* window) {
 int32_t TextWindowCount() {
   return int32_t(Windows().size());
 }
+
+void CloseAllConsoles() {
+  // Destroying a console changes the list: walk a copy.
+  const std::vector<XinWindow*> windows = Windows();
+  for (XinWindow* window : windows) {
+    const XiTextWindowRecord* record = RecordOf(window);
+    if (record && record->keep)
+      TextWindowForceDestroy(window);
+  }
+}

@@ -82,6 +82,9 @@ void TextWindowEvent(XinWindow* window, XinEvent* event);
 XiTextWindowRecord* TextWindowRecordGet(XinWindow* window);
 //! The number of open consoles.
 int32_t TextWindowCount();
+//! Destroys every console made with the keep flag (the consoles that scripts open, which a close only
+//! hides) with its window, at the end of the run; consoles inside windows go with their controls.
+void CloseAllConsoles();
 
 //! A line's text cut into its style segments: each segment's text and whether it is bold.
 struct XiTextSegment {

@@ -1075,9 +1075,10 @@ bool XiControlImp::CreateXiObjects(const XiControl& parent) {
   }
   if (!isInterface)
     AttachXiObject(made);
-  else if (!object_)
+  else if (!object_ && !IsTornDown())
     // The interface binds its tree when its first event arrives; a window that reported no
-    // event during creation is bound here.
+    // event during creation is bound here. A modal window returns from its creation only
+    // after its loop: torn down then, its tree is gone and `made` must not be read.
     AttachXiObject(made);
   creationParent_ = nullptr;
   if (kept && !kept->parent)

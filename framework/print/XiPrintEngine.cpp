@@ -1105,6 +1105,12 @@ void PreviewEvent(XinWindow* window, XinEvent* event) {
       XinWindowRectInvalidate(window, nullptr);
       break;
     case XinEventUpdate: PaintPreview(*engine); break;
+    case XinEventClose:
+      // The tool bar's interface closes the window on its frame's close; without a tool bar
+      // nothing else would, and the modal preview could never be left.
+      if (!engine->toolbar)
+        XinWindowDestroy(window);
+      break;
     case XinEventVScroll: Scroll(*engine, true, event->scroll); break;
     case XinEventHScroll: Scroll(*engine, false, event->scroll); break;
     default: break;
@@ -1159,8 +1165,10 @@ void ToolbarHandler(XI_OBJ* itf, XI_EVENT* event) {
     engine->rows.clear();
     engine->laid_out = 0;
     engine->end_reached = false;
-    engine->job->record = nullptr;
-    (void)XiPrintEnginePrint(engine, nullptr);
+    // A new print record of its own: the job keeps the record it brought.
+    XinPrintRecord fresh;
+    XinPrintRecordInit(&fresh);
+    (void)XiPrintEnginePrint(engine, &fresh);
     engine->preview = true; // the destroy calls the close callback
     XiPrintEngineDestroy(engine);
     return;

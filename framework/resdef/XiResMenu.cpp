@@ -56,10 +56,15 @@ int32_t ReadTag(XiResNodeReader& reader, XiIdListImp& ids, int32_t held) {
 
 XiResMenuItemImp::XiResMenuItemImp(XiResNodeReader& reader, XiIdListImp& ids)
     : XiMenuItemImp(XiString(), XiString(), 0, true, false, false) {
-  ReadResChildren(reader, [&] { ReadProperty(reader, ids); });
+  ReadResChildren(reader, [&] {
+    if (!ReadProperty(reader, ids))
+      (void)reader.ReportUnexpectedProperty();
+  });
   if (GetTag() == 0)
     SetTag(ids.TakeNextId());
 }
+
+XiResMenuItemImp::XiResMenuItemImp(int32_t tag) : XiMenuItemImp(XiString(), XiString(), tag, true, false, false) {}
 
 XiResMenuItemImp::XiResMenuItemImp(XiIdListImp& ids)
     : XiMenuItemImp(XiString(), XiString(), ids.TakeNextId(), true, false, false) {
@@ -82,27 +87,27 @@ void XiResMenuItemImp::ReadAccelerator(XiResNodeReader& reader) {
     AddAccelerator(key, shift, control, alt);
 }
 
-void XiResMenuItemImp::ReadProperty(XiResNodeReader& reader, XiIdListImp& ids) {
+bool XiResMenuItemImp::ReadProperty(XiResNodeReader& reader, XiIdListImp& ids) {
   switch (reader.GetPropertyId()) {
-  case kText: SetText(reader.GetString()); return;
-  case kSecondText: SetSecondText(reader.GetString()); return;
+  case kText: SetText(reader.GetString()); return true;
+  case kSecondText: SetSecondText(reader.GetString()); return true;
   case kItem: {
     const XiHandle<XiResMenuItemImp> item(new XiResMenuItemImp(reader, ids));
     (void)InsertSubItem(*item, -1);
-    return;
+    return true;
   }
-  case kTag: SetTag(ReadTag(reader, ids, GetTag())); return;
-  case kDisabled: SetEnabled(!reader.GetBool()); return;
-  case kCheckable: GetNative()->checkable = reader.GetBool() ? 1 : 0; return;
-  case kChecked: SetChecked(reader.GetBool()); return;
+  case kTag: SetTag(ReadTag(reader, ids, GetTag())); return true;
+  case kDisabled: SetEnabled(!reader.GetBool()); return true;
+  case kCheckable: GetNative()->checkable = reader.GetBool() ? 1 : 0; return true;
+  case kChecked: SetChecked(reader.GetBool()); return true;
   case kSeparator: {
     SkipResElement(reader);
     const XiHandle<XiResMenuItemImp> separator(new XiResMenuItemImp(ids));
     (void)InsertSubItem(*separator, -1);
-    return;
+    return true;
   }
-  case kAccelerator: ReadAccelerator(reader); return;
-  default: (void)reader.ReportUnexpectedProperty(); return;
+  case kAccelerator: ReadAccelerator(reader); return true;
+  default: return false;
   }
 }
 
@@ -110,7 +115,10 @@ void XiResMenuItemImp::ReadProperty(XiResNodeReader& reader, XiIdListImp& ids) {
 
 XiResToolBarButtonImp::XiResToolBarButtonImp(XiResNodeReader& reader, int32_t buttonKind, XiIdListImp& ids) {
   kind = buttonKind;
-  ReadResChildren(reader, [&] { ReadProperty(reader, ids); });
+  ReadResChildren(reader, [&] {
+    if (!ReadProperty(reader, ids))
+      (void)reader.ReportUnexpectedProperty();
+  });
   if (tag == -1)
     tag = ids.TakeNextId();
 }
@@ -126,16 +134,16 @@ XiString XiResToolBarButtonImp::ReadBitmapName(XiResNodeReader& reader) {
   return name;
 }
 
-void XiResToolBarButtonImp::ReadProperty(XiResNodeReader& reader, XiIdListImp& ids) {
+bool XiResToolBarButtonImp::ReadProperty(XiResNodeReader& reader, XiIdListImp& ids) {
   switch (reader.GetPropertyId()) {
-  case kSecondText: firstText = reader.GetString(); return;
-  case kButtonSecondText: secondText = reader.GetString(); return;
-  case kTag: tag = ReadTag(reader, ids, tag); return;
-  case kDisabled: enabled = !reader.GetBool(); return;
-  case kChecked: checked = reader.GetBool(); return;
-  case kFirstBitmap: firstBitmap = ReadBitmapName(reader); return;
-  case kSecondBitmap: secondBitmap = ReadBitmapName(reader); return;
-  default: (void)reader.ReportUnexpectedProperty(); return;
+  case kSecondText: firstText = reader.GetString(); return true;
+  case kButtonSecondText: secondText = reader.GetString(); return true;
+  case kTag: tag = ReadTag(reader, ids, tag); return true;
+  case kDisabled: enabled = !reader.GetBool(); return true;
+  case kChecked: checked = reader.GetBool(); return true;
+  case kFirstBitmap: firstBitmap = ReadBitmapName(reader); return true;
+  case kSecondBitmap: secondBitmap = ReadBitmapName(reader); return true;
+  default: return false;
   }
 }
 
@@ -167,73 +175,79 @@ void XiResMenuImp::ResetToolBarValues() {
   switch_ = false;
 }
 
+bool XiResMenuImp::ReadToolBarProperty(XiResNodeReader& reader, ToolBarReading& reading) {
+  switch (reader.GetPropertyId()) {
+  case kDockSide: {
+    const int32_t keyword = reader.GetKeyword();
+    if (!reading.sideGiven || dockSides_ < 0)
+      dockSides_ = 0;
+    reading.sideGiven = true;
+    switch (keyword) {
+    case 1513: dockSides_ |= 1; break;
+    case 1515: dockSides_ |= 2; break;
+    case 1514: dockSides_ |= 4; break;
+    case 1516: dockSides_ |= 8; break;
+    case 1777: dockSides_ |= 16; break;
+    case kNone: dockSides_ = 0; break;
+    default: break;
+    }
+    return true;
+  }
+  case kStartSide:
+    switch (reader.GetKeyword()) {
+    case 1514: position_ = 4; break;
+    case 1515: position_ = 2; break;
+    case 1516: position_ = 8; break;
+    case kNone: position_ = 0; break;
+    default: position_ = 1; break;
+    }
+    return true;
+  case kFirstNumber: x_ = reader.GetShort(); return true;
+  case kSecondNumber: y_ = reader.GetShort(); return true;
+  case kSwitch: switch_ = reader.GetBool(); return true;
+  case kName:
+    reading.name = reader.GetString();
+    if (!AddToolBar(reading.name, dockSides_, position_, x_, y_, switch_)) {
+      reading.name = XiString();
+      (void)reader.ReportInvalidValue();
+    }
+    ResetToolBarValues();
+    reading.sideGiven = false;
+    return true;
+  case kSeparator: {
+    SkipResElement(reader);
+    if (reading.name.IsEmpty())
+      return true;
+    XiToolBarButtonImp separator;
+    separator.tag = 0;
+    separator.kind = kXinButtonSeparator;
+    (void)AddToolBarButton(reading.name, separator);
+    return true;
+  }
+  default: return false;
+  }
+}
+
+void XiResMenuImp::ShowReadToolBar(const ToolBarReading& reading) const {
+  if (!reading.name.IsEmpty())
+    XinToolBarShow(reading.name.GetText(), 1, position_);
+}
+
 void XiResMenuImp::ReadToolBar(XiResNodeReader& reader, XiIdListImp& ids) {
-  XiString name;
-  bool sideGiven = false;
+  ToolBarReading reading;
   ReadResChildren(reader, [&] {
     const int32_t id = reader.GetPropertyId();
-    switch (id) {
-    case kDockSide: {
-      const int32_t keyword = reader.GetKeyword();
-      if (!sideGiven || dockSides_ < 0)
-        dockSides_ = 0;
-      sideGiven = true;
-      switch (keyword) {
-      case 1513: dockSides_ |= 1; break;
-      case 1515: dockSides_ |= 2; break;
-      case 1514: dockSides_ |= 4; break;
-      case 1516: dockSides_ |= 8; break;
-      case 1777: dockSides_ |= 16; break;
-      case kNone: dockSides_ = 0; break;
-      default: break;
-      }
+    if (id != kPushButton && id != kRadioButton && id != kCheckButton) {
+      if (!ReadToolBarProperty(reader, reading))
+        (void)reader.ReportUnexpectedProperty();
       return;
     }
-    case kStartSide:
-      switch (reader.GetKeyword()) {
-      case 1514: position_ = 4; break;
-      case 1515: position_ = 2; break;
-      case 1516: position_ = 8; break;
-      case kNone: position_ = 0; break;
-      default: position_ = 1; break;
-      }
-      return;
-    case kFirstNumber: x_ = reader.GetShort(); return;
-    case kSecondNumber: y_ = reader.GetShort(); return;
-    case kSwitch: switch_ = reader.GetBool(); return;
-    case kName:
-      name = reader.GetString();
-      if (!AddToolBar(name, dockSides_, position_, x_, y_, switch_)) {
-        name = XiString();
-        (void)reader.ReportInvalidValue();
-      }
-      ResetToolBarValues();
-      sideGiven = false;
-      return;
-    case kPushButton:
-    case kRadioButton:
-    case kCheckButton: {
-      const int32_t kind = id == kPushButton ? kXinButtonPlain : id == kRadioButton ? kXinButtonRadio : kXinButtonCheck;
-      const XiHandle<XiResToolBarButtonImp> button(new XiResToolBarButtonImp(reader, kind, ids));
-      if (button->tag == 0)
-        ReportResMessage(reader, xi_res_messages::kButtonWithoutTag);
-      else if (!name.IsEmpty())
-        (void)AddToolBarButton(name, *button);
-      return;
-    }
-    case kSeparator: {
-      SkipResElement(reader);
-      if (name.IsEmpty())
-        return;
-      XiToolBarButtonImp separator;
-      separator.tag = 0;
-      separator.kind = kXinButtonSeparator;
-      (void)AddToolBarButton(name, separator);
-      return;
-    }
-    default: (void)reader.ReportUnexpectedProperty(); return;
-    }
+    const int32_t kind = id == kPushButton ? kXinButtonPlain : id == kRadioButton ? kXinButtonRadio : kXinButtonCheck;
+    const XiHandle<XiResToolBarButtonImp> button(new XiResToolBarButtonImp(reader, kind, ids));
+    if (button->tag == 0)
+      ReportResMessage(reader, xi_res_messages::kButtonWithoutTag);
+    else if (!reading.name.IsEmpty())
+      (void)AddToolBarButton(reading.name, *button);
   });
-  if (!name.IsEmpty())
-    XinToolBarShow(name.GetText(), 1, position_);
+  ShowReadToolBar(reading);
 }

@@ -34,8 +34,13 @@ public:
   //! A separator: enabled, the next free tag of the list.
   explicit XiResMenuItemImp(XiIdListImp& ids);
 
+protected:
+  //! An enabled item with the tag and nothing read, for subclasses that read their own properties.
+  explicit XiResMenuItemImp(int32_t tag);
+  //! One property of the item; false for an id that is not one of them (the caller reports it).
+  bool ReadProperty(XiResNodeReader& reader, XiIdListImp& ids);
+
 private:
-  void ReadProperty(XiResNodeReader& reader, XiIdListImp& ids);
   void ReadAccelerator(XiResNodeReader& reader);
 };
 
@@ -45,8 +50,13 @@ public:
   //! A button of the kind read from its definition (the reader stands on it).
   XiResToolBarButtonImp(XiResNodeReader& reader, int32_t kind, XiIdListImp& ids);
 
+protected:
+  //! A push button without a tag yet, for subclasses that read their own properties.
+  XiResToolBarButtonImp() = default;
+  //! One property of the button; false for an id that is not one of them (the caller reports it).
+  bool ReadProperty(XiResNodeReader& reader, XiIdListImp& ids);
+
 private:
-  void ReadProperty(XiResNodeReader& reader, XiIdListImp& ids);
   //! A bitmap file name that the native file locator finds; else 602 and empty.
   XiString ReadBitmapName(XiResNodeReader& reader);
 };
@@ -63,6 +73,19 @@ public:
 
   int32_t GetDockSides() const { return dockSides_; }
   int32_t GetPosition() const { return position_; }
+
+protected:
+  //! The state of one tool bar's reading: its name once read (empty before,
+  //! or when it was refused) and whether a dock side was given since.
+  struct ToolBarReading {
+    XiString name;
+    bool sideGiven = false;
+  };
+  //! One property of a tool bar other than its buttons (1004 makes the bar);
+  //! false for an id that is not one of them.
+  bool ReadToolBarProperty(XiResNodeReader& reader, ToolBarReading& reading);
+  //! After the tool bar's properties: shows the bar of the name, when there is one.
+  void ShowReadToolBar(const ToolBarReading& reading) const;
 
 private:
   void ReadToolBar(XiResNodeReader& reader, XiIdListImp& ids);

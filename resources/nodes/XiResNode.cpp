@@ -5,6 +5,10 @@
 #include "core/XiValueType.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 XI_DEFINE_IDENTITY(XiResNodeImp)
@@ -67,6 +71,69 @@ bool IsReplaceable(const XiValueImp& value) {
 
 } // namespace
 
+// ---------------------------------------------------------------- children
+
+XiResNodeImp::ChildArray::~ChildArray() {
+  Block* block = std::exchange(block_, nullptr);
+  if (block)
+    FreeBlock(block);
+}
+
+XiResNodeImp::ChildArray::Block* XiResNodeImp::ChildArray::MakeBlock(int32_t capacity) {
+  const size_t bytes = sizeof(Block) + static_cast<size_t>(capacity) * sizeof(XiResNode);
+  auto* block = static_cast<Block*>(::operator new(bytes));
+  block->count = 0;
+  block->capacity = capacity;
+  return block;
+}
+
+void XiResNodeImp::ChildArray::FreeBlock(Block* block) {
+  XiResNode* slots = block->Slots();
+  for (int32_t index = 0; index < block->count; ++index)
+    slots[index].~XiResNode();
+  ::operator delete(block);
+}
+
+void XiResNodeImp::ChildArray::Insert(const XiResNode& node, int32_t index) {
+  const int32_t count = Count();
+  if (index < 0 || index > count)
+    index = count;
+  if (!block_ || count == block_->capacity) {
+    constexpr int32_t kFirstCapacity = 4;
+    Block* grown = MakeBlock(block_ ? count * 2 : kFirstCapacity);
+    XiResNode* slots = grown->Slots();
+    for (int32_t at = 0; at < count; ++at)
+      new (slots + at) XiResNode(std::move(block_->Slots()[at]));
+    if (block_) {
+      // The moved-from handles hold nothing: only the block is freed.
+      for (int32_t at = 0; at < count; ++at)
+        block_->Slots()[at].~XiResNode();
+      ::operator delete(block_);
+    }
+    grown->count = count;
+    block_ = grown;
+  }
+  XiResNode* slots = block_->Slots();
+  if (index == count) {
+    new (slots + count) XiResNode(node);
+  } else {
+    new (slots + count) XiResNode(std::move(slots[count - 1]));
+    for (int32_t at = count - 1; at > index; --at)
+      slots[at] = std::move(slots[at - 1]);
+    slots[index] = node;
+  }
+  ++block_->count;
+}
+
+void XiResNodeImp::ChildArray::RemoveAt(int32_t index) {
+  XiResNode* slots = block_->Slots();
+  const XiResNode removed = std::move(slots[index]);
+  const int32_t last = --block_->count;
+  for (int32_t at = index; at < last; ++at)
+    slots[at] = std::move(slots[at + 1]);
+  slots[last].~XiResNode();
+}
+
 // ---------------------------------------------------------------- construction
 
 XiResNodeImp::XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot,
@@ -88,6 +155,7 @@ XiResNode XiResNodeImp::Create(const XiResBaseProperty& definition, int32_t posi
 }
 
 XiResNodeImp::~XiResNodeImp() {
+  ReleaseKeptText();
   for (int32_t index = 0; index < ClientCount(); ++index)
     (*watch_->clients.SlotAt(index))->NodeDestroyed();
   for (int32_t index = 0; index < children_.Count(); ++index) {
@@ -270,25 +338,77 @@ bool XiResNodeImp::SetExpression(const XiExpr& expression) {
 bool XiResNodeImp::SetBinary(const XiBlob& blob) {
   if (GetKind() != XiResKind::Binary)
     return false;
-  binary_ = blob;
+  if (blob || watch_)
+    Watched().binary = blob;
   ClearSourceText();
   Post(kResNodeChanged, XiResNode(this), XiResNode());
   return true;
 }
 
 void XiResNodeImp::SetText(const XiString& text) {
-  if (text.Equals(text_))
+  if (text.Equals(GetSourceText()))
     return;
-  text_ = text;
+  ReleaseKeptText();
+  Watched().text = text;
   hasText_ = 1;
   Post(kResNodeChanged, XiResNode(this), XiResNode());
+}
+
+void XiResNodeImp::SetText(XiResSourceTexts& store, const char* text, int32_t length) {
+  const char* kept = store.Keep(text, length);
+  if (!kept) {
+    SetText(XiString(std::string(text, static_cast<size_t>(length)).c_str()));
+    return;
+  }
+  const bool same = keptText_ ? std::strcmp(keptText_, kept) == 0
+                              : (watch_ ? watch_->text : XiString()).EqualsText(kept);
+  if (same) {
+    XiResSourceTexts::Release(kept);
+    return;
+  }
+  ReleaseKeptText();
+  if (watch_)
+    watch_->text.Release();
+  keptText_ = kept;
+  hasText_ = 1;
+  Post(kResNodeChanged, XiResNode(this), XiResNode());
+}
+
+void XiResNodeImp::ReleaseKeptText() {
+  if (!keptText_)
+    return;
+  XiResSourceTexts::Release(keptText_);
+  keptText_ = nullptr;
 }
 
 void XiResNodeImp::ClearSourceText() {
   if (!hasText_)
     return;
-  text_.Release();
+  ReleaseKeptText();
+  if (watch_)
+    watch_->text.Release();
   hasText_ = 0;
+}
+
+const XiResErrorReference& XiResNodeImp::GetErrorReference() const {
+  if (line_ == kOwnReference)
+    return errorReference_;
+  // Made once: from then on the node answers the same reference.
+  const auto& shared = static_cast<const XiResFileReferenceImp&>(*errorReference_);
+  if (shared.GetLine() != line_)
+    errorReference_ = XiResErrorReference(
+        new XiResFileReferenceImp(shared.GetFileName(), line_, shared.GetResourceName()));
+  line_ = kOwnReference;
+  return errorReference_;
+}
+
+void XiResNodeImp::SetLineReference(const XiResErrorReference& shared, int32_t line) {
+  if (!shared || line == kOwnReference || !shared->IsKindOf(XiResFileReferenceImp::StaticClassId())) {
+    SetErrorReference(shared);
+    return;
+  }
+  errorReference_ = shared;
+  line_ = line;
 }
 
 void XiResNodeImp::SetDefaultValue() {
@@ -334,7 +454,10 @@ XiString XiResNodeImp::ElementName() const {
   return name;
 }
 
-XiString XiResNodeImp::GetText() const { return text_.IsEmpty() ? GetValueText() : text_; }
+XiString XiResNodeImp::GetText() const {
+  const XiString text = GetSourceText();
+  return text.IsEmpty() ? GetValueText() : text;
+}
 
 XiString XiResNodeImp::GetValueText() const {
   switch (GetKind()) {
@@ -673,8 +796,8 @@ bool XiResNodeImp::Write(const XiResOutput& writer, bool includeRoot, bool byNum
   const XiResKind kind = GetKind();
   if (hasText_ && kind != XiResKind::Composite && !output.WritesValuesOnly()) {
     if (definition_->GetId() == kResRawTextId)
-      return output.WriteRawText(text_);
-    return output.WriteName(definition_, text_);
+      return output.WriteRawText(GetSourceText());
+    return output.WriteName(definition_, GetSourceText());
   }
   if (kind != XiResKind::Composite)
     return WriteValue(output);
@@ -709,7 +832,7 @@ bool XiResNodeImp::WriteValue(XiResOutputImp& output) const {
       return output.WriteStatement(definition_, expression_);
     return output.WriteExpression(definition_, expression_);
   case XiResKind::Binary:
-    return output.WriteBinary(definition_, binary_);
+    return output.WriteBinary(definition_, GetBinary());
   default:
     return true;
   }

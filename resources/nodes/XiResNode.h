@@ -30,6 +30,7 @@
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResOutput.h"
 #include "resources/nodes/XiResSchema.h"
+#include "resources/nodes/XiResSourceTexts.h"
 #include "resources/nodes/XiResStream.h"
 #include "resources/nodes/XiResVariableContext.h"
 
@@ -148,6 +149,9 @@ public:
   bool SetBinary(const XiBlob& blob);
   //! The node's source text; a different text posts code 3.
   void SetText(const XiString& text);
+  //! As SetText with the length characters of text (no zero byte among
+  //! them), kept in the reading's store of source texts where it takes them.
+  void SetText(XiResSourceTexts& store, const char* text, int32_t length);
   //! The value a node made by AddMissingRequired starts with; no notice.
   void SetDefaultValue();
   //! The source text when there is one, else the value text.
@@ -173,12 +177,21 @@ public:
   XiResKind GetKind() const { return definition_->GetKind(); }
   const XiValue& GetValue() const { return value_; }
   const XiExpr& GetExpression() const { return expression_; }
-  const XiBlob& GetBinary() const { return binary_; }
+  const XiBlob& GetBinary() const { return watch_ ? watch_->binary : NoWatch().binary; }
   XiResNodeImp* GetParentPointer() const { return parent_; }
   const XiResOffset& GetOrigin() const { return origin_; }
   void SetOrigin(const XiResOffset& origin) { origin_ = origin; }
-  const XiResErrorReference& GetErrorReference() const { return errorReference_; }
-  void SetErrorReference(const XiResErrorReference& reference) { errorReference_ = reference; }
+  //! The node's own reference; a node given a shared one with a line of its
+  //! own gets its own reference made here, on the first call.
+  const XiResErrorReference& GetErrorReference() const;
+  void SetErrorReference(const XiResErrorReference& reference) {
+    errorReference_ = reference;
+    line_ = kOwnReference;
+  }
+  //! Gives the node a file reference that other nodes of the reading share,
+  //! and the line the node stands on: a tree of many elements does not keep
+  //! a reference for each. GetErrorReference answers one for that line.
+  void SetLineReference(const XiResErrorReference& shared, int32_t line);
   int32_t GetPosition() const { return position_; }
   void SetPosition(int32_t position) { position_ = position; }
   const XiResVariableContext& GetScope() const { return watch_ ? watch_->scope : NoWatch().scope; }
@@ -188,7 +201,11 @@ public:
   uint16_t GetNumber() const { return number_; }
   uint16_t GetNextNumber() const { return nextNumber_; }
   //! The text as read or set, without falling back to the value.
-  const XiString& GetSourceText() const { return text_; }
+  XiString GetSourceText() const {
+    if (keptText_)
+      return XiResSourceTexts::ToString(keptText_);
+    return watch_ ? watch_->text : XiString();
+  }
   bool HasText() const { return hasText_ != 0; }
   bool IsSuppressed() const { return suppressed_ != 0; }
   int32_t GetBatchDepth() const { return batchDepth_; }
@@ -204,6 +221,8 @@ private:
   //! What only watched, batched or scoped nodes need, made on first need:
   //! most nodes of a tree read from a file never have any of it.
   struct Watch {
+    XiBlob binary;                                //!< the data of kind 10, which few nodes have
+    XiString text;                                //!< a source text set from outside a reading
     XiResVariableContext scope;                   //!< a scope attached by code outside the tree
     XiValue previousValue;                        //!< held while a change notice is delivered
     XiTypedArray<XiResNodeClient> clients{10};    //!< watchers of this node
@@ -217,17 +236,38 @@ private:
   //! node on the way up has clients or holds notices back.
   bool NoticeCanArrive() const;
 
-  //! The child array: it starts with the growth step 10 and doubles its block
-  //! whenever it is full, so a node with many children is built in linear time.
-  class ChildArray : public XiTypedArray<XiResNode> {
+  //! The child array: one pointer in the node, null while it has no child (as
+  //! most nodes of a tree never do); the block holds the count, the capacity
+  //! and the handles, and doubles whenever it is full, so a node with many
+  //! children is built in linear time.
+  class ChildArray {
   public:
-    ChildArray() : XiTypedArray<XiResNode>(10) {}
-    void Insert(const XiResNode& node, int32_t index) {
-      const int32_t count = Count();
-      if (count >= GrowthStep() && count % GrowthStep() == 0)
-        (void)SetCapacity(count * 2); // always possible: twice the count exceeds both limits
-      InsertAt(node, index);
-    }
+    ChildArray() = default;
+    //! The children are released only after the array is empty again.
+    ~ChildArray();
+    ChildArray(const ChildArray&) = delete;
+    ChildArray& operator=(const ChildArray&) = delete;
+
+    int32_t Count() const { return block_ ? block_->count : 0; }
+    XiResNode* SlotAt(int32_t index) { return block_->Slots() + index; }
+    const XiResNode* SlotAt(int32_t index) const { return block_->Slots() + index; }
+    //! Inserts at the index, cut to the count.
+    void Insert(const XiResNode& node, int32_t index);
+    //! Removes the child at the index; it is released once the array is whole again.
+    void RemoveAt(int32_t index);
+
+  private:
+    struct Block {
+      int32_t count;
+      int32_t capacity;
+      XiResNode* Slots() { return reinterpret_cast<XiResNode*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(XiResNode) == 0);
+    //! A block of the capacity holding the count handles moved out of the old one.
+    static Block* MakeBlock(int32_t capacity);
+    static void FreeBlock(Block* block);
+
+    Block* block_ = nullptr;
   };
 
   int32_t IndexOf(const XiResNodeImp* node) const;
@@ -242,6 +282,8 @@ private:
   XiResVariableContextImp* NearestScope() const;
   void Post(int32_t code, const XiResNode& node, const XiResNode& other);
   void ClearSourceText();
+  //! Lets go of a kept text, if any.
+  void ReleaseKeptText();
   void Dispatch(const XiResNodeUpdate& update);
   XiString KeywordNameOfValue() const;
   XiString ValueAsText() const;
@@ -252,27 +294,33 @@ private:
   //! The required child definitions that no child has.
   void CollectMissingRequired(XiResPropertyList& missing) const;
 
+  // The flags come first, where they fill the space the base leaves.
   uint8_t isRoot_;                      //!< written and shown without an element of its own
-  XiResBaseProperty definition_;        //!< the property definition
-  XiValue value_;                       //!< the value of kinds 2 to 8
-  XiExpr expression_;                   //!< the expression of kind 9
-  XiBlob binary_;                       //!< the data of kind 10
-  ChildArray children_;                 //!< in ascending position
-  XiResNodeImp* parent_ = nullptr;      //!< the owner, not counted
-  XiResOffset origin_;                  //!< where the node can be read again
-  XiResErrorReference errorReference_;  //!< where the node lies, for messages
-  int32_t position_;                    //!< the sort key among siblings
-  uint16_t number_ = 0;                 //!< number within the parent, wraps past 65,535
-  uint16_t nextNumber_ = 0;             //!< the number the next owned child gets
-  XiString text_;                       //!< the source text as read
   uint8_t hasText_ = 0;                 //!< text was given by SetText
   uint8_t suppressed_ = 0;              //!< notices are dropped
-  int32_t batchDepth_ = 0;              //!< notices are queued while above 0
-  std::unique_ptr<Watch> watch_;        //!< clients, queues and scope; null until needed
   //! Set once a child may stand here without naming this node as parent (added
   //! without ownership, or taken over by another parent); until then a node is
   //! a child exactly when its parent is this node, and no search is needed.
   bool mayHoldForeign_ = false;
+  XiResBaseProperty definition_;        //!< the property definition
+  XiValue value_;                       //!< the value of kinds 2 to 8
+  XiExpr expression_;                   //!< the expression of kind 9
+  ChildArray children_;                 //!< in ascending position
+  XiResNodeImp* parent_ = nullptr;      //!< the owner, not counted
+  XiResOffset origin_;                  //!< where the node can be read again
+  mutable XiResErrorReference errorReference_; //!< where the node lies, for messages
+  //! The line value of a node whose reference is its own.
+  static constexpr int32_t kOwnReference = INT32_MIN;
+  //! With a shared file reference, the node's own line; else kOwnReference.
+  mutable int32_t line_ = kOwnReference;
+  int32_t position_;                    //!< the sort key among siblings
+  uint16_t number_ = 0;                 //!< number within the parent, wraps past 65,535
+  uint16_t nextNumber_ = 0;             //!< the number the next owned child gets
+  int32_t batchDepth_ = 0;              //!< notices are queued while above 0
+  //! The source text in a reading's store, or null (a text set from outside
+  //! stands in the watch state).
+  const char* keptText_ = nullptr;
+  std::unique_ptr<Watch> watch_;        //!< clients, queues, scope and binary data; null until needed
   //! Where the node was last put or found among a parent's children: tried
   //! first by IndexOf and trusted only when that place still holds the node,
   //! so that a reader leaving each of many siblings does not search for it.

@@ -4,6 +4,7 @@
 #include "core/XiStringTableList.h"
 #include "resources/text/XiResCharClass.h"
 
+#include <algorithm>
 #include <string>
 
 XI_DEFINE_IDENTITY(XiResCharStreamImp)
@@ -95,6 +96,36 @@ XiResErrorReference XiResCharStreamImp::MakeErrorReference() {
 }
 
 XiResOffset XiResCharStreamImp::GetPosition() { return XiResOffset(); }
+
+namespace {
+
+bool SameText(const XiString& one, const XiString& other) {
+  return one.GetText() == other.GetText() || one.Equals(other);
+}
+
+} // namespace
+
+void XiResCharStreamImp::GiveReference(const XiResNode& node, const XiResErrorReference& reference) {
+  if (!reference || !reference->IsKindOf(XiResFileReferenceImp::StaticClassId())) {
+    node->SetErrorReference(reference);
+    return;
+  }
+  const auto& file = static_cast<const XiResFileReferenceImp&>(*reference);
+  const auto* shared = static_cast<const XiResFileReferenceImp*>(lineReference_.Get());
+  if (!shared || !SameText(shared->GetFileName(), file.GetFileName()) ||
+      !SameText(shared->GetResourceName(), file.GetResourceName()))
+    lineReference_ = reference;
+  node->SetLineReference(lineReference_, file.GetLine());
+}
+
+void XiResCharStreamImp::GiveCapturedText(const XiResNode& node, int32_t length) {
+  length = std::min(length, GetCapturedLength());
+  if (length <= 0) {
+    node->SetText(XiString());
+    return;
+  }
+  node->SetText(sourceTexts_, captured_.data(), length);
+}
 
 bool XiResCharStreamImp::SetPosition(const XiResOffset& offset) { return false; }
 

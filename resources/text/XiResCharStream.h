@@ -217,6 +217,12 @@ public:
   const XiError& GetErrorSink() const { return errorSink_; }
   //! The value types the nodes read from this stream share.
   XiResNodeTypes& NodeTypes() { return nodeTypes_; }
+  //! Gives the node the reference: a file reference as the one this stream's
+  //! nodes of the same file and resource share, with the reference's line.
+  void GiveReference(const XiResNode& node, const XiResErrorReference& reference);
+  //! Gives the node the first length captured characters as its source text,
+  //! kept in the store this stream's nodes share.
+  void GiveCapturedText(const XiResNode& node, int32_t length);
   XiImp* GetOwner() const { return owner_; }
   bool IsCapturing() const { return capture_; }
   void SetCapture(bool flag) { capture_ = flag; }
@@ -328,6 +334,8 @@ private:
   const uint8_t* windowNext_ = nullptr;
   const uint8_t* windowEnd_ = nullptr;
   XiResNodeTypes nodeTypes_; //!< the value types of the nodes this stream reads
+  XiResSourceTexts sourceTexts_; //!< the source texts of the nodes this stream reads
+  XiResErrorReference lineReference_; //!< the file reference its nodes share
   XiResToken current_;
   XiResTokenList pending_{10};
   int32_t pushback_[2] = {10, -1};

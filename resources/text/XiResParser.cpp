@@ -230,7 +230,7 @@ bool ReadValueInParens(XiResCharStreamImp& stream, const XiResVariableContext& c
   // The captured text ends with the ")" that closed the value; "1)" keeps no text.
   const int32_t captured = stream.GetCapturedLength();
   if (captured > 2)
-    node->SetText(stream.GetCapturedText(captured - 1));
+    stream.GiveCapturedText(node, captured - 1);
   stream.OnPropertyFinished();
   gotProperty = true;
   return true;
@@ -290,7 +290,7 @@ bool XiResCharStreamImp::ParseResource(const XiResBaseProperty& definition, cons
     offset->SetDefinition(definition);
     node->SetOrigin(offset);
   }
-  node->SetErrorReference(reference);
+  GiveReference(node, reference);
   if (property->GetKind() == XiResKind::Composite)
     return OpenComposite(*this, name, reference, node, gotProperty);
   return ReadValueProperty(*this, definition, context, name, reference, node, gotProperty);

@@ -5,6 +5,7 @@
 #include "script/actions/XiResAction.h"
 
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -157,9 +158,11 @@ XiValue XiResActionArgument::EvaluateValid(XiExprContextImp& context, bool keepV
     return NullText();
   const XiExprErrorSink sink = context.GetErrorSink();
   const int32_t pendingCode = sink->GetCode();
-  const XiString pendingMessage = pendingCode != 0 ? sink->GetMessage() : XiString();
-  if (pendingCode != 0)
+  std::optional<XiString> pendingMessage; // made only when an error is pending
+  if (pendingCode != 0) {
+    pendingMessage = sink->GetMessage();
     sink->Clear();
+  }
 
   const XiValue value = EvaluateGuarded(*bound_, context);
   if (!keepValues)
@@ -169,7 +172,7 @@ XiValue XiResActionArgument::EvaluateValid(XiExprContextImp& context, bool keepV
     sink->Clear();
   }
   if (pendingCode != 0)
-    (void)sink->Report(pendingCode, pendingMessage); // put back as it was; the answer does not matter
+    (void)sink->Report(pendingCode, *pendingMessage); // put back as it was; the answer does not matter
   return value;
 }
 
@@ -178,9 +181,11 @@ bool XiResActionArgument::RunProgramWithCalls(XiExprContextImp& context, int32_t
   // survives it, one the run leaves is passed on once and cleared.
   const XiExprErrorSink sink = context.GetErrorSink();
   const int32_t pendingCode = sink->GetCode();
-  const XiString pendingMessage = pendingCode != 0 ? sink->GetMessage() : XiString();
-  if (pendingCode != 0)
+  std::optional<XiString> pendingMessage; // made only when an error is pending
+  if (pendingCode != 0) {
+    pendingMessage = sink->GetMessage();
     sink->Clear();
+  }
   bool ran = false;
   try {
     ran = program_.Run(context, answer);
@@ -194,7 +199,7 @@ bool XiResActionArgument::RunProgramWithCalls(XiExprContextImp& context, int32_t
     sink->Clear();
   }
   if (pendingCode != 0)
-    (void)sink->Report(pendingCode, pendingMessage); // put back as it was; the answer does not matter
+    (void)sink->Report(pendingCode, *pendingMessage); // put back as it was; the answer does not matter
   return ran;
 }
 

@@ -56,6 +56,12 @@ public:
   bool RunCompiledQuiet(int32_t& answer) { return argument_.RunCompiledWithoutCalls(answer); }
   //! True while the argument has a compiled form without calls.
   bool HasQuietForm() const { return argument_.HasCompiledFormWithoutCalls(); }
+  //! The compiled form of a statement that calls functions ("v = F(a)"),
+  //! reporting as Execute does, where nothing can be pending; false, nothing
+  //! run, when Execute must run instead.
+  bool RunCallsQuiet(XiExprContextImp& context) { return argument_.RunCompiled(context); }
+  //! True while the argument has a compiled form that calls functions.
+  bool HasCallsForm() const { return argument_.IsCompiled() && !argument_.HasCompiledFormWithoutCalls(); }
   //! As RunCompiledQuiet for a condition whose compiled root is a comparison.
   bool RunConditionQuiet(bool& flag) { return argument_.RunCompiledCondition(flag); }
 

@@ -4,6 +4,7 @@
 #include "core/XiString.h"
 #include "script/actions/XiResActionFlow.h"
 #include "script/actions/XiResActionRegistry.h"
+#include "script/XiResCallAction.h"
 #include "script/XiResDeclaration.h"
 
 #include <typeinfo>
@@ -255,6 +256,17 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
     if (static_cast<XiResActionDoImp*>(step.action)->RunCompiledQuiet(answer))
       return XiResActionStatus::Normal;
     break;
+  case StepKind::Return:
+    if (static_cast<XiResActionReturnImp*>(step.action)->RunCompiledInto(*scope_, result))
+      return XiResActionStatus::Return;
+    break;
+  case StepKind::Call: {
+    // Held for the call: a called function may change the group while it runs.
+    const XiResAction held(step.action);
+    if (static_cast<XiResActionDoImp*>(step.action)->RunCallsQuiet(*scope_))
+      return XiResActionStatus::Normal;
+    break;
+  }
   case StepKind::Break:
     if (static_cast<XiResActionBreakImp*>(step.action)->RunConditionQuiet(flag))
       return flag ? XiResActionStatus::Break : XiResActionStatus::Normal;
@@ -318,11 +330,15 @@ XiResActionGroupImp::FlatStep XiResActionGroupImp::PlanStep(XiResActionImp& acti
   if (type == typeid(XiResActionDoImp)) {
     if (static_cast<XiResActionDoImp&>(action).HasQuietForm())
       kind = StepKind::Do;
+    else if (static_cast<XiResActionDoImp&>(action).HasCallsForm())
+      kind = StepKind::Call;
   } else if (type == typeid(XiResActionIfImp)) {
     if (static_cast<XiResActionIfImp&>(action).GetCondition().HasCompiledCondition())
       kind = StepKind::If;
   } else if (type == typeid(XiResActionGroupImp)) {
     kind = StepKind::Group;
+  } else if (type == typeid(XiResActionReturnImp)) {
+    kind = StepKind::Return;
   } else if (type == typeid(XiResActionBreakImp) || type == typeid(XiResActionContinueImp) ||
              type == typeid(XiResActionAbortImp)) {
     if (static_cast<XiResActionConditionalImp&>(action).GetArgument().HasCompiledCondition())

@@ -20,7 +20,9 @@
 //
 // A group runs its statement list through a flat plan made once from the
 // list: Do, Break, Continue, Abort and If statements whose expressions have
-// a compiled form without calls run from the plan, without their own Execute
+// a compiled form without calls, Do statements whose compiled form calls
+// functions ("v = F(a)", the call's result stored into the variable) and
+// Return statements of a compiled LongInt value run from the plan, without their own Execute
 // and its question for pending input, whenever the group's scope and every
 // scope above it are of the plain class (nothing can be pending then). A
 // statement whose compiled form cannot answer, and every other statement,
@@ -155,7 +157,7 @@ private:
   //! True when the group's dynamic type is this class.
   bool IsOwnClass() const;
   //! How the flat plan runs a statement.
-  enum class StepKind : uint8_t { Execute, Do, Break, Continue, Abort, If, Group };
+  enum class StepKind : uint8_t { Execute, Do, Break, Continue, Abort, If, Group, Call, Return };
   //! One statement of the plan; the action is held by the list.
   struct FlatStep {
     StepKind kind;

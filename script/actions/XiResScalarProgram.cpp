@@ -76,6 +76,8 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   }
   chain_ = IsChain();
   twoLeaves_ = chain_ && steps_.size() == 3;
+  callStore_ = steps_.size() == 3 && steps_[2].kind == Kind::Set;
+  leaf_ = steps_.size() == 1 && IsLeaf(steps_[0]);
   return true;
 }
 
@@ -86,6 +88,8 @@ void XiResScalarProgram::Forget() {
   calls_ = 0;
   chain_ = false;
   twoLeaves_ = false;
+  callStore_ = false;
+  leaf_ = false;
 }
 
 int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
@@ -311,6 +315,17 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
     return RunTwoLeaves(answer);
   if (chain_)
     return RunChain(answer);
+  if (leaf_)
+    return ReadLeafStep(steps_[0], answer);
+  if (callStore_) {
+    // The target's leaf, then the Set step with its call, as the walk runs them.
+    int32_t* answers = answers_.data();
+    if (!ReadLeafStep(steps_[0], answers[0]))
+      return false;
+    SetFromCall(*context, steps_[2], *steps_[1].call);
+    answer = answers[2];
+    return true;
+  }
   const size_t count = steps_.size();
   if (count == 0)
     return false;

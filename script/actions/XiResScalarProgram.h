@@ -129,5 +129,7 @@ private:
   int32_t calls_ = 0;               //!< call steps
   bool chain_ = false;              //!< no calls, and the steps form a chain (IsChain)
   bool twoLeaves_ = false;          //!< the chain is two leaves and the root
+  bool callStore_ = false;          //!< "v = F(a)": the target's leaf, the call, the Set step
+  bool leaf_ = false;               //!< a single leaf (an actual that names a variable)
   bool running_ = false;            //!< a run with calls is under way
 };

@@ -133,6 +133,25 @@ TEST_F(ClassScriptTest, MethodsReachTheirObjectThroughThis) {
   EXPECT_EQ(ActionMessages(), Texts());
 }
 
+TEST_F(ClassScriptTest, OneCallRunsTheMethodOfWhateverObjectItsVariableHoldsNow) {
+  // The call's variable holds objects of two classes in turn: each call finds its object's class again.
+  ASSERT_TRUE(Run("Class { Name( B ) Member { Name( n ) Type( LongInt ) } Constructor { Body { } }\n"
+                  "  Method { Name( Tick ) Body { Do( this.n = this.n + 1 ) } } }\n"
+                  "Class { Name( D ) Base( B ) Constructor { Body { } }\n"
+                  "  Method { Name( Tick ) Body { Do( this.n = this.n + 10 ) } } }\n"
+                  "Object { Name( b ) Construction( B { } ) }\n"
+                  "Object { Name( d ) Construction( D { } ) }\n"
+                  "Object { Name( o ) Class( B ) }\n"
+                  "Var( i )\n"
+                  "While { Break( i >= 4 ) Do( i += 1 )\n"
+                  "  If { Condition( i % 2 == 0 ) Then { Share { Source( d ) Target( o ) } }\n"
+                  "       Else { Share { Source( b ) Target( o ) } } }\n"
+                  "  Do( o.Tick { } ) }\n"
+                  "Do( r = b.n * 100 + d.n )\n"));
+  EXPECT_EQ(ValueOf("r"), 220);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
 TEST_F(ClassScriptTest, ShareStatementAndOperatorShareOneObject) {
   ASSERT_TRUE(Run("Class { Name( C ) Member { Name( n ) Type( LongInt ) } Constructor { Body { } }\n"
                   "  Destructor { Body { Do( log = log + 1 ) } } }\n"

@@ -2,6 +2,7 @@
 
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
@@ -9,9 +10,12 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiServices.h"
+#include "xi/XiTree.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -351,6 +355,123 @@ TEST_F(XiInterfaceTest, AFixedCursorIsKeptUntilItIsReleased) {
   xi_fix_cursor(itf, 2, 0);
   xi_set_cursor(itf, 1);
   EXPECT_EQ(data->cursor, 1);
+}
+
+} // namespace
+
+// --- a modal interface closed while it is being made ------------------------------
+
+namespace {
+
+//! Where the handler of a modal interface deletes it.
+enum class CloseAt { kNativeCreation, kCreationEvent, kInItsLoop };
+
+struct ModalCloseCase {
+  const char* name;
+  CloseAt at;
+  bool modal = true;
+};
+
+class XiModalCloseTest : public XiInterfaceTest, public ::testing::WithParamInterface<ModalCloseCase> {};
+
+// The modal loop runs inside xi_create: whenever the handler closes the interface,
+// the window and the interface are gone before xi_create returns, and nothing of
+// the layer may read them afterwards (the sanitizers report any such read).
+TEST_P(XiModalCloseTest, TheCreationReturnsWithoutTouchingTheClosedInterface) {
+  const ModalCloseCase& c = GetParam();
+  XI_OBJ_DEF* def = Definition();
+  static_cast<XI_INTERFACE_DEF*>(def->v)->window_option_3 = c.modal ? 1 : 0;
+  static const XinRect kButton{8, 8, 40, 80};
+  xi_add_button_def(def, 7, &kButton, XI_ATR_VISIBLE | XI_ATR_ENABLED, "OK", 0);
+  def->children[0]->tooltip = xi_tree_strdup("Closes", def->children[0]);
+  bool deleted = false;
+  XI_OBJ* made = nullptr;
+  auto close = [&](XI_OBJ* target) {
+    deleted = true;
+    EXPECT_EQ(xi_delete(target), 1);
+  };
+  XiTestHost::Script() = [&](XI_OBJ* target, XI_EVENT* event) {
+    if (deleted || event->type == XIE_CLEANUP)
+      return;
+    made = target;
+    if ((c.at == CloseAt::kNativeCreation && event->type == XIE_XIN_EVENT && event->native.type == XinEventCreate) ||
+        (c.at == CloseAt::kCreationEvent && event->type == XIE_INIT))
+      close(target);
+  };
+  // In the loop: from a timer, once the interface is built.
+  QTimer later;
+  QObject::connect(&later, &QTimer::timeout, [&] {
+    if (!deleted && made && xi_itf_data(made)->state == 1)
+      close(made);
+  });
+  if (c.at == CloseAt::kInItsLoop)
+    later.start(20);
+  XI_OBJ* itf = xi_create(nullptr, def);
+  xi_def_free(def);
+  later.stop();
+  XiTestHost::Script() = nullptr;
+  EXPECT_TRUE(deleted);
+  EXPECT_NE(itf, nullptr) << "a modal interface counts as made once its loop has ended";
+  EXPECT_FALSE(xi_itf_creation_pending());
+  EXPECT_EQ(XinHost().modal_depth, 0);
+  const std::vector<int32_t> types = XiTestHost::Types();
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(Count(XIE_CLEANUP), 1u);
+  EXPECT_EQ(types.back(), XIE_CLEANUP) << "nothing reaches the handler after the clean-up";
+  XiTestHost::Pump();
+  EXPECT_EQ(Count(XIE_CLEANUP), 1u);
+}
+
+const ModalCloseCase kModalCloseCases[] = {
+    {"OnTheNativeCreationEvent", CloseAt::kNativeCreation},
+    {"OnItsCreationEvent", CloseAt::kCreationEvent},
+    {"InItsLoop", CloseAt::kInItsLoop},
+    // The same holds for a window that is not modal: its creation event can close it too.
+    {"NotModalOnTheNativeCreationEvent", CloseAt::kNativeCreation, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiModalCloseTest, ::testing::ValuesIn(kModalCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One modal interface made inside another one's creation event: the inner one closes
+// during its own creation, the outer one after the inner creation has returned.
+TEST_F(XiInterfaceTest, AModalInterfaceMadeAndClosedInsideAnotherOnesCreationLeavesTheOuterOneIntact) {
+  auto modal = [this] {
+    XI_OBJ_DEF* def = Definition();
+    static_cast<XI_INTERFACE_DEF*>(def->v)->window_option_3 = 1;
+    return def;
+  };
+  XI_OBJ* outer = nullptr;
+  XI_OBJ* inner = nullptr;
+  XI_OBJ* innerMade = nullptr;
+  XiTestHost::Script() = [&](XI_OBJ* target, XI_EVENT* event) {
+    if (event->type != XIE_INIT)
+      return;
+    if (!outer) {
+      outer = target;
+      XI_OBJ_DEF* def = modal();
+      innerMade = xi_create(nullptr, def);
+      xi_def_free(def);
+      EXPECT_TRUE(xi_itf_is_registered(target)) << "the outer interface outlives the inner one";
+      EXPECT_EQ(xi_delete(target), 1);
+      return;
+    }
+    if (!inner) {
+      inner = target;
+      EXPECT_EQ(xi_delete(target), 1);
+    }
+  };
+  XI_OBJ_DEF* def = modal();
+  XI_OBJ* made = xi_create(nullptr, def);
+  xi_def_free(def);
+  XiTestHost::Script() = nullptr;
+  EXPECT_NE(made, nullptr);
+  EXPECT_NE(innerMade, nullptr);
+  EXPECT_NE(inner, nullptr);
+  EXPECT_EQ(outer, made);
+  EXPECT_EQ(Count(XIE_CLEANUP), 2u);
+  EXPECT_EQ(XinHost().modal_depth, 0);
+  EXPECT_FALSE(xi_itf_creation_pending());
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The client's command line: every option by its long name, a prefix of it
 // and its letter, values after "=" and in the next argument, the project
 // name, the refused test mode, repeated actions and the argument list kept
-// for a restart. None of these runs names both a host and an application,
-// so no link is made.
+// for a restart, and the end of a run without a link. None of these runs
+// names both a host and an application, so no link is made.
 #include "client/app/tests/AppTestSupport.h"
+
+#include "framework/files/XiFsDiskFile.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,22 @@ TEST_F(DemoApplicationCommandLineTest, TheClientLogGetsDatedLines) {
   ASSERT_GE(lines.size(), 2);
   EXPECT_TRUE(lines[0].endsWith(".. first")) << lines[0].toStdString();
   EXPECT_TRUE(lines[1].endsWith(".. second")) << lines[1].toStdString();
+}
+
+TEST_F(DemoApplicationCommandLineTest, TheEndClosesThePrintFilesScriptsLeftOpen) {
+  RecordingApplication application;
+  StartWith(application, {});
+  const XiString path(work.filePath("report.txt").toLocal8Bit().constData());
+  const XiFsFile file(new XiFsDiskFileImp(path));
+  ASSERT_TRUE(file->Open(kFsWrite));
+  ASSERT_EQ(file->WriteString(XiString("total 12")), 8u);
+  XiFsOpenFiles::Add(file);
+  (void)application.End();
+  EXPECT_FALSE(XiFsOpenFiles::Contains(file));
+  EXPECT_FALSE(file->Close()) << "the file was closed already";
+  QFile written(work.filePath("report.txt"));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), "total 12") << "what the script wrote reached the disk";
 }
 
 } // namespace

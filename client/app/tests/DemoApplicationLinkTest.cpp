@@ -224,6 +224,10 @@ TEST_P(DemoApplicationLinkTest, APatchIsSkipped) {
   EXPECT_TRUE(TemporaryEntries().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(work.filePath("patch.rtp")));
   EXPECT_TRUE(Errors(application).empty()) << Errors(application).front();
+  // The option pair after the skipped patch is still set.
+  const XiString after = GetParam() == Link::Qt ? application.GetQtSocket()->GetOption(XiString("After"))
+                                                : application.GetLinkText(XiString("After"));
+  EXPECT_STREQ(after.GetText(), "patch");
 }
 
 TEST_P(DemoApplicationLinkTest, PushedRowAndTableChangesReachTheTablesClients) {
@@ -241,6 +245,8 @@ TEST_P(DemoApplicationLinkTest, PushedRowAndTableChangesReachTheTablesClients) {
                              CompositeRecord(4531, {LongRecord(4532, 8), TextRecord(4532, "eight")})}),
       CompositeRecord(4538, {orderNames[0], orderNames[1],
                              CompositeRecord(4531, {LongRecord(4532, 7), TextRecord(4532, "seven")})}),
+      // An update without its old row reaches no client that needs both rows.
+      CompositeRecord(4539, {orderNames[0], orderNames[1], CompositeRecord(4531, {LongRecord(4532, 9)})}),
       CompositeRecord(4537, {TextRecord(4005, "Nowhere", 2), orderNames[1], CompositeRecord(4531, {LongRecord(4532, 1)})}),
       CompositeRecord(4538, {orderNames[0], orderNames[1]}),
       CompositeRecord(4573),

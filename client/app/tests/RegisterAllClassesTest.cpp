@@ -1,11 +1,14 @@
 // The client's registration: every id registered before the start makes an
 // object of its class (the database kinds, the memory table kind, the
 // resource-defined controls of the main list and of the button and field
-// lists, the objects of print pages, the file-name schemes), the layers' own kinds are present too, and
-// the scheme "server" is not yet reachable while the application starts.
+// lists, the objects of print pages, the file-name schemes), the layers' own kinds are present too,
+// the scheme "server" is not yet reachable while the application starts, and the end of the run
+// empties the registries.
 #include "client/app/RegisterAllClasses.h"
 
+#include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrProcessing.h"
+#include "client/browser/lists/XiBrListMakers.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
 #include "database/dbase/XiDbDBaseDatabase.h"
@@ -19,6 +22,7 @@
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
 #include "framework/XiResControlFactory.h"
+#include "framework/XiResControlRegistration.h"
 #include "framework/XiResTextEditor.h"
 #include "framework/files/XiFsDiskFile.h"
 #include "framework/files/XiFsFtpFile.h"
@@ -33,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -247,8 +252,27 @@ TEST(RegisterAllClassesLayersTest, TheLayersKindsAreRegisteredToo) {
   RegisterClientClasses();
   EXPECT_TRUE(HasAction(1002)); // the script's Do action
   EXPECT_TRUE(HasAction(1030)); // groups of actions
+  EXPECT_TRUE(HasAction(3126)); // the browser's Exit action
   EXPECT_TRUE(CheckActionMakerOrder(XiError(new XiErrorImp())));
   EXPECT_NE(FindIntegrityMaker(XiBrComplexProcessingImp::kId), nullptr);
+}
+
+// The script layer's actions of the client's table: the flow, the project and resource
+// actions, the built-in functions (1071 and 1072 both the logarithm), value assignment and the
+// error log; 1030 makes every group of actions.
+const int32_t kScriptActionIds[] = {
+    1002, 1018, 1019, 1020, 1021, 1022, 1026, 1030, 1033, 1035, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1062, 1063,
+    1067, 1071, 1072, 1086, 1087, 1090, 1091, 1102, 1682, 1755, 1814, 1815, 1816, 1817, 1818, 1819, 1820, 1821, 1822,
+    1828, 1839, 1840, 1841, 1842, 1843, 1844, 1859, 1860, 1861, 1866, 1877, 1878, 1879, 1904, 1906, 1917};
+
+TEST(RegisterAllClassesLayersTest, EveryScriptActionOfTheTableIsRegistered) {
+  RegisterClientClasses();
+  std::vector<int32_t> missing;
+  for (const int32_t id : kScriptActionIds) {
+    if (!HasAction(id))
+      missing.push_back(id);
+  }
+  EXPECT_TRUE(missing.empty()) << "first missing: " << missing.front();
 }
 
 TEST(RegisterAllClassesLayersTest, ASecondRegistrationAddsNoRecords) {
@@ -256,6 +280,33 @@ TEST(RegisterAllClassesLayersTest, ASecondRegistrationAddsNoRecords) {
   const int32_t actions = ActionMakerCount();
   RegisterClientClasses();
   EXPECT_EQ(ActionMakerCount(), actions);
+}
+
+TEST(RegisterAllClassesEndTest, TheEndOfTheRunEmptiesWhatTheRegistrationFilled) {
+  RegisterClientClasses();
+  XiFsServerFileImp::RegisterScheme();
+  RegisterListColumnMaker(3123, [](XiControl& result, XiResNodeReader&, const XiHandle<XiImp>&,
+                                   const XiHandle<XiImp>&) -> XiControl& { return result; });
+  const XiDbTable selection(new XiDbMemoryTableImp(XiString("Selection"), nullptr));
+  AddSelectionTable(selection);
+  ShutdownBrowserGlobals();
+  EXPECT_FALSE(HasListColumnMaker(3123));
+  EXPECT_EQ(SelectionTableCount(), 0);
+  EXPECT_EQ(ActionMakerCount(), 0);
+  EXPECT_FALSE(HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton));
+  EXPECT_FALSE(HasResFactory(XiResFactoryList::Buttons, xi_res_kinds::kButton));
+  EXPECT_FALSE(HasResFactory(XiResFactoryList::Fields, xi_res_kinds::kField));
+  EXPECT_EQ(FindDatabaseKind(5), nullptr);
+  EXPECT_EQ(FindTableKind(XiDbMemoryTableImp::kKindId), nullptr);
+  EXPECT_EQ(FindIntegrityMaker(XiBrComplexProcessingImp::kId), nullptr);
+  EXPECT_FALSE(XiFsCreateFile(XiString("file:///tmp/orders.txt")));
+  EXPECT_FALSE(XiFsCreateFile(XiString("server://orders/list.txt")));
+  // A registration after the end fills the registries again.
+  RegisterClientClasses();
+  EXPECT_TRUE(HasAction(1002));
+  EXPECT_TRUE(HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton));
+  EXPECT_NE(FindDatabaseKind(5), nullptr);
+  XiFsClearSchemes();
 }
 
 TEST(RegisterAllClassesLayersTest, QueryPlansAndOdbcStatementsAreTracedIntoTheTraceFile) {

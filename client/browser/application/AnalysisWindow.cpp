@@ -9,10 +9,8 @@ XI_DEFINE_IDENTITY(AnalysisWindowImp)
 namespace {
 
 // The interface's window option and the text field's size in form units. The
-// window is centred on the main window but not modal (option 1, not 3): the
-// interface layer's modal form runs its loop inside the window's creation,
-// and a window closed there leaves the creation on the freed window; the
-// caller waits for the close instead.
+// window is centred on the main window (option 1) and its caller waits for its
+// close.
 constexpr int32_t kWindowOption = 1;
 constexpr int32_t kFieldLeft = 8;
 constexpr int32_t kFieldTop = 8;

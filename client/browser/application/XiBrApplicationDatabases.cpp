@@ -20,7 +20,7 @@ void UpdateMenuForMainWindow(const XiBrMenu& menuBar) {
     return;
   const XiWindow window = XiWindowImp::ForNative(XinMainWindowGet());
   if (window)
-    menuBar->UpdateForWindow(*window);
+    menuBar->ApplyRulesToWindow(*window);
 }
 
 } // namespace xibr

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "client/browser/XiBrContext.h"
-#include "client/browser/application/XiBrMenu.h"
+#include "client/browser/menus/XiBrMenu.h"
 #include "database/model/XiDbDatabase.h"
 
 namespace xibr {

@@ -6,6 +6,7 @@
 
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/application/XiBrApplicationDatabases.h"
+#include "host/native/XinGeometry.h"
 
 #include <string>
 
@@ -24,8 +25,11 @@ XiDbDatabase XiBrApplication::GetContextDatabase() const {
 }
 
 void XiBrApplication::UpdateMenuEnabling(int32_t group, bool enable) {
-  if (menuBar)
-    menuBar->EnableGroup(group, enable);
+  if (!menuBar)
+    return;
+  // Before the main window exists the menu object keeps the state until it is attached.
+  const XiWindow window = XiWindowImp::ForNative(XinMainWindowGet());
+  menuBar->SetGroupEnabled(window.Get(), group, enable);
 }
 
 void XiBrApplication::SyncDatabaseState() {

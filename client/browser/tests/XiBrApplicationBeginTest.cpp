@@ -21,7 +21,7 @@ namespace {
 
 using browsertest::ReportLines;
 
-//! The sample project without its first window (no host here), errors kept as lines.
+//! The sample project without its first window and its menu bar (no host here), errors kept as lines.
 class BeginApplication : public XiBrApplication {
 public:
   BeginApplication() {
@@ -32,6 +32,7 @@ public:
   void StartWithoutWindow() {
     Start(nullptr);
     firstWindowName = XiString();
+    menuBarName = XiString();
   }
   using XiBrApplication::actionTexts;
   using XiBrApplication::startDefinitionNames;
@@ -88,7 +89,7 @@ TEST_F(XiBrApplicationBeginTest, WithoutStartActionsNothingRunsAndTheStartSuccee
 //! A menu bar that keeps the groups it was told.
 class GroupMenu : public XiBrMenuImp {
 public:
-  void EnableGroup(int32_t group, bool enable) override {
+  void SetGroupEnabled(XiWindowImp*, int32_t group, bool enable) override {
     groups.push_back(std::to_string(group) + (enable ? "+" : "-"));
   }
   std::vector<std::string> groups;

@@ -272,4 +272,45 @@ TEST_F(XiBrApplicationDefinitionTest, AnElementOfNoneOfTheDefinitionsIsLeftToThe
   EXPECT_STREQ(application.GetTitle().GetText(), "Orders");
 }
 
+// The default font -------------------------------------------------------------------------
+
+class XiBrApplicationFontTest : public XiBrApplicationDefinitionTest {
+protected:
+  void SetUp() override { XiFont::GetDefault(&before_); }
+  void TearDown() override { xi_font_default_set(before_); }
+  //! Reads a definition of one font element with a bold font of the family keyword and the size.
+  void ReadFont(int32_t family, int16_t size) {
+    XiResNodeWriter writer(XiResCompositeProperty(new XiResCompositePropertyImp()));
+    ASSERT_TRUE(writer.Begin(1557, XiResKind::Composite));
+    ASSERT_TRUE(writer.Begin(1517, XiResKind::Keyword));
+    ASSERT_TRUE(writer.AddValue(XiValue::InitFromLong(family)));
+    ASSERT_TRUE(writer.Begin(1518, XiResKind::Short));
+    ASSERT_TRUE(writer.AddValue(XiValue::InitFromShort(size)));
+    ASSERT_TRUE(writer.Begin(1523, XiResKind::Bool));
+    ASSERT_TRUE(writer.AddValue(XiValue::InitFromBool(1)));
+    ASSERT_TRUE(writer.End(1557));
+    XiResource reader(new XiResourceImp(writer.GetRoot(), sink));
+    ASSERT_TRUE(reader->Next());
+    EXPECT_TRUE(application.ReadApplicationProperty(reader));
+    EXPECT_FALSE(reader->Next());
+  }
+  XiFont before_;
+};
+
+TEST_F(XiBrApplicationFontTest, TheDefinitionsFontBecomesTheInterfaceLayersDefaultFont) {
+  ASSERT_TRUE(before_);
+  ASSERT_FALSE(before_->IsBold());
+  ReadFont(1521, 14);
+  XiFont now;
+  XiFont::GetDefault(&now);
+  ASSERT_TRUE(now);
+  EXPECT_NE(now.operator->(), before_.operator->());
+  EXPECT_TRUE(now->IsBold());
+  EXPECT_EQ(now->RequestedFamily(), 2) << "keyword 1521";
+  XiFont asked;
+  XiFont::Get(&asked, now->RequestedFamily(), now->GetSize(), 1, 0, 0);
+  EXPECT_EQ(asked.operator->(), now.operator->()) << "the shared font of the definition's family, size and styles";
+  EXPECT_TRUE(sinkImp->lines.empty());
+}
+
 } // namespace

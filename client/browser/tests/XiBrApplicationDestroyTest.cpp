@@ -1,13 +1,16 @@
 // The browser application's end on a started offscreen host: destroying the
-// application object closes every framework window still open.
+// application object closes every framework window still open, and an end
+// that goes ahead closes the consoles that scripts opened.
 #include "client/browser/XiBrApplication.h"
 
 #include "client/browser/application/AnalysisWindow.h"
 #include "client/browser/tests/BrowserHostSupport.h"
+#include "framework/console/XiTextWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -54,5 +57,79 @@ TEST_F(XiBrApplicationDestroyTest, DestroyingTheApplicationWithoutWindowsLeavesT
   EXPECT_FALSE(XiFramework().firstWindow);
   EXPECT_EQ(XiBrApplication::Instance(), nullptr);
 }
+
+//! An action that notes, when it goes, whether the application's context still stood.
+class WitnessAction : public XiResActionImp {
+  XI_CHAINED_IDENTITY(WitnessAction, XiResActionImp)
+public:
+  WitnessAction(const XiBrApplication& application, bool& contextStood)
+      : application_(application), contextStood_(contextStood) {}
+  ~WitnessAction() override { contextStood_ = application_.GetContext().IsSet(); }
+  XiResActionStatus Execute(XiExprContextImp&, const XiValue&) override { return XiResActionStatus::Normal; }
+  XiResAction Clone() const override { return XiResAction(new WitnessAction(application_, contextStood_)); }
+
+private:
+  const XiBrApplication& application_;
+  bool& contextStood_;
+};
+
+XI_DEFINE_IDENTITY(WitnessAction)
+
+TEST_F(XiBrApplicationDestroyTest, TheExitActionGoesWhileTheContextStillStands) {
+  bool contextStood = false;
+  {
+    XiBrApplication application;
+    application.SetExitAction(XiResAction(new WitnessAction(application, contextStood)));
+  }
+  EXPECT_TRUE(contextStood);
+}
+
+// Consoles at the end ------------------------------------------------------------------------
+
+//! The application whose exit question the test answers (1: "Cancel").
+class QuestionedApplication : public XiBrApplication {
+public:
+  int16_t Ask(const char*, const char*, const char*, const char*, ...) override { return answer; }
+  int16_t answer = 0;
+};
+
+struct ConsoleEndCase {
+  const char* name;
+  bool immediate;
+  int16_t answer;     //!< to the exit question
+  bool ends;
+};
+
+class XiBrApplicationConsoleEndTest : public XiBrApplicationDestroyTest,
+                                      public ::testing::WithParamInterface<ConsoleEndCase> {};
+
+TEST_P(XiBrApplicationConsoleEndTest, AnEndThatGoesAheadClosesTheConsolesScriptsOpened) {
+  QuestionedApplication application;
+  application.SetExitQuestion(XiString("Really end?"));
+  application.answer = GetParam().answer;
+  const XinRect rect{10, 10, 110, 210};
+  // A console as a script opens it: kept (a close only hides it) and hidden already.
+  XinWindow* console = TextWindowCreate("Script output", nullptr, -1, nullptr, &rect, 1, 0, 0, 1);
+  ASSERT_NE(console, nullptr);
+  TextWindowDestroy(console);
+  Pump();
+  const int32_t before = TextWindowCount();
+  EXPECT_EQ(application.PrepareEnd(GetParam().immediate, XiString()), GetParam().ends);
+  EXPECT_EQ(TextWindowRecordGet(console) == nullptr, GetParam().ends);
+  EXPECT_EQ(TextWindowCount(), GetParam().ends ? before - 1 : before);
+  TextWindowForceDestroy(console);
+  Pump();
+}
+
+const ConsoleEndCase kConsoleEnds[] = {
+    {"Immediate", true, 1, true},
+    {"Agreed", false, 0, true},
+    {"Cancelled", false, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, XiBrApplicationConsoleEndTest, ::testing::ValuesIn(kConsoleEnds),
+                         [](const ::testing::TestParamInfo<ConsoleEndCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace

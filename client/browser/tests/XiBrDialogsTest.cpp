@@ -1,8 +1,10 @@
 // The application's dialogs while a test plays back (answers from the test,
-// no dialog shown) and the error scope that collects the errors of a piece
-// of work for one report.
+// no dialog shown), the windows' events handed to the recorder in test mode,
+// and the error scope that collects the errors of a piece of work for one
+// report.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrErrorScope.h"
+#include "xi/XiEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,64 @@ TEST(XiBrDialogsTest, AMessageLongerThanTheDialogTextIsCut) {
   const std::string longText(10000, 'x');
   EXPECT_EQ(application.Ask("Cancel", "OK", nullptr, "%s", longText.c_str()), 1);
 }
+
+//! The application in test mode or not, as the command line set it.
+class RecordedApplication : public XiBrApplication {
+public:
+  void SetTestMode(bool on) { testMode = on ? 1 : 0; }
+};
+
+struct RecorderCase {
+  const char* name;
+  bool testMode;
+  int32_t state;        //!< of the controller
+  bool fromInterface;   //!< an interface's event, else the main window's
+  int32_t xiType;       //!< of an interface's event
+  bool recorded;
+};
+
+class XiBrRecorderEventTest : public ::testing::TestWithParam<RecorderCase> {};
+
+TEST_P(XiBrRecorderEventTest, OnlyNativeEventsInTestModeWhileRecordingReachTheTest) {
+  const RecorderCase& test = GetParam();
+  RecordedApplication application;
+  application.SetTestMode(test.testMode);
+  XiBrTestControllerImp& controller = *application.GetTestController();
+  controller.SetState(test.state);
+  XinEvent native{};
+  native.type = XinEventMouseDown;
+  if (test.fromInterface) {
+    const XiHandle<XiWindowImp> window(new XiWindowImp());
+    XI_EVENT event{};
+    event.type = test.xiType;
+    event.native = native;
+    application.OnInterfaceEvent(window, event);
+  } else {
+    application.OnTaskEvent(reinterpret_cast<XinWindow*>(&native), native);
+  }
+  ASSERT_EQ(controller.GetNativeEvents().size(), test.recorded ? 1u : 0u);
+  if (!test.recorded)
+    return;
+  const XiBrTestControllerImp::NativeEvent& kept = controller.GetNativeEvents().front();
+  EXPECT_EQ(kept.event.type, XinEventMouseDown);
+  EXPECT_EQ(kept.window, test.fromInterface ? nullptr : reinterpret_cast<XinWindow*>(&native));
+  EXPECT_TRUE(controller.GetEvents().empty()) << "no dialog was recorded";
+}
+
+const RecorderCase kRecorderCases[] = {
+    {"InterfaceNativeEvent", true, XiBrTestControllerImp::kRecording, true, XIE_XIN_EVENT, true},
+    {"InterfaceButtonEvent", true, XiBrTestControllerImp::kRecording, true, XIE_BUTTON, false},
+    {"InterfaceOutsideTestMode", false, XiBrTestControllerImp::kRecording, true, XIE_XIN_EVENT, false},
+    {"InterfaceWhilePlayingBack", true, XiBrTestControllerImp::kPlayingBack, true, XIE_XIN_EVENT, false},
+    {"MainWindowEvent", true, XiBrTestControllerImp::kRecording, false, 0, true},
+    {"MainWindowOutsideTestMode", false, XiBrTestControllerImp::kRecording, false, 0, false},
+    {"MainWindowWhileIdle", true, XiBrTestControllerImp::kIdle, false, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Events, XiBrRecorderEventTest, ::testing::ValuesIn(kRecorderCases),
+                         [](const ::testing::TestParamInfo<RecorderCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(XiBrErrorScopeTest, OnlyTheOutermostScopeSwitchesTheSink) {
   XiBrApplication application;

@@ -2,6 +2,9 @@
 // application definition names the title and the first window, and the first
 // window's resource builds into a window.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/menus/XiBrMenu.h"
+#include "script/actions/XiResActionRegistry.h"
 #include "client/browser/tests/BrowserTestSupport.h"
 
 #include "core/XiStringTableList.h"
@@ -42,6 +45,29 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleOpensWithItsDefinitionAndFirstW
   ASSERT_TRUE(window) << Messages(application.GetCollectedErrors());
   EXPECT_FALSE(application.GetCollectedErrors()->HasError()) << Messages(application.GetCollectedErrors());
   EXPECT_STREQ(window->ResInterface().InterfaceDefinition()->title, "Customers");
+}
+
+TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheApplication) {
+  RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
+  SampleApplication application(KR_SAMPLES_FOLDER "/orders/orders");
+  application.Start(nullptr);
+  ASSERT_TRUE(application.GetMainProject());
+  ASSERT_STREQ(application.GetMenuBarName().GetText(), "MainMenu");
+  const XiResource reader = application.GetMainProject()->GetResource(application.GetMenuBarName(), 3010,
+                                                                      XiString("MenuBar"), true);
+  ASSERT_TRUE(reader);
+  const XiBrMenu menu(new XiBrMenuImp(application.GetMenuBarName(), *reader,
+                                      XiResVariableContext(application.GetContext().Get()),
+                                      XiBrMenuImp::kWindowFirstId));
+  EXPECT_FALSE(application.GetCollectedErrors()->HasError()) << Messages(application.GetCollectedErrors());
+  ASSERT_EQ(menu->GetNative()->count, 1);
+  EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
+  ASSERT_EQ(menu->GetNative()->items[0].child_count, 1);
+  EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "E&xit");
+  ASSERT_EQ(menu->ActionCount(), 1);
+  ASSERT_TRUE(menu->ActionAt(0)->GetGroup());
+  EXPECT_EQ(menu->ActionAt(0)->GetGroup()->ActionCount(), 1);
+  ClearActionMakers();
 }
 
 } // namespace

@@ -8,10 +8,14 @@
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinGeometry.h"
+#include "host/native/XinNativeWindows.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -302,5 +306,75 @@ TEST(XiWindowFrameMenuTest, AMenuBarAddsTheMenuHeightToMainAndChildFrames) {
   EXPECT_EQ(XiWindowImp::FrameHeight(1, true), XinMetricGet(6) + XinMetricGet(15));
   EXPECT_EQ(XiWindowImp::FrameHeight(2, true), XinMetricGet(8)) << "a popup has no menu bar";
 }
+
+} // namespace
+
+namespace {
+
+// --- a modal window closed while it is being made ---------------------------------
+
+//! A test window that runs a step once it exists.
+class XiStepWindowImp : public XiTestWindowImp {
+public:
+  using XiTestWindowImp::XiTestWindowImp;
+  void OnCreated() override {
+    XiTestWindowImp::OnCreated();
+    if (onCreated)
+      onCreated(*this);
+  }
+  std::function<void(XiWindowImp&)> onCreated;
+};
+
+enum class ModalClose { kOnCreated, kInItsLoop, kByItsFrame };
+
+struct ModalCloseCase {
+  const char* name;
+  ModalClose at;
+};
+
+class XiModalWindowTest : public XiWindowTest, public ::testing::WithParamInterface<ModalCloseCase> {};
+
+// A modal window's loop runs inside its creation: a close in its creation hook or in the
+// loop ends the loop, Create answers true once the window is gone, and the framework is free
+// for the next window.
+TEST_P(XiModalWindowTest, ClosedWhileBeingMadeItEndsItsCreationCleanly) {
+  const ModalCloseCase& c = GetParam();
+  XiHandle<XiTestInterfaceImp> itf(new XiTestInterfaceImp(100));
+  itf->SetTitle(XiString("Modal"));
+  itf->AddChild(XiControl(new XiTestButtonImp(0)));
+  itf->SetWindowOption(3);
+  XiHandle<XiStepWindowImp> window(new XiStepWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
+  int asked = 0; // close requests that were taken
+  if (c.at == ModalClose::kOnCreated)
+    window->onCreated = [&](XiWindowImp& self) { asked += self.Close(false) ? 1 : 0; };
+  else if (c.at == ModalClose::kInItsLoop)
+    QTimer::singleShot(50, [&] { asked += window->Close(false) ? 1 : 0; });
+  else
+    QTimer::singleShot(50, [&] {
+      ++asked; // the frame asks; the window decides
+      XinWindowHostGet(window->GetNativeWindow(), nullptr)->window()->close();
+    });
+  ASSERT_TRUE(window->Create());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_EQ(window->GetNativeWindow(), nullptr);
+  XiFrameworkTestHost::Pump();
+  EXPECT_FALSE(XiFramework().pendingWindow);
+  EXPECT_TRUE(Chain().empty());
+  const auto next = Make("Next");
+  ASSERT_TRUE(next->Create());
+  EXPECT_TRUE(next->IsCreated());
+  EXPECT_TRUE(next->Close(false));
+  XiFrameworkTestHost::Pump();
+}
+
+const ModalCloseCase kModalCloseCases[] = {
+    {"InItsCreationHook", ModalClose::kOnCreated},
+    {"InItsLoop", ModalClose::kInItsLoop},
+    {"ByItsFrameInItsLoop", ModalClose::kByItsFrame},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiModalWindowTest, ::testing::ValuesIn(kModalCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

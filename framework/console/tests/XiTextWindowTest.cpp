@@ -157,6 +157,26 @@ TEST_F(XiTextWindowTest, ACloseDestroysAConsoleThatAsksForIt) {
   XiFrameworkTestHost::Pump();
 }
 
+TEST_F(XiTextWindowTest, ClosingAllConsolesDestroysTheKeptOnesEvenWhenHiddenAndLeavesTheOthers) {
+  const int32_t before = TextWindowCount();
+  XinWindow* shown = Make(-1, 1);
+  XinWindow* hidden = Make(-1, 1);
+  XinWindow* plain = Make(-1, 0);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  ASSERT_NE(plain, nullptr);
+  TextWindowDestroy(hidden);
+  ASSERT_NE(TextWindowRecordGet(hidden), nullptr) << "a kept console only hid";
+  CloseAllConsoles();
+  made_ = {plain};
+  EXPECT_EQ(TextWindowRecordGet(shown), nullptr);
+  EXPECT_EQ(TextWindowRecordGet(hidden), nullptr);
+  EXPECT_NE(TextWindowRecordGet(plain), nullptr) << "a console of a control goes with its control";
+  EXPECT_EQ(TextWindowCount(), before + 1);
+  CloseAllConsoles();
+  EXPECT_EQ(TextWindowCount(), before + 1) << "a second call finds nothing to close";
+}
+
 TEST_F(XiTextWindowTest, ALineInAFontOfItsOwnTakesThatFontsHeight) {
   XinWindow* window = Make(-1);
   XinFont* big = XinFontCreate();

@@ -59,13 +59,15 @@ inline std::string PdfText(const QString& file, int page) {
 }
 
 //! One page (1-based) rendered by pdftoppm at the given resolution, or a null image.
-inline QImage PdfPageImage(const QString& file, int page, int dpi = 50) {
+//! Without smoothing every pixel of a glyph has the text's own colour.
+inline QImage PdfPageImage(const QString& file, int page, int dpi = 50, bool smooth = true) {
   const QString prefix = file + QStringLiteral(".page");
   const QString number = QString::number(page);
-  if (Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number,
-                                           QStringLiteral("-l"), number, QStringLiteral("-singlefile"),
-                                           QStringLiteral("-png"), file, prefix})
-          .size() != 0)
+  QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number,
+                        QStringLiteral("-l"), number, QStringLiteral("-singlefile"), QStringLiteral("-png")};
+  if (!smooth)
+    arguments << QStringLiteral("-aa") << QStringLiteral("no") << QStringLiteral("-aaVector") << QStringLiteral("no");
+  if (Poppler(QStringLiteral("pdftoppm"), arguments << file << prefix).size() != 0)
     return QImage();
   return QImage(prefix + QStringLiteral(".png"));
 }

@@ -7,13 +7,18 @@
 #include "framework/print/tests/PrintTestSupport.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "host/native/XinFonts.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinPrint.h"
 #include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
+#include "xi/XiField.h"
+#include "xi/XiFieldEditor.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
 #include "xi/XiQuery.h"
+#include "xi/XiText.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
@@ -29,6 +34,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -170,6 +176,8 @@ protected:
                         column.heading);
       ++cid;
     }
+    if (extra_)
+      extra_(def);
     itf_ = xi_create(nullptr, def);
     xi_def_free(def);
     ASSERT_NE(itf_, nullptr);
@@ -210,6 +218,7 @@ protected:
 
   XiFrameworkTestHost host_;
   QTemporaryDir folder_;
+  std::function<void(XI_OBJ_DEF*)> extra_; //!< adds to the interface's definition
   XI_OBJ* itf_ = nullptr;
   XiPrintJobDesc job_;
   XiPrintEngine* engine_ = nullptr;
@@ -354,6 +363,109 @@ TEST_P(XiPrintTextColorTest, TheListItemsColourSwitchAppliesToStaticTexts) {
 INSTANTIATE_TEST_SUITE_P(Cases, XiPrintTextColorTest, ::testing::ValuesIn(kTextColorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct FieldColorCase {
+  const char* name;
+  int16_t colors;  //!< the list item's colour switch
+  bool enabled;    //!< the field's enabled bit
+  uint32_t shown;  //!< the background that shows (0: none of the field's own)
+  uint32_t text;   //!< the colour of the text's pixels (0: none of the field's own)
+  bool framed = false; //!< the item's frame switch and the field's border attribute
+};
+
+// The field's two colour pairs: its own, and those it shows while disabled.
+constexpr uint32_t kFieldFore = 0x0000C0, kFieldBack = 0xFFE000;
+constexpr uint32_t kDisabledFore = 0xC000C0, kDisabledBack = 0x00E0E0;
+
+const FieldColorCase kFieldColorCases[] = {
+    {"SwitchOffDrawsDefaultColours", 0, true, 0, 0},
+    {"SwitchOffLeavesADisabledFieldUncoloured", 0, false, 0, 0},
+    {"SwitchOnDrawsTheFieldsOwnColours", 1, true, kFieldBack, kFieldFore},
+    {"SwitchOnDrawsADisabledFieldInItsDisabledColours", 1, false, kDisabledBack, kDisabledFore},
+    {"AFrameLeavesTheColouredTextItFrames", 1, true, kFieldBack, kFieldFore, true},
+};
+
+class XiPrintFieldColorTest : public XiPrintEngineRunTest, public ::testing::WithParamInterface<FieldColorCase> {};
+
+TEST_P(XiPrintFieldColorTest, TheListItemsColourSwitchAppliesToFields) {
+  const FieldColorCase& c = GetParam();
+  constexpr int32_t kField = 41;
+  constexpr int32_t kBorder = 0x20;
+  extra_ = [&](XI_OBJ_DEF* def) {
+    XI_OBJ_DEF* form = xi_add_form_def(def, 40, 0);
+    xi_add_field_def(form, kField, 4, 220, 120,
+                     XI_ATR_VISIBLE | (c.enabled ? XI_ATR_ENABLED : 0) | (c.framed ? kBorder : 0), 0, 40, 0, 0, 0, 0,
+                     0);
+  };
+  Build(kThreeColumns);
+  State().count = 0;
+  XI_OBJ* field = xi_get_obj(itf_, kField);
+  ASSERT_NE(field, nullptr);
+  xi_set_text(field, "WWWW MMMM");
+  XI_FIELD_EDITOR* editor = xi_field_editor_of(field);
+  ASSERT_NE(editor, nullptr);
+  const uint32_t colours[] = {kFieldFore, kFieldBack, kDisabledFore, kDisabledBack};
+  for (int32_t part = 0; part < 4; ++part)
+    (void)xi_field_editor_set_color(editor, part, int32_t(colours[part]));
+  job_.first = Layout();
+  job_.first[1].colors = c.colors;
+  XiPrintLayoutItem item;
+  item.kind = XiPrintLayoutItem::kObject;
+  item.object_id = kField;
+  item.top = 8;
+  item.left = 440;
+  item.bottom = 24;
+  item.right = 800;
+  item.frame = c.framed ? 1 : 0;
+  job_.first.push_back(item);
+  ASSERT_NE(Create(), nullptr);
+  const QString file = Path("fields.pdf");
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, file.toLocal8Bit().constData()));
+  ASSERT_NE(PdfText(file, 1).find("WWWW MMMM"), std::string::npos) << "the field's text is printed";
+  const QImage page = print_test::PdfPageImage(file, 1, 100, false);
+  ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils) could not render the page";
+  constexpr int kFilled = 20; // a filled background or a text's strokes, not a stray pixel
+  for (const uint32_t colour : colours) {
+    const bool expected = colour == c.shown || colour == c.text;
+    EXPECT_EQ(print_test::PixelsOf(page, colour) >= kFilled, expected) << std::hex << colour;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiPrintFieldColorTest, ::testing::ValuesIn(kFieldColorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! The black pixels of the first page of a run whose layout is the free text alone.
+int BlackPixelsOfFreeText(XiPrintJobDesc& job, const QString& file, const char* text, int16_t frame) {
+  XiPrintLayoutItem item;
+  item.kind = XiPrintLayoutItem::kFreeText;
+  item.text = text;
+  item.frame = frame;
+  item.top = 16;
+  item.left = 40;
+  item.bottom = 64;
+  item.right = 400;
+  job.first = {item};
+  job.other.clear();
+  XiPrintEngine* engine = XiPrintEngineCreate(&job);
+  if (!engine)
+    return -1;
+  const bool printed = XiPrintEnginePrintPdf(engine, file.toLocal8Bit().constData());
+  XiPrintEngineDestroy(engine);
+  const QImage page = printed ? print_test::PdfPageImage(file, 1, 100, false) : QImage();
+  return page.isNull() ? -1 : print_test::PixelsOf(page, 0x000000);
+}
+
+// A frame is drawn around what it frames: it neither covers nor erases the text inside.
+TEST_F(XiPrintEngineRunTest, AFreeTextsFrameLeavesItsText) {
+  Build(kThreeColumns);
+  const int text = BlackPixelsOfFreeText(job_, Path("text.pdf"), "WWWW MMMM WWWW", 0);
+  const int frame = BlackPixelsOfFreeText(job_, Path("frame.pdf"), "", 1);
+  const int both = BlackPixelsOfFreeText(job_, Path("both.pdf"), "WWWW MMMM WWWW", 1);
+  ASSERT_GT(text, 20);
+  ASSERT_GT(frame, 20) << "the frame is drawn";
+  EXPECT_GT(both, (text + frame) * 9 / 10) << text << " of the text, " << frame << " of the frame";
+  EXPECT_LT(both, (text + frame) * 11 / 10) << "the frame is an outline, not a filled box";
+}
+
 TEST_F(XiPrintEngineRunTest, TheWatermarkStandsAtTheTopOfEachThirdOfEveryPage) {
   Build(kThreeColumns);
   State().count = 150;
@@ -401,6 +513,27 @@ TEST_F(XiPrintEngineRunTest, AColumnsOwnHeadingFontMakesTheHeadingsTallerWhenThe
   EXPECT_GT(plain, 0);
   // Three heading lines of 48 points take about eight rows' room more than three of 10 points.
   EXPECT_LT(own, plain - 4) << plain << " rows without the heading font, " << own << " with it";
+}
+
+TEST_F(XiPrintEngineRunTest, TheExtraLineSwitchGivesEveryRowOneMoreLine) {
+  Build(kThreeColumns);
+  State().count = 150;
+  job_.first = Layout();
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("plain.pdf").toLocal8Bit().constData()));
+  XiPrintEngineDestroy(engine_);
+  job_.first[1].extra_line = 1;
+  job_.other.clear();
+  engine_ = XiPrintEngineCreate(&job_);
+  ASSERT_NE(engine_, nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("extra.pdf").toLocal8Bit().constData()));
+  const int plain = RowsOnFirstPage(Path("plain.pdf"));
+  const int extra = RowsOnFirstPage(Path("extra.pdf"));
+  // A row of one line and its gaps grows by one line: the page holds a little over half the rows.
+  EXPECT_GT(plain, 20);
+  EXPECT_GT(extra, plain * 45 / 100) << plain << " rows plain, " << extra << " with the extra line";
+  EXPECT_LT(extra, plain * 70 / 100) << plain << " rows plain, " << extra << " with the extra line";
+  EXPECT_GT(PdfPages(Path("extra.pdf")), PdfPages(Path("plain.pdf")));
 }
 
 TEST_F(XiPrintEngineRunTest, TheFirstPageHasItsOwnLayout) {
@@ -685,6 +818,266 @@ TEST_F(XiPrintPreviewTest, NextWalksTheHorizontalPagesBeforeGoingDownAndPrevCome
   EXPECT_NE(shot.pixel(10, shot.height() - 10) | 0xFF000000, 0xFFFFFFFFu) << "the area around the page is not";
 }
 
+// --- scrolling the preview ---------------------------------------------------------
+
+//! A move of one of the preview's scroll bars, as the user makes it.
+enum class Move { kLineDown, kLineUp, kPageDown, kPageUp, kThumb, kThumbPastTheEnd };
+
+//! The preview's own scroll bar of that direction.
+QScrollBar* BarOf(XinWindow* window, bool vertical) {
+  QWidget* host = XinWindowHostGet(window, nullptr);
+  if (!host)
+    return nullptr;
+  for (QScrollBar* bar : host->findChildren<QScrollBar*>())
+    if (bar->orientation() == (vertical ? Qt::Vertical : Qt::Horizontal))
+      return bar;
+  return nullptr;
+}
+
+constexpr int32_t kThumbAt = 57;
+
+void Make(QScrollBar* bar, Move move) {
+  switch (move) {
+  case Move::kLineDown: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
+  case Move::kLineUp: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
+  case Move::kPageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); return;
+  case Move::kPageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); return;
+  case Move::kThumb: bar->setSliderPosition(kThumbAt); return;            // tracking: a thumb move
+  case Move::kThumbPastTheEnd: bar->setSliderPosition(bar->maximum() + 1000); return;
+  }
+}
+
+//! What the preview scrolls by: a line, half the visible size, and the largest offset.
+struct Steps {
+  int32_t line = 0, half = 0, max = 0;
+};
+
+//! The printer of the scrolling tests: a page of 14031 x 19842 pixels (wider than the
+//! preview window, as high as an A4 page), character width 80, line pitch 200.
+constexpr int32_t kWideHeight = 14031, kWideWidth = 19842;
+constexpr const char* kWideMetrics = "14031 19842 80 200 194\n";
+
+Steps StepsOf(XiPrintEngine* engine, const XiPrintJobDesc& job, bool vertical) {
+  XinWindow* window = XiPrintEnginePreviewWindow(engine);
+  XinFont* screen = job.screen_font->GetNativeFont();
+  XinWindowFontMap(window, screen);
+  int32_t leading = 0, ascent = 0, descent = 0;
+  XinFontMetricsGet(screen, &leading, &ascent, &descent);
+  const int32_t pitch = leading + ascent + descent + 6;
+  const int32_t character = XinFontTextWidthGet(screen, "ABCDEFGHIJKLMNOPabcdefghijklmnopqrstuvwxyz", 42) / 42;
+  int32_t toolbar = 0;
+  XI_OBJ* bar = XiPrintEnginePreviewToolbar(engine);
+  for (int32_t i = 0; bar && i < bar->nbr_children; ++i) {
+    XinRect rect{};
+    xi_get_rect(bar->children[i], &rect);
+    toolbar = std::max(toolbar, rect.bottom + 4);
+  }
+  XinRect client{};
+  XinWindowRectGet(window, &client);
+  const int32_t visible = vertical ? client.bottom - client.top - toolbar : client.right - client.left;
+  const int32_t extent = vertical ? kWideHeight * pitch / 200 + 80 : kWideWidth * character / 80 + 80;
+  return Steps{vertical ? pitch : character, visible / 2, std::max(0, extent - visible)};
+}
+
+struct ScrollCase {
+  const char* name;
+  bool vertical;
+  std::vector<Move> moves;
+};
+
+class XiPrintPreviewScrollTest : public XiPrintPreviewTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+// Each move goes through the window's real scroll bar: the offset moves by a line, by half
+// the visible size or to the thumb, never before the start nor past the page's end.
+TEST_P(XiPrintPreviewScrollTest, TheScrollBarsMoveThePageByTheirSteps) {
+  const ScrollCase& c = GetParam();
+  std::ofstream(Path("metrics").toStdString()) << kWideMetrics;
+  Build(kThreeColumns);
+  State().count = 150;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  Steps steps;
+  std::vector<int32_t> seen, expected;
+  std::vector<std::function<void()>> run{[&] {
+    steps = StepsOf(engine, job_, c.vertical);
+    ASSERT_GT(steps.line, 0);
+    ASSERT_GT(steps.max, 0) << "the page is larger than the preview window";
+  }};
+  for (const Move move : c.moves)
+    run.push_back([&, move] {
+      QScrollBar* bar = BarOf(XiPrintEnginePreviewWindow(engine), c.vertical);
+      ASSERT_NE(bar, nullptr);
+      const int32_t before = expected.empty() ? 0 : expected.back();
+      int32_t wanted = before;
+      switch (move) {
+      case Move::kLineDown: wanted += steps.line; break;
+      case Move::kLineUp: wanted -= steps.line; break;
+      case Move::kPageDown: wanted += steps.half; break;
+      case Move::kPageUp: wanted -= steps.half; break;
+      case Move::kThumb: wanted = kThumbAt; break;
+      case Move::kThumbPastTheEnd: wanted = steps.max; break;
+      }
+      expected.push_back(std::clamp(wanted, 0, steps.max));
+      Make(bar, move);
+      seen.push_back(XinScrollBarPositionGet(XiPrintEnginePreviewWindow(engine), c.vertical ? 1 : 0));
+      EXPECT_EQ(bar->value(), seen.back()) << "the thumb stands where the preview put it";
+    });
+  run.push_back([&] { Press(engine, kXiPreviewClose); });
+  EXPECT_EQ(Preview(1, 1, run), 1);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(g_closed, 1);
+}
+
+const ScrollCase kScrollCases[] = {
+    {"LinesDown", true, {Move::kLineDown, Move::kLineDown}},
+    {"ALineUpComesBack", true, {Move::kLineDown, Move::kLineDown, Move::kLineUp}},
+    {"NothingBeforeTheStart", true, {Move::kLineUp, Move::kPageUp}},
+    {"PagesByHalfTheVisibleHeight", true, {Move::kPageDown, Move::kPageDown, Move::kPageUp}},
+    {"TheThumb", true, {Move::kThumb, Move::kLineDown}},
+    {"NothingPastTheEnd", true, {Move::kThumbPastTheEnd, Move::kLineDown, Move::kPageDown}},
+    {"ColumnsAcross", false, {Move::kLineDown, Move::kLineDown, Move::kLineUp}},
+    {"PagesAcross", false, {Move::kPageDown, Move::kPageUp, Move::kLineUp}},
+    {"NothingPastTheRightEnd", false, {Move::kThumbPastTheEnd, Move::kLineDown}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, XiPrintPreviewScrollTest, ::testing::ValuesIn(kScrollCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiPrintPreviewTest, AResizedPreviewStartsAgainAtTheTopLeftWithNewRanges) {
+  std::ofstream(Path("metrics").toStdString()) << kWideMetrics;
+  Build(kThreeColumns);
+  State().count = 150;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  int32_t scrolled = 0, across = 0, after = -1, afterAcross = -1;
+  int pageBefore = 0, pageAfter = 0;
+  const int16_t shown = Preview(
+      1, 1,
+      {[&] {
+         XinWindow* window = XiPrintEnginePreviewWindow(engine);
+         pageBefore = BarOf(window, true)->pageStep();
+         Make(BarOf(window, true), Move::kPageDown);
+         Make(BarOf(window, false), Move::kLineDown);
+         scrolled = XinScrollBarPositionGet(window, 1);
+         across = XinScrollBarPositionGet(window, 0);
+       },
+       [&] {
+         QWidget* frame = XinWindowHostGet(XiPrintEnginePreviewWindow(engine), nullptr)->window();
+         frame->resize(frame->width(), frame->height() - 100);
+       },
+       [&] {
+         XinWindow* window = XiPrintEnginePreviewWindow(engine);
+         after = XinScrollBarPositionGet(window, 1);
+         afterAcross = XinScrollBarPositionGet(window, 0);
+         pageAfter = BarOf(window, true)->pageStep();
+       },
+       [&] { Press(engine, kXiPreviewClose); }});
+  EXPECT_EQ(shown, 1);
+  ASSERT_GT(scrolled, 0);
+  ASSERT_GT(across, 0);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(afterAcross, 0);
+  EXPECT_LT(pageAfter, pageBefore) << "the vertical range's page is the new visible height";
+}
+
+struct FrameCloseCase {
+  const char* name;
+  int16_t toolbar;
+};
+
+class XiPrintPreviewFrameCloseTest : public XiPrintPreviewTest,
+                                     public ::testing::WithParamInterface<FrameCloseCase> {};
+
+// The preview's close box ends it as its Close button does, with or without a tool bar.
+TEST_P(XiPrintPreviewFrameCloseTest, TheFramesCloseEndsThePreviewAndReleasesTheRecords) {
+  Build(kThreeColumns);
+  State().count = 150;
+  job_.toolbar = GetParam().toolbar;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  QTimer guard; // a close that does not end the preview must not leave its loop running
+  guard.setSingleShot(true);
+  bool stuck = false;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    stuck = true;
+    XinWindowDestroy(XiPrintEnginePreviewWindow(engine));
+  });
+  const int16_t shown = Preview(1, 1,
+                                {[&] {
+                                   if (job_.toolbar)
+                                     Press(engine, kXiPreviewNext); // a second page laid out and held
+                                 },
+                                 [&] {
+                                   guard.start(5000);
+                                   XinWindowHostGet(XiPrintEnginePreviewWindow(engine), nullptr)->window()->close();
+                                 }});
+  guard.stop();
+  EXPECT_FALSE(stuck) << "the close box left the preview open";
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(g_closed, 1);
+  EXPECT_EQ(XinHost().modal_depth, 0);
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+}
+
+const FrameCloseCase kFrameCloseCases[] = {{"WithTheToolBar", 1}, {"WithoutAToolBar", 0}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiPrintPreviewFrameCloseTest, ::testing::ValuesIn(kFrameCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! The first row, at the column, whose pixel is white (the page's top edge), or -1.
+int PageTop(const QImage& shot, int x) {
+  for (int y = 0; y < shot.height(); ++y)
+    if ((shot.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu)
+      return y;
+  return -1;
+}
+
+//! The first column, at the row, whose pixel is white (the page's left edge), or -1.
+int PageLeft(const QImage& shot, int y) {
+  for (int x = 0; x < shot.width(); ++x)
+    if ((shot.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu)
+      return x;
+  return -1;
+}
+
+TEST_F(XiPrintPreviewTest, AScrolledPreviewDrawsThePageMovedByTheOffsets) {
+  std::ofstream(Path("metrics").toStdString()) << kWideMetrics;
+  Build(kThreeColumns);
+  State().count = 150;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  QImage before, after;
+  int32_t down = 0, across = 0;
+  auto shoot = [&](QImage& shot) {
+    QWidget* host = XinWindowHostGet(XiPrintEnginePreviewWindow(engine), nullptr);
+    ASSERT_NE(host, nullptr);
+    shot = host->grab().toImage();
+  };
+  const int16_t shown = Preview(1, 1, {[&] { shoot(before); },
+                                       [&] {
+                                         XinWindow* window = XiPrintEnginePreviewWindow(engine);
+                                         Make(BarOf(window, true), Move::kLineDown);
+                                         Make(BarOf(window, false), Move::kLineDown);
+                                         down = XinScrollBarPositionGet(window, 1);
+                                         across = XinScrollBarPositionGet(window, 0);
+                                       },
+                                       [&] { shoot(after); }, [&] { Press(engine, kXiPreviewClose); }});
+  EXPECT_EQ(shown, 1);
+  ASSERT_FALSE(before.isNull());
+  ASSERT_FALSE(after.isNull());
+  ASSERT_GT(down, 0);
+  ASSERT_GT(across, 0);
+  // Below the tool bar the page starts 40 pixels in; scrolled, it starts that much less far in.
+  // (Looked at right of the tool bar's buttons, where the strip is plain.)
+  const int x = before.width() * 3 / 4;
+  const int top = PageTop(before, x);
+  ASSERT_GT(top, 40);
+  EXPECT_EQ(PageTop(after, x), top - down);
+  const int y = top + 100;
+  EXPECT_EQ(PageLeft(before, y), 40);
+  EXPECT_EQ(PageLeft(after, y - down), 40 - across);
+}
+
 TEST_F(XiPrintPreviewTest, AHorizontalPageBeyondTheLayoutsShowsNothingAndAnswersFalse) {
   Build(kThreeColumns);
   State().count = 5;
@@ -744,6 +1137,67 @@ TEST_F(XiPrintPreviewTest, PrintClosesThePreviewAndPrintsTheJobOnTheChosenPrinte
   EXPECT_EQ(PdfPages(found), 1);
   if (!HasFailure())
     QFile::remove(found);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XiPrintPreviewTest, PrintWithACancelledPrintDialogEndsThePreviewAndPrintsNothing) {
+  ASSERT_TRUE(print_test::QueueRunning());
+  Build(kThreeColumns);
+  State().count = 150;
+  const QString title = QStringLiteral("krcorvel-cancelled-%1").arg(QCoreApplication::applicationPid());
+  job_.title = title.toLocal8Bit().constData();
+  // The job's own record (no dialog) stays the job's: Print asks with a new one.
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.show_dialog = 0;
+  job_.record = &record;
+  ASSERT_NE(Create(), nullptr);
+  XiPrintEngine* engine = engine_;
+  XinWindow* window = nullptr;
+  // The print dialog is cancelled; a message box is noted and closed.
+  int dialogs = 0;
+  QStringList others;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+      ++dialogs;
+      dialog->reject();
+      return;
+    }
+    // (The preview itself is a modal window too: only message boxes count.)
+    auto* text = modal ? modal->findChild<QPlainTextEdit*>(QStringLiteral("1002")) : nullptr;
+    if (!text)
+      return;
+    others << text->toPlainText();
+    if (auto* button = modal->findChild<QPushButton*>(QStringLiteral("1")))
+      button->click();
+  });
+  answer.start(20);
+  const int16_t shown = Preview(1, 1, {[&] {
+                                         window = XiPrintEnginePreviewWindow(engine);
+                                         Press(engine, kXiPreviewNext); // a second page is laid out and held
+                                       },
+                                       [&] { Press(engine, kXiPreviewPrint); }});
+  XiFrameworkTestHost::Pump();
+  answer.stop();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(others.isEmpty()) << "a cancelled choice of printer is no failure: "
+                                 << others.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(g_closed, 1) << "the close callback gets the job once";
+  EXPECT_TRUE(State().held.empty()) << State().held.size() << " records still held";
+  EXPECT_NE(window, nullptr);
+  EXPECT_EQ(XinHost().modal_depth, 0) << "the preview's loop has ended";
+  EXPECT_EQ(job_.record, &record) << "the job keeps the print record it brought";
+  EXPECT_EQ(record.show_dialog, 0);
+  // Nothing reaches the queue: give it a moment to show a job that should not be there.
+  QThread::msleep(1500);
+  const QDir out(qEnvironmentVariable("KR_CUPS_PDF_OUT"));
+  EXPECT_TRUE(out.entryList({title + QStringLiteral("*")}, QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -701,6 +702,116 @@ TEST_F(NodeSchema, FindChildByIdTakesTheFirstInArrayOrder) {
   ASSERT_TRUE(root->AddChild(second, true));
   EXPECT_EQ(root->FindChildById(20).Get(), first.Get());
   EXPECT_FALSE(root->FindChildById(21));
+}
+
+} // namespace
+
+namespace {
+
+// Source texts kept in a reading's store read, compare, write and clear like
+// texts given as strings.
+TEST_F(NodeSchema, AKeptSourceTextActsAsAGivenOne) {
+  XiResSourceTexts store;
+  const XiResNode root = Root();
+  const XiResNode node = MakeValue(caption, XiValue::InitFromText("three"));
+  ASSERT_TRUE(root->AddChild(node, true));
+  const XiResNodeClient client(new RecordingClient);
+  root->AddClient(client);
+  auto& told = static_cast<RecordingClient*>(client.Get())->told;
+
+  node->SetText(store, " 1 + 2 )", 6);
+  EXPECT_TRUE(node->HasText());
+  ASSERT_EQ(told.size(), 1u);
+  node->SetText(store, " 1 + 2", 6); // the same text changes nothing
+  node->SetText(XiString(" 1 + 2"));
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_TRUE(node->GetText().EqualsText(" 1 + 2"));
+  const XiHandle<RecordingWriter> writer(new RecordingWriter(false));
+  ASSERT_TRUE(node->Write(XiResOutput(writer.Get()), false, false));
+  EXPECT_EQ(writer->lines, (std::vector<std::string>{"Name Caption  1 + 2"}));
+  EXPECT_TRUE(node->GetSourceText().EqualsText(" 1 + 2"));
+  EXPECT_TRUE(node->GetSourceText().EqualsText(" 1 + 2")); // now the node's own string
+
+  const XiResNode other = MakeValue(caption, XiValue::InitFromText("four"));
+  other->SetText(store, "4", 1);
+  other->SetText(store, "2 * 2", 5);
+  EXPECT_TRUE(other->GetSourceText().EqualsText("2 * 2"));
+  ASSERT_TRUE(other->SetValue(XiValue::InitFromText("five"))); // a new value drops the text
+  EXPECT_FALSE(other->HasText());
+  EXPECT_TRUE(other->GetText().Equals(other->GetValueText()));
+
+  const std::string longer(XiResSourceTexts::kLongestText + 1, 'a');
+  other->SetText(store, longer.data(), static_cast<int32_t>(longer.size()));
+  EXPECT_EQ(other->GetSourceText().GetLength(), XiResSourceTexts::kLongestText + 1);
+  root->RemoveClient(client);
+}
+
+// Nodes that share one file reference answer references with lines of their
+// own, each made once; a reference of another kind is the node's own.
+TEST_F(NodeSchema, ASharedFileReferenceAnswersTheNodesOwnLine) {
+  const XiResErrorReference shared(new XiResFileReferenceImp("form.res", 3, "Form"));
+  const XiResNode onItsLine = Make(caption);
+  const XiResNode below = Make(count);
+  onItsLine->SetLineReference(shared, 3);
+  below->SetLineReference(shared, 12);
+
+  EXPECT_EQ(onItsLine->GetErrorReference().Get(), shared.Get());
+  const XiResErrorReference made = below->GetErrorReference();
+  ASSERT_TRUE(made);
+  EXPECT_NE(made.Get(), shared.Get());
+  EXPECT_EQ(below->GetErrorReference().Get(), made.Get());
+  const auto& file = static_cast<const XiResFileReferenceImp&>(*made);
+  EXPECT_EQ(file.GetLine(), 12);
+  EXPECT_TRUE(file.GetFileName().EqualsText("form.res"));
+  EXPECT_TRUE(file.GetResourceName().EqualsText("Form"));
+
+  const XiResNode above = Make(ratio);
+  above->SetLineReference(shared, -3); // any line, as file references take it
+  EXPECT_EQ(static_cast<const XiResFileReferenceImp&>(*above->GetErrorReference()).GetLine(), -3);
+
+  const XiResErrorReference binary(new XiResBinaryReferenceImp("project.krb"));
+  below->SetLineReference(binary, 4);
+  EXPECT_EQ(below->GetErrorReference().Get(), binary.Get());
+  below->SetLineReference(shared, 7);
+  below->SetErrorReference(binary); // a reference set later is the node's own
+  EXPECT_EQ(below->GetErrorReference().Get(), binary.Get());
+}
+
+} // namespace
+
+namespace {
+
+// Children past several growths of the child array keep their order and
+// numbers through inserts at the front and in the middle and removals, and
+// a destroyed parent leaves them without a parent.
+TEST_F(NodeSchema, ManyChildrenKeepTheirOrderThroughGrowthAndRemoval) {
+  XiResNode root = Root();
+  std::vector<XiResNode> expected;
+  for (int32_t index = 0; index < 40; ++index) {
+    const XiResNode node = Make(item);
+    ASSERT_TRUE(root->InsertAt(index % 3 == 0 ? 0 : root->ChildCount() / 2, node, true));
+    expected.insert(expected.begin() + (index % 3 == 0 ? 0 : static_cast<int32_t>(expected.size()) / 2), node);
+  }
+  for (size_t index = 0; index < expected.size(); index += 3)
+    ASSERT_TRUE(root->RemoveChild(expected[index]));
+  std::vector<XiResNode> kept;
+  for (size_t index = 0; index < expected.size(); ++index)
+    if (index % 3 != 0)
+      kept.push_back(expected[index]);
+  ASSERT_EQ(root->ChildCount(), static_cast<int32_t>(kept.size()));
+  std::vector<int32_t> numbers;
+  for (int32_t index = 0; index < root->ChildCount(); ++index) {
+    EXPECT_EQ(root->ChildAt(index).Get(), kept[static_cast<size_t>(index)].Get()) << index;
+    numbers.push_back(root->ChildAt(index)->GetNumber());
+  }
+  std::sort(numbers.begin(), numbers.end());
+  for (size_t index = 0; index < numbers.size(); ++index)
+    EXPECT_EQ(numbers[index], static_cast<int32_t>(index)); // dense from 0 again
+
+  EXPECT_EQ(kept.front()->GetParentPointer(), root.Get());
+  root.Clear(); // the last handle: the parent goes
+  for (const XiResNode& child : kept)
+    EXPECT_EQ(child->GetParentPointer(), nullptr);
 }
 
 } // namespace

@@ -34,6 +34,21 @@ const std::string kEndless = "Function { Name( Down )\n"
                              "}\n"
                              "Var( r )\nVar( after )\n"
                              "Group { Do( r = Down { n( 0 ) } ) Do( after += 1 ) }\n";
+// Call statements whose callee reports: a zero divisor in its Return, a pass without a Return.
+const std::string kDividing = "Function { Name( Div )\n"
+                              "  Argument { Name( a ) Type( LongInt ) }\n"
+                              "  Result { Type( LongInt ) }\n"
+                              "  Body { Return( 10 / a ) }\n"
+                              "}\n"
+                              "Var( r )\nVar( i )\nVar( after )\n"
+                              "While { Break( i >= 2 ) Do( i += 1 ) Do( r = Div { a( i - 1 ) } ) Do( after += 1 ) }\n";
+const std::string kNoReturn = "Function { Name( Pos )\n"
+                              "  Argument { Name( a ) Type( LongInt ) }\n"
+                              "  Result { Type( LongInt ) }\n"
+                              "  Body { If { Condition( a > 0 ) Then { Return( a ) } } }\n"
+                              "}\n"
+                              "Var( r )\nVar( i )\n"
+                              "While { Break( i >= 3 ) Do( i += 1 ) Do( r = Pos { a( 2 - i ) } ) }\n";
 
 const FlatCase kFlatCases[] = {
     {"LoopWithBreakIfAndElse",
@@ -73,6 +88,8 @@ const FlatCase kFlatCases[] = {
      {"i", "n"},
      {5, 2}},
     {"CallsInALoop", kIncLoop.c_str(), {"i"}, {5}},
+    {"ACallStatementWhoseCalleeDividesByZero", kDividing.c_str(), {"r", "after"}, {10, 2}, 1},
+    {"ACallStatementWhoseCalleeEndsWithoutReturn", kNoReturn.c_str(), {"r", "i"}, {0, 3}, 2},
     {"Recursion", kFibCall.c_str(), {"r"}, {144}},
     {"EndlessRecursionStopsAtTheLimitAndTheGroupGoesOn", kEndless.c_str(), {"after"}, {1}, 1},
 };

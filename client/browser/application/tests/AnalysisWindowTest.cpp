@@ -41,15 +41,32 @@ protected:
       (void)window_->Close(true);
     Pump();
   }
-  //! The window made on the text; the user's step follows.
+  //! The window made on the text; the user's step follows once it exists, and the window
+  //! is waited for until the step has closed it (a modal form's creation returns closed).
   void Show(const char* text, const std::function<void()>& step) {
     window_ = XiHandle<AnalysisWindowImp>(new AnalysisWindowImp(XiString(text)));
+    bool stepped = false;
+    QTimer::singleShot(50, [this, &step, &stepped] {
+      stepped = true;
+      ASSERT_TRUE(window_->IsCreated());
+      shownText = Control(AnalysisWindowImp::kTextId)->GetText().GetText();
+      shownTitle = window_->GetInterface()->GetText().GetText();
+      step();
+    });
+    // A step that failed before closing the window must not leave the loop running.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [this] {
+      ADD_FAILURE() << "the step did not close the window";
+      (void)window_->Close(true);
+    });
+    guard.start(10000);
     ASSERT_TRUE(window_->Create());
-    Pump();
-    ASSERT_TRUE(window_->IsCreated());
-    shownText = Control(AnalysisWindowImp::kTextId)->GetText().GetText();
-    shownTitle = window_->GetInterface()->GetText().GetText();
-    step();
+    while (!window_->IsClosed() && guard.isActive())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    guard.stop();
+    EXPECT_TRUE(stepped);
+    EXPECT_TRUE(window_->IsClosed());
     Pump();
   }
   XiControl Control(int32_t id) { return window_->GetInterface()->FindControl(id); }

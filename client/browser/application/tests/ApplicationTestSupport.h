@@ -8,7 +8,7 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrDatabaseDefinition.h"
-#include "client/browser/application/XiBrMenu.h"
+#include "client/browser/menus/XiBrMenu.h"
 #include "client/browser/application/XiBrSchemaConversion.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
@@ -58,14 +58,14 @@ private:
 //! A menu bar that keeps the groups it was told and counts its updates.
 class RecordingMenu : public XiBrMenuImp {
 public:
-  bool RunCommand(int32_t command, XiExprContextImp&) override {
+  bool RunCommand(int32_t command, const XiResVariableContext&) override {
     commands.push_back(command);
     return true;
   }
-  void EnableGroup(int32_t group, bool enable) override {
+  void SetGroupEnabled(XiWindowImp*, int32_t group, bool enable) override {
     groups.push_back(std::to_string(group) + (enable ? "+" : "-"));
   }
-  void UpdateForWindow(XiWindowImp&) override { ++updates; }
+  void ApplyRulesToWindow(XiWindowImp&) override { ++updates; }
   std::vector<std::string> groups;
   std::vector<int32_t> commands;
   int32_t updates = 0;

@@ -1,3 +1,0 @@
-#include "client/browser/application/XiBrMenu.h"
-
-XI_DEFINE_IDENTITY(XiBrMenuImp)
