@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrArgument.h"
 #include "client/browser/XiBrErrorDialog.h"
+#include "client/browser/XiBrPdfPrinter.h"
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/lists/XiBrListMakers.h"
@@ -17,10 +18,13 @@
 #include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinApp.h"
 #include "host/services/XinFiles.h"
+#include "platform/XinHost.h"
+#include "resources/project/XiResWaitCursor.h"
 #include "script/XiResBuiltinClass.h"
 #include "script/XiResTextParser.h"
 #include "xi/XiEvent.h"
 #include "script/actions/XiResActionRegistry.h"
+#include "xi/XiPrefs.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -30,6 +34,13 @@
 namespace {
 
 XiBrApplication* theApplication = nullptr;
+
+//! The start-up interface: its class id and its title ("Kestravane Corvel " and the version).
+constexpr int32_t kStartupInterfaceClass = 1;
+constexpr const char* kStartupTitle = "Kestravane Corvel Version 2012-1 build 828a";
+//! The interface layer's preferences that the start switches on before the definition is read.
+constexpr int32_t kStartPreferenceFirst = 35;
+constexpr int32_t kStartPreferenceSecond = 11;
 
 //! The catalogue message of a package fetch without a server.
 constexpr int32_t kNoServerMessage = 3164;
@@ -84,7 +95,14 @@ XiBrApplication* XiBrApplication::Instance() { return theApplication; }
 
 void XiBrApplication::Start(XinSystemSetup* setup) {
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
+  XiBrPdfPrinterRegister(XiString(kXiBrPdfPrinterName));
+  XinSetWaitCursorHook(&XinBeginWaitCursor);
   XinFileResolverSet(&XiBrApplication::FindBitmapResourceHook);
+  title = XiString(kDefaultTitle);
+  startupInterface = XiHandle<XiInterfaceImp>(new XiInterfaceImp(kStartupInterfaceClass));
+  startupInterface->SetTitle(XiString(kStartupTitle));
+  xi_set_pref(kStartPreferenceFirst, 1);
+  xi_set_pref(kStartPreferenceSecond, 1);
   context->AddSystemDatabase();
   if (!clientMode)
     mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
@@ -107,6 +125,11 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   if (testMode)
     OpenTestSuite();
   context->ResolveDeferred();
+  // A PDF printer of another name prints through the same routines.
+  if (!(settings_.pdfPrinterName == kXiBrPdfPrinterName)) {
+    XiBrPdfPrinterNameSet(settings_.pdfPrinterName);
+    XiBrPdfPrinterRegister(settings_.pdfPrinterName);
+  }
   if (!setup)
     return;
   XiProjectSettings settings;
@@ -192,6 +215,9 @@ bool XiBrApplication::ReportErrorObject(const XiError& error) {
 }
 
 void ShutdownBrowserGlobals() {
+  ReleasePdfPrinterLibrary();
+  XiBrPdfPrinterNamesRelease();
+  XinSetWaitCursorHook(nullptr);
   ClearActionMakers();
   ClearResClassFactories();
   ClearListColumnMakers();
@@ -207,6 +233,7 @@ void ShutdownBrowserGlobals() {
   ReleaseSelectionTables();
   // The file-name schemes ("file", "ftp", "server") go with the run.
   XiFsClearSchemes();
+  XiBrPdfPrinterNameSet(XiString());
 }
 
 bool XiBrApplication::ReportError(int32_t code, const XiString& text) {
@@ -323,6 +350,10 @@ void XiBrApplication::RequestRefresh() {
 void XiBrApplication::AddWatchedFile(const XiString& folder, const XiString& file) {
   if (!watchFiles)
     return;
+  for (const auto& watched : watchedFiles) {
+    if (watched->GetFolder() == folder && watched->GetFileName() == file)
+      return;
+  }
   watchedFiles.push_back(std::make_unique<XiBrWatchedFile>(
       folder, file, this, [this](const XiString& changedFolder, const XiString& changedFile) {
         NoteWatchedFileChanged(changedFolder, changedFile);

@@ -25,6 +25,7 @@
 #include "core/XiVariableList.h"
 #include "framework/app/XiApplication.h"
 #include "framework/control/XiBitmap.h"
+#include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
 #include "host/contract/XinContract.h"
 #include "resources/nodes/XiResNode.h"
@@ -65,9 +66,12 @@ public:
   static XiBrApplication* Instance();
 
   // ---- the browser operations
-  //! Opens the project named by projectName from disk unless the client put
-  //! one in place (clientMode), reads its application resource, and prepares
-  //! the host's start-up record (the framework's PrepareSystemSetup).
+  //! Installs the native error hook, the PDF printer and the project reader's
+  //! wait cursor, makes the start-up interface, opens the project named by
+  //! projectName from disk unless the client put one in place (clientMode),
+  //! reads its application resource (and in test mode the test suite),
+  //! registers a PDF printer of another name, and prepares the host's
+  //! start-up record (the framework's PrepareSystemSetup).
   virtual void Start(XinSystemSetup* setup);
   virtual bool AllowsTextProjects() { return true; }
   //! Sends the message without waiting; nothing without a link.
@@ -99,6 +103,9 @@ public:
   //! answer; when a deletion fails, removedAll is false and the newest file's
   //! own path is the answer. Without numbered files the name.
   static XiString ResolveNumberedProjectFile(const XiString& name, bool& removedAll);
+  //! The full paths of the ";"-separated folders, relative ones in the program's
+  //! folder, up to the first that cannot be entered, joined by ";".
+  static XiString ResolveSearchFolders(const XiString& path, const XiString& programFolder);
   bool OlderProjectFilesRemoved() const { return olderProjectFilesRemoved != 0; }
   const XiResProject& GetTestSuiteProject() const { return testSuiteProject; }
   const XiString& GetTestSuiteMenuBarName() const { return testSuiteMenuBarName; }
@@ -209,6 +216,7 @@ public:
   //! Enables or disables a menu group in the application's menus.
   virtual void UpdateMenuEnabling(int32_t group, bool enable);
   void AddDatabaseStateRule(const XiBrDatabaseStateRule& rule) { databaseStateRules.push_back(rule); }
+  const std::vector<XiBrDatabaseStateRule>& GetDatabaseStateRules() const { return databaseStateRules; }
   //! The context database of the application's context; empty without one.
   XiDbDatabase GetContextDatabase() const;
   //! Whether every older copy of the project went (set by the project's opening).
@@ -250,7 +258,7 @@ public:
     OnMainWindowSized();
   }
   //! While watching is on, watches the source file a resource was read from
-  //! (a name without folder is a file of the project's folder).
+  //! (a name without folder is a file of the project's folder) and the files it includes.
   virtual void WatchResourceFiles(const XiResource& resource, const XiResProject& project);
 
   // ---- watched source files
@@ -307,6 +315,8 @@ public:
   const XiResProject& GetMainProject() const { return mainProject; }
   //! The application definition resource the start read; empty without one.
   const XiResource& GetStartApplicationResource() const { return applicationResource_; }
+  //! The start-up interface from Start until Begin; empty before and after.
+  const XiHandle<XiInterfaceImp>& GetStartupInterface() const { return startupInterface; }
   const XiString& GetProjectName() const { return projectName; }
   const XiString& GetTitle() const { return title; }
   const XiString& GetFirstWindowName() const { return firstWindowName; }
@@ -330,6 +340,11 @@ public:
     //! The start-up interface's title and its definition switches of interface properties 1581 to 1586.
     XiString startupTitle;
     uint8_t startupSwitches[6] = {0, 0, 0, 0, 0, 0};
+    // The framework application's settings, kept until the framework reads them.
+    uint8_t resourceFieldSwitch = 1;
+    int32_t fieldEntryMode = 2;
+    uint8_t startupHostSwitch = 0;
+    uint8_t interfaceSwitch = 0;
     // Program-wide values of other subsystems.
     int32_t radioStyle = 1745;
     int32_t checkBoxStyle = 1745;
@@ -378,9 +393,16 @@ protected:
   bool ReadProgramSetting(XiResource& reader);
   bool ReadContextProperty(XiResource& reader);
   void ReadPalette(XiResource& reader);
-  static void ReadFormat(XiResource& reader, XiString& format);
+  //! Element 2222: the table its first child names gets the post-change
+  //! processing of the rest; an unknown table is reported and the rest skipped.
+  void ReadPostChangeProcessing(XiResource& reader);
+  //! A date (or time) format; "system" in any case gives the regional one.
+  static void ReadFormat(XiResource& reader, XiString& format, bool date);
   //! Watches a text project's source files; a binary project switches watching off.
   void WatchProjectFiles(XiResProjectImp& project);
+  //! Watches the source file (a name without folder is one of the project's
+  //! folder) and every file it includes along the project's search path.
+  void WatchSourceFile(const XiString& path, XiResProjectImp& project);
   //! The main project's keywords, the window-close question and the
   //! "KestravaneDefinitions" resource, its errors ahead of the earlier ones.
   void PrepareMainProject();
@@ -388,6 +410,8 @@ protected:
   virtual bool ReadDefinitionsProperty(XiResource& reader);
   //! Opens the test suite of the program's folder (test mode only).
   void OpenTestSuite();
+  //! The test suite's search folders join the main project's (not counted as a change).
+  void MergeTestSuiteSearchPath(const char* programFolder);
   //! An element of the test suite's "Application" resource; false when it is not taken.
   virtual bool ReadTestSuiteProperty(XiResource& reader);
   XiString testSuiteMenuBarName;
@@ -467,6 +491,8 @@ protected:
   uint8_t showWindowNames = 0;
   uint8_t showWindowFiles = 0;
   XiWindow firstWindow_;
+  //! The main window's interface while the start reads the definition; dropped by Begin.
+  XiHandle<XiInterfaceImp> startupInterface;
   // The application definition's settings (ReadApplicationProperty).
   DefinitionSettings settings_;
   XiResActionGroup startActions;
@@ -481,9 +507,10 @@ protected:
 };
 
 //! Empties the program-wide registries at the very end of the run, after the
-//! application object went: the action makers, the resource makers and the
-//! lists' column makers, the integrity makers and the maker of the tables'
-//! post-change processing, the table and database kinds, the print and view
-//! makers, the class makers, the message catalogue, the global database scope,
-//! the lists' selection tables and the file-name schemes.
+//! application object went: the PDF printer's driver and registered names,
+//! the project reader's wait-cursor hook, the action makers, the resource
+//! makers and the lists' column makers, the integrity makers and the maker of
+//! the tables' post-change processing, the table and database kinds, the print
+//! and view makers, the class makers, the message catalogue, the global
+//! database scope, the lists' selection tables and the file-name schemes.
 void ShutdownBrowserGlobals();

@@ -6,19 +6,26 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 
+#include "client/browser/XiBrProcessing.h"
+#include "client/browser/XiBrScope.h"
 #include "client/browser/application/XiBrApplicationDatabases.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
+#include "core/XiValue.h"
+#include "host/native/XinBitmaps.h"
 #include "host/native/XinGeometry.h"
 #include "host/services/CAboutDlg.h"
 #include "host/services/XinFiles.h"
 #include "host/services/XinHelp.h"
+#include "host/services/XinRegional.h"
 #include "script/XiResTextParser.h"
 #include "script/actions/XiResActionFlow.h"
 #include "host/native/XinApp.h"
 #include "script/XiResDeclaration.h"
 #include "xi/XiPrefs.h"
+
+#include <QString>
 
 namespace {
 
@@ -47,6 +54,9 @@ constexpr int32_t kFramePairNone = 3655;
 // The framework application's settings.
 constexpr int32_t kDesignWidthId = 3701;
 constexpr int32_t kDesignHeightId = 3702;
+constexpr int32_t kFieldEntryModeId = 3710;
+constexpr int32_t kEntryModeFirst = 1514;
+constexpr int32_t kEntryModeSecond = 1516;
 // Program-wide values of other subsystems.
 constexpr int32_t kRadioStyleId = 3001;
 constexpr int32_t kCheckBoxStyleId = 3016;
@@ -78,6 +88,10 @@ constexpr int32_t kExtraBitmapFirstId = 3501;
 constexpr int32_t kExtraBitmapLastId = 3503;
 constexpr int32_t kRowId = 3148;
 constexpr int32_t kDatabaseId = 3494;
+constexpr int32_t kViewId = 3955;
+constexpr int32_t kOnOpenRuleId = 3273;
+constexpr int32_t kOnCloseRuleId = 3274;
+constexpr int32_t kPostChangeId = 2222;
 
 //! The byte switches of the definition: element id, field.
 struct ByteSwitch {
@@ -85,6 +99,9 @@ struct ByteSwitch {
   uint8_t XiBrApplication::DefinitionSettings::*field;
 };
 constexpr ByteSwitch kByteSwitches[] = {
+    {3464, &XiBrApplication::DefinitionSettings::resourceFieldSwitch},
+    {3118, &XiBrApplication::DefinitionSettings::startupHostSwitch},
+    {3922, &XiBrApplication::DefinitionSettings::interfaceSwitch},
     {3076, &XiBrApplication::DefinitionSettings::tabbedWindows},
     {3077, &XiBrApplication::DefinitionSettings::legacyFrameOption},
     {3598, &XiBrApplication::DefinitionSettings::statusBar},
@@ -190,8 +207,11 @@ bool XiBrApplication::ReadSwitch(XiResource& reader) {
       continue;
     const uint8_t value = reader->GetBool() ? 1 : 0;
     settings_.startupSwitches[entry.index] = value;
-    if (entry.index == kSystemMenuSwitch)
+    if (entry.index == kSystemMenuSwitch) {
       settings_.systemMenu = value;
+      if (startupInterface)
+        startupInterface->SetDefinitionSwitch(value != 0);
+    }
     if (entry.index == kMinimizeBoxSwitch)
       settings_.minimizeBox = value;
     return true;
@@ -203,7 +223,10 @@ bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
   switch (reader->GetPropertyId()) {
   case kRadioStyleId: settings_.radioStyle = reader->GetKeyword(); return true;
   case kCheckBoxStyleId: settings_.checkBoxStyle = reader->GetKeyword(); return true;
-  case kRadixPrefixId: settings_.radixPrefix = reader->GetBool() ? 0 : 1; return true;
+  case kRadixPrefixId:
+    settings_.radixPrefix = reader->GetBool() ? 0 : 1;
+    SetReadRadixPrefixes(settings_.radixPrefix != 0);
+    return true;
   case kNullAsEmptyId: settings_.nullAsEmptyText = reader->GetBool() ? 1 : 0; return true;
   case kImportModeId: {
     const int32_t mode = ImportModeOf(reader->GetKeyword());
@@ -214,10 +237,13 @@ bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
     return true;
   }
   case kPdfPrinterId: settings_.pdfPrinterName = reader->GetString(); return true;
-  case kIconId: settings_.iconName = reader->GetString(); return true;
+  case kIconId:
+    settings_.iconName = reader->GetString();
+    XinAppIconSet(settings_.iconName.GetText());
+    return true;
   case kPaletteId: ReadPalette(reader); return true;
-  case kDateFormatId: ReadFormat(reader, settings_.dateFormat); return true;
-  case kTimeFormatId: ReadFormat(reader, settings_.timeFormat); return true;
+  case kDateFormatId: ReadFormat(reader, settings_.dateFormat, true); return true;
+  case kTimeFormatId: ReadFormat(reader, settings_.timeFormat, false); return true;
   default: return false;
   }
 }
@@ -233,14 +259,20 @@ void XiBrApplication::ReadPalette(XiResource& reader) {
   }
   settings_.paletteFile = XiString(located);
   XinMemoryFree(located);
+  XinAppPaletteLoad(settings_.paletteFile.GetText());
 }
 
-void XiBrApplication::ReadFormat(XiResource& reader, XiString& format) {
-  // "system" names the regional format, which this platform does not give:
-  // the text itself then stands, as where the regional settings cannot be read.
+void XiBrApplication::ReadFormat(XiResource& reader, XiString& format, bool date) {
+  // "system" names the regional format; when the regional settings give none the text itself stands.
   const XiString value = reader->GetString();
-  if (!value.IsEmpty())
-    format = value;
+  if (value.IsEmpty())
+    return;
+  format = value;
+  if (value.ToQString().compare(QStringLiteral("system"), Qt::CaseInsensitive) != 0)
+    return;
+  const char* regional = date ? XinShortDateFormatGet() : XinTimeFormatGet();
+  if (regional && *regional)
+    format = XiString(regional);
 }
 
 bool XiBrApplication::ReadContextProperty(XiResource& reader) {
@@ -250,6 +282,12 @@ bool XiBrApplication::ReadContextProperty(XiResource& reader) {
   case kTrimId: context->SetTrimTextValues(reader->GetBool()); return true;
   case kRowId: context->ReadRowDefinition(*reader, nullptr); return true;
   case kDatabaseId: context->AddContextDatabaseDefinition(*reader); return true;
+  case kViewId: context->AddViewFromProperties(*reader, GetGlobalScopeHandle().Get()); return true;
+  case kOnOpenRuleId:
+  case kOnCloseRuleId:
+    databaseStateRules.push_back(XiBrDatabaseStateRule::Read(*reader, *context, id == kOnOpenRuleId));
+    return true;
+  case kPostChangeId: ReadPostChangeProcessing(reader); return true;
   case kFontId: {
     XiFont font;
     if (ReadResFontDefinition(*reader, font) && font)
@@ -264,6 +302,23 @@ bool XiBrApplication::ReadContextProperty(XiResource& reader) {
     }
     return false;
   }
+}
+
+void XiBrApplication::ReadPostChangeProcessing(XiResource& reader) {
+  if (!reader->ExpectComposite())
+    return;
+  if (!reader->Next())
+    return; // an empty element: nothing names a table
+  // The first child names the table, plainly or as "database.table".
+  const XiDbDatabase database = context->GetContextDatabase();
+  const XiDbTable table = context->FindTable(reader->GetName(), database.Get());
+  if (!table) {
+    (void)reader->ReportUnexpectedProperty();
+    reader->SkipRest();
+    (void)reader->Next(); // leaves the element
+    return;
+  }
+  table->SetPostChangeProcessing(XiBrPostChangeProcessingImp::MakeFromRest(*reader, *table, context.Get()));
 }
 
 bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
@@ -296,7 +351,11 @@ bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
     watchedFiles.clear();
     watchedFileChanged = 0;
     return true;
-  case kStartupTitleId: settings_.startupTitle = reader->GetString(); return true;
+  case kStartupTitleId:
+    settings_.startupTitle = reader->GetString();
+    if (startupInterface)
+      startupInterface->SetTitle(settings_.startupTitle);
+    return true;
   case kFramePairId: {
     const int32_t keyword = reader->GetKeyword();
     if (keyword == kFramePairFirst || keyword == kFramePairSecond || keyword == kFramePairNone) {
@@ -307,6 +366,12 @@ bool XiBrApplication::ReadApplicationProperty(XiResource& reader) {
   }
   case kDesignWidthId: SetDesignWidth(reader->GetShort()); return true;
   case kDesignHeightId: SetDesignHeight(reader->GetShort()); return true;
+  case kFieldEntryModeId: {
+    const int32_t keyword = reader->GetKeyword();
+    if (keyword == kEntryModeFirst || keyword == kEntryModeSecond)
+      settings_.fieldEntryMode = keyword == kEntryModeFirst ? 0 : 1;
+    return true;
+  }
   default: break;
   }
   if (ReadSwitch(reader) || ReadPreference(reader) || ReadProgramSetting(reader) || ReadContextProperty(reader))
@@ -415,6 +480,7 @@ bool XiBrApplication::Begin() {
 }
 
 bool XiBrApplication::RunBegin() {
+  startupInterface.Clear();
   if (!mainProject) {
     XinAboutBoxShow();
     return QuitStart();
@@ -427,10 +493,8 @@ bool XiBrApplication::RunBegin() {
     return QuitStart();
   if (!XiApplication::OnTaskCreate())
     return false;
-  for (XiBrDatabaseStateRule& rule : databaseStateRules) {
-    if (rule.action)
-      rule.action->Bind(*context.Get());
-  }
+  for (const XiBrDatabaseStateRule& rule : databaseStateRules)
+    rule.Bind(*context);
   if (!context->PrepareDatabases(collectedErrors)) {
     (void)FlushCollectedErrors();
     return QuitStart();

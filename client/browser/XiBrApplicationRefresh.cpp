@@ -45,18 +45,9 @@ void XiBrApplication::RefreshHelpFile(const XiVariableList& changed) {
 }
 
 void XiBrApplication::WatchResourceFiles(const XiResource& resource, const XiResProject& project) {
-  if (!watchFiles || !resource || !project)
+  if (!watchFiles || !resource || !project || resource->GetSourceName().IsEmpty())
     return;
-  const QString source = resource->GetSourceName().ToQString();
-  if (source.isEmpty())
-    return;
-  const qsizetype cut = std::max(source.lastIndexOf('/'), source.lastIndexOf('\\'));
-  if (cut < 0) {
-    AddWatchedFile(project->GetProjectDirectory(), resource->GetSourceName());
-    return;
-  }
-  AddWatchedFile(XiString(source.left(cut).toLocal8Bit().constData()),
-                 XiString(source.mid(cut + 1).toLocal8Bit().constData()));
+  WatchSourceFile(resource->GetSourceName(), *project);
 }
 
 void XiBrApplication::Refresh() {

@@ -4,10 +4,13 @@
 // watching of a text project's source files.
 #include "client/browser/XiBrApplication.h"
 
+#include "client/browser/XiBrScope.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "host/services/XinFileDialogs.h"
 #include "host/services/XinFiles.h"
+#include "resources/text/XiResIncludeScan.h"
+#include "script/XiResBuiltinClass.h"
 #include "script/XiResDeclaration.h"
 
 #include <QDir>
@@ -35,6 +38,7 @@ constexpr int32_t kMissingRun = 20;
 constexpr int32_t kWindowCloseMessage = 3129;
 constexpr const char* kDefinitionsResource = "KestravaneDefinitions";
 constexpr int32_t kDefinitionsKind = 1915;
+constexpr int32_t kScriptClassId = 1042;
 constexpr const char* kActionsKeyword = "Actions";
 constexpr const char* kDataTypeKeyword = "ResVariableDataType";
 constexpr const char* kTestSuiteFile = "/testsuite";
@@ -47,6 +51,7 @@ constexpr int32_t kTestPopupMenuId = 3627;
 constexpr int32_t kTestActionsId = 3074;
 constexpr int32_t kTestDatabaseId = 3494;
 constexpr int32_t kTestRowId = 3148;
+constexpr int32_t kTestViewId = 3955;
 constexpr int32_t kTestIgnoredFirstId = 3061;
 constexpr int32_t kTestIgnoredSecondId = 3062;
 
@@ -137,6 +142,7 @@ XiResProject XiBrApplication::OpenProject(const XiString& name, const XiString& 
     std::snprintf(file.name, sizeof file.name, "%s.krb", name.GetText());
     XiString prompt;
     (void)GetStringDefault(prompt, kChooseProjectMessage, kChooseProjectDefault);
+    const QByteArray folderBefore = QDir::currentPath().toLocal8Bit();
     if (ChooseFile(prompt.GetText(), &file, 0) != kXinDialogChosen) {
       sink->Clear();
       (void)earlier->ReportTo(sink);
@@ -145,6 +151,8 @@ XiResProject XiBrApplication::OpenProject(const XiString& name, const XiString& 
     sink->Clear();
     project = XiResProject(new XiResProjectImp(XiString(file.name), sink, version, expectedVersion,
                                                XiResVariableContext(context.Get()), false, textAllowed, false));
+    // Bitmaps named without a folder are still found where they were before the dialog.
+    XinFileBaseFolderSet(folderBefore.constData());
   }
   // The errors of opening go after those the sink held before.
   const XiErrorGroup opening = SetAside(sink);
@@ -164,17 +172,32 @@ void XiBrApplication::WatchProjectFiles(XiResProjectImp& project) {
     watchFiles = 0;
     return;
   }
-  const QString folder = project.GetProjectDirectory().ToQString();
-  AddWatchedFile(project.GetProjectDirectory(), project.GetFileName());
-  // The source files of the resources: each resource's file, relative ones in the project's folder.
+  const XiString main = XiString((project.GetProjectDirectory().ToQString() + '/' +
+                                  project.GetFileName().ToQString()).toLocal8Bit().constData());
+  WatchSourceFile(main, project);
+  // The source files of the resources, relative ones in the project's folder, with their includes.
   for (int32_t index = 0; index < project.GetResourceCount(); ++index) {
     const XiString& fileName = project.GetResources().At(index).fileName;
-    if (fileName.IsEmpty())
-      continue;
-    QString watchedFolder;
-    QString watchedFile;
-    SplitPath(fileName.ToQString(), folder, watchedFolder, watchedFile);
-    AddWatchedFile(XiString(watchedFolder.toLocal8Bit().constData()), XiString(watchedFile.toLocal8Bit().constData()));
+    if (!fileName.IsEmpty())
+      WatchSourceFile(fileName, project);
+  }
+}
+
+void XiBrApplication::WatchSourceFile(const XiString& path, XiResProjectImp& project) {
+  if (!watchFiles)
+    return;
+  const QString folder = project.GetProjectDirectory().ToQString();
+  QString watchedFolder;
+  QString watchedFile;
+  SplitPath(path.ToQString(), folder, watchedFolder, watchedFile);
+  AddWatchedFile(XiString(QDir::cleanPath(watchedFolder).toLocal8Bit().constData()),
+                 XiString(watchedFile.toLocal8Bit().constData()));
+  const XiString full = XiString(QDir(watchedFolder).filePath(watchedFile).toLocal8Bit().constData());
+  const XiResFileList included = XiResScanIncludes(full, project.GetSearchPath(), project.GetErrorSink());
+  for (int32_t index = 0; index < included->Count(); ++index) {
+    SplitPath(included->At(index).ToQString(), folder, watchedFolder, watchedFile);
+    AddWatchedFile(XiString(QDir::cleanPath(watchedFolder).toLocal8Bit().constData()),
+                   XiString(watchedFile.toLocal8Bit().constData()));
   }
 }
 
@@ -207,10 +230,13 @@ void XiBrApplication::PrepareMainProject() {
   (void)earlier->ReportTo(sink);
 }
 
-bool XiBrApplication::ReadDefinitionsProperty(XiResource&) {
-  // Script classes (element 1042) are made by the class makers of the script
-  // runtime, which this program does not have yet: nothing here is taken.
-  return false;
+bool XiBrApplication::ReadDefinitionsProperty(XiResource& reader) {
+  if (reader->GetPropertyId() != kScriptClassId)
+    return false;
+  // The class maker registered for the kind the element names makes it; the application context declares it.
+  if (reader->ExpectComposite())
+    (void)MakeBuiltInClass(*reader, XiResVariableContext(context.Get()));
+  return true;
 }
 
 void XiBrApplication::OpenTestSuite() {
@@ -233,12 +259,44 @@ void XiBrApplication::OpenTestSuite() {
   }
   testSuiteProject->SetQualifierName(XiString(kTestSuiteName));
   openProjects.Append(testSuiteProject);
+  MergeTestSuiteSearchPath(folder);
   XiResource reader = testSuiteProject->GetResource(XiString(kApplicationResource), kApplicationKind,
                                                     XiString(kApplicationResource), true);
   while (reader && reader->Next()) {
     if (!ReadTestSuiteProperty(reader))
       (void)reader->ReportUnexpectedProperty();
   }
+}
+
+XiString XiBrApplication::ResolveSearchFolders(const XiString& path, const XiString& programFolder) {
+  const QDir base(programFolder.ToQString());
+  QStringList collected;
+  for (const QString& entry : path.ToQString().split(';')) {
+    // Relative entries are folders of the program's folder; the first that is none ends the list.
+    const QFileInfo folder(base.absoluteFilePath(entry));
+    if (entry.isEmpty() || !folder.isDir() || !folder.isExecutable())
+      break;
+    collected << folder.canonicalFilePath();
+  }
+  return XiString(collected.join(';').toLocal8Bit().constData());
+}
+
+void XiBrApplication::MergeTestSuiteSearchPath(const char* programFolder) {
+  const XiString& suitePath = testSuiteProject->GetIncludePath();
+  if (suitePath.IsEmpty() || !mainProject)
+    return;
+  const XiString added = ResolveSearchFolders(suitePath, XiString(programFolder));
+  if (added.IsEmpty())
+    return;
+  XiString merged = mainProject->GetIncludePath();
+  if (!merged.IsEmpty())
+    merged.AppendChar(';');
+  merged.Append(added);
+  // The addition is this run's only: it does not make the project count as changed.
+  const bool changedBefore = mainProject->IsModified();
+  (void)mainProject->SetIncludePath(merged);
+  if (!changedBefore)
+    mainProject->ClearModified();
 }
 
 bool XiBrApplication::ReadTestSuiteProperty(XiResource& reader) {
@@ -250,6 +308,7 @@ bool XiBrApplication::ReadTestSuiteProperty(XiResource& reader) {
     return true;
   case kTestDatabaseId: context->AddDatabaseDefinition(*reader); return true;
   case kTestRowId: context->ReadRowDefinition(*reader, nullptr); return true;
+  case kTestViewId: context->AddViewFromProperties(*reader, GetGlobalScopeHandle().Get()); return true;
   case kTestIgnoredFirstId:
   case kTestIgnoredSecondId: return true;
   default: return DeclareScriptDefinition(*reader, XiResVariableContext(context.Get()));

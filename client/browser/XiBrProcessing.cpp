@@ -170,11 +170,20 @@ bool XiBrComplexProcessingImp::AnyGroupFires(const XiDbRowImp& oldRow, const XiD
 XiBrPostChangeProcessingImp::XiBrPostChangeProcessingImp(XiResNodeReader& reader, XiDbTableImp& table,
                                                          XiExprContextImp* context)
     : table_(&table) {
+  if (reader.ExpectComposite())
+    ReadChildren(reader, context);
+}
+
+XiBrPostChangeProcessingImp::XiBrPostChangeProcessingImp(InsideElement, XiResNodeReader& reader, XiDbTableImp& table,
+                                                         XiExprContextImp* context)
+    : table_(&table) {
+  ReadChildren(reader, context);
+}
+
+void XiBrPostChangeProcessingImp::ReadChildren(XiResNodeReader& reader, XiExprContextImp* context) {
   XiResVariableContext scope;
   if (context && context->IsKindOf(XiResVariableContextImp::StaticClassId()))
     scope = XiResVariableContext(static_cast<XiResVariableContextImp*>(context));
-  if (!reader.ExpectComposite())
-    return;
   while (reader.Next()) {
     if (!script_.ReadProperty(reader, scope, false))
       (void)reader.ReportUnexpectedProperty();
@@ -184,6 +193,11 @@ XiBrPostChangeProcessingImp::XiBrPostChangeProcessingImp(XiResNodeReader& reader
 XiDbPostChangeProcessing XiBrPostChangeProcessingImp::Make(XiResNodeReader& reader, XiDbTableImp& table,
                                                            XiExprContextImp* context) {
   return XiDbPostChangeProcessing(new XiBrPostChangeProcessingImp(reader, table, context));
+}
+
+XiDbPostChangeProcessing XiBrPostChangeProcessingImp::MakeFromRest(XiResNodeReader& reader, XiDbTableImp& table,
+                                                                   XiExprContextImp* context) {
+  return XiDbPostChangeProcessing(new XiBrPostChangeProcessingImp(InsideElement{}, reader, table, context));
 }
 
 bool XiBrPostChangeProcessingImp::Prepare() {

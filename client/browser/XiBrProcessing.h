@@ -94,6 +94,10 @@ public:
 
   //! The database layer's one maker of post-change processing.
   static XiDbPostChangeProcessing Make(XiResNodeReader& reader, XiDbTableImp& table, XiExprContextImp* context);
+  //! Read from the rest of the composite the reader is inside (the application
+  //! definition's element, whose first child named the table).
+  static XiDbPostChangeProcessing MakeFromRest(XiResNodeReader& reader, XiDbTableImp& table,
+                                               XiExprContextImp* context);
 
   bool Prepare() override;
   bool AfterInsert(XiDbRowImp& row) override;
@@ -103,6 +107,10 @@ public:
   const XiBrProcessingScript& GetScript() const { return script_; }
 
 private:
+  struct InsideElement {};
+  XiBrPostChangeProcessingImp(InsideElement, XiResNodeReader& reader, XiDbTableImp& table, XiExprContextImp* context);
+  void ReadChildren(XiResNodeReader& reader, XiExprContextImp* context);
+
   XiBrProcessingScript script_;
   XiDbTableImp* table_; //!< not counted: the table owns its processing
 };

@@ -240,6 +240,8 @@ public:
   const XiTableClientRegistration& ClientAt(int32_t index) const { return *clients_.ValueAt(index); }
   const XiDbIntegrityCheck& GetIntegrityCheck() const { return integrityCheck_; }
   const XiDbPostChangeProcessing& GetPostProcessing() const { return postProcessing_; }
+  //! Replaces the table's post-change processing (the application definition may give one).
+  void SetPostChangeProcessing(const XiDbPostChangeProcessing& processing) { postProcessing_ = processing; }
   XiTypedArrayIter<XiDbField> GetFieldIterator() { return XiTypedArrayIter<XiDbField>(fields_); }
   XiTypedArrayIter<XiDbKey> GetKeyIterator() { return XiTypedArrayIter<XiDbKey>(keys_); }
   XiTypedArrayIter<XiDbIndex> GetIndexIterator() { return XiTypedArrayIter<XiDbIndex>(indexes_); }

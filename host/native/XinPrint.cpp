@@ -32,6 +32,8 @@ struct Driver {
   std::string name;
   XinPrintDriverFactory factory;
   intptr_t data;
+  void (*finish)() = nullptr; //!< the end routine of a printer of XinRegisterPdfPrinter
+  bool printer = false;       //!< registered by XinRegisterPdfPrinter
 };
 
 //! The main frame's printing state: the abort dialog, the abort flag, the
@@ -157,8 +159,10 @@ XinPrintJob* XinPrintRecordCreate(XinPrintRecord* record) {
       continue;
     XinPrintRecordDestroy(job);
     XinPrintJob* made = driver.factory ? driver.factory(record) : nullptr;
-    if (made)
+    if (made) {
       made->driver_data = driver.data;
+      made->finish = driver.finish;
+    }
     return made;
   }
   return job;
@@ -183,7 +187,10 @@ void XinPrintRecordDestroy(XinPrintJob* job) {
   if (State().page_job == job)
     State().page_job = nullptr;
   XinPrintDeviceDestroy(job->device);
+  void (*finish)() = job->finish;
   delete job;
+  if (finish)
+    finish();
 }
 
 int16_t XinPrintJobValid(XinPrintJob* job) {
@@ -324,6 +331,14 @@ void XinPrintDriverRegister(const char* name, XinPrintDriverFactory factory, int
 
 void XinPrintDriversClear() {
   State().drivers.clear();
+}
+
+void XinRegisterPdfPrinter(const char* name, XinPrintDriverFactory start, void (*end)()) {
+  State().drivers.push_back(Driver{name ? name : "", start, 0, end, true});
+}
+
+void XinReleasePrinterNames() {
+  std::erase_if(State().drivers, [](const Driver& driver) { return driver.printer; });
 }
 
 QDialog* XinPrintAbortDialog() {

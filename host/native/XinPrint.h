@@ -26,6 +26,7 @@ class QDialog;
 struct XinPrintJob {
   XinPrintDevice* device = nullptr;
   intptr_t driver_data = 0; //!< the data word of the driver that made it
+  void (*finish)() = nullptr; //!< the end routine of the printer that made it, run when the job goes
 };
 
 void XinPrintRecordInit(XinPrintRecord* record);
@@ -43,6 +44,12 @@ XinRect* XinPrintBandNext();
 int16_t XinPrintPageEnd(XinPrintJob* job);
 void XinPrintDriverRegister(const char* name, XinPrintDriverFactory factory, intptr_t data);
 void XinPrintDriversClear();
+//! A printer whose printing runs the two routines around the job: a job made
+//! for the printer's name goes to the start routine instead (its answer, a job
+//! or null, is the creation's), and the end routine runs when that job goes.
+void XinRegisterPdfPrinter(const char* name, XinPrintDriverFactory start, void (*end)());
+//! Deletes every printer that XinRegisterPdfPrinter registered.
+void XinReleasePrinterNames();
 
 //! The hidden pop-up host of print and bitmap windows ("Print Window"), a
 //! native window of kind 2 with the print window's event function; null when it cannot be made.

@@ -245,6 +245,8 @@ public:
   const XiString& GetScriptDefinitionVersion() const { return scriptDefinitionVersion_; }
   const XiString& GetVersion() const { return version_; }
   const XiString& GetIncludePath() const { return includePath_; }
+  //! The folders included files are sought in: the project's folder, then the include path.
+  XiString GetSearchPath() const { return ProjectIncludePath(); }
   const XiString& GetScriptDefinition() const { return scriptDefinition_; }
   const XiString& GetQualifierName() const { return qualifierName_; }
   void SetQualifierName(const XiString& name) { qualifierName_ = name; }
@@ -260,6 +262,8 @@ public:
   bool IsContentModified() const { return contentModified_ != 0; }
   const XiResProject& GetDefinitionProject() const { return definitionProject_; }
   bool IsModified() const { return modified_ != 0; }
+  //! The descriptor counts as unchanged again (an addition that need not be written).
+  void ClearModified() { modified_ = 0; }
   bool IsWritable() const { return writable_ != 0; }
   bool IsBinary() const { return binaryFile_.IsSet(); }
   const XiResBinaryFile& GetBinaryFile() const { return binaryFile_; }

@@ -11,6 +11,7 @@
 #include "resources/project/XiResBuiltinSchemas.h"
 #include "resources/project/XiResDirectory.h"
 #include "resources/project/XiResProjectFileStream.h"
+#include "resources/project/XiResWaitCursor.h"
 #include "resources/text/XiResParse.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiStringTable.h"
@@ -93,6 +94,7 @@ XiResProjectImp::XiResProjectImp(const XiString& name, const XiError& sink,
 }
 
 void XiResProjectImp::ResolveProjectFileName(const XiString& name) {
+  XiResRunWaitCursorHook();
   int32_t result = kMissing;
   XiString found;
   if (!HasExtension(name)) {

@@ -6,6 +6,9 @@
 // "analyze.txt" when it is long).
 #include "client/browser/XiBrApplication.h"
 
+#include "framework/app/XiApplication.h"
+#include "framework/app/XiInterface.h"
+
 #include "client/browser/XiBrErrorScope.h"
 #include "client/browser/application/AnalysisWindow.h"
 #include "client/browser/application/XiBrApplicationDatabases.h"
@@ -230,7 +233,15 @@ bool XiBrApplication::ConvertSchema(XiDbDatabaseImp& database, const XiString te
 
 void XiBrApplication::PrepareOpenedDatabase(XiDbDatabaseImp& database) {
   xibr::UpdateSchemasRow(*context, database.GetName());
-  database.SetWriteProtected(false);
+  if (database.IsWriteProtected()) {
+    database.SetWriteProtected(false);
+    // The controls of every open window take the database's new state.
+    XiApplicationWindowIter windows;
+    for (bool more = windows.First(); more; more = windows.Next()) {
+      if (const XiHandle<XiInterfaceImp>& itf = windows.Current()->GetInterface())
+        itf->BroadcastRefresh();
+    }
+  }
   RunDatabaseStateAction(database.GetName(), true);
   if (menuBar) {
     if (&database == GetContextDatabase().Get()) {

@@ -83,7 +83,9 @@ TEST_F(XiBrApplicationBeginTest, AMissingStartDefinitionEndsTheStart) {
 TEST_F(XiBrApplicationBeginTest, WithoutStartActionsNothingRunsAndTheStartSucceeds) {
   BeginApplication application;
   application.StartWithoutWindow();
+  EXPECT_TRUE(application.GetStartupInterface());
   EXPECT_TRUE(application.Begin());
+  EXPECT_FALSE(application.GetStartupInterface()); // dropped once the main window exists
   EXPECT_FALSE(application.GetStartActions());
   EXPECT_TRUE(application.shown->lines.empty());
 }

@@ -7,6 +7,7 @@
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
+#include "host/services/XinRegional.h"
 #include "xi/XiPrefs.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ Element Flag(int32_t id) { return {id, XiResKind::TextOnly, XiValue()}; }
 class XiBrApplicationDefinitionTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { InstallExprNodeMakers(); }
+  void TearDown() override { SetReadRadixPrefixes(true); }
 
   //! Reads the elements as the start does; the ids nothing took, in order.
   std::vector<int32_t> Read(const std::vector<Element>& elements) {
@@ -76,6 +78,8 @@ TEST_F(XiBrApplicationDefinitionTest, AnEmptyDefinitionKeepsEveryDefault) {
   EXPECT_EQ(settings.fieldOption, 1);
   EXPECT_EQ(settings.importMode, 1);
   EXPECT_EQ(settings.radixPrefix, 1);
+  EXPECT_EQ(settings.resourceFieldSwitch, 1);
+  EXPECT_EQ(settings.fieldEntryMode, 2);
   EXPECT_STREQ(settings.pdfPrinterName.GetText(), "Kestravane PDF Generator");
   EXPECT_EQ(application.GetPaintBackground(), 0);
   EXPECT_TRUE(sinkImp->lines.empty());
@@ -94,7 +98,8 @@ TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
                     Short(3933, 4), Bool(3458, true), Bool(3885, false), Bool(3094, true), Flag(3081),
                     Long(3423, 0x00FF8040), Bool(3066, false), Bool(3069, false), Text(3061, "Starting"),
                     Text(3082, "Other PDF"), Text(3761, "orders.ico"), Bool(3963, true), Bool(3105, true),
-                    Keyword(3001, 1746), Keyword(3016, 1747), Short(3701, 640), Short(3702, 480)})
+                    Keyword(3001, 1746), Keyword(3016, 1747), Short(3701, 640), Short(3702, 480),
+                    Bool(3464, false), Bool(3118, true), Bool(3922, true)})
                   .empty());
   const auto& settings = application.GetDefinitionSettings();
   EXPECT_EQ(settings.tabbedWindows, 1);
@@ -116,8 +121,12 @@ TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
   EXPECT_STREQ(settings.iconName.GetText(), "orders.ico");
   EXPECT_EQ(settings.nullAsEmptyText, 1);
   EXPECT_EQ(settings.radixPrefix, 0); // true switches the octal and hexadecimal reading off
+  EXPECT_FALSE(GetReadRadixPrefixes());
   EXPECT_EQ(settings.radioStyle, 1746);
   EXPECT_EQ(settings.checkBoxStyle, 1747);
+  EXPECT_EQ(settings.resourceFieldSwitch, 0);
+  EXPECT_EQ(settings.startupHostSwitch, 1);
+  EXPECT_EQ(settings.interfaceSwitch, 1);
   EXPECT_TRUE(sinkImp->lines.empty()) << sinkImp->lines.front();
 }
 
@@ -139,6 +148,9 @@ struct KeywordCase {
 };
 
 int32_t ImportMode(const DefinitionApplication& application) { return application.GetDefinitionSettings().importMode; }
+int32_t FieldEntryMode(const DefinitionApplication& application) {
+  return application.GetDefinitionSettings().fieldEntryMode;
+}
 int32_t FramePair(const DefinitionApplication& application) {
   const auto& switches = application.GetDefinitionSettings().startupSwitches;
   return switches[4] * 10 + switches[5];
@@ -152,6 +164,9 @@ const KeywordCase kKeywordCases[] = {
     {"FramePairFirst", 3728, 3070, FramePair, 10, 0},
     {"FramePairSecond", 3728, 3071, FramePair, 1, 0},
     {"FramePairOutsideTheListChangesNothingSilently", 3728, 9999, FramePair, 1, 0},
+    {"FieldEntryModeFirst", 3710, 1514, FieldEntryMode, 0, 0},
+    {"FieldEntryModeSecond", 3710, 1516, FieldEntryMode, 1, 0},
+    {"FieldEntryModeOutsideTheListChangesNothingSilently", 3710, 9999, FieldEntryMode, 2, 0},
 };
 
 class XiBrApplicationKeywordTest : public XiBrApplicationDefinitionTest,
@@ -240,6 +255,16 @@ TEST_F(XiBrApplicationDefinitionTest, FormatsTakeTheirTextAndAnEmptyOneChangesNo
   EXPECT_TRUE(Read({Text(3259, "DD.MM.YYYY"), Text(3260, "hh:mm"), Text(3259, "")}).empty());
   EXPECT_STREQ(application.GetDefinitionSettings().dateFormat.GetText(), "DD.MM.YYYY");
   EXPECT_STREQ(application.GetDefinitionSettings().timeFormat.GetText(), "hh:mm");
+}
+
+TEST_F(XiBrApplicationDefinitionTest, SystemInAnyCaseNamesTheRegionalFormats) {
+  const std::string date = XinShortDateFormatGet();
+  const std::string time = XinTimeFormatGet();
+  ASSERT_FALSE(date.empty());
+  ASSERT_FALSE(time.empty());
+  EXPECT_TRUE(Read({Text(3259, "SYSTEM"), Text(3260, "System")}).empty());
+  EXPECT_EQ(application.GetDefinitionSettings().dateFormat.GetText(), date);
+  EXPECT_EQ(application.GetDefinitionSettings().timeFormat.GetText(), time);
 }
 
 TEST_F(XiBrApplicationDefinitionTest, AnElementOfNoneOfTheDefinitionsIsLeftToTheCaller) {

@@ -60,6 +60,13 @@ TEST_F(XiBrWatchedFileTest, AMissingFileIsNotWatched) {
   EXPECT_FALSE(application.WatchedFileAt(0).IsWatching());
 }
 
+TEST_F(XiBrWatchedFileTest, TheSameFileAddedTwiceIsWatchedOnce) {
+  application.AddWatchedFile(Folder(), XiString("other.krp"));
+  application.AddWatchedFile(Folder(), XiString("other.krp"));
+  application.AddWatchedFile(Folder(), XiString("Other.krp")); // names compare exactly
+  EXPECT_EQ(application.GetWatchedFileCount(), 2);
+}
+
 TEST(XiBrWatchedFileClientTest, AClientRunWatchesNothing) {
   // The client's start turns watching off for a run with a server.
   class Client : public XiBrApplication {

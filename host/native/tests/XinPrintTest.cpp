@@ -364,4 +364,30 @@ TEST_F(XinCupsPrintTest, ADriverUnderTheDefaultPrintersNameMakesTheJob) {
   XinPrintRecordDestroy(job);
 }
 
+TEST_F(XinCupsPrintTest, ARegisteredPrinterRunsItsEndRoutineWhenItsJobGoesAndIsReleasedAlone) {
+  static int ended = 0;
+  ended = 0;
+  made_ = 0;
+  made_file_ = Path("registered.pdf").toLocal8Bit();
+  XinPrintDriverRegister("Other", Factory, 1);
+  XinRegisterPdfPrinter("KrPdf", Factory, [] { ++ended; });
+  XinPrintRecord record;
+  XinPrintRecordInit(&record);
+  record.show_dialog = 0;
+  XinPrintJob* job = XinPrintRecordCreate(&record);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(made_, 1);
+  EXPECT_EQ(ended, 0);
+  XinPrintRecordDestroy(job);
+  EXPECT_EQ(ended, 1);
+  // Released, the default printer makes its own job again and nothing ends.
+  XinReleasePrinterNames();
+  job = XinPrintRecordCreate(&record);
+  ASSERT_NE(job, nullptr);
+  EXPECT_NE(job->device->printer, nullptr);
+  XinPrintRecordDestroy(job);
+  EXPECT_EQ(made_, 1);
+  EXPECT_EQ(ended, 1);
+}
+
 } // namespace

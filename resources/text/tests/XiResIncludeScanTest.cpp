@@ -1,0 +1,86 @@
+// The include scan of a source file: every file its #include lines open,
+// directly or nested, found beside it or along the search path, is listed
+// once under the path it opened by; an include that does not open or that
+// includes a file into itself is reported and the scan goes on.
+#include "resources/text/XiResIncludeScan.h"
+
+#include "resources/tests/CharStreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Files = std::vector<std::string>;
+
+class XiResIncludeScanTest : public chartest::CharStreamTest {
+protected:
+  void SetUp() override {
+    chartest::CharStreamTest::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "krincludescan-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    chartest::CharStreamTest::TearDown();
+  }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+  //! The files the scan lists, named relative to the folder.
+  Files Scan(const std::string& file, const std::string& searchPath = "") {
+    const XiResFileList list = XiResScanIncludes(XiString(file.c_str()), XiString(searchPath.c_str()), sink);
+    Files files;
+    for (int32_t index = 0; index < list->Count(); ++index)
+      files.push_back(std::filesystem::path(list->At(index).GetText()).lexically_relative(folder).string());
+    return files;
+  }
+
+  std::string folder;
+};
+
+TEST_F(XiResIncludeScanTest, NestedAndRepeatedIncludesAreListedOnceInTheirOrder) {
+  Write("inc/a.inc", "#include \"b.inc\"\nA(1)\n");
+  Write("inc/b.inc", "B(2)\n");
+  Write("inc/c.inc", "// nothing but a comment\n");
+  const std::string main = Write("main.res", "#include \"a.inc\"\n#include \"c.inc\"\n#include \"b.inc\"\nTitle(\"x\")\n");
+  EXPECT_EQ(Scan(main, folder + "/inc"), (Files{"inc/a.inc", "inc/b.inc", "inc/c.inc"}));
+  EXPECT_EQ(sink->EntryCount(), 0) << Messages().front();
+}
+
+TEST_F(XiResIncludeScanTest, AFileWithoutIncludesListsNothing) {
+  EXPECT_TRUE(Scan(Write("main.res", "Title(\"x\")\n")).empty());
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
+TEST_F(XiResIncludeScanTest, AnIncludeThatDoesNotOpenIsReportedAndTheOthersStillListed) {
+  Write("here.inc", "H(1)\n");
+  const std::string main = Write("main.res", "#include \"missing.inc\"\n#include \"" + folder + "/here.inc\"\n");
+  EXPECT_EQ(Scan(main), (Files{"here.inc"}));
+  EXPECT_GE(sink->EntryCount(), 1);
+}
+
+TEST_F(XiResIncludeScanTest, AFileIncludingItselfIsReportedAndListedNoMore) {
+  const std::string loop = Write("loop.inc", "#include \"" + folder + "/loop.inc\"\n");
+  const std::string main = Write("main.res", "#include \"" + loop + "\"\n");
+  EXPECT_EQ(Scan(main), (Files{"loop.inc"}));
+  EXPECT_GE(sink->EntryCount(), 1);
+}
+
+TEST_F(XiResIncludeScanTest, AMissingSourceFileIsReportedAndListsNothing) {
+  EXPECT_TRUE(Scan(folder + "/missing.res").empty());
+  EXPECT_EQ(sink->EntryCount(), 1);
+}
+
+} // namespace
