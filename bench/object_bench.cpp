@@ -2,11 +2,15 @@
 //
 //   BM_MethodCalls        100,000 calls of counter.Tick(), a script method whose
 //                         body is Do(calls += 1), through one bound call node
+//   BM_MethodCallsWithAnArgument
+//                         100,000 calls of counter.Add { by( 1 ) }, whose body is
+//                         Do(calls += by)
 //   BM_ReleaseLinkedArray an array of n Counter objects, element i's member
 //                         "next" sharing element i + 1, released element by
 //                         element as clearing the array variable does
 //
-// against a Lua 5.4 method on a table and the collection of a linked table chain.
+// against a Lua 5.4 method on a table (with and without an argument) and the
+// collection of a linked table chain.
 // Figures mean something only in a build without sanitizers.
 #include "core/XiExpr.h"
 #include "core/XiResScriptRuntime.h"
@@ -46,7 +50,7 @@ void Name(XiResNodeWriter& writer, int32_t id, const char* name) {
   (void)writer.AddValue(XiValue::InitFromText(name));
 }
 
-//! Counter { Counter next; Tick() { Do(calls += 1) } }
+//! Counter { Counter next; Tick() { Do(calls += 1) } Add(LongInt by) { Do(calls += by) } }
 XiResNode CounterClass() {
   XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
   (void)writer.Begin(XiResScriptClassDefImp::kId, XiResKind::Composite);
@@ -61,6 +65,17 @@ XiResNode CounterClass() {
   (void)writer.Begin(XiResActionDoImp::kId, XiResKind::Expression);
   (void)writer.SetExpression(XiExprFactory::MakeBinary(
       XiExprOperator::AddAssign, Id("calls"), XiExpr::MakeLiteral(XiValue::InitFromLong(1))));
+  (void)writer.End(XiResFunctionDefBaseImp::kBodyId);
+  (void)writer.End(XiResScriptClassDefImp::kMethodId);
+  (void)writer.Begin(XiResScriptClassDefImp::kMethodId, XiResKind::Composite);
+  Name(writer, XiResFunctionDefBaseImp::kNameId, "Add");
+  (void)writer.Begin(XiResFunctionDefBaseImp::kArgumentId, XiResKind::Composite);
+  Name(writer, XiResArgumentImp::kNameId, "by");
+  Name(writer, XiResArgumentImp::kTypeNameId, "LongInt");
+  (void)writer.End(XiResFunctionDefBaseImp::kArgumentId);
+  (void)writer.Begin(XiResFunctionDefBaseImp::kBodyId, XiResKind::Composite);
+  (void)writer.Begin(XiResActionDoImp::kId, XiResKind::Expression);
+  (void)writer.SetExpression(XiExprFactory::MakeBinary(XiExprOperator::AddAssign, Id("calls"), Id("by")));
   (void)writer.End(XiResFunctionDefBaseImp::kBodyId);
   (void)writer.End(XiResScriptClassDefImp::kMethodId);
   (void)writer.End(XiResScriptClassDefImp::kId);
@@ -79,6 +94,7 @@ struct World {
     RegisterActionMaker(XiResActionDoImp::kId, &XiResActionDoImp::Make);
     RegisterActionMaker(XiResActionGroupImp::kId, &XiResActionGroupImp::Make);
     (void)scope->AddVariable(calls);
+    (void)scope->AddType(XiValueTypeImp::InitNamed("LongInt", XiTypeCode::LongInt, 0));
     const XiResource reader(new XiResourceImp(CounterClass(), XiError(new XiErrorImp())));
     (void)reader->Next();
     counter = XiResScriptClassDefImp::Read(*reader, scope);
@@ -94,13 +110,24 @@ struct World {
   XiResScriptClassDef counter;
 };
 
-void BM_MethodCalls(benchmark::State& state) {
-  World world;
+//! The calls of the method through one call node bound on the variable
+//! "counter"; with an actual, the call passes the number 1 as the method's "by".
+void RunMethodCalls(benchmark::State& state, const char* method, bool actual) {
+  World world; // installs the node makers the literal needs
   const XiResScriptVariable object(new XiResScriptVariableImp("counter", world.counter->MakeObjectType()));
   (void)world.scope->AddVariable(XiResVariable(object.Get()));
   object->Initialise(*world.scope);
-  const XiResNode arguments = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp("Tick", 0)), 0, true);
-  const XiExpr call = XiExprFactory::MakeCallByName("Tick", arguments, false);
+  const XiResCompositeProperty schema(new XiResCompositePropertyImp(method, 0));
+  const XiResProperty definition(new XiResPropertyImp("by", 1, XiResKind::Expression));
+  if (actual)
+    (void)schema->AddChild(definition, false);
+  const XiResNode arguments = XiResNodeImp::Create(schema, 0, true);
+  if (actual) {
+    const XiResNode child = XiResNodeImp::Create(definition, 1, false);
+    (void)child->SetExpression(XiExpr::MakeLiteral(XiValue::InitFromLong(1)));
+    (void)arguments->AddChild(child, true);
+  }
+  const XiExpr call = XiExprFactory::MakeCallByName(method, arguments, false);
   const XiExprErrorSink sink(new XiErrorImp());
   const XiExpr bound = XiResScriptHooks::BindByName(
       *call, world.counter->GetMemberScope(), sink,
@@ -118,7 +145,12 @@ void BM_MethodCalls(benchmark::State& state) {
     state.SkipWithError("the method ran a wrong number of times");
   state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_MethodCalls(benchmark::State& state) { RunMethodCalls(state, "Tick", false); }
 BENCHMARK(BM_MethodCalls)->Unit(benchmark::kMillisecond);
+
+void BM_MethodCallsWithAnArgument(benchmark::State& state) { RunMethodCalls(state, "Add", true); }
+BENCHMARK(BM_MethodCallsWithAnArgument)->Unit(benchmark::kMillisecond);
 
 //! An array variable of n constructed Counter objects, each element's "next"
 //! sharing the element after it.
@@ -187,6 +219,28 @@ void BM_MethodCallsLua(benchmark::State& state) {
   lua_close(lua);
 }
 BENCHMARK(BM_MethodCallsLua)->Unit(benchmark::kMillisecond);
+
+void BM_MethodCallsWithAnArgumentLua(benchmark::State& state) {
+  lua_State* lua = NewLua("local counter = { n = 0 }\n"
+                          "function counter:add(by) self.n = self.n + by end\n"
+                          "for i = 1, 100000 do counter:add(1) end\n"
+                          "return counter.n\n",
+                          state);
+  if (!lua)
+    return;
+  lua_Integer counted = 0;
+  for (auto _ : state) {
+    lua_pushvalue(lua, -1);
+    lua_call(lua, 0, 1);
+    counted = lua_tointeger(lua, -1);
+    lua_pop(lua, 1);
+  }
+  if (counted != kCalls)
+    state.SkipWithError("the method ran a wrong number of times");
+  state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate);
+  lua_close(lua);
+}
+BENCHMARK(BM_MethodCallsWithAnArgumentLua)->Unit(benchmark::kMillisecond);
 
 //! Builds the linked chain of tables (not timed), then drops it and collects.
 void BM_ReleaseLinkedArrayLua(benchmark::State& state) {

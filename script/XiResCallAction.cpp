@@ -416,10 +416,62 @@ bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& 
   return true;
 }
 
+bool XiResActionUserFunctionImp::MethodNumbers() {
+  if (methodNumbers_ >= 0)
+    return methodNumbers_ != 0;
+  // The object by reference into the built-in "this", the rest by value into
+  // built-in arguments, by the exact class as PlainDefinitions asks.
+  bool plain = definitions_.Count() >= 2 && *definitions_.SlotAt(0) &&
+               (*definitions_.SlotAt(0))->ClassId() == XiResArgumentImp::StaticClassId() &&
+               (*definitions_.SlotAt(0))->IsByReference();
+  for (int32_t index = 1; index < definitions_.Count() && plain; ++index) {
+    const XiResArgument& definition = *definitions_.SlotAt(index);
+    plain = definition && typeid(*definition) == typeid(XiResArgumentImp) && !definition->IsByReference();
+  }
+  methodNumbers_ = plain ? 1 : 0;
+  return plain;
+}
+
+bool XiResActionUserFunctionImp::PassObjectAndNumbers(const XiTypedArray<XiResArgument>& definitions,
+                                                      XiExprContextImp& caller, int32_t& failure,
+                                                      int32_t& objectStatus) {
+  const int32_t count = definitions.Count();
+  constexpr int32_t kMost = 8;
+  if (!numberPassing_ || !methodCall_ || count < 2 || count > kMost || count > argumentCount_ ||
+      expressions_.Count() != count || actuals_.size() < static_cast<size_t>(count) || !MethodNumbers())
+    return false;
+  // The numbers are settled first, as the values of all actuals are before the object passes.
+  int32_t numbers[kMost];
+  XiValueImp* targets[kMost];
+  for (int32_t index = 1; index < count; ++index) {
+    const XiExpr& expression = *expressions_.SlotAt(index);
+    Actual& kept = actuals_[static_cast<size_t>(index)];
+    if (!expression || kept.compiled.Get() != expression.Get() || !kept.program.GivesNumber())
+      return false;
+    const XiResScriptVariable& variable = (*definitions.SlotAt(index))->GetVariable();
+    XiValueImp* own = variable && xiscript::IsPlainVariable(*variable) ? variable->GetOwnValue().Get() : nullptr;
+    if (!own || !xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt) ||
+        !kept.program.Run(numbers[index]))
+      return false;
+    targets[index] = own;
+  }
+  const XiExpr object = *expressions_.SlotAt(0); // held for the call
+  if (!object || !actuals_[0].check.IsValid(object))
+    return false;
+  int32_t status = 0;
+  (*definitions.SlotAt(0))->PassChecked(object, caller, status, &passed_);
+  objectStatus = status;
+  failure = status;
+  for (int32_t index = 1; index < count; ++index)
+    (void)targets[index]->StorePlainLong(numbers[index]);
+  return true;
+}
+
 void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& definitions,
-                                         XiResVariableContextImp& scope, XiExprContextImp& caller) {
+                                         XiResVariableContextImp& scope, XiExprContextImp& caller,
+                                         bool objectOnly) {
   const int32_t count = std::min(definitions.Count(), expressions_.Count());
-  if (count == 1 && methodCall_) {
+  if ((count == 1 || objectOnly) && methodCall_) {
     // The object alone, passed by reference: put back, its nodes' values let go.
     const XiResArgument& self = *definitions.SlotAt(0);
     const XiExpr& expression = *expressions_.SlotAt(0);
@@ -634,13 +686,18 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   EnterFrom(scope, context);
   int32_t objectStatus = 0;
   passed_ = XiResArgumentImp::PassedObject();
-  const int32_t failure = PassArguments(level->definitions, scope, context, &objectStatus);
+  int32_t failure = 0;
+  const bool numbers =
+      level->definitions.Count() >= 2 && PassObjectAndNumbers(level->definitions, context, failure, objectStatus);
+  if (!numbers)
+    failure = PassArguments(level->definitions, scope, context, &objectStatus);
   XiResActionStatus status = XiResActionStatus::Abort;
   bool keep = true;
   const XiResArgumentImp* self = level->definitions.Count() > 0 ? level->definitions.SlotAt(0)->Get() : nullptr;
   // Held until the call ends: the method may let go of the variable that holds it.
-  // A single actual passed into "this" told which object the variable holds.
-  const bool single = std::min({argumentCount_, level->definitions.Count(), expressions_.Count()}) == 1;
+  // Passing "this" told which object the variable holds, when nothing ran after it.
+  const bool single =
+      numbers || std::min({argumentCount_, level->definitions.Count(), expressions_.Count()}) == 1;
   const XiValueObject object = failure == XiResArgumentImp::kPassNoValue ? XiValueObject()
                                : single && objectStatus == 0 && passed_.held
                                    ? XiValueObject(passed_.object)
@@ -654,7 +711,7 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
   } else if (failure == 0) {
     status = RunMethod(*level, *object, context, result, keep);
   }
-  CleanUp(level->definitions, scope, context);
+  CleanUp(level->definitions, scope, context, numbers);
   if (keep)
     methodLevels_.push_back(level);
   return status;

@@ -112,8 +112,20 @@ private:
   bool PassNumbers(const XiTypedArray<XiResArgument>& definitions);
   //! Whether every argument definition is of the built-in class and by value (asked once).
   bool PlainDefinitions();
+  //! The passing of a method call whose actuals after the object are all
+  //! compiled numbers for built-in LongInt arguments by value: the numbers
+  //! are settled first, the object passes into the built-in "this" as the
+  //! single actual would, then the numbers are stored. False, nothing done,
+  //! when the call does not hold to that; else failure and objectStatus as
+  //! PassArguments gives them, and only the object is left to clean up.
+  [[gnu::noinline]] bool PassObjectAndNumbers(const XiTypedArray<XiResArgument>& definitions,
+                                              XiExprContextImp& caller, int32_t& failure, int32_t& objectStatus);
+  //! Whether "this" is of the built-in class by reference and every other
+  //! definition of the built-in class by value (asked once).
+  bool MethodNumbers();
+  //! objectOnly: the call passed the object and numbers only (PassObjectAndNumbers).
   void CleanUp(const XiTypedArray<XiResArgument>& definitions, XiResVariableContextImp& scope,
-               XiExprContextImp& caller);
+               XiExprContextImp& caller, bool objectOnly = false);
   //! Runs a body (group: the same body when it is a group) in the scope;
   //! message 707 when a result was due and no Return ran.
   void RunBody(XiResActionImp& body, XiResVariableContextImp& scope, const XiValue& result,
@@ -163,6 +175,7 @@ private:
   uint8_t missingBodyReported_ = 0;              //!< message 771 was reported by this call
   int8_t plainDefinitions_ = -1;                 //!< PlainDefinitions' answer; -1 until asked
   int8_t plainFirst_ = -1;                       //!< the first definition is of the built-in class; -1 until asked
+  int8_t methodNumbers_ = -1;                    //!< MethodNumbers' answer; -1 until asked
   uint64_t bindStamp_ = NextBindStamp();         //!< this call's definitions as they stand, new at every binding
   static inline uint64_t lastBindStamp_ = 0;
   //! Finished levels of method calls, each with the method body it read and

@@ -4,6 +4,7 @@
 // application context's rows, databases and script items; and the
 // framework's begin operation that opens the first window it names.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrInterface.h"
 
 #include "client/browser/application/XiBrApplicationDatabases.h"
 #include "framework/resdef/XiResProperties.h"
@@ -368,9 +369,9 @@ void XiBrApplication::OpenFirstWindow() {
   if (!resource)
     return;
   WatchResourceFiles(resource, project);
-  XiResWindow window = BuildResWindowFrom(*resource);
+  XiResWindow window = XiBrInterfaceImp::BuildWindow(*resource);
   // The definition leaves the parent empty: the window opens in the main window.
-  if (window && window->CreateWindow())
+  if (XiBrInterfaceImp::OpenWindow(window))
     firstWindow_ = window;
 }
 

@@ -2,6 +2,7 @@
 // source file changed, then the change cycle of the application's context,
 // the main window's menu bar and every open context; and the restart itself.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrInterface.h"
 
 #include "client/browser/application/XiBrApplicationDatabases.h"
 #include "core/XiStringTableList.h"
@@ -27,6 +28,9 @@ void RunChangeCycle(XiBrContextImp& context, XiVariableList& changed) {
   context.RunChangeActions(changed);
   context.NotifyDependentRows(changed);
   context.RefreshViews(changed);
+  // The window that owns the context shows what changed.
+  if (XiBrInterfaceImp* owner = context.GetOwnerPointer())
+    owner->Refresh(changed);
 }
 
 } // namespace

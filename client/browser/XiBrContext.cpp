@@ -8,7 +8,6 @@
 #include <cstring>
 
 XI_DEFINE_IDENTITY(XiBrContextImp)
-XI_DEFINE_IDENTITY(XiBrInterfaceImp)
 
 namespace {
 

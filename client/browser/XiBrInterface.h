@@ -1,18 +1,34 @@
-// The part of a browser window's interface that the browser context sees:
-// the owner of a window's context. The browser layer's window interface
-// derives it; the context calls only these operations.
+// The browser interface: the root control of one window's content. It owns
+// the window's evaluation context (a browser context whose parent scope is
+// the application's), in which every action, expression and data-bound
+// control of the window runs; it reads the window resource's table
+// references and row definitions into that context, makes browser forms for
+// the fields placed on it, and walks its controls through the browser hook
+// tree: the context to every control once the resource is read, then Bind
+// and Open when the window opens, and Refresh with every change.
+//
+// The browser context calls only the four operations of the first group.
 #pragma once
 
 #include "core/XiHandle.h"
-#include "core/XiImp.h"
+#include "core/XiVariableList.h"
+#include "framework/resdef/XiResWindow.h"
 
 class XiBrContextImp;
+class XiBrHookImp;
 
-class XiBrInterfaceImp : public XiImp {
-  XI_ROOT_IDENTITY(XiBrInterfaceImp)
+class XiBrInterfaceImp : public XiResInterfaceImp {
+  XI_CHAINED_IDENTITY(XiBrInterfaceImp, XiResInterfaceImp)
 public:
-  ~XiBrInterfaceImp() override = default;
+  //! Messages of the reading (code 101, on the reader).
+  static constexpr int32_t kMsgNoTable = 2007;   //!< %s: the table's name
+  static constexpr int32_t kMsgTableTaken = 3047; //!< %s: the table's name
 
+  //! Makes the context; its parent is the application's context when there is an application.
+  XiBrInterfaceImp();
+  ~XiBrInterfaceImp() override;
+
+  // ---- what the browser context asks of its owner
   //! Whether the focused control's pending input is acceptable; true here.
   virtual bool CheckPendingInput() { return true; }
   //! Runs the interface's change action when its context has modified rows.
@@ -21,6 +37,43 @@ public:
   virtual bool HasCopyRefreshHandler() const { return false; }
   //! Brings the controls up to date after a copy into the window.
   virtual void CopyRefresh() {}
+
+  // ---- the interface's own operations
+  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
+  //! A child added to a created interface is opened at once.
+  void AddChild(const XiControl& child) override;
+  //! A browser form.
+  XiControl NewForm() override;
+  //! Table references (3008), row definitions (3148) and calculated views (3367) go to the context; the rest to the base.
+  bool ReadProperty(XiResNodeReader& reader) override;
+  //! The context's variables start again and its rows are bound (views positioned).
+  void UpdateContext(bool full);
+  //! Passes the changes to every control through the hook tree; nothing once the window is closing.
+  virtual void Refresh(const XiVariableList& changes);
+  //! Gives the context to every control of the tree.
+  void BindHookContext();
+  //! Binds every control in the context, then opens them; the context joins the application's open contexts.
+  void BindAndOpen();
+  //! While off, leaving a control asks no checks (fields switch it off while their change actions run).
+  void SetFocusCheck(bool on) { focusCheck_ = on ? 1 : 0; }
+  bool GetFocusCheck() const { return focusCheck_ != 0; }
+  bool IsBound() const { return bound_ != 0; }
+
+  XiBrContextImp& GetContext() const { return *context_; }
+
+  //! Builds a window from a window resource into a new browser interface:
+  //! the resource read, the context given to the controls and updated.
+  static XiResWindow BuildWindow(XiResNodeReader& reader);
+  //! Creates the built window, then binds and opens its controls; false when the window was not created.
+  static bool OpenWindow(const XiResWindow& window);
+
+private:
+  void ReadTableReference(XiResNodeReader& reader);
+
+  XiHandle<XiBrContextImp> context_;
+  uint8_t focusCheck_ = 1;
+  uint8_t bound_ = 0;
+  uint8_t attached_ = 0;
 };
 
 using XiBrInterface = XiHandle<XiBrInterfaceImp>;

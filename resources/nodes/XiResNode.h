@@ -218,8 +218,9 @@ protected:
 private:
   friend class XiResNodeUpdateQueue;
 
-  //! What only watched, batched or scoped nodes need, made on first need:
-  //! most nodes of a tree read from a file never have any of it.
+  //! What only watched, batched or scoped nodes need, and binary data and
+  //! texts set from outside a reading, made on first need: most nodes of a
+  //! tree read from a file never have any of it.
   struct Watch {
     XiBlob binary;                                //!< the data of kind 10, which few nodes have
     XiString text;                                //!< a source text set from outside a reading

@@ -3,6 +3,7 @@
 // the errors such scripts meet at run time.
 #include "script/expr/XiExprBinary.h"
 #include "script/actions/XiResActionValueAssign.h"
+#include "script/XiResCallAction.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResDllFunctionDef.h"
 #include "script/XiResObject.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +152,49 @@ TEST_F(ClassScriptTest, OneCallRunsTheMethodOfWhateverObjectItsVariableHoldsNow)
                   "Do( r = b.n * 100 + d.n )\n"));
   EXPECT_EQ(ValueOf("r"), 220);
   EXPECT_EQ(ActionMessages(), Texts());
+}
+
+//! One run of a script in a fresh fixture with the straight passing of numbers on or off:
+//! the value of r and the run's messages.
+class NumberPassingClassRun : public ClassScriptTest {
+public:
+  void TestBody() override {}
+  std::pair<int32_t, Texts> RunWith(bool straight, const std::string& script) {
+    SetUp();
+    XiResActionUserFunctionImp::SetNumberPassing(straight);
+    const bool ran = Run(script);
+    std::pair<int32_t, Texts> outcome{ran ? ValueOf("r") : -1, ActionMessages()};
+    XiResActionUserFunctionImp::SetNumberPassing(true);
+    TearDown();
+    return outcome;
+  }
+};
+
+TEST(ClassScriptNumberPassingTest, MethodCallsWithNumberActualsGiveWhatPassingValuesGives) {
+  // Each call runs three times: the first passes its values, the later ones
+  // their numbers straight; the call on no object reports at every pass.
+  const std::string script =
+      "Class { Name( Counter ) Member { Name( n ) Type( LongInt ) } Constructor { Body { } }\n"
+      "  Method { Name( Add ) Argument { Name( by ) Type( LongInt ) } Argument { Name( times ) Type( LongInt ) }\n"
+      "    Result { Type( LongInt ) } Body { Do( this.n = this.n + by * times ) Return( n ) } } }\n"
+      "Object { Name( a ) Construction( Counter { } ) }\n"
+      "Object { Name( none ) Class( Counter ) }\n"
+      "Var( i )\n"
+      "While { Break( i >= 3 ) Do( i += 1 ) Do( r = r + a.Add { by( i ) times( 2 ) } )\n"
+      "  Do( none.Add { by( i ) times( 1 ) } ) }\n";
+  std::pair<int32_t, Texts> straight;
+  std::pair<int32_t, Texts> values;
+  {
+    NumberPassingClassRun run;
+    straight = run.RunWith(true, script);
+  }
+  {
+    NumberPassingClassRun run;
+    values = run.RunWith(false, script);
+  }
+  EXPECT_EQ(straight, values);
+  EXPECT_EQ(straight.first, 2 + 6 + 12);
+  EXPECT_EQ(straight.second, Texts({"106: 766 none", "106: 766 none", "106: 766 none"}));
 }
 
 TEST_F(ClassScriptTest, ShareStatementAndOperatorShareOneObject) {

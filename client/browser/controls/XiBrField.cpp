@@ -1,0 +1,252 @@
+// The data-entry field's model: construction from the resource, the
+// settings taken from the column it shows, and the binding of its
+// expressions in the window's context.
+#include "client/browser/controls/XiBrField.h"
+
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "database/model/XiDbColumn.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/resdef/XiResControls.h"
+#include "script/XiResScriptVariable.h"
+
+XI_DEFINE_IDENTITY(XiBrFieldImp)
+XI_DEFINE_IDENTITY(XiBrFieldHookImp)
+
+namespace {
+
+constexpr int32_t kValueId = 3495;
+constexpr int32_t kRequiredId = 3801;
+constexpr int32_t kPopupMenuId = 3627;
+constexpr int32_t kEmptyIsNullId = 3330;
+constexpr int32_t kLimitTypingId = 3094;
+constexpr int32_t kButtonId = 3111;
+constexpr int32_t kChangeId = 3110;
+constexpr int32_t kNullBackId = 3328;
+constexpr int32_t kReadOnlyId = 1548;
+constexpr int32_t kToolTipId = 1754;
+constexpr int32_t kTextSizeId = 1554;
+constexpr int32_t kWidthId = 1555;
+// Children of the change and button composites.
+constexpr int32_t kActionsId = 3294;
+constexpr int32_t kOldValueId = 3500;
+constexpr int32_t kButtonFormId = 3325;
+constexpr int32_t kKeysPressButtonId = 3986;
+constexpr int32_t kButtonFormRight = 3033;
+constexpr int32_t kButtonFormInside = 3034;
+//! Form units per character of the width defaults.
+constexpr int32_t kUnitsPerCharacter = 8;
+
+//! The colour properties by slot, and the colour kinds they set.
+constexpr int32_t kColourIds[] = {1525, 1526, 1529, 1530, 1531, 1752};
+
+//! The scope in which a field's action groups are read: the interface's context when the field is
+//! read for a browser interface, else the application's, else a plain scope of its own.
+XiResVariableContext ReadingScope(const XiHandle<XiImp>& itf) {
+  if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+    return XiResVariableContext(&static_cast<XiBrInterfaceImp&>(*itf).GetContext());
+  if (XiBrApplication* application = XiBrApplication::Instance())
+    return XiResVariableContext(application->GetContext().Get());
+  return XiResVariableContext(new XiResVariableContextImp());
+}
+
+//! The column of a "row.field" path in the context or the browser contexts that enclose it.
+XiDbColumn ResolveAlongChain(XiBrContextImp& context, const XiString& path) {
+  for (XiBrContextImp* scope = &context; scope;) {
+    if (XiDbColumn column = scope->ResolveFieldPath(path))
+      return column;
+    scope = scope->GetParent() ? XiBrContextImp::FromContext(scope->GetParent()).Get() : nullptr;
+  }
+  return XiDbColumn();
+}
+
+//! A scope being read into while the field reads its properties.
+thread_local XiResVariableContextImp* readingScope = nullptr;
+
+} // namespace
+
+XiBrFieldImp::XiBrFieldImp() = default;
+
+void XiBrFieldImp::Register(int32_t controlTypeId) {
+  RegisterResFieldFactory(controlTypeId, &Make);
+  RegisterResClassFactory(controlTypeId, &Make);
+}
+
+XiControl& XiBrFieldImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
+                              const XiHandle<XiImp>& itf) {
+  const XiResVariableContext scope = ReadingScope(itf);
+  XiResVariableContextImp* const outer = readingScope;
+  readingScope = scope.Get();
+  MakeResRead(result, reader, new XiBrFieldImp(), [&](XiBrFieldImp& field) { return field.ReadProperty(reader); });
+  readingScope = outer;
+  return result;
+}
+
+bool XiBrFieldImp::ReadProperty(XiResNodeReader& reader) {
+  const int32_t id = reader.GetPropertyId();
+  for (int32_t slot = 0; slot < kColourSlots; ++slot) {
+    if (id == kColourIds[slot]) {
+      colours_[static_cast<size_t>(slot)].ReadFrom(reader);
+      return true;
+    }
+  }
+  switch (id) {
+  case kValueId: valueArgument_.ReadFrom(reader); return true;
+  case kRequiredId: required_ = reader.GetBool() ? 1 : 0; return true;
+  case kPopupMenuId: popupMenuName_ = reader.GetName(); return true;
+  case kEmptyIsNullId: emptyIsNull_ = reader.GetBool() ? 1 : 0; return true;
+  case kLimitTypingId: limitTyping_ = reader.GetBool() ? 1 : 0; return true;
+  case kButtonId: ReadButtonComposite(reader); return true;
+  case kChangeId: ReadChangeComposite(reader); return true;
+  case kNullBackId:
+    nullBackArgument_.ReadFrom(reader);
+    hasNullBackColor_ = 1;
+    return true;
+  case kReadOnlyId: readOnlyArgument_.ReadFrom(reader); return true;
+  case kToolTipId: tooltipArgument_.ReadFrom(reader); return true;
+  case kTextSizeId: {
+    const int32_t size = reader.GetShort();
+    SetTextSize(size);
+    if (!(explicitSettings_ & kExplicitWidth))
+      SetFieldWidth(size * kUnitsPerCharacter);
+    explicitSettings_ = static_cast<uint8_t>(explicitSettings_ & ~kExplicitWidth);
+    return true;
+  }
+  case kWidthId:
+    explicitSettings_ |= kExplicitWidth;
+    return XiResFieldImp::ReadProperty(reader);
+  default: return XiResFieldImp::ReadProperty(reader);
+  }
+}
+
+void XiBrFieldImp::ReadChangeComposite(XiResNodeReader& reader) {
+  if (!reader.ExpectComposite())
+    return;
+  const XiResVariableContext scope(readingScope ? readingScope : new XiResVariableContextImp());
+  while (reader.Next()) {
+    switch (reader.GetPropertyId()) {
+    case kActionsId: XiResActionGroup::Create(changeActions_, reader, scope); break;
+    case kOldValueId:
+      oldValueArgument_.ReadFrom(reader);
+      hasOldValueVariable_ = 1;
+      break;
+    default:
+      (void)reader.ReportUnexpectedProperty();
+      reader.SkipRest();
+      return;
+    }
+  }
+}
+
+void XiBrFieldImp::ReadButtonComposite(XiResNodeReader& reader) {
+  if (!reader.ExpectComposite())
+    return;
+  const XiResVariableContext scope(readingScope ? readingScope : new XiResVariableContextImp());
+  while (reader.Next()) {
+    switch (reader.GetPropertyId()) {
+    case kActionsId: XiResActionGroup::Create(buttonActions_, reader, scope); break;
+    case kButtonFormId: {
+      const int32_t keyword = reader.GetKeyword();
+      if (keyword == kButtonFormRight)
+        SetButton(2);
+      else if (keyword == kButtonFormInside)
+        SetButton(1);
+      else
+        (void)reader.ReportUnexpectedProperty();
+      break;
+    }
+    case kKeysPressButtonId: keyPressesButton_ = reader.GetBool() ? 1 : 0; break;
+    default: (void)reader.ReportUnexpectedProperty(); break;
+    }
+  }
+}
+
+void XiBrFieldImp::SetTextSize(int32_t characters) {
+  // A created XI field loses its text when its buffer is set again to the size it has.
+  if (characters != textSize_ || !IsCreated())
+    SetBufferSize(characters);
+  textSize_ = characters;
+  explicitSettings_ |= kExplicitTextSize;
+}
+
+void XiBrFieldImp::SetFieldWidth(int32_t formUnits) {
+  SetWidth(formUnits);
+  SetDefaultWidthChars(formUnits / kUnitsPerCharacter);
+  explicitSettings_ |= kExplicitWidth;
+}
+
+XiString XiBrFieldImp::GetFieldName() const {
+  const XiExpr& expression = valueArgument_.GetSourceExpression();
+  return expression ? expression->GetTextInStyle(XiExprStyle::Script) : XiString();
+}
+
+XiValue XiBrFieldImp::GetTargetValue() {
+  const XiExpr& expression = valueArgument_.GetExpression();
+  if (!context_ || !expression || !expression->IsVariable())
+    return XiValue();
+  return valueArgument_.Evaluate(*context_, false);
+}
+
+void XiBrFieldImp::SetContext(XiBrContextImp& context) {
+  context_ = &context;
+  const XiString name = GetFieldName();
+  const XiDbColumn column = name.IsEmpty() ? XiDbColumn() : ResolveAlongChain(context, name);
+  if (!column) {
+    columnIndex_ = -1;
+    // The XI field takes its buffer when it is made: a value of no column gets room for a computed text.
+    if (!(explicitSettings_ & kExplicitTextSize))
+      SetTextSize(kComputedTextSize);
+    explicitSettings_ = static_cast<uint8_t>(explicitSettings_ & ~kExplicitTextSize);
+    return;
+  }
+  columnIndex_ = column->GetIndex();
+  const XiValue value = column->GetValue();
+  if (value) {
+    const int32_t width = value->GetType()->GetDisplayWidth();
+    if (!(explicitSettings_ & kExplicitTextSize) && width > 0)
+      SetTextSize(width);
+    if (!(explicitSettings_ & kExplicitWidth) && width > 0)
+      SetFieldWidth(width * kUnitsPerCharacter);
+  }
+  if (column->GetInfo())
+    nullable_ = column->GetInfo()->GetAllowNull() ? 1 : 0;
+}
+
+void XiBrFieldImp::Bind(XiBrContextImp& context) {
+  context_ = &context;
+  if (!valueArgument_.Bind(context))
+    valueArgument_.SetExpression(XiExpr());
+  XiBrContextImp* changeScope = &context;
+  if (hasOldValueVariable_ && oldValueArgument_.GetSourceExpression()) {
+    const XiString name = oldValueArgument_.GetSourceExpression()->GetTextInStyle(XiExprStyle::Script);
+    if (!context.FindVariable(name)) {
+      oldValueScope_ = XiHandle<XiBrContextImp>(new XiBrContextImp());
+      oldValueScope_->SetParent(XiResVariableContext(&context));
+      // The variable takes the type of the value it receives, so that an old text or date stays
+      // one; without a value to take it from, it holds a LongInt.
+      const XiValue target = GetTargetValue();
+      const XiValue held = target ? XiValue::InitNullOfType(target->GetType(), true) : XiValue::InitFromLong(6);
+      (void)oldValueScope_->AddVariable(XiResVariable(new XiResScriptVariableImp(name, held)), true);
+      changeScope = oldValueScope_.Get();
+    }
+    (void)oldValueArgument_.Bind(*changeScope);
+  }
+  changeActions_.BindIfSet(*changeScope);
+  buttonActions_.BindIfSet(context);
+  for (XiResActionArgument& colour : colours_) {
+    if (colour.GetSourceExpression() && !colour.Bind(context))
+      colour.SetExpression(XiExpr());
+  }
+  for (XiResActionArgument* argument : {&nullBackArgument_, &readOnlyArgument_, &tooltipArgument_}) {
+    if (argument->GetSourceExpression() && !argument->Bind(context))
+      argument->SetExpression(XiExpr());
+  }
+}
+
+XiInterfaceImp* XiBrFieldImp::Interface() {
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  if (itf)
+    return itf.Get();
+  return context_ ? static_cast<XiInterfaceImp*>(context_->GetOwnerPointer()) : nullptr;
+}

@@ -1,0 +1,158 @@
+// The run-time data-entry field: a resource field bound to a value through
+// its value expression, as a rule a column of a row that the window's
+// context holds ("Customers.Name"), else a script variable or a computed
+// expression. It takes its text size, width and null rule from the column
+// it shows once the window gives it its context, binds its expressions when
+// the window binds, shows the value when the window opens and after every
+// change the value depends on, and writes typed text back into the value
+// when the focus leaves (or null with the null key), running its change
+// actions, which may refuse the change; a refused change keeps the previous
+// value. Every expression is evaluated in the context of the field's
+// interface (the context given through the hook tree).
+//
+// Resource properties: 3495 value; 3801 required; 3330 empty text is null;
+// 3094 limit typing; 3627 pop-up menu name; 3110 change { 3294 actions, 3500
+// old-value variable }; 3111 drop-down button { 3294 actions, 3325 form
+// keyword, 3986 keys press the button }; 1525, 1526, 1529, 1530, 1531, 1752
+// colour expressions; 3328 null background; 1548 read-only; 1754 tooltip;
+// 1554 text size and 1555 width (kept explicit); the rest as the resource
+// field reads it.
+#pragma once
+
+#include "client/browser/controls/XiBrHook.h"
+#include "framework/resdef/XiResField.h"
+#include "script/actions/XiResActionArgument.h"
+#include "script/actions/XiResActionGroup.h"
+
+#include <array>
+#include <cstdint>
+
+class XiBrContextImp;
+class XiDbRowImp;
+
+class XiBrFieldImp : public XiResFieldImp {
+  XI_CHAINED_IDENTITY(XiBrFieldImp, XiResFieldImp)
+public:
+  //! Bits of the explicit settings.
+  static constexpr uint8_t kExplicitTextSize = 1;
+  static constexpr uint8_t kExplicitWidth = 2;
+  //! Leave codes of the navigation sequences, under which an empty required field may be left.
+  static constexpr int32_t kLeaveCodes[] = {12, 15, 16};
+  //! The text size of a field whose value is no column, unless the resource gives one.
+  static constexpr int32_t kComputedTextSize = 100;
+  //! The application's null key by default (F5).
+  static constexpr int32_t kNullKey = 335;
+
+  XiBrFieldImp();
+  ~XiBrFieldImp() override = default;
+
+  //! Enters the maker under the field's resource type among a form's children and in the main list.
+  static void Register(int32_t controlTypeId);
+  static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
+                         const XiHandle<XiImp>& itf);
+  //! The property at which the reader stands; false when neither the field nor its base takes it.
+  bool ReadProperty(XiResNodeReader& reader);
+
+  // ---- the hook's operations
+  void SetContext(XiBrContextImp& context);
+  void Bind(XiBrContextImp& context);
+  void Open();
+  //! Shows the current value again.
+  void RefreshValue();
+  void Refresh(const XiVariableList& changes);
+  //! Another update stored the record: takes the stored value when the field holds no edit of its own.
+  bool MergeStoredRow(XiDbRowImp& current, XiDbRowImp& read, XiDbRowImp& stored);
+
+  // ---- values
+  //! The value the field shows and writes: the value expression evaluated when it is assignable.
+  XiValue GetTargetValue();
+  //! Writes the text (or null) into the target; false keeps the focus in the field.
+  bool StoreText(bool setNull, int32_t leaveCode);
+  //! The script text of the value expression: the name the value is known by in the context.
+  XiString GetFieldName() const;
+  void UpdateColors();
+  //! A colour set by an action: that kind's expression goes, so the colour stays.
+  void SetColor(int32_t kind, XiColor color) override;
+  void SetReadOnly(bool flag);
+  void SetTextSize(int32_t characters);
+  void SetFieldWidth(int32_t formUnits);
+
+  // ---- events
+  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
+  bool OnFocusLeave(XiFocusLeaveEvent& event) override;
+  bool OnFocusEnter(const XiControl& control) override;
+  void OnButton(const XiControl& control) override;
+  bool OnChar(const XiControl& control, XiCharEvent& event) override;
+  void OnChanged(const XiControl& control) override;
+
+  bool IsModified() const { return modified_ != 0; }
+  bool IsNullable() const { return nullable_ != 0; }
+  bool IsRequired() const { return required_ != 0; }
+  int32_t GetColumnIndex() const { return columnIndex_; }
+  int32_t GetTextSize() const { return textSize_; }
+  bool IsReadOnly() { return HasAttribute(kReadOnlyMask); }
+
+private:
+  static constexpr int32_t kReadOnlyMask = 256;
+  //! The colour arguments, in the order UpdateColors applies the plain ones.
+  enum ColourSlot { kText, kBack, kColour4, kColour5, kColour6, kColour8, kColourSlots };
+
+  void ReadChangeComposite(XiResNodeReader& reader);
+  void ReadButtonComposite(XiResNodeReader& reader);
+  //! The context of the field's interface; null before the window gave one.
+  XiBrContextImp* Context() const { return context_; }
+  void ShowValue(const XiValue& value);
+  void ApplyReadOnlyAndTooltip(bool dropConstant);
+  void ApplyColour(ColourSlot slot);
+  bool Beep();
+  bool RunChangeActions(const XiValue& old, int32_t leaveCode);
+  XiInterfaceImp* Interface();
+
+  XiBrContextImp* context_ = nullptr; //!< not counted: the interface owns it and outlives the field's use
+  XiResActionArgument valueArgument_;
+  int32_t columnIndex_ = -2;
+  uint8_t nullable_ = 1;
+  uint8_t required_ = 0;
+  XiResActionGroup changeActions_;
+  XiResActionGroup buttonActions_;
+  uint8_t keyPressesButton_ = 0;
+  uint8_t explicitSettings_ = 0;
+  uint8_t modified_ = 0;
+  uint8_t emptyIsNull_ = 1;
+  XiColor backColor_{XiColor::kDefault};
+  XiColor nullBackColor_{XiColor::kDefault};
+  uint8_t hasOldValueVariable_ = 0;
+  XiResActionArgument oldValueArgument_;
+  XiHandle<XiBrContextImp> oldValueScope_; //!< the child scope that declares the old-value variable
+  std::array<XiResActionArgument, kColourSlots> colours_;
+  XiResActionArgument nullBackArgument_;
+  XiResActionArgument readOnlyArgument_;
+  XiString popupMenuName_;
+  uint8_t refreshedDuringChange_ = 0;
+  XiString pendingText_;
+  int32_t changeReason_ = 0;
+  XiResActionArgument tooltipArgument_;
+  uint8_t hasNullBackColor_ = 0;
+  uint8_t writeProtected_ = 0;
+  uint8_t readOnlyRequested_ = 0;
+  uint8_t limitTyping_ = 0;
+  int32_t textSize_ = -1;
+};
+
+class XiBrFieldHookImp : public XiBrHookImp {
+  XI_CHAINED_IDENTITY(XiBrFieldHookImp, XiBrHookImp)
+public:
+  explicit XiBrFieldHookImp(XiBrFieldImp* field) : XiBrHookImp(field), field_(field) {}
+
+  bool WantsLeaveCheck() override { return field_->IsModified(); }
+  void Bind(XiBrContextImp& context) override { field_->Bind(context); }
+  void Open() override { field_->Open(); }
+  void Refresh(const XiVariableList& changes) override { field_->Refresh(changes); }
+  void SetContext(XiBrContextImp& context) override { field_->SetContext(context); }
+  bool CheckRowConflict(XiDbRowImp& current, XiDbRowImp& read, XiDbRowImp& stored) override {
+    return field_->MergeStoredRow(current, read, stored);
+  }
+
+private:
+  XiBrFieldImp* field_;
+};

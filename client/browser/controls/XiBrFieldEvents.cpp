@@ -1,0 +1,83 @@
+// The data-entry field's events: the focus entering and leaving (where the
+// text is stored), typed keys (the null key, typing into the drop-down
+// button, the typing limit), the drop-down button and typed changes.
+#include "client/browser/controls/XiBrField.h"
+
+#include "client/browser/XiBrContext.h"
+#include "host/native/XinApp.h"
+
+#include <cctype>
+
+namespace {
+
+//! Keys that a full field still lets through: cursor keys, the control-cursor pair, Delete, Backspace, Esc.
+bool PassesFullField(int32_t code) {
+  return (code >= 301 && code <= 310) || code == 313 || code == 314 || code == 127 || code == 8 || code == 27;
+}
+
+constexpr int32_t kEscape = 27;
+
+} // namespace
+
+XiHandle<XiHookImp> XiBrFieldImp::MakeHook(XiClassId hookClass) {
+  if (hookClass.Equals(XiBrHookImp::StaticClassId()))
+    return XiHandle<XiHookImp>(new XiBrFieldHookImp(this));
+  return XiResFieldImp::MakeHook(hookClass);
+}
+
+bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
+  if (!pendingText_.IsEmpty()) {
+    SetText(pendingText_);
+    pendingText_ = XiString();
+  }
+  if (!StoreText(false, 0))
+    return false;
+  UpdateColors();
+  modified_ = 0;
+  if (!XiResFieldImp::OnFocusLeave(event))
+    return false;
+  if (context_)
+    context_->SetCurrentField(XiResVariable());
+  return true;
+}
+
+bool XiBrFieldImp::OnFocusEnter(const XiControl& control) {
+  if (!XiResFieldImp::OnFocusEnter(control))
+    return false;
+  // The edited field is the variable the value expression names, when it names one.
+  const XiExpr& expression = valueArgument_.GetExpression();
+  if (context_ && expression && expression->IsVariable()) {
+    const XiExprVariable variable = expression->GetVariable(*context_);
+    if (variable && variable->IsKindOf(XiResVariableImp::StaticClassId()))
+      context_->SetCurrentField(XiResVariable(static_cast<XiResVariableImp*>(variable.Get())));
+  }
+  return true;
+}
+
+void XiBrFieldImp::OnButton(const XiControl&) {
+  if (buttonActions_ && context_)
+    (void)buttonActions_->Execute(*context_, XiValue());
+}
+
+bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
+  if (event.code == kNullKey && nullable_ && !IsReadOnly()) {
+    if (StoreText(true, 0))
+      modified_ = 0;
+    return false;
+  }
+  if (!pendingText_.IsEmpty()) {
+    if (event.code != kEscape)
+      SetText(pendingText_);
+    pendingText_ = XiString();
+  }
+  if (keyPressesButton_ && event.code > 0 && event.code < 256 && std::isprint(event.code))
+    OnButton(XiControl(this));
+  if (limitTyping_ && textSize_ > 0 && GetText().GetLength() >= textSize_ && !PassesFullField(event.code)) {
+    int32_t start = 0, end = 0;
+    if (!(GetSelection(start, end) && start < end))
+      return Beep();
+  }
+  return true;
+}
+
+void XiBrFieldImp::OnChanged(const XiControl&) { modified_ = 1; }

@@ -1,0 +1,258 @@
+// The data-entry field's value: shown when the window opens and whenever
+// what it depends on changes, coloured and made read-only by its
+// expressions, merged with a record that another update stored, and typed
+// text written back, with the change actions that may refuse it.
+#include "client/browser/controls/XiBrField.h"
+
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "database/model/XiDbColumn.h"
+#include "host/native/XinApp.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+
+//! The colour kinds by slot (text, background, 4, 5, 6, 8).
+constexpr int32_t kColourKinds[] = {0, 1, 4, 5, 6, 8};
+constexpr int32_t kBackgroundKind = 1;
+constexpr int32_t kUnitsPerCharacter = 8;
+
+bool IsNavigationLeave(int32_t leaveCode) {
+  for (const int32_t code : XiBrFieldImp::kLeaveCodes) {
+    if (code == leaveCode)
+      return true;
+  }
+  return false;
+}
+
+//! Whether a typed text reads as a value of the code: a number type takes only a whole number
+//! within its range (or any number for the fractional types). The value conversion reads what
+//! it cannot convert as 0, which would store a number that nobody typed.
+bool TextFitsType(XiTypeCode code, const XiString& typed) {
+  const QString text = typed.ToQString().trimmed();
+  if (text.isEmpty())
+    return true;
+  bool ok = false;
+  switch (code) {
+  case XiTypeCode::ShortInt: (void)text.toShort(&ok); return ok;
+  case XiTypeCode::LongInt: (void)text.toInt(&ok); return ok;
+  case XiTypeCode::Float:
+  case XiTypeCode::Double:
+  case XiTypeCode::Numeric: (void)text.toDouble(&ok); return ok;
+  default: return true;
+  }
+}
+
+bool DependsOn(const XiResActionArgument& argument, const XiVariableList& changes, XiBrContextImp& context) {
+  return argument.GetExpression() && argument.DependsOn(changes, context, &context) != 0;
+}
+
+} // namespace
+
+void XiBrFieldImp::ShowValue(const XiValue& value) {
+  SetText(value ? value.AsString() : XiString());
+}
+
+void XiBrFieldImp::Open() {
+  if (!context_)
+    return;
+  const XiExpr& expression = valueArgument_.GetExpression();
+  if (expression && !expression->IsVariable()) {
+    const XiString text = valueArgument_.Evaluate(*context_, false).AsString();
+    const int32_t size = std::max(XiBrFieldImp::kComputedTextSize, text.GetLength());
+    if (!(explicitSettings_ & kExplicitTextSize))
+      SetTextSize(size);
+    if (!(explicitSettings_ & kExplicitWidth))
+      SetFieldWidth(size * kUnitsPerCharacter);
+    SetText(text);
+    SetReadOnly(true);
+  }
+  const XiValue target = GetTargetValue();
+  if (target) {
+    if (nullable_)
+      nullable_ = target->GetType()->GetStartsNull() ? 1 : 0;
+    ShowValue(target);
+  }
+  modified_ = 0;
+  UpdateColors();
+  // Constant colours are applied once; their expressions are no longer needed.
+  for (size_t slot = 0; slot < colours_.size(); ++slot) {
+    XiResActionArgument& colour = colours_[slot];
+    if (!colour.GetExpression() || !colour.GetExpression()->IsConstant())
+      continue;
+    if (slot == kBack)
+      backColor_ = XiColor(static_cast<uint32_t>(colour.Evaluate(*context_, false).AsLong()));
+    colour.SetExpression(XiExpr());
+  }
+  if (nullBackArgument_.GetExpression() && nullBackArgument_.GetExpression()->IsConstant()) {
+    nullBackColor_ = XiColor(static_cast<uint32_t>(nullBackArgument_.Evaluate(*context_, false).AsLong()));
+    nullBackArgument_.SetExpression(XiExpr());
+  }
+  ApplyReadOnlyAndTooltip(true);
+}
+
+void XiBrFieldImp::ApplyReadOnlyAndTooltip(bool dropConstant) {
+  if (readOnlyArgument_.GetExpression()) {
+    SetReadOnly(readOnlyArgument_.Evaluate(*context_, false).AsBool());
+    if (dropConstant && readOnlyArgument_.GetExpression()->IsConstant())
+      readOnlyArgument_.SetExpression(XiExpr());
+  }
+  if (tooltipArgument_.GetExpression()) {
+    SetToolTip(tooltipArgument_.Evaluate(*context_, false).AsString());
+    if (dropConstant && tooltipArgument_.GetExpression()->IsConstant())
+      tooltipArgument_.SetExpression(XiExpr());
+  }
+}
+
+void XiBrFieldImp::RefreshValue() {
+  refreshedDuringChange_ = 1;
+  if (!context_)
+    return;
+  XiValue value = GetTargetValue();
+  if (!value && valueArgument_.GetExpression())
+    value = valueArgument_.Evaluate(*context_, false);
+  ShowValue(value);
+  UpdateColors();
+  ApplyReadOnlyAndTooltip(false);
+  modified_ = 0;
+}
+
+void XiBrFieldImp::Refresh(const XiVariableList& changes) {
+  if (!context_)
+    return;
+  bool depends = DependsOn(valueArgument_, changes, *context_) || DependsOn(nullBackArgument_, changes, *context_) ||
+                 DependsOn(readOnlyArgument_, changes, *context_) || DependsOn(tooltipArgument_, changes, *context_);
+  for (const XiResActionArgument& colour : colours_)
+    depends = depends || DependsOn(colour, changes, *context_);
+  if (depends)
+    RefreshValue();
+}
+
+void XiBrFieldImp::ApplyColour(ColourSlot slot) {
+  XiResActionArgument& colour = colours_[static_cast<size_t>(slot)];
+  if (colour.GetExpression())
+    XiResFieldImp::SetColor(kColourKinds[slot],
+                            XiColor(static_cast<uint32_t>(colour.Evaluate(*context_, false).AsLong())));
+}
+
+void XiBrFieldImp::UpdateColors() {
+  if (!context_)
+    return;
+  ApplyColour(kText);
+  ApplyColour(kColour5);
+  ApplyColour(kColour6);
+  const XiValue value = valueArgument_.GetExpression() ? valueArgument_.Evaluate(*context_, false) : XiValue();
+  XiColor back = backColor_;
+  if (hasNullBackColor_ && value && value->IsNull()) {
+    back = nullBackArgument_.GetExpression()
+               ? XiColor(static_cast<uint32_t>(nullBackArgument_.Evaluate(*context_, false).AsLong()))
+               : nullBackColor_;
+  } else if (colours_[kBack].GetExpression()) {
+    back = XiColor(static_cast<uint32_t>(colours_[kBack].Evaluate(*context_, false).AsLong()));
+  }
+  // Without any background of its own the field keeps the interface's.
+  if (back.Value() != XiColor::kDefault)
+    XiResFieldImp::SetColor(kBackgroundKind, back);
+  ApplyColour(kColour4);
+  ApplyColour(kColour8);
+}
+
+void XiBrFieldImp::SetColor(int32_t kind, XiColor color) {
+  for (size_t slot = 0; slot < colours_.size(); ++slot) {
+    if (kColourKinds[slot] == kind)
+      colours_[slot].SetExpression(XiExpr());
+  }
+  if (kind == kBackgroundKind)
+    backColor_ = color;
+  XiResFieldImp::SetColor(kind, color);
+}
+
+void XiBrFieldImp::SetReadOnly(bool flag) {
+  readOnlyRequested_ = flag ? 1 : 0;
+  SetAttribute256(flag || writeProtected_);
+}
+
+bool XiBrFieldImp::MergeStoredRow(XiDbRowImp& current, XiDbRowImp& read, XiDbRowImp& stored) {
+  if (columnIndex_ < 0 || columnIndex_ >= current.GetColumnCount() || columnIndex_ >= read.GetColumnCount() ||
+      columnIndex_ >= stored.GetColumnCount())
+    return false;
+  const XiValue target = GetTargetValue();
+  if (!target || target.Get() != current.ColumnAt(columnIndex_)->GetValue().Get())
+    return false;
+  const XiValue readValue = read.ColumnAt(columnIndex_)->GetValue();
+  const XiValue storedValue = stored.ColumnAt(columnIndex_)->GetValue();
+  if (readValue->Compare(*storedValue, kNullsFirst) == 0)
+    return false;
+  // Without an edit of its own the field follows the stored record; with one the user's text stays
+  // (the question between the two texts comes with the application's question box).
+  if (readValue->Compare(*target, kNullsFirst) == 0) {
+    target->CopyFrom(*storedValue);
+    RefreshValue();
+  }
+  readValue->CopyFrom(*storedValue);
+  return false;
+}
+
+bool XiBrFieldImp::Beep() {
+  XinBeep();
+  return false;
+}
+
+bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
+  const XiValue target = GetTargetValue();
+  if (!target)
+    return true;
+  const XiString text = GetText();
+  if (required_ && text.IsEmpty() && !setNull)
+    return IsNavigationLeave(leaveCode) || Beep();
+  const XiValue old = XiValue::InitCopy(*target);
+  if (setNull) {
+    target->SetNull(true);
+    ShowValue(target);
+    modified_ = 1;
+  } else if (modified_) {
+    if (!TextFitsType(target->GetTypeCode(), text) || !ConvertValue(XiValue::InitFromString(text), target)) {
+      // A text the value's type cannot take: the value stays as it was.
+      target->CopyFrom(*old);
+      return Beep();
+    }
+    if (emptyIsNull_ && nullable_ && text.IsEmpty())
+      target->SetNull(true);
+  }
+  if (required_) {
+    const bool missing = nullable_ ? target->IsNull() : target.AsString().IsEmpty();
+    if (missing) {
+      target->CopyFrom(*old);
+      return IsNavigationLeave(leaveCode) || Beep();
+    }
+  }
+  if (!changeActions_ || !modified_)
+    return true;
+  if (RunChangeActions(old, leaveCode))
+    return true;
+  target->CopyFrom(*old);
+  UpdateColors();
+  modified_ = 1;
+  return false;
+}
+
+bool XiBrFieldImp::RunChangeActions(const XiValue& old, int32_t leaveCode) {
+  const XiControl hold(this);
+  XiBrContextImp& scope = oldValueScope_ ? *oldValueScope_ : *context_;
+  if (hasOldValueVariable_)
+    (void)oldValueArgument_.EvaluateInto(scope, old);
+  const XiValue result = XiValue::InitFromBool(1);
+  refreshedDuringChange_ = 0;
+  XiBrInterfaceImp* itf = context_->GetOwnerPointer();
+  if (itf)
+    itf->SetFocusCheck(false);
+  changeReason_ = leaveCode;
+  const XiResActionStatus status = changeActions_->Execute(scope, result);
+  changeReason_ = 0;
+  if (itf)
+    itf->SetFocusCheck(true);
+  return status != XiResActionStatus::Abort && !(status == XiResActionStatus::Return && !result.AsBool());
+}

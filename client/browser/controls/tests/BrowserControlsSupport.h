@@ -1,0 +1,195 @@
+// What the tests of the browser's run-time controls share: a window
+// resource definition in the text form (the window, its table references
+// and calculated views, fields with their value, change and button
+// properties, and the flow statements of change actions), the application
+// database "Shop" with a table of customers, and the reading of a window
+// resource into a browser window that is bound and opened without a screen.
+#pragma once
+
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrField.h"
+#include "client/browser/controls/XiBrForm.h"
+#include "client/browser/tests/BrowserHostSupport.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/XiDbKey.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/XiResControlRegistration.h"
+#include "script/XiResClassDef.h"
+#include "script/tests/ActionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace controlstest {
+
+//! The window definition: Window (4000) with TableReference, Field {...}, Form {...}.
+inline const XiResCompositeProperty& WindowDefinition() {
+  // Both kept for the process's life: an include does not hold what it includes.
+  static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
+  static const XiResCompositeProperty root = [] {
+    auto statement = [&](const char* name, int32_t id) {
+      const XiResProperty definition(new XiResPropertyImp(name, id, XiResKind::Expression));
+      definition->SetMultiple(true);
+      definition->SetExpressionMayBeEmpty(true);
+      (void)statements->AddChild(definition, true);
+    };
+    statement("Do", XiResActionDoImp::kId);
+    statement("Abort", XiResActionAbortImp::kId);
+    statement("Status", actiontest::StatusActionImp::kId);
+    auto value = [](const XiResCompositeProperty& owner, const char* name, int32_t id, XiResKind kind) {
+      const XiResProperty definition(new XiResPropertyImp(name, id, kind));
+      definition->SetMultiple(true);
+      (void)owner->AddChild(definition, true);
+    };
+    auto composite = [](const XiResCompositeProperty& owner, const char* name, int32_t id) {
+      const XiResCompositeProperty definition(new XiResCompositePropertyImp(name, id));
+      definition->SetMultiple(true);
+      (void)owner->AddChild(definition, true);
+      return definition;
+    };
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = composite(top, "Window", 4000);
+    value(window, "Title", 1572, XiResKind::String);
+    value(window, "Top", 1513, XiResKind::Short);
+    value(window, "Left", 1514, XiResKind::Short);
+    value(window, "Bottom", 1515, XiResKind::Short);
+    value(window, "Right", 1516, XiResKind::Short);
+    value(window, "TableReference", 3008, XiResKind::Name);
+    const XiResCompositeProperty form = composite(window, "Form", 3117);
+    for (const XiResCompositeProperty& holder : {window, form}) {
+      const XiResCompositeProperty field = composite(holder, "Field", 3122);
+      value(field, "Id", 1050, XiResKind::Short);
+      value(field, "Top", 1513, XiResKind::Short);
+      value(field, "Left", 1514, XiResKind::Short);
+      value(field, "Width", 1555, XiResKind::Short);
+      value(field, "TextSize", 1554, XiResKind::Short);
+      value(field, "Value", 3495, XiResKind::Expression);
+      value(field, "Required", 3801, XiResKind::Bool);
+      value(field, "EmptyIsNull", 3330, XiResKind::Bool);
+      value(field, "LimitTyping", 3094, XiResKind::Bool);
+      value(field, "ReadOnly", 1548, XiResKind::Expression);
+      value(field, "BackColor", 1526, XiResKind::Expression);
+      value(field, "NullBackColor", 3328, XiResKind::Expression);
+      const XiResCompositeProperty change = composite(field, "Change", 3110);
+      value(change, "OldValue", 3500, XiResKind::Expression);
+      const XiResCompositeProperty actions = composite(change, "Actions", 3294);
+      (void)actions->AddInclude(statements, 0);
+      const XiResCompositeProperty button = composite(field, "DropDown", 3111);
+      const XiResCompositeProperty buttonActions = composite(button, "Actions", 3294);
+      (void)buttonActions->AddInclude(statements, 0);
+      value(button, "KeysPressButton", 3986, XiResKind::Bool);
+    }
+    return top;
+  }();
+  return root;
+}
+
+inline XiDbField Field(const char* name, XiTypeCode code, bool allowNull = true) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(code);
+  const XiDbField field(new XiDbFieldImp(name, XiValueType(domain.Get())));
+  field->SetAllowNull(allowNull);
+  return field;
+}
+
+//! On a started offscreen host, the application with its database "Shop" holding Customers (Id, Name,
+//! City, Credit; Id and Credit never null).
+class ControlsTest : public actiontest::ActionTest {
+protected:
+  void SetUp() override {
+    host_ = browsertest::StartHost();
+    ASSERT_NE(host_, nullptr) << "the offscreen host did not start";
+    browsertest::Pump();
+    application_ = std::make_unique<XiBrApplication>();
+    ActionTest::SetUp();
+    XiResScriptClassDefImp::Install(); // row objects show their fields as members
+    ClearResClassFactories();
+    XiBrFormImp::Register(xi_res_kinds::kForm);
+    XiBrFieldImp::Register(xi_res_kinds::kField);
+    RegisterControlKinds();
+    shop = XiDbDatabase(new XiDbDatabaseImp());
+    shop->ConstructBase(XiString("Shop"), application_->GetContext().Get(), 0);
+    const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString("Customers"), shop.Get()));
+    (void)table->AddField(Field("Id", XiTypeCode::LongInt, false), true);
+    (void)table->AddField(Field("Name", XiTypeCode::VarString), true);
+    (void)table->AddField(Field("City", XiTypeCode::VarString), true);
+    (void)table->AddField(Field("Credit", XiTypeCode::LongInt, false), true);
+    const XiDbKey key(new XiDbKeyImp("Primary", false));
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Id"), false)));
+    (void)table->AddKey(key);
+    EXPECT_TRUE(shop->AddTable(XiDbTable(table.Get())));
+    customers = XiDbTable(table.Get());
+  }
+  void TearDown() override {
+    if (window)
+      (void)window->Close(true);
+    browsertest::Pump();
+    window.Clear();
+    shop.Clear();
+    customers.Clear();
+    application_.reset();
+    ClearResClassFactories();
+    ActionTest::TearDown();
+    browsertest::StopHost(host_);
+  }
+
+  //! The window read from the text (one "Window {" element, placed here), its context given to its controls.
+  XiBrInterfaceImp& Build(std::string text) {
+    const std::string opening = "Window {";
+    EXPECT_EQ(text.rfind(opening, 0), 0U);
+    text.insert(opening.size(), " Title( \"Customers\" ) Top( 10 ) Left( 10 ) Bottom( 200 ) Right( 400 )");
+    reader_ = ParseText(WindowDefinition(), text.c_str());
+    EXPECT_TRUE(reader_->Next());
+    window = XiBrInterfaceImp::BuildWindow(*reader_);
+    return Interface();
+  }
+  //! Build, with the Customers row holding the record, then created, bound and opened.
+  XiBrInterfaceImp& Open(const std::string& text, const char* name = "Ada", const char* city = "Paris") {
+    Build(text);
+    if (Interface().GetContext().FindFieldByName(XiString("Customers"))) {
+      SetColumn("Id", "1");
+      SetColumn("Name", name);
+      SetColumn("City", city);
+      SetColumn("Credit", "100");
+    }
+    EXPECT_TRUE(XiBrInterfaceImp::OpenWindow(window));
+    browsertest::Pump();
+    return Interface();
+  }
+  XiBrInterfaceImp& Interface() const { return static_cast<XiBrInterfaceImp&>(*window->GetInterface()); }
+  //! The browser field of the id.
+  XiBrFieldImp& FieldOf(int32_t id) const {
+    const XiControl control = window->GetInterface()->FindControl(id);
+    EXPECT_TRUE(control && control->IsKindOf(XiBrFieldImp::StaticClassId())) << "no field " << id;
+    return static_cast<XiBrFieldImp&>(*control);
+  }
+  //! The column of the window's Customers row.
+  XiValue Column(const char* name) const {
+    const XiDbAccessRow row = Interface().GetContext().FindFieldByName(XiString("Customers"));
+    EXPECT_TRUE(row && row->GetRow());
+    return row->GetRow()->FindColumn(name)->GetValue();
+  }
+  void SetColumn(const char* name, const char* text) const {
+    EXPECT_TRUE(ConvertValue(XiValue::InitFromText(text), Column(name)));
+  }
+  //! The change list of a refresh after the Customers row changed.
+  XiVariableList RowChanged() const {
+    XiVariableList changes;
+    changes.Append(XiVariable(Interface().GetContext().FindVariable(XiString("Customers")).Get()));
+    return changes;
+  }
+
+  std::unique_ptr<CROVEDOApp> host_;
+  std::unique_ptr<XiBrApplication> application_;
+  XiDbDatabase shop;
+  XiDbTable customers;
+  XiResWindow window;
+};
+
+} // namespace controlstest

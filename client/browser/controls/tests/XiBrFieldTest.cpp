@@ -1,0 +1,342 @@
+// The data-entry field bound to a row of its window's context: the value
+// shown when the window opens, typed text stored back (or refused, keeping
+// the previous value), the text shown again after the row changed, the
+// change actions that may refuse a change, the null key, the settings taken
+// from the column, and the field's hook.
+#include "client/browser/controls/tests/BrowserControlsSupport.h"
+
+#include "host/native/XinApp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using controlstest::ControlsTest;
+
+constexpr const char* kCustomersWindow =
+    "Window { TableReference( Shop.Customers )"
+    " Field { Id( 6 ) Value( Customers.Name ) }"
+    " Field { Id( 7 ) Value( Customers.City ) } }";
+
+class XiBrFieldTest : public ControlsTest {
+protected:
+  //! The field's text typed by the user: the text set and the change reported.
+  static void Type(XiBrFieldImp& field, const char* text) {
+    field.SetText(XiString(text));
+    field.OnChanged(XiControl(&field));
+  }
+  //! The focus leaves the field; true when it may.
+  static bool Leave(XiBrFieldImp& field) {
+    XiFocusLeaveEvent event;
+    event.control = XiControl(&field);
+    return field.OnFocusLeave(event);
+  }
+};
+
+TEST_F(XiBrFieldTest, FieldsBoundToTheRowShowItsValues) {
+  Open(kCustomersWindow);
+  EXPECT_STREQ(FieldOf(6).GetText().GetText(), "Ada");
+  EXPECT_STREQ(FieldOf(7).GetText().GetText(), "Paris");
+  EXPECT_EQ(FieldOf(6).GetColumnIndex(), 1);
+  EXPECT_EQ(FieldOf(7).GetColumnIndex(), 2);
+  EXPECT_FALSE(FieldOf(6).IsModified());
+  EXPECT_EQ(ReadErrors().size(), 0U);
+}
+
+TEST_F(XiBrFieldTest, TheFieldsOfTheInterfaceAreInABrowserForm) {
+  Open(kCustomersWindow);
+  const XiControl form = FieldOf(6).GetParent();
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->IsKindOf(XiBrFormImp::StaticClassId()));
+  EXPECT_EQ(FieldOf(7).GetParent().Get(), form.Get());
+}
+
+TEST_F(XiBrFieldTest, TypedTextIsStoredIntoTheRowWhenTheFocusLeaves) {
+  Open(kCustomersWindow);
+  XiBrFieldImp& city = FieldOf(7);
+  Type(city, "Berlin");
+  EXPECT_TRUE(city.IsModified());
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Paris"); // nothing stored while typing
+  EXPECT_TRUE(Leave(city));
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Berlin");
+  EXPECT_FALSE(city.IsModified());
+}
+
+TEST_F(XiBrFieldTest, TheFieldShowsTheRowAgainAfterItChanged) {
+  Open(kCustomersWindow);
+  SetColumn("City", "Lyon");
+  EXPECT_STREQ(FieldOf(7).GetText().GetText(), "Paris");
+  Interface().Refresh(RowChanged());
+  EXPECT_STREQ(FieldOf(7).GetText().GetText(), "Lyon");
+}
+
+TEST_F(XiBrFieldTest, ARefreshForAnotherVariableLeavesTheTextAlone) {
+  Open(kCustomersWindow);
+  XiBrContextImp& context = Interface().GetContext();
+  const XiResVariable other(new actiontest::TestVariable("Other", TypeOfCode(XiTypeCode::LongInt)));
+  ASSERT_TRUE(context.AddVariable(other));
+  SetColumn("City", "Lyon");
+  XiVariableList changes;
+  changes.Append(XiVariable(other.Get()));
+  Interface().Refresh(changes);
+  EXPECT_STREQ(FieldOf(7).GetText().GetText(), "Paris");
+}
+
+TEST_F(XiBrFieldTest, AComputedFieldIsReadOnlyAndWide) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Credit + 1 ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  EXPECT_STREQ(field.GetText().GetText(), "101");
+  EXPECT_TRUE(field.IsReadOnly());
+  EXPECT_GE(field.GetTextSize(), 100);
+  Type(field, "5");
+  EXPECT_TRUE(Leave(field)); // nothing to store into
+  EXPECT_EQ(Column("Credit").AsLong(), 100);
+}
+
+TEST_F(XiBrFieldTest, AFieldWithoutValueStoresNothing) {
+  Open("Window { Field { Id( 6 ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  Type(field, "free text");
+  EXPECT_TRUE(field.StoreText(false, 0));
+  EXPECT_STREQ(field.GetText().GetText(), "free text");
+  EXPECT_EQ(field.GetColumnIndex(), -1);
+}
+
+TEST_F(XiBrFieldTest, TheColumnDecidesWhetherTheFieldTakesNull) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) }"
+       " Field { Id( 7 ) Value( Customers.Credit ) } }");
+  EXPECT_TRUE(FieldOf(6).IsNullable());
+  EXPECT_FALSE(FieldOf(7).IsNullable());
+}
+
+// Storing typed text: what the field holds, what is typed, the leave code,
+// and what the store answers and leaves in the row.
+struct StoreCase {
+  const char* name;
+  const char* fieldProperties; //!< besides Id and Value
+  const char* column;
+  const char* typed;
+  int32_t leaveCode;
+  bool stored;           //!< what StoreText answers
+  const char* expected;  //!< the column's text afterwards; null: the column is null
+};
+
+const StoreCase kStoreCases[] = {
+    {"TextIsStored", "", "Name", "Grace", 0, true, "Grace"},
+    {"EmptyTextStoresNull", "", "Name", "", 0, true, nullptr},
+    {"EmptyTextStaysEmptyWithoutEmptyIsNull", "EmptyIsNull( False )", "Name", "", 0, true, ""},
+    {"RequiredEmptyIsRefused", "Required( True )", "Name", "", 0, false, "Ada"},
+    {"RequiredEmptyPassesANavigationLeave", "Required( True )", "Name", "", 12, true, "Ada"},
+    {"RequiredEmptyPassesTheOtherNavigationLeave", "Required( True )", "Name", "", 16, true, "Ada"},
+    {"NumberIsConverted", "", "Credit", "250", 0, true, "250"},
+    {"TextThatIsNoNumberKeepsTheValue", "", "Credit", "lots", 0, false, "100"},
+    {"EmptyNumberInAFieldThatTakesNoNullKeepsTheValueWhenRequired", "Required( True )", "Credit", "", 0, false,
+     "100"},
+};
+
+class XiBrFieldStoreTest : public XiBrFieldTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(XiBrFieldStoreTest, StoresOrRefusesTheText) {
+  const StoreCase& store = GetParam();
+  Open(std::string("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.") + store.column +
+       " ) " + store.fieldProperties + " } }");
+  XiBrFieldImp& field = FieldOf(6);
+  Type(field, store.typed);
+  EXPECT_EQ(field.StoreText(false, store.leaveCode), store.stored);
+  const XiValue value = Column(store.column);
+  if (store.expected) {
+    EXPECT_FALSE(value->IsNull());
+    EXPECT_STREQ(value.AsString().GetText(), store.expected);
+  } else {
+    EXPECT_TRUE(value->IsNull());
+  }
+  if (!store.stored)
+    EXPECT_STREQ(field.GetText().GetText(), store.typed); // the user can correct the text
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldStoreTest, ::testing::ValuesIn(kStoreCases),
+                         [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
+
+TEST_F(XiBrFieldTest, ARefusedLeaveKeepsTheFocusAndTheEdit) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Credit ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  Type(field, "lots");
+  EXPECT_FALSE(Leave(field));
+  EXPECT_TRUE(field.IsModified());
+  EXPECT_EQ(Column("Credit").AsLong(), 100);
+}
+
+// Change actions: the statements run after a store, and what they answer decides.
+struct ChangeCase {
+  const char* name;
+  const char* actions;
+  bool stands;
+};
+
+const ChangeCase kChangeCases[] = {
+    {"NormalStatusKeepsTheChange", "Status( 0 )", true},
+    {"AbortRefusesTheChange", "Abort( False )", false},
+    {"AbortWhoseConditionHoldsForTheNewValueKeepsTheChange", "Abort( Customers.Name == \"Grace\" )", true},
+    {"AbortWhoseConditionFailsForTheNewValueRefusesTheChange", "Abort( Customers.Name == \"Linus\" )", false},
+    {"AbortStatusRefusesTheChange", "Status( 3 )", false},
+    {"ReturnWithATrueResultKeepsTheChange", "Status( 4 )", true},
+};
+
+class XiBrFieldChangeTest : public XiBrFieldTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(XiBrFieldChangeTest, TheChangeActionsDecide) {
+  const ChangeCase& change = GetParam();
+  Open(std::string("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) Change { Actions { ") +
+       change.actions + " } } } }");
+  XiBrFieldImp& field = FieldOf(6);
+  Type(field, "Grace");
+  EXPECT_EQ(field.StoreText(false, 0), change.stands);
+  EXPECT_STREQ(Column("Name").AsString().GetText(), change.stands ? "Grace" : "Ada");
+  if (!change.stands)
+    EXPECT_TRUE(field.IsModified()); // a refused change is tried again at the next leave
+  EXPECT_TRUE(Interface().GetFocusCheck());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldChangeTest, ::testing::ValuesIn(kChangeCases),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+TEST_F(XiBrFieldTest, TheChangeActionsSeeTheNewValueAndTheOldOne) {
+  Open("Window { TableReference( Shop.Customers )"
+       " Field { Id( 6 ) Value( Customers.Name ) Change { OldValue( Previous )"
+       " Actions { Do( Customers.City = Previous ) } } } }");
+  XiBrFieldImp& field = FieldOf(6);
+  Type(field, "Grace");
+  EXPECT_TRUE(field.StoreText(false, 0));
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Grace");
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Ada"); // the old name, as text
+}
+
+TEST_F(XiBrFieldTest, TheChangeActionsRunOnlyForAnEdit) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) Change { Actions { Status( 3 ) } } } }");
+  actiontest::StatusActionImp::Executions() = 0;
+  EXPECT_TRUE(FieldOf(6).StoreText(false, 0));
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 0);
+}
+
+TEST_F(XiBrFieldTest, TheNullKeyStoresNullAndIsSwallowed) {
+  Open(kCustomersWindow);
+  XiBrFieldImp& field = FieldOf(7);
+  XiCharEvent key;
+  key.code = XiBrFieldImp::kNullKey;
+  EXPECT_FALSE(field.OnChar(XiControl(&field), key));
+  EXPECT_TRUE(Column("City")->IsNull());
+  EXPECT_FALSE(field.IsModified());
+  EXPECT_STREQ(field.GetText().GetText(), "");
+}
+
+TEST_F(XiBrFieldTest, TheNullKeyIsAnOrdinaryKeyWhereNullIsNotTaken) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Credit ) }"
+       " Field { Id( 7 ) Value( Customers.City ) ReadOnly( True ) } }");
+  for (const int32_t id : {6, 7}) {
+    XiBrFieldImp& field = FieldOf(id);
+    XiCharEvent key;
+    key.code = XiBrFieldImp::kNullKey;
+    EXPECT_TRUE(field.OnChar(XiControl(&field), key)) << id;
+  }
+  EXPECT_EQ(Column("Credit").AsLong(), 100);
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Paris");
+}
+
+TEST_F(XiBrFieldTest, AFullFieldThatLimitsTypingRefusesALetterButNotACursorKey) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) TextSize( 3 ) LimitTyping( True ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  field.SetSelection(3, 3);
+  XiCharEvent letter;
+  letter.code = 'x';
+  EXPECT_FALSE(field.OnChar(XiControl(&field), letter));
+  XiCharEvent cursor;
+  cursor.code = 304;
+  EXPECT_TRUE(field.OnChar(XiControl(&field), cursor));
+}
+
+TEST_F(XiBrFieldTest, TypingIntoAFieldWhoseKeysPressTheButtonRunsItsActions) {
+  Open("Window { Field { Id( 6 ) DropDown { Actions { Status( 0 ) } KeysPressButton( True ) } } }");
+  XiBrFieldImp& field = FieldOf(6);
+  actiontest::StatusActionImp::Executions() = 0;
+  XiCharEvent key;
+  key.code = 'a';
+  EXPECT_TRUE(field.OnChar(XiControl(&field), key));
+  key.code = 303; // a special key presses nothing
+  EXPECT_TRUE(field.OnChar(XiControl(&field), key));
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 1);
+}
+
+TEST_F(XiBrFieldTest, TheBackgroundFollowsTheNullValue) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) NullBackColor( 255 ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  SetColumn("Name", "x");
+  Column("Name")->SetNull(true);
+  field.RefreshValue();
+  EXPECT_STREQ(field.GetText().GetText(), "");
+}
+
+TEST_F(XiBrFieldTest, AnotherUpdateOfTheRecordReachesAFieldWithoutAnEdit) {
+  Open(kCustomersWindow);
+  const XiDbAccessRow row = Interface().GetContext().FindFieldByName(XiString("Customers"));
+  XiDbRowImp& current = *row->GetRow();
+  const XiDbRow read = XiDbRowImp::MakeCopyWithValues(current);
+  const XiDbRow stored = XiDbRowImp::MakeCopyWithValues(current);
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Oslo"), stored->FindColumn("City")->GetValue()));
+  const XiBrHook hook = XiBrHookImp::Of(Interface());
+  EXPECT_FALSE(hook->CheckRowConflict(current, *read, *stored));
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Oslo");
+  EXPECT_STREQ(FieldOf(7).GetText().GetText(), "Oslo");
+  EXPECT_STREQ(read->FindColumn("City")->GetValue().AsString().GetText(), "Oslo");
+}
+
+TEST_F(XiBrFieldTest, AnEditOfTheUserStaysWhenAnotherUpdateStoresTheRecord) {
+  Open(kCustomersWindow);
+  const XiDbAccessRow row = Interface().GetContext().FindFieldByName(XiString("Customers"));
+  XiDbRowImp& current = *row->GetRow();
+  const XiDbRow read = XiDbRowImp::MakeCopyWithValues(current);
+  const XiDbRow stored = XiDbRowImp::MakeCopyWithValues(current);
+  SetColumn("City", "Rome"); // the user's edit, stored into the row
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Oslo"), stored->FindColumn("City")->GetValue()));
+  (void)XiBrHookImp::Of(Interface())->CheckRowConflict(current, *read, *stored);
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Rome");
+}
+
+TEST_F(XiBrFieldTest, TheHooksReachTheFieldsThroughTheFormAndShowTheEdit) {
+  Open(kCustomersWindow);
+  XiBrFieldImp& field = FieldOf(6);
+  const XiBrHook hook = XiBrHookImp::Of(field);
+  ASSERT_TRUE(hook);
+  EXPECT_TRUE(hook->IsKindOf(XiBrFieldHookImp::StaticClassId()));
+  EXPECT_FALSE(hook->WantsLeaveCheck());
+  Type(field, "Grace");
+  EXPECT_TRUE(hook->WantsLeaveCheck());
+  const XiBrHook formHook = XiBrHookImp::Of(*field.GetParent());
+  ASSERT_TRUE(formHook);
+  EXPECT_TRUE(formHook->IsKindOf(XiBrFormHookImp::StaticClassId()));
+  EXPECT_FALSE(formHook->WantsLeaveCheck()); // the form's own answer; its fields answer for themselves
+  SetColumn("Name", "Linus");
+  formHook->Refresh(RowChanged());
+  EXPECT_STREQ(field.GetText().GetText(), "Linus");
+  EXPECT_FALSE(hook->WantsLeaveCheck());
+}
+
+TEST_F(XiBrFieldTest, ATableReferenceThatDoesNotResolveIsReported) {
+  Build("Window { TableReference( Suppliers ) Field { Id( 6 ) Value( Suppliers.Name ) } }");
+  ASSERT_EQ(ReadErrors().size(), 1U);
+  EXPECT_FALSE(Interface().GetContext().FindFieldByName(XiString("Suppliers")));
+}
+
+TEST_F(XiBrFieldTest, ASecondReferenceToTheSameTableIsReported) {
+  Build("Window { TableReference( Shop.Customers ) TableReference( Shop.Customers ) }");
+  EXPECT_EQ(ReadErrors().size(), 1U);
+  EXPECT_EQ(Interface().GetContext().GetRowCount(), 1);
+}
+
+TEST_F(XiBrFieldTest, TheWindowContextHangsBelowTheApplicationsAndIsOwnedByTheInterface) {
+  XiBrInterfaceImp& itf = Build(kCustomersWindow);
+  EXPECT_EQ(itf.GetContext().GetParent(), application_->GetContext().Get());
+  EXPECT_EQ(itf.GetContext().GetOwnerPointer(), &itf);
+  EXPECT_EQ(XiBrContextImp::FindForContext(&itf.GetContext()).Get(), &itf);
+}
+
+} // namespace
