@@ -5,8 +5,7 @@
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
 #include "client/browser/XiBrProcessing.h"
-#include "client/browser/controls/XiBrField.h"
-#include "client/browser/controls/XiBrForm.h"
+#include "client/browser/controls/XiBrControlKinds.h"
 #include "core/XiStartup.h"
 #include "database/dbase/XiDbDBaseDatabase.h"
 #include "framework/files/XiFsDiskFile.h"
@@ -64,11 +63,11 @@ void RegisterClientClasses() {
   // The tables a schema defines in memory.
   if (!FindTableKind(XiDbMemoryTableImp::kKindId))
     XiDbMemoryTableImp::RegisterKind();
-  // The controls that window resources place: the browser's forms and
-  // data-entry fields first, so that their records are the ones found.
+  // The controls that window resources place (the start-up made them, unless
+  // the lists were emptied since): the browser's forms and data-entry fields
+  // first, so that their records are the ones found.
   if (!HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton)) {
-    XiBrFormImp::Register(xi_res_kinds::kForm);
-    XiBrFieldImp::Register(xi_res_kinds::kField);
+    RegisterBrowserControlKinds();
     RegisterControlKinds();
   }
   // The objects of print pages, registered once.

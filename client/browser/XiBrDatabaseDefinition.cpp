@@ -79,10 +79,18 @@ std::unique_ptr<XiBrDatabaseDefinition> XiBrDatabaseDefinition::ReadFrom(XiResNo
 
 XiResource XiBrDatabaseDefinition::FindSchema(XiBrApplication& application) const {
   const XiResProject project = application.FindProjectForName(name);
-  // A definition whose project has no schema of the name makes no database, silently.
-  if (!project || project->IndexOfResource(XiResProjectImp::LookupName(name)) < 0)
+  if (!project)
     return XiResource();
-  return project->GetResource(name, kSchemaType, XiString(kSchemaTypeName), true);
+  if (project->IndexOfResource(XiResProjectImp::LookupName(name)) >= 0)
+    return project->GetResource(name, kSchemaType, XiString(kSchemaTypeName), true);
+  // A project fetched from the server lists a resource only once it was asked
+  // for: it is asked with its reports kept aside, so that a definition whose
+  // project has no schema of the name makes no database, silently.
+  const XiError sink = project->GetErrorSink();
+  project->SetErrorSink(XiError(new XiErrorImp()));
+  const XiResource schema = project->GetResource(name, kSchemaType, XiString(kSchemaTypeName), true);
+  project->SetErrorSink(sink);
+  return schema;
 }
 
 void XiBrDatabaseDefinition::Open(XiBrApplication& application, XiBrContextImp& context) {

@@ -125,3 +125,5 @@ bool XiBrInterfaceImp::OpenWindow(const XiResWindow& window) {
     static_cast<XiBrInterfaceImp&>(*window->GetInterface()).BindAndOpen();
   return true;
 }
+
+XiString FormatValueForDisplay(const XiValue& value) { return value ? value.AsString() : XiString(); }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/XiHandle.h"
+#include "core/XiValue.h"
 #include "core/XiVariableList.h"
 #include "framework/resdef/XiResWindow.h"
 
@@ -77,3 +78,7 @@ private:
 };
 
 using XiBrInterface = XiHandle<XiBrInterfaceImp>;
+
+//! A value as the user reads it (fields, columns and lists): the value read as a string (a null
+//! value gives the empty text).
+XiString FormatValueForDisplay(const XiValue& value);

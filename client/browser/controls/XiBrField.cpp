@@ -61,9 +61,6 @@ XiDbColumn ResolveAlongChain(XiBrContextImp& context, const XiString& path) {
   return XiDbColumn();
 }
 
-//! A scope being read into while the field reads its properties.
-thread_local XiResVariableContextImp* readingScope = nullptr;
-
 } // namespace
 
 XiBrFieldImp::XiBrFieldImp() = default;
@@ -75,11 +72,10 @@ void XiBrFieldImp::Register(int32_t controlTypeId) {
 
 XiControl& XiBrFieldImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                               const XiHandle<XiImp>& itf) {
-  const XiResVariableContext scope = ReadingScope(itf);
-  XiResVariableContextImp* const outer = readingScope;
-  readingScope = scope.Get();
-  MakeResRead(result, reader, new XiBrFieldImp(), [&](XiBrFieldImp& field) { return field.ReadProperty(reader); });
-  readingScope = outer;
+  auto* made = new XiBrFieldImp();
+  made->readingScope_ = ReadingScope(itf);
+  MakeResRead(result, reader, made, [&](XiBrFieldImp& field) { return field.ReadProperty(reader); });
+  made->readingScope_.Clear();
   return result;
 }
 
@@ -110,7 +106,6 @@ bool XiBrFieldImp::ReadProperty(XiResNodeReader& reader) {
     SetTextSize(size);
     if (!(explicitSettings_ & kExplicitWidth))
       SetFieldWidth(size * kUnitsPerCharacter);
-    explicitSettings_ = static_cast<uint8_t>(explicitSettings_ & ~kExplicitWidth);
     return true;
   }
   case kWidthId:
@@ -123,7 +118,7 @@ bool XiBrFieldImp::ReadProperty(XiResNodeReader& reader) {
 void XiBrFieldImp::ReadChangeComposite(XiResNodeReader& reader) {
   if (!reader.ExpectComposite())
     return;
-  const XiResVariableContext scope(readingScope ? readingScope : new XiResVariableContextImp());
+  const XiResVariableContext scope = readingScope_ ? readingScope_ : XiResVariableContext(new XiResVariableContextImp());
   while (reader.Next()) {
     switch (reader.GetPropertyId()) {
     case kActionsId: XiResActionGroup::Create(changeActions_, reader, scope); break;
@@ -142,7 +137,7 @@ void XiBrFieldImp::ReadChangeComposite(XiResNodeReader& reader) {
 void XiBrFieldImp::ReadButtonComposite(XiResNodeReader& reader) {
   if (!reader.ExpectComposite())
     return;
-  const XiResVariableContext scope(readingScope ? readingScope : new XiResVariableContextImp());
+  const XiResVariableContext scope = readingScope_ ? readingScope_ : XiResVariableContext(new XiResVariableContextImp());
   while (reader.Next()) {
     switch (reader.GetPropertyId()) {
     case kActionsId: XiResActionGroup::Create(buttonActions_, reader, scope); break;

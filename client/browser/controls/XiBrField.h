@@ -40,6 +40,12 @@ public:
   static constexpr int32_t kLeaveCodes[] = {12, 15, 16};
   //! The text size of a field whose value is no column, unless the resource gives one.
   static constexpr int32_t kComputedTextSize = 100;
+  //! The question when another update stored a value the user has edited: 3009 (edited, stored), buttons 3011 and 3010.
+  static constexpr int32_t kMsgStoredChanged = 3009;
+  static constexpr int32_t kMsgKeepEdit = 3010;
+  static constexpr int32_t kMsgTakeStored = 3011;
+  //! The answer of the question box's second button (a dismissed box answers 0, the first's).
+  static constexpr int16_t kSecondButton = 1;
   //! The application's null key by default (F5).
   static constexpr int32_t kNullKey = 335;
 
@@ -105,10 +111,13 @@ private:
   void ApplyReadOnlyAndTooltip(bool dropConstant);
   void ApplyColour(ColourSlot slot);
   bool Beep();
+  //! The question whether the stored value replaces the user's edit; true only when the user chose so.
+  static bool AsksToTakeStored(const XiValueImp& edited, const XiValueImp& stored);
   bool RunChangeActions(const XiValue& old, int32_t leaveCode);
   XiInterfaceImp* Interface();
 
   XiBrContextImp* context_ = nullptr; //!< not counted: the interface owns it and outlives the field's use
+  XiResVariableContext readingScope_;  //!< while the maker reads: the scope its action groups are read in
   XiResActionArgument valueArgument_;
   int32_t columnIndex_ = -2;
   uint8_t nullable_ = 1;

@@ -7,6 +7,8 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "database/model/XiDbColumn.h"
+#include "core/XiStringTableList.h"
+#include "framework/app/XiApplication.h"
 #include "host/native/XinApp.h"
 
 #include <QString>
@@ -186,14 +188,30 @@ bool XiBrFieldImp::MergeStoredRow(XiDbRowImp& current, XiDbRowImp& read, XiDbRow
   const XiValue storedValue = stored.ColumnAt(columnIndex_)->GetValue();
   if (readValue->Compare(*storedValue, kNullsFirst) == 0)
     return false;
-  // Without an edit of its own the field follows the stored record; with one the user's text stays
-  // (the question between the two texts comes with the application's question box).
-  if (readValue->Compare(*target, kNullsFirst) == 0) {
+  // Without an edit of its own the field follows the stored record; with one the user chooses.
+  if (readValue->Compare(*target, kNullsFirst) == 0 || (storedValue->Compare(*target, kNullsFirst) != 0 &&
+                                                         AsksToTakeStored(*target, *storedValue))) {
     target->CopyFrom(*storedValue);
     RefreshValue();
   }
   readValue->CopyFrom(*storedValue);
   return false;
+}
+
+bool XiBrFieldImp::AsksToTakeStored(const XiValueImp& edited, const XiValueImp& stored) {
+  XiApplication* application = XiApplication::Instance();
+  if (!application)
+    return false;
+  XiString take, keep, question;
+  (void)GetStringDefault(take, kMsgTakeStored, "Take the stored value");
+  (void)GetStringDefault(keep, kMsgKeepEdit, "Keep my value");
+  (void)GetStringDefault(question, kMsgStoredChanged,
+                         "The value %s was changed meanwhile to %s. Which value do you keep?",
+                         FormatValueForDisplay(XiValue::InitCopy(edited)).GetText(),
+                         FormatValueForDisplay(XiValue::InitCopy(stored)).GetText());
+  // Keeping the edit is the first button, which a dismissed question answers too: only a choice
+  // of the second button replaces what the user typed.
+  return application->Ask(keep.GetText(), take.GetText(), nullptr, "%s", question.GetText()) == kSecondButton;
 }
 
 bool XiBrFieldImp::Beep() {

@@ -1,16 +1,24 @@
 // What the browser tests share: an error sink that keeps every report as a line "code: text",
-// a database element of the definition reader built property by property, and a fixture with
-// the expression makers and the framework's control kinds registered afresh.
+// a database element of the definition reader built property by property, a fixture with
+// the expression makers and the framework's control kinds registered afresh, and the file
+// database kinds in a temporary working folder for the tests that start the bundled sample
+// (whose application definition makes its customers' file database in the working folder).
 #pragma once
 
+#include "client/browser/XiBrScope.h"
 #include "core/XiError.h"
 #include "core/XiString.h"
 #include "core/XiStringTableList.h"
+#include "database/filedb/XiDbCDM2Database.h"
+#include "database/model/XiDbKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResource.h"
 #include "script/expr/XiExprStartup.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +79,30 @@ protected:
     ClearResClassFactories();
     ClearStringTables();
   }
+};
+
+//! While it lives: the file database kinds registered and a temporary folder the working folder.
+class SampleFolder {
+public:
+  SampleFolder() : previous_(QDir::currentPath()) {
+    EXPECT_TRUE(folder_.isValid() && QDir::setCurrent(folder_.path()));
+    ClearDatabaseKinds();
+    XiDbCDM2DatabaseImp::Register();
+    XiDbCDMDatabaseImp::Register();
+  }
+  //! The project's database scope goes with the folder: it would outlive the program's statics.
+  ~SampleFolder() {
+    SetGlobalDatabaseScope(XiDbDatabase());
+    ClearDatabaseKinds();
+    (void)QDir::setCurrent(previous_);
+  }
+  SampleFolder(const SampleFolder&) = delete;
+  SampleFolder& operator=(const SampleFolder&) = delete;
+  QString Path() const { return folder_.path(); }
+
+private:
+  QString previous_;
+  QTemporaryDir folder_;
 };
 
 } // namespace browsertest

@@ -4,6 +4,7 @@
 // parse is shown and the start goes on, and the help file comes from its
 // expression.
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
 
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "core/XiStringTableList.h"
@@ -41,7 +42,10 @@ public:
   int quits = 0;
 };
 
-class XiBrApplicationBeginTest : public browsertest::ControlKindsTest {};
+class XiBrApplicationBeginTest : public browsertest::ControlKindsTest {
+protected:
+  browsertest::SampleFolder sampleFolder; // the sample's database is made in it
+};
 
 TEST_F(XiBrApplicationBeginTest, ActionTextsJoinTheStartActionsInTheirOrder) {
   BeginApplication application;
@@ -96,6 +100,10 @@ public:
 TEST_F(XiBrApplicationBeginTest, WithoutAnOpenContextDatabaseTheMenuShowsTheClosedGroups) {
   BeginApplication application;
   application.StartWithoutWindow();
+  // The sample's customers database stays closed: its definition no longer names where it lives.
+  XiBrContextImp& context = *application.GetContext();
+  for (int32_t index = 0; index < context.GetDefinitionCount(); ++index)
+    context.DefinitionAt(index).firstText = XiString();
   XiHandle<GroupMenu> menu(new GroupMenu());
   application.SetMenuBar(XiBrMenu(menu.Get()));
   EXPECT_TRUE(application.Begin());

@@ -130,6 +130,7 @@ protected:
   QTemporaryDir folder;
   XiHandle<ReportLines> linesImp{new ReportLines()};
   XiErrorGroup sink{new XiErrorGroupImp(0)};
+  browsertest::SampleFolder sampleFolder; // the sample's database is made in it
   DialogApplication application;
 };
 

@@ -1,20 +1,39 @@
 // The bundled sample application (samples/orders) opens from disk: its
-// application definition names the title and the first window, and the first
-// window's resource builds into a window.
+// application definition names the title, the first window and the file
+// database of its customers, which the start makes in the working folder
+// from the project's schema; the first window's resource builds into a
+// browser window whose fields show the first customer. The client's class
+// registration is the one the program runs.
+#include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/controls/XiBrField.h"
+#include "client/browser/controls/XiBrForm.h"
 #include "client/browser/menus/XiBrMenu.h"
-#include "script/actions/XiResActionRegistry.h"
+#include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/tests/BrowserTestSupport.h"
 
 #include "core/XiStringTableList.h"
+#include "database/filedb/XiDbCDM2Database.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/XiDbKinds.h"
+#include "database/model/XiDbRow.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "framework/resdef/XiResWindow.h"
+#include "script/XiResClassDef.h"
+#include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -32,34 +51,103 @@ std::string Messages(const XiErrorGroup& group) {
   return text;
 }
 
-class XiBrSampleApplicationTest : public browsertest::ControlKindsTest {};
+//! On a started offscreen host, in a working folder of its own (where the
+//! sample's database is made), with the client's classes registered.
+class XiBrSampleApplicationTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { InstallExprNodeMakers(); }
+  void SetUp() override {
+    host_ = browsertest::StartHost();
+    ASSERT_NE(host_, nullptr) << "the offscreen host did not start";
+    ASSERT_TRUE(folder_.isValid());
+    previous_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+    ClearStringTables();
+    ClearDatabaseKinds();
+    ClearResClassFactories();
+    RegisterClientClasses(); // the database kinds and the control kinds as the client registers them
+    XiResScriptClassDefImp::Install(); // row objects show their fields as members
+    application_ = std::make_unique<SampleApplication>(KR_SAMPLES_FOLDER "/orders/orders");
+    application_->Start(nullptr);
+    // As the begin does before the first window opens: the definition's database opens, made where it is missing.
+    (void)application_->GetContext()->PrepareDatabases(application_->GetCollectedErrors());
+  }
+  void TearDown() override {
+    if (window_)
+      (void)window_->Close(true);
+    browsertest::Pump();
+    window_.Clear();
+    application_.reset();
+    SetGlobalDatabaseScope(XiDbDatabase());
+    ClearResClassFactories();
+    ClearDatabaseKinds();
+    ClearStringTables();
+    QDir::setCurrent(previous_);
+    browsertest::StopHost(host_);
+  }
+
+  //! The database of the application definition's database element (in the folder's "customers").
+  XiDbDatabase Database() const {
+    XiBrContextImp& context = *application_->GetContext();
+    for (int32_t index = 0; index < context.GetDefinitionCount(); ++index) {
+      if (context.DefinitionAt(index).firstText == XiString("customers"))
+        return context.DefinitionAt(index).database;
+    }
+    return XiDbDatabase();
+  }
+  //! Stores a customer as the build's tool does.
+  void AddCustomer(int32_t id, const char* name, const char* city) const {
+    const XiDbDatabase database = Database();
+    ASSERT_TRUE(database && database->IsOpen());
+    const XiDbTable table = database->FindTable(XiString("Customers"));
+    ASSERT_TRUE(table);
+    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(id), row->FindColumn(XiString("Id"))->GetValue()));
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromText(name), row->FindColumn(XiString("Name"))->GetValue()));
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromText(city), row->FindColumn(XiString("City"))->GetValue()));
+    ASSERT_TRUE(database->BeginTransaction(false));
+    ASSERT_TRUE(table->InsertRow(*row, true)) << database->GetErrorRef()->GetMessage().GetText();
+    ASSERT_TRUE(database->CommitTransaction(true));
+  }
+  XiString FieldText(int32_t id) const {
+    const XiControl field = window_->GetInterface()->FindControl(id);
+    return field ? field->GetText() : XiString("<no field>");
+  }
+
+  std::unique_ptr<CROVEDOApp> host_;
+  QTemporaryDir folder_;
+  QString previous_;
+  std::unique_ptr<SampleApplication> application_;
+  XiResWindow window_;
+};
 
 TEST_F(XiBrSampleApplicationTest, TheOrdersSampleOpensWithItsDefinitionAndFirstWindow) {
-  SampleApplication application(KR_SAMPLES_FOLDER "/orders/orders");
-  application.Start(nullptr);
-  ASSERT_TRUE(application.GetMainProject());
-  EXPECT_FALSE(application.GetCollectedErrors()->HasError()) << Messages(application.GetCollectedErrors());
-  EXPECT_STREQ(application.GetTitle().GetText(), "Orders");
-  EXPECT_STREQ(application.GetFirstWindowName().GetText(), "Customers");
-  const XiResWindow window = BuildResWindow(*application.GetMainProject(), application.GetFirstWindowName());
-  ASSERT_TRUE(window) << Messages(application.GetCollectedErrors());
-  EXPECT_FALSE(application.GetCollectedErrors()->HasError()) << Messages(application.GetCollectedErrors());
-  EXPECT_STREQ(window->ResInterface().InterfaceDefinition()->title, "Customers");
+  ASSERT_TRUE(application_->GetMainProject());
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  EXPECT_STREQ(application_->GetTitle().GetText(), "Orders");
+  EXPECT_STREQ(application_->GetFirstWindowName().GetText(), "Customers");
+  const XiResource resource =
+      application_->GetMainProject()->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
+  ASSERT_TRUE(resource) << Messages(application_->GetCollectedErrors());
+  window_ = XiBrInterfaceImp::BuildWindow(*resource);
+  ASSERT_TRUE(window_);
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  EXPECT_STREQ(window_->ResInterface().InterfaceDefinition()->title, "Customers");
+  const XiControl field = window_->GetInterface()->FindControl(6);
+  EXPECT_TRUE(field && field->IsKindOf(XiBrFieldImp::StaticClassId())) << "the browser's field kind is the one made";
 }
 
 TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheApplication) {
   RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
-  SampleApplication application(KR_SAMPLES_FOLDER "/orders/orders");
-  application.Start(nullptr);
-  ASSERT_TRUE(application.GetMainProject());
-  ASSERT_STREQ(application.GetMenuBarName().GetText(), "MainMenu");
-  const XiResource reader = application.GetMainProject()->GetResource(application.GetMenuBarName(), 3010,
-                                                                      XiString("MenuBar"), true);
+  ASSERT_TRUE(application_->GetMainProject());
+  ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
+  const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
+                                                                       XiString("MenuBar"), true);
   ASSERT_TRUE(reader);
-  const XiBrMenu menu(new XiBrMenuImp(application.GetMenuBarName(), *reader,
-                                      XiResVariableContext(application.GetContext().Get()),
+  const XiBrMenu menu(new XiBrMenuImp(application_->GetMenuBarName(), *reader,
+                                      XiResVariableContext(application_->GetContext().Get()),
                                       XiBrMenuImp::kWindowFirstId));
-  EXPECT_FALSE(application.GetCollectedErrors()->HasError()) << Messages(application.GetCollectedErrors());
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
   ASSERT_EQ(menu->GetNative()->count, 1);
   EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
   ASSERT_EQ(menu->GetNative()->items[0].child_count, 1);
@@ -68,6 +156,29 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
   ASSERT_TRUE(menu->ActionAt(0)->GetGroup());
   EXPECT_EQ(menu->ActionAt(0)->GetGroup()->ActionCount(), 1);
   ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheStartMakesTheCustomersDatabaseInTheWorkingFolder) {
+  const XiDbDatabase database = Database();
+  ASSERT_TRUE(database) << Messages(application_->GetCollectedErrors());
+  EXPECT_TRUE(database->IsOpen());
+  EXPECT_TRUE(database->FindTable(XiString("Customers")));
+  EXPECT_TRUE(QDir(folder_.path()).exists("customers.dat"));
+}
+
+TEST_F(XiBrSampleApplicationTest, TheCustomersWindowShowsTheFirstCustomer) {
+  AddCustomer(2, "Blaise Pascal", "Clermont");
+  AddCustomer(1, "Ada Lovelace", "London");
+  const XiResProject project = application_->GetMainProject();
+  ASSERT_TRUE(project);
+  const XiResource resource = project->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
+  ASSERT_TRUE(resource);
+  window_ = XiBrInterfaceImp::BuildWindow(*resource);
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the first in key order
+  EXPECT_STREQ(FieldText(7).GetText(), "London");
 }
 
 } // namespace

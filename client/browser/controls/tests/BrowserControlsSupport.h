@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +100,22 @@ inline XiDbField Field(const char* name, XiTypeCode code, bool allowNull = true)
   return field;
 }
 
+//! The application of the tests: its questions are kept and answered with answer.
+class AskingApplication : public XiBrApplication {
+public:
+  int16_t Ask(const char* first, const char* second, const char* third, const char* format, ...) override {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    (void)std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    questions.push_back(std::string(first) + "|" + second + "|" + (third ? third : "") + "|" + text);
+    return answer;
+  }
+  std::vector<std::string> questions;
+  int16_t answer = 0;
+};
+
 //! On a started offscreen host, the application with its database "Shop" holding Customers (Id, Name,
 //! City, Credit; Id and Credit never null).
 class ControlsTest : public actiontest::ActionTest {
@@ -106,7 +124,7 @@ protected:
     host_ = browsertest::StartHost();
     ASSERT_NE(host_, nullptr) << "the offscreen host did not start";
     browsertest::Pump();
-    application_ = std::make_unique<XiBrApplication>();
+    application_ = std::make_unique<AskingApplication>();
     ActionTest::SetUp();
     XiResScriptClassDefImp::Install(); // row objects show their fields as members
     ClearResClassFactories();
@@ -186,7 +204,7 @@ protected:
   }
 
   std::unique_ptr<CROVEDOApp> host_;
-  std::unique_ptr<XiBrApplication> application_;
+  std::unique_ptr<AskingApplication> application_;
   XiDbDatabase shop;
   XiDbTable customers;
   XiResWindow window;

@@ -289,7 +289,21 @@ TEST_F(XiBrFieldTest, AnotherUpdateOfTheRecordReachesAFieldWithoutAnEdit) {
   EXPECT_STREQ(read->FindColumn("City")->GetValue().AsString().GetText(), "Oslo");
 }
 
-TEST_F(XiBrFieldTest, AnEditOfTheUserStaysWhenAnotherUpdateStoresTheRecord) {
+// Another update stores the record while the user holds an edit of the field: the question decides.
+struct MergeCase {
+  const char* name;
+  int16_t answer;        //!< the question box's answer (0: the first button, also a dismissed box)
+  const char* expected;  //!< the field's value afterwards
+};
+
+const MergeCase kMergeCases[] = {
+    {"TheFirstButtonKeepsTheEdit", 0, "Rome"},
+    {"TheSecondButtonTakesTheStoredValue", 1, "Oslo"},
+};
+
+class XiBrFieldMergeTest : public XiBrFieldTest, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(XiBrFieldMergeTest, TheUserChoosesBetweenTheEditAndTheStoredValue) {
   Open(kCustomersWindow);
   const XiDbAccessRow row = Interface().GetContext().FindFieldByName(XiString("Customers"));
   XiDbRowImp& current = *row->GetRow();
@@ -297,8 +311,29 @@ TEST_F(XiBrFieldTest, AnEditOfTheUserStaysWhenAnotherUpdateStoresTheRecord) {
   const XiDbRow stored = XiDbRowImp::MakeCopyWithValues(current);
   SetColumn("City", "Rome"); // the user's edit, stored into the row
   ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Oslo"), stored->FindColumn("City")->GetValue()));
+  application_->answer = GetParam().answer;
   (void)XiBrHookImp::Of(Interface())->CheckRowConflict(current, *read, *stored);
-  EXPECT_STREQ(Column("City").AsString().GetText(), "Rome");
+  ASSERT_EQ(application_->questions.size(), 1U);
+  EXPECT_NE(application_->questions[0].find("Rome"), std::string::npos) << application_->questions[0];
+  EXPECT_NE(application_->questions[0].find("Oslo"), std::string::npos) << application_->questions[0];
+  EXPECT_STREQ(Column("City").AsString().GetText(), GetParam().expected);
+  EXPECT_STREQ(read->FindColumn("City")->GetValue().AsString().GetText(), "Oslo"); // the next merge starts there
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldMergeTest, ::testing::ValuesIn(kMergeCases),
+                         [](const ::testing::TestParamInfo<MergeCase>& info) { return info.param.name; });
+
+TEST_F(XiBrFieldTest, AStoredValueThatEqualsTheEditAsksNothing) {
+  Open(kCustomersWindow);
+  const XiDbAccessRow row = Interface().GetContext().FindFieldByName(XiString("Customers"));
+  XiDbRowImp& current = *row->GetRow();
+  const XiDbRow read = XiDbRowImp::MakeCopyWithValues(current);
+  const XiDbRow stored = XiDbRowImp::MakeCopyWithValues(current);
+  SetColumn("City", "Oslo");
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Oslo"), stored->FindColumn("City")->GetValue()));
+  (void)XiBrHookImp::Of(Interface())->CheckRowConflict(current, *read, *stored);
+  EXPECT_TRUE(application_->questions.empty());
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Oslo");
 }
 
 TEST_F(XiBrFieldTest, TheHooksReachTheFieldsThroughTheFormAndShowTheEdit) {

@@ -1,0 +1,137 @@
+// Reads its input as a browser window resource in the text form (table
+// references, calculated views, data-entry fields with their value, change
+// and drop-down properties) and builds the window into a browser interface:
+// the interface's and the fields' readers, the binding of their expressions
+// in the window's context and the opening of the fields, then a store of
+// each field's text. The window is built, bound and opened, not created.
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/controls/XiBrField.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/XiResControlRegistration.h"
+#include "host/frame/CROVEDOApp.h"
+#include "host/native/XinApp.h"
+#include "host/native/XinHostState.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/text/XiResParse.h"
+#include "script/XiResClassRegistration.h"
+#include "script/XiResExprParser.h"
+#include "script/actions/XiResActionFlow.h"
+#include "script/expr/XiExprStartup.h"
+#include "xi/XiFontUse.h"
+
+#include <QApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "brwindow_fuzz";
+char* g_argv[] = {g_name, nullptr};
+
+int16_t Silent(int32_t, int32_t, int32_t) { return 0; }
+
+void Registration(XinSystemSetup* setup) {
+  static int32_t rect[4] = {0, 0, 600, 800};
+  setup->initial_rect = rect;
+  setup->title = "Fuzz";
+  setup->app_name = "KrBrWindowFuzz";
+  setup->event_handler = &XiApplication::TaskWindowEvent;
+}
+
+void Value(const XiResCompositeProperty& owner, const char* name, int32_t id, XiResKind kind) {
+  const XiResProperty definition(new XiResPropertyImp(name, id, kind));
+  definition->SetMultiple(true);
+  (void)owner->AddChild(definition, true);
+}
+
+XiResCompositeProperty Composite(const XiResCompositeProperty& owner, const char* name, int32_t id) {
+  const XiResCompositeProperty definition(new XiResCompositePropertyImp(name, id));
+  definition->SetMultiple(true);
+  (void)owner->AddChild(definition, true);
+  return definition;
+}
+
+//! Window { TableReference CalculatedView { View { Name Table } } Field { ... } }, kept for the process's life.
+const XiResCompositeProperty& Schema() {
+  static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
+  static const XiResCompositeProperty root = [] {
+    Value(statements, "Do", XiResActionDoImp::kId, XiResKind::Expression);
+    Value(statements, "Abort", XiResActionAbortImp::kId, XiResKind::Expression);
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = Composite(top, "Window", 4000);
+    Value(window, "TableReference", 3008, XiResKind::Name);
+    const XiResCompositeProperty view = Composite(Composite(window, "CalculatedView", 3367), "View", 3152);
+    Value(view, "Name", 2011, XiResKind::Name);
+    Value(view, "Table", 2033, XiResKind::Name);
+    const XiResCompositeProperty field = Composite(window, "Field", 3122);
+    for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Width", 1555, XiResKind::Short},
+                                         {"TextSize", 1554, XiResKind::Short}, {"Value", 3495, XiResKind::Expression},
+                                         {"Required", 3801, XiResKind::Bool}, {"EmptyIsNull", 3330, XiResKind::Bool},
+                                         {"ReadOnly", 1548, XiResKind::Expression},
+                                         {"BackColor", 1526, XiResKind::Expression},
+                                         {"NullBackColor", 3328, XiResKind::Expression}})
+      Value(field, name, id, kind);
+    const XiResCompositeProperty change = Composite(field, "Change", 3110);
+    Value(change, "OldValue", 3500, XiResKind::Expression);
+    (void)Composite(change, "Actions", 3294)->AddInclude(statements, 0);
+    const XiResCompositeProperty button = Composite(field, "DropDown", 3111);
+    (void)Composite(button, "Actions", 3294)->AddInclude(statements, 0);
+    Value(button, "KeysPressButton", 3986, XiResKind::Bool);
+    return top;
+  }();
+  return root;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(g_argc, g_argv);
+  XinHostReset();
+  auto* host = new CROVEDOApp();
+  host->InitInstance(g_argc, g_argv, Registration);
+  xi_init_once();
+  XinErrorHandlerSet(&Silent);
+  InstallExprNodeMakers();
+  XiResExprParserImp::InstallAsNameResolver();
+  InstallScriptLayer();
+  new XiBrApplication();
+  ClearResClassFactories();
+  RegisterBrowserControlKinds();
+  RegisterControlKinds();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The text form is read up to a first zero byte, as a C text would be.
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const XiError sink(new XiErrorImp());
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
+  const XiResStream stream(new XiResParseImp(chars, sink, false));
+  const XiResource parsed(new XiResourceImp(stream, Schema(), scope, sink, nullptr, true, true));
+  const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
+  if (!reader->Next())
+    return 0;
+  const XiResWindow window = XiBrInterfaceImp::BuildWindow(*reader);
+  if (!window)
+    return 0;
+  XiBrInterfaceImp& itf = static_cast<XiBrInterfaceImp&>(*window->GetInterface());
+  itf.BindAndOpen();
+  std::vector<XiControl> tree;
+  itf.CollectTree(tree);
+  for (const XiControl& control : tree) {
+    if (control->IsKindOf(XiBrFieldImp::StaticClassId()))
+      (void)static_cast<XiBrFieldImp&>(*control).StoreText(false, 0);
+  }
+  return 0;
+}
