@@ -71,8 +71,7 @@ XiBrApplication::~XiBrApplication() {
   testSuitePopupMenu.Clear();
   XiBrMenuImp::ClearCurrentMenu(XiBrMenu());
   watchedFiles.clear();
-  // The menus, actions and rules go while the context they run in still stands.
-  menuBar.Clear();
+  // The actions and rules go while the context they run in still stands.
   startActions.Clear();
   exitAction.Clear();
   testSuiteActions.Clear();
@@ -156,6 +155,8 @@ XiString XiBrApplication::TransferFile(const XiString& package, const XiString& 
 }
 
 bool XiBrApplication::End() {
+  // The menu that ran the last command is released before the windows and databases go.
+  XiBrMenuImp::ClearCurrentMenu(XiBrMenu());
   XiApplication::OnTaskDestroy();
   return context->CloseAndRemoveDatabases();
 }

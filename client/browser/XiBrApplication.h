@@ -271,8 +271,9 @@ public:
   bool IsWatchedFileChanged() const { return watchedFileChanged != 0; }
   const XiString& GetChangedFileName() const { return changedFileName; }
   const XiString& GetChangedFileFolder() const { return changedFileFolder; }
-  //! The end of the run: the framework's own end, then the context closes and
-  //! drops its databases; false when one of them did not close.
+  //! The end of the run: the menu that ran the last command is released, the
+  //! framework's own end runs, then the context closes and drops its
+  //! databases; false when one of them did not close.
   virtual bool End();
   //! The framework's end operation (the main window goes): End.
   void OnTaskDestroy() override { (void)End(); }

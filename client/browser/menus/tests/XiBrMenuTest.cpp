@@ -121,6 +121,15 @@ TEST_F(XiBrMenuTest, AnUnknownTagRunsNothing) {
   EXPECT_FALSE(XiBrMenuImp::CurrentMenu());
 }
 
+TEST_F(XiBrMenuTest, TheApplicationsEndReleasesTheMenuThatRanTheLastCommand) {
+  ReadMenu("Item {\n Text( \"Count\" )\n}\n");
+  menu->Bind(Scope());
+  (void)Run(32768);
+  ASSERT_EQ(XiBrMenuImp::CurrentMenu().Get(), menu.Get());
+  (void)application->End();
+  EXPECT_FALSE(XiBrMenuImp::CurrentMenu());
+}
+
 TEST_F(XiBrMenuTest, ASecondActionOnATagIsReportedAndTheFirstRuns) {
   ReadMenu("Item {\n Text( \"Twice\" )\n Actions {\n  Do( count = 10 )\n }\n"
            " Actions {\n  Do( count = 20 )\n }\n}\n");
