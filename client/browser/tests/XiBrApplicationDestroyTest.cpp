@@ -3,7 +3,8 @@
 // that goes ahead closes the consoles that scripts opened.
 #include "client/browser/XiBrApplication.h"
 
-#include "client/browser/application/AnalysisWindow.h"
+#include "framework/app/XiInterface.h"
+#include "framework/app/XiWindow.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "framework/console/XiTextWindow.h"
 
@@ -27,8 +28,11 @@ protected:
     browsertest::StopHost(host_);
     xi_pref_defaults_restore();
   }
-  static XiHandle<AnalysisWindowImp> Open(const char* text) {
-    XiHandle<AnalysisWindowImp> window(new AnalysisWindowImp(XiString(text)));
+  //! A framework window that is not modal, created and left open.
+  static XiHandle<XiWindowImp> Open(const char* title) {
+    XiHandle<XiInterfaceImp> itf(new XiInterfaceImp(1));
+    itf->SetTitle(XiString(title));
+    XiHandle<XiWindowImp> window(new XiWindowImp(itf));
     EXPECT_TRUE(window->Create());
     Pump();
     EXPECT_TRUE(window->IsCreated());
@@ -39,8 +43,8 @@ protected:
 
 TEST_F(XiBrApplicationDestroyTest, DestroyingTheApplicationClosesEveryOpenWindow) {
   auto application = std::make_unique<XiBrApplication>();
-  const XiHandle<AnalysisWindowImp> first = Open("first");
-  const XiHandle<AnalysisWindowImp> second = Open("second");
+  const XiHandle<XiWindowImp> first = Open("first");
+  const XiHandle<XiWindowImp> second = Open("second");
   ASSERT_FALSE(first->IsClosed());
   ASSERT_FALSE(second->IsClosed());
   application.reset();

@@ -150,8 +150,9 @@ TEST_P(XiBrFieldStoreTest, StoresOrRefusesTheText) {
   } else {
     EXPECT_TRUE(value->IsNull());
   }
-  if (!store.stored)
+  if (!store.stored) {
     EXPECT_STREQ(field.GetText().GetText(), store.typed); // the user can correct the text
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldStoreTest, ::testing::ValuesIn(kStoreCases),
@@ -192,8 +193,9 @@ TEST_P(XiBrFieldChangeTest, TheChangeActionsDecide) {
   Type(field, "Grace");
   EXPECT_EQ(field.StoreText(false, 0), change.stands);
   EXPECT_STREQ(Column("Name").AsString().GetText(), change.stands ? "Grace" : "Ada");
-  if (!change.stands)
+  if (!change.stands) {
     EXPECT_TRUE(field.IsModified()); // a refused change is tried again at the next leave
+  }
   EXPECT_TRUE(Interface().GetFocusCheck());
 }
 
