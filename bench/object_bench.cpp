@@ -198,12 +198,9 @@ lua_State* NewLua(const char* source, benchmark::State& state) {
   return lua;
 }
 
-void BM_MethodCallsLua(benchmark::State& state) {
-  lua_State* lua = NewLua("local counter = { n = 0 }\n"
-                          "function counter:tick() self.n = self.n + 1 end\n"
-                          "for i = 1, 100000 do counter:tick() end\n"
-                          "return counter.n\n",
-                          state);
+//! Runs the chunk, which calls a method kCalls times and returns the count, once a pass.
+void RunMethodCallsLua(const char* chunk, benchmark::State& state) {
+  lua_State* lua = NewLua(chunk, state);
   if (!lua)
     return;
   lua_Integer counted = 0;
@@ -218,27 +215,22 @@ void BM_MethodCallsLua(benchmark::State& state) {
   state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate);
   lua_close(lua);
 }
+
+void BM_MethodCallsLua(benchmark::State& state) {
+  RunMethodCallsLua("local counter = { n = 0 }\n"
+                    "function counter:tick() self.n = self.n + 1 end\n"
+                    "for i = 1, 100000 do counter:tick() end\n"
+                    "return counter.n\n",
+                    state);
+}
 BENCHMARK(BM_MethodCallsLua)->Unit(benchmark::kMillisecond);
 
 void BM_MethodCallsWithAnArgumentLua(benchmark::State& state) {
-  lua_State* lua = NewLua("local counter = { n = 0 }\n"
-                          "function counter:add(by) self.n = self.n + by end\n"
-                          "for i = 1, 100000 do counter:add(1) end\n"
-                          "return counter.n\n",
-                          state);
-  if (!lua)
-    return;
-  lua_Integer counted = 0;
-  for (auto _ : state) {
-    lua_pushvalue(lua, -1);
-    lua_call(lua, 0, 1);
-    counted = lua_tointeger(lua, -1);
-    lua_pop(lua, 1);
-  }
-  if (counted != kCalls)
-    state.SkipWithError("the method ran a wrong number of times");
-  state.counters["calls/s"] = benchmark::Counter(static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate);
-  lua_close(lua);
+  RunMethodCallsLua("local counter = { n = 0 }\n"
+                    "function counter:add(by) self.n = self.n + by end\n"
+                    "for i = 1, 100000 do counter:add(1) end\n"
+                    "return counter.n\n",
+                    state);
 }
 BENCHMARK(BM_MethodCallsWithAnArgumentLua)->Unit(benchmark::kMillisecond);
 

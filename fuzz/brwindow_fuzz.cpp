@@ -10,9 +10,7 @@
 #include "client/browser/controls/XiBrField.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
-#include "host/frame/CROVEDOApp.h"
-#include "host/native/XinApp.h"
-#include "host/native/XinHostState.h"
+#include "fuzz/FuzzHost.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
@@ -21,9 +19,6 @@
 #include "script/XiResExprParser.h"
 #include "script/actions/XiResActionFlow.h"
 #include "script/expr/XiExprStartup.h"
-#include "xi/XiFontUse.h"
-
-#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,20 +27,6 @@
 #include <vector>
 
 namespace {
-
-int g_argc = 1;
-char g_name[] = "brwindow_fuzz";
-char* g_argv[] = {g_name, nullptr};
-
-int16_t Silent(int32_t, int32_t, int32_t) { return 0; }
-
-void Registration(XinSystemSetup* setup) {
-  static int32_t rect[4] = {0, 0, 600, 800};
-  setup->initial_rect = rect;
-  setup->title = "Fuzz";
-  setup->app_name = "KrBrWindowFuzz";
-  setup->event_handler = &XiApplication::TaskWindowEvent;
-}
 
 void Value(const XiResCompositeProperty& owner, const char* name, int32_t id, XiResKind kind) {
   const XiResProperty definition(new XiResPropertyImp(name, id, kind));
@@ -94,13 +75,7 @@ const XiResCompositeProperty& Schema() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(g_argc, g_argv);
-  XinHostReset();
-  auto* host = new CROVEDOApp();
-  host->InitInstance(g_argc, g_argv, Registration);
-  xi_init_once();
-  XinErrorHandlerSet(&Silent);
+  fuzzhost::StartOffscreenHost("KrBrWindowFuzz");
   InstallExprNodeMakers();
   XiResExprParserImp::InstallAsNameResolver();
   InstallScriptLayer();

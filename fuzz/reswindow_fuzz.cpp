@@ -7,44 +7,16 @@
 #include "framework/app/XiApplication.h"
 #include "framework/resdef/XiResWindow.h"
 #include "framework/resdef/tests/XiResWindowFixtures.h"
-#include "host/frame/CROVEDOApp.h"
-#include "host/native/XinApp.h"
-#include "host/native/XinHostState.h"
-#include "xi/XiFontUse.h"
+#include "fuzz/FuzzHost.h"
 
-#include <QApplication>
 #include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace {
-
-int g_argc = 1;
-char g_name[] = "reswindow_fuzz";
-char* g_argv[] = {g_name, nullptr};
-
-int16_t Silent(int32_t, int32_t, int32_t) { return 0; }
-
-void Registration(XinSystemSetup* setup) {
-  static int32_t rect[4] = {0, 0, 600, 800};
-  setup->initial_rect = rect;
-  setup->title = "Fuzz";
-  setup->app_name = "KrResWindowFuzz";
-  setup->event_handler = &XiApplication::TaskWindowEvent;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(g_argc, g_argv);
-  XinHostReset();
-  auto* host = new CROVEDOApp();
-  host->InitInstance(g_argc, g_argv, Registration);
-  xi_init_once();
-  XinErrorHandlerSet(&Silent);
+  fuzzhost::StartOffscreenHost("KrResWindowFuzz");
   new XiApplication();
   resdeftest::InstallResourceServices();
   ClearResClassFactories();

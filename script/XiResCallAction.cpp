@@ -397,7 +397,16 @@ bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& 
     return false;
   int32_t numbers[kMost];
   XiValueImp* targets[kMost];
-  for (int32_t index = 0; index < count; ++index) {
+  if (!SettleNumbers(definitions, 0, count, numbers, targets))
+    return false;
+  for (int32_t index = 0; index < count; ++index)
+    (void)targets[index]->StorePlainLong(numbers[index]);
+  return true;
+}
+
+bool XiResActionUserFunctionImp::SettleNumbers(const XiTypedArray<XiResArgument>& definitions, int32_t first,
+                                               int32_t count, int32_t* numbers, XiValueImp** targets) {
+  for (int32_t index = first; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     Actual& kept = actuals_[static_cast<size_t>(index)];
     if (!expression || kept.compiled.Get() != expression.Get() || !kept.program.GivesNumber())
@@ -405,14 +414,11 @@ bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& 
     // The built-in variable's own value holding a LongInt, which PassNumber stores into as it stands.
     const XiResScriptVariable& variable = (*definitions.SlotAt(index))->GetVariable();
     XiValueImp* own = variable && xiscript::IsPlainVariable(*variable) ? variable->GetOwnValue().Get() : nullptr;
-    if (!own || !xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt))
-      return false;
-    if (!kept.program.Run(numbers[index]))
+    if (!own || !xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt) ||
+        !kept.program.Run(numbers[index]))
       return false;
     targets[index] = own;
   }
-  for (int32_t index = 0; index < count; ++index)
-    (void)targets[index]->StorePlainLong(numbers[index]);
   return true;
 }
 
@@ -443,18 +449,8 @@ bool XiResActionUserFunctionImp::PassObjectAndNumbers(const XiTypedArray<XiResAr
   // The numbers are settled first, as the values of all actuals are before the object passes.
   int32_t numbers[kMost];
   XiValueImp* targets[kMost];
-  for (int32_t index = 1; index < count; ++index) {
-    const XiExpr& expression = *expressions_.SlotAt(index);
-    Actual& kept = actuals_[static_cast<size_t>(index)];
-    if (!expression || kept.compiled.Get() != expression.Get() || !kept.program.GivesNumber())
-      return false;
-    const XiResScriptVariable& variable = (*definitions.SlotAt(index))->GetVariable();
-    XiValueImp* own = variable && xiscript::IsPlainVariable(*variable) ? variable->GetOwnValue().Get() : nullptr;
-    if (!own || !xiscript::IsPlainValueObject(*own) || !own->HoldsPlain(XiTypeCode::LongInt) ||
-        !kept.program.Run(numbers[index]))
-      return false;
-    targets[index] = own;
-  }
+  if (!SettleNumbers(definitions, 1, count, numbers, targets))
+    return false;
   const XiExpr object = *expressions_.SlotAt(0); // held for the call
   if (!object || !actuals_[0].check.IsValid(object))
     return false;

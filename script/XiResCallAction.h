@@ -110,6 +110,11 @@ private:
   //! call leaves nothing to clean up. False, nothing stored, when any actual
   //! does not hold to that; the call then passes its actuals as usual.
   bool PassNumbers(const XiTypedArray<XiResArgument>& definitions);
+  //! Settles the compiled numbers of the actuals from first to count and finds
+  //! the built-in LongInt values they go into; false, nothing stored, when an
+  //! actual or its argument does not hold to that.
+  bool SettleNumbers(const XiTypedArray<XiResArgument>& definitions, int32_t first, int32_t count,
+                     int32_t* numbers, XiValueImp** targets);
   //! Whether every argument definition is of the built-in class and by value (asked once).
   bool PlainDefinitions();
   //! The passing of a method call whose actuals after the object are all

@@ -234,6 +234,12 @@ void XiResMenuImp::ShowReadToolBar(const ToolBarReading& reading) const {
 }
 
 void XiResMenuImp::ReadToolBar(XiResNodeReader& reader, XiIdListImp& ids) {
+  ReadToolBarButtons(reader, [&](int32_t kind) {
+    return XiHandle<XiResToolBarButtonImp>(new XiResToolBarButtonImp(reader, kind, ids));
+  });
+}
+
+void XiResMenuImp::ReadToolBarButtons(XiResNodeReader& reader, const ToolBarButtonMaker& make) {
   ToolBarReading reading;
   ReadResChildren(reader, [&] {
     const int32_t id = reader.GetPropertyId();
@@ -243,7 +249,7 @@ void XiResMenuImp::ReadToolBar(XiResNodeReader& reader, XiIdListImp& ids) {
       return;
     }
     const int32_t kind = id == kPushButton ? kXinButtonPlain : id == kRadioButton ? kXinButtonRadio : kXinButtonCheck;
-    const XiHandle<XiResToolBarButtonImp> button(new XiResToolBarButtonImp(reader, kind, ids));
+    const XiHandle<XiResToolBarButtonImp> button = make(kind);
     if (button->tag == 0)
       ReportResMessage(reader, xi_res_messages::kButtonWithoutTag);
     else if (!reading.name.IsEmpty())

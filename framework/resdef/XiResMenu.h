@@ -25,6 +25,7 @@
 #include "resources/nodes/XiResource.h"
 
 #include <cstdint>
+#include <functional>
 
 class XiResMenuItemImp : public XiMenuItemImp {
   XI_CHAINED_IDENTITY(XiResMenuItemImp, XiMenuItemImp)
@@ -86,6 +87,11 @@ protected:
   bool ReadToolBarProperty(XiResNodeReader& reader, ToolBarReading& reading);
   //! After the tool bar's properties: shows the bar of the name, when there is one.
   void ShowReadToolBar(const ToolBarReading& reading) const;
+  //! Makes a button of the kind from the definition the reader stands on.
+  using ToolBarButtonMaker = std::function<XiHandle<XiResToolBarButtonImp>(int32_t kind)>;
+  //! Reads a tool bar's properties and buttons (each made by the maker, one
+  //! without a tag refused), then shows the bar.
+  void ReadToolBarButtons(XiResNodeReader& reader, const ToolBarButtonMaker& make);
 
 private:
   void ReadToolBar(XiResNodeReader& reader, XiIdListImp& ids);

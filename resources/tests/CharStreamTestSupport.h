@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +107,32 @@ protected:
 
 private:
   XiExprNodeMakers savedMakers_;
+};
+
+//! CharStreamTest with a fresh temporary folder of its own for the test's files.
+class FolderStreamTest : public CharStreamTest {
+protected:
+  void SetUp() override {
+    CharStreamTest::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "krcharstream-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    CharStreamTest::TearDown();
+  }
+
+  //! Writes the file under the folder (making its sub-folders) and gives its path.
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  std::string folder;
 };
 
 //! A token as text: "id:name", "str:text", "int:5", "real:0.5", "bool:1",

@@ -376,4 +376,27 @@ inline std::pair<ScriptOutcome, ScriptOutcome> RunBothWays(void (*setSwitch)(boo
   return {on, off};
 }
 
+//! A script run with a switch on and off: the variables read back, what they
+//! hold and how many messages the run reports, the same either way.
+struct SwitchedCase {
+  const char* name;
+  std::string script;
+  std::vector<const char*> variables;
+  std::vector<int32_t> expected; //!< the variables' values, either way
+  size_t messages = 0;           //!< how many messages the run reports, either way
+};
+
+inline void PrintTo(const SwitchedCase& test, std::ostream* out) { *out << test.name; }
+
+//! The case gives the same outcome with the switch on and off, with the values
+//! and the number of messages it expects.
+inline void ExpectSameBothWays(void (*setSwitch)(bool), const SwitchedCase& test) {
+  const auto [on, off] = RunBothWays(setSwitch, test.script, test.variables);
+  EXPECT_EQ(on, off);
+  EXPECT_EQ(on.values, test.expected) << ::testing::PrintToString(on.messages);
+  EXPECT_EQ(on.messages.size(), test.messages) << ::testing::PrintToString(on.messages);
+}
+
+inline std::string SwitchedCaseName(const ::testing::TestParamInfo<SwitchedCase>& info) { return info.param.name; }
+
 } // namespace scripttext

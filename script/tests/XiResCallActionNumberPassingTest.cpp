@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,7 @@ namespace {
 
 using namespace scripttext;
 
-struct NumberCase {
-  const char* name;
-  std::string script;
-  std::vector<const char*> variables;
-  std::vector<int32_t> expected; //!< the variables' values, either way
-  size_t messages = 0;           //!< how many messages the run reports, either way
-};
+using NumberCase = SwitchedCase;
 
 const std::string kInc = kIncFunction;
 const std::string kFib = kFibFunction;
@@ -100,20 +93,12 @@ const NumberCase kCases[] = {
      {"r", "after"}, {1, 2}},
 };
 
-void PrintTo(const NumberCase& test, std::ostream* out) { *out << test.name; }
-
 class NumberPassingTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberPassingTest, GivesWhatThePassingOfValuesGives) {
-  const NumberCase& test = GetParam();
-  const auto [straight, values] =
-      RunBothWays(&XiResActionUserFunctionImp::SetNumberPassing, test.script, test.variables);
-  EXPECT_EQ(straight, values);
-  EXPECT_EQ(straight.values, test.expected) << ::testing::PrintToString(straight.messages);
-  EXPECT_EQ(straight.messages.size(), test.messages) << ::testing::PrintToString(straight.messages);
+  ExpectSameBothWays(&XiResActionUserFunctionImp::SetNumberPassing, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, NumberPassingTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scripts, NumberPassingTest, ::testing::ValuesIn(kCases), SwitchedCaseName);
 
 } // namespace

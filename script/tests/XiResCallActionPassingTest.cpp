@@ -14,13 +14,7 @@ namespace {
 
 using namespace scripttext;
 
-struct PassingCase {
-  const char* name;
-  std::string script;
-  std::vector<const char*> variables;
-  std::vector<int32_t> expected; //!< the variables' values, either way
-  size_t messages = 0;           //!< how many messages the run reports, either way
-};
+using PassingCase = SwitchedCase;
 
 const std::string kInc = kIncFunction;
 const std::string kFib = kFibFunction;
@@ -47,15 +41,9 @@ const PassingCase kCases[] = {
 class SingleActualTest : public ::testing::TestWithParam<PassingCase> {};
 
 TEST_P(SingleActualTest, GivesWhatPassingManyGives) {
-  const PassingCase& test = GetParam();
-  const auto [single, many] =
-      RunBothWays(&XiResActionUserFunctionImp::SetSingleActualPassing, test.script, test.variables);
-  EXPECT_EQ(single, many);
-  EXPECT_EQ(single.values, test.expected) << ::testing::PrintToString(single.messages);
-  EXPECT_EQ(single.messages.size(), test.messages) << ::testing::PrintToString(single.messages);
+  ExpectSameBothWays(&XiResActionUserFunctionImp::SetSingleActualPassing, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, SingleActualTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PassingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scripts, SingleActualTest, ::testing::ValuesIn(kCases), SwitchedCaseName);
 
 } // namespace

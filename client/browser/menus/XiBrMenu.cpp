@@ -228,22 +228,9 @@ bool XiBrMenuImp::ReadChild(XiResNodeReader& reader) {
 }
 
 void XiBrMenuImp::ReadToolBarChildren(XiResNodeReader& reader) {
-  ToolBarReading reading;
-  ReadResChildren(reader, [&] {
-    const int32_t id = reader.GetPropertyId();
-    if (id != kPushButton && id != kRadioButton && id != kCheckButton) {
-      if (!ReadToolBarProperty(reader, reading))
-        (void)reader.ReportUnexpectedProperty();
-      return;
-    }
-    const int32_t kind = id == kPushButton ? kXinButtonPlain : id == kRadioButton ? kXinButtonRadio : kXinButtonCheck;
-    const XiHandle<XiBrToolBarButtonImp> button(new XiBrToolBarButtonImp(reader, kind, *this));
-    if (button->tag == 0)
-      ReportResMessage(reader, xi_res_messages::kButtonWithoutTag);
-    else if (!reading.name.IsEmpty())
-      (void)AddToolBarButton(reading.name, *button);
+  ReadToolBarButtons(reader, [&](int32_t kind) {
+    return XiHandle<XiResToolBarButtonImp>(new XiBrToolBarButtonImp(reader, kind, *this));
   });
-  ShowReadToolBar(reading);
 }
 
 void XiBrMenuImp::ReadAction(XiResNodeReader& reader, int32_t tag) {

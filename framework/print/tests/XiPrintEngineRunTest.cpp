@@ -210,6 +210,18 @@ protected:
     State().counting = true;
     return engine_;
   }
+  //! Prints the job to the PDF file before, applies the change to the job and
+  //! prints it again with an engine of its own to the file after; false when
+  //! an engine or a print fails.
+  bool PrintBeforeAndAfter(const char* before, const char* after, const std::function<void()>& change) {
+    if (!Create() || !XiPrintEnginePrintPdf(engine_, Path(before).toLocal8Bit().constData()))
+      return false;
+    XiPrintEngineDestroy(engine_);
+    change();
+    job_.other.clear();
+    engine_ = XiPrintEngineCreate(&job_);
+    return engine_ && XiPrintEnginePrintPdf(engine_, Path(after).toLocal8Bit().constData());
+  }
   QString Path(const char* name) const { return folder_.filePath(QLatin1String(name)); }
   std::string Read(const char* name) const {
     std::ifstream in(Path(name).toStdString());
@@ -500,14 +512,7 @@ TEST_F(XiPrintEngineRunTest, AColumnsOwnHeadingFontMakesTheHeadingsTallerWhenThe
   XiFont::Get(&big, 3, 48, 0, 0, 0);
   lm_set_font(xi_get_obj(itf_, 30)->v.list->lm, 2, 0, 0, big);
   job_.first = Layout();
-  ASSERT_NE(Create(), nullptr);
-  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("plain.pdf").toLocal8Bit().constData()));
-  XiPrintEngineDestroy(engine_);
-  job_.first[1].own_font = 1;
-  job_.other.clear();
-  engine_ = XiPrintEngineCreate(&job_);
-  ASSERT_NE(engine_, nullptr);
-  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("own.pdf").toLocal8Bit().constData()));
+  ASSERT_TRUE(PrintBeforeAndAfter("plain.pdf", "own.pdf", [&] { job_.first[1].own_font = 1; }));
   const int plain = RowsOnFirstPage(Path("plain.pdf"));
   const int own = RowsOnFirstPage(Path("own.pdf"));
   EXPECT_GT(plain, 0);
@@ -519,14 +524,7 @@ TEST_F(XiPrintEngineRunTest, TheExtraLineSwitchGivesEveryRowOneMoreLine) {
   Build(kThreeColumns);
   State().count = 150;
   job_.first = Layout();
-  ASSERT_NE(Create(), nullptr);
-  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("plain.pdf").toLocal8Bit().constData()));
-  XiPrintEngineDestroy(engine_);
-  job_.first[1].extra_line = 1;
-  job_.other.clear();
-  engine_ = XiPrintEngineCreate(&job_);
-  ASSERT_NE(engine_, nullptr);
-  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("extra.pdf").toLocal8Bit().constData()));
+  ASSERT_TRUE(PrintBeforeAndAfter("plain.pdf", "extra.pdf", [&] { job_.first[1].extra_line = 1; }));
   const int plain = RowsOnFirstPage(Path("plain.pdf"));
   const int extra = RowsOnFirstPage(Path("extra.pdf"));
   // A row of one line and its gaps grows by one line: the page holds a little over half the rows.

@@ -17,34 +17,13 @@ using Tokens = std::vector<std::string>;
 using Texts = std::vector<std::string>;
 
 // Each test writes its files into a fresh temporary folder.
-class XiResFileStreamTest : public chartest::CharStreamTest {
+class XiResFileStreamTest : public chartest::FolderStreamTest {
 protected:
-  void SetUp() override {
-    chartest::CharStreamTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "krfilestream-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    chartest::CharStreamTest::TearDown();
-  }
-
-  std::string Write(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = std::filesystem::path(folder) / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
   XiResFileStream Open(const std::string& path, const std::string& includePath = "",
                        const char* resourceName = "") {
     return XiResFileStream(
         new XiResFileStreamImp(path.c_str(), includePath.c_str(), sink, nullptr, resourceName));
   }
-
-  std::string folder;
 };
 
 TEST_F(XiResFileStreamTest, ReadsAFileAndNamesIt) {

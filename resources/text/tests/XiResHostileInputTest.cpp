@@ -41,23 +41,8 @@ const HostileCase kHostileCases[] = {
     {"include of a folder", "#include \"FOLDER\"\nafter\n", "Cannot include", "id:after"},
 };
 
-class XiResHostileInputTest : public chartest::CharStreamTest,
-                              public ::testing::WithParamInterface<HostileCase> {
-protected:
-  void SetUp() override {
-    chartest::CharStreamTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "krhostile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    chartest::CharStreamTest::TearDown();
-  }
-
-  std::string folder;
-};
+class XiResHostileInputTest : public chartest::FolderStreamTest,
+                              public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(XiResHostileInputTest, EndsWithItsErrorWithinASecond) {
   const HostileCase& c = GetParam();

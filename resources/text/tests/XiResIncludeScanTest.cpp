@@ -18,26 +18,8 @@ namespace {
 
 using Files = std::vector<std::string>;
 
-class XiResIncludeScanTest : public chartest::CharStreamTest {
+class XiResIncludeScanTest : public chartest::FolderStreamTest {
 protected:
-  void SetUp() override {
-    chartest::CharStreamTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "krincludescan-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    chartest::CharStreamTest::TearDown();
-  }
-
-  std::string Write(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = std::filesystem::path(folder) / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
   //! The files the scan lists, named relative to the folder.
   Files Scan(const std::string& file, const std::string& searchPath = "") {
     const XiResFileList list = XiResScanIncludes(XiString(file.c_str()), XiString(searchPath.c_str()), sink);
@@ -46,8 +28,6 @@ protected:
       files.push_back(std::filesystem::path(list->At(index).GetText()).lexically_relative(folder).string());
     return files;
   }
-
-  std::string folder;
 };
 
 TEST_F(XiResIncludeScanTest, NestedAndRepeatedIncludesAreListedOnceInTheirOrder) {

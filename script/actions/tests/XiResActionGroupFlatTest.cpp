@@ -17,13 +17,7 @@ namespace {
 
 using namespace scripttext;
 
-struct FlatCase {
-  const char* name;
-  std::string script;
-  std::vector<const char*> variables;
-  std::vector<int32_t> expected; //!< the variables' values, either way
-  size_t messages = 0;           //!< how many messages the run reports, either way
-};
+using FlatCase = SwitchedCase;
 
 const std::string kIncLoop = std::string(kIncFunction) +
                              "Var( i )\n"
@@ -144,11 +138,7 @@ const FlatCase kFlatCases[] = {
 class FlatPlanTest : public ::testing::TestWithParam<FlatCase> {};
 
 TEST_P(FlatPlanTest, GivesWhatEveryStatementsOwnExecuteGives) {
-  const FlatCase& test = GetParam();
-  const auto [flat, statements] = RunBothWays(&XiResActionGroupImp::SetFlatRunsEnabled, test.script, test.variables);
-  EXPECT_EQ(flat, statements);
-  EXPECT_EQ(flat.values, test.expected);
-  EXPECT_EQ(flat.messages.size(), test.messages) << ::testing::PrintToString(flat.messages);
+  ExpectSameBothWays(&XiResActionGroupImp::SetFlatRunsEnabled, GetParam());
 }
 
 //! Flat runs on without a last script error (whose clears would count as
@@ -167,8 +157,7 @@ TEST_P(FlatPlanTest, GivesTheSameWithoutALastScriptError) {
   EXPECT_EQ(flat.values, test.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, FlatPlanTest, ::testing::ValuesIn(kFlatCases),
-                         [](const ::testing::TestParamInfo<FlatCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scripts, FlatPlanTest, ::testing::ValuesIn(kFlatCases), SwitchedCaseName);
 
 class FlatPendingInputTest : public ScriptTextTest {
 protected:

@@ -4,8 +4,7 @@
 // frame's close refuse).
 #include "client/browser/application/AnalysisWindow.h"
 
-#include "client/browser/XiBrApplication.h"
-#include "client/browser/tests/BrowserHostSupport.h"
+#include "client/browser/tests/BrowserApplicationSuite.h"
 #include "framework/app/XiInterface.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +21,8 @@ namespace {
 using browsertest::Pump;
 
 //! One started host for the whole suite (the host's start and end touch program-wide state).
-class AnalysisWindowOffscreenTest : public ::testing::Test {
+class AnalysisWindowOffscreenTest : public browsertest::BrowserApplicationSuite {
 protected:
-  static void SetUpTestSuite() {
-    host_ = browsertest::StartHost();
-    ASSERT_NE(host_, nullptr);
-    application_ = new XiBrApplication();
-    Pump();
-  }
-  static void TearDownTestSuite() {
-    browsertest::StopHost(host_);
-    delete application_;
-    application_ = nullptr;
-    xi_pref_defaults_restore();
-  }
   void TearDown() override {
     if (window_ && window_->IsCreated() && !window_->IsClosed())
       (void)window_->Close(true);
@@ -71,15 +58,10 @@ protected:
   }
   XiControl Control(int32_t id) { return window_->GetInterface()->FindControl(id); }
 
-  static std::unique_ptr<CROVEDOApp> host_;
-  static XiBrApplication* application_;
   XiHandle<AnalysisWindowImp> window_;
   std::string shownText;
   std::string shownTitle;
 };
-
-std::unique_ptr<CROVEDOApp> AnalysisWindowOffscreenTest::host_;
-XiBrApplication* AnalysisWindowOffscreenTest::application_ = nullptr;
 
 TEST_F(AnalysisWindowOffscreenTest, TheFieldShowsTheAnalysisOnceTheWindowExists) {
   Show("Table Customer: converted", [this] { (void)window_->Close(false); });

@@ -5,8 +5,7 @@
 // without cancelling has no button, and the window closes with the progress.
 #include "client/browser/application/XiBrProgressBar.h"
 
-#include "client/browser/XiBrApplication.h"
-#include "client/browser/tests/BrowserHostSupport.h"
+#include "client/browser/tests/BrowserApplicationSuite.h"
 #include "framework/app/XiInterface.h"
 #include "framework/widgets/XiProgressBar.h"
 #include "host/native/XinGeometry.h"
@@ -21,31 +20,14 @@ namespace {
 
 using browsertest::Pump;
 
-class XiBrProgressBarOffscreenTest : public ::testing::Test {
+class XiBrProgressBarOffscreenTest : public browsertest::BrowserApplicationSuite {
 protected:
-  static void SetUpTestSuite() {
-    host_ = browsertest::StartHost();
-    ASSERT_NE(host_, nullptr);
-    application_ = new XiBrApplication();
-    Pump();
-  }
-  static void TearDownTestSuite() {
-    browsertest::StopHost(host_);
-    delete application_;
-    application_ = nullptr;
-    xi_pref_defaults_restore();
-  }
   void TearDown() override { Pump(); }
   static std::string Text(const XiBrProgressBarImp& progress, int32_t id) {
     return progress.GetWindow().GetControlText(id).GetText();
   }
 
-  static std::unique_ptr<CROVEDOApp> host_;
-  static XiBrApplication* application_;
 };
-
-std::unique_ptr<CROVEDOApp> XiBrProgressBarOffscreenTest::host_;
-XiBrApplication* XiBrProgressBarOffscreenTest::application_ = nullptr;
 
 //! Positions given one after the other and what the window then shows.
 struct PositionCase {
