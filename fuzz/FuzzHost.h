@@ -1,6 +1,7 @@
 // The offscreen host that the fuzz targets building windows start once: a Qt
 // application on the offscreen platform, the host frame with its task window
-// and the interface layer, with native error reports silenced.
+// and the interface layer, with native error reports silenced; the leak
+// checker leaves the font configuration library's caches alone.
 #pragma once
 
 #include "framework/app/XiApplication.h"
@@ -39,3 +40,7 @@ inline void StartOffscreenHost(const char* appName) {
 }
 
 } // namespace fuzzhost
+
+// The font configuration library keeps caches for the process's life. Each
+// target is one unit, so the hook is defined once in its program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
