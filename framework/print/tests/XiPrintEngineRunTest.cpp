@@ -222,6 +222,12 @@ protected:
     engine_ = XiPrintEngineCreate(&job_);
     return engine_ && XiPrintEnginePrintPdf(engine_, Path(after).toLocal8Bit().constData());
   }
+  //! Names the job "krcorvel-<stem>-<process id>", which finds its output in the queue's folder.
+  QString NameJob(const char* stem) {
+    const QString title = QStringLiteral("krcorvel-%1-%2").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid());
+    job_.title = title.toLocal8Bit().constData();
+    return title;
+  }
   QString Path(const char* name) const { return folder_.filePath(QLatin1String(name)); }
   std::string Read(const char* name) const {
     std::ifstream in(Path(name).toStdString());
@@ -650,8 +656,7 @@ TEST_F(XiPrintEngineRunTest, PrintsOnThePrinterThroughCups) {
   ASSERT_TRUE(print_test::QueueRunning());
   Build(kThreeColumns);
   State().count = 5;
-  const QString title = QStringLiteral("krcorvel-engine-%1").arg(QCoreApplication::applicationPid());
-  job_.title = title.toLocal8Bit().constData();
+  const QString title = NameJob("engine");
   ASSERT_NE(Create(), nullptr);
   XinPrintRecord record;
   XinPrintRecordInit(&record);
@@ -1106,16 +1111,11 @@ TEST_F(XiPrintPreviewTest, AWrongMetricsFileFallsBackToADummyPrintOnTheJobsPrint
   EXPECT_GT(metrics.page_height, metrics.page_width);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(XiPrintPreviewTest, PrintClosesThePreviewAndPrintsTheJobOnTheChosenPrinter) {
   ASSERT_TRUE(print_test::QueueRunning());
   Build(kThreeColumns);
   State().count = 5;
-  const QString title = QStringLiteral("krcorvel-preview-%1").arg(QCoreApplication::applicationPid());
-  job_.title = title.toLocal8Bit().constData();
+  const QString title = NameJob("preview");
   ASSERT_NE(Create(), nullptr);
   XiPrintEngine* engine = engine_;
   // The print dialog that the new print record asks with is confirmed on the default queue.
@@ -1137,16 +1137,11 @@ TEST_F(XiPrintPreviewTest, PrintClosesThePreviewAndPrintsTheJobOnTheChosenPrinte
     QFile::remove(found);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(XiPrintPreviewTest, PrintWithACancelledPrintDialogEndsThePreviewAndPrintsNothing) {
   ASSERT_TRUE(print_test::QueueRunning());
   Build(kThreeColumns);
   State().count = 150;
-  const QString title = QStringLiteral("krcorvel-cancelled-%1").arg(QCoreApplication::applicationPid());
-  job_.title = title.toLocal8Bit().constData();
+  const QString title = NameJob("cancelled");
   // The job's own record (no dialog) stays the job's: Print asks with a new one.
   XinPrintRecord record;
   XinPrintRecordInit(&record);
