@@ -6,6 +6,10 @@
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
 #include "core/XiStartup.h"
+#include "framework/app/XiApplication.h"
+#include "framework/app/XiInterface.h"
+#include "framework/app/XiWindow.h"
+#include "framework/control/XiControlIter.h"
 #include "host/frame/CROVEDOApp.h"
 
 #include <QApplication>
@@ -13,14 +17,40 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
+//! Whether a control of the tree shows the text.
+bool ShowsText(XiControlImp& control, const XiString& text) {
+  if (control.GetText() == text)
+    return true;
+  XiControlIterImp children{XiHandle<XiControlImp>(&control)};
+  for (int32_t index = 0; index < children.Count(); ++index) {
+    if (ShowsText(*children.At(index), text))
+      return true;
+  }
+  return false;
+}
+
+//! Whether a control of an open window shows the text.
+bool AWindowShowsText(const QString& text) {
+  const XiString wanted(text.toLocal8Bit().constData());
+  XiApplicationWindowIter windows;
+  for (bool more = windows.First(); more; more = windows.Next()) {
+    XiWindowImp* window = windows.Current();
+    if (window && window->GetInterface() && ShowsText(*window->GetInterface(), wanted))
+      return true;
+  }
+  return false;
+}
+
 //! With KR_SCREENSHOT set (the sample's test), the largest visible window is
 //! saved to that PNG file once KR_SCREENSHOT_MS (default 3000) milliseconds
-//! passed, and the program ends.
+//! passed, and the program ends: with 0, or with 4 when KR_SCREENSHOT_TEXT is
+//! set and no control of an open window shows that text (3: no shot saved).
 void ArmScreenshot(QApplication& application) {
   const QString path = qEnvironmentVariable("KR_SCREENSHOT");
   if (path.isEmpty())
@@ -36,6 +66,12 @@ void ArmScreenshot(QApplication& application) {
         largest = widget;
     }
     const bool saved = largest && largest->grab().save(path, "PNG");
+    const QString text = qEnvironmentVariable("KR_SCREENSHOT_TEXT");
+    if (saved && !text.isEmpty() && !AWindowShowsText(text)) {
+      std::fprintf(stderr, "krcorvel: no window shows \"%s\"\n", text.toLocal8Bit().constData());
+      application.exit(4);
+      return;
+    }
     application.exit(saved ? 0 : 3);
   });
 }

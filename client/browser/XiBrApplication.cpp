@@ -5,6 +5,7 @@
 #include "client/browser/XiBrPdfPrinter.h"
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/application/XiDbImportExportDefinition.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
@@ -93,6 +94,11 @@ XiBrApplication::~XiBrApplication() {
 XiBrApplication* XiBrApplication::Instance() { return theApplication; }
 
 void XiBrApplication::Start(XinSystemSetup* setup) {
+  // The client's start may have taken the arguments already (without its own steps).
+  if (setup && arguments.Count() == 0) {
+    for (int32_t index = 0; index < setup->argc; ++index)
+      arguments.Append(XiString(setup->argv[index]));
+  }
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
   XiBrPdfPrinterRegister(XiString(kXiBrPdfPrinterName));
   XinSetWaitCursorHook(&XinBeginWaitCursor);
@@ -102,6 +108,8 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   startupInterface->SetTitle(XiString(kStartupTitle));
   xi_set_pref(kStartPreferenceFirst, 1);
   xi_set_pref(kStartPreferenceSecond, 1);
+  if (setup)
+    runStartActions = setup->start_actions;
   context->AddSystemDatabase();
   if (!clientMode)
     mainProject = OpenProject(projectName, XiString(), expectedProjectVersion, currentErrorSink);
@@ -135,12 +143,17 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
   settings.title = title.GetText();
   // The record keeps pointing at the title, which lives as long as the application.
   PrepareSystemSetup(setup, title, settings, frameOption != 0);
-  // The host's switches that the application definition sets, widened to 16 bits.
-  setup->has_system_menu = settings_.systemMenu;
-  setup->has_minimize_box = settings_.minimizeBox;
-  setup->workbook_mode = settings_.tabbedWindows;
-  setup->status_bar = settings_.statusBar;
-  setup->workbook_tab_limit = settings_.tabSetting;
+  FillSystemSetup(*setup);
+}
+
+void XiBrApplication::FillSystemSetup(XinSystemSetup& setup) const {
+  setup.workbook_mode = settings_.tabbedWindows;
+  setup.custom_caption = settings_.legacyFrameOption;
+  setup.paint_background = paintBackground;
+  setup.status_bar = settings_.statusBar;
+  setup.has_minimize_box = settings_.minimizeBox;
+  setup.has_system_menu = settings_.systemMenu;
+  setup.workbook_tab_limit = settings_.tabSetting;
 }
 
 XiResource XiBrApplication::GetApplicationResource() {
@@ -232,6 +245,7 @@ void ShutdownBrowserGlobals() {
   ClearStringTables();
   SetGlobalDatabaseScope(XiDbDatabase());
   ReleaseSelectionTables();
+  ReleaseImportExportDefinitions();
   // The file-name schemes ("file", "ftp", "server") go with the run.
   XiFsClearSchemes();
   XiBrPdfPrinterNameSet(XiString());

@@ -73,6 +73,12 @@ public:
   //! registers a PDF printer of another name, and prepares the host's
   //! start-up record (the framework's PrepareSystemSetup).
   virtual void Start(XinSystemSetup* setup);
+  //! The host's switches of the main frame from the application definition
+  //! (system menu, minimize box, tabbed windows, legacy frame, painted
+  //! background, status bar, each widened to 16 bits) and its tab setting.
+  void FillSystemSetup(XinSystemSetup& setup) const;
+  //! Whether Begin runs the start actions (the start-up record's switch).
+  bool RunsStartActions() const { return runStartActions != 0; }
   virtual bool AllowsTextProjects() { return true; }
   //! Sends the message without waiting; nothing without a link.
   virtual void PostMessage(const XiResNode& message) {}
@@ -424,7 +430,7 @@ protected:
   bool QuitStart();
   //! Loads the definition's bitmaps; one without a native bitmap is reported (719) and dropped.
   bool LoadDefinitionBitmaps();
-  //! Finds the start definitions; false when one is missing.
+  //! Finds, watches and declares the start definitions; false when one is missing.
   bool DeclareStartDefinitions();
   void OpenFirstWindow();
   //! The command line's action texts go before the start actions, which run once bound.
@@ -432,6 +438,10 @@ protected:
   void SetHelpFileFromDefinition();
   //! The help file again when its expression uses a changed variable.
   void RefreshHelpFile(const XiVariableList& changed);
+  //! Every open browser window: its context's changes join a copy of the
+  //! list; when either changed, its interface applies the copy; then its
+  //! posted updates run.
+  void RefreshBrowserWindows(const XiVariableList& changed, bool applicationChanged);
   uint8_t runStartActions = 1;
   //! Runs the exit action unless it runs already; false when it keeps the application running.
   bool RunExitAction(uint8_t& running);

@@ -9,6 +9,7 @@
 #include "client/browser/XiBrProcessing.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/application/XiBrApplicationDatabases.h"
+#include "client/browser/application/XiDbImportExportDefinition.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
@@ -420,8 +421,7 @@ bool XiBrApplication::DeclareStartDefinitions() {
     if (!resource)
       return false;
     WatchResourceFiles(resource, mainProject);
-    // The import and export definitions' own declaration comes with their
-    // subsystem; until then the definition is found and watched only.
+    (void)DeclareImportExportDefinition(name, *resource);
   }
   return true;
 }
@@ -445,7 +445,7 @@ bool XiBrApplication::RunStartActions() {
     return true;
   if (actionTexts.Count() > 0) {
     if (!startActions)
-      startActions = XiResActionGroup(new XiResActionGroupImp());
+      startActions = XiResActionGroup(new XiResActionGroupImp(XiResVariableContext(context.Get())));
     // From the last text to the first, each in front: the group runs them in command-line order.
     for (int32_t index = actionTexts.Count() - 1; index >= 0; --index) {
       XiResTextParser parser(collectedErrors, *actionTexts.SlotAt(index), XiExprContext());

@@ -1,12 +1,15 @@
 // The refresh after every user event: the restart offered when a watched
 // source file changed, then the change cycle of the application's context,
-// the main window's menu bar and every open context; and the restart itself.
+// the main window's menu bar, every open browser window and every open
+// context; and the restart itself.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 
 #include "client/browser/application/XiBrApplicationDatabases.h"
 #include "core/XiStringTableList.h"
 #include "core/XiVariableList.h"
+#include "framework/app/XiApplication.h"
+#include "framework/app/XiWindow.h"
 #include "host/native/XinApp.h"
 #include "host/services/XinHelp.h"
 
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -28,9 +32,22 @@ void RunChangeCycle(XiBrContextImp& context, XiVariableList& changed) {
   context.RunChangeActions(changed);
   context.NotifyDependentRows(changed);
   context.RefreshViews(changed);
-  // The window that owns the context shows what changed.
-  if (XiBrInterfaceImp* owner = context.GetOwnerPointer())
-    owner->Refresh(changed);
+}
+
+//! The browser windows open now (a window's interface is a browser
+//! interface), held so that one a pass closes is still safe to pass over.
+std::vector<XiBrInterface> OpenBrowserInterfaces() {
+  std::vector<XiBrInterface> interfaces;
+  XiApplicationWindowIter windows;
+  for (bool more = windows.First(); more; more = windows.Next()) {
+    const XiWindowImp* window = windows.Current();
+    if (!window || window->IsClosed())
+      continue;
+    const XiHandle<XiInterfaceImp>& itf = window->GetInterface();
+    if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+      interfaces.emplace_back(static_cast<XiBrInterfaceImp*>(itf.Get()));
+  }
+  return interfaces;
 }
 
 } // namespace
@@ -74,10 +91,11 @@ void XiBrApplication::Refresh() {
   do {
     refreshAgain = 0;
     XiVariableList changed;
-    (void)context->CollectChanges(changed);
+    const bool applicationChanged = context->CollectChanges(changed);
     RunChangeCycle(*context, changed);
     RefreshHelpFile(changed);
     xibr::UpdateMenuForMainWindow(menuBar);
+    RefreshBrowserWindows(changed, applicationChanged);
     for (int32_t index = 0; index < openContexts.Count(); ++index) {
       XiBrContextImp& open = **openContexts.SlotAt(index);
       XiVariableList copy(changed);
@@ -86,6 +104,17 @@ void XiBrApplication::Refresh() {
     }
   } while (refreshAgain);
   refreshing = 0;
+}
+
+void XiBrApplication::RefreshBrowserWindows(const XiVariableList& changed, bool applicationChanged) {
+  for (const XiBrInterface& itf : OpenBrowserInterfaces()) {
+    if (itf->IsTornDown())
+      continue; // closed by an earlier window's updates
+    XiVariableList copy(changed);
+    if (itf->GetContext().CollectChanges(copy) || applicationChanged)
+      itf->ApplyChanges(copy);
+    itf->RunPendingUpdates();
+  }
 }
 
 bool XiBrApplication::Restart() {

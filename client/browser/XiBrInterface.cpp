@@ -6,6 +6,7 @@
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "core/XiStringTableList.h"
+#include "xi/XiInterface.h"
 
 XI_DEFINE_IDENTITY(XiBrInterfaceImp)
 
@@ -91,6 +92,26 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
     return;
   if (const XiBrHook hook = XiBrHookImp::Of(*this))
     hook->Refresh(changes);
+}
+
+void XiBrInterfaceImp::ApplyChanges(XiVariableList& changes) {
+  if (IsTornDown())
+    return;
+  context_->RunChangeActions(changes);
+  context_->NotifyDependentRows(changes);
+  context_->RefreshViews(changes);
+  Refresh(changes);
+}
+
+void XiBrInterfaceImp::RunPendingUpdates() {
+  XI_OBJ* itf = GetXiObject();
+  if (runningUpdates_ || !itf)
+    return;
+  // An operation may close the window: the interface stays until the pass ended.
+  const XiBrInterface keep(this);
+  runningUpdates_ = 1;
+  xi_operations_run(itf);
+  runningUpdates_ = 0;
 }
 
 void XiBrInterfaceImp::BindHookContext() {

@@ -51,6 +51,12 @@ public:
   void UpdateContext(bool full);
   //! Passes the changes to every control through the hook tree; nothing once the window is closing.
   virtual void Refresh(const XiVariableList& changes);
+  //! The context's change cycle over the changes (its rows' change actions,
+  //! the dependent rows, the views), then the controls take them (Refresh).
+  void ApplyChanges(XiVariableList& changes);
+  //! Runs the operations posted to the interface, round by round, once; a
+  //! call while they run does nothing (the running pass takes what is posted).
+  void RunPendingUpdates();
   //! Gives the context to every control of the tree.
   void BindHookContext();
   //! Binds every control in the context, then opens them; the context joins the application's open contexts.
@@ -75,6 +81,7 @@ private:
   uint8_t focusCheck_ = 1;
   uint8_t bound_ = 0;
   uint8_t attached_ = 0;
+  uint8_t runningUpdates_ = 0;
 };
 
 using XiBrInterface = XiHandle<XiBrInterfaceImp>;

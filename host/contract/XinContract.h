@@ -420,6 +420,8 @@ struct XinSystemSetup {
   int32_t workbook_tab_limit;
   int32_t argc;
   char** argv;
+  int16_t paint_background;       //!< the application paints the main window's background itself
+  uint8_t start_actions = 1;      //!< the application's start actions run; on unless a caller clears it
 };
 
 //! An error handler: (code, severity, line) → non-zero ends the process.

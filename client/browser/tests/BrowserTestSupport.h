@@ -15,6 +15,10 @@
 #include "framework/XiResControlRegistration.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "resources/nodes/XiResource.h"
+#include "script/XiResScriptVariable.h"
+#include "script/XiResExprParser.h"
+#include "script/XiResClassRegistration.h"
+#include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <QDir>
@@ -81,11 +85,19 @@ protected:
   }
 };
 
-//! While it lives: the file database kinds registered and a temporary folder the working folder.
+//! While it lives: the file database kinds registered and a temporary folder
+//! the working folder; the variable reader and the script layer's actions are
+//! there, as the program's start leaves them (the sample declares a variable
+//! and sets it at its start).
 class SampleFolder {
 public:
   SampleFolder() : previous_(QDir::currentPath()) {
     EXPECT_TRUE(folder_.isValid() && QDir::setCurrent(folder_.path()));
+    // Script tests may have replaced the variable reader and the name resolver.
+    XiResScriptVariableImp::InstallDeclarationReader();
+    XiResExprParserImp::InstallAsNameResolver();
+    ClearActionMakers();
+    InstallScriptLayer();
     ClearDatabaseKinds();
     XiDbCDM2DatabaseImp::Register();
     XiDbCDMDatabaseImp::Register();
@@ -93,6 +105,8 @@ public:
   //! The project's database scope goes with the folder: it would outlive the program's statics.
   ~SampleFolder() {
     SetGlobalDatabaseScope(XiDbDatabase());
+    // An empty list again: a later registration of the client's classes installs the whole script layer.
+    ClearActionMakers();
     ClearDatabaseKinds();
     (void)QDir::setCurrent(previous_);
   }

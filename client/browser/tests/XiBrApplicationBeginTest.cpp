@@ -2,7 +2,8 @@
 // action texts join the start actions in their order and run, a start
 // definition that is missing ends the start, an action text that does not
 // parse is shown and the start goes on, and the help file comes from its
-// expression.
+// expression. The sample's own start action runs only while the start-up
+// record's switch lets the start actions run.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 
@@ -30,10 +31,21 @@ public:
     normalErrorSink = XiError(shown.Get());
   }
   void RequestApplicationEnd() override { ++quits; }
+  //! The sample without its first window, its menu bar and its own start actions.
   void StartWithoutWindow() {
-    Start(nullptr);
+    StartWithoutWindow(nullptr);
+    startActions.Clear();
+  }
+  //! With the start-up record: the sample's start actions stay.
+  void StartWithoutWindow(XinSystemSetup* setup) {
+    Start(setup);
     firstWindowName = XiString();
     menuBarName = XiString();
+  }
+  //! The text of the application variable; "<none>" when it is not declared.
+  std::string VariableText(const char* name) const {
+    const XiResVariable variable = context->FindVariable(XiString(name));
+    return variable ? variable->GetValue().AsString().GetText() : "<none>";
   }
   using XiBrApplication::actionTexts;
   using XiBrApplication::startDefinitionNames;
@@ -111,5 +123,38 @@ TEST_F(XiBrApplicationBeginTest, WithoutAnOpenContextDatabaseTheMenuShowsTheClos
   EXPECT_TRUE(application.Begin());
   EXPECT_EQ(menu->groups, (std::vector<std::string>{"2-", "3+"}));
 }
+
+//! The start-up record's start-actions switch and what the sample's start action left in its variable.
+struct StartActionsCase {
+  const char* name;
+  uint8_t run;
+  const char* greeting;
+};
+
+const StartActionsCase kStartActionsCases[] = {
+    {"SwitchOnRunsTheSamplesStartAction", 1, "Welcome to the orders sample"},
+    {"SwitchOffLeavesTheVariableAsDeclared", 0, ""},
+};
+
+class XiBrStartActionsSwitchTest : public XiBrApplicationBeginTest,
+                                   public ::testing::WithParamInterface<StartActionsCase> {};
+
+TEST_P(XiBrStartActionsSwitchTest, TheRecordsSwitchDecidesWhetherTheStartActionsRun) {
+  BeginApplication application;
+  XinSystemSetup setup{};
+  EXPECT_EQ(setup.start_actions, 1); // a record starts with the start actions on
+  setup.start_actions = GetParam().run;
+  application.StartWithoutWindow(&setup);
+  ASSERT_TRUE(application.GetMainProject());
+  EXPECT_EQ(application.RunsStartActions(), GetParam().run != 0);
+  ASSERT_TRUE(application.GetStartActions()) << "the sample's definition has start actions";
+  EXPECT_EQ(application.VariableText("Greeting"), "");
+  EXPECT_TRUE(application.Begin());
+  EXPECT_TRUE(application.shown->lines.empty()) << application.shown->lines.front();
+  EXPECT_EQ(application.VariableText("Greeting"), GetParam().greeting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Record, XiBrStartActionsSwitchTest, ::testing::ValuesIn(kStartActionsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -222,6 +223,50 @@ TEST_P(XiBrApplicationPreferenceTest, TheElementSetsItsPreference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Preferences, XiBrApplicationPreferenceTest, ::testing::ValuesIn(kPreferenceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! A switch of the definition and the start-up record's field that the start fills from it.
+struct SetupCase {
+  const char* name;
+  Element (*make)(int32_t, int16_t);
+  int32_t id;
+  int16_t value;
+  int32_t (*field)(const XinSystemSetup&);
+  int32_t byDefault; //!< the field after an empty definition
+  int32_t expected;  //!< the field after the element
+};
+
+const SetupCase kSetupCases[] = {
+    {"TabbedWindows", BoolOf, 3076, 1, [](const XinSystemSetup& s) -> int32_t { return s.workbook_mode; }, 0, 1},
+    {"LegacyFrame", BoolOf, 3077, 1, [](const XinSystemSetup& s) -> int32_t { return s.custom_caption; }, 0, 1},
+    {"PaintedBackground", BoolOf, 3420, 1, [](const XinSystemSetup& s) -> int32_t { return s.paint_background; }, 0, 1},
+    {"StatusBar", BoolOf, 3598, 1, [](const XinSystemSetup& s) -> int32_t { return s.status_bar; }, 0, 1},
+    {"NoMinimizeBox", BoolOf, 3069, 0, [](const XinSystemSetup& s) -> int32_t { return s.has_minimize_box; }, 1, 0},
+    {"NoSystemMenu", BoolOf, 3066, 0, [](const XinSystemSetup& s) -> int32_t { return s.has_system_menu; }, 1, 0},
+    {"TabSetting", ShortOf, 3933, 7, [](const XinSystemSetup& s) -> int32_t { return s.workbook_tab_limit; }, 0, 7},
+};
+
+class XiBrApplicationSetupTest : public XiBrApplicationDefinitionTest,
+                                 public ::testing::WithParamInterface<SetupCase> {
+protected:
+  //! A record whose fields all hold a value no definition gives, filled from the application.
+  int32_t Filled() {
+    XinSystemSetup setup{};
+    std::memset(&setup, 0x5a, sizeof setup);
+    application.FillSystemSetup(setup);
+    return GetParam().field(setup);
+  }
+};
+
+TEST_P(XiBrApplicationSetupTest, TheStartUpRecordTakesTheDefinitionsSwitch) {
+  const SetupCase& test = GetParam();
+  EXPECT_EQ(Filled(), test.byDefault);
+  EXPECT_TRUE(Read({test.make(test.id, test.value)}).empty());
+  EXPECT_EQ(Filled(), test.expected);
+  EXPECT_TRUE(sinkImp->lines.empty()) << sinkImp->lines.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, XiBrApplicationSetupTest, ::testing::ValuesIn(kSetupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiBrApplicationDefinitionTest, RepeatedMenuGroupsAndStartDefinitionsAreAllKept) {

@@ -40,6 +40,7 @@ public:
   using XiBrApplication::numberedProjectFiles;
   using XiBrApplication::projectName;
   using XiBrApplication::testMode;
+  using XiBrApplication::arguments;
 
   std::vector<std::string> questions;
   std::string answer;
@@ -208,5 +209,40 @@ TEST_F(XiBrOpenProjectTest, AProjectWithoutDefinitionsOrTestModeStartsWithoutErr
   EXPECT_TRUE(application.questions.empty());
   EXPECT_TRUE(application.GetWindowCloseQuestion().IsEmpty()); // the sample's catalogue has no question
 }
+
+//! Arguments the client's start took before (none: the list is empty) and what the start then keeps.
+struct ArgumentsCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+};
+
+const ArgumentsCase kArgumentsCases[] = {
+    {"TheRecordsArgumentsAreCopied", {}, {"/opt/kr/krcorvel", "two words", "--name"}},
+    {"ArgumentsTheClientTookStay", {"/opt/kr/krcorvel"}, {"/opt/kr/krcorvel"}},
+};
+
+class XiBrStartArgumentsTest : public XiBrOpenProjectTest, public ::testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(XiBrStartArgumentsTest, TheStartTakesTheRecordsArgumentsOnlyIntoAnEmptyList) {
+  for (const std::string& argument : GetParam().before)
+    application.arguments.Append(XiString(argument.c_str()));
+  std::vector<std::string> texts{"/opt/kr/krcorvel", "two words", "--name"};
+  std::vector<char*> vector;
+  for (std::string& text : texts)
+    vector.push_back(text.data());
+  XinSystemSetup setup{};
+  setup.argc = static_cast<int32_t>(vector.size());
+  setup.argv = vector.data();
+  application.projectName = XiString(KR_SAMPLES_FOLDER "/orders/orders");
+  application.Start(&setup);
+  std::vector<std::string> kept;
+  for (int32_t index = 0; index < application.GetArguments().Count(); ++index)
+    kept.push_back(application.GetArguments().SlotAt(index)->GetText());
+  EXPECT_EQ(kept, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Record, XiBrStartArgumentsTest, ::testing::ValuesIn(kArgumentsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -25,6 +25,8 @@
 #include "framework/XiResControlRegistration.h"
 #include "framework/resdef/XiResWindow.h"
 #include "script/XiResClassDef.h"
+#include "script/XiResScriptVariable.h"
+#include "script/XiResExprParser.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
 
@@ -65,8 +67,12 @@ protected:
     ClearStringTables();
     ClearDatabaseKinds();
     ClearResClassFactories();
+    ClearActionMakers(); // the client's registration then installs the whole script layer
     RegisterClientClasses(); // the database kinds and the control kinds as the client registers them
     XiResScriptClassDefImp::Install(); // row objects show their fields as members
+    // Script tests may have replaced these: the definition declares a variable, the window names it.
+    XiResScriptVariableImp::InstallDeclarationReader();
+    XiResExprParserImp::InstallAsNameResolver();
     application_ = std::make_unique<SampleApplication>(KR_SAMPLES_FOLDER "/orders/orders");
     application_->Start(nullptr);
     // As the begin does before the first window opens: the definition's database opens, made where it is missing.
@@ -179,6 +185,41 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersWindowShowsTheFirstCustomer) {
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
   EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the first in key order
   EXPECT_STREQ(FieldText(7).GetText(), "London");
+}
+
+//! An operation posted to a window's interface that counts its runs.
+class CountedOperation : public XiOperationImp {
+public:
+  explicit CountedOperation(int* runs) : runs_(runs) {}
+  void Execute() override { ++*runs_; }
+
+private:
+  int* runs_;
+};
+
+TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARefreshShowsAChange) {
+  RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make); // the sample's menu bar ends the application
+  const XiHandle<browsertest::ReportLines> shown(new browsertest::ReportLines());
+  application_->SetErrorSink(XiError(shown.Get()));
+  ASSERT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  EXPECT_TRUE(shown->lines.empty()) << shown->lines.front();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  EXPECT_STREQ(FieldText(8).GetText(), "Welcome to the orders sample");
+  // A change of the application's variable reaches the open window with the next refresh, and what
+  // was posted to the window's interface runs with it.
+  const XiResVariable greeting = application_->GetContext()->FindVariable(XiString("Greeting"));
+  ASSERT_TRUE(greeting);
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Good morning"), greeting->GetValue()));
+  int runs = 0;
+  window_->GetInterface()->PostOperation(XiOperation(new CountedOperation(&runs)));
+  application_->Refresh();
+  EXPECT_STREQ(FieldText(8).GetText(), "Good morning");
+  EXPECT_EQ(runs, 1);
+  EXPECT_STREQ(FieldText(6).GetText(), ""); // the customer fields stay bound: no customer yet
+  ClearActionMakers();
 }
 
 } // namespace
