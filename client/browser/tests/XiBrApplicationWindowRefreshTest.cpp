@@ -9,6 +9,9 @@
 #include "client/browser/tests/BrowserApplicationSuite.h"
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
+#include "script/tests/ActionTestSupport.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -84,5 +87,41 @@ TEST_F(XiBrApplicationWindowRefreshTest, AClosedWindowIsPassedOver) {
   EXPECT_EQ(counting_->applied, before);
   EXPECT_EQ(runs, 0);
 }
+
+//! Where a variable lives, whether it changes before the refresh, and whether the window then applies a list.
+struct ChangeCase {
+  const char* name;
+  bool inWindow;
+  bool changes;
+  int applied;
+};
+
+const ChangeCase kChangeCases[] = {
+    {"AWindowVariableThatChangedIsApplied", true, true, 1},
+    {"AnApplicationVariableThatChangedIsApplied", false, true, 1},
+    {"AnUnchangedWindowVariableAppliesNothing", true, false, 0},
+    {"AnUnchangedApplicationVariableAppliesNothing", false, false, 0},
+};
+
+class XiBrApplicationWindowChangeTest : public XiBrApplicationWindowRefreshTest,
+                                        public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(XiBrApplicationWindowChangeTest, TheWindowAppliesTheChangesOfItsContextOrTheApplications) {
+  const ChangeCase& test = GetParam();
+  // Named after the case: the application's context lives for the whole suite.
+  auto* variable = new actiontest::TestVariable(test.name, TypeOfCode(XiTypeCode::LongInt));
+  variable->SetValue(XiValue::InitFromLong(1));
+  XiBrContextImp& context = test.inWindow ? counting_->GetContext() : *application_->GetContext();
+  ASSERT_TRUE(context.AddVariable(XiResVariable(variable)));
+  application_->Refresh(); // the contexts take their first look
+  const int before = counting_->applied;
+  if (test.changes)
+    variable->SetValue(XiValue::InitFromLong(2));
+  application_->Refresh();
+  EXPECT_EQ(counting_->applied - before, test.applied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, XiBrApplicationWindowChangeTest, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
