@@ -78,14 +78,16 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   chain_ = IsChain();
   twoLeaves_ = chain_ && steps_.size() == 3;
   givesFlag_ = steps_.back().kind == Kind::Comparison;
+  callStore_ = steps_.size() == 3 && steps_[2].kind == Kind::Set;
+  leaf_ = steps_.size() == 1 && IsLeaf(steps_[0]);
   if (twoLeaves_)
     quietRun_ = &RunTwoLeavesOf;
   else if (chain_)
     quietRun_ = steps_.size() == 5 ? &RunThreeLeavesOf : &RunChainOf;
+  else if (leaf_)
+    quietRun_ = &RunLeafOf;
   else
     quietRun_ = calls_ == 0 ? &RunStepsOf : &RunNothing;
-  callStore_ = steps_.size() == 3 && steps_[2].kind == Kind::Set;
-  leaf_ = steps_.size() == 1 && IsLeaf(steps_[0]);
   return true;
 }
 
@@ -259,6 +261,10 @@ inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) 
   return ReadLeafInFull(step, number);
 }
 
+bool XiResScalarProgram::RunLeafOf(XiResScalarProgram& program, int32_t& answer) {
+  return ReadLeafStep(program.steps_.front(), answer);
+}
+
 bool XiResScalarProgram::ReadLeafInFull(const Step& step, int32_t& number) {
   ++actionGeneralRuns; // an application's variable reads through its own GetValue
   if (step.kind == Kind::Literal)
@@ -424,8 +430,20 @@ bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{running_};
+  if (callStore_)
+    return RunCallStore(context, answer);
   XiExprContextImp* scope = &context;
   return Execute(scope, answer);
+}
+
+bool XiResScalarProgram::RunCallStore(XiExprContextImp& context, int32_t& answer) {
+  // The target's leaf, then the Set step with its call, as the walk runs them.
+  int32_t* answers = answers_.data();
+  if (!ReadLeafStep(steps_[0], answers[0]))
+    return false;
+  SetFromCall(context, steps_[2], *steps_[1].call);
+  answer = answers[2];
+  return true;
 }
 
 bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
@@ -435,15 +453,8 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
     return RunChain(answer);
   if (leaf_)
     return ReadLeafStep(steps_[0], answer);
-  if (callStore_) {
-    // The target's leaf, then the Set step with its call, as the walk runs them.
-    int32_t* answers = answers_.data();
-    if (!ReadLeafStep(steps_[0], answers[0]))
-      return false;
-    SetFromCall(*context, steps_[2], *steps_[1].call);
-    answer = answers[2];
-    return true;
-  }
+  if (callStore_)
+    return RunCallStore(*context, answer);
   const size_t count = steps_.size();
   if (count == 0)
     return false;
