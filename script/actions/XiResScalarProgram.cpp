@@ -287,7 +287,7 @@ void XiResScalarProgram::StoreBySetValue(const Step& root, int32_t number) {
   (void)root.variable->SetValue(NumberIn(number_, number));
 }
 
-bool XiResScalarProgram::CallsUnchanged() const {
+inline bool XiResScalarProgram::CallsUnchanged() const {
   for (const int32_t index : callSteps_) {
     const Step& step = steps_[static_cast<size_t>(index)];
     // The check of the nodes rests on the call's result type, by address.
@@ -416,6 +416,16 @@ bool XiResScalarProgram::RunChain(int32_t& answer) {
   return true;
 }
 
+inline bool XiResScalarProgram::RunCallStore(XiExprContextImp& context, int32_t& answer) {
+  // The target's leaf, then the Set step with its call, as the walk runs them.
+  int32_t* answers = answers_.data();
+  if (!ReadLeafStep(steps_[0], answers[0]))
+    return false;
+  SetFromCall(context, steps_[2], *steps_[1].call);
+  answer = answers[2];
+  return true;
+}
+
 bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
   if (calls_ == 0) {
     XiExprContextImp* scope = &context;
@@ -436,16 +446,6 @@ bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
   return Execute(scope, answer);
 }
 
-bool XiResScalarProgram::RunCallStore(XiExprContextImp& context, int32_t& answer) {
-  // The target's leaf, then the Set step with its call, as the walk runs them.
-  int32_t* answers = answers_.data();
-  if (!ReadLeafStep(steps_[0], answers[0]))
-    return false;
-  SetFromCall(context, steps_[2], *steps_[1].call);
-  answer = answers[2];
-  return true;
-}
-
 bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
   if (twoLeaves_)
     return RunTwoLeaves(answer);
@@ -453,8 +453,6 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
     return RunChain(answer);
   if (leaf_)
     return ReadLeafStep(steps_[0], answer);
-  if (callStore_)
-    return RunCallStore(*context, answer);
   const size_t count = steps_.size();
   if (count == 0)
     return false;

@@ -123,10 +123,10 @@ private:
   int32_t AddLeaf(const XiExprImp& node);
   int32_t AddCall(const XiExpr& node);
   //! True while every call still has the result type record it was compiled with.
-  bool CallsUnchanged() const;
+  [[gnu::always_inline]] inline bool CallsUnchanged() const;
   bool Execute(XiExprContextImp* context, int32_t& answer);
   //! "v = F(a)": the target's leaf, then the Set step with its call, without the general walk.
-  bool RunCallStore(XiExprContextImp& context, int32_t& answer);
+  [[gnu::always_inline]] inline bool RunCallStore(XiExprContextImp& context, int32_t& answer);
   //! The Set step: the call's value into the target, as the assignment node stores it.
   static void SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call);
   //! The leaf's number from the value it reads now; false when the value no
