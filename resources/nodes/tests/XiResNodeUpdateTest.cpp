@@ -206,6 +206,20 @@ TEST_F(NoticeTree, NestedBatchesDeliverAtTheOutermostEnd) {
   EXPECT_EQ(client->told.size(), 2u);
 }
 
+// The nesting count is narrow: begins past its top leave it there instead of
+// wrapping it to zero, where nothing would be held back any more.
+TEST_F(NoticeTree, BatchesNestedPastTheDeepestCountStillHoldBack) {
+  const auto client = Watch(top);
+  for (int32_t begun = 0; begun <= XiResNodeImp::kMaxBatchDepth; ++begun)
+    top->BeginBatch();
+  EXPECT_EQ(top->GetBatchDepth(), XiResNodeImp::kMaxBatchDepth);
+  Change(b1, 1);
+  EXPECT_TRUE(client->told.empty());
+  while (top->GetBatchDepth() > 0)
+    top->EndBatch();
+  EXPECT_EQ(client->told.size(), 1u);
+}
+
 TEST_F(NoticeTree, AnnounceCloseTellsTheWholeSubtreeDirectly) {
   const auto atTop = Watch(top);
   const auto atLeaf = Watch(a1);
