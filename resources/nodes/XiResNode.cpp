@@ -987,8 +987,11 @@ void XiResNodeImp::EndBatch() {
     Post(kResNoticesResumed, XiResNode(this), XiResNode());
     return;
   }
+  // A client told of the held notices may drop the last other handle of this
+  // node: it is held until its count is down.
+  XiResNode self;
   if (batchDepth_ == 1) {
-    const XiResNode self(this);
+    self = XiResNode(this);
     while (watch_ && watch_->pending && !watch_->pending->IsEmpty())
       Dispatch(watch_->pending->TakeFirst());
   }

@@ -206,6 +206,20 @@ TEST_F(NoticeTree, NestedBatchesDeliverAtTheOutermostEnd) {
   EXPECT_EQ(client->told.size(), 2u);
 }
 
+// A client may let go of the last handle of the node whose batch ends, while
+// the held notices are delivered: the node lasts until its end is done.
+TEST_F(NoticeTree, ANodeDroppedByItsClientAtTheEndOfItsBatchGoesAfterTheEnd) {
+  const auto client = Watch(top);
+  client->onNotice = [this](const XiResNode&, const XiResNodeUpdate&) { top.Clear(); };
+  XiResNodeImp* const node = top.Get();
+  node->BeginBatch();
+  Change(b1, 1);
+  node->EndBatch();
+  EXPECT_EQ(client->told.size(), 1u);
+  EXPECT_EQ(client->destroyedCalls, 1);
+  EXPECT_EQ(b->GetParentPointer(), nullptr);
+}
+
 // The nesting count is narrow: begins past its top leave it there instead of
 // wrapping it to zero, where nothing would be held back any more.
 TEST_F(NoticeTree, BatchesNestedPastTheDeepestCountStillHoldBack) {
