@@ -135,7 +135,7 @@ bool XiResBinaryDirectory::ReadText(XiString& text) {
   // A value keeps its text up to a zero byte: such a text is left to the tree form.
   if (std::memchr(bytes, 0, static_cast<size_t>(length)))
     return false;
-  text = XiString(QByteArray(reinterpret_cast<const char*>(bytes), length));
+  text = XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), length));
   return true;
 }
 

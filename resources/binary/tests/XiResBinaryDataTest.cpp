@@ -335,6 +335,22 @@ TEST_F(XiResBinaryContainer, InterleavedReadersKeepTheirOwnPositions) {
   EXPECT_EQ(b, Pattern(64, 8));
 }
 
+TEST_F(XiResBinaryContainer, ReaderSeesBytesWrittenOverItsBlockAfterItsLastRead) {
+  XiResBinaryFile data = Create();
+  const uint32_t stored = WriteChain(*data, Pattern(100, 1));
+  XiResBinaryBlock reader = data->OpenChain(stored);
+  QByteArray read(20, '\0');
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()), 10));
+  // The block goes back to the free list and a shorter chain takes it over.
+  ASSERT_TRUE(data->FreeChain(stored));
+  const QByteArray over = Pattern(60, 9);
+  ASSERT_EQ(WriteChain(*data, over), stored);
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()) + 10, 10));
+  EXPECT_EQ(read.left(10), Pattern(100, 1).left(10));
+  EXPECT_EQ(read.mid(10), over.mid(10, 10)); // what the file holds now, not what was there
+  EXPECT_EQ(group->EntryCount(), 0);
+}
+
 TEST_F(XiResBinaryContainer, ReadingBetweenWritesOfAnotherChainKeepsBoth) {
   XiResBinaryFile data = Create();
   const uint32_t existing = WriteChain(*data, Pattern(30, 9));
