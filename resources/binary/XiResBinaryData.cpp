@@ -531,6 +531,17 @@ XiResBinaryBlockImp::~XiResBinaryBlockImp() {
   (void)Close();
 }
 
+bool XiResBinaryBlockImp::Reopen(uint32_t firstBlock) {
+  if (mode_ != Mode::Read)
+    return false;
+  firstBlock_ = firstBlock;
+  currentBlock_ = nextBlock_ = filePosition_ = XiResBinaryDataImp::kNone;
+  room_ = left_ = 0;
+  openEnd_ = false;
+  blocksLoaded_ = 0;
+  return Load(firstBlock);
+}
+
 bool XiResBinaryBlockImp::Load(uint32_t block) {
   constexpr uint32_t kNone = XiResBinaryDataImp::kNone;
   constexpr uint32_t kHeader = XiResBinaryDataImp::kBlockHeaderSize;

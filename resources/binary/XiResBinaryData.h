@@ -288,6 +288,10 @@ public:
   //! The chain is complete only when this succeeds; later calls do nothing.
   [[nodiscard]] bool Close();
 
+  //! Starts a reader over on another chain of its container, as OpenChain
+  //! would make one; false, as OpenChain gives none, where the chain's first
+  //! block does not load.
+  [[nodiscard]] bool Reopen(uint32_t firstBlock);
   //! Where the reader stands, to come back with SeekOrigin.
   void MakeOrigin(uint32_t& firstBlock, uint32_t& currentBlock, uint32_t& position) const;
   //! Puts the reader back where MakeOrigin found it.

@@ -83,6 +83,8 @@ public:
 
   //! The container read.
   const XiResBinaryData& GetData() const { return data_; }
+  //! The chain reader; empty without a chain.
+  const XiResBinaryBlock& GetChain() const { return chain_; }
   //! The position number the next node gets (starts at 1).
   int32_t GetCounter() const { return counter_; }
   //! True once bad input was met.
