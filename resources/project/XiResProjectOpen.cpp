@@ -178,6 +178,11 @@ bool XiResProjectImp::ReadBinaryDirectory(const XiResBinaryBlock& chain) {
   const XiResBaseProperty rootDefinition(new XiResCompositePropertyImp());
   const XiResErrorReference reference(new XiResBinaryReferenceImp(binaryFile_->GetFileName()));
   XiResPlaceholders placeholders;
+  // Room for every entry the descriptor lists, made once.
+  size_t listed = static_cast<size_t>(resources_.Count());
+  for (const XiResBinaryDirectory::Record& element : directory.Elements())
+    listed += (element.id == kResource || element.id == kStringResource) ? 1 : 0;
+  resources_.Reserve(listed);
   for (const XiResBinaryDirectory::Record& element : directory.Elements()) {
     if (!ReadDirectoryEntry(directory, element, placeholders) &&
         !ReadDirectoryElement(directory, element, rootDefinition, reference))
@@ -197,8 +202,10 @@ bool XiResProjectImp::ReadDirectoryEntry(const XiResBinaryDirectory& directory,
       table ? ReadResourceEntry(reader, StringTableSchema(), true, false, &placeholders)
             : ReadResourceEntry(reader, schema_, false, schemaMode_ != 0, &placeholders);
   // An entry that needs a message, and a second resource of a name, are read as a tree.
-  if (reader.Refused() || (!table && resources_.IndexOf(entry->name) >= 0))
+  if (reader.Refused())
     return false;
+  if (!table)
+    return resources_.AppendNew(entry);
   resources_.Append(std::move(entry));
   return true;
 }
