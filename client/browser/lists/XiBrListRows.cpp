@@ -9,6 +9,7 @@
 #include "xi/XiListCalls.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRecordWindow.h"
 
 #include <algorithm>
 #include <limits>
@@ -92,7 +93,8 @@ void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, XiRowRequest& r
 // ---- the list manager's requests
 
 void XiBrListImp::OnListFirst(const XiControl&, XiRowRequest& request) {
-  if (!view_) {
+  // Until the list is open its columns show nothing: it holds no rows before (Open reads them).
+  if (!view_ || !isOpen_) {
     request.refused = 1;
     return;
   }
@@ -108,7 +110,7 @@ void XiBrListImp::OnListFirst(const XiControl&, XiRowRequest& request) {
 }
 
 void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
-  if (!view_) {
+  if (!view_ || !isOpen_) {
     request.refused = 1;
     return;
   }
@@ -256,7 +258,8 @@ void XiBrListImp::Refresh() {
   // The row that moves to the top takes the focus's part when the current record stood there.
   const bool currentAtTop = currentRecord_ && currentRecord_ == RecordAtRow(0);
   XiDbRowGroup found = anchor ? CopyOfViewGroup() : XiDbRowGroup();
-  if (!anchor || !view_->Seek(*anchor, 0, found)) {
+  // The view positions on the anchor's key whether it keeps a record cache or its range positions itself.
+  if (!anchor || !view_->GoToRecord(anchor, found)) {
     // Nothing to keep, or the record shown first is gone: the rows start again at the top.
     SetCurrentRecord(nullptr);
     if (anchor && currentRowGroup_) {
@@ -266,7 +269,9 @@ void XiBrListImp::Refresh() {
     }
     Restart();
   } else {
-    // The record shown first stays first, read again with the rows below it.
+    // The record shown first stays first, read again with the rows below it: the rows the list
+    // manager holds are given back first, since they may show what the view holds no more.
+    lm->recwin->Clear();
     const int32_t index = xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, 0);
     if (currentAtTop)
       SetCurrentRecord(RecordAtRow(std::max(0, index)));

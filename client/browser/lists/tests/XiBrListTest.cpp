@@ -143,6 +143,15 @@ protected:
     ASSERT_TRUE(shop_->CommitTransaction(true));
   }
 
+  void Delete(int32_t id) {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    const XiDbRow key = dbtest::Row(*customers_, {dbtest::Long(id), dbtest::Text(""), dbtest::Text("")});
+    const XiDbRow old = XiDbRowImp::MakeForTable(*customers_);
+    ASSERT_TRUE(customers_->ReadByKey(*customers_->IndexAt(0), *key, *old, false));
+    ASSERT_TRUE(customers_->DeleteRow(*old, XiHandleBase())) << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+  }
+
   //! The window read from the text (its Window element), its context given to its controls.
   void Build(const std::string& text) {
     reader_ = ParseText(WindowDefinition(), text.c_str());
@@ -252,17 +261,20 @@ TEST_F(XiBrListTest, AColumnBoundToAFieldTakesItsNameAsHeadingAndItsWidthFromThe
   EXPECT_TRUE(List().ColumnDefinitionAt(0).IsBoundToField());
 }
 
+enum class Change { Insert, Update, Delete };
+
 struct ChangeCase {
   const char* name;
-  bool update; //!< else an insert
+  Change change;
   Rows rows;
 };
 
 class XiBrListChangeTest : public XiBrListTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 const ChangeCase kChangeCases[] = {
-    {"ARowAddedToTheTableIsShown", false, {"Ada|London", "Blaise|Clermont", "Dora|Dover"}},
-    {"ARowChangedInTheTableIsShownChanged", true, {"Ada|London", "Bea|Bath"}},
+    {"ARowAddedToTheTableIsShown", Change::Insert, {"Ada|London", "Blaise|Clermont", "Dora|Dover"}},
+    {"ARowChangedInTheTableIsShownChanged", Change::Update, {"Ada|London", "Bea|Bath"}},
+    {"TheRowShownFirstDeletedFromTheTableStartsTheRowsAgain", Change::Delete, {"Blaise|Clermont"}},
 };
 
 TEST_P(XiBrListChangeTest, ShownAfterTheRefresh) {
@@ -270,10 +282,11 @@ TEST_P(XiBrListChangeTest, ShownAfterTheRefresh) {
   Insert(2, "Blaise", "Clermont");
   Open("Table( Shop.Customers ) Column { Value( Customers.Name ) } Column { Value( Customers.City ) }");
   ASSERT_EQ(Shown(), (Rows{"Ada|London", "Blaise|Clermont"}));
-  if (GetParam().update)
-    Update(2, "Bea", "Bath");
-  else
-    Insert(4, "Dora", "Dover");
+  switch (GetParam().change) {
+  case Change::Insert: Insert(4, "Dora", "Dover"); break;
+  case Change::Update: Update(2, "Bea", "Bath"); break;
+  case Change::Delete: Delete(1); break;
+  }
   browsertest::Pump();
   EXPECT_EQ(Shown(), GetParam().rows);
 }
@@ -317,6 +330,18 @@ TEST_F(XiBrListTest, TheListScrollsThroughMoreRowsThanItShows) {
   (void)xi_scroll(List().GetXiObject(), 1003); // back to the first
   EXPECT_EQ(Shown().front(), "C101");
   EXPECT_LE(List().HeldRecordCount(), int32_t(before.size()) + 1) << "freed rows are given back";
+}
+
+TEST_F(XiBrListTest, ARefreshKeepsTheRecordShownFirst) {
+  for (int32_t id = 1; id <= 60; ++id)
+    Insert(id, ("C" + std::to_string(100 + id)).c_str(), "Town");
+  Open("Table( Shop.Customers ) Column { Value( Customers.Name ) }");
+  (void)xi_scroll(List().GetXiObject(), 5); // five rows down
+  ASSERT_EQ(Shown().front(), "C106");
+  Insert(61, "C161", "Town");
+  EXPECT_EQ(Shown().front(), "C106");
+  Update(6, "Changed", "Town");
+  EXPECT_EQ(Shown().front(), "Changed");
 }
 
 TEST_F(XiBrListTest, ADoubleClickInACellMakesItsRowCurrentAndRunsTheDoubleClickActions) {
