@@ -12,6 +12,7 @@
 #include "framework/XiResControlFactory.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResProperties.h"
+#include "host/native/XinSystem.h"
 
 XI_DEFINE_IDENTITY(XiBrAbstractListImp)
 XI_DEFINE_IDENTITY(XiBrListImp)
@@ -35,6 +36,9 @@ constexpr int32_t kLeaveRowId = 3295;
 constexpr int32_t kEnterRowId = 3296;
 constexpr int32_t kChangedRowId = 3314;
 constexpr int32_t kBottomId = 1515;
+//! The system colours of the rows: the text and the background of text controls.
+constexpr int32_t kSystemText = 7;
+constexpr int32_t kSystemBackground = 1;
 constexpr int32_t kRightId = 1516;
 
 //! The scope in which a list's action groups are read: the interface's context when the list is
@@ -130,6 +134,11 @@ XiBrListImp::XiBrListImp(const XiHandle<XiImp>& itf)
   if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
     context_ = &static_cast<XiBrInterfaceImp&>(*itf).GetContext();
   readingScope_ = ReadingScope(itf);
+  // The rows' text and background are the system's until the resource gives colours of its own.
+  if (XI_LIST_DEF* definition = ListDefinition(*this)) {
+    definition->color_1 = XinColorSystemGet(kSystemText);
+    definition->color_2 = XinColorSystemGet(kSystemBackground);
+  }
 }
 
 XiBrListImp::~XiBrListImp() {
