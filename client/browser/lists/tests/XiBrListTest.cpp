@@ -16,9 +16,15 @@
 #include "framework/XiResControlRegistration.h"
 #include "script/XiResClassDef.h"
 #include "script/tests/ActionTestSupport.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinSystem.h"
+#include "xi/XiQuery.h"
 #include "xi/XiListCalls.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
+
+#include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +268,19 @@ TEST_F(XiBrListTest, AColumnBoundToAFieldTakesItsNameAsHeadingAndItsWidthFromThe
 }
 
 enum class Change { Insert, Update, Delete };
+
+TEST_F(XiBrListTest, TheRowsAreDrawnOnTheSystemsTextBackground) {
+  Insert(1, "Ada", "London");
+  Open("Table( Shop.Customers ) Column { Value( Customers.Name ) }");
+  QWidget* host = XinWindowHostGet(xi_get_window(window_->GetInterface()->GetXiObject()), nullptr);
+  ASSERT_NE(host, nullptr);
+  host->repaint();
+  const QImage shown = host->grab().toImage();
+  LM_RECORD* lm = Lm();
+  // Inside the first row, right of its short text.
+  const QRgb back = shown.pixel(lm->right - 12, lm->rows_area_top + 3);
+  EXPECT_EQ(back & 0xFFFFFF, uint32_t(XinColorSystemGet(1)) & 0xFFFFFF);
+}
 
 struct ChangeCase {
   const char* name;
