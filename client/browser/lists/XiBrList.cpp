@@ -167,8 +167,8 @@ XiControl& XiBrListImp::Make(XiControl& result, XiResNodeReader& reader, const X
     return list.ReadProperty(reader, itf);
   });
   made->readingScope_.Clear();
-  if (!made->view_)
-    ReportResMessage(reader, kMsgNoView); // the list stays, without rows
+  if (!made->view_ && !made->viewDefinitionRead_)
+    ReportResMessage(reader, kMsgNoView); // the list stays, without rows (a view definition reported its own)
   else if (made->context_)
     // The current row is known in the window's context under the record name (else the table's).
     made->context_->DeclareVariable(made->currentRowGroup_, XiDbView(), nullptr, reader.GetErrorSink(),
@@ -225,6 +225,7 @@ void XiBrListImp::ReadViewDefinition(XiResNodeReader& reader) {
     ReportResMessage(reader, kMsgSecondView); // the new view replaces it
   XiExprContextImp* scope = context_ ? static_cast<XiExprContextImp*>(context_) : readingScope_.Get();
   const XiDbView view = XiDbViewImp::CreateFromProperties(reader, scope, nullptr);
+  viewDefinitionRead_ = 1;
   if (view)
     SetView(view, reader.GetOrigin());
 }

@@ -215,6 +215,7 @@ private:
   std::vector<std::unique_ptr<XiBrListRow>> freeRecords_;
   int32_t nextRecord_ = 1;
   uint8_t refreshing_ = 0;
+  uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)
 };
 
 class XiBrListHookImp : public XiBrHookImp {

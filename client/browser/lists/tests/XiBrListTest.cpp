@@ -412,12 +412,16 @@ const ReadingCase kReadingCases[] = {
     {"AListWithoutATableOrViewIsReported", "Column { Value( Customers.Name ) }", "2038"},
     {"ATableThatIsNotFoundIsAnInvalidValue", "Table( Shop.Suppliers )", "602"},
     {"ASecondTableIsReported", "Table( Shop.Customers ) Table( Shop.Customers )", "3050"},
+    {"AnInlineViewWithoutATableIsReportedOnce", "View { Name( Clients ) }", "2038"},
 };
 
 TEST_P(XiBrListReadingTest, Reported) {
   Insert(1, "Ada", "London");
   Build(std::string("Window { Title( \"Customers\" ) List { Id( 20 ) ") + GetParam().list + " } }");
-  EXPECT_NE(Reported().find(GetParam().reported), std::string::npos) << Reported();
+  const std::string reported = Reported();
+  const size_t at = reported.find(GetParam().reported);
+  EXPECT_NE(at, std::string::npos) << reported;
+  EXPECT_EQ(reported.find(GetParam().reported, at + 1), std::string::npos) << "reported once: " << reported;
   // The list stays in the window and opens; what it can show it shows.
   ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
   browsertest::Pump();
