@@ -13,12 +13,14 @@
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/model/XiDbColumn.h"
 #include "framework/XiResControlFactory.h"
+#include "framework/app/XiInterface.h"
 #include "framework/XiResControlRegistration.h"
 #include "script/XiResClassDef.h"
 #include "script/tests/ActionTestSupport.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/native/XinSystem.h"
 #include "xi/XiQuery.h"
+#include "xi/XiEvent.h"
 #include "xi/XiListCalls.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
@@ -335,6 +337,29 @@ TEST_F(XiBrListTest, TheRowUnderTheFocusBecomesTheCurrentRowThatTheWindowsFields
   List().SetCurrentRowByIndex(5); // no such row: the current row stays
   EXPECT_STREQ(name->GetValue().AsString().GetText(), "Blaise");
 }
+
+class XiBrListRowEventTest : public XiBrListTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(XiBrListRowEventTest, TheRowOfTheEventBecomesTheCurrentRow) {
+  Insert(1, "Ada", "London");
+  Insert(2, "Blaise", "Clermont");
+  Open("Table( Shop.Customers ) Column { Value( Customers.Name ) }");
+  XI_OBJ row{};
+  row.type = XIT_ROW;
+  row.itf = window_->GetInterface()->GetXiObject();
+  row.parent = List().GetXiObject();
+  row.v.row.row = 1;
+  XI_EVENT event = xi_event_make(GetParam(), &row);
+  InterfaceEventHandler(row.itf, &event);
+  ASSERT_NE(List().GetCurrentRecord(), nullptr);
+  EXPECT_STREQ(
+      List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText(),
+      "Blaise");
+  EXPECT_EQ(event.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, XiBrListRowEventTest, ::testing::Values(XIE_ON_ROW, XIE_SELECT),
+                         [](const auto& info) { return info.param == XIE_ON_ROW ? "FocusEntersTheRow" : "RowSelected"; });
 
 TEST_F(XiBrListTest, TheListScrollsThroughMoreRowsThanItShows) {
   for (int32_t id = 1; id <= 60; ++id)
