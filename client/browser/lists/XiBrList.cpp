@@ -10,6 +10,7 @@
 #include "client/browser/lists/XiBrListMakers.h"
 #include "database/model/XiDbColumn.h"
 #include "framework/XiResControlFactory.h"
+#include "framework/control/XiIdList.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResProperties.h"
 #include "host/native/XinSystem.h"
@@ -302,6 +303,34 @@ XiHandle<XiBrColumnImp> XiBrListImp::FindColumnById(int32_t id) const {
       return column;
   }
   return XiHandle<XiBrColumnImp>();
+}
+
+void XiBrListImp::AssignIds(XiIdListImp& list) {
+  if (GetId() < 1)
+    SetId(list.TakeNextId());
+  size_t definition = 0;
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (!child || !child->IsKindOf(XiBrColumnImp::StaticClassId())) {
+      if (child)
+        child->AssignIds(list);
+      continue;
+    }
+    // The definitions up to the next shown one take their ids; the shown copy takes that one's.
+    while (definition < columnDefinitions_.size()) {
+      XiBrColumnImp& column = *columnDefinitions_[definition++];
+      if (column.GetId() < 1)
+        column.SetId(list.TakeNextId());
+      if (column.IsVisible()) {
+        child->SetId(column.GetId());
+        break;
+      }
+    }
+  }
+  for (; definition < columnDefinitions_.size(); ++definition) {
+    if (columnDefinitions_[definition]->GetId() < 1)
+      columnDefinitions_[definition]->SetId(list.TakeNextId());
+  }
 }
 
 XiDbArrayPosition XiBrListImp::FindFieldPosition(const XiString& name) const {

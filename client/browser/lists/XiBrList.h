@@ -146,6 +146,8 @@ public:
   int32_t ColumnDefinitionCount() const { return static_cast<int32_t>(columnDefinitions_.size()); }
   XiBrColumnImp& ColumnDefinitionAt(int32_t index) const;
   XiHandle<XiBrColumnImp> FindColumnById(int32_t id) const;
+  //! Ids for the list and every column definition, shown or not; a shown copy takes its definition's id.
+  void AssignIds(XiIdListImp& list) override;
   //! The position of the named field in the view's row group; empty without a view or such a field.
   XiDbArrayPosition FindFieldPosition(const XiString& name) const;
 

@@ -284,6 +284,21 @@ TEST_F(XiBrListTest, TheRowsAreDrawnOnTheSystemsTextBackground) {
   EXPECT_EQ(back & 0xFFFFFF, uint32_t(XinColorSystemGet(1)) & 0xFFFFFF);
 }
 
+TEST_F(XiBrListTest, EveryColumnDefinitionHasAnIdAndAShownColumnSharesItsDefinitionsId) {
+  Open("Table( Shop.Customers ) Column { Value( Customers.Id ) Hidden( True ) } Column { Value( Customers.Name ) } "
+       "Column { Id( 77 ) Value( Customers.City ) }");
+  ASSERT_EQ(List().ColumnDefinitionCount(), 3);
+  ASSERT_EQ(List().ChildCount(), 2);
+  const int32_t hidden = List().ColumnDefinitionAt(0).GetId();
+  const int32_t name = List().ColumnDefinitionAt(1).GetId();
+  EXPECT_GT(hidden, 0);
+  EXPECT_GT(name, 0);
+  EXPECT_NE(hidden, name);
+  EXPECT_EQ(List().GetChild(0)->GetId(), name);
+  EXPECT_EQ(List().GetChild(1)->GetId(), 77);
+  EXPECT_EQ(List().FindColumnById(77).Get(), &List().ColumnDefinitionAt(2));
+}
+
 struct ChangeCase {
   const char* name;
   Change change;
