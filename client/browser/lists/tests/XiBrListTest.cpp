@@ -81,6 +81,7 @@ const XiResCompositeProperty& WindowDefinition() {
     value(column, "Value", 3022, XiResKind::Expression);
     value(column, "Text", 1065, XiResKind::Expression);
     value(column, "Hidden", 1510, XiResKind::Bool);
+    value(column, "RowNumber", 3037, XiResKind::Bool);
     const XiResCompositeProperty field = composite(window, "Field", 3122);
     place(field);
     value(field, "Width", 1555, XiResKind::Short);
@@ -235,6 +236,9 @@ const ShownCase kShownCases[] = {
     {"AValueExpressionIsEvaluatedForEveryRow",
      "Table( Shop.Customers ) Column { Value( Customers.Name + \" of \" + Customers.City ) }",
      {"Ada of London", "Blaise of Clermont", "Carl of Brunswick"}},
+    {"ARowNumberColumnNumbersTheRowsFromOne",
+     "Table( Shop.Customers ) Column { RowNumber( True ) } Column { Value( Customers.Name ) }",
+     {"1|Ada", "2|Blaise", "3|Carl"}},
     {"AHiddenColumnIsNotShown",
      "Table( Shop.Customers ) Column { Value( Customers.Name ) Hidden( True ) } Column { Value( Customers.City ) }",
      {"London", "Clermont", "Brunswick"}},
