@@ -270,8 +270,8 @@ void XiBrColumnImp::BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* ce
   if (bound_)
     return;
   cellRows_ = cellRows;
-  if (valueArgument_.GetSourceExpression() && !valueArgument_.Bind(context))
-    valueArgument_.SetExpression(XiExpr());
+  // The expression is bound once, in the row scope, whose parent is the list's context: it sees the
+  // row's fields and the window's names, and a name it does not know is reported once.
   if (rowValueArgument_.GetSourceExpression() && !(cellRows && rowValueArgument_.Bind(cellRows->GetContext())))
     rowValueArgument_.SetExpression(XiExpr());
   XiBrAbstractColumnImp::Bind(context);

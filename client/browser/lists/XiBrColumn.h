@@ -102,7 +102,7 @@ public:
 
   //! Finds the field that the value expression names in the row group and takes its settings.
   void BindFieldByName(const XiDbRowGroup& rowGroup);
-  //! Binds the value expression in the list's context and the row scope.
+  //! Binds the value expression in the row scope (its parent the list's context).
   void BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows);
   //! The text of the row's cell, as FillCell gives it.
   void FillCell(XiCellRequest& request, XiBrListRow& row);

@@ -457,18 +457,20 @@ const ReadingCase kReadingCases[] = {
     {"ATableThatIsNotFoundIsAnInvalidValue", "Table( Shop.Suppliers )", "602"},
     {"ASecondTableIsReported", "Table( Shop.Customers ) Table( Shop.Customers )", "3050"},
     {"AnInlineViewWithoutATableIsReportedOnce", "View { Name( Clients ) }", "2038"},
+    {"AColumnOfAnUnknownNameIsReportedOnce", "Table( Shop.Customers ) Column { Value( Nobody.Name ) }", "644"},
 };
 
 TEST_P(XiBrListReadingTest, Reported) {
   Insert(1, "Ada", "London");
   Build(std::string("Window { Title( \"Customers\" ) List { Id( 20 ) ") + GetParam().list + " } }");
+  // The window's expressions are bound when it opens.
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+  browsertest::Pump();
   const std::string reported = Reported();
   const size_t at = reported.find(GetParam().reported);
   EXPECT_NE(at, std::string::npos) << reported;
   EXPECT_EQ(reported.find(GetParam().reported, at + 1), std::string::npos) << "reported once: " << reported;
   // The list stays in the window and opens; what it can show it shows.
-  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
-  browsertest::Pump();
   EXPECT_TRUE(List().IsOpen());
 }
 
