@@ -89,7 +89,7 @@ bool SameAsNode(const XiResBinaryDirectory& directory, const XiResBinaryDirector
   switch (record.kind) {
   case XiResKind::Long: return node->GetValue().AsLong() == record.number;
   case XiResKind::Composite: break;
-  default: return node->GetValue().AsString().Compare(record.text, 0) == 0;
+  default: return node->GetValue().AsString().Compare(directory.Text(record), 0) == 0;
   }
   if (node->ChildCount() != static_cast<int32_t>(record.count))
     return false;

@@ -5,6 +5,7 @@
 #include "core/XiFileSafety.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <unordered_set>
@@ -254,8 +255,14 @@ bool XiResBinaryDataImp::ReadHeader(uint32_t block, BlockHeader& header) {
     ReportDamaged();
     return false;
   }
-  return Seek(block, false) && ReadWord(header.next) && ReadWord(header.size) &&
-         ReadWord(header.used);
+  // The three words in one read: the header lies inside the file.
+  uint8_t bytes[kBlockHeaderSize];
+  if (!Seek(block, false) || !ReadBytes(bytes, kBlockHeaderSize))
+    return false;
+  header.next = DecodeWord(bytes);
+  header.size = DecodeWord(bytes + kSizeWord);
+  header.used = DecodeWord(bytes + kUsedWord);
+  return true;
 }
 
 uint32_t XiResBinaryDataImp::Allocate(uint32_t totalSize) {
@@ -524,6 +531,17 @@ XiResBinaryBlockImp::~XiResBinaryBlockImp() {
   (void)Close();
 }
 
+bool XiResBinaryBlockImp::Reopen(uint32_t firstBlock) {
+  if (mode_ != Mode::Read)
+    return false;
+  firstBlock_ = firstBlock;
+  currentBlock_ = nextBlock_ = filePosition_ = XiResBinaryDataImp::kNone;
+  room_ = left_ = 0;
+  openEnd_ = false;
+  blocksLoaded_ = 0;
+  return Load(firstBlock);
+}
+
 bool XiResBinaryBlockImp::Load(uint32_t block) {
   constexpr uint32_t kNone = XiResBinaryDataImp::kNone;
   constexpr uint32_t kHeader = XiResBinaryDataImp::kBlockHeaderSize;
@@ -567,8 +585,33 @@ bool XiResBinaryBlockImp::Load(uint32_t block) {
   return true;
 }
 
+XiResBinaryBlockImp::Ahead XiResBinaryBlockImp::TakeAhead(uint8_t* bytes, uint32_t count) {
+  XiResBinaryDataImp& data = *data_;
+  const bool held = aheadSize_ > 0 && aheadChange_ == data.GetChangeCount() &&
+                    filePosition_ >= aheadStart_ && filePosition_ - aheadStart_ <= aheadSize_ &&
+                    count <= aheadSize_ - (filePosition_ - aheadStart_);
+  if (!held) {
+    // Only bytes of this block that the file holds are read ahead: a read
+    // that fails here would have failed as asked too.
+    const uint32_t size = std::min(left_, kReadAhead);
+    if (size <= count || uint64_t{filePosition_} + size > data.GetFileSize())
+      return Ahead::kNone;
+    aheadSize_ = 0;
+    if (!data.Seek(filePosition_, false) || !data.ReadBytes(ahead_.data(), size))
+      return Ahead::kFailed;
+    aheadStart_ = filePosition_;
+    aheadSize_ = size;
+    aheadChange_ = data.GetChangeCount();
+  }
+  std::memcpy(bytes, ahead_.data() + (filePosition_ - aheadStart_), count);
+  return Ahead::kRead;
+}
+
 bool XiResBinaryBlockImp::Take(uint8_t* bytes, uint32_t count) {
-  if (!data_->Seek(filePosition_, false) || !data_->ReadBytes(bytes, count))
+  const Ahead ahead = mode_ == Mode::Read ? TakeAhead(bytes, count) : Ahead::kNone;
+  if (ahead == Ahead::kFailed)
+    return false;
+  if (ahead == Ahead::kNone && (!data_->Seek(filePosition_, false) || !data_->ReadBytes(bytes, count)))
     return false;
   filePosition_ += count;
   room_ -= count;

@@ -57,6 +57,7 @@
 #include "core/XiImp.h"
 #include "core/XiString.h"
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -266,6 +267,9 @@ using XiResBinaryData = XiHandle<XiResBinaryDataImp>;
 //! OpenChain) follows the chain's next words; a writer (made by NewChain) fills
 //! each block and allocates the next when it is full. Every operation first
 //! seeks to the reader's own position, so readers on one container may interleave.
+//! A reader takes a small read of its block from the block's bytes it read
+//! ahead (up to kReadAhead of them, never past the block or the file), which
+//! it keeps while the container's change count stands.
 class XiResBinaryBlockImp : public XiImp {
   XI_ROOT_IDENTITY(XiResBinaryBlockImp)
 public:
@@ -284,6 +288,10 @@ public:
   //! The chain is complete only when this succeeds; later calls do nothing.
   [[nodiscard]] bool Close();
 
+  //! Starts a reader over on another chain of its container, as OpenChain
+  //! would make one; false, as OpenChain gives none, where the chain's first
+  //! block does not load.
+  [[nodiscard]] bool Reopen(uint32_t firstBlock);
   //! Where the reader stands, to come back with SeekOrigin.
   void MakeOrigin(uint32_t& firstBlock, uint32_t& currentBlock, uint32_t& position) const;
   //! Puts the reader back where MakeOrigin found it.
@@ -304,6 +312,12 @@ private:
   bool Put(const uint8_t* bytes, uint32_t count);
   //! Reads at the position and counts the bytes off the block.
   bool Take(uint8_t* bytes, uint32_t count);
+  //! Reads the bytes at the position from those read ahead, reading ahead
+  //! first where they do not hold them. Ahead::kNone where the read is to go
+  //! to the file as it stands (a read of the block's last bytes, or a block
+  //! reaching past the file).
+  enum class Ahead { kRead, kNone, kFailed };
+  Ahead TakeAhead(uint8_t* bytes, uint32_t count);
   //! Closes the current block with what was written into it.
   bool CloseCurrent();
 
@@ -318,4 +332,9 @@ private:
   Mode mode_;
   uint32_t blocksLoaded_ = 0; //!< blocks followed so far, to stop on a cyclic chain
   bool closed_ = false;       //!< a writer's Close ran
+  static constexpr uint32_t kReadAhead = 512;
+  std::array<uint8_t, kReadAhead> ahead_;  //!< file bytes read ahead
+  uint32_t aheadStart_ = 0;   //!< the file offset of ahead_'s first byte
+  uint32_t aheadSize_ = 0;    //!< bytes of ahead_ that hold file bytes
+  uint64_t aheadChange_ = 0;  //!< the container's change count when they were read
 };

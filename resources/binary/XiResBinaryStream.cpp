@@ -173,8 +173,7 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
       return SkipRecord(kind, context) ? Step::Skipped : Step::Failed;
     expressionDefinition = definition;
   } else {
-    definition = XiResBaseProperty(
-        new XiResPropertyImp(XiString(), static_cast<int32_t>(header.id), kind));
+    definition = PlainDefinition(header.id, kind);
   }
   const bool composite = definition->GetKind() == XiResKind::Composite;
   if (composite && !EnterLevel())
@@ -186,9 +185,7 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
     node->SetOrigin(origin);
   }
   // Every node of the chain names the same file: they share one reference.
-  if (!nodeReference_)
-    nodeReference_ = MakeReference();
-  node->SetErrorReference(nodeReference_);
+  node->SetErrorReference(MakeReference());
   if (!ReadPayload(definition->GetKind(), node, context, expressionDefinition)) {
     node.Clear();
     return Step::Failed;
@@ -208,6 +205,18 @@ XiResBaseProperty XiResBinaryStreamImp::FindDefinition(const XiResBaseProperty& 
   if (!context || !context->GetActionsDefinition())
     return XiResBaseProperty();
   return context->GetActionsDefinition()->FindChildById(propertyId, nullptr);
+}
+
+XiResBaseProperty XiResBinaryStreamImp::PlainDefinition(uint32_t id, XiResKind kind) {
+  // A read may mark an expression's definition (an empty expression allowed):
+  // such a mark must stay with its own node.
+  if (kind == XiResKind::Expression)
+    return XiResBaseProperty(new XiResPropertyImp(XiString(), static_cast<int32_t>(id), kind));
+  const uint64_t key = static_cast<uint64_t>(id) << 8 | static_cast<uint8_t>(kind);
+  XiResBaseProperty& definition = plainDefinitions_[key];
+  if (!definition)
+    definition = XiResBaseProperty(new XiResPropertyImp(XiString(), static_cast<int32_t>(id), kind));
+  return definition;
 }
 
 bool XiResBinaryStreamImp::ReadPayload(XiResKind kind, const XiResNode& node,
@@ -334,11 +343,24 @@ bool XiResBinaryStreamImp::ReadText(XiString& text) {
   // read the text's bytes as the next record.
   if (length < 0)
     return Fail();
+  if (length == 0) {
+    text = XiString();
+    return true;
+  }
+  // A short text, the common one, is read on the stack and copied once, into the string.
+  constexpr int16_t kShortText = 256;
+  uint8_t shortText[kShortText];
   std::vector<uint8_t> bytes;
-  if (!ReadPieces(static_cast<uint32_t>(length), bytes))
-    return false;
-  text = length == 0 ? XiString()
-                     : XiString(QByteArray(reinterpret_cast<const char*>(bytes.data()), length));
+  const uint8_t* read = shortText;
+  if (length <= kShortText) {
+    if (!ReadBytes(shortText, static_cast<uint32_t>(length)))
+      return false;
+  } else {
+    if (!ReadPieces(static_cast<uint32_t>(length), bytes))
+      return false;
+    read = bytes.data();
+  }
+  text = XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(read), length));
   return true;
 }
 
@@ -388,7 +410,11 @@ bool XiResBinaryStreamImp::ReadFailed() {
 // ------------------------------------------------------------------ places
 
 XiResErrorReference XiResBinaryStreamImp::MakeReference() {
-  return XiResErrorReference(new XiResBinaryReferenceImp(data_ ? data_->GetFileName() : XiString()));
+  const XiString name = data_ ? data_->GetFileName() : XiString();
+  const auto* shared = static_cast<const XiResBinaryReferenceImp*>(nodeReference_.Get());
+  if (!shared || !shared->GetFileName().Equals(name))
+    nodeReference_ = XiResErrorReference(new XiResBinaryReferenceImp(name));
+  return nodeReference_;
 }
 
 XiResOffset XiResBinaryStreamImp::MakeOrigin() {

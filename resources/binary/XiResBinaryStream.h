@@ -3,8 +3,10 @@
 // per ReadNode, and rebuilds expression records through the core node
 // factory (XiExprFactory).
 //
-// Without schema every record gets a new unnamed definition of its own id and
-// kind. With schema the id is looked up among the parent definition's
+// Without schema every record gets an unnamed definition of its own id and
+// kind, made once per id and kind for the stream's life (across restarts);
+// an expression record, whose definition a read may mark, gets one of its own.
+// With schema the id is looked up among the parent definition's
 // children, then among the scope's actions definition; a record that matches
 // no definition, or whose payload does not have the form the definition's
 // kind reads, is consumed whole (a composite with its children and end
@@ -32,6 +34,7 @@
 #include "resources/nodes/XiResStream.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class XiResBinaryStreamImp : public XiResStreamImp {
@@ -60,7 +63,8 @@ public:
   //! is read as without schema). Empty for tag 13 and after bad input.
   XiExpr ReadExpression(const XiResVariableContext& context,
                         const XiResBaseProperty& definition) override;
-  //! A reference naming the data's file.
+  //! A reference naming the data's file: the one the nodes read share, while
+  //! the file keeps its name.
   XiResErrorReference MakeReference() override;
   //! Where the chain reader stands; empty without a chain.
   XiResOffset MakeOrigin() override;
@@ -79,6 +83,8 @@ public:
 
   //! The container read.
   const XiResBinaryData& GetData() const { return data_; }
+  //! The chain reader; empty without a chain.
+  const XiResBinaryBlock& GetChain() const { return chain_; }
   //! The position number the next node gets (starts at 1).
   int32_t GetCounter() const { return counter_; }
   //! True once bad input was met.
@@ -108,6 +114,8 @@ private:
                   XiResNode& node);
   XiResBaseProperty FindDefinition(const XiResBaseProperty& parentDefinition,
                                    const XiResVariableContext& context, uint32_t id) const;
+  //! The unnamed definition of a record read without schema.
+  XiResBaseProperty PlainDefinition(uint32_t id, XiResKind kind);
   //! The primitives of this form for the shared record reader
   //! (XiResRecordReader.h), with the context and the definition an
   //! expression is read under.
@@ -161,6 +169,8 @@ private:
   int32_t depth_ = 0;      //!< composites open plus expressions being read
   bool failed_ = false;    //!< bad input was met; nothing more is read
   XiResErrorReference nodeReference_; //!< the reference the nodes read share, made on first need
+  //! The unnamed definitions made so far, by id and kind (PlainDefinition).
+  std::unordered_map<uint64_t, XiResBaseProperty> plainDefinitions_;
 };
 
 using XiResBinaryStream = XiHandle<XiResBinaryStreamImp, XiResStream>;

@@ -18,8 +18,8 @@ bool IsSpecialId(uint32_t id) {
          propertyId == XiResourceImp::kHintListId;
 }
 
-XiResNode MakeNode(const XiResBinaryDirectory::Record& record, int32_t position,
-                   const XiResErrorReference& reference) {
+XiResNode MakeNode(const XiResBinaryDirectory& directory, const XiResBinaryDirectory::Record& record,
+                   int32_t position, const XiResErrorReference& reference) {
   const XiResNode node = XiResNodeImp::Create(
       XiResBaseProperty(new XiResPropertyImp(XiString(), static_cast<int32_t>(record.id), record.kind)),
       position, false);
@@ -27,7 +27,7 @@ XiResNode MakeNode(const XiResBinaryDirectory::Record& record, int32_t position,
   if (record.kind == XiResKind::Long)
     (void)node->SetValue(XiValue::InitFromLong(record.number));
   else if (record.kind != XiResKind::Composite)
-    (void)node->SetValue(XiValue::InitFromString(record.text));
+    (void)node->SetValue(XiValue::InitFromString(directory.Text(record)));
   return node;
 }
 
@@ -106,7 +106,7 @@ bool XiResBinaryDirectory::ReadComposite(Record& record) {
 bool XiResBinaryDirectory::ReadValue(Record& record) {
   switch (record.kind) {
   case XiResKind::Name:
-  case XiResKind::String: return ReadText(record.text);
+  case XiResKind::String: return ReadText(record);
   case XiResKind::Long: {
     const uint8_t* bytes = Take(sizeof(int32_t));
     if (!bytes)
@@ -118,7 +118,7 @@ bool XiResBinaryDirectory::ReadValue(Record& record) {
   }
 }
 
-bool XiResBinaryDirectory::ReadText(XiString& text) {
+bool XiResBinaryDirectory::ReadText(Record& record) {
   const uint8_t* head = Take(sizeof(int16_t));
   if (!head)
     return false;
@@ -128,15 +128,19 @@ bool XiResBinaryDirectory::ReadText(XiString& text) {
   const uint8_t* bytes = Take(static_cast<size_t>(length));
   if (!bytes)
     return false;
-  if (length == 0) {
-    text = XiString();
-    return true;
-  }
   // A value keeps its text up to a zero byte: such a text is left to the tree form.
-  if (std::memchr(bytes, 0, static_cast<size_t>(length)))
+  if (length > 0 && std::memchr(bytes, 0, static_cast<size_t>(length)))
     return false;
-  text = XiString(QByteArray(reinterpret_cast<const char*>(bytes), length));
+  record.textAt = static_cast<uint32_t>(bytes - bytes_.data());
+  record.textLength = static_cast<uint32_t>(length);
   return true;
+}
+
+XiString XiResBinaryDirectory::Text(const Record& record) const {
+  if (record.textLength == 0 || (record.kind != XiResKind::Name && record.kind != XiResKind::String))
+    return XiString();
+  return XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data() + record.textAt),
+                                          static_cast<qsizetype>(record.textLength)));
 }
 
 XiResNode XiResBinaryDirectory::BuildTree(const Record& element,
@@ -146,13 +150,13 @@ XiResNode XiResBinaryDirectory::BuildTree(const Record& element,
   const XiResNode root = XiResNodeImp::Create(rootDefinition, rootDefinition->GetPosition(), true);
   root->SetErrorReference(reference);
   int32_t position = 1;
-  const XiResNode node = MakeNode(element, position++, reference);
+  const XiResNode node = MakeNode(*this, element, position++, reference);
   (void)root->AddChild(node, true);
   for (uint32_t index = 0; index < element.count; ++index)
-    (void)node->AddChild(MakeNode(Field(element, index), position++, reference), true);
+    (void)node->AddChild(MakeNode(*this, Field(element, index), position++, reference), true);
   Record last;
   last.kind = XiResKind::Long;
-  sentinel = MakeNode(last, position, reference);
+  sentinel = MakeNode(*this, last, position, reference);
   (void)root->AddChild(sentinel, true);
   return root;
 }

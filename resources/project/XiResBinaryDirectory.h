@@ -30,14 +30,17 @@
 
 class XiResBinaryDirectory {
 public:
-  //! One element of the descriptor.
+  //! One element of the descriptor: plain numbers, a text by its place in
+  //! the chain's bytes, so that the lists of a large descriptor grow and go
+  //! without a string to copy or release per record.
   struct Record {
     uint32_t id = 0;
     XiResKind kind = XiResKind::Composite;
     int32_t number = 0;  //!< a long element's value
     uint32_t first = 0;  //!< a composite's first element in the field list
     uint32_t count = 0;  //!< a composite's element count
-    XiString text;       //!< a name or string element's value
+    uint32_t textAt = 0; //!< a name or string element's value: its first byte in the chain's bytes
+    uint32_t textLength = 0; //!< and its length
   };
 
   //! Reads the chain's records to its end (or its top-level end record);
@@ -51,6 +54,8 @@ public:
   const Record& Field(const Record& composite, uint32_t index) const {
     return fields_[composite.first + index];
   }
+  //! A name or string element's value (empty for another kind).
+  XiString Text(const Record& record) const;
 
   //! The element as the binary stream reads it without schema (nodes of
   //! unnamed definitions of the records' ids and kinds, each with the
@@ -82,7 +87,9 @@ public:
 
   private:
     const Record& Current() const { return directory_.Field(element_, static_cast<uint32_t>(index_)); }
-    XiString Text(XiResKind kind) { return Current().kind == kind ? Current().text : (Refuse(), XiString()); }
+    XiString Text(XiResKind kind) {
+      return Current().kind == kind ? directory_.Text(Current()) : (Refuse(), XiString());
+    }
     bool Refuse() {
       refused_ = true;
       return false;
@@ -104,7 +111,7 @@ private:
   //! The value of a name, string or long record; false for another kind.
   bool ReadValue(Record& record);
   bool ReadComposite(Record& record);
-  bool ReadText(XiString& text);
+  bool ReadText(Record& record);
 
   std::vector<Record> elements_;
   std::vector<Record> fields_;

@@ -25,9 +25,23 @@
 #include "resources/nodes/XiResSchema.h"
 
 #include <memory>
+#include <unordered_map>
 
 //! The placeholder definition of an entry whose type is not known.
 XiResBaseProperty PlaceholderDefinition(int32_t propertyId);
+
+//! The placeholders of one reading of a descriptor, made once per id: the
+//! entries of one kind share theirs instead of making one each (nothing
+//! changes a placeholder once made).
+class XiResPlaceholders {
+public:
+  const XiResBaseProperty& Of(int32_t propertyId);
+
+private:
+  std::unordered_map<int32_t, XiResBaseProperty> made_;
+  int32_t lastId_ = 0;
+  const XiResBaseProperty* last_ = nullptr; //!< the one asked for last: a run of one kind finds it at once
+};
 
 namespace xidirectory {
 
@@ -55,9 +69,14 @@ void ReadResultType(Reader& reader, const XiResCompositeProperty& schema, Resour
   (void)reader.ReportInvalidValue();
 }
 
+//! A placeholder of the id: the reading's shared one, or a new one without a set.
+inline XiResBaseProperty Placeholder(XiResPlaceholders* placeholders, int32_t propertyId) {
+  return placeholders ? placeholders->Of(propertyId) : PlaceholderDefinition(propertyId);
+}
+
 template <class Reader>
 void ReadElement(Reader& reader, const XiResCompositeProperty& schema, bool schemaMode,
-                 ResourceEntry& entry) {
+                 ResourceEntry& entry, XiResPlaceholders* placeholders) {
   switch (reader.GetPropertyId()) {
   case kResourceType:
     entry.definition = schema->FindChild(reader.GetName(), nullptr);
@@ -69,7 +88,7 @@ void ReadElement(Reader& reader, const XiResCompositeProperty& schema, bool sche
   case kOffset: entry.offset = reader.GetLong(); return;
   case kPropertyId: {
     const int32_t id = reader.GetLong();
-    entry.definition = schemaMode ? schema->FindChildById(id, nullptr) : PlaceholderDefinition(id);
+    entry.definition = schemaMode ? schema->FindChildById(id, nullptr) : Placeholder(placeholders, id);
     return;
   }
   case kTimestamp: entry.timestamp = reader.GetString(); return;
@@ -85,16 +104,18 @@ void ReadElement(Reader& reader, const XiResCompositeProperty& schema, bool sche
 //! The entry of the element the reader stands on. With schemaMode a
 //! ProperyId names the schema's child of that id (possibly none); without,
 //! it gives a placeholder definition of that id. Element errors are
-//! reported through the reader; the entry keeps what was read.
+//! reported through the reader; the entry keeps what was read. Placeholders
+//! come from the set when one is given.
 template <class Reader>
 std::unique_ptr<ResourceEntry> ReadResourceEntry(Reader& reader, const XiResCompositeProperty& schema,
-                                                 bool isStringTable, bool schemaMode) {
+                                                 bool isStringTable, bool schemaMode,
+                                                 XiResPlaceholders* placeholders = nullptr) {
   auto entry = std::make_unique<ResourceEntry>(isStringTable);
   if (reader.ExpectComposite()) {
     while (reader.Next())
-      xidirectory::ReadElement(reader, schema, schemaMode, *entry);
+      xidirectory::ReadElement(reader, schema, schemaMode, *entry, placeholders);
   }
   if (!entry->definition.IsSet())
-    entry->definition = PlaceholderDefinition(-1);
+    entry->definition = xidirectory::Placeholder(placeholders, -1);
   return entry;
 }

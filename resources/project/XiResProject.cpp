@@ -358,7 +358,20 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
   if (entry.offset == -1)
     return XiResource();
   const NodeHookScope hook(nodeHook_);
-  const XiResBinaryBlock chain = binaryFile_->OpenChain(static_cast<uint32_t>(entry.offset));
+  // One reader serves resource after resource, unless nodes keep it for their
+  // origins or a resource being read still reads through it (an include);
+  // its chain reader too, when nothing else holds that.
+  const bool reuse = !keepOrigins && entryReader_ && entryReader_->ReferenceCount() == 1 &&
+                     entryReader_->GetData().Get() == binaryFile_.Get();
+  const auto offset = static_cast<uint32_t>(entry.offset);
+  XiResBinaryBlock chain;
+  if (reuse && entryReader_->GetChain() && entryReader_->GetChain()->ReferenceCount() == 1) {
+    chain = entryReader_->GetChain();
+    if (!chain->Reopen(offset))
+      chain.Clear();
+  } else {
+    chain = binaryFile_->OpenChain(offset);
+  }
   // A string table's entry holds only a placeholder definition: its records
   // are matched to the string-table schema, so that the table keeps its
   // element names (and can be written in the text form) in any schema mode.
@@ -366,11 +379,8 @@ XiResource XiResProjectImp::OpenBinaryEntry(ResourceEntry& entry, bool keepOrigi
   const XiResBaseProperty definition =
       isTable ? StringTableSchema()->FindChildById(kStringTableId, nullptr) : entry.definition;
   const bool schema = isTable || schemaMode_ != 0;
-  // One reader serves resource after resource, unless nodes keep it for their
-  // origins or a resource being read still reads through it (an include).
   XiResBinaryStream stream;
-  if (!keepOrigins && entryReader_ && entryReader_->ReferenceCount() == 1 &&
-      entryReader_->GetData().Get() == binaryFile_.Get()) {
+  if (reuse) {
     entryReader_->Restart(chain, errorSink_, false, schema);
     stream = entryReader_;
   } else {

@@ -45,6 +45,7 @@
 class XiStringTable;
 
 class XiErrorGroupImp;
+class XiResPlaceholders;
 
 class XiResourceImp;
 using XiResource = XiHandle<XiResourceImp>;
@@ -307,7 +308,8 @@ private:
   //! A Resource or StringResource element read straight into its entry;
   //! false, nothing changed, when it needs the tree form.
   bool ReadDirectoryEntry(const XiResBinaryDirectory& directory,
-                          const XiResBinaryDirectory::Record& element);
+                          const XiResBinaryDirectory::Record& element,
+                          XiResPlaceholders& placeholders);
   //! The element read as the tree form reads it; false when the walk of the
   //! descriptor would end with it.
   bool ReadDirectoryElement(const XiResBinaryDirectory& directory,

@@ -177,8 +177,14 @@ bool XiResProjectImp::ReadBinaryDirectory(const XiResBinaryBlock& chain) {
     return false;
   const XiResBaseProperty rootDefinition(new XiResCompositePropertyImp());
   const XiResErrorReference reference(new XiResBinaryReferenceImp(binaryFile_->GetFileName()));
+  XiResPlaceholders placeholders;
+  // Room for every entry the descriptor lists, made once.
+  size_t listed = static_cast<size_t>(resources_.Count());
+  for (const XiResBinaryDirectory::Record& element : directory.Elements())
+    listed += (element.id == kResource || element.id == kStringResource) ? 1 : 0;
+  resources_.Reserve(listed);
   for (const XiResBinaryDirectory::Record& element : directory.Elements()) {
-    if (!ReadDirectoryEntry(directory, element) &&
+    if (!ReadDirectoryEntry(directory, element, placeholders) &&
         !ReadDirectoryElement(directory, element, rootDefinition, reference))
       break;
   }
@@ -186,17 +192,20 @@ bool XiResProjectImp::ReadBinaryDirectory(const XiResBinaryBlock& chain) {
 }
 
 bool XiResProjectImp::ReadDirectoryEntry(const XiResBinaryDirectory& directory,
-                                         const XiResBinaryDirectory::Record& element) {
+                                         const XiResBinaryDirectory::Record& element,
+                                         XiResPlaceholders& placeholders) {
   const bool table = element.id == kStringResource;
   if ((element.id != kResource && !table) || element.kind != XiResKind::Composite)
     return false;
   XiResBinaryDirectory::EntryReader reader(directory, element);
   std::unique_ptr<ResourceEntry> entry =
-      table ? ReadResourceEntry(reader, StringTableSchema(), true, false)
-            : ReadResourceEntry(reader, schema_, false, schemaMode_ != 0);
+      table ? ReadResourceEntry(reader, StringTableSchema(), true, false, &placeholders)
+            : ReadResourceEntry(reader, schema_, false, schemaMode_ != 0, &placeholders);
   // An entry that needs a message, and a second resource of a name, are read as a tree.
-  if (reader.Refused() || (!table && resources_.IndexOf(entry->name) >= 0))
+  if (reader.Refused())
     return false;
+  if (!table)
+    return resources_.AppendNew(entry);
   resources_.Append(std::move(entry));
   return true;
 }

@@ -1,5 +1,6 @@
 #include "resources/project/XiResResourceList.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -76,9 +77,9 @@ void XiResResourceList::Unindex(int32_t index) {
   }
 }
 
-void XiResResourceList::Rebuild() {
+void XiResResourceList::Rebuild(size_t count) {
   size_t size = 16;
-  while (size < entries_.size() * 4)
+  while (size < std::max(count, entries_.size()) * 4)
     size *= 2;
   slots_.assign(size, Slot{});
   usedSlots_ = entries_.size();
@@ -95,6 +96,45 @@ void XiResResourceList::Rebuild() {
 void XiResResourceList::Append(std::unique_ptr<ResourceEntry> entry) {
   entries_.push_back(std::move(entry));
   IndexEntry(Count() - 1);
+}
+
+bool XiResResourceList::AppendNew(std::unique_ptr<ResourceEntry>& entry) {
+  if ((usedSlots_ + 1) * 2 > slots_.size()) {
+    // The index grows first: the plain way.
+    if (IndexOf(entry->name) >= 0)
+      return false;
+    Append(std::move(entry));
+    return true;
+  }
+  // The probe looks at every slot of the name's hash, as a lookup does, and
+  // keeps the first free one, where entering the entry would put it.
+  const uint32_t hash = NoCaseHash(entry->name);
+  const size_t mask = slots_.size() - 1;
+  size_t free = slots_.size();
+  size_t at = hash & mask;
+  for (; slots_[at].index != kEmpty; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.index < 0) {
+      if (free == slots_.size())
+        free = at;
+      continue;
+    }
+    if (slot.hash == hash && At(slot.index).name.Compare(entry->name, 1) == 0)
+      return false;
+  }
+  if (free == slots_.size()) {
+    free = at;
+    ++usedSlots_;
+  }
+  entries_.push_back(std::move(entry));
+  slots_[free] = Slot{hash, Count() - 1};
+  return true;
+}
+
+void XiResResourceList::Reserve(size_t count) {
+  entries_.reserve(count);
+  if (count * 2 > slots_.size())
+    Rebuild(count);
 }
 
 void XiResResourceList::Insert(int32_t index, std::unique_ptr<ResourceEntry> entry) {

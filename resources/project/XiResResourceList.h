@@ -66,6 +66,13 @@ public:
 
   //! Takes the entry over and puts it last.
   void Append(std::unique_ptr<ResourceEntry> entry);
+  //! As Append, unless an entry of its name ignoring case is there already:
+  //! then false, and the entry stays with the caller. One probe of the index
+  //! does both.
+  bool AppendNew(std::unique_ptr<ResourceEntry>& entry);
+  //! Makes room for this many entries in all, list and index, so that adding
+  //! up to them grows neither.
+  void Reserve(size_t count);
   //! Takes the entry over and puts it at the index (at most the count);
   //! later entries move down by one.
   void Insert(int32_t index, std::unique_ptr<ResourceEntry> entry);
@@ -104,8 +111,9 @@ private:
   void IndexEntry(int32_t index);
   //! Takes the entry at the index out of the table.
   void Unindex(int32_t index);
-  //! Builds the table again for the entries, with room for twice as many.
-  void Rebuild();
+  //! Builds the table again for the entries, with room for twice as many
+  //! (or for twice the count, when larger).
+  void Rebuild(size_t count = 0);
 
   std::vector<std::unique_ptr<ResourceEntry>> entries_; //!< list order, owned
   std::vector<Slot> slots_; //!< a power of two of them, or none

@@ -12,6 +12,7 @@
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/lists/XiBrList.h"
 #include "client/browser/menus/XiBrMenu.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/tests/BrowserTestSupport.h"
@@ -29,6 +30,8 @@
 #include "script/XiResExprParser.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,6 +40,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,6 +191,32 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersWindowShowsTheFirstCustomer) {
   EXPECT_STREQ(FieldText(7).GetText(), "London");
 }
 
+TEST_F(XiBrSampleApplicationTest, TheCustomersWindowListsEveryCustomerInKeyOrder) {
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Blaise Pascal", "Clermont");
+  const XiResource resource =
+      application_->GetMainProject()->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
+  ASSERT_TRUE(resource);
+  window_ = XiBrInterfaceImp::BuildWindow(*resource);
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiControl list = window_->GetInterface()->FindControl(8);
+  ASSERT_TRUE(list && list->IsKindOf(XiBrListImp::StaticClassId()));
+  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+  std::vector<std::string> rows;
+  int32_t first = 0, last = -1;
+  (void)lm_get_visible_rows(lm, &first, &last);
+  for (int32_t row = first; row <= last; ++row) {
+    char name[64], city[64];
+    rows.push_back(std::string(lm_get_text(lm, name, sizeof name, row, 0, 0)) + "|" +
+                   lm_get_text(lm, city, sizeof city, row, 1, 0));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"Ada Lovelace|London", "Blaise Pascal|Clermont", "Carl Gauss|Brunswick"}));
+  EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the fields keep showing the first customer
+}
+
 //! An operation posted to a window's interface that counts its runs.
 class CountedOperation : public XiOperationImp {
 public:
@@ -207,7 +237,7 @@ TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARe
   EXPECT_TRUE(shown->lines.empty()) << shown->lines.front();
   window_ = XiResWindow::Cast(application_->GetFirstWindow());
   ASSERT_TRUE(window_) << "the first window opened";
-  EXPECT_STREQ(FieldText(8).GetText(), "Welcome to the orders sample");
+  EXPECT_STREQ(FieldText(9).GetText(), "Welcome to the orders sample");
   // A change of the application's variable reaches the open window with the next refresh, and what
   // was posted to the window's interface runs with it.
   const XiResVariable greeting = application_->GetContext()->FindVariable(XiString("Greeting"));
@@ -216,7 +246,7 @@ TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARe
   int runs = 0;
   window_->GetInterface()->PostOperation(XiOperation(new CountedOperation(&runs)));
   application_->Refresh();
-  EXPECT_STREQ(FieldText(8).GetText(), "Good morning");
+  EXPECT_STREQ(FieldText(9).GetText(), "Good morning");
   EXPECT_EQ(runs, 1);
   EXPECT_STREQ(FieldText(6).GetText(), ""); // the customer fields stay bound: no customer yet
   ClearActionMakers();

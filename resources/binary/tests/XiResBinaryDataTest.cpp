@@ -335,6 +335,51 @@ TEST_F(XiResBinaryContainer, InterleavedReadersKeepTheirOwnPositions) {
   EXPECT_EQ(b, Pattern(64, 8));
 }
 
+TEST_F(XiResBinaryContainer, ReaderSeesBytesWrittenOverItsBlockAfterItsLastRead) {
+  XiResBinaryFile data = Create();
+  const uint32_t stored = WriteChain(*data, Pattern(100, 1));
+  XiResBinaryBlock reader = data->OpenChain(stored);
+  QByteArray read(20, '\0');
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()), 10));
+  // The block goes back to the free list and a shorter chain takes it over.
+  ASSERT_TRUE(data->FreeChain(stored));
+  const QByteArray over = Pattern(60, 9);
+  ASSERT_EQ(WriteChain(*data, over), stored);
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()) + 10, 10));
+  EXPECT_EQ(read.left(10), Pattern(100, 1).left(10));
+  EXPECT_EQ(read.mid(10), over.mid(10, 10)); // what the file holds now, not what was there
+  EXPECT_EQ(group->EntryCount(), 0);
+}
+
+TEST_F(XiResBinaryContainer, ReopenedReaderReadsAnotherChainAsANewReaderWould) {
+  XiResBinaryFile data = Create();
+  const uint32_t first = WriteChain(*data, Pattern(64, 7));
+  const uint32_t second = WriteChain(*data, Pattern(40, 8));
+  XiResBinaryBlock reader = data->OpenChain(first);
+  uint8_t byte = 0;
+  ASSERT_TRUE(reader->Read(&byte, 1));
+  ASSERT_TRUE(reader->Reopen(second));
+  EXPECT_EQ(reader->GetFirstBlock(), second);
+  QByteArray read(40, '\0');
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()), 40));
+  EXPECT_EQ(read, Pattern(40, 8));
+  EXPECT_EQ(reader->GetCurrentBlock(), kNone); // the chain's end, as with a reader of its own
+  ASSERT_TRUE(reader->Reopen(first));
+  ASSERT_TRUE(reader->Read(&byte, 1));
+  EXPECT_EQ(byte, static_cast<uint8_t>(Pattern(64, 7)[0]));
+  EXPECT_EQ(group->EntryCount(), 0);
+
+  // A first block outside the file fails as it fails a new reader.
+  const uint32_t outside = data->GetFileSize() + 64;
+  EXPECT_FALSE(data->OpenChain(outside));
+  ASSERT_EQ(group->EntryCount(), 1);
+  const std::string report = group->EntryAt(0)->GetMessage().GetText();
+  group->Clear();
+  EXPECT_FALSE(reader->Reopen(outside));
+  ASSERT_EQ(group->EntryCount(), 1);
+  EXPECT_EQ(group->EntryAt(0)->GetMessage().GetText(), report);
+}
+
 TEST_F(XiResBinaryContainer, ReadingBetweenWritesOfAnotherChainKeepsBoth) {
   XiResBinaryFile data = Create();
   const uint32_t existing = WriteChain(*data, Pattern(30, 9));

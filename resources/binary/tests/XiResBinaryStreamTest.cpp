@@ -319,6 +319,26 @@ TEST_F(BinaryStream, EmptyExpressionSetsTheDefinitionsFlag) {
   EXPECT_TRUE(node->GetDefinition()->IsExpressionMayBeEmpty());
 }
 
+TEST_F(BinaryStream, EmptyExpressionMarksOnlyItsOwnElementsDefinition) {
+  const XiResBinaryStream stream = Open(Header(5, 9) + Bytes{0x0D} + Header(5, 9) + Bytes{3, 1, 0, 0, 0});
+  XiResNode empty;
+  XiResNode given;
+  ASSERT_TRUE(stream->ReadNode(XiResBaseProperty(), XiResVariableContext(), empty));
+  ASSERT_TRUE(stream->ReadNode(XiResBaseProperty(), XiResVariableContext(), given));
+  EXPECT_TRUE(empty->GetDefinition()->IsExpressionMayBeEmpty());
+  EXPECT_FALSE(given->GetDefinition()->IsExpressionMayBeEmpty());
+  EXPECT_EQ(ExprText(given->GetExpression()), "1");
+}
+
+TEST_F(BinaryStream, RecordsOfOneIdAndOtherKindsKeepTheirOwnDefinitions) {
+  const XiResBinaryStream stream = Open(Header(5, 6) + Bytes{1, 0, 0, 0} + Header(5, 4) + Text("x") +
+                                        Header(6, 6) + Bytes{2, 0, 0, 0} + Header(5, 1) +
+                                        Header(5, 6) + Bytes{3, 0, 0, 0} + kEnd + Header(5, 6) +
+                                        Bytes{4, 0, 0, 0});
+  EXPECT_EQ(Shape(ReadAll(stream)), "5:6=1 5:4=x 6:6=2 5:1{5:6=3} 5:6=4");
+  EXPECT_TRUE(Entries().empty());
+}
+
 TEST_F(BinaryStream, CallByNameGetsAnArgumentNode) {
   const XiResBinaryStream stream =
       Open(Bytes{10} + Text("Max") + Bytes{2, 0} + Text("a") + Bytes{3, 5, 0, 0, 0} + Text("b") +

@@ -428,6 +428,34 @@ TEST_F(XiResProjectFileTest, ResourcesReadInTurnsGiveTheirOwnElements) {
   EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
 }
 
+TEST_F(XiResProjectFileTest, ReopenedResourcesOfMixedKindsKeepTheirKinds) {
+  const std::vector<int32_t> kinds{60, 61, 60, 62, 61, 60};
+  {
+    const XiResProject project = Create("p.krb");
+    for (size_t index = 0; index < kinds.size(); ++index) {
+      const XiString name(("R" + std::to_string(index)).c_str());
+      ASSERT_TRUE(project->AddResourceById(name, XiString(), kinds[index], false, XiString(), XiString()));
+      ASSERT_TRUE(project->WriteResource(name, LongTree(static_cast<int32_t>(index)), XiString(), false));
+    }
+    ASSERT_TRUE(project->Save());
+  }
+  const XiResProject project = Open("p", false);
+  ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  ASSERT_EQ(project->GetResourceCount(), static_cast<int32_t>(kinds.size()));
+  for (size_t index = 0; index < kinds.size(); ++index) {
+    XiString name, fileName, comment, resultType;
+    const XiResBaseProperty definition =
+        project->GetResourceInfo(static_cast<int32_t>(index), name, fileName, comment, resultType);
+    ASSERT_TRUE(definition.IsSet());
+    EXPECT_EQ(definition->GetId(), kinds[index]) << name.GetText();
+    EXPECT_EQ(FirstLong(project->GetResource(name, kinds[index], XiString(), false)),
+              static_cast<int32_t>(index));
+    const int32_t other = kinds[index] == 62 ? 60 : 62;
+    EXPECT_FALSE(project->GetResource(name, other, XiString("Other"), false).IsSet()) << name.GetText();
+    sink->Clear();
+  }
+}
+
 TEST_F(XiResProjectFileTest, DamagedResourceOffsetIsReportedWhenRead) {
   MakeFormProject();
   const XiResProject project = Open("p");

@@ -85,6 +85,33 @@ TEST(XiResResourceListTest, RenameMovesTheEntryToItsNewName) {
   EXPECT_EQ(list.IndexOf(XiString("new")), 0);
 }
 
+TEST(XiResResourceListTest, AppendNewRefusesANameThereAlreadyIgnoringCase) {
+  for (const size_t reserved : {size_t{0}, size_t{3000}}) {
+    XiResResourceList list;
+    list.Reserve(reserved);
+    std::unique_ptr<ResourceEntry> entry;
+    // Past the first table's size the index grows while names are added.
+    for (int32_t i = 0; i < 2000; ++i) {
+      entry = Entry(("Res" + std::to_string(i)).c_str());
+      ASSERT_TRUE(list.AppendNew(entry)) << i;
+      EXPECT_FALSE(entry);
+    }
+    entry = Entry("RES1999");
+    EXPECT_FALSE(list.AppendNew(entry));
+    ASSERT_TRUE(entry); // the refused entry stays with the caller
+    // A removed entry's name is free again, and its slot may be taken.
+    list.RemoveAt(5);
+    EXPECT_EQ(list.IndexOf(XiString("Res5")), -1);
+    entry = Entry("res5");
+    EXPECT_TRUE(list.AppendNew(entry));
+    EXPECT_EQ(list.IndexOf(XiString("RES5")), 1999);
+    EXPECT_EQ(list.IndexOf(XiString("Res6")), 5);
+    EXPECT_EQ(list.Count(), 2000);
+    for (int32_t i = 0; i < 2000; i += 131)
+      EXPECT_GE(list.IndexOf(XiString(("res" + std::to_string(i)).c_str())), 0) << i;
+  }
+}
+
 TEST(XiResResourceListTest, ManyEntriesAreAllFoundByName) {
   XiResResourceList list;
   for (int32_t i = 0; i < 10000; ++i)
