@@ -233,9 +233,11 @@ private:
   double StoredNumber() const { return payload_.doubleNumber; }
   void StoreNumber(double number) { payload_.doubleNumber = number; }
 
-  XiValueType type_;         //!< shared type; the value's kind is its code
+  // The flags come first, where they fill the space the base leaves: a value
+  // takes 48 bytes.
   uint8_t isNull_ = 1;       //!< the value is null
   uint8_t isSet_ = 0;        //!< assigned (Object: an object is held)
+  XiValueType type_;         //!< shared type; the value's kind is its code
   XiTypeCode payloadCode_ = XiTypeCode::Open; //!< the code the payload was made for
   int32_t textLength_ = -1;  //!< the text's length as AppendText left it; -1 when not known
   int32_t size_ = 0;         //!< storage size in bytes; text: the buffer's size

@@ -1,9 +1,10 @@
 // Reads its input as a browser window resource in the text form (table
 // references, calculated views, data-entry fields with their value, change
-// and drop-down properties) and builds the window into a browser interface:
-// the interface's and the fields' readers, the binding of their expressions
-// in the window's context and the opening of the fields, then a store of
-// each field's text. The window is built, bound and opened, not created.
+// and drop-down properties, lists with their table or view and columns) and
+// builds the window into a browser interface: the interface's, the fields'
+// and the lists' readers, the binding of their expressions in the window's
+// context and the opening of the controls, then a store of each field's text.
+// The window is built, bound and opened, not created.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
@@ -41,7 +42,8 @@ XiResCompositeProperty Composite(const XiResCompositeProperty& owner, const char
   return definition;
 }
 
-//! Window { TableReference CalculatedView { View { Name Table } } Field { ... } }, kept for the process's life.
+//! Window { TableReference CalculatedView { View { Name Table } } Field { ... } List { ... } }, kept for the
+//! process's life.
 const XiResCompositeProperty& Schema() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
@@ -67,6 +69,18 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty button = Composite(field, "DropDown", 3111);
     (void)Composite(button, "Actions", 3294)->AddInclude(statements, 0);
     Value(button, "KeysPressButton", 3986, XiResKind::Bool);
+    const XiResCompositeProperty list = Composite(window, "List", 3121);
+    for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Bottom", 1515, XiResKind::Short},
+                                         {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
+                                         {"RecordName", 3350, XiResKind::Name}})
+      Value(list, name, id, kind);
+    const XiResCompositeProperty listView = Composite(list, "View", 3152);
+    Value(listView, "Name", 2011, XiResKind::Name);
+    Value(listView, "Table", 2033, XiResKind::Name);
+    const XiResCompositeProperty column = Composite(list, "Column", 3123);
+    Value(column, "Value", 3022, XiResKind::Expression);
+    Value(column, "Text", 1065, XiResKind::Expression);
+    Value(column, "Hidden", 1510, XiResKind::Bool);
     return top;
   }();
   return root;

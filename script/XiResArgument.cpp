@@ -273,7 +273,17 @@ XiValueType XiResArgumentImp::TargetType() const {
 }
 
 bool XiResArgumentImp::AcceptsValueOf(XiExprType code, const XiValueObjectDefImp* classDef) const {
-  const XiValueType target = TargetType();
+  // A built-in variable's own value is what its GetValue would hand out: its
+  // type is read where it stands; any other variable answers through GetValue.
+  if (variable_ && xiscript::IsPlainVariable(*variable_)) {
+    const XiValue& own = variable_->GetOwnValue();
+    return AcceptsValueInto(own ? own->GetType() : type_, code, classDef);
+  }
+  return AcceptsValueInto(TargetType(), code, classDef);
+}
+
+bool XiResArgumentImp::AcceptsValueInto(const XiValueType& target, XiExprType code,
+                                        const XiValueObjectDefImp* classDef) {
   // Without a type there is nothing to hold the actual to yet, and a
   // deferred actual is known only when it runs, where PassActual checks it.
   if (!target || code == XiExprType::Deferred)

@@ -152,6 +152,8 @@ private:
   XiString VariableName() const;
   //! The type the actual must fit: the variable's value type, else the argument's.
   XiValueType TargetType() const;
+  //! AcceptsValueOf for the target type given.
+  static bool AcceptsValueInto(const XiValueType& target, XiExprType code, const XiValueObjectDefImp* classDef);
   //! The by-value rule: the conversion table, or derivation between Object classes.
   bool AcceptsValueOf(XiExprType code, const XiValueObjectDefImp* classDef) const;
   //! The by-reference rule: the same type code and, for objects, derivation.

@@ -105,6 +105,10 @@ public:
   XiResNode bodyNode;
   XiValueObjectDefImp* thisClass = nullptr;
   XiValueType thisType;
+  //! A number no other level has, so a call can tell the level it found
+  //! fitting last from one made later at the same address.
+  uint64_t serial = ++lastSerial;
+  static inline uint64_t lastSerial = 0;
 };
 
 XI_DEFINE_IDENTITY(XiResActivationImp)
@@ -388,24 +392,9 @@ bool XiResActionUserFunctionImp::PlainDefinitions() {
   return plain;
 }
 
-bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& definitions) {
-  const int32_t count = definitions.Count();
-  // Every definition has its actual, and the clean-up would look at no other.
-  constexpr int32_t kMost = 8;
-  if (!numberPassing_ || methodCall_ || count == 0 || count > kMost || count > argumentCount_ ||
-      expressions_.Count() != count || actuals_.size() < static_cast<size_t>(count) || !PlainDefinitions())
-    return false;
-  int32_t numbers[kMost];
-  XiValueImp* targets[kMost];
-  if (!SettleNumbers(definitions, 0, count, numbers, targets))
-    return false;
-  for (int32_t index = 0; index < count; ++index)
-    (void)targets[index]->StorePlainLong(numbers[index]);
-  return true;
-}
-
-bool XiResActionUserFunctionImp::SettleNumbers(const XiTypedArray<XiResArgument>& definitions, int32_t first,
-                                               int32_t count, int32_t* numbers, XiValueImp** targets) {
+inline bool XiResActionUserFunctionImp::SettleNumbers(const XiTypedArray<XiResArgument>& definitions,
+                                                      int32_t first, int32_t count, int32_t* numbers,
+                                                      XiValueImp** targets) {
   for (int32_t index = first; index < count; ++index) {
     const XiExpr& expression = *expressions_.SlotAt(index);
     Actual& kept = actuals_[static_cast<size_t>(index)];
@@ -419,6 +408,30 @@ bool XiResActionUserFunctionImp::SettleNumbers(const XiTypedArray<XiResArgument>
       return false;
     targets[index] = own;
   }
+  return true;
+}
+
+bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& definitions) {
+  const int32_t count = definitions.Count();
+  // Every definition has its actual, and the clean-up would look at no other.
+  // What rests on the call's own definitions and actuals alone is asked once.
+  constexpr int32_t kMost = 8;
+  if (!numberPassing_)
+    return false;
+  if (numbersFit_ < 0) {
+    const int32_t own = definitions_.Count();
+    const bool fits = !methodCall_ && own > 0 && own <= kMost && own <= argumentCount_ &&
+                      expressions_.Count() == own && PlainDefinitions();
+    numbersFit_ = fits ? 1 : 0;
+  }
+  if (numbersFit_ == 0 || count != definitions_.Count() || actuals_.size() < static_cast<size_t>(count))
+    return false;
+  int32_t numbers[kMost];
+  XiValueImp* targets[kMost];
+  if (!SettleNumbers(definitions, 0, count, numbers, targets))
+    return false;
+  for (int32_t index = 0; index < count; ++index)
+    (void)targets[index]->StorePlainLong(numbers[index]);
   return true;
 }
 
@@ -596,6 +609,21 @@ bool XiResActionUserFunctionImp::Fits(XiResActivationImp& activation, bool remem
   return true;
 }
 
+bool XiResActionUserFunctionImp::FitsAsLast(XiResActivationImp& activation) {
+  // The levels of a recursion are shared by every call of the function, so
+  // the level notes nothing; the call notes the last level it found fitting.
+  const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();
+  if (lastFit_.serial == activation.serial && lastFit_.stamp == bindStamp_ && lastFit_.generation == generation) {
+    XiResVariableContextImp* parent = localScope_->GetParent();
+    return parent && activation.scope->GetParent() == parent &&
+           activation.definitions.Count() == definitions_.Count();
+  }
+  if (!Fits(activation, false))
+    return false;
+  lastFit_ = LastFit{activation.serial, bindStamp_, generation};
+  return true;
+}
+
 XiResActivation XiResActionUserFunctionImp::TakeActivation() {
   if (XiResActionGroupImp* group = bodyGroup_) {
     // A level that no longer fits (the function's scope moved) is dropped.
@@ -604,7 +632,7 @@ XiResActivation XiResActionUserFunctionImp::TakeActivation() {
       if (typeid(*spare) != typeid(XiResActivationImp))
         continue;
       auto* activation = static_cast<XiResActivationImp*>(spare.Get());
-      if (Fits(*activation, false))
+      if (FitsAsLast(*activation))
         return XiResActivation(activation);
     }
   }

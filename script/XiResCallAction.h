@@ -113,8 +113,8 @@ private:
   //! Settles the compiled numbers of the actuals from first to count and finds
   //! the built-in LongInt values they go into; false, nothing stored, when an
   //! actual or its argument does not hold to that.
-  bool SettleNumbers(const XiTypedArray<XiResArgument>& definitions, int32_t first, int32_t count,
-                     int32_t* numbers, XiValueImp** targets);
+  [[gnu::always_inline]] inline bool SettleNumbers(const XiTypedArray<XiResArgument>& definitions, int32_t first,
+                                                   int32_t count, int32_t* numbers, XiValueImp** targets);
   //! Whether every argument definition is of the built-in class and by value (asked once).
   bool PlainDefinitions();
   //! The passing of a method call whose actuals after the object are all
@@ -158,6 +158,10 @@ private:
   bool Fits(XiResActivationImp& activation, bool remember) const;
   //! A number no binding of any call has had yet.
   static uint64_t NextBindStamp() { return ++lastBindStamp_; }
+  //! Fits for a level of a recursion, whose definitions need no comparing
+  //! when it is the level this call found fitting last, with the call bound
+  //! and the declarations as they were then.
+  bool FitsAsLast(XiResActivationImp& activation);
   //! A kept level that fits, else a new one (without a body yet).
   XiHandle<XiResActivationImp> TakeActivation();
   //! A fresh scope below the local scope's parent with clones of the arguments declared in it.
@@ -181,8 +185,16 @@ private:
   int8_t plainDefinitions_ = -1;                 //!< PlainDefinitions' answer; -1 until asked
   int8_t plainFirst_ = -1;                       //!< the first definition is of the built-in class; -1 until asked
   int8_t methodNumbers_ = -1;                    //!< MethodNumbers' answer; -1 until asked
+  int8_t numbersFit_ = -1;                       //!< PassNumbers' test of the call's own shape; -1 until asked
   uint64_t bindStamp_ = NextBindStamp();         //!< this call's definitions as they stand, new at every binding
   static inline uint64_t lastBindStamp_ = 0;
+  //! The recursion level this call found fitting last (FitsAsLast): its
+  //! serial, this call's binding and the declarations then.
+  struct LastFit {
+    uint64_t serial = 0;
+    uint64_t stamp = 0;
+    uint64_t generation = 0;
+  } lastFit_;
   //! Finished levels of method calls, each with the method body it read and
   //! bound for one class, taken again by the next call instead of a new scope
   //! and a new reading of the body.

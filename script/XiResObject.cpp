@@ -12,6 +12,7 @@
 #include "script/XiResScriptCommon.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 XI_DEFINE_IDENTITY(XiResScriptObjectImp)
 
@@ -125,7 +126,12 @@ uint32_t NextProofRun() {
 } // namespace
 
 XiResScriptObjectImp* AsScriptObject(const XiValueObjectImp* object) {
-  if (!object || !object->IsKindOf(XiResScriptObjectImp::StaticClassId()))
+  // An object of the script object class itself, as nearly every one is, is
+  // known by its dynamic type's record without asking its identity chain
+  // (records compared by address: one that differs asks the chain).
+  if (!object)
+    return nullptr;
+  if (&typeid(*object) != &typeid(XiResScriptObjectImp) && !object->IsKindOf(XiResScriptObjectImp::StaticClassId()))
     return nullptr;
   return const_cast<XiResScriptObjectImp*>(static_cast<const XiResScriptObjectImp*>(object));
 }

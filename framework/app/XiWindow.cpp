@@ -266,25 +266,25 @@ bool XiWindowImp::OnChar(const XiControl& control, XiCharEvent& event) {
 bool XiWindowImp::OnListFirst(const XiControl& list, XiRowRequest& request) {
   if (list)
     list->OnListFirst(list, request);
-  return true;
+  return request.refused == 0;
 }
 
 bool XiWindowImp::OnListLast(const XiControl& list, XiRowRequest& request) {
   if (list)
     list->OnListLast(list, request);
-  return true;
+  return request.refused == 0;
 }
 
 bool XiWindowImp::OnListNext(const XiControl& list, XiRowRequest& request) {
   if (list)
     list->OnListNext(list, request);
-  return true;
+  return request.refused == 0;
 }
 
 bool XiWindowImp::OnListPrevious(const XiControl& list, XiRowRequest& request) {
   if (list)
     list->OnListPrevious(list, request);
-  return true;
+  return request.refused == 0;
 }
 
 void XiWindowImp::OnCellRequest(const XiControl& list, XiCellRequest& request) {

@@ -117,6 +117,7 @@ struct XiRowRequest {
   uint16_t height = 0;
   uint8_t zero = 0;
   uint8_t first = 0, second = 0;
+  uint8_t refused = 0;            //!< answer: the list has no such record
 };
 
 struct XiPercentRequest {

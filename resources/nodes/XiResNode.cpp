@@ -5,6 +5,7 @@
 #include "core/XiValueType.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -81,7 +82,11 @@ XiResNodeImp::ChildArray::~ChildArray() {
 
 XiResNodeImp::ChildArray::Block* XiResNodeImp::ChildArray::MakeBlock(int32_t capacity) {
   const size_t bytes = sizeof(Block) + static_cast<size_t>(capacity) * sizeof(XiResNode);
-  auto* block = static_cast<Block*>(::operator new(bytes));
+  // From malloc, so that Fit can cut a block down in place.
+  void* memory = std::malloc(bytes);
+  if (!memory)
+    throw std::bad_alloc(); // as the global operator new would
+  auto* block = static_cast<Block*>(memory);
   block->count = 0;
   block->capacity = capacity;
   return block;
@@ -91,7 +96,7 @@ void XiResNodeImp::ChildArray::FreeBlock(Block* block) {
   XiResNode* slots = block->Slots();
   for (int32_t index = 0; index < block->count; ++index)
     slots[index].~XiResNode();
-  ::operator delete(block);
+  std::free(block);
 }
 
 void XiResNodeImp::ChildArray::Insert(const XiResNode& node, int32_t index) {
@@ -108,7 +113,7 @@ void XiResNodeImp::ChildArray::Insert(const XiResNode& node, int32_t index) {
       // The moved-from handles hold nothing: only the block is freed.
       for (int32_t at = 0; at < count; ++at)
         block_->Slots()[at].~XiResNode();
-      ::operator delete(block_);
+      std::free(block_);
     }
     grown->count = count;
     block_ = grown;
@@ -134,13 +139,37 @@ void XiResNodeImp::ChildArray::RemoveAt(int32_t index) {
   slots[last].~XiResNode();
 }
 
+void XiResNodeImp::ChildArray::Fit() {
+  if (!block_ || block_->count == block_->capacity)
+    return;
+  if (block_->count == 0) {
+    std::free(std::exchange(block_, nullptr));
+    return;
+  }
+  // A handle is one pointer with nothing pointing at it, so the handles may
+  // move with their block's bytes; malloc cuts a block down where it stands.
+  const size_t bytes = sizeof(Block) + static_cast<size_t>(block_->count) * sizeof(XiResNode);
+  void* cut = std::realloc(block_, bytes);
+  if (!cut)
+    return; // the block stays as it was, room and all
+  block_ = static_cast<Block*>(cut);
+  block_->capacity = block_->count;
+}
+
 // ---------------------------------------------------------------- construction
 
 XiResNodeImp::XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot,
                            XiResNodeTypes* types)
     : isRoot_(isRoot ? 1 : 0), definition_(definition), position_(position) {
+  const XiResKind kind = definition_->GetKind();
+  if (kind == XiResKind::Expression) {
+    holdsExpression_ = 1;
+    new (&expression_) XiExpr();
+    return;
+  }
+  new (&value_) XiValue();
   XiTypeCode code = XiTypeCode::String;
-  if (ValueTypeOfKind(definition_->GetKind(), code))
+  if (ValueTypeOfKind(kind, code))
     value_ = XiValue::InitOfType(types ? types->Of(code) : XiValueTypeImp::InitOfCode(code));
 }
 
@@ -163,10 +192,24 @@ XiResNodeImp::~XiResNodeImp() {
     if (child->parent_ == this)
       child->SetParentPointer(nullptr);
   }
+  if (holdsExpression_)
+    expression_.~XiExpr();
+  else
+    value_.~XiValue();
 }
 
 const XiResNodeImp::Watch& XiResNodeImp::NoWatch() {
   static const Watch none;
+  return none;
+}
+
+const XiValue& XiResNodeImp::NoValue() {
+  static const XiValue none;
+  return none;
+}
+
+const XiExpr& XiResNodeImp::NoExpression() {
+  static const XiExpr none;
   return none;
 }
 
@@ -284,19 +327,23 @@ bool XiResNodeImp::Equals(const XiResNode& other) const {
     return true;
   }
   if (kind == XiResKind::Expression) {
-    if (!expression_ || !other->expression_)
-      return !expression_ && !other->expression_;
-    return expression_->Equals(other->expression_);
+    const XiExpr& mineExpression = GetExpression();
+    const XiExpr& theirExpression = other->GetExpression();
+    if (!mineExpression || !theirExpression)
+      return !mineExpression && !theirExpression;
+    return mineExpression->Equals(theirExpression);
   }
-  if (!value_ || !other->value_)
-    return !value_ && !other->value_;
-  return value_->Compare(*other->value_, kNullsFirst) == 0;
+  const XiValue& mineValue = GetValue();
+  const XiValue& theirValue = other->GetValue();
+  if (!mineValue || !theirValue)
+    return !mineValue && !theirValue;
+  return mineValue->Compare(*theirValue, kNullsFirst) == 0;
 }
 
 // ---------------------------------------------------------------- values
 
 bool XiResNodeImp::SetValue(const XiValue& value) {
-  if (!value_ || !value)
+  if (holdsExpression_ || !value_ || !value)
     return false;
   const XiValue converted = XiValue::InitOfType(value_->GetType());
   if (!converted || !value->AssignTo(*converted))
@@ -323,7 +370,7 @@ bool XiResNodeImp::SetValue(const XiValue& value) {
 }
 
 bool XiResNodeImp::SetExpression(const XiExpr& expression) {
-  if (GetKind() != XiResKind::Expression)
+  if (!holdsExpression_)
     return false;
   if (!expression_ && !expression)
     return true;
@@ -414,6 +461,10 @@ void XiResNodeImp::SetLineReference(const XiResErrorReference& shared, int32_t l
 void XiResNodeImp::SetDefaultValue() {
   // A value the node's type cannot take leaves it null; a default is only a
   // starting point for the user.
+  if (holdsExpression_) {
+    expression_ = XiExprFactory::MakeIdentifier("default_value");
+    return;
+  }
   switch (GetKind()) {
   case XiResKind::Name:
   case XiResKind::String:
@@ -428,9 +479,6 @@ void XiResNodeImp::SetDefaultValue() {
   case XiResKind::Bool:
     (void)ConvertValue(XiValue::InitFromLong(0), value_);
     return;
-  case XiResKind::Expression:
-    expression_ = XiExprFactory::MakeIdentifier("default_value");
-    return;
   default:
     return;
   }
@@ -438,13 +486,19 @@ void XiResNodeImp::SetDefaultValue() {
 
 // ---------------------------------------------------------------- texts
 
-XiString XiResNodeImp::ValueAsText() const { return value_ ? value_->ToString() : XiString(); }
-
-XiString XiResNodeImp::ExpressionText() const {
-  return expression_ ? expression_->GetTextInStyle(XiExprStyle::Script) : XiString();
+XiString XiResNodeImp::ValueAsText() const {
+  const XiValue& value = GetValue();
+  return value ? value->ToString() : XiString();
 }
 
-XiString XiResNodeImp::KeywordNameOfValue() const { return definition_->GetKeywordName(value_.AsLong()); }
+XiString XiResNodeImp::ExpressionText() const {
+  const XiExpr& expression = GetExpression();
+  return expression ? expression->GetTextInStyle(XiExprStyle::Script) : XiString();
+}
+
+XiString XiResNodeImp::KeywordNameOfValue() const {
+  return definition_->GetKeywordName(GetValue().AsLong());
+}
 
 XiString XiResNodeImp::ElementName() const {
   if (!definition_->GetName().IsEmpty())
@@ -475,9 +529,9 @@ XiString XiResNodeImp::GetValueText() const {
   case XiResKind::Long:
     return ValueAsText();
   case XiResKind::Bool:
-    return CatalogueText(value_.AsBool() ? 530 : 531);
+    return CatalogueText(GetValue().AsBool() ? 530 : 531);
   default:
-    if (value_)
+    if (GetValue())
       return ValueAsText();
     return ExpressionText();
   }
@@ -494,7 +548,7 @@ XiString XiResNodeImp::GetQuotedValueText() const {
   case XiResKind::Expression:
     return ExpressionText();
   default:
-    return value_ ? Quoted(ValueAsText()) : XiString("\"\"");
+    return GetValue() ? Quoted(ValueAsText()) : XiString("\"\"");
   }
 }
 
@@ -816,21 +870,21 @@ bool XiResNodeImp::WriteValue(XiResOutputImp& output) const {
   case XiResKind::Name:
     return output.WriteName(definition_, ValueAsText());
   case XiResKind::Keyword:
-    return output.WriteKeyword(definition_, static_cast<int16_t>(value_.AsLong()));
+    return output.WriteKeyword(definition_, static_cast<int16_t>(GetValue().AsLong()));
   case XiResKind::String:
     return output.WriteString(definition_, ValueAsText());
   case XiResKind::Short:
-    return output.WriteShort(definition_, value_.AsShort());
+    return output.WriteShort(definition_, GetValue().AsShort());
   case XiResKind::Long:
-    return output.WriteLong(definition_, value_.AsLong());
+    return output.WriteLong(definition_, GetValue().AsLong());
   case XiResKind::Double:
-    return output.WriteDouble(definition_, value_.AsDouble());
+    return output.WriteDouble(definition_, GetValue().AsDouble());
   case XiResKind::Bool:
-    return output.WriteBool(definition_, value_.AsBool());
+    return output.WriteBool(definition_, GetValue().AsBool());
   case XiResKind::Expression:
     if (definition_->GetId() == kResStatementId)
-      return output.WriteStatement(definition_, expression_);
-    return output.WriteExpression(definition_, expression_);
+      return output.WriteStatement(definition_, GetExpression());
+    return output.WriteExpression(definition_, GetExpression());
   case XiResKind::Binary:
     return output.WriteBinary(definition_, GetBinary());
   default:
@@ -922,7 +976,10 @@ void XiResNodeImp::RemoveClient(const XiResNodeClient& client) {
   }
 }
 
-void XiResNodeImp::BeginBatch() { ++batchDepth_; }
+void XiResNodeImp::BeginBatch() {
+  if (batchDepth_ < kMaxBatchDepth)
+    ++batchDepth_;
+}
 
 void XiResNodeImp::EndBatch() {
   if (suppressed_) {
@@ -930,8 +987,11 @@ void XiResNodeImp::EndBatch() {
     Post(kResNoticesResumed, XiResNode(this), XiResNode());
     return;
   }
+  // A client told of the held notices may drop the last other handle of this
+  // node: it is held until its count is down.
+  XiResNode self;
   if (batchDepth_ == 1) {
-    const XiResNode self(this);
+    self = XiResNode(this);
     while (watch_ && watch_->pending && !watch_->pending->IsEmpty())
       Dispatch(watch_->pending->TakeFirst());
   }

@@ -164,6 +164,10 @@ public:
   bool InsertWithNumber(uint16_t number, const XiResNode& node, bool owned, bool byAdd);
   //! Empties the scope of this node and every descendant.
   void ClearScopes();
+  //! Gives back the room the child array holds beyond its children: a reader
+  //! calls it once a composite has all the children it reads, since the
+  //! array doubles as it fills. A later child grows the array again.
+  void FitChildren() { children_.Fit(); }
 
   void AddClient(const XiResNodeClient& client);
   void RemoveClient(const XiResNodeClient& client);
@@ -175,8 +179,8 @@ public:
   bool IsRoot() const { return isRoot_ != 0; }
   const XiResBaseProperty& GetDefinition() const { return definition_; }
   XiResKind GetKind() const { return definition_->GetKind(); }
-  const XiValue& GetValue() const { return value_; }
-  const XiExpr& GetExpression() const { return expression_; }
+  const XiValue& GetValue() const { return holdsExpression_ ? NoValue() : value_; }
+  const XiExpr& GetExpression() const { return holdsExpression_ ? expression_ : NoExpression(); }
   const XiBlob& GetBinary() const { return watch_ ? watch_->binary : NoWatch().binary; }
   XiResNodeImp* GetParentPointer() const { return parent_; }
   const XiResOffset& GetOrigin() const { return origin_; }
@@ -209,6 +213,9 @@ public:
   bool HasText() const { return hasText_ != 0; }
   bool IsSuppressed() const { return suppressed_ != 0; }
   int32_t GetBatchDepth() const { return batchDepth_; }
+  //! The deepest batch nesting a node counts: a begin past it leaves the
+  //! count where it is, so that it never wraps to zero.
+  static constexpr int32_t kMaxBatchDepth = UINT16_MAX;
   int32_t PendingCount() const { return watch_ && watch_->pending ? watch_->pending->Count() : 0; }
   int32_t ClientCount() const { return watch_ ? watch_->clients.Count() : 0; }
 
@@ -232,6 +239,10 @@ private:
   };
   //! The empty watch state of a node that has none.
   static const Watch& NoWatch();
+  //! The null value an expression node answers, and the null expression of
+  //! every other node.
+  static const XiValue& NoValue();
+  static const XiExpr& NoExpression();
   Watch& Watched();
   //! True when a notice posted here could reach a client or a queue: some
   //! node on the way up has clients or holds notices back.
@@ -256,6 +267,8 @@ private:
     void Insert(const XiResNode& node, int32_t index);
     //! Removes the child at the index; it is released once the array is whole again.
     void RemoveAt(int32_t index);
+    //! Cuts the block down to the children it holds (frees it when it holds none).
+    void Fit();
 
   private:
     struct Block {
@@ -295,35 +308,43 @@ private:
   //! The required child definitions that no child has.
   void CollectMissingRequired(XiResPropertyList& missing) const;
 
-  // The flags come first, where they fill the space the base leaves.
-  uint8_t isRoot_;                      //!< written and shown without an element of its own
-  uint8_t hasText_ = 0;                 //!< text was given by SetText
-  uint8_t suppressed_ = 0;              //!< notices are dropped
+  // The flags and the number come first, where they fill the space the base
+  // leaves; the 16-bit fields close the node, so that it takes 96 bytes.
+  uint8_t isRoot_ : 1;                  //!< written and shown without an element of its own
+  uint8_t hasText_ : 1 = 0;             //!< text was given by SetText
+  uint8_t suppressed_ : 1 = 0;          //!< notices are dropped
   //! Set once a child may stand here without naming this node as parent (added
   //! without ownership, or taken over by another parent); until then a node is
   //! a child exactly when its parent is this node, and no search is needed.
-  bool mayHoldForeign_ = false;
+  uint8_t mayHoldForeign_ : 1 = 0;
+  //! Kind 9: the slot below holds the expression, never a value; set once,
+  //! from the definition's kind, which does not change.
+  uint8_t holdsExpression_ : 1 = 0;
+  uint16_t number_ = 0;                 //!< number within the parent, wraps past 65,535
   XiResBaseProperty definition_;        //!< the property definition
-  XiValue value_;                       //!< the value of kinds 2 to 8
-  XiExpr expression_;                   //!< the expression of kind 9
+  //! A node holds a value (kinds 2 to 8, null for the others) or, of kind 9,
+  //! an expression, never both: one slot serves either.
+  union {
+    XiValue value_;
+    XiExpr expression_;
+  };
   ChildArray children_;                 //!< in ascending position
   XiResNodeImp* parent_ = nullptr;      //!< the owner, not counted
   XiResOffset origin_;                  //!< where the node can be read again
   mutable XiResErrorReference errorReference_; //!< where the node lies, for messages
+  //! The source text in a reading's store, or null (a text set from outside
+  //! stands in the watch state).
+  const char* keptText_ = nullptr;
+  std::unique_ptr<Watch> watch_;        //!< clients, queues, scope and binary data; null until needed
   //! The line value of a node whose reference is its own.
   static constexpr int32_t kOwnReference = INT32_MIN;
   //! With a shared file reference, the node's own line; else kOwnReference.
   mutable int32_t line_ = kOwnReference;
   int32_t position_;                    //!< the sort key among siblings
-  uint16_t number_ = 0;                 //!< number within the parent, wraps past 65,535
-  uint16_t nextNumber_ = 0;             //!< the number the next owned child gets
-  int32_t batchDepth_ = 0;              //!< notices are queued while above 0
-  //! The source text in a reading's store, or null (a text set from outside
-  //! stands in the watch state).
-  const char* keptText_ = nullptr;
-  std::unique_ptr<Watch> watch_;        //!< clients, queues, scope and binary data; null until needed
   //! Where the node was last put or found among a parent's children: tried
   //! first by IndexOf and trusted only when that place still holds the node,
   //! so that a reader leaving each of many siblings does not search for it.
   mutable int32_t indexHint_ = -1;
+  uint16_t nextNumber_ = 0;             //!< the number the next owned child gets
+  uint16_t batchDepth_ = 0;             //!< notices are queued while above 0
 };

@@ -13,16 +13,15 @@ struct XiResSourceTexts::Block {
 
 namespace {
 
-//! What stands before each kept text: where in its block it stands, and its length.
+//! What stands before each kept text: where in its block it stands. The
+//! text ends at its zero byte, as it holds none of its own.
 struct Prefix {
   uint16_t offset; //!< of the characters from the start of the block
-  uint16_t length;
 };
 
 constexpr uint32_t kHeadSize = 16; // keeps the head apart from the texts, aligned
 static_assert(sizeof(std::atomic<int32_t>) + sizeof(uint32_t) <= kHeadSize);
 static_assert(XiResSourceTexts::kBlockSize - 1 <= UINT16_MAX);
-static_assert(XiResSourceTexts::kLongestText <= UINT16_MAX);
 
 constexpr uint32_t Room() { return XiResSourceTexts::kBlockSize - kHeadSize; }
 
@@ -56,7 +55,7 @@ const char* XiResSourceTexts::Keep(const char* text, int32_t length) {
   char* start = reinterpret_cast<char*>(filling_);
   char* place = start + kHeadSize + filling_->used;
   char* characters = place + sizeof(Prefix);
-  const Prefix prefix{static_cast<uint16_t>(characters - start), static_cast<uint16_t>(length)};
+  const Prefix prefix{static_cast<uint16_t>(characters - start)};
   std::memcpy(place, &prefix, sizeof prefix);
   if (length > 0)
     std::memcpy(characters, text, static_cast<size_t>(length));
@@ -66,7 +65,7 @@ const char* XiResSourceTexts::Keep(const char* text, int32_t length) {
   return characters;
 }
 
-int32_t XiResSourceTexts::LengthOf(const char* kept) { return PrefixOf(kept).length; }
+int32_t XiResSourceTexts::LengthOf(const char* kept) { return static_cast<int32_t>(std::strlen(kept)); }
 
 XiString XiResSourceTexts::ToString(const char* kept) { return XiString(kept); }
 

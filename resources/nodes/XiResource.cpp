@@ -109,6 +109,7 @@ bool XiResourceImp::ReadResourceChildren(const XiResStream& stream, const XiResN
         !ReadResourceChildren(stream, node, scope, owner, true))
       (void)parent->RemoveChild(node); // does nothing for a refused repetition, which is no child
   }
+  parent->FitChildren(); // every child is read: the array's room for more goes back
   if (!check || !sourceText)
     return true;
   return parent->CheckRequired(errorSink_, stream);

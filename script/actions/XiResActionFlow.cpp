@@ -31,13 +31,8 @@ void BindOrClear(XiResActionArgument& argument, XiExprContextImp& context) {
 
 } // namespace
 
-void CheckPendingInput(XiExprContextImp& context) {
-  // A scope of the plain class only passes the question to its parent, and
-  // the outermost one answers true: the walk asks the first scope of another
-  // class (by its dynamic type) and does nothing in a chain of plain ones.
-  if (typeid(context) == typeid(XiResVariableContextImp) &&
-      static_cast<XiResVariableContextImp&>(context).ChainIsPlain())
-    return;
+void AskPendingInput(XiExprContextImp& context) {
+  // The walk asks the first scope of another class (by its dynamic type).
   if (typeid(context) != typeid(XiResVariableContextImp)) {
     if (context.IsKindOf(XiResVariableContextImp::StaticClassId()))
       (void)static_cast<XiResVariableContextImp&>(context).AskOutermost(); // asked for its effect only

@@ -18,16 +18,29 @@
 #pragma once
 
 #include "core/XiExpr.h"
+#include "core/XiResVariableContext.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResAction.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
 
 #include <cstdint>
+#include <typeinfo>
+
+//! CheckPendingInput for a context that is not a scope of the plain class in a
+//! chain of plain ones.
+void AskPendingInput(XiExprContextImp& context);
 
 //! Runs the context's pending-input check when the context is a scope; the
-//! answer is not used.
-void CheckPendingInput(XiExprContextImp& context);
+//! answer is not used. A scope of the plain class only passes the question to
+//! its parent, and the outermost one answers true: in a chain of plain scopes
+//! (the common case, tested inline) nobody is asked.
+inline void CheckPendingInput(XiExprContextImp& context) {
+  if (typeid(context) == typeid(XiResVariableContextImp) &&
+      static_cast<XiResVariableContextImp&>(context).ChainIsPlain())
+    return;
+  AskPendingInput(context);
+}
 
 //! Evaluates a usable condition as a Boolean (null reads false). usable is
 //! false, and so is the answer, when the argument fails its check or the

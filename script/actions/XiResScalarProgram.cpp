@@ -78,14 +78,16 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   chain_ = IsChain();
   twoLeaves_ = chain_ && steps_.size() == 3;
   givesFlag_ = steps_.back().kind == Kind::Comparison;
+  callStore_ = steps_.size() == 3 && steps_[2].kind == Kind::Set;
+  leaf_ = steps_.size() == 1 && IsLeaf(steps_[0]);
   if (twoLeaves_)
     quietRun_ = &RunTwoLeavesOf;
   else if (chain_)
     quietRun_ = steps_.size() == 5 ? &RunThreeLeavesOf : &RunChainOf;
+  else if (leaf_)
+    quietRun_ = &RunLeafOf;
   else
     quietRun_ = calls_ == 0 ? &RunStepsOf : &RunNothing;
-  callStore_ = steps_.size() == 3 && steps_[2].kind == Kind::Set;
-  leaf_ = steps_.size() == 1 && IsLeaf(steps_[0]);
   return true;
 }
 
@@ -259,6 +261,10 @@ inline bool XiResScalarProgram::ReadLeafStep(const Step& step, int32_t& number) 
   return ReadLeafInFull(step, number);
 }
 
+bool XiResScalarProgram::RunLeafOf(XiResScalarProgram& program, int32_t& answer) {
+  return ReadLeafStep(program.steps_.front(), answer);
+}
+
 bool XiResScalarProgram::ReadLeafInFull(const Step& step, int32_t& number) {
   ++actionGeneralRuns; // an application's variable reads through its own GetValue
   if (step.kind == Kind::Literal)
@@ -281,7 +287,7 @@ void XiResScalarProgram::StoreBySetValue(const Step& root, int32_t number) {
   (void)root.variable->SetValue(NumberIn(number_, number));
 }
 
-bool XiResScalarProgram::CallsUnchanged() const {
+inline bool XiResScalarProgram::CallsUnchanged() const {
   for (const int32_t index : callSteps_) {
     const Step& step = steps_[static_cast<size_t>(index)];
     // The check of the nodes rests on the call's result type, by address.
@@ -410,6 +416,16 @@ bool XiResScalarProgram::RunChain(int32_t& answer) {
   return true;
 }
 
+inline bool XiResScalarProgram::RunCallStore(XiExprContextImp& context, int32_t& answer) {
+  // The target's leaf, then the Set step with its call, as the walk runs them.
+  int32_t* answers = answers_.data();
+  if (!ReadLeafStep(steps_[0], answers[0]))
+    return false;
+  SetFromCall(context, steps_[2], *steps_[1].call);
+  answer = answers[2];
+  return true;
+}
+
 bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
   if (calls_ == 0) {
     XiExprContextImp* scope = &context;
@@ -424,6 +440,8 @@ bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{running_};
+  if (callStore_)
+    return RunCallStore(context, answer);
   XiExprContextImp* scope = &context;
   return Execute(scope, answer);
 }
@@ -435,15 +453,6 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
     return RunChain(answer);
   if (leaf_)
     return ReadLeafStep(steps_[0], answer);
-  if (callStore_) {
-    // The target's leaf, then the Set step with its call, as the walk runs them.
-    int32_t* answers = answers_.data();
-    if (!ReadLeafStep(steps_[0], answers[0]))
-      return false;
-    SetFromCall(*context, steps_[2], *steps_[1].call);
-    answer = answers[2];
-    return true;
-  }
   const size_t count = steps_.size();
   if (count == 0)
     return false;

@@ -95,6 +95,8 @@ private:
   static bool RunThreeLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunThreeLeaves(answer); }
   static bool RunChainOf(XiResScalarProgram& program, int32_t& answer) { return program.RunChain(answer); }
   static bool RunStepsOf(XiResScalarProgram& program, int32_t& answer) { return program.Execute(nullptr, answer); }
+  //! A single leaf (an actual that names a variable) without the general walk's frame.
+  static bool RunLeafOf(XiResScalarProgram& program, int32_t& answer);
 
   //! True for a chain: a leaf, then pairs of a leaf and an operator over the
   //! leaf and the step before it (i < n, i += 1, i % 3 == 0, a + b * c), the
@@ -121,8 +123,10 @@ private:
   int32_t AddLeaf(const XiExprImp& node);
   int32_t AddCall(const XiExpr& node);
   //! True while every call still has the result type record it was compiled with.
-  bool CallsUnchanged() const;
+  [[gnu::always_inline]] inline bool CallsUnchanged() const;
   bool Execute(XiExprContextImp* context, int32_t& answer);
+  //! "v = F(a)": the target's leaf, then the Set step with its call, without the general walk.
+  [[gnu::always_inline]] inline bool RunCallStore(XiExprContextImp& context, int32_t& answer);
   //! The Set step: the call's value into the target, as the assignment node stores it.
   static void SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call);
   //! The leaf's number from the value it reads now; false when the value no

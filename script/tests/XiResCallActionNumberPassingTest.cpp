@@ -58,9 +58,25 @@ const std::string kOrOne = "Function { Name( OrOne )\n"
                            "  Body { Return( a + b ) }\n"
                            "}\n";
 
+//! Calls itself with a variable of its body as the actual, from a level of its own.
+const std::string kDown = "Function { Name( Down )\n"
+                          "  Argument { Name( n ) Type( LongInt ) }\n"
+                          "  Result { Type( LongInt ) }\n"
+                          "  Body {\n"
+                          "    If { Condition( n == 0 ) Then { Return( 0 ) } }\n"
+                          "    Var( m )\n"
+                          "    Do( m = n - 1 )\n"
+                          "    Return( 1 + Down { n( m ) } )\n"
+                          "  }\n"
+                          "}\n";
+
 const NumberCase kCases[] = {
     {"CallsInALoop", kInc + "Var( i )\nWhile { Break( i >= 7 ) Do( i = Inc { a( i ) } ) }\n", {"i"}, {7}},
     {"Recursion", kFib + "Var( r )\nDo( r = Fib { n( 15 ) } )\n", {"r"}, {610}},
+    {"RecursionRunAgain", kFib + "Var( r )\nVar( s )\nDo( r = Fib { n( 9 ) } )\nDo( s = Fib { n( 11 ) } )\n",
+     {"r", "s"}, {34, 89}},
+    {"RecursionPassingAVariable", kDown + "Var( r )\nVar( s )\nDo( r = Down { n( 6 ) } )\nDo( s = Down { n( 3 ) } )\n",
+     {"r", "s"}, {6, 3}},
     {"TwoActualsKeepTheirOrder",
      kMinus + "Var( x )\nVar( y )\nVar( r )\nDo( x = 10 )\nDo( y = 3 )\n"
               "While { Break( x <= 0 ) Do( r = r + Minus { a( x ) b( y ) } ) Do( x = Minus { a( x ) b( 4 ) } ) }\n",

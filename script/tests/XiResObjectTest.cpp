@@ -313,6 +313,36 @@ TEST_F(ObjectTest, CloneMakesFreshMembersOfTheSameClass) {
   EXPECT_EQ(copy->GetHolderCount(), 0);
 }
 
+//! An application's object class derived from the script object class.
+class DerivedScriptObject : public XiResScriptObjectImp {
+  XI_CHAINED_IDENTITY(DerivedScriptObject, XiResScriptObjectImp)
+public:
+  using XiResScriptObjectImp::XiResScriptObjectImp;
+};
+XI_DEFINE_IDENTITY(DerivedScriptObject)
+
+//! An object class of its own beside the script objects.
+class OtherObject : public XiValueObjectImp {
+public:
+  int32_t CompareObject(const XiValueObjectImp&, int32_t) const override { return 0; }
+  void CopyFromValue(const XiValueImp&) override {}
+  XiValueObject CloneObject() const override { return XiValueObject(new OtherObject()); }
+  void AdjustHolds(bool) override {}
+};
+
+TEST_F(ObjectTest, AScriptObjectIsKnownByItsClassAndByTheClassesDerivedFromIt) {
+  ClassBuilder classes;
+  classes.Open("P").Member("x").Close();
+  Define(classes);
+  XiResScriptObjectImp& p = Hold("p", "P");
+  EXPECT_EQ(AsScriptObject(&p), &p);
+  const XiValueObject derived(new DerivedScriptObject(&ClassNamed("P")));
+  EXPECT_EQ(AsScriptObject(derived.Get()), derived.Get());
+  const XiValueObject other(new OtherObject());
+  EXPECT_EQ(AsScriptObject(other.Get()), nullptr);
+  EXPECT_EQ(AsScriptObject(nullptr), nullptr);
+}
+
 TEST_F(ObjectTest, CollectChangedListsTheMembersThatDiffer) {
   ClassBuilder classes;
   classes.Open("P").Member("x").Member("y").Close();

@@ -2,12 +2,18 @@
 
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/lists/XiBrColumn.h"
+#include "client/browser/lists/XiBrList.h"
+#include "client/browser/lists/XiBrListMakers.h"
 #include "core/XiStartup.h"
 #include "framework/XiResControlRegistration.h"
 
 void RegisterBrowserControlKinds() {
   XiBrFormImp::Register(xi_res_kinds::kForm);
   XiBrFieldImp::Register(xi_res_kinds::kField);
+  XiBrListImp::Register(XiBrListImp::kTypeId);
+  if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
+    XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }
 
 // The client's stage runs before the framework's.

@@ -12,6 +12,7 @@
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/lists/XiBrList.h"
 #include "client/browser/menus/XiBrMenu.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "client/browser/tests/BrowserTestSupport.h"
@@ -27,6 +28,8 @@
 #include "script/XiResClassDef.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmRecord.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -35,6 +38,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +183,32 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersWindowShowsTheFirstCustomer) {
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
   EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the first in key order
   EXPECT_STREQ(FieldText(7).GetText(), "London");
+}
+
+TEST_F(XiBrSampleApplicationTest, TheCustomersWindowListsEveryCustomerInKeyOrder) {
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Blaise Pascal", "Clermont");
+  const XiResource resource =
+      application_->GetMainProject()->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
+  ASSERT_TRUE(resource);
+  window_ = XiBrInterfaceImp::BuildWindow(*resource);
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiControl list = window_->GetInterface()->FindControl(8);
+  ASSERT_TRUE(list && list->IsKindOf(XiBrListImp::StaticClassId()));
+  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+  std::vector<std::string> rows;
+  int32_t first = 0, last = -1;
+  (void)lm_get_visible_rows(lm, &first, &last);
+  for (int32_t row = first; row <= last; ++row) {
+    char name[64], city[64];
+    rows.push_back(std::string(lm_get_text(lm, name, sizeof name, row, 0, 0)) + "|" +
+                   lm_get_text(lm, city, sizeof city, row, 1, 0));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"Ada Lovelace|London", "Blaise Pascal|Clermont", "Carl Gauss|Brunswick"}));
+  EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the fields keep showing the first customer
 }
 
 } // namespace

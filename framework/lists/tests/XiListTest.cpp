@@ -166,3 +166,62 @@ TEST_P(XiCellRequestTest, TheAnswerFitsTheOfferedBufferOrComesInABlockOfItsOwn) 
 INSTANTIATE_TEST_SUITE_P(Answers, XiCellRequestTest, ::testing::ValuesIn(kCells));
 
 } // namespace
+
+namespace {
+
+//! A list that answers every record request with record 7, or refuses it when it has no records.
+class RecordListImp : public XiListImp {
+public:
+  RecordListImp() : XiListImp(30, 8, 8, 4) {}
+  void OnListFirst(const XiControl&, XiRowRequest& request) override { Answer(request); }
+  void OnListLast(const XiControl&, XiRowRequest& request) override { Answer(request); }
+  void OnListNext(const XiControl&, XiRowRequest& request) override { Answer(request); }
+  void OnListPrevious(const XiControl&, XiRowRequest& request) override { Answer(request); }
+  bool empty = false;
+
+private:
+  void Answer(XiRowRequest& request) {
+    if (empty)
+      request.refused = 1;
+    else
+      request.row = 7;
+  }
+};
+
+struct RecordCase {
+  int32_t type;
+  bool empty;
+};
+
+const RecordCase kRecordCases[] = {
+    {XIE_GET_FIRST, false}, {XIE_GET_FIRST, true}, {XIE_GET_LAST, true},
+    {XIE_GET_NEXT, false},  {XIE_GET_NEXT, true},  {XIE_GET_PREV, true},
+};
+
+class XiListRecordRequestTest : public ::testing::TestWithParam<RecordCase> {
+protected:
+  XiFrameworkTestHost host_;
+};
+
+TEST_P(XiListRecordRequestTest, AListWithoutTheRecordRefusesTheRequest) {
+  const XiHandle<RecordListImp> list(new RecordListImp());
+  list->empty = GetParam().empty;
+  list->AddChild(XiControl(new XiColumnImp(31, 10, 20, "Only")));
+  const XiHandle<XiTestInterfaceImp> itf(new XiTestInterfaceImp(100));
+  itf->AddChild(XiControl(list.Get()));
+  const XiHandle<XiTestWindowImp> window(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
+  ASSERT_TRUE(window->Create());
+  LM_CALLBACK_RECORD callback{};
+  callback.v.rec.ref_record = 3;
+  XI_EVENT request = xi_event_make(GetParam().type, list->GetXiObject());
+  request.object.list.callback = &callback;
+  InterfaceEventHandler(itf->GetXiObject(), &request);
+  EXPECT_EQ(request.refused, GetParam().empty ? 1 : 0);
+  EXPECT_EQ(callback.v.rec.record, GetParam().empty ? 0 : 7);
+  (void)window->Close(true);
+  XiFrameworkTestHost::Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, XiListRecordRequestTest, ::testing::ValuesIn(kRecordCases));
+
+} // namespace

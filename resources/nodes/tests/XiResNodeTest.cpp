@@ -814,4 +814,59 @@ TEST_F(NodeSchema, ManyChildrenKeepTheirOrderThroughGrowthAndRemoval) {
     EXPECT_EQ(child->GetParentPointer(), nullptr);
 }
 
+
+// A read composite gives back its array's spare room; the children stay in
+// order, and the array grows again for children added later.
+TEST_F(NodeSchema, FittedChildrenKeepTheirOrderAndTakeMoreLater) {
+  XiResNode root = Root();
+  root->FitChildren(); // nothing to fit
+  EXPECT_EQ(root->ChildCount(), 0);
+  std::vector<XiResNode> expected;
+  for (int32_t count : {1, 5, 9, 17}) {
+    while (static_cast<int32_t>(expected.size()) < count) {
+      expected.push_back(Make(item));
+      ASSERT_TRUE(root->AddChild(expected.back(), true));
+    }
+    root->FitChildren();
+    root->FitChildren(); // fitted already
+    ASSERT_EQ(root->ChildCount(), count);
+    for (int32_t index = 0; index < count; ++index)
+      EXPECT_EQ(root->ChildAt(index).Get(), expected[static_cast<size_t>(index)].Get()) << count;
+    EXPECT_EQ(root->IndexOfChild(expected.back()), count - 1);
+  }
+  for (const XiResNode& child : expected)
+    ASSERT_TRUE(root->RemoveChild(child));
+  root->FitChildren(); // an emptied array goes
+  EXPECT_EQ(root->ChildCount(), 0);
+  const XiResNode again = Make(item);
+  ASSERT_TRUE(root->AddChild(again, true));
+  EXPECT_EQ(root->ChildAt(0).Get(), again.Get());
+  EXPECT_EQ(again->GetParentPointer(), root.Get());
+}
+
+// One slot holds a node's value or its expression: neither shows through the
+// other's getter, whatever is set.
+TEST_F(NodeSchema, AnExpressionNodeHasNoValueAndAValueNodeNoExpression) {
+  const XiResNode expression = Make(script);
+  ASSERT_TRUE(expression->SetExpression(restest::Name("x")));
+  ASSERT_TRUE(expression->GetExpression());
+  EXPECT_FALSE(expression->GetValue());
+  EXPECT_FALSE(expression->SetValue(XiValue::InitFromLong(3)));
+  EXPECT_TRUE(expression->GetExpression());
+  for (const XiResBaseProperty& definition :
+       {XiResBaseProperty(count), XiResBaseProperty(caption), XiResBaseProperty(window),
+        XiResBaseProperty(data), XiResBaseProperty(flag)}) {
+    const XiResNode node = Make(definition);
+    node->SetDefaultValue();
+    EXPECT_FALSE(node->SetExpression(restest::Name("x"))) << definition->GetName();
+    EXPECT_FALSE(node->GetExpression()) << definition->GetName();
+  }
+}
+
+// The figures a tree of many elements is held in: a node and its value.
+TEST(XiResNodeSize, ANodeAndAValueStayWithinTheirBytes) {
+  EXPECT_LE(sizeof(XiResNodeImp), 96u);
+  EXPECT_LE(sizeof(XiValueImp), 48u);
+}
+
 } // namespace

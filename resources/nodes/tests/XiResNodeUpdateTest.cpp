@@ -206,6 +206,34 @@ TEST_F(NoticeTree, NestedBatchesDeliverAtTheOutermostEnd) {
   EXPECT_EQ(client->told.size(), 2u);
 }
 
+// A client may let go of the last handle of the node whose batch ends, while
+// the held notices are delivered: the node lasts until its end is done.
+TEST_F(NoticeTree, ANodeDroppedByItsClientAtTheEndOfItsBatchGoesAfterTheEnd) {
+  const auto client = Watch(top);
+  client->onNotice = [this](const XiResNode&, const XiResNodeUpdate&) { top.Clear(); };
+  XiResNodeImp* const node = top.Get();
+  node->BeginBatch();
+  Change(b1, 1);
+  node->EndBatch();
+  EXPECT_EQ(client->told.size(), 1u);
+  EXPECT_EQ(client->destroyedCalls, 1);
+  EXPECT_EQ(b->GetParentPointer(), nullptr);
+}
+
+// The nesting count is narrow: begins past its top leave it there instead of
+// wrapping it to zero, where nothing would be held back any more.
+TEST_F(NoticeTree, BatchesNestedPastTheDeepestCountStillHoldBack) {
+  const auto client = Watch(top);
+  for (int32_t begun = 0; begun <= XiResNodeImp::kMaxBatchDepth; ++begun)
+    top->BeginBatch();
+  EXPECT_EQ(top->GetBatchDepth(), XiResNodeImp::kMaxBatchDepth);
+  Change(b1, 1);
+  EXPECT_TRUE(client->told.empty());
+  while (top->GetBatchDepth() > 0)
+    top->EndBatch();
+  EXPECT_EQ(client->told.size(), 1u);
+}
+
 TEST_F(NoticeTree, AnnounceCloseTellsTheWholeSubtreeDirectly) {
   const auto atTop = Watch(top);
   const auto atLeaf = Watch(a1);

@@ -1,0 +1,391 @@
+// The run-time list's model: construction from the resource, the view and
+// the current row, the columns, and the binding and opening of the hook
+// protocol.
+#include "client/browser/lists/XiBrList.h"
+
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/lists/XiBrColumn.h"
+#include "client/browser/lists/XiBrListMakers.h"
+#include "database/model/XiDbColumn.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/control/XiIdList.h"
+#include "framework/resdef/XiResControls.h"
+#include "framework/resdef/XiResProperties.h"
+#include "host/native/XinSystem.h"
+
+XI_DEFINE_IDENTITY(XiBrAbstractListImp)
+XI_DEFINE_IDENTITY(XiBrListImp)
+XI_DEFINE_IDENTITY(XiBrListHookImp)
+XI_DEFINE_IDENTITY(XiBrListClientImp)
+
+namespace {
+
+// Properties of the list base.
+constexpr int32_t kDoubleClickId = 3026;
+constexpr int32_t kActivateId = 3163;
+constexpr int32_t kSelectId = 3456;
+constexpr int32_t kDeselectId = 3457;
+constexpr int32_t kPopupMenuId = 3627;
+// Properties of the list.
+constexpr int32_t kTableId = 3008;
+constexpr int32_t kViewId = 3152;
+constexpr int32_t kRowNameId = 3350;
+constexpr int32_t kLinkId = 3211;
+constexpr int32_t kLeaveRowId = 3295;
+constexpr int32_t kEnterRowId = 3296;
+constexpr int32_t kChangedRowId = 3314;
+constexpr int32_t kBottomId = 1515;
+//! The system colours of the rows: the text and the background of text controls.
+constexpr int32_t kSystemText = 7;
+constexpr int32_t kSystemBackground = 1;
+constexpr int32_t kRightId = 1516;
+
+//! The scope in which a list's action groups are read: the interface's context when the list is
+//! read for a browser interface, else the application's, else a plain scope of its own.
+XiResVariableContext ReadingScope(const XiHandle<XiImp>& itf) {
+  if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+    return XiResVariableContext(&static_cast<XiBrInterfaceImp&>(*itf).GetContext());
+  if (XiBrApplication* application = XiBrApplication::Instance())
+    return XiResVariableContext(application->GetContext().Get());
+  return XiResVariableContext(new XiResVariableContextImp());
+}
+
+XI_LIST_DEF* ListDefinition(const XiControlImp& list) {
+  XI_OBJ_DEF* definition = list.GetDefinition();
+  return definition && definition->type == XIT_LIST ? static_cast<XI_LIST_DEF*>(definition->v) : nullptr;
+}
+
+} // namespace
+
+// ---- the list base
+
+bool XiBrAbstractListImp::ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope) {
+  switch (reader.GetPropertyId()) {
+  case kDoubleClickId: XiResActionGroup::Create(doubleClickActions_, reader, scope); return true;
+  case kActivateId: XiResActionGroup::Create(activateActions_, reader, scope); return true;
+  case kSelectId: XiResActionGroup::Create(selectActions_, reader, scope); return true;
+  case kDeselectId: XiResActionGroup::Create(deselectActions_, reader, scope); return true;
+  case kPopupMenuId: popupMenuName_ = reader.GetName(); return true;
+  default: return false;
+  }
+}
+
+void XiBrAbstractListImp::OnDoubleClick(bool) {
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+    (void)doubleClickActions_.ExecuteIfSet(static_cast<XiBrInterfaceImp&>(*itf).GetContext(), XiValue());
+}
+
+void XiBrAbstractListImp::Open() {
+  isOpen_ = 1;
+  if (showPending_) {
+    SetShown(true);
+    showPending_ = 0;
+  }
+}
+
+void XiBrAbstractListImp::Bind(XiBrContextImp& context) {
+  for (const XiResActionGroup* group :
+       {&doubleClickActions_, &activateActions_, &linkActions_, &selectActions_, &deselectActions_})
+    group->BindIfSet(context);
+}
+
+void XiBrAbstractListImp::BeginUpdate() {
+  wasShown_ = IsShown() ? 1 : 0;
+  SetShown(false);
+}
+
+void XiBrAbstractListImp::EndUpdate() {
+  if (!wasShown_)
+    return;
+  if (isOpen_)
+    SetShown(true);
+  else
+    showPending_ = 1;
+}
+
+// ---- the list client
+
+void XiBrListClientImp::RowInserted(XiDbTableImp&, XiDbRowImp&) {
+  if (list_)
+    list_->OnTableChanged();
+}
+
+void XiBrListClientImp::RowUpdated(XiDbTableImp&, XiDbRowImp&, XiDbRowImp&) {
+  if (list_)
+    list_->OnTableChanged();
+}
+
+void XiBrListClientImp::RowDeleted(XiDbTableImp&, XiDbRowImp&) {
+  if (list_)
+    list_->OnTableChanged();
+}
+
+void XiBrListClientImp::TableRefreshed(XiDbTableImp&, XiDbRowImp*) {
+  if (list_)
+    list_->OnTableChanged();
+}
+
+// ---- construction
+
+XiBrListImp::XiBrListImp(const XiHandle<XiImp>& itf)
+    : XiBrAbstractListImp(0, 0, 0, 0), listClient_(new XiBrListClientImp(this)) {
+  if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+    context_ = &static_cast<XiBrInterfaceImp&>(*itf).GetContext();
+  readingScope_ = ReadingScope(itf);
+  // The rows' text and background are the system's until the resource gives colours of its own.
+  if (XI_LIST_DEF* definition = ListDefinition(*this)) {
+    definition->color_1 = XinColorSystemGet(kSystemText);
+    definition->color_2 = XinColorSystemGet(kSystemBackground);
+  }
+}
+
+XiBrListImp::~XiBrListImp() {
+  listClient_->Detach();
+  if (view_)
+    view_->RemoveClient(listClient_.Get());
+  currentRecord_ = nullptr;
+}
+
+void XiBrListImp::Register(int32_t controlTypeId) { RegisterResClassFactory(controlTypeId, &Make); }
+
+XiControl& XiBrListImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
+                             const XiHandle<XiImp>& itf) {
+  auto* made = new XiBrListImp(itf);
+  int32_t bottom = -1, right = -1;
+  MakeResRead(result, reader, made, [&](XiBrListImp& list) {
+    // The list's definition keeps a height and a width rather than a bottom and a right edge.
+    if (reader.GetPropertyId() == kBottomId) {
+      bottom = reader.GetShort();
+      return true;
+    }
+    if (reader.GetPropertyId() == kRightId) {
+      right = reader.GetShort();
+      return true;
+    }
+    return list.ReadProperty(reader, itf);
+  });
+  made->readingScope_.Clear();
+  if (!made->view_ && !made->viewDefinitionRead_)
+    ReportResMessage(reader, kMsgNoView); // the list stays, without rows (a view definition reported its own)
+  else if (made->context_)
+    // The current row is known in the window's context under the record name (else the table's).
+    made->context_->DeclareVariable(made->currentRowGroup_, XiDbView(), nullptr, reader.GetErrorSink(),
+                                    XiResAction());
+  if (XI_LIST_DEF* definition = ListDefinition(*made)) {
+    if (bottom > definition->pos_v)
+      definition->height = int16_t(bottom - definition->pos_v);
+    if (right > definition->pos_h)
+      definition->width = int16_t(right - definition->pos_h);
+  }
+  return result;
+}
+
+bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
+  // A column kind of the lists makes a column of the element.
+  if (HasListColumnMaker(reader.GetPropertyId())) {
+    const XiControl column = MakeListColumn(reader.GetPropertyId(), reader, XiHandle<XiImp>(this), itf);
+    if (column)
+      AddControl(column);
+    return true;
+  }
+  switch (reader.GetPropertyId()) {
+  case kTableId: ReadTableName(reader); return true;
+  case kViewId: ReadViewDefinition(reader); return true;
+  case kRowNameId: SetRowName(reader.GetName()); return true;
+  case kLinkId: XiResActionGroup::Create(linkActions_, reader, readingScope_); return true;
+  case kEnterRowId: XiResActionGroup::Create(enterRowActions_, reader, readingScope_); return true;
+  case kLeaveRowId: XiResActionGroup::Create(leaveRowActions_, reader, readingScope_); return true;
+  case kChangedRowId: XiResActionGroup::Create(changedRowActions_, reader, readingScope_); return true;
+  default:
+    if (XiBrAbstractListImp::ReadProperty(reader, readingScope_))
+      return true;
+    return ReadResCommonProperties(reader, XiControl(this));
+  }
+}
+
+void XiBrListImp::ReadTableName(XiResNodeReader& reader) {
+  const XiString name = reader.GetName();
+  XiExprContextImp* scope = context_ ? static_cast<XiExprContextImp*>(context_) : readingScope_.Get();
+  const XiDbTable table = XiBrContextImp::ResolveDottedName(scope, name, nullptr);
+  if (!table) {
+    (void)reader.ReportInvalidValue();
+    return;
+  }
+  if (view_) {
+    ReportResMessage(reader, kMsgSecondView); // the first view stays
+    return;
+  }
+  SetView(XiDbView(new XiDbViewImp(*table)), reader.GetOrigin());
+}
+
+void XiBrListImp::ReadViewDefinition(XiResNodeReader& reader) {
+  if (view_)
+    ReportResMessage(reader, kMsgSecondView); // the new view replaces it
+  XiExprContextImp* scope = context_ ? static_cast<XiExprContextImp*>(context_) : readingScope_.Get();
+  const XiDbView view = XiDbViewImp::CreateFromProperties(reader, scope, nullptr);
+  viewDefinitionRead_ = 1;
+  if (view)
+    SetView(view, reader.GetOrigin());
+}
+
+// ---- view and current row
+
+void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
+  if (view_)
+    view_->RemoveClient(listClient_.Get());
+  const bool usable = view && view->GetRowGroup() && view->GetRowGroup()->GetMainTable();
+  view_ = usable ? view : XiDbView();
+  SetCurrentRecord(nullptr);
+  if (!view_) {
+    currentRowGroup_.Clear();
+    return;
+  }
+  currentRowGroup_ = XiDbRowGroup(new XiDbRowGroupImp(*view_->GetRowGroup()));
+  SetRowName(rowName_);
+  view_->AddClient(XiDbClient(listClient_.Get()));
+  if (const XiDbRow row = currentRowGroup_->GetMainRow())
+    row->Clear();
+  currentRowGroup_->SaveOriginalValues();
+  for (const XiHandle<XiBrColumnImp>& column : columnDefinitions_)
+    column->BindFieldByName(view_->GetRowGroup());
+}
+
+void XiBrListImp::SetRowName(const XiString& name) {
+  rowName_ = name;
+  if (!view_ || name.IsEmpty())
+    return;
+  view_->Rename(name);
+  if (currentRowGroup_)
+    currentRowGroup_->RenameMainRow(name);
+}
+
+XiDbTable XiBrListImp::GetMainTable() const {
+  const XiDbRowGroup group = GetRowGroup();
+  return group && group->GetMainTable() ? XiDbTable(group->GetMainTable()) : XiDbTable();
+}
+
+XiDbRowGroup XiBrListImp::CopyOfViewGroup() const {
+  const XiDbRowGroup group = GetRowGroup();
+  return group ? XiDbRowGroup(new XiDbRowGroupImp(*group)) : XiDbRowGroup();
+}
+
+// ---- columns
+
+void XiBrListImp::AddControl(const XiControl& control) {
+  if (!control)
+    return;
+  if (!control->IsKindOf(XiBrColumnImp::StaticClassId())) {
+    AddChild(control);
+    return;
+  }
+  const XiHandle<XiBrColumnImp> column(static_cast<XiBrColumnImp*>(control.Get()));
+  column->SetList(this);
+  if (view_)
+    column->BindFieldByName(view_->GetRowGroup());
+  columnDefinitions_.push_back(column);
+  if (!column->IsVisible())
+    return;
+  const XiHandle<XiBrColumnImp> shown = column->Clone();
+  // The interface layer places a column by its sort number: the shown columns keep the resource's order.
+  if (XI_OBJ_DEF* definition = shown->GetDefinition())
+    static_cast<XI_COLUMN_DEF*>(definition->v)->sort_number = int16_t((ChildCount() + 1) * 10);
+  AddChild(XiControl(shown.Get()));
+}
+
+XiBrColumnImp& XiBrListImp::ColumnDefinitionAt(int32_t index) const { return *columnDefinitions_[size_t(index)]; }
+
+XiHandle<XiBrColumnImp> XiBrListImp::FindColumnById(int32_t id) const {
+  for (const XiHandle<XiBrColumnImp>& column : columnDefinitions_) {
+    if (column->GetId() == id)
+      return column;
+  }
+  return XiHandle<XiBrColumnImp>();
+}
+
+void XiBrListImp::AssignIds(XiIdListImp& list) {
+  if (GetId() < 1)
+    SetId(list.TakeNextId());
+  size_t definition = 0;
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (!child || !child->IsKindOf(XiBrColumnImp::StaticClassId())) {
+      if (child)
+        child->AssignIds(list);
+      continue;
+    }
+    // The definitions up to the next shown one take their ids; the shown copy takes that one's.
+    while (definition < columnDefinitions_.size()) {
+      XiBrColumnImp& column = *columnDefinitions_[definition++];
+      if (column.GetId() < 1)
+        column.SetId(list.TakeNextId());
+      if (column.IsVisible()) {
+        child->SetId(column.GetId());
+        break;
+      }
+    }
+  }
+  for (; definition < columnDefinitions_.size(); ++definition) {
+    if (columnDefinitions_[definition]->GetId() < 1)
+      columnDefinitions_[definition]->SetId(list.TakeNextId());
+  }
+}
+
+XiDbArrayPosition XiBrListImp::FindFieldPosition(const XiString& name) const {
+  const XiDbRowGroup group = GetRowGroup();
+  return group ? group->ResolveColumnName(name, false, XiError()) : XiDbArrayPosition();
+}
+
+// ---- the hook's operations
+
+XiHandle<XiHookImp> XiBrListImp::MakeHook(XiClassId hookClass) {
+  if (hookClass == XiBrHookImp::StaticClassId())
+    return XiHandle<XiHookImp>(new XiBrListHookImp(this));
+  return XiBrAbstractListImp::MakeHook(hookClass);
+}
+
+void XiBrListImp::SetContext(XiBrContextImp& context) { context_ = &context; }
+
+void XiBrListImp::Bind(XiBrContextImp& context) {
+  context_ = &context;
+  const XiResVariableContext scope(&context);
+  XiDbRowGroup cellRows;
+  if (view_) {
+    (void)view_->Bind(scope);
+    cellRows = CopyOfViewGroup();
+    cellRows->GetContext().SetParent(scope);
+    cellRows_ = cellRows;
+  }
+  if (currentRowGroup_)
+    currentRowGroup_->GetContext().SetParent(scope);
+  XiBrAbstractListImp::Bind(context);
+  for (const XiResActionGroup* group : {&enterRowActions_, &leaveRowActions_, &changedRowActions_})
+    group->BindIfSet(context);
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))
+      static_cast<XiBrColumnImp&>(*child).BindExpressions(context, cellRows_.Get());
+  }
+  isBound_ = 1;
+}
+
+void XiBrListImp::Open() {
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))
+      static_cast<XiBrColumnImp&>(*child).Open();
+  }
+  XiBrAbstractListImp::Open();
+  // Rows the list manager read before the columns were open show no text: they are read again.
+  Restart();
+}
+
+void XiBrListHookImp::Refresh(const XiVariableList& changes) {
+  XiBrContextImp* context = list_->GetContext();
+  const XiDbView& view = list_->GetView();
+  // A change of what the view's condition reads refreshes the view; the rows follow.
+  if (context && view && list_->IsOpen() && view->RefreshIfAffected(changes, *context))
+    list_->Refresh();
+}

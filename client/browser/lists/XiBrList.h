@@ -1,0 +1,236 @@
+// The run-time list: a resource list that shows the records of a database
+// view through the interface layer's list manager, one row per record, with
+// the columns that its resource defines. The list manager asks for records by
+// position (first, last, next, previous, a percentage) and for the cells of
+// the rows it shows; the list answers from its view, and keeps one row record
+// per row the list manager holds, given back when the row is freed. The
+// record of the row under the focus is the list's current record: its values
+// are copied into the list's current row.
+//
+// The list is bound and opened through its browser hook when the window
+// opens; the view's changes (through the list's database client) and the
+// hook's refresh refill it, keeping the record shown at the top where the view
+// still holds it.
+//
+// Resource properties: 3008 the name of a table (a view over it); 3152 an
+// inline view definition; 3350 the record name; 3026, 3163, 3456, 3457 action
+// groups of the list base; 3627 pop-up menu name; the columns (3123, through
+// the column kinds of the browser lists) and the common control properties,
+// 1515 and 1516 giving the list's height and width.
+#pragma once
+
+#include "client/browser/controls/XiBrHook.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbRange.h"
+#include "database/views/XiDbView.h"
+#include "framework/lists/XiList.h"
+#include "resources/nodes/XiResource.h"
+#include "script/actions/XiResActionGroup.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class XiBrColumnImp;
+class XiBrContextImp;
+class XiBrListImp;
+
+//! A row record of a list: the index of the record in the list (-1 until known).
+class XiBrAbstractRow {
+public:
+  virtual ~XiBrAbstractRow() = default;
+  int32_t index = -1;
+};
+
+//! The row record of a data-bound list: the view position of the record it stands for.
+class XiBrListRow : public XiBrAbstractRow {
+public:
+  explicit XiBrListRow(const XiDbRowGroup& rowGroup) : position(rowGroup) {}
+  XiDbRowGroup position;
+};
+
+//! What every browser list shares: its event action groups, its pop-up menu and its part in the hook protocol.
+class XiBrAbstractListImp : public XiListImp {
+  XI_CHAINED_IDENTITY(XiBrAbstractListImp, XiListImp)
+public:
+  XiBrAbstractListImp(int32_t id, int32_t v, int32_t h, int32_t height) : XiListImp(id, v, h, height) {}
+  ~XiBrAbstractListImp() override = default;
+
+  //! The action groups (3026, 3163, 3456, 3457) and the pop-up menu name (3627); false for another id.
+  bool ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope);
+
+  void OnDoubleClick(bool inCell);
+  virtual int32_t IndexOfRecord(const XiBrAbstractRow&) { return 0; }
+  virtual void Open();
+  virtual void Bind(XiBrContextImp& context);
+
+  //! Hides the list while it is rebuilt; EndUpdate shows it again, or once it is open.
+  void BeginUpdate();
+  void EndUpdate();
+  bool IsOpen() const { return isOpen_ != 0; }
+  bool IsBound() const { return isBound_ != 0; }
+  const XiString& GetPopupMenuName() const { return popupMenuName_; }
+
+protected:
+  XiResActionGroup doubleClickActions_;
+  XiResActionGroup activateActions_;
+  XiResActionGroup linkActions_;
+  XiResActionGroup selectActions_;
+  XiResActionGroup deselectActions_;
+  XiString popupMenuName_;
+  uint8_t isOpen_ = 0;
+  uint8_t showPending_ = 0;
+  uint8_t wasShown_ = 0;
+  uint8_t isBound_ = 0;
+};
+
+//! The list's database client: the view's record and table changes reach the list.
+class XiBrListClientImp : public XiDbClientImp {
+  XI_ROOT_IDENTITY(XiBrListClientImp)
+public:
+  explicit XiBrListClientImp(XiBrListImp* list) : list_(list) {}
+  void RowInserted(XiDbTableImp& table, XiDbRowImp& newRow) override;
+  void RowUpdated(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) override;
+  void RowDeleted(XiDbTableImp& table, XiDbRowImp& oldRow) override;
+  void TableRefreshed(XiDbTableImp& table, XiDbRowImp* row) override;
+  //! The list goes: no later change reaches it.
+  void Detach() { list_ = nullptr; }
+
+private:
+  XiBrListImp* list_;
+};
+
+class XiBrListImp : public XiBrAbstractListImp {
+  XI_CHAINED_IDENTITY(XiBrListImp, XiBrAbstractListImp)
+public:
+  //! The list's resource type.
+  static constexpr int32_t kTypeId = 3121;
+  //! Messages (code 101, on the reader).
+  static constexpr int32_t kMsgNoView = 2038;
+  static constexpr int32_t kMsgSecondView = 3050;
+  //! The list manager's restart: the rows are read again from the first record.
+  static constexpr int32_t kRestart = 1003;
+
+  //! An empty list of the interface (the maker reads its properties), in the interface's context.
+  explicit XiBrListImp(const XiHandle<XiImp>& itf);
+  ~XiBrListImp() override;
+
+  //! Enters the maker under the type id in the main list.
+  static void Register(int32_t controlTypeId);
+  static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
+                         const XiHandle<XiImp>& itf);
+  bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
+
+  // ---- view and current row
+  void SetView(const XiDbView& view, const XiResErrorReference& origin);
+  const XiDbView& GetView() const { return view_; }
+  void SetRowName(const XiString& name);
+  XiDbRowGroup GetRowGroup() const { return view_ ? view_->GetRowGroup() : XiDbRowGroup(); }
+  XiDbTable GetMainTable() const;
+  //! The context in which the list evaluates: its interface's; null before it was given one.
+  XiBrContextImp* GetContext() const { return context_; }
+  const XiDbRowGroup& GetCurrentRowGroup() const { return currentRowGroup_; }
+  XiBrListRow* GetCurrentRecord() const { return currentRecord_; }
+  void SetCurrentRecord(XiBrListRow* record);
+  void LoadCurrentRecord();
+  void SetCurrentRowByIndex(int32_t row);
+  //! The row record of a visible row of the list manager; null without one.
+  XiBrListRow* RecordAtRow(int32_t row) const;
+  //! The row record of a record number of the list manager; null without one.
+  XiBrListRow* RecordOf(int32_t record) const;
+
+  // ---- columns
+  //! A column made from the list's node: kept in the definitions, a copy shown when it is visible.
+  void AddControl(const XiControl& control);
+  int32_t ColumnDefinitionCount() const { return static_cast<int32_t>(columnDefinitions_.size()); }
+  XiBrColumnImp& ColumnDefinitionAt(int32_t index) const;
+  XiHandle<XiBrColumnImp> FindColumnById(int32_t id) const;
+  //! Ids for the list and every column definition, shown or not; a shown copy takes its definition's id.
+  void AssignIds(XiIdListImp& list) override;
+  //! The position of the named field in the view's row group; empty without a view or such a field.
+  XiDbArrayPosition FindFieldPosition(const XiString& name) const;
+
+  // ---- the hook's operations
+  void SetContext(XiBrContextImp& context);
+  void Bind(XiBrContextImp& context) override;
+  void Open() override;
+  //! Refills the rows from the view, keeping the record shown first where the view still holds it.
+  virtual void Refresh();
+  //! The view reads its data again, then the list refills.
+  void RefreshData();
+  //! The view's table changed: the rows follow (the list client calls it).
+  void OnTableChanged();
+  int32_t IndexOfRecord(const XiBrAbstractRow& record) override;
+  //! The number of records of the view; 0 without one.
+  int32_t RowCount() const;
+
+  // ---- the list manager's requests and events
+  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
+  //! A row control whose events the list hears (its owner is the list).
+  void MakeRowControl(XiHandle<XiRowImp>& out, XI_OBJ* row) override;
+  void OnListFirst(const XiControl& control, XiRowRequest& request) override;
+  void OnListLast(const XiControl& control, XiRowRequest& request) override;
+  void OnListNext(const XiControl& control, XiRowRequest& request) override;
+  void OnListPrevious(const XiControl& control, XiRowRequest& request) override;
+  void OnListPercent(const XiControl& control, XiPercentRequest& request) override;
+  void OnCellRequest(const XiControl& control, XiCellRequest& request) override;
+  //! The list manager freed a record: it is kept for reuse.
+  void OnRowAllocate(const XiControl& control, XiRowAllocateEvent& event) override;
+  //! The list manager's comparison of two records by their order in the view.
+  void OnRowFree(XiRowFreeEvent& event) override;
+  bool OnFocusEnter(const XiControl& control) override;
+  bool OnRowSelect(const XiControl& control, XiRowSelectEvent& event) override;
+  //! A double click in a cell makes its row current and runs the double-click actions.
+  void OnSecondClick(const XiControl& control) override;
+  void SetShown(bool shown) override;
+
+  //! The number of row records that the list manager holds.
+  int32_t HeldRecordCount() const { return static_cast<int32_t>(records_.size()); }
+
+private:
+  //! A record number for a row record holding the position (reusing a freed record when there is one).
+  int32_t TakeRecord(const XiDbRowGroup& position);
+  //! Answers a request with a new record of the target, or refuses it when the view gave none.
+  void Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request);
+  void ReadTableName(XiResNodeReader& reader);
+  void ReadViewDefinition(XiResNodeReader& reader);
+  //! Sends the restart to the list manager when the list is created.
+  void Restart();
+  XiDbRowGroup CopyOfViewGroup() const;
+
+  XiBrContextImp* context_ = nullptr; //!< not counted: the interface owns it and outlives the list's use
+  XiResVariableContext readingScope_; //!< while the maker reads: the scope its action groups are read in
+  XiDbRowGroup currentRowGroup_;
+  XiDbRowGroup cellRows_; //!< the row scope of the columns' expressions: a copy of the view's row group
+  XiBrListRow* currentRecord_ = nullptr;
+  int32_t currentRecordNumber_ = 0;
+  XiDbView view_;
+  XiString rowName_;
+  XiHandle<XiBrListClientImp> listClient_;
+  std::vector<XiHandle<XiBrColumnImp>> columnDefinitions_;
+  XiResActionGroup enterRowActions_;
+  XiResActionGroup leaveRowActions_;
+  XiResActionGroup changedRowActions_;
+  //! The row records that the list manager holds, by record number (its record word is 32 bits wide).
+  std::map<int32_t, std::unique_ptr<XiBrListRow>> records_;
+  std::vector<std::unique_ptr<XiBrListRow>> freeRecords_;
+  int32_t nextRecord_ = 1;
+  uint8_t refreshing_ = 0;
+  uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)
+};
+
+class XiBrListHookImp : public XiBrHookImp {
+  XI_CHAINED_IDENTITY(XiBrListHookImp, XiBrHookImp)
+public:
+  explicit XiBrListHookImp(XiBrListImp* list) : XiBrHookImp(list), list_(list) {}
+
+  void SetContext(XiBrContextImp& context) override { list_->SetContext(context); }
+  void Bind(XiBrContextImp& context) override { list_->Bind(context); }
+  void Open() override { list_->Open(); }
+  //! A change of the window's values: the list's rows are read again.
+  void Refresh(const XiVariableList& changes) override;
+
+private:
+  XiBrListImp* list_;
+};

@@ -1,0 +1,280 @@
+// The run-time list's rows: the list manager's requests for records by
+// position and for cells, the row records it holds and frees, the current
+// record that follows the focus, and the refill from the view.
+#include "client/browser/lists/XiBrList.h"
+
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/lists/XiBrColumn.h"
+#include "xi/XiListCalls.h"
+#include "xi/XiObject.h"
+#include "xi/lm/LmRecord.h"
+#include "xi/lm/XiIntRecordWindow.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+//! The list manager of a created list; null before creation.
+LM_RECORD* ListManager(const XiControlImp& list) {
+  XI_OBJ* object = list.GetXiObject();
+  return object && object->type == XIT_LIST && object->v.list ? object->v.list->lm : nullptr;
+}
+
+} // namespace
+
+// ---- row records
+
+int32_t XiBrListImp::TakeRecord(const XiDbRowGroup& position) {
+  std::unique_ptr<XiBrListRow> row;
+  if (!freeRecords_.empty()) {
+    row = std::move(freeRecords_.back());
+    freeRecords_.pop_back();
+    row->position = position;
+    row->index = -1;
+  } else {
+    row = std::make_unique<XiBrListRow>(position);
+  }
+  // Record numbers run from 1 (0 names no record); a number still held is skipped when they wrap.
+  do {
+    if (nextRecord_ <= 0 || nextRecord_ == std::numeric_limits<int32_t>::max())
+      nextRecord_ = 1;
+  } while (records_.count(nextRecord_) && ++nextRecord_);
+  const int32_t record = nextRecord_++;
+  records_[record] = std::move(row);
+  return record;
+}
+
+XiBrListRow* XiBrListImp::RecordOf(int32_t record) const {
+  const auto found = records_.find(record);
+  return found == records_.end() ? nullptr : found->second.get();
+}
+
+XiBrListRow* XiBrListImp::RecordAtRow(int32_t row) const {
+  XI_OBJ* object = GetXiObject();
+  if (!ListManager(*this) || row < 0 || row >= lm_get_nbr_rows(ListManager(*this)))
+    return nullptr;
+  return RecordOf(xi_list_rec_get(object, row));
+}
+
+void XiBrListImp::OnRowAllocate(const XiControl&, XiRowAllocateEvent& event) {
+  const auto found = records_.find(event.word);
+  if (found == records_.end())
+    return;
+  if (found->second.get() == currentRecord_)
+    currentRecord_ = nullptr; // the values stay in the current row
+  found->second->position.Clear();
+  freeRecords_.push_back(std::move(found->second));
+  records_.erase(found);
+}
+
+void XiBrListImp::OnRowFree(XiRowFreeEvent& event) {
+  // The list manager compares a record it holds (first) with one it seeks (second):
+  // 0 the sought one comes before, 1 after, 2 they stand for the same record.
+  const XiBrListRow* held = RecordOf(event.first);
+  const XiBrListRow* sought = RecordOf(event.second);
+  if (!view_ || !held || !sought || !held->position || !sought->position) {
+    event.answer = event.first == event.second ? 2 : 1;
+    return;
+  }
+  const int32_t order = view_->ComparePositions(sought->position, held->position);
+  event.answer = order < 0 ? 0 : order > 0 ? 1 : 2;
+}
+
+void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request) {
+  if (!found || !target) {
+    request.refused = 1;
+    return;
+  }
+  request.row = TakeRecord(target);
+}
+
+// ---- the list manager's requests
+
+void XiBrListImp::OnListFirst(const XiControl&, XiRowRequest& request) {
+  // Until the list is open its columns show nothing: it holds no rows before (Open reads them).
+  if (!view_ || !isOpen_) {
+    request.refused = 1;
+    return;
+  }
+  XiDbRowGroup target = CopyOfViewGroup();
+  // A first request with a percentage asks for the record that far down the view.
+  if (request.first > 0) {
+    const int32_t count = view_->GetRowCount();
+    const int32_t index = count > 1 ? int32_t(int64_t(request.first) * (count - 1) / 100) : 0;
+    Answer(view_->GoToIndex(index, target), target, request);
+    return;
+  }
+  Answer(view_->First(target), target, request);
+}
+
+void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
+  if (!view_ || !isOpen_) {
+    request.refused = 1;
+    return;
+  }
+  XiDbRowGroup target = CopyOfViewGroup();
+  Answer(view_->Last(target), target, request);
+}
+
+void XiBrListImp::OnListNext(const XiControl&, XiRowRequest& request) {
+  const XiBrListRow* reference = RecordOf(request.referenceRow);
+  if (!view_ || !reference || !reference->position) {
+    request.refused = 1;
+    return;
+  }
+  XiDbRowGroup target = CopyOfViewGroup();
+  Answer(view_->Next(reference->position, target), target, request);
+}
+
+void XiBrListImp::OnListPrevious(const XiControl&, XiRowRequest& request) {
+  const XiBrListRow* reference = RecordOf(request.referenceRow);
+  if (!view_ || !reference || !reference->position) {
+    request.refused = 1;
+    return;
+  }
+  XiDbRowGroup target = CopyOfViewGroup();
+  Answer(view_->Previous(reference->position, target), target, request);
+}
+
+void XiBrListImp::OnListPercent(const XiControl&, XiPercentRequest& request) {
+  request.result = request.reference;
+  const XiBrListRow* record = RecordOf(request.reference);
+  if (!view_ || !record || !record->position)
+    return;
+  const int32_t count = view_->GetRowCount();
+  const int32_t index = std::max(0, view_->GetRowIndex(record->position));
+  request.percent = int16_t(count > 1 ? std::min<int64_t>(100, int64_t(index) * 100 / (count - 1)) : 0);
+}
+
+void XiBrListImp::OnCellRequest(const XiControl&, XiCellRequest& request) {
+  XiBrListRow* row = RecordAtRow(request.row);
+  const XiControl column = GetChild(request.column);
+  if (!row || !column || !column->IsKindOf(XiBrColumnImp::StaticClassId()))
+    return;
+  static_cast<XiBrColumnImp&>(*column).FillCell(request, *row);
+  // A text longer than the cell's buffer gets a buffer of its own rather than being cut.
+  const int32_t length = request.text.GetLength();
+  if (length > request.maximumLength && length <= std::numeric_limits<int16_t>::max())
+    request.maximumLength = int16_t(length);
+}
+
+int32_t XiBrListImp::IndexOfRecord(const XiBrAbstractRow& record) {
+  const auto& row = static_cast<const XiBrListRow&>(record);
+  return view_ && row.position ? std::max(0, view_->GetRowIndex(row.position)) : 0;
+}
+
+int32_t XiBrListImp::RowCount() const { return view_ ? view_->GetRowCount() : 0; }
+
+// ---- the current record
+
+void XiBrListImp::MakeRowControl(XiHandle<XiRowImp>& out, XI_OBJ* row) {
+  XiListImp::MakeRowControl(out, row);
+  if (out)
+    out->SetOwner(XiControl(this));
+}
+
+void XiBrListImp::SetCurrentRecord(XiBrListRow* record) {
+  if (record == currentRecord_)
+    return;
+  currentRecord_ = record;
+  if (record)
+    LoadCurrentRecord();
+}
+
+void XiBrListImp::LoadCurrentRecord() {
+  if (!currentRecord_ || !currentRecord_->position || !currentRowGroup_)
+    return;
+  currentRowGroup_->CopyValuesFrom(*currentRecord_->position);
+  currentRowGroup_->SaveOriginalValues();
+  // The controls that show the current row follow it.
+  XiBrInterfaceImp* itf = context_ ? context_->GetOwnerPointer() : nullptr;
+  const XiDbAccessRow& main = currentRowGroup_->AccessRowCount() > 0 ? currentRowGroup_->AccessRowAt(0) : XiDbAccessRow();
+  const XiResVariable variable = itf && main ? context_->FindVariable(main->GetName()) : XiResVariable();
+  if (!variable)
+    return;
+  XiVariableList changes;
+  changes.Append(XiVariable(variable.Get()));
+  itf->Refresh(changes);
+}
+
+void XiBrListImp::SetCurrentRowByIndex(int32_t row) { SetCurrentRecord(RecordAtRow(row)); }
+
+bool XiBrListImp::OnFocusEnter(const XiControl& control) {
+  if (control && control->IsKindOf(XiCellImp::StaticClassId()))
+    SetCurrentRowByIndex(static_cast<XiCellImp&>(*control).GetRowNumber());
+  else if (control && control->IsKindOf(XiRowImp::StaticClassId()))
+    SetCurrentRowByIndex(static_cast<XiRowImp&>(*control).GetRowNumber());
+  return XiBrAbstractListImp::OnFocusEnter(control);
+}
+
+bool XiBrListImp::OnRowSelect(const XiControl& control, XiRowSelectEvent& event) {
+  if (control && control->IsKindOf(XiRowImp::StaticClassId()))
+    SetCurrentRowByIndex(static_cast<XiRowImp&>(*control).GetRowNumber());
+  return XiBrAbstractListImp::OnRowSelect(control, event);
+}
+
+void XiBrListImp::OnSecondClick(const XiControl& control) {
+  if (!control || !control->IsKindOf(XiCellImp::StaticClassId())) {
+    XiBrAbstractListImp::OnSecondClick(control);
+    return;
+  }
+  SetCurrentRowByIndex(static_cast<XiCellImp&>(*control).GetRowNumber());
+  OnDoubleClick(true);
+}
+
+void XiBrListImp::SetShown(bool shown) {
+  XiBrAbstractListImp::SetShown(shown);
+  if (shown)
+    Refresh();
+}
+
+// ---- refill
+
+void XiBrListImp::Restart() {
+  if (XI_OBJ* object = ListManager(*this) ? GetXiObject() : nullptr)
+    (void)xi_scroll(object, kRestart);
+}
+
+void XiBrListImp::OnTableChanged() { Refresh(); }
+
+void XiBrListImp::RefreshData() {
+  if (!view_ || !GetMainTable())
+    return;
+  view_->Refresh();
+  Refresh();
+}
+
+void XiBrListImp::Refresh() {
+  LM_RECORD* lm = ListManager(*this);
+  if (!isOpen_ || !lm || refreshing_)
+    return;
+  refreshing_ = 1;
+  int32_t first = 0, last = 0;
+  (void)lm_get_visible_rows(lm, &first, &last);
+  const XiBrListRow* top = RecordAtRow(std::max(0, first));
+  const XiDbRowGroup anchor = view_ && top ? top->position : XiDbRowGroup();
+  // The row that moves to the top takes the focus's part when the current record stood there.
+  const bool currentAtTop = currentRecord_ && currentRecord_ == RecordAtRow(0);
+  XiDbRowGroup found = anchor ? CopyOfViewGroup() : XiDbRowGroup();
+  // The view positions on the anchor's key whether it keeps a record cache or its range positions itself.
+  if (!anchor || !view_->GoToRecord(anchor, found)) {
+    // Nothing to keep, or the record shown first is gone: the rows start again at the top.
+    SetCurrentRecord(nullptr);
+    if (anchor && currentRowGroup_) {
+      if (const XiDbRow row = currentRowGroup_->GetMainRow())
+        row->Clear();
+      currentRowGroup_->SaveOriginalValues();
+    }
+    Restart();
+  } else {
+    // The record shown first stays first, read again with the rows below it: the rows the list
+    // manager holds are given back first, since they may show what the view holds no more.
+    lm->recwin->Clear();
+    const int32_t index = xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, 0);
+    if (currentAtTop)
+      SetCurrentRecord(RecordAtRow(std::max(0, index)));
+  }
+  refreshing_ = 0;
+}
