@@ -59,6 +59,7 @@ struct XiResBinaryStreamImp::Source {
   const XiResBaseProperty& definition;
 
   bool ReadText(XiString& text) { return stream.ReadText(text); }
+  bool ReadTextValue(XiValue& value) { return stream.ReadTextValue(value); }
   bool ReadShort(int16_t& value) { return stream.ReadInt16(value); }
   bool ReadLong(int32_t& value) { return stream.ReadLittleEndian<int32_t>(value); }
   bool ReadDouble(double& value) { return stream.ReadDouble(value); }
@@ -361,6 +362,30 @@ bool XiResBinaryStreamImp::ReadText(XiString& text) {
     read = bytes.data();
   }
   text = XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(read), length));
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadTextValue(XiValue& value) {
+  int16_t length = 0;
+  if (!ReadInt16(length))
+    return false;
+  if (length < 0)
+    return Fail(); // as ReadText
+  // A short text, the common one, goes from the stack into the value: the
+  // value keeps what comes before a zero byte, as it does of a string's text.
+  constexpr int16_t kShortText = 256;
+  if (length < kShortText) {
+    char shortText[kShortText];
+    if (!ReadBytes(reinterpret_cast<uint8_t*>(shortText), static_cast<uint32_t>(length)))
+      return false;
+    shortText[length] = '\0';
+    value = XiValue::InitFromText(shortText);
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadPieces(static_cast<uint32_t>(length), bytes))
+    return false;
+  value = XiValue::InitFromString(XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), length)));
   return true;
 }
 

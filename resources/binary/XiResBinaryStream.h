@@ -146,6 +146,8 @@ private:
   bool ReadUInt32(uint32_t& value) { return ReadLittleEndian<uint32_t>(value); }
   bool ReadDouble(double& value) { return ReadLittleEndian<double>(value); }
   bool ReadText(XiString& text);
+  //! A text straight into a value of its own (XiValue::InitFromString of ReadText's text).
+  bool ReadTextValue(XiValue& value);
   bool ReadBlob(XiBlob& blob);
   //! Reads count bytes in pieces, appending them to bytes: the buffer grows
   //! only by what has arrived.

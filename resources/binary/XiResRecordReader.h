@@ -10,6 +10,8 @@
 // and after which it reads nothing more):
 //
 //   ReadText(XiString&)             a text in the form's own encoding
+//   ReadTextValue(XiValue&)         optional: a text straight into a value, as
+//                                   XiValue::InitFromString of ReadText's text
 //   ReadShort(int16_t&)             keyword, short, token 2
 //   ReadLong(int32_t&)              long, token 3
 //   ReadDouble(double&)             double, token 5
@@ -73,6 +75,13 @@ bool XiResReadRecordValue(Source& source, XiResKind kind, const XiResNode& node)
   case XiResKind::Composite: return true;
   case XiResKind::Name:
   case XiResKind::String: {
+    if constexpr (requires(XiValue& value) { source.ReadTextValue(value); }) {
+      XiValue value;
+      if (!source.ReadTextValue(value))
+        return false;
+      (void)node->SetValue(value);
+      return true;
+    }
     XiString text;
     if (!source.ReadText(text))
       return false;
