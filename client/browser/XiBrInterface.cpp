@@ -148,3 +148,11 @@ bool XiBrInterfaceImp::OpenWindow(const XiResWindow& window) {
 }
 
 XiString FormatValueForDisplay(const XiValue& value) { return value ? value.AsString() : XiString(); }
+
+XiResVariableContext XiBrInterfaceImp::ReadingScopeFor(const XiHandle<XiImp>& itf) {
+  if (itf && itf->IsKindOf(StaticClassId()))
+    return XiResVariableContext(&static_cast<XiBrInterfaceImp&>(*itf).GetContext());
+  if (XiBrApplication* application = XiBrApplication::Instance())
+    return XiResVariableContext(application->GetContext().Get());
+  return XiResVariableContext(new XiResVariableContextImp());
+}

@@ -68,6 +68,9 @@ public:
 
   XiBrContextImp& GetContext() const { return *context_; }
 
+  //! The scope in which a control's action groups are read: the interface's context when the
+  //! control is read for a browser interface, else the application's, else a plain scope of its own.
+  static XiResVariableContext ReadingScopeFor(const XiHandle<XiImp>& itf);
   //! Builds a window from a window resource into a new browser interface:
   //! the resource read, the context given to the controls and updated.
   static XiResWindow BuildWindow(XiResNodeReader& reader);

@@ -41,16 +41,6 @@ constexpr int32_t kUnitsPerCharacter = 8;
 //! The colour properties by slot, and the colour kinds they set.
 constexpr int32_t kColourIds[] = {1525, 1526, 1529, 1530, 1531, 1752};
 
-//! The scope in which a field's action groups are read: the interface's context when the field is
-//! read for a browser interface, else the application's, else a plain scope of its own.
-XiResVariableContext ReadingScope(const XiHandle<XiImp>& itf) {
-  if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
-    return XiResVariableContext(&static_cast<XiBrInterfaceImp&>(*itf).GetContext());
-  if (XiBrApplication* application = XiBrApplication::Instance())
-    return XiResVariableContext(application->GetContext().Get());
-  return XiResVariableContext(new XiResVariableContextImp());
-}
-
 //! The column of a "row.field" path in the context or the browser contexts that enclose it.
 XiDbColumn ResolveAlongChain(XiBrContextImp& context, const XiString& path) {
   for (XiBrContextImp* scope = &context; scope;) {
@@ -73,7 +63,7 @@ void XiBrFieldImp::Register(int32_t controlTypeId) {
 XiControl& XiBrFieldImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                               const XiHandle<XiImp>& itf) {
   auto* made = new XiBrFieldImp();
-  made->readingScope_ = ReadingScope(itf);
+  made->readingScope_ = XiBrInterfaceImp::ReadingScopeFor(itf);
   MakeResRead(result, reader, made, [&](XiBrFieldImp& field) { return field.ReadProperty(reader); });
   made->readingScope_.Clear();
   return result;

@@ -42,16 +42,6 @@ constexpr int32_t kSystemText = 7;
 constexpr int32_t kSystemBackground = 1;
 constexpr int32_t kRightId = 1516;
 
-//! The scope in which a list's action groups are read: the interface's context when the list is
-//! read for a browser interface, else the application's, else a plain scope of its own.
-XiResVariableContext ReadingScope(const XiHandle<XiImp>& itf) {
-  if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
-    return XiResVariableContext(&static_cast<XiBrInterfaceImp&>(*itf).GetContext());
-  if (XiBrApplication* application = XiBrApplication::Instance())
-    return XiResVariableContext(application->GetContext().Get());
-  return XiResVariableContext(new XiResVariableContextImp());
-}
-
 XI_LIST_DEF* ListDefinition(const XiControlImp& list) {
   XI_OBJ_DEF* definition = list.GetDefinition();
   return definition && definition->type == XIT_LIST ? static_cast<XI_LIST_DEF*>(definition->v) : nullptr;
@@ -134,7 +124,7 @@ XiBrListImp::XiBrListImp(const XiHandle<XiImp>& itf)
     : XiBrAbstractListImp(0, 0, 0, 0), listClient_(new XiBrListClientImp(this)) {
   if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
     context_ = &static_cast<XiBrInterfaceImp&>(*itf).GetContext();
-  readingScope_ = ReadingScope(itf);
+  readingScope_ = XiBrInterfaceImp::ReadingScopeFor(itf);
   // The rows' text and background are the system's until the resource gives colours of its own.
   if (XI_LIST_DEF* definition = ListDefinition(*this)) {
     definition->color_1 = XinColorSystemGet(kSystemText);

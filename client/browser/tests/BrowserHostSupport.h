@@ -1,11 +1,14 @@
 // What the browser tests on a started offscreen host share: the host's start
 // with a 600 by 800 main window in workbook mode and the framework's event
-// handler, the interface layer made afresh, the host's end, and a pump of the
-// posted events.
+// handler, the interface layer made afresh, the host's end, a pump of the
+// posted events, an operation that counts its runs when posted to an
+// interface, and the two steps that build the window definitions of the tests.
 #pragma once
 
 #include "framework/app/XiApplication.h"
 #include "framework/app/XiFrameworkState.h"
+#include "resources/nodes/XiResSchema.h"
+#include "xi/XiInterface.h"
 #include "host/frame/CROVEDOApp.h"
 #include "host/native/XinHostState.h"
 #include "xi/XiFontUse.h"
@@ -55,6 +58,31 @@ inline void StopHost(std::unique_ptr<CROVEDOApp>& host) {
   XiFrameworkReset();
   host.reset();
   Pump();
+}
+
+//! An operation posted to an interface that counts its runs.
+class CountedOperation : public XiOperationImp {
+public:
+  explicit CountedOperation(int* runs) : runs_(runs) {}
+  void Execute() override { ++*runs_; }
+
+private:
+  int* runs_;
+};
+
+//! Adds a repeatable value element to a window definition.
+inline void AddValueProperty(const XiResCompositeProperty& owner, const char* name, int32_t id, XiResKind kind) {
+  const XiResProperty definition(new XiResPropertyImp(name, id, kind));
+  definition->SetMultiple(true);
+  (void)owner->AddChild(definition, true);
+}
+
+//! Adds a repeatable composite element to a window definition and answers it.
+inline XiResCompositeProperty AddCompositeProperty(const XiResCompositeProperty& owner, const char* name, int32_t id) {
+  const XiResCompositeProperty definition(new XiResCompositePropertyImp(name, id));
+  definition->SetMultiple(true);
+  (void)owner->AddChild(definition, true);
+  return definition;
 }
 
 } // namespace browsertest

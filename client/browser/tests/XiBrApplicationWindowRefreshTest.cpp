@@ -29,16 +29,6 @@ public:
   int applied = 0;
 };
 
-//! An operation posted to an interface that counts its runs.
-class CountedOperation : public XiOperationImp {
-public:
-  explicit CountedOperation(int* runs) : runs_(runs) {}
-  void Execute() override { ++*runs_; }
-
-private:
-  int* runs_;
-};
-
 class XiBrApplicationWindowRefreshTest : public browsertest::BrowserApplicationSuite {
 protected:
   void TearDown() override {
@@ -67,8 +57,8 @@ TEST_F(XiBrApplicationWindowRefreshTest, AnUnchangedWindowAppliesNothingAndItsPo
   const int before = counting_->applied;
   int browserRuns = 0;
   int plainRuns = 0;
-  counting_->PostOperation(XiOperation(new CountedOperation(&browserRuns)));
-  plain_->GetInterface()->PostOperation(XiOperation(new CountedOperation(&plainRuns)));
+  counting_->PostOperation(XiOperation(new browsertest::CountedOperation(&browserRuns)));
+  plain_->GetInterface()->PostOperation(XiOperation(new browsertest::CountedOperation(&plainRuns)));
   application_->Refresh();
   EXPECT_EQ(counting_->applied, before);
   EXPECT_EQ(browserRuns, 1);
@@ -79,7 +69,7 @@ TEST_F(XiBrApplicationWindowRefreshTest, AnUnchangedWindowAppliesNothingAndItsPo
 
 TEST_F(XiBrApplicationWindowRefreshTest, AClosedWindowIsPassedOver) {
   int runs = 0;
-  counting_->PostOperation(XiOperation(new CountedOperation(&runs)));
+  counting_->PostOperation(XiOperation(new browsertest::CountedOperation(&runs)));
   ASSERT_TRUE(browser_->Close(true));
   Pump();
   const int before = counting_->applied;

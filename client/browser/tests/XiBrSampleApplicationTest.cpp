@@ -217,16 +217,6 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersWindowListsEveryCustomerInKeyOrder
   EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the fields keep showing the first customer
 }
 
-//! An operation posted to a window's interface that counts its runs.
-class CountedOperation : public XiOperationImp {
-public:
-  explicit CountedOperation(int* runs) : runs_(runs) {}
-  void Execute() override { ++*runs_; }
-
-private:
-  int* runs_;
-};
-
 TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARefreshShowsAChange) {
   RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make); // the sample's menu bar ends the application
   const XiHandle<browsertest::ReportLines> shown(new browsertest::ReportLines());
@@ -244,7 +234,7 @@ TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARe
   ASSERT_TRUE(greeting);
   ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Good morning"), greeting->GetValue()));
   int runs = 0;
-  window_->GetInterface()->PostOperation(XiOperation(new CountedOperation(&runs)));
+  window_->GetInterface()->PostOperation(XiOperation(new browsertest::CountedOperation(&runs)));
   application_->Refresh();
   EXPECT_STREQ(FieldText(9).GetText(), "Good morning");
   EXPECT_EQ(runs, 1);

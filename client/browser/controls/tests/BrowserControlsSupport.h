@@ -44,17 +44,8 @@ inline const XiResCompositeProperty& WindowDefinition() {
     statement("Do", XiResActionDoImp::kId);
     statement("Abort", XiResActionAbortImp::kId);
     statement("Status", actiontest::StatusActionImp::kId);
-    auto value = [](const XiResCompositeProperty& owner, const char* name, int32_t id, XiResKind kind) {
-      const XiResProperty definition(new XiResPropertyImp(name, id, kind));
-      definition->SetMultiple(true);
-      (void)owner->AddChild(definition, true);
-    };
-    auto composite = [](const XiResCompositeProperty& owner, const char* name, int32_t id) {
-      const XiResCompositeProperty definition(new XiResCompositePropertyImp(name, id));
-      definition->SetMultiple(true);
-      (void)owner->AddChild(definition, true);
-      return definition;
-    };
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = composite(top, "Window", 4000);
     value(window, "Title", 1572, XiResKind::String);

@@ -45,17 +45,8 @@ const XiResCompositeProperty& WindowDefinition() {
     const XiResProperty status(new XiResPropertyImp("Status", actiontest::StatusActionImp::kId, XiResKind::Expression));
     status->SetMultiple(true);
     (void)statements->AddChild(status, true);
-    auto value = [](const XiResCompositeProperty& owner, const char* name, int32_t id, XiResKind kind) {
-      const XiResProperty definition(new XiResPropertyImp(name, id, kind));
-      definition->SetMultiple(true);
-      (void)owner->AddChild(definition, true);
-    };
-    auto composite = [](const XiResCompositeProperty& owner, const char* name, int32_t id) {
-      const XiResCompositeProperty definition(new XiResCompositePropertyImp(name, id));
-      definition->SetMultiple(true);
-      (void)owner->AddChild(definition, true);
-      return definition;
-    };
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
     auto place = [&](const XiResCompositeProperty& owner) {
       value(owner, "Id", 1050, XiResKind::Short);
       value(owner, "Top", 1513, XiResKind::Short);
