@@ -27,13 +27,6 @@ constexpr int32_t kFileChangedMessage = 3276;
 constexpr const char* kFileChangedDefault = "The file %s/%s changed. Restart the application?";
 constexpr int16_t kRestartAnswer = 1;
 
-//! The change cycle of one context over the change list.
-void RunChangeCycle(XiBrContextImp& context, XiVariableList& changed) {
-  context.RunChangeActions(changed);
-  context.NotifyDependentRows(changed);
-  context.RefreshViews(changed);
-}
-
 //! The browser windows open now (a window's interface is a browser
 //! interface), held so that one a pass closes is still safe to pass over.
 std::vector<XiBrInterface> OpenBrowserInterfaces() {
@@ -92,7 +85,7 @@ void XiBrApplication::Refresh() {
     refreshAgain = 0;
     XiVariableList changed;
     const bool applicationChanged = context->CollectChanges(changed);
-    RunChangeCycle(*context, changed);
+    context->RunChangeCycle(changed);
     RefreshHelpFile(changed);
     xibr::UpdateMenuForMainWindow(menuBar);
     RefreshBrowserWindows(changed, applicationChanged);
@@ -100,7 +93,7 @@ void XiBrApplication::Refresh() {
       XiBrContextImp& open = **openContexts.SlotAt(index);
       XiVariableList copy(changed);
       if (open.CollectChanges(copy))
-        RunChangeCycle(open, copy);
+        open.RunChangeCycle(copy);
     }
   } while (refreshAgain);
   refreshing = 0;

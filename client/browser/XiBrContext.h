@@ -194,6 +194,8 @@ public:
   void RunChangeActions(const XiVariableList& changed);
   void NotifyDependentRows(XiVariableList& changed);
   void RefreshViews(XiVariableList& changed);
+  //! The change cycle over the change list: change actions, dependent rows, then views.
+  void RunChangeCycle(XiVariableList& changed);
   void SetForceChange(bool flag) { forceChange_ = flag ? 1 : 0; }
   bool IsForceChange() const { return forceChange_ != 0; }
   int32_t GetSnapshotCount() const { return snapshot_.Count(); }

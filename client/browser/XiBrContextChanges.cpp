@@ -200,3 +200,9 @@ void XiBrContextImp::BroadcastToControls(const XiString& name) {
   for (int32_t index = 0; index < controls.Count(); ++index)
     controls.ValueAt(index)->CopyRefresh();
 }
+
+void XiBrContextImp::RunChangeCycle(XiVariableList& changed) {
+  RunChangeActions(changed);
+  NotifyDependentRows(changed);
+  RefreshViews(changed);
+}

@@ -97,9 +97,7 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
 void XiBrInterfaceImp::ApplyChanges(XiVariableList& changes) {
   if (IsTornDown())
     return;
-  context_->RunChangeActions(changes);
-  context_->NotifyDependentRows(changes);
-  context_->RefreshViews(changes);
+  context_->RunChangeCycle(changes);
   Refresh(changes);
 }
 

@@ -43,12 +43,16 @@ XiString WithoutAmpersands(const XiString& text) {
   return XiString(out.c_str());
 }
 
-//! Evaluates a constant expression of the argument once; false when it is no constant.
-bool EvaluateConstant(XiResActionArgument& argument, XiValue& value) {
+//! Reads the argument; a constant one is evaluated once, applied at once and dropped.
+template <class Apply>
+void ReadArgumentApplyingConstant(XiResActionArgument& argument, XiResNodeReader& reader, Apply apply) {
+  argument.ReadFrom(reader);
   const XiExpr& source = argument.GetSourceExpression();
-  if (!source || !source->IsConstant())
-    return false;
-  return EvaluateResArgument(argument, value);
+  XiValue value;
+  if (!source || !source->IsConstant() || !EvaluateResArgument(argument, value))
+    return;
+  apply(value);
+  argument.SetExpression(XiExpr());
 }
 
 } // namespace
@@ -62,24 +66,13 @@ bool XiBrAbstractColumnImp::ReadProperty(XiResNodeReader& reader) {
     SetTextLength(kRowNumberLength);
     return true;
   case kToolTipId: toolTipArgument_.ReadFrom(reader); return true;
-  case kHeadingId: {
-    headingArgument_.ReadFrom(reader);
-    XiValue value;
-    if (EvaluateConstant(headingArgument_, value)) {
-      SetText(value.AsString());
-      headingArgument_.SetExpression(XiExpr());
-    }
+  case kHeadingId:
+    ReadArgumentApplyingConstant(headingArgument_, reader, [&](const XiValue& value) { SetText(value.AsString()); });
     return true;
-  }
-  case kReadOnlyId: {
-    readOnlyArgument_.ReadFrom(reader);
-    XiValue value;
-    if (EvaluateConstant(readOnlyArgument_, value)) {
-      SetAttribute(kReadOnlyMask, value.AsBool());
-      readOnlyArgument_.SetExpression(XiExpr());
-    }
+  case kReadOnlyId:
+    ReadArgumentApplyingConstant(readOnlyArgument_, reader,
+                                 [&](const XiValue& value) { SetAttribute(kReadOnlyMask, value.AsBool()); });
     return true;
-  }
   default: return false;
   }
 }

@@ -196,9 +196,13 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   }
 }
 
+XiExprContextImp* XiBrListImp::NameScope() const {
+  return context_ ? static_cast<XiExprContextImp*>(context_) : readingScope_.Get();
+}
+
 void XiBrListImp::ReadTableName(XiResNodeReader& reader) {
   const XiString name = reader.GetName();
-  XiExprContextImp* scope = context_ ? static_cast<XiExprContextImp*>(context_) : readingScope_.Get();
+  XiExprContextImp* scope = NameScope();
   const XiDbTable table = XiBrContextImp::ResolveDottedName(scope, name, nullptr);
   if (!table) {
     (void)reader.ReportInvalidValue();
@@ -214,7 +218,7 @@ void XiBrListImp::ReadTableName(XiResNodeReader& reader) {
 void XiBrListImp::ReadViewDefinition(XiResNodeReader& reader) {
   if (view_)
     ReportResMessage(reader, kMsgSecondView); // the new view replaces it
-  XiExprContextImp* scope = context_ ? static_cast<XiExprContextImp*>(context_) : readingScope_.Get();
+  XiExprContextImp* scope = NameScope();
   const XiDbView view = XiDbViewImp::CreateFromProperties(reader, scope, nullptr);
   viewDefinitionRead_ = 1;
   if (view)

@@ -193,6 +193,10 @@ private:
   int32_t TakeRecord(const XiDbRowGroup& position);
   //! Answers a request with a new record of the target, or refuses it when the view gave none.
   void Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request);
+  //! Answers a request for the record after or before the request's reference record.
+  void AnswerStep(XiRowRequest& request, bool (XiDbViewImp::*step)(const XiDbRowGroup&, XiDbRowGroup&));
+  //! The scope in which the list's table and view names are resolved while it is read.
+  XiExprContextImp* NameScope() const;
   void ReadTableName(XiResNodeReader& reader);
   void ReadViewDefinition(XiResNodeReader& reader);
   //! Sends the restart to the list manager when the list is created.

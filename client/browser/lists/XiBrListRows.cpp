@@ -118,24 +118,20 @@ void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
   Answer(view_->Last(target), target, request);
 }
 
-void XiBrListImp::OnListNext(const XiControl&, XiRowRequest& request) {
+void XiBrListImp::AnswerStep(XiRowRequest& request, bool (XiDbViewImp::*step)(const XiDbRowGroup&, XiDbRowGroup&)) {
   const XiBrListRow* reference = RecordOf(request.referenceRow);
   if (!view_ || !reference || !reference->position) {
     request.refused = 1;
     return;
   }
   XiDbRowGroup target = CopyOfViewGroup();
-  Answer(view_->Next(reference->position, target), target, request);
+  Answer(((*view_).*step)(reference->position, target), target, request);
 }
 
+void XiBrListImp::OnListNext(const XiControl&, XiRowRequest& request) { AnswerStep(request, &XiDbViewImp::Next); }
+
 void XiBrListImp::OnListPrevious(const XiControl&, XiRowRequest& request) {
-  const XiBrListRow* reference = RecordOf(request.referenceRow);
-  if (!view_ || !reference || !reference->position) {
-    request.refused = 1;
-    return;
-  }
-  XiDbRowGroup target = CopyOfViewGroup();
-  Answer(view_->Previous(reference->position, target), target, request);
+  AnswerStep(request, &XiDbViewImp::Previous);
 }
 
 void XiBrListImp::OnListPercent(const XiControl&, XiPercentRequest& request) {

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -249,10 +248,14 @@ const SetupCase kSetupCases[] = {
 class XiBrApplicationSetupTest : public XiBrApplicationDefinitionTest,
                                  public ::testing::WithParamInterface<SetupCase> {
 protected:
-  //! A record whose fields all hold a value no definition gives, filled from the application.
+  static constexpr int16_t kUnset = 0x5a5a; //!< a value no definition gives
+
+  //! A record whose switches all hold a value no definition gives, filled from the application.
   int32_t Filled() {
     XinSystemSetup setup{};
-    std::memset(&setup, 0x5a, sizeof setup);
+    setup.workbook_mode = setup.custom_caption = setup.paint_background = setup.status_bar = kUnset;
+    setup.has_minimize_box = setup.has_system_menu = kUnset;
+    setup.workbook_tab_limit = kUnset;
     application.FillSystemSetup(setup);
     return GetParam().field(setup);
   }
