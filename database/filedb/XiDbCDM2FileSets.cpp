@@ -297,7 +297,7 @@ int16_t XiDbFileDatabaseImp::FindTableNumber(const char* name, int32_t* record) 
   if (record)
     *record = number;
   Vectors fields(2);
-  if (!fields.IsValid() || !store->Tables().ReadRecord(kDirectoryTable, number, fields.Data()) ||
+  if (!fields.IsValid() || !store->Tables().ReadRecord(kDirectoryTable, number, fields.Data(), 2) ||
       cdm_vec_bytes(fields.At(1)) < 2)
     return 0;
   return static_cast<int16_t>(fields.At(1)->data[0] | (fields.At(1)->data[1] << 8));
@@ -310,7 +310,7 @@ bool XiDbFileDatabaseImp::RegisterTableNumber(const char* name, int16_t number) 
   if (!store || !fields.IsValid() || !SetVectorText(fields.At(0), name) || !cdm_vec_append(fields.At(1), 2, bytes))
     return false;
   int32_t record = 0;
-  return store->Tables().InsertRecord(kDirectoryTable, fields.Data(), &record) == cdm::kStoreDone;
+  return store->Tables().InsertRecord(kDirectoryTable, fields.Data(), &record, 2) == cdm::kStoreDone;
 }
 
 void XiDbFileDatabaseImp::ReadInfoRecord(std::string& name, std::string& version) {
@@ -319,7 +319,7 @@ void XiDbFileDatabaseImp::ReadInfoRecord(std::string& name, std::string& version
   int32_t record = 0;
   Vectors fields(2);
   if (!store || !fields.IsValid() || !store->Indexes().CurrentEntry(&table, nullptr, nullptr, &record) ||
-      !store->Tables().ReadRecord(table, record, fields.Data()))
+      !store->Tables().ReadRecord(table, record, fields.Data(), 2))
     return;
   name = VectorText(fields.At(0));
   version = VectorText(fields.At(1));
@@ -346,7 +346,7 @@ int16_t XiDbFileDatabaseImp::EnsureInfoTable() {
   int32_t record = 0;
   if (fields.IsValid() && SetVectorText(fields.At(0), GetDefinitionName().GetText()) &&
       SetVectorText(fields.At(1), GetVersion().GetText()))
-    (void)store->Tables().InsertRecord(info, fields.Data(), &record); // a missing record fails the open's next step
+    (void)store->Tables().InsertRecord(info, fields.Data(), &record, 2); // a missing record fails the open's next step
   SetSchemaChanged(true);
   return info;
 }

@@ -98,6 +98,13 @@ int StoreTables::InsertEntries(const std::vector<std::vector<uint8_t>>& entries,
   return kStoreDone;
 }
 
+int StoreTables::InsertRecord(int16_t table, CdmVec* const* values, int32_t* record, int valueCount) {
+  if (record) *record = -1;
+  if (!values || !layer_.SelectTable(table) || layer_.Current().Layout().FieldCount() > valueCount)
+    return kStoreFailed;
+  return InsertRecord(table, values, record);
+}
+
 int StoreTables::InsertRecord(int16_t table, CdmVec* const* values, int32_t* record) {
   if (record) *record = -1;
   if (!values || !layer_.SelectTable(table)) return kStoreFailed;
@@ -128,6 +135,12 @@ int StoreTables::InsertRecord(int16_t table, CdmVec* const* values, int32_t* rec
 
 int StoreTables::ReadRecord(int16_t table, int32_t record, CdmVec* const* values) {
   if (!values || !layer_.SelectTable(table)) return kStoreFailed;
+  return data_.ReadRecord(layer_.Current().Layout(), record, values) ? kStoreDone : kStoreFailed;
+}
+
+int StoreTables::ReadRecord(int16_t table, int32_t record, CdmVec* const* values, int valueCount) {
+  if (!values || !layer_.SelectTable(table) || layer_.Current().Layout().FieldCount() > valueCount)
+    return kStoreFailed;
   return data_.ReadRecord(layer_.Current().Layout(), record, values) ? kStoreDone : kStoreFailed;
 }
 

@@ -48,7 +48,13 @@ public:
 
   //! 1 stored, 3 a unique key would be duplicated (nothing stored), 0 failure.
   int InsertRecord(int16_t table, CdmVec* const* values, int32_t* record);
+  //! The same for a caller holding only valueCount value slots: a table of more fields (a damaged
+  //! file's table definition) is refused rather than read past the caller's slots.
+  int InsertRecord(int16_t table, CdmVec* const* values, int32_t* record, int valueCount);
   int ReadRecord(int16_t table, int32_t record, CdmVec* const* values);
+  //! The same for a caller holding only valueCount value slots: a table of more fields (a damaged
+  //! file's table definition) is refused rather than read past the caller's slots.
+  int ReadRecord(int16_t table, int32_t record, CdmVec* const* values, int valueCount);
   //! A null vector keeps that field's stored value. 1, 3 or 0.
   int UpdateRecord(int16_t table, int32_t record, CdmVec* const* values);
   //! values null makes the store read them. 1 or 0.
