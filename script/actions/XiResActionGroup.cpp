@@ -387,7 +387,7 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
   return action->Execute(*scope_, result);
 }
 
-XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
+inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
   const auto count = static_cast<size_t>(actions_.Count());
   if (plan_.size() != count) {
     plan_.clear();
@@ -477,15 +477,3 @@ void XiResActionGroupImp::PrependAction(const XiResAction& action) {
 
 int32_t XiResActionGroupImp::ExecutionDepth() { return executionDepth; }
 
-XiHandle<XiImp> XiResActionGroupImp::TakeSpare() {
-  if (spares_.empty())
-    return XiHandle<XiImp>();
-  XiHandle<XiImp> spare = std::move(spares_.back());
-  spares_.pop_back();
-  return spare;
-}
-
-void XiResActionGroupImp::KeepSpare(const XiHandle<XiImp>& spare) {
-  if (spare)
-    spares_.push_back(spare);
-}

@@ -44,6 +44,7 @@
 #include "script/actions/XiResAction.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class XiResActionGroupImp;
@@ -168,9 +169,22 @@ public:
   static void SetFlatRunsEnabled(bool enabled);
 
   //! The spare last kept, taken out of the group; empty when none is kept.
-  XiHandle<XiImp> TakeSpare();
+  XiHandle<XiImp> TakeSpare() {
+    if (spares_.empty())
+      return XiHandle<XiImp>();
+    XiHandle<XiImp> spare = std::move(spares_.back());
+    spares_.pop_back();
+    return spare;
+  }
   //! Keeps a prepared copy for a later run that re-enters the group.
-  void KeepSpare(const XiHandle<XiImp>& spare);
+  void KeepSpare(const XiHandle<XiImp>& spare) {
+    if (spare)
+      spares_.push_back(spare);
+  }
+  void KeepSpare(XiHandle<XiImp>&& spare) {
+    if (spare)
+      spares_.push_back(std::move(spare));
+  }
   int32_t SpareCount() const { return static_cast<int32_t>(spares_.size()); }
 
 private:
@@ -207,7 +221,7 @@ private:
   //! Runs the actions in order from the index; the first non-zero status ends the run.
   XiResActionStatus RunActions(const XiValue& result, int32_t first = 0);
   //! RunActions through the flat plan, made again when the list has changed.
-  XiResActionStatus RunPlan(const XiValue& result);
+  [[gnu::always_inline]] inline XiResActionStatus RunPlan(const XiValue& result);
   //! The step of one action of the list: a statement whose compiled form calls
   //! functions, or whose condition has no compiled comparison, runs its Execute.
   static FlatStep PlanStep(XiResActionImp& action);

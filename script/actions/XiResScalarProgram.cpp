@@ -81,7 +81,7 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   callStore_ = steps_.size() == 3 && steps_[2].kind == Kind::Set;
   leaf_ = steps_.size() == 1 && IsLeaf(steps_[0]);
   if (twoLeaves_)
-    quietRun_ = &RunTwoLeavesOf;
+    quietRun_ = TwoLeavesRunFor(steps_[2]);
   else if (chain_)
     quietRun_ = steps_.size() == 5 ? &RunThreeLeavesOf : &RunChainOf;
   else if (leaf_)
@@ -332,6 +332,40 @@ bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
   return true;
 }
 
+template <XiExprOperator Op, bool Swapped>
+bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer) {
+  // RunTwoLeaves with the operator and the operands' order fixed.
+  const Step* steps = program.steps_.data();
+  int32_t first = 0;
+  int32_t second = 0;
+  if (!ReadPlainLeaf(steps[0], first) || !ReadPlainLeaf(steps[1], second))
+    return program.RunTwoLeavesInFull(answer);
+  return Compute(Op, Swapped ? second : first, Swapped ? first : second, answer);
+}
+
+template <XiExprOperator Op>
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunOf(bool swapped) {
+  return swapped ? &RunTwoLeavesAs<Op, true> : &RunTwoLeavesAs<Op, false>;
+}
+
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunFor(const Step& root) {
+  if (root.kind == Kind::Assign)
+    return &RunTwoLeavesOf;
+  const bool swapped = root.left != 0;
+  switch (root.op) {
+  case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add>(swapped);
+  case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract>(swapped);
+  case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times>(swapped);
+  case XiExprOperator::Less: return TwoLeavesRunOf<XiExprOperator::Less>(swapped);
+  case XiExprOperator::LessOrEqual: return TwoLeavesRunOf<XiExprOperator::LessOrEqual>(swapped);
+  case XiExprOperator::Greater: return TwoLeavesRunOf<XiExprOperator::Greater>(swapped);
+  case XiExprOperator::GreaterOrEqual: return TwoLeavesRunOf<XiExprOperator::GreaterOrEqual>(swapped);
+  case XiExprOperator::Equal: return TwoLeavesRunOf<XiExprOperator::Equal>(swapped);
+  case XiExprOperator::NotEqual: return TwoLeavesRunOf<XiExprOperator::NotEqual>(swapped);
+  default: return &RunTwoLeavesOf; // a remainder tests its divisor
+  }
+}
+
 bool XiResScalarProgram::RunTwoLeavesInFull(int32_t& answer) {
   const Step* steps = steps_.data();
   int32_t first = 0;
@@ -446,7 +480,7 @@ bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
   return Execute(scope, answer);
 }
 
-bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
+inline bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
   if (twoLeaves_)
     return RunTwoLeaves(answer);
   if (chain_)
@@ -487,6 +521,10 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
     Store(root, answers[count - 1]);
   answer = answers[count - 1];
   return true;
+}
+
+bool XiResScalarProgram::RunStepsOf(XiResScalarProgram& program, int32_t& answer) {
+  return program.Execute(nullptr, answer);
 }
 
 void XiResScalarProgram::SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call) {

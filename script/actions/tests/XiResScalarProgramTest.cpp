@@ -56,6 +56,7 @@ const OperatorCase kOperatorCases[] = {
     {XiExprOperator::Add, 2, 3},
     {XiExprOperator::Add, INT_MAX, 1},           // wraps
     {XiExprOperator::Subtract, INT_MIN, 1},      // wraps
+    {XiExprOperator::Subtract, 10, 3},
     {XiExprOperator::Times, 65536, 65536},       // wraps to 0
     {XiExprOperator::Times, -7, 6},
     {XiExprOperator::Modulo, -7, 3},
@@ -64,6 +65,7 @@ const OperatorCase kOperatorCases[] = {
     {XiExprOperator::Less, 2, 2},
     {XiExprOperator::LessOrEqual, 2, 2},
     {XiExprOperator::Greater, -1, -2},
+    {XiExprOperator::Greater, -2, -1},
     {XiExprOperator::GreaterOrEqual, -3, -2},
     {XiExprOperator::Equal, 5, 5},
     {XiExprOperator::NotEqual, 5, 5},
@@ -73,18 +75,29 @@ TEST_P(ScalarOperatorTest, AnswersAsTheNodes) {
   const OperatorCase& test = GetParam();
   Declare("a", test.a);
   Declare("b", test.b);
-  XiResActionArgument argument;
-  BindTo(argument, Binary(test.op, Id("a"), Id("b")));
-  ASSERT_TRUE(argument.IsCompiled());
-  const XiValue nodes = argument.Evaluate(*root_, false);
-  ASSERT_TRUE(nodes);
-  bool flag = false;
-  if (nodes->GetTypeCode() == XiTypeCode::Boolean) {
-    ASSERT_TRUE(argument.RunCompiledCondition(flag));
-    EXPECT_EQ(flag, nodes.AsBool());
-  } else {
+  // Two variables, and a variable and a literal on either side: the operands
+  // of every operator in the order the compiled run reads them.
+  const XiExpr trees[] = {Binary(test.op, Id("a"), Id("b")), Binary(test.op, Id("a"), Long(test.b)),
+                          Binary(test.op, Long(test.a), Id("b"))};
+  for (const XiExpr& tree : trees) {
+    XiResActionArgument argument;
+    BindTo(argument, tree);
+    ASSERT_TRUE(argument.IsCompiled());
+    const XiValue nodes = argument.Evaluate(*root_, false);
+    ASSERT_TRUE(nodes);
+    bool flag = false;
+    if (nodes->GetTypeCode() == XiTypeCode::Boolean) {
+      ASSERT_TRUE(argument.RunCompiledCondition(flag));
+      EXPECT_EQ(flag, nodes.AsBool());
+      continue;
+    }
     EXPECT_FALSE(argument.RunCompiledCondition(flag)); // a condition's root must compare
     EXPECT_TRUE(argument.RunCompiled(*root_));
+    int32_t number = 0;
+    bool hasValue = false;
+    ASSERT_TRUE(argument.RunCompiledNumber(*root_, number, hasValue));
+    EXPECT_TRUE(hasValue);
+    EXPECT_EQ(number, nodes.AsLong());
   }
 }
 
