@@ -350,6 +350,24 @@ inline bool XiResActionGroupImp::RunQuiet(const FlatStep& step, XiResActionStatu
   }
 }
 
+inline bool XiResActionGroupImp::RunLoneReturn(XiResActionGroupImp& branch, const XiValue& result,
+                                               XiResActionStatus& status) {
+  // What ExecuteDirect and the branch's plan do for the one Return step, the
+  // depth count and the running flag included, when the group would run
+  // directly and its depth is not refused; the group runs in full otherwise.
+  if (branch.loneReturn_ == 0 || branch.ownClass_ <= 0 || branch.plan_.size() != 1 ||
+      branch.actions_.Count() != 1 ||
+      unwinding || executionDepth >= kMaxDepth || !branch.RunsDirect(*scope_))
+    return false;
+  const DepthGuard depth; // not refused, as tested above
+  ++actionGeneralRuns;    // as the branch's plan counts the step
+  branch.SetRunning(true);
+  const bool ran = static_cast<XiResActionReturnImp*>(branch.plan_[0].action)->RunCompiledInto(*branch.scope_, result);
+  branch.SetRunning(false);
+  status = XiResActionStatus::Return;
+  return ran;
+}
+
 inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, const XiValue& result) {
   bool flag = false;
   switch (step.kind) {
@@ -370,6 +388,9 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
       // Held for the call: the group that runs may change the statement's list.
       const XiResAction held(statement);
       const XiResActionGroup& branch = flag ? statement->GetThen() : statement->GetElse();
+      XiResActionStatus status = XiResActionStatus::Normal;
+      if (branch && RunLoneReturn(*branch, result, status))
+        return status;
       return branch ? ExecuteGroup(*branch, *scope_, result) : XiResActionStatus::Normal;
     }
     break;
@@ -393,6 +414,7 @@ inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
     plan_.clear();
     for (int32_t index = 0; index < actions_.Count(); ++index)
       plan_.push_back(PlanStep(**actions_.SlotAt(index)));
+    loneReturn_ = plan_.size() == 1 && plan_[0].kind == StepKind::Return ? 1 : 0;
   }
   for (size_t index = 0; index < count; ++index) {
     // Copied: a statement that runs others may make the plan again.

@@ -228,6 +228,11 @@ private:
   //! The step's status, run from the plan; the action's Execute when its
   //! compiled form cannot answer.
   [[gnu::always_inline]] inline XiResActionStatus RunStep(const FlatStep& step, const XiValue& result);
+  //! An If's branch that is one Return step, run as ExecuteGroup would run it
+  //! when it runs directly and its compiled form answers (status Return);
+  //! false, nothing run, otherwise.
+  [[gnu::always_inline]] inline bool RunLoneReturn(XiResActionGroupImp& branch, const XiValue& result,
+                                                   XiResActionStatus& status);
   //! The status of a Do, Break, Continue or Abort step whose compiled form
   //! answered; false, nothing run, for any other step or when it cannot answer.
   [[gnu::always_inline]] static inline bool RunQuiet(const FlatStep& step, XiResActionStatus& status);
@@ -245,4 +250,5 @@ private:
   int8_t ownClass_ = -1;
   std::vector<XiHandle<XiImp>> spares_; //!< copies kept for re-entrant runs, the last kept at the end
   std::vector<FlatStep> plan_;          //!< per action in order; stale when its size differs from the list's
+  uint8_t loneReturn_ = 0;              //!< the plan, when made last, was one Return step
 };

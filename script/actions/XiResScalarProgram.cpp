@@ -332,26 +332,38 @@ bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
   return true;
 }
 
-template <XiExprOperator Op, bool Swapped>
+template <XiExprOperator Op, bool Swapped, bool Assigns>
 bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer) {
-  // RunTwoLeaves with the operator and the operands' order fixed.
+  // RunTwoLeaves with the operator, the operands' order and the store fixed.
   const Step* steps = program.steps_.data();
   int32_t first = 0;
   int32_t second = 0;
   if (!ReadPlainLeaf(steps[0], first) || !ReadPlainLeaf(steps[1], second))
     return program.RunTwoLeavesInFull(answer);
-  return Compute(Op, Swapped ? second : first, Swapped ? first : second, answer);
+  int32_t result = 0;
+  if (!Compute(Op, Swapped ? second : first, Swapped ? first : second, result))
+    return false;
+  answer = result;
+  if (Assigns && !StorePlainNumber(steps[2], result))
+    program.StoreBySetValue(steps[2], result);
+  return true;
 }
 
-template <XiExprOperator Op>
+template <XiExprOperator Op, bool Assigns>
 XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunOf(bool swapped) {
-  return swapped ? &RunTwoLeavesAs<Op, true> : &RunTwoLeavesAs<Op, false>;
+  return swapped ? &RunTwoLeavesAs<Op, true, Assigns> : &RunTwoLeavesAs<Op, false, Assigns>;
 }
 
 XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunFor(const Step& root) {
-  if (root.kind == Kind::Assign)
-    return &RunTwoLeavesOf;
   const bool swapped = root.left != 0;
+  if (root.kind == Kind::Assign) {
+    switch (root.op) {
+    case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add, true>(swapped);
+    case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract, true>(swapped);
+    case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times, true>(swapped);
+    default: return &RunTwoLeavesOf;
+    }
+  }
   switch (root.op) {
   case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add>(swapped);
   case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract>(swapped);

@@ -92,15 +92,16 @@ private:
   using QuietRun = bool (*)(XiResScalarProgram& program, int32_t& answer);
   static bool RunNothing(XiResScalarProgram&, int32_t&) { return false; }
   static bool RunTwoLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunTwoLeaves(answer); }
-  //! RunTwoLeaves for a root of the operator that assigns nothing, whose left
-  //! operand is the first leaf or (Swapped, as for arithmetic, whose right
-  //! operand is read first) the second: the most common two-leaf shapes (n < 2, n - 1).
-  template <XiExprOperator Op, bool Swapped>
+  //! RunTwoLeaves for a root of the operator whose left operand is the first
+  //! leaf or (Swapped, as for arithmetic, whose right operand is read first)
+  //! the second, and which assigns (a compound assignment) or not: the most
+  //! common two-leaf shapes (n < 2, n - 1, i += 1).
+  template <XiExprOperator Op, bool Swapped, bool Assigns>
   static bool RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer);
   //! The run of a two-leaf chain: RunTwoLeavesAs of the root's operator where it has one.
   static QuietRun TwoLeavesRunFor(const Step& root);
   //! RunTwoLeavesAs of the operator in the order given.
-  template <XiExprOperator Op>
+  template <XiExprOperator Op, bool Assigns = false>
   static QuietRun TwoLeavesRunOf(bool swapped);
   static bool RunThreeLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunThreeLeaves(answer); }
   static bool RunChainOf(XiResScalarProgram& program, int32_t& answer) { return program.RunChain(answer); }

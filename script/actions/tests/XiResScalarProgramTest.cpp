@@ -163,6 +163,43 @@ TEST_P(ScalarTreeTest, AnswersAsTheNodes) {
 INSTANTIATE_TEST_SUITE_P(Trees, ScalarTreeTest, ::testing::ValuesIn(kTreeCases),
                          [](const ::testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
 
+//! a op= b, compiled, against the nodes' store of the same assignment.
+class ScalarCompoundTest : public ScalarProgramTest, public ::testing::WithParamInterface<OperatorCase> {};
+
+const OperatorCase kCompoundCases[] = {
+    {XiExprOperator::AddAssign, 40, 2},
+    {XiExprOperator::AddAssign, INT_MAX, 1}, // wraps
+    {XiExprOperator::SubtractAssign, 10, 3},
+    {XiExprOperator::SubtractAssign, INT_MIN, 1},
+    {XiExprOperator::TimesAssign, -7, 6},
+    {XiExprOperator::TimesAssign, 65536, 65536},
+};
+
+TEST_P(ScalarCompoundTest, StoresWhatTheNodesStore) {
+  const OperatorCase& test = GetParam();
+  const XiResVariable a = DeclareScriptVariable("a", test.a); // stored into its own value
+  Declare("b", test.b);
+  // The variable and a literal on the right, each stored twice.
+  const XiExpr trees[] = {Binary(test.op, Id("a"), Id("b")), Binary(test.op, Id("a"), Long(test.b))};
+  for (const XiExpr& tree : trees) {
+    XiResActionArgument argument;
+    BindTo(argument, tree);
+    ASSERT_TRUE(argument.IsCompiled());
+    (void)a->SetValue(XiValue::InitFromLong(test.a));
+    ASSERT_TRUE(argument.Evaluate(*root_, false));
+    ASSERT_TRUE(argument.Evaluate(*root_, false));
+    const int32_t nodes = ValueOf("a");
+    (void)a->SetValue(XiValue::InitFromLong(test.a));
+    int32_t answer = 0;
+    ASSERT_TRUE(argument.RunCompiledWithoutCalls(answer));
+    ASSERT_TRUE(argument.RunCompiledWithoutCalls(answer));
+    EXPECT_EQ(ValueOf("a"), nodes);
+    EXPECT_EQ(answer, nodes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, ScalarCompoundTest, ::testing::ValuesIn(kCompoundCases));
+
 TEST_F(ScalarProgramTest, AZeroDivisorInsideATreeChangesNothing) {
   Declare("k", 7);
   Declare("z", 0);
