@@ -145,6 +145,20 @@ const PreparedCase kCases[] = {
          "  Body { Do( a.Tick { } ) If { Condition( k > 0 ) Then { Do( Deep { k( k - 1 ) } ) } } } }\n"
          "Var( i )\nWhile { Break( i >= 3 ) Do( i += 1 ) Do( Deep { k( 2 ) } ) }\nDo( r = a.n )\n",
      true, 9, 9, {}},
+    {"AMethodWithAResult",
+     std::string(kCounter) + "Class { Name( Keeper ) Member { Name( v ) Type( LongInt ) } Constructor { Body { } }\n"
+                             "  Method { Name( Next ) Result { Type( LongInt ) } Body { Do( this.v = this.v + 2 )\n"
+                             "    Return( this.v ) } } }\n"
+                             "Object { Name( k ) Construction( Keeper { } ) }\nVar( i )\n"
+                             "While { Break( i >= 3 ) Do( i += 1 ) Do( r = r * 10 + k.Next { } ) }\n",
+     true, 0, 246, {}},
+    {"CallsOfTheCurrentObjectsMethodsInsideAMethod",
+     std::string(kTwoClasses) +
+         "Class { Name( E ) Base( D ) Constructor { Body { } }\n"
+         "  Method { Name( Run ) Body { Do( log = 0 ) While { Break( log >= 3 ) Do( log += 1 ) Do( M { } )\n"
+         "    Do( B::M { } ) } } } }\n"
+         "Object { Name( e ) Construction( E { } ) }\nDo( e.Run { } )\nDo( r = e.n )\n",
+     true, 3, 33, {}},
 };
 
 class PreparedMethodCase : public ::testing::TestWithParam<PreparedCase> {};
