@@ -803,6 +803,9 @@ bool XiResActionUserFunctionImp::PrepareMethod(const XiResActivation& level, boo
   form.findHook = hooks.findMethod;
   form.baseHook = hooks.baseClass;
   form.derivedHook = hooks.isDerivedFrom;
+  form.classHook = hooks.objectClass;
+  form.holderHook = hooks.holderCount;
+  form.destructorHook = hooks.isRunningDestructor;
   form.count = count;
   return true;
 }
@@ -827,7 +830,8 @@ bool XiResActionUserFunctionImp::RunPreparedMethod(XiExprContextImp& context, co
       expressions_.SlotAt(0)->Get() == form.expression.Get() &&
       static_cast<const XiExprVariableImp&>(*form.expression).Variable().Get() == form.source.Get() &&
       hooks.findMethod == form.findHook && hooks.baseClass == form.baseHook &&
-      hooks.isDerivedFrom == form.derivedHook && XiResScriptClassDefImp::AnswersObjectQueries() &&
+      hooks.isDerivedFrom == form.derivedHook && hooks.objectClass == form.classHook &&
+      hooks.holderCount == form.holderHook && hooks.isRunningDestructor == form.destructorHook &&
       localScope_->GetParent() == form.parent && level.scope->GetParent() == form.parent &&
       !actuals_[0].check.Remembers() && (form.count == 1 || numberPassing_);
   if (!stands) {

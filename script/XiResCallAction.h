@@ -271,6 +271,10 @@ private:
     decltype(XiResScriptHooks::Table::findMethod) findHook = nullptr;
     decltype(XiResScriptHooks::Table::baseClass) baseHook = nullptr;
     decltype(XiResScriptHooks::Table::isDerivedFrom) derivedHook = nullptr;
+    // The object queries then, the script classes' own, which answer from the object's fields.
+    decltype(XiResScriptHooks::Table::objectClass) classHook = nullptr;
+    decltype(XiResScriptHooks::Table::holderCount) holderHook = nullptr;
+    decltype(XiResScriptHooks::Table::isRunningDestructor) destructorHook = nullptr;
     int32_t count = 0;                  //!< the definitions, "this" included
     bool busy = false;                  //!< a prepared run is under way
   };
