@@ -838,15 +838,16 @@ bool XiResActionUserFunctionImp::RunPreparedMethod(XiExprContextImp& context, co
     DropPreparedMethod();
     return false;
   }
-  // "this" as it stood: the same variable, first in the level's scope,
-  // holding a value of the same type between calls, so the object fits it
-  // as it did.
+  // "this" as it stood: the same variable, holding a value of the same type
+  // between calls, so the object fits it as it did. It stays first in the
+  // level's scope, which only this call declares into (the body's group
+  // keeps a scope of its own).
   const XiResArgumentImp& self = **level.definitions.SlotAt(0);
   const XiValue& own = form.self->GetOwnValue();
   const XiValueTypeImp* selfType = form.selfType.Get();
   if (static_cast<XiResVariableImp*>(self.GetVariable().Get()) != form.self.Get() || !own ||
       own->GetType().Get() != selfType || selfType->GetTypeCode() != XiTypeCode::Object ||
-      selfType->GetClassDefPointer() != form.selfClass || level.scope->GetVariableAt(0).Get() != form.self.Get()) {
+      selfType->GetClassDefPointer() != form.selfClass) {
     DropPreparedMethod();
     return false;
   }
