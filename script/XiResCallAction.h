@@ -13,7 +13,12 @@
 // anew at every call, as for an ordinary call). A method call through an object
 // finds the method in the object's class (or, statically bound, the declared
 // class) and its bases, and runs a fresh copy of that method's body with the
-// object as "this". Calls nest at most
+// object as "this". A method call that ran in full keeps its level prepared
+// when its object actual is a plain variable holding a script object: while
+// its binding, the declarations, the lookup hooks and the object's class
+// stand, the next call stores the variable's value into "this" and runs the
+// level's body without looking anything up again; any other call drops the
+// prepared level and runs in full. Calls nest at most
 // kMaxCallDepth deep; a deeper call is reported as a script error (106) and
 // does not run.
 //

@@ -5,10 +5,12 @@
 #include "script/XiResCallAction.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResScriptHooks.h"
+#include "script/XiResScriptVariable.h"
 #include "script/tests/ScriptTextSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,6 +198,38 @@ TEST_F(PreparedMethodTest, AnObjectQueryInstalledBetweenRunsIsAsked) {
   (void)RunLoaded();
   EXPECT_EQ(ValueOf("log"), 3);
   EXPECT_EQ(ActionMessages(), Texts({"106: 775 Tick a", "106: 775 Tick a", "106: 775 Tick a"}));
+}
+
+//! An object variable of the application's own class, which counts the reads of its value.
+class CountingObjectVariable : public XiResScriptVariableImp {
+public:
+  using XiResScriptVariableImp::XiResScriptVariableImp;
+  XiValue GetValue() const override {
+    ++reads;
+    return XiResScriptVariableImp::GetValue();
+  }
+  mutable int32_t reads = 0;
+};
+
+TEST_F(PreparedMethodTest, AnObjectVariableOfAnApplicationsClassIsReadAtEveryCall) {
+  ASSERT_TRUE(Load(kCounter));
+  const XiResScriptClassDefImp* counter = XiResScriptClassDefImp::Of(root_->FindClass("Counter").Get());
+  ASSERT_NE(counter, nullptr);
+  auto* variable = new CountingObjectVariable("a", const_cast<XiResScriptClassDefImp*>(counter)->MakeObjectType());
+  ASSERT_TRUE(root_->AddVariable(XiResVariable(variable)));
+  variable->Initialise(*root_);
+  ASSERT_TRUE(Load("Var( i )\nWhile { Break( i >= 4 ) Do( i += 1 ) Do( a.Tick { } ) }\n"));
+  const int32_t before = variable->reads;
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("log"), 4);
+  EXPECT_EQ(ActionMessages(), Texts());
+  // Each call reads the value through the variable's own class, however often the full run asks.
+  EXPECT_GE(variable->reads - before, 4);
+  const int32_t afterFour = variable->reads;
+  (void)root_->FindVariable("i")->SetValue(XiValue::InitFromLong(2));
+  (void)RunLoaded();
+  EXPECT_EQ(ValueOf("log"), 6);
+  EXPECT_EQ(variable->reads - afterFour, (afterFour - before) / 2);
 }
 
 } // namespace
