@@ -529,9 +529,13 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
 
 inline void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
                                          const XiValue& result, XiResActionGroupImp* group) const {
-  // A body group of the plain class, linked already, runs its plan directly.
+  // A body group of the plain class, linked already, runs its plan directly;
+  // a body of one Return, that Return's compiled form.
   const XiResActionStatus status =
-      group ? XiResActionGroupImp::ExecuteGroup(*group, scope, result) : body.Execute(scope, result);
+      !group ? body.Execute(scope, result)
+      : group->PlansLoneReturn() && XiResActionGroupImp::RunLoneReturn(*group, scope, result)
+          ? XiResActionStatus::Return
+          : XiResActionGroupImp::ExecuteGroup(*group, scope, result);
   if (GetResultType() && status != XiResActionStatus::Return)
     ReportActionError(kScriptRunErrorCode, Message(kMessageNoReturn, name_));
 }

@@ -350,22 +350,25 @@ inline bool XiResActionGroupImp::RunQuiet(const FlatStep& step, XiResActionStatu
   }
 }
 
-inline bool XiResActionGroupImp::RunLoneReturn(XiResActionGroupImp& branch, const XiValue& result,
-                                               XiResActionStatus& status) {
-  // What ExecuteDirect and the branch's plan do for the one Return step, the
+inline bool XiResActionGroupImp::TryLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
+                                               const XiValue& result) {
+  // What ExecuteDirect and the group's plan do for the one Return step, the
   // depth count and the running flag included, when the group would run
   // directly and its depth is not refused; the group runs in full otherwise.
-  if (branch.loneReturn_ == 0 || branch.ownClass_ <= 0 || branch.plan_.size() != 1 ||
-      branch.actions_.Count() != 1 ||
-      unwinding || executionDepth >= kMaxDepth || !branch.RunsDirect(*scope_))
+  if (group.loneReturn_ == 0 || group.ownClass_ <= 0 || group.plan_.size() != 1 || group.actions_.Count() != 1 ||
+      unwinding || executionDepth >= kMaxDepth || !group.RunsDirect(context))
     return false;
   const DepthGuard depth; // not refused, as tested above
-  ++actionGeneralRuns;    // as the branch's plan counts the step
-  branch.SetRunning(true);
-  const bool ran = static_cast<XiResActionReturnImp*>(branch.plan_[0].action)->RunCompiledInto(*branch.scope_, result);
-  branch.SetRunning(false);
-  status = XiResActionStatus::Return;
+  ++actionGeneralRuns;    // as the group's plan counts the step
+  group.SetRunning(true);
+  const bool ran = static_cast<XiResActionReturnImp*>(group.plan_[0].action)->RunCompiledInto(*group.scope_, result);
+  group.SetRunning(false);
   return ran;
+}
+
+bool XiResActionGroupImp::RunLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
+                                        const XiValue& result) {
+  return TryLoneReturn(group, context, result);
 }
 
 inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, const XiValue& result) {
@@ -388,9 +391,8 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
       // Held for the call: the group that runs may change the statement's list.
       const XiResAction held(statement);
       const XiResActionGroup& branch = flag ? statement->GetThen() : statement->GetElse();
-      XiResActionStatus status = XiResActionStatus::Normal;
-      if (branch && RunLoneReturn(*branch, result, status))
-        return status;
+      if (branch && TryLoneReturn(*branch, *scope_, result))
+        return XiResActionStatus::Return;
       return branch ? ExecuteGroup(*branch, *scope_, result) : XiResActionStatus::Normal;
     }
     break;

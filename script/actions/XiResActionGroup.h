@@ -168,6 +168,14 @@ public:
   //! compare the two).
   static void SetFlatRunsEnabled(bool enabled);
 
+  //! True when the plan, as made last, was one Return step (RunLoneReturn may answer).
+  bool PlansLoneReturn() const { return loneReturn_ != 0; }
+  //! A group whose plan is one Return step (an If's branch, a function's body),
+  //! run as ExecuteGroup would run it in the context, when it runs directly and
+  //! the Return's compiled form answers: the status is Return. False, nothing
+  //! run, otherwise: the group then runs through ExecuteGroup.
+  static bool RunLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context, const XiValue& result);
+
   //! The spare last kept, taken out of the group; empty when none is kept.
   XiHandle<XiImp> TakeSpare() {
     if (spares_.empty())
@@ -228,11 +236,9 @@ private:
   //! The step's status, run from the plan; the action's Execute when its
   //! compiled form cannot answer.
   [[gnu::always_inline]] inline XiResActionStatus RunStep(const FlatStep& step, const XiValue& result);
-  //! An If's branch that is one Return step, run as ExecuteGroup would run it
-  //! when it runs directly and its compiled form answers (status Return);
-  //! false, nothing run, otherwise.
-  [[gnu::always_inline]] inline bool RunLoneReturn(XiResActionGroupImp& branch, const XiValue& result,
-                                                   XiResActionStatus& status);
+  //! RunLoneReturn, inlined into the If's step.
+  [[gnu::always_inline]] static inline bool TryLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
+                                                          const XiValue& result);
   //! The status of a Do, Break, Continue or Abort step whose compiled form
   //! answered; false, nothing run, for any other step or when it cannot answer.
   [[gnu::always_inline]] static inline bool RunQuiet(const FlatStep& step, XiResActionStatus& status);

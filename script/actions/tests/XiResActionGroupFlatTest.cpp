@@ -55,6 +55,15 @@ const std::string kEndlessInALoop = "Function { Name( Down )\n"
                                     "While { Group { Do( after += 1 ) Do( r = Down { n( 0 ) } ) Break( after >= 3 ) } }\n"
                                     "Do( after += 10 )\n";
 
+// A body of one Return that calls itself without end.
+const std::string kEndlessReturn = "Function { Name( Down )\n"
+                                   "  Argument { Name( n ) Type( LongInt ) }\n"
+                                   "  Result { Type( LongInt ) }\n"
+                                   "  Body { Return( Down { n( n + 1 ) } + 1 ) }\n"
+                                   "}\n"
+                                   "Var( r )\nVar( after )\n"
+                                   "Group { Do( r = Down { n( 0 ) } ) Do( after += 1 ) }\n";
+
 // Branches of one Return: a guard whose value the compiled form gives, one it
 // cannot give (a zero divisor, a quotient), one that calls, and an Else's.
 const std::string kGuards = std::string(kIncFunction) +
@@ -149,6 +158,8 @@ const FlatCase kFlatCases[] = {
     {"ACallStatementWhoseCalleeEndsWithoutReturn", kNoReturn.c_str(), {"r", "i"}, {0, 3}, 2},
     {"Recursion", kFibCall.c_str(), {"r"}, {144}},
     // 1 % 0 is reported and gives nothing; 10 / 2, Inc(3) + 20, 4 * 100, 5 - 1000, 6 - 1000.
+    // The call past the limit does not run and gives 0; each of the 200 levels above adds 1.
+    {"EndlessRecursionOfABodyOfOneReturn", kEndlessReturn.c_str(), {"r", "after"}, {200, 1}, 1},
     {"BranchesOfOneReturn", kGuards.c_str(), {"i", "total"}, {6, 5 + 24 + 400 - 995 - 994}, 1},
     {"EndlessRecursionStopsAtTheLimitAndTheGroupGoesOn", kEndless.c_str(), {"after"}, {1}, 1},
 };
