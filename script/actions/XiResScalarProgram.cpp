@@ -80,6 +80,8 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   givesFlag_ = steps_.back().kind == Kind::Comparison;
   callStore_ = steps_.size() == 3 && steps_[2].kind == Kind::Set;
   leaf_ = steps_.size() == 1 && IsLeaf(steps_[0]);
+  twoCalls_ = steps_.size() == 3 && steps_[0].kind == Kind::Call && steps_[1].kind == Kind::Call &&
+              steps_[2].kind == Kind::Arithmetic;
   if (twoLeaves_)
     quietRun_ = TwoLeavesRunFor(steps_[2]);
   else if (chain_)
@@ -102,6 +104,7 @@ void XiResScalarProgram::Forget() {
   quietRun_ = &RunNothing;
   callStore_ = false;
   leaf_ = false;
+  twoCalls_ = false;
 }
 
 int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
@@ -472,6 +475,20 @@ inline bool XiResScalarProgram::RunCallStore(XiExprContextImp& context, int32_t&
   return true;
 }
 
+inline bool XiResScalarProgram::RunTwoCalls(XiExprContextImp& context, int32_t& answer) {
+  // The calls in the walk's order; a typed call never answers an empty value.
+  const Step* steps = steps_.data();
+  const int32_t first = steps[0].call->Evaluate(context).AsLong();
+  const int32_t second = steps[1].call->Evaluate(context).AsLong();
+  const Step& root = steps[2];
+  // No remainder takes calls: the operator always answers.
+  int32_t result = 0;
+  if (!Compute(root.op, root.left == 0 ? first : second, root.left == 0 ? second : first, result))
+    return false;
+  answer = result;
+  return true;
+}
+
 bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
   if (calls_ == 0) {
     XiExprContextImp* scope = &context;
@@ -488,6 +505,8 @@ bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
   } reset{running_};
   if (callStore_)
     return RunCallStore(context, answer);
+  if (twoCalls_)
+    return RunTwoCalls(context, answer);
   XiExprContextImp* scope = &context;
   return Execute(scope, answer);
 }

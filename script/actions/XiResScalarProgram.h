@@ -138,6 +138,8 @@ private:
   [[gnu::always_inline]] inline bool Execute(XiExprContextImp* context, int32_t& answer);
   //! "v = F(a)": the target's leaf, then the Set step with its call, without the general walk.
   [[gnu::always_inline]] inline bool RunCallStore(XiExprContextImp& context, int32_t& answer);
+  //! "F(a) + G(b)": two calls and the operator over their values, without the general walk.
+  [[gnu::always_inline]] inline bool RunTwoCalls(XiExprContextImp& context, int32_t& answer);
   //! The Set step: the call's value into the target, as the assignment node stores it.
   static void SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call);
   //! The leaf's number from the value it reads now; false when the value no
@@ -166,5 +168,6 @@ private:
   QuietRun quietRun_ = &RunNothing; //!< Run without calls: by the shape, nothing for a program with calls
   bool callStore_ = false;          //!< "v = F(a)": the target's leaf, the call, the Set step
   bool leaf_ = false;               //!< a single leaf (an actual that names a variable)
+  bool twoCalls_ = false;           //!< two calls and an operator over them (RunTwoCalls)
   bool running_ = false;            //!< a run with calls is under way
 };
