@@ -528,7 +528,7 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
 }
 
 inline void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
-                                         const XiValue& result, XiResActionGroupImp* group) const {
+                                                const XiValue& result, XiResActionGroupImp* group) const {
   // A body group of the plain class, linked already, runs its plan directly;
   // a body of one Return, that Return's compiled form.
   const XiResActionStatus status =
@@ -649,7 +649,7 @@ inline XiHandle<XiImp> XiResActionUserFunctionImp::TakeActivation() {
 }
 
 inline XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp& context,
-                                                               const XiValue& result) {
+                                                                      const XiValue& result) {
   // Held for the call, and handed back to the body group when it is kept.
   XiHandle<XiImp> held = TakeActivation();
   auto& activation = static_cast<XiResActivationImp&>(*held);

@@ -28,7 +28,10 @@
 // statement whose compiled form cannot answer, and every other statement,
 // runs through its Execute, which gives the same answers and messages. A
 // nested group, a loop's body and an If's branch of the plain group class
-// that are linked already and declare no variables run their plans directly.
+// that are linked already and declare no variables run their plans directly;
+// such a group whose plan is one Return step (an If's branch, a function's
+// body) runs that Return's compiled form directly, under the group's depth
+// count and running flag.
 //
 // Nested groups run nested C++ calls (a function that calls itself runs a
 // group inside a group). Execution depth is limited to kMaxDepth nested
