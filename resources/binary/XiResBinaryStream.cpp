@@ -315,14 +315,6 @@ bool XiResBinaryStreamImp::ReadInlineCall(const XiResVariableContext& context,
 
 // ---------------------------------------------------------------- primitives
 
-bool XiResBinaryStreamImp::ReadBytes(uint8_t* bytes, uint32_t count) {
-  if (count == 0)
-    return true;
-  if (!chain_->Read(bytes, count))
-    return ReadFailed();
-  return true;
-}
-
 bool XiResBinaryStreamImp::ReadBlob(XiBlob& blob) {
   uint32_t size = 0;
   if (!ReadUInt32(size))

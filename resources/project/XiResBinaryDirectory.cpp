@@ -36,6 +36,11 @@ XiResNode MakeNode(const XiResBinaryDirectory& directory, const XiResBinaryDirec
 bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
   if (!ReadChain(chain))
     return false;
+  // Room for the records of a descriptor of resource entries, made once: an
+  // entry takes at least two record heads (its own and its end record), a
+  // field at least a head and a text length. Other records grow the lists.
+  elements_.reserve(bytes_.size() / (2 * kResRecordHeaderSize) + 1);
+  fields_.reserve(bytes_.size() / (kResRecordHeaderSize + sizeof(int16_t)) + 1);
   for (;;) {
     // The stream ends the descriptor where the chain ends between elements.
     if (at_ == bytes_.size())
@@ -66,23 +71,6 @@ bool XiResBinaryDirectory::ReadChain(XiResBinaryBlockImp& chain) {
     if (!chain.Read(bytes_.data() + size, count))
       return false;
   }
-  return true;
-}
-
-const uint8_t* XiResBinaryDirectory::Take(size_t count) {
-  if (bytes_.size() - at_ < count)
-    return nullptr;
-  const uint8_t* bytes = bytes_.data() + at_;
-  at_ += count;
-  return bytes;
-}
-
-bool XiResBinaryDirectory::ReadHeader(Record& record) {
-  const uint8_t* bytes = Take(kResRecordHeaderSize);
-  if (!bytes)
-    return false;
-  record.id = XiResLittleEndian<uint32_t>(bytes);
-  record.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
   return true;
 }
 

@@ -21,6 +21,8 @@
 
 #include "core/XiString.h"
 #include "resources/binary/XiResBinaryData.h"
+#include "resources/binary/XiResBinaryRecord.h"
+#include "resources/binary/XiResLittleEndian.h"
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResSchema.h"
@@ -105,9 +107,22 @@ private:
   //! Every byte of the chain, a block at a time; false on a failed read.
   bool ReadChain(XiResBinaryBlockImp& chain);
   //! The next count bytes of the chain, or null where fewer are left.
-  const uint8_t* Take(size_t count);
+  const uint8_t* Take(size_t count) {
+    if (bytes_.size() - at_ < count)
+      return nullptr;
+    const uint8_t* bytes = bytes_.data() + at_;
+    at_ += count;
+    return bytes;
+  }
   //! The record's head; false where the chain ends within it.
-  bool ReadHeader(Record& record);
+  bool ReadHeader(Record& record) {
+    const uint8_t* bytes = Take(kResRecordHeaderSize);
+    if (!bytes)
+      return false;
+    record.id = XiResLittleEndian<uint32_t>(bytes);
+    record.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
+    return true;
+  }
   //! The value of a name, string or long record; false for another kind.
   bool ReadValue(Record& record);
   bool ReadComposite(Record& record);

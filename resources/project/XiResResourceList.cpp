@@ -94,21 +94,34 @@ void XiResResourceList::Rebuild(size_t count) {
 }
 
 void XiResResourceList::Append(std::unique_ptr<ResourceEntry> entry) {
+  entries_.push_back(std::move(*entry));
+  IndexEntry(Count() - 1);
+}
+
+void XiResResourceList::Append(ResourceEntry&& entry) {
   entries_.push_back(std::move(entry));
   IndexEntry(Count() - 1);
 }
 
 bool XiResResourceList::AppendNew(std::unique_ptr<ResourceEntry>& entry) {
+  if (!AppendNew(*entry))
+    return false;
+  entry.reset();
+  return true;
+}
+
+bool XiResResourceList::AppendNew(ResourceEntry& entry) {
   if ((usedSlots_ + 1) * 2 > slots_.size()) {
     // The index grows first: the plain way.
-    if (IndexOf(entry->name) >= 0)
+    if (IndexOf(entry.name) >= 0)
       return false;
-    Append(std::move(entry));
+    entries_.push_back(std::move(entry));
+    IndexEntry(Count() - 1);
     return true;
   }
   // The probe looks at every slot of the name's hash, as a lookup does, and
   // keeps the first free one, where entering the entry would put it.
-  const uint32_t hash = NoCaseHash(entry->name);
+  const uint32_t hash = NoCaseHash(entry.name);
   const size_t mask = slots_.size() - 1;
   size_t free = slots_.size();
   size_t at = hash & mask;
@@ -119,7 +132,7 @@ bool XiResResourceList::AppendNew(std::unique_ptr<ResourceEntry>& entry) {
         free = at;
       continue;
     }
-    if (slot.hash == hash && At(slot.index).name.Compare(entry->name, 1) == 0)
+    if (slot.hash == hash && At(slot.index).name.Compare(entry.name, 1) == 0)
       return false;
   }
   if (free == slots_.size()) {
@@ -142,7 +155,7 @@ void XiResResourceList::Insert(int32_t index, std::unique_ptr<ResourceEntry> ent
     if (slot.index >= index)
       ++slot.index;
   }
-  entries_.insert(entries_.begin() + index, std::move(entry));
+  entries_.insert(entries_.begin() + index, std::move(*entry));
   IndexEntry(index);
 }
 

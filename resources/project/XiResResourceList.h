@@ -1,11 +1,14 @@
 // The project's resource directory: one ResourceEntry per resource or string
 // table a project descriptor lists, in descriptor order, and one BitmapEntry
-// per bitmap of the binary container. XiResResourceList owns its entries and
-// keeps a name index beside the order, so that finding an entry by name
-// (ignoring letter case, the first in list order among equal names) costs a
-// hash lookup instead of a walk through the list.
+// per bitmap of the binary container. XiResResourceList keeps its entries in
+// one array, in list order (a project of many resources makes and frees them
+// without an allocation each), and a name index beside the order, so that
+// finding an entry by name (ignoring letter case, the first in list order
+// among equal names) costs a hash lookup instead of a walk through the list.
+// An entry is reached by its index: a reference to one holds until the list
+// next changes.
 //
-//   entries_   [e0][e1][e2] ...            list order, owned
+//   entries_   [e0][e1][e2] ...            list order
 //   slots_     [h(e2),2][ ][h(e0),0][h(e1),1][ ] ...
 //
 // The index is one open-addressed table of (hash, entry index) slots, probed
@@ -62,14 +65,20 @@ public:
 
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   //! The entry at the index; the caller keeps it below the count.
-  ResourceEntry& At(int32_t index) const { return *entries_[static_cast<size_t>(index)]; }
+  ResourceEntry& At(int32_t index) const {
+    return const_cast<ResourceEntry&>(entries_[static_cast<size_t>(index)]);
+  }
 
   //! Takes the entry over and puts it last.
   void Append(std::unique_ptr<ResourceEntry> entry);
+  void Append(ResourceEntry&& entry);
   //! As Append, unless an entry of its name ignoring case is there already:
   //! then false, and the entry stays with the caller. One probe of the index
   //! does both.
   bool AppendNew(std::unique_ptr<ResourceEntry>& entry);
+  //! AppendNew of an entry the caller made in place: on success the list
+  //! holds it, else the caller's entry is left as it was.
+  bool AppendNew(ResourceEntry& entry);
   //! Makes room for this many entries in all, list and index, so that adding
   //! up to them grows neither.
   void Reserve(size_t count);
@@ -115,7 +124,7 @@ private:
   //! (or for twice the count, when larger).
   void Rebuild(size_t count = 0);
 
-  std::vector<std::unique_ptr<ResourceEntry>> entries_; //!< list order, owned
+  std::vector<ResourceEntry> entries_; //!< list order
   std::vector<Slot> slots_; //!< a power of two of them, or none
   size_t usedSlots_ = 0;    //!< slots holding an entry or removed
 };

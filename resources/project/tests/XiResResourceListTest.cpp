@@ -112,6 +112,30 @@ TEST(XiResResourceListTest, AppendNewRefusesANameThereAlreadyIgnoringCase) {
   }
 }
 
+TEST(XiResResourceListTest, AnEntryMadeInPlaceIsTakenOnceAndARefusedOneStaysWhole) {
+  XiResResourceList list;
+  list.Reserve(4);
+  ResourceEntry entry(false);
+  entry.name = XiString("Form");
+  entry.comment = XiString("first");
+  entry.offset = 12;
+  ASSERT_TRUE(list.AppendNew(entry));
+  ResourceEntry again(false);
+  again.name = XiString("FORM");
+  again.comment = XiString("second");
+  EXPECT_FALSE(list.AppendNew(again));
+  EXPECT_EQ(again.comment.Compare(XiString("second"), 0), 0); // still the caller's, whole
+  list.Append(std::move(again)); // a second entry of a name may still be put last
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.IndexOf(XiString("form")), 0);
+  EXPECT_EQ(list.At(0).comment.Compare(XiString("first"), 0), 0);
+  EXPECT_EQ(list.At(0).offset, 12);
+  EXPECT_EQ(list.At(1).comment.Compare(XiString("second"), 0), 0);
+  list.RemoveAt(0);
+  EXPECT_EQ(list.IndexOf(XiString("form")), 0);
+  EXPECT_EQ(list.At(0).comment.Compare(XiString("second"), 0), 0);
+}
+
 TEST(XiResResourceListTest, ManyEntriesAreAllFoundByName) {
   XiResResourceList list;
   for (int32_t i = 0; i < 10000; ++i)
