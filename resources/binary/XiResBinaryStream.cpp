@@ -429,7 +429,9 @@ bool XiResBinaryStreamImp::ReadFailed() {
 XiResErrorReference XiResBinaryStreamImp::MakeReference() {
   const XiString name = data_ ? data_->GetFileName() : XiString();
   const auto* shared = static_cast<const XiResBinaryReferenceImp*>(nodeReference_.Get());
-  if (!shared || !shared->GetFileName().Equals(name))
+  // A name that shares its text with the reference's is the same name.
+  if (!shared || (shared->GetFileName().GetText() != name.GetText() &&
+                  !shared->GetFileName().Equals(name)))
     nodeReference_ = XiResErrorReference(new XiResBinaryReferenceImp(name));
   return nodeReference_;
 }

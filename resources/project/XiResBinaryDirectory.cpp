@@ -125,7 +125,7 @@ bool XiResBinaryDirectory::ReadText(Record& record) {
 }
 
 XiString XiResBinaryDirectory::Text(const Record& record) const {
-  if (record.textLength == 0 || (record.kind != XiResKind::Name && record.kind != XiResKind::String))
+  if ((record.kind != XiResKind::Name && record.kind != XiResKind::String) || record.textLength == 0)
     return XiString();
   return XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data() + record.textAt),
                                           static_cast<qsizetype>(record.textLength)));
@@ -140,7 +140,8 @@ XiResNode XiResBinaryDirectory::BuildTree(const Record& element,
   int32_t position = 1;
   const XiResNode node = MakeNode(*this, element, position++, reference);
   (void)root->AddChild(node, true);
-  for (uint32_t index = 0; index < element.count; ++index)
+  const uint32_t fields = element.kind == XiResKind::Composite ? element.count : 0;
+  for (uint32_t index = 0; index < fields; ++index)
     (void)node->AddChild(MakeNode(*this, Field(element, index), position++, reference), true);
   Record last;
   last.kind = XiResKind::Long;

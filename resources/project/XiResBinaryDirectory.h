@@ -34,15 +34,20 @@ class XiResBinaryDirectory {
 public:
   //! One element of the descriptor: plain numbers, a text by its place in
   //! the chain's bytes, so that the lists of a large descriptor grow and go
-  //! without a string to copy or release per record.
+  //! without a string to copy or release per record. Its kind says which of
+  //! the members sharing a place it holds.
   struct Record {
     uint32_t id = 0;
     XiResKind kind = XiResKind::Composite;
-    int32_t number = 0;  //!< a long element's value
-    uint32_t first = 0;  //!< a composite's first element in the field list
-    uint32_t count = 0;  //!< a composite's element count
-    uint32_t textAt = 0; //!< a name or string element's value: its first byte in the chain's bytes
-    uint32_t textLength = 0; //!< and its length
+    union {
+      int32_t number = 0; //!< a long element's value
+      uint32_t first;     //!< a composite's first element in the field list
+      uint32_t textAt;    //!< a name or string element's value: its first byte in the chain's bytes
+    };
+    union {
+      uint32_t count = 0;  //!< a composite's element count
+      uint32_t textLength; //!< a name or string element's length
+    };
   };
 
   //! Reads the chain's records to its end (or its top-level end record);
