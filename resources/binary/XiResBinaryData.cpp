@@ -238,18 +238,6 @@ void XiResBinaryDataImp::RememberFree(const std::vector<uint32_t>& blocks,
   }
 }
 
-uint32_t XiResBinaryDataImp::MaxBlocks() const {
-  return fileSize_ > kFileHeaderSize ? (fileSize_ - kFileHeaderSize) / kBlockHeaderSize : 0;
-}
-
-bool XiResBinaryDataImp::HeaderInFile(uint32_t block) const {
-  return block >= kFileHeaderSize && uint64_t{block} + kBlockHeaderSize <= fileSize_;
-}
-
-bool XiResBinaryDataImp::IsClosedExtentValid(uint32_t block, uint32_t size) const {
-  return size >= kBlockHeaderSize && uint64_t{block} + size <= fileSize_;
-}
-
 bool XiResBinaryDataImp::ReadHeader(uint32_t block, BlockHeader& header) {
   if (!HeaderInFile(block)) {
     ReportDamaged();

@@ -204,13 +204,19 @@ private:
   };
 
   //! How many blocks the file has room for: no sound walk is longer.
-  uint32_t MaxBlocks() const;
+  uint32_t MaxBlocks() const {
+    return fileSize_ > kFileHeaderSize ? (fileSize_ - kFileHeaderSize) / kBlockHeaderSize : 0;
+  }
   //! Whether a block header at the offset lies inside the file.
-  bool HeaderInFile(uint32_t block) const;
+  bool HeaderInFile(uint32_t block) const {
+    return block >= kFileHeaderSize && uint64_t{block} + kBlockHeaderSize <= fileSize_;
+  }
   //! Reads a block's header; out of the file reports damage.
   bool ReadHeader(uint32_t block, BlockHeader& header);
   //! A free or closed block: at least a header long and inside the file.
-  bool IsClosedExtentValid(uint32_t block, uint32_t size) const;
+  bool IsClosedExtentValid(uint32_t block, uint32_t size) const {
+    return size >= kBlockHeaderSize && uint64_t{block} + size <= fileSize_;
+  }
   bool ReadWordAt(uint32_t offset, uint32_t& word);
   bool WriteWordAt(uint32_t offset, uint32_t word);
   bool WriteFreeHead(uint32_t block);
