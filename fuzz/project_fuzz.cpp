@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -74,8 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const XiErrorGroup records(new XiErrorGroupImp(0));
   const XiErrorGroup tree(new XiErrorGroupImp(0));
   const XiResProject project = Open(path, records, false);
-  if (Outcome(project, records) != Outcome(Open(path, tree, true), tree))
+  const std::string asRecords = Outcome(project, records);
+  const std::string asTree = Outcome(Open(path, tree, true), tree);
+  if (asRecords != asTree) {
+    std::fprintf(stderr, "as records:\n%s\nas a tree:\n%s\n", asRecords.c_str(), asTree.c_str());
     __builtin_trap(); // the records give what the tree gives
+  }
   ReadEveryResource(project);
   return 0;
 }

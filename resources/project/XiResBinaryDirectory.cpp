@@ -7,9 +7,13 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+//! The stream reads a text in pieces of at most this many bytes.
+constexpr size_t kTextPiece = 4096;
 
 //! Elements the node reader treats apart, which only the tree form handles.
 bool IsSpecialId(uint32_t id) {
@@ -43,7 +47,7 @@ bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
   fields_.reserve(bytes_.size() / (kResRecordHeaderSize + sizeof(int16_t)) + 1);
   for (;;) {
     // The stream ends the descriptor where the chain ends between elements.
-    if (at_ == bytes_.size())
+    if (onNone_)
       return true;
     Record element;
     if (!ReadHeader(element))
@@ -61,17 +65,50 @@ bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
 
 bool XiResBinaryDirectory::ReadChain(XiResBinaryBlockImp& chain) {
   bytes_.clear();
+  blockEnds_.clear();
   at_ = 0;
+  block_ = 0;
+  onNone_ = chain.GetCurrentBlock() == XiResBinaryDataImp::kNone;
   // A read of what is left in the block steps on to the next one; the
   // reader stands on no block once the chain's last byte is read.
   while (chain.GetCurrentBlock() != XiResBinaryDataImp::kNone) {
     const size_t size = bytes_.size();
     const uint32_t count = chain.GetLeftInBlock();
     bytes_.resize(size + count);
+    blockEnds_.push_back(size + count);
     if (!chain.Read(bytes_.data() + size, count))
       return false;
   }
   return true;
+}
+
+void XiResBinaryDirectory::StepBlock() {
+  if (block_ + 1 < blockEnds_.size())
+    ++block_;
+  else
+    onNone_ = true;
+}
+
+const uint8_t* XiResBinaryDirectory::TakeAcross(size_t count) {
+  // As the chain reader's Read: what is left of the block, then at most the
+  // next block's bytes; a block read to its end steps on to the next one.
+  const uint8_t* bytes = bytes_.data() + at_;
+  if (count == 0)
+    return bytes; // the stream reads no bytes for an empty text
+  const auto left = [this] { return onNone_ ? size_t{0} : blockEnds_[block_] - at_; };
+  const size_t first = std::min(count, left());
+  at_ += first;
+  if (left() == 0)
+    StepBlock();
+  if (first == count)
+    return bytes;
+  const size_t rest = count - first;
+  if (rest > left())
+    return nullptr;
+  at_ += rest;
+  if (left() == 0)
+    StepBlock();
+  return bytes;
 }
 
 bool XiResBinaryDirectory::ReadComposite(Record& record) {
@@ -113,9 +150,12 @@ bool XiResBinaryDirectory::ReadText(Record& record) {
   const auto length = XiResLittleEndian<int16_t>(head);
   if (length < 0)
     return false;
-  const uint8_t* bytes = Take(static_cast<size_t>(length));
-  if (!bytes)
-    return false;
+  // Taken in the pieces the stream reads a text in.
+  const uint8_t* bytes = bytes_.data() + at_;
+  for (size_t done = 0; done < static_cast<size_t>(length); done += kTextPiece) {
+    if (!Take(std::min(kTextPiece, static_cast<size_t>(length) - done)))
+      return false;
+  }
   // A value keeps its text up to a zero byte: such a text is left to the tree form.
   if (length > 0 && std::memchr(bytes, 0, static_cast<size_t>(length)))
     return false;

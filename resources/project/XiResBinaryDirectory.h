@@ -14,6 +14,11 @@
 // a zero byte, a cut or damaged chain: Read answers false, and the caller
 // reads the descriptor as a tree, which reports what it meets.
 //
+// The records are taken from the bytes as the stream's reads take them from
+// the chain, block by block: a read the chain reader would refuse (one that
+// crosses two block boundaries, or finds the chain's last block empty) is
+// refused here too.
+//
 // An element whose handling must report goes through the tree form after all:
 // BuildTree gives it as the stream would have read it, so the project's own
 // reading of a tree element handles it with every message.
@@ -111,14 +116,21 @@ public:
 private:
   //! Every byte of the chain, a block at a time; false on a failed read.
   bool ReadChain(XiResBinaryBlockImp& chain);
-  //! The next count bytes of the chain, or null where fewer are left.
+  //! The next count bytes of the chain, taken as the chain reader would
+  //! take them in one read, or null where that read would fail: past the
+  //! chain's end, or across more than one block boundary.
   const uint8_t* Take(size_t count) {
-    if (bytes_.size() - at_ < count)
-      return nullptr;
-    const uint8_t* bytes = bytes_.data() + at_;
-    at_ += count;
-    return bytes;
+    if (!onNone_ && count < blockEnds_[block_] - at_) {
+      const uint8_t* bytes = bytes_.data() + at_;
+      at_ += count;
+      return bytes;
+    }
+    return TakeAcross(count);
   }
+  //! Take where the read reaches its block's end.
+  const uint8_t* TakeAcross(size_t count);
+  //! Steps on to the next block, as the reader does at its block's end.
+  void StepBlock();
   //! The record's head; false where the chain ends within it.
   bool ReadHeader(Record& record) {
     const uint8_t* bytes = Take(kResRecordHeaderSize);
@@ -136,5 +148,8 @@ private:
   std::vector<Record> elements_;
   std::vector<Record> fields_;
   std::vector<uint8_t> bytes_; //!< the chain's bytes
+  std::vector<size_t> blockEnds_; //!< where each block's bytes end in bytes_, in chain order
   size_t at_ = 0;              //!< the next byte to decode
+  size_t block_ = 0;           //!< the block the reader would stand on
+  bool onNone_ = false;        //!< the reader would stand on no block: the chain is read
 };
