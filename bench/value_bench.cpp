@@ -126,6 +126,66 @@ void StdSortDoubles(benchmark::State& state) {
 }
 BENCHMARK(StdSortDoubles)->Unit(benchmark::kMillisecond);
 
+// What the memory layout alone costs a sort of values: cells of a value's
+// size, made one after the other as the values are, each pointing to a type
+// record allocated apart (as each value's own type is), sorted through
+// pointers. The first reads the number alone, the second the two type codes
+// too, as a comparison of values must; neither calls anything.
+struct LayoutType {
+  void* table = nullptr;
+  int32_t count = 1;
+  void* name = nullptr;
+  XiTypeCode code = XiTypeCode::Double;
+  int32_t fields[4] = {};
+  void* elementType = nullptr;
+  void* classDef = nullptr;
+};
+
+struct LayoutCell {
+  void* table = nullptr;
+  int32_t count = 1;
+  uint8_t isNull = 0;
+  uint8_t isSet = 1;
+  std::unique_ptr<LayoutType> type;
+  XiTypeCode payloadCode = XiTypeCode::Double;
+  int32_t fields[3] = {};
+  double number = 0;
+};
+static_assert(sizeof(LayoutCell) == sizeof(XiValueImp), "a cell is laid out as a value");
+
+std::vector<LayoutCell> LayoutCells() {
+  std::vector<LayoutCell> cells(kCount);
+  const std::vector<double> numbers = DoubleNumbers();
+  for (size_t index = 0; index < cells.size(); ++index) {
+    cells[index].type = std::make_unique<LayoutType>();
+    cells[index].number = numbers[index];
+  }
+  return cells;
+}
+
+template <bool ReadTypes>
+void PointerSortDoubles(benchmark::State& state) {
+  const std::vector<LayoutCell> cells = LayoutCells();
+  std::vector<const LayoutCell*> pointers;
+  pointers.reserve(kCount);
+  for (const LayoutCell& cell : cells)
+    pointers.push_back(&cell);
+  for (auto _ : state) {
+    std::vector<const LayoutCell*> sorted = pointers;
+    std::sort(sorted.begin(), sorted.end(), [](const LayoutCell* left, const LayoutCell* right) {
+      if constexpr (ReadTypes) {
+        if (left->type->code != left->payloadCode || right->type->code != right->payloadCode)
+          return left < right;
+      }
+      return left->number < right->number;
+    });
+    benchmark::DoNotOptimize(sorted.front());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(PointerSortDoubles<false>)->Name("PointerSortDoubles")->Unit(benchmark::kMillisecond);
+BENCHMARK(PointerSortDoubles<true>)->Name("PointerSortDoublesReadingTypes")->Unit(benchmark::kMillisecond);
+
 // Comparing neighbours one after the other: the cost of one comparison,
 // without the scattered reads of a sort.
 void ValueCompareDoubles(benchmark::State& state) {
