@@ -85,13 +85,42 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
     return;
   }
   const int32_t id = entry.id;
-  if (entries_.contains(id)) {
+  if (Find(id)) {
     XiString message;
     message.Format("Duplicate string ID: %d", id);
     (void)reader.ReportError(message); // the first definition stays
     return;
   }
-  entries_.insert(id, std::move(entry));
+  Insert(std::move(entry));
+}
+
+XiStringTable::Slot& XiStringTable::SlotOf(int32_t id) {
+  // A multiplicative hash spreads ids that share their low bits; the index
+  // is never full, so the probe ends at the id or at a free place.
+  const size_t mask = slots_.size() - 1;
+  size_t at = (static_cast<uint32_t>(id) * 0x9E3779B1u) & mask;
+  while (slots_[at].entry >= 0 && slots_[at].id != id)
+    at = (at + 1) & mask;
+  return slots_[at];
+}
+
+XiStringEntry* XiStringTable::Find(int32_t id) {
+  if (slots_.empty())
+    return nullptr;
+  const Slot& slot = SlotOf(id);
+  return slot.entry >= 0 ? &entries_[static_cast<size_t>(slot.entry)] : nullptr;
+}
+
+void XiStringTable::Insert(XiStringEntry&& entry) {
+  entries_.push_back(std::move(entry));
+  if (entries_.size() * 2 > slots_.size()) {
+    slots_.assign(std::max<size_t>(16, slots_.size() * 2), Slot());
+    for (size_t index = 0; index < entries_.size(); ++index)
+      SlotOf(entries_[index].id) = Slot{entries_[index].id, static_cast<int32_t>(index)};
+    return;
+  }
+  const int32_t id = entries_.back().id;
+  SlotOf(id) = Slot{id, static_cast<int32_t>(entries_.size() - 1)};
 }
 
 XiString XiStringTable::TextOf(const XiValue& value, const XiExpr& expression) {
@@ -111,6 +140,16 @@ bool XiStringTable::IsKeptCurrent(const XiStringEntry& entry) {
          version == entry.keptVersion;
 }
 
+XiString XiStringTable::ReadTextPlain(XiStringEntry& entry, bool& formatsToItself) {
+  if (!entry.detached && entry.origin && IsKeptCurrent(entry) && entry.value) {
+    formatsToItself = entry.keptPlain;
+    return entry.text;
+  }
+  XiString text = ReadText(entry);
+  formatsToItself = !text.IsEmpty() && TextFormatsToItself(text);
+  return text;
+}
+
 XiString XiStringTable::ReadText(XiStringEntry& entry) {
   if (entry.detached)
     return TextOf(entry.value, entry.expression);
@@ -128,6 +167,7 @@ XiResNode XiStringTable::ReadAgain(XiStringEntry& entry) {
   entry.value = XiValue();
   entry.expression = XiExpr();
   entry.text = XiString();
+  entry.keptPlain = false;
   const XiResStream& stream = entry.origin->GetStream();
   uint64_t version = 0;
   const bool counted = stream && stream->GetContentVersion(version);
@@ -140,6 +180,7 @@ XiResNode XiStringTable::ReadAgain(XiStringEntry& entry) {
   entry.value = node->GetValue();
   entry.expression = node->GetExpression();
   entry.text = entry.value ? entry.value.AsString() : XiString();
+  entry.keptPlain = !entry.text.IsEmpty() && TextFormatsToItself(entry.text);
   return node;
 }
 
@@ -171,8 +212,17 @@ XiString XiStringTable::Lookup(int32_t id) {
   if (loading_ || inLookup_)
     return XiString();
   const FlagGuard guard(inLookup_);
-  const auto found = entries_.find(id);
-  return found != entries_.end() ? ReadText(*found) : XiString();
+  XiStringEntry* entry = Find(id);
+  return entry ? ReadText(*entry) : XiString();
+}
+
+XiString XiStringTable::LookupPlain(int32_t id, bool& formatsToItself) {
+  formatsToItself = false;
+  if (loading_ || inLookup_)
+    return XiString();
+  const FlagGuard guard(inLookup_);
+  XiStringEntry* entry = Find(id);
+  return entry ? ReadTextPlain(*entry, formatsToItself) : XiString();
 }
 
 XiStringTable* AddStringTable(XiResNodeReader& reader) {

@@ -4,8 +4,8 @@
 // give a different value each time. Only a source that counts its changes
 // (a binary container, which others may not write while it is open) lets the
 // table keep the node it read until the count moves on. Entries
-// are found by a hash of their ids, so finding one costs the same in a table
-// of any size.
+// are found through a compact index hashed by their ids (eight bytes a place,
+// at most half full), so finding one costs the same in a table of any size.
 //
 // A string-table resource, as the node reader delivers it:
 //
@@ -27,19 +27,20 @@
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResource.h"
 
-#include <QHash>
-
 #include <cstdint>
+#include <vector>
 
 //! One string of a table: its id and where its Text node can be read again.
-//! What a lookup of a kept Text reads comes first, within one cache line.
-struct XiStringEntry {
-  int32_t id = -1;     //!< the string's id, -1 until read
-  bool detached = false; //!< the Text was read once and is kept below instead of the origin
-  bool kept = false;     //!< the Text below was read at keptVersion of the origin's stream
+//! What a lookup of a kept Text reads comes first; an entry fills one cache
+//! line, so a lookup in a large table touches one line of the entries.
+struct alignas(64) XiStringEntry {
   const XiResStreamImp* keptStream = nullptr; //!< the origin's stream, which the origin holds
   uint64_t keptVersion = 0; //!< the stream's content version when the Text was kept
   XiString text;         //!< a kept Text's value as text, when it has a value
+  int32_t id = -1;       //!< the string's id, -1 until read
+  bool detached = false; //!< the Text was read once and is kept below instead of the origin
+  bool kept = false;     //!< the Text below was read at keptVersion of the origin's stream
+  bool keptPlain = false; //!< the kept text is not empty and, used as a format, gives its own bytes
   XiValue value;         //!< a detached or kept Text's value
   XiExpr expression;     //!< a detached or kept Text's expression, evaluated at every lookup
   XiResOffset origin;  //!< the origin of the Text node; empty when the source kept none
@@ -67,12 +68,16 @@ public:
   //! The id's text, read again from its origin; empty without an entry, for
   //! a text that cannot be read again, while loading and inside a lookup.
   XiString Lookup(int32_t id) override;
+  //! Lookup; a kept text's format check was made when it was kept.
+  XiString LookupPlain(int32_t id, bool& formatsToItself) override;
 
   //! Reads every text once and keeps it in place of its origin, so that the
   //! table no longer holds its source (a closed project's file) open.
   void Detach();
 
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  //! The entry of the id, or null.
+  XiStringEntry* Find(int32_t id);
   bool IsLoading() const { return loading_; }
   bool IsInLookup() const { return inLookup_; }
 
@@ -88,7 +93,20 @@ private:
   //! The text of a value, or else of an expression evaluated now.
   static XiString TextOf(const XiValue& value, const XiExpr& expression);
 
-  QHash<int32_t, XiStringEntry> entries_; //!< by id, kept in a few contiguous spans
+  //! One place of the id index: an id and its entry's index, -1 when free.
+  struct Slot {
+    int32_t id = 0;
+    int32_t entry = -1;
+  };
+  //! Reads the entry's text as ReadText does, telling whether it formats to itself.
+  static XiString ReadTextPlain(XiStringEntry& entry, bool& formatsToItself);
+  //! The slot of the id, or the free slot where it would go.
+  Slot& SlotOf(int32_t id);
+  //! Adds the entry, growing the index to keep it at most half full.
+  void Insert(XiStringEntry&& entry);
+
+  std::vector<XiStringEntry> entries_; //!< in the order the definitions were read
+  std::vector<Slot> slots_;          //!< open addressing by id, a power of two long
   bool loading_ = false;          //!< set while Load runs
   bool inLookup_ = false;         //!< set while a lookup in this table runs
 };
