@@ -186,6 +186,27 @@ void PointerSortDoubles(benchmark::State& state) {
 BENCHMARK(PointerSortDoubles<false>)->Name("PointerSortDoubles")->Unit(benchmark::kMillisecond);
 BENCHMARK(PointerSortDoubles<true>)->Name("PointerSortDoublesReadingTypes")->Unit(benchmark::kMillisecond);
 
+// The values of ValueSortDoubles sorted through plain pointers instead of
+// counted handles: what moving handles costs the sort beside the comparisons.
+void ValuePointerSortDoubles(benchmark::State& state) {
+  std::vector<XiValue> values;
+  values.reserve(kCount);
+  for (double number : DoubleNumbers())
+    values.push_back(XiValue::InitFromDouble(number));
+  std::vector<const XiValueImp*> pointers;
+  pointers.reserve(kCount);
+  for (const XiValue& value : values)
+    pointers.push_back(value.Get());
+  for (auto _ : state) {
+    std::vector<const XiValueImp*> sorted = pointers;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const XiValueImp* left, const XiValueImp* right) { return left->Compare(*right, kNullsFirst) < 0; });
+    benchmark::DoNotOptimize(sorted.front());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(ValuePointerSortDoubles)->Unit(benchmark::kMillisecond);
+
 // Comparing neighbours one after the other: the cost of one comparison,
 // without the scattered reads of a sort.
 void ValueCompareDoubles(benchmark::State& state) {
@@ -202,6 +223,30 @@ void ValueCompareDoubles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kCount - 1));
 }
 BENCHMARK(ValueCompareDoubles)->Unit(benchmark::kMillisecond);
+
+// The neighbour comparisons over cells laid out as values, each reading its
+// own type record as a comparison of Doubles must: the memory the values'
+// comparison reads, without anything else it does.
+void PointerCompareDoublesReadingTypes(benchmark::State& state) {
+  const std::vector<LayoutCell> cells = LayoutCells();
+  std::vector<const LayoutCell*> pointers;
+  pointers.reserve(kCount);
+  for (const LayoutCell& cell : cells)
+    pointers.push_back(&cell);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int32_t index = 0; index + 1 < kCount; ++index) {
+      const LayoutCell* left = pointers[index];
+      const LayoutCell* right = pointers[index + 1];
+      if (left->type->code == XiTypeCode::Numeric || right->type->code == XiTypeCode::Numeric)
+        continue;
+      sum += left->number < right->number ? -1 : (right->number < left->number ? 1 : 0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * (kCount - 1));
+}
+BENCHMARK(PointerCompareDoublesReadingTypes)->Unit(benchmark::kMillisecond);
 
 void StdCompareDoubles(benchmark::State& state) {
   const std::vector<double> numbers = DoubleNumbers();
