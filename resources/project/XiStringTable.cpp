@@ -4,6 +4,7 @@
 #include "resources/nodes/XiResNode.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -97,10 +98,11 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
 static_assert(sizeof(XiStringSlot) == 32, "two places of the index share a cache line");
 
 size_t XiStringTable::PlaceOf(int32_t id) const {
-  // A multiplicative hash spreads ids that share their low bits; the index
-  // is never full, so the probe ends at the id or at a free place.
+  // A multiplicative hash, whose high bits every bit of the id reaches,
+  // spreads ids that share their low bits; the index is never full, so the
+  // probe ends at the id or at a free place.
   const size_t mask = slots_.size() - 1;
-  size_t at = (static_cast<uint32_t>(id) * 0x9E3779B1u) & mask;
+  size_t at = static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift_);
   while (slots_[at].used && slots_[at].id != id)
     at = (at + 1) & mask;
   return at;
@@ -119,6 +121,7 @@ void XiStringTable::Insert(int32_t id, XiStringEntry&& entry) {
     std::vector<XiStringEntry> entries = std::exchange(entries_, std::vector<XiStringEntry>());
     slots_.resize(std::max<size_t>(16, slots.size() * 2));
     entries_.resize(slots_.size());
+    shift_ = 32 - std::countr_zero(slots_.size());
     for (size_t from = 0; from < slots.size(); ++from) {
       if (!slots[from].used)
         continue;

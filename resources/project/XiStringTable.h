@@ -112,6 +112,7 @@ private:
   std::vector<XiStringSlot> slots_;    //!< open addressing by id, a power of two long
   std::vector<XiStringEntry> entries_; //!< the rest of each string, at its slot's place
   int32_t count_ = 0;                  //!< strings held
+  int32_t shift_ = 32;                 //!< 32 less the bits of a place's number
   bool loading_ = false;          //!< set while Load runs
   bool inLookup_ = false;         //!< set while a lookup in this table runs
 };
