@@ -11,6 +11,8 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 XI_DEFINE_IDENTITY(XiResBinaryStreamImp)
 
@@ -59,7 +61,7 @@ struct XiResBinaryStreamImp::Source {
   const XiResBaseProperty& definition;
 
   bool ReadText(XiString& text) { return stream.ReadText(text); }
-  bool ReadTextValue(XiValue& value) { return stream.ReadTextValue(value); }
+  bool ReadTextInto(const XiResNode& node) { return stream.ReadTextInto(node); }
   bool ReadShort(int16_t& value) { return stream.ReadInt16(value); }
   bool ReadLong(int32_t& value) { return stream.ReadLittleEndian<int32_t>(value); }
   bool ReadDouble(double& value) { return stream.ReadDouble(value); }
@@ -365,27 +367,30 @@ bool XiResBinaryStreamImp::ReadText(XiString& text) {
   return true;
 }
 
-bool XiResBinaryStreamImp::ReadTextValue(XiValue& value) {
+bool XiResBinaryStreamImp::ReadTextInto(const XiResNode& node) {
   int16_t length = 0;
   if (!ReadInt16(length))
     return false;
   if (length < 0)
     return Fail(); // as ReadText
-  // A short text, the common one, goes from the stack into the value: the
-  // value keeps what comes before a zero byte, as it does of a string's text.
+  // A short text, the common one, goes from the stack into the node's value:
+  // the value keeps what comes before a zero byte, as it does of a string's text.
   constexpr int16_t kShortText = 256;
+  char shortText[kShortText];
+  std::vector<uint8_t> bytes;
+  const char* read = shortText;
   if (length < kShortText) {
-    char shortText[kShortText];
     if (!ReadBytes(reinterpret_cast<uint8_t*>(shortText), static_cast<uint32_t>(length)))
       return false;
-    shortText[length] = '\0';
-    value = XiValue::InitFromText(shortText);
-    return true;
+  } else {
+    if (!ReadPieces(static_cast<uint32_t>(length), bytes))
+      return false;
+    read = reinterpret_cast<const char*>(bytes.data());
   }
-  std::vector<uint8_t> bytes;
-  if (!ReadPieces(static_cast<uint32_t>(length), bytes))
-    return false;
-  value = XiValue::InitFromString(XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), length)));
+  const size_t kept = strnlen(read, static_cast<size_t>(length));
+  if (node->SetReadText(read, kept))
+    return true;
+  (void)node->SetValue(XiValue::InitFromText(std::string(read, kept).c_str()));
   return true;
 }
 

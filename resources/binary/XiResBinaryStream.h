@@ -146,8 +146,9 @@ private:
   bool ReadUInt32(uint32_t& value) { return ReadLittleEndian<uint32_t>(value); }
   bool ReadDouble(double& value) { return ReadLittleEndian<double>(value); }
   bool ReadText(XiString& text);
-  //! A text straight into a value of its own (XiValue::InitFromString of ReadText's text).
-  bool ReadTextValue(XiValue& value);
+  //! A text straight into the node's value (SetValue of XiValue::InitFromString
+  //! of ReadText's text), without a value between where the node allows it.
+  bool ReadTextInto(const XiResNode& node);
   bool ReadBlob(XiBlob& blob);
   //! Reads count bytes in pieces, appending them to bytes: the buffer grows
   //! only by what has arrived.

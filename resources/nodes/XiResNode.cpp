@@ -342,9 +342,20 @@ bool XiResNodeImp::Equals(const XiResNode& other) const {
 
 // ---------------------------------------------------------------- values
 
+bool XiResNodeImp::TakesFirstValue() const {
+  return !holdsExpression_ && value_ && value_->IsNull() && !NoticeCanArrive();
+}
+
 bool XiResNodeImp::SetValue(const XiValue& value) {
   if (holdsExpression_ || !value_ || !value)
     return false;
+  // A value of the node's own code into a null value nobody would hear of
+  // (a node just made): it differs from the null one, and converting it
+  // first would give it again. A source text goes, as on every change.
+  if (TakesFirstValue() && value_->StoreSameCode(*value)) {
+    ClearSourceText();
+    return true;
+  }
   const XiValue converted = XiValue::InitOfType(value_->GetType());
   if (!converted || !value->AssignTo(*converted))
     return false;
@@ -366,6 +377,20 @@ bool XiResNodeImp::SetValue(const XiValue& value) {
   ClearSourceText();
   Post(kResNodeChanged, XiResNode(this), XiResNode());
   watch_->previousValue.Clear();
+  return true;
+}
+
+bool XiResNodeImp::SetReadText(const char* text, size_t length) {
+  if (!TakesFirstValue() || !value_->StoreText(text, length))
+    return false;
+  ClearSourceText();
+  return true;
+}
+
+bool XiResNodeImp::SetReadNumber(XiTypeCode code, const void* number) {
+  if (!TakesFirstValue() || !value_->StoreScalar(code, number))
+    return false;
+  ClearSourceText();
   return true;
 }
 

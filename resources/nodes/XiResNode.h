@@ -143,6 +143,13 @@ public:
   //! Converts into the node's type; a different value posts code 3 and drops a
   //! text given by SetText. False without a value or when the conversion fails.
   bool SetValue(const XiValue& value);
+  //! What SetValue of a value made of the text (length characters, no zero
+  //! byte among them) or of the number of the code does, where the node
+  //! still has its first, null value and no notice could arrive (a node just
+  //! read): stored straight into the node's value, without a value between.
+  //! False, nothing changed, for any other node or code: SetValue must do it.
+  bool SetReadText(const char* text, size_t length);
+  bool SetReadNumber(XiTypeCode code, const void* number);
   //! Kind 9 only; an equal expression changes nothing.
   bool SetExpression(const XiExpr& expression);
   //! Kind 10 only.
@@ -247,6 +254,9 @@ private:
   //! True when a notice posted here could reach a client or a queue: some
   //! node on the way up has clients or holds notices back.
   bool NoticeCanArrive() const;
+  //! True when the node holds a null value and no notice posted here could
+  //! arrive: a value set now replaces the null one unheard, whatever it is.
+  bool TakesFirstValue() const;
 
   //! The child array: one pointer in the node, null while it has no child (as
   //! most nodes of a tree never do); the block holds the count, the capacity
