@@ -476,6 +476,17 @@ XiValue XiValue::FreshOfType(XiValue& slot, const XiValueType& type) {
   return slot;
 }
 
+XiValue XiValue::InitTextOfType(const XiValueType& type, const char* text, size_t length) {
+  if (!type || type->GetTypeCode() != XiTypeCode::VarString)
+    return XiValue();
+  XiValue value(new XiValueImp);
+  value->type_ = type;
+  value->payloadCode_ = XiTypeCode::VarString;
+  value->isSet_ = 1;
+  (void)value->StoreText(text, length);
+  return value;
+}
+
 XiValue XiValue::InitNullOfType(const XiValueType& type, bool flag) {
   if (!type)
     return XiValue();

@@ -286,6 +286,10 @@ public:
   static XiValue InitFromBool(uint8_t flag);
   static XiValue InitFromDouble(double number);
   static XiValue InitFromDateTime(const XiDateTime& dateTime);
+  //! A value of the VarString type holding the text (length characters, no
+  //! zero byte among them) in one buffer: what InitOfType(type) given the
+  //! text by ConvertValue holds. An empty handle for a type of another code.
+  static XiValue InitTextOfType(const XiValueType& type, const char* text, size_t length);
 
   //! Typed reads through ReadAs: a null value, an empty handle or an impossible
   //! conversion gives 0, false, the empty text or 1900-01-01 00:00:00.000.

@@ -634,6 +634,22 @@ TEST(XiValueStore, StoreTextTakesOneBufferOfTheLengthAndOnlyIntoVarString) {
   EXPECT_TRUE(fixed->IsNull());
 }
 
+TEST(XiValueStore, InitTextOfTypeIsTheTypesValueGivenTheText) {
+  const XiValueType type = XiValueTypeImp::InitOfCode(XiTypeCode::VarString);
+  const XiValue made = XiValue::InitTextOfType(type, "Resource", 8);
+  const XiValue converted = XiValue::InitOfType(type);
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Resource"), converted));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->GetType().Get(), type.Get());
+  EXPECT_FALSE(made->IsNull());
+  EXPECT_TRUE(made->IsSet());
+  EXPECT_EQ(made->GetSize(), converted->GetSize());
+  EXPECT_STREQ(made->GetText(), "Resource");
+  EXPECT_STREQ(XiValue::InitTextOfType(type, "", 0)->GetText(), "");
+  EXPECT_FALSE(XiValue::InitTextOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt), "1", 1));
+  EXPECT_FALSE(XiValue::InitTextOfType(XiValueType(), "1", 1));
+}
+
 TEST(XiValueStore, StoreScalarStoresOnlyANumberOfTheValuesCode) {
   const int16_t small = 7;
   const XiValue real = XiValue::InitFromDouble(-1.0);

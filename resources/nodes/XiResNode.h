@@ -66,7 +66,7 @@ private:
 };
 
 // Nodes come from a block pool: a tree read from a file holds a great many.
-class XiResNodeImp : public XiImp, public XiPooled<XiResNodeImp, 200> {
+class XiResNodeImp final : public XiImp, public XiPooled<XiResNodeImp, 200> {
   XI_ROOT_IDENTITY(XiResNodeImp)
 public:
   //! A new node for the definition: a new value of the kind's type (kinds 2 to
@@ -76,6 +76,13 @@ public:
   //! value's type is the one those types hold for its code.
   static XiResNode Create(const XiResBaseProperty& definition, int32_t position, bool isRoot,
                           XiResNodeTypes* types = nullptr);
+  //! A node for a definition of kind 2 or 4 read with its text (length
+  //! characters, no zero byte among them): what Create with the types and
+  //! SetValue of a value of the text give, made with the value in place. The
+  //! node hook, when set, sees the node with its value. Another kind gets
+  //! its value through SetValue.
+  static XiResNode CreateWithText(const XiResBaseProperty& definition, int32_t position,
+                                  XiResNodeTypes& types, const char* text, size_t length);
   //! Tells every client, clears the parent pointer of every child that still
   //! points here, then releases the members.
   ~XiResNodeImp() override;
@@ -226,10 +233,11 @@ public:
   int32_t PendingCount() const { return watch_ && watch_->pending ? watch_->pending->Count() : 0; }
   int32_t ClientCount() const { return watch_ ? watch_->clients.Count() : 0; }
 
-protected:
-  XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot, XiResNodeTypes* types);
-
 private:
+  XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot, XiResNodeTypes* types);
+  //! A node that is no root, of a kind with a value, holding the value given.
+  XiResNodeImp(const XiResBaseProperty& definition, int32_t position, XiValue value);
+
   friend class XiResNodeUpdateQueue;
 
   //! What only watched, batched or scoped nodes need, and binary data and

@@ -369,6 +369,40 @@ TEST_F(NodeSchema, ReadValuesGoStraightOnlyIntoANodeJustMade) {
   EXPECT_TRUE(rootClient->told.empty());
 }
 
+TEST_F(NodeSchema, ANodeMadeWithItsTextIsTheNodeGivenItsTextAfterwards) {
+  XiResNodeTypes types;
+  struct Case {
+    XiResBaseProperty definition;
+    std::string text;
+  };
+  const Case cases[] = {{caption, "Title"}, {name, ""}, {count, "42"}, {small, "x"}, {script, "1"}};
+  for (const Case& c : cases) {
+    const char* label = c.definition->GetName().GetText();
+    const XiResNode made = XiResNodeImp::CreateWithText(c.definition, 3, types, c.text.data(), c.text.size());
+    const XiResNode given = XiResNodeImp::Create(c.definition, 3, false, &types);
+    (void)given->SetValue(XiValue::InitFromText(c.text.c_str()));
+    ASSERT_TRUE(made) << label;
+    EXPECT_EQ(made->GetPosition(), 3) << label;
+    EXPECT_FALSE(made->IsRoot()) << label;
+    EXPECT_EQ(made->GetValue().IsSet(), given->GetValue().IsSet()) << label;
+    if (!given->GetValue())
+      continue;
+    EXPECT_EQ(made->GetValue()->GetType().Get(), given->GetValue()->GetType().Get()) << label;
+    EXPECT_EQ(made->GetValue()->IsNull(), given->GetValue()->IsNull()) << label;
+    EXPECT_EQ(made->GetValue()->GetSize(), given->GetValue()->GetSize()) << label;
+    EXPECT_EQ(made->GetValue()->Compare(*given->GetValue(), kNullsFirst), 0) << label;
+  }
+  EXPECT_FALSE(XiResNodeImp::CreateWithText(XiResBaseProperty(), 1, types, "a", 1));
+
+  static XiString seen;
+  seen = XiString();
+  const XiResNodeHook saved = XiResNodeImp::GetNodeHook();
+  XiResNodeImp::SetNodeHook([](const XiResNode& node) { seen = node->GetValue().AsString(); });
+  (void)XiResNodeImp::CreateWithText(caption, 1, types, "hooked", 6);
+  XiResNodeImp::SetNodeHook(saved);
+  EXPECT_STREQ(seen.GetText(), "hooked") << "the hook sees the value";
+}
+
 TEST_F(NodeSchema, ThePreviousValueIsThereWhileTheNoticeIsDelivered) {
   const XiResNode node = MakeValue(count, XiValue::InitFromLong(1));
   const XiHandle<RecordingClient> client(new RecordingClient());
