@@ -4,7 +4,10 @@
 #include "script/actions/XiResActionFlow.h"
 #include "script/actions/XiResActionGroup.h"
 #include "script/actions/XiResActionRegistry.h"
+#include "script/expr/XiExprVariable.h"
+#include "script/XiResClassDef.h"
 #include "script/XiResFunctionDef.h"
+#include "script/XiResObject.h"
 #include "script/XiResScriptHooks.h"
 #include "script/XiResScriptCommon.h"
 
@@ -705,6 +708,8 @@ XiResActivation XiResActionUserFunctionImp::TakeMethodLevel() {
 //! another runs (a method calling itself) takes a level of its own.
 XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& context,
                                                             const XiValue& result) {
+  if (prepared_.level && RunPreparedMethod(context, result))
+    return XiResActionStatus::Normal;
   const XiResActivation level = TakeMethodLevel();
   XiResVariableContextImp& scope = *level->scope;
   EnterFrom(scope, context);
@@ -736,9 +741,159 @@ XiResActionStatus XiResActionUserFunctionImp::ExecuteMethod(XiExprContextImp& co
     status = RunMethod(*level, *object, context, result, keep);
   }
   CleanUp(level->definitions, scope, context, numbers);
-  if (keep)
+  // A call that passed its object and ran the method keeps its level prepared.
+  const bool ran = status == XiResActionStatus::Normal && failure == 0 && object;
+  if (keep && !(ran && PrepareMethod(level, numbers)))
     methodLevels_.push_back(level);
   return status;
+}
+
+bool XiResActionUserFunctionImp::PrepareMethod(const XiResActivation& level, bool numbers) {
+  if (!preparedMethodCalls_ || prepared_.level || !level->body || !level->thisType || actuals_.empty())
+    return false;
+  // The passings the prepared run repeats: the object alone, or the object and numbers.
+  const int32_t count = definitions_.Count();
+  const bool single = count == 1 && expressions_.Count() == 1 && argumentCount_ >= 1 && singleActualPassing_;
+  if (!(single || numbers) || level->definitions.Count() != count)
+    return false;
+  // By the exact classes: an application's node, variable or argument class
+  // runs its own methods, and an object actual whose check is remembered
+  // would answer from more than the value it reads.
+  const XiExpr& expression = *expressions_.SlotAt(0);
+  if (!expression || typeid(*expression) != typeid(XiExprVariableImp) || actuals_[0].check.Remembers())
+    return false;
+  const auto& node = static_cast<const XiExprVariableImp&>(*expression);
+  const XiVariable& source = node.Variable();
+  if (node.GetMode() != XiExprVariableImp::kNamed || !source || !xiscript::IsPlainVariable(*source))
+    return false;
+  const XiResArgument& self = *level->definitions.SlotAt(0);
+  if (!self || typeid(*self) != typeid(XiResArgumentImp) || !self->IsByReference())
+    return false;
+  const XiResScriptVariable& variable = self->GetVariable();
+  if (!variable || !xiscript::IsPlainVariable(*variable) ||
+      level->scope->GetVariableAt(0).Get() != static_cast<XiResVariableImp*>(variable.Get()))
+    return false;
+  const XiValue& own = variable->GetOwnValue();
+  XiResVariableContextImp* parent = localScope_->GetParent();
+  if (!own || !own->GetType() || !parent || !XiResScriptClassDefImp::AnswersObjectQueries())
+    return false;
+  // The method the run found, for the class the level is ready for.
+  const XiResArgumentImp* first = definitions_.SlotAt(0)->Get();
+  const XiValueTypeImp* declared = first ? first->GetType().Get() : nullptr;
+  XiValueObjectDefImp* lookup = staticBinding_ && declared ? declared->GetClassDefPointer() : level->thisClass;
+  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Installed();
+  const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();
+  if (!lookup || !found_.definition || found_.classDef.Get() != lookup || found_.generation != generation ||
+      found_.findHook != hooks.findMethod || found_.baseHook != hooks.baseClass ||
+      found_.definition->GetBodyNode().Get() != level->bodyNode.Get())
+    return false;
+  PreparedMethod& form = prepared_;
+  form.level = level;
+  form.expression = expression;
+  form.source = source;
+  form.self = XiResVariable(variable.Get());
+  form.selfType = own->GetType();
+  form.selfClass = form.selfType->GetClassDefPointer();
+  form.objectClass = XiValueObjectDef(level->thisClass);
+  form.method = found_.method;
+  form.definition = found_.definition;
+  form.parent = parent;
+  form.stamp = bindStamp_;
+  form.generation = generation;
+  form.findHook = hooks.findMethod;
+  form.baseHook = hooks.baseClass;
+  form.derivedHook = hooks.isDerivedFrom;
+  form.classHook = hooks.objectClass;
+  form.holderHook = hooks.holderCount;
+  form.destructorHook = hooks.isRunningDestructor;
+  form.count = count;
+  return true;
+}
+
+void XiResActionUserFunctionImp::DropPreparedMethod() {
+  if (prepared_.level)
+    methodLevels_.push_back(std::move(prepared_.level));
+  prepared_ = PreparedMethod();
+}
+
+bool XiResActionUserFunctionImp::RunPreparedMethod(XiExprContextImp& context, const XiValue& result) {
+  PreparedMethod& form = prepared_;
+  if (form.busy)
+    return false; // a call of this very node inside the method runs in full
+  XiResActivationImp& level = *form.level;
+  const XiResScriptHooks::Table& hooks = XiResScriptHooks::Installed();
+  // The binding, the declarations, the hooks, the actual and the scope the
+  // form was made under, with the object actual's check still made in full.
+  const bool stands =
+      preparedMethodCalls_ && form.stamp == bindStamp_ &&
+      form.generation == XiResVariableContextImp::DeclarationGeneration() &&
+      expressions_.SlotAt(0)->Get() == form.expression.Get() &&
+      static_cast<const XiExprVariableImp&>(*form.expression).Variable().Get() == form.source.Get() &&
+      hooks.findMethod == form.findHook && hooks.baseClass == form.baseHook &&
+      hooks.isDerivedFrom == form.derivedHook && hooks.objectClass == form.classHook &&
+      hooks.holderCount == form.holderHook && hooks.isRunningDestructor == form.destructorHook &&
+      localScope_->GetParent() == form.parent && level.scope->GetParent() == form.parent &&
+      !actuals_[0].check.Remembers() && (form.count == 1 || numberPassing_);
+  if (!stands) {
+    DropPreparedMethod();
+    return false;
+  }
+  // "this" as it stood: the same variable, holding a value of the same type
+  // between calls, so the object fits it as it did. It stays first in the
+  // level's scope, which only this call declares into (the body's group
+  // keeps a scope of its own).
+  const XiResArgumentImp& self = **level.definitions.SlotAt(0);
+  const XiValue& own = form.self->GetOwnValue();
+  const XiValueTypeImp* selfType = form.selfType.Get();
+  if (static_cast<XiResVariableImp*>(self.GetVariable().Get()) != form.self.Get() || !own ||
+      own->GetType().Get() != selfType || selfType->GetTypeCode() != XiTypeCode::Object ||
+      selfType->GetClassDefPointer() != form.selfClass) {
+    DropPreparedMethod();
+    return false;
+  }
+  // The object the variable holds now, of the class the level is ready for,
+  // not destroyed; held until the call ends, as the method may let go of it.
+  const XiValue value = form.source->GetOwnValue();
+  XiValueImp* caller = value.Get();
+  const XiValueObject object =
+      caller && caller->GetTypeCode() == XiTypeCode::Object ? caller->GetObjectValue() : XiValueObject();
+  XiValueObjectImp* held = object.Get();
+  if (!held || &typeid(*held) != &typeid(XiResScriptObjectImp)) {
+    DropPreparedMethod();
+    return false;
+  }
+  const auto& script = static_cast<const XiResScriptObjectImp&>(*held);
+  const XiValueObjectDefImp* objectClass = script.GetClass();
+  if (objectClass != form.objectClass.Get() || level.thisClass != objectClass ||
+      (script.GetHolderCount() == 0 && !script.IsDestructorRunning())) {
+    DropPreparedMethod();
+    return false;
+  }
+  // The method's body as the level read it, and the numbers settled before "this" is passed.
+  constexpr int32_t kMost = 8;
+  int32_t numbers[kMost];
+  XiValueImp* targets[kMost];
+  if (!level.body || form.definition->GetBodyNode().Get() != level.bodyNode.Get() ||
+      (form.count > 1 && !SettleNumbers(level.definitions, 1, form.count, numbers, targets))) {
+    DropPreparedMethod();
+    return false;
+  }
+  form.busy = true;
+  XiResVariableContextImp& scope = *level.scope;
+  EnterFrom(scope, context);
+  // Passing by reference: "this" shares the variable's value for the call.
+  const XiValue saved = own;
+  form.self->SetValueHandle(value);
+  for (int32_t index = 1; index < form.count; ++index)
+    (void)targets[index]->StorePlainLong(numbers[index]);
+  const XiValueType previous = caller->GetType();
+  caller->SetTypeHandle(level.thisType);
+  RunBody(*level.body, scope, result, level.group);
+  caller->SetTypeHandle(previous);
+  if (const XiResScriptVariable& now = self.GetVariable())
+    now->SetValueHandle(saved);
+  form.busy = false;
+  return true;
 }
 
 XiResFunctionDef XiResActionUserFunctionImp::MethodFor(XiValueObjectDefImp* classDef) {

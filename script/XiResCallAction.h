@@ -13,7 +13,12 @@
 // anew at every call, as for an ordinary call). A method call through an object
 // finds the method in the object's class (or, statically bound, the declared
 // class) and its bases, and runs a fresh copy of that method's body with the
-// object as "this". Calls nest at most
+// object as "this". A method call that ran in full keeps its level prepared
+// when its object actual is a plain variable holding a script object: while
+// its binding, the declarations, the lookup hooks and the object's class
+// stand, the next call stores the variable's value into "this" and runs the
+// level's body without looking anything up again; any other call drops the
+// prepared level and runs in full. Calls nest at most
 // kMaxCallDepth deep; a deeper call is reported as a script error (106) and
 // does not run.
 //
@@ -91,6 +96,11 @@ public:
   //! Whether calls whose actuals are all compiled numbers pass them straight
   //! into their variables and skip the clean-up (on unless a test compares both ways).
   static void SetNumberPassing(bool enabled) { numberPassing_ = enabled; }
+
+  //! Whether a method call that ran in full keeps what it found prepared, so
+  //! the next call on an object of the same class runs without looking it
+  //! all up again (on unless a test compares both ways).
+  static void SetPreparedMethodCalls(bool enabled) { preparedMethodCalls_ = enabled; }
 
   //! How many calls are running now, one inside the other.
   static int32_t CallDepth();
@@ -242,6 +252,49 @@ private:
   FoundMethod found_;
   //! What passing "this" found of the object, for the method's lookup.
   XiResArgumentImp::PassedObject passed_;
+
+  //! A method call prepared from a full run whose object actual is a plain
+  //! variable holding a script object by reference, and whose other actuals
+  //! are compiled numbers: the level it ran in, ready for the object's class,
+  //! and everything the full run looked up. A later call checks that nothing
+  //! it rests on changed and that its object is of the same class, then
+  //! stores the variable's value into "this" and runs the level's body.
+  struct PreparedMethod {
+    XiHandle<XiResActivationImp> level; //!< held out of methodLevels_ while prepared
+    XiExpr expression;                  //!< the object actual, a named variable node
+    XiVariable source;                  //!< the variable that node reads
+    XiResVariable self;                 //!< the level's "this" variable
+    XiValueType selfType;               //!< the type of "this"'s own value between calls
+    const XiValueObjectDefImp* selfClass = nullptr; //!< that type's class then
+    XiValueObjectDef objectClass;       //!< the class of the objects the level is ready for
+    XiResFunctionDef method;            //!< the method found for it, held
+    const XiResFunctionDefBaseImp* definition = nullptr;
+    XiResVariableContextImp* parent = nullptr; //!< the function's scope's parent then
+    uint64_t stamp = 0;                 //!< this call's binding then
+    uint64_t generation = 0;            //!< the declarations then
+    // The hooks of the method's lookup and of the object's fit then.
+    decltype(XiResScriptHooks::Table::findMethod) findHook = nullptr;
+    decltype(XiResScriptHooks::Table::baseClass) baseHook = nullptr;
+    decltype(XiResScriptHooks::Table::isDerivedFrom) derivedHook = nullptr;
+    // The object queries then, the script classes' own, which answer from the object's fields.
+    decltype(XiResScriptHooks::Table::objectClass) classHook = nullptr;
+    decltype(XiResScriptHooks::Table::holderCount) holderHook = nullptr;
+    decltype(XiResScriptHooks::Table::isRunningDestructor) destructorHook = nullptr;
+    int32_t count = 0;                  //!< the definitions, "this" included
+    bool busy = false;                  //!< a prepared run is under way
+  };
+  //! Runs the call through the prepared form; false, nothing run, when it
+  //! does not hold for this call (the form is dropped unless it is in use).
+  bool RunPreparedMethod(XiExprContextImp& context, const XiValue& result);
+  //! Prepares the call from the level of a full run that passed the object
+  //! alone or with numbers and ran the method's body; false, nothing kept,
+  //! when the run does not allow it.
+  bool PrepareMethod(const XiHandle<XiResActivationImp>& level, bool numbers);
+  //! Gives the prepared level back to the kept ones and forgets the form.
+  void DropPreparedMethod();
+
+  PreparedMethod prepared_;
+  static inline bool preparedMethodCalls_ = true;
 };
 
 class XiResActionReturnImp : public XiResActionImp {

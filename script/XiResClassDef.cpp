@@ -442,6 +442,12 @@ XiExpr XiResScriptClassDefImp::BindConstruction(const XiString& className, const
   return classDef->MakeConstructorCall(*constructor, *reader, scope);
 }
 
+bool XiResScriptClassDefImp::AnswersObjectQueries() {
+  const XiResScriptHooks::Table& table = XiResScriptHooks::Installed();
+  return table.objectClass == &ObjectClassOf && table.holderCount == &HolderCountOf &&
+         table.isRunningDestructor == &IsRunningDestructor;
+}
+
 void XiResScriptClassDefImp::Install() {
   XiResScriptHooks::Table& table = XiResScriptHooks::Installed();
   table.objectClass = &ObjectClassOf;

@@ -138,6 +138,10 @@ public:
                                  XiValueType& type);
   //! Installs the hooks, the class queries and the declaration reader.
   static void Install();
+  //! Whether the installed queries of an object's class, holder count and
+  //! running destructor are the ones Install put in, which answer for a
+  //! script object from its own fields.
+  static bool AnswersObjectQueries();
 
 protected:
   //! Makes the member scope and the this-scope for the declaring scope.

@@ -149,6 +149,25 @@ TEST_F(CdmTablesTest, DeleteRemovesEntriesAndRefusesWrongValues) {
   EXPECT_EQ(tables.DeleteRecord(7, record, nullptr), kStoreFailed);
 }
 
+// A caller holding fewer value slots than the table has fields is refused, and the record and its
+// index entries stay as they were.
+TEST_F(CdmTablesTest, ACallerWithFewerSlotsThanFieldsIsRefused) {
+  int32_t record = 0;
+  ASSERT_EQ(Insert(1, "a", "x", &record), kStoreDone);
+  Row row(2, "b", "y");
+  int32_t refused = 0;
+  EXPECT_EQ(tables.InsertRecord(1, row.values.data(), &refused, 2), kStoreFailed);
+  EXPECT_EQ(refused, -1);
+  EXPECT_EQ(IndexEntries(), 3);
+  Row back(0, "", "");
+  EXPECT_EQ(tables.ReadRecord(1, record, back.values.data(), 2), kStoreFailed);
+  EXPECT_EQ(back.Text(1), "");
+  ASSERT_EQ(tables.ReadRecord(1, record, back.values.data(), 3), kStoreDone);
+  EXPECT_EQ(back.Text(2), "x");
+  ASSERT_EQ(tables.InsertRecord(1, row.values.data(), &refused, 3), kStoreDone);
+  EXPECT_EQ(IndexEntries(), 6);
+}
+
 } // namespace
 
 namespace {
