@@ -136,6 +136,24 @@ public:
   //! a value of the code would (not null afterwards); false, nothing changed,
   //! for any other value or code.
   bool StorePlain(XiTypeCode code, const void* data);
+  //! Stores the text (length characters, no zero byte among them) into a
+  //! value whose payload and type are VarString, as ConvertValue from a text
+  //! value would: one new buffer of length + 1 bytes, not null afterwards.
+  //! False, nothing changed, for any other value.
+  bool StoreText(const char* text, size_t length);
+  //! ConvertValue (source, this) where it cannot fail and needs no
+  //! conversion: a source that is not null of the code this value has, text
+  //! or ShortInt, LongInt, Double or Boolean, payloads and types alike of that
+  //! code. False, nothing changed, for any other pair.
+  bool StoreSameCode(const XiValueImp& source);
+  //! As StorePlain, with the rest of the payload cleared: what ConvertValue
+  //! from a value made of the number gives.
+  bool StoreScalar(XiTypeCode code, const void* data) {
+    if (payloadCode_ != code || type_->GetTypeCode() != code || !IsPlainScalar(code))
+      return false;
+    payload_ = Payload{};
+    return StorePlain(code, data);
+  }
   //! StorePlain of a LongInt, inline for the script runtime's stores.
   bool StorePlainLong(int32_t number) {
     if (payloadCode_ != XiTypeCode::LongInt || type_->GetTypeCode() != XiTypeCode::LongInt)
@@ -296,6 +314,10 @@ public:
   static XiValue InitFromBool(uint8_t flag);
   static XiValue InitFromDouble(double number);
   static XiValue InitFromDateTime(const XiDateTime& dateTime);
+  //! A value of the VarString type holding the text (length characters, no
+  //! zero byte among them) in one buffer: what InitOfType(type) given the
+  //! text by ConvertValue holds. An empty handle for a type of another code.
+  static XiValue InitTextOfType(const XiValueType& type, const char* text, size_t length);
 
   //! Typed reads through ReadAs: a null value, an empty handle or an impossible
   //! conversion gives 0, false, the empty text or 1900-01-01 00:00:00.000.
