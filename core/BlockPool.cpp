@@ -295,7 +295,8 @@ void* BlockPool::Allocate(size_t size) {
 }
 
 bool BlockPool::Free(void* block) {
-  Chunk* owner = FindOwner(block);
+  // Blocks tend to go back to the chunk that serves: it is asked first.
+  Chunk* owner = current_ && current_->Holds(block) ? current_ : FindOwner(block);
   if (!owner)
     return false;
   if (owner->Full())

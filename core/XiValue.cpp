@@ -180,7 +180,9 @@ void XiValueImp::InitCopy(const XiValueImp& other) {
 }
 
 void XiValueImp::InitFromText(const char* text, int32_t length) {
-  SetType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
+  // SetType's empty text would only be replaced: the text gets the one buffer.
+  type_ = XiValueTypeImp::InitOfCode(XiTypeCode::VarString);
+  payloadCode_ = XiTypeCode::VarString;
   ReplaceTextBuffer(length + 1);
   std::memcpy(payload_.text, text, static_cast<size_t>(length));
   payload_.text[length] = '\0';
@@ -287,6 +289,32 @@ bool XiValueImp::StorePlain(XiTypeCode code, const void* data) {
   case XiTypeCode::Boolean: std::memcpy(&payload_.boolean, data, sizeof payload_.boolean); break;
   default: return false;
   }
+  SetNull(false);
+  return true;
+}
+
+bool XiValueImp::StoreText(const char* text, size_t length) {
+  if (payloadCode_ != XiTypeCode::VarString || type_->GetTypeCode() != XiTypeCode::VarString)
+    return false;
+  ReplaceTextBuffer(TextBufferSize(length));
+  const size_t copied = std::min(length, static_cast<size_t>(size_) - 1);
+  std::memcpy(payload_.text, text, copied);
+  payload_.text[copied] = '\0';
+  SetNull(false);
+  return true;
+}
+
+bool XiValueImp::StoreSameCode(const XiValueImp& source) {
+  const XiTypeCode code = payloadCode_;
+  if (source.isNull_ != 0 || &source == this || source.payloadCode_ != code ||
+      type_->GetTypeCode() != code || source.type_->GetTypeCode() != code)
+    return false;
+  if (code == XiTypeCode::VarString)
+    return StoreText(source.payload_.text, std::strlen(source.payload_.text));
+  if (code != XiTypeCode::ShortInt && code != XiTypeCode::LongInt && code != XiTypeCode::Double &&
+      code != XiTypeCode::Boolean)
+    return false;
+  payload_ = source.payload_; // what the convert table's copy of one representation gives
   SetNull(false);
   return true;
 }
@@ -446,6 +474,17 @@ XiValue XiValue::FreshOfType(XiValue& slot, const XiValueType& type) {
   value->isNull_ = type->GetStartsNull() ? 1 : 0;
   value->isSet_ = 1;
   return slot;
+}
+
+XiValue XiValue::InitTextOfType(const XiValueType& type, const char* text, size_t length) {
+  if (!type || type->GetTypeCode() != XiTypeCode::VarString)
+    return XiValue();
+  XiValue value(new XiValueImp);
+  value->type_ = type;
+  value->payloadCode_ = XiTypeCode::VarString;
+  value->isSet_ = 1;
+  (void)value->StoreText(text, length);
+  return value;
 }
 
 XiValue XiValue::InitNullOfType(const XiValueType& type, bool flag) {

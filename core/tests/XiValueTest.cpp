@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -545,6 +546,122 @@ TEST(XiValueFresh, StorePlainLongIsStorePlainOfALongInt) {
   XiValue retyped = XiValue::InitFromLong(7);
   retyped->SetTypeHandle(XiValueTypeImp::InitOfCode(XiTypeCode::ShortInt));
   EXPECT_FALSE(retyped->StorePlainLong(42));
+}
+
+// The stores that skip the conversion leave the target as ConvertValue does:
+// every case is run both ways on two fresh targets of the code.
+struct SameCodeCase {
+  const char* name;
+  XiTypeCode target;
+  XiValue (*source)();
+  bool stored; //!< StoreSameCode takes it
+};
+
+const SameCodeCase kSameCodeCases[] = {
+    {"text", XiTypeCode::VarString, [] { return XiValue::InitFromText("Resource title"); }, true},
+    {"empty text", XiTypeCode::VarString, [] { return XiValue::InitFromText(""); }, true},
+    {"long", XiTypeCode::LongInt, [] { return XiValue::InitFromLong(-70000); }, true},
+    {"short", XiTypeCode::ShortInt, [] { return XiValue::InitFromShort(-12); }, true},
+    {"double", XiTypeCode::Double, [] { return XiValue::InitFromDouble(2.75); }, true},
+    {"bool", XiTypeCode::Boolean, [] { return XiValue::InitFromBool(1); }, true},
+    {"long into a text", XiTypeCode::VarString, [] { return XiValue::InitFromLong(5); }, false},
+    {"text into a long", XiTypeCode::LongInt, [] { return XiValue::InitFromText("5"); }, false},
+    {"short into a long", XiTypeCode::LongInt, [] { return XiValue::InitFromShort(5); }, false},
+    {"null text", XiTypeCode::VarString,
+     [] { return XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString)); }, false},
+    {"fixed text", XiTypeCode::String,
+     [] {
+       XiValue value = XiValue::InitOfType(XiValueTypeImp::InitNamedString(XiString("Name"), 4));
+       (void)ConvertValue(XiValue::InitFromText("abcdef"), value);
+       return value;
+     },
+     false},
+    {"retyped text", XiTypeCode::VarString,
+     [] {
+       XiValue value = XiValue::InitFromText("abc");
+       value->SetTypeHandle(XiValueTypeImp::InitOfCode(XiTypeCode::String));
+       return value;
+     },
+     false},
+};
+
+class ValueSameCode : public ::testing::TestWithParam<SameCodeCase> {};
+
+TEST_P(ValueSameCode, StoresWhatTheConversionGivesOrRefuses) {
+  const SameCodeCase& c = GetParam();
+  const XiValue source = c.source();
+  const XiValueType type = XiValueTypeImp::InitOfCode(c.target);
+  const XiValue stored = XiValue::InitOfType(type);
+  const XiValue converted = XiValue::InitOfType(type);
+  ASSERT_EQ(stored->StoreSameCode(*source), c.stored);
+  if (!c.stored) {
+    EXPECT_TRUE(stored->IsNull()) << "refused: nothing changed";
+    return;
+  }
+  ASSERT_TRUE(ConvertValue(source, converted));
+  EXPECT_EQ(stored->IsNull(), converted->IsNull());
+  EXPECT_EQ(stored->IsSet(), converted->IsSet());
+  EXPECT_EQ(stored->GetSize(), converted->GetSize());
+  EXPECT_EQ(stored->GetTypeCode(), c.target);
+  EXPECT_EQ(stored->GetType().Get(), type.Get()) << "the target keeps its type";
+  EXPECT_EQ(stored->Compare(*converted, kNullsFirst), 0);
+  if (c.target == XiTypeCode::VarString)
+    EXPECT_STREQ(stored->GetText(), converted->GetText());
+  else
+    EXPECT_EQ(std::memcmp(stored->PayloadAddress(), converted->PayloadAddress(), 8), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueSameCode, ::testing::ValuesIn(kSameCodeCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+TEST(XiValueStore, StoreTextTakesOneBufferOfTheLengthAndOnlyIntoVarString) {
+  const XiValue text = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::VarString));
+  ASSERT_TRUE(text->StoreText("abcdef", 3));
+  EXPECT_STREQ(text->GetText(), "abc");
+  EXPECT_EQ(text->GetSize(), 4);
+  EXPECT_FALSE(text->IsNull());
+  ASSERT_TRUE(text->AppendText("d", 1)) << "the appended length is known afresh";
+  EXPECT_STREQ(text->GetText(), "abcd");
+  const XiValue number = XiValue::InitFromLong(9);
+  EXPECT_FALSE(number->StoreText("1", 1));
+  EXPECT_EQ(number.AsLong(), 9);
+  const XiValue fixed = XiValue::InitOfType(XiValueTypeImp::InitNamedString(XiString("Name"), 4));
+  EXPECT_FALSE(fixed->StoreText("abc", 3)) << "a String of fixed size is converted, not stored";
+  EXPECT_TRUE(fixed->IsNull());
+}
+
+TEST(XiValueStore, InitTextOfTypeIsTheTypesValueGivenTheText) {
+  const XiValueType type = XiValueTypeImp::InitOfCode(XiTypeCode::VarString);
+  const XiValue made = XiValue::InitTextOfType(type, "Resource", 8);
+  const XiValue converted = XiValue::InitOfType(type);
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Resource"), converted));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->GetType().Get(), type.Get());
+  EXPECT_FALSE(made->IsNull());
+  EXPECT_TRUE(made->IsSet());
+  EXPECT_EQ(made->GetSize(), converted->GetSize());
+  EXPECT_STREQ(made->GetText(), "Resource");
+  EXPECT_STREQ(XiValue::InitTextOfType(type, "", 0)->GetText(), "");
+  EXPECT_FALSE(XiValue::InitTextOfType(XiValueTypeImp::InitOfCode(XiTypeCode::LongInt), "1", 1));
+  EXPECT_FALSE(XiValue::InitTextOfType(XiValueType(), "1", 1));
+}
+
+TEST(XiValueStore, StoreScalarStoresOnlyANumberOfTheValuesCode) {
+  const int16_t small = 7;
+  const XiValue real = XiValue::InitFromDouble(-1.0);
+  EXPECT_FALSE(real->StoreScalar(XiTypeCode::ShortInt, &small)) << "another code";
+  EXPECT_DOUBLE_EQ(real.AsDouble(), -1.0);
+  const XiValue shortValue = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::ShortInt));
+  ASSERT_TRUE(shortValue->StoreScalar(XiTypeCode::ShortInt, &small));
+  EXPECT_FALSE(shortValue->IsNull());
+  EXPECT_EQ(std::memcmp(shortValue->PayloadAddress(), XiValue::InitFromShort(7)->PayloadAddress(), 8), 0);
+  const XiValue text = XiValue::InitFromText("1");
+  EXPECT_FALSE(text->StoreScalar(XiTypeCode::VarString, "2")) << "texts are no scalars";
+  EXPECT_STREQ(text->GetText(), "1");
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 XI_DEFINE_IDENTITY(XiResBinaryStreamImp)
 
@@ -59,7 +61,7 @@ struct XiResBinaryStreamImp::Source {
   const XiResBaseProperty& definition;
 
   bool ReadText(XiString& text) { return stream.ReadText(text); }
-  bool ReadTextValue(XiValue& value) { return stream.ReadTextValue(value); }
+  bool ReadTextInto(const XiResNode& node) { return stream.ReadTextInto(node); }
   bool ReadShort(int16_t& value) { return stream.ReadInt16(value); }
   bool ReadLong(int32_t& value) { return stream.ReadLittleEndian<int32_t>(value); }
   bool ReadDouble(double& value) { return stream.ReadDouble(value); }
@@ -102,6 +104,7 @@ void XiResBinaryStreamImp::Restart(const XiResBinaryBlock& chain, const XiError&
   counter_ = 1;
   depth_ = 0;
   failed_ = false;
+  referenceChecked_ = false;
 }
 
 bool XiResBinaryStreamImp::IsSourceText() const { return false; }
@@ -176,22 +179,39 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
   } else {
     definition = PlainDefinition(header.id, kind);
   }
-  const bool composite = definition->GetKind() == XiResKind::Composite;
+  const XiResKind readKind = definition->GetKind();
+  const bool composite = readKind == XiResKind::Composite;
   if (composite && !EnterLevel())
     return Step::Failed;
+  // Nothing sees a node between its making and its value but the node hook:
+  // without one a text is read first and the node made with its value.
+  if ((readKind == XiResKind::Name || readKind == XiResKind::String) && !XiResNodeImp::GetNodeHook()) {
+    TextPayload payload;
+    const int32_t position = counter_++;
+    if (!ReadTextPayload(payload))
+      return Step::Failed;
+    node = XiResNodeImp::CreateWithText(definition, position, nodeTypes_, payload.text, payload.length);
+    Place(node, parentDefinition, origin);
+    return Step::Read;
+  }
   node = XiResNodeImp::Create(definition, counter_++, false, &nodeTypes_);
+  Place(node, parentDefinition, origin);
+  if (!ReadPayload(readKind, node, context, expressionDefinition)) {
+    node.Clear();
+    return Step::Failed;
+  }
+  return Step::Read;
+}
+
+void XiResBinaryStreamImp::Place(const XiResNode& node, const XiResBaseProperty& parentDefinition,
+                                 const XiResOffset& origin) {
   if (origin) {
     origin->SetDefinition(parentDefinition);
     origin->SetStream(XiResStream(this));
     node->SetOrigin(origin);
   }
   // Every node of the chain names the same file: they share one reference.
-  node->SetErrorReference(MakeReference());
-  if (!ReadPayload(definition->GetKind(), node, context, expressionDefinition)) {
-    node.Clear();
-    return Step::Failed;
-  }
-  return Step::Read;
+  node->SetErrorReference(SharedReference());
 }
 
 XiResBaseProperty XiResBinaryStreamImp::FindDefinition(const XiResBaseProperty& parentDefinition,
@@ -214,9 +234,14 @@ XiResBaseProperty XiResBinaryStreamImp::PlainDefinition(uint32_t id, XiResKind k
   if (kind == XiResKind::Expression)
     return XiResBaseProperty(new XiResPropertyImp(XiString(), static_cast<int32_t>(id), kind));
   const uint64_t key = static_cast<uint64_t>(id) << 8 | static_cast<uint8_t>(kind);
+  // The few ids a resource repeats are answered from the recent ones, without the map.
+  RecentDefinition& recent = recentDefinitions_[(id ^ static_cast<uint32_t>(kind) << 3) % kRecentDefinitions];
+  if (recent.definition && recent.key == key)
+    return XiResBaseProperty(recent.definition);
   XiResBaseProperty& definition = plainDefinitions_[key];
   if (!definition)
     definition = XiResBaseProperty(new XiResPropertyImp(XiString(), static_cast<int32_t>(id), kind));
+  recent = RecentDefinition{key, definition.Get()}; // the map holds it for the stream's life
   return definition;
 }
 
@@ -357,27 +382,34 @@ bool XiResBinaryStreamImp::ReadText(XiString& text) {
   return true;
 }
 
-bool XiResBinaryStreamImp::ReadTextValue(XiValue& value) {
+bool XiResBinaryStreamImp::ReadTextPayload(TextPayload& payload) {
   int16_t length = 0;
   if (!ReadInt16(length))
     return false;
   if (length < 0)
     return Fail(); // as ReadText
-  // A short text, the common one, goes from the stack into the value: the
-  // value keeps what comes before a zero byte, as it does of a string's text.
-  constexpr int16_t kShortText = 256;
-  if (length < kShortText) {
-    char shortText[kShortText];
-    if (!ReadBytes(reinterpret_cast<uint8_t*>(shortText), static_cast<uint32_t>(length)))
+  // A short text, the common one, is read on the stack: the value made of it
+  // keeps what comes before a zero byte, as it does of a string's text.
+  payload.text = payload.shortText;
+  if (length < TextPayload::kShortText) {
+    if (!ReadBytes(reinterpret_cast<uint8_t*>(payload.shortText), static_cast<uint32_t>(length)))
       return false;
-    shortText[length] = '\0';
-    value = XiValue::InitFromText(shortText);
-    return true;
+  } else {
+    if (!ReadPieces(static_cast<uint32_t>(length), payload.bytes))
+      return false;
+    payload.text = reinterpret_cast<const char*>(payload.bytes.data());
   }
-  std::vector<uint8_t> bytes;
-  if (!ReadPieces(static_cast<uint32_t>(length), bytes))
+  payload.length = strnlen(payload.text, static_cast<size_t>(length));
+  return true;
+}
+
+bool XiResBinaryStreamImp::ReadTextInto(const XiResNode& node) {
+  TextPayload payload;
+  if (!ReadTextPayload(payload))
     return false;
-  value = XiValue::InitFromString(XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), length)));
+  if (node->SetReadText(payload.text, payload.length))
+    return true;
+  (void)node->SetValue(XiValue::InitFromText(std::string(payload.text, payload.length).c_str()));
   return true;
 }
 
@@ -426,13 +458,19 @@ bool XiResBinaryStreamImp::ReadFailed() {
 
 // ------------------------------------------------------------------ places
 
-XiResErrorReference XiResBinaryStreamImp::MakeReference() {
+XiResErrorReference XiResBinaryStreamImp::MakeReference() { return SharedReference(); }
+
+const XiResErrorReference& XiResBinaryStreamImp::SharedReference() {
+  // The file's name is asked once per reading (a start or a seek), not per node.
+  if (referenceChecked_ && nodeReference_)
+    return nodeReference_;
   const XiString name = data_ ? data_->GetFileName() : XiString();
   const auto* shared = static_cast<const XiResBinaryReferenceImp*>(nodeReference_.Get());
   // A name that shares its text with the reference's is the same name.
   if (!shared || (shared->GetFileName().GetText() != name.GetText() &&
                   !shared->GetFileName().Equals(name)))
     nodeReference_ = XiResErrorReference(new XiResBinaryReferenceImp(name));
+  referenceChecked_ = true;
   return nodeReference_;
 }
 
@@ -465,6 +503,7 @@ bool XiResBinaryStreamImp::SeekOrigin(const XiResOffset& origin) {
     return false;
   failed_ = false;
   depth_ = 0;
+  referenceChecked_ = false;
   return true;
 }
 

@@ -33,6 +33,7 @@
 #include "resources/nodes/XiResOrigin.h"
 #include "resources/nodes/XiResStream.h"
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -148,8 +149,23 @@ private:
   bool ReadUInt32(uint32_t& value) { return ReadLittleEndian<uint32_t>(value); }
   bool ReadDouble(double& value) { return ReadLittleEndian<double>(value); }
   bool ReadText(XiString& text);
-  //! A text straight into a value of its own (XiValue::InitFromString of ReadText's text).
-  bool ReadTextValue(XiValue& value);
+  //! A text record's characters as read: on the stack when short, else in
+  //! the bytes; the length is what comes before a zero byte.
+  struct TextPayload {
+    static constexpr int16_t kShortText = 256;
+    char shortText[kShortText];
+    std::vector<uint8_t> bytes;
+    const char* text = nullptr;
+    size_t length = 0;
+  };
+  bool ReadTextPayload(TextPayload& payload);
+  //! MakeReference's reference, held by the stream.
+  const XiResErrorReference& SharedReference();
+  //! Gives a node just read its origin (when one is kept) and the shared reference.
+  void Place(const XiResNode& node, const XiResBaseProperty& parentDefinition, const XiResOffset& origin);
+  //! A text straight into the node's value (SetValue of XiValue::InitFromString
+  //! of ReadText's text), without a value between where the node allows it.
+  bool ReadTextInto(const XiResNode& node);
   bool ReadBlob(XiBlob& blob);
   //! Reads count bytes in pieces, appending them to bytes: the buffer grows
   //! only by what has arrived.
@@ -173,8 +189,16 @@ private:
   int32_t depth_ = 0;      //!< composites open plus expressions being read
   bool failed_ = false;    //!< bad input was met; nothing more is read
   XiResErrorReference nodeReference_; //!< the reference the nodes read share, made on first need
+  bool referenceChecked_ = false; //!< nodeReference_ names the file as it is named since the start or seek
   //! The unnamed definitions made so far, by id and kind (PlainDefinition).
   std::unordered_map<uint64_t, XiResBaseProperty> plainDefinitions_;
+  //! The definitions PlainDefinition answered last, by a hash of id and kind.
+  struct RecentDefinition {
+    uint64_t key = 0;
+    XiResBasePropertyImp* definition = nullptr; //!< held by plainDefinitions_
+  };
+  static constexpr uint32_t kRecentDefinitions = 16;
+  std::array<RecentDefinition, kRecentDefinitions> recentDefinitions_{};
 };
 
 using XiResBinaryStream = XiHandle<XiResBinaryStreamImp, XiResStream>;

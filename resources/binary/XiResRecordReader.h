@@ -10,8 +10,9 @@
 // and after which it reads nothing more):
 //
 //   ReadText(XiString&)             a text in the form's own encoding
-//   ReadTextValue(XiValue&)         optional: a text straight into a value, as
-//                                   XiValue::InitFromString of ReadText's text
+//   ReadTextInto(const XiResNode&)  optional: a text straight into the node's
+//                                   value, as SetValue of XiValue::InitFromString
+//                                   of ReadText's text
 //   ReadShort(int16_t&)             keyword, short, token 2
 //   ReadLong(int32_t&)              long, token 3
 //   ReadDouble(double&)             double, token 5
@@ -75,12 +76,8 @@ bool XiResReadRecordValue(Source& source, XiResKind kind, const XiResNode& node)
   case XiResKind::Composite: return true;
   case XiResKind::Name:
   case XiResKind::String: {
-    if constexpr (requires(XiValue& value) { source.ReadTextValue(value); }) {
-      XiValue value;
-      if (!source.ReadTextValue(value))
-        return false;
-      (void)node->SetValue(value);
-      return true;
+    if constexpr (requires { source.ReadTextInto(node); }) {
+      return source.ReadTextInto(node);
     }
     XiString text;
     if (!source.ReadText(text))
@@ -93,28 +90,33 @@ bool XiResReadRecordValue(Source& source, XiResKind kind, const XiResNode& node)
     int16_t number = 0;
     if (!source.ReadShort(number))
       return false;
-    (void)node->SetValue(XiValue::InitFromShort(number));
+    if (!node->SetReadNumber(XiTypeCode::ShortInt, &number))
+      (void)node->SetValue(XiValue::InitFromShort(number));
     return true;
   }
   case XiResKind::Long: {
     int32_t number = 0;
     if (!source.ReadLong(number))
       return false;
-    (void)node->SetValue(XiValue::InitFromLong(number));
+    if (!node->SetReadNumber(XiTypeCode::LongInt, &number))
+      (void)node->SetValue(XiValue::InitFromLong(number));
     return true;
   }
   case XiResKind::Double: {
     double number = 0;
     if (!source.ReadDouble(number))
       return false;
-    (void)node->SetValue(XiValue::InitFromDouble(number));
+    if (!node->SetReadNumber(XiTypeCode::Double, &number))
+      (void)node->SetValue(XiValue::InitFromDouble(number));
     return true;
   }
   case XiResKind::Bool: {
     bool flag = false;
     if (!source.ReadBool(flag))
       return false;
-    (void)node->SetValue(XiValue::InitFromBool(flag ? 1 : 0));
+    const uint8_t stored = flag ? 1 : 0;
+    if (!node->SetReadNumber(XiTypeCode::Boolean, &stored))
+      (void)node->SetValue(XiValue::InitFromBool(stored));
     return true;
   }
   case XiResKind::Expression: {

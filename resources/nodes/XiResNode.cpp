@@ -103,20 +103,19 @@ void XiResNodeImp::ChildArray::Insert(const XiResNode& node, int32_t index) {
   const int32_t count = Count();
   if (index < 0 || index > count)
     index = count;
-  if (!block_ || count == block_->capacity) {
-    constexpr int32_t kFirstCapacity = 4;
-    Block* grown = MakeBlock(block_ ? count * 2 : kFirstCapacity);
-    XiResNode* slots = grown->Slots();
-    for (int32_t at = 0; at < count; ++at)
-      new (slots + at) XiResNode(std::move(block_->Slots()[at]));
-    if (block_) {
-      // The moved-from handles hold nothing: only the block is freed.
-      for (int32_t at = 0; at < count; ++at)
-        block_->Slots()[at].~XiResNode();
-      std::free(block_);
-    }
-    grown->count = count;
-    block_ = grown;
+  if (!block_) {
+    // Room for two: most composites of a resource hold few children, and a
+    // reader's Fit then finds nothing to cut.
+    constexpr int32_t kFirstCapacity = 2;
+    block_ = MakeBlock(kFirstCapacity);
+  } else if (count == block_->capacity) {
+    // The handles move with their block's bytes, as in Fit.
+    const size_t bytes = sizeof(Block) + static_cast<size_t>(count) * 2 * sizeof(XiResNode);
+    void* grown = std::realloc(block_, bytes);
+    if (!grown)
+      throw std::bad_alloc(); // as the global operator new would; the block stays as it was
+    block_ = static_cast<Block*>(grown);
+    block_->capacity = count * 2;
   }
   XiResNode* slots = block_->Slots();
   if (index == count) {
@@ -173,11 +172,34 @@ XiResNodeImp::XiResNodeImp(const XiResBaseProperty& definition, int32_t position
     value_ = XiValue::InitOfType(types ? types->Of(code) : XiValueTypeImp::InitOfCode(code));
 }
 
+XiResNodeImp::XiResNodeImp(const XiResBaseProperty& definition, int32_t position, XiValue value)
+    : isRoot_(0), definition_(definition), position_(position) {
+  new (&value_) XiValue(std::move(value));
+}
+
 XiResNode XiResNodeImp::Create(const XiResBaseProperty& definition, int32_t position, bool isRoot,
                                XiResNodeTypes* types) {
   if (!definition)
     return XiResNode();
   XiResNode node(new XiResNodeImp(definition, position, isRoot, types));
+  if (nodeHook)
+    nodeHook(node);
+  return node;
+}
+
+XiResNode XiResNodeImp::CreateWithText(const XiResBaseProperty& definition, int32_t position,
+                                       XiResNodeTypes& types, const char* text, size_t length) {
+  if (!definition)
+    return XiResNode();
+  const XiResKind kind = definition->GetKind();
+  if (kind != XiResKind::Name && kind != XiResKind::String) {
+    XiResNode node = Create(definition, position, false, &types);
+    if (!node->SetReadText(text, length))
+      (void)node->SetValue(XiValue::InitFromText(std::string(text, length).c_str()));
+    return node;
+  }
+  XiResNode node(new XiResNodeImp(
+      definition, position, XiValue::InitTextOfType(types.Of(XiTypeCode::VarString), text, length)));
   if (nodeHook)
     nodeHook(node);
   return node;
@@ -342,9 +364,20 @@ bool XiResNodeImp::Equals(const XiResNode& other) const {
 
 // ---------------------------------------------------------------- values
 
+bool XiResNodeImp::TakesFirstValue() const {
+  return !holdsExpression_ && value_ && value_->IsNull() && !NoticeCanArrive();
+}
+
 bool XiResNodeImp::SetValue(const XiValue& value) {
   if (holdsExpression_ || !value_ || !value)
     return false;
+  // A value of the node's own code into a null value nobody would hear of
+  // (a node just made): it differs from the null one, and converting it
+  // first would give it again. A source text goes, as on every change.
+  if (TakesFirstValue() && value_->StoreSameCode(*value)) {
+    ClearSourceText();
+    return true;
+  }
   const XiValue converted = XiValue::InitOfType(value_->GetType());
   if (!converted || !value->AssignTo(*converted))
     return false;
@@ -366,6 +399,20 @@ bool XiResNodeImp::SetValue(const XiValue& value) {
   ClearSourceText();
   Post(kResNodeChanged, XiResNode(this), XiResNode());
   watch_->previousValue.Clear();
+  return true;
+}
+
+bool XiResNodeImp::SetReadText(const char* text, size_t length) {
+  if (!TakesFirstValue() || !value_->StoreText(text, length))
+    return false;
+  ClearSourceText();
+  return true;
+}
+
+bool XiResNodeImp::SetReadNumber(XiTypeCode code, const void* number) {
+  if (!TakesFirstValue() || !value_->StoreScalar(code, number))
+    return false;
+  ClearSourceText();
   return true;
 }
 

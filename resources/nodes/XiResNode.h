@@ -66,7 +66,7 @@ private:
 };
 
 // Nodes come from a block pool: a tree read from a file holds a great many.
-class XiResNodeImp : public XiImp, public XiPooled<XiResNodeImp, 200> {
+class XiResNodeImp final : public XiImp, public XiPooled<XiResNodeImp, 200> {
   XI_ROOT_IDENTITY(XiResNodeImp)
 public:
   //! A new node for the definition: a new value of the kind's type (kinds 2 to
@@ -76,6 +76,13 @@ public:
   //! value's type is the one those types hold for its code.
   static XiResNode Create(const XiResBaseProperty& definition, int32_t position, bool isRoot,
                           XiResNodeTypes* types = nullptr);
+  //! A node for a definition of kind 2 or 4 read with its text (length
+  //! characters, no zero byte among them): what Create with the types and
+  //! SetValue of a value of the text give, made with the value in place. The
+  //! node hook, when set, sees the node with its value. Another kind gets
+  //! its value through SetValue.
+  static XiResNode CreateWithText(const XiResBaseProperty& definition, int32_t position,
+                                  XiResNodeTypes& types, const char* text, size_t length);
   //! Tells every client, clears the parent pointer of every child that still
   //! points here, then releases the members.
   ~XiResNodeImp() override;
@@ -143,6 +150,13 @@ public:
   //! Converts into the node's type; a different value posts code 3 and drops a
   //! text given by SetText. False without a value or when the conversion fails.
   bool SetValue(const XiValue& value);
+  //! What SetValue of a value made of the text (length characters, no zero
+  //! byte among them) or of the number of the code does, where the node
+  //! still has its first, null value and no notice could arrive (a node just
+  //! read): stored straight into the node's value, without a value between.
+  //! False, nothing changed, for any other node or code: SetValue must do it.
+  bool SetReadText(const char* text, size_t length);
+  bool SetReadNumber(XiTypeCode code, const void* number);
   //! Kind 9 only; an equal expression changes nothing.
   bool SetExpression(const XiExpr& expression);
   //! Kind 10 only.
@@ -219,10 +233,11 @@ public:
   int32_t PendingCount() const { return watch_ && watch_->pending ? watch_->pending->Count() : 0; }
   int32_t ClientCount() const { return watch_ ? watch_->clients.Count() : 0; }
 
-protected:
-  XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot, XiResNodeTypes* types);
-
 private:
+  XiResNodeImp(const XiResBaseProperty& definition, int32_t position, bool isRoot, XiResNodeTypes* types);
+  //! A node that is no root, of a kind with a value, holding the value given.
+  XiResNodeImp(const XiResBaseProperty& definition, int32_t position, XiValue value);
+
   friend class XiResNodeUpdateQueue;
 
   //! What only watched, batched or scoped nodes need, and binary data and
@@ -247,6 +262,9 @@ private:
   //! True when a notice posted here could reach a client or a queue: some
   //! node on the way up has clients or holds notices back.
   bool NoticeCanArrive() const;
+  //! True when the node holds a null value and no notice posted here could
+  //! arrive: a value set now replaces the null one unheard, whatever it is.
+  bool TakesFirstValue() const;
 
   //! The child array: one pointer in the node, null while it has no child (as
   //! most nodes of a tree never do); the block holds the count, the capacity

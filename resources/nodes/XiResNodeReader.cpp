@@ -5,6 +5,8 @@
 #include "core/XiStringTableList.h"
 #include "resources/nodes/XiErrorReference.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int32_t kContentErrorCode = 101;
@@ -30,9 +32,26 @@ XiResNode XiResourceImp::ChildAtIndex(bool byNumber) const {
   return open_->FindChildByNumber(static_cast<uint16_t>(index_));
 }
 
+void XiResourceImp::EnteredStack::Push(EnteredComposite entered) {
+  if (count_ < kInline)
+    inline_[static_cast<size_t>(count_)] = std::move(entered);
+  else
+    more_.push_back(std::move(entered));
+  ++count_;
+}
+
+XiResourceImp::EnteredComposite XiResourceImp::EnteredStack::Pop() {
+  --count_;
+  if (count_ < kInline)
+    return std::exchange(inline_[static_cast<size_t>(count_)], EnteredComposite());
+  EnteredComposite entered = std::move(more_.back());
+  more_.pop_back();
+  return entered;
+}
+
 void XiResourceImp::EnterComposite() {
   // A walk by number finds the place again from the composite's number.
-  entered_.push_back({open_, deliveredByNumber_ ? -1 : index_});
+  entered_.Push({open_, deliveredByNumber_ ? -1 : index_});
   open_ = current_;
   index_ = 0;
 }
@@ -43,10 +62,8 @@ bool XiResourceImp::LeaveOpen(bool byNumber) {
   last_ = finished;
   open_ = finished->GetParent();
   EnteredComposite entered;
-  if (!entered_.empty()) {
-    entered = entered_.back();
-    entered_.pop_back();
-  }
+  if (!entered_.Empty())
+    entered = entered_.Pop();
   if (open_) {
     // Walking by number, the index counts numbers, not places in the list.
     // Walking the list, the place after the composite was kept when it was

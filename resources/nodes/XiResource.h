@@ -24,6 +24,7 @@
 //   627 repeated element      689 missing expression
 #pragma once
 
+#include "core/BlockPool.h"
 #include "core/XiBlob.h"
 #include "core/XiError.h"
 #include "core/XiExpr.h"
@@ -37,10 +38,12 @@
 #include "resources/nodes/XiResStream.h"
 #include "resources/nodes/XiResVariableContext.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
-class XiResourceImp : public XiImp {
+// Resources come from a block pool: a project's reading makes one per resource.
+class XiResourceImp : public XiImp, public XiPooled<XiResourceImp, 100> {
   XI_ROOT_IDENTITY(XiResourceImp)
 public:
   //! Property ids the reader and the reading loop treat apart.
@@ -172,7 +175,22 @@ private:
   int32_t index_ = 0;   //!< position in open of the next element
   uint8_t skipNext_ = 0; //!< the next Next does not enter the current composite
   uint8_t deliveredByNumber_ = 0; //!< the current element came from a walk by number
-  std::vector<EnteredComposite> entered_; //!< one per composite entered and not yet left
+  //! The composites entered and not yet left, the first few inline: a walk
+  //! of a shallow resource takes no room of its own.
+  class EnteredStack {
+  public:
+    bool Empty() const { return count_ == 0; }
+    void Push(EnteredComposite entered);
+    //! The last one pushed, taken off; the stack must not be empty.
+    EnteredComposite Pop();
+
+  private:
+    static constexpr int32_t kInline = 4;
+    std::array<EnteredComposite, kInline> inline_;
+    std::vector<EnteredComposite> more_; //!< past the inline ones
+    int32_t count_ = 0;
+  };
+  EnteredStack entered_; //!< one per composite entered and not yet left
 };
 
 using XiResource = XiHandle<XiResourceImp>;

@@ -6,6 +6,7 @@
 #include "resources/binary/XiResBinaryRecord.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/tests/BinaryFormTestSupport.h"
+#include "resources/tests/ResTestSupport.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprStartup.h"
@@ -194,8 +195,8 @@ struct PayloadCase {
   std::string shape;
 };
 
-TEST_F(BinaryStream, ReadsEveryKindsPayload) {
-  const std::vector<PayloadCase> cases = {
+std::vector<PayloadCase> PayloadCases() {
+  return {
       {"text only, dropped", Header(5, 0) + Text("gone"), "5:0"},
       {"name", Header(5, 2) + Text("Left"), "5:2=Left"},
       {"keyword", Header(5, 3) + Bytes{0x70, 0x11}, "5:3=4464"},
@@ -216,11 +217,38 @@ TEST_F(BinaryStream, ReadsEveryKindsPayload) {
       {"expression", Header(5, 9) + Bytes{0x03, 0x2A, 0, 0, 0}, "5:9=42"},
       {"composite", Header(5, 1) + kEnd, "5:1{}"},
   };
-  for (const PayloadCase& c : cases) {
+}
+
+TEST_F(BinaryStream, ReadsEveryKindsPayload) {
+  for (const PayloadCase& c : PayloadCases()) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Shape(ReadAll(Open(c.record))), c.shape);
     EXPECT_TRUE(Entries().empty());
   }
+}
+
+// A node watched from the moment it is made (by the node hook) is given its
+// value the long way, with a change notice: the same values arrive.
+std::vector<XiHandle<restest::RecordingClient>> hookClients;
+
+TEST_F(BinaryStream, WatchedNodesReadTheSamePayloadsAndAreToldOfTheirValues) {
+  const XiResNodeHook saved = XiResNodeImp::GetNodeHook();
+  XiResNodeImp::SetNodeHook([](const XiResNode& node) {
+    hookClients.emplace_back(new restest::RecordingClient());
+    node->AddClient(XiResNodeClient(hookClients.back().Get()));
+  });
+  for (const PayloadCase& c : PayloadCases()) {
+    SCOPED_TRACE(c.name);
+    hookClients.clear();
+    const XiResNode root = ReadAll(Open(c.record));
+    EXPECT_EQ(Shape(root), c.shape);
+    EXPECT_TRUE(Entries().empty());
+    ASSERT_EQ(hookClients.size(), 2u) << "the root and the element";
+    if (root->ChildAt(0)->GetValue())
+      EXPECT_EQ(hookClients[1]->told.size(), 1u) << "the element's change";
+  }
+  XiResNodeImp::SetNodeHook(saved);
+  hookClients.clear();
 }
 
 TEST_F(BinaryStream, BinaryBytesArriveWhole) {

@@ -376,6 +376,29 @@ TEST_F(XiResNodeReaderList, LeavingACompositeGoesOnAfterItAtEveryDepth) {
   EXPECT_EQ(sink->EntryCount(), 0);
 }
 
+// Composites nested deeper than the walk keeps inline: each level is left
+// for the sibling after it, both ways of walking.
+TEST_F(XiResNodeReaderList, DeepNestingIsLeftLevelByLevel) {
+  constexpr int32_t kDepth = 6;
+  XiResNode open = tree;
+  std::vector<std::string> down;
+  std::vector<std::string> up;
+  for (int32_t level = 0; level < kDepth; ++level) {
+    const std::string name = "Level" + std::to_string(level);
+    const std::string after = "After" + std::to_string(level);
+    const XiResNode parent = open;
+    open = Add(parent, Composite(name.c_str(), 2 * level + 1));
+    Add(parent, Simple(after.c_str(), 2 * level + 2, XiResKind::Long));
+    down.push_back(name);
+    up.insert(up.begin(), {after, "end"});
+  }
+  down.push_back("end");
+  down.insert(down.end(), up.begin(), up.end());
+  EXPECT_EQ(Walk(false), down);
+  EXPECT_EQ(Walk(true), down);
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
 TEST_F(XiResNodeReaderList, LongListOfCompositesIsWalkedWhole) {
   constexpr int32_t kCount = 5000;
   const XiResCompositeProperty entry = Composite("Entry", 1);

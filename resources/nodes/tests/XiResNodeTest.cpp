@@ -294,6 +294,115 @@ TEST_F(NodeSchema, SetValueConvertsAndAnnouncesOnlyRealChanges) {
   EXPECT_FALSE(node->SetValue(XiValue()));
 }
 
+// A value set into a node just made, which nobody watches, takes the short
+// way (no converted copy, no comparison); a watched node the whole one. Both
+// must leave the same value, and only the watched one posts.
+TEST_F(NodeSchema, AFirstValueIsTheSameUnwatchedAndWatched) {
+  struct Case {
+    XiResBaseProperty definition;
+    XiValue value;
+  };
+  const Case cases[] = {
+      {caption, XiValue::InitFromText("Title")},  {name, XiValue::InitFromText("")},
+      {count, XiValue::InitFromLong(-5)},         {count, XiValue::InitFromText("0x10")},
+      {small, XiValue::InitFromShort(3)},         {small, XiValue::InitFromLong(4)},
+      {mode, XiValue::InitFromLong(2)},           {ratio, XiValue::InitFromDouble(0.5)},
+      {visible, XiValue::InitFromBool(1)},        {caption, XiValue::InitFromLong(12)},
+  };
+  for (const Case& c : cases) {
+    const std::string label = c.definition->GetName().GetText() + std::string(" ") +
+                              c.value->ToString().GetText();
+    const XiResNode quiet = Make(c.definition);
+    quiet->SetText("as read");
+    const XiResNode watched = Make(c.definition);
+    watched->SetText("as read");
+    const XiHandle<RecordingClient> client(new RecordingClient());
+    watched->AddClient(XiResNodeClient(client.Get()));
+    client->told.clear();
+    ASSERT_TRUE(quiet->SetValue(c.value)) << label;
+    ASSERT_TRUE(watched->SetValue(c.value)) << label;
+    EXPECT_EQ(client->told.size(), 1u) << label;
+    const XiValue& mine = quiet->GetValue();
+    const XiValue& theirs = watched->GetValue();
+    EXPECT_EQ(mine->GetTypeCode(), theirs->GetTypeCode()) << label;
+    EXPECT_EQ(mine->IsNull(), theirs->IsNull()) << label;
+    EXPECT_EQ(mine->GetSize(), theirs->GetSize()) << label;
+    EXPECT_EQ(mine->Compare(*theirs, kNullsFirst), 0) << label;
+    EXPECT_FALSE(quiet->HasText()) << label << ": the text read goes with the change";
+    EXPECT_STREQ(quiet->GetText().GetText(), watched->GetText().GetText()) << label;
+    EXPECT_NE(mine.Get(), c.value.Get()) << label << ": the node keeps a value of its own";
+  }
+}
+
+TEST_F(NodeSchema, ReadValuesGoStraightOnlyIntoANodeJustMade) {
+  const XiResNode text = Make(caption);
+  ASSERT_TRUE(text->SetReadText("Title", 5));
+  EXPECT_STREQ(text->GetValue()->GetText(), "Title");
+  EXPECT_EQ(text->GetValue()->GetSize(), 6);
+  EXPECT_FALSE(text->SetReadText("Other", 5)) << "the node has its value already";
+  EXPECT_STREQ(text->GetValue()->GetText(), "Title");
+
+  const int32_t number = 42;
+  const XiResNode counted = Make(count);
+  EXPECT_FALSE(counted->SetReadText("42", 2)) << "a text needs converting into a LongInt";
+  const int16_t small16 = 42;
+  EXPECT_FALSE(counted->SetReadNumber(XiTypeCode::ShortInt, &small16)) << "so does a ShortInt";
+  ASSERT_TRUE(counted->SetReadNumber(XiTypeCode::LongInt, &number));
+  EXPECT_EQ(counted->GetValue().AsLong(), 42);
+  EXPECT_FALSE(Make(script)->SetReadText("x", 1)) << "an expression node holds no value";
+  EXPECT_FALSE(Make(flag)->SetReadNumber(XiTypeCode::LongInt, &number)) << "nor does a text-only one";
+
+  const XiResNode watched = Make(count);
+  const XiHandle<RecordingClient> client(new RecordingClient());
+  watched->AddClient(XiResNodeClient(client.Get()));
+  EXPECT_FALSE(watched->SetReadNumber(XiTypeCode::LongInt, &number)) << "a watched node is told by SetValue";
+  EXPECT_TRUE(watched->GetValue()->IsNull());
+  EXPECT_TRUE(client->told.empty());
+
+  const XiResNode root = Root();
+  const XiHandle<RecordingClient> rootClient(new RecordingClient());
+  root->AddClient(XiResNodeClient(rootClient.Get()));
+  const XiResNode child = Make(caption);
+  ASSERT_TRUE(root->AddChild(child, true));
+  rootClient->told.clear();
+  EXPECT_FALSE(child->SetReadText("x", 1)) << "a notice would reach the parent's client";
+  EXPECT_TRUE(rootClient->told.empty());
+}
+
+TEST_F(NodeSchema, ANodeMadeWithItsTextIsTheNodeGivenItsTextAfterwards) {
+  XiResNodeTypes types;
+  struct Case {
+    XiResBaseProperty definition;
+    std::string text;
+  };
+  const Case cases[] = {{caption, "Title"}, {name, ""}, {count, "42"}, {small, "x"}, {script, "1"}};
+  for (const Case& c : cases) {
+    const char* label = c.definition->GetName().GetText();
+    const XiResNode made = XiResNodeImp::CreateWithText(c.definition, 3, types, c.text.data(), c.text.size());
+    const XiResNode given = XiResNodeImp::Create(c.definition, 3, false, &types);
+    (void)given->SetValue(XiValue::InitFromText(c.text.c_str()));
+    ASSERT_TRUE(made) << label;
+    EXPECT_EQ(made->GetPosition(), 3) << label;
+    EXPECT_FALSE(made->IsRoot()) << label;
+    EXPECT_EQ(made->GetValue().IsSet(), given->GetValue().IsSet()) << label;
+    if (!given->GetValue())
+      continue;
+    EXPECT_EQ(made->GetValue()->GetType().Get(), given->GetValue()->GetType().Get()) << label;
+    EXPECT_EQ(made->GetValue()->IsNull(), given->GetValue()->IsNull()) << label;
+    EXPECT_EQ(made->GetValue()->GetSize(), given->GetValue()->GetSize()) << label;
+    EXPECT_EQ(made->GetValue()->Compare(*given->GetValue(), kNullsFirst), 0) << label;
+  }
+  EXPECT_FALSE(XiResNodeImp::CreateWithText(XiResBaseProperty(), 1, types, "a", 1));
+
+  static XiString seen;
+  seen = XiString();
+  const XiResNodeHook saved = XiResNodeImp::GetNodeHook();
+  XiResNodeImp::SetNodeHook([](const XiResNode& node) { seen = node->GetValue().AsString(); });
+  (void)XiResNodeImp::CreateWithText(caption, 1, types, "hooked", 6);
+  XiResNodeImp::SetNodeHook(saved);
+  EXPECT_STREQ(seen.GetText(), "hooked") << "the hook sees the value";
+}
+
 TEST_F(NodeSchema, ThePreviousValueIsThereWhileTheNoticeIsDelivered) {
   const XiResNode node = MakeValue(count, XiValue::InitFromLong(1));
   const XiHandle<RecordingClient> client(new RecordingClient());
