@@ -4,7 +4,8 @@
 // first figures show what that re-reading costs over keeping the texts: there
 // the origins read from memory (a node made and given its value per lookup).
 // The same tables stored in a binary project, whose container counts its
-// changes, give the figures of a table that keeps the texts it read.
+// changes, give the figures of a table that keeps the texts it read, and
+// apart from them what reading each text the first time costs.
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "resources/nodes/XiResNode.h"
@@ -111,27 +112,43 @@ void BM_GetString_StringTable(benchmark::State& state) {
 }
 BENCHMARK(BM_GetString_StringTable)->Arg(100)->Arg(10000);
 
-void BM_GetString_BinaryProject(benchmark::State& state) {
-  const auto count = static_cast<int32_t>(state.range(0));
-  const std::vector<std::string> texts = Texts(count);
-  QTemporaryDir folder;
+//! Writes the texts as the string table of a binary project in the folder
+//! and answers the project opened for reading; an empty handle on failure.
+XiResProject BinaryProject(const std::vector<std::string>& texts, const QTemporaryDir& folder,
+                           const XiError& sink) {
   const XiString path((folder.path() + "/strings.krb").toLatin1());
-  const XiError sink(new XiErrorGroupImp(0));
   {
     const XiResProject project(new XiResProjectImp(path, sink, XiString(), XiString(), XiString(),
                                                    XiString("1.0"), 1));
     if (!project->AddResourceById(XiString("Strings"), XiString(), 0, true, XiString(), XiString()) ||
         !project->WriteResource(XiString("Strings"), TableTree(texts), XiString(), false) ||
-        !project->Save()) {
-      state.SkipWithError("project not written");
-      return;
-    }
+        !project->Save())
+      return XiResProject();
+  }
+  return XiResProject(new XiResProjectImp(path, sink, XiString(), XiString("1.0"), XiResVariableContext(),
+                                          false, false, false));
+}
+
+//! Lookups in a table that keeps what it read: every text is read once from
+//! the file before the timing starts (BM_GetString_BinaryProjectFirstRead
+//! gives what those first reads cost).
+void BM_GetString_BinaryProject(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  const std::vector<std::string> texts = Texts(count);
+  QTemporaryDir folder;
+  const XiError sink(new XiErrorGroupImp(0));
+  const XiResProject project = BinaryProject(texts, folder, sink);
+  if (!project) {
+    state.SkipWithError("project not written");
+    return;
   }
   ClearStringTables();
-  const XiResProject project(new XiResProjectImp(path, sink, XiString(), XiString("1.0"),
-                                                 XiResVariableContext(), false, false, false));
   project->AddProjectStringTables();
   const std::vector<int32_t> ids = ShuffledIds(count);
+  for (const int32_t id : ids) {
+    XiString text;
+    GetString(text, id);
+  }
   size_t next = 0;
   for (auto _ : state) {
     XiString text;
@@ -146,6 +163,37 @@ void BM_GetString_BinaryProject(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GetString_BinaryProject)->Arg(100)->Arg(10000);
+
+//! The first lookup of every text of a freshly added table, which reads the
+//! text's node from the file: the time is per text.
+void BM_GetString_BinaryProjectFirstRead(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  const std::vector<std::string> texts = Texts(count);
+  QTemporaryDir folder;
+  const XiError sink(new XiErrorGroupImp(0));
+  const XiResProject project = BinaryProject(texts, folder, sink);
+  if (!project) {
+    state.SkipWithError("project not written");
+    return;
+  }
+  const std::vector<int32_t> ids = ShuffledIds(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearStringTables();
+    project->AddProjectStringTables();
+    state.ResumeTiming();
+    for (const int32_t id : ids) {
+      XiString text;
+      GetString(text, id);
+      benchmark::DoNotOptimize(text.GetText());
+    }
+  }
+  if (sink.HasError())
+    state.SkipWithError("texts not found");
+  ClearStringTables();
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_GetString_BinaryProjectFirstRead)->Arg(100)->Arg(10000);
 
 void BM_Lookup_QHash(benchmark::State& state) {
   const auto count = static_cast<int32_t>(state.range(0));

@@ -126,6 +126,87 @@ void StdSortDoubles(benchmark::State& state) {
 }
 BENCHMARK(StdSortDoubles)->Unit(benchmark::kMillisecond);
 
+// What the memory layout alone costs a sort of values: cells of a value's
+// size, made one after the other as the values are, each pointing to a type
+// record allocated apart (as each value's own type is), sorted through
+// pointers. The first reads the number alone, the second the two type codes
+// too, as a comparison of values must; neither calls anything.
+struct LayoutType {
+  void* table = nullptr;
+  int32_t count = 1;
+  void* name = nullptr;
+  XiTypeCode code = XiTypeCode::Double;
+  int32_t fields[4] = {};
+  void* elementType = nullptr;
+  void* classDef = nullptr;
+};
+
+struct LayoutCell {
+  void* table = nullptr;
+  int32_t count = 1;
+  uint8_t isNull = 0;
+  uint8_t isSet = 1;
+  std::unique_ptr<LayoutType> type;
+  XiTypeCode payloadCode = XiTypeCode::Double;
+  int32_t fields[3] = {};
+  double number = 0;
+};
+static_assert(sizeof(LayoutCell) == sizeof(XiValueImp), "a cell is laid out as a value");
+
+std::vector<LayoutCell> LayoutCells() {
+  std::vector<LayoutCell> cells(kCount);
+  const std::vector<double> numbers = DoubleNumbers();
+  for (size_t index = 0; index < cells.size(); ++index) {
+    cells[index].type = std::make_unique<LayoutType>();
+    cells[index].number = numbers[index];
+  }
+  return cells;
+}
+
+template <bool ReadTypes>
+void PointerSortDoubles(benchmark::State& state) {
+  const std::vector<LayoutCell> cells = LayoutCells();
+  std::vector<const LayoutCell*> pointers;
+  pointers.reserve(kCount);
+  for (const LayoutCell& cell : cells)
+    pointers.push_back(&cell);
+  for (auto _ : state) {
+    std::vector<const LayoutCell*> sorted = pointers;
+    std::sort(sorted.begin(), sorted.end(), [](const LayoutCell* left, const LayoutCell* right) {
+      if constexpr (ReadTypes) {
+        if (left->type->code != left->payloadCode || right->type->code != right->payloadCode)
+          return left < right;
+      }
+      return left->number < right->number;
+    });
+    benchmark::DoNotOptimize(sorted.front());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(PointerSortDoubles<false>)->Name("PointerSortDoubles")->Unit(benchmark::kMillisecond);
+BENCHMARK(PointerSortDoubles<true>)->Name("PointerSortDoublesReadingTypes")->Unit(benchmark::kMillisecond);
+
+// The values of ValueSortDoubles sorted through plain pointers instead of
+// counted handles: what moving handles costs the sort beside the comparisons.
+void ValuePointerSortDoubles(benchmark::State& state) {
+  std::vector<XiValue> values;
+  values.reserve(kCount);
+  for (double number : DoubleNumbers())
+    values.push_back(XiValue::InitFromDouble(number));
+  std::vector<const XiValueImp*> pointers;
+  pointers.reserve(kCount);
+  for (const XiValue& value : values)
+    pointers.push_back(value.Get());
+  for (auto _ : state) {
+    std::vector<const XiValueImp*> sorted = pointers;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const XiValueImp* left, const XiValueImp* right) { return left->Compare(*right, kNullsFirst) < 0; });
+    benchmark::DoNotOptimize(sorted.front());
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(ValuePointerSortDoubles)->Unit(benchmark::kMillisecond);
+
 // Comparing neighbours one after the other: the cost of one comparison,
 // without the scattered reads of a sort.
 void ValueCompareDoubles(benchmark::State& state) {
@@ -142,6 +223,30 @@ void ValueCompareDoubles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kCount - 1));
 }
 BENCHMARK(ValueCompareDoubles)->Unit(benchmark::kMillisecond);
+
+// The neighbour comparisons over cells laid out as values, each reading its
+// own type record as a comparison of Doubles must: the memory the values'
+// comparison reads, without anything else it does.
+void PointerCompareDoublesReadingTypes(benchmark::State& state) {
+  const std::vector<LayoutCell> cells = LayoutCells();
+  std::vector<const LayoutCell*> pointers;
+  pointers.reserve(kCount);
+  for (const LayoutCell& cell : cells)
+    pointers.push_back(&cell);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int32_t index = 0; index + 1 < kCount; ++index) {
+      const LayoutCell* left = pointers[index];
+      const LayoutCell* right = pointers[index + 1];
+      if (left->type->code == XiTypeCode::Numeric || right->type->code == XiTypeCode::Numeric)
+        continue;
+      sum += left->number < right->number ? -1 : (right->number < left->number ? 1 : 0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * (kCount - 1));
+}
+BENCHMARK(PointerCompareDoublesReadingTypes)->Unit(benchmark::kMillisecond);
 
 void StdCompareDoubles(benchmark::State& state) {
   const std::vector<double> numbers = DoubleNumbers();

@@ -158,6 +158,41 @@ int32_t CompareLatin1From(const char* left, const char* right, size_t limit, int
   return (*l ? 1 : 0) - (*r ? 1 : 0);
 }
 
+// CompareLatin1From without case folding, for texts shorter than the wide
+// scan's step: the stop is found in one or two overlapping 16-byte steps and
+// the result read there, without the general scan's set-up.
+int32_t CompareShortExact(const char* left, const char* right, size_t limit) {
+  size_t stop = limit;
+#ifdef __SSE2__
+  const auto differences = [left, right](size_t at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + at));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(a, _mm_cmpeq_epi8(a, b)), _mm_setzero_si128())));
+  };
+  if (limit >= 16) {
+    // The second step overlaps the first; both lie within the limit.
+    if (const unsigned mask = differences(0); mask != 0)
+      stop = static_cast<size_t>(__builtin_ctz(mask));
+    else if (const unsigned last = differences(limit - 16); last != 0)
+      stop = limit - 16 + static_cast<size_t>(__builtin_ctz(last));
+  } else
+#endif
+  {
+    for (size_t at = 0; at < limit; ++at) {
+      if (left[at] != right[at] || left[at] == '\0') {
+        stop = at;
+        break;
+      }
+    }
+  }
+  const auto l = static_cast<unsigned char>(left[stop]);
+  const auto r = static_cast<unsigned char>(right[stop]);
+  if (l != 0 && r != 0)
+    return static_cast<int32_t>(l) - static_cast<int32_t>(r);
+  return (l ? 1 : 0) - (r ? 1 : 0);
+}
+
 int32_t CompareLatin1(const char* left, const char* right, int ignoreCase) {
   return CompareLatin1From(left, right, std::min(std::strlen(left), std::strlen(right)), ignoreCase);
 }
@@ -416,6 +451,8 @@ int32_t XiString::Compare(const XiString& other, int ignoreCase) const {
   // Each buffer holds its length's bytes and a terminator; the scan stops at
   // an earlier terminator the way the texts are compared.
   const auto limit = static_cast<size_t>(std::min(data_->length, other.data_->length));
+  if (ignoreCase == 0 && limit < 32)
+    return CompareShortExact(data_->text, other.data_->text, limit);
   return CompareLatin1From(data_->text, other.data_->text, limit, ignoreCase);
 }
 

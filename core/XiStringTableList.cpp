@@ -6,18 +6,22 @@
 
 namespace {
 
-//! True when the text holds no conversion and no early terminator, so that
-//! printing it as a format gives its own bytes: it is then shared, not printed.
-bool FormatsToItself(const XiString& text) {
-  const auto length = static_cast<size_t>(text.GetLength());
-  return std::memchr(text.GetText(), '%', length) == nullptr && std::strlen(text.GetText()) == length;
-}
-
 // Makes the catalogue during start-up, before the program's main code asks for
 // any message.
 const bool catalogueMade = (XiStringTableList::Catalogue(), true);
 
 } // namespace
+
+bool TextFormatsToItself(const XiString& text) {
+  const auto length = static_cast<size_t>(text.GetLength());
+  return std::memchr(text.GetText(), '%', length) == nullptr && std::strlen(text.GetText()) == length;
+}
+
+XiString XiStringTableBase::LookupPlain(int32_t id, bool& formatsToItself) {
+  XiString text = Lookup(id);
+  formatsToItself = !text.IsEmpty() && TextFormatsToItself(text);
+  return text;
+}
 
 XiStringTableList::XiStringTableList() : tables_(kGrowthStep) {
   // The global empty string is made first so that it is destroyed after the
@@ -64,15 +68,27 @@ XiString XiStringTableList::Lookup(int32_t id) const {
   return XiString();
 }
 
+XiString XiStringTableList::LookupPlain(int32_t id, bool& formatsToItself) const {
+  for (int32_t index = 0; index < tables_.Count(); ++index) {
+    XiString text = tables_.ValueAt(index)->LookupPlain(id, formatsToItself);
+    // A text that formats to itself is not empty: its bytes are not read again.
+    if (formatsToItself || !text.IsEmpty())
+      return text;
+  }
+  formatsToItself = false;
+  return XiString();
+}
+
 void ClearStringTables() {
   XiStringTableList::Catalogue().Clear();
 }
 
 XiString& GetString(XiString& result, int32_t id, ...) {
-  const XiString text = XiStringTableList::Catalogue().Lookup(id);
-  if (text.IsEmpty())
+  bool plain = false;
+  const XiString text = XiStringTableList::Catalogue().LookupPlain(id, plain);
+  if (!plain && text.IsEmpty())
     return result.Format("String #%d", id);
-  if (FormatsToItself(text)) {
+  if (plain) {
     result = text;
     return result;
   }
@@ -84,14 +100,15 @@ XiString& GetString(XiString& result, int32_t id, ...) {
 }
 
 XiString& GetStringDefault(XiString& result, int32_t id, const char* defaultText, ...) {
-  const XiString text = XiStringTableList::Catalogue().Lookup(id);
+  bool plain = false;
+  const XiString text = XiStringTableList::Catalogue().LookupPlain(id, plain);
+  if (plain) {
+    result = text;
+    return result;
+  }
   const char* format = text.IsEmpty() ? defaultText : text.GetText();
   if (!format) {
     result = XiString();
-    return result;
-  }
-  if (!text.IsEmpty() && FormatsToItself(text)) {
-    result = text;
     return result;
   }
   va_list arguments;

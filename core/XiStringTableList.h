@@ -20,7 +20,15 @@ public:
   virtual ~XiStringTableBase() = default;
   //! Not const: a table guards itself against lookups nested in its own.
   virtual XiString Lookup(int32_t id) = 0;
+  //! Lookup, telling also whether the text is not empty and, used as a printf
+  //! format, gives its own bytes (TextFormatsToItself); a table that checked
+  //! its text when it kept it answers without reading the text again.
+  virtual XiString LookupPlain(int32_t id, bool& formatsToItself);
 };
+
+//! True when the text holds no conversion and no early terminator, so that
+//! printing it as a format gives its own bytes.
+bool TextFormatsToItself(const XiString& text);
 
 class XiStringTableList {
 public:
@@ -44,6 +52,8 @@ public:
   bool Contains(const XiStringTableBase* table) const;
   //! The first non-empty text the tables give for the id, or the empty text.
   XiString Lookup(int32_t id) const;
+  //! Lookup, with the answering table's LookupPlain.
+  XiString LookupPlain(int32_t id, bool& formatsToItself) const;
 
 private:
   XiTypedPtrArray<XiStringTableBase> tables_;

@@ -36,6 +36,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class XiValue;
@@ -70,8 +71,31 @@ public:
   virtual const void* PayloadAddress() const;
   //! -1, 0 or 1, or kNotComparable; the other's payload as PayloadAddress gives it.
   virtual int32_t CompareTyped(const XiValueType& otherType, const void* otherPayload) const;
-  //! Compares through the compare table; nulls by the mode.
-  virtual int32_t Compare(const XiValueImp& other, int32_t nullMode) const;
+  //! Compares through the compare table; nulls by the mode. Two values not
+  //! null whose payloads were made for one number, Boolean or text code
+  //! compare inline, as the table's cell for the code against itself does:
+  //! no other code shares the layout of a ShortInt, LongInt, Float or
+  //! Boolean payload, and both text codes compare alike, so those payloads
+  //! read the same whatever their types now say; a Double payload reads as a
+  //! Numeric when its type's code is Numeric, so only Doubles read the types.
+  virtual int32_t Compare(const XiValueImp& other, int32_t nullMode) const final {
+    if (isNull_ == 0 && other.isNull_ == 0 && payloadCode_ == other.payloadCode_) {
+      switch (payloadCode_) {
+      case XiTypeCode::Double:
+        if (type_->GetTypeCode() != XiTypeCode::Numeric && other.type_->GetTypeCode() != XiTypeCode::Numeric)
+          return SignOf(payload_.doubleNumber, other.payload_.doubleNumber);
+        break;
+      case XiTypeCode::LongInt: return SignOf(payload_.longNumber, other.payload_.longNumber);
+      case XiTypeCode::ShortInt: return SignOf(payload_.shortNumber, other.payload_.shortNumber);
+      case XiTypeCode::Float: return SignOf(payload_.floatNumber, other.payload_.floatNumber);
+      case XiTypeCode::Boolean: return SignOf(payload_.boolean, other.payload_.boolean);
+      case XiTypeCode::String:
+      case XiTypeCode::VarString: return SignOf(std::strcmp(payload_.text, other.payload_.text), 0);
+      default: break;
+      }
+    }
+    return CompareGeneral(other, nullMode);
+  }
   //! As Compare, but only between values of the very same type record; Objects
   //! compare as objects, Arrays element by element.
   virtual int32_t CompareSameType(const XiValueImp& other, int32_t nullMode) const;
@@ -220,9 +244,13 @@ private:
   }
   //! PayloadCode for a type whose code is not the one the payload was made for.
   XiTypeCode ChangedPayloadCode(XiTypeCode code) const;
-  //! Compare for two values that are not null, of one scalar code each as
-  //! made; kNotComparable + 1 when the general route must answer.
-  int32_t ComparePlain(const XiValueImp& other) const;
+  //! Compare by the null mode and the compare table, for every pair.
+  int32_t CompareGeneral(const XiValueImp& other, int32_t nullMode) const;
+  //! -1, 0 or 1 as left is below, equal to or above right (0 when unordered).
+  template <class Number>
+  static int32_t SignOf(Number left, Number right) {
+    return left < right ? -1 : (right < left ? 1 : 0);
+  }
   void* MutablePayloadAddress() { return const_cast<void*>(PayloadAddress()); }
   //! A fresh payload for the type; the old payload must be freed or empty.
   void SetType(const XiValueType& type);

@@ -170,27 +170,7 @@ bool XiValueImp::CompareNulls(const XiValueImp& other, int32_t nullMode, int32_t
   }
 }
 
-int32_t XiValueImp::ComparePlain(const XiValueImp& other) const {
-  const XiTypeCode code = payloadCode_;
-  if (other.payloadCode_ != code || type_->GetTypeCode() != code || other.type_->GetTypeCode() != code)
-    return kNotComparable + 1;
-  // The compare table's own cells for a code against itself, without the
-  // lookups around them.
-  switch (code) {
-  case XiTypeCode::LongInt: return Sign(payload_.longNumber, other.payload_.longNumber);
-  case XiTypeCode::Double: return Sign(payload_.doubleNumber, other.payload_.doubleNumber);
-  case XiTypeCode::ShortInt: return Sign(payload_.shortNumber, other.payload_.shortNumber);
-  case XiTypeCode::String:
-  case XiTypeCode::VarString: return Sign(std::strcmp(payload_.text, other.payload_.text), 0);
-  default: return kNotComparable + 1;
-  }
-}
-
-int32_t XiValueImp::Compare(const XiValueImp& other, int32_t nullMode) const {
-  if (isNull_ == 0 && other.isNull_ == 0) {
-    if (const int32_t plain = ComparePlain(other); plain != kNotComparable + 1)
-      return plain;
-  }
+int32_t XiValueImp::CompareGeneral(const XiValueImp& other, int32_t nullMode) const {
   int32_t result = 0;
   if (CompareNulls(other, nullMode, result))
     return result;

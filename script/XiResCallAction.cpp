@@ -67,7 +67,7 @@ XiValue Settled(const XiValue& value, XiValue& slot) {
 }
 
 //! Makes the caller's context, when it is a scope, the calling scope of the callee's scope.
-void EnterFrom(XiResVariableContextImp& scope, XiExprContextImp& context) {
+[[gnu::always_inline]] inline void EnterFrom(XiResVariableContextImp& scope, XiExprContextImp& context) {
   if (scope.GetCallingScope() == &context || !context.IsKindOf(XiResVariableContextImp::StaticClassId()))
     return;
   scope.SetCallingScope(XiResVariableContext(static_cast<XiResVariableContextImp*>(&context)));
@@ -414,7 +414,7 @@ inline bool XiResActionUserFunctionImp::SettleNumbers(const XiTypedArray<XiResAr
   return true;
 }
 
-bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& definitions) {
+inline bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgument>& definitions) {
   const int32_t count = definitions.Count();
   // Every definition has its actual, and the clean-up would look at no other.
   // What rests on the call's own definitions and actuals alone is asked once.
@@ -527,11 +527,15 @@ void XiResActionUserFunctionImp::CleanUp(const XiTypedArray<XiResArgument>& defi
   }
 }
 
-void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
+inline void XiResActionUserFunctionImp::RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
                                          const XiValue& result, XiResActionGroupImp* group) const {
-  // A body group of the plain class, linked already, runs its plan directly.
+  // A body group of the plain class, linked already, runs its plan directly;
+  // a body of one Return, that Return's compiled form.
   const XiResActionStatus status =
-      group ? XiResActionGroupImp::ExecuteGroup(*group, scope, result) : body.Execute(scope, result);
+      !group ? body.Execute(scope, result)
+      : group->PlansLoneReturn() && XiResActionGroupImp::RunLoneReturn(*group, scope, result)
+          ? XiResActionStatus::Return
+          : XiResActionGroupImp::ExecuteGroup(*group, scope, result);
   if (GetResultType() && status != XiResActionStatus::Return)
     ReportActionError(kScriptRunErrorCode, Message(kMessageNoReturn, name_));
 }
@@ -612,7 +616,7 @@ bool XiResActionUserFunctionImp::Fits(XiResActivationImp& activation, bool remem
   return true;
 }
 
-bool XiResActionUserFunctionImp::FitsAsLast(XiResActivationImp& activation) {
+inline bool XiResActionUserFunctionImp::FitsAsLast(XiResActivationImp& activation) {
   // The levels of a recursion are shared by every call of the function, so
   // the level notes nothing; the call notes the last level it found fitting.
   const uint64_t generation = XiResVariableContextImp::DeclarationGeneration();
@@ -627,48 +631,50 @@ bool XiResActionUserFunctionImp::FitsAsLast(XiResActivationImp& activation) {
   return true;
 }
 
-XiResActivation XiResActionUserFunctionImp::TakeActivation() {
+inline XiHandle<XiImp> XiResActionUserFunctionImp::TakeActivation() {
   if (XiResActionGroupImp* group = bodyGroup_) {
     // A level that no longer fits (the function's scope moved) is dropped.
     // Only calls keep spares in a body group, and only levels of this very class.
-    while (const XiHandle<XiImp> spare = group->TakeSpare()) {
+    while (XiHandle<XiImp> spare = group->TakeSpare()) {
       if (typeid(*spare) != typeid(XiResActivationImp))
         continue;
-      auto* activation = static_cast<XiResActivationImp*>(spare.Get());
-      if (FitsAsLast(*activation))
-        return XiResActivation(activation);
+      if (FitsAsLast(static_cast<XiResActivationImp&>(*spare)))
+        return spare;
     }
   }
-  const XiResActivation activation(new XiResActivationImp());
+  auto* activation = new XiResActivationImp();
+  XiHandle<XiImp> held(activation);
   activation->scope = MakeActivation(activation->definitions);
-  return activation;
+  return held;
 }
 
-XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp& context,
+inline XiResActionStatus XiResActionUserFunctionImp::ExecuteRecursive(XiExprContextImp& context,
                                                                const XiValue& result) {
-  const XiResActivation activation = TakeActivation();
-  XiResVariableContextImp& scope = *activation->scope;
+  // Held for the call, and handed back to the body group when it is kept.
+  XiHandle<XiImp> held = TakeActivation();
+  auto& activation = static_cast<XiResActivationImp&>(*held);
+  XiResVariableContextImp& scope = *activation.scope;
   EnterFrom(scope, context);
   // A level whose body reported while it was read and bound is not kept, so
   // every call that needs it reads it again and reports again.
   bool keep = true;
-  const bool numbers = activation->body && PassNumbers(activation->definitions);
-  if (numbers || PassArguments(activation->definitions, scope, context) == 0) {
-    if (!activation->body) {
+  const bool numbers = activation.body && PassNumbers(activation.definitions);
+  if (numbers || PassArguments(activation.definitions, scope, context) == 0) {
+    if (!activation.body) {
       const XiExprErrorSink sink = context.GetErrorSink();
       const bool pending = ExprSinkHasError(sink);
-      activation->body = ReadBody(bodyNode_, activation->scope, context);
-      activation->group = GroupOf(activation->body.Get());
+      activation.body = ReadBody(bodyNode_, activation.scope, context);
+      activation.group = GroupOf(activation.body.Get());
       keep = !pending && !ExprSinkHasError(sink);
     }
-    if (activation->body)
-      RunBody(*activation->body, scope, result, activation->group);
+    if (activation.body)
+      RunBody(*activation.body, scope, result, activation.group);
   }
   if (!numbers)
-    CleanUp(activation->definitions, scope, context);
+    CleanUp(activation.definitions, scope, context);
   XiResActionGroupImp* group = bodyGroup_;
   if (keep && group)
-    group->KeepSpare(XiHandle<XiImp>(activation.Get()));
+    group->KeepSpare(std::move(held));
   return XiResActionStatus::Normal;
 }
 

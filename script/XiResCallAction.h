@@ -119,7 +119,7 @@ private:
   //! are settled first, then stored into the variables' own values, and the
   //! call leaves nothing to clean up. False, nothing stored, when any actual
   //! does not hold to that; the call then passes its actuals as usual.
-  bool PassNumbers(const XiTypedArray<XiResArgument>& definitions);
+  [[gnu::always_inline]] inline bool PassNumbers(const XiTypedArray<XiResArgument>& definitions);
   //! Settles the compiled numbers of the actuals from first to count and finds
   //! the built-in LongInt values they go into; false, nothing stored, when an
   //! actual or its argument does not hold to that.
@@ -143,10 +143,10 @@ private:
                XiExprContextImp& caller, bool objectOnly = false);
   //! Runs a body (group: the same body when it is a group) in the scope;
   //! message 707 when a result was due and no Return ran.
-  void RunBody(XiResActionImp& body, XiResVariableContextImp& scope, const XiValue& result,
-               XiResActionGroupImp* group) const;
+  [[gnu::always_inline]] inline void RunBody(XiResActionImp& body, XiResVariableContextImp& scope,
+                                             const XiValue& result, XiResActionGroupImp* group) const;
   XiResActionStatus ExecuteOrdinary(XiExprContextImp& context, const XiValue& result);
-  XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
+  [[gnu::always_inline]] inline XiResActionStatus ExecuteRecursive(XiExprContextImp& context, const XiValue& result);
   XiResActionStatus ExecuteMethod(XiExprContextImp& context, const XiValue& result);
   //! Runs the method found for the object passed as "this" in the level (the
   //! caller holds the object for the call); 0, or 3 after a report. Keep is
@@ -171,9 +171,9 @@ private:
   //! Fits for a level of a recursion, whose definitions need no comparing
   //! when it is the level this call found fitting last, with the call bound
   //! and the declarations as they were then.
-  bool FitsAsLast(XiResActivationImp& activation);
-  //! A kept level that fits, else a new one (without a body yet).
-  XiHandle<XiResActivationImp> TakeActivation();
+  [[gnu::always_inline]] inline bool FitsAsLast(XiResActivationImp& activation);
+  //! A kept level that fits, else a new one (without a body yet), held as the body group keeps it.
+  [[gnu::always_inline]] inline XiHandle<XiImp> TakeActivation();
   //! A fresh scope below the local scope's parent with clones of the arguments declared in it.
   XiResVariableContext MakeActivation(XiTypedArray<XiResArgument>& definitions) const;
   //! A fresh body read from the body node into the scope and bound there.

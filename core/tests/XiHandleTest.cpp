@@ -1,6 +1,10 @@
 #include "core/XiHandle.h"
+#include "core/XiValue.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -89,6 +93,32 @@ TEST(XiHandle, CastChecksTheKindAndAddsOneReference) {
     EXPECT_EQ(other.GetImp()->ReferenceCount(), 1) << "a failed cast holds no reference";
   }
   EXPECT_EQ(destroyed, 1);
+}
+
+// Moves hand the reference over: the source is empty and the count stays, so
+// sorting or swapping handles never touches the objects' counts.
+template <class Handle>
+void ExpectMovesHandOver(Handle first, Handle second) {
+  XiImp* one = first.GetImp();
+  XiImp* two = second.GetImp();
+  Handle moved(std::move(first));
+  EXPECT_TRUE(first.IsNullHandle());
+  EXPECT_EQ(moved.GetImp(), one);
+  EXPECT_EQ(one->ReferenceCount(), 1);
+  moved = std::move(second);
+  EXPECT_TRUE(second.IsNullHandle());
+  EXPECT_EQ(moved.GetImp(), two);
+  EXPECT_EQ(two->ReferenceCount(), 1);
+  Handle other(std::move(moved));
+  std::swap(moved, other);
+  EXPECT_EQ(moved.GetImp(), two);
+  EXPECT_EQ(two->ReferenceCount(), 1);
+}
+
+TEST(XiHandle, MovesHandTheReferenceOver) {
+  ExpectMovesHandOver(CountedHandle(new Counted), CountedHandle(new Counted));
+  ExpectMovesHandOver(XiValue::InitFromDouble(1.0), XiValue::InitFromDouble(2.0));
+  static_assert(std::is_nothrow_move_constructible_v<XiValue> && std::is_nothrow_move_assignable_v<XiValue>);
 }
 
 TEST(XiHandle, IsOneWord) {

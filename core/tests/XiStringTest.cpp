@@ -543,6 +543,42 @@ TEST(XiString, CompareOfLongTextsGivesWhatQtGives) {
   }
 }
 
+// Texts shorter than 32 bytes take a scan of their own: a difference, a higher
+// or a lower byte at every position, and every shorter start, for every length
+// up to past that bound, still give Qt's answer.
+TEST(XiString, CompareOfShortTextsGivesWhatQtGives) {
+  auto qt = [](const std::string& a, const std::string& b) {
+    return QString::compare(QString::fromLatin1(a.c_str()), QString::fromLatin1(b.c_str()), Qt::CaseSensitive);
+  };
+  for (size_t length = 1; length <= 40; ++length) {
+    const std::string base(length, 'm');
+    for (size_t at = 0; at < length; ++at) {
+      for (const char other : {'a', 'z', '\xe9'}) {
+        std::string changed = base;
+        changed[at] = other;
+        ASSERT_EQ(XiString(base.c_str()).Compare(XiString(changed.c_str()), 0), qt(base, changed)) << length << " " << at;
+        ASSERT_EQ(XiString(changed.c_str()).Compare(XiString(base.c_str()), 0), qt(changed, base)) << length << " " << at;
+      }
+      const std::string cut = base.substr(0, at);
+      ASSERT_EQ(XiString(cut.c_str()).Compare(XiString(base.c_str()), 0), qt(cut, base)) << length << " " << at;
+      ASSERT_EQ(XiString(base.c_str()).Compare(XiString(cut.c_str()), 0), qt(base, cut)) << length << " " << at;
+    }
+  }
+}
+
+// A terminator written into a short text's buffer, on one side or both.
+TEST(XiString, CompareOfShortTextsStopsAtAnEarlierTerminator) {
+  for (const int32_t at : {0, 3, 15, 16, 19}) {
+    XiString left("kkkkkkkkkkkkkkkkkkkk"); // 20 bytes
+    XiString right("kkkkkkkkkkkkkkkkkkkz");
+    *left.CharAt(at) = '\0';
+    EXPECT_EQ(left.Compare(right, 0), -1) << at;
+    EXPECT_EQ(right.Compare(left, 0), 1) << at;
+    *right.CharAt(at) = '\0';
+    EXPECT_EQ(left.Compare(right, 0), 0) << at;
+  }
+}
+
 // A terminator written into the buffer ends the text there, whatever the length says.
 TEST(XiString, CompareStopsAtAnEarlierTerminator) {
   const std::string long1(100, 'k');

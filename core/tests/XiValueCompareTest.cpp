@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,88 @@ TEST_F(XiValueCompare, NullModes) {
     EXPECT_EQ(five->Compare(*null, c.mode), c.nullSecond) << c.mode;
     EXPECT_EQ(null->Compare(*otherNull, c.mode), c.bothNull) << c.mode;
   }
+}
+
+//! A value, and one whose type and payload were made for what it reads as.
+struct ComparedValue {
+  XiValue value;
+  XiValue asMade;
+};
+
+// The values the inline comparison is checked on: every scalar code, values
+// below, equal to and above each other across codes, values whose types were
+// changed after they were made (through the value or its type record), and a
+// null copy of each.
+std::vector<ComparedValue> ScalarValues() {
+  std::vector<ComparedValue> values;
+  for (const XiValue& value :
+       {XiValue::InitFromText("abc"), XiValue::InitFromText("abd"), StringOf(5, "abc"), XiValue::InitFromText("12"),
+        XiValue::InitFromText(""), XiValue::InitFromShort(-3), XiValue::InitFromShort(7), XiValue::InitFromLong(7),
+        XiValue::InitFromLong(-2000000), XiValue::InitFromLong(12), FloatOf(7.0f), FloatOf(-1.5f),
+        XiValue::InitFromDouble(7.0), XiValue::InitFromDouble(12.0), XiValue::InitFromDouble(std::nan("")),
+        XiValue::InitFromBool(0), XiValue::InitFromBool(1), NumericOf(2, 700.0), NumericOf(1, 71.0),
+        DateOf(2024, 1, 31), TimeOf(12, 0, 0, 0), DateTimeOf(2024, 1, 31, 12, 0, 0, 0)})
+    values.push_back({value, value});
+  // A Double payload reads as a Numeric once its type's code is Numeric: 1200
+  // stored with two decimals is 12.00; a Double's record keeps six decimals.
+  XiValue asNumeric = XiValue::InitFromDouble(1200.0);
+  asNumeric->SetTypeHandle(TypeOf(XiTypeCode::Numeric, 0, 2));
+  values.push_back({asNumeric, NumericOf(2, 1200.0)});
+  XiValue recordAsNumeric = XiValue::InitFromDouble(7000000.0);
+  recordAsNumeric->GetTypeAddress()->Get()->SetTypeCode(XiTypeCode::Numeric);
+  values.push_back({recordAsNumeric, NumericOf(6, 7000000.0)});
+  // Payloads of a layout no other code shares keep being read as made.
+  XiValue longAsDouble = XiValue::InitFromLong(12);
+  longAsDouble->GetTypeAddress()->Get()->SetTypeCode(XiTypeCode::Double);
+  values.push_back({longAsDouble, XiValue::InitFromLong(12)});
+  XiValue shortAsLong = XiValue::InitFromShort(7);
+  shortAsLong->SetTypeHandle(TypeOf(XiTypeCode::LongInt));
+  values.push_back({shortAsLong, XiValue::InitFromShort(7)});
+  XiValue textAsString = XiValue::InitFromText("abc");
+  textAsString->SetTypeHandle(TypeOf(XiTypeCode::String, 8));
+  values.push_back({textAsString, StringOf(8, "abc")});
+  const size_t notNull = values.size();
+  for (size_t index = 0; index < notNull; ++index) {
+    ComparedValue null{XiValue::InitCopy(*values[index].value), XiValue::InitCopy(*values[index].asMade)};
+    null.value->SetNull(true);
+    null.asMade->SetNull(true);
+    values.push_back(null);
+  }
+  return values;
+}
+
+// Compare against the compare table's own route (CompareTyped, which reads
+// the other side by its type's code, so it is given the value as made, with
+// the null rules), for every pair and null mode.
+TEST_F(XiValueCompare, InlineComparisonsGiveWhatTheTableGives) {
+  const std::vector<ComparedValue> values = ScalarValues();
+  for (const int32_t mode : {int32_t{kNullsNotComparable}, int32_t{kNullsFirst}, int32_t{kNullsLast}, 3}) {
+    for (size_t l = 0; l < values.size(); ++l) {
+      for (size_t r = 0; r < values.size(); ++r) {
+        const XiValue& left = values[l].value;
+        const XiValue& right = values[r].value;
+        const XiValue& rightAsMade = values[r].asMade;
+        int32_t expected = left->CompareTyped(rightAsMade->GetType(), rightAsMade->PayloadAddress());
+        const bool leftNull = left->IsNull();
+        const bool rightNull = right->IsNull();
+        if ((leftNull || rightNull) && mode != 3) {
+          if (mode == kNullsNotComparable)
+            expected = kNotComparable;
+          else if (leftNull && rightNull)
+            expected = 0;
+          else
+            expected = (leftNull == (mode == kNullsFirst)) ? -1 : 1;
+        }
+        ASSERT_EQ(left->Compare(*right, mode), expected) << "mode " << mode << ", values " << l << " and " << r;
+      }
+    }
+  }
+  // What the changed types read as.
+  const size_t changed = 22;
+  EXPECT_EQ(values[changed].value->Compare(*XiValue::InitFromDouble(12.0), kNullsFirst), 0);
+  EXPECT_EQ(values[changed + 1].value->Compare(*XiValue::InitFromDouble(7.0), kNullsFirst), 0);
+  EXPECT_EQ(values[changed + 1].value->Compare(*XiValue::InitFromDouble(700.0), kNullsFirst), -1);
+  EXPECT_EQ(values[changed + 2].value->Compare(*XiValue::InitFromLong(12), kNullsFirst), 0);
 }
 
 TEST_F(XiValueCompare, SameTypeNeedsTheSameTypeRecord) {

@@ -238,18 +238,6 @@ void XiResBinaryDataImp::RememberFree(const std::vector<uint32_t>& blocks,
   }
 }
 
-uint32_t XiResBinaryDataImp::MaxBlocks() const {
-  return fileSize_ > kFileHeaderSize ? (fileSize_ - kFileHeaderSize) / kBlockHeaderSize : 0;
-}
-
-bool XiResBinaryDataImp::HeaderInFile(uint32_t block) const {
-  return block >= kFileHeaderSize && uint64_t{block} + kBlockHeaderSize <= fileSize_;
-}
-
-bool XiResBinaryDataImp::IsClosedExtentValid(uint32_t block, uint32_t size) const {
-  return size >= kBlockHeaderSize && uint64_t{block} + size <= fileSize_;
-}
-
 bool XiResBinaryDataImp::ReadHeader(uint32_t block, BlockHeader& header) {
   if (!HeaderInFile(block)) {
     ReportDamaged();
@@ -557,7 +545,7 @@ bool XiResBinaryBlockImp::Load(uint32_t block) {
     return false;
   }
   XiResBinaryDataImp::BlockHeader header;
-  if (!data.ReadHeader(block, header))
+  if (!(mode_ == Mode::Read ? ReadHeaderAhead(block, header) : data.ReadHeader(block, header)))
     return false;
   const bool last = header.next == kNone;
   const bool open = header.size == 0;
@@ -585,12 +573,26 @@ bool XiResBinaryBlockImp::Load(uint32_t block) {
   return true;
 }
 
+bool XiResBinaryBlockImp::ReadHeaderAhead(uint32_t block, XiResBinaryDataImp::BlockHeader& header) {
+  XiResBinaryDataImp& data = *data_;
+  // Near the file's end, or outside it, the header alone is read (and damage reported).
+  if (!data.HeaderInFile(block) || uint64_t{block} + kReadAheadWithHeader > data.GetFileSize())
+    return data.ReadHeader(block, header);
+  aheadSize_ = 0;
+  if (!data.Seek(block, false) || !data.ReadBytes(ahead_.data(), kReadAheadWithHeader))
+    return false;
+  aheadStart_ = block;
+  aheadSize_ = kReadAheadWithHeader;
+  aheadChange_ = data.GetChangeCount();
+  header.next = DecodeWord(ahead_.data());
+  header.size = DecodeWord(ahead_.data() + kSizeWord);
+  header.used = DecodeWord(ahead_.data() + kUsedWord);
+  return true;
+}
+
 XiResBinaryBlockImp::Ahead XiResBinaryBlockImp::TakeAhead(uint8_t* bytes, uint32_t count) {
   XiResBinaryDataImp& data = *data_;
-  const bool held = aheadSize_ > 0 && aheadChange_ == data.GetChangeCount() &&
-                    filePosition_ >= aheadStart_ && filePosition_ - aheadStart_ <= aheadSize_ &&
-                    count <= aheadSize_ - (filePosition_ - aheadStart_);
-  if (!held) {
+  if (!HoldsAhead(count)) {
     // Only bytes of this block that the file holds are read ahead: a read
     // that fails here would have failed as asked too.
     const uint32_t size = std::min(left_, kReadAhead);
@@ -630,7 +632,7 @@ bool XiResBinaryBlockImp::Put(const uint8_t* bytes, uint32_t count) {
   return true;
 }
 
-bool XiResBinaryBlockImp::Read(uint8_t* bytes, uint32_t count) {
+bool XiResBinaryBlockImp::ReadFromFile(uint8_t* bytes, uint32_t count) {
   if (mode_ != Mode::Read)
     return false;
   const uint32_t first = std::min(count, left_);

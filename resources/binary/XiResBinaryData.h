@@ -59,6 +59,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <map>
 #include <span>
@@ -203,13 +204,19 @@ private:
   };
 
   //! How many blocks the file has room for: no sound walk is longer.
-  uint32_t MaxBlocks() const;
+  uint32_t MaxBlocks() const {
+    return fileSize_ > kFileHeaderSize ? (fileSize_ - kFileHeaderSize) / kBlockHeaderSize : 0;
+  }
   //! Whether a block header at the offset lies inside the file.
-  bool HeaderInFile(uint32_t block) const;
+  bool HeaderInFile(uint32_t block) const {
+    return block >= kFileHeaderSize && uint64_t{block} + kBlockHeaderSize <= fileSize_;
+  }
   //! Reads a block's header; out of the file reports damage.
   bool ReadHeader(uint32_t block, BlockHeader& header);
   //! A free or closed block: at least a header long and inside the file.
-  bool IsClosedExtentValid(uint32_t block, uint32_t size) const;
+  bool IsClosedExtentValid(uint32_t block, uint32_t size) const {
+    return size >= kBlockHeaderSize && uint64_t{block} + size <= fileSize_;
+  }
   bool ReadWordAt(uint32_t offset, uint32_t& word);
   bool WriteWordAt(uint32_t offset, uint32_t word);
   bool WriteFreeHead(uint32_t block);
@@ -267,9 +274,10 @@ using XiResBinaryData = XiHandle<XiResBinaryDataImp>;
 //! OpenChain) follows the chain's next words; a writer (made by NewChain) fills
 //! each block and allocates the next when it is full. Every operation first
 //! seeks to the reader's own position, so readers on one container may interleave.
-//! A reader takes a small read of its block from the block's bytes it read
-//! ahead (up to kReadAhead of them, never past the block or the file), which
-//! it keeps while the container's change count stands.
+//! A reader takes a small read of its block from the bytes it read ahead
+//! (up to kReadAhead of the block's, never past the file; a block's header
+//! and the bytes after it are read in one piece), which it keeps while the
+//! container's change count stands.
 class XiResBinaryBlockImp : public XiImp {
   XI_ROOT_IDENTITY(XiResBinaryBlockImp)
 public:
@@ -281,7 +289,19 @@ public:
 
   //! Reads count bytes of the chain. One read crosses at most one block
   //! boundary; asking for more than the next block holds fails (message 669).
-  [[nodiscard]] bool Read(uint8_t* bytes, uint32_t count);
+  //! A read that stays inside the block and finds its bytes read ahead (the
+  //! common small read) is served here, without a call.
+  [[nodiscard]] bool Read(uint8_t* bytes, uint32_t count) {
+    if (count <= left_ && HoldsAhead(count)) {
+      std::memcpy(bytes, ahead_.data() + (filePosition_ - aheadStart_), count);
+      filePosition_ += count;
+      room_ -= count;
+      left_ -= count;
+      // A read that ends its block steps on to the next one.
+      return left_ != 0 || Load(nextBlock_);
+    }
+    return ReadFromFile(bytes, count);
+  }
   //! Appends count bytes to the chain.
   [[nodiscard]] bool Write(const uint8_t* bytes, uint32_t count);
   //! Ends a writer: closes its last block and hands the writes to the file.
@@ -306,8 +326,20 @@ public:
 private:
   friend class XiResBinaryDataImp;
 
+  //! Whether the next count bytes at the position are among those read
+  //! ahead while the container's change count stands (a reader's only).
+  bool HoldsAhead(uint32_t count) const {
+    return aheadSize_ > 0 && aheadChange_ == data_->GetChangeCount() &&
+           filePosition_ >= aheadStart_ && filePosition_ - aheadStart_ <= aheadSize_ &&
+           count <= aheadSize_ - (filePosition_ - aheadStart_);
+  }
+  //! Read for every case the inline path does not take.
+  bool ReadFromFile(uint8_t* bytes, uint32_t count);
   //! Makes the block current and reads its header; none empties the reader.
   bool Load(uint32_t block);
+  //! A reader's ReadHeader of the block, which reads the bytes after the
+  //! header ahead in the same read where the file holds all of them.
+  bool ReadHeaderAhead(uint32_t block, XiResBinaryDataImp::BlockHeader& header);
   //! Writes at the position and counts the bytes off the block.
   bool Put(const uint8_t* bytes, uint32_t count);
   //! Reads at the position and counts the bytes off the block.
@@ -333,7 +365,9 @@ private:
   uint32_t blocksLoaded_ = 0; //!< blocks followed so far, to stop on a cyclic chain
   bool closed_ = false;       //!< a writer's Close ran
   static constexpr uint32_t kReadAhead = 512;
-  std::array<uint8_t, kReadAhead> ahead_;  //!< file bytes read ahead
+  //! The most read ahead at once: a block's header with the bytes after it.
+  static constexpr uint32_t kReadAheadWithHeader = XiResBinaryDataImp::kBlockHeaderSize + kReadAhead;
+  std::array<uint8_t, kReadAheadWithHeader> ahead_;  //!< file bytes read ahead
   uint32_t aheadStart_ = 0;   //!< the file offset of ahead_'s first byte
   uint32_t aheadSize_ = 0;    //!< bytes of ahead_ that hold file bytes
   uint64_t aheadChange_ = 0;  //!< the container's change count when they were read

@@ -147,11 +147,15 @@ int32_t XiResBinaryFileImp::RawSeek(uint32_t offset, bool fromEnd) {
   if (!file_)
     return -1;
   errno = 0;
+  if (readOnly_ && !fromEnd) {
+    position_ = offset; // a seek of a read-only file only moves its position
+    return 0;
+  }
   if (readOnly_) {
     struct stat status {};
-    if (fromEnd && ::fstat(::fileno(file_), &status) != 0)
+    if (::fstat(::fileno(file_), &status) != 0)
       return -1;
-    position_ = fromEnd ? static_cast<uint64_t>(status.st_size) + offset : offset;
+    position_ = static_cast<uint64_t>(status.st_size) + offset;
     return 0;
   }
   // A seek first writes out the buffer, so its failure may be a write's.

@@ -340,14 +340,6 @@ bool XiResBinaryStreamImp::ReadInlineCall(const XiResVariableContext& context,
 
 // ---------------------------------------------------------------- primitives
 
-bool XiResBinaryStreamImp::ReadBytes(uint8_t* bytes, uint32_t count) {
-  if (count == 0)
-    return true;
-  if (!chain_->Read(bytes, count))
-    return ReadFailed();
-  return true;
-}
-
 bool XiResBinaryStreamImp::ReadBlob(XiBlob& blob) {
   uint32_t size = 0;
   if (!ReadUInt32(size))
@@ -474,7 +466,9 @@ const XiResErrorReference& XiResBinaryStreamImp::SharedReference() {
     return nodeReference_;
   const XiString name = data_ ? data_->GetFileName() : XiString();
   const auto* shared = static_cast<const XiResBinaryReferenceImp*>(nodeReference_.Get());
-  if (!shared || !shared->GetFileName().Equals(name))
+  // A name that shares its text with the reference's is the same name.
+  if (!shared || (shared->GetFileName().GetText() != name.GetText() &&
+                  !shared->GetFileName().Equals(name)))
     nodeReference_ = XiResErrorReference(new XiResBinaryReferenceImp(name));
   referenceChecked_ = true;
   return nodeReference_;

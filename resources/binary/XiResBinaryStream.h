@@ -135,7 +135,9 @@ private:
                       XiExpr& expression);
 
   // Primitive reads, little-endian; a failure ends reading.
-  bool ReadBytes(uint8_t* bytes, uint32_t count);
+  bool ReadBytes(uint8_t* bytes, uint32_t count) {
+    return count == 0 || chain_->Read(bytes, count) || ReadFailed();
+  }
   //! A little-endian Stored, given as the value's type.
   template <class Stored, class Value>
   bool ReadLittleEndian(Value& value) {

@@ -7,9 +7,13 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+//! The stream reads a text in pieces of at most this many bytes.
+constexpr size_t kTextPiece = 4096;
 
 //! Elements the node reader treats apart, which only the tree form handles.
 bool IsSpecialId(uint32_t id) {
@@ -36,9 +40,14 @@ XiResNode MakeNode(const XiResBinaryDirectory& directory, const XiResBinaryDirec
 bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
   if (!ReadChain(chain))
     return false;
+  // Room for the records of a descriptor of resource entries, made once: an
+  // entry takes at least two record heads (its own and its end record), a
+  // field at least a head and a text length. Other records grow the lists.
+  elements_.reserve(bytes_.size() / (2 * kResRecordHeaderSize) + 1);
+  fields_.reserve(bytes_.size() / (kResRecordHeaderSize + sizeof(int16_t)) + 1);
   for (;;) {
     // The stream ends the descriptor where the chain ends between elements.
-    if (at_ == bytes_.size())
+    if (onNone_)
       return true;
     Record element;
     if (!ReadHeader(element))
@@ -56,34 +65,50 @@ bool XiResBinaryDirectory::Read(XiResBinaryBlockImp& chain) {
 
 bool XiResBinaryDirectory::ReadChain(XiResBinaryBlockImp& chain) {
   bytes_.clear();
+  blockEnds_.clear();
   at_ = 0;
+  block_ = 0;
+  onNone_ = chain.GetCurrentBlock() == XiResBinaryDataImp::kNone;
   // A read of what is left in the block steps on to the next one; the
   // reader stands on no block once the chain's last byte is read.
   while (chain.GetCurrentBlock() != XiResBinaryDataImp::kNone) {
     const size_t size = bytes_.size();
     const uint32_t count = chain.GetLeftInBlock();
     bytes_.resize(size + count);
+    blockEnds_.push_back(size + count);
     if (!chain.Read(bytes_.data() + size, count))
       return false;
   }
   return true;
 }
 
-const uint8_t* XiResBinaryDirectory::Take(size_t count) {
-  if (bytes_.size() - at_ < count)
-    return nullptr;
-  const uint8_t* bytes = bytes_.data() + at_;
-  at_ += count;
-  return bytes;
+void XiResBinaryDirectory::StepBlock() {
+  if (block_ + 1 < blockEnds_.size())
+    ++block_;
+  else
+    onNone_ = true;
 }
 
-bool XiResBinaryDirectory::ReadHeader(Record& record) {
-  const uint8_t* bytes = Take(kResRecordHeaderSize);
-  if (!bytes)
-    return false;
-  record.id = XiResLittleEndian<uint32_t>(bytes);
-  record.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
-  return true;
+const uint8_t* XiResBinaryDirectory::TakeAcross(size_t count) {
+  // As the chain reader's Read: what is left of the block, then at most the
+  // next block's bytes; a block read to its end steps on to the next one.
+  const uint8_t* bytes = bytes_.data() + at_;
+  if (count == 0)
+    return bytes; // the stream reads no bytes for an empty text
+  const auto left = [this] { return onNone_ ? size_t{0} : blockEnds_[block_] - at_; };
+  const size_t first = std::min(count, left());
+  at_ += first;
+  if (left() == 0)
+    StepBlock();
+  if (first == count)
+    return bytes;
+  const size_t rest = count - first;
+  if (rest > left())
+    return nullptr;
+  at_ += rest;
+  if (left() == 0)
+    StepBlock();
+  return bytes;
 }
 
 bool XiResBinaryDirectory::ReadComposite(Record& record) {
@@ -125,9 +150,12 @@ bool XiResBinaryDirectory::ReadText(Record& record) {
   const auto length = XiResLittleEndian<int16_t>(head);
   if (length < 0)
     return false;
-  const uint8_t* bytes = Take(static_cast<size_t>(length));
-  if (!bytes)
-    return false;
+  // Taken in the pieces the stream reads a text in.
+  const uint8_t* bytes = bytes_.data() + at_;
+  for (size_t done = 0; done < static_cast<size_t>(length); done += kTextPiece) {
+    if (!Take(std::min(kTextPiece, static_cast<size_t>(length) - done)))
+      return false;
+  }
   // A value keeps its text up to a zero byte: such a text is left to the tree form.
   if (length > 0 && std::memchr(bytes, 0, static_cast<size_t>(length)))
     return false;
@@ -137,7 +165,7 @@ bool XiResBinaryDirectory::ReadText(Record& record) {
 }
 
 XiString XiResBinaryDirectory::Text(const Record& record) const {
-  if (record.textLength == 0 || (record.kind != XiResKind::Name && record.kind != XiResKind::String))
+  if ((record.kind != XiResKind::Name && record.kind != XiResKind::String) || record.textLength == 0)
     return XiString();
   return XiString(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data() + record.textAt),
                                           static_cast<qsizetype>(record.textLength)));
@@ -152,7 +180,8 @@ XiResNode XiResBinaryDirectory::BuildTree(const Record& element,
   int32_t position = 1;
   const XiResNode node = MakeNode(*this, element, position++, reference);
   (void)root->AddChild(node, true);
-  for (uint32_t index = 0; index < element.count; ++index)
+  const uint32_t fields = element.kind == XiResKind::Composite ? element.count : 0;
+  for (uint32_t index = 0; index < fields; ++index)
     (void)node->AddChild(MakeNode(*this, Field(element, index), position++, reference), true);
   Record last;
   last.kind = XiResKind::Long;

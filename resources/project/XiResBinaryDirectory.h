@@ -14,6 +14,11 @@
 // a zero byte, a cut or damaged chain: Read answers false, and the caller
 // reads the descriptor as a tree, which reports what it meets.
 //
+// The records are taken from the bytes as the stream's reads take them from
+// the chain, block by block: a read the chain reader would refuse (one that
+// crosses two block boundaries, or finds the chain's last block empty) is
+// refused here too.
+//
 // An element whose handling must report goes through the tree form after all:
 // BuildTree gives it as the stream would have read it, so the project's own
 // reading of a tree element handles it with every message.
@@ -21,6 +26,8 @@
 
 #include "core/XiString.h"
 #include "resources/binary/XiResBinaryData.h"
+#include "resources/binary/XiResBinaryRecord.h"
+#include "resources/binary/XiResLittleEndian.h"
 #include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResSchema.h"
@@ -32,15 +39,20 @@ class XiResBinaryDirectory {
 public:
   //! One element of the descriptor: plain numbers, a text by its place in
   //! the chain's bytes, so that the lists of a large descriptor grow and go
-  //! without a string to copy or release per record.
+  //! without a string to copy or release per record. Its kind says which of
+  //! the members sharing a place it holds.
   struct Record {
     uint32_t id = 0;
     XiResKind kind = XiResKind::Composite;
-    int32_t number = 0;  //!< a long element's value
-    uint32_t first = 0;  //!< a composite's first element in the field list
-    uint32_t count = 0;  //!< a composite's element count
-    uint32_t textAt = 0; //!< a name or string element's value: its first byte in the chain's bytes
-    uint32_t textLength = 0; //!< and its length
+    union {
+      int32_t number = 0; //!< a long element's value
+      uint32_t first;     //!< a composite's first element in the field list
+      uint32_t textAt;    //!< a name or string element's value: its first byte in the chain's bytes
+    };
+    union {
+      uint32_t count = 0;  //!< a composite's element count
+      uint32_t textLength; //!< a name or string element's length
+    };
   };
 
   //! Reads the chain's records to its end (or its top-level end record);
@@ -104,10 +116,30 @@ public:
 private:
   //! Every byte of the chain, a block at a time; false on a failed read.
   bool ReadChain(XiResBinaryBlockImp& chain);
-  //! The next count bytes of the chain, or null where fewer are left.
-  const uint8_t* Take(size_t count);
+  //! The next count bytes of the chain, taken as the chain reader would
+  //! take them in one read, or null where that read would fail: past the
+  //! chain's end, or across more than one block boundary.
+  const uint8_t* Take(size_t count) {
+    if (!onNone_ && count < blockEnds_[block_] - at_) {
+      const uint8_t* bytes = bytes_.data() + at_;
+      at_ += count;
+      return bytes;
+    }
+    return TakeAcross(count);
+  }
+  //! Take where the read reaches its block's end.
+  const uint8_t* TakeAcross(size_t count);
+  //! Steps on to the next block, as the reader does at its block's end.
+  void StepBlock();
   //! The record's head; false where the chain ends within it.
-  bool ReadHeader(Record& record);
+  bool ReadHeader(Record& record) {
+    const uint8_t* bytes = Take(kResRecordHeaderSize);
+    if (!bytes)
+      return false;
+    record.id = XiResLittleEndian<uint32_t>(bytes);
+    record.kind = static_cast<XiResKind>(static_cast<int8_t>(bytes[4]));
+    return true;
+  }
   //! The value of a name, string or long record; false for another kind.
   bool ReadValue(Record& record);
   bool ReadComposite(Record& record);
@@ -116,5 +148,8 @@ private:
   std::vector<Record> elements_;
   std::vector<Record> fields_;
   std::vector<uint8_t> bytes_; //!< the chain's bytes
+  std::vector<size_t> blockEnds_; //!< where each block's bytes end in bytes_, in chain order
   size_t at_ = 0;              //!< the next byte to decode
+  size_t block_ = 0;           //!< the block the reader would stand on
+  bool onNone_ = false;        //!< the reader would stand on no block: the chain is read
 };

@@ -101,21 +101,29 @@ void ReadElement(Reader& reader, const XiResCompositeProperty& schema, bool sche
 
 } // namespace xidirectory
 
-//! The entry of the element the reader stands on. With schemaMode a
-//! ProperyId names the schema's child of that id (possibly none); without,
-//! it gives a placeholder definition of that id. Element errors are
-//! reported through the reader; the entry keeps what was read. Placeholders
-//! come from the set when one is given.
+//! Fills the new entry (of its string-table switch only) from the element
+//! the reader stands on. With schemaMode a ProperyId names the schema's
+//! child of that id (possibly none); without, it gives a placeholder
+//! definition of that id. Element errors are reported through the reader;
+//! the entry keeps what was read. Placeholders come from the set when one is
+//! given.
+template <class Reader>
+void ReadResourceEntryInto(Reader& reader, const XiResCompositeProperty& schema, bool schemaMode,
+                           ResourceEntry& entry, XiResPlaceholders* placeholders = nullptr) {
+  if (reader.ExpectComposite()) {
+    while (reader.Next())
+      xidirectory::ReadElement(reader, schema, schemaMode, entry, placeholders);
+  }
+  if (!entry.definition.IsSet())
+    entry.definition = xidirectory::Placeholder(placeholders, -1);
+}
+
+//! The entry of the element the reader stands on (see ReadResourceEntryInto).
 template <class Reader>
 std::unique_ptr<ResourceEntry> ReadResourceEntry(Reader& reader, const XiResCompositeProperty& schema,
                                                  bool isStringTable, bool schemaMode,
                                                  XiResPlaceholders* placeholders = nullptr) {
   auto entry = std::make_unique<ResourceEntry>(isStringTable);
-  if (reader.ExpectComposite()) {
-    while (reader.Next())
-      xidirectory::ReadElement(reader, schema, schemaMode, *entry, placeholders);
-  }
-  if (!entry->definition.IsSet())
-    entry->definition = xidirectory::Placeholder(placeholders, -1);
+  ReadResourceEntryInto(reader, schema, schemaMode, *entry, placeholders);
   return entry;
 }

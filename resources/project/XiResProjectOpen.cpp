@@ -198,16 +198,17 @@ bool XiResProjectImp::ReadDirectoryEntry(const XiResBinaryDirectory& directory,
   if ((element.id != kResource && !table) || element.kind != XiResKind::Composite)
     return false;
   XiResBinaryDirectory::EntryReader reader(directory, element);
-  std::unique_ptr<ResourceEntry> entry =
-      table ? ReadResourceEntry(reader, StringTableSchema(), true, false, &placeholders)
-            : ReadResourceEntry(reader, schema_, false, schemaMode_ != 0, &placeholders);
+  ResourceEntry& entry = resources_.Stage(table);
+  if (table)
+    ReadResourceEntryInto(reader, StringTableSchema(), false, entry, &placeholders);
+  else
+    ReadResourceEntryInto(reader, schema_, schemaMode_ != 0, entry, &placeholders);
   // An entry that needs a message, and a second resource of a name, are read as a tree.
-  if (reader.Refused())
+  if (reader.Refused()) {
+    resources_.DropStaged();
     return false;
-  if (!table)
-    return resources_.AppendNew(entry);
-  resources_.Append(std::move(entry));
-  return true;
+  }
+  return resources_.ListStaged(!table);
 }
 
 bool XiResProjectImp::ReadDirectoryElement(const XiResBinaryDirectory& directory,

@@ -94,21 +94,61 @@ void XiResResourceList::Rebuild(size_t count) {
 }
 
 void XiResResourceList::Append(std::unique_ptr<ResourceEntry> entry) {
-  entries_.push_back(std::move(entry));
+  entries_.push_back(std::move(*entry));
   IndexEntry(Count() - 1);
 }
 
 bool XiResResourceList::AppendNew(std::unique_ptr<ResourceEntry>& entry) {
+  if (!AppendNew(*entry))
+    return false;
+  entry.reset();
+  return true;
+}
+
+bool XiResResourceList::AppendNew(ResourceEntry& entry) {
+  entries_.push_back(entry);
+  if (IndexLastIfNew())
+    return true;
+  entries_.pop_back();
+  return false;
+}
+
+ResourceEntry& XiResResourceList::Stage(bool stringTable) {
+  entries_.emplace_back(stringTable, empty_);
+  staged_ = 1;
+  return entries_.back();
+}
+
+bool XiResResourceList::ListStaged(bool unique) {
+  staged_ = 0;
+  if (!unique) {
+    IndexEntry(Count() - 1);
+    return true;
+  }
+  if (IndexLastIfNew())
+    return true;
+  entries_.pop_back();
+  return false;
+}
+
+void XiResResourceList::DropStaged() {
+  staged_ = 0;
+  entries_.pop_back();
+}
+
+bool XiResResourceList::IndexLastIfNew() {
+  const int32_t index = Count() - 1;
+  const XiString& name = At(index).name;
   if ((usedSlots_ + 1) * 2 > slots_.size()) {
-    // The index grows first: the plain way.
-    if (IndexOf(entry->name) >= 0)
+    // The index grows first: the plain way (the last entry is in no slot yet).
+    if (IndexOf(name) >= 0)
       return false;
-    Append(std::move(entry));
+    IndexEntry(index);
     return true;
   }
   // The probe looks at every slot of the name's hash, as a lookup does, and
   // keeps the first free one, where entering the entry would put it.
-  const uint32_t hash = NoCaseHash(entry->name);
+  const uint32_t hash = NoCaseHash(name);
   const size_t mask = slots_.size() - 1;
   size_t free = slots_.size();
   size_t at = hash & mask;
@@ -119,15 +159,14 @@ bool XiResResourceList::AppendNew(std::unique_ptr<ResourceEntry>& entry) {
         free = at;
       continue;
     }
-    if (slot.hash == hash && At(slot.index).name.Compare(entry->name, 1) == 0)
+    if (slot.hash == hash && At(slot.index).name.Compare(name, 1) == 0)
       return false;
   }
   if (free == slots_.size()) {
     free = at;
     ++usedSlots_;
   }
-  entries_.push_back(std::move(entry));
-  slots_[free] = Slot{hash, Count() - 1};
+  slots_[free] = Slot{hash, index};
   return true;
 }
 
@@ -142,7 +181,7 @@ void XiResResourceList::Insert(int32_t index, std::unique_ptr<ResourceEntry> ent
     if (slot.index >= index)
       ++slot.index;
   }
-  entries_.insert(entries_.begin() + index, std::move(entry));
+  entries_.insert(entries_.begin() + index, std::move(*entry));
   IndexEntry(index);
 }
 
@@ -163,6 +202,7 @@ void XiResResourceList::Rename(int32_t index, const XiString& name) {
 }
 
 void XiResResourceList::Clear() {
+  staged_ = 0;
   slots_.clear();
   usedSlots_ = 0;
   entries_.clear();

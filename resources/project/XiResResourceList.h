@@ -1,11 +1,14 @@
 // The project's resource directory: one ResourceEntry per resource or string
 // table a project descriptor lists, in descriptor order, and one BitmapEntry
-// per bitmap of the binary container. XiResResourceList owns its entries and
-// keeps a name index beside the order, so that finding an entry by name
-// (ignoring letter case, the first in list order among equal names) costs a
-// hash lookup instead of a walk through the list.
+// per bitmap of the binary container. XiResResourceList keeps its entries in
+// one array, in list order (a project of many resources makes and frees them
+// without an allocation each), and a name index beside the order, so that
+// finding an entry by name (ignoring letter case, the first in list order
+// among equal names) costs a hash lookup instead of a walk through the list.
+// An entry is reached by its index: a reference to one holds until the list
+// next changes.
 //
-//   entries_   [e0][e1][e2] ...            list order, owned
+//   entries_   [e0][e1][e2] ...            list order
 //   slots_     [h(e2),2][ ][h(e0),0][h(e1),1][ ] ...
 //
 // The index is one open-addressed table of (hash, entry index) slots, probed
@@ -26,6 +29,12 @@
 //! One resource of a project: where its data lies and which definition types it.
 struct ResourceEntry {
   ResourceEntry(bool stringTable) : isStringTable(stringTable ? 1 : 0) {}
+  //! A new entry whose texts all share the empty string given: the entries
+  //! of a large directory are made without a call per text.
+  ResourceEntry(bool stringTable, const XiString& empty)
+      : isStringTable(stringTable ? 1 : 0), name(empty), fileName(empty), timestamp(empty),
+        comment(empty), resultType(empty), generatedBy(empty), directory(empty),
+        descriptorFileName(empty) {}
   //! An entry made by the project when it adds a resource.
   ResourceEntry(const XiString& entryName, const XiString& entryFileName,
                 const XiResBaseProperty& entryDefinition, bool stringTable,
@@ -60,9 +69,11 @@ public:
   XiResResourceList(const XiResResourceList&) = delete;
   XiResResourceList& operator=(const XiResResourceList&) = delete;
 
-  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  int32_t Count() const { return static_cast<int32_t>(entries_.size() - staged_); }
   //! The entry at the index; the caller keeps it below the count.
-  ResourceEntry& At(int32_t index) const { return *entries_[static_cast<size_t>(index)]; }
+  ResourceEntry& At(int32_t index) const {
+    return const_cast<ResourceEntry&>(entries_[static_cast<size_t>(index)]);
+  }
 
   //! Takes the entry over and puts it last.
   void Append(std::unique_ptr<ResourceEntry> entry);
@@ -70,6 +81,19 @@ public:
   //! then false, and the entry stays with the caller. One probe of the index
   //! does both.
   bool AppendNew(std::unique_ptr<ResourceEntry>& entry);
+  //! AppendNew of an entry the caller made: on success the list holds a
+  //! copy of it; the caller's entry is left as it was.
+  bool AppendNew(ResourceEntry& entry);
+  //! A new entry of the switch, made in place behind the last one for the
+  //! caller to fill (it does not count yet); ListStaged or DropStaged ends
+  //! it, and nothing else may change the list before that.
+  ResourceEntry& Stage(bool stringTable);
+  //! Lists the staged entry last, as Append (unique false) or AppendNew
+  //! (unique true) would; false when an entry of its name ignoring case is
+  //! there already and it is dropped.
+  bool ListStaged(bool unique);
+  //! Drops the staged entry.
+  void DropStaged();
   //! Makes room for this many entries in all, list and index, so that adding
   //! up to them grows neither.
   void Reserve(size_t count);
@@ -109,13 +133,18 @@ private:
   void Probe(const XiString& name, Visit visit) const;
   //! Enters the entry at the index under its name, growing the table first when needed.
   void IndexEntry(int32_t index);
+  //! Enters the last entry unless an earlier one has its name ignoring
+  //! case (then false, and the index is left as it was): one probe does both.
+  bool IndexLastIfNew();
   //! Takes the entry at the index out of the table.
   void Unindex(int32_t index);
   //! Builds the table again for the entries, with room for twice as many
   //! (or for twice the count, when larger).
   void Rebuild(size_t count = 0);
 
-  std::vector<std::unique_ptr<ResourceEntry>> entries_; //!< list order, owned
+  std::vector<ResourceEntry> entries_; //!< list order, then the staged entry when there is one
+  const XiString empty_;               //!< the texts of a staged entry, until it is filled
+  size_t staged_ = 0;                  //!< 1 while an entry is staged
   std::vector<Slot> slots_; //!< a power of two of them, or none
   size_t usedSlots_ = 0;    //!< slots holding an entry or removed
 };

@@ -4,6 +4,7 @@
 #include "resources/nodes/XiResNode.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,13 +60,14 @@ void XiStringTable::Load(XiResNodeReader& reader) {
 
 void XiStringTable::ParseString(XiResNodeReader& reader) {
   XiStringEntry entry;
+  int32_t id = -1;
   bool haveId = false;
   bool haveText = false;
   if (reader.ExpectComposite()) {
     while (reader.Next()) {
       switch (reader.GetPropertyId()) {
       case kIdId:
-        entry.id = reader.GetShort();
+        id = reader.GetShort();
         haveId = true;
         break;
       case kTextId:
@@ -84,14 +86,55 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
     (void)reader.ReportError("Incomplete string property."); // the entry is dropped
     return;
   }
-  const int32_t id = entry.id;
-  if (entries_.contains(id)) {
+  if (Find(id) >= 0) {
     XiString message;
     message.Format("Duplicate string ID: %d", id);
     (void)reader.ReportError(message); // the first definition stays
     return;
   }
-  entries_.insert(id, std::move(entry));
+  Insert(id, std::move(entry));
+}
+
+static_assert(sizeof(XiStringSlot) == 32, "two places of the index share a cache line");
+
+size_t XiStringTable::PlaceOf(int32_t id) const {
+  // A multiplicative hash, whose high bits every bit of the id reaches,
+  // spreads ids that share their low bits; the index is never full, so the
+  // probe ends at the id or at a free place.
+  const size_t mask = slots_.size() - 1;
+  size_t at = static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift_);
+  while (slots_[at].used && slots_[at].id != id)
+    at = (at + 1) & mask;
+  return at;
+}
+
+int64_t XiStringTable::Find(int32_t id) const {
+  if (slots_.empty())
+    return -1;
+  const size_t at = PlaceOf(id);
+  return slots_[at].used ? static_cast<int64_t>(at) : -1;
+}
+
+void XiStringTable::Insert(int32_t id, XiStringEntry&& entry) {
+  if (static_cast<size_t>(count_ + 1) * 2 > slots_.size()) {
+    std::vector<XiStringSlot> slots = std::exchange(slots_, std::vector<XiStringSlot>());
+    std::vector<XiStringEntry> entries = std::exchange(entries_, std::vector<XiStringEntry>());
+    slots_.resize(std::max<size_t>(16, slots.size() * 2));
+    entries_.resize(slots_.size());
+    shift_ = 32 - std::countr_zero(slots_.size());
+    for (size_t from = 0; from < slots.size(); ++from) {
+      if (!slots[from].used)
+        continue;
+      const size_t to = PlaceOf(slots[from].id);
+      slots_[to] = std::move(slots[from]);
+      entries_[to] = std::move(entries[from]);
+    }
+  }
+  const size_t at = PlaceOf(id);
+  slots_[at].id = id;
+  slots_[at].used = true;
+  entries_[at] = std::move(entry);
+  ++count_;
 }
 
 XiString XiStringTable::TextOf(const XiValue& value, const XiExpr& expression) {
@@ -105,65 +148,85 @@ XiString XiStringTable::TextOf(const XiValue& value, const XiExpr& expression) {
   return result ? result.AsString() : XiString();
 }
 
-bool XiStringTable::IsKeptCurrent(const XiStringEntry& entry) {
+bool XiStringTable::IsKeptCurrent(const XiStringSlot& slot) {
   uint64_t version = 0;
-  return entry.kept && entry.keptStream->GetContentVersion(version) &&
-         version == entry.keptVersion;
+  return slot.kept && slot.keptStream->GetContentVersion(version) && version == slot.keptVersion;
 }
 
-XiString XiStringTable::ReadText(XiStringEntry& entry) {
+XiString XiStringTable::ReadTextPlain(XiStringSlot& slot, XiStringEntry& entry, bool& formatsToItself) {
+  // A kept Text is never detached and always has its origin.
+  if (slot.keptValue && IsKeptCurrent(slot)) {
+    formatsToItself = slot.keptPlain;
+    return slot.text;
+  }
+  XiString text = ReadText(slot, entry);
+  formatsToItself = !text.IsEmpty() && TextFormatsToItself(text);
+  return text;
+}
+
+XiString XiStringTable::ReadText(XiStringSlot& slot, XiStringEntry& entry) {
   if (entry.detached)
     return TextOf(entry.value, entry.expression);
   // A source that kept no origins cannot give the text again.
   if (!entry.origin)
     return XiString();
-  if (IsKeptCurrent(entry))
-    return entry.value ? entry.text : TextOf(entry.value, entry.expression);
-  const XiResNode node = ReadAgain(entry);
+  if (IsKeptCurrent(slot))
+    return slot.keptValue ? slot.text : TextOf(entry.value, entry.expression);
+  const XiResNode node = ReadAgain(slot, entry);
   return node ? TextOf(node->GetValue(), node->GetExpression()) : XiString();
 }
 
-XiResNode XiStringTable::ReadAgain(XiStringEntry& entry) {
-  entry.kept = false;
+XiResNode XiStringTable::ReadAgain(XiStringSlot& slot, XiStringEntry& entry) {
+  slot.kept = false;
+  slot.keptValue = false;
+  slot.keptPlain = false;
+  slot.text = XiString();
   entry.value = XiValue();
   entry.expression = XiExpr();
-  entry.text = XiString();
   const XiResStream& stream = entry.origin->GetStream();
   uint64_t version = 0;
   const bool counted = stream && stream->GetContentVersion(version);
   const XiResNode node = entry.origin->ReadNode();
   if (!node || !counted)
     return node;
-  entry.kept = true;
-  entry.keptStream = stream.Get();
-  entry.keptVersion = version;
+  slot.kept = true;
+  slot.keptStream = stream.Get();
+  slot.keptVersion = version;
   entry.value = node->GetValue();
   entry.expression = node->GetExpression();
-  entry.text = entry.value ? entry.value.AsString() : XiString();
+  slot.keptValue = entry.value.IsSet();
+  slot.text = entry.value ? entry.value.AsString() : XiString();
+  slot.keptPlain = !slot.text.IsEmpty() && TextFormatsToItself(slot.text);
   return node;
 }
 
 void XiStringTable::Detach() {
   const FlagGuard guard(inLookup_); // reports made while reading fall through this table
   // In the order of the ids, as the texts were always read here.
-  std::vector<XiStringEntry*> byId;
-  byId.reserve(entries_.size());
-  for (XiStringEntry& entry : entries_)
-    byId.push_back(&entry);
-  std::sort(byId.begin(), byId.end(),
-            [](const XiStringEntry* left, const XiStringEntry* right) { return left->id < right->id; });
-  for (XiStringEntry* entry : byId) {
-    if (entry->detached || !entry->origin)
+  std::vector<size_t> byId;
+  byId.reserve(static_cast<size_t>(count_));
+  for (size_t at = 0; at < slots_.size(); ++at) {
+    if (slots_[at].used)
+      byId.push_back(at);
+  }
+  std::sort(byId.begin(), byId.end(), [this](size_t left, size_t right) { return slots_[left].id < slots_[right].id; });
+  for (const size_t at : byId) {
+    XiStringSlot& slot = slots_[at];
+    XiStringEntry& entry = entries_[at];
+    if (entry.detached || !entry.origin)
       continue;
     // A Text kept from an unchanged container is what a read would give now.
-    if (!IsKeptCurrent(*entry)) {
-      const XiResNode node = entry->origin->ReadNode();
-      entry->value = node ? node->GetValue() : XiValue();
-      entry->expression = node ? node->GetExpression() : XiExpr();
+    if (!IsKeptCurrent(slot)) {
+      const XiResNode node = entry.origin->ReadNode();
+      entry.value = node ? node->GetValue() : XiValue();
+      entry.expression = node ? node->GetExpression() : XiExpr();
     }
-    entry->origin.Clear();
-    entry->detached = true;
-    entry->kept = false;
+    entry.origin.Clear();
+    entry.detached = true;
+    slot.kept = false;
+    slot.keptValue = false;
+    slot.keptPlain = false;
+    slot.text = XiString();
   }
 }
 
@@ -171,8 +234,21 @@ XiString XiStringTable::Lookup(int32_t id) {
   if (loading_ || inLookup_)
     return XiString();
   const FlagGuard guard(inLookup_);
-  const auto found = entries_.find(id);
-  return found != entries_.end() ? ReadText(*found) : XiString();
+  const int64_t at = Find(id);
+  if (at < 0)
+    return XiString();
+  return ReadText(slots_[static_cast<size_t>(at)], entries_[static_cast<size_t>(at)]);
+}
+
+XiString XiStringTable::LookupPlain(int32_t id, bool& formatsToItself) {
+  formatsToItself = false;
+  if (loading_ || inLookup_)
+    return XiString();
+  const FlagGuard guard(inLookup_);
+  const int64_t at = Find(id);
+  if (at < 0)
+    return XiString();
+  return ReadTextPlain(slots_[static_cast<size_t>(at)], entries_[static_cast<size_t>(at)], formatsToItself);
 }
 
 XiStringTable* AddStringTable(XiResNodeReader& reader) {

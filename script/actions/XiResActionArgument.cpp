@@ -203,10 +203,6 @@ bool XiResActionArgument::RunProgramWithCalls(XiExprContextImp& context, int32_t
   return ran;
 }
 
-bool XiResActionArgument::RunCompiledNumber(XiExprContextImp& context, int32_t& number, bool& hasValue) {
-  return program_.GivesNumber() && RunProgram(context, number, hasValue);
-}
-
 bool XiResActionArgument::EvaluateInto(XiExprContextImp& context, const XiValue& value) {
   XiValue target = Evaluate(context, false);
   if (!target || !value)

@@ -110,7 +110,9 @@ public:
   //! As RunCompiled for a value whose compiled root assigns nothing; the
   //! LongInt goes to number. When hasValue is cleared the run ended without a
   //! value (memory ran out, which is reported), as an evaluation yielding none.
-  bool RunCompiledNumber(XiExprContextImp& context, int32_t& number, bool& hasValue);
+  bool RunCompiledNumber(XiExprContextImp& context, int32_t& number, bool& hasValue) {
+    return program_.GivesNumber() && RunProgram(context, number, hasValue);
+  }
   //! True while the bound expression has a compiled form (for tests).
   bool IsCompiled() const { return program_.IsCompiled(); }
   //! True while the compiled form calls no function.

@@ -350,6 +350,27 @@ inline bool XiResActionGroupImp::RunQuiet(const FlatStep& step, XiResActionStatu
   }
 }
 
+inline bool XiResActionGroupImp::TryLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
+                                               const XiValue& result) {
+  // What ExecuteDirect and the group's plan do for the one Return step, the
+  // depth count and the running flag included, when the group would run
+  // directly and its depth is not refused; the group runs in full otherwise.
+  if (group.loneReturn_ == 0 || group.ownClass_ <= 0 || group.plan_.size() != 1 || group.actions_.Count() != 1 ||
+      unwinding || executionDepth >= kMaxDepth || !group.RunsDirect(context))
+    return false;
+  const DepthGuard depth; // not refused, as tested above
+  ++actionGeneralRuns;    // as the group's plan counts the step
+  group.SetRunning(true);
+  const bool ran = static_cast<XiResActionReturnImp*>(group.plan_[0].action)->RunCompiledInto(*group.scope_, result);
+  group.SetRunning(false);
+  return ran;
+}
+
+bool XiResActionGroupImp::RunLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
+                                        const XiValue& result) {
+  return TryLoneReturn(group, context, result);
+}
+
 inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, const XiValue& result) {
   bool flag = false;
   switch (step.kind) {
@@ -370,6 +391,8 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
       // Held for the call: the group that runs may change the statement's list.
       const XiResAction held(statement);
       const XiResActionGroup& branch = flag ? statement->GetThen() : statement->GetElse();
+      if (branch && TryLoneReturn(*branch, *scope_, result))
+        return XiResActionStatus::Return;
       return branch ? ExecuteGroup(*branch, *scope_, result) : XiResActionStatus::Normal;
     }
     break;
@@ -387,12 +410,13 @@ inline XiResActionStatus XiResActionGroupImp::RunStep(const FlatStep& step, cons
   return action->Execute(*scope_, result);
 }
 
-XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
+inline XiResActionStatus XiResActionGroupImp::RunPlan(const XiValue& result) {
   const auto count = static_cast<size_t>(actions_.Count());
   if (plan_.size() != count) {
     plan_.clear();
     for (int32_t index = 0; index < actions_.Count(); ++index)
       plan_.push_back(PlanStep(**actions_.SlotAt(index)));
+    loneReturn_ = plan_.size() == 1 && plan_[0].kind == StepKind::Return ? 1 : 0;
   }
   for (size_t index = 0; index < count; ++index) {
     // Copied: a statement that runs others may make the plan again.
@@ -477,15 +501,3 @@ void XiResActionGroupImp::PrependAction(const XiResAction& action) {
 
 int32_t XiResActionGroupImp::ExecutionDepth() { return executionDepth; }
 
-XiHandle<XiImp> XiResActionGroupImp::TakeSpare() {
-  if (spares_.empty())
-    return XiHandle<XiImp>();
-  XiHandle<XiImp> spare = std::move(spares_.back());
-  spares_.pop_back();
-  return spare;
-}
-
-void XiResActionGroupImp::KeepSpare(const XiHandle<XiImp>& spare) {
-  if (spare)
-    spares_.push_back(spare);
-}

@@ -44,6 +44,7 @@
 #include "script/actions/XiResAction.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class XiResActionGroupImp;
@@ -167,10 +168,31 @@ public:
   //! compare the two).
   static void SetFlatRunsEnabled(bool enabled);
 
+  //! True when the plan, as made last, was one Return step (RunLoneReturn may answer).
+  bool PlansLoneReturn() const { return loneReturn_ != 0; }
+  //! A group whose plan is one Return step (an If's branch, a function's body),
+  //! run as ExecuteGroup would run it in the context, when it runs directly and
+  //! the Return's compiled form answers: the status is Return. False, nothing
+  //! run, otherwise: the group then runs through ExecuteGroup.
+  static bool RunLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context, const XiValue& result);
+
   //! The spare last kept, taken out of the group; empty when none is kept.
-  XiHandle<XiImp> TakeSpare();
+  XiHandle<XiImp> TakeSpare() {
+    if (spares_.empty())
+      return XiHandle<XiImp>();
+    XiHandle<XiImp> spare = std::move(spares_.back());
+    spares_.pop_back();
+    return spare;
+  }
   //! Keeps a prepared copy for a later run that re-enters the group.
-  void KeepSpare(const XiHandle<XiImp>& spare);
+  void KeepSpare(const XiHandle<XiImp>& spare) {
+    if (spare)
+      spares_.push_back(spare);
+  }
+  void KeepSpare(XiHandle<XiImp>&& spare) {
+    if (spare)
+      spares_.push_back(std::move(spare));
+  }
   int32_t SpareCount() const { return static_cast<int32_t>(spares_.size()); }
 
 private:
@@ -207,13 +229,16 @@ private:
   //! Runs the actions in order from the index; the first non-zero status ends the run.
   XiResActionStatus RunActions(const XiValue& result, int32_t first = 0);
   //! RunActions through the flat plan, made again when the list has changed.
-  XiResActionStatus RunPlan(const XiValue& result);
+  [[gnu::always_inline]] inline XiResActionStatus RunPlan(const XiValue& result);
   //! The step of one action of the list: a statement whose compiled form calls
   //! functions, or whose condition has no compiled comparison, runs its Execute.
   static FlatStep PlanStep(XiResActionImp& action);
   //! The step's status, run from the plan; the action's Execute when its
   //! compiled form cannot answer.
   [[gnu::always_inline]] inline XiResActionStatus RunStep(const FlatStep& step, const XiValue& result);
+  //! RunLoneReturn, inlined into the If's step.
+  [[gnu::always_inline]] static inline bool TryLoneReturn(XiResActionGroupImp& group, XiExprContextImp& context,
+                                                          const XiValue& result);
   //! The status of a Do, Break, Continue or Abort step whose compiled form
   //! answered; false, nothing run, for any other step or when it cannot answer.
   [[gnu::always_inline]] static inline bool RunQuiet(const FlatStep& step, XiResActionStatus& status);
@@ -231,4 +256,5 @@ private:
   int8_t ownClass_ = -1;
   std::vector<XiHandle<XiImp>> spares_; //!< copies kept for re-entrant runs, the last kept at the end
   std::vector<FlatStep> plan_;          //!< per action in order; stale when its size differs from the list's
+  uint8_t loneReturn_ = 0;              //!< the plan, when made last, was one Return step
 };

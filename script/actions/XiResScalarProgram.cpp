@@ -80,8 +80,10 @@ bool XiResScalarProgram::Compile(const XiExpr& expression) {
   givesFlag_ = steps_.back().kind == Kind::Comparison;
   callStore_ = steps_.size() == 3 && steps_[2].kind == Kind::Set;
   leaf_ = steps_.size() == 1 && IsLeaf(steps_[0]);
+  twoCalls_ = steps_.size() == 3 && steps_[0].kind == Kind::Call && steps_[1].kind == Kind::Call &&
+              steps_[2].kind == Kind::Arithmetic;
   if (twoLeaves_)
-    quietRun_ = &RunTwoLeavesOf;
+    quietRun_ = TwoLeavesRunFor(steps_[2]);
   else if (chain_)
     quietRun_ = steps_.size() == 5 ? &RunThreeLeavesOf : &RunChainOf;
   else if (leaf_)
@@ -102,6 +104,7 @@ void XiResScalarProgram::Forget() {
   quietRun_ = &RunNothing;
   callStore_ = false;
   leaf_ = false;
+  twoCalls_ = false;
 }
 
 int32_t XiResScalarProgram::Add(const XiExpr& node, bool root) {
@@ -332,6 +335,52 @@ bool XiResScalarProgram::RunTwoLeaves(int32_t& answer) {
   return true;
 }
 
+template <XiExprOperator Op, bool Swapped, bool Assigns>
+bool XiResScalarProgram::RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer) {
+  // RunTwoLeaves with the operator, the operands' order and the store fixed.
+  const Step* steps = program.steps_.data();
+  int32_t first = 0;
+  int32_t second = 0;
+  if (!ReadPlainLeaf(steps[0], first) || !ReadPlainLeaf(steps[1], second))
+    return program.RunTwoLeavesInFull(answer);
+  int32_t result = 0;
+  if (!Compute(Op, Swapped ? second : first, Swapped ? first : second, result))
+    return false;
+  answer = result;
+  if (Assigns && !StorePlainNumber(steps[2], result))
+    program.StoreBySetValue(steps[2], result);
+  return true;
+}
+
+template <XiExprOperator Op, bool Assigns>
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunOf(bool swapped) {
+  return swapped ? &RunTwoLeavesAs<Op, true, Assigns> : &RunTwoLeavesAs<Op, false, Assigns>;
+}
+
+XiResScalarProgram::QuietRun XiResScalarProgram::TwoLeavesRunFor(const Step& root) {
+  const bool swapped = root.left != 0;
+  if (root.kind == Kind::Assign) {
+    switch (root.op) {
+    case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add, true>(swapped);
+    case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract, true>(swapped);
+    case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times, true>(swapped);
+    default: return &RunTwoLeavesOf;
+    }
+  }
+  switch (root.op) {
+  case XiExprOperator::Add: return TwoLeavesRunOf<XiExprOperator::Add>(swapped);
+  case XiExprOperator::Subtract: return TwoLeavesRunOf<XiExprOperator::Subtract>(swapped);
+  case XiExprOperator::Times: return TwoLeavesRunOf<XiExprOperator::Times>(swapped);
+  case XiExprOperator::Less: return TwoLeavesRunOf<XiExprOperator::Less>(swapped);
+  case XiExprOperator::LessOrEqual: return TwoLeavesRunOf<XiExprOperator::LessOrEqual>(swapped);
+  case XiExprOperator::Greater: return TwoLeavesRunOf<XiExprOperator::Greater>(swapped);
+  case XiExprOperator::GreaterOrEqual: return TwoLeavesRunOf<XiExprOperator::GreaterOrEqual>(swapped);
+  case XiExprOperator::Equal: return TwoLeavesRunOf<XiExprOperator::Equal>(swapped);
+  case XiExprOperator::NotEqual: return TwoLeavesRunOf<XiExprOperator::NotEqual>(swapped);
+  default: return &RunTwoLeavesOf; // a remainder tests its divisor
+  }
+}
+
 bool XiResScalarProgram::RunTwoLeavesInFull(int32_t& answer) {
   const Step* steps = steps_.data();
   int32_t first = 0;
@@ -426,6 +475,20 @@ inline bool XiResScalarProgram::RunCallStore(XiExprContextImp& context, int32_t&
   return true;
 }
 
+inline bool XiResScalarProgram::RunTwoCalls(XiExprContextImp& context, int32_t& answer) {
+  // The calls in the walk's order; a typed call never answers an empty value.
+  const Step* steps = steps_.data();
+  const int32_t first = steps[0].call->Evaluate(context).AsLong();
+  const int32_t second = steps[1].call->Evaluate(context).AsLong();
+  const Step& root = steps[2];
+  // No remainder takes calls: the operator always answers.
+  int32_t result = 0;
+  if (!Compute(root.op, root.left == 0 ? first : second, root.left == 0 ? second : first, result))
+    return false;
+  answer = result;
+  return true;
+}
+
 bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
   if (calls_ == 0) {
     XiExprContextImp* scope = &context;
@@ -442,11 +505,13 @@ bool XiResScalarProgram::Run(XiExprContextImp& context, int32_t& answer) {
   } reset{running_};
   if (callStore_)
     return RunCallStore(context, answer);
+  if (twoCalls_)
+    return RunTwoCalls(context, answer);
   XiExprContextImp* scope = &context;
   return Execute(scope, answer);
 }
 
-bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
+inline bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
   if (twoLeaves_)
     return RunTwoLeaves(answer);
   if (chain_)
@@ -487,6 +552,10 @@ bool XiResScalarProgram::Execute(XiExprContextImp* context, int32_t& answer) {
     Store(root, answers[count - 1]);
   answer = answers[count - 1];
   return true;
+}
+
+bool XiResScalarProgram::RunStepsOf(XiResScalarProgram& program, int32_t& answer) {
+  return program.Execute(nullptr, answer);
 }
 
 void XiResScalarProgram::SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call) {

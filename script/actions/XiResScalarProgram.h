@@ -92,9 +92,20 @@ private:
   using QuietRun = bool (*)(XiResScalarProgram& program, int32_t& answer);
   static bool RunNothing(XiResScalarProgram&, int32_t&) { return false; }
   static bool RunTwoLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunTwoLeaves(answer); }
+  //! RunTwoLeaves for a root of the operator whose left operand is the first
+  //! leaf or (Swapped, as for arithmetic, whose right operand is read first)
+  //! the second, and which assigns (a compound assignment) or not: the most
+  //! common two-leaf shapes (n < 2, n - 1, i += 1).
+  template <XiExprOperator Op, bool Swapped, bool Assigns>
+  static bool RunTwoLeavesAs(XiResScalarProgram& program, int32_t& answer);
+  //! The run of a two-leaf chain: RunTwoLeavesAs of the root's operator where it has one.
+  static QuietRun TwoLeavesRunFor(const Step& root);
+  //! RunTwoLeavesAs of the operator in the order given.
+  template <XiExprOperator Op, bool Assigns = false>
+  static QuietRun TwoLeavesRunOf(bool swapped);
   static bool RunThreeLeavesOf(XiResScalarProgram& program, int32_t& answer) { return program.RunThreeLeaves(answer); }
   static bool RunChainOf(XiResScalarProgram& program, int32_t& answer) { return program.RunChain(answer); }
-  static bool RunStepsOf(XiResScalarProgram& program, int32_t& answer) { return program.Execute(nullptr, answer); }
+  static bool RunStepsOf(XiResScalarProgram& program, int32_t& answer);
   //! A single leaf (an actual that names a variable) without the general walk's frame.
   static bool RunLeafOf(XiResScalarProgram& program, int32_t& answer);
 
@@ -124,9 +135,11 @@ private:
   int32_t AddCall(const XiExpr& node);
   //! True while every call still has the result type record it was compiled with.
   [[gnu::always_inline]] inline bool CallsUnchanged() const;
-  bool Execute(XiExprContextImp* context, int32_t& answer);
+  [[gnu::always_inline]] inline bool Execute(XiExprContextImp* context, int32_t& answer);
   //! "v = F(a)": the target's leaf, then the Set step with its call, without the general walk.
   [[gnu::always_inline]] inline bool RunCallStore(XiExprContextImp& context, int32_t& answer);
+  //! "F(a) + G(b)": two calls and the operator over their values, without the general walk.
+  [[gnu::always_inline]] inline bool RunTwoCalls(XiExprContextImp& context, int32_t& answer);
   //! The Set step: the call's value into the target, as the assignment node stores it.
   static void SetFromCall(XiExprContextImp& context, const Step& set, XiExprImp& call);
   //! The leaf's number from the value it reads now; false when the value no
@@ -155,5 +168,6 @@ private:
   QuietRun quietRun_ = &RunNothing; //!< Run without calls: by the shape, nothing for a program with calls
   bool callStore_ = false;          //!< "v = F(a)": the target's leaf, the call, the Set step
   bool leaf_ = false;               //!< a single leaf (an actual that names a variable)
+  bool twoCalls_ = false;           //!< two calls and an operator over them (RunTwoCalls)
   bool running_ = false;            //!< a run with calls is under way
 };

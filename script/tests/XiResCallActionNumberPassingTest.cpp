@@ -70,6 +70,21 @@ const std::string kDown = "Function { Name( Down )\n"
                           "  }\n"
                           "}\n";
 
+//! A Return of two calls whose difference shows the order of the calls (the
+//! right one runs first) and of their values: Diff(1) is Next(1) - Next(2)
+//! with Next(2) = 21 run first and Next(1) = 12 after it.
+const std::string kDiff = "Var( k )\n"
+                          "Function { Name( Next )\n"
+                          "  Argument { Name( a ) Type( LongInt ) }\n"
+                          "  Result { Type( LongInt ) }\n"
+                          "  Body { Do( k += 1 ) Return( a * 10 + k ) }\n"
+                          "}\n"
+                          "Function { Name( Diff )\n"
+                          "  Argument { Name( x ) Type( LongInt ) }\n"
+                          "  Result { Type( LongInt ) }\n"
+                          "  Body { Return( Next { a( x ) } - Next { a( x + 1 ) } ) }\n"
+                          "}\n";
+
 const NumberCase kCases[] = {
     {"CallsInALoop", kInc + "Var( i )\nWhile { Break( i >= 7 ) Do( i = Inc { a( i ) } ) }\n", {"i"}, {7}},
     {"Recursion", kFib + "Var( r )\nDo( r = Fib { n( 15 ) } )\n", {"r"}, {610}},
@@ -103,6 +118,8 @@ const NumberCase kCases[] = {
      kMinus + "Var( r )\nVar( z )\nVar( i )\n"
               "While { Break( i >= 2 ) Do( i += 1 ) Do( r = Minus { a( i ) b( i / z ) } ) }\n",
      {"r", "i"}, {2, 2}, 2},
+    {"AReturnOfTwoCalls", kDiff + "Var( r )\nVar( s )\nDo( r = Diff { x( 1 ) } )\nDo( s = Diff { x( 1 ) } )\n",
+     {"r", "s", "k"}, {-9, -9, 4}},
     {"ATextActual", kInc + "Var( r )\nVar( after )\nVar( i )\n"
                            "While { Break( i >= 2 ) Do( i += 1 ) Do( r = Inc { a( i ) } ) Do( r = Inc { a( \"x\" ) } ) "
                            "Do( after += 1 ) }\n",

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <random>
@@ -379,6 +380,59 @@ TEST_F(XiResBinaryContainer, ReopenedReaderReadsAnotherChainAsANewReaderWould) {
   ASSERT_EQ(group->EntryCount(), 1);
   EXPECT_EQ(group->EntryAt(0)->GetMessage().GetText(), report);
 }
+
+//! A chain read in pieces of one size: its length, the piece, whether it is
+//! written into small free blocks (so that it has several), and the bytes of
+//! another chain written behind it (none: its last block ends the file).
+struct PieceCase {
+  uint32_t length;
+  uint32_t piece;
+  bool spread;
+  uint32_t behind;
+};
+
+class XiResBinaryPieces : public XiResBinaryContainer, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(XiResBinaryPieces, ChainReadsWholeInAnyPiecesWhereverItsBlocksLie) {
+  const PieceCase& row = GetParam();
+  const QByteArray payload = Pattern(row.length, row.piece);
+  uint32_t first = kNone;
+  {
+    XiResBinaryFile data = Create();
+    if (row.spread) {
+      MakeFreeBlocks(*data, {40, 100, 60});
+      first = WriteChainBytewise(*data, payload);
+    } else {
+      first = WriteChain(*data, payload);
+    }
+    if (row.behind > 0)
+      (void)WriteChain(*data, Pattern(row.behind, 3));
+  }
+  for (const bool writable : {false, true}) {
+    XiResBinaryFile data = OpenExisting(writable);
+    XiResBinaryBlock reader = data->OpenChain(first);
+    ASSERT_TRUE(reader);
+    QByteArray read(static_cast<qsizetype>(row.length), '\0');
+    for (uint32_t at = 0; at < row.length; at += row.piece) {
+      const uint32_t count = std::min(row.piece, row.length - at);
+      ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()) + at, count)) << at;
+    }
+    EXPECT_EQ(read, payload) << writable;
+    EXPECT_EQ(reader->GetCurrentBlock(), kNone) << writable; // the chain's end
+    uint8_t past = 0;
+    EXPECT_FALSE(reader->Read(&past, 1));
+    ASSERT_EQ(group->EntryCount(), 1);
+    group->Clear();
+  }
+}
+
+const PieceCase kPieceCases[] = {
+    {20, 1, false, 0},    {20, 20, false, 0},   {20, 7, false, 600},  {511, 5, false, 0},
+    {512, 16, false, 0},  {513, 16, false, 40}, {600, 9, false, 0},   {2000, 13, false, 2000},
+    {300, 1, true, 0},    {300, 11, true, 700}, {90, 5, true, 0},     {1000, 16, true, 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pieces, XiResBinaryPieces, ::testing::ValuesIn(kPieceCases));
 
 TEST_F(XiResBinaryContainer, ReadingBetweenWritesOfAnotherChainKeepsBoth) {
   XiResBinaryFile data = Create();

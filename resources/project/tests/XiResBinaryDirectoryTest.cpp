@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,17 +45,33 @@ QByteArray Entry(const char* name, int32_t offset, uint32_t element = 25) {
          End();
 }
 
-//! A container whose descriptor is one block at offset 12 holding the payload.
-QByteArray Container(const QByteArray& payload) {
-  const auto total = static_cast<uint32_t>(12 + payload.size());
-  return Word(0xB1F1A55A) + Word(0xFFFFFFFF) + Word(12) + Word(0xFFFFFFFF) + Word(total) +
-         Word(total) + payload;
+//! A container whose descriptor chain starts at offset 12 and holds the
+//! payload, cut into blocks laid one after the other at the given places
+//! (none: one block).
+QByteArray Container(const QByteArray& payload, const std::vector<int32_t>& cuts) {
+  std::vector<QByteArray> pieces;
+  int32_t from = 0;
+  for (const int32_t cut : cuts) {
+    pieces.push_back(payload.mid(from, cut - from));
+    from = cut;
+  }
+  pieces.push_back(payload.mid(from));
+  QByteArray blocks;
+  uint32_t at = 12;
+  for (size_t index = 0; index < pieces.size(); ++index) {
+    const auto total = static_cast<uint32_t>(12 + pieces[index].size());
+    const uint32_t next = index + 1 < pieces.size() ? at + total : 0xFFFFFFFF;
+    blocks += Word(next) + Word(total) + Word(total) + pieces[index];
+    at += total;
+  }
+  return Word(0xB1F1A55A) + Word(0xFFFFFFFF) + Word(12) + blocks;
 }
 
 struct DescriptorCase {
   const char* what;
   QByteArray payload;
-  int32_t entries; //!< the resources the project lists
+  int32_t entries;             //!< the resources the project lists
+  std::vector<int32_t> cuts{}; //!< where the descriptor's blocks end (none: one block)
 };
 
 const DescriptorCase kCases[] = {
@@ -77,6 +94,11 @@ const DescriptorCase kCases[] = {
      Head(25, 1) + Text(2, 2, QByteArray("A\0B", 3)) + End() + Entry("C", 1), 2},
     {"an entry cut short", Entry("A", 1) + Head(25, 1) + Name(2, "B"), 2},
     {"a script definition that is not there", String(23, "nothere") + Entry("A", 1), 0},
+    {"an empty descriptor block", QByteArray(), 0},
+    {"blocks whose boundaries fall inside records", Entry("A", 1) + Entry("B", 2), 2, {3, 40, 41}},
+    {"an empty block between two entries", Entry("A", 1) + Entry("B", 2), 2, {45, 45}},
+    {"an empty block inside a record's head", Entry("A", 1) + Entry("B", 2), 0, {2, 2}},
+    {"a last block left empty", Entry("A", 1) + Entry("B", 2), 2, {90}},
 };
 
 //! What an open gives: every entry's fields and every report, as text.
@@ -105,7 +127,7 @@ protected:
     ASSERT_TRUE(dir.isValid());
     QFile file(dir.path() + "/d.krb");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray bytes = Container(GetParam().payload);
+    const QByteArray bytes = Container(GetParam().payload, GetParam().cuts);
     ASSERT_EQ(file.write(bytes), bytes.size());
   }
 

@@ -112,6 +112,53 @@ TEST(XiResResourceListTest, AppendNewRefusesANameThereAlreadyIgnoringCase) {
   }
 }
 
+TEST(XiResResourceListTest, AStagedEntryCountsOnlyOnceListed) {
+  XiResResourceList list;
+  list.Append(Entry("Form"));
+  // A staged entry is no entry yet: not counted, not found.
+  ResourceEntry& staged = list.Stage(false);
+  staged.name = XiString("Menu");
+  staged.offset = 12;
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.IndexOf(XiString("menu")), -1);
+  ASSERT_TRUE(list.ListStaged(true));
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.IndexOf(XiString("MENU")), 1);
+  EXPECT_EQ(list.At(1).offset, 12);
+  // Listed as AppendNew would: a name there already ignoring case is dropped.
+  list.Stage(false).name = XiString("FORM");
+  EXPECT_FALSE(list.ListStaged(true));
+  EXPECT_EQ(list.Count(), 2);
+  // Listed as Append would: a second entry of the name goes last, the first still found first.
+  ResourceEntry& table = list.Stage(true);
+  table.name = XiString("form");
+  ASSERT_TRUE(list.ListStaged(false));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.IndexOf(XiString("form")), 0);
+  EXPECT_EQ(list.At(2).isStringTable, 1);
+  list.Stage(false).name = XiString("Dropped");
+  list.DropStaged();
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.IndexOf(XiString("dropped")), -1);
+  list.RemoveAt(0);
+  EXPECT_EQ(list.IndexOf(XiString("form")), 1);
+}
+
+TEST(XiResResourceListTest, ARefusedEntryStaysWholeWithItsCaller) {
+  XiResResourceList list;
+  ResourceEntry entry(false);
+  entry.name = XiString("Form");
+  entry.comment = XiString("first");
+  ASSERT_TRUE(list.AppendNew(entry));
+  ResourceEntry again(false);
+  again.name = XiString("FORM");
+  again.comment = XiString("second");
+  EXPECT_FALSE(list.AppendNew(again));
+  EXPECT_EQ(again.comment.Compare(XiString("second"), 0), 0);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.At(0).comment.Compare(XiString("first"), 0), 0);
+}
+
 TEST(XiResResourceListTest, ManyEntriesAreAllFoundByName) {
   XiResResourceList list;
   for (int32_t i = 0; i < 10000; ++i)

@@ -226,6 +226,55 @@ TEST_F(StringTableReading, ACountedSourceIsReadAgainOnlyAfterItsCountMoves) {
   EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
+// A kept text was checked as a format when it was kept: a text that turns
+// into a format when its container changes is formatted again, an empty kept
+// text falls through to the next table, and the default text stands in for it.
+TEST_F(StringTableReading, AKeptTextIsFormattedAsItReadsAtThePresentCount) {
+  const XiHandle<CountedTextSource> counted(new CountedTextSource());
+  TableWriter writer{XiHandle<TextSource>(counted.Get())};
+  const int32_t five = writer.String(5, "plain");
+  const int32_t six = writer.String(6, "");
+  (void)AddStringTable(*writer.Reader(sink));
+  tables.String(6, "six from the next table");
+  AddTable();
+  XiString text;
+  EXPECT_STREQ(GetString(text, 5, 42).GetText(), "plain");
+  EXPECT_STREQ(GetString(text, 5, 42).GetText(), "plain");
+  EXPECT_STREQ(GetStringDefault(text, 5, "default %d", 42).GetText(), "plain");
+  EXPECT_STREQ(GetString(text, 6).GetText(), "six from the next table");
+  counted->texts[five] = "%d items";
+  counted->texts[six] = "now six";
+  counted->version = 1;
+  EXPECT_STREQ(GetString(text, 5, 42).GetText(), "42 items");
+  EXPECT_STREQ(GetStringDefault(text, 5, "default %d", 7).GetText(), "7 items");
+  EXPECT_STREQ(GetString(text, 6).GetText(), "now six");
+  counted->texts[five] = "";
+  counted->version = 2;
+  EXPECT_STREQ(GetString(text, 5).GetText(), "String #5");
+  EXPECT_STREQ(GetStringDefault(text, 5, "default %d", 7).GetText(), "default 7");
+  EXPECT_EQ(counted->reads, 5);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+// Ids that agree in their low bits, far apart or negative, each find their
+// own entry; ids between them find none.
+TEST_F(StringTableReading, IdsSharingTheirLowBitsAreAllFound) {
+  std::vector<int32_t> ids;
+  for (int32_t step : {1024, 4096, 8192})
+    for (int32_t id = -32768; id <= 32767 - step; id += step)
+      if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        ids.push_back(id);
+  for (const int32_t id : ids)
+    (void)tables.String(id, "text " + std::to_string(id));
+  AddTable();
+  for (const int32_t id : ids) {
+    ASSERT_EQ(Message(id), "text " + std::to_string(id));
+    if (std::find(ids.begin(), ids.end(), id + 1) == ids.end())
+      ASSERT_EQ(Message(id + 1), "String #" + std::to_string(id + 1));
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
 struct DefinitionCase {
   const char* name;
   std::function<void(TableWriter&)> write;

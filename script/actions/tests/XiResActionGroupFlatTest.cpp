@@ -55,6 +55,31 @@ const std::string kEndlessInALoop = "Function { Name( Down )\n"
                                     "While { Group { Do( after += 1 ) Do( r = Down { n( 0 ) } ) Break( after >= 3 ) } }\n"
                                     "Do( after += 10 )\n";
 
+// A body of one Return that calls itself without end.
+const std::string kEndlessReturn = "Function { Name( Down )\n"
+                                   "  Argument { Name( n ) Type( LongInt ) }\n"
+                                   "  Result { Type( LongInt ) }\n"
+                                   "  Body { Return( Down { n( n + 1 ) } + 1 ) }\n"
+                                   "}\n"
+                                   "Var( r )\nVar( after )\n"
+                                   "Group { Do( r = Down { n( 0 ) } ) Do( after += 1 ) }\n";
+
+// Branches of one Return: a guard whose value the compiled form gives, one it
+// cannot give (a zero divisor, a quotient), one that calls, and an Else's.
+const std::string kGuards = std::string(kIncFunction) +
+                            "Function { Name( Guard )\n"
+                            "  Argument { Name( a ) Type( LongInt ) }\n"
+                            "  Result { Type( LongInt ) }\n"
+                            "  Body {\n"
+                            "    If { Condition( a == 1 ) Then { Return( a % z ) } }\n"
+                            "    If { Condition( a == 2 ) Then { Return( 10 / a ) } }\n"
+                            "    If { Condition( a == 3 ) Then { Return( Inc { a( a ) } + 20 ) } }\n"
+                            "    If { Condition( a < 5 ) Then { Return( a * 100 ) } Else { Return( a - 1000 ) } }\n"
+                            "  }\n"
+                            "}\n"
+                            "Var( z ) Var( i ) Var( total )\n"
+                            "While { Break( i >= 6 ) Do( i += 1 ) Do( total += Guard { a( i ) } ) }\n";
+
 const FlatCase kFlatCases[] = {
     {"LoopWithBreakIfAndElse",
      "Var( i ) Var( n ) Var( m )\n"
@@ -132,6 +157,10 @@ const FlatCase kFlatCases[] = {
     {"ACallStatementWhoseCalleeDividesByZero", kDividing.c_str(), {"r", "after"}, {10, 2}, 1},
     {"ACallStatementWhoseCalleeEndsWithoutReturn", kNoReturn.c_str(), {"r", "i"}, {0, 3}, 2},
     {"Recursion", kFibCall.c_str(), {"r"}, {144}},
+    // 1 % 0 is reported and gives nothing; 10 / 2, Inc(3) + 20, 4 * 100, 5 - 1000, 6 - 1000.
+    // The call past the limit does not run and gives 0; each of the 200 levels above adds 1.
+    {"EndlessRecursionOfABodyOfOneReturn", kEndlessReturn.c_str(), {"r", "after"}, {200, 1}, 1},
+    {"BranchesOfOneReturn", kGuards.c_str(), {"i", "total"}, {6, 5 + 24 + 400 - 995 - 994}, 1},
     {"EndlessRecursionStopsAtTheLimitAndTheGroupGoesOn", kEndless.c_str(), {"after"}, {1}, 1},
 };
 

@@ -1,4 +1,5 @@
 #include "script/actions/XiResActionGroup.h"
+#include "script/XiResCallAction.h"
 
 #include "script/tests/ActionTestSupport.h"
 
@@ -232,5 +233,45 @@ TEST_F(GroupTest, StopsTheScriptWhenGroupsNestBeyondTheLimit) {
   EXPECT_EQ(Run(deep), XiResActionStatus::Normal);
   EXPECT_EQ(StatusActionImp::Executions(), 1);
 }
+
+// An If whose branch is one Return, nested so that the branch stands at the
+// deepest allowed level, then, with its scopes linked by those runs, one
+// level deeper: the same statuses, results and messages with the plan on and off.
+class GuardDepthTest : public GroupTest, public ::testing::WithParamInterface<bool> {
+protected:
+  void ExpectRuns(const XiResActionGroup& group, XiResActionStatus status, int32_t number) {
+    for (int run = 0; run < 2; ++run) {
+      const XiValue result = XiValue::InitFromLong(0);
+      EXPECT_EQ(group->Execute(*root_, result), status) << "run " << run;
+      EXPECT_EQ(result.AsLong(), number) << "run " << run;
+      EXPECT_EQ(XiResActionGroupImp::ExecutionDepth(), 0);
+    }
+  }
+};
+
+TEST_P(GuardDepthTest, ABranchOfOneReturnKeepsTheDepthLimit) {
+  RegisterCallActions(); // the Return
+  Declare("k", 1);
+  ScriptBuilder script;
+  script.Open(XiResActionIfImp::kId)
+      .Expr(XiResActionIfImp::kConditionId, Binary(XiExprOperator::Less, Id("k"), Long(2)))
+      .Open(XiResActionIfImp::kThenId)
+      .Expr(XiResActionReturnImp::kId, Long(7))
+      .Close(XiResActionIfImp::kThenId)
+      .Close(XiResActionIfImp::kId);
+  const XiResAction guard = ReadBound(script);
+  ASSERT_TRUE(guard);
+  XiResActionGroupImp::SetFlatRunsEnabled(GetParam());
+  const XiResActionGroup nest = Nest(XiResActionGroupImp::kMaxDepth - 1, guard);
+  ExpectRuns(nest, XiResActionStatus::Return, 7);
+  EXPECT_TRUE(ActionErrors().empty());
+  ExpectRuns(Nest(1, nest), XiResActionStatus::Abort, 0);
+  EXPECT_EQ(ActionErrors().size(), 2u); // the limit, once per run
+  ExpectRuns(nest, XiResActionStatus::Return, 7);
+  XiResActionGroupImp::SetFlatRunsEnabled(true);
+  EXPECT_EQ(ActionErrors().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlanOnAndOff, GuardDepthTest, ::testing::Bool());
 
 } // namespace

@@ -56,6 +56,7 @@ const OperatorCase kOperatorCases[] = {
     {XiExprOperator::Add, 2, 3},
     {XiExprOperator::Add, INT_MAX, 1},           // wraps
     {XiExprOperator::Subtract, INT_MIN, 1},      // wraps
+    {XiExprOperator::Subtract, 10, 3},
     {XiExprOperator::Times, 65536, 65536},       // wraps to 0
     {XiExprOperator::Times, -7, 6},
     {XiExprOperator::Modulo, -7, 3},
@@ -64,6 +65,7 @@ const OperatorCase kOperatorCases[] = {
     {XiExprOperator::Less, 2, 2},
     {XiExprOperator::LessOrEqual, 2, 2},
     {XiExprOperator::Greater, -1, -2},
+    {XiExprOperator::Greater, -2, -1},
     {XiExprOperator::GreaterOrEqual, -3, -2},
     {XiExprOperator::Equal, 5, 5},
     {XiExprOperator::NotEqual, 5, 5},
@@ -73,18 +75,29 @@ TEST_P(ScalarOperatorTest, AnswersAsTheNodes) {
   const OperatorCase& test = GetParam();
   Declare("a", test.a);
   Declare("b", test.b);
-  XiResActionArgument argument;
-  BindTo(argument, Binary(test.op, Id("a"), Id("b")));
-  ASSERT_TRUE(argument.IsCompiled());
-  const XiValue nodes = argument.Evaluate(*root_, false);
-  ASSERT_TRUE(nodes);
-  bool flag = false;
-  if (nodes->GetTypeCode() == XiTypeCode::Boolean) {
-    ASSERT_TRUE(argument.RunCompiledCondition(flag));
-    EXPECT_EQ(flag, nodes.AsBool());
-  } else {
+  // Two variables, and a variable and a literal on either side: the operands
+  // of every operator in the order the compiled run reads them.
+  const XiExpr trees[] = {Binary(test.op, Id("a"), Id("b")), Binary(test.op, Id("a"), Long(test.b)),
+                          Binary(test.op, Long(test.a), Id("b"))};
+  for (const XiExpr& tree : trees) {
+    XiResActionArgument argument;
+    BindTo(argument, tree);
+    ASSERT_TRUE(argument.IsCompiled());
+    const XiValue nodes = argument.Evaluate(*root_, false);
+    ASSERT_TRUE(nodes);
+    bool flag = false;
+    if (nodes->GetTypeCode() == XiTypeCode::Boolean) {
+      ASSERT_TRUE(argument.RunCompiledCondition(flag));
+      EXPECT_EQ(flag, nodes.AsBool());
+      continue;
+    }
     EXPECT_FALSE(argument.RunCompiledCondition(flag)); // a condition's root must compare
     EXPECT_TRUE(argument.RunCompiled(*root_));
+    int32_t number = 0;
+    bool hasValue = false;
+    ASSERT_TRUE(argument.RunCompiledNumber(*root_, number, hasValue));
+    EXPECT_TRUE(hasValue);
+    EXPECT_EQ(number, nodes.AsLong());
   }
 }
 
@@ -149,6 +162,43 @@ TEST_P(ScalarTreeTest, AnswersAsTheNodes) {
 
 INSTANTIATE_TEST_SUITE_P(Trees, ScalarTreeTest, ::testing::ValuesIn(kTreeCases),
                          [](const ::testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+
+//! a op= b, compiled, against the nodes' store of the same assignment.
+class ScalarCompoundTest : public ScalarProgramTest, public ::testing::WithParamInterface<OperatorCase> {};
+
+const OperatorCase kCompoundCases[] = {
+    {XiExprOperator::AddAssign, 40, 2},
+    {XiExprOperator::AddAssign, INT_MAX, 1}, // wraps
+    {XiExprOperator::SubtractAssign, 10, 3},
+    {XiExprOperator::SubtractAssign, INT_MIN, 1},
+    {XiExprOperator::TimesAssign, -7, 6},
+    {XiExprOperator::TimesAssign, 65536, 65536},
+};
+
+TEST_P(ScalarCompoundTest, StoresWhatTheNodesStore) {
+  const OperatorCase& test = GetParam();
+  const XiResVariable a = DeclareScriptVariable("a", test.a); // stored into its own value
+  Declare("b", test.b);
+  // The variable and a literal on the right, each stored twice.
+  const XiExpr trees[] = {Binary(test.op, Id("a"), Id("b")), Binary(test.op, Id("a"), Long(test.b))};
+  for (const XiExpr& tree : trees) {
+    XiResActionArgument argument;
+    BindTo(argument, tree);
+    ASSERT_TRUE(argument.IsCompiled());
+    (void)a->SetValue(XiValue::InitFromLong(test.a));
+    ASSERT_TRUE(argument.Evaluate(*root_, false));
+    ASSERT_TRUE(argument.Evaluate(*root_, false));
+    const int32_t nodes = ValueOf("a");
+    (void)a->SetValue(XiValue::InitFromLong(test.a));
+    int32_t answer = 0;
+    ASSERT_TRUE(argument.RunCompiledWithoutCalls(answer));
+    ASSERT_TRUE(argument.RunCompiledWithoutCalls(answer));
+    EXPECT_EQ(ValueOf("a"), nodes);
+    EXPECT_EQ(answer, nodes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, ScalarCompoundTest, ::testing::ValuesIn(kCompoundCases));
 
 TEST_F(ScalarProgramTest, AZeroDivisorInsideATreeChangesNothing) {
   Declare("k", 7);
