@@ -6,6 +6,7 @@
 // read the tree): both must give the same entries and the same messages.
 // Nothing may crash, hang or leak, whatever the bytes.
 #include "core/XiErrorGroup.h"
+#include "core/XiStringTableList.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiResProject.h"
@@ -48,6 +49,14 @@ XiResProject Open(const QString& path, const XiErrorGroup& sink, bool asTree) {
   return project;
 }
 
+//! What opening the file gives, each open from an empty message catalogue
+//! (a project adds its string tables to it only while it is empty).
+std::string OpenedOutcome(const QString& path, bool asTree) {
+  ClearStringTables();
+  const XiErrorGroup sink(new XiErrorGroupImp(0));
+  return Outcome(Open(path, sink, asTree), sink);
+}
+
 //! Reads every resource to its end and finds each by its name.
 void ReadEveryResource(const XiResProject& project) {
   for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
@@ -72,15 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
       __builtin_trap();
   }
-  const XiErrorGroup records(new XiErrorGroupImp(0));
-  const XiErrorGroup tree(new XiErrorGroupImp(0));
-  const XiResProject project = Open(path, records, false);
-  const std::string asRecords = Outcome(project, records);
-  const std::string asTree = Outcome(Open(path, tree, true), tree);
+  const std::string asRecords = OpenedOutcome(path, false);
+  const std::string asTree = OpenedOutcome(path, true);
   if (asRecords != asTree) {
     std::fprintf(stderr, "as records:\n%s\nas a tree:\n%s\n", asRecords.c_str(), asTree.c_str());
     __builtin_trap(); // the records give what the tree gives
   }
-  ReadEveryResource(project);
+  ClearStringTables();
+  const XiErrorGroup sink(new XiErrorGroupImp(0));
+  ReadEveryResource(Open(path, sink, false));
+  ClearStringTables();
   return 0;
 }

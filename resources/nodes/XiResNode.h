@@ -263,7 +263,8 @@ private:
   //! node on the way up has clients or holds notices back.
   bool NoticeCanArrive() const;
   //! True when the node holds a null value and no notice posted here could
-  //! arrive: a value set now replaces the null one unheard, whatever it is.
+  //! arrive: a value that is not null, set now, differs from it and is heard
+  //! by nobody.
   bool TakesFirstValue() const;
 
   //! The child array: one pointer in the node, null while it has no child (as

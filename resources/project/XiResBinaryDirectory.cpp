@@ -79,14 +79,17 @@ bool XiResBinaryDirectory::ReadChain(XiResBinaryBlockImp& chain) {
     if (!chain.Read(bytes_.data() + size, count))
       return false;
   }
+  blockEnd_ = onNone_ ? 0 : blockEnds_[0];
   return true;
 }
 
 void XiResBinaryDirectory::StepBlock() {
-  if (block_ + 1 < blockEnds_.size())
-    ++block_;
-  else
-    onNone_ = true;
+  if (block_ + 1 < blockEnds_.size()) {
+    blockEnd_ = blockEnds_[++block_];
+    return;
+  }
+  onNone_ = true;
+  blockEnd_ = at_;
 }
 
 const uint8_t* XiResBinaryDirectory::TakeAcross(size_t count) {
@@ -95,7 +98,7 @@ const uint8_t* XiResBinaryDirectory::TakeAcross(size_t count) {
   const uint8_t* bytes = bytes_.data() + at_;
   if (count == 0)
     return bytes; // the stream reads no bytes for an empty text
-  const auto left = [this] { return onNone_ ? size_t{0} : blockEnds_[block_] - at_; };
+  const auto left = [this] { return blockEnd_ - at_; };
   const size_t first = std::min(count, left());
   at_ += first;
   if (left() == 0)

@@ -120,7 +120,7 @@ private:
   //! take them in one read, or null where that read would fail: past the
   //! chain's end, or across more than one block boundary.
   const uint8_t* Take(size_t count) {
-    if (!onNone_ && count < blockEnds_[block_] - at_) {
+    if (count < blockEnd_ - at_) {
       const uint8_t* bytes = bytes_.data() + at_;
       at_ += count;
       return bytes;
@@ -151,5 +151,6 @@ private:
   std::vector<size_t> blockEnds_; //!< where each block's bytes end in bytes_, in chain order
   size_t at_ = 0;              //!< the next byte to decode
   size_t block_ = 0;           //!< the block the reader would stand on
+  size_t blockEnd_ = 0;        //!< where its bytes end (on no block: at_, nothing is left)
   bool onNone_ = false;        //!< the reader would stand on no block: the chain is read
 };
