@@ -129,15 +129,25 @@ XiResProject BinaryProject(const std::vector<std::string>& texts, const QTempora
                                           false, false, false));
 }
 
+//! The texts of ids 0 .. count - 1 in a binary project of a temporary folder,
+//! opened for reading (an empty project handle when it was not written).
+struct BinaryTable {
+  explicit BinaryTable(int32_t count) : texts(Texts(count)), project(BinaryProject(texts, folder, sink)) {}
+  const std::vector<std::string> texts;
+  const QTemporaryDir folder;
+  const XiError sink{new XiErrorGroupImp(0)};
+  const XiResProject project;
+};
+
 //! Lookups in a table that keeps what it read: every text is read once from
 //! the file before the timing starts (BM_GetString_BinaryProjectFirstRead
 //! gives what those first reads cost).
 void BM_GetString_BinaryProject(benchmark::State& state) {
   const auto count = static_cast<int32_t>(state.range(0));
-  const std::vector<std::string> texts = Texts(count);
-  QTemporaryDir folder;
-  const XiError sink(new XiErrorGroupImp(0));
-  const XiResProject project = BinaryProject(texts, folder, sink);
+  const BinaryTable table(count);
+  const std::vector<std::string>& texts = table.texts;
+  const XiError& sink = table.sink;
+  const XiResProject& project = table.project;
   if (!project) {
     state.SkipWithError("project not written");
     return;
@@ -168,10 +178,9 @@ BENCHMARK(BM_GetString_BinaryProject)->Arg(100)->Arg(10000);
 //! text's node from the file: the time is per text.
 void BM_GetString_BinaryProjectFirstRead(benchmark::State& state) {
   const auto count = static_cast<int32_t>(state.range(0));
-  const std::vector<std::string> texts = Texts(count);
-  QTemporaryDir folder;
-  const XiError sink(new XiErrorGroupImp(0));
-  const XiResProject project = BinaryProject(texts, folder, sink);
+  const BinaryTable table(count);
+  const XiError& sink = table.sink;
+  const XiResProject& project = table.project;
   if (!project) {
     state.SkipWithError("project not written");
     return;

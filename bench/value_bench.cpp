@@ -163,13 +163,18 @@ std::vector<LayoutCell> LayoutCells() {
   return cells;
 }
 
+std::vector<const LayoutCell*> CellPointers(const std::vector<LayoutCell>& cells) {
+  std::vector<const LayoutCell*> pointers;
+  pointers.reserve(cells.size());
+  for (const LayoutCell& cell : cells)
+    pointers.push_back(&cell);
+  return pointers;
+}
+
 template <bool ReadTypes>
 void PointerSortDoubles(benchmark::State& state) {
   const std::vector<LayoutCell> cells = LayoutCells();
-  std::vector<const LayoutCell*> pointers;
-  pointers.reserve(kCount);
-  for (const LayoutCell& cell : cells)
-    pointers.push_back(&cell);
+  const std::vector<const LayoutCell*> pointers = CellPointers(cells);
   for (auto _ : state) {
     std::vector<const LayoutCell*> sorted = pointers;
     std::sort(sorted.begin(), sorted.end(), [](const LayoutCell* left, const LayoutCell* right) {
@@ -229,10 +234,7 @@ BENCHMARK(ValueCompareDoubles)->Unit(benchmark::kMillisecond);
 // comparison reads, without anything else it does.
 void PointerCompareDoublesReadingTypes(benchmark::State& state) {
   const std::vector<LayoutCell> cells = LayoutCells();
-  std::vector<const LayoutCell*> pointers;
-  pointers.reserve(kCount);
-  for (const LayoutCell& cell : cells)
-    pointers.push_back(&cell);
+  const std::vector<const LayoutCell*> pointers = CellPointers(cells);
   for (auto _ : state) {
     int64_t sum = 0;
     for (int32_t index = 0; index + 1 < kCount; ++index) {

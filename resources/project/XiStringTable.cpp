@@ -230,25 +230,26 @@ void XiStringTable::Detach() {
   }
 }
 
-XiString XiStringTable::Lookup(int32_t id) {
+template <typename Read>
+XiString XiStringTable::LookupWith(int32_t id, Read read) {
   if (loading_ || inLookup_)
     return XiString();
   const FlagGuard guard(inLookup_);
   const int64_t at = Find(id);
   if (at < 0)
     return XiString();
-  return ReadText(slots_[static_cast<size_t>(at)], entries_[static_cast<size_t>(at)]);
+  return read(slots_[static_cast<size_t>(at)], entries_[static_cast<size_t>(at)]);
+}
+
+XiString XiStringTable::Lookup(int32_t id) {
+  return LookupWith(id, [](XiStringSlot& slot, XiStringEntry& entry) { return ReadText(slot, entry); });
 }
 
 XiString XiStringTable::LookupPlain(int32_t id, bool& formatsToItself) {
   formatsToItself = false;
-  if (loading_ || inLookup_)
-    return XiString();
-  const FlagGuard guard(inLookup_);
-  const int64_t at = Find(id);
-  if (at < 0)
-    return XiString();
-  return ReadTextPlain(slots_[static_cast<size_t>(at)], entries_[static_cast<size_t>(at)], formatsToItself);
+  return LookupWith(id, [&formatsToItself](XiStringSlot& slot, XiStringEntry& entry) {
+    return ReadTextPlain(slot, entry, formatsToItself);
+  });
 }
 
 XiStringTable* AddStringTable(XiResNodeReader& reader) {

@@ -89,6 +89,10 @@ public:
   bool IsInLookup() const { return inLookup_; }
 
 private:
+  //! Runs read over the kept place of id while this table is in a lookup; an empty text while the
+  //! table loads, is already in a lookup, or has no such id.
+  template <typename Read>
+  XiString LookupWith(int32_t id, Read read);
   //! Reads the Text node again, or gives the one kept while its source has
   //! not changed; the empty text when that fails.
   static XiString ReadText(XiStringSlot& slot, XiStringEntry& entry);

@@ -269,8 +269,9 @@ TEST_F(StringTableReading, IdsSharingTheirLowBitsAreAllFound) {
   AddTable();
   for (const int32_t id : ids) {
     ASSERT_EQ(Message(id), "text " + std::to_string(id));
-    if (std::find(ids.begin(), ids.end(), id + 1) == ids.end())
+    if (std::find(ids.begin(), ids.end(), id + 1) == ids.end()) {
       ASSERT_EQ(Message(id + 1), "String #" + std::to_string(id + 1));
+    }
   }
   EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
