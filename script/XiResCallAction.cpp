@@ -418,19 +418,18 @@ inline bool XiResActionUserFunctionImp::PassNumbers(const XiTypedArray<XiResArgu
   const int32_t count = definitions.Count();
   // Every definition has its actual, and the clean-up would look at no other.
   // What rests on the call's own definitions and actuals alone is asked once.
-  constexpr int32_t kMost = 8;
   if (!numberPassing_)
     return false;
   if (numbersFit_ < 0) {
     const int32_t own = definitions_.Count();
-    const bool fits = !methodCall_ && own > 0 && own <= kMost && own <= argumentCount_ &&
+    const bool fits = !methodCall_ && own > 0 && own <= kMostNumbers && own <= argumentCount_ &&
                       expressions_.Count() == own && PlainDefinitions();
     numbersFit_ = fits ? 1 : 0;
   }
   if (numbersFit_ == 0 || count != definitions_.Count() || actuals_.size() < static_cast<size_t>(count))
     return false;
-  int32_t numbers[kMost];
-  XiValueImp* targets[kMost];
+  int32_t numbers[kMostNumbers];
+  XiValueImp* targets[kMostNumbers];
   if (!SettleNumbers(definitions, 0, count, numbers, targets))
     return false;
   for (int32_t index = 0; index < count; ++index)
@@ -458,13 +457,12 @@ bool XiResActionUserFunctionImp::PassObjectAndNumbers(const XiTypedArray<XiResAr
                                                       XiExprContextImp& caller, int32_t& failure,
                                                       int32_t& objectStatus) {
   const int32_t count = definitions.Count();
-  constexpr int32_t kMost = 8;
-  if (!numberPassing_ || !methodCall_ || count < 2 || count > kMost || count > argumentCount_ ||
+  if (!numberPassing_ || !methodCall_ || count < 2 || count > kMostNumbers || count > argumentCount_ ||
       expressions_.Count() != count || actuals_.size() < static_cast<size_t>(count) || !MethodNumbers())
     return false;
   // The numbers are settled first, as the values of all actuals are before the object passes.
-  int32_t numbers[kMost];
-  XiValueImp* targets[kMost];
+  int32_t numbers[kMostNumbers];
+  XiValueImp* targets[kMostNumbers];
   if (!SettleNumbers(definitions, 1, count, numbers, targets))
     return false;
   const XiExpr object = *expressions_.SlotAt(0); // held for the call
@@ -828,8 +826,9 @@ bool XiResActionUserFunctionImp::RunPreparedMethod(XiExprContextImp& context, co
     return false; // a call of this very node inside the method runs in full
   XiResActivationImp& level = *form.level;
   const XiResScriptHooks::Table& hooks = XiResScriptHooks::Installed();
-  // The binding, the declarations, the hooks, the actual and the scope the
-  // form was made under, with the object actual's check still made in full.
+  // The binding, the declarations, the hooks, the actual, the passings and the
+  // scope the form was made under; the object actual's check is one that
+  // answers from the value alone, which the class tests below stand for.
   const bool stands =
       preparedMethodCalls_ && form.stamp == bindStamp_ &&
       form.generation == XiResVariableContextImp::DeclarationGeneration() &&
@@ -839,7 +838,7 @@ bool XiResActionUserFunctionImp::RunPreparedMethod(XiExprContextImp& context, co
       hooks.isDerivedFrom == form.derivedHook && hooks.objectClass == form.classHook &&
       hooks.holderCount == form.holderHook && hooks.isRunningDestructor == form.destructorHook &&
       localScope_->GetParent() == form.parent && level.scope->GetParent() == form.parent &&
-      !actuals_[0].check.Remembers() && (form.count == 1 || numberPassing_);
+      !actuals_[0].check.Remembers() && (form.count == 1 ? singleActualPassing_ : numberPassing_);
   if (!stands) {
     DropPreparedMethod();
     return false;
@@ -876,9 +875,8 @@ bool XiResActionUserFunctionImp::RunPreparedMethod(XiExprContextImp& context, co
     return false;
   }
   // The method's body as the level read it, and the numbers settled before "this" is passed.
-  constexpr int32_t kMost = 8;
-  int32_t numbers[kMost];
-  XiValueImp* targets[kMost];
+  int32_t numbers[kMostNumbers];
+  XiValueImp* targets[kMostNumbers];
   if (!level.body || form.definition->GetBodyNode().Get() != level.bodyNode.Get() ||
       (form.count > 1 && !SettleNumbers(level.definitions, 1, form.count, numbers, targets))) {
     DropPreparedMethod();

@@ -120,6 +120,8 @@ private:
   //! call leaves nothing to clean up. False, nothing stored, when any actual
   //! does not hold to that; the call then passes its actuals as usual.
   [[gnu::always_inline]] inline bool PassNumbers(const XiTypedArray<XiResArgument>& definitions);
+  //! The most actuals a call settles as compiled numbers at once (a call of more passes them as usual).
+  static constexpr int32_t kMostNumbers = 8;
   //! Settles the compiled numbers of the actuals from first to count and finds
   //! the built-in LongInt values they go into; false, nothing stored, when an
   //! actual or its argument does not hold to that.

@@ -407,9 +407,7 @@ bool XiResBinaryStreamImp::ReadTextInto(const XiResNode& node) {
   TextPayload payload;
   if (!ReadTextPayload(payload))
     return false;
-  if (node->SetReadText(payload.text, payload.length))
-    return true;
-  (void)node->SetValue(XiValue::InitFromText(std::string(payload.text, payload.length).c_str()));
+  (void)node->SetValueOfText(payload.text, payload.length);
   return true;
 }
 

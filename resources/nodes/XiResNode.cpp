@@ -194,8 +194,7 @@ XiResNode XiResNodeImp::CreateWithText(const XiResBaseProperty& definition, int3
   const XiResKind kind = definition->GetKind();
   if (kind != XiResKind::Name && kind != XiResKind::String) {
     XiResNode node = Create(definition, position, false, &types);
-    if (!node->SetReadText(text, length))
-      (void)node->SetValue(XiValue::InitFromText(std::string(text, length).c_str()));
+    (void)node->SetValueOfText(text, length);
     return node;
   }
   XiResNode node(new XiResNodeImp(
@@ -407,6 +406,10 @@ bool XiResNodeImp::SetReadText(const char* text, size_t length) {
     return false;
   ClearSourceText();
   return true;
+}
+
+bool XiResNodeImp::SetValueOfText(const char* text, size_t length) {
+  return SetReadText(text, length) || SetValue(XiValue::InitFromText(std::string(text, length).c_str()));
 }
 
 bool XiResNodeImp::SetReadNumber(XiTypeCode code, const void* number) {

@@ -157,6 +157,9 @@ public:
   //! False, nothing changed, for any other node or code: SetValue must do it.
   bool SetReadText(const char* text, size_t length);
   bool SetReadNumber(XiTypeCode code, const void* number);
+  //! SetValue of a value made of the text (length characters, no zero byte
+  //! among them), stored straight by SetReadText where it can.
+  bool SetValueOfText(const char* text, size_t length);
   //! Kind 9 only; an equal expression changes nothing.
   bool SetExpression(const XiExpr& expression);
   //! Kind 10 only.

@@ -244,8 +244,9 @@ TEST_F(BinaryStream, WatchedNodesReadTheSamePayloadsAndAreToldOfTheirValues) {
     EXPECT_EQ(Shape(root), c.shape);
     EXPECT_TRUE(Entries().empty());
     ASSERT_EQ(hookClients.size(), 2u) << "the root and the element";
-    if (root->ChildAt(0)->GetValue())
+    if (root->ChildAt(0)->GetValue()) {
       EXPECT_EQ(hookClients[1]->told.size(), 1u) << "the element's change";
+    }
   }
   XiResNodeImp::SetNodeHook(saved);
   hookClients.clear();
