@@ -98,21 +98,6 @@ void XiResResourceList::Append(std::unique_ptr<ResourceEntry> entry) {
   IndexEntry(Count() - 1);
 }
 
-bool XiResResourceList::AppendNew(std::unique_ptr<ResourceEntry>& entry) {
-  if (!AppendNew(*entry))
-    return false;
-  entry.reset();
-  return true;
-}
-
-bool XiResResourceList::AppendNew(ResourceEntry& entry) {
-  entries_.push_back(entry);
-  if (IndexLastIfNew())
-    return true;
-  entries_.pop_back();
-  return false;
-}
-
 ResourceEntry& XiResResourceList::Stage(bool stringTable) {
   entries_.emplace_back(stringTable, empty_);
   staged_ = 1;

@@ -77,20 +77,13 @@ public:
 
   //! Takes the entry over and puts it last.
   void Append(std::unique_ptr<ResourceEntry> entry);
-  //! As Append, unless an entry of its name ignoring case is there already:
-  //! then false, and the entry stays with the caller. One probe of the index
-  //! does both.
-  bool AppendNew(std::unique_ptr<ResourceEntry>& entry);
-  //! AppendNew of an entry the caller made: on success the list holds a
-  //! copy of it; the caller's entry is left as it was.
-  bool AppendNew(ResourceEntry& entry);
   //! A new entry of the switch, made in place behind the last one for the
   //! caller to fill (it does not count yet); ListStaged or DropStaged ends
   //! it, and nothing else may change the list before that.
   ResourceEntry& Stage(bool stringTable);
-  //! Lists the staged entry last, as Append (unique false) or AppendNew
-  //! (unique true) would; false when an entry of its name ignoring case is
-  //! there already and it is dropped.
+  //! Lists the staged entry last, as Append would (unique false), or only
+  //! while no entry of its name ignoring case is there (unique true: one
+  //! probe of the index does both); false when it is dropped for that.
   bool ListStaged(bool unique);
   //! Drops the staged entry.
   void DropStaged();

@@ -85,25 +85,28 @@ TEST(XiResResourceListTest, RenameMovesTheEntryToItsNewName) {
   EXPECT_EQ(list.IndexOf(XiString("new")), 0);
 }
 
-TEST(XiResResourceListTest, AppendNewRefusesANameThereAlreadyIgnoringCase) {
+//! Stages an entry of the name and lists it only while the name is new.
+bool ListNew(XiResResourceList& list, const std::string& name, int32_t offset = 0) {
+  ResourceEntry& entry = list.Stage(false);
+  entry.name = XiString(name.c_str());
+  entry.offset = offset;
+  return list.ListStaged(true);
+}
+
+TEST(XiResResourceListTest, ListingANewEntryRefusesANameThereAlreadyIgnoringCase) {
   for (const size_t reserved : {size_t{0}, size_t{3000}}) {
     XiResResourceList list;
     list.Reserve(reserved);
-    std::unique_ptr<ResourceEntry> entry;
     // Past the first table's size the index grows while names are added.
-    for (int32_t i = 0; i < 2000; ++i) {
-      entry = Entry(("Res" + std::to_string(i)).c_str());
-      ASSERT_TRUE(list.AppendNew(entry)) << i;
-      EXPECT_FALSE(entry);
-    }
-    entry = Entry("RES1999");
-    EXPECT_FALSE(list.AppendNew(entry));
-    ASSERT_TRUE(entry); // the refused entry stays with the caller
+    for (int32_t i = 0; i < 2000; ++i)
+      ASSERT_TRUE(ListNew(list, "Res" + std::to_string(i), i)) << i;
+    EXPECT_FALSE(ListNew(list, "RES1999", -1));
+    EXPECT_EQ(list.Count(), 2000);
+    EXPECT_EQ(list.At(1999).offset, 1999); // the refused entry left the listed one as it was
     // A removed entry's name is free again, and its slot may be taken.
     list.RemoveAt(5);
     EXPECT_EQ(list.IndexOf(XiString("Res5")), -1);
-    entry = Entry("res5");
-    EXPECT_TRUE(list.AppendNew(entry));
+    EXPECT_TRUE(ListNew(list, "res5"));
     EXPECT_EQ(list.IndexOf(XiString("RES5")), 1999);
     EXPECT_EQ(list.IndexOf(XiString("Res6")), 5);
     EXPECT_EQ(list.Count(), 2000);
@@ -125,7 +128,7 @@ TEST(XiResResourceListTest, AStagedEntryCountsOnlyOnceListed) {
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.IndexOf(XiString("MENU")), 1);
   EXPECT_EQ(list.At(1).offset, 12);
-  // Listed as AppendNew would: a name there already ignoring case is dropped.
+  // Listed only while new: a name there already ignoring case is dropped.
   list.Stage(false).name = XiString("FORM");
   EXPECT_FALSE(list.ListStaged(true));
   EXPECT_EQ(list.Count(), 2);
@@ -144,19 +147,19 @@ TEST(XiResResourceListTest, AStagedEntryCountsOnlyOnceListed) {
   EXPECT_EQ(list.IndexOf(XiString("form")), 1);
 }
 
-TEST(XiResResourceListTest, ARefusedEntryStaysWholeWithItsCaller) {
+TEST(XiResResourceListTest, ARefusedEntryLeavesTheListedOneWhole) {
   XiResResourceList list;
-  ResourceEntry entry(false);
+  ResourceEntry& entry = list.Stage(false);
   entry.name = XiString("Form");
   entry.comment = XiString("first");
-  ASSERT_TRUE(list.AppendNew(entry));
-  ResourceEntry again(false);
+  ASSERT_TRUE(list.ListStaged(true));
+  ResourceEntry& again = list.Stage(false);
   again.name = XiString("FORM");
   again.comment = XiString("second");
-  EXPECT_FALSE(list.AppendNew(again));
-  EXPECT_EQ(again.comment.Compare(XiString("second"), 0), 0);
+  EXPECT_FALSE(list.ListStaged(true));
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.At(0).comment.Compare(XiString("first"), 0), 0);
+  EXPECT_EQ(list.IndexOf(XiString("form")), 0);
 }
 
 TEST(XiResResourceListTest, ManyEntriesAreAllFoundByName) {
