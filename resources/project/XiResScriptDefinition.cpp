@@ -10,10 +10,19 @@
 #include "resources/text/XiResParse.h"
 #include "resources/nodes/XiResource.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The definition projects being opened, by their files' canonical paths: a
+// definition that names itself as its script definition, directly or through
+// others, is refused there instead of being opened again without end.
+thread_local std::vector<QString> openingDefinitions;
+
 
 constexpr int32_t kFileError = 102;
 
@@ -137,9 +146,15 @@ bool XiResProjectImp::LoadBinaryDefinition(const XiString& name) {
     candidate = candidates[next];
     XiString fileName = ProjectPath(candidate);
     fileName.Append(XiString(".krb"));
+    const QString canonical = QFileInfo(QString::fromLocal8Bit(fileName.GetText())).canonicalFilePath();
+    if (!canonical.isEmpty() &&
+        std::find(openingDefinitions.begin(), openingDefinitions.end(), canonical) != openingDefinitions.end())
+      return false;
+    openingDefinitions.push_back(canonical);
     definitions = XiResProject(new XiResProjectImp(fileName, found, XiString(), XiString(),
                                                    XiResVariableContext(variables_->GetParent()),
                                                    false, true, false));
+    openingDefinitions.pop_back();
     if (!found.HasError())
       break;
     if (found->GetCode() != kFileError) {

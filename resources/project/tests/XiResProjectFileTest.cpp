@@ -599,6 +599,22 @@ TEST_F(XiResScriptDefinitionTest, MissingDefinitionSkipsTheRestOfTheDescriptor) 
   EXPECT_EQ(project->GetResourceCount(), 0);
 }
 
+TEST_F(XiResScriptDefinitionTest, ADefinitionNamingItselfIsRefusedInsteadOfOpenedWithoutEnd) {
+  {
+    const XiResProject project = CreateUsing("main");
+    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
+                                         XiString()));
+    sink->Clear();
+    ASSERT_TRUE(project->Save());
+  }
+  sink->Clear();
+  // Opened for reading, as its definition would be opened again.
+  const XiResProject project = Open("main", false);
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_NE(sink->GetMessage().Find("Could not find script definition 'main'."), nullptr)
+      << sink->GetMessage().GetText();
+}
+
 TEST_F(XiResProjectFileTest, TextDescriptorElements) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
   WriteFile(Path("t.krp"), "IncludePath( \"sub; missing;\" )\n"
