@@ -130,7 +130,8 @@ BENCHMARK(StdSortDoubles)->Unit(benchmark::kMillisecond);
 // size, made one after the other as the values are, each pointing to a type
 // record allocated apart (as each value's own type is), sorted through
 // pointers. The first reads the number alone, the second the two type codes
-// too, as a comparison of values must; neither calls anything.
+// too, as a comparison of values must once a Double payload may read as a
+// Numeric; neither calls anything.
 struct LayoutType {
   void* table = nullptr;
   int32_t count = 1;
@@ -230,8 +231,9 @@ void ValueCompareDoubles(benchmark::State& state) {
 BENCHMARK(ValueCompareDoubles)->Unit(benchmark::kMillisecond);
 
 // The neighbour comparisons over cells laid out as values, each reading its
-// own type record as a comparison of Doubles must: the memory the values'
-// comparison reads, without anything else it does.
+// own type record as a comparison of Doubles must once a Double payload may
+// read as a Numeric: the memory that comparison reads, without anything else
+// it does.
 void PointerCompareDoublesReadingTypes(benchmark::State& state) {
   const std::vector<LayoutCell> cells = LayoutCells();
   const std::vector<const LayoutCell*> pointers = CellPointers(cells);

@@ -67,6 +67,8 @@ void XiValueImp::SetType(const XiValueType& type) {
   textLength_ = -1;
   const XiTypeCode code = type->GetTypeCode();
   payloadCode_ = code;
+  if (code == XiTypeCode::Double)
+    type->NoteDoublePayload();
   if (code != XiTypeCode::Object && code != XiTypeCode::Array)
     size_ = type->GetStorageSize();
   count_ = 0;
@@ -320,8 +322,11 @@ bool XiValueImp::StoreSameCode(const XiValueImp& source) {
 }
 
 void XiValueImp::SetTypeHandle(const XiValueType& type) {
-  if (type)
-    type_ = type;
+  if (!type)
+    return;
+  type_ = type;
+  if (payloadCode_ == XiTypeCode::Double)
+    type_->NoteDoublePayload();
 }
 
 XiValue XiValueImp::GetArrayElement(int32_t index) const {

@@ -77,14 +77,17 @@ public:
   //! no other code shares the layout of a ShortInt, LongInt, Float or
   //! Boolean payload, and both text codes compare alike, so those payloads
   //! read the same whatever their types now say; a Double payload reads as a
-  //! Numeric when its type's code is Numeric, so only Doubles read the types.
+  //! Numeric when its type's code is Numeric, so Doubles read the types once
+  //! DoublePayloadsMayReadAsNumeric says that can be so.
   virtual int32_t Compare(const XiValueImp& other, int32_t nullMode) const final {
     if (isNull_ == 0 && other.isNull_ == 0 && payloadCode_ == other.payloadCode_) {
-      switch (payloadCode_) {
-      case XiTypeCode::Double:
-        if (type_->GetTypeCode() != XiTypeCode::Numeric && other.type_->GetTypeCode() != XiTypeCode::Numeric)
+      if (payloadCode_ == XiTypeCode::Double) {
+        if (!XiValueTypeImp::DoublePayloadsMayReadAsNumeric() ||
+            (type_->GetTypeCode() != XiTypeCode::Numeric && other.type_->GetTypeCode() != XiTypeCode::Numeric))
           return SignOf(payload_.doubleNumber, other.payload_.doubleNumber);
-        break;
+        return CompareGeneral(other, nullMode);
+      }
+      switch (payloadCode_) {
       case XiTypeCode::LongInt: return SignOf(payload_.longNumber, other.payload_.longNumber);
       case XiTypeCode::ShortInt: return SignOf(payload_.shortNumber, other.payload_.shortNumber);
       case XiTypeCode::Float: return SignOf(payload_.floatNumber, other.payload_.floatNumber);
@@ -121,7 +124,13 @@ public:
 
   XiTypeCode GetTypeCode() const { return type_->GetTypeCode(); }
   const XiValueType& GetType() const { return type_; }
-  XiValueType* GetTypeAddress() { return &type_; }
+  //! The type handle itself, which the caller may replace without this value
+  //! seeing the new record: a Double payload may then read as a Numeric.
+  XiValueType* GetTypeAddress() {
+    if (payloadCode_ == XiTypeCode::Double)
+      XiValueTypeImp::NoteDoublesMayReadAsNumeric();
+    return &type_;
+  }
   bool IsNull() const { return isNull_ != 0; }
   bool IsSet() const { return isSet_ != 0; }
   int32_t GetSize() const { return size_; }
@@ -185,7 +194,7 @@ public:
   }
   //! Replaces the type alone, leaving the payload as it is (script layer).
   //! The payload keeps being read as what it was made for when the new type's
-  //! payload differs.
+  //! payload differs; a Double payload reads as a Numeric under a Numeric type.
   void SetTypeHandle(const XiValueType& type);
 
   //! Element `index`, or an empty handle outside 0 to count - 1.

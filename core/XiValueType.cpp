@@ -52,6 +52,8 @@ void XiValueTypeImp::SetName(const XiString& name) { name_ = name; }
 
 void XiValueTypeImp::SetTypeCode(XiTypeCode code) {
   typeCode_ = code;
+  if (code == XiTypeCode::Numeric && heldDoublePayload_)
+    NoteDoublesMayReadAsNumeric(); // values holding the record read their Double payloads as Numerics
   if (code == XiTypeCode::Numeric && length_ == 0)
     length_ = scale_ != 0 ? scale_ + 11 : 10; // ten integer digits, the point, the decimals
   if (code == XiTypeCode::Array)

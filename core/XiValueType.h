@@ -13,6 +13,7 @@
 #include "core/XiImp.h"
 #include "core/XiString.h"
 
+#include <atomic>
 #include <cstdint>
 
 //! The kinds of data a value holds. Open is the expression checker's code for a
@@ -62,6 +63,9 @@ public:
   //! InitNamedString: named String type of the given length, scale 0.
   XiValueTypeImp(const XiString& name, int32_t length);
   ~XiValueTypeImp() override = default;
+  //! A record changes through its setters alone, so that SetTypeCode sees
+  //! every change of code.
+  XiValueTypeImp& operator=(const XiValueTypeImp&) = delete;
 
   //! The making functions: each allocates a type and takes the first reference.
   static XiHandle<XiValueTypeImp> InitOfCode(XiTypeCode code);
@@ -75,7 +79,8 @@ public:
   virtual bool GetNumberPadding(XiString& text) const;
   virtual void SetName(const XiString& name);
   //! Stores the code; gives a Numeric without length its default width and
-  //! makes Array values start not null.
+  //! makes Array values start not null. Numeric on a record that a value
+  //! with a Double payload has held raises DoublePayloadsMayReadAsNumeric.
   virtual void SetTypeCode(XiTypeCode code);
   virtual void SetLength(int32_t length);
   //! Stores the scale; a Numeric keeps its integer digits, so its length moves
@@ -112,6 +117,22 @@ public:
            ClassId() == StaticClassId();
   }
 
+  //! False until some value whose payload was made for Double may hold a
+  //! record of code Numeric, and so read its payload as a Numeric; true from
+  //! then on for the rest of the process. While it is false, two Double
+  //! payloads compare as Doubles without their records being read.
+  static bool DoublePayloadsMayReadAsNumeric() { return doublesMayReadAsNumeric_.load(std::memory_order_relaxed); }
+  //! Raises DoublePayloadsMayReadAsNumeric for good.
+  static void NoteDoublesMayReadAsNumeric() { doublesMayReadAsNumeric_.store(true, std::memory_order_relaxed); }
+  //! Called whenever a value whose payload was made for Double takes this
+  //! record: raises DoublePayloadsMayReadAsNumeric when the code is Numeric
+  //! now, and makes SetTypeCode raise it when the code becomes Numeric later.
+  void NoteDoublePayload() {
+    heldDoublePayload_ = 1;
+    if (typeCode_ == XiTypeCode::Numeric)
+      NoteDoublesMayReadAsNumeric();
+  }
+
   //! displayWidth, or the width by type when it is kWidthByType.
   int32_t GetDisplayWidth() const;
   //! Bytes a value of this type needs in a buffer (saturated to 32 bits).
@@ -129,8 +150,13 @@ private:
   int32_t displayWidth_ = kWidthByType;        //!< shown width, kWidthByType for the width by type
   uint8_t generalFormat_ = 0;                  //!< Float and Double written with "%.*g"
   uint8_t startsNull_ = 1;                     //!< new values of this type start null
+  uint8_t heldDoublePayload_ = 0;              //!< a value with a Double payload has held the record
   XiHandle<XiValueTypeImp> elementType_;       //!< element type of Array types
   XiValueObjectDefImp* classDef_ = nullptr;    //!< script class of Object types, not counted
+
+  // Atomic, as values of any thread raise and read it; relaxed, as it orders
+  // nothing: a value handed to another thread goes with an ordering of its own.
+  inline static std::atomic<bool> doublesMayReadAsNumeric_{false};
 };
 
 using XiValueType = XiHandle<XiValueTypeImp>;

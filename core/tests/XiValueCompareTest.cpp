@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -197,6 +199,136 @@ TEST_F(XiValueCompare, InlineComparisonsGiveWhatTheTableGives) {
   EXPECT_EQ(values[changed + 1].value->Compare(*XiValue::InitFromDouble(7.0), kNullsFirst), 0);
   EXPECT_EQ(values[changed + 1].value->Compare(*XiValue::InitFromDouble(700.0), kNullsFirst), -1);
   EXPECT_EQ(values[changed + 2].value->Compare(*XiValue::InitFromLong(12), kNullsFirst), 0);
+}
+
+// Two Double payloads compare without their records being read until some
+// value with a Double payload may hold a Numeric record. Whether that has
+// happened is kept for the whole process, so each case runs in a process of
+// its own, where nothing has happened yet.
+
+//! A value whose payload was made for Double and holds 150, brought by one
+//! way to read as a Numeric: 1.50 with two decimals, 0.000150 with six.
+struct ReadAsNumericCase {
+  const char* what;
+  XiValue (*make)();
+};
+
+XiValue DoubleHolding150(const XiValueType& type) {
+  XiValue value = XiValue::InitOfType(type);
+  const double number = 150.0;
+  value->SetFromTyped(XiTypeCode::Double, &number);
+  return value;
+}
+
+const ReadAsNumericCase kReadAsNumericCases[] = {
+    {"its record set to Numeric",
+     [] {
+       XiValue value = XiValue::InitFromDouble(150.0);
+       value->GetType()->SetTypeCode(XiTypeCode::Numeric);
+       return value;
+     }},
+    {"its record set to Numeric by way of another code",
+     [] {
+       XiValue value = XiValue::InitFromDouble(150.0);
+       value->GetType()->SetTypeCode(XiTypeCode::LongInt);
+       value->GetType()->SetTypeCode(XiTypeCode::Numeric);
+       return value;
+     }},
+    {"a copy's shared record set to Numeric",
+     [] {
+       XiValueType record = TypeOf(XiTypeCode::Double);
+       XiValue copy = XiValue::InitCopy(*DoubleHolding150(record));
+       record->SetTypeCode(XiTypeCode::Numeric);
+       return copy;
+     }},
+    {"the record of a value made null set to Numeric",
+     [] {
+       XiValueType record = TypeOf(XiTypeCode::Double);
+       XiValue value = XiValue::InitNullOfType(record, false);
+       const double number = 150.0;
+       value->SetFromTyped(XiTypeCode::Double, &number);
+       record->SetTypeCode(XiTypeCode::Numeric);
+       return value;
+     }},
+    {"an array element's record set to Numeric",
+     [] {
+       XiValueType record = TypeOf(XiTypeCode::Double);
+       XiValue array = XiValue::InitOfType(ArrayTypeOf(record, 2));
+       XiValue element = array->GetArrayElement(1);
+       const double number = 150.0;
+       element->SetFromTyped(XiTypeCode::Double, &number);
+       record->SetTypeCode(XiTypeCode::Numeric);
+       return element;
+     }},
+    {"a Numeric record given to it",
+     [] {
+       XiValue value = XiValue::InitFromDouble(150.0);
+       value->SetTypeHandle(TypeOf(XiTypeCode::Numeric, 0, 2));
+       return value;
+     }},
+    {"a record given to it set to Numeric afterwards",
+     [] {
+       XiValue value = XiValue::InitFromDouble(150.0);
+       XiValueType record = TypeOf(XiTypeCode::LongInt, 0, 2);
+       value->SetTypeHandle(record);
+       record->SetTypeCode(XiTypeCode::Numeric);
+       return value;
+     }},
+    {"a Numeric record put in through its type's address",
+     [] {
+       XiValue value = XiValue::InitFromDouble(150.0);
+       *value->GetTypeAddress() = TypeOf(XiTypeCode::Numeric, 0, 2);
+       return value;
+     }},
+};
+
+TEST(XiValueCompareDeathTest, DoublePayloadsReadAsNumericsHoweverTheyCameTo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const ReadAsNumericCase& c : kReadAsNumericCases) {
+    const auto readInAFreshProcess = [&c] {
+      if (XiValueTypeImp::DoublePayloadsMayReadAsNumeric())
+        std::_Exit(2);
+      const XiValue value = c.make();
+      const XiValue two = XiValue::InitFromDouble(2.0);
+      const bool noted = XiValueTypeImp::DoublePayloadsMayReadAsNumeric();
+      const int32_t below = value->Compare(*two, kNullsNotComparable);
+      const int32_t above = two->Compare(*value, kNullsNotComparable);
+      std::fprintf(stderr, "noted %d, compared %d and %d", noted ? 1 : 0, below, above);
+      std::_Exit(noted && below == -1 && above == 1 ? 0 : 1);
+    };
+    EXPECT_EXIT(readInAFreshProcess(), ::testing::ExitedWithCode(0), "") << c.what;
+  }
+}
+
+// What running with Numerics and Doubles does leaves the inline comparison of
+// Doubles alone: Numeric records made or set before their values are, as a
+// database's domains are, conversions between the two, other payloads given
+// Numeric records.
+TEST(XiValueCompareDeathTest, NumericsBesideDoublesLeaveDoublesComparedInline) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto runInAFreshProcess = [] {
+    XiValueType domain = TypeOf(XiTypeCode::VarString);
+    domain->SetTypeCode(XiTypeCode::Numeric);
+    domain->SetScale(2);
+    XiValue field = XiValue::InitOfType(domain);
+    const bool assigned = ConvertValue(*XiValue::InitFromDouble(1.5), *field);
+    XiValue number = XiValue::InitFromDouble(0.0);
+    const bool read = ConvertValue(*field, *number);
+    XiValue copy = XiValue::InitCopy(*field);
+    XiValue longAsNumeric = XiValue::InitFromLong(150);
+    longAsNumeric->SetTypeHandle(TypeOf(XiTypeCode::Numeric, 0, 2));
+    XiValue retyped = XiValue::InitFromShort(3);
+    *retyped->GetTypeAddress() = TypeOf(XiTypeCode::Numeric);
+    const int32_t fieldAgainstDouble = field->Compare(*XiValue::InitFromDouble(1.5), kNullsNotComparable);
+    const int32_t copyAgainstField = copy->Compare(*field, kNullsNotComparable);
+    const int32_t doubles = number->Compare(*XiValue::InitFromDouble(2.0), kNullsNotComparable);
+    const bool noted = XiValueTypeImp::DoublePayloadsMayReadAsNumeric();
+    std::fprintf(stderr, "noted %d, converted %d %d, compared %d %d %d", noted ? 1 : 0, assigned ? 1 : 0,
+                 read ? 1 : 0, fieldAgainstDouble, copyAgainstField, doubles);
+    std::_Exit(!noted && assigned && read && fieldAgainstDouble == 0 && copyAgainstField == 0 && doubles == -1 ? 0
+                                                                                                            : 1);
+  };
+  EXPECT_EXIT(runInAFreshProcess(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(XiValueCompare, SameTypeNeedsTheSameTypeRecord) {
