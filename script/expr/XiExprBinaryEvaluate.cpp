@@ -565,7 +565,9 @@ int32_t XiExprBinaryImp::LogicalOutcome(XiExprContextImp& context, bool late) {
 
 // Evaluation between binary nodes ------------------------------------------------------
 
-bool XiExprBinaryImp::SubtractsDates() const { return IsDateOperand(left_) || IsTimeOperand(left_); }
+bool XiExprBinaryImp::SubtractsDates() const {
+  return left_ && IsDateExprType(left_->GetTypeCode());
+}
 
 bool XiExprBinaryImp::ComputesTruth() const {
   if (typeCode_ != XiExprType::Boolean)

@@ -720,11 +720,14 @@ TEST_F(XiExprBinaryEvaluate, NestedNullTruthReadsAsFalse) {
   EXPECT_EQ(AnswerOf(Binary(Op::Or, Bool(false), unknown)->Evaluate(*strict)), kFalse);
 }
 
-TEST_F(XiExprBinaryEvaluate, NestedDateDifferenceCountsDays) {
+TEST_F(XiExprBinaryEvaluate, NestedDateOrTimeDifferenceCountsDaysOrMilliseconds) {
   const XiExpr days = Binary(Op::Subtract, DateLiteral(2004, 1, 11), DateLiteral(2004, 1, 1));
   ASSERT_EQ(days->GetTypeCode(), T::LongInt);
   EXPECT_EQ(Run(Binary(Op::Add, days, Long(1))).AsLong(), 11);
   EXPECT_EQ(AnswerOf(Run(Binary(Op::Greater, days, Sum(4, 5)))), kTrue);
+  const XiExpr milliseconds = Binary(Op::Subtract, TimeLiteral(0, 0, 1, 500), TimeLiteral(0, 0, 1, 0));
+  ASSERT_EQ(milliseconds->GetTypeCode(), T::LongInt);
+  EXPECT_EQ(Run(Binary(Op::Add, milliseconds, Long(1))).AsLong(), 501);
 }
 
 // A replaced operand is the one evaluated, whether it or the one it replaces is an operator node.
