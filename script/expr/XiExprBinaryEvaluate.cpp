@@ -549,6 +549,22 @@ int32_t XiExprBinaryImp::MatchOutcome(XiExprContextImp& context) {
   return matches ? 1 : 0;
 }
 
+//! An operand's truth as AsBool reads its value: a binary node's null answer
+//! is false; false only when the operand gives no value at all. Inline ahead
+//! of LogicalOutcome, its caller, so operands are read without a call.
+inline bool XiExprBinaryImp::ReadTruth(const XiExpr& operand, XiExprBinaryImp* node,
+                                       XiExprContextImp& context, bool late, bool& flag) {
+  if (!late && node && node->ComputesTruth()) {
+    flag = node->EvaluateTruth(context, false) == 1;
+    return true;
+  }
+  const XiValue value = Evaluated(operand, context);
+  if (!value)
+    return false;
+  flag = value.AsBool();
+  return true;
+}
+
 //! && and ||: the right operand is evaluated only when the left one does not decide.
 int32_t XiExprBinaryImp::LogicalOutcome(XiExprContextImp& context, bool late) {
   bool leftTrue = false;
@@ -587,6 +603,23 @@ bool XiExprBinaryImp::ComputesTruth() const {
   }
 }
 
+//! An operand's number as AsLong reads its value: a binary node's null answer
+//! counts as 0; false only when the operand gives no value at all. Inline
+//! ahead of EvaluateLong, its caller, so operands are read without a call.
+inline bool XiExprBinaryImp::ReadLong(const XiExpr& operand, XiExprBinaryImp* node,
+                                      XiExprContextImp& context, int32_t& number) {
+  if (node && node->ComputesLong()) {
+    if (!node->EvaluateLong(context, number))
+      number = 0;
+    return true;
+  }
+  const XiValue value = Evaluated(operand, context);
+  if (!value)
+    return false;
+  number = value.AsLong();
+  return true;
+}
+
 //! Right operand, then left operand, as ReadRightThenLeft reads them.
 bool XiExprBinaryImp::EvaluateLong(XiExprContextImp& context, int32_t& number) {
   int32_t right = 0;
@@ -611,37 +644,6 @@ int32_t XiExprBinaryImp::EvaluateTruth(XiExprContextImp& context, bool late) {
   case XiExprOperator::Or: return LogicalOutcome(context, late);
   default: return ComparisonOutcome(context, late);
   }
-}
-
-//! An operand's number as AsLong reads its value: a binary node's null answer
-//! counts as 0; false only when the operand gives no value at all.
-bool XiExprBinaryImp::ReadLong(const XiExpr& operand, XiExprBinaryImp* node,
-                               XiExprContextImp& context, int32_t& number) {
-  if (node && node->ComputesLong()) {
-    if (!node->EvaluateLong(context, number))
-      number = 0;
-    return true;
-  }
-  const XiValue value = Evaluated(operand, context);
-  if (!value)
-    return false;
-  number = value.AsLong();
-  return true;
-}
-
-//! An operand's truth as AsBool reads its value: a binary node's null answer
-//! is false; false only when the operand gives no value at all.
-bool XiExprBinaryImp::ReadTruth(const XiExpr& operand, XiExprBinaryImp* node,
-                                XiExprContextImp& context, bool late, bool& flag) {
-  if (!late && node && node->ComputesTruth()) {
-    flag = node->EvaluateTruth(context, false) == 1;
-    return true;
-  }
-  const XiValue value = Evaluated(operand, context);
-  if (!value)
-    return false;
-  flag = value.AsBool();
-  return true;
 }
 
 XiValue XiExprBinaryImp::LongValue(bool answered, int32_t number) {
