@@ -120,12 +120,21 @@ bool LiteralIsTrue(const XiExpr& literal) {
 
 XiExpr BooleanLiteral(bool flag) { return XiExprValueImp::Make(XiValue::InitFromBool(flag)); }
 
+//! The operand as a binary node, so evaluation can reach it without a virtual call.
+XiExprBinaryImp* BinaryNodeOf(const XiExpr& operand) {
+  if (!operand || !operand->ClassId().Equals(XiExprBinaryImp::StaticClassId()))
+    return nullptr;
+  return static_cast<XiExprBinaryImp*>(operand.Get());
+}
+
 } // namespace
 
 // Construction -------------------------------------------------------------------
 
 XiExprBinaryImp::XiExprBinaryImp(XiExprOperator op, const XiExpr& left, const XiExpr& right)
-    : operator_(op), left_(left), right_(right) {
+    : operator_(op) {
+  SetLeft(left);
+  SetRight(right);
   (void)Check(XiExprErrorSink());
 }
 
@@ -165,9 +174,9 @@ bool XiExprBinaryImp::Check(const XiExprErrorSink& sink) {
 
 void XiExprBinaryImp::TurnTextConstantsIntoDates(const XiExprErrorSink& sink) {
   if (IsLiteral(right_) && IsTextExprType(right_->GetTypeCode()))
-    right_ = XiExpr::ToDateLiteral(left_->GetTypeCode(), right_, sink);
+    SetRight(XiExpr::ToDateLiteral(left_->GetTypeCode(), right_, sink));
   if (IsLiteral(left_) && IsTextExprType(left_->GetTypeCode()))
-    left_ = XiExpr::ToDateLiteral(right_->GetTypeCode(), left_, sink);
+    SetLeft(XiExpr::ToDateLiteral(right_->GetTypeCode(), left_, sink));
 }
 
 XiExprType XiExprBinaryImp::ResultOfRule(const XiExprErrorSink& sink, bool& done) {
@@ -364,19 +373,35 @@ bool XiExprBinaryImp::Equals(const XiExpr& other) const {
          OperandsEqual(right_, binary->right_);
 }
 
+void XiExprBinaryImp::SetLeft(const XiExpr& operand) {
+  left_ = operand;
+  leftNode_ = BinaryNodeOf(left_);
+}
+
+void XiExprBinaryImp::SetRight(const XiExpr& operand) {
+  right_ = operand;
+  rightNode_ = BinaryNodeOf(right_);
+}
+
+//! Binary operands are asked directly, without a virtual call.
 bool XiExprBinaryImp::HasRunTimeBinding() const {
-  return (left_ && left_->HasRunTimeBinding()) || (right_ && right_->HasRunTimeBinding());
+  const bool left = leftNode_ ? leftNode_->XiExprBinaryImp::HasRunTimeBinding()
+                              : left_ && left_->HasRunTimeBinding();
+  if (left)
+    return true;
+  return rightNode_ ? rightNode_->XiExprBinaryImp::HasRunTimeBinding()
+                    : right_ && right_->HasRunTimeBinding();
 }
 
 bool XiExprBinaryImp::SetOperand(int32_t index, const XiExpr& operand) {
   if (!operand)
     return false;
   if (index == 0) {
-    left_ = operand;
+    SetLeft(operand);
     return true;
   }
   if (index == 1) {
-    right_ = operand;
+    SetRight(operand);
     return true;
   }
   return false;
@@ -395,7 +420,7 @@ XiExpr XiExprBinaryImp::ResolveNames(XiExprParserImp& parser) {
   if (left_) {
     const XiExpr resolved = left_->ResolveNames(parser);
     if (resolved)
-      left_ = resolved;
+      SetLeft(resolved);
   }
   if (operator_ == XiExprOperator::Member) {
     // A member name is looked up at run time; a member call is the parser's to bind.
@@ -406,7 +431,7 @@ XiExpr XiExprBinaryImp::ResolveNames(XiExprParserImp& parser) {
   if (right_) {
     const XiExpr resolved = right_->ResolveNames(parser);
     if (resolved)
-      right_ = resolved;
+      SetRight(resolved);
   }
   return XiExpr(this);
 }

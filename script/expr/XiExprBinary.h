@@ -13,6 +13,7 @@
 //   operator_  operator code (any code is accepted; unknown codes type as Invalid)
 //   left_      left operand
 //   right_     right operand (for ".", the member name as an identifier node)
+//   leftNode_, rightNode_  the operands when they are binary nodes themselves, else null
 //
 // The units of the class: XiExprBinary.cpp (typing and tree operations),
 // XiExprBinaryText.cpp (text in every style), XiExprBinaryEvaluate.cpp
@@ -91,7 +92,6 @@ public:
   void EvaluateSubtract(XiExprContextImp& context, XiValue& result, bool assign);
   void EvaluateMultiply(XiExprContextImp& context, XiValue& result, bool assign);
   void EvaluateDivide(XiExprContextImp& context, XiValue& result, bool assign);
-  void EvaluateComparison(XiExprContextImp& context, XiValue& result);
   //! "=", ValueAssign, "[" and ".": the answer may replace the result handle.
   void EvaluateAssign(XiExprContextImp& context, XiValue& result);
   void EvaluateValueAssign(XiExprContextImp& context, XiValue& result);
@@ -117,11 +117,43 @@ private:
   XiString NullableComparison(const XiString& answer, const XiString& left,
                               const XiString& right) const;
 
+  // Operands (XiExprBinary.cpp): every change of left_ or right_ goes through these.
+  void SetLeft(const XiExpr& operand);
+  void SetRight(const XiExpr& operand);
+
   // Evaluation (XiExprBinaryEvaluate.cpp).
+  //! Evaluation without value objects between binary nodes, used where the
+  //! node's tree binds no name at run time: a LongInt Times, Add or Subtract
+  //! computes its 32-bit integer, a Boolean comparison, LIKE, EXACTLY, && or ||
+  //! its truth, reading binary operands of those kinds the same way and any
+  //! other operand through its value. Operands are read in the order and with
+  //! the reports of Evaluate; the answers are those Evaluate's value holds.
+  bool ComputesLong() const {
+    if (typeCode_ != XiExprType::LongInt)
+      return false;
+    if (operator_ == XiExprOperator::Times || operator_ == XiExprOperator::Add)
+      return true;
+    return operator_ == XiExprOperator::Subtract && !SubtractsDates();
+  }
+  //! True when the left operand is a date or a time: "-" then answers their difference.
+  bool SubtractsDates() const;
+  bool ComputesTruth() const;
+  //! False when Evaluate's value would be null; number is then untouched.
+  bool EvaluateLong(XiExprContextImp& context, int32_t& number);
+  //! -1 when Evaluate's value would be null, else 0 or 1. With `late` set
+  //! (the tree binds names at run time), operands are read through Evaluate.
+  int32_t EvaluateTruth(XiExprContextImp& context, bool late);
+  static bool ReadLong(const XiExpr& operand, XiExprBinaryImp* node, XiExprContextImp& context,
+                       int32_t& number);
+  static bool ReadTruth(const XiExpr& operand, XiExprBinaryImp* node, XiExprContextImp& context,
+                        bool late, bool& flag);
+  //! The value Evaluate gives for an EvaluateLong answer.
+  XiValue LongValue(bool answered, int32_t number);
+  int32_t ComparisonOutcome(XiExprContextImp& context, bool late);
+  int32_t MatchOutcome(XiExprContextImp& context);
+  int32_t LogicalOutcome(XiExprContextImp& context, bool late);
   void EvaluateInteger(XiExprContextImp& context, XiValue& result, bool assign);
   void EvaluateModulo(XiExprContextImp& context, XiValue& result, bool assign);
-  void EvaluateMatch(XiExprContextImp& context, XiValue& result);
-  void EvaluateLogical(XiExprContextImp& context, XiValue& result);
   void AddToDate(XiExprContextImp& context, XiValue& result, bool assign);
   void AddToTime(XiExprContextImp& context, XiValue& result, bool assign);
   void SubtractDates(XiExprContextImp& context, XiValue& result);
@@ -150,6 +182,8 @@ private:
   XiExprOperator operator_;
   XiExpr left_;
   XiExpr right_;
+  XiExprBinaryImp* leftNode_ = nullptr;
+  XiExprBinaryImp* rightNode_ = nullptr;
   //! The last scalar result, reset and handed out again once nothing else holds it.
   XiValue spare_;
   //! The same for the number a compound assignment stores.

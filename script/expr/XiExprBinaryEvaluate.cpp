@@ -166,7 +166,8 @@ struct XiExprBinaryImp::Operands {
 };
 
 XiValue XiExprBinaryImp::Evaluate(XiExprContextImp& context) {
-  if (HasRunTimeBinding() && !BindRunTime(context))
+  const bool late = HasRunTimeBinding();
+  if (late && !BindRunTime(context))
     return XiValue();
   // Invalid and Deferred nodes have no type to answer in.
   if (!IsValueExprType(typeCode_))
@@ -174,6 +175,12 @@ XiValue XiExprBinaryImp::Evaluate(XiExprContextImp& context) {
   XiValue result;
   if (typeCode_ != XiExprType::Object)
     result = XiValue::FreshOfCode(spare_, ToTypeCode(typeCode_));
+  if (!late && ComputesLong()) {
+    int32_t number = 0;
+    if (EvaluateLong(context, number))
+      StoreLong(result, number, Operands());
+    return result;
+  }
   switch (operator_) {
   case XiExprOperator::Times:
   case XiExprOperator::TimesAssign:
@@ -210,11 +217,17 @@ XiValue XiExprBinaryImp::Evaluate(XiExprContextImp& context) {
   case XiExprOperator::Less:
   case XiExprOperator::Greater:
   case XiExprOperator::Equal:
-  case XiExprOperator::NotEqual: EvaluateComparison(context, result); break;
+  case XiExprOperator::NotEqual:
   case XiExprOperator::Like:
-  case XiExprOperator::Exactly: EvaluateMatch(context, result); break;
+  case XiExprOperator::Exactly:
   case XiExprOperator::And:
-  case XiExprOperator::Or: EvaluateLogical(context, result); break;
+  case XiExprOperator::Or: {
+    // A node typed other than Boolean takes the answer converted into its type.
+    const int32_t outcome = EvaluateTruth(context, late);
+    if (outcome >= 0)
+      StoreBoolean(result, outcome == 1);
+    break;
+  }
   case XiExprOperator::Assign: EvaluateAssign(context, result); break;
   case XiExprOperator::ValueAssign: EvaluateValueAssign(context, result); break;
   case XiExprOperator::Index: EvaluateIndex(context, result); break;
@@ -428,7 +441,7 @@ void XiExprBinaryImp::EvaluateSubtract(XiExprContextImp& context, XiValue& resul
   switch (kind) {
   case XiExprType::LongInt:
   case XiExprType::Double: {
-    if (kind == XiExprType::LongInt && (IsDateOperand(left_) || IsTimeOperand(left_))) {
+    if (kind == XiExprType::LongInt && SubtractsDates()) {
       SubtractDates(context, result);
       return;
     }
@@ -490,28 +503,42 @@ void XiExprBinaryImp::SubtractFromTime(XiExprContextImp& context, XiValue& resul
 
 // Comparisons, patterns and logic ---------------------------------------------------------
 
-void XiExprBinaryImp::EvaluateComparison(XiExprContextImp& context, XiValue& result) {
-  const XiValue left = Evaluated(left_, context);
-  if (!left)
-    return;
-  const XiValue right = Evaluated(right_, context);
-  if (!right)
-    return;
+int32_t XiExprBinaryImp::ComparisonOutcome(XiExprContextImp& context, bool late) {
+  XiValue left;
+  XiValue right;
+  if (!late && leftNode_ && rightNode_ && leftNode_->ComputesLong() && rightNode_->ComputesLong()) {
+    int32_t leftNumber = 0;
+    int32_t rightNumber = 0;
+    const bool leftAnswered = leftNode_->EvaluateLong(context, leftNumber);
+    const bool rightAnswered = rightNode_->EvaluateLong(context, rightNumber);
+    if (leftAnswered && rightAnswered)
+      return ComparisonHolds(operator_, leftNumber < rightNumber ? -1 : (leftNumber > rightNumber ? 1 : 0)) ? 1 : 0;
+    // A null side compares by the context's null mode, as values.
+    left = leftNode_->LongValue(leftAnswered, leftNumber);
+    right = rightNode_->LongValue(rightAnswered, rightNumber);
+  } else {
+    left = Evaluated(left_, context);
+    if (!left)
+      return -1;
+    right = Evaluated(right_, context);
+    if (!right)
+      return -1;
+  }
   const int32_t order = left->Compare(*right, context.GetMode());
   if (order == kNotComparable)
-    return;
+    return -1;
   const int32_t sign = order < 0 ? -1 : (order > 0 ? 1 : 0);
-  StoreBoolean(result, ComparisonHolds(operator_, sign));
+  return ComparisonHolds(operator_, sign) ? 1 : 0;
 }
 
 //! LIKE and EXACTLY: the right operand is the pattern and is evaluated first.
-void XiExprBinaryImp::EvaluateMatch(XiExprContextImp& context, XiValue& result) {
+int32_t XiExprBinaryImp::MatchOutcome(XiExprContextImp& context) {
   const XiValue pattern = Evaluated(right_, context);
   if (!pattern)
-    return;
+    return -1;
   const XiValue subject = Evaluated(left_, context);
   if (!subject)
-    return;
+    return -1;
   const bool ignoreCase = operator_ == XiExprOperator::Like;
   // Texts are matched as they stand; other values through their text form.
   const char* subjectText = TextOfTextValue(subject);
@@ -519,22 +546,109 @@ void XiExprBinaryImp::EvaluateMatch(XiExprContextImp& context, XiValue& result) 
   const bool matches = subjectText && patternText
                            ? XiString::MatchWildcardText(subjectText, patternText, ignoreCase ? 1 : 0)
                            : subject.AsString().MatchesPattern(pattern.AsString(), ignoreCase);
-  StoreBoolean(result, matches);
+  return matches ? 1 : 0;
+}
+
+//! An operand's truth as AsBool reads its value: a binary node's null answer
+//! is false; false only when the operand gives no value at all. Inline ahead
+//! of LogicalOutcome, its caller, so operands are read without a call.
+inline bool XiExprBinaryImp::ReadTruth(const XiExpr& operand, XiExprBinaryImp* node,
+                                       XiExprContextImp& context, bool late, bool& flag) {
+  if (!late && node && node->ComputesTruth()) {
+    flag = node->EvaluateTruth(context, false) == 1;
+    return true;
+  }
+  const XiValue value = Evaluated(operand, context);
+  if (!value)
+    return false;
+  flag = value.AsBool();
+  return true;
 }
 
 //! && and ||: the right operand is evaluated only when the left one does not decide.
-void XiExprBinaryImp::EvaluateLogical(XiExprContextImp& context, XiValue& result) {
-  const XiValue left = Evaluated(left_, context);
-  if (!left)
-    return;
-  const bool leftTrue = left.AsBool();
+int32_t XiExprBinaryImp::LogicalOutcome(XiExprContextImp& context, bool late) {
+  bool leftTrue = false;
+  if (!ReadTruth(left_, leftNode_, context, late, leftTrue))
+    return -1;
   const bool isAnd = operator_ == XiExprOperator::And;
-  if (leftTrue != isAnd) {
-    StoreBoolean(result, leftTrue);
-    return;
+  if (leftTrue != isAnd)
+    return leftTrue ? 1 : 0;
+  bool rightTrue = false;
+  if (!ReadTruth(right_, rightNode_, context, late, rightTrue))
+    return -1;
+  return rightTrue ? 1 : 0;
+}
+
+// Evaluation between binary nodes ------------------------------------------------------
+
+bool XiExprBinaryImp::SubtractsDates() const {
+  return left_ && IsDateExprType(left_->GetTypeCode());
+}
+
+bool XiExprBinaryImp::ComputesTruth() const {
+  if (typeCode_ != XiExprType::Boolean)
+    return false;
+  switch (operator_) {
+  case XiExprOperator::LessOrEqual:
+  case XiExprOperator::GreaterOrEqual:
+  case XiExprOperator::Less:
+  case XiExprOperator::Greater:
+  case XiExprOperator::Equal:
+  case XiExprOperator::NotEqual:
+  case XiExprOperator::Like:
+  case XiExprOperator::Exactly:
+  case XiExprOperator::And:
+  case XiExprOperator::Or: return true;
+  default: return false;
   }
-  const XiValue right = Evaluated(right_, context);
-  if (!right)
-    return;
-  StoreBoolean(result, right.AsBool());
+}
+
+//! An operand's number as AsLong reads its value: a binary node's null answer
+//! counts as 0; false only when the operand gives no value at all. Inline
+//! ahead of EvaluateLong, its caller, so operands are read without a call.
+inline bool XiExprBinaryImp::ReadLong(const XiExpr& operand, XiExprBinaryImp* node,
+                                      XiExprContextImp& context, int32_t& number) {
+  if (node && node->ComputesLong()) {
+    if (!node->EvaluateLong(context, number))
+      number = 0;
+    return true;
+  }
+  const XiValue value = Evaluated(operand, context);
+  if (!value)
+    return false;
+  number = value.AsLong();
+  return true;
+}
+
+//! Right operand, then left operand, as ReadRightThenLeft reads them.
+bool XiExprBinaryImp::EvaluateLong(XiExprContextImp& context, int32_t& number) {
+  int32_t right = 0;
+  if (!ReadLong(right_, rightNode_, context, right))
+    return false;
+  int32_t left = 0;
+  if (!ReadLong(left_, leftNode_, context, left))
+    return false;
+  switch (operator_) {
+  case XiExprOperator::Times: number = Wrapped(Word(left) * Word(right)); break;
+  case XiExprOperator::Add: number = Wrapped(Word(left) + Word(right)); break;
+  default: number = Wrapped(Word(left) - Word(right)); break;
+  }
+  return true;
+}
+
+int32_t XiExprBinaryImp::EvaluateTruth(XiExprContextImp& context, bool late) {
+  switch (operator_) {
+  case XiExprOperator::Like:
+  case XiExprOperator::Exactly: return MatchOutcome(context);
+  case XiExprOperator::And:
+  case XiExprOperator::Or: return LogicalOutcome(context, late);
+  default: return ComparisonOutcome(context, late);
+  }
+}
+
+XiValue XiExprBinaryImp::LongValue(bool answered, int32_t number) {
+  XiValue value = XiValue::FreshOfCode(spare_, XiTypeCode::LongInt);
+  if (answered)
+    StoreLong(value, number, Operands());
+  return value;
 }

@@ -624,4 +624,131 @@ TEST_F(XiExprBinaryTextLimit, JoiningPastTheLimitReportsAndChangesNothing) {
   EXPECT_FALSE(Reported());
 }
 
+// Nested operators -----------------------------------------------------------------------------
+
+//! A LongInt sum whose left operand gives no value: it answers a null LongInt.
+XiExpr NullSum() {
+  const XiExpr empty(new FakeVariableNode("v", XiVariable(new XiVariableImp()), nullptr));
+  AsFake(empty).SetDeclaredType(T::LongInt);
+  return Binary(Op::Add, empty, Long(1));
+}
+
+XiExpr Sum(int32_t left, int32_t right) { return Binary(Op::Add, Long(left), Long(right)); }
+
+struct NestedNullCase {
+  Op op;
+  bool nullOnLeft;
+  int32_t expected;
+};
+
+class XiExprBinaryNestedNull : public XiExprBinaryEvaluate,
+                               public ::testing::WithParamInterface<NestedNullCase> {};
+
+// An operand node's null answer reads as 0, as its value does.
+TEST_P(XiExprBinaryNestedNull, CountsAsZeroInArithmetic) {
+  const NestedNullCase& c = GetParam();
+  const XiExpr node = c.nullOnLeft ? Binary(c.op, NullSum(), Sum(2, 3)) : Binary(c.op, Sum(2, 3), NullSum());
+  ASSERT_EQ(node->GetTypeCode(), T::LongInt);
+  const XiValue value = Run(node);
+  ASSERT_TRUE(value);
+  EXPECT_FALSE(value->IsNull());
+  EXPECT_EQ(value.AsLong(), c.expected);
+}
+
+const NestedNullCase kNestedNullCases[] = {
+    NestedNullCase{Op::Add, true, 5},       NestedNullCase{Op::Add, false, 5},
+    NestedNullCase{Op::Subtract, true, -5}, NestedNullCase{Op::Subtract, false, 5},
+    NestedNullCase{Op::Times, true, 0},     NestedNullCase{Op::Times, false, 0}};
+
+INSTANTIATE_TEST_SUITE_P(Operators, XiExprBinaryNestedNull, ::testing::ValuesIn(kNestedNullCases));
+
+// Comparing an operand node's null answer follows the null mode, as comparing a null value does.
+TEST_F(XiExprBinaryEvaluate, NestedNullAnswerComparesAsANullValue) {
+  const Op operators[] = {Op::LessOrEqual, Op::GreaterOrEqual, Op::Less,
+                          Op::Greater,     Op::Equal,          Op::NotEqual};
+  for (int32_t mode = 0; mode <= 2; ++mode) {
+    const XiExprContext modeContext(new XiExprContextImp(mode));
+    for (Op op : operators) {
+      for (bool nullOnLeft : {true, false}) {
+        const XiExpr nullValue = VariableNode("n", C::LongInt);
+        const XiExpr plain = nullOnLeft ? Binary(op, nullValue, Long(5)) : Binary(op, Long(5), nullValue);
+        const XiExpr nested = nullOnLeft ? Binary(op, NullSum(), Sum(2, 3)) : Binary(op, Sum(2, 3), NullSum());
+        EXPECT_EQ(AnswerOf(nested->Evaluate(*modeContext)), AnswerOf(plain->Evaluate(*modeContext)))
+            << "mode " << mode << " operator " << static_cast<int>(op) << " null on left " << nullOnLeft;
+      }
+    }
+  }
+  const XiExpr bothNull = Binary(Op::Equal, NullSum(), NullSum());
+  EXPECT_EQ(AnswerOf(Run(bothNull)), kTrue);
+}
+
+TEST_F(XiExprBinaryEvaluate, NestedIntegerArithmeticWrapsAt32Bits) {
+  const XiExpr node = Binary(Op::Subtract, Binary(Op::Times, Sum(kMax, 1), Long(2)), Long(3));
+  EXPECT_EQ(Run(node).AsLong(), -3);
+  EXPECT_EQ(AnswerOf(Run(Binary(Op::Less, Sum(kMax, 1), Sum(0, 0)))), kTrue);
+}
+
+// Arithmetic reads the right operand first, comparisons the left; && stops at a false left side.
+TEST_F(XiExprBinaryEvaluate, NestedOperandsAreReadInOperatorOrder) {
+  const XiExpr a = ValueNode("a", XiValue::InitFromLong(2), &log);
+  const XiExpr b = ValueNode("b", XiValue::InitFromLong(3), &log);
+  const XiExpr c = ValueNode("c", XiValue::InitFromLong(1), &log);
+  const XiExpr d = ValueNode("d", XiValue::InitFromLong(5), &log);
+  const XiExpr e = ValueNode("e", XiValue::InitFromLong(1), &log);
+  const XiExpr name = ValueNode("name", XiValue::InitFromText("Abc"), &log);
+  const XiExpr sum = Binary(Op::Add, Binary(Op::Times, a, b), c);
+  const XiExpr like = Binary(Op::Like, name, Text("ab*"));
+  EXPECT_EQ(AnswerOf(Run(Binary(Op::And, Binary(Op::Greater, sum, Binary(Op::Subtract, d, e)), like))), kTrue);
+  EXPECT_EQ(log, "c,b,a,e,d,name");
+  log.clear();
+  EXPECT_EQ(AnswerOf(Run(Binary(Op::And, Binary(Op::Less, sum, Binary(Op::Subtract, d, e)), like))), kFalse);
+  EXPECT_EQ(log, "c,b,a,e,d");
+  log.clear();
+  EXPECT_EQ(AnswerOf(Run(Binary(Op::Or, Binary(Op::Less, sum, Binary(Op::Subtract, d, e)), like))), kTrue);
+  EXPECT_EQ(log, "c,b,a,e,d,name");
+}
+
+// A null comparison answer reads as false on either side of && and ||.
+TEST_F(XiExprBinaryEvaluate, NestedNullTruthReadsAsFalse) {
+  const XiExprContext strict(new XiExprContextImp(0));
+  const XiExpr unknown = Binary(Op::Less, NullSum(), Sum(2, 3));
+  const XiExpr right = ValueNode("r", XiValue::InitFromBool(true), &log);
+  EXPECT_EQ(AnswerOf(Binary(Op::And, unknown, right)->Evaluate(*strict)), kFalse);
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(AnswerOf(Binary(Op::Or, unknown, right)->Evaluate(*strict)), kTrue);
+  EXPECT_EQ(log, "r");
+  EXPECT_EQ(AnswerOf(Binary(Op::Or, Bool(false), unknown)->Evaluate(*strict)), kFalse);
+}
+
+TEST_F(XiExprBinaryEvaluate, NestedDateOrTimeDifferenceCountsDaysOrMilliseconds) {
+  const XiExpr days = Binary(Op::Subtract, DateLiteral(2004, 1, 11), DateLiteral(2004, 1, 1));
+  ASSERT_EQ(days->GetTypeCode(), T::LongInt);
+  EXPECT_EQ(Run(Binary(Op::Add, days, Long(1))).AsLong(), 11);
+  EXPECT_EQ(AnswerOf(Run(Binary(Op::Greater, days, Sum(4, 5)))), kTrue);
+  const XiExpr milliseconds = Binary(Op::Subtract, TimeLiteral(0, 0, 1, 500), TimeLiteral(0, 0, 1, 0));
+  ASSERT_EQ(milliseconds->GetTypeCode(), T::LongInt);
+  EXPECT_EQ(Run(Binary(Op::Add, milliseconds, Long(1))).AsLong(), 501);
+}
+
+// A replaced operand is the one evaluated, whether it or the one it replaces is an operator node.
+TEST_F(XiExprBinaryEvaluate, ReplacedOperandIsEvaluated) {
+  const XiExpr node = Binary(Op::Add, Binary(Op::Times, Long(2), Long(3)), Long(1));
+  EXPECT_EQ(Run(node).AsLong(), 7);
+  ASSERT_TRUE(node->SetOperand(0, Long(10)));
+  EXPECT_EQ(Run(node).AsLong(), 11);
+  ASSERT_TRUE(node->SetOperand(0, Binary(Op::Subtract, Long(10), Long(4))));
+  ASSERT_TRUE(node->SetOperand(1, Sum(20, 30)));
+  EXPECT_EQ(Run(node).AsLong(), 56);
+}
+
+// A name bound at run time deep in a tree is bound again by each operator node above it.
+TEST_F(XiExprBinaryEvaluate, NestedRunTimeBindingBindsAtEveryLevel) {
+  const XiExpr late = ValueNode("late", XiValue::InitFromLong(4));
+  AsFake(late).SetDeclaredType(T::Deferred);
+  AsFake(late).SetRunTimeBinding(true);
+  const XiExpr node = Binary(Op::Greater, Binary(Op::Add, Binary(Op::Add, late, Long(1)), Long(2)), Sum(3, 3));
+  EXPECT_EQ(AnswerOf(Run(node)), kTrue);
+  EXPECT_EQ(AsFake(late).RunTimeBindCount(), 3);
+}
+
 } // namespace
