@@ -38,6 +38,23 @@ bool IsTimeOperand(const XiExpr& operand) {
   return operand && operand->GetTypeCode() == XiExprType::Time;
 }
 
+//! The comparisons, LIKE, EXACTLY, && and ||: operators whose answer is a truth.
+bool AnswersTruth(XiExprOperator op) {
+  switch (op) {
+  case XiExprOperator::LessOrEqual:
+  case XiExprOperator::GreaterOrEqual:
+  case XiExprOperator::Less:
+  case XiExprOperator::Greater:
+  case XiExprOperator::Equal:
+  case XiExprOperator::NotEqual:
+  case XiExprOperator::Like:
+  case XiExprOperator::Exactly:
+  case XiExprOperator::And:
+  case XiExprOperator::Or: return true;
+  default: return false;
+  }
+}
+
 //! Reads the arithmetic class of a result type: its numeric promotion, or the
 //! type itself where it has none (texts, dates).
 XiExprType ArithmeticKind(XiExprType type) {
@@ -181,6 +198,13 @@ XiValue XiExprBinaryImp::Evaluate(XiExprContextImp& context) {
       StoreLong(result, number, Operands());
     return result;
   }
+  if (AnswersTruth(operator_)) {
+    // A node typed other than Boolean takes the answer converted into its type.
+    const int32_t outcome = EvaluateTruth(context, late);
+    if (outcome >= 0)
+      StoreBoolean(result, outcome == 1);
+    return result;
+  }
   switch (operator_) {
   case XiExprOperator::Times:
   case XiExprOperator::TimesAssign:
@@ -212,22 +236,6 @@ XiValue XiExprBinaryImp::Evaluate(XiExprContextImp& context) {
   case XiExprOperator::BitAndAssign:
   case XiExprOperator::BitXorAssign:
   case XiExprOperator::BitOrAssign: EvaluateInteger(context, result, true); break;
-  case XiExprOperator::LessOrEqual:
-  case XiExprOperator::GreaterOrEqual:
-  case XiExprOperator::Less:
-  case XiExprOperator::Greater:
-  case XiExprOperator::Equal:
-  case XiExprOperator::NotEqual:
-  case XiExprOperator::Like:
-  case XiExprOperator::Exactly:
-  case XiExprOperator::And:
-  case XiExprOperator::Or: {
-    // A node typed other than Boolean takes the answer converted into its type.
-    const int32_t outcome = EvaluateTruth(context, late);
-    if (outcome >= 0)
-      StoreBoolean(result, outcome == 1);
-    break;
-  }
   case XiExprOperator::Assign: EvaluateAssign(context, result); break;
   case XiExprOperator::ValueAssign: EvaluateValueAssign(context, result); break;
   case XiExprOperator::Index: EvaluateIndex(context, result); break;
@@ -586,21 +594,7 @@ bool XiExprBinaryImp::SubtractsDates() const {
 }
 
 bool XiExprBinaryImp::ComputesTruth() const {
-  if (typeCode_ != XiExprType::Boolean)
-    return false;
-  switch (operator_) {
-  case XiExprOperator::LessOrEqual:
-  case XiExprOperator::GreaterOrEqual:
-  case XiExprOperator::Less:
-  case XiExprOperator::Greater:
-  case XiExprOperator::Equal:
-  case XiExprOperator::NotEqual:
-  case XiExprOperator::Like:
-  case XiExprOperator::Exactly:
-  case XiExprOperator::And:
-  case XiExprOperator::Or: return true;
-  default: return false;
-  }
+  return typeCode_ == XiExprType::Boolean && AnswersTruth(operator_);
 }
 
 //! An operand's number as AsLong reads its value: a binary node's null answer
