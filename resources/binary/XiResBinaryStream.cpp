@@ -145,8 +145,9 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadHeader(Header& header) {
     (void)Fail(); // composites or an expression are still open: the resource was cut short
     return Step::Failed;
   }
-  uint8_t bytes[kResRecordHeaderSize];
-  if (!ReadBytes(bytes, kResRecordHeaderSize))
+  uint8_t room[kResRecordHeaderSize];
+  const uint8_t* bytes = TakeBytes(room, kResRecordHeaderSize);
+  if (!bytes)
     return Step::Failed;
   header.id = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
               static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -365,13 +366,15 @@ bool XiResBinaryStreamImp::ReadText(XiString& text) {
     text = XiString();
     return true;
   }
-  // A short text, the common one, is read on the stack and copied once, into the string.
+  // A short text, the common one, is taken in place or read on the stack,
+  // and copied once, into the string.
   constexpr int16_t kShortText = 256;
   uint8_t shortText[kShortText];
   std::vector<uint8_t> bytes;
-  const uint8_t* read = shortText;
+  const uint8_t* read = nullptr;
   if (length <= kShortText) {
-    if (!ReadBytes(shortText, static_cast<uint32_t>(length)))
+    read = TakeBytes(shortText, static_cast<uint32_t>(length));
+    if (!read)
       return false;
   } else {
     if (!ReadPieces(static_cast<uint32_t>(length), bytes))
@@ -388,12 +391,14 @@ bool XiResBinaryStreamImp::ReadTextPayload(TextPayload& payload) {
     return false;
   if (length < 0)
     return Fail(); // as ReadText
-  // A short text, the common one, is read on the stack: the value made of it
-  // keeps what comes before a zero byte, as it does of a string's text.
-  payload.text = payload.shortText;
+  // A short text, the common one, is taken in place or read on the stack:
+  // the value made of it keeps what comes before a zero byte, as it does of
+  // a string's text.
   if (length < TextPayload::kShortText) {
-    if (!ReadBytes(reinterpret_cast<uint8_t*>(payload.shortText), static_cast<uint32_t>(length)))
+    const uint8_t* read = TakeBytes(payload.shortText, static_cast<uint32_t>(length));
+    if (!read)
       return false;
+    payload.text = reinterpret_cast<const char*>(read);
   } else {
     if (!ReadPieces(static_cast<uint32_t>(length), payload.bytes))
       return false;
