@@ -164,7 +164,6 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
   }
   const auto kind = static_cast<XiResKind>(header.kind);
   XiResBaseProperty definition;
-  XiResBaseProperty expressionDefinition = parentDefinition;
   if (schema) {
     definition = FindDefinition(parentDefinition, context, header.id);
     // A text may be stored as the expression that gives it (a string table's
@@ -176,7 +175,6 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
     // bytes for something else: the record is stepped over like an unknown one.
     if (!definition || PayloadForm(definition->GetKind()) != PayloadForm(kind))
       return SkipRecord(kind, context) ? Step::Skipped : Step::Failed;
-    expressionDefinition = definition;
   } else {
     definition = PlainDefinition(header.id, kind);
   }
@@ -185,7 +183,7 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
   if (composite && !EnterLevel())
     return Step::Failed;
   // Nothing sees a node between its making and its value but the node hook:
-  // without one a text is read first and the node made with its value.
+  // without one a text or a long is read first and the node made with its value.
   if ((readKind == XiResKind::Name || readKind == XiResKind::String) && !XiResNodeImp::GetNodeHook()) {
     TextPayload payload;
     const int32_t position = counter_++;
@@ -195,9 +193,19 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
     Place(node, parentDefinition, origin);
     return Step::Read;
   }
+  if (readKind == XiResKind::Long && !XiResNodeImp::GetNodeHook()) {
+    int32_t number = 0;
+    const int32_t position = counter_++;
+    if (!ReadLittleEndian<int32_t>(number))
+      return Step::Failed;
+    node = XiResNodeImp::CreateWithLong(definition, position, nodeTypes_, number);
+    Place(node, parentDefinition, origin);
+    return Step::Read;
+  }
   node = XiResNodeImp::Create(definition, counter_++, false, &nodeTypes_);
   Place(node, parentDefinition, origin);
-  if (!ReadPayload(readKind, node, context, expressionDefinition)) {
+  // An expression is read under the record's definition with schema, else under the parent's.
+  if (!ReadPayload(readKind, node, context, schema ? definition : parentDefinition)) {
     node.Clear();
     return Step::Failed;
   }
@@ -463,10 +471,7 @@ bool XiResBinaryStreamImp::ReadFailed() {
 
 XiResErrorReference XiResBinaryStreamImp::MakeReference() { return SharedReference(); }
 
-const XiResErrorReference& XiResBinaryStreamImp::SharedReference() {
-  // The file's name is asked once per reading (a start or a seek), not per node.
-  if (referenceChecked_ && nodeReference_)
-    return nodeReference_;
+const XiResErrorReference& XiResBinaryStreamImp::CheckReference() {
   const XiString name = data_ ? data_->GetFileName() : XiString();
   const auto* shared = static_cast<const XiResBinaryReferenceImp*>(nodeReference_.Get());
   // A name that shares its text with the reference's is the same name.

@@ -172,8 +172,14 @@ private:
     size_t length = 0;
   };
   bool ReadTextPayload(TextPayload& payload);
-  //! MakeReference's reference, held by the stream.
-  const XiResErrorReference& SharedReference();
+  //! MakeReference's reference, held by the stream. The file's name is asked
+  //! once per reading (a start or a seek), not per node.
+  const XiResErrorReference& SharedReference() {
+    return referenceChecked_ && nodeReference_ ? nodeReference_ : CheckReference();
+  }
+  //! SharedReference after asking the file's name: the reference kept while
+  //! the name is the same, else a new one.
+  const XiResErrorReference& CheckReference();
   //! Gives a node just read its origin (when one is kept) and the shared reference.
   void Place(const XiResNode& node, const XiResBaseProperty& parentDefinition, const XiResOffset& origin);
   //! A text straight into the node's value (SetValue of XiValue::InitFromString

@@ -204,6 +204,24 @@ XiResNode XiResNodeImp::CreateWithText(const XiResBaseProperty& definition, int3
   return node;
 }
 
+XiResNode XiResNodeImp::CreateWithLong(const XiResBaseProperty& definition, int32_t position,
+                                       XiResNodeTypes& types, int32_t number) {
+  if (!definition)
+    return XiResNode();
+  if (definition->GetKind() != XiResKind::Long) {
+    XiResNode node = Create(definition, position, false, &types);
+    if (!node->SetReadNumber(XiTypeCode::LongInt, &number))
+      (void)node->SetValue(XiValue::InitFromLong(number));
+    return node;
+  }
+  XiValue value = XiValue::InitOfType(types.Of(XiTypeCode::LongInt));
+  (void)value->StoreScalar(XiTypeCode::LongInt, &number); // a new value of the code always takes it
+  XiResNode node(new XiResNodeImp(definition, position, std::move(value)));
+  if (nodeHook)
+    nodeHook(node);
+  return node;
+}
+
 XiResNodeImp::~XiResNodeImp() {
   ReleaseKeptText();
   for (int32_t index = 0; index < ClientCount(); ++index)

@@ -83,6 +83,12 @@ public:
   //! its value through SetValue.
   static XiResNode CreateWithText(const XiResBaseProperty& definition, int32_t position,
                                   XiResNodeTypes& types, const char* text, size_t length);
+  //! A node for a definition of kind 6 read with its number: what Create
+  //! with the types and SetReadNumber of the number give, made with the value
+  //! in place. The node hook, when set, sees the node with its value. Another
+  //! kind gets the number as a node just read of it does.
+  static XiResNode CreateWithLong(const XiResBaseProperty& definition, int32_t position,
+                                  XiResNodeTypes& types, int32_t number);
   //! Tells every client, clears the parent pointer of every child that still
   //! points here, then releases the members.
   ~XiResNodeImp() override;

@@ -163,6 +163,12 @@ bool XiResourceImp::ExpectValue() {
 }
 
 const XiValue* XiResourceImp::TypedValue(XiResKind kind) {
+  // The kind asked for is a value's: an element of it holds a value, and the
+  // checks below would pass without a word.
+  if (current_ && current_->GetKind() == kind) {
+    const XiValue& value = current_->GetValue();
+    return value ? &value : nullptr;
+  }
   if (!ExpectValue())
     return nullptr;
   if (current_->GetKind() != kind) {
