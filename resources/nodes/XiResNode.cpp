@@ -326,14 +326,6 @@ bool XiResNodeImp::Contains(const XiResNode& node) const {
   return false;
 }
 
-bool XiResNodeImp::IsSelfOrAncestor(const XiResNodeImp* node) const {
-  for (const XiResNodeImp* walk = this; walk; walk = walk->parent_) {
-    if (walk == node)
-      return true;
-  }
-  return false;
-}
-
 XiResNode XiResNodeImp::GetParent() const { return XiResNode(parent_); }
 
 XiResNode XiResNodeImp::GetRoot() const {
@@ -662,11 +654,6 @@ XiString XiResNodeImp::ToText(int32_t mode, int32_t depth) const {
 
 // ---------------------------------------------------------------- children
 
-void XiResNodeImp::InsertChildAt(int32_t index, const XiResNode& node) {
-  children_.Insert(node, index);
-  node->indexHint_ = index;
-}
-
 bool XiResNodeImp::AddChild(const XiResNode& node, bool owned) {
   if (!node || IsChild(node) || IsSelfOrAncestor(node.Get()))
     return false;
@@ -800,17 +787,6 @@ void XiResNodeImp::Attached(const XiResNode& node, bool owned) {
     }
   }
   Post(kResChildInserted, node, XiResNode());
-}
-
-void XiResNodeImp::SetParentPointer(XiResNodeImp* parent) {
-  if (parent_ == parent)
-    return;
-  // Taken over without being removed: the old parent still lists this node.
-  if (parent_ && parent)
-    parent_->mayHoldForeign_ = true;
-  parent_ = parent;
-  if (watch_ && !watch_->queuedIn.empty())
-    XiResNodeUpdateQueue::ParentChanged(*this);
 }
 
 XiResVariableContextImp* XiResNodeImp::NearestScope() const {
@@ -981,20 +957,7 @@ bool XiResNodeImp::WriteChildren(const XiResOutput& writer, bool includeRoot, bo
 
 // ---------------------------------------------------------------- notices
 
-bool XiResNodeImp::NoticeCanArrive() const {
-  for (const XiResNodeImp* walk = this; walk; walk = walk->parent_) {
-    if (walk->suppressed_)
-      return false; // dropped here, and no node below it listens
-    if (walk->batchDepth_ > 0 || walk->ClientCount() > 0)
-      return true;
-  }
-  return false;
-}
-
-void XiResNodeImp::Post(int32_t code, const XiResNode& node, const XiResNode& other) {
-  // A notice that no client or queue on the way up can receive changes nothing.
-  if (!NoticeCanArrive())
-    return;
+void XiResNodeImp::PostArriving(int32_t code, const XiResNode& node, const XiResNode& other) {
   Notify(MakeUpdate(code, node, other));
 }
 
