@@ -268,10 +268,6 @@ XiResNodeHook XiResNodeImp::GetNodeHook() { return nodeHook; }
 
 // ---------------------------------------------------------------- structure
 
-int32_t XiResNodeImp::ChildCount() const { return children_.Count(); }
-
-XiResNode XiResNodeImp::ChildAt(int32_t index) const { return *children_.SlotAt(index); }
-
 XiResNode XiResNodeImp::FindChildById(int32_t propertyId) const {
   for (int32_t index = 0; index < children_.Count(); ++index) {
     if (Child(index)->definition_->GetId() == propertyId)
@@ -481,9 +477,7 @@ void XiResNodeImp::SetText(XiResSourceTexts& store, const char* text, int32_t le
   Post(kResNodeChanged, XiResNode(this), XiResNode());
 }
 
-void XiResNodeImp::ReleaseKeptText() {
-  if (!keptText_)
-    return;
+void XiResNodeImp::ReleaseText() {
   XiResSourceTexts::Release(keptText_);
   keptText_ = nullptr;
 }

@@ -98,9 +98,9 @@ public:
   static void SetNodeHook(XiResNodeHook hook);
   static XiResNodeHook GetNodeHook();
 
-  virtual int32_t ChildCount() const;
+  virtual int32_t ChildCount() const { return children_.Count(); }
   //! A copy of child i's handle; i is not checked.
-  virtual XiResNode ChildAt(int32_t index) const;
+  virtual XiResNode ChildAt(int32_t index) const { return *children_.SlotAt(index); }
   //! The first child (in array order) whose definition has the id.
   virtual XiResNode FindChildById(int32_t propertyId) const;
   //! The tree as text: mode 1 one element per line, indented two blanks per
@@ -358,8 +358,13 @@ private:
   //! Post of a notice that can arrive.
   void PostArriving(int32_t code, const XiResNode& node, const XiResNode& other);
   void ClearSourceText();
-  //! Lets go of a kept text, if any.
-  void ReleaseKeptText();
+  //! Lets go of a kept text, if any: most nodes have none.
+  void ReleaseKeptText() {
+    if (keptText_)
+      ReleaseText();
+  }
+  //! Lets go of the kept text.
+  void ReleaseText();
   void Dispatch(const XiResNodeUpdate& update);
   XiString KeywordNameOfValue() const;
   XiString ValueAsText() const;
