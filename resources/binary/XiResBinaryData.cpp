@@ -575,18 +575,25 @@ bool XiResBinaryBlockImp::Load(uint32_t block) {
 
 bool XiResBinaryBlockImp::ReadHeaderAhead(uint32_t block, XiResBinaryDataImp::BlockHeader& header) {
   XiResBinaryDataImp& data = *data_;
-  // Near the file's end, or outside it, the header alone is read (and damage reported).
-  if (!data.HeaderInFile(block) || uint64_t{block} + kReadAheadWithHeader > data.GetFileSize())
+  constexpr uint32_t kHeader = XiResBinaryDataImp::kBlockHeaderSize;
+  // Outside the file the header is read as asked, which reports the damage.
+  if (!data.HeaderInFile(block))
     return data.ReadHeader(block, header);
-  aheadSize_ = 0;
-  if (!data.Seek(block, false) || !data.ReadBytes(ahead_.data(), kReadAheadWithHeader))
-    return false;
-  aheadStart_ = block;
-  aheadSize_ = kReadAheadWithHeader;
-  aheadChange_ = data.GetChangeCount();
-  header.next = DecodeWord(ahead_.data());
-  header.size = DecodeWord(ahead_.data() + kSizeWord);
-  header.used = DecodeWord(ahead_.data() + kUsedWord);
+  if (!HoldsAheadAt(block, kHeader)) {
+    // Near the file's end the header alone is read.
+    if (uint64_t{block} + kReadAheadWithHeader > data.GetFileSize())
+      return data.ReadHeader(block, header);
+    aheadSize_ = 0;
+    if (!data.Seek(block, false) || !data.ReadBytes(ahead_.data(), kReadAheadWithHeader))
+      return false;
+    aheadStart_ = block;
+    aheadSize_ = kReadAheadWithHeader;
+    aheadChange_ = data.GetChangeCount();
+  }
+  const uint8_t* bytes = ahead_.data() + (block - aheadStart_);
+  header.next = DecodeWord(bytes);
+  header.size = DecodeWord(bytes + kSizeWord);
+  header.used = DecodeWord(bytes + kUsedWord);
   return true;
 }
 

@@ -277,7 +277,10 @@ using XiResBinaryData = XiHandle<XiResBinaryDataImp>;
 //! A reader takes a small read of its block from the bytes it read ahead
 //! (up to kReadAhead of the block's, never past the file; a block's header
 //! and the bytes after it are read in one piece), which it keeps while the
-//! container's change count stands.
+//! container's change count stands. A block whose header lies among those
+//! bytes is loaded from them: chains written one after another lie side by
+//! side, so a reader started over on the next one (Reopen) often finds it
+//! there.
 class XiResBinaryBlockImp : public XiImp {
   XI_ROOT_IDENTITY(XiResBinaryBlockImp)
 public:
@@ -301,6 +304,19 @@ public:
       return left_ != 0 || Load(nextBlock_);
     }
     return ReadFromFile(bytes, count);
+  }
+  //! The next count bytes of the chain where they stand among those read
+  //! ahead and more of the block is left after them: taken as Read takes
+  //! them, but given in place, valid until the reader's next read or
+  //! Reopen. Null, and nothing taken, otherwise: Read must take them.
+  const uint8_t* ReadInPlace(uint32_t count) {
+    if (count >= left_ || !HoldsAhead(count))
+      return nullptr;
+    const uint8_t* bytes = ahead_.data() + (filePosition_ - aheadStart_);
+    filePosition_ += count;
+    room_ -= count;
+    left_ -= count;
+    return bytes;
   }
   //! Appends count bytes to the chain.
   [[nodiscard]] bool Write(const uint8_t* bytes, uint32_t count);
@@ -328,17 +344,19 @@ private:
 
   //! Whether the next count bytes at the position are among those read
   //! ahead while the container's change count stands (a reader's only).
-  bool HoldsAhead(uint32_t count) const {
-    return aheadSize_ > 0 && aheadChange_ == data_->GetChangeCount() &&
-           filePosition_ >= aheadStart_ && filePosition_ - aheadStart_ <= aheadSize_ &&
-           count <= aheadSize_ - (filePosition_ - aheadStart_);
+  bool HoldsAhead(uint32_t count) const { return HoldsAheadAt(filePosition_, count); }
+  //! Whether the count bytes at the file offset are among those read ahead.
+  bool HoldsAheadAt(uint32_t offset, uint32_t count) const {
+    return aheadSize_ > 0 && aheadChange_ == data_->GetChangeCount() && offset >= aheadStart_ &&
+           offset - aheadStart_ <= aheadSize_ && count <= aheadSize_ - (offset - aheadStart_);
   }
   //! Read for every case the inline path does not take.
   bool ReadFromFile(uint8_t* bytes, uint32_t count);
   //! Makes the block current and reads its header; none empties the reader.
   bool Load(uint32_t block);
-  //! A reader's ReadHeader of the block, which reads the bytes after the
-  //! header ahead in the same read where the file holds all of them.
+  //! A reader's ReadHeader of the block: from the bytes read ahead where
+  //! they hold it, else read with the bytes after it ahead in the same read
+  //! where the file holds all of them.
   bool ReadHeaderAhead(uint32_t block, XiResBinaryDataImp::BlockHeader& header);
   //! Writes at the position and counts the bytes off the block.
   bool Put(const uint8_t* bytes, uint32_t count);

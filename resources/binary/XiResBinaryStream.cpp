@@ -145,8 +145,9 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadHeader(Header& header) {
     (void)Fail(); // composites or an expression are still open: the resource was cut short
     return Step::Failed;
   }
-  uint8_t bytes[kResRecordHeaderSize];
-  if (!ReadBytes(bytes, kResRecordHeaderSize))
+  uint8_t room[kResRecordHeaderSize];
+  const uint8_t* bytes = TakeBytes(room, kResRecordHeaderSize);
+  if (!bytes)
     return Step::Failed;
   header.id = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
               static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -163,7 +164,6 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
   }
   const auto kind = static_cast<XiResKind>(header.kind);
   XiResBaseProperty definition;
-  XiResBaseProperty expressionDefinition = parentDefinition;
   if (schema) {
     definition = FindDefinition(parentDefinition, context, header.id);
     // A text may be stored as the expression that gives it (a string table's
@@ -175,7 +175,6 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
     // bytes for something else: the record is stepped over like an unknown one.
     if (!definition || PayloadForm(definition->GetKind()) != PayloadForm(kind))
       return SkipRecord(kind, context) ? Step::Skipped : Step::Failed;
-    expressionDefinition = definition;
   } else {
     definition = PlainDefinition(header.id, kind);
   }
@@ -184,7 +183,7 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
   if (composite && !EnterLevel())
     return Step::Failed;
   // Nothing sees a node between its making and its value but the node hook:
-  // without one a text is read first and the node made with its value.
+  // without one a text or a long is read first and the node made with its value.
   if ((readKind == XiResKind::Name || readKind == XiResKind::String) && !XiResNodeImp::GetNodeHook()) {
     TextPayload payload;
     const int32_t position = counter_++;
@@ -194,9 +193,19 @@ XiResBinaryStreamImp::Step XiResBinaryStreamImp::ReadRecord(
     Place(node, parentDefinition, origin);
     return Step::Read;
   }
+  if (readKind == XiResKind::Long && !XiResNodeImp::GetNodeHook()) {
+    int32_t number = 0;
+    const int32_t position = counter_++;
+    if (!ReadLittleEndian<int32_t>(number))
+      return Step::Failed;
+    node = XiResNodeImp::CreateWithLong(definition, position, nodeTypes_, number);
+    Place(node, parentDefinition, origin);
+    return Step::Read;
+  }
   node = XiResNodeImp::Create(definition, counter_++, false, &nodeTypes_);
   Place(node, parentDefinition, origin);
-  if (!ReadPayload(readKind, node, context, expressionDefinition)) {
+  // An expression is read under the record's definition with schema, else under the parent's.
+  if (!ReadPayload(readKind, node, context, schema ? definition : parentDefinition)) {
     node.Clear();
     return Step::Failed;
   }
@@ -365,13 +374,15 @@ bool XiResBinaryStreamImp::ReadText(XiString& text) {
     text = XiString();
     return true;
   }
-  // A short text, the common one, is read on the stack and copied once, into the string.
+  // A short text, the common one, is taken in place or read on the stack,
+  // and copied once, into the string.
   constexpr int16_t kShortText = 256;
   uint8_t shortText[kShortText];
   std::vector<uint8_t> bytes;
-  const uint8_t* read = shortText;
+  const uint8_t* read = nullptr;
   if (length <= kShortText) {
-    if (!ReadBytes(shortText, static_cast<uint32_t>(length)))
+    read = TakeBytes(shortText, static_cast<uint32_t>(length));
+    if (!read)
       return false;
   } else {
     if (!ReadPieces(static_cast<uint32_t>(length), bytes))
@@ -388,12 +399,14 @@ bool XiResBinaryStreamImp::ReadTextPayload(TextPayload& payload) {
     return false;
   if (length < 0)
     return Fail(); // as ReadText
-  // A short text, the common one, is read on the stack: the value made of it
-  // keeps what comes before a zero byte, as it does of a string's text.
-  payload.text = payload.shortText;
+  // A short text, the common one, is taken in place or read on the stack:
+  // the value made of it keeps what comes before a zero byte, as it does of
+  // a string's text.
   if (length < TextPayload::kShortText) {
-    if (!ReadBytes(reinterpret_cast<uint8_t*>(payload.shortText), static_cast<uint32_t>(length)))
+    const uint8_t* read = TakeBytes(payload.shortText, static_cast<uint32_t>(length));
+    if (!read)
       return false;
+    payload.text = reinterpret_cast<const char*>(read);
   } else {
     if (!ReadPieces(static_cast<uint32_t>(length), payload.bytes))
       return false;
@@ -458,10 +471,7 @@ bool XiResBinaryStreamImp::ReadFailed() {
 
 XiResErrorReference XiResBinaryStreamImp::MakeReference() { return SharedReference(); }
 
-const XiResErrorReference& XiResBinaryStreamImp::SharedReference() {
-  // The file's name is asked once per reading (a start or a seek), not per node.
-  if (referenceChecked_ && nodeReference_)
-    return nodeReference_;
+const XiResErrorReference& XiResBinaryStreamImp::CheckReference() {
   const XiString name = data_ ? data_->GetFileName() : XiString();
   const auto* shared = static_cast<const XiResBinaryReferenceImp*>(nodeReference_.Get());
   // A name that shares its text with the reference's is the same name.

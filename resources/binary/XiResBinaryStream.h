@@ -138,29 +138,48 @@ private:
   bool ReadBytes(uint8_t* bytes, uint32_t count) {
     return count == 0 || chain_->Read(bytes, count) || ReadFailed();
   }
+  //! The next count bytes: in place where the chain reader holds them read
+  //! ahead, else read into room (of count bytes at least); null after a
+  //! failed read. Bytes in place hold until the next read.
+  const uint8_t* TakeBytes(uint8_t* room, uint32_t count) {
+    if (const uint8_t* bytes = chain_->ReadInPlace(count))
+      return bytes;
+    return ReadBytes(room, count) ? room : nullptr;
+  }
   //! A little-endian Stored, given as the value's type.
   template <class Stored, class Value>
   bool ReadLittleEndian(Value& value) {
-    return XiResReadLittleEndian<Stored>(value,
-                                         [this](uint8_t* bytes, uint32_t count) { return ReadBytes(bytes, count); });
+    uint8_t room[sizeof(Stored)];
+    const uint8_t* bytes = TakeBytes(room, static_cast<uint32_t>(sizeof room));
+    if (!bytes)
+      return false;
+    value = static_cast<Value>(XiResLittleEndian<Stored>(bytes));
+    return true;
   }
   bool ReadUInt8(uint8_t& value) { return ReadBytes(&value, 1); }
   bool ReadInt16(int16_t& value) { return ReadLittleEndian<int16_t>(value); }
   bool ReadUInt32(uint32_t& value) { return ReadLittleEndian<uint32_t>(value); }
   bool ReadDouble(double& value) { return ReadLittleEndian<double>(value); }
   bool ReadText(XiString& text);
-  //! A text record's characters as read: on the stack when short, else in
-  //! the bytes; the length is what comes before a zero byte.
+  //! A text record's characters as read: where the chain reader holds them,
+  //! or on the stack when short, else in the bytes; the length is what comes
+  //! before a zero byte. The text holds until the stream's next read.
   struct TextPayload {
     static constexpr int16_t kShortText = 256;
-    char shortText[kShortText];
+    uint8_t shortText[kShortText];
     std::vector<uint8_t> bytes;
     const char* text = nullptr;
     size_t length = 0;
   };
   bool ReadTextPayload(TextPayload& payload);
-  //! MakeReference's reference, held by the stream.
-  const XiResErrorReference& SharedReference();
+  //! MakeReference's reference, held by the stream. The file's name is asked
+  //! once per reading (a start or a seek), not per node.
+  const XiResErrorReference& SharedReference() {
+    return referenceChecked_ && nodeReference_ ? nodeReference_ : CheckReference();
+  }
+  //! SharedReference after asking the file's name: the reference kept while
+  //! the name is the same, else a new one.
+  const XiResErrorReference& CheckReference();
   //! Gives a node just read its origin (when one is kept) and the shared reference.
   void Place(const XiResNode& node, const XiResBaseProperty& parentDefinition, const XiResOffset& origin);
   //! A text straight into the node's value (SetValue of XiValue::InitFromString

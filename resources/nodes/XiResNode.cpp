@@ -204,6 +204,24 @@ XiResNode XiResNodeImp::CreateWithText(const XiResBaseProperty& definition, int3
   return node;
 }
 
+XiResNode XiResNodeImp::CreateWithLong(const XiResBaseProperty& definition, int32_t position,
+                                       XiResNodeTypes& types, int32_t number) {
+  if (!definition)
+    return XiResNode();
+  if (definition->GetKind() != XiResKind::Long) {
+    XiResNode node = Create(definition, position, false, &types);
+    if (!node->SetReadNumber(XiTypeCode::LongInt, &number))
+      (void)node->SetValue(XiValue::InitFromLong(number));
+    return node;
+  }
+  XiValue value = XiValue::InitOfType(types.Of(XiTypeCode::LongInt));
+  (void)value->StoreScalar(XiTypeCode::LongInt, &number); // a new value of the code always takes it
+  XiResNode node(new XiResNodeImp(definition, position, std::move(value)));
+  if (nodeHook)
+    nodeHook(node);
+  return node;
+}
+
 XiResNodeImp::~XiResNodeImp() {
   ReleaseKeptText();
   for (int32_t index = 0; index < ClientCount(); ++index)
@@ -249,10 +267,6 @@ void XiResNodeImp::SetNodeHook(XiResNodeHook hook) { nodeHook = hook; }
 XiResNodeHook XiResNodeImp::GetNodeHook() { return nodeHook; }
 
 // ---------------------------------------------------------------- structure
-
-int32_t XiResNodeImp::ChildCount() const { return children_.Count(); }
-
-XiResNode XiResNodeImp::ChildAt(int32_t index) const { return *children_.SlotAt(index); }
 
 XiResNode XiResNodeImp::FindChildById(int32_t propertyId) const {
   for (int32_t index = 0; index < children_.Count(); ++index) {
@@ -303,14 +317,6 @@ bool XiResNodeImp::Contains(const XiResNode& node) const {
   for (int32_t index = 0; index < children_.Count(); ++index) {
     const XiResNode& child = *children_.SlotAt(index);
     if (child.Get() == node.Get() || child->Contains(node))
-      return true;
-  }
-  return false;
-}
-
-bool XiResNodeImp::IsSelfOrAncestor(const XiResNodeImp* node) const {
-  for (const XiResNodeImp* walk = this; walk; walk = walk->parent_) {
-    if (walk == node)
       return true;
   }
   return false;
@@ -471,9 +477,7 @@ void XiResNodeImp::SetText(XiResSourceTexts& store, const char* text, int32_t le
   Post(kResNodeChanged, XiResNode(this), XiResNode());
 }
 
-void XiResNodeImp::ReleaseKeptText() {
-  if (!keptText_)
-    return;
+void XiResNodeImp::ReleaseText() {
   XiResSourceTexts::Release(keptText_);
   keptText_ = nullptr;
 }
@@ -644,11 +648,6 @@ XiString XiResNodeImp::ToText(int32_t mode, int32_t depth) const {
 
 // ---------------------------------------------------------------- children
 
-void XiResNodeImp::InsertChildAt(int32_t index, const XiResNode& node) {
-  children_.Insert(node, index);
-  node->indexHint_ = index;
-}
-
 bool XiResNodeImp::AddChild(const XiResNode& node, bool owned) {
   if (!node || IsChild(node) || IsSelfOrAncestor(node.Get()))
     return false;
@@ -782,17 +781,6 @@ void XiResNodeImp::Attached(const XiResNode& node, bool owned) {
     }
   }
   Post(kResChildInserted, node, XiResNode());
-}
-
-void XiResNodeImp::SetParentPointer(XiResNodeImp* parent) {
-  if (parent_ == parent)
-    return;
-  // Taken over without being removed: the old parent still lists this node.
-  if (parent_ && parent)
-    parent_->mayHoldForeign_ = true;
-  parent_ = parent;
-  if (watch_ && !watch_->queuedIn.empty())
-    XiResNodeUpdateQueue::ParentChanged(*this);
 }
 
 XiResVariableContextImp* XiResNodeImp::NearestScope() const {
@@ -963,20 +951,7 @@ bool XiResNodeImp::WriteChildren(const XiResOutput& writer, bool includeRoot, bo
 
 // ---------------------------------------------------------------- notices
 
-bool XiResNodeImp::NoticeCanArrive() const {
-  for (const XiResNodeImp* walk = this; walk; walk = walk->parent_) {
-    if (walk->suppressed_)
-      return false; // dropped here, and no node below it listens
-    if (walk->batchDepth_ > 0 || walk->ClientCount() > 0)
-      return true;
-  }
-  return false;
-}
-
-void XiResNodeImp::Post(int32_t code, const XiResNode& node, const XiResNode& other) {
-  // A notice that no client or queue on the way up can receive changes nothing.
-  if (!NoticeCanArrive())
-    return;
+void XiResNodeImp::PostArriving(int32_t code, const XiResNode& node, const XiResNode& other) {
   Notify(MakeUpdate(code, node, other));
 }
 

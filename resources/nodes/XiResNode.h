@@ -83,6 +83,12 @@ public:
   //! its value through SetValue.
   static XiResNode CreateWithText(const XiResBaseProperty& definition, int32_t position,
                                   XiResNodeTypes& types, const char* text, size_t length);
+  //! A node for a definition of kind 6 read with its number: what Create
+  //! with the types and SetReadNumber of the number give, made with the value
+  //! in place. The node hook, when set, sees the node with its value. Another
+  //! kind gets the number as a node just read of it does.
+  static XiResNode CreateWithLong(const XiResBaseProperty& definition, int32_t position,
+                                  XiResNodeTypes& types, int32_t number);
   //! Tells every client, clears the parent pointer of every child that still
   //! points here, then releases the members.
   ~XiResNodeImp() override;
@@ -92,9 +98,9 @@ public:
   static void SetNodeHook(XiResNodeHook hook);
   static XiResNodeHook GetNodeHook();
 
-  virtual int32_t ChildCount() const;
+  virtual int32_t ChildCount() const { return children_.Count(); }
   //! A copy of child i's handle; i is not checked.
-  virtual XiResNode ChildAt(int32_t index) const;
+  virtual XiResNode ChildAt(int32_t index) const { return *children_.SlotAt(index); }
   //! The first child (in array order) whose definition has the id.
   virtual XiResNode FindChildById(int32_t propertyId) const;
   //! The tree as text: mode 1 one element per line, indented two blanks per
@@ -264,7 +270,15 @@ private:
   Watch& Watched();
   //! True when a notice posted here could reach a client or a queue: some
   //! node on the way up has clients or holds notices back.
-  bool NoticeCanArrive() const;
+  bool NoticeCanArrive() const {
+    for (const XiResNodeImp* walk = this; walk; walk = walk->parent_) {
+      if (walk->suppressed_)
+        return false; // dropped here, and no node below it listens
+      if (walk->batchDepth_ > 0 || walk->ClientCount() > 0)
+        return true;
+    }
+    return false;
+  }
   //! True when the node holds a null value and no notice posted here could
   //! arrive: a value that is not null, set now, differs from it and is heard
   //! by nobody.
@@ -307,19 +321,50 @@ private:
   };
 
   int32_t IndexOf(const XiResNodeImp* node) const;
-  bool IsSelfOrAncestor(const XiResNodeImp* node) const;
+  //! Whether the node is this node or stands above it. This and the other
+  //! steps of adding a child are inline: a reader adds every node it reads.
+  bool IsSelfOrAncestor(const XiResNodeImp* node) const {
+    for (const XiResNodeImp* walk = this; walk; walk = walk->parent_) {
+      if (walk == node)
+        return true;
+    }
+    return false;
+  }
   //! The child at index, raw.
   XiResNodeImp* Child(int32_t index) const { return children_.SlotAt(index)->Get(); }
-  void InsertChildAt(int32_t index, const XiResNode& node);
+  void InsertChildAt(int32_t index, const XiResNode& node) {
+    children_.Insert(node, index);
+    node->indexHint_ = index;
+  }
   //! Gives the node its parent (owned) and links its scopes, then posts code 1.
   void Attached(const XiResNode& node, bool owned);
-  void SetParentPointer(XiResNodeImp* parent);
+  void SetParentPointer(XiResNodeImp* parent) {
+    if (parent_ == parent)
+      return;
+    // Taken over without being removed: the old parent still lists this node.
+    if (parent_ && parent)
+      parent_->mayHoldForeign_ = true;
+    parent_ = parent;
+    if (watch_ && !watch_->queuedIn.empty())
+      XiResNodeUpdateQueue::ParentChanged(*this);
+  }
   void LinkScopes(const XiResVariableContext& scope);
   XiResVariableContextImp* NearestScope() const;
-  void Post(int32_t code, const XiResNode& node, const XiResNode& other);
+  void Post(int32_t code, const XiResNode& node, const XiResNode& other) {
+    // A notice that no client or queue on the way up can receive changes nothing.
+    if (NoticeCanArrive())
+      PostArriving(code, node, other);
+  }
+  //! Post of a notice that can arrive.
+  void PostArriving(int32_t code, const XiResNode& node, const XiResNode& other);
   void ClearSourceText();
-  //! Lets go of a kept text, if any.
-  void ReleaseKeptText();
+  //! Lets go of a kept text, if any: most nodes have none.
+  void ReleaseKeptText() {
+    if (keptText_)
+      ReleaseText();
+  }
+  //! Lets go of the kept text.
+  void ReleaseText();
   void Dispatch(const XiResNodeUpdate& update);
   XiString KeywordNameOfValue() const;
   XiString ValueAsText() const;

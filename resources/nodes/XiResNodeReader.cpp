@@ -5,8 +5,6 @@
 #include "core/XiStringTableList.h"
 #include "resources/nodes/XiErrorReference.h"
 
-#include <utility>
-
 namespace {
 
 constexpr int32_t kContentErrorCode = 101;
@@ -30,23 +28,6 @@ XiResNode XiResourceImp::ChildAtIndex(bool byNumber) const {
   if (!byNumber)
     return open_->ChildAt(index_);
   return open_->FindChildByNumber(static_cast<uint16_t>(index_));
-}
-
-void XiResourceImp::EnteredStack::Push(EnteredComposite entered) {
-  if (count_ < kInline)
-    inline_[static_cast<size_t>(count_)] = std::move(entered);
-  else
-    more_.push_back(std::move(entered));
-  ++count_;
-}
-
-XiResourceImp::EnteredComposite XiResourceImp::EnteredStack::Pop() {
-  --count_;
-  if (count_ < kInline)
-    return std::exchange(inline_[static_cast<size_t>(count_)], EnteredComposite());
-  EnteredComposite entered = std::move(more_.back());
-  more_.pop_back();
-  return entered;
 }
 
 void XiResourceImp::EnterComposite() {
@@ -163,6 +144,12 @@ bool XiResourceImp::ExpectValue() {
 }
 
 const XiValue* XiResourceImp::TypedValue(XiResKind kind) {
+  // The kind asked for is a value's: an element of it holds a value, and the
+  // checks below would pass without a word.
+  if (current_ && current_->GetKind() == kind) {
+    const XiValue& value = current_->GetValue();
+    return value ? &value : nullptr;
+  }
   if (!ExpectValue())
     return nullptr;
   if (current_->GetKind() != kind) {

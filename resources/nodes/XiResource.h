@@ -40,6 +40,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Resources come from a block pool: a project's reading makes one per resource.
@@ -180,9 +181,22 @@ private:
   class EnteredStack {
   public:
     bool Empty() const { return count_ == 0; }
-    void Push(EnteredComposite entered);
+    void Push(EnteredComposite entered) {
+      if (count_ < kInline)
+        inline_[static_cast<size_t>(count_)] = std::move(entered);
+      else
+        more_.push_back(std::move(entered));
+      ++count_;
+    }
     //! The last one pushed, taken off; the stack must not be empty.
-    EnteredComposite Pop();
+    EnteredComposite Pop() {
+      --count_;
+      if (count_ < kInline)
+        return std::exchange(inline_[static_cast<size_t>(count_)], EnteredComposite());
+      EnteredComposite entered = std::move(more_.back());
+      more_.pop_back();
+      return entered;
+    }
 
   private:
     static constexpr int32_t kInline = 4;

@@ -33,6 +33,8 @@
 #include "resources/nodes/XiResSchema.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class XiResBinaryDirectory {
@@ -147,7 +149,28 @@ private:
 
   std::vector<Record> elements_;
   std::vector<Record> fields_;
-  std::vector<uint8_t> bytes_; //!< the chain's bytes
+  //! Gives the bytes a vector grows by no value: the chain's bytes are read
+  //! over them at once, so a large descriptor is not cleared first.
+  template <class Element>
+  struct UnclearedAllocator : std::allocator<Element> {
+    template <class Other>
+    struct rebind {
+      using other = UnclearedAllocator<Other>;
+    };
+    UnclearedAllocator() = default;
+    template <class Other>
+    UnclearedAllocator(const UnclearedAllocator<Other>&) noexcept {}
+    template <class Other>
+    void construct(Other* place) noexcept {
+      ::new (static_cast<void*>(place)) Other;
+    }
+    template <class Other, class... Arguments>
+    void construct(Other* place, Arguments&&... arguments) {
+      ::new (static_cast<void*>(place)) Other(std::forward<Arguments>(arguments)...);
+    }
+  };
+
+  std::vector<uint8_t, UnclearedAllocator<uint8_t>> bytes_; //!< the chain's bytes
   std::vector<size_t> blockEnds_; //!< where each block's bytes end in bytes_, in chain order
   size_t at_ = 0;              //!< the next byte to decode
   size_t block_ = 0;           //!< the block the reader would stand on

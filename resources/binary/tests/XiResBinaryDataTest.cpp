@@ -381,6 +381,30 @@ TEST_F(XiResBinaryContainer, ReopenedReaderReadsAnotherChainAsANewReaderWould) {
   EXPECT_EQ(group->EntryAt(0)->GetMessage().GetText(), report);
 }
 
+TEST_F(XiResBinaryContainer, ReadInPlaceGivesTheBytesReadAheadButNotTheBlocksLast) {
+  XiResBinaryFile data = Create();
+  const uint32_t chain = WriteChain(*data, Pattern(40, 12));
+  (void)WriteChain(*data, Pattern(600, 13)); // the file reaches past the bytes read ahead
+  XiResBinaryBlock reader = data->OpenChain(chain);
+  ASSERT_TRUE(reader);
+  const uint8_t* bytes = reader->ReadInPlace(30);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 30), Pattern(40, 12).left(30));
+  EXPECT_EQ(reader->GetLeftInBlock(), 10u);
+  // The block's last bytes step the reader on: only Read takes them.
+  EXPECT_EQ(reader->ReadInPlace(10), nullptr);
+  EXPECT_EQ(reader->GetLeftInBlock(), 10u);
+  EXPECT_NE(reader->ReadInPlace(5), nullptr);
+  // After a write the bytes read ahead no longer count.
+  (void)WriteChain(*data, Pattern(20, 14));
+  EXPECT_EQ(reader->ReadInPlace(1), nullptr);
+  uint8_t rest[5];
+  ASSERT_TRUE(reader->Read(rest, 5));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(rest), 5), Pattern(40, 12).mid(35));
+  EXPECT_EQ(reader->GetCurrentBlock(), kNone);
+  EXPECT_EQ(group->EntryCount(), 0);
+}
+
 //! A chain read in pieces of one size: its length, the piece, whether it is
 //! written into small free blocks (so that it has several), and the bytes of
 //! another chain written behind it (none: its last block ends the file).
@@ -809,6 +833,31 @@ TEST_F(XiResBinaryFlaky, SwitchingBetweenReadingAndWritingSeeksInBetween) {
   data->operations.clear();
   ASSERT_TRUE(data->ReadWord(word));
   EXPECT_EQ(data->operations, "r");
+}
+
+TEST_F(XiResBinaryFlaky, ReopenOnTheChainBesideTakesItsBlockFromTheBytesReadAhead) {
+  const uint32_t first = WriteChain(*data, Pattern(40, 30));
+  const uint32_t second = WriteChain(*data, Pattern(40, 31));
+  (void)WriteChain(*data, Pattern(600, 32)); // the file reaches past the bytes read ahead
+  XiResBinaryBlock reader = data->OpenChain(first);
+  ASSERT_TRUE(reader);
+  QByteArray read(40, '\0');
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()), 40));
+  data->operations.clear();
+  ASSERT_TRUE(reader->Reopen(second));
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()), 40));
+  EXPECT_EQ(data->operations, ""); // the block's header and bytes came with the first chain's
+  EXPECT_EQ(read, Pattern(40, 31));
+  EXPECT_EQ(reader->GetCurrentBlock(), kNone);
+
+  // A write in between: the bytes read ahead no longer count.
+  (void)WriteChain(*data, Pattern(20, 33));
+  data->operations.clear();
+  ASSERT_TRUE(reader->Reopen(first));
+  ASSERT_TRUE(reader->Read(reinterpret_cast<uint8_t*>(read.data()), 40));
+  EXPECT_EQ(data->operations, "sr");
+  EXPECT_EQ(read, Pattern(40, 30));
+  EXPECT_EQ(group->EntryCount(), 0);
 }
 
 TEST_F(XiResBinaryFlaky, SeekToTheCurrentPositionIsSkippedUnlessForced) {

@@ -403,6 +403,43 @@ TEST_F(NodeSchema, ANodeMadeWithItsTextIsTheNodeGivenItsTextAfterwards) {
   EXPECT_STREQ(seen.GetText(), "hooked") << "the hook sees the value";
 }
 
+TEST_F(NodeSchema, ANodeMadeWithItsLongIsTheNodeReadWithItAfterwards) {
+  XiResNodeTypes types;
+  struct Case {
+    XiResBaseProperty definition;
+    int32_t number;
+  };
+  const Case cases[] = {{count, 42},   {count, INT32_MIN}, {small, 5},  {small, 70000},
+                        {ratio, -3},   {caption, 12},      {mode, 2},   {visible, 1},
+                        {script, 1},   {flag, 9}};
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.definition->GetName().GetText()) + " " + std::to_string(c.number);
+    const XiResNode made = XiResNodeImp::CreateWithLong(c.definition, 3, types, c.number);
+    const XiResNode given = XiResNodeImp::Create(c.definition, 3, false, &types);
+    if (!given->SetReadNumber(XiTypeCode::LongInt, &c.number))
+      (void)given->SetValue(XiValue::InitFromLong(c.number));
+    ASSERT_TRUE(made) << label;
+    EXPECT_EQ(made->GetPosition(), 3) << label;
+    EXPECT_FALSE(made->IsRoot()) << label;
+    EXPECT_EQ(made->GetValue().IsSet(), given->GetValue().IsSet()) << label;
+    if (!given->GetValue())
+      continue;
+    EXPECT_EQ(made->GetValue()->GetType().Get(), given->GetValue()->GetType().Get()) << label;
+    EXPECT_EQ(made->GetValue()->IsNull(), given->GetValue()->IsNull()) << label;
+    EXPECT_EQ(made->GetValue()->Compare(*given->GetValue(), kNullsFirst), 0) << label;
+    EXPECT_STREQ(made->GetValueText().GetText(), given->GetValueText().GetText()) << label;
+  }
+  EXPECT_FALSE(XiResNodeImp::CreateWithLong(XiResBaseProperty(), 1, types, 1));
+
+  static int32_t seen = 0;
+  seen = 0;
+  const XiResNodeHook saved = XiResNodeImp::GetNodeHook();
+  XiResNodeImp::SetNodeHook([](const XiResNode& node) { seen = node->GetValue().AsLong(); });
+  (void)XiResNodeImp::CreateWithLong(count, 1, types, 77);
+  XiResNodeImp::SetNodeHook(saved);
+  EXPECT_EQ(seen, 77) << "the hook sees the value";
+}
+
 TEST_F(NodeSchema, ThePreviousValueIsThereWhileTheNoticeIsDelivered) {
   const XiResNode node = MakeValue(count, XiValue::InitFromLong(1));
   const XiHandle<RecordingClient> client(new RecordingClient());
