@@ -8,6 +8,7 @@
 #include <cstring>
 #include <locale.h>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <utility>
 
@@ -207,17 +208,23 @@ int32_t ClampedLength(qsizetype size) {
 
 } // namespace
 
-// The one header every default-constructed string shares. Made on first use,
-// so it exists before any global string that needs it, and released at exit
-// after every global constructed later.
-const XiString& XiString::GlobalEmpty() {
-  static const XiString empty(MakeData("", 0, 0));
-  return empty;
-}
+// The header every empty string shares. Initialised at compile time, so it
+// is there before any global string needs it and outlives every one of them;
+// its own reference keeps the count above zero.
+constinit XiStringData XiString::emptyHeader_{{}, XiString::emptyHeader_.shortText, 0, 0, 1, false, {}};
 
 XiStringData* XiString::MakeData(const char* bytes, int32_t length, int32_t capacity) {
-  auto* data = new XiStringData;
-  data->text = new char[static_cast<size_t>(capacity) + 1];
+  XiStringData* data = nullptr;
+  if (capacity <= XiStringData::kShortCapacity) {
+    data = new XiStringData;
+    data->text = data->shortText;
+  } else {
+    // Header and text in one block: the text starts right after the header.
+    void* block = ::operator new(sizeof(XiStringData) + static_cast<size_t>(capacity) + 1);
+    data = ::new (block) XiStringData;
+    data->heapHeader = true;
+    data->text = reinterpret_cast<char*>(data + 1);
+  }
   if (bytes && length > 0)
     std::memcpy(data->text, bytes, static_cast<size_t>(length));
   data->text[length] = '\0';
@@ -227,19 +234,24 @@ XiStringData* XiString::MakeData(const char* bytes, int32_t length, int32_t capa
   return data;
 }
 
-void XiString::Destroy(XiStringData* data) {
-  delete[] data->text;
-  delete data;
+char* XiString::OwnText(XiStringData* data) {
+  return data->heapHeader ? reinterpret_cast<char*>(data + 1) : data->shortText;
 }
 
-XiString::XiString() : data_(GlobalEmpty().data_) {
-  ++data_->references;
+void XiString::Destroy(XiStringData* data) {
+  if (data->text != OwnText(data))
+    delete[] data->text;
+  if (!data->heapHeader) {
+    delete data;
+    return;
+  }
+  data->~XiStringData();
+  ::operator delete(static_cast<void*>(data));
 }
 
 XiString::XiString(const char* text) : data_(nullptr) {
   if (!text) {
-    data_ = GlobalEmpty().data_;
-    ++data_->references;
+    data_ = ShareEmpty();
     return;
   }
   const auto length = static_cast<int32_t>(std::strlen(text));
@@ -260,7 +272,7 @@ XiString& XiString::operator=(const char* text) {
 }
 
 void XiString::Release() {
-  Assign(GlobalEmpty());
+  Adopt(ShareEmpty());
 }
 
 void XiString::Adopt(XiStringData* data) {
@@ -325,10 +337,16 @@ void XiString::Reserve(int32_t capacity, bool keep) {
   if (capacity == data_->capacity)
     return;
   const int32_t length = keep ? std::min(data_->length, capacity) : 0;
-  char* buffer = new char[static_cast<size_t>(capacity) + 1];
-  std::memcpy(buffer, data_->text, static_cast<size_t>(length));
+  // A pooled header's short buffer serves any capacity it can hold.
+  char* old = data_->text;
+  char* own = OwnText(data_);
+  const bool fitsOwn = !data_->heapHeader && capacity <= XiStringData::kShortCapacity;
+  char* buffer = fitsOwn ? own : new char[static_cast<size_t>(capacity) + 1];
+  if (buffer != old)
+    std::memcpy(buffer, old, static_cast<size_t>(length));
   buffer[length] = '\0';
-  delete[] data_->text;
+  if (old != own)
+    delete[] old;
   data_->text = buffer;
   data_->capacity = capacity;
   data_->length = length;

@@ -3,15 +3,24 @@
 // An XiString holds one pointer to a counted header; copies share the header
 // and the text is copied only when a sharer is about to change it.
 //
-//   XiString           XiStringData (pooled, 1,000 per chunk)     heap
-//   [ data_ ] ----->   [ text     ] -------------------------->  [c h a r s \0 . . .]
-//                      [ capacity ] int32: characters the buffer holds, without the terminator
-//                      [ length   ] int32: characters of the text
+//   XiString           XiStringData (32 bytes)
+//   [ data_ ] ----->   [ text       ] char*: the buffer, one of the three below
+//                      [ capacity   ] int32: characters the buffer holds, without the terminator
+//                      [ length     ] int32: characters of the text
 //                      [ references ] int32: strings sharing this header
+//                      [ heapHeader ] bool: the header has trailing text bytes, off the pool
+//                      [ shortText  ] 11 bytes: the text of a pooled header, up to 10 characters
+//                      [ trailing   ] capacity + 1 bytes after a heap header
+//
+// A text that fits the short buffer lives in a pooled header (1,000 per
+// chunk); a longer one is made in a single heap block with its header, so a
+// new string costs one allocation either way. A buffer that later grows past
+// the header's own storage is a separate heap buffer.
 //
 // Invariants: length <= capacity, text[length] == 0, the buffer has capacity + 1
 // bytes, and a header with references > 1 is never changed in place. Every
-// default-constructed string shares the header of one global empty string.
+// default-constructed string shares one static empty header, which holds a
+// reference of its own and so is never destroyed.
 // Appends grow the capacity to a multiple of 64 above the new length and at
 // least half as much again as before, so repeated appends stay linear.
 #pragma once
@@ -28,16 +37,21 @@
 //! The shared header of a string. Only XiString touches it.
 class XiStringData : public XiPooled<XiStringData, 1000> {
 public:
-  char* text = nullptr;    //!< heap buffer of capacity + 1 bytes, zero-terminated
+  //! The most characters the short buffer holds, without the terminator.
+  static constexpr int32_t kShortCapacity = 10;
+
+  char* text = nullptr;    //!< buffer of capacity + 1 bytes, zero-terminated
   int32_t capacity = 0;    //!< characters the buffer can hold without the terminator
   int32_t length = 0;      //!< characters of the text
   int32_t references = 0;  //!< strings sharing this header
+  bool heapHeader = false; //!< made on the heap with trailing text bytes, not from the pool
+  char shortText[kShortCapacity + 1]; //!< a pooled header's own text buffer
 };
 
 class XiString {
 public:
-  //! InitEmpty: shares the global empty string's header.
-  XiString();
+  //! InitEmpty: shares the static empty header.
+  XiString() noexcept : data_(ShareEmpty()) {}
   //! InitFromText: capacity and length are the text's length; a null text gives the empty string.
   XiString(const char* text);
   //! InitFromQString: the Latin-1 form of the Qt string (non-Latin-1 characters become '?').
@@ -164,8 +178,14 @@ public:
 
 private:
   explicit XiString(XiStringData* data) : data_(data) {}
-  static const XiString& GlobalEmpty();
+  //! The static empty header with one more reference taken.
+  static XiStringData* ShareEmpty() noexcept {
+    ++emptyHeader_.references;
+    return &emptyHeader_;
+  }
   static XiStringData* MakeData(const char* bytes, int32_t length, int32_t capacity);
+  //! The buffer the header was made with: its short text or its trailing bytes.
+  static char* OwnText(XiStringData* data);
   static void Unref(XiStringData* data) {
     if (--data->references == 0)
       Destroy(data);
@@ -177,6 +197,7 @@ private:
   static XiStringData* PrintToData(int32_t bufferSize, const char* format, va_list arguments);
 
   XiStringData* data_;
+  static XiStringData emptyHeader_;
 };
 
 XiString operator+(const XiString& left, const XiString& right);

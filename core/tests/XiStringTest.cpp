@@ -222,6 +222,35 @@ TEST(XiString, AppendNeverShrinksAndFillsReservedRoomInPlace) {
   EXPECT_STREQ(s.GetText(), "abcd");
 }
 
+// Texts on either side of the largest one a header holds in place, carried
+// through growing, shrinking, sharing and release; the sanitizer build catches
+// a write past a buffer or a buffer freed the wrong way.
+TEST(XiString, TextsOfEveryLengthSurviveGrowingShrinkingAndSharing) {
+  for (const int32_t length : {0, 1, 9, 10, 11, 12, 40, 300}) {
+    SCOPED_TRACE(length);
+    const std::string text(static_cast<size_t>(length), 'q');
+    XiString s(text.c_str());
+    EXPECT_EQ(Bytes(s), text);
+    EXPECT_EQ(s.GetCapacity(), length);
+    const XiString sharer = s;
+    s.AppendChar('z');
+    EXPECT_EQ(Bytes(s), text + "z");
+    EXPECT_EQ(Bytes(sharer), text);
+    s.Reserve(5, true);
+    EXPECT_EQ(Bytes(s), (text + "z").substr(0, 5));
+    EXPECT_EQ(s.GetCapacity(), 5);
+    s.Reserve(length + 20, true);
+    s.AppendText(sharer.GetText());
+    EXPECT_EQ(Bytes(s), (text + "z").substr(0, 5) + text);
+    XiString copy = sharer;
+    copy.Reserve(length + 1, false);
+    EXPECT_EQ(Bytes(copy), "");
+    EXPECT_EQ(copy.GetCapacity(), length + 1);
+    copy.Release();
+    EXPECT_EQ(Bytes(sharer), text);
+  }
+}
+
 TEST(XiString, AppendFormsAgree) {
   XiString s("a");
   s.Append(XiString("b"));
