@@ -119,10 +119,14 @@ public:
   void AppendText(const char* text);
   //! Inline for the common case of an unshared string with room to spare.
   void AppendChar(char character) {
+    // Locals, so the character stores need no reload of the header's fields.
     XiStringData* data = data_;
-    if (data->references == 1 && data->length < data->capacity) {
-      data->text[data->length++] = character;
-      data->text[data->length] = '\0';
+    const int32_t length = data->length;
+    if (data->references == 1 && length < data->capacity) {
+      char* text = data->text;
+      data->length = length + 1;
+      text[length] = character;
+      text[length + 1] = '\0';
       return;
     }
     AppendBytes(&character, 1);
