@@ -369,6 +369,25 @@ TEST_F(NodeSchema, ReadValuesGoStraightOnlyIntoANodeJustMade) {
   EXPECT_TRUE(rootClient->told.empty());
 }
 
+//! A node made at position 3 with its value against one made there and given
+//! the value afterwards: the same place and value. False when there is no
+//! value to look at further (no node made, or none given).
+bool ExpectMadeAsGiven(const XiResNode& made, const XiResNode& given, const std::string& label) {
+  if (!made) {
+    ADD_FAILURE() << label << ": no node made";
+    return false;
+  }
+  EXPECT_EQ(made->GetPosition(), 3) << label;
+  EXPECT_FALSE(made->IsRoot()) << label;
+  EXPECT_EQ(made->GetValue().IsSet(), given->GetValue().IsSet()) << label;
+  if (!given->GetValue())
+    return false;
+  EXPECT_EQ(made->GetValue()->GetType().Get(), given->GetValue()->GetType().Get()) << label;
+  EXPECT_EQ(made->GetValue()->IsNull(), given->GetValue()->IsNull()) << label;
+  EXPECT_EQ(made->GetValue()->Compare(*given->GetValue(), kNullsFirst), 0) << label;
+  return true;
+}
+
 TEST_F(NodeSchema, ANodeMadeWithItsTextIsTheNodeGivenItsTextAfterwards) {
   XiResNodeTypes types;
   struct Case {
@@ -381,16 +400,9 @@ TEST_F(NodeSchema, ANodeMadeWithItsTextIsTheNodeGivenItsTextAfterwards) {
     const XiResNode made = XiResNodeImp::CreateWithText(c.definition, 3, types, c.text.data(), c.text.size());
     const XiResNode given = XiResNodeImp::Create(c.definition, 3, false, &types);
     (void)given->SetValue(XiValue::InitFromText(c.text.c_str()));
-    ASSERT_TRUE(made) << label;
-    EXPECT_EQ(made->GetPosition(), 3) << label;
-    EXPECT_FALSE(made->IsRoot()) << label;
-    EXPECT_EQ(made->GetValue().IsSet(), given->GetValue().IsSet()) << label;
-    if (!given->GetValue())
+    if (!ExpectMadeAsGiven(made, given, label))
       continue;
-    EXPECT_EQ(made->GetValue()->GetType().Get(), given->GetValue()->GetType().Get()) << label;
-    EXPECT_EQ(made->GetValue()->IsNull(), given->GetValue()->IsNull()) << label;
     EXPECT_EQ(made->GetValue()->GetSize(), given->GetValue()->GetSize()) << label;
-    EXPECT_EQ(made->GetValue()->Compare(*given->GetValue(), kNullsFirst), 0) << label;
   }
   EXPECT_FALSE(XiResNodeImp::CreateWithText(XiResBaseProperty(), 1, types, "a", 1));
 
@@ -418,15 +430,8 @@ TEST_F(NodeSchema, ANodeMadeWithItsLongIsTheNodeReadWithItAfterwards) {
     const XiResNode given = XiResNodeImp::Create(c.definition, 3, false, &types);
     if (!given->SetReadNumber(XiTypeCode::LongInt, &c.number))
       (void)given->SetValue(XiValue::InitFromLong(c.number));
-    ASSERT_TRUE(made) << label;
-    EXPECT_EQ(made->GetPosition(), 3) << label;
-    EXPECT_FALSE(made->IsRoot()) << label;
-    EXPECT_EQ(made->GetValue().IsSet(), given->GetValue().IsSet()) << label;
-    if (!given->GetValue())
+    if (!ExpectMadeAsGiven(made, given, label))
       continue;
-    EXPECT_EQ(made->GetValue()->GetType().Get(), given->GetValue()->GetType().Get()) << label;
-    EXPECT_EQ(made->GetValue()->IsNull(), given->GetValue()->IsNull()) << label;
-    EXPECT_EQ(made->GetValue()->Compare(*given->GetValue(), kNullsFirst), 0) << label;
     EXPECT_STREQ(made->GetValueText().GetText(), given->GetValueText().GetText()) << label;
   }
   EXPECT_FALSE(XiResNodeImp::CreateWithLong(XiResBaseProperty(), 1, types, 1));
