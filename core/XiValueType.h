@@ -128,7 +128,9 @@ public:
   //! record: raises DoublePayloadsMayReadAsNumeric when the code is Numeric
   //! now, and makes SetTypeCode raise it when the code becomes Numeric later.
   void NoteDoublePayload() {
-    heldDoublePayload_ = 1;
+    // Written once: a shared record is not dirtied by every value made of it.
+    if (!heldDoublePayload_)
+      heldDoublePayload_ = 1;
     if (typeCode_ == XiTypeCode::Numeric)
       NoteDoublesMayReadAsNumeric();
   }

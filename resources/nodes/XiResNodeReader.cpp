@@ -144,15 +144,11 @@ bool XiResourceImp::ExpectValue() {
 }
 
 const XiValue* XiResourceImp::TypedValue(XiResKind kind) {
-  // The kind asked for is a value's: an element of it holds a value, and the
-  // checks below would pass without a word.
-  if (current_ && current_->GetKind() == kind) {
-    const XiValue& value = current_->GetValue();
-    return value ? &value : nullptr;
-  }
-  if (!ExpectValue())
-    return nullptr;
-  if (current_->GetKind() != kind) {
+  // An element of the kind asked for is a value's and passes every check:
+  // only the others are checked, and reported.
+  if (!current_ || current_->GetKind() != kind) {
+    if (!ExpectValue())
+      return nullptr;
     XiString message;
     ::GetString(message, kWrongKindMessage, GetPropertyName().GetText());
     (void)ReportError(message); // the accessor gives its default either way
