@@ -124,6 +124,8 @@ public:
   //! The refresh notification of every open window (the server's refresh command).
   virtual void RefreshAllWindows() {}
 
+  //! The longest single wait of the Qt link the start makes (tests shorten it).
+  void SetLinkWaitTimeout(int milliseconds) { linkWaitMs_ = milliseconds; }
   bool UsesWindowsSockets() const { return useWindowsSockets != 0; }
   KRClientSocket* GetQtSocket() const { return qtSocket; }
   CXINSocketThread* GetSocketThread() const { return socketThread.get(); }
@@ -146,6 +148,17 @@ private:
   void ReadCommandLine(const XinSystemSetup& setup);
   void StartQtLink();
   void StartSocketThreadLink();
+  //! The connect, the handshake and the hello on the Qt link; false, with
+  //! the one message of the failure reported, when the start cannot go on.
+  bool ConnectQtSocket();
+  //! After a fetch that lost the link: no project, message 3216, the link
+  //! closed; true then.
+  bool DropLostFetch();
+  //! After the browser's start: the fetched cache is committed, or, when the
+  //! link was lost meanwhile, discarded with message 3216 and no project.
+  void FinishLinkedStart();
+  //! Commits what the start fetched into the cache.
+  void KeepFetchedCache();
   //! The report of a connection that failed (message 3216, code 106).
   void ReportConnectFailed();
   //! Message 3218 when the cache records another application; true when it
@@ -179,4 +192,7 @@ private:
   bool refresh_ = false;
   bool linked_ = false;      //!< the start left a link in use
   bool inRoundTrip_ = false; //!< a Qt round trip waits
+  int linkWaitMs_ = 30000;   //!< the Qt link's longest single wait
+  bool starting_ = false;    //!< Start runs
+  bool lostWhileStarting_ = false; //!< the link closed while Start ran
 };

@@ -71,6 +71,9 @@ public:
   int32_t GetAnsweredId() const { return answeredId_; }
   //! Messages received and not yet taken.
   int QueuedCount() const { return static_cast<int>(queue_.size()); }
+  //! Whether a wait for a reply ended without it since the last connect: the
+  //! link is gone (the socket was closed), not merely one request refused.
+  bool HasLostLink() const { return linkLost_; }
 
 public Q_SLOTS:
   //! Collects what arrived; nothing here.
@@ -87,6 +90,8 @@ protected:
   //! The next request id: the counter after its increment.
   int32_t NextRequestId() { return ++requestCounter_; }
   void SetAnsweredId(int32_t id) { answeredId_ = id; }
+  //! A new connection starts with its link standing.
+  void ClearLostLink() { linkLost_ = false; }
   const XiResBaseProperty& GetSchema() const { return schema_; }
 
 private:
@@ -97,4 +102,5 @@ private:
   std::deque<KRNetworkResource> queue_;    //!< received, not yet taken; oldest first
   std::map<XiString, XiString> options_;   //!< capability options of the hello
   int waitMs_ = kDefaultWaitMs;            //!< the longest single wait
+  bool linkLost_ = false;                  //!< a wait for a reply ended without it
 };

@@ -439,7 +439,8 @@ TEST_F(KRClientSocketTest, TheServerProgramPrintsItsPortAndServes) {
   const auto port = static_cast<quint16>(match.captured(1).toUInt());
   socket.SetWaitTimeout(5000);
   EXPECT_TRUE(socket.ConnectToServer("127.0.0.1", port, "app", errors));
-  EXPECT_EQ(FirstText(socket.RoundTrip(Message(7, "hello"))), "hello");
+  // As a real server: a request it does not serve is answered with a 4711 text, not echoed.
+  EXPECT_EQ(FirstText(socket.RoundTrip(Message(7, "hello"))), "The server does not serve request 7");
   program.kill();
   program.waitForFinished(5000);
 }
