@@ -184,6 +184,7 @@ bool DemoApplication::ConnectQtSocket() {
   }
   if (qtSocket->WasRefused()) {
     (void)connectErrors->ReportTo(collectedErrors);
+    startFailed_ = true;
     return false;
   }
   // No link, a link lost in the handshake, or a start stopped before the hello (test mode).
@@ -196,7 +197,9 @@ bool DemoApplication::ConnectQtSocket() {
     ReportConnectFailed();
     return false;
   }
-  return !collectedErrors->HasError(); // a refused hello's text stands alone
+  // A refused hello's text stands alone.
+  startFailed_ = collectedErrors->HasError();
+  return !startFailed_;
 }
 
 bool DemoApplication::DropLostFetch() {
@@ -226,8 +229,10 @@ void DemoApplication::StartSocketThreadLink() {
   (void)socketThread->Handshake(applicationName_, collectedErrors); // its report is in the group
   if (!collectedErrors->HasError())
     ApplyServerUpdate(update_, collectedErrors);
-  if (collectedErrors->HasError())
+  if (collectedErrors->HasError()) {
+    startFailed_ = true;
     return; // the handshake's or the hello's report stands; the thread keeps running
+  }
   mainProject = XiResProject(new XiSocketProjectImp(socketThread.get(), collectedErrors, projectVersion,
                                                     expectedProjectVersion, XiResVariableContext(context.Get()),
                                                     applicationName_, refresh_, QString(), false));
@@ -240,6 +245,7 @@ void DemoApplication::StartSocketThreadLink() {
 }
 
 void DemoApplication::ReportConnectFailed() {
+  startFailed_ = true;
   XiString text;
   (void)ReportError(kConnectFailedCode, GetStringDefault(text, kConnectFailedMessage, kConnectFailedDefault,
                                                          host_.GetText(), port_, applicationName_.GetText()));

@@ -1,9 +1,9 @@
 // The client's start against a server that fails at one point of the start:
 // it closes the link or leaves a request unanswered in the handshake, the
 // hello or the project fetch. Every point ends the start with one message
-// (3216, code 106), no project and no link, and the project cache exactly as
-// it was before the start; the refusals of a server that answers give their
-// own message alone.
+// (3216, code 106), no project and no link, the project cache exactly as it
+// was before the start, and the exit code of a failed start; the refusals of
+// a server that answers give their own message alone.
 #include "client/app/tests/AppTestSupport.h"
 
 #include "tools/appserver/KRAppServerThread.h"
@@ -122,6 +122,7 @@ TEST_P(DemoApplicationFailurePointTest, EndsTheStartWithOneMessageAndTheCacheAsI
     if (!point.refresh) {
       ASSERT_TRUE(Errors(first).empty()) << Errors(first).front();
     }
+    EXPECT_EQ(first.GetExitCode(), 0);
   }
   const QByteArray before = CacheBytes(point.refresh);
   ASSERT_EQ(before.isEmpty(), point.fresh);
@@ -150,6 +151,7 @@ TEST_P(DemoApplicationFailurePointTest, EndsTheStartWithOneMessageAndTheCacheAsI
       "106: Connection to application server at '127.0.0.1' and port #" + std::to_string(server.GetPort()) + " has failed.";
   EXPECT_EQ(errors[0].rfind(expected, 0), 0u) << errors[0];
   EXPECT_FALSE(application->IsConnected());
+  EXPECT_EQ(application->GetExitCode(), DemoApplication::kStartFailedExitCode);
   // Nothing else follows: no note of a lost link and no exit of the process.
   (void)WaitFor([] { return false; }, 300);
   EXPECT_TRUE(application->notes.empty()) << application->notes.front();
@@ -170,6 +172,7 @@ TEST_F(DemoApplicationStartFailureTest, AnUnknownApplicationGivesTheHandshakesMe
   ASSERT_EQ(errors.size(), 1u) << errors.front();
   EXPECT_EQ(errors[0], "106: Could not connect to application 'nosuch'.  Verify that the application name is correct.");
   EXPECT_FALSE(application.GetMainProject().IsSet());
+  EXPECT_EQ(application.GetExitCode(), DemoApplication::kStartFailedExitCode);
 }
 
 TEST_F(DemoApplicationStartFailureTest, ARefusedPortGivesMessage3216Alone) {
@@ -186,6 +189,7 @@ TEST_F(DemoApplicationStartFailureTest, ARefusedPortGivesMessage3216Alone) {
   EXPECT_EQ(errors[0].rfind("106: Connection to application server at '127.0.0.1' and port #" + std::to_string(port), 0),
             0u)
       << errors[0];
+  EXPECT_EQ(application.GetExitCode(), DemoApplication::kStartFailedExitCode);
 }
 
 TEST_F(DemoApplicationStartFailureTest, AResourceUnderTheCachesBitmapListNameIsRefused) {
