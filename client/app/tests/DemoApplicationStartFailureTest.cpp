@@ -48,6 +48,7 @@ constexpr FailurePoint kFailurePoints[] = {
     {"CloseAtTheResourceList", 4551, 1, true, true, false, false},
     {"RefreshCutAfterItsFirstResource", 4500, 2, true, true, false, false},
     {"RefreshSilentAtItsSecondResource", 4500, 2, false, true, false, false},
+    {"SocketThreadCloseAtTheHello", 4546, 1, true, false, true, false},
     {"SocketThreadCloseAtTheStringTables", 4502, 1, true, false, true, true},
     {"SocketThreadCloseAtTheSmallBitmaps", 4548, 1, true, false, true, false},
     {"SocketThreadCloseAtTheApplicationDefinition", 4500, 1, true, false, true, false},

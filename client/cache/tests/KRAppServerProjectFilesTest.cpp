@@ -100,6 +100,11 @@ QByteArray LinkStream(const XiResNode& root) {
 
 class KRAppServerProjectFilesTest : public cachetest::ServedProjectTest {
 protected:
+  void SetUp() override {
+    ServedProjectTest::SetUp();
+    socket.SetLogFile(cache.filePath("client.log"));
+  }
+
   void TearDown() override {
     XiExprGenericFunctionImp::Install(); // a test takes the maker away
     ServedProjectTest::TearDown();
@@ -128,6 +133,17 @@ protected:
     ASSERT_FALSE(sink.HasError()) << sink->EntryAt(0)->GetMessage().GetText();
   }
 
+  //! The cache of the application "app" fetched from a server of the options; empty when the server
+  //! did not start or the socket did not connect.
+  XiResProject Fetch(bool refresh) {
+    options.projectFolder = folder.path();
+    if (!server.Start(options) ||
+        !socket.ConnectToServer("127.0.0.1", server.GetPort(), "app", errors))
+      return XiResProject();
+    return XiResProject(
+        new KRSocketProjectImp(&socket, errors, QString(), QString(), XiResVariableContext(), "app", refresh, cache.path()));
+  }
+
   const KRAppServerResource* Served(const char* name) const {
     for (const KRAppServerResource& resource : options.resources) {
       if (resource.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -135,6 +151,9 @@ protected:
     }
     return nullptr;
   }
+
+  KRAppServerThread server;
+  KRClientSocket socket{nullptr};
 };
 
 TEST_F(KRAppServerProjectFilesTest, AResourceOfEveryValueKindArrivesInTheCacheAsItWasWritten) {
@@ -144,16 +163,10 @@ TEST_F(KRAppServerProjectFilesTest, AResourceOfEveryValueKindArrivesInTheCacheAs
   ASSERT_EQ(options.resources.size(), 1u);
   EXPECT_EQ(options.resources[0].name, "Customers");
   EXPECT_EQ(options.resources[0].type, kWindowType);
-  options.projectFolder = folder.path();
-
-  KRAppServerThread server;
-  ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString();
-  KRClientSocket socket(nullptr);
-  socket.SetLogFile(cache.filePath("client.log"));
-  ASSERT_TRUE(socket.ConnectToServer("127.0.0.1", server.GetPort(), "app", errors));
-  KRSocketProjectImp project(&socket, errors, QString(), QString(), XiResVariableContext(), "app", true, cache.path());
+  const XiResProject project = Fetch(true);
+  ASSERT_TRUE(project.IsSet());
   ASSERT_FALSE(errors.HasError()) << errors->GetMessage().GetText();
-  const XiResource fetched = project.GetResource(XiString("Customers"), 0, XiString(), true);
+  const XiResource fetched = project->GetResource(XiString("Customers"), 0, XiString(), true);
   ASSERT_TRUE(fetched.IsSet());
   EXPECT_EQ(Describe(fetched->GetRoot()), Describe(WindowRoot()));
 }
@@ -166,16 +179,10 @@ TEST_F(KRAppServerProjectFilesTest, TheProjectsBitmapsAreServedAsBitmapsAndNotIt
   ASSERT_EQ(options.bitmaps.size(), 1u);
   EXPECT_EQ(options.bitmaps[0].name, "logo");
   EXPECT_EQ(options.bitmaps[0].bytes, "BM bitmap bytes");
-  options.projectFolder = folder.path();
-
-  KRAppServerThread server;
-  ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString();
-  KRClientSocket socket(nullptr);
-  socket.SetLogFile(cache.filePath("client.log"));
-  ASSERT_TRUE(socket.ConnectToServer("127.0.0.1", server.GetPort(), "app", errors));
-  KRSocketProjectImp project(&socket, errors, QString(), QString(), XiResVariableContext(), "app", false, cache.path());
+  const XiResProject project = Fetch(false);
+  ASSERT_TRUE(project.IsSet());
   // The small bitmaps of the start bring it into the cache.
-  const std::optional<std::vector<uint8_t>> logo = project.LoadBitmap(XiString("logo"));
+  const std::optional<std::vector<uint8_t>> logo = project->LoadBitmap(XiString("logo"));
   ASSERT_TRUE(logo.has_value());
   EXPECT_EQ(std::string(logo->begin(), logo->end()), "BM bitmap bytes");
   EXPECT_EQ(server.CountRequests(4501), 0);
