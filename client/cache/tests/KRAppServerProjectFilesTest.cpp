@@ -179,12 +179,19 @@ TEST_F(KRAppServerProjectFilesTest, TheProjectsBitmapsAreServedAsBitmapsAndNotIt
   ASSERT_EQ(options.bitmaps.size(), 1u);
   EXPECT_EQ(options.bitmaps[0].name, "logo");
   EXPECT_EQ(options.bitmaps[0].bytes, "BM bitmap bytes");
-  const XiResProject project = Fetch(false);
+  XiResProject project = Fetch(false);
   ASSERT_TRUE(project.IsSet());
-  // The small bitmaps of the start bring it into the cache.
-  const std::optional<std::vector<uint8_t>> logo = project->LoadBitmap(XiString("logo"));
-  ASSERT_TRUE(logo.has_value());
-  EXPECT_EQ(std::string(logo->begin(), logo->end()), "BM bitmap bytes");
+  // The small bitmaps of the start bring it into the cache, and a second
+  // start, which lists it as cached, keeps it: the server drops only what it lacks.
+  for (int start = 0; start < 2; ++start) {
+    if (start > 0)
+      project = XiResProject(new KRSocketProjectImp(&socket, errors, QString(), QString(), XiResVariableContext(),
+                                                    "app", false, cache.path()));
+    const std::optional<std::vector<uint8_t>> logo = project->LoadBitmap(XiString("logo"));
+    ASSERT_TRUE(logo.has_value());
+    EXPECT_EQ(std::string(logo->begin(), logo->end()), "BM bitmap bytes");
+  }
+  EXPECT_EQ(server.CountRequests(4548), 2);
   EXPECT_EQ(server.CountRequests(4501), 0);
 }
 
