@@ -176,12 +176,11 @@ bool DemoApplication::ConnectQtSocket() {
   // The connect reports into a group of its own, so that a failed start
   // gives one message: the server's refusal when it refused, else 3216.
   const XiErrorGroup connectErrors(new XiErrorGroupImp(0));
-  {
-    // A server that accepts and never answers keeps the handshake waiting: the wait shows meanwhile.
-    const KRWaitLevel wait("Making server connection.");
-    (void)qtSocket->ConnectToServer(host_.ToQString(), static_cast<quint16>(port_ & 0xFFFF),
-                                    applicationName_.ToQString(), connectErrors);
-  }
+  // A server that accepts and never answers keeps the handshake waiting: the
+  // wait shows from the connect on, through the hello (whose level nests in it).
+  const KRWaitLevel wait("Making server connection.");
+  (void)qtSocket->ConnectToServer(host_.ToQString(), static_cast<quint16>(port_ & 0xFFFF),
+                                  applicationName_.ToQString(), connectErrors);
   if (qtSocket->WasRefused()) {
     (void)connectErrors->ReportTo(collectedErrors);
     startFailed_ = true;

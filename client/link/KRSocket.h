@@ -10,8 +10,9 @@
 //
 // A round trip sends the request and waits until its reply is queued: every
 // wait lasts at most the wait timeout (30 s unless set), and a wait that ends
-// without data, or a link that closes, ends the round trip without reply and
-// closes the socket. Pushes that arrive meanwhile stay queued in arrival
+// without data, or a link that closes, ends the round trip without reply,
+// closes the socket and marks the link lost (HasLostLink), so that callers
+// tell a lost link from a request that was only refused. Pushes that arrive meanwhile stay queued in arrival
 // order for the application's command loop, which takes them one by one.
 //
 // The secure flag is a marker the peers exchange (flag 0x10 on every frame
