@@ -3,6 +3,7 @@
 // inside which the client reads its command line, fetches the application
 // from its server (or opens a project from disk) and opens it; then the host
 // shows the main frame and runs the event loop.
+#include "client/app/DemoApplication.h"
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
 #include "core/XiStartup.h"
@@ -89,7 +90,10 @@ int main(int argc, char** argv) {
   if (!host.InitInstance(argc, argv, &RegisterAllClasses))
     return 1;
   ArmScreenshot(application);
-  const int code = host.Run();
+  int code = host.Run();
+  // A start that did not reach its application ends with the code that says so.
+  if (const auto* client = qobject_cast<DemoApplication*>(XiBrApplication::Instance()); client && code == 0)
+    code = client->GetExitCode();
   // The application object ended with the main window; the registries go after it.
   delete XiBrApplication::Instance();
   ShutdownBrowserGlobals();

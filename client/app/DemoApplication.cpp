@@ -4,6 +4,8 @@
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
 #include "client/link/KRMessageNodes.h"
+#include "client/link/KRWaitLevel.h"
+#include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "framework/CommandLineParser.h"
 #include "framework/files/XiFsFile.h"
@@ -57,12 +59,16 @@ void DemoApplication::Start(XinSystemSetup* setup) {
     CaptureArguments(*setup);
     ReadCommandLine(*setup);
   }
-  if (!host_.IsEmpty() && !applicationName_.IsEmpty()) {
+  const bool linking = !host_.IsEmpty() && !applicationName_.IsEmpty();
+  // Until the browser's start is over a lost link is a failed start, not a lost run.
+  starting_ = true;
+  if (linking) {
     if (useWindowsSockets)
       StartSocketThreadLink();
     else
       StartQtLink();
     if (refresh_) {
+      KeepFetchedCache();
       ClearStringTables();
       mainProject.Clear();
       CloseLink();
@@ -74,6 +80,31 @@ void DemoApplication::Start(XinSystemSetup* setup) {
     }
   }
   XiBrApplication::Start(setup);
+  if (linking && !refresh_)
+    FinishLinkedStart();
+  starting_ = false;
+}
+
+void DemoApplication::FinishLinkedStart() {
+  KRCacheProjectImp* cache = MainCache();
+  if (!linked_ || !cache)
+    return; // a start that failed before has made its report
+  if (!lostWhileStarting_ && !cache->HasLostLink() && !(qtSocket && qtSocket->HasLostLink())) {
+    KeepFetchedCache();
+    return;
+  }
+  // The browser's start lost the link: the cache stays as it was before the
+  // start and the start ends with the one message of a failed link.
+  cache->Discard();
+  mainProject.Clear();
+  collectedErrors->Clear();
+  ReportConnectFailed();
+  CloseLink();
+}
+
+void DemoApplication::KeepFetchedCache() {
+  if (KRCacheProjectImp* cache = MainCache(); cache && !cache->HasLostLink())
+    (void)cache->CommitChanges(); // a failed commit is reported by the cache
 }
 
 void DemoApplication::ReadCommandLine(const XinSystemSetup& setup) {
@@ -124,24 +155,63 @@ void DemoApplication::ReadCommandLine(const XinSystemSetup& setup) {
 void DemoApplication::StartQtLink() {
   qtSocket = new KRClientSocket(this);
   qtSocket->SetSecureMarker(true);
-  const bool connected = qtSocket->ConnectToServer(host_.ToQString(), static_cast<quint16>(port_ & 0xFFFF),
-                                                   applicationName_.ToQString(), collectedErrors);
-  (void)connected; // the error group tells what failed
-  if (!collectedErrors->HasError())
-    ApplyServerUpdate(update_, collectedErrors);
-  if (collectedErrors->HasError()) {
-    ReportConnectFailed();
+  qtSocket->SetWaitTimeout(linkWaitMs_);
+  if (!ConnectQtSocket()) {
     qtSocket->close();
     return;
   }
   mainProject = XiResProject(new KRSocketProjectImp(qtSocket, collectedErrors, projectVersion.ToQString(),
                                                     expectedProjectVersion.ToQString(),
                                                     XiResVariableContext(context.Get()),
-                                                    applicationName_.ToQString(), refresh_));
+                                                    applicationName_.ToQString(), refresh_, QString(), false));
+  if (DropLostFetch())
+    return;
   if (CheckRecordedApplication())
     qtSocket->close();
   if (!collectedErrors->HasError())
     qtSocket->SetSchema(mainProject->GetSchema());
+}
+
+bool DemoApplication::ConnectQtSocket() {
+  // The connect reports into a group of its own, so that a failed start
+  // gives one message: the server's refusal when it refused, else 3216.
+  const XiErrorGroup connectErrors(new XiErrorGroupImp(0));
+  // A server that accepts and never answers keeps the handshake waiting: the
+  // wait shows from the connect on, through the hello (whose level nests in it).
+  const KRWaitLevel wait("Making server connection.");
+  (void)qtSocket->ConnectToServer(host_.ToQString(), static_cast<quint16>(port_ & 0xFFFF),
+                                  applicationName_.ToQString(), connectErrors);
+  if (qtSocket->WasRefused()) {
+    (void)connectErrors->ReportTo(collectedErrors);
+    startFailed_ = true;
+    return false;
+  }
+  // No link, a link lost in the handshake, or a start stopped before the hello (test mode).
+  if (!qtSocket->HasPassedHandshake() || collectedErrors->HasError()) {
+    ReportConnectFailed();
+    return false;
+  }
+  ApplyServerUpdate(update_, collectedErrors);
+  if (qtSocket->HasLostLink()) {
+    ReportConnectFailed();
+    return false;
+  }
+  // A refused hello's text stands alone.
+  startFailed_ = collectedErrors->HasError();
+  return !startFailed_;
+}
+
+bool DemoApplication::DropLostFetch() {
+  const KRCacheProjectImp* cache = MainCache();
+  if (!cache || !cache->HasLostLink())
+    return false;
+  // The fetch kept nothing; the start ends as one whose link failed, with
+  // that one message (what the cut fetch reported on its way is no news).
+  mainProject.Clear();
+  collectedErrors->Clear();
+  ReportConnectFailed();
+  CloseLink();
+  return true;
 }
 
 void DemoApplication::StartSocketThreadLink() {
@@ -158,11 +228,15 @@ void DemoApplication::StartSocketThreadLink() {
   (void)socketThread->Handshake(applicationName_, collectedErrors); // its report is in the group
   if (!collectedErrors->HasError())
     ApplyServerUpdate(update_, collectedErrors);
-  if (collectedErrors->HasError())
+  if (collectedErrors->HasError()) {
+    startFailed_ = true;
     return; // the handshake's or the hello's report stands; the thread keeps running
+  }
   mainProject = XiResProject(new XiSocketProjectImp(socketThread.get(), collectedErrors, projectVersion,
                                                     expectedProjectVersion, XiResVariableContext(context.Get()),
-                                                    applicationName_, refresh_));
+                                                    applicationName_, refresh_, QString(), false));
+  if (DropLostFetch())
+    return;
   if (CheckRecordedApplication())
     StopSocketThread();
   if (!collectedErrors->HasError() && socketThread)
@@ -170,6 +244,7 @@ void DemoApplication::StartSocketThreadLink() {
 }
 
 void DemoApplication::ReportConnectFailed() {
+  startFailed_ = true;
   XiString text;
   (void)ReportError(kConnectFailedCode, GetStringDefault(text, kConnectFailedMessage, kConnectFailedDefault,
                                                          host_.GetText(), port_, applicationName_.GetText()));
@@ -187,7 +262,7 @@ bool DemoApplication::CheckRecordedApplication() {
     // The cache records the application it was fetched for, so that a start
     // for another application in the same folder is refused.
     if (KRCacheProjectImp* cache = MainCache(); cache && !collectedErrors->HasError())
-      (void)cache->RecordApplicationName(applicationName_); // a failed commit is reported by the cache
+      cache->RecordApplicationName(applicationName_); // kept by the start's commit
     return false;
   }
   if (recorded == applicationName_)

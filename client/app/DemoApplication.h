@@ -30,6 +30,14 @@
 // inside a round trip). A link that is lost after a successful start closes
 // the local databases and ends the process with exit code 3, unless the
 // server asked the client to quit before.
+//
+// A start that fails ends with one message and, once the browser's start has
+// shown it, with exit code 2 (GetExitCode): 3216 when the server cannot be
+// reached, stays silent past the link's wait (30 s) or closes the link at any
+// point of the start (the handshake, the hello, the project fetch, the
+// browser's first reads), with the project cache left as it was before; the
+// server's own text when it refuses the application (3300) or the client
+// (105, the hello's 4711).
 #pragma once
 
 #include "client/browser/XiBrApplication.h"
@@ -68,6 +76,9 @@ public:
   static constexpr int32_t kDefaultPort = 22222;
   //! The exit code of a run whose link to the server was lost.
   static constexpr int kLinkLostExitCode = 3;
+  //! The exit code of a run whose start did not reach its application: no
+  //! link, a link lost during the start, or a refusal by the server.
+  static constexpr int kStartFailedExitCode = 2;
   //! The name of the temporary program and the prefix of its folder.
   static constexpr const char* kTemporaryProgram = "kr_tmp1";
   //! The client log in the working directory.
@@ -124,6 +135,11 @@ public:
   //! The refresh notification of every open window (the server's refresh command).
   virtual void RefreshAllWindows() {}
 
+  //! What the program ends with once its event loop ended normally:
+  //! kStartFailedExitCode after a failed start, else 0.
+  int GetExitCode() const { return startFailed_ ? kStartFailedExitCode : 0; }
+  //! The longest single wait of the Qt link the start makes (tests shorten it).
+  void SetLinkWaitTimeout(int milliseconds) { linkWaitMs_ = milliseconds; }
   bool UsesWindowsSockets() const { return useWindowsSockets != 0; }
   KRClientSocket* GetQtSocket() const { return qtSocket; }
   CXINSocketThread* GetSocketThread() const { return socketThread.get(); }
@@ -146,6 +162,17 @@ private:
   void ReadCommandLine(const XinSystemSetup& setup);
   void StartQtLink();
   void StartSocketThreadLink();
+  //! The connect, the handshake and the hello on the Qt link; false, with
+  //! the one message of the failure reported, when the start cannot go on.
+  bool ConnectQtSocket();
+  //! After a fetch that lost the link: no project, message 3216, the link
+  //! closed; true then.
+  bool DropLostFetch();
+  //! After the browser's start: the fetched cache is committed, or, when the
+  //! link was lost meanwhile, discarded with message 3216 and no project.
+  void FinishLinkedStart();
+  //! Commits what the start fetched into the cache.
+  void KeepFetchedCache();
   //! The report of a connection that failed (message 3216, code 106).
   void ReportConnectFailed();
   //! Message 3218 when the cache records another application; true when it
@@ -179,4 +206,8 @@ private:
   bool refresh_ = false;
   bool linked_ = false;      //!< the start left a link in use
   bool inRoundTrip_ = false; //!< a Qt round trip waits
+  int linkWaitMs_ = 30000;   //!< the Qt link's longest single wait
+  bool starting_ = false;    //!< Start runs
+  bool lostWhileStarting_ = false; //!< the link closed while Start ran
+  bool startFailed_ = false; //!< the start reported a failed link or a refusal
 };

@@ -155,6 +155,11 @@ void DemoApplication::RunTableCommand(const XiResNode& command) {
 void DemoApplication::ConnectionLost() {
   if (!linked_ || quitRequested)
     return;
+  // A link lost while the start runs ends the start instead (FinishLinkedStart).
+  if (starting_) {
+    lostWhileStarting_ = true;
+    return;
+  }
   linked_ = false;
   XiString text;
   ShowNote("%s", GetStringDefault(text, kConnectionLostMessage, "The connection to the application server was lost.").GetText());

@@ -101,14 +101,14 @@ XiString KRPrepareCacheWorkingCopy(const QString& cachePath, const XiError& sink
 
 KRCacheProjectImp::KRCacheProjectImp(KRCacheTransport transport, const XiError& sink, const XiString& version,
                                      const XiString& expectedVersion, const XiResVariableContext& context,
-                                     bool refresh, const QString& folder)
+                                     bool refresh, const QString& folder, bool commitFetch)
     : XiResProjectImp(KRPrepareCacheWorkingCopy(CachePathIn(folder, refresh), sink), sink, version,
                       expectedVersion, context, true, false, false),
       transport_(std::move(transport)), cachePath_(CachePathIn(folder, refresh)),
       workPath_(cachePath_ + QString::fromLatin1(kWorkSuffix)),
       logPath_(folder.isEmpty() ? QString::fromLatin1(kFetchLogName) : QDir(folder).filePath(kFetchLogName)) {
   if (!GetErrorSink().HasError())
-    Fetch(refresh);
+    Fetch(refresh, commitFetch);
 }
 
 KRCacheProjectImp::~KRCacheProjectImp() {
@@ -117,23 +117,35 @@ KRCacheProjectImp::~KRCacheProjectImp() {
   QFile::remove(workPath_);
 }
 
-void KRCacheProjectImp::Fetch(bool refresh) {
+void KRCacheProjectImp::Fetch(bool refresh, bool commit) {
   LoadStringTables();
   if (!transport_.roundTrip)
     return;
-  if (refresh) {
+  if (refresh && !linkLost_) {
     KRWaitLevel wait("Transferring resource list");
     CompareResourceList();
     wait.SetText("Transferring file packages");
-    FetchPackages();
+    if (!linkLost_)
+      FetchPackages();
   }
-  FetchSmallBitmaps(refresh);
+  if (!linkLost_)
+    FetchSmallBitmaps(refresh);
+  if (linkLost_) {
+    Discard(); // a fetch cut short is no cache to keep
+    return;
+  }
   committed_ = false;
-  (void)Commit();
+  if (commit)
+    (void)Commit();
 }
 
 XiResNode KRCacheProjectImp::Ask(const XiResNode& request) const {
-  return transport_.roundTrip ? transport_.roundTrip(request) : XiResNode();
+  if (!transport_.roundTrip || linkLost_)
+    return XiResNode();
+  const XiResNode reply = transport_.roundTrip(request);
+  if (!reply)
+    linkLost_ = !transport_.linkLost || transport_.linkLost();
+  return reply;
 }
 
 void KRCacheProjectImp::LoadStringTables() {
@@ -174,7 +186,7 @@ void KRCacheProjectImp::CompareResourceList() {
     else if (IdOf(child) == kStampId)
       stamps.push_back(TextOf(child));
   }
-  for (size_t index = 0; index < names.size(); ++index) {
+  for (size_t index = 0; index < names.size() && !linkLost_; ++index) {
     const XiString stored = GetResourceTimestamp(names[index]);
     if (!stored.IsEmpty() && index < stamps.size() && stored.Compare(stamps[index]) == 0 &&
         GetResources().Find(names[index])) {
@@ -200,9 +212,10 @@ void KRCacheProjectImp::FetchPackages() {
     else if (IdOf(child) == kFolderId)
       folders.push_back(TextOf(child));
   }
-  for (size_t index = 0; index < names.size() && index < folders.size(); ++index) {
+  for (size_t index = 0; index < names.size() && index < folders.size() && !linkLost_; ++index) {
     if (transport_.fetchPackage)
       (void)transport_.fetchPackage(names[index], folders[index]); // the fetch shows its own errors
+    linkLost_ = transport_.linkLost && transport_.linkLost();
   }
 }
 
@@ -237,7 +250,9 @@ void KRCacheProjectImp::FetchSmallBitmaps(bool refresh) {
 }
 
 bool KRCacheProjectImp::TransferResource(const XiString& name, XiResource* out, bool readFlag) {
-  if (!transport_.roundTrip)
+  // The cache's own bitmap list lives under that name: a resource of the
+  // server there would make its bitmap entries point into the server's file.
+  if (!transport_.roundTrip || name.Compare(XiString(kBitmapResourceName), 1) == 0)
     return false;
   const XiString stored = GetResourceTimestamp(name);
   XiResNodeWriter writer = NewMessage();
@@ -319,12 +334,11 @@ std::optional<std::vector<uint8_t>> KRCacheProjectImp::LoadBitmap(const XiString
   return std::vector<uint8_t>(data, data + blob->GetSize());
 }
 
-bool KRCacheProjectImp::RecordApplicationName(const XiString& name) {
+void KRCacheProjectImp::RecordApplicationName(const XiString& name) {
   if (name.IsEmpty() || !GetApplicationName().IsEmpty() || !IsBinary())
-    return true;
+    return;
   SetApplicationName(name);
   committed_ = false;
-  return Commit();
 }
 
 bool KRCacheProjectImp::Commit() {

@@ -19,7 +19,9 @@
 // copies it to "<name>.tmp", syncs that and renames it onto the cache file.
 // A crash therefore leaves either the old cache or the new one at the final
 // name. The constructor commits once the fetch is done, and the destructor
-// commits what later transfers changed.
+// commits what later transfers changed. A link lost during the fetch ends it
+// at once and nothing of it is committed: the cache file stays as it was
+// before the start, and the start reports the lost link (HasLostLink).
 #pragma once
 
 #include "core/XiError.h"
@@ -39,6 +41,9 @@ struct KRCacheTransport {
   std::function<XiResNode(const XiResNode&)> roundTrip;
   //! Fetches a file package into a folder; the empty text on success.
   std::function<XiString(const XiString&, const XiString&)> fetchPackage;
+  //! Whether the link is gone after a request that got no reply (unset: it
+  //! is gone whenever a reply is missing).
+  std::function<bool()> linkLost;
   //! Appends a line to the fetch log of the cache folder after the resource
   //! list's reply (the socket-thread link keeps it, to tell empty replies).
   bool logResourceList = false;
@@ -73,9 +78,12 @@ public:
   //! Opens the cache of the folder (the current folder when empty) and runs
   //! the fetch. Open errors other than a missing cache stay in the sink and
   //! stop the fetch.
+  //! Without commitFetch the fetch stays in the working copy until a commit
+  //! (CommitChanges), so that a caller whose start fails later keeps the
+  //! cache file as it was (Discard).
   KRCacheProjectImp(KRCacheTransport transport, const XiError& sink, const XiString& version,
                     const XiString& expectedVersion, const XiResVariableContext& context, bool refresh,
-                    const QString& folder);
+                    const QString& folder, bool commitFetch = true);
   //! Commits what changed since the last commit and drops the working copy.
   ~KRCacheProjectImp() override;
 
@@ -96,24 +104,31 @@ public:
   void DropTransport() { transport_ = KRCacheTransport(); }
 
   //! Records the application the cache belongs to when it records none yet
-  //! (a new cache, or one of an older client), and commits; a later start for
-  //! another application then finds the name and refuses the cache. False
-  //! when the commit failed.
-  bool RecordApplicationName(const XiString& name);
+  //! (a new cache, or one of an older client); the next commit keeps it, and
+  //! a later start for another application then finds the name and refuses
+  //! the cache.
+  void RecordApplicationName(const XiString& name);
 
   //! Saves the working copy and puts it in place of the cache file; false,
   //! with the cache file unchanged, when any step fails.
   bool Commit();
+  //! Commits when anything changed since the last commit.
+  bool CommitChanges() { return committed_ || Commit(); }
+  //! Forgets what changed since the last commit: the cache file stays as it is.
+  void Discard() { committed_ = true; }
 
   //! The fetch log, beside the cache file.
   static constexpr const char* kFetchLogName = "project_fetch.log";
+
+  //! Whether a request found the link gone; from then on nothing is asked.
+  bool HasLostLink() const { return linkLost_; }
 
   //! Whether the entry was checked with the server in this run.
   bool IsCurrent(const XiString& name) const;
   const QString& GetCachePath() const { return cachePath_; }
 
 private:
-  void Fetch(bool refresh);
+  void Fetch(bool refresh, bool commit);
   void LoadStringTables();
   void CompareResourceList();
   void FetchPackages();
@@ -127,6 +142,7 @@ private:
   QString logPath_;              //!< the fetch log
   std::set<std::string> current_; //!< names checked this run, folded to lower case
   bool committed_ = true;        //!< nothing changed since the last commit
+  mutable bool linkLost_ = false; //!< a request found the link gone
 };
 
 //! Prepares the working copy of the cache file (a copy of it, or a new empty

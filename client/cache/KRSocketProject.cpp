@@ -20,6 +20,7 @@ KRCacheTransport QtTransport(KRClientSocket* socket) {
   transport.fetchPackage = [socket](const XiString& package, const XiString& folder) {
     return XiString(socket->FetchPackage(package.ToQString(), folder.ToQString()));
   };
+  transport.linkLost = [socket] { return socket->HasLostLink(); };
   return transport;
 }
 
@@ -44,11 +45,14 @@ KRCacheTransport ThreadTransport(CXINSocketThread* thread) {
 
 KRSocketProjectImp::KRSocketProjectImp(KRClientSocket* socket, const XiError& sink, const QString& version,
                                        const QString& expectedVersion, const XiResVariableContext& context,
-                                       const QString& /*application*/, bool refresh, const QString& folder)
+                                       const QString& /*application*/, bool refresh, const QString& folder,
+                                       bool commitFetch)
     : KRCacheProjectImp(QtTransport(socket), sink, XiString(version), XiString(expectedVersion), context, refresh,
-                        folder) {}
+                        folder, commitFetch) {}
 
 XiSocketProjectImp::XiSocketProjectImp(CXINSocketThread* thread, const XiError& sink, const XiString& version,
                                        const XiString& expectedVersion, const XiResVariableContext& context,
-                                       const XiString& /*application*/, bool refresh, const QString& folder)
-    : KRCacheProjectImp(ThreadTransport(thread), sink, version, expectedVersion, context, refresh, folder) {}
+                                       const XiString& /*application*/, bool refresh, const QString& folder,
+                                       bool commitFetch)
+    : KRCacheProjectImp(ThreadTransport(thread), sink, version, expectedVersion, context, refresh, folder,
+                        commitFetch) {}

@@ -14,10 +14,11 @@ class KRSocketProjectImp : public KRCacheProjectImp {
 public:
   //! Opens the cache and runs the fetch; a null socket means no server. The
   //! application name is not used by the fetch. The cache lies in the folder
-  //! (the current folder when empty).
+  //! (the current folder when empty); commitFetch as for KRCacheProjectImp.
   KRSocketProjectImp(KRClientSocket* socket, const XiError& sink, const QString& version,
                      const QString& expectedVersion, const XiResVariableContext& context,
-                     const QString& application, bool refresh, const QString& folder = QString());
+                     const QString& application, bool refresh, const QString& folder = QString(),
+                     bool commitFetch = true);
   ~KRSocketProjectImp() override = default;
 };
 
@@ -30,6 +31,7 @@ class XiSocketProjectImp : public KRCacheProjectImp {
 public:
   XiSocketProjectImp(CXINSocketThread* thread, const XiError& sink, const XiString& version,
                      const XiString& expectedVersion, const XiResVariableContext& context,
-                     const XiString& application, bool refresh, const QString& folder = QString());
+                     const XiString& application, bool refresh, const QString& folder = QString(),
+                     bool commitFetch = true);
   ~XiSocketProjectImp() override = default;
 };

@@ -114,6 +114,7 @@ bool KRClientSocket::ConnectToServer(const QString& host, quint16 port, const QS
   sink_ = sink;
   handshakeRan_ = false;
   handshakePassed_ = false;
+  ClearLostLink();
   assembler_.Reset();
   connectToHost(host, port, QIODevice::ReadWrite);
   // A handshake that ran inside the wait and failed has closed the socket,

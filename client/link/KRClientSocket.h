@@ -58,6 +58,9 @@ public:
   bool IsValid() const { return isValid(); }
   //! Whether the last handshake succeeded.
   bool HasPassedHandshake() const { return handshakePassed_; }
+  //! Whether the last handshake failed on the server's answer (a refused
+  //! application or challenge), not on a link that was never made or was lost.
+  bool WasRefused() const { return handshakeRan_ && !handshakePassed_ && !HasLostLink(); }
   //! The host and the application name of the last connect.
   const QString& GetHost() const { return host_; }
   const QString& GetApplication() const { return application_; }

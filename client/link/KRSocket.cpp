@@ -51,6 +51,7 @@ KRNetworkResource KRSocket::AwaitReply() {
     // readyRead runs ReadFromSocket inside the wait; pushes it queues leave
     // the round trip waiting for its own reply.
     if (state() != QAbstractSocket::ConnectedState || !waitForReadyRead(waitMs_)) {
+      linkLost_ = true;
       close();
       return KRNetworkResource();
     }

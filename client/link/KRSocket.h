@@ -10,8 +10,9 @@
 //
 // A round trip sends the request and waits until its reply is queued: every
 // wait lasts at most the wait timeout (30 s unless set), and a wait that ends
-// without data, or a link that closes, ends the round trip without reply and
-// closes the socket. Pushes that arrive meanwhile stay queued in arrival
+// without data, or a link that closes, ends the round trip without reply,
+// closes the socket and marks the link lost (HasLostLink), so that callers
+// tell a lost link from a request that was only refused. Pushes that arrive meanwhile stay queued in arrival
 // order for the application's command loop, which takes them one by one.
 //
 // The secure flag is a marker the peers exchange (flag 0x10 on every frame
@@ -71,6 +72,9 @@ public:
   int32_t GetAnsweredId() const { return answeredId_; }
   //! Messages received and not yet taken.
   int QueuedCount() const { return static_cast<int>(queue_.size()); }
+  //! Whether a wait for a reply ended without it since the last connect: the
+  //! link is gone (the socket was closed), not merely one request refused.
+  bool HasLostLink() const { return linkLost_; }
 
 public Q_SLOTS:
   //! Collects what arrived; nothing here.
@@ -87,6 +91,8 @@ protected:
   //! The next request id: the counter after its increment.
   int32_t NextRequestId() { return ++requestCounter_; }
   void SetAnsweredId(int32_t id) { answeredId_ = id; }
+  //! A new connection starts with its link standing.
+  void ClearLostLink() { linkLost_ = false; }
   const XiResBaseProperty& GetSchema() const { return schema_; }
 
 private:
@@ -97,4 +103,5 @@ private:
   std::deque<KRNetworkResource> queue_;    //!< received, not yet taken; oldest first
   std::map<XiString, XiString> options_;   //!< capability options of the hello
   int waitMs_ = kDefaultWaitMs;            //!< the longest single wait
+  bool linkLost_ = false;                  //!< a wait for a reply ended without it
 };

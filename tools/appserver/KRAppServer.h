@@ -7,9 +7,10 @@
 //   - the handshake: 4547 with a known application name is answered with a
 //     4560 challenge of random bytes, the 4561 that returns them with 4562;
 //     an unknown name, or wrong bytes, with a 4711 text;
-//   - every later request is answered with its own elements (an echo), the
-//     reply carrying the request's id (the reply-id rule) and compressed
-//     above 100 bytes like every frame;
+//   - every later request it does not serve is answered with its own
+//     elements (an echo), or with a 4711 text when the options ask for it
+//     (the program does), the reply carrying the request's id (the reply-id
+//     rule) and compressed above 100 bytes like every frame;
 //   - a connection whose first request is an archive payload speaks the
 //     socket-thread form (KRAppServerArchive.h): the handshake answers 4547
 //     with 4560, the server's RSA public key, and the 4561 that carries the
@@ -100,6 +101,9 @@ struct KRAppServerOptions {
   };
 
   QString projectFolder = QStringLiteral("."); //!< where the applications are
+  //! A request the server does not serve is echoed (the link's tests);
+  //! false: it is answered with a 4711 text, as a real server answers it.
+  bool echoUnknown = true;
   Handshake handshake = Handshake::Challenge;
   int pushesBeforeReply = 0;   //!< pushes written before each reply
   bool coalesce = false;       //!< the pushes and the reply go in one write
@@ -108,6 +112,12 @@ struct KRAppServerOptions {
   bool silent = false;         //!< requests after the handshake get no reply
   int closeAtRequest = 0;      //!< the n-th request after the handshake closes the link (0: never)
   int resetAtRequest = 0;      //!< the n-th request after the handshake resets the link (0: never)
+  //! The faultOccurrence-th request (from 1) whose first element has the id
+  //! faultRequestId gets no reply: the link closes there (faultCloses) or
+  //! that request stays unanswered (0: no such fault).
+  int32_t faultRequestId = 0;
+  int faultOccurrence = 1;
+  bool faultCloses = true;
   std::deque<QByteArray> rawReplies; //!< written verbatim in place of the next replies
   bool closeAfterRaw = false;  //!< the link closes after each raw reply
   bool secureMarker = false;   //!< every frame carries flag 0x10

@@ -50,6 +50,13 @@ QByteArray RandomBytes(int count) {
   return bytes;
 }
 
+//! The answer to a request the server does not serve.
+Record UnservedReply(const std::vector<Record>& request) {
+  return TextRecord(kServerErrorId, request.empty() ? QByteArray("The server does not serve an empty request")
+                                                   : "The server does not serve request " +
+                                                         QByteArray::number(request.front().id));
+}
+
 } // namespace
 
 KRAppServerSession::KRAppServerSession(KRAppServer& server, QTcpSocket* socket)
@@ -199,6 +206,14 @@ void KRAppServerSession::CheckAnswer(const Header& header, const Element& first,
   Send(Reply(header, MessageBuilder().String(kAcceptedId, "accepted").Finish(), options), options);
 }
 
+bool KRAppServerSession::FaultAt(int32_t id, const KRAppServerOptions& options) {
+  if (options.faultRequestId == 0 || id != options.faultRequestId || ++faultIdSeen_ != options.faultOccurrence)
+    return false;
+  if (options.faultCloses)
+    CloseWhenWritten();
+  return true;
+}
+
 bool KRAppServerSession::AnsweredWithoutReading(const KRAppServerOptions& options) {
   QByteArray raw;
   if (server_.TakeRawReply(raw)) {
@@ -223,6 +238,8 @@ void KRAppServerSession::Answer(const Header& header, const QByteArray& stream,
   std::vector<Record> answer;
   if (!records.empty()) {
     server_.RecordRequest(records.front().id);
+    if (FaultAt(records.front().id, options))
+      return;
     bool silent = false;
     if (AnswerHello(records.front(), options, answer, silent)) {
       if (!silent)
@@ -243,7 +260,7 @@ void KRAppServerSession::Answer(const Header& header, const QByteArray& stream,
       Send(Push(options), options);
   }
   // The echo: the request's own stream, so the reply holds its elements.
-  together += Reply(header, stream, options);
+  together += Reply(header, options.echoUnknown ? stream : WriteQtRecords({UnservedReply(records)}), options);
   Send(together, options);
 }
 
@@ -352,6 +369,8 @@ void KRAppServerSession::ServeArchive(const Frame& frame) {
   if (AnsweredWithoutReading(options))
     return;
   server_.RecordRequest(first.id);
+  if (FaultAt(first.id, options))
+    return;
   std::vector<Record> answer;
   bool silent = false;
   if (AnswerHello(first, options, answer, silent)) {
@@ -372,7 +391,8 @@ void KRAppServerSession::ServeArchive(const Frame& frame) {
     else
       Send(ArchivePush(options), options);
   }
-  together += ArchiveReply(frame.header, payload, options);
+  together += ArchiveReply(frame.header,
+                           options.echoUnknown ? payload : WriteArchiveRecords({UnservedReply({first})}), options);
   Send(together, options);
 }
 

@@ -57,6 +57,9 @@ private:
   //! Records and answers the hello and the presence answer; false for other requests.
   bool AnswerHello(const krappserver::Record& request, const KRAppServerOptions& options,
                    std::vector<krappserver::Record>& reply, bool& silent);
+  //! Whether the request meets the options' fault (faultRequestId): then it
+  //! gets no reply, and the link closes when the fault says so.
+  bool FaultAt(int32_t id, const KRAppServerOptions& options);
   //! Writes at once, or queues the pieces for split writes.
   void Send(const QByteArray& bytes, const KRAppServerOptions& options);
   void WriteNextPiece();
@@ -79,4 +82,5 @@ private:
   int32_t nextReplyId_ = 1;        //!< request ids of the archive replies
   int pushesSent_ = 0;
   std::set<int32_t> openPushes_;   //!< pushes the client has not answered
+  int faultIdSeen_ = 0;            //!< requests of the fault's id so far
 };

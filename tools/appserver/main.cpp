@@ -2,8 +2,10 @@
 // program. It listens on 127.0.0.1 only, at the port given (0, the default:
 // any free port), prints "krappserver listening on 127.0.0.1:<port>" once it
 // does, and serves the applications of the project folder (default: the
-// current folder) until it is ended: the resources of its binary projects
-// (KRAppServerProjectFiles.h) and its package folders.
+// current folder) until it is ended: the resources and bitmaps of its binary
+// projects (KRAppServerProjectFiles.h; a resource it cannot serve is named on
+// stderr and left out) and its package folders. It answers the hello, and a
+// request it does not serve with a 4711 text.
 #include "core/XiStartup.h"
 #include "script/expr/XiExprStartup.h"
 #include "tools/appserver/KRAppServer.h"
@@ -34,13 +36,19 @@ int main(int argc, char** argv) {
   }
   KRAppServerOptions options;
   options.projectFolder = parser.value(project);
+  // As a real server: the hello gets its (empty) answer, a request it does not serve a 4711 text.
+  options.hello.answered = true;
+  options.echoUnknown = false;
   XiStartup::Run();
   InstallExprNodeMakers();
   QString error;
-  if (!LoadProjectFolder(options.projectFolder, options, error)) {
+  QStringList skipped;
+  if (!LoadProjectFolder(options.projectFolder, options, error, &skipped)) {
     std::fprintf(stderr, "krappserver: cannot serve the project folder: %s\n", qPrintable(error));
     return 1;
   }
+  for (const QString& reason : skipped)
+    std::fprintf(stderr, "krappserver: not served: %s\n", qPrintable(reason));
   KRAppServer server(options);
   if (!server.Listen(static_cast<quint16>(value))) {
     std::fprintf(stderr, "krappserver: cannot listen: %s\n", qPrintable(server.GetError()));

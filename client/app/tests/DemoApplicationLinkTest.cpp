@@ -150,10 +150,8 @@ TEST_P(DemoApplicationLinkTest, ARefusedHelloStopsTheStartWithTheServersText) {
   const std::vector<std::string> errors = Errors(application);
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.front(), "105: This client is too old");
-  if (GetParam() == Link::Qt) {
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1].rfind("106: Connection to application server at '127.0.0.1' and port #", 0), 0u) << errors[1];
-  }
+  // The server's text alone: the link itself did not fail.
+  EXPECT_EQ(errors.size(), 1u) << errors.back();
   EXPECT_FALSE(application.GetMainProject().IsSet());
   EXPECT_TRUE(process.starts.empty());
   EXPECT_TRUE(application.IsClientMode());

@@ -439,7 +439,12 @@ TEST_F(KRClientSocketTest, TheServerProgramPrintsItsPortAndServes) {
   const auto port = static_cast<quint16>(match.captured(1).toUInt());
   socket.SetWaitTimeout(5000);
   EXPECT_TRUE(socket.ConnectToServer("127.0.0.1", port, "app", errors));
-  EXPECT_EQ(FirstText(socket.RoundTrip(Message(7, "hello"))), "hello");
+  // As a real server: a request it does not serve is answered with a 4711 text, not echoed.
+  EXPECT_EQ(FirstText(socket.RoundTrip(Message(7, "hello"))), "The server does not serve request 7");
+  // The hello gets its answer, which refuses nothing, not its own elements back.
+  const KRNetworkResource answer = socket.RoundTrip(Message(4546, "Version 2012-1 build 828a"));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->GetRoot()->ChildCount(), 0);
   program.kill();
   program.waitForFinished(5000);
 }
