@@ -206,6 +206,17 @@ protected:
     list.right = -16;
     return {text, list};
   }
+  //! A free text at the foot of the page whose callback gives its text.
+  static XiPrintLayoutItem FootText(XiPrintTextCallback callback) {
+    XiPrintLayoutItem text;
+    text.kind = XiPrintLayoutItem::kFreeText;
+    text.text_callback = callback;
+    text.top = -12;
+    text.left = 16;
+    text.bottom = -4;
+    text.right = 400;
+    return text;
+  }
   XiPrintEngine* Create() {
     if (job_.first.empty())
       job_.first = Layout();
@@ -355,14 +366,7 @@ TEST_F(XiPrintEngineRunTest, DestroyingAnEngineWhosePrintWindowIsOpenIsFatal) {
         Build(kThreeColumns);
         State().count = 3;
         job_.first = Layout();
-        XiPrintLayoutItem text;
-        text.kind = XiPrintLayoutItem::kFreeText;
-        text.text_callback = &DestroyTheEngine;
-        text.top = -12;
-        text.left = 16;
-        text.bottom = -4;
-        text.right = 400;
-        job_.first.push_back(text);
+        job_.first.push_back(FootText(&DestroyTheEngine));
         XiPrintEngine* engine = XiPrintEngineCreate(&job_);
         (void)XiPrintEnginePrintPdf(engine, Path("destroyed.pdf").toLocal8Bit().constData());
         std::_Exit(3);
@@ -649,14 +653,8 @@ TEST_F(XiPrintEngineRunTest, AFreeTextsCallbackSeesTheCurrentPage) {
   Build(kThreeColumns);
   State().count = 150;
   job_.first = Layout();
-  XiPrintLayoutItem number;
-  number.kind = XiPrintLayoutItem::kFreeText;
-  number.text_callback = &PageNumber;
+  XiPrintLayoutItem number = FootText(&PageNumber);
   number.text = "unused";
-  number.top = -12;
-  number.left = 16;
-  number.bottom = -4;
-  number.right = 400;
   job_.first.push_back(number);
   ASSERT_NE(Create(), nullptr);
   const QString file = Path("numbers.pdf");
