@@ -58,8 +58,8 @@ bool IsUserInputType(int32_t type) {
   }
 }
 
-//! After an unrefused input event the main window hears of it (type 22); after a destroy, the window
-//! itself (not the main window's); either way the interface layer's pending work is flushed.
+//! After an unrefused input event the main window hears of it (type 22); after the destroy of any window
+//! but the main one, that window itself; either way the interface layer's pending work is then flushed.
 void FollowUp(XinWindow* window, const XinEvent& event) {
   if (IsUserInputType(event.type) && event.refused == 0) {
     const XinWCore* main = XinMainCore();
