@@ -552,8 +552,18 @@ bool XiWindowImp::Create() {
       w.Offset(left);
       moved = true;
     }
-    if (moved)
-      XinWindowRectSet(native_, &w);
+    if (moved) {
+      // The native layer places the client area at the rectangle it is given: the client area moves by
+      // what the outer rectangle had to, so the frame stays on the screen too.
+      XinRect client{};
+      XinWindowRectGet(native_, &client);
+      XinWindowRectTranslate(native_, XinScreenWindowGet(), &client);
+      XiRect target(client);
+      XiPoint delta;
+      delta.Init(w.left - outer.left, w.top - outer.top);
+      target.Offset(delta);
+      XinWindowRectSet(native_, &target);
+    }
     if (showAfterCreate_)
       Show(true);
   }

@@ -201,6 +201,8 @@ public:
   bool IsInBox() const { return inBox_ != 0; }
   void SetInBox(bool inBox) { inBox_ = inBox ? 1 : 0; }
   bool KeepsSpace() const { return keepSpace_ != 0; }
+  //! The control's own shown flag, whatever its parents show (layouts count a control by it).
+  bool IsOwnShown() const { return shown_ != 0; }
   void SetKeepSpace(bool keep) { keepSpace_ = keep ? 1 : 0; }
   int32_t GetVerticalAnchor() const { return verticalAnchor_; }
   void SetVerticalAnchor(int32_t anchor) { verticalAnchor_ = anchor; }

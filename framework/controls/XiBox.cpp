@@ -79,8 +79,9 @@ void XiBoxImp::Redraw(const XiRect& rect) {
 }
 
 bool XiBoxImp::IsCounted(const XiControlImp& child, Pass pass) const {
+  // A hidden parent (a layer that is not the one shown) leaves its children their sizes.
   if (!IsBox(child))
-    return child.IsShown() || child.KeepsSpace();
+    return child.IsOwnShown() || child.KeepsSpace();
   switch (pass) {
   case Pass::Size:
     return child.preferredWidth != 0 && child.preferredHeight != 0;

@@ -137,7 +137,7 @@ void XiLayeredBoxesImp::CalcSize(const XiHandle<XiWindowImp>& reference) {
   bool unlimitedWidth = false, unlimitedHeight = false;
   for (XiBoxImp* layer : layers_) {
     layer->CalcSize(reference);
-    if (!layer->IsKindOf(XiBoxImp::StaticClassId()) && !layer->IsShown() && !layer->KeepsSpace())
+    if (!layer->IsKindOf(XiBoxImp::StaticClassId()) && !layer->IsOwnShown() && !layer->KeepsSpace())
       continue;
     preferredWidth = std::max(preferredWidth, layer->preferredWidth);
     preferredHeight = std::max(preferredHeight, layer->preferredHeight);

@@ -132,7 +132,7 @@ constexpr int32_t kCellBuffer = 256;
 struct Column {
   int32_t index = 0;       //!< the list column's index
   int32_t attrib = 0;
-  int32_t width_chars = 0;
+  int32_t width_eighths = 0; //!< the list column's width in eighths of its character width
   int32_t x = 0;           //!< running position (pixels)
   int32_t text_x = 0;
   int32_t width = 0;       //!< pixels
@@ -377,6 +377,14 @@ int32_t SWidth(const XiPrintEngine& engine, int32_t width) {
   return engine.preview ? int32_t(int64_t(width) * engine.screen_char / engine.char_width) : width;
 }
 
+//! A list column's width in eighths of the list's character width: whole characters when the list
+//! counts its widths in characters, else its pixel width in eighths, so that parts of a character count.
+int32_t WidthInEighths(const LM_RECORD& lm, const LM_COLUMN_RECORD& column, bool chars) {
+  if (chars || lm.char_width <= 0)
+    return column.width_chars * 8;
+  return int32_t(int64_t(column.width) * 8 / lm.char_width);
+}
+
 int32_t Gap() {
   return XiPrintEngineSettingGet(3);
 }
@@ -394,7 +402,7 @@ void PlaceColumns(XiPrintEngine& engine, const XiPrintLayout& layout) {
   int32_t page = 1;
   bool firstOnPage = true;
   for (Column& column : engine.columns) {
-    column.width = column.width_chars * engine.char_width;
+    column.width = int32_t(int64_t(column.width_eighths) * engine.char_width / 8);
     if (!firstOnPage && x + column.width > rect.right - spacing) {
       ++page;
       x = rect.left + 1;
@@ -1252,6 +1260,8 @@ XiPrintEngine* XiPrintEngineCreate(XiPrintJobDesc* job) {
       anyMarked = anyMarked || (lm->columns[i]->attrib & XI_ATR_SELECTED);
     if (job->marked_columns && !anyMarked)
       job->marked_columns = 0;
+    const XI_ITF_DATA* itf = lm->itf_obj ? xi_itf_data(lm->itf_obj) : nullptr;
+    const bool chars = xi_get_pref(XI_PREF_CHAR_WIDTHS) || (itf && itf->char_widths);
     for (int32_t i = 0; i < lm->nbr_columns; ++i) {
       const LM_COLUMN_RECORD* column = lm->columns[i];
       if (job->marked_columns && !(column->attrib & XI_ATR_SELECTED))
@@ -1262,7 +1272,7 @@ XiPrintEngine* XiPrintEngineCreate(XiPrintJobDesc* job) {
       Column entry;
       entry.index = i;
       entry.attrib = column->attrib;
-      entry.width_chars = column->width_chars;
+      entry.width_eighths = WidthInEighths(*lm, *column, chars);
       engine->columns.push_back(entry);
     }
   }
@@ -1282,6 +1292,8 @@ void XiPrintEngineDestroy(XiPrintEngine* engine) {
       PreviewEngines().erase(window);
       XinWindowDestroy(window);
     } else {
+      // Destroyed while its print still runs: the print would go on with a freed engine.
+      XinError(kXiPrintWindowOpen, 1, __LINE__);
       XinPrintWindowDestroy(window);
     }
   }
@@ -1447,5 +1459,13 @@ std::vector<std::pair<int32_t, int32_t>> XiPrintEngineColumns(const XiPrintEngin
   if (engine)
     for (const Column& column : engine->columns)
       out.emplace_back(column.index, column.page);
+  return out;
+}
+
+std::vector<int32_t> XiPrintEngineColumnWidths(const XiPrintEngine* engine) {
+  std::vector<int32_t> out;
+  if (engine)
+    for (const Column& column : engine->columns)
+      out.push_back(column.width);
   return out;
 }

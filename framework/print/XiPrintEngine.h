@@ -89,6 +89,8 @@ struct XiPrintPreviewMetrics {
 //! The layout errors (shown through the native layer's error report).
 inline constexpr int32_t kXiPrintTwoLists = 11001;
 inline constexpr int32_t kXiPrintListsDiffer = 11002;
+//! An engine destroyed while its print window is open (outside a preview).
+inline constexpr int32_t kXiPrintWindowOpen = 11031;
 
 //! Settings 0..3; an index outside reads 0 and writes nothing.
 int32_t XiPrintEngineSettingGet(int32_t index);
@@ -136,6 +138,8 @@ int32_t XiPrintEnginePreviewPage(const XiPrintEngine* engine);
 int32_t XiPrintEnginePreviewColumnPage(const XiPrintEngine* engine);
 //! The printed columns' list indexes and their horizontal pages (1, 2, ...), in order.
 std::vector<std::pair<int32_t, int32_t>> XiPrintEngineColumns(const XiPrintEngine* engine);
+//! The printed columns' widths in pixels, in order (placed by the last print or preview).
+std::vector<int32_t> XiPrintEngineColumnWidths(const XiPrintEngine* engine);
 
 //! Wraps the text at blanks to the width in the font (a word wider than the
 //! width is cut at its widest prefix that fits; line breaks stay); the number of lines.

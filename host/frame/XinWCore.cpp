@@ -3,6 +3,7 @@
 #include "host/frame/CMainFrame.h"
 #include "host/frame/CXinOLEDDManager.h"
 #include "host/frame/XIDC.h"
+#include "host/frame/XinHostWindows.h"
 #include "host/frame/XinKeys.h"
 #include "host/frame/XinTabControl.h"
 #include "host/native/XinActivate.h"
@@ -12,6 +13,7 @@
 #include "host/native/XinPrivateEvent.h"
 #include "host/native/XinQtRect.h"
 #include "host/native/XinSystem.h"
+#include "host/native/XinWindowRecord.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -54,6 +56,40 @@ bool IsUserInputType(int32_t type) {
   default:
     return false;
   }
+}
+
+//! After an unrefused input event the main window hears of it (type 22); after the destroy of any window
+//! but the main one, that window itself; either way the interface layer's pending work is then flushed.
+void FollowUp(XinWindow* window, const XinEvent& event) {
+  if (IsUserInputType(event.type) && event.refused == 0) {
+    const XinWCore* main = XinMainCore();
+    if (XinWindow* target = main ? main->Window() : nullptr; target && target->event_function) {
+      XinEvent follow = MakeEvent(XinEventUser);
+      target->event_function(target, &follow);
+    }
+    XinPendingFlushRun();
+  } else if (event.type == XinEventDestroy && window->kind != XinNativeKind::Main) {
+    if (window->event_function) {
+      XinEvent follow = MakeEvent(XinEventUser);
+      window->event_function(window, &follow);
+    }
+    XinPendingFlushRun();
+  }
+}
+
+//! Whether a document window answers help with the focus where it is: on its own host or frame, or on
+//! one of the native buttons (the only windows of this layer whose platform styles carry 0x2 or 0x4:
+//! owner-drawn push buttons, check boxes and radio buttons). Nothing focused counts as its own.
+bool HelpFocusAllowed(XinWindow* window) {
+  const QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus == XinHostFrameOf(window))
+    return true;
+  for (const QWidget* widget = focus; widget; widget = widget->parentWidget())
+    if (const XinWindow* owner = XinWindowRecordOf(widget))
+      return owner == window ||
+             IsKind(int32_t(owner->kind), {XinNativeKind::PushButton, XinNativeKind::RadioButton,
+                                           XinNativeKind::CheckBox});
+  return false;
 }
 
 } // namespace
@@ -127,25 +163,14 @@ int XinWCore::Deliver(XinEvent& event) {
   }
   const std::shared_ptr<bool> exists = exists_;
   window->event_function(window, &event);
+  // The follow-up and the flush come first, also when the host went during the call: the record
+  // lives on while this delivery holds it.
+  FollowUp(window, event);
   if (!*exists) {
     // The host and its core went during the call: the record is freed by its last delivery.
     if (--window->busy == 0 && !window->host)
       XinWindowRecordDestroy(window);
     return 1;
-  }
-  if (IsUserInputType(event.type) && event.refused == 0) {
-    XinWCore* main = XinMainCore();
-    if (main && main->window_ && main->window_->event_function) {
-      XinEvent follow = MakeEvent(XinEventUser);
-      main->window_->event_function(main->window_, &follow);
-    }
-    XinPendingFlushRun();
-  } else if (event.type == XinEventDestroy && window->kind != XinNativeKind::Main) {
-    if (window->event_function) {
-      XinEvent follow = MakeEvent(XinEventUser);
-      window->event_function(window, &follow);
-    }
-    XinPendingFlushRun();
   }
   --window->busy;
   if (window_ != window)
@@ -452,7 +477,7 @@ int XinWCore::OnHelp() {
   if (!window_)
     return 1;
   XinHostState& host = XinHost();
-  if (kind == int32_t(XinNativeKind::MdiChild) && host.active_docked_window)
+  if (kind == int32_t(XinNativeKind::MdiChild) && (host.active_docked_window || !HelpFocusAllowed(window_)))
     return 1;
   if (kind == int32_t(XinNativeKind::Main)) {
     CMainFrame* frame = host.main_frame.data();

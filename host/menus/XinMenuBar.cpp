@@ -480,9 +480,7 @@ bool XinWindowMenuItemFind(XinWindow* window, int32_t command, XinMenuItem** ite
 }
 
 XinMenuItem* XinWindowMenuItemGet(XinWindow* window, int32_t command) {
-  if (!window || !XinWindowRecordAlive(window))
-    return nullptr;
-  if (window->kind != XinNativeKind::Main && window->kind != XinNativeKind::MdiChild)
+  if (!window || !XinWindowRecordAlive(window) || !HasMenuKind(window))
     return nullptr;
   XinMenu* record = XinWindowMenuRecordGet(window);
   return record ? XinMenuItemFindByCommand(record->items, record->count, command) : nullptr;

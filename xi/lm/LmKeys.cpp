@@ -304,7 +304,8 @@ int32_t RowSelectKey(LM_RECORD* lm, XinEvent* native, bool* navigation) {
   }
   default: {
     *navigation = false;
-    const bool printable = (key >= 32 && key <= 127) || key == kBackspace;
+    // Delete (127) is no printable character.
+    const bool printable = (key >= 32 && key < 127) || key == kBackspace;
     if (SearchColumn(lm) >= 0 && printable && !control && !native->key.alt)
       return lm_search(lm, key) ? 1 : 0;
     return 0;
@@ -329,8 +330,9 @@ int32_t CellKey(LM_RECORD* lm, XinEvent* native) {
   XI_ITF_DATA* data = lm->itf_obj ? xi_itf_data(lm->itf_obj) : nullptr;
   if (!(data && data->pasting) && !handled)
     handled = lm_key_navigate(lm, native);
+  // Without an edit the key is not consumed, even when it moved the focus.
   if (lm_edit_state(lm) != LM_EDIT_LIVE)
-    return handled;
+    return 0;
   const int16_t before = native->key.key;
   const int16_t answer = lm_text_event(lm, native, 0, handled ? 0 : 1);
   if (native->key.key != before)

@@ -101,7 +101,6 @@ int32_t lm_reposition_row(LM_RECORD* lm, int32_t row) {
     return row;
   const int32_t record = lm_get_rec(lm, row);
   (void)lm->recwin->Reposition(row);
-  lm->recwin->Tidy();
   const int32_t at = lm_get_row_index(lm, record);
   InvalidateRows(lm);
   lm_set_vscroll(lm, VerticalBar(lm));

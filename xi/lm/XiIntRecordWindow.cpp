@@ -5,6 +5,7 @@
 #include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/XiIntRowImp.h"
 
@@ -23,6 +24,7 @@ void XiIntRecordWindow::Fill(int32_t from, int32_t to, int32_t mode) {
   if (area <= 0) {
     // No row fits: filling would never reach the bottom.
     first = last = last_full = -1;
+    MarkFocusRow();
     return;
   }
   int32_t p1 = first, p2 = last;
@@ -110,6 +112,7 @@ void XiIntRecordWindow::Fill(int32_t from, int32_t to, int32_t mode) {
   }
   if (last < first) {
     first = last = last_full = -1;
+    MarkFocusRow();
     return;
   }
   last_full = sum <= area + 1 ? last : last - 1;
@@ -120,8 +123,18 @@ void XiIntRecordWindow::Fill(int32_t from, int32_t to, int32_t mode) {
     row->top = top;
     top += row->height;
   }
+  MarkFocusRow();
   (void)Tooltips(); // a tooltip that finds no id is simply not shown
   FollowPartner();
+}
+
+void XiIntRecordWindow::MarkFocusRow() {
+  int32_t row = 0, column = 0;
+  int16_t outside = 0;
+  if (!lm_focus_cell_get(lm_, &row, &column, &outside))
+    return;
+  const bool shown = first >= 0 && row >= first && row <= last;
+  lm_focus_cell_obj(lm_)->v.cell.row_outside = shown ? 0 : 1;
 }
 
 bool XiIntRecordWindow::Tooltips() {
@@ -365,12 +378,18 @@ bool XiIntRecordWindow::DeleteRow(int32_t index) {
     --last_full;
   if (!shown)
     return false;
-  if (rows_->Count() > 0 && first >= 0 && first < rows_->Count()) {
-    Fill(first, std::max(first, last), 1);
-    Tidy();
-  } else {
+  if (rows_->Count() == 0) {
     first = last = last_full = -1;
+    MarkFocusRow();
+    return true;
   }
+  if (first >= rows_->Count()) {
+    // The deleted row was the only one shown and the last held: the held row before it starts the fill.
+    first = rows_->Count() - 1;
+    rows_->RowAt(first)->CalcHeight(lm_);
+  }
+  Fill(first, std::max(first, last), 1);
+  Tidy();
   return true;
 }
 
@@ -392,6 +411,8 @@ int32_t XiIntRecordWindow::Reposition(int32_t index) {
     Fill(first, std::max(first, last), 1);
   else
     LockShown();
+  Tidy();
+  // -1 when the row is no longer shown and nothing else holds it.
   return rows_->IndexOf(record);
 }
 

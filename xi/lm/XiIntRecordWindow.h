@@ -39,7 +39,7 @@ public:
   bool DeleteRow(int32_t index);
   //! Every held row measures its height again; true when a shown row changed and the rows were filled anew.
   bool RecalcHeights();
-  //! Re-orders one row by its record; its new index.
+  //! Re-orders one row by its record; its new index (-1 when it was dropped as neither shown nor held).
   int32_t Reposition(int32_t index);
   //! Places the shown rows' tooltips; after a failure removes all and tries once more.
   bool Tooltips();
@@ -50,6 +50,8 @@ public:
 private:
   //! Moves the shown indexes past a row inserted at the index.
   void Inserted(int32_t index);
+  //! Marks the focus cell of this list as outside the shown rows, or clears the mark.
+  void MarkFocusRow();
   //! Scrolls the partner list by the difference of the second answers to the percent callback.
   void FollowPartner();
 

@@ -6,6 +6,7 @@
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmRedraw.h"
+#include "xi/lm/LmSelect.h"
 
 #include <algorithm>
 
@@ -41,9 +42,13 @@ XiIntRowImp::XiIntRowImp(LM_RECORD* lm) {
 void XiIntRowImp::SetAttrib(int32_t attributes, LM_RECORD* lm) {
   const int32_t before = attrib;
   attrib = attributes;
-  if ((attributes & kSelected) && lm->selection_kind != 3 && lm->selection_kind != 0)
-    lm->selection_kind = 3;
-  if (!lm->row_select_mode && lm->selection_kind != 3)
+  // Selecting a row ends a selection of cells or columns: the current one is cleared first, since a
+  // clear only touches the kind the list names.
+  if ((attributes & kSelected) && lm->selection_kind != LM_SEL_ROWS && lm->selection_kind != LM_SEL_UNTRACKED) {
+    lm_selection_clear(lm);
+    lm->selection_kind = LM_SEL_ROWS;
+  }
+  if (!lm->row_select_mode && lm->selection_kind != LM_SEL_ROWS)
     return;
   // Selected rows stay held.
   if ((attributes & kSelected) && !(before & kSelected))

@@ -1,10 +1,18 @@
 #include "xi/XiTree.h"
 
 #include "host/native/XinApp.h"
+#include "xi/tests/XiTestHost.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -167,6 +175,40 @@ TEST_F(XiTreeTest, TheDumpIndentsThreeSpacesALevel) {
   ASSERT_NE(at, lines.end());
   ASSERT_NE(at + 1, lines.end());
   EXPECT_EQ(*(at + 1), childLine);
+}
+
+//! Reports the text of the next modal dialog on the error output and closes it.
+void ReportNextDialog() {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog)
+      return;
+    timer->stop();
+    const QPlainTextEdit* text = dialog->findChild<QPlainTextEdit*>();
+    std::fprintf(stderr, "shown: %s\n", text ? text->toPlainText().toLocal8Bit().constData() : "");
+    std::fflush(stderr);
+    static_cast<QDialog*>(dialog)->done(1);
+  });
+  timer->start();
+}
+
+TEST(XiTreeDeathTest, ABadParentLinkIsShownAndEndsTheProcessOnceTheApplicationRuns) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        void* parent = XiTreeAlloc(8, nullptr);
+        void* child = XiTreeAlloc(8, parent);
+        void* other = XiTreeAlloc(8, nullptr);
+        const_cast<XiTreeHeader*>(Header(child))->parent = const_cast<XiTreeHeader*>(Header(other));
+        XiTreeCheck("early"); // no application yet: nothing to show, the walk goes on
+        XiTestHost host;
+        ReportNextDialog();
+        XiTreeCheck("links");
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(kXinFatalExitCode), "shown: memory check links: tree node [0-9a-f]{8,} has bad parent");
 }
 
 int g_outOfMemoryCalls = 0;

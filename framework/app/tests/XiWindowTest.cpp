@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -158,6 +159,73 @@ TEST_F(XiWindowTest, AnAnchoredWindowOpensBelowItsAnchorAndIsShownOnceCreated) {
   EXPECT_TRUE(window->Close(false));
   XiFrameworkTestHost::Pump();
 }
+
+//! An anchor near an edge of the 1280 x 1024 screen and the pop-up that opens at it.
+struct AnchorCase {
+  const char* name;
+  XiRect anchor;
+  int32_t width; //!< the window's computed width (its height is 200)
+  bool above;    //!< it opens above the anchor, else with its client area right below it
+  int32_t right; //!< the outer right edge after a move to the left; 0: the client area keeps the anchor's left
+  int32_t left;  //!< the outer left edge when checked; -1: not checked
+};
+
+const AnchorCase kAnchorCases[] = {
+    {"BelowWhenItFits", XiRect(50, 60, 70, 160), 300, false, 0, -1},
+    {"AboveWhenItDoesNotFitBelow", XiRect(900, 60, 920, 160), 300, true, 0, -1},
+    {"MovedLeftWhenItSticksOutToTheRight", XiRect(50, 1100, 70, 1200), 300, false, 1280, -1},
+    {"NeverMovedPastTheScreensLeftEdge", XiRect(50, 100, 70, 200), 1400, false, 0, 0},
+    {"AboveAndMovedLeftInTheCorner", XiRect(900, 1100, 920, 1200), 300, true, 1280, -1},
+};
+
+class XiAnchoredWindowTest : public XiWindowTest, public ::testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(XiAnchoredWindowTest, AnAnchoredPopupStaysOnTheScreen) {
+  const AnchorCase& c = GetParam();
+  XiHandle<XiTestInterfaceImp> itf(new XiTestInterfaceImp(100, 200, c.width));
+  itf->AddChild(XiControl(new XiTestButtonImp(0)));
+  const XiHandle<XiTestWindowImp> window(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
+  itf->SetWindowOption(2); // a pop-up that goes when it loses the focus, as drop-downs do
+  itf->SetAnchored(true);
+  itf->SetRequestedRect(c.anchor);
+  ASSERT_TRUE(window->Create());
+  EXPECT_TRUE(window->IsVisible());
+  XinRect outer{}, client{}, screen{};
+  XinWindowOuterRectGet(window->GetNativeWindow(), &outer);
+  XinWindowRectGet(window->GetNativeWindow(), &client);
+  XinWindowRectTranslate(window->GetNativeWindow(), XinScreenWindowGet(), &client);
+  XinWindowRectGet(XinScreenWindowGet(), &screen);
+  ASSERT_EQ(screen.bottom, 1024);
+  ASSERT_EQ(screen.right, 1280);
+  // Moving keeps the size: the client area is the computed size with the same margin both ways.
+  EXPECT_EQ(client.right - client.left - c.width, client.bottom - client.top - 200);
+  EXPECT_LE(outer.bottom, screen.bottom);
+  EXPECT_GE(outer.left, screen.left);
+  if (outer.right - outer.left <= screen.right - screen.left) {
+    EXPECT_LE(outer.right, screen.right);
+  }
+  if (c.above) {
+    EXPECT_LE(outer.bottom, c.anchor.top) << "it opens above the anchor";
+    EXPECT_GT(outer.bottom, c.anchor.top - 10) << "right above it";
+  } else {
+    EXPECT_EQ(client.top, c.anchor.bottom) << "its client area starts right below the anchor";
+  }
+  if (c.right) {
+    EXPECT_EQ(outer.right, c.right) << "moved left by what stuck out";
+  } else if (c.left < 0) {
+    EXPECT_EQ(client.left, c.anchor.left);
+  }
+  if (c.left >= 0) {
+    EXPECT_EQ(outer.left, c.left) << "no further left than the screen";
+  }
+  EXPECT_TRUE(window->Close(false));
+  XiFrameworkTestHost::Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, XiAnchoredWindowTest, ::testing::ValuesIn(kAnchorCases),
+                         [](const ::testing::TestParamInfo<AnchorCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 //! Records the order in which close clients hear of a destroyed window.
 class OrderClientImp : public XiNotifyCloseClientImp {

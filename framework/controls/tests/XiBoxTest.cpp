@@ -4,6 +4,7 @@
 #include "framework/controls/XiBox.h"
 
 #include "framework/controls/XiControlsLayout.h"
+#include "framework/controls/XiGroup.h"
 #include "framework/controls/XiLine.h"
 #include "framework/controls/XiText.h"
 #include "framework/tests/XiFrameworkTestHost.h"
@@ -284,6 +285,40 @@ TEST_F(XiBoxTest, HidingABoxHidesItsChildrenThroughTheirParentFlag) {
   EXPECT_TRUE(a->IsShown());
   EXPECT_TRUE(a->IsInBox());
   EXPECT_EQ(box->GetChild(1).Get(), nullptr);
+}
+
+TEST_F(XiBoxTest, AHiddenBoxStillMeasuresItsChildrenByTheirOwnFlags) {
+  const auto box = Box(true);
+  const auto a = Fixed(10, 8), hidden = Fixed(20, 8);
+  Add(box, a.Get());
+  Add(box, hidden.Get());
+  hidden->SetShown(false);
+  box->SetVisible(false);
+  Measure(box);
+  EXPECT_EQ(box->preferredWidth, 20) << "the child hidden by its own flag stays out";
+  EXPECT_EQ(box->preferredHeight, 8);
+}
+
+TEST_F(XiBoxTest, LayeredBoxesTakeTheSizeOfTheLargestLayerWhicheverShows) {
+  const XiHandle<XiLayeredBoxesImp> stack(new XiLayeredBoxesImp(60));
+  keep_.push_back(XiControl(stack.Get()));
+  const auto small = Box(true), large = Box(true);
+  const auto a = Fixed(100, 10), b = Fixed(200, 40);
+  Add(small, a.Get());
+  Add(large, b.Get());
+  stack->AddLayer(small);
+  stack->AddLayer(large);
+  for (const auto& shown : {small, large}) {
+    shown->SetShown(true);
+    ASSERT_TRUE(shown->IsShown());
+    stack->CalcSize(XiHandle<XiWindowImp>());
+    EXPECT_EQ(stack->preferredWidth, 210);
+    EXPECT_EQ(stack->preferredHeight, 40);
+    EXPECT_EQ(small->preferredWidth, 110) << "a hidden layer measures its children too";
+    stack->Layout(XiRect(0, 0, 40, 210), false);
+    EXPECT_EQ(b->GetLayoutRect().Width(), 200);
+    EXPECT_EQ(a->GetLayoutRect().Width(), 200) << "every layer is laid out in the whole stack";
+  }
 }
 
 //! A control that is a tab stop of its own id and records the next stop chained to it.

@@ -6,6 +6,7 @@
 
 #include "framework/print/tests/PrintTestSupport.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "host/native/XinApp.h"
 #include "host/native/XinFonts.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinGeometry.h"
@@ -17,6 +18,7 @@
 #include "xi/XiFieldEditor.h"
 #include "xi/XiInterface.h"
 #include "xi/XiObject.h"
+#include "xi/XiPrefs.h"
 #include "xi/XiQuery.h"
 #include "xi/XiText.h"
 #include "xi/lm/LmCallbacks.h"
@@ -141,6 +143,7 @@ struct ColumnSpec {
   int32_t width; //!< characters
   const char* heading;
   int32_t attrib;
+  int32_t units = 0; //!< when set, the definition's width as it stands (eighths, or characters with character widths)
 };
 
 //! An interface with a field (20) and a list (30) whose columns the test gives.
@@ -172,8 +175,8 @@ protected:
     XI_OBJ_DEF* list = xi_add_list_def(def, 30, 24, 4, 300, XI_ATR_VISIBLE | XI_ATR_ENABLED, 0, 0, 0, 0, 0, 30);
     int32_t cid = 31;
     for (const ColumnSpec& column : columns) {
-      xi_add_column_def(list, cid, XI_ATR_VISIBLE | XI_ATR_ENABLED | column.attrib, cid * 10, column.width * 8, 40,
-                        column.heading);
+      xi_add_column_def(list, cid, XI_ATR_VISIBLE | XI_ATR_ENABLED | column.attrib, cid * 10,
+                        column.units ? column.units : column.width * 8, 40, column.heading);
       ++cid;
     }
     if (extra_)
@@ -202,6 +205,17 @@ protected:
     list.bottom = -16;
     list.right = -16;
     return {text, list};
+  }
+  //! A free text at the foot of the page whose callback gives its text.
+  static XiPrintLayoutItem FootText(XiPrintTextCallback callback) {
+    XiPrintLayoutItem text;
+    text.kind = XiPrintLayoutItem::kFreeText;
+    text.text_callback = callback;
+    text.top = -12;
+    text.left = 16;
+    text.bottom = -4;
+    text.right = 400;
+    return text;
   }
   XiPrintEngine* Create() {
     if (job_.first.empty())
@@ -293,6 +307,71 @@ TEST_F(XiPrintEngineRunTest, ColumnsWiderThanThePageGoToFurtherHorizontalPages) 
   EXPECT_NE(PdfText(Path("wide.pdf"), 1).find("R1C0"), std::string::npos);
   EXPECT_EQ(PdfText(Path("wide.pdf"), 1).find("R1C3"), std::string::npos);
   EXPECT_NE(PdfText(Path("wide.pdf"), horizontal).find("R1C3"), std::string::npos);
+}
+
+struct ColumnWidthCase {
+  const char* name;
+  bool characters;     //!< preference 52: the list's widths count in characters
+  int32_t units[2];    //!< the two columns' definition widths
+  //! The first column's printed width over the second's, in eighths: at least, at most (the
+  //! screen's whole pixels and the printer's character width round it).
+  double low, high;
+};
+
+const ColumnWidthCase kColumnWidthCases[] = {
+    {"EighthsOfACharacterCount", false, {12, 8}, 10, 12.5}, // whole characters would give 8
+    {"WholeEighths", false, {32, 16}, 15, 17},
+    {"WholeCharactersWithTheSwitch", true, {3, 1}, 23, 25},
+};
+
+class XiPrintColumnWidthTest : public XiPrintEngineRunTest, public ::testing::WithParamInterface<ColumnWidthCase> {
+protected:
+  void TearDown() override {
+    xi_set_pref(XI_PREF_CHAR_WIDTHS, 0);
+    XiPrintEngineRunTest::TearDown();
+  }
+};
+
+TEST_P(XiPrintColumnWidthTest, ColumnsPrintAsWideAsTheListCountsThem) {
+  const ColumnWidthCase& c = GetParam();
+  xi_set_pref(XI_PREF_CHAR_WIDTHS, c.characters ? 1 : 0);
+  Build({{0, "A", 0, c.units[0]}, {0, "B", 0, c.units[1]}});
+  State().count = 2;
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_TRUE(XiPrintEnginePrintPdf(engine_, Path("widths.pdf").toLocal8Bit().constData()));
+  const std::vector<int32_t> widths = XiPrintEngineColumnWidths(engine_);
+  ASSERT_EQ(widths.size(), 2u);
+  ASSERT_GT(widths[1], 0);
+  const double ratio = double(widths[0]) * 8 / widths[1];
+  EXPECT_GE(ratio, c.low) << widths[0] << " / " << widths[1];
+  EXPECT_LE(ratio, c.high) << widths[0] << " / " << widths[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, XiPrintColumnWidthTest, ::testing::ValuesIn(kColumnWidthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const char* DestroyTheEngine(XiPrintEngine* engine, intptr_t) {
+  XiPrintEngineDestroy(engine);
+  return "gone";
+}
+
+TEST_F(XiPrintEngineRunTest, DestroyingAnEngineWhosePrintWindowIsOpenIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        XinErrorHandlerSet([](int32_t code, int32_t severity, int32_t) -> int16_t {
+          std::fprintf(stderr, "error %d severity %d\n", code, severity);
+          return 1;
+        });
+        Build(kThreeColumns);
+        State().count = 3;
+        job_.first = Layout();
+        job_.first.push_back(FootText(&DestroyTheEngine));
+        XiPrintEngine* engine = XiPrintEngineCreate(&job_);
+        (void)XiPrintEnginePrintPdf(engine, Path("destroyed.pdf").toLocal8Bit().constData());
+        std::_Exit(3);
+      },
+      ::testing::ExitedWithCode(kXinFatalExitCode), "error 11031 severity 1");
 }
 
 // --- rows over vertical pages ---------------------------------------------------
@@ -574,14 +653,8 @@ TEST_F(XiPrintEngineRunTest, AFreeTextsCallbackSeesTheCurrentPage) {
   Build(kThreeColumns);
   State().count = 150;
   job_.first = Layout();
-  XiPrintLayoutItem number;
-  number.kind = XiPrintLayoutItem::kFreeText;
-  number.text_callback = &PageNumber;
+  XiPrintLayoutItem number = FootText(&PageNumber);
   number.text = "unused";
-  number.top = -12;
-  number.left = 16;
-  number.bottom = -4;
-  number.right = 400;
   job_.first.push_back(number);
   ASSERT_NE(Create(), nullptr);
   const QString file = Path("numbers.pdf");

@@ -82,9 +82,21 @@ TEST_F(XiFolderTabsTest, PagesAddTheirSizesToTheTabRow) {
   EXPECT_EQ(tabs->minHeight, tabs->GetPages()->minHeight + 28);
   EXPECT_EQ(tabs->maxHeight, 0);
   EXPECT_FALSE(second->IsShown()) << "one page shows at a time";
+  // The stack is as large as its largest page, whichever page shows.
+  const auto expectLargestPage = [&] {
+    EXPECT_EQ(tabs->GetPages()->preferredWidth, 120);
+    EXPECT_EQ(tabs->GetPages()->preferredHeight, 70);
+    EXPECT_EQ(tabs->GetPages()->minHeight, 70);
+    EXPECT_EQ(tabs->GetPages()->maxWidth, 200);
+    EXPECT_EQ(tabs->preferredWidth, 128);
+    EXPECT_EQ(tabs->preferredHeight, 98);
+  };
+  expectLargestPage();
   tabs->TabAt(1)->ShowPage();
   EXPECT_TRUE(second->IsShown());
   EXPECT_FALSE(first->IsShown());
+  tabs->CalcSize(XiHandle<XiWindowImp>());
+  expectLargestPage();
 }
 
 TEST_F(XiFolderTabsTest, TabsWithoutIdsTakeTheNextIdsOfTheList) {

@@ -2,6 +2,7 @@
 
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -144,6 +147,76 @@ TEST_F(XinWCoreTest, HelpOfADocumentIsNotDeliveredWhileADockedWindowHasTheFocus)
   EXPECT_EQ(events[0].help.window, window_);
 }
 
+//! Where the focus is when a document window is asked for help.
+enum class HelpFocus { kOwnHost, kNativeButton, kNativeScrollBar, kOtherDocument };
+
+struct HelpFocusCase {
+  const char* name;
+  HelpFocus focus;
+  bool delivered;
+};
+
+const HelpFocusCase kHelpFocusCases[] = {
+    {"OnItsOwnHost", HelpFocus::kOwnHost, true},
+    {"OnOneOfItsNativeButtons", HelpFocus::kNativeButton, true},
+    {"NotOnAChildWindowThatIsNoButton", HelpFocus::kNativeScrollBar, false},
+    {"NotOnAnotherDocument", HelpFocus::kOtherDocument, false},
+};
+
+class XinWCoreHelpTest : public XinWCoreTest, public ::testing::WithParamInterface<HelpFocusCase> {
+protected:
+  //! A child window of the document of that definition kind.
+  XinWindow* Child(int32_t kind) {
+    XinRect rect{10, 10, 34, 110};
+    XinWindowDef def = XinTestHost::Definition(0, 0, &rect);
+    def.kind = kind;
+    def.id = 40;
+    def.parent = window_;
+    def.visible = 1;
+    def.enabled = 1;
+    XinWindow* child = nullptr;
+    EXPECT_TRUE(XinWindowCreate(&child, &def));
+    return child;
+  }
+};
+
+TEST_P(XinWCoreHelpTest, ADocumentAnswersHelpOnlyWithTheFocusOnItsOwnWindows) {
+  XinWindow* other = nullptr;
+  QWidget* focus = surface_;
+  switch (GetParam().focus) {
+  case HelpFocus::kOwnHost: break;
+  case HelpFocus::kNativeButton: focus = Child(XinDefPushButton)->host; break;
+  case HelpFocus::kNativeScrollBar: focus = Child(XinDefVScrollBar)->host; break;
+  case HelpFocus::kOtherDocument: {
+    XinRect rect{40, 40, 240, 340};
+    XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+    ASSERT_TRUE(XinWindowCreate(&other, &def));
+    focus = other->host;
+    break;
+  }
+  }
+  ASSERT_NE(focus, nullptr);
+  focus->setFocusPolicy(Qt::StrongFocus);
+  focus->activateWindow();
+  focus->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), focus);
+  XinRecorded().clear();
+  window_->core->OnHelp();
+  size_t helps = 0;
+  for (const XinEvent& event : XinRecordedOf(window_))
+    helps += event.type == XinEventHelp;
+  EXPECT_EQ(helps, GetParam().delivered ? 1u : 0u);
+  if (other)
+    XinWindowDestroy(other);
+  QCoreApplication::sendPostedEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, XinWCoreHelpTest, ::testing::ValuesIn(kHelpFocusCases),
+                         [](const ::testing::TestParamInfo<HelpFocusCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(XinWCoreTest, TimerEventsCarryTheirId) {
   window_->core->OnTimer(77);
   const std::vector<XinEvent> events = XinRecordedOf(window_);
@@ -200,6 +273,32 @@ TEST_F(XinWCoreTest, HostDeletedDuringADeliveryFreesTheRecordAfterIt) {
   };
   QTest::mousePress(surface_, Qt::LeftButton, {}, QPoint(4, 4));
   EXPECT_TRUE(frame.isNull());
+}
+
+int g_flushes = 0;
+size_t g_recordedAfterDelete = 0;
+int g_flushesAfterDelete = 0;
+
+TEST_F(XinWCoreTest, AHostDeletedDuringADeliveryStillGivesTheFollowUpAndTheFlush) {
+  static QPointer<QWidget> frame;
+  frame = XinHostFrameOf(window_);
+  window_->event_function = [](XinWindow*, XinEvent* event) {
+    if (event->type != XinEventMouseDown)
+      return;
+    delete frame.data();
+    g_recordedAfterDelete = XinRecorded().size();
+    g_flushesAfterDelete = g_flushes;
+  };
+  g_flushes = 0;
+  XinPendingFlushSet([] { ++g_flushes; });
+  QTest::mousePress(surface_, Qt::LeftButton, {}, QPoint(4, 4));
+  XinPendingFlushSet(nullptr);
+  EXPECT_TRUE(frame.isNull());
+  // What the mouse-down's delivery did once its handler had returned.
+  ASSERT_EQ(XinRecorded().size(), g_recordedAfterDelete + 1);
+  EXPECT_EQ(XinRecorded().back().window, XinMainWindowGet());
+  EXPECT_EQ(XinRecorded().back().event.type, XinEventUser);
+  EXPECT_EQ(g_flushes, g_flushesAfterDelete + 1);
 }
 
 } // namespace

@@ -166,6 +166,32 @@ TEST_F(XinMenuBarTest, CheckChangesOnlyCheckableItems) {
   EXPECT_FALSE(ActionOf(platform, kOpen)->isChecked());
 }
 
+TEST_F(XinMenuBarTest, ADockedWindowsItemsAreCheckedEnabledAndRenamed) {
+  XinRect rect{0, 0, 200, 160};
+  XinWindowDef def = XinTestHost::Definition(4, 0, &rect);
+  def.dock_side = 4;
+  XinWindow* docked = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&docked, &def));
+  ASSERT_EQ(docked->kind, XinNativeKind::DockView);
+  XinMenu* menu = SampleMenu(nullptr);
+  XinWindowMenuSet(docked, menu, 0);
+  XinMenuFree(menu);
+  QMenu* platform = XinWindowPlatformMenuGet(docked);
+  ASSERT_NE(platform, nullptr);
+  ASSERT_NE(XinWindowMenuItemGet(docked, kBold), nullptr);
+  XinMenuItemCheck(docked, kBold, 1);
+  EXPECT_EQ(XinWindowMenuItemGet(docked, kBold)->checked, 1);
+  EXPECT_TRUE(ActionOf(platform, kBold)->isChecked());
+  XinMenuItemEnable(docked, kSave, 1);
+  EXPECT_EQ(XinWindowMenuItemGet(docked, kSave)->enabled, 1);
+  EXPECT_TRUE(ActionOf(platform, kSave)->isEnabled());
+  XinWindowMenuItemTextSet(docked, kOpen, "&Open...");
+  EXPECT_STREQ(XinWindowMenuItemGet(docked, kOpen)->text, "&Open...");
+  EXPECT_EQ(ActionOf(platform, kOpen)->text(), QStringLiteral("&Open..."));
+  XinWindowDestroy(docked);
+  QCoreApplication::sendPostedEvents();
+}
+
 TEST_F(XinMenuBarTest, LocateGivesTheSubmenuAndPosition) {
   XinMenu* menu = SampleMenu(nullptr);
   XinWindowMenuSet(XinMainWindowGet(), menu, 0);

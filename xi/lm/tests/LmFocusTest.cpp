@@ -14,6 +14,7 @@
 #include "xi/te/TxtRecord.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -222,6 +223,49 @@ TEST_F(LmFocusTest, TheFocusRowStaysHeldAndLeavingTheListEndsEditing) {
   EXPECT_LT(lm_get_row_index(Lm(), record), 0); // let go with the focus
   EXPECT_EQ(txt_current(xi_get_window(itf_)), nullptr);
 }
+
+//! A record window operation that moves the shown rows while the focus is in row 0 (record 1).
+struct FocusMarkCase {
+  const char* name;
+  void (*move)(XiIntRecordWindow& window);
+  uint8_t outside; //!< the focus cell's mark afterwards
+};
+
+const FocusMarkCase kFocusMarkCases[] = {
+    {"ScrolledAway", [](XiIntRecordWindow& window) { (void)window.Scroll(10); }, 1},
+    {"ScrolledBack",
+     [](XiIntRecordWindow& window) {
+       (void)window.Scroll(10);
+       (void)window.Scroll(-10);
+     },
+     0},
+    {"AnotherRecordShownFirst", [](XiIntRecordWindow& window) { (void)window.ShowRecord(30, 0, 0); }, 1},
+    {"PagedDown", [](XiIntRecordWindow& window) { (void)window.PageDown(); }, 1},
+    {"ShownFromTheStartAgain",
+     [](XiIntRecordWindow& window) {
+       (void)window.ShowRecord(30, 0, 0);
+       (void)window.First();
+     },
+     0},
+    {"ShownUpToTheEnd", [](XiIntRecordWindow& window) { (void)window.Last(); }, 1},
+};
+
+class LmFocusMarkTest : public ListFixture, public ::testing::WithParamInterface<FocusMarkCase> {};
+
+TEST_P(LmFocusMarkTest, TheFillMarksAFocusRowOutsideTheShownRows) {
+  Build();
+  ASSERT_EQ(Focus(), std::make_pair(0, 0));
+  GetParam().move(*Lm()->recwin);
+  XI_OBJ* focus = xi_get_focus(itf_);
+  ASSERT_EQ(focus->type, XIT_CELL);
+  EXPECT_EQ(focus->v.cell.row_outside, GetParam().outside);
+  EXPECT_EQ(FocusRecord(), 1) << "the focus row stays held wherever the rows are";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, LmFocusMarkTest, ::testing::ValuesIn(kFocusMarkCases),
+                         [](const ::testing::TestParamInfo<FocusMarkCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 int32_t g_raised = 0;
 int16_t Record(int32_t code, int32_t, int32_t) {

@@ -167,6 +167,14 @@ TEST_F(LmRowSelectTest, AListWithoutItsSearchColumnIgnoresLetters) {
   EXPECT_EQ(SelectedRecord(), 0);
 }
 
+TEST_F(LmRowSelectTest, DeleteIsNoTypeAheadKey) {
+  Typed("b");
+  ASSERT_EQ(SelectedRecord(), 3);
+  EXPECT_EQ(Char(127), 0);
+  EXPECT_STREQ(lm_search_text(Lm()), "B");
+  EXPECT_EQ(SelectedRecord(), 3);
+}
+
 class LmCellKeysTest : public ListFixture {};
 
 TEST_F(LmCellKeysTest, RightWithoutArrowMovesIsOfferedAsTextBeforeTheCaretMoves) {
@@ -197,6 +205,17 @@ TEST_F(LmCellKeysTest, FillingAnAutomaticTabCellMovesTheFocusOn) {
   Type("d");
   EXPECT_EQ(Focus(), std::make_pair(0, 1));
   EXPECT_STREQ(lm_get_text(Lm(), nullptr, 0, 0, 0, 0), "abcd");
+}
+
+TEST_F(LmCellKeysTest, APageKeyThatLeavesNoEditIsNotConsumed) {
+  Build();
+  ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_LIVE);
+  XinEvent event{};
+  event.type = XinEventChar;
+  event.key.key = 306; // page down: the focus row scrolls away
+  EXPECT_EQ(lm_event(itf_, Lm(), &event), 0);
+  EXPECT_GT(lm_get_rec(Lm(), Lm()->recwin->first), 1) << "the key still moved the rows";
+  EXPECT_EQ(lm_edit_state(Lm()), LM_EDIT_ROW_OUT);
 }
 
 TEST_F(LmCellKeysTest, TheButtonKeyOnACellWithoutAButtonDoesNothing) {

@@ -7,6 +7,7 @@
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +91,44 @@ TEST_F(LmSelectTest, SelectingAColumnClearsSelectedCells) {
   EXPECT_FALSE(lm_get_attrib(Lm(), LM_CELL, 2, 2) & kLmSelected);
   EXPECT_TRUE(lm_cell_selected(Lm(), 5, 1)); // the column selects its cells
 }
+
+struct RowAfterCase {
+  const char* name;
+  int32_t kind; //!< the selection before the row: cells (1, 0) and (2, 2), or column 1
+};
+
+const RowAfterCase kRowAfterCases[] = {
+    {"Cells", LM_SEL_CELLS},
+    {"Columns", LM_SEL_COLUMNS},
+};
+
+class LmSelectRowAfterTest : public LmSelectTest, public ::testing::WithParamInterface<RowAfterCase> {};
+
+TEST_P(LmSelectRowAfterTest, SelectingARowClearsTheEarlierSelectionFirst) {
+  Build();
+  if (GetParam().kind == LM_SEL_CELLS) {
+    Lm()->selection_kind = LM_SEL_CELLS;
+    SelectCell(1, 0);
+    SelectCell(2, 2);
+  } else {
+    Lm()->selection_kind = LM_SEL_NONE;
+    lm_set_attrib(Lm(), LM_COLUMN, 1, 0, Lm()->columns[1]->attrib | kLmSelected, 0);
+  }
+  ASSERT_EQ(Lm()->selection_kind, GetParam().kind);
+  lm_set_attrib(Lm(), LM_ROW, 3, 0, lm_get_attrib(Lm(), LM_ROW, 3, 0) | kLmSelected, 0);
+  EXPECT_EQ(Lm()->selection_kind, LM_SEL_ROWS);
+  EXPECT_EQ(SelectedRows(), std::vector<int32_t>{3});
+  EXPECT_FALSE(lm_cell_selected(Lm(), 1, 0));
+  EXPECT_FALSE(lm_cell_selected(Lm(), 2, 2));
+  EXPECT_FALSE(lm_cell_selected(Lm(), 5, 1));
+  EXPECT_EQ(Lm()->rows->RowAt(1)->lock_count, 1) << "the cleared cell's row keeps only the shown rows' lock";
+  EXPECT_EQ(Lm()->rows->RowAt(3)->lock_count, 2) << "the selected row stays held";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LmSelectRowAfterTest, ::testing::ValuesIn(kRowAfterCases),
+                         [](const ::testing::TestParamInfo<RowAfterCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(LmSelectTest, SingleColumnSelectionUnselectsTheOtherColumns) {
   Build();

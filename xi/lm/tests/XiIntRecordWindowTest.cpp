@@ -251,10 +251,40 @@ TEST_F(XiIntRecordWindowTest, ARowWhoseRecordMovedIsPutInItsPlace) {
   Window().First();
   lm_->rows->RowAt(2)->record = 10; // the application changed the row's record
   // It belongs after 6; the fill then takes 7, the record after 6, and the moved row is no
-  // longer shown (the list manager tidies after the record window).
-  EXPECT_EQ(Window().Reposition(2), 6);
+  // longer shown: the record window drops it and tells the application.
+  source_.freed.clear();
+  EXPECT_EQ(Window().Reposition(2), -1);
   EXPECT_EQ(Records(), (std::vector<int32_t>{1, 2, 4, 5, 6, 7}));
-  Window().Tidy();
+  EXPECT_TRUE(source_.freed.count(10));
+  ExpectTidy();
+}
+
+TEST_F(XiIntRecordWindowTest, ARowMovedWithinTheShownRowsKeepsItsNewPlace) {
+  Window().First();
+  // The application changed two records: 6 became 20 and 2 became 10, which now sorts after 5.
+  lm_->rows->RowAt(5)->record = 20;
+  lm_->rows->RowAt(1)->record = 10;
+  EXPECT_EQ(Window().Reposition(1), 4);
+  // The fill asks for the record after 10; 20, no longer shown, is dropped.
+  EXPECT_EQ(Records(), (std::vector<int32_t>{1, 3, 4, 5, 10, 11}));
+  EXPECT_TRUE(source_.freed.count(20));
+  ExpectTidy();
+}
+
+TEST_F(XiIntRecordWindowTest, DeletingTheLastHeldRowShowsTheHeldRowsBeforeIt) {
+  lm_->rows_area_height = 17; // one row at a time
+  source_.count = 3;
+  Window().First();
+  lm_->rows->RowAt(0)->Lock(); // held by somebody else, as a selected row is
+  Window().Scroll(1);
+  Window().Scroll(1);
+  ASSERT_EQ(Records(), std::vector<int32_t>{3});
+  ASSERT_EQ(lm_get_nbr_rows(lm_), 2);
+  source_.count = 2; // the application deleted record 3
+  EXPECT_TRUE(Window().DeleteRow(1));
+  EXPECT_EQ(Records(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(Window().last_full, 0);
+  lm_->rows->RowAt(0)->Unlock();
   ExpectTidy();
 }
 
