@@ -41,8 +41,10 @@ int32_t XiRwReportLineGroupImp::RemoveInnerLines() {
 
 XiRwReportLine& XiRwReportLineGroupImp::InsertNewAfter(XiRwReportLine& result, const XiRwReportLine& after,
                                                        XiRwReportLineImp* line) {
+  // The place first: the caller may pass one handle as both result and after.
+  const int32_t index = IndexOf(after) + 1;
   result = XiRwReportLine(line);
-  InsertAt(result, IndexOf(after) + 1);
+  InsertAt(result, index);
   return result;
 }
 
