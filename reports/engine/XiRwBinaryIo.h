@@ -51,14 +51,9 @@ inline bool ReadByte(std::istream& in, uint8_t& byte) { return ReadBytes(in, &by
 //! A text up to its zero byte; false when the stream ends first.
 inline bool ReadZeroEnded(std::istream& in, XiString& text) {
   std::string bytes;
-  for (;;) {
-    const int character = in.get();
-    if (character == std::char_traits<char>::eof() || Failed(in))
-      return false;
-    if (character == 0)
-      break;
-    bytes.push_back(static_cast<char>(character));
-  }
+  // Without its zero byte the text ran into the end of the stream.
+  if (!std::getline(in, bytes, '\0') || in.eof())
+    return false;
   text = XiString(bytes.c_str());
   return true;
 }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -388,6 +391,28 @@ TEST(ReportLineClassIds, CloseLineGivesItsClassId) {
   EXPECT_TRUE(close->IsKindOf(id));
   EXPECT_TRUE(close->IsKindOf(XiRwReportLineImp::StaticClassId()));
   EXPECT_FALSE(report->LineGroup().IsKindOf(XiRwReportLineImp::StaticClassId()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportLineSeeds, EverySeedReadsAndWritesBackItsBytes) {
+  // The fuzz target's seeds, from the test data folder (which need not exist) up to the checkout.
+  const QDir seeds(QDir::cleanPath(QString(KR_TEST_DATA_DIR) + "/../../../fuzz/corpus/reportlines"));
+  const QStringList names = seeds.entryList(QDir::Files);
+  ASSERT_EQ(names.size(), 4);
+  for (const QString& name : names) {
+    QFile file(seeds.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string bytes = file.readAll().toStdString();
+    const XiRwReport report(new XiRwReportImp());
+    std::istringstream in(bytes);
+    ASSERT_TRUE(report->LineGroup().ReadBinary(in)) << name.toStdString();
+    std::ostringstream out;
+    ASSERT_TRUE(report->LineGroup().WriteBinary(out));
+    EXPECT_EQ(out.str(), bytes) << name.toStdString();
+  }
 }
 
 } // namespace
