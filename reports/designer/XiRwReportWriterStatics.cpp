@@ -1,5 +1,6 @@
 #include "reports/designer/XiRwReportWriterStatics.h"
 
+#include "reports/designer/XiRwReportWindow.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 
 namespace {
@@ -23,7 +24,7 @@ XiHandleBase& ReportSchemaSlot() {
 void ReleaseReportSchema() { ReportSchemaSlot().Clear(); }
 
 void ReleaseReportWriterStatics() {
-  SetReportHelpFile(XiString());
+  XiRwReportWindowImp::SetHelpFile(XiString());
   XiRwReportQueryOpenImp::ReleaseSharedRow();
   ReleaseReportSchema();
 }

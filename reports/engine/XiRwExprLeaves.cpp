@@ -29,12 +29,12 @@ XiRwExprValueImp::XiRwExprValueImp(uint16_t position)
 XiExpr& XiRwExprValueImp::ToXiExpr(XiExpr& out, const XiString&) const { return out.InitFromValue(value_); }
 
 int32_t XiRwExprColumnImp::GetTypeCode() const {
-  const XiValue value = column_->GetValue();
+  const XiValue value = column_ ? column_->GetValue() : XiValue();
   return value ? static_cast<int32_t>(value->GetTypeCode()) : kRwNoType;
 }
 
 XiValueType& XiRwExprColumnImp::GetType(XiValueType& out) const {
-  const XiValue value = column_->GetValue();
+  const XiValue value = column_ ? column_->GetValue() : XiValue();
   if (value)
     out = value->GetType();
   else
@@ -48,7 +48,7 @@ XiExpr& XiRwExprColumnImp::ToXiExpr(XiExpr& out, const XiString& ownerName) cons
   // Another query's column is fixed at its current value, handed over as a
   // value node of a copy (the row moves on; the text of a value is never
   // spliced into the filter).
-  const XiValue value = column_->GetValue();
+  const XiValue value = column_ ? column_->GetValue() : XiValue();
   out.Clear();
   if (value)
     out.InitFromValue(XiValue::InitCopy(*value));
@@ -61,7 +61,7 @@ void XiRwExprColumnImp::CollectQueryNames(XiStringArray& names) const {
 }
 
 XiValue& XiRwExprVariableImp::Evaluate(XiValue& out, int32_t) const {
-  return out = context_ ? expression_->Evaluate(*context_) : XiValue();
+  return out = context_ && expression_ ? expression_->Evaluate(*context_) : XiValue();
 }
 
 XiRwExprImp* XiRwExprVariableImp::Clone() const {

@@ -38,8 +38,8 @@ public:
   //! The NULL literal: a null LongInt.
   explicit XiRwExprValueImp(uint16_t position);
 
-  int32_t GetTypeCode() const override { return static_cast<int32_t>(value_->GetTypeCode()); }
-  XiValueType& GetType(XiValueType& out) const override { return out = value_->GetType(); }
+  int32_t GetTypeCode() const override { return value_ ? static_cast<int32_t>(value_->GetTypeCode()) : kRwNoType; }
+  XiValueType& GetType(XiValueType& out) const override { return out = value_ ? value_->GetType() : XiValueType(); }
   bool IsConstant() const override { return true; }
   bool IsNullLiteral() const override { return isNullLiteral_ != 0; }
   XiValue& Evaluate(XiValue& out, int32_t nullMode) const override { return out = value_; }
@@ -62,7 +62,9 @@ public:
   XiValueType& GetType(XiValueType& out) const override;
   bool IsColumn() const override { return true; }
   XiDbColumn& GetColumn(XiDbColumn& out) const override { return out = column_; }
-  XiValue& Evaluate(XiValue& out, int32_t nullMode) const override { return out = column_->GetValue(); }
+  XiValue& Evaluate(XiValue& out, int32_t nullMode) const override {
+    return out = column_ ? column_->GetValue() : XiValue();
+  }
   XiRwExprImp* Clone() const override { return new XiRwExprColumnImp(column_, ownerName_, GetPosition()); }
   XiExpr& ToXiExpr(XiExpr& out, const XiString& ownerName) const override;
   void CollectQueryNames(XiStringArray& names) const override;
@@ -81,8 +83,10 @@ public:
   XiRwExprVariableImp(const XiExpr& expression, const XiExprContext& context, uint16_t position)
       : XiRwExprImp(position), expression_(expression), context_(context) {}
 
-  int32_t GetTypeCode() const override { return static_cast<int32_t>(expression_->GetTypeCode()); }
-  XiValueType& GetType(XiValueType& out) const override { return out = expression_->GetType(); }
+  int32_t GetTypeCode() const override {
+    return expression_ ? static_cast<int32_t>(expression_->GetTypeCode()) : kRwNoType;
+  }
+  XiValueType& GetType(XiValueType& out) const override { return out = expression_ ? expression_->GetType() : XiValueType(); }
   XiValue& Evaluate(XiValue& out, int32_t nullMode) const override;
   XiRwExprImp* Clone() const override;
   XiExpr& ToXiExpr(XiExpr& out, const XiString& ownerName) const override { return out = expression_; }

@@ -20,6 +20,16 @@ const XiRwQueryOpenKeys& SharedRowBuiltOnce() {
   return row;
 }
 
+//! A query name is one word: the dots of a dotted table name are dropped.
+XiString WithoutDots(const XiString& name) {
+  XiString kept;
+  for (const char* at = name.GetText(); *at; ++at) {
+    if (*at != '.')
+      kept.AppendChar(*at);
+  }
+  return kept;
+}
+
 } // namespace
 
 XiRwQueryOpenKeysImp::XiRwQueryOpenKeysImp() {
@@ -48,7 +58,7 @@ void XiRwReportQueryOpenImp::ReadElement(XiResNodeReader& reader) {
     switch (reader.GetPropertyId()) {
     case 5014: tableName_ = reader.GetString(); break;
     case 5015: indexName_ = reader.GetString(); break;
-    case 5016: queryName_ = reader.GetString(); break;
+    case 5016: queryName_ = WithoutDots(reader.GetString()); break;
     case 5017: filterString_ = reader.GetString(); break;
     case 5018:
       setName_ = reader.GetString();

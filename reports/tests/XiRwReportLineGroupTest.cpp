@@ -1,5 +1,6 @@
 #include "reports/designer/XiRwReportLineGroup.h"
 
+#include "reports/designer/XiRwReportWindow.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
@@ -413,6 +414,25 @@ TEST(ReportLineSeeds, EverySeedReadsAndWritesBackItsBytes) {
     ASSERT_TRUE(report->LineGroup().WriteBinary(out));
     EXPECT_EQ(out.str(), bytes) << name.toStdString();
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportWindow, HandsOutItsReportAndLetsGoOfIt) {
+  const XiRwReport report(new XiRwReportImp());
+  {
+    const XiHandle<XiRwReportWindowImp> window(new XiRwReportWindowImp(report));
+    XiRwReport shown;
+    EXPECT_EQ(window->GetReport(shown).Get(), report.Get());
+    EXPECT_EQ(report->ReferenceCount(), 3);
+    EXPECT_TRUE(window->IsKindOf(XiWindowImp::StaticClassId()));
+  }
+  EXPECT_EQ(report->ReferenceCount(), 1);
+  XiRwReportWindowImp::SetHelpFile(XiString("Other.hlp"));
+  EXPECT_EQ(GetReportHelpFile(), XiString("Other.hlp"));
+  XiRwReportWindowImp::SetHelpFile(XiString("ReportWriter.hlp"));
 }
 
 } // namespace
