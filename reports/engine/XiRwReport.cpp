@@ -12,6 +12,8 @@ XiRwReportLineGroup& XiRwReportImp::GetLineGroup(XiRwReportLineGroup& result) co
   return result = lineGroup_;
 }
 
+XiRwReportLineGroupImp& XiRwReportImp::LineGroup() const { return *lineGroup_; }
+
 void XiRwReportImp::Reset() {
   (void)lineGroup_->RemoveInnerLines();
   width_ = kDefaultWidth;

@@ -30,7 +30,7 @@ public:
 
   //! Stores a new handle to the line group in the result and returns it.
   XiRwReportLineGroup& GetLineGroup(XiRwReportLineGroup& result) const;
-  XiRwReportLineGroupImp& LineGroup() const { return *lineGroup_; }
+  XiRwReportLineGroupImp& LineGroup() const;
 
   int16_t GetWidth() const { return width_; }
   void SetWidth(int16_t width) { width_ = width; }
