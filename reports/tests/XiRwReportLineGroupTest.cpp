@@ -339,6 +339,26 @@ TEST_F(LineTextForm, LinesRoundTripInFileOrder) {
   EXPECT_EQ(detail.GetColumnAt(0)->GetText(), XiString("{a}"));
 }
 
+TEST_F(LineTextForm, SectionSettingsRoundTripAndNestedIsWrittenOnlyWhenOff) {
+  const XiResNode tree = XiResNodeImp::Create(schema, 1, true);
+  const XiResBaseProperty sectionDefinition = schema->FindChildById(5045, nullptr);
+  const XiResNode section = Node(sectionDefinition);
+  ASSERT_TRUE(section->AddChild(Node(sectionDefinition->FindChildById(5020, nullptr), XiValue::InitFromText("Lines")), true));
+  ASSERT_TRUE(section->AddChild(Node(sectionDefinition->FindChildById(5055, nullptr), XiValue::InitFromBool(0)), true));
+  ASSERT_TRUE(tree->AddChild(section, true));
+  EXPECT_EQ(ReadAll(tree, *report), std::vector<bool>{true});
+  const auto& read = static_cast<const XiRwReportSectionOpenImp&>(*Line(1));
+  EXPECT_EQ(read.GetRequiredChildren(), XiString("Lines"));
+  EXPECT_FALSE(read.IsNested());
+
+  const XiRwReport copy(new XiRwReportImp());
+  EXPECT_EQ(ReadAll(Written(), *copy), std::vector<bool>{true});
+  const auto& again = static_cast<const XiRwReportSectionOpenImp&>(*copy->LineGroup().LineAt(1));
+  EXPECT_FALSE(again.IsNested());
+  EXPECT_EQ(again.GetRequiredChildren(), XiString("Lines"));
+  EXPECT_EQ(sink->EntryCount(), 0);
+}
+
 TEST_F(LineTextForm, ShortSectionElementReadsLikeTheLongOne) {
   const XiResNode tree = XiResNodeImp::Create(schema, 1, true);
   ASSERT_TRUE(tree->AddChild(Node(schema->FindChildById(5011, nullptr), XiValue::InitFromText("Lines")), true));
