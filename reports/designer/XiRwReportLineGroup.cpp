@@ -75,8 +75,8 @@ XiRwReportLine& XiRwReportLineGroupImp::InsertDetailAfter(XiRwReportLine& result
   return InsertNewAfter(result, after, new XiRwReportDetailImp(this, detailKind));
 }
 
-int16_t XiRwReportLineGroupImp::GetReportWidth() const {
-  return report_ ? report_->GetWidth() : XiRwReportImp::kDefaultWidth;
+int32_t XiRwReportLineGroupImp::GetReportWidth() const {
+  return report_ ? report_->GetLineWidth() : XiRwReportImp::kDefaultWidth;
 }
 
 XiDbDatabase& XiRwReportLineGroupImp::GetDatabaseAt(XiDbDatabase& result, int32_t index) const {
@@ -84,7 +84,7 @@ XiDbDatabase& XiRwReportLineGroupImp::GetDatabaseAt(XiDbDatabase& result, int32_
     result.Clear();
     return result;
   }
-  return report_->GetDatabaseAt(result, index);
+  return result = report_->GetDatabase(index);
 }
 
 bool XiRwReportLineGroupImp::WriteBinary(std::ostream& out) const {

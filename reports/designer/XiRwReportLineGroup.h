@@ -25,6 +25,20 @@
 
 class XiRwReportImp;
 
+//! What a report designer window showing the group does for the report.
+class XiRwReportDesignerView {
+public:
+  virtual ~XiRwReportDesignerView() = default;
+  //! Makes the editor line of the position current and scrolls it into view.
+  virtual void ShowLine(int16_t position) = 0;
+  //! Builds the editor's line list afresh.
+  virtual void RebuildLines() = 0;
+  //! Lays the lines out again for a new report width.
+  virtual void LayOutLines() = 0;
+  //! Sets the check mark of the window's menu command.
+  virtual void CheckMenuCommand(int32_t command, bool checked) = 0;
+};
+
 class XiRwReportLineGroupImp : public XiImp {
   XI_ROOT_IDENTITY(XiRwReportLineGroupImp)
 public:
@@ -59,10 +73,15 @@ public:
 
   // The report.
   XiRwReportImp* GetReport() const { return report_; }
-  int16_t GetReportWidth() const;
+  //! The report's line width (a 16-bit count) in 32 bits, for sums and products.
+  int32_t GetReportWidth() const;
   XiDbDatabase& GetDatabaseAt(XiDbDatabase& result, int32_t index) const;
   //! The names of the blocks open at the current point of a run.
   XiStringArray& GetOpenNames() { return openNames_; }
+
+  //! The designer window showing the group (not owned), or null.
+  XiRwReportDesignerView* GetDesignerView() const { return designerView_; }
+  void SetDesignerView(XiRwReportDesignerView* view) { designerView_ = view; }
 
   // The report file forms.
   bool ReadBinary(std::istream& in);
@@ -82,6 +101,7 @@ private:
   XiRwReportLine ReadBinaryRecord(std::istream& in);
 
   XiRwReportImp* report_;
+  XiRwReportDesignerView* designerView_ = nullptr;
   XiStringArray openNames_{10};
   XiTypedArray<XiRwReportLine> lines_{10};
 };

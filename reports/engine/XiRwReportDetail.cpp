@@ -1,6 +1,9 @@
 #include "reports/engine/XiRwReportDetail.h"
 
 #include "reports/engine/XiRwBinaryIo.h"
+#include "reports/engine/XiRwOutputLine.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportConsumer.h"
 #include "reports/engine/XiRwTextElements.h"
 
 #include <string>
@@ -74,7 +77,29 @@ XiRwReportDetailImp::XiRwReportDetailImp(XiRwReportLineGroupImp* owner, int32_t 
   }
 }
 
-XiString XiRwReportDetailImp::GetName() const {
+XiRwReportDetailImp::XiRwReportDetailImp(const XiRwReportDetailImp& other)
+    : XiRwReportLineImp(other), detailKind_(other.detailKind_), fontFamily_(other.fontFamily_),
+      pointSize_(other.pointSize_), styleBits_(other.styleBits_) {
+  for (int32_t index = 0; index < other.columns_.Count(); ++index) {
+    const XiRwReportColumnImp& column = **other.columns_.SlotAt(index);
+    columns_.Append(XiRwReportColumn(
+        new XiRwReportColumnImp(column.GetText(), column.GetWidth(), column.GetAlignment())));
+  }
+}
+
+XiRwReportLine XiRwReportDetailImp::Clone() const { return XiRwReportLine(new XiRwReportDetailImp(*this)); }
+
+bool XiRwReportDetailImp::Execute(const XiRwReportConsumer& consumer) {
+  XiRwReportImp* report = GetReport();
+  const XiRwOutputLine line(new XiRwOutputLineImp(detailKind_, report ? report->GetNestingLevel() : 0));
+  for (int32_t index = 0; index < columns_.Count(); ++index)
+    line->AppendColumn((*columns_.SlotAt(index))->GetText());
+  if (!consumer || !consumer->ConsumeLine(line))
+    return false;
+  return XiRwReportLineImp::Execute(consumer);
+}
+
+XiString XiRwReportDetailImp::GetCaption() const {
   switch (detailKind_) {
   case kPageHeader: return XiString("Page Header");
   case kPageFooter: return XiString("Page Footer");

@@ -53,7 +53,14 @@ public:
   //! A line of the detail kind with the columns of the element under the reader.
   XiRwReportDetailImp(XiRwReportLineGroupImp* owner, int32_t detailKind, XiResNodeReader& reader);
 
-  XiString GetName() const override;
+  //! A line of the same group and detail kind with copies of the columns.
+  XiRwReportDetailImp(const XiRwReportDetailImp& other);
+
+  XiString GetCaption() const override;
+  XiRwReportLine Clone() const override;
+  //! Sends the line's columns to the consumer as an output line of its
+  //! detail kind at the report's level, then runs the base step.
+  bool Execute(const XiRwReportConsumer& consumer) override;
   bool ReadBinary(std::istream& in) override;
   bool WriteBinary(std::ostream& out) const override;
   bool WriteText(XiResElementWriter& writer) const override;

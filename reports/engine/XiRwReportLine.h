@@ -16,18 +16,34 @@
 //   5     "Report Start"             none
 //   6     "Report End"               none
 //   7     "Open Section"             5045
+//
+// For a run, every line is prepared once in list order (it checks itself and
+// registers the aggregates it restarts and feeds), executed each time the
+// run driver reaches it, and reset when the run ends (the aggregate lists
+// empty again).
 #pragma once
 
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
 #include "core/XiResElementWriter.h"
+#include "core/XiResVariableContext.h"
 #include "core/XiString.h"
+#include "core/XiValue.h"
+#include "database/model/XiDbRow.h"
+#include "database/views/XiDbView.h"
+#include "reports/engine/XiRwExpr.h"
 
 #include <cstdint>
 #include <istream>
 #include <ostream>
 
 class XiRwReportLineGroupImp;
+class XiRwReportImp;
+class XiRwReportConsumerImp;
+using XiRwReportConsumer = XiHandle<XiRwReportConsumerImp>;
+
+class XiRwReportLineImp;
+using XiRwReportLine = XiHandle<XiRwReportLineImp>;
 
 class XiRwReportLineImp : public XiImp {
   XI_ROOT_IDENTITY(XiRwReportLineImp)
@@ -44,83 +60,155 @@ public:
   };
 
   XiRwReportLineImp(XiRwReportLineGroupImp* owner, int32_t kind) : owner_(owner), kind_(kind) {}
+  //! A line of the same group and kind with a property row of its own holding
+  //! the source's values; no error text, no aggregates.
+  XiRwReportLineImp(const XiRwReportLineImp& other);
+  XiRwReportLineImp& operator=(const XiRwReportLineImp&) = delete;
   ~XiRwReportLineImp() override = default;
 
+  // The run.
+  //! Checks the line and builds what its run needs; false with errorText set.
+  virtual bool Prepare(const XiRwReportConsumer& consumer, const XiResVariableContext& context);
+  //! Drops the aggregates registered for the run.
+  virtual void Reset();
+  //! Restarts, then feeds, the line's aggregates; false stops the run.
+  virtual bool Execute(const XiRwReportConsumer& consumer);
+  //! Makes the line current in the designer showing its group, if any.
+  virtual void ShowInEditor(const XiRwReportConsumer& consumer);
+
+  //! The name by which the run finds the line: empty but for query-open lines.
+  virtual XiString GetName() const { return XiString(); }
   //! The name the designer shows for the line.
-  virtual XiString GetName() const = 0;
+  virtual XiString GetCaption() const = 0;
+  virtual XiDbRow GetCurrentRow() const { return XiDbRow(); }
+  //! A copy of the line in the same group.
+  virtual XiRwReportLine Clone() const = 0;
+  virtual XiDbView GetView() const { return XiDbView(); }
+  //! The report's run context (query-open lines answer their own with the flag).
+  virtual XiResVariableContext GetContext(bool ownQuery) const;
+  //! Lets go of the query of a block that ended; only query-open lines hold one.
+  virtual void DropQuery() {}
+
   //! Reads the fields of the line's binary record after its kind (and detail
   //! kind); true when the stream is still good. Lines without fields read nothing.
-  virtual bool ReadBinary(std::istream& in);
+  virtual bool ReadBinary(std::istream& in) = 0;
   //! Writes the line's binary record: the 16-bit kind, then its fields; true
   //! when the stream is good.
-  virtual bool WriteBinary(std::ostream& out) const;
+  virtual bool WriteBinary(std::ostream& out) const = 0;
   //! Writes the line's element of the text form; lines without one write nothing.
-  virtual bool WriteText(XiResElementWriter& writer) const;
+  virtual bool WriteText(XiResElementWriter& writer) const = 0;
+
+  //! The value of the property row's column; an empty value without a row.
+  virtual XiValue GetProperty(int32_t index) const;
+  //! Copies the value into the property row's column; nothing without a row.
+  virtual void SetProperty(int32_t index, const XiValue& value);
 
   int32_t GetKind() const { return kind_; }
   XiRwReportLineGroupImp* GetOwner() const { return owner_; }
+  //! The owning group's report, or null.
+  XiRwReportImp* GetReport() const;
+  const XiString& GetErrorText() const { return errorText_; }
+  void SetErrorText(const XiString& text) { errorText_ = text; }
+  const XiDbRow& GetPropertyRow() const { return properties_; }
+  void SetPropertyRow(const XiDbRow& row) { properties_ = row; }
+
+  //! The line's position in its group; 0 for a line not in it.
+  int16_t IndexInGroup() const;
+  //! The query-open line whose block holds this line, or an empty handle.
+  XiRwReportLine FindEnclosingQueryOpen() const;
+  //! Binds every aggregate inside the expression to the lines that restart
+  //! and feed it; on failure the message holds the text, the aggregate's
+  //! position is added to errorPosition, and the answer is false.
+  bool CheckAggregates(const XiRwExpr& expression, int32_t& errorPosition, XiString& message);
+  void AddResetAggregate(const XiRwExpr& expression) { resetAggregates_.Append(expression); }
+  void AddAccumulateAggregate(const XiRwExpr& expression) { accumulateAggregates_.Append(expression); }
+  int32_t GetResetAggregateCount() const { return resetAggregates_.Count(); }
+  int32_t GetAccumulateAggregateCount() const { return accumulateAggregates_.Count(); }
 
 private:
+  XiDbRow properties_;
   XiRwReportLineGroupImp* owner_; //!< the owning group, not counted
   int32_t kind_;
+  XiString errorText_;
+  XiRwExprList resetAggregates_{10};
+  XiRwExprList accumulateAggregates_{10};
 };
 
-using XiRwReportLine = XiHandle<XiRwReportLineImp>;
-
-//! A line of kind and name alone, with an empty text element of its own id
-//! (none for 0).
-class XiRwReportSimpleLineImp : public XiRwReportLineImp {
-  XI_CHAINED_IDENTITY(XiRwReportSimpleLineImp, XiRwReportLineImp)
+//! A line of kind and caption alone: its binary record is its kind, its text
+//! element an empty one of its own id (none for 0).
+class XiRwReportSimpleImp : public XiRwReportLineImp {
+  XI_CHAINED_IDENTITY(XiRwReportSimpleImp, XiRwReportLineImp)
 public:
-  XiString GetName() const override { return XiString(name_); }
+  XiString GetCaption() const override { return XiString(caption_); }
+  bool ReadBinary(std::istream& in) override;
+  bool WriteBinary(std::ostream& out) const override;
   bool WriteText(XiResElementWriter& writer) const override;
 
 protected:
-  XiRwReportSimpleLineImp(XiRwReportLineGroupImp* owner, int32_t kind, const char* name, int32_t elementId)
-      : XiRwReportLineImp(owner, kind), name_(name), elementId_(elementId) {}
+  XiRwReportSimpleImp(XiRwReportLineGroupImp* owner, int32_t kind, const char* caption, int32_t elementId)
+      : XiRwReportLineImp(owner, kind), caption_(caption), elementId_(elementId) {}
+  //! Sends a control line of the output kind at the report's level, then runs
+  //! the base step when the consumer took it.
+  bool SendControlLine(const XiRwReportConsumer& consumer, int32_t outputKind);
 
 private:
-  const char* name_;
+  const char* caption_;
   int32_t elementId_;
 };
 
 //! "Report Start": the first line of every group; no record, no element.
-class XiRwReportBeginImp : public XiRwReportSimpleLineImp {
-  XI_CHAINED_IDENTITY(XiRwReportBeginImp, XiRwReportSimpleLineImp)
+class XiRwReportBeginImp : public XiRwReportSimpleImp {
+  XI_CHAINED_IDENTITY(XiRwReportBeginImp, XiRwReportSimpleImp)
 public:
   explicit XiRwReportBeginImp(XiRwReportLineGroupImp* owner)
-      : XiRwReportSimpleLineImp(owner, kReportStart, "Report Start", 0) {}
+      : XiRwReportSimpleImp(owner, kReportStart, "Report Start", 0) {}
+  XiRwReportLine Clone() const override;
   bool WriteBinary(std::ostream& out) const override;
 };
 
 //! "Report End": the last line of every group; no record, no element.
-class XiRwReportEndImp : public XiRwReportSimpleLineImp {
-  XI_CHAINED_IDENTITY(XiRwReportEndImp, XiRwReportSimpleLineImp)
+class XiRwReportEndImp : public XiRwReportSimpleImp {
+  XI_CHAINED_IDENTITY(XiRwReportEndImp, XiRwReportSimpleImp)
 public:
   explicit XiRwReportEndImp(XiRwReportLineGroupImp* owner)
-      : XiRwReportSimpleLineImp(owner, kReportEnd, "Report End", 0) {}
+      : XiRwReportSimpleImp(owner, kReportEnd, "Report End", 0) {}
+  XiRwReportLine Clone() const override;
   bool WriteBinary(std::ostream& out) const override;
 };
 
-class XiRwReportPageBreakImp : public XiRwReportSimpleLineImp {
-  XI_CHAINED_IDENTITY(XiRwReportPageBreakImp, XiRwReportSimpleLineImp)
+//! "Page Break": sends a page break to the consumer.
+class XiRwReportPageBreakImp : public XiRwReportSimpleImp {
+  XI_CHAINED_IDENTITY(XiRwReportPageBreakImp, XiRwReportSimpleImp)
 public:
   explicit XiRwReportPageBreakImp(XiRwReportLineGroupImp* owner)
-      : XiRwReportSimpleLineImp(owner, kPageBreak, "Page Break", 5009) {}
+      : XiRwReportSimpleImp(owner, kPageBreak, "Page Break", 5009) {}
+  XiRwReportLine Clone() const override;
+  bool Execute(const XiRwReportConsumer& consumer) override;
 };
 
-class XiRwReportClearHeadersImp : public XiRwReportSimpleLineImp {
-  XI_CHAINED_IDENTITY(XiRwReportClearHeadersImp, XiRwReportSimpleLineImp)
+//! "Clear Headers": tells the consumer to drop the lines it keeps.
+class XiRwReportClearHeadersImp : public XiRwReportSimpleImp {
+  XI_CHAINED_IDENTITY(XiRwReportClearHeadersImp, XiRwReportSimpleImp)
 public:
   explicit XiRwReportClearHeadersImp(XiRwReportLineGroupImp* owner)
-      : XiRwReportSimpleLineImp(owner, kClearHeaders, "Clear Headers", 5008) {}
+      : XiRwReportSimpleImp(owner, kClearHeaders, "Clear Headers", 5008) {}
+  XiRwReportLine Clone() const override;
+  bool Execute(const XiRwReportConsumer& consumer) override;
 };
 
-class XiRwReportQueryCloseImp : public XiRwReportSimpleLineImp {
-  XI_CHAINED_IDENTITY(XiRwReportQueryCloseImp, XiRwReportSimpleLineImp)
+//! "Close Query/Section": ends the innermost open block.
+class XiRwReportQueryCloseImp : public XiRwReportSimpleImp {
+  XI_CHAINED_IDENTITY(XiRwReportQueryCloseImp, XiRwReportSimpleImp)
 public:
+  //! Message of a close line with no block open to close.
+  static constexpr int32_t kNoOpenBlockMessage = 822;
+
   explicit XiRwReportQueryCloseImp(XiRwReportLineGroupImp* owner)
-      : XiRwReportSimpleLineImp(owner, kClose, "Close Query/Section", 5010) {}
+      : XiRwReportSimpleImp(owner, kClose, "Close Query/Section", 5010) {}
   //! Copies the class id into the caller's value and returns it.
   static XiClassId& StaticClassId(XiClassId& result) { return result = StaticClassId(); }
+  XiRwReportLine Clone() const override;
+  //! Pops the name of the block it closes; fails with message 822 when none is open.
+  bool Prepare(const XiRwReportConsumer& consumer, const XiResVariableContext& context) override;
+  bool Execute(const XiRwReportConsumer& consumer) override;
 };

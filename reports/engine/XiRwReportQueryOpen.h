@@ -39,6 +39,8 @@ public:
 
   //! The query name.
   XiString GetName() const override { return queryName_; }
+  XiString GetCaption() const override { return queryName_; }
+  XiRwReportLine Clone() const override { return XiRwReportLine(new XiRwReportQueryOpenImp(*this)); }
   bool ReadBinary(std::istream& in) override;
   bool WriteBinary(std::ostream& out) const override;
   bool WriteText(XiResElementWriter& writer) const override;

@@ -18,7 +18,8 @@ public:
   //! A line with the settings of the element 5011 or 5045 under the reader.
   XiRwReportSectionOpenImp(XiRwReportLineGroupImp* owner, XiResNodeReader& reader);
 
-  XiString GetName() const override { return XiString("Open Section"); }
+  XiString GetCaption() const override { return XiString("Open Section"); }
+  XiRwReportLine Clone() const override { return XiRwReportLine(new XiRwReportSectionOpenImp(*this)); }
   bool ReadBinary(std::istream& in) override;
   bool WriteBinary(std::ostream& out) const override;
   bool WriteText(XiResElementWriter& writer) const override;

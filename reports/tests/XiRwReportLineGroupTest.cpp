@@ -31,7 +31,7 @@ protected:
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (int32_t index = 0; index < Group().Count(); ++index)
-      names.push_back(Line(index)->GetName().GetText());
+      names.push_back(Line(index)->GetCaption().GetText());
     return names;
   }
 
@@ -223,13 +223,13 @@ const FitCase kFitCases[] = {
 class FitColumns : public LineGroupTest, public ::testing::WithParamInterface<FitCase> {};
 
 TEST_P(FitColumns, ScalesToTheReportWidth) {
-  report->SetWidth(GetParam().reportWidth);
+  report->SetLineWidth(GetParam().reportWidth);
   XiRwReportDetailImp& detail = AddDetail({});
   for (const int16_t width : GetParam().widths)
     detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString(), width, 0)));
   XiRwReportLine pageBreak;
   Group().InsertPageBreakAfter(pageBreak, Line(0));
-  report->FitDetailColumns();
+  report->FitColumnsToWidth();
   std::vector<int16_t> widths;
   for (int32_t index = 0; index < detail.GetColumnCount(); ++index)
     widths.push_back(detail.GetColumnAt(index)->GetWidth());
@@ -241,11 +241,11 @@ INSTANTIATE_TEST_SUITE_P(Widths, FitColumns, ::testing::ValuesIn(kFitCases),
 
 TEST_F(LineGroupTest, ReportWidthResetAndDatabases) {
   EXPECT_EQ(Group().GetReportWidth(), 750);
-  report->SetWidth(900);
+  report->SetLineWidth(900);
   EXPECT_EQ(Group().GetReportWidth(), 900);
   XiRwReportLine line;
   Group().InsertPageBreakAfter(line, Line(0));
-  report->Reset();
+  report->ClearReport();
   EXPECT_EQ(Group().GetReportWidth(), 750);
   EXPECT_EQ(Group().Count(), 2);
   XiDbDatabase database;
@@ -328,7 +328,7 @@ TEST_F(LineTextForm, LinesRoundTripInFileOrder) {
   EXPECT_EQ(sink->EntryCount(), 0) << (sink->EntryCount() ? Entries(sink)[0] : "");
   std::vector<std::string> names;
   for (int32_t index = 0; index < copy->LineGroup().Count(); ++index)
-    names.push_back(copy->LineGroup().LineAt(index)->GetName().GetText());
+    names.push_back(copy->LineGroup().LineAt(index)->GetCaption().GetText());
   EXPECT_EQ(names, (std::vector<std::string>{"Report Start", "Page Break", "Big", "Open Section", "Detail",
                                              "Clear Headers", "Close Query/Section", "Report End"}));
   const auto& query = static_cast<const XiRwReportQueryOpenImp&>(*copy->LineGroup().LineAt(2));
