@@ -9,11 +9,18 @@
 // Line list: a report of 10,000 lines (query-open, section-open, detail lines
 // with three columns, page breaks and close lines in turn) written to and read
 // from the binary form in memory, against a plain copy of the same bytes.
+//
+// Run: a report of one query block over a view of 100,000 records with one
+// detail line of one column, run whole (RunAll) into the null consumer,
+// against a bare First/Next loop over the same view.
+#include "ViewBenchSupport.h"
 #include "core/XiVariable.h"
 #include "database/model/XiDbColumn.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExpr.h"
+#include "reports/engine/XiRwQuery.h"
 #include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportConsumer.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "script/expr/XiExprStartup.h"
@@ -172,5 +179,88 @@ void BM_LineListPlainCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 BENCHMARK(BM_LineListPlainCopy);
+
+constexpr int32_t kRunRecords = 100000;
+
+XiHandle<dbviewtest::CountingTable>& RunTable() {
+  static XiHandle<dbviewtest::CountingTable> table = viewbench::MakeOrders(kRunRecords, 1);
+  return table;
+}
+
+//! The block's query: the view's records from the first on, an output level.
+class ViewQuery : public XiRwQueryImp {
+  XI_CHAINED_IDENTITY(ViewQuery, XiRwQueryImp)
+public:
+  ViewQuery(XiRwReportLineImp* owner, const XiDbView& view) : XiRwQueryImp(owner), view_(view) {}
+  bool NextRecord(const XiRwReportConsumer&) override {
+    found_ = started_ ? view_->Next(record_, record_) : view_->First(record_);
+    started_ = true;
+    return found_;
+  }
+  bool CountsAsLevel() const override { return true; }
+
+private:
+  XiDbView view_;
+  XiDbRowGroup record_;
+  bool started_ = false;
+  bool found_ = false;
+};
+XI_DEFINE_IDENTITY(ViewQuery)
+
+//! A block-opening line over a new view of the table at each execution.
+class ViewBlockLine : public XiRwReportLineImp {
+  XI_CHAINED_IDENTITY(ViewBlockLine, XiRwReportLineImp)
+public:
+  explicit ViewBlockLine(XiRwReportLineGroupImp* owner) : XiRwReportLineImp(owner, kQueryOpen) {}
+  //! Names its block for the close line, as query-open lines do.
+  bool Prepare(const XiRwReportConsumer&, const XiResVariableContext&) override {
+    GetOwner()->GetOpenNames().Append(XiString("Orders"));
+    return true;
+  }
+  bool Execute(const XiRwReportConsumer& consumer) override {
+    if (!XiRwReportLineImp::Execute(consumer))
+      return false;
+    GetReport()->OpenBlock(XiRwQuery(new ViewQuery(this, XiDbView(new XiDbViewImp(*RunTable())))), consumer);
+    return true;
+  }
+  XiString GetCaption() const override { return XiString("Orders"); }
+  XiRwReportLine Clone() const override { return XiRwReportLine(new ViewBlockLine(GetOwner())); }
+  bool ReadBinary(std::istream&) override { return true; }
+  bool WriteBinary(std::ostream&) const override { return true; }
+  bool WriteText(XiResElementWriter&) const override { return true; }
+};
+XI_DEFINE_IDENTITY(ViewBlockLine)
+
+void BM_RunAllIntoNullConsumer(benchmark::State& state) {
+  const XiRwReport report(new XiRwReportImp());
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  group.InsertAt(XiRwReportLine(new ViewBlockLine(&group)), 1);
+  XiRwReportLine line = group.LineAt(1);
+  group.InsertDetailAfter(line, line, XiRwReportDetailImp::kBody);
+  static_cast<XiRwReportDetailImp&>(*line).AppendColumn(
+      XiRwReportColumn(new XiRwReportColumnImp(XiString("Order"), 200, 0)));
+  group.InsertQueryCloseAfter(line, line);
+  (void)RunTable();
+  for (auto _ : state) {
+    const XiRwReportNull consumer = XiRwReportConsumerImp::Make<XiRwReportNullImp>(report);
+    report->RunAll(XiRwReportConsumer(consumer.Get()));
+  }
+  state.SetItemsProcessed(state.iterations() * kRunRecords);
+}
+BENCHMARK(BM_RunAllIntoNullConsumer)->Unit(benchmark::kMillisecond);
+
+void BM_BareFirstNextLoop(benchmark::State& state) {
+  (void)RunTable();
+  for (auto _ : state) {
+    const XiDbView view(new XiDbViewImp(*RunTable()));
+    XiDbRowGroup record;
+    int32_t records = 0;
+    for (bool found = view->First(record); found; found = view->Next(record, record))
+      ++records;
+    benchmark::DoNotOptimize(records);
+  }
+  state.SetItemsProcessed(state.iterations() * kRunRecords);
+}
+BENCHMARK(BM_BareFirstNextLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace
