@@ -2,6 +2,7 @@
 
 #include "framework/app/XiApplication.h"
 #include "host/services/XinDialogs.h"
+#include "platform/XinHost.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwReportConsumer.h"
@@ -230,6 +231,7 @@ bool XiRwReportImp::RunTurn(const XiRwReportConsumer& consumer) {
 }
 
 void XiRwReportImp::RunAll(const XiRwReportConsumer& consumer) {
+  XinBeginWaitCursor();
   bool stopped = false;
   runFinished_ = 0;
   currentLine_ = 0;
@@ -244,6 +246,7 @@ void XiRwReportImp::RunAll(const XiRwReportConsumer& consumer) {
 }
 
 void XiRwReportImp::RunSome(const XiRwReportConsumer& consumer) {
+  XinBeginWaitCursor();
   for (int32_t turn = 0; turn < kRunSomeTurns && !runFinished_; ++turn) {
     if (!RunTurn(consumer))
       return;

@@ -1,5 +1,6 @@
 #include "reports/engine/XiRwReportQueryOpen.h"
 
+#include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwBinaryIo.h"
 #include "reports/engine/XiRwTextElements.h"
 
@@ -76,6 +77,12 @@ void XiRwReportQueryOpenImp::ReadElement(XiResNodeReader& reader) {
     default: (void)reader.ReportUnexpectedProperty(); break;
     }
   }
+}
+
+bool XiRwReportQueryOpenImp::Prepare(const XiRwReportConsumer&, const XiResVariableContext&) {
+  if (GetOwner())
+    GetOwner()->GetOpenNames().Append(queryName_);
+  return true;
 }
 
 bool XiRwReportQueryOpenImp::ReadBinary(std::istream& in) {

@@ -41,6 +41,8 @@ public:
   XiString GetName() const override { return queryName_; }
   XiString GetCaption() const override { return queryName_; }
   XiRwReportLine Clone() const override { return XiRwReportLine(new XiRwReportQueryOpenImp(*this)); }
+  //! Names its block on the group's stack of open blocks for the close line.
+  bool Prepare(const XiRwReportConsumer& consumer, const XiResVariableContext& context) override;
   bool ReadBinary(std::istream& in) override;
   bool WriteBinary(std::ostream& out) const override;
   bool WriteText(XiResElementWriter& writer) const override;

@@ -1,5 +1,6 @@
 #include "reports/engine/XiRwReportSectionOpen.h"
 
+#include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwBinaryIo.h"
 #include "reports/engine/XiRwTextElements.h"
 
@@ -21,6 +22,12 @@ XiRwReportSectionOpenImp::XiRwReportSectionOpenImp(XiRwReportLineGroupImp* owner
     default: (void)reader.ReportUnexpectedProperty(); break;
     }
   }
+}
+
+bool XiRwReportSectionOpenImp::Prepare(const XiRwReportConsumer&, const XiResVariableContext&) {
+  if (GetOwner())
+    GetOwner()->GetOpenNames().Append(XiString());
+  return true;
 }
 
 bool XiRwReportSectionOpenImp::ReadBinary(std::istream& in) {

@@ -20,6 +20,8 @@ public:
 
   XiString GetCaption() const override { return XiString("Open Section"); }
   XiRwReportLine Clone() const override { return XiRwReportLine(new XiRwReportSectionOpenImp(*this)); }
+  //! Names its block on the group's stack of open blocks for the close line.
+  bool Prepare(const XiRwReportConsumer& consumer, const XiResVariableContext& context) override;
   bool ReadBinary(std::istream& in) override;
   bool WriteBinary(std::ostream& out) const override;
   bool WriteText(XiResElementWriter& writer) const override;

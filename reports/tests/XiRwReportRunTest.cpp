@@ -709,6 +709,35 @@ TEST_F(ReportRunTest, ACloseWithoutAnOpenBlockRefusesToPrepare) {
   EXPECT_EQ(application.errors, (std::vector<std::string>{"No open query or section to close."}));
 }
 
+TEST_F(ReportRunTest, OpeningLinesNameTheBlocksTheirCloseLinesEnd) {
+  XiRwReportLine line = Group().LineAt(0);
+  Group().InsertQueryOpenAfter(line, line);
+  Group().InsertSectionOpenAfter(line, line);
+  Group().InsertQueryCloseAfter(line, line);
+  Group().InsertQueryCloseAfter(line, line);
+  {
+    const auto consumer = XiRwReportConsumerImp::Make<XiRwReportNullImp>(report);
+    EXPECT_TRUE(consumer->IsRunStarted());
+    EXPECT_EQ(Group().GetOpenNames().Count(), 0);
+  }
+  Group().InsertQueryCloseAfter(line, line);
+  const auto consumer = XiRwReportConsumerImp::Make<XiRwReportNullImp>(report);
+  EXPECT_FALSE(consumer->IsRunStarted());
+  EXPECT_EQ(Group().LineAt(5)->GetErrorText(), XiString("No open query or section to close."));
+}
+
+TEST_F(ReportRunTest, ClonesOfDetailLinesOwnTheirColumns) {
+  XiRwReportDetailImp& detail = AddDetail(XiRwReportDetailImp::kPageFooter);
+  const XiRwReportLine copy = detail.Clone();
+  auto& copied = static_cast<XiRwReportDetailImp&>(*copy);
+  EXPECT_EQ(copied.GetDetailKind(), XiRwReportDetailImp::kPageFooter);
+  ASSERT_EQ(copied.GetColumnCount(), 1);
+  EXPECT_NE(copied.GetColumnAt(0).Get(), detail.GetColumnAt(0).Get());
+  copied.GetColumnAt(0)->SetWidth(40);
+  EXPECT_EQ(detail.GetColumnAt(0)->GetWidth(), 100);
+  EXPECT_EQ(copied.GetColumnAt(0)->GetText(), XiString("text"));
+}
+
 TEST_F(ReportRunTest, TheNullConsumerLeavesTheReportReset) {
   ProbeLine& query = AddQuery("Orders", 1);
   AddDetail();
