@@ -9,8 +9,11 @@
 #include "reports/engine/XiRwReportEnvironment.h"
 #include "reports/engine/XiRwReportFatal.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 XI_DEFINE_IDENTITY(XiRwReportImp)
 
@@ -30,6 +33,18 @@ bool AskText(const char* message, char* buffer, int32_t size) {
   XiApplication* application = XiApplication::Instance();
   return (application ? application->Prompt(message, buffer, size) : XinDialogPrompt(message, buffer, size)) !=
          nullptr;
+}
+
+//! The decimal number at the start of the text in the C locale, whatever the
+//! process locale; 0 for a text that is no number.
+double ReadDecimal(const char* text) {
+  while (std::isspace(static_cast<unsigned char>(*text)))
+    ++text;
+  if (*text == '+')
+    ++text;
+  double number = 0;
+  (void)std::from_chars(text, text + std::strlen(text), number);
+  return number;
 }
 
 bool IsOpening(int32_t kind) {
@@ -134,10 +149,10 @@ void XiRwReportImp::ClearReport() {
 void XiRwReportImp::EditLineWidth() {
   for (;;) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", lineWidth_ / 100.0);
+    std::snprintf(buffer, sizeof buffer, "%s", XiString().Format("%g", lineWidth_ / 100.0).GetText());
     if (!AskText("Report width in inches:", buffer, kPromptLength + 1))
       return;
-    const double inches = std::strtod(buffer, nullptr);
+    const double inches = ReadDecimal(buffer);
     if (inches >= kMinimumWidthInches && inches <= kMaximumWidthInches) {
       const auto width = static_cast<uint16_t>(static_cast<int32_t>(inches * 100));
       if (width == lineWidth_)
@@ -148,10 +163,8 @@ void XiRwReportImp::EditLineWidth() {
         view->LayOutLines();
       return;
     }
-    char message[80];
-    std::snprintf(message, sizeof message, "Width must be between %5.02f and %5.02f", kMinimumWidthInches,
-                  kMaximumWidthInches);
-    ReportErrorMessage(XiString(message));
+    ReportErrorMessage(
+        XiString().Format("Width must be between %5.02f and %5.02f", kMinimumWidthInches, kMaximumWidthInches));
   }
 }
 

@@ -7,8 +7,6 @@
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportConsumer.h"
 
-#include <cstdarg>
-
 XI_DEFINE_IDENTITY(XiRwReportLineImp)
 XI_DEFINE_IDENTITY(XiRwReportSimpleImp)
 XI_DEFINE_IDENTITY(XiRwReportBeginImp)
@@ -18,17 +16,6 @@ XI_DEFINE_IDENTITY(XiRwReportClearHeadersImp)
 XI_DEFINE_IDENTITY(XiRwReportQueryCloseImp)
 
 namespace {
-
-//! The text of a printf format with the arguments.
-XiString FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-XiString FormatText(const char* format, ...) {
-  char buffer[512];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(buffer, sizeof buffer, format, arguments);
-  va_end(arguments);
-  return XiString(buffer);
-}
 
 using XiRwScope = XiRwReportImp::Scope;
 
@@ -141,14 +128,14 @@ bool XiRwReportLineImp::CheckAggregates(const XiRwExpr& expression, int32_t& err
     XiStringArray names(10);
     aggregate->CollectQueryNames(names);
     if (names.Count() == 0)
-      return fail(FormatText("%s() must have a column variable.", function.GetText()));
+      return fail(XiString().Format("%s() must have a column variable.", function.GetText()));
     XiRwScope widest = report->FindAggregateScope(position, *names.SlotAt(0));
     XiRwScope narrowest = widest;
     for (int32_t at = 0; at < names.Count(); ++at) {
       const XiString& name = *names.SlotAt(at);
       const XiRwScope scope = report->FindAggregateScope(position, name);
       if (scope.open == 0 && scope.end == 0)
-        return fail(FormatText("No previous query %s.", name.GetText()));
+        return fail(XiString().Format("No previous query %s.", name.GetText()));
       if (ScopeStrictlyContains(scope, widest))
         widest = scope;
       if (ScopeStrictlyContains(narrowest, scope))
@@ -159,8 +146,8 @@ bool XiRwReportLineImp::CheckAggregates(const XiRwExpr& expression, int32_t& err
           continue;
         const XiRwScope otherScope = report->FindAggregateScope(position, otherName);
         if (!ScopeContains(scope, otherScope) && !ScopeContains(otherScope, scope))
-          return fail(FormatText("Queries on %s and %s must be nested for use with %s().", name.GetText(),
-                                 otherName.GetText(), function.GetText()));
+          return fail(XiString().Format("Queries on %s and %s must be nested for use with %s().", name.GetText(),
+                                        otherName.GetText(), function.GetText()));
       }
     }
     owner_->LineAt(widest.open)->AddResetAggregate(aggregate);

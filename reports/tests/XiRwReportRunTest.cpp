@@ -308,6 +308,8 @@ const PromptCase kWidthCases[] = {
     {{"1.99", "8.129"}, 812, true, 1, {"layout"}},
     {{"wide", "", "3"}, 300, true, 2, {"layout"}},
     {{std::nullopt}, 750, false, 0, {}},
+    {{" +4.5"}, 450, true, 0, {"layout"}},
+    {{"1e1"}, 1000, true, 0, {"layout"}},
 };
 
 class WidthPromptTest : public ReportRunTest, public ::testing::WithParamInterface<PromptCase> {};
