@@ -1,4 +1,7 @@
 #include "core/XiStringTableList.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/model/tests/DbTestSupport.h"
 #include "database/model/XiDbColumn.h"
 #include "framework/app/XiApplication.h"
 #include "reports/designer/XiRwReportLineGroup.h"
@@ -767,6 +770,99 @@ TEST_F(ReportRunTest, AConsumerKeepsTheDateAndTimeOfItsMaking) {
   EXPECT_EQ(consumer->GetRunTime()->GetTypeCode(), XiTypeCode::Time);
   EXPECT_FALSE(consumer->GetRunDate()->IsNull());
   EXPECT_FALSE(consumer->GetRunTime()->IsNull());
+}
+
+// A run over the records of a memory table.
+
+//! A block over a view: the view's records from the first on, an output level.
+class ViewQuery : public XiRwQueryImp {
+  XI_CHAINED_IDENTITY(ViewQuery, XiRwQueryImp)
+public:
+  ViewQuery(XiRwReportLineImp* owner, const XiDbView& view) : XiRwQueryImp(owner), view_(view) {}
+  bool NextRecord(const XiRwReportConsumer&) override {
+    const bool found = started_ ? view_->Next(record_, record_) : view_->First(record_);
+    started_ = true;
+    return found;
+  }
+  bool CountsAsLevel() const override { return true; }
+
+private:
+  XiDbView view_;
+  XiDbRowGroup record_;
+  bool started_ = false;
+};
+XI_DEFINE_IDENTITY(ViewQuery)
+
+//! A query-open line over a named view.
+class ViewLine : public ProbeLine {
+  XI_CHAINED_IDENTITY(ViewLine, ProbeLine)
+public:
+  ViewLine(XiRwReportLineGroupImp* owner, const XiDbView& view)
+      : ProbeLine(owner, kQueryOpen, view->GetName().GetText()), view_(view) {}
+  bool Execute(const XiRwReportConsumer& consumer) override {
+    if (!XiRwReportLineImp::Execute(consumer))
+      return false;
+    GetReport()->OpenBlock(XiRwQuery(new ViewQuery(this, view_)), consumer);
+    return true;
+  }
+  XiDbView GetView() const override { return view_; }
+
+private:
+  XiDbView view_;
+};
+XI_DEFINE_IDENTITY(ViewLine)
+
+class MemoryTableRunTest : public ReportRunTest {
+protected:
+  MemoryTableRunTest() {
+    EXPECT_TRUE(table->AddField(dbtest::Field("Id"), true));
+    EXPECT_TRUE(table->AddKey(dbtest::PrimaryKey(*table, {"Id"})));
+    for (int32_t id : {3, 1, 2}) {
+      XiDbRow row = XiDbRowImp::MakeForTable(*table);
+      row->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(id));
+      EXPECT_TRUE(database->BeginTransaction(false));
+      EXPECT_TRUE(table->InsertRow(*row, true));
+      EXPECT_TRUE(database->CommitTransaction(true));
+    }
+    view = XiDbView(new XiDbViewImp(*table));
+    view->SetName(XiString("Orders"));
+  }
+  //! The views go before the table they read.
+  ~MemoryTableRunTest() override { report = XiRwReport(new XiRwReportImp()); }
+
+  dbtest::MessageTexts texts;
+  XiDbDatabase database{new XiDbDatabaseImp()};
+  XiHandle<XiDbMemoryTableImp> table{new XiDbMemoryTableImp("Orders", database.Get())};
+  XiDbView view;
+};
+
+TEST_F(MemoryTableRunTest, TheBlockRepeatsOncePerRecordOfTheTable) {
+  ViewLine& line = Add(new ViewLine(&Group(), view));
+  AddDetail();
+  AddClose();
+  EXPECT_EQ(RunAll(), (Kinds{{kBody, 1},
+                             {kRecord, 1},
+                             {kBody, 1},
+                             {kRecord, 1},
+                             {kBody, 1},
+                             {kRecord, 1},
+                             {kRecord, 0},
+                             {kReportEnd, 0}}));
+  EXPECT_EQ(line.dropped, 1);
+  EXPECT_EQ(report->FindQueryView(XiString("Orders")).Get(), view.Get());
+  EXPECT_FALSE(report->FindQueryView(XiString("orders")));
+  EXPECT_TRUE(report->FindQueryRow(XiString("Orders")));
+  EXPECT_FALSE(report->FindQueryRow(XiString("Lines")));
+}
+
+TEST_F(MemoryTableRunTest, TheReportsViewsAreFoundByTheirExactName) {
+  EXPECT_FALSE(report->HasView(XiString("Orders")));
+  report->GetViews()->Add(view);
+  EXPECT_TRUE(report->HasView(XiString("Orders")));
+  EXPECT_FALSE(report->HasView(XiString("ORDERS")));
+  EXPECT_EQ(report->FindView(XiString("Orders")).Get(), view.Get());
+  const XiRwReport sharing(new XiRwReportImp(report->GetViews(), false));
+  EXPECT_TRUE(sharing->HasView(XiString("Orders")));
 }
 
 } // namespace
