@@ -22,6 +22,8 @@
 #include "reports/engine/XiRwQuery.h"
 #include "reports/engine/XiRwReportLine.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class XiRwReportLineGroupImp;
