@@ -65,14 +65,13 @@ XiResVariableContext XiRwReportLineImp::GetContext(bool) const {
 }
 
 XiValue XiRwReportLineImp::GetProperty(int32_t index) const {
-  return properties_ ? properties_->ColumnAt(index)->GetValue() : XiValue();
+  const XiDbColumn column = properties_ ? properties_->GetColumn(index) : XiDbColumn();
+  return column ? column->GetValue() : XiValue();
 }
 
 void XiRwReportLineImp::SetProperty(int32_t index, const XiValue& value) {
-  if (!properties_ || !value)
-    return;
-  const XiValue target = properties_->ColumnAt(index)->GetValue();
-  if (target)
+  const XiValue target = GetProperty(index);
+  if (target && value)
     target->CopyFrom(*value);
 }
 

@@ -398,6 +398,10 @@ TEST_F(ReportRunTest, ACloneHasItsOwnPropertyRow) {
   copy->SetProperty(0, XiValue::InitFromLong(7));
   EXPECT_EQ(copy->GetProperty(0).AsLong(), 7);
   EXPECT_EQ(line.GetProperty(0).AsLong(), 120);
+  // A position past the row's columns reads empty and takes nothing.
+  EXPECT_FALSE(line.GetProperty(5));
+  line.SetProperty(-1, XiValue::InitFromLong(9));
+  EXPECT_EQ(line.GetProperty(0).AsLong(), 120);
 }
 
 TEST_F(ReportRunTest, LinesFindTheirPositionAndEnclosingQuery) {
