@@ -182,6 +182,14 @@ constexpr int32_t kBreak = XiRwOutputLineImp::kPageBreak;
 constexpr int32_t kRecord = XiRwOutputLineImp::kEndOfRecord;
 constexpr int32_t kReportEnd = XiRwOutputLineImp::kEndOfReport;
 
+//! A detail line and the block's end of record for each of three records at level 1.
+Kinds ThreeRecordsAtLevelOne() {
+  Kinds lines;
+  for (int32_t record = 0; record < 3; ++record)
+    lines.insert(lines.end(), {{kBody, 1}, {kRecord, 1}});
+  return lines;
+}
+
 class ReportRunTest : public ::testing::Test {
 protected:
   ReportRunTest() {
@@ -599,15 +607,9 @@ TEST_F(ReportRunTest, AQueryOfThreeRecordsRunsItsBlockThreeTimes) {
   AddDetail();
   AddClose();
   AddDetail(XiRwReportDetailImp::kPageHeader);
-  EXPECT_EQ(RunAll(), (Kinds{{kBody, 1},
-                             {kRecord, 1},
-                             {kBody, 1},
-                             {kRecord, 1},
-                             {kBody, 1},
-                             {kRecord, 1},
-                             {kHeader, 0},
-                             {kRecord, 0},
-                             {kReportEnd, 0}}));
+  Kinds expected = ThreeRecordsAtLevelOne();
+  expected.insert(expected.end(), {{kHeader, 0}, {kRecord, 0}, {kReportEnd, 0}});
+  EXPECT_EQ(RunAll(), expected);
   EXPECT_EQ(query.executed, 1);
   EXPECT_EQ(report->GetOpenBlockCount(), 0);
   EXPECT_EQ(report->GetNestingLevel(), 0);
@@ -844,14 +846,9 @@ TEST_F(MemoryTableRunTest, TheBlockRepeatsOncePerRecordOfTheTable) {
   ViewLine& line = Add(new ViewLine(&Group(), view));
   AddDetail();
   AddClose();
-  EXPECT_EQ(RunAll(), (Kinds{{kBody, 1},
-                             {kRecord, 1},
-                             {kBody, 1},
-                             {kRecord, 1},
-                             {kBody, 1},
-                             {kRecord, 1},
-                             {kRecord, 0},
-                             {kReportEnd, 0}}));
+  Kinds expected = ThreeRecordsAtLevelOne();
+  expected.insert(expected.end(), {{kRecord, 0}, {kReportEnd, 0}});
+  EXPECT_EQ(RunAll(), expected);
   EXPECT_EQ(line.dropped, 1);
   EXPECT_EQ(report->FindQueryView(XiString("Orders")).Get(), view.Get());
   EXPECT_FALSE(report->FindQueryView(XiString("orders")));
