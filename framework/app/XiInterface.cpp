@@ -453,6 +453,16 @@ void XiInterfaceImp::SetStartHidden(bool hidden) {
     def->visible = hidden ? 0 : 1;
 }
 
+void XiInterfaceImp::SetHidden(bool hidden) {
+  SetStartHidden(hidden);
+  visibleFlag_ = hidden ? 0 : 1;
+}
+
+void XiInterfaceImp::SetMinimizeBox(bool on) {
+  if (XI_INTERFACE_DEF* def = InterfaceDefinition())
+    def->minimize_box = on ? 1 : 0;
+}
+
 void XiInterfaceImp::SetInitialFocus(XI_OBJ_DEF* object) {
   XI_INTERFACE_DEF* def = DefinitionOrWarn(InterfaceDefinition(), kInitialFocusAfterCreation);
   if (!def)

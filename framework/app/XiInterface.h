@@ -131,6 +131,12 @@ public:
   bool HasMenuBar() const;
   //! Told by the window: start hidden or not (the definition's visible switch).
   void SetStartHidden(bool hidden);
+  //! Before creation: the definition's visible switch and the interface's own
+  //! visible flag become the negation of hidden; the last call counts.
+  void SetHidden(bool hidden);
+  bool GetVisibleFlag() const { return visibleFlag_ != 0; }
+  //! The definition's minimize-box switch: a document window made from it gets a minimize box.
+  void SetMinimizeBox(bool on);
   XiIdListImp& GetIdList() { return ids_; }
   XI_INTERFACE_DEF* InterfaceDefinition() const;
 
@@ -142,6 +148,7 @@ private:
   uint8_t focusChanging_ = 0;
   XiRect requestedRect_;
   uint8_t anchored_ = 0;
+  uint8_t visibleFlag_ = 1;
   uint8_t option3_ = 0;
   uint8_t initialFocus_ = 0;
   int32_t windowOption_ = 0;

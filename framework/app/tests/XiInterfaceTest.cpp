@@ -105,6 +105,20 @@ TEST_F(XiInterfaceTest, AWindowOptionTurnsOnOneSwitchAndAnyOtherValueTurnsThemAl
   EXPECT_EQ(itf_->GetWindowOption(), 5);
 }
 
+TEST_F(XiInterfaceTest, HiddenAndMinimizeBoxSetTheDefinitionBeforeCreation) {
+  const XI_INTERFACE_DEF* def = itf_->InterfaceDefinition();
+  itf_->SetHidden(true);
+  EXPECT_EQ(def->visible, 0);
+  EXPECT_FALSE(itf_->GetVisibleFlag());
+  itf_->SetHidden(false);
+  EXPECT_EQ(def->visible, 1);
+  EXPECT_TRUE(itf_->GetVisibleFlag());
+  itf_->SetMinimizeBox(true);
+  EXPECT_EQ(def->minimize_box, 1);
+  itf_->SetMinimizeBox(false);
+  EXPECT_EQ(def->minimize_box, 0);
+}
+
 TEST_F(XiInterfaceTest, UndoWithoutHistoryChangesNothing) {
   Send(XiInterfaceImp::kUndo);
   EXPECT_EQ(itf_->GetCurrentChange(), -1);

@@ -1,0 +1,266 @@
+// Report expressions and the binary line list.
+//
+// Evaluation: `a * 2 + b > 10` over two LongInt columns of a row whose values
+// change every iteration, a million evaluations each: as a report expression
+// tree (column leaves, operator nodes), as the script expression layer's tree
+// over the same columns' variables (the same evaluation a query filter gets),
+// and as a hand-written loop of the same arithmetic.
+//
+// Line list: a report of 10,000 lines (query-open, section-open, detail lines
+// with three columns, page breaks and close lines in turn) written to and read
+// from the binary form in memory, against a plain copy of the same bytes.
+//
+// Run: a report of one query block over a view of 100,000 records with one
+// detail line of one column, run whole (RunAll) into the null consumer,
+// against a bare First/Next loop over the same view.
+#include "ViewBenchSupport.h"
+#include "core/XiVariable.h"
+#include "database/model/XiDbColumn.h"
+#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwExpr.h"
+#include "reports/engine/XiRwQuery.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportConsumer.h"
+#include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportQueryOpen.h"
+#include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprValue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kEvaluations = 1000000;
+constexpr int32_t kLines = 10000;
+
+//! The row's two columns and the value of `a` for each iteration.
+struct Row {
+  XiVariable a{new XiVariableImp("a", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt))};
+  XiVariable b{new XiVariableImp("b", XiValueTypeImp::InitOfCode(XiTypeCode::LongInt))};
+  XiDbColumn columnA{new XiDbColumnImp(a)};
+  XiDbColumn columnB{new XiDbColumnImp(b)};
+
+  Row() {
+    InstallExprNodeMakers();
+    Set(0);
+  }
+  void Set(int32_t step) {
+    const int32_t left = step & 15;
+    const int32_t right = 3 - (step & 7);
+    (void)a->GetValue()->SetFromTyped(XiTypeCode::LongInt, &left);
+    (void)b->GetValue()->SetFromTyped(XiTypeCode::LongInt, &right);
+  }
+};
+
+XiRwExpr ReportTree(const Row& row) {
+  XiRwExpr a, b, two, ten, product, sum, result;
+  XiRwExpr::MakeColumn(a, row.columnA, XiString("Rows"), 0);
+  XiRwExpr::MakeColumn(b, row.columnB, XiString("Rows"), 4);
+  XiRwExpr::MakeConstant(two, int32_t(2), 2);
+  XiRwExpr::MakeConstant(ten, int32_t(10), 6);
+  XiRwExpr::MakeBinary(product, a, kRwMultiply, two, 1);
+  XiRwExpr::MakeBinary(sum, product, kRwAdd, b, 3);
+  return XiRwExpr::MakeBinary(result, sum, kRwGreater, ten, 5);
+}
+
+void BM_ReportExpressionEvaluate(benchmark::State& state) {
+  Row row;
+  const XiRwExpr tree = ReportTree(row);
+  int64_t matches = 0;
+  int32_t step = 0;
+  for (auto _ : state) {
+    row.Set(step++);
+    XiValue value;
+    matches += tree->Evaluate(value, 1).AsBool();
+  }
+  benchmark::DoNotOptimize(matches);
+}
+BENCHMARK(BM_ReportExpressionEvaluate)->Iterations(kEvaluations);
+
+void BM_ScriptExpressionEvaluate(benchmark::State& state) {
+  Row row;
+  XiRwExpr report = ReportTree(row);
+  XiExpr tree;
+  report->ToXiExpr(tree, XiString("Rows"));
+  const XiExprContext context(new XiExprContextImp(1));
+  int64_t matches = 0;
+  int32_t step = 0;
+  for (auto _ : state) {
+    row.Set(step++);
+    matches += tree->Evaluate(*context).AsBool();
+  }
+  benchmark::DoNotOptimize(matches);
+}
+BENCHMARK(BM_ScriptExpressionEvaluate)->Iterations(kEvaluations);
+
+void BM_HandLoopEvaluate(benchmark::State& state) {
+  int64_t matches = 0;
+  int32_t step = 0;
+  for (auto _ : state) {
+    int32_t a = step & 15;
+    int32_t b = 3 - (step & 7);
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    matches += a * 2 + b > 10;
+    ++step;
+  }
+  benchmark::DoNotOptimize(matches);
+}
+BENCHMARK(BM_HandLoopEvaluate)->Iterations(kEvaluations);
+
+//! A report of kLines lines in a repeating pattern.
+XiRwReport BigReport() {
+  XiRwReport report(new XiRwReportImp());
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  XiRwReportLine line = *group.LineSlotAt(0);
+  for (int32_t index = 0; group.Count() - 2 < kLines; ++index) {
+    switch (index % 5) {
+    case 0:
+      group.InsertQueryOpenAfter(line, line);
+      static_cast<XiRwReportQueryOpenImp&>(*line).SetTableName(XiString("Orders"));
+      static_cast<XiRwReportQueryOpenImp&>(*line).SetFilterString(XiString("Orders.Total > 100"));
+      break;
+    case 1: group.InsertSectionOpenAfter(line, line); break;
+    case 2: {
+      group.InsertDetailAfter(line, line, XiRwReportDetailImp::kBody);
+      auto& detail = static_cast<XiRwReportDetailImp&>(*line);
+      for (const char* text : {"{Orders.Date}", "{Orders.Customer}", "{Orders.Total,#,##0.00}"})
+        detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString(text), 200, 0)));
+      break;
+    }
+    case 3: group.InsertPageBreakAfter(line, line); break;
+    default: group.InsertQueryCloseAfter(line, line); break;
+    }
+  }
+  return report;
+}
+
+std::string Written(const XiRwReport& report) {
+  std::ostringstream out;
+  (void)report->LineGroup().WriteBinary(out);
+  return out.str();
+}
+
+void BM_LineListWrite(benchmark::State& state) {
+  const XiRwReport report = BigReport();
+  for (auto _ : state) {
+    std::ostringstream out;
+    benchmark::DoNotOptimize(report->LineGroup().WriteBinary(out));
+    benchmark::DoNotOptimize(out.str().size());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(Written(report).size()));
+}
+BENCHMARK(BM_LineListWrite);
+
+void BM_LineListRead(benchmark::State& state) {
+  const std::string bytes = Written(BigReport());
+  for (auto _ : state) {
+    const XiRwReport report(new XiRwReportImp());
+    std::istringstream in(bytes);
+    benchmark::DoNotOptimize(report->LineGroup().ReadBinary(in));
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+BENCHMARK(BM_LineListRead);
+
+void BM_LineListPlainCopy(benchmark::State& state) {
+  const std::string bytes = Written(BigReport());
+  std::vector<char> copy(bytes.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+BENCHMARK(BM_LineListPlainCopy);
+
+constexpr int32_t kRunRecords = 100000;
+
+XiHandle<dbviewtest::CountingTable>& RunTable() {
+  static XiHandle<dbviewtest::CountingTable> table = viewbench::MakeOrders(kRunRecords, 1);
+  return table;
+}
+
+//! The block's query: the view's records from the first on, an output level.
+class ViewQuery : public XiRwQueryImp {
+  XI_CHAINED_IDENTITY(ViewQuery, XiRwQueryImp)
+public:
+  ViewQuery(XiRwReportLineImp* owner, const XiDbView& view) : XiRwQueryImp(owner), view_(view) {}
+  bool NextRecord(const XiRwReportConsumer&) override {
+    found_ = started_ ? view_->Next(record_, record_) : view_->First(record_);
+    started_ = true;
+    return found_;
+  }
+  bool CountsAsLevel() const override { return true; }
+
+private:
+  XiDbView view_;
+  XiDbRowGroup record_;
+  bool started_ = false;
+  bool found_ = false;
+};
+XI_DEFINE_IDENTITY(ViewQuery)
+
+//! A block-opening line over a new view of the table at each execution.
+class ViewBlockLine : public XiRwReportLineImp {
+  XI_CHAINED_IDENTITY(ViewBlockLine, XiRwReportLineImp)
+public:
+  explicit ViewBlockLine(XiRwReportLineGroupImp* owner) : XiRwReportLineImp(owner, kQueryOpen) {}
+  //! Names its block for the close line, as query-open lines do.
+  bool Prepare(const XiRwReportConsumer&, const XiResVariableContext&) override {
+    GetOwner()->GetOpenNames().Append(XiString("Orders"));
+    return true;
+  }
+  bool Execute(const XiRwReportConsumer& consumer) override {
+    if (!XiRwReportLineImp::Execute(consumer))
+      return false;
+    GetReport()->OpenBlock(XiRwQuery(new ViewQuery(this, XiDbView(new XiDbViewImp(*RunTable())))), consumer);
+    return true;
+  }
+  XiString GetCaption() const override { return XiString("Orders"); }
+  XiRwReportLine Clone() const override { return XiRwReportLine(new ViewBlockLine(GetOwner())); }
+  bool ReadBinary(std::istream&) override { return true; }
+  bool WriteBinary(std::ostream&) const override { return true; }
+  bool WriteText(XiResElementWriter&) const override { return true; }
+};
+XI_DEFINE_IDENTITY(ViewBlockLine)
+
+void BM_RunAllIntoNullConsumer(benchmark::State& state) {
+  const XiRwReport report(new XiRwReportImp());
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  group.InsertAt(XiRwReportLine(new ViewBlockLine(&group)), 1);
+  XiRwReportLine line = group.LineAt(1);
+  group.InsertDetailAfter(line, line, XiRwReportDetailImp::kBody);
+  static_cast<XiRwReportDetailImp&>(*line).AppendColumn(
+      XiRwReportColumn(new XiRwReportColumnImp(XiString("Order"), 200, 0)));
+  group.InsertQueryCloseAfter(line, line);
+  (void)RunTable();
+  for (auto _ : state) {
+    const XiRwReportNull consumer = XiRwReportConsumerImp::Make<XiRwReportNullImp>(report);
+    report->RunAll(XiRwReportConsumer(consumer.Get()));
+  }
+  state.SetItemsProcessed(state.iterations() * kRunRecords);
+}
+BENCHMARK(BM_RunAllIntoNullConsumer)->Unit(benchmark::kMillisecond);
+
+void BM_BareFirstNextLoop(benchmark::State& state) {
+  (void)RunTable();
+  for (auto _ : state) {
+    const XiDbView view(new XiDbViewImp(*RunTable()));
+    XiDbRowGroup record;
+    int32_t records = 0;
+    for (bool found = view->First(record); found; found = view->Next(record, record))
+      ++records;
+    benchmark::DoNotOptimize(records);
+  }
+  state.SetItemsProcessed(state.iterations() * kRunRecords);
+}
+BENCHMARK(BM_BareFirstNextLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "reports/engine/XiRwOutputLine.h"
+
+XI_DEFINE_IDENTITY(XiRwOutputLineImp)

@@ -1,0 +1,3 @@
+#include "reports/engine/XiRwQuery.h"
+
+XI_DEFINE_IDENTITY(XiRwQueryImp)

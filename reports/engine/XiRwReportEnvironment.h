@@ -1,0 +1,31 @@
+// What a report asks of the application it runs in: the database context of
+// the browser (or of the designer), its databases and the project's search
+// path. The client installs its answer at start-up; until then (and in a
+// process without a client) a report has no context, no database and an
+// empty search path.
+#pragma once
+
+#include "core/XiResVariableContext.h"
+#include "core/XiString.h"
+#include "database/model/XiDbDatabase.h"
+
+#include <cstdint>
+
+class XiRwReportEnvironment {
+public:
+  virtual ~XiRwReportEnvironment() = default;
+  //! The browser context (designerContext false) or the designer's.
+  virtual XiResVariableContext GetContext(bool designerContext) = 0;
+  virtual int32_t GetDatabaseCount(bool designerContext) = 0;
+  //! The index-th database of the context's list; the index is in range.
+  virtual XiDbDatabase GetDatabase(bool designerContext, int32_t index) = 0;
+  //! The context's current database (its own, else an enclosing context's).
+  virtual XiDbDatabase GetDefaultDatabase(bool designerContext) = 0;
+  //! The directories of the main (or designer) project, separated by ";".
+  virtual XiString GetSearchPath(bool designerContext) = 0;
+};
+
+//! The installed environment (not owned), or null.
+XiRwReportEnvironment* GetReportEnvironment();
+//! Installs the environment (null removes it) and returns the old one.
+XiRwReportEnvironment* SetReportEnvironment(XiRwReportEnvironment* environment);
