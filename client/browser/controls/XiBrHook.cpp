@@ -1,19 +1,58 @@
 #include "client/browser/controls/XiBrHook.h"
 
+#include "core/BlockPool.h"
+
+#include <vector>
+
 XI_DEFINE_IDENTITY(XiBrHookImp)
+
+namespace {
+
+constexpr int32_t kHooksPerChunk = 256;
+
+//! The pool of hook blocks; cleared when the pools are torn down at the end.
+BlockPool* hookPool = nullptr;
+
+} // namespace
+
+void* XiBrHookImp::operator new(size_t size) {
+  if (!hookPool && !BlockPool::TornDown()) {
+    hookPool = new BlockPool(static_cast<uint32_t>(kPooledBytes), kHooksPerChunk);
+    hookPool->SetOwnerSlot(&hookPool);
+  }
+  if (hookPool) {
+    if (void* block = hookPool->Allocate(size))
+      return block;
+  }
+  return ::operator new(size);
+}
+
+void XiBrHookImp::operator delete(void* block, size_t size) {
+  if (!block)
+    return;
+  if (hookPool && size <= hookPool->BlockSize() && hookPool->Free(block))
+    return;
+  ::operator delete(block);
+}
 
 template <class Call>
 void XiBrHookImp::ForEachChild(Call call) const {
   if (!control_)
     return;
-  // The control is held for the walk: a child's operation may drop the last other handle.
+  // The control is held for the walk: a child's actions may drop the last other handle.
   const XiControl hold(control_);
-  for (int32_t index = 0; index < control_->ChildCount(); ++index) {
-    const XiControl child = control_->GetChild(index);
-    if (!child)
+  const int32_t count = control_->ChildCount();
+  std::vector<XiControl> children;
+  children.reserve(static_cast<size_t>(count));
+  for (int32_t index = 0; index < count; ++index)
+    children.push_back(control_->GetChild(index));
+  for (const XiControl& child : children) {
+    if (control_->IsTornDown())
+      return;
+    // A child that an earlier child's actions took out of the tree is no longer visited.
+    if (!child || child->IsTornDown() || (!child->GetXiObject() && !child->GetDefinition()))
       continue;
-    const XiBrHook hook = Of(*child);
-    if (hook)
+    if (const XiBrHook hook = Of(*child))
       call(*hook);
   }
 }
@@ -42,12 +81,12 @@ void XiBrHookImp::Open() {
   ForEachChild([](XiBrHookImp& hook) { hook.Open(); });
 }
 
-void XiBrHookImp::Refresh(const XiVariableList& changes) {
-  ForEachChild([&](XiBrHookImp& hook) { hook.Refresh(changes); });
+void XiBrHookImp::PassDown() {
+  ForEachChild([](XiBrHookImp& hook) { hook.PassDown(); });
 }
 
-void XiBrHookImp::SetContext(XiBrContextImp& context) {
-  ForEachChild([&](XiBrHookImp& hook) { hook.SetContext(context); });
+void XiBrHookImp::Refresh(const XiVariableList& changes) {
+  ForEachChild([&](XiBrHookImp& hook) { hook.Refresh(changes); });
 }
 
 bool XiBrHookImp::CheckRowConflict(XiDbRowImp& current, XiDbRowImp& read, XiDbRowImp& stored) {
@@ -57,4 +96,24 @@ bool XiBrHookImp::CheckRowConflict(XiDbRowImp& current, XiDbRowImp& read, XiDbRo
       conflict = true;
   });
   return conflict;
+}
+
+void XiBrHookImp::SaveState(XiResElementWriter& writer) {
+  ForEachChild([&](XiBrHookImp& hook) { hook.SaveState(writer); });
+}
+
+void XiBrHookImp::RestoreState(XiResNodeReader& reader, int32_t options) {
+  ForEachChild([&](XiBrHookImp& hook) { hook.RestoreState(reader, options); });
+}
+
+void XiBrHookImp::ChangeFormat(const XiHandle<XiImp>& format) {
+  ForEachChild([&](XiBrHookImp& hook) { hook.ChangeFormat(format); });
+}
+
+void XiBrHookImp::WriteDescription(XiResElementWriter& writer) {
+  ForEachChild([&](XiBrHookImp& hook) { hook.WriteDescription(writer); });
+}
+
+void XiBrHookImp::SetContext(XiBrContextImp& context) {
+  ForEachChild([&](XiBrHookImp& hook) { hook.SetContext(context); });
 }
