@@ -43,13 +43,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
       (void)actions->AddInclude(statements, 0);
     };
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    value(window, "Top", 1513, XiResKind::Short);
-    value(window, "Left", 1514, XiResKind::Short);
-    value(window, "Bottom", 1515, XiResKind::Short);
-    value(window, "Right", 1516, XiResKind::Short);
-    value(window, "TableReference", 3008, XiResKind::Name);
+    const XiResCompositeProperty window = controlstest::AddWindowDefinition(top);
     const XiResCompositeProperty button = composite(window, "Button", 3115);
     place(button);
     const XiResCompositeProperty drop = composite(button, "DragDrop", 3687);
@@ -162,14 +156,7 @@ protected:
   //! Read, with the Customers row holding the record when the window refers to it, then opened.
   RecordingInterface& OpenWindow(const std::string& text, const char* city = "Paris") {
     Read(text);
-    if (itf_->GetContext().FindFieldByName(XiString("Customers"))) {
-      SetColumn("Id", "1");
-      SetColumn("Name", "Ada");
-      SetColumn("City", city);
-      SetColumn("Credit", "100");
-    }
-    EXPECT_TRUE(XiBrInterfaceImp::OpenWindow(window));
-    browsertest::Pump();
+    OpenBuilt("Ada", city);
     return *itf_;
   }
   template <class Kind>

@@ -142,6 +142,21 @@ TEST_F(XiBrButtonTest, AnUnknownPropertyIsReportedAndSkipped) {
   EXPECT_STREQ(ControlOf<XiBrButtonImp>(5).GetText().GetText(), "Go");
 }
 
+TEST_F(XiBrButtonTest, AnElementThatIsNoCompositeMakesAButtonWithNothingToRun) {
+  const XiResource reader = ParseText(runtimetest::WindowDefinition(), "Window { Button { Id( 5 ) } }");
+  ASSERT_TRUE(reader->Next() && reader->ExpectComposite() && reader->Next());
+  ASSERT_TRUE(reader->ExpectComposite() && reader->Next()); // now on Id( 5 ), a simple element
+  XiControl made;
+  XiBrButtonImp::Make(made, *reader, XiHandle<XiImp>(), XiHandle<XiImp>());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(ReadErrors().size(), 1U);
+  EXPECT_EQ(made->GetId(), 0);
+  const XiHandle<PressOwner> owner(new PressOwner());
+  made->SetOwner(XiControl(owner.Get()));
+  made->OnButton(made);
+  EXPECT_EQ(owner->pressedBy.size(), 1U);
+}
+
 TEST_F(XiBrButtonTest, ATextWhoseBindFailsIsNeverShown) {
   OpenWindow("Window { Button { Id( 5 ) Text( NoSuchName ) } }");
   XiBrButtonImp& button = ControlOf<XiBrButtonImp>(5);
