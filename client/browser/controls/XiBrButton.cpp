@@ -7,6 +7,7 @@
 
 XI_DEFINE_IDENTITY(XiBrButtonImp)
 XI_DEFINE_IDENTITY(XiBrButtonHookImp)
+static_assert(sizeof(XiBrButtonHookImp) <= XiBrHookImp::kPooledBytes, "the hook fits a pooled block");
 
 void XiBrButtonImp::Register(int32_t controlTypeId) {
   RegisterResButtonFactory(controlTypeId, &Make);

@@ -10,6 +10,7 @@
 
 XI_DEFINE_IDENTITY(XiBrButtonContainerImp)
 XI_DEFINE_IDENTITY(XiBrButtonContainerHookImp)
+static_assert(sizeof(XiBrButtonContainerHookImp) <= XiBrHookImp::kPooledBytes, "the hook fits a pooled block");
 
 namespace {
 

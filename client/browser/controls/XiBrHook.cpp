@@ -1,38 +1,46 @@
 #include "client/browser/controls/XiBrHook.h"
 
-#include "core/BlockPool.h"
-
+#include <new>
 #include <vector>
 
 XI_DEFINE_IDENTITY(XiBrHookImp)
 
 namespace {
 
-constexpr int32_t kHooksPerChunk = 256;
-
-//! The pool of hook blocks; cleared when the pools are torn down at the end.
-BlockPool* hookPool = nullptr;
+// A walk keeps only a few hooks alive at once (one per level of the tree), so
+// freed blocks go onto a short last-in-first-out list and the next hook takes
+// the block the last one left: no search, no lock (everything runs on the main thread).
+struct FreeBlock {
+  FreeBlock* next;
+};
+constexpr int32_t kMaxFreeBlocks = 64;
+FreeBlock* freeBlocks = nullptr;
+int32_t freeCount = 0;
 
 } // namespace
 
 void* XiBrHookImp::operator new(size_t size) {
-  if (!hookPool && !BlockPool::TornDown()) {
-    hookPool = new BlockPool(static_cast<uint32_t>(kPooledBytes), kHooksPerChunk);
-    hookPool->SetOwnerSlot(&hookPool);
+  if (size > kPooledBytes)
+    return ::operator new(size);
+  if (FreeBlock* block = freeBlocks) {
+    freeBlocks = block->next;
+    --freeCount;
+    return block;
   }
-  if (hookPool) {
-    if (void* block = hookPool->Allocate(size))
-      return block;
-  }
-  return ::operator new(size);
+  return ::operator new(kPooledBytes);
 }
 
 void XiBrHookImp::operator delete(void* block, size_t size) {
   if (!block)
     return;
-  if (hookPool && size <= hookPool->BlockSize() && hookPool->Free(block))
+  if (size > kPooledBytes || freeCount >= kMaxFreeBlocks) {
+    ::operator delete(block);
     return;
-  ::operator delete(block);
+  }
+  auto* free = static_cast<FreeBlock*>(block);
+  free->next = freeBlocks;
+  freeBlocks = free;
+  ++freeCount;
 }
 
 template <class Call>

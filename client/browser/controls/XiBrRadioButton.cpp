@@ -9,6 +9,7 @@
 
 XI_DEFINE_IDENTITY(XiBrRadioButtonImp)
 XI_DEFINE_IDENTITY(XiBrRadioButtonHookImp)
+static_assert(sizeof(XiBrRadioButtonHookImp) <= XiBrHookImp::kPooledBytes, "the hook fits a pooled block");
 
 void XiBrRadioButtonImp::Register(int32_t controlTypeId) {
   RegisterResButtonFactory(controlTypeId, &Make);
