@@ -10,6 +10,7 @@
 #include "client/browser/XiBrScope.h"
 #include "client/browser/application/XiBrApplicationDatabases.h"
 #include "client/browser/application/XiDbImportExportDefinition.h"
+#include "client/browser/controls/XiBrRadioButton.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
@@ -222,7 +223,10 @@ bool XiBrApplication::ReadSwitch(XiResource& reader) {
 
 bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
   switch (reader->GetPropertyId()) {
-  case kRadioStyleId: settings_.radioStyle = reader->GetKeyword(); return true;
+  case kRadioStyleId:
+    settings_.radioStyle = reader->GetKeyword();
+    XiBrRadioButtonImp::SetDefaultStyle(settings_.radioStyle); // for the radio buttons read from now on
+    return true;
   case kCheckBoxStyleId: settings_.checkBoxStyle = reader->GetKeyword(); return true;
   case kRadixPrefixId:
     settings_.radixPrefix = reader->GetBool() ? 0 : 1;

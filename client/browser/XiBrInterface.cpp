@@ -57,6 +57,8 @@ void XiBrInterfaceImp::AddChild(const XiControl& child) {
     XiBrOpenAddedChild(child);
 }
 
+bool XiBrInterfaceImp::ShowPopupMenu(const XiString&, const XiPoint&, int32_t) { return true; }
+
 XiControl XiBrInterfaceImp::NewForm() { return XiControl(new XiBrFormImp()); }
 
 bool XiBrInterfaceImp::ReadProperty(XiResNodeReader& reader) {

@@ -65,6 +65,13 @@ public:
   void SetFocusCheck(bool on) { focusCheck_ = on ? 1 : 0; }
   bool GetFocusCheck() const { return focusCheck_ != 0; }
   bool IsBound() const { return bound_ != 0; }
+  //! The control whose event actions are running (empty clears it).
+  void SetEventControl(const XiControl& control) { eventControl_ = control; }
+  const XiControl& GetEventControl() const { return eventControl_; }
+  //! A control's context menu: the pop-up menu of the name at the point, for
+  //! the caller's id. Opening the named menu is the window's; the request is taken (true).
+  using XiResInterfaceImp::ShowPopupMenu;
+  virtual bool ShowPopupMenu(const XiString& name, const XiPoint& point, int32_t callerId);
 
   XiBrContextImp& GetContext() const { return *context_; }
 
@@ -81,6 +88,7 @@ private:
   void ReadTableReference(XiResNodeReader& reader);
 
   XiHandle<XiBrContextImp> context_;
+  XiControl eventControl_;
   uint8_t focusCheck_ = 1;
   uint8_t bound_ = 0;
   uint8_t attached_ = 0;

@@ -777,6 +777,12 @@ bool XiControlImp::QueryState() {
   return false;
 }
 
+void XiControlImp::UpdateEditable() {
+  XiControlIterImp children(XiControl(this));
+  for (bool more = children.First(); more; more = children.Next())
+    children.Current()->UpdateEditable();
+}
+
 // Event operations.
 
 bool XiControlImp::OnFocusLeave(XiFocusLeaveEvent& event) {

@@ -117,6 +117,8 @@ public:
   virtual void ApplyRect();
   virtual void SetLayoutValue(int32_t value);
   virtual bool QueryState();
+  //! Recomputes whether the data let the control be edited; here passed on to every child.
+  virtual void UpdateEditable();
 
   // Event operations: what a control leaves alone goes to its owner (when set).
   virtual bool OnFocusLeave(XiFocusLeaveEvent& event);

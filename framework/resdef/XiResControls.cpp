@@ -211,22 +211,25 @@ bool XiResButtonImp::ReadProperty(XiResNodeReader& reader) {
 
 XiResRadioButtonImp::XiResRadioButtonImp() : XiRadioButtonImp(0, XiString(), XiRect()) {}
 
-bool XiResRadioButtonImp::ReadStyle(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
-  switch (reader.GetKeyword()) {
+bool XiResRadioButtonImp::ApplyStyle(int32_t keyword, const XiHandle<XiImp>& itf) {
+  switch (keyword) {
   case 1746:
     SetNative(false);
     SetButtonLook(false);
     SetBoldStyle(false);
-    break;
+    return true;
   case 1748:
     SetBoldStyle(true);
     SetNative(false);
-    break;
-  default:
-    if (!ReadBoxButtonStyle(reader.GetKeyword(), *this, itf)) {
-      (void)reader.ReportInvalidValue();
-      return true;
-    }
+    return true;
+  default: return ReadBoxButtonStyle(keyword, *this, itf);
+  }
+}
+
+bool XiResRadioButtonImp::ReadStyle(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
+  if (!ApplyStyle(reader.GetKeyword(), itf)) {
+    (void)reader.ReportInvalidValue();
+    return true;
   }
   styleGiven_ = true;
   return true;

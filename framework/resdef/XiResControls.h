@@ -97,6 +97,8 @@ public:
   XiResRadioButtonImp();
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
   bool IsStyleGiven() const { return styleGiven_; }
+  //! Applies a style keyword (1745 to 1856); false, changing nothing, for any other.
+  bool ApplyStyle(int32_t keyword, const XiHandle<XiImp>& itf);
 
 private:
   bool ReadStyle(XiResNodeReader& reader, const XiHandle<XiImp>& itf);

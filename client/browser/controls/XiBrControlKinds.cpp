@@ -1,7 +1,10 @@
 #include "client/browser/controls/XiBrControlKinds.h"
 
+#include "client/browser/controls/XiBrButton.h"
+#include "client/browser/controls/XiBrButtonContainer.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
@@ -12,6 +15,9 @@ void RegisterBrowserControlKinds() {
   XiBrFormImp::Register(xi_res_kinds::kForm);
   XiBrFieldImp::Register(xi_res_kinds::kField);
   XiBrListImp::Register(XiBrListImp::kTypeId);
+  XiBrButtonContainerImp::Register(XiBrButtonContainerImp::kTypeId);
+  XiBrButtonImp::Register(XiBrButtonImp::kTypeId);
+  XiBrRadioButtonImp::Register(XiBrRadioButtonImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

@@ -4,6 +4,7 @@
 // element that is none of the definition's is left to the caller.
 #include "client/browser/XiBrApplication.h"
 
+#include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
@@ -43,7 +44,10 @@ Element Flag(int32_t id) { return {id, XiResKind::TextOnly, XiValue()}; }
 class XiBrApplicationDefinitionTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { InstallExprNodeMakers(); }
-  void TearDown() override { SetReadRadixPrefixes(true); }
+  void TearDown() override {
+    SetReadRadixPrefixes(true);
+    XiBrRadioButtonImp::SetDefaultStyle(XiBrRadioButtonImp::kStartStyle);
+  }
 
   //! Reads the elements as the start does; the ids nothing took, in order.
   std::vector<int32_t> Read(const std::vector<Element>& elements) {
@@ -123,6 +127,7 @@ TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
   EXPECT_EQ(settings.radixPrefix, 0); // true switches the octal and hexadecimal reading off
   EXPECT_FALSE(GetReadRadixPrefixes());
   EXPECT_EQ(settings.radioStyle, 1746);
+  EXPECT_EQ(XiBrRadioButtonImp::GetDefaultStyle(), 1746); // the radio buttons read afterwards take it
   EXPECT_EQ(settings.checkBoxStyle, 1747);
   EXPECT_EQ(settings.resourceFieldSwitch, 0);
   EXPECT_EQ(settings.startupHostSwitch, 1);

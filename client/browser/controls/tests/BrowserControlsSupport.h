@@ -30,6 +30,18 @@
 
 namespace controlstest {
 
+//! A window element (4000) under the root with its title, rectangle and table references.
+inline XiResCompositeProperty AddWindowDefinition(const XiResCompositeProperty& root) {
+  const XiResCompositeProperty window = browsertest::AddCompositeProperty(root, "Window", 4000);
+  browsertest::AddValueProperty(window, "Title", 1572, XiResKind::String);
+  browsertest::AddValueProperty(window, "Top", 1513, XiResKind::Short);
+  browsertest::AddValueProperty(window, "Left", 1514, XiResKind::Short);
+  browsertest::AddValueProperty(window, "Bottom", 1515, XiResKind::Short);
+  browsertest::AddValueProperty(window, "Right", 1516, XiResKind::Short);
+  browsertest::AddValueProperty(window, "TableReference", 3008, XiResKind::Name);
+  return window;
+}
+
 //! The window definition: Window (4000) with TableReference, Field {...}, Form {...}.
 inline const XiResCompositeProperty& WindowDefinition() {
   // Both kept for the process's life: an include does not hold what it includes.
@@ -47,13 +59,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = composite(top, "Window", 4000);
-    value(window, "Title", 1572, XiResKind::String);
-    value(window, "Top", 1513, XiResKind::Short);
-    value(window, "Left", 1514, XiResKind::Short);
-    value(window, "Bottom", 1515, XiResKind::Short);
-    value(window, "Right", 1516, XiResKind::Short);
-    value(window, "TableReference", 3008, XiResKind::Name);
+    const XiResCompositeProperty window = AddWindowDefinition(top);
     const XiResCompositeProperty form = composite(window, "Form", 3117);
     for (const XiResCompositeProperty& holder : {window, form}) {
       const XiResCompositeProperty field = composite(holder, "Field", 3122);
@@ -161,6 +167,10 @@ protected:
   //! Build, with the Customers row holding the record, then created, bound and opened.
   XiBrInterfaceImp& Open(const std::string& text, const char* name = "Ada", const char* city = "Paris") {
     Build(text);
+    return OpenBuilt(name, city);
+  }
+  //! The window read already, with the Customers row holding the record, created, bound and opened.
+  XiBrInterfaceImp& OpenBuilt(const char* name, const char* city) {
     if (Interface().GetContext().FindFieldByName(XiString("Customers"))) {
       SetColumn("Id", "1");
       SetColumn("Name", name);
