@@ -175,6 +175,9 @@ bool XiDbCDMIndexedFilterPipeImp::Search() {
   }
   if (!EncodeBound(*index.IndexFieldAt(r).GetField(), key, buffer[FieldPosition(r)]))
     return false;
+  // A one-sided search under an equality prefix also collects the records of
+  // the prefixes that follow (or precede) it: only the walk knows the count.
+  exactCount_ = !testUpper_ && (r == 0 || op == cdm::SearchOp::Equal) ? 1 : 0;
   return xipipe::Search(*table_, op, k, result_, r + 1);
 }
 
@@ -183,7 +186,7 @@ int32_t XiDbCDMIndexedFilterPipeImp::GetRecordCount() {
     XiDbRecord dropped;
     First(dropped);
   }
-  if (testUpper_)
+  if (result_ && !exactCount_)
     return -1;
   return result_ ? result_->count : 0;
 }

@@ -9,9 +9,15 @@
 //                    or two bounds on the range column
 //
 // The search runs once, on the first First (or GetRecordCount); later calls
-// of First rewind over the same list. The index scan allows random access:
-// its list holds every record number, so Last, Previous and RecordAt move
-// over it and read only the record they land on.
+// of First rewind over the same list. The index scan allows random access,
+// the one pipe that does: its list holds every record number of the table in
+// index order, so its count is exact and Last, Previous and RecordAt move
+// over it and read only the record they land on. A range over it then jumps
+// to an index or halves towards a key without fetching and keeping every
+// record before it (over a large table the difference between reading a
+// handful of records and reading them all). Every other pipe filters, joins or
+// buffers, so it can neither count nor index its output before delivering it,
+// and answers false.
 #pragma once
 
 #include "database/filedb/XiDbCDM2Table.h"
@@ -29,6 +35,7 @@ public:
 
   int32_t GetRecordCount() override;
   XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
+  //! True: see above; a range in distinct mode does not use it.
   bool IsRandomAccess() override { return true; }
   //! Kept when its row index is the table position and it is not there yet.
   void AddWantedColumn(const XiDbArrayPosition& position) override;
@@ -63,7 +70,8 @@ public:
   XiDbCDMIndexedFilterPipeImp(const XiDbCDMIndexedFilterPipeImp&) = delete;
   XiDbCDMIndexedFilterPipeImp& operator=(const XiDbCDMIndexedFilterPipeImp&) = delete;
 
-  //! The number of hits; -1 when the upper bound is tested record by record.
+  //! The number of hits; -1 when the walk tests a bound or the equality
+  //! prefix record by record.
   int32_t GetRecordCount() override;
   XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
   void AddWantedColumn(const XiDbArrayPosition& position) override;
@@ -90,5 +98,6 @@ private:
   int32_t cursor_ = 0;
   uint8_t forward_ = 0;
   uint8_t testUpper_ = 0;
+  uint8_t exactCount_ = 0; //!< the search's list holds exactly the hits
   XiTypedArray<XiDbArrayPosition> wanted_{10};
 };

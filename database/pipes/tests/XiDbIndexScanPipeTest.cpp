@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace pipetest;
@@ -171,6 +173,16 @@ const PrefixCase kPrefixCases[] = {
 TEST_P(IndexedFilterPrefix, OnlyRecordsOfTheEqualityPrefixCome) {
   XiDbPipe pipe = Filter("ByKName", {{kEq, 1, L(2)}, {GetParam().op, 2, Text("b")}});
   EXPECT_EQ(Read(*pipe, {{0, 1}, {0, 2}}), GetParam().expected);
+}
+
+TEST_P(IndexedFilterPrefix, TheCountIsTheHitsOrUnknown) {
+  // Mended: the count was the length of the store's list, which runs past
+  // the equality prefix to the index's end (or from its start).
+  XiDbPipe pipe = Filter("ByKName", {{kEq, 1, L(2)}, {GetParam().op, 2, Text("b")}});
+  const std::string expected = GetParam().expected;
+  const int32_t hits = static_cast<int32_t>(std::count(expected.begin(), expected.end(), ' ')) + 1;
+  const int32_t count = pipe->GetRecordCount();
+  EXPECT_TRUE(count == -1 || count == hits) << count;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, IndexedFilterPrefix, ::testing::ValuesIn(kPrefixCases));
