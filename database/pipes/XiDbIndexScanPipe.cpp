@@ -210,7 +210,16 @@ XiDbRecord& XiDbCDMIndexedFilterPipeImp::First(XiDbRecord& record) {
 
 int32_t XiDbCDMIndexedFilterPipeImp::CompareColumn(XiDbRecordImp& record, int32_t column, const XiValue& value) const {
   const XiDbArrayPositionImp position(tablePosition_, FieldPosition(column));
-  return xipipe::CompareValues(xipipe::ValueOf(record.GetFieldVariable(position)), value);
+  const XiValue held = xipipe::ValueOf(record.GetFieldVariable(position));
+  // Texts as the index orders them (its collation, letter case after the
+  // letters): the walk meets them in that order and stops on that order.
+  if (held && value && !held->IsNull() && !value->IsNull() && xipipe::IsText(*held)) {
+    const std::string left = held->ToString().GetText();
+    const std::string right = value->ToString().GetText();
+    return cdm::CompareText(left.c_str(), static_cast<int>(left.size()) + 1, right.c_str(),
+                            static_cast<int>(right.size()) + 1);
+  }
+  return xipipe::CompareValues(held, value);
 }
 
 int32_t XiDbCDMIndexedFilterPipeImp::PlaceOf(XiDbRecordImp& record) const {
