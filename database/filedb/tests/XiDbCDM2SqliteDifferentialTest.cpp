@@ -125,11 +125,11 @@ public:
     arguments.SetSortOrder(order);
     return left->MakeRange(arguments);
   }
-  //! Grouped by L.Name (named "Status"), with COUNT and SUM (L.Id).
-  XiDbRange Grouped(const XiExpr& condition) {
+  //! Grouped by L's column (L.Name by default), with COUNT and SUM (L.Id).
+  XiDbRange Grouped(const XiExpr& condition, int32_t column = 2) {
     XiDbRangeArgumentsImp arguments(condition, query);
-    XiDbSortOrder groups = Order({{0, 2, false}});
-    groups->ColumnAt(0)->SetName("Status");
+    XiDbSortOrder groups = Order({{0, column, false}});
+    groups->ColumnAt(0)->SetName("Group");
     XiDbAggregateList list(new XiDbAggregateListImp());
     list->Add(XiDbAggregate(new XiDbAggregateImp("Number", XiDbAggregateImp::kCount, XiExpr(), XiExpr(), false)));
     list->Add(XiDbAggregate(new XiDbAggregateImp("Total", XiDbAggregateImp::kSum, Column(0, 0), Column(0, 0), false)));
@@ -243,6 +243,15 @@ TEST_F(CDM2SqliteDifferential, GroupsOverAJoinAsSqlite) {
   // A missing parent's null is smaller than 5: the join stays outer.
   EXPECT_EQ(WalkGroups(*range), Sqlite("SELECT lower(L.Name), COUNT(*), SUM(L.Id) FROM L LEFT JOIN R ON L.K = R.Id "
                                        "WHERE R.K < 5 OR R.K IS NULL GROUP BY L.Name COLLATE NOCASE ORDER BY 1"));
+}
+
+TEST_F(CDM2SqliteDifferential, GroupsOnTheJoinColumnAsSqlite) {
+  // The grouping may move below the join here (it groups on the join column
+  // of L, and R is joined by its key): whichever plan wins, SQLite's rows.
+  JoinBuyer();
+  const XiDbRange range = Grouped(Column(1, 1).MakeGreaterOrEqual(Number(5)), 1);
+  EXPECT_EQ(WalkGroups(*range), Sqlite("SELECT L.K, COUNT(*), SUM(L.Id) FROM L JOIN R ON L.K = R.Id "
+                                       "WHERE R.K >= 5 GROUP BY L.K ORDER BY L.K"));
 }
 
 } // namespace
