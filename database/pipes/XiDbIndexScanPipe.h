@@ -6,7 +6,10 @@
 //                    so the list comes out descending and is read from its end
 //   indexed filter   the records whose key lies in a plan index's range:
 //                    equalities on the columns before the range column, one
-//                    or two bounds on the range column
+//                    or two bounds on the range column; one walk of the index
+//                    from the lower bound to the upper one (the prefix alone
+//                    bounds a side without a bound), so the list holds exactly
+//                    the hits and costs what it returns
 //
 // The search runs once, on the first First (or GetRecordCount); later calls
 // of First rewind over the same list. The index scan allows random access,
@@ -70,14 +73,11 @@ public:
   XiDbCDMIndexedFilterPipeImp(const XiDbCDMIndexedFilterPipeImp&) = delete;
   XiDbCDMIndexedFilterPipeImp& operator=(const XiDbCDMIndexedFilterPipeImp&) = delete;
 
-  //! The number of hits; -1 when the walk tests a bound or the equality
-  //! prefix record by record.
+  //! The number of hits: the search's list holds exactly them.
   int32_t GetRecordCount() override;
   XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
   void AddWantedColumn(const XiDbArrayPosition& position) override;
   XiDbRecord& First(XiDbRecord& record) override;
-  //! Skips records before the equality prefix (a one-sided search walks from
-  //! the index's start or end) and ends at the first record past the range.
   XiDbRecord& Next(XiDbRecord& record) override;
   XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
   void WritePlan(int32_t level) override;
@@ -86,18 +86,11 @@ private:
   bool Search();
   //! The field position of index column i.
   int32_t FieldPosition(int32_t column) const;
-  //! -1, 0 or 1 as the record's column i lies before, at or after the value.
-  int32_t CompareColumn(XiDbRecordImp& record, int32_t column, const XiValue& value) const;
-  //! Answers whether the record lies before (-1), within (0) or past (1) the range.
-  int32_t PlaceOf(XiDbRecordImp& record) const;
 
   XiHandle<XiDbFileTableImp> table_;
   XiDbOptPlanIndex planIndex_;
   int32_t tablePosition_;
   CdmVec* result_ = nullptr;
   int32_t cursor_ = 0;
-  uint8_t forward_ = 0;
-  uint8_t testUpper_ = 0;
-  uint8_t exactCount_ = 0; //!< the search's list holds exactly the hits
   XiTypedArray<XiDbArrayPosition> wanted_{10};
 };

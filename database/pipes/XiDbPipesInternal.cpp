@@ -29,9 +29,4 @@ int32_t RecordNumberAt(const CdmVec& list, int32_t index) {
   return record;
 }
 
-bool IsText(const XiValueImp& value) {
-  const XiTypeCode code = value.GetTypeCode();
-  return code == XiTypeCode::String || code == XiTypeCode::VarString;
-}
-
 } // namespace xipipe

@@ -16,8 +16,6 @@ bool FindKeyIndex(const XiDbFileTableImp& table, const XiDbIndexImp& index, int3
 //! buffer, comparing n components (0: all); appends the record numbers of the
 //! accepted entries to result. True when it appended at least one.
 bool Search(XiDbFileTableImp& table, cdm::SearchOp op, int32_t k, CdmVec* result, int32_t n);
-//! True for a String or VarString value.
-bool IsText(const XiValueImp& value);
 //! The record number at list index i of a list of 4-byte elements.
 int32_t RecordNumberAt(const CdmVec& list, int32_t index);
 

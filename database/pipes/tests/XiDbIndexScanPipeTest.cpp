@@ -147,7 +147,7 @@ TEST_F(IndexedFilterPipe, EqualBoundsMakeAnEqualitySearchWithACount) {
 TEST_F(IndexedFilterPipe, TwoBoundsEndAtTheFirstRecordPastTheUpper) {
   XiDbPipe range = Filter("ByK", {{kGe, 1, L(1)}, {kLt, 1, L(3)}});
   EXPECT_EQ(Read(*range, {{0, 1}}), "1 1 1 1 2 2 2 2");
-  EXPECT_EQ(range->GetRecordCount(), -1);
+  EXPECT_EQ(range->GetRecordCount(), 8); // one bounded walk: the list holds exactly the hits
   XiDbPipe inclusive = Filter("ByK", {{kGt, 1, L(1)}, {kLe, 1, L(3)}});
   EXPECT_EQ(Read(*inclusive, {{0, 1}}), "2 2 2 2 3 3 3 3");
 }
@@ -175,14 +175,13 @@ TEST_P(IndexedFilterPrefix, OnlyRecordsOfTheEqualityPrefixCome) {
   EXPECT_EQ(Read(*pipe, {{0, 1}, {0, 2}}), GetParam().expected);
 }
 
-TEST_P(IndexedFilterPrefix, TheCountIsTheHitsOrUnknown) {
+TEST_P(IndexedFilterPrefix, TheCountIsTheHits) {
   // Mended: the count was the length of the store's list, which runs past
   // the equality prefix to the index's end (or from its start).
   XiDbPipe pipe = Filter("ByKName", {{kEq, 1, L(2)}, {GetParam().op, 2, Text("b")}});
   const std::string expected = GetParam().expected;
   const int32_t hits = static_cast<int32_t>(std::count(expected.begin(), expected.end(), ' ')) + 1;
-  const int32_t count = pipe->GetRecordCount();
-  EXPECT_TRUE(count == -1 || count == hits) << count;
+  EXPECT_EQ(pipe->GetRecordCount(), hits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, IndexedFilterPrefix, ::testing::ValuesIn(kPrefixCases));
