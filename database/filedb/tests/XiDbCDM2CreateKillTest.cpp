@@ -5,6 +5,7 @@
 // that opens again; one that the child finished opens as it is.
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/store/CdmFile.h"
+#include "database/store/tests/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,8 @@ protected:
 
   //! Runs a creation in a child stopped at the write and kills it; true when the child finished first.
   bool CreateAndKill(int write) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      reportPipe = fds[1];
+    const cdmtest::Child child = cdmtest::StartChild([&](int reports) {
+      reportPipe = reports;
       stopAt = write;
       writes = 0;
       cdm::SetWriteHook(StopAtWrite);
@@ -67,15 +64,14 @@ protected:
       Send(kFinished);
       for (;;)
         ::pause(); // killed like the others, before any close
-    }
-    ::close(fds[1]);
+    });
     int32_t message = 0;
-    const bool read = ::read(fds[0], &message, sizeof message) == static_cast<ssize_t>(sizeof message);
+    const bool read = ::read(child.reports, &message, sizeof message) == static_cast<ssize_t>(sizeof message);
     EXPECT_TRUE(read) << "the child ended before its kill point";
-    EXPECT_EQ(::kill(pid, SIGKILL), 0);
+    EXPECT_EQ(::kill(child.pid, SIGKILL), 0);
     int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    ::close(fds[0]);
+    EXPECT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    ::close(child.reports);
     return read && message == kFinished;
   }
 };
