@@ -10,6 +10,9 @@
 //              ordered select)
 //   FindEqual  open a range over Big in Id order and find one Id (SQLite:
 //              WHERE Id = ?)
+//   Window/w   open a range over Big with Id >= k AND Id < k + w and read
+//              every record (SQLite: the same WHERE); a bounded walk of the
+//              index costs what it returns, wherever k lies
 //
 // SQLite runs with journal_mode=OFF and synchronous=OFF; the databases are
 // built once, outside the timings.
@@ -220,6 +223,45 @@ void SqliteFindEqual(benchmark::State& state) {
   }
 }
 
+//! Id >= kSought - width AND Id < kSought, over Big.
+XiExpr Window(const XiDbRowGroup& group, int32_t width) {
+  const XiExpr id = group->GetMainRow()->GetColumn(0).MakeVariableExpression();
+  return id.MakeGreaterOrEqual(XiExpr::MakeLiteral(XiValue::InitFromLong(kSought - width)))
+      .MakeAnd(id.MakeLess(XiExpr::MakeLiteral(XiValue::InitFromLong(kSought))));
+}
+
+void RangeWindow(benchmark::State& state) {
+  Data& data = Shared();
+  const XiDbRowGroup group(new XiDbRowGroupImp(*data.big));
+  const XiExpr condition = Window(group, static_cast<int32_t>(state.range(0)));
+  XiDbRowImp& main = *group->GetMainRow();
+  for (auto _ : state) {
+    XiDbRangeArgumentsImp arguments(condition, group);
+    const XiDbRange range = data.big->MakeRange(arguments);
+    int64_t rows = 0;
+    for (bool found = range->First(main); found; found = range->Next(main))
+      ++rows;
+    state.counters["rows"] = static_cast<double>(rows);
+  }
+}
+
+void SqliteWindow(benchmark::State& state) {
+  Data& data = Shared();
+  const int32_t width = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    (void)sqlite3_prepare_v2(data.sqlite, "SELECT Id, K, V FROM Big WHERE Id >= ? AND Id < ?", -1, &statement,
+                             nullptr);
+    (void)sqlite3_bind_int(statement, 1, kSought - width);
+    (void)sqlite3_bind_int(statement, 2, kSought);
+    int64_t rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      ++rows;
+    (void)sqlite3_finalize(statement);
+    state.counters["rows"] = static_cast<double>(rows);
+  }
+}
+
 } // namespace
 
 BENCHMARK(RangeJoin)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
@@ -228,5 +270,7 @@ BENCHMARK(RangeLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(RangeFindEqual)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteFindEqual)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RangeWindow)->Arg(1)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SqliteWindow)->Arg(1)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

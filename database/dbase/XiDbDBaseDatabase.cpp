@@ -148,10 +148,24 @@ bool XiDbDBaseTableImp::ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbR
 
 bool XiDbDBaseTableImp::DriverInsert(XiDbRowImp& row, bool) {
   XiDbDBaseFile* file = CurrentOpenFile();
-  return file && file->InsertRecord(row);
+  if (file && file->InsertRecord(row))
+    return true;
+  const bool duplicate = file && file->GetRefusal() == XiDbDBaseFile::kRefusedKey;
+  ReportError(xidb::kCodeRefusedWrite,
+              xidb::Message(duplicate ? xidb::kMsgDBaseDuplicate : xidb::kMsgDBaseInsertFailed));
+  return false;
 }
 
 bool XiDbDBaseTableImp::DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
   XiDbDBaseFile* file = CurrentOpenFile();
-  return file && file->UpdateRecord(oldRow, newRow);
+  if (file && file->UpdateRecord(oldRow, newRow))
+    return true;
+  const bool key = file && file->GetRefusal() == XiDbDBaseFile::kRefusedKey;
+  ReportError(xidb::kCodeDBaseChange, xidb::Message(key ? xidb::kMsgDBaseDuplicate : xidb::kMsgDBaseUpdateFailed));
+  return false;
+}
+
+bool XiDbDBaseTableImp::DriverDelete(XiDbRowImp&) {
+  ReportError(xidb::kCodeDBaseChange, xidb::Message(xidb::kMsgDBaseDeleteFailed));
+  return false;
 }

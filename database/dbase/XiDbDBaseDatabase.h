@@ -20,6 +20,11 @@ namespace xidb {
 inline constexpr int32_t kMsgDBaseOpenFailed = 2027;  //!< %s: the data file's name
 inline constexpr int32_t kMsgDBaseRangeClosed = 2122; //!< a range of a closed database
 inline constexpr int32_t kMsgDBaseSecondTable = 2147; //!< a second table definition
+inline constexpr int32_t kCodeDBaseChange = 209;      //!< an update or delete refused
+inline constexpr int32_t kMsgDBaseDuplicate = 2045;   //!< the first index holds the key already
+inline constexpr int32_t kMsgDBaseInsertFailed = 2053;
+inline constexpr int32_t kMsgDBaseUpdateFailed = 2050;
+inline constexpr int32_t kMsgDBaseDeleteFailed = 2033;
 
 } // namespace xidb
 
@@ -80,9 +85,13 @@ public:
   //! false for a null key value or no such record.
   bool ReadByKey(XiDbIndexImp& index, XiDbRowImp& keyRow, XiDbRowImp& result, bool flag) override;
   bool ReadByKeyPrefix(XiDbIndexImp&, XiDbRowImp&, XiDbRowImp&, int32_t) override { return false; }
+  //! A refused insert reports code 204 with message 2045 (the first index
+  //! holds the key) or 2053 (a number that does not fit its field, a closed
+  //! database, a failed write); a refused update code 209 with 2045 or 2050.
   bool DriverInsert(XiDbRowImp& row, bool keepGivenKey) override;
   bool DriverUpdate(XiDbRowImp& oldRow, XiDbRowImp& newRow) override;
-  bool DriverDelete(XiDbRowImp&) override { return false; }
+  //! Records are never deleted: code 209, message 2033, false.
+  bool DriverDelete(XiDbRowImp&) override;
 
   //! Makes the database current; its file when it is open, else null.
   XiDbDBaseFile* CurrentOpenFile();

@@ -7,7 +7,9 @@
 #include "database/model/XiDbTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <strings.h>
@@ -199,6 +201,7 @@ bool XiDbDBaseFile::ReadHeader(XiDbTableImp& table) {
     field.name.assign(name, strnlen(name, 11));
     field.type = static_cast<char>(descriptor[11]);
     field.length = descriptor[16];
+    field.decimals = descriptor[17];
     field.offset = offset;
     if (field.length == 0)
       return Fail("field " + std::to_string(index + 1) + " has no length");
@@ -320,11 +323,8 @@ XiValue XiDbDBaseFile::ReadFieldValue(const XiString& name, const uint8_t* recor
     return EmptyValueOf(field->type);
   if (field->type == 'C')
     return XiValue::InitFromString(XiString(std::string(begin, end).c_str()));
-  if (field->type == 'N') {
-    double number = 0;
-    const auto parsed = std::from_chars(begin, end, number);
-    return parsed.ec == std::errc() ? XiValue::InitFromDouble(number) : EmptyValueOf('N');
-  }
+  if (field->type == 'N')
+    return XiValue::InitFromDouble(LeadingNumber(begin, end));
   if (*begin == '0' || *begin == 'F' || *begin == 'f')
     return XiValue::InitFromBool(0);
   if (*begin == '1' || *begin == 'T' || *begin == 't')
@@ -356,11 +356,21 @@ bool XiDbDBaseFile::WriteRow(XiDbRowImp& row, uint8_t* record) {
   for (int32_t index = 0; index < row.GetColumnCount(); ++index) {
     const XiDbColumnImp& column = *row.ColumnAt(index);
     const XiValue value = column.GetValue();
-    const XiString text = value && !value->IsNull() ? value.AsString() : XiString();
     const XiDbDBaseFieldDesc* field = FindField(column.GetName());
-    if (field && field->type == 'N' && !NumberFits(text.GetText(), field->length)) {
-      reason_ = std::string("the number ") + text.GetText() + " does not fit field " + field->name;
-      return false;
+    XiString text = value && !value->IsNull() ? value.AsString() : XiString();
+    if (field && field->type == 'N' && !text.IsEmpty()) {
+      // At the field's decimals the whole text must fit; without them cutting
+      // decimals only loses precision, while cutting digits before the point or
+      // an exponent would store another number.
+      if (field->decimals > 0)
+        text = NumberText(value.AsDouble(), field->decimals);
+      const bool fits = field->decimals > 0 ? static_cast<size_t>(text.GetLength()) <= field->length
+                                            : NumberFits(text.GetText(), field->length);
+      if (!fits) {
+        reason_ = std::string("the number ") + text.GetText() + " does not fit field " + field->name;
+        refusal_ = kRefusedValue;
+        return false;
+      }
     }
     WriteFieldText(column.GetName(), text, record);
   }
@@ -371,10 +381,30 @@ bool XiDbDBaseFile::NumberFits(const char* text, size_t length) {
   const size_t size = std::strlen(text);
   if (size <= length)
     return true;
-  // Cutting decimals only loses precision; cutting digits before the point
-  // or an exponent would store another number.
   const char* point = std::strchr(text, '.');
   return point && static_cast<size_t>(point - text) <= length && !std::strpbrk(text, "eE");
+}
+
+XiString XiDbDBaseFile::NumberText(double number, int decimals) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", decimals, number);
+  return XiString(text);
+}
+
+double XiDbDBaseFile::LeadingNumber(const char* begin, const char* end) {
+  // As the C library reads a number: an optional sign, digits with a point and
+  // an exponent, anything after them ignored; a field that starts with no
+  // number (overflow stars, letters) reads as 0.
+  const bool negative = begin < end && *begin == '-';
+  if (begin < end && (*begin == '+' || *begin == '-'))
+    ++begin;
+  if (begin == end || !(std::isdigit(static_cast<unsigned char>(*begin)) || *begin == '.'))
+    return 0;
+  double number = 0;
+  const auto parsed = std::from_chars(begin, end, number, std::chars_format::general);
+  if (parsed.ec != std::errc())
+    return 0;
+  return negative ? -number : number;
 }
 
 std::vector<XiValue> XiDbDBaseFile::KeyFromRow(const XiDbIndexImp& index, const XiDbRowImp& row) {
@@ -525,11 +555,14 @@ uint32_t XiDbDBaseFile::ReadRowAtRank(const XiString& indexName, int32_t rank, X
 }
 
 bool XiDbDBaseFile::InsertRecord(XiDbRowImp& row) {
+  refusal_ = kRefusedWrite;
   if (!data_ || indexes_.empty() || recordCount_ == 0xFFFFFFFFu)
     return false;
   const XiDbIndexImp& first = *indexes_.front();
-  if (Search(first.GetName(), KeyFromRow(first, row), kDBaseExactly) >= 0)
+  if (Search(first.GetName(), KeyFromRow(first, row), kDBaseExactly) >= 0) {
+    refusal_ = kRefusedKey;
     return false;
+  }
   const uint64_t end = dataStart_ + static_cast<uint64_t>(recordLength_) * (recordCount_ + 1ull);
   if (end > 0xFFFFFFFFull)
     return false;
@@ -549,13 +582,16 @@ bool XiDbDBaseFile::InsertRecord(XiDbRowImp& row) {
 }
 
 bool XiDbDBaseFile::UpdateRecord(XiDbRowImp& oldRow, XiDbRowImp& newRow) {
+  refusal_ = kRefusedWrite;
   if (!data_ || indexes_.empty())
     return false;
   const XiDbIndexImp& first = *indexes_.front();
   const int32_t newRank = Search(first.GetName(), KeyFromRow(first, newRow), kDBaseExactly);
   const int32_t oldRank = Search(first.GetName(), KeyFromRow(first, oldRow), kDBaseExactly);
-  if (oldRank < 0 || newRank != oldRank)
+  if (oldRank < 0 || newRank != oldRank) {
+    refusal_ = oldRank < 0 ? kRefusedWrite : kRefusedKey;
     return false;
+  }
   const uint32_t position = FindIndexTree(first.GetName())->entries[static_cast<size_t>(oldRank)];
   const uint8_t* stored = ReadRecord(position);
   if (!stored)

@@ -7,6 +7,12 @@
 //         one 10-byte entry per record {height i16, rank u32, position u32},
 //         depth-first, each entry before its lower then its higher subtree
 //
+// A number field holds its value's text, left-aligned; a field whose
+// descriptor gives decimals (files of other programs) holds it with exactly
+// that many, and a number whose text is longer than the field is refused.
+// Reading takes the number the field begins with, or 0 when it begins with
+// none (overflow stars, letters); an empty field reads as null.
+//
 // Every index holds one entry per record: equal keys are kept, ordered by
 // record position, and null values sort first. The index file is written at
 // close; one that does not agree with the data file (a crash after records
@@ -32,6 +38,7 @@ struct XiDbDBaseFieldDesc {
   std::string name;  //!< at most 11 characters
   char type = 'C';   //!< "C", "N" or "L" (other letters read as Boolean)
   uint16_t length = 0;
+  uint8_t decimals = 0; //!< of a number field: its values are written with this many
   uint32_t offset = 0; //!< in the record; the flag byte is offset 0
 };
 
@@ -86,6 +93,9 @@ public:
   bool IsOpen() const { return data_ != nullptr; }
   //! Why the last Create or Open failed, or why the index file was dropped.
   const std::string& GetReason() const { return reason_; }
+  //! Why the last insert or update answered false.
+  enum Refusal : uint8_t { kRefusedWrite, kRefusedKey, kRefusedValue };
+  Refusal GetRefusal() const { return refusal_; }
   //! True when the index file was read and kept at the last open.
   bool IndexFileUsed() const { return indexFileUsed_; }
 
@@ -109,11 +119,16 @@ private:
   bool WriteRecord(uint32_t position, const uint8_t* bytes);
   const XiDbDBaseFieldDesc* FindField(const XiString& name) const;
   void WriteFieldText(const XiString& name, const XiString& text, uint8_t* record) const;
-  //! Writes every column into the field of its name; false, with the reason,
-  //! for a number whose text the field cannot hold.
+  //! Writes every column into the field of its name, a number at its field's
+  //! decimal count (when it has one); false, with the reason, for a number
+  //! whose text the field cannot hold.
   bool WriteRow(XiDbRowImp& row, uint8_t* record);
   //! True when the number's text fits the length, or loses only decimals.
   static bool NumberFits(const char* text, size_t length);
+  //! The number in fixed notation with the decimals.
+  static XiString NumberText(double number, int decimals);
+  //! The number the field's text begins with; 0 when it begins with none.
+  static double LeadingNumber(const char* begin, const char* end);
   //! The tree of the index, built by scanning the records when there is none.
   Tree* FindIndexTree(const XiString& indexName);
   const XiDbIndexImp* FindIndex(const XiString& indexName) const;
@@ -145,4 +160,5 @@ private:
   CacheSlot cache_[kCacheSlots];
   std::vector<uint8_t> scratch_;
   std::string reason_;
+  Refusal refusal_ = kRefusedWrite;
 };

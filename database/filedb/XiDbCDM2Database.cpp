@@ -13,6 +13,7 @@
 #include "database/model/XiDbReading.h"
 #include "database/store/CdmCheck.h"
 #include "database/store/CdmCompress.h"
+#include "database/store/CdmFile.h"
 #include "database/store/CdmStore.h"
 
 #include <QDir>
@@ -228,6 +229,32 @@ bool XiDbFileDatabaseImp::FailConnect(int32_t code, const XiString& message) {
   return false;
 }
 
+namespace {
+
+//! The mark of a creation under way, made before the first file of the set
+//! and removed once the set is whole on disk.
+std::string CreationMark(const std::string& base) { return base + ".new"; }
+
+//! Removes what an unfinished creation left of base's file set; false when a file stays.
+bool RemoveUnfinishedCreation(const std::string& base) {
+  bool removed = true;
+  for (const char* extension : {".def", ".idx", ".dat", ".inf", ".jnl", cdm::kSwitchMarker, ".tmp", ".tmi"}) {
+    const std::string name = base + extension;
+    if (cdm::File::Exists(name))
+      removed = cdm::File::Remove(name) && removed;
+  }
+  return removed && cdm::File::SyncDirectoryOf(base) && cdm::File::Remove(CreationMark(base)) &&
+         cdm::File::SyncDirectoryOf(base);
+}
+
+//! The mark, on disk before any file of the set is made.
+bool MarkCreation(const std::string& base) {
+  cdm::File mark;
+  return mark.Create(CreationMark(base)) && mark.Sync() && mark.Close() && cdm::File::SyncDirectoryOf(base);
+}
+
+} // namespace
+
 bool XiDbFileDatabaseImp::OpenDriver(const XiString& location, const XiString&, const XiString&, const XiString&,
                                      bool create) {
   (void)CloseDriver();
@@ -236,16 +263,34 @@ bool XiDbFileDatabaseImp::OpenDriver(const XiString& location, const XiString&, 
     ReportError(kCodeLocked, xidb::Message(kMsgLocked, GetName().GetText()));
     return false;
   }
-  if (!OpenStore(StripFileSetExtension(location), fileName, create)) {
+  const XiString base = StripFileSetExtension(location);
+  if (!OpenStore(base, fileName, create)) {
     ReleaseLock();
     return false;
   }
-  return ReadInfoTables(fileName) && CheckTables();
+  if (!ReadInfoTables(fileName) || !CheckTables())
+    return false;
+  if (create && !(cdm::cdm_flush() == 1 && cdm::File::Remove(CreationMark(base.GetText())) &&
+                  cdm::File::SyncDirectoryOf(base.GetText())))
+    return FailConnect(kCodeFiles, xidb::Message(kMsgCannotOpen, fileName.c_str()));
+  return true;
 }
 
 bool XiDbFileDatabaseImp::OpenStore(const XiString& base, const std::string& fileName, bool create) {
   if (base.GetLength() + 5 > kMaxPath) {
     ReportError(kCodeFiles, xidb::Message(kMsgPathTooLong, base.GetText()));
+    return false;
+  }
+  // A creation that was stopped (a kill, a power cut) leaves its mark with
+  // whatever files it made: they are no database to open, and the next
+  // creation removes them first.
+  const bool unfinished = cdm::File::Exists(CreationMark(base.GetText()));
+  if (!create && unfinished) {
+    ReportError(kCodeContent, xidb::Message(kMsgCannotOpen, fileName.c_str()));
+    return false;
+  }
+  if (create && ((unfinished && !RemoveUnfinishedCreation(base.GetText())) || !MarkCreation(base.GetText()))) {
+    ReportError(kCodeFiles, xidb::Message(kMsgCannotOpen, fileName.c_str()));
     return false;
   }
   if (!cdm::cdm_open_store(create ? 1 : 0, base.GetText())) {

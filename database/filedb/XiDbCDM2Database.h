@@ -1,7 +1,11 @@
 // The program's own file database: one file set of the store (B".def",
 // B".inf", B".dat", B".idx") holding every table, with the lock file B".lck"
 // while it is open. Table 1 is the table directory (name -> table number),
-// "CorvelDbInfo" the information table (schema name and version).
+// "CorvelDbInfo" the information table (schema name and version). A first
+// creation marks itself with B".new" before it makes any file of the set and
+// removes the mark once the set is whole on disk: a set with the mark is the
+// leftover of a stopped creation, which no open accepts and the next creation
+// removes.
 //
 // Two builds share one design: build 2 (XiDbCDM2DatabaseImp, database kind 1)
 // and build 1 (XiDbCDMDatabaseImp, kind 9). The store works on one current

@@ -16,7 +16,7 @@ namespace {
 int32_t Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
 //! The order the plan delivers: nulls before every value, texts without
-//! regard to case, other values by their class's comparison; a descending
+//! regard to case (as the in-memory sort compares them), other values by their class's comparison; a descending
 //! column reverses all of it (nulls come last there, as the pipes sort them).
 int32_t CompareInColumn(const XiValue& a, const XiValue& b, bool descending) {
   const bool aNull = !a || a->IsNull();
@@ -26,9 +26,7 @@ int32_t CompareInColumn(const XiValue& a, const XiValue& b, bool descending) {
     result = aNull && bNull ? 0 : (aNull ? -1 : 1);
   } else if (const XiTypeCode code = a->GetType()->GetTypeCode();
              code == XiTypeCode::String || code == XiTypeCode::VarString) {
-    const QString left = a->ToString().ToQString();
-    const QString right = b->ToString().ToQString();
-    result = Sign(left.compare(right, Qt::CaseInsensitive));
+    result = CompareTextsIgnoringCase(a->ToString().ToQString(), b->ToString().ToQString());
   } else {
     result = Sign(a->Compare(*b, kNullsFirst));
   }
@@ -59,18 +57,23 @@ void XiDbCDM2TableRangeImp::Open(XiDbRangeArgumentsImp& arguments) {
   sortOrder_ = arguments.GetSortOrder();
   const bool dump = table_->GetDatabase() && table_->GetDatabase()->IsDebugging();
   plan_ = builder.RunOptimizer(dump);
-  random_ = plan_ && plan_->IsRandomAccess() ? 1 : 0;
   if (plan_) {
     XiDbSortOrder delivered;
     plan_->GetSortOrder(delivered);
     // A plan whose order is longer than the one asked for (a sort adds the
-    // primary key, an index its further fields) keeps every record: records
-    // equal in the caller's order are not dropped.
+    // primary key, an index its further fields) delivers records that are
+    // equal in the caller's order one after another: the range keeps the first.
     if (!sortOrder_)
       sortOrder_ = delivered;
+    else if (delivered && sortOrder_->ColumnCount() < delivered->ColumnCount() &&
+             sortOrder_->IsPrefixOf(delivered.Get()))
+      distinct_ = 1;
     for (int32_t index = 0; sortOrder_ && index < sortOrder_->ColumnCount(); ++index)
       plan_->AddWantedColumn(sortOrder_->ColumnAt(index)->GetPosition());
   }
+  // Random access reads the plan's records by index, which would hand out
+  // the records that distinct mode drops.
+  random_ = plan_ && !distinct_ && plan_->IsRandomAccess() ? 1 : 0;
   const XiDbAggregateList& aggregates = arguments.GetAggregates();
   if (!aggregates)
     return;
@@ -90,6 +93,8 @@ void XiDbCDM2TableRangeImp::Open(XiDbRangeArgumentsImp& arguments) {
 
 bool XiDbCDM2TableRangeImp::AppendFetched(const XiDbRecord& record) {
   if (!record)
+    return false;
+  if (distinct_ && fetched_.Count() > 0 && CompareRecords(*record, *FetchedAt(fetched_.Count() - 1)) == 0)
     return false;
   fetched_.Append(record);
   return true;
@@ -252,7 +257,7 @@ XiDbRecord XiDbCDM2TableRangeImp::RecordAt(int32_t index) {
 int32_t XiDbCDM2TableRangeImp::Count(bool quick) {
   if (!plan_)
     return 0;
-  const int32_t count = plan_->GetRecordCount();
+  const int32_t count = distinct_ ? -1 : plan_->GetRecordCount();
   if (quick || count != -1)
     return count;
   FetchAll();
@@ -276,6 +281,18 @@ int32_t XiDbCDM2TableRangeImp::CompareRecordWithKey(XiDbRecordImp& record, XiDbR
     const XiDbArrayPositionImp& position = *column->GetPosition();
     const int32_t result = CompareInColumn(xipipe::ValueOf(record.GetFieldVariable(position)),
                                            KeyValue(key, position), column->IsDescending());
+    if (result != 0)
+      return result;
+  }
+  return 0;
+}
+
+int32_t XiDbCDM2TableRangeImp::CompareRecords(XiDbRecordImp& first, XiDbRecordImp& second) {
+  for (int32_t index = 0; sortOrder_ && index < sortOrder_->ColumnCount(); ++index) {
+    const XiDbOrderColumn& column = sortOrder_->ColumnAt(index);
+    const XiDbArrayPositionImp& position = *column->GetPosition();
+    const int32_t result = CompareInColumn(xipipe::ValueOf(first.GetFieldVariable(position)),
+                                           xipipe::ValueOf(second.GetFieldVariable(position)), column->IsDescending());
     if (result != 0)
       return result;
   }

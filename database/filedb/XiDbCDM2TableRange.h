@@ -1,16 +1,18 @@
 // The range of a build-2 table: opening turns the request into an optimizer
 // query, lets the optimizer choose a plan and keeps the plan's pipe tree;
-// positioning then reads that tree. A plan that is one index scan allows
-// random access: the range moves it to the last record or to any index and
+// positioning then reads that tree. A plan that is one index scan (outside
+// distinct mode) allows random access: the range moves it to the last record or to any index and
 // searches by key by halving over it, reading only the records it looks at.
 // Any other plan delivers its records in turn, and every record fetched is
 // kept in delivery order: moving backwards, jumping to an index, counting and
 // searching by key are served from that list, fetching further records as
 // far as needed.
 //
-// Every record the plan delivers is kept, also when the plan's order is
-// longer than the one asked for. A successful move copies the record into the request's row group and, with
-// a row other than the group's main row, into that row too.
+// When the plan's order is longer than the one asked for and begins with it,
+// the range is in distinct mode: of the records equal in the caller's order
+// (texts without regard to case) only the first is kept, and the count comes
+// from fetching. A successful move copies the record into the request's row
+// group and, with a row other than the group's main row, into that row too.
 #pragma once
 
 #include "core/BlockPool.h"
@@ -57,6 +59,7 @@ public:
   int32_t FetchedCount() const { return fetched_.Count(); }
 
 private:
+  //! Keeps the record unless distinct mode finds it equal to the last kept one.
   bool AppendFetched(const XiDbRecord& record);
   void FetchAll();
   //! Fetches until the list holds more than index records; false at the end.
@@ -66,6 +69,8 @@ private:
   //! fetched one (fetching as far as needed); empty past the end.
   XiDbRecord RecordAt(int32_t index);
   void AfterMove(XiDbRowImp& row, XiDbRecordImp& record);
+  //! Compares two records in the order: -1, 0 or 1.
+  int32_t CompareRecords(XiDbRecordImp& first, XiDbRecordImp& second);
   //! Compares the record with the key in the order: -1, 0 or 1.
   int32_t CompareRecordWithKey(XiDbRecordImp& record, XiDbRowImp& key);
   //! The key's value of the order column: the key row's column for the main table, else the group's.
@@ -78,6 +83,7 @@ private:
   XiDbSortOrder sortOrder_;
   XiDbRowGroup rowGroup_;
   int32_t position_ = -1;
+  uint8_t distinct_ = 0; //!< drop records equal to the last kept one in sortOrder_
   uint8_t atEnd_ = 0;
   uint8_t random_ = 0; //!< the plan allows random access: nothing is kept in the fetched list
   XiTypedArray<XiDbRecord> fetched_{1000};

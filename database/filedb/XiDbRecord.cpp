@@ -26,28 +26,37 @@ XiDbRowImp* RowAt(XiDbRowGroupImp& group, int32_t position) {
 
 XiValue ValueOf(const XiVariable& variable) { return variable ? variable->GetValue() : XiValue(); }
 
-//! Texts without regard to case, in the user's locale, ties broken by case; other values with nulls first.
-int32_t CompareValues(const XiValue& a, const XiValue& b) {
+//! Texts without regard to case, in the user's locale, other values with nulls
+//! first. Texts equal but for letter case answer 0 and, when tie is given and
+//! still 0, leave their case-sensitive order there.
+int32_t CompareValues(const XiValue& a, const XiValue& b, int32_t* tie = nullptr) {
   if (!a || !b)
     return a ? 1 : (b ? -1 : 0);
   const XiTypeCode code = a->GetType()->GetTypeCode();
   if ((code == XiTypeCode::String || code == XiTypeCode::VarString) && !a->IsNull() && !b->IsNull()) {
-    static const QCollator collator = [] {
-      QCollator made;
-      made.setCaseSensitivity(Qt::CaseInsensitive);
-      return made;
-    }();
     const QString left = a->ToString().ToQString();
     const QString right = b->ToString().ToQString();
-    int result = collator.compare(left, right);
-    if (result == 0)
-      result = left.compare(right); // store keys tell "abc" from "ABC": so do sorts and groups
-    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    const int32_t result = CompareTextsIgnoringCase(left, right);
+    if (result == 0 && tie && *tie == 0) {
+      const int sensitive = left.compare(right);
+      *tie = sensitive < 0 ? -1 : (sensitive > 0 ? 1 : 0);
+    }
+    return result;
   }
   return a->Compare(*b, kNullsFirst);
 }
 
 } // namespace
+
+int32_t CompareTextsIgnoringCase(const QString& left, const QString& right) {
+  static const QCollator collator = [] {
+    QCollator made;
+    made.setCaseSensitivity(Qt::CaseInsensitive);
+    return made;
+  }();
+  const int result = collator.compare(left, right);
+  return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
 
 // Stored records --------------------------------------------------------------------------
 
@@ -160,17 +169,25 @@ const XiDbRecordEntry& XiDbRecordEntry::Empty() {
 int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b) {
   if (!a.second || !a.first || !b.first)
     return 0;
+  // Store keys tell "abc" from "ABC", so entries do too, but only after every
+  // column of the order has compared equal without regard to case.
+  int32_t tie = 0;
   for (int32_t index = 0; index < a.second->ColumnCount(); ++index) {
     const XiDbOrderColumn& column = a.second->ColumnAt(index);
     const XiDbArrayPositionImp& position = *column->GetPosition();
+    int32_t columnTie = 0;
     int32_t result = CompareValues(ValueOf(a.first->GetFieldVariable(position)),
-                                   ValueOf(b.first->GetFieldVariable(position)));
-    if (column->IsDescending())
+                                   ValueOf(b.first->GetFieldVariable(position)), &columnTie);
+    if (column->IsDescending()) {
       result = -result;
+      columnTie = -columnTie;
+    }
     if (result != 0)
       return result;
+    if (tie == 0)
+      tie = columnTie;
   }
-  return 0;
+  return tie;
 }
 
 int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow) {

@@ -19,6 +19,8 @@
 #include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbRow.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class XiDbFileTableImp;
@@ -135,9 +137,14 @@ struct XiDbRecordEntry {
   static const XiDbRecordEntry& Empty();
 };
 
-//! Orders two entries by a's sort order: texts without regard to case, ties by case
-//! (locale-aware), other values with nulls first; descending columns reversed.
+//! Orders two entries by a's sort order: texts without regard to case
+//! (locale-aware), other values with nulls first, descending columns reversed;
+//! entries equal in every column are then told apart by the letter case of
+//! their first column that differs in it.
 int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b);
 //! Compares the entry's record, column i of table position 0, with column i
-//! of the key row, for each column of the entry's sort order.
+//! of the key row, for each column of the entry's sort order; texts without
+//! regard to case, so the aggregate puts case variants into one group.
 int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow);
+//! The user's locale-aware comparison of two texts without regard to case: -1, 0 or 1.
+int32_t CompareTextsIgnoringCase(const QString& left, const QString& right);

@@ -113,9 +113,8 @@ XiDbOptExpr XiDbOptRuleExchangeImp::NextSubstitute(const XiDbOptExprImp& binding
 
 XiDbOptRuleAggThruEqjoinImp::XiDbOptRuleAggThruEqjoinImp()
     : XiDbOptRuleImp(13, 2, PatternNode(new XiDbOptAggregateOpImp(), Join(PatternLeaf(0), PatternLeaf(1))),
-                     Join(PatternLeaf(0), PatternNode(new XiDbOptAggregateOpImp(), PatternLeaf(1)))) {}
-
-int32_t XiDbOptRuleAggThruEqjoinImp::GetPromise(const XiDbOptOpImp&, const XiDbOptContextImp&) const { return 0; }
+                     Join(PatternLeaf(0), PatternNode(new XiDbOptAggregateOpImp(), PatternLeaf(1))),
+                     kJoinOrderRules) {}
 
 bool XiDbOptRuleAggThruEqjoinImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
                                             const XiDbOptContextImp&) const {

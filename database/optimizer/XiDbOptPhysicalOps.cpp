@@ -337,7 +337,7 @@ XiDbPipe XiDbOptEqualityJoinOpImp::CreateJoinPipe(XiDbRowGroupImp& rowGroup, con
 // LoopsJoin ----------------------------------------------------------------------------
 
 XiDbOptOp XiDbOptLoopsJoinOpImp::Clone() const {
-  return XiDbOptOp(new XiDbOptLoopsJoinOpImp(leftColumns_, rightColumns_, joinKind_));
+  return XiDbOptOp(new XiDbOptLoopsJoinOpImp(leftColumns_, rightColumns_, joinKind_, groups_ != 0));
 }
 
 XiDbOptCost XiDbOptLoopsJoinOpImp::GetLocalCost(const XiDbOptLogicalProp& own,
@@ -353,6 +353,11 @@ XiDbOptPhysicalProp XiDbOptLoopsJoinOpImp::GetInputRequirement(const XiDbOptPhys
     possible = true;
     return AnyOrder();
   }
+  // The groups come in the outer input's order, which says nothing of theirs.
+  if (groups_ && required->GetKind() != XiDbOptPhysicalPropImp::kAnyOrder) {
+    possible = false;
+    return XiDbOptPhysicalProp();
+  }
   // A join that keeps the right input's rows runs the right input as its
   // outer one, so the left input's order does not reach its output.
   if (joinKind_ == XiDbOptEqJoinOpImp::kKeepRight && required->GetKind() != XiDbOptPhysicalPropImp::kAnyOrder) {
@@ -364,7 +369,29 @@ XiDbOptPhysicalProp XiDbOptLoopsJoinOpImp::GetInputRequirement(const XiDbOptPhys
 
 XiDbPipe XiDbOptLoopsJoinOpImp::CreatePipe(XiDbRowGroupImp& rowGroup, const XiDbOptPhysicalProp& required,
                                            const XiDbOptGroupList& inputs) const {
-  return CreateJoinPipe<XiDbLoopsJoinPipeImp>(rowGroup, required, inputs);
+  if (!groups_)
+    return CreateJoinPipe<XiDbLoopsJoinPipeImp>(rowGroup, required, inputs);
+  const XiDbOptMultiExpr first = inputs.ValueAt(1)->GetFirstLogicalExpr();
+  if (!first || !first->GetOp()->IsKindOf(XiDbOptAggregateOpImp::StaticClassId()))
+    return XiDbPipe();
+  const XiDbSortOrder& groupOrder = static_cast<const XiDbOptAggregateOpImp&>(*first->GetOp()).GetGroupOrder();
+  // The aggregate's records hold group column i at (0, i): the join looks
+  // its right columns up there.
+  XiDbSortOrder innerOrder(new XiDbSortOrderImp());
+  for (int32_t index = 0; index < rightColumns_.Count(); ++index) {
+    int32_t place = -1;
+    for (int32_t column = 0; groupOrder && column < groupOrder->ColumnCount() && place < 0; ++column)
+      if (groupOrder->ColumnAt(column)->GetPosition()->SamePlace(**rightColumns_.SlotAt(index)))
+        place = column;
+    if (place < 0)
+      return XiDbPipe();
+    innerOrder->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, place, false)));
+  }
+  const XiDbPipe left = xidbopt::InputPipe(*this, rowGroup, required, inputs, 0);
+  const XiDbPipe right = xidbopt::InputPipe(*this, rowGroup, required, inputs, 1);
+  if (!left || !right)
+    return XiDbPipe();
+  return XiDbPipe(new XiDbLoopsJoinPipeImp(left, right, xidbopt::AscendingOrder(leftColumns_), innerOrder, false, true));
 }
 
 void XiDbOptLoopsJoinOpImp::Trace(int32_t level) const {

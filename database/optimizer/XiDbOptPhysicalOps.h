@@ -225,10 +225,13 @@ class XiDbOptLoopsJoinOpImp : public XiDbOptEqualityJoinOpImp {
   XI_CHAINED_IDENTITY(XiDbOptLoopsJoinOpImp, XiDbOptPhysicalOpImp)
 public:
   XiDbOptLoopsJoinOpImp() = default;
-  //! Copies both lists; element i of each forms one equality.
+  //! Copies both lists; element i of each forms one equality. With groups the
+  //! right input is an aggregate that the aggregate rule moved below the
+  //! join: its records hold the group columns at their places in the group
+  //! order, and the join delivers them alone, in no order.
   XiDbOptLoopsJoinOpImp(const XiDbOptPositionList& leftColumns, const XiDbOptPositionList& rightColumns,
-                        int32_t joinKind)
-      : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind) {}
+                        int32_t joinKind, bool groups = false)
+      : XiDbOptEqualityJoinOpImp(leftColumns, rightColumns, joinKind), groups_(groups ? 1 : 0) {}
   ~XiDbOptLoopsJoinOpImp() override = default;
 
   uint32_t GetHash() const override { return 157; }
@@ -244,6 +247,9 @@ public:
                       const XiDbOptGroupList& inputs) const override;
   //! "%sLoopsJoin[%s]" with "(%d,%d)=(%d,%d) " per equality.
   void Trace(int32_t level) const override;
+
+private:
+  uint8_t groups_ = 0;
 };
 
 class XiDbOptMergeJoinOpImp : public XiDbOptEqualityJoinOpImp {

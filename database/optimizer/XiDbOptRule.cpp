@@ -2,6 +2,7 @@
 
 #include "database/optimizer/XiDbOptImplementationRules.h"
 #include "database/optimizer/XiDbOptJoinAggregateRules.h"
+#include "database/optimizer/XiDbOptLogicalOps.h"
 #include "database/optimizer/XiDbOptMemo.h"
 #include "database/optimizer/XiDbOptScanJoinRules.h"
 #include "database/optimizer/XiDbOptSelectRules.h"
@@ -32,6 +33,11 @@ XiDbOptLogicalProp LeafProps(const XiDbOptExprImp& leaf) {
 XiDbOptMultiExpr LeafFirstExpr(const XiDbOptExprImp& leaf) {
   const XiDbOptGroup group = leaf.GetOp()->GetLeafGroup();
   return group ? group->GetFirstLogicalExpr() : XiDbOptMultiExpr();
+}
+
+bool IsAggregateLeaf(const XiDbOptExprImp& leaf) {
+  const XiDbOptMultiExpr first = LeafFirstExpr(leaf);
+  return first && first->GetOp() && first->GetOp()->IsKindOf(XiDbOptAggregateOpImp::StaticClassId());
 }
 
 } // namespace xidbopt

@@ -114,5 +114,8 @@ inline const XiDbOptExpr& In(const XiDbOptExprImp& node, int32_t index) { return
 XiDbOptLogicalProp LeafProps(const XiDbOptExprImp& leaf);
 //! The first logical expression of the group a bound leaf stands for; empty for another node.
 XiDbOptMultiExpr LeafFirstExpr(const XiDbOptExprImp& leaf);
+//! True when the bound leaf stands for the groups of an aggregate (one that
+//! the aggregate rule moved below a join).
+bool IsAggregateLeaf(const XiDbOptExprImp& leaf);
 
 } // namespace xidbopt

@@ -149,7 +149,8 @@ bool XiDbOptRuleEqToLoopsIndexImp::Condition(const XiDbOptExprImp& binding, cons
                                              const XiDbOptContextImp&) const {
   const XiDbOptEqJoinOpImp& join = JoinOf(binding);
   const auto& get = static_cast<const XiDbOptGetOpImp&>(*In(binding, 1)->GetOp());
-  if (join.GetRightColumns().Count() == 0 || join.GetJoinKind() == kKeepRight || !get.GetTable())
+  if (join.GetRightColumns().Count() == 0 || join.GetJoinKind() == kKeepRight || !get.GetTable() ||
+      xidbopt::IsAggregateLeaf(*In(binding, 0)))
     return false;
   for (int32_t index = 0; index < get.GetTable()->GetIndexCount(); ++index) {
     const XiDbIndexImp& candidate = *get.GetTable()->IndexAt(index);
@@ -195,6 +196,10 @@ int32_t XiDbOptRuleEqToMergeImp::GetPromise(const XiDbOptOpImp& op, const XiDbOp
 
 bool XiDbOptRuleEqToMergeImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
                                         const XiDbOptContextImp&) const {
+  // Groups moved below the join answer at their own positions, not at the
+  // join columns': only the loops join finds them (see EqToLoops).
+  if (xidbopt::IsAggregateLeaf(*In(binding, 0)) || xidbopt::IsAggregateLeaf(*In(binding, 1)))
+    return false;
   const XiDbRowGroupImp* rowGroup = RowGroupOf(expression.GetGroupPointer());
   if (!rowGroup)
     return true;
@@ -215,10 +220,18 @@ XiDbOptRuleEqToLoopsImp::XiDbOptRuleEqToLoopsImp()
     : XiDbOptRuleImp(5, 2, Join(PatternLeaf(0), PatternLeaf(1)),
                      PatternNode(new XiDbOptLoopsJoinOpImp(), PatternLeaf(0), PatternLeaf(1))) {}
 
+bool XiDbOptRuleEqToLoopsImp::Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp&,
+                                        const XiDbOptContextImp&) const {
+  if (xidbopt::IsAggregateLeaf(*In(binding, 0)))
+    return false;
+  return !xidbopt::IsAggregateLeaf(*In(binding, 1)) || JoinOf(binding).GetJoinKind() == kInner;
+}
+
 XiDbOptExpr XiDbOptRuleEqToLoopsImp::NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp&,
                                                     int32_t&) const {
   const XiDbOptEqJoinOpImp& join = JoinOf(binding);
-  return PatternNode(new XiDbOptLoopsJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), join.GetJoinKind()),
+  return PatternNode(new XiDbOptLoopsJoinOpImp(join.GetLeftColumns(), join.GetRightColumns(), join.GetJoinKind(),
+                                               xidbopt::IsAggregateLeaf(*In(binding, 1))),
                      In(binding, 0), In(binding, 1));
 }
 

@@ -35,8 +35,9 @@ class XiDbOptRuleEqToLoopsIndexImp : public XiDbOptRuleImp {
   XI_CHAINED_IDENTITY(XiDbOptRuleEqToLoopsIndexImp, XiDbOptRuleImp)
 public:
   XiDbOptRuleEqToLoopsIndexImp();
-  //! A join with right columns, not keeping the right rows, and an index of
-  //! the right table every field of which is a right join column.
+  //! A join with right columns, not keeping the right rows, no groups on the
+  //! left, and an index of the right table every field of which is a right
+  //! join column.
   bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
                  const XiDbOptContextImp& context) const override;
   //! The index with the longest leading run of right join columns (the first of equals).
@@ -66,6 +67,10 @@ class XiDbOptRuleEqToLoopsImp : public XiDbOptRuleImp {
   XI_CHAINED_IDENTITY(XiDbOptRuleEqToLoopsImp, XiDbOptRuleImp)
 public:
   XiDbOptRuleEqToLoopsImp();
+  //! Not over groups on the left: only a right input of groups (an aggregate
+  //! moved below the join, joined as an inner join) is found at its places.
+  bool Condition(const XiDbOptExprImp& binding, const XiDbOptMultiExprImp& expression,
+                 const XiDbOptContextImp& context) const override;
   XiDbOptExpr NextSubstitute(const XiDbOptExprImp& binding, const XiDbOptPhysicalProp& required,
                              int32_t& state) const override;
 };

@@ -3,6 +3,7 @@
 #include "database/optimizer/XiDbOptOp.h"
 #include "database/pipes/XiDbPipesInternal.h"
 #include "database/store/CdmFieldValue.h"
+#include "database/store/CdmStore.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,22 +161,40 @@ bool XiDbCDMIndexedFilterPipeImp::Search() {
   }
   const XiValue& lower = planIndex_->LowerAt(r);
   const XiValue& upper = planIndex_->UpperAt(r);
-  cdm::SearchOp op = cdm::SearchOp::Equal;
-  const XiValue& key = lower ? lower : upper;
-  if (!lower) {
-    op = planIndex_->IsUpperInclusive() ? cdm::SearchOp::LessEqual : cdm::SearchOp::Less;
-    forward_ = 1;
-  } else if (!upper) {
-    op = planIndex_->IsLowerInclusive() ? cdm::SearchOp::GreaterEqual : cdm::SearchOp::Greater;
-  } else if (xipipe::CompareValues(lower, upper) == 0) {
-    forward_ = 1;
-  } else {
-    op = planIndex_->IsLowerInclusive() ? cdm::SearchOp::GreaterEqual : cdm::SearchOp::Greater;
-    testUpper_ = 1;
+  if (lower && upper && xipipe::CompareValues(lower, upper) == 0) {
+    if (!EncodeBound(*index.IndexFieldAt(r).GetField(), lower, buffer[FieldPosition(r)]))
+      return false;
+    return xipipe::Search(*table_, cdm::SearchOp::Equal, k, result_, r + 1);
   }
-  if (!EncodeBound(*index.IndexFieldAt(r).GetField(), key, buffer[FieldPosition(r)]))
+  // One walk of the index from the lower bound to the upper one: the bounds
+  // are the equality prefix followed by the range column's bound, or the
+  // prefix alone on a side without a bound.
+  cdm::Store* store = cdm::cdm_current_store();
+  if (!store || table_->GetTableNumber() == 0)
     return false;
-  return xipipe::Search(*table_, op, k, result_, r + 1);
+  cdm::IndexLayer& indexes = store->Indexes();
+  const auto entryOf = [&](const XiValue& bound, std::vector<uint8_t>& entry, cdm::IndexLayer::Bound& place,
+                           bool inclusive) {
+    place.inclusive = inclusive || !bound;
+    place.n = bound ? r + 1 : r;
+    if (place.n == 0)
+      return true; // no prefix and no bound: the start or the end of the index
+    if (bound && !EncodeBound(*index.IndexFieldAt(r).GetField(), bound, buffer[FieldPosition(r)]))
+      return false;
+    entry = indexes.CompositeEntry(table_->GetTableNumber(), k, buffer, -1, place.n);
+    place.entry = entry.data();
+    return true;
+  };
+  std::vector<uint8_t> lowerEntry;
+  std::vector<uint8_t> upperEntry;
+  cdm::IndexLayer::Bound from;
+  cdm::IndexLayer::Bound to;
+  if (!entryOf(lower, lowerEntry, from, planIndex_->IsLowerInclusive()) ||
+      !entryOf(upper, upperEntry, to, planIndex_->IsUpperInclusive()))
+    return false;
+  if (!indexes.SelectTable(table_->GetTableNumber()))
+    return false;
+  return indexes.CollectBetween(table_->GetTableNumber(), k, from, to, result_) != 0 && result_->count > 0;
 }
 
 int32_t XiDbCDMIndexedFilterPipeImp::GetRecordCount() {
@@ -183,8 +202,6 @@ int32_t XiDbCDMIndexedFilterPipeImp::GetRecordCount() {
     XiDbRecord dropped;
     First(dropped);
   }
-  if (testUpper_)
-    return -1;
   return result_ ? result_->count : 0;
 }
 
@@ -198,53 +215,18 @@ void XiDbCDMIndexedFilterPipeImp::AddWantedColumn(const XiDbArrayPosition& posit
 }
 
 XiDbRecord& XiDbCDMIndexedFilterPipeImp::First(XiDbRecord& record) {
-  cursor_ = 0;
+  cursor_ = -1;
   if (!Search())
     return record = XiDbRecord();
-  cursor_ = forward_ ? -1 : result_->count;
   return Next(record);
 }
 
-int32_t XiDbCDMIndexedFilterPipeImp::CompareColumn(XiDbRecordImp& record, int32_t column, const XiValue& value) const {
-  const XiDbArrayPositionImp position(tablePosition_, FieldPosition(column));
-  return xipipe::CompareValues(xipipe::ValueOf(record.GetFieldVariable(position)), value);
-}
-
-int32_t XiDbCDMIndexedFilterPipeImp::PlaceOf(XiDbRecordImp& record) const {
-  const int32_t r = planIndex_->GetRangeColumn();
-  // The store compares the equality prefix together with the range column, so a
-  // one-sided search also meets records of other prefixes: test it on each one.
-  for (int32_t i = 0; i < r; ++i) {
-    if (const int32_t c = CompareColumn(record, i, planIndex_->LowerAt(i)); c != 0)
-      return c;
-  }
-  if (!testUpper_)
-    return 0;
-  const int32_t c = CompareColumn(record, r, planIndex_->UpperAt(r));
-  return c < 0 || (c == 0 && planIndex_->IsUpperInclusive()) ? 0 : 1;
-}
-
 XiDbRecord& XiDbCDMIndexedFilterPipeImp::Next(XiDbRecord& record) {
-  for (;;) {
-    if (!result_)
-      return record = XiDbRecord();
-    if (forward_) {
-      if (cursor_ >= result_->count - 1)
-        return record = XiDbRecord();
-      ++cursor_;
-    } else {
-      if (cursor_ <= 0)
-        return record = XiDbRecord();
-      --cursor_;
-    }
-    record = XiDbRecord(
-        new XiDbCDMRecordImp(table_, tablePosition_, xipipe::RecordNumberAt(*result_, cursor_), wanted_));
-    const int32_t place = PlaceOf(*record);
-    if (place == 0)
-      return record;
-    if (place > 0)
-      return record = XiDbRecord();
-  }
+  if (!result_ || cursor_ >= result_->count - 1)
+    return record = XiDbRecord();
+  ++cursor_;
+  return record = XiDbRecord(
+             new XiDbCDMRecordImp(table_, tablePosition_, xipipe::RecordNumberAt(*result_, cursor_), wanted_));
 }
 
 XiDbRecord& XiDbCDMIndexedFilterPipeImp::MakeNullRecord(XiDbRecord& record) {

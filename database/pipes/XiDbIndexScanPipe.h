@@ -6,12 +6,21 @@
 //                    so the list comes out descending and is read from its end
 //   indexed filter   the records whose key lies in a plan index's range:
 //                    equalities on the columns before the range column, one
-//                    or two bounds on the range column
+//                    or two bounds on the range column; one walk of the index
+//                    from the lower bound to the upper one (the prefix alone
+//                    bounds a side without a bound), so the list holds exactly
+//                    the hits and costs what it returns
 //
 // The search runs once, on the first First (or GetRecordCount); later calls
-// of First rewind over the same list. The index scan allows random access:
-// its list holds every record number, so Last, Previous and RecordAt move
-// over it and read only the record they land on.
+// of First rewind over the same list. The index scan allows random access,
+// the one pipe that does: its list holds every record number of the table in
+// index order, so its count is exact and Last, Previous and RecordAt move
+// over it and read only the record they land on. A range over it then jumps
+// to an index or halves towards a key without fetching and keeping every
+// record before it (over a large table the difference between reading a
+// handful of records and reading them all). Every other pipe filters, joins or
+// buffers, so it can neither count nor index its output before delivering it,
+// and answers false.
 #pragma once
 
 #include "database/filedb/XiDbCDM2Table.h"
@@ -29,6 +38,7 @@ public:
 
   int32_t GetRecordCount() override;
   XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
+  //! True: see above; a range in distinct mode does not use it.
   bool IsRandomAccess() override { return true; }
   //! Kept when its row index is the table position and it is not there yet.
   void AddWantedColumn(const XiDbArrayPosition& position) override;
@@ -63,13 +73,11 @@ public:
   XiDbCDMIndexedFilterPipeImp(const XiDbCDMIndexedFilterPipeImp&) = delete;
   XiDbCDMIndexedFilterPipeImp& operator=(const XiDbCDMIndexedFilterPipeImp&) = delete;
 
-  //! The number of hits; -1 when the upper bound is tested record by record.
+  //! The number of hits: the search's list holds exactly them.
   int32_t GetRecordCount() override;
   XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
   void AddWantedColumn(const XiDbArrayPosition& position) override;
   XiDbRecord& First(XiDbRecord& record) override;
-  //! Skips records before the equality prefix (a one-sided search walks from
-  //! the index's start or end) and ends at the first record past the range.
   XiDbRecord& Next(XiDbRecord& record) override;
   XiDbRecord& MakeNullRecord(XiDbRecord& record) override;
   void WritePlan(int32_t level) override;
@@ -78,17 +86,11 @@ private:
   bool Search();
   //! The field position of index column i.
   int32_t FieldPosition(int32_t column) const;
-  //! -1, 0 or 1 as the record's column i lies before, at or after the value.
-  int32_t CompareColumn(XiDbRecordImp& record, int32_t column, const XiValue& value) const;
-  //! Answers whether the record lies before (-1), within (0) or past (1) the range.
-  int32_t PlaceOf(XiDbRecordImp& record) const;
 
   XiHandle<XiDbFileTableImp> table_;
   XiDbOptPlanIndex planIndex_;
   int32_t tablePosition_;
   CdmVec* result_ = nullptr;
   int32_t cursor_ = 0;
-  uint8_t forward_ = 0;
-  uint8_t testUpper_ = 0;
   XiTypedArray<XiDbArrayPosition> wanted_{10};
 };

@@ -169,9 +169,9 @@ void XiDbMergeJoinPipeImp::WritePlan(int32_t level) {
 
 XiDbLoopsJoinPipeImp::XiDbLoopsJoinPipeImp(const XiDbPipe& outerInput, const XiDbPipe& innerInput,
                                            const XiDbSortOrder& outerOrder, const XiDbSortOrder& innerOrder,
-                                           bool outer)
+                                           bool outer, bool innerOnly)
     : outerInput_(outerInput), innerInput_(innerInput), outerOrder_(outerOrder), innerOrder_(innerOrder),
-      outer_(outer ? 1 : 0) {
+      outer_(outer ? 1 : 0), innerOnly_(innerOnly ? 1 : 0) {
   xipipe::AnnounceColumns(*outerInput_, *outerOrder_);
   xipipe::AnnounceColumns(*innerInput_, *innerOrder_);
 }
@@ -179,6 +179,16 @@ XiDbLoopsJoinPipeImp::XiDbLoopsJoinPipeImp(const XiDbPipe& outerInput, const XiD
 void XiDbLoopsJoinPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
   outerInput_->AddWantedColumn(position);
   innerInput_->AddWantedColumn(position);
+}
+
+XiDbSortOrder& XiDbLoopsJoinPipeImp::GetSortOrder(XiDbSortOrder& order) {
+  if (innerOnly_)
+    return order = XiDbSortOrder(new XiDbSortOrderImp());
+  return outerInput_->GetSortOrder(order);
+}
+
+XiDbRecord XiDbLoopsJoinPipeImp::Pair(const XiDbRecord& inner) const {
+  return innerOnly_ ? inner : Merge(current_, inner);
 }
 
 bool XiDbLoopsJoinPipeImp::Matches(XiDbRecordImp& inner) const {
@@ -192,7 +202,7 @@ XiDbRecord& XiDbLoopsJoinPipeImp::First(XiDbRecord& record) {
   XiDbRecord inner;
   innerInput_->First(inner);
   if (inner)
-    return Matches(*inner) ? (record = Merge(current_, inner)) : Advance(true, record);
+    return Matches(*inner) ? (record = Pair(inner)) : Advance(true, record);
   if (!outer_)
     return record = XiDbRecord();
   XiDbRecord null;
@@ -218,7 +228,7 @@ XiDbRecord& XiDbLoopsJoinPipeImp::Advance(bool fresh, XiDbRecord& record) {
       return record = XiDbRecord();
     for (; inner; innerInput_->Next(inner)) {
       if (Matches(*inner))
-        return record = Merge(current_, inner);
+        return record = Pair(inner);
     }
     if (outer_ && fresh) {
       XiDbRecord null;
@@ -238,7 +248,8 @@ XiDbRecord& XiDbLoopsJoinPipeImp::MakeNullRecord(XiDbRecord& record) {
 }
 
 void XiDbLoopsJoinPipeImp::WritePlan(int32_t level) {
-  WritePairPlan("LoopsJoin", level, outer_, *outerInput_, *outerOrder_, *innerInput_, *innerOrder_);
+  WritePairPlan(innerOnly_ ? "LoopsJoinGroups" : "LoopsJoin", level, outer_, *outerInput_, *outerOrder_,
+                *innerInput_, *innerOrder_);
 }
 
 // Loops index join ----------------------------------------------------------------------------

@@ -86,12 +86,16 @@ private:
 class XiDbLoopsJoinPipeImp : public XiDbPipeImp {
   XI_ROOT_IDENTITY(XiDbLoopsJoinPipeImp)
 public:
+  //! With innerOnly (an inner join whose inner input is an aggregate pushed
+  //! below it) each pair delivers the inner record alone: the groups that
+  //! found a partner, as the aggregate above the join would have made them.
   XiDbLoopsJoinPipeImp(const XiDbPipe& outerInput, const XiDbPipe& innerInput, const XiDbSortOrder& outerOrder,
-                       const XiDbSortOrder& innerOrder, bool outer);
+                       const XiDbSortOrder& innerOrder, bool outer, bool innerOnly = false);
   ~XiDbLoopsJoinPipeImp() override = default;
 
   int32_t GetRecordCount() override { return -1; }
-  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override { return outerInput_->GetSortOrder(order); }
+  //! The outer input's order; none when only inner records come.
+  XiDbSortOrder& GetSortOrder(XiDbSortOrder& order) override;
   void AddWantedColumn(const XiDbArrayPosition& position) override;
   XiDbRecord& First(XiDbRecord& record) override;
   XiDbRecord& Next(XiDbRecord& record) override;
@@ -102,12 +106,15 @@ private:
   //! Moves on to the next pair; fresh tells that the current outer record has no partner yet.
   XiDbRecord& Advance(bool fresh, XiDbRecord& record);
   bool Matches(XiDbRecordImp& inner) const;
+  //! The record of the current outer record with the inner one.
+  XiDbRecord Pair(const XiDbRecord& inner) const;
 
   XiDbPipe outerInput_;
   XiDbPipe innerInput_;
   XiDbSortOrder outerOrder_;
   XiDbSortOrder innerOrder_;
   uint8_t outer_;
+  uint8_t innerOnly_;
   XiDbRecord current_; //!< the current outer record
 };
 

@@ -16,26 +16,45 @@ namespace {
 constexpr uint32_t kNoPointer = 0xFFFFFFFF;
 constexpr uint16_t kFreeSlot = 0xFFFF;
 
-//! The report file of one check, created at its first report.
+//! The layer's one report file: created (truncated) at the first report while
+//! none is open, then kept open for every later report, of any check, until a
+//! store closes or a store open fails.
 class Report {
 public:
-  explicit Report(std::string name) : name_(std::move(name)) {}
-  ~Report() {
-    if (file_) std::fclose(file_);
-  }
-  Report(const Report&) = delete;
-  Report& operator=(const Report&) = delete;
+  ~Report() { Close(); }
 
-  //! Writes one report; false in any case (a problem was found).
-  bool Problem(const char* text, long number) {
-    if (!file_) file_ = std::fopen(name_.c_str(), "wb");
-    if (file_) std::fprintf(file_, "%s Block Number %ld\n\n", text, number);
+  //! Writes one report to the open file, or to the store's B".err" made now;
+  //! false in any case (a problem was found).
+  bool Problem(const std::string& name, const char* text, long number) {
+    if (!file_) file_ = std::fopen(name.c_str(), "wb");
+    if (file_) {
+      std::fprintf(file_, "%s Block Number %ld\n\n", text, number);
+      std::fflush(file_);
+    }
     return false;
+  }
+  void Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
   }
 
 private:
-  std::string name_;
   std::FILE* file_ = nullptr;
+};
+
+Report& LayerReport() {
+  static Report report;
+  return report;
+}
+
+//! The check's reports, into the layer's report file.
+class CheckReport {
+public:
+  explicit CheckReport(std::string name) : name_(std::move(name)) {}
+  bool Problem(const char* text, long number) { return LayerReport().Problem(name_, text, number); }
+
+private:
+  std::string name_;
 };
 
 class Checker {
@@ -193,7 +212,7 @@ private:
   }
 
   Store& store_;
-  Report report_;
+  CheckReport report_;
   BtreeFile* tree_ = nullptr;
   bool index_ = false;
 };
@@ -201,6 +220,8 @@ private:
 } // namespace
 
 bool CheckStore(Store& store) { return Checker(store).Run(); }
+
+void CloseCheckReport() { LayerReport().Close(); }
 
 int cdm_check_store() {
   Store* store = cdm_current_store();

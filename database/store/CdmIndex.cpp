@@ -302,6 +302,31 @@ int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n
   return 1;
 }
 
+int IndexLayer::CollectBetween(int16_t table, int key, const Bound& lower, const Bound& upper, CdmVec* result) {
+  if (!result || !SelectTable(table)) return 0;
+  std::array<uint8_t, kMaxEntry + 8> current{};
+  const int keyByte = kCompositeBase + key;
+  if (lower.entry) {
+    std::memcpy(current.data(), lower.entry, static_cast<size_t>(IndexEntrySize(lower.entry)));
+    // Leaves the cursor on the first entry not below lower.
+    if (index_.Find(current.data(), lower.n) < 0) return 0;
+  } else if (!First(table, keyByte, nullptr)) {
+    return 0;
+  }
+  if (!index_.ReadCurrent(current.data())) return 1;
+  for (;;) {
+    if (IsEnd(current.data()) || GetI16(current.data() + 4) != table || current[6] != keyByte) break;
+    const bool atLower = lower.entry && Compare(current.data(), lower.entry, lower.n) == 0;
+    if (upper.entry) {
+      const int r = Compare(current.data(), upper.entry, upper.n);
+      if (r > 0 || (r == 0 && !upper.inclusive)) break;
+    }
+    if ((!atLower || lower.inclusive) && !cdm_vec_append(result, 1, current.data())) return 0;
+    if (index_.Next(current.data()) != 0) break;
+  }
+  return 1;
+}
+
 int IndexLayer::Search(int16_t table, SearchOp op, int key, CdmVec* const* values, CdmVec* result, int n) {
   if (!result || !SelectTable(table)) return 0;
   const int32_t before = result->count;

@@ -91,6 +91,17 @@ public:
   //! Appends the starts of matching entries to result; 0 when the start cannot be found.
   int Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n);
   int Search(int16_t table, SearchOp op, int key, CdmVec* const* values, CdmVec* result, int n);
+  //! A bound of a range walk: an entry compared on its first n components.
+  struct Bound {
+    const uint8_t* entry = nullptr; //!< null: the start (end) of the key's entries
+    int n = 0;
+    bool inclusive = true;
+  };
+  //! Appends, in ascending order, the starts of the entries of the key of
+  //! lower's (or upper's) table between the two bounds: one walk from the
+  //! first entry not below lower to the first past upper, so the cost is the
+  //! result's. 0 when the start cannot be found.
+  int CollectBetween(int16_t table, int key, const Bound& lower, const Bound& upper, CdmVec* result);
   int SearchField(int16_t table, SearchOp op, int field, const CdmVec* value, CdmVec* result);
 
 private:

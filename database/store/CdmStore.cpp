@@ -1,4 +1,5 @@
 #include "database/store/CdmStore.h"
+#include "database/store/CdmCheck.h"
 
 #include <cstdio>
 #include <utility>
@@ -41,10 +42,12 @@ bool Store::OpenTree(BtreeFile& tree, const std::string& name, bool create, Btre
 
 bool Store::Open(bool create, int* openResult) {
   if (!writable_ && (File::Exists(Name(".jnl")) || File::Exists(Name(kSwitchMarker)))) {
+    CloseCheckReport();
     *openResult = -1;
     return false;
   }
   if (writable_ && (!FinishDataSwitch() || !Journal::Recover(Name(".jnl"), {Name(".idx"), Name(".dat"), Name(".inf"), Name(".def")}))) {
+    CloseCheckReport();
     *openResult = -1;
     return false;
   }
@@ -58,6 +61,7 @@ bool Store::Open(bool create, int* openResult) {
     journal_.Start(Name(".jnl"));
     return true;
   }
+  CloseCheckReport();
   (void)index_.Close();  // the open already failed; closing only releases what it opened
   (void)definitions_.Close();
   data_.Close();
@@ -115,6 +119,7 @@ bool Store::FinishDataSwitch() {
 }
 
 bool Store::Close() {
+  CloseCheckReport();
   if (!writable_) {
     const bool index = index_.Close() == 0;
     const bool data = data_.Close();

@@ -207,12 +207,16 @@ TEST_F(XiDbDBaseDatabaseTest, UpdatesWriteAndDeletesAreRefusedWithoutChange) {
   XiDbRow oldRow = Row(*table, {Long(2), Long(20)});
   XiDbRow newRow = Row(*table, {Long(2), Long(99)});
   EXPECT_TRUE(table->DriverUpdate(*oldRow, *newRow));
+  // Mended: the refusals below left no error code or message.
   XiDbRow rekeyed = Row(*table, {Long(3), Long(99)});
   EXPECT_FALSE(table->DriverUpdate(*newRow, *rekeyed));
+  EXPECT_EQ(dbtest::ErrorLine(table->GetErrorRef()), "209: 2045");
   XiDbRow duplicate = Row(*table, {Long(1), Long(5)});
   EXPECT_FALSE(table->DriverInsert(*duplicate, false));
+  EXPECT_EQ(dbtest::ErrorLine(table->GetErrorRef()), "204: 2045");
   const std::string before = ReadBytes(dir.Path() + "/orders.dbf");
   EXPECT_FALSE(table->DriverDelete(*newRow));
+  EXPECT_EQ(dbtest::ErrorLine(table->GetErrorRef()), "209: 2033");
   EXPECT_FALSE(table->EmptyTable());
   EXPECT_EQ(ReadBytes(dir.Path() + "/orders.dbf"), before);
   ASSERT_TRUE(database->Close(false));

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace {
 
 using namespace dbasetest;
@@ -141,6 +143,50 @@ TEST_F(XiDbDBaseFileTest, NumbersTooWideForTheirFieldAreRefusedNotCut) {
   XiDbRow grown = Row(*typed, {Long(1), XiValue::InitFromDouble(123456789012.0)});
   EXPECT_FALSE(file.UpdateRecord(*decimals, *grown));
   EXPECT_EQ(ReadBytes(Dbf()), before);
+}
+
+TEST_F(XiDbDBaseFileTest, NumberFieldsReadTheNumberTheyBeginWith) {
+  // Mended: a sign, overflow stars and letters read as null; other programs'
+  // files rely on the C library's reading, which gives 7 and 0.
+  auto typed = MakeTable({{"K", XiTypeCode::LongInt}, {"Price", XiTypeCode::Double}});
+  ASSERT_TRUE(file.Create(Base(), *typed));
+  const std::pair<const char*, double> cases[] = {{"+7", 7},      {" -3.25", -3.25}, {"**********", 0},
+                                                  {"abc", 0},     {"12abc", 12},     {".5", 0.5},
+                                                  {"1e3", 1000},  {"-", 0},          {"+.25", 0.25}};
+  for (const auto& [text, expected] : cases) {
+    std::vector<uint8_t> record(file.GetRecordLength(), ' ');
+    std::memcpy(record.data() + 12, text, std::strlen(text));
+    const XiValue value = file.ReadFieldValue("Price", record.data());
+    ASSERT_FALSE(value->IsNull()) << text;
+    EXPECT_DOUBLE_EQ(value.AsDouble(), expected) << text;
+  }
+  std::vector<uint8_t> blank(file.GetRecordLength(), ' ');
+  EXPECT_TRUE(file.ReadFieldValue("Price", blank.data())->IsNull());
+}
+
+TEST_F(XiDbDBaseFileTest, NumbersAreWrittenAtTheFieldsDecimals) {
+  // Mended: the decimal count of another program's field was not read, so
+  // 5.5 in an N(10,2) field came back from other readers as 6.
+  RunTool("dbfcreate", {Dbf(), "-n", "ID", "11", "0", "-n", "PRICE", "10", "2"});
+  auto priced = MakeTable({{"ID", XiTypeCode::LongInt}, {"Price", XiTypeCode::Double}});
+  ASSERT_TRUE(file.Open(Base(), *priced)) << file.GetReason();
+  ASSERT_EQ(file.GetFields()[1].decimals, 2);
+  XiDbRow row = Row(*priced, {Long(1), XiValue::InitFromDouble(5.5)});
+  ASSERT_TRUE(file.InsertRecord(*row)) << file.GetReason();
+  const uint8_t* record = file.ReadRecord(file.GetDataStart());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record) + 12, 10), "5.50      ");
+  EXPECT_DOUBLE_EQ(file.ReadFieldValue("Price", record).AsDouble(), 5.5);
+  // 12345678.5 needs "12345678.50", 11 characters: refused, nothing written.
+  const std::string before = ReadBytes(Dbf());
+  XiDbRow wide = Row(*priced, {Long(2), XiValue::InitFromDouble(12345678.5)});
+  EXPECT_FALSE(file.InsertRecord(*wide));
+  EXPECT_EQ(file.GetRefusal(), XiDbDBaseFile::kRefusedValue);
+  EXPECT_NE(file.GetReason().find("does not fit"), std::string::npos) << file.GetReason();
+  EXPECT_EQ(ReadBytes(Dbf()), before);
+  file.Close();
+  const std::string dump = RunTool("dbfdump", {"-r", "-m", Dbf()});
+  EXPECT_NE(dump.find("5.50"), std::string::npos) << dump;
 }
 
 TEST_F(XiDbDBaseFileTest, BooleanLettersReadAsTheirValue) {

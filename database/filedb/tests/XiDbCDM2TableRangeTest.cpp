@@ -233,10 +233,11 @@ TEST_F(CDM2RangeTest, AnIndexScanIsPositionedWithoutFetchingItsRecords) {
   EXPECT_EQ(Current(), "2");
   EXPECT_EQ(range->Count(true), 6);
   EXPECT_EQ(cdm.FetchedCount(), 0);
-  // A plan that is no index scan keeps what it delivered.
+  // A plan that is no index scan keeps what it delivered: one record of
+  // each name, as the sort's order is longer than the one asked for.
   const XiDbRange sorted = Range(XiExpr(), Order({{0, 2, false}}));
   ASSERT_TRUE(sorted->Last(main));
-  EXPECT_EQ(static_cast<const XiDbCDM2TableRangeImp&>(*sorted).FetchedCount(), 6);
+  EXPECT_EQ(static_cast<const XiDbCDM2TableRangeImp&>(*sorted).FetchedCount(), 3);
 }
 
 TEST_F(CDM2RangeTest, TextKeysAreFoundWithoutRegardToCase) {
@@ -248,10 +249,11 @@ TEST_F(CDM2RangeTest, TextKeysAreFoundWithoutRegardToCase) {
 }
 
 TEST_F(CDM2RangeTest, TheRangeComparesAsThePlanDelivers) {
-  // A descending order puts the null last, in the plan and in the range's comparisons alike.
+  // A descending order puts the null last, in the plan and in the range's
+  // comparisons alike; the plan's order is longer, so one record per K comes.
   const XiDbRange range = Range(XiExpr(), Order({{0, 1, true}}));
   const std::vector<std::string> walked = Walk(*range);
-  ASSERT_EQ(walked.size(), 6u) << ::testing::PrintToString(walked);
+  ASSERT_EQ(walked.size(), 4u) << ::testing::PrintToString(walked);
   EXPECT_EQ(walked.front(), "6"); // K 7 first
   EXPECT_EQ(walked.back(), "4");  // K null last
   XiDbRow a = XiDbRowImp::MakeForTable(*left);
@@ -338,10 +340,10 @@ TEST_F(CDM2RangeTest, AnEqualityOnTheParentMakesTheJoinInner) {
             XiDbOptEqJoinOpImp::kKeepLeft);
 }
 
-TEST_F(CDM2RangeTest, ASortedRangeKeepsEveryRecordAndTellsTextsApartByCase) {
-  // Mended: the sort compared texts without case, so "b" and "B" kept their
-  // input order whatever the direction; and the sort's order, longer than
-  // the one asked for, made the range drop records equal in the name.
+TEST_F(CDM2RangeTest, APlanOrderLongerThanTheCallersKeepsOneRecordPerValue) {
+  // Mended: distinct mode was missing and every record came. The sort adds
+  // the primary key to the name asked for, so the range keeps the first
+  // record of each name, letter case aside.
   database->SetDebugging(true);
   opttest::TraceLines trace;
   const XiDbRange range = Range(XiExpr(), Order({{0, 2, true}}));
@@ -349,8 +351,41 @@ TEST_F(CDM2RangeTest, ASortedRangeKeepsEveryRecordAndTellsTextsApartByCase) {
   const auto pipe = std::find(lines.begin(), lines.end(), "****PIPE");
   ASSERT_NE(pipe, lines.end());
   EXPECT_EQ(pipe[1].rfind("Sort[", 0), 0u) << pipe[1];
-  EXPECT_EQ(Walk(*range), (std::vector<std::string>{"4", "5", "2", "3", "1", "6"}));
-  EXPECT_EQ(range->Count(false), 6);
+  EXPECT_EQ(Walk(*range), (std::vector<std::string>{"4", "2", "1"}));
+  EXPECT_EQ(range->Count(true), -1);
+  EXPECT_EQ(range->Count(false), 3);
+  XiDbRowImp& main = *query->GetMainRow();
+  ASSERT_TRUE(range->Last(main));
+  EXPECT_EQ(range->GetPosition(), 2);
+  ASSERT_TRUE(range->GoTo(1, main));
+  EXPECT_EQ(Current(), "2");
+  // The whole order of the plan asked for: every record.
+  const XiDbRange full = Range(XiExpr(), Order({{0, 2, true}, {0, 0, false}}));
+  EXPECT_EQ(Walk(*full), (std::vector<std::string>{"4", "5", "2", "3", "1", "6"}));
+}
+
+TEST_F(CDM2RangeTest, TheCallersLaterColumnsDecideBeforeLetterCase) {
+  // Mended: "B" (3) came before "b" (2) in a (Name, Id) order.
+  const XiDbRange range = Range(XiExpr(), Order({{0, 2, false}, {0, 0, false}}));
+  EXPECT_EQ(Walk(*range), (std::vector<std::string>{"1", "6", "2", "3", "4", "5"}));
+  const XiDbRow key = XiDbRowImp::MakeForTable(*left);
+  key->GetColumn(2)->GetValue()->CopyFrom(*XiValue::InitFromText("B"));
+  key->GetColumn(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(2));
+  ASSERT_TRUE(range->Seek(*key, 0));
+  EXPECT_EQ(Current(), "2");
+}
+
+TEST_F(CDM2RangeTest, ARangeUnderAnEqualityPrefixCountsOnlyItsRecords) {
+  // Mended: K = 2 AND Name > 'a' delivered 2 records and counted 4, the
+  // index's records from (2, a) to its end.
+  const XiExpr condition = Column(0, 1).MakeEqual(Number(2)).MakeAnd(Column(0, 2).MakeGreater(Word("a")));
+  const XiDbRange range = Range(condition);
+  EXPECT_EQ(Sorted(Walk(*range)), (std::vector<std::string>{"2", "5"}));
+  const int32_t quick = range->Count(true);
+  EXPECT_TRUE(quick == -1 || quick == 2) << quick;
+  EXPECT_EQ(range->Count(false), 2);
+  const XiDbRange below = Range(Column(0, 1).MakeEqual(Number(5)).MakeAnd(Column(0, 2).MakeLess(Word("c"))));
+  EXPECT_EQ(below->Count(false), 1);
 }
 
 } // namespace

@@ -186,6 +186,8 @@ class OdbcAlterTest : public OdbcConversionTest {
 protected:
   void SetUp() override {
     OdbcConversionTest::SetUp();
+    if (HasFatalFailure()) // no server: the base has failed the test, and left nothing to use
+      return;
     older = maker.Make({"Orders", "1.0"});
     owners = MakeTable(*older, "Owners", {{"Id", XiTypeCode::LongInt}}, {});
     items = MakeTable(*older, "Items",

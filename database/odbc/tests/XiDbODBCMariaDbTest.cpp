@@ -441,6 +441,8 @@ class OdbcMariaDbTransactionTest : public OdbcMariaDbTest {
 protected:
   void SetUp() override {
     OdbcMariaDbTest::SetUp();
+    if (HasFatalFailure()) // no server: the base has failed the test, and left nothing to use
+      return;
     ASSERT_TRUE(admin->Run("CREATE TABLE `" + catalog + "`.items (n INTEGER) ENGINE=InnoDB"));
     database = maker.Make();
     ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
@@ -560,6 +562,8 @@ class OdbcMariaDbTableTest : public OdbcMariaDbTest {
 protected:
   void SetUp() override {
     OdbcMariaDbTest::SetUp();
+    if (HasFatalFailure()) // no server: the base has failed the test, and left nothing to use
+      return;
     database = maker.Make();
     for (const char* name : {"Alpha", "Beta"}) {
       XiHandle<OpeningTable> table(new OpeningTable(name, database.Get(), &calls));

@@ -158,7 +158,8 @@ protected:
     if (database)
       (void)database->Close(false);
     for (const std::string& name : {catalog, other})
-      (void)admin->Run("DROP DATABASE IF EXISTS `" + name + "`");
+      if (admin) // none when the server is missing
+        (void)admin->Run("DROP DATABASE IF EXISTS `" + name + "`");
   }
   std::vector<std::string> Tables(const std::string& schema) {
     return admin->Column("SELECT table_name FROM information_schema.tables WHERE table_schema = '" + schema +

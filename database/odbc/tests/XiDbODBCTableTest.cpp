@@ -535,6 +535,8 @@ class OdbcCursorTest : public OdbcTableTest {
 protected:
   void SetUp() override {
     OdbcTableTest::SetUp();
+    if (HasFatalFailure()) // no server: the base has failed the test, and left nothing to use
+      return;
     ASSERT_TRUE(Open()) << dbtest::ErrorLine(database->GetErrorRef());
     for (int32_t id = 1; id <= 5; ++id) {
       XiDbRow row = Row(id, std::string(1, static_cast<char>('a' + id)).c_str());

@@ -92,11 +92,12 @@ TEST_F(JoinAggregateRules, AnAggregateOfTheRightInputMovesBelowTheJoin) {
   EXPECT_TRUE(below.GetGroupOrder().Equals(above.GetGroupOrder()));
 }
 
-TEST_F(JoinAggregateRules, TheAggregatePushIsNeverOfferedToTheSearch) {
+TEST_F(JoinAggregateRules, TheAggregatePushIsOfferedToTheSearch) {
+  // Mended: promise 0 kept the search from ever trying it.
   const XiDbOptMultiExpr grouped = Grouped(GroupOn({{0, 1}}), Sums({{0, 2}}));
   const XiDbOptContextImp context(AnyOrder(), Cost(-1.0), false);
   EXPECT_TRUE(Rule(13).MatchesTop(*grouped->GetOp()));
-  EXPECT_EQ(Rule(13).GetPromise(*grouped->GetOp(), context), 0);
+  EXPECT_EQ(Rule(13).GetPromise(*grouped->GetOp(), context), 1);
 }
 
 TEST_F(JoinAggregateRules, AnAggregateStaysAboveTheJoinOtherwise) {

@@ -212,10 +212,26 @@ TEST_F(SearchOverFileDb, AGroupingOfAJoinedTableStaysAboveTheJoin) {
   const std::vector<std::string> expected = Records(*plain, {{0, 0}, {0, 1}});
   EXPECT_EQ(expected, (std::vector<std::string>{"2-1", "5-1"}));
   EXPECT_EQ(Records(*pipe, {{0, 0}, {0, 1}}), expected) << ::testing::PrintToString(plan);
-  // Fault mended: the aggregate moved below the join gave a plan whose pipes
-  // deliver nothing, so the search never tries that rule.
-  for (int32_t index = 0; index < root_->PhysicalExprCount(); ++index)
-    EXPECT_FALSE(root_->PhysicalExprAt(index)->GetOp()->IsKindOf(XiDbOptLoopsJoinOpImp::StaticClassId()));
+  // Mended: the aggregate moved below the join gave a plan whose pipes
+  // delivered nothing (the join looked for R's columns where the groups do
+  // not hold them), so the rule was never tried. The moved form, optimized
+  // on its own, now gives the same rows through a loops join of groups.
+  const XiDbOptExpr moved =
+      Node(new XiDbOptEqJoinOpImp(lefts, rights, XiDbOptEqJoinOpImp::kInner), Get(0),
+           Node(new XiDbOptAggregateOpImp(byK, XiDbAggregateList(aggregates.Get()), group), Get(1)));
+  XiDbOptSearchSpaceImp fresh;
+  XiDbOptGroup movedRoot;
+  (void)fresh.CopyIn(*moved, movedRoot);
+  fresh.SetRootGroup(movedRoot);
+  fresh.Optimize(AnyOrder());
+  const XiDbPipe below = fresh.CreatePlanPipe(*group, AnyOrder());
+  ASSERT_TRUE(below);
+  const std::vector<std::string> belowPlan = Plan(*below);
+  ASSERT_FALSE(belowPlan.empty());
+  EXPECT_EQ(belowPlan[0].rfind("LoopsJoinGroups", 0), 0u) << ::testing::PrintToString(belowPlan);
+  std::vector<std::string> rows = Records(*below, {{0, 0}, {0, 1}});
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, expected) << ::testing::PrintToString(belowPlan);
 }
 
 } // namespace

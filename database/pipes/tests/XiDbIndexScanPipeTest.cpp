@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace pipetest;
@@ -145,7 +147,7 @@ TEST_F(IndexedFilterPipe, EqualBoundsMakeAnEqualitySearchWithACount) {
 TEST_F(IndexedFilterPipe, TwoBoundsEndAtTheFirstRecordPastTheUpper) {
   XiDbPipe range = Filter("ByK", {{kGe, 1, L(1)}, {kLt, 1, L(3)}});
   EXPECT_EQ(Read(*range, {{0, 1}}), "1 1 1 1 2 2 2 2");
-  EXPECT_EQ(range->GetRecordCount(), -1);
+  EXPECT_EQ(range->GetRecordCount(), 8); // one bounded walk: the list holds exactly the hits
   XiDbPipe inclusive = Filter("ByK", {{kGt, 1, L(1)}, {kLe, 1, L(3)}});
   EXPECT_EQ(Read(*inclusive, {{0, 1}}), "2 2 2 2 3 3 3 3");
 }
@@ -171,6 +173,15 @@ const PrefixCase kPrefixCases[] = {
 TEST_P(IndexedFilterPrefix, OnlyRecordsOfTheEqualityPrefixCome) {
   XiDbPipe pipe = Filter("ByKName", {{kEq, 1, L(2)}, {GetParam().op, 2, Text("b")}});
   EXPECT_EQ(Read(*pipe, {{0, 1}, {0, 2}}), GetParam().expected);
+}
+
+TEST_P(IndexedFilterPrefix, TheCountIsTheHits) {
+  // Mended: the count was the length of the store's list, which runs past
+  // the equality prefix to the index's end (or from its start).
+  XiDbPipe pipe = Filter("ByKName", {{kEq, 1, L(2)}, {GetParam().op, 2, Text("b")}});
+  const std::string expected = GetParam().expected;
+  const int32_t hits = static_cast<int32_t>(std::count(expected.begin(), expected.end(), ' ')) + 1;
+  EXPECT_EQ(pipe->GetRecordCount(), hits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, IndexedFilterPrefix, ::testing::ValuesIn(kPrefixCases));

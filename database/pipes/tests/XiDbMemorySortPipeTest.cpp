@@ -1,7 +1,8 @@
 // The memory sort and the memory aggregate over a file table: orders with
-// descending columns, texts ignoring case and nulls first, records equal in
-// the sort columns all kept in input order (dropped only by a distinct
-// sort), groups with SUM, AVG, MIN, MAX and COUNT, and their plan lines.
+// descending columns, texts ignoring case and nulls first (letter case only
+// after every column), records equal in the sort columns all kept in input
+// order (dropped only by a distinct sort), groups with SUM, AVG, MIN, MAX and
+// COUNT (texts grouped ignoring case), and their plan lines.
 #include "database/pipes/XiDbMemorySortPipe.h"
 
 #include "database/pipes/tests/PipeTestSupport.h"
@@ -62,6 +63,15 @@ TEST_F(MemoryPipes, SortOrdersTextsIgnoringCaseThenByCaseAndKeepsEqualRecordsInI
   EXPECT_EQ(Read(*byKThenName, {{0, 0}}), "4 1 6 2 3 5");
 }
 
+TEST_F(MemoryPipes, TheCallersLaterColumnsDecideBeforeLetterCase) {
+  // Mended: letter case broke the tie of a text column before the next
+  // column was asked, so "B" (6) came before "b" (1) whatever their ids.
+  XiDbPipe byNameThenId = Sort({{2, false}, {0, false}});
+  EXPECT_EQ(Read(*byNameThenId, {{0, 0}}), "2 5 1 6 3 4");
+  XiDbPipe byNameThenIdDown = Sort({{2, false}, {0, true}});
+  EXPECT_EQ(Read(*byNameThenIdDown, {{0, 0}}), "5 2 6 1 3 4");
+}
+
 TEST_F(MemoryPipes, DistinctSortKeepsTheFirstOfEqualRecords) {
   XiDbPipe distinct = Sort({{1, false}}, true);
   EXPECT_EQ(Read(*distinct, {{0, 0}}), "4 1 3");
@@ -111,12 +121,14 @@ TEST_F(MemoryPipes, AverageWithoutCountDividesByTheHiddenCount) {
   EXPECT_STREQ(row->ColumnAt(2)->GetName().GetText(), "KRAverageCount");
 }
 
-TEST_F(MemoryPipes, GroupingOnTextKeepsLetterCasesApart) {
-  // Mended: "A" and "a" made one group although the store keeps them as two keys.
+TEST_F(MemoryPipes, GroupingOnTextPutsLetterCasesTogether) {
+  // Mended: "A" and "a" made two groups, where the range and the sort take
+  // them as one value; the group shows the first text read.
   Add(XiDbAggregateImp::kCount, "Number");
+  Add(XiDbAggregateImp::kSum, "Total");
   XiDbSortOrder byName = Order({{2, false}});
   XiDbPipe aggregate(new XiDbMemoryAggregatePipeImp(Scan(left, 0, "Primary"), byName, aggregates, group));
-  EXPECT_EQ(Read(*aggregate, {{0, 0}, {0, 1}}), "A-1 a-1 B-1 b-1 c-1 x-1");
+  EXPECT_EQ(Read(*aggregate, {{0, 0}, {0, 1}, {0, 2}}), "A-2-7 b-2-7 c-1-3 x-1-4");
 }
 
 TEST_F(MemoryPipes, WithoutGroupingOneRecordEvenForAnEmptyInput) {

@@ -182,14 +182,21 @@ TEST_F(CdmCheckTest, AnIndexEntryNamingAFreeSlotIsReported) {
   EXPECT_EQ(Report(), "Missing record offset Block Number 0\n\n");
 }
 
-TEST_F(CdmCheckTest, TooManySlotsAreReportedAndALaterCheckTruncatesTheReport) {
+TEST_F(CdmCheckTest, TheReportStaysOpenForLaterChecksUntilTheStoreCloses) {
+  // Mended: each check made the report afresh, so a second one overwrote the first.
   ClosedStoreWithOneRecord();
   Patch(base + ".dat", 0, {0xB8, 0x0B});
+  const std::string one = "Invalid number of records Block Number 0\n\n";
   Open();
   EXPECT_EQ(cdm_check_store(), 0);
-  EXPECT_EQ(Report(), "Invalid number of records Block Number 0\n\n");
+  EXPECT_EQ(Report(), one);
   EXPECT_EQ(cdm_check_store(), 0);
-  EXPECT_EQ(Report(), "Invalid number of records Block Number 0\n\n");
+  EXPECT_EQ(Report(), one + one);
+  ASSERT_EQ(cdm_close_store(), 1);
+  EXPECT_EQ(Report(), one + one);
+  Open(); // the file closed with the store: the next report starts it again
+  EXPECT_EQ(cdm_check_store(), 0);
+  EXPECT_EQ(Report(), one);
 }
 
 TEST_F(CdmCheckTest, AReportFileThatCannotBeCreatedFailsTheCheck) {

@@ -9,6 +9,7 @@
 #include "database/store/CdmStore.h"
 
 #include "database/store/CdmBytes.h"
+#include "database/store/tests/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -161,28 +162,23 @@ protected:
 
   //! Runs the child to its kill point and kills it; the last flushed count it reported.
   int RunAndKill(const KillPoint& kill) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      reportPipe = fds[1];
+    const cdmtest::Child child = cdmtest::StartChild([&](int reports) {
+      reportPipe = reports;
       stopPoint = kill.point;
       stopAt = kill.at;
       RunChild(Base());
-    }
-    ::close(fds[1]);
-    EXPECT_GT(pid, 0);
+    });
+    const pid_t pid = child.pid;
     std::vector<int32_t> messages;
     if (kill.point == Point::Random) {
       // The clock starts once the child's store exists.
       int32_t first = 0;
-      EXPECT_EQ(::read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+      EXPECT_EQ(::read(child.reports, &first, sizeof first), static_cast<ssize_t>(sizeof first));
       messages.push_back(first);
       std::this_thread::sleep_for(std::chrono::microseconds(kill.at));
     } else {
       int32_t message = 0;
-      while (::read(fds[0], &message, sizeof message) == static_cast<ssize_t>(sizeof message)) {
+      while (::read(child.reports, &message, sizeof message) == static_cast<ssize_t>(sizeof message)) {
         messages.push_back(message);
         if (message == kStopped || message == kFinished) break;
       }
@@ -193,8 +189,8 @@ protected:
     EXPECT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
         << "the child failed with " << WEXITSTATUS(status);
-    for (int32_t message : ReadMessages(fds[0])) messages.push_back(message);
-    ::close(fds[0]);
+    for (int32_t message : ReadMessages(child.reports)) messages.push_back(message);
+    ::close(child.reports);
     int flushed = -1;
     for (int32_t message : messages) {
       if (message == kFinished) flushed = kRecords;

@@ -1,0 +1,35 @@
+// A child process that reports to the test through a pipe, for the tests
+// that kill a process at a chosen point of its work: the child runs a body
+// that never returns (it ends with _exit or waits to be killed) and writes
+// its reports to the pipe; the parent reads them and kills the child by its
+// pid.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace cdmtest {
+
+struct Child {
+  pid_t pid = -1;
+  int reports = -1; //!< the reading end of the child's pipe
+};
+
+//! Forks; the child runs body with the writing end of the pipe, the parent
+//! gets the child's pid and the reading end.
+template <class Body> Child StartChild(Body body) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    body(fds[1]);
+  }
+  ::close(fds[1]);
+  EXPECT_GT(pid, 0);
+  return Child{pid, fds[0]};
+}
+
+} // namespace cdmtest
