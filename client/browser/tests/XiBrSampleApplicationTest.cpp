@@ -30,10 +30,16 @@
 #include "script/XiResExprParser.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
+#include "host/frame/XinWCore.h"
+#include "host/native/XinWindowRecord.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmSelect.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -217,6 +223,41 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersWindowListsEveryCustomerInKeyOrder
   EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the fields keep showing the first customer
 }
 
+//! A left click at the point of the widget, as the window system delivers it.
+void Click(QWidget* widget, QPoint at) {
+  const QPointF local(at), global(widget->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCustomerClickedInTheListAndItsRowShowsSelected) {
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Blaise Pascal", "Clermont");
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  const XiResource resource =
+      application_->GetMainProject()->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
+  ASSERT_TRUE(resource);
+  window_ = XiBrInterfaceImp::BuildWindow(*resource);
+  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
+  browsertest::Pump();
+  const XiControl list = window_->GetInterface()->FindControl(8);
+  ASSERT_TRUE(list && list->GetXiObject());
+  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+  EXPECT_TRUE(lm_cell_selected(lm, 0, 0)) << "the first customer's row shows current at the start";
+  XinRect cell{};
+  (void)lm_get_cell_rect(&cell, lm, 2, 0, 0, 1);
+  XinWCore* core = XinWCoreOf(window_->GetNativeWindow()->host);
+  ASSERT_NE(core, nullptr);
+  Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  browsertest::Pump();
+  EXPECT_STREQ(FieldText(6).GetText(), "Carl Gauss");
+  EXPECT_STREQ(FieldText(7).GetText(), "Brunswick");
+  EXPECT_TRUE(lm_cell_selected(lm, 2, 1)) << "the clicked row shows current";
+  EXPECT_FALSE(lm_cell_selected(lm, 0, 0)) << "the first row shows current no more";
+}
+
 TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARefreshShowsAChange) {
   RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make); // the sample's menu bar ends the application
   const XiHandle<browsertest::ReportLines> shown(new browsertest::ReportLines());
@@ -239,6 +280,22 @@ TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARe
   EXPECT_STREQ(FieldText(9).GetText(), "Good morning");
   EXPECT_EQ(runs, 1);
   EXPECT_STREQ(FieldText(6).GetText(), ""); // the customer fields stay bound: no customer yet
+  ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheFramesOwnExitEndsTheApplicationWithItsWindowsClosed) {
+  RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  ASSERT_TRUE(application_->GetFirstWindow()) << "the first window opened";
+  // As the sample's File > Exit ends the program: the frame ends first, with its window record, and
+  // the application's windows are closed after it.
+  ASSERT_TRUE(application_->EndWithQuestion(true, XiString(), false));
+  application_->RequestApplicationEnd();
+  browsertest::Pump();
+  ASSERT_EQ(XinHost().main_alive, 0) << "the frame's exit ran";
+  application_.reset();
+  EXPECT_FALSE(XiFramework().firstWindow) << "a window stays open";
   ClearActionMakers();
 }
 
