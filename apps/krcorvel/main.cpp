@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QSaveFile>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -119,9 +120,19 @@ void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) 
     DescribeControls(window, *children.At(index), out);
 }
 
+//! The message boxes on the screen: "message <text>", the text's line breaks written as "\n".
+void DescribeMessages(QString& out) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* text = widget->isVisible() ? widget->findChild<QPlainTextEdit*>(QStringLiteral("1002")) : nullptr;
+    if (text)
+      out += QStringLiteral("message %1\n").arg(text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\\n")));
+  }
+}
+
 //! With KR_CONTROL_TEXTS set (the end-to-end test, which drives the program by real input
-//! events), the controls of the open windows are written to that file four times a second, with
-//! their rectangles on the screen and their texts, so that the test sees what the user sees.
+//! events), the controls of the open windows and the message boxes shown are written to that file
+//! four times a second, with their rectangles on the screen and their texts, so that the test sees
+//! what the user sees.
 void ArmControlTexts(QApplication& application) {
   const QString path = qEnvironmentVariable("KR_CONTROL_TEXTS");
   if (path.isEmpty())
@@ -135,6 +146,7 @@ void ArmControlTexts(QApplication& application) {
       if (window && window->GetNativeWindow() && window->GetInterface())
         DescribeControls(*window, *window->GetInterface(), out);
     }
+    DescribeMessages(out);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(out.toUtf8()) >= 0)
       (void)file.commit();
