@@ -125,6 +125,16 @@ protected:
     ASSERT_TRUE(table->InsertRow(*row, true)) << database->GetErrorRef()->GetMessage().GetText();
     ASSERT_TRUE(database->CommitTransaction(true));
   }
+  //! Builds and opens the application's first window, as the begin does (no message collected).
+  void OpenFirstWindow() {
+    const XiResource resource =
+        application_->GetMainProject()->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
+    ASSERT_TRUE(resource);
+    window_ = XiBrInterfaceImp::BuildWindow(*resource);
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
+    browsertest::Pump();
+    EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  }
   XiString FieldText(int32_t id) const {
     const XiControl field = window_->GetInterface()->FindControl(id);
     return field ? field->GetText() : XiString("<no field>");
@@ -185,14 +195,7 @@ TEST_F(XiBrSampleApplicationTest, TheStartMakesTheCustomersDatabaseInTheWorkingF
 TEST_F(XiBrSampleApplicationTest, TheCustomersWindowShowsTheFirstCustomer) {
   AddCustomer(2, "Blaise Pascal", "Clermont");
   AddCustomer(1, "Ada Lovelace", "London");
-  const XiResProject project = application_->GetMainProject();
-  ASSERT_TRUE(project);
-  const XiResource resource = project->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
-  ASSERT_TRUE(resource);
-  window_ = XiBrInterfaceImp::BuildWindow(*resource);
-  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
-  browsertest::Pump();
-  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
   EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the first in key order
   EXPECT_STREQ(FieldText(7).GetText(), "London");
 }
@@ -201,13 +204,7 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersWindowListsEveryCustomerInKeyOrder
   AddCustomer(3, "Carl Gauss", "Brunswick");
   AddCustomer(1, "Ada Lovelace", "London");
   AddCustomer(2, "Blaise Pascal", "Clermont");
-  const XiResource resource =
-      application_->GetMainProject()->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
-  ASSERT_TRUE(resource);
-  window_ = XiBrInterfaceImp::BuildWindow(*resource);
-  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
-  browsertest::Pump();
-  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
   const XiControl list = window_->GetInterface()->FindControl(8);
   ASSERT_TRUE(list && list->IsKindOf(XiBrListImp::StaticClassId()));
   LM_RECORD* lm = list->GetXiObject()->v.list->lm;
@@ -236,12 +233,7 @@ TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCustomerClickedInTheListAndI
   AddCustomer(1, "Ada Lovelace", "London");
   AddCustomer(2, "Blaise Pascal", "Clermont");
   AddCustomer(3, "Carl Gauss", "Brunswick");
-  const XiResource resource =
-      application_->GetMainProject()->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
-  ASSERT_TRUE(resource);
-  window_ = XiBrInterfaceImp::BuildWindow(*resource);
-  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
-  browsertest::Pump();
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
   const XiControl list = window_->GetInterface()->FindControl(8);
   ASSERT_TRUE(list && list->GetXiObject());
   LM_RECORD* lm = list->GetXiObject()->v.list->lm;
