@@ -97,7 +97,9 @@ void DescribeRows(XiWindowImp& window, XiControlImp& control, QString& out) {
     return;
   LM_RECORD* lm = object->v.list->lm;
   int32_t first = 0, last = -1;
-  (void)lm_get_visible_rows(lm, &first, &last);
+  // An empty list has no visible rows (first is then -1).
+  if (lm_get_nbr_rows(lm) <= 0 || !lm_get_visible_rows(lm, &first, &last) || first < 0)
+    return;
   for (int32_t row = first; row <= last; ++row) {
     XinRect rect{};
     char text[256];
@@ -174,13 +176,14 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgv.data());
   XiStartup::Run();
   CROVEDOApp host;
+  // Armed before the start, which may already show message boxes.
+  ArmControlTexts(application);
   if (!host.InitInstance(argc, argv, &RegisterAllClasses)) {
     if (host.another_instance)
       ReportAnotherClient(host.setup.app_name);
     return 1;
   }
   ArmScreenshot(application);
-  ArmControlTexts(application);
   const int code = host.Run();
   // The application object ended with the main window; the registries go after it.
   delete XiBrApplication::Instance();

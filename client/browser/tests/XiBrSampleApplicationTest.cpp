@@ -53,6 +53,12 @@ namespace {
 class SampleApplication : public XiBrApplication {
 public:
   explicit SampleApplication(const char* project) { projectName = XiString(project); }
+  //! Every question is noted and answered with the first button.
+  int16_t Ask(const char*, const char*, const char*, const char* format, ...) override {
+    questions.emplace_back(format);
+    return 0;
+  }
+  std::vector<std::string> questions;
 };
 
 std::string Messages(const XiErrorGroup& group) {
@@ -190,6 +196,16 @@ TEST_F(XiBrSampleApplicationTest, TheStartMakesTheCustomersDatabaseInTheWorkingF
   EXPECT_TRUE(database->IsOpen());
   EXPECT_TRUE(database->FindTable(XiString("Customers")));
   EXPECT_TRUE(QDir(folder_.path()).exists("customers.dat"));
+}
+
+TEST_F(XiBrSampleApplicationTest, TheDatabaseMadeAtTheStartIsSavedWithoutAQuestion) {
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow()); // its list makes the table's store in the database
+  const XiDbDatabase database = Database();
+  ASSERT_TRUE(database && database->IsOpen());
+  EXPECT_FALSE(database->IsSchemaChanged()) << "the made database holds changes nobody made";
+  EXPECT_TRUE(application_->CloseDatabase(database, true));
+  EXPECT_TRUE(application_->questions.empty()) << "asked: " << application_->questions.front();
+  EXPECT_FALSE(database->IsOpen());
 }
 
 TEST_F(XiBrSampleApplicationTest, TheCustomersWindowShowsTheFirstCustomer) {
