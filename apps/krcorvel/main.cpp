@@ -19,6 +19,7 @@
 #include "xi/lm/LmRecord.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSaveFile>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -125,7 +126,11 @@ void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) 
 //! The message boxes on the screen: "message <text>", the text's line breaks written as "\n".
 void DescribeMessages(QString& out) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* text = widget->isVisible() ? widget->findChild<QPlainTextEdit*>(QStringLiteral("1002")) : nullptr;
+    // A box is a top-level window of its own; the frame that owns it holds it as a child too.
+    auto* box = qobject_cast<QDialog*>(widget);
+    auto* text = box && box->isVisible()
+                     ? box->findChild<QPlainTextEdit*>(QStringLiteral("1002"), Qt::FindDirectChildrenOnly)
+                     : nullptr;
     if (text)
       out += QStringLiteral("message %1\n").arg(text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\\n")));
   }
