@@ -12,9 +12,17 @@
 #include "framework/app/XiWindow.h"
 #include "framework/control/XiControlIter.h"
 #include "host/frame/CROVEDOApp.h"
+#include "host/native/XinGeometry.h"
+#include "xi/XiObject.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
+#include "xi/lm/LmRecord.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QSaveFile>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -77,6 +85,92 @@ void ArmScreenshot(QApplication& application) {
   });
 }
 
+//! A rectangle of the window's client pixels on the screen, as "left top right bottom".
+QString OnScreen(XiWindowImp& window, XinRect rect) {
+  XinWindowRectTranslate(window.GetNativeWindow(), XinScreenWindowGet(), &rect);
+  return QStringLiteral("%1 %2 %3 %4").arg(rect.left).arg(rect.top).arg(rect.right).arg(rect.bottom);
+}
+
+//! The visible rows of a list control: "row <list id> <row> <rectangle> <first cell's text>".
+void DescribeRows(XiWindowImp& window, XiControlImp& control, QString& out) {
+  XI_OBJ* object = control.GetXiObject();
+  if (!object || object->type != XIT_LIST || !object->v.list || !object->v.list->lm)
+    return;
+  LM_RECORD* lm = object->v.list->lm;
+  int32_t first = 0, last = -1;
+  // An empty list has no visible rows (first is then -1).
+  if (lm_get_nbr_rows(lm) <= 0 || !lm_get_visible_rows(lm, &first, &last) || first < 0)
+    return;
+  for (int32_t row = first; row <= last; ++row) {
+    XinRect rect{};
+    char text[256];
+    (void)lm_get_cell_rect(&rect, lm, row, 0, 0, 1);
+    out += QStringLiteral("row %1 %2 %3 %4\n")
+               .arg(control.GetId())
+               .arg(row)
+               .arg(OnScreen(window, rect), QString::fromLocal8Bit(lm_get_text(lm, text, sizeof text, row, 0, 0)));
+  }
+}
+
+//! Every control of the tree: "control <id> <rectangle> <text>", and a list's rows.
+void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) {
+  out += QStringLiteral("control %1 %2 %3\n")
+             .arg(control.GetId())
+             .arg(OnScreen(window, control.GetRect()), QString::fromLocal8Bit(control.GetText().GetText()));
+  DescribeRows(window, control, out);
+  XiControlIterImp children{XiHandle<XiControlImp>(&control)};
+  for (int32_t index = 0; index < children.Count(); ++index)
+    DescribeControls(window, *children.At(index), out);
+}
+
+//! The message boxes on the screen: "message <text>", the text's line breaks written as "\n".
+void DescribeMessages(QString& out) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    // A box is a top-level window of its own; the frame that owns it holds it as a child too.
+    auto* box = qobject_cast<QDialog*>(widget);
+    auto* text = box && box->isVisible()
+                     ? box->findChild<QPlainTextEdit*>(QStringLiteral("1002"), Qt::FindDirectChildrenOnly)
+                     : nullptr;
+    if (text)
+      out += QStringLiteral("message %1\n").arg(text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\\n")));
+  }
+}
+
+//! With KR_CONTROL_TEXTS set (the end-to-end test, which drives the program by real input
+//! events), the controls of the open windows and the message boxes shown are written to that file
+//! four times a second, with their rectangles on the screen and their texts, so that the test sees
+//! what the user sees.
+void ArmControlTexts(QApplication& application) {
+  const QString path = qEnvironmentVariable("KR_CONTROL_TEXTS");
+  if (path.isEmpty())
+    return;
+  auto* timer = new QTimer(&application);
+  QObject::connect(timer, &QTimer::timeout, [path] {
+    QString out;
+    XiApplicationWindowIter windows;
+    for (bool more = windows.First(); more; more = windows.Next()) {
+      XiWindowImp* window = windows.Current();
+      if (window && window->GetNativeWindow() && window->GetInterface())
+        DescribeControls(*window, *window->GetInterface(), out);
+    }
+    DescribeMessages(out);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(out.toUtf8()) >= 0)
+      (void)file.commit();
+  });
+  timer->start(250);
+}
+
+//! One client per application: the second one says why it ends, on its standard error and in its log.
+void ReportAnotherClient(const char* application) {
+  const QString text = QStringLiteral("a client of the application \"%1\" already runs: its window is brought to "
+                                      "the front and this client ends")
+                           .arg(QString::fromLocal8Bit(application ? application : ""));
+  std::fprintf(stderr, "krcorvel: %s\n", text.toLocal8Bit().constData());
+  if (auto* client = dynamic_cast<DemoApplication*>(XiBrApplication::Instance()))
+    client->logFile(text);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -87,8 +181,13 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgv.data());
   XiStartup::Run();
   CROVEDOApp host;
-  if (!host.InitInstance(argc, argv, &RegisterAllClasses))
+  // Armed before the start, which may already show message boxes.
+  ArmControlTexts(application);
+  if (!host.InitInstance(argc, argv, &RegisterAllClasses)) {
+    if (host.another_instance)
+      ReportAnotherClient(host.setup.app_name);
     return 1;
+  }
   ArmScreenshot(application);
   int code = host.Run();
   // A start that did not reach its application ends with the code that says so.

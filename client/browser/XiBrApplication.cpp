@@ -18,6 +18,7 @@
 #include "framework/print/XiResPrint.h"
 #include "host/bitmap/XinBitmapCache.h"
 #include "host/native/XinApp.h"
+#include "host/services/CAboutDlg.h"
 #include "host/services/XinFiles.h"
 #include "platform/XinHost.h"
 #include "resources/project/XiResWaitCursor.h"
@@ -36,8 +37,10 @@ namespace {
 
 XiBrApplication* theApplication = nullptr;
 
-//! The start-up interface: its class id and its title ("Kestravane Corvel " and the version).
+//! The start-up interface: its class id and its title (the product's name and the version).
 constexpr int32_t kStartupInterfaceClass = 1;
+constexpr const char* kProductName = "Kestravane Corvel";
+constexpr const char* kProductVersion = "Version 2012-1 build 828a";
 constexpr const char* kStartupTitle = "Kestravane Corvel Version 2012-1 build 828a";
 //! The interface layer's preferences that the start switches on before the definition is read.
 constexpr int32_t kStartPreferenceFirst = 35;
@@ -100,6 +103,7 @@ void XiBrApplication::Start(XinSystemSetup* setup) {
       arguments.Append(XiString(setup->argv[index]));
   }
   XinErrorHandlerSet(&XiBrApplication::HandleNativeError);
+  XinAboutBoxProductSet(QString::fromLatin1(kProductName), QString::fromLatin1(kProductVersion));
   XiBrPdfPrinterRegister(XiString(kXiBrPdfPrinterName));
   XinSetWaitCursorHook(&XinBeginWaitCursor);
   XinFileResolverSet(&XiBrApplication::FindBitmapResourceHook);

@@ -453,6 +453,8 @@ protected:
   //! true when the database then stands open.
   bool ConvertSchema(XiDbDatabaseImp& database, const XiString texts[4], int32_t mode);
   //! The storage-format conversion of an open that failed with code 213; true when it converted.
+  //! Saves a database just made at once, with the stores of its tables; false when that fails.
+  bool SaveMadeDatabase(XiDbDatabaseImp& database, const XiString texts[4]);
   bool ConvertStorageFormat(XiDbDatabaseImp& database, const XiString texts[4]);
 
   XiString exitQuestion;

@@ -298,6 +298,7 @@ bool CROVEDOApp::ActivatePreviousInstance() {
     other.write("activate");
     other.waitForBytesWritten(500);
     other.disconnectFromServer();
+    another_instance = true;
     return false;
   }
   auto* server = new QLocalServer;

@@ -55,6 +55,8 @@ public:
 
   //! Started for automation only (no main frame).
   bool automation_only = false;
+  //! The start stopped because another instance of the application runs (its frame was brought to the front).
+  bool another_instance = false;
   XinSystemSetup setup{};
 
 private:

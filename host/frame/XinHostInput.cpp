@@ -6,7 +6,9 @@
 #include "host/frame/XinWCore.h"
 #include "host/native/XinPrivateEvent.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -43,6 +45,27 @@ bool Mouse(XinWCore* core, QMouseEvent* event) {
   return true;
 }
 
+//! Alt with a key, without Ctrl: what the menu bar's mnemonics answer to.
+bool IsSystemKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && event.key() != Qt::Key_Alt;
+}
+
+//! F10 opens the first menu of the frame's menu bar, as the platform's default handling does.
+void OpenMenuBar(const QWidget* host) {
+  const QWidget* window = host ? host->window() : nullptr;
+  auto* bar = window ? window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!bar || !bar->isVisible())
+    return;
+  for (QAction* action : bar->actions()) {
+    if (action->isVisible() && action->isEnabled()) {
+      bar->setFocus(Qt::MenuBarFocusReason);
+      bar->setActiveAction(action);
+      return;
+    }
+  }
+}
+
 bool Key(XinWCore* core, QKeyEvent* event) {
   core->RefreshModifiers(event->modifiers());
   const int vk = XinVirtualKeyOf(*event);
@@ -53,6 +76,8 @@ bool Key(XinWCore* core, QKeyEvent* event) {
   }
   if (vk)
     core->OnKeyDown(vk);
+  if (vk == XinVk::F10 && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    OpenMenuBar(core->Host());
   // F1 also asks for help, as the platform's default handling of the key does.
   if (vk == XinVk::F1 && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
       core->Window())
@@ -85,8 +110,12 @@ bool XinHostEventForward(XinWCore* core, XIDC* dc, QWidget* surface, QEvent* eve
   case QEvent::KeyRelease:
     return Key(core, static_cast<QKeyEvent*>(event));
   case QEvent::ShortcutOverride:
-    // Keys typed into a host window are the window's: no Qt shortcut takes them.
-    event->accept();
+    // Keys typed into a host window are the window's: no Qt shortcut takes them. Alt with a key is a
+    // system key, as the platform's default handling has it: the menu bar's mnemonics take it first.
+    if (IsSystemKey(*static_cast<QKeyEvent*>(event)))
+      event->ignore();
+    else
+      event->accept();
     return true;
   case QEvent::Paint: {
     if (!dc || !surface)

@@ -11,7 +11,7 @@ namespace XinVk {
 inline constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11, Menu = 0x12,
                      Escape = 0x1B, Space = 0x20, Prior = 0x21, Next = 0x22, End = 0x23, Home = 0x24,
                      Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, Insert = 0x2D, Delete = 0x2E,
-                     F1 = 0x70, F4 = 0x73, F12 = 0x7B;
+                     F1 = 0x70, F4 = 0x73, F10 = 0x79, F12 = 0x7B;
 }
 
 //! The virtual-key code of a Qt key press or release (0 when it has none).

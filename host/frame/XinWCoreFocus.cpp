@@ -225,6 +225,8 @@ int XinWCore::OnDestroy() {
   if (host.hot_key_holder == window)
     host.hot_key_holder = nullptr;
   XinWindowChildrenDestroy(window);
+  // The widget may stay (the main frame does until the program ends): it names the record no more.
+  XinWindowRecordStore(window->host, nullptr);
   window->host = nullptr;
   window->core = nullptr;
   window_ = nullptr;

@@ -60,8 +60,10 @@ XinWindow* XinWindowRecordOf(const QWidget* widget) {
   QVariant value = widget->property(kRecordProperty);
   if (!value.isValid())
     return nullptr;
+  // A widget may outlive its window's record (the main frame's record goes with the frame's exit,
+  // before the framework's windows close): a freed record is not read.
   auto* window = static_cast<XinWindow*>(value.value<void*>());
-  return window && window->tag == kXinWindowTag ? window : nullptr;
+  return XinWindowRecordAlive(window) && window->tag == kXinWindowTag ? window : nullptr;
 }
 
 void XinWindowRecordStore(QWidget* widget, XinWindow* window) {

@@ -17,6 +17,16 @@ namespace {
 
 constexpr int kPictureWidth = 348, kPictureHeight = 100;
 
+//! What the program names itself in the box; empty until it says.
+QString& Product() {
+  static QString product;
+  return product;
+}
+QString& ProductVersion() {
+  static QString version;
+  return version;
+}
+
 QPixmap Picture(const QWidget* box) {
   QPixmap picture(kPictureWidth, kPictureHeight);
   picture.fill(box->palette().color(QPalette::Window));
@@ -31,15 +41,20 @@ QPixmap Picture(const QWidget* box) {
 
 CAboutDlg::CAboutDlg(bool is_modeless, QWidget* owner) : QDialog(owner), modeless(is_modeless ? 1 : 0) {
   QSettings settings;
-  const QString version = settings.value(QStringLiteral("About/Version"), QCoreApplication::applicationVersion()).toString();
+  const QString fallback = ProductVersion().isEmpty() ? QCoreApplication::applicationVersion() : ProductVersion();
+  const QString version = settings.value(QStringLiteral("About/Version"), fallback).toString();
   address_ = settings.value(QStringLiteral("About/Address")).toString();
-  setWindowTitle(QStringLiteral("About %1").arg(QCoreApplication::applicationName()));
+  const QString product = Product().isEmpty() ? QCoreApplication::applicationName() : Product();
+  setWindowTitle(QStringLiteral("About %1").arg(product));
   auto* layout = new QVBoxLayout(this);
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("2003"));
   picture->setFixedSize(kPictureWidth, kPictureHeight);
   picture->setPixmap(Picture(this));
   layout->addWidget(picture);
+  auto* productText = new QLabel(QStringLiteral("<b>%1</b>").arg(product.toHtmlEscaped()), this);
+  productText->setObjectName(QStringLiteral("product"));
+  layout->addWidget(productText);
   auto* versionText = new QLabel(version, this);
   versionText->setObjectName(QStringLiteral("6699"));
   layout->addWidget(versionText);
@@ -47,6 +62,8 @@ CAboutDlg::CAboutDlg(bool is_modeless, QWidget* owner) : QDialog(owner), modeles
   auto* web = new QPushButton(QStringLiteral("&Web page"), this);
   web->setObjectName(QStringLiteral("1006"));
   connect(web, &QPushButton::clicked, this, [this] { (void)OpenWebPage(); });
+  // Without an address the button could do nothing: it shows greyed.
+  web->setEnabled(!address_.isEmpty());
   row->addWidget(web);
   row->addStretch(1);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -74,6 +91,11 @@ void CAboutDlg::showEvent(QShowEvent* event) {
                                     : (screen() ? screen()->availableGeometry() : QRect());
   if (area.isValid())
     move(area.center() - rect().center());
+}
+
+void XinAboutBoxProductSet(const QString& product, const QString& version) {
+  Product() = product;
+  ProductVersion() = version;
 }
 
 void XinAboutBoxShow() {

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,6 +21,27 @@
 namespace {
 
 constexpr int kScrollLines = 8;
+//! The text's width in pixels: at least that of the short messages, at most what reads well.
+constexpr int kMinTextWidth = 320;
+constexpr int kMaxTextWidth = 560;
+//! Room for the caret at a line's end, so that a line as wide as the control does not wrap.
+constexpr int kCaretRoom = 4;
+//! Room below the last line: the control scrolls when its last line touches the bottom margin.
+constexpr int kBottomRoom = 4;
+
+//! The lines a paragraph takes when wrapped at the width (an empty one takes one).
+int WrappedLines(const QString& paragraph, const QFont& font, const QTextOption& wrapping, int width) {
+  QTextLayout layout(paragraph, font);
+  layout.setTextOption(wrapping);
+  layout.beginLayout();
+  int lines = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    ++lines;
+  }
+  layout.endLayout();
+  return std::max(lines, 1);
+}
 
 QStyle::StandardPixmap IconOf(XinMessageKind kind) {
   switch (kind) {
@@ -57,7 +80,6 @@ CXinGenDialog::CXinGenDialog(XinMessageKind kind, QWidget* owner) : QDialog(owne
   text_ = new QPlainTextEdit(this);
   text_->setObjectName(QStringLiteral("1002"));
   text_->setReadOnly(true);
-  text_->setMinimumWidth(320);
   top->addWidget(text_, 1);
   layout->addLayout(top);
   auto* row = new QHBoxLayout;
@@ -84,17 +106,28 @@ void CXinGenDialog::SetText(const QString& message) {
   QString text = message;
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text_->setPlainText(text);
-  const int lines = int(text.count(QLatin1Char('\n'))) + 1;
-  if (lines >= kScrollLines) {
-    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return;
-  }
-  // Below 8 lines the control fits its text and has no scroll bar.
-  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The control is as wide as its longest line, within bounds; longer lines wrap as the control wraps
+  // them, and the lines counted are the ones shown.
+  const QFontMetrics metrics = text_->fontMetrics();
+  const QStringList paragraphs = text.split(QLatin1Char('\n'));
+  int widest = 0;
+  for (const QString& paragraph : paragraphs)
+    widest = std::max(widest, metrics.horizontalAdvance(paragraph));
+  const int width = std::clamp(widest + kCaretRoom, kMinTextWidth, kMaxTextWidth);
+  int lines = 0;
+  QTextOption wrapping;
+  wrapping.setWrapMode(text_->wordWrapMode());
+  for (const QString& paragraph : paragraphs)
+    lines += WrappedLines(paragraph, text_->font(), wrapping, width);
   const QMargins margins = text_->contentsMargins();
-  const int height = text_->fontMetrics().lineSpacing() * lines + int(2 * text_->document()->documentMargin()) +
-                     margins.top() + margins.bottom();
-  text_->setFixedHeight(height);
+  const int frame = int(2 * text_->document()->documentMargin());
+  const bool scrolls = lines >= kScrollLines;
+  // From 8 lines on the control shows 8 of them and scrolls; below, it fits its text.
+  text_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  const int scrollBar = scrolls ? text_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_) : 0;
+  text_->setFixedWidth(width + frame + margins.left() + margins.right() + scrollBar);
+  text_->setFixedHeight(metrics.lineSpacing() * std::min(lines, kScrollLines) + frame + kBottomRoom + margins.top() +
+                        margins.bottom());
 }
 
 void CXinGenDialog::SetLabels(const char* first, const char* second, const char* third) {

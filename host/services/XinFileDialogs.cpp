@@ -63,7 +63,13 @@ QStringList XinFileFilterNames(const char* filter) {
       break;
     QString patterns = parts[index + 1];
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    names << QStringLiteral("%1 (%2)").arg(parts[index], patterns.simplified());
+    // A description that names its patterns in parentheses at its end ("Project files (*.krb)") shows
+    // them once: the dialog filters by the last parenthesised group, which becomes the patterns.
+    QString description = parts[index];
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (description.endsWith(QLatin1Char(')')) && open > 0 && !description.left(open).trimmed().isEmpty())
+      description = description.left(open).trimmed();
+    names << QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
   }
   return names;
 }

@@ -81,10 +81,22 @@ bool XiBrApplication::OpenDatabase(const XiDbDatabase& given, const XiString& fi
     }
   }
   XinBeginWaitCursor();
-  if (mode == kOpenCreate && !database->Create(first, second, third, fourth))
+  if (mode == kOpenCreate && (!database->Create(first, second, third, fourth) || !SaveMadeDatabase(*database, texts)))
     return false;
   PrepareOpenedDatabase(*database);
   return true;
+}
+
+bool XiBrApplication::SaveMadeDatabase(XiDbDatabaseImp& database, const XiString texts[4]) {
+  // A database worked on in a copy is saved at once with the stores of its tables, which its first
+  // use would make in the copy: its making is then no change for the end to ask about.
+  if (!database.IsWorkOnCopy())
+    return true;
+  for (int32_t index = 0; index < database.GetTableCount(); ++index)
+    (void)database.TableAt(index)->OpenStorage(); // a table without a store of its own has none to make
+  if (!database.IsSchemaChanged())
+    return true;
+  return database.Close(true) && database.Open(texts[0], texts[1], texts[2], texts[3]);
 }
 
 bool XiBrApplication::ConvertStorageFormat(XiDbDatabaseImp& database, const XiString texts[4]) {

@@ -374,6 +374,9 @@ void XiBrListImp::Open() {
   XiBrAbstractListImp::Open();
   // Rows the list manager read before the columns were open show no text: they are read again.
   Restart();
+  // The window opens on the first record: what shows the current row shows it, before the user picks one.
+  if (!currentRecord_)
+    SetCurrentRowByIndex(0);
 }
 
 void XiBrListHookImp::Refresh(const XiVariableList& changes) {

@@ -189,6 +189,8 @@ public:
   int32_t HeldRecordCount() const { return static_cast<int32_t>(records_.size()); }
 
 private:
+  //! Shows the row of the record as the current one, or no more; nothing when no held row shows it.
+  void Highlight(const XiBrListRow* record, bool shown);
   //! A record number for a row record holding the position (reusing a freed record when there is one).
   int32_t TakeRecord(const XiDbRowGroup& position);
   //! Answers a request with a new record of the target, or refuses it when the view gave none.

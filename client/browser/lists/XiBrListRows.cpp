@@ -8,7 +8,9 @@
 #include "client/browser/lists/XiBrColumn.h"
 #include "xi/XiListCalls.h"
 #include "xi/XiObject.h"
+#include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
 
 #include <algorithm>
@@ -174,9 +176,24 @@ void XiBrListImp::MakeRowControl(XiHandle<XiRowImp>& out, XI_OBJ* row) {
 void XiBrListImp::SetCurrentRecord(XiBrListRow* record) {
   if (record == currentRecord_)
     return;
+  Highlight(currentRecord_, false);
   currentRecord_ = record;
+  Highlight(record, true);
   if (record)
     LoadCurrentRecord();
+}
+
+void XiBrListImp::Highlight(const XiBrListRow* record, bool shown) {
+  LM_RECORD* lm = ListManager(*this);
+  if (!lm || !record)
+    return;
+  for (int32_t row = 0; row < lm_get_nbr_rows(lm); ++row) {
+    if (RecordAtRow(row) != record)
+      continue;
+    const int32_t attrib = lm_get_attrib(lm, 1, row, 0);
+    lm_set_attrib(lm, 1, row, 0, shown ? attrib | kLmSelected : attrib & ~kLmSelected, 0);
+    return;
+  }
 }
 
 void XiBrListImp::LoadCurrentRecord() {

@@ -30,10 +30,16 @@
 #include "script/XiResExprParser.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
+#include "host/frame/XinWCore.h"
+#include "host/native/XinWindowRecord.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
+#include "xi/lm/LmSelect.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,6 +53,12 @@ namespace {
 class SampleApplication : public XiBrApplication {
 public:
   explicit SampleApplication(const char* project) { projectName = XiString(project); }
+  //! Every question is noted and answered with the first button.
+  int16_t Ask(const char*, const char*, const char*, const char* format, ...) override {
+    questions.emplace_back(format);
+    return 0;
+  }
+  std::vector<std::string> questions;
 };
 
 std::string Messages(const XiErrorGroup& group) {
@@ -119,6 +131,16 @@ protected:
     ASSERT_TRUE(table->InsertRow(*row, true)) << database->GetErrorRef()->GetMessage().GetText();
     ASSERT_TRUE(database->CommitTransaction(true));
   }
+  //! Builds and opens the application's first window, as the begin does (no message collected).
+  void OpenFirstWindow() {
+    const XiResource resource =
+        application_->GetMainProject()->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
+    ASSERT_TRUE(resource);
+    window_ = XiBrInterfaceImp::BuildWindow(*resource);
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
+    browsertest::Pump();
+    EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  }
   XiString FieldText(int32_t id) const {
     const XiControl field = window_->GetInterface()->FindControl(id);
     return field ? field->GetText() : XiString("<no field>");
@@ -176,17 +198,20 @@ TEST_F(XiBrSampleApplicationTest, TheStartMakesTheCustomersDatabaseInTheWorkingF
   EXPECT_TRUE(QDir(folder_.path()).exists("customers.dat"));
 }
 
+TEST_F(XiBrSampleApplicationTest, TheDatabaseMadeAtTheStartIsSavedWithoutAQuestion) {
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow()); // its list makes the table's store in the database
+  const XiDbDatabase database = Database();
+  ASSERT_TRUE(database && database->IsOpen());
+  EXPECT_FALSE(database->IsSchemaChanged()) << "the made database holds changes nobody made";
+  EXPECT_TRUE(application_->CloseDatabase(database, true));
+  EXPECT_TRUE(application_->questions.empty()) << "asked: " << application_->questions.front();
+  EXPECT_FALSE(database->IsOpen());
+}
+
 TEST_F(XiBrSampleApplicationTest, TheCustomersWindowShowsTheFirstCustomer) {
   AddCustomer(2, "Blaise Pascal", "Clermont");
   AddCustomer(1, "Ada Lovelace", "London");
-  const XiResProject project = application_->GetMainProject();
-  ASSERT_TRUE(project);
-  const XiResource resource = project->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
-  ASSERT_TRUE(resource);
-  window_ = XiBrInterfaceImp::BuildWindow(*resource);
-  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
-  browsertest::Pump();
-  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
   EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the first in key order
   EXPECT_STREQ(FieldText(7).GetText(), "London");
 }
@@ -195,13 +220,7 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersWindowListsEveryCustomerInKeyOrder
   AddCustomer(3, "Carl Gauss", "Brunswick");
   AddCustomer(1, "Ada Lovelace", "London");
   AddCustomer(2, "Blaise Pascal", "Clermont");
-  const XiResource resource =
-      application_->GetMainProject()->GetResource(application_->GetFirstWindowName(), 0, XiString(), true);
-  ASSERT_TRUE(resource);
-  window_ = XiBrInterfaceImp::BuildWindow(*resource);
-  ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_)) << Messages(application_->GetCollectedErrors());
-  browsertest::Pump();
-  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
   const XiControl list = window_->GetInterface()->FindControl(8);
   ASSERT_TRUE(list && list->IsKindOf(XiBrListImp::StaticClassId()));
   LM_RECORD* lm = list->GetXiObject()->v.list->lm;
@@ -215,6 +234,36 @@ TEST_F(XiBrSampleApplicationTest, TheCustomersWindowListsEveryCustomerInKeyOrder
   }
   EXPECT_EQ(rows, (std::vector<std::string>{"Ada Lovelace|London", "Blaise Pascal|Clermont", "Carl Gauss|Brunswick"}));
   EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace"); // the fields keep showing the first customer
+}
+
+//! A left click at the point of the widget, as the window system delivers it.
+void Click(QWidget* widget, QPoint at) {
+  const QPointF local(at), global(widget->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCustomerClickedInTheListAndItsRowShowsSelected) {
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Blaise Pascal", "Clermont");
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
+  const XiControl list = window_->GetInterface()->FindControl(8);
+  ASSERT_TRUE(list && list->GetXiObject());
+  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+  EXPECT_TRUE(lm_cell_selected(lm, 0, 0)) << "the first customer's row shows current at the start";
+  XinRect cell{};
+  (void)lm_get_cell_rect(&cell, lm, 2, 0, 0, 1);
+  XinWCore* core = XinWCoreOf(window_->GetNativeWindow()->host);
+  ASSERT_NE(core, nullptr);
+  Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  browsertest::Pump();
+  EXPECT_STREQ(FieldText(6).GetText(), "Carl Gauss");
+  EXPECT_STREQ(FieldText(7).GetText(), "Brunswick");
+  EXPECT_TRUE(lm_cell_selected(lm, 2, 1)) << "the clicked row shows current";
+  EXPECT_FALSE(lm_cell_selected(lm, 0, 0)) << "the first row shows current no more";
 }
 
 TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARefreshShowsAChange) {
@@ -239,6 +288,22 @@ TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARe
   EXPECT_STREQ(FieldText(9).GetText(), "Good morning");
   EXPECT_EQ(runs, 1);
   EXPECT_STREQ(FieldText(6).GetText(), ""); // the customer fields stay bound: no customer yet
+  ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheFramesOwnExitEndsTheApplicationWithItsWindowsClosed) {
+  RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  ASSERT_TRUE(application_->GetFirstWindow()) << "the first window opened";
+  // As the sample's File > Exit ends the program: the frame ends first, with its window record, and
+  // the application's windows are closed after it.
+  ASSERT_TRUE(application_->EndWithQuestion(true, XiString(), false));
+  application_->RequestApplicationEnd();
+  browsertest::Pump();
+  ASSERT_EQ(XinHost().main_alive, 0) << "the frame's exit ran";
+  application_.reset();
+  EXPECT_FALSE(XiFramework().firstWindow) << "a window stays open";
   ClearActionMakers();
 }
 

@@ -36,6 +36,16 @@ TEST_F(CAboutDlgTest, ShowsTheVersionSettingAndTheFixedSizePicture) {
   EXPECT_FALSE(box.OpenWebPage()); // no address set: nothing opens
 }
 
+TEST_F(CAboutDlgTest, NamesTheProductAndVersionTheProgramSetAndGreysTheWebPageWithoutAnAddress) {
+  XinAboutBoxProductSet(QStringLiteral("Kestravane Corvel"), QStringLiteral("Version 2012-1"));
+  CAboutDlg box(false, nullptr);
+  XinAboutBoxProductSet(QString(), QString());
+  EXPECT_EQ(box.windowTitle(), QStringLiteral("About Kestravane Corvel"));
+  EXPECT_TRUE(box.findChild<QLabel*>(QStringLiteral("product"))->text().contains(QStringLiteral("Kestravane Corvel")));
+  EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("6699"))->text(), QStringLiteral("Version 2012-1"));
+  EXPECT_FALSE(box.findChild<QPushButton*>(QStringLiteral("1006"))->isEnabled());
+}
+
 TEST_F(CAboutDlgTest, AModelessBoxShowsAtOnceWithoutItsOkButton) {
   CAboutDlg box(true, nullptr);
   EXPECT_TRUE(box.isVisible());

@@ -11,6 +11,7 @@
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +146,44 @@ TEST_F(XinDialogsTest, SevenLinesShowNoScrollBar) {
   XinDialogError("1\n2\n3\n4\n5\n6\n7");
   EXPECT_FALSE(scrollBar);
 }
+
+// A long line wraps: the box sizes to the lines shown, so that all of a short message shows without
+// scrolling and a long one scrolls.
+struct WrapCase {
+  int words;
+  bool scrolls;
+};
+
+const WrapCase kWrapCases[] = {{40, false}, {400, true}};
+
+class XinMessageWrapTest : public XinDialogsTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(XinMessageWrapTest, TheBoxSizesToItsWrappedText) {
+  QStringList words;
+  for (int index = 0; index < GetParam().words; ++index)
+    words << QStringLiteral("word%1").arg(index);
+  const QByteArray message = words.join(QLatin1Char(' ')).toLatin1();
+  bool scrollBar = !GetParam().scrolls;
+  int hidden = -1, linesShown = 0;
+  OnNextDialog([&](QWidget* dialog) {
+    auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1002"));
+    scrollBar = text->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    hidden = text->verticalScrollBar()->maximum();
+    linesShown = text->viewport()->height() / text->fontMetrics().lineSpacing();
+    Button(dialog, "1")->click();
+  });
+  XinDialogError("%s", message.constData());
+  EXPECT_EQ(scrollBar, GetParam().scrolls);
+  if (GetParam().scrolls) {
+    EXPECT_GT(hidden, 0);
+    EXPECT_GE(linesShown, 8);
+  } else {
+    EXPECT_EQ(hidden, 0) << "part of the text is out of view";
+    EXPECT_GE(linesShown, 2) << "the wrapped text shows on more than one line";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, XinMessageWrapTest, ::testing::ValuesIn(kWrapCases));
 
 TEST_F(XinDialogsTest, AskWithoutAFirstLabelHidesButtonOneAndEnterStillAnswersTheFirst) {
   bool firstShown = true;

@@ -41,6 +41,8 @@ const FilterCase kFilterCases[] = {
     {"Text|*.txt;*.log|All|*.*||", {QStringLiteral("Text (*.txt *.log)"), QStringLiteral("All (*.*)")}},
     {"", {}},
     {"Odd|", {}},
+    {"Project files (*.krb)|*.krb||", {QStringLiteral("Project files (*.krb)")}},
+    {"All Project files (*.krb, *.krp)|*.krb;*.krp||", {QStringLiteral("All Project files (*.krb *.krp)")}},
 };
 
 class XinFileFilterTest : public ::testing::TestWithParam<FilterCase> {};

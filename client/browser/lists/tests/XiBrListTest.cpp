@@ -23,6 +23,7 @@
 #include "xi/XiEvent.h"
 #include "xi/XiListCalls.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 
 #include <QImage>
@@ -268,14 +269,17 @@ enum class Change { Insert, Update, Delete };
 
 TEST_F(XiBrListTest, TheRowsAreDrawnOnTheSystemsTextBackground) {
   Insert(1, "Ada", "London");
+  Insert(2, "Blaise", "Clermont");
   Open("Table( Shop.Customers ) Column { Value( Customers.Name ) }");
   QWidget* host = XinWindowHostGet(xi_get_window(window_->GetInterface()->GetXiObject()), nullptr);
   ASSERT_NE(host, nullptr);
   host->repaint();
   const QImage shown = host->grab().toImage();
   LM_RECORD* lm = Lm();
-  // Inside the first row, right of its short text.
-  const QRgb back = shown.pixel(lm->right - 12, lm->rows_area_top + 3);
+  // Inside the second row (the first is the current one, drawn selected), right of its short text.
+  XinRect second{};
+  (void)lm_get_cell_rect(&second, lm, 1, 0, 0, 1);
+  const QRgb back = shown.pixel(lm->right - 12, second.top + 3);
   EXPECT_EQ(back & 0xFFFFFF, uint32_t(XinColorSystemGet(1)) & 0xFFFFFF);
 }
 
