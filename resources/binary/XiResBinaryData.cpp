@@ -502,6 +502,14 @@ void XiResBinaryDataImp::ReportWriteFailure() {
   RawDiscard();
   ++changeCount_;
   freeListLoaded_ = false;
+  // The length counted the dropped bytes too: a block closed or freed over
+  // them would reach past the end of the file, where the next block is
+  // appended, and the two would overlap.
+  lastOp_ = LastOp::Seek;
+  positionKnown_ = false;
+  const int64_t end = RawSeek(0, true) == 0 ? RawTell() : -1;
+  if (end >= 0 && static_cast<uint64_t>(end) <= kMaxFileSize)
+    fileSize_ = static_cast<uint32_t>(end);
   XiString message;
   const XiString name = GetFileName();
   GetStringDefault(message, kMessageWriteFailed, "Could not write binary resource %s.",
@@ -660,10 +668,15 @@ bool XiResBinaryBlockImp::ReadFromFile(uint8_t* bytes, uint32_t count) {
 }
 
 bool XiResBinaryBlockImp::Write(const uint8_t* bytes, uint32_t count) {
+  if (mode_ != Mode::Write || closed_ || failed_)
+    return false;
+  failed_ = !Append(bytes, count);
+  return !failed_;
+}
+
+bool XiResBinaryBlockImp::Append(const uint8_t* bytes, uint32_t count) {
   constexpr uint32_t kNone = XiResBinaryDataImp::kNone;
   constexpr uint32_t kHeader = XiResBinaryDataImp::kBlockHeaderSize;
-  if (mode_ != Mode::Write || closed_)
-    return false;
   // Another chain was appended behind this open block: the block ends here.
   if (openEnd_ && filePosition_ != data_->GetFileSize()) {
     openEnd_ = false;
@@ -699,6 +712,10 @@ bool XiResBinaryBlockImp::Close() {
   if (mode_ != Mode::Write || closed_)
     return true;
   closed_ = true;
+  // What a failed write counted may not be in the file: the block stays as
+  // the file has it, unused, and the chain is not complete.
+  if (failed_)
+    return false;
   if (currentBlock_ == XiResBinaryDataImp::kNone)
     return true;
   if (!CloseCurrent() || !data_->Flush())

@@ -322,6 +322,9 @@ public:
   [[nodiscard]] bool Write(const uint8_t* bytes, uint32_t count);
   //! Ends a writer: closes its last block and hands the writes to the file.
   //! The chain is complete only when this succeeds; later calls do nothing.
+  //! After a failed write it closes nothing and fails: the blocks stay as
+  //! the file holds them, unused until the container is next opened for
+  //! writing.
   [[nodiscard]] bool Close();
 
   //! Starts a reader over on another chain of its container, as OpenChain
@@ -368,6 +371,8 @@ private:
   //! reaching past the file).
   enum class Ahead { kRead, kNone, kFailed };
   Ahead TakeAhead(uint8_t* bytes, uint32_t count);
+  //! Write's steps: fills the block, then allocates and links the next.
+  bool Append(const uint8_t* bytes, uint32_t count);
   //! Closes the current block with what was written into it.
   bool CloseCurrent();
 
@@ -382,6 +387,7 @@ private:
   Mode mode_;
   uint32_t blocksLoaded_ = 0; //!< blocks followed so far, to stop on a cyclic chain
   bool closed_ = false;       //!< a writer's Close ran
+  bool failed_ = false;       //!< a write failed: the writer takes no more and closes nothing
   static constexpr uint32_t kReadAhead = 512;
   //! The most read ahead at once: a block's header with the bytes after it.
   static constexpr uint32_t kReadAheadWithHeader = XiResBinaryDataImp::kBlockHeaderSize + kReadAhead;

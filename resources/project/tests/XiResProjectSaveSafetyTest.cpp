@@ -76,9 +76,9 @@ XiResProject OpenProject(const std::string& path, const XiError& sink, bool writ
 }
 
 //! Writes every resource at the version and saves; false at the first failure.
-bool SaveVersion(XiResProjectImp& project, int version) {
+bool SaveVersion(XiResProjectImp& project, int version, int count = kResources) {
   const XiString timestamp("20240101000000000");
-  for (int index = 0; index < kResources; ++index) {
+  for (int index = 0; index < count; ++index) {
     if (!project.WriteResource(XiString(ResourceName(index).c_str()), Tree(index, version),
                                timestamp, false))
       return false;
@@ -143,15 +143,15 @@ protected:
   std::string Path(const char* name) const { return dir.path().toStdString() + "/" + name; }
 
   //! p.krb with every resource at version 0, saved and closed.
-  void MakeProject() {
+  void MakeProject(int count = kResources) {
     const XiErrorGroup group(new XiErrorGroupImp(0));
     const XiResProject project(new XiResProjectImp(XiString(Path("p.krb").c_str()), group,
                                                    XiString(), XiString(), XiString(),
                                                    XiString("1.0"), 1));
-    for (int index = 0; index < kResources; ++index)
+    for (int index = 0; index < count; ++index)
       ASSERT_TRUE(project->AddResourceById(XiString(ResourceName(index).c_str()), XiString(),
                                            kFormId, false, XiString(), XiString()));
-    ASSERT_TRUE(SaveVersion(*project, 0)) << Messages(group);
+    ASSERT_TRUE(SaveVersion(*project, 0, count)) << Messages(group);
   }
 
   //! Saves version 1, 2, ... until killed, announcing each version on the
@@ -323,6 +323,107 @@ TEST_P(XiResProjectDiskFullTest, FullDiskFailsTheSaveAndKeepsTheOldVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, XiResProjectDiskFullTest, ::testing::ValuesIn(kDiskFullCases));
+
+// ---------------------------------------------------------------- after a full disk
+
+//! A project of many resources rewritten under a file-size limit: the limit
+//! lets the file grow by a share of what one save of every resource takes.
+struct LimitCase {
+  int percent; //!< growth allowed, in percent of the file's size after the first save
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << "+" << c.percent << "%"; }
+
+const LimitCase kLimitCases[] = {{1}, {10}, {25}, {50}, {75}, {85}, {90}, {95}, {100}};
+
+constexpr int kManyResources = 300;
+
+class XiResProjectAfterFullDiskTest : public SaveSafetyFixture,
+                                      public ::testing::WithParamInterface<LimitCase> {
+protected:
+  //! Checks, in a child, what a save under the limit leaves and what the saves
+  //! after it give; the first fault found is written to the pipe.
+  static std::string RunUnderLimit(const std::string& path, int percent) {
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, true);
+    if (group->EntryCount() != 0)
+      return "open: " + Messages(group);
+    const rlim_t size = static_cast<rlim_t>(ReadFile(path).size());
+    const rlimit limit{size + size * static_cast<rlim_t>(percent) / 100, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      return "setrlimit";
+    if (SaveVersion(*project, 1, kManyResources))
+      return "the save under the limit answered true";
+    // What the disk holds is the old save, whole and sound.
+    if (!project->GetBinaryFile()->IsSound(project->StoredChains()))
+      return "unsound after the failed save: " + Messages(group);
+    const std::string copy = path + ".copy";
+    QFile::remove(QString::fromStdString(copy));
+    if (!QFile::copy(QString::fromStdString(path), QString::fromStdString(copy)))
+      return "copy";
+    {
+      const XiErrorGroup copyGroup(new XiErrorGroupImp(0));
+      const XiResProject stored = OpenProject(copy, copyGroup, false);
+      if (copyGroup->EntryCount() != 0)
+        return "the stored file: " + Messages(copyGroup);
+      if (!stored->GetBinaryFile()->IsSound(stored->StoredChains()))
+        return "the stored file is not sound";
+      for (int index = 0; index < kManyResources; ++index) {
+        if (ReadVersion(*stored, index) != 0)
+          return "the stored file lost " + ResourceName(index);
+      }
+    }
+    const rlimit lifted{RLIM_INFINITY, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &lifted) != 0)
+      return "setrlimit";
+    group->Clear();
+    for (int version = 2; version <= 3; ++version) {
+      if (!SaveVersion(*project, version, kManyResources))
+        return "save " + std::to_string(version) + ": " + Messages(group);
+      for (int index = 0; index < kManyResources; ++index) {
+        if (ReadVersion(*project, index) != version)
+          return ResourceName(index) + " after save " + std::to_string(version) + ": " +
+                 std::to_string(ReadVersion(*project, index)) + " " + Messages(group);
+      }
+      if (!project->GetBinaryFile()->IsSound(project->StoredChains()))
+        return "unsound after save " + std::to_string(version);
+    }
+    return std::string();
+  }
+};
+
+TEST_P(XiResProjectAfterFullDiskTest, FailedSaveLosesNothingAndLaterSavesKeepTheNewest) {
+  MakeProject(kManyResources);
+  const std::string path = Path("p.krb");
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    const std::string fault = RunUnderLimit(path, GetParam().percent);
+    (void)!::write(pipeEnds[1], fault.data(), fault.size());
+    ::_exit(fault.empty() ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string fault;
+  char buffer[512];
+  for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    fault.append(buffer, static_cast<size_t>(count));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << fault;
+  EXPECT_EQ(fault, "");
+  const XiErrorGroup group(new XiErrorGroupImp(0));
+  const XiResProject project = OpenProject(path, group, false);
+  ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
+  EXPECT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+  for (int index = 0; index < kManyResources; ++index)
+    EXPECT_EQ(ReadVersion(*project, index), 3) << ResourceName(index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, XiResProjectAfterFullDiskTest, ::testing::ValuesIn(kLimitCases));
 
 // ---------------------------------------------------------------- unsound files
 
