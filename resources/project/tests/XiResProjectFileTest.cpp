@@ -600,19 +600,23 @@ TEST_F(XiResScriptDefinitionTest, MissingDefinitionSkipsTheRestOfTheDescriptor) 
 }
 
 TEST_F(XiResScriptDefinitionTest, ADefinitionNamingItselfIsRefusedInsteadOfOpenedWithoutEnd) {
-  {
-    const XiResProject project = CreateUsing("main");
-    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
-                                         XiString()));
+  // In another letter case the name finds the same file through the lookup
+  // that ignores case, though no file has that name.
+  for (const char* self : {"main", "Main", "MAIN"}) {
+    {
+      const XiResProject project = CreateUsing(self);
+      ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
+                                           XiString()));
+      sink->Clear();
+      ASSERT_TRUE(project->Save());
+    }
     sink->Clear();
-    ASSERT_TRUE(project->Save());
+    // Opened for reading, as its definition would be opened again.
+    const XiResProject project = Open("main", false);
+    EXPECT_EQ(sink->GetCode(), 101) << self;
+    const std::string message = std::string("Could not find script definition '") + self + "'.";
+    EXPECT_NE(sink->GetMessage().Find(message.c_str()), nullptr) << sink->GetMessage().GetText();
   }
-  sink->Clear();
-  // Opened for reading, as its definition would be opened again.
-  const XiResProject project = Open("main", false);
-  EXPECT_EQ(sink->GetCode(), 101);
-  EXPECT_NE(sink->GetMessage().Find("Could not find script definition 'main'."), nullptr)
-      << sink->GetMessage().GetText();
 }
 
 TEST_F(XiResProjectFileTest, TextDescriptorElements) {
