@@ -120,7 +120,8 @@ XiResProjectImp::XiResProjectImp(const XiString& path, const XiError& sink,
 }
 
 XiResProjectImp::~XiResProjectImp() {
-  if (modified_ && !errorSink_.HasError())
+  // A project that may not be written has nothing to save.
+  if (modified_ && writable_ && !errorSink_.HasError())
     (void)Save(); // a failure stays in the sink; a destructor has no one else to tell
   ReleaseStringTables();
 }

@@ -142,6 +142,7 @@ public:
   //! Writes the bitmap list (when changed) and the descriptor (when
   //! modified). True when everything was written; a failure stays reported
   //! in the sink and leaves the project modified, so that a later save tries again.
+  //! A project that is not writable answers false (message 754) and writes nothing.
   virtual bool Save();
   //! True when every ";"-separated directory of the list exists; relative
   //! ones are taken from the project directory. An empty list is accepted.
@@ -162,6 +163,7 @@ public:
   //! Stores the tree's elements as the resource's data: a new chain of the
   //! container, which replaces the old only once it is complete (the old is
   //! then freed), or the resource's text file. Marks a binary project modified.
+  //! A project that is not writable answers false (message 754) and writes nothing.
   bool WriteResource(const XiString& name, const XiResNode& root, const XiString& timestamp,
                      bool byNumber);
   //! Removes the entry (its chain freed; with deleteFile 1 a text project

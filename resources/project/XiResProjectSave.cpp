@@ -162,6 +162,10 @@ bool XiResProjectImp::WriteTextFile(const XiString& path, const XiResNode& root,
 
 bool XiResProjectImp::WriteResource(const XiString& name, const XiResNode& root,
                                     const XiString& timestamp, bool byNumber) {
+  // A project opened read-only, or refused for writing because its file is
+  // damaged, keeps every byte of it.
+  if (!CheckWritable())
+    return false;
   ResourceEntry* entry = resources_.Find(name);
   if (!entry) {
     ReportMessage(kMissingError, kMessageNotFound, name);
@@ -223,6 +227,8 @@ bool XiResProjectImp::RenameResource(const XiString& name, const XiString& newNa
 bool XiResProjectImp::Save() {
   if (!modified_)
     return true;
+  if (!CheckWritable())
+    return false;
   const bool bitmapsSaved = !contentModified_ || SaveBitmapList();
   if (!SaveDescriptor(BuildDescriptor()))
     return false;

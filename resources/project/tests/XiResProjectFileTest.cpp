@@ -673,6 +673,52 @@ TEST_F(XiResProjectFileTest, RemovingATextResourceDeletesItsFileOnlyWhenAsked) {
   }
 }
 
+//! A saved project in either form, opened read-only.
+struct ReadOnlyCase {
+  const char* file;     //!< the project file
+  const char* resource; //!< the file its resource is kept in (none in the binary form)
+};
+
+class XiResReadOnlyProjectTest : public XiResProjectFileTest,
+                                 public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.file; }
+
+const ReadOnlyCase kReadOnlyCases[] = {{"p.krb", nullptr}, {"t.krp", "a.res"}};
+
+TEST_P(XiResReadOnlyProjectTest, WritesAndSavesAnswerFalseAndChangeNoByte) {
+  const ReadOnlyCase c = GetParam();
+  if (c.resource) {
+    WriteFile(Path(c.file), "Resource {\n Name( A )\n FileName( \"a.res\" )\n}\n");
+    WriteFile(Path(c.resource), "1\n");
+  } else {
+    const XiResProject project = Create(c.file);
+    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->WriteResource(XiString("A"), LongTree(1), XiString(), false));
+    ASSERT_TRUE(project->Save());
+  }
+  const QByteArray project = ReadFile(Path(c.file));
+  const QByteArray resource = c.resource ? ReadFile(Path(c.resource)) : QByteArray();
+  {
+    const XiResProject opened = Open(c.file, false);
+    ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+    EXPECT_FALSE(opened->WriteResource(XiString("A"), LongTree(2), XiString(), false));
+    EXPECT_EQ(sink->GetCode(), 104);
+    opened->SetApplicationName(XiString("app"));
+    EXPECT_FALSE(opened->Save());
+    EXPECT_FALSE(opened->AddBitmap(XiString("b"), XiBlob(new XiBlobImp(3, "abc")), XiString()));
+    sink->Clear();
+  }
+  EXPECT_EQ(ReadFile(Path(c.file)), project);
+  if (c.resource) {
+    EXPECT_EQ(ReadFile(Path(c.resource)), resource);
+  }
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText(); // closing saves nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, XiResReadOnlyProjectTest, ::testing::ValuesIn(kReadOnlyCases));
+
 TEST_F(XiResProjectFileTest, TextProjectIsNotTriedWhenTheTextFormIsRefused) {
   WriteFile(Path("t.krp"), "ApplicationName( \"app\" )\n");
   const XiResProject project = Open("t.krp", true, "", false);

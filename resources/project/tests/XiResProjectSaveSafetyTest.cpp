@@ -490,6 +490,16 @@ TEST_P(XiResProjectUnsoundTest, OpeningForWritingRepairsTheFreeListOrRefuses) {
       << Messages(group);
   EXPECT_FALSE(project->AddResourceById(XiString("New"), XiString(), kFormId, false, XiString(),
                                         XiString()));
+  // Writes and saves are refused too, and the file keeps every byte.
+  const QByteArray before = ReadFile(path);
+  for (int version = 1; version <= 3; ++version) {
+    EXPECT_FALSE(SaveVersion(*project, version));
+    project->SetApplicationName(XiString("marks the project modified"));
+    EXPECT_FALSE(project->Save());
+    EXPECT_FALSE(project->AddBitmap(XiString("b"), XiBlob(new XiBlobImp(3, "abc")), XiString()));
+  }
+  EXPECT_NE(Messages(group).find("String #754"), std::string::npos) << Messages(group);
+  EXPECT_EQ(ReadFile(path), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, XiResProjectUnsoundTest, ::testing::ValuesIn(kUnsoundCases));
