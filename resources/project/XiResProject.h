@@ -167,7 +167,8 @@ public:
   bool WriteResource(const XiString& name, const XiResNode& root, const XiString& timestamp,
                      bool byNumber);
   //! Removes the entry (its chain freed; with deleteFile 1 a text project
-  //! deletes its file, reporting a failure and removing all the same).
+  //! deletes its file once the next save has stored the descriptor without
+  //! it, reporting a failure there; the entry goes at once all the same).
   bool RemoveResource(const XiString& name, int32_t deleteFile);
   //! The entry of the name gets the new name; nothing else is checked or marked.
   bool RenameResource(const XiString& name, const XiString& newName);
@@ -342,6 +343,12 @@ private:
   bool SaveDescriptor(const XiResNode& descriptor);
   //! Message 754 unless the project is writable.
   bool CheckWritable() const;
+  //! The file (named relative to the project directory) is named again: a
+  //! removal's pending deletion of it is dropped.
+  void KeepFile(const XiString& name);
+  //! Deletes the files of removed resources, now that the saved descriptor
+  //! no longer names them; a failure is message 677 (code 108).
+  void DeletePendingFiles();
   void InsertEntry(std::unique_ptr<ResourceEntry> entry);
   //! The path of a file named relative to the project directory.
   XiString ProjectPath(const XiString& name) const;
@@ -384,4 +391,10 @@ private:
   XiStringArray files_{10};             //!< every file read from or saved to
   XiResResourceList resources_;         //!< the resource directory, owned
   std::vector<std::unique_ptr<BitmapEntry>> bitmaps_; //!< the bitmap list, owned
+  //! A text resource's file that a removal is to delete.
+  struct PendingDeletion {
+    XiString path;     //!< as opened, with the project directory
+    XiString fileName; //!< as reported
+  };
+  std::vector<PendingDeletion> pendingDeletions_; //!< deleted after the next descriptor save
 };

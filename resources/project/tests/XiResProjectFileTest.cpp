@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int32_t kFormId = 60;
@@ -663,14 +666,50 @@ TEST_F(XiResProjectFileTest, RemovingATextResourceDeletesItsFileOnlyWhenAsked) {
     EXPECT_TRUE(project->RemoveResource(XiString("a"), 0));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
     EXPECT_TRUE(project->RemoveResource(XiString("b"), 1));
+    // The saved descriptor still names it: the file goes once one without it is saved.
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("b.res"))));
+    ASSERT_TRUE(project->Save());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("b.res"))));
     EXPECT_FALSE(sink.HasError());
     ASSERT_TRUE(project->AddResourceById(XiString("C"), XiString("c.res"), 1, false, XiString(),
                                          XiString()));
     EXPECT_TRUE(project->RemoveResource(XiString("C"), 1)); // the file never existed
+    EXPECT_FALSE(sink.HasError());
+    EXPECT_TRUE(project->Save());
     EXPECT_EQ(sink->GetCode(), 108);
     sink->Clear();
   }
+}
+
+TEST_F(XiResProjectFileTest, ATextResourceRemovedAndAddedAgainBeforeTheSaveKeepsItsFile) {
+  const XiResProject project = Create("t.krp", "1.0", 0);
+  ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString("a.res"), 1, false, XiString(),
+                                       XiString()));
+  ASSERT_TRUE(project->WriteResource(XiString("A"), LongTree(1), XiString(), false));
+  ASSERT_TRUE(project->Save());
+  EXPECT_TRUE(project->RemoveResource(XiString("A"), 1));
+  ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString("a.res"), 1, false, XiString(),
+                                       XiString()));
+  ASSERT_TRUE(project->Save());
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+}
+
+TEST_F(XiResProjectFileTest, AProcessStoppedAfterRemovingATextResourceLeavesTheProjectWhole) {
+  WriteFile(Path("t.krp"), "Resource {\n Name( A )\n FileName( \"a.res\" )\n}\n");
+  WriteFile(Path("a.res"), "1\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const XiResProject project = Open("t.krp");
+    // Stopped before the save: no destructor runs.
+    ::_exit(project->RemoveResource(XiString("A"), 1) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The stored descriptor names the file, and the file is there.
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
 }
 
 //! A saved project in either form, opened read-only.
