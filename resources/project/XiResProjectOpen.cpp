@@ -4,6 +4,7 @@
 #include "resources/project/XiResProject.h"
 
 #include "core/XiErrorGroup.h"
+#include "core/XiFileSafety.h"
 #include "core/XiPath.h"
 #include "core/XiStringTableList.h"
 #include "resources/binary/XiResBinaryStream.h"
@@ -254,6 +255,9 @@ int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGrou
   }
   version_ = expectedVersion_;
   LoadBitmapList();
+  // Writes stopped before they were complete left their temporary files.
+  if (writable_)
+    (void)RemoveStaleTemporaries(projectDirectory_.GetText(), std::string());
   return kOpened;
 }
 

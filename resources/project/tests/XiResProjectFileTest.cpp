@@ -758,6 +758,27 @@ TEST_P(XiResReadOnlyProjectTest, WritesAndSavesAnswerFalseAndChangeNoByte) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, XiResReadOnlyProjectTest, ::testing::ValuesIn(kReadOnlyCases));
 
+TEST_F(XiResProjectFileTest, OpeningATextProjectForWritingRemovesStaleTemporaryFiles) {
+  WriteFile(Path("t.krp"), "Resource {\n Name( A )\n FileName( \"a.res\" )\n}\n");
+  WriteFile(Path("a.res"), "1\n");
+  // What a writer killed before its commit leaves: its process has ended.
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string stale = Path("a.res") + ".krtmp." + std::to_string(child) + ".Xy12Zw";
+  WriteFile(stale, "half");
+  {
+    const XiResProject project = Open("t.krp", false);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(stale))); // reading changes nothing
+  }
+  const XiResProject project = Open("t.krp");
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(stale)));
+  EXPECT_EQ(ReadFile(Path("a.res")), QByteArray("1\n"));
+}
+
 TEST_F(XiResProjectFileTest, TextProjectIsNotTriedWhenTheTextFormIsRefused) {
   WriteFile(Path("t.krp"), "ApplicationName( \"app\" )\n");
   const XiResProject project = Open("t.krp", true, "", false);

@@ -12,6 +12,7 @@
 #include "resources/text/XiResOutputText.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -217,6 +218,10 @@ TEST_P(XiResProjectSaveSafetyTest, KilledSaveLeavesTheOldOrTheNewVersion) {
     ASSERT_TRUE(WriteText(Path("new.res"), last, XiError(new XiErrorImp)));
     EXPECT_TRUE(stored == ReadFile(Path("old.res")) || stored == ReadFile(Path("new.res")))
         << "version " << last << " left " << stored.size() << " bytes";
+    // The next write of the file removes the temporary file the killed one left.
+    ASSERT_TRUE(WriteText(path, last + 1, XiError(new XiErrorImp)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(" ").toStdString(),
+              "new.res old.res t.res");
     return;
   }
   MakeProject();
