@@ -71,7 +71,8 @@ void SetClassDefinitionReader(XiResClassReader reader);
 
 //! The project's resource of the name and type (0: any), looked up with the
 //! project reporting into a private group: a missing resource leaves the
-//! sinks alone; what reading a found one met is replayed into the sink.
+//! sinks, the global one included, alone; what reading a found one met is
+//! replayed into the sink.
 XiResource ProbeResource(XiResProjectImp& project, const XiString& name, int32_t typeId,
                          const XiError& sink);
 

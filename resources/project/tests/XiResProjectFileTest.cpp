@@ -779,6 +779,19 @@ TEST_F(XiResProjectFileTest, OpeningATextProjectForWritingRemovesStaleTemporaryF
   EXPECT_EQ(ReadFile(Path("a.res")), QByteArray("1\n"));
 }
 
+TEST_F(XiResProjectFileTest, OpeningAProjectWithoutBitmapsTellsTheLogNothing) {
+  MakeFormProject();
+  const XiErrorGroup log(new XiErrorGroupImp(0));
+  XiErrorImp::SetGlobalSink(log);
+  for (const bool writable : {false, true}) {
+    const XiResProject project = Open("p", writable);
+    EXPECT_EQ(project->GetBitmapCount(), 0);
+  }
+  XiErrorImp::SetGlobalSink(XiError());
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  EXPECT_EQ(log->EntryCount(), 0) << log->EntryAt(0)->GetMessage().GetText();
+}
+
 TEST_F(XiResProjectFileTest, TextProjectIsNotTriedWhenTheTextFormIsRefused) {
   WriteFile(Path("t.krp"), "ApplicationName( \"app\" )\n");
   const XiResProject project = Open("t.krp", true, "", false);
