@@ -65,6 +65,11 @@ bool XiResBinaryDataImp::Open(XiResBinaryMode mode) {
     return false;
   }
   fileSize_ = static_cast<uint32_t>(size);
+  // Too short for the file header, an empty file too: a container cut short.
+  if (mode == XiResBinaryMode::Existing && fileSize_ < kFileHeaderSize) {
+    ReportDamaged();
+    return false;
+  }
   if (mode == XiResBinaryMode::Create &&
       (!Seek(0, true) || !WriteWord(kMagic) || !WriteWord(kNone) || !WriteWord(kNone)))
     return false;

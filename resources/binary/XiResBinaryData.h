@@ -90,7 +90,8 @@ public:
   ~XiResBinaryDataImp() override = default;
 
   //! Opens the file through RawOpen; a new container gets its empty header.
-  //! Then checks the magic (message 668, code 101) and reads the free head.
+  //! Then checks the magic (message 668, code 101; a file too short for the
+  //! header, an empty one too, gives the same) and reads the free head.
   [[nodiscard]] bool Open(XiResBinaryMode mode);
   //! Whether Open succeeded.
   bool IsOpen() const { return isOpen_; }

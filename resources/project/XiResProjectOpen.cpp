@@ -60,6 +60,11 @@ bool HasExtension(const XiString& name) {
   return false;
 }
 
+bool IsEmptyFile(const XiString& path) {
+  const QFileInfo file(path.ToQString());
+  return file.isFile() && file.size() == 0;
+}
+
 XiString WithSuffix(const XiString& name, const char* suffix) {
   XiString result = name;
   result.Append(XiString(suffix));
@@ -130,7 +135,8 @@ int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
       new XiResBinaryFileImp(path, XiResBinaryMode::Existing, group, writable_ != 0));
   if (group.HasError()) {
     const int32_t code = group->GetCode();
-    if (code != kReadOnlyOrInUse && allowTextForm_)
+    // An empty file is no empty text descriptor but a project file cut short.
+    if (code != kReadOnlyOrInUse && allowTextForm_ && !IsEmptyFile(path))
       return OpenTextCandidate(path, *groupImp);
     if (code == kFileError && !allowTextForm_)
       return kMissing;

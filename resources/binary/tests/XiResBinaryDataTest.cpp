@@ -607,8 +607,9 @@ struct OpenCase {
 
 TEST_F(XiResBinaryContainer, OpeningABadHeaderFails) {
   const OpenCase cases[] = {
-      {"empty", QByteArray(), 669},
-      {"three bytes", QByteArray::fromHex("5AA5F1"), 669},
+      // Too short for the header: a container cut short, not a failed read.
+      {"empty", QByteArray(), 668},
+      {"three bytes", QByteArray::fromHex("5AA5F1"), 668},
       {"magic only", Words({0xB1F1A55A}), 668},
       {"no root word", Words({0xB1F1A55A, kNone}), 668},
       {"wrong magic", Words({0x12345678, kNone, kNone}), 668},

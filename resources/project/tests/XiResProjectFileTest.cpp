@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -791,6 +792,36 @@ TEST_F(XiResProjectFileTest, OpeningAProjectWithoutBitmapsTellsTheLogNothing) {
   EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
   EXPECT_EQ(log->EntryCount(), 0) << log->EntryAt(0)->GetMessage().GetText();
 }
+
+//! An empty project file, opened by its name with or without the text form.
+struct EmptyFileCase {
+  const char* file;
+  const char* name;
+  bool allowText;
+};
+
+void PrintTo(const EmptyFileCase& c, std::ostream* out) {
+  *out << c.name << (c.allowText ? " with the text form" : "");
+}
+
+class XiResEmptyProjectFileTest : public XiResProjectFileTest,
+                                  public ::testing::WithParamInterface<EmptyFileCase> {};
+
+const EmptyFileCase kEmptyFileCases[] = {
+    {"p.krb", "p", true}, {"p.krb", "p", false}, {"t.krp", "t.krp", true}, {"p.krb", "p.krb", true}};
+
+TEST_P(XiResEmptyProjectFileTest, IsReportedAsDamaged) {
+  const EmptyFileCase c = GetParam();
+  WriteFile(Path(c.file), QByteArray());
+  const XiResProject project = Open(c.name, true, "", c.allowText);
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_NE(sink->GetMessage().Find("Binary resource is invalid"), nullptr)
+      << sink->GetMessage().GetText();
+  EXPECT_EQ(project->GetResourceCount(), 0);
+  EXPECT_EQ(QFileInfo(QString::fromStdString(Path(c.file))).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, XiResEmptyProjectFileTest, ::testing::ValuesIn(kEmptyFileCases));
 
 TEST_F(XiResProjectFileTest, TextProjectIsNotTriedWhenTheTextFormIsRefused) {
   WriteFile(Path("t.krp"), "ApplicationName( \"app\" )\n");
