@@ -185,7 +185,75 @@ bool XiResBinaryDataImp::SetRootOffset(const XiResBinaryBlockImp& chain) {
   bool freed = true;
   for (const uint32_t first : released)
     freed = FreeChain(first) && freed; // a damaged chain is reported and stays unused
-  return freed;
+  // The chains a save releases lie side by side with those of the save
+  // before: merged, they hold the next save's larger chains.
+  return freed && (released.empty() || MergeFreeBlocks({}));
+}
+
+bool XiResBinaryDataImp::MergeFreeBlocks(std::vector<FreeBlock> unused) {
+  if (!EnsureFreeList())
+    return false;
+  std::vector<FreeBlock> old(freeList_.begin(), freeList_.end());
+  std::vector<FreeBlock> blocks = old;
+  blocks.insert(blocks.end(), unused.begin(), unused.end());
+  std::sort(blocks.begin(), blocks.end(),
+            [](const FreeBlock& left, const FreeBlock& right) { return left.offset < right.offset; });
+  std::vector<FreeBlock> merged;
+  for (const FreeBlock& block : blocks) {
+    if (!merged.empty() && uint64_t{merged.back().offset} + merged.back().size == block.offset)
+      merged.back().size += block.size;
+    else
+      merged.push_back(block);
+  }
+  // A stretch too short for a block header stays unused.
+  std::erase_if(merged, [](const FreeBlock& block) { return block.size < kBlockHeaderSize; });
+  // Only the headers that change are written, the last first and the head
+  // at the end. Every header a walk may meet in between, old or new, starts
+  // free bytes and covers only free bytes, so a process stopped on the way
+  // leaves a list that names no stored data (checked, and cut where its
+  // blocks overlap, by the next writable open).
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> before; // offset -> next, size
+  for (size_t index = 0; index < old.size(); ++index)
+    before[old[index].offset] = {index + 1 < old.size() ? old[index + 1].offset : kNone,
+                                 old[index].size};
+  bool written = true;
+  for (size_t index = merged.size(); index-- > 0 && written;) {
+    const uint32_t next = index + 1 < merged.size() ? merged[index + 1].offset : kNone;
+    const auto found = before.find(merged[index].offset);
+    if (found != before.end() && found->second == std::pair{next, merged[index].size})
+      continue;
+    written = WriteWordAt(merged[index].offset, next) && WriteWord(merged[index].size);
+  }
+  const uint32_t head = merged.empty() ? kNone : merged.front().offset;
+  if (!written || (head != freeHead_ && !WriteFreeHead(head))) {
+    freeListLoaded_ = false;
+    return false;
+  }
+  freeList_.assign(merged.begin(), merged.end());
+  freeBlocks_.clear();
+  for (const FreeBlock& block : merged)
+    freeBlocks_.insert(block.offset);
+  return Flush();
+}
+
+bool XiResBinaryDataImp::ReclaimUnused(std::span<const uint32_t> chains) {
+  std::map<uint32_t, uint64_t> extents;
+  if (!LiveExtents(chains, extents) || !WalkExtents(freeHead_, true, extents, nullptr))
+    return false;
+  // Every stretch between the extents that nothing names: what a process
+  // stopped during a save, or a failed write, left behind.
+  std::vector<FreeBlock> unused;
+  uint64_t start = kFileHeaderSize;
+  const auto addGap = [&unused](uint64_t from, uint64_t to) {
+    if (to > from)
+      unused.push_back(FreeBlock{static_cast<uint32_t>(from), static_cast<uint32_t>(to - from)});
+  };
+  for (const auto& [offset, end] : extents) {
+    addGap(start, offset);
+    start = std::max(start, end);
+  }
+  addGap(start, fileSize_);
+  return MergeFreeBlocks(std::move(unused)) && Sync();
 }
 
 void XiResBinaryDataImp::DropChain(uint32_t firstBlock) {

@@ -331,8 +331,13 @@ private:
   //! A binary project opened for writing must be sound, or a later save would
   //! overwrite stored data: a free list that overlaps stored chains is cut
   //! (told to the global error sink); stored chains that are damaged refuse
-  //! writing (reported, and the project is not writable).
+  //! writing (reported, and the project is not writable). A sound one has
+  //! its unused blocks reclaimed.
   void CheckBinaryForWriting();
+  //! Gives the blocks of the sound container that neither the descriptor
+  //! nor the chains name (left by a process stopped while saving, or by a
+  //! failed write) to its free list, neighbours merged.
+  void ReclaimUnusedBlocks(const std::vector<uint32_t>& chains);
   //! Writes the tree into a new, closed chain (whose first block is none for
   //! an empty tree). A failed write frees what it had written.
   bool WriteChain(const XiResNode& root, XiResBinaryBlock& chain);

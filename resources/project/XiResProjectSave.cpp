@@ -360,8 +360,10 @@ void XiResProjectImp::CheckBinaryForWriting() {
   if (!binaryFile_.IsSet() || !writable_ || !binaryFile_->IsOpen())
     return;
   const std::vector<uint32_t> chains = StoredChains();
-  if (binaryFile_->IsSound(chains))
+  if (binaryFile_->IsSound(chains)) {
+    ReclaimUnusedBlocks(chains);
     return;
+  }
   XiString message;
   const XiString name = binaryFile_->GetFileName();
   uint32_t kept = 0;
@@ -377,6 +379,7 @@ void XiResProjectImp::CheckBinaryForWriting() {
     const XiError log = XiErrorImp::GetGlobalSink();
     if (log.IsSet())
       (void)log->Report(kContentError, message);
+    ReclaimUnusedBlocks(chains);
     return;
   }
   writable_ = 0;
@@ -384,4 +387,13 @@ void XiResProjectImp::CheckBinaryForWriting() {
                  "file, so it cannot be opened for writing.",
                  name.GetText());
   (void)errorSink_->Report(kContentError, message);
+}
+
+void XiResProjectImp::ReclaimUnusedBlocks(const std::vector<uint32_t>& chains) {
+  // Space that nothing names is only taken back: a failure to write the
+  // free list keeps the project as it is, and the failure is not its own.
+  const XiError quiet(new XiErrorImp());
+  binaryFile_->SetErrorSink(quiet);
+  (void)binaryFile_->ReclaimUnused(chains);
+  binaryFile_->SetErrorSink(errorSink_);
 }

@@ -20,9 +20,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -429,6 +431,89 @@ TEST_P(XiResProjectAfterFullDiskTest, FailedSaveLosesNothingAndLaterSavesKeepThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, XiResProjectAfterFullDiskTest, ::testing::ValuesIn(kLimitCases));
+
+// ---------------------------------------------------------------- growth
+
+//! How many times the live data the file may grow to: a save needs room for
+//! the new chains beside the old ones, which it frees only at its end.
+constexpr int kGrowthFactor = 4;
+constexpr char kBitmapBytes[] = "bitmap bytes that must survive every save";
+
+class XiResProjectGrowthTest : public SaveSafetyFixture {
+protected:
+  //! The bytes the stored resources and descriptor take, headers included.
+  static qint64 LiveBytes(const std::string& path) {
+    const XiResProject project = OpenProject(path, XiError(new XiErrorImp), false);
+    std::vector<uint32_t> chains = project->StoredChains();
+    uint32_t root = 0;
+    EXPECT_TRUE(project->GetBinaryFile()->GetRootOffset(root));
+    chains.push_back(root);
+    const QByteArray bytes = ReadFile(path);
+    qint64 total = 0;
+    const auto word = [&bytes](uint32_t offset) {
+      uint32_t value = 0;
+      for (int shift = 0; shift < 4; ++shift)
+        value |= uint32_t{static_cast<uint8_t>(bytes[offset + shift])} << (8 * shift);
+      return value;
+    };
+    for (uint32_t first : chains) {
+      for (uint32_t block = first; block != 0xFFFFFFFF; block = word(block))
+        total += word(block + 4);
+    }
+    return total;
+  }
+};
+
+TEST_F(XiResProjectGrowthTest, SavesKilledBeforeTheirEndLeaveNoSpaceThatIsNeverUsedAgain) {
+  MakeProject();
+  const std::string path = Path("p.krb");
+  {
+    // A bitmap's chain is named by the bitmap list only: it is kept too.
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, true);
+    ASSERT_TRUE(project->AddBitmap(XiString("b"),
+                                   XiBlob(new XiBlobImp(sizeof kBitmapBytes - 1, kBitmapBytes)),
+                                   XiString()));
+    ASSERT_TRUE(project->Save()) << Messages(group);
+  }
+  for (int round = 1; round <= 12; ++round) {
+    // Every resource written anew, then the process stops before the save.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const XiResProject project = OpenProject(path, XiError(new XiErrorImp), true);
+      for (int index = 0; index < kResources; ++index)
+        (void)project->WriteResource(XiString(ResourceName(index).c_str()), Tree(index, round),
+                                     XiString(), false);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, true);
+    ASSERT_TRUE(SaveVersion(*project, round)) << Messages(group);
+    ASSERT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+  }
+  EXPECT_LE(ReadFile(path).size(), kGrowthFactor * LiveBytes(path));
+  const XiResProject project = OpenProject(path, XiError(new XiErrorImp), false);
+  for (int index = 0; index < kResources; ++index)
+    EXPECT_EQ(ReadVersion(*project, index), 12) << ResourceName(index);
+  const std::optional<std::vector<uint8_t>> bitmap = project->LoadBitmap(XiString("b"));
+  ASSERT_TRUE(bitmap.has_value());
+  EXPECT_EQ(std::string(bitmap->begin(), bitmap->end()), std::string(kBitmapBytes));
+}
+
+TEST_F(XiResProjectGrowthTest, ManySavesInOneSessionStayWithinABoundOfTheLiveData) {
+  MakeProject();
+  const std::string path = Path("p.krb");
+  {
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, true);
+    for (int version = 1; version <= 150; ++version)
+      ASSERT_TRUE(SaveVersion(*project, version)) << Messages(group);
+    ASSERT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+  }
+  EXPECT_LE(ReadFile(path).size(), kGrowthFactor * LiveBytes(path));
+}
 
 // ---------------------------------------------------------------- unsound files
 
