@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -111,6 +112,43 @@ std::string Messages(const XiErrorGroup& group) {
 }
 
 enum class Form { Binary, Text };
+
+//! How a child process ended, and the text it gave.
+struct ChildResult {
+  bool exited = false; //!< it exited, with code, rather than dying of signal
+  int code = -1;
+  int signal = 0;
+  std::string text;
+};
+
+//! Runs the body in a child process, which exits with the body's result;
+//! the text the body gives comes back through a pipe.
+ChildResult RunInChild(const std::function<int(std::string&)>& body) {
+  ChildResult result;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0)
+    return result;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    std::string text;
+    const int code = body(text);
+    (void)!::write(pipeEnds[1], text.data(), text.size());
+    ::_exit(code);
+  }
+  ::close(pipeEnds[1]);
+  char buffer[512];
+  for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    result.text.append(buffer, static_cast<size_t>(count));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child)
+    return result;
+  result.exited = WIFEXITED(status);
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return result;
+}
 
 //! One kill point: which form is saved, and how long after the first save
 //! began the child is killed (plus a random part of up to a millisecond).
@@ -271,20 +309,19 @@ class XiResProjectDiskFullTest : public SaveSafetyFixture,
                                  public ::testing::WithParamInterface<DiskFullCase> {
 protected:
   //! In a child: limits the file size to what the file has now, saves version
-  //! 1 and writes what the sink holds to the pipe. Exits 0 when the save
-  //! failed and the process lived on.
-  [[noreturn]] static void SaveUnderLimit(Form form, const std::string& path, int report) {
+  //! 1 and gives what the sink holds. 0 when the save failed and the process
+  //! lived on.
+  static int SaveUnderLimit(Form form, const std::string& path, std::string& messages) {
     const XiErrorGroup group(new XiErrorGroupImp(0));
     const XiResProject project =
         form == Form::Binary ? OpenProject(path, group, true) : XiResProject();
     const rlimit limit{static_cast<rlim_t>(ReadFile(path).size()), RLIM_INFINITY};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-      ::_exit(4);
+      return 4;
     const bool saved =
         form == Form::Binary ? SaveVersion(*project, 1) : WriteText(path, 1, group);
-    const std::string messages = Messages(group);
-    (void)!::write(report, messages.data(), messages.size());
-    ::_exit(saved ? 5 : 0);
+    messages = Messages(group);
+    return saved ? 5 : 0;
   }
 };
 
@@ -297,23 +334,11 @@ TEST_P(XiResProjectDiskFullTest, FullDiskFailsTheSaveAndKeepsTheOldVersion) {
     ASSERT_TRUE(WriteText(path, 0, XiError(new XiErrorImp)));
   }
   const QByteArray before = ReadFile(path);
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    SaveUnderLimit(c.form, path, pipeEnds[1]);
-  }
-  ::close(pipeEnds[1]);
-  std::string messages;
-  char buffer[512];
-  for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-    messages.append(buffer, static_cast<size_t>(count));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << messages;
+  const ChildResult child =
+      RunInChild([&](std::string& messages) { return SaveUnderLimit(c.form, path, messages); });
+  ASSERT_TRUE(child.exited) << "the child died of signal " << child.signal;
+  const std::string& messages = child.text;
+  EXPECT_EQ(child.code, 0) << messages;
   EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
   EXPECT_NE(messages.find("The disk is full"), std::string::npos) << messages;
   EXPECT_EQ(messages.find("Could not read"), std::string::npos) << messages;
@@ -402,26 +427,13 @@ protected:
 TEST_P(XiResProjectAfterFullDiskTest, FailedSaveLosesNothingAndLaterSavesKeepTheNewest) {
   MakeProject(kManyResources);
   const std::string path = Path("p.krb");
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    const std::string fault = RunUnderLimit(path, GetParam().percent);
-    (void)!::write(pipeEnds[1], fault.data(), fault.size());
-    ::_exit(fault.empty() ? 0 : 1);
-  }
-  ::close(pipeEnds[1]);
-  std::string fault;
-  char buffer[512];
-  for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-    fault.append(buffer, static_cast<size_t>(count));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << fault;
-  EXPECT_EQ(fault, "");
+  const ChildResult child = RunInChild([&](std::string& fault) {
+    fault = RunUnderLimit(path, GetParam().percent);
+    return fault.empty() ? 0 : 1;
+  });
+  ASSERT_TRUE(child.exited) << "the child died of signal " << child.signal;
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(child.text, "");
   const XiErrorGroup group(new XiErrorGroupImp(0));
   const XiResProject project = OpenProject(path, group, false);
   ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
@@ -478,16 +490,15 @@ TEST_F(XiResProjectGrowthTest, SavesKilledBeforeTheirEndLeaveNoSpaceThatIsNeverU
   }
   for (int round = 1; round <= 12; ++round) {
     // Every resource written anew, then the process stops before the save.
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const ChildResult child = RunInChild([&](std::string&) {
       const XiResProject project = OpenProject(path, XiError(new XiErrorImp), true);
       for (int index = 0; index < kResources; ++index)
         (void)project->WriteResource(XiString(ResourceName(index).c_str()), Tree(index, round),
                                      XiString(), false);
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+      project->ClearModified(); // as when killed: the descriptor is not saved
+      return 0;
+    });
+    ASSERT_TRUE(child.exited);
     const XiErrorGroup group(new XiErrorGroupImp(0));
     const XiResProject project = OpenProject(path, group, true);
     ASSERT_TRUE(SaveVersion(*project, round)) << Messages(group);
