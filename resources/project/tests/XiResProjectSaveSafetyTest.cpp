@@ -183,6 +183,17 @@ protected:
 
   std::string Path(const char* name) const { return dir.path().toStdString() + "/" + name; }
 
+  //! The stored project opens without a message, is sound and holds every
+  //! resource whole at the version.
+  static void ExpectStoredVersion(const std::string& path, int count, int version) {
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, false);
+    ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
+    EXPECT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+    for (int index = 0; index < count; ++index)
+      EXPECT_EQ(ReadVersion(*project, index), version) << ResourceName(index);
+  }
+
   //! p.krb with every resource at version 0, saved and closed.
   void MakeProject(int count = kResources) {
     const XiErrorGroup group(new XiErrorGroupImp(0));
@@ -346,12 +357,7 @@ TEST_P(XiResProjectDiskFullTest, FullDiskFailsTheSaveAndKeepsTheOldVersion) {
     EXPECT_EQ(ReadFile(path), before);
     return;
   }
-  const XiErrorGroup group(new XiErrorGroupImp(0));
-  const XiResProject project = OpenProject(path, group, false);
-  ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
-  EXPECT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
-  for (int index = 0; index < kResources; ++index)
-    EXPECT_EQ(ReadVersion(*project, index), 0) << ResourceName(index);
+  ExpectStoredVersion(path, kResources, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, XiResProjectDiskFullTest, ::testing::ValuesIn(kDiskFullCases));
@@ -434,12 +440,7 @@ TEST_P(XiResProjectAfterFullDiskTest, FailedSaveLosesNothingAndLaterSavesKeepThe
   ASSERT_TRUE(child.exited) << "the child died of signal " << child.signal;
   EXPECT_EQ(child.code, 0);
   EXPECT_EQ(child.text, "");
-  const XiErrorGroup group(new XiErrorGroupImp(0));
-  const XiResProject project = OpenProject(path, group, false);
-  ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
-  EXPECT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
-  for (int index = 0; index < kManyResources; ++index)
-    EXPECT_EQ(ReadVersion(*project, index), 3) << ResourceName(index);
+  ExpectStoredVersion(path, kManyResources, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, XiResProjectAfterFullDiskTest, ::testing::ValuesIn(kLimitCases));
