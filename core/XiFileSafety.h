@@ -15,6 +15,12 @@ void IgnoreFileSizeSignal();
 //! process's file-size limit) has no room for the write.
 bool IsDiskFull(int error);
 
+//! Removes the temporary files that writers stopped before their Commit left
+//! in the folder: of the file of that name, or of every file when the name
+//! is empty. A temporary file still being written (its process is running,
+//! or its lock is held) is kept. Gives the count removed.
+int RemoveStaleTemporaries(const std::string& folder, const std::string& name);
+
 //! Writes a file without losing the old one. In Replace mode the bytes go to
 //! a temporary file in the same folder, which Commit makes durable (fsync)
 //! and renames over the old file; a process stopped before, a failed write
@@ -22,6 +28,11 @@ bool IsDiskFull(int error);
 //! Append mode the bytes are added to the file in place. Every write result
 //! is checked, a short one included (QSaveFile takes a write cut short by the
 //! file-size limit for a whole one and commits the truncated file).
+//!
+//! The temporary file is named "<file>.krtmp.<process id>.<six characters>"
+//! and locked while it is written, so that a process stopped before Commit
+//! leaves one that the next writer of the file (or RemoveStaleTemporaries)
+//! recognises as stale and removes.
 class XiFileWriter {
 public:
   enum class Mode { Replace, Append };

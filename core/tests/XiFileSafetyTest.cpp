@@ -9,6 +9,8 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +58,43 @@ TEST_F(XiFileWriterTest, WriterDroppedWithoutCommitKeepsTheOldFile) {
   }
   EXPECT_EQ(ReadAll(path), "old");
   EXPECT_EQ(EntryCount(), 1);
+}
+
+//! The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  int status = 0;
+  (void)::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(XiFileWriterTest, TemporaryFilesOfStoppedWritersAreRemovedByTheNextWriter) {
+  const std::string stale = path + ".krtmp." + std::to_string(EndedProcess()) + ".AbC123";
+  const std::string other = dir.filePath("g.txt").toStdString() + ".krtmp." +
+                            std::to_string(EndedProcess()) + ".AbC123";
+  for (const std::string& name : {stale, other}) {
+    QFile file(QString::fromStdString(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  // One being written, by this process, stays.
+  XiFileWriter running;
+  ASSERT_TRUE(running.Open(dir.filePath("h.txt").toStdString(), XiFileWriter::Mode::Replace));
+  ASSERT_EQ(EntryCount(), 4);
+  {
+    XiFileWriter writer;
+    ASSERT_TRUE(writer.Open(path, XiFileWriter::Mode::Replace));
+    ASSERT_TRUE(writer.Write("new", 3));
+    ASSERT_TRUE(writer.Commit());
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(stale)));
+  // Only the file's own are the writer's to remove; the folder's go with RemoveStaleTemporaries.
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(other)));
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path().toStdString(), std::string()), 1);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(other)));
+  EXPECT_EQ(EntryCount(), 2); // f.txt and h.txt's temporary file
+  EXPECT_EQ(ReadAll(path), "new");
 }
 
 TEST_F(XiFileWriterTest, AppendAddsInPlace) {

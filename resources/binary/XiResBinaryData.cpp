@@ -65,6 +65,11 @@ bool XiResBinaryDataImp::Open(XiResBinaryMode mode) {
     return false;
   }
   fileSize_ = static_cast<uint32_t>(size);
+  // Too short for the file header, an empty file too: a container cut short.
+  if (mode == XiResBinaryMode::Existing && fileSize_ < kFileHeaderSize) {
+    ReportDamaged();
+    return false;
+  }
   if (mode == XiResBinaryMode::Create &&
       (!Seek(0, true) || !WriteWord(kMagic) || !WriteWord(kNone) || !WriteWord(kNone)))
     return false;
@@ -180,7 +185,75 @@ bool XiResBinaryDataImp::SetRootOffset(const XiResBinaryBlockImp& chain) {
   bool freed = true;
   for (const uint32_t first : released)
     freed = FreeChain(first) && freed; // a damaged chain is reported and stays unused
-  return freed;
+  // The chains a save releases lie side by side with those of the save
+  // before: merged, they hold the next save's larger chains.
+  return freed && (released.empty() || MergeFreeBlocks({}));
+}
+
+bool XiResBinaryDataImp::MergeFreeBlocks(std::vector<FreeBlock> unused) {
+  if (!EnsureFreeList())
+    return false;
+  std::vector<FreeBlock> old(freeList_.begin(), freeList_.end());
+  std::vector<FreeBlock> blocks = old;
+  blocks.insert(blocks.end(), unused.begin(), unused.end());
+  std::sort(blocks.begin(), blocks.end(),
+            [](const FreeBlock& left, const FreeBlock& right) { return left.offset < right.offset; });
+  std::vector<FreeBlock> merged;
+  for (const FreeBlock& block : blocks) {
+    if (!merged.empty() && uint64_t{merged.back().offset} + merged.back().size == block.offset)
+      merged.back().size += block.size;
+    else
+      merged.push_back(block);
+  }
+  // A stretch too short for a block header stays unused.
+  std::erase_if(merged, [](const FreeBlock& block) { return block.size < kBlockHeaderSize; });
+  // Only the headers that change are written, the last first and the head
+  // at the end. Every header a walk may meet in between, old or new, starts
+  // free bytes and covers only free bytes, so a process stopped on the way
+  // leaves a list that names no stored data (checked, and cut where its
+  // blocks overlap, by the next writable open).
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> before; // offset -> next, size
+  for (size_t index = 0; index < old.size(); ++index)
+    before[old[index].offset] = {index + 1 < old.size() ? old[index + 1].offset : kNone,
+                                 old[index].size};
+  bool written = true;
+  for (size_t index = merged.size(); index-- > 0 && written;) {
+    const uint32_t next = index + 1 < merged.size() ? merged[index + 1].offset : kNone;
+    const auto found = before.find(merged[index].offset);
+    if (found != before.end() && found->second == std::pair{next, merged[index].size})
+      continue;
+    written = WriteWordAt(merged[index].offset, next) && WriteWord(merged[index].size);
+  }
+  const uint32_t head = merged.empty() ? kNone : merged.front().offset;
+  if (!written || (head != freeHead_ && !WriteFreeHead(head))) {
+    freeListLoaded_ = false;
+    return false;
+  }
+  freeList_.assign(merged.begin(), merged.end());
+  freeBlocks_.clear();
+  for (const FreeBlock& block : merged)
+    freeBlocks_.insert(block.offset);
+  return Flush();
+}
+
+bool XiResBinaryDataImp::ReclaimUnused(std::span<const uint32_t> chains) {
+  std::map<uint32_t, uint64_t> extents;
+  if (!LiveExtents(chains, extents) || !WalkExtents(freeHead_, true, extents, nullptr))
+    return false;
+  // Every stretch between the extents that nothing names: what a process
+  // stopped during a save, or a failed write, left behind.
+  std::vector<FreeBlock> unused;
+  uint64_t start = kFileHeaderSize;
+  const auto addGap = [&unused](uint64_t from, uint64_t to) {
+    if (to > from)
+      unused.push_back(FreeBlock{static_cast<uint32_t>(from), static_cast<uint32_t>(to - from)});
+  };
+  for (const auto& [offset, end] : extents) {
+    addGap(start, offset);
+    start = std::max(start, end);
+  }
+  addGap(start, fileSize_);
+  return MergeFreeBlocks(std::move(unused)) && Sync();
 }
 
 void XiResBinaryDataImp::DropChain(uint32_t firstBlock) {
@@ -502,6 +575,14 @@ void XiResBinaryDataImp::ReportWriteFailure() {
   RawDiscard();
   ++changeCount_;
   freeListLoaded_ = false;
+  // The length counted the dropped bytes too: a block closed or freed over
+  // them would reach past the end of the file, where the next block is
+  // appended, and the two would overlap.
+  lastOp_ = LastOp::Seek;
+  positionKnown_ = false;
+  const int64_t end = RawSeek(0, true) == 0 ? RawTell() : -1;
+  if (end >= 0 && static_cast<uint64_t>(end) <= kMaxFileSize)
+    fileSize_ = static_cast<uint32_t>(end);
   XiString message;
   const XiString name = GetFileName();
   GetStringDefault(message, kMessageWriteFailed, "Could not write binary resource %s.",
@@ -660,10 +741,15 @@ bool XiResBinaryBlockImp::ReadFromFile(uint8_t* bytes, uint32_t count) {
 }
 
 bool XiResBinaryBlockImp::Write(const uint8_t* bytes, uint32_t count) {
+  if (mode_ != Mode::Write || closed_ || failed_)
+    return false;
+  failed_ = !Append(bytes, count);
+  return !failed_;
+}
+
+bool XiResBinaryBlockImp::Append(const uint8_t* bytes, uint32_t count) {
   constexpr uint32_t kNone = XiResBinaryDataImp::kNone;
   constexpr uint32_t kHeader = XiResBinaryDataImp::kBlockHeaderSize;
-  if (mode_ != Mode::Write || closed_)
-    return false;
   // Another chain was appended behind this open block: the block ends here.
   if (openEnd_ && filePosition_ != data_->GetFileSize()) {
     openEnd_ = false;
@@ -699,6 +785,10 @@ bool XiResBinaryBlockImp::Close() {
   if (mode_ != Mode::Write || closed_)
     return true;
   closed_ = true;
+  // What a failed write counted may not be in the file: the block stays as
+  // the file has it, unused, and the chain is not complete.
+  if (failed_)
+    return false;
   if (currentBlock_ == XiResBinaryDataImp::kNone)
     return true;
   if (!CloseCurrent() || !data_->Flush())

@@ -6,8 +6,8 @@
 // Each resource is a chain of blocks that a block reader or writer
 // (XiResBinaryBlockImp) reads or writes as one continuous byte stream; a
 // resource is addressed by the file offset of its chain's first block.
-// Rewriting a resource frees its old chain and writes a new one. Free blocks
-// keep their size and are never merged; the file never shrinks.
+// Rewriting a resource frees its old chain and writes a new one; the file
+// never shrinks.
 //
 // Every number is a 32-bit unsigned little-endian word; an offset counts bytes
 // from the start of the file; 0xFFFFFFFF means "none".
@@ -32,6 +32,9 @@
 // first fit over the free list, taking only a block larger than asked, and
 // splits off the rest as a new free block when 16 bytes or more are left;
 // without a fitting block a new open block is appended at the end of the file.
+// Neighbouring free blocks are merged (the list is then kept in the order of
+// the offsets) after each save and when the file is opened for writing,
+// which also gives the free list every stretch that nothing names.
 //
 // Saving without loss: a chain that a write replaces stays out of reuse until
 // the directory that no longer names it is on the disk (FreeChainLater,
@@ -90,7 +93,8 @@ public:
   ~XiResBinaryDataImp() override = default;
 
   //! Opens the file through RawOpen; a new container gets its empty header.
-  //! Then checks the magic (message 668, code 101) and reads the free head.
+  //! Then checks the magic (message 668, code 101; a file too short for the
+  //! header, an empty one too, gives the same) and reads the free head.
   [[nodiscard]] bool Open(XiResBinaryMode mode);
   //! Whether Open succeeded.
   bool IsOpen() const { return isOpen_; }
@@ -116,7 +120,8 @@ public:
   [[nodiscard]] bool GetRootOffset(uint32_t& offset);
   //! Makes the chain's first block the root. Everything written before reaches
   //! the disk first, then the root word, then that too; afterwards the chains
-  //! given to FreeChainLater join the free list.
+  //! given to FreeChainLater join the free list, and neighbouring free blocks
+  //! are merged.
   [[nodiscard]] bool SetRootOffset(const XiResBinaryBlockImp& chain);
 
   //! A block for at least totalSize bytes (header included): the first free
@@ -152,6 +157,12 @@ public:
   //! appears twice (which also rules out cycles). Damage is answered, not
   //! reported; only a failing read of the file reaches the sink.
   [[nodiscard]] bool IsSound(std::span<const uint32_t> chains);
+  //! Gives the container's unused stretches (between the descriptor, the
+  //! given chains and the free list; left by a process stopped while saving
+  //! or by a failed write) to the free list, merged with their free
+  //! neighbours. Only for a sound container (IsSound) that nobody else
+  //! reads: those chains must be all that is stored.
+  [[nodiscard]] bool ReclaimUnused(std::span<const uint32_t> chains);
   //! Cuts the free list before its first block that is damaged or overlaps
   //! the descriptor, one of the given chains or an earlier free block, and
   //! writes the shortened list back; the blocks cut off stay unused. False
@@ -252,6 +263,9 @@ private:
     uint32_t offset; //!< where the block starts
     uint32_t size;   //!< its total size, header included
   };
+  //! Joins the free list and the unused stretches into the fewest blocks,
+  //! neighbours merged, in the order of their offsets, and writes the list.
+  bool MergeFreeBlocks(std::vector<FreeBlock> unused);
 
   uint32_t freeHead_ = kNone;     //!< copy of the header word at offset 4
   XiError sink_;                  //!< where failures are reported
@@ -322,6 +336,9 @@ public:
   [[nodiscard]] bool Write(const uint8_t* bytes, uint32_t count);
   //! Ends a writer: closes its last block and hands the writes to the file.
   //! The chain is complete only when this succeeds; later calls do nothing.
+  //! After a failed write it closes nothing and fails: the blocks stay as
+  //! the file holds them, unused until the container is next opened for
+  //! writing.
   [[nodiscard]] bool Close();
 
   //! Starts a reader over on another chain of its container, as OpenChain
@@ -368,6 +385,8 @@ private:
   //! reaching past the file).
   enum class Ahead { kRead, kNone, kFailed };
   Ahead TakeAhead(uint8_t* bytes, uint32_t count);
+  //! Write's steps: fills the block, then allocates and links the next.
+  bool Append(const uint8_t* bytes, uint32_t count);
   //! Closes the current block with what was written into it.
   bool CloseCurrent();
 
@@ -382,6 +401,7 @@ private:
   Mode mode_;
   uint32_t blocksLoaded_ = 0; //!< blocks followed so far, to stop on a cyclic chain
   bool closed_ = false;       //!< a writer's Close ran
+  bool failed_ = false;       //!< a write failed: the writer takes no more and closes nothing
   static constexpr uint32_t kReadAhead = 512;
   //! The most read ahead at once: a block's header with the bytes after it.
   static constexpr uint32_t kReadAheadWithHeader = XiResBinaryDataImp::kBlockHeaderSize + kReadAhead;

@@ -68,6 +68,9 @@ void SetDefaultReaderOption(bool flag) { defaultReaderOption = flag; }
 
 XiResource ProbeResource(XiResProjectImp& project, const XiString& name, int32_t typeId,
                          const XiError& sink) {
+  // A missing resource is no report at all: every report also reaches the log.
+  if (project.IndexOfResource(XiResProjectImp::LookupName(name)) < 0)
+    return XiResource();
   const XiError saved = project.GetErrorSink();
   const XiError probe(new XiErrorGroupImp(0));
   project.SetErrorSink(probe);
@@ -120,7 +123,8 @@ XiResProjectImp::XiResProjectImp(const XiString& path, const XiError& sink,
 }
 
 XiResProjectImp::~XiResProjectImp() {
-  if (modified_ && !errorSink_.HasError())
+  // A project that may not be written has nothing to save.
+  if (modified_ && writable_ && !errorSink_.HasError())
     (void)Save(); // a failure stays in the sink; a destructor has no one else to tell
   ReleaseStringTables();
 }

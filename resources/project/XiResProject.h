@@ -71,7 +71,8 @@ void SetClassDefinitionReader(XiResClassReader reader);
 
 //! The project's resource of the name and type (0: any), looked up with the
 //! project reporting into a private group: a missing resource leaves the
-//! sinks alone; what reading a found one met is replayed into the sink.
+//! sinks, the global one included, alone; what reading a found one met is
+//! replayed into the sink.
 XiResource ProbeResource(XiResProjectImp& project, const XiString& name, int32_t typeId,
                          const XiError& sink);
 
@@ -142,6 +143,7 @@ public:
   //! Writes the bitmap list (when changed) and the descriptor (when
   //! modified). True when everything was written; a failure stays reported
   //! in the sink and leaves the project modified, so that a later save tries again.
+  //! A project that is not writable answers false (message 754) and writes nothing.
   virtual bool Save();
   //! True when every ";"-separated directory of the list exists; relative
   //! ones are taken from the project directory. An empty list is accepted.
@@ -162,10 +164,12 @@ public:
   //! Stores the tree's elements as the resource's data: a new chain of the
   //! container, which replaces the old only once it is complete (the old is
   //! then freed), or the resource's text file. Marks a binary project modified.
+  //! A project that is not writable answers false (message 754) and writes nothing.
   bool WriteResource(const XiString& name, const XiResNode& root, const XiString& timestamp,
                      bool byNumber);
   //! Removes the entry (its chain freed; with deleteFile 1 a text project
-  //! deletes its file, reporting a failure and removing all the same).
+  //! deletes its file once the next save has stored the descriptor without
+  //! it, reporting a failure there; the entry goes at once all the same).
   bool RemoveResource(const XiString& name, int32_t deleteFile);
   //! The entry of the name gets the new name; nothing else is checked or marked.
   bool RenameResource(const XiString& name, const XiString& newName);
@@ -327,8 +331,13 @@ private:
   //! A binary project opened for writing must be sound, or a later save would
   //! overwrite stored data: a free list that overlaps stored chains is cut
   //! (told to the global error sink); stored chains that are damaged refuse
-  //! writing (reported, and the project is not writable).
+  //! writing (reported, and the project is not writable). A sound one has
+  //! its unused blocks reclaimed.
   void CheckBinaryForWriting();
+  //! Gives the blocks of the sound container that neither the descriptor
+  //! nor the chains name (left by a process stopped while saving, or by a
+  //! failed write) to its free list, neighbours merged.
+  void ReclaimUnusedBlocks(const std::vector<uint32_t>& chains);
   //! Writes the tree into a new, closed chain (whose first block is none for
   //! an empty tree). A failed write frees what it had written.
   bool WriteChain(const XiResNode& root, XiResBinaryBlock& chain);
@@ -340,6 +349,12 @@ private:
   bool SaveDescriptor(const XiResNode& descriptor);
   //! Message 754 unless the project is writable.
   bool CheckWritable() const;
+  //! The file (named relative to the project directory) is named again: a
+  //! removal's pending deletion of it is dropped.
+  void KeepFile(const XiString& name);
+  //! Deletes the files of removed resources, now that the saved descriptor
+  //! no longer names them; a failure is message 677 (code 108).
+  void DeletePendingFiles();
   void InsertEntry(std::unique_ptr<ResourceEntry> entry);
   //! The path of a file named relative to the project directory.
   XiString ProjectPath(const XiString& name) const;
@@ -382,4 +397,10 @@ private:
   XiStringArray files_{10};             //!< every file read from or saved to
   XiResResourceList resources_;         //!< the resource directory, owned
   std::vector<std::unique_ptr<BitmapEntry>> bitmaps_; //!< the bitmap list, owned
+  //! A text resource's file that a removal is to delete.
+  struct PendingDeletion {
+    XiString path;     //!< as opened, with the project directory
+    XiString fileName; //!< as reported
+  };
+  std::vector<PendingDeletion> pendingDeletions_; //!< deleted after the next descriptor save
 };

@@ -4,7 +4,7 @@
 
 bool XiResProjectImp::AddBitmap(const XiString& name, const XiBlob& bitmap,
                                 const XiString& timestamp) {
-  if (!binaryFile_.IsSet())
+  if (!binaryFile_.IsSet() || !CheckWritable())
     return false;
   const XiResBinaryBlock chain = binaryFile_->NewChain();
   const int32_t size = bitmap.IsSet() ? bitmap->GetSize() : 0;

@@ -4,6 +4,7 @@
 #include "resources/project/XiResProject.h"
 
 #include "core/XiErrorGroup.h"
+#include "core/XiFileSafety.h"
 #include "core/XiPath.h"
 #include "core/XiStringTableList.h"
 #include "resources/binary/XiResBinaryStream.h"
@@ -57,6 +58,11 @@ bool HasExtension(const XiString& name) {
       return false;
   }
   return false;
+}
+
+bool IsEmptyFile(const XiString& path) {
+  const QFileInfo file(path.ToQString());
+  return file.isFile() && file.size() == 0;
 }
 
 XiString WithSuffix(const XiString& name, const char* suffix) {
@@ -129,7 +135,8 @@ int32_t XiResProjectImp::CheckProjectVersion(const XiString& fileName) {
       new XiResBinaryFileImp(path, XiResBinaryMode::Existing, group, writable_ != 0));
   if (group.HasError()) {
     const int32_t code = group->GetCode();
-    if (code != kReadOnlyOrInUse && allowTextForm_)
+    // An empty file is no empty text descriptor but a project file cut short.
+    if (code != kReadOnlyOrInUse && allowTextForm_ && !IsEmptyFile(path))
       return OpenTextCandidate(path, *groupImp);
     if (code == kFileError && !allowTextForm_)
       return kMissing;
@@ -254,6 +261,9 @@ int32_t XiResProjectImp::OpenTextCandidate(const XiString& fileName, XiErrorGrou
   }
   version_ = expectedVersion_;
   LoadBitmapList();
+  // Writes stopped before they were complete left their temporary files.
+  if (writable_)
+    (void)RemoveStaleTemporaries(projectDirectory_.GetText(), std::string());
   return kOpened;
 }
 

@@ -116,6 +116,7 @@ bool XiResProjectImp::AddResource(const XiString& name, const XiString& fileName
   if (length > 0 && entry->directory.GetText()[length - 1] != '/')
     entry->directory.AppendChar('/');
   entry->descriptorFileName = forwardName;
+  KeepFile(entry->directory + forwardName);
   InsertEntry(std::move(entry));
   modified_ = 1;
   return true;
@@ -133,6 +134,7 @@ bool XiResProjectImp::AddResourceById(const XiString& name, const XiString& file
   auto entry = std::make_unique<ResourceEntry>(
       name, fileName, XiResBaseProperty(new XiResCompositePropertyImp(XiString(), propertyId)),
       isStringTable, XiString());
+  KeepFile(fileName);
   entry->comment = comment;
   entry->resultType = resultType;
   InsertEntry(std::move(entry));
@@ -162,6 +164,10 @@ bool XiResProjectImp::WriteTextFile(const XiString& path, const XiResNode& root,
 
 bool XiResProjectImp::WriteResource(const XiString& name, const XiResNode& root,
                                     const XiString& timestamp, bool byNumber) {
+  // A project opened read-only, or refused for writing because its file is
+  // damaged, keeps every byte of it.
+  if (!CheckWritable())
+    return false;
   ResourceEntry* entry = resources_.Find(name);
   if (!entry) {
     ReportMessage(kMissingError, kMessageNotFound, name);
@@ -172,6 +178,7 @@ bool XiResProjectImp::WriteResource(const XiString& name, const XiResNode& root,
       return false;
     XiString path = entry->directory;
     path.Append(entry->fileName);
+    KeepFile(path);
     return WriteTextFile(ProjectPath(path), root, byNumber);
   }
   XiResBinaryBlock chain;
@@ -197,17 +204,34 @@ bool XiResProjectImp::RemoveResource(const XiString& name, int32_t deleteFile) {
     return false;
   }
   const ResourceEntry& entry = resources_.At(index);
-  if (!binaryFile_.IsSet() && !entry.fileName.IsEmpty() && deleteFile == 1) {
-    XiString path = entry.directory;
-    path.Append(entry.fileName);
-    if (std::remove(ProjectPath(path).GetText()) != 0)
-      ReportMessage(kDeleteError, kMessageCannotDelete, entry.fileName);
-  }
+  // The stored descriptor still names the file: it is deleted once a
+  // descriptor without it is saved, so that a process stopped before that
+  // leaves the project whole.
+  if (!binaryFile_.IsSet() && !entry.fileName.IsEmpty() && deleteFile == 1)
+    pendingDeletions_.push_back({ProjectPath(entry.directory + entry.fileName), entry.fileName});
   if (binaryFile_.IsSet() && entry.offset != -1)
     (void)binaryFile_->FreeChainLater(static_cast<uint32_t>(entry.offset)); // reported there
   resources_.RemoveAt(index);
   modified_ = 1;
   return true;
+}
+
+void XiResProjectImp::KeepFile(const XiString& name) {
+  if (name.IsEmpty())
+    return;
+  const XiString path = ProjectPath(name);
+  std::erase_if(pendingDeletions_, [&path](const PendingDeletion& pending) {
+    return pending.path.Compare(path, 0) == 0;
+  });
+}
+
+void XiResProjectImp::DeletePendingFiles() {
+  std::vector<PendingDeletion> pending;
+  pending.swap(pendingDeletions_);
+  for (const PendingDeletion& file : pending) {
+    if (std::remove(file.path.GetText()) != 0)
+      ReportMessage(kDeleteError, kMessageCannotDelete, file.fileName);
+  }
 }
 
 bool XiResProjectImp::RenameResource(const XiString& name, const XiString& newName) {
@@ -223,6 +247,8 @@ bool XiResProjectImp::RenameResource(const XiString& name, const XiString& newNa
 bool XiResProjectImp::Save() {
   if (!modified_)
     return true;
+  if (!CheckWritable())
+    return false;
   const bool bitmapsSaved = !contentModified_ || SaveBitmapList();
   if (!SaveDescriptor(BuildDescriptor()))
     return false;
@@ -313,6 +339,7 @@ bool XiResProjectImp::SaveDescriptor(const XiResNode& descriptor) {
       return false;
     files_.RemoveAll();
     files_.Append(path);
+    DeletePendingFiles();
     return true;
   }
   XiResBinaryBlock chain;
@@ -333,8 +360,10 @@ void XiResProjectImp::CheckBinaryForWriting() {
   if (!binaryFile_.IsSet() || !writable_ || !binaryFile_->IsOpen())
     return;
   const std::vector<uint32_t> chains = StoredChains();
-  if (binaryFile_->IsSound(chains))
+  if (binaryFile_->IsSound(chains)) {
+    ReclaimUnusedBlocks(chains);
     return;
+  }
   XiString message;
   const XiString name = binaryFile_->GetFileName();
   uint32_t kept = 0;
@@ -350,6 +379,7 @@ void XiResProjectImp::CheckBinaryForWriting() {
     const XiError log = XiErrorImp::GetGlobalSink();
     if (log.IsSet())
       (void)log->Report(kContentError, message);
+    ReclaimUnusedBlocks(chains);
     return;
   }
   writable_ = 0;
@@ -357,4 +387,13 @@ void XiResProjectImp::CheckBinaryForWriting() {
                  "file, so it cannot be opened for writing.",
                  name.GetText());
   (void)errorSink_->Report(kContentError, message);
+}
+
+void XiResProjectImp::ReclaimUnusedBlocks(const std::vector<uint32_t>& chains) {
+  // Space that nothing names is only taken back: a failure to write the
+  // free list keeps the project as it is, and the failure is not its own.
+  const XiError quiet(new XiErrorImp());
+  binaryFile_->SetErrorSink(quiet);
+  (void)binaryFile_->ReclaimUnused(chains);
+  binaryFile_->SetErrorSink(errorSink_);
 }

@@ -18,7 +18,8 @@
 
 namespace {
 
-// The definition projects being opened, by their files' canonical paths: a
+// The definition projects being opened, by the canonical paths of the files
+// opening finds (ignoring case where the name is not there as written): a
 // definition that names itself as its script definition, directly or through
 // others, is refused there instead of being opened again without end.
 thread_local std::vector<QString> openingDefinitions;
@@ -146,7 +147,9 @@ bool XiResProjectImp::LoadBinaryDefinition(const XiString& name) {
     candidate = candidates[next];
     XiString fileName = ProjectPath(candidate);
     fileName.Append(XiString(".krb"));
-    const QString canonical = QFileInfo(QString::fromLocal8Bit(fileName.GetText())).canonicalFilePath();
+    // The file opening would find: a name in another letter case opens it too.
+    const QString canonical =
+        QFileInfo(QString::fromLocal8Bit(FindPathIgnoringCase(fileName).GetText())).canonicalFilePath();
     if (!canonical.isEmpty() &&
         std::find(openingDefinitions.begin(), openingDefinitions.end(), canonical) != openingDefinitions.end())
       return false;

@@ -313,8 +313,13 @@ private:
   bool ReadArguments(const XiResSymbol& symbol, bool stopAtNewline, XiResSymbolTableImp& arguments);
   ArgumentEnd ReadArgument(XiResSymbolImp& argument, bool stopAtNewline);
   //! Pushes the body, with the arguments in place of the parameters; false
-  //! (message 553) when it would pass the pending-token limit.
+  //! (message 553) when it would pass the pending-token limit, or, for a use
+  //! outside every expansion, when what it leads to passes the token bound.
   bool PushExpansion(const XiResSymbol& symbol, const XiResSymbolTableImp* arguments);
+  //! The tokens the use's expansions would push, the symbols in path (those
+  //! expanding) staying plain names; counting stops soon after the bound.
+  int64_t CountExpansion(const XiResSymbol& symbol, const XiResSymbolTableImp* arguments,
+                         std::vector<XiString>& path) const;
   void SkipRestOfLine();
   bool DefineSymbol(bool& refused);
   bool ReadParameters(XiResSymbolImp& symbol);

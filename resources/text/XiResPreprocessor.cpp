@@ -5,6 +5,9 @@
 
 #include "resources/text/XiResCharClass.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace XiResCharClass;
 
 namespace {
@@ -422,6 +425,39 @@ XiResCharStreamImp::ArgumentEnd XiResCharStreamImp::ReadArgument(XiResSymbolImp&
   return ArgumentEnd::Input;
 }
 
+int64_t XiResCharStreamImp::CountExpansion(const XiResSymbol& symbol,
+                                           const XiResSymbolTableImp* arguments,
+                                           std::vector<XiString>& path) const {
+  // The tokens each expansion pushes, as PushExpansion counts them: the body
+  // with the arguments in place, then what each of its names expands to
+  // where it names a symbol without parameters that is not expanding. Uses
+  // of symbols with parameters count as their names; their expansions are
+  // bounded as they happen.
+  int64_t count = 0;
+  if (static_cast<int32_t>(path.size()) >= kMaxExpansionDepth)
+    return count;
+  path.push_back(symbol->GetName());
+  for (int32_t index = 0; index < symbol->BodyTokenCount() && count <= kMaxExpansionTokens; ++index) {
+    const XiResToken& token = symbol->GetBodyToken(index);
+    const XiResSymbol argument = arguments && token->GetKind() == XiResTokenKind::Identifier
+                                     ? arguments->Lookup(token->GetText())
+                                     : XiResSymbol();
+    const int32_t parts = argument ? argument->BodyTokenCount() : 1;
+    for (int32_t part = 0; part < parts && count <= kMaxExpansionTokens; ++part) {
+      const XiResToken& pushed = argument ? argument->GetBodyToken(part) : token;
+      ++count;
+      if (pushed->GetKind() != XiResTokenKind::Identifier)
+        continue;
+      const XiResSymbol named = symbols_->Lookup(pushed->GetText());
+      const auto expanding = [&pushed](const XiString& name) { return name.Equals(pushed->GetText()); };
+      if (named && !named->IsFunctionLike() && std::none_of(path.begin(), path.end(), expanding))
+        count += CountExpansion(named, nullptr, path);
+    }
+  }
+  path.pop_back();
+  return count;
+}
+
 bool XiResCharStreamImp::PushExpansion(const XiResSymbol& symbol, const XiResSymbolTableImp* arguments) {
   auto argumentFor = [arguments](const XiResToken& token) {
     if (!arguments || token->GetKind() != XiResTokenKind::Identifier)
@@ -437,9 +473,19 @@ bool XiResCharStreamImp::PushExpansion(const XiResSymbol& symbol, const XiResSym
     Report(109, 553, "Macro expansion nested too deeply at \"%s\".", symbol->GetName().GetText());
     return false;
   }
-  // A use outside every expansion starts a new count.
-  if (expansions_.empty())
+  // A use outside every expansion starts a new count. What it leads to is
+  // counted before any of it is read: a runaway use is reported before its
+  // tokens reach the reader, which would report each of them and could fill
+  // the sink before the bound is reached.
+  if (expansions_.empty()) {
     expandedTokens_ = 0;
+    std::vector<XiString> path;
+    if (CountExpansion(symbol, arguments, path) > kMaxExpansionTokens) {
+      Report(109, 553, "Macro expansion produces too many tokens at \"%s\".",
+             symbol->GetName().GetText());
+      return false;
+    }
+  }
   expandedTokens_ += total - pending_.Count();
   if (expandedTokens_ > kMaxExpansionTokens) {
     Report(109, 553, "Macro expansion produces too many tokens at \"%s\".",

@@ -283,6 +283,60 @@ TEST_F(XiResBinaryContainer, ReplacedChainStaysOutOfReuseUntilTheRootIsSet) {
   EXPECT_EQ(group->EntryCount(), 0);
 }
 
+TEST_F(XiResBinaryContainer, ChainsReleasedTogetherAreMergedIntoOneFreeBlock) {
+  XiResBinaryFile data = Create();
+  const uint32_t first = WriteChain(*data, Pattern(100, 1));
+  const uint32_t second = WriteChain(*data, Pattern(100, 2));
+  const uint32_t kept = WriteChain(*data, Pattern(100, 3));
+  XiResBinaryBlock descriptor = data->NewChain();
+  ASSERT_TRUE(descriptor->Write(Bytes(Pattern(20, 4)), 20));
+  ASSERT_TRUE(descriptor->Close());
+  ASSERT_TRUE(data->SetRootOffset(*descriptor));
+  ASSERT_TRUE(data->FreeChainLater(second));
+  ASSERT_TRUE(data->FreeChainLater(first));
+  XiResBinaryBlock next = data->NewChain();
+  ASSERT_TRUE(next->Write(Bytes(Pattern(20, 5)), 20));
+  ASSERT_TRUE(next->Close());
+  ASSERT_TRUE(data->SetRootOffset(*next));
+  // One block of both, at the first's offset, is the whole free list.
+  const QByteArray bytes = FileBytes();
+  EXPECT_EQ(WordAt(bytes, 4), first);
+  EXPECT_EQ(WordAt(bytes, first), kNone);
+  EXPECT_EQ(WordAt(bytes, first + 4), 224u);
+  const std::vector<uint32_t> chains{kept};
+  EXPECT_TRUE(data->IsSound(chains));
+  // A chain larger than either of them fits in one block there.
+  EXPECT_EQ(WriteChain(*data, Pattern(200, 6)), first);
+  EXPECT_EQ(WordAt(FileBytes(), first + 4), 224u);
+  EXPECT_EQ(ReadChain(*data, kept, 100), Pattern(100, 3));
+  EXPECT_EQ(group->EntryCount(), 0);
+}
+
+TEST_F(XiResBinaryContainer, ReclaimingGivesStretchesThatNothingNamesToTheFreeList) {
+  uint32_t named = kNone;
+  uint32_t forgotten = kNone;
+  uint32_t freed = kNone;
+  {
+    XiResBinaryFile data = Create();
+    named = WriteChain(*data, Pattern(100, 1));
+    forgotten = WriteChain(*data, Pattern(100, 2)); // a save stopped before it named this
+    freed = WriteChain(*data, Pattern(40, 3));
+    ASSERT_TRUE(data->FreeChain(freed));
+  }
+  XiResBinaryFile data = OpenExisting();
+  const std::vector<uint32_t> chains{named};
+  ASSERT_TRUE(data->IsSound(chains));
+  ASSERT_TRUE(data->ReclaimUnused(chains));
+  // The forgotten chain and its free neighbour are one free block now.
+  const QByteArray bytes = FileBytes();
+  EXPECT_EQ(WordAt(bytes, 4), forgotten);
+  EXPECT_EQ(WordAt(bytes, forgotten), kNone);
+  EXPECT_EQ(WordAt(bytes, forgotten + 4), 112u + 52u);
+  EXPECT_TRUE(data->IsSound(chains));
+  EXPECT_EQ(ReadChain(*data, named, 100), Pattern(100, 1));
+  EXPECT_EQ(group->EntryCount(), 0);
+}
+
 struct RepairCase {
   const char* name;
   QByteArray bytes;
@@ -607,8 +661,9 @@ struct OpenCase {
 
 TEST_F(XiResBinaryContainer, OpeningABadHeaderFails) {
   const OpenCase cases[] = {
-      {"empty", QByteArray(), 669},
-      {"three bytes", QByteArray::fromHex("5AA5F1"), 669},
+      // Too short for the header: a container cut short, not a failed read.
+      {"empty", QByteArray(), 668},
+      {"three bytes", QByteArray::fromHex("5AA5F1"), 668},
       {"magic only", Words({0xB1F1A55A}), 668},
       {"no root word", Words({0xB1F1A55A, kNone}), 668},
       {"wrong magic", Words({0x12345678, kNone, kNone}), 668},

@@ -13,12 +13,16 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -600,19 +604,23 @@ TEST_F(XiResScriptDefinitionTest, MissingDefinitionSkipsTheRestOfTheDescriptor) 
 }
 
 TEST_F(XiResScriptDefinitionTest, ADefinitionNamingItselfIsRefusedInsteadOfOpenedWithoutEnd) {
-  {
-    const XiResProject project = CreateUsing("main");
-    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
-                                         XiString()));
+  // In another letter case the name finds the same file through the lookup
+  // that ignores case, though no file has that name.
+  for (const char* self : {"main", "Main", "MAIN"}) {
+    {
+      const XiResProject project = CreateUsing(self);
+      ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
+                                           XiString()));
+      sink->Clear();
+      ASSERT_TRUE(project->Save());
+    }
     sink->Clear();
-    ASSERT_TRUE(project->Save());
+    // Opened for reading, as its definition would be opened again.
+    const XiResProject project = Open("main", false);
+    EXPECT_EQ(sink->GetCode(), 101) << self;
+    const std::string message = std::string("Could not find script definition '") + self + "'.";
+    EXPECT_NE(sink->GetMessage().Find(message.c_str()), nullptr) << sink->GetMessage().GetText();
   }
-  sink->Clear();
-  // Opened for reading, as its definition would be opened again.
-  const XiResProject project = Open("main", false);
-  EXPECT_EQ(sink->GetCode(), 101);
-  EXPECT_NE(sink->GetMessage().Find("Could not find script definition 'main'."), nullptr)
-      << sink->GetMessage().GetText();
 }
 
 TEST_F(XiResProjectFileTest, TextDescriptorElements) {
@@ -659,15 +667,161 @@ TEST_F(XiResProjectFileTest, RemovingATextResourceDeletesItsFileOnlyWhenAsked) {
     EXPECT_TRUE(project->RemoveResource(XiString("a"), 0));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
     EXPECT_TRUE(project->RemoveResource(XiString("b"), 1));
+    // The saved descriptor still names it: the file goes once one without it is saved.
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("b.res"))));
+    ASSERT_TRUE(project->Save());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("b.res"))));
     EXPECT_FALSE(sink.HasError());
     ASSERT_TRUE(project->AddResourceById(XiString("C"), XiString("c.res"), 1, false, XiString(),
                                          XiString()));
     EXPECT_TRUE(project->RemoveResource(XiString("C"), 1)); // the file never existed
+    EXPECT_FALSE(sink.HasError());
+    EXPECT_TRUE(project->Save());
     EXPECT_EQ(sink->GetCode(), 108);
     sink->Clear();
   }
 }
+
+TEST_F(XiResProjectFileTest, ATextResourceRemovedAndAddedAgainBeforeTheSaveKeepsItsFile) {
+  const XiResProject project = Create("t.krp", "1.0", 0);
+  ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString("a.res"), 1, false, XiString(),
+                                       XiString()));
+  ASSERT_TRUE(project->WriteResource(XiString("A"), LongTree(1), XiString(), false));
+  ASSERT_TRUE(project->Save());
+  EXPECT_TRUE(project->RemoveResource(XiString("A"), 1));
+  ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString("a.res"), 1, false, XiString(),
+                                       XiString()));
+  ASSERT_TRUE(project->Save());
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+}
+
+TEST_F(XiResProjectFileTest, AProcessStoppedAfterRemovingATextResourceLeavesTheProjectWhole) {
+  WriteFile(Path("t.krp"), "Resource {\n Name( A )\n FileName( \"a.res\" )\n}\n");
+  WriteFile(Path("a.res"), "1\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const XiResProject project = Open("t.krp");
+    // Stopped before the save: no destructor runs.
+    ::_exit(project->RemoveResource(XiString("A"), 1) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The stored descriptor names the file, and the file is there.
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("a.res"))));
+}
+
+//! A saved project in either form, opened read-only.
+struct ReadOnlyCase {
+  const char* file;     //!< the project file
+  const char* resource; //!< the file its resource is kept in (none in the binary form)
+};
+
+class XiResReadOnlyProjectTest : public XiResProjectFileTest,
+                                 public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.file; }
+
+const ReadOnlyCase kReadOnlyCases[] = {{"p.krb", nullptr}, {"t.krp", "a.res"}};
+
+TEST_P(XiResReadOnlyProjectTest, WritesAndSavesAnswerFalseAndChangeNoByte) {
+  const ReadOnlyCase c = GetParam();
+  if (c.resource) {
+    WriteFile(Path(c.file), "Resource {\n Name( A )\n FileName( \"a.res\" )\n}\n");
+    WriteFile(Path(c.resource), "1\n");
+  } else {
+    const XiResProject project = Create(c.file);
+    ASSERT_TRUE(project->AddResourceById(XiString("A"), XiString(), 1, false, XiString(),
+                                         XiString()));
+    ASSERT_TRUE(project->WriteResource(XiString("A"), LongTree(1), XiString(), false));
+    ASSERT_TRUE(project->Save());
+  }
+  const QByteArray project = ReadFile(Path(c.file));
+  const QByteArray resource = c.resource ? ReadFile(Path(c.resource)) : QByteArray();
+  {
+    const XiResProject opened = Open(c.file, false);
+    ASSERT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+    EXPECT_FALSE(opened->WriteResource(XiString("A"), LongTree(2), XiString(), false));
+    EXPECT_EQ(sink->GetCode(), 104);
+    opened->SetApplicationName(XiString("app"));
+    EXPECT_FALSE(opened->Save());
+    EXPECT_FALSE(opened->AddBitmap(XiString("b"), XiBlob(new XiBlobImp(3, "abc")), XiString()));
+    sink->Clear();
+  }
+  EXPECT_EQ(ReadFile(Path(c.file)), project);
+  if (c.resource) {
+    EXPECT_EQ(ReadFile(Path(c.resource)), resource);
+  }
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText(); // closing saves nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, XiResReadOnlyProjectTest, ::testing::ValuesIn(kReadOnlyCases));
+
+TEST_F(XiResProjectFileTest, OpeningATextProjectForWritingRemovesStaleTemporaryFiles) {
+  WriteFile(Path("t.krp"), "Resource {\n Name( A )\n FileName( \"a.res\" )\n}\n");
+  WriteFile(Path("a.res"), "1\n");
+  // What a writer killed before its commit leaves: its process has ended.
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string stale = Path("a.res") + ".krtmp." + std::to_string(child) + ".Xy12Zw";
+  WriteFile(stale, "half");
+  {
+    const XiResProject project = Open("t.krp", false);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(stale))); // reading changes nothing
+  }
+  const XiResProject project = Open("t.krp");
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(stale)));
+  EXPECT_EQ(ReadFile(Path("a.res")), QByteArray("1\n"));
+}
+
+TEST_F(XiResProjectFileTest, OpeningAProjectWithoutBitmapsTellsTheLogNothing) {
+  MakeFormProject();
+  const XiErrorGroup log(new XiErrorGroupImp(0));
+  XiErrorImp::SetGlobalSink(log);
+  for (const bool writable : {false, true}) {
+    const XiResProject project = Open("p", writable);
+    EXPECT_EQ(project->GetBitmapCount(), 0);
+  }
+  XiErrorImp::SetGlobalSink(XiError());
+  EXPECT_FALSE(sink.HasError()) << sink->GetMessage().GetText();
+  EXPECT_EQ(log->EntryCount(), 0) << log->EntryAt(0)->GetMessage().GetText();
+}
+
+//! An empty project file, opened by its name with or without the text form.
+struct EmptyFileCase {
+  const char* file;
+  const char* name;
+  bool allowText;
+};
+
+void PrintTo(const EmptyFileCase& c, std::ostream* out) {
+  *out << c.name << (c.allowText ? " with the text form" : "");
+}
+
+class XiResEmptyProjectFileTest : public XiResProjectFileTest,
+                                  public ::testing::WithParamInterface<EmptyFileCase> {};
+
+const EmptyFileCase kEmptyFileCases[] = {
+    {"p.krb", "p", true}, {"p.krb", "p", false}, {"t.krp", "t.krp", true}, {"p.krb", "p.krb", true}};
+
+TEST_P(XiResEmptyProjectFileTest, IsReportedAsDamaged) {
+  const EmptyFileCase c = GetParam();
+  WriteFile(Path(c.file), QByteArray());
+  const XiResProject project = Open(c.name, true, "", c.allowText);
+  EXPECT_EQ(sink->GetCode(), 101);
+  EXPECT_NE(sink->GetMessage().Find("Binary resource is invalid"), nullptr)
+      << sink->GetMessage().GetText();
+  EXPECT_EQ(project->GetResourceCount(), 0);
+  EXPECT_EQ(QFileInfo(QString::fromStdString(Path(c.file))).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, XiResEmptyProjectFileTest, ::testing::ValuesIn(kEmptyFileCases));
 
 TEST_F(XiResProjectFileTest, TextProjectIsNotTriedWhenTheTextFormIsRefused) {
   WriteFile(Path("t.krp"), "ApplicationName( \"app\" )\n");

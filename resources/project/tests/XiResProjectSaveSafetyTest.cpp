@@ -12,6 +12,7 @@
 #include "resources/text/XiResOutputText.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,9 +20,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -76,9 +80,9 @@ XiResProject OpenProject(const std::string& path, const XiError& sink, bool writ
 }
 
 //! Writes every resource at the version and saves; false at the first failure.
-bool SaveVersion(XiResProjectImp& project, int version) {
+bool SaveVersion(XiResProjectImp& project, int version, int count = kResources) {
   const XiString timestamp("20240101000000000");
-  for (int index = 0; index < kResources; ++index) {
+  for (int index = 0; index < count; ++index) {
     if (!project.WriteResource(XiString(ResourceName(index).c_str()), Tree(index, version),
                                timestamp, false))
       return false;
@@ -108,6 +112,43 @@ std::string Messages(const XiErrorGroup& group) {
 }
 
 enum class Form { Binary, Text };
+
+//! How a child process ended, and the text it gave.
+struct ChildResult {
+  bool exited = false; //!< it exited, with code, rather than dying of signal
+  int code = -1;
+  int signal = 0;
+  std::string text;
+};
+
+//! Runs the body in a child process, which exits with the body's result;
+//! the text the body gives comes back through a pipe.
+ChildResult RunInChild(const std::function<int(std::string&)>& body) {
+  ChildResult result;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0)
+    return result;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    std::string text;
+    const int code = body(text);
+    (void)!::write(pipeEnds[1], text.data(), text.size());
+    ::_exit(code);
+  }
+  ::close(pipeEnds[1]);
+  char buffer[512];
+  for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    result.text.append(buffer, static_cast<size_t>(count));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child)
+    return result;
+  result.exited = WIFEXITED(status);
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return result;
+}
 
 //! One kill point: which form is saved, and how long after the first save
 //! began the child is killed (plus a random part of up to a millisecond).
@@ -142,16 +183,27 @@ protected:
 
   std::string Path(const char* name) const { return dir.path().toStdString() + "/" + name; }
 
+  //! The stored project opens without a message, is sound and holds every
+  //! resource whole at the version.
+  static void ExpectStoredVersion(const std::string& path, int count, int version) {
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, false);
+    ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
+    EXPECT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+    for (int index = 0; index < count; ++index)
+      EXPECT_EQ(ReadVersion(*project, index), version) << ResourceName(index);
+  }
+
   //! p.krb with every resource at version 0, saved and closed.
-  void MakeProject() {
+  void MakeProject(int count = kResources) {
     const XiErrorGroup group(new XiErrorGroupImp(0));
     const XiResProject project(new XiResProjectImp(XiString(Path("p.krb").c_str()), group,
                                                    XiString(), XiString(), XiString(),
                                                    XiString("1.0"), 1));
-    for (int index = 0; index < kResources; ++index)
+    for (int index = 0; index < count; ++index)
       ASSERT_TRUE(project->AddResourceById(XiString(ResourceName(index).c_str()), XiString(),
                                            kFormId, false, XiString(), XiString()));
-    ASSERT_TRUE(SaveVersion(*project, 0)) << Messages(group);
+    ASSERT_TRUE(SaveVersion(*project, 0, count)) << Messages(group);
   }
 
   //! Saves version 1, 2, ... until killed, announcing each version on the
@@ -217,6 +269,10 @@ TEST_P(XiResProjectSaveSafetyTest, KilledSaveLeavesTheOldOrTheNewVersion) {
     ASSERT_TRUE(WriteText(Path("new.res"), last, XiError(new XiErrorImp)));
     EXPECT_TRUE(stored == ReadFile(Path("old.res")) || stored == ReadFile(Path("new.res")))
         << "version " << last << " left " << stored.size() << " bytes";
+    // The next write of the file removes the temporary file the killed one left.
+    ASSERT_TRUE(WriteText(path, last + 1, XiError(new XiErrorImp)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(" ").toStdString(),
+              "new.res old.res t.res");
     return;
   }
   MakeProject();
@@ -264,20 +320,19 @@ class XiResProjectDiskFullTest : public SaveSafetyFixture,
                                  public ::testing::WithParamInterface<DiskFullCase> {
 protected:
   //! In a child: limits the file size to what the file has now, saves version
-  //! 1 and writes what the sink holds to the pipe. Exits 0 when the save
-  //! failed and the process lived on.
-  [[noreturn]] static void SaveUnderLimit(Form form, const std::string& path, int report) {
+  //! 1 and gives what the sink holds. 0 when the save failed and the process
+  //! lived on.
+  static int SaveUnderLimit(Form form, const std::string& path, std::string& messages) {
     const XiErrorGroup group(new XiErrorGroupImp(0));
     const XiResProject project =
         form == Form::Binary ? OpenProject(path, group, true) : XiResProject();
     const rlimit limit{static_cast<rlim_t>(ReadFile(path).size()), RLIM_INFINITY};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-      ::_exit(4);
+      return 4;
     const bool saved =
         form == Form::Binary ? SaveVersion(*project, 1) : WriteText(path, 1, group);
-    const std::string messages = Messages(group);
-    (void)!::write(report, messages.data(), messages.size());
-    ::_exit(saved ? 5 : 0);
+    messages = Messages(group);
+    return saved ? 5 : 0;
   }
 };
 
@@ -290,23 +345,11 @@ TEST_P(XiResProjectDiskFullTest, FullDiskFailsTheSaveAndKeepsTheOldVersion) {
     ASSERT_TRUE(WriteText(path, 0, XiError(new XiErrorImp)));
   }
   const QByteArray before = ReadFile(path);
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    SaveUnderLimit(c.form, path, pipeEnds[1]);
-  }
-  ::close(pipeEnds[1]);
-  std::string messages;
-  char buffer[512];
-  for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-    messages.append(buffer, static_cast<size_t>(count));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << messages;
+  const ChildResult child =
+      RunInChild([&](std::string& messages) { return SaveUnderLimit(c.form, path, messages); });
+  ASSERT_TRUE(child.exited) << "the child died of signal " << child.signal;
+  const std::string& messages = child.text;
+  EXPECT_EQ(child.code, 0) << messages;
   EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
   EXPECT_NE(messages.find("The disk is full"), std::string::npos) << messages;
   EXPECT_EQ(messages.find("Could not read"), std::string::npos) << messages;
@@ -314,15 +357,175 @@ TEST_P(XiResProjectDiskFullTest, FullDiskFailsTheSaveAndKeepsTheOldVersion) {
     EXPECT_EQ(ReadFile(path), before);
     return;
   }
-  const XiErrorGroup group(new XiErrorGroupImp(0));
-  const XiResProject project = OpenProject(path, group, false);
-  ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
-  EXPECT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
-  for (int index = 0; index < kResources; ++index)
-    EXPECT_EQ(ReadVersion(*project, index), 0) << ResourceName(index);
+  ExpectStoredVersion(path, kResources, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, XiResProjectDiskFullTest, ::testing::ValuesIn(kDiskFullCases));
+
+// ---------------------------------------------------------------- after a full disk
+
+//! A project of many resources rewritten under a file-size limit: the limit
+//! lets the file grow by a share of what one save of every resource takes.
+struct LimitCase {
+  int percent; //!< growth allowed, in percent of the file's size after the first save
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << "+" << c.percent << "%"; }
+
+const LimitCase kLimitCases[] = {{1}, {10}, {25}, {50}, {75}, {85}, {90}, {95}, {100}};
+
+constexpr int kManyResources = 300;
+
+class XiResProjectAfterFullDiskTest : public SaveSafetyFixture,
+                                      public ::testing::WithParamInterface<LimitCase> {
+protected:
+  //! Checks, in a child, what a save under the limit leaves and what the saves
+  //! after it give; the first fault found is written to the pipe.
+  static std::string RunUnderLimit(const std::string& path, int percent) {
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, true);
+    if (group->EntryCount() != 0)
+      return "open: " + Messages(group);
+    const rlim_t size = static_cast<rlim_t>(ReadFile(path).size());
+    const rlimit limit{size + size * static_cast<rlim_t>(percent) / 100, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      return "setrlimit";
+    if (SaveVersion(*project, 1, kManyResources))
+      return "the save under the limit answered true";
+    // What the disk holds is the old save, whole and sound.
+    if (!project->GetBinaryFile()->IsSound(project->StoredChains()))
+      return "unsound after the failed save: " + Messages(group);
+    const std::string copy = path + ".copy";
+    QFile::remove(QString::fromStdString(copy));
+    if (!QFile::copy(QString::fromStdString(path), QString::fromStdString(copy)))
+      return "copy";
+    {
+      const XiErrorGroup copyGroup(new XiErrorGroupImp(0));
+      const XiResProject stored = OpenProject(copy, copyGroup, false);
+      if (copyGroup->EntryCount() != 0)
+        return "the stored file: " + Messages(copyGroup);
+      if (!stored->GetBinaryFile()->IsSound(stored->StoredChains()))
+        return "the stored file is not sound";
+      for (int index = 0; index < kManyResources; ++index) {
+        if (ReadVersion(*stored, index) != 0)
+          return "the stored file lost " + ResourceName(index);
+      }
+    }
+    const rlimit lifted{RLIM_INFINITY, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_FSIZE, &lifted) != 0)
+      return "setrlimit";
+    group->Clear();
+    for (int version = 2; version <= 3; ++version) {
+      if (!SaveVersion(*project, version, kManyResources))
+        return "save " + std::to_string(version) + ": " + Messages(group);
+      for (int index = 0; index < kManyResources; ++index) {
+        if (ReadVersion(*project, index) != version)
+          return ResourceName(index) + " after save " + std::to_string(version) + ": " +
+                 std::to_string(ReadVersion(*project, index)) + " " + Messages(group);
+      }
+      if (!project->GetBinaryFile()->IsSound(project->StoredChains()))
+        return "unsound after save " + std::to_string(version);
+    }
+    return std::string();
+  }
+};
+
+TEST_P(XiResProjectAfterFullDiskTest, FailedSaveLosesNothingAndLaterSavesKeepTheNewest) {
+  MakeProject(kManyResources);
+  const std::string path = Path("p.krb");
+  const ChildResult child = RunInChild([&](std::string& fault) {
+    fault = RunUnderLimit(path, GetParam().percent);
+    return fault.empty() ? 0 : 1;
+  });
+  ASSERT_TRUE(child.exited) << "the child died of signal " << child.signal;
+  EXPECT_EQ(child.code, 0);
+  EXPECT_EQ(child.text, "");
+  ExpectStoredVersion(path, kManyResources, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, XiResProjectAfterFullDiskTest, ::testing::ValuesIn(kLimitCases));
+
+// ---------------------------------------------------------------- growth
+
+//! How many times the live data the file may grow to: a save needs room for
+//! the new chains beside the old ones, which it frees only at its end.
+constexpr int kGrowthFactor = 4;
+constexpr char kBitmapBytes[] = "bitmap bytes that must survive every save";
+
+class XiResProjectGrowthTest : public SaveSafetyFixture {
+protected:
+  //! The bytes the stored resources and descriptor take, headers included.
+  static qint64 LiveBytes(const std::string& path) {
+    const XiResProject project = OpenProject(path, XiError(new XiErrorImp), false);
+    std::vector<uint32_t> chains = project->StoredChains();
+    uint32_t root = 0;
+    EXPECT_TRUE(project->GetBinaryFile()->GetRootOffset(root));
+    chains.push_back(root);
+    const QByteArray bytes = ReadFile(path);
+    qint64 total = 0;
+    const auto word = [&bytes](uint32_t offset) {
+      uint32_t value = 0;
+      for (int shift = 0; shift < 4; ++shift)
+        value |= uint32_t{static_cast<uint8_t>(bytes[offset + shift])} << (8 * shift);
+      return value;
+    };
+    for (uint32_t first : chains) {
+      for (uint32_t block = first; block != 0xFFFFFFFF; block = word(block))
+        total += word(block + 4);
+    }
+    return total;
+  }
+};
+
+TEST_F(XiResProjectGrowthTest, SavesKilledBeforeTheirEndLeaveNoSpaceThatIsNeverUsedAgain) {
+  MakeProject();
+  const std::string path = Path("p.krb");
+  {
+    // A bitmap's chain is named by the bitmap list only: it is kept too.
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, true);
+    ASSERT_TRUE(project->AddBitmap(XiString("b"),
+                                   XiBlob(new XiBlobImp(sizeof kBitmapBytes - 1, kBitmapBytes)),
+                                   XiString()));
+    ASSERT_TRUE(project->Save()) << Messages(group);
+  }
+  for (int round = 1; round <= 12; ++round) {
+    // Every resource written anew, then the process stops before the save.
+    const ChildResult child = RunInChild([&](std::string&) {
+      const XiResProject project = OpenProject(path, XiError(new XiErrorImp), true);
+      for (int index = 0; index < kResources; ++index)
+        (void)project->WriteResource(XiString(ResourceName(index).c_str()), Tree(index, round),
+                                     XiString(), false);
+      project->ClearModified(); // as when killed: the descriptor is not saved
+      return 0;
+    });
+    ASSERT_TRUE(child.exited);
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, true);
+    ASSERT_TRUE(SaveVersion(*project, round)) << Messages(group);
+    ASSERT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+  }
+  EXPECT_LE(ReadFile(path).size(), kGrowthFactor * LiveBytes(path));
+  const XiResProject project = OpenProject(path, XiError(new XiErrorImp), false);
+  for (int index = 0; index < kResources; ++index)
+    EXPECT_EQ(ReadVersion(*project, index), 12) << ResourceName(index);
+  const std::optional<std::vector<uint8_t>> bitmap = project->LoadBitmap(XiString("b"));
+  ASSERT_TRUE(bitmap.has_value());
+  EXPECT_EQ(std::string(bitmap->begin(), bitmap->end()), std::string(kBitmapBytes));
+}
+
+TEST_F(XiResProjectGrowthTest, ManySavesInOneSessionStayWithinABoundOfTheLiveData) {
+  MakeProject();
+  const std::string path = Path("p.krb");
+  {
+    const XiErrorGroup group(new XiErrorGroupImp(0));
+    const XiResProject project = OpenProject(path, group, true);
+    for (int version = 1; version <= 150; ++version)
+      ASSERT_TRUE(SaveVersion(*project, version)) << Messages(group);
+    ASSERT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+  }
+  EXPECT_LE(ReadFile(path).size(), kGrowthFactor * LiveBytes(path));
+}
 
 // ---------------------------------------------------------------- unsound files
 
@@ -389,6 +592,16 @@ TEST_P(XiResProjectUnsoundTest, OpeningForWritingRepairsTheFreeListOrRefuses) {
       << Messages(group);
   EXPECT_FALSE(project->AddResourceById(XiString("New"), XiString(), kFormId, false, XiString(),
                                         XiString()));
+  // Writes and saves are refused too, and the file keeps every byte.
+  const QByteArray before = ReadFile(path);
+  for (int version = 1; version <= 3; ++version) {
+    EXPECT_FALSE(SaveVersion(*project, version));
+    project->SetApplicationName(XiString("marks the project modified"));
+    EXPECT_FALSE(project->Save());
+    EXPECT_FALSE(project->AddBitmap(XiString("b"), XiBlob(new XiBlobImp(3, "abc")), XiString()));
+  }
+  EXPECT_NE(Messages(group).find("String #754"), std::string::npos) << Messages(group);
+  EXPECT_EQ(ReadFile(path), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, XiResProjectUnsoundTest, ::testing::ValuesIn(kUnsoundCases));

@@ -1,6 +1,8 @@
 // Hostile texts: each ends with its error within a second instead of hanging.
 #include "resources/text/XiResFileStream.h"
 
+#include "core/XiErrorGroup.h"
+
 #include "resources/tests/CharStreamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,5 +77,43 @@ TEST_P(XiResHostileInputTest, EndsWithItsErrorWithinASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, XiResHostileInputTest, ::testing::ValuesIn(kHostileCases));
+
+//! A runaway use whose every token the reader reports, into a sink that
+//! takes a thousand reports: the bound is told first, and no token of the
+//! runaway reaches the reader.
+class XiResRunawayExpansionTest : public chartest::FolderStreamTest {};
+
+TEST_F(XiResRunawayExpansionTest, TheBoundIsReportedBeforeAnyTokenOfTheRunaway) {
+  const std::string file = Write("runaway.krr", DoublingDefines());
+  const XiError full(new XiErrorGroupImp(1000));
+  XiResFileStream stream(new XiResFileStreamImp(file.c_str(), "", full, nullptr, ""));
+  std::string last;
+  while (stream->GetToken()) {
+    last = chartest::Describe(stream->GetCurrentToken());
+    if (last == "id:x")
+      (void)full->Report(101, XiString("unexpected x"));
+  }
+  EXPECT_EQ(last, "id:after");
+  const auto* group = static_cast<XiErrorGroupImp*>(full.Get());
+  ASSERT_EQ(group->EntryCount(), 1);
+  EXPECT_NE(group->EntryAt(0)->GetMessage().Find("too many tokens"), nullptr)
+      << group->EntryAt(0)->GetMessage().GetText();
+}
+
+//! Uses just within the bound expand whole, also one per line many times.
+TEST_F(XiResRunawayExpansionTest, UsesWithinTheBoundExpandWhole) {
+  std::string text = "#define A0 x\n";
+  for (int level = 1; level <= 14; ++level)
+    text += "#define A" + std::to_string(level) + " A" + std::to_string(level - 1) + " A" +
+            std::to_string(level - 1) + "\n";
+  text += "A14\nA14\n";
+  XiResFileStream stream(new XiResFileStreamImp(Write("bounded.krr", text).c_str(), "", sink,
+                                                nullptr, ""));
+  int64_t count = 0;
+  while (stream->GetToken())
+    count += chartest::Describe(stream->GetCurrentToken()) == "id:x" ? 1 : 0;
+  EXPECT_EQ(count, 2 << 14); // each use pushes 65534 tokens, just within the bound
+  EXPECT_TRUE(Messages().empty());
+}
 
 } // namespace
