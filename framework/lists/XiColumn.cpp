@@ -191,13 +191,8 @@ void XiColumnImp::SetFont(const XiFont& font) {
     xi_set_obj_font(object, font);
     return;
   }
-  XI_COLUMN_DEF* def = ColumnDef();
-  if (!def || !font)
-    return;
-  if (def->font)
-    *def->font = font;
-  else
-    def->font = new XiFont(font);
+  if (XI_COLUMN_DEF* def = ColumnDef())
+    XiSetDefinitionFont(def->font, font);
 }
 
 void XiColumnImp::SetIcon(int32_t resourceId) {
@@ -440,13 +435,13 @@ void XiColumnImp::ApplyRect() {
   SetPixelWidth(width - extra_);
 }
 
-bool XiColumnImp::OnColumnWidth(int32_t width) {
+bool XiColumnImp::OnColumnEvent(const XiControl&, XiColumnEvent& event) {
   const XiListImp* list = List();
   if (!list || !list->IsInBox())
     return true;
   if (!list->ScrollsHorizontally())
     return false;
-  widthCap_ = width + extra_;
+  widthCap_ = event.second + extra_;
   return true;
 }
 

@@ -75,8 +75,8 @@ public:
   void CalcSize(const XiHandle<XiWindowImp>& reference) override;
   void Layout(const XiRect& rect, bool flag) override;
   void ApplyRect() override;
-  //! The user resized the column to the width: true when taken (or nothing to do).
-  bool OnColumnWidth(int32_t width);
+  //! The user resized the column to the event's second word: true when taken (or nothing to do).
+  bool OnColumnEvent(const XiControl& control, XiColumnEvent& event) override;
   //! The heading's width and height in the font (headings of several lines split at line feeds).
   void MeasureHeading(const XiFont& font, int32_t& width, int32_t& height);
 

@@ -150,13 +150,8 @@ void XiListImp::SetFont(const XiFont& font) {
     xi_set_obj_font(object, font);
     return;
   }
-  XI_LIST_DEF* def = ListDef();
-  if (!def || !font)
-    return;
-  if (def->font)
-    *def->font = font;
-  else
-    def->font = new XiFont(font);
+  if (XI_LIST_DEF* def = ListDef())
+    XiSetDefinitionFont(def->font, font);
 }
 
 // ---- definition settings ----

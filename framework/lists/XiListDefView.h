@@ -8,6 +8,17 @@
 
 #include <cstdint>
 
+//! Puts the font into a definition's font slot (a font of its own, made on first use); an empty
+//! font keeps the current one.
+inline void XiSetDefinitionFont(XiFont*& slot, const XiFont& font) {
+  if (!font)
+    return;
+  if (slot)
+    *slot = font;
+  else
+    slot = new XiFont(font);
+}
+
 template <typename Block> class XiListDefView {
 public:
   XiListDefView(const XiControlImp& control, int32_t type) {

@@ -274,6 +274,24 @@ TEST_F(XiListSizeTest, ScrollingColumnsThatCannotFitEndAtTheirMinimum) {
     EXPECT_EQ(column->GetLayoutRect().Width(), 64);
 }
 
+TEST_F(XiListSizeTest, AResizedColumnOfAScrollingListIsCappedAtItsNewWidth) {
+  const auto column = AddColumn(96, 10);
+  XiColumnEvent resized{0, 40};
+  list_->SetInBox(false);
+  EXPECT_TRUE(column->OnColumnEvent(XiControl(column.Get()), resized));
+  list_->SetInBox(true);
+  list_->CalcSize(XiHandle<XiWindowImp>());
+  EXPECT_FALSE(column->OnColumnEvent(XiControl(column.Get()), resized)) << "the list shares its width";
+  EXPECT_EQ(column->WidthCap(), 0);
+  list_->SetPixelWidth(300);
+  list_->CalcSize(XiHandle<XiWindowImp>());
+  EXPECT_TRUE(column->OnColumnEvent(XiControl(column.Get()), resized));
+  EXPECT_EQ(column->WidthCap(), 44);
+  list_->Layout(XiRect(0, 0, 100, 300), false);
+  column->ApplyRect();
+  EXPECT_EQ(column->ColumnDef()->pixel_width, 40) << "the cap holds against the wider layout";
+}
+
 // ---- rows and cells ----
 
 TEST(XiListRecordTest, RowsAndCellsCopyTheWholeRecord) {
@@ -299,31 +317,7 @@ TEST(XiListRecordTest, RowsAndCellsCopyTheWholeRecord) {
   EXPECT_EQ(copy->GetRowNumber(), 70000);
 }
 
-class XiCreatedListTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    list_ = XiHandle<listtest::RecordsListImp>(new listtest::RecordsListImp());
-    first_ = XiHandle<XiColumnImp>(new XiColumnImp(31, 10, 20, "First"));
-    second_ = XiHandle<XiColumnImp>(new XiColumnImp(32, 10, 20, "Second"));
-    list_->AddChild(XiControl(first_.Get()));
-    list_->AddChild(XiControl(second_.Get()));
-    itf_ = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100));
-    itf_->AddChild(XiControl(list_.Get()));
-    window_ = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf_.Get())));
-  }
-  void TearDown() override {
-    if (window_->IsCreated() && !window_->IsClosed())
-      (void)window_->Close(true);
-    XiFrameworkTestHost::Pump();
-  }
-
-  XiFrameworkTestHost host_;
-  // The interface outlives the list: it owns the definitions of a list that was never created.
-  XiHandle<XiTestInterfaceImp> itf_;
-  XiHandle<XiTestWindowImp> window_;
-  XiHandle<listtest::RecordsListImp> list_;
-  XiHandle<XiColumnImp> first_, second_;
-};
+using XiCreatedListTest = listtest::ListWindowTest<listtest::RecordsListImp>;
 
 TEST_F(XiCreatedListTest, RowOperationsBeforeCreationWarnAndAnswerNeutrally) {
   EXPECT_EQ(list_->GetRowCount(), 0);
