@@ -143,7 +143,7 @@ TEST_P(XiResColumnKeywordTest, KeywordsSetTheirKindAndOthersAreReported) {
     EXPECT_EQ(def->column_flags[3], c.first);
     EXPECT_EQ(def->column_flags[4], c.second);
   }
-  EXPECT_EQ(!sinkImp_->reports.empty(), c.reported);
+  EXPECT_EQ(sinkImp_->Messages(), c.reported ? std::vector<int32_t>{602} : std::vector<int32_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Keywords, XiResColumnKeywordTest, ::testing::ValuesIn(kKeywords));
