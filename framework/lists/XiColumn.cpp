@@ -447,9 +447,13 @@ bool XiColumnImp::OnColumnEvent(const XiControl&, XiColumnEvent& event) {
 
 // ---- rows and cells ----
 
-XiRowImp::XiRowImp(const XI_OBJ& row) : XiControlImp(nullptr), row_(row) {}
+XiRowImp::XiRowImp(const XI_OBJ& row) : XiControlImp(nullptr), row_(row) {
+  AttachXiObject(&row_);
+}
 
-XiCellImp::XiCellImp(const XI_OBJ& cell) : XiControlImp(nullptr), cell_(cell) {}
+XiCellImp::XiCellImp(const XI_OBJ& cell) : XiControlImp(nullptr), cell_(cell) {
+  AttachXiObject(&cell_);
+}
 
 XiControl XiCellImp::GetColumn() const {
   XiControlImp* list = OfObject(cell_.parent);

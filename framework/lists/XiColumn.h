@@ -119,8 +119,10 @@ private:
 class XiRowImp : public XiControlImp {
   XI_CHAINED_IDENTITY(XiRowImp, XiControlImp)
 public:
+  //! Copies the record and stands for it: the control's XI object is the copy.
   explicit XiRowImp(const XI_OBJ& row);
-  ~XiRowImp() override = default;
+  //! Lets go of the copy first, so the interface layer is never asked to delete it.
+  ~XiRowImp() override { ForgetXiObject(); }
 
   //! The row number; -1 when the record names no row.
   int32_t GetRowNumber() const { return row_.type == XIT_ROW ? row_.v.row.row : -1; }
@@ -136,8 +138,10 @@ private:
 class XiCellImp : public XiControlImp {
   XI_CHAINED_IDENTITY(XiCellImp, XiControlImp)
 public:
+  //! Copies the record and stands for it: the control's XI object is the copy.
   explicit XiCellImp(const XI_OBJ& cell);
-  ~XiCellImp() override = default;
+  //! Lets go of the copy first, so the interface layer is never asked to delete it.
+  ~XiCellImp() override { ForgetXiObject(); }
 
   int32_t GetRowNumber() const { return cell_.v.cell.row; }
   int32_t GetColumnNumber() const { return cell_.v.cell.column; }

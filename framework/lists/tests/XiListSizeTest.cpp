@@ -366,6 +366,10 @@ TEST_F(XiCreatedListTest, RowsAreInsertedSelectedAndDeletedThroughTheListManager
   const XiHandle<XiRowImp> row = list_->GetRow(index);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->GetRowNumber(), index);
+  EXPECT_TRUE(row->HasAttribute(XI_ATR_SELECTED)) << "the row control acts on its row";
+  row->SetAttribute(XI_ATR_SELECTED, false);
+  EXPECT_FALSE(list_->IsRowSelected(index));
+  row->SetAttribute(XI_ATR_SELECTED, true);
   EXPECT_EQ(row->GetList().Get(), list_.Get());
   const XiHandle<XiCellImp> cell = second_->GetCell(index);
   ASSERT_TRUE(cell);
