@@ -5,6 +5,7 @@
 
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
+#include "framework/control/XiIdList.h"
 #include "framework/lists/tests/XiListTestSupport.h"
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
@@ -217,6 +218,36 @@ TEST_F(XiListSizeTest, TheColumnWidthIsClampedByItsPixelLimits) {
   EXPECT_EQ(column->ColumnDef()->column_flags[3], 1) << "an unknown kind leaves the pair";
   column->SetHeadingBitmapPlacement(9);
   EXPECT_EQ(column->GetHeadingBitmapPlacement(), 0);
+}
+
+TEST_F(XiListSizeTest, OnlyAListOfItsOwnWidthTakesAnIdForItsHorizontalBar) {
+  AddColumn(10);
+  XiIdListImp ids(500);
+  list_->AssignIds(ids);
+  EXPECT_EQ(list_->ListDef()->hscroll_cid, 0);
+  list_->SetWidth(20);
+  list_->AssignIds(ids);
+  EXPECT_GE(list_->ListDef()->hscroll_cid, 500);
+  EXPECT_EQ(static_cast<XiColumnImp&>(*list_->GetChild(0)).GetId(), 500) << "the column took the first id";
+}
+
+TEST_F(XiListSizeTest, ACopiedColumnTakesTheSettingsAndADefinitionOfItsOwn) {
+  const auto column = AddColumn(30, 12, 90);
+  column->SetCharacterWidths(8);
+  column->SetOption1551(1);
+  column->SetMultiLine(true);
+  column->SetToolTip(XiString("tip"));
+  const XiHandle<XiColumnImp> copy(new XiColumnImp(*column));
+  ASSERT_NE(copy->ColumnDef(), column->ColumnDef());
+  EXPECT_EQ(copy->MinimumPixels(), 12);
+  EXPECT_EQ(copy->MaximumPixels(), 90);
+  EXPECT_EQ(copy->PreferredCharacters(), 8);
+  EXPECT_EQ(copy->ColumnDef()->pixel_width, 30);
+  EXPECT_EQ(copy->ColumnDef()->column_options[2], 1);
+  EXPECT_TRUE(copy->IsMultiLine());
+  EXPECT_STREQ(copy->GetToolTip().GetText(), "tip");
+  EXPECT_STREQ(copy->ColumnDef()->heading_text, "H");
+  EXPECT_EQ(copy->GetAttributes(), column->GetAttributes());
 }
 
 // ---- sharing the width ----
