@@ -4,17 +4,25 @@
 // object tree: the interface layer builds their records on the stack or in a
 // ring, so a row or cell control keeps a copy of the record.
 //
-// Only what the interface event dispatch and the resource-defined controls
-// need is here; the list's own behaviour comes with the framework lists.
+// Like every control the list lives in two phases: before creation its
+// setters write the XI list definition; afterwards the operations that the
+// interface layer can still change go to the created list, and the rest warn
+// through XinError and change nothing. Rows exist only after creation.
+//
+// The list takes part in the two-pass layout of boxes: CalcSize sums or
+// bounds its columns' sizes, Layout shares the given width among them and
+// ApplyRect hands the widths to the created columns.
 #pragma once
 
 #include "framework/control/XiControl.h"
+#include "framework/lists/XiListMeasure.h"
 #include "xi/XiObject.h"
 
 #include <cstdint>
 
 class XiRowImp;
 class XiCellImp;
+class XiColumnImp;
 
 //! A framework list: tab kind 2 (a stop among single controls and among containers).
 class XiListImp : public XiControlImp {
@@ -27,62 +35,144 @@ public:
   int32_t GetTabKind() const override { return 2; }
   //! A new row control over the XI row record (a new object on every call).
   virtual void MakeRowControl(XiHandle<XiRowImp>& out, XI_OBJ* row);
-  //! The flag that the interface's option 1594 excludes: before creation; after, warning 18191 and false.
+  //! Resize with window, which the interface's option 1594 excludes: before creation; after, 18191 and false.
   bool GetExclusiveFlag();
   //! Before creation; after, warning 18195.
   void SetExclusiveFlag(bool on);
 
+  // Sizes and columns, both phases.
+  void SetHeight(int32_t rows);
+  void SetWidth(int32_t characters);
+  void SetFixedColumns(int32_t count);
+  int32_t GetFixedColumns();
+  void SetFirstVisibleColumn(int32_t column);
+  void SetFont(const XiFont& font) override;
+
+  // Definition settings: before creation only.
+  void SetPixelHeight(int32_t pixels);
+  void SetPixelWidth(int32_t pixels);
+  void SetHeadingsHidden(bool on);
+  void SetSingleRow(bool on);
+  void SetVerticalScrollBar(bool on);
+  void SetOption1605(bool on);
+  void SetOption1606(bool on);
+  void SetOption1607(bool on);
+  void SetOption1608(bool on);
+  void SetOption1609(bool on);
+  void SetOption1610(bool on);
+  void SetMinimumRowHeight(int32_t pixels);
+  void SetHeadingHeight(int32_t pixels);
+  void SetOption1796(bool on);
+  bool GetOption1796();
+  void SetOption1640(bool on);
+  void SetColour1641(XiColor colour);
+  void SetOption1778(bool on);
+  void SetColour1779(XiColor colour);
+  void SetColour1750(XiColor colour);
+  void SetSelectedTextColour(XiColor colour);
+  void SetSelectedBackColour(XiColor colour);
+  void SetOption1665(bool on);
+  bool GetOption1665() const { return option1665_ != 0; }
+  void SetOption1827(bool on);
+  //! A column id (isId) or a 1-based column position that resolves once that column is added.
+  void SetColumnReference(int32_t value, bool isId);
+  int32_t GetColumnReference() const { return columnReference_; }
+  bool ColumnReferenceIsId() const { return columnReferenceIsId_ != 0; }
+  void SetLinesPerRow(int32_t lines);
+  void SetNoSelectionColours(bool on);
+  void SetOption1739(bool on);
+  void SetOptionK(bool on);
+  void SetOptionL(bool on);
+  void SetOptionM(bool on);
+  void SetMarkedRecordMode(bool on);
+  void SetOption1831(bool on);
+  void SetOption1726(bool on);
+  void SetOptionN();
+  void SetOptionValue(int32_t value);
+  //! Keeps the current bitmap when the handle holds none.
+  void SetBitmap(const XiHandle<XiBitmapImp>& bitmap) override;
+  int32_t GetAlternateId() const { return alternateId_; }
+  void SetAlternateId(int32_t id) { alternateId_ = id; }
+
+  // Rows: after creation only.
+  int32_t GetRowCount();
+  //! The record of buffered row i; 0 when there is no such row.
+  int32_t GetRowRecord(int32_t row);
+  int32_t GetFirstVisibleRow();
+  int32_t GetLastVisibleRow();
+  int32_t GetFirstVisibleColumn();
+  int32_t GetLastVisibleColumn();
+  bool IsRowSelected(int32_t row);
+  void SetRowSelected(int32_t row, bool on);
+  bool ClearSelection();
+  //! The new row's index; -1 when the record is already there.
+  int32_t InsertRow(int32_t record, int32_t attributes);
+  bool DeleteRow(int32_t row);
+  //! Moves the row to its record's place in the order; its new index.
+  int32_t ResortRow(int32_t row);
+  //! A row count or a scroll code 1001 to 1004.
+  void Scroll(int32_t code);
+  //! The request's words: [1] the record, [2] the attributes, [3] the colour; 0 before creation.
+  int32_t ScrollToRecord(const int32_t request[4]);
+  int32_t SearchText(const char* text);
+  void UpdateScrollBar();
+  //! The focus cell's row when it is a shown row of this list; else -1.
+  int32_t GetFocusRow();
+  //! An empty handle before creation.
+  XiHandle<XiRowImp> GetRow(int32_t row);
+  //! All zero before creation.
+  void FillCellRecord(XI_OBJ& record, int32_t row, int32_t column);
+
+  // Layout and the control base.
+  XiControl FindControl(int32_t id) override;
+  bool IsAncestorOf(const XiControlImp* control) const override;
+  void AddChild(const XiControl& child) override;
+  void CalcSize(const XiHandle<XiWindowImp>& reference) override;
+  void Layout(const XiRect& rect, bool flag) override;
+  void ApplyRect() override;
+  bool OnColumnDelete(const XiControl& control, XiListEvent& event) override;
+  void AssignIds(XiIdListImp& list) override;
+
+  //! 1 when the list has a width of its own and its columns scroll inside it (set by CalcSize).
+  bool ScrollsHorizontally() const { return scrollsHorizontally_ != 0; }
+  int32_t GetOverhead() const { return overhead_; }
+  //! The column passes the last Layout took (for the benchmark and the tests).
+  int32_t GetLayoutPasses() const { return layoutPasses_; }
+  //! The list definition before creation, else null.
+  XI_LIST_DEF* ListDef() const;
+  //! What measures the list's and its columns' fonts (the real fonts unless replaced).
+  const XiListMeasure& Measure() const { return *measure_; }
+  void SetMeasure(const XiListMeasure* measure) { measure_ = measure ? measure : &XiListMeasure::Real(); }
+  XiColumnImp* ColumnAt(int32_t index) const;
+
 private:
-  int16_t exclusive_ = 0;
+  //! The definition before creation; else warns with the code and answers null.
+  XI_LIST_DEF* DefOrWarn(int32_t code);
+  //! Runs the write on the definition before creation; else warns with the code.
+  template <typename Write> void WriteDef(int32_t code, Write write) {
+    if (XI_LIST_DEF* def = DefOrWarn(code))
+      write(*def);
+  }
+  LM_RECORD* Lm() const;
+  bool CreatedOrWarn(int32_t code);
+  void FillRowRecord(XI_OBJ& record, int32_t row) const;
+  void LayoutScrolling(int32_t width);
+  void LayoutShared(int32_t width);
+
+  uint8_t option1665_ = 0;
+  uint8_t columnReferenceIsId_ = 1;
+  int32_t columnReference_ = 0;
+  uint8_t markedRecordMode_ = 0;
+  int32_t alternateId_ = -1;
+  uint8_t optionK_ = 0;
+  uint8_t optionM_ = 0;
+  int32_t overhead_ = 0;
+  uint8_t scrollsHorizontally_ = 0;
+  int32_t layoutPasses_ = 0;
+  const XiListMeasure* measure_ = &XiListMeasure::Real();
 };
 
-//! A column of a framework list.
-class XiColumnImp : public XiControlImp {
-  XI_CHAINED_IDENTITY(XiColumnImp, XiControlImp)
-public:
-  XiColumnImp(int32_t id, int32_t width, int32_t textSize, const char* heading);
-  ~XiColumnImp() override = default;
-
-  //! A new cell control holding a copy of the XI cell record (a new object on every call).
-  virtual void MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell);
-};
-
-//! One row of a list, over a copy of its XI row record.
-class XiRowImp : public XiControlImp {
-  XI_CHAINED_IDENTITY(XiRowImp, XiControlImp)
-public:
-  explicit XiRowImp(const XI_OBJ& row);
-  ~XiRowImp() override = default;
-
-  //! The row number; -1 when the record names no row.
-  int32_t GetRowNumber() const { return row_.type == XIT_ROW ? row_.v.row.row : -1; }
-  const XI_OBJ& GetRecord() const { return row_; }
-  //! The list the row belongs to (its record's parent).
-  XiControl GetList() const { return XiControl(OfObject(row_.parent)); }
-
-private:
-  XI_OBJ row_;
-};
-
-//! One cell of a list, over a copy of its XI cell record.
-class XiCellImp : public XiControlImp {
-  XI_CHAINED_IDENTITY(XiCellImp, XiControlImp)
-public:
-  explicit XiCellImp(const XI_OBJ& cell);
-  ~XiCellImp() override = default;
-
-  int32_t GetRowNumber() const { return cell_.v.cell.row; }
-  int32_t GetColumnNumber() const { return cell_.v.cell.column; }
-  bool IsRowOutside() const { return cell_.v.cell.row_outside != 0; }
-  const XI_OBJ& GetRecord() const { return cell_; }
-  //! The list that owns the cell.
-  XiControl GetListHandle() const { return XiControl(OfObject(cell_.parent)); }
-  //! The list's column at the cell's column number.
-  XiControl GetColumn() const;
-
-private:
-  XI_OBJ cell_;
-};
+#include "framework/lists/XiColumn.h"
 
 //! The control of an XI object for the event dispatch: a cell (type 8) becomes a new cell control
 //! of its list's column, a row (type 12) a new row control of its list; others their own control.

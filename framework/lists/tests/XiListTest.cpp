@@ -2,6 +2,7 @@
 // an event about a cell or a row reaches the window with a new control that
 // holds a copy of the cell's or row's record.
 #include "framework/lists/XiList.h"
+#include "framework/lists/tests/XiListTestSupport.h"
 
 #include "framework/app/XiInterface.h"
 #include "framework/app/XiWindow.h"
@@ -17,30 +18,7 @@
 
 namespace {
 
-class XiListTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    list_ = XiHandle<XiListImp>(new XiListImp(30, 8, 8, 4));
-    first_ = XiHandle<XiColumnImp>(new XiColumnImp(31, 10, 20, "First"));
-    second_ = XiHandle<XiColumnImp>(new XiColumnImp(32, 10, 20, "Second"));
-    list_->AddChild(XiControl(first_.Get()));
-    list_->AddChild(XiControl(second_.Get()));
-    itf_ = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100));
-    itf_->AddChild(XiControl(list_.Get()));
-    window_ = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf_.Get())));
-  }
-  void TearDown() override {
-    if (window_->IsCreated() && !window_->IsClosed())
-      (void)window_->Close(true);
-    XiFrameworkTestHost::Pump();
-  }
-
-  XiFrameworkTestHost host_;
-  XiHandle<XiListImp> list_;
-  XiHandle<XiColumnImp> first_, second_;
-  XiHandle<XiTestInterfaceImp> itf_;
-  XiHandle<XiTestWindowImp> window_;
-};
+using XiListTest = listtest::ListWindowTest<listtest::PlainListImp>;
 
 TEST_F(XiListTest, AListWithItsColumnsIsCreatedAndItsFlagOnlySetBefore) {
   list_->SetExclusiveFlag(true);
