@@ -309,6 +309,7 @@ void XiHierControlImp::ScrollVertically(int32_t code, int32_t amount) {
       next = lastVisible_->GetLineRect().top;
     break;
   case kThumb:
+    amount = std::clamp(amount, 0, std::max(0, contentHeight_ - h));
     if (const XiHierNode at = NodeAtContentY(amount)) {
       next = at->GetLineRect().top;
       const int32_t lastHeight = lastVisible_ ? lastVisible_->GetLineRect().Height() : 0;
