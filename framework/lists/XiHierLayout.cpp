@@ -284,7 +284,9 @@ void XiHierControlImp::ScrollPanePixels(int32_t dx, int32_t dy) {
 
 void XiHierControlImp::ScrollVertically(int32_t code, int32_t amount) {
   const int32_t old = GetScrollPos();
-  RecomputeLayout();
+  // Changes to the tree mark the layout dirty; a clean layout is still what a new one would give.
+  if (layoutDirty_)
+    RecomputeLayout();
   const int32_t h = VisibleHeight();
   if (FocusLineWithin(old, old + h))
     focusNode_->BeforeScroll();

@@ -57,6 +57,7 @@ bool XiHierNodeImp::AddChild(const XiHierNode& node) {
     return false;
   children_.push_back(node);
   node->parent_ = this;
+  MarkLayoutDirty();
   return true;
 }
 
@@ -72,6 +73,7 @@ bool XiHierNodeImp::InsertChildAfter(const XiHierNode& after, const XiHierNode& 
   }
   children_.insert(at, node);
   node->parent_ = this;
+  MarkLayoutDirty();
   return true;
 }
 
@@ -88,6 +90,7 @@ bool XiHierNodeImp::RemoveChild(const XiHierNode& node) {
   ForgetIfControlHolds(node.Get());
   node->parent_ = nullptr;
   children_.erase(children_.begin() + index);
+  MarkLayoutDirty();
   return true;
 }
 
@@ -143,6 +146,7 @@ void XiHierNodeImp::SetExpanded(bool expand) {
         lowerAnchor = XiHierNode(this);
     }
     expanded_ = expand;
+    control.SetLayoutDirty(true);
     if (mainAnchor || lowerAnchor)
       (void)root->LayoutSubtree(control.GetWindow(), XiRect());
     if (mainAnchor) {
@@ -171,8 +175,15 @@ bool XiHierNodeImp::SetExpandedRecursive(bool expand, bool includeSelf) {
 }
 
 void XiHierNodeImp::AddElement(const XiNodeElement& element) {
-  if (element)
-    elements_.push_back(element);
+  if (!element)
+    return;
+  elements_.push_back(element);
+  MarkLayoutDirty();
+}
+
+void XiHierNodeImp::MarkLayoutDirty() {
+  if (control_)
+    control_->SetLayoutDirty(true);
 }
 
 XiRect XiHierNodeImp::ElementRect(size_t index) const {
@@ -265,27 +276,47 @@ void XiHierNodeImp::DrawLine(XiHierControlImp& control) {
 }
 
 bool XiHierNodeImp::DrawSubtree(const XiHandle<XiWindowImp>& window, const XiHierPaintInfo& info) {
-  if (hidden_)
+  if (!control_)
     return true;
-  if (!isRoot_ && control_) {
-    XiHierControlImp& control = *control_;
+  XiHierControlImp& control = *control_;
+  std::vector<PaneView> panes;
+  {
     PaneKeeper keep(control);
     for (int32_t i = 0; i < PaneCount(control); ++i) {
       control.SetCurrentPane(PaneOf(i));
-      const XiRect pane = control.GetPaneRect();
-      XiPoint offset;
-      offset.Init(pane.left - info.scrollH, pane.top - control.GetScrollPos());
-      const XiRect line = rect_.Offsetted(offset);
-      if (line.bottom <= pane.top || line.top >= pane.bottom)
-        continue;
-      XiDrawContext context(window);
-      context.SetClipRect(pane);
-      DrawLineIn(window, line, pane, info.current.Get() == this);
+      panes.push_back(PaneView{PaneOf(i), control.GetPaneRect(), control.GetScrollPos()});
     }
+  }
+  (void)DrawInPanes(window, info, panes);
+  return true;
+}
+
+bool XiHierNodeImp::DrawInPanes(const XiHandle<XiWindowImp>& window, const XiHierPaintInfo& info,
+                                const std::vector<PaneView>& panes) {
+  if (hidden_)
+    return true;
+  if (!isRoot_) {
+    bool belowAll = true;
+    for (const PaneView& pane : panes) {
+      XiPoint offset;
+      offset.Init(pane.rect.left - info.scrollH, pane.rect.top - pane.scroll);
+      const XiRect line = rect_.Offsetted(offset);
+      belowAll = belowAll && line.top >= pane.rect.bottom;
+      if (line.bottom <= pane.rect.top || line.top >= pane.rect.bottom)
+        continue;
+      PaneKeeper keep(*control_);
+      control_->SetCurrentPane(pane.pane);
+      XiDrawContext context(window);
+      context.SetClipRect(pane.rect);
+      DrawLineIn(window, line, pane.rect, info.current.Get() == this);
+    }
+    // Lines follow in display order: once a line lies below every pane, no later line shows.
+    if (belowAll)
+      return false;
   }
   if (expanded_)
     for (const XiHierNode& child : children_)
-      if (!child->DrawSubtree(window, info))
+      if (!child->DrawInPanes(window, info, panes))
         return false;
   return true;
 }

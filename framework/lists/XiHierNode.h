@@ -56,6 +56,7 @@ public:
   virtual void RemoveAllChildren();
   virtual void SetHidden(bool hide);
   virtual void DrawLine(XiHierControlImp& control);
+  //! Paints the lines of the subtree that lie in the panes; true.
   virtual bool DrawSubtree(const XiHandle<XiWindowImp>& window, const XiHierPaintInfo& info);
   virtual bool KeyDown(XiHierControlImp&, XiCharEvent&) { return true; }
   virtual void CharInput(XiHierControlImp&, XiCharEvent&) {}
@@ -107,10 +108,20 @@ public:
   void PublishLineRect();
   //! The rectangle of element i of the line, in content coordinates.
   XiRect ElementRect(size_t index) const;
+  //! Tells the control that its lines must be laid out again.
+  void MarkLayoutDirty();
   //! Marks every element of the subtree to be measured again at the next layout (the font changed).
   void MarkRemeasure();
 
 private:
+  //! A pane a paint pass draws in: its number, rectangle and vertical scroll position.
+  struct PaneView {
+    int32_t pane;
+    XiRect rect;
+    int32_t scroll;
+  };
+  //! Paints the line and the expanded subtree; false once a line lies below every pane.
+  bool DrawInPanes(const XiHandle<XiWindowImp>& window, const XiHierPaintInfo& info, const std::vector<PaneView>& panes);
   void DrawLineIn(const XiHandle<XiWindowImp>& window, const XiRect& line, const XiRect& pane, bool current);
   void RedrawTextElements(const XiHandle<XiWindowImp>& window);
   bool WalkNext(const XiHierNodeImp* from, bool& passed, XiHierNode& found);

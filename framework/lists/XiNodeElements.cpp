@@ -66,6 +66,8 @@ XiNodeTextElementImp::XiNodeTextElementImp(XiHierNodeImp* node, const XiString& 
 void XiNodeTextElementImp::SetText(const XiString& text) {
   text_ = text;
   SetNeedsMeasure(true);
+  if (node_)
+    node_->MarkLayoutDirty();
 }
 
 void XiNodeTextElementImp::SetBackColor(XiColor color) {
