@@ -67,9 +67,7 @@ XiHierControlImp::XiHierControlImp(const XiHierControlImp& other)
 
 XiHierControlImp::~XiHierControlImp() {
   RemoveLineTooltips(true);
-  // The nodes outlive the control only through outside handles; they must not reach it any more.
-  if (root_)
-    root_->RemoveAllChildren();
+  deferredMouseUp_.reset();
 }
 
 XiRect XiHierControlImp::BaseRect() {
@@ -451,9 +449,7 @@ void XiHierControlImp::DrawSplitter(const XiHandle<XiWindowImp>& window, const X
     splitterRect_ = XiRect(-1, -1, -1, -1);
     return;
   }
-  const int32_t top = r.top + splitPosition_ + 1;
-  splitterRect_ = splitPosition_ == 0 ? XiRect(top, r.right - vw - 1, top + kSplitterHeight, r.right - 1)
-                                      : XiRect(top, r.left + 1, top + kSplitterHeight, r.right - 1);
+  splitterRect_ = XiHierSplitterRect(r, splitPosition_, vw);
   XiDrawContext context(window);
   XiHierSetBrush(context, SystemColor(2), 0);
   XiHierSetPen(context, SystemColor(3), 1);

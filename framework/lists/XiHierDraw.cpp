@@ -23,3 +23,9 @@ void XiHierFillRect(XiDrawContext& context, const XiRect& rect, XiColor brush, X
   const XiRect shown = context.ToWindow(rect);
   XinWindowRectDraw(window, &shown);
 }
+
+XiRect XiHierSplitterRect(const XiRect& r, int32_t splitPosition, int32_t vw) {
+  const int32_t top = r.top + splitPosition + 1;
+  const int32_t bottom = top + XiHierControlImp::kSplitterHeight;
+  return splitPosition == 0 ? XiRect(top, r.right - vw - 1, bottom, r.right - 1) : XiRect(top, r.left + 1, bottom, r.right - 1);
+}

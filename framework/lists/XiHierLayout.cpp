@@ -22,17 +22,6 @@ constexpr int32_t kBarLimit = 32767;
 
 enum ScrollAction : int32_t { kActionLineUp = 1, kActionPageDown = 4, kActionThumbTrack = 5, kActionThumbDone = 6 };
 
-class PaneKeeper {
-public:
-  explicit PaneKeeper(XiHierControlImp& control) : control_(control), saved_(control.GetCurrentPane()) {}
-  ~PaneKeeper() { control_.SetCurrentPane(saved_); }
-  PaneKeeper(const PaneKeeper&) = delete;
-  PaneKeeper& operator=(const PaneKeeper&) = delete;
-
-private:
-  XiHierControlImp& control_;
-  int32_t saved_;
-};
 
 } // namespace
 
@@ -193,7 +182,7 @@ void XiHierControlImp::MoveBar(XinWindow* bar, const XiRect& rect) {
 }
 
 void XiHierControlImp::UpdateVerticalScrollBars() {
-  PaneKeeper keep(*this);
+  XiHierPaneKeeper keep(*this);
   const int32_t panes = splitPosition_ != 0 ? 2 : 1;
   for (int32_t i = 0; i < panes; ++i) {
     currentPane_ = i == 0 ? kMainPane : kLowerPane;
@@ -247,7 +236,7 @@ void XiHierControlImp::LayoutScrollBars() {
   if (splitPosition_ == 0 || top + splitPosition_ > low - 30)
     upper = low - top;
   const int32_t handle = splitPosition_ == 0 && splitAllowed_ ? kSplitterHeight : 0;
-  PaneKeeper keep(*this);
+  XiHierPaneKeeper keep(*this);
   currentPane_ = kMainPane;
   MoveBar(mainBar_, XiRect(top + handle, right_ - vw - 1, top + upper, right_ - 1));
   RecomputeLayout();
@@ -459,7 +448,7 @@ XiHierNode XiHierControlImp::PreviousShownNode(const XiHierNode& node) {
 
 bool XiHierControlImp::OnNativeControl(XiControlEvent& event) {
   const int32_t id = event.id;
-  PaneKeeper keep(*this);
+  XiHierPaneKeeper keep(*this);
   if (id == mainBarId_)
     currentPane_ = kMainPane;
   else if (id == secondBarId_)
@@ -489,7 +478,7 @@ bool XiHierControlImp::OnMouseWheel(XiMouseEvent& event) {
   const int32_t pane = PaneAtY(event.point.v);
   if (pane < 0)
     return true;
-  PaneKeeper keep(*this);
+  XiHierPaneKeeper keep(*this);
   currentPane_ = pane;
   ScrollVertically(event.extra < 1 ? kLineDown : kLineUp, 0);
   return true;
@@ -551,10 +540,7 @@ void XiHierControlImp::SplitterRelease(const XiPoint& point) {
   }
   LayoutScrollBars();
   // The splitter's rectangle follows the new split at once, before the repaint draws it.
-  const int32_t vw = XiHierVerticalBarWidth();
-  const int32_t top = r.top + splitPosition_ + 1;
-  splitterRect_ = splitPosition_ == 0 ? XiRect(top, r.right - vw - 1, top + kSplitterHeight, r.right - 1)
-                                      : XiRect(top, r.left + 1, top + kSplitterHeight, r.right - 1);
+  splitterRect_ = XiHierSplitterRect(r, splitPosition_, XiHierVerticalBarWidth());
   if (XinWindow* native = GetNativeWindow())
     XinWindowCursorSet(native, splitterRect_.ContainsPoint(point) ? 5 : 0);
   Invalidate(false);

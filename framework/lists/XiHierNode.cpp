@@ -11,18 +11,6 @@ XI_DEFINE_IDENTITY(XiHierNodeImp)
 
 namespace {
 
-//! Saves the control's current pane and puts it back when it goes out of scope.
-class PaneKeeper {
-public:
-  explicit PaneKeeper(XiHierControlImp& control) : control_(control), saved_(control.GetCurrentPane()) {}
-  ~PaneKeeper() { control_.SetCurrentPane(saved_); }
-  PaneKeeper(const PaneKeeper&) = delete;
-  PaneKeeper& operator=(const PaneKeeper&) = delete;
-
-private:
-  XiHierControlImp& control_;
-  int32_t saved_;
-};
 
 //! The panes a line is drawn in: the main pane and, when split, the lower one.
 int32_t PaneCount(const XiHierControlImp& control) {
@@ -131,7 +119,7 @@ void XiHierNodeImp::SetExpanded(bool expand) {
   XiHierControlImp& control = *control_;
   XiHierNode mainAnchor, lowerAnchor;
   {
-    PaneKeeper keep(control);
+    XiHierPaneKeeper keep(control);
     const XiHierNode root = control.GetRoot();
     control.SetCurrentPane(XiHierControlImp::kMainPane);
     if (control.GetScrollPos() > rect_.top) {
@@ -260,7 +248,7 @@ void XiHierNodeImp::DrawLine(XiHierControlImp& control) {
   const XiHandle<XiWindowImp> window = control.GetWindow();
   if (!window || isRoot_)
     return;
-  PaneKeeper keep(control);
+  XiHierPaneKeeper keep(control);
   for (int32_t i = 0; i < PaneCount(control); ++i) {
     control.SetCurrentPane(PaneOf(i));
     const XiPoint origin = control.WindowToContent(XiPoint());
@@ -281,7 +269,7 @@ bool XiHierNodeImp::DrawSubtree(const XiHandle<XiWindowImp>& window, const XiHie
   XiHierControlImp& control = *control_;
   std::vector<PaneView> panes;
   {
-    PaneKeeper keep(control);
+    XiHierPaneKeeper keep(control);
     for (int32_t i = 0; i < PaneCount(control); ++i) {
       control.SetCurrentPane(PaneOf(i));
       panes.push_back(PaneView{PaneOf(i), control.GetPaneRect(), control.GetScrollPos()});
@@ -304,7 +292,7 @@ bool XiHierNodeImp::DrawInPanes(const XiHandle<XiWindowImp>& window, const XiHie
       belowAll = belowAll && line.top >= pane.rect.bottom;
       if (line.bottom <= pane.rect.top || line.top >= pane.rect.bottom)
         continue;
-      PaneKeeper keep(*control_);
+      XiHierPaneKeeper keep(*control_);
       control_->SetCurrentPane(pane.pane);
       XiDrawContext context(window);
       context.SetClipRect(pane.rect);
@@ -328,7 +316,7 @@ bool XiHierNodeImp::IsShown() {
     if (!up->expanded_ || up->hidden_)
       return false;
   XiHierControlImp& control = *control_;
-  PaneKeeper keep(control);
+  XiHierPaneKeeper keep(control);
   for (int32_t i = 0; i < PaneCount(control); ++i) {
     control.SetCurrentPane(PaneOf(i));
     const XiRect pane = control.GetPaneRect();
@@ -375,7 +363,7 @@ XiHierNode XiHierNodeImp::FindNodeAtY(int32_t y, bool fromWindow) {
     const int32_t pane = control_->PaneAtY(y);
     if (pane < 0)
       return {};
-    PaneKeeper keep(*control_);
+    XiHierPaneKeeper keep(*control_);
     control_->SetCurrentPane(pane);
     const int32_t contentY = y - control_->GetPaneRect().top + control_->GetScrollPos();
     return FindNodeAtY(contentY, false);
@@ -473,7 +461,7 @@ bool XiHierNodeImp::ContainsNode(const XiHierNodeImp* node) const {
 
 void XiHierNodeImp::RedrawTextElements(const XiHandle<XiWindowImp>& window) {
   XiHierControlImp& control = *control_;
-  PaneKeeper keep(control);
+  XiHierPaneKeeper keep(control);
   for (int32_t i = 0; i < PaneCount(control); ++i) {
     control.SetCurrentPane(PaneOf(i));
     const XiRect pane = control.GetPaneRect();
@@ -566,14 +554,16 @@ bool XiHierNodeImp::MouseDown(XiHierControlImp& control, XiMouseEvent& event) {
   return true;
 }
 
-//! The index of the pressed element among the line's elements, -1 when it is not one of them.
 namespace {
+
+//! The index of the element among the line's elements, -1 when it is not one of them.
 int32_t IndexOf(const std::vector<XiNodeElement>& elements, const XiNodeElementImp* element) {
   for (size_t i = 0; i < elements.size(); ++i)
     if (elements[i].Get() == element)
       return int32_t(i);
   return -1;
 }
+
 } // namespace
 
 void XiHierNodeImp::MouseUp(XiHierControlImp& control, XiMouseEvent& event) {
