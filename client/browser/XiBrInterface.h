@@ -67,6 +67,8 @@ public:
   bool IsBound() const { return bound_ != 0; }
 
   XiBrContextImp& GetContext() const { return *context_; }
+  //! The interface's evaluation context, in which its controls run their actions.
+  XiExprContextImp* GetActionContext() override;
 
   //! The scope in which a control's action groups are read: the interface's context when the
   //! control is read for a browser interface, else the application's, else a plain scope of its own.

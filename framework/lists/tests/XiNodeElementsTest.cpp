@@ -167,4 +167,39 @@ TEST_F(XiNodeElementsTest, ASelectedTextIsDrawnInInverseColours) {
   EXPECT_GT(blue, e.Width() / 2) << "the text background is the fore colour";
 }
 
+TEST_F(XiNodeElementsTest, TheExpandBoxShowsAPlusWhenCollapsedAndAMinusWhenExpanded) {
+  tree_->SetColor(1, XiColor(XiColor::kWhite));
+  const XiHierNode line(new XiHierNodeImp(tree_.Get(), false));
+  const XiHandle<XiNodeExpandBoxElementImp> box(new XiNodeExpandBoxElementImp(line.Get()));
+  line->AddElement(XiNodeElement(box.Get()));
+  Root()->AddChild(line);
+  (void)Add(line);
+  box->SetHasChildren(true);
+  line->SetExpanded(false);
+  tree_->RecomputeLayout();
+  const XiRect pane = tree_->GetPaneRect();
+  const XiRect e = line->ElementRect(0);
+  const int32_t qh = pane.left + e.left + 2, qv = pane.top + e.top + 2;
+  XIDC* dc = WhiteSurface();
+  ASSERT_NE(dc, nullptr);
+  tree_->Draw(tree_->GetRect());
+  EXPECT_EQ(Pixel(dc, qh, qv), 0u) << "the box's corner";
+  EXPECT_EQ(Pixel(dc, qh + 8, qv + 8), 0u) << "the box's far corner";
+  EXPECT_EQ(Pixel(dc, qh + 9, qv + 8), 0xFFFFFFu) << "end-exclusive";
+  EXPECT_EQ(Pixel(dc, qh + 6, qv + 4), 0u) << "the minus";
+  EXPECT_EQ(Pixel(dc, qh + 7, qv + 4), 0xFFFFFFu) << "the minus ends before its end point";
+  EXPECT_EQ(Pixel(dc, qh + 4, qv + 3), 0u) << "the plus's upright";
+  EXPECT_EQ(Pixel(dc, qh + 4, qv + 7), 0xFFFFFFu);
+  line->SetExpanded(true);
+  tree_->RecomputeLayout();
+  (void)WhiteSurface();
+  tree_->Draw(tree_->GetRect());
+  EXPECT_EQ(Pixel(dc, qh + 4, qv + 3), 0xFFFFFFu) << "no upright when expanded";
+  EXPECT_EQ(Pixel(dc, qh + 6, qv + 4), 0u);
+  box->SetHasChildren(false);
+  (void)WhiteSurface();
+  tree_->Draw(tree_->GetRect());
+  EXPECT_EQ(Pixel(dc, qh, qv), 0xFFFFFFu) << "no box without children";
+}
+
 } // namespace
