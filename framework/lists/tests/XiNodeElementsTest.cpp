@@ -3,7 +3,9 @@
 // open and close their node.
 #include "framework/lists/tests/XiHierTestSupport.h"
 
+#include "core/XiResVariableContext.h"
 #include "host/native/XinSystem.h"
+#include "script/actions/XiResAction.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,52 @@ TEST_F(XiNodeElementsTest, TheExpandBoxShowsAPlusWhenCollapsedAndAMinusWhenExpan
   (void)WhiteSurface();
   tree_->Draw(tree_->GetRect());
   EXPECT_EQ(Pixel(dc, qh, qv), 0xFFFFFFu) << "no box without children";
+}
+
+//! An action that counts its runs and the context it ran in.
+class CountingAction : public XiResActionImp {
+public:
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue&) override {
+    ++runs;
+    ranIn = &context;
+    return XiResActionStatus::Normal;
+  }
+  XiResAction Clone() const override { return XiResAction(new CountingAction()); }
+  int32_t runs = 0;
+  XiExprContextImp* ranIn = nullptr;
+};
+
+//! An interface whose controls run their actions in a context of its own.
+class ContextInterfaceImp : public XiTestInterfaceImp {
+public:
+  ContextInterfaceImp() : XiTestInterfaceImp(100, 300, 400) {}
+  XiExprContextImp* GetActionContext() override { return context.Get(); }
+  XiHandle<XiResVariableContextImp> context{new XiResVariableContextImp()};
+};
+
+using XiNodeButtonActionTest = XiHierTest;
+
+TEST_F(XiNodeButtonActionTest, AClickedTextButtonRunsItsActionOnceInTheInterfacesContext) {
+  const XiHandle<ContextInterfaceImp> itf(new ContextInterfaceImp());
+  itf_ = XiHandle<XiTestInterfaceImp>(itf.Get());
+  window_ = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
+  itf->AddChild(XiControl(tree_.Get()));
+  ASSERT_TRUE(window_->Create());
+  tree_->SetRect(XiRect(10, 10, 210, 210), true);
+  const XiHandle<CountingAction> action(new CountingAction());
+  const XiHandle<XiNodeTextButtonElementImp> button(new XiNodeTextButtonElementImp(XiString("Go"), tree_->GetTreeFont()));
+  button->SetAction(XiHandle<XiResActionImp>(action.Get()));
+  const XiHierNode line(new XiHierNodeImp(tree_.Get(), false));
+  line->AddElement(XiNodeElement(button.Get()));
+  Root()->AddChild(line);
+  tree_->RecomputeLayout();
+  const XiRect pane = tree_->GetPaneRect();
+  const XiRect e = line->ElementRect(0);
+  XiMouseEvent click = Mouse(pane.top + e.top + 3, pane.left + e.left + 3);
+  (void)line->MouseDown(*tree_, click);
+  line->MouseUp(*tree_, click);
+  EXPECT_EQ(action->runs, 1);
+  EXPECT_EQ(action->ranIn, itf->context.Get());
 }
 
 } // namespace
