@@ -313,4 +313,36 @@ TEST_F(XiHierControlTest, ACopyHasTheSettingsButATreeOfItsOwn) {
   EXPECT_EQ(copy->GetRect().bottom, tree_->GetRect().bottom);
 }
 
+struct HorizontalCase {
+  int32_t start;
+  int32_t code;
+  int32_t amount;
+  int32_t expected; //!< -1: the most the view can scroll
+};
+
+class XiHierHorizontalTest : public XiHierTest, public ::testing::WithParamInterface<HorizontalCase> {};
+
+TEST_P(XiHierHorizontalTest, HorizontalCodesStayWithinTheWidestLine) {
+  Create();
+  (void)Add(Root(), 20, 500);
+  tree_->RecomputeLayout();
+  const int32_t most = tree_->GetContentWidth() - tree_->VisibleWidth();
+  ASSERT_GT(most, 30);
+  tree_->ScrollHorizontally(5, GetParam().start < 0 ? most : GetParam().start);
+  tree_->ScrollHorizontally(GetParam().code, GetParam().amount);
+  EXPECT_EQ(tree_->GetHorizontalScrollPos(), GetParam().expected < 0 ? most : GetParam().expected);
+}
+
+constexpr HorizontalCase kHorizontal[] = {
+    {0, 0, 0, 0},     // left at the start stays
+    {5, 0, 0, 0},     // left by 10, not below 0
+    {0, 1, 0, 10},    // right by 10
+    {-1, 1, 0, -1},   // right at the end stays
+    {20, 2, 0, 0},    // page left, not below 0
+    {200, 3, 0, -1},  // page right, at most the end
+    {0, 5, 25, 25},   // set
+    {25, 4, 99, 25},  // other codes change nothing
+};
+INSTANTIATE_TEST_SUITE_P(Codes, XiHierHorizontalTest, ::testing::ValuesIn(kHorizontal));
+
 } // namespace
