@@ -67,7 +67,6 @@ XiHierControlImp::XiHierControlImp(const XiHierControlImp& other)
 
 XiHierControlImp::~XiHierControlImp() {
   RemoveLineTooltips(true);
-  deferredMouseUp_.reset();
 }
 
 XiRect XiHierControlImp::BaseRect() {

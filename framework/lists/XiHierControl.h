@@ -262,13 +262,11 @@ private:
   int32_t horizontalBarId_ = 0, mainBarId_ = 0, secondBarId_ = 0;
   int32_t horizontalBarHeight_ = 0;
   bool layoutDirty_ = true;
-  bool selectionDeferred_ = false;
   int32_t mainScrollPos_ = 0, secondScrollPos_ = 0;
   int32_t horizontalScrollPos_ = 0;
   int32_t contentHeight_ = 0, contentWidth_ = 0;
   XiHierNode firstVisible_, lastVisible_;
   XiHierNode pressedNode_;
-  XiRect pressedLineRect_;
   XiHierNode currentNode_;
   XiHierNode anchorNode_;
   int32_t autoScrollCounter_ = 0;
@@ -287,8 +285,6 @@ private:
   XiColor currentExpandBoxColor_{XiColor::kDefault};
   XiColor disabledExpandBoxColor_{0x808080u};
   XiHierClickRecord lastMouseDown_, lastMouseUp_;
-  bool inMouseDown_ = false, mouseUpDeferred_ = false;
-  std::unique_ptr<XiMouseEvent> deferredMouseUp_;
   int32_t currentPane_ = kMainPane;
   XiString tooltipText_;
   int32_t topTooltipId_ = -1, bottomTooltipId_ = -1;

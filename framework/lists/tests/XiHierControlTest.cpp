@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -344,5 +345,17 @@ constexpr HorizontalCase kHorizontal[] = {
     {25, 4, 99, 25},  // other codes change nothing
 };
 INSTANTIATE_TEST_SUITE_P(Codes, XiHierHorizontalTest, ::testing::ValuesIn(kHorizontal));
+
+TEST_F(XiHierControlTest, AnAutoWidthControlWidensToItsWidestLineAndNoNarrowerThanThat) {
+  Create();
+  tree_->SetAutoWidth(true);
+  (void)Add(Root(), 20, 300);
+  tree_->RecomputeLayout();
+  const int32_t wanted = 4 + 300 + 4 + tree_->GetMargin(1) + tree_->GetMargin(3) +
+                         std::max<int32_t>(16, int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)));
+  EXPECT_EQ(tree_->GetRight(), wanted);
+  tree_->SetRight(150);
+  EXPECT_EQ(tree_->GetRight(), wanted) << "an auto-width control keeps room for its widest line";
+}
 
 } // namespace
