@@ -44,6 +44,10 @@ XiBrInterfaceImp::~XiBrInterfaceImp() {
   context_->SetOwner(nullptr);
 }
 
+XiExprContextImp* XiBrInterfaceImp::GetActionContext() {
+  return context_.Get();
+}
+
 XiHandle<XiHookImp> XiBrInterfaceImp::MakeHook(XiClassId hookClass) {
   if (hookClass.Equals(XiBrHookImp::StaticClassId()))
     return XiHandle<XiHookImp>(new XiBrInterfaceHookImp(this));

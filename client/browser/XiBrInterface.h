@@ -74,6 +74,8 @@ public:
   virtual bool ShowPopupMenu(const XiString& name, const XiPoint& point, int32_t callerId);
 
   XiBrContextImp& GetContext() const { return *context_; }
+  //! The interface's evaluation context, in which its controls run their actions.
+  XiExprContextImp* GetActionContext() override;
 
   //! The scope in which a control's action groups are read: the interface's context when the
   //! control is read for a browser interface, else the application's, else a plain scope of its own.

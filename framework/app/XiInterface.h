@@ -20,6 +20,7 @@
 #include <vector>
 
 class XiWindowImp;
+class XiExprContextImp;
 struct XI_INTERFACE_DEF;
 
 //! A change record of the undo and redo history; subclasses live with the changes they undo.
@@ -53,6 +54,8 @@ public:
   virtual void OnTabNextUnknown(int32_t id, int32_t next);
   //! A tab order names the interface itself (base: warning 18119).
   virtual void OnTabNextIsRoot(int32_t id, int32_t next);
+  //! The evaluation context in which the interface's controls run actions; none here.
+  virtual XiExprContextImp* GetActionContext() { return nullptr; }
 
   // Control operations it answers itself.
   void SetFont(const XiFont& font) override;

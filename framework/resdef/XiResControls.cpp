@@ -529,32 +529,32 @@ bool XiResSectionImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp
 
 // Hierarchy control.
 
-XiResHierControlImp::XiResHierControlImp() : XiHierControlImp(0, XinRect{0, 0, 0, 0}) {}
+XiResHierControlImp::XiResHierControlImp() : XiHierControlImp(0, XiRect(0, 0, 0, 0)) {}
 
-void XiResHierControlImp::ReadInset(XiResNodeReader& reader, int32_t side) {
+void XiResHierControlImp::ReadMargin(XiResNodeReader& reader, int32_t side) {
   const int32_t pixels = reader.GetShort();
   if (pixels < 0) {
     ReportResMessage(reader, xi_res_messages::kNegativeInset);
     return;
   }
-  SetInset(side, pixels);
+  SetMargin(side, pixels);
 }
 
 bool XiResHierControlImp::ReadProperty(XiResNodeReader& reader) {
   switch (reader.GetPropertyId()) {
-  case 1526: SetLineColor(XiColor(uint32_t(reader.GetLong()))); return true;
-  case 1555: SetIndent(reader.GetShort()); return true;
-  case 1556: SetLineSpacing(reader.GetShort()); return true;
+  case 1526: SetColor(1, XiColor(uint32_t(reader.GetLong()))); return true;
+  case 1555: SetWidthInChars(reader.GetShort()); return true;
+  case 1556: SetHeightInLines(reader.GetShort()); return true;
   case kFont: ReadFontInto(reader, *this); return true;
-  case 1685: SetSelectionColor(XiColor(uint32_t(reader.GetLong()))); return true;
-  case 1686: ReadInset(reader, 0); return true;
-  case 1687: ReadInset(reader, 1); return true;
-  case 1688: ReadInset(reader, 2); return true;
-  case 1689: ReadInset(reader, 3); return true;
-  case 1690: SetOption(0, reader.GetBool()); return true;
-  case 1691: SetOption(1, reader.GetBool()); return true;
-  case 1761: SetOption(2, reader.GetBool()); return true;
-  case 1826: SetOption(3, reader.GetBool()); return true;
+  case 1685: SetFrameColor(XiColor(uint32_t(reader.GetLong()))); return true;
+  case 1686: ReadMargin(reader, 0); return true;
+  case 1687: ReadMargin(reader, 1); return true;
+  case 1688: ReadMargin(reader, 2); return true;
+  case 1689: ReadMargin(reader, 3); return true;
+  case 1690: SetFollowParentHeight(reader.GetBool()); return true;
+  case 1691: SetFollowParentWidth(reader.GetBool()); return true;
+  case 1761: SetNoRangeSelection(reader.GetBool()); return true;
+  case 1826: SetToggleOnTextClick(reader.GetBool()); return true;
   default: return ReadResControlProperties(reader, XiControl(this));
   }
 }

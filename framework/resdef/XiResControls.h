@@ -212,7 +212,8 @@ public:
   bool ReadProperty(XiResNodeReader& reader);
 
 private:
-  void ReadInset(XiResNodeReader& reader, int32_t side);
+  //! A negative margin is refused with message 729 and the margin keeps its value.
+  void ReadMargin(XiResNodeReader& reader, int32_t side);
 };
 
 // The makers of the kinds that are registered with their resource-defined class.

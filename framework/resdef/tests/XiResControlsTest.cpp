@@ -71,9 +71,9 @@ TEST_F(ResControlsTest, ANegativeHierarchyInsetIsReportedAndKeepsTheInset) {
   const XiHandle<XiResHierControlImp> tree(new XiResHierControlImp());
   ReadResElement(reader, [&] { return tree->ReadProperty(reader); });
   EXPECT_EQ(sinkImp_->Messages(), std::vector<int32_t>{729});
-  EXPECT_EQ(tree->GetInset(0), 6);
-  EXPECT_EQ(tree->GetInset(3), 3);
-  EXPECT_TRUE(tree->GetOption(3));
+  EXPECT_EQ(tree->GetMargin(0), 6);
+  EXPECT_EQ(tree->GetMargin(3), 3);
+  EXPECT_TRUE(tree->TogglesOnTextClick());
 }
 
 TEST_F(ResControlsTest, WithLabelsTurnedOffNoLabelIsMadeAndTheRecordStays) {

@@ -1,0 +1,180 @@
+// The hierarchy control over 10,000 expanded text nodes (100 branches of 99
+// leaves, one text element a line) against a QTreeView with uniform row
+// heights over the same items.
+//
+//   BM_HierLineDowns        100 line-down scrolls from the top
+//   BM_HierFullPaints       100 paints of the whole control
+//   BM_QTreeViewLineDowns   the baseline: 100 single steps of the vertical bar
+//   BM_QTreeViewFullPaints  the baseline: 100 repaints of the whole viewport
+//
+// The control measures an element again only after its text or the font
+// changed, so a scroll walks the laid-out lines without measuring text.
+// Figures mean something only in a build without sanitizers.
+#include "bench/WidgetBenchSupport.h"
+#include "framework/app/XiApplication.h"
+#include "framework/app/XiInterface.h"
+#include "framework/app/XiWindow.h"
+#include "framework/lists/XiHierControl.h"
+#include "framework/lists/XiNodeElements.h"
+#include "host/native/XinApp.h"
+#include "xi/XiFontUse.h"
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kBranches = 100;
+constexpr int kLeaves = 99;
+constexpr int kSteps = 100;
+
+int16_t CountWarning(int32_t, int32_t, int32_t) {
+  return 0;
+}
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+void StartHost() {
+  static bool started = [] {
+    static int argc = 1;
+    static char name[] = "bench_hiertree";
+    static char* argv[] = {name, nullptr};
+    widgetbench::Application(name);
+    XinHostReset();
+    auto* host = new CROVEDOApp();
+    host->InitInstance(argc, argv, [](XinSystemSetup* setup) {
+      static int32_t rect[4] = {0, 0, 768, 1024};
+      setup->initial_rect = rect;
+      setup->title = "Benchmark";
+      setup->app_name = "KrHierTreeBench";
+      setup->event_handler = &XiApplication::TaskWindowEvent;
+      setup->workbook_mode = 1;
+    });
+    xi_init_once();
+    XinErrorHandlerSet(&CountWarning);
+    new XiApplication();
+    Pump();
+    return true;
+  }();
+  (void)started;
+}
+
+class BenchInterfaceImp : public XiInterfaceImp {
+public:
+  BenchInterfaceImp() : XiInterfaceImp(100) {}
+  void CalcSize(const XiHandle<XiWindowImp>& reference) override {
+    XiInterfaceImp::CalcSize(reference);
+    preferredHeight = 600;
+    preferredWidth = 400;
+  }
+};
+
+//! A created window holding a tree of 10,000 text lines, 400 pixels high.
+struct TreeWindow {
+  TreeWindow() {
+    StartHost();
+    const XiHandle<XiInterfaceImp> itf(new BenchInterfaceImp());
+    tree = XiHandle<XiHierControlImp>(new XiHierControlImp(5, XiRect(0, 0, 400, 300)));
+    itf->AddChild(XiControl(tree.Get()));
+    window = XiHandle<XiWindowImp>(new XiWindowImp(itf));
+    (void)window->Create();
+    Pump();
+    tree->SetRect(XiRect(10, 10, 410, 310), true);
+    for (int b = 0; b < kBranches; ++b) {
+      const XiHierNode branch = Line(tree->GetRoot(), "Branch " + std::to_string(b));
+      for (int l = 0; l < kLeaves; ++l)
+        (void)Line(branch, "Leaf " + std::to_string(l));
+    }
+    tree->RecomputeLayout();
+  }
+  ~TreeWindow() {
+    (void)window->Close(true);
+    Pump();
+  }
+  XiHierNode Line(const XiHierNode& parent, const std::string& text) {
+    const XiHierNode node(new XiHierNodeImp(tree.Get(), false));
+    node->AddElement(XiNodeElement(new XiNodeTextElementImp(node.Get(), XiString(text.c_str()), tree->GetTreeFont())));
+    parent->AddChild(node);
+    return node;
+  }
+  XiHandle<XiHierControlImp> tree;
+  XiHandle<XiWindowImp> window;
+};
+
+void BM_HierLineDowns(benchmark::State& state) {
+  TreeWindow view;
+  for (auto _ : state) {
+    view.tree->ScrollVertically(XiHierControlImp::kSet, 0);
+    for (int i = 0; i < kSteps; ++i)
+      view.tree->ScrollVertically(XiHierControlImp::kLineDown, 0);
+    benchmark::DoNotOptimize(view.tree->GetScrollPos());
+  }
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(BM_HierLineDowns)->Unit(benchmark::kMillisecond);
+
+void BM_HierFullPaints(benchmark::State& state) {
+  TreeWindow view;
+  for (auto _ : state)
+    for (int i = 0; i < kSteps; ++i)
+      view.tree->Draw(view.tree->GetRect());
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(BM_HierFullPaints)->Unit(benchmark::kMillisecond);
+
+//! The same 10,000 items in a shown QTreeView of the same size, every branch open.
+struct QtTree {
+  QtTree() {
+    widgetbench::Application("bench_hiertree");
+    for (int b = 0; b < kBranches; ++b) {
+      auto* branch = new QStandardItem(QString("Branch %1").arg(b));
+      for (int l = 0; l < kLeaves; ++l)
+        branch->appendRow(new QStandardItem(QString("Leaf %1").arg(l)));
+      model.appendRow(branch);
+    }
+    view.setUniformRowHeights(true);
+    view.setHeaderHidden(true);
+    view.setModel(&model);
+    view.expandAll();
+    view.resize(300, 400);
+    view.show();
+    Pump();
+  }
+  QStandardItemModel model;
+  QTreeView view;
+};
+
+void BM_QTreeViewLineDowns(benchmark::State& state) {
+  QtTree tree;
+  QScrollBar* bar = tree.view.verticalScrollBar();
+  for (auto _ : state) {
+    bar->setValue(0);
+    for (int i = 0; i < kSteps; ++i)
+      bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    benchmark::DoNotOptimize(bar->value());
+  }
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(BM_QTreeViewLineDowns)->Unit(benchmark::kMillisecond);
+
+void BM_QTreeViewFullPaints(benchmark::State& state) {
+  QtTree tree;
+  for (auto _ : state)
+    for (int i = 0; i < kSteps; ++i)
+      tree.view.viewport()->repaint();
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+BENCHMARK(BM_QTreeViewFullPaints)->Unit(benchmark::kMillisecond);
+
+} // namespace
