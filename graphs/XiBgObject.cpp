@@ -456,15 +456,19 @@ void XiBgObjectImp::BuildXLabels() {
   }
 }
 
-bool XiBgObjectImp::Rebuild() {
+int32_t XiBgObjectImp::RebuildLabelsAndScale(bool onlyWhenVisible) {
   BuildXLabels();
   if (!ComputeLayout())
-    return false;
+    return kBgTooSmall;
+  if (onlyWhenVisible && visibleCount < 1)
+    return kBgDone;
   ComputeValueRange();
   ComputeScaleStep();
   BuildYLabels();
-  return true;
+  return kBgDone;
 }
+
+bool XiBgObjectImp::Rebuild() { return RebuildLabelsAndScale(false) == kBgDone; }
 
 void XiBgObjectImp::Repaint(const XiBgWindow& window, const XiRect& rect) const {
   if (!window)
@@ -522,14 +526,9 @@ int32_t XiBgObjectImp::BeginPrint(const XiBgWindow& window, const XiRect& rect) 
 
 int32_t XiBgObjectImp::DrawForPrint(const XiBgWindow& window) {
   ComputeYLabelChars();
-  BuildXLabels();
-  if (!ComputeLayout())
-    return kBgTooSmall;
-  if (visibleCount < 1)
-    return kBgDone;
-  ComputeValueRange();
-  ComputeScaleStep();
-  BuildYLabels();
+  const int32_t code = RebuildLabelsAndScale(true);
+  if (code != kBgDone || visibleCount < 1)
+    return code;
   Draw(window);
   return kBgDone;
 }

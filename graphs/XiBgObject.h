@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 
+class XiDrawContext;
 class XiWindowImp;
 using XiBgWindow = XiHandle<XiWindowImp>;
 
@@ -234,11 +235,14 @@ public:
 protected:
   //! The rebuild after a zoom, a scroll or a new rectangle: labels, layout, scale; false: too small.
   bool Rebuild();
+  //! X labels, layout, then (unless no position is visible and asked so) value range, step and
+  //! Y labels; 5 when the layout fails.
+  int32_t RebuildLabelsAndScale(bool onlyWhenVisible);
   //! Splits a label text into up to three lines of the words that fit the position's width.
   void SplitLabel(const XiString& text, XiString lines[3]) const;
   //! The label text of a point by xLabelKind.
   XiString PointLabel(const XiBgDataPointImp& point) const;
-  void DrawStripe(class XiDrawContext& context, int32_t cell, const XiRect& box) const;
+  void DrawStripe(XiDrawContext& context, int32_t cell, const XiRect& box) const;
   void DrawGridDots(const XiBgWindow& window, int32_t firstPosition);
   void DrawXLabelAt(XiDrawContext& context, int32_t index, int32_t column, const XiRect& clip) const;
   void Repaint(const XiBgWindow& window, const XiRect& rect) const;

@@ -43,6 +43,15 @@ void GraphText(XiDrawContext& context, const XiFont& font, int32_t h, int32_t v,
     context.DrawText(font, GraphPoint(h, v), text.GetText(), -1);
 }
 
+//! A title line centred in its band, on a baseline a pixel above the font's descent.
+void DrawHeaderLine(XiDrawContext& context, const XiRect& band, const XiFont& font, const XiString& text) {
+  if (!context.NeedsPaint(band) || !font)
+    return;
+  context.SetFont(font);
+  const int32_t x = band.left + (band.right - band.left - GraphTextWidth(font, text)) / 2;
+  GraphText(context, font, x, band.bottom - GraphDescent(font) - 1, text);
+}
+
 } // namespace
 
 void XiBgObjectImp::Draw(const XiBgWindow& window) {
@@ -135,22 +144,14 @@ void XiBgObjectImp::DrawDecorations(const XiBgWindow& window) {
 
 void XiBgObjectImp::DrawTitle(const XiBgWindow& window) {
   XiDrawContext context(window);
-  if (!context.NeedsPaint(XiRect(areaTop, areaLeft, titleBottom, areaRight)) || !titleFont)
-    return;
-  context.SetFont(titleFont);
-  const int32_t x = areaLeft + (areaRight - areaLeft - GraphTextWidth(titleFont, title)) / 2;
-  GraphText(context, titleFont, x, titleBottom - GraphDescent(titleFont) - 1, title);
+  DrawHeaderLine(context, XiRect(areaTop, areaLeft, titleBottom, areaRight), titleFont, title);
 }
 
 void XiBgObjectImp::DrawSubtitle(const XiBgWindow& window) {
   if (titleCount != 2)
     return;
   XiDrawContext context(window);
-  if (!context.NeedsPaint(XiRect(titleBottom, areaLeft, headerBottom, areaRight)) || !subtitleFont)
-    return;
-  context.SetFont(subtitleFont);
-  const int32_t x = areaLeft + (areaRight - areaLeft - GraphTextWidth(subtitleFont, subtitle)) / 2;
-  GraphText(context, subtitleFont, x, headerBottom - GraphDescent(subtitleFont) - 1, subtitle);
+  DrawHeaderLine(context, XiRect(titleBottom, areaLeft, headerBottom, areaRight), subtitleFont, subtitle);
 }
 
 void XiBgObjectImp::DrawLogo(const XiBgWindow& window) {

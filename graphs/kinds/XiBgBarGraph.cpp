@@ -38,15 +38,7 @@ int32_t XiBgBarLikeImp::Setup(const XiBgWindow& window, const XiRect& rect, cons
   ComputeYLabelChars();
   MeasureCategoryWidth(window);
   SetZoom(2);
-  BuildXLabels();
-  if (!ComputeLayout())
-    return kBgTooSmall;
-  if (visibleCount < 1)
-    return kBgDone;
-  ComputeValueRange();
-  ComputeScaleStep();
-  BuildYLabels();
-  return kBgDone;
+  return RebuildLabelsAndScale(true);
 }
 
 int32_t XiBgBarLikeImp::SetSingleSeries(const XiBgDataSet& set, bool oneNameOnly) {
@@ -101,6 +93,17 @@ int32_t XiBgBarLikeImp::SignMode() const {
   if (dataMax <= 0 && dataMin < 0)
     return -1;
   return 1;
+}
+
+int32_t XiBgBarLikeImp::DrawZeroLine(XiDrawContext& context) const {
+  const int32_t mode = SignMode();
+  if (mode == 0) {
+    const int32_t zero = ValueToY(0);
+    SetGraphPen(context, axisColor, 1);
+    context.DrawLine(BarPoint(plotLeft, zero), BarPoint(areaRight, zero), 0);
+  }
+  SetGraphPen(context, outlineColor, 1);
+  return mode;
 }
 
 void XiBgBarLikeImp::BuildYLabels() {
@@ -190,13 +193,8 @@ void XiBgBarGraphImp::DrawValues(const XiBgWindow& window) {
   if (!context.NeedsPaint(box) || !dataSet)
     return;
   context.SetClipRect(box);
-  const int32_t mode = SignMode();
+  const int32_t mode = DrawZeroLine(context);
   const int32_t zero = ValueToY(0);
-  if (mode == 0) {
-    SetGraphPen(context, axisColor, 1);
-    context.DrawLine(BarPoint(plotLeft, zero), BarPoint(areaRight, zero), 0);
-  }
-  SetGraphPen(context, outlineColor, 1);
   SetGraphBrush(context, GetPaletteColor(0), 1);
   int32_t leading = 0, ascent = 0, descent = 0;
   if (labelFont)
@@ -231,13 +229,8 @@ void XiBg3DBarGraphImp::DrawValues(const XiBgWindow& window) {
   const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
   if (!context.NeedsPaint(box) || !dataSet)
     return;
-  const int32_t mode = SignMode();
+  const int32_t mode = DrawZeroLine(context);
   const int32_t z = ValueToY(0);
-  if (mode == 0) {
-    SetGraphPen(context, axisColor, 1);
-    context.DrawLine(BarPoint(plotLeft, z), BarPoint(areaRight, z), 0);
-  }
-  SetGraphPen(context, outlineColor, 1);
   context.SetClipRect(box);
   const XiColor color = GetPaletteColor(0);
   const int32_t count = dataSet->GetCount();

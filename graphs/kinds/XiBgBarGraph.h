@@ -38,6 +38,8 @@ public:
 protected:
   //! One series: the category is named after point 0, coloured palette entry 0; 3, 6 or 7 on failure.
   int32_t SetSingleSeries(const XiBgDataSet& set, bool oneNameOnly);
+  //! The zero line in the axis pen when the values are mixed, then the outline pen; the sign mode.
+  int32_t DrawZeroLine(XiDrawContext& context) const;
 };
 
 class XiBgBarGraphImp : public XiBgBarLikeImp {
