@@ -282,4 +282,121 @@ TEST_F(XiBgBarGraphTest, AnXLabelLineNarrowerThanTheWidthIsCentredAndAnEquallyWi
   EXPECT_EQ(firstInk(w - 5), atX) << "a line wider than the width starts at x";
 }
 
+
+//! Pixels of the colour inside the rectangle (top, left, bottom, right; edges excluded).
+int32_t CountColour(QImage& image, const XiRect& box, uint32_t colour) {
+  int32_t count = 0;
+  for (int32_t v = std::max(box.top, 0); v < std::min(box.bottom, image.height()); ++v)
+    for (int32_t h = std::max(box.left, 0); h < std::min(box.right, image.width()); ++h)
+      count += (image.pixel(h, v) & 0xFFFFFFu) == colour;
+  return count;
+}
+
+TEST_F(XiBgBarGraphTest, OneCategoryShowsNoLegendAndTwoShowBoxesInPaletteColours) {
+  XiBgBarGraphImp graph(&owner_);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestDataSet({10, 20, 30}, "North")), kBgDone);
+  EXPECT_EQ(graph.legendTop, graph.xTitleTop) << "no band is reserved";
+  Clear();
+  graph.DrawLegend(Window());
+  EXPECT_EQ(CountColour(Surface(), XiRect(0, 0, 300, 400), 0xFFFFFFu), 300 * 400);
+  XiBgCategory second(new XiBgCategoryImp);
+  second->Set("South", XiColor(0x123456u), 3);
+  graph.categories.Append(second);
+  graph.categoryCount = 2;
+  ASSERT_TRUE(graph.ComputeLayout());
+  Clear();
+  graph.DrawLegend(Window());
+  const XiRect band(graph.legendTop, graph.plotLeft, graph.xTitleTop, graph.areaRight);
+  EXPECT_GT(CountColour(Surface(), band, 0x808080u), 20) << "box 0 in palette entry 0";
+  EXPECT_GT(CountColour(Surface(), band, 0x0000FFu), 20) << "box 1 in palette entry 1, not the category's colour";
+  EXPECT_EQ(CountColour(Surface(), band, 0x123456u), 0);
+}
+
+TEST_F(XiBgBarGraphTest, TheYLabelAtTheScaleMinimumGetsNoTickMark) {
+  XiBgBarGraphImp graph(&owner_);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestDataSet({10, 20, 30})), kBgDone);
+  ASSERT_GT(graph.yLabels.Count(), 2);
+  Clear();
+  {
+    XiDrawContext context(Window());
+    SetGraphPen(context, XiColor(0u), 1);
+    SetGraphBrush(context, XiColor(0u), 1);
+  }
+  graph.DrawYLabels(Window());
+  const XiBgYLabelImp& zero = **graph.yLabels.SlotAt(0);
+  const XiBgYLabelImp& one = **graph.yLabels.SlotAt(1);
+  EXPECT_EQ(Pixel(one.X() - 2, one.Y() - 1), 0u) << "the tick of label 1";
+  EXPECT_EQ(Pixel(zero.X() - 2, zero.Y() - 1), 0xFFFFFFu) << "none at the minimum";
+}
+
+TEST_F(XiBgBarGraphTest, AtZoom25TheGridMarksEveryFourthPosition) {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int32_t i = 0; i < 40; ++i)
+    set->AddPoint(XiBgTestDataSet({double(i % 5 + 1)})->GetPoint(0));
+  XiBgBarGraphImp graph(&owner_);
+  ASSERT_EQ(SetUpGraph(graph, set), kBgDone);
+  ASSERT_EQ(graph.Zoom(Window(), 0), kBgDone);
+  ASSERT_GT(graph.visibleCount, 8);
+  Clear();
+  graph.DrawGrid(Window());
+  const auto dotsIn = [&](int32_t column) {
+    return CountColour(Surface(), XiRect(graph.headerBottom, column, graph.plotBottom, column + 1), 0u);
+  };
+  EXPECT_GT(dotsIn(graph.CategoryX(3)), 5);
+  EXPECT_GT(dotsIn(graph.CategoryX(7)), 5);
+  EXPECT_EQ(dotsIn(graph.CategoryX(1)), 0);
+  EXPECT_EQ(dotsIn(graph.CategoryX(5)), 0);
+}
+
+TEST_F(XiBgBarGraphTest, WithoutAxesOnlyTheValuesAreDrawn) {
+  XiBgBarGraphImp graph(&owner_);
+  graph.SetTitle("Sales");
+  ASSERT_EQ(graph.Setup(Window(), XiRect(0, 0, 300, 400), XiBgTestDataSet({10, 20, 30}), 0, "ZZ9", "", "", 0, 0,
+                        1),
+            kBgDone);
+  graph.SetGridHidden(Window(), 0, true);
+  Clear();
+  graph.Draw(Window());
+  EXPECT_EQ(Pixel(200, graph.areaTop + 1), 0xFFFFFFu) << "no frame";
+  EXPECT_EQ(CountColour(Surface(), XiRect(0, 0, graph.titleBottom, 400), 0u), 0) << "no title";
+  EXPECT_EQ(Pixel(graph.CategoryX(2), graph.plotBottom - 3), kBarGrey) << "the bars";
+}
+
+TEST_F(XiBgBarGraphTest, TheSubtitleIsDrawnOnlyWithTwoTitleLines) {
+  XiBgBarGraphImp graph(&owner_);
+  graph.SetSubtitle("Second line");
+  ASSERT_EQ(graph.Setup(Window(), XiRect(0, 0, 300, 400), XiBgTestDataSet({1, 2}), 0, "ZZ9", "", "", 0, 1, 1),
+            kBgDone);
+  {
+    XiDrawContext context(Window());
+    context.SetTextForeColor(XiColor(0u));
+  }
+  Clear();
+  graph.DrawSubtitle(Window());
+  EXPECT_EQ(CountColour(Surface(), XiRect(0, 0, 300, 400), 0xFFFFFFu), 300 * 400);
+  graph.titleCount = 2;
+  ASSERT_TRUE(graph.ComputeLayout());
+  graph.DrawSubtitle(Window());
+  EXPECT_GT(CountColour(Surface(), XiRect(graph.titleBottom, 0, graph.headerBottom, 400), 0xFFFFFFu), 0);
+  EXPECT_LT(CountColour(Surface(), XiRect(graph.titleBottom, 0, graph.headerBottom, 400), 0xFFFFFFu),
+            (graph.headerBottom - graph.titleBottom) * 400);
+}
+
+TEST_F(XiBgBarGraphTest, ACornerTextWiderThanItsColumnIsBrokenIntoLines) {
+  XiBgBarGraphImp graph(&owner_);
+  ASSERT_EQ(graph.Setup(Window(), XiRect(0, 0, 300, 400), XiBgTestDataSet({1, 2}), 0, "ZZ9",
+                        "A corner text far too wide", "", 0, 1, 0),
+            kBgDone);
+  graph.SetShowCornerText(1);
+  {
+    XiDrawContext context(Window());
+    context.SetTextForeColor(XiColor(0u));
+  }
+  Clear();
+  graph.DrawCornerText(Window());
+  const XiRect column(graph.plotBottom, graph.areaLeft, graph.xTitleTop + 4, graph.plotLeft);
+  EXPECT_GT(CountColour(Surface(), column, 0u), 0);
+  EXPECT_EQ(CountColour(Surface(), XiRect(0, graph.plotLeft + 1, 300, 400), 0u), 0) << "nothing past its column";
+}
+
 } // namespace
