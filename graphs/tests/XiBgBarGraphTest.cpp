@@ -265,8 +265,10 @@ TEST_F(XiBgBarGraphTest, AnXLabelLineNarrowerThanTheWidthIsCentredAndAnEquallyWi
   XiBgXLabelImp label;
   label.Set("Mm", "", "", 0, 0);
   XiDrawContext context(Window());
+  context.SetFont(font); // a font measures once it is bound to the window's device
   context.SetTextForeColor(XiColor(0u));
   const int32_t w = XiFontTextWidth(font, "Mm", -1);
+  ASSERT_GT(w, 4);
   const auto firstInk = [&](int32_t width) {
     Clear();
     label.Draw(context, font, width, 50, 40, 40, 40);
@@ -278,6 +280,7 @@ TEST_F(XiBgBarGraphTest, AnXLabelLineNarrowerThanTheWidthIsCentredAndAnEquallyWi
   };
   const int32_t atX = firstInk(w);
   ASSERT_GE(atX, 50);
+  ASSERT_LE(atX, 52);
   EXPECT_EQ(firstInk(101), atX + (101 - w) / 2);
   EXPECT_EQ(firstInk(w - 5), atX) << "a line wider than the width starts at x";
 }
@@ -290,6 +293,11 @@ int32_t CountColour(QImage& image, const XiRect& box, uint32_t colour) {
     for (int32_t h = std::max(box.left, 0); h < std::min(box.right, image.width()); ++h)
       count += (image.pixel(h, v) & 0xFFFFFFu) == colour;
   return count;
+}
+
+//! Pixels that are not white inside the rectangle: lines, boxes and text with its smoothed edges.
+int32_t CountInk(QImage& image, const XiRect& box) {
+  return (box.bottom - box.top) * (box.right - box.left) - CountColour(image, box, 0xFFFFFFu);
 }
 
 TEST_F(XiBgBarGraphTest, OneCategoryShowsNoLegendAndTwoShowBoxesInPaletteColours) {
@@ -395,8 +403,74 @@ TEST_F(XiBgBarGraphTest, ACornerTextWiderThanItsColumnIsBrokenIntoLines) {
   Clear();
   graph.DrawCornerText(Window());
   const XiRect column(graph.plotBottom, graph.areaLeft, graph.xTitleTop + 4, graph.plotLeft);
-  EXPECT_GT(CountColour(Surface(), column, 0u), 0);
-  EXPECT_EQ(CountColour(Surface(), XiRect(0, graph.plotLeft + 1, 300, 400), 0u), 0) << "nothing past its column";
+  EXPECT_GT(CountInk(Surface(), column), 0);
+  EXPECT_EQ(CountInk(Surface(), XiRect(0, graph.plotLeft + 1, 300, 400)), 0) << "nothing past its column";
+}
+
+
+//! A graph kind of one series that marks its positions at their left edges and draws no values.
+class XiBgEdgeGraphImp : public XiBgObjectImp {
+public:
+  explicit XiBgEdgeGraphImp(XiBgOwner* owner) : XiBgObjectImp(1, owner) {}
+  int32_t SetDataSet(const XiBgDataSet& set) override {
+    dataSet = set;
+    categories.RemoveAll();
+    XiBgCategory category(new XiBgCategoryImp);
+    category->Set("", GetPaletteColor(0), set->GetCount());
+    categories.Append(category);
+    categoryCount = 1;
+    return kBgDone;
+  }
+  void DrawValues(const XiBgWindow&) override {}
+};
+
+TEST_F(XiBgBarGraphTest, TheEdgeVariantLeavesOutTheFirstLabelAndTheLastStripe) {
+  XiBgEdgeGraphImp graph(&owner_);
+  graph.graphRect = XiRect(0, 0, 300, 400);
+  graph.SetDefaultFonts();
+  graph.MeasureFonts(Window());
+  ASSERT_EQ(graph.SetDataSet(XiBgTestDataSet({1, 2, 3, 4})), kBgDone);
+  graph.ComputeYLabelChars();
+  graph.MeasureCategoryWidth(Window());
+  graph.SetZoom(2);
+  graph.BuildXLabels();
+  ASSERT_TRUE(graph.ComputeLayout());
+  ASSERT_EQ(graph.xLabels.Count(), 4);
+  {
+    XiDrawContext context(Window());
+    context.SetTextForeColor(XiColor(0u));
+  }
+  Clear();
+  graph.DrawXLabels(Window());
+  const int32_t cw = graph.categoryWidth, row = graph.plotBottom + 1;
+  const auto cellLeft = [&](int32_t i) { return graph.plotLeft + 2 + i * cw + 2; };
+  EXPECT_EQ(Pixel(cellLeft(0) + 1, row), 0x404040u);
+  EXPECT_EQ(Pixel(cellLeft(1) + 1, row), 0xC0C0C0u);
+  EXPECT_EQ(Pixel(cellLeft(3) + 1, row), 0xFFFFFFu) << "no cell for the last label";
+  const XiRect firstLabel(graph.xLabelTop, graph.plotLeft + 1, graph.legendTop, graph.plotLeft + cw / 2 + 3);
+  EXPECT_EQ(CountInk(Surface(), firstLabel), 0) << "label 0 is not drawn";
+  const XiRect secondLabel(graph.xLabelTop, graph.plotLeft + cw / 2 + 4, graph.legendTop,
+                           graph.plotLeft + cw / 2 + cw + 1);
+  EXPECT_GT(CountInk(Surface(), secondLabel), 0) << "label 1 stands on the boundary of cells 0 and 1";
+}
+
+TEST_F(XiBgBarGraphTest, ARightAlignedXLabelEndsAtX) {
+  XiFont font;
+  XiFont::Get(&font, 3, 10, 0, 0, 0);
+  XiBgXLabelImp label;
+  label.Set("Mm", "", "", 0, 0);
+  XiDrawContext context(Window());
+  context.SetFont(font); // a font measures once it is bound to the window's device
+  context.SetTextForeColor(XiColor(0u));
+  const int32_t w = XiFontTextWidth(font, "Mm", -1);
+  ASSERT_GT(w, 4);
+  Clear();
+  label.DrawRightAligned(context, font, 100, 200, 40);
+  EXPECT_EQ(CountInk(Surface(), XiRect(0, 200 + 1, 60, 400)), 0) << "nothing right of x";
+  EXPECT_GT(CountInk(Surface(), XiRect(0, 200 - w, 60, 200 + 1)), 0);
+  Clear();
+  label.DrawRightAligned(context, font, w - 4, 200, 40);
+  EXPECT_GT(CountInk(Surface(), XiRect(0, 200 + 1, 60, 400)), 0) << "a wider text starts width left of x";
 }
 
 } // namespace
