@@ -24,11 +24,8 @@ void Draw3dDiamond(XiDrawContext& context, const XiRect& rect, bool well) {
   const XiDrawTools tools = context.GetDrawTools();
   const int32_t midH = rect.left + (rect.right - rect.left) / 2;
   const int32_t midV = rect.top + (rect.bottom - rect.top) / 2;
-  XiPoint top, left, bottom, right;
-  top.Init(midH, rect.top);
-  left.Init(rect.left, midV);
-  bottom.Init(midH, rect.bottom);
-  right.Init(rect.right, midV);
+  const XiPoint top = XiBgPoint(midH, rect.top), left = XiBgPoint(rect.left, midV);
+  const XiPoint bottom = XiBgPoint(midH, rect.bottom), right = XiBgPoint(rect.right, midV);
   context.DrawPolygon(std::vector<XiPoint>{top, right, bottom, left});
   // The upper edges light and the lower dark for a raised diamond, the other way round when sunk.
   const XiColor light(0xFFFFFFu), dark(0x808080u);

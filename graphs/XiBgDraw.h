@@ -5,6 +5,13 @@
 
 #include "framework/control/XiDrawContext.h"
 
+//! The point of column h and row v.
+inline XiPoint XiBgPoint(int32_t h, int32_t v) {
+  XiPoint point;
+  point.Init(h, v);
+  return point;
+}
+
 //! The text turned by the angle in degrees around the point (270 reads upwards).
 void DrawTextTurned(XiDrawContext& context, const XiFont& font, const XiPoint& point, int32_t degrees,
                     const char* text, int32_t length);

@@ -1,6 +1,6 @@
 #include "graphs/XiBgLabel.h"
 
-#include "framework/control/XiDrawContext.h"
+#include "graphs/XiBgDraw.h"
 
 XI_DEFINE_IDENTITY(XiBgXLabelImp)
 XI_DEFINE_IDENTITY(XiBgYLabelImp)
@@ -21,9 +21,7 @@ void DrawXLabelLine(XiDrawContext& context, const XiFont& font, const XiString& 
                     int32_t row) {
   const int32_t textWidth = XiFontTextWidth(font, line.GetText(), -1);
   const int32_t left = textWidth < width ? x + (width - textWidth) / 2 : x;
-  XiPoint at;
-  at.Init(left, row);
-  context.DrawText(font, at, line.GetText(), -1);
+  context.DrawText(font, XiBgPoint(left, row), line.GetText(), -1);
 }
 
 } // namespace
@@ -40,9 +38,7 @@ void XiBgXLabelImp::Draw(XiDrawContext& context, const XiFont& font, int32_t wid
 void XiBgXLabelImp::DrawRightAligned(XiDrawContext& context, const XiFont& font, int32_t width, int32_t x,
                                      int32_t row) const {
   const int32_t textWidth = XiFontTextWidth(font, line1_.GetText(), -1);
-  XiPoint at;
-  at.Init(textWidth < width ? x - textWidth : x - width, row);
-  context.DrawText(font, at, line1_.GetText(), -1);
+  context.DrawText(font, XiBgPoint(textWidth < width ? x - textWidth : x - width, row), line1_.GetText(), -1);
 }
 
 void XiBgYLabelImp::Set(const XiString& text, int32_t x, int32_t y) {

@@ -18,8 +18,6 @@ constexpr std::array<uint32_t, 16> kDefaultPalette{0x808080, 0x0000FF, 0xFF0000,
 constexpr std::array<uint32_t, 15> kDefaultShadePalette{0x404040, 0x000080, 0x800000, 0x808000, 0x008000,
                                                         0x800080, 0x008080, 0x000040, 0x400000, 0x404000,
                                                         0x004000, 0x400040, 0x004040, 0x808080, 0x603000};
-//! The most value labels a scale gets: far more rows than any screen or page holds.
-constexpr int32_t kMaxYLabels = 10000;
 
 int32_t FontHeight(const XiFont& font) {
   int32_t leading = 0, ascent = 0, descent = 0;
@@ -371,7 +369,7 @@ void XiBgObjectImp::BuildYLabels() {
     label->Set(FormatGraphValue(v, v > 0 ? valuePicture : negative), plotLeft, y);
     yLabels.Append(label);
     v += scaleStep;
-  } while (v < scaleMax && yLabels.Count() < kMaxYLabels);
+  } while (v < scaleMax && yLabels.Count() < kMaxValueLabels);
 }
 
 XiString XiBgObjectImp::PointLabel(const XiBgDataPointImp& point) const {

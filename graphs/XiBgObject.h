@@ -145,6 +145,10 @@ public:
   void DrawXLabelsCentred(const XiBgWindow& window);
   void DrawGridCentred(const XiBgWindow& window);
 
+  //! The most value labels a scale gets: far more rows than any screen or page holds, so that a
+  //! step far too small for its range cannot run on.
+  static constexpr int32_t kMaxValueLabels = 10000;
+
   //! The zoom factor of a level; levels outside 0 to 4 count as 100%.
   static double ZoomFactor(int32_t level);
   //! The first category's point count, 0 without categories.

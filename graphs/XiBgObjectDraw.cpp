@@ -28,19 +28,13 @@ int32_t GraphTextWidth(const XiFont& font, const XiString& text) {
   return font ? XiFontTextWidth(font, text.GetText(), -1) : 0;
 }
 
-XiPoint GraphPoint(int32_t h, int32_t v) {
-  XiPoint point;
-  point.Init(h, v);
-  return point;
-}
-
 void GraphLine(XiDrawContext& context, int32_t h1, int32_t v1, int32_t h2, int32_t v2) {
-  context.DrawLine(GraphPoint(h1, v1), GraphPoint(h2, v2), 0);
+  context.DrawLine(XiBgPoint(h1, v1), XiBgPoint(h2, v2), 0);
 }
 
 void GraphText(XiDrawContext& context, const XiFont& font, int32_t h, int32_t v, const XiString& text) {
   if (font)
-    context.DrawText(font, GraphPoint(h, v), text.GetText(), -1);
+    context.DrawText(font, XiBgPoint(h, v), text.GetText(), -1);
 }
 
 //! A title line centred in its band, on a baseline a pixel above the font's descent.
@@ -193,7 +187,7 @@ void XiBgObjectImp::DrawYAxisTitle(const XiBgWindow& window) {
   const int32_t d = plotBottom - headerBottom - GraphTextWidth(axisTitleFont, yAxisTitle);
   const int32_t r = d >= 1 ? plotBottom - d / 2 : plotBottom;
   context.SetClipRect(XiRect(headerBottom, areaLeft + 5, plotBottom, yLabelLeft));
-  DrawTextTurned(context, axisTitleFont, GraphPoint(areaLeft + 5, r + leading + ascent), 270,
+  DrawTextTurned(context, axisTitleFont, XiBgPoint(areaLeft + 5, r + leading + ascent), 270,
                  yAxisTitle.GetText(), -1);
   context.SetClipRect(graphRect);
 }
@@ -251,7 +245,7 @@ void XiBgObjectImp::DrawCornerText(const XiBgWindow& window) {
     int32_t piece = 1;
     while (start + piece < length && XiFontTextWidth(labelFont, text + start, piece + 1) <= avail)
       ++piece;
-    context.DrawText(labelFont, GraphPoint(areaLeft + 1, y), text + start, piece);
+    context.DrawText(labelFont, XiBgPoint(areaLeft + 1, y), text + start, piece);
     start += piece;
   }
 }

@@ -7,18 +7,6 @@
 #include <cmath>
 #include <vector>
 
-namespace {
-
-constexpr int32_t kMaxBarLabels = 10000;
-
-XiPoint BarPoint(int32_t h, int32_t v) {
-  XiPoint point;
-  point.Init(h, v);
-  return point;
-}
-
-} // namespace
-
 int32_t XiBgBarLikeImp::Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
                               int32_t labelKind, const XiString& picture, const XiString& corner,
                               const XiString& datePictureText, uint8_t percentages, uint8_t axes, int32_t titles) {
@@ -100,7 +88,7 @@ int32_t XiBgBarLikeImp::DrawZeroLine(XiDrawContext& context) const {
   if (mode == 0) {
     const int32_t zero = ValueToY(0);
     SetGraphPen(context, axisColor, 1);
-    context.DrawLine(BarPoint(plotLeft, zero), BarPoint(areaRight, zero), 0);
+    context.DrawLine(XiBgPoint(plotLeft, zero), XiBgPoint(areaRight, zero), 0);
   }
   SetGraphPen(context, outlineColor, 1);
   return mode;
@@ -119,7 +107,7 @@ void XiBgBarLikeImp::BuildYLabels() {
     XiBgYLabel label(new XiBgYLabelImp);
     label->Set(FormatGraphValue(v, picture), plotLeft, y);
     yLabels.Append(label);
-    return yLabels.Count() < kMaxBarLabels;
+    return yLabels.Count() < kMaxValueLabels;
   };
   if (mode >= 0) {
     double v = mode == 1 ? scaleMin : 0;
@@ -183,7 +171,7 @@ void XiBgBarLikeImp::DrawValueTexts(const XiBgWindow& window) {
     const int32_t x = std::max(CategoryX(p) - width / 2, plotLeft);
     if (x + width > areaRight)
       continue;
-    context.DrawText(labelFont, BarPoint(x, y), text.GetText(), -1);
+    context.DrawText(labelFont, XiBgPoint(x, y), text.GetText(), -1);
   }
 }
 
@@ -218,7 +206,7 @@ void XiBgBarGraphImp::DrawValues(const XiBgWindow& window) {
     else if (value < 0)
       Draw3dRect(context, XiRect(zero, left, y, right), 0, XiColor());
     if (!point.CategoryName().IsEmpty() && labelFont)
-      DrawTextTurned(context, labelFont, BarPoint(c - (leading + ascent + descent) / 2, plotBottom), 270,
+      DrawTextTurned(context, labelFont, XiBgPoint(c - (leading + ascent + descent) / 2, plotBottom), 270,
                      point.CategoryName().GetText(), -1);
   }
   context.SetClipRect(XiRect());
@@ -252,20 +240,20 @@ void XiBg3DBarGraphImp::DrawValues(const XiBgWindow& window) {
       const int32_t T = std::min(y + d, z);
       const int32_t base = mode == 1 ? plotBottom : z;
       front = XiRect(T, L, base, F);
-      side = {BarPoint(F, base), BarPoint(R, base - d), BarPoint(R, T - d), BarPoint(F, T)};
-      top = {BarPoint(F, T), BarPoint(R, T - d), BarPoint(L + d, T - d), BarPoint(L, T)};
+      side = {XiBgPoint(F, base), XiBgPoint(R, base - d), XiBgPoint(R, T - d), XiBgPoint(F, T)};
+      top = {XiBgPoint(F, T), XiBgPoint(R, T - d), XiBgPoint(L + d, T - d), XiBgPoint(L, T)};
     } else if (mode == 0) {
       const int32_t B = std::max(y - d, z);
       front = XiRect(z + d, L, B + d, F);
-      side = {BarPoint(F, B + d), BarPoint(R, B), BarPoint(R, z), BarPoint(F, z + d)};
-      top = {BarPoint(F, z + d), BarPoint(R, z), BarPoint(L + d, z), BarPoint(L, z + d)};
+      side = {XiBgPoint(F, B + d), XiBgPoint(R, B), XiBgPoint(R, z), XiBgPoint(F, z + d)};
+      top = {XiBgPoint(F, z + d), XiBgPoint(R, z), XiBgPoint(L + d, z), XiBgPoint(L, z + d)};
     } else {
       int32_t B = y - d;
       if (B < z)
         B = z + 2;
       front = XiRect(plotTop + d, L, B + d, F);
-      side = {BarPoint(F, B + d), BarPoint(R, B), BarPoint(R, plotTop), BarPoint(F, plotTop + d)};
-      top = {BarPoint(F, plotTop + d), BarPoint(R, plotTop), BarPoint(L + d, plotTop), BarPoint(L, plotTop + d)};
+      side = {XiBgPoint(F, B + d), XiBgPoint(R, B), XiBgPoint(R, plotTop), XiBgPoint(F, plotTop + d)};
+      top = {XiBgPoint(F, plotTop + d), XiBgPoint(R, plotTop), XiBgPoint(L + d, plotTop), XiBgPoint(L, plotTop + d)};
     }
     SetGraphBrush(context, color, 1);
     Draw3dRect(context, front, 0, XiColor());
