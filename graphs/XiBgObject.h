@@ -239,6 +239,9 @@ public:
 protected:
   //! The rebuild after a zoom, a scroll or a new rectangle: labels, layout, scale; false: too small.
   bool Rebuild();
+  //! The too-small message (false) when the layout failed or nothing is visible, else the axis pen
+  //! and the text colour set for the layers that follow.
+  bool BeginDrawing(const XiBgWindow& window);
   //! X labels, layout, then (unless no position is visible and asked so) value range, step and
   //! Y labels; 5 when the layout fails.
   int32_t RebuildLabelsAndScale(bool onlyWhenVisible);

@@ -48,18 +48,22 @@ void DrawHeaderLine(XiDrawContext& context, const XiRect& band, const XiFont& fo
 
 } // namespace
 
+bool XiBgObjectImp::BeginDrawing(const XiBgWindow& window) {
+  if (!layoutValid || visibleCount <= 0) {
+    DrawTooSmall(window);
+    return false;
+  }
+  XiDrawContext context(window);
+  SetGraphPen(context, axisColor, 1);
+  context.SetTextForeColor(textColor);
+  return true;
+}
+
 void XiBgObjectImp::Draw(const XiBgWindow& window) {
   if (areaRight - plotLeft < categoryWidth)
     layoutValid = 0;
-  if (!layoutValid || visibleCount <= 0) {
-    DrawTooSmall(window);
+  if (!BeginDrawing(window))
     return;
-  }
-  {
-    XiDrawContext context(window);
-    SetGraphPen(context, axisColor, 1);
-    context.SetTextForeColor(textColor);
-  }
   if (showAxes == 1) {
     DrawFrame(window);
     DrawAxisTexts(window);
@@ -71,15 +75,8 @@ void XiBgObjectImp::Draw(const XiBgWindow& window) {
 }
 
 void XiBgObjectImp::DrawCentred(const XiBgWindow& window) {
-  if (!layoutValid || visibleCount <= 0) {
-    DrawTooSmall(window);
+  if (!BeginDrawing(window))
     return;
-  }
-  {
-    XiDrawContext context(window);
-    SetGraphPen(context, axisColor, 1);
-    context.SetTextForeColor(textColor);
-  }
   if (showAxes != 0) {
     DrawFrame(window);
     DrawDecorations(window);

@@ -14,6 +14,14 @@ constexpr uint32_t kBarGrey = 0x808080u;
 
 class XiBgBarGraphTest : public XiBgWindowTest {
 protected:
+  //! The 10-point label font bound to the window's device (a font measures once bound), black
+  //! text; answers the width of the text in it.
+  static int32_t BindLabelFont(XiDrawContext& context, XiFont& font, const char* text) {
+    XiFont::Get(&font, 3, 10, 0, 0, 0);
+    context.SetFont(font);
+    context.SetTextForeColor(XiColor(0u));
+    return XiFontTextWidth(font, text, -1);
+  }
   template <class Graph>
   int32_t SetUpGraph(Graph& graph, const XiBgDataSet& set, const char* picture = "ZZ9") {
     return graph.Setup(Window(), XiRect(0, 0, 300, 400), set, 0, picture, "", "", 0, 1, 0);
@@ -260,14 +268,11 @@ TEST_F(XiBgBarGraphTest, ALabelOfWordsThatFitOnlyAloneSplitsIntoThreeLines) {
 }
 
 TEST_F(XiBgBarGraphTest, AnXLabelLineNarrowerThanTheWidthIsCentredAndAnEquallyWideOneStartsAtX) {
-  XiFont font;
-  XiFont::Get(&font, 3, 10, 0, 0, 0);
   XiBgXLabelImp label;
   label.Set("Mm", "", "", 0, 0);
   XiDrawContext context(Window());
-  context.SetFont(font); // a font measures once it is bound to the window's device
-  context.SetTextForeColor(XiColor(0u));
-  const int32_t w = XiFontTextWidth(font, "Mm", -1);
+  XiFont font;
+  const int32_t w = BindLabelFont(context, font, "Mm");
   ASSERT_GT(w, 4);
   const auto firstInk = [&](int32_t width) {
     Clear();
@@ -408,24 +413,8 @@ TEST_F(XiBgBarGraphTest, ACornerTextWiderThanItsColumnIsBrokenIntoLines) {
 }
 
 
-//! A graph kind of one series that marks its positions at their left edges and draws no values.
-class XiBgEdgeGraphImp : public XiBgObjectImp {
-public:
-  explicit XiBgEdgeGraphImp(XiBgOwner* owner) : XiBgObjectImp(1, owner) {}
-  int32_t SetDataSet(const XiBgDataSet& set) override {
-    dataSet = set;
-    categories.RemoveAll();
-    XiBgCategory category(new XiBgCategoryImp);
-    category->Set("", GetPaletteColor(0), set->GetCount());
-    categories.Append(category);
-    categoryCount = 1;
-    return kBgDone;
-  }
-  void DrawValues(const XiBgWindow&) override {}
-};
-
 TEST_F(XiBgBarGraphTest, TheEdgeVariantLeavesOutTheFirstLabelAndTheLastStripe) {
-  XiBgEdgeGraphImp graph(&owner_);
+  XiBgTestGraphImp graph(&owner_); // the edge variants of the base
   graph.graphRect = XiRect(0, 0, 300, 400);
   graph.SetDefaultFonts();
   graph.MeasureFonts(Window());
@@ -455,14 +444,11 @@ TEST_F(XiBgBarGraphTest, TheEdgeVariantLeavesOutTheFirstLabelAndTheLastStripe) {
 }
 
 TEST_F(XiBgBarGraphTest, ARightAlignedXLabelEndsAtX) {
-  XiFont font;
-  XiFont::Get(&font, 3, 10, 0, 0, 0);
   XiBgXLabelImp label;
   label.Set("Mm", "", "", 0, 0);
   XiDrawContext context(Window());
-  context.SetFont(font); // a font measures once it is bound to the window's device
-  context.SetTextForeColor(XiColor(0u));
-  const int32_t w = XiFontTextWidth(font, "Mm", -1);
+  XiFont font;
+  const int32_t w = BindLabelFont(context, font, "Mm");
   ASSERT_GT(w, 4);
   Clear();
   label.DrawRightAligned(context, font, 100, 200, 40);

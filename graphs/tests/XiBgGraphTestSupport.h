@@ -27,6 +27,22 @@ public:
   int32_t scrollCalls = 0;
 };
 
+//! A graph kind of one series with the base's edge variants, that draws no values of its own.
+class XiBgTestGraphImp : public XiBgObjectImp {
+public:
+  explicit XiBgTestGraphImp(XiBgOwner* owner) : XiBgObjectImp(1, owner) {}
+  int32_t SetDataSet(const XiBgDataSet& set) override {
+    dataSet = set;
+    categories.RemoveAll();
+    XiBgCategory category(new XiBgCategoryImp);
+    category->Set("", GetPaletteColor(0), set ? set->GetCount() : 0);
+    categories.Append(category);
+    categoryCount = 1;
+    return kBgDone;
+  }
+  void DrawValues(const XiBgWindow&) override {}
+};
+
 //! A data set of one point per value, labelled "P0", "P1", ..., all in the category.
 inline XiBgDataSet XiBgTestDataSet(std::initializer_list<double> values, const char* category = "") {
   XiBgDataSet set(new XiBgDataSetImp);

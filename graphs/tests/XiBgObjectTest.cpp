@@ -9,23 +9,6 @@
 
 namespace {
 
-//! A graph kind of one series that draws nothing of its own.
-class XiBgTestGraphImp : public XiBgObjectImp {
-public:
-  explicit XiBgTestGraphImp(XiBgOwner* owner) : XiBgObjectImp(1, owner) {}
-  int32_t SetDataSet(const XiBgDataSet& set) override {
-    dataSet = set;
-    categories.RemoveAll();
-    XiBgCategory category(new XiBgCategoryImp);
-    category->Set("", GetPaletteColor(0), set ? set->GetCount() : 0);
-    categories.Append(category);
-    categoryCount = 1;
-    return kBgDone;
-  }
-  void DrawValues(const XiBgWindow&) override { ++valueDrawings; }
-  int32_t valueDrawings = 0;
-};
-
 //! A graph with fixed measurements, as a font of fixed metrics gives them.
 class XiBgObjectTest : public ::testing::Test {
 protected:
