@@ -459,4 +459,30 @@ TEST_F(XiBgBarGraphTest, ARightAlignedXLabelEndsAtX) {
   EXPECT_GT(CountInk(Surface(), XiRect(0, 200 + 1, 60, 400)), 0) << "a wider text starts width left of x";
 }
 
+
+TEST_F(XiBgBarGraphTest, APrintCopyDrawsPageByPageWithoutTouchingTheScrollBar) {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int32_t i = 0; i < 30; ++i)
+    set->AddPoint(XiBgTestDataSet({double(i + 1)})->GetPoint(0));
+  XiBgBarGraphImp graph(&owner_);
+  ASSERT_EQ(SetUpGraph(graph, set), kBgDone);
+  XiBgBarGraphImp copy(graph);
+  EXPECT_EQ(copy.categories.Count(), 0);
+  const int32_t calls = owner_.scrollCalls;
+  ASSERT_EQ(copy.BeginPrint(Window(), XiRect(0, 0, 300, 400)), kBgDone);
+  EXPECT_EQ(copy.printing, 1);
+  const int32_t perPage = copy.visibleCount;
+  ASSERT_GT(perPage, 0);
+  int32_t pages = 0;
+  do {
+    Clear();
+    ASSERT_EQ(copy.DrawForPrint(Window()), kBgDone);
+    EXPECT_EQ(Pixel(copy.CategoryX(0), copy.plotBottom - 2), kBarGrey) << "page " << pages;
+    ++pages;
+  } while (copy.NextPrintPage() == kBgDone && pages < 100);
+  EXPECT_EQ(pages, (30 + perPage - 1) / perPage);
+  EXPECT_EQ(owner_.scrollCalls, calls);
+  EXPECT_EQ(graph.printing, 0) << "the screen graph is not changed";
+}
+
 } // namespace
