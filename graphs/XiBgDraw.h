@@ -1,0 +1,25 @@
+// The drawing calls of the graphs, under the names the graph code uses, over
+// the framework's drawing context: text turned by an angle, the plain
+// rectangle that is outlined and filled, and the bevelled diamond.
+#pragma once
+
+#include "framework/control/XiDrawContext.h"
+
+//! The point of column h and row v.
+inline XiPoint XiBgPoint(int32_t h, int32_t v) {
+  XiPoint point;
+  point.Init(h, v);
+  return point;
+}
+
+//! The text turned by the angle in degrees around the point (270 reads upwards).
+void DrawTextTurned(XiDrawContext& context, const XiFont& font, const XiPoint& point, int32_t degrees,
+                    const char* text, int32_t length);
+//! Kind 0: the rectangle outlined with the current pen and filled with the current brush, nothing when
+//! it is empty or inverted; other kinds the context's bevelled rectangle in the colour.
+void Draw3dRect(XiDrawContext& context, const XiRect& rect, int32_t kind, XiColor color);
+//! The diamond through the middles of the rectangle's sides, bevelled as thick as the pen: sunk when well.
+void Draw3dDiamond(XiDrawContext& context, const XiRect& rect, bool well);
+//! A solid pen of the colour and width, and a solid brush of the colour when asked.
+void SetGraphPen(XiDrawContext& context, XiColor color, int16_t width);
+void SetGraphBrush(XiDrawContext& context, XiColor color, int32_t pattern);
