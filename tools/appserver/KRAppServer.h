@@ -126,6 +126,7 @@ struct KRAppServerOptions {
   bool encryptReplies = false; //!< replies go enciphered once the session key stands
   int pushLimit = -1;          //!< pushes the session sends in all (-1: no limit)
   QByteArray extraPackageFile; //!< a name added to every package's list and fetch replies
+  QByteArray unaskedPackageFile; //!< a name added to every package's fetch replies only
   // The project requests of both forms (KRAppServerProject.h):
   std::vector<KRAppServerResource> resources; //!< found by name ignoring case
   std::vector<KRAppServerBitmap> bitmaps;

@@ -7,6 +7,7 @@
 
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
+#include "client/link/tests/LinkTestSupport.h"
 #include "tools/appserver/KRAppServerRecords.h"
 #include "tools/appserver/KRAppServerThread.h"
 
@@ -302,9 +303,11 @@ TEST_P(DemoApplicationLinkTest, TransferFileBringsAPackageOfTheServer) {
   Serve();
   RecordingApplication application;
   Link(application);
-  const QString target = work.filePath("local") + "/";
+  linktest::WorkingFolder working; // a package folder is taken relative to it
+  ASSERT_TRUE(working.Enter(work.path()));
+  const QString target = "local/";
   EXPECT_TRUE(application.TransferFile(XiString("forms"), XiString(target)).IsEmpty());
-  QFile copied(target + "a.txt");
+  QFile copied(work.filePath("local/a.txt"));
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.readAll(), "package file");
   EXPECT_FALSE(application.TransferFile(XiString("missing"), XiString(target)).IsEmpty());

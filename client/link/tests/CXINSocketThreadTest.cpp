@@ -390,13 +390,16 @@ protected:
     SetTime(ServerFile("a.txt"), kServerTime);
     SetTime(ServerFile("b.txt"), kServerTime);
     ASSERT_TRUE(local.isValid());
+    ASSERT_TRUE(working.Enter(local.path()));
   }
 
   QString ServerFile(const char* name) const { return folder.filePath(QString("pkg/") + name); }
-  XiString LocalFolder(const char* relative) const { return XiString(local.filePath(relative)); }
+  //! Package folders are relative to the working folder, the local folder here.
+  static XiString LocalFolder(const char* relative) { return XiString(relative); }
 
   static constexpr int64_t kServerTime = 1700000000;
   QTemporaryDir local;
+  WorkingFolder working;
 };
 
 TEST_F(CXINSocketThreadPackageTest, FilesAreFetchedIntoFoldersMadeStepByStep) {
@@ -442,6 +445,37 @@ TEST_F(CXINSocketThreadPackageTest, ABackslashNameOutsideThePackageIsRefusedToo)
   const QString result = link.FetchPackage(XiString("pkg"), LocalFolder("in")).ToQString();
   EXPECT_NE(result.indexOf("outside the package"), -1) << result.toStdString();
   EXPECT_FALSE(QFileInfo::exists(local.filePath("in/a.txt")));
+}
+
+TEST_F(CXINSocketThreadPackageTest, AFolderOutsideTheWorkingFolderIsRefusedAndNothingIsMade) {
+  Ready();
+  const QString absolute = local.filePath("outside-abs/deeper/");
+  for (const QString& folderText : {absolute, QString("../outside-rel/"), QString("in/../../outside-rel")}) {
+    const QString result = link.FetchPackage(XiString("pkg"), XiString(folderText)).ToQString();
+    EXPECT_NE(result.indexOf("outside the working folder"), -1) << result.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(local.filePath("outside-abs")));
+  EXPECT_FALSE(QFileInfo::exists(local.filePath("../outside-rel")));
+}
+
+TEST_F(CXINSocketThreadPackageTest, ASymbolicLinkInTheFolderIsNotFollowed) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  ASSERT_TRUE(QFile::link(outside.path(), local.filePath("in")));
+  Ready();
+  EXPECT_FALSE(link.FetchPackage(XiString("pkg"), LocalFolder("in/files")).IsEmpty());
+  EXPECT_FALSE(QFileInfo::exists(outside.filePath("files")));
+}
+
+TEST_F(CXINSocketThreadPackageTest, OnlyTheFilesAskedForAreWrittenInFoldersClosedToOthers) {
+  options.unaskedPackageFile = "unasked.txt";
+  Ready();
+  EXPECT_TRUE(link.FetchPackage(XiString("pkg"), LocalFolder("in/deeper")).IsEmpty());
+  EXPECT_EQ(ReadFile(local.filePath("in/deeper/a.txt")), "alpha");
+  EXPECT_FALSE(QFileInfo::exists(local.filePath("in/deeper/unasked.txt")));
+  struct stat status {};
+  ASSERT_EQ(::stat(local.filePath("in").toLocal8Bit().constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0022, 0u);
 }
 
 TEST_F(CXINSocketThreadPackageTest, AServerThatDoesNotAnswerGivesAnErrorTextNotSuccess) {
