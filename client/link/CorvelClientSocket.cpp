@@ -8,6 +8,7 @@
 #include "resources/nodes/XiResNodeWriter.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <sys/stat.h>
 
@@ -63,18 +64,28 @@ XiNetworkResource CorvelClientSocket::WaitMessage() {
     if (handed_.count(queued->Get()) > 0)
       continue;
     XiNetworkResource message = *queued;
+    budget_.Remove(message->GetQueueCost());
     queue_.erase(queued);
     SetAnsweredId(message->GetRequestId());
     return message;
   }
   XiNetworkResource message = CorvelEncryptedSocket::WaitMessage();
-  if (!message && WasReset() && connectionLost_)
+  if (!message && (WasReset() || HasLostLink()) && connectionLost_)
     connectionLost_();
   return message;
 }
 
-void CorvelClientSocket::OnServerMessage(const XiNetworkResource& message) {
+void CorvelClientSocket::Enqueue(const XiNetworkResource& message) {
   queue_.push_back(message);
+  budget_.Add(message->GetQueueCost());
+  if (!budget_.IsExceeded() || HasLostLink())
+    return;
+  qWarning("Client connection %s", qPrintable(budget_.ClosedText()));
+  MarkLinkLost();
+}
+
+void CorvelClientSocket::OnServerMessage(const XiNetworkResource& message) {
+  Enqueue(message);
   if (messageWaiting_)
     messageWaiting_();
 }
@@ -92,7 +103,7 @@ void CorvelClientSocket::ServePushedRequest(const XiNetworkResource& message) {
   if (thread_)
     thread_->ServePushedRequest(message);
   else
-    queue_.push_back(message);
+    Enqueue(message);
   SetAnsweredId(saved);
 }
 
@@ -101,6 +112,7 @@ XiNetworkResource CorvelClientSocket::TakeQueuedMessage() {
     return XiNetworkResource();
   XiNetworkResource message = queue_.front();
   queue_.pop_front();
+  budget_.Remove(message->GetQueueCost());
   handed_.erase(message.Get());
   SetAnsweredId(message->GetRequestId());
   return message;

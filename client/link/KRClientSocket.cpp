@@ -248,7 +248,10 @@ void KRClientSocket::TakeFrame(const KRFrame& frame) {
                      .arg(errors->GetMessage().ToQString()));
     return;
   }
-  Enqueue(message);
+  if (!Enqueue(message)) {
+    writeLogFile(GetQueueBudget().ClosedText());
+    MarkLinkLost();
+  }
 }
 
 void KRClientSocket::OnDisconnected() {
@@ -262,7 +265,10 @@ void KRClientSocket::ServePushedRequest(const KRNetworkResource& message) {
     return;
   const int32_t saved = GetAnsweredId();
   SetAnsweredId(message->GetRequestId());
-  Enqueue(message);
+  if (!Enqueue(message)) {
+    writeLogFile(GetQueueBudget().ClosedText());
+    MarkLinkLost();
+  }
   SetAnsweredId(saved);
 }
 

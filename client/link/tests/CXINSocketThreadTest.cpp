@@ -9,7 +9,9 @@
 #include "core/XiBlob.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
+#include "client/link/KRQueueBudget.h"
 #include "tools/appserver/KRAppServerCrypto.h"
+#include "tools/appserver/KRAppServerRecords.h"
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QCoreApplication>
@@ -376,6 +378,62 @@ TEST_F(CXINSocketThreadTest, AFrameLongerThanTheLimitEndsTheLink) {
   timer.start();
   EXPECT_FALSE(link.RoundTrip(Message(1, "gone")));
   EXPECT_LT(timer.elapsed(), 1000);
+}
+
+// ------------------------------------------------------- hostile pacing
+
+TEST_F(CXINSocketThreadTest, AServerKeyUnder2048BitsIsRefusedWithAMessage) {
+  options.weakServerKey = true;
+  StartServer();
+  ASSERT_TRUE(Connect(server.GetPort()));
+  const XiErrorGroup group(new XiErrorGroupImp(10));
+  EXPECT_FALSE(link.Handshake(XiString("app"), group));
+  ASSERT_GE(group->EntryCount(), 1);
+  const std::string reported = group->EntryAt(0)->GetMessage().GetText();
+  EXPECT_NE(reported.find("512 bits"), std::string::npos) << reported;
+  EXPECT_NE(reported.find("2048"), std::string::npos) << reported;
+  EXPECT_EQ(server.GetReceived().size(), 1u); // no session key went out
+}
+
+// A server that keeps every single wait short of its end cannot hold the
+// round trip past its own time; the link is lost then.
+TEST_F(CXINSocketThreadTest, AReplyDrippedByteByByteEndsTheRoundTripAtItsDeadline) {
+  link.SetRoundTripTimeouts(300, 800);
+  Ready();
+  KRAppServerOptions changed = server.GetOptions();
+  changed.dripMs = 100;
+  server.SetOptions(changed);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(link.RoundTrip(Message(3, "x")));
+  EXPECT_GE(clock.elapsed(), 750);
+  EXPECT_LT(clock.elapsed(), 3000);
+}
+
+TEST_F(CXINSocketThreadTest, ASilentServerEndsTheRoundTripWithinTheWait) {
+  receiveTimeoutMs = 0; // no limit on the socket itself: the round trip's wait ends it
+  link.SetRoundTripTimeouts(300, 0);
+  Ready();
+  KRAppServerOptions changed = server.GetOptions();
+  changed.silent = true;
+  server.SetOptions(changed);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(link.RoundTrip(Message(3, "x")));
+  EXPECT_GE(clock.elapsed(), 250);
+  EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST_F(CXINSocketThreadTest, PushesPastTheQueuesCountGiveTheLinkUp) {
+  Ready();
+  for (int push = 0; push <= KRQueueBudget::kMaxMessages; ++push)
+    server.Push({krappserver::TextRecord(7, "again")});
+  // Nobody serves the pushes: they stay queued until the limit ends the link.
+  QElapsedTimer clock;
+  clock.start();
+  while (link.RoundTrip(Message(3, "x")) && clock.elapsed() < 5000) {
+  }
+  EXPECT_FALSE(link.RoundTrip(Message(3, "after")));
 }
 
 // ----------------------------------------------------------- package fetch
