@@ -4,8 +4,7 @@
 // Nothing may crash, hang or leak, whatever the bytes.
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
-#include "resources/nodes/XiResource.h"
-#include "resources/project/XiResProject.h"
+#include "fuzz/FuzzProject.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,14 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const XiErrorGroup sink(new XiErrorGroupImp(0));
   const XiResProject project(new XiResProjectImp(XiString(path.toLatin1()), sink, XiString(), XiString(),
                                                  XiResVariableContext(), false, true, false));
-  for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
-    XiString name;
-    bool table = false;
-    const XiResource resource = project->OpenResourceAt(index, name, table);
-    while (resource.IsSet() && resource->Next()) {
-    }
-    (void)project->GetResources().IndexOf(name);
-  }
+  fuzzproject::ReadEveryResource(project);
   ClearStringTables();
   return 0;
 }
