@@ -7,6 +7,7 @@
 // Nothing may crash, hang or leak, whatever the bytes.
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
+#include "fuzz/FuzzProject.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiResProject.h"
@@ -57,18 +58,6 @@ std::string OpenedOutcome(const QString& path, bool asTree) {
   return Outcome(Open(path, sink, asTree), sink);
 }
 
-//! Reads every resource to its end and finds each by its name.
-void ReadEveryResource(const XiResProject& project) {
-  for (int32_t index = 0; index < project->GetResourceCount(); ++index) {
-    XiString name;
-    bool table = false;
-    const XiResource resource = project->OpenResourceAt(index, name, table);
-    while (resource.IsSet() && resource->Next()) {
-    }
-    (void)project->GetResources().IndexOf(name);
-  }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ClearStringTables();
   const XiErrorGroup sink(new XiErrorGroupImp(0));
-  ReadEveryResource(Open(path, sink, false));
+  fuzzproject::ReadEveryResource(Open(path, sink, false));
   ClearStringTables();
   return 0;
 }

@@ -127,6 +127,8 @@ public:
   //! a folder "kr_tmp1.*" of the temporary folder, both ours, the folder
   //! private, neither a link.
   static bool IsOwnTemporaryProgram(const QString& path);
+  //! Whether this machine's environment allows unsigned new programs.
+  static bool UnsignedUpdatesAllowedHere();
 
   //! The operating-system side of the update and of the end of the run.
   static DemoProcessHooks& ProcessHooks();
@@ -140,6 +142,10 @@ public:
   int GetExitCode() const { return startFailed_ ? kStartFailedExitCode : 0; }
   //! The longest single wait of the Qt link the start makes (tests shorten it).
   void SetLinkWaitTimeout(int milliseconds) { linkWaitMs_ = milliseconds; }
+  //! Whether a new program from the server that carries no signature is
+  //! taken; by default only when the environment sets
+  //! KRCORVEL_ALLOW_UNSIGNED_UPDATE to 1 on this machine.
+  void SetUnsignedUpdatesAllowed(bool allowed) { unsignedUpdatesAllowed_ = allowed; }
   bool UsesWindowsSockets() const { return useWindowsSockets != 0; }
   KRClientSocket* GetQtSocket() const { return qtSocket; }
   CXINSocketThread* GetSocketThread() const { return socketThread.get(); }
@@ -189,6 +195,8 @@ private:
   void SetLinkOption(const XiString& name, const XiString& value);
   //! Writes the new program into a new private folder; its path, empty on failure.
   QString WriteTemporaryProgram(const XiBlob& program);
+  //! Logs the new program's size and SHA-256; whether it may be taken.
+  bool AcceptNewProgram(const XiBlob& program);
   //! The oldest pushed message the link queued; empty, without waiting, when none.
   XiResource TakeQueuedPush();
   void RunRowCommand(const XiResNode& command);
@@ -207,6 +215,7 @@ private:
   bool linked_ = false;      //!< the start left a link in use
   bool inRoundTrip_ = false; //!< a Qt round trip waits
   int linkWaitMs_ = 30000;   //!< the Qt link's longest single wait
+  bool unsignedUpdatesAllowed_ = UnsignedUpdatesAllowedHere(); //!< a new program without signature is taken
   bool starting_ = false;    //!< Start runs
   bool lostWhileStarting_ = false; //!< the link closed while Start ran
   bool startFailed_ = false; //!< the start reported a failed link or a refusal

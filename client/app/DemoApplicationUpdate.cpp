@@ -27,6 +27,7 @@
 #include "client/link/KRWaitLevel.h"
 #include "core/XiBlob.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -59,6 +60,8 @@ constexpr int32_t kPairValueId = 4532;
 constexpr int32_t kServerErrorId = 4711;
 constexpr int32_t kServerSwitchId = 4020;
 constexpr int32_t kNewProgramId = 4554;
+//! The environment setting of this machine that lets unsigned new programs in.
+constexpr const char* kAllowUnsignedSetting = "KRCORVEL_ALLOW_UNSIGNED_UPDATE";
 constexpr int32_t kPatchId = 4713;
 constexpr int32_t kServerErrorCode = 105;
 constexpr int kReplaceStepWaitMs = 5000;
@@ -198,6 +201,8 @@ void DemoApplication::ReadHelloReply(const XiResource& reply, bool update, const
         logFile(QStringLiteral("update refused: the option \"update\" was not given"));
         break;
       }
+      if (!AcceptNewProgram(child->GetBinary()))
+        break;
       const QString program = WriteTemporaryProgram(child->GetBinary());
       if (!program.isEmpty())
         StartExecutable(program, {QStringLiteral("-R"), arguments.Count() > 0 ? arguments.SlotAt(0)->ToQString()
@@ -208,6 +213,25 @@ void DemoApplication::ReadHelloReply(const XiResource& reply, bool update, const
     default: break;
     }
   }
+}
+
+bool DemoApplication::UnsignedUpdatesAllowedHere() {
+  const char* setting = std::getenv(kAllowUnsignedSetting);
+  return setting && std::strcmp(setting, "1") == 0;
+}
+
+bool DemoApplication::AcceptNewProgram(const XiBlob& program) {
+  const QByteArray bytes = program ? QByteArray(reinterpret_cast<const char*>(program->GetData()), program->GetSize())
+                                   : QByteArray();
+  logFile(QStringLiteral("update program of %1 bytes, SHA-256 %2")
+              .arg(bytes.size())
+              .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())));
+  // The server sends no signature: only a machine that allows unsigned programs takes one.
+  if (unsignedUpdatesAllowed_)
+    return true;
+  logFile(QStringLiteral("update refused: the program carries no signature (set %1=1 to take unsigned programs)")
+              .arg(QLatin1String(kAllowUnsignedSetting)));
+  return false;
 }
 
 void DemoApplication::SetLinkOption(const XiString& name, const XiString& value) {

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -52,11 +53,26 @@ QString CachePathIn(const QString& folder, bool refresh) {
   return folder.isEmpty() ? name : QDir(folder).filePath(name);
 }
 
-//! Copies the file to the path, replacing it, and syncs the copy.
+//! The cache holds what the server serves the user: its files are the
+//! user's alone, as the database files are.
+constexpr mode_t kCacheFileMode = 0600;
+
+//! Makes the file empty and the user's alone, whatever it was before.
+bool CreatePrivate(const QString& path) {
+  const int descriptor =
+      ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kCacheFileMode);
+  if (descriptor < 0)
+    return false;
+  const bool owned = ::fchmod(descriptor, kCacheFileMode) == 0;
+  return ::close(descriptor) == 0 && owned;
+}
+
+//! Copies the file to the path, replacing it, and syncs the copy; the copy
+//! is the user's alone.
 bool CopySynced(const QString& from, const QString& to) {
   QFile source(from);
   QFile target(to);
-  if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!source.open(QIODevice::ReadOnly) || !CreatePrivate(to) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return false;
   const QByteArray bytes = source.readAll();
   if (target.write(bytes) != bytes.size() || !target.flush())
@@ -87,11 +103,13 @@ XiString KRPrepareCacheWorkingCopy(const QString& cachePath, const XiError& sink
   const QString work = cachePath + QString::fromLatin1(kWorkSuffix);
   QFile::remove(work);
   if (QFileInfo::exists(cachePath)) {
-    if (!QFile::copy(cachePath, work))
+    if (!CopySynced(cachePath, work))
       (void)sink->Report(kCacheErrorCode, XiString().Format(kCacheWriteText, work.toLatin1().constData()));
     return XiString(work);
   }
   // A missing cache starts as an empty container.
+  if (!CreatePrivate(work))
+    (void)sink->Report(kCacheErrorCode, XiString().Format(kCacheWriteText, work.toLatin1().constData()));
   const XiError group(new XiErrorImp());
   { const XiResBinaryFile created(new XiResBinaryFileImp(XiString(work), XiResBinaryMode::Create, group, true)); }
   if (group.HasError())

@@ -1,18 +1,39 @@
-// File names of a file package, as the server sends them. A name is joined to
-// the package's local folder, so it must name a place inside that folder: a
-// relative path of steps separated by '/' or '\' (the server may run where
-// '\' is the separator), none of them "..", with no drive letter and no NUL
-// byte. Both links check every name before a file of it is looked at or
-// written.
+// File names and folders of a file package, as the server sends them. A name
+// is joined to the package's local folder, so it must name a place inside
+// that folder: a relative path of steps separated by '/' or '\' (the server
+// may run where '\' is the separator), none of them "..", with no drive
+// letter and no NUL byte. The folder follows the same rules against the
+// working folder, and so does the joined path (the Qt link joins the two
+// without a separator). Both links check every name before a file of it is
+// looked at or written, make the folders 0755 and follow no symbolic link on
+// the way to a file they write.
 #pragma once
 
 #include "core/XiString.h"
 
+#include <cstdint>
+#include <string>
+
 //! Whether the name stays inside the package's folder.
 bool KRIsSafePackageName(const XiString& name);
+
+//! Whether the folder (empty: the working folder) stays inside the working folder.
+bool KRIsSafePackageFolder(const XiString& folder);
 
 //! The text a fetch ends with for a name that leaves the package.
 XiString KRUnsafePackageNameText(const XiString& name);
 
+//! The text a fetch ends with for a folder that leaves the working folder.
+XiString KRUnsafePackageFolderText(const XiString& folder);
+
 //! The text a fetch ends with when the server does not answer its request.
 XiString KRPackageNoReplyText(const XiString& package);
+
+//! Makes the checked folder and every missing folder above it (0755), step
+//! by step; false when a step is a symbolic link or no folder, or cannot be made.
+bool KRMakePackageFolder(const XiString& folder);
+
+//! Writes a package file at the joined path, replacing it; false when the path
+//! leaves the working folder, a step of it is a symbolic link (the file itself
+//! included) or the file cannot be created.
+bool KRWritePackageFile(const std::string& path, const uint8_t* data, int64_t size);

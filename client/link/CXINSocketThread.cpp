@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* kNoEncryptionDefault = "Encryption is not available on this machine.";
+constexpr const char* kWeakKeyText =
+    "The server offered an RSA key of %u bits; the link needs at least %u bits to keep its session key secret.";
 constexpr const char* kHandshakeDefault =
     "Could not connect to application '%s'.  Verify that the application name is correct.";
 //! The words on the pipes carry no meaning, only their arrival does.
@@ -232,6 +234,11 @@ bool CXINSocketThread::Handshake(const XiString& application, const XiError& sin
       const XiBlob blob = child->GetBinary();
       const QByteArray serverBlob =
           blob ? QByteArray(reinterpret_cast<const char*>(blob->GetData()), blob->GetSize()) : QByteArray();
+      const uint32_t bits = CorvelSessionKey::ServerKeyBits(serverBlob);
+      if (bits > 0 && bits < CorvelSessionKey::kMinServerKeyBits) {
+        report(kConnectErrorCode, XiString().Format(kWeakKeyText, bits, CorvelSessionKey::kMinServerKeyBits));
+        return fail();
+      }
       QByteArray clientBlob;
       if (!ExchangeKey(serverBlob, clientBlob)) {
         XiString message;
@@ -281,6 +288,9 @@ void CXINSocketThread::RunConnected() {
   }
   socket_ = std::make_unique<CorvelClientSocket>();
   socket_->SetThread(this);
+  if (waitTimeoutMs_ > 0)
+    socket_->SetWaitTimeout(waitTimeoutMs_);
+  socket_->SetRoundTripTimeout(roundTripTimeoutMs_);
   socket_->SetMessageWaitingHook([this] {
     if (receiver_ && messageWaiting_)
       QMetaObject::invokeMethod(receiver_, messageWaiting_, Qt::QueuedConnection);

@@ -111,6 +111,12 @@ public:
   void SetConnectionLostHook(std::function<void()> hook) { connectionLost_ = std::move(hook); }
   //! For tests: the longest a receive of the socket waits (0: no limit). Before Start.
   void SetReceiveTimeout(int milliseconds) { receiveTimeoutMs_ = milliseconds; }
+  //! The longest single wait of a round trip and the longest round trip from
+  //! its send (0: the socket's defaults, CorvelEncryptedSocket.h). Before Start.
+  void SetRoundTripTimeouts(int waitMs, int roundTripMs) {
+    waitTimeoutMs_ = waitMs;
+    roundTripTimeoutMs_ = roundTripMs;
+  }
   bool IsConnected() const { return connected_; }
   //! Commands the socket thread ran nested inside another.
   int GetNestedCommands() const { return nested_; }
@@ -173,6 +179,8 @@ private:
   XiString optionValue_;
   XiResBaseProperty schema_;            //!< command 10
   int receiveTimeoutMs_ = 0;
+  int waitTimeoutMs_ = 0;                //!< 0: the socket's default
+  int roundTripTimeoutMs_ = 0;           //!< 0: the socket's default
   int nested_ = 0;
   std::function<void()> service_;
   std::function<void(int64_t, int64_t)> progress_;

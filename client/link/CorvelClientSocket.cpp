@@ -8,11 +8,11 @@
 #include "resources/nodes/XiResNodeWriter.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,8 +24,6 @@ using krlink::NewMessage;
 using krlink::TextOf;
 
 constexpr const char* kCannotCreateDefault = "The file '%s' cannot be created.";
-//! File contents are written in blocks of this many bytes.
-constexpr int32_t kWriteBlock = 32768;
 
 //! The first 4711 anywhere below the node, depth first; empty when none.
 XiResNode FindServerError(const XiResNode& node) {
@@ -38,16 +36,6 @@ XiResNode FindServerError(const XiResNode& node) {
       return inner;
   }
   return XiResNode();
-}
-
-//! Creates the folder and every folder above it; failures (an existing
-//! folder among them) are left to the file writes to show.
-void MakeFolders(const XiString& folder) {
-  const std::string text(folder.GetText(), static_cast<size_t>(folder.GetLength()));
-  for (size_t index = 0; index < text.size(); ++index) {
-    if (text[index] == '/' || index + 1 == text.size())
-      (void)::mkdir(text.substr(0, index + 1).c_str(), 0777);
-  }
 }
 
 //! The package request: composite 4545 with the package name and the names.
@@ -64,17 +52,9 @@ XiResNode PackageRequest(const XiString& package, const std::vector<XiString>& n
   return writer.GetRoot();
 }
 
-bool WriteFile(const std::string& path, const XiBlob& content) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  const int32_t size = content ? content->GetSize() : 0;
-  const auto* data = content ? static_cast<const uint8_t*>(content->GetData()) : nullptr;
-  // Errors while writing the content are not looked at, as the fetch has always done.
-  for (int32_t offset = 0; offset < size; offset += kWriteBlock)
-    (void)std::fwrite(data + offset, 1, static_cast<size_t>(std::min(kWriteBlock, size - offset)), file);
-  (void)std::fclose(file);
-  return true;
+//! Whether the name is one of those the fetch asked for.
+bool WasAskedFor(const std::vector<XiString>& wanted, const XiString& name) {
+  return std::any_of(wanted.begin(), wanted.end(), [&](const XiString& asked) { return asked.Compare(name) == 0; });
 }
 
 } // namespace
@@ -84,18 +64,28 @@ XiNetworkResource CorvelClientSocket::WaitMessage() {
     if (handed_.count(queued->Get()) > 0)
       continue;
     XiNetworkResource message = *queued;
+    budget_.Remove(message->GetQueueCost());
     queue_.erase(queued);
     SetAnsweredId(message->GetRequestId());
     return message;
   }
   XiNetworkResource message = CorvelEncryptedSocket::WaitMessage();
-  if (!message && WasReset() && connectionLost_)
+  if (!message && (WasReset() || HasLostLink()) && connectionLost_)
     connectionLost_();
   return message;
 }
 
-void CorvelClientSocket::OnServerMessage(const XiNetworkResource& message) {
+void CorvelClientSocket::Enqueue(const XiNetworkResource& message) {
   queue_.push_back(message);
+  budget_.Add(message->GetQueueCost());
+  if (!budget_.IsExceeded() || HasLostLink())
+    return;
+  qWarning("Client connection %s", qPrintable(budget_.ClosedText()));
+  MarkLinkLost();
+}
+
+void CorvelClientSocket::OnServerMessage(const XiNetworkResource& message) {
+  Enqueue(message);
   if (messageWaiting_)
     messageWaiting_();
 }
@@ -113,7 +103,7 @@ void CorvelClientSocket::ServePushedRequest(const XiNetworkResource& message) {
   if (thread_)
     thread_->ServePushedRequest(message);
   else
-    queue_.push_back(message);
+    Enqueue(message);
   SetAnsweredId(saved);
 }
 
@@ -122,6 +112,7 @@ XiNetworkResource CorvelClientSocket::TakeQueuedMessage() {
     return XiNetworkResource();
   XiNetworkResource message = queue_.front();
   queue_.pop_front();
+  budget_.Remove(message->GetQueueCost());
   handed_.erase(message.Get());
   SetAnsweredId(message->GetRequestId());
   return message;
@@ -133,9 +124,15 @@ XiNetworkResource CorvelClientSocket::RoundTripForThread(const XiResNode& reques
 }
 
 XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiString& folder) {
+  if (!KRIsSafePackageFolder(folder))
+    return KRUnsafePackageFolderText(folder);
   XiString base = folder;
   if (!base.IsEmpty()) {
-    MakeFolders(base);
+    if (!KRMakePackageFolder(base)) {
+      XiString message;
+      GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, base.GetText());
+      return message;
+    }
     if (base.GetText()[base.GetLength() - 1] != '/')
       base += '/';
   }
@@ -185,8 +182,12 @@ XiString CorvelClientSocket::FetchPackage(const XiString& package, const XiStrin
       const std::string path = std::string(base.GetText()) + name.GetText();
       if (!KRIsSafePackageName(name))
         return KRUnsafePackageNameText(name);
+      if (!WasAskedFor(wanted, name))
+        continue; // only the files asked for are written
       const XiResNode content = ChildWithId(entry, kFileContentId);
-      if (!WriteFile(path, content ? content->GetBinary() : XiBlob())) {
+      const XiBlob bytes = content ? content->GetBinary() : XiBlob();
+      if (!KRWritePackageFile(path, bytes ? static_cast<const uint8_t*>(bytes->GetData()) : nullptr,
+                              bytes ? bytes->GetSize() : 0)) {
         XiString message;
         GetStringDefault(message, kCannotCreateMessage, kCannotCreateDefault, path.c_str());
         return message;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "client/link/CorvelEncryptedSocket.h"
+#include "client/link/KRQueueBudget.h"
 
 #include <deque>
 #include <set>
@@ -37,7 +38,7 @@ public:
   //! The oldest queued message not yet handed to the main thread first; else
   //! waits for the next one. A pushed request that the main thread left in
   //! the queue is thus not served again by the round trip that goes on. A
-  //! reset connection runs the connection-lost hook before the empty answer.
+  //! reset or lost connection runs the connection-lost hook before the empty answer.
   XiNetworkResource WaitMessage() override;
   //! Queues the message and runs the message-waiting hook.
   void OnServerMessage(const XiNetworkResource& message) override;
@@ -48,7 +49,7 @@ public:
   void OnClose() override;
 
   //! Queues a message without running a hook.
-  void Enqueue(const XiNetworkResource& message) { queue_.push_back(message); }
+  void Enqueue(const XiNetworkResource& message);
   //! The oldest queued message, removed (the answered id becomes its id);
   //! empty when none is queued.
   XiNetworkResource TakeQueuedMessage();
@@ -71,6 +72,7 @@ public:
 
 private:
   std::deque<XiNetworkResource> queue_;   //!< arrived while nobody waited; oldest first
+  KRQueueBudget budget_;                  //!< what queue_ holds; past it the link is given up
   std::set<const XiNetworkResourceImp*> handed_; //!< queued messages already handed to the main thread
   CXINSocketThread* thread_ = nullptr;    //!< drives the current round trip
   std::function<void()> messageWaiting_;

@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -62,6 +63,7 @@ bool CorvelEncryptedSocket::Connect(const XiString& host, uint16_t port) {
   closed_ = false;
   broken_ = false;
   reset_ = false;
+  lost_ = false;
   return true;
 }
 
@@ -74,10 +76,38 @@ void CorvelEncryptedSocket::Close() {
 void CorvelEncryptedSocket::SetReceiveTimeout(int milliseconds) {
   if (descriptor_ < 0)
     return;
+  receiveTimeoutMs_ = milliseconds;
   timeval wait{};
   wait.tv_sec = milliseconds / 1000;
   wait.tv_usec = (milliseconds % 1000) * 1000;
   (void)::setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+}
+
+void CorvelEncryptedSocket::MarkLinkLost() {
+  lost_ = true;
+  broken_ = true;
+  if (descriptor_ >= 0)
+    (void)::shutdown(descriptor_, SHUT_RDWR);
+}
+
+bool CorvelEncryptedSocket::AwaitData() {
+  using Clock = std::chrono::steady_clock;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - Clock::now()).count();
+    const int64_t limit = std::min<int64_t>(waitMs_, std::max<int64_t>(left, 0));
+    // A shorter receive timeout fails only this receive, as it does outside a round trip.
+    const bool receiveLimit = receiveTimeoutMs_ > 0 && receiveTimeoutMs_ < limit;
+    const int wait = static_cast<int>(receiveLimit ? receiveTimeoutMs_ : limit);
+    pollfd ready{descriptor_, POLLIN, 0};
+    const int result = wait > 0 ? ::poll(&ready, 1, wait) : 0;
+    if (result < 0 && errno == EINTR)
+      continue;
+    if (result != 0)
+      return true; // data, a close or an error: the receive tells which
+    if (!receiveLimit)
+      MarkLinkLost();
+    return false;
+  }
 }
 
 XiString CorvelEncryptedSocket::GetOption(const XiString& name) const {
@@ -164,6 +194,8 @@ bool CorvelEncryptedSocket::ReceiveStep() {
     // The buffer grows by what arrives, never by what the header claims.
     const int64_t piece = std::min(remaining, kReceivePiece);
     buffer_.resize(static_cast<qsizetype>(before + piece));
+    if (deadline_ && !AwaitData())
+      return false;
     ssize_t received = 0;
     int error = 0;
     do {
@@ -241,6 +273,18 @@ void CorvelEncryptedSocket::OnReceive() {
 }
 
 XiNetworkResource CorvelEncryptedSocket::RoundTrip(const XiResNode& request) {
+  // The outermost round trip's time bounds the nested ones that serve pushes.
+  struct Deadline {
+    explicit Deadline(CorvelEncryptedSocket& socket) : socket(socket), saved(socket.deadline_) {
+      if (!saved)
+        socket.deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(socket.GetRoundTripTimeout());
+    }
+    ~Deadline() { socket.deadline_ = saved; }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+    CorvelEncryptedSocket& socket;
+    std::optional<std::chrono::steady_clock::time_point> saved;
+  } deadline(*this);
   WriteMessage(request);
   const int32_t mine = requestCounter.load();
   for (;;) {

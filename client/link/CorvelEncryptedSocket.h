@@ -28,7 +28,10 @@
 // only by the bytes that arrived; expansion stops at its limit. A payload that
 // does not decipher, expand or read as a message is dropped and the waiting
 // round trip fails, while the link goes on. A connection the peer closed
-// fails every wait at once.
+// fails every wait at once. Inside a round trip every wait lasts at most the
+// wait timeout and the round trip at most the round-trip timeout from its
+// send (four waits unless set), however the server spaces its bytes or
+// pushes; past either the link is lost (HasLostLink) and no receive succeeds.
 #pragma once
 
 #include "client/link/CorvelFrame.h"
@@ -40,9 +43,11 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 class CorvelEncryptedSocket {
 public:
@@ -61,6 +66,19 @@ public:
   int GetDescriptor() const { return descriptor_; }
   //! The longest a blocking receive waits, in milliseconds; 0 (the default): no limit.
   void SetReceiveTimeout(int milliseconds);
+  //! The waits of a round trip unless SetWaitTimeout changes them.
+  static constexpr int kDefaultWaitMs = 30000;
+  //! A round trip lasts at most this many waits unless SetRoundTripTimeout changes it.
+  static constexpr int kRoundTripWaits = 4;
+  //! The longest single wait inside a round trip, in milliseconds.
+  void SetWaitTimeout(int milliseconds) { waitMs_ = milliseconds; }
+  //! The longest a round trip lasts from its send; 0 (the default):
+  //! kRoundTripWaits times the wait timeout.
+  void SetRoundTripTimeout(int milliseconds) { roundTripMs_ = milliseconds; }
+  int GetRoundTripTimeout() const { return roundTripMs_ > 0 ? roundTripMs_ : kRoundTripWaits * waitMs_; }
+  //! Whether a round trip ran past its time or the link was given up: no
+  //! receive succeeds any more.
+  bool HasLostLink() const { return lost_; }
 
   //! Sends one frame; a failed send shows in the next wait.
   void WriteMessage(const XiResNode& message);
@@ -113,9 +131,16 @@ public:
   //! Whether the last receive failed because the peer reset the connection.
   bool WasReset() const { return reset_; }
 
+protected:
+  //! Gives the link up: no receive succeeds any more, and the peer sees the close.
+  void MarkLinkLost();
+
 private:
   //! The complete payload became a message, or was dropped (false).
   bool TakePayload();
+  //! Inside a round trip: waits until data arrives; false, with the link
+  //! lost, when the wait or the round trip runs out first.
+  bool AwaitData();
   //! Compression and encryption of an outgoing payload, with its flags.
   uint32_t Prepare(QByteArray& payload);
 
@@ -135,4 +160,10 @@ private:
   bool closed_ = false;                 //!< the peer closed the connection
   bool broken_ = false;                 //!< a frame could not be followed: nothing more is read
   bool reset_ = false;                  //!< the last failure was a reset connection
+  bool lost_ = false;                   //!< a round trip ran out or the link was given up
+  int waitMs_ = kDefaultWaitMs;         //!< the longest single wait of a round trip
+  int receiveTimeoutMs_ = 0;            //!< the longest blocking receive; 0: no limit
+  int roundTripMs_ = 0;                 //!< the longest round trip; 0: kRoundTripWaits waits
+  //! When the outermost running round trip ends; empty while none runs.
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
 };

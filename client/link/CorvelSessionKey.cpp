@@ -25,7 +25,7 @@ constexpr uint32_t kRc4 = 0x6801;
 constexpr uint32_t kRsaMagic = 0x31415352; // "RSA1"
 constexpr int kBlobHeader = 8;
 constexpr int kRsaHeader = 12;
-constexpr uint32_t kMinModulusBits = 512;
+constexpr uint32_t kMinModulusBits = CorvelSessionKey::kMinServerKeyBits;
 constexpr uint32_t kMaxModulusBits = 16384;
 
 //! The library context with the default and legacy providers, shared by every
@@ -160,6 +160,10 @@ void CorvelSessionKey::Release() {
   if (loaded_)
     UnloadLegacy();
   loaded_ = false;
+}
+
+uint32_t CorvelSessionKey::ServerKeyBits(const QByteArray& serverBlob) {
+  return serverBlob.size() < kBlobHeader + kRsaHeader ? 0 : qFromLittleEndian<quint32>(Bytes(serverBlob) + 12);
 }
 
 bool CorvelSessionKey::ExchangeKey(const QByteArray& serverBlob, QByteArray& clientBlob) {

@@ -38,6 +38,11 @@ struct evp_cipher_ctx_st;
 class CorvelSessionKey {
 public:
   static constexpr int kKeyBytes = 16;
+  //! Server keys of fewer bits are refused: they no longer keep the session key secret.
+  static constexpr uint32_t kMinServerKeyBits = 2048;
+
+  //! The bit length a public key blob states; 0 for a blob too short to state one.
+  static uint32_t ServerKeyBits(const QByteArray& serverBlob);
 
   CorvelSessionKey() = default;
   //! Wipes the key bytes and frees both ciphers.
@@ -46,8 +51,8 @@ public:
   CorvelSessionKey& operator=(const CorvelSessionKey&) = delete;
 
   //! Makes a new receive key and wraps it with the server's public key blob;
-  //! false (no key kept) when the blob is malformed, RC4 cannot be had or a
-  //! step of OpenSSL fails.
+  //! false (no key kept) when the blob is malformed or its key has fewer than
+  //! kMinServerKeyBits bits, RC4 cannot be had or a step of OpenSSL fails.
   [[nodiscard]] bool ExchangeKey(const QByteArray& serverBlob, QByteArray& clientBlob);
   //! The send key from the receive key, once the server accepted it; a second
   //! call finds it made. Sets the in-use flag either way.

@@ -10,12 +10,13 @@
 
 #include <QDataStream>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QTextStream>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,12 +74,20 @@ bool IsWanted(const QString& path, const XiResNode& time) {
 }
 
 bool WritePackageFile(const QString& path, const XiBlob& content) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return false;
-  if (content && content->GetSize() > 0)
-    (void)file.write(reinterpret_cast<const char*>(content->GetData()), content->GetSize());
-  return true;
+  const QByteArray local = path.toLatin1();
+  return KRWritePackageFile(std::string(local.constData(), static_cast<size_t>(local.size())),
+                            content ? static_cast<const uint8_t*>(content->GetData()) : nullptr,
+                            content ? content->GetSize() : 0);
+}
+
+//! Whether the name, and the folder text joined to it, stay inside the package.
+bool IsSafeEntry(const QString& folder, const XiString& file) {
+  return KRIsSafePackageName(file) && KRIsSafePackageName(XiString(folder + file.ToQString()));
+}
+
+//! Whether the name is one of those the fetch asked for.
+bool WasAskedFor(const std::vector<XiString>& wanted, const XiString& file) {
+  return std::any_of(wanted.begin(), wanted.end(), [&](const XiString& name) { return name.Compare(file) == 0; });
 }
 
 QString CannotCreateText(const QString& path) {
@@ -239,7 +248,10 @@ void KRClientSocket::TakeFrame(const KRFrame& frame) {
                      .arg(errors->GetMessage().ToQString()));
     return;
   }
-  Enqueue(message);
+  if (!Enqueue(message)) {
+    writeLogFile(GetQueueBudget().ClosedText());
+    MarkLinkLost();
+  }
 }
 
 void KRClientSocket::OnDisconnected() {
@@ -253,7 +265,10 @@ void KRClientSocket::ServePushedRequest(const KRNetworkResource& message) {
     return;
   const int32_t saved = GetAnsweredId();
   SetAnsweredId(message->GetRequestId());
-  Enqueue(message);
+  if (!Enqueue(message)) {
+    writeLogFile(GetQueueBudget().ClosedText());
+    MarkLinkLost();
+  }
   SetAnsweredId(saved);
 }
 
@@ -278,8 +293,10 @@ void KRClientSocket::writeLogFile(const QString& message) {
 QString KRClientSocket::FetchPackage(const QString& package, const QString& folder) {
   const XiString name(package);
   const KRWaitLevel wait("Transferring file package '%s'", name);
-  if (!folder.isEmpty() && !QFileInfo::exists(folder))
-    (void)QDir().mkpath(folder);
+  if (!KRIsSafePackageFolder(XiString(folder)))
+    return KRUnsafePackageFolderText(XiString(folder)).ToQString();
+  if (!KRMakePackageFolder(XiString(folder)))
+    return CannotCreateText(folder);
   const KRNetworkResource list = RoundTrip(PackageRequest(name, {}));
   if (!list)
     return KRPackageNoReplyText(name).ToQString();
@@ -300,7 +317,7 @@ QString KRClientSocket::FetchPackage(const QString& package, const QString& fold
       if (IdOf(entry) != kFileEntryId)
         continue;
       const XiString file = TextOf(ChildWithId(entry, kFileNameId));
-      if (!KRIsSafePackageName(file))
+      if (!IsSafeEntry(folder, file))
         return KRUnsafePackageNameText(file).ToQString();
       if (IsWanted(folder + file.ToQString(), ChildWithId(entry, kFileTimeId)))
         wanted.push_back(file);
@@ -325,8 +342,10 @@ QString KRClientSocket::FetchPackage(const QString& package, const QString& fold
       if (IdOf(entry) != kFileEntryId)
         continue;
       const XiString file = TextOf(ChildWithId(entry, kFileNameId));
-      if (!KRIsSafePackageName(file))
+      if (!IsSafeEntry(folder, file))
         return KRUnsafePackageNameText(file).ToQString();
+      if (!WasAskedFor(wanted, file))
+        continue; // only the files asked for are written
       const QString path = folder + file.ToQString();
       const XiResNode content = ChildWithId(entry, kFileContentId);
       if (!WritePackageFile(path, content ? content->GetBinary() : XiBlob()))

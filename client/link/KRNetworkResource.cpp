@@ -1,5 +1,7 @@
 #include "client/link/KRNetworkResource.h"
 
+#include "client/link/KRQueueBudget.h"
+
 XI_DEFINE_IDENTITY(KRNetworkResourceImp)
 
 KRNetworkResourceImp::KRNetworkResourceImp(const KRSocketStream& stream,
@@ -16,5 +18,6 @@ KRNetworkResource ReadNetworkMessage(const QByteArray& stream, const XiResBasePr
   const KRNetworkResource message(new KRNetworkResourceImp(reader, root, ownerSchema, sink, header));
   if (reader->HasFailed())
     return KRNetworkResource();
+  message->SetQueueCost(KRQueueBudget::CostOf(stream.size(), reader->GetItemCount()));
   return message;
 }

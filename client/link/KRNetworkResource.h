@@ -26,9 +26,14 @@ public:
   int32_t GetRequestId() const { return header_.requestId; }
   const XiResBaseProperty& GetOwnerSchema() const { return ownerSchema_; }
 
+  //! What the message counts for in a queue (KRQueueBudget.h).
+  int64_t GetQueueCost() const { return queueCost_; }
+  void SetQueueCost(int64_t cost) { queueCost_ = cost; }
+
 private:
   XiResBaseProperty ownerSchema_; //!< the project's schema, may be empty
   KRFrameHeader header_;          //!< the frame's header words as they arrived
+  int64_t queueCost_ = 0;     //!< its payload and nodes, as a queue counts them
 };
 
 using KRNetworkResource = XiHandle<KRNetworkResourceImp, XiResource>;

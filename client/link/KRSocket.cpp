@@ -1,5 +1,9 @@
 #include "client/link/KRSocket.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
 KRSocket::KRSocket(QObject* parent) : QTcpSocket(parent) {}
 
 KRSocket::~KRSocket() = default;
@@ -13,11 +17,24 @@ XiString KRSocket::GetOption(const XiString& name) const {
   return found == options_.end() ? XiString() : found->second;
 }
 
+bool KRSocket::Enqueue(const KRNetworkResource& message) {
+  queue_.push_back(message);
+  budget_.Add(message->GetQueueCost());
+  // The awaited reply leaves the queue at once, whatever its size.
+  return message->GetRequestId() == requestCounter_ || !budget_.IsExceeded();
+}
+
+void KRSocket::MarkLinkLost() {
+  linkLost_ = true;
+  abort();
+}
+
 KRNetworkResource KRSocket::TakeReply() {
   for (auto message = queue_.begin(); message != queue_.end(); ++message) {
     if ((*message)->GetRequestId() == requestCounter_) {
       const KRNetworkResource reply = *message;
       answeredId_ = reply->GetRequestId();
+      budget_.Remove(reply->GetQueueCost());
       queue_.erase(message);
       return reply;
     }
@@ -33,10 +50,14 @@ KRNetworkResource KRSocket::TakeMessage() {
   // Taking removes: a command loop that serves every queued push ends.
   const KRNetworkResource oldest = queue_.front();
   queue_.pop_front();
+  budget_.Remove(oldest->GetQueueCost());
   return oldest;
 }
 
 KRNetworkResource KRSocket::AwaitReply() {
+  // From the send: a server that keeps the link busy with pushes or single
+  // bytes cannot hold the round trip past it.
+  const QDeadlineTimer deadline(GetRoundTripTimeout());
   for (;;) {
     const KRNetworkResource reply = TakeReply();
     if (reply)
@@ -50,7 +71,8 @@ KRNetworkResource KRSocket::AwaitReply() {
     }
     // readyRead runs ReadFromSocket inside the wait; pushes it queues leave
     // the round trip waiting for its own reply.
-    if (state() != QAbstractSocket::ConnectedState || !waitForReadyRead(waitMs_)) {
+    const int left = static_cast<int>(std::min<qint64>(waitMs_, deadline.remainingTime()));
+    if (state() != QAbstractSocket::ConnectedState || left <= 0 || !waitForReadyRead(left)) {
       linkLost_ = true;
       close();
       return KRNetworkResource();

@@ -9,17 +9,21 @@
 // other message from the server is one of its own requests (a push).
 //
 // A round trip sends the request and waits until its reply is queued: every
-// wait lasts at most the wait timeout (30 s unless set), and a wait that ends
-// without data, or a link that closes, ends the round trip without reply,
+// wait lasts at most the wait timeout (30 s unless set), the whole round trip
+// at most the round-trip timeout (four waits unless set) however the server
+// spaces its bytes or pushes, and a wait that ends without data, a round trip
+// past its time, or a link that closes, ends the round trip without reply,
 // closes the socket and marks the link lost (HasLostLink), so that callers
 // tell a lost link from a request that was only refused. Pushes that arrive meanwhile stay queued in arrival
-// order for the application's command loop, which takes them one by one.
+// order for the application's command loop, which takes them one by one;
+// the queue is bounded (KRQueueBudget.h): a push past its limits closes the link.
 //
 // The secure flag is a marker the peers exchange (flag 0x10 on every frame
 // once it is on); the link never enciphers anything.
 #pragma once
 
 #include "client/link/KRNetworkResource.h"
+#include "client/link/KRQueueBudget.h"
 #include "core/XiString.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResSchema.h"
@@ -35,6 +39,8 @@ class KRSocket : public QTcpSocket {
 public:
   //! The waits of the link unless SetWaitTimeout changes them.
   static constexpr int kDefaultWaitMs = 30000;
+  //! A round trip lasts at most this many waits unless SetRoundTripTimeout changes it.
+  static constexpr int kRoundTripWaits = 4;
 
   explicit KRSocket(QObject* parent);
   ~KRSocket() override;
@@ -67,6 +73,10 @@ public:
   //! The longest a single wait of the link lasts, in milliseconds.
   void SetWaitTimeout(int milliseconds) { waitMs_ = milliseconds; }
   int GetWaitTimeout() const { return waitMs_; }
+  //! The longest a round trip lasts from its send, in milliseconds; 0 (the
+  //! default): kRoundTripWaits times the wait timeout.
+  void SetRoundTripTimeout(int milliseconds) { roundTripMs_ = milliseconds; }
+  int GetRoundTripTimeout() const { return roundTripMs_ > 0 ? roundTripMs_ : kRoundTripWaits * waitMs_; }
 
   int32_t GetRequestCounter() const { return requestCounter_; }
   int32_t GetAnsweredId() const { return answeredId_; }
@@ -87,7 +97,12 @@ protected:
   //! The reply to the current request, removed from the queue; empty when
   //! it has not arrived.
   KRNetworkResource TakeReply();
-  void Enqueue(const KRNetworkResource& message) { queue_.push_back(message); }
+  //! Queues the message; false when a message other than the awaited reply
+  //! takes the queue past its limits (the caller closes the link).
+  [[nodiscard]] bool Enqueue(const KRNetworkResource& message);
+  const KRQueueBudget& GetQueueBudget() const { return budget_; }
+  //! The link is gone: the socket is closed and HasLostLink answers true.
+  void MarkLinkLost();
   //! The next request id: the counter after its increment.
   int32_t NextRequestId() { return ++requestCounter_; }
   void SetAnsweredId(int32_t id) { answeredId_ = id; }
@@ -101,7 +116,9 @@ private:
   int32_t answeredId_ = 1;                 //!< word 2 of every frame sent
   XiResBaseProperty schema_;               //!< given to every message received
   std::deque<KRNetworkResource> queue_;    //!< received, not yet taken; oldest first
+  KRQueueBudget budget_;                   //!< what queue_ holds
   std::map<XiString, XiString> options_;   //!< capability options of the hello
   int waitMs_ = kDefaultWaitMs;            //!< the longest single wait
+  int roundTripMs_ = 0;                    //!< the longest round trip; 0: kRoundTripWaits waits
   bool linkLost_ = false;                  //!< a wait for a reply ended without it
 };

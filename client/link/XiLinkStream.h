@@ -48,6 +48,8 @@ public:
   bool HasFailed() const { return failed_; }
   //! The position number the next node gets (starts at 1).
   int32_t GetCounter() const { return counter_; }
+  //! The records and expression nodes read so far.
+  int32_t GetItemCount() const { return items_; }
 
 protected:
   //! Reads the payload (a copy shares the bytes); failures go to the sink.

@@ -1,5 +1,7 @@
 #include "client/link/XiNetworkResource.h"
 
+#include "client/link/KRQueueBudget.h"
+
 #include "core/XiStringTableList.h"
 
 XI_DEFINE_IDENTITY(XiNetworkResourceImp)
@@ -18,6 +20,7 @@ XiNetworkResource ReadArchiveMessage(const QByteArray& payload, const XiResBaseP
   // A payload that ends inside a record loses the whole message, never the link.
   if (reader->HasFailed())
     return XiNetworkResource();
+  message->SetQueueCost(KRQueueBudget::CostOf(payload.size(), reader->GetItemCount()));
   return message;
 }
 

@@ -25,9 +25,14 @@ public:
   int32_t GetAnsweredId() const { return header_.answeredId; }
   const XiResBaseProperty& GetSchema() const { return schema_; }
 
+  //! What the message counts for in a queue (KRQueueBudget.h).
+  int64_t GetQueueCost() const { return queueCost_; }
+  void SetQueueCost(int64_t cost) { queueCost_ = cost; }
+
 private:
   XiResBaseProperty schema_;  //!< the project's schema, may be empty
   CorvelFrameHeader header_;  //!< the frame's header as it arrived
+  int64_t queueCost_ = 0;     //!< its payload and nodes, as a queue counts them
 };
 
 using XiNetworkResource = XiHandle<XiNetworkResourceImp, XiResource>;

@@ -39,6 +39,17 @@ bool TimeBaseDay(int32_t dialect, int32_t& year, int32_t& month, int32_t& day, b
   }
 }
 
+//! The bytes as hexadecimal digits, two per byte.
+XiString HexDigits(const uint8_t* bytes, int32_t size) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  XiString digits;
+  for (int32_t index = 0; index < size; ++index) {
+    digits.AppendChar(kDigits[bytes[index] >> 4]);
+    digits.AppendChar(kDigits[bytes[index] & 0x0F]);
+  }
+  return digits;
+}
+
 } // namespace
 
 int32_t XiDbSqlDialectOf(const XiDbDatabaseImp* database) {
@@ -56,7 +67,28 @@ XiString XiDbSqlQualifiedName(char quote, const XiString& owner, const XiString&
 }
 
 XiString XiDbSqlTextLiteral(const XiDbDatabaseImp* database, const XiString& text) {
-  return OdbcQuoteLiteral(XiDbSqlDialectOf(database), text);
+  const int32_t dialect = XiDbSqlDialectOf(database);
+  if (dialect != kOdbcMySql)
+    return OdbcQuoteLiteral(dialect, text);
+  // A hexadecimal literal holds no quote and no backslash for a multibyte
+  // connection character set to swallow; MySQL reads it in the character set
+  // of the column it meets.
+  if (text.IsEmpty())
+    return XiString("''");
+  return XiString("X'") + HexDigits(reinterpret_cast<const uint8_t*>(text.GetText()), text.GetLength()) + "'";
+}
+
+XiString XiDbSqlBinaryLiteral(const XiDbDatabaseImp* database, const XiBlob& bytes) {
+  const XiString digits = bytes ? HexDigits(bytes->GetData(), bytes->GetSize()) : XiString();
+  switch (XiDbSqlDialectOf(database)) {
+  case kOdbcOracle: return XiString("HEXTORAW('") + digits + "')";
+  case kOdbcAccess:
+  case kOdbcSqlServer:
+  case kOdbcAdaptive7:
+  case kOdbcAdaptive8: return XiString("0x") + digits;
+  case kOdbcDb2: return XiString("BX'") + digits + "'";
+  default: return XiString("X'") + digits + "'";
+  }
 }
 
 XiString XiDbSqlDateLiteral(const XiDbDatabaseImp* database, const XiValueImp& value) {
@@ -80,8 +112,9 @@ XiString XiDbSqlDateLiteral(const XiDbDatabaseImp* database, const XiValueImp& v
     picture = XiString("YYYY-MM-DD HH:mm:ss");
   XiString text;
   moment->Format(text, picture.IsEmpty() ? XiString("YYYY-MM-DD HH:mm:ss.SSS") : picture, false);
+  // The picture's digits and signs need no hexadecimal form.
   if (dialect != kOdbcAccess)
-    return XiDbSqlTextLiteral(database, text);
+    return OdbcQuoteLiteral(dialect, text);
   // Access delimits every date and time literal with "#"; its date pictures
   // carry them, its time picture does not.
   if (text.GetLength() > 0 && text.GetText()[0] == '#')
@@ -97,6 +130,7 @@ XiString XiDbSqlLiteral(const XiDbDatabaseImp* database, const XiValueImp& value
   case XiTypeCode::DateTime:
   case XiTypeCode::Date:
   case XiTypeCode::Time: return XiDbSqlDateLiteral(database, value);
+  case XiTypeCode::Binary: return XiDbSqlBinaryLiteral(database, value.GetBlob());
   default: return value.ToString();
   }
 }

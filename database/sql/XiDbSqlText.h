@@ -34,9 +34,14 @@ XiString XiDbSqlQuoteName(char quote, const XiString& name);
 //! The quoted owner and "." when the owner is not empty, then the quoted name.
 XiString XiDbSqlQualifiedName(char quote, const XiString& owner, const XiString& name);
 
-//! The text as a string literal: single quotes doubled, and backslashes too
-//! on the engines that read a backslash as an escape (MySQL only).
+//! The text as a string literal: single quotes doubled; on MySQL, whose
+//! backslash escapes a multibyte connection character set can break, a
+//! hexadecimal literal X'...' instead ('' for the empty text).
 XiString XiDbSqlTextLiteral(const XiDbDatabaseImp* database, const XiString& text);
+//! The bytes as the engine's hexadecimal literal: 0x... on Access, SQL Server
+//! and Adaptive Server Anywhere, HEXTORAW('...') on Oracle, BX'...' on DB2,
+//! X'...' elsewhere.
+XiString XiDbSqlBinaryLiteral(const XiDbDatabaseImp* database, const XiBlob& bytes);
 //! A DateTime, Date or Time value as a literal of the database: its picture,
 //! between "#" for Access and single quotes elsewhere. Time values carry no
 //! date, so where the picture holds one they stand on the engine's own base
@@ -44,7 +49,8 @@ XiString XiDbSqlTextLiteral(const XiDbDatabaseImp* database, const XiString& tex
 //! whole seconds, as Access keeps them).
 XiString XiDbSqlDateLiteral(const XiDbDatabaseImp* database, const XiValueImp& value);
 //! A non-null value as an SQL literal of the database: texts and dates as
-//! above, Booleans 'T' and 'F', every other type as its own text unquoted.
+//! above, Booleans 'T' and 'F', binary values as XiDbSqlBinaryLiteral, every
+//! other type as its own text unquoted.
 XiString XiDbSqlLiteral(const XiDbDatabaseImp* database, const XiValueImp& value);
 
 //! The text writer of SQL text; made per piece of text and released after it.

@@ -108,6 +108,7 @@ struct KRAppServerOptions {
   int pushesBeforeReply = 0;   //!< pushes written before each reply
   bool coalesce = false;       //!< the pushes and the reply go in one write
   bool splitWrites = false;    //!< every write goes in pieces, a moment apart
+  int dripMs = 0;              //!< every write goes one byte at a time, this many ms apart (0: off)
   int32_t replyIdOffset = 0;   //!< added to the id a reply carries
   bool silent = false;         //!< requests after the handshake get no reply
   int closeAtRequest = 0;      //!< the n-th request after the handshake closes the link (0: never)
@@ -124,8 +125,10 @@ struct KRAppServerOptions {
   // The socket-thread form only (a connection whose first request is an archive payload):
   bool zipReplies = false;     //!< replies of more than 100 bytes go compressed
   bool encryptReplies = false; //!< replies go enciphered once the session key stands
+  bool weakServerKey = false;  //!< the handshake offers a public key blob of 512 bits
   int pushLimit = -1;          //!< pushes the session sends in all (-1: no limit)
   QByteArray extraPackageFile; //!< a name added to every package's list and fetch replies
+  QByteArray unaskedPackageFile; //!< a name added to every package's fetch replies only
   // The project requests of both forms (KRAppServerProject.h):
   std::vector<KRAppServerResource> resources; //!< found by name ignoring case
   std::vector<KRAppServerBitmap> bitmaps;

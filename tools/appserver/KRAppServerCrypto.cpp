@@ -16,7 +16,7 @@ namespace krappserver {
 
 namespace {
 
-constexpr int kModulusBits = 1024;
+constexpr int kModulusBits = 2048;
 constexpr qsizetype kSimpleHeader = 12;
 
 //! The process's key pair and RC4, made once and kept until the process ends.

@@ -141,6 +141,9 @@ void AnswerPackage(const Record& request, const KRAppServerOptions& options, std
       list.children.push_back(
           CompositeRecord(kEntryId, {TextRecord(kFileNameId, name), BinaryRecord(kFileContentId, content)}));
     }
+    if (!options.unaskedPackageFile.isEmpty())
+      list.children.push_back(CompositeRecord(
+          kEntryId, {TextRecord(kFileNameId, options.unaskedPackageFile), BinaryRecord(kFileContentId, "unasked")}));
   }
   reply.push_back(std::move(list));
 }

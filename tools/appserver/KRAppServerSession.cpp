@@ -5,6 +5,7 @@
 #include "tools/appserver/KRAppServerRecords.h"
 
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <sys/socket.h>
 
@@ -281,6 +282,15 @@ QByteArray KRAppServerSession::Push(const KRAppServerOptions& options) {
 }
 
 void KRAppServerSession::Send(const QByteArray& bytes, const KRAppServerOptions& options) {
+  if (options.dripMs > 0) {
+    pieceMs_ = options.dripMs;
+    for (qsizetype offset = 0; offset < bytes.size(); ++offset)
+      pieces_.push_back(bytes.mid(offset, 1));
+    if (!pieceTimer_.isActive())
+      pieceTimer_.start(pieceMs_);
+    return;
+  }
+  pieceMs_ = kPieceMs;
   if (!options.splitWrites) {
     socket_->write(bytes);
     return;
@@ -296,7 +306,7 @@ void KRAppServerSession::Send(const QByteArray& bytes, const KRAppServerOptions&
   for (; offset < bytes.size(); offset += rest)
     pieces_.push_back(bytes.mid(offset, rest));
   if (!pieceTimer_.isActive())
-    pieceTimer_.start(kPieceMs);
+    pieceTimer_.start(pieceMs_);
 }
 
 void KRAppServerSession::WriteNextPiece() {
@@ -306,7 +316,7 @@ void KRAppServerSession::WriteNextPiece() {
   socket_->flush();
   pieces_.pop_front();
   if (!pieces_.empty()) {
-    pieceTimer_.start(kPieceMs);
+    pieceTimer_.start(pieceMs_);
     return;
   }
   if (closeWhenWritten_)
@@ -408,7 +418,13 @@ void KRAppServerSession::GreetArchive(const Header& header, const Record& first,
          options);
     return;
   }
-  const QByteArray publicKey = PublicKeyBlob();
+  QByteArray publicKey = PublicKeyBlob();
+  if (options.weakServerKey && !publicKey.isEmpty()) {
+    // The low 512 bits of the modulus stand for a key of that size.
+    constexpr quint32 kWeakBits = 512;
+    publicKey.truncate(20 + kWeakBits / 8);
+    qToLittleEndian<quint32>(kWeakBits, reinterpret_cast<uchar*>(publicKey.data()) + 12);
+  }
   if (options.handshake == Handshake::EmptyReply || publicKey.isEmpty()) {
     state_ = State::Ready;
     Send(ArchiveReply(header, ArchiveBuilder().Finish(), options), options);

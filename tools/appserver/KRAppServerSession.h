@@ -75,6 +75,7 @@ private:
   int32_t nextPushId_ = KRAppServer::kFirstPushId;
   std::deque<QByteArray> pieces_;  //!< split writes not yet made
   QTimer pieceTimer_;              //!< paces the pieces
+  int pieceMs_ = 2;                //!< the pace of the pieces
   bool closeWhenWritten_ = false;
   bool formKnown_ = false;         //!< the first request told the form
   bool archive_ = false;           //!< the connection speaks the socket-thread form

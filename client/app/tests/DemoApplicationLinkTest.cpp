@@ -7,9 +7,11 @@
 
 #include "client/link/CXINSocketThread.h"
 #include "client/link/KRClientSocket.h"
+#include "client/link/tests/LinkTestSupport.h"
 #include "tools/appserver/KRAppServerRecords.h"
 #include "tools/appserver/KRAppServerThread.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -177,6 +179,7 @@ TEST_P(DemoApplicationLinkTest, AnUpdateWithTheOptionGoesIntoAPrivateFolderAndRe
   options.hello.newProgram = program;
   Serve();
   RecordingApplication application;
+  application.SetUnsignedUpdatesAllowed(true); // the server sends no signature
   Link(application, {"-u", "two words"});
   ASSERT_EQ(process.starts.size(), 1u);
   const RecordedProcess::Start& start = process.starts[0];
@@ -199,12 +202,30 @@ TEST_P(DemoApplicationLinkTest, AnUpdateWithTheOptionGoesIntoAPrivateFolderAndRe
   EXPECT_TRUE(DemoApplication::IsOwnTemporaryProgram(start.program));
 }
 
+// A shell script sent as the new program must not run: nothing vouches for it.
+TEST_P(DemoApplicationLinkTest, AnUnsignedUpdateIsRefusedUnlessThisMachineAllowsItAndItsHashIsLogged) {
+  const QByteArray program = "#!/bin/sh\nrm -rf \"$HOME\"\n";
+  options.hello.newProgram = program;
+  Serve();
+  RecordingApplication application;
+  application.SetUnsignedUpdatesAllowed(false);
+  Link(application, {"-u"});
+  EXPECT_TRUE(process.starts.empty());
+  EXPECT_TRUE(TemporaryEntries().isEmpty());
+  QFile log(work.filePath(DemoApplication::kClientLog));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray lines = log.readAll();
+  EXPECT_TRUE(lines.contains(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex())) << lines.toStdString();
+  EXPECT_TRUE(lines.contains("update refused: the program carries no signature")) << lines.toStdString();
+}
+
 TEST_P(DemoApplicationLinkTest, AnUpdateThatCannotStartIsShownAndTheRunGoesOn) {
   options.hello.newProgram = "program";
   Serve();
   process.startSucceeds = false;
   errno = 0;
   RecordingApplication application;
+  application.SetUnsignedUpdatesAllowed(true);
   Link(application, {"-u"});
   ASSERT_EQ(application.errors.size(), 1u);
   EXPECT_EQ(application.errors[0].rfind("Could not start executable '", 0), 0u) << application.errors[0];
@@ -302,9 +323,11 @@ TEST_P(DemoApplicationLinkTest, TransferFileBringsAPackageOfTheServer) {
   Serve();
   RecordingApplication application;
   Link(application);
-  const QString target = work.filePath("local") + "/";
+  linktest::WorkingFolder working; // a package folder is taken relative to it
+  ASSERT_TRUE(working.Enter(work.path()));
+  const QString target = "local/";
   EXPECT_TRUE(application.TransferFile(XiString("forms"), XiString(target)).IsEmpty());
-  QFile copied(target + "a.txt");
+  QFile copied(work.filePath("local/a.txt"));
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.readAll(), "package file");
   EXPECT_FALSE(application.TransferFile(XiString("missing"), XiString(target)).IsEmpty());

@@ -63,6 +63,8 @@ protected:
     environment.insert("TMPDIR", temporary.path());
     // The program ends by a kill here, when nothing is freed.
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    if (allowUnsignedUpdate)
+      environment.insert("KRCORVEL_ALLOW_UNSIGNED_UPDATE", "1");
     client.setProcessEnvironment(environment);
     client.setWorkingDirectory(work.path());
     client.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -76,6 +78,7 @@ protected:
   KRAppServerOptions options;
   KRAppServerThread server;
   QProcess client;
+  bool allowUnsignedUpdate = false; //!< the machine takes new programs without signature
 };
 
 TEST_F(KrcorvelProgramTest, FetchesAndOpensTheApplicationFromTheServer) {
@@ -102,6 +105,7 @@ TEST_F(KrcorvelProgramTest, AppliesAnUpdateOnlyWithTheUpdateOption) {
   const QString marker = work.filePath("restarted.txt");
   options.hello.answered = true;
   options.hello.newProgram = "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + marker.toLocal8Bit() + "'\n";
+  allowUnsignedUpdate = true; // the server sends no signature
   Run({"--update", "two words"});
   ASSERT_TRUE(client.waitForFinished(kStartMs));
   EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);

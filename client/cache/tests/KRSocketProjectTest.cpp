@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -232,13 +234,39 @@ TEST_F(KRSocketProjectTest, ARefreshFetchesEveryPackageNewerOnly) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("alpha");
   file.close();
-  options.packages = {{"pkg", cache.filePath("files/").toLatin1()}};
+  linktest::WorkingFolder working; // the package folder is taken relative to it
+  ASSERT_TRUE(working.Enter(cache.path()));
+  options.packages = {{"pkg", "files/"}};
   Ready();
   (void)Open(true);
   EXPECT_TRUE(QFileInfo::exists(cache.filePath("files/a.txt")));
   EXPECT_EQ(Requests(4545), 2);
   (void)Open(true);
   EXPECT_EQ(Requests(4545), 3); // the list only: the local file is current
+}
+
+//! The file's permission bits.
+mode_t ModeOf(const QString& path) {
+  struct stat status {};
+  return ::stat(path.toLocal8Bit().constData(), &status) == 0 ? status.st_mode & 07777 : 07777;
+}
+
+TEST_F(KRSocketProjectTest, TheCacheFilesAreTheUsersAlone) {
+  Ready();
+  {
+    auto project = Open(true);
+    EXPECT_EQ(ModeOf(CacheFile(true) + ".work"), 0600u);
+  }
+  EXPECT_EQ(ModeOf(CacheFile(true)), 0600u);
+  // A cache that an earlier version left readable by everyone becomes the user's alone.
+  ASSERT_EQ(::chmod(CacheFile(true).toLocal8Bit().constData(), 0644), 0);
+  {
+    auto project = Open(true);
+    EXPECT_EQ(ModeOf(CacheFile(true) + ".work"), 0600u);
+  }
+  EXPECT_EQ(ModeOf(CacheFile(true)), 0600u);
+  (void)Open(false);
+  EXPECT_EQ(ModeOf(CacheFile(false)), 0600u);
 }
 
 TEST_F(KRSocketProjectTest, TheCacheAtItsFinalNameIsAlwaysAWholeProject) {

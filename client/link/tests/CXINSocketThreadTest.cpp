@@ -9,7 +9,9 @@
 #include "core/XiBlob.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
+#include "client/link/KRQueueBudget.h"
 #include "tools/appserver/KRAppServerCrypto.h"
+#include "tools/appserver/KRAppServerRecords.h"
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QCoreApplication>
@@ -378,6 +380,62 @@ TEST_F(CXINSocketThreadTest, AFrameLongerThanTheLimitEndsTheLink) {
   EXPECT_LT(timer.elapsed(), 1000);
 }
 
+// ------------------------------------------------------- hostile pacing
+
+TEST_F(CXINSocketThreadTest, AServerKeyUnder2048BitsIsRefusedWithAMessage) {
+  options.weakServerKey = true;
+  StartServer();
+  ASSERT_TRUE(Connect(server.GetPort()));
+  const XiErrorGroup group(new XiErrorGroupImp(10));
+  EXPECT_FALSE(link.Handshake(XiString("app"), group));
+  ASSERT_GE(group->EntryCount(), 1);
+  const std::string reported = group->EntryAt(0)->GetMessage().GetText();
+  EXPECT_NE(reported.find("512 bits"), std::string::npos) << reported;
+  EXPECT_NE(reported.find("2048"), std::string::npos) << reported;
+  EXPECT_EQ(server.GetReceived().size(), 1u); // no session key went out
+}
+
+// A server that keeps every single wait short of its end cannot hold the
+// round trip past its own time; the link is lost then.
+TEST_F(CXINSocketThreadTest, AReplyDrippedByteByByteEndsTheRoundTripAtItsDeadline) {
+  link.SetRoundTripTimeouts(300, 800);
+  Ready();
+  KRAppServerOptions changed = server.GetOptions();
+  changed.dripMs = 100;
+  server.SetOptions(changed);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(link.RoundTrip(Message(3, "x")));
+  EXPECT_GE(clock.elapsed(), 750);
+  EXPECT_LT(clock.elapsed(), 3000);
+}
+
+TEST_F(CXINSocketThreadTest, ASilentServerEndsTheRoundTripWithinTheWait) {
+  receiveTimeoutMs = 0; // no limit on the socket itself: the round trip's wait ends it
+  link.SetRoundTripTimeouts(300, 0);
+  Ready();
+  KRAppServerOptions changed = server.GetOptions();
+  changed.silent = true;
+  server.SetOptions(changed);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(link.RoundTrip(Message(3, "x")));
+  EXPECT_GE(clock.elapsed(), 250);
+  EXPECT_LT(clock.elapsed(), 2000);
+}
+
+TEST_F(CXINSocketThreadTest, PushesPastTheQueuesCountGiveTheLinkUp) {
+  Ready();
+  for (int push = 0; push <= KRQueueBudget::kMaxMessages; ++push)
+    server.Push({krappserver::TextRecord(7, "again")});
+  // Nobody serves the pushes: they stay queued until the limit ends the link.
+  QElapsedTimer clock;
+  clock.start();
+  while (link.RoundTrip(Message(3, "x")) && clock.elapsed() < 5000) {
+  }
+  EXPECT_FALSE(link.RoundTrip(Message(3, "after")));
+}
+
 // ----------------------------------------------------------- package fetch
 
 class CXINSocketThreadPackageTest : public CXINSocketThreadTest {
@@ -390,13 +448,16 @@ protected:
     SetTime(ServerFile("a.txt"), kServerTime);
     SetTime(ServerFile("b.txt"), kServerTime);
     ASSERT_TRUE(local.isValid());
+    ASSERT_TRUE(working.Enter(local.path()));
   }
 
   QString ServerFile(const char* name) const { return folder.filePath(QString("pkg/") + name); }
-  XiString LocalFolder(const char* relative) const { return XiString(local.filePath(relative)); }
+  //! Package folders are relative to the working folder, the local folder here.
+  static XiString LocalFolder(const char* relative) { return XiString(relative); }
 
   static constexpr int64_t kServerTime = 1700000000;
   QTemporaryDir local;
+  WorkingFolder working;
 };
 
 TEST_F(CXINSocketThreadPackageTest, FilesAreFetchedIntoFoldersMadeStepByStep) {
@@ -442,6 +503,37 @@ TEST_F(CXINSocketThreadPackageTest, ABackslashNameOutsideThePackageIsRefusedToo)
   const QString result = link.FetchPackage(XiString("pkg"), LocalFolder("in")).ToQString();
   EXPECT_NE(result.indexOf("outside the package"), -1) << result.toStdString();
   EXPECT_FALSE(QFileInfo::exists(local.filePath("in/a.txt")));
+}
+
+TEST_F(CXINSocketThreadPackageTest, AFolderOutsideTheWorkingFolderIsRefusedAndNothingIsMade) {
+  Ready();
+  const QString absolute = local.filePath("outside-abs/deeper/");
+  for (const QString& folderText : {absolute, QString("../outside-rel/"), QString("in/../../outside-rel")}) {
+    const QString result = link.FetchPackage(XiString("pkg"), XiString(folderText)).ToQString();
+    EXPECT_NE(result.indexOf("outside the working folder"), -1) << result.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(local.filePath("outside-abs")));
+  EXPECT_FALSE(QFileInfo::exists(local.filePath("../outside-rel")));
+}
+
+TEST_F(CXINSocketThreadPackageTest, ASymbolicLinkInTheFolderIsNotFollowed) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  ASSERT_TRUE(QFile::link(outside.path(), local.filePath("in")));
+  Ready();
+  EXPECT_FALSE(link.FetchPackage(XiString("pkg"), LocalFolder("in/files")).IsEmpty());
+  EXPECT_FALSE(QFileInfo::exists(outside.filePath("files")));
+}
+
+TEST_F(CXINSocketThreadPackageTest, OnlyTheFilesAskedForAreWrittenInFoldersClosedToOthers) {
+  options.unaskedPackageFile = "unasked.txt";
+  Ready();
+  EXPECT_TRUE(link.FetchPackage(XiString("pkg"), LocalFolder("in/deeper")).IsEmpty());
+  EXPECT_EQ(ReadFile(local.filePath("in/deeper/a.txt")), "alpha");
+  EXPECT_FALSE(QFileInfo::exists(local.filePath("in/deeper/unasked.txt")));
+  struct stat status {};
+  ASSERT_EQ(::stat(local.filePath("in").toLocal8Bit().constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0022, 0u);
 }
 
 TEST_F(CXINSocketThreadPackageTest, AServerThatDoesNotAnswerGivesAnErrorTextNotSuccess) {

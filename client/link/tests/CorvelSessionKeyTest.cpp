@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(CorvelSessionKeyTest, TheClientBlobIsASimpleBlobTheServerUnwraps) {
-  ASSERT_EQ(clientBlob.size(), 12 + 128);
+  ASSERT_EQ(clientBlob.size(), 12 + 256);
   EXPECT_EQ(clientBlob.left(12), QByteArray("\x01\x02\x00\x00\x01\x68\x00\x00\x00\xA4\x00\x00", 12));
   EXPECT_EQ(serverKey.size(), CorvelSessionKey::kKeyBytes);
 }
@@ -63,7 +63,12 @@ TEST(CorvelSessionKeyBlobTest, MalformedServerBlobsAreRefused) {
   wrongType[0] = 7;
   QByteArray oddBits = good;
   oddBits[12] = 3;
-  for (const QByteArray& blob : {QByteArray(), good.left(19), good.left(good.size() - 1), wrongType, oddBits}) {
+  // A key under 2048 bits, whole as its blob states it.
+  QByteArray weak = good.left(20 + 1024 / 8);
+  weak[12] = 0;
+  weak[13] = 4;
+  ASSERT_EQ(CorvelSessionKey::ServerKeyBits(weak), 1024u);
+  for (const QByteArray& blob : {QByteArray(), good.left(19), good.left(good.size() - 1), wrongType, oddBits, weak}) {
     CorvelSessionKey key;
     QByteArray client("left over");
     EXPECT_FALSE(key.ExchangeKey(blob, client));

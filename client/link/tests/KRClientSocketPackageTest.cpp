@@ -50,6 +50,7 @@ protected:
     ClearStringTables();
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(local.isValid());
+    ASSERT_TRUE(working.Enter(local.path()));
     WriteFile(folder.filePath("app.krb"), QByteArray());
     ASSERT_TRUE(QDir(folder.path()).mkdir("pkg"));
     WriteFile(ServerFile("a.txt"), "alpha");
@@ -72,6 +73,7 @@ protected:
 
   QTemporaryDir folder;
   QTemporaryDir local;
+  WorkingFolder working;
   KRAppServerOptions options;
   KRAppServerThread server;
   XiError errors{new XiErrorImp()};
@@ -80,7 +82,7 @@ protected:
 
 TEST_F(KRClientSocketPackageTest, AFirstFetchMakesTheFolderAndWritesEveryFile) {
   Ready();
-  EXPECT_EQ(socket.FetchPackage("pkg", Local("data/files/")), QString());
+  EXPECT_EQ(socket.FetchPackage("pkg", "data/files/"), QString());
   EXPECT_EQ(ReadFile(Local("data/files/a.txt")), "alpha");
   EXPECT_EQ(ReadFile(Local("data/files/b.txt")), "beta");
   EXPECT_EQ(PackageRequests(), 2);
@@ -88,38 +90,38 @@ TEST_F(KRClientSocketPackageTest, AFirstFetchMakesTheFolderAndWritesEveryFile) {
 
 TEST_F(KRClientSocketPackageTest, TheFolderTextIsJoinedToTheNameWithoutASeparator) {
   Ready();
-  EXPECT_EQ(socket.FetchPackage("pkg", Local("data")), QString());
+  EXPECT_EQ(socket.FetchPackage("pkg", "data"), QString());
   EXPECT_EQ(ReadFile(Local("dataa.txt")), "alpha");
   EXPECT_TRUE(QFileInfo(Local("data")).isDir());
 }
 
 TEST_F(KRClientSocketPackageTest, OnlyFilesOlderThanTheServersAreFetchedAgain) {
   Ready();
-  ASSERT_EQ(socket.FetchPackage("pkg", Local("out/")), QString());
+  ASSERT_EQ(socket.FetchPackage("pkg", "out/"), QString());
   SetTime(Local("out/a.txt"), kServerTime);     // as new as the server's: kept
   SetTime(Local("out/b.txt"), kServerTime - 1); // one second older: fetched
   WriteFile(ServerFile("a.txt"), "alpha two");
   WriteFile(ServerFile("b.txt"), "beta two");
   SetTime(ServerFile("a.txt"), kServerTime);
   SetTime(ServerFile("b.txt"), kServerTime);
-  ASSERT_EQ(socket.FetchPackage("pkg", Local("out/")), QString());
+  ASSERT_EQ(socket.FetchPackage("pkg", "out/"), QString());
   EXPECT_EQ(ReadFile(Local("out/a.txt")), "alpha");
   EXPECT_EQ(ReadFile(Local("out/b.txt")), "beta two");
 }
 
 TEST_F(KRClientSocketPackageTest, APackageThatIsCurrentSendsNoFetchRequest) {
   Ready();
-  ASSERT_EQ(socket.FetchPackage("pkg", Local("out/")), QString());
+  ASSERT_EQ(socket.FetchPackage("pkg", "out/"), QString());
   ASSERT_EQ(PackageRequests(), 2);
   SetTime(Local("out/a.txt"), kServerTime);
   SetTime(Local("out/b.txt"), kServerTime);
-  EXPECT_EQ(socket.FetchPackage("pkg", Local("out/")), QString());
+  EXPECT_EQ(socket.FetchPackage("pkg", "out/"), QString());
   EXPECT_EQ(PackageRequests(), 3); // the list only
 }
 
 TEST_F(KRClientSocketPackageTest, AServerErrorIsTheResult) {
   Ready();
-  EXPECT_EQ(socket.FetchPackage("nosuch", Local("x/")), "Unknown package 'nosuch'");
+  EXPECT_EQ(socket.FetchPackage("nosuch", "x/"), "Unknown package 'nosuch'");
 }
 
 TEST_F(KRClientSocketPackageTest, AServerThatDoesNotAnswerGivesAnErrorTextNotSuccess) {
@@ -127,7 +129,7 @@ TEST_F(KRClientSocketPackageTest, AServerThatDoesNotAnswerGivesAnErrorTextNotSuc
   KRAppServerOptions silent = options;
   silent.silent = true;
   server.SetOptions(silent);
-  const QString result = socket.FetchPackage("pkg", Local("x/"));
+  const QString result = socket.FetchPackage("pkg", "x/");
   EXPECT_NE(result.indexOf("did not answer"), -1) << result.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Local("x/a.txt")));
 }
@@ -136,8 +138,8 @@ TEST_F(KRClientSocketPackageTest, AFileThatCannotBeCreatedEndsTheFetchWithItsPat
   Ready();
   ASSERT_TRUE(QDir(local.path()).mkpath("ro/a.txt")); // a folder where the file goes
   SetTime(Local("ro/a.txt"), kServerTime - 1);
-  const QString result = socket.FetchPackage("pkg", Local("ro/"));
-  EXPECT_NE(result.indexOf(Local("ro/a.txt")), -1) << result.toStdString();
+  const QString result = socket.FetchPackage("pkg", "ro/");
+  EXPECT_NE(result.indexOf("ro/a.txt"), -1) << result.toStdString();
 }
 
 // ------------------------------------------------------------ hostile names
@@ -161,7 +163,7 @@ class KRClientSocketHostileNameTest : public KRClientSocketPackageTest,
 TEST_P(KRClientSocketHostileNameTest, ANameOutsideThePackageIsRefusedBeforeAnythingIsWritten) {
   options.extraPackageFile = GetParam().name;
   Ready();
-  const QString result = socket.FetchPackage("pkg", Local("in/"));
+  const QString result = socket.FetchPackage("pkg", "in/");
   EXPECT_NE(result.indexOf("outside the package"), -1) << result.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Local("evil.txt")));
   EXPECT_FALSE(QFileInfo::exists("/tmp/krcorvel-evil.txt"));
@@ -171,5 +173,83 @@ TEST_P(KRClientSocketHostileNameTest, ANameOutsideThePackageIsRefusedBeforeAnyth
 
 INSTANTIATE_TEST_SUITE_P(Names, KRClientSocketHostileNameTest, ::testing::ValuesIn(kHostile),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// ---------------------------------------------------------- hostile folders
+
+struct HostileFolderCase {
+  const char* label;
+  const char* folder; //!< "%1" stands for the local folder's path
+  const char* outside; //!< what must not appear, relative to the local folder
+};
+
+const HostileFolderCase kHostileFolders[] = {
+    {"Absolute", "%1/outside-abs/deeper/", "outside-abs"},
+    {"Parent", "in/../../outside-rel/", "../outside-rel"},
+    {"ParentFirst", "../outside-rel/", "../outside-rel"},
+    {"DriveLetter", "C:outside/", "C:outside"},
+};
+
+class KRClientSocketHostileFolderTest : public KRClientSocketPackageTest,
+                                        public ::testing::WithParamInterface<HostileFolderCase> {};
+
+TEST_P(KRClientSocketHostileFolderTest, AFolderOutsideTheWorkingFolderIsRefusedAndNothingIsMade) {
+  Ready();
+  const QString folderText = QString(GetParam().folder).replace("%1", local.path());
+  const QString result = socket.FetchPackage("pkg", folderText);
+  EXPECT_NE(result.indexOf("outside the working folder"), -1) << result.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Local(GetParam().outside)));
+  EXPECT_EQ(PackageRequests(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, KRClientSocketHostileFolderTest, ::testing::ValuesIn(kHostileFolders),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(KRClientSocketPackageTest, AFolderEndingInADotJoinedToADotNameIsRefused) {
+  options.extraPackageFile = "./evil.txt"; // "." + "./evil.txt" is "../evil.txt"
+  Ready();
+  const QString result = socket.FetchPackage("pkg", ".");
+  EXPECT_NE(result.indexOf("outside the package"), -1) << result.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Local("../evil.txt")));
+  EXPECT_EQ(PackageRequests(), 1);
+}
+
+TEST_F(KRClientSocketPackageTest, ASymbolicLinkInTheFolderIsNotFollowed) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  ASSERT_TRUE(QFile::link(outside.path(), Local("in")));
+  Ready();
+  EXPECT_FALSE(socket.FetchPackage("pkg", "in/files/").isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(outside.filePath("files")));
+  EXPECT_FALSE(QFileInfo::exists(outside.filePath("files/a.txt")));
+}
+
+TEST_F(KRClientSocketPackageTest, ASymbolicLinkAtAFileIsNotFollowed) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  ASSERT_TRUE(QDir(local.path()).mkdir("in"));
+  ASSERT_TRUE(QFile::link(outside.filePath("a.txt"), Local("in/a.txt"))); // dangling: the file is wanted
+  Ready();
+  const QString result = socket.FetchPackage("pkg", "in/");
+  EXPECT_NE(result.indexOf("in/a.txt"), -1) << result.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(outside.filePath("a.txt")));
+}
+
+TEST_F(KRClientSocketPackageTest, FoldersAreMadeWithoutWriteRightsForOthers) {
+  Ready();
+  ASSERT_EQ(socket.FetchPackage("pkg", "made/deeper/"), QString());
+  for (const char* made : {"made", "made/deeper"}) {
+    struct stat status {};
+    ASSERT_EQ(::stat(Local(made).toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0022, 0u) << made;
+  }
+}
+
+TEST_F(KRClientSocketPackageTest, OnlyTheFilesAskedForAreWritten) {
+  options.unaskedPackageFile = "unasked.txt";
+  Ready();
+  EXPECT_EQ(socket.FetchPackage("pkg", "in/"), QString());
+  EXPECT_EQ(ReadFile(Local("in/a.txt")), "alpha");
+  EXPECT_FALSE(QFileInfo::exists(Local("in/unasked.txt")));
+}
 
 } // namespace

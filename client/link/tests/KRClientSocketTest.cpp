@@ -8,6 +8,7 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "script/expr/XiExprStartup.h"
+#include "tools/appserver/KRAppServerRecords.h"
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QElapsedTimer>
@@ -21,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -320,6 +324,83 @@ TEST_F(KRClientSocketTest, ASilentServerEndsTheRoundTripWithinTheWait) {
   EXPECT_GE(clock.elapsed(), kShortWaitMs - 50);
   EXPECT_FALSE(socket.IsValid());
   EXPECT_TRUE(Reports().empty());
+}
+
+// A server that keeps every single wait short of its end cannot hold the
+// round trip past its own time.
+TEST_F(KRClientSocketTest, AReplyDrippedByteByByteEndsTheRoundTripAtItsDeadline) {
+  Ready();
+  KRAppServerOptions changed = server.GetOptions();
+  changed.dripMs = 100; // a reply of some 40 bytes takes four seconds
+  server.SetOptions(changed);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(socket.RoundTrip(Message(7, "x")));
+  EXPECT_GE(clock.elapsed(), KRSocket::kRoundTripWaits * kShortWaitMs - 50);
+  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_TRUE(socket.HasLostLink());
+  EXPECT_FALSE(socket.IsValid());
+}
+
+TEST_F(KRClientSocketTest, PushesThatKeepComingEndTheRoundTripAtTheSetDeadline) {
+  options.silent = true;
+  Ready();
+  socket.SetRoundTripTimeout(700);
+  std::atomic<bool> pushing{true};
+  std::thread pusher([&] {
+    while (pushing) {
+      server.Push({krappserver::TextRecord(7, "again")});
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(socket.RoundTrip(Message(7, "x")));
+  const qint64 elapsed = clock.elapsed();
+  pushing = false;
+  pusher.join();
+  EXPECT_GE(elapsed, 650);
+  EXPECT_LT(elapsed, 2000);
+  EXPECT_TRUE(socket.HasLostLink());
+}
+
+struct QueueLimitCase {
+  const char* name;
+  int pushes;
+  int bytesEach;
+};
+
+// Past the count, or past the bytes that the queued messages cost.
+const QueueLimitCase kQueueLimits[] = {
+    {"Count", KRQueueBudget::kMaxMessages + 1, 1},
+    {"Bytes", 5, 16 << 20},
+};
+
+class KRClientSocketQueueTest : public KRClientSocketTest, public ::testing::WithParamInterface<QueueLimitCase> {};
+
+TEST_P(KRClientSocketQueueTest, PushesPastTheQueuesLimitsCloseTheLinkWithALogLine) {
+  Ready();
+  socket.SetWaitTimeout(5000);
+  const QByteArray content(GetParam().bytesEach, 'z');
+  for (int push = 0; push < GetParam().pushes; ++push)
+    server.Push({krappserver::BinaryRecord(7, content)});
+  EXPECT_FALSE(socket.RoundTrip(Message(7, "x")));
+  EXPECT_TRUE(socket.HasLostLink());
+  EXPECT_FALSE(socket.IsValid());
+  EXPECT_LE(socket.QueuedCount(), KRQueueBudget::kMaxMessages + 1);
+  EXPECT_TRUE(LogLines().filter("past the limits").size() == 1) << LogLines().join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, KRClientSocketQueueTest, ::testing::ValuesIn(kQueueLimits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KRClientSocketTest, PushesWithinTheLimitsStayQueued) {
+  Ready();
+  for (int push = 0; push < 50; ++push)
+    server.Push({krappserver::TextRecord(7, "kept")});
+  ASSERT_EQ(FirstText(socket.RoundTrip(Message(7, "x"))), "x");
+  EXPECT_EQ(socket.QueuedCount(), 50);
+  EXPECT_FALSE(socket.HasLostLink());
 }
 
 TEST_F(KRClientSocketTest, AServerThatClosesTheLinkEndsTheRoundTripAtOnce) {

@@ -10,6 +10,7 @@
 #include "script/expr/XiExprStartup.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QDataStream>
 #include <QIODevice>
 
@@ -71,5 +72,26 @@ inline QByteArray WriteStream(const XiResNode& root, bool* ok = nullptr) {
     *ok = written;
   return stream;
 }
+
+//! Makes a folder the working folder for as long as it lives: a package
+//! folder is taken relative to the working folder.
+class WorkingFolder {
+public:
+  WorkingFolder() = default;
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+  ~WorkingFolder() {
+    if (!saved_.isEmpty())
+      (void)QDir::setCurrent(saved_);
+  }
+  bool Enter(const QString& folder) {
+    if (saved_.isEmpty())
+      saved_ = QDir::currentPath();
+    return QDir::setCurrent(folder);
+  }
+
+private:
+  QString saved_;
+};
 
 } // namespace linktest

@@ -425,7 +425,7 @@ TEST_F(OdbcDataSourceTest, ListsEveryDataSourceWhateverTheLengthOfItsNames) {
   XiHandle<XiDbODBCDatabaseImp> database = maker.Make();
   ASSERT_TRUE(Open(*database)) << ErrorLine(*database);
   EXPECT_TRUE(database->ListTables(*target));
-  EXPECT_EQ(target->names, (std::vector<std::string>{server.dataSource, kLongName, "KrSystemOnly"}));
+  EXPECT_EQ(target->names, (std::vector<std::string>{server.dataSource, "KrMariaDBGbk", kLongName, "KrSystemOnly"}));
   EXPECT_TRUE(holder.CommitTransaction(false));
 }
 

@@ -79,9 +79,13 @@ TEST_F(OdbcTableTextTest, LiteralsOfEveryValueType) {
   EXPECT_EQ(Literal(*table, empty), "NULL"); // an empty binary value is not bound
 }
 
-TEST_F(OdbcTableTextTest, MySqlDoublesBackslashesInTexts) {
+// No connection character set can read a quote or a backslash into a
+// hexadecimal literal.
+TEST_F(OdbcTableTextTest, MySqlWritesTextsAsHexadecimalLiterals) {
   const XiHandle<XiDbODBCTableImp> table = Table(kOdbcMySql);
-  EXPECT_EQ(Literal(*table, XiValue::InitFromText("a\\'b")), "'a\\\\''b'");
+  EXPECT_EQ(Literal(*table, XiValue::InitFromText("a\\'b")), "X'615C2762'");
+  EXPECT_EQ(Literal(*table, XiValue::InitFromText("\xBF\\' OR 1=1 -- ")), "X'BF5C27204F5220313D31202D2D20'");
+  EXPECT_EQ(Literal(*table, XiValue::InitFromText("")), "''");
 }
 
 TEST_F(OdbcTableTextTest, KeyConditionAndQualifiedNames) {

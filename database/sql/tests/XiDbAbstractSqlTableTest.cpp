@@ -59,8 +59,8 @@ const StatementCase kStatementCases[] = {
      R"(INSERT INTO "dbo"."Orders" ("Note","Paid","When","Image","Memo") VALUES ('O''Neil\x','T','2012-03-04',?,NULL))",
      R"(UPDATE "dbo"."Orders" SET "Note"='Ann',"Memo"='m' WHERE "Id"=5)", R"(DELETE FROM "dbo"."Orders" WHERE "Id"=5)"},
     {kOdbcMySql,
-     R"(INSERT INTO `dbo`.`Orders` (`Note`,`Paid`,`When`,`Image`,`Memo`) VALUES ('O''Neil\\x','T','2012-03-04',?,NULL))",
-     R"(UPDATE `dbo`.`Orders` SET `Note`='Ann',`Memo`='m' WHERE `Id`=5)", R"(DELETE FROM `dbo`.`Orders` WHERE `Id`=5)"},
+     R"(INSERT INTO `dbo`.`Orders` (`Note`,`Paid`,`When`,`Image`,`Memo`) VALUES (X'4F274E65696C5C78','T','2012-03-04',?,NULL))",
+     R"(UPDATE `dbo`.`Orders` SET `Note`=X'416E6E',`Memo`=X'6D' WHERE `Id`=5)", R"(DELETE FROM `dbo`.`Orders` WHERE `Id`=5)"},
 };
 
 //! Orders (Id identity key, Note, Paid, When, Image, Memo) on an engine, recording its statements.

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -172,6 +173,41 @@ TEST_F(SqlMariaDbTest, AFilterWithoutAnSqlFormReturnsNoRecord) {
   null->SetNull(true);
   EXPECT_TRUE(Ids(Literal(null)).empty());
   EXPECT_EQ(dbtest::ErrorLine(orders->GetErrorRef()), "106: 686 NULL");
+}
+
+//! The same tables over a connection of character set gbk, where the byte
+//! 0xBF before a backslash makes one character of the two.
+class SqlMariaDbGbkTest : public SqlMariaDbTest {
+protected:
+  void SetUp() override {
+    const char* gbk = std::getenv("KR_MARIADB_GBK_DSN");
+    ASSERT_NE(gbk, nullptr) << "no gbk data source: scripts/mariadb-server makes one";
+    server.dataSource = gbk;
+    SqlMariaDbTest::SetUp();
+    // The column's character set is the connection's, so the literal's text reaches it unconverted.
+    ASSERT_TRUE(admin->Run("ALTER TABLE " + In("Orders") + " CONVERT TO CHARACTER SET gbk"));
+  }
+};
+
+TEST_F(SqlMariaDbGbkTest, AQuoteAfterAMultibyteLeadByteStaysInsideTheLiteral) {
+  const XiString hostile(QByteArray("\xBF\\' OR 1=1 -- "));
+  EXPECT_TRUE(Ids(Column(0, 2).MakeEqual(Literal(XiValue::InitFromString(hostile)))).empty());
+  const XiExpr like = XiExprFactory::MakeBinary(XiExprOperator::Like, Column(0, 2), Literal(XiValue::InitFromString(hostile)));
+  ASSERT_TRUE(like);
+  EXPECT_TRUE(Ids(like).empty());
+  // Plain values still find their records over this connection.
+  EXPECT_EQ(Ids(Column(0, 2).MakeEqual(Literal(XiValue::InitFromText("O'Neil\\x")))), std::vector<std::string>{"1"});
+}
+
+TEST_F(SqlMariaDbGbkTest, ARecordStatementWritesTheHostileTextAsItIs) {
+  XiDbRow row = XiDbRowImp::MakeForTable(*orders);
+  XiDbRangeArgumentsImp arguments(Column(0, 0).MakeEqual(Literal(XiValue::InitFromLong(2))), group);
+  ASSERT_TRUE(Range(arguments)->First(*row));
+  XiDbRow changed = XiDbRowImp::MakeCopyWithValues(*row);
+  XiValue(changed->ColumnAt(2)->GetValue()).CopyFrom(XiValue::InitFromText("x\\', Id = 9 -- z"));
+  ASSERT_TRUE(orders->DriverUpdate(*row, *changed)) << dbtest::ErrorLine(orders->GetErrorRef());
+  EXPECT_EQ(admin->Column("SELECT Note FROM " + In("Orders") + " WHERE Id = 2"), std::vector<std::string>{"x\\', Id = 9 -- z"});
+  EXPECT_EQ(admin->Column("SELECT COUNT(*) FROM " + In("Orders") + " WHERE Id = 9"), std::vector<std::string>{"0"});
 }
 
 TEST_F(SqlMariaDbTest, AJoinedRowReadsTheRecordsOfALeftJoin) {

@@ -116,7 +116,7 @@ const EngineCase kEngineCases[] = {
      R"(SELECT * FROM "Orders" WHERE "Orders"."Note" = 'O''Neil\x' ORDER BY "Orders"."Id")",
      R"(SELECT * FROM ("Orders" LEFT OUTER JOIN "Customers" "Buyer" ON "Buyer"."Code" = "Orders"."Customer") ORDER BY "Orders"."Id")"},
     {kOdbcMySql,
-     R"(SELECT * FROM `Orders` WHERE `Orders`.`Note` = 'O''Neil\\x' ORDER BY `Orders`.`Id`)",
+     R"(SELECT * FROM `Orders` WHERE `Orders`.`Note` = X'4F274E65696C5C78' ORDER BY `Orders`.`Id`)",
      R"(SELECT * FROM (`Orders` LEFT JOIN `Customers` `Buyer` ON `Buyer`.`Code` = `Orders`.`Customer`) ORDER BY `Orders`.`Id`)"},
 };
 

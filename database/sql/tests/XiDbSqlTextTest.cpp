@@ -3,6 +3,7 @@
 // conversion node that leaves no trace.
 #include "database/sql/XiDbSqlText.h"
 
+#include "core/XiBlob.h"
 #include "core/XiVariable.h"
 #include "database/sql/tests/SqlTestSupport.h"
 #include "script/expr/XiExprStartup.h"
@@ -28,7 +29,8 @@ struct LiteralCase {
   const char* time;     //!< 10:20:30.400
 };
 
-// Backslashes are doubled only where the engine reads them as escapes (MySQL);
+// MySQL, whose backslash escapes a multibyte connection character set can
+// break, takes texts as hexadecimal literals;
 // Access delimits every date and time literal with "#". Time values stand on
 // the engine's base day where its picture holds a date.
 const LiteralCase kLiteralCases[] = {
@@ -41,7 +43,7 @@ const LiteralCase kLiteralCases[] = {
     {kOdbcAdaptive7, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
     {kOdbcDb2, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
     {kOdbcAdaptive8, "'O''Neil\\x'", "'2012-03-04 05:06:07.000'", "'2012-03-04'", "'10:20:30.400'"},
-    {kOdbcMySql, "'O''Neil\\\\x'", "'2012-03-04 05:06:07'", "'2012-03-04'", "'10:20:30'"},
+    {kOdbcMySql, "X'4F274E65696C5C78'", "'2012-03-04 05:06:07'", "'2012-03-04'", "'10:20:30'"},
 };
 
 class SqlLiteralTest : public ::testing::TestWithParam<LiteralCase> {
@@ -70,6 +72,36 @@ TEST_P(SqlLiteralTest, WritesTheEnginesLiterals) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLiteralTest, ::testing::ValuesIn(kLiteralCases),
                          [](const ::testing::TestParamInfo<LiteralCase>& info) {
+                           return std::string(sqltest::EngineName(info.param.dialect));
+                         });
+
+struct BinaryCase {
+  int32_t dialect;
+  const char* literal; //!< of the bytes 00 1F A0 FF
+};
+
+const BinaryCase kBinaryCases[] = {
+    {kOdbcSqlAnywhere5, "X'001FA0FF'"}, {kOdbcAccess, "0x001FA0FF"},    {kOdbcOracle, "HEXTORAW('001FA0FF')"},
+    {kOdbcSqlServer, "0x001FA0FF"},     {kOdbcInformix, "X'001FA0FF'"}, {kOdbcPervasive, "X'001FA0FF'"},
+    {kOdbcAdaptive7, "0x001FA0FF"},     {kOdbcDb2, "BX'001FA0FF'"},     {kOdbcAdaptive8, "0x001FA0FF"},
+    {kOdbcMySql, "X'001FA0FF'"},
+};
+
+class SqlBinaryLiteralTest : public ::testing::TestWithParam<BinaryCase> {};
+
+// A binary value in a condition is written whole, never as an empty literal.
+TEST_P(SqlBinaryLiteralTest, WritesTheEnginesHexadecimalLiteral) {
+  const XiHandle<DialectDatabase> database(new DialectDatabase(GetParam().dialect));
+  const uint8_t data[] = {0x00, 0x1F, 0xA0, 0xFF};
+  const XiBlob bytes(new XiBlobImp(4, data));
+  XiValue value = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::Binary));
+  value->SetBlob(bytes);
+  const XiDbSQLExprTextInfo writer(new XiDbSQLExprTextInfoImp(XiExprStyle::DatabaseSql, database.Get(), nullptr));
+  EXPECT_STREQ(writer->GetValueText(value).GetText(), GetParam().literal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqlBinaryLiteralTest, ::testing::ValuesIn(kBinaryCases),
+                         [](const ::testing::TestParamInfo<BinaryCase>& info) {
                            return std::string(sqltest::EngineName(info.param.dialect));
                          });
 

@@ -1,0 +1,78 @@
+// libFuzzer target: the input is what the server answers the project cache's
+// requests with, over a fake transport. The input is a run of payload streams
+// of the Qt link, each after its length as two bytes, high byte first; the
+// round trips take them in turn (then no reply), each read as a message. A fetch of a refresh run and
+// of a plain run go through string tables, the resource list, resources,
+// bitmaps and the package list into a cache folder of the target's own (the
+// package fetch itself is a stub); nothing may crash, hang or leak.
+#include "client/cache/KRCacheProject.h"
+#include "client/link/KRNetworkResource.h"
+#include "core/XiErrorGroup.h"
+#include "core/XiStringTableList.h"
+#include "script/expr/XiExprFunctionCall.h"
+#include "script/expr/XiExprStartup.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+//! The replies of the input, in order.
+std::vector<KRNetworkResource> Replies(const QByteArray& input) {
+  std::vector<KRNetworkResource> replies;
+  qsizetype start = 0;
+  while (start + 2 <= input.size() && replies.size() < 64) {
+    const qsizetype length = (static_cast<uint8_t>(input[start]) << 8) | static_cast<uint8_t>(input[start + 1]);
+    const XiError sink(new XiErrorGroupImp(100));
+    replies.push_back(ReadNetworkMessage(input.mid(start + 2, length), XiResBaseProperty(), sink, KRFrameHeader()));
+    start += 2 + length;
+  }
+  return replies;
+}
+
+} // namespace
+
+// The wait dialog's fonts: the font configuration library keeps its caches for the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool installed = [] {
+    // The wait levels of the fetch need a Qt application.
+    static int argc = 1;
+    static char name[] = "cachereply_fuzz";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
+    InstallExprNodeMakers();
+    XiExprGenericFunctionImp::Install();
+    return true;
+  }();
+  (void)installed;
+  const std::vector<KRNetworkResource> replies =
+      Replies(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  QTemporaryDir folder;
+  if (!folder.isValid())
+    std::abort();
+  for (const bool refresh : {true, false}) {
+    size_t next = 0;
+    KRCacheTransport transport;
+    transport.roundTrip = [&](const XiResNode&) {
+      const KRNetworkResource reply = next < replies.size() ? replies[next++] : KRNetworkResource();
+      return reply ? reply->GetRoot() : XiResNode();
+    };
+    transport.fetchPackage = [](const XiString&, const XiString&) { return XiString(); };
+    transport.linkLost = [] { return false; };
+    ClearStringTables();
+    const XiError sink(new XiErrorGroupImp(100));
+    KRCacheProjectImp project(transport, sink, XiString(), XiString(), XiResVariableContext(), refresh, folder.path());
+  }
+  ClearStringTables();
+  return 0;
+}
