@@ -13,6 +13,7 @@ function(kr_module name)
   if(sources)
     add_library(${name} STATIC ${sources})
     kr_library_pch(${name})
+    kr_unity(${name} "${KR_UNITY_LIBRARY_BATCH}")
     set(scope PUBLIC)
   else()
     add_library(${name} INTERFACE)
@@ -29,6 +30,8 @@ function(kr_module name)
       add_executable(${name}_tests ${tests})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
       kr_test_program(${name}_tests)
+      kr_unity(${name}_tests "${KR_UNITY_TEST_BATCH}")
+      kr_unity_skip(${name}_tests "${tests}")
       target_compile_definitions(${name}_tests PRIVATE KR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       if(ARG_TEST_LAUNCHER)
         set_target_properties(${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_TEST_LAUNCHER}")
@@ -87,4 +90,35 @@ function(kr_test_program target)
       <span> <string> <utility> <vector>)
   endif()
   target_precompile_headers(${target} REUSE_FROM kr_test_pch)
+endfunction()
+
+# kr_unity(TARGET BATCH)
+# Compiles the target's sources BATCH at a time, each batch as one translation unit (0: one by
+# one). A batch shares the headers, the template instances and the inline functions its sources
+# use, which otherwise every source parses and generates again: the bulk of a test source's cost.
+# Names a source keeps to itself (an anonymous namespace, `static`, a file-scope `using` or
+# macro) must then differ from those of the other sources of the same target.
+function(kr_unity target batch)
+  if(batch GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # GCC takes a source of a batch for a header, and so warns of every class of it derived
+    # from one of its anonymous namespace (a test fixture's tests).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# kr_unity_skip(TARGET SOURCES)
+# The sources of KR_UNITY_SKIP (cmake/KrUnitySkip.cmake) among SOURCES compile on their own:
+# they still share a name with another source of their target. A source leaves the list once
+# its names are its own.
+include("${CMAKE_CURRENT_LIST_DIR}/KrUnitySkip.cmake")
+function(kr_unity_skip target sources)
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+    if(relative IN_LIST KR_UNITY_SKIP)
+      set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()

@@ -35,6 +35,13 @@ inline XiResVariableContextImp* AsScope(XiExprContextImp& context) {
   return static_cast<XiResVariableContextImp*>(&context);
 }
 
+//! True when the object is of class T itself, not of a class derived from it. The object comes
+//! in as a reference so that a handle's dereference is not an operand of `typeid`.
+template <class T, class Object>
+bool IsOfExactClass(const Object& object) {
+  return typeid(object) == typeid(T);
+}
+
 //! True for a value of type Object.
 inline bool IsObjectValue(const XiValue& value) { return value && value->GetTypeCode() == XiTypeCode::Object; }
 

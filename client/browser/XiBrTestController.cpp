@@ -22,12 +22,18 @@ int16_t XiBrTestControllerImp::RecordAsk(const char* first, const char* second, 
 
 void XiBrTestControllerImp::RecordError(const char* text) {
   XinDialogError("%s", text);
-  events_.push_back(Event{Dialog::Error, text});
+  Event event;
+  event.dialog = Dialog::Error;
+  event.text = text;
+  events_.push_back(event);
 }
 
 void XiBrTestControllerImp::RecordNote(const char* text) {
   XinDialogNote("%s", text);
-  events_.push_back(Event{Dialog::Note, text});
+  Event event;
+  event.dialog = Dialog::Note;
+  event.text = text;
+  events_.push_back(event);
 }
 
 int16_t XiBrTestControllerImp::RecordFile(const char* title, XinFileSpec* file, int16_t save) {

@@ -176,7 +176,8 @@ TEST_F(XiSkipListTest, AssigningAnIteratorRepinsNodes) {
   Remove(1);
   onOne = onThree;  // frees the removed node 1, pins 3 twice
   Remove(3);
-  onThree = onThree;
+  const XiSkipListIter& same = onThree;
+  onThree = same;
   EXPECT_FALSE(onThree.IsValid());
   EXPECT_FALSE(onOne.IsValid());
   EXPECT_TRUE(onOne.First());

@@ -85,7 +85,8 @@ TEST(XiString, AssignSharesAndReleasesTheOldHeader) {
   b.Assign(a);
   EXPECT_EQ(a.GetText(), b.GetText());
   EXPECT_EQ(a.GetReferenceCount(), 2);
-  b = b;
+  const XiString& same = b;
+  b = same;
   b.Assign(b);
   EXPECT_STREQ(b.GetText(), "one");
   EXPECT_EQ(a.GetReferenceCount(), 2);

@@ -9,7 +9,6 @@ namespace {
 constexpr int32_t kLessOrEqual = ExprOperatorIndex(XiExprOperator::LessOrEqual);
 constexpr int32_t kGreaterOrEqual = ExprOperatorIndex(XiExprOperator::GreaterOrEqual);
 constexpr int32_t kLess = ExprOperatorIndex(XiExprOperator::Less);
-constexpr int32_t kGreater = ExprOperatorIndex(XiExprOperator::Greater);
 constexpr int32_t kEqual = ExprOperatorIndex(XiExprOperator::Equal);
 
 //! -1, 0, 1 (or not comparable) of value against bound, nulls first.

@@ -158,7 +158,6 @@ private:
   int32_t nextId_ = 1;
   XiIdListImp ids_{1};
   int32_t cachedKind_ = 0;
-  int32_t definitionKind_ = -1;  //!< the public kind last set; -1 none
   std::vector<XiDelta> changes_;
   int32_t currentChange_ = -1;
   std::vector<XiString> appendedTexts_;

@@ -51,8 +51,6 @@ constexpr int32_t kFrame = 4;
 constexpr int32_t kFrameStyleExtra = 2;
 // What the second text option reserves in the width.
 constexpr int32_t kTextOption2Width = 16;
-// Placement of the field button beside the text (1 is inside).
-constexpr int32_t kButtonBeside = 2;
 
 // Where the definition keeps the frame-style flags and the text options.
 constexpr int kFrameStyleSlot = 0;

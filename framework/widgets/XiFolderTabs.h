@@ -94,6 +94,7 @@ public:
 
   void SetTipText(const XiString& text);
   void SetStatusText(const XiString& text);
+  using XiControlImp::SetBitmap;
   void SetBitmap(const XiString& name, const XiString& path);
   void SetPage(const XiHandle<XiBoxImp>& page, const XiControl& parent);
   //! A vertical box made the tab's page when it has none.

@@ -30,7 +30,7 @@
 
 #include <cstdint>
 
-class XiResNodeWriter : public XiResElementWriter {
+class XiResNodeWriter final : public XiResElementWriter {
 public:
   //! Property ids of the builder hints and the comment element before them.
   static constexpr int32_t kHintListId = 1849;

@@ -6,6 +6,7 @@
 #include "script/actions/XiResActionRegistry.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResDeclaration.h"
+#include "script/XiResScriptCommon.h"
 
 #include <typeinfo>
 
@@ -113,7 +114,7 @@ XiResActionGroupImp::XiResActionGroupImp(const XiResActionGroupImp& other)
   if (!scope_)
     scope_ = new XiResVariableContextImp();
   plainScope_ = scope_->ClassId() == XiResVariableContextImp::StaticClassId() ? 1 : 0;
-  quietScope_ = typeid(*scope_) == typeid(XiResVariableContextImp) ? 1 : 0;
+  quietScope_ = xiscript::IsOfExactClass<XiResVariableContextImp>(*scope_) ? 1 : 0;
   for (int32_t index = 0; index < other.actions_.Count(); ++index)
     actions_.Append((*other.actions_.SlotAt(index))->Clone());
   const int32_t count = actions_.Count();

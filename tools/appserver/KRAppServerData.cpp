@@ -19,14 +19,12 @@ namespace krappserver {
 namespace {
 
 // Element ids of the requests.
-constexpr int32_t kDatabaseId = 4005;
 constexpr int32_t kTableId = 4511;
 constexpr int32_t kNamesId = 4515;
 constexpr int32_t kOldNamesId = 4577;
 constexpr int32_t kValuesId = 4531;
 constexpr int32_t kOldValuesId = 4540;
 constexpr int32_t kValueId = 4532;
-constexpr int32_t kChangeId = 4514;
 constexpr int32_t kPositionId = 4542;
 constexpr int32_t kKeepKeyId = 4578;
 constexpr int32_t kDoneId = 4702;

@@ -173,7 +173,7 @@ class CdmIndexPrefixTest : public CdmIndexTest, public ::testing::WithParamInter
 protected:
   void SetUp() override {
     CdmIndexTest::SetUp();
-    const char* keys[] = {"aa", "ab", "AB", "abc", "ABC", "Abc", "abd", "ABD", "\xc3\xa1" "be", "abz", "ac", "b"};
+    const char* keys[] = {"aa", "ab", "AB", "abc", "ABC", "Abc", "abd", "ABD", ("\xc3\xa1" "be"), "abz", "ac", "b"};
     for (int32_t record = 1; record <= 12; ++record) Add(record, record, keys[record - 1]);
   }
 };

@@ -67,9 +67,9 @@ struct TabCase {
 const TabCase kTabCases[] = {
     {"TabMovesRight", XI_ATR_FOCUSABLE, 0, Qt::Key_Tab, Qt::NoModifier, 0, 1},
     {"TabInTheLastColumnStaysInTheRow", XI_ATR_FOCUSABLE, 2, Qt::Key_Tab, Qt::NoModifier, 0, 0},
-    {"TabInTheLastColumnWrapsWith0x400", XI_ATR_FOCUSABLE | LM_LIST_TAB_WRAPS, 2, Qt::Key_Tab, Qt::NoModifier, 1, 0},
+    {"TabInTheLastColumnWrapsWith0x400", int32_t{XI_ATR_FOCUSABLE} | LM_LIST_TAB_WRAPS, 2, Qt::Key_Tab, Qt::NoModifier, 1, 0},
     {"BackTabInTheFirstColumnStaysInTheRow", XI_ATR_FOCUSABLE, 0, Qt::Key_Backtab, Qt::ShiftModifier, 0, 2},
-    {"RightMovesOnlyWith0x200", XI_ATR_FOCUSABLE | LM_LIST_ARROWS_MOVE, 0, Qt::Key_Right, Qt::NoModifier, 0, 1},
+    {"RightMovesOnlyWith0x200", int32_t{XI_ATR_FOCUSABLE} | LM_LIST_ARROWS_MOVE, 0, Qt::Key_Right, Qt::NoModifier, 0, 1},
     {"RightWithoutItMovesTheCaret", XI_ATR_FOCUSABLE, 0, Qt::Key_Right, Qt::NoModifier, 0, 0},
     {"ControlRightMovesAnyway", XI_ATR_FOCUSABLE, 0, Qt::Key_Right, Qt::ControlModifier, 0, 1},
     {"DownMovesToTheNextRow", XI_ATR_FOCUSABLE, 1, Qt::Key_Down, Qt::NoModifier, 1, 1},
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, LmFocusSelectionTest, ::testing::ValuesIn(kSel
                          });
 
 TEST_F(LmFocusTest, ANewTextForASuspendedSelectAllCellIsSavedWhollySelected) {
-  Build(XI_ATR_FOCUSABLE, {XI_ATR_FOCUSABLE | LM_COL_SELECT_ALL, XI_ATR_FOCUSABLE, XI_ATR_FOCUSABLE});
+  Build(XI_ATR_FOCUSABLE, {int32_t{XI_ATR_FOCUSABLE} | LM_COL_SELECT_ALL, XI_ATR_FOCUSABLE, XI_ATR_FOCUSABLE});
   xi_scroll(List(), 20);
   ASSERT_EQ(lm_edit_state(Lm()), LM_EDIT_ROW_OUT);
   lm_update_edit_text(Lm(), 0, "replaced", 0, 0, 1);
