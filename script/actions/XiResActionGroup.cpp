@@ -108,6 +108,14 @@ XiResActionGroupImp::XiResActionGroupImp(const XiResVariableContext& parent)
     scope_->SetParent(parent);
 }
 
+XiResActionGroupImp::XiResActionGroupImp(const XiResVariableContext& parent, const XiResVariableContext& ownScope)
+    : scope_(ownScope ? ownScope : XiResVariableContext(new XiResVariableContextImp())) {
+  plainScope_ = scope_->ClassId() == XiResVariableContextImp::StaticClassId() ? 1 : 0;
+  quietScope_ = typeid(*scope_) == typeid(XiResVariableContextImp) ? 1 : 0;
+  if (parent)
+    scope_->SetParent(parent);
+}
+
 XiResActionGroupImp::XiResActionGroupImp(const XiResActionGroupImp& other)
     : XiResActionImp(other), scope_(XiResVariableContext::Cast(other.scope_->Clone())) {
   if (!scope_)

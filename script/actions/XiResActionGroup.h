@@ -96,6 +96,9 @@ public:
   XiResActionGroupImp();
   //! No actions, a new scope whose parent is the given one.
   explicit XiResActionGroupImp(const XiResVariableContext& parent);
+  //! No actions; the scope is the given one (an application's scope class),
+  //! its parent the given parent.
+  XiResActionGroupImp(const XiResVariableContext& parent, const XiResVariableContext& ownScope);
   //! Clones the scope and every action; takes the last action's result type.
   XiResActionGroupImp(const XiResActionGroupImp& other);
   ~XiResActionGroupImp() override;

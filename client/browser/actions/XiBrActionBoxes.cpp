@@ -1,0 +1,203 @@
+#include "client/browser/actions/XiBrActionBoxes.h"
+
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "framework/app/XiApplication.h"
+
+#include <string>
+
+XI_DEFINE_IDENTITY(XiBrActionSectionImp)
+XI_DEFINE_IDENTITY(XiBrActionNoteImp)
+XI_DEFINE_IDENTITY(XiBrActionErrorImp)
+XI_DEFINE_IDENTITY(XiBrActionAskImp)
+XI_DEFINE_IDENTITY(XiBrActionAskStringImp)
+
+namespace {
+
+XiValueType BooleanType() { return XiValueTypeImp::InitOfCode(XiTypeCode::Boolean); }
+
+//! The flag into the caller's result value, when there is one.
+void StoreFlag(const XiValue& result, bool flag) {
+  if (result)
+    (void)const_cast<XiValue&>(result).CopyFrom(XiValue::InitFromBool(flag ? 1 : 0));
+}
+
+//! A failed binding leaves the argument absent.
+void BindArgument(XiResActionArgument& argument, XiExprContextImp& context) {
+  if (argument.GetSourceExpression() && !argument.Bind(context))
+    argument.SetExpression(XiExpr());
+}
+
+//! The argument's value as a text; false, the text unchanged, when the argument is absent.
+bool EvaluateToText(XiResActionArgument& argument, XiExprContextImp& context, XiString& text) {
+  if (!argument.GetExpression())
+    return false;
+  const XiValue value = argument.Evaluate(context, false);
+  text = value ? value.AsString() : XiString();
+  return true;
+}
+
+//! True when there is no current interface or its focus control lets go.
+bool FocusLets(XiExprContextImp& context) {
+  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
+  return !itf || itf->CheckFocusLeave();
+}
+
+} // namespace
+
+// ---- Section
+
+XiBrActionSectionImp::XiBrActionSectionImp(const XiString& name) : name_(name) { SetResultType(BooleanType()); }
+
+XiResAction XiBrActionSectionImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
+  return XiResAction(new XiBrActionSectionImp(reader.GetName()));
+}
+
+XiResActionStatus XiBrActionSectionImp::Execute(XiExprContextImp& context, const XiValue& result) {
+  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
+  StoreFlag(result, itf && itf->ShowSection(name_));
+  return XiResActionStatus::Normal;
+}
+
+// ---- Note and Error
+
+XiResAction XiBrActionNoteImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
+  const XiHandle<XiBrActionNoteImp> action(new XiBrActionNoteImp());
+  action->ReadText(reader);
+  return XiResAction(action.Get());
+}
+
+void XiBrActionNoteImp::Bind(XiExprContextImp& context) { BindArgument(text_, context); }
+
+bool XiBrActionNoteImp::EvaluateText(XiExprContextImp& context, XiString& text) {
+  return EvaluateToText(text_, context, text);
+}
+
+XiResActionStatus XiBrActionNoteImp::Execute(XiExprContextImp& context, const XiValue&) {
+  (void)FocusLets(context); // the note is shown whatever the focus answers
+  XiString text;
+  XiApplication* application = XiApplication::Instance();
+  if (application && EvaluateText(context, text))
+    application->ShowNote("%s", text.GetText());
+  return XiResActionStatus::Normal;
+}
+
+XiResAction XiBrActionErrorImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
+  const XiHandle<XiBrActionErrorImp> action(new XiBrActionErrorImp());
+  action->ReadText(reader);
+  return XiResAction(action.Get());
+}
+
+XiResActionStatus XiBrActionErrorImp::Execute(XiExprContextImp& context, const XiValue&) {
+  XiString text;
+  XiApplication* application = XiApplication::Instance();
+  if (application && EvaluateText(context, text))
+    application->ShowError("%s", text.GetText());
+  return XiResActionStatus::Normal;
+}
+
+// ---- Ask
+
+XiBrActionAskImp::XiBrActionAskImp() { SetResultType(BooleanType()); }
+
+XiBrActionAskImp::XiBrActionAskImp(const XiBrActionAskImp& other) : XiResActionImp(other) {
+  for (size_t index = 0; index < texts_.size(); ++index)
+    texts_[index].InitCopy(other.texts_[index]);
+  for (size_t index = 0; index < groups_.size(); ++index)
+    groups_[index] = other.groups_[index].CloneGroup();
+}
+
+XiResAction XiBrActionAskImp::Make(XiResNodeReader& reader, const XiResVariableContext& scope) {
+  const XiHandle<XiBrActionAskImp> action(new XiBrActionAskImp());
+  if (!reader.ExpectComposite())
+    return XiResAction(action.Get());
+  while (reader.Next()) {
+    const int32_t id = reader.GetPropertyId();
+    if (id == kQuestionId)
+      action->texts_[0].ReadFrom(reader);
+    else if (id >= kFirstLabelId && id < kFirstLabelId + 3)
+      action->texts_[static_cast<size_t>(id - kFirstLabelId + 1)].ReadFrom(reader);
+    else if (id >= kFirstGroupId && id < kFirstGroupId + 3)
+      XiResActionGroup::Create(action->groups_[static_cast<size_t>(id - kFirstGroupId)], reader, scope);
+    else
+      (void)reader.ReportUnexpectedProperty(); // reading goes on
+  }
+  return XiResAction(action.Get());
+}
+
+void XiBrActionAskImp::Bind(XiExprContextImp& context) {
+  for (XiResActionArgument& text : texts_)
+    BindArgument(text, context);
+  for (const XiResActionGroup& group : groups_)
+    group.BindIfSet(context);
+}
+
+XiResActionStatus XiBrActionAskImp::Execute(XiExprContextImp& context, const XiValue& result) {
+  if (!FocusLets(context))
+    return XiResActionStatus::Normal;
+  std::array<XiString, 4> texts;
+  for (size_t index = 0; index < texts.size(); ++index)
+    (void)EvaluateToText(texts_[index], context, texts[index]);
+  if (texts[1].IsEmpty() && texts[2].IsEmpty() && texts[3].IsEmpty())
+    return XiResActionStatus::Normal;
+  XiApplication* application = XiApplication::Instance();
+  if (!application)
+    return XiResActionStatus::Normal;
+  const char* third = texts_[3].GetExpression() ? texts[3].GetText() : nullptr;
+  const int16_t answer = application->Ask(texts[1].GetText(), texts[2].GetText(), third, "%s", texts[0].GetText());
+  if (answer < 0 || answer > 2)
+    return XiResActionStatus::Normal;
+  return groups_[static_cast<size_t>(answer)].ExecuteIfSet(context, result);
+}
+
+// ---- AskString
+
+XiBrActionAskStringImp::XiBrActionAskStringImp() { SetResultType(BooleanType()); }
+
+XiBrActionAskStringImp::XiBrActionAskStringImp(const XiBrActionAskStringImp& other)
+    : XiResActionImp(other), prompt_(other.prompt_), variable_(other.variable_) {}
+
+XiResAction XiBrActionAskStringImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
+  const XiHandle<XiBrActionAskStringImp> action(new XiBrActionAskStringImp());
+  if (!reader.ExpectComposite())
+    return XiResAction(action.Get());
+  while (reader.Next()) {
+    switch (reader.GetPropertyId()) {
+    case kPromptId: action->prompt_.ReadFrom(reader); break;
+    case kVariableId: action->variable_.ReadFrom(reader); break;
+    default: (void)reader.ReportUnexpectedProperty(); break;
+    }
+  }
+  return XiResAction(action.Get());
+}
+
+void XiBrActionAskStringImp::Bind(XiExprContextImp& context) {
+  BindArgument(prompt_, context);
+  BindArgument(variable_, context);
+}
+
+XiResActionStatus XiBrActionAskStringImp::Execute(XiExprContextImp& context, const XiValue& result) {
+  StoreFlag(result, FocusLets(context) && AskInto(context));
+  return XiResActionStatus::Normal;
+}
+
+bool XiBrActionAskStringImp::AskInto(XiExprContextImp& context) {
+  XiString prompt;
+  (void)EvaluateToText(prompt_, context, prompt);
+  const XiExpr& target = variable_.GetExpression();
+  if (!target || !target->IsVariable())
+    return false;
+  const XiValue current = variable_.Evaluate(context, false);
+  XiApplication* application = XiApplication::Instance();
+  if (!current || !application)
+    return false;
+  const int32_t width = current->GetType() ? current->GetType()->GetDisplayWidth() : 80;
+  // The entry keeps at most the width of the variable's type.
+  std::string buffer(static_cast<size_t>(width) + 1, '\0');
+  const std::string text = current.AsString().GetText();
+  (void)text.copy(buffer.data(), static_cast<size_t>(width));
+  if (!application->Prompt(prompt.GetText(), buffer.data(), width + 1))
+    return false;
+  buffer.resize(static_cast<size_t>(width));
+  return variable_.EvaluateInto(context, XiValue::InitFromText(buffer.c_str()));
+}
