@@ -204,6 +204,8 @@ public:
 private:
   //! The scope's parent becomes the context, when the context is a scope.
   void ParentScopeTo(XiExprContextImp& context);
+  //! Notes whether the scope is of the plain class (a copied or given scope may not be).
+  void MarkScopeClass();
   //! True when the group's dynamic type is this class.
   bool IsOwnClass() const;
   //! True when the group may run its plan with nothing else to set up: linked
