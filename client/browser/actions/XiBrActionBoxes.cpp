@@ -14,22 +14,22 @@ XI_DEFINE_IDENTITY(XiBrActionAskStringImp)
 
 namespace {
 
-XiValueType BooleanType() { return XiValueTypeImp::InitOfCode(XiTypeCode::Boolean); }
+XiValueType BooleanResultType() { return XiValueTypeImp::InitOfCode(XiTypeCode::Boolean); }
 
 //! The flag into the caller's result value, when there is one.
-void StoreFlag(const XiValue& result, bool flag) {
+void StoreBooleanResult(const XiValue& result, bool flag) {
   if (result)
     (void)const_cast<XiValue&>(result).CopyFrom(XiValue::InitFromBool(flag ? 1 : 0));
 }
 
 //! A failed binding leaves the argument absent.
-void BindArgument(XiResActionArgument& argument, XiExprContextImp& context) {
+void BindBoxArgument(XiResActionArgument& argument, XiExprContextImp& context) {
   if (argument.GetSourceExpression() && !argument.Bind(context))
     argument.SetExpression(XiExpr());
 }
 
 //! The argument's value as a text; false, the text unchanged, when the argument is absent.
-bool EvaluateToText(XiResActionArgument& argument, XiExprContextImp& context, XiString& text) {
+bool BoxArgumentText(XiResActionArgument& argument, XiExprContextImp& context, XiString& text) {
   if (!argument.GetExpression())
     return false;
   const XiValue value = argument.Evaluate(context, false);
@@ -38,7 +38,7 @@ bool EvaluateToText(XiResActionArgument& argument, XiExprContextImp& context, Xi
 }
 
 //! True when there is no current interface or its focus control lets go.
-bool FocusLets(XiExprContextImp& context) {
+bool FocusLetsGo(XiExprContextImp& context) {
   const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
   return !itf || itf->CheckFocusLeave();
 }
@@ -47,7 +47,7 @@ bool FocusLets(XiExprContextImp& context) {
 
 // ---- Section
 
-XiBrActionSectionImp::XiBrActionSectionImp(const XiString& name) : name_(name) { SetResultType(BooleanType()); }
+XiBrActionSectionImp::XiBrActionSectionImp(const XiString& name) : name_(name) { SetResultType(BooleanResultType()); }
 
 XiResAction XiBrActionSectionImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
   return XiResAction(new XiBrActionSectionImp(reader.GetName()));
@@ -55,7 +55,7 @@ XiResAction XiBrActionSectionImp::Make(XiResNodeReader& reader, const XiResVaria
 
 XiResActionStatus XiBrActionSectionImp::Execute(XiExprContextImp& context, const XiValue& result) {
   const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
-  StoreFlag(result, itf && itf->ShowSection(name_));
+  StoreBooleanResult(result, itf && itf->ShowSection(name_));
   return XiResActionStatus::Normal;
 }
 
@@ -67,14 +67,14 @@ XiResAction XiBrActionNoteImp::Make(XiResNodeReader& reader, const XiResVariable
   return XiResAction(action.Get());
 }
 
-void XiBrActionNoteImp::Bind(XiExprContextImp& context) { BindArgument(text_, context); }
+void XiBrActionNoteImp::Bind(XiExprContextImp& context) { BindBoxArgument(text_, context); }
 
 bool XiBrActionNoteImp::EvaluateText(XiExprContextImp& context, XiString& text) {
-  return EvaluateToText(text_, context, text);
+  return BoxArgumentText(text_, context, text);
 }
 
 XiResActionStatus XiBrActionNoteImp::Execute(XiExprContextImp& context, const XiValue&) {
-  (void)FocusLets(context); // the note is shown whatever the focus answers
+  (void)FocusLetsGo(context); // the note is shown whatever the focus answers
   XiString text;
   XiApplication* application = XiApplication::Instance();
   if (application && EvaluateText(context, text))
@@ -98,7 +98,7 @@ XiResActionStatus XiBrActionErrorImp::Execute(XiExprContextImp& context, const X
 
 // ---- Ask
 
-XiBrActionAskImp::XiBrActionAskImp() { SetResultType(BooleanType()); }
+XiBrActionAskImp::XiBrActionAskImp() { SetResultType(BooleanResultType()); }
 
 XiBrActionAskImp::XiBrActionAskImp(const XiBrActionAskImp& other) : XiResActionImp(other) {
   for (size_t index = 0; index < texts_.size(); ++index)
@@ -127,17 +127,17 @@ XiResAction XiBrActionAskImp::Make(XiResNodeReader& reader, const XiResVariableC
 
 void XiBrActionAskImp::Bind(XiExprContextImp& context) {
   for (XiResActionArgument& text : texts_)
-    BindArgument(text, context);
+    BindBoxArgument(text, context);
   for (const XiResActionGroup& group : groups_)
     group.BindIfSet(context);
 }
 
 XiResActionStatus XiBrActionAskImp::Execute(XiExprContextImp& context, const XiValue& result) {
-  if (!FocusLets(context))
+  if (!FocusLetsGo(context))
     return XiResActionStatus::Normal;
   std::array<XiString, 4> texts;
   for (size_t index = 0; index < texts.size(); ++index)
-    (void)EvaluateToText(texts_[index], context, texts[index]);
+    (void)BoxArgumentText(texts_[index], context, texts[index]);
   if (texts[1].IsEmpty() && texts[2].IsEmpty() && texts[3].IsEmpty())
     return XiResActionStatus::Normal;
   XiApplication* application = XiApplication::Instance();
@@ -152,7 +152,7 @@ XiResActionStatus XiBrActionAskImp::Execute(XiExprContextImp& context, const XiV
 
 // ---- AskString
 
-XiBrActionAskStringImp::XiBrActionAskStringImp() { SetResultType(BooleanType()); }
+XiBrActionAskStringImp::XiBrActionAskStringImp() { SetResultType(BooleanResultType()); }
 
 XiBrActionAskStringImp::XiBrActionAskStringImp(const XiBrActionAskStringImp& other)
     : XiResActionImp(other), prompt_(other.prompt_), variable_(other.variable_) {}
@@ -172,18 +172,18 @@ XiResAction XiBrActionAskStringImp::Make(XiResNodeReader& reader, const XiResVar
 }
 
 void XiBrActionAskStringImp::Bind(XiExprContextImp& context) {
-  BindArgument(prompt_, context);
-  BindArgument(variable_, context);
+  BindBoxArgument(prompt_, context);
+  BindBoxArgument(variable_, context);
 }
 
 XiResActionStatus XiBrActionAskStringImp::Execute(XiExprContextImp& context, const XiValue& result) {
-  StoreFlag(result, FocusLets(context) && AskInto(context));
+  StoreBooleanResult(result, FocusLetsGo(context) && AskInto(context));
   return XiResActionStatus::Normal;
 }
 
 bool XiBrActionAskStringImp::AskInto(XiExprContextImp& context) {
   XiString prompt;
-  (void)EvaluateToText(prompt_, context, prompt);
+  (void)BoxArgumentText(prompt_, context, prompt);
   const XiExpr& target = variable_.GetExpression();
   if (!target || !target->IsVariable())
     return false;

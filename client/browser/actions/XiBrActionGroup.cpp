@@ -14,7 +14,7 @@ XI_DEFINE_IDENTITY(XiBrActionExecuteResourceImp)
 namespace {
 
 //! The context as a variable scope; empty for a context of another kind.
-XiResVariableContext AsScope(XiExprContextImp& context) {
+XiResVariableContext ScopeOfContext(XiExprContextImp& context) {
   if (!context.IsKindOf(XiResVariableContextImp::StaticClassId()))
     return XiResVariableContext();
   return XiResVariableContext(static_cast<XiResVariableContextImp*>(&context));
@@ -54,7 +54,7 @@ void XiBrActionGroupImp::ReadItem(XiResNodeReader& reader) {
 
 void XiBrActionGroupImp::Bind(XiExprContextImp& context) {
   // The declarations resolve against the enclosing contexts.
-  if (const XiResVariableContext parent = context.ReferenceCount() > 0 ? AsScope(context) : XiResVariableContext();
+  if (const XiResVariableContext parent = context.ReferenceCount() > 0 ? ScopeOfContext(context) : XiResVariableContext();
       parent && parent.Get() != GetScope().Get())
     GetScope()->SetParent(parent);
   Context().BindRows();
@@ -104,7 +104,7 @@ XiResActionStatus XiBrActionExecuteResourceImp::Execute(XiExprContextImp& contex
         project ? project->GetResource(name_, kActionsKind, XiString(kActionsKindName), true) : XiResource();
     if (node) {
       XiResActionGroup group;
-      XiResActionGroup::Create(group, *node, AsScope(context));
+      XiResActionGroup::Create(group, *node, ScopeOfContext(context));
       const XiError& sink = application->GetCurrentErrorSink();
       const auto clean = [&sink] { return !sink || !sink->HasError(); };
       if (group && clean())
