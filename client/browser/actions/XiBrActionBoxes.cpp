@@ -69,6 +69,11 @@ XiResAction XiBrActionNoteImp::Make(XiResNodeReader& reader, const XiResVariable
 
 void XiBrActionNoteImp::Bind(XiExprContextImp& context) { BindBoxArgument(text_, context); }
 
+int32_t XiBrActionNoteImp::DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                                     XiResVariableContextImp* scope) {
+  return text_.DependsOn(list, context, scope);
+}
+
 bool XiBrActionNoteImp::EvaluateText(XiExprContextImp& context, XiString& text) {
   return BoxArgumentText(text_, context, text);
 }
@@ -132,6 +137,17 @@ void XiBrActionAskImp::Bind(XiExprContextImp& context) {
     group.BindIfSet(context);
 }
 
+int32_t XiBrActionAskImp::DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                                    XiResVariableContextImp* scope) {
+  for (const XiResActionArgument& text : texts_)
+    if (const int32_t answer = text.DependsOn(list, context, scope))
+      return answer;
+  for (const XiResActionGroup& group : groups_)
+    if (const int32_t answer = group.DependsOnIfSet(list, context, scope))
+      return answer;
+  return 0;
+}
+
 XiResActionStatus XiBrActionAskImp::Execute(XiExprContextImp& context, const XiValue& result) {
   if (!FocusLetsGo(context))
     return XiResActionStatus::Normal;
@@ -174,6 +190,12 @@ XiResAction XiBrActionAskStringImp::Make(XiResNodeReader& reader, const XiResVar
 void XiBrActionAskStringImp::Bind(XiExprContextImp& context) {
   BindBoxArgument(prompt_, context);
   BindBoxArgument(variable_, context);
+}
+
+int32_t XiBrActionAskStringImp::DependsOn(const XiVariableList& list, XiExprContextImp& context,
+                                          XiResVariableContextImp* scope) {
+  const int32_t answer = prompt_.DependsOn(list, context, scope);
+  return answer != 0 ? answer : variable_.DependsOn(list, context, scope);
 }
 
 XiResActionStatus XiBrActionAskStringImp::Execute(XiExprContextImp& context, const XiValue& result) {

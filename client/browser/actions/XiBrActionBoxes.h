@@ -45,6 +45,7 @@ public:
 
   static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
   void Bind(XiExprContextImp& context) override;
+  int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context, XiResVariableContextImp* scope) override;
   //! The focus is asked to leave first; the box shows either way.
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
   XiResAction Clone() const override { return XiResAction(new XiBrActionNoteImp(*this)); }
@@ -85,6 +86,8 @@ public:
 
   static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
   void Bind(XiExprContextImp& context) override;
+  //! The first non-zero answer of the texts, then of the groups.
+  int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context, XiResVariableContextImp* scope) override;
   //! The status of the answer's group; Normal without a box, a group or a known answer.
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
   XiResAction Clone() const override { return XiResAction(new XiBrActionAskImp(*this)); }
@@ -106,6 +109,7 @@ public:
 
   static XiResAction Make(XiResNodeReader& reader, const XiResVariableContext& scope);
   void Bind(XiExprContextImp& context) override;
+  int32_t DependsOn(const XiVariableList& list, XiExprContextImp& context, XiResVariableContextImp* scope) override;
   XiResActionStatus Execute(XiExprContextImp& context, const XiValue& result) override;
   XiResAction Clone() const override { return XiResAction(new XiBrActionAskStringImp(*this)); }
 

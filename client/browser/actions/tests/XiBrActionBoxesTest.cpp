@@ -146,6 +146,23 @@ TEST_F(XiBrActionBoxesTest, AskAsksNothingWhenTheFocusRefusesAndItsClonesOwnThei
   EXPECT_EQ(RunInWindow(copy), XiResActionStatus::Continue);
 }
 
+TEST_F(XiBrActionBoxesTest, AskDependsOnTheVariablesOfItsTextsAndGroups) {
+  actiontest::TestVariable& amount = Declare("Amount", 1);
+  XiVariableList changed;
+  changed.Append(XiVariable(&amount));
+  ScriptBuilder literal;
+  literal.Open(XiBrActionAskImp::kId).Expr(XiBrActionAskImp::kFirstLabelId, Text("Yes")).Close(XiBrActionAskImp::kId);
+  const XiResAction fixed = Read(literal);
+  fixed->Bind(*root_);
+  EXPECT_EQ(fixed->DependsOn(changed, *root_, root_.Get()), 0);
+  ScriptBuilder named;
+  named.Open(XiBrActionAskImp::kId).Expr(XiBrActionAskImp::kQuestionId, actiontest::Id("Amount"));
+  named.Close(XiBrActionAskImp::kId);
+  const XiResAction depending = Read(named);
+  depending->Bind(*root_);
+  EXPECT_NE(depending->DependsOn(changed, *root_, root_.Get()), 0);
+}
+
 TEST_F(XiBrActionBoxesTest, AnUnknownChildOfAskIsReportedAndSkipped) {
   ScriptBuilder script;
   script.Open(XiBrActionAskImp::kId).Expr(1999, Long(1)).Close(XiBrActionAskImp::kId);
