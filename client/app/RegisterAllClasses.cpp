@@ -1,7 +1,7 @@
 #include "client/app/RegisterAllClasses.h"
 
 #include "client/app/DemoApplication.h"
-#include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/netdb/XiBrNetworkDatabase.h"
 #include "client/netdb/XiFsServerFile.h"
 #include "client/browser/XiBrProcessing.h"
@@ -49,10 +49,8 @@ void RegisterClientClasses() {
   // so that its start-up initialiser exists; it has run by now.
   if (ActionMakerCount() == 0)
     InstallScriptLayer();
-  // The browser's actions follow the script layer's, in ascending id order, once.
-  const ActionMakeInfo last = ActionMakerAt(ActionMakerCount() - 1);
-  if (!last || last->GetId() < XiBrActionExitImp::kId)
-    RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
+  // The browser's actions, each at its place in id order; its group replaces the script layer's.
+  RegisterBrowserActions();
   RegisterKindOnce(kBaseDatabaseKind, &RegisterBaseDatabaseKind);
   RegisterKindOnce(kUnresolvedDatabaseKind, &RegisterUnresolvedDatabaseKind);
   RegisterKindOnce(kFileDatabaseKind, [](int32_t kind) { XiDbCDMDatabaseImp::Register(kind); });

@@ -17,6 +17,7 @@
 
 class XiBrContextImp;
 class XiBrHookImp;
+class XiDbViewListImp;
 
 class XiBrInterfaceImp : public XiResInterfaceImp {
   XI_CHAINED_IDENTITY(XiBrInterfaceImp, XiResInterfaceImp)
@@ -38,6 +39,19 @@ public:
   virtual bool HasCopyRefreshHandler() const { return false; }
   //! Brings the controls up to date after a copy into the window.
   virtual void CopyRefresh() {}
+
+  // ---- what the script actions ask of the window that runs them
+  //! Lets the focus control go (its pending input is checked first); false when it refuses.
+  bool CheckFocusLeave() { return CheckPendingInput(); }
+  //! Shows the first section of the name (letter case ignored) and hides the
+  //! other sections of its group; false when none is shown. A plain interface has no sections.
+  virtual bool ShowSection(const XiString&) { return false; }
+  //! The evaluation context of the window this one was opened from; null when none opened it.
+  virtual XiBrContextImp* GetOpenerContext() const { return nullptr; }
+  //! The list control of the action that opened the window; null when it has none.
+  virtual XiControlImp* GetOpeningActionList() const { return nullptr; }
+  //! The views of the filter of the action that opened the window; null when it has none.
+  virtual const XiDbViewListImp* GetOpeningActionFilter() const { return nullptr; }
 
   // ---- the interface's own operations
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;

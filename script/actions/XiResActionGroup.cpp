@@ -109,12 +109,18 @@ XiResActionGroupImp::XiResActionGroupImp(const XiResVariableContext& parent)
     scope_->SetParent(parent);
 }
 
+XiResActionGroupImp::XiResActionGroupImp(const XiResVariableContext& parent, const XiResVariableContext& ownScope)
+    : scope_(ownScope ? ownScope : XiResVariableContext(new XiResVariableContextImp())) {
+  MarkScopeClass();
+  if (parent)
+    scope_->SetParent(parent);
+}
+
 XiResActionGroupImp::XiResActionGroupImp(const XiResActionGroupImp& other)
     : XiResActionImp(other), scope_(XiResVariableContext::Cast(other.scope_->Clone())) {
   if (!scope_)
     scope_ = new XiResVariableContextImp();
-  plainScope_ = scope_->ClassId() == XiResVariableContextImp::StaticClassId() ? 1 : 0;
-  quietScope_ = xiscript::IsOfExactClass<XiResVariableContextImp>(*scope_) ? 1 : 0;
+  MarkScopeClass();
   for (int32_t index = 0; index < other.actions_.Count(); ++index)
     actions_.Append((*other.actions_.SlotAt(index))->Clone());
   const int32_t count = actions_.Count();
@@ -307,6 +313,11 @@ XiResActionStatus XiResActionGroupImp::RunNestedPasses(XiResActionGroupImp& nest
 }
 
 // By the exact class: an application's group runs its own Execute.
+void XiResActionGroupImp::MarkScopeClass() {
+  plainScope_ = scope_->ClassId() == XiResVariableContextImp::StaticClassId() ? 1 : 0;
+  quietScope_ = xiscript::IsOfExactClass<XiResVariableContextImp>(*scope_) ? 1 : 0;
+}
+
 bool XiResActionGroupImp::IsOwnClass() const { return typeid(*this) == typeid(XiResActionGroupImp); }
 
 XiResActionStatus XiResActionGroupImp::RunActions(const XiValue& result, int32_t first) {

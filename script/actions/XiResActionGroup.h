@@ -96,6 +96,9 @@ public:
   XiResActionGroupImp();
   //! No actions, a new scope whose parent is the given one.
   explicit XiResActionGroupImp(const XiResVariableContext& parent);
+  //! No actions; the scope is the given one (an application's scope class),
+  //! its parent the given parent.
+  XiResActionGroupImp(const XiResVariableContext& parent, const XiResVariableContext& ownScope);
   //! Clones the scope and every action; takes the last action's result type.
   XiResActionGroupImp(const XiResActionGroupImp& other);
   ~XiResActionGroupImp() override;
@@ -201,6 +204,8 @@ public:
 private:
   //! The scope's parent becomes the context, when the context is a scope.
   void ParentScopeTo(XiExprContextImp& context);
+  //! Notes whether the scope is of the plain class (a copied or given scope may not be).
+  void MarkScopeClass();
   //! True when the group's dynamic type is this class.
   bool IsOwnClass() const;
   //! True when the group may run its plan with nothing else to set up: linked

@@ -48,6 +48,25 @@ void RegisterActionMaker(int32_t id, XiResActionMaker maker) {
   Registry().Append(ActionMakeInfo(new ActionMakeInfoImp(id, maker)));
 }
 
+void ReplaceActionMaker(int32_t id, XiResActionMaker maker) {
+  if (!maker)
+    return;
+  XiTypedArray<ActionMakeInfo>& registry = Registry();
+  const ActionMakeInfo record(new ActionMakeInfoImp(id, maker));
+  for (int32_t index = 0; index < registry.Count(); ++index) {
+    const int32_t at = (*registry.SlotAt(index))->GetId();
+    if (at == id) {
+      *registry.SlotAt(index) = record;
+      return;
+    }
+    if (at > id) {
+      registry.InsertAt(record, index);
+      return;
+    }
+  }
+  registry.Append(record);
+}
+
 XiResAction FindActionMaker(XiResNodeReader& reader, const XiResVariableContext& scope) {
   const ActionMakeInfo record = FindRecord(reader.GetPropertyId());
   if (!record)

@@ -42,6 +42,10 @@ using ActionMakeInfo = XiHandle<ActionMakeInfoImp>;
 
 //! Appends a record for the id; a null maker is not registered.
 void RegisterActionMaker(int32_t id, XiResActionMaker maker);
+//! The id's record takes the maker (an application's class in place of the
+//! script layer's); without a record for the id, one is inserted at its place
+//! in ascending order. A null maker changes nothing.
+void ReplaceActionMaker(int32_t id, XiResActionMaker maker);
 //! The action for the reader's current child, by a binary search for its
 //! property id; empty when no maker is registered for it or the maker made nothing.
 XiResAction FindActionMaker(XiResNodeReader& reader, const XiResVariableContext& scope);

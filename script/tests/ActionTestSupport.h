@@ -60,6 +60,8 @@ private:
           {600, "600 %s"},        {610, "line %ld of %s: %s"}, {618, "618 %s in %s"},
           {635, "635 %s"},        {636, "636 %s"},             {644, "644 %s"},
           {649, "649 zero divisor"}, {701, "701 %s"},          {743, "743 variable required"},
+          {2029, "2029 %s"},      {3002, "3002 %d"},           {3017, "3017 %d"},
+          {3018, "3018 %d"},      {3039, "3039"},              {3040, "3040"},
       };
       const auto found = texts.find(id);
       return found == texts.end() ? XiString() : XiString(found->second);

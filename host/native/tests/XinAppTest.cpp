@@ -177,6 +177,15 @@ TEST_F(XinQuitTest, QuitWithAChildOnlySetsTheFlag) {
   EXPECT_EQ(XinHost().main_alive, 1);
 }
 
+TEST_F(XinQuitTest, QuitInsideANestedLoopOnlySetsTheFlag) {
+  ++XinHost().modal_depth; // a modal box's loop runs
+  XinAppQuit();
+  QCoreApplication::sendPostedEvents(XinHost().main_frame);
+  --XinHost().modal_depth;
+  EXPECT_EQ(XinHost().exit_requested, 1);
+  EXPECT_EQ(XinHost().main_alive, 1);
+}
+
 TEST_F(XinQuitTest, QuitAllowClearsTheQueryMark) {
   XinHost().main_frame->quit_query_pending = 1;
   XinAppQuitAllow();

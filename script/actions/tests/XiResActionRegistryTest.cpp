@@ -75,6 +75,23 @@ TEST_F(RegistryTest, IdOutOfOrderIsNamedByTheOrderCheck) {
   EXPECT_FALSE(Find(1018));
 }
 
+TEST_F(RegistryTest, AReplacedMakerTakesTheIdsRecordAndANewIdItsPlace) {
+  RegisterActionMaker(1002, &MakeNumbered<0>);
+  RegisterActionMaker(1030, &MakeNumbered<1>);
+  ReplaceActionMaker(1030, &MakeNumbered<2>);
+  ReplaceActionMaker(1020, &MakeNumbered<3>);
+  ReplaceActionMaker(1001, &MakeNumbered<4>);
+  ReplaceActionMaker(4000, &MakeNumbered<0>);
+  ReplaceActionMaker(4001, nullptr);
+  EXPECT_EQ(ActionMakerCount(), 5);
+  EXPECT_TRUE(CheckActionMakerOrder(readErrors_));
+  EXPECT_EQ(NumberOf(Find(1030)), 2);
+  EXPECT_EQ(NumberOf(Find(1020)), 3);
+  EXPECT_EQ(NumberOf(Find(1001)), 4);
+  EXPECT_EQ(NumberOf(Find(4000)), 0);
+  EXPECT_FALSE(Find(4001));
+}
+
 TEST_F(RegistryTest, NullMakerIsNotRegistered) {
   RegisterActionMaker(1002, nullptr);
   EXPECT_EQ(ActionMakerCount(), 0);

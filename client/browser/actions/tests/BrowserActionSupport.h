@@ -1,0 +1,91 @@
+// What the tests of the browser actions share: the script fixture with the
+// browser's actions registered (its group as the group factory), and an
+// application whose boxes are answered by the test controller and that keeps
+// the texts it was asked to show.
+#pragma once
+
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/actions/XiBrActionRegistration.h"
+#include "script/tests/ActionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bractiontest {
+
+//! Boxes answered by the test controller; what they showed is kept, and
+//! whether the text arrived as data (through the "%s" format).
+class BoxApplication : public XiBrApplication {
+public:
+  BoxApplication() {
+    controller_ = GetTestController().Get();
+    controller_->SetState(XiBrTestControllerImp::kPlayingBack);
+  }
+  //! The next boxes' answers (and the prompt's replies), in order.
+  void Answer(XiBrTestControllerImp::Dialog dialog, int16_t answer, const char* reply = "") {
+    XiBrTestControllerImp::Event event;
+    event.dialog = dialog;
+    event.answer = answer;
+    event.reply = reply;
+    controller_->AddEvent(event);
+  }
+  int16_t Ask(const char* first, const char* second, const char* third, const char* format, ...) override {
+    va_list arguments;
+    va_start(arguments, format);
+    Keep("ask", format, arguments);
+    va_end(arguments);
+    shown.back() += std::string("|") + first + "|" + second + "|" + (third ? third : "(none)");
+    return XiBrApplication::Ask(first, second, third, "%s", last_.c_str());
+  }
+  void ShowNote(const char* format, ...) override {
+    va_list arguments;
+    va_start(arguments, format);
+    Keep("note", format, arguments);
+    va_end(arguments);
+  }
+  void ShowError(const char* format, ...) override {
+    va_list arguments;
+    va_start(arguments, format);
+    Keep("error", format, arguments);
+    va_end(arguments);
+  }
+  char* Prompt(const char* message, char* buffer, int32_t size) override {
+    shown.push_back(std::string("prompt:") + message + "|" + buffer + "|" + std::to_string(size));
+    return XiBrApplication::Prompt(message, buffer, size);
+  }
+  void RequestApplicationEnd() override { ++ends; }
+
+  std::vector<std::string> shown; //!< kind:text of every box, in order
+  int32_t ends = 0;
+
+private:
+  void Keep(const char* kind, const char* format, va_list arguments) {
+    EXPECT_STREQ(format, "%s"); // the text travels as data, never as a format
+    char text[2048];
+    (void)std::vsnprintf(text, sizeof text, format, arguments);
+    last_ = text;
+    shown.push_back(std::string(kind) + ":" + text);
+  }
+
+  XiBrTestControllerImp* controller_ = nullptr;
+  std::string last_;
+};
+
+//! The script fixture with the browser's actions registered after the flow statements.
+class BrowserActionTest : public actiontest::ActionTest {
+protected:
+  void SetUp() override {
+    actiontest::ActionTest::SetUp();
+    RegisterBrowserActions();
+  }
+  void TearDown() override {
+    SetActionGroupFactory(nullptr);
+    actiontest::ActionTest::TearDown();
+  }
+};
+
+} // namespace bractiontest

@@ -1,0 +1,273 @@
+// The browser's action groups: registered in place of the script layer's
+// block and made by the group factory, statuses travelling up, the last
+// script error cleared only by a group that ran to its end, clones, the
+// scope entering the application's active contexts, unknown children; the
+// parent group in the opener's context; a second Exit inside the exit action;
+// ExecuteResource reading its resource anew.
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/XiBrActionBoxes.h"
+#include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/actions/tests/BrowserActionSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+
+using actiontest::ScriptBuilder;
+using bractiontest::BoxApplication;
+using bractiontest::BrowserActionTest;
+
+//! An action that runs a test's function.
+class ProbeActionImp : public XiResActionImp {
+public:
+  explicit ProbeActionImp(std::function<void(XiExprContextImp&)> probe) : probe_(std::move(probe)) {}
+  XiClassId ClassId() const override { return XiResActionImp::StaticClassId(); }
+  bool IsKindOf(XiClassId id) const override { return XiResActionImp::IsKindOf(id); }
+  XiResActionStatus Execute(XiExprContextImp& context, const XiValue&) override {
+    probe_(context);
+    return XiResActionStatus::Normal;
+  }
+  XiResAction Clone() const override { return XiResAction(new ProbeActionImp(probe_)); }
+
+private:
+  std::function<void(XiExprContextImp&)> probe_;
+};
+
+TEST_F(BrowserActionTest, TheBrowserGroupTakesTheBlockIdAndTheRegistryStaysAscending) {
+  const int32_t count = ActionMakerCount();
+  RegisterBrowserActions(); // again: nothing added
+  EXPECT_EQ(ActionMakerCount(), count);
+  EXPECT_TRUE(CheckActionMakerOrder(XiError()));
+  const XiResAction block = ReadText("Group { Status(0) }");
+  ASSERT_TRUE(block);
+  EXPECT_TRUE(block->IsKindOf(XiBrActionGroupImp::StaticClassId()));
+  EXPECT_TRUE(block->GetScope()->IsKindOf(XiBrContextImp::StaticClassId()));
+  // A nested block made through the factory is a browser group too.
+  const XiResAction loop = ReadTextBound("While { Group { Break(1) } }");
+  ASSERT_TRUE(loop);
+  EXPECT_EQ(Run(loop), XiResActionStatus::Normal);
+}
+
+TEST_F(BrowserActionTest, AClassUnderTwoIdsIsFoundUnderBoth) {
+  ReplaceActionMaker(4001, &XiBrActionNoteImp::Make);
+  ReplaceActionMaker(4000, &XiBrActionNoteImp::Make); // before 4001: inserted at its place
+  EXPECT_TRUE(CheckActionMakerOrder(XiError()));
+  for (const int32_t id : {4000, 4001}) {
+    ScriptBuilder script;
+    script.Expr(id, Text("x"));
+    const XiResAction action = Read(script);
+    ASSERT_TRUE(action) << id;
+    EXPECT_TRUE(action->IsKindOf(XiBrActionNoteImp::StaticClassId()));
+  }
+}
+
+struct StatusCase {
+  const char* script;
+  XiResActionStatus status;
+  int32_t executions;
+};
+
+const StatusCase kStatusCases[] = {
+    {"Group { Status(0) Status(4) Status(0) }", XiResActionStatus::Return, 2},
+    {"Group { Status(2) Status(0) }", XiResActionStatus::Continue, 1},
+    {"Group { Status(1) Status(0) }", XiResActionStatus::Break, 1},
+    {"Group { Status(0) Group { Status(3) } Status(0) }", XiResActionStatus::Abort, 2},
+    {"Group { }", XiResActionStatus::Normal, 0},
+};
+
+class XiBrActionGroupStatusTest : public BrowserActionTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(XiBrActionGroupStatusTest, TheFirstNonZeroStatusEndsTheGroupAndTravelsUp) {
+  const XiResAction group = ReadTextBound(GetParam().script);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(Run(group), GetParam().status);
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), GetParam().executions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, XiBrActionGroupStatusTest, ::testing::ValuesIn(kStatusCases));
+
+TEST_F(BrowserActionTest, OnlyAGroupThatRanToItsEndClearsTheLastScriptError) {
+  const XiResAction stopped = ReadTextBound("Group { Status(3) }");
+  (void)lastError_->Report(7, "left by an action");
+  EXPECT_EQ(Run(stopped), XiResActionStatus::Abort);
+  EXPECT_EQ(lastError_->GetCode(), 7);
+  const XiResAction complete = ReadTextBound("Group { Status(0) }");
+  EXPECT_EQ(Run(complete), XiResActionStatus::Normal);
+  EXPECT_FALSE(lastError_->HasError());
+}
+
+TEST_F(BrowserActionTest, AClonedGroupHoldsClonesAndABrowserScopeAndTheLastChildsResultType) {
+  ScriptBuilder script;
+  script.Open(XiBrActionGroupImp::kId).Expr(actiontest::StatusActionImp::kId, Long(0));
+  script.Name(XiBrActionSectionImp::kId, "Main").Close(XiBrActionGroupImp::kId);
+  const XiResAction group = ReadBound(script);
+  ASSERT_TRUE(group);
+  const XiResAction copy = group->Clone();
+  const auto& original = static_cast<const XiBrActionGroupImp&>(*group);
+  const auto& cloned = static_cast<const XiBrActionGroupImp&>(*copy);
+  ASSERT_EQ(cloned.ActionCount(), 2);
+  EXPECT_NE(cloned.GetActionAt(0).Get(), original.GetActionAt(0).Get());
+  EXPECT_NE(cloned.GetScope().Get(), original.GetScope().Get());
+  EXPECT_TRUE(cloned.GetScope()->IsKindOf(XiBrContextImp::StaticClassId()));
+  EXPECT_EQ(cloned.GetResultTypeCode(), 6); // the Section's Boolean
+}
+
+TEST_F(BrowserActionTest, TheGroupsScopeIsAnActiveContextWhileItRuns) {
+  BoxApplication application;
+  const int32_t before = application.GetOpenContextCount();
+  int32_t during = -1;
+  const XiResActionGroup group(new XiBrActionGroupImp(root_));
+  group->AppendAction(XiResAction(new ProbeActionImp([&](XiExprContextImp&) {
+    during = application.GetOpenContextCount();
+  })));
+  group->Bind(*root_);
+  EXPECT_EQ(group->Execute(*root_, XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(during, before + 1);
+  EXPECT_EQ(application.GetOpenContextCount(), before);
+}
+
+TEST_F(BrowserActionTest, AnUnknownChildIsReportedAndSkipped) {
+  ScriptBuilder script;
+  script.Open(XiBrActionGroupImp::kId).Expr(1999, Long(1));
+  script.Expr(actiontest::StatusActionImp::kId, Long(0)).Close(XiBrActionGroupImp::kId);
+  const XiResAction group = Read(script);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(static_cast<const XiBrActionGroupImp&>(*group).ActionCount(), 1);
+  ASSERT_EQ(ReadErrors().size(), 1u);
+  EXPECT_EQ(ReadErrors()[0].message.rfind("618 ", 0), 0u) << ReadErrors()[0].message;
+}
+
+// ---- the parent group
+
+//! A window interface opened from the window of the given context (none: opened from no window).
+class OpenedInterface : public XiBrInterfaceImp {
+public:
+  XiBrContextImp* GetOpenerContext() const override { return opener; }
+  XiBrContextImp* opener = nullptr;
+};
+
+TEST_F(BrowserActionTest, AParentGroupRunsInTheOpenersContextAndNotWithoutOne) {
+  const XiHandle<OpenedInterface> opener(new OpenedInterface());
+  const XiHandle<OpenedInterface> window(new OpenedInterface());
+  auto* count = new actiontest::TestVariable("Count", TypeOfCode(XiTypeCode::LongInt));
+  count->SetValue(XiValue::InitFromLong(1));
+  ASSERT_TRUE(opener->GetContext().AddVariable(XiResVariable(count)));
+  ScriptBuilder script;
+  script.Open(XiBrActionParentGroupImp::kId).Expr(XiResActionDoImp::kId, actiontest::Increment("Count"));
+  script.Close(XiBrActionParentGroupImp::kId);
+  const XiResAction parentGroup = Read(script);
+  ASSERT_TRUE(parentGroup);
+  // Opened from no window: nothing binds, nothing runs.
+  parentGroup->Bind(window->GetContext());
+  EXPECT_EQ(parentGroup->Execute(window->GetContext(), XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(count->GetValue().AsLong(), 1);
+  window->opener = &opener->GetContext();
+  parentGroup->Bind(window->GetContext());
+  EXPECT_EQ(parentGroup->Execute(window->GetContext(), XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(count->GetValue().AsLong(), 2);
+  EXPECT_TRUE(ActionErrors().empty());
+}
+
+// ---- Exit inside the exit action
+
+TEST_F(BrowserActionTest, ASecondExitInsideTheExitActionStartsNoSecondExit) {
+  BoxApplication application;
+  ScriptBuilder inner;
+  inner.Open(XiBrActionExitImp::kId).Close(XiBrActionExitImp::kId);
+  const XiResAction innerExit = Read(inner);
+  ASSERT_TRUE(innerExit);
+  XiResActionStatus innerStatus = XiResActionStatus::Abort;
+  const XiResActionGroup exitAction(new XiBrActionGroupImp(root_));
+  exitAction->AppendAction(XiResAction(new ProbeActionImp([&](XiExprContextImp& context) {
+    innerStatus = innerExit->Execute(context, XiValue());
+  })));
+  exitAction->Bind(*application.GetContext());
+  application.SetExitAction(exitAction);
+  const XiResAction outerExit = innerExit->Clone();
+  outerExit->Bind(*application.GetContext());
+  EXPECT_EQ(outerExit->Execute(*application.GetContext(), XiValue()), XiResActionStatus::Abort);
+  EXPECT_EQ(innerStatus, XiResActionStatus::Normal); // refused: an exit is under way
+  EXPECT_EQ(application.ends, 1);
+}
+
+// ---- ExecuteResource
+
+//! A project whose "Actions" resources are element trees; counts its reads.
+class ActionsProject : public XiResProjectImp {
+public:
+  explicit ActionsProject(const XiError& sink)
+      : XiResProjectImp(XiString("memory/actions"), sink, XiString(), XiString(), XiString(), XiString()) {}
+  XiResource GetResource(const XiString& name, int32_t typeId, const XiString&, bool) override {
+    ++reads;
+    EXPECT_EQ(typeId, XiBrActionExecuteResourceImp::kActionsKind);
+    const auto found = elements.find(name.GetText());
+    if (found == elements.end()) {
+      (void)GetErrorSink()->Report(103, "628 no such resource");
+      return XiResource();
+    }
+    const XiResource reader(new XiResourceImp(found->second, GetErrorSink()));
+    EXPECT_TRUE(reader->Next());
+    return reader;
+  }
+  std::map<std::string, XiResNode> elements;
+  int32_t reads = 0;
+};
+
+class ProjectApplication : public BoxApplication {
+public:
+  void UseProject(const XiResProject& project) { mainProject = project; }
+};
+
+class XiBrActionExecuteResourceTest : public BrowserActionTest {
+protected:
+  void SetUp() override {
+    BrowserActionTest::SetUp();
+    // The project reports where the application collects, as an opened project does.
+    project_ = new ActionsProject(XiError(application_.GetCollectedErrors().Get()));
+    application_.UseProject(XiResProject(project_));
+  }
+  XiResAction Execute(const char* name) {
+    ScriptBuilder script;
+    script.Name(XiBrActionExecuteResourceImp::kId, name);
+    const XiResAction action = ReadBound(script);
+    EXPECT_TRUE(action);
+    return action;
+  }
+
+  ProjectApplication application_;
+  ActionsProject* project_ = nullptr;
+};
+
+TEST_F(XiBrActionExecuteResourceTest, TheResourceIsReadAnewAtEveryRunAndItsStatusIsReturned) {
+  ScriptBuilder body;
+  body.Open(XiBrActionGroupImp::kId).Expr(actiontest::StatusActionImp::kId, Long(4));
+  body.Close(XiBrActionGroupImp::kId);
+  project_->elements["Leave"] = body.Root();
+  const XiResAction action = Execute("Leave");
+  const XiValue result = XiValue::InitFromLong(5);
+  EXPECT_EQ(action->Execute(*root_, result), XiResActionStatus::Return);
+  EXPECT_EQ(action->Execute(*root_, result), XiResActionStatus::Return);
+  EXPECT_EQ(project_->reads, 2);
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 2);
+  EXPECT_EQ(result.AsLong(), 5); // the caller's result is not handed on
+}
+
+TEST_F(XiBrActionExecuteResourceTest, AMissingResourceOrOneThatFailsToReadRunsNothing) {
+  ScriptBuilder body;
+  body.Open(XiBrActionGroupImp::kId).Expr(1999, Long(1));
+  body.Expr(actiontest::StatusActionImp::kId, Long(4)).Close(XiBrActionGroupImp::kId);
+  project_->elements["Broken"] = body.Root();
+  EXPECT_EQ(Execute("Missing")->Execute(*root_, XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(Execute("Broken")->Execute(*root_, XiValue()), XiResActionStatus::Normal);
+  EXPECT_EQ(actiontest::StatusActionImp::Executions(), 0);
+  EXPECT_FALSE(application_.GetCollectedErrors()->HasError()); // handed on when the action ended
+}
+
+} // namespace
