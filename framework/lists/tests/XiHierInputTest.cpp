@@ -4,6 +4,11 @@
 // focus, and a table of keys moves the current line and the selection.
 #include "framework/lists/tests/XiHierTestSupport.h"
 
+#include "host/native/XinFocus.h"
+
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,7 +21,17 @@ class XiInputTreeImp : public XiTestTreeImp {
 public:
   bool CanSelectTogether(XiHierNodeImp*, XiHierNodeImp*) override { return together; }
   void RightClicked(const XiPoint&) override { ++rightClicks; }
+  XiHandle<XiImp> CreateNodeForInsert(const XiHierNode& node, const XiPoint& point, bool fromMouse) override {
+    insertAsked = node;
+    insertPoint = point;
+    insertFromMouse = fromMouse;
+    return insertAnswer;
+  }
   bool together = true;
+  XiHandle<XiImp> insertAnswer;
+  XiHierNode insertAsked;
+  XiPoint insertPoint;
+  bool insertFromMouse = false;
   int32_t rightClicks = 0;
 };
 
@@ -128,6 +143,30 @@ TEST_F(XiHierInputTest, APlainPressSelectsTheNodeAloneAtThePressAndAtTheRelease)
   EXPECT_EQ(tree_->GetSelectedNodes().size(), 1u);
   EXPECT_FALSE(tree_->GetPressedNode());
   EXPECT_FALSE(tree_->OnMouseUp(event)) << "a second release has no press";
+}
+
+TEST_F(XiHierInputTest, ARealClickTrapsTheMouseUntilTheReleaseAndRealKeysMoveTheCursor) {
+  Build();
+  QWidget* input = XinInputWidget(window_->GetNativeWindow());
+  ASSERT_NE(input, nullptr);
+  const XiMouseEvent at = On(2);
+  const QPoint point(at.point.h, at.point.v);
+  QTest::mousePress(input, Qt::LeftButton, {}, point);
+  XiFrameworkTestHost::Pump();
+  EXPECT_EQ(tree_->GetPressedNode().Get(), nodes_[2].Get());
+  EXPECT_NE(QWidget::mouseGrabber(), nullptr) << "trapped until the release";
+  QTest::mouseRelease(input, Qt::LeftButton, {}, point);
+  XiFrameworkTestHost::Pump();
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_EQ(tree_->GetCurrentNode().Get(), nodes_[2].Get());
+  EXPECT_EQ(SelectedMask(), 1u << 2);
+  QTest::keyClick(input, Qt::Key_Down);
+  XiFrameworkTestHost::Pump();
+  EXPECT_EQ(tree_->GetCurrentNode().Get(), nodes_[3].Get());
+  QTest::keyClick(input, Qt::Key_Up, Qt::ShiftModifier);
+  XiFrameworkTestHost::Pump();
+  EXPECT_EQ(tree_->GetCurrentNode().Get(), nodes_[2].Get());
+  EXPECT_EQ(tree_->GetAnchorNode().Get(), nodes_[3].Get());
 }
 
 TEST_F(XiHierInputTest, APressOnASelectedNodeKeepsTheSelectionUntilTheRelease) {
@@ -387,6 +426,38 @@ TEST_F(XiHierInputTest, PageDownKeepsTheCursorAtTheSamePlaceInTheView) {
   EXPECT_EQ(now->GetLineRect().top - tree_->GetScrollPos(), before);
   EXPECT_FALSE(Key(XinKeyPageUp));
   EXPECT_EQ(tree_->GetCurrentNode().Get(), nodes_[2].Get());
+}
+
+TEST_F(XiHierInputTest, InsertOnAnUnselectedCurrentNodeAsksTheHookAndCtrlIDoesTheSame) {
+  Build();
+  tree_->SetExplicitSelection(true);
+  Click(2);
+  ASSERT_EQ(SelectedMask(), 0u);
+  EXPECT_TRUE(Key(XinKeyInsert)) << "the hook answers nothing: the key goes back";
+  EXPECT_EQ(input_->insertAsked.Get(), nodes_[2].Get());
+  EXPECT_FALSE(input_->insertFromMouse);
+  const XiRect& line = nodes_[2]->GetLineRect();
+  EXPECT_EQ(input_->insertPoint.h, line.left + 50);
+  EXPECT_EQ(input_->insertPoint.v, (line.top + line.bottom) / 2);
+  input_->insertAnswer = XiHandle<XiImp>(new XiHierNodeImp(nullptr, false));
+  input_->insertAsked = XiHierNode();
+  EXPECT_FALSE(Key('i', false, true));
+  EXPECT_EQ(input_->insertAsked.Get(), nodes_[2].Get());
+  EXPECT_EQ(tree_->GetCurrentNode().Get(), nodes_[2].Get());
+}
+
+TEST_F(XiHierInputTest, ARightPressAsksTheHookAndTheReleaseReportsTheRightClick) {
+  Build();
+  XiMouseEvent event = On(3, 1);
+  ASSERT_TRUE(tree_->OnMouseDown(event));
+  EXPECT_EQ(input_->insertAsked.Get(), nodes_[3].Get());
+  EXPECT_TRUE(input_->insertFromMouse);
+  ASSERT_TRUE(tree_->OnMouseUp(event));
+  EXPECT_EQ(input_->rightClicks, 1);
+  EXPECT_EQ(SelectedMask(), 1u << 3);
+  XiMouseEvent below = Mouse(tree_->GetPaneRect().top + 150, tree_->GetPaneRect().left + 10, 1);
+  ASSERT_TRUE(tree_->OnMouseDown(below));
+  EXPECT_EQ(input_->insertAsked.Get(), nodes_[0].Get()) << "under no line the first shown line is the parent";
 }
 
 TEST_F(XiHierInputTest, EnterTogglesThroughTheExpandBox) {
