@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 //! A press or release as the control keeps it.
@@ -165,6 +166,10 @@ public:
   XiHierNode GetLastVisibleNode() const { return lastVisible_; }
   const std::vector<XiHierNode>& GetSelectedNodes() const { return selectedNodes_; }
   void ClearSelection();
+  //! A node's selected flag changed; the control keeps the selected nodes so that it never walks the whole tree for them.
+  void NoteSelection(XiHierNodeImp* node, bool selected);
+  //! A subtree joined the tree: its selected nodes count again.
+  void NoteAttached(XiHierNodeImp& node);
   bool SetFocusElement(const XiHierNode& node, const XiNodeElement& element);
   //! Clears every reference of the control (current, anchor, focus, pressed) into the node's subtree.
   void ForgetNode(XiHierNodeImp* node);
@@ -270,6 +275,7 @@ private:
   void KeyRight(bool range);
   void KeyLeft(bool range);
   bool KeyInsert(const XiHierNode& unselected);
+  bool IsInShownTree(const XiHierNodeImp* node) const;
 
   XiColor frameColor_{XiColor::kDefault};
   XiColor backColor_;
@@ -284,6 +290,8 @@ private:
   int32_t widthInChars_ = 80;
   int32_t heightInLines_ = 10;
   int32_t lineHeight_ = 0;
+  //! The nodes whose selected flag is set; declared before the root, which is let go first.
+  std::unordered_map<XiHierNodeImp*, XiHierNode> marked_;
   XiHierNode root_;
   XinWindow* mainBar_ = nullptr;
   bool mainBarCreated_ = false;

@@ -460,6 +460,30 @@ TEST_F(XiHierInputTest, ARightPressAsksTheHookAndTheReleaseReportsTheRightClick)
   EXPECT_EQ(input_->insertAsked.Get(), nodes_[0].Get()) << "under no line the first shown line is the parent";
 }
 
+TEST_F(XiHierInputTest, TheSelectedNodesComeInDisplayOrderWithoutHiddenOrRemovedOnes) {
+  Build();
+  for (int32_t i : {5, 7, 0, 3})
+    nodes_[size_t(i)]->SetSelected(true, false, false);
+  tree_->SelectionChanged();
+  std::vector<int32_t> order;
+  for (const XiHierNode& node : tree_->GetSelectedNodes())
+    order.push_back(IndexOf(node));
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 7, 3, 5})) << "collapsed children included";
+  nodes_[1]->SetHidden(true);
+  const XiHierNode gone = nodes_[3];
+  ASSERT_TRUE(Root()->RemoveChild(gone));
+  tree_->SelectionChanged();
+  EXPECT_EQ(tree_->GetSelectedNodes().size(), 2u);
+  ASSERT_TRUE(Root()->AddChild(gone));
+  nodes_[1]->SetHidden(false);
+  tree_->SelectionChanged();
+  EXPECT_EQ(tree_->GetSelectedNodes().size(), 4u) << "a selected node that comes back counts again";
+  tree_->ClearSelection();
+  tree_->SelectionChanged();
+  EXPECT_EQ(SelectedMask(), 0u);
+  EXPECT_TRUE(tree_->GetSelectedNodes().empty());
+}
+
 TEST_F(XiHierInputTest, EnterTogglesThroughTheExpandBox) {
   Build();
   nodes_[1]->AddElement(XiNodeElement(new XiNodeExpandBoxElementImp(nodes_[1].Get())));
