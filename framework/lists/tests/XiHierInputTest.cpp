@@ -484,6 +484,24 @@ TEST_F(XiHierInputTest, TheSelectedNodesComeInDisplayOrderWithoutHiddenOrRemoved
   EXPECT_TRUE(tree_->GetSelectedNodes().empty());
 }
 
+TEST_F(XiHierInputTest, APressThatScrollsItsLineIntoViewKeepsHowFarUntilTheRelease) {
+  Create();
+  for (int32_t i = 0; i < 30; ++i)
+    nodes_.push_back(Add(Root()));
+  tree_->RecomputeLayout();
+  const XiRect pane = tree_->GetPaneRect();
+  XiMouseEvent press = Mouse(pane.bottom - 2, pane.left + 10);
+  const XiHierNode partly = Root()->FindNodeAtY(press.point.v, true);
+  ASSERT_TRUE(partly);
+  ASSERT_GT(partly->GetLineRect().bottom, tree_->VisibleHeight()) << "the line is only partly shown";
+  ASSERT_TRUE(tree_->OnMouseDown(press));
+  EXPECT_GT(tree_->GetScrollPos(), 0);
+  EXPECT_EQ(tree_->GetDragScrollDelta(), -tree_->GetScrollPos());
+  ASSERT_TRUE(tree_->OnMouseUp(press));
+  EXPECT_EQ(tree_->GetDragScrollDelta(), 0);
+  EXPECT_EQ(tree_->GetCurrentNode().Get(), partly.Get());
+}
+
 TEST_F(XiHierInputTest, EnterTogglesThroughTheExpandBox) {
   Build();
   nodes_[1]->AddElement(XiNodeElement(new XiNodeExpandBoxElementImp(nodes_[1].Get())));
