@@ -224,6 +224,25 @@ TEST_F(XiHierInputTest, RefusingToSelectTogetherMakesAShiftPressAPlainOne) {
   EXPECT_EQ(SelectedMask(), 1u << 4);
 }
 
+TEST_F(XiHierInputTest, WithExplicitSelectionACtrlPressSelectsTheCurrentNodeFirstUnlessRefused) {
+  Build();
+  tree_->SetExplicitSelection(true);
+  Click(0);
+  ASSERT_EQ(SelectedMask(), 0u);
+  XiMouseEvent event = On(2);
+  event.control = 1;
+  ASSERT_TRUE(tree_->OnMouseDown(event));
+  EXPECT_EQ(SelectedMask(), 1u << 0) << "the current node joins at the press";
+  ASSERT_TRUE(tree_->OnMouseUp(event));
+  EXPECT_EQ(SelectedMask(), (1u << 0) | (1u << 2));
+  tree_->ClearSelection();
+  tree_->SelectionChanged();
+  input_->together = false;
+  Click(4, false, true);
+  EXPECT_EQ(SelectedMask(), 0u) << "refused: a plain press, which selects nothing while nothing is selected";
+  EXPECT_EQ(tree_->GetCurrentNode().Get(), nodes_[4].Get());
+}
+
 TEST_F(XiHierInputTest, WithoutRangesEveryPressSelectsTheNodeAlone) {
   Build();
   tree_->SetNoRangeSelection(true);
