@@ -6,6 +6,13 @@
 //   BM_HierFullPaints       100 paints of the whole control
 //   BM_QTreeViewLineDowns   the baseline: 100 single steps of the vertical bar
 //   BM_QTreeViewFullPaints  the baseline: 100 repaints of the whole viewport
+//   BM_HierDownKeys         1,000 Down keys from the first line
+//   BM_HierClicks           1,000 clicks on the visible lines
+//   BM_HierDownKeysStubbed  the baseline: the same keys with SelectionChanged stubbed
+//   BM_HierClicksStubbed    the baseline: the same clicks with SelectionChanged stubbed
+//
+// The control keeps its selected nodes, so clearing and collecting the
+// selection after a key or a click does not walk the 10,000 lines.
 //
 // The control measures an element again only after its text or the font
 // changed, so a scroll walks the laid-out lines without measuring text.
@@ -16,6 +23,7 @@
 #include "framework/app/XiWindow.h"
 #include "framework/lists/XiHierControl.h"
 #include "framework/lists/XiNodeElements.h"
+#include "host/contract/XinContract.h"
 #include "host/native/XinApp.h"
 #include "xi/XiFontUse.h"
 
@@ -33,6 +41,7 @@ namespace {
 constexpr int kBranches = 100;
 constexpr int kLeaves = 99;
 constexpr int kSteps = 100;
+constexpr int kInputs = 1000;
 
 int16_t CountWarning(int32_t, int32_t, int32_t) {
   return 0;
@@ -80,12 +89,20 @@ public:
   }
 };
 
+//! A tree whose selection snapshot is never rebuilt: what the selection bookkeeping costs.
+class StubSelectionTreeImp : public XiHierControlImp {
+public:
+  StubSelectionTreeImp() : XiHierControlImp(5, XiRect(0, 0, 400, 300)) {}
+  void SelectionChanged() override {}
+};
+
 //! A created window holding a tree of 10,000 text lines, 400 pixels high.
 struct TreeWindow {
-  TreeWindow() {
+  explicit TreeWindow(bool stubSelection = false) {
     StartHost();
     const XiHandle<XiInterfaceImp> itf(new BenchInterfaceImp());
-    tree = XiHandle<XiHierControlImp>(new XiHierControlImp(5, XiRect(0, 0, 400, 300)));
+    tree = stubSelection ? XiHandle<XiHierControlImp>(new StubSelectionTreeImp())
+                         : XiHandle<XiHierControlImp>(new XiHierControlImp(5, XiRect(0, 0, 400, 300)));
     itf->AddChild(XiControl(tree.Get()));
     window = XiHandle<XiWindowImp>(new XiWindowImp(itf));
     (void)window->Create();
@@ -132,6 +149,54 @@ void BM_HierFullPaints(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BM_HierFullPaints)->Unit(benchmark::kMillisecond);
+
+void DownKeys(benchmark::State& state, bool stub) {
+  TreeWindow view(stub);
+  const XiHierNode first = view.tree->GetRoot()->Children().front();
+  for (auto _ : state) {
+    view.tree->ScrollVertically(XiHierControlImp::kSet, 0);
+    view.tree->SelectNode(first, true);
+    for (int i = 0; i < kInputs; ++i) {
+      XiCharEvent key;
+      key.code = XinKeyDown;
+      benchmark::DoNotOptimize(view.tree->OnChar(XiControl(view.tree.Get()), key));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kInputs);
+}
+
+void Clicks(benchmark::State& state, bool stub) {
+  TreeWindow view(stub);
+  const XiRect pane = view.tree->GetPaneRect();
+  for (auto _ : state)
+    for (int i = 0; i < kInputs; ++i) {
+      XiMouseEvent click;
+      click.point = XiPoint(XinPoint{pane.top + 5 + (i % 15) * 16, pane.left + 30});
+      (void)view.tree->OnMouseDown(click);
+      benchmark::DoNotOptimize(view.tree->OnMouseUp(click));
+    }
+  state.SetItemsProcessed(state.iterations() * kInputs);
+}
+
+void BM_HierDownKeys(benchmark::State& state) {
+  DownKeys(state, false);
+}
+BENCHMARK(BM_HierDownKeys)->Unit(benchmark::kMillisecond);
+
+void BM_HierDownKeysStubbed(benchmark::State& state) {
+  DownKeys(state, true);
+}
+BENCHMARK(BM_HierDownKeysStubbed)->Unit(benchmark::kMillisecond);
+
+void BM_HierClicks(benchmark::State& state) {
+  Clicks(state, false);
+}
+BENCHMARK(BM_HierClicks)->Unit(benchmark::kMillisecond);
+
+void BM_HierClicksStubbed(benchmark::State& state) {
+  Clicks(state, true);
+}
+BENCHMARK(BM_HierClicksStubbed)->Unit(benchmark::kMillisecond);
 
 //! The same 10,000 items in a shown QTreeView of the same size, every branch open.
 struct QtTree {

@@ -314,29 +314,66 @@ void XiHierControlImp::ActivateElement(XiHierNodeImp& node, XiNodeElementImp& el
   element.Activate(*this, node);
 }
 
-void XiHierControlImp::ClearSelection() {
-  if (root_)
-    root_->SetSelected(false, true, true);
-  selectedNodes_.clear();
+void XiHierControlImp::NoteSelection(XiHierNodeImp* node, bool selected) {
+  if (selected)
+    marked_.try_emplace(node, XiHierNode(node));
+  else
+    marked_.erase(node);
+}
+
+void XiHierControlImp::NoteAttached(XiHierNodeImp& node) {
+  if (node.IsSelected())
+    NoteSelection(&node, true);
+  for (const XiHierNode& child : node.Children())
+    NoteAttached(*child);
+}
+
+bool XiHierControlImp::IsInShownTree(const XiHierNodeImp* node) const {
+  for (; node; node = node->ParentPointer()) {
+    if (node->IsHidden())
+      return false;
+    if (node == root_.Get())
+      return true;
+  }
+  return false;
 }
 
 namespace {
 
-void CollectSelected(const XiHierNode& node, std::vector<XiHierNode>& out) {
-  if (node->IsHidden())
-    return;
-  if (node->IsSelected() && !node->IsRoot())
-    out.push_back(node);
-  for (const XiHierNode& child : node->Children())
-    CollectSelected(child, out);
+//! The child indexes from the root down to the node: their order is the display order.
+std::vector<int32_t> PathOf(const XiHierNodeImp* node) {
+  std::vector<int32_t> path;
+  for (; node->ParentPointer(); node = node->ParentPointer())
+    path.push_back(node->ParentPointer()->IndexOfChild(node));
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 } // namespace
 
-void XiHierControlImp::SelectionChanged() {
+void XiHierControlImp::ClearSelection() {
+  // The same as deselecting the whole tree: only the nodes in it that are selected change.
+  std::vector<XiHierNode> selected;
+  for (const auto& [node, handle] : marked_)
+    for (const XiHierNodeImp* up = node; up; up = up->ParentPointer())
+      if (up == root_.Get()) {
+        selected.push_back(handle);
+        break;
+      }
+  for (const XiHierNode& node : selected)
+    node->SetSelected(false, false, true);
   selectedNodes_.clear();
-  if (root_)
-    CollectSelected(root_, selectedNodes_);
+}
+
+void XiHierControlImp::SelectionChanged() {
+  std::vector<std::pair<std::vector<int32_t>, XiHierNode>> shown;
+  for (const auto& [node, handle] : marked_)
+    if (node != root_.Get() && IsInShownTree(node))
+      shown.emplace_back(PathOf(node), handle);
+  std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  selectedNodes_.clear();
+  for (auto& entry : shown)
+    selectedNodes_.push_back(std::move(entry.second));
 }
 
 void XiHierControlImp::SelectNode(const XiHierNode& node, bool exclusive) {
@@ -402,6 +439,7 @@ void XiHierControlImp::ForgetNode(XiHierNodeImp* node) {
   if (inside(lastMouseUp_.node))
     lastMouseUp_.node = XiHierNode();
   selectedNodes_.erase(std::remove_if(selectedNodes_.begin(), selectedNodes_.end(), inside), selectedNodes_.end());
+  std::erase_if(marked_, [&inside](const auto& entry) { return inside(entry.second); });
   layoutDirty_ = true;
 }
 

@@ -16,6 +16,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 //! A press or release as the control keeps it.
@@ -74,6 +76,23 @@ public:
   void AssignIds(XiIdListImp& list) override;
   void SetVisible(bool visible) override;
   void AttachXiObject(XI_OBJ* object) override;
+
+  // Mouse and keys. A release that comes while a press is still handled is held and replayed after it.
+  bool OnMouseDown(XiMouseEvent& event) override;
+  bool OnMouseUp(XiMouseEvent& event) override;
+  bool OnMouseDouble(XiMouseEvent& event) override;
+  bool OnMouseMove(XiMouseEvent& event) override;
+  //! A key while the control has the focus: true when the key was not used here.
+  bool OnChar(const XiControl& target, XiCharEvent& event) override;
+  //! False when the focus element refuses to give up the focus, which then stays in the control.
+  bool OnFocusLeave(XiFocusLeaveEvent& event) override;
+  //! Extends the selection from the anchor to the line under the window position y.
+  virtual void SelectToY(int32_t y, bool exclusive, bool siblingsOnly);
+  //! The control's keyboard focus changed: a focus element that lost it gives it up and takes it back.
+  virtual void FocusStateChanged(bool focused);
+  bool IsSelectionDeferred() const { return selectionDeferred_; }
+  int32_t GetDragScrollDelta() const { return dragScrollDelta_; }
+  bool IsFocusChanging() const { return focusChanging_; }
 
   // Hooks for the run-time trees.
   virtual bool CanSelectTogether(XiHierNodeImp*, XiHierNodeImp*) { return true; }
@@ -147,6 +166,10 @@ public:
   XiHierNode GetLastVisibleNode() const { return lastVisible_; }
   const std::vector<XiHierNode>& GetSelectedNodes() const { return selectedNodes_; }
   void ClearSelection();
+  //! A node's selected flag changed; the control keeps the selected nodes so that it never walks the whole tree for them.
+  void NoteSelection(XiHierNodeImp* node, bool selected);
+  //! A subtree joined the tree: its selected nodes count again.
+  void NoteAttached(XiHierNodeImp& node);
   bool SetFocusElement(const XiHierNode& node, const XiNodeElement& element);
   //! Clears every reference of the control (current, anchor, focus, pressed) into the node's subtree.
   void ForgetNode(XiHierNodeImp* node);
@@ -238,6 +261,21 @@ private:
   void PlaceTooltip(XinWindow* window, int32_t& id, const XiRect& rect, const XiString& text);
   static void DropTooltip(XinWindow* window, int32_t& id);
   void DrawSplitter(const XiHandle<XiWindowImp>& window, const XiRect& r, int32_t vw);
+  bool PressBody(XiMouseEvent& event);
+  bool DeferSelectionToRelease(const XiHierNode& hit);
+  void PressOnNode(const XiHierNode& pressed, XiMouseEvent& event);
+  void RightPressOutsideNodes(XiMouseEvent& event);
+  XiHierNode NodeAtWindowY(int32_t y);
+  XiHierNode SkipDisabled(XiHierNode node, bool forward, bool siblingsOnly);
+  void KeyToggle();
+  void KeyVertical(bool down, bool range, bool control);
+  void KeyPage(bool down);
+  void KeyHomeEndRange(bool home, bool control);
+  void KeyHomeEnd(bool home);
+  void KeyRight(bool range);
+  void KeyLeft(bool range);
+  bool KeyInsert(const XiHierNode& unselected);
+  bool IsInShownTree(const XiHierNodeImp* node) const;
 
   XiColor frameColor_{XiColor::kDefault};
   XiColor backColor_;
@@ -252,6 +290,8 @@ private:
   int32_t widthInChars_ = 80;
   int32_t heightInLines_ = 10;
   int32_t lineHeight_ = 0;
+  //! The nodes whose selected flag is set; declared before the root, which is let go first.
+  std::unordered_map<XiHierNodeImp*, XiHierNode> marked_;
   XiHierNode root_;
   XinWindow* mainBar_ = nullptr;
   bool mainBarCreated_ = false;
@@ -275,6 +315,11 @@ private:
   bool focusChanging_ = false;
   XiRect viewRect_;
   int32_t dragScrollDelta_ = 0;
+  XiRect pressedLineRect_;
+  bool selectionDeferred_ = false;
+  bool inMouseDown_ = false;
+  std::optional<XiMouseEvent> deferredMouseUp_;
+  int32_t pressPane_ = kMainPane;
   std::vector<XiHierNode> selectedNodes_;
   int16_t splitPosition_ = 0;
   bool splitterDragging_ = false;

@@ -45,6 +45,8 @@ bool XiHierNodeImp::AddChild(const XiHierNode& node) {
     return false;
   children_.push_back(node);
   node->parent_ = this;
+  if (control_)
+    control_->NoteAttached(*node);
   MarkLayoutDirty();
   return true;
 }
@@ -61,6 +63,8 @@ bool XiHierNodeImp::InsertChildAfter(const XiHierNode& after, const XiHierNode& 
   }
   children_.insert(at, node);
   node->parent_ = this;
+  if (control_)
+    control_->NoteAttached(*node);
   MarkLayoutDirty();
   return true;
 }
@@ -485,6 +489,8 @@ void XiHierNodeImp::SetSelected(bool select, bool recurse, bool redraw) {
     return;
   if (selected_ != select && (!select || !control_ || control_->CanSelectNode(this))) {
     selected_ = select;
+    if (control_)
+      control_->NoteSelection(this, select);
     if (redraw && control_ && IsShown())
       if (const XiHandle<XiWindowImp> window = control_->GetWindow())
         RedrawTextElements(window);
