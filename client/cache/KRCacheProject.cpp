@@ -34,6 +34,7 @@ constexpr const char* kAsideSuffix = ".tmp";
 constexpr const char* kWavSuffix = ".wav";
 constexpr int32_t kCacheErrorCode = 102;
 constexpr const char* kCacheWriteText = "The project cache '%s' cannot be written.";
+KRCacheSyncHook syncHook = nullptr;
 
 void AddText(XiResNodeWriter& writer, int32_t id, XiResKind kind, const XiString& text) {
   (void)writer.Begin(id, kind);
@@ -52,6 +53,15 @@ QString CachePathIn(const QString& folder, bool refresh) {
   return folder.isEmpty() ? name : QDir(folder).filePath(name);
 }
 
+//! Forces the open file or folder at the path to disk; the hook hears of each sync done.
+bool SyncToDisk(int descriptor, const QString& path) {
+  if (::fsync(descriptor) != 0)
+    return false;
+  if (syncHook)
+    syncHook(path);
+  return true;
+}
+
 //! Copies the file to the path, replacing it, and syncs the copy.
 bool CopySynced(const QString& from, const QString& to) {
   QFile source(from);
@@ -61,7 +71,7 @@ bool CopySynced(const QString& from, const QString& to) {
   const QByteArray bytes = source.readAll();
   if (target.write(bytes) != bytes.size() || !target.flush())
     return false;
-  return ::fsync(target.handle()) == 0;
+  return SyncToDisk(target.handle(), to);
 }
 
 //! Syncs the folder, so that a rename in it survives a crash.
@@ -70,7 +80,7 @@ void SyncFolder(const QString& path) {
   const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
   if (descriptor < 0)
     return;
-  (void)::fsync(descriptor);
+  (void)SyncToDisk(descriptor, QString::fromLocal8Bit(folder));
   (void)::close(descriptor);
 }
 
@@ -82,6 +92,8 @@ bool IsSound(const XiString& name) {
 }
 
 } // namespace
+
+void KRSetCacheSyncHook(KRCacheSyncHook hook) { syncHook = hook; }
 
 XiString KRPrepareCacheWorkingCopy(const QString& cachePath, const XiError& sink) {
   const QString work = cachePath + QString::fromLatin1(kWorkSuffix);
