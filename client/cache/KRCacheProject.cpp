@@ -35,6 +35,7 @@ constexpr const char* kAsideSuffix = ".tmp";
 constexpr const char* kWavSuffix = ".wav";
 constexpr int32_t kCacheErrorCode = 102;
 constexpr const char* kCacheWriteText = "The project cache '%s' cannot be written.";
+KRCacheSyncHook syncHook = nullptr;
 
 void AddText(XiResNodeWriter& writer, int32_t id, XiResKind kind, const XiString& text) {
   (void)writer.Begin(id, kind);
@@ -67,6 +68,15 @@ bool CreatePrivate(const QString& path) {
   return ::close(descriptor) == 0 && owned;
 }
 
+//! Forces the open file or folder at the path to disk; the hook hears of each sync done.
+bool SyncToDisk(int descriptor, const QString& path) {
+  if (::fsync(descriptor) != 0)
+    return false;
+  if (syncHook)
+    syncHook(path);
+  return true;
+}
+
 //! Copies the file to the path, replacing it, and syncs the copy; the copy
 //! is the user's alone.
 bool CopySynced(const QString& from, const QString& to) {
@@ -77,7 +87,7 @@ bool CopySynced(const QString& from, const QString& to) {
   const QByteArray bytes = source.readAll();
   if (target.write(bytes) != bytes.size() || !target.flush())
     return false;
-  return ::fsync(target.handle()) == 0;
+  return SyncToDisk(target.handle(), to);
 }
 
 //! Syncs the folder, so that a rename in it survives a crash.
@@ -86,7 +96,7 @@ void SyncFolder(const QString& path) {
   const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
   if (descriptor < 0)
     return;
-  (void)::fsync(descriptor);
+  (void)SyncToDisk(descriptor, QString::fromLocal8Bit(folder));
   (void)::close(descriptor);
 }
 
@@ -98,6 +108,8 @@ bool IsSound(const XiString& name) {
 }
 
 } // namespace
+
+void KRSetCacheSyncHook(KRCacheSyncHook hook) { syncHook = hook; }
 
 XiString KRPrepareCacheWorkingCopy(const QString& cachePath, const XiError& sink) {
   const QString work = cachePath + QString::fromLatin1(kWorkSuffix);

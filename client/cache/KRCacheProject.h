@@ -49,6 +49,11 @@ struct KRCacheTransport {
   bool logResourceList = false;
 };
 
+//! Called with the path after each completed sync of a cache file's copy or of its folder:
+//! tests use it to see the copy reach the disk before it is renamed onto the cache.
+using KRCacheSyncHook = void (*)(const QString& path);
+void KRSetCacheSyncHook(KRCacheSyncHook hook);
+
 class KRCacheProjectImp : public XiResProjectImp {
   XI_CHAINED_IDENTITY(KRCacheProjectImp, XiResProjectImp)
 public:

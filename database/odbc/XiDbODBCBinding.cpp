@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,9 @@ OdbcInstallerBinding installer;
 std::string driverManagerFile = "libodbc.so.2";
 std::string installerFile = "libodbcinst.so.2";
 OdbcTraceWriter traceWriter = nullptr;
+// The statements alive, so that a connection frees its own before it goes:
+// the driver manager frees them at the disconnect, under their owners.
+std::vector<OdbcStatement*> liveStatements;
 
 constexpr int32_t kTraceSlice = 1000;
 // The driver manager and the drivers it loads keep caches that outlive a
@@ -151,10 +155,12 @@ void ReportStatementDiagnostics(SQLHSTMT statement, XiDbDatabaseImp& database) {
   ReportDiagnostics(odbc::kHandleStmt, statement, database);
 }
 
-OdbcStatement::OdbcStatement(SQLHDBC connection) {
+OdbcStatement::OdbcStatement(SQLHDBC connection) : connection_(connection) {
   SQLHANDLE handle = nullptr;
-  if (connection && odbc::Succeeded(driverManager.SQLAllocHandle(odbc::kHandleStmt, connection, &handle)))
-    handle_ = handle;
+  if (!connection || !odbc::Succeeded(driverManager.SQLAllocHandle(odbc::kHandleStmt, connection, &handle)))
+    return;
+  handle_ = handle;
+  liveStatements.push_back(this);
 }
 
 void OdbcStatement::Release() {
@@ -162,6 +168,25 @@ void OdbcStatement::Release() {
     return;
   (void)driverManager.SQLFreeHandle(odbc::kHandleStmt, handle_);
   handle_ = nullptr;
+  liveStatements.erase(std::remove(liveStatements.begin(), liveStatements.end(), this), liveStatements.end());
+}
+
+void OdbcStatement::ReleaseAllOn(SQLHDBC connection) {
+  std::vector<OdbcStatement*> orphans;
+  for (OdbcStatement* statement : liveStatements)
+    if (statement->connection_ == connection)
+      orphans.push_back(statement);
+  for (OdbcStatement* statement : orphans) {
+    statement->Release();
+    statement->lostConnection_ = true;
+  }
+}
+
+void DisconnectOdbc(SQLHDBC connection) {
+  if (!connection)
+    return;
+  OdbcStatement::ReleaseAllOn(connection);
+  (void)driverManager.SQLDisconnect(connection);
 }
 
 void SetOdbcTraceWriter(OdbcTraceWriter writer) { traceWriter = writer; }

@@ -194,6 +194,8 @@ struct OdbcDiagnostic {
 OdbcDiagnostic ReadOdbcDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle);
 
 //! A statement allocated on a connection for one operation, freed when it goes.
+//! A connection that goes first frees its statements before it disconnects:
+//! such a statement then holds no handle and reports LostConnection.
 class OdbcStatement {
 public:
   explicit OdbcStatement(SQLHDBC connection);
@@ -203,11 +205,19 @@ public:
 
   SQLHSTMT Get() const { return handle_; }
   explicit operator bool() const { return handle_ != nullptr; }
+  bool LostConnection() const { return lostConnection_; }
   void Release();
+  //! Frees every statement still alive on the connection.
+  static void ReleaseAllOn(SQLHDBC connection);
 
 private:
+  SQLHDBC connection_ = nullptr;
   SQLHSTMT handle_ = nullptr;
+  bool lostConnection_ = false;
 };
+
+//! Frees the connection's statements, then disconnects it.
+void DisconnectOdbc(SQLHDBC connection);
 
 //! Where statement texts and driver messages are traced: one line at a time.
 //! The layer that owns the trace file installs its writer; none, no trace.

@@ -42,7 +42,7 @@ XiDbODBCDatabaseImp::~XiDbODBCDatabaseImp() {
     (void)Close(false);
   if (connection_->connection && !CloseDriver()) {
     // A table that refuses to close keeps nothing alive past the database.
-    (void)OdbcDriverManager().SQLDisconnect(connection_->connection);
+    DisconnectOdbc(connection_->connection);
     FreeConnection();
   }
   ReleaseBindings();

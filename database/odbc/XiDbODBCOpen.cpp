@@ -86,7 +86,7 @@ void XiDbODBCDatabaseImp::FreeConnection() {
 }
 
 bool XiDbODBCDatabaseImp::FailOpen(bool traceStatements) {
-  (void)OdbcDriverManager().SQLDisconnect(connection_->connection);
+  DisconnectOdbc(connection_->connection);
   FreeConnection();
   SetOpenFlag(false);
   SetTraceStatements(traceStatements);
@@ -398,7 +398,7 @@ bool XiDbODBCDatabaseImp::CloseDriver() {
   if (IsInTransaction(false))
     (void)RollbackTransaction();
   if (connection_->connection) {
-    (void)OdbcDriverManager().SQLDisconnect(connection_->connection);
+    DisconnectOdbc(connection_->connection);
     FreeConnection();
   }
   ReleaseBindings();

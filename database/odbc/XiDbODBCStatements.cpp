@@ -179,7 +179,7 @@ bool XiDbODBCDatabaseImp::OpenSecondConnection(SQLHDBC& connection) {
         odbc::Succeeded(odbc.SQLSetConnectAttr(connection, odbc::kAttrCurrentCatalog, odbc::Text(catalog_),
                                                odbc::kNts)))
       return true;
-    (void)odbc.SQLDisconnect(connection);
+    DisconnectOdbc(connection);
   }
   const OdbcDiagnostic diagnostic = ReadOdbcDiagnostic(odbc::kHandleDbc, connection);
   (void)odbc.SQLFreeHandle(odbc::kHandleDbc, connection);

@@ -35,7 +35,7 @@ void XiDbODBCTableRangeImp::CloseSecondConnection() {
   if (!secondConnection_)
     return;
   OdbcDriverManagerBinding& odbc = OdbcDriverManager();
-  (void)odbc.SQLDisconnect(secondConnection_);
+  DisconnectOdbc(secondConnection_);
   (void)odbc.SQLFreeHandle(odbc::kHandleDbc, secondConnection_);
   secondConnection_ = nullptr;
   statement_ = nullptr; // freed with its connection

@@ -12,10 +12,13 @@ namespace cdm {
 namespace {
 
 WriteHook writeHook = nullptr;
+FileHook fileHook = nullptr;
 
 } // namespace
 
 void SetWriteHook(WriteHook hook) { writeHook = hook; }
+
+void SetFileHook(FileHook hook) { fileHook = hook; }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -102,10 +105,15 @@ bool File::WriteAt(int64_t offset, const void* buffer, int64_t size) const {
     if (put <= 0) return false;
     done += put;
   }
+  if (fileHook) fileHook(FileEvent::Written, fd_, offset, size);
   return true;
 }
 
-bool File::Sync() const { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
+bool File::Sync() const {
+  if (fd_ < 0 || ::fdatasync(fd_) != 0) return false;
+  if (fileHook) fileHook(FileEvent::Synced, fd_, 0, 0);
+  return true;
+}
 
 int64_t File::Size() const {
   struct stat info {};

@@ -16,6 +16,13 @@ class Journal;
 using WriteHook = void (*)(int64_t offset, int64_t size);
 void SetWriteHook(WriteHook hook);
 
+//! Called with the file's descriptor after every write and every completed
+//! sync of a store file (journal included): tests use it to check the order
+//! in which a store's files reach the disk.
+enum class FileEvent { Written, Synced };
+using FileHook = void (*)(FileEvent event, int descriptor, int64_t offset, int64_t size);
+void SetFileHook(FileHook hook);
+
 class File {
 public:
   File() = default;

@@ -22,6 +22,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,22 @@ TEST_F(KRSocketProjectTest, WithoutRefreshResourcesAreCheckedOnFirstUseOncePerRu
   EXPECT_TRUE(QFileInfo::exists(CacheFile(false)));
 }
 
+TEST_F(KRSocketProjectTest, AResourceFetchedOnFirstUseIsInTheCacheTheNextStartReads) {
+  Ready();
+  {
+    auto project = Open(false);
+    ASSERT_EQ(TextOf(project->GetResource(XiString("Form1"), 0, XiString(), false)), "one");
+  }
+  server.Stop();
+  // The cache the next start opens holds the resource itself, not only its name: the server
+  // that would simply send it again is gone.
+  XiError check(new XiErrorImp());
+  const XiResProject copy(new XiResProjectImp(XiString(CacheFile(false)), check, XiString(), XiString(),
+                                              XiResVariableContext(), false, false, false));
+  ASSERT_FALSE(check.HasError()) << check->GetMessage().GetText();
+  EXPECT_EQ(TextOf(copy->GetResource(XiString("Form1"), 0, XiString(), false)), "one");
+}
+
 TEST_F(KRSocketProjectTest, AResourceTheServerDoesNotAnswerGivesTheEmptyHandle) {
   Ready();
   auto project = Open(false);
@@ -284,6 +302,25 @@ TEST_F(KRSocketProjectTest, TheCacheAtItsFinalNameIsAlwaysAWholeProject) {
   ASSERT_FALSE(check.HasError()) << check->GetMessage().GetText();
   EXPECT_EQ(copy->GetResourceCount(), 3);
   EXPECT_FALSE(QFileInfo::exists(CacheFile(true) + ".tmp"));
+}
+
+//! The syncs of a commit: each path, and whether a file or folder stood at it then.
+std::vector<std::pair<QString, bool>> syncs;
+
+TEST_F(KRSocketProjectTest, TheCopyIsSyncedBeforeItIsRenamedOntoTheCacheAndTheFolderAfter) {
+  Ready();
+  syncs.clear();
+  KRSetCacheSyncHook([](const QString& path) { syncs.emplace_back(path, QFileInfo::exists(path)); });
+  auto project = Open(true);
+  KRSetCacheSyncHook(nullptr);
+  const QString aside = CacheFile(true) + ".tmp";
+  const QString folder = QFileInfo(CacheFile(true)).absolutePath();
+  ASSERT_GE(syncs.size(), 2u);
+  // The copy is synced under its own name, still beside the cache, and the folder after the rename.
+  EXPECT_EQ(syncs[0].first, aside);
+  EXPECT_TRUE(syncs[0].second);
+  EXPECT_EQ(syncs[1].first, folder);
+  EXPECT_FALSE(QFileInfo::exists(aside));
 }
 
 TEST_F(KRSocketProjectTest, ACacheThatCannotBeReadStopsTheFetchAndIsLeftAsItWas) {

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -143,6 +144,20 @@ TEST_F(XiDbDBaseFileTest, NumbersTooWideForTheirFieldAreRefusedNotCut) {
   XiDbRow grown = Row(*typed, {Long(1), XiValue::InitFromDouble(123456789012.0)});
   EXPECT_FALSE(file.UpdateRecord(*decimals, *grown));
   EXPECT_EQ(ReadBytes(Dbf()), before);
+}
+
+TEST_F(XiDbDBaseFileTest, NumbersExactlyAsWideAsTheirFieldAreKeptWhole) {
+  auto typed = MakeTable({{"K", XiTypeCode::LongInt}, {"Price", XiTypeCode::Float, 0, 6}});
+  ASSERT_TRUE(file.Create(Base(), *typed));
+  const std::string header = ReadBytes(Dbf());
+  ASSERT_GT(header.size(), 32u + 16u);
+  ASSERT_EQ(static_cast<uint8_t>(header[32 + 16]), 11); // "-1234567890" fills every place
+  XiDbRow exact = Row(*typed, {Long(-1234567890), XiValue::InitFromDouble(1.5)});
+  ASSERT_TRUE(file.InsertRecord(*exact)) << file.GetReason();
+  const uint8_t* record = file.ReadRecord(file.GetDataStart());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record) + 1, 11), "-1234567890");
+  EXPECT_EQ(file.ReadFieldValue("K", record).AsLong(), -1234567890);
 }
 
 TEST_F(XiDbDBaseFileTest, NumberFieldsReadTheNumberTheyBeginWith) {

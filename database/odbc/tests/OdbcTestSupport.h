@@ -129,7 +129,7 @@ public:
   ~Session() {
     OdbcDriverManagerBinding& odbc = OdbcDriverManager();
     if (connected_)
-      (void)odbc.SQLDisconnect(connection_);
+      DisconnectOdbc(connection_);
     if (connection_)
       (void)odbc.SQLFreeHandle(odbc::kHandleDbc, connection_);
     if (bound_)

@@ -114,6 +114,9 @@ protected:
         << dbtest::ErrorLine(database->GetErrorRef());
   }
   void TearDown() override {
+    // A statement goes before the connection it was made on.
+    statement.reset();
+    fields.clear();
     if (database)
       (void)database->Close(false);
     if (admin)
@@ -276,6 +279,18 @@ const BinaryCase kBinaryCases[] = {{1, true},  {1024, true}, {1025, true}, {5000
 INSTANTIATE_TEST_SUITE_P(Sizes, OdbcFieldBinaryTest, ::testing::ValuesIn(kBinaryCases), [](const auto& info) {
   return std::to_string(info.param.size) + (info.param.bound ? "Bound" : "Unbound");
 });
+
+TEST_F(OdbcFieldReadTest, AStatementOutlivingItsConnectionIsFreedBeforeTheDisconnect) {
+  OdbcStatement kept(database->GetConnectionHandle()->connection);
+  ASSERT_TRUE(kept);
+  ASSERT_FALSE(kept.LostConnection());
+  ASSERT_TRUE(database->Close(false));
+  // Freed by the closing connection: its own release later touches nothing.
+  EXPECT_FALSE(kept);
+  EXPECT_TRUE(kept.LostConnection());
+  kept.Release();
+  EXPECT_FALSE(kept);
+}
 
 TEST_F(OdbcFieldReadTest, OneFieldServesSeveralColumnsAndStatements) {
   XiDbODBCField field(Type(XiTypeCode::LongInt), database.Get(), -1);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // A bitmap file of the given size and bit count, rows filled by a callback.
@@ -89,6 +92,54 @@ TEST(XinBitmapCodecTest, TopDownRowsLoadUpright) {
   EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(0, 0, 0xFF));
   EXPECT_EQ(QColor(image.pixel(0, 1)), QColor(0, 0, 0));
 }
+
+// 16-bit (5-5-5) and 32-bit (blue, green, red, unused) pixels of a 3 by 2
+// bottom-up image: the top row is stored second, after the bottom row's padding.
+struct DepthCase {
+  const char* name;
+  uint16_t bits;
+  std::vector<uint8_t> bottomRow;
+  std::vector<uint8_t> topRow;
+  QRgb bottom[3];
+  QRgb top[3];
+};
+
+const DepthCase kDepths[] = {
+    {"Sixteen",
+     16,
+     {0x1F, 0x00, 0x00, 0x00, 0x00, 0x00},
+     {0x00, 0x7C, 0xE0, 0x03, 0x10, 0x42},
+     {qRgb(0, 0, 255), qRgb(0, 0, 0), qRgb(0, 0, 0)},
+     {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(131, 131, 131)}},
+    {"ThirtyTwo",
+     32,
+     {0x00, 0xFF, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0},
+     {0x10, 0x20, 0x30, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00},
+     {qRgb(0, 255, 0), qRgb(0, 0, 0), qRgb(0, 0, 0)},
+     {qRgb(0x30, 0x20, 0x10), qRgb(255, 0, 0), qRgb(0, 0, 255)}},
+};
+
+class XinDibDepthTest : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(XinDibDepthTest, DecodesEveryPixelOfEachRow) {
+  const DepthCase& depth = GetParam();
+  QByteArray file = BitmapFile(3, 2, depth.bits, 0, '\0');
+  const uint32_t rowBytes = DibRowBytes(3, 1, depth.bits);
+  const qsizetype bitsAt = kDibFileHeaderSize + kDibInfoHeaderSize;
+  for (size_t at = 0; at < depth.bottomRow.size(); ++at)
+    file[bitsAt + qsizetype(at)] = char(depth.bottomRow[at]);
+  for (size_t at = 0; at < depth.topRow.size(); ++at)
+    file[bitsAt + rowBytes + qsizetype(at)] = char(depth.topRow[at]);
+  const QImage image = DibToImage(file.mid(kDibFileHeaderSize));
+  ASSERT_EQ(image.size(), QSize(3, 2));
+  for (int x = 0; x < 3; ++x) {
+    EXPECT_EQ(QColor(image.pixel(x, 0)), QColor(depth.top[x])) << "top " << x;
+    EXPECT_EQ(QColor(image.pixel(x, 1)), QColor(depth.bottom[x])) << "bottom " << x;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, XinDibDepthTest, ::testing::ValuesIn(kDepths),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Hostile headers: each must give a clear failure and touch nothing outside the bytes given.
 struct HostileCase {

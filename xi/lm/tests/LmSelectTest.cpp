@@ -3,6 +3,7 @@
 #include "xi/ctl/XiFocus.h"
 #include "xi/XiListCalls.h"
 #include "xi/lm/LmFocus.h"
+#include "xi/lm/LmScroll.h"
 #include "xi/lm/XiCellRangeImp.h"
 #include "xi/lm/XiIntRowImp.h"
 #include "xi/lm/tests/LmListFixture.h"
@@ -39,6 +40,38 @@ TEST_F(LmSelectTest, ARowSelectListKeepsOneSelectedRowAndTellsTheApplication) {
   EXPECT_EQ(Count(XIE_SELECT), 2u);
   EXPECT_EQ(lm_first_selected_row(Lm()), 3);
   EXPECT_EQ(Lm()->selection_kind, LM_SEL_UNTRACKED); // an untracked list stays so
+}
+
+TEST_F(LmSelectTest, ARowSelectListSelectingThroughTheAttributesKeepsOneRowRowZeroIncluded) {
+  Build();
+  Lm()->row_select_mode = 1;
+  const auto select = [this](int32_t row) {
+    lm_set_attrib(Lm(), LM_ROW, row, 0, lm_get_attrib(Lm(), LM_ROW, row, 0) | kLmSelected, 0);
+  };
+  select(0);
+  EXPECT_EQ(SelectedRows(), std::vector<int32_t>{0});
+  select(2);
+  EXPECT_EQ(SelectedRows(), std::vector<int32_t>{2}); // row 0 let go
+  select(0);
+  EXPECT_EQ(SelectedRows(), std::vector<int32_t>{0});
+}
+
+TEST_F(LmSelectTest, AColumnsLastPixelHitsItAndTheNextOneDoesNot) {
+  Build();
+  LM_RECORD* lm = Lm();
+  const XiIntRowImp* first = lm->rows->RowAt(0);
+  const int32_t v = lm->rows_area_top + first->top + 2, margin = int32_t(xi_get_pref(15));
+  for (int16_t c = 0; c < lm->nbr_columns; ++c) {
+    const int32_t right = lm->left + lm->columns[c]->x + margin + lm->columns[c]->width - 1;
+    int32_t row = -5, column = -5;
+    ASSERT_EQ(lm_hit_test(lm, XinPoint{v, right}, &row, &column), 1) << "column " << c;
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, c);
+    column = -5;
+    if (lm_hit_test(lm, XinPoint{v, right + 1}, &row, &column)) {
+      EXPECT_NE(column, c) << "one pixel past column " << c;
+    }
+  }
 }
 
 TEST_F(LmSelectTest, ARefusedNoticeLeavesTheRowUnselected) {
