@@ -99,6 +99,25 @@ TEST_F(LmDrawTest, AScrollingListFillsTheSpaceRightOfItsLastColumn) {
   EXPECT_EQ(At(lm_->left + 120, lm_->rows_area_bottom - 3), uint32_t(kEmpty));
 }
 
+TEST_F(LmDrawTest, AColumnCutAtTheVisibleRightDrawsNoHeadingRightOfTheList) {
+  setup_.pixel_width = 100;
+  Make();
+  LM_COLUMN_SETUP column{};
+  column.width = 60;
+  column.buffer_size = 8;
+  column.heading = "A";
+  lm_create_column(lm_, &column);
+  column.position = 1;
+  column.heading = "B";
+  lm_create_column(lm_, &column); // it ends at 2 + 60 + 5 + 60, past the visible 100
+  ASSERT_EQ(lm_->last_visible_column, 0);
+  lm_paint(lm_, 0);
+  const int32_t frame = lm_->left + 4 + lm_->pixel_width; // right of the frame's outer line
+  EXPECT_FALSE(InkIn(frame, 0, 200, lm_->heading_bottom + 1, 0xFFFFFF))
+      << "the heading of the cut column (its separator) is drawn beyond the list";
+  EXPECT_EQ(At(lm_->visible_right, lm_->top + 4), 0x000000u) << "the frame stays";
+}
+
 constexpr QRgb kPicture = 0xC01020;
 constexpr int32_t kHeadingWidth = 120;
 
