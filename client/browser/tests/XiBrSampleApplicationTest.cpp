@@ -321,4 +321,14 @@ TEST_F(XiBrSampleApplicationTest, TabWalksEveryControlOfTheCustomersWindowTheClo
   EXPECT_EQ(walked, (std::vector<int32_t>{5, 9, 6, 7, 8, 5}));
 }
 
+TEST_F(XiBrSampleApplicationTest, TheCustomersListShowsBothColumnsWithoutAHorizontalScrollBar) {
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
+  XI_OBJ* list = window_->GetInterface()->FindControl(8)->GetXiObject();
+  LM_RECORD* lm = list->v.list->lm;
+  // Tabbing into the second column then keeps the first in view.
+  EXPECT_EQ(lm->last_visible_column, 1) << "the city column shows whole beside the name";
+  ASSERT_TRUE(list->v.list->hscroll && list->v.list->hscroll->host);
+  EXPECT_TRUE(list->v.list->hscroll->host->isHidden()) << "the columns fit: no scroll bar";
+}
+
 } // namespace
