@@ -233,8 +233,9 @@ void xi_draw_text_in_rect(XinWindow* window, const XiFont& font, const XinRect* 
     baseline += (rect->bottom - rect->top - leading - ascent - descent) / 2;
   const int32_t width = XinFontTextWidthGet(native, shown, -1);
   int32_t h = rect->left;
+  // A right-aligned text ends where the clip does, so that its last letter is not cut.
   if (attrib & XI_ATR_RJUST)
-    h = rect->right - width;
+    h = clip.right - width;
   else if (attrib & XI_ATR_HCENTER)
     h = std::max(rect->left, rect->left + (rect->right - rect->left - width) / 2);
   h += h_offset;

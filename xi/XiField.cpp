@@ -276,7 +276,9 @@ void xi_field_create(XI_OBJ* object, const XI_OBJ_DEF* def) {
   const int32_t width = in->pixel_width ? in->pixel_width : in->width * across / 8;
   XiFont font;
   xi_def_font(&font, def);
-  const int32_t height = in->pixel_height ? in->pixel_height : LineHeight(itf, font) + 4;
+  // The box holds one line inside its frame: the 3-D frame takes a pixel more on each side.
+  const int32_t frame = xi_get_pref(XI_PREF_3D_LOOK) ? 6 : 4;
+  const int32_t height = in->pixel_height ? in->pixel_height : LineHeight(itf, font) + frame;
   XinRect box{corner.v, corner.h, corner.v + height, corner.h + width};
   if (AnySet(in->field_rect)) {
     box = in->field_rect;

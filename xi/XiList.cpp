@@ -157,6 +157,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
     XinRect rect{};
     xi_list_hscroll_rect(list, &rect);
     data->hscroll = MakeBar(list, false, data->hscroll_cid, rect);
+    lm_set_hscroll(data->lm);
   }
   xi_obj_invalidate(list, 8);
   if (data->lm)

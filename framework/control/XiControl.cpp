@@ -994,10 +994,12 @@ void XiControlImp::LinkTabOrder() {
   }
   if (GetTabNext() == 0) {
     const int32_t kind = GetTabKind();
-    if (kind == 0) {
+    // A list is followed by the next stop of either kind: were it followed by the next container
+    // or list only, the single stops after it (a window's buttons) would never be reached by Tab.
+    if (kind == 0 || kind == 2) {
       if (const XiControl stop = FindNextTabStop())
         SetTabNext(stop->GetId());
-    } else if (kind == 1 || kind == 2) {
+    } else if (kind == 1) {
       if (const XiControl stop = FindNextGroupStop())
         SetTabNext(stop->GetId());
     }

@@ -12,6 +12,7 @@
 #include "xi/ctl/XiFieldHooks.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -107,7 +108,9 @@ void SetList(XI_OBJ* list, int32_t changed, int32_t attrib) {
   for (XinWindow* bar : {data->vscroll, data->hscroll}) {
     if (!bar)
       continue;
-    XinWindowShow(bar, (attrib & XI_ATR_VISIBLE) ? 1 : 0);
+    // The horizontal bar shows only while the columns do not fit.
+    const bool needed = bar != data->hscroll || !ListManager(list) || lm_hscroll_needed(ListManager(list));
+    XinWindowShow(bar, (attrib & XI_ATR_VISIBLE) && needed ? 1 : 0);
     XinWindowEnable(bar, (attrib & XI_ATR_ENABLED) ? 1 : 0);
   }
   if (changed & XI_ATR_VISIBLE)

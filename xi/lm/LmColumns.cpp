@@ -187,6 +187,37 @@ void lm_set_fixed_columns(LM_RECORD* lm, int32_t count) {
   SendFirstColumn(lm);
 }
 
+namespace {
+
+int32_t ScrollingWidth(const LM_RECORD* lm) {
+  int32_t total = 0;
+  for (int16_t i = lm->fixed_columns; i < lm->nbr_columns; ++i)
+    total += lm->columns[i]->width + lm_column_spacing();
+  return total;
+}
+
+int32_t ScrollingRoom(const LM_RECORD* lm) {
+  return std::max<int32_t>(0, lm->visible_right - lm->scrolling_left - 2);
+}
+
+} // namespace
+
+bool lm_hscroll_needed(const LM_RECORD* lm) {
+  return lm->pixel_width && ScrollingWidth(lm) > ScrollingRoom(lm);
+}
+
+void lm_set_hscroll(LM_RECORD* lm) {
+  XI_OBJ* list = lm->list_obj;
+  XinWindow* bar = list && list->type == XIT_LIST && list->v.list ? list->v.list->hscroll : nullptr;
+  if (!bar)
+    return;
+  const int32_t scale = std::max<int32_t>(1, lm->scroll_scale);
+  const int32_t total = ScrollingWidth(lm);
+  const int32_t page = std::min(total, ScrollingRoom(lm));
+  XinScrollBarSet(bar, 0, 0, total / scale, page / scale, lm->scroll_offset / scale);
+  XinWindowShow(bar, (lm->attrib & 0x40) && lm_hscroll_needed(lm) ? 1 : 0);
+}
+
 int32_t lm_first_column_showing(LM_RECORD* lm, int32_t column) {
   const int32_t spacing = lm_column_spacing();
   int32_t room = lm->pixel_width + int32_t(xi_get_pref(15)) + 1;

@@ -31,5 +31,10 @@ void lm_recalc_metrics(LM_RECORD* lm, int32_t char_width);
 void lm_set_font(LM_RECORD* lm, int32_t part, int32_t index, int32_t index2, const class XiFont& font);
 //! Brings the column headings' tooltips (the XI columns' own) up to date with what shows.
 void lm_heading_tooltips(LM_RECORD* lm);
+//! Whether the scrolling columns are wider than the room a horizontally scrolling list gives them.
+bool lm_hscroll_needed(const LM_RECORD* lm);
+//! Sets the XI list's horizontal scroll bar to the scrolling columns' width, the visible room and
+//! the scroll offset; the bar shows only while the list does and its columns do not fit.
+void lm_set_hscroll(LM_RECORD* lm);
 //! The first column from which the given column shows fully.
 int32_t lm_first_column_showing(LM_RECORD* lm, int32_t column);

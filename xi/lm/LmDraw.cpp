@@ -303,7 +303,13 @@ void lm_heading_draw(LM_RECORD* lm) {
       continue;
     const LM_COLUMN_RECORD* column = lm->columns[i];
     const bool enabled = (column->attrib & 0x01) != 0 || column->attrib == 0;
-    const XinRect rect{top, ColumnLeft(lm, column), bottom, ColumnLeft(lm, column) + column->width};
+    // A scrolling column cut at the visible right is drawn up to it, without its separator: the
+    // list's frame stands there, and nothing is drawn beyond it.
+    const int32_t full = ColumnLeft(lm, column) + column->width;
+    const bool cut = lm->pixel_width && i >= lm->fixed_columns && full >= lm->visible_right;
+    const XinRect rect{top, ColumnLeft(lm, column), bottom, cut ? lm->visible_right : full};
+    if (rect.right <= rect.left)
+      continue;
     const int32_t text = enabled ? Color(lm, 1) : Color(lm, 3);
     // A selected heading, or one shown pressed, is filled with its text colour and written in white.
     const bool pressed = lm->track.heading_shown_pressed && lm->track.heading_column == i;
@@ -321,7 +327,7 @@ void lm_heading_draw(LM_RECORD* lm) {
       Fill(window, rect, inverse ? text : back);
       HeadingContent(lm, column, rect, -1, font, inverse ? 0xFFFFFF : text);
     }
-    if (!lm->no_column_lines) {
+    if (!lm->no_column_lines && !cut) {
       Line(window, Color(lm, 8), top, rect.right, bottom, rect.right);
       if (i == lm->nbr_columns - 1)
         Line(window, Color(lm, 8), top, rect.right + 1, bottom, rect.right + 1);

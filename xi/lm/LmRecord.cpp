@@ -6,6 +6,7 @@
 #include "xi/XiErrors.h"
 #include "xi/XiPrefs.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmFocus.h"
 #include "xi/lm/XiIntRecordWindow.h"
 #include "xi/lm/XiIntRowImp.h"
@@ -84,6 +85,7 @@ void lm_columns_layout(LM_RECORD* lm) {
     total += lm->columns[i]->width + spacing;
   lm->scroll_scale = total > 32000 ? 4 : 1;
   RowsArea(lm);
+  lm_set_hscroll(lm);
 }
 
 LM_RECORD* lm_create(XinWindow* window, const LM_SETUP* setup, void* parent) {

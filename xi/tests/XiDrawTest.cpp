@@ -221,12 +221,14 @@ protected:
   XiFont font_;
 };
 
-TEST_F(XiTextInRectTest, ARightAlignedTextEndsAtTheRightEdgeAndIsClippedTwoPixelsIn) {
+TEST_F(XiTextInRectTest, ARightAlignedTextEndsAtTheClipTwoPixelsInAndIsDrawnWhole) {
   const XinRect rect{5, 5, 35, 50};
   XinRect text{};
   xi_draw_text_in_rect(window_, font_, &rect, "Wide text", XI_ATR_VISIBLE | XI_ATR_RJUST, 0, 0, 0, 0, &text);
-  EXPECT_EQ(text.right, 50);
+  EXPECT_EQ(text.right, 48);
   EXPECT_TRUE(InkIn(5, 5, 48, 35));
+  // Its last letter keeps its right stroke: the text is not cut by the clip.
+  EXPECT_TRUE(InkIn(46, 5, 48, 35));
   EXPECT_FALSE(InkIn(48, 0, 60, 40));
   EXPECT_FALSE(InkIn(0, 0, 5, 40));
 }

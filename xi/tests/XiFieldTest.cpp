@@ -316,11 +316,24 @@ TEST_F(XiFieldTest, AFieldTallerThanOneLineIsMultiLine) {
 }
 
 TEST_F(XiFieldTest, AFieldWithoutAPixelHeightIsFourPixelsTallerThanItsLine) {
+  xi_set_pref(XI_PREF_3D_LOOK, 0); // a plain frame
   Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
   Create();
   XinRect rect{};
   xi_field_editor_rect(Editor(10), &rect);
   EXPECT_EQ(rect.bottom - rect.top, Engine(10)->line_height + 4);
+}
+
+TEST_F(XiFieldTest, AFieldWithoutAPixelHeightHoldsItsWholeLineInsideA3DFrame) {
+  xi_set_pref(XI_PREF_3D_LOOK, 1);
+  Field(10, 20, 20, 200, XI_ATR_FOCUSABLE);
+  Create();
+  XinRect rect{};
+  xi_field_editor_rect(Editor(10), &rect);
+  EXPECT_EQ(rect.bottom - rect.top, Engine(10)->line_height + 6) << "the 3-D frame is a pixel wider on each side";
+  EXPECT_EQ(Editor(10)->text_rect.bottom - Editor(10)->text_rect.top, Engine(10)->line_height)
+      << "the text's descenders are cut at the field's bottom";
+  EXPECT_EQ(Editor(10)->multi_line, 0);
 }
 
 TEST_F(XiFieldTest, SelectAllOnFocusByKeyboardButByAClickOnlyWhenReadOnlyOrByPreference) {

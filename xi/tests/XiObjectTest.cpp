@@ -1,6 +1,8 @@
 #include "xi/XiObject.h"
 
 #include "host/native/XinApp.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinWindowRecord.h"
 #include "host/native/XinNativeWindows.h"
 #include "host/services/XinToolTips.h"
 #include "xi/XiCoords.h"
@@ -9,6 +11,8 @@
 #include "xi/XiQuery.h"
 #include "xi/XiServices.h"
 #include "xi/XiTree.h"
+#include "xi/lm/LmColumns.h"
+#include "xi/lm/LmRecord.h"
 #include "xi/tests/XiTestHost.h"
 
 #include <QPushButton>
@@ -226,6 +230,30 @@ TEST_F(XiObjectTest, ColumnsTakeTheirPlaceBySortNumber) {
   EXPECT_EQ(xi_list_by_hscroll_cid(itf, 6030), made);
   EXPECT_TRUE(xi_is_descendant(itf, made->children[1]));
   EXPECT_TRUE(xi_obj_in_live_itf(made->children[1], itf));
+}
+
+TEST_F(XiObjectTest, AListsHorizontalScrollBarShowsOnlyWhileItsColumnsDoNotFit) {
+  XI_OBJ_DEF* list = xi_add_list_def(def_, 30, 8, 8, 80, XI_ATR_VISIBLE, 0, 0, 0, 0, 0, 30);
+  static_cast<XI_LIST_DEF*>(list->v)->pixel_width = 200;
+  XI_OBJ_DEF* column = xi_add_column_def(list, 31, XI_ATR_VISIBLE, 0, 5, 10, "a");
+  static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = 60;
+  column = xi_add_column_def(list, 32, XI_ATR_VISIBLE, 0, 5, 10, "b");
+  static_cast<XI_COLUMN_DEF*>(column->v)->pixel_width = 60;
+  XI_OBJ* itf = Build();
+  ASSERT_NE(itf, nullptr);
+  XI_OBJ* made = xi_get_obj(itf, 30);
+  XinWindow* bar = made->v.list->hscroll;
+  ASSERT_TRUE(bar && bar->host);
+  EXPECT_TRUE(bar->host->isHidden()) << "two columns of 60 fit in 200 pixels";
+  LM_RECORD* lm = made->v.list->lm;
+  lm_set_column_width(lm, 1, 180);
+  EXPECT_FALSE(bar->host->isHidden()) << "the wider column does not fit";
+  int32_t minimum = -1, maximum = -1;
+  XinScrollBarRangeGet(bar, 0, &minimum, &maximum);
+  EXPECT_EQ(minimum, 0);
+  EXPECT_EQ(maximum, 60 + 180 + 2 * lm_column_spacing()) << "the range is the scrolling columns' width";
+  lm_set_column_width(lm, 1, 60);
+  EXPECT_TRUE(bar->host->isHidden());
 }
 
 TEST_F(XiObjectTest, ATooltipFollowsItsTextOnAVisibleObjectOnly) {

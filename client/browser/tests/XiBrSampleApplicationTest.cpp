@@ -32,6 +32,8 @@
 #include "script/expr/XiExprStartup.h"
 #include "host/frame/XinWCore.h"
 #include "host/native/XinWindowRecord.h"
+#include "xi/XiObject.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
@@ -305,6 +307,28 @@ TEST_F(XiBrSampleApplicationTest, TheFramesOwnExitEndsTheApplicationWithItsWindo
   application_.reset();
   EXPECT_FALSE(XiFramework().firstWindow) << "a window stays open";
   ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TabWalksEveryControlOfTheCustomersWindowTheCloseButtonIncluded) {
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
+  XI_OBJ* at = window_->GetInterface()->GetXiObject();
+  std::vector<int32_t> walked;
+  for (int step = 0; step < 6 && at; ++step) {
+    at = xi_tab_next(at, 0, 9);
+    walked.push_back(at ? (at->type == XIT_CELL ? at->parent->cid : at->cid) : -1);
+  }
+  // The button, the greeting, the customer's fields, the list, and round again.
+  EXPECT_EQ(walked, (std::vector<int32_t>{5, 9, 6, 7, 8, 5}));
+}
+
+TEST_F(XiBrSampleApplicationTest, TheCustomersListShowsBothColumnsWithoutAHorizontalScrollBar) {
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
+  XI_OBJ* list = window_->GetInterface()->FindControl(8)->GetXiObject();
+  LM_RECORD* lm = list->v.list->lm;
+  // Tabbing into the second column then keeps the first in view.
+  EXPECT_EQ(lm->last_visible_column, 1) << "the city column shows whole beside the name";
+  ASSERT_TRUE(list->v.list->hscroll && list->v.list->hscroll->host);
+  EXPECT_TRUE(list->v.list->hscroll->host->isHidden()) << "the columns fit: no scroll bar";
 }
 
 } // namespace

@@ -42,6 +42,15 @@ protected:
     XinBitmapWindowDestroy(window_);
   }
   void Make() { lm_ = lm_create(window_, &setup_, parent_); }
+  //! A column of the width and heading at the position, with the fields the tests do not vary.
+  static LM_COLUMN_SETUP Column(int16_t width, const char* heading, int16_t position = 0) {
+    LM_COLUMN_SETUP column{};
+    column.width = width;
+    column.buffer_size = 8;
+    column.heading = heading;
+    column.position = position;
+    return column;
+  }
   QRgb At(int x, int y) const { return window_->bitmap->image.pixel(x, y) & 0xFFFFFF; }
   bool InkIn(int left, int top, int right, int bottom, QRgb background) const {
     for (int y = top; y < bottom; ++y)
@@ -69,10 +78,7 @@ TEST_F(LmDrawTest, AListWithoutColumnsShowsItsFrameAndAnEmptyHeadingBand) {
 TEST_F(LmDrawTest, AHeadingOfTwoLinesIsDrawnAsACentredBlock) {
   setup_.min_heading_height = 40;
   Make();
-  LM_COLUMN_SETUP column{};
-  column.width = 80;
-  column.buffer_size = 8;
-  column.heading = "Top\nBottom";
+  LM_COLUMN_SETUP column = Column(80, "Top\nBottom");
   lm_create_column(lm_, &column);
   lm_paint(lm_, 0);
   const QRgb face = QRgb(xi_get_pref(XI_PREF_COLOR_CTRL)) & 0xFFFFFF;
@@ -89,14 +95,25 @@ TEST_F(LmDrawTest, AHeadingOfTwoLinesIsDrawnAsACentredBlock) {
 TEST_F(LmDrawTest, AScrollingListFillsTheSpaceRightOfItsLastColumn) {
   setup_.pixel_width = 150;
   Make();
-  LM_COLUMN_SETUP column{};
-  column.width = 40;
-  column.buffer_size = 8;
-  column.heading = "A";
+  LM_COLUMN_SETUP column = Column(40, "A");
   lm_create_column(lm_, &column);
   lm_paint(lm_, 0);
   EXPECT_EQ(At(lm_->left + 120, lm_->top + 20), uint32_t(kEmpty));
   EXPECT_EQ(At(lm_->left + 120, lm_->rows_area_bottom - 3), uint32_t(kEmpty));
+}
+
+TEST_F(LmDrawTest, AColumnCutAtTheVisibleRightDrawsNoHeadingRightOfTheList) {
+  setup_.pixel_width = 100;
+  Make();
+  LM_COLUMN_SETUP first = Column(60, "A"), second = Column(60, "B", 1);
+  lm_create_column(lm_, &first);
+  lm_create_column(lm_, &second); // it ends at 2 + 60 + 5 + 60, past the visible 100
+  ASSERT_EQ(lm_->last_visible_column, 0);
+  lm_paint(lm_, 0);
+  const int32_t frame = lm_->left + 4 + lm_->pixel_width; // right of the frame's outer line
+  EXPECT_FALSE(InkIn(frame, 0, 200, lm_->heading_bottom + 1, 0xFFFFFF))
+      << "the heading of the cut column (its separator) is drawn beyond the list";
+  EXPECT_EQ(At(lm_->visible_right, lm_->top + 4), 0x000000u) << "the frame stays";
 }
 
 constexpr QRgb kPicture = 0xC01020;
