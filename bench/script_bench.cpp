@@ -5,6 +5,12 @@
 //            While { Break(i >= 1000000); Do(i += 1); If (i % 3 == 0) { Do(n += 1) } }
 //          and the same loop with its body inside a Group of its own, which
 //          shows what a group costs per pass when nothing in it changes;
+//   kinds  a While loop of a million passes of two compound assignments,
+//            While { Break(i >= 1000000); Do(i += 1); Do(s += 3) }
+//          over each kind of variable a scope holds: the built-in script
+//          variable, an application's class derived from the variable class
+//          that keeps the value operations, and one that overrides them
+//          (which must go through its own GetValue and SetValue);
 //   fib    Fib(20) by recursion: If (n < 2) Return(n); Return(Fib(n - 1) + Fib(n - 2));
 //   calls  100,000 plain calls of Inc(a): Return(a + 1) from a While loop;
 //   append a While loop of n passes appending one character to a VarString,
@@ -139,6 +145,73 @@ BENCHMARK(BM_WhileLoopWithIf)->Unit(benchmark::kMillisecond);
 
 void BM_WhileLoopWithIfInAGroup(benchmark::State& state) { RunLoop(state, true); }
 BENCHMARK(BM_WhileLoopWithIfInAGroup)->Unit(benchmark::kMillisecond);
+
+// Kinds of variables ---------------------------------------------------------------
+
+//! An application's variable class: it derives the variable class and keeps its value operations.
+class DerivedVariable : public XiResVariableImp {
+public:
+  using XiResVariableImp::XiResVariableImp;
+  void Initialise(XiResVariableContextImp&) override {}
+};
+
+//! An application's variable class that reads and stores through its own value operations.
+class OverridingVariable : public DerivedVariable {
+public:
+  using DerivedVariable::DerivedVariable;
+  XiValue GetValue() const override { return DerivedVariable::GetValue(); }
+  XiValue SetValue(const XiValue& value) override { return DerivedVariable::SetValue(value); }
+};
+
+template <class Variable>
+XiResVariable VariableOfKind(const char* name) {
+  return XiResVariable(new Variable(name, XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)));
+}
+
+void RunTwoAssignments(benchmark::State& state, XiResVariable (*make)(const char*)) {
+  InstallScriptRuntime();
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResVariable i = make("i");
+  const XiResVariable s = make("s");
+  (void)scope->AddVariable(i);
+  (void)scope->AddVariable(s);
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
+  (void)writer.Begin(XiResActionBreakImp::kId, XiResKind::Expression);
+  (void)writer.SetExpression(Binary(XiExprOperator::GreaterOrEqual, Id("i"), Number(kPasses)));
+  (void)writer.Begin(XiResActionDoImp::kId, XiResKind::Expression);
+  (void)writer.SetExpression(Binary(XiExprOperator::AddAssign, Id("i"), Number(1)));
+  (void)writer.Begin(XiResActionDoImp::kId, XiResKind::Expression);
+  (void)writer.SetExpression(Binary(XiExprOperator::AddAssign, Id("s"), Number(3)));
+  (void)writer.End(XiResActionWhileImp::kId);
+  const XiResAction loop = ReadBoundLoop(writer.GetRoot(), scope, state);
+  if (!loop)
+    return;
+  for (auto _ : state) {
+    i->SetValue(XiValue::InitFromLong(0));
+    s->SetValue(XiValue::InitFromLong(0));
+    benchmark::DoNotOptimize(loop->Execute(*scope, XiValue()));
+  }
+  if (s->GetValue().AsLong() != 3 * kPasses)
+    state.SkipWithError("the loop summed wrongly");
+  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
+  RemoveScriptRuntime();
+}
+
+void BM_TwoAssignmentsScriptVariables(benchmark::State& state) {
+  RunTwoAssignments(state, &VariableOfKind<XiResScriptVariableImp>);
+}
+BENCHMARK(BM_TwoAssignmentsScriptVariables)->Unit(benchmark::kMillisecond);
+
+void BM_TwoAssignmentsDerivedVariables(benchmark::State& state) {
+  RunTwoAssignments(state, &VariableOfKind<DerivedVariable>);
+}
+BENCHMARK(BM_TwoAssignmentsDerivedVariables)->Unit(benchmark::kMillisecond);
+
+void BM_TwoAssignmentsOverridingVariables(benchmark::State& state) {
+  RunTwoAssignments(state, &VariableOfKind<OverridingVariable>);
+}
+BENCHMARK(BM_TwoAssignmentsOverridingVariables)->Unit(benchmark::kMillisecond);
 
 // Functions ------------------------------------------------------------------------
 
@@ -336,6 +409,20 @@ void BM_WhileLoopWithIfLua(benchmark::State& state) {
   state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WhileLoopWithIfLua)->Unit(benchmark::kMillisecond);
+
+void BM_TwoAssignmentsLua(benchmark::State& state) {
+  RunLua(state,
+         "local i, s = 0, 0\n"
+         "while true do\n"
+         "  if i >= 1000000 then break end\n"
+         "  i = i + 1\n"
+         "  s = s + 3\n"
+         "end\n"
+         "return s\n",
+         3 * kPasses);
+  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TwoAssignmentsLua)->Unit(benchmark::kMillisecond);
 
 void BM_FibonacciByRecursionLua(benchmark::State& state) {
   RunLua(state,
