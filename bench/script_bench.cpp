@@ -10,7 +10,8 @@
 //          over each kind of variable a scope holds: the built-in script
 //          variable, an application's class derived from the variable class
 //          that keeps the value operations, and one that overrides them
-//          (which must go through its own GetValue and SetValue);
+//          (which must go through its own GetValue and SetValue), and the
+//          members of an object of a script class, o.i += 1 and o.s += 3;
 //   fib    Fib(20) by recursion: If (n < 2) Return(n); Return(Fib(n - 1) + Fib(n - 2));
 //   calls  100,000 plain calls of Inc(a): Return(a + 1) from a While loop;
 //   append a While loop of n passes appending one character to a VarString,
@@ -34,6 +35,8 @@
 #include "script/actions/XiResActionGroup.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/XiResCallAction.h"
+#include "script/XiResClassDef.h"
+#include "script/XiResDeclaration.h"
 #include "script/XiResExprParser.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
@@ -373,6 +376,71 @@ void BM_VarStringAppend(benchmark::State& state) {
   RemoveScriptRuntime();
 }
 BENCHMARK(BM_VarStringAppend)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+XiExpr MemberOf(const char* object, const char* member) {
+  return Binary(XiExprOperator::Member, Id(object), Id(member));
+}
+
+//! Class { Name( Pair ) Member { Name( i ) Type( LongInt ) } Member { Name( s ) Type( LongInt ) } }
+XiResNode PairClass() {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(XiResScriptClassDefImp::kId, XiResKind::Composite);
+  Name(writer, XiResScriptClassDefImp::kNameId, "Pair");
+  for (const char* member : {"i", "s"}) {
+    (void)writer.Begin(XiResScriptClassDefImp::kMemberId, XiResKind::Composite);
+    Name(writer, XiResScriptVariableImp::kNameId, member);
+    Name(writer, XiResScriptVariableImp::kTypeNameId, "LongInt");
+    (void)writer.End(XiResScriptClassDefImp::kMemberId);
+  }
+  (void)writer.End(XiResScriptClassDefImp::kId);
+  return writer.GetRoot();
+}
+
+void BM_TwoAssignmentsObjectMembers(benchmark::State& state) {
+  InstallScriptRuntime();
+  XiResScriptVariableImp::InstallDeclarationReader();
+  XiResScriptClassDefImp::Install();
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  (void)scope->AddType(XiValueTypeImp::InitNamed("LongInt", XiTypeCode::LongInt, 0));
+  const XiResource reader(new XiResourceImp(PairClass(), XiError(new XiErrorImp())));
+  (void)reader->Next();
+  (void)DeclareScriptDefinition(*reader, scope);
+  XiResScriptClassDefImp* pair = XiResScriptClassDefImp::Of(scope->FindClass("Pair").Get());
+  if (!pair) {
+    state.SkipWithError("the class was not read");
+    return;
+  }
+  scope->PropagateToChildren(scope);
+  const XiResVariable o(new XiResScriptVariableImp("o", pair->MakeObjectType()));
+  (void)scope->AddVariable(o);
+  o->Initialise(*scope);
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
+  Statement(writer, XiResActionBreakImp::kId, Binary(XiExprOperator::GreaterOrEqual, MemberOf("o", "i"), Number(kPasses)));
+  Statement(writer, XiResActionDoImp::kId, Binary(XiExprOperator::AddAssign, MemberOf("o", "i"), Number(1)));
+  Statement(writer, XiResActionDoImp::kId, Binary(XiExprOperator::AddAssign, MemberOf("o", "s"), Number(3)));
+  (void)writer.End(XiResActionWhileImp::kId);
+  const XiResAction loop = ReadBoundLoop(writer.GetRoot(), scope, state);
+  if (!loop)
+    return;
+  const XiValueObject object = o->GetValue()->GetObjectValue();
+  const XiResVariable i = object ? XiResScriptHooks::FindMember(*object, "i") : XiResVariable();
+  const XiResVariable s = object ? XiResScriptHooks::FindMember(*object, "s") : XiResVariable();
+  if (!i || !s) {
+    state.SkipWithError("the object has no members");
+    return;
+  }
+  for (auto _ : state) {
+    i->SetValue(XiValue::InitFromLong(0));
+    s->SetValue(XiValue::InitFromLong(0));
+    benchmark::DoNotOptimize(loop->Execute(*scope, XiValue()));
+  }
+  if (s->GetValue().AsLong() != 3 * kPasses)
+    state.SkipWithError("the loop summed wrongly");
+  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
+  RemoveScriptRuntime();
+}
+BENCHMARK(BM_TwoAssignmentsObjectMembers)->Unit(benchmark::kMillisecond);
 
 #ifdef KR_HAVE_LUA
 //! Runs the chunk once per iteration; false (reported) when the answer differs.
