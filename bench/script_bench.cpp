@@ -149,73 +149,6 @@ BENCHMARK(BM_WhileLoopWithIf)->Unit(benchmark::kMillisecond);
 void BM_WhileLoopWithIfInAGroup(benchmark::State& state) { RunLoop(state, true); }
 BENCHMARK(BM_WhileLoopWithIfInAGroup)->Unit(benchmark::kMillisecond);
 
-// Kinds of variables ---------------------------------------------------------------
-
-//! An application's variable class: it derives the variable class and keeps its value operations.
-class DerivedVariable : public XiResVariableImp {
-public:
-  using XiResVariableImp::XiResVariableImp;
-  void Initialise(XiResVariableContextImp&) override {}
-};
-
-//! An application's variable class that reads and stores through its own value operations.
-class OverridingVariable : public DerivedVariable {
-public:
-  using DerivedVariable::DerivedVariable;
-  XiValue GetValue() const override { return DerivedVariable::GetValue(); }
-  XiValue SetValue(const XiValue& value) override { return DerivedVariable::SetValue(value); }
-};
-
-template <class Variable>
-XiResVariable VariableOfKind(const char* name) {
-  return XiResVariable(new Variable(name, XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)));
-}
-
-void RunTwoAssignments(benchmark::State& state, XiResVariable (*make)(const char*)) {
-  InstallScriptRuntime();
-  const XiResVariableContext scope(new XiResVariableContextImp());
-  const XiResVariable i = make("i");
-  const XiResVariable s = make("s");
-  (void)scope->AddVariable(i);
-  (void)scope->AddVariable(s);
-  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
-  (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
-  (void)writer.Begin(XiResActionBreakImp::kId, XiResKind::Expression);
-  (void)writer.SetExpression(Binary(XiExprOperator::GreaterOrEqual, Id("i"), Number(kPasses)));
-  (void)writer.Begin(XiResActionDoImp::kId, XiResKind::Expression);
-  (void)writer.SetExpression(Binary(XiExprOperator::AddAssign, Id("i"), Number(1)));
-  (void)writer.Begin(XiResActionDoImp::kId, XiResKind::Expression);
-  (void)writer.SetExpression(Binary(XiExprOperator::AddAssign, Id("s"), Number(3)));
-  (void)writer.End(XiResActionWhileImp::kId);
-  const XiResAction loop = ReadBoundLoop(writer.GetRoot(), scope, state);
-  if (!loop)
-    return;
-  for (auto _ : state) {
-    i->SetValue(XiValue::InitFromLong(0));
-    s->SetValue(XiValue::InitFromLong(0));
-    benchmark::DoNotOptimize(loop->Execute(*scope, XiValue()));
-  }
-  if (s->GetValue().AsLong() != 3 * kPasses)
-    state.SkipWithError("the loop summed wrongly");
-  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
-  RemoveScriptRuntime();
-}
-
-void BM_TwoAssignmentsScriptVariables(benchmark::State& state) {
-  RunTwoAssignments(state, &VariableOfKind<XiResScriptVariableImp>);
-}
-BENCHMARK(BM_TwoAssignmentsScriptVariables)->Unit(benchmark::kMillisecond);
-
-void BM_TwoAssignmentsDerivedVariables(benchmark::State& state) {
-  RunTwoAssignments(state, &VariableOfKind<DerivedVariable>);
-}
-BENCHMARK(BM_TwoAssignmentsDerivedVariables)->Unit(benchmark::kMillisecond);
-
-void BM_TwoAssignmentsOverridingVariables(benchmark::State& state) {
-  RunTwoAssignments(state, &VariableOfKind<OverridingVariable>);
-}
-BENCHMARK(BM_TwoAssignmentsOverridingVariables)->Unit(benchmark::kMillisecond);
-
 // Functions ------------------------------------------------------------------------
 
 constexpr int32_t kFibArgument = 20;
@@ -377,9 +310,78 @@ void BM_VarStringAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_VarStringAppend)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-XiExpr MemberOf(const char* object, const char* member) {
-  return Binary(XiExprOperator::Member, Id(object), Id(member));
+// Kinds of variables ---------------------------------------------------------------
+
+//! An application's variable class: it derives the variable class and keeps its value operations.
+class DerivedVariable : public XiResVariableImp {
+public:
+  using XiResVariableImp::XiResVariableImp;
+  void Initialise(XiResVariableContextImp&) override {}
+};
+
+//! An application's variable class that reads and stores through its own value operations.
+class OverridingVariable : public DerivedVariable {
+public:
+  using DerivedVariable::DerivedVariable;
+  XiValue GetValue() const override { return DerivedVariable::GetValue(); }
+  XiValue SetValue(const XiValue& value) override { return DerivedVariable::SetValue(value); }
+};
+
+template <class Variable>
+XiResVariable VariableOfKind(const char* name) {
+  return XiResVariable(new Variable(name, XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)));
 }
+
+//! The loop with the targets the maker gives for i and s, run in the scope; i and s are the
+//! variables it counts in.
+void RunTwoAssignmentsIn(benchmark::State& state, const XiResVariableContext& scope, XiExpr (*target)(const char*),
+                         const XiResVariable& i, const XiResVariable& s) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
+  Statement(writer, XiResActionBreakImp::kId, Binary(XiExprOperator::GreaterOrEqual, target("i"), Number(kPasses)));
+  Statement(writer, XiResActionDoImp::kId, Binary(XiExprOperator::AddAssign, target("i"), Number(1)));
+  Statement(writer, XiResActionDoImp::kId, Binary(XiExprOperator::AddAssign, target("s"), Number(3)));
+  (void)writer.End(XiResActionWhileImp::kId);
+  const XiResAction loop = ReadBoundLoop(writer.GetRoot(), scope, state);
+  if (!loop)
+    return;
+  for (auto _ : state) {
+    i->SetValue(XiValue::InitFromLong(0));
+    s->SetValue(XiValue::InitFromLong(0));
+    benchmark::DoNotOptimize(loop->Execute(*scope, XiValue()));
+  }
+  if (s->GetValue().AsLong() != 3 * kPasses)
+    state.SkipWithError("the loop summed wrongly");
+  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void RunTwoAssignments(benchmark::State& state, XiResVariable (*make)(const char*)) {
+  InstallScriptRuntime();
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResVariable i = make("i");
+  const XiResVariable s = make("s");
+  (void)scope->AddVariable(i);
+  (void)scope->AddVariable(s);
+  RunTwoAssignmentsIn(state, scope, &Id, i, s);
+  RemoveScriptRuntime();
+}
+
+void BM_TwoAssignmentsScriptVariables(benchmark::State& state) {
+  RunTwoAssignments(state, &VariableOfKind<XiResScriptVariableImp>);
+}
+BENCHMARK(BM_TwoAssignmentsScriptVariables)->Unit(benchmark::kMillisecond);
+
+void BM_TwoAssignmentsDerivedVariables(benchmark::State& state) {
+  RunTwoAssignments(state, &VariableOfKind<DerivedVariable>);
+}
+BENCHMARK(BM_TwoAssignmentsDerivedVariables)->Unit(benchmark::kMillisecond);
+
+void BM_TwoAssignmentsOverridingVariables(benchmark::State& state) {
+  RunTwoAssignments(state, &VariableOfKind<OverridingVariable>);
+}
+BENCHMARK(BM_TwoAssignmentsOverridingVariables)->Unit(benchmark::kMillisecond);
+
+XiExpr MemberOfO(const char* member) { return Binary(XiExprOperator::Member, Id("o"), Id(member)); }
 
 //! Class { Name( Pair ) Member { Name( i ) Type( LongInt ) } Member { Name( s ) Type( LongInt ) } }
 XiResNode PairClass() {
@@ -414,15 +416,6 @@ void BM_TwoAssignmentsObjectMembers(benchmark::State& state) {
   const XiResVariable o(new XiResScriptVariableImp("o", pair->MakeObjectType()));
   (void)scope->AddVariable(o);
   o->Initialise(*scope);
-  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
-  (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
-  Statement(writer, XiResActionBreakImp::kId, Binary(XiExprOperator::GreaterOrEqual, MemberOf("o", "i"), Number(kPasses)));
-  Statement(writer, XiResActionDoImp::kId, Binary(XiExprOperator::AddAssign, MemberOf("o", "i"), Number(1)));
-  Statement(writer, XiResActionDoImp::kId, Binary(XiExprOperator::AddAssign, MemberOf("o", "s"), Number(3)));
-  (void)writer.End(XiResActionWhileImp::kId);
-  const XiResAction loop = ReadBoundLoop(writer.GetRoot(), scope, state);
-  if (!loop)
-    return;
   const XiValueObject object = o->GetValue()->GetObjectValue();
   const XiResVariable i = object ? XiResScriptHooks::FindMember(*object, "i") : XiResVariable();
   const XiResVariable s = object ? XiResScriptHooks::FindMember(*object, "s") : XiResVariable();
@@ -430,14 +423,7 @@ void BM_TwoAssignmentsObjectMembers(benchmark::State& state) {
     state.SkipWithError("the object has no members");
     return;
   }
-  for (auto _ : state) {
-    i->SetValue(XiValue::InitFromLong(0));
-    s->SetValue(XiValue::InitFromLong(0));
-    benchmark::DoNotOptimize(loop->Execute(*scope, XiValue()));
-  }
-  if (s->GetValue().AsLong() != 3 * kPasses)
-    state.SkipWithError("the loop summed wrongly");
-  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
+  RunTwoAssignmentsIn(state, scope, &MemberOfO, i, s);
   RemoveScriptRuntime();
 }
 BENCHMARK(BM_TwoAssignmentsObjectMembers)->Unit(benchmark::kMillisecond);
