@@ -109,6 +109,25 @@ TEST_F(ClassScriptTest, AMemberIsTypedByTheClassOfTheObjectHeldAtEachPass) {
   EXPECT_EQ(ActionMessages(), Texts());
 }
 
+// A class's members may change after the statement was checked (the classes
+// of table rows gain their columns so): the member's type as the class now
+// declares it is checked again.
+TEST_F(ClassScriptTest, AMemberWhoseDeclaredTypeChangesIsCheckedAgain) {
+  ASSERT_TRUE(Run("Class { Name( A ) Member { Name( v ) Type( LongInt ) } Constructor { Body { Do( this.v = 4 ) } } }\n"
+                  "Object { Name( o ) Construction( A { } ) }\nVar( i )\n"
+                  "While { Break( i >= 2 ) Do( i += 1 ) Do( r = r * 10 + o.v ) }\n"));
+  EXPECT_EQ(ValueOf("r"), 44);
+  const XiResScriptClassDefImp* a = XiResScriptClassDefImp::Of(root_->FindClass("A").Get());
+  ASSERT_NE(a, nullptr);
+  a->GetMemberScope()->FindVariable("v")->SetValueHandle(XiValue::InitFromText("7"));
+  (void)root_->FindVariable("i")->SetValue(XiValue::InitFromLong(0));
+  (void)RunLoaded();
+  // Typed as a text now: "440" + "4", then "44040" + "4"; a check kept from
+  // before would add the number 4 (4444).
+  EXPECT_EQ(ValueOf("r"), 440404);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
 TEST_F(ClassScriptTest, ADerivedClassWithoutAFittingBaseConstructorIsReported) {
   (void)Load("Class { Name( B ) Constructor { Argument { Name( v ) Type( LongInt ) } Body { } } }\n"
              "Class { Name( D ) Base( B ) Constructor { Body { } } }\n");
