@@ -5,6 +5,13 @@
 //            While { Break(i >= 1000000); Do(i += 1); If (i % 3 == 0) { Do(n += 1) } }
 //          and the same loop with its body inside a Group of its own, which
 //          shows what a group costs per pass when nothing in it changes;
+//   kinds  a While loop of a million passes of two compound assignments,
+//            While { Break(i >= 1000000); Do(i += 1); Do(s += 3) }
+//          over each kind of variable a scope holds: the built-in script
+//          variable, an application's class derived from the variable class
+//          that keeps the value operations, and one that overrides them
+//          (which must go through its own GetValue and SetValue), and the
+//          members of an object of a script class, o.i += 1 and o.s += 3;
 //   fib    Fib(20) by recursion: If (n < 2) Return(n); Return(Fib(n - 1) + Fib(n - 2));
 //   calls  100,000 plain calls of Inc(a): Return(a + 1) from a While loop;
 //   append a While loop of n passes appending one character to a VarString,
@@ -28,6 +35,8 @@
 #include "script/actions/XiResActionGroup.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/XiResCallAction.h"
+#include "script/XiResClassDef.h"
+#include "script/XiResDeclaration.h"
 #include "script/XiResExprParser.h"
 #include "script/XiResFunctionDef.h"
 #include "script/XiResScriptHooks.h"
@@ -301,6 +310,124 @@ void BM_VarStringAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_VarStringAppend)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// Kinds of variables ---------------------------------------------------------------
+
+//! An application's variable class: it derives the variable class and keeps its value operations.
+class DerivedVariable : public XiResVariableImp {
+public:
+  using XiResVariableImp::XiResVariableImp;
+  void Initialise(XiResVariableContextImp&) override {}
+};
+
+//! An application's variable class that reads and stores through its own value operations.
+class OverridingVariable : public DerivedVariable {
+public:
+  using DerivedVariable::DerivedVariable;
+  XiValue GetValue() const override { return DerivedVariable::GetValue(); }
+  XiValue SetValue(const XiValue& value) override { return DerivedVariable::SetValue(value); }
+};
+
+template <class Variable>
+XiResVariable VariableOfKind(const char* name) {
+  return XiResVariable(new Variable(name, XiValueTypeImp::InitOfCode(XiTypeCode::LongInt)));
+}
+
+//! The loop with the targets the maker gives for i and s, run in the scope; i and s are the
+//! variables it counts in.
+void RunTwoAssignmentsIn(benchmark::State& state, const XiResVariableContext& scope, XiExpr (*target)(const char*),
+                         const XiResVariable& i, const XiResVariable& s) {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(XiResActionWhileImp::kId, XiResKind::Composite);
+  Statement(writer, XiResActionBreakImp::kId, Binary(XiExprOperator::GreaterOrEqual, target("i"), Number(kPasses)));
+  Statement(writer, XiResActionDoImp::kId, Binary(XiExprOperator::AddAssign, target("i"), Number(1)));
+  Statement(writer, XiResActionDoImp::kId, Binary(XiExprOperator::AddAssign, target("s"), Number(3)));
+  (void)writer.End(XiResActionWhileImp::kId);
+  const XiResAction loop = ReadBoundLoop(writer.GetRoot(), scope, state);
+  if (!loop)
+    return;
+  for (auto _ : state) {
+    i->SetValue(XiValue::InitFromLong(0));
+    s->SetValue(XiValue::InitFromLong(0));
+    benchmark::DoNotOptimize(loop->Execute(*scope, XiValue()));
+  }
+  if (s->GetValue().AsLong() != 3 * kPasses)
+    state.SkipWithError("the loop summed wrongly");
+  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void RunTwoAssignments(benchmark::State& state, XiResVariable (*make)(const char*)) {
+  InstallScriptRuntime();
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResVariable i = make("i");
+  const XiResVariable s = make("s");
+  (void)scope->AddVariable(i);
+  (void)scope->AddVariable(s);
+  RunTwoAssignmentsIn(state, scope, &Id, i, s);
+  RemoveScriptRuntime();
+}
+
+void BM_TwoAssignmentsScriptVariables(benchmark::State& state) {
+  RunTwoAssignments(state, &VariableOfKind<XiResScriptVariableImp>);
+}
+BENCHMARK(BM_TwoAssignmentsScriptVariables)->Unit(benchmark::kMillisecond);
+
+void BM_TwoAssignmentsDerivedVariables(benchmark::State& state) {
+  RunTwoAssignments(state, &VariableOfKind<DerivedVariable>);
+}
+BENCHMARK(BM_TwoAssignmentsDerivedVariables)->Unit(benchmark::kMillisecond);
+
+void BM_TwoAssignmentsOverridingVariables(benchmark::State& state) {
+  RunTwoAssignments(state, &VariableOfKind<OverridingVariable>);
+}
+BENCHMARK(BM_TwoAssignmentsOverridingVariables)->Unit(benchmark::kMillisecond);
+
+XiExpr MemberOfO(const char* member) { return Binary(XiExprOperator::Member, Id("o"), Id(member)); }
+
+//! Class { Name( Pair ) Member { Name( i ) Type( LongInt ) } Member { Name( s ) Type( LongInt ) } }
+XiResNode PairClass() {
+  XiResNodeWriter writer(XiResBaseProperty(new XiResCompositePropertyImp()));
+  (void)writer.Begin(XiResScriptClassDefImp::kId, XiResKind::Composite);
+  Name(writer, XiResScriptClassDefImp::kNameId, "Pair");
+  for (const char* member : {"i", "s"}) {
+    (void)writer.Begin(XiResScriptClassDefImp::kMemberId, XiResKind::Composite);
+    Name(writer, XiResScriptVariableImp::kNameId, member);
+    Name(writer, XiResScriptVariableImp::kTypeNameId, "LongInt");
+    (void)writer.End(XiResScriptClassDefImp::kMemberId);
+  }
+  (void)writer.End(XiResScriptClassDefImp::kId);
+  return writer.GetRoot();
+}
+
+void BM_TwoAssignmentsObjectMembers(benchmark::State& state) {
+  InstallScriptRuntime();
+  XiResScriptVariableImp::InstallDeclarationReader();
+  XiResScriptClassDefImp::Install();
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  (void)scope->AddType(XiValueTypeImp::InitNamed("LongInt", XiTypeCode::LongInt, 0));
+  const XiResource reader(new XiResourceImp(PairClass(), XiError(new XiErrorImp())));
+  (void)reader->Next();
+  (void)DeclareScriptDefinition(*reader, scope);
+  XiResScriptClassDefImp* pair = XiResScriptClassDefImp::Of(scope->FindClass("Pair").Get());
+  if (!pair) {
+    state.SkipWithError("the class was not read");
+    return;
+  }
+  scope->PropagateToChildren(scope);
+  const XiResVariable o(new XiResScriptVariableImp("o", pair->MakeObjectType()));
+  (void)scope->AddVariable(o);
+  o->Initialise(*scope);
+  const XiValueObject object = o->GetValue()->GetObjectValue();
+  const XiResVariable i = object ? XiResScriptHooks::FindMember(*object, "i") : XiResVariable();
+  const XiResVariable s = object ? XiResScriptHooks::FindMember(*object, "s") : XiResVariable();
+  if (!i || !s) {
+    state.SkipWithError("the object has no members");
+    return;
+  }
+  RunTwoAssignmentsIn(state, scope, &MemberOfO, i, s);
+  RemoveScriptRuntime();
+}
+BENCHMARK(BM_TwoAssignmentsObjectMembers)->Unit(benchmark::kMillisecond);
+
 #ifdef KR_HAVE_LUA
 //! Runs the chunk once per iteration; false (reported) when the answer differs.
 void RunLua(benchmark::State& state, const char* source, lua_Integer expected) {
@@ -336,6 +463,20 @@ void BM_WhileLoopWithIfLua(benchmark::State& state) {
   state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WhileLoopWithIfLua)->Unit(benchmark::kMillisecond);
+
+void BM_TwoAssignmentsLua(benchmark::State& state) {
+  RunLua(state,
+         "local i, s = 0, 0\n"
+         "while true do\n"
+         "  if i >= 1000000 then break end\n"
+         "  i = i + 1\n"
+         "  s = s + 3\n"
+         "end\n"
+         "return s\n",
+         3 * kPasses);
+  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(kPasses), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TwoAssignmentsLua)->Unit(benchmark::kMillisecond);
 
 void BM_FibonacciByRecursionLua(benchmark::State& state) {
   RunLua(state,

@@ -60,13 +60,42 @@ inline void ReportToContext(XiExprContextImp& context, int32_t number, const XiS
   ReportToExprSink(context.GetErrorSink(), kBindErrorCode, Message(number, argument));
 }
 
-//! True when the variable is of a built-in class that keeps GetValue and
-//! SetValue as the base defines them, so its value may be read and stored
-//! directly; an application's own variable class (exactly by its dynamic
-//! type, whatever identity it reports) goes through its virtual operations.
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC gives the function a virtual call would reach for an object (its bound
+// member function extension): one load from the object's table each.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using GetValueCode = XiValue (*)(const XiVariableImp*);
+using SetValueCode = XiValue (*)(XiVariableImp*, const XiValue&);
+inline GetValueCode GetValueCodeOf(const XiVariableImp& variable) {
+  return (GetValueCode)(variable.*(&XiVariableImp::GetValue));
+}
+inline SetValueCode SetValueCodeOf(const XiVariableImp& variable) {
+  // Only the address is read: the variable is not changed.
+  return (SetValueCode)(const_cast<XiVariableImp&>(variable).*(&XiVariableImp::SetValue));
+}
+#pragma GCC diagnostic pop
+
+//! True when the variable's class, whatever it derives, runs the base GetValue and SetValue.
+inline bool KeepsBaseValueOperations(const XiVariableImp& variable) {
+  static const XiVariableImp base;
+  static const GetValueCode baseGet = GetValueCodeOf(base);
+  static const SetValueCode baseSet = SetValueCodeOf(base);
+  return GetValueCodeOf(variable) == baseGet && SetValueCodeOf(variable) == baseSet;
+}
+#else
+//! Without the extension only the built-in classes are known to keep them.
+inline bool KeepsBaseValueOperations(const XiVariableImp&) { return false; }
+#endif
+
+//! True when the variable's class keeps GetValue and SetValue as the base
+//! defines them (the built-in classes and any class derived from them that
+//! overrides neither), so its value may be read and stored directly; a class
+//! that overrides either goes through its virtual operations.
 inline bool IsPlainVariable(const XiVariableImp& variable) {
   const std::type_info& type = typeid(variable);
-  return type == typeid(XiResScriptVariableImp) || type == typeid(XiVariableImp);
+  return type == typeid(XiResScriptVariableImp) || type == typeid(XiVariableImp) ||
+         KeepsBaseValueOperations(variable);
 }
 
 //! True when the value is of the value class itself, whose copy and

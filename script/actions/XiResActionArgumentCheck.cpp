@@ -3,11 +3,16 @@
 #include "core/XiVariable.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprFunctionCall.h"
+#include "script/expr/XiExprIdentifier.h"
 #include "script/expr/XiExprTernary.h"
 #include "script/expr/XiExprUnary.h"
 #include "script/expr/XiExprValue.h"
 #include "script/expr/XiExprVariable.h"
 #include "script/actions/XiResAction.h"
+#include "script/XiResScriptHooks.h"
+
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -77,6 +82,8 @@ bool XiResActionArgumentCheck::CollectLeaves(const XiExpr& node) {
     return true; // an absent operand fails its check the same way every time
   const XiClassId id = node->ClassId();
   if (IsOperatorNode(id)) {
+    if (node->GetOperator() == XiExprOperator::Member && id == XiExprBinaryImp::StaticClassId())
+      return CollectMember(*node);
     if (!IsPlainOperator(node->GetOperator()))
       return false;
     for (int32_t index = 0; index < 3; ++index) {
@@ -102,8 +109,44 @@ bool XiResActionArgumentCheck::CollectLeaves(const XiExpr& node) {
   const XiTypeCode code = type ? type->GetTypeCode() : XiTypeCode::Open;
   if (code == XiTypeCode::Array || code == XiTypeCode::Object)
     return false; // their rules look at element types and classes
-  leaves_.push_back(Leaf{node, type, code, kind});
+  leaves_.push_back(Leaf{node, type, code, kind, XiValueObjectDef(), false, XiString(), XiValueType()});
   return true;
+}
+
+bool XiResActionArgumentCheck::CollectMember(const XiExprImp& node) {
+  // The member's rule reads the name, the object's type and the class of the
+  // object it holds; a member call's or another object's rule reads more.
+  const XiExpr left = node.GetOperand(0);
+  const XiExpr right = node.GetOperand(1);
+  if (!left || !right || typeid(*right) != typeid(XiExprIdentifierImp) ||
+      left->ClassId() != XiExprVariableImp::StaticClassId())
+    return false;
+  const auto& variable = static_cast<const XiExprVariableImp&>(*left);
+  if (variable.GetMode() != XiExprVariableImp::kNamed || !variable.Variable())
+    return false;
+  const XiValueType type = CurrentType(*left, LeafKind::Variable);
+  if (!type || type->GetTypeCode() != XiTypeCode::Object)
+    return false;
+  XiValueObjectDefImp* heldClass = HeldClass(*left);
+  XiString name = right->GetTextInStyle(XiExprStyle::Script);
+  XiValueType member = MemberTypeOf(*left, heldClass, name);
+  leaves_.push_back(Leaf{left, type, XiTypeCode::Object, LeafKind::Variable, XiValueObjectDef(heldClass), true,
+                         std::move(name), std::move(member)});
+  return true;
+}
+
+XiValueType XiResActionArgumentCheck::MemberTypeOf(const XiExprImp& node, const XiValueObjectDefImp* heldClass,
+                                                   const XiString& name) {
+  const XiValueType member = XiResScriptHooks::MemberType(heldClass, name);
+  if (member)
+    return member;
+  const XiValueType type = node.GetType();
+  return type ? XiResScriptHooks::MemberType(type->GetClassDef().Get(), name) : XiValueType();
+}
+
+XiValueObjectDefImp* XiResActionArgumentCheck::HeldClass(const XiExprImp& node) {
+  const XiVariable& variable = static_cast<const XiExprVariableImp&>(node).Variable();
+  return variable ? XiResScriptHooks::ClassOfValue(variable->GetValue()) : nullptr;
 }
 
 bool XiResActionArgumentCheck::LeavesUnchanged() const {
@@ -113,6 +156,12 @@ bool XiResActionArgumentCheck::LeavesUnchanged() const {
     if (CurrentTypeAddress(*leaf.node, leaf.kind) != leaf.type.Get())
       return false;
     if (leaf.type && leaf.type->GetTypeCode() != leaf.code)
+      return false;
+    if (!leaf.holdsObject)
+      continue;
+    const XiValueObjectDefImp* heldClass = HeldClass(*leaf.node);
+    if (heldClass != leaf.heldClass.Get() ||
+        MemberTypeOf(*leaf.node, heldClass, leaf.memberName).Get() != leaf.memberType.Get())
       return false;
   }
   return true;

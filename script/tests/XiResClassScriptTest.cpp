@@ -91,6 +91,43 @@ TEST_F(ClassScriptTest, AnExplicitConstructionPassesArgumentsToTheBase) {
   EXPECT_EQ(ActionMessages(), Texts());
 }
 
+// The check of a statement over o.v is remembered with the class of the object
+// o holds: an object of another class, whose v has another type, checks the
+// statement again and answers by that type.
+TEST_F(ClassScriptTest, AMemberIsTypedByTheClassOfTheObjectHeldAtEachPass) {
+  ASSERT_TRUE(Run("Class { Name( A ) Member { Name( v ) Type( LongInt ) } Constructor { Body { Do( this.v = 4 ) } } }\n"
+                  "Class { Name( T ) Member { Name( v ) Type( VarString ) } Constructor { Body { Do( this.v = \"7\" ) } } }\n"
+                  "Object { Name( a ) Construction( A { } ) }\nObject { Name( t ) Construction( T { } ) }\n"
+                  "Object { Name( o ) Class( A ) }\nShare { Source( a ) Target( o ) }\nVar( i )\n"
+                  "While { Break( i >= 4 ) Do( i += 1 )\n"
+                  "  If { Condition( i == 3 ) Then { Share { Source( t ) Target( o ) AnyClass( TRUE ) } } }\n"
+                  "  If { Condition( i == 4 ) Then { Share { Source( a ) Target( o ) } } }\n"
+                  "  Do( r = r * 10 + o.v ) }\n"));
+  // 4, 44, then "440" + "7" as texts, then 4407 * 10 + 4; a check kept from
+  // the first object would add the text as the number 7.
+  EXPECT_EQ(ValueOf("r"), 44074);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
+// A class's members may change after the statement was checked (the classes
+// of table rows gain their columns so): the member's type as the class now
+// declares it is checked again.
+TEST_F(ClassScriptTest, AMemberWhoseDeclaredTypeChangesIsCheckedAgain) {
+  ASSERT_TRUE(Run("Class { Name( A ) Member { Name( v ) Type( LongInt ) } Constructor { Body { Do( this.v = 4 ) } } }\n"
+                  "Object { Name( o ) Construction( A { } ) }\nVar( i )\n"
+                  "While { Break( i >= 2 ) Do( i += 1 ) Do( r = r * 10 + o.v ) }\n"));
+  EXPECT_EQ(ValueOf("r"), 44);
+  const XiResScriptClassDefImp* a = XiResScriptClassDefImp::Of(root_->FindClass("A").Get());
+  ASSERT_NE(a, nullptr);
+  a->GetMemberScope()->FindVariable("v")->SetValueHandle(XiValue::InitFromText("7"));
+  (void)root_->FindVariable("i")->SetValue(XiValue::InitFromLong(0));
+  (void)RunLoaded();
+  // Typed as a text now: "440" + "4", then "44040" + "4"; a check kept from
+  // before would add the number 4 (4444).
+  EXPECT_EQ(ValueOf("r"), 440404);
+  EXPECT_EQ(ActionMessages(), Texts());
+}
+
 TEST_F(ClassScriptTest, ADerivedClassWithoutAFittingBaseConstructorIsReported) {
   (void)Load("Class { Name( B ) Constructor { Argument { Name( v ) Type( LongInt ) } Body { } } }\n"
              "Class { Name( D ) Base( B ) Constructor { Body { } } }\n");

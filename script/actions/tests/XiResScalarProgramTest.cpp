@@ -240,6 +240,69 @@ TEST_F(ScalarProgramTest, ABuiltInVariableTakesTheNumberInItsOwnValue) {
   EXPECT_EQ(own.AsLong(), 2);
 }
 
+// A class derived from the variable class that overrides neither GetValue nor
+// SetValue is read and stored in its own value, as a built-in variable is,
+// with the same answers: wrap-around, a null counted as 0, a value of another
+// type or a null compared left to the nodes.
+TEST_F(ScalarProgramTest, ADerivedVariableKeepingTheValueOperationsTakesTheNumberInItsOwnValue) {
+  TestVariable& i = Declare("i", INT_MAX);
+  const XiValue own = i.GetValue();
+  const uint64_t generalRuns = actionGeneralRuns;
+  XiResActionArgument argument;
+  BindTo(argument, Increment("i"));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(i.GetValue().Get(), own.Get()); // stored in place, as SetValue copies
+  EXPECT_EQ(own.AsLong(), INT_MIN);         // wraps
+  EXPECT_EQ(actionGeneralRuns, generalRuns);
+  own->SetNull(true);
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_FALSE(own->IsNull());
+  EXPECT_EQ(own.AsLong(), 1);
+  XiResActionArgument comparison;
+  BindTo(comparison, Binary(XiExprOperator::Less, Id("i"), Long(5)));
+  bool flag = false;
+  ASSERT_TRUE(comparison.RunCompiledCondition(flag));
+  EXPECT_TRUE(flag);
+  own->SetNull(true);
+  EXPECT_FALSE(comparison.RunCompiledCondition(flag));
+  i.SetValueHandle(XiValue::InitFromText("two"));
+  EXPECT_FALSE(comparison.RunCompiledCondition(flag));
+}
+
+//! A variable class of the application's own that answers reads and stores
+//! itself, from a value of its own apart from the one the base keeps.
+class ShadowVariable : public TestVariable {
+public:
+  ShadowVariable(const char* name, const XiValueType& type)
+      : TestVariable(name, type), shadow_(XiValue::InitFromLong(100)) {}
+  XiValue GetValue() const override { return shadow_; }
+  XiValue SetValue(const XiValue& value) override {
+    ++stores;
+    return shadow_.CopyFrom(value);
+  }
+  int32_t stores = 0;
+
+private:
+  XiValue shadow_;
+};
+
+TEST_F(ScalarProgramTest, AVariableClassOverridingBothValueOperationsIsReadAndStoredThroughThem) {
+  auto* shadow = new ShadowVariable("i", TypeOfCode(XiTypeCode::LongInt));
+  ASSERT_TRUE(root_->AddVariable(XiResVariable(shadow)));
+  const XiValue own = shadow->GetOwnValue();
+  const bool wasNull = own->IsNull();
+  XiResActionArgument argument;
+  BindTo(argument, Binary(XiExprOperator::AddAssign, Id("i"), Long(3)));
+  ASSERT_TRUE(argument.IsCompiled());
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_TRUE(argument.RunCompiled(*root_));
+  EXPECT_EQ(shadow->GetValue().AsLong(), 106);
+  EXPECT_EQ(shadow->stores, 2);
+  EXPECT_EQ(own->IsNull(), wasNull); // the base's value is never touched
+  EXPECT_EQ(shadow->GetOwnValue().Get(), own.Get());
+}
+
 TEST_F(ScalarProgramTest, AVariableClassOfTheApplicationIsStoredThroughItsSetValue) {
   auto* counting = new StoreCountingVariable("i", TypeOfCode(XiTypeCode::LongInt));
   const XiResVariable i(counting);
