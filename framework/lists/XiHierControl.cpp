@@ -22,8 +22,6 @@ namespace {
 
 constexpr int32_t kHorizontalBarKind = 7;
 constexpr int32_t kVerticalBarKind = 8;
-//! The notice id through which the window reaches the focus element.
-constexpr int32_t kFocusElementNotice = 31000;
 
 XiColor SystemColor(int32_t index) {
   return XiColor(uint32_t(XinColorSystemGet(index)));

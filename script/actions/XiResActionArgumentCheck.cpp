@@ -9,6 +9,7 @@
 #include "script/expr/XiExprValue.h"
 #include "script/expr/XiExprVariable.h"
 #include "script/actions/XiResAction.h"
+#include "script/XiResScriptCommon.h"
 #include "script/XiResScriptHooks.h"
 
 #include <typeinfo>
@@ -118,7 +119,7 @@ bool XiResActionArgumentCheck::CollectMember(const XiExprImp& node) {
   // object it holds; a member call's or another object's rule reads more.
   const XiExpr left = node.GetOperand(0);
   const XiExpr right = node.GetOperand(1);
-  if (!left || !right || typeid(*right) != typeid(XiExprIdentifierImp) ||
+  if (!left || !right || !xiscript::IsOfExactClass<XiExprIdentifierImp>(*right) ||
       left->ClassId() != XiExprVariableImp::StaticClassId())
     return false;
   const auto& variable = static_cast<const XiExprVariableImp&>(*left);
