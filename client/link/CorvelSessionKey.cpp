@@ -118,7 +118,9 @@ std::unique_ptr<EVP_PKEY, PkeyFree> ImportPublicKey(OSSL_LIB_CTX* context, const
   const std::unique_ptr<BIGNUM, BignumFree> n(BN_bin2bn(modulus.data(), static_cast<int>(modulus.size()), nullptr));
   const std::unique_ptr<BIGNUM, BignumFree> e(BN_new());
   const std::unique_ptr<OSSL_PARAM_BLD, BuildFree> build(OSSL_PARAM_BLD_new());
-  if (!n || !e || !build || !BN_set_word(e.get(), qFromLittleEndian<quint32>(bytes + 16)) ||
+  // The modulus must be as long as the blob states: leading zero bytes would make a shorter key
+  // pass the length check above.
+  if (!n || !e || !build || BN_num_bits(n.get()) != static_cast<int>(bits) || !BN_set_word(e.get(), qFromLittleEndian<quint32>(bytes + 16)) ||
       !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) ||
       !OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_E, e.get()))
     return nullptr;

@@ -412,7 +412,10 @@ TEST_F(CXINSocketThreadTest, AReplyDrippedByteByByteEndsTheRoundTripAtItsDeadlin
 
 TEST_F(CXINSocketThreadTest, ASilentServerEndsTheRoundTripWithinTheWait) {
   receiveTimeoutMs = 0; // no limit on the socket itself: the round trip's wait ends it
-  link.SetRoundTripTimeouts(300, 0);
+  // The wait bounds the handshake's waits too: the server's key is made before, so that only
+  // the silent round trip can reach it on a loaded machine.
+  ASSERT_FALSE(krappserver::PublicKeyBlob().isEmpty());
+  link.SetRoundTripTimeouts(1000, 0);
   Ready();
   KRAppServerOptions changed = server.GetOptions();
   changed.silent = true;
@@ -420,8 +423,8 @@ TEST_F(CXINSocketThreadTest, ASilentServerEndsTheRoundTripWithinTheWait) {
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(link.RoundTrip(Message(3, "x")));
-  EXPECT_GE(clock.elapsed(), 250);
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_GE(clock.elapsed(), 950);
+  EXPECT_LT(clock.elapsed(), 4000);
 }
 
 TEST_F(CXINSocketThreadTest, PushesPastTheQueuesCountGiveTheLinkUp) {

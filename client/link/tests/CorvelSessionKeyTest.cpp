@@ -68,7 +68,12 @@ TEST(CorvelSessionKeyBlobTest, MalformedServerBlobsAreRefused) {
   weak[12] = 0;
   weak[13] = 4;
   ASSERT_EQ(CorvelSessionKey::ServerKeyBits(weak), 1024u);
-  for (const QByteArray& blob : {QByteArray(), good.left(19), good.left(good.size() - 1), wrongType, oddBits, weak}) {
+  // A blob that states 2048 bits over a modulus whose top byte is zero: the key is shorter than
+  // it claims, which must not pass the length check.
+  QByteArray shortModulus = good;
+  shortModulus[20 + 2048 / 8 - 1] = 0;
+  for (const QByteArray& blob :
+       {QByteArray(), good.left(19), good.left(good.size() - 1), wrongType, oddBits, weak, shortModulus}) {
     CorvelSessionKey key;
     QByteArray client("left over");
     EXPECT_FALSE(key.ExchangeKey(blob, client));
