@@ -51,26 +51,30 @@ protected:
   XiBgTestGraphImp graph_{&owner_};
 };
 
-TEST_F(XiBgLogoTest, OnTheScreenTheLogoHasItsOwnSizeFourPixelsInsideTheTopRight) {
+struct LogoSizeCase {
+  uint8_t printing;
+  int32_t width;
+  int32_t height;
+};
+
+class XiBgLogoSizeTest : public XiBgLogoTest, public ::testing::WithParamInterface<LogoSizeCase> {};
+
+// The box ends four pixels inside the area's top and right edges: (14, 376 - width, 14 + height, 376).
+TEST_P(XiBgLogoSizeTest, TheLogoIsStretchedIntoItsBoxFourPixelsInsideTheTopRight) {
+  const LogoSizeCase& c = GetParam();
+  graph_.printing = c.printing;
   ShowLogo(logoPath_);
-  // The box (14, 364, 22, 376): 12 columns and 8 rows.
-  EXPECT_EQ(Pixel(364, 14), kLogoLeft);
-  EXPECT_EQ(Pixel(369, 21), kLogoLeft);
-  EXPECT_EQ(Pixel(370, 14), kLogoRight);
-  EXPECT_EQ(Pixel(375, 21), kLogoRight);
-  EXPECT_EQ(Painted(), 12 * 8) << "nothing outside the box";
+  const int32_t left = 376 - c.width, middle = left + c.width / 2, bottom = 14 + c.height;
+  EXPECT_EQ(Pixel(left, 14), kLogoLeft);
+  EXPECT_EQ(Pixel(middle - 1, bottom - 1), kLogoLeft);
+  EXPECT_EQ(Pixel(middle, 14), kLogoRight);
+  EXPECT_EQ(Pixel(375, bottom - 1), kLogoRight);
+  EXPECT_EQ(Painted(), c.width * c.height) << "nothing outside the box";
 }
 
-TEST_F(XiBgLogoTest, PrintingDrawsItTwiceAsWideAndThreeTimesAsHigh) {
-  graph_.printing = 1;
-  ShowLogo(logoPath_);
-  // The box (14, 352, 38, 376): 24 columns and 24 rows, the bitmap stretched into it.
-  EXPECT_EQ(Pixel(352, 14), kLogoLeft);
-  EXPECT_EQ(Pixel(363, 37), kLogoLeft);
-  EXPECT_EQ(Pixel(364, 14), kLogoRight);
-  EXPECT_EQ(Pixel(375, 37), kLogoRight);
-  EXPECT_EQ(Painted(), 24 * 24) << "nothing outside the box";
-}
+// On the screen the bitmap's own 12 x 8; printing twice as wide and three times as high.
+const LogoSizeCase kLogoSizeCases[] = {{0, 12, 8}, {1, 24, 24}};
+INSTANTIATE_TEST_SUITE_P(ScreenAndPrint, XiBgLogoSizeTest, ::testing::ValuesIn(kLogoSizeCases));
 
 TEST_F(XiBgLogoTest, NoFileOrOneThatDoesNotLoadDrawsNothing) {
   ShowLogo(QString());
