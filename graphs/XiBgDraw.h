@@ -18,7 +18,8 @@ void DrawTextTurned(XiDrawContext& context, const XiFont& font, const XiPoint& p
 //! Kind 0: the rectangle outlined with the current pen and filled with the current brush, nothing when
 //! it is empty or inverted; other kinds the context's bevelled rectangle in the colour.
 void Draw3dRect(XiDrawContext& context, const XiRect& rect, int32_t kind, XiColor color);
-//! The diamond through the middles of the rectangle's sides, bevelled as thick as the pen: sunk when well.
+//! The diamond through the middles of the rectangle's sides, filled with the current brush and bevelled in
+//! the interface's light and dark colours as thick as the pen is wide: sunk when well.
 void Draw3dDiamond(XiDrawContext& context, const XiRect& rect, bool well);
 //! A solid pen of the colour and width, and a solid brush of the colour when asked.
 void SetGraphPen(XiDrawContext& context, XiColor color, int16_t width);

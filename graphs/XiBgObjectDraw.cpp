@@ -148,7 +148,9 @@ void XiBgObjectImp::DrawSubtitle(const XiBgWindow& window) {
 void XiBgObjectImp::DrawLogo(const XiBgWindow& window) {
   if (logoFile.IsEmpty())
     return;
-  XiBitmap bitmap(new XiBitmapImp(owner ? owner->GetName() : XiString(), logoFile, 1));
+  // The bitmap layer finds the file as it finds any bitmap by name; the control's name goes with it.
+  XiBitmap bitmap(new XiBitmapImp(logoFile, owner ? owner->GetName() : XiString(), 1));
+  bitmap->Load();
   int32_t w = bitmap->GetWidth();
   int32_t h = bitmap->GetHeight();
   if (printing) {

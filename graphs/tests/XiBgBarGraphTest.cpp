@@ -361,6 +361,25 @@ TEST_F(XiBgBarGraphTest, AtZoom25TheGridMarksEveryFourthPosition) {
   EXPECT_EQ(dotsIn(graph.CategoryX(5)), 0);
 }
 
+TEST_F(XiBgBarGraphTest, ShowingTheGridDrawsItAtOnceUnlessTheSwitchChangesNothingOrMayNotRepaint) {
+  XiBgBarGraphImp graph(&owner_);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestDataSet({10, 20, 30, 15})), kBgDone);
+  const auto gridDots = [&] {
+    return CountColour(Surface(), XiRect(graph.headerBottom, graph.plotLeft + 1, graph.plotBottom, graph.areaRight),
+                       0u);
+  };
+  Clear();
+  graph.SetGridHidden(Window(), 0, true);
+  EXPECT_EQ(graph.gridHidden, 0);
+  EXPECT_EQ(gridDots(), 0) << "no repaint asked";
+  graph.SetGridHidden(Window(), 0, false);
+  EXPECT_EQ(gridDots(), 0) << "the grid was shown already";
+  graph.SetGridHidden(Window(), 1, false);
+  EXPECT_EQ(gridDots(), 0) << "hiding only asks for a repaint";
+  graph.SetGridHidden(Window(), 0, false);
+  EXPECT_GT(gridDots(), 10) << "showing draws the grid at once";
+}
+
 TEST_F(XiBgBarGraphTest, WithoutAxesOnlyTheValuesAreDrawn) {
   XiBgBarGraphImp graph(&owner_);
   graph.SetTitle("Sales");

@@ -4,6 +4,7 @@
 #include "graphs/XiBgDraw.h"
 
 #include "graphs/tests/XiBgGraphTestSupport.h"
+#include "xi/XiPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -44,5 +45,49 @@ TEST_F(XiBgDrawTest, TheDiamondFillsBetweenTheMiddlesOfTheSides) {
   EXPECT_EQ(Pixel(48, 48), 0xFFFFFFu);
   EXPECT_EQ(context_.GetDrawTools().pen.color, 0) << "the tools are given back";
 }
+
+struct DiamondBevelCase {
+  bool well;
+  int16_t penWidth;
+};
+
+class XiBgDiamondBevelTest : public XiBgDrawTest, public ::testing::WithParamInterface<DiamondBevelCase> {
+protected:
+  void SetUp() override {
+    XiBgDrawTest::SetUp();
+    light_ = xi_get_pref(XI_PREF_COLOR_LIGHT);
+    dark_ = xi_get_pref(XI_PREF_COLOR_DARK);
+    xi_set_pref(XI_PREF_COLOR_LIGHT, 0x00FF00);
+    xi_set_pref(XI_PREF_COLOR_DARK, 0x0000FF);
+  }
+  void TearDown() override {
+    xi_set_pref(XI_PREF_COLOR_LIGHT, light_);
+    xi_set_pref(XI_PREF_COLOR_DARK, dark_);
+    XiBgDrawTest::TearDown();
+  }
+  intptr_t light_ = 0;
+  intptr_t dark_ = 0;
+};
+
+// The diamond (10, 10, 50, 50) has its corners at (30, 10), (50, 30), (30, 50) and (10, 30); ring i of
+// the bevel runs i pixels inside its edges.
+TEST_P(XiBgDiamondBevelTest, TheBevelIsInTheInterfacesColoursAsThickAsThePen) {
+  const DiamondBevelCase& c = GetParam();
+  SetGraphPen(context_, XiColor(0u), c.penWidth);
+  Draw3dDiamond(context_, XiRect(10, 10, 50, 50), c.well);
+  const uint32_t upper = c.well ? 0x0000FFu : 0x00FF00u, lower = c.well ? 0x00FF00u : 0x0000FFu;
+  for (int32_t i = 0; i < c.penWidth; ++i) {
+    EXPECT_EQ(Pixel(20 + i, 20), upper) << "upper left, ring " << i;
+    EXPECT_EQ(Pixel(40 - i, 20), upper) << "upper right, ring " << i;
+    EXPECT_EQ(Pixel(40 - i, 40), lower) << "lower right, ring " << i;
+    EXPECT_EQ(Pixel(20 + i, 40), lower) << "lower left, ring " << i;
+  }
+  EXPECT_EQ(Pixel(20 + c.penWidth, 20), 0xFF0000u) << "inside the bevel the brush";
+  EXPECT_EQ(Pixel(19, 20), 0xFFFFFFu) << "nothing outside the diamond";
+  EXPECT_EQ(context_.GetDrawTools().pen.width, c.penWidth) << "the tools are given back";
+}
+
+const DiamondBevelCase kDiamondBevelCases[] = {{false, 1}, {true, 1}, {false, 3}, {true, 2}};
+INSTANTIATE_TEST_SUITE_P(Bevels, XiBgDiamondBevelTest, ::testing::ValuesIn(kDiamondBevelCases));
 
 } // namespace
