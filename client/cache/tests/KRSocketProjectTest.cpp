@@ -9,6 +9,7 @@
 #include "client/link/KRClientSocket.h"
 #include "client/link/tests/LinkTestSupport.h"
 #include "core/XiStringTableList.h"
+#include "tools/appserver/KRAppServerCrypto.h"
 #include "tools/appserver/KRAppServerThread.h"
 
 #include <QDir>
@@ -351,6 +352,8 @@ TEST_F(KRSocketProjectTest, WithoutAServerNothingIsAskedAndNothingIsFound) {
 TEST_F(KRSocketProjectTest, TheSocketThreadLinkRunsTheSameFetch) {
   options.zipReplies = true;
   options.encryptReplies = true;
+  // The server's 2048-bit key is made before the short waits of the handshake.
+  ASSERT_FALSE(krappserver::PublicKeyBlob().isEmpty());
   ASSERT_TRUE(server.Start(options)) << server.GetError().toStdString();
   QObject receiver;
   CXINSocketThread link;

@@ -102,8 +102,10 @@ protected:
     return link.WaitConnected();
   }
 
-  //! Starts the server, connects and passes the handshake.
+  //! Starts the server, connects and passes the handshake. The server's key is made first: making
+  //! a 2048-bit key can outlast a test's short waits on a loaded machine.
   void Ready() {
+    ASSERT_FALSE(krappserver::PublicKeyBlob().isEmpty()) << "the test server cannot make its key";
     StartServer();
     ASSERT_TRUE(Connect(server.GetPort()));
     ASSERT_TRUE(link.Handshake(XiString("app"), errors)) << errors->GetMessage().GetText();
@@ -412,10 +414,7 @@ TEST_F(CXINSocketThreadTest, AReplyDrippedByteByByteEndsTheRoundTripAtItsDeadlin
 
 TEST_F(CXINSocketThreadTest, ASilentServerEndsTheRoundTripWithinTheWait) {
   receiveTimeoutMs = 0; // no limit on the socket itself: the round trip's wait ends it
-  // The wait bounds the handshake's waits too: the server's key is made before, so that only
-  // the silent round trip can reach it on a loaded machine.
-  ASSERT_FALSE(krappserver::PublicKeyBlob().isEmpty());
-  link.SetRoundTripTimeouts(1000, 0);
+  link.SetRoundTripTimeouts(1000, 0); // it bounds the handshake's waits too
   Ready();
   KRAppServerOptions changed = server.GetOptions();
   changed.silent = true;
