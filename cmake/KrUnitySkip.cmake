@@ -94,42 +94,6 @@ set(KR_UNITY_SKIP
   resources/text/tests/XiResParserTest.cpp
   resources/text/tests/XiResPreprocessorTest.cpp
   resources/text/tests/XiResPropertyValueTest.cpp
-  script/actions/tests/XiResActionArraySizeTest.cpp
-  script/actions/tests/XiResActionBuilderHintTest.cpp
-  script/actions/tests/XiResActionGroupTest.cpp
-  script/actions/tests/XiResActionProjectTest.cpp
-  script/actions/tests/XiResActionResourceReadTest.cpp
-  script/actions/tests/XiResActionResourceWriteTest.cpp
-  script/actions/tests/XiResActionStringTest.cpp
-  script/actions/tests/XiResActionSwitchTest.cpp
-  script/com/tests/XiCOMDispatcherTest.cpp
-  script/expr/tests/XiExprBinaryAssignTest.cpp
-  script/expr/tests/XiExprBinaryEvaluateTest.cpp
-  script/expr/tests/XiExprBinaryTest.cpp
-  script/expr/tests/XiExprBinaryTextTest.cpp
-  script/expr/tests/XiExprConvertToVariableTest.cpp
-  script/expr/tests/XiExprFunctionCallWriteTest.cpp
-  script/expr/tests/XiExprIdentifierTest.cpp
-  script/expr/tests/XiExprOperatorTreeTest.cpp
-  script/expr/tests/XiExprStartupTest.cpp
-  script/expr/tests/XiExprTernaryTest.cpp
-  script/expr/tests/XiExprTextTest.cpp
-  script/expr/tests/XiExprUnaryTest.cpp
-  script/expr/tests/XiExprValueTest.cpp
-  script/expr/tests/XiExprVariableTest.cpp
-  script/tests/XiResArgumentTest.cpp
-  script/tests/XiResCallActionMethodTest.cpp
-  script/tests/XiResCallActionNumberPassingTest.cpp
-  script/tests/XiResCallActionPassingTest.cpp
-  script/tests/XiResCallActionPreparedMethodTest.cpp
-  script/tests/XiResCallActionRecursionTest.cpp
-  script/tests/XiResCallActionScriptTest.cpp
-  script/tests/XiResCallActionTest.cpp
-  script/tests/XiResClassDefTest.cpp
-  script/tests/XiResDeclarationTest.cpp
-  script/tests/XiResDllFunctionDefTest.cpp
-  script/tests/XiResExprParserTest.cpp
-  script/tests/XiResScriptVariableTest.cpp
   xi/ctl/tests/XiButtonTest.cpp
   xi/ctl/tests/XiContainerLayoutTest.cpp
   xi/ctl/tests/XiEditCommandsTest.cpp
