@@ -18,10 +18,6 @@ set(KR_UNITY_SKIP
   client/link/tests/KRSocketStreamTest.cpp
   client/link/tests/XiSocketOutputTest.cpp
   client/netdb/tests/XiFsServerFileTest.cpp
-  core/tests/XiDateTimeTest.cpp
-  core/tests/XiStartupTest.cpp
-  core/tests/XiValueTypeTest.cpp
-  core/tests/XiVariableTest.cpp
   database/filedb/tests/XiDbCDM2ConvertDatabaseTest.cpp
   database/filedb/tests/XiDbCDM2TableRangeTest.cpp
   database/model/tests/XiDbDefinitionTest.cpp
@@ -77,23 +73,7 @@ set(KR_UNITY_SKIP
   host/native/tests/XinErrorTextsTest.cpp
   host/services/tests/XinProcessTest.cpp
   host/tests/XinTestHost.cpp
-  resources/binary/tests/XiResBinaryStreamTest.cpp
-  resources/binary/tests/XiResOutputBinaryTest.cpp
-  resources/nodes/tests/XiResSchemaTest.cpp
-  resources/nodes/tests/XiResourceTest.cpp
-  resources/project/tests/XiResProjectFileTest.cpp
-  resources/project/tests/XiResProjectSaveSafetyTest.cpp
-  resources/project/tests/XiResTextProjectTest.cpp
-  resources/project/tests/XiStringTableTest.cpp
   resources/tests/ExprParseTestSupport.cpp
-  resources/text/tests/XiResDeclarationsTest.cpp
-  resources/text/tests/XiResExprSyntaxTest.cpp
-  resources/text/tests/XiResFileStreamTest.cpp
-  resources/text/tests/XiResHostileInputTest.cpp
-  resources/text/tests/XiResIncludeScanTest.cpp
-  resources/text/tests/XiResParserTest.cpp
-  resources/text/tests/XiResPreprocessorTest.cpp
-  resources/text/tests/XiResPropertyValueTest.cpp
   xi/ctl/tests/XiButtonTest.cpp
   xi/ctl/tests/XiContainerLayoutTest.cpp
   xi/ctl/tests/XiEditCommandsTest.cpp
