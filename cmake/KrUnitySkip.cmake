@@ -2,22 +2,6 @@
 # `using` or a macro) with another source of their test program, so compile on their own
 # rather than in a unity batch (cmake/KrModule.cmake, kr_unity_skip). Rename, then remove.
 set(KR_UNITY_SKIP
-  client/browser/application/tests/XiBrApplicationSavingTest.cpp
-  client/browser/lists/tests/XiBrListTest.cpp
-  client/browser/tests/XiBrApplicationDefinitionTest.cpp
-  client/browser/tests/XiBrApplicationWindowRefreshTest.cpp
-  client/browser/tests/XiBrCatalogTablesTest.cpp
-  client/browser/tests/XiBrContextOpenTest.cpp
-  client/browser/tests/XiBrContextTest.cpp
-  client/browser/tests/XiBrCopyDefinitionTest.cpp
-  client/browser/tests/XiBrDatabaseDefinitionTest.cpp
-  client/browser/tests/XiBrDialogsTest.cpp
-  client/link/tests/KRClientSocketPackageTest.cpp
-  client/link/tests/KRClientSocketTest.cpp
-  client/link/tests/KRSocketOutputTest.cpp
-  client/link/tests/KRSocketStreamTest.cpp
-  client/link/tests/XiSocketOutputTest.cpp
-  client/netdb/tests/XiFsServerFileTest.cpp
   database/filedb/tests/XiDbCDM2ConvertDatabaseTest.cpp
   database/filedb/tests/XiDbCDM2TableRangeTest.cpp
   database/model/tests/XiDbDefinitionTest.cpp
@@ -70,23 +54,6 @@ set(KR_UNITY_SKIP
   framework/tests/XiResTextEditorTest.cpp
   framework/widgets/tests/XiFolderTabsTest.cpp
   framework/widgets/tests/XiImageTest.cpp
-  host/native/tests/XinErrorTextsTest.cpp
-  host/services/tests/XinProcessTest.cpp
   host/tests/XinTestHost.cpp
   resources/tests/ExprParseTestSupport.cpp
-  xi/ctl/tests/XiButtonTest.cpp
-  xi/ctl/tests/XiContainerLayoutTest.cpp
-  xi/ctl/tests/XiEditCommandsTest.cpp
-  xi/ctl/tests/XiListFocusTest.cpp
-  xi/ctl/tests/XiNavigationTest.cpp
-  xi/lm/tests/LmFocusTest.cpp
-  xi/lm/tests/LmMouseTest.cpp
-  xi/lm/tests/XiIntRecordWindowTest.cpp
-  xi/tests/XiDefsTest.cpp
-  xi/tests/XiErrorsTest.cpp
-  xi/tests/XiFieldTest.cpp
-  xi/tests/XiInterfaceTest.cpp
-  xi/tests/XiListTest.cpp
-  xi/tests/XiObjectTest.cpp
-  xi/tests/XiTreeTest.cpp
 )

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace krsocketprojecttest {
+
 namespace {
 
 using namespace linktest;
@@ -375,3 +377,5 @@ TEST_F(KRSocketProjectTest, TheSocketThreadLinkRunsTheSameFetch) {
 }
 
 } // namespace
+
+}  // namespace krsocketprojecttest
