@@ -2,53 +2,7 @@
 # `using` or a macro) with another source of their test program, so compile on their own
 # rather than in a unity batch (cmake/KrModule.cmake, kr_unity_skip). Rename, then remove.
 set(KR_UNITY_SKIP
-  database/filedb/tests/XiDbCDM2ConvertDatabaseTest.cpp
-  database/filedb/tests/XiDbCDM2TableRangeTest.cpp
-  database/model/tests/XiDbDefinitionTest.cpp
-  database/odbc/tests/XiDbODBCConversionTest.cpp
-  database/odbc/tests/XiDbODBCFieldTest.cpp
-  database/odbc/tests/XiDbODBCMariaDbTest.cpp
-  database/odbc/tests/XiDbODBCMatchTest.cpp
-  database/odbc/tests/XiDbODBCSchemaChangeTest.cpp
-  database/odbc/tests/XiDbODBCTableTest.cpp
-  database/odbc/tests/XiDbODBCTableTextTest.cpp
-  database/optimizer/tests/XiDbOptExprTest.cpp
-  database/optimizer/tests/XiDbOptImplementationRulesTest.cpp
-  database/optimizer/tests/XiDbOptItemOpsTest.cpp
-  database/optimizer/tests/XiDbOptJoinAggregateRulesTest.cpp
-  database/optimizer/tests/XiDbOptLogicalOpsTest.cpp
-  database/optimizer/tests/XiDbOptMemoTest.cpp
-  database/optimizer/tests/XiDbOptOpTest.cpp
-  database/optimizer/tests/XiDbOptPhysicalOpsTest.cpp
-  database/optimizer/tests/XiDbOptPlanIndexTest.cpp
-  database/optimizer/tests/XiDbOptPropsTest.cpp
-  database/optimizer/tests/XiDbOptScanJoinRulesTest.cpp
-  database/optimizer/tests/XiDbOptSearchFileDbTest.cpp
-  database/optimizer/tests/XiDbOptSelectRulesTest.cpp
-  database/pipes/tests/XiDbIndexScanPipeTest.cpp
-  database/pipes/tests/XiDbJoinPipesTest.cpp
-  database/pipes/tests/XiDbMemorySortPipeTest.cpp
-  database/sql/tests/XiDbAbstractSqlTableRangeTest.cpp
-  database/sql/tests/XiDbAbstractSqlTableTest.cpp
-  database/sql/tests/XiDbSqlMariaDbTest.cpp
-  database/sql/tests/XiDbSqlSelectBuilderTest.cpp
-  database/store/tests/CdmBtreeFileTest.cpp
-  database/store/tests/CdmCheckTest.cpp
-  database/store/tests/CdmDataFileTest.cpp
-  database/store/tests/CdmDurabilityTest.cpp
-  database/store/tests/CdmFieldValueTest.cpp
-  database/store/tests/CdmIndexTest.cpp
-  database/store/tests/CdmJournalTest.cpp
-  database/store/tests/CdmStoreTest.cpp
-  database/store/tests/CdmTablesTest.cpp
-  database/store/tests/CdmVecTest.cpp
   database/views/tests/DbViewSupport.cpp
-  database/views/tests/XiDbAggregateTest.cpp
-  database/views/tests/XiDbForeignKeyViewTest.cpp
-  database/views/tests/XiDbViewCDMTest.cpp
-  database/views/tests/XiDbViewDBaseTest.cpp
-  database/views/tests/XiDbViewDefinitionTest.cpp
-  database/views/tests/XiDbViewTest.cpp
   framework/controls/tests/XiFieldTest.cpp
   framework/resdef/tests/XiResMakersTest.cpp
   framework/tests/XiResTextEditorTest.cpp
