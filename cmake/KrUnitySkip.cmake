@@ -3,11 +3,6 @@
 # rather than in a unity batch (cmake/KrModule.cmake, kr_unity_skip). Rename, then remove.
 set(KR_UNITY_SKIP
   database/views/tests/DbViewSupport.cpp
-  framework/controls/tests/XiFieldTest.cpp
-  framework/resdef/tests/XiResMakersTest.cpp
-  framework/tests/XiResTextEditorTest.cpp
-  framework/widgets/tests/XiFolderTabsTest.cpp
-  framework/widgets/tests/XiImageTest.cpp
   host/tests/XinTestHost.cpp
   resources/tests/ExprParseTestSupport.cpp
 )
