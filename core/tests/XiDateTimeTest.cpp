@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+namespace xidatetimetest {
+
 namespace {
 
 //! The raw fields: "YYYY-MM-DD HH:mm:ss.SSS", with "nodate" / "notime" for a missing part.
@@ -789,3 +791,5 @@ TEST_F(XiDateTimeTest, ObjectsComeFromTheirPoolAndAnswerTheirKind) {
 }
 
 } // namespace
+
+}  // namespace xidatetimetest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace xistartuptest {
+
 namespace {
 
 std::vector<std::string>& Log() {
@@ -79,3 +81,5 @@ TEST(XiStartupDeathTest, ExitStepsRunNewestFirst) {
 }
 
 } // namespace
+
+}  // namespace xistartuptest

@@ -6,9 +6,11 @@
 
 #include <limits>
 
+namespace xivaluetypetest {
+
 namespace {
 
-XiValueType TypeOf(XiTypeCode code, int32_t length = 0) {
+XiValueType LengthType(XiTypeCode code, int32_t length = 0) {
   XiValueType type = XiValueTypeImp::InitOfCode(code);
   type->SetLength(length);
   return type;
@@ -62,7 +64,7 @@ TEST(XiValueType, NumericWidthFollowsScale) {
 }
 
 TEST(XiValueType, ScaleLeavesLengthOfOtherCodes) {
-  XiValueType type = TypeOf(XiTypeCode::Double, 9);
+  XiValueType type = LengthType(XiTypeCode::Double, 9);
   type->SetScale(3);
   EXPECT_EQ(type->GetScale(), 3);
   EXPECT_EQ(type->GetLength(), 9);
@@ -74,7 +76,7 @@ TEST(XiValueType, SetTypeCodeRules) {
   array->SetTypeCode(XiTypeCode::Array);
   EXPECT_FALSE(array->GetStartsNull());
 
-  XiValueType numeric = TypeOf(XiTypeCode::LongInt, 7);
+  XiValueType numeric = LengthType(XiTypeCode::LongInt, 7);
   numeric->SetTypeCode(XiTypeCode::Numeric);
   EXPECT_EQ(numeric->GetLength(), 7);
 }
@@ -94,11 +96,11 @@ TEST(XiValueType, DisplayWidthByType) {
       {XiTypeCode::Object, 0, 0},     {XiTypeCode::Binary, 0, 1024},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TypeOf(c.code, c.length)->GetDisplayWidth(), c.width) << CodeIndex(c.code) << " " << c.length;
+    EXPECT_EQ(LengthType(c.code, c.length)->GetDisplayWidth(), c.width) << CodeIndex(c.code) << " " << c.length;
 }
 
 TEST(XiValueType, DisplayWidthOverridesAndRestores) {
-  XiValueType type = TypeOf(XiTypeCode::LongInt);
+  XiValueType type = LengthType(XiTypeCode::LongInt);
   type->SetDisplayWidth(30);
   EXPECT_EQ(type->GetDisplayWidth(), 30);
   type->SetDisplayWidth(XiValueTypeImp::kWidthByType);
@@ -119,12 +121,12 @@ TEST(XiValueType, StorageSizeByType) {
       {XiTypeCode::Object, 0, 0},  {XiTypeCode::Binary, 0, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TypeOf(c.code, c.length)->GetStorageSize(), c.size) << CodeIndex(c.code);
+    EXPECT_EQ(LengthType(c.code, c.length)->GetStorageSize(), c.size) << CodeIndex(c.code);
 }
 
 TEST(XiValueType, ArrayAndObjectStorageComeFromElementAndClass) {
-  XiValueType array = TypeOf(XiTypeCode::Array, 5);
-  array->SetElementType(TypeOf(XiTypeCode::LongInt));
+  XiValueType array = LengthType(XiTypeCode::Array, 5);
+  array->SetElementType(LengthType(XiTypeCode::LongInt));
   EXPECT_EQ(array->GetStorageSize(), 20);
 
   XiValueObjectDef point(new FakeValueObjectDef("Point", 24));
@@ -132,10 +134,10 @@ TEST(XiValueType, ArrayAndObjectStorageComeFromElementAndClass) {
 }
 
 TEST(XiValueType, StorageSizeSaturatesInsteadOfOverflowing) {
-  EXPECT_EQ(TypeOf(XiTypeCode::String, std::numeric_limits<int32_t>::max())->GetStorageSize(),
+  EXPECT_EQ(LengthType(XiTypeCode::String, std::numeric_limits<int32_t>::max())->GetStorageSize(),
             std::numeric_limits<int32_t>::max());
-  XiValueType array = TypeOf(XiTypeCode::Array, 1 << 30);
-  array->SetElementType(TypeOf(XiTypeCode::Double));
+  XiValueType array = LengthType(XiTypeCode::Array, 1 << 30);
+  array->SetElementType(LengthType(XiTypeCode::Double));
   EXPECT_EQ(array->GetStorageSize(), std::numeric_limits<int32_t>::max());
 }
 
@@ -146,11 +148,11 @@ TEST(XiValueType, ClassIsHeldWithoutReference) {
   XiValueObjectDef again = type->GetClassDef();
   EXPECT_EQ(again.Get(), point.Get());
   EXPECT_EQ(point->ReferenceCount(), 2);
-  EXPECT_FALSE(TypeOf(XiTypeCode::Object)->GetClassDef());
+  EXPECT_FALSE(LengthType(XiTypeCode::Object)->GetClassDef());
 }
 
 TEST(XiValueType, PlainTypeHasNoTextsOfItsOwn) {
-  XiValueType type = TypeOf(XiTypeCode::Date);
+  XiValueType type = LengthType(XiTypeCode::Date);
   XiString text("kept");
   EXPECT_FALSE(type->GetFormatText(text));
   EXPECT_EQ(text, "kept");
@@ -169,7 +171,7 @@ TEST(XiValueType, NamesByCode) {
 TEST(XiValueType, ObjectNameShowsTheClass) {
   XiValueObjectDef point(new FakeValueObjectDef("Point"));
   EXPECT_EQ(GetValueTypeName(XiTypeCode::Object, MakeObjectType(point)), "Class: Point");
-  EXPECT_EQ(GetValueTypeName(XiTypeCode::Object, TypeOf(XiTypeCode::Object)), "Object");
+  EXPECT_EQ(GetValueTypeName(XiTypeCode::Object, LengthType(XiTypeCode::Object)), "Object");
 }
 
 TEST(XiValueType, BinaryResultType) {
@@ -190,3 +192,5 @@ TEST(XiValueType, BinaryResultType) {
 }
 
 } // namespace
+
+}  // namespace xivaluetypetest

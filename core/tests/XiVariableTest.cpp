@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace xivariabletest {
+
 namespace {
 
 // Records the counts it is given, as script variables re-make their arrays.
@@ -103,3 +105,5 @@ TEST(XiVariable, CopyValueFromStopsAtAHundredLevels) {
 }
 
 } // namespace
+
+}  // namespace xivariabletest

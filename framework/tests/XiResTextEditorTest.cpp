@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace xirestexteditortest {
+
 namespace {
 
 using resourcetree::Tree;
@@ -212,3 +214,5 @@ TEST_F(ResTextEditorTest, ThePlainConstructorReadsNothingAndStartsUncounted) {
 }
 
 } // namespace
+
+}  // namespace xirestexteditortest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresargumenttest {
+
 namespace {
 
 using namespace scripttest;
@@ -390,3 +392,5 @@ TEST_F(XiResArgumentTest, CloneCopiesTheDefaultButNotTheSavedValue) {
 }
 
 } // namespace
+
+}  // namespace xiresargumenttest

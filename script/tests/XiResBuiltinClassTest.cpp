@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresbuiltinclasstest {
+
 namespace {
 
 using namespace classtest;
@@ -245,3 +247,5 @@ TEST_F(ScriptDefinitionClassTest, AnUnregisteredKindIsSteppedOverSilently) {
 }
 
 } // namespace
+
+}  // namespace xiresbuiltinclasstest

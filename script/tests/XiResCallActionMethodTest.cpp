@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace xirescallactionmethodtest {
+
 namespace {
 
 using namespace scripttext;
@@ -408,3 +410,5 @@ TEST_F(StructorTest, AClassCalledLikeAFunctionConstructsAnObject) {
 }
 
 } // namespace
+
+}  // namespace xirescallactionmethodtest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace xirescallactionnumberpassingtest {
+
 namespace {
 
 using namespace scripttext;
@@ -135,3 +137,5 @@ TEST_P(NumberPassingTest, GivesWhatThePassingOfValuesGives) {
 INSTANTIATE_TEST_SUITE_P(Scripts, NumberPassingTest, ::testing::ValuesIn(kCases), SwitchedCaseName);
 
 } // namespace
+
+}  // namespace xirescallactionnumberpassingtest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace xirescallactionpassingtest {
+
 namespace {
 
 using namespace scripttext;
@@ -47,3 +49,5 @@ TEST_P(SingleActualTest, GivesWhatPassingManyGives) {
 INSTANTIATE_TEST_SUITE_P(Scripts, SingleActualTest, ::testing::ValuesIn(kCases), SwitchedCaseName);
 
 } // namespace
+
+}  // namespace xirescallactionpassingtest

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace xirescallactionpreparedmethodtest {
+
 namespace {
 
 using namespace scripttext;
@@ -233,3 +235,5 @@ TEST_F(PreparedMethodTest, AnObjectVariableOfAnApplicationsClassIsReadAtEveryCal
 }
 
 } // namespace
+
+}  // namespace xirescallactionpreparedmethodtest

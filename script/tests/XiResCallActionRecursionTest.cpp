@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace xirescallactionrecursiontest {
+
 namespace {
 
 using namespace scripttext;
@@ -145,3 +147,5 @@ TEST_F(RecursionTest, ABodyThatReportsWhileItIsBoundReportsAtEveryNesting) {
 }
 
 } // namespace
+
+}  // namespace xirescallactionrecursiontest

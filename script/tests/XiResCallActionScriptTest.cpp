@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace xirescallactionscripttest {
+
 namespace {
 
 using namespace scripttext;
@@ -311,3 +313,5 @@ TEST_F(CallScriptTest, AStatementWithoutActionIsReportedAndSkipped) {
 }
 
 } // namespace
+
+}  // namespace xirescallactionscripttest

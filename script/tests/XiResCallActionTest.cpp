@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xirescallactiontest {
+
 namespace {
 
 using namespace actiontest;
@@ -180,3 +182,5 @@ TEST_F(CallActionTest, UnknownNameReports642) {
 }
 
 } // namespace
+
+}  // namespace xirescallactiontest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresclassdeftest {
+
 namespace {
 
 using namespace classtest;
@@ -257,3 +259,5 @@ TEST_F(ClassDefTest, MethodsRunOnTheObjectTheyAreCalledOn) {
 }
 
 } // namespace
+
+}  // namespace xiresclassdeftest

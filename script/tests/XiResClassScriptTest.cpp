@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace xiresclassscripttest {
+
 namespace {
 
 using namespace scripttext;
@@ -435,3 +437,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace xiresclassscripttest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresdeclarationtest {
+
 using namespace actiontest;
 
 namespace {
@@ -142,3 +144,5 @@ TEST_F(DeclarationTest, GroupDeclaresInItsOwnScope) {
 }
 
 } // namespace
+
+}  // namespace xiresdeclarationtest

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace xiresdllfunctiondeftest {
+
 namespace {
 
 using namespace dlltest;
@@ -313,3 +315,5 @@ TEST_F(DllFunctionTest, CopiesStartUnresolvedAndOutliveTheOriginal) {
 }
 
 } // namespace
+
+}  // namespace xiresdllfunctiondeftest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresexprparsertest {
+
 namespace {
 
 using namespace scripttest;
@@ -262,3 +264,5 @@ TEST_F(XiResExprParserTest, ScopeOfAContextNothingHoldsIsEmpty) {
 }
 
 } // namespace
+
+}  // namespace xiresexprparsertest

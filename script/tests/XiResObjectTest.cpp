@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresobjecttest {
+
 namespace {
 
 using namespace classtest;
@@ -421,3 +423,5 @@ TEST_F(TemporaryTest, AnObjectTemporaryHandsItsNewObjectsScopeToTheContexts) {
 }
 
 } // namespace
+
+}  // namespace xiresobjecttest

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace xiresscriptvariabletest {
+
 namespace {
 
 using namespace scripttest;
@@ -418,3 +420,5 @@ TEST_F(XiResScriptVariableTest, ComparesObjectsThatReachThemselves) {
 }
 
 } // namespace
+
+}  // namespace xiresscriptvariabletest

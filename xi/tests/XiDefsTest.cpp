@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidefstest {
+
 namespace {
 
 std::vector<int32_t> g_raised;
@@ -291,3 +293,5 @@ TEST_F(XiDefsTest, TheFontOfADefinitionComesFromItselfOrItsAncestors) {
 }
 
 } // namespace
+
+}  // namespace xidefstest

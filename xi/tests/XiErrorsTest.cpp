@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace xierrorstest {
+
 namespace {
 
 struct TextCase {
@@ -86,3 +88,5 @@ TEST(XiErrorsDeathTest, AFatalRaiseWithoutAHandlerEndsTheProcess) {
 }
 
 } // namespace
+
+}  // namespace xierrorstest

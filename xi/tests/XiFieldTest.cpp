@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <string>
 
+namespace xifieldtest {
+
 namespace {
 
 constexpr int32_t kBack = 0xFFFFFF;
@@ -560,3 +562,5 @@ TEST_F(XiFieldTest, TextsAndSelectionsOfObjects) {
 }
 
 } // namespace
+
+}  // namespace xifieldtest

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace xiinterfacetest {
+
 namespace {
 
 int32_t g_raised = 0;
@@ -475,3 +477,5 @@ TEST_F(XiInterfaceTest, AModalInterfaceMadeAndClosedInsideAnotherOnesCreationLea
 }
 
 } // namespace
+
+}  // namespace xiinterfacetest

@@ -36,6 +36,8 @@
 #include <set>
 #include <string>
 
+namespace xilisttest {
+
 namespace {
 
 constexpr int32_t kRecords = 500;
@@ -707,3 +709,5 @@ TEST_F(XiListTest, AColumnTooltipStandsOverItsHeading) {
 }
 
 } // namespace
+
+}  // namespace xilisttest

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiobjecttest {
+
 namespace {
 
 std::vector<int32_t> g_raised;
@@ -319,3 +321,5 @@ TEST_F(XiDefaultButtonTest, OnlyButtonsTakeTheMarkAndAListStopsTheClearingWalk) 
 }
 
 } // namespace
+
+}  // namespace xiobjecttest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace xitreetest {
+
 namespace {
 
 const XiTreeHeader* Header(void* block) {
@@ -244,3 +246,5 @@ TEST_F(XiTreeTest, TheDefaultHandlerRaisesOutOfMemory) {
 extern "C" const char* __asan_default_options() {
   return "allocator_may_return_null=1";
 }
+
+}  // namespace xitreetest

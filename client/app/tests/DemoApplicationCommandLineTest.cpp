@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace demoapplicationcommandlinetest {
+
 namespace {
 
 using namespace apptest;
@@ -153,3 +155,5 @@ TEST_F(DemoApplicationCommandLineTest, TheEndClosesThePrintFilesScriptsLeftOpen)
 }
 
 } // namespace
+
+}  // namespace demoapplicationcommandlinetest

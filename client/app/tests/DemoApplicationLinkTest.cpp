@@ -22,6 +22,8 @@
 
 #include <sys/stat.h>
 
+namespace demoapplicationlinktest {
+
 namespace {
 
 using namespace apptest;
@@ -449,3 +451,5 @@ TEST(DemoApplicationConnectTest, NoServerGivesMessage3216AndNoProject) {
 }
 
 } // namespace
+
+}  // namespace demoapplicationlinktest

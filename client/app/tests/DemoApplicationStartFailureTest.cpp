@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace demoapplicationstartfailuretest {
+
 namespace {
 
 using namespace apptest;
@@ -214,3 +216,5 @@ TEST_F(DemoApplicationStartFailureTest, AResourceUnderTheCachesBitmapListNameIsR
 }
 
 } // namespace
+
+}  // namespace demoapplicationstartfailuretest

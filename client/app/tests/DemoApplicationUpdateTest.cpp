@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace demoapplicationupdatetest {
+
 namespace {
 
 using namespace apptest;
@@ -133,3 +135,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, DemoApplicationStepDRefusedTest, ::testing::Valu
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
+
+}  // namespace demoapplicationupdatetest

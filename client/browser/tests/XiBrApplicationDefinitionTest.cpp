@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace xibrapplicationdefinitiontest {
+
 namespace {
 
 using browsertest::ReportLines;
@@ -367,3 +369,5 @@ TEST_F(XiBrApplicationFontTest, TheDefinitionsFontBecomesTheInterfaceLayersDefau
 }
 
 } // namespace
+
+}  // namespace xibrapplicationdefinitiontest

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xibrapplicationwindowrefreshtest {
+
 namespace {
 
 using browsertest::Pump;
@@ -115,3 +117,5 @@ INSTANTIATE_TEST_SUITE_P(Variables, XiBrApplicationWindowChangeTest, ::testing::
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace xibrapplicationwindowrefreshtest

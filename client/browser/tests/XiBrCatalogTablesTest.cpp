@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace xibrcatalogtablestest {
+
 namespace {
 
 XiDbField Field(const char* name, XiTypeCode code, int32_t length = 0) {
@@ -278,3 +280,5 @@ INSTANTIATE_TEST_SUITE_P(Changes, XiBrCatalogRefusalTest,
                          ::testing::Values(Change::Insert, Change::Update, Change::Delete, Change::Clear));
 
 } // namespace
+
+}  // namespace xibrcatalogtablestest

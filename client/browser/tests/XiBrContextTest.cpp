@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace xibrcontexttest {
+
 namespace {
 
 XiDbField Field(const char* name, XiTypeCode code) {
@@ -887,3 +889,5 @@ TEST(XiBrContextEndTest, TheObjectsOfTheSnapshotsObjectVariablesHearThatTheConte
 }
 
 } // namespace
+
+}  // namespace xibrcontexttest

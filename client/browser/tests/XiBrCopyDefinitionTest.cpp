@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace xibrcopydefinitiontest {
+
 namespace {
 
 class Messages : public XiStringTableBase {
@@ -272,3 +274,5 @@ TEST_F(XiBrCopyDefinitionTest, FieldCopiesAssignAndAcceptsAssignBack) {
 }
 
 } // namespace
+
+}  // namespace xibrcopydefinitiontest

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+namespace xibrdatabasedefinitionfetchtest {
+
 namespace {
 
 using namespace apptest;
@@ -73,3 +75,5 @@ TEST_F(XiBrDatabaseDefinitionFetchTest, ASchemaTheServerDoesNotHaveMakesNoDataba
 }
 
 } // namespace
+
+}  // namespace xibrdatabasedefinitionfetchtest

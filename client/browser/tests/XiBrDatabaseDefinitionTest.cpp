@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace xibrdatabasedefinitiontest {
+
 namespace {
 
 class Lines : public XiErrorImp {
@@ -141,3 +143,5 @@ TEST(XiBrPrepareDatabasesTest, StopsAtTheFirstDefinitionWithoutDatabase) {
 }
 
 } // namespace
+
+}  // namespace xibrdatabasedefinitiontest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace xibrdialogstest {
+
 namespace {
 
 class Lines : public XiErrorImp {
@@ -156,3 +158,5 @@ TEST(XiBrErrorScopeTest, OnlyTheOutermostScopeSwitchesTheSink) {
 }
 
 } // namespace
+
+}  // namespace xibrdialogstest

@@ -30,6 +30,8 @@
 
 #include <string>
 
+namespace krappserverprojectfilestest {
+
 namespace {
 
 using namespace linktest;
@@ -253,3 +255,5 @@ TEST_F(KRAppServerProjectFilesTest, AMissingFolderIsRefused) {
 }
 
 } // namespace
+
+}  // namespace krappserverprojectfilestest

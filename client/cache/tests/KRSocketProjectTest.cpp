@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+namespace krsocketprojecttest {
+
 namespace {
 
 using namespace linktest;
@@ -378,3 +380,5 @@ TEST_F(KRSocketProjectTest, TheSocketThreadLinkRunsTheSameFetch) {
 }
 
 } // namespace
+
+}  // namespace krsocketprojecttest

@@ -32,6 +32,8 @@
 #include <atomic>
 #include <string>
 
+namespace cxinsocketthreadtest {
+
 namespace {
 
 using namespace linktest;
@@ -564,3 +566,5 @@ TEST_F(CXINSocketThreadPackageTest, AFetchServesPushesThatArriveMeanwhile) {
 }
 
 } // namespace
+
+}  // namespace cxinsocketthreadtest

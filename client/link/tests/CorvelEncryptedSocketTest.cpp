@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace corvelencryptedsockettest {
+
 namespace {
 
 using namespace linktest;
@@ -165,3 +167,5 @@ TEST_F(CorvelEncryptedSocketTest, APeerThatClosesFailsTheWaitAtOnce) {
 }
 
 } // namespace
+
+}  // namespace corvelencryptedsockettest

@@ -19,6 +19,8 @@
 
 #include <string>
 
+namespace krclientsocketpackagetest {
+
 namespace {
 
 using namespace linktest;
@@ -253,3 +255,5 @@ TEST_F(KRClientSocketPackageTest, OnlyTheFilesAskedForAreWritten) {
 }
 
 } // namespace
+
+}  // namespace krclientsocketpackagetest

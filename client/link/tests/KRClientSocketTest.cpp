@@ -27,6 +27,8 @@
 #include <string>
 #include <thread>
 
+namespace krclientsockettest {
+
 namespace {
 
 using namespace linktest;
@@ -531,3 +533,5 @@ TEST_F(KRClientSocketTest, TheServerProgramPrintsItsPortAndServes) {
 }
 
 } // namespace
+
+}  // namespace krclientsockettest

@@ -19,6 +19,8 @@
 #include <bit>
 #include <functional>
 
+namespace krsocketoutputtest {
+
 namespace {
 
 using namespace linktest;
@@ -205,3 +207,5 @@ TEST(KRSocketOutputTest, ItemsTooShortForTheirTagAreRefusedWithNothingWritten) {
 }
 
 } // namespace
+
+}  // namespace krsocketoutputtest

@@ -17,6 +17,8 @@
 
 #include <string>
 
+namespace krsocketstreamtest {
+
 namespace {
 
 using namespace linktest;
@@ -245,3 +247,5 @@ TEST_F(KRSocketStreamTest, NodesAreNumberedInArrivalOrder) {
 }
 
 } // namespace
+
+}  // namespace krsocketstreamtest

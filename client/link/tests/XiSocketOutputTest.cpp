@@ -16,6 +16,8 @@
 #include <bit>
 #include <functional>
 
+namespace xisocketoutputtest {
+
 namespace {
 
 using namespace linktest;
@@ -183,3 +185,5 @@ TEST(XiSocketOutputTest, ItemsTooShortForTheirTagAreRefusedWithNothingWritten) {
 }
 
 } // namespace
+
+}  // namespace xisocketoutputtest

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace xisocketstreamtest {
+
 namespace {
 
 using namespace linktest;
@@ -165,3 +167,5 @@ TEST(HasStringTablesTest, AnswersWhetherTheCatalogueHoldsATable) {
 }
 
 } // namespace
+
+}  // namespace xisocketstreamtest

@@ -14,6 +14,8 @@
 #include <climits>
 #include <cstring>
 
+namespace xifsserverfiletest {
+
 namespace {
 
 using nettest::NetworkFixture;
@@ -263,3 +265,5 @@ TEST(XiFsServerListingFields, FlagSizeAndTimeAreTaken) {
 }
 
 } // namespace
+
+}  // namespace xifsserverfiletest

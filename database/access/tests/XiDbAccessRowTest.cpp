@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbaccessrowtest {
+
 namespace {
 
 using namespace dbtest;
@@ -229,3 +231,5 @@ TEST_F(XiDbAccessRowTest, SavedValuesAreTakenOverAndRestored) {
 }
 
 } // namespace
+
+}  // namespace xidbaccessrowtest

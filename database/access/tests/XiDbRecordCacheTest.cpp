@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+namespace xidbrecordcachetest {
+
 namespace {
 
 using namespace dbtest;
@@ -285,3 +287,5 @@ TEST_F(XiDbRecordCacheTest, IndexesStayExactThroughRandomAddsAndRemovals) {
 }
 
 } // namespace
+
+}  // namespace xidbrecordcachetest

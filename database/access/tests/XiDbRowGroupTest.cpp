@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbrowgrouptest {
+
 namespace {
 
 using namespace dbtest;
@@ -187,3 +189,5 @@ TEST_F(XiDbRowGroupTest, TheMainRowIsDeclaredAgainAfterAColumnSelection) {
 }
 
 } // namespace
+
+}  // namespace xidbrowgrouptest

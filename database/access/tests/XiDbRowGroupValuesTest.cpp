@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbrowgroupvaluestest {
+
 namespace {
 
 using namespace dbtest;
@@ -226,3 +228,5 @@ TEST_F(XiDbRowGroupValuesTest, AKeyCopiedToTheMasterByAnInsertIsSavedWithIt) {
 }
 
 } // namespace
+
+}  // namespace xidbrowgroupvaluestest

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+namespace xidbdbasedatabasetest {
+
 namespace {
 
 using namespace dbasetest;
@@ -259,3 +261,5 @@ TEST_F(XiDbDBaseDatabaseTest, RangeOfAClosedDatabaseReportsBoth) {
 }
 
 } // namespace
+
+}  // namespace xidbdbasedatabasetest

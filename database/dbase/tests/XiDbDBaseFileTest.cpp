@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace xidbdbasefiletest {
+
 namespace {
 
 using namespace dbasetest;
@@ -517,3 +519,5 @@ TEST_F(XiDbDBaseFileTest, RecordsShapelibAppendsShowAfterTheIndexIsRebuilt) {
 }
 
 } // namespace
+
+}  // namespace xidbdbasefiletest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbcdm2conversiontest {
+
 namespace {
 
 using namespace filedbtest;
@@ -104,3 +106,5 @@ TEST_F(XiDbCDM2ConversionTest, TheOlderFileFormatFailsWithoutTheConversionLibrar
 }
 
 } // namespace
+
+}  // namespace xidbcdm2conversiontest

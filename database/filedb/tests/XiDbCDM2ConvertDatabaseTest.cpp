@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbcdm2convertdatabasetest {
+
 namespace {
 
 using namespace filedbtest;
@@ -307,3 +309,5 @@ TEST_F(XiDbCDMConvertDatabaseTest, BuildOneRewritesTheOldFileSetWithItsOwnTables
 }
 
 } // namespace
+
+}  // namespace xidbcdm2convertdatabasetest

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace xidbcdm2createkilltest {
+
 namespace {
 
 using namespace filedbtest;
@@ -103,3 +105,5 @@ TEST_F(CDM2CreateKillTest, AKilledCreationNeverBlocksTheNextOne) {
 }
 
 } // namespace
+
+}  // namespace xidbcdm2createkilltest

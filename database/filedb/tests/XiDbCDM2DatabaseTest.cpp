@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace xidbcdm2databasetest {
+
 namespace {
 
 using namespace filedbtest;
@@ -531,3 +533,5 @@ TEST_F(XiDbCDM2DatabaseTest, CompressKeepsTheRowsAndTheFilesCheck) {
   EXPECT_TRUE(database->CheckFiles());
   EXPECT_EQ(Names(*database), (std::vector<std::string>{"1:Ann", "3:Cid", "4:Dan", "5:Eve"}));
 }
+
+}  // namespace xidbcdm2databasetest

@@ -10,6 +10,8 @@
 
 #include <type_traits>
 
+namespace xidbcdm2tableconverttest {
+
 namespace {
 
 using namespace filedbtest;
@@ -226,3 +228,5 @@ TYPED_TEST(XiDbTableConvertTest, ARejectionWithoutAReasonFailsSilentlyAndNullsOf
 }
 
 } // namespace
+
+}  // namespace xidbcdm2tableconverttest

@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+namespace xidbcdm2tablerangejointest {
+
 namespace {
 
 using namespace filedbtest;
@@ -306,3 +308,5 @@ TEST_F(CDM2JoinTest, AMasterKeptWithoutDetailsBlocksAnOrderOnTheDetail) {
 }
 
 } // namespace
+
+}  // namespace xidbcdm2tablerangejointest

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace xidbcdm2tablerangetest {
+
 namespace {
 
 using pipetest::Item;
@@ -501,3 +503,5 @@ TEST_F(CDM2PaddedNumberTest, ConstantsMeetTheNumbersAsTheyAreStored) {
 }
 
 } // namespace
+
+}  // namespace xidbcdm2tablerangetest

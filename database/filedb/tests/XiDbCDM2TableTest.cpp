@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace xidbcdm2tabletest {
+
 namespace {
 
 using namespace filedbtest;
@@ -366,3 +368,5 @@ TEST_F(XiDbCDMTableTest, BuildOneReportsItsOwnCopyCodes) {
 }
 
 } // namespace
+
+}  // namespace xidbcdm2tabletest

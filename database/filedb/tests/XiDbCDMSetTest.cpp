@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbcdmsettest {
+
 namespace {
 
 using namespace filedbtest;
@@ -214,3 +216,5 @@ TEST_F(XiDbCDMSetDefinitionTest, BuildTwoTakesNoRecordSets) {
 }
 
 } // namespace
+
+}  // namespace xidbcdmsettest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbcdmtablerangetest {
+
 namespace {
 
 using namespace filedbtest;
@@ -241,3 +243,5 @@ TEST_F(XiDbCDMTableRangeTest, GroupsOutOfIndexOrderAreCachedAndAnAverageOfOneKee
 }
 
 } // namespace
+
+}  // namespace xidbcdmtablerangetest

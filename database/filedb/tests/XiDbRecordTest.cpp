@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbrecordtest {
+
 namespace {
 
 using namespace filedbtest;
@@ -135,3 +137,5 @@ TEST_F(XiDbRecordTest, EntriesCompareTextsWithoutCaseThenByCaseNullsFirstAndDesc
 }
 
 } // namespace
+
+}  // namespace xidbrecordtest

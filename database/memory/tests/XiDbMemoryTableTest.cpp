@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbmemorytabletest {
+
 namespace {
 
 using namespace dbtest;
@@ -166,3 +168,5 @@ TEST_F(XiDbMemoryTableKindTest, TheCaseFlagMakesTheKeysIgnoreCase) {
 }
 
 } // namespace
+
+}  // namespace xidbmemorytabletest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbdatabasetest {
+
 namespace {
 
 using namespace dbtest;
@@ -331,3 +333,5 @@ TEST_F(XiDbDatabaseTest, ReplacementTakesOverTheTrackedPointers) {
 }
 
 } // namespace
+
+}  // namespace xidbdatabasetest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbdefinitiontest {
+
 namespace {
 
 using namespace dbtest;
@@ -466,3 +468,5 @@ TEST_F(XiDbDefinitionTest, ModesTwoAndThreeShareStoredNames) {
 }
 
 } // namespace
+
+}  // namespace xidbdefinitiontest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbkeytest {
+
 namespace {
 
 using namespace dbtest;
@@ -164,3 +166,5 @@ TEST_F(XiDbKeyTest, DomainDefinitionGivesNameTypeAndSizes) {
 }
 
 } // namespace
+
+}  // namespace xidbkeytest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbrangetest {
+
 namespace {
 
 using namespace dbtest;
@@ -122,3 +124,5 @@ TEST(XiDbRangeTest, BaseAnswersOfARange) {
 }
 
 } // namespace
+
+}  // namespace xidbrangetest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbrowtest {
+
 namespace {
 
 using namespace dbtest;
@@ -167,3 +169,5 @@ TEST_F(XiDbRowTest, DateColumnReadsCompactDigitsAndEmptyTextAsNull) {
 }
 
 } // namespace
+
+}  // namespace xidbrowtest

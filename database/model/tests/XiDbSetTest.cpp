@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbsettest {
+
 namespace {
 
 using namespace dbtest;
@@ -68,3 +70,5 @@ TEST_F(XiDbSetTest, UnknownTablesKeywordsAndPropertiesAreReported) {
 }
 
 } // namespace
+
+}  // namespace xidbsettest

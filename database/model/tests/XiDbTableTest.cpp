@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbtabletest {
+
 namespace {
 
 using namespace dbtest;
@@ -329,3 +331,5 @@ TEST_F(XiDbTableTest, WatchedRowsAreKeptPerOwnerAndDroppedWithTheirOwner) {
   EXPECT_EQ(table->GetWatchedRowCount(secondOwner.Get()), 1);
   EXPECT_EQ(table->GetWatchedRowCount(nullptr), 0);
 }
+
+}  // namespace xidbtabletest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbtablewritetest {
+
 namespace {
 
 using namespace dbtest;
@@ -516,3 +518,5 @@ TEST_F(XiDbTableWriteTest, SharedDatabaseShowsTheStoredRecordBeforeOverwritingIt
 }
 
 } // namespace
+
+}  // namespace xidbtablewritetest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbtransactiontest {
+
 namespace {
 
 using namespace dbtest;
@@ -260,3 +262,5 @@ TEST_F(XiDbTransactionTest, RecordsStillLoggedGoWithTheDatabase) {
 }
 
 } // namespace
+
+}  // namespace xidbtransactiontest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbunresolvedtest {
+
 namespace {
 
 using namespace dbtest;
@@ -211,3 +213,5 @@ TEST_F(XiDbRebindTest, TrackedPointersMoveToTheRealDatabase) {
 }
 
 } // namespace
+
+}  // namespace xidbunresolvedtest

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbodbcconversiontest {
+
 namespace {
 
 class Progress : public XiDbProgressBarImp {
@@ -387,3 +389,5 @@ TEST_F(OdbcConversionTest, ClosedDatabaseWritesNothing) {
 }
 
 } // namespace
+
+}  // namespace xidbodbcconversiontest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbodbcfieldtest {
+
 namespace {
 
 XiValueType Type(XiTypeCode code, int32_t length = 0, int32_t scale = 0) {
@@ -321,3 +323,5 @@ TEST_F(OdbcFieldReadTest, OneFieldServesSeveralColumnsAndStatements) {
 }
 
 } // namespace
+
+}  // namespace xidbodbcfieldtest

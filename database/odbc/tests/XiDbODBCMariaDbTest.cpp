@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbodbcmariadbtest {
+
 namespace {
 
 using odbctest::DefinitionShape;
@@ -626,3 +628,5 @@ TEST_F(OdbcMariaDbTableTest, TableThatDoesNotCloseKeepsTheConnection) {
 }
 
 } // namespace
+
+}  // namespace xidbodbcmariadbtest

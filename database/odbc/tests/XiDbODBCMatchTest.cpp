@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbodbcmatchtest {
+
 namespace {
 
 XiDbField TypedField(const char* name, XiTypeCode code, int32_t length = 0) {
@@ -228,3 +230,5 @@ TEST_F(OdbcMatchMariaDbTest, ReadableOwnersOfAMissingTableAreNone) {
 }
 
 } // namespace
+
+}  // namespace xidbodbcmatchtest

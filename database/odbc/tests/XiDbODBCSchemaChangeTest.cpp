@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbodbcschemachangetest {
+
 namespace {
 
 XiDbField TypedField(const char* name, XiTypeCode code, bool allowNull = true) {
@@ -498,3 +500,5 @@ TEST_F(OdbcManagementTest, RenameAndDropGoThroughTheManagementObjects) {
 }
 
 } // namespace
+
+}  // namespace xidbodbcschemachangetest

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbodbctabletest {
+
 namespace {
 
 XiDbField TypedField(const char* name, XiTypeCode code, int32_t length = 0) {
@@ -733,3 +735,5 @@ TEST_F(OdbcTableTest, DefinitionTableElementsBecomeOdbcTables) {
 }
 
 } // namespace
+
+}  // namespace xidbodbctabletest

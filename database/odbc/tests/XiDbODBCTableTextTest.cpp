@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbodbctabletexttest {
+
 namespace {
 
 XiDbField TypedField(const char* name, XiTypeCode code) {
@@ -205,3 +207,5 @@ TEST_F(OdbcTableTextTest, ClosedDatabaseLeavesTheTableNotReady) {
 }
 
 } // namespace
+
+}  // namespace xidbodbctabletexttest

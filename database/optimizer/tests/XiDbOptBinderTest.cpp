@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptbindertest {
+
 using namespace opttest;
 
 namespace {
@@ -80,3 +82,5 @@ TEST_F(Binder, AnArityMismatchDoesNotBind) {
 }
 
 } // namespace
+
+}  // namespace xidboptbindertest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptexprtest {
+
 using namespace opttest;
 
 namespace {
@@ -73,3 +75,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinnerBound, ::testing::ValuesIn(kBoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace xidboptexprtest

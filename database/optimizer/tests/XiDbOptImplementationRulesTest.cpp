@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptimplementationrulestest {
+
 using namespace opttest;
 
 namespace {
@@ -111,3 +113,5 @@ TEST_F(ImplementationRules, ATableWithoutIndexesGetsNoIndexedFilter) {
 }
 
 } // namespace
+
+}  // namespace xidboptimplementationrulestest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptitemopstest {
+
 using namespace opttest;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(PredicateRanges, OrNotAndTwoColumnsNeverNarrow) {
 }
 
 } // namespace
+
+}  // namespace xidboptitemopstest

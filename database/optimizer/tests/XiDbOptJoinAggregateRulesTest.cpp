@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptjoinaggregaterulestest {
+
 using namespace opttest;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_F(JoinAggregateRules, AnAggregateStaysAboveTheJoinOtherwise) {
 }
 
 } // namespace
+
+}  // namespace xidboptjoinaggregaterulestest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptlogicalopstest {
+
 using namespace opttest;
 
 namespace {
@@ -306,3 +308,5 @@ TEST_F(LogicalOperators, HashesAndEquality) {
 }
 
 } // namespace
+
+}  // namespace xidboptlogicalopstest

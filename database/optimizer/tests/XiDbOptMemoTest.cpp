@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptmemotest {
+
 using namespace opttest;
 
 namespace {
@@ -390,3 +392,5 @@ TEST_F(Memo, RefusesATreeWithAnUnboundLeaf) {
 }
 
 } // namespace
+
+}  // namespace xidboptmemotest

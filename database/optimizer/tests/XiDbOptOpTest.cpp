@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptoptest {
+
 using namespace opttest;
 
 namespace {
@@ -83,3 +85,5 @@ TEST(XiDbOptTrace, WritesNothingWithoutAWriter) {
 }
 
 } // namespace
+
+}  // namespace xidboptoptest

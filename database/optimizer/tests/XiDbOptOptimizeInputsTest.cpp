@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptoptimizeinputstest {
+
 using namespace opttest;
 
 namespace {
@@ -178,3 +180,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, Suspends, ::testing::ValuesIn(kSuspendCases),
                          [](const ::testing::TestParamInfo<SuspendCase>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace xidboptoptimizeinputstest

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace xidboptphysicalopstest {
+
 using namespace opttest;
 
 namespace {
@@ -245,3 +247,5 @@ TEST_F(PhysicalOps, TraceLines) {
 }
 
 } // namespace
+
+}  // namespace xidboptphysicalopstest

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace xidboptplanindextest {
+
 using namespace opttest;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(XiDbOptPlanIndex, RefusesAComparisonWithoutAValue) {
 }
 
 } // namespace
+
+}  // namespace xidboptplanindextest

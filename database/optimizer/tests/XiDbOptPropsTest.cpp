@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptpropstest {
+
 using namespace opttest;
 
 namespace {
@@ -241,3 +243,5 @@ TEST(XiDbOptIntPower, SquaresOverTheBitsOfTheExponent) {
   EXPECT_DOUBLE_EQ(XiDbOptIntPower(10.0, 1), 10.0);
   EXPECT_DOUBLE_EQ(XiDbOptIntPower(2.0, INT32_MIN), 0.0); // 2^(2^31) overflows to infinity
 }
+
+}  // namespace xidboptpropstest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptscanjoinrulestest {
+
 using namespace opttest;
 
 namespace {
@@ -184,3 +186,5 @@ TEST_F(ScanJoinRules, RightToLeftMovesEachEqualityToTheJoinOfItsInputs) {
 }
 
 } // namespace
+
+}  // namespace xidboptscanjoinrulestest

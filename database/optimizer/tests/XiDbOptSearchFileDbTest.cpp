@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <sstream>
 
+namespace xidboptsearchfiledbtest {
+
 namespace {
 
 using opttest::AnyOrder;
@@ -235,3 +237,5 @@ TEST_F(SearchOverFileDb, AGroupingOfAJoinedTableStaysAboveTheJoin) {
 }
 
 } // namespace
+
+}  // namespace xidboptsearchfiledbtest

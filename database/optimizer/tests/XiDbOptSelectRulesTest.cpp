@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidboptselectrulestest {
+
 using namespace opttest;
 
 namespace {
@@ -92,3 +94,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, SelectThruJoin, ::testing::ValuesIn(kPushCases),
                          [](const ::testing::TestParamInfo<PushCase>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace xidboptselectrulestest

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <set>
 
+namespace xidbopttaskstest {
+
 using namespace opttest;
 
 namespace {
@@ -291,3 +293,5 @@ TEST_F(Tasks, TheSearchSpaceReleasesEverythingItMade) {
 }
 
 } // namespace
+
+}  // namespace xidbopttaskstest

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace xidbindexscanpipetest {
+
 namespace {
 
 using namespace pipetest;
@@ -201,3 +203,5 @@ TEST_F(IndexedFilterPipe, SecondFirstAfterAChangeKeepsTheFirstSearch) {
 }
 
 } // namespace
+
+}  // namespace xidbindexscanpipetest

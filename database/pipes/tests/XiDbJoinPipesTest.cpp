@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace xidbjoinpipestest {
+
 namespace {
 
 using namespace pipetest;
@@ -170,3 +172,5 @@ TEST_F(JoinPipes, SortOrdersOfTheJoins) {
 }
 
 } // namespace
+
+}  // namespace xidbjoinpipestest

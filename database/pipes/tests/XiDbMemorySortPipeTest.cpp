@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbmemorysortpipetest {
+
 namespace {
 
 using namespace pipetest;
@@ -155,3 +157,5 @@ TEST_F(MemoryPipes, AggregatePlanLine) {
 }
 
 } // namespace
+
+}  // namespace xidbmemorysortpipetest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbabstractsqltablerangetest {
+
 namespace {
 
 using sqltest::DialectDatabase;
@@ -148,3 +150,5 @@ TEST_F(SqlRangeTest, TheDefaultCountReadsTheResultOnceAndStartsItAgain) {
 }
 
 } // namespace
+
+}  // namespace xidbabstractsqltablerangetest

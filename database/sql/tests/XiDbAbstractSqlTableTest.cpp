@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbabstractsqltabletest {
+
 namespace {
 
 using sqltest::DateValue;
@@ -256,3 +258,5 @@ TEST_F(SqlTableTest, ATableThatReferencesItselfIsNotAskedAgain) {
 }
 
 } // namespace
+
+}  // namespace xidbabstractsqltabletest

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace xidbsqlmariadbtest {
+
 namespace {
 
 using sqltest::TypedField;
@@ -368,3 +370,5 @@ TEST_F(SqlMariaDbTest, AViewConditionNamedInScriptTextReachesTheStatement) {
 }
 
 } // namespace
+
+}  // namespace xidbsqlmariadbtest

@@ -24,6 +24,8 @@
 
 #include <string>
 
+namespace xidbsqlselectbuildertest {
+
 namespace {
 
 using sqltest::DialectDatabase;
@@ -403,3 +405,5 @@ TEST_F(SqlSearchTest, TermsOnTheSearchRowMoveIntoItsSubquery) {
 }
 
 } // namespace
+
+}  // namespace xidbsqlselectbuildertest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace cdmbtreefiletest {
+
 namespace {
 
 using namespace cdm;
@@ -350,3 +352,5 @@ TEST_F(CdmBtreeFileTest, FreeChainThatLoopsIsRefused) {
 }
 
 } // namespace
+
+}  // namespace cdmbtreefiletest

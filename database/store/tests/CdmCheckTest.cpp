@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace cdmchecktest {
+
 namespace {
 
 using namespace cdm;
@@ -356,3 +358,5 @@ TEST_F(CdmCheckTest, ACompressThatCannotMarkItsSwitchPutsTheOldNumbersBack) {
 }
 
 } // namespace
+
+}  // namespace cdmchecktest

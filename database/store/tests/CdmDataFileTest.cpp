@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace cdmdatafiletest {
+
 namespace {
 
 using namespace cdm;
@@ -303,3 +305,5 @@ TEST_F(CdmDataFileTest, SlotCountPastThePageNeverReadsBeyondIt) {
   EXPECT_EQ(Read(record), "new");
   EXPECT_FALSE(store.DeleteRecord(4095));
 }
+
+}  // namespace cdmdatafiletest

@@ -28,6 +28,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace cdmdurabilitytest {
+
 namespace {
 
 using namespace cdm;
@@ -271,3 +273,5 @@ const KillPoint kKillPoints[] = {
 INSTANTIATE_TEST_SUITE_P(KillPoints, CdmDurabilityTest, ::testing::ValuesIn(kKillPoints));
 
 } // namespace
+
+}  // namespace cdmdurabilitytest

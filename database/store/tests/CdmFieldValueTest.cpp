@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace cdmfieldvaluetest {
+
 namespace {
 
 using cdm::StoredFieldType;
@@ -228,3 +230,5 @@ TEST(CdmFieldValueTest, ArrayObjectAndUnknownCodesFitAnything) {
 }
 
 } // namespace
+
+}  // namespace cdmfieldvaluetest

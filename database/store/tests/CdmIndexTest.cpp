@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace cdmindextest {
+
 namespace {
 
 using namespace cdm;
@@ -219,3 +221,5 @@ TEST_F(CdmIndexTest, UnknownOrDamagedTablesAreNotSelected) {
 }
 
 } // namespace
+
+}  // namespace cdmindextest

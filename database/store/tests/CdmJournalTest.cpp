@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace cdmjournaltest {
+
 namespace {
 
 using namespace cdm;
@@ -150,3 +152,5 @@ TEST_F(CdmJournalTest, AJournalOfOtherFilesIsRefusedAndChangesNothing) {
 }
 
 } // namespace
+
+}  // namespace cdmjournaltest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace cdmrecordformattest {
+
 namespace {
 
 using namespace cdm;
@@ -110,3 +112,5 @@ INSTANTIATE_TEST_SUITE_P(Parts, CdmRecordDamageTest, ::testing::ValuesIn(kDamage
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace cdmrecordformattest

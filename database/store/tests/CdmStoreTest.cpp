@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace cdmstoretest {
+
 namespace {
 
 using namespace cdm;
@@ -188,3 +190,5 @@ TEST_F(CdmStoreTest, AReadOnlyOpenRefusesASetItWouldHaveToChange) {
 }
 
 } // namespace
+
+}  // namespace cdmstoretest

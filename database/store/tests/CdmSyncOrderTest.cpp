@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace cdmsyncordertest {
+
 namespace {
 
 using namespace cdm;
@@ -94,3 +96,5 @@ TEST(CdmSyncOrderTest, JournalRecordsAndFilesAreSyncedBeforeWhatReliesOnThem) {
 }
 
 } // namespace
+
+}  // namespace cdmsyncordertest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace cdmtablestest {
+
 namespace {
 
 using namespace cdm;
@@ -257,3 +259,5 @@ TEST_F(CdmLinksTest, LinkingMakesSortedGroupsBothWaysAndUnlinkingRemovesThem) {
 }
 
 } // namespace
+
+}  // namespace cdmtablestest

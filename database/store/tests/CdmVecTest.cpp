@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace cdmvectest {
+
 namespace {
 
 struct VecDeleter {
@@ -65,3 +67,5 @@ TEST(CdmVecTest, InsertRemoveAndMoveKeepTheOtherElements) {
 }
 
 } // namespace
+
+}  // namespace cdmvectest

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbaggregatetest {
+
 namespace {
 
 using namespace dbtest;
@@ -198,3 +200,5 @@ TEST_F(XiDbAggregateTest, ResultColumnsAreTyped) {
 }
 
 } // namespace
+
+}  // namespace xidbaggregatetest

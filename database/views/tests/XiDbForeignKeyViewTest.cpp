@@ -17,6 +17,8 @@
 #include <map>
 #include <vector>
 
+namespace xidbforeignkeyviewtest {
+
 namespace {
 
 using dbviewtest::CountingTable;
@@ -257,3 +259,5 @@ TEST_F(XiDbSetViewTest, TheBaseSetKeepsNoLinks) {
 }
 
 } // namespace
+
+}  // namespace xidbforeignkeyviewtest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbviewcdmtest {
+
 namespace {
 
 using namespace filedbtest;
@@ -87,3 +89,5 @@ TEST_F(XiDbViewCDMTest, AViewHearsOfARecordInsertedIntoItsTable) {
 }
 
 } // namespace
+
+}  // namespace xidbviewcdmtest

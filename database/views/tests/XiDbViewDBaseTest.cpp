@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbviewdbasetest {
+
 namespace {
 
 using namespace dbasetest;
@@ -216,3 +218,5 @@ TEST_F(XiDbViewDBaseTest, ARecordInsertedWhileTheViewIsLockedShowsAfterTheReleas
 }
 
 } // namespace
+
+}  // namespace xidbviewdbasetest

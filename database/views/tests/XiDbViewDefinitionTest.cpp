@@ -27,6 +27,8 @@
 #include <sstream>
 #include <unistd.h>
 
+namespace xidbviewdefinitiontest {
+
 namespace {
 
 using dbtest::Entries;
@@ -669,3 +671,5 @@ TEST_F(XiDbViewDefinitionTest, ACopiedAggregateViewGetsItsOwnResultRowAndAggrega
 }
 
 } // namespace
+
+}  // namespace xidbviewdefinitiontest

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbviewfetchtest {
+
 namespace {
 
 using namespace dbviewtest;
@@ -489,3 +491,5 @@ TEST_F(XiDbViewChangeTest, ARecordIsReadAgainByItsPrimaryKeyOnlyInAKeyOrder) {
 }
 
 } // namespace
+
+}  // namespace xidbviewfetchtest

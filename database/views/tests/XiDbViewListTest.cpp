@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbviewlisttest {
+
 namespace {
 
 using namespace dbviewtest;
@@ -163,3 +165,5 @@ TEST(XiDbViewColumnsTest, TheColumnsTableListsEveryColumnOfTheAccessRows) {
 }
 
 } // namespace
+
+}  // namespace xidbviewlisttest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xidbviewtest {
+
 namespace {
 
 using namespace dbviewtest;
@@ -371,3 +373,5 @@ TEST_F(XiDbViewTest, AnAggregateViewReadsItsRecordsIntoItsResultRow) {
 }
 
 } // namespace
+
+}  // namespace xidbviewtest

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace xifieldtest {
+
 namespace {
 
 XI_FIELD_DEF* Def(const XiControlImp& control) {
@@ -187,3 +189,5 @@ TEST_F(XiFieldTest, AFormSetsTheBufferSizeOfItsFieldsAndIsAContainerStop) {
 }
 
 } // namespace
+
+}  // namespace xifieldtest

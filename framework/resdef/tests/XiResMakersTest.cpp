@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresmakerstest {
+
 namespace {
 
 int g_firstCalls = 0;
@@ -99,3 +101,5 @@ TEST_F(ResMakersTest, TheTwoBoxIdsMakeAHorizontalAndAVerticalBox) {
 }
 
 } // namespace
+
+}  // namespace xiresmakerstest

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace xifoldertabstest {
+
 namespace {
 
 //! A control with a fixed preferred size and no limits.
@@ -202,3 +204,5 @@ TEST_F(XiFolderTabsTest, TabsOnTheLeftLeaveThePageAreaToTheirRight) {
 }
 
 } // namespace
+
+}  // namespace xifoldertabstest

@@ -23,6 +23,8 @@
 
 #include <functional>
 
+namespace xiimagetest {
+
 namespace {
 
 //! Answers the next file dialog with the action once it shows.
@@ -252,3 +254,5 @@ TEST_F(XiImageTest, KeepAspectFitsThePreferredSizeAndAZeroSizeKeepsTheRectangle)
 }
 
 } // namespace
+
+}  // namespace xiimagetest

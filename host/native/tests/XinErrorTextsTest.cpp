@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace xinerrortextstest {
+
 namespace {
 
 struct TextCase {
@@ -111,3 +113,5 @@ TEST(XinErrorReportTextTest, EnterAndEscGoOn) {
 }
 
 } // namespace
+
+}  // namespace xinerrortextstest

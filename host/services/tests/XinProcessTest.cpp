@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xinprocesstest {
+
 namespace {
 
 //! Whether the process has ended (gone, or a zombie no one has reaped yet).
@@ -113,3 +115,5 @@ TEST(XinRestartTest, RunsWhenTheApplicationObjectGoes) {
 }
 
 } // namespace
+
+}  // namespace xinprocesstest

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresbinarystreamtest {
+
 namespace {
 
 using namespace binarytest;
@@ -681,3 +683,5 @@ TEST_F(BinaryStream, ResourceReadsTheChainThroughTheReadingLoop) {
 }
 
 } // namespace
+
+}  // namespace xiresbinarystreamtest

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresoutputbinarytest {
+
 namespace {
 
 using namespace binarytest;
@@ -484,3 +486,5 @@ TEST_F(BinaryOutput, RecordsStraddlingBlockBoundariesReadBack) {
 }
 
 } // namespace
+
+}  // namespace xiresoutputbinarytest

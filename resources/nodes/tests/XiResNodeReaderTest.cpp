@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresnodereadertest {
+
 namespace {
 
 using namespace restest;
@@ -468,3 +470,5 @@ TEST(XiResNodeReader, EmptyResourceEndsAtOnceAndNeverCrashes) {
 }
 
 } // namespace
+
+}  // namespace xiresnodereadertest

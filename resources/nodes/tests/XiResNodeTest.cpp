@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresnodetest {
+
 namespace {
 
 using restest::RecordingClient;
@@ -1021,3 +1023,5 @@ TEST(XiResNodeSize, ANodeAndAValueStayWithinTheirBytes) {
 }
 
 } // namespace
+
+}  // namespace xiresnodetest

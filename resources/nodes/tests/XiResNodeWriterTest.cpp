@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresnodewritertest {
+
 namespace {
 
 using namespace restest;
@@ -322,3 +324,5 @@ TEST(XiResNodeWriter, DrivesScopeWritingThroughElementInterface) {
 }
 
 } // namespace
+
+}  // namespace xiresnodewritertest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresschematest {
+
 namespace {
 
 XiResProperty Simple(const char* name, int32_t id, XiResKind kind = XiResKind::String) {
@@ -402,3 +404,5 @@ TEST(XiResSchema, DefinitionsComeFromTheirOwnPools) {
 }
 
 } // namespace
+
+}  // namespace xiresschematest

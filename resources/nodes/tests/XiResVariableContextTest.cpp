@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresvariablecontexttest {
+
 namespace {
 
 using namespace restest;
@@ -58,3 +60,5 @@ TEST(XiResVariableContextActions, CloneSharesTheDefinitions) {
 }
 
 } // namespace
+
+}  // namespace xiresvariablecontexttest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresourcetest {
+
 namespace {
 
 using namespace restest;
@@ -200,3 +202,5 @@ TEST(XiResource, WithoutStreamOrDefinitionYieldsEmptyResource) {
 }
 
 } // namespace
+
+}  // namespace xiresourcetest

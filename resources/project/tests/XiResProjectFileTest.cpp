@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace xiresprojectfiletest {
+
 namespace {
 
 constexpr int32_t kFormId = 60;
@@ -893,3 +895,5 @@ TEST_F(XiResProjectFileTest, IncludePathWithAnEmptyEntryIsRefused) {
 }
 
 } // namespace
+
+}  // namespace xiresprojectfiletest

@@ -32,6 +32,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace xiresprojectsavesafetytest {
+
 namespace {
 
 constexpr int32_t kFormId = 60;
@@ -607,3 +609,5 @@ TEST_P(XiResProjectUnsoundTest, OpeningForWritingRepairsTheFreeListOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(Damages, XiResProjectUnsoundTest, ::testing::ValuesIn(kUnsoundCases));
 
 } // namespace
+
+}  // namespace xiresprojectsavesafetytest

@@ -20,6 +20,8 @@
 
 #include <string>
 
+namespace xirestextprojecttest {
+
 namespace {
 
 // The words of the script-definition language, as the project's string
@@ -499,3 +501,5 @@ TEST_F(BinaryStringTableTest, AClosedProjectReleasesItsFileAndItsTextsStay) {
 }
 
 } // namespace
+
+}  // namespace xirestextprojecttest

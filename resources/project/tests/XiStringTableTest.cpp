@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace xistringtabletest {
+
 namespace {
 
 using restest::CatalogueTexts;
@@ -575,3 +577,5 @@ TEST_F(StringTableFromText, ASourceThatKeepsNoOriginsGivesEmptyTexts) {
 }
 
 } // namespace
+
+}  // namespace xistringtabletest

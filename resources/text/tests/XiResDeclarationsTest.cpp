@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresdeclarationstest {
+
 namespace {
 
 using namespace XiResDeclaration;
@@ -415,3 +417,5 @@ TEST_F(DeclarationWriterTest, OtherElementsPassThrough) {
 }
 
 } // namespace
+
+}  // namespace xiresdeclarationstest

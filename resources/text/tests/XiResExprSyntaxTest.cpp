@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresexprsyntaxtest {
+
 namespace {
 
 using exprtest::ExprParseTest;
@@ -301,3 +303,5 @@ TEST(XiResOperatorTable, MarkersBuildNoNode) {
 }
 
 } // namespace
+
+}  // namespace xiresexprsyntaxtest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresfilestreamtest {
+
 namespace {
 
 using chartest::ReadAll;
@@ -342,3 +344,5 @@ TEST_F(XiResStringStreamTest, ReadsACopyOfTheText) {
 }
 
 } // namespace
+
+}  // namespace xiresfilestreamtest

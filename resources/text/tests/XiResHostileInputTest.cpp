@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+namespace xireshostileinputtest {
+
 namespace {
 
 //! Forty symbols, each using the one before twice: 2^40 tokens unbounded.
@@ -117,3 +119,5 @@ TEST_F(XiResRunawayExpansionTest, UsesWithinTheBoundExpandWhole) {
 }
 
 } // namespace
+
+}  // namespace xireshostileinputtest

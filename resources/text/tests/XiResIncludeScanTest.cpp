@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresincludescantest {
+
 namespace {
 
 using Files = std::vector<std::string>;
@@ -64,3 +66,5 @@ TEST_F(XiResIncludeScanTest, AMissingSourceFileIsReportedAndListsNothing) {
 }
 
 } // namespace
+
+}  // namespace xiresincludescantest

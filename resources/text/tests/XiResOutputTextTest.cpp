@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+namespace xiresoutputtexttest {
+
 namespace {
 
 using namespace restest;
@@ -323,3 +325,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace xiresoutputtexttest

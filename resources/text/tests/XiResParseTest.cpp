@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace xiresparsetest {
+
 namespace {
 
 using namespace restest;
@@ -125,3 +127,5 @@ TEST(XiResParse, WithoutCharacterStreamReadsNothing) {
 }
 
 } // namespace
+
+}  // namespace xiresparsetest

@@ -23,6 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace xiresparsertest {
+
 namespace {
 
 // ---------------------------------------------------------------- stand-ins
@@ -859,3 +861,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, SkipPropertyValueTest,
                                            SkipValueCase{"other next", "next"}, SkipValueCase{"", ""}));
 
 } // namespace
+
+}  // namespace xiresparsertest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace xirespreprocessortest {
+
 namespace {
 
 using chartest::ReadAll;
@@ -266,3 +268,5 @@ TEST_F(XiResPreprocessorTest, LeavesTheLineEndForTheNextLine) {
 }
 
 } // namespace
+
+}  // namespace xirespreprocessortest

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+namespace xirespropertyvaluetest {
+
 namespace {
 
 using exprtest::ExprParseTest;
@@ -311,3 +313,5 @@ TEST_F(PropertyValueTest, ConstantsEvaluateWithoutAScope) {
 }
 
 } // namespace
+
+}  // namespace xirespropertyvaluetest

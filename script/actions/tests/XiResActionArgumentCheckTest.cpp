@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresactionargumentchecktest {
+
 using namespace actiontest;
 
 namespace {
@@ -107,3 +109,5 @@ TEST_F(ArgumentCheckTest, LeavesThatKeepChangingAreCheckedInFullWithTheRightAnsw
 }
 
 } // namespace
+
+}  // namespace xiresactionargumentchecktest

@@ -6,6 +6,8 @@
 
 #include <new>
 
+namespace xiresactionargumenttest {
+
 using namespace actiontest;
 
 namespace {
@@ -183,3 +185,5 @@ TEST_F(ArgumentTest, GivenResolverIsUsedInsteadOfANewOne) {
 }
 
 } // namespace
+
+}  // namespace xiresactionargumenttest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresactionarraysizetest {
+
 namespace {
 
 using namespace projecttest;
@@ -130,3 +132,5 @@ TEST_F(XiResActionArraySizeTest, UnknownPropertyIsReportedAndSkipped) {
 }
 
 } // namespace
+
+}  // namespace xiresactionarraysizetest

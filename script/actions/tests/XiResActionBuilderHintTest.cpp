@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresactionbuilderhinttest {
+
 namespace {
 
 using namespace projecttest;
@@ -169,3 +171,5 @@ TEST_F(XiResActionBuilderHintTest, FunctionsHaveABooleanResultAndCloneTheirArgum
 }
 
 } // namespace
+
+}  // namespace xiresactionbuilderhinttest

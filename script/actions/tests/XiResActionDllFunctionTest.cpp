@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresactiondllfunctiontest {
+
 namespace {
 
 using namespace dlltest;
@@ -139,3 +141,5 @@ TEST_F(DllActionTest, ActionOfAnotherDefinitionCallsNothing) {
 }
 
 } // namespace
+
+}  // namespace xiresactiondllfunctiontest

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace xiresactionerrorslogtest {
+
 using namespace actiontest;
 
 namespace {
@@ -125,3 +127,5 @@ TEST_F(ErrorsLogTest, CloneIsUnboundAndInstallsOnceBound) {
 }
 
 } // namespace
+
+}  // namespace xiresactionerrorslogtest

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace xiresactionflowtest {
+
 using namespace actiontest;
 
 namespace {
@@ -299,3 +301,5 @@ TEST_F(FlowTest, StatementsAnswerTheirOwnClassAndTheBase) {
 }
 
 } // namespace
+
+}  // namespace xiresactionflowtest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresactiongroupflattest {
+
 namespace {
 
 using namespace scripttext;
@@ -417,3 +419,5 @@ TEST_F(FlatApplicationClassTest, AGroupOfTheApplicationsClassRunsItsOwnExecute) 
 }
 
 } // namespace
+
+}  // namespace xiresactiongroupflattest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresactiongrouptest {
+
 using namespace actiontest;
 
 namespace {
@@ -275,3 +277,5 @@ TEST_P(GuardDepthTest, ABranchOfOneReturnKeepsTheDepthLimit) {
 INSTANTIATE_TEST_SUITE_P(PlanOnAndOff, GuardDepthTest, ::testing::Bool());
 
 } // namespace
+
+}  // namespace xiresactiongrouptest

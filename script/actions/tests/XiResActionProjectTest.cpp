@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+namespace xiresactionprojecttest {
+
 namespace {
 
 using namespace projecttest;
@@ -329,3 +331,5 @@ TEST_F(XiResActionProjectTest, TextProjectKeepsWhatAScriptWroteAcrossSaveAndOpen
 }
 
 } // namespace
+
+}  // namespace xiresactionprojecttest

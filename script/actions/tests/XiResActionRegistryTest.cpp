@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresactionregistrytest {
+
 using namespace actiontest;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(RegistryTest, TwoActionsReadIntoOneSlotBecomeAGroupAndAThirdIsAppended) {
 }
 
 } // namespace
+
+}  // namespace xiresactionregistrytest

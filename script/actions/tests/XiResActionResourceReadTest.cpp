@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresactionresourcereadtest {
+
 namespace {
 
 using namespace projecttest;
@@ -271,3 +273,5 @@ TEST_F(XiResActionResourceReadTest, EachRegistrationFixesTheResultType) {
 }
 
 } // namespace
+
+}  // namespace xiresactionresourcereadtest

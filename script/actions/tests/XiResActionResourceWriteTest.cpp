@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresactionresourcewritetest {
+
 namespace {
 
 using namespace projecttest;
@@ -298,3 +300,5 @@ TEST_F(XiResActionResourceWriteTest, CreateResourceRefusesASecondEntryOfTheName)
 }
 
 } // namespace
+
+}  // namespace xiresactionresourcewritetest

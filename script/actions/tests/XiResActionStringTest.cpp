@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace xiresactionstringtest {
+
 namespace {
 
 using actiontest::Binary;
@@ -370,3 +372,5 @@ TEST_F(StringFunctionTest, CallNodesRunTheFunctionsInsideExpressions) {
 }
 
 } // namespace
+
+}  // namespace xiresactionstringtest

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace xiresactionswitchtest {
+
 using namespace actiontest;
 
 namespace {
@@ -188,3 +190,5 @@ TEST_F(SwitchTest, CloneCopiesEveryCase) {
 }
 
 } // namespace
+
+}  // namespace xiresactionswitchtest

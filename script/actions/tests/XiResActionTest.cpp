@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresactiontest {
+
 using namespace actiontest;
 
 namespace {
@@ -84,3 +86,5 @@ TEST_F(ActionBaseTest, AddActionAppendsToASlotThatHoldsAGroup) {
 }
 
 } // namespace
+
+}  // namespace xiresactiontest

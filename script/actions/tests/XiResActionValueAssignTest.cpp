@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiresactionvalueassigntest {
+
 namespace {
 
 using namespace classtest;
@@ -117,3 +119,5 @@ TEST_F(ValueAssignTest, AnUnexpectedChildIsReported) {
 }
 
 } // namespace
+
+}  // namespace xiresactionvalueassigntest

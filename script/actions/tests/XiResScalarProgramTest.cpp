@@ -10,6 +10,8 @@
 
 #include <climits>
 
+namespace xiresscalarprogramtest {
+
 using namespace actiontest;
 
 namespace {
@@ -443,3 +445,5 @@ TEST_F(ScalarProgramTest, OnlyIntegerTreesOfPlainOperatorsCompile) {
 }
 
 } // namespace
+
+}  // namespace xiresscalarprogramtest

@@ -12,9 +12,12 @@
 #include <cmath>
 #include <cstring>
 
+namespace xicomdispatchertest {
+
 namespace {
 
 using namespace automationtest;
+using automationtest::Text;
 
 class DispatcherTest : public ::testing::Test {
 protected:
@@ -390,3 +393,5 @@ TEST_F(DispatcherTest, ADateSentAndReadBackKeepsItsMilliseconds) {
 }
 
 } // namespace
+
+}  // namespace xicomdispatchertest

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace xirescomclassscripttest {
+
 namespace {
 
 using namespace scripttext;
@@ -575,3 +577,5 @@ TEST_F(COMScriptTest, AnObjectPropertyGivesAnInstanceHoldingTheReturnedInterface
 }
 
 } // namespace
+
+}  // namespace xirescomclassscripttest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xirescomobjectstructuretest {
+
 namespace {
 
 using namespace automationtest;
@@ -248,3 +250,5 @@ TEST_F(DescribeTest, AnEmbeddableObjectIsDescribedFromItsClassInformation) {
 }
 
 } // namespace
+
+}  // namespace xirescomobjectstructuretest

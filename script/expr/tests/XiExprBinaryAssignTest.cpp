@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace xiexprbinaryassigntest {
+
 namespace {
 
 using namespace scripttest;
@@ -305,3 +307,5 @@ TEST_F(AssignAccessTest, ValueAssignSharesTheObjectOnce) {
 }
 
 } // namespace
+
+}  // namespace xiexprbinaryassigntest

@@ -12,6 +12,8 @@
 #include <limits>
 #include <string>
 
+namespace xiexprbinaryevaluatetest {
+
 namespace {
 
 using Op = XiExprOperator;
@@ -752,3 +754,5 @@ TEST_F(XiExprBinaryEvaluate, NestedRunTimeBindingBindsAtEveryLevel) {
 }
 
 } // namespace
+
+}  // namespace xiexprbinaryevaluatetest

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace xiexprbinarytest {
+
 namespace {
 
 using Op = XiExprOperator;
@@ -559,3 +561,5 @@ TEST_F(XiExprBinaryTest, FactoryMakesBinaryNodes) {
 }
 
 } // namespace
+
+}  // namespace xiexprbinarytest

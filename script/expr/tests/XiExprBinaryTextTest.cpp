@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace xiexprbinarytexttest {
+
 namespace {
 
 using Op = XiExprOperator;
@@ -207,3 +209,5 @@ TEST_F(XiExprBinaryText, TextInStyleEqualsTextWithNewTextInfo) {
 }
 
 } // namespace
+
+}  // namespace xiexprbinarytexttest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiexprconverttovariabletest {
+
 namespace {
 
 using namespace scripttest;
@@ -171,3 +173,5 @@ TEST_F(XiExprConvertToVariableTest, CopiesKeepTheOperator) {
 }
 
 } // namespace
+
+}  // namespace xiexprconverttovariabletest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace xiexprfunctioncallwritetest {
+
 namespace {
 
 using namespace binarytest;
@@ -136,3 +138,5 @@ TEST_F(CallWriteTest, StatementCallWritesTag11AndItsNodesRecords) {
 }
 
 } // namespace
+
+}  // namespace xiexprfunctioncallwritetest

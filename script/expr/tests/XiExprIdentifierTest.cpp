@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiexpridentifiertest {
+
 namespace {
 
 TEST(XiExprIdentifier, HasNoTypeAndNoValue) {
@@ -130,3 +132,5 @@ TEST(XiExprIdentifier, NodesComeFromTheirPool) {
 }
 
 } // namespace
+
+}  // namespace xiexpridentifiertest

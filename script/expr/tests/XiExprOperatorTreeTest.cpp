@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace xiexproperatortreetest {
+
 namespace {
 
 using namespace scripttest;
@@ -127,3 +129,5 @@ TEST_F(XiExprOperatorTree, LiteralsWithoutARecordFormWriteNothing) {
 }
 
 } // namespace
+
+}  // namespace xiexproperatortreetest

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiexprstartuptest {
+
 namespace {
 
 class XiExprStartupTest : public ::testing::Test {
@@ -101,3 +103,5 @@ TEST_F(XiExprStartupTest, InstallingTwiceChangesNothing) {
 }
 
 } // namespace
+
+}  // namespace xiexprstartuptest

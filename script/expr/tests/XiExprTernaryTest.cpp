@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace xiexprternarytest {
+
 namespace {
 
 using O = XiExprOperator;
@@ -272,3 +274,5 @@ TEST_F(XiExprTernaryTest, KeepsAnyOperatorCode) {
 }
 
 } // namespace
+
+}  // namespace xiexprternarytest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiexprtexttest {
+
 namespace {
 
 struct Row {
@@ -122,3 +124,5 @@ TEST(XiExprText, InstallingMakesCoreAnswer) {
 }
 
 } // namespace
+
+}  // namespace xiexprtexttest

@@ -11,6 +11,8 @@
 #include <climits>
 #include <memory>
 
+namespace xiexprunarytest {
+
 namespace {
 
 using O = XiExprOperator;
@@ -407,3 +409,5 @@ TEST_F(XiExprUnaryTest, NodesComeFromTheirPool) {
 }
 
 } // namespace
+
+}  // namespace xiexprunarytest

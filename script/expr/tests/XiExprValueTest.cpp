@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace xiexprvaluetest {
+
 namespace {
 
 XiExpr LiteralOf(const XiValue& value) { return XiExprValueImp::Make(value); }
@@ -80,3 +82,5 @@ TEST(XiExprValue, NodesComeFromTheirPool) {
 }
 
 } // namespace
+
+}  // namespace xiexprvaluetest

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace xiexprvariabletest {
+
 namespace {
 
 using namespace scripttest;
@@ -346,3 +348,5 @@ TEST_F(XiExprMemberTest, FreezesToTheCurrentValueAndWritesItsName) {
 }
 
 } // namespace
+
+}  // namespace xiexprvariabletest

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace xiresobjectlisttest {
+
 namespace {
 
 using namespace scripttext;
@@ -238,3 +240,5 @@ TEST_F(ObjectListTest, ACursorNotAttachedWalksAnEmptyList) {
 }
 
 } // namespace
+
+}  // namespace xiresobjectlisttest

@@ -26,6 +26,8 @@
 #include <cstring>
 #include <tuple>
 
+namespace xibuttontest {
+
 namespace {
 
 std::vector<int32_t> g_raised;
@@ -457,3 +459,5 @@ TEST_F(XiButtonTest, TheDownArrowWalksThroughANativeRadioGroup) {
 }
 
 } // namespace
+
+}  // namespace xibuttontest

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace xicontainerlayouttest {
+
 namespace {
 
 std::vector<int32_t> g_raised;
@@ -114,3 +116,5 @@ TEST(XiContainerLayout, NothingIsComputedWithoutButtons) {
 }
 
 } // namespace
+
+}  // namespace xicontainerlayouttest

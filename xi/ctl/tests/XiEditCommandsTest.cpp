@@ -21,6 +21,8 @@
 #include <cstring>
 #include <string>
 
+namespace xieditcommandstest {
+
 namespace {
 
 constexpr int32_t kEditable = XI_ATR_FOCUSABLE | 0x02;
@@ -244,3 +246,5 @@ TEST_F(XiEditCommandsTest, OnARealFieldPasteTypesTheTextAndCopyTakesTheSelection
 }
 
 } // namespace
+
+}  // namespace xieditcommandstest

@@ -24,6 +24,8 @@
 #include <string>
 #include <utility>
 
+namespace xilistfocustest {
+
 namespace {
 
 constexpr int32_t kButton = 1, kList = 30, kName = 31, kValue = 32, kRecords = 20;
@@ -200,3 +202,5 @@ TEST_F(XiHiddenListTest, ShowingTheListForTheFirstTimeFetchesItsFirstRows) {
 }
 
 } // namespace
+
+}  // namespace xilistfocustest

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace xinavigationtest {
+
 namespace {
 
 std::vector<int32_t> g_raised;
@@ -528,3 +530,5 @@ TEST_F(XiNavigationTest, WithEnterAsTabAndNoNextObjectEnterPressesTheDefaultButt
 }
 
 } // namespace
+
+}  // namespace xinavigationtest

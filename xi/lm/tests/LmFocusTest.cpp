@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+namespace lmfocustest {
+
 namespace {
 
 using lmtest::kList;
@@ -509,3 +511,5 @@ TEST_F(LmFocusTest, EnterMovesLikeTabWhenTheInterfaceTurnsEnterIntoNavigation) {
 }
 
 } // namespace
+
+}  // namespace lmfocustest

@@ -35,6 +35,8 @@
 #include <set>
 #include <string>
 
+namespace lmmousetest {
+
 namespace {
 
 constexpr int32_t kRecords = 200;
@@ -1077,3 +1079,5 @@ TEST_F(LmRealDragTest, ADragOfThePlatformMarksTheRowUnderThePointerUntilItIsDrop
 }
 
 } // namespace
+
+}  // namespace lmmousetest

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace xiintrecordwindowtest {
+
 namespace {
 
 //! An in-memory record source: records 1 to count, in order; every callback is logged.
@@ -387,3 +389,5 @@ TEST_F(XiListCellTest, AnAnswerLongerThanTheBufferIsCut) {
 }
 
 } // namespace
+
+}  // namespace xiintrecordwindowtest

@@ -5,6 +5,8 @@
 
 #include "framework/app/XiInterface.h"
 
+namespace xibrapplicationmenustest {
+
 namespace {
 
 using namespace apptest;
@@ -70,3 +72,5 @@ TEST(AnalysisWindowTest, HoldsTheTextFieldAndTheTwoButtons) {
 }
 
 } // namespace
+
+}  // namespace xibrapplicationmenustest

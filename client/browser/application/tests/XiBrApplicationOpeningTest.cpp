@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+namespace xibrapplicationopeningtest {
+
 namespace {
 
 using namespace apptest;
@@ -264,3 +266,5 @@ INSTANTIATE_TEST_SUITE_P(Lengths, XiBrAnalysisFileTest, ::testing::ValuesIn(kAna
                          [](const ::testing::TestParamInfo<AnalysisFileCase>& info) { return info.param.name; });
 
 } // namespace
+
+}  // namespace xibrapplicationopeningtest

@@ -5,6 +5,8 @@
 
 #include "script/actions/XiResAction.h"
 
+namespace xibrapplicationsavingtest {
+
 namespace {
 
 using namespace apptest;
@@ -181,3 +183,5 @@ TEST_F(XiBrApplicationSavingTest, OnlyTheFirstMatchingRuleRuns) {
 }
 
 } // namespace
+
+}  // namespace xibrapplicationsavingtest

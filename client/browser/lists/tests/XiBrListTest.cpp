@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace xibrlisttest {
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -479,3 +481,5 @@ TEST(XiBrColumnTextWidthTest, TheLongestLineCounts) {
 }
 
 } // namespace
+
+}  // namespace xibrlisttest
