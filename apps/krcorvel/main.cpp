@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -123,7 +124,8 @@ void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) 
     DescribeControls(window, *children.At(index), out);
 }
 
-//! The message boxes on the screen: "message <text>", the text's line breaks written as "\n".
+//! The message boxes on the screen: "message <view> <text>", the text's line breaks written as
+//! "\n"; the view is "whole" when the box shows all of its text at once, else "part".
 void DescribeMessages(QString& out) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     // A box is a top-level window of its own; the frame that owns it holds it as a child too.
@@ -131,8 +133,12 @@ void DescribeMessages(QString& out) {
     auto* text = box && box->isVisible()
                      ? box->findChild<QPlainTextEdit*>(QStringLiteral("1002"), Qt::FindDirectChildrenOnly)
                      : nullptr;
-    if (text)
-      out += QStringLiteral("message %1\n").arg(text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\\n")));
+    if (!text)
+      continue;
+    const bool whole = text->verticalScrollBar()->maximum() == 0 && text->horizontalScrollBar()->maximum() == 0;
+    out += QStringLiteral("message %1 %2\n")
+               .arg(QLatin1String(whole ? "whole" : "part"),
+                    text->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\\n")));
   }
 }
 

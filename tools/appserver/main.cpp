@@ -1,11 +1,12 @@
-// krappserver [--port N] [--project FOLDER]: the test application server as a
-// program. It listens on 127.0.0.1 only, at the port given (0, the default:
+// krappserver [--port N] [--project FOLDER] [--silent]: the test application
+// server as a program. It listens on 127.0.0.1 only, at the port given (0, the default:
 // any free port), prints "krappserver listening on 127.0.0.1:<port>" once it
 // does, and serves the applications of the project folder (default: the
 // current folder) until it is ended: the resources and bitmaps of its binary
 // projects (KRAppServerProjectFiles.h; a resource it cannot serve is named on
 // stderr and left out) and its package folders. It answers the hello, and a
-// request it does not serve with a 4711 text.
+// request it does not serve with a 4711 text. With --silent it accepts
+// connections and never answers, as a server that hangs does.
 #include "core/XiStartup.h"
 #include "script/expr/XiExprStartup.h"
 #include "tools/appserver/KRAppServer.h"
@@ -24,8 +25,10 @@ int main(int argc, char** argv) {
                                 QStringLiteral("port"), QStringLiteral("0"));
   const QCommandLineOption project(QStringLiteral("project"), QStringLiteral("Folder of the applications."),
                                    QStringLiteral("folder"), QStringLiteral("."));
+  const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Accept connections, never answer."));
   parser.addOption(port);
   parser.addOption(project);
+  parser.addOption(silent);
   parser.process(application);
 
   bool number = false;
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
   // As a real server: the hello gets its (empty) answer, a request it does not serve a 4711 text.
   options.hello.answered = true;
   options.echoUnknown = false;
+  if (parser.isSet(silent))
+    options.handshake = KRAppServerOptions::Handshake::Silent;
   XiStartup::Run();
   InstallExprNodeMakers();
   QString error;
