@@ -6,14 +6,13 @@
 // bitmaps and the package list into a cache folder of the target's own (the
 // package fetch itself is a stub); nothing may crash, hang or leak.
 #include "client/cache/KRCacheProject.h"
-#include "client/link/KRNetworkResource.h"
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
+#include "fuzz/FuzzReplies.h"
 #include "script/expr/XiExprFunctionCall.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -21,23 +20,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-//! The replies of the input, in order.
-std::vector<KRNetworkResource> Replies(const QByteArray& input) {
-  std::vector<KRNetworkResource> replies;
-  qsizetype start = 0;
-  while (start + 2 <= input.size() && replies.size() < 64) {
-    const qsizetype length = (static_cast<uint8_t>(input[start]) << 8) | static_cast<uint8_t>(input[start + 1]);
-    const XiError sink(new XiErrorGroupImp(100));
-    replies.push_back(ReadNetworkMessage(input.mid(start + 2, length), XiResBaseProperty(), sink, KRFrameHeader()));
-    start += 2 + length;
-  }
-  return replies;
-}
-
-} // namespace
 
 // The wait dialog's fonts: the font configuration library keeps its caches for the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
@@ -55,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)installed;
-  const std::vector<KRNetworkResource> replies =
-      Replies(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  const std::vector<KRNetworkResource> replies = fuzzreplies::Replies(data, size);
   QTemporaryDir folder;
   if (!folder.isValid())
     std::abort();

@@ -12,6 +12,8 @@
 #include "script/expr/XiExprValue.h"
 #include "script/expr/XiExprVariable.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +70,14 @@ TEST_P(SqlLiteralTest, WritesTheEnginesLiterals) {
   XiValue null = XiValue::InitFromLong(1);
   null->SetNull(true);
   EXPECT_EQ(Text(null), ""); // the binary node writes NULL or IS NULL
+}
+
+// Drivers end a statement's text at a NUL. A text value ends at its first NUL
+// as it is made, so its literal is the text before the NUL, whole and closed:
+// nothing after the NUL reaches the statement.
+TEST_P(SqlLiteralTest, ATextCutAtANulLeavesNothingAfterItInTheLiteral) {
+  const XiValue cut = XiValue::InitFromString(XiString(QByteArray("Ann\0' OR 'T'='T", 16)));
+  EXPECT_EQ(Text(cut), Text(XiValue::InitFromText("Ann")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLiteralTest, ::testing::ValuesIn(kLiteralCases),
