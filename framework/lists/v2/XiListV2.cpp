@@ -241,26 +241,6 @@ void XiListV2Imp::SetVisible(bool visible) {
     XinWindowShow(horizontalBar_, visible ? 1 : 0);
 }
 
-XinWindow* XiListV2Imp::MakeBar(int32_t id, int32_t kind, const XiRect& rect) {
-  XinWindowDef def{};
-  XiRect place = rect;
-  def.id = id;
-  def.kind = kind;
-  def.rect = &place;
-  def.title = "";
-  def.border = 6;
-  def.visible = 1;
-  def.enabled = 1;
-  def.parent = GetNativeWindow();
-  def.app_data = reinterpret_cast<intptr_t>(this);
-  XinWindow* bar = nullptr;
-  if (!def.parent || !XinWindowCreate(&bar, &def))
-    return nullptr;
-  if (!IsControlVisible())
-    XinWindowShow(bar, 0);
-  return bar;
-}
-
 void XiListV2Imp::AttachXiObject(XI_OBJ* object) {
   XiSelfDrawnImp::AttachXiObject(object);
   viewports_.clear();
@@ -279,14 +259,15 @@ void XiListV2Imp::AttachXiObject(XI_OBJ* object) {
       bottom -= barHeight;
       cornerRect_ = XiRect(bottom, right - barWidth, r.bottom - 2, right);
     }
-    verticalBar_ = MakeBar(verticalBarId_, kVerticalBarKind, XiRect(r.top + 2, right - barWidth, bottom, right));
+    verticalBar_ = MakeScrollBar(verticalBarId_, kVerticalBarKind, XiRect(r.top + 2, right - barWidth, bottom, right),
+                                 IsControlVisible());
     verticalBarBuilt_ = 1;
   }
   if (horizontal) {
     area.bottom -= barHeight;
     const XiRect place(r.bottom - 2 - barHeight, r.left + 2, r.bottom - 2,
                        r.right - 2 - (verticalScrollBar ? barWidth : 0));
-    horizontalBar_ = MakeBar(horizontalBarId_, kHorizontalBarKind, place);
+    horizontalBar_ = MakeScrollBar(horizontalBarId_, kHorizontalBarKind, place, IsControlVisible());
     horizontalBarBuilt_ = 1;
   }
   rowViewport_ = XiHandle<XiListRowViewportImp>(new XiListRowViewportImp());
@@ -419,6 +400,14 @@ void XiListV2Imp::OnSize(XiSizeEvent& event) {
   if (followRight)
     r.right = event.width;
   XiSelfDrawnImp::SetRect(r, true);
+}
+
+void XiListV2Imp::OnDestroy() {
+  if (rowViewport_)
+    rowViewport_->EndEdit(*this);
+  verticalBar_ = horizontalBar_ = nullptr;
+  verticalBarBuilt_ = horizontalBarBuilt_ = 0;
+  XiSelfDrawnImp::OnDestroy();
 }
 
 // ---- scrolling ----

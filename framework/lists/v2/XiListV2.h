@@ -45,6 +45,8 @@ public:
   bool OnMouseDouble(XiMouseEvent& event) override;
   bool OnMouseMove(XiMouseEvent& event) override;
   void OnSize(XiSizeEvent& event) override;
+  //! Ends editing and forgets the bars, which die with the native window.
+  void OnDestroy() override;
   void AssignIds(XiIdListImp& list) override;
   void SetVisible(bool visible) override;
   //! Builds the viewports and scroll bars and shows the first rows.
@@ -122,7 +124,6 @@ private:
   bool Fetch(int32_t kind, const XiRowV2& relative, int32_t position, XiRowV2& row);
   void InsertRow(int32_t index, const XiRowV2& row);
   void ResetScrollBars();
-  XinWindow* MakeBar(int32_t id, int32_t kind, const XiRect& rect);
   void Repaint();
   bool IsControlVisible();
 

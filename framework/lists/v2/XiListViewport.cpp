@@ -86,6 +86,16 @@ int32_t XiViewportColumns::LastVisible(XiListV2Imp& list, const XiRect& area) co
   return count - 1;
 }
 
+void XiViewportColumns::DrawLines(XiDrawContext& context, XiListV2Imp& list, const XiRect& area, int32_t bottom) const {
+  int32_t x = area.left - 1;
+  for (int32_t c = first; c < list.VisibleColumnCount(); ++c) {
+    x += ColumnSpan(list, c);
+    if (x > area.right)
+      break;
+    xilistv2::Line(context, x, area.top, x, bottom);
+  }
+}
+
 bool XiViewportColumns::GoToFirst(XiListV2Imp& list, const XiRect& area) {
   first = 0;
   Layout(list, area, 0, 0, XiListViewportImp::kFill);
@@ -385,15 +395,9 @@ void XiListRowViewportImp::Draw(const XiHandle<XiWindowImp>& window, XiListV2Imp
       xilistv2::Line(context, rect_.left, y, rightFiller.left, y);
     }
   }
+  columns_.DrawLines(context, list, rect_, bottomFiller_.top);
   const int32_t count = list.VisibleColumnCount();
-  int32_t x = rect_.left - 1;
-  for (int32_t c = columns_.first; c < count; ++c) {
-    x += ColumnSpan(list, c);
-    if (x > rect_.right)
-      break;
-    xilistv2::Line(context, x, rect_.top, x, bottomFiller_.top);
-  }
-  x = rect_.left;
+  int32_t x = rect_.left;
   for (int32_t c = columns_.first; c < count && x < rect_.right; ++c) {
     XiCellSourceImp& column = *list.VisibleColumnAt(c);
     const int32_t cellIndex = list.CellIndexOfVisible(c);
@@ -536,15 +540,9 @@ void XiListHeadingViewportImp::Draw(const XiHandle<XiWindowImp>& window, XiListV
   xilistv2::SetPen(context, 1, XiColor::kDefault);
   xilistv2::Line(context, rect_.left, rect_.bottom - 2, rightFiller.left, rect_.bottom - 2);
   xilistv2::Line(context, rect_.left, rect_.bottom - 1, rightFiller.left, rect_.bottom - 1);
+  columns_.DrawLines(context, list, rect_, rect_.bottom);
   const int32_t count = list.VisibleColumnCount();
-  int32_t x = rect_.left - 1;
-  for (int32_t c = columns_.first; c < count; ++c) {
-    x += ColumnSpan(list, c);
-    if (x > rect_.right)
-      break;
-    xilistv2::Line(context, x, rect_.top, x, rect_.bottom);
-  }
-  x = rect_.left;
+  int32_t x = rect_.left;
   for (int32_t c = columns_.first; c < count && x < rect_.right; ++c) {
     XiCellSourceImp& column = *list.VisibleColumnAt(c);
     const XiRect headingRect(rect_.top, x, rect_.bottom - 2, x + column.width);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class XiListV2Imp;
+class XiDrawContext;
 
 //! The column state and column commands that both viewports share.
 class XiViewportColumns {
@@ -20,6 +21,8 @@ public:
   void Layout(XiListV2Imp& list, const XiRect& area, int32_t first, int32_t last, int32_t mode);
   //! The last whole column shown (the last column when all fit).
   int32_t LastVisible(XiListV2Imp& list, const XiRect& area) const;
+  //! The line right of each shown column, from the area's top down to the bottom given.
+  void DrawLines(XiDrawContext& context, XiListV2Imp& list, const XiRect& area, int32_t bottom) const;
   bool GoToFirst(XiListV2Imp& list, const XiRect& area);
   bool PageLeft(XiListV2Imp& list, const XiRect& area);
   bool PageRight(XiListV2Imp& list, const XiRect& area);
