@@ -284,8 +284,7 @@ void XiListV2Imp::AttachXiObject(XI_OBJ* object) {
   rowViewport_->SetRect(area);
   viewports_.push_back(XiListViewport(rowViewport_.Get()));
   (void)rowViewport_->GoToFirstRow(*this);
-  UpdateVerticalScrollBar();
-  UpdateHorizontalScrollBar();
+  UpdateScrollBars();
 }
 
 void XiListV2Imp::Draw(const XiRect&) {
@@ -321,7 +320,7 @@ bool XiListV2Imp::OnFocusEnter(const XiControl&) {
     return true;
   if (rowViewport_->MoveEditCell(*this, XiListViewportImp::kNext))
     rowViewport_->BeginEdit(*this);
-  Repaint();
+  UpdateScrollBars();
   return true;
 }
 
@@ -333,7 +332,7 @@ bool XiListV2Imp::OnChar(const XiControl&, XiCharEvent& event) {
     const int32_t direction = event.code == XinKeyTab ? XiListViewportImp::kNext : XiListViewportImp::kPrevious;
     (void)rowViewport_->MoveEditCell(*this, direction);
     rowViewport_->BeginEdit(*this);
-    Repaint();
+    UpdateScrollBars();
     return false;
   }
   if (const XiLineEdit editor = rowViewport_->GetEditor())
@@ -411,6 +410,12 @@ void XiListV2Imp::OnDestroy() {
 }
 
 // ---- scrolling ----
+
+void XiListV2Imp::UpdateScrollBars() {
+  UpdateVerticalScrollBar();
+  UpdateHorizontalScrollBar();
+  Repaint();
+}
 
 void XiListV2Imp::ScrollVertically(int32_t command, int32_t position) {
   for (const XiListViewport& viewport : viewports_) {

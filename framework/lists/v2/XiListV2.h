@@ -124,6 +124,8 @@ private:
   bool Fetch(int32_t kind, const XiRowV2& relative, int32_t position, XiRowV2& row);
   void InsertRow(int32_t index, const XiRowV2& row);
   void ResetScrollBars();
+  //! Both bars set from the viewports, and the control repainted.
+  void UpdateScrollBars();
   void Repaint();
   bool IsControlVisible();
 

@@ -509,9 +509,30 @@ void XiListRowViewportImp::StartEditor(XiListV2Imp& list, int32_t row, int32_t c
     editor_->SelectAll();
 }
 
+void XiListRowViewportImp::ShowEditCell(XiListV2Imp& list) {
+  const int32_t lastWhole = lastRowPartial_ ? lastRow_ - 1 : lastRow_;
+  if (firstRow_ != -1 && (editRow_ < firstRow_ || editRow_ > lastWhole)) {
+    int32_t first = editRow_, last = std::max(lastRow_, editRow_);
+    if (editRow_ > lastWhole) {
+      // The edit row ends the page: as many cached rows above it as fit whole.
+      int32_t used = RowSpan(list, editRow_);
+      while (first > 0 && used + RowSpan(list, first - 1) <= rect_.Height() + 1)
+        used += RowSpan(list, --first);
+      last = editRow_;
+    }
+    ReleaseRows(list);
+    LayoutRows(list, first, last, kFill);
+    list.PurgeRows();
+  }
+  if (editColumn_ < columns_.first || editColumn_ > columns_.LastVisible(list, rect_))
+    for (const XiListViewport& viewport : list.GetViewports())
+      (void)viewport->ShowColumn(list, editColumn_);
+}
+
 void XiListRowViewportImp::BeginEdit(XiListV2Imp& list) {
   if (editRow_ < 0 || editRow_ >= list.RowCount() || editColumn_ < 0 || editColumn_ >= list.VisibleColumnCount())
     return;
+  ShowEditCell(list);
   StartEditor(list, editRow_, editColumn_);
   if (editor_)
     (void)editor_->Activate();

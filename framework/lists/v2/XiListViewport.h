@@ -124,6 +124,8 @@ private:
   bool FetchAbove(XiListV2Imp& list, int32_t& oldFirst, int32_t& oldLast);
   //! Brings the edit row inside the cache, fetching a row beyond either end; false when none.
   bool BoundEditRow(XiListV2Imp& list);
+  //! Scrolls the cached rows, and every viewport's columns, so that the edit cell is shown whole.
+  void ShowEditCell(XiListV2Imp& list);
 
   int32_t firstRow_ = -1;
   int32_t lastRow_ = -1;

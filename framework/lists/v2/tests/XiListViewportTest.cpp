@@ -180,6 +180,40 @@ TEST_F(XiListViewportTest, ShiftTabBeforeTheFirstCachedRowFetchesTheRecordAbove)
   EXPECT_EQ(FirstRecord(), firstRecord) << "the shown rows' indexes followed the insertion";
 }
 
+TEST_F(XiListViewportTest, BeginningAnEditBelowTheWholeRowsScrollsItIntoView) {
+  Build(100, 16);
+  MoveEditTo(5, 0);
+  Rows().BeginEdit(*list_);
+  EXPECT_EQ(FirstRecord(), 1) << "rows 1 to 5 fit whole";
+  EXPECT_EQ(RecordAt(Rows().GetEditRow()), 5);
+  ASSERT_TRUE(Rows().GetEditor());
+  EXPECT_LE(Rows().GetEditor()->GetRect().bottom, Rows().GetRect().bottom);
+  EXPECT_STREQ(Rows().GetEditor()->GetText().GetText(), "R5C1");
+}
+
+TEST_F(XiListViewportTest, BeginningAnEditAboveTheShownRowsScrollsBackToIt) {
+  Build(100, 16);
+  ASSERT_TRUE(Rows().GoToPosition(*list_, 50));
+  MoveEditTo(0, 0);
+  ASSERT_TRUE(Rows().MoveEditCell(*list_, XiListViewportImp::kPrevious));
+  Rows().BeginEdit(*list_);
+  EXPECT_EQ(FirstRecord(), 49);
+  ASSERT_TRUE(Rows().GetEditor());
+  EXPECT_EQ(Rows().GetEditor()->GetRect().top, Rows().GetRect().top + 2);
+  EXPECT_STREQ(Rows().GetEditor()->GetText().GetText(), "R49C2");
+}
+
+TEST_F(XiListViewportTest, BeginningAnEditRightOfTheShownColumnsScrollsThemWithTheHeadings) {
+  MakeList(kRect, 10, 16, {120, 120, 120});
+  Create();
+  MoveEditTo(0, 2);
+  Rows().BeginEdit(*list_);
+  EXPECT_EQ(Rows().GetFirstColumn(), 2);
+  EXPECT_EQ(list_->GetViewports()[0]->GetFirstVisibleColumn(*list_), 2);
+  ASSERT_TRUE(Rows().GetEditor());
+  EXPECT_EQ(Rows().GetEditor()->GetRect().left, Rows().GetRect().left + 2);
+}
+
 TEST_F(XiListViewportTest, ThePurgeKeepsTheEditRowOnItsRecord) {
   Build(100, 16);
   MoveEditTo(2, 0);
