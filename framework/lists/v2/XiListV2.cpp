@@ -202,10 +202,6 @@ void XiListV2Imp::SetColor(int32_t part, XiColor color) {
   Repaint();
 }
 
-void XiListV2Imp::SetRect(const XiRect& rect, bool redraw) {
-  XiSelfDrawnImp::SetRect(rect, redraw);
-}
-
 void XiListV2Imp::AddChild(const XiControl& child) {
   XiSelfDrawnImp::AddChild(child);
   if (child)

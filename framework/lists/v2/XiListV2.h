@@ -29,7 +29,6 @@ public:
   int32_t GetTabKind() const override { return 0; }
   //! Parts 0, 1: cell text and back; 5, 6: inactive text and back; 7: filler. Others change nothing.
   void SetColor(int32_t part, XiColor color) override;
-  void SetRect(const XiRect& rect, bool redraw) override;
   void SetFont(const XiFont& font) override { font_ = font; }
   //! The child also becomes a column with the child's id.
   void AddChild(const XiControl& child) override;

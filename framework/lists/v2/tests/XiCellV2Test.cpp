@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 namespace XiCellV2Test {
 
 class XiCellV2Test : public XiListV2Test {
@@ -100,6 +103,43 @@ TEST_P(XiCellV2ColourTest, TheBackgroundFollowsTheColourRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, XiCellV2ColourTest, ::testing::ValuesIn(kColours));
+
+//! The first and last pixel rows with dark ink in the rectangle's columns 20 to 120.
+std::pair<int32_t, int32_t> InkRows(XIDC* dc, int32_t top, int32_t bottom) {
+  int32_t first = -1, last = -1;
+  for (int32_t v = top; v < bottom; ++v)
+    for (int32_t h = 20; h < 120; ++h)
+      if ((dc->Surface().pixel(h, v) & 0xFFu) < 0x80u) {
+        if (first == -1)
+          first = v;
+        last = v;
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(XiCellV2Test, SingleLineTextStandsAtTheTopTheBottomOrTheCentre) {
+  list_->cellBackColour = XiColor(0xFFFFFFu);
+  list_->cellTextColour = XiColor(0x000000u);
+  const XiCellSource column(new XiCellSourceImp(5));
+  XiCellV2Imp* cell = Cell(column, "HHHH");
+  (void)cell->Measure(*list_, 0);
+  const XiRect rect(100, 20, 160, 120);
+  std::array<std::pair<int32_t, int32_t>, 3> ink;
+  for (int32_t alignment = 0; alignment < 3; ++alignment) {
+    column->verticalAlignment = alignment;
+    XIDC* dc = WhiteSurface();
+    ASSERT_NE(dc, nullptr);
+    cell->Draw(list_->GetWindow(), *list_, rect);
+    ink[size_t(alignment)] = InkRows(dc, rect.top, rect.bottom);
+    ASSERT_NE(ink[size_t(alignment)].first, -1) << alignment;
+  }
+  EXPECT_LT(ink[0].first, rect.top + 2 + TextHeight());
+  EXPECT_GT(ink[1].second, rect.bottom - 2 - TextHeight());
+  EXPECT_LE(ink[1].second, rect.bottom - 2);
+  EXPECT_GT(ink[2].first, ink[0].first);
+  EXPECT_LT(ink[2].first, ink[1].first);
+}
 
 TEST_F(XiCellV2Test, AnInactiveHeadingTakesTheInactiveColours) {
   list_->cellBackColour = XiColor(0xFFFFFFu);

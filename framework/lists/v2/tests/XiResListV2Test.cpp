@@ -165,6 +165,13 @@ TEST_F(XiResListV2Test, ExpressionColoursAreEvaluatedOnce) {
   EXPECT_EQ(list_->selectedBackColour.Value(), 0x00FF00u);
 }
 
+TEST_F(XiResListV2Test, AnExpressionThatDoesNotBindKeepsTheColour) {
+  Tree root = Tree::Root();
+  root.Open(1601).Name(1786, "NoSuchVariable");
+  (void)ReadList(root);
+  EXPECT_EQ(list_->selectedBackColour.Value(), XiColor::kDefault);
+}
+
 TEST_F(XiResListV2Test, UnknownListPropertiesGoToTheCommonControlProperties) {
   Tree root = Tree::Root();
   root.Open(1601).Short(1050, 33).Short(4321, 1);
