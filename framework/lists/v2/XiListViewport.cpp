@@ -253,6 +253,12 @@ void XiListRowViewportImp::LayoutRows(XiListV2Imp& list, int32_t first, int32_t 
   bottomFiller_ = XiRect(rect_.top + used, rect_.left, rect_.bottom, columns_.rightFiller.left);
 }
 
+void XiListRowViewportImp::Relayout(XiListV2Imp& list, int32_t first, int32_t last, int32_t mode) {
+  ReleaseRows(list);
+  LayoutRows(list, first, last, mode);
+  list.PurgeRows();
+}
+
 bool XiListRowViewportImp::GoToFirstRow(XiListV2Imp& list) {
   ReleaseRows(list);
   if (list.FetchFirstRow()) {
@@ -271,10 +277,8 @@ bool XiListRowViewportImp::PageUp(XiListV2Imp& list) {
     return false;
   if (firstRow_ == -1)
     return true;
-  ReleaseRows(list);
   const XiRowV2 before = list.GetRow(firstRow_);
-  LayoutRows(list, firstRow_, firstRow_ + overlap - 1, kFromBottom);
-  list.PurgeRows();
+  Relayout(list, firstRow_, firstRow_ + overlap - 1, kFromBottom);
   if (list.GetRow(firstRow_).Get() == before.Get())
     (void)ScrollRows(list, -1);
   return true;
@@ -286,13 +290,11 @@ bool XiListRowViewportImp::PageDown(XiListV2Imp& list) {
     return false;
   if (firstRow_ == -1)
     return true;
-  ReleaseRows(list);
   const int32_t last = lastRowPartial_ ? lastRow_ - 1 : lastRow_;
   int32_t first = last - overlap + 1;
   if (first == firstRow_)
     ++first;
-  LayoutRows(list, first, lastRow_, kFill);
-  list.PurgeRows();
+  Relayout(list, first, lastRow_, kFill);
   return true;
 }
 
@@ -520,9 +522,7 @@ void XiListRowViewportImp::ShowEditCell(XiListV2Imp& list) {
         used += RowSpan(list, --first);
       last = editRow_;
     }
-    ReleaseRows(list);
-    LayoutRows(list, first, last, kFill);
-    list.PurgeRows();
+    Relayout(list, first, last, kFill);
   }
   if (editColumn_ < columns_.first || editColumn_ > columns_.LastVisible(list, rect_))
     for (const XiListViewport& viewport : list.GetViewports())

@@ -120,6 +120,8 @@ public:
   int32_t GetEditColumn() const { return editColumn_; }
 
 private:
+  //! Lets the shown rows go, lays the rows out anew and purges what no viewport holds.
+  void Relayout(XiListV2Imp& list, int32_t first, int32_t last, int32_t mode);
   //! Fetches the record before the first row; true when one came.
   bool FetchAbove(XiListV2Imp& list, int32_t& oldFirst, int32_t& oldLast);
   //! Brings the edit row inside the cache, fetching a row beyond either end; false when none.
