@@ -12,4 +12,9 @@ public:
   XiSelfDrawnImp(int32_t id, const XiRect& rect);
   //! Before creation the definition's pixel rectangle; afterwards the control's rectangle, redrawn.
   void SetPixelRect(const XiRect& rect);
+
+protected:
+  //! A native scroll bar (kind 7 horizontal, 8 vertical) in the interface's native window, with the
+  //! id and the control as its application data, hidden at once unless visible; null before creation.
+  XinWindow* MakeScrollBar(int32_t id, int32_t kind, XiRect rect, bool visible);
 };

@@ -245,25 +245,6 @@ void XiHierControlImp::AssignIds(XiIdListImp& list) {
       *id = list.TakeNextId();
 }
 
-XinWindow* XiHierControlImp::MakeBar(int32_t id, int32_t kind, XiRect rect, bool visible) {
-  XinWindowDef def{};
-  def.id = id;
-  def.kind = kind;
-  def.rect = &rect;
-  def.title = "";
-  def.border = 6;
-  def.visible = 1;
-  def.enabled = 1;
-  def.parent = GetNativeWindow();
-  def.app_data = reinterpret_cast<intptr_t>(this);
-  XinWindow* bar = nullptr;
-  if (!def.parent || !XinWindowCreate(&bar, &def))
-    return nullptr;
-  if (!visible)
-    XinWindowShow(bar, 0);
-  return bar;
-}
-
 void XiHierControlImp::AttachXiObject(XI_OBJ* object) {
   XiSelfDrawnImp::AttachXiObject(object);
   const XiRect base = XiControlImp::GetRect();
@@ -273,13 +254,13 @@ void XiHierControlImp::AttachXiObject(XI_OBJ* object) {
   right_ = std::max(base.right, base.left + 1 + vw);
   const XiRect r = GetRect();
   const bool visible = IsControlVisible();
-  mainBar_ = MakeBar(mainBarId_, kVerticalBarKind,
+  mainBar_ = MakeScrollBar(mainBarId_, kVerticalBarKind,
                      XiRect(r.top + (splitAllowed_ ? 7 : 1), r.right - vw - 1, r.bottom - hh - 1, r.right - 1), visible);
   mainBarCreated_ = true;
-  secondBar_ = MakeBar(secondBarId_, kVerticalBarKind,
+  secondBar_ = MakeScrollBar(secondBarId_, kVerticalBarKind,
                        XiRect(r.top + 1, r.right - vw - 1, r.bottom - hh - 1, r.right - 1), false);
   secondBarCreated_ = true;
-  horizontalBar_ = MakeBar(horizontalBarId_, kHorizontalBarKind,
+  horizontalBar_ = MakeScrollBar(horizontalBarId_, kHorizontalBarKind,
                            XiRect(r.bottom - hh - 1, r.left + 1, r.bottom - 1, r.right - vw - 1), visible);
   horizontalBarCreated_ = true;
   horizontalBarHeight_ = horizontalBar_ ? hh : 0;

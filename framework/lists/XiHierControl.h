@@ -249,7 +249,6 @@ private:
   XiRect BaseRect();
   bool IsLive() { return GetXiObject() != nullptr; }
   bool IsControlVisible();
-  XinWindow* MakeBar(int32_t id, int32_t kind, XiRect rect, bool visible);
   void SetBar(XinWindow* bar, int32_t extent, int32_t visible, int32_t position);
   void MoveBar(XinWindow* bar, const XiRect& rect);
   void InvalidateWindowRect(const XiRect& rect);

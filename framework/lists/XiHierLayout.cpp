@@ -207,7 +207,7 @@ void XiHierControlImp::UpdateHorizontalScrollBar() {
   if (visibleWidth < contentWidth_) {
     if (!horizontalBar_ && IsLive()) {
       const XiRect r = GetRect();
-      horizontalBar_ = MakeBar(horizontalBarId_, 7, XiRect(bottom_ - hh - 1, r.left + 1, bottom_ - 1, right_ - vw - 1),
+      horizontalBar_ = MakeScrollBar(horizontalBarId_, 7, XiRect(bottom_ - hh - 1, r.left + 1, bottom_ - 1, right_ - vw - 1),
                                IsControlVisible());
       if (horizontalBar_) {
         horizontalBarCreated_ = true;
