@@ -94,7 +94,7 @@ BENCHMARK(BM_AddPointStableSort)->Unit(benchmark::kMillisecond);
 
 class BenchOwner : public XiBgOwner {
 public:
-  XiRect GetGraphRect(int32_t) const override { return XiRect(0, 0, kHeight, kWidth); }
+  XiRect GetGraphRect(int32_t) override { return XiRect(0, 0, kHeight, kWidth); }
   void SetScrollRange(int32_t, int32_t, int32_t, int32_t) override {}
   XiString GetName() const override { return "graph"; }
 };

@@ -16,7 +16,7 @@
 
 class XiBgTestOwner : public XiBgOwner {
 public:
-  XiRect GetGraphRect(int32_t) const override { return rect; }
+  XiRect GetGraphRect(int32_t) override { return rect; }
   void SetScrollRange(int32_t minimum, int32_t maximum, int32_t proportion, int32_t position) override {
     scroll = {minimum, maximum, proportion, position};
     ++scrollCalls;

@@ -1,0 +1,54 @@
+#include "graphs/kinds/XiBgKinds.h"
+
+#include "graphs/kinds/XiBgBarGraph.h"
+
+#include <array>
+
+namespace {
+
+template <class Graph>
+XiBgObject Make(XiBgOwner* owner) {
+  return XiBgObject(new Graph(owner));
+}
+
+template <class Graph>
+XiBgObject Copy(const XiBgObjectImp& graph) {
+  // The table holds this entry only for graphs of the class's own kind.
+  return XiBgObject(new Graph(static_cast<const Graph&>(graph)));
+}
+
+//! The set-up of the bar kinds: the percentages flag before the axes.
+int32_t SetUpBars(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
+  return static_cast<XiBgBarLikeImp&>(graph).Setup(window, rect, args.dataSet, args.xLabelKind, args.valuePicture,
+                                                    args.cornerText, args.datePicture, args.showPercentages,
+                                                    args.showAxes, args.titleCount);
+}
+
+constexpr int32_t kKindCodes = kBgKindCandle + 1;
+
+constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
+  std::array<XiBgKindEntry, kKindCodes> table{};
+  table[kBgKindBar] = {&Make<XiBgBarGraphImp>, &Copy<XiBgBarGraphImp>, &SetUpBars};
+  table[kBgKind3DBar] = {&Make<XiBg3DBarGraphImp>, &Copy<XiBg3DBarGraphImp>, &SetUpBars};
+  return table;
+}
+
+constexpr std::array<XiBgKindEntry, kKindCodes> kTable = MakeTable();
+
+} // namespace
+
+const XiBgKindEntry* XiBgKindEntryOf(int32_t kind) {
+  if (kind < 0 || kind >= kKindCodes || !kTable[size_t(kind)].make)
+    return nullptr;
+  return &kTable[size_t(kind)];
+}
+
+XiBgObject XiBgMakeGraphOfKind(int32_t kind, XiBgOwner* owner) {
+  const XiBgKindEntry* entry = XiBgKindEntryOf(kind);
+  return entry ? entry->make(owner) : XiBgObject();
+}
+
+XiBgObject XiBgCopyGraph(const XiBgObjectImp& graph) {
+  const XiBgKindEntry* entry = XiBgKindEntryOf(graph.GetKind());
+  return entry ? entry->copy(graph) : XiBgObject();
+}
