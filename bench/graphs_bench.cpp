@@ -10,11 +10,20 @@
 //                          bars) drawn at 1280 x 1024 at zoom 25% and 100%, in one paint bracket
 //   BM_BareBars/0 and /2   the baseline: QPainter on a 1280 x 1024 QImage filling the
 //                          same front rectangles and side and top polygons
+//   BM_ControlPageStep     page-forward actions of a graph control's scroll bar over a bar
+//                          graph of 100,000 points: each step rebuilds the labels and
+//                          rescans the whole data set for the value range
+//   BM_GraphPageStep       the same steps on the bar graph alone (the control's share is
+//                          the difference)
+//   BM_CachedRangePageStep the comparison: the same graph keeping its value range until the
+//                          data change; it draws the same pixels (checked before the run)
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "graphs/XiBgControl.h"
 #include "graphs/kinds/XiBgBarGraph.h"
+#include "host/frame/XIDC.h"
 #include "host/native/XinDraw.h"
 
 #include <QImage>
@@ -22,6 +31,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <unordered_map>
@@ -175,5 +185,141 @@ void BM_BareBars(benchmark::State& state) {
   state.counters["bars"] = double(fronts.size());
 }
 BENCHMARK(BM_BareBars)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// ---- scrolling a large graph page by page ----
+
+constexpr int kScrollPoints = 100000;
+
+XiBgDataSet ScrollData() {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int i = 0; i < kScrollPoints; ++i) {
+    XiBgDataPoint point(new XiBgDataPointImp);
+    point->SetTextLabel(XiString(("Day " + std::to_string(i)).c_str()), 10 + (i * 37) % 90, "");
+    set->AddPoint(point);
+  }
+  return set;
+}
+
+//! A bar graph that keeps its value range until its data set changes.
+class CachedRangeBarGraphImp : public XiBgBarGraphImp {
+public:
+  using XiBgBarGraphImp::XiBgBarGraphImp;
+  void ComputeValueRange() override {
+    const int32_t count = dataSet ? dataSet->GetCount() : 0;
+    if (cachedSet_ != dataSet.Get() || cachedCount_ != count) {
+      XiBgBarGraphImp::ComputeValueRange();
+      cachedSet_ = dataSet.Get();
+      cachedCount_ = count;
+      range_ = {dataMin, dataMax, scaleMin, scaleMax};
+      return;
+    }
+    dataMin = range_[0];
+    dataMax = range_[1];
+    scaleMin = range_[2];
+    scaleMax = range_[3];
+  }
+
+private:
+  const XiBgDataSetImp* cachedSet_ = nullptr;
+  int32_t cachedCount_ = -1;
+  std::array<double, 4> range_{};
+};
+
+//! A window holding a graph control of 790 x 560 pixels with a bar graph of 100,000 points.
+struct ScrollScene {
+  ScrollScene() : set(ScrollData()) {
+    itf = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100, kHeight, kWidth));
+    window = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
+    control = XiBgControl(new XiBgControlImp(50, XiRect(0, 0, 10, 10), "graph"));
+    // Inside the test frame's client area of 800 x 575 pixels.
+    control->SetPixelRect(XiRect(0, 0, 560, 790));
+    itf->AddChild(XiControl(control.Get()));
+    (void)window->Create();
+    XiFrameworkTestHost::Pump();
+    (void)control->MakeBarGraph(set, 0, "ZZZZ9", "", "", false, true, 0);
+  }
+  ~ScrollScene() {
+    control.Clear();
+    (void)window->Close(true);
+    XiFrameworkTestHost::Pump();
+  }
+  XiBgWindow Window() const { return XiBgWindow(window.Get()); }
+  //! A graph of the class set up like the control's.
+  template <class Graph>
+  XiHandle<Graph> Alone() {
+    XiHandle<Graph> graph(new Graph(control.Get()));
+    (void)graph->Setup(Window(), control->GetGraphRect(1), set, 0, "ZZZZ9", "", "", 0, 1, 0);
+    return graph;
+  }
+  //! The graph drawn into the window, as the surface shows it.
+  QImage Drawn(XiBgObjectImp& graph) {
+    XinWindow* native = window->GetNativeWindow();
+    XinWindowDrawContextGet(native)->Surface().fill(Qt::white);
+    (void)XinWindowDrawBegin(native);
+    graph.Draw(Window());
+    XinWindowDrawEnd(native);
+    return XinWindowDrawContextGet(native)->Surface().copy();
+  }
+
+  XiFrameworkTestHost host;
+  XiBgDataSet set;
+  XiHandle<XiTestInterfaceImp> itf;
+  XiHandle<XiTestWindowImp> window;
+  XiBgControl control;
+};
+
+//! One page forward, back to the start at the end, as OnScroll gives it to the graph.
+void PageStep(XiBgObjectImp& graph, const XiBgWindow& window) {
+  const int32_t page = graph.visibleCount > 1 ? graph.visibleCount - 1 : graph.visibleCount;
+  if (graph.firstVisible + graph.visibleCount >= kScrollPoints)
+    (void)graph.ScrollAndRedraw(window, 0, 0);
+  else
+    (void)graph.ScrollAndRedraw(window, page, 1);
+}
+
+void BM_ControlPageStep(benchmark::State& state) {
+  ScrollScene scene;
+  XiControlEvent page;
+  page.kind = 7;
+  page.scrollAction = 4;
+  XiControlEvent start;
+  start.kind = 7;
+  start.scrollAction = 5;
+  start.scrollPosition = 1;
+  const XiBgObjectImp& graph = *scene.control->GetGraph();
+  for (auto _ : state)
+    (void)scene.control->OnNativeControl(graph.firstVisible + graph.visibleCount >= kScrollPoints ? start : page);
+  state.counters["visible"] = graph.visibleCount;
+}
+BENCHMARK(BM_ControlPageStep)->Unit(benchmark::kMillisecond);
+
+void BM_GraphPageStep(benchmark::State& state) {
+  ScrollScene scene;
+  const XiHandle<XiBgBarGraphImp> graph = scene.Alone<XiBgBarGraphImp>();
+  const XiBgWindow window = scene.Window();
+  for (auto _ : state)
+    PageStep(*graph, window);
+  state.counters["visible"] = graph->visibleCount;
+}
+BENCHMARK(BM_GraphPageStep)->Unit(benchmark::kMillisecond);
+
+void BM_CachedRangePageStep(benchmark::State& state) {
+  ScrollScene scene;
+  const XiHandle<XiBgBarGraphImp> plain = scene.Alone<XiBgBarGraphImp>();
+  const XiHandle<CachedRangeBarGraphImp> graph = scene.Alone<CachedRangeBarGraphImp>();
+  const XiBgWindow window = scene.Window();
+  for (int i = 0; i < 7; ++i) {
+    PageStep(*plain, window);
+    PageStep(*graph, window);
+  }
+  if (scene.Drawn(*plain) != scene.Drawn(*graph)) {
+    state.SkipWithError("the cached range draws other pixels");
+    return;
+  }
+  for (auto _ : state)
+    PageStep(*graph, window);
+  state.counters["visible"] = graph->visibleCount;
+}
+BENCHMARK(BM_CachedRangePageStep)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "graphs/XiBgDraw.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
 #include "xi/XiDefs.h"
 #include "xi/XiPrefs.h"
 
@@ -137,7 +138,8 @@ void XiBgControlImp::CreateScrollBar(int32_t kind) {
 }
 
 void XiBgControlImp::DestroyScrollBar() {
-  if (scrollBar_)
+  // A bar whose window went without telling this control went with it.
+  if (scrollBar_ && XinWindowRecordAlive(scrollBar_))
     XinWindowDestroy(scrollBar_);
   scrollBar_ = nullptr;
 }

@@ -1,6 +1,8 @@
 #include "graphs/kinds/XiBgKinds.h"
 
 #include "graphs/kinds/XiBgBarGraph.h"
+#include "graphs/kinds/XiBgOverlappingBarGraph.h"
+#include "graphs/kinds/XiBgSideBySideBarGraph.h"
 
 #include <array>
 
@@ -24,12 +26,26 @@ int32_t SetUpBars(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& 
                                                     args.showAxes, args.titleCount);
 }
 
+//! The set-up of the grouped kinds: no percentages.
+int32_t SetUpGrouped(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
+  return static_cast<XiBgGroupedBarImp&>(graph).Setup(window, rect, args.dataSet, args.xLabelKind, args.valuePicture,
+                                                       args.cornerText, args.datePicture, args.showAxes,
+                                                       args.titleCount);
+}
+
 constexpr int32_t kKindCodes = kBgKindCandle + 1;
 
 constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
   std::array<XiBgKindEntry, kKindCodes> table{};
   table[kBgKindBar] = {&Make<XiBgBarGraphImp>, &Copy<XiBgBarGraphImp>, &SetUpBars};
   table[kBgKind3DBar] = {&Make<XiBg3DBarGraphImp>, &Copy<XiBg3DBarGraphImp>, &SetUpBars};
+  table[kBgKindSideBySideBar] = {&Make<XiBgSideBySideBarGraphImp>, &Copy<XiBgSideBySideBarGraphImp>, &SetUpGrouped};
+  table[kBgKind3DSideBySideBar] = {&Make<XiBg3DSideBySideBarGraphImp>, &Copy<XiBg3DSideBySideBarGraphImp>,
+                                   &SetUpGrouped};
+  table[kBgKindOverlappingBar] = {&Make<XiBgOverlappingBarGraphImp>, &Copy<XiBgOverlappingBarGraphImp>,
+                                  &SetUpGrouped};
+  table[kBgKind3DOverlappingBar] = {&Make<XiBg3DOverlappingBarGraphImp>, &Copy<XiBg3DOverlappingBarGraphImp>,
+                                    &SetUpGrouped};
   return table;
 }
 

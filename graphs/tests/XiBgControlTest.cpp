@@ -278,8 +278,18 @@ const Factory kFactories[] = {
     {"Candle", 26, [](XiBgControlImp& c, const XiBgDataSet& s) { return c.MakeCandleGraph(s, 0, "ZZ9", "", "", true, 0); }},
 };
 
-//! The kinds whose classes are built.
-bool IsBuilt(int32_t graphType) { return graphType == 7 || graphType == 8; }
+//! The kinds each graph type makes, where their classes are built (-1 elsewhere).
+int32_t BuiltKind(int32_t graphType) {
+  switch (graphType) {
+  case 7: return kBgKindBar;
+  case 8: return kBgKind3DBar;
+  case 9: return kBgKindSideBySideBar;
+  case 10: return kBgKind3DSideBySideBar;
+  case 11: return kBgKindOverlappingBar;
+  case 12: return kBgKind3DOverlappingBar;
+  default: return -1;
+  }
+}
 
 class XiBgControlFactoryTest : public XiBgControlTest, public ::testing::WithParamInterface<Factory> {};
 
@@ -291,7 +301,7 @@ TEST_P(XiBgControlFactoryTest, MakesItsTypeOrAnswersNotMadeAndChangesNothing) {
   XiBgSetupArgs args;
   args.dataSet = Points(5);
   args.valuePicture = "ZZ9";
-  if (!IsBuilt(GetParam().graphType)) {
+  if (BuiltKind(GetParam().graphType) < 0) {
     EXPECT_EQ(code, kBgNotMade);
     EXPECT_EQ(control_->GetGraph().Get(), before.Get()) << "the graph shown stays";
     EXPECT_EQ(control_->GetScrollBar(), bar) << "the scroll bar stays";
@@ -300,7 +310,7 @@ TEST_P(XiBgControlFactoryTest, MakesItsTypeOrAnswersNotMadeAndChangesNothing) {
   }
   ASSERT_EQ(code, kBgDone);
   EXPECT_NE(control_->GetGraph().Get(), before.Get());
-  EXPECT_EQ(Graph().GetKind(), GetParam().graphType == 7 ? kBgKindBar : kBgKind3DBar);
+  EXPECT_EQ(Graph().GetKind(), BuiltKind(GetParam().graphType));
   EXPECT_EQ(control_->MakeGraphOfType(GetParam().graphType, args), kBgDone);
 }
 

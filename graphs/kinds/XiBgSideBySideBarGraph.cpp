@@ -1,0 +1,181 @@
+#include "graphs/kinds/XiBgSideBySideBarGraph.h"
+
+#include "framework/app/XiWindow.h"
+#include "graphs/XiBgDraw.h"
+#include "graphs/XiBgValuePicture.h"
+
+#include <vector>
+
+int32_t XiBgGroupedBarImp::Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
+                                 int32_t labelKind, const XiString& picture, const XiString& corner,
+                                 const XiString& datePictureText, uint8_t axes, int32_t titles) {
+  return XiBgBarLikeImp::Setup(window, rect, set, labelKind, picture, corner, datePictureText, 0, axes, titles);
+}
+
+int32_t XiBgGroupedBarImp::SetDataSet(const XiBgDataSet& set) {
+  dataSet = set;
+  const int32_t n = set ? set->GetCount() : 0;
+  if (n == 0)
+    return kBgNoPoints;
+  const auto nameOf = [&](int32_t i) -> const XiString& { return set->GetPoint(i)->CategoryName(); };
+  int32_t k = 1;
+  while (k < n && nameOf(k).Compare(nameOf(0)) == 0)
+    ++k;
+  if (n % k != 0)
+    return kBgShapeMismatch;
+  categoryCount = n / k;
+  categories.RemoveAll();
+  XiBgCategory first(new XiBgCategoryImp);
+  first->Set(nameOf(0), GetPaletteColor(0), k);
+  categories.Append(first);
+  for (int32_t c = 1; c < categoryCount; ++c) {
+    const int32_t f = c * k;
+    if (nameOf(f).Compare((*categories.SlotAt(c - 1))->Name()) == 0)
+      return kBgShapeMismatch;
+    for (int32_t i = f + 1; i < f + k; ++i)
+      if (nameOf(i).Compare(nameOf(f)) != 0)
+        return kBgShapeMismatch;
+    XiBgCategory category(new XiBgCategoryImp);
+    category->Set(nameOf(f), CategoryColor(c), k);
+    categories.Append(category);
+  }
+  return kBgDone;
+}
+
+void XiBgGroupedBarImp::MeasureCategoryWidth(const XiBgWindow& window) {
+  XiDrawContext context(window);
+  if (labelFont)
+    context.SetFont(labelFont);
+  groupGap = printing ? 40 : 20;
+  const int32_t w = labelFont ? XiFontTextWidth(labelFont, "W", 1) : 0;
+  baseCategoryWidth = 4 * w * categoryCount - (categoryCount - 1) * groupGap;
+  SetXLabelGap();
+}
+
+const XiBgDataPointImp* XiBgGroupedBarImp::PointAt(int32_t s, int32_t p) const {
+  if (!dataSet || s >= categories.Count())
+    return nullptr;
+  const int32_t index = s * (*categories.SlotAt(s))->PointCount() + p + firstVisible;
+  return index >= 0 && index < dataSet->GetCount() ? dataSet->GetPoint(index).Get() : nullptr;
+}
+
+int32_t XiBgGroupedBarImp::TextOffset(int32_t s, bool threeD) const {
+  return threeD ? s * BarWidth() : int32_t(s * (double(groupWidth) / categoryCount));
+}
+
+void XiBgGroupedBarImp::DrawBarValueTexts(const XiBgWindow& window, bool threeD) {
+  XiDrawContext context(window);
+  if (!context.NeedsPaint(XiRect(headerBottom, plotLeft, plotBottom, areaRight)) || !labelFont)
+    return;
+  const XiString negative = XiString("-").Concat(valuePicture);
+  context.SetFont(labelFont);
+  int32_t leading = 0, ascent = 0, descent = 0;
+  labelFont->GetMetrics(&leading, &ascent, &descent);
+  const int32_t g = groupWidth;
+  for (int32_t p = 0; p < visibleCount; ++p) {
+    const int32_t c = CategoryX(p);
+    for (int32_t s = 0; s < categoryCount; ++s) {
+      const XiBgDataPointImp* point = PointAt(s, p);
+      if (!point || !point->GetShowValue() || (threeD && point->GetNoValue()))
+        continue;
+      const double v = point->Value();
+      int32_t y = ValueToY(v);
+      if (y == -1)
+        continue;
+      y = v > 0 ? y - descent : y + labelHeight;
+      if (y - labelHeight < headerBottom)
+        y = headerBottom + labelHeight;
+      if (y > plotBottom)
+        continue;
+      const XiString text = FormatGraphValue(v, v > 0 ? valuePicture : negative);
+      const int32_t width = XiFontTextWidth(labelFont, text.GetText(), -1);
+      const int32_t x = std::max(c - g / 2 + TextOffset(s, threeD), plotLeft);
+      if (x + width > areaRight)
+        continue;
+      context.DrawText(labelFont, XiBgPoint(x, y), text.GetText(), -1);
+    }
+  }
+}
+
+void XiBgGroupedBarImp::DrawFlatBars(const XiBgWindow& window) {
+  XiDrawContext context(window);
+  const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
+  if (!context.NeedsPaint(box))
+    return;
+  context.SetClipRect(box);
+  const int32_t mode = DrawZeroLine(context);
+  const int32_t zero = ValueToY(0);
+  const int32_t g = groupWidth, w = BarWidth();
+  for (int32_t p = 0; p < visibleCount; ++p) {
+    const int32_t c = CategoryX(p);
+    for (int32_t s = 0; s < categoryCount; ++s) {
+      SetGraphBrush(context, CategoryColor(s), 1);
+      // The flat kind draws points without value like any other.
+      const XiBgDataPointImp* point = PointAt(s, p);
+      if (!point)
+        continue;
+      const double value = point->Value();
+      const int32_t y = ValueToY(value);
+      if (y == -1)
+        continue;
+      const int32_t left = c - g / 2 + BarOffset(s), right = left + w;
+      if (mode == 1)
+        Draw3dRect(context, XiRect(y, left, plotBottom, right), 0, XiColor());
+      else if (mode == -1)
+        Draw3dRect(context, XiRect(plotTop, left, y, right), 0, XiColor());
+      else if (value > 0)
+        Draw3dRect(context, XiRect(y, left, zero, right), 0, XiColor());
+      else if (value < 0)
+        Draw3dRect(context, XiRect(zero, left, y, right), 0, XiColor());
+    }
+  }
+  context.SetClipRect(XiRect());
+}
+
+void XiBgGroupedBarImp::Draw3DBars(const XiBgWindow& window) {
+  XiDrawContext context(window);
+  const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
+  if (!context.NeedsPaint(box))
+    return;
+  const int32_t mode = DrawZeroLine(context);
+  const int32_t zero = ValueToY(0);
+  context.SetClipRect(box);
+  const int32_t g = groupWidth, w = BarWidth(), d = int32_t(0.3 * w);
+  std::vector<XiPoint> side, top;
+  for (int32_t p = 0; p < visibleCount; ++p) {
+    const int32_t c = CategoryX(p);
+    for (int32_t s = 0; s < categoryCount; ++s) {
+      const XiColor color = CategoryColor(s);
+      const XiBgDataPointImp* point = PointAt(s, p);
+      if (!point || point->GetNoValue())
+        continue;
+      const double value = point->Value();
+      const int32_t y = ValueToY(value);
+      if (y == -1 || (mode == 0 && value == 0))
+        continue;
+      const int32_t L = c - g / 2 + BarOffset(s), R = L + w, F = R - d;
+      XiRect front;
+      if (mode == 1 || (mode == 0 && value > 0)) {
+        // Growing upwards: the front's top is held on the zero line.
+        const int32_t t = std::min(y + d, zero);
+        const int32_t base = mode == 1 ? plotBottom : zero;
+        front = XiRect(t, L, base, F);
+        side = {XiBgPoint(F, base), XiBgPoint(R, base - d), XiBgPoint(R, t - d), XiBgPoint(F, t)};
+        top = {XiBgPoint(F, t), XiBgPoint(R, t - d), XiBgPoint(L + d, t - d), XiBgPoint(L, t)};
+      } else {
+        // Growing downwards from the zero line or hanging from the plot's top.
+        const int32_t t = std::max(y - d, zero);
+        const int32_t base = mode == 0 ? zero : plotTop;
+        front = XiRect(base + d, L, t + d, F);
+        side = {XiBgPoint(F, t + d), XiBgPoint(R, t), XiBgPoint(R, base), XiBgPoint(F, base + d)};
+        top = {XiBgPoint(F, base + d), XiBgPoint(R, base), XiBgPoint(L + d, base), XiBgPoint(L, base + d)};
+      }
+      SetGraphBrush(context, color, 1);
+      Draw3dRect(context, front, 0, XiColor());
+      SetGraphBrush(context, color, 3);
+      context.DrawPolygon(side);
+      context.DrawPolygon(top);
+    }
+  }
+  context.SetClipRect(XiRect());
+}
