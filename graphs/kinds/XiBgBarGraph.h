@@ -17,6 +17,12 @@ public:
   int32_t Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set, int32_t labelKind,
                 const XiString& picture, const XiString& corner, const XiString& datePictureText,
                 uint8_t percentages, uint8_t axes, int32_t titles);
+  //! The set-up of the bar-like kinds that show no percentages (grouped, stacked).
+  int32_t Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set, int32_t labelKind,
+                const XiString& picture, const XiString& corner, const XiString& datePictureText, uint8_t axes,
+                int32_t titles) {
+    return Setup(window, rect, set, labelKind, picture, corner, datePictureText, 0, axes, titles);
+  }
 
   void MeasureCategoryWidth(const XiBgWindow& window) override;
   void SetZoom(int32_t level) override;

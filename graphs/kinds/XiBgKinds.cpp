@@ -3,6 +3,7 @@
 #include "graphs/kinds/XiBgBarGraph.h"
 #include "graphs/kinds/XiBgOverlappingBarGraph.h"
 #include "graphs/kinds/XiBgSideBySideBarGraph.h"
+#include "graphs/kinds/XiBgStkBarGraph.h"
 
 #include <array>
 
@@ -26,11 +27,11 @@ int32_t SetUpBars(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& 
                                                     args.showAxes, args.titleCount);
 }
 
-//! The set-up of the grouped kinds: no percentages.
+//! The set-up of the bar-like kinds without percentages (grouped and stacked).
 int32_t SetUpGrouped(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
-  return static_cast<XiBgGroupedBarImp&>(graph).Setup(window, rect, args.dataSet, args.xLabelKind, args.valuePicture,
-                                                       args.cornerText, args.datePicture, args.showAxes,
-                                                       args.titleCount);
+  return static_cast<XiBgBarLikeImp&>(graph).Setup(window, rect, args.dataSet, args.xLabelKind, args.valuePicture,
+                                                    args.cornerText, args.datePicture, args.showAxes,
+                                                    args.titleCount);
 }
 
 constexpr int32_t kKindCodes = kBgKindCandle + 1;
@@ -42,6 +43,8 @@ constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
   table[kBgKindSideBySideBar] = {&Make<XiBgSideBySideBarGraphImp>, &Copy<XiBgSideBySideBarGraphImp>, &SetUpGrouped};
   table[kBgKind3DSideBySideBar] = {&Make<XiBg3DSideBySideBarGraphImp>, &Copy<XiBg3DSideBySideBarGraphImp>,
                                    &SetUpGrouped};
+  table[kBgKindStkBar] = {&Make<XiBgStkBarGraphImp>, &Copy<XiBgStkBarGraphImp>, &SetUpGrouped};
+  table[kBgKind3DStkBar] = {&Make<XiBg3DStkBarGraphImp>, &Copy<XiBg3DStkBarGraphImp>, &SetUpGrouped};
   table[kBgKindOverlappingBar] = {&Make<XiBgOverlappingBarGraphImp>, &Copy<XiBgOverlappingBarGraphImp>,
                                   &SetUpGrouped};
   table[kBgKind3DOverlappingBar] = {&Make<XiBg3DOverlappingBarGraphImp>, &Copy<XiBg3DOverlappingBarGraphImp>,

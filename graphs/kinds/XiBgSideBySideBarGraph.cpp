@@ -6,12 +6,6 @@
 
 #include <vector>
 
-int32_t XiBgGroupedBarImp::Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
-                                 int32_t labelKind, const XiString& picture, const XiString& corner,
-                                 const XiString& datePictureText, uint8_t axes, int32_t titles) {
-  return XiBgBarLikeImp::Setup(window, rect, set, labelKind, picture, corner, datePictureText, 0, axes, titles);
-}
-
 int32_t XiBgGroupedBarImp::SetDataSet(const XiBgDataSet& set) {
   dataSet = set;
   const int32_t n = set ? set->GetCount() : 0;

@@ -13,10 +13,6 @@ public:
   XiBgGroupedBarImp(int32_t kind, XiBgOwner* owner) : XiBgBarLikeImp(kind, owner) {}
   XiBgGroupedBarImp(const XiBgObjectImp& other) : XiBgBarLikeImp(other) {}
 
-  //! The grouped kinds' set-up: no percentages.
-  int32_t Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set, int32_t labelKind,
-                const XiString& picture, const XiString& corner, const XiString& datePictureText, uint8_t axes,
-                int32_t titles);
   //! Cuts the points into categories as long as the first: 3 no points, 2 when they do not cut evenly,
   //! a category's points carry other names or two neighbouring categories carry the same name.
   int32_t SetDataSet(const XiBgDataSet& set) override;

@@ -287,6 +287,8 @@ int32_t BuiltKind(int32_t graphType) {
   case 10: return kBgKind3DSideBySideBar;
   case 11: return kBgKindOverlappingBar;
   case 12: return kBgKind3DOverlappingBar;
+  case 13: return kBgKindStkBar;
+  case 14: return kBgKind3DStkBar;
   default: return -1;
   }
 }
