@@ -1,6 +1,7 @@
 #include "graphs/kinds/XiBgKinds.h"
 
 #include "graphs/kinds/XiBgBarGraph.h"
+#include "graphs/kinds/XiBgCandleGraph.h"
 #include "graphs/kinds/XiBgOverlappingBarGraph.h"
 #include "graphs/kinds/XiBgSideBySideBarGraph.h"
 #include "graphs/kinds/XiBgStkBarGraph.h"
@@ -27,7 +28,7 @@ int32_t SetUpBars(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& 
                                                     args.showAxes, args.titleCount);
 }
 
-//! The set-up of the bar-like kinds without percentages (grouped and stacked).
+//! The set-up of the bar-like kinds without percentages (grouped, stacked and the candle).
 int32_t SetUpGrouped(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
   return static_cast<XiBgBarLikeImp&>(graph).Setup(window, rect, args.dataSet, args.xLabelKind, args.valuePicture,
                                                     args.cornerText, args.datePicture, args.showAxes,
@@ -49,6 +50,7 @@ constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
                                   &SetUpGrouped};
   table[kBgKind3DOverlappingBar] = {&Make<XiBg3DOverlappingBarGraphImp>, &Copy<XiBg3DOverlappingBarGraphImp>,
                                     &SetUpGrouped};
+  table[kBgKindCandle] = {&Make<XiBgCandleGraphImp>, &Copy<XiBgCandleGraphImp>, &SetUpGrouped};
   return table;
 }
 

@@ -289,6 +289,7 @@ int32_t BuiltKind(int32_t graphType) {
   case 12: return kBgKind3DOverlappingBar;
   case 13: return kBgKindStkBar;
   case 14: return kBgKind3DStkBar;
+  case 26: return kBgKindCandle;
   default: return -1;
   }
 }

@@ -7,11 +7,13 @@
 
 #include "graphs/XiBgControl.h"
 #include "graphs/kinds/XiBgOverlappingBarGraph.h"
+#include "framework/control/XiDrawContext.h"
 #include "graphs/tests/XiBgGraphTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xibgsidebysidebargraphtest {

@@ -4,10 +4,12 @@
 // once per bar, points without value and the value texts' colour.
 #include "graphs/kinds/XiBgStkBarGraph.h"
 
+#include "framework/control/XiDrawContext.h"
 #include "graphs/tests/XiBgGraphTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
