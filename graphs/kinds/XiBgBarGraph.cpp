@@ -26,7 +26,7 @@ int32_t XiBgBarLikeImp::Setup(const XiBgWindow& window, const XiRect& rect, cons
   ComputeYLabelChars();
   MeasureCategoryWidth(window);
   SetZoom(2);
-  return RebuildLabelsAndScale(true);
+  return RebuildLabelsAndScale(ScalesOnlyWithPositions());
 }
 
 int32_t XiBgBarLikeImp::SetSingleSeries(const XiBgDataSet& set, bool oneNameOnly) {

@@ -42,6 +42,8 @@ public:
   int32_t groupWidth = 0;
 
 protected:
+  //! The vertical kinds lay out no scale while no position is visible; the horizontal ones do.
+  virtual bool ScalesOnlyWithPositions() const { return true; }
   //! One series: the category is named after point 0, coloured palette entry 0; 3, 6 or 7 on failure.
   int32_t SetSingleSeries(const XiBgDataSet& set, bool oneNameOnly);
   //! The zero line in the axis pen when the values are mixed, then the outline pen; the sign mode.

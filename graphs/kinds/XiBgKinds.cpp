@@ -2,6 +2,7 @@
 
 #include "graphs/kinds/XiBgBarGraph.h"
 #include "graphs/kinds/XiBgCandleGraph.h"
+#include "graphs/kinds/XiBgHorzBarGraph.h"
 #include "graphs/kinds/XiBgOverlappingBarGraph.h"
 #include "graphs/kinds/XiBgSideBySideBarGraph.h"
 #include "graphs/kinds/XiBgStkBarGraph.h"
@@ -50,6 +51,8 @@ constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
                                   &SetUpGrouped};
   table[kBgKind3DOverlappingBar] = {&Make<XiBg3DOverlappingBarGraphImp>, &Copy<XiBg3DOverlappingBarGraphImp>,
                                     &SetUpGrouped};
+  table[kBgKindHorzBar] = {&Make<XiBgHorzBarGraphImp>, &Copy<XiBgHorzBarGraphImp>, &SetUpBars};
+  table[kBgKind3DHorzBar] = {&Make<XiBg3DHorzBarGraphImp>, &Copy<XiBg3DHorzBarGraphImp>, &SetUpBars};
   table[kBgKindCandle] = {&Make<XiBgCandleGraphImp>, &Copy<XiBgCandleGraphImp>, &SetUpGrouped};
   return table;
 }

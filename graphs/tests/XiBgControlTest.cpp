@@ -289,6 +289,8 @@ int32_t BuiltKind(int32_t graphType) {
   case 12: return kBgKind3DOverlappingBar;
   case 13: return kBgKindStkBar;
   case 14: return kBgKind3DStkBar;
+  case 15: return kBgKindHorzBar;
+  case 16: return kBgKind3DHorzBar;
   case 26: return kBgKindCandle;
   default: return -1;
   }
