@@ -28,20 +28,6 @@ enum ScrollAction : int32_t { kLineBack = 1, kLineForward = 2, kPageBack = 3, kP
 int32_t HorizontalBarHeight() { return int32_t(xi_get_pref(XI_PREF_HSCROLL_HEIGHT)); }
 int32_t VerticalBarWidth() { return int32_t(xi_get_pref(XI_PREF_VSCROLL_WIDTH)); }
 
-bool ScrollsVertically(int32_t kind) {
-  switch (kind) {
-  case kBgKindHorzBar:
-  case kBgKind3DHorzBar:
-  case kBgKindHorzSideBySideBar:
-  case kBgKind3DHorzSideBySideBar:
-  case kBgKindStkHrzBar:
-  case kBgKind3DStkHrzBar:
-  case kBgKindOverlappingHorzBar:
-  case kBgKind3DOverlappingHorzBar: return true;
-  default: return false;
-  }
-}
-
 //! The self-drawn definition's rectangles (form units, pixels), null for any other definition.
 XI_SELF_DRAWN_DEF* SelfDrawnOf(XI_OBJ_DEF* definition) {
   return definition && definition->type == XIT_SELF_DRAWN ? static_cast<XI_SELF_DRAWN_DEF*>(definition->v)
@@ -92,7 +78,7 @@ XiRect XiBgControlImp::GetGraphRect(int32_t mode) {
   rect.right = pixelRight_;
   if (mode == 3)
     mode = !graph_                                                             ? 0
-           : ScrollsVertically(graph_->GetKind())                              ? 2
+           : XiBgIsHorizontalKind(graph_->GetKind())                              ? 2
            : graph_->GetKind() == kBgKindPie || graph_->GetKind() == kBgKind3DPie ? 0
                                                                                : 1;
   if (mode == 1)

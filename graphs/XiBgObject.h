@@ -77,6 +77,21 @@ enum XiBgKind : int32_t {
   kBgKindCandle = 25,
 };
 
+//! The kinds whose positions run down the left side and whose values grow to the right.
+inline bool XiBgIsHorizontalKind(int32_t kind) {
+  switch (kind) {
+  case kBgKindHorzBar:
+  case kBgKind3DHorzBar:
+  case kBgKindHorzSideBySideBar:
+  case kBgKind3DHorzSideBySideBar:
+  case kBgKindStkHrzBar:
+  case kBgKind3DStkHrzBar:
+  case kBgKindOverlappingHorzBar:
+  case kBgKind3DOverlappingHorzBar: return true;
+  default: return false;
+  }
+}
+
 class XiBgObjectImp : public XiImp {
   XI_ROOT_IDENTITY(XiBgObjectImp)
 public:

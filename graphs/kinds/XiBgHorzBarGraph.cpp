@@ -11,7 +11,7 @@ namespace {
 
 //! The value texts of the horizontal bars: after the bar's end (before it for negatives), kept 10
 //! pixels inside the plot's right; the 3-D bars test the band from the header down.
-void DrawHorzBarValueTexts(const XiBgHorzBarLikeImp& graph, const XiBgWindow& window, int32_t top) {
+void DrawHorzBarValueTexts(const XiBgBarLikeImp& graph, const XiBgWindow& window, int32_t top) {
   XiDrawContext context(window);
   if (!context.NeedsPaint(XiRect(top, graph.plotLeft, graph.plotBottom, graph.areaRight)) || !graph.labelFont ||
       !graph.dataSet)
@@ -53,7 +53,7 @@ void DrawHorzBarValueTexts(const XiBgHorzBarLikeImp& graph, const XiBgWindow& wi
 
 // ---- the horizontal layout ----
 
-int32_t XiBgHorzBarLikeImp::ValueToX(double value) const {
+int32_t XiBgBarLikeImp::ValueToX(double value) const {
   if (scaleMin == scaleMax)
     return -1;
   const int32_t left = plotLeft + 2;
@@ -63,13 +63,15 @@ int32_t XiBgHorzBarLikeImp::ValueToX(double value) const {
   return left + int32_t(std::clamp(column, -1e9, 1e9));
 }
 
-int32_t XiBgHorzBarLikeImp::CategoryCenterY(int32_t index) const {
+int32_t XiBgBarLikeImp::CategoryCenterY(int32_t index) const {
   if (index >= visibleCount)
     return -1;
   return plotTop + index * categoryWidth + categoryWidth / 2;
 }
 
-int32_t XiBgHorzBarLikeImp::Resize(const XiBgWindow& window) {
+int32_t XiBgBarLikeImp::Resize(const XiBgWindow& window) {
+  if (!IsHorizontal())
+    return XiBgObjectImp::Resize(window);
   if (owner)
     graphRect = owner->GetGraphRect(2);
   SetZoom(zoomLevel);
@@ -79,7 +81,11 @@ int32_t XiBgHorzBarLikeImp::Resize(const XiBgWindow& window) {
   return kBgDone;
 }
 
-void XiBgHorzBarLikeImp::ComputeScaleStep() {
+void XiBgBarLikeImp::ComputeScaleStep() {
+  if (!IsHorizontal()) {
+    XiBgObjectImp::ComputeScaleStep();
+    return;
+  }
   const int32_t room = (areaRight - 10) - (plotLeft + 2);
   const int32_t perLabel = valuePicture.GetLength() * labelDigitWidth + yLabelSpacing;
   // Without a picture or room no label fits, rather than dividing by nothing.
@@ -95,23 +101,33 @@ void XiBgHorzBarLikeImp::ComputeScaleStep() {
   scaleMin = k * scaleStep;
 }
 
-XiString XiBgHorzBarLikeImp::HorizontalLabel(const XiBgDataPointImp& point, const XiString& previous) const {
+XiString XiBgBarLikeImp::HorizontalLabel(const XiBgDataPointImp& point, const XiString& previous) const {
   return xLabelKind >= 0 && xLabelKind <= 2 ? PointLabel(point) : previous;
 }
 
-int32_t XiBgHorzBarLikeImp::ComputeYLabelChars() {
+int32_t XiBgBarLikeImp::ComputeYLabelChars() {
+  if (!IsHorizontal())
+    return XiBgObjectImp::ComputeYLabelChars();
+  // The side-by-side and stacked kinds measure the first series' points that have a value, the others
+  // every point.
+  const bool firstSeries = kind == kBgKindHorzSideBySideBar || kind == kBgKind3DHorzSideBySideBar ||
+                           IsHorizontalStacked();
   yLabelChars = 0;
   XiString text;
-  const int32_t count = dataSet ? dataSet->GetCount() : 0;
+  const int32_t all = dataSet ? dataSet->GetCount() : 0;
+  const int32_t count = firstSeries ? std::min(all, FirstCategoryCount()) : all;
   for (int32_t i = 0; i < count; ++i) {
-    text = HorizontalLabel(*dataSet->GetPoint(i), text);
+    const XiBgDataPointImp& point = *dataSet->GetPoint(i);
+    if (firstSeries && point.GetNoValue())
+      continue;
+    text = HorizontalLabel(point, text);
     yLabelChars = std::max(yLabelChars, text.GetLength());
   }
   yLabelChars = std::min(yLabelChars, 10);
   return yLabelChars;
 }
 
-void XiBgHorzBarLikeImp::BuildYLabels() {
+void XiBgBarLikeImp::HorizontalYLabels() {
   yLabels.RemoveAll();
   if (categoryCount == 0 || visibleCount == 0)
     return;
@@ -144,7 +160,11 @@ void XiBgHorzBarLikeImp::BuildYLabels() {
   }
 }
 
-void XiBgHorzBarLikeImp::BuildXLabels() {
+void XiBgBarLikeImp::BuildXLabels() {
+  if (!IsHorizontal()) {
+    XiBgObjectImp::BuildXLabels();
+    return;
+  }
   xLabels.RemoveAll();
   const int32_t count = dataSet ? dataSet->GetCount() : 0;
   XiString text;
@@ -156,14 +176,16 @@ void XiBgHorzBarLikeImp::BuildXLabels() {
   }
 }
 
-void XiBgHorzBarLikeImp::ComputeVisibleCount() {
+void XiBgBarLikeImp::HorizontalVisibleCount() {
   int32_t top = graphRect.top + labelHeight;
   if (titleCount == 1)
     top += titleHeight + 6;
   else if (titleCount == 2)
     top += titleHeight + subtitleHeight + 12;
-  const int32_t bottom =
-      graphRect.bottom - (axisTitleHeight + legendHeight + 6 + labelHeight + 6 + xLabelGap + 5);
+  int32_t bottom = graphRect.bottom - (axisTitleHeight + legendHeight + 6 + labelHeight + 6 + xLabelGap + 5);
+  // The stacked kinds keep a legend row free as well.
+  if (IsHorizontalStacked() && categoryCount > 1)
+    bottom -= legendHeight + 6;
   firstVisible = 0;
   // A band narrower than a pixel (a zoom factor of 0) shows nothing rather than dividing by zero.
   visibleCount = categoryWidth > 0 ? std::max(0, (bottom - top) / categoryWidth) : 0;
@@ -174,7 +196,7 @@ void XiBgHorzBarLikeImp::ComputeVisibleCount() {
     owner->SetScrollRange(1, total, visibleCount, firstVisible + 1);
 }
 
-void XiBgHorzBarLikeImp::DrawYAxisTitleAtBottom(const XiBgWindow& window) {
+void XiBgBarLikeImp::DrawYAxisTitleAtBottom(const XiBgWindow& window) {
   XiDrawContext context(window);
   const XiRect box(xTitleTop, plotLeft, areaBottom, areaRight);
   if (!context.NeedsPaint(box) || !axisTitleFont)
@@ -189,7 +211,7 @@ void XiBgHorzBarLikeImp::DrawYAxisTitleAtBottom(const XiBgWindow& window) {
   context.SetClipRect(graphRect);
 }
 
-void XiBgHorzBarLikeImp::DrawXAxisTitleAtLeft(const XiBgWindow& window) {
+void XiBgBarLikeImp::DrawXAxisTitleAtLeft(const XiBgWindow& window) {
   XiDrawContext context(window);
   if (!context.NeedsPaint(XiRect(headerBottom, areaLeft, plotBottom, yLabelLeft)) || !axisTitleFont)
     return;
@@ -206,23 +228,42 @@ void XiBgHorzBarLikeImp::DrawXAxisTitleAtLeft(const XiBgWindow& window) {
   context.SetClipRect(graphRect);
 }
 
-void XiBgHorzBarLikeImp::DrawDecorations(const XiBgWindow& window) {
+void XiBgBarLikeImp::DrawDecorations(const XiBgWindow& window) {
+  if (!IsHorizontal()) {
+    XiBgObjectImp::DrawDecorations(window);
+    return;
+  }
+  // The stacked kinds draw their titles first, the others the axis titles.
+  const bool stacked = IsHorizontalStacked();
+  if (stacked) {
+    DrawTitle(window);
+    DrawSubtitle(window);
+    DrawLogo(window);
+  }
   DrawYAxisTitleAtBottom(window);
   DrawXAxisTitleAtLeft(window);
-  if (HasLegend())
+  if (HasSeries())
     DrawLegend(window);
-  DrawTitle(window);
-  DrawSubtitle(window);
-  DrawLogo(window);
+  if (!stacked) {
+    DrawTitle(window);
+    DrawSubtitle(window);
+    DrawLogo(window);
+  }
   DrawCornerText(window);
   DrawZoomText(window);
 }
 
-void XiBgHorzBarLikeImp::DrawYLabels(const XiBgWindow& window) {
+void XiBgBarLikeImp::DrawYLabels(const XiBgWindow& window) {
+  if (!IsHorizontal()) {
+    XiBgObjectImp::DrawYLabels(window);
+    return;
+  }
   XiDrawContext context(window);
-  const int32_t top = HasLegend() ? xLabelLine3Top : legendTop;
-  const int32_t reference = HasLegend() ? legendTop : xTitleTop;
-  if (!context.NeedsPaint(XiRect(top, plotLeft, reference, areaRight)) || !labelFont)
+  const int32_t top = HasSeries() ? xLabelLine3Top : legendTop;
+  const int32_t reference = HasSeries() ? legendTop : xTitleTop;
+  // The flat overlapping and the stacked kinds draw their value labels without asking.
+  const bool always = kind == kBgKindOverlappingHorzBar || IsHorizontalStacked();
+  if ((!always && !context.NeedsPaint(XiRect(top, plotLeft, reference, areaRight))) || !labelFont)
     return;
   context.SetFont(labelFont);
   const int32_t baseline = reference - GraphDescent(labelFont) - 1;
@@ -239,7 +280,7 @@ void XiBgHorzBarLikeImp::DrawYLabels(const XiBgWindow& window) {
   DrawStripe(context, count + 1, XiRect(plotBottom, x0, xLabelTop, areaRight - 12));
 }
 
-void XiBgHorzBarLikeImp::DrawXLabels(const XiBgWindow& window) {
+void XiBgBarLikeImp::HorizontalDrawXLabels(const XiBgWindow& window) {
   XiDrawContext context(window);
   if (!context.NeedsPaint(XiRect(plotTop, yLabelLeft, plotBottom, plotLeft)) || !labelFont)
     return;
@@ -255,7 +296,7 @@ void XiBgHorzBarLikeImp::DrawXLabels(const XiBgWindow& window) {
   }
 }
 
-void XiBgHorzBarLikeImp::DrawGrid(const XiBgWindow& window) {
+void XiBgBarLikeImp::HorizontalGrid(const XiBgWindow& window) {
   XiDrawContext context(window);
   const int32_t step = zoomLevel == 0 ? 4 : zoomLevel == 1 ? 2 : 1;
   SetGraphPen(context, gridColor, 1);
@@ -280,17 +321,6 @@ void XiBgHorzBarLikeImp::DrawGrid(const XiBgWindow& window) {
   SetGraphPen(context, axisColor, 1);
 }
 
-int32_t XiBgHorzBarLikeImp::DrawVerticalZeroLine(XiDrawContext& context) const {
-  const int32_t mode = SignMode();
-  if (mode == 0) {
-    const int32_t zero = ValueToX(0);
-    SetGraphPen(context, axisColor, 1);
-    GraphLine(context, zero, plotTop, zero, plotBottom);
-  }
-  SetGraphPen(context, outlineColor, 1);
-  return mode;
-}
-
 // ---- horizontal bars ----
 
 void XiBgHorzBarGraphImp::DrawValues(const XiBgWindow& window) {
@@ -298,7 +328,7 @@ void XiBgHorzBarGraphImp::DrawValues(const XiBgWindow& window) {
   const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
   if (!context.NeedsPaint(box) || !dataSet)
     return;
-  const int32_t mode = DrawVerticalZeroLine(context);
+  const int32_t mode = DrawZeroLine(context);
   const int32_t zero = ValueToX(0);
   SetGraphBrush(context, GetPaletteColor(0), 1);
   context.SetClipRect(box);
@@ -333,7 +363,7 @@ void XiBg3DHorzBarGraphImp::ComputeScaleStep() {
     else
       scaleMin = 0;
   }
-  XiBgHorzBarLikeImp::ComputeScaleStep();
+  XiBgBarLikeImp::ComputeScaleStep();
 }
 
 void XiBg3DHorzBarGraphImp::DrawValues(const XiBgWindow& window) {
@@ -341,7 +371,7 @@ void XiBg3DHorzBarGraphImp::DrawValues(const XiBgWindow& window) {
   const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
   if (!context.NeedsPaint(box) || !dataSet)
     return;
-  const int32_t mode = DrawVerticalZeroLine(context);
+  const int32_t mode = DrawZeroLine(context);
   const int32_t z = ValueToX(0);
   context.SetClipRect(box);
   const XiColor color = GetPaletteColor(0);
