@@ -45,6 +45,14 @@ constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
   table[kBgKindSideBySideBar] = {&Make<XiBgSideBySideBarGraphImp>, &Copy<XiBgSideBySideBarGraphImp>, &SetUpGrouped};
   table[kBgKind3DSideBySideBar] = {&Make<XiBg3DSideBySideBarGraphImp>, &Copy<XiBg3DSideBySideBarGraphImp>,
                                    &SetUpGrouped};
+  table[kBgKindHorzSideBySideBar] = {&Make<XiBgHorzSideBySideBarGraphImp>, &Copy<XiBgHorzSideBySideBarGraphImp>,
+                                     &SetUpGrouped};
+  table[kBgKind3DHorzSideBySideBar] = {&Make<XiBg3DHorzSideBySideBarGraphImp>,
+                                       &Copy<XiBg3DHorzSideBySideBarGraphImp>, &SetUpGrouped};
+  table[kBgKindOverlappingHorzBar] = {&Make<XiBgOverlappingHorzBarGraphImp>, &Copy<XiBgOverlappingHorzBarGraphImp>,
+                                      &SetUpGrouped};
+  table[kBgKind3DOverlappingHorzBar] = {&Make<XiBg3DOverlappingHorzBarGraphImp>,
+                                        &Copy<XiBg3DOverlappingHorzBarGraphImp>, &SetUpGrouped};
   table[kBgKindStkBar] = {&Make<XiBgStkBarGraphImp>, &Copy<XiBgStkBarGraphImp>, &SetUpGrouped};
   table[kBgKind3DStkBar] = {&Make<XiBg3DStkBarGraphImp>, &Copy<XiBg3DStkBarGraphImp>, &SetUpGrouped};
   table[kBgKindOverlappingBar] = {&Make<XiBgOverlappingBarGraphImp>, &Copy<XiBgOverlappingBarGraphImp>,

@@ -1,4 +1,4 @@
-// Overlapping bar graphs, flat and three-dimensional: the grouped bars of a
+// Overlapping bar graphs, flat and three-dimensional, vertical and horizontal: the grouped bars of a
 // position overlap, each later category moved by about three quarters of a
 // bar width and drawn over the one before.
 #pragma once
@@ -31,6 +31,26 @@ public:
   explicit XiBg3DOverlappingBarGraphImp(XiBgOwner* owner)
       : XiBgOverlappingBarLikeImp(kBgKind3DOverlappingBar, owner) {}
   XiBg3DOverlappingBarGraphImp(const XiBg3DOverlappingBarGraphImp& other)
+      : XiBgOverlappingBarLikeImp(static_cast<const XiBgObjectImp&>(other)) {}
+  void DrawValues(const XiBgWindow& window) override { Draw3DBars(window); }
+  void DrawValueTexts(const XiBgWindow& window) override { DrawBarValueTexts(window, true); }
+};
+
+class XiBgOverlappingHorzBarGraphImp : public XiBgOverlappingBarLikeImp {
+public:
+  explicit XiBgOverlappingHorzBarGraphImp(XiBgOwner* owner)
+      : XiBgOverlappingBarLikeImp(kBgKindOverlappingHorzBar, owner) {}
+  XiBgOverlappingHorzBarGraphImp(const XiBgOverlappingHorzBarGraphImp& other)
+      : XiBgOverlappingBarLikeImp(static_cast<const XiBgObjectImp&>(other)) {}
+  void DrawValues(const XiBgWindow& window) override { DrawFlatBars(window); }
+  void DrawValueTexts(const XiBgWindow& window) override { DrawBarValueTexts(window, false); }
+};
+
+class XiBg3DOverlappingHorzBarGraphImp : public XiBgOverlappingBarLikeImp {
+public:
+  explicit XiBg3DOverlappingHorzBarGraphImp(XiBgOwner* owner)
+      : XiBgOverlappingBarLikeImp(kBgKind3DOverlappingHorzBar, owner) {}
+  XiBg3DOverlappingHorzBarGraphImp(const XiBg3DOverlappingHorzBarGraphImp& other)
       : XiBgOverlappingBarLikeImp(static_cast<const XiBgObjectImp&>(other)) {}
   void DrawValues(const XiBgWindow& window) override { Draw3DBars(window); }
   void DrawValueTexts(const XiBgWindow& window) override { DrawBarValueTexts(window, true); }

@@ -11,6 +11,9 @@ int32_t XiBgGroupedBarImp::SetDataSet(const XiBgDataSet& set) {
   const int32_t n = set ? set->GetCount() : 0;
   if (n == 0)
     return kBgNoPoints;
+  // The horizontal kinds refuse a single point.
+  if (n == 1 && IsHorizontal())
+    return kBgTooFewPoints;
   const auto nameOf = [&](int32_t i) -> const XiString& { return set->GetPoint(i)->CategoryName(); };
   int32_t k = 1;
   while (k < n && nameOf(k).Compare(nameOf(0)) == 0)
@@ -58,6 +61,10 @@ int32_t XiBgGroupedBarImp::TextOffset(int32_t s, bool threeD) const {
 }
 
 void XiBgGroupedBarImp::DrawBarValueTexts(const XiBgWindow& window, bool threeD) {
+  if (IsHorizontal()) {
+    HorizontalValueTexts(window);
+    return;
+  }
   XiDrawContext context(window);
   if (!context.NeedsPaint(XiRect(headerBottom, plotLeft, plotBottom, areaRight)) || !labelFont)
     return;
@@ -92,6 +99,10 @@ void XiBgGroupedBarImp::DrawBarValueTexts(const XiBgWindow& window, bool threeD)
 }
 
 void XiBgGroupedBarImp::DrawFlatBars(const XiBgWindow& window) {
+  if (IsHorizontal()) {
+    HorizontalFlatBars(window);
+    return;
+  }
   XiDrawContext context(window);
   const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
   if (!context.NeedsPaint(box))
@@ -127,6 +138,10 @@ void XiBgGroupedBarImp::DrawFlatBars(const XiBgWindow& window) {
 }
 
 void XiBgGroupedBarImp::Draw3DBars(const XiBgWindow& window) {
+  if (IsHorizontal()) {
+    Horizontal3DBars(window);
+    return;
+  }
   XiDrawContext context(window);
   const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
   if (!context.NeedsPaint(box))
@@ -169,6 +184,121 @@ void XiBgGroupedBarImp::Draw3DBars(const XiBgWindow& window) {
       SetGraphBrush(context, color, 3);
       context.DrawPolygon(side);
       context.DrawPolygon(top);
+    }
+  }
+  context.SetClipRect(XiRect());
+}
+
+// ---- the horizontal kinds: category 0 lowest in each group, values to the right ----
+
+void XiBgGroupedBarImp::HorizontalValueTexts(const XiBgWindow& window) {
+  XiDrawContext context(window);
+  if (!context.NeedsPaint(XiRect(headerBottom, plotLeft, plotBottom, areaRight)) || !labelFont || !dataSet)
+    return;
+  const XiString negative = XiString("-").Concat(valuePicture);
+  context.SetFont(labelFont);
+  const int32_t g = groupWidth, w = BarWidth(), k = FirstCategoryCount();
+  for (int32_t p = 0; p < visibleCount; ++p) {
+    const int32_t c = CategoryX(p);
+    for (int32_t s = 0; s < categoryCount; ++s) {
+      // Every category's point is found by the first category's length; points without value get texts.
+      const int32_t index = s * k + p + firstVisible;
+      if (index >= dataSet->GetCount())
+        continue;
+      const XiBgDataPointImp& point = *dataSet->GetPoint(index);
+      if (!point.GetShowValue())
+        continue;
+      const double v = point.Value();
+      const XiString text = FormatGraphValue(v, v > 0 ? valuePicture : negative);
+      const int32_t width = XiFontTextWidth(labelFont, text.GetText(), -1);
+      int32_t x = ValueToX(v);
+      if (v < 0)
+        x -= width + 1;
+      if (x + width > areaRight - 10)
+        x = areaRight - 10 - width;
+      if (x < plotLeft)
+        continue;
+      const int32_t bottom = c + g / 2 - BarOffset(s);
+      context.DrawText(labelFont, XiBgPoint(x, bottom - w / 2 + labelHeight / 2 - 3), text.GetText(), -1);
+    }
+  }
+}
+
+void XiBgGroupedBarImp::HorizontalFlatBars(const XiBgWindow& window) {
+  XiDrawContext context(window);
+  const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
+  if (!context.NeedsPaint(box))
+    return;
+  context.SetClipRect(box);
+  const int32_t mode = DrawZeroLine(context);
+  const int32_t zero = ValueToX(0);
+  const int32_t g = groupWidth, w = BarWidth();
+  for (int32_t p = 0; p < visibleCount; ++p) {
+    const int32_t c = CategoryX(p);
+    for (int32_t s = 0; s < categoryCount; ++s) {
+      SetGraphBrush(context, CategoryColor(s), 1);
+      const XiBgDataPointImp* point = PointAt(s, p);
+      if (!point || point->GetNoValue())
+        continue;
+      const double value = point->Value();
+      const int32_t x = ValueToX(value);
+      if (x == -1)
+        continue;
+      const int32_t bottom = c + g / 2 - BarOffset(s), top = bottom - w;
+      if (mode == 1)
+        Draw3dRect(context, XiRect(top, plotLeft, bottom, x), 0, XiColor());
+      else if (mode == -1)
+        Draw3dRect(context, XiRect(top, x, bottom, areaRight - 10), 0, XiColor());
+      else if (value > 0)
+        Draw3dRect(context, XiRect(top, zero, bottom, x), 0, XiColor());
+      else if (value < 0)
+        Draw3dRect(context, XiRect(top, x, bottom, zero), 0, XiColor());
+    }
+  }
+  context.SetClipRect(XiRect());
+}
+
+void XiBgGroupedBarImp::Horizontal3DBars(const XiBgWindow& window) {
+  XiDrawContext context(window);
+  const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
+  if (!context.NeedsPaint(box))
+    return;
+  const int32_t mode = DrawZeroLine(context);
+  const int32_t x0 = ValueToX(0);
+  context.SetClipRect(box);
+  const int32_t g = groupWidth, w = BarWidth(), d = int32_t(0.3 * w);
+  std::vector<XiPoint> top, end;
+  for (int32_t p = 0; p < visibleCount; ++p) {
+    const int32_t c = CategoryX(p);
+    for (int32_t s = 0; s < categoryCount; ++s) {
+      const XiColor color = CategoryColor(s);
+      const XiBgDataPointImp* point = PointAt(s, p);
+      if (!point || point->GetNoValue())
+        continue;
+      const double value = point->Value();
+      const int32_t x = ValueToX(value);
+      if (x == -1 || (mode == 0 && value == 0))
+        continue;
+      const int32_t B = c + g / 2 - BarOffset(s), T = B - w, U = T + d;
+      XiRect front;
+      if (mode == 1 || (mode == 0 && value > 0)) {
+        // To the right from the plot's left or the zero column; the faces end at the value.
+        const int32_t xr = x - d, base = mode == 1 ? plotLeft : x0;
+        front = XiRect(U, base, B, xr);
+        top = {XiBgPoint(base, U), XiBgPoint(base + d, T), XiBgPoint(xr + d, T), XiBgPoint(xr, U)};
+        end = {XiBgPoint(xr + d, T), XiBgPoint(xr, U), XiBgPoint(xr, B), XiBgPoint(xr + d, B - d)};
+      } else {
+        // To the left of the zero column, or from the value to the plot's right in negative ranges.
+        const int32_t xr = x + d, stop = mode == 0 ? x0 : areaRight;
+        front = XiRect(U, xr, B, mode == 0 ? x0 - d : areaRight - 10 - d);
+        top = {XiBgPoint(xr, U), XiBgPoint(xr + d, T), XiBgPoint(stop, T), XiBgPoint(stop - d, U)};
+        end = {XiBgPoint(stop - d, U), XiBgPoint(stop, T), XiBgPoint(stop, B - d), XiBgPoint(stop - d, B)};
+      }
+      SetGraphBrush(context, color, 1);
+      Draw3dRect(context, front, 0, XiColor());
+      SetGraphBrush(context, color, 3);
+      context.DrawPolygon(top);
+      context.DrawPolygon(end);
     }
   }
   context.SetClipRect(XiRect());

@@ -1,6 +1,6 @@
-// Side-by-side bar graphs, flat and three-dimensional: at every visible
-// position one bar per category (series), the bars next to each other inside
-// the position's group. The grouped data (every category as long as the
+// Side-by-side bar graphs, flat and three-dimensional, vertical and
+// horizontal: at every visible position one bar per category (series), the
+// bars next to each other inside the position's group. The grouped data (every category as long as the
 // first, in position order), the group widths and the grouped set-up are
 // shared with the other grouped kinds (XiBgGroupedBarImp).
 #pragma once
@@ -38,6 +38,12 @@ protected:
   //! Each bar's value above (below for others than positive) its text offset; the 3-D form passes
   //! over points without value.
   void DrawBarValueTexts(const XiBgWindow& window, bool threeD);
+
+private:
+  // The horizontal kinds: each group's category 0 lowest, values to the right.
+  void HorizontalValueTexts(const XiBgWindow& window);
+  void HorizontalFlatBars(const XiBgWindow& window);
+  void Horizontal3DBars(const XiBgWindow& window);
 };
 
 class XiBgSideBySideBarGraphImp : public XiBgGroupedBarImp {
@@ -47,6 +53,25 @@ public:
       : XiBgGroupedBarImp(static_cast<const XiBgObjectImp&>(other)) {}
   void DrawValues(const XiBgWindow& window) override { DrawFlatBars(window); }
   void DrawValueTexts(const XiBgWindow& window) override { DrawBarValueTexts(window, false); }
+};
+
+class XiBgHorzSideBySideBarGraphImp : public XiBgGroupedBarImp {
+public:
+  explicit XiBgHorzSideBySideBarGraphImp(XiBgOwner* owner) : XiBgGroupedBarImp(kBgKindHorzSideBySideBar, owner) {}
+  XiBgHorzSideBySideBarGraphImp(const XiBgHorzSideBySideBarGraphImp& other)
+      : XiBgGroupedBarImp(static_cast<const XiBgObjectImp&>(other)) {}
+  void DrawValues(const XiBgWindow& window) override { DrawFlatBars(window); }
+  void DrawValueTexts(const XiBgWindow& window) override { DrawBarValueTexts(window, false); }
+};
+
+class XiBg3DHorzSideBySideBarGraphImp : public XiBgGroupedBarImp {
+public:
+  explicit XiBg3DHorzSideBySideBarGraphImp(XiBgOwner* owner)
+      : XiBgGroupedBarImp(kBgKind3DHorzSideBySideBar, owner) {}
+  XiBg3DHorzSideBySideBarGraphImp(const XiBg3DHorzSideBySideBarGraphImp& other)
+      : XiBgGroupedBarImp(static_cast<const XiBgObjectImp&>(other)) {}
+  void DrawValues(const XiBgWindow& window) override { Draw3DBars(window); }
+  void DrawValueTexts(const XiBgWindow& window) override { DrawBarValueTexts(window, true); }
 };
 
 class XiBg3DSideBySideBarGraphImp : public XiBgGroupedBarImp {

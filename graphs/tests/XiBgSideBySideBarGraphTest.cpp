@@ -203,6 +203,45 @@ TEST_F(XiBgSideBySideBarGraphTest, TheFactoriesOfTypesNineAndTenMakeThem) {
   XiFrameworkTestHost::Pump();
 }
 
+TEST_F(XiBgSideBySideBarGraphTest, HorizontalGroupsStackTheirBarsUpwardsFromCategoryZero) {
+  XiBgHorzSideBySideBarGraphImp flat(&owner_);
+  EXPECT_EQ(SetUpGraph(flat, Series({{"P", {1}}})), kBgTooFewPoints) << "a horizontal kind refuses one point";
+  ASSERT_EQ(SetUpGraph(flat, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  EXPECT_EQ(flat.IsHorizontal(), true);
+  Clear();
+  flat.DrawValues(Window());
+  const int32_t w = flat.groupWidth / 2;
+  const int32_t bottom = flat.CategoryX(0) + flat.groupWidth / 2;
+  EXPECT_EQ(Pixel(flat.plotLeft + 3, bottom - w / 2), kGrey) << "category 0 lowest";
+  EXPECT_EQ(Pixel(flat.plotLeft + 3, bottom - w - w / 2), kBlue) << "category 1 above it";
+  EXPECT_EQ(Pixel(flat.ValueToX(30) - 3, bottom - w - w / 2), kBlue);
+  EXPECT_NE(Pixel(flat.ValueToX(30) + 3, bottom - w - w / 2), kBlue);
+  XiBg3DHorzSideBySideBarGraphImp deep(&owner_);
+  ASSERT_EQ(SetUpGraph(deep, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  Clear();
+  deep.DrawValues(Window());
+  const int32_t dw = deep.groupWidth / 2, d = int32_t(0.3 * dw);
+  const int32_t dBottom = deep.CategoryX(0) + deep.groupWidth / 2;
+  EXPECT_EQ(Pixel(deep.plotLeft + 3, dBottom - 2), kGrey) << "the front of category 0";
+  EXPECT_EQ(Pixel(deep.plotLeft + 3, dBottom - dw + d + 2), kGrey) << "below category 0's top face";
+  EXPECT_EQ(Pixel(deep.plotLeft + d + 3, dBottom - dw - 2), kBlue) << "category 1's front above it";
+}
+
+TEST_F(XiBgSideBySideBarGraphTest, HorizontalOverlappingBarsMoveUpByTheOverlap) {
+  XiBgOverlappingHorzBarGraphImp graph(&owner_);
+  ASSERT_EQ(SetUpGraph(graph, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  Clear();
+  graph.DrawValues(Window());
+  const int32_t w = graph.groupWidth / 2;
+  const int32_t shift = w - int32_t(0.25 * w);
+  const int32_t bottom = graph.CategoryX(0) + graph.groupWidth / 2;
+  EXPECT_EQ(Pixel(graph.plotLeft + 3, bottom - 2), kGrey) << "category 0 shows below category 1";
+  EXPECT_EQ(Pixel(graph.plotLeft + 3, bottom - shift - 2), kBlue) << "category 1 drawn over it";
+  EXPECT_EQ(Pixel(graph.plotLeft + 3, bottom - shift - w + 2), kBlue);
+  XiBg3DOverlappingHorzBarGraphImp deep(&owner_);
+  EXPECT_EQ(SetUpGraph(deep, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+}
+
 } // namespace
 
 } // namespace xibgsidebysidebargraphtest
