@@ -55,6 +55,8 @@ constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
                                         &Copy<XiBg3DOverlappingHorzBarGraphImp>, &SetUpGrouped};
   table[kBgKindStkBar] = {&Make<XiBgStkBarGraphImp>, &Copy<XiBgStkBarGraphImp>, &SetUpGrouped};
   table[kBgKind3DStkBar] = {&Make<XiBg3DStkBarGraphImp>, &Copy<XiBg3DStkBarGraphImp>, &SetUpGrouped};
+  table[kBgKindStkHrzBar] = {&Make<XiBgStkHrzBarGraphImp>, &Copy<XiBgStkHrzBarGraphImp>, &SetUpGrouped};
+  table[kBgKind3DStkHrzBar] = {&Make<XiBg3DStkHrzBarGraphImp>, &Copy<XiBg3DStkHrzBarGraphImp>, &SetUpGrouped};
   table[kBgKindOverlappingBar] = {&Make<XiBgOverlappingBarGraphImp>, &Copy<XiBgOverlappingBarGraphImp>,
                                   &SetUpGrouped};
   table[kBgKind3DOverlappingBar] = {&Make<XiBg3DOverlappingBarGraphImp>, &Copy<XiBg3DOverlappingBarGraphImp>,

@@ -102,11 +102,13 @@ void XiBgStkBarLikeImp::DrawValueTexts(const XiBgWindow& window) {
   const XiRect area(headerBottom, plotLeft, plotBottom, areaRight);
   if (!context.NeedsPaint(area) || !labelFont || !dataSet)
     return;
-  const bool threeD = kind == kBgKind3DStkBar;
+  const bool threeD = kind == kBgKind3DStkBar || kind == kBgKind3DStkHrzBar;
+  const bool horizontal = IsHorizontal();
   const XiString negative = XiString("-").Concat(valuePicture);
   context.SetFont(labelFont);
   context.SetTextForeColor(GetPaletteColor(printing ? 0 : 15));
-  if (!threeD)
+  const bool clipped = kind == kBgKindStkBar;
+  if (clipped)
     context.SetClipRect(area);
   const int32_t half = groupWidth / 2, d = int32_t(0.3 * groupWidth);
   for (int32_t j = categoryCount - 1; j >= 0; --j)
@@ -126,7 +128,11 @@ void XiBgStkBarLikeImp::DrawValueTexts(const XiBgWindow& window) {
         continue;
       const int32_t below = labelHeight + 5;
       int32_t x = 0, y = 0;
-      if (threeD) {
+      if (horizontal) {
+        // After the segment's start for positive ends, before it for the others.
+        x = start - (threeD && j > 0 ? d : 0) + (level->endLevel > 0 ? 5 : -(width + 5));
+        y = CategoryX(m) + half - 5;
+      } else if (threeD) {
         x = std::max(CategoryX(m) - half + 1, plotLeft);
         y = start + (j > 0 ? d : 0) + (level->endLevel > 0 ? -5 : below);
         if (x + width > areaRight || y > plotBottom)
@@ -139,11 +145,11 @@ void XiBgStkBarLikeImp::DrawValueTexts(const XiBgWindow& window) {
       }
       context.DrawText(labelFont, XiBgPoint(x, y), text.GetText(), -1);
     }
-  if (!threeD)
+  if (clipped)
     context.SetClipRect(XiRect());
 }
 
-void XiBgStkBarGraphImp::DrawValues(const XiBgWindow& window) {
+void XiBgStkBarLikeImp::DrawFlatStacks(const XiBgWindow& window) {
   XiDrawContext context(window);
   const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
   if (!context.NeedsPaint(box))
@@ -152,30 +158,39 @@ void XiBgStkBarGraphImp::DrawValues(const XiBgWindow& window) {
   const int32_t zero = ValueToY(0);
   context.SetClipRect(box);
   const int32_t half = groupWidth / 2;
+  const bool horizontal = IsHorizontal();
   for (int32_t j = categoryCount - 1; j >= 0; --j) {
     SetGraphBrush(context, CategoryColor(j), 1);
     for (int32_t m = 0; m < visibleCount; ++m) {
       const XiBgStackLevel* level = LevelAt(j, m);
-      if (!level)
+      if (!level || (SkipsNoValue() && level->noValue))
         continue;
       const int32_t p = ValueToY(level->endLevel);
       if (p == -1)
         continue;
-      const int32_t c = CategoryX(m), left = c - half, right = c + half;
+      const int32_t c = CategoryX(m), low = c - half, high = c + half;
+      // From the base to the running total: a column in the vertical kind, a row in the horizontal one.
+      const auto segment = [&](int32_t from, int32_t to) {
+        Draw3dRect(context, horizontal ? XiRect(low, from, high, to) : XiRect(from, low, to, high), 0, XiColor());
+      };
       if (mode == 1)
-        Draw3dRect(context, XiRect(p, left, plotBottom, right), 0, XiColor());
+        horizontal ? segment(plotLeft, p) : segment(p, plotBottom);
       else if (mode == -1)
-        Draw3dRect(context, XiRect(plotTop, left, p, right), 0, XiColor());
+        horizontal ? segment(p, areaRight - 10) : segment(plotTop, p);
       else if (level->endLevel > 0)
-        Draw3dRect(context, XiRect(p, left, zero, right), 0, XiColor());
+        horizontal ? segment(zero, p) : segment(p, zero);
       else if (level->endLevel < 0)
-        Draw3dRect(context, XiRect(zero, left, p, right), 0, XiColor());
+        horizontal ? segment(p, zero) : segment(zero, p);
     }
   }
   context.SetClipRect(XiRect());
 }
 
-void XiBg3DStkBarGraphImp::DrawValues(const XiBgWindow& window) {
+void XiBgStkBarLikeImp::Draw3DStacks(const XiBgWindow& window) {
+  if (IsHorizontal()) {
+    Horizontal3DStacks(window);
+    return;
+  }
   XiDrawContext context(window);
   const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
   if (!context.NeedsPaint(box))
@@ -223,6 +238,59 @@ void XiBg3DStkBarGraphImp::DrawValues(const XiBgWindow& window) {
       // The zero-level face of a negative segment is drawn for every segment; the top cap once.
       if (mode == 0 || capPending)
         drawFace({XiBgPoint(FR, base + d), XiBgPoint(R, base), XiBgPoint(L + d, base), XiBgPoint(L, base + d)});
+      if (mode != 0)
+        capPending = false;
+    }
+  }
+  context.SetClipRect(XiRect());
+}
+
+void XiBgStkBarLikeImp::Horizontal3DStacks(const XiBgWindow& window) {
+  XiDrawContext context(window);
+  const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
+  if (!context.NeedsPaint(box))
+    return;
+  const int32_t mode = DrawZeroLine(context);
+  const int32_t z = ValueToY(0);
+  context.SetClipRect(box);
+  const int32_t half = groupWidth / 2, d = int32_t(0.3 * groupWidth);
+  std::vector<XiPoint> face;
+  const auto drawFace = [&](std::initializer_list<XiPoint> points) {
+    face.assign(points);
+    context.DrawPolygon(face);
+  };
+  for (int32_t m = 0; m < visibleCount; ++m) {
+    const int32_t c = CategoryX(m), T = c - half, B = c + half, FT = T + d;
+    bool capPending = true;
+    for (int32_t j = categoryCount - 1; j >= 0; --j) {
+      const XiBgStackLevel* level = LevelAt(j, m);
+      if (!level || level->noValue)
+        continue;
+      const int32_t p = ValueToY(level->endLevel);
+      const double e = level->endLevel;
+      if (p == -1 || (mode == 0 && e == 0))
+        continue;
+      const XiColor color = CategoryColor(j);
+      SetGraphBrush(context, color, 1);
+      if (mode == 1 || (mode == 0 && e > 0)) {
+        // To the right: the end cap once per bar, at the outermost segment.
+        const int32_t E = p - d, base = mode == 1 ? plotLeft : z;
+        Draw3dRect(context, XiRect(FT, base, B, E), 0, XiColor());
+        SetGraphBrush(context, color, 3);
+        drawFace({XiBgPoint(base, FT), XiBgPoint(base + d, T), XiBgPoint(p, T), XiBgPoint(E, FT)});
+        if (capPending)
+          drawFace({XiBgPoint(p, T), XiBgPoint(E, FT), XiBgPoint(E, B), XiBgPoint(p, B - d)});
+        capPending = false;
+        continue;
+      }
+      // To the left of the zero column, or from the value to the plot's right in negative stacks; the
+      // zero-column face of a negative segment is drawn for every segment.
+      const int32_t E = p + d, stop = mode == 0 ? z : areaRight;
+      Draw3dRect(context, XiRect(FT, E, B, mode == 0 ? z - d : areaRight - d - 10), 0, XiColor());
+      SetGraphBrush(context, color, 3);
+      drawFace({XiBgPoint(E, FT), XiBgPoint(E + d, T), XiBgPoint(stop, T), XiBgPoint(stop - d, FT)});
+      if (mode == 0 || capPending)
+        drawFace({XiBgPoint(stop - d, FT), XiBgPoint(stop, T), XiBgPoint(stop, B - d), XiBgPoint(stop - d, B)});
       if (mode != 0)
         capPending = false;
     }

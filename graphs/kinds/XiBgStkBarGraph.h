@@ -1,4 +1,4 @@
-// Stacked bar graphs, flat and three-dimensional: one bar per visible
+// Stacked bar graphs, flat and three-dimensional, vertical and horizontal: one bar per visible
 // position, each a stack of one segment per category. Zero and positive
 // values stack up from the zero level, negative ones down, each sign with a
 // running total of its own; one level record per point keeps the totals that
@@ -34,15 +34,20 @@ public:
   const std::vector<XiBgStackLevel>& Levels() const { return levels_; }
 
 protected:
-  //! The flat kind counts points without value like any other.
+  //! The flat vertical kind counts points without value like any other.
   bool SkipsNoValue() const { return kind != kBgKindStkBar; }
   //! The point and level index of category j at visible position m, -1 past the data.
   int32_t IndexAt(int32_t j, int32_t m) const;
   //! The level record of category j at visible position m, null past the data.
   const XiBgStackLevel* LevelAt(int32_t j, int32_t m) const;
   XiColor CategoryColor(int32_t j) const { return GetPaletteColor(paletteCount > 0 ? j % paletteCount : 0); }
+  //! The categories from the last to the first, each rectangle from the base to its running total.
+  void DrawFlatStacks(const XiBgWindow& window);
+  //! Position by position, each segment a front, a hatched face and a cap once per bar.
+  void Draw3DStacks(const XiBgWindow& window);
 
 private:
+  void Horizontal3DStacks(const XiBgWindow& window);
   std::vector<XiBgStackLevel> levels_;
   int32_t pointsPerCategory_ = 0;
 };
@@ -51,8 +56,7 @@ class XiBgStkBarGraphImp : public XiBgStkBarLikeImp {
 public:
   explicit XiBgStkBarGraphImp(XiBgOwner* owner) : XiBgStkBarLikeImp(kBgKindStkBar, owner) {}
   XiBgStkBarGraphImp(const XiBgStkBarGraphImp& other) : XiBgStkBarLikeImp(static_cast<const XiBgObjectImp&>(other)) {}
-  //! The categories from the last to the first, each rectangle from the base to its running total.
-  void DrawValues(const XiBgWindow& window) override;
+  void DrawValues(const XiBgWindow& window) override { DrawFlatStacks(window); }
 };
 
 class XiBg3DStkBarGraphImp : public XiBgStkBarLikeImp {
@@ -60,6 +64,21 @@ public:
   explicit XiBg3DStkBarGraphImp(XiBgOwner* owner) : XiBgStkBarLikeImp(kBgKind3DStkBar, owner) {}
   XiBg3DStkBarGraphImp(const XiBg3DStkBarGraphImp& other)
       : XiBgStkBarLikeImp(static_cast<const XiBgObjectImp&>(other)) {}
-  //! Position by position, each segment a front, a hatched side face and a cap once per bar.
-  void DrawValues(const XiBgWindow& window) override;
+  void DrawValues(const XiBgWindow& window) override { Draw3DStacks(window); }
+};
+
+class XiBgStkHrzBarGraphImp : public XiBgStkBarLikeImp {
+public:
+  explicit XiBgStkHrzBarGraphImp(XiBgOwner* owner) : XiBgStkBarLikeImp(kBgKindStkHrzBar, owner) {}
+  XiBgStkHrzBarGraphImp(const XiBgStkHrzBarGraphImp& other)
+      : XiBgStkBarLikeImp(static_cast<const XiBgObjectImp&>(other)) {}
+  void DrawValues(const XiBgWindow& window) override { DrawFlatStacks(window); }
+};
+
+class XiBg3DStkHrzBarGraphImp : public XiBgStkBarLikeImp {
+public:
+  explicit XiBg3DStkHrzBarGraphImp(XiBgOwner* owner) : XiBgStkBarLikeImp(kBgKind3DStkHrzBar, owner) {}
+  XiBg3DStkHrzBarGraphImp(const XiBg3DStkHrzBarGraphImp& other)
+      : XiBgStkBarLikeImp(static_cast<const XiBgObjectImp&>(other)) {}
+  void DrawValues(const XiBgWindow& window) override { Draw3DStacks(window); }
 };

@@ -291,6 +291,8 @@ int32_t BuiltKind(int32_t graphType) {
   case 14: return kBgKind3DStkBar;
   case 15: return kBgKindHorzBar;
   case 16: return kBgKind3DHorzBar;
+  case 17: return kBgKindStkHrzBar;
+  case 18: return kBgKind3DStkHrzBar;
   case 19: return kBgKindHorzSideBySideBar;
   case 20: return kBgKind3DHorzSideBySideBar;
   case 21: return kBgKindOverlappingHorzBar;

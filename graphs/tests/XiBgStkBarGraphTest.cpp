@@ -161,6 +161,27 @@ TEST_F(XiBgStkBarGraphTest, TheFlatKindDrawsPointsWithoutValueAndWritesInPalette
   EXPECT_EQ(Pixel(5, 5), kWhite);
 }
 
+TEST_F(XiBgStkBarGraphTest, HorizontalStacksRunToTheRightOfTheZeroColumn) {
+  XiBgStkHrzBarGraphImp graph(&owner_);
+  ASSERT_EQ(SetUpGraph(graph, Series({{"A", {5, 1}}, {"B", {-3, 1}}, {"C", {2, 1}}})), kBgDone);
+  ASSERT_TRUE(graph.IsHorizontal());
+  Clear();
+  graph.DrawValues(Window());
+  const int32_t row = graph.CategoryX(0);
+  EXPECT_EQ(Pixel(graph.ValueToX(2.5), row), kGrey) << "0 to 5: category A";
+  EXPECT_EQ(Pixel(graph.ValueToX(6), row), kRed) << "5 to 7: category C";
+  EXPECT_EQ(Pixel(graph.ValueToX(-1.5), row), kBlue) << "-3 to 0: category B";
+  EXPECT_NE(Pixel(graph.ValueToX(7) + 3, row), kRed) << "right of the stack";
+  XiBg3DStkHrzBarGraphImp deep(&owner_);
+  ASSERT_EQ(SetUpGraph(deep, Series({{"A", {10, 10}}, {"B", {10, 10}}})), kBgDone);
+  Clear();
+  deep.DrawValues(Window());
+  const int32_t d = int32_t(0.3 * deep.groupWidth);
+  const int32_t bottom = deep.CategoryX(0) + deep.groupWidth / 2;
+  EXPECT_EQ(Pixel(deep.ValueToX(5), bottom - 2), kGrey) << "A's front";
+  EXPECT_EQ(Pixel(deep.ValueToX(15) - d, bottom - 2), kBlue) << "B's front";
+}
+
 } // namespace
 
 } // namespace xibgstkbargraphtest
