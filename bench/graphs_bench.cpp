@@ -17,12 +17,19 @@
 //                          the difference)
 //   BM_CachedRangePageStep the comparison: the same graph keeping its value range until the
 //                          data change; it draws the same pixels (checked before the run)
+//   BM_SideBySide3DPaint   a whole 3-D side-by-side graph of 16 series, 1280 px wide, at 25%
+//   BM_Stacked3DPaint      the same data as a 3-D stacked graph
+//   BM_StackedPaint        the same data as a flat stacked graph
+//   BM_FlatBarPaint        the baseline: a flat bar graph of one series zoomed to show about
+//                          as many bars (rectangles) as the side-by-side graph
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "graphs/XiBgControl.h"
 #include "graphs/kinds/XiBgBarGraph.h"
+#include "graphs/kinds/XiBgSideBySideBarGraph.h"
+#include "graphs/kinds/XiBgStkBarGraph.h"
 #include "host/frame/XIDC.h"
 #include "host/native/XinDraw.h"
 
@@ -321,5 +328,88 @@ void BM_CachedRangePageStep(benchmark::State& state) {
   state.counters["visible"] = graph->visibleCount;
 }
 BENCHMARK(BM_CachedRangePageStep)->Unit(benchmark::kMillisecond);
+
+// ---- painting many series ----
+
+constexpr int kSeriesCount = 16;
+
+//! 16 series of 40 positions each.
+XiBgDataSet ManySeries() {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int series = 0; series < kSeriesCount; ++series)
+    for (int i = 0; i < 40; ++i) {
+      XiBgDataPoint point(new XiBgDataPointImp);
+      point->SetTextLabel(XiString(("Month " + std::to_string(i)).c_str()), 10 + (i * 37 + series * 11) % 90,
+                          XiString(("Series " + std::to_string(series)).c_str()));
+      set->AddPoint(point);
+    }
+  return set;
+}
+
+//! A host, a 1280 x 1024 window and a graph of the class set up in it at the zoom level.
+template <class Graph>
+struct PaintScene {
+  PaintScene(const XiBgDataSet& set, int32_t zoom) {
+    window = XiHandle<XiTestWindowImp>(
+        new XiTestWindowImp(XiHandle<XiInterfaceImp>(new XiTestInterfaceImp(100, kHeight, kWidth))));
+    (void)window->Create();
+    XiFrameworkTestHost::Pump();
+    graph = XiHandle<Graph>(new Graph(&owner));
+    (void)graph->Setup(Window(), XiRect(0, 0, kHeight, kWidth), set, 0, "ZZ9", "", "", 1, 0);
+    (void)graph->Zoom(Window(), zoom);
+  }
+  ~PaintScene() {
+    graph.Clear();
+    (void)window->Close(true);
+    XiFrameworkTestHost::Pump();
+  }
+  XiBgWindow Window() const { return XiBgWindow(window.Get()); }
+  //! The whole graph in one paint bracket, as the control's paint gives it.
+  void Paint() {
+    XinWindow* native = window->GetNativeWindow();
+    (void)XinWindowDrawBegin(native);
+    graph->Draw(Window());
+    XinWindowDrawEnd(native);
+  }
+
+  XiFrameworkTestHost host;
+  BenchOwner owner;
+  XiHandle<XiTestWindowImp> window;
+  XiHandle<Graph> graph;
+};
+
+template <class Graph>
+void PaintGraph(benchmark::State& state, const XiBgDataSet& set, int32_t zoom, int32_t barsPerPosition) {
+  PaintScene<Graph> scene(set, zoom);
+  for (auto _ : state)
+    scene.Paint();
+  state.counters["rectangles"] = scene.graph->visibleCount * barsPerPosition;
+}
+
+void BM_SideBySide3DPaint(benchmark::State& state) {
+  PaintGraph<XiBg3DSideBySideBarGraphImp>(state, ManySeries(), 0, kSeriesCount);
+}
+BENCHMARK(BM_SideBySide3DPaint)->Unit(benchmark::kMillisecond);
+
+void BM_Stacked3DPaint(benchmark::State& state) {
+  PaintGraph<XiBg3DStkBarGraphImp>(state, ManySeries(), 2, kSeriesCount);
+}
+BENCHMARK(BM_Stacked3DPaint)->Unit(benchmark::kMillisecond);
+
+void BM_StackedPaint(benchmark::State& state) {
+  PaintGraph<XiBgStkBarGraphImp>(state, ManySeries(), 2, kSeriesCount);
+}
+BENCHMARK(BM_StackedPaint)->Unit(benchmark::kMillisecond);
+
+void BM_FlatBarPaint(benchmark::State& state) {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int i = 0; i < 400; ++i) {
+    XiBgDataPoint point(new XiBgDataPointImp);
+    point->SetTextLabel(XiString(("Month " + std::to_string(i)).c_str()), 10 + (i * 37) % 90, "");
+    set->AddPoint(point);
+  }
+  PaintGraph<XiBgBarGraphImp>(state, set, int32_t(state.range(0)), 1);
+}
+BENCHMARK(BM_FlatBarPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
