@@ -117,21 +117,19 @@ int32_t XiBgBarLikeImp::DrawZeroLine(XiDrawContext& context) const {
 }
 
 void XiBgBarLikeImp::BuildYLabels() {
-  if (IsHorizontal()) {
-    HorizontalYLabels();
-    return;
-  }
   yLabels.RemoveAll();
   const XiString negative = XiString("-").Concat(valuePicture);
   if (categoryCount == 0 || visibleCount == 0)
     return;
   const int32_t mode = SignMode();
+  // The horizontal kinds anchor their labels at the value's column on the X title's top.
+  const bool horizontal = IsHorizontal();
   const auto add = [&](double v, const XiString& picture) {
-    const int32_t y = ValueToY(v);
-    if (y == -1)
+    const int32_t place = ValueToY(v);
+    if (place == -1)
       return false;
     XiBgYLabel label(new XiBgYLabelImp);
-    label->Set(FormatGraphValue(v, picture), plotLeft, y);
+    label->Set(FormatGraphValue(v, picture), horizontal ? place : plotLeft, horizontal ? xTitleTop : place);
     yLabels.Append(label);
     return yLabels.Count() < kMaxValueLabels;
   };

@@ -80,7 +80,6 @@ private:
   bool HasSeries() const { return kind != kBgKindHorzBar && kind != kBgKind3DHorzBar; }
   bool IsHorizontalStacked() const { return kind == kBgKindStkHrzBar || kind == kBgKind3DStkHrzBar; }
   void HorizontalVisibleCount();
-  void HorizontalYLabels();
   void HorizontalXLabels();
   void HorizontalDrawXLabels(const XiBgWindow& window);
   void HorizontalGrid(const XiBgWindow& window);

@@ -25,25 +25,6 @@ Prices PricesOf(const XiBgDataPointImp& point) {
 
 } // namespace
 
-int32_t XiBgCandleGraphImp::SetDataSet(const XiBgDataSet& set) {
-  dataSet = set;
-  const int32_t n = set ? set->GetCount() : 0;
-  if (n == 0)
-    return kBgNoPoints;
-  if (n == 1)
-    return kBgTooFewPoints;
-  const XiString& name = set->GetPoint(0)->CategoryName();
-  for (int32_t i = 1; i < n; ++i)
-    if (set->GetPoint(i)->CategoryName().Compare(name) != 0)
-      return kBgSeveralCategories;
-  categoryCount = 1;
-  categories.RemoveAll();
-  XiBgCategory category(new XiBgCategoryImp);
-  category->Set(name, GetPaletteColor(0), n);
-  categories.Append(category);
-  return kBgDone;
-}
-
 void XiBgCandleGraphImp::MeasureCategoryWidth(const XiBgWindow& window) {
   XiDrawContext context(window);
   if (labelFont)

@@ -14,7 +14,7 @@ public:
       : XiBgBarLikeImp(static_cast<const XiBgObjectImp&>(other)), wickWidth(other.wickWidth) {}
 
   //! One series: 3 no points, 6 one point, 7 points of more than one category.
-  int32_t SetDataSet(const XiBgDataSet& set) override;
+  int32_t SetDataSet(const XiBgDataSet& set) override { return SetSingleSeries(set, true); }
   //! A candle position is 4 "W" wide with a gap of 2 "W".
   void MeasureCategoryWidth(const XiBgWindow& window) override;
   //! The bar-like zoom, and the wick 1, 2, 4, 8 or 16 pixels wide for levels 0 to 4.

@@ -127,39 +127,6 @@ int32_t XiBgBarLikeImp::ComputeYLabelChars() {
   return yLabelChars;
 }
 
-void XiBgBarLikeImp::HorizontalYLabels() {
-  yLabels.RemoveAll();
-  if (categoryCount == 0 || visibleCount == 0)
-    return;
-  const XiString negative = XiString("-").Concat(valuePicture);
-  const int32_t mode = SignMode();
-  const auto add = [&](double v, const XiString& picture) {
-    const int32_t column = ValueToX(v);
-    if (column == -1)
-      return false;
-    XiBgYLabel label(new XiBgYLabelImp);
-    label->Set(FormatGraphValue(v, picture), column, xTitleTop);
-    yLabels.Append(label);
-    return yLabels.Count() < kMaxValueLabels;
-  };
-  if (mode >= 0) {
-    double v = mode == 1 ? scaleMin : 0;
-    do {
-      if (!add(v, valuePicture))
-        break;
-      v += scaleStep;
-    } while (v < scaleMax);
-  }
-  if (mode <= 0) {
-    double v = 0;
-    do {
-      if (!add(v, negative))
-        break;
-      v -= scaleStep;
-    } while (v > scaleMin);
-  }
-}
-
 void XiBgBarLikeImp::BuildXLabels() {
   if (!IsHorizontal()) {
     XiBgObjectImp::BuildXLabels();

@@ -99,10 +99,6 @@ void XiBgGroupedBarImp::DrawBarValueTexts(const XiBgWindow& window, bool threeD)
 }
 
 void XiBgGroupedBarImp::DrawFlatBars(const XiBgWindow& window) {
-  if (IsHorizontal()) {
-    HorizontalFlatBars(window);
-    return;
-  }
   XiDrawContext context(window);
   const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
   if (!context.NeedsPaint(box))
@@ -111,27 +107,32 @@ void XiBgGroupedBarImp::DrawFlatBars(const XiBgWindow& window) {
   const int32_t mode = DrawZeroLine(context);
   const int32_t zero = ValueToY(0);
   const int32_t g = groupWidth, w = BarWidth();
+  const bool horizontal = IsHorizontal();
   for (int32_t p = 0; p < visibleCount; ++p) {
     const int32_t c = CategoryX(p);
     for (int32_t s = 0; s < categoryCount; ++s) {
       SetGraphBrush(context, CategoryColor(s), 1);
-      // The flat kind draws points without value like any other.
+      // The flat vertical kind draws points without value like any other.
       const XiBgDataPointImp* point = PointAt(s, p);
-      if (!point)
+      if (!point || (horizontal && point->GetNoValue()))
         continue;
       const double value = point->Value();
-      const int32_t y = ValueToY(value);
-      if (y == -1)
+      const int32_t at = ValueToY(value);
+      if (at == -1)
         continue;
-      const int32_t left = c - g / 2 + BarOffset(s), right = left + w;
+      // Category 0 leftmost in a vertical group, lowest in a horizontal one.
+      const int32_t low = horizontal ? c + g / 2 - BarOffset(s) - w : c - g / 2 + BarOffset(s), high = low + w;
+      const auto bar = [&](int32_t from, int32_t to) {
+        Draw3dRect(context, horizontal ? XiRect(low, from, high, to) : XiRect(from, low, to, high), 0, XiColor());
+      };
       if (mode == 1)
-        Draw3dRect(context, XiRect(y, left, plotBottom, right), 0, XiColor());
+        horizontal ? bar(plotLeft, at) : bar(at, plotBottom);
       else if (mode == -1)
-        Draw3dRect(context, XiRect(plotTop, left, y, right), 0, XiColor());
+        horizontal ? bar(at, areaRight - 10) : bar(plotTop, at);
       else if (value > 0)
-        Draw3dRect(context, XiRect(y, left, zero, right), 0, XiColor());
+        horizontal ? bar(zero, at) : bar(at, zero);
       else if (value < 0)
-        Draw3dRect(context, XiRect(zero, left, y, right), 0, XiColor());
+        horizontal ? bar(at, zero) : bar(zero, at);
     }
   }
   context.SetClipRect(XiRect());
@@ -222,40 +223,6 @@ void XiBgGroupedBarImp::HorizontalValueTexts(const XiBgWindow& window) {
       context.DrawText(labelFont, XiBgPoint(x, bottom - w / 2 + labelHeight / 2 - 3), text.GetText(), -1);
     }
   }
-}
-
-void XiBgGroupedBarImp::HorizontalFlatBars(const XiBgWindow& window) {
-  XiDrawContext context(window);
-  const XiRect box(plotTop, plotLeft, plotBottom, areaRight);
-  if (!context.NeedsPaint(box))
-    return;
-  context.SetClipRect(box);
-  const int32_t mode = DrawZeroLine(context);
-  const int32_t zero = ValueToX(0);
-  const int32_t g = groupWidth, w = BarWidth();
-  for (int32_t p = 0; p < visibleCount; ++p) {
-    const int32_t c = CategoryX(p);
-    for (int32_t s = 0; s < categoryCount; ++s) {
-      SetGraphBrush(context, CategoryColor(s), 1);
-      const XiBgDataPointImp* point = PointAt(s, p);
-      if (!point || point->GetNoValue())
-        continue;
-      const double value = point->Value();
-      const int32_t x = ValueToX(value);
-      if (x == -1)
-        continue;
-      const int32_t bottom = c + g / 2 - BarOffset(s), top = bottom - w;
-      if (mode == 1)
-        Draw3dRect(context, XiRect(top, plotLeft, bottom, x), 0, XiColor());
-      else if (mode == -1)
-        Draw3dRect(context, XiRect(top, x, bottom, areaRight - 10), 0, XiColor());
-      else if (value > 0)
-        Draw3dRect(context, XiRect(top, zero, bottom, x), 0, XiColor());
-      else if (value < 0)
-        Draw3dRect(context, XiRect(top, x, bottom, zero), 0, XiColor());
-    }
-  }
-  context.SetClipRect(XiRect());
 }
 
 void XiBgGroupedBarImp::Horizontal3DBars(const XiBgWindow& window) {

@@ -42,7 +42,6 @@ protected:
 private:
   // The horizontal kinds: each group's category 0 lowest, values to the right.
   void HorizontalValueTexts(const XiBgWindow& window);
-  void HorizontalFlatBars(const XiBgWindow& window);
   void Horizontal3DBars(const XiBgWindow& window);
 };
 
