@@ -142,13 +142,9 @@ TEST_F(XiBgCandleGraphTest, ValueTextsAreTheHighsInEighths) {
 }
 
 TEST_F(XiBgCandleGraphTest, AFailedCandleFactoryKeepsTheGraphShown) {
-  XiHandle<XiTestInterfaceImp> itf(new XiTestInterfaceImp(100, 300, 400));
-  XiHandle<XiTestWindowImp> window(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
-  XiBgControl control(new XiBgControlImp(50, XiRect(0, 0, 10, 10), "graph"));
-  control->SetPixelRect(XiRect(0, 0, 280, 380));
-  itf->AddChild(XiControl(control.Get()));
-  ASSERT_TRUE(window->Create());
-  XiFrameworkTestHost::Pump();
+  XiBgTestControlScene scene;
+  ASSERT_TRUE(scene.created);
+  const XiBgControl& control = scene.control;
   ASSERT_EQ(control->MakeCandleGraph(Candles({{1, 2, 0, 1}, {1, 3, 0, 2}}), 0, "ZZ9", "", "", true, 0), kBgDone);
   const XiBgObject shown = control->GetGraph();
   EXPECT_EQ(shown->GetKind(), kBgKindCandle);
@@ -156,8 +152,6 @@ TEST_F(XiBgCandleGraphTest, AFailedCandleFactoryKeepsTheGraphShown) {
   EXPECT_EQ(control->GetGraph().Get(), shown.Get()) << "unlike the bar factories";
   ASSERT_EQ(control->MakeBarGraph(Candles({{1, 2, 0, 1}}), 0, "ZZ9", "", "", false, true, 0), kBgTooFewPoints);
   EXPECT_FALSE(control->GetGraph());
-  (void)window->Close(true);
-  XiFrameworkTestHost::Pump();
 }
 
 } // namespace

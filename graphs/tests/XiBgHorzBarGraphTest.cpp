@@ -146,13 +146,9 @@ TEST_F(XiBgHorzBarGraphTest, PercentagesAreOfThePositiveTotal) {
 }
 
 TEST_F(XiBgHorzBarGraphTest, TheControlScrollsTheRowsWithAVerticalBar) {
-  XiHandle<XiTestInterfaceImp> itf(new XiTestInterfaceImp(100, 300, 400));
-  XiHandle<XiTestWindowImp> window(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
-  XiBgControl control(new XiBgControlImp(50, XiRect(0, 0, 10, 10), "graph"));
-  control->SetPixelRect(XiRect(0, 0, 280, 380));
-  itf->AddChild(XiControl(control.Get()));
-  ASSERT_TRUE(window->Create());
-  XiFrameworkTestHost::Pump();
+  XiBgTestControlScene scene;
+  ASSERT_TRUE(scene.created);
+  const XiBgControl& control = scene.control;
   XiBgDataSet set(new XiBgDataSetImp);
   for (int32_t i = 0; i < 40; ++i)
     set->AddPoint(XiBgTestDataSet({double(i % 7 + 1)})->GetPoint(0));
@@ -169,8 +165,6 @@ TEST_F(XiBgHorzBarGraphTest, TheControlScrollsTheRowsWithAVerticalBar) {
   EXPECT_EQ(control->GetGraph()->firstVisible, visible - 1);
   ASSERT_EQ(control->Make3DHorzBarGraph(set, 0, "ZZ9", "", "", false, true, 0), kBgDone);
   EXPECT_EQ(control->GetGraph()->GetKind(), kBgKind3DHorzBar);
-  (void)window->Close(true);
-  XiFrameworkTestHost::Pump();
 }
 
 } // namespace

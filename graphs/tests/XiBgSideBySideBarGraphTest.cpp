@@ -23,17 +23,6 @@ namespace {
 constexpr uint32_t kGrey = 0x808080u, kBlue = 0x0000FFu, kGreen = 0x00FF00u, kWhite = 0xFFFFFFu;
 
 //! Categories of the names, each with the values given for it, in order.
-XiBgDataSet Series(const std::vector<std::pair<const char*, std::vector<double>>>& series) {
-  XiBgDataSet set(new XiBgDataSetImp);
-  for (const auto& [name, values] : series)
-    for (size_t i = 0; i < values.size(); ++i) {
-      XiBgDataPoint point(new XiBgDataPointImp);
-      point->SetTextLabel(XiString(("P" + std::to_string(i)).c_str()), values[i], name);
-      set->AddPoint(point);
-    }
-  return set;
-}
-
 class XiBgSideBySideBarGraphTest : public XiBgWindowTest {
 protected:
   template <class Graph>
@@ -68,12 +57,12 @@ class XiBgGroupedDataTest : public XiBgSideBySideBarGraphTest, public ::testing:
 
 TEST_P(XiBgGroupedDataTest, CutsThePointsIntoCategoriesOfEqualLength) {
   XiBgSideBySideBarGraphImp graph(&owner_);
-  EXPECT_EQ(graph.SetDataSet(Series(GetParam().series)), GetParam().code);
+  EXPECT_EQ(graph.SetDataSet(XiBgTestSeries(GetParam().series)), GetParam().code);
   if (GetParam().code == kBgDone) {
     EXPECT_EQ(graph.categories.Count(), GetParam().categories);
   }
   XiBg3DSideBySideBarGraphImp deep(&owner_);
-  EXPECT_EQ(SetUpGraph(deep, Series(GetParam().series)), GetParam().code) << "the set-up answers the same";
+  EXPECT_EQ(SetUpGraph(deep, XiBgTestSeries(GetParam().series)), GetParam().code) << "the set-up answers the same";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, XiBgGroupedDataTest, ::testing::ValuesIn(kShapes),
@@ -81,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, XiBgGroupedDataTest, ::testing::ValuesIn(kShape
 
 TEST_F(XiBgSideBySideBarGraphTest, AGroupHoldsOneBarPerCategoryAndZoomsWithItsGap) {
   XiBgSideBySideBarGraphImp graph(&owner_);
-  ASSERT_EQ(SetUpGraph(graph, Series({{"P", {1, 2}}, {"Q", {3, 4}}, {"R", {5, 6}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"P", {1, 2}}, {"Q", {3, 4}}, {"R", {5, 6}}})), kBgDone);
   const int32_t w = XiFontTextWidth(graph.labelFont, "W", 1);
   EXPECT_EQ(graph.baseCategoryWidth, 4 * w * 3 - 2 * 20);
   EXPECT_EQ(graph.categoryWidth, graph.baseCategoryWidth);
@@ -98,7 +87,7 @@ TEST_F(XiBgSideBySideBarGraphTest, AGroupHoldsOneBarPerCategoryAndZoomsWithItsGa
 
 TEST_F(XiBgSideBySideBarGraphTest, TheCategoriesStandNextToEachOtherInTheirPaletteColours) {
   XiBgSideBySideBarGraphImp graph(&owner_);
-  ASSERT_EQ(SetUpGraph(graph, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
   // The fill applies the palette after the set-up: the bars take it.
   graph.SetPaletteColor(1, XiColor(kGreen));
   Clear();
@@ -116,7 +105,7 @@ TEST_F(XiBgSideBySideBarGraphTest, TheCategoriesStandNextToEachOtherInTheirPalet
 
 TEST_F(XiBgSideBySideBarGraphTest, MixedValuesLeaveZeroWithoutABar) {
   XiBgSideBySideBarGraphImp graph(&owner_);
-  ASSERT_EQ(SetUpGraph(graph, Series({{"P", {10, 0}}, {"Q", {-10, 5}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"P", {10, 0}}, {"Q", {-10, 5}}})), kBgDone);
   Clear();
   graph.DrawValues(Window());
   const int32_t zero = graph.ValueToY(0);
@@ -133,7 +122,7 @@ TEST_F(XiBgSideBySideBarGraphTest, MixedValuesLeaveZeroWithoutABar) {
 
 TEST_F(XiBgSideBySideBarGraphTest, ThreeDimensionalBarsShowAFrontAndHatchedFaces) {
   XiBg3DSideBySideBarGraphImp graph(&owner_);
-  ASSERT_EQ(SetUpGraph(graph, Series({{"P", {30, 20}}, {"Q", {10, 25}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"P", {30, 20}}, {"Q", {10, 25}}})), kBgDone);
   Clear();
   graph.DrawValues(Window());
   const auto [l, r] = Bar(graph, 1, 0);
@@ -152,7 +141,7 @@ TEST_F(XiBgSideBySideBarGraphTest, ThreeDimensionalBarsShowAFrontAndHatchedFaces
 }
 
 TEST_F(XiBgSideBySideBarGraphTest, OnlyTheFlatKindDrawsPointsWithoutValue) {
-  XiBgDataSet set = Series({{"P", {10, 20}}, {"Q", {30, 40}}});
+  XiBgDataSet set = XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}});
   set->GetPoint(2)->SetNoValue(); // category Q, position 0, value 30
   XiBgSideBySideBarGraphImp flat(&owner_);
   ASSERT_EQ(SetUpGraph(flat, set), kBgDone);
@@ -170,7 +159,7 @@ TEST_F(XiBgSideBySideBarGraphTest, OnlyTheFlatKindDrawsPointsWithoutValue) {
 
 TEST_F(XiBgSideBySideBarGraphTest, ValueTextsStandAboveTheirBars) {
   XiBgSideBySideBarGraphImp graph(&owner_);
-  ASSERT_EQ(SetUpGraph(graph, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
   Clear();
   graph.DrawValueTexts(Window());
   const auto [l, r] = Bar(graph, 1, 0);
@@ -183,30 +172,24 @@ TEST_F(XiBgSideBySideBarGraphTest, ValueTextsStandAboveTheirBars) {
 }
 
 TEST_F(XiBgSideBySideBarGraphTest, TheFactoriesOfTypesNineAndTenMakeThem) {
-  XiHandle<XiTestInterfaceImp> itf(new XiTestInterfaceImp(100, 300, 400));
-  XiHandle<XiTestWindowImp> window(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
-  XiBgControl control(new XiBgControlImp(50, XiRect(0, 0, 10, 10), "graph"));
-  control->SetPixelRect(XiRect(0, 0, 280, 380));
-  itf->AddChild(XiControl(control.Get()));
-  ASSERT_TRUE(window->Create());
-  XiFrameworkTestHost::Pump();
-  const XiBgDataSet set = Series({{"P", {10, 20}}, {"Q", {30, 40}}});
+  XiBgTestControlScene scene;
+  ASSERT_TRUE(scene.created);
+  const XiBgControl& control = scene.control;
+  const XiBgDataSet set = XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}});
   ASSERT_EQ(control->MakeSideBySideBarGraph(set, 0, "ZZ9", "", "", true, 0), kBgDone);
   EXPECT_EQ(control->GetGraph()->GetKind(), kBgKindSideBySideBar);
   ASSERT_EQ(control->Make3DSideBySideBarGraph(set, 0, "ZZ9", "", "", true, 0), kBgDone);
   EXPECT_EQ(control->GetGraph()->GetKind(), kBgKind3DSideBySideBar);
   EXPECT_TRUE(control->IsScrollBarHorizontal());
-  EXPECT_EQ(control->Make3DSideBySideBarGraph(Series({{"P", {1, 2, 3}}, {"Q", {4, 5}}}), 0, "ZZ9", "", "", true, 0),
+  EXPECT_EQ(control->Make3DSideBySideBarGraph(XiBgTestSeries({{"P", {1, 2, 3}}, {"Q", {4, 5}}}), 0, "ZZ9", "", "", true, 0),
             kBgShapeMismatch);
   EXPECT_FALSE(control->GetGraph());
-  (void)window->Close(true);
-  XiFrameworkTestHost::Pump();
 }
 
 TEST_F(XiBgSideBySideBarGraphTest, HorizontalGroupsStackTheirBarsUpwardsFromCategoryZero) {
   XiBgHorzSideBySideBarGraphImp flat(&owner_);
-  EXPECT_EQ(SetUpGraph(flat, Series({{"P", {1}}})), kBgTooFewPoints) << "a horizontal kind refuses one point";
-  ASSERT_EQ(SetUpGraph(flat, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  EXPECT_EQ(SetUpGraph(flat, XiBgTestSeries({{"P", {1}}})), kBgTooFewPoints) << "a horizontal kind refuses one point";
+  ASSERT_EQ(SetUpGraph(flat, XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
   EXPECT_EQ(flat.IsHorizontal(), true);
   Clear();
   flat.DrawValues(Window());
@@ -217,7 +200,7 @@ TEST_F(XiBgSideBySideBarGraphTest, HorizontalGroupsStackTheirBarsUpwardsFromCate
   EXPECT_EQ(Pixel(flat.ValueToX(30) - 3, bottom - w - w / 2), kBlue);
   EXPECT_NE(Pixel(flat.ValueToX(30) + 3, bottom - w - w / 2), kBlue);
   XiBg3DHorzSideBySideBarGraphImp deep(&owner_);
-  ASSERT_EQ(SetUpGraph(deep, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(deep, XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
   Clear();
   deep.DrawValues(Window());
   const int32_t dw = deep.groupWidth / 2, d = int32_t(0.3 * dw);
@@ -229,7 +212,7 @@ TEST_F(XiBgSideBySideBarGraphTest, HorizontalGroupsStackTheirBarsUpwardsFromCate
 
 TEST_F(XiBgSideBySideBarGraphTest, HorizontalOverlappingBarsMoveUpByTheOverlap) {
   XiBgOverlappingHorzBarGraphImp graph(&owner_);
-  ASSERT_EQ(SetUpGraph(graph, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
   Clear();
   graph.DrawValues(Window());
   const int32_t w = graph.groupWidth / 2;
@@ -239,7 +222,7 @@ TEST_F(XiBgSideBySideBarGraphTest, HorizontalOverlappingBarsMoveUpByTheOverlap) 
   EXPECT_EQ(Pixel(graph.plotLeft + 3, bottom - shift - 2), kBlue) << "category 1 drawn over it";
   EXPECT_EQ(Pixel(graph.plotLeft + 3, bottom - shift - w + 2), kBlue);
   XiBg3DOverlappingHorzBarGraphImp deep(&owner_);
-  EXPECT_EQ(SetUpGraph(deep, Series({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
+  EXPECT_EQ(SetUpGraph(deep, XiBgTestSeries({{"P", {10, 20}}, {"Q", {30, 40}}})), kBgDone);
 }
 
 } // namespace
@@ -288,7 +271,7 @@ class XiBgOverlappingBarGraphTest : public XiBgWindowTest {};
 
 TEST_F(XiBgOverlappingBarGraphTest, LaterCategoriesAreDrawnOverTheEarlierOnes) {
   ShiftsImp graph(&owner_);
-  const XiBgDataSet set = xibgsidebysidebargraphtest::Series({{"P", {40, 20}}, {"Q", {30, 10}}, {"R", {20, 30}}});
+  const XiBgDataSet set = XiBgTestSeries({{"P", {40, 20}}, {"Q", {30, 10}}, {"R", {20, 30}}});
   ASSERT_EQ(graph.Setup(Window(), XiRect(0, 0, 300, 400), set, 0, "ZZ9", "", "", 1, 0), kBgDone);
   Clear();
   graph.DrawValues(Window());

@@ -21,17 +21,6 @@ namespace {
 constexpr uint32_t kGrey = 0x808080u, kBlue = 0x0000FFu, kRed = 0xFF0000u, kGreen = 0x00FF00u;
 constexpr uint32_t kWhite = 0xFFFFFFu;
 
-XiBgDataSet Series(const std::vector<std::pair<const char*, std::vector<double>>>& series) {
-  XiBgDataSet set(new XiBgDataSetImp);
-  for (const auto& [name, values] : series)
-    for (size_t i = 0; i < values.size(); ++i) {
-      XiBgDataPoint point(new XiBgDataPointImp);
-      point->SetTextLabel(XiString(("P" + std::to_string(i)).c_str()), values[i], name);
-      set->AddPoint(point);
-    }
-  return set;
-}
-
 std::vector<std::array<double, 3>> Totals(const XiBgStkBarLikeImp& graph) {
   std::vector<std::array<double, 3>> totals;
   for (const XiBgStackLevel& level : graph.Levels())
@@ -53,12 +42,12 @@ protected:
 
 TEST_F(XiBgStkBarGraphTest, EveryPointKeepsTheRunningTotalsOfItsStack) {
   XiBgStkBarGraphImp graph(&owner_);
-  ASSERT_EQ(graph.SetDataSet(Series({{"X", {1, 2}}, {"Y", {3, 4}}, {"Z", {5, 6}}})), kBgDone);
+  ASSERT_EQ(graph.SetDataSet(XiBgTestSeries({{"X", {1, 2}}, {"Y", {3, 4}}, {"Z", {5, 6}}})), kBgDone);
   EXPECT_EQ(graph.categoryCount, 3);
   const std::vector<std::array<double, 3>> expected{{1, 1, 0}, {2, 2, 0}, {4, 4, 0},
                                                     {6, 6, 0}, {9, 9, 0}, {12, 12, 0}};
   EXPECT_EQ(Totals(graph), expected);
-  ASSERT_EQ(graph.SetDataSet(Series({{"A", {5}}, {"B", {-3}}, {"C", {2}}})), kBgDone);
+  ASSERT_EQ(graph.SetDataSet(XiBgTestSeries({{"A", {5}}, {"B", {-3}}, {"C", {2}}})), kBgDone);
   const std::vector<std::array<double, 3>> mixed{{5, 5, 0}, {-3, 5, -3}, {7, 7, -3}};
   EXPECT_EQ(Totals(graph), mixed);
 }
@@ -81,7 +70,7 @@ class XiBgStkMisfitTest : public XiBgStkBarGraphTest, public ::testing::WithPara
 
 TEST_P(XiBgStkMisfitTest, AnswersItsCodeAndKeepsWhatWasBuilt) {
   XiBg3DStkBarGraphImp graph(&owner_);
-  EXPECT_EQ(SetUpGraph(graph, Series(GetParam().series)), GetParam().code);
+  EXPECT_EQ(SetUpGraph(graph, XiBgTestSeries(GetParam().series)), GetParam().code);
   EXPECT_EQ(graph.Levels().size(), GetParam().levels);
 }
 
@@ -90,14 +79,14 @@ INSTANTIATE_TEST_SUITE_P(Shapes, XiBgStkMisfitTest, ::testing::ValuesIn(kMisfits
 
 TEST_F(XiBgStkBarGraphTest, TheValueRangeIsThatOfTheStacksEnds) {
   XiBgStkBarGraphImp graph(&owner_);
-  ASSERT_EQ(SetUpGraph(graph, Series({{"A", {10}}, {"B", {10}}, {"C", {10}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"A", {10}}, {"B", {10}}, {"C", {10}}})), kBgDone);
   EXPECT_DOUBLE_EQ(graph.dataMax, 30);
   EXPECT_DOUBLE_EQ(graph.dataMin, 10);
   EXPECT_EQ(graph.scaleMin, 0);
   graph.ComputeValueRange();
   EXPECT_DOUBLE_EQ(graph.scaleMax, 30.4);
   XiBgStkBarGraphImp zeros(&owner_);
-  ASSERT_EQ(SetUpGraph(zeros, Series({{"A", {0, 0}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(zeros, XiBgTestSeries({{"A", {0, 0}}})), kBgDone);
   zeros.ComputeValueRange();
   EXPECT_EQ(zeros.scaleMax, 1);
   EXPECT_EQ(zeros.scaleMin, 0);
@@ -105,7 +94,7 @@ TEST_F(XiBgStkBarGraphTest, TheValueRangeIsThatOfTheStacksEnds) {
 
 TEST_F(XiBgStkBarGraphTest, AMixedStackShowsEachCategoryBetweenItsTotals) {
   XiBgStkBarGraphImp graph(&owner_);
-  ASSERT_EQ(SetUpGraph(graph, Series({{"A", {5, 1}}, {"B", {-3, 1}}, {"C", {2, 1}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"A", {5, 1}}, {"B", {-3, 1}}, {"C", {2, 1}}})), kBgDone);
   Clear();
   graph.DrawValues(Window());
   EXPECT_EQ(At(graph, 0, 2.5, 0), kGrey) << "0 to 5: category A";
@@ -115,7 +104,7 @@ TEST_F(XiBgStkBarGraphTest, AMixedStackShowsEachCategoryBetweenItsTotals) {
 }
 
 TEST_F(XiBgStkBarGraphTest, ThreeDimensionalStacksGetOneCapAndPassOverPointsWithoutValue) {
-  XiBgDataSet set = Series({{"A", {10, 10}}, {"B", {10, 10}}});
+  XiBgDataSet set = XiBgTestSeries({{"A", {10, 10}}, {"B", {10, 10}}});
   set->GetPoint(3)->SetNoValue(); // B at position 1
   XiBg3DStkBarGraphImp graph(&owner_);
   ASSERT_EQ(SetUpGraph(graph, set), kBgDone);
@@ -140,7 +129,7 @@ TEST_F(XiBgStkBarGraphTest, ThreeDimensionalStacksGetOneCapAndPassOverPointsWith
 }
 
 TEST_F(XiBgStkBarGraphTest, TheFlatKindDrawsPointsWithoutValueAndWritesInPaletteFifteen) {
-  XiBgDataSet set = Series({{"A", {10, 20}}, {"B", {10, 5}}});
+  XiBgDataSet set = XiBgTestSeries({{"A", {10, 20}}, {"B", {10, 5}}});
   set->GetPoint(3)->SetNoValue();
   XiBgStkBarGraphImp graph(&owner_);
   ASSERT_EQ(SetUpGraph(graph, set), kBgDone);
@@ -163,7 +152,7 @@ TEST_F(XiBgStkBarGraphTest, TheFlatKindDrawsPointsWithoutValueAndWritesInPalette
 
 TEST_F(XiBgStkBarGraphTest, HorizontalStacksRunToTheRightOfTheZeroColumn) {
   XiBgStkHrzBarGraphImp graph(&owner_);
-  ASSERT_EQ(SetUpGraph(graph, Series({{"A", {5, 1}}, {"B", {-3, 1}}, {"C", {2, 1}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestSeries({{"A", {5, 1}}, {"B", {-3, 1}}, {"C", {2, 1}}})), kBgDone);
   ASSERT_TRUE(graph.IsHorizontal());
   Clear();
   graph.DrawValues(Window());
@@ -173,7 +162,7 @@ TEST_F(XiBgStkBarGraphTest, HorizontalStacksRunToTheRightOfTheZeroColumn) {
   EXPECT_EQ(Pixel(graph.ValueToX(-1.5), row), kBlue) << "-3 to 0: category B";
   EXPECT_NE(Pixel(graph.ValueToX(7) + 3, row), kRed) << "right of the stack";
   XiBg3DStkHrzBarGraphImp deep(&owner_);
-  ASSERT_EQ(SetUpGraph(deep, Series({{"A", {10, 10}}, {"B", {10, 10}}})), kBgDone);
+  ASSERT_EQ(SetUpGraph(deep, XiBgTestSeries({{"A", {10, 10}}, {"B", {10, 10}}})), kBgDone);
   Clear();
   deep.DrawValues(Window());
   const int32_t d = int32_t(0.3 * deep.groupWidth);
