@@ -15,6 +15,7 @@
 #include "host/native/XinNativeWindows.h"
 #include "xi/XiPrefs.h"
 
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -327,6 +328,41 @@ TEST_P(XiBgControlFactoryTest, MakesItsTypeOrAnswersNotMadeAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, XiBgControlFactoryTest, ::testing::ValuesIn(kFactories),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class XiBgControlPaintTest : public XiBgControlTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(XiBgControlPaintTest, TheGraphTypePaintsItsBarsThroughTheControl) {
+  XiBgSetupArgs args;
+  args.valuePicture = "ZZ9";
+  if (GetParam() == 26) {
+    args.dataSet = XiBgDataSet(new XiBgDataSetImp);
+    for (int32_t i = 0; i < 3; ++i) {
+      XiBgDataPoint point(new XiBgDataPointImp);
+      point->SetCandle(XiHandle<XiDateTimeImp>(), 10, 30 + i, 5, 20, "");
+      args.dataSet->AddPoint(point);
+    }
+  } else {
+    args.dataSet = XiBgTestSeries({{"P", {10, 20, 30}}, {"Q", {15, 25, 35}}});
+  }
+  ASSERT_EQ(control_->MakeGraphOfType(GetParam(), args), kBgDone);
+  EXPECT_EQ(control_->IsScrollBarHorizontal(), !XiBgIsHorizontalKind(Graph().GetKind()));
+  FillSurface(kWhite);
+  control_->Draw(XiRect());
+  const XiBgObjectImp& graph = Graph();
+  const QImage surface = XinWindowDrawContextGet(window_->GetNativeWindow())->Surface();
+  int32_t first = 0, second = 0;
+  for (int32_t h = graph.plotLeft + 1; h < graph.areaRight; ++h)
+    for (int32_t v = graph.plotTop + 1; v < graph.plotBottom; ++v) {
+      const uint32_t pixel = surface.pixel(h, v) & 0xFFFFFFu;
+      first += pixel == 0x808080u;
+      second += pixel == 0x0000FFu;
+    }
+  EXPECT_GT(first, 20) << "palette colour 0: the first series, or the wicks";
+  EXPECT_GT(second, 20) << "palette colour 1: the second series, or the rising bodies";
+}
+
+INSTANTIATE_TEST_SUITE_P(BarTypes, XiBgControlPaintTest,
+                         ::testing::Values(9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22, 26));
 
 TEST_F(XiBgControlTest, AGraphTypeOutsideTheTableMakesNothingAndChangesNothing) {
   ASSERT_EQ(MakeBars(3), kBgDone);
