@@ -145,6 +145,30 @@ TEST_F(XiBgHorzBarGraphTest, PercentagesAreOfThePositiveTotal) {
   EXPECT_GT(ink, 30) << "\"25.00 %\", \"75.00 %\" and \"-2\"";
 }
 
+TEST_F(XiBgHorzBarGraphTest, TheWholeGraphDrawsStripesLabelsAndADottedGrid) {
+  XiBgHorzBarGraphImp graph(&owner_);
+  graph.SetXAxisTitle("Month");
+  ASSERT_EQ(SetUpGraph(graph, XiBgTestDataSet({10, 20, 30, 15})), kBgDone);
+  graph.SetGridHidden(Window(), 0, true);
+  ASSERT_GE(graph.yLabels.Count(), 3);
+  Clear();
+  graph.Draw(Window());
+  const int32_t stripeRow = graph.plotBottom + 2;
+  const int32_t c1 = (*graph.yLabels.SlotAt(1))->X(), c2 = (*graph.yLabels.SlotAt(2))->X();
+  EXPECT_EQ(Pixel(graph.plotLeft + 6, stripeRow), 0x404040u) << "before label 1: the first colour";
+  EXPECT_EQ(Pixel((c1 + c2) / 2, stripeRow), 0xC0C0C0u) << "between labels 1 and 2: the second";
+  int32_t dots = 0;
+  const int32_t row = graph.CategoryCenterY(3);
+  for (int32_t h = graph.ValueToX(15) + 3; h < graph.areaRight - 10; ++h)
+    dots += Pixel(h, row) == 0u;
+  EXPECT_GT(dots, 3) << "grid dots right of the last bar";
+  int32_t titleInk = 0;
+  for (int32_t h = graph.areaLeft + 2; h < graph.yLabelLeft; ++h)
+    for (int32_t v = graph.headerBottom; v < graph.plotBottom; ++v)
+      titleInk += Pixel(h, v) != kWhite;
+  EXPECT_GT(titleInk, 10) << "the X axis title turned at the left";
+}
+
 TEST_F(XiBgHorzBarGraphTest, TheControlScrollsTheRowsWithAVerticalBar) {
   XiBgTestControlScene scene;
   ASSERT_TRUE(scene.created);
