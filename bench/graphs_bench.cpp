@@ -10,11 +10,27 @@
 //                          bars) drawn at 1280 x 1024 at zoom 25% and 100%, in one paint bracket
 //   BM_BareBars/0 and /2   the baseline: QPainter on a 1280 x 1024 QImage filling the
 //                          same front rectangles and side and top polygons
+//   BM_ControlPageStep     page-forward actions of a graph control's scroll bar over a bar
+//                          graph of 100,000 points: each step rebuilds the labels and
+//                          rescans the whole data set for the value range
+//   BM_GraphPageStep       the same steps on the bar graph alone (the control's share is
+//                          the difference)
+//   BM_CachedRangePageStep the comparison: the same graph keeping its value range until the
+//                          data change; it draws the same pixels (checked before the run)
+//   BM_SideBySide3DPaint   a whole 3-D side-by-side graph of 16 series, 1280 px wide, at 25%
+//   BM_Stacked3DPaint      the same data as a 3-D stacked graph
+//   BM_StackedPaint        the same data as a flat stacked graph
+//   BM_FlatBarPaint        the baseline: a flat bar graph of one series zoomed to show about
+//                          as many bars (rectangles) as the side-by-side graph
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "graphs/XiBgControl.h"
 #include "graphs/kinds/XiBgBarGraph.h"
+#include "graphs/kinds/XiBgSideBySideBarGraph.h"
+#include "graphs/kinds/XiBgStkBarGraph.h"
+#include "host/frame/XIDC.h"
 #include "host/native/XinDraw.h"
 
 #include <QImage>
@@ -22,6 +38,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <unordered_map>
@@ -94,7 +111,7 @@ BENCHMARK(BM_AddPointStableSort)->Unit(benchmark::kMillisecond);
 
 class BenchOwner : public XiBgOwner {
 public:
-  XiRect GetGraphRect(int32_t) const override { return XiRect(0, 0, kHeight, kWidth); }
+  XiRect GetGraphRect(int32_t) override { return XiRect(0, 0, kHeight, kWidth); }
   void SetScrollRange(int32_t, int32_t, int32_t, int32_t) override {}
   XiString GetName() const override { return "graph"; }
 };
@@ -175,5 +192,224 @@ void BM_BareBars(benchmark::State& state) {
   state.counters["bars"] = double(fronts.size());
 }
 BENCHMARK(BM_BareBars)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// ---- scrolling a large graph page by page ----
+
+constexpr int kScrollPoints = 100000;
+
+XiBgDataSet ScrollData() {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int i = 0; i < kScrollPoints; ++i) {
+    XiBgDataPoint point(new XiBgDataPointImp);
+    point->SetTextLabel(XiString(("Day " + std::to_string(i)).c_str()), 10 + (i * 37) % 90, "");
+    set->AddPoint(point);
+  }
+  return set;
+}
+
+//! A bar graph that keeps its value range until its data set changes.
+class CachedRangeBarGraphImp : public XiBgBarGraphImp {
+public:
+  using XiBgBarGraphImp::XiBgBarGraphImp;
+  void ComputeValueRange() override {
+    const int32_t count = dataSet ? dataSet->GetCount() : 0;
+    if (cachedSet_ != dataSet.Get() || cachedCount_ != count) {
+      XiBgBarGraphImp::ComputeValueRange();
+      cachedSet_ = dataSet.Get();
+      cachedCount_ = count;
+      range_ = {dataMin, dataMax, scaleMin, scaleMax};
+      return;
+    }
+    dataMin = range_[0];
+    dataMax = range_[1];
+    scaleMin = range_[2];
+    scaleMax = range_[3];
+  }
+
+private:
+  const XiBgDataSetImp* cachedSet_ = nullptr;
+  int32_t cachedCount_ = -1;
+  std::array<double, 4> range_{};
+};
+
+//! A window holding a graph control of 790 x 560 pixels with a bar graph of 100,000 points.
+struct ScrollScene {
+  ScrollScene() : set(ScrollData()) {
+    itf = XiHandle<XiTestInterfaceImp>(new XiTestInterfaceImp(100, kHeight, kWidth));
+    window = XiHandle<XiTestWindowImp>(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf.Get())));
+    control = XiBgControl(new XiBgControlImp(50, XiRect(0, 0, 10, 10), "graph"));
+    // Inside the test frame's client area of 800 x 575 pixels.
+    control->SetPixelRect(XiRect(0, 0, 560, 790));
+    itf->AddChild(XiControl(control.Get()));
+    (void)window->Create();
+    XiFrameworkTestHost::Pump();
+    (void)control->MakeBarGraph(set, 0, "ZZZZ9", "", "", false, true, 0);
+  }
+  ~ScrollScene() {
+    control.Clear();
+    (void)window->Close(true);
+    XiFrameworkTestHost::Pump();
+  }
+  XiBgWindow Window() const { return XiBgWindow(window.Get()); }
+  //! A graph of the class set up like the control's.
+  template <class Graph>
+  XiHandle<Graph> Alone() {
+    XiHandle<Graph> graph(new Graph(control.Get()));
+    (void)graph->Setup(Window(), control->GetGraphRect(1), set, 0, "ZZZZ9", "", "", 0, 1, 0);
+    return graph;
+  }
+  //! The graph drawn into the window, as the surface shows it.
+  QImage Drawn(XiBgObjectImp& graph) {
+    XinWindow* native = window->GetNativeWindow();
+    XinWindowDrawContextGet(native)->Surface().fill(Qt::white);
+    (void)XinWindowDrawBegin(native);
+    graph.Draw(Window());
+    XinWindowDrawEnd(native);
+    return XinWindowDrawContextGet(native)->Surface().copy();
+  }
+
+  XiFrameworkTestHost host;
+  XiBgDataSet set;
+  XiHandle<XiTestInterfaceImp> itf;
+  XiHandle<XiTestWindowImp> window;
+  XiBgControl control;
+};
+
+//! One page forward, back to the start at the end, as OnScroll gives it to the graph.
+void PageStep(XiBgObjectImp& graph, const XiBgWindow& window) {
+  const int32_t page = graph.visibleCount > 1 ? graph.visibleCount - 1 : graph.visibleCount;
+  if (graph.firstVisible + graph.visibleCount >= kScrollPoints)
+    (void)graph.ScrollAndRedraw(window, 0, 0);
+  else
+    (void)graph.ScrollAndRedraw(window, page, 1);
+}
+
+void BM_ControlPageStep(benchmark::State& state) {
+  ScrollScene scene;
+  XiControlEvent page;
+  page.kind = 7;
+  page.scrollAction = 4;
+  XiControlEvent start;
+  start.kind = 7;
+  start.scrollAction = 5;
+  start.scrollPosition = 1;
+  const XiBgObjectImp& graph = *scene.control->GetGraph();
+  for (auto _ : state)
+    (void)scene.control->OnNativeControl(graph.firstVisible + graph.visibleCount >= kScrollPoints ? start : page);
+  state.counters["visible"] = graph.visibleCount;
+}
+BENCHMARK(BM_ControlPageStep)->Unit(benchmark::kMillisecond);
+
+void BM_GraphPageStep(benchmark::State& state) {
+  ScrollScene scene;
+  const XiHandle<XiBgBarGraphImp> graph = scene.Alone<XiBgBarGraphImp>();
+  const XiBgWindow window = scene.Window();
+  for (auto _ : state)
+    PageStep(*graph, window);
+  state.counters["visible"] = graph->visibleCount;
+}
+BENCHMARK(BM_GraphPageStep)->Unit(benchmark::kMillisecond);
+
+void BM_CachedRangePageStep(benchmark::State& state) {
+  ScrollScene scene;
+  const XiHandle<XiBgBarGraphImp> plain = scene.Alone<XiBgBarGraphImp>();
+  const XiHandle<CachedRangeBarGraphImp> graph = scene.Alone<CachedRangeBarGraphImp>();
+  const XiBgWindow window = scene.Window();
+  for (int i = 0; i < 7; ++i) {
+    PageStep(*plain, window);
+    PageStep(*graph, window);
+  }
+  if (scene.Drawn(*plain) != scene.Drawn(*graph)) {
+    state.SkipWithError("the cached range draws other pixels");
+    return;
+  }
+  for (auto _ : state)
+    PageStep(*graph, window);
+  state.counters["visible"] = graph->visibleCount;
+}
+BENCHMARK(BM_CachedRangePageStep)->Unit(benchmark::kMillisecond);
+
+// ---- painting many series ----
+
+constexpr int kSeriesCount = 16;
+
+//! 16 series of 40 positions each.
+XiBgDataSet ManySeries() {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int series = 0; series < kSeriesCount; ++series)
+    for (int i = 0; i < 40; ++i) {
+      XiBgDataPoint point(new XiBgDataPointImp);
+      point->SetTextLabel(XiString(("Month " + std::to_string(i)).c_str()), 10 + (i * 37 + series * 11) % 90,
+                          XiString(("Series " + std::to_string(series)).c_str()));
+      set->AddPoint(point);
+    }
+  return set;
+}
+
+//! A host, a 1280 x 1024 window and a graph of the class set up in it at the zoom level.
+template <class Graph>
+struct PaintScene {
+  PaintScene(const XiBgDataSet& set, int32_t zoom) {
+    window = XiHandle<XiTestWindowImp>(
+        new XiTestWindowImp(XiHandle<XiInterfaceImp>(new XiTestInterfaceImp(100, kHeight, kWidth))));
+    (void)window->Create();
+    XiFrameworkTestHost::Pump();
+    graph = XiHandle<Graph>(new Graph(&owner));
+    (void)graph->Setup(Window(), XiRect(0, 0, kHeight, kWidth), set, 0, "ZZ9", "", "", 1, 0);
+    (void)graph->Zoom(Window(), zoom);
+  }
+  ~PaintScene() {
+    graph.Clear();
+    (void)window->Close(true);
+    XiFrameworkTestHost::Pump();
+  }
+  XiBgWindow Window() const { return XiBgWindow(window.Get()); }
+  //! The whole graph in one paint bracket, as the control's paint gives it.
+  void Paint() {
+    XinWindow* native = window->GetNativeWindow();
+    (void)XinWindowDrawBegin(native);
+    graph->Draw(Window());
+    XinWindowDrawEnd(native);
+  }
+
+  XiFrameworkTestHost host;
+  BenchOwner owner;
+  XiHandle<XiTestWindowImp> window;
+  XiHandle<Graph> graph;
+};
+
+template <class Graph>
+void PaintGraph(benchmark::State& state, const XiBgDataSet& set, int32_t zoom, int32_t barsPerPosition) {
+  PaintScene<Graph> scene(set, zoom);
+  for (auto _ : state)
+    scene.Paint();
+  state.counters["rectangles"] = scene.graph->visibleCount * barsPerPosition;
+}
+
+void BM_SideBySide3DPaint(benchmark::State& state) {
+  PaintGraph<XiBg3DSideBySideBarGraphImp>(state, ManySeries(), 0, kSeriesCount);
+}
+BENCHMARK(BM_SideBySide3DPaint)->Unit(benchmark::kMillisecond);
+
+void BM_Stacked3DPaint(benchmark::State& state) {
+  PaintGraph<XiBg3DStkBarGraphImp>(state, ManySeries(), 2, kSeriesCount);
+}
+BENCHMARK(BM_Stacked3DPaint)->Unit(benchmark::kMillisecond);
+
+void BM_StackedPaint(benchmark::State& state) {
+  PaintGraph<XiBgStkBarGraphImp>(state, ManySeries(), 2, kSeriesCount);
+}
+BENCHMARK(BM_StackedPaint)->Unit(benchmark::kMillisecond);
+
+void BM_FlatBarPaint(benchmark::State& state) {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int i = 0; i < 400; ++i) {
+    XiBgDataPoint point(new XiBgDataPointImp);
+    point->SetTextLabel(XiString(("Month " + std::to_string(i)).c_str()), 10 + (i * 37) % 90, "");
+    set->AddPoint(point);
+  }
+  PaintGraph<XiBgBarGraphImp>(state, set, int32_t(state.range(0)), 1);
+}
+BENCHMARK(BM_FlatBarPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 // rectangle that is outlined and filled, and the bevelled diamond.
 #pragma once
 
+#include "core/XiString.h"
 #include "framework/control/XiDrawContext.h"
 
 //! The point of column h and row v.
@@ -10,6 +11,32 @@ inline XiPoint XiBgPoint(int32_t h, int32_t v) {
   XiPoint point;
   point.Init(h, v);
   return point;
+}
+
+//! The font's leading, ascent and descent; all 0 without a font.
+inline void GraphMetrics(const XiFont& font, int32_t& leading, int32_t& ascent, int32_t& descent) {
+  leading = ascent = descent = 0;
+  if (font)
+    font->GetMetrics(&leading, &ascent, &descent);
+}
+
+inline int32_t GraphDescent(const XiFont& font) {
+  int32_t leading, ascent, descent;
+  GraphMetrics(font, leading, ascent, descent);
+  return descent;
+}
+
+inline int32_t GraphTextWidth(const XiFont& font, const XiString& text) {
+  return font ? XiFontTextWidth(font, text.GetText(), -1) : 0;
+}
+
+inline void GraphLine(XiDrawContext& context, int32_t h1, int32_t v1, int32_t h2, int32_t v2) {
+  context.DrawLine(XiBgPoint(h1, v1), XiBgPoint(h2, v2), 0);
+}
+
+inline void GraphText(XiDrawContext& context, const XiFont& font, int32_t h, int32_t v, const XiString& text) {
+  if (font)
+    context.DrawText(font, XiBgPoint(h, v), text.GetText(), -1);
 }
 
 //! The text turned by the angle in degrees around the point (270 reads upwards).

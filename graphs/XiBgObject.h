@@ -31,7 +31,7 @@ class XiBgOwner {
 public:
   virtual ~XiBgOwner() = default;
   //! Mode 1: the control's rectangle less the height of a horizontal scroll bar.
-  virtual XiRect GetGraphRect(int32_t mode) const = 0;
+  virtual XiRect GetGraphRect(int32_t mode) = 0;
   virtual void SetScrollRange(int32_t minimum, int32_t maximum, int32_t proportion, int32_t position) = 0;
   virtual XiString GetName() const = 0;
 };
@@ -39,6 +39,8 @@ public:
 //! Result codes of the graph operations.
 enum XiBgResult : int32_t {
   kBgDone = 0,
+  //! The graph type names no graph class that is built: nothing was made and nothing changed.
+  kBgNotMade = 1,
   kBgShapeMismatch = 2,
   kBgNoPoints = 3,
   kBgTooSmall = 5,
@@ -48,8 +50,47 @@ enum XiBgResult : int32_t {
   kBgNoFurtherPage = 9,
 };
 
-//! Graph kind codes.
-enum XiBgKind : int32_t { kBgKindPie = 4, kBgKind3DPie = 5, kBgKindBar = 6, kBgKind3DBar = 7, kBgKindCandle = 25 };
+//! Graph kind codes, stored by each graph class (22 to 24 are not used).
+enum XiBgKind : int32_t {
+  kBgKindPoint = 0,
+  kBgKindLine = 1,
+  kBgKindCurve = 2,
+  kBgKindArea = 3,
+  kBgKindPie = 4,
+  kBgKind3DPie = 5,
+  kBgKindBar = 6,
+  kBgKind3DBar = 7,
+  kBgKindSideBySideBar = 8,
+  kBgKind3DSideBySideBar = 9,
+  kBgKindStkBar = 10,
+  kBgKind3DStkBar = 11,
+  kBgKindHorzBar = 12,
+  kBgKind3DHorzBar = 13,
+  kBgKindHorzSideBySideBar = 14,
+  kBgKind3DHorzSideBySideBar = 15,
+  kBgKindStkHrzBar = 16,
+  kBgKind3DStkHrzBar = 17,
+  kBgKindOverlappingBar = 18,
+  kBgKindOverlappingHorzBar = 19,
+  kBgKind3DOverlappingBar = 20,
+  kBgKind3DOverlappingHorzBar = 21,
+  kBgKindCandle = 25,
+};
+
+//! The kinds whose positions run down the left side and whose values grow to the right.
+inline bool XiBgIsHorizontalKind(int32_t kind) {
+  switch (kind) {
+  case kBgKindHorzBar:
+  case kBgKind3DHorzBar:
+  case kBgKindHorzSideBySideBar:
+  case kBgKind3DHorzSideBySideBar:
+  case kBgKindStkHrzBar:
+  case kBgKind3DStkHrzBar:
+  case kBgKindOverlappingHorzBar:
+  case kBgKind3DOverlappingHorzBar: return true;
+  default: return false;
+  }
+}
 
 class XiBgObjectImp : public XiImp {
   XI_ROOT_IDENTITY(XiBgObjectImp)

@@ -12,31 +12,6 @@
 
 namespace {
 
-void GraphMetrics(const XiFont& font, int32_t& leading, int32_t& ascent, int32_t& descent) {
-  leading = ascent = descent = 0;
-  if (font)
-    font->GetMetrics(&leading, &ascent, &descent);
-}
-
-int32_t GraphDescent(const XiFont& font) {
-  int32_t leading, ascent, descent;
-  GraphMetrics(font, leading, ascent, descent);
-  return descent;
-}
-
-int32_t GraphTextWidth(const XiFont& font, const XiString& text) {
-  return font ? XiFontTextWidth(font, text.GetText(), -1) : 0;
-}
-
-void GraphLine(XiDrawContext& context, int32_t h1, int32_t v1, int32_t h2, int32_t v2) {
-  context.DrawLine(XiBgPoint(h1, v1), XiBgPoint(h2, v2), 0);
-}
-
-void GraphText(XiDrawContext& context, const XiFont& font, int32_t h, int32_t v, const XiString& text) {
-  if (font)
-    context.DrawText(font, XiBgPoint(h, v), text.GetText(), -1);
-}
-
 //! A title line centred in its band, on a baseline a pixel above the font's descent.
 void DrawHeaderLine(XiDrawContext& context, const XiRect& band, const XiFont& font, const XiString& text) {
   if (!context.NeedsPaint(band) || !font)

@@ -26,7 +26,8 @@ int32_t XiBgBarLikeImp::Setup(const XiBgWindow& window, const XiRect& rect, cons
   ComputeYLabelChars();
   MeasureCategoryWidth(window);
   SetZoom(2);
-  return RebuildLabelsAndScale(true);
+  // The vertical kinds lay out no scale while no position is visible; the horizontal ones do.
+  return RebuildLabelsAndScale(!IsHorizontal());
 }
 
 int32_t XiBgBarLikeImp::SetSingleSeries(const XiBgDataSet& set, bool oneNameOnly) {
@@ -64,6 +65,10 @@ void XiBgBarLikeImp::SetZoom(int32_t level) {
 }
 
 void XiBgBarLikeImp::ComputeVisibleCount() {
+  if (IsHorizontal()) {
+    HorizontalVisibleCount();
+    return;
+  }
   const int32_t left = graphRect.left + axisTitleHeight + yLabelChars * labelDigitWidth + 3;
   const int32_t right = graphRect.right - 1;
   firstVisible = 0;
@@ -83,12 +88,29 @@ int32_t XiBgBarLikeImp::SignMode() const {
   return 1;
 }
 
+void XiBgBarLikeImp::DrawXLabels(const XiBgWindow& window) {
+  if (IsHorizontal())
+    HorizontalDrawXLabels(window);
+  else
+    DrawXLabelsCentred(window);
+}
+
+void XiBgBarLikeImp::DrawGrid(const XiBgWindow& window) {
+  if (IsHorizontal())
+    HorizontalGrid(window);
+  else
+    DrawGridCentred(window);
+}
+
 int32_t XiBgBarLikeImp::DrawZeroLine(XiDrawContext& context) const {
   const int32_t mode = SignMode();
   if (mode == 0) {
     const int32_t zero = ValueToY(0);
     SetGraphPen(context, axisColor, 1);
-    context.DrawLine(XiBgPoint(plotLeft, zero), XiBgPoint(areaRight, zero), 0);
+    if (IsHorizontal())
+      context.DrawLine(XiBgPoint(zero, plotTop), XiBgPoint(zero, plotBottom), 0);
+    else
+      context.DrawLine(XiBgPoint(plotLeft, zero), XiBgPoint(areaRight, zero), 0);
   }
   SetGraphPen(context, outlineColor, 1);
   return mode;
@@ -100,12 +122,14 @@ void XiBgBarLikeImp::BuildYLabels() {
   if (categoryCount == 0 || visibleCount == 0)
     return;
   const int32_t mode = SignMode();
+  // The horizontal kinds anchor their labels at the value's column on the X title's top.
+  const bool horizontal = IsHorizontal();
   const auto add = [&](double v, const XiString& picture) {
-    const int32_t y = ValueToY(v);
-    if (y == -1)
+    const int32_t place = ValueToY(v);
+    if (place == -1)
       return false;
     XiBgYLabel label(new XiBgYLabelImp);
-    label->Set(FormatGraphValue(v, picture), plotLeft, y);
+    label->Set(FormatGraphValue(v, picture), horizontal ? place : plotLeft, horizontal ? xTitleTop : place);
     yLabels.Append(label);
     return yLabels.Count() < kMaxValueLabels;
   };
@@ -128,7 +152,8 @@ void XiBgBarLikeImp::BuildYLabels() {
 }
 
 void XiBgBarLikeImp::Draw(const XiBgWindow& window) {
-  if (areaRight - plotLeft < zoomedGroupGap / 2 + groupWidth)
+  // The vertical kinds first test that one group fits across the plot.
+  if (!IsHorizontal() && areaRight - plotLeft < zoomedGroupGap / 2 + groupWidth)
     layoutValid = 0;
   DrawCentred(window);
 }

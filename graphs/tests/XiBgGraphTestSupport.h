@@ -1,10 +1,12 @@
 // What the graph tests share: an owner that records the scroll range it was
 // told, a window on the framework tests' offscreen host whose surface the
-// tests probe, and data sets made from lists of values.
+// tests probe, a window with a graph control, and data sets made from lists
+// of values.
 #pragma once
 
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
+#include "graphs/XiBgControl.h"
 #include "graphs/XiBgObject.h"
 #include "host/frame/XIDC.h"
 #include "host/native/XinDraw.h"
@@ -13,10 +15,12 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 class XiBgTestOwner : public XiBgOwner {
 public:
-  XiRect GetGraphRect(int32_t) const override { return rect; }
+  XiRect GetGraphRect(int32_t) override { return rect; }
   void SetScrollRange(int32_t minimum, int32_t maximum, int32_t proportion, int32_t position) override {
     scroll = {minimum, maximum, proportion, position};
     ++scrollCalls;
@@ -54,6 +58,39 @@ inline XiBgDataSet XiBgTestDataSet(std::initializer_list<double> values, const c
   }
   return set;
 }
+
+//! Categories of the names, each with the values given for it in order, labelled "P0", "P1", ...
+inline XiBgDataSet XiBgTestSeries(const std::vector<std::pair<const char*, std::vector<double>>>& series) {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (const auto& [name, values] : series)
+    for (size_t i = 0; i < values.size(); ++i) {
+      XiBgDataPoint point(new XiBgDataPointImp);
+      point->SetTextLabel(XiString(("P" + std::to_string(i)).c_str()), values[i], name);
+      set->AddPoint(point);
+    }
+  return set;
+}
+
+//! A created window holding a graph control of 380 x 280 pixels (id 50) at its top left.
+struct XiBgTestControlScene {
+  XiBgTestControlScene()
+      : itf(new XiTestInterfaceImp(100, 300, 400)), window(new XiTestWindowImp(XiHandle<XiInterfaceImp>(itf.Get()))),
+        control(new XiBgControlImp(50, XiRect(0, 0, 10, 10), "graph")) {
+    control->SetPixelRect(XiRect(0, 0, 280, 380));
+    itf->AddChild(XiControl(control.Get()));
+    created = window->Create();
+    XiFrameworkTestHost::Pump();
+  }
+  ~XiBgTestControlScene() {
+    if (window->IsCreated() && !window->IsClosed())
+      (void)window->Close(true);
+    XiFrameworkTestHost::Pump();
+  }
+  XiHandle<XiTestInterfaceImp> itf;
+  XiHandle<XiTestWindowImp> window;
+  XiBgControl control;
+  bool created = false;
+};
 
 //! A framework window of the given client size, created, whose surface is filled white.
 class XiBgWindowTest : public ::testing::Test {
