@@ -2,6 +2,7 @@
 
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrButtonContainer.h"
+#include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrRadioButton.h"
@@ -18,6 +19,8 @@ void RegisterBrowserControlKinds() {
   XiBrButtonContainerImp::Register(XiBrButtonContainerImp::kTypeId);
   XiBrButtonImp::Register(XiBrButtonImp::kTypeId);
   XiBrRadioButtonImp::Register(XiBrRadioButtonImp::kTypeId);
+  XiBrCheckBoxImp::Register(XiBrCheckBoxImp::kTypeId);
+  XiBrDetailButtonImp::Register(XiBrDetailButtonImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

@@ -59,6 +59,21 @@ void XiBrReadFoldedArgument(XiResNodeReader& reader, XiResActionArgument& argume
   argument.SetExpression(XiExpr());
 }
 
+//! Reads an expression property; one that is a constant as read (no folding)
+//! is evaluated at once in the scope, shown through `show` and the argument emptied.
+template <class Show>
+void XiBrReadConstantArgument(XiResNodeReader& reader, XiResActionArgument& argument, XiExprContextImp& scope,
+                              Show show) {
+  argument.ReadFrom(reader);
+  const XiExpr& expression = argument.GetSourceExpression();
+  if (!expression || !expression->IsConstant())
+    return;
+  const XiValue value = expression->Evaluate(scope);
+  if (value)
+    show(value.AsString());
+  argument.SetExpression(XiExpr());
+}
+
 //! Binds an argument that holds an expression; a failed bind empties it.
 void XiBrBindArgument(XiResActionArgument& argument, XiExprContextImp& context);
 //! Evaluates an argument that holds an expression and shows a value it yields;

@@ -142,8 +142,8 @@ protected:
   }
 
   //! The window read from the text into a recording interface, its context given to its controls.
-  RecordingInterface& Read(const std::string& text) {
-    reader_ = ParseText(WindowDefinition(), text.c_str());
+  RecordingInterface& Read(const std::string& text, const XiResCompositeProperty& definition = WindowDefinition()) {
+    reader_ = ParseText(definition, text.c_str());
     EXPECT_TRUE(reader_->Next());
     itf_ = new RecordingInterface();
     const XiBrInterface held(itf_);
@@ -154,8 +154,9 @@ protected:
     return *itf_;
   }
   //! Read, with the Customers row holding the record when the window refers to it, then opened.
-  RecordingInterface& OpenWindow(const std::string& text, const char* city = "Paris") {
-    Read(text);
+  RecordingInterface& OpenWindow(const std::string& text, const char* city = "Paris",
+                                 const XiResCompositeProperty& definition = WindowDefinition()) {
+    Read(text, definition);
     OpenBuilt("Ada", city);
     return *itf_;
   }
