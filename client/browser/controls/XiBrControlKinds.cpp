@@ -6,6 +6,8 @@
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrRadioButton.h"
+#include "client/browser/controls/XiBrRectangle.h"
+#include "client/browser/controls/XiBrText.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
@@ -21,6 +23,8 @@ void RegisterBrowserControlKinds() {
   XiBrRadioButtonImp::Register(XiBrRadioButtonImp::kTypeId);
   XiBrCheckBoxImp::Register(XiBrCheckBoxImp::kTypeId);
   XiBrDetailButtonImp::Register(XiBrDetailButtonImp::kTypeId);
+  XiBrTextImp::Register(XiBrTextImp::kTypeId);
+  XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

@@ -8,6 +8,8 @@
 
 #include "client/browser/controls/XiBrCheckBox.h"
 #include "client/browser/controls/XiBrDetailButton.h"
+#include "client/browser/controls/XiBrRectangle.h"
+#include "client/browser/controls/XiBrText.h"
 #include "client/browser/controls/tests/RunTimeControlsSupport.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,8 @@ protected:
   virtual void RegisterKinds() {
     XiBrCheckBoxImp::Register(XiBrCheckBoxImp::kTypeId);
     XiBrDetailButtonImp::Register(XiBrDetailButtonImp::kTypeId);
+    XiBrTextImp::Register(XiBrTextImp::kTypeId);
+    XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
   }
 
   runtimetest::RecordingInterface& Open(const std::string& text) { return OpenWindow(text, "Paris", WindowDefinition()); }
