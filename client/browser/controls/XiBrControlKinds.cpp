@@ -7,6 +7,7 @@
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/controls/XiBrRectangle.h"
+#include "client/browser/controls/XiBrSlider.h"
 #include "client/browser/controls/XiBrText.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
@@ -25,6 +26,7 @@ void RegisterBrowserControlKinds() {
   XiBrDetailButtonImp::Register(XiBrDetailButtonImp::kTypeId);
   XiBrTextImp::Register(XiBrTextImp::kTypeId);
   XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
+  XiBrSliderImp::Register(XiBrSliderImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

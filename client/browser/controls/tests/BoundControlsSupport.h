@@ -9,6 +9,7 @@
 #include "client/browser/controls/XiBrCheckBox.h"
 #include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/controls/XiBrRectangle.h"
+#include "client/browser/controls/XiBrSlider.h"
 #include "client/browser/controls/XiBrText.h"
 #include "client/browser/controls/tests/RunTimeControlsSupport.h"
 
@@ -144,6 +145,7 @@ protected:
     XiBrDetailButtonImp::Register(XiBrDetailButtonImp::kTypeId);
     XiBrTextImp::Register(XiBrTextImp::kTypeId);
     XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
+    XiBrSliderImp::Register(XiBrSliderImp::kTypeId);
   }
 
   runtimetest::RecordingInterface& Open(const std::string& text) { return OpenWindow(text, "Paris", WindowDefinition()); }
