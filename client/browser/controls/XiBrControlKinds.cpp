@@ -4,6 +4,7 @@
 #include "client/browser/controls/XiBrButtonContainer.h"
 #include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/controls/XiBrFolderTabs.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/controls/XiBrRectangle.h"
@@ -27,6 +28,7 @@ void RegisterBrowserControlKinds() {
   XiBrTextImp::Register(XiBrTextImp::kTypeId);
   XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
   XiBrSliderImp::Register(XiBrSliderImp::kTypeId);
+  XiBrFolderTabsImp::Register(XiBrFolderTabsImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

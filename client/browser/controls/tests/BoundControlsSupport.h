@@ -8,6 +8,7 @@
 
 #include "client/browser/controls/XiBrCheckBox.h"
 #include "client/browser/controls/XiBrDetailButton.h"
+#include "client/browser/controls/XiBrFolderTabs.h"
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
 #include "client/browser/controls/XiBrText.h"
@@ -146,6 +147,7 @@ protected:
     XiBrTextImp::Register(XiBrTextImp::kTypeId);
     XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
     XiBrSliderImp::Register(XiBrSliderImp::kTypeId);
+    XiBrFolderTabsImp::Register(XiBrFolderTabsImp::kTypeId);
   }
 
   runtimetest::RecordingInterface& Open(const std::string& text) { return OpenWindow(text, "Paris", WindowDefinition()); }

@@ -145,7 +145,7 @@ protected:
   RecordingInterface& Read(const std::string& text, const XiResCompositeProperty& definition = WindowDefinition()) {
     reader_ = ParseText(definition, text.c_str());
     EXPECT_TRUE(reader_->Next());
-    itf_ = new RecordingInterface();
+    itf_ = NewInterface();
     const XiBrInterface held(itf_);
     window = XiResWindow(new XiResWindowImp(XiResInterface(itf_)));
     window->ReadResource(*reader_);
@@ -160,6 +160,8 @@ protected:
     OpenBuilt("Ada", city);
     return *itf_;
   }
+  //! The interface a window is read into.
+  virtual RecordingInterface* NewInterface() { return new RecordingInterface(); }
   template <class Kind>
   Kind& ControlOf(int32_t id) const {
     const XiControl control = window->GetInterface()->FindControl(id);
