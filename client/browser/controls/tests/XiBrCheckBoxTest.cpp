@@ -28,31 +28,33 @@ protected:
 
 //! A bound value and the check state it shows, for a box with or without given values.
 struct ShownCase {
-  const char* values; //!< the box's CheckedValue and UncheckedValue properties
-  const char* bound;  //!< the variable's text (Caption)
-  bool before;        //!< the state before the notice
+  const char* variable; //!< Choice holds a LongInt, Caption a text
+  const char* values;   //!< the box's CheckedValue and UncheckedValue properties
+  const char* bound;    //!< the variable's new value as a text
+  bool before;          //!< the state before the notice
   bool shown;
 };
 
 class XiBrCheckBoxShownTest : public XiBrCheckBoxTest, public ::testing::WithParamInterface<ShownCase> {};
 
+constexpr const char* kTwoTexts = "CheckedValue( \"yes\" ) UncheckedValue( \"no\" )";
 constexpr ShownCase kShownCases[] = {
-    {"", "5", false, true},                                                   // truth
-    {"", "0", true, false},                                                   // falsehood
-    {"CheckedValue( \"yes\" ) UncheckedValue( \"no\" )", "yes", false, true}, //
-    {"CheckedValue( \"yes\" ) UncheckedValue( \"no\" )", "no", true, false},  //
-    {"CheckedValue( \"yes\" ) UncheckedValue( \"no\" )", "maybe", true, true}, // neither: unchanged
-    {"CheckedValue( \"yes\" ) UncheckedValue( \"no\" )", "maybe", false, false},
-    {"CheckedValue( \"0\" )", "0", true, false}, // passes both tests: the unchecked one comes last
+    {"Choice", "", "5", false, true},                  // truth
+    {"Choice", "", "0", true, false},                  // falsehood
+    {"Caption", kTwoTexts, "yes", false, true},        //
+    {"Caption", kTwoTexts, "no", true, false},         //
+    {"Caption", kTwoTexts, "maybe", true, true},       // neither: unchanged
+    {"Caption", kTwoTexts, "maybe", false, false},     //
+    {"Choice", "CheckedValue( 0 )", "0", true, false}, // passes both tests: the unchecked one comes last
 };
 
 TEST_P(XiBrCheckBoxShownTest, TheBoundValueDecidesTheState) {
   const ShownCase& shown = GetParam();
-  Open(std::string("Window { CheckBox { Id( 5 ) Value( Caption ) ") + shown.values + " } }");
+  Open(std::string("Window { CheckBox { Id( 5 ) Value( ") + shown.variable + " ) " + shown.values + " } }");
   XiBrCheckBoxImp& box = Box(5);
   box.SetChecked(shown.before);
-  SetVariable("Caption", shown.bound);
-  WindowHook()->Refresh(Changed("Caption"));
+  SetVariable(shown.variable, shown.bound);
+  WindowHook()->Refresh(Changed(shown.variable));
   EXPECT_EQ(box.IsChecked(), shown.shown);
 }
 
