@@ -18,13 +18,7 @@ void XiBrCheckBoxImp::Register(int32_t controlTypeId) {
 
 XiControl& XiBrCheckBoxImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                  const XiHandle<XiImp>& itf) {
-  const XiResVariableContext scope = XiBrInterfaceImp::ReadingScopeFor(itf);
-  MakeResRead(result, reader, new XiBrCheckBoxImp(),
-              [&](XiBrCheckBoxImp& box) { return box.ReadProperty(reader, itf, scope); });
-  auto* box = static_cast<XiBrCheckBoxImp*>(result.Get());
-  if (box && !box->IsStyleGiven())
-    (void)box->ApplyStyle(defaultStyle_, itf); // a keyword of no style changes nothing
-  return result;
+  return XiBrMakeStyledButton<XiBrCheckBoxImp>(result, reader, itf, defaultStyle_);
 }
 
 bool XiBrCheckBoxImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf,
@@ -70,12 +64,7 @@ void XiBrCheckBoxImp::SetEnabled(bool enabled) {
   XiResCheckBoxImp::SetEnabled(enabled && writable_);
 }
 
-bool XiBrCheckBoxImp::ShowPopupMenu() {
-  if (XiBrShowContextMenu(*this, menuName_, nullptr))
-    return true;
-  const XiHandle<XiInterfaceImp> itf = GetInterface();
-  return itf && itf->ShowPopupMenu();
-}
+bool XiBrCheckBoxImp::ShowPopupMenu() { return XiBrShowKeyMenu(*this, menuName_); }
 
 void XiBrCheckBoxImp::OnContextClick(XiPointEvent& event) {
   if (!XiBrShowContextMenu(*this, menuName_, &event.point))

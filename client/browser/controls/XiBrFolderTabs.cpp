@@ -85,12 +85,7 @@ void XiBrFolderTabsImp::SetEnabled(bool enabled) {
   XiResFolderTabsImp::SetEnabled(enabled && writable_);
 }
 
-bool XiBrFolderTabsImp::ShowPopupMenu() {
-  if (XiBrShowContextMenu(*this, menuName_, nullptr))
-    return true;
-  const XiHandle<XiInterfaceImp> itf = GetInterface();
-  return itf && itf->ShowPopupMenu();
-}
+bool XiBrFolderTabsImp::ShowPopupMenu() { return XiBrShowKeyMenu(*this, menuName_); }
 
 void XiBrFolderTabsImp::OnContextClick(XiPointEvent& event) {
   if (!XiBrShowContextMenu(*this, menuName_, &event.point))

@@ -81,6 +81,15 @@ bool XiBrShowContextMenu(XiControlImp& control, const XiString& name, const XiPo
   return true;
 }
 
+bool XiBrShowKeyMenu(XiControlImp& control, const XiString& name) {
+  if (XiBrShowContextMenu(control, name, nullptr))
+    return true;
+  const XiHandle<XiInterfaceImp> itf = control.GetInterface();
+  return itf && itf->ShowPopupMenu();
+}
+
+XiResVariableContext XiBrReadingScope(const XiHandle<XiImp>& itf) { return XiBrInterfaceImp::ReadingScopeFor(itf); }
+
 int32_t XiBrBoundColumn(const XiResActionArgument& binding, XiBrContextImp& context) {
   const XiString path = ScriptText(binding);
   if (path.IsEmpty())

@@ -15,6 +15,7 @@
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
 #include "framework/control/XiControl.h"
+#include "framework/resdef/XiResControls.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
@@ -101,6 +102,23 @@ bool XiBrRunEventActions(XiControlImp& control, const XiResActionGroup& actions,
 //! The context menu of the name at the point (keyboard: point empty, taken 5
 //! pixels inside the control's top-left corner); false when the name is empty.
 bool XiBrShowContextMenu(XiControlImp& control, const XiString& name, const XiPoint* point);
+//! The context menu asked for by key: the named one, else the interface's own.
+bool XiBrShowKeyMenu(XiControlImp& control, const XiString& name);
+
+//! The scope in which a control read for the interface reads its action groups.
+XiResVariableContext XiBrReadingScope(const XiHandle<XiImp>& itf);
+//! The maker's body of a check box or radio button: read, then the default
+//! style applied when the resource gave none.
+template <class Button>
+XiControl& XiBrMakeStyledButton(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& itf,
+                                int32_t defaultStyle) {
+  const XiResVariableContext scope = XiBrReadingScope(itf);
+  MakeResRead(result, reader, new Button(), [&](Button& button) { return button.ReadProperty(reader, itf, scope); });
+  auto* button = static_cast<Button*>(result.Get());
+  if (button && !button->IsStyleGiven())
+    (void)button->ApplyStyle(defaultStyle, itf); // a keyword of no style changes nothing
+  return result;
+}
 
 //! The column index of the field the binding names in the context's current rows; -1 for none.
 int32_t XiBrBoundColumn(const XiResActionArgument& binding, XiBrContextImp& context);
