@@ -4,20 +4,14 @@
 #include "client/browser/XiBrInterface.h"
 #include "framework/XiResControlFactory.h"
 
-#include <algorithm>
 #include <vector>
 
 XI_DEFINE_IDENTITY(XiBrDetailButtonImp)
 
 namespace {
 
-//! A registered detail button and the interface it was read for. A button
-//! leaves the list when it dies; the interface is only compared, never reached.
-struct DetailEntry {
-  const XiBrInterfaceImp* itf;
-  XiBrDetailButtonImp* button;
-};
-std::vector<DetailEntry> detailButtons;
+//! The detail buttons read for browser interfaces; a button leaves the list when it dies.
+std::vector<XiBrDetailButtonImp*> detailButtons;
 
 bool SameWindowName(const XiString& a, const XiString& b) { return !a.IsEmpty() && a.Compare(b, 1) == 0; }
 
@@ -33,16 +27,14 @@ private:
 
 } // namespace
 
-void XiBrAddDetailButton(XiBrInterfaceImp& itf, XiBrDetailButtonImp& button) {
-  detailButtons.push_back({&itf, &button});
-}
+void XiBrAddDetailButton(XiBrDetailButtonImp& button) { detailButtons.push_back(&button); }
 
 void XiBrUpdateDetailButtons(const XiString& windowName, bool open) {
   // A button's stored state may run a refresh that makes or drops buttons: work on a held snapshot.
   std::vector<XiControl> matching;
-  for (const DetailEntry& entry : detailButtons)
-    if (!entry.button->IsTornDown() && SameWindowName(entry.button->GetDetailWindowName(), windowName))
-      matching.emplace_back(entry.button);
+  for (XiBrDetailButtonImp* button : detailButtons)
+    if (!button->IsTornDown() && SameWindowName(button->GetDetailWindowName(), windowName))
+      matching.emplace_back(button);
   for (const XiControl& button : matching)
     static_cast<XiBrDetailButtonImp&>(*button).SetCheckedAndStore(open);
 }
@@ -55,7 +47,7 @@ void XiBrWatchDetailWindow(const XiWindow& window) {
 }
 
 XiBrDetailButtonImp::~XiBrDetailButtonImp() {
-  std::erase_if(detailButtons, [this](const DetailEntry& entry) { return entry.button == this; });
+  std::erase(detailButtons, this);
 }
 
 void XiBrDetailButtonImp::Register(int32_t controlTypeId) { RegisterResClassFactory(controlTypeId, &Make); }
@@ -66,7 +58,7 @@ XiControl& XiBrDetailButtonImp::Make(XiControl& result, XiResNodeReader& reader,
   const XiHandle<XiBrDetailButtonImp, XiControl> button(new XiBrDetailButtonImp());
   if (reader.ExpectComposite()) {
     if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
-      XiBrAddDetailButton(static_cast<XiBrInterfaceImp&>(*itf), *button);
+      XiBrAddDetailButton(*button);
     const XiResVariableContext scope = XiBrInterfaceImp::ReadingScopeFor(itf);
     while (reader.Next()) {
       if (!button->ReadProperty(reader, itf, scope))

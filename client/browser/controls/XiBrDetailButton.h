@@ -14,8 +14,6 @@
 
 #include <cstdint>
 
-class XiBrInterfaceImp;
-
 class XiBrDetailButtonImp : public XiBrCheckBoxImp {
   XI_CHAINED_IDENTITY(XiBrDetailButtonImp, XiBrCheckBoxImp)
 public:
@@ -43,8 +41,8 @@ private:
   XiString windowName_;
 };
 
-//! Enters the button in the list of the interface's detail buttons.
-void XiBrAddDetailButton(XiBrInterfaceImp& itf, XiBrDetailButtonImp& button);
+//! Enters a button read for a browser interface among the detail buttons that windows check.
+void XiBrAddDetailButton(XiBrDetailButtonImp& button);
 //! Checks (open) or unchecks every registered detail button that names the window, storing the state.
 void XiBrUpdateDetailButtons(const XiString& windowName, bool open);
 //! A window that has just opened: its detail buttons are checked now and unchecked when it closes.

@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrRunTime.h"
 #include "core/XiResElementWriter.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/resdef/XiResProperties.h"
@@ -14,15 +15,8 @@ void XiBrRectangleImp::Register(int32_t controlTypeId) { RegisterResClassFactory
 
 XiControl& XiBrRectangleImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                   const XiHandle<XiImp>& itf) {
-  // Held first: the handles taken while reading must not destroy the rectangle.
-  const XiHandle<XiBrRectangleImp, XiControl> rectangle(new XiBrRectangleImp());
-  // Every child the reader gives is read; the element need not be composite.
-  while (reader.Next()) {
-    if (!rectangle->ReadProperty(reader, itf))
-      (void)reader.ReportUnexpectedProperty();
-  }
-  result = XiControl(rectangle.Get());
-  return result;
+  return XiBrMakeReadingChildren(result, reader, new XiBrRectangleImp(),
+                                 [&](XiBrRectangleImp& rectangle) { return rectangle.ReadProperty(reader, itf); });
 }
 
 bool XiBrRectangleImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {

@@ -105,6 +105,20 @@ bool XiBrShowContextMenu(XiControlImp& control, const XiString& name, const XiPo
 //! The context menu asked for by key: the named one, else the interface's own.
 bool XiBrShowKeyMenu(XiControlImp& control, const XiString& name);
 
+//! A maker's body for kinds whose element need not be composite: the control
+//! held first, every child the reader gives read through `read` (618 for a
+//! refused one), the control put into `result`.
+template <class Control, class Read>
+XiControl& XiBrMakeReadingChildren(XiControl& result, XiResNodeReader& reader, Control* made, Read read) {
+  const XiHandle<Control, XiControl> control(made);
+  while (reader.Next()) {
+    if (!read(*control))
+      (void)reader.ReportUnexpectedProperty();
+  }
+  result = XiControl(control.Get());
+  return result;
+}
+
 //! The scope in which a control read for the interface reads its action groups.
 XiResVariableContext XiBrReadingScope(const XiHandle<XiImp>& itf);
 //! The maker's body of a check box or radio button: read, then the default

@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrRunTime.h"
 #include "framework/XiResControlFactory.h"
 
 XI_DEFINE_IDENTITY(XiBrTextImp)
@@ -13,15 +14,8 @@ void XiBrTextImp::Register(int32_t controlTypeId) { RegisterResClassFactory(cont
 XiControl& XiBrTextImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                              const XiHandle<XiImp>& itf) {
   const XiResVariableContext scope = XiBrInterfaceImp::ReadingScopeFor(itf);
-  // Held first: the handles taken while reading must not destroy the text.
-  const XiHandle<XiBrTextImp, XiControl> text(new XiBrTextImp());
-  // Every child the reader gives is read; the element need not be composite.
-  while (reader.Next()) {
-    if (!text->ReadProperty(reader, scope))
-      (void)reader.ReportUnexpectedProperty();
-  }
-  result = XiControl(text.Get());
-  return result;
+  return XiBrMakeReadingChildren(result, reader, new XiBrTextImp(),
+                                 [&](XiBrTextImp& text) { return text.ReadProperty(reader, scope); });
 }
 
 bool XiBrTextImp::ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope) {
