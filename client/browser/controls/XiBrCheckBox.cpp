@@ -112,11 +112,7 @@ void XiBrCheckBoxImp::OnRefresh() {
   XiBrContextImp* context = XiBrContextOf(*this);
   if (!context)
     return;
-  if (binding_.GetExpression()) {
-    const int32_t column = XiBrBoundColumn(binding_, *context);
-    if (column != -1)
-      column_ = column;
-  }
+  XiBrFindBoundColumn(binding_, *context, column_);
   if (checkedExpression_.GetExpression())
     checkedValue_ = checkedExpression_.Evaluate(*context, false);
   if (uncheckedExpression_.GetExpression())

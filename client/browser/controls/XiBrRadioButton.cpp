@@ -95,11 +95,7 @@ void XiBrRadioButtonImp::OnRefresh() {
   XiBrContextImp* context = XiBrContextOf(*this);
   if (!context)
     return;
-  if (binding_.GetExpression()) {
-    const int32_t column = XiBrBoundColumn(binding_, *context);
-    if (column != -1)
-      column_ = column;
-  }
+  XiBrFindBoundColumn(binding_, *context, column_);
   XiBrShowArgument(text_, *context, true, [this](const XiString& text) { ShowText(text); });
   if (valueExpression_.GetExpression())
     value_ = valueExpression_.Evaluate(*context, false);

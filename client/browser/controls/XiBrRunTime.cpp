@@ -98,6 +98,12 @@ int32_t XiBrBoundColumn(const XiResActionArgument& binding, XiBrContextImp& cont
   return column ? column->GetIndex() : -1;
 }
 
+void XiBrFindBoundColumn(const XiResActionArgument& binding, XiBrContextImp& context, int32_t& column) {
+  const int32_t found = XiBrBoundColumn(binding, context);
+  if (found != -1)
+    column = found;
+}
+
 bool XiBrBoundEditable(const XiResActionArgument& binding, XiBrContextImp& context, bool previous) {
   const XiString path = ScriptText(binding);
   const char* dot = path.IsEmpty() ? nullptr : std::strchr(path.GetText(), '.');

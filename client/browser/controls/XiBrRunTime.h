@@ -136,6 +136,8 @@ XiControl& XiBrMakeStyledButton(XiControl& result, XiResNodeReader& reader, cons
 
 //! The column index of the field the binding names in the context's current rows; -1 for none.
 int32_t XiBrBoundColumn(const XiResActionArgument& binding, XiBrContextImp& context);
+//! The bound field's column into `column`, which keeps its value when no field is found.
+void XiBrFindBoundColumn(const XiResActionArgument& binding, XiBrContextImp& context, int32_t& column);
 //! Whether the bound field's database may be written: unchanged (the
 //! previous state) unless the binding names a field of a table that is found.
 bool XiBrBoundEditable(const XiResActionArgument& binding, XiBrContextImp& context, bool previous);
