@@ -4,7 +4,9 @@
 // builds the window into a browser interface: the interface's, the fields'
 // and the lists' readers, the binding of their expressions in the window's
 // context and the opening of the controls, then a store of each field's text.
-// The window is built, bound and opened, not created.
+// Check boxes, detail buttons, texts, rectangles, sliders and folder tabs
+// with their expressions are read, bound and opened too. The window is
+// built, bound and opened, not created.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +43,54 @@ XiResCompositeProperty Composite(const XiResCompositeProperty& owner, const char
   definition->SetMultiple(true);
   (void)owner->AddChild(definition, true);
   return definition;
+}
+
+//! The bound run-time controls: check boxes (also in a button container), detail buttons, texts,
+//! rectangles, sliders with their field and a follower, folder tabs with their tabs.
+void AddBoundControls(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
+  const auto box = [&](const XiResCompositeProperty& control) {
+    for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Text", 1065, XiResKind::Expression},
+                                         {"ToolTip", 1754, XiResKind::Expression}, {"Value", 3495, XiResKind::Expression},
+                                         {"CheckedValue", 3019, XiResKind::Expression},
+                                         {"UncheckedValue", 3020, XiResKind::Expression},
+                                         {"Checked", 1506, XiResKind::Bool}, {"DetailWindow", 3196, XiResKind::Name}})
+      Value(control, name, id, kind);
+    (void)Composite(control, "Actions", 3294)->AddInclude(statements, 0);
+  };
+  box(Composite(window, "CheckBox", 3116));
+  box(Composite(window, "DetailButton", 3197));
+  const XiResCompositeProperty container = Composite(window, "ButtonContainer", 3114);
+  Value(container, "Value", 3495, XiResKind::Expression);
+  box(Composite(container, "CheckBox", 3116));
+  for (const auto& [name, id] : {std::pair{"Text", 3000}, {"Rectangle", 1629}}) {
+    const XiResCompositeProperty control = Composite(window, name, id);
+    for (const auto& [property, propertyId] : {std::pair{"Text", 1065}, {"ToolTip", 1754}, {"ForeColor", 1525},
+                                               {"BackColor", 1526}, {"LightColor", 1527}, {"ShadowColor", 1528}})
+      Value(control, property, propertyId, XiResKind::Expression);
+    Value(control, "Id", 1050, XiResKind::Short);
+    Value(Composite(control, "Bitmap", 1704), "Named", 1813, XiResKind::Expression);
+  }
+  XiResCompositeProperty holder = window;
+  for (int depth = 0; depth < 2; ++depth) {
+    const XiResCompositeProperty slider = Composite(holder, "Slider", 3021);
+    Value(slider, "Id", 1050, XiResKind::Short);
+    const XiResCompositeProperty bar = Composite(slider, "ScrollBar", 1604);
+    Value(bar, "Id", 1050, XiResKind::Short);
+    Value(bar, "Maximum", 1598, XiResKind::Short);
+    Value(bar, "Minimum", 1599, XiResKind::Short);
+    const XiResCompositeProperty field = Composite(slider, "Field", 3122);
+    Value(field, "Id", 1050, XiResKind::Short);
+    Value(field, "Value", 3495, XiResKind::Expression);
+    holder = slider;
+  }
+  const XiResCompositeProperty tabs = Composite(window, "FolderTabs", 1770);
+  Value(tabs, "Id", 1050, XiResKind::Short);
+  Value(tabs, "Value", 3495, XiResKind::Expression);
+  const XiResCompositeProperty tab = Composite(tabs, "Tab", 1769);
+  for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Text", 1065, XiResKind::String},
+                                       {"TabValue", 3599, XiResKind::Expression}, {"Current", 1616, XiResKind::Bool}})
+    Value(tab, name, id, kind);
+  (void)Composite(tab, "Actions", 3294)->AddInclude(statements, 0);
 }
 
 //! Window { TableReference CalculatedView { View { Name Table } } Field { ... } List { ... } }, kept for the
@@ -81,6 +132,7 @@ const XiResCompositeProperty& Schema() {
     Value(column, "Value", 3022, XiResKind::Expression);
     Value(column, "Text", 1065, XiResKind::Expression);
     Value(column, "Hidden", 1510, XiResKind::Bool);
+    AddBoundControls(window, statements);
     return top;
   }();
   return root;

@@ -10,6 +10,7 @@
 #include "client/browser/XiBrScope.h"
 #include "client/browser/application/XiBrApplicationDatabases.h"
 #include "client/browser/application/XiDbImportExportDefinition.h"
+#include "client/browser/controls/XiBrCheckBox.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
@@ -227,7 +228,10 @@ bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
     settings_.radioStyle = reader->GetKeyword();
     XiBrRadioButtonImp::SetDefaultStyle(settings_.radioStyle); // for the radio buttons read from now on
     return true;
-  case kCheckBoxStyleId: settings_.checkBoxStyle = reader->GetKeyword(); return true;
+  case kCheckBoxStyleId:
+    settings_.checkBoxStyle = reader->GetKeyword();
+    XiBrCheckBoxImp::SetDefaultStyle(settings_.checkBoxStyle); // for the check boxes read from now on
+    return true;
   case kRadixPrefixId:
     settings_.radixPrefix = reader->GetBool() ? 0 : 1;
     SetReadRadixPrefixes(settings_.radixPrefix != 0);

@@ -3,6 +3,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "core/XiStringTableList.h"
@@ -148,6 +149,7 @@ bool XiBrInterfaceImp::OpenWindow(const XiResWindow& window) {
     return false;
   if (window->GetInterface()->IsKindOf(StaticClassId()))
     static_cast<XiBrInterfaceImp&>(*window->GetInterface()).BindAndOpen();
+  XiBrWatchDetailWindow(XiWindow(window.Get()));
   return true;
 }
 

@@ -150,7 +150,7 @@ void XiScrollBarImp::SetRange(int32_t minimum, int32_t maximum) {
   minimum_ = minimum;
   maximum_ = maximum;
   if (!pageFixed_)
-    pageStep_ = (maximum - minimum + 9) / 10;
+    pageStep_ = static_cast<int32_t>((int64_t(maximum) - minimum + 9) / 10); // a wide range overflows 32 bits
   if (!IsCreated())
     return;
   const int32_t position = std::clamp(GetPosition(), minimum, maximum);

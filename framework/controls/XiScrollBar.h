@@ -58,6 +58,8 @@ public:
 
   void SetValueField(const XiHandle<XiFieldImp>& field);
   void SetScrollBar(const XiHandle<XiScrollBarImp>& bar);
+  const XiHandle<XiFieldImp>& GetValueField() const { return field_; }
+  const XiHandle<XiScrollBarImp>& GetScrollBar() const { return bar_; }
   int32_t GetValue();
   int32_t GetMinimum() const;
   int32_t GetMaximum() const;

@@ -253,19 +253,20 @@ bool XiResRadioButtonImp::ReadProperty(XiResNodeReader& reader, const XiHandle<X
 
 XiResCheckBoxImp::XiResCheckBoxImp() : XiCheckBoxImp(0, XiString(), XiRect()) {}
 
-bool XiResCheckBoxImp::ReadStyle(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
-  switch (reader.GetKeyword()) {
-  case 1650:
+bool XiResCheckBoxImp::ApplyStyle(int32_t keyword, const XiHandle<XiImp>& itf) {
+  if (keyword == 1650) {
     SetButtonLook(false);
     SetNative(false);
-    break;
-  default:
-    if (!ReadBoxButtonStyle(reader.GetKeyword(), *this, itf)) {
-      (void)reader.ReportInvalidValue();
-      return true;
-    }
+  } else if (!ReadBoxButtonStyle(keyword, *this, itf)) {
+    return false;
   }
   styleGiven_ = true;
+  return true;
+}
+
+bool XiResCheckBoxImp::ReadStyle(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
+  if (!ApplyStyle(reader.GetKeyword(), itf))
+    (void)reader.ReportInvalidValue();
   return true;
 }
 

@@ -111,6 +111,8 @@ public:
   XiResCheckBoxImp();
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
   bool IsStyleGiven() const { return styleGiven_; }
+  //! Applies a style keyword (1650 to 1856) and marks the style given; false, changing nothing, for any other.
+  bool ApplyStyle(int32_t keyword, const XiHandle<XiImp>& itf);
   int32_t GetSecondaryId() const { return secondaryId_; }
 
 private:

@@ -68,9 +68,12 @@ public:
   XiResFolderTabsImp();
   bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
 
+protected:
+  //! One property of a tab; false for an id of no tab property.
+  bool ReadTabProperty(XiResNodeReader& reader, XiFolderTabsTabImp& tab, const XiHandle<XiImp>& itf);
+
 private:
   void ReadTab(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
-  bool ReadTabProperty(XiResNodeReader& reader, XiFolderTabsTabImp& tab, const XiHandle<XiImp>& itf);
 };
 
 class XiResShortcutBarImp : public XiShortcutBarImp {

@@ -175,9 +175,13 @@ XiHandle<XiFolderTabsTabImp> XiFolderTabsImp::AddTab() {
     const XiRect rect = GetRect();
     tabRecord_ = XinTabControlDefCreate(GetId(), &rect, tabFlag_, tabPosition_);
   }
-  XiHandle<XiFolderTabsTabImp> tab(new XiFolderTabsTabImp(this, XinTabAdd(tabRecord_)));
+  XiHandle<XiFolderTabsTabImp> tab = MakeTab(XinTabAdd(tabRecord_));
   tabs_.push_back(tab);
   return tab;
+}
+
+XiHandle<XiFolderTabsTabImp> XiFolderTabsImp::MakeTab(XinTab* entry) {
+  return XiHandle<XiFolderTabsTabImp>(new XiFolderTabsTabImp(this, entry));
 }
 
 void XiFolderTabsImp::SetTabPosition(int32_t code) {

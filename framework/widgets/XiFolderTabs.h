@@ -61,6 +61,10 @@ public:
   int32_t GetTabPosition() const { return tabPosition_; }
   bool PagesPlaced() const { return pagesPlaced_ != 0; }
 
+protected:
+  //! The object of a new tab over its native entry; kinds of tabs with more to them make their own.
+  virtual XiHandle<XiFolderTabsTabImp> MakeTab(XinTab* entry);
+
 private:
   bool HasNative() const { return GetXiObject() && tabRecord_; }
   void PlacePages(const XiRect& rect);

@@ -118,8 +118,7 @@ CXinTabControl::CXinTabControl(QWidget* parent, const XinTabRecord& definition)
       area.translate(bar_->mapTo(parentWidget(), QPoint(0, 0)));
       parentWidget()->update(area);
     }
-    if (XinWCore* parentCore = core_->parent ? XinWCoreOf(core_->parent) : nullptr)
-      parentCore->OnTabNotify(control_id_, false);
+    ReportSelected();
   });
   SetRect(definition.rect);
   show();
@@ -207,6 +206,23 @@ bool CXinTabControl::SelectTab(int32_t parameter) {
   if (index < 0)
     return false;
   bar_->setCurrentIndex(index);
+  return true;
+}
+
+void CXinTabControl::ReportSelected() {
+  if (XinWCore* parentCore = core_->parent ? XinWCoreOf(core_->parent) : nullptr)
+    parentCore->OnTabNotify(control_id_, false);
+}
+
+bool CXinTabControl::SelectAndReport(int32_t parameter) {
+  const int index = FindByParameter(parameter);
+  if (index < 0)
+    return false;
+  if (index != bar_->currentIndex()) {
+    bar_->setCurrentIndex(index); // the bar reports the change
+    return true;
+  }
+  ReportSelected();
   return true;
 }
 
@@ -424,6 +440,11 @@ int32_t XinTabControlSet::CurrentTab(int32_t id) {
 bool XinTabControlSet::SelectTab(int32_t id, int32_t data) {
   CXinTabControl* control = Find(id);
   return control && control->SelectTab(data);
+}
+
+bool XinTabControlSet::SelectAndReport(int32_t id, int32_t data) {
+  CXinTabControl* control = Find(id);
+  return control && control->SelectAndReport(data);
 }
 
 int32_t XinTabControlSet::ChangeAllowed(int32_t id) {

@@ -50,6 +50,9 @@ public:
   void DeleteTab(int32_t parameter);
   void DeleteAllTabs();
   bool SelectTab(int32_t parameter);
+  //! As SelectTab, but a tab that is current already is reported as selected all the same
+  //! (the bar itself reports only a change).
+  bool SelectAndReport(int32_t parameter);
   int32_t CurrentTab() const;
   int FindByParameter(int32_t parameter) const;
   int16_t IsTabEnabled(int32_t parameter) const;
@@ -89,6 +92,8 @@ private:
   friend class XinTabBar;
   void LayOut();
   bool AllowChangeTo(int index);
+  //! Tells the parent's core that the current tab was selected.
+  void ReportSelected();
   //! The themed pane and tabs; false when the style must paint them.
   bool PaintThemed(QPainter* painter, const QRect& page);
 
@@ -119,6 +124,7 @@ public:
   void SetRect(int32_t id, const XinRect& rect);
   int32_t CurrentTab(int32_t id);
   bool SelectTab(int32_t id, int32_t data);
+  bool SelectAndReport(int32_t id, int32_t data);
   int32_t ChangeAllowed(int32_t id);
   int32_t ClickBeforeChange(int32_t id);
   void DeleteAll();

@@ -251,7 +251,7 @@ int32_t XinTabControlSelectedGet(XinWindow* window, XinTabControl* control) {
 }
 
 void XinTabControlSelect(XinWindow* window, XinTabControl* control, int32_t tab_id) {
-  // The control reports the accepted change to the window as its control event.
+  // The control reports the selection to the window as its control event, also when the tab was current.
   if (XinTabControlSet* set = SetOf(window); set && control)
-    (void)set->SelectTab(control->id, tab_id); // a tab that is not there selects nothing
+    (void)set->SelectAndReport(control->id, tab_id); // a tab that is not there selects nothing
 }

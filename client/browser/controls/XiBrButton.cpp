@@ -51,12 +51,7 @@ void XiBrButtonImp::OnButton(const XiControl&) {
   XiResButtonImp::OnButton(hold);
 }
 
-bool XiBrButtonImp::ShowPopupMenu() {
-  if (XiBrShowContextMenu(*this, menuName_, nullptr))
-    return true;
-  const XiHandle<XiInterfaceImp> itf = GetInterface();
-  return itf && itf->ShowPopupMenu();
-}
+bool XiBrButtonImp::ShowPopupMenu() { return XiBrShowKeyMenu(*this, menuName_); }
 
 void XiBrButtonImp::OnContextClick(XiPointEvent& event) {
   if (!XiBrShowContextMenu(*this, menuName_, &event.point))

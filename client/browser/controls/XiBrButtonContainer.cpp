@@ -66,11 +66,8 @@ void XiBrButtonContainerImp::OnBind(XiBrContextImp& context) {
 
 void XiBrButtonContainerImp::OnRefresh() {
   XiBrContextImp* context = XiBrContextOf(*this);
-  if (context && binding_.GetExpression()) {
-    const int32_t column = XiBrBoundColumn(binding_, *context);
-    if (column != -1)
-      column_ = column;
-  }
+  if (context)
+    XiBrFindBoundColumn(binding_, *context, column_);
   ButtonsHook(this)->Open();
   ShowBoundValue();
   if (column_ != -1)

@@ -2,9 +2,14 @@
 
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrButtonContainer.h"
+#include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/controls/XiBrFolderTabs.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrRadioButton.h"
+#include "client/browser/controls/XiBrRectangle.h"
+#include "client/browser/controls/XiBrSlider.h"
+#include "client/browser/controls/XiBrText.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
@@ -18,6 +23,12 @@ void RegisterBrowserControlKinds() {
   XiBrButtonContainerImp::Register(XiBrButtonContainerImp::kTypeId);
   XiBrButtonImp::Register(XiBrButtonImp::kTypeId);
   XiBrRadioButtonImp::Register(XiBrRadioButtonImp::kTypeId);
+  XiBrCheckBoxImp::Register(XiBrCheckBoxImp::kTypeId);
+  XiBrDetailButtonImp::Register(XiBrDetailButtonImp::kTypeId);
+  XiBrTextImp::Register(XiBrTextImp::kTypeId);
+  XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
+  XiBrSliderImp::Register(XiBrSliderImp::kTypeId);
+  XiBrFolderTabsImp::Register(XiBrFolderTabsImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

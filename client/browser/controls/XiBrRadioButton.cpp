@@ -18,13 +18,7 @@ void XiBrRadioButtonImp::Register(int32_t controlTypeId) {
 
 XiControl& XiBrRadioButtonImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                                     const XiHandle<XiImp>& itf) {
-  const XiResVariableContext scope = XiBrInterfaceImp::ReadingScopeFor(itf);
-  MakeResRead(result, reader, new XiBrRadioButtonImp(),
-              [&](XiBrRadioButtonImp& button) { return button.ReadProperty(reader, itf, scope); });
-  auto* button = static_cast<XiBrRadioButtonImp*>(result.Get());
-  if (button && !button->IsStyleGiven())
-    (void)button->ApplyStyle(defaultStyle_, itf); // a keyword of no style changes nothing
-  return result;
+  return XiBrMakeStyledButton<XiBrRadioButtonImp>(result, reader, itf, defaultStyle_);
 }
 
 bool XiBrRadioButtonImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf,
@@ -59,12 +53,7 @@ void XiBrRadioButtonImp::SetEnabled(bool enabled) {
   XiResRadioButtonImp::SetEnabled(enabled && inputAllowed_);
 }
 
-bool XiBrRadioButtonImp::ShowPopupMenu() {
-  if (XiBrShowContextMenu(*this, menuName_, nullptr))
-    return true;
-  const XiHandle<XiInterfaceImp> itf = GetInterface();
-  return itf && itf->ShowPopupMenu();
-}
+bool XiBrRadioButtonImp::ShowPopupMenu() { return XiBrShowKeyMenu(*this, menuName_); }
 
 void XiBrRadioButtonImp::OnContextClick(XiPointEvent& event) {
   if (!XiBrShowContextMenu(*this, menuName_, &event.point))
@@ -106,11 +95,7 @@ void XiBrRadioButtonImp::OnRefresh() {
   XiBrContextImp* context = XiBrContextOf(*this);
   if (!context)
     return;
-  if (binding_.GetExpression()) {
-    const int32_t column = XiBrBoundColumn(binding_, *context);
-    if (column != -1)
-      column_ = column;
-  }
+  XiBrFindBoundColumn(binding_, *context, column_);
   XiBrShowArgument(text_, *context, true, [this](const XiString& text) { ShowText(text); });
   if (valueExpression_.GetExpression())
     value_ = valueExpression_.Evaluate(*context, false);

@@ -81,12 +81,27 @@ bool XiBrShowContextMenu(XiControlImp& control, const XiString& name, const XiPo
   return true;
 }
 
+bool XiBrShowKeyMenu(XiControlImp& control, const XiString& name) {
+  if (XiBrShowContextMenu(control, name, nullptr))
+    return true;
+  const XiHandle<XiInterfaceImp> itf = control.GetInterface();
+  return itf && itf->ShowPopupMenu();
+}
+
+XiResVariableContext XiBrReadingScope(const XiHandle<XiImp>& itf) { return XiBrInterfaceImp::ReadingScopeFor(itf); }
+
 int32_t XiBrBoundColumn(const XiResActionArgument& binding, XiBrContextImp& context) {
   const XiString path = ScriptText(binding);
   if (path.IsEmpty())
     return -1;
   const XiDbColumn column = context.ResolveFieldPath(path);
   return column ? column->GetIndex() : -1;
+}
+
+void XiBrFindBoundColumn(const XiResActionArgument& binding, XiBrContextImp& context, int32_t& column) {
+  const int32_t found = XiBrBoundColumn(binding, context);
+  if (found != -1)
+    column = found;
 }
 
 bool XiBrBoundEditable(const XiResActionArgument& binding, XiBrContextImp& context, bool previous) {

@@ -15,6 +15,7 @@
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
 #include "framework/control/XiControl.h"
+#include "framework/resdef/XiResControls.h"
 #include "resources/nodes/XiResource.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
@@ -59,6 +60,21 @@ void XiBrReadFoldedArgument(XiResNodeReader& reader, XiResActionArgument& argume
   argument.SetExpression(XiExpr());
 }
 
+//! Reads an expression property; one that is a constant as read (no folding)
+//! is evaluated at once in the scope, shown through `show` and the argument emptied.
+template <class Show>
+void XiBrReadConstantArgument(XiResNodeReader& reader, XiResActionArgument& argument, XiExprContextImp& scope,
+                              Show show) {
+  argument.ReadFrom(reader);
+  const XiExpr& expression = argument.GetSourceExpression();
+  if (!expression || !expression->IsConstant())
+    return;
+  const XiValue value = expression->Evaluate(scope);
+  if (value)
+    show(value.AsString());
+  argument.SetExpression(XiExpr());
+}
+
 //! Binds an argument that holds an expression; a failed bind empties it.
 void XiBrBindArgument(XiResActionArgument& argument, XiExprContextImp& context);
 //! Evaluates an argument that holds an expression and shows a value it yields;
@@ -86,9 +102,42 @@ bool XiBrRunEventActions(XiControlImp& control, const XiResActionGroup& actions,
 //! The context menu of the name at the point (keyboard: point empty, taken 5
 //! pixels inside the control's top-left corner); false when the name is empty.
 bool XiBrShowContextMenu(XiControlImp& control, const XiString& name, const XiPoint* point);
+//! The context menu asked for by key: the named one, else the interface's own.
+bool XiBrShowKeyMenu(XiControlImp& control, const XiString& name);
+
+//! A maker's body for kinds whose element need not be composite: the control
+//! held first, every child the reader gives read through `read` (618 for a
+//! refused one), the control put into `result`.
+template <class Control, class Read>
+XiControl& XiBrMakeReadingChildren(XiControl& result, XiResNodeReader& reader, Control* made, Read read) {
+  const XiHandle<Control, XiControl> control(made);
+  while (reader.Next()) {
+    if (!read(*control))
+      (void)reader.ReportUnexpectedProperty();
+  }
+  result = XiControl(control.Get());
+  return result;
+}
+
+//! The scope in which a control read for the interface reads its action groups.
+XiResVariableContext XiBrReadingScope(const XiHandle<XiImp>& itf);
+//! The maker's body of a check box or radio button: read, then the default
+//! style applied when the resource gave none.
+template <class Button>
+XiControl& XiBrMakeStyledButton(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& itf,
+                                int32_t defaultStyle) {
+  const XiResVariableContext scope = XiBrReadingScope(itf);
+  MakeResRead(result, reader, new Button(), [&](Button& button) { return button.ReadProperty(reader, itf, scope); });
+  auto* button = static_cast<Button*>(result.Get());
+  if (button && !button->IsStyleGiven())
+    (void)button->ApplyStyle(defaultStyle, itf); // a keyword of no style changes nothing
+  return result;
+}
 
 //! The column index of the field the binding names in the context's current rows; -1 for none.
 int32_t XiBrBoundColumn(const XiResActionArgument& binding, XiBrContextImp& context);
+//! The bound field's column into `column`, which keeps its value when no field is found.
+void XiBrFindBoundColumn(const XiResActionArgument& binding, XiBrContextImp& context, int32_t& column);
 //! Whether the bound field's database may be written: unchanged (the
 //! previous state) unless the binding names a field of a table that is found.
 bool XiBrBoundEditable(const XiResActionArgument& binding, XiBrContextImp& context, bool previous);

@@ -4,6 +4,7 @@
 // element that is none of the definition's is left to the caller.
 #include "client/browser/XiBrApplication.h"
 
+#include "client/browser/controls/XiBrCheckBox.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "resources/nodes/XiResNodeWriter.h"
@@ -49,6 +50,7 @@ protected:
   void TearDown() override {
     SetReadRadixPrefixes(true);
     XiBrRadioButtonImp::SetDefaultStyle(XiBrRadioButtonImp::kStartStyle);
+    XiBrCheckBoxImp::SetDefaultStyle(XiBrCheckBoxImp::kStartStyle);
   }
 
   //! Reads the elements as the start does; the ids nothing took, in order.
@@ -131,6 +133,7 @@ TEST_F(XiBrApplicationDefinitionTest, FieldsAndSwitchesTakeTheirValues) {
   EXPECT_EQ(settings.radioStyle, 1746);
   EXPECT_EQ(XiBrRadioButtonImp::GetDefaultStyle(), 1746); // the radio buttons read afterwards take it
   EXPECT_EQ(settings.checkBoxStyle, 1747);
+  EXPECT_EQ(XiBrCheckBoxImp::GetDefaultStyle(), 1747); // and the check boxes
   EXPECT_EQ(settings.resourceFieldSwitch, 0);
   EXPECT_EQ(settings.startupHostSwitch, 1);
   EXPECT_EQ(settings.interfaceSwitch, 1);

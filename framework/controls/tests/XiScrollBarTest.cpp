@@ -41,6 +41,7 @@ const RangeCase kRangeCases[] = {
     {10, 3, 3, 3, 0},
     {0, 1000, 0, 1000, 100},
     {-50, 50, -50, 50, 10},
+    {-2147483647, 2147483646, -2147483647, 2147483646, 429496730},
 };
 
 class XiScrollBarRangeTest : public XiScrollBarTest, public ::testing::WithParamInterface<RangeCase> {};

@@ -82,6 +82,24 @@ TEST_F(XinTabControlTest, ClickOnATabGivesChangingAndChangedEvents) {
   EXPECT_EQ(Set().CurrentTab(5), 2);
 }
 
+TEST_F(XinTabControlTest, SelectingTheCurrentTabReportsItAllTheSame) {
+  const auto changes = [this] {
+    std::vector<int32_t> tabs;
+    for (const XinEvent& event : XinRecordedOf(window_))
+      if (event.type == XinEventControl && event.control.position == 0)
+        tabs.push_back(event.control.action);
+    return tabs;
+  };
+  const size_t before = changes().size();
+  ASSERT_TRUE(Set().SelectAndReport(5, 2));
+  ASSERT_TRUE(Set().SelectAndReport(5, 2)); // the bar sees no change: reported all the same
+  EXPECT_FALSE(Set().SelectAndReport(5, 9));
+  const std::vector<int32_t> after = changes();
+  ASSERT_EQ(after.size(), before + 2);
+  EXPECT_EQ(after[before], 2);
+  EXPECT_EQ(after[before + 1], 2);
+}
+
 TEST_F(XinTabControlTest, RefusedChangeKeepsTheSelection) {
   window_->event_function = [](XinWindow*, XinEvent* event) {
     if (event->type == XinEventControl && event->control.position == 1)

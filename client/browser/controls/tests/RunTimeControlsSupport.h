@@ -142,10 +142,10 @@ protected:
   }
 
   //! The window read from the text into a recording interface, its context given to its controls.
-  RecordingInterface& Read(const std::string& text) {
-    reader_ = ParseText(WindowDefinition(), text.c_str());
+  RecordingInterface& Read(const std::string& text, const XiResCompositeProperty& definition = WindowDefinition()) {
+    reader_ = ParseText(definition, text.c_str());
     EXPECT_TRUE(reader_->Next());
-    itf_ = new RecordingInterface();
+    itf_ = NewInterface();
     const XiBrInterface held(itf_);
     window = XiResWindow(new XiResWindowImp(XiResInterface(itf_)));
     window->ReadResource(*reader_);
@@ -154,11 +154,14 @@ protected:
     return *itf_;
   }
   //! Read, with the Customers row holding the record when the window refers to it, then opened.
-  RecordingInterface& OpenWindow(const std::string& text, const char* city = "Paris") {
-    Read(text);
+  RecordingInterface& OpenWindow(const std::string& text, const char* city = "Paris",
+                                 const XiResCompositeProperty& definition = WindowDefinition()) {
+    Read(text, definition);
     OpenBuilt("Ada", city);
     return *itf_;
   }
+  //! The interface a window is read into.
+  virtual RecordingInterface* NewInterface() { return new RecordingInterface(); }
   template <class Kind>
   Kind& ControlOf(int32_t id) const {
     const XiControl control = window->GetInterface()->FindControl(id);

@@ -1,0 +1,49 @@
+// The run-time detail button: a check box that stands for a named detail
+// window (property 3196). Checking it runs its actions, which are expected to
+// open the window; unchecking it closes the window (which may refuse: the
+// button is then checked again, so that it goes on telling the truth); it
+// shows and hides the window together with itself. While the window is open
+// the button is checked: the opening and closing of a window check and
+// uncheck every detail button that names it. Window names are compared
+// without regard to letter case, in the lookup as in the matching. A detail
+// button takes no default style.
+#pragma once
+
+#include "client/browser/controls/XiBrCheckBox.h"
+#include "framework/app/XiWindow.h"
+
+#include <cstdint>
+
+class XiBrDetailButtonImp : public XiBrCheckBoxImp {
+  XI_CHAINED_IDENTITY(XiBrDetailButtonImp, XiBrCheckBoxImp)
+public:
+  static constexpr int32_t kTypeId = 3197;
+  static constexpr int32_t kWindowNameId = 3196;
+
+  XiBrDetailButtonImp() = default;
+  ~XiBrDetailButtonImp() override;
+
+  //! Enters the maker under the type id in the main list only.
+  static void Register(int32_t controlTypeId);
+  //! The button read from the element; registered with the interface when the element is composite.
+  static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
+                         const XiHandle<XiImp>& itf);
+  bool ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& itf, const XiResVariableContext& scope);
+
+  const XiString& GetDetailWindowName() const { return windowName_; }
+
+  void OnButton(const XiControl& control) override;
+  void SetVisible(bool visible) override;
+
+private:
+  XiWindow FindDetailWindow() const;
+
+  XiString windowName_;
+};
+
+//! Enters a button read for a browser interface among the detail buttons that windows check.
+void XiBrAddDetailButton(XiBrDetailButtonImp& button);
+//! Checks (open) or unchecks every registered detail button that names the window, storing the state.
+void XiBrUpdateDetailButtons(const XiString& windowName, bool open);
+//! A window that has just opened: its detail buttons are checked now and unchecked when it closes.
+void XiBrWatchDetailWindow(const XiWindow& window);
