@@ -177,6 +177,7 @@ TEST_F(CdmDataFileTest, SixthPartGrowsTheDirectoryToTenSlots) {
 
 TEST_F(CdmDataFileTest, CacheOfFiftyPagesWritesEvictedChangesBack) {
   ASSERT_TRUE(store.Open(dataName, spaceName));
+  store.SetCacheCapacity(50);
   std::vector<int32_t> records;
   for (int i = 0; i < 120; ++i) records.push_back(Write(std::string(3000, static_cast<char>('A' + i % 26))));
   for (int i = 0; i < 120; ++i) ASSERT_EQ(Read(records[static_cast<size_t>(i)]), std::string(3000, static_cast<char>('A' + i % 26)));
