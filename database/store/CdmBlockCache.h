@@ -29,13 +29,15 @@ public:
   void SetCapacity(size_t capacity) { capacity_ = std::max<size_t>(1, capacity); }
 
   //! The slot of key, now the most recently used; nullptr when it is not cached.
+  //! Walks ask for one block again and again: the last one found answers first.
   Slot* Find(Key key) {
+    if (last_ && last_->key == key) return last_;
     const auto found = where_.find(key);
     if (found == where_.end()) return nullptr;
     const typename List::iterator slot = found->second;
     List& list = slot->changed ? changed_ : unchanged_;
     list.splice(list.end(), list, slot);
-    return &*slot;
+    return last_ = &*slot;
   }
 
   //! The slot a full cache gives up next: the least recently used unchanged
@@ -73,6 +75,7 @@ public:
     slot->key = key;
     slot->changed = false;
     where_[key] = slot;
+    last_ = nullptr;
     return *slot;
   }
 
@@ -81,9 +84,11 @@ public:
     if (found == where_.end()) return;
     (found->second->changed ? changed_ : unchanged_).erase(found->second);
     where_.erase(found);
+    last_ = nullptr;
   }
 
   void Clear() {
+    last_ = nullptr;
     where_.clear();
     unchanged_.clear();
     changed_.clear();
@@ -102,6 +107,7 @@ private:
   List unchanged_;
   List changed_;
   std::unordered_map<Key, typename List::iterator> where_;
+  Slot* last_ = nullptr; //!< the slot Find answered last, while it is cached
 };
 
 } // namespace cdm
