@@ -122,7 +122,41 @@ bool DataFile::WriteSpaceEntry(int32_t page) {
 bool DataFile::SetUsed(int32_t page, int used) {
   used_[static_cast<size_t>(page)] = static_cast<uint16_t>(used);
   UpdateRoom(page);
-  return !writeThrough_ || WriteSpaceEntry(page);
+  NoteSpaceChange(page);
+  return true;
+}
+
+void DataFile::NoteSpaceChange(int32_t page) {
+  const auto at = static_cast<size_t>(page);
+  if (spaceMarks_.size() <= at) spaceMarks_.resize(used_.size(), 0);
+  if (spaceMarks_[at] != 0) return;
+  spaceMarks_[at] = 1;
+  changedSpace_.push_back(page);
+}
+
+bool DataFile::WriteChangedSpace() {
+  // The changed entries in page order, each run of neighbours in one write.
+  std::sort(changedSpace_.begin(), changedSpace_.end());
+  bool ok = !spaceCountChanged_ || WriteSpaceHeader();
+  std::vector<uint8_t> run;
+  for (size_t i = 0; ok && i < changedSpace_.size();) {
+    const int32_t first = changedSpace_[i];
+    run.clear();
+    for (int32_t page = first; i < changedSpace_.size() && changedSpace_[i] == page; ++i, ++page) {
+      run.push_back(static_cast<uint8_t>(used_[static_cast<size_t>(page)] & 0xFF));
+      run.push_back(static_cast<uint8_t>(used_[static_cast<size_t>(page)] >> 8));
+    }
+    ok = space_.WriteAt(tableOffset_ + 2 * static_cast<int64_t>(first), run.data(), static_cast<int64_t>(run.size()));
+  }
+  // A failed write keeps the notes: the next flush writes them again.
+  if (ok) ForgetSpaceChanges();
+  return ok;
+}
+
+void DataFile::ForgetSpaceChanges() {
+  for (const int32_t page : changedSpace_) spaceMarks_[static_cast<size_t>(page)] = 0;
+  changedSpace_.clear();
+  spaceCountChanged_ = false;
 }
 
 bool DataFile::Flush() {
@@ -138,10 +172,13 @@ bool DataFile::Flush() {
     cache_.SetChanged(slot->key, false);
     ok = WritePage(slot->key, slot->item.get()) && ok;
   }
-  if (!writeThrough_) {
+  if (writeThrough_) {
+    ok = ok && WriteChangedSpace();
+  } else {
     std::vector<uint8_t> table(used_.size() * 2);
     for (size_t page = 0; page < used_.size(); ++page) PutU16(table.data() + 2 * page, used_[page]);
     ok = ok && WriteSpaceHeader() && space_.WriteAt(tableOffset_, table.data(), static_cast<int64_t>(table.size()));
+    ForgetSpaceChanges();
   }
   return ok && data_.Sync() && space_.Sync();
 }
@@ -152,6 +189,7 @@ void DataFile::Watch(Journal* journal) {
 }
 
 bool DataFile::Close() {
+  ForgetSpaceChanges();
   cache_.Clear();
   lastStored_ = -1;
   used_.clear();
@@ -229,10 +267,8 @@ int32_t DataFile::NewPage() {
   for (int slot = 1; slot <= kNewSlots; ++slot) SetSlot(image.get(), slot, kFreeSlot);
   if (!WritePage(static_cast<int32_t>(page), image.get())) return -1;
   used_.push_back(2 * kNewSlots + 2);
-  if (writeThrough_ && (!WriteSpaceHeader() || !WriteSpaceEntry(static_cast<int32_t>(page)))) {
-    used_.pop_back();
-    return -1;
-  }
+  spaceCountChanged_ = true;
+  NoteSpaceChange(static_cast<int32_t>(page));
   UpdateRoom(static_cast<int32_t>(page));
   if (!AddToCache(static_cast<int32_t>(page), std::move(image))) return -1;
   return static_cast<int32_t>(page);

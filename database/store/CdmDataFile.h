@@ -50,7 +50,10 @@ public:
   //! Has journal keep the flushed image of pages and space entries before they are overwritten.
   void Watch(Journal* journal);
 
-  //! In write-through mode every change of the space table reaches the space file at once.
+  //! In write-through mode a flush writes the changed entries of the space
+  //! table (and the page count when it changed) after the pages; otherwise it
+  //! writes the whole table. Between flushes the space file keeps what the
+  //! last flush wrote, which is also what the journal puts back after a stop.
   void SetWriteThrough(bool on) { writeThrough_ = on; }
   bool IsRepaired() const { return repaired_; }
   int PageSize() const { return pageSize_; }
@@ -79,6 +82,11 @@ private:
   bool WriteSpaceHeader();
   bool WriteSpaceEntry(int32_t page);
   bool SetUsed(int32_t page, int used);
+  //! Notes that the space entry of page changed since the last flush.
+  void NoteSpaceChange(int32_t page);
+  //! Writes the noted entries, in runs of neighbouring pages, and the page count when it changed.
+  bool WriteChangedSpace();
+  void ForgetSpaceChanges();
   bool WritePage(int32_t page, const uint8_t* image);
   uint8_t* AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image);
   int32_t NewPage();
@@ -106,6 +114,9 @@ private:
   int countOffset_ = 4;               //!< page count in the space file (0 in the old format)
   int tableOffset_ = 16;              //!< space table in the space file (2 in the old format)
   bool writeThrough_ = false;
+  std::vector<int32_t> changedSpace_; //!< pages whose space entry changed since the last flush
+  std::vector<uint8_t> spaceMarks_;   //!< 1 for the pages in changedSpace_
+  bool spaceCountChanged_ = false;    //!< pages were added since the last flush
   bool repaired_ = false;
 };
 

@@ -268,7 +268,7 @@ const KillPoint kKillPoints[] = {
     {Point::FlushWrite, 1},      {Point::FlushWrite, 2},        {Point::FlushWrite, 7},
     {Point::FlushWrite, 40},     {Point::FlushWrite, 333},      {Point::FlushWrite, 1000},
     {Point::AnyWrite, 20},       {Point::AnyWrite, 500},        {Point::AnyWrite, 2500},
-    {Point::AnyWrite, 7000},     {Point::Random, 0},            {Point::Random, 3000},
+    {Point::AnyWrite, 3900},     {Point::Random, 0},            {Point::Random, 3000},
     {Point::Random, 20000},      {Point::Random, 70000},        {Point::Random, 150000},
     {Point::Random, 400000},
 };
