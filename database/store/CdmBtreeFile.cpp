@@ -149,7 +149,8 @@ bool BtreeFile::ValidNode(const uint8_t* node, std::vector<int>& starts) const {
 }
 
 BtreeFile::CachedNode* BtreeFile::CacheFind(uint32_t offset) {
-  auto* slot = cache_.Find(offset);
+  if (offset % kBlockSize != 0) return nullptr;
+  auto* slot = cache_.Find(BlockKey(offset));
   return slot ? &slot->item : nullptr;
 }
 
@@ -166,7 +167,7 @@ BtreeFile::CachedNode* BtreeFile::AddToCache(const uint8_t* image, std::vector<i
       cache_.SetChanged(victim->key, false);
     }
   }
-  auto& slot = cache_.Take(Own(image));
+  auto& slot = cache_.Take(BlockKey(Own(image)));
   CachedNode& node = slot.item;
   std::memcpy(node.data(), image, kImageBytes);
   node.startsKnown = starts != nullptr;
@@ -239,7 +240,7 @@ bool BtreeFile::PutBlock(uint8_t* image) {
   if (!cached) return AddToCache(image) != nullptr;
   std::memcpy(cached->data(), image, kImageBytes);
   cached->startsKnown = false;
-  cache_.SetChanged(Own(image), true);
+  cache_.SetChanged(BlockKey(Own(image)), true);
   return true;
 }
 
@@ -272,7 +273,7 @@ bool BtreeFile::ReleaseNode(uint8_t* image) {
   image[8] = 0xFF;
   if (!WriteRaw(offset, image, kBlockSize)) return false;
   PutU32(header_.data() + 8, offset);
-  cache_.Drop(offset);
+  cache_.Drop(BlockKey(offset));
   return true;
 }
 

@@ -142,6 +142,8 @@ private:
   bool ValidNode(const uint8_t* node, std::vector<int>& starts) const;
   bool CheckFreeChain();
   struct CachedNode;
+  //! The cache's key of the block at offset: its block number.
+  static int32_t BlockKey(uint32_t offset) { return static_cast<int32_t>(offset / kBlockSize); }
   //! The cached node at offset, now the most recently used; nullptr when it is not cached.
   CachedNode* CacheFind(uint32_t offset);
   //! The starts of a cached node's entries, kept with it until it changes.
@@ -172,8 +174,8 @@ private:
     bool startsKnown = false;
     uint8_t* data() { return image.data(); }
   };
-  //! Keyed by the node's offset; a node's changed flag (byte 9) and its slot's agree.
-  BlockCache<uint32_t, CachedNode> cache_{kCacheCapacity};
+  //! Keyed by the node's block number; a node's changed flag (byte 9) and its slot's agree.
+  BlockCache<CachedNode> cache_{kCacheCapacity};
   std::vector<int> scratchStarts_;  //!< starts of a node being read, or of one not cached
   BtreeCompare compare_;
   BtreeEntrySize entrySize_;

@@ -107,7 +107,7 @@ private:
   //! so the first page with room is found without scanning the space table.
   std::vector<uint16_t> room_;
   size_t roomLeaves_ = 0;
-  BlockCache<int32_t, std::unique_ptr<uint8_t[]>> cache_{kCacheCapacity};
+  BlockCache<std::unique_ptr<uint8_t[]>> cache_{kCacheCapacity};
   int32_t lastStored_ = -1;           //!< the page the last part went into
   std::vector<uint8_t> scratch_;      //!< one page, the part being encoded
   int pageSize_ = kNewPageSize;

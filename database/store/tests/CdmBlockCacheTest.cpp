@@ -7,7 +7,7 @@
 
 namespace CdmBlockCacheTest {
 
-using Cache = cdm::BlockCache<int, int>;
+using Cache = cdm::BlockCache<int>;
 
 //! A full cache of three blocks 1, 2, 3, added in that order.
 Cache Full() {
