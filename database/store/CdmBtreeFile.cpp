@@ -244,6 +244,21 @@ bool BtreeFile::PutBlock(uint8_t* image) {
   return true;
 }
 
+bool BtreeFile::PutInserted(uint8_t* image, int position, int size) {
+  CachedNode* cached = CacheFind(Own(image));
+  if (!cached || !cached->startsKnown) return PutBlock(image);
+  // The starts behind the new entry move up by its size; its own joins them.
+  std::vector<int> starts;
+  starts.swap(cached->starts);
+  const auto at = std::lower_bound(starts.begin(), starts.end(), position);
+  for (auto later = at; later != starts.end(); ++later) *later += size;
+  starts.insert(at, position);
+  if (!PutBlock(image)) return false;
+  cached->starts.swap(starts);
+  cached->startsKnown = true;
+  return true;
+}
+
 bool BtreeFile::NewNode(int level, uint8_t* image) {
   uint32_t offset = FreeHead();
   if (offset != kNoBlock) {

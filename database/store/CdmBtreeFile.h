@@ -112,6 +112,9 @@ public:
   [[nodiscard]] bool PeekBlock(uint32_t offset, uint8_t* image);
   bool IsValidOffset(uint32_t offset) const { return ValidOffset(offset); }
   [[nodiscard]] bool PutBlock(uint8_t* image);
+  //! As PutBlock for an image that differs from the cached one by an entry of
+  //! size bytes inserted at position: the cached entry starts are moved, not measured again.
+  [[nodiscard]] bool PutInserted(uint8_t* image, int position, int size);
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.
   [[nodiscard]] bool NewNode(int level, uint8_t* image);
