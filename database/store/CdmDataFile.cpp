@@ -207,11 +207,15 @@ bool DataFile::WritePage(int32_t page, const uint8_t* image) {
 uint8_t* DataFile::LoadPage(int32_t page) {
   if (page < 0 || page >= PageCount()) return nullptr;
   if (auto* cached = cache_.Find(page)) return cached->item.get();
-  std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[static_cast<size_t>(pageSize_)]());
+  uint8_t* image = AddToCache(page, nullptr);
   if (!image) return nullptr;
+  std::memset(image, 0, static_cast<size_t>(pageSize_));
   // A short data file reads as zeros past its end.
-  if (data_.ReadAt(static_cast<int64_t>(page) * pageSize_, image.get(), pageSize_) < 0) return nullptr;
-  return AddToCache(page, std::move(image));
+  if (data_.ReadAt(static_cast<int64_t>(page) * pageSize_, image, pageSize_) < 0) {
+    cache_.Drop(page);
+    return nullptr;
+  }
+  return image;
 }
 
 uint8_t* DataFile::AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image) {
@@ -221,9 +225,14 @@ uint8_t* DataFile::AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image) {
     if (!WritePage(victim->key, victim->item.get())) return nullptr;
     cache_.SetChanged(victim->key, false);
   }
+  // Without an image of its own the page takes over the victim's buffer: a
+  // walk over more pages than the cache holds allocates nothing.
   auto& slot = cache_.Take(page);
-  slot.item = std::move(image);
-  return slot.item.get();
+  if (image) slot.item = std::move(image);
+  if (!slot.item) slot.item.reset(new (std::nothrow) uint8_t[static_cast<size_t>(pageSize_)]);
+  uint8_t* buffer = slot.item.get();
+  if (!buffer) cache_.Drop(page);
+  return buffer;
 }
 
 void DataFile::MarkChanged(int32_t page) { cache_.SetChanged(page, true); }

@@ -88,6 +88,7 @@ private:
   bool WriteChangedSpace();
   void ForgetSpaceChanges();
   bool WritePage(int32_t page, const uint8_t* image);
+  //! Caches image as the page's, or a buffer of its own (the victim's when the cache is full) when image is null.
   uint8_t* AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image);
   int32_t NewPage();
   //! The part of a record: its page image and offset, after checking the slot and the part's bounds.
