@@ -30,6 +30,7 @@
 namespace {
 
 using filedbbench::AddTable;
+using filedbbench::ById;
 using filedbbench::Exec;
 using filedbbench::Scrambled;
 
@@ -198,12 +199,6 @@ void SqliteLookup(benchmark::State& state) {
   if (hits != state.iterations())
     state.SkipWithError("a key not found");
   state.SetItemsProcessed(state.iterations());
-}
-
-XiDbSortOrder ById() {
-  XiDbSortOrder order(new XiDbSortOrderImp());
-  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 0, false)));
-  return order;
 }
 
 void RangeSeek(benchmark::State& state) {
