@@ -1,9 +1,10 @@
 // What the file-database benchmarks that measure against SQLite share: the
 // scrambled key numbering both sides fill with, the tables of three LongInt
-// fields (Id primary, two more) and their filling on both sides, and a
-// statement run on the SQLite side.
+// fields (Id primary, two more) and their filling on both sides, the order by
+// Id, and a statement run on the SQLite side.
 #pragma once
 
+#include "database/access/XiDbSortOrder.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbColumn.h"
@@ -28,6 +29,13 @@ inline XiDbField Field(const char* name) {
   const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
   domain->SetTypeCode(XiTypeCode::LongInt);
   return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+}
+
+//! The order of a table's first column, ascending: Id.
+inline XiDbSortOrder ById() {
+  XiDbSortOrder order(new XiDbSortOrderImp());
+  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 0, false)));
+  return order;
 }
 
 //! Runs a statement on SQLite; its outcome shows in the figures' row counts.

@@ -40,6 +40,7 @@
 namespace {
 
 using filedbbench::AddTable;
+using filedbbench::ById;
 using filedbbench::Exec;
 using filedbbench::Fill;
 using filedbbench::Scrambled;
@@ -119,12 +120,6 @@ XiDbRowGroup ChainGroup(int tables) {
                               XiError());
   }
   return group;
-}
-
-XiDbSortOrder ById() {
-  XiDbSortOrder order(new XiDbSortOrderImp());
-  order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(0, 0, false)));
-  return order;
 }
 
 void RangeJoin(benchmark::State& state) {

@@ -198,16 +198,14 @@ int32_t XiDbFileTableImp::GetRecordCount() {
   const XiDbKey key = GetPrimaryKey();
   if (!key || GetIndexCount() == 0)
     return 0;
-  for (int32_t i = 0; i < key->FieldCount(); ++i)
-    buffer_[static_cast<size_t>(key->FieldAt(i)->GetPosition())]->count = 0;
-  Vectors found(1, 4);
-  if (!found.IsValid() ||
-      !cdm::cdm_current_store()->Indexes().Search(tableNumber_, cdm::SearchOp::GreaterEqual, 0, buffer_.data(),
-                                                 found.At(0), 0))
+  // Every entry of the primary key counted in one walk: collecting their
+  // record numbers would grow a vector of the table's size 64 at a time.
+  const int32_t count = cdm::cdm_current_store()->Indexes().CountKey(tableNumber_, 0);
+  if (count == 0)
     return 0;
   if (KeepsCount())
-    cachedCount_ = found.At(0)->count;
-  return found.At(0)->count;
+    cachedCount_ = count;
+  return count;
 }
 
 bool XiDbFileTableImp::FindIndex(const XiDbIndexImp& index, int32_t* k) const {

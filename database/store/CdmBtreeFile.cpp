@@ -73,7 +73,7 @@ int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySiz
                      (FreeHead() == kNoBlock || ValidOffset(FreeHead())) && CheckFreeChain();
   path_.assign(sound ? static_cast<size_t>(levels) : 0, PathStep{});
   if (!sound || !Rewind()) {
-    cache_.clear();
+    cache_.Clear();
     file_.Close();
     return -1;
   }
@@ -108,14 +108,14 @@ int BtreeFile::Flush() {
   if (!IsOpen()) return -1;
   // Nodes first, the header that points at them last, then one sync. The
   // journal keeps the flushed images of all of them before the first write.
-  for (auto& image : cache_) {
-    if ((*image)[9] != 0 && !file_.Preserve(Own(image->data()), kBlockSize)) return -1;
-  }
-  if (!file_.Preserve(0, 4 + static_cast<int64_t>(header_.size()))) return -1;
-  for (auto& image : cache_) {
-    if ((*image)[9] == 0) continue;
-    (*image)[9] = 0;
-    if (!WriteRaw(Own(image->data()), image->data(), kBlockSize)) return -1;
+  const bool preserved = cache_.ForEachChanged(
+      [this](auto& slot) { return file_.Preserve(Own(slot.item.data()), kBlockSize); });
+  if (!preserved || !file_.Preserve(0, 4 + static_cast<int64_t>(header_.size()))) return -1;
+  while (auto* slot = cache_.OldestChanged()) {
+    uint8_t* image = slot->item.data();
+    image[9] = 0;
+    cache_.SetChanged(slot->key, false);
+    if (!WriteRaw(Own(image), image, kBlockSize)) return -1;
   }
   return WriteHeader() && file_.Sync() ? 0 : -1;
 }
@@ -124,7 +124,7 @@ int BtreeFile::Close() {
   if (!IsOpen()) return 0;
   // A file opened for reading only has nothing of its own to write back.
   const bool header = !writable_ || WriteHeader();
-  cache_.clear();
+  cache_.Clear();
   path_.clear();
   const bool closed = file_.Close();
   return header && closed ? 0 : -1;
@@ -148,52 +148,38 @@ bool BtreeFile::ValidNode(const uint8_t* node, std::vector<int>& starts) const {
   return true;
 }
 
-int BtreeFile::CacheFind(uint32_t offset) {
-  // Walks look at one node again and again: the last hit is tried first.
-  size_t i = hint_;
-  if (i >= cache_.size() || Own(cache_[i]->data()) != offset) {
-    for (i = cache_.size(); i-- > 0 && Own(cache_[i]->data()) != offset;) {
-    }
-    if (i >= cache_.size()) return -1;
-  }
-  // Root-level nodes move to the most recent end, so the top of the tree stays cached.
-  const bool root = static_cast<int8_t>((*cache_[i])[8]) == LevelCount() - 1;
-  if (cache_.size() >= kCacheCapacity && root && i + 1 != cache_.size()) {
-    std::rotate(cache_.begin() + static_cast<std::ptrdiff_t>(i), cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                cache_.end());
-    i = cache_.size() - 1;
-  }
-  hint_ = i;
-  return static_cast<int>(i);
+BtreeFile::CachedNode* BtreeFile::CacheFind(uint32_t offset) {
+  if (offset % kBlockSize != 0) return nullptr;
+  auto* slot = cache_.Find(BlockKey(offset));
+  return slot ? &slot->item : nullptr;
 }
 
-bool BtreeFile::AddToCache(const uint8_t* image, std::vector<int>* starts) {
-  if (cache_.size() < kCacheCapacity) {
-    cache_.push_back(std::make_unique<CachedNode>());
-  } else {
-    auto victim = std::find_if(cache_.begin(), cache_.end(), [](const auto& entry) { return (*entry)[9] == 0; });
-    if (victim == cache_.end()) victim = cache_.begin();
-    if ((**victim)[9] != 0) {
-      (**victim)[9] = 0;
-      if (!WriteRaw(Own((*victim)->data()), (*victim)->data(), kBlockSize)) {
-        (**victim)[9] = 1;
-        return false;
+BtreeFile::CachedNode* BtreeFile::AddToCache(const uint8_t* image, std::vector<int>* starts) {
+  if (cache_.IsFull()) {
+    auto* victim = cache_.Victim();
+    if (victim && victim->changed) {
+      uint8_t* old = victim->item.data();
+      old[9] = 0;
+      if (!WriteRaw(Own(old), old, kBlockSize)) {
+        old[9] = 1;
+        return nullptr;
       }
+      cache_.SetChanged(victim->key, false);
     }
-    std::rotate(victim, victim + 1, cache_.end());
   }
-  CachedNode& slot = *cache_.back();
-  std::memcpy(slot.data(), image, kImageBytes);
-  slot.startsKnown = starts != nullptr;
-  if (starts) slot.starts.swap(*starts);
-  return true;
+  auto& slot = cache_.Take(BlockKey(Own(image)));
+  CachedNode& node = slot.item;
+  std::memcpy(node.data(), image, kImageBytes);
+  node.startsKnown = starts != nullptr;
+  if (starts) node.starts.swap(*starts);
+  if (image[9] != 0) cache_.SetChanged(slot.key, true);
+  return &node;
 }
 
 bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToCache) {
   if (!ValidOffset(offset)) return false;
-  const int cached = CacheFind(offset);
-  if (cached >= 0) {
-    std::memcpy(image, cache_[static_cast<size_t>(cached)]->data(), kImageBytes);
+  if (CachedNode* cached = CacheFind(offset)) {
+    std::memcpy(image, cached->data(), kImageBytes);
     return true;
   }
   std::memset(image, 0, kImageBytes);
@@ -207,9 +193,8 @@ bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToC
 
 bool BtreeFile::PeekBlock(uint32_t offset, uint8_t* image) {
   if (!ValidOffset(offset)) return false;
-  const int cached = CacheFind(offset);
-  if (cached >= 0) {
-    std::memcpy(image, cache_[static_cast<size_t>(cached)]->data(), kImageBytes);
+  if (CachedNode* cached = CacheFind(offset)) {
+    std::memcpy(image, cached->data(), kImageBytes);
     return true;
   }
   std::memset(image, 0, kImageBytes);
@@ -218,21 +203,21 @@ bool BtreeFile::PeekBlock(uint32_t offset, uint8_t* image) {
 
 const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
   if (!ValidOffset(offset)) return nullptr;
-  const int cached = CacheFind(offset);
-  if (cached >= 0) return cache_[static_cast<size_t>(cached)]->data();
+  if (CachedNode* cached = CacheFind(offset)) return cached->data();
   BlockImage image;
   if (!GetBlock(level, offset, image.data(), true)) return nullptr;
-  return cache_.back()->data();
+  CachedNode* added = CacheFind(offset);
+  return added ? added->data() : nullptr;
 }
 
 const std::vector<int>& BtreeFile::Starts(const uint8_t* node) {
-  const int cached = CacheFind(Own(node));
-  const bool same = cached >= 0 && cache_[static_cast<size_t>(cached)]->data() == node;
-  std::vector<int>& starts = same ? cache_[static_cast<size_t>(cached)]->starts : scratchStarts_;
-  if (same && cache_[static_cast<size_t>(cached)]->startsKnown) return starts;
+  CachedNode* cached = CacheFind(Own(node));
+  const bool same = cached && cached->data() == node;
+  std::vector<int>& starts = same ? cached->starts : scratchStarts_;
+  if (same && cached->startsKnown) return starts;
   starts.clear();
   for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) starts.push_back(at);
-  if (same) cache_[static_cast<size_t>(cached)]->startsKnown = true;
+  if (same) cached->startsKnown = true;
   return starts;
 }
 
@@ -251,13 +236,26 @@ int BtreeFile::LeafBefore(const uint8_t* node, int position) {
 
 bool BtreeFile::PutBlock(uint8_t* image) {
   image[9] = 1;
-  const int cached = CacheFind(Own(image));
-  if (cached < 0) return AddToCache(image);
-  std::memcpy(cache_[static_cast<size_t>(cached)]->data(), image, kImageBytes);
-  cache_[static_cast<size_t>(cached)]->startsKnown = false;
-  if (cache_.size() >= kCacheCapacity) {
-    std::rotate(cache_.begin() + cached, cache_.begin() + cached + 1, cache_.end());
-  }
+  CachedNode* cached = CacheFind(Own(image));
+  if (!cached) return AddToCache(image) != nullptr;
+  std::memcpy(cached->data(), image, kImageBytes);
+  cached->startsKnown = false;
+  cache_.SetChanged(BlockKey(Own(image)), true);
+  return true;
+}
+
+bool BtreeFile::PutInserted(uint8_t* image, int position, int size) {
+  CachedNode* cached = CacheFind(Own(image));
+  if (!cached || !cached->startsKnown) return PutBlock(image);
+  // The starts behind the new entry move up by its size; its own joins them.
+  std::vector<int> starts;
+  starts.swap(cached->starts);
+  const auto at = std::lower_bound(starts.begin(), starts.end(), position);
+  for (auto later = at; later != starts.end(); ++later) *later += size;
+  starts.insert(at, position);
+  if (!PutBlock(image)) return false;
+  cached->starts.swap(starts);
+  cached->startsKnown = true;
   return true;
 }
 
@@ -290,8 +288,7 @@ bool BtreeFile::ReleaseNode(uint8_t* image) {
   image[8] = 0xFF;
   if (!WriteRaw(offset, image, kBlockSize)) return false;
   PutU32(header_.data() + 8, offset);
-  const int cached = CacheFind(offset);
-  if (cached >= 0) cache_.erase(cache_.begin() + cached);
+  cache_.Drop(BlockKey(offset));
   return true;
 }
 

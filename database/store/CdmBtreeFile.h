@@ -27,8 +27,10 @@
 // all else zero.
 #pragma once
 
+#include "database/store/CdmBlockCache.h"
 #include "database/store/CdmFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -55,7 +57,9 @@ using BlockImage = std::array<uint8_t, kImageBytes>;
 
 class BtreeFile {
 public:
-  static constexpr int kCacheCapacity = 50;
+  //! Nodes a file keeps in memory: some 10 MB, the inner nodes and the
+  //! leaves of an index of a million short keys.
+  static constexpr int kCacheCapacity = 2048;
   static constexpr uint16_t kMaxBlocks = 65535;
 
   //! Creates a new file with an empty root holding the end marker (cdm_btree_create): 0 or -1.
@@ -70,6 +74,8 @@ public:
   //! Writes the header and closes without writing cached nodes: 0 or -1.
   int Close();
   bool IsOpen() const { return file_.IsOpen(); }
+  //! Sets how many nodes the cache keeps (at least 1); a smaller cache gives up its surplus as it reads.
+  void SetCacheCapacity(int nodes) { cache_.SetCapacity(static_cast<size_t>(std::max(1, nodes))); }
   //! Has journal keep the flushed image of every block before it is overwritten.
   void Watch(Journal* journal, int which) { file_.Watch(journal, which); }
 
@@ -106,6 +112,9 @@ public:
   [[nodiscard]] bool PeekBlock(uint32_t offset, uint8_t* image);
   bool IsValidOffset(uint32_t offset) const { return ValidOffset(offset); }
   [[nodiscard]] bool PutBlock(uint8_t* image);
+  //! As PutBlock for an image that differs from the cached one by an entry of
+  //! size bytes inserted at position: the cached entry starts are moved, not measured again.
+  [[nodiscard]] bool PutInserted(uint8_t* image, int position, int size);
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.
   [[nodiscard]] bool NewNode(int level, uint8_t* image);
@@ -135,13 +144,18 @@ private:
   //! Whether every entry of the node lies inside its used area; their starts go to starts.
   bool ValidNode(const uint8_t* node, std::vector<int>& starts) const;
   bool CheckFreeChain();
-  int CacheFind(uint32_t offset);
+  struct CachedNode;
+  //! The cache's key of the block at offset: its block number.
+  static int32_t BlockKey(uint32_t offset) { return static_cast<int32_t>(offset / kBlockSize); }
+  //! The cached node at offset, now the most recently used; nullptr when it is not cached.
+  CachedNode* CacheFind(uint32_t offset);
   //! The starts of a cached node's entries, kept with it until it changes.
   const std::vector<int>& Starts(const uint8_t* node);
   //! The entry before position in a leaf, from its entry starts.
   int LeafBefore(const uint8_t* node, int position);
-  //! Caches a copy of image, with its entry starts when they are given (taken over).
-  bool AddToCache(const uint8_t* image, std::vector<int>* starts = nullptr);
+  //! Caches a copy of image, with its entry starts when they are given (taken
+  //! over); nullptr when the victim it replaces cannot be written.
+  CachedNode* AddToCache(const uint8_t* image, std::vector<int>* starts = nullptr);
   bool Descend(bool last);
   bool Advance(int level);
   bool StepBack(int level);
@@ -162,16 +176,15 @@ private:
     std::vector<int> starts;
     bool startsKnown = false;
     uint8_t* data() { return image.data(); }
-    uint8_t& operator[](size_t i) { return image[i]; }
   };
-  std::vector<std::unique_ptr<CachedNode>> cache_;  //!< oldest first
+  //! Keyed by the node's block number; a node's changed flag (byte 9) and its slot's agree.
+  BlockCache<CachedNode> cache_{kCacheCapacity};
   std::vector<int> scratchStarts_;  //!< starts of a node being read, or of one not cached
   BtreeCompare compare_;
   BtreeEntrySize entrySize_;
   //! The plain function entrySize_ holds, if it holds one: called directly on every entry step.
   int (*sizeFunction_)(const uint8_t*) = nullptr;
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
-  size_t hint_ = 0;               //!< cache index of the last hit
 };
 
 } // namespace cdm

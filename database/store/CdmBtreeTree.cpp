@@ -147,7 +147,7 @@ int BtreeFile::InsertAt(int level, const uint8_t* entry) {
   const int position = step.position;
   if (Used(node->data()) + size <= kEntryArea) {
     InsertEntry(node->data(), entry, position);
-    return PutBlock(node->data()) ? 0 : -1;
+    return PutInserted(node->data(), position, size) ? 0 : -1;
   }
   // The node image has room past the block for the one extra entry.
   InsertEntry(node->data(), entry, position);

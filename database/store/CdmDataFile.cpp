@@ -122,27 +122,63 @@ bool DataFile::WriteSpaceEntry(int32_t page) {
 bool DataFile::SetUsed(int32_t page, int used) {
   used_[static_cast<size_t>(page)] = static_cast<uint16_t>(used);
   UpdateRoom(page);
-  return !writeThrough_ || WriteSpaceEntry(page);
+  NoteSpaceChange(page);
+  return true;
+}
+
+void DataFile::NoteSpaceChange(int32_t page) {
+  const auto at = static_cast<size_t>(page);
+  if (spaceMarks_.size() <= at) spaceMarks_.resize(used_.size(), 0);
+  if (spaceMarks_[at] != 0) return;
+  spaceMarks_[at] = 1;
+  changedSpace_.push_back(page);
+}
+
+bool DataFile::WriteChangedSpace() {
+  // The changed entries in page order, each run of neighbours in one write.
+  std::sort(changedSpace_.begin(), changedSpace_.end());
+  bool ok = !spaceCountChanged_ || WriteSpaceHeader();
+  std::vector<uint8_t> run;
+  for (size_t i = 0; ok && i < changedSpace_.size();) {
+    const int32_t first = changedSpace_[i];
+    run.clear();
+    for (int32_t page = first; i < changedSpace_.size() && changedSpace_[i] == page; ++i, ++page) {
+      run.push_back(static_cast<uint8_t>(used_[static_cast<size_t>(page)] & 0xFF));
+      run.push_back(static_cast<uint8_t>(used_[static_cast<size_t>(page)] >> 8));
+    }
+    ok = space_.WriteAt(tableOffset_ + 2 * static_cast<int64_t>(first), run.data(), static_cast<int64_t>(run.size()));
+  }
+  // A failed write keeps the notes: the next flush writes them again.
+  if (ok) ForgetSpaceChanges();
+  return ok;
+}
+
+void DataFile::ForgetSpaceChanges() {
+  for (const int32_t page : changedSpace_) spaceMarks_[static_cast<size_t>(page)] = 0;
+  changedSpace_.clear();
+  spaceCountChanged_ = false;
 }
 
 bool DataFile::Flush() {
   // Pages go first and the space file after them, so a space table on disk
   // never counts bytes that its pages do not hold yet.
   // The journal keeps the flushed images of all of them before the first write.
-  for (const CachedPage& entry : cache_) {
-    if (entry.changed && !data_.Preserve(static_cast<int64_t>(entry.page) * pageSize_, pageSize_)) return false;
-  }
+  const bool preserved = cache_.ForEachChanged(
+      [this](auto& slot) { return data_.Preserve(static_cast<int64_t>(slot.key) * pageSize_, pageSize_); });
+  if (!preserved) return false;
   if (!writeThrough_ && !space_.Preserve(0, tableOffset_ + 2 * static_cast<int64_t>(used_.size()))) return false;
   bool ok = true;
-  for (CachedPage& entry : cache_) {
-    if (!entry.changed) continue;
-    entry.changed = false;
-    ok = WritePage(entry.page, entry.image.get()) && ok;
+  while (auto* slot = cache_.OldestChanged()) {
+    cache_.SetChanged(slot->key, false);
+    ok = WritePage(slot->key, slot->item.get()) && ok;
   }
-  if (!writeThrough_) {
+  if (writeThrough_) {
+    ok = ok && WriteChangedSpace();
+  } else {
     std::vector<uint8_t> table(used_.size() * 2);
     for (size_t page = 0; page < used_.size(); ++page) PutU16(table.data() + 2 * page, used_[page]);
     ok = ok && WriteSpaceHeader() && space_.WriteAt(tableOffset_, table.data(), static_cast<int64_t>(table.size()));
+    ForgetSpaceChanges();
   }
   return ok && data_.Sync() && space_.Sync();
 }
@@ -153,7 +189,9 @@ void DataFile::Watch(Journal* journal) {
 }
 
 bool DataFile::Close() {
-  cache_.clear();
+  ForgetSpaceChanges();
+  cache_.Clear();
+  lastStored_ = -1;
   used_.clear();
   room_.clear();
   roomLeaves_ = 0;
@@ -166,51 +204,38 @@ bool DataFile::WritePage(int32_t page, const uint8_t* image) {
   return data_.WriteAt(static_cast<int64_t>(page) * pageSize_, image, pageSize_);
 }
 
-DataFile::CachedPage* DataFile::FindCached(int32_t page) {
-  for (size_t i = cache_.size(); i-- > 0;) {
-    if (cache_[i].page != page) continue;
-    if (cache_.size() >= kCacheCapacity && i + 1 != cache_.size()) {
-      std::rotate(cache_.begin() + static_cast<std::ptrdiff_t>(i), cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                  cache_.end());
-      return &cache_.back();
-    }
-    return &cache_[i];
-  }
-  return nullptr;
-}
-
 uint8_t* DataFile::LoadPage(int32_t page) {
   if (page < 0 || page >= PageCount()) return nullptr;
-  if (CachedPage* cached = FindCached(page)) return cached->image.get();
-  std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[static_cast<size_t>(pageSize_)]());
+  if (auto* cached = cache_.Find(page)) return cached->item.get();
+  uint8_t* image = AddToCache(page, nullptr);
   if (!image) return nullptr;
+  std::memset(image, 0, static_cast<size_t>(pageSize_));
   // A short data file reads as zeros past its end.
-  if (data_.ReadAt(static_cast<int64_t>(page) * pageSize_, image.get(), pageSize_) < 0) return nullptr;
-  return AddToCache(page, std::move(image));
+  if (data_.ReadAt(static_cast<int64_t>(page) * pageSize_, image, pageSize_) < 0) {
+    cache_.Drop(page);
+    return nullptr;
+  }
+  return image;
 }
 
 uint8_t* DataFile::AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image) {
-  if (cache_.size() < kCacheCapacity) {
-    cache_.push_back({std::move(image), page, false});
-    return cache_.back().image.get();
+  // The victim is the least recently used unchanged page, or the least recently used page when all are changed.
+  auto* victim = cache_.IsFull() ? cache_.Victim() : nullptr;
+  if (victim && victim->changed) {
+    if (!WritePage(victim->key, victim->item.get())) return nullptr;
+    cache_.SetChanged(victim->key, false);
   }
-  // The victim is the oldest unchanged page, or the oldest page when all are changed.
-  auto victim = std::find_if(cache_.begin(), cache_.end(), [](const CachedPage& entry) { return !entry.changed; });
-  if (victim == cache_.end()) victim = cache_.begin();
-  if (victim->changed && !WritePage(victim->page, victim->image.get())) return nullptr;
-  *victim = {std::move(image), page, false};
-  std::rotate(victim, victim + 1, cache_.end());
-  return cache_.back().image.get();
+  // Without an image of its own the page takes over the victim's buffer: a
+  // walk over more pages than the cache holds allocates nothing.
+  auto& slot = cache_.Take(page);
+  if (image) slot.item = std::move(image);
+  if (!slot.item) slot.item.reset(new (std::nothrow) uint8_t[static_cast<size_t>(pageSize_)]);
+  uint8_t* buffer = slot.item.get();
+  if (!buffer) cache_.Drop(page);
+  return buffer;
 }
 
-void DataFile::MarkChanged(int32_t page) {
-  for (size_t i = cache_.size(); i-- > 0;) {
-    if (cache_[i].page == page) {
-      cache_[i].changed = true;
-      return;
-    }
-  }
-}
+void DataFile::MarkChanged(int32_t page) { cache_.SetChanged(page, true); }
 
 bool DataFile::HasRoom(int32_t page, int bytes) const {
   return pageSize_ - used_[static_cast<size_t>(page)] - kReserve >= bytes;
@@ -251,10 +276,8 @@ int32_t DataFile::NewPage() {
   for (int slot = 1; slot <= kNewSlots; ++slot) SetSlot(image.get(), slot, kFreeSlot);
   if (!WritePage(static_cast<int32_t>(page), image.get())) return -1;
   used_.push_back(2 * kNewSlots + 2);
-  if (writeThrough_ && (!WriteSpaceHeader() || !WriteSpaceEntry(static_cast<int32_t>(page)))) {
-    used_.pop_back();
-    return -1;
-  }
+  spaceCountChanged_ = true;
+  NoteSpaceChange(static_cast<int32_t>(page));
   UpdateRoom(static_cast<int32_t>(page));
   if (!AddToCache(static_cast<int32_t>(page), std::move(image))) return -1;
   return static_cast<int32_t>(page);
@@ -262,14 +285,10 @@ int32_t DataFile::NewPage() {
 
 int32_t DataFile::StorePart(const uint8_t* part) {
   const int bytes = std::abs(GetI16(part));
-  int32_t page = -1;
-  for (const CachedPage& entry : cache_) {
-    if (HasRoom(entry.page, bytes)) {
-      page = entry.page;
-      break;
-    }
-  }
-  if (page < 0) page = FirstWithRoom(bytes);
+  // The page of the part before while it has room and is in memory, else the first page with room.
+  int32_t page = lastStored_ >= 0 && lastStored_ < PageCount() && HasRoom(lastStored_, bytes) && cache_.Find(lastStored_)
+                     ? lastStored_
+                     : FirstWithRoom(bytes);
   if (page < 0) page = NewPage();
   if (page < 0) return -1;
   uint8_t* image = LoadPage(page);
@@ -296,6 +315,7 @@ int32_t DataFile::StorePart(const uint8_t* part) {
     if (!SetUsed(page, used + kReserve)) return -1;
   }
   const int32_t record = page * pageSize_ + slot;
+  lastStored_ = page;
   return PutPart(record, part) ? record : -1;
 }
 

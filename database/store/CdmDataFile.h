@@ -19,6 +19,7 @@
 // page size 1024.
 #pragma once
 
+#include "database/store/CdmBlockCache.h"
 #include "database/store/CdmFile.h"
 #include "database/store/CdmRecordFormat.h"
 
@@ -31,7 +32,8 @@ namespace cdm {
 
 class DataFile {
 public:
-  static constexpr int kCacheCapacity = 50;
+  //! Pages a data file keeps in memory: 8 MB of 4 KB pages.
+  static constexpr int kCacheCapacity = 2048;
   static constexpr int kNewPageSize = 4096;
 
   //! Opens the pair, creating what is missing, converting an old space file
@@ -43,10 +45,15 @@ public:
   //! Closes both files and drops the cache without writing (cdm_data_close).
   bool Close();
   bool IsOpen() const { return data_.IsOpen(); }
+  //! Sets how many pages the cache keeps (at least 1); a smaller cache gives up its surplus as it loads.
+  void SetCacheCapacity(int pages) { cache_.SetCapacity(static_cast<size_t>(pages < 1 ? 1 : pages)); }
   //! Has journal keep the flushed image of pages and space entries before they are overwritten.
   void Watch(Journal* journal);
 
-  //! In write-through mode every change of the space table reaches the space file at once.
+  //! In write-through mode a flush writes the changed entries of the space
+  //! table (and the page count when it changed) after the pages; otherwise it
+  //! writes the whole table. Between flushes the space file keeps what the
+  //! last flush wrote, which is also what the journal puts back after a stop.
   void SetWriteThrough(bool on) { writeThrough_ = on; }
   bool IsRepaired() const { return repaired_; }
   int PageSize() const { return pageSize_; }
@@ -71,18 +78,17 @@ public:
   [[nodiscard]] bool RemovePart(int32_t record);
 
 private:
-  struct CachedPage {
-    std::unique_ptr<uint8_t[]> image;
-    int32_t page = -1;
-    bool changed = false;
-  };
-
   bool ReadSpaceFile();
   bool WriteSpaceHeader();
   bool WriteSpaceEntry(int32_t page);
   bool SetUsed(int32_t page, int used);
+  //! Notes that the space entry of page changed since the last flush.
+  void NoteSpaceChange(int32_t page);
+  //! Writes the noted entries, in runs of neighbouring pages, and the page count when it changed.
+  bool WriteChangedSpace();
+  void ForgetSpaceChanges();
   bool WritePage(int32_t page, const uint8_t* image);
-  CachedPage* FindCached(int32_t page);
+  //! Caches image as the page's, or a buffer of its own (the victim's when the cache is full) when image is null.
   uint8_t* AddToCache(int32_t page, std::unique_ptr<uint8_t[]> image);
   int32_t NewPage();
   //! The part of a record: its page image and offset, after checking the slot and the part's bounds.
@@ -102,12 +108,16 @@ private:
   //! so the first page with room is found without scanning the space table.
   std::vector<uint16_t> room_;
   size_t roomLeaves_ = 0;
-  std::vector<CachedPage> cache_;     //!< oldest first
+  BlockCache<std::unique_ptr<uint8_t[]>> cache_{kCacheCapacity};
+  int32_t lastStored_ = -1;           //!< the page the last part went into
   std::vector<uint8_t> scratch_;      //!< one page, the part being encoded
   int pageSize_ = kNewPageSize;
   int countOffset_ = 4;               //!< page count in the space file (0 in the old format)
   int tableOffset_ = 16;              //!< space table in the space file (2 in the old format)
   bool writeThrough_ = false;
+  std::vector<int32_t> changedSpace_; //!< pages whose space entry changed since the last flush
+  std::vector<uint8_t> spaceMarks_;   //!< 1 for the pages in changedSpace_
+  bool spaceCountChanged_ = false;    //!< pages were added since the last flush
   bool repaired_ = false;
 };
 

@@ -327,6 +327,19 @@ int IndexLayer::CollectBetween(int16_t table, int key, const Bound& lower, const
   return 1;
 }
 
+int32_t IndexLayer::CountKey(int16_t table, int key) {
+  const int keyByte = kCompositeBase + key;
+  if (!First(table, keyByte, nullptr)) return 0;
+  std::array<uint8_t, kMaxEntry + 8> current{};
+  if (!index_.ReadCurrent(current.data())) return 0;
+  int32_t count = 0;
+  while (!IsEnd(current.data()) && GetI16(current.data() + 4) == table && current[6] == keyByte) {
+    ++count;
+    if (index_.Next(current.data()) != 0) break;
+  }
+  return count;
+}
+
 int IndexLayer::Search(int16_t table, SearchOp op, int key, CdmVec* const* values, CdmVec* result, int n) {
   if (!result || !SelectTable(table)) return 0;
   const int32_t before = result->count;

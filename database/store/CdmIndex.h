@@ -103,6 +103,9 @@ public:
   //! result's. 0 when the start cannot be found.
   int CollectBetween(int16_t table, int key, const Bound& lower, const Bound& upper, CdmVec* result);
   int SearchField(int16_t table, SearchOp op, int field, const CdmVec* value, CdmVec* result);
+  //! The number of entries of composite key k of the table, by one walk that
+  //! keeps none of them; 0 when the key has none or its first cannot be read.
+  int32_t CountKey(int16_t table, int key);
 
 private:
   int CompareValue(int field, const uint8_t* a, int aBytes, const uint8_t* b, int bBytes) const;

@@ -266,6 +266,7 @@ TEST_F(CdmBtreeFileTest, ReleasedBlocksComeBackInReverseOrder) {
 
 TEST_F(CdmBtreeFileTest, FullCacheOfChangedImagesWritesTheOldestFirst) {
   CreateAndOpen();
+  tree.SetCacheCapacity(50);
   std::vector<uint32_t> blocks;
   for (int i = 0; i < 50; ++i) {
     BlockImage image;

@@ -177,6 +177,7 @@ TEST_F(CdmDataFileTest, SixthPartGrowsTheDirectoryToTenSlots) {
 
 TEST_F(CdmDataFileTest, CacheOfFiftyPagesWritesEvictedChangesBack) {
   ASSERT_TRUE(store.Open(dataName, spaceName));
+  store.SetCacheCapacity(50);
   std::vector<int32_t> records;
   for (int i = 0; i < 120; ++i) records.push_back(Write(std::string(3000, static_cast<char>('A' + i % 26))));
   for (int i = 0; i < 120; ++i) ASSERT_EQ(Read(records[static_cast<size_t>(i)]), std::string(3000, static_cast<char>('A' + i % 26)));
@@ -184,14 +185,25 @@ TEST_F(CdmDataFileTest, CacheOfFiftyPagesWritesEvictedChangesBack) {
   for (int i = 0; i < 120; ++i) ASSERT_EQ(Read(records[static_cast<size_t>(i)]), std::string(3000, static_cast<char>('A' + i % 26)));
 }
 
-TEST_F(CdmDataFileTest, WriteThroughWritesANewPageCountAndEntryAtOnce) {
+TEST_F(CdmDataFileTest, WriteThroughWritesTheChangedPageCountAndEntriesAtTheFlush) {
   ASSERT_TRUE(store.Open(dataName, spaceName));
   store.SetWriteThrough(true);
   ASSERT_EQ(Write("abc"), 1);
-  const std::vector<uint8_t> space = ReadAll(spaceName);
+  // Until the flush the space file holds what the last flush wrote.
+  EXPECT_EQ(ReadAll(spaceName).size(), 16u);
+  ASSERT_TRUE(store.Flush());
+  std::vector<uint8_t> space = ReadAll(spaceName);
   ASSERT_EQ(space.size(), 18u);
   EXPECT_EQ(GetU32(space.data() + 4), 1u);
   EXPECT_EQ(GetU16(space.data() + 16), 20);
+  ASSERT_EQ(Write(std::string(3000, 'x')), 2);
+  ASSERT_EQ(Write(std::string(3000, 'y')), 4097);
+  ASSERT_TRUE(store.Flush());
+  space = ReadAll(spaceName);
+  ASSERT_EQ(space.size(), 20u);
+  EXPECT_EQ(GetU32(space.data() + 4), 2u);
+  EXPECT_EQ(GetU16(space.data() + 16), store.UsedBytes(0));
+  EXPECT_EQ(GetU16(space.data() + 18), store.UsedBytes(1));
 }
 
 TEST_F(CdmDataFileTest, OldSpaceFileIsRewrittenInTheNewFormat) {

@@ -121,6 +121,9 @@ void CountWrite(int64_t, int64_t) {
   SetWriteHook(CountWrite);
   if (cdm_open_store(1, base.c_str()) != 1) ::_exit(2);
   cdm_set_write_through(1);
+  // Small caches, so evicted nodes and pages overwrite flushed ones between flushes.
+  cdm_current_store()->Index().SetCacheCapacity(50);
+  cdm_current_store()->Data().SetCacheCapacity(50);
   const uint8_t header[] = {3, 0, 0, 0};
   const uint8_t types[] = {2, 0xC4, 4, 0x40, 5, 0};
   if (cdm_current_store()->Tables().CreateTable(header, types, nullptr, nullptr) != 1 || cdm_flush() != 1) ::_exit(3);
@@ -265,7 +268,7 @@ const KillPoint kKillPoints[] = {
     {Point::FlushWrite, 1},      {Point::FlushWrite, 2},        {Point::FlushWrite, 7},
     {Point::FlushWrite, 40},     {Point::FlushWrite, 333},      {Point::FlushWrite, 1000},
     {Point::AnyWrite, 20},       {Point::AnyWrite, 500},        {Point::AnyWrite, 2500},
-    {Point::AnyWrite, 7000},     {Point::Random, 0},            {Point::Random, 3000},
+    {Point::AnyWrite, 3900},     {Point::Random, 0},            {Point::Random, 3000},
     {Point::Random, 20000},      {Point::Random, 70000},        {Point::Random, 150000},
     {Point::Random, 400000},
 };

@@ -186,6 +186,16 @@ TEST_P(CdmIndexPrefixTest, ReturnsEveryKeyWithThePrefixInItsCase) {
 
 INSTANTIATE_TEST_SUITE_P(CaseAndAccentNeighbours, CdmIndexPrefixTest, ::testing::ValuesIn(kPrefixCases));
 
+TEST_F(CdmIndexTest, CountKeyCountsTheCompositeKeysEntriesAcrossLeaves) {
+  EXPECT_EQ(layer.CountKey(1, 0), 0);
+  // Every record also has two single-field entries, which sort before the composite key's.
+  for (int32_t record = 1; record <= 1000; ++record) Add(record, record * 7 % 1000, "text " + std::to_string(record));
+  ASSERT_GT(index.LevelCount(), 1);
+  EXPECT_EQ(layer.CountKey(1, 0), 1000);
+  EXPECT_EQ(layer.CountKey(1, 1), 0);
+  EXPECT_EQ(layer.CountKey(2, 0), 0);
+}
+
 TEST_F(CdmIndexTest, FirstLastAndCurrentEntry) {
   Add(1, 5, "x");
   Add(2, 9, "y");
