@@ -37,8 +37,8 @@ protected:
 
   //! The detail line with columns of the widths, appended before "Report End".
   XiRwReportDetailImp& AddDetail(std::initializer_list<int16_t> widths) {
-    XiRwReportLine made;
-    Group().InsertDetailAfter(made, Line(Group().Count() - 2), XiRwReportDetailImp::kBody);
+    const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kBody));
+    Group().InsertAt(made, Group().Count() - 1);
     auto& detail = static_cast<XiRwReportDetailImp&>(*made);
     for (const int16_t width : widths)
       detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString("{a}"), width, 0)));
@@ -278,12 +278,38 @@ protected:
     AddLine(section);
     for (const auto& [name, lineId] : {std::pair{"Detail", 5013}, {"PageHeader", 5024}, {"PageFooter", 5025}}) {
       const XiResCompositeProperty detail = Composite(name, lineId);
+      AddTo(detail, Font());
+      AddTo(detail, Simple("Color", 5059, XiResKind::String));
+      AddTo(detail, Simple("HeaderName", 5060, XiResKind::String));
+      AddTo(detail, Simple("Footer", 5061, XiResKind::Bool));
+      const XiResCompositeProperty background = Composite("Background", 5064);
+      AddTo(background, Simple("BackgroundColor", 5065, XiResKind::String));
+      AddTo(background, Simple("Pattern", 5066, XiResKind::Short));
+      AddTo(detail, background);
       const XiResCompositeProperty column = Composite("Column", 5027);
       AddTo(column, Simple("Text", 5038, XiResKind::String));
       AddTo(column, Simple("Width", 5039, XiResKind::Short));
+      AddTo(column, Simple("Color", 5059, XiResKind::String));
+      const XiResKeywordProperty align(new XiResKeywordPropertyImp(XiString("Alignment"), 5040));
+      for (const auto& [keyword, id] : {std::pair{"AlignRight", 5041}, {"AlignLeft", 5042}, {"AlignCenter", 5043},
+                                        {"AlignWrap", 5044}})
+        (void)align->AddKeyword(XiResKeyword(new XiResKeywordImp(XiString(keyword), id)));
+      AddTo(column, align);
+      AddTo(column, Font());
       AddTo(detail, column);
       AddLine(detail);
     }
+  }
+
+  //! The font element of lines and columns.
+  static XiResCompositeProperty Font() {
+    const XiResCompositeProperty font = Composite("Font", 5026);
+    AddTo(font, Simple("FamilyName", 5062, XiResKind::String));
+    AddTo(font, Simple("Size", 5037, XiResKind::Short));
+    AddTo(font, Simple("Bold", 5034, XiResKind::Bool));
+    AddTo(font, Simple("Italic", 5035, XiResKind::Bool));
+    AddTo(font, Simple("Underline", 5036, XiResKind::Bool));
+    return font;
   }
 
   void AddLine(const XiResBaseProperty& definition) {
@@ -336,7 +362,7 @@ TEST_F(LineTextForm, LinesRoundTripInFileOrder) {
   const auto& detail = static_cast<const XiRwReportDetailImp&>(*copy->LineGroup().LineAt(4));
   ASSERT_EQ(detail.GetColumnCount(), 1);
   EXPECT_EQ(detail.GetColumnAt(0)->GetWidth(), 250);
-  EXPECT_EQ(detail.GetColumnAt(0)->GetText(), XiString("{a}"));
+  EXPECT_EQ(detail.GetColumnAt(0)->GetTextString(), XiString("{a}"));
 }
 
 TEST_F(LineTextForm, SectionSettingsRoundTripAndNestedIsWrittenOnlyWhenOff) {

@@ -746,7 +746,7 @@ TEST_F(ReportRunTest, ClonesOfDetailLinesOwnTheirColumns) {
   EXPECT_NE(copied.GetColumnAt(0).Get(), detail.GetColumnAt(0).Get());
   copied.GetColumnAt(0)->SetWidth(40);
   EXPECT_EQ(detail.GetColumnAt(0)->GetWidth(), 100);
-  EXPECT_EQ(copied.GetColumnAt(0)->GetText(), XiString("text"));
+  EXPECT_EQ(copied.GetColumnAt(0)->GetTextString(), XiString("text"));
 }
 
 TEST_F(ReportRunTest, TheNullConsumerLeavesTheReportReset) {
