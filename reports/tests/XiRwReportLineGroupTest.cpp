@@ -7,6 +7,7 @@
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "resources/nodes/XiResNodeWriter.h"
+#include "reports/tests/ReportTestSupport.h"
 #include "resources/tests/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +339,9 @@ protected:
 };
 
 TEST_F(LineTextForm, LinesRoundTripInFileOrder) {
+  rwtest::DatabaseEnvironment environment;
+  environment.databases.emplace_back(new XiDbDatabaseImp());
+  const auto orders = rwtest::MakeTable(*environment.databases[0], "Orders", {"Id"}, {});
   XiRwReportLine line;
   Group().InsertPageBreakAfter(line, Line(0));
   Group().InsertQueryOpenAfter(line, line);
@@ -409,23 +413,25 @@ TEST(ReportWriterStatics, ReleaseEmptiesEverythingOnceAndLinesKeepTheirRow) {
   const XiRwReport report(new XiRwReportImp());
   XiRwReportLine line;
   report->LineGroup().InsertQueryOpenAfter(line, *report->LineGroup().LineSlotAt(0));
-  const XiRwQueryOpenKeys row = XiRwReportQueryOpenImp::PeekSharedRow();
+  const XiDbRow row = XiRwReportQueryOpenImp::PeekPrototype();
   ASSERT_TRUE(row);
-  ReportSchemaSlot() = XiHandleBase(new XiRwQueryOpenKeysImp());
+  ReportSchemaSlot() = XiHandleBase(new XiDbRowImp());
   EXPECT_EQ(GetReportHelpFile(), XiString("ReportWriter.hlp"));
 
   ReleaseReportWriterStatics();
   EXPECT_TRUE(GetReportHelpFile().IsEmpty());
-  EXPECT_FALSE(XiRwReportQueryOpenImp::PeekSharedRow());
+  EXPECT_FALSE(XiRwReportQueryOpenImp::PeekPrototype());
   EXPECT_FALSE(ReportSchemaSlot());
-  EXPECT_EQ(static_cast<XiRwReportQueryOpenImp&>(*line).GetSharedRow().Get(), row.Get());
+  ASSERT_TRUE(line->GetPropertyRow());
+  EXPECT_EQ(line->GetPropertyRow()->GetColumnCount(), 17);
+  EXPECT_NE(line->GetPropertyRow().Get(), row.Get());
   ReleaseReportWriterStatics();
   EXPECT_TRUE(GetReportHelpFile().IsEmpty());
 
   // A line made later builds the row again.
   report->LineGroup().InsertQueryOpenAfter(line, *report->LineGroup().LineSlotAt(0));
-  EXPECT_TRUE(XiRwReportQueryOpenImp::PeekSharedRow());
-  EXPECT_NE(XiRwReportQueryOpenImp::PeekSharedRow().Get(), row.Get());
+  EXPECT_TRUE(XiRwReportQueryOpenImp::PeekPrototype());
+  EXPECT_NE(XiRwReportQueryOpenImp::PeekPrototype().Get(), row.Get());
   SetReportHelpFile(XiString("ReportWriter.hlp"));
 }
 

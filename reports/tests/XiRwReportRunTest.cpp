@@ -721,8 +721,8 @@ TEST_F(ReportRunTest, ACloseWithoutAnOpenBlockRefusesToPrepare) {
 }
 
 TEST_F(ReportRunTest, OpeningLinesNameTheBlocksTheirCloseLinesEnd) {
-  XiRwReportLine line = Group().LineAt(0);
-  Group().InsertQueryOpenAfter(line, line);
+  XiRwReportLine line(new ProbeLine(&Group(), XiRwReportLineImp::kQueryOpen, "Orders"));
+  Group().InsertAt(line, 1);
   Group().InsertSectionOpenAfter(line, line);
   Group().InsertQueryCloseAfter(line, line);
   Group().InsertQueryCloseAfter(line, line);
