@@ -64,6 +64,11 @@ XiString WithoutDots(const XiString& name) {
   return kept;
 }
 
+//! The characters from begin up to (not including) end.
+XiString Slice(const XiString& text, int32_t begin, int32_t end) {
+  return end > begin ? text.Mid(begin, end - 1) : XiString();
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsQueryNameCharacter(char c) {
@@ -152,7 +157,7 @@ XiString XiRwReportQueryOpenImp::TrimBlanks(const XiString& text) {
     ++begin;
   while (end > begin && IsBlank(end[-1]))
     --end;
-  return text.Mid(static_cast<int32_t>(begin - text.GetText()), static_cast<int32_t>(end - text.GetText()));
+  return Slice(text, static_cast<int32_t>(begin - text.GetText()), static_cast<int32_t>(end - text.GetText()));
 }
 
 void XiRwReportQueryOpenImp::SplitList(const XiString& text, XiStringArray& items) {
@@ -162,8 +167,8 @@ void XiRwReportQueryOpenImp::SplitList(const XiString& text, XiStringArray& item
     const char* comma = piece;
     while (*comma && *comma != ',')
       ++comma;
-    const XiString item = TrimBlanks(text.Mid(static_cast<int32_t>(piece - text.GetText()),
-                                              static_cast<int32_t>(comma - text.GetText())));
+    const XiString item = TrimBlanks(
+        Slice(text, static_cast<int32_t>(piece - text.GetText()), static_cast<int32_t>(comma - text.GetText())));
     if (!item.IsEmpty())
       items.Append(item);
     if (!*comma)
@@ -210,10 +215,10 @@ XiDbDatabase XiRwReportQueryOpenImp::FindDatabaseOf(const XiString& tableName, X
     return report->GetDefaultDatabase();
   }
   const auto at = static_cast<int32_t>(dot - text);
-  table = tableName.Mid(at + 1, tableName.GetLength());
+  table = Slice(tableName, at + 1, tableName.GetLength());
   if (at == 0)
     return report->GetDatabase(0);
-  const XiString name = tableName.Mid(0, at);
+  const XiString name = Slice(tableName, 0, at);
   const XiResVariableContext context = report->GetContext();
   for (XiDbContextImp* scope = FindDatabaseContext(context.Get()); scope; scope = scope->GetEnclosing()) {
     for (int32_t index = 0; index < scope->GetDatabaseCount(); ++index) {
