@@ -1,5 +1,6 @@
 #include "reports/designer/XiRwReportLineGroup.h"
 
+#include "database/model/XiDbContext.h"
 #include "reports/designer/XiRwReportWindow.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReport.h"
@@ -368,6 +369,57 @@ TEST_F(LineTextForm, LinesRoundTripInFileOrder) {
   EXPECT_EQ(detail.GetColumnAt(0)->GetWidth(), 250);
   EXPECT_EQ(detail.GetColumnAt(0)->GetTextString(), XiString("{a}"));
 }
+
+struct QueryReadCase {
+  const char* name;
+  const char* tableName;
+  const char* indexName;
+  const char* queryName;
+  const char* readIndex; //!< IndexName after reading
+  const char* readQuery; //!< QueryName after reading
+  const char* error;     //!< the reader's entry, "" for none
+};
+
+const QueryReadCase kQueryReadCases[] = {
+    {"DefaultsIndexAndQueryName", "Orders", "", "", "Primary", "Orders", ""},
+    {"KeepsNamesGiven", "Orders", "primary", "Big", "primary", "Big", ""},
+    {"QueryNameLosesItsPoints", "Orders", "", "a.b", "Primary", "ab", ""},
+    {"DatabaseNameKeptInTheQueryName", "sales.orders", "", "", "Primary", "sales.orders", ""},
+    {"LeadingPointIsTheFirstDatabase", ".Orders", "", "", "Primary", ".Orders", ""},
+    {"UnknownTable", "Customers", "", "", "", "", "109: Table Customers not found."},
+    {"UnknownDatabase", "stock.Orders", "", "", "", "", "109: Table stock.Orders not found."},
+    {"UnknownIndex", "Orders", "Nope", "", "Nope", "", "109: Index Nope not found in table Orders."},
+};
+
+class QueryTextRead : public LineTextForm, public ::testing::WithParamInterface<QueryReadCase> {};
+
+TEST_P(QueryTextRead, FindsTheTableAndIndexThroughTheReport) {
+  const QueryReadCase& example = GetParam();
+  rwtest::DatabaseEnvironment environment;
+  const XiDbDatabase sales(new XiDbDatabaseImp());
+  sales->SetName(XiString("Sales"));
+  const auto orders = rwtest::MakeTable(*sales, "Orders", {"Id"}, {});
+  const XiDbContext context(new XiDbContextImp());
+  context->AddDatabase(*sales);
+  environment.context = XiResVariableContext(context.Get());
+  environment.databases = {sales};
+  XiRwReportLine line;
+  Group().InsertQueryOpenAfter(line, Line(0));
+  auto& written = static_cast<XiRwReportQueryOpenImp&>(*line);
+  written.SetTableName(XiString(example.tableName));
+  written.SetText(XiRwReportQueryOpenImp::kIndexName, XiString(example.indexName));
+  written.SetQueryName(XiString(example.queryName));
+  const XiRwReport copy(new XiRwReportImp());
+  EXPECT_EQ(ReadAll(Written(), *copy), std::vector<bool>{true});
+  EXPECT_EQ(Entries(sink), *example.error ? std::vector<std::string>{example.error} : std::vector<std::string>{});
+  ASSERT_EQ(copy->LineGroup().Count(), 3);
+  const auto& read = static_cast<const XiRwReportQueryOpenImp&>(*copy->LineGroup().LineAt(1));
+  EXPECT_STREQ(read.Text(XiRwReportQueryOpenImp::kIndexName).GetText(), example.readIndex);
+  EXPECT_STREQ(read.GetName().GetText(), example.readQuery);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, QueryTextRead, ::testing::ValuesIn(kQueryReadCases),
+                         [](const ::testing::TestParamInfo<QueryReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LineTextForm, SectionSettingsRoundTripAndNestedIsWrittenOnlyWhenOff) {
   const XiResNode tree = XiResNodeImp::Create(schema, 1, true);

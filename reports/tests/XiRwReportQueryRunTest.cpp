@@ -449,3 +449,4 @@ TEST_F(ReportQueryRunTest, SectionPropertiesAndCopies) {
 }
 
 } // namespace XiRwReportQueryRunTest
+
