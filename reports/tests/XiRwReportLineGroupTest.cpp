@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 
 #include <sstream>
@@ -368,6 +370,56 @@ TEST_F(LineTextForm, LinesRoundTripInFileOrder) {
   ASSERT_EQ(detail.GetColumnCount(), 1);
   EXPECT_EQ(detail.GetColumnAt(0)->GetWidth(), 250);
   EXPECT_EQ(detail.GetColumnAt(0)->GetTextString(), XiString("{a}"));
+}
+
+TEST_F(LineTextForm, DetailLooksAndColumnSettingsRoundTrip) {
+  const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kPageHeader));
+  Group().InsertAt(made, 1);
+  auto& detail = static_cast<XiRwReportDetailImp&>(*made);
+  QFont font(QStringLiteral("Helvetica"), 12);
+  font.setBold(true);
+  detail.SetFont(font);
+  detail.SetLineColor(QColor(Qt::blue));
+  detail.SetHeaderName(QStringLiteral("Group"));
+  detail.SetFooter(true);
+  detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString("{a,Z9}"), 300, 0)));
+  detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString("b"), 200, XiRwReportColumnImp::AlignWrap)));
+  detail.GetColumnAt(1)->SetColor(QColor(Qt::red));
+  QFont italic(QStringLiteral("Times"), 9);
+  italic.setItalic(true);
+  detail.GetColumnAt(1)->SetFont(italic);
+
+  const XiRwReport copy(new XiRwReportImp());
+  EXPECT_EQ(ReadAll(Written(), *copy), std::vector<bool>{true});
+  EXPECT_EQ(sink->EntryCount(), 0) << (sink->EntryCount() ? Entries(sink)[0] : "");
+  const auto& read = static_cast<const XiRwReportDetailImp&>(*copy->LineGroup().LineAt(1));
+  EXPECT_EQ(read.GetDetailKind(), XiRwReportDetailImp::kPageHeader);
+  EXPECT_EQ(read.GetFont().family(), QStringLiteral("Arial")) << "Helvetica is written as Arial";
+  EXPECT_EQ(read.GetFont().pointSize(), 12);
+  EXPECT_TRUE(read.GetFont().bold());
+  EXPECT_EQ(read.GetLineColor(), QColor(Qt::blue));
+  EXPECT_EQ(read.GetHeaderName(), QStringLiteral("Group"));
+  EXPECT_TRUE(read.IsFooter());
+  ASSERT_EQ(read.GetColumnCount(), 2);
+  EXPECT_STREQ(read.GetColumnAt(0)->GetTextString().GetText(), "{a,Z9}");
+  EXPECT_EQ(read.GetColumnAt(0)->GetWidth(), 300);
+  EXPECT_FALSE(read.GetColumnAt(0)->GetColor().isValid());
+  EXPECT_EQ(read.GetColumnAt(1)->GetAlignment(), XiRwReportColumnImp::AlignWrap);
+  EXPECT_EQ(read.GetColumnAt(1)->GetColor(), QColor(Qt::red));
+  EXPECT_EQ(read.GetColumnAt(1)->GetFont().family(), QStringLiteral("Times"));
+  EXPECT_TRUE(read.GetColumnAt(1)->GetFont().italic());
+  EXPECT_EQ(read.GetColumnAt(1)->GetColumnIndex(), 1);
+}
+
+TEST_F(LineTextForm, ADetailWithoutColourOrColumnsDrawsBlackAndWritesNoColour) {
+  const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kBody));
+  Group().InsertAt(made, 1);
+  static_cast<XiRwReportDetailImp&>(*made).SetLineColor(QColor());
+  const XiRwReport copy(new XiRwReportImp());
+  EXPECT_EQ(ReadAll(Written(), *copy), std::vector<bool>{true});
+  const auto& read = static_cast<const XiRwReportDetailImp&>(*copy->LineGroup().LineAt(1));
+  EXPECT_FALSE(read.GetLineColor().isValid());
+  EXPECT_EQ(read.GetColumnCount(), 0);
 }
 
 struct QueryReadCase {
