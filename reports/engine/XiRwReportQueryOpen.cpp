@@ -393,41 +393,51 @@ bool XiRwReportQueryOpenImp::CheckQueryName(const XiString& name) {
   return true;
 }
 
+int32_t XiRwReportQueryOpenImp::FindRequiredChild(const XiRwReportLineImp& opener, const XiString& name,
+                                                  std::vector<XiRwReportQueryOpenImp*>& lines,
+                                                  XiRwReportQueryOpenImp** found) {
+  XiRwReportLineGroupImp* group = opener.GetOwner();
+  if (group->GetOpenNames().Find(name) >= 0)
+    return kMsgChildOpenBefore;
+  XiRwReportQueryOpenImp* child = nullptr;
+  int32_t depth = 0;
+  for (int32_t at = opener.IndexInGroup() + 1; depth >= 0 && !child && at < group->Count(); ++at) {
+    XiRwReportLineImp* line = group->LineSlotAt(at)->Get();
+    switch (line->GetKind()) {
+    case kQueryOpen:
+      ++depth;
+      if (line->GetName().Equals(name) && line->IsKindOf(StaticClassId()))
+        child = static_cast<XiRwReportQueryOpenImp*>(line);
+      break;
+    case kSectionOpen: ++depth; break;
+    case kClose: --depth; break;
+    default: break;
+    }
+  }
+  if (!child)
+    return kMsgChildNotFound;
+  if (depth != 1)
+    return kMsgChildNotDirect;
+  auto place = lines.begin();
+  while (place != lines.end() && (*place)->IndexInGroup() <= child->IndexInGroup())
+    ++place;
+  lines.insert(place, child);
+  if (found)
+    *found = child;
+  return 0;
+}
+
 bool XiRwReportQueryOpenImp::FindRequiredChildren() {
   SplitList(Text(kRequiredChildren), requiredChildNames_);
   requiredChildLines_.clear();
-  XiRwReportLineGroupImp* group = GetOwner();
-  if (!group)
+  if (!GetOwner())
     return true;
   for (int32_t item = 0; item < requiredChildNames_.Count(); ++item) {
-    const XiString& wanted = *requiredChildNames_.SlotAt(item);
-    if (group->GetOpenNames().Find(wanted) >= 0)
-      return Fail(kMsgChildOpenBefore);
-    XiRwReportQueryOpenImp* found = nullptr;
-    int32_t depth = 0;
-    for (int32_t at = IndexInGroup() + 1; depth >= 0 && !found && at < group->Count(); ++at) {
-      XiRwReportLineImp* line = group->LineSlotAt(at)->Get();
-      switch (line->GetKind()) {
-      case kQueryOpen:
-        ++depth;
-        if (line->GetName().Equals(wanted) && line->IsKindOf(StaticClassId()))
-          found = static_cast<XiRwReportQueryOpenImp*>(line);
-        break;
-      case kSectionOpen: ++depth; break;
-      case kClose: --depth; break;
-      default: break;
-      }
-    }
-    if (!found)
-      return Fail(kMsgChildNotFound);
-    if (depth != 1)
-      return Fail(kMsgChildNotDirect);
-    if (!found->Text(kRequiredChildren).IsEmpty())
+    XiRwReportQueryOpenImp* child = nullptr;
+    if (const int32_t message = FindRequiredChild(*this, *requiredChildNames_.SlotAt(item), requiredChildLines_, &child))
+      return Fail(message);
+    if (!child->Text(kRequiredChildren).IsEmpty())
       return Fail(kMsgNestedChildren);
-    auto place = requiredChildLines_.begin();
-    while (place != requiredChildLines_.end() && (*place)->IndexInGroup() <= found->IndexInGroup())
-      ++place;
-    requiredChildLines_.insert(place, found);
   }
   return true;
 }

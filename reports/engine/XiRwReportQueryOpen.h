@@ -125,6 +125,12 @@ public:
   XiString GetFilterString() const { return Text(kFilterString); }
   void SetFilterString(const XiString& text) { SetText(kFilterString, text); }
 
+  //! Finds the query-open line of the name directly inside the block the
+  //! opening line (query or section) opens and inserts it into the lines in
+  //! line order; 0, else the message: 824 the name is an open block's, 825
+  //! no such line before the block ends, 826 one not directly inside.
+  static int32_t FindRequiredChild(const XiRwReportLineImp& opener, const XiString& name,
+                                   std::vector<XiRwReportQueryOpenImp*>& lines, XiRwReportQueryOpenImp** found);
   //! The texts between the commas, trimmed of blanks, empty ones dropped.
   static void SplitList(const XiString& text, XiStringArray& items);
   //! The text without blanks, tabs, carriage returns and line feeds at its ends.

@@ -66,32 +66,9 @@ bool XiRwReportSectionOpenImp::Prepare(const XiRwReportConsumer& consumer, const
   XiRwReportQueryOpenImp::SplitList(requiredChildren_, requiredNames_);
   requiredQueries_.clear();
   for (int32_t item = 0; group && item < requiredNames_.Count(); ++item) {
-    const XiString& wanted = *requiredNames_.SlotAt(item);
-    if (group->GetOpenNames().Find(wanted) >= 0)
-      return Fail(XiRwReportQueryOpenImp::kMsgChildOpenBefore);
-    XiRwReportQueryOpenImp* found = nullptr;
-    int32_t depth = 0;
-    for (int32_t at = IndexInGroup() + 1; depth >= 0 && !found && at < group->Count(); ++at) {
-      XiRwReportLineImp* line = group->LineSlotAt(at)->Get();
-      switch (line->GetKind()) {
-      case kQueryOpen:
-        ++depth;
-        if (line->GetName().Equals(wanted) && line->IsKindOf(XiRwReportQueryOpenImp::StaticClassId()))
-          found = static_cast<XiRwReportQueryOpenImp*>(line);
-        break;
-      case kSectionOpen: ++depth; break;
-      case kClose: --depth; break;
-      default: break;
-      }
-    }
-    if (!found)
-      return Fail(XiRwReportQueryOpenImp::kMsgChildNotFound);
-    if (depth != 1)
-      return Fail(XiRwReportQueryOpenImp::kMsgChildNotDirect);
-    auto place = requiredQueries_.begin();
-    while (place != requiredQueries_.end() && (*place)->IndexInGroup() <= found->IndexInGroup())
-      ++place;
-    requiredQueries_.insert(place, found);
+    if (const int32_t message = XiRwReportQueryOpenImp::FindRequiredChild(*this, *requiredNames_.SlotAt(item),
+                                                                          requiredQueries_, nullptr))
+      return Fail(message);
   }
   filterExpr_.Clear();
   if (filterText_.IsEmpty())

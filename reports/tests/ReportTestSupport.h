@@ -3,6 +3,7 @@
 #pragma once
 
 #include "database/memory/XiDbMemoryTable.h"
+#include "framework/app/XiApplication.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/tests/DbTestSupport.h"
@@ -10,11 +11,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace rwtest {
+
+//! Error boxes recorded instead of shown.
+class BoxRecorder : public XiApplication {
+public:
+  std::vector<std::string> errors;
+  void ShowError(const char* format, ...) override {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    errors.emplace_back(text);
+  }
+};
 
 //! Installs itself for its lifetime: the first database is the default one.
 class DatabaseEnvironment : public XiRwReportEnvironment {

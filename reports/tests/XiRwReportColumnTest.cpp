@@ -8,6 +8,7 @@
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportConsumer.h"
 #include "reports/engine/XiRwReportDetail.h"
+#include "reports/tests/ReportTestSupport.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
@@ -47,25 +48,11 @@ public:
 };
 XI_DEFINE_IDENTITY(KeepingConsumer)
 
-//! Error boxes recorded instead of shown.
-class BoxRecorder : public XiApplication {
-public:
-  std::vector<std::string> errors;
-  void ShowError(const char* format, ...) override {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    errors.emplace_back(text);
-  }
-};
-
 class ReportColumnTest : public ::testing::Test {
 protected:
   ReportColumnTest() { InstallExprNodeMakers(); }
 
-  BoxRecorder boxes;
+  rwtest::BoxRecorder boxes;
 
   XiRwReportLineGroupImp& Group() { return report->LineGroup(); }
   //! A detail line as the designer inserts it, before "Report End".

@@ -27,20 +27,6 @@ namespace XiRwReportOdbcTest {
 
 using sqltest::TypedField;
 
-//! Error boxes recorded instead of shown.
-class BoxRecorder : public XiApplication {
-public:
-  std::vector<std::string> errors;
-  void ShowError(const char* format, ...) override {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    errors.emplace_back(text);
-  }
-};
-
 //! The detail lines' first column texts.
 class DetailTexts : public XiRwReportConsumerImp {
   XI_CHAINED_IDENTITY(DetailTexts, XiRwReportConsumerImp)
@@ -131,7 +117,7 @@ protected:
 
   dbtest::MessageTexts texts;
   odbctest::MessageTexts messages;
-  BoxRecorder boxes;
+  rwtest::BoxRecorder boxes;
   odbctest::Server server = odbctest::Server::FromEnvironment();
   odbctest::Maker maker;
   std::unique_ptr<odbctest::Session> admin;

@@ -36,20 +36,6 @@ public:
   }
 };
 
-//! Error boxes recorded instead of shown.
-class BoxRecorder : public XiApplication {
-public:
-  std::vector<std::string> errors;
-  void ShowError(const char* format, ...) override {
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    errors.emplace_back(text);
-  }
-};
-
 //! Keeps the detail lines as their columns' texts joined by "|", the
 //! control lines as their kind and level.
 class TextConsumer : public XiRwReportConsumerImp {
@@ -129,7 +115,7 @@ protected:
   }
 
   dbtest::MessageTexts texts;
-  BoxRecorder boxes;
+  rwtest::BoxRecorder boxes;
   rwtest::DatabaseEnvironment environment;
   XiDbDatabase sales{new XiDbDatabaseImp()};
   XiDbContext context{new XiDbContextImp()};
