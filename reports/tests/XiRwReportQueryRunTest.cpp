@@ -214,6 +214,39 @@ TEST_F(ReportQueryRunTest, RequiredChildrenPassOverRecordsWithoutChildRecords) {
   EXPECT_EQ(query.GetRequiredChildLines()[0], Group().LineAt(3).Get());
 }
 
+TEST_F(ReportQueryRunTest, RequiredChildrenAreKeptInReportOrderWhateverTheirListOrder) {
+  XiRwReportSectionOpenImp& section = Section("", "\tSecond ,\r\nFirst,, ");
+  XiRwReportQueryOpenImp& outer = Query("Orders");
+  outer.SetText(XiRwReportQueryOpenImp::kRequiredChildren, XiString("Second,First"));
+  XiRwReportQueryOpenImp& first = Query("Lines", "Primary", "First");
+  Close();
+  XiRwReportQueryOpenImp& second = Query("Lines", "Primary", "Second");
+  Close();
+  Close();
+  Close();
+  (void)Run();
+  EXPECT_EQ(FirstError(), "826") << "the section's children stand inside the query, not directly inside it";
+  boxes.errors.clear();
+  section.SetProperty(XiRwReportSectionOpenImp::kRequiredChildren, XiValue::InitFromText(""));
+  EXPECT_FALSE(Run().empty()) << FirstError();
+  ASSERT_EQ(outer.GetRequiredChildLines().size(), 2u);
+  EXPECT_EQ(outer.GetRequiredChildLines()[0], &first);
+  EXPECT_EQ(outer.GetRequiredChildLines()[1], &second);
+}
+
+TEST_F(ReportQueryRunTest, TheFilterConditionIsTheFilterStringForThisQuery) {
+  XiRwReportQueryOpenImp& query = Query("Orders");
+  Close();
+  const auto consumer = XiRwReportConsumerImp::Make<TextConsumer>(report);
+  ASSERT_TRUE(consumer->IsRunStarted());
+  EXPECT_FALSE(query.GetFilterCondition(XiRwReportConsumer(consumer.Get()))) << "a blank filter gives none";
+  query.SetFilterString(XiString(" Orders.Total > 15 "));
+  const XiExpr condition = query.GetFilterCondition(XiRwReportConsumer(consumer.Get()));
+  ASSERT_TRUE(condition);
+  EXPECT_EQ(condition->GetOperator(), XiExprOperator::Greater);
+  EXPECT_TRUE(condition->GetOperand(0)->IsVariable());
+}
+
 TEST_F(ReportQueryRunTest, ForcedOutputRunsAnEmptyBlockOnceWithoutData) {
   XiRwReportQueryOpenImp& query = Query("Orders");
   query.SetFilterString(XiString("Orders.Total > 100"));
