@@ -267,9 +267,17 @@ bool XiRwReportDetailImp::WriteText(XiResElementWriter& writer) const {
   const int32_t id = DetailElementId(detailKind_);
   if (!writer.BeginById(id) || !WriteReportFontElement(writer, font_))
     return false;
-  if (lineColor_.isValid() && !WriteTextElement(writer, 5059, XiString(lineColor_.name())))
+  // Black text and a white background are the defaults and are not written;
+  // the preview marks belong to detail lines only.
+  if (lineColor_.isValid() && lineColor_.name() != QLatin1String("#000000") &&
+      !WriteTextElement(writer, 5059, XiString(lineColor_.name())))
     return false;
-  if (!WriteTextIfSet(writer, 5060, XiString(headerName_)) || (isFooter_ && !WriteFlagElement(writer, 5061, true)))
+  if (detailKind_ == kBody &&
+      (!WriteTextIfSet(writer, 5060, XiString(headerName_)) || (isFooter_ && !WriteFlagElement(writer, 5061, true))))
+    return false;
+  if (background_.color().name() != QLatin1String("#ffffff") &&
+      (!writer.BeginById(5064) || !WriteTextElement(writer, 5065, XiString(background_.color().name())) ||
+       !WriteNumberElement(writer, 5066, static_cast<int32_t>(background_.style())) || !writer.End(5064)))
     return false;
   for (int32_t index = 0; index < columns_.Count(); ++index) {
     if (!(*columns_.SlotAt(index))->WriteText(writer))

@@ -199,8 +199,18 @@ void XiRwReportQueryOpenImp::ReadElement(XiResNodeReader& reader) {
     case 5053: SetText(kTemplateName, reader.GetString()); SetStyle(kTemplate); break;
     case 5054: SetText(kSuffix, reader.GetString()); break;
     case 5058: SetText(kPrefix, reader.GetString()); break;
+    case 5047: ReadStyleKeyword(reader.GetKeyword()); break;
     default: (void)reader.ReportUnexpectedProperty(); break;
     }
+  }
+}
+
+void XiRwReportQueryOpenImp::ReadStyleKeyword(int32_t keyword) {
+  constexpr std::pair<int32_t, int16_t> kStyles[] = {
+      {5048, kStandard}, {5049, kAggregate}, {5050, kScript}, {5052, kTemplate}};
+  for (const auto& [word, style] : kStyles) {
+    if (word == keyword)
+      SetStyle(style);
   }
 }
 

@@ -143,6 +143,8 @@ public:
 
 private:
   void ReadElement(XiResNodeReader& reader);
+  //! The style of a keyword of element 5047; another keyword leaves it.
+  void ReadStyleKeyword(int32_t keyword);
   //! Finds the table and index of the settings; false after reporting.
   bool ResolveTable(XiResNodeReader& reader);
   //! The database TableName names (its part before the first "."), or none.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBrush>
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -274,6 +275,12 @@ protected:
     for (const char* name : {"TableName", "IndexName", "QueryName", "FilterString", "SetName"})
       AddTo(query, Simple(name, id++, XiResKind::String));
     AddTo(query, Simple("ForceOutputFlag", 5019, XiResKind::Bool));
+    AddTo(query, Simple("Aggregates", 5023, XiResKind::String));
+    const XiResKeywordProperty style(new XiResKeywordPropertyImp(XiString("Style"), 5047));
+    for (const auto& [keyword, id] : {std::pair{"Standard", 5048}, {"Aggregate", 5049}, {"Script", 5050},
+                                      {"Template", 5052}})
+      (void)style->AddKeyword(XiResKeyword(new XiResKeywordImp(XiString(keyword), id)));
+    AddTo(query, style);
     AddLine(query);
     const XiResCompositeProperty section = Composite("SectionOpen", 5045);
     AddTo(section, Simple("RequiredChildren", 5020, XiResKind::String));
@@ -373,9 +380,10 @@ TEST_F(LineTextForm, LinesRoundTripInFileOrder) {
 }
 
 TEST_F(LineTextForm, DetailLooksAndColumnSettingsRoundTrip) {
-  const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kPageHeader));
+  const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kBody));
   Group().InsertAt(made, 1);
   auto& detail = static_cast<XiRwReportDetailImp&>(*made);
+  detail.SetBackground(QBrush(Qt::yellow, Qt::Dense4Pattern));
   QFont font(QStringLiteral("Helvetica"), 12);
   font.setBold(true);
   detail.SetFont(font);
@@ -393,7 +401,8 @@ TEST_F(LineTextForm, DetailLooksAndColumnSettingsRoundTrip) {
   EXPECT_EQ(ReadAll(Written(), *copy), std::vector<bool>{true});
   EXPECT_EQ(sink->EntryCount(), 0) << (sink->EntryCount() ? Entries(sink)[0] : "");
   const auto& read = static_cast<const XiRwReportDetailImp&>(*copy->LineGroup().LineAt(1));
-  EXPECT_EQ(read.GetDetailKind(), XiRwReportDetailImp::kPageHeader);
+  EXPECT_EQ(read.GetDetailKind(), XiRwReportDetailImp::kBody);
+  EXPECT_EQ(read.GetBackground(), QBrush(Qt::yellow, Qt::Dense4Pattern));
   EXPECT_EQ(read.GetFont().family(), QStringLiteral("Arial")) << "Helvetica is written as Arial";
   EXPECT_EQ(read.GetFont().pointSize(), 12);
   EXPECT_TRUE(read.GetFont().bold());
@@ -412,13 +421,14 @@ TEST_F(LineTextForm, DetailLooksAndColumnSettingsRoundTrip) {
 }
 
 TEST_F(LineTextForm, ADetailWithoutColourOrColumnsDrawsBlackAndWritesNoColour) {
-  const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kBody));
+  const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kPageFooter));
   Group().InsertAt(made, 1);
-  static_cast<XiRwReportDetailImp&>(*made).SetLineColor(QColor());
+  static_cast<XiRwReportDetailImp&>(*made).SetHeaderName(QStringLiteral("Kept by detail lines only"));
   const XiRwReport copy(new XiRwReportImp());
   EXPECT_EQ(ReadAll(Written(), *copy), std::vector<bool>{true});
   const auto& read = static_cast<const XiRwReportDetailImp&>(*copy->LineGroup().LineAt(1));
-  EXPECT_FALSE(read.GetLineColor().isValid());
+  EXPECT_FALSE(read.GetLineColor().isValid()) << "black is not written";
+  EXPECT_TRUE(read.GetHeaderName().isEmpty());
   EXPECT_EQ(read.GetColumnCount(), 0);
 }
 
@@ -472,6 +482,29 @@ TEST_P(QueryTextRead, FindsTheTableAndIndexThroughTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(Records, QueryTextRead, ::testing::ValuesIn(kQueryReadCases),
                          [](const ::testing::TestParamInfo<QueryReadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LineTextForm, TheStyleKeywordWinsOverTheStyleTheOtherChildrenImply) {
+  rwtest::DatabaseEnvironment environment;
+  environment.databases.emplace_back(new XiDbDatabaseImp());
+  const auto orders = rwtest::MakeTable(*environment.databases[0], "Orders", {"Id"}, {});
+  const XiResBaseProperty definition = schema->FindChildById(5012, nullptr);
+  const XiResNode tree = XiResNodeImp::Create(schema, 1, true);
+  for (const int32_t keyword : {5048, 5050, 4999}) {
+    const XiResNode query = Node(definition);
+    ASSERT_TRUE(query->AddChild(Node(definition->FindChildById(5014, nullptr), XiValue::InitFromText("Orders")), true));
+    ASSERT_TRUE(query->AddChild(Node(definition->FindChildById(5023, nullptr), XiValue::InitFromText("Total(x)")), true));
+    ASSERT_TRUE(query->AddChild(Node(definition->FindChildById(5047, nullptr), XiValue::InitFromLong(keyword)), true));
+    ASSERT_TRUE(tree->AddChild(query, true));
+  }
+  const XiRwReport copy(new XiRwReportImp());
+  EXPECT_EQ(ReadAll(tree, *copy), std::vector<bool>(3, true));
+  ASSERT_EQ(copy->LineGroup().Count(), 5);
+  std::vector<int16_t> styles;
+  for (int32_t at = 1; at <= 3; ++at)
+    styles.push_back(static_cast<const XiRwReportQueryOpenImp&>(*copy->LineGroup().LineAt(at)).GetStyle());
+  EXPECT_EQ(styles, (std::vector<int16_t>{XiRwReportQueryOpenImp::kStandard, XiRwReportQueryOpenImp::kScript,
+                                          XiRwReportQueryOpenImp::kAggregate}));
+}
 
 TEST_F(LineTextForm, SectionSettingsRoundTripAndNestedIsWrittenOnlyWhenOff) {
   const XiResNode tree = XiResNodeImp::Create(schema, 1, true);
