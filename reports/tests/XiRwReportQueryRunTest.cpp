@@ -9,6 +9,7 @@
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "resources/nodes/XiResNodeWriter.h"
 #include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,32 @@ TEST_F(ReportQueryRunTest, APassedViewOfTheNameJoinsItsFilterWithTheLines) {
   EXPECT_EQ(Run(), (Lines{"2@1", "#5@1", "#5@0", "#6@0"})) << (boxes.errors.empty() ? "" : boxes.errors[0]);
   const auto& query = static_cast<const XiRwReportQueryOpenImp&>(*Group().LineAt(1));
   EXPECT_NE(query.GetView().Get(), passed.Get()) << "the line runs over a copy";
+}
+
+TEST_F(ReportQueryRunTest, ATemplateQueryRunsOverACopyOfTheApplicationsView) {
+  dbtest::Definitions definitions;
+  XiResNodeWriter writer(definitions.Def(1, XiResKind::Composite));
+  ASSERT_TRUE(writer.Begin(XiDbViewImp::kDefinitionId, XiResKind::Composite));
+  ASSERT_TRUE(writer.Begin(XiDbViewImp::kNameId, XiResKind::Name) && writer.AddValue(XiValue::InitFromText("Big")));
+  ASSERT_TRUE(writer.Begin(XiDbViewImp::kTableId, XiResKind::Name) && writer.AddValue(XiValue::InitFromText("Orders")));
+  (void)writer.End(XiDbViewImp::kDefinitionId);
+  const XiErrorGroup sink = dbtest::NewGroup();
+  const XiResource reader(new XiResourceImp(writer.GetRoot(), XiError(sink.Get())));
+  ASSERT_TRUE(reader->Next());
+  context->AddViewFromProperties(*reader, sales.Get());
+  ASSERT_EQ(context->GetViewCount(), 1) << (sink->EntryCount() ? dbtest::ErrorLine(XiError(sink.Get())) : "");
+
+  XiRwReportQueryOpenImp& query = Query("", "", "Ignored");
+  query.SetStyle(XiRwReportQueryOpenImp::kTemplate);
+  query.SetText(XiRwReportQueryOpenImp::kTemplateName, XiString("Big"));
+  query.SetText(XiRwReportQueryOpenImp::kPrefix, XiString("P"));
+  query.SetText(XiRwReportQueryOpenImp::kSuffix, XiString("S"));
+  Detail("{PBigS.Id,9}");
+  Close();
+  EXPECT_EQ(Run(), (Lines{"1@1", "#5@1", "2@1", "#5@1", "3@1", "#5@1", "#5@0", "#6@0"})) << FirstError();
+  EXPECT_STREQ(query.GetName().GetText(), "PBigS");
+  query.SetText(XiRwReportQueryOpenImp::kTemplateName, XiString("Nowhere"));
+  EXPECT_EQ(Run(), Lines()) << "no view of the name: the run does not start";
 }
 
 TEST_F(ReportQueryRunTest, APassedViewOverAnotherTableIsRefused) {
