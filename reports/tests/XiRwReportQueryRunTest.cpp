@@ -182,6 +182,13 @@ TEST_F(ReportQueryRunTest, TheBlockRunsOncePerRecordInTheIndexOrder) {
   EXPECT_TRUE(query.GetView());
 }
 
+TEST_F(ReportQueryRunTest, ALineAfterTheBlockSeesItsLastRecord) {
+  Query("Orders");
+  Close();
+  Detail("last {Orders.Id,9}");
+  EXPECT_EQ(Run(), (Lines{"#5@1", "#5@1", "#5@1", "last 3@0", "#5@0", "#6@0"}));
+}
+
 TEST_F(ReportQueryRunTest, TheFilterKeepsTheRecordsItHolds) {
   Query("Orders").SetFilterString(XiString("  Orders.Total > 15 "));
   Detail("{Orders.Id,9}");
