@@ -27,11 +27,23 @@ int32_t DetailElementId(int16_t detailKind) {
 constexpr int32_t kNarrowest = 10;
 constexpr int32_t kNewColumnWidth = 100;
 
+//! The Qt family of a framework font family code; the toolkit's default for 0 and unknown codes.
+QString FamilyOfCode(int32_t code) {
+  switch (code) {
+  case 1: return QStringLiteral("Courier New");
+  case 2: return QStringLiteral("Times");
+  case 3: return QStringLiteral("Helvetica");
+  case 4: return QStringLiteral("Verdana");
+  default: return QFont().family();
+  }
+}
+
 } // namespace
 
 XiRwReportDetailImp::XiRwReportDetailImp(XiRwReportLineGroupImp* owner, int32_t detailKind)
     : XiRwReportLineImp(owner, kDetail), lineColor_(Qt::black), background_(Qt::white, Qt::SolidPattern),
       detailKind_(static_cast<int16_t>(detailKind)) {
+  XiFont::Get(&frameworkFont_, 0, 10, 0, 0, 0);
   if (const XiRwReportImp* report = GetReport())
     font_ = QFont(report->GetDefaultFontFamily(), report->GetDefaultFontSize());
 }
@@ -60,7 +72,7 @@ bool XiRwReportDetailImp::ReadChild(XiResNodeReader& reader) {
   case 5026: {
     QFont font;
     if (ReadReportFontElement(reader, font))
-      font_ = font;
+      SetFont(font);
     return true;
   }
   case 5027: AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(this, reader))); return true;
@@ -88,7 +100,7 @@ bool XiRwReportDetailImp::ReadChild(XiResNodeReader& reader) {
 }
 
 XiRwReportDetailImp::XiRwReportDetailImp(const XiRwReportDetailImp& other)
-    : XiRwReportLineImp(other), font_(other.font_), lineColor_(other.lineColor_), background_(other.background_),
+    : XiRwReportLineImp(other), frameworkFont_(other.frameworkFont_), font_(other.font_), lineColor_(other.lineColor_), background_(other.background_),
       headerName_(other.headerName_), isFooter_(other.isFooter_), detailKind_(other.detailKind_) {
   for (int32_t index = 0; index < other.columns_.Count(); ++index)
     columns_.Append(XiRwReportColumn(new XiRwReportColumnImp(**other.columns_.SlotAt(index), this)));
@@ -149,6 +161,24 @@ void XiRwReportDetailImp::FitColumns(int32_t from, int32_t to) {
     const int32_t width = column->GetWidth() - (sum - lineWidth);
     column->SetWidth(static_cast<uint16_t>(width < kNarrowest ? kNarrowest : width));
   }
+}
+
+void XiRwReportDetailImp::SetFont(const QFont& font) {
+  font_ = font;
+  XiFont::Get(&frameworkFont_, 0, font.pointSize(), font.bold() ? 1 : 0, font.italic() ? 1 : 0,
+              font.underline() ? 1 : 0);
+}
+
+void XiRwReportDetailImp::SetFrameworkFont(const XiFont& font) {
+  frameworkFont_ = font;
+  if (!font)
+    return;
+  font_.setFamily(FamilyOfCode(font->RequestedFamily() >= 0 ? font->RequestedFamily() : font->GetFamily()));
+  if (font->GetSize() > 0)
+    font_.setPointSize(font->GetSize());
+  font_.setBold(font->IsBold());
+  font_.setUnderline(font->IsUnderline());
+  font_.setItalic(font->IsItalic());
 }
 
 bool XiRwReportDetailImp::IsDefaultExpandHeader() const {
@@ -236,7 +266,7 @@ bool XiRwReportDetailImp::ReadBinary(std::istream& in) {
   font.setBold((styleBits & 1) != 0);
   font.setItalic((styleBits & 2) != 0);
   font.setUnderline((styleBits & 4) != 0);
-  font_ = font;
+  SetFont(font);
   // The columns keep the line's font: the record holds none of their own.
   for (int32_t index = 0; index < columns.Count(); ++index)
     (*columns.SlotAt(index))->SetFont(font_);

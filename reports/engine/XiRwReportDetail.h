@@ -18,6 +18,7 @@
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportLine.h"
 #include "resources/nodes/XiResource.h"
+#include "xi/XiFont.h"
 
 #include <QBrush>
 #include <QColor>
@@ -76,9 +77,14 @@ public:
   //! Narrows columns from the left, each to 10 at least, until the row fits the line width.
   void FitColumns(int32_t from, int32_t to);
 
-  // The line's look.
+  // The line's look. The framework font the designer shows mirrors the Qt
+  // font (family code, size, bold, italic, underline); a copy shares it.
   const QFont& GetFont() const { return font_; }
-  void SetFont(const QFont& font) { font_ = font; }
+  //! Stores the font and makes the framework font of the default family with its size and styles.
+  void SetFont(const QFont& font);
+  const XiFont& GetFrameworkFont() const { return frameworkFont_; }
+  //! Stores the framework font and takes its family, size and styles into the Qt font.
+  void SetFrameworkFont(const XiFont& font);
   const QColor& GetLineColor() const { return lineColor_; }
   void SetLineColor(const QColor& color) { lineColor_ = color; }
   const QBrush& GetBackground() const { return background_; }
@@ -93,6 +99,7 @@ public:
 private:
   bool ReadChild(XiResNodeReader& reader);
 
+  XiFont frameworkFont_;
   QFont font_;
   QColor lineColor_;
   QBrush background_;

@@ -430,6 +430,30 @@ TEST_F(ReportColumnTest, ACopiedDetailLineKeepsEveryField) {
   EXPECT_STREQ(column->GetTextString().GetText(), "{1}");
 }
 
+TEST_F(ReportColumnTest, TheFrameworkFontMirrorsTheQtFont) {
+  XiRwReportDetailImp& detail = AddDetail();
+  ASSERT_TRUE(detail.GetFrameworkFont());
+  EXPECT_EQ(detail.GetFrameworkFont()->GetSize(), 10);
+  XiFont courier;
+  XiFont::Get(&courier, 1, 12, 1, 0, 1);
+  detail.SetFrameworkFont(courier);
+  EXPECT_EQ(detail.GetFont().family(), QStringLiteral("Courier New"));
+  EXPECT_EQ(detail.GetFont().pointSize(), 12);
+  EXPECT_TRUE(detail.GetFont().bold());
+  EXPECT_TRUE(detail.GetFont().underline());
+  EXPECT_FALSE(detail.GetFont().italic());
+  QFont times(QStringLiteral("Times"), 9);
+  times.setItalic(true);
+  detail.SetFont(times);
+  EXPECT_EQ(detail.GetFrameworkFont()->RequestedFamily(), 0);
+  EXPECT_EQ(detail.GetFrameworkFont()->GetSize(), 9);
+  EXPECT_TRUE(detail.GetFrameworkFont()->IsItalic());
+  EXPECT_FALSE(detail.GetFrameworkFont()->IsBold());
+  const XiRwReportLine copy = detail.Clone();
+  EXPECT_EQ(&*static_cast<const XiRwReportDetailImp&>(*copy).GetFrameworkFont(), &*detail.GetFrameworkFont())
+      << "a copy shares the framework font";
+}
+
 TEST_F(ReportColumnTest, TheBinaryRecordKeepsTheLineFontAndTheColumns) {
   XiRwReportDetailImp& detail = AddDetail();
   QFont font(QStringLiteral("Helvetica"), 12);
