@@ -13,6 +13,11 @@
 // Run: a report of one query block over a view of 100,000 records with one
 // detail line of one column, run whole (RunAll) into the null consumer,
 // against a bare First/Next loop over the same view.
+//
+// Master and detail: query-open lines over 1,000 orders and, inside, over
+// their 100,000 lines (100 each) filtered by the order's id, so that every
+// outer record refreshes the inner view; against one query-open line over the
+// same 100,000 lines (a flat scan), both run whole into the null consumer.
 #include "ViewBenchSupport.h"
 #include "core/XiVariable.h"
 #include "database/model/XiDbColumn.h"
@@ -22,6 +27,7 @@
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportConsumer.h"
 #include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportEnvironment.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "script/expr/XiExprStartup.h"
 #include "script/expr/XiExprValue.h"
@@ -262,5 +268,105 @@ void BM_BareFirstNextLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRunRecords);
 }
 BENCHMARK(BM_BareFirstNextLoop)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t kOrders = 1000;
+constexpr int32_t kLinesPerOrder = 100;
+
+//! A database of the orders and their lines, the default of the installed environment.
+class SalesEnvironment : public XiRwReportEnvironment {
+public:
+  SalesEnvironment() {
+    orders_ = Table("Orders", {"Id"}, 1);
+    lines_ = Table("Lines", {"OrderId", "Id"}, 2);
+    for (int32_t order = 0; order < kOrders; ++order) {
+      orders_->records.push_back({order});
+      for (int32_t line = 0; line < kLinesPerOrder; ++line)
+        lines_->records.push_back({order, order * kLinesPerOrder + line});
+    }
+    (void)SetReportEnvironment(this);
+  }
+  XiResVariableContext GetContext(bool) override { return context_; }
+  int32_t GetDatabaseCount(bool) override { return 1; }
+  XiDbDatabase GetDatabase(bool, int32_t) override { return database_; }
+  XiDbDatabase GetDefaultDatabase(bool) override { return database_; }
+  XiString GetSearchPath(bool) override { return XiString(); }
+
+private:
+  XiHandle<dbviewtest::CountingTable> Table(const char* name, std::vector<const char*> fields, int32_t keyFields) {
+    XiHandle<dbviewtest::CountingTable> table(new dbviewtest::CountingTable(name, fields, keyFields, database_.Get()));
+    if (table->GetIndexCount() == 0)
+      (void)table->AddIndex(XiDbIndexImp::MakeFromKey(*table->GetPrimaryKey()));
+    (void)database_->AddTable(XiDbTable(table.Get()));
+    return table;
+  }
+
+  XiDbDatabase database_{new XiDbDatabaseImp()};
+  XiResVariableContext context_{new XiResVariableContextImp()};
+  XiHandle<dbviewtest::CountingTable> orders_;
+  XiHandle<dbviewtest::CountingTable> lines_;
+};
+
+SalesEnvironment& Sales() {
+  static SalesEnvironment environment;
+  return environment;
+}
+
+//! A query-open line over the table after the line, with the filter.
+XiRwReportLine AddQuery(XiRwReportLineGroupImp& group, const XiRwReportLine& after, const char* table,
+                        const char* filter) {
+  XiRwReportLine line;
+  group.InsertQueryOpenAfter(line, after);
+  auto& query = static_cast<XiRwReportQueryOpenImp&>(*line);
+  query.SetTableName(XiString(table));
+  query.SetText(XiRwReportQueryOpenImp::kIndexName, XiString("Primary"));
+  query.SetQueryName(XiString(table));
+  query.SetFilterString(XiString(filter));
+  return line;
+}
+
+XiRwReportLine AddLineDetail(XiRwReportLineGroupImp& group, const XiRwReportLine& after) {
+  XiRwReportLine line;
+  group.InsertDetailAfter(line, after, XiRwReportDetailImp::kBody);
+  static_cast<XiRwReportDetailImp&>(*line).SetProperty(0, XiValue::InitFromText("{Lines.Id,ZZZZZ9}"));
+  return line;
+}
+
+void RunIntoNull(benchmark::State& state, const XiRwReport& report) {
+  for (auto _ : state) {
+    const XiRwReportNull consumer = XiRwReportConsumerImp::Make<XiRwReportNullImp>(report);
+    if (!consumer->IsRunStarted()) {
+      state.SkipWithError("the report does not start");
+      return;
+    }
+    report->RunAll(XiRwReportConsumer(consumer.Get()));
+  }
+  state.SetItemsProcessed(state.iterations() * kOrders * kLinesPerOrder);
+}
+
+void BM_MasterDetailRefreshesTheInnerView(benchmark::State& state) {
+  (void)Sales();
+  InstallExprNodeMakers();
+  const XiRwReport report(new XiRwReportImp());
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  XiRwReportLine line = AddQuery(group, group.LineAt(0), "Orders", "");
+  line = AddQuery(group, line, "Lines", "Lines.OrderId = Orders.Id");
+  line = AddLineDetail(group, line);
+  group.InsertQueryCloseAfter(line, line);
+  group.InsertQueryCloseAfter(line, line);
+  RunIntoNull(state, report);
+}
+BENCHMARK(BM_MasterDetailRefreshesTheInnerView)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FlatScanOfTheSameLines(benchmark::State& state) {
+  (void)Sales();
+  InstallExprNodeMakers();
+  const XiRwReport report(new XiRwReportImp());
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  XiRwReportLine line = AddQuery(group, group.LineAt(0), "Lines", "");
+  line = AddLineDetail(group, line);
+  group.InsertQueryCloseAfter(line, line);
+  RunIntoNull(state, report);
+}
+BENCHMARK(BM_FlatScanOfTheSameLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,8 +12,11 @@ bool XiDbViewImp::StartRecordEvent(XiDbTableImp& table, bool update) {
     NotifyChanged(&table, update);
     return false;
   }
-  if ((!fetchComplete_ && !cache_) || (cache_ && cache_->SettledCount() == 0))
-    return false; // nothing fetched yet: the next fetch reads the change
+  // Nothing fetched yet: the next fetch reads the change. A fetch that is
+  // complete reads nothing more, so an empty cache takes the change too
+  // (a view that had walked an empty table never saw the records inserted later).
+  if (!fetchComplete_ && (!cache_ || cache_->SettledCount() == 0))
+    return false;
   EnsureOpen();
   if (resultRow_) {
     Refresh();

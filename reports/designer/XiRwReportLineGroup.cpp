@@ -72,7 +72,7 @@ XiRwReportLine& XiRwReportLineGroupImp::InsertClearHeadersAfter(XiRwReportLine& 
 
 XiRwReportLine& XiRwReportLineGroupImp::InsertDetailAfter(XiRwReportLine& result, const XiRwReportLine& after,
                                                           int32_t detailKind) {
-  return InsertNewAfter(result, after, new XiRwReportDetailImp(this, detailKind));
+  return InsertNewAfter(result, after, XiRwReportDetailImp::MakeNew(this, detailKind).Get());
 }
 
 int32_t XiRwReportLineGroupImp::GetReportWidth() const {
@@ -185,7 +185,7 @@ void XiRwReportLineGroupImp::FitDetailColumnsToWidth() {
     const double scale = static_cast<double>(width) / total;
     for (int32_t column = 0; column < detail.GetColumnCount(); ++column) {
       const XiRwReportColumn& each = detail.GetColumnAt(column);
-      each->SetWidth(static_cast<int16_t>(static_cast<int32_t>(each->GetWidth() * scale)));
+      each->SetWidth(static_cast<uint16_t>(static_cast<int32_t>(each->GetWidth() * scale)));
     }
   }
 }

@@ -37,6 +37,9 @@ public:
   virtual void LayOutLines() = 0;
   //! Sets the check mark of the window's menu command.
   virtual void CheckMenuCommand(int32_t command, bool checked) = 0;
+  //! Makes the editor line of the position current (without moving the
+  //! window's focus first) and puts the focus on the field of the column.
+  virtual void ShowColumn(int16_t position, uint16_t columnIndex) {}
 };
 
 class XiRwReportLineGroupImp : public XiImp {

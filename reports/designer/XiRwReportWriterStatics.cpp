@@ -25,6 +25,6 @@ void ReleaseReportSchema() { ReportSchemaSlot().Clear(); }
 
 void ReleaseReportWriterStatics() {
   XiRwReportWindowImp::SetHelpFile(XiString());
-  XiRwReportQueryOpenImp::ReleaseSharedRow();
+  XiRwReportQueryOpenImp::ReleasePrototype();
   ReleaseReportSchema();
 }

@@ -45,13 +45,14 @@ XiValueType& XiRwExprColumnImp::GetType(XiValueType& out) const {
 XiExpr& XiRwExprColumnImp::ToXiExpr(XiExpr& out, const XiString& ownerName) const {
   if (ownerName_.Equals(ownerName))
     return out = column_.MakeVariableExpression();
-  // Another query's column is fixed at its current value, handed over as a
-  // value node of a copy (the row moves on; the text of a value is never
-  // spliced into the filter).
+  // Another query's column is handed over as a value node sharing the
+  // column's value object, so that a condition made once follows that query
+  // to its current record whenever it is applied; the text of a value is
+  // never spliced into the filter.
   const XiValue value = column_ ? column_->GetValue() : XiValue();
   out.Clear();
   if (value)
-    out.InitFromValue(XiValue::InitCopy(*value));
+    out.InitFromValue(value);
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/engine/XiRwReportDetail.h"
 
+#include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwBinaryIo.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwReport.h"
@@ -8,7 +9,6 @@
 
 #include <string>
 
-XI_DEFINE_IDENTITY(XiRwReportColumnImp)
 XI_DEFINE_IDENTITY(XiRwReportDetailImp)
 
 namespace {
@@ -22,81 +22,214 @@ int32_t DetailElementId(int16_t detailKind) {
   }
 }
 
-} // namespace
+//! The narrowest a column gets when the row is fitted, and the width of a
+//! new column when the room left is out of reason.
+constexpr int32_t kNarrowest = 10;
+constexpr int32_t kNewColumnWidth = 100;
 
-bool XiRwReportColumnImp::ReadBinary(std::istream& in) {
-  using namespace xirwbinary;
-  int16_t width = 0;
-  int16_t alignment = 0;
-  if (!ReadZeroEnded(in, text_) || !ReadInt16(in, width) || !ReadInt16(in, alignment))
-    return false;
-  width_ = width;
-  alignment_ = alignment;
-  return true;
-}
-
-bool XiRwReportColumnImp::WriteBinary(std::ostream& out) const {
-  using namespace xirwbinary;
-  WriteZeroEnded(out, text_);
-  WriteInt16(out, width_);
-  WriteInt16(out, static_cast<int16_t>(alignment_));
-  return !Failed(out);
-}
-
-void XiRwReportColumnImp::ReadElement(XiResNodeReader& reader) {
-  if (!reader.IsComposite() || !reader.ExpectComposite())
-    return;
-  while (reader.Next()) {
-    switch (reader.GetPropertyId()) {
-    case 5038: text_ = reader.GetString(); break;
-    case 5039: width_ = static_cast<int16_t>(reader.GetShort()); break;
-    default: (void)reader.ReportUnexpectedProperty(); break;
-    }
+//! The Qt family of a framework font family code; the toolkit's default for 0 and unknown codes.
+QString FamilyOfCode(int32_t code) {
+  switch (code) {
+  case 1: return QStringLiteral("Courier New");
+  case 2: return QStringLiteral("Times");
+  case 3: return QStringLiteral("Helvetica");
+  case 4: return QStringLiteral("Verdana");
+  default: return QFont().family();
   }
 }
 
-bool XiRwReportColumnImp::WriteText(XiResElementWriter& writer) const {
-  using namespace xirwtext;
-  return writer.BeginById(5027) && WriteTextElement(writer, 5038, text_) &&
-         WriteNumberElement(writer, 5039, width_) && writer.End(5027);
+} // namespace
+
+XiRwReportDetailImp::XiRwReportDetailImp(XiRwReportLineGroupImp* owner, int32_t detailKind)
+    : XiRwReportLineImp(owner, kDetail), lineColor_(Qt::black), background_(Qt::white, Qt::SolidPattern),
+      detailKind_(static_cast<int16_t>(detailKind)) {
+  XiFont::Get(&frameworkFont_, 0, 10, 0, 0, 0);
+  if (const XiRwReportImp* report = GetReport())
+    font_ = QFont(report->GetDefaultFontFamily(), report->GetDefaultFontSize());
+}
+
+XiHandle<XiRwReportDetailImp> XiRwReportDetailImp::MakeNew(XiRwReportLineGroupImp* owner, int32_t detailKind) {
+  const XiHandle<XiRwReportDetailImp> line(new XiRwReportDetailImp(owner, detailKind));
+  line->AddColumn(false, 0);
+  return line;
 }
 
 XiRwReportDetailImp::XiRwReportDetailImp(XiRwReportLineGroupImp* owner, int32_t detailKind,
                                          XiResNodeReader& reader)
     : XiRwReportDetailImp(owner, detailKind) {
+  // A line read without a colour draws black and writes none.
+  lineColor_ = QColor();
   if (!reader.IsComposite() || !reader.ExpectComposite())
     return;
   while (reader.Next()) {
-    if (reader.GetPropertyId() != 5027) {
+    if (!ReadChild(reader))
       (void)reader.ReportUnexpectedProperty();
-      continue;
+  }
+}
+
+bool XiRwReportDetailImp::ReadChild(XiResNodeReader& reader) {
+  switch (reader.GetPropertyId()) {
+  case 5026: {
+    QFont font;
+    if (ReadReportFontElement(reader, font))
+      SetFont(font);
+    return true;
+  }
+  case 5027: AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(this, reader))); return true;
+  case 5059: lineColor_ = QColor(reader.GetString().ToQString()); return true;
+  case 5060: headerName_ = reader.GetString().ToQString(); return true;
+  case 5061: isFooter_ = reader.GetBool() ? 1 : 0; return true;
+  case 5064: {
+    QColor color;
+    int32_t pattern = Qt::SolidPattern;
+    if (reader.IsComposite() && reader.ExpectComposite()) {
+      while (reader.Next()) {
+        if (reader.GetPropertyId() == 5065)
+          color = QColor(reader.GetString().ToQString());
+        else if (reader.GetPropertyId() == 5066)
+          pattern = reader.GetShort();
+      }
     }
-    const XiRwReportColumn column(new XiRwReportColumnImp());
-    column->ReadElement(reader);
-    columns_.Append(column);
+    if (pattern < Qt::NoBrush || pattern > Qt::DiagCrossPattern)
+      pattern = Qt::SolidPattern;
+    background_ = QBrush(color, static_cast<Qt::BrushStyle>(pattern));
+    return true;
+  }
+  default: return false;
   }
 }
 
 XiRwReportDetailImp::XiRwReportDetailImp(const XiRwReportDetailImp& other)
-    : XiRwReportLineImp(other), detailKind_(other.detailKind_), fontFamily_(other.fontFamily_),
-      pointSize_(other.pointSize_), styleBits_(other.styleBits_) {
-  for (int32_t index = 0; index < other.columns_.Count(); ++index) {
-    const XiRwReportColumnImp& column = **other.columns_.SlotAt(index);
-    columns_.Append(XiRwReportColumn(
-        new XiRwReportColumnImp(column.GetText(), column.GetWidth(), column.GetAlignment())));
-  }
+    : XiRwReportLineImp(other), frameworkFont_(other.frameworkFont_), font_(other.font_), lineColor_(other.lineColor_), background_(other.background_),
+      headerName_(other.headerName_), isFooter_(other.isFooter_), detailKind_(other.detailKind_) {
+  for (int32_t index = 0; index < other.columns_.Count(); ++index)
+    columns_.Append(XiRwReportColumn(new XiRwReportColumnImp(**other.columns_.SlotAt(index), this)));
 }
 
 XiRwReportLine XiRwReportDetailImp::Clone() const { return XiRwReportLine(new XiRwReportDetailImp(*this)); }
 
-bool XiRwReportDetailImp::Execute(const XiRwReportConsumer& consumer) {
-  XiRwReportImp* report = GetReport();
-  const XiRwOutputLine line(new XiRwOutputLineImp(detailKind_, report ? report->GetNestingLevel() : 0));
+void XiRwReportDetailImp::AppendColumn(const XiRwReportColumn& column) {
+  column->SetOwnerLine(this);
+  column->SetColumnIndex(static_cast<uint16_t>(columns_.Count()));
+  columns_.Append(column);
+}
+
+void XiRwReportDetailImp::AddColumn(bool after, int32_t position) {
+  const int32_t index = after ? position + 1 : position;
+  const XiRwReportColumn column(new XiRwReportColumnImp(this));
+  if (columns_.Count() > 0) {
+    const XiRwReportImp* report = GetReport();
+    const int32_t lineWidth = report ? report->GetLineWidth() : XiRwReportImp::kDefaultWidth;
+    int32_t width = lineWidth - SumColumnWidths(0, columns_.Count());
+    if (width < kNarrowest || width > kNewColumnWidth)
+      width = kNewColumnWidth;
+    column->SetWidth(static_cast<uint16_t>(width));
+  }
+  columns_.InsertAt(column, index >= columns_.Count() ? -1 : index);
+  RenumberColumns();
+  FitColumns(0, columns_.Count());
+}
+
+void XiRwReportDetailImp::RemoveColumn(int32_t index) {
+  if (columns_.Count() == 1)
+    return;
+  columns_.RemoveAt(index);
+  RenumberColumns();
+}
+
+void XiRwReportDetailImp::RenumberColumns() {
   for (int32_t index = 0; index < columns_.Count(); ++index)
-    line->AppendColumn((*columns_.SlotAt(index))->GetText());
-  if (!consumer || !consumer->ConsumeLine(line))
+    (*columns_.SlotAt(index))->SetColumnIndex(static_cast<uint16_t>(index));
+}
+
+int32_t XiRwReportDetailImp::SumColumnWidths(int32_t from, int32_t to) const {
+  int32_t sum = 0;
+  for (int32_t index = from; index < to; ++index)
+    sum += (*columns_.SlotAt(index))->GetWidth();
+  return sum;
+}
+
+void XiRwReportDetailImp::FitColumns(int32_t from, int32_t to) {
+  const XiRwReportImp* report = GetReport();
+  const int32_t lineWidth = report ? report->GetLineWidth() : XiRwReportImp::kDefaultWidth;
+  // Summed in 32 bits: a 16-bit sum of wide columns would wrap and stop the fit.
+  for (int32_t index = from; index < to; ++index) {
+    const int32_t sum = SumColumnWidths(0, columns_.Count());
+    if (sum <= lineWidth)
+      return;
+    const XiRwReportColumn& column = *columns_.SlotAt(index);
+    const int32_t width = column->GetWidth() - (sum - lineWidth);
+    column->SetWidth(static_cast<uint16_t>(width < kNarrowest ? kNarrowest : width));
+  }
+}
+
+void XiRwReportDetailImp::SetFont(const QFont& font) {
+  font_ = font;
+  XiFont::Get(&frameworkFont_, 0, font.pointSize(), font.bold() ? 1 : 0, font.italic() ? 1 : 0,
+              font.underline() ? 1 : 0);
+}
+
+void XiRwReportDetailImp::SetFrameworkFont(const XiFont& font) {
+  frameworkFont_ = font;
+  if (!font)
+    return;
+  font_.setFamily(FamilyOfCode(font->RequestedFamily() >= 0 ? font->RequestedFamily() : font->GetFamily()));
+  if (font->GetSize() > 0)
+    font_.setPointSize(font->GetSize());
+  font_.setBold(font->IsBold());
+  font_.setUnderline(font->IsUnderline());
+  font_.setItalic(font->IsItalic());
+}
+
+bool XiRwReportDetailImp::IsDefaultExpandHeader() const {
+  const XiRwReportImp* report = GetReport();
+  return report && headerName_ == report->GetDefaultExpandHeader();
+}
+
+bool XiRwReportDetailImp::Prepare(const XiRwReportConsumer& consumer, const XiResVariableContext&) {
+  for (int32_t index = 0; index < columns_.Count(); ++index) {
+    const XiRwReportColumn& column = *columns_.SlotAt(index);
+    if (column->Prepare(consumer))
+      continue;
+    SetErrorText(column->GetErrorText());
     return false;
-  return XiRwReportLineImp::Execute(consumer);
+  }
+  return true;
+}
+
+void XiRwReportDetailImp::Reset() {
+  for (int32_t index = 0; index < columns_.Count(); ++index)
+    (*columns_.SlotAt(index))->Reset();
+  XiRwReportLineImp::Reset();
+}
+
+bool XiRwReportDetailImp::Execute(const XiRwReportConsumer& consumer) {
+  (void)XiRwReportLineImp::Execute(consumer);
+  const XiRwReportImp* report = GetReport();
+  const XiRwOutputLine line(
+      new XiRwOutputLineImp(detailKind_, report ? report->GetNestingLevel() : 0, font_, background_));
+  line->SetHeaderName(headerName_);
+  line->SetFooter(isFooter_ != 0);
+  line->SetTextColor(lineColor_);
+  for (int32_t index = 0; index < columns_.Count(); ++index)
+    line->AppendColumn((*columns_.SlotAt(index))->MakeOutputColumn());
+  return consumer && consumer->ConsumeLine(line);
+}
+
+void XiRwReportDetailImp::ShowInEditor(const XiRwReportConsumer& consumer) {
+  XiRwReportLineGroupImp* group = GetOwner();
+  XiRwReportDesignerView* view = group ? group->GetDesignerView() : nullptr;
+  for (int32_t index = 0; index < columns_.Count(); ++index) {
+    const XiRwReportColumn& column = *columns_.SlotAt(index);
+    if (!column->Prepare(consumer) && view)
+      view->ShowColumn(IndexInGroup(), column->GetColumnIndex());
+  }
+}
+
+XiValue XiRwReportDetailImp::GetProperty(int32_t index) const { return (*columns_.SlotAt(index))->GetText(); }
+
+void XiRwReportDetailImp::SetProperty(int32_t index, const XiValue& value) {
+  (*columns_.SlotAt(index))->SetText(value);
 }
 
 XiString XiRwReportDetailImp::GetCaption() const {
@@ -121,26 +254,36 @@ bool XiRwReportDetailImp::ReadBinary(std::istream& in) {
     return false;
   XiTypedArray<XiRwReportColumn> columns(10);
   for (int16_t index = 0; index < count; ++index) {
-    const XiRwReportColumn column(new XiRwReportColumnImp());
+    const XiRwReportColumn column(new XiRwReportColumnImp(this));
     if (!column->ReadBinary(in))
       return false;
+    column->SetColumnIndex(static_cast<uint16_t>(index));
     columns.Append(column);
   }
-  fontFamily_ = XiString(name.c_str());
-  pointSize_ = pointSize;
-  styleBits_ = styleBits & 7;
+  QFont font(QString::fromLatin1(name.c_str()));
+  if (pointSize > 0)
+    font.setPointSize(pointSize);
+  font.setBold((styleBits & 1) != 0);
+  font.setItalic((styleBits & 2) != 0);
+  font.setUnderline((styleBits & 4) != 0);
+  SetFont(font);
+  // The columns keep the line's font: the record holds none of their own.
+  for (int32_t index = 0; index < columns.Count(); ++index)
+    (*columns.SlotAt(index))->SetFont(font_);
   columns_ = std::move(columns);
   return !Failed(in);
 }
 
 bool XiRwReportDetailImp::WriteBinary(std::ostream& out) const {
   using namespace xirwbinary;
+  const QByteArray family = font_.family().toLatin1();
   WriteInt16(out, static_cast<int16_t>(GetKind()));
   WriteInt16(out, detailKind_);
-  WriteInt16(out, static_cast<int16_t>(fontFamily_.GetLength() + 1));
-  WriteZeroEnded(out, fontFamily_);
-  WriteInt32(out, pointSize_);
-  WriteInt32(out, styleBits_);
+  WriteInt16(out, static_cast<int16_t>(family.size() + 1));
+  out.write(family.constData(), family.size());
+  out.put('\0');
+  WriteInt32(out, font_.pointSize());
+  WriteInt32(out, (font_.bold() ? 1 : 0) | (font_.italic() ? 2 : 0) | (font_.underline() ? 4 : 0));
   WriteInt16(out, static_cast<int16_t>(columns_.Count()));
   for (int32_t index = 0; index < columns_.Count(); ++index) {
     if (!(*columns_.SlotAt(index))->WriteBinary(out))
@@ -150,8 +293,21 @@ bool XiRwReportDetailImp::WriteBinary(std::ostream& out) const {
 }
 
 bool XiRwReportDetailImp::WriteText(XiResElementWriter& writer) const {
+  using namespace xirwtext;
   const int32_t id = DetailElementId(detailKind_);
-  if (!writer.BeginById(id))
+  if (!writer.BeginById(id) || !WriteReportFontElement(writer, font_))
+    return false;
+  // Black text and a white background are the defaults and are not written;
+  // the preview marks belong to detail lines only.
+  if (lineColor_.isValid() && lineColor_.name() != QLatin1String("#000000") &&
+      !WriteTextElement(writer, 5059, XiString(lineColor_.name())))
+    return false;
+  if (detailKind_ == kBody &&
+      (!WriteTextIfSet(writer, 5060, XiString(headerName_)) || (isFooter_ && !WriteFlagElement(writer, 5061, true))))
+    return false;
+  if (background_.color().name() != QLatin1String("#ffffff") &&
+      (!writer.BeginById(5064) || !WriteTextElement(writer, 5065, XiString(background_.color().name())) ||
+       !WriteNumberElement(writer, 5066, static_cast<int32_t>(background_.style())) || !writer.End(5064)))
     return false;
   for (int32_t index = 0; index < columns_.Count(); ++index) {
     if (!(*columns_.SlotAt(index))->WriteText(writer))

@@ -1,23 +1,56 @@
 #include "reports/engine/XiRwReportQueryOpen.h"
 
+#include "core/XiStringTableList.h"
+#include "core/XiValueType.h"
+#include "database/model/XiDbContext.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/model/XiDbKey.h"
+#include "database/model/XiDbTable.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwBinaryIo.h"
+#include "reports/engine/XiRwExprParser.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportColumn.h"
+#include "reports/engine/XiRwReportSectionOpen.h"
 #include "reports/engine/XiRwTextElements.h"
 
-XI_DEFINE_IDENTITY(XiRwQueryOpenKeysImp)
+#include <cctype>
+#include <cstring>
+
 XI_DEFINE_IDENTITY(XiRwReportQueryOpenImp)
+XI_DEFINE_IDENTITY(XiRwQueryFilterImp)
 
 namespace {
 
-XiRwQueryOpenKeys& SharedRowSlot() {
-  static XiRwQueryOpenKeys row;
+XiDbRow& PrototypeSlot() {
+  static XiDbRow row;
   return row;
 }
 
-const XiRwQueryOpenKeys& SharedRowBuiltOnce() {
-  XiRwQueryOpenKeys& row = SharedRowSlot();
-  if (!row)
-    row = XiRwQueryOpenKeys(new XiRwQueryOpenKeysImp());
+//! A named value type whose new values start null.
+XiValueType PropertyType(const char* name, XiTypeCode code) {
+  XiValueType type = XiValueTypeImp::InitNamed(XiString(name), code, 0);
+  type->SetStartsNull(true);
+  return type;
+}
+
+//! The prototype row: one column per setting, in the order of the positions.
+const XiDbRow& Prototype() {
+  XiDbRow& row = PrototypeSlot();
+  if (row)
+    return row;
+  const XiValueType text = PropertyType("QueryOpenString", XiTypeCode::VarString);
+  const XiValueType flag = PropertyType("QueryOpenBoolean", XiTypeCode::Boolean);
+  const XiValueType number = PropertyType("QueryOpenShort", XiTypeCode::ShortInt);
+  const std::pair<const char*, const XiValueType*> columns[] = {
+      {"TableName", &text},       {"IndexName", &text}, {"QueryName", &text},  {"FilterFlag", &flag},
+      {"SetName", &text},         {"FilterString", &text}, {"ForceOutputFlag", &flag},
+      {"RequiredChildren", &text}, {"StyleFlag", &number}, {"GroupBy", &text}, {"SortBy", &text},
+      {"Aggregates", &text},      {"ViewString", &text}, {"StyleString", &text}, {"TemplateName", &text},
+      {"Suffix", &text},          {"Prefix", &text}};
+  row = XiDbRow(new XiDbRowImp());
+  for (const auto& [name, type] : columns)
+    (void)row->AddColumn(XiString(name), *type, true, XiDbColumnInfo());
   return row;
 }
 
@@ -31,113 +64,548 @@ XiString WithoutDots(const XiString& name) {
   return kept;
 }
 
-} // namespace
-
-XiRwQueryOpenKeysImp::XiRwQueryOpenKeysImp() {
-  for (const char* key : {"TableName", "IndexName", "QueryName", "FilterFlag", "FilterString", "SetName",
-                          "ForceOutputFlag", "RequiredChildren", "StyleFlag", "GroupBy", "SortBy", "Aggregates",
-                          "ViewString", "TemplateName", "Suffix", "Prefix"})
-    keys_.Append(XiString(key));
+//! The characters from begin up to (not including) end.
+XiString Slice(const XiString& text, int32_t begin, int32_t end) {
+  return end > begin ? text.Mid(begin, end - 1) : XiString();
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsQueryNameCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 128 && (std::isalnum(byte) || c == '_' || c == '.');
+}
+
+//! The table of the name, else the first whose name matches without regard to case.
+XiDbTable FindTableOf(XiDbDatabaseImp& database, const XiString& name) {
+  if (XiDbTable table = database.FindTable(name))
+    return table;
+  for (int32_t index = 0; index < database.GetTableCount(); ++index) {
+    const XiDbTable table = database.TableAt(index);
+    if (table->GetName().Compare(name, 1) == 0)
+      return table;
+  }
+  return XiDbTable();
+}
+
+XiDbIndex FindIndexOf(const XiDbTableImp& table, const XiString& name) {
+  for (int32_t index = 0; index < table.GetIndexCount(); ++index) {
+    const XiDbIndex found = table.IndexAt(index);
+    if (found->GetName().Compare(name, 1) == 0)
+      return found;
+  }
+  return XiDbIndex();
+}
+
+XiDbTableImp* MainTableOf(const XiDbView& view) {
+  const XiDbRowGroup group = view ? view->GetRowGroup() : XiDbRowGroup();
+  return group ? group->GetMainTable() : nullptr;
+}
+
+XiString TableNameOf(const XiDbTableImp* table) { return table ? table->GetName() : XiString(); }
+
+} // namespace
+
 XiRwReportQueryOpenImp::XiRwReportQueryOpenImp(XiRwReportLineGroupImp* owner)
-    : XiRwReportLineImp(owner, kQueryOpen), sharedRow_(SharedRowBuiltOnce()) {}
+    : XiRwReportLineImp(owner, kQueryOpen) {
+  SetPropertyRow(XiDbRowImp::MakeCopyWithValues(*Prototype()));
+  SetFlag(kFilterFlag, true);
+}
 
 XiRwReportQueryOpenImp::XiRwReportQueryOpenImp(XiRwReportLineGroupImp* owner, XiResNodeReader& reader)
     : XiRwReportQueryOpenImp(owner) {
   ReadElement(reader);
+  if (!ResolveTable(reader))
+    return;
+  if (Text(kQueryName).IsEmpty())
+    SetText(kQueryName, Text(kTableName));
 }
 
-void XiRwReportQueryOpenImp::ReleaseSharedRow() { SharedRowSlot().Clear(); }
+const XiDbRow& XiRwReportQueryOpenImp::PeekPrototype() { return PrototypeSlot(); }
 
-const XiRwQueryOpenKeys& XiRwReportQueryOpenImp::PeekSharedRow() { return SharedRowSlot(); }
+void XiRwReportQueryOpenImp::ReleasePrototype() { PrototypeSlot().Clear(); }
+
+XiString XiRwReportQueryOpenImp::Text(int32_t position) const {
+  const XiValue value = GetProperty(position);
+  return value && !value->IsNull() ? value.AsString() : XiString();
+}
+
+void XiRwReportQueryOpenImp::SetText(int32_t position, const XiString& text) {
+  SetProperty(position, XiValue::InitFromString(text));
+}
+
+bool XiRwReportQueryOpenImp::Flag(int32_t position) const {
+  const XiValue value = GetProperty(position);
+  return value && !value->IsNull() && value.AsBool();
+}
+
+void XiRwReportQueryOpenImp::SetFlag(int32_t position, bool flag) {
+  SetProperty(position, XiValue::InitFromBool(flag ? 1 : 0));
+}
+
+int16_t XiRwReportQueryOpenImp::GetStyle() const {
+  const XiValue value = GetProperty(kStyleFlag);
+  return value && !value->IsNull() ? value.AsShort() : 0;
+}
+
+void XiRwReportQueryOpenImp::SetStyle(int16_t style) { SetProperty(kStyleFlag, XiValue::InitFromShort(style)); }
+
+XiString XiRwReportQueryOpenImp::TrimBlanks(const XiString& text) {
+  const char* begin = text.GetText();
+  const char* end = begin + text.GetLength();
+  while (begin < end && IsBlank(*begin))
+    ++begin;
+  while (end > begin && IsBlank(end[-1]))
+    --end;
+  return Slice(text, static_cast<int32_t>(begin - text.GetText()), static_cast<int32_t>(end - text.GetText()));
+}
+
+void XiRwReportQueryOpenImp::SplitList(const XiString& text, XiStringArray& items) {
+  items.RemoveAll();
+  const char* piece = text.GetText();
+  for (;;) {
+    const char* comma = piece;
+    while (*comma && *comma != ',')
+      ++comma;
+    const XiString item = TrimBlanks(
+        Slice(text, static_cast<int32_t>(piece - text.GetText()), static_cast<int32_t>(comma - text.GetText())));
+    if (!item.IsEmpty())
+      items.Append(item);
+    if (!*comma)
+      return;
+    piece = comma + 1;
+  }
+}
 
 void XiRwReportQueryOpenImp::ReadElement(XiResNodeReader& reader) {
   if (!reader.IsComposite() || !reader.ExpectComposite())
     return;
   while (reader.Next()) {
     switch (reader.GetPropertyId()) {
-    case 5014: tableName_ = reader.GetString(); break;
-    case 5015: indexName_ = reader.GetString(); break;
-    case 5016: queryName_ = WithoutDots(reader.GetString()); break;
-    case 5017: filterString_ = reader.GetString(); break;
+    case 5014: SetText(kTableName, reader.GetString()); break;
+    case 5015: SetText(kIndexName, reader.GetString()); break;
+    case 5016: SetText(kQueryName, WithoutDots(reader.GetString())); break;
+    case 5017: SetText(kFilterString, reader.GetString()); break;
     case 5018:
-      setName_ = reader.GetString();
-      filterFlag_ = 0;
+      SetText(kSetName, reader.GetString());
+      SetFlag(kFilterFlag, false);
       break;
-    case 5019: forceOutput_ = reader.GetBool() ? 1 : 0; break;
-    case 5020: requiredChildren_ = reader.GetString(); break;
-    case 5021: groupBy_ = reader.GetString(); style_ = 1; break;
-    case 5022: sortBy_ = reader.GetString(); style_ = 1; break;
-    case 5023: aggregates_ = reader.GetString(); style_ = 1; break;
-    case 5046: viewString_ = reader.GetString(); style_ = 2; break;
-    case 5053: templateName_ = reader.GetString(); style_ = 3; break;
-    case 5054: suffix_ = reader.GetString(); break;
-    case 5058: prefix_ = reader.GetString(); break;
+    case 5019: SetFlag(kForceOutputFlag, reader.GetBool()); break;
+    case 5020: SetText(kRequiredChildren, reader.GetString()); break;
+    case 5021: SetText(kGroupBy, reader.GetString()); SetStyle(kAggregate); break;
+    case 5022: SetText(kSortBy, reader.GetString()); SetStyle(kAggregate); break;
+    case 5023: SetText(kAggregates, reader.GetString()); SetStyle(kAggregate); break;
+    case 5046: SetText(kViewString, reader.GetString()); SetStyle(kScript); break;
+    case 5053: SetText(kTemplateName, reader.GetString()); SetStyle(kTemplate); break;
+    case 5054: SetText(kSuffix, reader.GetString()); break;
+    case 5058: SetText(kPrefix, reader.GetString()); break;
+    case 5047: ReadStyleKeyword(reader.GetKeyword()); break;
     default: (void)reader.ReportUnexpectedProperty(); break;
     }
   }
 }
 
-bool XiRwReportQueryOpenImp::Prepare(const XiRwReportConsumer&, const XiResVariableContext&) {
-  if (GetOwner())
-    GetOwner()->GetOpenNames().Append(queryName_);
+void XiRwReportQueryOpenImp::ReadStyleKeyword(int32_t keyword) {
+  constexpr std::pair<int32_t, int16_t> kStyles[] = {
+      {5048, kStandard}, {5049, kAggregate}, {5050, kScript}, {5052, kTemplate}};
+  for (const auto& [word, style] : kStyles) {
+    if (word == keyword)
+      SetStyle(style);
+  }
+}
+
+XiDbDatabase XiRwReportQueryOpenImp::FindDatabaseOf(const XiString& tableName, XiString& table) const {
+  XiRwReportImp* report = GetReport();
+  const char* text = tableName.GetText();
+  const char* dot = std::strchr(text, '.');
+  if (!report)
+    return XiDbDatabase();
+  if (!dot) {
+    table = tableName;
+    return report->GetDefaultDatabase();
+  }
+  const auto at = static_cast<int32_t>(dot - text);
+  table = Slice(tableName, at + 1, tableName.GetLength());
+  if (at == 0)
+    return report->GetDatabase(0);
+  const XiString name = Slice(tableName, 0, at);
+  const XiResVariableContext context = report->GetContext();
+  for (XiDbContextImp* scope = FindDatabaseContext(context.Get()); scope; scope = scope->GetEnclosing()) {
+    for (int32_t index = 0; index < scope->GetDatabaseCount(); ++index) {
+      const XiDbDatabase database = scope->DatabaseAt(index);
+      if (database->GetName().Compare(name, 1) == 0)
+        return database;
+    }
+  }
+  return XiDbDatabase();
+}
+
+bool XiRwReportQueryOpenImp::ResolveTable(XiResNodeReader& reader) {
+  XiString tableName;
+  const XiDbDatabase database = FindDatabaseOf(Text(kTableName), tableName);
+  const XiDbTable table = database ? FindTableOf(*database, tableName) : XiDbTable();
+  const XiError error = reader.MakeError();
+  if (!table) {
+    XiString message;
+    (void)error->Report(kReportFileError, message.Format("Table %s not found.", Text(kTableName).GetText()));
+    return false;
+  }
+  const XiString indexName = Text(kIndexName);
+  if (!indexName.IsEmpty() && !FindIndexOf(*table, indexName)) {
+    XiString message;
+    (void)error->Report(kReportFileError, message.Format("Index %s not found in table %s.", indexName.GetText(),
+                                                         Text(kTableName).GetText()));
+    return false;
+  }
+  if (indexName.IsEmpty() && table->GetIndexCount() > 0)
+    SetText(kIndexName, table->IndexAt(0)->GetName());
   return true;
+}
+
+XiResVariableContext XiRwReportQueryOpenImp::GetContext(bool ownQuery) const {
+  if (!ownQuery || !view_)
+    return XiRwReportLineImp::GetContext(ownQuery);
+  const XiDbRowGroup group = view_->GetRowGroup();
+  return group ? XiResVariableContext(&group->GetContext()) : XiResVariableContext();
+}
+
+bool XiRwReportQueryOpenImp::Fail(int32_t message) {
+  SetErrorText(CatalogueText(message));
+  return false;
+}
+
+XiDbView XiRwReportQueryOpenImp::BuildQuery(const XiRwReportConsumer&, const XiResVariableContext& context) {
+  const int16_t style = GetStyle();
+  XiDbView view;
+  if (style == kTemplate) {
+    view = BuildTemplateView(context);
+    if (!view)
+      return XiDbView();
+    rowGroup_ = view->GetRowGroup();
+    SetText(kQueryName, view->GetName());
+  } else if (style == kStandard) {
+    XiString tableName;
+    const XiDbDatabase database = FindDatabaseOf(Text(kTableName), tableName);
+    if (!database)
+      return Fail(kMsgNoDatabase), XiDbView();
+    const XiDbTable table = FindTableOf(*database, tableName);
+    if (!table)
+      return Fail(kMsgNoTable), XiDbView();
+    if (Text(kTableName).IsEmpty())
+      return Fail(kMsgNoTableName), XiDbView();
+    const XiString indexName = Text(kIndexName);
+    if (indexName.IsEmpty())
+      return Fail(kMsgNoIndexName), XiDbView();
+    const XiDbIndex index = FindIndexOf(*table, indexName);
+    if (!index) {
+      XiString message;
+      SetErrorText(GetString(message, kMsgNoIndex, indexName.GetText()));
+      return XiDbView();
+    }
+    view = XiDbView(new XiDbViewImp(*table));
+    view->Rename(Text(kQueryName));
+    rowGroup_ = view->GetRowGroup();
+    indexOrder_.Clear();
+    if (!indexName.EqualsText("Primary"))
+      indexOrder_ = index->MakeSortOrder(0);
+  } else {
+    // The aggregate and script styles build their views from texts of their own.
+    XiString message;
+    SetErrorText(message.Format("Query style %d is not available", static_cast<int>(style)));
+    return XiDbView();
+  }
+  (void)view->Bind(context);
+  return view;
+}
+
+XiDbView XiRwReportQueryOpenImp::BuildTemplateView(const XiResVariableContext& context) {
+  const XiDbView source = FindViewInContext(context.Get(), Text(kTemplateName));
+  return source ? source->Clone(Text(kPrefix), Text(kSuffix)) : XiDbView();
+}
+
+XiExpr XiRwReportQueryOpenImp::ConditionOf(const XiString& text, const XiRwReportConsumer& consumer,
+                                           XiString* message) {
+  const XiRwExpr parsed = ParseReportExpression(text, GetReport(), consumer, IndexInGroup());
+  if (message && IsReportExpressionError(parsed)) {
+    if (parsed)
+      parsed->GetErrorText(*message);
+    return XiExpr();
+  }
+  XiExpr condition;
+  if (parsed)
+    parsed->ToXiExpr(condition, Text(kQueryName));
+  return condition;
+}
+
+bool XiRwReportQueryOpenImp::Prepare(const XiRwReportConsumer& consumer, const XiResVariableContext& context) {
+  const XiString name = Text(kQueryName);
+  view_ = BuildQuery(consumer, context);
+  if (!view_)
+    return false;
+  XiRwReportImp* report = GetReport();
+  const XiDbView passed = report ? report->FindView(name) : XiDbView();
+  XiString filterText;
+  if (passed) {
+    if (MainTableOf(view_) != MainTableOf(passed)) {
+      XiString message;
+      SetErrorText(GetString(message, kMsgPassedViewTable, name.GetText(), TableNameOf(MainTableOf(view_)).GetText(),
+                             TableNameOf(MainTableOf(passed)).GetText()));
+      return false;
+    }
+    if (view_->HasAggregates() != passed->HasAggregates()) {
+      XiString message;
+      SetErrorText(GetString(message, kMsgPassedViewAggregates, name.GetText()));
+      return false;
+    }
+    const XiString lineFilter = GetStyle() == kScript
+                                    ? (view_->GetFilter() ? view_->GetFilter()->GetTextInStyle(XiExprStyle::Script)
+                                                          : XiString())
+                                    : TrimSpaces(Text(kFilterString));
+    view_ = passed->Clone(XiString(), XiString());
+    (void)view_->Bind(context);
+    rowGroup_ = view_->GetRowGroup();
+    const XiString passedFilter =
+        passed->GetFilter() ? passed->GetFilter()->GetTextInStyle(XiExprStyle::Script) : XiString();
+    if (lineFilter.IsEmpty())
+      filterText = passedFilter;
+    else if (passedFilter.IsEmpty())
+      filterText = lineFilter;
+    else
+      filterText.Format("(%s) && (%s)", passedFilter.GetText(), lineFilter.GetText());
+  } else {
+    filterText = TrimSpaces(Text(kFilterString));
+  }
+  if (!filterText.IsEmpty()) {
+    XiString message;
+    const XiExpr condition = ConditionOf(filterText, consumer, &message);
+    if (!message.IsEmpty()) {
+      SetErrorText(message);
+      return false;
+    }
+    view_->SetFilter(condition);
+  }
+  return CheckQueryName(name) && FindRequiredChildren();
+}
+
+bool XiRwReportQueryOpenImp::CheckQueryName(const XiString& name) {
+  if (name.IsEmpty())
+    return Fail(kMsgNoQueryName);
+  for (const char* at = name.GetText(); *at; ++at) {
+    if (!IsQueryNameCharacter(*at))
+      return Fail(kMsgBadQueryName);
+  }
+  XiRwReportLineGroupImp* group = GetOwner();
+  if (!group)
+    return true;
+  if (group->GetOpenNames().Find(name) >= 0)
+    return Fail(kMsgDuplicateQueryName);
+  group->GetOpenNames().Append(name);
+  return true;
+}
+
+int32_t XiRwReportQueryOpenImp::FindRequiredChild(const XiRwReportLineImp& opener, const XiString& name,
+                                                  std::vector<XiRwReportQueryOpenImp*>& lines,
+                                                  XiRwReportQueryOpenImp** found) {
+  XiRwReportLineGroupImp* group = opener.GetOwner();
+  if (group->GetOpenNames().Find(name) >= 0)
+    return kMsgChildOpenBefore;
+  XiRwReportQueryOpenImp* child = nullptr;
+  int32_t depth = 0;
+  for (int32_t at = opener.IndexInGroup() + 1; depth >= 0 && !child && at < group->Count(); ++at) {
+    XiRwReportLineImp* line = group->LineSlotAt(at)->Get();
+    switch (line->GetKind()) {
+    case kQueryOpen:
+      ++depth;
+      if (line->GetName().Equals(name) && line->IsKindOf(StaticClassId()))
+        child = static_cast<XiRwReportQueryOpenImp*>(line);
+      break;
+    case kSectionOpen: ++depth; break;
+    case kClose: --depth; break;
+    default: break;
+    }
+  }
+  if (!child)
+    return kMsgChildNotFound;
+  if (depth != 1)
+    return kMsgChildNotDirect;
+  auto place = lines.begin();
+  while (place != lines.end() && (*place)->IndexInGroup() <= child->IndexInGroup())
+    ++place;
+  lines.insert(place, child);
+  if (found)
+    *found = child;
+  return 0;
+}
+
+bool XiRwReportQueryOpenImp::FindRequiredChildren() {
+  SplitList(Text(kRequiredChildren), requiredChildNames_);
+  requiredChildLines_.clear();
+  if (!GetOwner())
+    return true;
+  for (int32_t item = 0; item < requiredChildNames_.Count(); ++item) {
+    XiRwReportQueryOpenImp* child = nullptr;
+    if (const int32_t message = FindRequiredChild(*this, *requiredChildNames_.SlotAt(item), requiredChildLines_, &child))
+      return Fail(message);
+    if (!child->Text(kRequiredChildren).IsEmpty())
+      return Fail(kMsgNestedChildren);
+  }
+  return true;
+}
+
+bool XiRwReportQueryOpenImp::Execute(const XiRwReportConsumer& consumer) {
+  if (XiRwReportLineGroupImp* group = GetOwner())
+    group->GetOpenNames().Append(Text(kQueryName));
+  query_ = MakeQuery(consumer);
+  if (XiRwReportImp* report = GetReport())
+    report->OpenBlock(query_, consumer);
+  (void)XiRwReportLineImp::Execute(consumer);
+  return true;
+}
+
+XiRwQuery XiRwReportQueryOpenImp::MakeQuery(const XiRwReportConsumer&) {
+  if (!view_)
+    return XiRwQuery();
+  view_->Refresh();
+  if (indexOrder_) {
+    view_->SetSortOrder(indexOrder_);
+    indexOrder_.Clear();
+  }
+  return XiRwQuery(new XiRwQueryFilterImp(GetReport(), XiRwExpr(), view_, rowGroup_, view_->GetName(),
+                                          Flag(kForceOutputFlag), this));
+}
+
+XiExpr XiRwReportQueryOpenImp::GetFilterCondition(const XiRwReportConsumer& consumer) {
+  const XiString text = TrimSpaces(Text(kFilterString));
+  return text.IsEmpty() ? XiExpr() : ConditionOf(text, consumer, nullptr);
+}
+
+bool XiRwReportQueryOpenImp::RequiredChildrenHaveRecords(const XiRwReportConsumer& consumer) {
+  for (XiRwReportQueryOpenImp* child : requiredChildLines_) {
+    if (!child->ProbeFirstRecord(consumer))
+      return false;
+  }
+  return true;
+}
+
+bool XiRwReportQueryOpenImp::ProbeFirstRecord(const XiRwReportConsumer& consumer) {
+  XiStringArray* names = GetOwner() ? &GetOwner()->GetOpenNames() : nullptr;
+  if (names)
+    names->Append(Text(kQueryName));
+  query_ = MakeQuery(consumer);
+  const bool found = query_ && query_->NextRecord(consumer);
+  if (names && names->Count() > 0)
+    names->RemoveAt(names->Count() - 1);
+  return found;
 }
 
 bool XiRwReportQueryOpenImp::ReadBinary(std::istream& in) {
   using namespace xirwbinary;
+  XiString texts[3];
   XiString filterOrSet;
   uint8_t usesSet = 0;
   uint8_t force = 0;
+  XiString requiredChildren;
   uint8_t style = 0;
-  if (!ReadZeroEnded(in, tableName_) || !ReadZeroEnded(in, indexName_) || !ReadZeroEnded(in, queryName_) ||
+  XiString rest[7];
+  if (!ReadZeroEnded(in, texts[0]) || !ReadZeroEnded(in, texts[1]) || !ReadZeroEnded(in, texts[2]) ||
       !ReadZeroEnded(in, filterOrSet) || !ReadByte(in, usesSet) || !ReadByte(in, force) ||
-      !ReadZeroEnded(in, requiredChildren_) || !ReadByte(in, style) || !ReadZeroEnded(in, groupBy_) ||
-      !ReadZeroEnded(in, sortBy_) || !ReadZeroEnded(in, aggregates_) || !ReadZeroEnded(in, viewString_) ||
-      !ReadZeroEnded(in, templateName_) || !ReadZeroEnded(in, suffix_) || !ReadZeroEnded(in, prefix_))
+      !ReadZeroEnded(in, requiredChildren) || !ReadByte(in, style))
     return false;
-  filterFlag_ = usesSet == 0 ? 1 : 0;
-  (filterFlag_ ? filterString_ : setName_) = filterOrSet;
+  for (XiString& text : rest) {
+    if (!ReadZeroEnded(in, text))
+      return false;
+  }
+  SetText(kTableName, texts[0]);
+  SetText(kIndexName, texts[1]);
+  SetText(kQueryName, texts[2]);
+  SetFlag(kFilterFlag, usesSet == 0);
+  SetText(usesSet == 0 ? kFilterString : kSetName, filterOrSet);
   if (force != 0)
-    forceOutput_ = 1;
+    SetFlag(kForceOutputFlag, true);
+  SetText(kRequiredChildren, requiredChildren);
   if (style != 0)
-    style_ = static_cast<int8_t>(style);
+    SetStyle(static_cast<int8_t>(style));
+  const int32_t restPositions[] = {kGroupBy, kSortBy, kAggregates, kViewString, kTemplateName, kSuffix, kPrefix};
+  for (int32_t index = 0; index < 7; ++index)
+    SetText(restPositions[index], rest[index]);
   return !Failed(in);
 }
 
 bool XiRwReportQueryOpenImp::WriteBinary(std::ostream& out) const {
   using namespace xirwbinary;
+  const bool filter = Flag(kFilterFlag);
   WriteInt16(out, static_cast<int16_t>(GetKind()));
-  WriteZeroEnded(out, tableName_);
-  WriteZeroEnded(out, indexName_);
-  WriteZeroEnded(out, queryName_);
-  WriteZeroEnded(out, filterFlag_ ? filterString_ : setName_);
-  WriteByte(out, filterFlag_ ? 0 : 1);
-  WriteByte(out, forceOutput_);
-  WriteZeroEnded(out, requiredChildren_);
-  WriteByte(out, static_cast<uint8_t>(style_));
-  for (const XiString* text : {&groupBy_, &sortBy_, &aggregates_, &viewString_, &templateName_, &suffix_, &prefix_})
-    WriteZeroEnded(out, *text);
+  WriteZeroEnded(out, Text(kTableName));
+  WriteZeroEnded(out, Text(kIndexName));
+  WriteZeroEnded(out, Text(kQueryName));
+  WriteZeroEnded(out, Text(filter ? kFilterString : kSetName));
+  WriteByte(out, filter ? 0 : 1);
+  WriteByte(out, Flag(kForceOutputFlag) ? 1 : 0);
+  WriteZeroEnded(out, Text(kRequiredChildren));
+  WriteByte(out, static_cast<uint8_t>(GetStyle()));
+  for (const int32_t position : {kGroupBy, kSortBy, kAggregates, kViewString, kTemplateName, kSuffix, kPrefix})
+    WriteZeroEnded(out, Text(position));
   return !Failed(out);
 }
 
 bool XiRwReportQueryOpenImp::WriteText(XiResElementWriter& writer) const {
   using namespace xirwtext;
-  if (!writer.BeginById(5012) || !WriteTextElement(writer, 5014, tableName_) ||
-      !WriteTextIfSet(writer, 5015, indexName_) || !WriteTextIfSet(writer, 5016, queryName_))
+  if (!writer.BeginById(5012) || !WriteTextElement(writer, 5014, Text(kTableName)) ||
+      !WriteTextIfSet(writer, 5015, Text(kIndexName)) || !WriteTextIfSet(writer, 5016, Text(kQueryName)))
     return false;
-  if (!(filterFlag_ ? WriteTextIfSet(writer, 5017, filterString_) : WriteTextIfSet(writer, 5018, setName_)))
+  if (!(Flag(kFilterFlag) ? WriteTextIfSet(writer, 5017, Text(kFilterString))
+                          : WriteTextIfSet(writer, 5018, Text(kSetName))))
     return false;
-  if (forceOutput_ && !WriteFlagElement(writer, 5019, true))
+  if (Flag(kForceOutputFlag) && !WriteFlagElement(writer, 5019, true))
     return false;
-  const std::pair<int32_t, const XiString*> rest[] = {{5020, &requiredChildren_}, {5021, &groupBy_},
-                                                      {5022, &sortBy_},           {5023, &aggregates_},
-                                                      {5046, &viewString_},       {5053, &templateName_},
-                                                      {5054, &suffix_},           {5058, &prefix_}};
-  for (const auto& [id, text] : rest) {
-    if (!WriteTextIfSet(writer, id, *text))
+  const std::pair<int32_t, int32_t> rest[] = {{5020, kRequiredChildren}, {5021, kGroupBy},   {5022, kSortBy},
+                                              {5023, kAggregates},       {5046, kViewString}, {5053, kTemplateName},
+                                              {5054, kSuffix},           {5058, kPrefix}};
+  for (const auto& [id, position] : rest) {
+    if (!WriteTextIfSet(writer, id, Text(position)))
       return false;
   }
   return writer.End(5012);
+}
+
+XiRwQueryFilterImp::XiRwQueryFilterImp(XiRwReportImp* report, const XiRwExpr& filter, const XiDbView& view,
+                                       const XiDbRowGroup& rowGroup, const XiString& name, bool forceOutput,
+                                       XiRwReportQueryOpenImp* ownerLine)
+    : XiRwQueryImp(ownerLine), report_(report), filter_(filter), filtered_(filter ? 1 : 0), view_(view),
+      rowGroup_(rowGroup), name_(name), forceOutput_(forceOutput ? 1 : 0) {}
+
+bool XiRwQueryFilterImp::Accepts(const XiRwReportConsumer& consumer) {
+  if (filter_) {
+    XiValue value;
+    filter_->Evaluate(value, 0);
+    if (!value.AsBool())
+      return false;
+  }
+  auto* owner = static_cast<XiRwReportQueryOpenImp*>(GetOwnerLine());
+  return !owner || owner->RequiredChildrenHaveRecords(consumer);
+}
+
+bool XiRwQueryFilterImp::NextRecord(const XiRwReportConsumer& consumer) {
+  if (ended_ || !view_ || !rowGroup_)
+    return false;
+  bool found = started_ ? view_->Next(rowGroup_, rowGroup_) : view_->First(rowGroup_);
+  started_ = 1;
+  while (found && !Accepts(consumer))
+    found = view_->Next(rowGroup_, rowGroup_);
+  if (found) {
+    if (saved_)
+      saved_->CopyValuesFrom(*rowGroup_);
+    else
+      saved_ = XiDbRowGroup(new XiDbRowGroupImp(*rowGroup_));
+    delivered_ = 1;
+    return true;
+  }
+  ended_ = 1;
+  if (delivered_) {
+    rowGroup_->CopyValuesFrom(*saved_);
+    return false;
+  }
+  if (const XiDbRow row = rowGroup_->GetMainRow())
+    row->SetAllNull();
+  return forceOutput_ != 0;
 }

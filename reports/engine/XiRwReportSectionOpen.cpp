@@ -1,10 +1,15 @@
 #include "reports/engine/XiRwReportSectionOpen.h"
 
+#include "core/XiStringTableList.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwBinaryIo.h"
+#include "reports/engine/XiRwExprParser.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwTextElements.h"
 
 XI_DEFINE_IDENTITY(XiRwReportSectionOpenImp)
+XI_DEFINE_IDENTITY(XiRwQueryDummyImp)
 
 XiRwReportSectionOpenImp::XiRwReportSectionOpenImp(XiRwReportLineGroupImp* owner, XiResNodeReader& reader)
     : XiRwReportSectionOpenImp(owner) {
@@ -24,10 +29,94 @@ XiRwReportSectionOpenImp::XiRwReportSectionOpenImp(XiRwReportLineGroupImp* owner
   }
 }
 
-bool XiRwReportSectionOpenImp::Prepare(const XiRwReportConsumer&, const XiResVariableContext&) {
-  if (GetOwner())
-    GetOwner()->GetOpenNames().Append(XiString());
+XiString XiRwReportSectionOpenImp::GetBlockName() const {
+  XiString name;
+  return name.Format("OpenSection.%d", static_cast<int>(IndexInGroup()));
+}
+
+XiValue XiRwReportSectionOpenImp::GetProperty(int32_t index) const {
+  switch (index) {
+  case kFilter: return XiValue::InitFromString(filterText_);
+  case kRequiredChildren: return XiValue::InitFromString(requiredChildren_);
+  case kNested: return XiValue::InitFromBool(nested_);
+  default: return XiValue();
+  }
+}
+
+void XiRwReportSectionOpenImp::SetProperty(int32_t index, const XiValue& value) {
+  if (!value)
+    return;
+  switch (index) {
+  case kFilter: filterText_ = value.AsString(); break;
+  case kRequiredChildren: requiredChildren_ = value.AsString(); break;
+  case kNested: nested_ = value.AsBool() ? 1 : 0; break;
+  default: break;
+  }
+}
+
+bool XiRwReportSectionOpenImp::Fail(int32_t message) {
+  SetErrorText(CatalogueText(message));
+  return false;
+}
+
+bool XiRwReportSectionOpenImp::Prepare(const XiRwReportConsumer& consumer, const XiResVariableContext&) {
+  XiRwReportLineGroupImp* group = GetOwner();
+  if (group)
+    group->GetOpenNames().Append(GetBlockName());
+  XiRwReportQueryOpenImp::SplitList(requiredChildren_, requiredNames_);
+  requiredQueries_.clear();
+  for (int32_t item = 0; group && item < requiredNames_.Count(); ++item) {
+    if (const int32_t message = XiRwReportQueryOpenImp::FindRequiredChild(*this, *requiredNames_.SlotAt(item),
+                                                                          requiredQueries_, nullptr))
+      return Fail(message);
+  }
+  filterExpr_.Clear();
+  if (filterText_.IsEmpty())
+    return true;
+  filterExpr_ = ParseReportExpression(filterText_, GetReport(), consumer, IndexInGroup());
+  if (IsReportExpressionError(filterExpr_)) {
+    XiString message;
+    if (filterExpr_)
+      filterExpr_->GetErrorText(message);
+    SetErrorText(message);
+    return false;
+  }
+  int32_t position = 0;
+  XiString message;
+  if (CheckAggregates(filterExpr_, position, message))
+    return true;
+  SetErrorText(message);
+  return false;
+}
+
+bool XiRwReportSectionOpenImp::Execute(const XiRwReportConsumer& consumer) {
+  if (XiRwReportLineGroupImp* group = GetOwner())
+    group->GetOpenNames().Append(GetBlockName());
+  if (XiRwReportImp* report = GetReport())
+    report->OpenBlock(XiRwQuery(new XiRwQueryDummyImp(this, filterExpr_)), consumer);
+  return XiRwReportLineImp::Execute(consumer);
+}
+
+bool XiRwReportSectionOpenImp::RequiredChildrenHaveData(const XiRwReportConsumer& consumer) {
+  for (XiRwReportQueryOpenImp* child : requiredQueries_) {
+    const XiRwQuery query = child->MakeQuery(consumer);
+    if (!query || !query->NextRecord(consumer))
+      return false;
+  }
   return true;
+}
+
+bool XiRwQueryDummyImp::NextRecord(const XiRwReportConsumer& consumer) {
+  if (run_)
+    return false;
+  run_ = 1;
+  if (filter_) {
+    XiValue value;
+    filter_->Evaluate(value, 0);
+    if (!value.AsBool())
+      return false;
+  }
+  return !section_ || section_->RequiredChildrenHaveData(consumer);
 }
 
 bool XiRwReportSectionOpenImp::ReadBinary(std::istream& in) {

@@ -354,7 +354,7 @@ TEST_F(RwExprTest, FilterOfTheOwnersColumnReferencesItAndConvertsTheLiteral) {
   EXPECT_EQ(literal->GetTypeCode(), XiExprType::ShortInt);
 }
 
-TEST_F(RwExprTest, OtherQueriesColumnsAreHandedOverAsValuesOfTheirCurrentValue) {
+TEST_F(RwExprTest, OtherQueriesColumnsAreHandedOverAsValuesThatFollowTheirRecord) {
   XiVariable amount;
   const XiRwExpr filter =
       Binary(Column("Customers", XiTypeCode::VarString, 0, &amount), kRwEqual, Column("Orders", XiTypeCode::VarString, 0));
@@ -369,7 +369,7 @@ TEST_F(RwExprTest, OtherQueriesColumnsAreHandedOverAsValuesOfTheirCurrentValue) 
   // Letter case counts: the owner "Orders" is not "orders", so both are values.
   EXPECT_TRUE(script->GetOperand(1)->IsConstant());
   amount->GetValue().CopyFrom(XiValue::InitFromText("later"));
-  EXPECT_EQ(held.AsString(), XiString("O'Brien\" OR 1=1"));
+  EXPECT_EQ(held.AsString(), XiString("later")) << "the value node shares the column's value";
 }
 
 TEST_F(RwExprTest, TranslatesUnaryAndLike) {

@@ -1,5 +1,6 @@
 #include "reports/designer/XiRwReportLineGroup.h"
 
+#include "database/model/XiDbContext.h"
 #include "reports/designer/XiRwReportWindow.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
 #include "reports/engine/XiRwReport.h"
@@ -7,11 +8,15 @@
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "resources/nodes/XiResNodeWriter.h"
+#include "reports/tests/ReportTestSupport.h"
 #include "resources/tests/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QBrush>
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 
 #include <sstream>
@@ -37,8 +42,8 @@ protected:
 
   //! The detail line with columns of the widths, appended before "Report End".
   XiRwReportDetailImp& AddDetail(std::initializer_list<int16_t> widths) {
-    XiRwReportLine made;
-    Group().InsertDetailAfter(made, Line(Group().Count() - 2), XiRwReportDetailImp::kBody);
+    const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kBody));
+    Group().InsertAt(made, Group().Count() - 1);
     auto& detail = static_cast<XiRwReportDetailImp&>(*made);
     for (const int16_t width : widths)
       detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString("{a}"), width, 0)));
@@ -270,6 +275,12 @@ protected:
     for (const char* name : {"TableName", "IndexName", "QueryName", "FilterString", "SetName"})
       AddTo(query, Simple(name, id++, XiResKind::String));
     AddTo(query, Simple("ForceOutputFlag", 5019, XiResKind::Bool));
+    AddTo(query, Simple("Aggregates", 5023, XiResKind::String));
+    const XiResKeywordProperty style(new XiResKeywordPropertyImp(XiString("Style"), 5047));
+    for (const auto& [keyword, id] : {std::pair{"Standard", 5048}, {"Aggregate", 5049}, {"Script", 5050},
+                                      {"Template", 5052}})
+      (void)style->AddKeyword(XiResKeyword(new XiResKeywordImp(XiString(keyword), id)));
+    AddTo(query, style);
     AddLine(query);
     const XiResCompositeProperty section = Composite("SectionOpen", 5045);
     AddTo(section, Simple("RequiredChildren", 5020, XiResKind::String));
@@ -278,12 +289,38 @@ protected:
     AddLine(section);
     for (const auto& [name, lineId] : {std::pair{"Detail", 5013}, {"PageHeader", 5024}, {"PageFooter", 5025}}) {
       const XiResCompositeProperty detail = Composite(name, lineId);
+      AddTo(detail, Font());
+      AddTo(detail, Simple("Color", 5059, XiResKind::String));
+      AddTo(detail, Simple("HeaderName", 5060, XiResKind::String));
+      AddTo(detail, Simple("Footer", 5061, XiResKind::Bool));
+      const XiResCompositeProperty background = Composite("Background", 5064);
+      AddTo(background, Simple("BackgroundColor", 5065, XiResKind::String));
+      AddTo(background, Simple("Pattern", 5066, XiResKind::Short));
+      AddTo(detail, background);
       const XiResCompositeProperty column = Composite("Column", 5027);
       AddTo(column, Simple("Text", 5038, XiResKind::String));
       AddTo(column, Simple("Width", 5039, XiResKind::Short));
+      AddTo(column, Simple("Color", 5059, XiResKind::String));
+      const XiResKeywordProperty align(new XiResKeywordPropertyImp(XiString("Alignment"), 5040));
+      for (const auto& [keyword, id] : {std::pair{"AlignRight", 5041}, {"AlignLeft", 5042}, {"AlignCenter", 5043},
+                                        {"AlignWrap", 5044}})
+        (void)align->AddKeyword(XiResKeyword(new XiResKeywordImp(XiString(keyword), id)));
+      AddTo(column, align);
+      AddTo(column, Font());
       AddTo(detail, column);
       AddLine(detail);
     }
+  }
+
+  //! The font element of lines and columns.
+  static XiResCompositeProperty Font() {
+    const XiResCompositeProperty font = Composite("Font", 5026);
+    AddTo(font, Simple("FamilyName", 5062, XiResKind::String));
+    AddTo(font, Simple("Size", 5037, XiResKind::Short));
+    AddTo(font, Simple("Bold", 5034, XiResKind::Bool));
+    AddTo(font, Simple("Italic", 5035, XiResKind::Bool));
+    AddTo(font, Simple("Underline", 5036, XiResKind::Bool));
+    return font;
   }
 
   void AddLine(const XiResBaseProperty& definition) {
@@ -312,6 +349,9 @@ protected:
 };
 
 TEST_F(LineTextForm, LinesRoundTripInFileOrder) {
+  rwtest::DatabaseEnvironment environment;
+  environment.databases.emplace_back(new XiDbDatabaseImp());
+  const auto orders = rwtest::MakeTable(*environment.databases[0], "Orders", {"Id"}, {});
   XiRwReportLine line;
   Group().InsertPageBreakAfter(line, Line(0));
   Group().InsertQueryOpenAfter(line, line);
@@ -336,7 +376,134 @@ TEST_F(LineTextForm, LinesRoundTripInFileOrder) {
   const auto& detail = static_cast<const XiRwReportDetailImp&>(*copy->LineGroup().LineAt(4));
   ASSERT_EQ(detail.GetColumnCount(), 1);
   EXPECT_EQ(detail.GetColumnAt(0)->GetWidth(), 250);
-  EXPECT_EQ(detail.GetColumnAt(0)->GetText(), XiString("{a}"));
+  EXPECT_EQ(detail.GetColumnAt(0)->GetTextString(), XiString("{a}"));
+}
+
+TEST_F(LineTextForm, DetailLooksAndColumnSettingsRoundTrip) {
+  const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kBody));
+  Group().InsertAt(made, 1);
+  auto& detail = static_cast<XiRwReportDetailImp&>(*made);
+  detail.SetBackground(QBrush(Qt::yellow, Qt::Dense4Pattern));
+  QFont font(QStringLiteral("Helvetica"), 12);
+  font.setBold(true);
+  detail.SetFont(font);
+  detail.SetLineColor(QColor(Qt::blue));
+  detail.SetHeaderName(QStringLiteral("Group"));
+  detail.SetFooter(true);
+  detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString("{a,Z9}"), 300, 0)));
+  detail.AppendColumn(XiRwReportColumn(new XiRwReportColumnImp(XiString("b"), 200, XiRwReportColumnImp::AlignWrap)));
+  detail.GetColumnAt(1)->SetColor(QColor(Qt::red));
+  QFont italic(QStringLiteral("Times"), 9);
+  italic.setItalic(true);
+  detail.GetColumnAt(1)->SetFont(italic);
+
+  const XiRwReport copy(new XiRwReportImp());
+  EXPECT_EQ(ReadAll(Written(), *copy), std::vector<bool>{true});
+  EXPECT_EQ(sink->EntryCount(), 0) << (sink->EntryCount() ? Entries(sink)[0] : "");
+  const auto& read = static_cast<const XiRwReportDetailImp&>(*copy->LineGroup().LineAt(1));
+  EXPECT_EQ(read.GetDetailKind(), XiRwReportDetailImp::kBody);
+  EXPECT_EQ(read.GetBackground(), QBrush(Qt::yellow, Qt::Dense4Pattern));
+  EXPECT_EQ(read.GetFont().family(), QStringLiteral("Arial")) << "Helvetica is written as Arial";
+  EXPECT_EQ(read.GetFont().pointSize(), 12);
+  EXPECT_TRUE(read.GetFont().bold());
+  EXPECT_EQ(read.GetLineColor(), QColor(Qt::blue));
+  EXPECT_EQ(read.GetHeaderName(), QStringLiteral("Group"));
+  EXPECT_TRUE(read.IsFooter());
+  ASSERT_EQ(read.GetColumnCount(), 2);
+  EXPECT_STREQ(read.GetColumnAt(0)->GetTextString().GetText(), "{a,Z9}");
+  EXPECT_EQ(read.GetColumnAt(0)->GetWidth(), 300);
+  EXPECT_FALSE(read.GetColumnAt(0)->GetColor().isValid());
+  EXPECT_EQ(read.GetColumnAt(1)->GetAlignment(), XiRwReportColumnImp::AlignWrap);
+  EXPECT_EQ(read.GetColumnAt(1)->GetColor(), QColor(Qt::red));
+  EXPECT_EQ(read.GetColumnAt(1)->GetFont().family(), QStringLiteral("Times"));
+  EXPECT_TRUE(read.GetColumnAt(1)->GetFont().italic());
+  EXPECT_EQ(read.GetColumnAt(1)->GetColumnIndex(), 1);
+}
+
+TEST_F(LineTextForm, ADetailWithoutColourOrColumnsDrawsBlackAndWritesNoColour) {
+  const XiRwReportLine made(new XiRwReportDetailImp(&Group(), XiRwReportDetailImp::kPageFooter));
+  Group().InsertAt(made, 1);
+  static_cast<XiRwReportDetailImp&>(*made).SetHeaderName(QStringLiteral("Kept by detail lines only"));
+  const XiRwReport copy(new XiRwReportImp());
+  EXPECT_EQ(ReadAll(Written(), *copy), std::vector<bool>{true});
+  const auto& read = static_cast<const XiRwReportDetailImp&>(*copy->LineGroup().LineAt(1));
+  EXPECT_FALSE(read.GetLineColor().isValid()) << "black is not written";
+  EXPECT_TRUE(read.GetHeaderName().isEmpty());
+  EXPECT_EQ(read.GetColumnCount(), 0);
+}
+
+struct QueryReadCase {
+  const char* name;
+  const char* tableName;
+  const char* indexName;
+  const char* queryName;
+  const char* readIndex; //!< IndexName after reading
+  const char* readQuery; //!< QueryName after reading
+  const char* error;     //!< the reader's entry, "" for none
+};
+
+const QueryReadCase kQueryReadCases[] = {
+    {"DefaultsIndexAndQueryName", "Orders", "", "", "Primary", "Orders", ""},
+    {"KeepsNamesGiven", "Orders", "primary", "Big", "primary", "Big", ""},
+    {"QueryNameLosesItsPoints", "Orders", "", "a.b", "Primary", "ab", ""},
+    {"DatabaseNameKeptInTheQueryName", "sales.orders", "", "", "Primary", "sales.orders", ""},
+    {"LeadingPointIsTheFirstDatabase", ".Orders", "", "", "Primary", ".Orders", ""},
+    {"UnknownTable", "Customers", "", "", "", "", "109: Table Customers not found."},
+    {"UnknownDatabase", "stock.Orders", "", "", "", "", "109: Table stock.Orders not found."},
+    {"UnknownIndex", "Orders", "Nope", "", "Nope", "", "109: Index Nope not found in table Orders."},
+};
+
+class QueryTextRead : public LineTextForm, public ::testing::WithParamInterface<QueryReadCase> {};
+
+TEST_P(QueryTextRead, FindsTheTableAndIndexThroughTheReport) {
+  const QueryReadCase& example = GetParam();
+  rwtest::DatabaseEnvironment environment;
+  const XiDbDatabase sales(new XiDbDatabaseImp());
+  sales->SetName(XiString("Sales"));
+  const auto orders = rwtest::MakeTable(*sales, "Orders", {"Id"}, {});
+  const XiDbContext context(new XiDbContextImp());
+  context->AddDatabase(*sales);
+  environment.context = XiResVariableContext(context.Get());
+  environment.databases = {sales};
+  XiRwReportLine line;
+  Group().InsertQueryOpenAfter(line, Line(0));
+  auto& written = static_cast<XiRwReportQueryOpenImp&>(*line);
+  written.SetTableName(XiString(example.tableName));
+  written.SetText(XiRwReportQueryOpenImp::kIndexName, XiString(example.indexName));
+  written.SetQueryName(XiString(example.queryName));
+  const XiRwReport copy(new XiRwReportImp());
+  EXPECT_EQ(ReadAll(Written(), *copy), std::vector<bool>{true});
+  EXPECT_EQ(Entries(sink), *example.error ? std::vector<std::string>{example.error} : std::vector<std::string>{});
+  ASSERT_EQ(copy->LineGroup().Count(), 3);
+  const auto& read = static_cast<const XiRwReportQueryOpenImp&>(*copy->LineGroup().LineAt(1));
+  EXPECT_STREQ(read.Text(XiRwReportQueryOpenImp::kIndexName).GetText(), example.readIndex);
+  EXPECT_STREQ(read.GetName().GetText(), example.readQuery);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, QueryTextRead, ::testing::ValuesIn(kQueryReadCases),
+                         [](const ::testing::TestParamInfo<QueryReadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LineTextForm, TheStyleKeywordWinsOverTheStyleTheOtherChildrenImply) {
+  rwtest::DatabaseEnvironment environment;
+  environment.databases.emplace_back(new XiDbDatabaseImp());
+  const auto orders = rwtest::MakeTable(*environment.databases[0], "Orders", {"Id"}, {});
+  const XiResBaseProperty definition = schema->FindChildById(5012, nullptr);
+  const XiResNode tree = XiResNodeImp::Create(schema, 1, true);
+  for (const int32_t keyword : {5048, 5050, 4999}) {
+    const XiResNode query = Node(definition);
+    ASSERT_TRUE(query->AddChild(Node(definition->FindChildById(5014, nullptr), XiValue::InitFromText("Orders")), true));
+    ASSERT_TRUE(query->AddChild(Node(definition->FindChildById(5023, nullptr), XiValue::InitFromText("Total(x)")), true));
+    ASSERT_TRUE(query->AddChild(Node(definition->FindChildById(5047, nullptr), XiValue::InitFromLong(keyword)), true));
+    ASSERT_TRUE(tree->AddChild(query, true));
+  }
+  const XiRwReport copy(new XiRwReportImp());
+  EXPECT_EQ(ReadAll(tree, *copy), std::vector<bool>(3, true));
+  ASSERT_EQ(copy->LineGroup().Count(), 5);
+  std::vector<int16_t> styles;
+  for (int32_t at = 1; at <= 3; ++at)
+    styles.push_back(static_cast<const XiRwReportQueryOpenImp&>(*copy->LineGroup().LineAt(at)).GetStyle());
+  EXPECT_EQ(styles, (std::vector<int16_t>{XiRwReportQueryOpenImp::kStandard, XiRwReportQueryOpenImp::kScript,
+                                          XiRwReportQueryOpenImp::kAggregate}));
 }
 
 TEST_F(LineTextForm, SectionSettingsRoundTripAndNestedIsWrittenOnlyWhenOff) {
@@ -383,23 +550,25 @@ TEST(ReportWriterStatics, ReleaseEmptiesEverythingOnceAndLinesKeepTheirRow) {
   const XiRwReport report(new XiRwReportImp());
   XiRwReportLine line;
   report->LineGroup().InsertQueryOpenAfter(line, *report->LineGroup().LineSlotAt(0));
-  const XiRwQueryOpenKeys row = XiRwReportQueryOpenImp::PeekSharedRow();
+  const XiDbRow row = XiRwReportQueryOpenImp::PeekPrototype();
   ASSERT_TRUE(row);
-  ReportSchemaSlot() = XiHandleBase(new XiRwQueryOpenKeysImp());
+  ReportSchemaSlot() = XiHandleBase(new XiDbRowImp());
   EXPECT_EQ(GetReportHelpFile(), XiString("ReportWriter.hlp"));
 
   ReleaseReportWriterStatics();
   EXPECT_TRUE(GetReportHelpFile().IsEmpty());
-  EXPECT_FALSE(XiRwReportQueryOpenImp::PeekSharedRow());
+  EXPECT_FALSE(XiRwReportQueryOpenImp::PeekPrototype());
   EXPECT_FALSE(ReportSchemaSlot());
-  EXPECT_EQ(static_cast<XiRwReportQueryOpenImp&>(*line).GetSharedRow().Get(), row.Get());
+  ASSERT_TRUE(line->GetPropertyRow());
+  EXPECT_EQ(line->GetPropertyRow()->GetColumnCount(), 17);
+  EXPECT_NE(line->GetPropertyRow().Get(), row.Get());
   ReleaseReportWriterStatics();
   EXPECT_TRUE(GetReportHelpFile().IsEmpty());
 
   // A line made later builds the row again.
   report->LineGroup().InsertQueryOpenAfter(line, *report->LineGroup().LineSlotAt(0));
-  EXPECT_TRUE(XiRwReportQueryOpenImp::PeekSharedRow());
-  EXPECT_NE(XiRwReportQueryOpenImp::PeekSharedRow().Get(), row.Get());
+  EXPECT_TRUE(XiRwReportQueryOpenImp::PeekPrototype());
+  EXPECT_NE(XiRwReportQueryOpenImp::PeekPrototype().Get(), row.Get());
   SetReportHelpFile(XiString("ReportWriter.hlp"));
 }
 

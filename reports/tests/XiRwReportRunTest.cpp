@@ -721,8 +721,8 @@ TEST_F(ReportRunTest, ACloseWithoutAnOpenBlockRefusesToPrepare) {
 }
 
 TEST_F(ReportRunTest, OpeningLinesNameTheBlocksTheirCloseLinesEnd) {
-  XiRwReportLine line = Group().LineAt(0);
-  Group().InsertQueryOpenAfter(line, line);
+  XiRwReportLine line(new ProbeLine(&Group(), XiRwReportLineImp::kQueryOpen, "Orders"));
+  Group().InsertAt(line, 1);
   Group().InsertSectionOpenAfter(line, line);
   Group().InsertQueryCloseAfter(line, line);
   Group().InsertQueryCloseAfter(line, line);
@@ -746,7 +746,7 @@ TEST_F(ReportRunTest, ClonesOfDetailLinesOwnTheirColumns) {
   EXPECT_NE(copied.GetColumnAt(0).Get(), detail.GetColumnAt(0).Get());
   copied.GetColumnAt(0)->SetWidth(40);
   EXPECT_EQ(detail.GetColumnAt(0)->GetWidth(), 100);
-  EXPECT_EQ(copied.GetColumnAt(0)->GetText(), XiString("text"));
+  EXPECT_EQ(copied.GetColumnAt(0)->GetTextString(), XiString("text"));
 }
 
 TEST_F(ReportRunTest, TheNullConsumerLeavesTheReportReset) {

@@ -7,6 +7,7 @@
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbMessages.h"
 #include "database/model/tests/DbStoreSupport.h"
+#include "database/views/XiDbView.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,29 @@ TEST_F(XiDbMemoryTableTest, RecordsComeBackInKeyOrder) {
   const XiDbRange range = table->MakeRange(*arguments);
   EXPECT_EQ(range->Count(true), 2);
   EXPECT_TRUE(range->GetSortOrder());
+}
+
+//! The ids a view walks from its first record on.
+std::string Walk(XiDbViewImp& view) {
+  std::string ids;
+  XiDbRowGroup record;
+  for (bool found = view.First(record); found; found = view.Next(record, record))
+    ids += (ids.empty() ? "" : " ") + std::to_string(record->GetMainRow()->ColumnAt(0)->GetValue().AsLong());
+  return ids;
+}
+
+TEST_F(XiDbMemoryTableTest, AViewMadeBeforeTheInsertsWalksEveryRecord) {
+  XiDbView walkedEmpty(new XiDbViewImp(*table));
+  EXPECT_EQ(Walk(*walkedEmpty), "");
+  XiDbView neverWalked(new XiDbViewImp(*table));
+  EXPECT_TRUE(Insert(3, 30));
+  XiDbView walkedOne(new XiDbViewImp(*table));
+  EXPECT_EQ(Walk(*walkedOne), "3");
+  EXPECT_TRUE(Insert(1, 10));
+  EXPECT_TRUE(Insert(2, 20));
+  EXPECT_EQ(Walk(*walkedEmpty), "1 2 3");
+  EXPECT_EQ(Walk(*neverWalked), "1 2 3");
+  EXPECT_EQ(Walk(*walkedOne), "1 2 3");
 }
 
 TEST_F(XiDbMemoryTableTest, ADuplicateKeyIsRefusedAndNothingChanges) {

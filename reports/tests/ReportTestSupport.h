@@ -1,0 +1,83 @@
+// What the report tests share: an installed report environment over
+// databases of the test's own, and memory tables with rows.
+#pragma once
+
+#include "database/memory/XiDbMemoryTable.h"
+#include "framework/app/XiApplication.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/model/XiDbKey.h"
+#include "database/model/tests/DbTestSupport.h"
+#include "reports/engine/XiRwReportEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rwtest {
+
+//! Error boxes recorded instead of shown.
+class BoxRecorder : public XiApplication {
+public:
+  std::vector<std::string> errors;
+  void ShowError(const char* format, ...) override {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    errors.emplace_back(text);
+  }
+};
+
+//! Installs itself for its lifetime: the first database is the default one.
+class DatabaseEnvironment : public XiRwReportEnvironment {
+public:
+  DatabaseEnvironment() : previous_(SetReportEnvironment(this)) {}
+  ~DatabaseEnvironment() override { SetReportEnvironment(previous_); }
+  DatabaseEnvironment(const DatabaseEnvironment&) = delete;
+  DatabaseEnvironment& operator=(const DatabaseEnvironment&) = delete;
+
+  XiResVariableContext GetContext(bool) override { return context; }
+  int32_t GetDatabaseCount(bool) override { return static_cast<int32_t>(databases.size()); }
+  XiDbDatabase GetDatabase(bool, int32_t index) override { return databases[static_cast<size_t>(index)]; }
+  XiDbDatabase GetDefaultDatabase(bool) override { return databases.empty() ? XiDbDatabase() : databases[0]; }
+  XiString GetSearchPath(bool) override { return XiString(); }
+
+  XiResVariableContext context{new XiResVariableContextImp()};
+  std::vector<XiDbDatabase> databases;
+
+private:
+  XiRwReportEnvironment* previous_;
+};
+
+//! A memory table of long fields with a primary key "Primary" on the first
+//! field and an index of it, in the database's table list, holding the rows.
+inline XiHandle<XiDbMemoryTableImp> MakeTable(XiDbDatabaseImp& database, const char* name,
+                                              std::initializer_list<const char*> fields,
+                                              std::initializer_list<std::vector<int32_t>> rows) {
+  XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(name, &database));
+  for (const char* field : fields)
+    EXPECT_TRUE(table->AddField(dbtest::Field(field), true));
+  const XiDbKey key = dbtest::PrimaryKey(*table, {*fields.begin()});
+  EXPECT_TRUE(table->AddKey(key));
+  if (table->GetIndexCount() == 0) {
+    EXPECT_TRUE(table->AddIndex(XiDbIndexImp::MakeFromKey(*key)));
+  }
+  EXPECT_TRUE(database.AddTable(XiDbTable(table.Get())));
+  for (const std::vector<int32_t>& values : rows) {
+    XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    for (size_t at = 0; at < values.size(); ++at)
+      row->ColumnAt(static_cast<int32_t>(at))->GetValue()->CopyFrom(*XiValue::InitFromLong(values[at]));
+    EXPECT_TRUE(database.BeginTransaction(false));
+    EXPECT_TRUE(table->InsertRow(*row, true));
+    EXPECT_TRUE(database.CommitTransaction(true));
+  }
+  return table;
+}
+
+} // namespace rwtest
