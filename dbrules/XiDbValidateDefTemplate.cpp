@@ -319,9 +319,10 @@ bool XiDbValidateTemplateImp::InsertKey(bool checkOnly, int32_t key, int32_t& ca
   if (key >= xidbkey::kFirstKey || !xidbchar::IsPrintable(key) || checkOnly)
     return false;
   changed = true;
-  while (Classify(key, caret, true) == kLiteral)
-    ++caret;
-  const Class found = Classify(key, caret, true);
+  // Classified once per position: the relative-entry keys change the state.
+  Class found = Classify(key, caret, true);
+  while (found == kLiteral)
+    found = Classify(key, ++caret, true);
   if (found == kPastEnd && beep_ != 0)
     ValidateBeep();
   if (found == kRefused || found == kPastEnd)

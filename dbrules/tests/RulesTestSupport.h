@@ -5,6 +5,9 @@
 
 #include "database/model/XiDbValidate.h"
 #include "database/model/tests/DbTestSupport.h"
+#include "core/XiClock.h"
+#include "core/XiDateTime.h"
+#include "dbrules/XiDbValidateBeep.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "script/expr/XiExprValue.h"
 
@@ -61,8 +64,10 @@ inline XiDbValidateDef ReadDefinitions(Definitions& defs, const std::vector<XiRe
 //! A validator over a string control with a selection.
 class Typist {
 public:
-  explicit Typist(XiDbValidateDefImp& definition)
-      : control_(new XiDbStringControlSelectionImp()) {
+  explicit Typist(XiDbValidateDefImp& definition,
+                  XiHandle<XiDbStringControlSelectionImp> control = XiHandle<XiDbStringControlSelectionImp>(
+                      new XiDbStringControlSelectionImp()))
+      : control_(control) {
     definition.CreateValidator(validator_, XiDbTextControl(control_.Get()));
   }
 
@@ -116,5 +121,46 @@ private:
   XiDbValidate validator_;
   int32_t lastKey_ = 0;
 };
+
+//! A selection control that moves on once its input is complete.
+class AutoSkipControl : public XiDbStringControlSelectionImp {
+public:
+  bool IsAutoSkip() override { return true; }
+};
+
+//! Pins the local clock and counts beeps while it lives.
+class PinnedClock {
+public:
+  PinnedClock(int32_t year, int32_t month, int32_t day) {
+    pinned = XiLocalTime{year, month, day, 10, 0, 0};
+    XiClock::SetLocalFunction([](int64_t, XiLocalTime& local) {
+      local = pinned;
+      return true;
+    });
+    beeps = 0;
+    SetValidateBeep([] { ++beeps; });
+  }
+  ~PinnedClock() {
+    XiClock::SetLocalFunction(nullptr);
+    SetValidateBeep(nullptr);
+  }
+  PinnedClock(const PinnedClock&) = delete;
+  PinnedClock& operator=(const PinnedClock&) = delete;
+
+  static inline XiLocalTime pinned;
+  static inline int32_t beeps = 0;
+};
+
+inline XiValue DateValue(int32_t year, int32_t month, int32_t day) {
+  XiValue value = XiValue::InitOfType(XiValueTypeImp::InitOfCode(XiTypeCode::Date));
+  value.CopyFrom(XiValue::InitFromDateTime(XiDateTime::InitFromParts(year, month, day, -1, -1, -1, -1)));
+  return value;
+}
+
+inline std::string DateText(const XiValue& value) {
+  XiString text;
+  value.AsDateTime()->Format(text, "YYYY-MM-DD", false);
+  return text.GetText();
+}
 
 } // namespace rulestest
