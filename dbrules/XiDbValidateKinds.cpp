@@ -2,6 +2,7 @@
 
 #include "dbrules/XiDbValidateDefChar.h"
 #include "dbrules/XiDbValidateDefCharConvert.h"
+#include "dbrules/XiDbValidateDefPicture.h"
 #include "dbrules/XiDbValidateDefRange.h"
 #include "dbrules/XiDbValidateDefString.h"
 #include "dbrules/XiDbValidateDefTemplate.h"
@@ -10,6 +11,7 @@ void RegisterValidateKinds() {
   RegisterValidateMaker(XiDbValidateDefCharImp::kPropertyId, &XiDbValidateDefCharImp::Make);
   RegisterValidateMaker(XiDbValidateDefRangeImp::kPropertyId, &XiDbValidateDefRangeImp::Make);
   RegisterValidateMaker(XiDbValidateDefTemplateImp::kPropertyId, &XiDbValidateDefTemplateImp::Make);
+  RegisterValidateMaker(XiDbValidateDefPictureImp::kPropertyId, &XiDbValidateDefPictureImp::Make);
   RegisterValidateMaker(XiDbValidateDefStringImp::kPropertyId, &XiDbValidateDefStringImp::Make);
   RegisterValidateMaker(XiDbValidateDefCharConvertImp::kPropertyId, &XiDbValidateDefCharConvertImp::Make);
 }
