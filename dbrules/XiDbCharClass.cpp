@@ -1,6 +1,7 @@
 #include "dbrules/XiDbCharClass.h"
 
 #include <array>
+#include <cstddef>
 
 namespace xidbchar {
 
@@ -26,26 +27,26 @@ constexpr std::array<uint8_t, 256> MakeTable() {
   for (int32_t code = 0x20; code < 0x100; ++code) {
     const bool undefined = code == 0x7F || code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
     if (!undefined)
-      table[static_cast<size_t>(code)] = kPrintable;
+      table[static_cast<std::size_t>(code)] = kPrintable;
   }
   for (int32_t code = '0'; code <= '9'; ++code)
-    table[static_cast<size_t>(code)] |= kDigit;
+    table[static_cast<std::size_t>(code)] |= kDigit;
   for (int32_t code = 0; code < 0x100; ++code) {
     if (const int32_t upper = UpperOf(code); upper != 0) {
-      table[static_cast<size_t>(code)] |= kLetter | kLower;
-      table[static_cast<size_t>(upper)] |= kLetter | kUpper;
+      table[static_cast<std::size_t>(code)] |= kLetter | kLower;
+      table[static_cast<std::size_t>(upper)] |= kLetter | kUpper;
     }
   }
   // Letters without a partner: f hook, the ordinal indicators, micro, sharp s.
   for (const int32_t code : {0x83, 0xAA, 0xB5, 0xBA, 0xDF})
-    table[static_cast<size_t>(code)] |= kLetter | kLower;
+    table[static_cast<std::size_t>(code)] |= kLetter | kLower;
   return table;
 }
 
 constexpr std::array<uint8_t, 256> kTable = MakeTable();
 
 bool Has(int32_t code, uint8_t bits) {
-  return code >= 0 && code < 256 && (kTable[static_cast<size_t>(code)] & bits) != 0;
+  return code >= 0 && code < 256 && (kTable[static_cast<std::size_t>(code)] & bits) != 0;
 }
 
 } // namespace

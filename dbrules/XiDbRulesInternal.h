@@ -1,8 +1,13 @@
 // Helpers shared by the validation kinds of this layer.
 #pragma once
 
+#include "core/XiExpr.h"
 #include "core/XiString.h"
+#include "core/XiValue.h"
 #include "core/XiValueType.h"
+#include "database/model/XiDbValidate.h"
+#include "resources/nodes/XiResErrorReference.h"
+#include "script/actions/XiResActionArgument.h"
 
 #include <cstdint>
 #include <string>
@@ -17,5 +22,62 @@ inline bool IsTextType(const XiValueType& type) {
 //! The text's characters as byte values 0 to 255.
 inline std::string Bytes(const XiString& text) { return std::string(text.GetText()); }
 inline int32_t CodeOf(char character) { return static_cast<unsigned char>(character); }
+
+//! The characters of the text that the definition's filter lets through, as it left them.
+inline XiString Filtered(XiDbValidateDefImp& definition, XiDbValidateImp& validator, const XiString& text) {
+  std::string kept;
+  for (const char character : Bytes(text)) {
+    int32_t key = CodeOf(character);
+    if (definition.FilterKey(validator, false, key))
+      kept += static_cast<char>(key);
+  }
+  return XiString(kept.c_str());
+}
+
+//! The first character of the control's text that the filter refuses, or -1.
+inline int32_t FirstRefused(XiDbValidateDefImp& definition, XiDbValidateImp& validator) {
+  XiString text;
+  validator.Control().GetText(text);
+  for (const char character : Bytes(text)) {
+    int32_t key = CodeOf(character);
+    if (!definition.FilterKey(validator, false, key))
+      return CodeOf(character);
+  }
+  return -1;
+}
+
+//! Binds a mask's expression in the context, reporting into the sink without
+//! a source reference; true, with the value's text, when it binds.
+inline bool BoundText(XiResActionArgument& argument, const XiError& sink, XiExprContextImp& context, XiString& text) {
+  if (!argument.GetSourceExpression())
+    return false;
+  argument.SetErrorSink(sink);
+  argument.SetSourceReference(XiResErrorReference());
+  if (!argument.Bind(context) || !argument.GetExpression())
+    return false;
+  text = argument.Evaluate(context, false).AsString();
+  return true;
+}
+
+//! The expression's value in the context as a condition; false without one.
+inline bool HoldsIn(XiResActionArgument& argument, XiExprContextImp& context) {
+  return argument.GetExpression() && argument.Evaluate(context, false).AsBool();
+}
+
+//! Types the text on a string control with a selection of its own, from the
+//! validator's current input on, and reads the value; the validator's control
+//! is put back. Nothing for an empty value handle.
+inline void ConvertOnOwnString(XiDbValidateImp& validator, const XiString& text, XiValue& value) {
+  if (!value)
+    return;
+  const XiDbTextControl aside = validator.GetControl();
+  validator.SetControl(XiDbTextControl(new XiDbStringControlSelectionImp()));
+  for (const char character : Bytes(text)) {
+    int32_t key = CodeOf(character);
+    (void)validator.FilterKey(false, key);
+  }
+  validator.ReadValue(value);
+  validator.SetControl(aside);
+}
 
 } // namespace xidbrules

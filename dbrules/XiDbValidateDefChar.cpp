@@ -68,13 +68,7 @@ bool XiDbValidateDefCharImp::ValidateValue(XiValue& value) {
 }
 
 void XiDbValidateDefCharImp::ShowValue(XiDbValidateImp& validator, const XiValue& value) {
-  std::string shown;
-  for (const char character : Bytes(value ? value->ToString() : XiString())) {
-    int32_t key = CodeOf(character);
-    if (FilterKey(validator, false, key))
-      shown += static_cast<char>(key);
-  }
-  validator.Control().SetText(XiString(shown.c_str()));
+  validator.Control().SetText(xidbrules::Filtered(*this, validator, value ? value->ToString() : XiString()));
 }
 
 bool XiDbValidateDefCharImp::FilterKey(XiDbValidateImp& validator, bool checkOnly, int32_t& key) {
@@ -82,14 +76,9 @@ bool XiDbValidateDefCharImp::FilterKey(XiDbValidateImp& validator, bool checkOnl
 }
 
 bool XiDbValidateDefCharImp::ValidateText(XiDbValidateImp& validator) {
-  XiString text;
-  validator.Control().GetText(text);
-  for (const char character : Bytes(text)) {
-    int32_t key = CodeOf(character);
-    if (!FilterKey(validator, false, key)) {
-      ReportRefusal(kMsgBadCharacter, CodeOf(character));
-      return false;
-    }
-  }
-  return true;
+  const int32_t refused = xidbrules::FirstRefused(*this, validator);
+  if (refused < 0)
+    return true;
+  ReportRefusal(kMsgBadCharacter, refused);
+  return false;
 }

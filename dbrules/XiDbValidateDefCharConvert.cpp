@@ -50,13 +50,7 @@ bool XiDbValidateDefCharConvertImp::ValidateValue(XiValue& value) {
 }
 
 void XiDbValidateDefCharConvertImp::ShowValue(XiDbValidateImp& validator, const XiValue& value) {
-  std::string shown;
-  for (const char character : Bytes(value ? value->ToString() : XiString())) {
-    int32_t key = CodeOf(character);
-    if (FilterKey(validator, false, key))
-      shown += static_cast<char>(key);
-  }
-  validator.Control().SetText(XiString(shown.c_str()));
+  validator.Control().SetText(xidbrules::Filtered(*this, validator, value ? value->ToString() : XiString()));
 }
 
 bool XiDbValidateDefCharConvertImp::FilterKey(XiDbValidateImp& validator, bool checkOnly, int32_t& key) {
@@ -65,14 +59,9 @@ bool XiDbValidateDefCharConvertImp::FilterKey(XiDbValidateImp& validator, bool c
 }
 
 bool XiDbValidateDefCharConvertImp::ValidateText(XiDbValidateImp& validator) {
-  XiString text;
-  validator.Control().GetText(text);
-  for (const char character : Bytes(text)) {
-    int32_t key = CodeOf(character);
-    if (!FilterKey(validator, false, key)) {
-      ReportRefusal(kMsgBadCharacter, CodeOf(character));
-      return false;
-    }
-  }
-  return true;
+  const int32_t refused = xidbrules::FirstRefused(*this, validator);
+  if (refused < 0)
+    return true;
+  ReportRefusal(kMsgBadCharacter, refused);
+  return false;
 }

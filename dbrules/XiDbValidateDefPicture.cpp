@@ -217,19 +217,13 @@ XiString& XiDbValidateDefPictureImp::FormatValue(XiString& text, const XiValue& 
 }
 
 void XiDbValidateDefPictureImp::Bind(XiExprContextImp& context) {
-  if (!argument_.GetSourceExpression())
-    return;
-  argument_.SetErrorSink(GetErrorRef());
-  argument_.SetSourceReference(XiResErrorReference());
-  if (!argument_.Bind(context) || !argument_.GetExpression())
-    return;
-  SetText(argument_.Evaluate(context, false).AsString());
+  XiString text;
+  if (xidbrules::BoundText(argument_, GetErrorRef(), context, text))
+    SetText(text);
 }
 
 bool XiDbValidateDefPictureImp::TestExpression(XiExprContextImp& context) {
-  if (!argument_.GetExpression())
-    return false;
-  return argument_.Evaluate(context, false).AsBool();
+  return xidbrules::HoldsIn(argument_, context);
 }
 
 void XiDbValidateDefPictureImp::ReadValue(XiDbValidateImp& validator, XiValue& value) {
@@ -490,14 +484,5 @@ void XiDbValidatePictureImp::Show(const XiValue& value) {
 }
 
 void XiDbValidatePictureImp::ConvertText(const XiString& text, XiValue& value) {
-  if (!value)
-    return;
-  const XiDbTextControl aside = GetControl();
-  SetControl(XiDbTextControl(new XiDbStringControlSelectionImp()));
-  for (const char character : std::string(text.GetText())) {
-    int32_t key = CodeOf(character);
-    (void)FilterKey(false, key);
-  }
-  ReadValue(value);
-  SetControl(aside);
+  xidbrules::ConvertOnOwnString(*this, text, value);
 }

@@ -143,19 +143,13 @@ XiString& XiDbValidateDefTemplateImp::FormatValue(XiString& text, const XiValue&
 }
 
 void XiDbValidateDefTemplateImp::Bind(XiExprContextImp& context) {
-  if (!argument_.GetSourceExpression())
-    return;
-  argument_.SetErrorSink(GetErrorRef());
-  argument_.SetSourceReference(XiResErrorReference());
-  if (!argument_.Bind(context) || !argument_.GetExpression())
-    return;
-  text_ = argument_.Evaluate(context, false).AsString();
+  XiString text;
+  if (xidbrules::BoundText(argument_, GetErrorRef(), context, text))
+    text_ = text;
 }
 
 bool XiDbValidateDefTemplateImp::TestExpression(XiExprContextImp& context) {
-  if (!argument_.GetExpression())
-    return false;
-  return argument_.Evaluate(context, false).AsBool();
+  return xidbrules::HoldsIn(argument_, context);
 }
 
 void XiDbValidateDefTemplateImp::ReadValue(XiDbValidateImp& validator, XiValue& value) {
@@ -203,16 +197,7 @@ bool XiDbValidateTemplateImp::ApplyFormat(const XiDbValidateFormat& format) {
 }
 
 void XiDbValidateTemplateImp::ConvertText(const XiString& text, XiValue& value) {
-  if (!value)
-    return;
-  const XiDbTextControl aside = GetControl();
-  SetControl(XiDbTextControl(new XiDbStringControlSelectionImp()));
-  for (const char character : std::string(text.GetText())) {
-    int32_t key = CodeOf(character);
-    (void)FilterKey(false, key);
-  }
-  ReadValue(value);
-  SetControl(aside);
+  xidbrules::ConvertOnOwnString(*this, text, value);
 }
 
 XiDbValidateTemplateImp::Class XiDbValidateTemplateImp::Classify(int32_t key, int32_t position, bool typing) {
