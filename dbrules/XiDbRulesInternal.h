@@ -1,13 +1,10 @@
 // Helpers shared by the validation kinds of this layer.
 #pragma once
 
-#include "core/XiExpr.h"
 #include "core/XiString.h"
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
 #include "database/model/XiDbValidate.h"
-#include "resources/nodes/XiResErrorReference.h"
-#include "script/actions/XiResActionArgument.h"
 
 #include <cstdint>
 #include <string>
@@ -46,22 +43,16 @@ inline int32_t FirstRefused(XiDbValidateDefImp& definition, XiDbValidateImp& val
   return -1;
 }
 
-//! Binds a mask's expression in the context, reporting into the sink without
-//! a source reference; true, with the value's text, when it binds.
-inline bool BoundText(XiResActionArgument& argument, const XiError& sink, XiExprContextImp& context, XiString& text) {
-  if (!argument.GetSourceExpression())
-    return false;
-  argument.SetErrorSink(sink);
-  argument.SetSourceReference(XiResErrorReference());
-  if (!argument.Bind(context) || !argument.GetExpression())
-    return false;
-  text = argument.Evaluate(context, false).AsString();
-  return true;
-}
-
-//! The expression's value in the context as a condition; false without one.
-inline bool HoldsIn(XiResActionArgument& argument, XiExprContextImp& context) {
-  return argument.GetExpression() && argument.Evaluate(context, false).AsBool();
+//! The caret a movement key gives over a selection ending at end, in a text
+//! of the length; false for every other key.
+inline bool MovesCaret(int32_t key, int32_t end, int32_t length, int32_t& caret) {
+  switch (key) {
+  case xidbkey::kRight: caret = end + 1 < length ? end + 1 : length; return true;
+  case xidbkey::kLeft: caret = end - 1 > 0 ? end - 1 : 0; return true;
+  case xidbkey::kLineStart: caret = 0; return true;
+  case xidbkey::kLineEnd: caret = length; return true;
+  default: return false;
+  }
 }
 
 //! Types the text on a string control with a selection of its own, from the

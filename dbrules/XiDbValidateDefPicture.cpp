@@ -197,13 +197,13 @@ std::string LayNumber(const std::string& picture, const std::string& text, bool&
 
 void XiDbValidateDefPictureImp::Make(XiDbValidateDef& definition, XiResNodeReader& reader, const XiValueType& type) {
   XiHandle<XiDbValidateDefPictureImp> made(new XiDbValidateDefPictureImp());
-  made->argument_.ReadFrom(reader);
+  made->ReadExpression(reader);
   definition = XiDbValidateDef(made.Get());
 }
 
 void XiDbValidateDefPictureImp::SetText(const XiString& text) {
-  text_ = text;
-  decimal_ = PictureDecimalPosition(text_.GetText());
+  XiDbValidateDefMaskImp::SetText(text);
+  decimal_ = PictureDecimalPosition(text.GetText());
 }
 
 void XiDbValidateDefPictureImp::CreateValidator(XiDbValidate& validator, const XiDbTextControl& control) {
@@ -212,18 +212,8 @@ void XiDbValidateDefPictureImp::CreateValidator(XiDbValidate& validator, const X
 
 XiString& XiDbValidateDefPictureImp::FormatValue(XiString& text, const XiValue& value) {
   bool full = false;
-  text = XiString(LayNumber(text_.GetText(), value ? value->ToString().GetText() : "", full).c_str());
+  text = XiString(LayNumber(GetText().GetText(), value ? value->ToString().GetText() : "", full).c_str());
   return text;
-}
-
-void XiDbValidateDefPictureImp::Bind(XiExprContextImp& context) {
-  XiString text;
-  if (xidbrules::BoundText(argument_, GetErrorRef(), context, text))
-    SetText(text);
-}
-
-bool XiDbValidateDefPictureImp::TestExpression(XiExprContextImp& context) {
-  return xidbrules::HoldsIn(argument_, context);
 }
 
 void XiDbValidateDefPictureImp::ReadValue(XiDbValidateImp& validator, XiValue& value) {
@@ -232,7 +222,7 @@ void XiDbValidateDefPictureImp::ReadValue(XiDbValidateImp& validator, XiValue& v
 }
 
 void XiDbValidateDefPictureImp::ShowValue(XiDbValidateImp& validator, const XiValue& value) {
-  SetText(text_);
+  SetText(GetText());
   if (XiDbValidatePictureImp* typing = PictureValidator(validator))
     typing->Show(value);
 }
@@ -432,32 +422,30 @@ bool XiDbValidatePictureImp::Filter(bool checkOnly, int32_t& key) {
       return true;
   } else {
     changed = true;
-    switch (key) {
-    case xidbkey::kRight: caret = std::min(end + 1, length); break;
-    case xidbkey::kLeft: caret = std::max(end - 1, 0); break;
-    case xidbkey::kLineStart: caret = 0; break;
-    case xidbkey::kLineEnd: caret = length; break;
-    case xidbkey::kBackspace:
-    case xidbkey::kDelete:
-    case xidbkey::kDeleteKey:
-      if (!checkOnly)
-        caret = DeleteRange(start, end);
-      break;
-    default:
-      if (checkOnly || key >= xidbkey::kFirstKey || !xidbchar::IsPrintable(key))
+    if (!xidbrules::MovesCaret(key, end, length, caret)) {
+      switch (key) {
+      case xidbkey::kBackspace:
+      case xidbkey::kDelete:
+      case xidbkey::kDeleteKey:
+        if (!checkOnly)
+          caret = DeleteRange(start, end);
         break;
-      {
-        const std::string rememberedInput = input_;
-        caret = DeleteRange(start, end);
-        bool inserted = false;
-        if (!InsertNumeric(key, caret, inserted))
-          return true;
-        if (!inserted) {
-          input_ = rememberedInput;
-          caret = start;
+      default:
+        if (checkOnly || key >= xidbkey::kFirstKey || !xidbchar::IsPrintable(key))
+          break;
+        {
+          const std::string rememberedInput = input_;
+          caret = DeleteRange(start, end);
+          bool inserted = false;
+          if (!InsertNumeric(key, caret, inserted))
+            return true;
+          if (!inserted) {
+            input_ = rememberedInput;
+            caret = start;
+          }
         }
+        break;
       }
-      break;
     }
   }
   start = end = caret;

@@ -16,8 +16,7 @@
 #pragma once
 
 #include "database/model/XiDbValidate.h"
-#include "database/model/XiDbValidateDef.h"
-#include "script/actions/XiResActionArgument.h"
+#include "dbrules/XiDbValidateDefMask.h"
 
 #include <cstdint>
 #include <string>
@@ -29,8 +28,8 @@ std::string LayNumber(const std::string& picture, const std::string& text, bool&
 //! The index of the picture's first ".", or its length without one.
 int32_t PictureDecimalPosition(const std::string& picture);
 
-class XiDbValidateDefPictureImp : public XiDbValidateDefImp {
-  XI_CHAINED_IDENTITY(XiDbValidateDefPictureImp, XiDbValidateDefImp)
+class XiDbValidateDefPictureImp : public XiDbValidateDefMaskImp {
+  XI_CHAINED_IDENTITY(XiDbValidateDefPictureImp, XiDbValidateDefMaskImp)
 public:
   static constexpr int32_t kPropertyId = 2068;
 
@@ -40,20 +39,14 @@ public:
 
   static void Make(XiDbValidateDef& definition, XiResNodeReader& reader, const XiValueType& type);
 
-  void SetText(const XiString& text);
-  const XiString& GetText() const { return text_; }
+  //! The picture text, and the decimal position with it.
+  void SetText(const XiString& text) override;
   int32_t GetDecimalPosition() const { return decimal_; }
-  void SetExpression(const XiExpr& expression) { argument_.SetExpression(expression); }
 
-  int32_t GetDisplayLength() const override { return text_.GetLength(); }
-  bool IsMask() const override { return true; }
   bool IsPicture() const override { return true; }
   void Describe(XiString& text) const override { text = "Picture"; }
   void CreateValidator(XiDbValidate& validator, const XiDbTextControl& control) override;
   XiString& FormatValue(XiString& text, const XiValue& value) override;
-  //! The picture text becomes the text of the expression's value in the context.
-  void Bind(XiExprContextImp& context) override;
-  bool TestExpression(XiExprContextImp& context) override;
   void ReadValue(XiDbValidateImp& validator, XiValue& value) override;
   void ShowValue(XiDbValidateImp& validator, const XiValue& value) override;
   //! A caret at the start moves to the decimal position.
@@ -61,8 +54,6 @@ public:
   bool FilterKey(XiDbValidateImp& validator, bool checkOnly, int32_t& key) override;
 
 private:
-  XiResActionArgument argument_;
-  XiString text_;
   int32_t decimal_ = 0;
 };
 

@@ -114,7 +114,7 @@ std::string LayIntoTemplate(const std::string& templateText, const std::string& 
 
 void XiDbValidateDefTemplateImp::Make(XiDbValidateDef& definition, XiResNodeReader& reader, const XiValueType& type) {
   XiHandle<XiDbValidateDefTemplateImp> made(new XiDbValidateDefTemplateImp());
-  made->argument_.ReadFrom(reader);
+  made->ReadExpression(reader);
   definition = XiDbValidateDef(made.Get());
 }
 
@@ -127,12 +127,12 @@ XiString& XiDbValidateDefTemplateImp::FormatValue(XiString& text, const XiValue&
     text = XiString();
     return text;
   }
-  const std::string templateText = text_.GetText();
+  const std::string templateText = GetText().GetText();
   const XiTypeCode code = value->GetTypeCode();
   if (IsDateCode(code)) {
     text = XiString();
     if (!value->IsNull())
-      value.AsDateTime()->Format(text, text_, false);
+      value.AsDateTime()->Format(text, GetText(), false);
     return text;
   }
   std::string own = value->ToString().GetText();
@@ -140,16 +140,6 @@ XiString& XiDbValidateDefTemplateImp::FormatValue(XiString& text, const XiValue&
     own = PaddedNumber(templateText, own);
   text = XiString(LayIntoTemplate(templateText, own).c_str());
   return text;
-}
-
-void XiDbValidateDefTemplateImp::Bind(XiExprContextImp& context) {
-  XiString text;
-  if (xidbrules::BoundText(argument_, GetErrorRef(), context, text))
-    text_ = text;
-}
-
-bool XiDbValidateDefTemplateImp::TestExpression(XiExprContextImp& context) {
-  return xidbrules::HoldsIn(argument_, context);
 }
 
 void XiDbValidateDefTemplateImp::ReadValue(XiDbValidateImp& validator, XiValue& value) {
@@ -377,28 +367,26 @@ bool XiDbValidateTemplateImp::Filter(bool checkOnly, int32_t& key) {
       return true;
   } else {
     changed = true;
-    switch (key) {
-    case xidbkey::kRight: caret = std::min(end + 1, length); break;
-    case xidbkey::kLeft: caret = std::max(end - 1, 0); break;
-    case xidbkey::kLineStart: caret = 0; break;
-    case xidbkey::kLineEnd: caret = length; break;
-    case xidbkey::kBackspace:
-    case xidbkey::kDelete:
-    case xidbkey::kDeleteKey:
-      if (!checkOnly)
-        ClearRange(start, end);
-      break;
-    default:
-      if (checkOnly)
-        break;
-      if (key < xidbkey::kFirstKey && xidbchar::IsPrintable(key)) {
-        const Class found = Classify(key, start, true);
-        if (found == kFree || found == kDateTime)
+    if (!xidbrules::MovesCaret(key, end, length, caret)) {
+      switch (key) {
+      case xidbkey::kBackspace:
+      case xidbkey::kDelete:
+      case xidbkey::kDeleteKey:
+        if (!checkOnly)
           ClearRange(start, end);
+        break;
+      default:
+        if (checkOnly)
+          break;
+        if (key < xidbkey::kFirstKey && xidbchar::IsPrintable(key)) {
+          const Class found = Classify(key, start, true);
+          if (found == kFree || found == kDateTime)
+            ClearRange(start, end);
+        }
+        if (!InsertKey(false, key, caret, changed))
+          return true;
+        break;
       }
-      if (!InsertKey(false, key, caret, changed))
-        return true;
-      break;
     }
   }
   start = end = caret;

@@ -13,14 +13,13 @@
 #pragma once
 
 #include "database/model/XiDbValidate.h"
-#include "database/model/XiDbValidateDef.h"
-#include "script/actions/XiResActionArgument.h"
+#include "dbrules/XiDbValidateDefMask.h"
 
 #include <cstdint>
 #include <string>
 
-class XiDbValidateDefTemplateImp : public XiDbValidateDefImp {
-  XI_CHAINED_IDENTITY(XiDbValidateDefTemplateImp, XiDbValidateDefImp)
+class XiDbValidateDefTemplateImp : public XiDbValidateDefMaskImp {
+  XI_CHAINED_IDENTITY(XiDbValidateDefTemplateImp, XiDbValidateDefMaskImp)
 public:
   static constexpr int32_t kPropertyId = 2067;
 
@@ -30,18 +29,9 @@ public:
 
   static void Make(XiDbValidateDef& definition, XiResNodeReader& reader, const XiValueType& type);
 
-  void SetText(const XiString& text) { text_ = text; }
-  const XiString& GetText() const { return text_; }
-  void SetExpression(const XiExpr& expression) { argument_.SetExpression(expression); }
-
-  int32_t GetDisplayLength() const override { return text_.GetLength(); }
-  bool IsMask() const override { return true; }
   void Describe(XiString& text) const override { text = "Template"; }
   void CreateValidator(XiDbValidate& validator, const XiDbTextControl& control) override;
   XiString& FormatValue(XiString& text, const XiValue& value) override;
-  //! The template text becomes the text of the expression's value in the context.
-  void Bind(XiExprContextImp& context) override;
-  bool TestExpression(XiExprContextImp& context) override;
   void ReadValue(XiDbValidateImp& validator, XiValue& value) override;
   void ShowValue(XiDbValidateImp& validator, const XiValue& value) override;
   //! The control keeps its selection.
@@ -50,10 +40,6 @@ public:
   bool ValidateText(XiDbValidateImp& validator) override;
   //! Code 204, message 2054 with the character's code (0 for an unfilled placeholder).
   void ReportBadCharacter(int32_t code) { ReportRefusal(kMsgBadCharacter, code); }
-
-private:
-  XiString text_;
-  XiResActionArgument argument_;
 };
 
 class XiDbValidateTemplateImp : public XiDbValidateImp, public XiPooled<XiDbValidateTemplateImp, 25> {
