@@ -19,6 +19,7 @@
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "dbrules/XiDbValidateDefChar.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
@@ -74,8 +75,8 @@ void RegisterClientClasses() {
   XiResPrintClearMakers();
   XiResPrintRegisterMakers();
   // The kinds of validation definitions that schemas, fields and columns read.
-  ClearValidateMakers();
-  RegisterValidateKinds();
+  if (!FindValidateMaker(XiDbValidateDefCharImp::kPropertyId))
+    RegisterValidateKinds();
   // The row processing scripts of browser tables: before a change and after it.
   if (!FindIntegrityMaker(XiBrComplexProcessingImp::kId))
     RegisterIntegrityMaker(XiBrComplexProcessingImp::kId, &XiBrComplexProcessingImp::Make);

@@ -19,6 +19,8 @@ std::vector<std::pair<int32_t, XiDbValidateMaker>>& ValidateMakers() {
   return makers;
 }
 
+} // namespace
+
 XiDbValidateMaker FindValidateMaker(int32_t propertyId) {
   for (const auto& [id, maker] : ValidateMakers()) {
     if (id == propertyId)
@@ -26,8 +28,6 @@ XiDbValidateMaker FindValidateMaker(int32_t propertyId) {
   }
   return nullptr;
 }
-
-} // namespace
 
 void XiDbValidateDefImp::CreateValidator(XiDbValidate& validator, const XiDbTextControl& control) {
   validator = XiDbValidate(new XiDbValidateImp(XiDbValidateDef(this), control));

@@ -131,6 +131,8 @@ using XiDbValidateMaker = void (*)(XiDbValidateDef& definition, XiResNodeReader&
 
 //! Appends a maker for the property id; the first of an id is used.
 void RegisterValidateMaker(int32_t propertyId, XiDbValidateMaker maker);
+//! The maker of the property id, or null.
+XiDbValidateMaker FindValidateMaker(int32_t propertyId);
 void ClearValidateMakers();
 
 //! Reads the reader's current child as a definition and adds it to the owner's
