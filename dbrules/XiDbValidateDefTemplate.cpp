@@ -453,7 +453,9 @@ void XiDbValidateTemplateImp::ReadRelative(XiValue& value) {
   }
   if (relativeToValue_ != 0 && !entry.empty())
     entry[0] = ' ';
-  const auto count = static_cast<int32_t>(std::strtol(entry.c_str(), nullptr, 10));
+  // Bounded, so that the moved field stays a number; the date normalises past its range.
+  constexpr long kMostUnits = 10000000;
+  const auto count = static_cast<int32_t>(std::clamp(std::strtol(entry.c_str(), nullptr, 10), -kMostUnits, kMostUnits));
   switch (unit) {
   case 1: base->SetDay(base->GetDay() + count); break;
   case 2: base->SetDay(base->GetDay() + 7 * count); break;

@@ -44,11 +44,15 @@ bool XiDbDomainImp::GetNumberPadding(XiString& text) const {
 }
 
 XiString& XiDbDomainImp::FormatValue(XiString& text, const XiValueImp& value) const {
-  if (!validation_)
+  // A date's own text asks its type again: inside the validation it is the plain text.
+  if (!validation_ || formatting_ != 0)
     return XiValueTypeImp::FormatValue(text, value);
+  formatting_ = 1;
   const XiResVariableContext scope(new XiResVariableContextImp());
   validation_->Bind(*scope);
-  return validation_->FormatValue(text, XiValue::InitCopy(value));
+  validation_->FormatValue(text, XiValue::InitCopy(value));
+  formatting_ = 0;
+  return text;
 }
 
 void XiDbDomainImp::ConvertToNumber(char fillCharacter) {

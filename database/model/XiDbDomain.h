@@ -139,7 +139,8 @@ private:
   uint8_t flagA_ = 0;
   uint8_t flagB_ = 0;
   XiTypedArray<XiDbDomainColor> colors_{10};
-  XiString textForm_; //!< empty: no text form
+  XiString textForm_;              //!< empty: no text form
+  mutable uint8_t formatting_ = 0; //!< FormatValue is running
 };
 
 using XiDbDomain = XiHandle<XiDbDomainImp>;

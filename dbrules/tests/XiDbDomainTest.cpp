@@ -94,6 +94,18 @@ TEST_F(XiDbDomainTest, APictureValidationSetsFlagAUnlessALaterPropertyClearsIt) 
   EXPECT_EQ(sink->EntryCount(), 0);
 }
 
+TEST_F(XiDbDomainTest, ADateOfADomainWhosePictureAsksForItsTextIsFormattedOnce) {
+  // A date's own text goes through its type, whose picture asks for the date's own text.
+  const XiDbDomain day = Read({defs.Keyword(2012, 2006), LiteralElement(defs, 2068, XiValue::InitFromText("99"))});
+  ASSERT_TRUE(day->GetValidation());
+  XiValue value = XiValue::InitOfType(XiValueType(day.Get()));
+  value.CopyFrom(DateValue(2026, 3, 9));
+  XiString text;
+  day->FormatValue(text, *value);
+  EXPECT_EQ(text.GetLength(), 2);
+  EXPECT_FALSE(value->ToString().IsEmpty());
+}
+
 TEST_F(XiDbDomainTest, TheInitialValueIsOfACopyOfTheDomainSoNeitherHoldsTheOther) {
   const XiDbDomain domain = Read({defs.Name(2011, "Count"), defs.Keyword(2012, 2002),
                                   LiteralElement(defs, 2170, XiValue::InitFromText("42"))});

@@ -100,7 +100,18 @@ class XiDbValidateRelativeTest : public XiDbValidateTemplateTest,
 const RelativeCase kRelativeCases[] = {
     {"+3W", 0, 0, 0, "2027-01-18"},     {"+10", 0, 0, 0, "2027-01-07"},     {"-1Y", 0, 0, 0, "2025-12-28"},
     {"=-1M", 2026, 5, 15, "2026-04-15"}, {"=+2d", 2026, 5, 15, "2026-05-17"}, {"+2M", 2026, 5, 15, "2027-02-28"},
+    {"+0D", 0, 0, 0, "2026-12-28"},
 };
+
+TEST_F(XiDbValidateTemplateTest, AHugeRelativeEntryIsBoundedInsteadOfOverflowing) {
+  const auto date = Template("DD.MM.YYYY");
+  Typist typist(*date);
+  XiValue value = OfCode(XiTypeCode::Date);
+  typist.Validator().ShowValue(value);
+  typist.Select(0, 10).Type("+99999999999W");
+  typist.Validator().ReadValue(value); // no overflow, whatever date comes out
+  EXPECT_EQ(static_cast<XiDbValidateTemplateImp&>(typist.Validator()).Input().find('+'), std::string::npos);
+}
 
 TEST_P(XiDbValidateRelativeTest, ADateIsEnteredRelativeToTodayOrTheCurrentValue) {
   const RelativeCase& entry = GetParam();
