@@ -15,9 +15,12 @@
 #include "database/memory/XiDbMemoryTable.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
+#include "database/model/XiDbValidateDef.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "dbrules/XiDbValidateDefChar.h"
+#include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "host/services/CKRCorvel.h"
@@ -71,6 +74,9 @@ void RegisterClientClasses() {
   // The objects of print pages, registered once.
   XiResPrintClearMakers();
   XiResPrintRegisterMakers();
+  // The kinds of validation definitions that schemas, fields and columns read.
+  if (!FindValidateMaker(XiDbValidateDefCharImp::kPropertyId))
+    RegisterValidateKinds();
   // The row processing scripts of browser tables: before a change and after it.
   if (!FindIntegrityMaker(XiBrComplexProcessingImp::kId))
     RegisterIntegrityMaker(XiBrComplexProcessingImp::kId, &XiBrComplexProcessingImp::Make);

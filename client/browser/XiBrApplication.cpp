@@ -11,6 +11,7 @@
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbTable.h"
+#include "database/model/XiDbValidateDef.h"
 #include "database/views/XiDbView.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/console/XiTextWindow.h"
@@ -240,6 +241,8 @@ void ShutdownBrowserGlobals() {
   ClearResClassFactories();
   ClearListColumnMakers();
   ClearIntegrityMakers();
+  ClearValidateMakers();
+  XiDbValidateDefImp::SetNullAsEmpty(false);
   XiDbTableImp::SetPostProcessingFactory(nullptr);
   ClearTableKinds();
   ClearDatabaseKinds();

@@ -15,6 +15,7 @@
 #include "framework/resdef/XiResProperties.h"
 #include "framework/resdef/XiResWindow.h"
 #include "core/XiStringTableList.h"
+#include "database/model/XiDbValidateDef.h"
 #include "core/XiValue.h"
 #include "host/native/XinBitmaps.h"
 #include "host/native/XinGeometry.h"
@@ -236,7 +237,10 @@ bool XiBrApplication::ReadProgramSetting(XiResource& reader) {
     settings_.radixPrefix = reader->GetBool() ? 0 : 1;
     SetReadRadixPrefixes(settings_.radixPrefix != 0);
     return true;
-  case kNullAsEmptyId: settings_.nullAsEmptyText = reader->GetBool() ? 1 : 0; return true;
+  case kNullAsEmptyId:
+    settings_.nullAsEmptyText = reader->GetBool() ? 1 : 0;
+    XiDbValidateDefImp::SetNullAsEmpty(settings_.nullAsEmptyText != 0); // every validation formats by it
+    return true;
   case kImportModeId: {
     const int32_t mode = ImportModeOf(reader->GetKeyword());
     if (mode == 0)

@@ -95,7 +95,7 @@ private:
   //! The records of the rebuild, one at a time, inside its transaction.
   bool MoveRecords(XiDbCvtTableImp& step);
   //! False when the value's domain rejects it (204 / 2139 when the validation says why).
-  bool PassesValidation(const XiValueImp& value, const XiString& column);
+  bool PassesValidation(XiValue value, const XiString& column);
   //! Build 2 drops a record whose insert failed when the new table holds it with equal values.
   bool KeepsEqualRecord(XiDbFileTableImp& target, XiDbRowImp& row);
   //! Whether the row's record has every mandatory reference.

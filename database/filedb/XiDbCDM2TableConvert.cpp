@@ -135,7 +135,7 @@ bool XiDbFileTableImp::MoveRecords(XiDbCvtTableImp& step) {
           (void)value->AssignFrom(*result);
       }
       made.ColumnAt(column)->GetVariable()->SetValue(value);
-      if (!PassesValidation(*value, made.ColumnAt(column)->GetName()))
+      if (!PassesValidation(value, made.ColumnAt(column)->GetName()))
         return false;
     }
     if (!target.InsertRow(made, true) && !KeepsEqualRecord(target, made)) {
@@ -158,12 +158,12 @@ bool XiDbFileTableImp::KeepsEqualRecord(XiDbFileTableImp& target, XiDbRowImp& ro
   return target.ReadByKey(*target.IndexAt(0), row, *found, false) && found->CompareValues(row) == 0;
 }
 
-bool XiDbFileTableImp::PassesValidation(const XiValueImp& value, const XiString& column) {
-  const XiValueType& type = value.GetType();
-  if (!type || (value.IsNull() && type->GetStartsNull()) || !type->IsKindOf(XiDbDomainImp::StaticClassId()))
+bool XiDbFileTableImp::PassesValidation(XiValue value, const XiString& column) {
+  const XiValueType& type = value->GetType();
+  if (!type || (value->IsNull() && type->GetStartsNull()) || !type->IsKindOf(XiDbDomainImp::StaticClassId()))
     return true;
-  const XiDbValidation& validation = static_cast<const XiDbDomainImp&>(*type).GetValidation();
-  if (!validation || validation->Validate(value))
+  const XiDbValidateDef& validation = static_cast<const XiDbDomainImp&>(*type).GetValidation();
+  if (!validation || validation->ValidateValue(value))
     return true;
   if (validation->GetErrorRef()->HasError())
     ReportError(kCodeWrite, xidb::Message(kMsgRejectedValue, GetName().GetText(), column.GetText(),

@@ -1,5 +1,7 @@
 #include "database/model/XiDbContext.h"
 
+#include <string>
+
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbMessages.h"
 #include "database/model/XiDbTable.h"
@@ -156,4 +158,35 @@ XiDbView FindViewInContext(XiExprContextImp* context, const XiString& name) {
 XiDbDomain FindDomainInDatabaseContext(XiExprContextImp* context, const XiString& name) {
   XiDbContextImp* databaseContext = FindDatabaseContext(context);
   return databaseContext ? databaseContext->FindDomain(name) : XiDbDomain();
+}
+
+XiDbDatabase FindDatabaseInContext(XiExprContextImp* context, const XiString& name) {
+  XiDbContextImp* databaseContext = FindDatabaseContext(context);
+  return databaseContext ? databaseContext->FindDatabaseByName(name) : XiDbDatabase();
+}
+
+XiDbDomain FindDomainInContext(XiExprContextImp* context, const XiString& name, XiDbDatabaseImp* preferred) {
+  XiDbContextImp* databaseContext = FindDatabaseContext(context);
+  if (!databaseContext)
+    return XiDbDomain();
+  if (const char* dot = XiStrChr(name.GetText(), '.')) {
+    const std::string databaseName(name.GetText(), static_cast<size_t>(dot - name.GetText()));
+    const XiDbDatabase database = databaseContext->FindDatabaseByName(XiString(databaseName.c_str()));
+    return database ? database->FindDomain(XiString(dot + 1)) : XiDbDomain();
+  }
+  if (preferred) {
+    if (XiDbDomain domain = preferred->FindDomain(name))
+      return domain;
+  }
+  const XiDbDatabase first = databaseContext->GetFirstDatabase();
+  return first ? first->FindDomain(name) : XiDbDomain();
+}
+
+XiDbDatabase GetCurrentDatabaseInContext(XiExprContextImp* context) {
+  XiDbContextImp* databaseContext = FindDatabaseContext(context);
+  return databaseContext ? databaseContext->GetContextDatabase() : XiDbDatabase();
+}
+
+XiDbView FindNamedInDatabaseContext(XiExprContextImp* context, const XiString& name) {
+  return FindViewInContext(context, name);
 }

@@ -56,6 +56,8 @@ public:
   virtual XiDbTable LookupTable(const XiString& name, XiDbDatabaseImp* database);
   //! The domain of the name in the databases of this and the enclosing contexts.
   virtual XiDbDomain FindDomain(const XiString& name);
+  //! The database of the name (ignoring case) of this or an enclosing context.
+  virtual XiDbDatabase FindDatabaseByName(const XiString& name) { return FindDatabase(name); }
 
   // Hooks the browser context fills in; here they do nothing and answer empty.
   //! Adds a domain to the first open database.
@@ -128,3 +130,13 @@ XiDbDatabase GetFromDatabaseContext(XiExprContextImp* context);
 XiDbView FindViewInContext(XiExprContextImp* context, const XiString& name);
 //! The domain of the name known to the nearest database context, or none.
 XiDbDomain FindDomainInDatabaseContext(XiExprContextImp* context, const XiString& name);
+//! The database of the name the nearest database context knows, or none.
+XiDbDatabase FindDatabaseInContext(XiExprContextImp* context, const XiString& name);
+//! The domain of the name: "database.domain" in that database; a bare name in
+//! the preferred database, then in the context's first database; or none.
+XiDbDomain FindDomainInContext(XiExprContextImp* context, const XiString& name, XiDbDatabaseImp* preferred);
+//! The current database of the nearest database context, or none.
+XiDbDatabase GetCurrentDatabaseInContext(XiExprContextImp* context);
+//! The named object (a view) of the nearest database context, else of the
+//! enclosing ones outwards; or none.
+XiDbView FindNamedInDatabaseContext(XiExprContextImp* context, const XiString& name);

@@ -2,13 +2,17 @@
 
 #include "database/model/XiDbReading.h"
 
+#include "core/XiResVariableContext.h"
+#include "core/XiStringTableList.h"
+#include "script/actions/XiResActionArgument.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 XI_DEFINE_IDENTITY(XiDbDomainImp)
-XI_DEFINE_IDENTITY(XiDbValidationImp)
+XI_DEFINE_IDENTITY(XiDbDomainColorImp)
 XI_DEFINE_IDENTITY(XiDbIntegrityCheckImp)
 XI_DEFINE_IDENTITY(XiDbIntegrityGroupImp)
 XI_DEFINE_IDENTITY(XiDbPostChangeProcessingImp)
@@ -16,6 +20,13 @@ XI_DEFINE_IDENTITY(XiDbPostChangeProcessingImp)
 XiDbDomainImp::XiDbDomainImp(const XiString& name, bool startsNull)
     : XiValueTypeImp(name, XiTypeCode::VarString, 0) {
   SetStartsNull(startsNull);
+}
+
+XiDbDomainImp::XiDbDomainImp(const XiDbDomainImp& other)
+    : XiValueTypeImp(other), validation_(other.validation_), initial_(other.initial_), padText_(other.padText_),
+      width_(other.width_), flagA_(other.flagA_), flagB_(other.flagB_), textForm_(other.textForm_) {
+  for (int32_t index = 0; index < other.colors_.Count(); ++index)
+    colors_.Append(XiDbDomainColor(new XiDbDomainColorImp(**other.colors_.SlotAt(index))));
 }
 
 bool XiDbDomainImp::GetFormatText(XiString& text) const {
@@ -32,34 +43,121 @@ bool XiDbDomainImp::GetNumberPadding(XiString& text) const {
   return true;
 }
 
-void XiDbDomainImp::SetStringAsNumber(char padCharacter) {
+XiString& XiDbDomainImp::FormatValue(XiString& text, const XiValueImp& value) const {
+  // A date's own text asks its type again: inside the validation it is the plain text.
+  if (!validation_ || formatting_ != 0)
+    return XiValueTypeImp::FormatValue(text, value);
+  formatting_ = 1;
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  validation_->Bind(*scope);
+  validation_->FormatValue(text, XiValue::InitCopy(value));
+  formatting_ = 0;
+  return text;
+}
+
+void XiDbDomainImp::ConvertToNumber(char fillCharacter) {
+  if (fillCharacter < 1)
+    return;
   const int32_t length = GetTypeCode() == XiTypeCode::VarString ? 10 : GetLength();
-  padText_ = XiString(std::string(static_cast<size_t>(std::clamp(length, 1, 10)), padCharacter).c_str());
+  padText_ = XiString(std::string(static_cast<size_t>(std::clamp(length, 0, 10)), fillCharacter).c_str());
   SetTypeCode(XiTypeCode::LongInt);
 }
 
+void XiDbDomainImp::SetInitialValue(const XiValue& value) {
+  if (!value) {
+    initial_ = XiValue();
+    return;
+  }
+  if (!initial_) {
+    // A value of this very domain would hold it, and the domain the value.
+    XiDbDomain copy(new XiDbDomainImp(*this));
+    copy->initial_ = XiValue();
+    initial_ = XiValue::InitOfType(XiValueType(copy.Get()));
+  }
+  initial_.CopyFrom(value);
+}
+
 XiDbDomain XiDbDomainImp::ReadFrom(XiResNodeReader& reader) {
-  XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  if (!reader.ExpectComposite())
+  XiDbDomain domain(new XiDbDomainImp(XiTypeCode::String));
+  if (!xidb::ReadComposite(reader, [&] { return domain->ReadProperty(reader); }))
     return domain;
-  while (reader.Next()) {
-    switch (reader.GetPropertyId()) {
-    case kNameId: domain->SetName(reader.GetName()); break;
-    case kTypeId: {
-      XiTypeCode code = XiTypeCode::VarString;
-      if (TypeCodeOfKeyword(reader.GetKeyword(), code))
-        domain->SetTypeCode(code);
-      else
-        (void)reader.ReportInvalidValue();
-      break;
-    }
-    case kLengthId: domain->SetLength(reader.GetShort()); break;
-    case kScaleId: domain->SetScale(reader.GetShort()); break;
-    case kAllowNullId: domain->SetStartsNull(reader.GetBool()); break;
-    default: xidb::PassOver(reader); break; // validation properties are read by that layer
-    }
+  domain->CheckLength(reader);
+  if (domain->initial_) {
+    const XiValue read = domain->initial_;
+    domain->initial_ = XiValue();
+    domain->SetInitialValue(read);
   }
   return domain;
+}
+
+bool XiDbDomainImp::ReadProperty(XiResNodeReader& reader) {
+  switch (reader.GetPropertyId()) {
+  case kNameId: SetName(reader.GetName()); return true;
+  case kTypeId: {
+    XiTypeCode code = XiTypeCode::String;
+    if (TypeCodeOfKeyword(reader.GetKeyword(), code))
+      SetTypeCode(code);
+    else
+      (void)reader.ReportInvalidValue();
+    return true;
+  }
+  case kLengthId: SetLength(reader.GetShort()); return true;
+  case kScaleId: SetScale(reader.GetShort()); return true;
+  case kScientificId: SetGeneralFormat(reader.GetBool()); return true;
+  case kAllowNullId: SetStartsNull(reader.GetBool()); return true;
+  case kWidthId: width_ = reader.GetShort(); return true;
+  case kFlagAId: flagA_ = reader.GetBool() ? 1 : 0; return true;
+  case kFlagBId: flagB_ = reader.GetBool() ? 1 : 0; return true;
+  case kInitialValueId: ReadInitialValue(reader); return true;
+  case kDisplayWidthId: SetDisplayWidth(reader.GetShort()); return true;
+  case XiDbDomainColorImp::kRuleId: colors_.Append(XiDbDomainColorImp::ReadFrom(reader)); return true;
+  default: break;
+  }
+  if (!ReadValidateDefinition(validation_, reader, XiValueType(this)))
+    return false;
+  if (validation_ && validation_->IsPicture())
+    flagA_ = 1;
+  return true;
+}
+
+void XiDbDomainImp::ReadInitialValue(XiResNodeReader& reader) {
+  XiResActionArgument argument;
+  argument.ReadFrom(reader);
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  if (!argument.Bind(*scope) || !argument.GetExpression())
+    return;
+  // Held here as a value of the domain itself until reading ends, when it
+  // moves into a value of a copy (ReadFrom).
+  const XiValue result = argument.Evaluate(*scope, false);
+  initial_ = XiValue::InitOfType(XiValueType(this));
+  if (result)
+    initial_.CopyFrom(result);
+}
+
+void XiDbDomainImp::CheckLength(XiResNodeReader& reader) {
+  int32_t message = 0;
+  if (GetTypeCode() == XiTypeCode::String && GetLength() < 1)
+    message = kMsgStringWithoutLength;
+  else if (GetTypeCode() == XiTypeCode::VarString && GetLength() > 0)
+    message = kMsgVarStringWithLength;
+  if (message == 0)
+    return;
+  XiString text;
+  GetString(text, message);
+  (void)reader.ReportError(text);
+}
+
+XiDbDomainColor XiDbDomainColorImp::ReadFrom(XiResNodeReader& reader) {
+  XiDbDomainColor rule(new XiDbDomainColorImp());
+  (void)xidb::ReadComposite(reader, [&] {
+    switch (reader.GetPropertyId()) {
+    case kConditionId: rule->condition_ = reader.GetExpression(); return true;
+    case kFirstColorId: rule->firstColor_ = reader.GetExpression(); return true;
+    case kSecondColorId: rule->secondColor_ = reader.GetExpression(); return true;
+    default: return false;
+    }
+  });
+  return rule;
 }
 
 bool TypeCodeOfKeyword(int32_t keyword, XiTypeCode& code) {

@@ -7,10 +7,12 @@
 
 #include "core/XiArray.h"
 #include "core/XiError.h"
+#include "core/XiExpr.h"
 #include "core/XiHandle.h"
 #include "core/XiString.h"
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
+#include "database/model/XiDbValidateDef.h"
 #include "resources/nodes/XiResource.h"
 
 #include <cstdint>
@@ -21,65 +23,124 @@ class XiExprContextImp;
 using XiDbRow = XiHandle<XiDbRowImp>;
 using XiDbTable = XiHandle<XiDbTableImp>;
 
-//! A domain's check of a value; the base accepts every value. Its error
-//! object holds the message of a rejection.
-class XiDbValidationImp : public XiImp {
-  XI_ROOT_IDENTITY(XiDbValidationImp)
+//! A colour rule of a domain: while the condition holds, the rule gives the
+//! first colour, the second, or both (an empty expression gives none).
+class XiDbDomainColorImp : public XiImp {
+  XI_ROOT_IDENTITY(XiDbDomainColorImp)
 public:
-  XiDbValidationImp() : error_(new XiErrorImp()) {}
-  ~XiDbValidationImp() override = default;
+  static constexpr int32_t kRuleId = 2233;
+  static constexpr int32_t kConditionId = 2234;
+  static constexpr int32_t kFirstColorId = 2235;
+  static constexpr int32_t kSecondColorId = 2236;
 
-  virtual bool Validate(const XiValueImp& value) { return true; }
-  const XiError& GetErrorRef() const { return error_; }
+  XiDbDomainColorImp() = default;
+  //! A copy shares the other's expressions.
+  XiDbDomainColorImp(const XiDbDomainColorImp& other) = default;
+  ~XiDbDomainColorImp() override = default;
+
+  //! Reads the rule's composite: a condition and two colours.
+  static XiHandle<XiDbDomainColorImp> ReadFrom(XiResNodeReader& reader);
+
+  const XiExpr& GetCondition() const { return condition_; }
+  const XiExpr& GetFirstColor() const { return firstColor_; }
+  const XiExpr& GetSecondColor() const { return secondColor_; }
 
 private:
-  XiError error_;
+  XiExpr condition_;
+  XiExpr firstColor_;
+  XiExpr secondColor_;
 };
 
-using XiDbValidation = XiHandle<XiDbValidationImp>;
+using XiDbDomainColor = XiHandle<XiDbDomainColorImp>;
 
-//! A value type with a name, a default value and an optional text form.
-class XiDbDomainImp : public XiValueTypeImp {
-  XI_CHAINED_IDENTITY(XiDbDomainImp, XiValueTypeImp)
+//! A named value type of a database schema: the value-type record with a
+//! validation, an initial value, a width for controls, two control flags,
+//! colour rules and, for a text domain turned into numbers, its pad text.
+class XiDbDomainImp : public XiValueTypeImp, public XiPooled<XiDbDomainImp, 200> {
+  XI_ROOT_IDENTITY(XiDbDomainImp)
 public:
+  using XiPooled<XiDbDomainImp, 200>::operator new;
+  using XiPooled<XiDbDomainImp, 200>::operator delete;
+
   //! Property ids of a domain element.
   static constexpr int32_t kNameId = 2011;
   static constexpr int32_t kTypeId = 2012;
   static constexpr int32_t kLengthId = 2013;
   static constexpr int32_t kScaleId = 2014;
+  static constexpr int32_t kScientificId = 2015;
   static constexpr int32_t kAllowNullId = 2016;
+  static constexpr int32_t kWidthId = 2081;
+  static constexpr int32_t kFlagAId = 2106;
+  static constexpr int32_t kFlagBId = 2118;
+  static constexpr int32_t kInitialValueId = 2170;
+  static constexpr int32_t kDisplayWidthId = 2198;
+  //! Messages: a String domain without a length, a VarString domain with one.
+  static constexpr int32_t kMsgStringWithoutLength = 682;
+  static constexpr int32_t kMsgVarStringWithLength = 687;
 
   //! An anonymous or named domain of type VarString; the flag makes new
   //! values start null.
   XiDbDomainImp(const XiString& name, bool startsNull);
+  //! An unnamed domain of the code (Float and Double with 6 decimals).
+  explicit XiDbDomainImp(XiTypeCode code) : XiValueTypeImp(code) {}
+  XiDbDomainImp(const XiString& name, XiTypeCode code, int32_t scale) : XiValueTypeImp(name, code, scale) {}
+  //! A named String domain of the length.
+  XiDbDomainImp(const XiString& name, int32_t length) : XiValueTypeImp(name, length) {}
+  //! Every field; the validation and initial value shared, each colour rule copied.
+  XiDbDomainImp(const XiDbDomainImp& other);
   ~XiDbDomainImp() override = default;
 
-  //! A domain from the definition element the reader stands on: its name,
-  //! type keyword, length, scale and allow-null flag; properties of the
-  //! validation layer are passed over here.
+  //! A domain from the definition element the reader stands on (a String
+  //! domain unless a type keyword says otherwise); the properties that are no
+  //! domain's own are read as validation definitions.
   static XiHandle<XiDbDomainImp> ReadFrom(XiResNodeReader& reader);
 
   //! The text form when there is one.
   bool GetFormatText(XiString& text) const override;
-  //! The pad text of a string-as-number domain; false for every other domain.
+  //! The number template of a domain turned into numbers; false for every other domain.
   bool GetNumberPadding(XiString& text) const override;
-  //! Makes the domain a LongInt stored as text right-aligned in a pad of the
-  //! character repeated as often as the domain's length (10 for a VarString
-  //! domain), at most 10 times.
-  void SetStringAsNumber(char padCharacter = '0');
+  //! The value through the validation, bound in a new empty scope; the empty
+  //! text without a validation.
+  XiString& FormatValue(XiString& text, const XiValueImp& value) const override;
 
-  const XiValue& GetDefaultValue() const { return default_; }
-  void SetDefaultValue(const XiValue& value) { default_ = value; }
+  //! Turns a text domain into a LongInt stored as text right-aligned in the
+  //! fill character repeated as often as the domain's length (10 for a
+  //! VarString domain), at most 10 times; a fill character below 1 changes nothing.
+  void ConvertToNumber(char fillCharacter = '0');
+
+  virtual void SetValidation(const XiDbValidateDef& validation) { validation_ = validation; }
+  virtual void SetWidth(int32_t width) { width_ = width; }
+  virtual void SetFlagA(bool flag) { flagA_ = flag ? 1 : 0; }
+  virtual void SetFlagB(bool flag) { flagB_ = flag ? 1 : 0; }
+  //! An empty handle drops the initial value; otherwise the initial value (a
+  //! value of a copy of this domain, so that the two never hold each other)
+  //! receives the given value, converted.
+  virtual void SetInitialValue(const XiValue& value);
+
+  const XiValue& GetInitialValue() const { return initial_; }
   void SetTextForm(const XiString& text) { textForm_ = text; }
   //! The validation of the domain's values, empty when it has none.
-  const XiDbValidation& GetValidation() const { return validation_; }
-  void SetValidation(const XiDbValidation& validation) { validation_ = validation; }
+  const XiDbValidateDef& GetValidation() const { return validation_; }
+  int32_t GetWidth() const { return width_; }
+  bool GetFlagA() const { return flagA_ != 0; }
+  bool GetFlagB() const { return flagB_ != 0; }
+  XiTypedArrayIter<XiDbDomainColor> GetColorRules() { return XiTypedArrayIter<XiDbDomainColor>(colors_); }
+  int32_t GetColorRuleCount() const { return colors_.Count(); }
 
 private:
-  XiValue default_;   //!< empty when the domain has no default value
-  XiString textForm_; //!< empty: no text form
-  XiString padText_;  //!< empty: not a string-as-number domain
-  XiDbValidation validation_;
+  bool ReadProperty(XiResNodeReader& reader);
+  void ReadInitialValue(XiResNodeReader& reader);
+  void CheckLength(XiResNodeReader& reader);
+
+  XiDbValidateDef validation_;
+  XiValue initial_;   //!< empty when the domain has no initial value
+  XiString padText_;  //!< empty: not turned into numbers
+  int32_t width_ = 0;
+  uint8_t flagA_ = 0;
+  uint8_t flagB_ = 0;
+  XiTypedArray<XiDbDomainColor> colors_{10};
+  XiString textForm_;              //!< empty: no text form
+  mutable uint8_t formatting_ = 0; //!< FormatValue is running
 };
 
 using XiDbDomain = XiHandle<XiDbDomainImp>;

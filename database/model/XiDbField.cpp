@@ -97,8 +97,8 @@ void XiDbFieldImp::ReadDomain(XiResNodeReader& reader, XiDbDatabaseImp* database
   }
   type_ = XiValueType(domain.Get());
   allowNull_ = domain->GetStartsNull() ? 1 : 0;
-  if (!initialValue_ && domain->GetDefaultValue())
-    initialValue_ = XiValue::InitCopy(*domain->GetDefaultValue());
+  if (!initialValue_ && domain->GetInitialValue())
+    initialValue_ = XiValue::InitCopy(*domain->GetInitialValue());
 }
 
 void XiDbFieldImp::ReadType(XiResNodeReader& reader) {

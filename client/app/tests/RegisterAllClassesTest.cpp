@@ -18,6 +18,7 @@
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
+#include "database/model/XiDbValidateDef.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
@@ -255,6 +256,8 @@ TEST(RegisterAllClassesLayersTest, TheLayersKindsAreRegisteredToo) {
   EXPECT_TRUE(HasAction(3126)); // the browser's Exit action
   EXPECT_TRUE(CheckActionMakerOrder(XiError(new XiErrorImp())));
   EXPECT_NE(FindIntegrityMaker(XiBrComplexProcessingImp::kId), nullptr);
+  for (const int32_t kind : {2065, 2066, 2067, 2068, 2112, 2190})
+    EXPECT_NE(FindValidateMaker(kind), nullptr) << kind;
 }
 
 // The script layer's actions of the client's table: the flow, the project and resource
@@ -299,6 +302,7 @@ TEST(RegisterAllClassesEndTest, TheEndOfTheRunEmptiesWhatTheRegistrationFilled) 
   EXPECT_EQ(FindDatabaseKind(5), nullptr);
   EXPECT_EQ(FindTableKind(XiDbMemoryTableImp::kKindId), nullptr);
   EXPECT_EQ(FindIntegrityMaker(XiBrComplexProcessingImp::kId), nullptr);
+  EXPECT_EQ(FindValidateMaker(2068), nullptr);
   EXPECT_FALSE(XiFsCreateFile(XiString("file:///tmp/orders.txt")));
   EXPECT_FALSE(XiFsCreateFile(XiString("server://orders/list.txt")));
   // A registration after the end fills the registries again.

@@ -17,11 +17,12 @@ namespace {
 using namespace filedbtest;
 
 //! Refuses one text, or every value; with a reason the rejection is told in its error object.
-class RefusingValidation : public XiDbValidationImp {
+class RefusingValidation : public XiDbValidateDefImp {
 public:
   RefusingValidation(const char* refused, const char* reason) : refused_(refused), reason_(reason) {}
-  bool Validate(const XiValueImp& value) override {
-    if (refused_ && value.ToString().GetText() != std::string(refused_))
+  void Describe(XiString& text) const override { text = "Refusing"; }
+  bool ValidateValue(XiValue& value) override {
+    if (refused_ && value->ToString().GetText() != std::string(refused_))
       return true;
     if (reason_)
       (void)GetErrorRef()->Report(1, reason_);
@@ -35,7 +36,7 @@ private:
 
 void Refuse(XiDbTableImp& table, const char* field, const char* refused, const char* reason) {
   auto& domain = static_cast<XiDbDomainImp&>(*table.FindField(field)->GetType());
-  domain.SetValidation(XiDbValidation(new RefusingValidation(refused, reason)));
+  domain.SetValidation(XiDbValidateDef(new RefusingValidation(refused, reason)));
 }
 
 template <class Database, class Table>

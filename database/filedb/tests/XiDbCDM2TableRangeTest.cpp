@@ -459,7 +459,7 @@ protected:
     const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
     domain->SetTypeCode(XiTypeCode::String);
     domain->SetLength(5);
-    domain->SetStringAsNumber('0');
+    domain->ConvertToNumber('0');
     EXPECT_TRUE(table->AddField(XiDbField(new XiDbFieldImp("P", XiValueType(domain.Get()))), true));
     opttest::AddIndex(*table, "ByP", {"P"});
     EXPECT_TRUE(database->Create(Location(), "", "", "")) << dbtest::ErrorLine(database->GetErrorRef());

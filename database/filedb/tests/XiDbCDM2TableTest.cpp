@@ -174,7 +174,7 @@ TEST_F(XiDbCDM2TableTest, ValuesOfEveryTypeReadBackAfterReopening) {
   const XiDbDomain padded(new XiDbDomainImp("Account", true));
   padded->SetTypeCode(XiTypeCode::String);
   padded->SetLength(6);
-  padded->SetStringAsNumber('0');
+  padded->ConvertToNumber('0');
   XiString pad;
   ASSERT_TRUE(padded->GetNumberPadding(pad));
   EXPECT_STREQ(pad.GetText(), "000000");

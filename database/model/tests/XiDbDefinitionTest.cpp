@@ -124,7 +124,7 @@ TEST_F(XiDbDefinitionTest, DomainTypedFieldRefusesALength) {
   const XiDbDomain money(new XiDbDomainImp("Money", false));
   money->SetTypeCode(XiTypeCode::Numeric);
   money->SetLength(10);
-  money->SetDefaultValue(XiValue::InitFromLong(0));
+  money->SetInitialValue(XiValue::InitFromLong(0));
   ASSERT_TRUE(database->AddDomain(money));
   const XiDbField field =
       ReadField(defs.Composite(2026, {defs.Name(2011, "Price"), defs.Name(2039, "MONEY"), defs.Short(2013, 4)}));
@@ -132,7 +132,7 @@ TEST_F(XiDbDefinitionTest, DomainTypedFieldRefusesALength) {
   EXPECT_EQ(field->GetType()->GetLength(), 10);
   EXPECT_FALSE(field->GetAllowNull());
   ASSERT_TRUE(field->GetInitialValue());
-  EXPECT_NE(field->GetInitialValue().Get(), money->GetDefaultValue().Get());
+  EXPECT_NE(field->GetInitialValue().Get(), money->GetInitialValue().Get());
   EXPECT_EQ(Entries(sink), (Lines{"101: 2143 Price"}));
 }
 

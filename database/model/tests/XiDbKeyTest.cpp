@@ -157,7 +157,9 @@ TEST_F(XiDbKeyTest, DomainDefinitionGivesNameTypeAndSizes) {
   EXPECT_EQ(domain->GetTypeCode(), XiTypeCode::String);
   EXPECT_EQ(domain->GetLength(), 8);
   EXPECT_FALSE(domain->GetStartsNull());
-  EXPECT_EQ(sink->EntryCount(), 0);
+  // No validation kind reads 2400: the element is not a domain's.
+  ASSERT_EQ(sink->EntryCount(), 1);
+  EXPECT_EQ(sink->EntryAt(0)->GetCode(), 101);
   XiString text;
   EXPECT_FALSE(domain->GetFormatText(text));
   domain->SetTextForm("0000");

@@ -167,7 +167,7 @@ TEST_F(SqlTableTest, PaddedKeysAreRightAlignedAndWiderValuesRefused) {
   const XiDbDomain padded(new XiDbDomainImp(XiString(), true));
   padded->SetTypeCode(XiTypeCode::String);
   padded->SetLength(6);
-  padded->SetStringAsNumber('0');
+  padded->ConvertToNumber('0');
   XiValue value = XiValue::InitOfType(XiValueType(padded.Get()));
   value.CopyFrom(XiValue::InitFromLong(123));
   EXPECT_STREQ(table->FormatLiteral(*value).GetText(), "'000123'");

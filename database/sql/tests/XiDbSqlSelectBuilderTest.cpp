@@ -273,7 +273,7 @@ TEST_F(SqlSelectTest, PaddedKeysAreComparedWithTheirPaddedTextAndWideValuesStayW
   const XiDbDomain padded(new XiDbDomainImp(XiString(), true));
   padded->SetTypeCode(XiTypeCode::String);
   padded->SetLength(6);
-  padded->SetStringAsNumber('0');
+  padded->ConvertToNumber('0');
   XiHandle<XiDbODBCTableImp> parts = Table("Parts", {XiDbField(new XiDbFieldImp("Code", XiValueType(padded.Get())))});
   group = XiDbRowGroup(new XiDbRowGroupImp(*parts));
   const XiDbRangeArguments narrow(

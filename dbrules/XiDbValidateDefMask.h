@@ -1,0 +1,36 @@
+// The base of the definitions that lay the text out themselves (entry
+// templates and numeric pictures): the mask's text, given in code or by an
+// expression that Bind evaluates.
+#pragma once
+
+#include "database/model/XiDbValidateDef.h"
+#include "script/actions/XiResActionArgument.h"
+
+#include <cstdint>
+
+class XiDbValidateDefMaskImp : public XiDbValidateDefImp {
+  XI_CHAINED_IDENTITY(XiDbValidateDefMaskImp, XiDbValidateDefImp)
+public:
+  ~XiDbValidateDefMaskImp() override = default;
+
+  virtual void SetText(const XiString& text) { text_ = text; }
+  const XiString& GetText() const { return text_; }
+  void SetExpression(const XiExpr& expression) { argument_.SetExpression(expression); }
+
+  int32_t GetDisplayLength() const override { return text_.GetLength(); }
+  bool IsMask() const override { return true; }
+  //! The text becomes the text of the expression's value in the context; the
+  //! expression reports into this definition's error object.
+  void Bind(XiExprContextImp& context) override;
+  //! The expression's value in the context as a condition; false without one.
+  bool TestExpression(XiExprContextImp& context) override;
+
+protected:
+  XiDbValidateDefMaskImp() = default;
+  //! The reader's current child as the expression.
+  void ReadExpression(XiResNodeReader& reader) { argument_.ReadFrom(reader); }
+
+private:
+  XiString text_;
+  XiResActionArgument argument_;
+};
