@@ -88,6 +88,8 @@ public:
   XiDbView FindRowByName(const XiString& name) const;
   //! "accessrow.column" split at the last "."; the column of that access row's current row.
   XiDbColumn ResolveFieldPath(const XiString& path) const;
+  //! Whether the value is the very value object of a column of a current row here.
+  bool HoldsValue(const XiValueImp& value) const;
   //! A row entry that is not calculated holds unsaved changes.
   bool HasModifiedRows() const;
   using XiResVariableContextImp::FindVariableIndex;
@@ -181,6 +183,8 @@ public:
   //! The rows that show the record of the key re-read or clear it; false when
   //! one could do neither.
   bool OnRecordChanged(const XiDbTableImp* table, const XiDbRowImp& keyRow);
+  //! The record of the key row was deleted: the rows showing it re-read or clear it (OnRecordChanged).
+  bool HandleRowDeleted(const XiDbTableImp* table, const XiDbRowImp& keyRow) { return OnRecordChanged(table, keyRow); }
   int32_t GetRowCount() const { return static_cast<int32_t>(rows_.size()); }
   XiBrContextRow& RowAt(int32_t index) const { return *rows_[static_cast<size_t>(index)]; }
   int32_t GetViewEntryCount() const { return static_cast<int32_t>(views_.size()); }

@@ -1,0 +1,3 @@
+#include "database/model/XiDbTextControl.h"
+
+XI_DEFINE_IDENTITY(XiDbTextControlImp)
