@@ -183,8 +183,6 @@ public:
   //! The rows that show the record of the key re-read or clear it; false when
   //! one could do neither.
   bool OnRecordChanged(const XiDbTableImp* table, const XiDbRowImp& keyRow);
-  //! The record of the key row was deleted: the rows showing it re-read or clear it (OnRecordChanged).
-  bool HandleRowDeleted(const XiDbTableImp* table, const XiDbRowImp& keyRow) { return OnRecordChanged(table, keyRow); }
   int32_t GetRowCount() const { return static_cast<int32_t>(rows_.size()); }
   XiBrContextRow& RowAt(int32_t index) const { return *rows_[static_cast<size_t>(index)]; }
   int32_t GetViewEntryCount() const { return static_cast<int32_t>(views_.size()); }

@@ -95,10 +95,17 @@ bool XiBrInterfaceImp::ReadProperty(XiResNodeReader& reader) {
       copyDefinitions_.push_back(std::move(definition));
     return true;
   }
+  const int32_t firstEntry = context_->GetRowCount();
   switch (id) {
-  case kTableReferenceId: ReadTableReference(reader); return true;
+  case kTableReferenceId:
+    ReadTableReference(reader);
+    NoteOwnRows(firstEntry);
+    return true;
   case kTitleId: titleArgument_.ReadFrom(reader); return true;
-  case kRowDefinitionId: context_->ReadRowDefinition(reader, this); return true;
+  case kRowDefinitionId:
+    context_->ReadRowDefinition(reader, this);
+    NoteOwnRows(firstEntry);
+    return true;
   case kCalculatedViewId: context_->ReadCalculatedRow(reader, this); return true;
   case kPopupMenuId: popupMenuName_ = reader.GetName(); return true;
   case XiBrSectionImp::kTypeId: (void)ReadSection(reader); return true;
@@ -132,7 +139,9 @@ bool XiBrInterfaceImp::ReadTableDefinition(XiResNodeReader& reader) {
     return true;
   }
   tables_.push_back(table);
+  const int32_t firstEntry = context_->GetRowCount();
   context_->AddTableRow(table.Get(), this);
+  NoteOwnRows(firstEntry);
   return true;
 }
 

@@ -136,7 +136,7 @@ public:
   //! Another update stored a record that a row shows: the columns the user left alone take
   //! the stored values, the saved row follows the record (3013 when a control objects).
   void OnRowUpdated(XiDbTableImp& table, XiDbRowImp& old, XiDbRowImp& stored);
-  //! A shown record was deleted: the rows drop it, or 3012 and the window closes.
+  //! A shown record was deleted: the rows that may be cleared are, else 3012 and the window closes.
   void OnRowDeleted(XiDbTableImp& table, XiDbRowImp& old);
   //! The table was read again: every shown record is read again (or handled as deleted).
   void OnTableReloaded(XiDbTableImp& table);
@@ -184,6 +184,14 @@ private:
   bool MergeRecord(XiDbAccessRowImp& accessRow, XiDbRowImp& stored);
   //! Note 3012 and an ordinary close of the window.
   void CloseForDeletedRecord();
+  //! Keeps the access rows of the context's row entries from the given one on as the interface's
+  //! own (rows of other owners, such as lists, follow their tables themselves).
+  void NoteOwnRows(int32_t firstEntry);
+  //! Calls visit with every own access row that shows a record of the table.
+  template <class Visit>
+  void ForEachTableRow(const XiDbTableImp& table, Visit visit);
+  //! A shown record that is gone: the access row is cleared when it may be; false when not.
+  static bool DropDeletedRecord(XiDbAccessRowImp& accessRow);
   //! Registers the interface's data client with every table of the context's rows (once each).
   void WatchTables();
   void UnwatchTables();
@@ -199,6 +207,7 @@ private:
   XiString resourceName_; //!< the window resource's name, for the title suffix
   XiDbClient client_;                //!< the data client of the shown tables
   std::vector<XiDbTable> watched_;   //!< the tables the client is registered with
+  std::vector<XiDbAccessRow> ownRows_; //!< the rows of the window's resource that no view feeds
   XiControl eventControl_;
   uint8_t focusCheck_ = 1;
   uint8_t bound_ = 0;

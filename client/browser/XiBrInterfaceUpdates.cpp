@@ -58,19 +58,27 @@ private:
 };
 XI_DEFINE_IDENTITY(XiBrInterfaceClientImp)
 
+void XiBrInterfaceImp::NoteOwnRows(int32_t firstEntry) {
+  for (int32_t entry = firstEntry; entry < context_->GetRowCount(); ++entry) {
+    const XiBrContextRow& row = context_->RowAt(entry);
+    // A row that a view feeds follows its view (the view's own clients reposition it).
+    if (row.view || row.calculated || !row.rowGroup)
+      continue;
+    for (int32_t index = 0; index < row.rowGroup->AccessRowCount(); ++index)
+      ownRows_.push_back(row.rowGroup->AccessRowAt(index));
+  }
+}
+
 void XiBrInterfaceImp::WatchTables() {
   if (!client_)
     client_ = XiDbClient(new XiBrInterfaceClientImp(this));
-  for (int32_t entry = 0; entry < context_->GetRowCount(); ++entry) {
-    const XiDbRowGroup& group = context_->RowAt(entry).rowGroup;
-    for (int32_t index = 0; group && index < group->AccessRowCount(); ++index) {
-      XiDbTableImp* table = group->AccessRowAt(index)->GetTable();
-      if (!table || std::find_if(watched_.begin(), watched_.end(),
-                                 [table](const XiDbTable& known) { return known.Get() == table; }) != watched_.end())
-        continue;
-      table->AddClient(client_, XiDbRow(), XiExpr(), kFollowedChanges);
-      watched_.push_back(XiDbTable(table));
-    }
+  for (const XiDbAccessRow& accessRow : ownRows_) {
+    XiDbTableImp* table = accessRow->GetTable();
+    if (!table || std::find_if(watched_.begin(), watched_.end(),
+                               [table](const XiDbTable& known) { return known.Get() == table; }) != watched_.end())
+      continue;
+    table->AddClient(client_, XiDbRow(), XiExpr(), kFollowedChanges);
+    watched_.push_back(XiDbTable(table));
   }
 }
 
@@ -100,26 +108,47 @@ bool XiBrInterfaceImp::MergeRecord(XiDbAccessRowImp& accessRow, XiDbRowImp& stor
   return conflict;
 }
 
+template <class Visit>
+void XiBrInterfaceImp::ForEachTableRow(const XiDbTableImp& table, Visit visit) {
+  // A visit may close the window: the rows are held meanwhile.
+  const std::vector<XiDbAccessRow> rows = ownRows_;
+  for (const XiDbAccessRow& accessRow : rows) {
+    if (accessRow->GetTable() == &table && accessRow->GetSavedRow() && accessRow->GetRow())
+      visit(*accessRow);
+  }
+}
+
+bool XiBrInterfaceImp::DropDeletedRecord(XiDbAccessRowImp& accessRow) {
+  if (!accessRow.GetClearOnVanish())
+    return false;
+  accessRow.GetRow()->Clear();
+  accessRow.GetSavedRow()->Clear();
+  return true;
+}
+
 void XiBrInterfaceImp::OnRowUpdated(XiDbTableImp& table, XiDbRowImp& old, XiDbRowImp& stored) {
   const XiDbKey key = table.GetPrimaryKey();
   if (!key)
     return;
   bool warn = false;
-  for (int32_t entry = 0; entry < context_->GetRowCount(); ++entry) {
-    const XiDbRowGroup group = context_->RowAt(entry).rowGroup;
-    for (int32_t index = 0; group && index < group->AccessRowCount(); ++index) {
-      XiDbAccessRowImp& accessRow = *group->AccessRowAt(index);
-      if (accessRow.GetTable() == &table && accessRow.GetSavedRow() && accessRow.GetRow() &&
-          accessRow.GetSavedRow()->CompareBySortOrder(key->GetFields(), old) == 0)
-        warn = MergeRecord(accessRow, stored) || warn;
-    }
-  }
+  ForEachTableRow(table, [&](XiDbAccessRowImp& accessRow) {
+    if (accessRow.GetSavedRow()->CompareBySortOrder(key->GetFields(), old) == 0)
+      warn = MergeRecord(accessRow, stored) || warn;
+  });
   if (warn)
     ShowNote(kMsgRecordConflict);
 }
 
 void XiBrInterfaceImp::OnRowDeleted(XiDbTableImp& table, XiDbRowImp& old) {
-  if (!context_->HandleRowDeleted(&table, old))
+  const XiDbKey key = table.GetPrimaryKey();
+  if (!key)
+    return;
+  bool lost = false;
+  ForEachTableRow(table, [&](XiDbAccessRowImp& accessRow) {
+    if (accessRow.GetSavedRow()->CompareBySortOrder(key->GetFields(), old) == 0 && !DropDeletedRecord(accessRow))
+      lost = true;
+  });
+  if (lost)
     CloseForDeletedRecord();
 }
 
@@ -131,26 +160,16 @@ void XiBrInterfaceImp::OnTableReloaded(XiDbTableImp& table) {
   const XiDbRow fresh = XiDbRowImp::MakeForTable(table);
   bool warn = false;
   bool lost = false;
-  for (int32_t entry = 0; entry < context_->GetRowCount(); ++entry) {
-    const XiDbRowGroup group = context_->RowAt(entry).rowGroup;
-    for (int32_t index = 0; group && index < group->AccessRowCount(); ++index) {
-      XiDbAccessRowImp& accessRow = *group->AccessRowAt(index);
-      if (accessRow.GetTable() != &table || !accessRow.GetSavedRow() || !accessRow.GetRow())
-        continue;
-      XiDbRowImp& saved = *accessRow.GetSavedRow();
-      if (table.ReadByKey(*table.IndexAt(0), saved, *fresh, false)) {
-        warn = MergeRecord(accessRow, *fresh) || warn;
-        continue;
-      }
-      // A row whose key is not complete was never stored: it stays as it is.
-      if (HasNullKeyColumn(saved, *key))
-        continue;
-      const XiDbRow gone = XiDbRowImp::MakeForTable(table);
-      gone->CopyValuesFrom(saved);
-      if (!context_->HandleRowDeleted(&table, *gone))
-        lost = true;
+  ForEachTableRow(table, [&](XiDbAccessRowImp& accessRow) {
+    XiDbRowImp& saved = *accessRow.GetSavedRow();
+    if (table.ReadByKey(*table.IndexAt(0), saved, *fresh, false)) {
+      warn = MergeRecord(accessRow, *fresh) || warn;
+      return;
     }
-  }
+    // A row whose key is not complete was never stored: it stays as it is.
+    if (!HasNullKeyColumn(saved, *key) && !DropDeletedRecord(accessRow))
+      lost = true;
+  });
   if (lost && !IsTornDown())
     CloseForDeletedRecord();
   else if (warn)
