@@ -130,25 +130,29 @@ inline XiDbField Field(const char* name, XiTypeCode code, bool allowNull = true)
 class AskingApplication : public XiBrApplication {
 public:
   int16_t Ask(const char* first, const char* second, const char* third, const char* format, ...) override {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    (void)std::vsnprintf(text, sizeof text, format, arguments);
+    const std::string text = Formatted(format, arguments);
     va_end(arguments);
     questions.push_back(std::string(first) + "|" + second + "|" + (third ? third : "") + "|" + text);
     return answer;
   }
   void ShowNote(const char* format, ...) override {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    (void)std::vsnprintf(text, sizeof text, format, arguments);
+    notes.push_back(Formatted(format, arguments));
     va_end(arguments);
-    notes.push_back(text);
   }
   std::vector<std::string> questions;
   std::vector<std::string> notes;
   int16_t answer = 0;
+
+private:
+  __attribute__((format(printf, 1, 0))) static std::string Formatted(const char* format, va_list arguments) {
+    char text[1024];
+    (void)std::vsnprintf(text, sizeof text, format, arguments);
+    return text;
+  }
 };
 
 //! On a started offscreen host, the application with its database "Shop" holding Customers (Id, Name,
