@@ -18,18 +18,12 @@
 #include "core/XiVariableList.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
-#include "framework/app/XiApplication.h"
-#include "host/frame/CROVEDOApp.h"
-#include "host/native/XinApp.h"
-#include "host/native/XinHostState.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResSchema.h"
 #include "script/XiResExprParser.h"
 #include "script/XiResScriptVariable.h"
 #include "script/expr/XiExprStartup.h"
-#include "xi/XiFontUse.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -42,42 +36,12 @@ constexpr int kFields = 200;
 constexpr int kRounds = 1000;
 constexpr int kColumns = 10;
 
-int g_argc = 1;
-char g_name[] = "bench_fieldrefresh";
-char* g_argv[] = {g_name, nullptr};
+using widgetbench::Pump;
 
-void Registration(XinSystemSetup* setup) {
-  static int32_t rect[4] = {0, 0, 768, 1024};
-  setup->initial_rect = rect;
-  setup->title = "Benchmark";
-  setup->app_name = "KrFieldRefreshBench";
-  setup->event_handler = &XiApplication::TaskWindowEvent;
-  setup->workbook_mode = 1;
-}
-
-//! Warnings are counted, not shown: a shown warning would wait for an answer.
-int16_t CountWarning(int32_t, int32_t, int32_t) {
-  static int32_t count = 0;
-  ++count;
-  return 0;
-}
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
+//! The framework host, the expression makers and name resolver, and the browser's form and field kinds.
 void StartHost() {
-  static bool started = [] {
-    widgetbench::Application(g_name);
-    XinHostReset();
-    auto* host = new CROVEDOApp();
-    host->InitInstance(g_argc, g_argv, Registration);
-    xi_init_once();
-    XinErrorHandlerSet(&CountWarning);
-    new XiApplication();
+  static const bool started = [] {
+    widgetbench::StartFrameworkHost("bench_fieldrefresh", "KrFieldRefreshBench");
     InstallExprNodeMakers();
     XiResExprParserImp::InstallAsNameResolver();
     ClearResClassFactories();
