@@ -4,11 +4,15 @@
 // font library's lasting caches.
 #pragma once
 
+#include "framework/app/XiApplication.h"
 #include "host/frame/CROVEDOApp.h"
+#include "host/native/XinApp.h"
 #include "host/native/XinHostState.h"
+#include "xi/XiFontUse.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 
 namespace widgetbench {
 
@@ -47,6 +51,44 @@ inline void StartHost(const char* program, const char* appName) {
     return made;
   }();
   (void)host;
+}
+
+//! Delivers what is posted and pending, three rounds.
+inline void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+//! Starts the host application once with the framework on it: a workbook main window of
+//! 768 x 1024 titled "Benchmark" under the application name `appName`, whose events go to
+//! the framework's task window, the interface layer, and the framework's application.
+//! Warnings are passed over: a shown warning would wait for an answer.
+inline void StartFrameworkHost(const char* program, const char* appName) {
+  static const char* name = appName;
+  static const bool started = [program] {
+    static int argc = 1;
+    static QByteArray argument(program);
+    static char* argv[] = {argument.data(), nullptr};
+    Application(program);
+    XinHostReset();
+    auto* host = new CROVEDOApp();
+    host->InitInstance(argc, argv, [](XinSystemSetup* setup) {
+      static int32_t rect[4] = {0, 0, 768, 1024};
+      setup->initial_rect = rect;
+      setup->title = "Benchmark";
+      setup->app_name = name;
+      setup->event_handler = &XiApplication::TaskWindowEvent;
+      setup->workbook_mode = 1;
+    });
+    xi_init_once();
+    XinErrorHandlerSet([](int32_t, int32_t, int32_t) -> int16_t { return 0; });
+    new XiApplication();
+    Pump();
+    return true;
+  }();
+  (void)started;
 }
 
 }  // namespace widgetbench

@@ -88,6 +88,8 @@ public:
   XiDbView FindRowByName(const XiString& name) const;
   //! "accessrow.column" split at the last "."; the column of that access row's current row.
   XiDbColumn ResolveFieldPath(const XiString& path) const;
+  //! Whether the value is the very value object of a column of a current row here.
+  bool HoldsValue(const XiValueImp& value) const;
   //! A row entry that is not calculated holds unsaved changes.
   bool HasModifiedRows() const;
   using XiResVariableContextImp::FindVariableIndex;

@@ -247,6 +247,19 @@ bool XiBrContextImp::RemoveRow(const XiDbRowGroupImp* group, XiImp* owner) {
   return false;
 }
 
+bool XiBrContextImp::HoldsValue(const XiValueImp& value) const {
+  for (const auto& row : rows_) {
+    for (int32_t index = 0; row->rowGroup && index < row->rowGroup->AccessRowCount(); ++index) {
+      const XiDbRow& current = row->rowGroup->AccessRowAt(index)->GetRow();
+      for (int32_t column = 0; current && column < current->GetColumnCount(); ++column) {
+        if (current->ColumnAt(column)->GetValue().Get() == &value)
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
 void XiBrContextImp::UnwatchRows(const XiImp* owner) {
   for (const auto& row : rows_) {
     for (int32_t index = 0; row->rowGroup && index < row->rowGroup->AccessRowCount(); ++index) {

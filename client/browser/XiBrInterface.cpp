@@ -2,10 +2,12 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrCopyDefinition.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrHook.h"
+#include "client/browser/controls/XiBrSection.h"
 #include "core/XiStringTableList.h"
 #include "xi/XiInterface.h"
 
@@ -21,8 +23,16 @@ XI_DEFINE_IDENTITY(XiBrInterfaceHookImp)
 namespace {
 
 constexpr int32_t kTableReferenceId = 3008;
+constexpr int32_t kTitleId = 3061;
 constexpr int32_t kRowDefinitionId = 3148;
 constexpr int32_t kCalculatedViewId = 3367;
+constexpr int32_t kPopupMenuId = 3627;
+constexpr int32_t kViewDefinitionId = 3955;
+constexpr int32_t kFirstCopyDefinitionId = 3153;
+constexpr int32_t kLastCopyDefinitionId = 3156;
+
+//! The property of each action group, by slot.
+constexpr int32_t kGroupIds[] = {3207, 3919, 3074, 3899, 3403, 3271, 3394, 3953};
 
 XiString Text(int32_t id, const XiString& argument) {
   XiString text;
@@ -38,11 +48,18 @@ XiBrInterfaceImp::XiBrInterfaceImp() : context_(new XiBrContextImp()) {
 }
 
 XiBrInterfaceImp::~XiBrInterfaceImp() {
+  UnwatchTables();
   context_->UnwatchRows(this);
   if (attached_)
     context_->Detach();
+  copyDefinitions_.clear();
   // The context may live on in other hands; it no longer has an owner.
   context_->SetOwner(nullptr);
+  // The tables the interface defined leave their database; those it only referred to stay.
+  for (const XiDbTable& table : tables_) {
+    if (XiDbDatabaseImp* database = table->GetDatabase())
+      (void)database->RemoveTable(table.Get());
+  }
 }
 
 XiExprContextImp* XiBrInterfaceImp::GetActionContext() {
@@ -67,12 +84,162 @@ bool XiBrInterfaceImp::ShowPopupMenu(const XiString&, const XiPoint&, int32_t) {
 XiControl XiBrInterfaceImp::NewForm() { return XiControl(new XiBrFormImp()); }
 
 bool XiBrInterfaceImp::ReadProperty(XiResNodeReader& reader) {
-  switch (reader.GetPropertyId()) {
-  case kTableReferenceId: ReadTableReference(reader); return true;
-  case kRowDefinitionId: context_->ReadRowDefinition(reader, this); return true;
-  case kCalculatedViewId: context_->ReadCalculatedRow(reader, this); return true;
-  default: return XiResInterfaceImp::ReadProperty(reader);
+  const int32_t id = reader.GetPropertyId();
+  for (int32_t slot = 0; slot < kGroupSlots; ++slot) {
+    if (id == kGroupIds[slot]) {
+      ReadGroup(reader, static_cast<GroupSlot>(slot));
+      return true;
+    }
   }
+  if (id >= kFirstCopyDefinitionId && id <= kLastCopyDefinitionId) {
+    if (std::unique_ptr<XiBrDefineCopy> definition = XiBrDefineCopy::Read(reader, XiResVariableContext(context_.Get())))
+      copyDefinitions_.push_back(std::move(definition));
+    return true;
+  }
+  const int32_t firstEntry = context_->GetRowCount();
+  switch (id) {
+  case kTableReferenceId:
+    ReadTableReference(reader);
+    NoteOwnRows(firstEntry);
+    return true;
+  case kTitleId: titleArgument_.ReadFrom(reader); return true;
+  case kRowDefinitionId:
+    context_->ReadRowDefinition(reader, this);
+    NoteOwnRows(firstEntry);
+    return true;
+  case kCalculatedViewId: context_->ReadCalculatedRow(reader, this); return true;
+  case kPopupMenuId: popupMenuName_ = reader.GetName(); return true;
+  case XiBrSectionImp::kTypeId: (void)ReadSection(reader); return true;
+  case kViewDefinitionId:
+    context_->AddViewFromProperties(reader, GetGlobalScopeHandle().Get());
+    return true;
+  default: return ReadTableDefinition(reader) || XiResInterfaceImp::ReadProperty(reader);
+  }
+}
+
+void XiBrInterfaceImp::ReadGroup(XiResNodeReader& reader, GroupSlot slot) {
+  if (slot == kHide && GetWindowKind() != kHideGroupWindowKind) {
+    XiString text;
+    (void)reader.ReportError(GetString(text, kMsgHideGroupKind));
+  }
+  XiResActionGroup::Create(groups_[static_cast<size_t>(slot)], reader, XiResVariableContext(context_.Get()));
+}
+
+bool XiBrInterfaceImp::ReadTableDefinition(XiResNodeReader& reader) {
+  XiDbDatabase maker = GetGlobalScopeHandle();
+  if (!maker)
+    maker = XiBrContextImp::FindDatabase(context_.Get(), XiString());
+  if (!maker)
+    return false;
+  const XiDbTable table = maker->MakeTable(reader, context_.Get(), true);
+  if (!table)
+    return false;
+  const XiDbDatabase first = XiBrContextImp::GetFirstDatabase(context_.Get());
+  if (!first || !first->AddTable(table)) {
+    (void)reader.ReportError(Text(kMsgTableDefined, table->GetName()));
+    return true;
+  }
+  tables_.push_back(table);
+  const int32_t firstEntry = context_->GetRowCount();
+  context_->AddTableRow(table.Get(), this);
+  NoteOwnRows(firstEntry);
+  return true;
+}
+
+XiBrSectionImp* XiBrInterfaceImp::ReadSection(XiResNodeReader& reader) {
+  const XiHandle<XiBrSectionImp> section = XiBrSectionImp::Make(reader, *this);
+  // Sections of one layer share one place: the first of them is shown.
+  for (const XiControl& other : sections_) {
+    if (static_cast<XiBrSectionImp&>(*other).GetLayer() == section->GetLayer()) {
+      section->SetShown(false);
+      break;
+    }
+  }
+  AddSection(XiControl(section.Get()));
+  return section.Get();
+}
+
+void XiBrInterfaceImp::AddSection(const XiControl& section) {
+  AddChild(section);
+  sections_.push_back(section);
+}
+
+XiBrSectionImp* XiBrInterfaceImp::FindSection(const XiString& name) const {
+  for (const XiControl& section : sections_) {
+    auto& typed = static_cast<XiBrSectionImp&>(*section);
+    if (typed.GetSectionName().Compare(name, 1) == 0)
+      return &typed;
+  }
+  return nullptr;
+}
+
+bool XiBrInterfaceImp::ShowSection(const XiString& name) {
+  XiBrSectionImp* found = FindSection(name);
+  if (!found)
+    return false;
+  const auto sameLayer = [&](const XiControl& section) {
+    return section.Get() != found && static_cast<XiBrSectionImp&>(*section).GetLayer() == found->GetLayer();
+  };
+  if (const XiControl focus = GetFocusControl()) {
+    for (const XiControl& section : sections_) {
+      // The focus leaves the section that goes first; its checks may keep it there.
+      if (sameLayer(section) && section->IsAncestorOf(focus.Get()) && !SetFocus(0))
+        return false;
+    }
+  }
+  for (const XiControl& section : sections_) {
+    if (sameLayer(section))
+      section->SetShown(false);
+  }
+  found->SetShown(true);
+  return true;
+}
+
+void XiBrInterfaceImp::SetTitle(const XiString& text) {
+  const XiBrApplication* application = XiBrApplication::Instance();
+  const XiString suffix = application ? application->FormatTitleSuffix(resourceName_) : XiString();
+  if (suffix.IsEmpty()) {
+    SetText(text);
+    return;
+  }
+  XiString full = text;
+  full.Append(suffix);
+  SetText(full);
+}
+
+void XiBrInterfaceImp::EvaluateTitle() {
+  if (titleArgument_.GetExpression())
+    SetTitle(titleArgument_.Evaluate(*context_, false).AsString());
+}
+
+void XiBrInterfaceImp::RegisterDetailButton(XiBrDetailButton& button) { detailButtons_.push_back(&button); }
+
+void XiBrInterfaceImp::UnregisterDetailButton(const XiBrDetailButton& button) { std::erase(detailButtons_, &button); }
+
+void XiBrInterfaceImp::SetDetailButtons(const XiString& name, bool open) {
+  // A button may leave the list while it takes the state: the walk works on a copy.
+  const std::vector<XiBrDetailButton*> buttons = detailButtons_;
+  for (XiBrDetailButton* button : buttons) {
+    if (button->GetDetailWindowName().Equals(name))
+      button->SetDetailWindowOpen(open);
+  }
+}
+
+XiDbTable XiBrInterfaceImp::AddTable(const XiDbTable& table) {
+  if (!table)
+    return table;
+  context_->AddTableToDatabase(table);
+  tables_.push_back(table);
+  return table;
+}
+
+XiDbAccessRow XiBrInterfaceImp::FindField(const XiString& name) const { return context_->FindFieldByName(name); }
+
+XiDbView XiBrInterfaceImp::FindRow(const XiString& name) {
+  if (const XiDbView row = context_->FindRowByName(name))
+    return row;
+  const XiBrHook hook = XiBrHookImp::Of(*this);
+  return hook ? hook->FindRow(name) : XiDbView();
 }
 
 void XiBrInterfaceImp::ReadTableReference(XiResNodeReader& reader) {
@@ -97,6 +264,9 @@ void XiBrInterfaceImp::UpdateContext(bool) {
 void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
   if (IsTornDown())
     return;
+  if (changes.Count() > 0 && titleArgument_.GetExpression() &&
+      titleArgument_.DependsOn(changes, *context_, context_.Get()) != 0)
+    EvaluateTitle();
   if (const XiBrHook hook = XiBrHookImp::Of(*this))
     hook->Refresh(changes);
 }
@@ -120,15 +290,19 @@ void XiBrInterfaceImp::RunPendingUpdates() {
 }
 
 void XiBrInterfaceImp::BindHookContext() {
+  WatchTables();
   if (const XiBrHook hook = XiBrHookImp::Of(*this))
     hook->SetContext(*context_);
 }
 
 void XiBrInterfaceImp::BindAndOpen() {
   const XiBrHook hook = XiBrHookImp::Of(*this);
+  if (titleArgument_.GetSourceExpression() && !titleArgument_.Bind(*context_))
+    titleArgument_.SetExpression(XiExpr());
   hook->Bind(*context_);
   bound_ = 1;
   hook->Open();
+  EvaluateTitle();
   if (!attached_) {
     context_->Attach();
     attached_ = 1;
@@ -138,6 +312,7 @@ void XiBrInterfaceImp::BindAndOpen() {
 XiResWindow XiBrInterfaceImp::BuildWindow(XiResNodeReader& reader) {
   const XiBrInterface itf(new XiBrInterfaceImp());
   const XiResWindow window(new XiResWindowImp(XiResInterface(itf.Get())));
+  itf->resourceName_ = reader.GetSourceName();
   window->ReadResource(reader);
   itf->BindHookContext();
   itf->UpdateContext(true);

@@ -13,11 +13,32 @@
 #include "core/XiHandle.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
+#include "database/access/XiDbAccessRow.h"
+#include "database/model/XiDbTable.h"
+#include "database/views/XiDbView.h"
 #include "framework/resdef/XiResWindow.h"
+#include "script/actions/XiResActionArgument.h"
+#include "script/actions/XiResActionGroup.h"
+
+#include <array>
+#include <memory>
+#include <vector>
 
 class XiBrContextImp;
+class XiBrDefineCopy;
 class XiBrHookImp;
+class XiBrSectionImp;
+class XiDbRowImp;
 class XiDbViewListImp;
+
+//! What a detail button shows of the detail window it opens: registered with its interface
+//! while it lives, it learns whether a detail window of its name is open.
+class XiBrDetailButton {
+public:
+  virtual ~XiBrDetailButton() = default;
+  virtual const XiString& GetDetailWindowName() const = 0;
+  virtual void SetDetailWindowOpen(bool open) = 0;
+};
 
 class XiBrInterfaceImp : public XiResInterfaceImp {
   XI_CHAINED_IDENTITY(XiBrInterfaceImp, XiResInterfaceImp)
@@ -25,6 +46,15 @@ public:
   //! Messages of the reading (code 101, on the reader).
   static constexpr int32_t kMsgNoTable = 2007;   //!< %s: the table's name
   static constexpr int32_t kMsgTableTaken = 3047; //!< %s: the table's name
+  static constexpr int32_t kMsgTableDefined = 3242; //!< %s: the table's name
+  static constexpr int32_t kMsgHideGroupKind = 3266; //!< a hide group outside a window of kind 5
+  //! Notes of the data updates.
+  static constexpr int32_t kMsgRecordDeleted = 3012;
+  static constexpr int32_t kMsgRecordConflict = 3013;
+  //! The window kind whose windows may have a hide group.
+  static constexpr int32_t kHideGroupWindowKind = 5;
+  //! The interface's action groups, by the point at which the window runs them.
+  enum GroupSlot { kPendingChanges, kBeforeCopy, kOpen, kAfterOpen, kRecord, kClose, kFocusChange, kHide, kGroupSlots };
 
   //! Makes the context; its parent is the application's context when there is an application.
   XiBrInterfaceImp();
@@ -44,8 +74,9 @@ public:
   //! Lets the focus control go (its pending input is checked first); false when it refuses.
   bool CheckFocusLeave() { return CheckPendingInput(); }
   //! Shows the first section of the name (letter case ignored) and hides the
-  //! other sections of its group; false when none is shown. A plain interface has no sections.
-  virtual bool ShowSection(const XiString&) { return false; }
+  //! other sections of its layer; false when there is none, or when the focus
+  //! is in another section of the layer and may not leave it.
+  virtual bool ShowSection(const XiString& name);
   //! The evaluation context of the window this one was opened from; null when none opened it.
   virtual XiBrContextImp* GetOpenerContext() const { return nullptr; }
   //! The list control of the action that opened the window; null when it has none.
@@ -57,14 +88,58 @@ public:
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
   //! A child added to a created interface is opened at once.
   void AddChild(const XiControl& child) override;
-  //! A browser form.
+  //! A browser form (also the default form the base makes for the fields placed on the interface).
   XiControl NewForm() override;
-  //! Table references (3008), row definitions (3148) and calculated views (3367) go to the context; the rest to the base.
+  //! Table references (3008), row definitions (3148), calculated views (3367) and view
+  //! definitions (3955) go to the context; the title (3061), action groups, sections (3112),
+  //! copy and accept definitions (3153 to 3156), the pop-up menu name (3627) and table
+  //! definitions stay with the interface; the rest goes to the base.
   bool ReadProperty(XiResNodeReader& reader) override;
+  //! A section read from the reader: hidden when a section of its layer exists already.
+  XiBrSectionImp* ReadSection(XiResNodeReader& reader);
+  void AddSection(const XiControl& section);
+  //! The first section of the name (letter case ignored); null when none.
+  XiBrSectionImp* FindSection(const XiString& name) const;
+  int32_t GetSectionCount() const { return static_cast<int32_t>(sections_.size()); }
+  //! Sets the text to the title followed by the application's title suffix.
+  void SetTitle(const XiString& text);
+  //! The title expression's value as the title; nothing without one.
+  void EvaluateTitle();
+  //! Detail buttons register here while they live; SetDetailButtons passes a detail window's
+  //! state to those of its name (compared exactly).
+  void RegisterDetailButton(XiBrDetailButton& button);
+  void UnregisterDetailButton(const XiBrDetailButton& button);
+  void SetDetailButtons(const XiString& name, bool open);
+  int32_t GetDetailButtonCount() const { return static_cast<int32_t>(detailButtons_.size()); }
+  //! Adds the table to the context's first database; it leaves that database with the interface.
+  XiDbTable AddTable(const XiDbTable& table);
+  int32_t GetTableCount() const { return static_cast<int32_t>(tables_.size()); }
+  //! The access row of the name in the context.
+  XiDbAccessRow FindField(const XiString& name) const;
+  //! The context's current row of the name, else the first control's answer through its hook.
+  XiDbView FindRow(const XiString& name);
+  //! The list control of the action that opened the window; null when none.
+  XiControlImp* GetTargetList() const { return GetOpeningActionList(); }
+  //! The window that owns the interface; null before it is created.
+  XiWindowImp* GetWindow() const { return OwnerWindow(); }
+  const XiResActionGroup& GetGroup(GroupSlot slot) const { return groups_[static_cast<size_t>(slot)]; }
+  const XiString& GetPopupMenuName() const { return popupMenuName_; }
+  int32_t GetCopyDefinitionCount() const { return static_cast<int32_t>(copyDefinitions_.size()); }
+  const XiBrDefineCopy& CopyDefinitionAt(int32_t index) const { return *copyDefinitions_[static_cast<size_t>(index)]; }
   //! The context's variables start again and its rows are bound (views positioned).
   void UpdateContext(bool full);
-  //! Passes the changes to every control through the hook tree; nothing once the window is closing.
+  //! The context's rows and variables take the changes, the title and what depends on them
+  //! follow, and every control takes them through the hook tree; nothing once the window is closing.
   virtual void Refresh(const XiVariableList& changes);
+
+  // ---- changes of the tables that the context's rows show
+  //! Another update stored a record that a row shows: the columns the user left alone take
+  //! the stored values, the saved row follows the record (3013 when a control objects).
+  void OnRowUpdated(XiDbTableImp& table, XiDbRowImp& old, XiDbRowImp& stored);
+  //! A shown record was deleted: the rows that may be cleared are, else 3012 and the window closes.
+  void OnRowDeleted(XiDbTableImp& table, XiDbRowImp& old);
+  //! The table was read again: every shown record is read again (or handled as deleted).
+  void OnTableReloaded(XiDbTableImp& table);
   //! The context's change cycle over the changes (its rows' change actions,
   //! the dependent rows, the views), then the controls take them (Refresh).
   void ApplyChanges(XiVariableList& changes);
@@ -102,8 +177,37 @@ public:
 
 private:
   void ReadTableReference(XiResNodeReader& reader);
+  void ReadGroup(XiResNodeReader& reader, GroupSlot slot);
+  //! A table definition: false when the property is none.
+  bool ReadTableDefinition(XiResNodeReader& reader);
+  //! Asks the controls about the record's new state and merges it; true when a control objects.
+  bool MergeRecord(XiDbAccessRowImp& accessRow, XiDbRowImp& stored);
+  //! Note 3012 and an ordinary close of the window.
+  void CloseForDeletedRecord();
+  //! Keeps the access rows of the context's row entries from the given one on as the interface's
+  //! own (rows of other owners, such as lists, follow their tables themselves).
+  void NoteOwnRows(int32_t firstEntry);
+  //! Calls visit with every own access row that shows a record of the table.
+  template <class Visit>
+  void ForEachTableRow(const XiDbTableImp& table, Visit visit);
+  //! A shown record that is gone: the access row is cleared when it may be; false when not.
+  static bool DropDeletedRecord(XiDbAccessRowImp& accessRow);
+  //! Registers the interface's data client with every table of the context's rows (once each).
+  void WatchTables();
+  void UnwatchTables();
 
   XiHandle<XiBrContextImp> context_;
+  XiResActionArgument titleArgument_;
+  std::vector<XiControl> sections_;
+  std::vector<XiBrDetailButton*> detailButtons_; //!< not counted: each leaves the list when it goes
+  std::vector<XiDbTable> tables_;
+  std::vector<std::unique_ptr<XiBrDefineCopy>> copyDefinitions_;
+  std::array<XiResActionGroup, kGroupSlots> groups_;
+  XiString popupMenuName_;
+  XiString resourceName_; //!< the window resource's name, for the title suffix
+  XiDbClient client_;                //!< the data client of the shown tables
+  std::vector<XiDbTable> watched_;   //!< the tables the client is registered with
+  std::vector<XiDbAccessRow> ownRows_; //!< the rows of the window's resource that no view feeds
   XiControl eventControl_;
   uint8_t focusCheck_ = 1;
   uint8_t bound_ = 0;

@@ -60,6 +60,8 @@ public:
   const XiControl& GetLabel() const { return label_; }
   const XiControl& GetSpacer() const { return spacer_; }
   int32_t GetSecondaryId() const { return secondaryId_; }
+  //! The label's text expression (1065 of the label definition), for subclasses that evaluate it in a context.
+  XiResActionArgument& LabelArgument() { return labelText_; }
 
   //! Whether MakeLabel makes labels (the process-wide flag; initially true).
   static void SetMakeLabels(bool on);

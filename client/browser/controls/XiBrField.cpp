@@ -8,6 +8,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "database/model/XiDbColumn.h"
 #include "framework/XiResControlFactory.h"
+#include "core/XiStringTableList.h"
 #include "framework/resdef/XiResControls.h"
 #include "script/XiResScriptVariable.h"
 
@@ -28,6 +29,9 @@ constexpr int32_t kReadOnlyId = 1548;
 constexpr int32_t kToolTipId = 1754;
 constexpr int32_t kTextSizeId = 1554;
 constexpr int32_t kWidthId = 1555;
+constexpr int32_t kLeaveCheckId = 3810;
+constexpr int32_t kPromptId = 1562;
+constexpr int32_t kCodeDefinition = 101;
 // Children of the change and button composites.
 constexpr int32_t kActionsId = 3294;
 constexpr int32_t kOldValueId = 3500;
@@ -101,6 +105,11 @@ bool XiBrFieldImp::ReadProperty(XiResNodeReader& reader) {
   case kWidthId:
     explicitSettings_ |= kExplicitWidth;
     return XiResFieldImp::ReadProperty(reader);
+  case kLeaveCheckId:
+    leaveCheck_ = std::make_unique<XiBrLeaveCheck>();
+    leaveCheck_->ConstructFromNode(reader, readingScope_ ? readingScope_ : XiResVariableContext(new XiResVariableContextImp()));
+    return true;
+  case kPromptId: ReadPrompt(reader); return true;
   default: return XiResFieldImp::ReadProperty(reader);
   }
 }
@@ -122,6 +131,22 @@ void XiBrFieldImp::ReadChangeComposite(XiResNodeReader& reader) {
       return;
     }
   }
+}
+
+void XiBrFieldImp::ReadPrompt(XiResNodeReader& reader) {
+  explicitSettings_ |= kExplicitPrompt;
+  if (!IsLabelled()) {
+    (void)XiResFieldImp::ReadProperty(reader);
+    return;
+  }
+  // A field has one prompt: the second is reported with its place and skipped.
+  XiString text;
+  (void)GetString(text, kMsgSecondPrompt);
+  const XiResErrorReference origin = reader.GetOrigin();
+  if (const XiError& sink = reader.GetErrorSink())
+    (void)sink->Report(kCodeDefinition, origin ? origin->Describe(text) : text);
+  if (reader.ExpectComposite())
+    reader.SkipRest();
 }
 
 void XiBrFieldImp::ReadButtonComposite(XiResNodeReader& reader) {
@@ -148,11 +173,15 @@ void XiBrFieldImp::ReadButtonComposite(XiResNodeReader& reader) {
 }
 
 void XiBrFieldImp::SetTextSize(int32_t characters) {
+  ApplyTextSize(characters);
+  explicitSettings_ |= kExplicitTextSize;
+}
+
+void XiBrFieldImp::ApplyTextSize(int32_t characters) {
   // A created XI field loses its text when its buffer is set again to the size it has.
   if (characters != textSize_ || !IsCreated())
     SetBufferSize(characters);
   textSize_ = characters;
-  explicitSettings_ |= kExplicitTextSize;
 }
 
 void XiBrFieldImp::SetFieldWidth(int32_t formUnits) {
@@ -227,6 +256,11 @@ void XiBrFieldImp::Bind(XiBrContextImp& context) {
     if (argument->GetSourceExpression() && !argument->Bind(context))
       argument->SetExpression(XiExpr());
   }
+  XiResActionArgument& prompt = LabelArgument();
+  if (prompt.GetSourceExpression() && !prompt.Bind(context))
+    prompt.SetExpression(XiExpr());
+  if (leaveCheck_)
+    leaveCheck_->Bind(context);
 }
 
 XiInterfaceImp* XiBrFieldImp::Interface() {

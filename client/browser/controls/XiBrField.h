@@ -20,12 +20,14 @@
 #pragma once
 
 #include "client/browser/controls/XiBrHook.h"
+#include "client/browser/lists/XiBrLeaveCheck.h"
 #include "framework/resdef/XiResField.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class XiBrContextImp;
 class XiDbRowImp;
@@ -36,6 +38,9 @@ public:
   //! Bits of the explicit settings.
   static constexpr uint8_t kExplicitTextSize = 1;
   static constexpr uint8_t kExplicitWidth = 2;
+  static constexpr uint8_t kExplicitPrompt = 16;
+  //! A second prompt of a field (code 101, with the property's place).
+  static constexpr int32_t kMsgSecondPrompt = 3127;
   //! Leave codes of the navigation sequences, under which an empty required field may be left.
   static constexpr int32_t kLeaveCodes[] = {12, 15, 16};
   //! The text size of a field whose value is no column, unless the resource gives one.
@@ -68,6 +73,16 @@ public:
   void Refresh(const XiVariableList& changes);
   //! Another update stored the record: takes the stored value when the field holds no edit of its own.
   bool MergeStoredRow(XiDbRowImp& current, XiDbRowImp& read, XiDbRowImp& stored);
+  //! An accepted selection of another window: the value shows again when that context holds it.
+  void Activate(XiBrContextImp& context);
+  //! The field's prompt: its text evaluated, with the field number when it has one ("(%d) %s"
+  //! when the application's numbering setting is 0, else "%s (%d)").
+  XiString PromptText();
+  //! The database of the row the value belongs to decides whether the field may be edited.
+  void UpdateWriteProtection();
+  void UpdateEditable() override { UpdateWriteProtection(); }
+  //! The leave check (3810); null without one.
+  XiBrLeaveCheck* GetLeaveCheck() const { return leaveCheck_.get(); }
 
   // ---- values
   //! The value the field shows and writes: the value expression evaluated when it is assignable.
@@ -81,6 +96,8 @@ public:
   void SetColor(int32_t kind, XiColor color) override;
   void SetReadOnly(bool flag);
   void SetTextSize(int32_t characters);
+  //! The text size without marking it as the resource's (a validator's size).
+  void ApplyTextSize(int32_t characters);
   void SetFieldWidth(int32_t formUnits);
 
   // ---- events
@@ -97,6 +114,7 @@ public:
   int32_t GetColumnIndex() const { return columnIndex_; }
   int32_t GetTextSize() const { return textSize_; }
   bool IsReadOnly() { return HasAttribute(kReadOnlyMask); }
+  bool IsWriteProtected() const { return writeProtected_ != 0; }
 
 private:
   static constexpr int32_t kReadOnlyMask = 256;
@@ -105,6 +123,9 @@ private:
 
   void ReadChangeComposite(XiResNodeReader& reader);
   void ReadButtonComposite(XiResNodeReader& reader);
+  void ReadPrompt(XiResNodeReader& reader);
+  //! Sets the prompt control's text from the prompt expression (nothing without both).
+  void ShowPrompt();
   //! The context of the field's interface; null before the window gave one.
   XiBrContextImp* Context() const { return context_; }
   void ShowValue(const XiValue& value);
@@ -146,6 +167,7 @@ private:
   uint8_t readOnlyRequested_ = 0;
   uint8_t limitTyping_ = 0;
   int32_t textSize_ = -1;
+  std::unique_ptr<XiBrLeaveCheck> leaveCheck_;
 };
 
 class XiBrFieldHookImp : public XiBrHookImp {
@@ -161,6 +183,7 @@ public:
   bool CheckRowConflict(XiDbRowImp& current, XiDbRowImp& read, XiDbRowImp& stored) override {
     return field_->MergeStoredRow(current, read, stored);
   }
+  void Activate(XiBrContextImp& context) override { field_->Activate(context); }
 
 private:
   XiBrFieldImp* field_;

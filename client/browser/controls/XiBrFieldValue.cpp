@@ -8,12 +8,15 @@
 #include "client/browser/XiBrInterface.h"
 #include "database/model/XiDbColumn.h"
 #include "core/XiStringTableList.h"
+#include "core/XiDateTime.h"
 #include "framework/app/XiApplication.h"
 #include "host/native/XinApp.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -46,6 +49,29 @@ bool TextFitsType(XiTypeCode code, const XiString& typed) {
   case XiTypeCode::Numeric: (void)text.toDouble(&ok); return ok;
   default: return true;
   }
+}
+
+//! Whether the type code is one of the date and time types.
+bool IsDateOrTime(XiTypeCode code) {
+  return code == XiTypeCode::DateTime || code == XiTypeCode::Date || code == XiTypeCode::Time;
+}
+
+//! The typed text read as the date-time type's value: false, target untouched, when the text
+//! holds more than a date, time or date and time (a reading that stops early was garbage).
+bool StoreDateText(XiTypeCode code, const XiString& typed, const XiValue& target) {
+  const XiDateTime read = XiDateTime::InitNowOrZero(0);
+  const char* text = typed.GetText();
+  const char* end = code == XiTypeCode::DateTime ? read->ParseDateTime(text)
+                    : code == XiTypeCode::Date   ? read->ParseDate(text)
+                                                 : read->ParseTime(text);
+  if (!end || end == text)
+    return false;
+  while (*end == ' ')
+    ++end;
+  if (*end)
+    return false;
+  read->Normalise(false);
+  return ConvertValue(XiValue::InitFromDateTime(read), target);
 }
 
 bool DependsOn(const XiResActionArgument& argument, const XiVariableList& changes, XiBrContextImp& context) {
@@ -93,7 +119,54 @@ void XiBrFieldImp::Open() {
     nullBackColor_ = XiColor(static_cast<uint32_t>(nullBackArgument_.Evaluate(*context_, false).AsLong()));
     nullBackArgument_.SetExpression(XiExpr());
   }
+  ShowPrompt();
+  // A constant prompt is shown once; only prompts that can change are evaluated again.
+  if (LabelArgument().GetExpression() && LabelArgument().GetExpression()->IsConstant())
+    LabelArgument().SetExpression(XiExpr());
   ApplyReadOnlyAndTooltip(true);
+  UpdateWriteProtection();
+}
+
+XiString XiBrFieldImp::PromptText() {
+  XiResActionArgument& prompt = LabelArgument();
+  const XiString text = prompt.GetExpression() && context_ ? prompt.Evaluate(*context_, false).AsString() : XiString();
+  const int32_t number = GetSecondaryId();
+  if (number == -1)
+    return text;
+  const XiApplication* application = XiApplication::Instance();
+  const bool numberFirst = application && application->GetNumberingStyle() == 0;
+  XiString result;
+  if (numberFirst)
+    return result.Format("(%d) %s", number, text.GetText());
+  return result.Format("%s (%d)", text.GetText(), number);
+}
+
+void XiBrFieldImp::ShowPrompt() {
+  if (LabelArgument().GetExpression() && GetLabel())
+    GetLabel()->SetText(PromptText());
+}
+
+void XiBrFieldImp::UpdateWriteProtection() {
+  const XiExpr& expression = valueArgument_.GetExpression();
+  if (!context_ || !expression || !expression->IsVariable())
+    return;
+  const XiString name = GetFieldName();
+  const char* dot = std::strchr(name.GetText(), '.');
+  if (!dot)
+    return;
+  const XiDbAccessRow row =
+      context_->FindFieldByName(XiString(std::string(name.GetText(), dot).c_str()));
+  const XiDbTableImp* table = row ? row->GetTable() : nullptr;
+  if (!table || !table->GetDatabase())
+    return;
+  writeProtected_ = table->GetDatabase()->IsWriteProtected() ? 1 : 0;
+  SetAttribute256(readOnlyRequested_ || writeProtected_);
+}
+
+void XiBrFieldImp::Activate(XiBrContextImp& context) {
+  const XiValue target = GetTargetValue();
+  if (target && context.HoldsValue(*target))
+    RefreshValue();
 }
 
 void XiBrFieldImp::ApplyReadOnlyAndTooltip(bool dropConstant) {
@@ -120,6 +193,7 @@ void XiBrFieldImp::RefreshValue() {
   UpdateColors();
   ApplyReadOnlyAndTooltip(false);
   modified_ = 0;
+  ShowPrompt();
 }
 
 void XiBrFieldImp::Refresh(const XiVariableList& changes) {
@@ -131,6 +205,8 @@ void XiBrFieldImp::Refresh(const XiVariableList& changes) {
     depends = depends || DependsOn(colour, changes, *context_);
   if (depends)
     RefreshValue();
+  else if (DependsOn(LabelArgument(), changes, *context_))
+    ShowPrompt();
 }
 
 void XiBrFieldImp::ApplyColour(ColourSlot slot) {
@@ -232,7 +308,10 @@ bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
     ShowValue(target);
     modified_ = 1;
   } else if (modified_) {
-    if (!TextFitsType(target->GetTypeCode(), text) || !ConvertValue(XiValue::InitFromString(text), target)) {
+    const XiTypeCode code = target->GetTypeCode();
+    const bool dateStored = IsDateOrTime(code) && (text.IsEmpty() || StoreDateText(code, text, target));
+    if (!dateStored && (IsDateOrTime(code) || !TextFitsType(code, text) ||
+                        !ConvertValue(XiValue::InitFromString(text), target))) {
       // A text the value's type cannot take: the value stays as it was.
       target->CopyFrom(*old);
       return Beep();

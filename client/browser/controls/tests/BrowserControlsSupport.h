@@ -26,9 +26,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace controlstest {
+
+//! The table kind of the tests' table definitions: a memory table of the name with the
+//! Customers fields, keyed by Id.
+constexpr int32_t kTestTableKind = 9901;
 
 //! A window element (4000) under the root with its title, rectangle and table references.
 inline XiResCompositeProperty AddWindowDefinition(const XiResCompositeProperty& root) {
@@ -61,7 +66,22 @@ inline const XiResCompositeProperty& WindowDefinition() {
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = AddWindowDefinition(top);
     const XiResCompositeProperty form = composite(window, "Form", 3117);
-    for (const XiResCompositeProperty& holder : {window, form}) {
+    (void)composite(form, "Form", 3117); // not taken: forms hold no forms
+    value(window, "TitleText", 3061, XiResKind::Expression);
+    value(window, "PopupMenu", 3627, XiResKind::Name);
+    for (const auto& [name, id] : {std::pair{"OpenActions", 3074}, std::pair{"HideActions", 3953}}) {
+      const XiResCompositeProperty group = composite(window, name, id);
+      (void)group->AddInclude(statements, 0);
+    }
+    const XiResCompositeProperty testTable = composite(window, "TestTable", kTestTableKind);
+    value(testTable, "Name", 1, XiResKind::Name);
+    const XiResCompositeProperty section = composite(window, "Section", 3112);
+    value(section, "Name", 3024, XiResKind::String);
+    value(section, "Layer", 3025, XiResKind::Short);
+    const XiResCompositeProperty inner = composite(section, "Section", 3112);
+    value(inner, "Name", 3024, XiResKind::String);
+    value(inner, "Layer", 3025, XiResKind::Short);
+    for (const XiResCompositeProperty& holder : {window, form, section}) {
       const XiResCompositeProperty field = composite(holder, "Field", 3122);
       value(field, "Id", 1050, XiResKind::Short);
       value(field, "Top", 1513, XiResKind::Short);
@@ -75,6 +95,15 @@ inline const XiResCompositeProperty& WindowDefinition() {
       value(field, "ReadOnly", 1548, XiResKind::Expression);
       value(field, "BackColor", 1526, XiResKind::Expression);
       value(field, "NullBackColor", 3328, XiResKind::Expression);
+      value(field, "TextColor", 1525, XiResKind::Expression);
+      value(field, "Number", 1795, XiResKind::Short);
+      const XiResCompositeProperty prompt = composite(field, "Prompt", 1562);
+      prompt->SetMultiple(true); // a second one is the field's to refuse
+      value(prompt, "Text", 1065, XiResKind::Expression);
+      const XiResCompositeProperty leave = composite(field, "LeaveCheck", 3810);
+      value(leave, "Code", 3495, XiResKind::Expression);
+      const XiResCompositeProperty leaveActions = composite(leave, "Actions", 3294);
+      (void)leaveActions->AddInclude(statements, 0);
       const XiResCompositeProperty change = composite(field, "Change", 3110);
       value(change, "OldValue", 3500, XiResKind::Expression);
       const XiResCompositeProperty actions = composite(change, "Actions", 3294);
@@ -97,24 +126,37 @@ inline XiDbField Field(const char* name, XiTypeCode code, bool allowNull = true)
   return field;
 }
 
-//! The application of the tests: its questions are kept and answered with answer.
+//! The application of the tests: its questions are kept and answered with answer, its notes kept.
 class AskingApplication : public XiBrApplication {
 public:
   int16_t Ask(const char* first, const char* second, const char* third, const char* format, ...) override {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    (void)std::vsnprintf(text, sizeof text, format, arguments);
+    const std::string text = Formatted(format, arguments);
     va_end(arguments);
     questions.push_back(std::string(first) + "|" + second + "|" + (third ? third : "") + "|" + text);
     return answer;
   }
+  void ShowNote(const char* format, ...) override {
+    va_list arguments;
+    va_start(arguments, format);
+    notes.push_back(Formatted(format, arguments));
+    va_end(arguments);
+  }
   std::vector<std::string> questions;
+  std::vector<std::string> notes;
   int16_t answer = 0;
+
+private:
+  __attribute__((format(printf, 1, 0))) static std::string Formatted(const char* format, va_list arguments) {
+    char text[1024];
+    (void)std::vsnprintf(text, sizeof text, format, arguments);
+    return text;
+  }
 };
 
 //! On a started offscreen host, the application with its database "Shop" holding Customers (Id, Name,
-//! City, Credit; Id and Credit never null).
+//! City, Credit, Since; Id and Credit never null).
 class ControlsTest : public actiontest::ActionTest {
 protected:
   void SetUp() override {
@@ -135,6 +177,7 @@ protected:
     (void)table->AddField(Field("Name", XiTypeCode::VarString), true);
     (void)table->AddField(Field("City", XiTypeCode::VarString), true);
     (void)table->AddField(Field("Credit", XiTypeCode::LongInt, false), true);
+    (void)table->AddField(Field("Since", XiTypeCode::DateTime), true);
     const XiDbKey key(new XiDbKeyImp("Primary", false));
     key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Id"), false)));
     (void)table->AddKey(key);

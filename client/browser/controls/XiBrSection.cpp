@@ -1,0 +1,41 @@
+#include "client/browser/controls/XiBrSection.h"
+
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "framework/XiResControlFactory.h"
+
+XI_DEFINE_IDENTITY(XiBrSectionImp)
+XI_DEFINE_IDENTITY(XiBrSectionHookImp)
+
+namespace {
+
+constexpr int32_t kNameId = 3024;
+constexpr int32_t kLayerId = 3025;
+
+} // namespace
+
+XiHandle<XiBrSectionImp> XiBrSectionImp::Make(XiResNodeReader& reader, XiBrInterfaceImp& itf) {
+  const XiHandle<XiBrSectionImp> section(new XiBrSectionImp());
+  ReadResElement(reader, [&] { return section->ReadSectionProperty(reader, itf); });
+  return section;
+}
+
+bool XiBrSectionImp::ReadSectionProperty(XiResNodeReader& reader, XiBrInterfaceImp& itf) {
+  switch (reader.GetPropertyId()) {
+  case kNameId: name_ = reader.GetString(); return true;
+  case kLayerId: layer_ = reader.GetShort(); return true;
+  case kTypeId: (void)itf.ReadSection(reader); return true;
+  default: return ReadProperty(reader, XiHandle<XiImp>(&itf));
+  }
+}
+
+XiHandle<XiHookImp> XiBrSectionImp::MakeHook(XiClassId hookClass) {
+  if (hookClass.Equals(XiBrHookImp::StaticClassId()))
+    return XiHandle<XiHookImp>(new XiBrSectionHookImp(this));
+  return XiBrFormImp::MakeHook(hookClass);
+}
+
+void XiBrSectionImp::SetShown(bool shown) {
+  shown_ = shown ? 1 : 0;
+  XiBrFormImp::SetShown(shown);
+}

@@ -1,0 +1,44 @@
+// A section of a window: a form whose controls share one place of the
+// window with the other sections of its layer number, of which one is shown
+// at a time (the interface's ShowSection switches between them). It reads
+// its name (3024), its layer number (3025), nested sections (3112, made by
+// the interface like its own) and controls as a form does.
+#pragma once
+
+#include "client/browser/controls/XiBrForm.h"
+
+class XiBrInterfaceImp;
+
+class XiBrSectionImp : public XiBrFormImp {
+  XI_CHAINED_IDENTITY(XiBrSectionImp, XiBrFormImp)
+public:
+  static constexpr int32_t kTypeId = 3112;
+
+  XiBrSectionImp() = default;
+  ~XiBrSectionImp() override = default;
+
+  //! A section read from the element the reader stands on, for the interface.
+  static XiHandle<XiBrSectionImp> Make(XiResNodeReader& reader, XiBrInterfaceImp& itf);
+
+  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
+
+  //! A form has no place of its own: the section keeps whether it is shown and shows or hides its controls.
+  void SetShown(bool shown) override;
+  bool IsShown() const override { return shown_ != 0; }
+
+  const XiString& GetSectionName() const { return name_; }
+  int32_t GetLayer() const { return layer_; }
+
+private:
+  bool ReadSectionProperty(XiResNodeReader& reader, XiBrInterfaceImp& itf);
+
+  XiString name_;
+  int32_t layer_ = 0;
+  uint8_t shown_ = 1;
+};
+
+class XiBrSectionHookImp : public XiBrHookImp {
+  XI_CHAINED_IDENTITY(XiBrSectionHookImp, XiBrHookImp)
+public:
+  explicit XiBrSectionHookImp(XiBrSectionImp* section) : XiBrHookImp(section) {}
+};

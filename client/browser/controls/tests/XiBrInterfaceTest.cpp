@@ -1,0 +1,176 @@
+// The browser interface reading its window resource: table references and
+// definitions, the title, action groups, sections and how one section of a
+// layer is shown, the browser forms of its fields, controls added to a
+// running window, the rows it finds and the tables it takes along when it goes.
+#include "client/browser/controls/XiBrSection.h"
+#include "client/browser/controls/tests/BrowserControlsSupport.h"
+#include "database/model/XiDbKinds.h"
+
+#include <gtest/gtest.h>
+
+namespace XiBrInterfaceTest {
+
+using controlstest::ControlsTest;
+
+//! The tests' table kind: a memory table of the read name with an Id key.
+XiDbTable MakeTestTable(XiResNodeReader& reader, XiDbDatabaseImp* database, XiDbContextImp*) {
+  XiString name;
+  ReadResElement(reader, [&] {
+    name = reader.GetName();
+    return true;
+  });
+  const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(name, database));
+  (void)table->AddField(controlstest::Field("Id", XiTypeCode::LongInt, false), true);
+  const XiDbKey key(new XiDbKeyImp("Primary", false));
+  key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("Id"), false)));
+  (void)table->AddKey(key);
+  return XiDbTable(table.Get());
+}
+
+class XiBrInterfaceTest : public ControlsTest {
+protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    RegisterTableKind(controlstest::kTestTableKind, &MakeTestTable);
+  }
+  XiBrSectionImp& Section(const char* name) const {
+    XiBrSectionImp* section = Interface().FindSection(XiString(name));
+    EXPECT_NE(section, nullptr) << name;
+    return *section;
+  }
+};
+
+TEST_F(XiBrInterfaceTest, ATableReferenceThatDoesNotResolveOrIsTakenAddsNoRow) {
+  Build("Window { TableReference( Shop.Nothing ) TableReference( Shop.Customers ) TableReference( Shop.Customers ) }");
+  const std::vector<actiontest::Report> errors = ReadErrors();
+  ASSERT_EQ(errors.size(), 2U);
+  EXPECT_NE(errors[0].message.find("2007"), std::string::npos) << errors[0].message;
+  EXPECT_NE(errors[1].message.find("3047"), std::string::npos) << errors[1].message;
+  EXPECT_EQ(Interface().GetContext().GetRowCount(), 1);
+  EXPECT_TRUE(Interface().FindField(XiString("customers")));
+}
+
+TEST_F(XiBrInterfaceTest, ATableDefinitionJoinsTheFirstDatabaseAndLeavesItWithTheInterface) {
+  Build("Window { TestTable { Name( Notes ) } TableReference( Shop.Customers ) }");
+  EXPECT_EQ(ReadErrors().size(), 0U);
+  EXPECT_EQ(Interface().GetTableCount(), 1);
+  const XiDbDatabase first = XiBrContextImp::GetFirstDatabase(&Interface().GetContext());
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->FindTable(XiString("Notes")));
+  EXPECT_TRUE(Interface().FindField(XiString("Notes")));
+  (void)window->Close(true);
+  browsertest::Pump();
+  window.Clear();
+  EXPECT_FALSE(first->FindTable(XiString("Notes")));
+  EXPECT_TRUE(shop->FindTable(XiString("Customers"))); // only referred to: it stays
+}
+
+TEST_F(XiBrInterfaceTest, ASecondTableDefinitionOfANameIsDropped) {
+  Build("Window { TestTable { Name( Notes ) } TestTable { Name( Notes ) } }");
+  const std::vector<actiontest::Report> errors = ReadErrors();
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_NE(errors[0].message.find("3242"), std::string::npos) << errors[0].message;
+  EXPECT_EQ(Interface().GetTableCount(), 1);
+  EXPECT_EQ(Interface().GetContext().GetRowCount(), 1);
+}
+
+TEST_F(XiBrInterfaceTest, AHideGroupOutsideAWindowOfKind5IsReportedAndStillMade) {
+  Build("Window { HideActions { Status( 0 ) } OpenActions { Status( 0 ) } }");
+  const std::vector<actiontest::Report> errors = ReadErrors();
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_NE(errors[0].message.find("3266"), std::string::npos) << errors[0].message;
+  EXPECT_TRUE(Interface().GetGroup(XiBrInterfaceImp::kHide));
+  EXPECT_TRUE(Interface().GetGroup(XiBrInterfaceImp::kOpen));
+  EXPECT_FALSE(Interface().GetGroup(XiBrInterfaceImp::kClose));
+}
+
+TEST_F(XiBrInterfaceTest, TheTitleExpressionIsEvaluatedInTheContext) {
+  Open("Window { TableReference( Shop.Customers ) TitleText( \"Customer \" + Customers.Name ) PopupMenu( Menu ) }");
+  Interface().EvaluateTitle();
+  EXPECT_STREQ(Interface().GetText().GetText(), "Customer Ada");
+  EXPECT_STREQ(Interface().GetPopupMenuName().GetText(), "Menu");
+}
+
+TEST_F(XiBrInterfaceTest, TheSecondSectionOfALayerStartsHidden) {
+  Build("Window { Section { Name( \"One\" ) Layer( 1 ) Field { Id( 6 ) } }"
+        " Section { Name( \"Two\" ) Layer( 1 ) Field { Id( 7 ) } Section { Name( \"Inner\" ) Layer( 2 ) } }"
+        " Section { Name( \"Other\" ) Layer( 3 ) } }");
+  EXPECT_EQ(ReadErrors().size(), 0U);
+  EXPECT_EQ(Interface().GetSectionCount(), 4);
+  EXPECT_TRUE(Section("one").IsShown());
+  EXPECT_FALSE(Section("Two").IsShown());
+  EXPECT_TRUE(Section("Inner").IsShown());
+  EXPECT_TRUE(Section("Other").IsShown());
+  EXPECT_EQ(FieldOf(7).GetParent().Get(), &Section("Two"));
+  EXPECT_EQ(Interface().FindSection(XiString("none")), nullptr);
+}
+
+TEST_F(XiBrInterfaceTest, ShowingASectionHidesTheOthersOfItsLayer) {
+  Open("Window { Section { Name( \"One\" ) Layer( 1 ) } Section { Name( \"Two\" ) Layer( 1 ) }"
+       " Section { Name( \"Other\" ) Layer( 3 ) } }");
+  EXPECT_TRUE(Interface().ShowSection(XiString("TWO")));
+  EXPECT_FALSE(Section("One").IsShown());
+  EXPECT_TRUE(Section("Two").IsShown());
+  EXPECT_TRUE(Section("Other").IsShown());
+  EXPECT_FALSE(Interface().ShowSection(XiString("Three")));
+  EXPECT_TRUE(Section("Two").IsShown());
+}
+
+TEST_F(XiBrInterfaceTest, ASectionIsNotLeftWhileItsFocusFieldRefusesToGo) {
+  Open("Window { TableReference( Shop.Customers )"
+       " Section { Name( \"One\" ) Layer( 1 ) Field { Id( 6 ) Value( Customers.Credit ) } }"
+       " Section { Name( \"Two\" ) Layer( 1 ) } }");
+  XiBrFieldImp& field = FieldOf(6);
+  ASSERT_TRUE(field.SetFocus(0));
+  browsertest::Pump();
+  ASSERT_EQ(Interface().GetFocusControl().Get(), &field);
+  field.SetText(XiString("lots"));
+  field.OnChanged(XiControl(&field));
+  EXPECT_FALSE(Interface().ShowSection(XiString("Two")));
+  EXPECT_TRUE(Section("One").IsShown());
+  EXPECT_FALSE(Section("Two").IsShown());
+}
+
+TEST_F(XiBrInterfaceTest, AFormHoldsNoForm) {
+  Build("Window { Form { Form { } Field { Id( 6 ) } } }");
+  const std::vector<actiontest::Report> errors = ReadErrors();
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_NE(errors[0].message.find("618"), std::string::npos) << errors[0].message;
+  EXPECT_TRUE(FieldOf(6).GetParent()->IsKindOf(XiBrFormImp::StaticClassId()));
+}
+
+TEST_F(XiBrInterfaceTest, FindRowAsksTheContextFirst) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) } }");
+  EXPECT_FALSE(Interface().FindRow(XiString("Nothing")));
+  EXPECT_EQ(Interface().GetTargetList(), nullptr);
+  EXPECT_EQ(Interface().GetWindow(), window.Get());
+}
+
+//! A detail button of a detail window's name.
+class DetailButton : public XiBrDetailButton {
+public:
+  explicit DetailButton(const char* name) : name_(name) {}
+  const XiString& GetDetailWindowName() const override { return name_; }
+  void SetDetailWindowOpen(bool open) override { state = open ? 1 : 0; }
+  int state = -1;
+
+private:
+  XiString name_;
+};
+
+TEST_F(XiBrInterfaceTest, DetailButtonsOfTheNameTakeTheDetailWindowsState) {
+  Build("Window { }");
+  DetailButton orders("Orders"), notes("Notes");
+  Interface().RegisterDetailButton(orders);
+  Interface().RegisterDetailButton(notes);
+  Interface().SetDetailButtons(XiString("Orders"), true);
+  EXPECT_EQ(orders.state, 1);
+  EXPECT_EQ(notes.state, -1);
+  Interface().SetDetailButtons(XiString("orders"), false); // names compare exactly
+  EXPECT_EQ(orders.state, 1);
+  Interface().UnregisterDetailButton(orders);
+  Interface().UnregisterDetailButton(notes);
+  EXPECT_EQ(Interface().GetDetailButtonCount(), 0);
+}
+
+} // namespace XiBrInterfaceTest

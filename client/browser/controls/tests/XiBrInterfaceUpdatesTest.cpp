@@ -1,0 +1,106 @@
+// The browser interface following changes that other updates make to the
+// records its rows show: an updated record merges into the row (the user's
+// edits stay, the saved row follows the record), another record changes
+// nothing, a deleted record closes the window with a note, and a reload reads
+// every shown record again.
+#include "client/browser/controls/tests/BrowserControlsSupport.h"
+
+#include "database/model/XiDbRange.h"
+
+#include <gtest/gtest.h>
+
+namespace XiBrInterfaceUpdatesTest {
+
+using controlstest::ControlsTest;
+
+constexpr const char* kWindow = "Window { TableReference( Shop.Customers ) }";
+
+class XiBrInterfaceUpdatesTest : public ControlsTest {
+protected:
+  XiDbAccessRowImp& Row() const { return *Interface().GetContext().FindFieldByName(XiString("Customers")); }
+  //! The window opened on customer 1 (Ada, Paris), its saved row as read.
+  void OpenOnAda() {
+    Open(kWindow);
+    Row().GetSavedRow()->CopyValuesFrom(*Row().GetRow());
+  }
+  //! A Customers record.
+  XiDbRow Record(int32_t id, const char* name, const char* city) const {
+    const XiDbRow row = XiDbRowImp::MakeForTable(*customers);
+    EXPECT_TRUE(ConvertValue(XiValue::InitFromLong(id), row->FindColumn(XiString("Id"))->GetValue()));
+    EXPECT_TRUE(ConvertValue(XiValue::InitFromText(name), row->FindColumn(XiString("Name"))->GetValue()));
+    EXPECT_TRUE(ConvertValue(XiValue::InitFromText(city), row->FindColumn(XiString("City"))->GetValue()));
+    EXPECT_TRUE(ConvertValue(XiValue::InitFromLong(100), row->FindColumn(XiString("Credit"))->GetValue()));
+    return row;
+  }
+  std::string Saved(const char* column) const {
+    return Row().GetSavedRow()->FindColumn(XiString(column))->GetValue().AsString().GetText();
+  }
+  void Notify(int32_t kind, const XiDbRow& old, const XiDbRow& stored) const {
+    customers->NotifyClients(XiDbTableChange(kind, customers.Get(), old.Get(), stored.Get(), XiHandleBase()));
+  }
+  const std::vector<std::string>& Notes() const { return application_->notes; }
+};
+
+TEST_F(XiBrInterfaceUpdatesTest, AnUpdatedRecordKeepsTheUsersEditAndTakesTheRest) {
+  OpenOnAda();
+  SetColumn("City", "Berlin"); // the user's edit
+  Notify(2, Record(1, "Ada", "Paris"), Record(1, "Grace", "Rome"));
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Grace");
+  EXPECT_STREQ(Column("City").AsString().GetText(), "Berlin");
+  EXPECT_EQ(Saved("Name"), "Grace");
+  EXPECT_EQ(Saved("City"), "Rome"); // a later save compares against the stored record
+  EXPECT_TRUE(Notes().empty());
+}
+
+TEST_F(XiBrInterfaceUpdatesTest, AnUpdateOfAnotherRecordChangesNothing) {
+  OpenOnAda();
+  Notify(2, Record(2, "Ada", "Paris"), Record(2, "Grace", "Rome"));
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Ada");
+  EXPECT_EQ(Saved("Name"), "Ada");
+}
+
+TEST_F(XiBrInterfaceUpdatesTest, ADeletedRecordClosesTheWindowWithANote) {
+  OpenOnAda();
+  Notify(4, Record(1, "Ada", "Paris"), XiDbRow());
+  browsertest::Pump();
+  ASSERT_EQ(Notes().size(), 1U);
+  EXPECT_NE(Notes()[0].find("3012"), std::string::npos) << Notes()[0];
+  EXPECT_TRUE(window->IsClosed());
+}
+
+TEST_F(XiBrInterfaceUpdatesTest, TheDeletionOfAnotherRecordLeavesTheWindowOpen) {
+  OpenOnAda();
+  Notify(4, Record(2, "Ada", "Paris"), XiDbRow());
+  EXPECT_TRUE(Notes().empty());
+  EXPECT_FALSE(window->IsClosed());
+}
+
+TEST_F(XiBrInterfaceUpdatesTest, AReloadThatNoLongerFindsTheRecordClosesTheWindow) {
+  OpenOnAda(); // the table holds no record of key 1
+  customers->NotifyRefresh();
+  browsertest::Pump();
+  ASSERT_EQ(Notes().size(), 1U);
+  EXPECT_NE(Notes()[0].find("3012"), std::string::npos) << Notes()[0];
+  EXPECT_TRUE(window->IsClosed());
+}
+
+TEST_F(XiBrInterfaceUpdatesTest, AReloadLeavesARowThatWasNeverStoredAlone) {
+  Open(kWindow);
+  Row().GetSavedRow()->CopyValuesFrom(*Row().GetRow());
+  Row().GetSavedRow()->FindColumn(XiString("Id"))->GetValue()->SetNull(true);
+  customers->NotifyRefresh();
+  EXPECT_TRUE(Notes().empty());
+  EXPECT_FALSE(window->IsClosed());
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Ada");
+}
+
+TEST_F(XiBrInterfaceUpdatesTest, AClosedInterfaceNoLongerFollowsTheTable) {
+  OpenOnAda();
+  (void)window->Close(true);
+  browsertest::Pump();
+  window.Clear();
+  Notify(4, Record(1, "Ada", "Paris"), XiDbRow());
+  EXPECT_TRUE(Notes().empty());
+}
+
+} // namespace XiBrInterfaceUpdatesTest
