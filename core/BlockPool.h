@@ -22,8 +22,10 @@
 // the general heap instead of overrunning a block.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -123,10 +125,64 @@ private:
   RangeTable ranges_; // address range -> the chunks in it
 };
 
+// The pools serve one thread. A thread that makes pooled objects beside the window thread
+// (the server link's socket thread, a test server's thread) is counted from before it starts
+// until after it has ended; while any is counted, every pooled allocation and free is taken
+// under one lock. With none, the pools cost no lock.
+class BlockPoolThreads {
+public:
+  //! Called by the thread that starts the other one, before it starts.
+  static void Enter() { count_.fetch_add(1, std::memory_order_acq_rel); }
+  //! Called once the other thread has ended (joined).
+  static void Leave() { count_.fetch_sub(1, std::memory_order_acq_rel); }
+  static bool Shared() { return count_.load(std::memory_order_acquire) > 0; }
+  static std::mutex& Lock() { return lock_; }
+
+  //! Counts a thread for the life of the scope that starts and joins it.
+  class Scope {
+  public:
+    Scope() { Enter(); }
+    ~Scope() { Leave(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+  };
+
+private:
+  static inline std::atomic<int32_t> count_{0};
+  static inline std::mutex lock_;
+};
+
 template <class Class, int32_t BlocksPerChunk>
 class XiPooled {
 public:
   static void* operator new(size_t size) {
+    if (BlockPoolThreads::Shared()) {
+      std::lock_guard<std::mutex> held(BlockPoolThreads::Lock());
+      return Take(size);
+    }
+    return Take(size);
+  }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+  static void operator delete(void* block, size_t size) {
+    if (!block)
+      return;
+    if (BlockPoolThreads::Shared()) {
+      std::lock_guard<std::mutex> held(BlockPoolThreads::Lock());
+      Give(block, size);
+      return;
+    }
+    Give(block, size);
+  }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+  static BlockPool* Pool() { return pool_; }
+
+private:
+  static void* Take(size_t size) {
     if (!pool_ && !BlockPool::TornDown()) {
       pool_ = new BlockPool(static_cast<uint32_t>(sizeof(Class)), BlocksPerChunk);
       pool_->SetOwnerSlot(&pool_);
@@ -143,9 +199,7 @@ public:
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-  static void operator delete(void* block, size_t size) {
-    if (!block)
-      return;
+  static void Give(void* block, size_t size) {
     if (pool_ && size <= pool_->BlockSize() && pool_->Free(block))
       return;
     ::operator delete(block);
@@ -153,8 +207,5 @@ public:
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
-  static BlockPool* Pool() { return pool_; }
-
-private:
   static inline BlockPool* pool_ = nullptr;
 };

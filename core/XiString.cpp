@@ -211,7 +211,7 @@ int32_t ClampedLength(qsizetype size) {
 // The header every empty string shares. Initialised at compile time, so it
 // is there before any global string needs it and outlives every one of them;
 // its own reference keeps the count above zero.
-constinit XiStringData XiString::emptyHeader_{{}, XiString::emptyHeader_.shortText, 0, 0, 1, false, {}};
+constinit XiStringData XiString::emptyHeader_{{}, XiString::emptyHeader_.shortText, 0, 0, kEmptyReferences, false, {}};
 
 XiStringData* XiString::MakeData(const char* bytes, int32_t length, int32_t capacity) {
   XiStringData* data = nullptr;

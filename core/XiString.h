@@ -59,7 +59,7 @@ public:
   //! The bytes of a Qt byte array, taken as Latin-1; length and capacity are its size.
   explicit XiString(const QByteArray& bytes);
   //! InitCopy: shares the other's header.
-  XiString(const XiString& other) noexcept : data_(other.data_) { ++data_->references; }
+  XiString(const XiString& other) noexcept : data_(other.data_) { Ref(data_); }
   //! Release.
   ~XiString() { Unref(data_); }
 
@@ -75,7 +75,7 @@ public:
   //! Adds the other's reference before releasing its own, so self-assignment is safe.
   XiString& Assign(const XiString& other) noexcept {
     XiStringData* incoming = other.data_;
-    ++incoming->references;
+    Ref(incoming);
     Unref(data_);
     data_ = incoming;
     return *this;
@@ -182,16 +182,19 @@ public:
 
 private:
   explicit XiString(XiStringData* data) : data_(data) {}
-  //! The static empty header with one more reference taken.
-  static XiStringData* ShareEmpty() noexcept {
-    ++emptyHeader_.references;
-    return &emptyHeader_;
+  //! The static empty header. Every empty string of every thread shares it, so it is never
+  //! counted: its count stays at kEmptyReferences (above one, so it is never changed in place)
+  //! and two threads making and dropping empty strings never race on it.
+  static XiStringData* ShareEmpty() noexcept { return &emptyHeader_; }
+  static void Ref(XiStringData* data) noexcept {
+    if (data != &emptyHeader_)
+      ++data->references;
   }
   static XiStringData* MakeData(const char* bytes, int32_t length, int32_t capacity);
   //! The buffer the header was made with: its short text or its trailing bytes.
   static char* OwnText(XiStringData* data);
   static void Unref(XiStringData* data) {
-    if (--data->references == 0)
+    if (data != &emptyHeader_ && --data->references == 0)
       Destroy(data);
   }
   static void Destroy(XiStringData* data);
@@ -201,6 +204,7 @@ private:
   static XiStringData* PrintToData(int32_t bufferSize, const char* format, va_list arguments);
 
   XiStringData* data_;
+  static constexpr int32_t kEmptyReferences = 1 << 30;
   static XiStringData emptyHeader_;
 };
 

@@ -1,5 +1,6 @@
 #include "client/link/CXINSocketThread.h"
 
+#include "core/BlockPool.h"
 #include "core/XiBlob.h"
 #include "core/XiStringTableList.h"
 #include "resources/nodes/XiResNodeWriter.h"
@@ -56,6 +57,7 @@ CXINSocketThread::~CXINSocketThread() {
   if (thread_.joinable()) {
     Stop();
     thread_.join();
+    BlockPoolThreads::Leave();
   }
   for (int descriptor : {commandPipe_[0], commandPipe_[1], replyPipe_[0], replyPipe_[1]}) {
     if (descriptor >= 0)
@@ -80,6 +82,8 @@ void CXINSocketThread::SetNotifier(QObject* receiver, std::function<void()> mess
 void CXINSocketThread::Start() {
   if (thread_.joinable() || commandPipe_[0] < 0 || replyPipe_[0] < 0)
     return;
+  // The socket thread builds messages of pooled objects while the window thread works.
+  BlockPoolThreads::Enter();
   thread_ = std::thread([this] { Run(); });
 }
 

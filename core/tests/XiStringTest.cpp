@@ -1,5 +1,7 @@
 #include "core/XiString.h"
 
+#include "core/BlockPool.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -13,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -41,6 +44,34 @@ TEST(XiString, DefaultStringsShareTheGlobalEmptyHeader) {
   EXPECT_EQ(a.GetCapacity(), 0);
   EXPECT_TRUE(a.IsEmpty());
   EXPECT_GE(a.GetReferenceCount(), 3); // the global, a and b
+}
+
+// Every empty string of every thread shares one header: threads that make, copy and drop
+// empty strings at once (the link's thread decoding a push while the window thread works)
+// must leave it whole, and a string made empty afterwards is still the shared empty one.
+TEST(XiString, EmptyStringsOfTwoThreadsLeaveTheSharedHeaderWhole) {
+  const int32_t before = XiString().GetReferenceCount();
+  auto churn = [] {
+    for (int i = 0; i < 200000; ++i) {
+      XiString empty;
+      XiString copy(empty);
+      copy = XiString();
+      XiString text("x");
+      text.Release();
+    }
+  };
+  {
+    const BlockPoolThreads::Scope counted;
+    std::thread other(churn);
+    churn();
+    other.join();
+  }
+  XiString after;
+  EXPECT_EQ(after.GetReferenceCount(), before);
+  EXPECT_EQ(after.GetText(), XiString().GetText());
+  after.AppendText("kept apart");
+  EXPECT_STREQ(after.GetText(), "kept apart");
+  EXPECT_STREQ(XiString().GetText(), "");
 }
 
 TEST(XiString, TextGivesExactCapacityAndOwnHeader) {

@@ -1,5 +1,7 @@
 #include "tools/appserver/KRAppServerThread.h"
 
+#include "core/BlockPool.h"
+
 #include <QMetaObject>
 
 #include <openssl/crypto.h>
@@ -10,6 +12,8 @@ bool KRAppServerThread::Start(const KRAppServerOptions& options, quint16 port) {
   Stop();
   server_ = new KRAppServer(options);
   server_->moveToThread(&thread_);
+  // The server's thread makes pooled objects (its messages) while the caller's thread works.
+  BlockPoolThreads::Enter();
   thread_.start();
   bool listening = false;
   QMetaObject::invokeMethod(
@@ -44,5 +48,6 @@ void KRAppServerThread::Stop() {
   server_ = nullptr;
   thread_.quit();
   thread_.wait();
+  BlockPoolThreads::Leave();
   port_ = 0;
 }
