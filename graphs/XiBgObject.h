@@ -294,6 +294,9 @@ protected:
   void DrawGridDots(const XiBgWindow& window, int32_t firstPosition);
   void DrawXLabelAt(XiDrawContext& context, int32_t index, int32_t column, const XiRect& clip) const;
   void Repaint(const XiBgWindow& window, const XiRect& rect) const;
+  //! The legend of at least the fewest categories: boxes down to the inset above the X title's top,
+  //! the names raised by the given pixels.
+  void DrawLegendBoxes(const XiBgWindow& window, int32_t fewest, int32_t boxInset, int32_t nameRaise);
 };
 
 using XiBgObject = XiHandle<XiBgObjectImp>;

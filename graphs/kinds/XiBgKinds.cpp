@@ -4,6 +4,7 @@
 #include "graphs/kinds/XiBgCandleGraph.h"
 #include "graphs/kinds/XiBgHorzBarGraph.h"
 #include "graphs/kinds/XiBgOverlappingBarGraph.h"
+#include "graphs/kinds/XiBgPieGraph.h"
 #include "graphs/kinds/XiBgSideBySideBarGraph.h"
 #include "graphs/kinds/XiBgStkBarGraph.h"
 
@@ -36,6 +37,13 @@ int32_t SetUpGrouped(XiBgObjectImp& graph, const XiBgWindow& window, const XiRec
                                                     args.titleCount);
 }
 
+//! The set-up of the pies: start angle and pie style.
+int32_t SetUpPie(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
+  return static_cast<XiBgPieLikeImp&>(graph).Setup(window, rect, args.dataSet, args.startAngle, args.valuePicture,
+                                                    args.pieStyle, args.cornerText, args.showPercentages,
+                                                    args.datePicture, args.showAxes, args.titleCount);
+}
+
 constexpr int32_t kKindCodes = kBgKindCandle + 1;
 
 constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
@@ -63,6 +71,8 @@ constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
                                     &SetUpGrouped};
   table[kBgKindHorzBar] = {&Make<XiBgHorzBarGraphImp>, &Copy<XiBgHorzBarGraphImp>, &SetUpBars};
   table[kBgKind3DHorzBar] = {&Make<XiBg3DHorzBarGraphImp>, &Copy<XiBg3DHorzBarGraphImp>, &SetUpBars};
+  table[kBgKindPie] = {&Make<XiBgPieGraphImp>, &Copy<XiBgPieGraphImp>, &SetUpPie};
+  table[kBgKind3DPie] = {&Make<XiBg3DPieGraphImp>, &Copy<XiBg3DPieGraphImp>, &SetUpPie};
   table[kBgKindCandle] = {&Make<XiBgCandleGraphImp>, &Copy<XiBgCandleGraphImp>, &SetUpGrouped};
   return table;
 }

@@ -282,6 +282,8 @@ const Factory kFactories[] = {
 //! The kinds each graph type makes, where their classes are built (-1 elsewhere).
 int32_t BuiltKind(int32_t graphType) {
   switch (graphType) {
+  case 3: return kBgKindPie;
+  case 4: return kBgKind3DPie;
   case 7: return kBgKindBar;
   case 8: return kBgKind3DBar;
   case 9: return kBgKindSideBySideBar;
@@ -309,9 +311,12 @@ TEST_P(XiBgControlFactoryTest, MakesItsTypeOrAnswersNotMadeAndChangesNothing) {
   ASSERT_EQ(MakeBars(3, 8), kBgDone);
   const XiBgObject before = control_->GetGraph();
   XinWindow* bar = control_->GetScrollBar();
-  const int32_t code = GetParam().make(*control_, Points(5));
+  // A pie takes one slice per point, and neighbouring slices of one name are refused.
+  const bool pie = GetParam().graphType == 3 || GetParam().graphType == 4;
+  const XiBgDataSet set = pie ? XiBgTestSeries({{"A", {10}}, {"B", {20}}, {"C", {30}}}) : Points(5);
+  const int32_t code = GetParam().make(*control_, set);
   XiBgSetupArgs args;
-  args.dataSet = Points(5);
+  args.dataSet = set;
   args.valuePicture = "ZZ9";
   if (BuiltKind(GetParam().graphType) < 0) {
     EXPECT_EQ(code, kBgNotMade);
