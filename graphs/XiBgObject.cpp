@@ -466,7 +466,10 @@ int32_t XiBgObjectImp::RebuildLabelsAndScale(bool onlyWhenVisible) {
   return kBgDone;
 }
 
-bool XiBgObjectImp::Rebuild() { return RebuildLabelsAndScale(false) == kBgDone; }
+int32_t XiBgObjectImp::Rebuild() {
+  const int32_t code = RebuildLabelsAndScale(false);
+  return code == kBgDone ? CompleteScale() : code;
+}
 
 void XiBgObjectImp::Repaint(const XiBgWindow& window, const XiRect& rect) const {
   if (!window)
@@ -484,16 +487,16 @@ int32_t XiBgObjectImp::Resize(const XiBgWindow& window) {
   if (owner)
     graphRect = owner->GetGraphRect(1);
   SetZoom(zoomLevel);
-  if (!Rebuild())
-    return kBgTooSmall;
+  if (const int32_t code = Rebuild(); code != kBgDone)
+    return code;
   Repaint(window, graphRect);
   return kBgDone;
 }
 
 int32_t XiBgObjectImp::Zoom(const XiBgWindow& window, int32_t level) {
   SetZoom(level);
-  if (!Rebuild())
-    return kBgTooSmall;
+  if (const int32_t code = Rebuild(); code != kBgDone)
+    return code;
   Repaint(window, graphRect);
   return kBgDone;
 }
@@ -504,8 +507,8 @@ int32_t XiBgObjectImp::ScrollAndRedraw(const XiBgWindow& window, int32_t amount,
   const XiRect area(areaTop, areaLeft, areaBottom, areaRight);
   if (!Scroll(amount, mode))
     return kBgDone;
-  if (!Rebuild())
-    return kBgTooSmall;
+  if (const int32_t code = Rebuild(); code != kBgDone)
+    return code;
   Repaint(window, area);
   return kBgDone;
 }
@@ -524,8 +527,11 @@ int32_t XiBgObjectImp::BeginPrint(const XiBgWindow& window, const XiRect& rect) 
 
 int32_t XiBgObjectImp::DrawForPrint(const XiBgWindow& window) {
   ComputeYLabelChars();
-  const int32_t code = RebuildLabelsAndScale(true);
+  int32_t code = RebuildLabelsAndScale(true);
   if (code != kBgDone || visibleCount < 1)
+    return code;
+  code = CompleteScale();
+  if (code != kBgDone)
     return code;
   Draw(window);
   return kBgDone;

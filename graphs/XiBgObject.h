@@ -278,8 +278,11 @@ public:
   XiColor stripeColor2 = XiColor(0xC0C0C0u);
 
 protected:
-  //! The rebuild after a zoom, a scroll or a new rectangle: labels, layout, scale; false: too small.
-  bool Rebuild();
+  //! The rebuild after a zoom, a scroll or a new rectangle: labels, layout, scale, then what the kind
+  //! completes on the scale; 5 too small, or the kind's code.
+  int32_t Rebuild();
+  //! Run on every rebuilt scale before the graph is repainted or printed: 0, or the code that stops it.
+  virtual int32_t CompleteScale() { return kBgDone; }
   //! The too-small message (false) when the layout failed or nothing is visible, else the axis pen
   //! and the text colour set for the layers that follow.
   bool BeginDrawing(const XiBgWindow& window);

@@ -282,6 +282,9 @@ const Factory kFactories[] = {
 //! The kinds each graph type makes, where their classes are built (-1 elsewhere).
 int32_t BuiltKind(int32_t graphType) {
   switch (graphType) {
+  case 0: return kBgKindPoint;
+  case 1: return kBgKindLine;
+  case 2: return kBgKindCurve;
   case 3: return kBgKindPie;
   case 4: return kBgKind3DPie;
   case 7: return kBgKindBar;
@@ -300,6 +303,8 @@ int32_t BuiltKind(int32_t graphType) {
   case 20: return kBgKind3DHorzSideBySideBar;
   case 21: return kBgKindOverlappingHorzBar;
   case 22: return kBgKind3DOverlappingHorzBar;
+  case 23: return kBgKindPoint;
+  case 24: return kBgKindPoint;
   case 26: return kBgKindCandle;
   default: return -1;
   }
