@@ -1,5 +1,6 @@
 #include "graphs/kinds/XiBgKinds.h"
 
+#include "graphs/kinds/XiBgAreaGraph.h"
 #include "graphs/kinds/XiBgBarGraph.h"
 #include "graphs/kinds/XiBgCandleGraph.h"
 #include "graphs/kinds/XiBgCurveGraph.h"
@@ -60,6 +61,13 @@ int32_t SetUpSeries(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect
                                                         args.showAxes, args.titleCount);
 }
 
+//! The set-up of the area graph: the mode its graph type gives.
+int32_t SetUpAreas(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
+  return static_cast<XiBgAreaGraphImp&>(graph).Setup(window, rect, args.dataSet, args.xLabelKind, args.valuePicture,
+                                                      args.areaMode, args.cornerText, args.datePicture,
+                                                      args.showAxes, args.titleCount);
+}
+
 constexpr int32_t kKindCodes = kBgKindCandle + 1;
 
 constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
@@ -90,6 +98,7 @@ constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
   table[kBgKindPoint] = {&Make<XiBgPointGraphImp>, &Copy<XiBgPointGraphImp>, &SetUpPoints};
   table[kBgKindLine] = {&Make<XiBgLineGraphImp>, &Copy<XiBgLineGraphImp>, &SetUpSeries};
   table[kBgKindCurve] = {&Make<XiBgCurveGraphImp>, &Copy<XiBgCurveGraphImp>, &SetUpSeries};
+  table[kBgKindArea] = {&Make<XiBgAreaGraphImp>, &Copy<XiBgAreaGraphImp>, &SetUpAreas};
   table[kBgKindPie] = {&Make<XiBgPieGraphImp>, &Copy<XiBgPieGraphImp>, &SetUpPie};
   table[kBgKind3DPie] = {&Make<XiBg3DPieGraphImp>, &Copy<XiBg3DPieGraphImp>, &SetUpPie};
   table[kBgKindCandle] = {&Make<XiBgCandleGraphImp>, &Copy<XiBgCandleGraphImp>, &SetUpGrouped};

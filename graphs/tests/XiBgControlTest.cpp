@@ -287,6 +287,8 @@ int32_t BuiltKind(int32_t graphType) {
   case 2: return kBgKindCurve;
   case 3: return kBgKindPie;
   case 4: return kBgKind3DPie;
+  case 5: return kBgKindArea;
+  case 6: return kBgKindArea;
   case 7: return kBgKindBar;
   case 8: return kBgKind3DBar;
   case 9: return kBgKindSideBySideBar;
@@ -305,6 +307,7 @@ int32_t BuiltKind(int32_t graphType) {
   case 22: return kBgKind3DOverlappingHorzBar;
   case 23: return kBgKindPoint;
   case 24: return kBgKindPoint;
+  case 25: return kBgKindArea;
   case 26: return kBgKindCandle;
   default: return -1;
   }

@@ -6,6 +6,7 @@
 #include "graphs/kinds/XiBgCurveGraph.h"
 #include "graphs/kinds/XiBgLineGraph.h"
 
+#include "graphs/XiBgDraw.h"
 #include "graphs/kinds/XiBgKinds.h"
 #include "graphs/tests/XiBgGraphTestSupport.h"
 
