@@ -454,6 +454,29 @@ void XiBgObjectImp::BuildXLabels() {
   }
 }
 
+int32_t XiBgObjectImp::BeginAxisSetup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
+                                      int32_t labelKind, const XiString& picture, const XiString& corner,
+                                      const XiString& datePictureText, uint8_t percentages, uint8_t axes,
+                                      int32_t titles) {
+  graphRect = rect;
+  SetDefaultFonts();
+  MeasureFonts(window);
+  const int32_t code = SetDataSet(set);
+  if (code != kBgDone)
+    return code;
+  xLabelKind = labelKind;
+  valuePicture = picture;
+  cornerText = corner;
+  showPercentages = percentages;
+  showAxes = axes;
+  datePicture = datePictureText;
+  titleCount = titles;
+  ComputeYLabelChars();
+  MeasureCategoryWidth(window);
+  SetZoom(2);
+  return kBgDone;
+}
+
 int32_t XiBgObjectImp::RebuildLabelsAndScale(bool onlyWhenVisible) {
   BuildXLabels();
   if (!ComputeLayout())

@@ -286,6 +286,12 @@ protected:
   //! The too-small message (false) when the layout failed or nothing is visible, else the axis pen
   //! and the text colour set for the layers that follow.
   bool BeginDrawing(const XiBgWindow& window);
+  //! The first steps of a set-up along the axes: the rectangle, the default fonts measured, the data
+  //! set (its code when it fails), the texts and switches, the label characters, the position width and
+  //! the 100% zoom.
+  int32_t BeginAxisSetup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set, int32_t labelKind,
+                         const XiString& picture, const XiString& corner, const XiString& datePictureText,
+                         uint8_t percentages, uint8_t axes, int32_t titles);
   //! X labels, layout, then (unless no position is visible and asked so) value range, step and
   //! Y labels; 5 when the layout fails.
   int32_t RebuildLabelsAndScale(bool onlyWhenVisible);

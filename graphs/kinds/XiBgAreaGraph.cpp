@@ -11,7 +11,8 @@ XI_DEFINE_IDENTITY(XiBgAreaInfoImp)
 int32_t XiBgAreaGraphImp::Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
                                 int32_t labelKind, const XiString& picture, int32_t mode, const XiString& corner,
                                 const XiString& datePictureText, uint8_t axes, int32_t titles) {
-  pendingMode_ = mode;
+  // The series check reads the mode.
+  areaMode = mode;
   return XiBgSeriesGraphImp::Setup(window, rect, set, labelKind, picture, corner, datePictureText, axes, titles);
 }
 

@@ -40,7 +40,6 @@ public:
   XiTypedArray<XiBgAreaInfo> areaInfos{10};
 
 protected:
-  void BeforeDataSet() override { areaMode = pendingMode_; }
   void OnSeriesPoint(int32_t index, int32_t series, int32_t position) override;
   void DrawSeries(XiDrawContext& context, int32_t s) override;
   bool RestoresPen() const override { return false; }
@@ -48,5 +47,4 @@ protected:
 private:
   //! The info of series s at visible position j, null past the infos.
   const XiBgAreaInfoImp* VisibleInfo(int32_t s, int32_t j) const;
-  int32_t pendingMode_ = 0;
 };

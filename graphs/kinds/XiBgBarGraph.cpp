@@ -10,22 +10,10 @@
 int32_t XiBgBarLikeImp::Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
                               int32_t labelKind, const XiString& picture, const XiString& corner,
                               const XiString& datePictureText, uint8_t percentages, uint8_t axes, int32_t titles) {
-  graphRect = rect;
-  SetDefaultFonts();
-  MeasureFonts(window);
-  const int32_t code = SetDataSet(set);
+  const int32_t code = BeginAxisSetup(window, rect, set, labelKind, picture, corner, datePictureText, percentages,
+                                      axes, titles);
   if (code != kBgDone)
     return code;
-  xLabelKind = labelKind;
-  valuePicture = picture;
-  cornerText = corner;
-  showPercentages = percentages;
-  showAxes = axes;
-  datePicture = datePictureText;
-  titleCount = titles;
-  ComputeYLabelChars();
-  MeasureCategoryWidth(window);
-  SetZoom(2);
   // The vertical kinds lay out no scale while no position is visible; the horizontal ones do.
   return RebuildLabelsAndScale(!IsHorizontal());
 }

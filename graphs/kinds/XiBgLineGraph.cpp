@@ -8,23 +8,9 @@
 int32_t XiBgSeriesGraphImp::Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
                                   int32_t labelKind, const XiString& picture, const XiString& corner,
                                   const XiString& datePictureText, uint8_t axes, int32_t titles) {
-  graphRect = rect;
-  BeforeDataSet();
-  SetDefaultFonts();
-  MeasureFonts(window);
-  const int32_t code = SetDataSet(set);
+  const int32_t code = BeginAxisSetup(window, rect, set, labelKind, picture, corner, datePictureText, 0, axes, titles);
   if (code != kBgDone)
     return code;
-  xLabelKind = labelKind;
-  valuePicture = picture;
-  cornerText = corner;
-  showAxes = axes;
-  datePicture = datePictureText;
-  titleCount = titles;
-  AfterDataSet();
-  ComputeYLabelChars();
-  MeasureCategoryWidth(window);
-  SetZoom(2);
   const int32_t built = RebuildLabelsAndScale(true);
   if (built != kBgDone || visibleCount < 1)
     return built;
@@ -102,7 +88,7 @@ void XiBgSeriesGraphImp::DrawValues(const XiBgWindow& window) {
 int32_t XiBgPointGraphImp::Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
                                  int32_t labelKind, const XiString& picture, int32_t style, const XiString& corner,
                                  const XiString& datePictureText, uint8_t axes, int32_t titles) {
-  pendingStyle_ = style;
+  pointStyle = style;
   return XiBgSeriesGraphImp::Setup(window, rect, set, labelKind, picture, corner, datePictureText, axes, titles);
 }
 

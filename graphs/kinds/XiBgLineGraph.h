@@ -35,10 +35,6 @@ public:
   XiColor SeriesColor(int32_t s) const { return GetPaletteColor(paletteCount > 0 ? s % paletteCount : 0); }
 
 protected:
-  //! Before the data set is read (the area graph's mode).
-  virtual void BeforeDataSet() {}
-  //! The set-up arguments only some kinds take (the point graph's style).
-  virtual void AfterDataSet() {}
   //! Called for each point of the series check, in data order, as it is reached.
   virtual void OnSeriesPoint(int32_t /*index*/, int32_t /*series*/, int32_t /*position*/) {}
   //! One series, drawn with its pen and brush set.
@@ -66,11 +62,7 @@ public:
   int32_t pointStyle = 0;
 
 protected:
-  void AfterDataSet() override { pointStyle = pendingStyle_; }
   void DrawSeries(XiDrawContext& context, int32_t s) override;
-
-private:
-  int32_t pendingStyle_ = 0;
 };
 
 class XiBgLineGraphImp : public XiBgSeriesGraphImp {
