@@ -454,6 +454,14 @@ void XiBgObjectImp::BuildXLabels() {
   }
 }
 
+int32_t XiBgObjectImp::KeepSeriesData(const XiBgDataSet& set) {
+  dataSet = set;
+  const int32_t n = set ? set->GetCount() : 0;
+  if (n == 0)
+    return kBgNoPoints;
+  return n == 1 ? kBgTooFewPoints : kBgDone;
+}
+
 int32_t XiBgObjectImp::BeginAxisSetup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
                                       int32_t labelKind, const XiString& picture, const XiString& corner,
                                       const XiString& datePictureText, uint8_t percentages, uint8_t axes,

@@ -286,6 +286,8 @@ protected:
   //! The too-small message (false) when the layout failed or nothing is visible, else the axis pen
   //! and the text colour set for the layers that follow.
   bool BeginDrawing(const XiBgWindow& window);
+  //! Keeps the data set of a graph of series: 3 no points, 6 a single point, else 0.
+  int32_t KeepSeriesData(const XiBgDataSet& set);
   //! The first steps of a set-up along the axes: the rectangle, the default fonts measured, the data
   //! set (its code when it fails), the texts and switches, the label characters, the position width and
   //! the 100% zoom.

@@ -19,12 +19,9 @@ int32_t XiBgBarLikeImp::Setup(const XiBgWindow& window, const XiRect& rect, cons
 }
 
 int32_t XiBgBarLikeImp::SetSingleSeries(const XiBgDataSet& set, bool oneNameOnly) {
-  dataSet = set;
-  const int32_t n = set ? set->GetCount() : 0;
-  if (n == 0)
-    return kBgNoPoints;
-  if (n == 1)
-    return kBgTooFewPoints;
+  if (const int32_t code = KeepSeriesData(set); code != kBgDone)
+    return code;
+  const int32_t n = set->GetCount();
   const XiString& name = set->GetPoint(0)->CategoryName();
   if (oneNameOnly)
     for (int32_t i = 1; i < n; ++i)

@@ -18,12 +18,9 @@ int32_t XiBgSeriesGraphImp::Setup(const XiBgWindow& window, const XiRect& rect, 
 }
 
 int32_t XiBgSeriesGraphImp::SetDataSet(const XiBgDataSet& set) {
-  dataSet = set;
-  const int32_t n = set ? set->GetCount() : 0;
-  if (n == 0)
-    return kBgNoPoints;
-  if (n == 1)
-    return kBgTooFewPoints;
+  if (const int32_t code = KeepSeriesData(set); code != kBgDone)
+    return code;
+  const int32_t n = set->GetCount();
   const XiString& first = set->GetPoint(0)->CategoryName();
   int32_t m = 0;
   while (m < n && set->GetPoint(m)->CategoryName().Compare(first) == 0) {
