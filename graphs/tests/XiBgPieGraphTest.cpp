@@ -162,6 +162,14 @@ TEST_F(XiBgPieGraphTest, ANonPositiveTotalDrawsNoSlices) {
   EXPECT_EQ(FlatAt(pie, 0), 0xFFFFFFu);
 }
 
+TEST_F(XiBgPieGraphTest, ThePieLegendIsDrawnForASingleSlice) {
+  XiBgPieGraphImp pie(&owner_);
+  ASSERT_EQ(SetUpPie(pie, Slices({{"A", 5}})), kBgDone);
+  Paint(pie);
+  EXPECT_EQ(Pixel(pie.plotLeft + 10, pie.legendTop + 6), kGrey);
+  EXPECT_NE(Pixel(pie.plotLeft + 10, pie.xTitleTop - 5), kGrey) << "the box stops five pixels above the X title";
+}
+
 TEST_F(XiBgPieGraphTest, NamesAreCutToTheWidthOfFiveWs) {
   XiBgPieGraphImp pie(&owner_);
   ASSERT_EQ(SetUpPie(pie, Slices({{"Wonderfully long name", 1}, {"ab", 1}})), kBgDone);
