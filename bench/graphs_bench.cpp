@@ -22,12 +22,21 @@
 //   BM_StackedPaint        the same data as a flat stacked graph
 //   BM_FlatBarPaint        the baseline: a flat bar graph of one series zoomed to show about
 //                          as many bars (rectangles) as the side-by-side graph
+//   BM_Pie3DPaint          a whole 3-D pie of 16 slices, every slice pulled out and walled: each
+//                          front wall draws pieDepth + 1 arcs (counter "arcs": the wall arcs of
+//                          one paint, for comparison with the flat bar paint's rectangles)
+//   BM_CurvePaint          a curve of 1,000 points one pixel apart: the curve built for the
+//                          visible window and drawn, in one paint bracket
+//   BM_BareCurvePath       the baseline: a QPainterPath of cubics through the same 1,000
+//                          points stroked on a 1280 x 1024 QImage
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
 #include "framework/tests/XiFrameworkTestControls.h"
 #include "framework/tests/XiFrameworkTestHost.h"
 #include "graphs/XiBgControl.h"
 #include "graphs/kinds/XiBgBarGraph.h"
+#include "graphs/kinds/XiBgCurveGraph.h"
+#include "graphs/kinds/XiBgPieGraph.h"
 #include "graphs/kinds/XiBgSideBySideBarGraph.h"
 #include "graphs/kinds/XiBgStkBarGraph.h"
 #include "host/frame/XIDC.h"
@@ -35,10 +44,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <unordered_map>
@@ -346,6 +357,16 @@ XiBgDataSet ManySeries() {
   return set;
 }
 
+template <class Graph>
+int32_t SetUpGraph(Graph& graph, const XiBgWindow& window, const XiBgDataSet& set) {
+  return graph.Setup(window, XiRect(0, 0, kHeight, kWidth), set, 0, "ZZ9", "", "", 1, 0);
+}
+
+//! The pies: start at 12 o'clock, every slice pulled out (so that every wall is drawn), no texts.
+int32_t SetUpGraph(XiBg3DPieGraphImp& graph, const XiBgWindow& window, const XiBgDataSet& set) {
+  return graph.Setup(window, XiRect(0, 0, kHeight, kWidth), set, 0, "ZZ9", 1, "", 0, "", 1, 0);
+}
+
 //! A host, a 1280 x 1024 window and a graph of the class set up in it at the zoom level.
 template <class Graph>
 struct PaintScene {
@@ -355,7 +376,7 @@ struct PaintScene {
     (void)window->Create();
     XiFrameworkTestHost::Pump();
     graph = XiHandle<Graph>(new Graph(&owner));
-    (void)graph->Setup(Window(), XiRect(0, 0, kHeight, kWidth), set, 0, "ZZ9", "", "", 1, 0);
+    (void)SetUpGraph(*graph, Window(), set);
     (void)graph->Zoom(Window(), zoom);
   }
   ~PaintScene() {
@@ -413,3 +434,69 @@ void BM_FlatBarPaint(benchmark::State& state) {
 BENCHMARK(BM_FlatBarPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+void BM_Pie3DPaint(benchmark::State& state) {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int i = 0; i < 16; ++i) {
+    XiBgDataPoint point(new XiBgDataPointImp);
+    const XiString name(("Slice " + std::to_string(i)).c_str());
+    point->SetTextLabel(name, 5 + (i * 37) % 20, name);
+    set->AddPoint(point);
+  }
+  PaintScene<XiBg3DPieGraphImp> scene(set, 2);
+  for (auto _ : state)
+    scene.Paint();
+  state.counters["arcs"] = 16.0 * (scene.graph->pieDepth + 1);
+}
+BENCHMARK(BM_Pie3DPaint)->Unit(benchmark::kMillisecond);
+
+constexpr int kCurvePoints = 1000;
+
+double CurveValue(int i) { return 50 + 40 * std::sin(i * 0.05) + (i * 37) % 11; }
+
+void BM_CurvePaint(benchmark::State& state) {
+  XiBgDataSet set(new XiBgDataSetImp);
+  for (int i = 0; i < kCurvePoints; ++i) {
+    XiBgDataPoint point(new XiBgDataPointImp);
+    point->SetTextLabel("day", CurveValue(i), "");
+    set->AddPoint(point);
+  }
+  PaintScene<XiBgCurveGraphImp> scene(set, 0);
+  // Positions one pixel apart, so that all 1,000 points are visible.
+  XiBgCurveGraphImp& graph = *scene.graph;
+  graph.categoryWidth = 1;
+  graph.ComputeVisibleCount();
+  graph.BuildXLabels();
+  (void)graph.ComputeLayout();
+  graph.ComputeValueRange();
+  graph.ComputeScaleStep();
+  graph.BuildYLabels();
+  for (auto _ : state) {
+    if (!graph.ComputeCurve())
+      state.SkipWithError("no curve");
+    scene.Paint();
+  }
+  state.counters["points"] = graph.curveInfos.Count();
+}
+BENCHMARK(BM_CurvePaint)->Unit(benchmark::kMillisecond);
+
+void BM_BareCurvePath(benchmark::State& state) {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  std::vector<QPointF> points;
+  for (int i = 0; i < kCurvePoints; ++i)
+    points.emplace_back(60 + i, 900 - CurveValue(i) * 8);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QPainterPath path(points[0]);
+    for (size_t i = 1; i < points.size(); ++i) {
+      const QPointF& a = points[i - 1];
+      const QPointF& b = points[i];
+      path.cubicTo(a + (b - a) / 3, b - (b - a) / 3, b);
+    }
+    painter.setPen(QColor(0x808080));
+    painter.drawPath(path);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_BareCurvePath)->Unit(benchmark::kMillisecond);

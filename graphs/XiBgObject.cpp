@@ -454,6 +454,37 @@ void XiBgObjectImp::BuildXLabels() {
   }
 }
 
+int32_t XiBgObjectImp::KeepSeriesData(const XiBgDataSet& set) {
+  dataSet = set;
+  const int32_t n = set ? set->GetCount() : 0;
+  if (n == 0)
+    return kBgNoPoints;
+  return n == 1 ? kBgTooFewPoints : kBgDone;
+}
+
+int32_t XiBgObjectImp::BeginAxisSetup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
+                                      int32_t labelKind, const XiString& picture, const XiString& corner,
+                                      const XiString& datePictureText, uint8_t percentages, uint8_t axes,
+                                      int32_t titles) {
+  graphRect = rect;
+  SetDefaultFonts();
+  MeasureFonts(window);
+  const int32_t code = SetDataSet(set);
+  if (code != kBgDone)
+    return code;
+  xLabelKind = labelKind;
+  valuePicture = picture;
+  cornerText = corner;
+  showPercentages = percentages;
+  showAxes = axes;
+  datePicture = datePictureText;
+  titleCount = titles;
+  ComputeYLabelChars();
+  MeasureCategoryWidth(window);
+  SetZoom(2);
+  return kBgDone;
+}
+
 int32_t XiBgObjectImp::RebuildLabelsAndScale(bool onlyWhenVisible) {
   BuildXLabels();
   if (!ComputeLayout())
@@ -466,7 +497,10 @@ int32_t XiBgObjectImp::RebuildLabelsAndScale(bool onlyWhenVisible) {
   return kBgDone;
 }
 
-bool XiBgObjectImp::Rebuild() { return RebuildLabelsAndScale(false) == kBgDone; }
+int32_t XiBgObjectImp::Rebuild() {
+  const int32_t code = RebuildLabelsAndScale(false);
+  return code == kBgDone ? CompleteScale() : code;
+}
 
 void XiBgObjectImp::Repaint(const XiBgWindow& window, const XiRect& rect) const {
   if (!window)
@@ -484,16 +518,16 @@ int32_t XiBgObjectImp::Resize(const XiBgWindow& window) {
   if (owner)
     graphRect = owner->GetGraphRect(1);
   SetZoom(zoomLevel);
-  if (!Rebuild())
-    return kBgTooSmall;
+  if (const int32_t code = Rebuild(); code != kBgDone)
+    return code;
   Repaint(window, graphRect);
   return kBgDone;
 }
 
 int32_t XiBgObjectImp::Zoom(const XiBgWindow& window, int32_t level) {
   SetZoom(level);
-  if (!Rebuild())
-    return kBgTooSmall;
+  if (const int32_t code = Rebuild(); code != kBgDone)
+    return code;
   Repaint(window, graphRect);
   return kBgDone;
 }
@@ -504,8 +538,8 @@ int32_t XiBgObjectImp::ScrollAndRedraw(const XiBgWindow& window, int32_t amount,
   const XiRect area(areaTop, areaLeft, areaBottom, areaRight);
   if (!Scroll(amount, mode))
     return kBgDone;
-  if (!Rebuild())
-    return kBgTooSmall;
+  if (const int32_t code = Rebuild(); code != kBgDone)
+    return code;
   Repaint(window, area);
   return kBgDone;
 }
@@ -524,8 +558,11 @@ int32_t XiBgObjectImp::BeginPrint(const XiBgWindow& window, const XiRect& rect) 
 
 int32_t XiBgObjectImp::DrawForPrint(const XiBgWindow& window) {
   ComputeYLabelChars();
-  const int32_t code = RebuildLabelsAndScale(true);
+  int32_t code = RebuildLabelsAndScale(true);
   if (code != kBgDone || visibleCount < 1)
+    return code;
+  code = CompleteScale();
+  if (code != kBgDone)
     return code;
   Draw(window);
   return kBgDone;

@@ -278,11 +278,22 @@ public:
   XiColor stripeColor2 = XiColor(0xC0C0C0u);
 
 protected:
-  //! The rebuild after a zoom, a scroll or a new rectangle: labels, layout, scale; false: too small.
-  bool Rebuild();
+  //! The rebuild after a zoom, a scroll or a new rectangle: labels, layout, scale, then what the kind
+  //! completes on the scale; 5 too small, or the kind's code.
+  int32_t Rebuild();
+  //! Run on every rebuilt scale before the graph is repainted or printed: 0, or the code that stops it.
+  virtual int32_t CompleteScale() { return kBgDone; }
   //! The too-small message (false) when the layout failed or nothing is visible, else the axis pen
   //! and the text colour set for the layers that follow.
   bool BeginDrawing(const XiBgWindow& window);
+  //! Keeps the data set of a graph of series: 3 no points, 6 a single point, else 0.
+  int32_t KeepSeriesData(const XiBgDataSet& set);
+  //! The first steps of a set-up along the axes: the rectangle, the default fonts measured, the data
+  //! set (its code when it fails), the texts and switches, the label characters, the position width and
+  //! the 100% zoom.
+  int32_t BeginAxisSetup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set, int32_t labelKind,
+                         const XiString& picture, const XiString& corner, const XiString& datePictureText,
+                         uint8_t percentages, uint8_t axes, int32_t titles);
   //! X labels, layout, then (unless no position is visible and asked so) value range, step and
   //! Y labels; 5 when the layout fails.
   int32_t RebuildLabelsAndScale(bool onlyWhenVisible);
@@ -294,6 +305,9 @@ protected:
   void DrawGridDots(const XiBgWindow& window, int32_t firstPosition);
   void DrawXLabelAt(XiDrawContext& context, int32_t index, int32_t column, const XiRect& clip) const;
   void Repaint(const XiBgWindow& window, const XiRect& rect) const;
+  //! The legend of at least the fewest categories: boxes down to the inset above the X title's top,
+  //! the names raised by the given pixels.
+  void DrawLegendBoxes(const XiBgWindow& window, int32_t fewest, int32_t boxInset, int32_t nameRaise);
 };
 
 using XiBgObject = XiHandle<XiBgObjectImp>;

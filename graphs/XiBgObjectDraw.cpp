@@ -166,10 +166,12 @@ void XiBgObjectImp::DrawYAxisTitle(const XiBgWindow& window) {
   context.SetClipRect(graphRect);
 }
 
-void XiBgObjectImp::DrawLegend(const XiBgWindow& window) {
+void XiBgObjectImp::DrawLegend(const XiBgWindow& window) { DrawLegendBoxes(window, 2, 4, 0); }
+
+void XiBgObjectImp::DrawLegendBoxes(const XiBgWindow& window, int32_t fewest, int32_t boxInset, int32_t nameRaise) {
   XiDrawContext context(window);
   const int32_t count = categories.Count();
-  if (!context.NeedsPaint(XiRect(legendTop, plotLeft, xTitleTop, areaRight)) || count < 2 || !legendFont)
+  if (!context.NeedsPaint(XiRect(legendTop, plotLeft, xTitleTop, areaRight)) || count < fewest || !legendFont)
     return;
   const int32_t cell = (areaRight - plotLeft - 4) / count;
   if (cell <= 12)
@@ -191,8 +193,8 @@ void XiBgObjectImp::DrawLegend(const XiBgWindow& window) {
     const XiColor color = GetPaletteColor(paletteCount > 0 ? i % paletteCount : 0);
     SetGraphPen(context, color, 1);
     SetGraphBrush(context, color, 1);
-    Draw3dRect(context, XiRect(legendTop + 4, x + 4, xTitleTop - 4, x + b - 2), 0, color);
-    GraphText(context, legendFont, x + b + 2, baseline, (*categories.SlotAt(i))->Name());
+    Draw3dRect(context, XiRect(legendTop + 4, x + 4, xTitleTop - boxInset, x + b - 2), 0, color);
+    GraphText(context, legendFont, x + b + 2, baseline - nameRaise, (*categories.SlotAt(i))->Name());
     x += cell;
   }
 }

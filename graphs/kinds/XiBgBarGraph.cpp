@@ -10,33 +10,18 @@
 int32_t XiBgBarLikeImp::Setup(const XiBgWindow& window, const XiRect& rect, const XiBgDataSet& set,
                               int32_t labelKind, const XiString& picture, const XiString& corner,
                               const XiString& datePictureText, uint8_t percentages, uint8_t axes, int32_t titles) {
-  graphRect = rect;
-  SetDefaultFonts();
-  MeasureFonts(window);
-  const int32_t code = SetDataSet(set);
+  const int32_t code = BeginAxisSetup(window, rect, set, labelKind, picture, corner, datePictureText, percentages,
+                                      axes, titles);
   if (code != kBgDone)
     return code;
-  xLabelKind = labelKind;
-  valuePicture = picture;
-  cornerText = corner;
-  showPercentages = percentages;
-  showAxes = axes;
-  datePicture = datePictureText;
-  titleCount = titles;
-  ComputeYLabelChars();
-  MeasureCategoryWidth(window);
-  SetZoom(2);
   // The vertical kinds lay out no scale while no position is visible; the horizontal ones do.
   return RebuildLabelsAndScale(!IsHorizontal());
 }
 
 int32_t XiBgBarLikeImp::SetSingleSeries(const XiBgDataSet& set, bool oneNameOnly) {
-  dataSet = set;
-  const int32_t n = set ? set->GetCount() : 0;
-  if (n == 0)
-    return kBgNoPoints;
-  if (n == 1)
-    return kBgTooFewPoints;
+  if (const int32_t code = KeepSeriesData(set); code != kBgDone)
+    return code;
+  const int32_t n = set->GetCount();
   const XiString& name = set->GetPoint(0)->CategoryName();
   if (oneNameOnly)
     for (int32_t i = 1; i < n; ++i)

@@ -75,8 +75,8 @@ int32_t XiBgBarLikeImp::Resize(const XiBgWindow& window) {
   if (owner)
     graphRect = owner->GetGraphRect(2);
   SetZoom(zoomLevel);
-  if (!Rebuild())
-    return kBgTooSmall;
+  if (const int32_t code = Rebuild(); code != kBgDone)
+    return code;
   Repaint(window, graphRect);
   return kBgDone;
 }

@@ -1,9 +1,13 @@
 #include "graphs/kinds/XiBgKinds.h"
 
+#include "graphs/kinds/XiBgAreaGraph.h"
 #include "graphs/kinds/XiBgBarGraph.h"
 #include "graphs/kinds/XiBgCandleGraph.h"
+#include "graphs/kinds/XiBgCurveGraph.h"
 #include "graphs/kinds/XiBgHorzBarGraph.h"
+#include "graphs/kinds/XiBgLineGraph.h"
 #include "graphs/kinds/XiBgOverlappingBarGraph.h"
+#include "graphs/kinds/XiBgPieGraph.h"
 #include "graphs/kinds/XiBgSideBySideBarGraph.h"
 #include "graphs/kinds/XiBgStkBarGraph.h"
 
@@ -36,6 +40,34 @@ int32_t SetUpGrouped(XiBgObjectImp& graph, const XiBgWindow& window, const XiRec
                                                     args.titleCount);
 }
 
+//! The set-up of the pies: start angle and pie style.
+int32_t SetUpPie(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
+  return static_cast<XiBgPieLikeImp&>(graph).Setup(window, rect, args.dataSet, args.startAngle, args.valuePicture,
+                                                    args.pieStyle, args.cornerText, args.showPercentages,
+                                                    args.datePicture, args.showAxes, args.titleCount);
+}
+
+//! The set-up of the point graph: its marker style.
+int32_t SetUpPoints(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
+  return static_cast<XiBgPointGraphImp&>(graph).Setup(window, rect, args.dataSet, args.xLabelKind, args.valuePicture,
+                                                       args.pointStyle, args.cornerText, args.datePicture,
+                                                       args.showAxes, args.titleCount);
+}
+
+//! The set-up of the line and curve graphs.
+int32_t SetUpSeries(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
+  return static_cast<XiBgSeriesGraphImp&>(graph).Setup(window, rect, args.dataSet, args.xLabelKind,
+                                                        args.valuePicture, args.cornerText, args.datePicture,
+                                                        args.showAxes, args.titleCount);
+}
+
+//! The set-up of the area graph: the mode its graph type gives.
+int32_t SetUpAreas(XiBgObjectImp& graph, const XiBgWindow& window, const XiRect& rect, const XiBgSetupArgs& args) {
+  return static_cast<XiBgAreaGraphImp&>(graph).Setup(window, rect, args.dataSet, args.xLabelKind, args.valuePicture,
+                                                      args.areaMode, args.cornerText, args.datePicture,
+                                                      args.showAxes, args.titleCount);
+}
+
 constexpr int32_t kKindCodes = kBgKindCandle + 1;
 
 constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
@@ -63,6 +95,12 @@ constexpr std::array<XiBgKindEntry, kKindCodes> MakeTable() {
                                     &SetUpGrouped};
   table[kBgKindHorzBar] = {&Make<XiBgHorzBarGraphImp>, &Copy<XiBgHorzBarGraphImp>, &SetUpBars};
   table[kBgKind3DHorzBar] = {&Make<XiBg3DHorzBarGraphImp>, &Copy<XiBg3DHorzBarGraphImp>, &SetUpBars};
+  table[kBgKindPoint] = {&Make<XiBgPointGraphImp>, &Copy<XiBgPointGraphImp>, &SetUpPoints};
+  table[kBgKindLine] = {&Make<XiBgLineGraphImp>, &Copy<XiBgLineGraphImp>, &SetUpSeries};
+  table[kBgKindCurve] = {&Make<XiBgCurveGraphImp>, &Copy<XiBgCurveGraphImp>, &SetUpSeries};
+  table[kBgKindArea] = {&Make<XiBgAreaGraphImp>, &Copy<XiBgAreaGraphImp>, &SetUpAreas};
+  table[kBgKindPie] = {&Make<XiBgPieGraphImp>, &Copy<XiBgPieGraphImp>, &SetUpPie};
+  table[kBgKind3DPie] = {&Make<XiBg3DPieGraphImp>, &Copy<XiBg3DPieGraphImp>, &SetUpPie};
   table[kBgKindCandle] = {&Make<XiBgCandleGraphImp>, &Copy<XiBgCandleGraphImp>, &SetUpGrouped};
   return table;
 }

@@ -61,30 +61,37 @@ int32_t XiBgStkBarLikeImp::SetDataSet(const XiBgDataSet& set) {
   return kBgDone;
 }
 
-void XiBgStkBarLikeImp::ComputeValueRange() {
-  if (!fixedMaxSet)
-    dataMax = 0;
-  if (!fixedMinSet)
-    dataMin = 0;
-  if (!(fixedMaxSet && fixedMinSet))
-    for (size_t i = 0; i < levels_.size(); ++i) {
-      const XiBgStackLevel& level = levels_[i];
-      if (SkipsNoValue() && level.noValue)
+void XiBgStackedValueRange(XiBgObjectImp& graph, size_t count, const std::function<const double*(size_t)>& valueAt) {
+  if (!graph.fixedMaxSet)
+    graph.dataMax = 0;
+  if (!graph.fixedMinSet)
+    graph.dataMin = 0;
+  if (!(graph.fixedMaxSet && graph.fixedMinSet))
+    for (size_t i = 0; i < count; ++i) {
+      const double* value = valueAt(i);
+      if (!value)
         continue;
-      if (!fixedMaxSet && dataMax < level.endLevel)
-        dataMax = level.endLevel;
-      if (!fixedMinSet && (i == 0 || dataMin > level.endLevel))
-        dataMin = level.endLevel;
+      if (!graph.fixedMaxSet && graph.dataMax < *value)
+        graph.dataMax = *value;
+      if (!graph.fixedMinSet && (i == 0 || graph.dataMin > *value))
+        graph.dataMin = *value;
     }
-  const double margin = marginPercent * 0.01 * (dataMax - dataMin);
-  scaleMax = dataMax + margin;
-  scaleMin = dataMax >= 0 && dataMin >= 0 ? 0 : dataMin - margin;
-  if (scaleMin == scaleMax) {
-    if (scaleMax == 0)
-      scaleMax = 1;
+  const double margin = graph.marginPercent * 0.01 * (graph.dataMax - graph.dataMin);
+  graph.scaleMax = graph.dataMax + margin;
+  graph.scaleMin = graph.dataMax >= 0 && graph.dataMin >= 0 ? 0 : graph.dataMin - margin;
+  if (graph.scaleMin == graph.scaleMax) {
+    if (graph.scaleMax == 0)
+      graph.scaleMax = 1;
     else
-      scaleMin = 0;
+      graph.scaleMin = 0;
   }
+}
+
+void XiBgStkBarLikeImp::ComputeValueRange() {
+  XiBgStackedValueRange(*this, levels_.size(), [this](size_t i) -> const double* {
+    const XiBgStackLevel& level = levels_[i];
+    return SkipsNoValue() && level.noValue ? nullptr : &level.endLevel;
+  });
 }
 
 int32_t XiBgStkBarLikeImp::IndexAt(int32_t j, int32_t m) const {

@@ -7,7 +7,12 @@
 
 #include "graphs/kinds/XiBgBarGraph.h"
 
+#include <functional>
 #include <vector>
+
+//! The value range of the stacked kinds: unless fixed, the largest of the values (at least 0) and the
+//! smallest (the first to start with), then the margins; valueAt answers null for a value left out.
+void XiBgStackedValueRange(XiBgObjectImp& graph, size_t count, const std::function<const double*(size_t)>& valueAt);
 
 //! The running totals reached at one point of a stack.
 struct XiBgStackLevel {

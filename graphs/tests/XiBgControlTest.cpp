@@ -282,6 +282,13 @@ const Factory kFactories[] = {
 //! The kinds each graph type makes, where their classes are built (-1 elsewhere).
 int32_t BuiltKind(int32_t graphType) {
   switch (graphType) {
+  case 0: return kBgKindPoint;
+  case 1: return kBgKindLine;
+  case 2: return kBgKindCurve;
+  case 3: return kBgKindPie;
+  case 4: return kBgKind3DPie;
+  case 5: return kBgKindArea;
+  case 6: return kBgKindArea;
   case 7: return kBgKindBar;
   case 8: return kBgKind3DBar;
   case 9: return kBgKindSideBySideBar;
@@ -298,6 +305,9 @@ int32_t BuiltKind(int32_t graphType) {
   case 20: return kBgKind3DHorzSideBySideBar;
   case 21: return kBgKindOverlappingHorzBar;
   case 22: return kBgKind3DOverlappingHorzBar;
+  case 23: return kBgKindPoint;
+  case 24: return kBgKindPoint;
+  case 25: return kBgKindArea;
   case 26: return kBgKindCandle;
   default: return -1;
   }
@@ -309,9 +319,12 @@ TEST_P(XiBgControlFactoryTest, MakesItsTypeOrAnswersNotMadeAndChangesNothing) {
   ASSERT_EQ(MakeBars(3, 8), kBgDone);
   const XiBgObject before = control_->GetGraph();
   XinWindow* bar = control_->GetScrollBar();
-  const int32_t code = GetParam().make(*control_, Points(5));
+  // A pie takes one slice per point, and neighbouring slices of one name are refused.
+  const bool pie = GetParam().graphType == 3 || GetParam().graphType == 4;
+  const XiBgDataSet set = pie ? XiBgTestSeries({{"A", {10}}, {"B", {20}}, {"C", {30}}}) : Points(5);
+  const int32_t code = GetParam().make(*control_, set);
   XiBgSetupArgs args;
-  args.dataSet = Points(5);
+  args.dataSet = set;
   args.valuePicture = "ZZ9";
   if (BuiltKind(GetParam().graphType) < 0) {
     EXPECT_EQ(code, kBgNotMade);
