@@ -1,5 +1,6 @@
 #include "client/browser/controls/XiBrControlKinds.h"
 
+#include "client/browser/controls/XiBrBox.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrButtonContainer.h"
 #include "client/browser/controls/XiBrDetailButton.h"
@@ -29,6 +30,9 @@ void RegisterBrowserControlKinds() {
   XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
   XiBrSliderImp::Register(XiBrSliderImp::kTypeId);
   XiBrFolderTabsImp::Register(XiBrFolderTabsImp::kTypeId);
+  XiBrBoxImp::RegisterSet();
+  XiBrBoxImp::RegisterClear();
+  XiBrLayeredBoxesImp::Register();
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }
