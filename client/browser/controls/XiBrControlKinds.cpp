@@ -7,6 +7,7 @@
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrFolderTabs.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/controls/XiBrGroup.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
@@ -33,6 +34,7 @@ void RegisterBrowserControlKinds() {
   XiBrBoxImp::RegisterSet();
   XiBrBoxImp::RegisterClear();
   XiBrLayeredBoxesImp::Register();
+  XiBrGroupImp::Register(XiBrGroupImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }
