@@ -8,6 +8,7 @@
 #include "client/browser/controls/XiBrFolderTabs.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrGroup.h"
+#include "client/browser/controls/XiBrImage.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
@@ -35,6 +36,7 @@ void RegisterBrowserControlKinds() {
   XiBrBoxImp::RegisterClear();
   XiBrLayeredBoxesImp::Register();
   XiBrGroupImp::Register(XiBrGroupImp::kTypeId);
+  XiBrImageImp::Register(XiBrImageImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }
