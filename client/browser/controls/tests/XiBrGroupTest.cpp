@@ -17,14 +17,9 @@ using Log = std::vector<std::string>;
 const XiResCompositeProperty& Definition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
-    for (const auto& [name, id] : {std::pair{"Do", XiResActionDoImp::kId}, std::pair{"Abort", XiResActionAbortImp::kId},
-                                   std::pair{"Status", actiontest::StatusActionImp::kId},
-                                   std::pair{"Return", XiResActionReturnImp::kId}}) {
-      const XiResProperty statement(new XiResPropertyImp(name, id, XiResKind::Expression));
-      statement->SetMultiple(true);
-      statement->SetExpressionMayBeEmpty(true);
-      (void)statements->AddChild(statement, true);
-    }
+    boundtest::AddStatements(statements, {{"Do", XiResActionDoImp::kId}, {"Abort", XiResActionAbortImp::kId},
+                                          {"Status", actiontest::StatusActionImp::kId},
+                                          {"Return", XiResActionReturnImp::kId}});
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));

@@ -18,12 +18,7 @@ namespace XiBrImageTest {
 const XiResCompositeProperty& Definition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
-    for (const auto& [name, id] : {std::pair{"Do", XiResActionDoImp::kId}, std::pair{"Return", XiResActionReturnImp::kId}}) {
-      const XiResProperty statement(new XiResPropertyImp(name, id, XiResKind::Expression));
-      statement->SetMultiple(true);
-      statement->SetExpressionMayBeEmpty(true);
-      (void)statements->AddChild(statement, true);
-    }
+    boundtest::AddStatements(statements, {{"Do", XiResActionDoImp::kId}, {"Return", XiResActionReturnImp::kId}});
     const auto value = &browsertest::AddValueProperty;
     const auto composite = &browsertest::AddCompositeProperty;
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
