@@ -73,6 +73,11 @@ void XiBoxImp::AddChild(const XiControl& child) {
   child->SetInBox(true);
 }
 
+void XiBoxImp::CollectTree(std::vector<XiControl>& tree) {
+  if (GetDefinition() || GetXiObject())
+    tree.emplace_back(this);
+}
+
 void XiBoxImp::Redraw(const XiRect& rect) {
   for (XiControlImp* child : children_)
     child->Redraw(rect);

@@ -8,7 +8,9 @@
 // column of labelled rows gives their labels one common width.
 //
 // The box does not own its children: they belong to the control tree that
-// the box lays out, and must outlive the box's use of them.
+// the box lays out, and must outlive the box's use of them. So a window's
+// teardown collects the box alone (its children are collected, and lose
+// their reference, through the tree that holds them).
 #pragma once
 
 #include "framework/controls/XiSelfDrawn.h"
@@ -35,6 +37,7 @@ public:
   XiControl GetChild(int32_t index) const override;
   bool WantsNativeEvents() const override;
   void AddChild(const XiControl& child) override;
+  void CollectTree(std::vector<XiControl>& tree) override;
   void Redraw(const XiRect& rect) override;
   void CalcSize(const XiHandle<XiWindowImp>& reference) override;
   void Layout(const XiRect& rect, bool homogeneousParent) override;

@@ -77,6 +77,11 @@ void XiGroupImp::AddChild(const XiControl& control) {
     AddMember(control->GetId());
 }
 
+void XiGroupImp::CollectTree(std::vector<XiControl>& tree) {
+  if (GetDefinition() || GetXiObject())
+    tree.emplace_back(this);
+}
+
 void XiGroupImp::AssignIds(XiIdListImp& list) {
   if (GetId() >= 1)
     return;

@@ -2,7 +2,9 @@
 // group (a list of member ids that finds its members through its parent),
 // the layered boxes (box layouts stacked in one rectangle, one shown at a
 // time, as large as the largest) and the section (members shown, hidden,
-// enabled and disabled together). None of them owns its members.
+// enabled and disabled together). None of them owns its members, so a
+// window's teardown collects the group alone: its members lose their
+// reference through the tree that holds them.
 #pragma once
 
 #include "framework/controls/XiSelfDrawn.h"
@@ -25,6 +27,7 @@ public:
   int32_t ChildCount() const override;
   XiControl GetChild(int32_t index) const override;
   void AddChild(const XiControl& control) override;
+  void CollectTree(std::vector<XiControl>& tree) override;
   void AssignIds(XiIdListImp& list) override;
   void LinkTabOrder() override;
   void AttachXiObject(XI_OBJ* object) override;

@@ -1,11 +1,14 @@
 #include "client/browser/controls/XiBrControlKinds.h"
 
+#include "client/browser/controls/XiBrBox.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrButtonContainer.h"
 #include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrFolderTabs.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/controls/XiBrGroup.h"
+#include "client/browser/controls/XiBrImage.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
@@ -29,6 +32,11 @@ void RegisterBrowserControlKinds() {
   XiBrRectangleImp::Register(XiBrRectangleImp::kTypeId);
   XiBrSliderImp::Register(XiBrSliderImp::kTypeId);
   XiBrFolderTabsImp::Register(XiBrFolderTabsImp::kTypeId);
+  XiBrBoxImp::RegisterSet();
+  XiBrBoxImp::RegisterClear();
+  XiBrLayeredBoxesImp::Register();
+  XiBrGroupImp::Register(XiBrGroupImp::kTypeId);
+  XiBrImageImp::Register(XiBrImageImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

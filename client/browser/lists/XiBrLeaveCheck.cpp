@@ -36,8 +36,12 @@ bool XiBrLeaveCheck::Run(const LeaveEvent& event, XiExprContextImp& context) {
     return true;
   if (hasVariable_ && variable_.GetExpression())
     (void)variable_.EvaluateInto(context, XiValue::InitFromShort(static_cast<int16_t>(event.code)));
+  return XiBrActionsLetGo(actions_, context);
+}
+
+bool XiBrActionsLetGo(const XiResActionGroup& actions, XiExprContextImp& context) {
   const XiValue result = XiValue::InitFromBool(1);
-  switch (actions_->Execute(context, result)) {
+  switch (actions->Execute(context, result)) {
   case XiResActionStatus::Return: return result.AsBool();
   case XiResActionStatus::Abort: return false;
   default: return true;

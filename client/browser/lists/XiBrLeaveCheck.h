@@ -39,3 +39,7 @@ private:
   uint8_t hasVariable_ = 0;
   XiResActionArgument variable_;
 };
+
+//! Runs the actions with a result that starts true and answers whether the focus
+//! may go: abort keeps it, return gives the result, anything else lets it go.
+bool XiBrActionsLetGo(const XiResActionGroup& actions, XiExprContextImp& context);

@@ -16,10 +16,23 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace boundtest {
+
+//! Enters repeatable statements (name and action id) that may be empty into a statements group.
+inline void AddStatements(const XiResCompositeProperty& statements,
+                          std::initializer_list<std::pair<const char*, int32_t>> list) {
+  for (const auto& [name, id] : list) {
+    const XiResProperty statement(new XiResPropertyImp(name, id, XiResKind::Expression));
+    statement->SetMultiple(true);
+    statement->SetExpressionMayBeEmpty(true);
+    (void)statements->AddChild(statement, true);
+  }
+}
 
 //! Window (4000) with CheckBox, DetailButton, ButtonContainer { CheckBox }, Text, Rectangle, Slider and FolderTabs.
 inline const XiResCompositeProperty& WindowDefinition() {
