@@ -69,6 +69,11 @@ inline const XiResCompositeProperty& WindowDefinition() {
     (void)composite(form, "Form", 3117); // not taken: forms hold no forms
     value(window, "TitleText", 3061, XiResKind::Expression);
     value(window, "PopupMenu", 3627, XiResKind::Name);
+    for (const auto& [name, id] : {std::pair{"EnableRule", 3013}, std::pair{"DisableRule", 3014}}) {
+      const XiResCompositeProperty rule = composite(window, name, id);
+      value(rule, "Control", 3004, XiResKind::Short);
+      value(rule, "Tag", 3003, XiResKind::Short);
+    }
     for (const auto& [name, id] : {std::pair{"OpenActions", 3074}, std::pair{"HideActions", 3953}}) {
       const XiResCompositeProperty group = composite(window, name, id);
       (void)group->AddInclude(statements, 0);
