@@ -204,3 +204,27 @@ TEST_F(XiBrEnableRulesTest, BeforeTheWindowExistsNoRuleApplies) {
 }
 
 } // namespace XiBrEnableRulesTest
+
+namespace XiBrEnableRulesTest {
+
+//! Notes the context that each application gets.
+class ContextRecordingRuleImp : public XiBrChangeImp {
+public:
+  void ApplyToWindow(XiWindowImp&, XiExprContextImp& context) override { contexts.push_back(&context); }
+  XiBrChange Clone() const override { return XiBrChange(new ContextRecordingRuleImp(*this)); }
+  std::vector<const XiExprContextImp*> contexts;
+};
+
+TEST_F(XiBrEnableRulesTest, AMenusRulesSeeTheContextOfTheBrowserWindowTheyChange) {
+  Open(kWindow);
+  const XiBrMenu menu(new XiBrMenuImp());
+  const XiHandle<ContextRecordingRuleImp> rule(new ContextRecordingRuleImp());
+  menu->AddRule(XiBrChange(rule.Get()));
+  menu->ApplyRulesToWindow(*window);
+  const XiWindow plain(new XiWindowImp());
+  menu->ApplyRulesToWindow(*plain);
+  EXPECT_EQ(rule->contexts,
+            (std::vector<const XiExprContextImp*>{&Interface().GetContext(), menu->GetContext().Get()}));
+}
+
+} // namespace XiBrEnableRulesTest
