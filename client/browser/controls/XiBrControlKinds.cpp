@@ -6,6 +6,7 @@
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrFolderTabs.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/controls/XiBrQueryField.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
@@ -19,6 +20,7 @@
 void RegisterBrowserControlKinds() {
   XiBrFormImp::Register(xi_res_kinds::kForm);
   XiBrFieldImp::Register(xi_res_kinds::kField);
+  XiBrQueryFieldImp::Register(XiBrQueryFieldImp::kTypeId);
   XiBrListImp::Register(XiBrListImp::kTypeId);
   XiBrButtonContainerImp::Register(XiBrButtonContainerImp::kTypeId);
   XiBrButtonImp::Register(XiBrButtonImp::kTypeId);

@@ -118,6 +118,17 @@ inline const XiResCompositeProperty& WindowDefinition() {
       (void)buttonActions->AddInclude(statements, 0);
       value(button, "KeysPressButton", 3986, XiResKind::Bool);
     }
+    for (const XiResCompositeProperty& holder : {window, form}) {
+      const XiResCompositeProperty query = composite(holder, "QueryField", 3282);
+      value(query, "Id", 1050, XiResKind::Short);
+      value(query, "Name", 3002, XiResKind::Name);
+      value(query, "EmptyIsNull", 3330, XiResKind::Bool);
+      value(query, "BackColor", 1526, XiResKind::Expression);
+      value(query, "NullBackColor", 3328, XiResKind::Expression);
+      value(query, "Bogus", 1999, XiResKind::Short);
+      const XiResCompositeProperty prompt = composite(query, "Prompt", 1562);
+      value(prompt, "Text", 1065, XiResKind::Expression);
+    }
     return top;
   }();
   return root;
