@@ -5,8 +5,9 @@
 // and the lists' readers, the binding of their expressions in the window's
 // context and the opening of the controls, then a store of each field's text.
 // Check boxes, detail buttons, texts, rectangles, sliders and folder tabs
-// with their expressions are read, bound and opened too. The window is
-// built, bound and opened, not created.
+// with their expressions are read, bound and opened too, and so are the
+// window's fixed enabling rules and query fields with their name check. The
+// window is built, bound and opened, not created.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
@@ -132,6 +133,17 @@ const XiResCompositeProperty& Schema() {
     Value(column, "Value", 3022, XiResKind::Expression);
     Value(column, "Text", 1065, XiResKind::Expression);
     Value(column, "Hidden", 1510, XiResKind::Bool);
+    for (const auto& [name, id] : {std::pair{"EnableRule", 3013}, std::pair{"DisableRule", 3014}}) {
+      const XiResCompositeProperty rule = Composite(window, name, id);
+      Value(rule, "Control", 3004, XiResKind::Short);
+      Value(rule, "Tag", 3003, XiResKind::Short);
+      Value(rule, "Group", 3035, XiResKind::Short);
+    }
+    const XiResCompositeProperty query = Composite(window, "QueryField", 3282);
+    Value(query, "Id", 1050, XiResKind::Short);
+    Value(query, "Name", 3002, XiResKind::Name);
+    Value(query, "EmptyIsNull", 3330, XiResKind::Bool);
+    Value(query, "NullBackColor", 3328, XiResKind::Expression);
     AddBoundControls(window, statements);
     return top;
   }();

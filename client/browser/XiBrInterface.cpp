@@ -8,6 +8,7 @@
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/controls/XiBrSection.h"
+#include "client/browser/menus/XiBrEnableRules.h"
 #include "core/XiStringTableList.h"
 #include "xi/XiInterface.h"
 
@@ -27,6 +28,9 @@ constexpr int32_t kTitleId = 3061;
 constexpr int32_t kRowDefinitionId = 3148;
 constexpr int32_t kCalculatedViewId = 3367;
 constexpr int32_t kPopupMenuId = 3627;
+// The window's fixed enabling and disabling rules.
+constexpr int32_t kEnableRuleId = 3013;
+constexpr int32_t kDisableRuleId = 3014;
 constexpr int32_t kViewDefinitionId = 3955;
 constexpr int32_t kFirstCopyDefinitionId = 3153;
 constexpr int32_t kLastCopyDefinitionId = 3156;
@@ -109,6 +113,8 @@ bool XiBrInterfaceImp::ReadProperty(XiResNodeReader& reader) {
     return true;
   case kCalculatedViewId: context_->ReadCalculatedRow(reader, this); return true;
   case kPopupMenuId: popupMenuName_ = reader.GetName(); return true;
+  case kEnableRuleId:
+  case kDisableRuleId: AddRule(XiBrChange(new XiBrFixedEnableImp(reader, nullptr, id == kEnableRuleId))); return true;
   case XiBrSectionImp::kTypeId: (void)ReadSection(reader); return true;
   case kViewDefinitionId:
     context_->AddViewFromProperties(reader, GetGlobalScopeHandle().Get());
@@ -269,6 +275,21 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
     EvaluateTitle();
   if (const XiBrHook hook = XiBrHookImp::Of(*this))
     hook->Refresh(changes);
+  RefreshMenuState();
+}
+
+void XiBrInterfaceImp::AddRule(const XiBrChange& rule) {
+  if (bound_)
+    rule->Bind(*context_);
+  rules_.push_back(rule);
+}
+
+void XiBrInterfaceImp::RefreshMenuState() {
+  XiWindowImp* window = GetWindow();
+  if (!window || !window->GetNativeWindow())
+    return;
+  for (const XiBrChange& rule : rules_)
+    rule->ApplyToWindow(*window, *context_);
 }
 
 void XiBrInterfaceImp::ApplyChanges(XiVariableList& changes) {
@@ -300,9 +321,12 @@ void XiBrInterfaceImp::BindAndOpen() {
   if (titleArgument_.GetSourceExpression() && !titleArgument_.Bind(*context_))
     titleArgument_.SetExpression(XiExpr());
   hook->Bind(*context_);
+  for (const XiBrChange& rule : rules_)
+    rule->Bind(*context_);
   bound_ = 1;
   hook->Open();
   EvaluateTitle();
+  RefreshMenuState();
   if (!attached_) {
     context_->Attach();
     attached_ = 1;

@@ -10,6 +10,7 @@
 // The browser context calls only the four operations of the first group.
 #pragma once
 
+#include "client/browser/menus/XiBrMenuRules.h"
 #include "core/XiHandle.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
@@ -131,6 +132,12 @@ public:
   //! The context's rows and variables take the changes, the title and what depends on them
   //! follow, and every control takes them through the hook tree; nothing once the window is closing.
   virtual void Refresh(const XiVariableList& changes);
+  //! The window's enabling rules, read from its resource (fixed enabling and
+  //! disabling) or added by actions; bound when the window opens.
+  void AddRule(const XiBrChange& rule);
+  int32_t GetRuleCount() const { return static_cast<int32_t>(rules_.size()); }
+  //! Applies every rule to the window in the context; nothing before the native window exists.
+  void RefreshMenuState();
 
   // ---- changes of the tables that the context's rows show
   //! Another update stored a record that a row shows: the columns the user left alone take
@@ -203,6 +210,7 @@ private:
   std::vector<XiDbTable> tables_;
   std::vector<std::unique_ptr<XiBrDefineCopy>> copyDefinitions_;
   std::array<XiResActionGroup, kGroupSlots> groups_;
+  std::vector<XiBrChange> rules_;
   XiString popupMenuName_;
   XiString resourceName_; //!< the window resource's name, for the title suffix
   XiDbClient client_;                //!< the data client of the shown tables

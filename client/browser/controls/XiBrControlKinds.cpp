@@ -9,6 +9,7 @@
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrGroup.h"
 #include "client/browser/controls/XiBrImage.h"
+#include "client/browser/controls/XiBrQueryField.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
@@ -22,6 +23,7 @@
 void RegisterBrowserControlKinds() {
   XiBrFormImp::Register(xi_res_kinds::kForm);
   XiBrFieldImp::Register(xi_res_kinds::kField);
+  XiBrQueryFieldImp::Register(XiBrQueryFieldImp::kTypeId);
   XiBrListImp::Register(XiBrListImp::kTypeId);
   XiBrButtonContainerImp::Register(XiBrButtonContainerImp::kTypeId);
   XiBrButtonImp::Register(XiBrButtonImp::kTypeId);

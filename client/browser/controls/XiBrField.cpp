@@ -66,7 +66,11 @@ void XiBrFieldImp::Register(int32_t controlTypeId) {
 
 XiControl& XiBrFieldImp::Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>&,
                               const XiHandle<XiImp>& itf) {
-  auto* made = new XiBrFieldImp();
+  return MakeInto(result, reader, new XiBrFieldImp(), itf);
+}
+
+XiControl& XiBrFieldImp::MakeInto(XiControl& result, XiResNodeReader& reader, XiBrFieldImp* made,
+                                  const XiHandle<XiImp>& itf) {
   made->readingScope_ = XiBrInterfaceImp::ReadingScopeFor(itf);
   MakeResRead(result, reader, made, [&](XiBrFieldImp& field) { return field.ReadProperty(reader); });
   made->readingScope_.Clear();

@@ -62,11 +62,11 @@ public:
   static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& parent,
                          const XiHandle<XiImp>& itf);
   //! The property at which the reader stands; false when neither the field nor its base takes it.
-  bool ReadProperty(XiResNodeReader& reader);
+  virtual bool ReadProperty(XiResNodeReader& reader);
 
   // ---- the hook's operations
   void SetContext(XiBrContextImp& context);
-  void Bind(XiBrContextImp& context);
+  virtual void Bind(XiBrContextImp& context);
   void Open();
   //! Shows the current value again.
   void RefreshValue();
@@ -90,7 +90,7 @@ public:
   //! Writes the text (or null) into the target; false keeps the focus in the field.
   bool StoreText(bool setNull, int32_t leaveCode);
   //! The script text of the value expression: the name the value is known by in the context.
-  XiString GetFieldName() const;
+  virtual XiString GetFieldName() const;
   void UpdateColors();
   //! A colour set by an action: that kind's expression goes, so the colour stays.
   void SetColor(int32_t kind, XiColor color) override;
@@ -115,6 +115,14 @@ public:
   int32_t GetTextSize() const { return textSize_; }
   bool IsReadOnly() { return HasAttribute(kReadOnlyMask); }
   bool IsWriteProtected() const { return writeProtected_ != 0; }
+
+protected:
+  //! Reads the element into the made field (the reader stands on it), in the interface's reading scope.
+  static XiControl& MakeInto(XiControl& result, XiResNodeReader& reader, XiBrFieldImp* made,
+                             const XiHandle<XiImp>& itf);
+  //! Whether the null background applies, given the field's value: when the value is null.
+  virtual bool ShowsNullBackground(const XiValue& value) { return value && value->IsNull(); }
+  bool EmptyIsNull() const { return emptyIsNull_ != 0; }
 
 private:
   static constexpr int32_t kReadOnlyMask = 256;

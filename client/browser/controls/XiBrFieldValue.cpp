@@ -224,7 +224,7 @@ void XiBrFieldImp::UpdateColors() {
   ApplyColour(kColour6);
   const XiValue value = valueArgument_.GetExpression() ? valueArgument_.Evaluate(*context_, false) : XiValue();
   XiColor back = backColor_;
-  if (hasNullBackColor_ && value && value->IsNull()) {
+  if (hasNullBackColor_ && ShowsNullBackground(value)) {
     back = nullBackArgument_.GetExpression()
                ? XiColor(static_cast<uint32_t>(nullBackArgument_.Evaluate(*context_, false).AsLong()))
                : nullBackColor_;

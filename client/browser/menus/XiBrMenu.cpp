@@ -1,5 +1,6 @@
 #include "client/browser/menus/XiBrMenu.h"
 
+#include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
 #include "core/XiStringTableList.h"
 #include "framework/app/XiWindow.h"
@@ -288,8 +289,13 @@ bool XiBrMenuImp::RunCommand(int32_t tag, const XiResVariableContext& parent) {
 }
 
 void XiBrMenuImp::ApplyRulesToWindow(XiWindowImp& window) {
+  // The rules see the data of the window they change.
+  XiExprContextImp* context = context_.Get();
+  const XiHandle<XiInterfaceImp>& itf = window.GetInterface();
+  if (itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId()))
+    context = &static_cast<XiBrInterfaceImp&>(*itf).GetContext();
   for (const XiBrChange& rule : rules_)
-    rule->ApplyToWindow(window, *context_);
+    rule->ApplyToWindow(window, *context);
 }
 
 void XiBrMenuImp::ApplyRulesToMenu() {

@@ -171,7 +171,8 @@ public:
   //! parent) and answers true, whatever status it gave; false, running
   //! nothing, when no action has the tag. The menu becomes the current menu either way.
   virtual bool RunCommand(int32_t tag, const XiResVariableContext& parent);
-  //! Applies every rule to the window's menu bar, in the menu's context.
+  //! Applies every rule to the window's menu bar, in the context of the
+  //! window's browser interface (the menu's own for any other window).
   virtual void ApplyRulesToWindow(XiWindowImp& window);
   //! Applies every rule to this menu object, in the menu's context.
   void ApplyRulesToMenu();

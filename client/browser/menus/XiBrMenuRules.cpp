@@ -24,6 +24,17 @@ XiMenuImp* XiBrFindWindowMenu(const XiWindowImp* window) {
   return application && application->GetMenuBar() ? application->GetMenuBar().Get() : nullptr;
 }
 
+void XiBrChangeImp::BindArgument(XiResActionArgument& argument, XiExprContextImp& context) {
+  if (argument.GetSourceExpression() && !argument.Bind(context))
+    argument.SetExpression(XiExpr());
+}
+
+XiValue XiBrChangeImp::EvaluateArgument(XiResActionArgument& argument, XiExprContextImp& context) {
+  if (!argument.GetExpression())
+    return XiValue();
+  return argument.Evaluate(context, false);
+}
+
 // Expression rules.
 
 XiBrMenuExprRuleImp::XiBrMenuExprRuleImp(int32_t tag, const XiResActionArgument& argument)
@@ -33,14 +44,7 @@ XiBrMenuExprRuleImp::XiBrMenuExprRuleImp(const XiBrMenuExprRuleImp& other)
     : XiBrChangeImp(other), tag_(other.tag_), argument_(other.argument_) {}
 
 void XiBrMenuExprRuleImp::Bind(XiExprContextImp& context) {
-  if (argument_.GetSourceExpression() && !argument_.Bind(context))
-    argument_.SetExpression(XiExpr());
-}
-
-XiValue XiBrMenuExprRuleImp::Evaluate(XiExprContextImp& context) {
-  if (!argument_.GetExpression())
-    return XiValue();
-  return argument_.Evaluate(context, false);
+  BindArgument(argument_, context);
 }
 
 XiBrMenuTextExprImp::XiBrMenuTextExprImp(int32_t tag, const XiResActionArgument& text, int32_t which)

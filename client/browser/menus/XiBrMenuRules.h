@@ -27,6 +27,7 @@
 
 class XiMenuImp;
 class XiWindowImp;
+class XiDbViewImp;
 class XiBrChangeImp;
 using XiBrChange = XiHandle<XiBrChangeImp>;
 
@@ -45,8 +46,18 @@ public:
   virtual void ApplyToWindow(XiWindowImp& window, XiExprContextImp& context) = 0;
   //! A new, unbound copy.
   virtual XiBrChange Clone() const = 0;
+  //! A notification from the rule's owner; no rule kind acts on it.
+  virtual void Notify(int32_t what, int32_t argument) {}
+  //! The view the rule watches; nothing in the base.
+  virtual void SetView(const XiHandle<XiDbViewImp>& view) {}
   //! Binds the rule's expression in the context; nothing in the base.
   virtual void Bind(XiExprContextImp& context) {}
+
+protected:
+  //! Binds the argument; one that fails to bind loses its expression, so the rule does nothing.
+  static void BindArgument(XiResActionArgument& argument, XiExprContextImp& context);
+  //! The argument's value in the context; empty without an expression or without a value.
+  static XiValue EvaluateArgument(XiResActionArgument& argument, XiExprContextImp& context);
 };
 
 //! What the three expression rules of an item share: the item's tag and the argument.
@@ -63,8 +74,7 @@ public:
   const XiResActionArgument& GetArgument() const { return argument_; }
 
 protected:
-  //! The argument's value in the context; empty without an expression or without a value.
-  XiValue Evaluate(XiExprContextImp& context);
+  XiValue Evaluate(XiExprContextImp& context) { return EvaluateArgument(argument_, context); }
   int32_t tag_;
   XiResActionArgument argument_;
 };

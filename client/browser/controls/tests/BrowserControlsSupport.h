@@ -69,6 +69,11 @@ inline const XiResCompositeProperty& WindowDefinition() {
     (void)composite(form, "Form", 3117); // not taken: forms hold no forms
     value(window, "TitleText", 3061, XiResKind::Expression);
     value(window, "PopupMenu", 3627, XiResKind::Name);
+    for (const auto& [name, id] : {std::pair{"EnableRule", 3013}, std::pair{"DisableRule", 3014}}) {
+      const XiResCompositeProperty rule = composite(window, name, id);
+      value(rule, "Control", 3004, XiResKind::Short);
+      value(rule, "Tag", 3003, XiResKind::Short);
+    }
     for (const auto& [name, id] : {std::pair{"OpenActions", 3074}, std::pair{"HideActions", 3953}}) {
       const XiResCompositeProperty group = composite(window, name, id);
       (void)group->AddInclude(statements, 0);
@@ -112,6 +117,17 @@ inline const XiResCompositeProperty& WindowDefinition() {
       const XiResCompositeProperty buttonActions = composite(button, "Actions", 3294);
       (void)buttonActions->AddInclude(statements, 0);
       value(button, "KeysPressButton", 3986, XiResKind::Bool);
+    }
+    for (const XiResCompositeProperty& holder : {window, form}) {
+      const XiResCompositeProperty query = composite(holder, "QueryField", 3282);
+      value(query, "Id", 1050, XiResKind::Short);
+      value(query, "Name", 3002, XiResKind::Name);
+      value(query, "EmptyIsNull", 3330, XiResKind::Bool);
+      value(query, "BackColor", 1526, XiResKind::Expression);
+      value(query, "NullBackColor", 3328, XiResKind::Expression);
+      value(query, "Bogus", 1999, XiResKind::Short);
+      const XiResCompositeProperty prompt = composite(query, "Prompt", 1562);
+      value(prompt, "Text", 1065, XiResKind::Expression);
     }
     return top;
   }();
