@@ -198,12 +198,12 @@ class ViewQuery : public XiRwQueryImp {
   XI_CHAINED_IDENTITY(ViewQuery, XiRwQueryImp)
 public:
   ViewQuery(XiRwReportLineImp* owner, const XiDbView& view) : XiRwQueryImp(owner), view_(view) {}
-  bool NextRecord(const XiRwReportConsumer&) override {
+  bool Fetch(const XiRwReportConsumer&) override {
     found_ = started_ ? view_->Next(record_, record_) : view_->First(record_);
     started_ = true;
     return found_;
   }
-  bool CountsAsLevel() const override { return true; }
+  bool IsNested() const override { return true; }
 
 private:
   XiDbView view_;

@@ -264,6 +264,18 @@ TEST_F(ReportQueryRunTest, ForcedOutputRunsAnEmptyBlockOnceWithoutData) {
   EXPECT_EQ(Run(), (Lines{"[]@1", "#5@1", "#5@0", "#6@0"}));
 }
 
+TEST_F(ReportQueryRunTest, AReadErrorStopsTheRunInsteadOfEndingTheReport) {
+  (void)rwtest::MakeTable<rwtest::FailingTable>(*sales, "Failing", {"Id", "Total"}, {{1, 10}, {2, 20}, {3, 30}});
+  Query("Failing");
+  Detail("{Failing.Id,9}");
+  Close();
+  Detail("after");
+  const Lines run = Run();
+  EXPECT_EQ(run, (Lines{"1@1", "#5@1", "2@1", "#5@1"})) << "no end of report after a read error";
+  EXPECT_EQ(FirstError(), "The rows of the query \"Failing\" could not be read.");
+  EXPECT_TRUE(report->HasRunFailed());
+}
+
 TEST_F(ReportQueryRunTest, AnEmptyBlockIsSkipped) {
   Query("Orders").SetFilterString(XiString("Orders.Total > 100"));
   Detail("never");
