@@ -102,6 +102,18 @@ XiValueType RwPlainType(int32_t typeCode) {
   return XiValueTypeImp::InitNamed(XiString(), static_cast<XiTypeCode>(typeCode), 0);
 }
 
+XiValueType RwResultType(int32_t typeCode) {
+  XiValueType type = RwPlainType(typeCode);
+  const XiTypeCode code = static_cast<XiTypeCode>(typeCode);
+  if (code == XiTypeCode::Float || code == XiTypeCode::Double) {
+    type->SetScale(6);
+  } else if (code == XiTypeCode::Numeric) {
+    type->SetLength(6);
+    type->SetScale(6);
+  }
+  return type;
+}
+
 XiRwExpr& XiRwExprImp::Freeze(XiRwExpr& out) const {
   XiValue value;
   Evaluate(value, kNullsFirst);
