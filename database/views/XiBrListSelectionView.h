@@ -1,6 +1,6 @@
 // A view over the selection of a browser list: it stands for the rows that
 // the list has selected, over a copy of the view that the list shows, and
-// answers that view's filter. Report filters ask for it by class.
+// answers that view's filter once bound. Report filters ask for it by class.
 #pragma once
 
 #include "database/views/XiDbView.h"
