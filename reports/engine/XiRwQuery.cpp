@@ -120,12 +120,16 @@ bool XiRwQueryImp::IsLast(const XiRwReportConsumer& consumer) {
     return false;
   if (!current_)
     return true;
-  // Only the values move: the copies keep the row groups' own access rows.
-  const XiDbRowGroup previousAtEntry(new XiDbRowGroupImp(*current_));
-  const XiDbRowGroup currentAtEntry(new XiDbRowGroupImp(*current_));
-  const bool hadPrevious = static_cast<bool>(previous_);
-  if (hadPrevious)
-    previousAtEntry->CopyValuesFrom(*previous_);
+  // The rows at entry are kept in two scratch groups made once: later calls copy values only.
+  if (!previousAtEntry_) {
+    previousAtEntry_ = XiDbRowGroup(new XiDbRowGroupImp(*current_));
+    currentAtEntry_ = XiDbRowGroup(new XiDbRowGroupImp(*current_));
+  } else {
+    currentAtEntry_->CopyValuesFrom(*current_);
+    previousAtEntry_->CopyValuesFrom(*current_);
+  }
+  if (previous_)
+    previousAtEntry_->CopyValuesFrom(*previous_);
   if (Fetch(consumer)) {
     lookAheadPending_ = 1;
     if (!lookAhead_)
@@ -134,8 +138,8 @@ bool XiRwQueryImp::IsLast(const XiRwReportConsumer& consumer) {
       lookAhead_->CopyValuesFrom(*current_);
   }
   if (previous_)
-    previous_->CopyValuesFrom(*previousAtEntry);
-  current_->CopyValuesFrom(*currentAtEntry);
+    previous_->CopyValuesFrom(*previousAtEntry_);
+  current_->CopyValuesFrom(*currentAtEntry_);
   return lookAheadPending_ == 0;
 }
 

@@ -90,6 +90,8 @@ private:
   XiResVariableContext context_;
   uint8_t lookAheadPending_ = 0;
   XiDbRowGroup lookAhead_;
+  XiDbRowGroup previousAtEntry_; //!< IsLast's copies of the rows at entry
+  XiDbRowGroup currentAtEntry_;
   int16_t startLine_ = 0;
 };
 
