@@ -1,5 +1,6 @@
 #include "reports/engine/XiRwExprAggregate.h"
 
+#include <algorithm>
 #include <limits>
 
 XI_DEFINE_IDENTITY(XiRwExprIncrementalImp)
