@@ -23,6 +23,7 @@
 #include "database/model/XiDbColumn.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExpr.h"
+#include "reports/engine/XiRwExprAggregate.h"
 #include "reports/engine/XiRwQuery.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportConsumer.h"
@@ -198,12 +199,12 @@ class ViewQuery : public XiRwQueryImp {
   XI_CHAINED_IDENTITY(ViewQuery, XiRwQueryImp)
 public:
   ViewQuery(XiRwReportLineImp* owner, const XiDbView& view) : XiRwQueryImp(owner), view_(view) {}
-  bool NextRecord(const XiRwReportConsumer&) override {
+  bool Fetch(const XiRwReportConsumer&) override {
     found_ = started_ ? view_->Next(record_, record_) : view_->First(record_);
     started_ = true;
     return found_;
   }
-  bool CountsAsLevel() const override { return true; }
+  bool IsNested() const override { return true; }
 
 private:
   XiDbView view_;
@@ -268,6 +269,40 @@ void BM_BareFirstNextLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRunRecords);
 }
 BENCHMARK(BM_BareFirstNextLoop)->Unit(benchmark::kMillisecond);
+
+//! The record query over the same view, a Total and an Average of its first
+//! column accumulated and IsLast (what Last() asks) on every row, into a null
+//! consumer: against BM_BareFirstNextLoop.
+void BM_QueryTotalAverageLast(benchmark::State& state) {
+  const XiRwReport report(new XiRwReportImp());
+  (void)RunTable();
+  for (auto _ : state) {
+    const XiRwReportNull consumer = XiRwReportConsumerImp::Make<XiRwReportNullImp>(report);
+    const XiRwReportConsumer run(consumer.Get());
+    const XiDbView view(new XiDbViewImp(*RunTable()));
+    (void)view->Bind(XiResVariableContext(new XiResVariableContextImp()));
+    const XiRwQuery query(
+        new XiRwQueryFilterImp(report.Get(), XiExpr(), view, view->GetRowGroup(), XiString("Orders"), false, nullptr));
+    XiRwExpr column;
+    XiRwExpr::MakeColumn(column, view->GetMainRow()->GetColumn(0), XiString("Orders"), 0);
+    XiRwExpr total;
+    XiRwExpr average;
+    XiRwExpr::MakeUnary(total, column, kRwTotal, 0);
+    XiRwExpr::MakeUnary(average, column, kRwAverage, 0);
+    total->Reset();
+    average->Reset();
+    int32_t lastRows = 0;
+    while (query->Fetch(run)) {
+      total->Accumulate();
+      average->Accumulate();
+      lastRows += query->IsLast(run) ? 1 : 0;
+    }
+    XiValue value;
+    benchmark::DoNotOptimize(average->Evaluate(value, 1).AsDouble() + lastRows);
+  }
+  state.SetItemsProcessed(state.iterations() * kRunRecords);
+}
+BENCHMARK(BM_QueryTotalAverageLast)->Unit(benchmark::kMillisecond);
 
 constexpr int32_t kOrders = 1000;
 constexpr int32_t kLinesPerOrder = 100;

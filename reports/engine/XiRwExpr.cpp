@@ -1,5 +1,6 @@
 #include "reports/engine/XiRwExpr.h"
 
+#include "reports/engine/XiRwExprAggregate.h"
 #include "reports/engine/XiRwExprLeaves.h"
 #include "reports/engine/XiRwExprOperator.h"
 #include "reports/engine/XiRwReportFatal.h"
@@ -101,6 +102,18 @@ XiValueType RwPlainType(int32_t typeCode) {
   return XiValueTypeImp::InitNamed(XiString(), static_cast<XiTypeCode>(typeCode), 0);
 }
 
+XiValueType RwResultType(int32_t typeCode) {
+  XiValueType type = RwPlainType(typeCode);
+  const XiTypeCode code = static_cast<XiTypeCode>(typeCode);
+  if (code == XiTypeCode::Float || code == XiTypeCode::Double) {
+    type->SetScale(6);
+  } else if (code == XiTypeCode::Numeric) {
+    type->SetLength(6);
+    type->SetScale(6);
+  }
+  return type;
+}
+
 XiRwExpr& XiRwExprImp::Freeze(XiRwExpr& out) const {
   XiValue value;
   Evaluate(value, kNullsFirst);
@@ -160,6 +173,14 @@ XiRwExpr& XiRwExpr::MakeUnary(XiRwExpr& out, const XiRwExpr& operand, int32_t op
   if (op == kRwNegate || op == kRwNot)
     return FoldedOrNode(out, new XiRwExprOperatorImp(type, op, operand, XiRwExpr(), position),
                         operand->IsConstant(), position);
+  switch (op) {
+  case kRwMin: return out = XiRwExpr(new XiRwExprMinImp(operand, position));
+  case kRwMax: return out = XiRwExpr(new XiRwExprMaxImp(operand, position));
+  case kRwTotal: return out = XiRwExpr(new XiRwExprTotalImp(type, operand, position));
+  case kRwCount: return out = XiRwExpr(new XiRwExprCountImp(kLong, operand, position));
+  case kRwAverage: return out = XiRwExpr(new XiRwExprAverageImp(operand, position));
+  default: break;
+  }
   XiRwReportFatalError(XiString("Internal error"));
   return MakeError(out, position, XiString("Internal error"));
 }

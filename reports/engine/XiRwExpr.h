@@ -134,3 +134,6 @@ public:
 
 //! A new unnamed value type of the code with scale 0.
 XiValueType RwPlainType(int32_t typeCode);
+//! The type of an operator's result: Float and Double get scale 6, Numeric
+//! length 6, then scale 6.
+XiValueType RwResultType(int32_t typeCode);

@@ -20,17 +20,7 @@ bool OperandTrue(const XiRwExpr& operand, int32_t nullMode) {
 
 } // namespace
 
-XiValueType& XiRwExprOperatorImp::GetType(XiValueType& out) const {
-  out = RwPlainType(resultTypeCode_);
-  const XiTypeCode code = static_cast<XiTypeCode>(resultTypeCode_);
-  if (code == XiTypeCode::Float || code == XiTypeCode::Double) {
-    out->SetScale(6);
-  } else if (code == XiTypeCode::Numeric) {
-    out->SetLength(6);
-    out->SetScale(6);
-  }
-  return out;
-}
+XiValueType& XiRwExprOperatorImp::GetType(XiValueType& out) const { return out = RwResultType(resultTypeCode_); }
 
 bool XiRwExprOperatorImp::IsVolatile() const {
   return (right_ && right_->IsVolatile()) || left_->IsVolatile();

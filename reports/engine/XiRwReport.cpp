@@ -209,6 +209,8 @@ int32_t XiRwReportImp::LineCount() const { return lineGroup_->Count(); }
 int32_t XiRwReportImp::KindAt(int32_t position) const { return lineGroup_->LineAt(position)->GetKind(); }
 
 bool XiRwReportImp::StartRun(const XiRwReportConsumer& consumer) {
+  runFailed_ = 0;
+  runError_ = XiString();
   lineGroup_->GetOpenNames().RemoveAll();
   XiHandle<XiResVariableContextImp> context(new XiResVariableContextImp());
   const XiResVariableContext parent = GetContext();
@@ -240,13 +242,23 @@ bool XiRwReportImp::RunTurn(const XiRwReportConsumer& consumer) {
     going = CloseBlock(consumer);
   }
   ++currentLine_;
-  return going;
+  return going && runFailed_ == 0;
+}
+
+void XiRwReportImp::FailRun(const XiString& message) {
+  if (runFailed_)
+    return;
+  runFailed_ = 1;
+  runError_ = message;
+  ReportErrorMessage(message);
 }
 
 void XiRwReportImp::RunAll(const XiRwReportConsumer& consumer) {
   XinBeginWaitCursor();
   bool stopped = false;
   runFinished_ = 0;
+  runFailed_ = 0;
+  runError_ = XiString();
   currentLine_ = 0;
   while (!runFinished_ && !stopped)
     stopped = !RunTurn(consumer);
@@ -260,7 +272,7 @@ void XiRwReportImp::RunAll(const XiRwReportConsumer& consumer) {
 
 void XiRwReportImp::RunSome(const XiRwReportConsumer& consumer) {
   XinBeginWaitCursor();
-  for (int32_t turn = 0; turn < kRunSomeTurns && !runFinished_; ++turn) {
+  for (int32_t turn = 0; turn < kRunSomeTurns && !runFinished_ && !runFailed_; ++turn) {
     if (!RunTurn(consumer))
       return;
   }
@@ -278,9 +290,9 @@ void XiRwReportImp::OpenBlock(const XiRwQuery& query, const XiRwReportConsumer& 
     return;
   query->SetStartLine(currentLine_);
   openBlocks_.InsertAt(query, 0);
-  if (query->CountsAsLevel())
+  if (query->IsNested())
     ++nestingLevel_;
-  if (!query->NextRecord(consumer))
+  if (!query->Fetch(consumer))
     SkipBlock();
 }
 
@@ -305,15 +317,15 @@ bool XiRwReportImp::CloseBlock(const XiRwReportConsumer& consumer) {
   if (openBlocks_.Count() == 0)
     return true;
   const XiRwQuery query = *openBlocks_.SlotAt(0);
-  const bool level = query->CountsAsLevel();
+  const bool level = query->IsNested();
   if (level && consumer &&
       !consumer->ConsumeLine(XiRwOutputLine(new XiRwOutputLineImp(XiRwOutputLineImp::kEndOfRecord, nestingLevel_))))
     return false;
-  if (query->NextRecord(consumer)) {
+  if (query->Fetch(consumer)) {
     currentLine_ = query->GetStartLine();
     return true;
   }
-  if (XiRwReportLineImp* owner = query->GetOwnerLine())
+  if (XiRwReportLineImp* owner = query->GetBlockLine())
     owner->DropQuery();
   if (level)
     --nestingLevel_;

@@ -130,6 +130,10 @@ public:
   bool CloseBlock(const XiRwReportConsumer& consumer);
   void SkipBlock();
   bool IsRunFinished() const { return runFinished_ != 0; }
+  //! Stops the run: the message is shown, the report is not finished.
+  void FailRun(const XiString& message);
+  bool HasRunFailed() const { return runFailed_ != 0; }
+  const XiString& GetRunError() const { return runError_; }
   int16_t GetCurrentLine() const { return currentLine_; }
   int16_t GetNestingLevel() const { return nestingLevel_; }
   int32_t GetOpenBlockCount() const { return openBlocks_.Count(); }
@@ -152,6 +156,8 @@ private:
   int32_t KindAt(int32_t position) const;
 
   uint8_t runFinished_ = 0;
+  uint8_t runFailed_ = 0;
+  XiString runError_;
   QString defaultExpandHeader_{QStringLiteral("All")};
   QString defaultFontFamily_{QStringLiteral("Arial")};
   uint16_t defaultFontSize_ = 10;

@@ -470,7 +470,7 @@ XiRwQuery XiRwReportQueryOpenImp::MakeQuery(const XiRwReportConsumer&) {
     view_->SetSortOrder(indexOrder_);
     indexOrder_.Clear();
   }
-  return XiRwQuery(new XiRwQueryFilterImp(GetReport(), XiRwExpr(), view_, rowGroup_, view_->GetName(),
+  return XiRwQuery(new XiRwQueryFilterImp(GetReport(), XiExpr(), view_, rowGroup_, view_->GetName(),
                                           Flag(kForceOutputFlag), this));
 }
 
@@ -479,7 +479,7 @@ XiExpr XiRwReportQueryOpenImp::GetFilterCondition(const XiRwReportConsumer& cons
   return text.IsEmpty() ? XiExpr() : ConditionOf(text, consumer, nullptr);
 }
 
-bool XiRwReportQueryOpenImp::RequiredChildrenHaveRecords(const XiRwReportConsumer& consumer) {
+bool XiRwReportQueryOpenImp::HasRequiredChildRows(const XiRwReportConsumer& consumer) {
   for (XiRwReportQueryOpenImp* child : requiredChildLines_) {
     if (!child->ProbeFirstRecord(consumer))
       return false;
@@ -492,10 +492,27 @@ bool XiRwReportQueryOpenImp::ProbeFirstRecord(const XiRwReportConsumer& consumer
   if (names)
     names->Append(Text(kQueryName));
   query_ = MakeQuery(consumer);
-  const bool found = query_ && query_->NextRecord(consumer);
+  const bool found = query_ && query_->Fetch(consumer);
   if (names && names->Count() > 0)
     names->RemoveAt(names->Count() - 1);
   return found;
+}
+
+XiRwReportQueryOpen XiRwReportQueryOpenImp::FindEnclosingQueryLine() const {
+  XiRwReportLineGroupImp* group = GetOwner();
+  XiRwReportImp* report = GetReport();
+  if (!group || !report)
+    return XiRwReportQueryOpen();
+  int32_t position = IndexInGroup();
+  while (position > 0) {
+    const XiRwReportLine line = report->FindOpenLineBefore(static_cast<int16_t>(position));
+    if (!line)
+      break;
+    if (line->IsKindOf(StaticClassId()))
+      return XiRwReportQueryOpen(static_cast<XiRwReportQueryOpenImp*>(line.Get()));
+    position = group->IndexOf(line);
+  }
+  return XiRwReportQueryOpen();
 }
 
 bool XiRwReportQueryOpenImp::ReadBinary(std::istream& in) {
@@ -568,44 +585,11 @@ bool XiRwReportQueryOpenImp::WriteText(XiResElementWriter& writer) const {
   return writer.End(5012);
 }
 
-XiRwQueryFilterImp::XiRwQueryFilterImp(XiRwReportImp* report, const XiRwExpr& filter, const XiDbView& view,
+XiRwQueryFilterImp::XiRwQueryFilterImp(XiRwReportImp* report, const XiExpr& filter, const XiDbView& view,
                                        const XiDbRowGroup& rowGroup, const XiString& name, bool forceOutput,
-                                       XiRwReportQueryOpenImp* ownerLine)
-    : XiRwQueryImp(ownerLine), report_(report), filter_(filter), filtered_(filter ? 1 : 0), view_(view),
-      rowGroup_(rowGroup), name_(name), forceOutput_(forceOutput ? 1 : 0) {}
-
-bool XiRwQueryFilterImp::Accepts(const XiRwReportConsumer& consumer) {
-  if (filter_) {
-    XiValue value;
-    filter_->Evaluate(value, 0);
-    if (!value.AsBool())
-      return false;
-  }
-  auto* owner = static_cast<XiRwReportQueryOpenImp*>(GetOwnerLine());
-  return !owner || owner->RequiredChildrenHaveRecords(consumer);
-}
-
-bool XiRwQueryFilterImp::NextRecord(const XiRwReportConsumer& consumer) {
-  if (ended_ || !view_ || !rowGroup_)
-    return false;
-  bool found = started_ ? view_->Next(rowGroup_, rowGroup_) : view_->First(rowGroup_);
-  started_ = 1;
-  while (found && !Accepts(consumer))
-    found = view_->Next(rowGroup_, rowGroup_);
-  if (found) {
-    if (saved_)
-      saved_->CopyValuesFrom(*rowGroup_);
-    else
-      saved_ = XiDbRowGroup(new XiDbRowGroupImp(*rowGroup_));
-    delivered_ = 1;
-    return true;
-  }
-  ended_ = 1;
-  if (delivered_) {
-    rowGroup_->CopyValuesFrom(*saved_);
-    return false;
-  }
-  if (const XiDbRow row = rowGroup_->GetMainRow())
-    row->SetAllNull();
-  return forceOutput_ != 0;
+                                       XiRwReportLineImp* ownerLine)
+    : XiRwQueryImp(report, view, forceOutput, ownerLine) {
+  SetFilter(filter);
+  SetCurrentRowGroup(rowGroup);
+  SetName(name);
 }

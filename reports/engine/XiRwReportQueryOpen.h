@@ -105,7 +105,9 @@ public:
   //! The FilterString as a condition of this query; empty when blank.
   XiExpr GetFilterCondition(const XiRwReportConsumer& consumer);
   //! Every required child line has a first record for the current record.
-  bool RequiredChildrenHaveRecords(const XiRwReportConsumer& consumer);
+  bool HasRequiredChildRows(const XiRwReportConsumer& consumer);
+  //! The nearest query-open line around this one, or empty.
+  XiRwReportQueryOpen FindEnclosingQueryLine() const;
   //! Makes the query with the name on the open-block stack and asks for a first record.
   bool ProbeFirstRecord(const XiRwReportConsumer& consumer);
   const XiRwQuery& GetQuery() const { return query_; }
@@ -164,35 +166,13 @@ private:
   std::vector<XiRwReportQueryOpenImp*> requiredChildLines_; //!< not counted: lines of the same group
 };
 
-using XiRwReportQueryOpen = XiHandle<XiRwReportQueryOpenImp>;
-
-//! The report query of a query-open line: steps the view through its
-//! records, skipping those the line's required children have none for.
+//! The record query of a query-open line over the view it opened: the
+//! filter (a script expression, empty for none) is tested in the query's
+//! context, the row group is the one the view reads into.
 class XiRwQueryFilterImp : public XiRwQueryImp {
   XI_CHAINED_IDENTITY(XiRwQueryFilterImp, XiRwQueryImp)
 public:
-  XiRwQueryFilterImp(XiRwReportImp* report, const XiRwExpr& filter, const XiDbView& view,
+  XiRwQueryFilterImp(XiRwReportImp* report, const XiExpr& filter, const XiDbView& view,
                      const XiDbRowGroup& rowGroup, const XiString& name, bool forceOutput,
-                     XiRwReportQueryOpenImp* ownerLine);
-  bool NextRecord(const XiRwReportConsumer& consumer) override;
-  bool CountsAsLevel() const override { return true; }
-  const XiString& GetName() const { return name_; }
-  bool IsFiltered() const { return filtered_ != 0; }
-  XiRwReportImp* GetReport() const { return report_; }
-
-private:
-  //! The record is delivered: the filter holds and the required children have records.
-  bool Accepts(const XiRwReportConsumer& consumer);
-
-  XiRwReportImp* report_; //!< not counted: the report outlives its queries
-  XiRwExpr filter_;
-  uint8_t filtered_ = 0;
-  XiDbView view_;
-  XiDbRowGroup rowGroup_;
-  XiDbRowGroup saved_;
-  XiString name_;
-  uint8_t forceOutput_;
-  uint8_t started_ = 0;
-  uint8_t ended_ = 0;
-  uint8_t delivered_ = 0;
+                     XiRwReportLineImp* ownerLine);
 };

@@ -100,19 +100,19 @@ bool XiRwReportSectionOpenImp::Execute(const XiRwReportConsumer& consumer) {
 bool XiRwReportSectionOpenImp::RequiredChildrenHaveData(const XiRwReportConsumer& consumer) {
   for (XiRwReportQueryOpenImp* child : requiredQueries_) {
     const XiRwQuery query = child->MakeQuery(consumer);
-    if (!query || !query->NextRecord(consumer))
+    if (!query || !query->Fetch(consumer))
       return false;
   }
   return true;
 }
 
-bool XiRwQueryDummyImp::NextRecord(const XiRwReportConsumer& consumer) {
+bool XiRwQueryDummyImp::Fetch(const XiRwReportConsumer& consumer) {
   if (run_)
     return false;
   run_ = 1;
   if (filter_) {
     XiValue value;
-    filter_->Evaluate(value, 0);
+    filter_->Evaluate(value, 1);
     if (!value.AsBool())
       return false;
   }

@@ -67,16 +67,17 @@ private:
   uint8_t nested_ = 1;
 };
 
-//! The query that stands for a section in the run's open blocks: one record,
-//! the first time it is asked, when the filter holds and the required
-//! children have data.
+//! The one-pass query of a section line: one pass, the first time it is
+//! asked, when the condition (shared with the line) holds and the required
+//! children have data; always the last.
 class XiRwQueryDummyImp : public XiRwQueryImp {
   XI_CHAINED_IDENTITY(XiRwQueryDummyImp, XiRwQueryImp)
 public:
   XiRwQueryDummyImp(XiRwReportSectionOpenImp* section, const XiRwExpr& filter)
-      : XiRwQueryImp(nullptr), section_(section), filter_(filter) {}
-  bool NextRecord(const XiRwReportConsumer& consumer) override;
-  bool CountsAsLevel() const override { return section_ && section_->IsNested(); }
+      : XiRwQueryImp(section), section_(section), filter_(filter) {}
+  bool Fetch(const XiRwReportConsumer& consumer) override;
+  bool IsLast(const XiRwReportConsumer&) override { return true; }
+  bool IsNested() const override { return section_ && section_->IsNested(); }
 
 private:
   XiRwReportSectionOpenImp* section_; //!< not counted: the group holds the line

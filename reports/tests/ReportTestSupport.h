@@ -57,10 +57,10 @@ private:
 
 //! A memory table of long fields with a primary key "Primary" on the first
 //! field and an index of it, in the database's table list, holding the rows.
-inline XiHandle<XiDbMemoryTableImp> MakeTable(XiDbDatabaseImp& database, const char* name,
-                                              std::initializer_list<const char*> fields,
-                                              std::initializer_list<std::vector<int32_t>> rows) {
-  XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(name, &database));
+template <class Table = XiDbMemoryTableImp>
+XiHandle<Table> MakeTable(XiDbDatabaseImp& database, const char* name, std::initializer_list<const char*> fields,
+                          std::initializer_list<std::vector<int32_t>> rows) {
+  XiHandle<Table> table(new Table(name, &database));
   for (const char* field : fields)
     EXPECT_TRUE(table->AddField(dbtest::Field(field), true));
   const XiDbKey key = dbtest::PrimaryKey(*table, {*fields.begin()});
@@ -79,5 +79,50 @@ inline XiHandle<XiDbMemoryTableImp> MakeTable(XiDbDatabaseImp& database, const c
   }
   return table;
 }
+
+//! A range that delivers its table's first rows, then fails as a lost
+//! connection would: no further row, and HasFailed.
+class FailingRange : public XiDbRangeImp {
+public:
+  FailingRange(const XiDbRange& inner, int32_t rows) : inner_(inner), rows_(rows) {}
+  XiClassId ClassId() const override {
+    static const XiClassId id = XiClassId::InitNext();
+    return id;
+  }
+  bool IsKindOf(XiClassId id) const override { return id.Equals(ClassId()); }
+  XiDbSortOrder GetSortOrder() override { return inner_->GetSortOrder(); }
+  bool HasFailed() override { return failed_; }
+  int32_t Count(bool quick) override { return inner_->Count(quick); }
+  bool HasResidualCondition() override { return inner_->HasResidualCondition(); }
+  bool First(XiDbRowImp& row) override {
+    delivered_ = 0;
+    return Deliver(inner_->First(row));
+  }
+  bool Next(XiDbRowImp& row) override { return Deliver(inner_->Next(row)); }
+
+private:
+  bool Deliver(bool found) {
+    if (!found || delivered_ < rows_) {
+      delivered_ += found ? 1 : 0;
+      return found;
+    }
+    failed_ = true;
+    return false;
+  }
+
+  XiDbRange inner_;
+  int32_t rows_;
+  int32_t delivered_ = 0;
+  bool failed_ = false;
+};
+
+//! A memory table whose reading fails after its first two rows.
+class FailingTable : public XiDbMemoryTableImp {
+public:
+  FailingTable(const char* name, XiDbDatabaseImp* database) : XiDbMemoryTableImp(XiString(name), database) {}
+  XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override {
+    return XiDbRange(new FailingRange(XiDbMemoryTableImp::MakeRange(arguments), 2));
+  }
+};
 
 } // namespace rwtest

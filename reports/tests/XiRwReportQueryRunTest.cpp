@@ -6,6 +6,9 @@
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportConsumer.h"
 #include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwExprLeaves.h"
+#include "reports/engine/XiRwExprRunState.h"
+#include "database/views/XiBrListSelectionView.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "reports/tests/ReportTestSupport.h"
@@ -262,6 +265,67 @@ TEST_F(ReportQueryRunTest, ForcedOutputRunsAnEmptyBlockOnceWithoutData) {
   Detail("[{Orders.Id,9}]");
   Close();
   EXPECT_EQ(Run(), (Lines{"[]@1", "#5@1", "#5@0", "#6@0"}));
+}
+
+TEST_F(ReportQueryRunTest, AReadErrorStopsTheRunInsteadOfEndingTheReport) {
+  (void)rwtest::MakeTable<rwtest::FailingTable>(*sales, "Failing", {"Id", "Total"}, {{1, 10}, {2, 20}, {3, 30}});
+  Query("Failing");
+  Detail("{Failing.Id,9}");
+  Close();
+  Detail("after");
+  const Lines run = Run();
+  EXPECT_EQ(run, (Lines{"1@1", "#5@1", "2@1", "#5@1"})) << "no end of report after a read error";
+  EXPECT_EQ(FirstError(), "The rows of the query \"Failing\" could not be read.");
+  EXPECT_TRUE(report->HasRunFailed());
+}
+
+TEST_F(ReportQueryRunTest, LastAndFilterFollowTheQueryOfTheLine) {
+  XiRwReportQueryOpenImp& line = Query("Orders");
+  line.SetFilterString(XiString(" Orders.Total > 15 "));
+  Close();
+  Query("Lines");
+  Close();
+  const auto consumer = XiRwReportConsumerImp::Make<TextConsumer>(report);
+  ASSERT_TRUE(consumer->IsRunStarted()) << FirstError();
+  const XiRwReportConsumer run(consumer.Get());
+  const XiRwExpr reference(new XiRwExprQueryImp(XiString("Orders"), report.Get(), 0));
+  const XiRwExpr last(new XiRwExprLastImp(reference, run, 0));
+  const XiRwExpr filter(new XiRwExprFilterStringImp(reference, run, 0));
+  XiValue value;
+  EXPECT_FALSE(last->Evaluate(value, 1).AsBool()) << "not running";
+  const std::string idle = filter->Evaluate(value, 1).AsString().GetText();
+  EXPECT_NE(idle.find("Total"), std::string::npos) << idle;
+  ASSERT_TRUE(line.ProbeFirstRecord(run));
+  EXPECT_EQ(line.GetCurrentRow()->ColumnAt(0)->GetValue().AsLong(), 2);
+  EXPECT_FALSE(last->Evaluate(value, 1).AsBool());
+  EXPECT_EQ(line.GetCurrentRow()->ColumnAt(0)->GetValue().AsLong(), 2) << "the look-ahead leaves the row";
+  ASSERT_TRUE(line.GetQuery()->Fetch(run));
+  EXPECT_TRUE(last->Evaluate(value, 1).AsBool());
+  const std::string running = filter->Evaluate(value, 1).AsString().GetText();
+  EXPECT_NE(running.find("Total"), std::string::npos) << running;
+  const XiRwExpr other(new XiRwExprQueryImp(XiString("Lines"), report.Get(), 0));
+  EXPECT_EQ(std::string(XiRwExpr(new XiRwExprFilterStringImp(other, run, 0))->Evaluate(value, 1).AsString().GetText()),
+            "")
+      << "no filter text, no selection view";
+}
+
+TEST_F(ReportQueryRunTest, FilterOfAnIdleQueryShowsTheFilterOfAListSelection) {
+  XiDbView listView(new XiDbViewImp(*orders));
+  (void)listView->Bind(XiResVariableContext(new XiResVariableContextImp()));
+  const XiDbColumn total = listView->GetMainRow()->GetColumn(1);
+  listView->SetFilter(total.MakeVariableExpression().MakeLess(XiExpr().InitFromValue(XiValue::InitFromLong(25))));
+  XiDbView selection(new XiBrListSelectionViewImp(*listView));
+  selection->Rename(XiString("Orders"));
+  (void)selection->Bind(XiResVariableContext(new XiResVariableContextImp()));
+  report = XiRwReport(new XiRwReportImp(XiDbViewList(new XiDbViewListImp()), false));
+  report->GetViews()->Add(selection);
+  Query("Orders");
+  Close();
+  const XiRwExpr reference(new XiRwExprQueryImp(XiString("Orders"), report.Get(), 0));
+  XiValue value;
+  const std::string text =
+      XiRwExpr(new XiRwExprFilterStringImp(reference, XiRwReportConsumer(), 0))->Evaluate(value, 1).AsString().GetText();
+  EXPECT_NE(text.find("25"), std::string::npos) << text;
 }
 
 TEST_F(ReportQueryRunTest, AnEmptyBlockIsSkipped) {

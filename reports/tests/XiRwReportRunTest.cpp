@@ -91,8 +91,8 @@ class CountedQuery : public XiRwQueryImp {
   XI_CHAINED_IDENTITY(CountedQuery, XiRwQueryImp)
 public:
   CountedQuery(XiRwReportLineImp* owner, int32_t records) : XiRwQueryImp(owner), records_(records) {}
-  bool NextRecord(const XiRwReportConsumer&) override { return fetched_++ < records_; }
-  bool CountsAsLevel() const override { return true; }
+  bool Fetch(const XiRwReportConsumer&) override { return fetched_++ < records_; }
+  bool IsNested() const override { return true; }
 
 private:
   int32_t records_;
@@ -785,12 +785,12 @@ class ViewQuery : public XiRwQueryImp {
   XI_CHAINED_IDENTITY(ViewQuery, XiRwQueryImp)
 public:
   ViewQuery(XiRwReportLineImp* owner, const XiDbView& view) : XiRwQueryImp(owner), view_(view) {}
-  bool NextRecord(const XiRwReportConsumer&) override {
+  bool Fetch(const XiRwReportConsumer&) override {
     const bool found = started_ ? view_->Next(record_, record_) : view_->First(record_);
     started_ = true;
     return found;
   }
-  bool CountsAsLevel() const override { return true; }
+  bool IsNested() const override { return true; }
 
 private:
   XiDbView view_;

@@ -1,0 +1,3 @@
+#include "database/views/XiBrListSelectionView.h"
+
+XI_DEFINE_IDENTITY(XiBrListSelectionViewImp)
