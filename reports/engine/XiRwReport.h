@@ -110,6 +110,12 @@ public:
   uint16_t GetDefaultFontSize() const { return defaultFontSize_; }
   bool GetDesignerOption() const { return designerOption_ != 0; }
   void SetDesignerOption(bool flag) { designerOption_ = flag ? 1 : 0; }
+  const XiString& GetDatabaseDirectory() const { return databaseDirectory_; }
+  const XiString& GetDatabaseName() const { return databaseName_; }
+  void SetDatabaseNames(const XiString& directory, const XiString& name) {
+    databaseDirectory_ = directory;
+    databaseName_ = name;
+  }
   const XiString& GetReportDirectory() const { return reportDirectory_; }
   const XiString& GetReportFileName() const { return reportFileName_; }
   void SetReportFile(const XiString& directory, const XiString& fileName);
