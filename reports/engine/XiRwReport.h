@@ -106,6 +106,9 @@ public:
   bool GetAllowPreviewEdit() const { return allowPreviewEdit_ != 0; }
   void SetAllowPreviewEdit(bool flag) { allowPreviewEdit_ = flag ? 1 : 0; }
   const QString& GetDefaultExpandHeader() const { return defaultExpandHeader_; }
+  void SetDefaultExpandHeader(const QString& header) { defaultExpandHeader_ = header; }
+  void SetDefaultFontFamily(const QString& family) { defaultFontFamily_ = family; }
+  void SetDefaultFontSize(uint16_t size) { defaultFontSize_ = size; }
   const QString& GetDefaultFontFamily() const { return defaultFontFamily_; }
   uint16_t GetDefaultFontSize() const { return defaultFontSize_; }
   bool GetDesignerOption() const { return designerOption_ != 0; }

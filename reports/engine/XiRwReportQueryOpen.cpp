@@ -618,6 +618,12 @@ bool XiRwReportQueryOpenImp::WriteText(XiResElementWriter& writer) const {
     if (!WriteTextIfSet(writer, id, Text(position)))
       return false;
   }
+  // The style keyword stands last, so that it wins over the style the
+  // other elements imply when the line is read again.
+  constexpr int32_t kStyleKeywords[] = {5048, 5049, 5050, 5052};
+  const int16_t style = GetStyle();
+  if (style >= kStandard && style <= kTemplate && !WriteNumberElement(writer, 5047, kStyleKeywords[style]))
+    return false;
   return writer.End(5012);
 }
 
