@@ -32,7 +32,6 @@ public:
   CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
   CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
   void Restore() const { (void)QDir::setCurrent(saved_); }
-  const QString& Saved() const { return saved_; }
 
 private:
   QString saved_;
@@ -84,11 +83,25 @@ XinFileSpec FileSpec(const QString& directory, const XiString& name) {
   return spec;
 }
 
-//! The chosen folder and name of a dialog record; the name may be a whole path.
-void SplitChoice(const XinFileSpec& spec, XiString& directory, XiString& name) {
+//! Shows the file dialog over the directory and proposed name, the current
+//! directory kept; false when cancelled or without an application. The
+//! chosen name may come back as a whole path: it is split into its folder
+//! and name.
+bool ChooseReportFile(const char* title, const QString& directory, const XiString& proposed, bool save,
+                      XiString& chosenDirectory, XiString& chosenName) {
+  XiApplication* application = XiApplication::Instance();
+  if (!application)
+    return false;
+  const CurrentDirectoryKeeper keeper;
+  XinFileSpec spec = FileSpec(directory, proposed);
+  const int16_t answer = application->ChooseFile(title, &spec, save ? 1 : 0);
+  keeper.Restore();
+  if (answer != kXinDialogChosen)
+    return false;
   const QFileInfo chosen(QDir(QString::fromLocal8Bit(spec.directory)), QString::fromLocal8Bit(spec.name));
-  directory = FromLocal(chosen.absolutePath());
-  name = FromLocal(chosen.fileName());
+  chosenDirectory = FromLocal(chosen.absolutePath());
+  chosenName = FromLocal(chosen.fileName());
+  return true;
 }
 
 //! The next entry of a ";"-separated search path, its leading blanks and tabs
@@ -167,19 +180,11 @@ bool Save(XiRwReportImp& report, const XiString& directory, const XiString& file
 }
 
 bool SaveAs(XiRwReportImp& report, const XiString& directory, const XiString& fileName) {
-  XiApplication* application = XiApplication::Instance();
-  if (!application)
-    return false;
-  const CurrentDirectoryKeeper keeper;
-  XinFileSpec spec = FileSpec(directory.IsEmpty() ? keeper.Saved() : Local(directory),
-                              fileName.IsEmpty() ? XiString("unknown.rpt") : fileName);
-  const int16_t answer = application->ChooseFile("Save as...", &spec, 1);
-  keeper.Restore();
-  if (answer != kXinDialogChosen)
-    return false;
   XiString chosenDirectory;
   XiString chosenName;
-  SplitChoice(spec, chosenDirectory, chosenName);
+  if (!ChooseReportFile("Save as...", directory.IsEmpty() ? QDir::currentPath() : Local(directory),
+                        fileName.IsEmpty() ? XiString("unknown.rpt") : fileName, true, chosenDirectory, chosenName))
+    return false;
   if (chosenName.IsEmpty()) {
     ShowMessage(kNotFoundMessage);
     return false;
@@ -233,19 +238,11 @@ bool Open(XiRwReportImp& report, const XiString& directory, const XiString& file
 bool OpenWithDialog(XiRwReportImp& report) {
   if (!NewReport(report))
     return false;
-  XiApplication* application = XiApplication::Instance();
-  if (!application)
-    return false;
-  const CurrentDirectoryKeeper keeper;
-  XinFileSpec spec = FileSpec(keeper.Saved(), XiString("*.rpt"));
-  const int16_t answer = application->ChooseFile("Select a report file...", &spec, 0);
-  keeper.Restore();
-  if (answer != kXinDialogChosen)
-    return false;
   XiString chosenDirectory;
   XiString chosenName;
-  SplitChoice(spec, chosenDirectory, chosenName);
-  return Open(report, chosenDirectory, chosenName);
+  return ChooseReportFile("Select a report file...", QDir::currentPath(), XiString("*.rpt"), false, chosenDirectory,
+                          chosenName) &&
+         Open(report, chosenDirectory, chosenName);
 }
 
 } // namespace xirwfile
