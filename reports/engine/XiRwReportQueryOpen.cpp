@@ -13,6 +13,7 @@
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "reports/engine/XiRwTextElements.h"
+#include "reports/engine/XiRwViewString.h"
 
 #include <algorithm>
 #include <cctype>
@@ -337,8 +338,16 @@ XiDbView XiRwReportQueryOpenImp::BuildQuery(const XiRwReportConsumer&, const XiR
     indexOrder_.Clear();
     if (!indexName.EqualsText("Primary"))
       indexOrder_ = index->MakeSortOrder(0);
+  } else if (style == kScript) {
+    const XiErrorGroup errors(new XiErrorGroupImp(0));
+    view = xirwviewstring::BuildScriptView(*this, context, errors);
+    if (!view)
+      return XiDbView();
+    rowGroup_ = view->GetRowGroup();
+    SetText(kQueryName, view->GetName());
+    return view;
   } else {
-    // The aggregate and script styles build their views from texts of their own.
+    // The aggregate style builds its view from its group, sort and aggregate lists.
     XiString message;
     SetErrorText(message.Format("Query style %d is not available", static_cast<int>(style)));
     return XiDbView();
