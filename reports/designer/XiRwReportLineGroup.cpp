@@ -140,6 +140,8 @@ bool XiRwReportLineGroupImp::ReadBinary(std::istream& in) {
     }
     InsertAt(line, position++);
   }
+  if (designerView_)
+    designerView_->RebuildLines();
   return true;
 }
 

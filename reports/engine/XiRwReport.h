@@ -106,10 +106,19 @@ public:
   bool GetAllowPreviewEdit() const { return allowPreviewEdit_ != 0; }
   void SetAllowPreviewEdit(bool flag) { allowPreviewEdit_ = flag ? 1 : 0; }
   const QString& GetDefaultExpandHeader() const { return defaultExpandHeader_; }
+  void SetDefaultExpandHeader(const QString& header) { defaultExpandHeader_ = header; }
+  void SetDefaultFontFamily(const QString& family) { defaultFontFamily_ = family; }
+  void SetDefaultFontSize(uint16_t size) { defaultFontSize_ = size; }
   const QString& GetDefaultFontFamily() const { return defaultFontFamily_; }
   uint16_t GetDefaultFontSize() const { return defaultFontSize_; }
   bool GetDesignerOption() const { return designerOption_ != 0; }
   void SetDesignerOption(bool flag) { designerOption_ = flag ? 1 : 0; }
+  const XiString& GetDatabaseDirectory() const { return databaseDirectory_; }
+  const XiString& GetDatabaseName() const { return databaseName_; }
+  void SetDatabaseNames(const XiString& directory, const XiString& name) {
+    databaseDirectory_ = directory;
+    databaseName_ = name;
+  }
   const XiString& GetReportDirectory() const { return reportDirectory_; }
   const XiString& GetReportFileName() const { return reportFileName_; }
   void SetReportFile(const XiString& directory, const XiString& fileName);

@@ -21,11 +21,10 @@ namespace {
 constexpr struct {
   int32_t code;
   int32_t keyword;
-  const char* name;
-} kAlignments[] = {{XiRwReportColumnImp::AlignLeft, 5042, "AlignLeft"},
-                   {XiRwReportColumnImp::AlignRight, 5041, "AlignRight"},
-                   {XiRwReportColumnImp::AlignCenter, 5043, "AlignCenter"},
-                   {XiRwReportColumnImp::AlignWrap, 5044, "AlignWrap"}};
+} kAlignments[] = {{XiRwReportColumnImp::AlignLeft, 5042},
+                   {XiRwReportColumnImp::AlignRight, 5041},
+                   {XiRwReportColumnImp::AlignCenter, 5043},
+                   {XiRwReportColumnImp::AlignWrap, 5044}};
 
 XiRwReportImp* ReportOf(const XiRwReportDetailImp* line) { return line ? line->GetReport() : nullptr; }
 
@@ -364,7 +363,8 @@ bool XiRwReportColumnImp::WriteText(XiResElementWriter& writer) const {
   if (color_.isValid() && !WriteTextElement(writer, 5059, XiString(color_.name())))
     return false;
   for (const auto& each : kAlignments) {
-    if (each.code == alignment_ && !WriteTextElement(writer, 5040, XiString(each.name)))
+    // By its number: the keyword names come from the project.
+    if (each.code == alignment_ && !WriteNumberElement(writer, 5040, each.keyword))
       return false;
   }
   return WriteReportFontElement(writer, font_) && writer.End(5027);

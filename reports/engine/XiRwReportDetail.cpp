@@ -249,8 +249,10 @@ bool XiRwReportDetailImp::ReadBinary(std::istream& in) {
   int32_t pointSize = 0;
   int32_t styleBits = 0;
   int16_t count = 0;
-  if (!ReadBytes(in, name.data(), nameSize) || !ReadInt32(in, pointSize) || !ReadInt32(in, styleBits) ||
-      !ReadInt16(in, count) || count < 0)
+  // The name must end with its zero byte; a length past the bytes left
+  // fails the read.
+  if (!ReadBytes(in, name.data(), nameSize) || name.back() != '\0' ||
+      !ReadInt32(in, pointSize) || !ReadInt32(in, styleBits) || !ReadInt16(in, count) || count < 0)
     return false;
   XiTypedArray<XiRwReportColumn> columns(10);
   for (int16_t index = 0; index < count; ++index) {

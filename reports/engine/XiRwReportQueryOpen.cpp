@@ -13,7 +13,9 @@
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "reports/engine/XiRwTextElements.h"
+#include "reports/engine/XiRwViewString.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -21,6 +23,34 @@ XI_DEFINE_IDENTITY(XiRwReportQueryOpenImp)
 XI_DEFINE_IDENTITY(XiRwQueryFilterImp)
 
 namespace {
+
+//! Old files name a table "database#table": the first "#" becomes ".".
+std::string ReplaceFirstHash(std::string text) {
+  const size_t at = text.find('#');
+  if (at != std::string::npos)
+    text[at] = '.';
+  return text;
+}
+
+//! Every "#" outside double quotes becomes "."; inside quotes a backslash
+//! escapes the character after it.
+std::string ReplaceHashOutsideQuotes(std::string text) {
+  bool quoted = false;
+  bool escaped = false;
+  for (char& each : text) {
+    if (escaped) {
+      escaped = false;
+      continue;
+    }
+    if (quoted && each == '\\')
+      escaped = true;
+    else if (each == '"')
+      quoted = !quoted;
+    else if (!quoted && each == '#')
+      each = '.';
+  }
+  return text;
+}
 
 XiDbRow& PrototypeSlot() {
   static XiDbRow row;
@@ -308,8 +338,16 @@ XiDbView XiRwReportQueryOpenImp::BuildQuery(const XiRwReportConsumer&, const XiR
     indexOrder_.Clear();
     if (!indexName.EqualsText("Primary"))
       indexOrder_ = index->MakeSortOrder(0);
+  } else if (style == kScript) {
+    const XiErrorGroup errors(new XiErrorGroupImp(0));
+    view = xirwviewstring::BuildScriptView(*this, context, errors);
+    if (!view)
+      return XiDbView();
+    rowGroup_ = view->GetRowGroup();
+    SetText(kQueryName, view->GetName());
+    return view;
   } else {
-    // The aggregate and script styles build their views from texts of their own.
+    // The aggregate style builds its view from its group, sort and aggregate lists.
     XiString message;
     SetErrorText(message.Format("Query style %d is not available", static_cast<int>(style)));
     return XiDbView();
@@ -517,34 +555,58 @@ XiRwReportQueryOpen XiRwReportQueryOpenImp::FindEnclosingQueryLine() const {
 
 bool XiRwReportQueryOpenImp::ReadBinary(std::istream& in) {
   using namespace xirwbinary;
-  XiString texts[3];
+  // Older versions lack the later fields: each keeps the new line's value.
+  const XiRwReportImp* report = GetReport();
+  const uint16_t version = report ? report->GetVersion() : XiRwReportImp::kDefaultVersion;
+  XiString table;
+  XiString index;
   XiString filterOrSet;
+  if (!ReadZeroEnded(in, table) || !ReadZeroEnded(in, index))
+    return false;
+  table = XiString(ReplaceFirstHash(table.GetText()).c_str());
+  XiString name = table;
+  if (version >= 101) {
+    if (!ReadZeroEnded(in, name))
+      return false;
+    std::string dotted = ReplaceFirstHash(name.GetText());
+    dotted.erase(std::remove(dotted.begin(), dotted.end(), '.'), dotted.end());
+    name = XiString(dotted.c_str());
+  }
   uint8_t usesSet = 0;
+  if (!ReadZeroEnded(in, filterOrSet) || (version >= 102 && !ReadByte(in, usesSet)))
+    return false;
   uint8_t force = 0;
   XiString requiredChildren;
   uint8_t style = 0;
   XiString rest[7];
-  if (!ReadZeroEnded(in, texts[0]) || !ReadZeroEnded(in, texts[1]) || !ReadZeroEnded(in, texts[2]) ||
-      !ReadZeroEnded(in, filterOrSet) || !ReadByte(in, usesSet) || !ReadByte(in, force) ||
-      !ReadZeroEnded(in, requiredChildren) || !ReadByte(in, style))
+  if ((version >= 104 && !ReadByte(in, force)) || (version >= 105 && !ReadZeroEnded(in, requiredChildren)) ||
+      (version >= 106 && !ReadByte(in, style)))
     return false;
-  for (XiString& text : rest) {
-    if (!ReadZeroEnded(in, text))
+  // GroupBy, SortBy and Aggregates from 106, ViewString from 112, the template
+  // name, suffix and prefix from 114.
+  const uint16_t since[7] = {106, 106, 106, 112, 114, 114, 114};
+  for (int32_t at = 0; at < 7; ++at) {
+    if (version >= since[at] && !ReadZeroEnded(in, rest[at]))
       return false;
   }
-  SetText(kTableName, texts[0]);
-  SetText(kIndexName, texts[1]);
-  SetText(kQueryName, texts[2]);
+  SetText(kTableName, table);
+  SetText(kIndexName, index);
+  SetText(kQueryName, name);
   SetFlag(kFilterFlag, usesSet == 0);
-  SetText(usesSet == 0 ? kFilterString : kSetName, filterOrSet);
+  SetText(usesSet == 0 ? kFilterString : kSetName,
+          usesSet == 0 ? XiString(ReplaceHashOutsideQuotes(filterOrSet.GetText()).c_str()) : filterOrSet);
   if (force != 0)
     SetFlag(kForceOutputFlag, true);
-  SetText(kRequiredChildren, requiredChildren);
+  if (version >= 105)
+    SetText(kRequiredChildren, requiredChildren);
   if (style != 0)
     SetStyle(static_cast<int8_t>(style));
   const int32_t restPositions[] = {kGroupBy, kSortBy, kAggregates, kViewString, kTemplateName, kSuffix, kPrefix};
-  for (int32_t index = 0; index < 7; ++index)
-    SetText(restPositions[index], rest[index]);
+  for (int32_t at = 0; at < 7; ++at) {
+    // The group, sort and aggregate lists are stored as read; the later texts only when set.
+    if (at < 3 ? version >= 106 : !rest[at].IsEmpty())
+      SetText(restPositions[at], rest[at]);
+  }
   return !Failed(in);
 }
 
@@ -582,6 +644,12 @@ bool XiRwReportQueryOpenImp::WriteText(XiResElementWriter& writer) const {
     if (!WriteTextIfSet(writer, id, Text(position)))
       return false;
   }
+  // The style keyword stands last, so that it wins over the style the
+  // other elements imply when the line is read again.
+  constexpr int32_t kStyleKeywords[] = {5048, 5049, 5050, 5052};
+  const int16_t style = GetStyle();
+  if (style >= kStandard && style <= kTemplate && !WriteNumberElement(writer, 5047, kStyleKeywords[style]))
+    return false;
   return writer.End(5012);
 }
 

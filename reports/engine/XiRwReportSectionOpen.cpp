@@ -121,9 +121,17 @@ bool XiRwQueryDummyImp::Fetch(const XiRwReportConsumer& consumer) {
 
 bool XiRwReportSectionOpenImp::ReadBinary(std::istream& in) {
   using namespace xirwbinary;
-  uint8_t nested = 0;
-  if (!ReadZeroEnded(in, requiredChildren_) || !ReadZeroEnded(in, filterText_) || !ReadByte(in, nested))
+  // Fields the version lacks keep the new line's values.
+  const XiRwReportImp* report = GetReport();
+  const uint16_t version = report ? report->GetVersion() : XiRwReportImp::kDefaultVersion;
+  XiString required = requiredChildren_;
+  XiString filter = filterText_;
+  uint8_t nested = nested_;
+  if ((version >= 105 && !ReadZeroEnded(in, required)) || (version >= 111 && !ReadZeroEnded(in, filter)) ||
+      (version >= 115 && !ReadByte(in, nested)))
     return false;
+  requiredChildren_ = required;
+  filterText_ = filter;
   nested_ = nested != 0 ? 1 : 0;
   return !Failed(in);
 }

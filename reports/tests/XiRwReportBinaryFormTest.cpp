@@ -1,0 +1,208 @@
+#include "reports/engine/XiRwReportBinaryForm.h"
+
+#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportQueryOpen.h"
+#include "reports/engine/XiRwReportSectionOpen.h"
+#include "reports/tests/ReportTestSupport.h"
+#include "resources/tests/ResTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <sstream>
+#include <string>
+
+namespace XiRwReportBinaryFormTest {
+
+using namespace xirwbinaryform;
+
+//! Little-endian bytes of a 16-bit and a 32-bit number.
+std::string Le16(int32_t number) {
+  return std::string{static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF)};
+}
+std::string Le32(int32_t number) { return Le16(number & 0xFFFF) + Le16((number >> 16) & 0xFFFF); }
+std::string Zt(const char* text) { return std::string(text) + '\0'; }
+
+//! The golden file of an empty version-200 report of width 750, option 1, density 12.
+const std::string kEmpty200 = std::string("ZJRT200") + Zt("") + Zt("") + Le16(750) + Le16(1) + Le32(12) + Le16(0);
+
+class BinaryFormTest : public ::testing::Test {
+protected:
+  rwtest::BoxRecorder boxes;
+  restest::CatalogueTexts texts{{{801, "not a report"}, {802, "newer version"}}};
+  XiRwReport report{new XiRwReportImp()};
+
+  bool Read(const std::string& bytes) {
+    std::istringstream in(bytes);
+    return ReadBinaryForm(*report, in);
+  }
+  std::string Write() {
+    std::ostringstream out;
+    EXPECT_TRUE(WriteBinaryForm(*report, out));
+    return out.str();
+  }
+  XiRwReportLine Line(int32_t index) { return *report->LineGroup().LineSlotAt(index); }
+  XiRwReportQueryOpenImp& Query(int32_t index) { return static_cast<XiRwReportQueryOpenImp&>(*Line(index)); }
+};
+
+TEST_F(BinaryFormTest, EmptyReportWritesTheGoldenBytes) {
+  report->SetDesignerOption(true);
+  report->SetExportCpi(12);
+  EXPECT_EQ(Write(), kEmpty200);
+  XiRwReport again(new XiRwReportImp());
+  std::istringstream in(kEmpty200);
+  ASSERT_TRUE(ReadBinaryForm(*again, in));
+  EXPECT_EQ(again->GetLineWidth(), 750);
+  EXPECT_TRUE(again->GetDesignerOption());
+  EXPECT_EQ(again->GetExportCpi(), 12);
+  EXPECT_EQ(again->GetVersion(), 200);
+  EXPECT_FALSE(again->IsTextForm());
+}
+
+TEST_F(BinaryFormTest, LinesOfEveryKindReadBackIntoTheSameBytes) {
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  XiRwReportLine query;
+  group.InsertQueryOpenAfter(query, Line(0));
+  auto& open = static_cast<XiRwReportQueryOpenImp&>(*query);
+  open.SetTableName(XiString("db.Orders"));
+  open.SetQueryName(XiString("Orders"));
+  open.SetFilterString(XiString("Amount > 3"));
+  XiRwReportLine section;
+  group.InsertSectionOpenAfter(section, query);
+  XiRwReportLine detail;
+  group.InsertDetailAfter(detail, section, XiRwReportDetailImp::kBody);
+  XiRwReportLine pageBreak;
+  group.InsertPageBreakAfter(pageBreak, detail);
+  XiRwReportLine close;
+  group.InsertQueryCloseAfter(close, pageBreak);
+  report->SetDatabaseNames(XiString("/data"), XiString("shop"));
+  const std::string bytes = Write();
+  XiRwReport again(new XiRwReportImp());
+  std::istringstream in(bytes);
+  ASSERT_TRUE(ReadBinaryForm(*again, in));
+  EXPECT_EQ(again->LineGroup().Count(), group.Count());
+  EXPECT_STREQ(again->GetDatabaseDirectory().GetText(), "/data");
+  EXPECT_STREQ(again->GetDatabaseName().GetText(), "shop");
+  std::ostringstream twice;
+  ASSERT_TRUE(WriteBinaryForm(*again, twice));
+  EXPECT_EQ(twice.str(), bytes);
+}
+
+//! A version-100 file with one query-open line: no database texts, no query
+//! name, no uses-a-set byte, a legacy block of three bytes.
+TEST_F(BinaryFormTest, OldVersionTakesTheTableNameAndDefaults) {
+  const std::string bytes = std::string("ZJRT100") + Le16(600) + Le16(0) + Le16(3) + "abc" + Le16(1) + Le16(0) +
+                            Zt("db#Orders") + Zt("Primary") + Zt("a#b = \"x#y\"");
+  ASSERT_TRUE(Read(bytes));
+  EXPECT_EQ(report->GetVersion(), 100);
+  EXPECT_EQ(report->GetLineWidth(), 600);
+  EXPECT_EQ(report->GetExportCpi(), XiRwReportImp::kDefaultExportCpi);
+  ASSERT_EQ(report->LineGroup().Count(), 3);
+  XiRwReportQueryOpenImp& query = Query(1);
+  EXPECT_STREQ(query.GetTableName().GetText(), "db.Orders");
+  EXPECT_STREQ(query.Text(XiRwReportQueryOpenImp::kQueryName).GetText(), "db.Orders");
+  EXPECT_TRUE(query.Flag(XiRwReportQueryOpenImp::kFilterFlag));
+  EXPECT_STREQ(query.GetFilterString().GetText(), "a.b = \"x#y\"");
+}
+
+TEST_F(BinaryFormTest, QueryNamesLoseTheirDotsAndSetsReadBack) {
+  std::string record = Le16(0) + Zt("db#T") + Zt("I") + Zt("my#q.x") + Zt("Chosen") + std::string(1, '\1') +
+                       std::string(1, '\1') + Zt("") + std::string(1, '\0') + Zt("") + Zt("") + Zt("") + Zt("") +
+                       Zt("") + Zt("") + Zt("");
+  ASSERT_TRUE(Read(std::string("ZJRT200") + Zt("") + Zt("") + Le16(750) + Le16(0) + Le32(10) + Le16(1) + record));
+  XiRwReportQueryOpenImp& query = Query(1);
+  EXPECT_STREQ(query.Text(XiRwReportQueryOpenImp::kQueryName).GetText(), "myqx");
+  EXPECT_FALSE(query.Flag(XiRwReportQueryOpenImp::kFilterFlag));
+  EXPECT_STREQ(query.Text(XiRwReportQueryOpenImp::kSetName).GetText(), "Chosen");
+  EXPECT_TRUE(query.Flag(XiRwReportQueryOpenImp::kForceOutputFlag));
+  std::ostringstream out;
+  ASSERT_TRUE(query.WriteBinary(out));
+  EXPECT_EQ(out.str().substr(0, 2 + 5 + 2 + 5 + 7 + 1), Le16(0) + Zt("db.T") + Zt("I") + Zt("myqx") + Zt("Chosen") +
+                                                          std::string(1, '\1'));
+}
+
+TEST_F(BinaryFormTest, SectionFieldsFollowTheVersion) {
+  const std::string section = Le16(7) + Zt("Child");
+  ASSERT_TRUE(Read(std::string("ZJRT110") + Zt("") + Zt("") + Le16(750) + Le16(0) + Le16(1) + section));
+  auto& open = static_cast<XiRwReportSectionOpenImp&>(*Line(1));
+  EXPECT_STREQ(open.GetRequiredChildren().GetText(), "Child");
+  EXPECT_TRUE(open.GetFilterText().IsEmpty());
+  EXPECT_TRUE(open.IsNested()); // a new section line nests
+}
+
+struct BadFile {
+  const char* name;
+  std::string bytes;
+  int32_t message; // 0: no box
+  uint16_t version;
+};
+
+const BadFile kBadFiles[] = {
+    {"BadMagic", "ZJRX200", 801, 200},
+    {"NewerVersion", "ZJRT201", 802, 201},
+    {"NotDigits", std::string("ZJRTab1") + Le16(750), 0, 200},
+    {"TruncatedHeader", std::string("ZJRT200") + Zt("dir"), 0, 200},
+    {"ReportStartKind", kEmpty200.substr(0, kEmpty200.size() - 2) + Le16(1) + Le16(5), 0, 200},
+    {"NegativeKind", kEmpty200.substr(0, kEmpty200.size() - 2) + Le16(1) + Le16(-1), 0, 200},
+    {"MissingLine", kEmpty200.substr(0, kEmpty200.size() - 2) + Le16(2) + Le16(2), 0, 200},
+    {"LegacyBlockPastTheEnd", std::string("ZJRT100") + Le16(600) + Le16(0) + Le16(40) + "abc", 0, 200},
+    {"FontLengthPastTheEnd",
+     kEmpty200.substr(0, kEmpty200.size() - 2) + Le16(1) + Le16(4) + Le16(2) + Le16(30) + "Arial", 0, 200},
+    {"FontNameWithoutZero",
+     kEmpty200.substr(0, kEmpty200.size() - 2) + Le16(1) + Le16(4) + Le16(2) + Le16(5) + "Arial" + Le32(10) +
+         Le32(0) + Le16(0),
+     0, 200},
+};
+
+class BinaryFormBadFileTest : public BinaryFormTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BinaryFormBadFileTest, FailsAndLeavesAnEmptyReport) {
+  report->SetLineWidth(900);
+  XiRwReportLine kept;
+  report->LineGroup().InsertPageBreakAfter(kept, Line(0));
+  const BadFile& file = GetParam();
+  EXPECT_FALSE(Read(file.bytes));
+  EXPECT_EQ(report->GetVersion(), file.version);
+  if (file.message != 0) {
+    ASSERT_EQ(boxes.errors.size(), 1u);
+    EXPECT_EQ(boxes.errors[0], file.message == 801 ? "not a report" : "newer version");
+    return;
+  }
+  EXPECT_TRUE(boxes.errors.empty());
+  EXPECT_EQ(report->LineGroup().Count(), 2);
+  EXPECT_EQ(report->GetLineWidth(), XiRwReportImp::kDefaultWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BinaryFormBadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+TEST(BinaryFormLegacyBlockTest, CountsOfZeroOrLessSkipNothing) {
+  for (const int32_t count : {0, -5}) {
+    std::istringstream in(Le16(count) + "xy");
+    EXPECT_TRUE(SkipLegacyBlock(in));
+    EXPECT_EQ(in.get(), 'x');
+  }
+}
+
+TEST(BinaryFormSeeds, EverySeedReadsAndWritesBackAsVersion200) {
+  // The fuzz target's seeds, from the test data folder up to the checkout.
+  const QDir seeds(QDir::cleanPath(QString(KR_TEST_DATA_DIR) + "/../../../fuzz/corpus/reportfile"));
+  const QStringList names = seeds.entryList(QDir::Files);
+  ASSERT_EQ(names.size(), 4);
+  for (const QString& name : names) {
+    QFile file(seeds.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const XiRwReport report(new XiRwReportImp());
+    std::istringstream in(file.readAll().toStdString());
+    ASSERT_TRUE(ReadBinaryForm(*report, in)) << name.toStdString();
+    std::ostringstream out;
+    ASSERT_TRUE(WriteBinaryForm(*report, out));
+    EXPECT_EQ(out.str().substr(0, 7), "ZJRT200") << name.toStdString();
+  }
+}
+
+} // namespace XiRwReportBinaryFormTest

@@ -1,0 +1,217 @@
+#include "reports/engine/XiRwReportTextForm.h"
+
+#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/designer/XiRwReportWriterStatics.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportBinaryForm.h"
+#include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportSectionOpen.h"
+#include "reports/tests/ReportTestSupport.h"
+#include "resources/tests/ResTestSupport.h"
+#include "script/expr/XiExprStartup.h"
+
+#include <gtest/gtest.h>
+
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace XiRwReportTextFormTest {
+
+using namespace xirwtextform;
+
+//! Element names "Rnnn" for the schema's name numbers, and the reader's messages.
+std::map<int32_t, std::string> ReportNames() {
+  std::map<int32_t, std::string> names{{521, "R521"}, {802, "newer version"}};
+  for (int32_t id = 850; id <= 918; ++id)
+    names[id] = "R" + std::to_string(id);
+  return names;
+}
+
+class TextFormTest : public ::testing::Test {
+protected:
+  // The reader parses values through the program's expression nodes.
+  TextFormTest() {
+    InstallExprNodeMakers();
+    ReleaseReportSchema();
+  }
+  ~TextFormTest() override { ReleaseReportSchema(); }
+
+  std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
+  std::string Contents(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void Store(const std::string& path, const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
+  bool ReadFile(XiRwReportImp& into, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return ReadReportFile(into, XiString(path.c_str()), in);
+  }
+  XiRwReportLine Line(XiRwReportImp& of, int32_t index) { return *of.LineGroup().LineSlotAt(index); }
+
+  rwtest::BoxRecorder boxes;
+  restest::CatalogueTexts texts{ReportNames()};
+  QTemporaryDir dir;
+  XiRwReport report{new XiRwReportImp()};
+};
+
+TEST_F(TextFormTest, SchemaIsBuiltOnceWithItsNames) {
+  const XiResCompositeProperty schema = GetReportSchema();
+  ASSERT_TRUE(schema);
+  EXPECT_EQ(GetReportSchema().Get(), schema.Get());
+  const XiResBaseProperty element = schema->FindChildById(5001, nullptr);
+  ASSERT_TRUE(element);
+  EXPECT_STREQ(element->GetName().GetText(), "R850");
+}
+
+TEST_F(TextFormTest, SettingsAndLinesRoundTrip) {
+  report->SetDatabaseNames(XiString("/data"), XiString("shop"));
+  report->SetLineWidth(900);
+  report->SetDesignerOption(true);
+  report->SetExportCpi(12);
+  report->SetMargins(1.0, 0.75, 0.5, 0.25);
+  report->SetOrientation(1);
+  report->SetAllowPreviewEdit(false);
+  XiRwReportLine line;
+  report->LineGroup().InsertPageBreakAfter(line, Line(*report, 0));
+  report->LineGroup().InsertSectionOpenAfter(line, line);
+  report->LineGroup().InsertQueryCloseAfter(line, line);
+  // A page header and a detail line: both hold the shared font and column elements.
+  report->LineGroup().InsertDetailAfter(line, line, XiRwReportDetailImp::kPageHeader);
+  static_cast<XiRwReportDetailImp&>(*line).GetColumnAt(0)->SetWidth(123);
+  report->LineGroup().InsertDetailAfter(line, line, XiRwReportDetailImp::kBody);
+  const std::string path = Path("round.rpt");
+  ASSERT_TRUE(WriteTextForm(*report, XiString(path.c_str())));
+  const std::string text = Contents(path);
+  // The settings stand in their schema order, the lines after them.
+  const char* order[] = {"R851", "R852", "R853", "R854", "R908", "R876", "R909", "R855",
+                         "R899", "R913", "R914", "R916", "R915", "R917", "R918", "R887"};
+  size_t at = 0;
+  for (const char* name : order) {
+    const size_t found = text.find(name, at);
+    ASSERT_NE(found, std::string::npos) << name << " in\n" << text;
+    at = found;
+  }
+
+  const XiRwReport copy(new XiRwReportImp());
+  ASSERT_TRUE(ReadFile(*copy, path)) << text << (boxes.errors.empty() ? "" : boxes.errors[0]);
+  EXPECT_TRUE(boxes.errors.empty());
+  EXPECT_TRUE(copy->IsTextForm());
+  EXPECT_STREQ(copy->GetDatabaseDirectory().GetText(), "/data");
+  EXPECT_STREQ(copy->GetDatabaseName().GetText(), "shop");
+  EXPECT_EQ(copy->GetLineWidth(), 900);
+  EXPECT_TRUE(copy->GetDesignerOption());
+  EXPECT_EQ(copy->GetExportCpi(), 12);
+  EXPECT_DOUBLE_EQ(copy->GetTopMargin(), 1.0);
+  EXPECT_DOUBLE_EQ(copy->GetBottomMargin(), 0.75);
+  EXPECT_DOUBLE_EQ(copy->GetLeftMargin(), 0.5);
+  EXPECT_DOUBLE_EQ(copy->GetRightMargin(), 0.25);
+  EXPECT_EQ(copy->GetOrientation(), 1);
+  EXPECT_FALSE(copy->GetAllowPreviewEdit());
+  ASSERT_EQ(copy->LineGroup().Count(), 7);
+  const auto& header = static_cast<XiRwReportDetailImp&>(*Line(*copy, 4));
+  EXPECT_EQ(header.GetDetailKind(), XiRwReportDetailImp::kPageHeader);
+  ASSERT_EQ(header.GetColumnCount(), 1);
+  EXPECT_EQ(header.GetColumnAt(0)->GetWidth(), 123);
+  EXPECT_EQ(static_cast<XiRwReportDetailImp&>(*Line(*copy, 5)).GetDetailKind(), XiRwReportDetailImp::kBody);
+  EXPECT_EQ(Line(*copy, 1)->GetKind(), XiRwReportLineImp::kPageBreak);
+  EXPECT_EQ(Line(*copy, 2)->GetKind(), XiRwReportLineImp::kSectionOpen);
+  EXPECT_TRUE(static_cast<XiRwReportSectionOpenImp&>(*Line(*copy, 2)).IsNested());
+  EXPECT_EQ(Line(*copy, 3)->GetKind(), XiRwReportLineImp::kClose);
+}
+
+TEST_F(TextFormTest, BinaryFilesAreToldApartByTheirMagic) {
+  report->SetLineWidth(640);
+  const std::string path = Path("binary.rpt");
+  {
+    std::ofstream out(path, std::ios::binary);
+    ASSERT_TRUE(xirwbinaryform::WriteBinaryForm(*report, out));
+  }
+  const XiRwReport copy(new XiRwReportImp());
+  ASSERT_TRUE(ReadFile(*copy, path));
+  EXPECT_EQ(copy->GetLineWidth(), 640);
+  EXPECT_FALSE(copy->IsTextForm());
+}
+
+//! A written file spoiled by replacing one text: each fails and clears the report.
+struct Spoil {
+  const char* name;
+  const char* from;
+  const char* to;
+};
+
+const Spoil kSpoils[] = {
+    {"UnknownLineElement", "R887", "R999"},
+    {"NotTheReportElement", "R850", "R887"},
+    {"NewerVersion", "\"200\"", "\"201\""},
+    {"SyntaxError", "R887", "R887 \"unclosed"},
+};
+
+class TextFormSpoiledTest : public TextFormTest, public ::testing::WithParamInterface<Spoil> {};
+
+TEST_P(TextFormSpoiledTest, FailsWithAMessageAndLeavesAnEmptyReport) {
+  XiRwReportLine line;
+  report->LineGroup().InsertPageBreakAfter(line, Line(*report, 0));
+  report->SetLineWidth(900);
+  const std::string path = Path("spoiled.rpt");
+  ASSERT_TRUE(WriteTextForm(*report, XiString(path.c_str())));
+  std::string text = Contents(path);
+  const size_t at = text.find(GetParam().from);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, std::strlen(GetParam().from), GetParam().to);
+  Store(path, text);
+  const XiRwReport copy(new XiRwReportImp());
+  XiRwReportLine kept;
+  copy->LineGroup().InsertClearHeadersAfter(kept, Line(*copy, 0));
+  EXPECT_FALSE(ReadFile(*copy, path)) << text;
+  EXPECT_FALSE(boxes.errors.empty());
+  EXPECT_EQ(copy->LineGroup().Count(), 2);
+  EXPECT_EQ(copy->GetLineWidth(), XiRwReportImp::kDefaultWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TextFormSpoiledTest, ::testing::ValuesIn(kSpoils),
+                         [](const ::testing::TestParamInfo<Spoil>& info) { return std::string(info.param.name); });
+
+TEST_F(TextFormTest, EveryFuzzSeedReads) {
+  // The fuzz target's seeds, from the test data folder up to the checkout.
+  const QDir seeds(QDir::cleanPath(QString(KR_TEST_DATA_DIR) + "/../../../fuzz/corpus/reporttext"));
+  const QStringList names = seeds.entryList(QDir::Files);
+  ASSERT_EQ(names.size(), 3);
+  for (const QString& name : names) {
+    const XiRwReport copy(new XiRwReportImp());
+    EXPECT_TRUE(ReadFile(*copy, seeds.filePath(name).toStdString())) << name.toStdString();
+    EXPECT_TRUE(copy->IsTextForm()) << name.toStdString();
+  }
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
+TEST(TextFormWithoutNames, NeitherReadsNorWritesAndTriesAgainLater) {
+  InstallExprNodeMakers();
+  ReleaseReportSchema();
+  rwtest::BoxRecorder boxes;
+  ClearStringTables();
+  EXPECT_FALSE(GetReportSchema());
+  ASSERT_EQ(boxes.errors.size(), 1u);
+  EXPECT_EQ(boxes.errors[0], "StringResource ReportStrings not included in project.");
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("none.rpt").toStdString();
+  const XiRwReport report(new XiRwReportImp());
+  EXPECT_FALSE(WriteTextForm(*report, XiString(path.c_str())));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+  std::ofstream(path) << "R850 {}";
+  std::ifstream in(path);
+  EXPECT_FALSE(ReadReportFile(*report, XiString(path.c_str()), in));
+  EXPECT_EQ(boxes.errors.back(), "Cannot read text report file '" + path + "'.");
+  // Once the names are there, the schema is built.
+  restest::CatalogueTexts texts{ReportNames()};
+  EXPECT_TRUE(GetReportSchema());
+  ReleaseReportSchema();
+}
+
+} // namespace XiRwReportTextFormTest
