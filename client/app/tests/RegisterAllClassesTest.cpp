@@ -19,6 +19,7 @@
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
 #include "database/model/XiDbValidateDef.h"
+#include "database/model/tests/DbTestSupport.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
@@ -97,7 +98,12 @@ TEST_F(RegisterAllClassesTest, TheMemoryTableKindMakesAMemoryTable) {
   const XiDbContext context(new XiDbContextImp());
   const XiDbTableMaker maker = FindTableKind(XiDbMemoryTableImp::kKindId);
   ASSERT_NE(maker, nullptr);
-  const XiResource reader = EmptyElement(XiDbMemoryTableImp::kKindId, sink);
+  // A memory table keeps its rows in the lists of its keys: one without a key is refused.
+  EXPECT_FALSE(maker(*EmptyElement(XiDbMemoryTableImp::kKindId, sink), database.Get(), context.Get()));
+  dbtest::Definitions defs;
+  const XiResource reader = defs.ReaderOn(
+      defs.Composite(XiDbMemoryTableImp::kKindId, {dbtest::FieldElement(defs, "Id"), dbtest::KeyElement(defs, {"Id"})}),
+      sink);
   const XiDbTable table = maker(*reader, database.Get(), context.Get());
   ASSERT_TRUE(table);
   EXPECT_TRUE(table->IsKindOf(XiDbMemoryTableImp::StaticClassId()));
