@@ -19,6 +19,7 @@
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "dbrules/XiDbInfoActions.h"
 #include "dbrules/XiDbValidateDefChar.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
@@ -54,6 +55,8 @@ void RegisterClientClasses() {
     InstallScriptLayer();
   // The browser's actions, each at its place in id order; its group replaces the script layer's.
   RegisterBrowserActions();
+  // The actions that report schema facts of the open databases.
+  RegisterDatabaseInfoActions();
   RegisterKindOnce(kBaseDatabaseKind, &RegisterBaseDatabaseKind);
   RegisterKindOnce(kUnresolvedDatabaseKind, &RegisterUnresolvedDatabaseKind);
   RegisterKindOnce(kFileDatabaseKind, [](int32_t kind) { XiDbCDMDatabaseImp::Register(kind); });

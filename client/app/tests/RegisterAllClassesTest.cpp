@@ -23,6 +23,7 @@
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "dbrules/XiDbInfoActions.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "framework/XiResTextEditor.h"
@@ -107,6 +108,17 @@ TEST_F(RegisterAllClassesTest, TheMemoryTableKindMakesAMemoryTable) {
   const XiDbTable table = maker(*reader, database.Get(), context.Get());
   ASSERT_TRUE(table);
   EXPECT_TRUE(table->IsKindOf(XiDbMemoryTableImp::StaticClassId()));
+}
+
+TEST_F(RegisterAllClassesTest, TheDatabaseInfoActionsAreRegistered) {
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  for (const int32_t id : {XiDbActionDatabaseInfoImp::kId, XiDbActionTableInfoImp::kId, XiDbActionFieldInfoImp::kId,
+                           XiDbActionKeyInfoImp::kId, XiDbActionKeyFieldInfoImp::kId,
+                           XiDbActionDatabaseCountImp::kId}) {
+    const XiResource reader = EmptyElement(id, sink);
+    const XiResAction action = FindActionMaker(*reader, scope);
+    EXPECT_TRUE(action) << id;
+  }
 }
 
 // Resource-defined controls -------------------------------------------------------------------
