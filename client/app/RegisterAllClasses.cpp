@@ -13,6 +13,7 @@
 #include "framework/print/XiResPrint.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/memory/XiDbMemoryTable.h"
+#include "database/memory/XiDbTextTable.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
 #include "database/model/XiDbValidateDef.h"
@@ -67,6 +68,9 @@ void RegisterClientClasses() {
   // The tables a schema defines in memory.
   if (!FindTableKind(XiDbMemoryTableImp::kKindId))
     XiDbMemoryTableImp::RegisterKind();
+  // The tables a schema keeps in comma-separated text files.
+  if (!FindTableKind(XiDbTextTableImp::kKindId))
+    XiDbTextTableImp::RegisterKind();
   // The controls that window resources place (the start-up made them, unless
   // the lists were emptied since): the browser's forms and data-entry fields
   // first, so that their records are the ones found.

@@ -94,12 +94,15 @@ XiDbTable XiDbMemoryTableImp::MakeFromDefinition(XiResNodeReader& reader, XiDbDa
                                                  XiDbContextImp* context) {
   const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString(), database));
   (void)xidb::ReadComposite(reader, [&] { return table->ReadDefinitionProperty(reader, context); });
-  if (table->GetIndexCount() == 0) {
-    // Rows live only in index lists: without a key the table could hold nothing.
-    (void)reader.MakeError()->Report(xidb::kCodeConflict, xidb::Message(kMsgRowsNeedAKey));
-    return XiDbTable();
-  }
-  return XiDbTable(table.Get());
+  return table->CheckDefinitionHasKey(reader) ? XiDbTable(table.Get()) : XiDbTable();
+}
+
+bool XiDbMemoryTableImp::CheckDefinitionHasKey(XiResNodeReader& reader) {
+  if (GetIndexCount() > 0)
+    return true;
+  // Rows live only in index lists: without a key the table could hold nothing.
+  (void)reader.MakeError()->Report(xidb::kCodeConflict, xidb::Message(kMsgRowsNeedAKey));
+  return false;
 }
 
 void XiDbMemoryTableImp::RegisterKind() { RegisterTableKind(kKindId, &MakeFromDefinition); }

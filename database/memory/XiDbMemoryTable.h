@@ -106,9 +106,14 @@ public:
   //! The stored record at the position, in the order of the first index.
   XiDbRow RecordAt(int32_t position) const;
 
-private:
+protected:
   //! One element of a definition: the table's own, else the table base's.
   bool ReadDefinitionProperty(XiResNodeReader& reader, XiDbContextImp* context);
+  //! A table read from a definition must have an index to keep its rows:
+  //! false, reported (207) through the reader, when it has none.
+  bool CheckDefinitionHasKey(XiResNodeReader& reader);
+
+private:
   //! A row of one value (2043) or of several (2044); false when it did not go in.
   bool ReadRow(XiResNodeReader& reader, XiDbContextImp* context, bool severalValues);
   //! The value of the reader's current expression element, bound in the context.
