@@ -13,12 +13,14 @@
 #include "framework/print/XiResPrint.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/memory/XiDbMemoryTable.h"
+#include "database/memory/XiDbTextTable.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
 #include "database/model/XiDbValidateDef.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "dbrules/XiDbInfoActions.h"
 #include "dbrules/XiDbValidateDefChar.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
@@ -54,6 +56,8 @@ void RegisterClientClasses() {
     InstallScriptLayer();
   // The browser's actions, each at its place in id order; its group replaces the script layer's.
   RegisterBrowserActions();
+  // The actions that report schema facts of the open databases.
+  RegisterDatabaseInfoActions();
   RegisterKindOnce(kBaseDatabaseKind, &RegisterBaseDatabaseKind);
   RegisterKindOnce(kUnresolvedDatabaseKind, &RegisterUnresolvedDatabaseKind);
   RegisterKindOnce(kFileDatabaseKind, [](int32_t kind) { XiDbCDMDatabaseImp::Register(kind); });
@@ -64,6 +68,9 @@ void RegisterClientClasses() {
   // The tables a schema defines in memory.
   if (!FindTableKind(XiDbMemoryTableImp::kKindId))
     XiDbMemoryTableImp::RegisterKind();
+  // The tables a schema keeps in comma-separated text files.
+  if (!FindTableKind(XiDbTextTableImp::kKindId))
+    XiDbTextTableImp::RegisterKind();
   // The controls that window resources place (the start-up made them, unless
   // the lists were emptied since): the browser's forms and data-entry fields
   // first, so that their records are the ones found.

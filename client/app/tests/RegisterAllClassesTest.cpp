@@ -19,9 +19,11 @@
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
 #include "database/model/XiDbValidateDef.h"
+#include "database/model/tests/DbTestSupport.h"
 #include "database/odbc/XiDbODBCBinding.h"
 #include "database/odbc/XiDbODBCDatabase.h"
 #include "database/optimizer/XiDbOptOp.h"
+#include "dbrules/XiDbInfoActions.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "framework/XiResTextEditor.h"
@@ -97,10 +99,26 @@ TEST_F(RegisterAllClassesTest, TheMemoryTableKindMakesAMemoryTable) {
   const XiDbContext context(new XiDbContextImp());
   const XiDbTableMaker maker = FindTableKind(XiDbMemoryTableImp::kKindId);
   ASSERT_NE(maker, nullptr);
-  const XiResource reader = EmptyElement(XiDbMemoryTableImp::kKindId, sink);
+  // A memory table keeps its rows in the lists of its keys: one without a key is refused.
+  EXPECT_FALSE(maker(*EmptyElement(XiDbMemoryTableImp::kKindId, sink), database.Get(), context.Get()));
+  dbtest::Definitions defs;
+  const XiResource reader = defs.ReaderOn(
+      defs.Composite(XiDbMemoryTableImp::kKindId, {dbtest::FieldElement(defs, "Id"), dbtest::KeyElement(defs, {"Id"})}),
+      sink);
   const XiDbTable table = maker(*reader, database.Get(), context.Get());
   ASSERT_TRUE(table);
   EXPECT_TRUE(table->IsKindOf(XiDbMemoryTableImp::StaticClassId()));
+}
+
+TEST_F(RegisterAllClassesTest, TheDatabaseInfoActionsAreRegistered) {
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  for (const int32_t id : {XiDbActionDatabaseInfoImp::kId, XiDbActionTableInfoImp::kId, XiDbActionFieldInfoImp::kId,
+                           XiDbActionKeyInfoImp::kId, XiDbActionKeyFieldInfoImp::kId,
+                           XiDbActionDatabaseCountImp::kId}) {
+    const XiResource reader = EmptyElement(id, sink);
+    const XiResAction action = FindActionMaker(*reader, scope);
+    EXPECT_TRUE(action) << id;
+  }
 }
 
 // Resource-defined controls -------------------------------------------------------------------
