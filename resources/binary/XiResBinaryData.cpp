@@ -207,11 +207,13 @@ bool XiResBinaryDataImp::MergeFreeBlocks(std::vector<FreeBlock> unused) {
   }
   // A stretch too short for a block header stays unused.
   std::erase_if(merged, [](const FreeBlock& block) { return block.size < kBlockHeaderSize; });
-  // Only the headers that change are written, the last first and the head
-  // at the end. Every header a walk may meet in between, old or new, starts
-  // free bytes and covers only free bytes, so a process stopped on the way
-  // leaves a list that names no stored data (checked, and cut where its
-  // blocks overlap, by the next writable open).
+  // Only the headers that change are written. A merged block grows over
+  // blocks that the old list may still name further on (freed chains and
+  // split rests go to its front, out of the order of the offsets), so a
+  // process stopped among those writes would leave free blocks that overlap.
+  // The list is therefore emptied first and given its new head last: in
+  // between it is empty, and a process stopped there only leaves the free
+  // blocks unused until the next writable open gives them back.
   std::map<uint32_t, std::pair<uint32_t, uint32_t>> before; // offset -> next, size
   for (size_t index = 0; index < old.size(); ++index)
     before[old[index].offset] = {index + 1 < old.size() ? old[index + 1].offset : kNone,
@@ -222,7 +224,10 @@ bool XiResBinaryDataImp::MergeFreeBlocks(std::vector<FreeBlock> unused) {
     const auto found = before.find(merged[index].offset);
     if (found != before.end() && found->second == std::pair{next, merged[index].size})
       continue;
-    written = WriteWordAt(merged[index].offset, next) && WriteWord(merged[index].size);
+    if (freeHead_ != kNone && !WriteFreeHead(kNone))
+      written = false;
+    else
+      written = WriteWordAt(merged[index].offset, next) && WriteWord(merged[index].size);
   }
   const uint32_t head = merged.empty() ? kNone : merged.front().offset;
   if (!written || (head != freeHead_ && !WriteFreeHead(head))) {

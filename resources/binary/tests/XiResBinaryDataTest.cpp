@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -804,6 +806,22 @@ public:
   bool failWrites = false;
   bool failReads = false;
   std::string operations; // r, w and s, one letter per raw call
+  //! Every raw write that stored bytes, in order: where, and what.
+  std::vector<std::pair<int64_t, QByteArray>> writes;
+
+  const QByteArray& Stored() const { return storage; }
+  //! The bytes of an existing container, before Open.
+  void Load(const QByteArray& bytes) { storage = bytes; }
+  //! The bytes with the first count of the recorded writes laid over them.
+  QByteArray Replayed(QByteArray bytes, size_t count) const {
+    for (size_t index = 0; index < count; ++index) {
+      const auto& [offset, written] = writes[index];
+      if (offset + written.size() > bytes.size())
+        bytes.resize(static_cast<qsizetype>(offset + written.size()));
+      std::copy(written.begin(), written.end(), bytes.begin() + offset);
+    }
+    return bytes;
+  }
 
 protected:
   int32_t RawWrite(const uint8_t* bytes, uint32_t count) override {
@@ -813,6 +831,8 @@ protected:
     if (position + stored > storage.size())
       storage.resize(static_cast<qsizetype>(position + stored));
     std::copy(bytes, bytes + stored, storage.data() + position);
+    writes.emplace_back(position, QByteArray(reinterpret_cast<const char*>(bytes),
+                                             static_cast<qsizetype>(stored)));
     position += stored;
     return failWrites ? 0 : 1;
   }
@@ -837,6 +857,59 @@ private:
   QByteArray storage;
   int64_t position = 0;
 };
+
+// Saves as the project makes them (every chain rewritten, the replaced ones
+// released when the new descriptor is the root), stopped after each raw
+// write in turn: what the storage then holds is the old save or the new one,
+// and sound, chains and free list alike.
+TEST(XiResBinaryStoppedSave, EveryWriteOfASaveLeavesASoundContainer) {
+  const XiErrorGroup group(new XiErrorGroupImp(0));
+  const XiHandle<FlakyDataImp> data(new FlakyDataImp(group));
+  ASSERT_TRUE(data->Open(XiResBinaryMode::Create));
+  const auto length = [](uint32_t chain, uint32_t round) {
+    return 20 + (chain * 37 + round * 53) % 23 * 40;
+  };
+  std::map<uint32_t, std::vector<uint32_t>> named; // root -> the chains its save wrote
+  std::vector<uint32_t> chains;
+  uint32_t checked = 0;
+  for (uint32_t round = 0; round < 6; ++round) {
+    const QByteArray before = data->Stored();
+    data->writes.clear();
+    std::vector<uint32_t> written;
+    for (uint32_t chain = 0; chain < 8; ++chain) {
+      written.push_back(WriteChain(*data, Pattern(length(chain, round), chain + round)));
+      if (!chains.empty()) {
+        ASSERT_TRUE(data->FreeChainLater(chains[chain]));
+      }
+    }
+    uint32_t oldRoot = kNone;
+    ASSERT_TRUE(data->GetRootOffset(oldRoot));
+    XiResBinaryBlock descriptor = data->NewChain();
+    ASSERT_TRUE(descriptor->Write(Bytes(Pattern(30, round)), 30));
+    ASSERT_TRUE(descriptor->Close());
+    if (oldRoot != kNone) {
+      ASSERT_TRUE(data->FreeChainLater(oldRoot));
+    }
+    ASSERT_TRUE(data->SetRootOffset(*descriptor));
+    named[descriptor->GetFirstBlock()] = written;
+    chains = written;
+    for (size_t count = 0; count <= data->writes.size(); ++count) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", stopped after write " +
+                   std::to_string(count));
+      const XiHandle<FlakyDataImp> stopped(new FlakyDataImp(group));
+      stopped->Load(data->Replayed(before, count));
+      ASSERT_TRUE(stopped->Open(XiResBinaryMode::Existing));
+      uint32_t root = kNone;
+      ASSERT_TRUE(stopped->GetRootOffset(root));
+      const std::vector<uint32_t>& live = named[root];
+      ASSERT_TRUE(root == kNone || !live.empty()) << "root " << root;
+      EXPECT_TRUE(stopped->IsSound(live));
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 200u);
+  EXPECT_EQ(group->EntryCount(), 0);
+}
 
 class XiResBinaryFlaky : public ::testing::Test {
 protected:

@@ -21,8 +21,11 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +114,47 @@ std::string Messages(const XiErrorGroup& group) {
   for (int32_t index = 0; index < group->EntryCount(); ++index)
     text += std::string(group->EntryAt(index)->GetMessage().GetText()) + "\n";
   return text;
+}
+
+//! The little-endian word at the offset of the bytes.
+uint32_t WordAt(const QByteArray& bytes, uint64_t offset) {
+  uint32_t value = 0;
+  for (int shift = 0; shift < 4; ++shift)
+    value |= uint32_t{static_cast<uint8_t>(bytes[static_cast<qsizetype>(offset) + shift])}
+             << (8 * shift);
+  return value;
+}
+
+//! The container's header and free list as the file holds them, for a
+//! failure message: each free block's offset and size, and which earlier
+//! free block it overlaps.
+std::string DescribeFreeList(const std::string& path) {
+  const QByteArray bytes = ReadFile(path);
+  const auto size = static_cast<uint64_t>(bytes.size());
+  const auto word = [&bytes](uint64_t offset) { return WordAt(bytes, offset); };
+  std::ostringstream text;
+  text << "file of " << size << " bytes";
+  if (size < 12)
+    return text.str();
+  text << ", root " << word(8) << ", free list:";
+  std::map<uint32_t, uint64_t> seen; // offset -> end
+  uint32_t block = word(4);
+  for (int count = 0; block != 0xFFFFFFFF && count < 400; ++count) {
+    if (uint64_t{block} + 12 > size) {
+      text << " " << block << " (outside the file)";
+      return text.str();
+    }
+    const uint64_t end = uint64_t{block} + word(uint64_t{block} + 4);
+    text << " " << block << "+" << (end - block);
+    const auto after = seen.lower_bound(block);
+    if (after != seen.end() && after->first < end)
+      text << " (overlaps " << after->first << ")";
+    if (after != seen.begin() && std::prev(after)->second > block)
+      text << " (overlaps " << std::prev(after)->first << ")";
+    seen.emplace(block, end);
+    block = word(block);
+  }
+  return text.str();
 }
 
 enum class Form { Binary, Text };
@@ -283,7 +327,8 @@ TEST_P(XiResProjectSaveSafetyTest, KilledSaveLeavesTheOldOrTheNewVersion) {
   {
     const XiResProject project = OpenProject(Path("p.krb"), group, false);
     ASSERT_EQ(group->EntryCount(), 0) << Messages(group);
-    ASSERT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()));
+    ASSERT_TRUE(project->GetBinaryFile()->IsSound(project->StoredChains()))
+        << "killed in the save of version " << last << ": " << DescribeFreeList(Path("p.krb"));
     const int first = ReadVersion(*project, 0);
     EXPECT_TRUE(first == last || first == std::max(last - 1, 0)) << first << " after " << last;
     // One descriptor names every resource: all of one save.
@@ -465,12 +510,7 @@ protected:
     chains.push_back(root);
     const QByteArray bytes = ReadFile(path);
     qint64 total = 0;
-    const auto word = [&bytes](uint32_t offset) {
-      uint32_t value = 0;
-      for (int shift = 0; shift < 4; ++shift)
-        value |= uint32_t{static_cast<uint8_t>(bytes[offset + shift])} << (8 * shift);
-      return value;
-    };
+    const auto word = [&bytes](uint32_t offset) { return WordAt(bytes, offset); };
     for (uint32_t first : chains) {
       for (uint32_t block = first; block != 0xFFFFFFFF; block = word(block))
         total += word(block + 4);
