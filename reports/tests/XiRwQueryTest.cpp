@@ -5,6 +5,7 @@
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "script/expr/XiExprStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ using Ids = std::vector<int32_t>;
 class ReportQueryTest : public ::testing::Test {
 protected:
   ReportQueryTest() {
+    InstallExprNodeMakers(); // the filters below are built as script expressions
     sales->SetName(XiString("sales"));
     environment.databases = {sales};
     context->AddDatabase(*sales);
