@@ -4,6 +4,8 @@
 // start and end lines); an accepted one must write the text form and read it
 // back.
 #include "core/XiStringTableList.h"
+#include "framework/app/XiApplication.h"
+#include "fuzz/FuzzHost.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportTextForm.h"
@@ -50,7 +52,16 @@ private:
   std::string path_ = "/tmp/krreporttext-fuzz-XXXXXX";
 };
 
+//! A refused report file shows its message in the application's error box: here the box
+//! stays shut, so the run never waits on a dialog.
+class QuietApplication : public XiApplication {
+public:
+  void ShowError(const char*, ...) override {}
+};
+
 bool Setup() {
+  fuzzhost::StartOffscreenHost("KrReportTextFuzz");
+  new QuietApplication();
   InstallExprNodeMakers();
   XiStringTableList::Catalogue().Add(std::make_unique<ReportNames>());
   return true;
