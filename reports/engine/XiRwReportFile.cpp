@@ -72,15 +72,15 @@ bool WriteBinaryFile(const XiRwReportImp& report, const QString& path) {
 
 //! The dialog record for a report file.
 XinFileSpec FileSpec(const QString& directory, const XiString& name) {
-  XinFileSpec spec{};
-  spec.extension = "rpt";
-  spec.default_extension = "rpt";
+  XinFileSpec fileDialog{};
+  fileDialog.extension = "rpt";
+  fileDialog.default_extension = "rpt";
   QString folder = directory;
   if (!folder.endsWith('/'))
     folder += '/';
-  std::snprintf(spec.directory, sizeof spec.directory, "%s", folder.toLocal8Bit().constData());
-  std::snprintf(spec.name, sizeof spec.name, "%s", name.GetText());
-  return spec;
+  std::snprintf(fileDialog.directory, sizeof fileDialog.directory, "%s", folder.toLocal8Bit().constData());
+  std::snprintf(fileDialog.name, sizeof fileDialog.name, "%s", name.GetText());
+  return fileDialog;
 }
 
 //! Shows the file dialog over the directory and proposed name, the current
@@ -93,12 +93,13 @@ bool ChooseReportFile(const char* title, const QString& directory, const XiStrin
   if (!application)
     return false;
   const CurrentDirectoryKeeper keeper;
-  XinFileSpec spec = FileSpec(directory, proposed);
-  const int16_t answer = application->ChooseFile(title, &spec, save ? 1 : 0);
+  XinFileSpec fileDialog = FileSpec(directory, proposed);
+  const int16_t answer = application->ChooseFile(title, &fileDialog, save ? 1 : 0);
   keeper.Restore();
   if (answer != kXinDialogChosen)
     return false;
-  const QFileInfo chosen(QDir(QString::fromLocal8Bit(spec.directory)), QString::fromLocal8Bit(spec.name));
+  const QFileInfo chosen(QDir(QString::fromLocal8Bit(fileDialog.directory)),
+                         QString::fromLocal8Bit(fileDialog.name));
   chosenDirectory = FromLocal(chosen.absolutePath());
   chosenName = FromLocal(chosen.fileName());
   return true;
