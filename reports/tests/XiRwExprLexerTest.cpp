@@ -1,10 +1,7 @@
 #include "reports/engine/XiRwExprLexer.h"
 
-#include "core/XiClock.h"
-#include "host/services/XinRegional.h"
 #include "reports/engine/XiRwReportFatal.h"
-
-#include <QLocale>
+#include "reports/tests/ReportTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +9,6 @@
 #include <string>
 
 namespace XiRwExprLexerTest {
-
-//! "Today" for the lexer: 2026-03-15 at noon.
-bool FixedLocal(int64_t, XiLocalTime& local) {
-  local = XiLocalTime();
-  local.year = 2026;
-  local.month = 3;
-  local.day = 15;
-  local.hour = 12;
-  return true;
-}
 
 std::string Describe(const XiRwExprToken& token, const XiRwExprParser& parser) {
   char text[64];
@@ -59,22 +46,9 @@ std::string Tokens(const char* text) {
   return out;
 }
 
-//! Pins the regional settings (en_GB: day, month, year) and today.
 class LexerFixture : public ::testing::Test {
 protected:
-  void SetUp() override {
-    saved_ = QLocale();
-    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
-    XiDateTimeImp::SetDatePicture(XiString(XinShortDateFormatGet()));
-    XiDateTimeImp::SetTimePicture(XiString(XinTimeFormatGet()));
-    XiClock::SetLocalFunction(&FixedLocal);
-  }
-  void TearDown() override {
-    XiClock::SetLocalFunction(nullptr);
-    XiDateTimeImp::ClearPictures();
-    QLocale::setDefault(saved_);
-  }
-  QLocale saved_;
+  rwtest::RegionalPin regional;
 };
 
 struct LexCase {

@@ -1,0 +1,244 @@
+#include "reports/engine/XiRwExprParser.h"
+
+#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwExprAggregate.h"
+#include "reports/engine/XiRwExprLeaves.h"
+#include "reports/engine/XiRwExprRunState.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportQueryOpen.h"
+#include "reports/tests/ReportTestSupport.h"
+#include "script/XiResExprParser.h"
+#include "script/XiResScriptVariable.h"
+#include "script/expr/XiExprStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace XiRwExprParserTest {
+
+//! "type:value" of a node that parses, "error@position:message" of one that does not.
+std::string Describe(const XiRwExpr& node) {
+  if (!node)
+    return "empty";
+  if (node->IsKindOf(XiRwExprErrorImp::StaticClassId())) {
+    XiString message;
+    return "error@" + std::to_string(node->GetPosition()) + ":" + node->GetErrorText(message).GetText();
+  }
+  XiValue value;
+  node->Evaluate(value, 0);
+  std::string shown = !value ? "none" : value->IsNull() ? "null" : value.AsString().GetText();
+  const int32_t code = node->GetTypeCode();
+  if (value && !value->IsNull() && (code == static_cast<int32_t>(XiTypeCode::Double))) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", value.AsDouble());
+    shown = number;
+  }
+  return std::to_string(node->GetTypeCode()) + ":" + shown;
+}
+
+//! Variables of the report's context: a FALSE, b and c TRUE, n 4, s "hello",
+//! d the date 2026-04-10. The report: Report Start, the query-open line Q
+//! (line 1), a detail line, Q's close line, a detail line, Report End.
+class ParserFixture : public ::testing::Test {
+protected:
+  ParserFixture() {
+    InstallExprNodeMakers();
+    XiResExprParserImp::InstallAsNameResolver();
+    Add("a", XiValue::InitFromBool(0));
+    Add("b", XiValue::InitFromBool(1));
+    Add("c", XiValue::InitFromBool(1));
+    Add("n", XiValue::InitFromLong(4));
+    Add("s", XiValue::InitFromString(XiString("hello")));
+    Add("d", XiValue::InitFromDateTime(Date(2026, 4, 10)));
+    XiRwReportLineGroupImp& group = report->LineGroup();
+    XiRwReportLine open(new XiRwReportQueryOpenImp(&group));
+    group.InsertAt(open, 1);
+    static_cast<XiRwReportQueryOpenImp&>(*open).SetQueryName(XiString("Q"));
+    XiRwReportLine line;
+    group.InsertDetailAfter(line, *group.LineSlotAt(1), XiRwReportDetailImp::kBody);
+    group.InsertQueryCloseAfter(line, *group.LineSlotAt(2));
+    group.InsertDetailAfter(line, *group.LineSlotAt(3), XiRwReportDetailImp::kBody);
+  }
+
+  static XiDateTime Date(int32_t year, int32_t month, int32_t day) {
+    return XiDateTime::InitFromParts(year, month, day, -1, -1, -1, -1);
+  }
+  void Add(const char* name, const XiValue& value) {
+    EXPECT_TRUE(environment.context->AddVariable(XiResScriptVariable(new XiResScriptVariableImp(XiString(name), value))));
+  }
+  //! The text parsed for the line (a detail line by default).
+  XiRwExpr Parse(const char* text, uint16_t line = 2) {
+    return XiRwExpr::Parse(XiString(text), report.Get(), XiRwReportConsumer(), line);
+  }
+  std::string Parsed(const char* text, uint16_t line = 2) { return Describe(Parse(text, line)); }
+
+  rwtest::RegionalPin regional;
+  rwtest::DatabaseEnvironment environment;
+  XiRwReport report{new XiRwReportImp()};
+};
+
+struct ParseCase {
+  const char* text;
+  const char* result;
+};
+
+// Type codes: 1 VarString, 3 LongInt, 5 Double, 6 Boolean, 8 Date, 9 Time.
+const ParseCase kParseCases[] = {
+    // Precedence and association.
+    {"1 + 2 * 3", "5:7"},
+    {"(1 + 2) * 3", "5:9"},
+    {"1 - 2 - 3", "5:-4"},
+    {"12 / 4 / 3", "5:1"},
+    {"--1", "5:1"},
+    {"-2 * 3", "5:-6"},
+    {"!b && a", "6:FALSE"},
+    {"a && b || c", "6:TRUE"},
+    {"c || b && a", "6:FALSE"},
+    {"b ? 1 : a ? 2 : 3", "5:1"},
+    {"a ? 1 : a ? 2 : 3", "5:3"},
+    {"b ? 1", "0:1.000000"},
+    {"n * 2 + 1", "5:9"},
+    {"1 < 2 = TRUE", "6:TRUE"},
+    {"s LIKE \"h*\"", "6:TRUE"},
+    // Literals and keywords.
+    {"1.25", "5:1.25"},
+    {"\"x y\"", "0:x y"},
+    {"TRUE", "6:TRUE"},
+    {"false", "6:FALSE"},
+    {"NULL", "3:null"},
+    {"10/4", "8:10/04/2026 00:00:00"},
+    {"12:30", "9:00/00/0000 12:30:00"},
+    // Conditionals and times.
+    {"b ? 1:30", "error@8:Conditional expression/time ambiguity"},
+    {"b ? 1 :30", "5:1"},
+    {"b ? 1 : 30", "5:1"},
+    {"a && b ? c : b", "error@6:Expression syntax"},
+    {"(a && b ? 1 : 2)", "error@7:Expected closing )"},
+    {"(a && b) ? 1 : 2", "5:2"},
+    // Substrings.
+    {"s[2, 4]", "1:llo"},
+    {"s[2, 4] + \"x\"", "error@7:Expression syntax"},
+    {"(s[2, 4]) + \"x\"", "1:llox"},
+    {"s[1]", "error@3:Substring operation requires a start position, end position, and closing square bracket."},
+    {"s[1, 2", "error@6:Substring operation requires a start position, end position, and closing square bracket."},
+    // Depth.
+    {"(((((1)))))", "5:1"},
+    {"((((((1))))))", "error@5:Expression too complex"},
+    // Syntax errors at their positions.
+    {"", "error@0:Malformed expression"},
+    {"   ", "error@0:Malformed expression"},
+    {"1 2", "error@1:Expression syntax"},
+    {"(1", "error@2:Expected closing )"},
+    {"+1", "error@0:Malformed expression"},
+    {"1 +", "error@3:Malformed expression"},
+    {")", "error@0:Malformed expression"},
+    {"1 + 12abc", "error@3:Malformed number"},
+    {"1 + \"open", "error@3:String missing end quote"},
+    {"1 ; 2", "error@1:Unknown symbol"},
+    {"25:00 + 1", "error@0:Malformed time"},
+    {"\"x\" && TRUE && TRUE", "error@11:Invalid type for operation"},
+    {"1 :", "error@1:Expression syntax"},
+    // Text literals compared with dates.
+    {"d = \"10/04/2026\"", "6:TRUE"},
+    {"\"10/04/2026\" = d", "6:TRUE"},
+    {"d < \"11/4\"", "6:TRUE"},
+    {"d = \"10/13/2026\"", "error@16:Malformed date/time"},
+    // Names.
+    {"zz", "error@2:Unknown variable: zz.  Expected ( or ."},
+    {"zz + 1", "error@2:Unknown variable: zz.  Expected ( or ."},
+    {"n.5", "error@2:Expected column name"},
+    {"n.y.5", "error@4:Undefined query: n"},
+    {"n.y", "error@3:Unknown variable: n.y"},
+    {"n#y", "error@3:Unknown variable: n.y"},
+    {"n.y.z", "error@4:Unknown variable: n.y.z"},
+    // Functions.
+    {"sum(n)", "error@5:Unknown function"},
+    {"sum(zz)", "error@6:Unknown variable: zz.  Expected ( or ."},
+    {"min(n, 1)", "error@5:Expected closing )"},
+    {"total(min(n))", "error@12:Total cannot contain functions."},
+    {"Average(count(n))", "error@16:Average cannot contain functions."},
+    {"filter(Q, x)", "error@8:Filter expression not recognized."},
+    {"filter(\"Q\")", "error@10:Filter expression not recognized."},
+    {"Filter(Orders)", "error@13:Filter query 'Orders' not found."},
+    {"last(Orders)", "error@11:Last query 'Orders' not found."},
+    {"last()", "error@6:Last expression not recognized."},
+};
+
+class ParserCaseTest : public ParserFixture, public ::testing::WithParamInterface<ParseCase> {};
+
+TEST_P(ParserCaseTest, ParsesToItsValueOrError) {
+  EXPECT_EQ(Parsed(GetParam().text), GetParam().result) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ParserCaseTest, ::testing::ValuesIn(kParseCases));
+
+TEST_F(ParserFixture, ALoneNameIsAVariableOfTheReportsContext) {
+  const XiRwExpr node = Parse("n  ");
+  ASSERT_TRUE(node->IsKindOf(XiRwExprVariableImp::StaticClassId())) << Describe(node);
+  EXPECT_EQ(node->GetPosition(), 1);
+  EXPECT_EQ(Describe(node), "3:4");
+}
+
+TEST_F(ParserFixture, NodesTakeTheTokenStartOfTheirMaking) {
+  EXPECT_EQ(Parse(" 12")->GetPosition(), 0);
+  EXPECT_EQ(Parse("n + n ")->GetPosition(), 5);
+  EXPECT_EQ(Parse("s[1, 2]")->GetPosition(), 0);
+}
+
+TEST_F(ParserFixture, AggregatesTakeAnyArgumentAndNest) {
+  EXPECT_TRUE(Parse("MIN(total(n))")->IsKindOf(XiRwExprIncrementalImp::StaticClassId()));
+  EXPECT_TRUE(Parse("count(max(n))")->IsKindOf(XiRwExprIncrementalImp::StaticClassId()));
+  EXPECT_TRUE(Parse("average(n * 2)")->IsKindOf(XiRwExprIncrementalImp::StaticClassId()));
+}
+
+TEST_F(ParserFixture, FilterNamesAQueryOfTheReport) {
+  EXPECT_TRUE(Parse("filter(Q)")->IsKindOf(XiRwExprFilterStringImp::StaticClassId()));
+  EXPECT_TRUE(Parse("FILTER( Q )")->IsKindOf(XiRwExprFilterStringImp::StaticClassId()));
+}
+
+TEST_F(ParserFixture, LastMayOnlyStandInsideItsQuery) {
+  const std::string outside =
+      "error@6:Last function may only be called between the query's OpenQuery and matching CloseQuery lines.";
+  EXPECT_EQ(Parsed("last(Q)", 0), outside);
+  EXPECT_EQ(Parsed("last(Q)", 4), outside);
+  for (uint16_t line = 1; line <= 3; ++line)
+    EXPECT_TRUE(Parse("last(Q)", line)->IsKindOf(XiRwExprLastImp::StaticClassId())) << line;
+}
+
+TEST_F(ParserFixture, LastWithoutACloseLineReachesTheEnd) {
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  const XiRwReportLine close = group.LineAt(3);
+  group.RemoveLine(close);
+  EXPECT_TRUE(Parse("last(Q)", 3)->IsKindOf(XiRwExprLastImp::StaticClassId()));
+}
+
+TEST_F(ParserFixture, QueryFiltersRefuseSubstrings) {
+  EXPECT_EQ(Parsed("s[1, 2]", 1), "error@1:Substring operator not allowed in filter expressions.");
+  EXPECT_EQ(Parsed("s[1, 2]", 2), "1:el");
+}
+
+TEST_F(ParserFixture, RunStateWordsAreTheirNodes) {
+  for (const char* word : {"page", "DATE", "Time"})
+    EXPECT_TRUE(Parse(word)->IsKindOf(XiRwExprConsumerImp::StaticClassId())) << word;
+}
+
+TEST_F(ParserFixture, ATextTooLongForItsPositionsIsRefused) {
+  std::string text(kRwMaxExpressionLength, ' ');
+  text.back() = '1';
+  EXPECT_EQ(Parsed(text.c_str()), "5:1");
+  text += "+";
+  EXPECT_EQ(Parsed(text.c_str()), "error@0:Expression too long");
+}
+
+TEST_F(ParserFixture, ParsesWithoutAReport) {
+  EXPECT_EQ(Describe(XiRwExpr::Parse(XiString("1 + 1"), nullptr, XiRwReportConsumer(), 0)), "5:2");
+  EXPECT_EQ(Describe(XiRwExpr::Parse(XiString("x.y"), nullptr, XiRwReportConsumer(), 0)),
+            "error@3:Unknown variable: x.y");
+  EXPECT_EQ(Describe(XiRwExpr::Parse(XiString("last(Q)"), nullptr, XiRwReportConsumer(), 0)),
+            "error@6:Last query 'Q' not found.");
+}
+
+} // namespace XiRwExprParserTest
