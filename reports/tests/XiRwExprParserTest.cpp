@@ -1,14 +1,19 @@
 #include "reports/engine/XiRwExprParser.h"
 
+#include "database/model/XiDbRow.h"
+
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExprAggregate.h"
 #include "reports/engine/XiRwExprLeaves.h"
+#include "reports/engine/XiRwExprOperator.h"
 #include "reports/engine/XiRwExprRunState.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/tests/ReportTestSupport.h"
+#include "script/XiResClassDef.h"
 #include "script/XiResExprParser.h"
+#include "script/XiResScriptHooks.h"
 #include "script/XiResScriptVariable.h"
 #include "script/expr/XiExprStartup.h"
 
@@ -239,6 +244,77 @@ TEST_F(ParserFixture, ParsesWithoutAReport) {
             "error@3:Unknown variable: x.y");
   EXPECT_EQ(Describe(XiRwExpr::Parse(XiString("last(Q)"), nullptr, XiRwReportConsumer(), 0)),
             "error@6:Last query 'Q' not found.");
+}
+
+//! A browser context's answer for the name "T.Total": the column of the row,
+//! owned by the access row's master "Master".
+class BrowserEnvironment : public rwtest::DatabaseEnvironment {
+public:
+  XiDbColumn ResolveFieldPath(XiExprContextImp&, const XiString& fullName, const XiString& lookupName,
+                              XiString& queryName) override {
+    asked = std::string(fullName.GetText()) + "/" + lookupName.GetText();
+    if (!(fullName == XiString("T.Total")))
+      return XiDbColumn();
+    queryName = XiString("Master");
+    return row->GetColumn(0);
+  }
+  XiDbRow row{new XiDbRowImp()};
+  std::string asked;
+};
+
+//! A report of one detail line whose run has started: the line's name
+//! context holds T, an object of the row with the columns Total and Count.
+class DottedNameTest : public ::testing::Test {
+protected:
+  DottedNameTest() {
+    InstallExprNodeMakers();
+    XiResScriptClassDefImp::Install();
+    XiResExprParserImp::InstallAsNameResolver();
+    for (const char* name : {"Total", "Count"}) {
+      const XiDbColumnInfo info(new XiDbColumnInfoImp(XiString(name), XiString(), true, XiValue(), XiString()));
+      EXPECT_TRUE(environment.row->AddColumn(XiString(name), XiValueTypeImp::InitOfCode(XiTypeCode::LongInt), true,
+                                             info));
+    }
+    environment.row->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromLong(41));
+    environment.row->ColumnAt(1)->GetValue()->CopyFrom(*XiValue::InitFromLong(3));
+    EXPECT_TRUE(environment.context->AddVariable(
+        XiResScriptVariable(new XiResScriptVariableImp(XiString("T"), environment.row->GetRowObject()))));
+    XiRwReportLine line;
+    report->LineGroup().InsertDetailAfter(line, report->LineGroup().LineAt(0), XiRwReportDetailImp::kBody);
+    EXPECT_TRUE(report->StartRun(XiRwReportConsumer()));
+  }
+  ~DottedNameTest() override {
+    report->EndRun();
+    XiResScriptHooks::Installed() = savedHooks_;
+  }
+  XiRwExpr Parse(const char* text) { return XiRwExpr::Parse(XiString(text), report.Get(), XiRwReportConsumer(), 1); }
+
+  const XiResScriptHooks::Table savedHooks_ = XiResScriptHooks::Installed();
+  BrowserEnvironment environment;
+  XiRwReport report{new XiRwReportImp()};
+};
+
+TEST_F(DottedNameTest, ABrowserColumnBecomesAColumnOfItsQuery) {
+  const XiRwExpr node = Parse("T.Total + 1");
+  EXPECT_EQ(environment.asked, "T.Total/T");
+  ASSERT_TRUE(node->IsKindOf(XiRwExprOperatorImp::StaticClassId())) << Describe(node);
+  EXPECT_EQ(Describe(node), "5:42");
+  XiStringArray names(4);
+  node->CollectQueryNames(names);
+  ASSERT_EQ(names.Count(), 1);
+  EXPECT_STREQ(names.SlotAt(0)->GetText(), "Master");
+}
+
+TEST_F(DottedNameTest, AMemberThatIsNoColumnIsAVariable) {
+  const XiRwExpr node = Parse("T#Count");
+  ASSERT_TRUE(node->IsKindOf(XiRwExprVariableImp::StaticClassId())) << Describe(node);
+  EXPECT_EQ(node->GetPosition(), 7);
+  EXPECT_EQ(Describe(node), "3:3");
+}
+
+TEST_F(DottedNameTest, ANameThatDoesNotBindIsUnknown) {
+  EXPECT_EQ(Describe(Parse("T.Missing")), "error@9:Unknown variable: T.Missing");
+  EXPECT_EQ(Describe(Parse("U.Total")), "error@7:Unknown variable: U.Total");
 }
 
 } // namespace XiRwExprParserTest
