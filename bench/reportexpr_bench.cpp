@@ -9,8 +9,8 @@
 //
 // Names are variables of the report's context (the script parser reads them
 // unbound). A last case reads one sum 1 + 1 + ... of 1,000 and of 8,000
-// terms: each token is read once, so its bytes per second must not fall with
-// the length.
+// terms (the script parser refuses a chain that long): each token is read
+// once, so its bytes per second must not fall with the length.
 //
 // Counter: bytes of text read per second. Figures mean something only in a
 // build without sanitizers.
@@ -110,7 +110,6 @@ void ReportLongSum(benchmark::State& state) { ReportParse(state, Sum(state.range
 void ScriptFormula(benchmark::State& state) { ScriptParse(state, kFormula); }
 void ScriptFilter(benchmark::State& state) { ScriptParse(state, kFilter); }
 void ScriptCondition(benchmark::State& state) { ScriptParse(state, kCondition); }
-void ScriptLongSum(benchmark::State& state) { ScriptParse(state, Sum(state.range(0))); }
 
 } // namespace
 
@@ -121,4 +120,3 @@ BENCHMARK(ScriptFilter)->Iterations(kRequests);
 BENCHMARK(ReportCondition)->Iterations(kRequests);
 BENCHMARK(ScriptCondition)->Iterations(kRequests);
 BENCHMARK(ReportLongSum)->Arg(1'000)->Arg(8'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScriptLongSum)->Arg(1'000)->Arg(8'000)->Unit(benchmark::kMillisecond);
