@@ -19,10 +19,6 @@ namespace {
 
 using Token = XiRwExprToken;
 
-uint16_t TokenStart(const XiRwExprParser& parser) { return static_cast<uint16_t>(parser.GetTokenStart()); }
-
-XiRwExpr TooComplex(const XiRwExprParser& parser) { return ParseError(parser, XiString("Expression too complex")); }
-
 XiRwExpr FormattedError(const XiRwExprParser& parser, const char* format, const XiString& name) {
   XiString message;
   return ParseError(parser, message.Format(format, name.GetText()));
@@ -58,18 +54,19 @@ XiRwExpr ParseQueryFunction(XiRwExprParser& parser, bool last, uint16_t lineInde
   if (query.GetKind() != Token::kIdentifier || !close.IsPunctuation(')'))
     return ParseError(parser, XiString(last ? "Last expression not recognized." : "Filter expression not recognized."));
   XiRwReportImp* report = parser.GetReport();
-  const XiRwExpr reference(new XiRwExprQueryImp(query.GetText(), report, TokenStart(parser)));
+  const XiRwExpr reference(new XiRwExprQueryImp(query.GetText(), report, NodePosition(parser)));
   const XiHandle<XiRwReportQueryOpenImp> line = static_cast<XiRwExprQueryImp&>(*reference).GetQueryLine();
   if (!line)
-    return FormattedError(parser, last ? "Last query '%s' not found." : "Filter query '%s' not found.", query.GetText());
+    return FormattedError(parser, last ? "Last query '%s' not found." : "Filter query '%s' not found.",
+                          query.GetText());
   if (!last)
-    return XiRwExpr(new XiRwExprFilterStringImp(reference, parser.GetConsumer(), TokenStart(parser)));
+    return XiRwExpr(new XiRwExprFilterStringImp(reference, parser.GetConsumer(), NodePosition(parser)));
   const int32_t open = line->IndexInGroup();
   const XiRwReportLine closing = report->FindCloseLineAfter(static_cast<int16_t>(open));
   if (lineIndex < open || (closing && lineIndex > closing->IndexInGroup()))
     return ParseError(parser, XiString("Last function may only be called between the query's OpenQuery and matching "
                                        "CloseQuery lines."));
-  return XiRwExpr(new XiRwExprLastImp(reference, parser.GetConsumer(), TokenStart(parser)));
+  return XiRwExpr(new XiRwExprLastImp(reference, parser.GetConsumer(), NodePosition(parser)));
 }
 
 bool HoldsAggregate(const XiRwExpr& argument) {
@@ -95,7 +92,7 @@ XiRwExpr MakeAggregate(const XiRwExprParser& parser, const XiString& name, const
     if (each.nested && HoldsAggregate(argument))
       return ParseError(parser, XiString(each.nested));
     XiRwExpr out;
-    return XiRwExpr::MakeUnary(out, argument, each.op, TokenStart(parser));
+    return XiRwExpr::MakeUnary(out, argument, each.op, NodePosition(parser));
   }
   return ParseError(parser, XiString("Unknown function"));
 }
@@ -109,7 +106,7 @@ XiRwExpr FindQueryColumn(const XiRwExprParser& parser, const XiString& lookupNam
   if (!found)
     return XiRwExpr();
   XiRwExpr out;
-  return XiRwExpr::MakeColumn(out, row->GetColumn(found->GetIndex()), lookupName, TokenStart(parser));
+  return XiRwExpr::MakeColumn(out, row->GetColumn(found->GetIndex()), lookupName, NodePosition(parser));
 }
 
 } // namespace
@@ -117,7 +114,7 @@ XiRwExpr FindQueryColumn(const XiRwExprParser& parser, const XiString& lookupNam
 XiRwExpr XiRwParseName(const XiRwExprToken& name, XiRwExprParser& parser, int32_t depth, bool filterMode,
                        uint16_t lineIndex) {
   if (depth > kRwMaxParseDepth)
-    return TooComplex(parser);
+    return ParseTooComplex(parser);
   const Token next = parser.NextToken();
   if (next.IsPunctuation('('))
     return XiRwParseFunction(name, parser, depth + 1, filterMode, lineIndex);
@@ -130,13 +127,13 @@ XiRwExpr XiRwParseName(const XiRwExprToken& name, XiRwExprParser& parser, int32_
   if (!bound)
     return FormattedError(parser, "Unknown variable: %s.  Expected ( or .", name.GetText());
   XiRwExpr out;
-  return XiRwExpr::MakeVariable(out, bound, XiExprContext(context.Get()), TokenStart(parser));
+  return XiRwExpr::MakeVariable(out, bound, XiExprContext(context.Get()), NodePosition(parser));
 }
 
 XiRwExpr XiRwParseFunction(const XiRwExprToken& name, XiRwExprParser& parser, int32_t depth, bool filterMode,
                            uint16_t lineIndex) {
   if (depth > kRwMaxParseDepth)
-    return TooComplex(parser);
+    return ParseTooComplex(parser);
   const XiString& word = name.GetText();
   if (word.CompareText("filter", 1) == 0 || word.CompareText("last", 1) == 0)
     return ParseQueryFunction(parser, word.CompareText("last", 1) == 0, lineIndex);
@@ -152,7 +149,7 @@ XiRwExpr XiRwParseFunction(const XiRwExprToken& name, XiRwExprParser& parser, in
 XiRwExpr XiRwParseDottedName(const XiRwExprToken& name, XiRwExprParser& parser, int32_t depth, bool filterMode,
                              uint16_t lineIndex) {
   if (depth > kRwMaxParseDepth)
-    return TooComplex(parser);
+    return ParseTooComplex(parser);
   const Token second = parser.NextToken();
   if (second.GetKind() != Token::kIdentifier)
     return ParseError(parser, XiString("Expected column name"));
@@ -183,6 +180,6 @@ XiRwExpr XiRwParseDottedName(const XiRwExprToken& name, XiRwExprParser& parser, 
       environment ? environment->ResolveFieldPath(*context, fullName, lookupName, queryName) : XiDbColumn();
   XiRwExpr out;
   if (column)
-    return XiRwExpr::MakeColumn(out, column, queryName, TokenStart(parser));
-  return XiRwExpr::MakeVariable(out, bound, XiExprContext(context.Get()), TokenStart(parser));
+    return XiRwExpr::MakeColumn(out, column, queryName, NodePosition(parser));
+  return XiRwExpr::MakeVariable(out, bound, XiExprContext(context.Get()), NodePosition(parser));
 }

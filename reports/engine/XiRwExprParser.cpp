@@ -16,10 +16,6 @@ XiRwExpr SyntaxError(const XiRwExprParser& parser, const char* fallback) {
   return ParseError(parser, lexer.IsEmpty() ? XiString(fallback) : lexer);
 }
 
-XiRwExpr TooComplex(const XiRwExprParser& parser) { return ParseError(parser, XiString("Expression too complex")); }
-
-uint16_t TokenStart(const XiRwExprParser& parser) { return static_cast<uint16_t>(parser.GetTokenStart()); }
-
 bool IsComparison(int32_t op) { return (op >= kRwEqual && op <= kRwGreater) || op == kRwLike; }
 bool IsAdditive(int32_t op) { return op == kRwAdd || op == kRwSubtract; }
 bool IsMultiplicative(int32_t op) { return op == kRwMultiply || op == kRwDivide; }
@@ -62,20 +58,14 @@ bool ConvertTextLiteral(XiRwExpr& node, int32_t targetCode) {
 
 using Level = XiRwExpr (*)(XiRwExprParser&, int32_t, bool, uint16_t);
 
-//! One level of left-to-right operators over the next level; the comparison
-//! level converts text literals compared with dates and times.
-XiRwExpr ParseOperatorLevel(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex, Level next,
-                            bool (*accepts)(int32_t op), bool convertsText) {
-  if (depth > kRwMaxParseDepth)
-    return TooComplex(parser);
-  XiRwExpr left = next(parser, depth + 1, filterMode, lineIndex);
-  if (IsParseFailure(left))
-    return left;
-  Token token = parser.NextToken();
-  if (token.GetKind() == Token::kEnd)
-    return left;
-  if (token.GetKind() != Token::kPunctuation && token.GetKind() != Token::kOperator)
-    return SyntaxError(parser, "Expression syntax");
+bool IsLogical(int32_t op) { return op == kRwAnd || op == kRwOr; }
+
+//! While the token is an operator of the chain: its right operand from the
+//! next level, and left becomes the operator over both. The token that ends
+//! the chain is pushed back. The comparison level converts text literals
+//! compared with dates and times.
+XiRwExpr ParseChain(XiRwExprParser& parser, XiRwExpr left, Token token, int32_t depth, bool filterMode,
+                    uint16_t lineIndex, Level next, bool (*accepts)(int32_t op), bool convertsText) {
   while (token.GetKind() == Token::kOperator && accepts(token.GetOperator())) {
     XiRwExpr right = next(parser, depth + 1, filterMode, lineIndex);
     if (IsParseFailure(right))
@@ -84,7 +74,7 @@ XiRwExpr ParseOperatorLevel(XiRwExprParser& parser, int32_t depth, bool filterMo
                          !ConvertTextLiteral(left, right->GetTypeCode())))
       return ParseError(parser, XiString("Malformed date/time"));
     XiRwExpr made;
-    left = XiRwExpr::MakeBinary(made, left, token.GetOperator(), right, TokenStart(parser));
+    left = XiRwExpr::MakeBinary(made, left, token.GetOperator(), right, NodePosition(parser));
     if (IsParseFailure(left))
       return left;
     token = parser.NextToken();
@@ -93,20 +83,20 @@ XiRwExpr ParseOperatorLevel(XiRwExprParser& parser, int32_t depth, bool filterMo
   return left;
 }
 
-XiRwExpr ParseLogicalChain(XiRwExprParser& parser, XiRwExpr left, Token token, int32_t depth, bool filterMode,
-                           uint16_t lineIndex) {
-  while (token.IsOperator(kRwAnd) || token.IsOperator(kRwOr)) {
-    const XiRwExpr right = XiRwParseComparison(parser, depth + 1, filterMode, lineIndex);
-    if (IsParseFailure(right))
-      return right;
-    XiRwExpr made;
-    left = XiRwExpr::MakeBinary(made, left, token.GetOperator(), right, TokenStart(parser));
-    if (IsParseFailure(left))
-      return left;
-    token = parser.NextToken();
-  }
-  parser.PushBack();
-  return left;
+//! One level of left-to-right operators over the next level.
+XiRwExpr ParseOperatorLevel(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex, Level next,
+                            bool (*accepts)(int32_t op), bool convertsText) {
+  if (depth > kRwMaxParseDepth)
+    return ParseTooComplex(parser);
+  const XiRwExpr left = next(parser, depth + 1, filterMode, lineIndex);
+  if (IsParseFailure(left))
+    return left;
+  const Token token = parser.NextToken();
+  if (token.GetKind() == Token::kEnd)
+    return left;
+  if (token.GetKind() != Token::kPunctuation && token.GetKind() != Token::kOperator)
+    return SyntaxError(parser, "Expression syntax");
+  return ParseChain(parser, left, token, depth, filterMode, lineIndex, next, accepts, convertsText);
 }
 
 XiRwExpr ParseConditionalTail(XiRwExprParser& parser, const XiRwExpr& condition, int32_t depth, bool filterMode,
@@ -126,7 +116,7 @@ XiRwExpr ParseConditionalTail(XiRwExprParser& parser, const XiRwExpr& condition,
       return ParseError(parser, XiString("Conditional expression/time ambiguity"));
     parser.PushBack();
   }
-  return XiRwExpr(new XiRwExprConditionalImp(condition, thenPart, elsePart, TokenStart(parser)));
+  return XiRwExpr(new XiRwExprConditionalImp(condition, thenPart, elsePart, NodePosition(parser)));
 }
 
 XiRwExpr ParseSubstring(XiRwExprParser& parser, const XiRwExpr& text, uint16_t start, int32_t depth, bool filterMode,
@@ -158,7 +148,7 @@ XiRwExpr ParseParenthesised(XiRwExprParser& parser, int32_t depth, bool filterMo
 
 //! The keywords page, date, time, TRUE, FALSE and NULL; empty for any other word.
 XiRwExpr ParseKeyword(const XiRwExprParser& parser, const XiString& word) {
-  const uint16_t position = TokenStart(parser);
+  const uint16_t position = NodePosition(parser);
   static const struct {
     const char* word;
     int32_t kind;
@@ -192,7 +182,11 @@ bool IsParseFailure(const XiRwExpr& expression) {
 
 XiRwExpr ParseError(const XiRwExprParser& parser, const XiString& message) {
   XiRwExpr out;
-  return XiRwExpr::MakeError(out, TokenStart(parser), message);
+  return XiRwExpr::MakeError(out, NodePosition(parser), message);
+}
+
+XiRwExpr ParseTooComplex(const XiRwExprParser& parser) {
+  return ParseError(parser, XiString("Expression too complex"));
 }
 
 XiRwExpr XiRwParseExpression(const XiString& text, XiRwReportImp* report, const XiRwReportConsumer& consumer,
@@ -213,8 +207,8 @@ XiRwExpr XiRwParseExpression(const XiString& text, XiRwReportImp* report, const 
 
 XiRwExpr XiRwParseConditional(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex) {
   if (depth > kRwMaxParseDepth)
-    return TooComplex(parser);
-  const uint16_t start = TokenStart(parser);
+    return ParseTooComplex(parser);
+  const uint16_t start = NodePosition(parser);
   const XiRwExpr left = XiRwParseComparison(parser, depth + 1, filterMode, lineIndex);
   if (IsParseFailure(left))
     return left;
@@ -227,7 +221,7 @@ XiRwExpr XiRwParseConditional(XiRwExprParser& parser, int32_t depth, bool filter
     return left;
   }
   if (token.IsOperator(kRwAnd) || token.IsOperator(kRwOr))
-    return ParseLogicalChain(parser, left, token, depth, filterMode, lineIndex);
+    return ParseChain(parser, left, token, depth, filterMode, lineIndex, &XiRwParseComparison, &IsLogical, false);
   if (token.IsOperator(20))
     return ParseConditionalTail(parser, left, depth, filterMode, lineIndex);
   if (token.IsOperator(23))
@@ -249,20 +243,20 @@ XiRwExpr XiRwParseMultiplicative(XiRwExprParser& parser, int32_t depth, bool fil
 
 XiRwExpr XiRwParsePrimary(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex) {
   if (depth > kRwMaxParseDepth)
-    return TooComplex(parser);
+    return ParseTooComplex(parser);
   const Token token = parser.NextToken();
   XiRwExpr out;
   switch (token.GetKind()) {
-  case Token::kNumber: return XiRwExpr::MakeConstant(out, token.GetNumber(), TokenStart(parser));
-  case Token::kString: return XiRwExpr::MakeConstant(out, token.GetText(), TokenStart(parser));
-  case Token::kDateTime: return XiRwExpr::MakeConstant(out, token.GetDateTime(), TokenStart(parser));
+  case Token::kNumber: return XiRwExpr::MakeConstant(out, token.GetNumber(), NodePosition(parser));
+  case Token::kString: return XiRwExpr::MakeConstant(out, token.GetText(), NodePosition(parser));
+  case Token::kDateTime: return XiRwExpr::MakeConstant(out, token.GetDateTime(), NodePosition(parser));
   case Token::kOperator: {
     if (!token.IsOperator(kRwSubtract) && !token.IsOperator(kRwNot))
       break;
     const XiRwExpr operand = XiRwParsePrimary(parser, depth + 1, filterMode, lineIndex);
     if (IsParseFailure(operand))
       return operand;
-    return XiRwExpr::MakeUnary(out, operand, token.IsOperator(kRwNot) ? kRwNot : kRwNegate, TokenStart(parser));
+    return XiRwExpr::MakeUnary(out, operand, token.IsOperator(kRwNot) ? kRwNot : kRwNegate, NodePosition(parser));
   }
   case Token::kPunctuation:
     if (token.IsPunctuation('('))

@@ -62,6 +62,10 @@ XiRwExpr XiRwParseDottedName(const XiRwExprToken& name, XiRwExprParser& parser, 
 bool IsParseFailure(const XiRwExpr& expression);
 //! An error node with the message at the parser's token start.
 XiRwExpr ParseError(const XiRwExprParser& parser, const XiString& message);
+//! The error of a routine entered deeper than kRwMaxParseDepth.
+XiRwExpr ParseTooComplex(const XiRwExprParser& parser);
+//! The parser's token start as a node position (texts are never longer than 16 bits count).
+inline uint16_t NodePosition(const XiRwExprParser& parser) { return static_cast<uint16_t>(parser.GetTokenStart()); }
 
 //! XiRwExpr::Parse for the report lines and columns.
 XiRwExpr ParseReportExpression(const XiString& text, XiRwReportImp* report, const XiRwReportConsumer& consumer,

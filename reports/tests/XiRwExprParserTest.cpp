@@ -72,7 +72,8 @@ protected:
     return XiDateTime::InitFromParts(year, month, day, -1, -1, -1, -1);
   }
   void Add(const char* name, const XiValue& value) {
-    EXPECT_TRUE(environment.context->AddVariable(XiResScriptVariable(new XiResScriptVariableImp(XiString(name), value))));
+    const XiResScriptVariable variable(new XiResScriptVariableImp(XiString(name), value));
+    EXPECT_TRUE(environment.context->AddVariable(variable));
   }
   //! The text parsed for the line (a detail line by default).
   XiRwExpr Parse(const char* text, uint16_t line = 2) {
