@@ -77,6 +77,8 @@ const LexCase kLexCases[] = {
     {"25:00", "error:Malformed time@0"},
     {"12:75", "error:Malformed time@0"},
     {"12:30 PM", "time:12:30:00@0 id:PM@5 end@8"},
+    {"12:30PM", "time:12:30:00@0 end@7"},
+    {"1:2:3.5", "time:01:02:03@0 end@7"},
     {"x ? 1:2", "id:x@0 op:20@1 time:01:02:00@3 end@7"},
     {"x ? 1 : 2", "id:x@0 op:20@1 num:1@3 op:21@5 num:2@7 end@9"},
     {"LIKE", "op:24@0 end@4"},
