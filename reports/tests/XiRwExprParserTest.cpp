@@ -45,7 +45,7 @@ std::string Describe(const XiRwExpr& node) {
 }
 
 //! Variables of the report's context: a FALSE, b and c TRUE, n 4, s "hello",
-//! d the date 2026-04-10. The report: Report Start, the query-open line Q
+//! d the date 2026-04-10, t the time 12:30. The report: Report Start, the query-open line Q
 //! (line 1), a detail line, Q's close line, a detail line, Report End.
 class ParserFixture : public ::testing::Test {
 protected:
@@ -58,6 +58,7 @@ protected:
     Add("n", XiValue::InitFromLong(4));
     Add("s", XiValue::InitFromString(XiString("hello")));
     Add("d", XiValue::InitFromDateTime(Date(2026, 4, 10)));
+    Add("t", XiValue::InitFromDateTime(XiDateTime::InitFromParts(0, 0, 0, 12, 30, 0, 0)));
     XiRwReportLineGroupImp& group = report->LineGroup();
     XiRwReportLine open(new XiRwReportQueryOpenImp(&group));
     group.InsertAt(open, 1);
@@ -152,6 +153,10 @@ const ParseCase kParseCases[] = {
     {"\"10/04/2026\" = d", "6:TRUE"},
     {"d < \"11/4\"", "6:TRUE"},
     {"d = \"10/13/2026\"", "error@16:Malformed date/time"},
+    {"t = \"12:30\"", "6:TRUE"},
+    {"\"12:31\" > t", "6:TRUE"},
+    {"t = \"25:00\"", "error@11:Malformed date/time"},
+    {"s = \"10/13/2026\"", "6:FALSE"},
     // Names.
     {"zz", "error@2:Unknown variable: zz.  Expected ( or ."},
     {"zz + 1", "error@2:Unknown variable: zz.  Expected ( or ."},
