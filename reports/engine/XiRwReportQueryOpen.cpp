@@ -413,6 +413,12 @@ XiDbView XiRwReportQueryOpenImp::BuildAggregateView(XiDbTableImp& table, const X
   return ApplySortBy(*view) ? view : XiDbView();
 }
 
+bool XiRwReportQueryOpenImp::FailColumnName(const XiErrorImp& error, const XiString& name) {
+  XiString message;
+  SetErrorText(error.HasError() ? error.GetMessage() : GetString(message, kMsgNotAColumn, name.GetText()));
+  return false;
+}
+
 XiDbSortOrder XiRwReportQueryOpenImp::MakeGroupOrder(XiDbRowGroupImp& source) {
   XiStringArray names(10);
   SplitList(Text(kGroupBy), names);
@@ -423,11 +429,8 @@ XiDbSortOrder XiRwReportQueryOpenImp::MakeGroupOrder(XiDbRowGroupImp& source) {
     const XiString& name = *names.SlotAt(at);
     const XiError error(new XiErrorImp());
     const XiDbArrayPosition position = source.ResolveColumnName(name, true, error);
-    if (!position) {
-      XiString message;
-      SetErrorText(error->HasError() ? error->GetMessage() : GetString(message, kMsgNotAColumn, name.GetText()));
-      return XiDbSortOrder();
-    }
+    if (!position)
+      return FailColumnName(*error, name), XiDbSortOrder();
     order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(position, false)));
   }
   return order;
@@ -481,11 +484,8 @@ bool XiRwReportQueryOpenImp::ApplySortBy(XiDbViewImp& view) {
       requalified.Format("%s.%s", group->AccessRowAt(0)->GetName().GetText(), dot + 1);
       position = group->ResolveColumnName(requalified, false, XiError());
     }
-    if (!position) {
-      XiString message;
-      SetErrorText(error->HasError() ? error->GetMessage() : GetString(message, kMsgNotAColumn, name.GetText()));
-      return false;
-    }
+    if (!position)
+      return FailColumnName(*error, name);
     order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(position, false)));
   }
   view.SetSortOrder(order);

@@ -180,6 +180,9 @@ private:
   XiDbAggregateList MakeAggregateList(XiDbRowGroupImp& source);
   //! Gives the view the order of SortBy; false with errorText set.
   bool ApplySortBy(XiDbViewImp& view);
+  //! A name of GroupBy or SortBy that is no column: the resolution's own
+  //! message, else 827 with the name, becomes errorText; false.
+  bool FailColumnName(const XiErrorImp& error, const XiString& name);
   bool FindRequiredChildren();
 
   XiDbRowGroup rowGroup_;
