@@ -128,8 +128,12 @@ XiDbIndex FindIndexOf(const XiDbTableImp& table, const XiString& name) {
   return XiDbIndex();
 }
 
+//! The table the view reads: an aggregate view's records are groups of a
+//! row group of its own, whose main table is the one read.
 XiDbTableImp* MainTableOf(const XiDbView& view) {
-  const XiDbRowGroup group = view ? view->GetRowGroup() : XiDbRowGroup();
+  if (!view)
+    return nullptr;
+  const XiDbRowGroup group = view->HasAggregates() ? view->MakeRangeArguments()->GetRowGroup() : view->GetRowGroup();
   return group ? group->GetMainTable() : nullptr;
 }
 

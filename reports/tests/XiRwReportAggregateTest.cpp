@@ -32,7 +32,8 @@ public:
     case 828:
     case 833:
     case 834:
-    case 835: return text.Format("%d %%s", static_cast<int>(id));
+    case 835:
+    case 838: return text.Format("%d %%s", static_cast<int>(id));
     case 829:
     case 830: return text.Format("%d", static_cast<int>(id));
     default: return XiString();
@@ -217,6 +218,16 @@ TEST_F(AggregateQueryTest, TheViewHasAggregatesAndTheLinesRowGroupIsItsResult) {
   EXPECT_TRUE(query.GetView()->HasAggregates());
   ASSERT_TRUE(query.GetCurrentRow());
   EXPECT_TRUE(query.GetCurrentRow()->FindColumn(XiString("Total")));
+}
+
+TEST_F(AggregateQueryTest, APassedViewOfTheNameWithoutAggregatesIsRefused) {
+  XiDbView passed(new XiDbViewImp(*table));
+  passed->Rename(XiString("Totals"));
+  report = XiRwReport(new XiRwReportImp(XiDbViewList(new XiDbViewListImp()), false));
+  report->GetViews()->Add(passed);
+  Aggregate("Region", "{count() N}");
+  EXPECT_EQ(Run(), Lines());
+  EXPECT_EQ(boxes.errors, std::vector<std::string>{"838 Totals"});
 }
 
 struct BuildFailure {
