@@ -3,6 +3,7 @@
 #include "client/browser/XiBrArgument.h"
 #include "client/browser/XiBrErrorDialog.h"
 #include "client/browser/XiBrPdfPrinter.h"
+#include "client/browser/XiBrReportEnvironment.h"
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/application/XiDbImportExportDefinition.h"
@@ -22,6 +23,7 @@
 #include "host/services/CAboutDlg.h"
 #include "host/services/XinFiles.h"
 #include "platform/XinHost.h"
+#include "reports/designer/XiRwReportWriterStatics.h"
 #include "resources/project/XiResWaitCursor.h"
 #include "script/XiResBuiltinClass.h"
 #include "script/XiResTextParser.h"
@@ -66,6 +68,7 @@ XiBrApplication::XiBrApplication()
   theApplication = this;
   // Script functions take rows and views as parameters, and every call runs in a browser context.
   XiBrArgumentImp::Install();
+  reportEnvironment_ = std::make_unique<XiBrReportEnvironment>(*this);
 }
 
 XiBrApplication::~XiBrApplication() {
@@ -237,6 +240,7 @@ void ShutdownBrowserGlobals() {
   ReleasePdfPrinterLibrary();
   XiBrPdfPrinterNamesRelease();
   XinSetWaitCursorHook(nullptr);
+  ReleaseReportWriterStatics();
   ClearActionMakers();
   ClearResClassFactories();
   ClearListColumnMakers();
