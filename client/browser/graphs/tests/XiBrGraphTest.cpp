@@ -141,6 +141,11 @@ protected:
                                                       {"Month", XiTypeCode::LongInt},
                                                       {"Region", XiTypeCode::VarString},
                                                       {"Amount", XiTypeCode::Double}});
+    prices_ = filedbtest::MakeTable<XiDbCDM2TableImp>(*shop_, "Prices",
+                                                      {{"Id", XiTypeCode::LongInt},
+                                                       {"Day", XiTypeCode::DateTime},
+                                                       {"High", XiTypeCode::Double},
+                                                       {"Low", XiTypeCode::Double}});
     ASSERT_TRUE(shop_->Create(XiString((dir_.Path() + "/shop").toUtf8().constData()), "", "", ""))
         << dbtest::ErrorLine(shop_->GetErrorRef());
   }
@@ -150,6 +155,7 @@ protected:
     browsertest::Pump();
     window_.Clear();
     sales_.Clear();
+    prices_.Clear();
     if (shop_ && shop_->IsOpen())
       (void)shop_->Close(false);
     shop_.Clear();
@@ -167,6 +173,14 @@ protected:
     const XiDbRow row = dbtest::Row(
         *sales_, {dbtest::Long(id), dbtest::Long(month), dbtest::Text(region), XiValue::InitFromDouble(amount)});
     ASSERT_TRUE(sales_->InsertRow(*row, false)) << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+  }
+  void InsertPrice(int32_t id, int32_t day, double high, double low) {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    const XiDbRow row = dbtest::Row(*prices_, {dbtest::Long(id),
+                                               XiValue::InitFromDateTime(XiDateTime::InitFromParts(2026, 1, day, 0, 0, 0, 0)),
+                                               XiValue::InitFromDouble(high), XiValue::InitFromDouble(low)});
+    ASSERT_TRUE(prices_->InsertRow(*row, false)) << dbtest::ErrorLine(shop_->GetErrorRef());
     ASSERT_TRUE(shop_->CommitTransaction(true));
   }
   void Delete(int32_t id) {
@@ -250,6 +264,7 @@ protected:
   std::unique_ptr<GraphApplication> application_;
   XiHandle<XiDbCDM2DatabaseImp> shop_;
   XiHandle<XiDbCDM2TableImp> sales_;
+  XiHandle<XiDbCDM2TableImp> prices_;
   XiResWindow window_;
 };
 
@@ -585,6 +600,43 @@ TEST_F(XiBrGraphTest, TextsFlagsColoursAndThePaletteGoToTheNewGraph) {
   const QImage shown = Shown();
   EXPECT_GT(CountOf(shown, 0x00FF00u), 1000);
   EXPECT_GT(CountOf(shown, 0xFF0000u), 100);
+}
+
+//! Each point's day of January, its high and low, "-" marking a point without value.
+Points Candles(const XiBgDataSet& set) {
+  Points points;
+  for (int32_t index = 0; set && index < set->GetCount(); ++index) {
+    XiHandle<XiDateTimeImp> day;
+    double open = 0, high = 0, low = 0, close = 0;
+    XiString category;
+    set->GetPoint(index)->GetCandle(day, open, high, low, close, category);
+    const std::string shown = set->GetPoint(index)->GetNoValue() ? "-" : std::to_string(int32_t(high)) + "/" +
+                                                                            std::to_string(int32_t(low));
+    points.push_back(std::to_string(day ? day->GetDay() : 0) + ":" + shown + ":" + category.GetText());
+  }
+  return points;
+}
+
+TEST_F(XiBrGraphTest, HighAndLowOverADateXGiveACandlePerRow) {
+  InsertPrice(1, 5, 12, 8);
+  InsertPrice(2, 6, 15, 11);
+  Open("View { Name( P ) Table( Shop.Prices ) } X( P.Day ) High( P.High ) Low( P.Low ) Label( \"Pit\" ) "
+       "Type( K3566 )");
+  ASSERT_NE(Graph(), nullptr);
+  EXPECT_EQ(AppReports(), "");
+  EXPECT_EQ(Candles(Graph()->GetFilledDataSet()), (Points{"5:12/8:Pit", "6:15/11:Pit"}));
+  ASSERT_TRUE(Graph()->GetGraph());
+  EXPECT_EQ(Graph()->GetGraph()->GetKind(), kBgKindCandle);
+}
+
+TEST_F(XiBrGraphTest, GapFillingOverADateXAddsTheMissingDays) {
+  InsertPrice(1, 5, 12, 8);
+  InsertPrice(2, 8, 15, 11);
+  Open("View { Name( P ) Table( Shop.Prices ) SortOrder { Field( P.Day ) } } X( P.Day ) High( P.High ) "
+       "Low( P.Low ) Step( 1 )");
+  ASSERT_NE(Graph(), nullptr);
+  EXPECT_EQ(AppReports(), "");
+  EXPECT_EQ(Candles(Graph()->GetFilledDataSet()), (Points{"5:12/8:", "6:-:", "7:-:", "8:15/11:"}));
 }
 
 // ---- changes
