@@ -8,11 +8,12 @@
 // with their expressions are read, bound and opened too, and so are the
 // window's fixed enabling rules and query fields with their name check, and
 // business graphs with their view, series, palette entries, keywords and
-// expressions. The window is built, bound and opened, not created.
+// expressions, and the graph actions in the controls' action groups. The window is built, bound and opened, not created.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/graphs/XiBrGraphActions.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
@@ -129,6 +130,18 @@ void AddGraph(const XiResCompositeProperty& window) {
   Value(series, "Values", 3567, XiResKind::Expression);
 }
 
+//! The graph actions as statements: print, print into a PDF file, zoom, save as a picture file.
+void AddGraphActions(const XiResCompositeProperty& statements) {
+  for (const auto& [name, id] : {std::pair{"PrintGraph", 3568}, {"PrintPdf", 2998}, {"ZoomGraph", 3571},
+                                 {"SaveGraph", 3095}}) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    for (const int32_t shortId : {3004, 1513, 1514, 1515, 1516, 3570})
+      Value(action, ("S" + std::to_string(shortId)).c_str(), shortId, XiResKind::Short);
+    for (const int32_t expressionId : {3058, 3936, 3579, 3482, 3178})
+      Value(action, ("E" + std::to_string(expressionId)).c_str(), expressionId, XiResKind::Expression);
+  }
+}
+
 //! Window { TableReference CalculatedView { View { Name Table } } Field { ... } List { ... } }, kept for the
 //! process's life.
 const XiResCompositeProperty& Schema() {
@@ -136,6 +149,7 @@ const XiResCompositeProperty& Schema() {
   static const XiResCompositeProperty root = [] {
     Value(statements, "Do", XiResActionDoImp::kId, XiResKind::Expression);
     Value(statements, "Abort", XiResActionAbortImp::kId, XiResKind::Expression);
+    AddGraphActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -193,6 +207,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallExprNodeMakers();
   XiResExprParserImp::InstallAsNameResolver();
   InstallScriptLayer();
+  RegisterGraphActions();
   new XiBrApplication();
   ClearResClassFactories();
   RegisterBrowserControlKinds();
