@@ -115,6 +115,17 @@ inline const XiResCompositeProperty& Schema() {
   return root;
 }
 
+//! A reader on the first element of the text, read against the schema; empty when it has none.
+inline XiResource ReadText(const XiResCompositeProperty& schema, const std::string& text) {
+  const XiError sink(new XiErrorImp());
+  const XiResVariableContext scope(new XiResVariableContextImp());
+  const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
+  const XiResStream stream(new XiResParseImp(chars, sink, false));
+  const XiResource parsed(new XiResourceImp(stream, schema, scope, sink, nullptr, true, true));
+  const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
+  return reader->Next() ? reader : XiResource();
+}
+
 //! A file database "Shop<name>" with Sales of `rows` rows, and an open window whose graph (id 30)
 //! of the graph's text (its type, values and place; the view S over Sales is added) shows them.
 struct Scene {
@@ -145,13 +156,8 @@ struct Scene {
 
     const std::string text = "Window { S1513( 0 ) S1514( 0 ) S1515( 2000 ) S1516( 2000 ) Graph { Id( 30 ) " + graphText +
                              " View { Name( S ) Table( " + database + ".Sales ) } } }";
-    const XiError sink(new XiErrorImp());
-    const XiResVariableContext scope(new XiResVariableContextImp());
-    const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
-    const XiResStream stream(new XiResParseImp(chars, sink, false));
-    const XiResource parsed(new XiResourceImp(stream, Schema(), scope, sink, nullptr, true, true));
-    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
-    if (!reader->Next())
+    const XiResource reader = ReadText(Schema(), text);
+    if (!reader)
       return;
     window = XiBrInterfaceImp::BuildWindow(*reader);
     if (!window || !XiBrInterfaceImp::OpenWindow(window))

@@ -50,15 +50,10 @@ const XiResCompositeProperty& ActionSchema() {
 //! The action of the statement, bound in the scene's window.
 XiResAction BoundAction(const graphbench::Scene& scene, const std::string& text) {
   RegisterGraphActions();
-  const XiError sink(new XiErrorImp());
-  const XiResVariableContext scope(new XiResVariableContextImp());
-  const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
-  const XiResStream stream(new XiResParseImp(chars, sink, false));
-  const XiResource parsed(new XiResourceImp(stream, ActionSchema(), scope, sink, nullptr, true, true));
-  const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
-  if (!reader->Next())
+  const XiResource reader = graphbench::ReadText(ActionSchema(), text);
+  if (!reader)
     return XiResAction();
-  const XiResAction action = FindActionMaker(*reader, scope);
+  const XiResAction action = FindActionMaker(*reader, XiResVariableContext(new XiResVariableContextImp()));
   if (action)
     action->Bind(scene.Context());
   return action;
