@@ -6,12 +6,14 @@
 // context and the opening of the controls, then a store of each field's text.
 // Check boxes, detail buttons, texts, rectangles, sliders and folder tabs
 // with their expressions are read, bound and opened too, and so are the
-// window's fixed enabling rules and query fields with their name check. The
-// window is built, bound and opened, not created.
+// window's fixed enabling rules and query fields with their name check, and
+// business graphs with their view, series, palette entries, keywords and
+// expressions, and the graph actions in the controls' action groups. The window is built, bound and opened, not created.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
+#include "client/browser/graphs/XiBrGraphActions.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
@@ -94,6 +96,52 @@ void AddBoundControls(const XiResCompositeProperty& window, const XiResComposite
   (void)Composite(tab, "Actions", 3294)->AddInclude(statements, 0);
 }
 
+//! A business graph: its place, every expression, short, keyword and string property, its view,
+//! palette entries and series. Its keywords are named K3526 to K3566 after their numbers.
+void AddGraph(const XiResCompositeProperty& window) {
+  const XiResCompositeProperty graph = Composite(window, "Graph", 3511);
+  for (const int32_t id : {1050, 1513, 1514, 1515, 1516, 1731, 1732, 1892, 1893, 1894, 1895, 3524, 3958})
+    Value(graph, ("S" + std::to_string(id)).c_str(), id, XiResKind::Short);
+  for (const int32_t id : {3061, 3577, 3516, 3517, 3518, 3567, 3521, 3522, 3384, 3529, 3572, 3550, 3551, 3552, 3573,
+                           3574, 3575, 3576, 3423, 3512, 3513, 3514, 3515, 3588, 3589, 2994, 2995, 3956, 3957})
+    Value(graph, ("E" + std::to_string(id)).c_str(), id, XiResKind::Expression);
+  Value(graph, "FixedHeight", 3519, XiResKind::Bool);
+  Value(graph, "FixedWidth", 3520, XiResKind::Bool);
+  Value(graph, "Logo", 3452, XiResKind::String);
+  for (const auto& [name, id] : {std::pair{"Type", 3309}, {"PointStyle", 3523}, {"PieStyle", 3525}}) {
+    const XiResKeywordProperty keyword(new XiResKeywordPropertyImp(name, id));
+    for (int32_t number = 3526; number <= 3566; ++number)
+      (void)keyword->AddKeyword(
+          XiResKeyword(new XiResKeywordImp(XiString(("K" + std::to_string(number)).c_str()), number)));
+    keyword->SetMultiple(true);
+    (void)graph->AddChild(keyword, true);
+  }
+  const XiResCompositeProperty view = Composite(graph, "View", 3152);
+  Value(view, "Name", 2011, XiResKind::Name);
+  Value(view, "Table", 2033, XiResKind::Name);
+  Value(view, "Condition", 2076, XiResKind::Expression);
+  Value(Composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
+  const XiResCompositeProperty palette = Composite(graph, "Palette", 3046);
+  Value(palette, "Color", 3046, XiResKind::Expression);
+  Value(palette, "Index", 3579, XiResKind::Short);
+  const XiResCompositeProperty series = Composite(graph, "Series", 3578);
+  Value(series, "Name", 3024, XiResKind::String);
+  Value(series, "Value", 3551, XiResKind::Expression);
+  Value(series, "Values", 3567, XiResKind::Expression);
+}
+
+//! The graph actions as statements: print, print into a PDF file, zoom, save as a picture file.
+void AddGraphActions(const XiResCompositeProperty& statements) {
+  for (const auto& [name, id] : {std::pair{"PrintGraph", 3568}, {"PrintPdf", 2998}, {"ZoomGraph", 3571},
+                                 {"SaveGraph", 3095}}) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    for (const int32_t shortId : {3004, 1513, 1514, 1515, 1516, 3570})
+      Value(action, ("S" + std::to_string(shortId)).c_str(), shortId, XiResKind::Short);
+    for (const int32_t expressionId : {3058, 3936, 3579, 3482, 3178})
+      Value(action, ("E" + std::to_string(expressionId)).c_str(), expressionId, XiResKind::Expression);
+  }
+}
+
 //! Window { TableReference CalculatedView { View { Name Table } } Field { ... } List { ... } }, kept for the
 //! process's life.
 const XiResCompositeProperty& Schema() {
@@ -101,6 +149,7 @@ const XiResCompositeProperty& Schema() {
   static const XiResCompositeProperty root = [] {
     Value(statements, "Do", XiResActionDoImp::kId, XiResKind::Expression);
     Value(statements, "Abort", XiResActionAbortImp::kId, XiResKind::Expression);
+    AddGraphActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -145,6 +194,7 @@ const XiResCompositeProperty& Schema() {
     Value(query, "EmptyIsNull", 3330, XiResKind::Bool);
     Value(query, "NullBackColor", 3328, XiResKind::Expression);
     AddBoundControls(window, statements);
+    AddGraph(window);
     return top;
   }();
   return root;
@@ -157,6 +207,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallExprNodeMakers();
   XiResExprParserImp::InstallAsNameResolver();
   InstallScriptLayer();
+  RegisterGraphActions();
   new XiBrApplication();
   ClearResClassFactories();
   RegisterBrowserControlKinds();

@@ -3,6 +3,7 @@
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/graphs/XiBrGraphActions.h"
 #include "script/actions/XiResActionRegistry.h"
 
 #include <cstdint>
@@ -24,4 +25,5 @@ void RegisterBrowserActions() {
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
+  RegisterGraphActions();
 }
