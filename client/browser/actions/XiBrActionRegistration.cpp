@@ -1,8 +1,10 @@
 #include "client/browser/actions/XiBrActionRegistration.h"
 
 #include "client/browser/actions/XiBrActionBoxes.h"
+#include "client/browser/actions/XiBrActionCloseWindow.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/actions/XiBrActionVisibility.h"
 #include "script/actions/XiResActionRegistry.h"
 
 #include <cstdint>
@@ -21,6 +23,13 @@ void RegisterBrowserActions() {
       {XiBrActionParentGroupImp::kId, &XiBrActionParentGroupImp::Make},
       {XiBrActionExecuteResourceImp::kId, &XiBrActionExecuteResourceImp::Make},
       {XiBrActionAskStringImp::kId, &XiBrActionAskStringImp::Make},
+      {XiBrActionCloseWindowImp::kId, &XiBrActionCloseWindowImp::Make},
+      {XiBrActionCancelWindowImp::kId, &XiBrActionCancelWindowImp::Make},
+      {XiBrActionCloseWindowByNameImp::kId, &XiBrActionCloseWindowByNameImp::Make},
+      {XiBrActionShowWindowImp::kId, &XiBrActionShowWindowImp::Make},
+      {XiBrActionHideWindowImp::kId, &XiBrActionHideWindowImp::Make},
+      {XiBrActionWindowsVisibleSetImp::kId, &XiBrActionWindowsVisibleSetImp::Make},
+      {XiBrActionAllWindowsCloseExceptImp::kId, &XiBrActionAllWindowsCloseExceptImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
