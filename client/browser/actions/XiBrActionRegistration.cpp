@@ -5,6 +5,7 @@
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
+#include "client/browser/actions/XiBrActionWindow.h"
 #include "script/actions/XiResActionRegistry.h"
 
 #include <cstdint>
@@ -16,8 +17,13 @@ void RegisterBrowserActions() {
     XiResActionMaker maker;
   } kActions[] = {
       {XiBrActionSectionImp::kId, &XiBrActionSectionImp::Make},
+      {XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make},
       {XiBrActionNoteImp::kId, &XiBrActionNoteImp::Make},
       {XiBrActionExitImp::kId, &XiBrActionExitImp::Make},
+      {XiBrActionMasterWindowImp::kId, &XiBrActionMasterWindowImp::Make},
+      {XiBrActionAcceptSelImp::kId, &XiBrActionAcceptSelImp::Make},
+      {XiBrActionDetailImp::kId, &XiBrActionDetailImp::Make},
+      {XiBrActionCloseDetailImp::kId, &XiBrActionCloseDetailImp::Make},
       {XiBrActionErrorImp::kId, &XiBrActionErrorImp::Make},
       {XiBrActionAskImp::kId, &XiBrActionAskImp::Make},
       {XiBrActionParentGroupImp::kId, &XiBrActionParentGroupImp::Make},

@@ -565,8 +565,6 @@ void XiBrWindowImp::HandleUserEvent(int32_t eventId, const XiString& text) {
   }
 }
 
-void XiBrNoteOpeningFailed(XiResActionImp&) {}
-
 XiBrWindowImp* XiBrWindowOf(XiWindowImp* window) {
   return window && window->IsKindOf(XiBrWindowImp::StaticClassId()) ? static_cast<XiBrWindowImp*>(window) : nullptr;
 }

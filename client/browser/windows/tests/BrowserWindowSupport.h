@@ -11,13 +11,22 @@
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
+#include "client/browser/windows/XiBrMasterWindow.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "script/XiResCallAction.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/text/XiResParse.h"
 #include "script/XiResScriptVariable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,6 +62,29 @@ inline const XiResCompositeProperty& Statements() {
     except->SetMultiple(true);
     value(except, "Name", 3024, XiResKind::Expression);
     (void)statements->AddChild(except, true);
+    for (const auto& [name, id] : {std::pair{"OpenWindow", 3113}, std::pair{"OpenMaster", 3127},
+                                   std::pair{"Detail", 3147}}) {
+      const XiResCompositeProperty opening(new XiResCompositePropertyImp(name, id));
+      opening->SetMultiple(true);
+      value(opening, "Name", 3024, XiResKind::Name);
+      value(opening, "NameFrom", 3718, XiResKind::Expression);
+      for (const auto& [group, groupId] : {std::pair{"OnClose", 3160}, std::pair{"OnAccept", 3377}}) {
+        const XiResCompositeProperty holder(new XiResCompositePropertyImp(group, groupId));
+        holder->SetMultiple(true);
+        (void)holder->AddInclude(statements, 0);
+        (void)opening->AddChild(holder, true);
+      }
+      (void)statements->AddChild(opening, true);
+    }
+    for (const auto& [name, id, kind] : {std::tuple{"AcceptSel", 3146, XiResKind::Expression},
+                                         std::tuple{"CloseDetail", 3161, XiResKind::Name},
+                                         std::tuple{"ShowWindow", 3192, XiResKind::Name},
+                                         std::tuple{"HideWindow", 3193, XiResKind::Name}}) {
+      const XiResProperty definition(new XiResPropertyImp(name, id, kind));
+      definition->SetMultiple(true);
+      definition->SetExpressionMayBeEmpty(true);
+      (void)statements->AddChild(definition, true);
+    }
     const XiResCompositeProperty whileStatement(new XiResCompositePropertyImp("While", XiResActionWhileImp::kId));
     whileStatement->SetMultiple(true);
     (void)whileStatement->AddInclude(statements, 0);
@@ -95,6 +127,10 @@ inline const XiResCompositeProperty& WindowDefinition() {
       (void)option->AddKeyword(XiResKeyword(new XiResKeywordImp(name, id)));
     (void)window->AddChild(option, false);
     value(window, "NoMenuBar", 3012, XiResKind::Bool);
+    value(window, "SingleDetail", 3162, XiResKind::Bool);
+    const XiResCompositeProperty detail = composite(window, "DetailWindow", 3018);
+    value(detail, "Name", 3024, XiResKind::Name);
+    holding(detail, "OnClose", 3160);
     value(window, "Reuse", 1639, XiResKind::Bool);
     holding(window, "CloseActions", 3271);
     holding(window, "Resized", 3670);
@@ -143,6 +179,57 @@ inline const XiResCompositeProperty& WindowDefinition() {
   }();
   return root;
 }
+
+//! A project that serves window resources written in the text form, each as a
+//! reader standing on its window element; a name it lacks, or one of another
+//! element, gives no resource.
+class WindowProject : public XiResProjectImp {
+public:
+  WindowProject() : XiResProjectImp(XiError(new XiErrorImp())) {}
+  //! The resource of the name and element: "Window { ... }".
+  void Add(const std::string& name, int32_t element, const std::string& text) { windows_[Key(name)] = {element, text}; }
+  XiResource GetResource(const XiString& name, int32_t typeId, const XiString&, bool) override {
+    const int32_t ids[] = {typeId};
+    return Find(name, ids);
+  }
+  XiResource GetResourceOfTypes(const XiString& name, std::span<const int32_t> typeIds, const XiString&,
+                                bool) override {
+    return Find(name, typeIds);
+  }
+  XiError sink{new XiErrorImp()};
+
+private:
+  static std::string Key(const std::string& name) {
+    std::string key;
+    for (const char c : name)
+      key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+  }
+  XiResource Find(const XiString& name, std::span<const int32_t> typeIds) {
+    const auto found = windows_.find(Key(name.GetText()));
+    if (found == windows_.end() ||
+        std::find(typeIds.begin(), typeIds.end(), found->second.first) == typeIds.end())
+      return XiResource();
+    const XiResVariableContext scope(new XiResVariableContextImp());
+    const XiResCharStream chars(new XiResStringStreamImp(found->second.second.c_str(), sink));
+    const XiResStream stream(new XiResParseImp(chars, sink, false));
+    const XiResource parsed(new XiResourceImp(stream, WindowDefinition(), scope, sink, nullptr, true, true));
+    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
+    if (!reader->Next())
+      return XiResource();
+    return reader;
+  }
+  std::map<std::string, std::pair<int32_t, std::string>> windows_;
+};
+
+//! Puts a project in place as the application's main project (the member the application's start fills).
+class MainProjectSetter : public XiBrApplication {
+public:
+  static void Set(XiBrApplication& application, const XiResProject& project) {
+    XiResProject XiBrApplication::*member = &MainProjectSetter::mainProject;
+    application.*member = project;
+  }
+};
 
 //! On the offscreen host with the application of the controls' tests (its
 //! questions answered with answer): the browser's actions and control kinds
@@ -205,6 +292,23 @@ protected:
     EXPECT_TRUE(window->OpenWindow()) << name;
     browsertest::Pump();
     return window;
+  }
+  //! The window opened now of the name (the last in chain order); empty when none.
+  static XiBrWindowImp* OpenWindowNamed(const char* name) {
+    XiBrWindowImp* last = nullptr;
+    XiApplicationWindowIter iter;
+    for (bool more = iter.First(); more; more = iter.Next())
+      if (XiBrWindowImp* window = XiBrWindowOf(iter.Current()))
+        if (!window->IsClosed() && window->GetTitle().Compare(XiString(name), 1) == 0)
+          last = window;
+    return last;
+  }
+  //! The number of open windows of the name.
+  static int32_t CountOpen(const char* name) {
+    int32_t count = 0;
+    for (int32_t n = 1; XiWindowImp::FindByTitleN(XiString(name), n); ++n)
+      ++count;
+    return count;
   }
   //! The action of the first statement of the text, read in the application's context.
   XiResAction ReadStatement(const char* text) {
