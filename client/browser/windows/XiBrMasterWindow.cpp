@@ -145,11 +145,13 @@ void XiBrMasterWindowImp::OnDestroy() {
 bool XiBrMasterWindowImp::OnSize(XiSizeEvent& event) {
   const uint8_t minimized = event.minimized ? 1 : 0;
   if (minimized != minimized_) {
-    // The value applied is the master's previous state: details hide as it minimizes and show as it is restored.
+    // The value applied is the master's previous state: details hide as it minimizes and show as it is
+    // restored. The new state is noted first: showing a detail may size the master again meanwhile.
+    const bool show = minimized_ != 0;
+    minimized_ = minimized;
     const std::vector<XiWindow> details = details_;
     for (const XiWindow& detail : details)
-      detail->Show(minimized_ != 0);
-    minimized_ = minimized;
+      detail->Show(show);
   }
   return XiBrWindowImp::OnSize(event);
 }
@@ -178,10 +180,10 @@ void XiBrDetailWindowImp::OnClose() {
 void XiBrDetailWindowImp::OnDestroy() {
   const XiBrDetailWindow keep(this);
   if (master_.Get()) {
+    // Also after a forced close: a detail closed with its master still tells its close script.
     if (const XiResAction script = GetCloseScript()) {
       DropCloseScript();
-      if (!WasForcedClose())
-        (void)script->Execute(GetContext(), XiValue()); // the detail goes whatever it answers
+      (void)script->Execute(GetContext(), XiValue()); // the detail goes whatever it answers
     }
     Detach();
   }
