@@ -6,14 +6,19 @@
 // context and the opening of the controls, then a store of each field's text.
 // Check boxes, detail buttons, texts, rectangles, sliders and folder tabs
 // with their expressions are read, bound and opened too, and so are the
-// window's fixed enabling rules and query fields with their name check, and
+// window's fixed enabling rules and query fields with their name check,
 // business graphs with their view, series, palette entries, keywords and
-// expressions, and the graph actions in the controls' action groups. The window is built, bound and opened, not created.
+// expressions, and the graph actions in the controls' action groups. The
+// browser window's own properties go through its reader: the window kind,
+// the resize and move scripts, key handlers with their key lists, user event
+// handlers, the menu switches, menu text rules and menu actions, and the
+// window actions in its scripts. The window is built, bound and opened, not
+// created.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
-#include "client/browser/graphs/XiBrGraphActions.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
@@ -142,6 +147,47 @@ void AddGraphActions(const XiResCompositeProperty& statements) {
   }
 }
 
+//! The browser window's own properties: its kind, scripts, key and user event handlers and menu rules.
+void AddWindowScripts(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
+  const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", 1573));
+  for (const auto& [name, id] : {std::pair{"Main", 1580}, {"Document", 1520}, {"Dialog", 1011}, {"Frame", 1587},
+                                 {"Plain", 1804}})
+    (void)kind->AddKeyword(XiResKeyword(new XiResKeywordImp(name, id)));
+  (void)window->AddChild(kind, false);
+  Value(window, "NoMenuBar", 3012, XiResKind::Bool);
+  Value(window, "MenuBar", 3011, XiResKind::Name);
+  for (const auto& [name, id] : {std::pair{"CloseActions", 3271}, {"Resized", 3670}, {"Moved", 3735}})
+    (void)Composite(window, name, id)->AddInclude(statements, 0);
+  const XiResCompositeProperty key = Composite(window, "KeyHandler", 3732);
+  const XiResCompositeProperty keys = Composite(key, "Keys", 3788);
+  Value(keys, "Code", 3737, XiResKind::Short);
+  const XiResKeywordProperty with(new XiResKeywordPropertyImp("With", 3496));
+  with->SetMultiple(true);
+  for (const auto& [name, id] : {std::pair{"Plain", 3789}, {"Control", 3790}, {"Shift", 3791}, {"ShiftControl", 3792},
+                                 {"Any", 3793}})
+    (void)with->AddKeyword(XiResKeyword(new XiResKeywordImp(name, id)));
+  (void)keys->AddChild(with, true);
+  for (const auto& [name, id] : {std::pair{"Key", 3729}, {"Control", 3730}, {"Shift", 3731}})
+    Value(key, name, id, XiResKind::Expression);
+  (void)Composite(key, "Actions", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty user = Composite(window, "UserEvent", 3852);
+  Value(user, "Event", 3579, XiResKind::Short);
+  Value(user, "Text", 3851, XiResKind::Expression);
+  (void)Composite(user, "Actions", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty text = Composite(window, "MenuText", 3006);
+  Value(text, "Text", 3000, XiResKind::Expression);
+  Value(text, "Second", 3597, XiResKind::Expression);
+  Value(text, "Tag", 3003, XiResKind::Short);
+  const XiResCompositeProperty action = Composite(window, "MenuAction", 3015);
+  Value(action, "Tag", 3003, XiResKind::Short);
+  (void)Composite(action, "Actions", 3294)->AddInclude(statements, 0);
+  Value(statements, "CloseWindow", 3128, XiResKind::Expression);
+  Value(statements, "CancelWindow", 3184, XiResKind::Expression);
+  const XiResCompositeProperty byName = Composite(statements, "CloseWindowByName", 3758);
+  Value(byName, "Name", 3024, XiResKind::Name);
+  Value(byName, "All", 3485, XiResKind::Bool);
+}
+
 //! Window { TableReference CalculatedView { View { Name Table } } Field { ... } List { ... } }, kept for the
 //! process's life.
 const XiResCompositeProperty& Schema() {
@@ -195,6 +241,7 @@ const XiResCompositeProperty& Schema() {
     Value(query, "NullBackColor", 3328, XiResKind::Expression);
     AddBoundControls(window, statements);
     AddGraph(window);
+    AddWindowScripts(window, statements);
     return top;
   }();
   return root;
@@ -207,7 +254,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallExprNodeMakers();
   XiResExprParserImp::InstallAsNameResolver();
   InstallScriptLayer();
-  RegisterGraphActions();
+  RegisterBrowserActions();
   new XiBrApplication();
   ClearResClassFactories();
   RegisterBrowserControlKinds();
