@@ -32,7 +32,7 @@ inline bool XinTestMakeSettingsFolder() {
 inline const bool kXinTestSettingsFolderMade = XinTestMakeSettingsFolder();
 
 //! Makes a QApplication on the pinned offscreen screen (`data`/screen.json), the pinned fonts
-//! (`data`/fonts.conf), the Fusion style and a settings and temporary folder of its own. argc and argv must
+//! (`data`/fonts.conf), the Fusion style and a settings folder of its own. argc and argv must
 //! outlive the application.
 inline QApplication* XinTestScreenApplication(const QByteArray& data, int& argc, char** argv) {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -43,9 +43,6 @@ inline QApplication* XinTestScreenApplication(const QByteArray& data, int& argc,
   if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
     qputenv("FONTCONFIG_FILE", data + "/fonts.conf");
   qputenv("XDG_CONFIG_HOME", qgetenv("KR_TEST_SETTINGS_DIR"));
-  // Temporary folders go inside it too: a death test's child ends without running its
-  // destructors, and what its fixture made is then removed with the parent's folder.
-  qputenv("TMPDIR", qgetenv("KR_TEST_SETTINGS_DIR"));
   auto* app = new QApplication(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   return app;
