@@ -6,6 +6,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "database/model/XiDbColumn.h"
@@ -94,6 +95,35 @@ void XiBrAbstractListImp::EndUpdate() {
     SetShown(true);
   else
     showPending_ = 1;
+}
+
+bool XiBrAbstractListImp::ShowPopupMenu() { return XiBrShowKeyMenu(*this, popupMenuName_); }
+
+void XiBrAbstractListImp::OnContextClick(XiPointEvent& event) {
+  if (XiBrShowContextMenu(*this, popupMenuName_, &event.point))
+    return;
+  if (const XiHandle<XiInterfaceImp> itf = GetInterface())
+    itf->OnContextClick(event);
+}
+
+void XiBrAbstractListImp::RefreshRow(XiRowImp& row) {
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  if (!itf || itf->IsFocusChanging() || !cellTextModified_) {
+    row.Redraw(row.GetRect());
+    return;
+  }
+  // The focus is the cell being typed into: its column's cell is left as the user sees it.
+  const XiControl focus = itf->GetFocusControl();
+  const XiControl editedColumn = focus && focus->IsKindOf(XiCellImp::StaticClassId())
+                                     ? static_cast<XiCellImp&>(*focus).GetColumn()
+                                     : XiControl();
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (!child || child.Get() == editedColumn.Get() || !child->IsKindOf(XiColumnImp::StaticClassId()))
+      continue;
+    if (const XiHandle<XiCellImp> cell = static_cast<XiColumnImp&>(*child).GetCell(row.GetRowNumber()))
+      cell->Redraw(cell->GetRect());
+  }
 }
 
 // ---- the list client
@@ -330,6 +360,29 @@ void XiBrListImp::AssignIds(XiIdListImp& list) {
 XiDbArrayPosition XiBrListImp::FindFieldPosition(const XiString& name) const {
   const XiDbRowGroup group = GetRowGroup();
   return group ? group->ResolveColumnName(name, false, XiError()) : XiDbArrayPosition();
+}
+
+void XiBrListImp::AddChild(const XiControl& child) {
+  const bool createdHere = child && IsCreated() && !child->IsCreated();
+  XiBrAbstractListImp::AddChild(child);
+  if (!createdHere || !child->IsCreated() || !context_)
+    return;
+  if (child->IsKindOf(XiBrColumnImp::StaticClassId())) {
+    auto& column = static_cast<XiBrColumnImp&>(*child);
+    if (isBound_)
+      column.BindExpressions(*context_, cellRows_.Get());
+    if (isOpen_)
+      column.Open();
+    return;
+  }
+  const XiHandle<XiHookImp> hook = child->MakeHook(XiBrHookImp::StaticClassId());
+  if (!hook || !hook->IsKindOf(XiBrHookImp::StaticClassId()))
+    return;
+  auto& browserHook = static_cast<XiBrHookImp&>(*hook);
+  if (isBound_)
+    browserHook.Bind(*context_);
+  if (isOpen_)
+    browserHook.Open();
 }
 
 // ---- the hook's operations

@@ -68,6 +68,17 @@ public:
   //! Hides the list while it is rebuilt; EndUpdate shows it again, or once it is open.
   void BeginUpdate();
   void EndUpdate();
+  //! The list's pop-up menu 5 pixels inside its top-left corner, else the interface's context menu.
+  bool ShowPopupMenu() override;
+  //! The list's pop-up menu at the point, else the interface's context click.
+  void OnContextClick(XiPointEvent& event) override;
+  //! Redraws the row; while a cell's text is being typed, every other cell of the row, so the typing stays.
+  void RefreshRow(XiRowImp& row);
+  //! Set when a cell's text is changed, cleared when a cell is entered.
+  void SetCellTextModified(bool modified) { cellTextModified_ = modified ? 1 : 0; }
+  bool IsCellTextModified() const { return cellTextModified_ != 0; }
+  void SetSaving(bool saving) { saving_ = saving ? 1 : 0; }
+  bool IsSaving() const { return saving_ != 0; }
   bool IsOpen() const { return isOpen_ != 0; }
   bool IsBound() const { return isBound_ != 0; }
   const XiString& GetPopupMenuName() const { return popupMenuName_; }
@@ -78,6 +89,8 @@ protected:
   XiResActionGroup linkActions_;
   XiResActionGroup selectActions_;
   XiResActionGroup deselectActions_;
+  uint8_t cellTextModified_ = 0;
+  uint8_t saving_ = 0;
   XiString popupMenuName_;
   uint8_t isOpen_ = 0;
   uint8_t showPending_ = 0;
@@ -150,6 +163,9 @@ public:
   void AssignIds(XiIdListImp& list) override;
   //! The position of the named field in the view's row group; empty without a view or such a field.
   XiDbArrayPosition FindFieldPosition(const XiString& name) const;
+
+  //! A child added to a created list is created with it: it is bound and opened as the list already is.
+  void AddChild(const XiControl& child) override;
 
   // ---- the hook's operations
   void SetContext(XiBrContextImp& context);
