@@ -630,6 +630,24 @@ void XiBrColumnImp::BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* ce
   XiBrAbstractColumnImp::Bind(context);
 }
 
+void XiBrColumnImp::Open() {
+  XiBrListImp* list = GetList();
+  if (!opened_ && !validation_) {
+    const XiDbColumn current = fieldPosition_ && list && list->GetRowGroup()
+                                   ? list->GetRowGroup()->GetColumn(*fieldPosition_)
+                                   : XiDbColumn();
+    const XiDbDomainImp* domain = DomainOf(current ? current->GetValue() : ownValue_);
+    if (domain)
+      validation_ = domain->GetValidation();
+  }
+  if (!opened_ && validation_ && list && list->GetContext()) {
+    validation_->Bind(*list->GetContext());
+    if (validation_->GetDisplayLength() > 0)
+      SetTextLength(validation_->GetDisplayLength());
+  }
+  XiBrAbstractColumnImp::Open();
+}
+
 void XiBrColumnImp::ApplyConstantColor(XiResActionArgument& argument, XiColor& color) {
   const XiExpr& source = argument.GetSourceExpression();
   if (!source || !source->IsConstant() || !argument.GetExpression() || !cellRows_)

@@ -181,6 +181,9 @@ public:
   void BindFieldByName(const XiDbRowGroup& rowGroup);
   //! Binds the value expression in the row scope (its parent the list's context).
   void BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows);
+  //! Opens the column: its validation (the domain's of its value when it has none of its own) is bound
+  //! in the list's context and gives the text length; cells are answered from now on.
+  void Open();
   //! The text of the row's cell, as FillCell gives it.
   void FillCell(XiCellRequest& request, XiBrListRow& row);
   //! The length in characters of the text's longest line (lines end at the character 10).

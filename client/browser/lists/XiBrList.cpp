@@ -37,6 +37,7 @@ constexpr int32_t kLinkId = 3211;
 constexpr int32_t kLeaveRowId = 3295;
 constexpr int32_t kEnterRowId = 3296;
 constexpr int32_t kChangedRowId = 3314;
+constexpr int32_t kClickedColumnId = 3685;
 constexpr int32_t kBottomId = 1515;
 //! The system colours of the rows: the text and the background of text controls.
 constexpr int32_t kSystemText = 7;
@@ -219,6 +220,7 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kEnterRowId: XiResActionGroup::Create(enterRowActions_, reader, readingScope_); return true;
   case kLeaveRowId: XiResActionGroup::Create(leaveRowActions_, reader, readingScope_); return true;
   case kChangedRowId: XiResActionGroup::Create(changedRowActions_, reader, readingScope_); return true;
+  case kClickedColumnId: clickedColumnTarget_.ReadFrom(reader); return true;
   default:
     if (XiBrAbstractListImp::ReadProperty(reader, readingScope_))
       return true;
@@ -357,6 +359,57 @@ void XiBrListImp::AssignIds(XiIdListImp& list) {
   }
 }
 
+XiControl XiBrListImp::FindChildById(int32_t id) const {
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (child && child->GetId() == id)
+      return child;
+  }
+  return XiControl();
+}
+
+void XiBrListImp::SetClickedColumn(const XiHandle<XiBrColumnImp>& column) {
+  if (!clickedColumnTarget_.GetExpression() || !context_)
+    return;
+  if (!column) {
+    XiValue none = XiValue::InitFromLong(0);
+    none->SetNull(true);
+    (void)clickedColumnTarget_.EvaluateInto(*context_, none);
+    return;
+  }
+  for (size_t index = 0; index < columnDefinitions_.size(); ++index) {
+    if (columnDefinitions_[index]->GetId() == column->GetId()) {
+      (void)clickedColumnTarget_.EvaluateInto(*context_, XiValue::InitFromLong(int32_t(index)));
+      return;
+    }
+  }
+}
+
+XiHandle<XiBrColumnImp> XiBrListImp::GetClickedColumn() {
+  if (!clickedColumnTarget_.GetExpression() || !context_)
+    return XiHandle<XiBrColumnImp>();
+  const XiValue value = clickedColumnTarget_.Evaluate(*context_, false);
+  if (!value || value->IsNull())
+    return XiHandle<XiBrColumnImp>();
+  const int32_t index = value.AsLong();
+  if (index < 0 || index >= ColumnDefinitionCount())
+    return XiHandle<XiBrColumnImp>();
+  return columnDefinitions_[size_t(index)];
+}
+
+bool XiBrListImp::GetRowByIndex(int32_t row, XiDbRow& out) const {
+  const XiBrListRow* record = RecordAtRow(row);
+  if (!record || !record->position)
+    return false;
+  out = record->position->GetMainRow();
+  return bool(out);
+}
+
+void XiBrListImp::SetFilter(const XiExpr& condition) {
+  if (view_)
+    view_->SetFilter(condition);
+}
+
 XiDbArrayPosition XiBrListImp::FindFieldPosition(const XiString& name) const {
   const XiDbRowGroup group = GetRowGroup();
   return group ? group->ResolveColumnName(name, false, XiError()) : XiDbArrayPosition();
@@ -410,6 +463,8 @@ void XiBrListImp::Bind(XiBrContextImp& context) {
   XiBrAbstractListImp::Bind(context);
   for (const XiResActionGroup* group : {&enterRowActions_, &leaveRowActions_, &changedRowActions_})
     group->BindIfSet(context);
+  if (clickedColumnTarget_.GetSourceExpression() && !clickedColumnTarget_.Bind(context))
+    clickedColumnTarget_.SetExpression(XiExpr());
   for (int32_t index = 0; index < ChildCount(); ++index) {
     const XiControl child = GetChild(index);
     if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))

@@ -14,7 +14,8 @@
 //
 // Resource properties: 3008 the name of a table (a view over it); 3152 an
 // inline view definition; 3350 the record name; 3026, 3163, 3456, 3457 action
-// groups of the list base; 3627 pop-up menu name; the columns (3123, through
+// groups of the list base; 3627 pop-up menu name; 3685 the target of the
+// clicked column's index; the columns (3123, through
 // the column kinds of the browser lists) and the common control properties,
 // 1515 and 1516 giving the list's height and width.
 #pragma once
@@ -25,6 +26,7 @@
 #include "database/views/XiDbView.h"
 #include "framework/lists/XiList.h"
 #include "resources/nodes/XiResource.h"
+#include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
 
 #include <cstdint>
@@ -163,6 +165,22 @@ public:
   void AssignIds(XiIdListImp& list) override;
   //! The position of the named field in the view's row group; empty without a view or such a field.
   XiDbArrayPosition FindFieldPosition(const XiString& name) const;
+  //! The first shown column of the id; empty when none.
+  XiControl FindChildById(int32_t id) const;
+  //! Which columns the column table describes: all that have a heading, those but the row-number
+  //! columns (the sort dialog's), or only those bound to a field.
+  enum class ColumnTableMode : int32_t { All = 0, Sorting = 1, BoundOnly = 2 };
+  //! The memory table "Columns" of the column definitions that have a heading (their own, else their
+  //! field's name), made in the global database.
+  XiDbTable MakeColumnTable(ColumnTableMode mode);
+  //! The index of the column's definition into the clicked-column target (3685); a null for no column.
+  void SetClickedColumn(const XiHandle<XiBrColumnImp>& column);
+  //! The definition whose index the clicked-column target holds; empty for another value.
+  XiHandle<XiBrColumnImp> GetClickedColumn();
+  //! The main row of the visible row's record; false for a row without one.
+  bool GetRowByIndex(int32_t row, XiDbRow& out) const;
+  //! The view's filter: the view is read again with the condition.
+  void SetFilter(const XiExpr& condition);
 
   //! A child added to a created list is created with it: it is bound and opened as the list already is.
   void AddChild(const XiControl& child) override;
@@ -220,6 +238,7 @@ private:
   //! Sends the restart to the list manager when the list is created.
   void Restart();
   XiDbRowGroup CopyOfViewGroup() const;
+  XiString ColumnTableHeading(XiBrColumnImp& column) const;
 
   XiBrContextImp* context_ = nullptr; //!< not counted: the interface owns it and outlives the list's use
   XiResVariableContext readingScope_; //!< while the maker reads: the scope its action groups are read in
@@ -234,6 +253,7 @@ private:
   XiResActionGroup enterRowActions_;
   XiResActionGroup leaveRowActions_;
   XiResActionGroup changedRowActions_;
+  XiResActionArgument clickedColumnTarget_;
   //! The row records that the list manager holds, by record number (its record word is 32 bits wide).
   std::map<int32_t, std::unique_ptr<XiBrListRow>> records_;
   std::vector<std::unique_ptr<XiBrListRow>> freeRecords_;

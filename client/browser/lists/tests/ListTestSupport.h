@@ -14,6 +14,8 @@
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/model/XiDbColumn.h"
+#include "database/model/XiDbValidateDef.h"
+#include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/app/XiInterface.h"
 #include "framework/XiResControlRegistration.h"
@@ -66,6 +68,7 @@ const XiResCompositeProperty& WindowDefinition() {
     value(list, "Table", 3008, XiResKind::Name);
     value(list, "RecordName", 3350, XiResKind::Name);
     value(list, "PopupMenu", 3627, XiResKind::Name);
+    value(list, "ClickedColumn", 3685, XiResKind::Expression);
     value(list, "Stray", 3999, XiResKind::Short); // no property of a list
     (void)composite(list, "DoubleClick", 3026)->AddInclude(statements, 0);
     const XiResCompositeProperty view = composite(list, "View", 3152);
@@ -88,6 +91,7 @@ const XiResCompositeProperty& WindowDefinition() {
     value(column, "OddRows", 4003, XiResKind::Expression);
     value(column, "NewRowBack", 4004, XiResKind::Expression);
     value(column, "NewRowText", 4005, XiResKind::Expression);
+    value(column, "Picture", 2068, XiResKind::Expression);
     const XiResCompositeProperty button = composite(column, "Button", 3031);
     const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", 3325));
     for (const auto& [keyword, number] : {std::pair{"Plain", 3033}, {"Side", 3034}, {"Full", 3493}, {"Odd", 3999}})
@@ -144,6 +148,8 @@ protected:
     ClearListColumnMakers();
     RegisterBrowserControlKinds();
     RegisterControlKinds();
+    ClearValidateMakers();
+    RegisterValidateKinds();
     shop_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Shop"), application_->GetContext().Get()));
     customers_ = filedbtest::MakeTable<XiDbCDM2TableImp>(
         *shop_, "Customers",
@@ -164,6 +170,7 @@ protected:
     application_.reset();
     ClearResClassFactories();
     ClearListColumnMakers();
+    ClearValidateMakers();
     ActionTest::TearDown();
     XiDbFieldImp::ResetStoredNameList();
     XiDbTableImp::ResetTableStoredNameList();

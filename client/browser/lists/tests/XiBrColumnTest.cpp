@@ -88,6 +88,8 @@ const CellCase kCellCases[] = {
     {"ARecordOfUnknownIndexTakesTheOddRowsColour",
      "Column { Value( Customers.Name ) EvenRows( 100 ) OddRows( 200 ) }", 0, "Ada", 0, 200, 0, 0, false},
     {"AnUnboundExpressionShowsItsValue", "Column { Value( Customers.Id * 100 ) }", 1, "200", 0, 0, 0, 0, false},
+    {"APictureShowsTheValueLaidIntoIt", "Column { Value( Customers.Id ) Picture( \"ZZ9.99\" ) }", 1, "  2.00", 0, 0,
+     0, 0, false},
 };
 
 TEST_P(XiBrColumnCellTest, Filled) {
