@@ -267,6 +267,32 @@ void XiBrAbstractColumnImp::Bind(XiBrContextImp& context) {
   bound_ = 1;
 }
 
+void XiBrAbstractColumnImp::ShowExpressions(const XiVariableList* changes) {
+  XiBrListImp* list = GetList();
+  XiBrContextImp* context = list ? list->GetContext() : nullptr;
+  if (!context)
+    return;
+  const auto wanted = [&](const XiResActionArgument& argument) {
+    return argument.GetExpression() && (!changes || XiBrDependsOn(argument, *changes, *context));
+  };
+  if (wanted(headingArgument_))
+    XiBrShowArgument(headingArgument_, *context, false, [&](const XiString& text) { SetText(text); });
+  if (wanted(readOnlyArgument_)) {
+    const XiValue value = readOnlyArgument_.Evaluate(*context, false);
+    if (value)
+      SetAttribute(kReadOnlyMask, value.AsBool());
+  }
+  if (wanted(toolTipArgument_))
+    XiBrShowArgument(toolTipArgument_, *context, true, [&](const XiString& text) { SetToolTip(text); });
+}
+
+void XiBrAbstractColumnImp::Open() {
+  ShowExpressions(nullptr);
+  opened_ = 1;
+}
+
+void XiBrAbstractColumnImp::Refresh(const XiVariableList& changes) { ShowExpressions(&changes); }
+
 void XiBrAbstractColumnImp::RunButtonAction() {
   XiBrListImp* list = GetList();
   if (buttonActions_ && list && list->GetContext())
@@ -646,6 +672,22 @@ void XiBrColumnImp::Open() {
       SetTextLength(validation_->GetDisplayLength());
   }
   XiBrAbstractColumnImp::Open();
+}
+
+void XiBrColumnImp::Refresh(const XiVariableList& changes) {
+  XiBrAbstractColumnImp::Refresh(changes);
+  XiBrListImp* list = GetList();
+  XiBrContextImp* context = list ? list->GetContext() : nullptr;
+  if (!context || !IsCreated())
+    return;
+  bool affected = XiBrDependsOn(rowValueArgument_, changes, *context) ||
+                  XiBrDependsOn(rowSecondTextArgument_, changes, *context);
+  for (size_t index = 0; !affected && index < colorItems_.size(); ++index)
+    affected = colorItems_[index]->Classify(changes, *context, context) != 0;
+  for (size_t index = 0; !affected && index < fontItems_.size(); ++index)
+    affected = fontItems_[index]->Classify(changes, *context, context) != 0;
+  if (affected)
+    Redraw(GetRect());
 }
 
 void XiBrColumnImp::ApplyConstantColor(XiResActionArgument& argument, XiColor& color) {

@@ -76,7 +76,10 @@ public:
   //! Copies the value into the row's field column.
   virtual void StoreValue(const XiBrListRow& row, const XiValue& value);
   void Bind(XiBrContextImp& context);
-  void Open() { opened_ = 1; }
+  //! Evaluates the heading, read-only and tool-tip expressions in the list's context; cells are filled from now on.
+  void Open();
+  //! Evaluates again those of the three expressions that depend on the changes.
+  void Refresh(const XiVariableList& changes);
   //! Runs the cell button's actions in the context of the list's interface.
   void RunButtonAction();
   //! The cell menu beside the focus control, else the list's own context menu.
@@ -116,6 +119,8 @@ protected:
   //! The item's icon or bitmap goes to the button with a full button, else to the cell; false without either.
   bool ShowImage(XiCellRequest& request, int32_t iconId, const XiBitmap& bitmap) const;
   void ReadValidationBlock(XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! The heading, read-only and tool-tip expressions evaluated; with `changes`, only those that depend on them.
+  void ShowExpressions(const XiVariableList* changes);
 
   XiBrListImp* list_ = nullptr; //!< not counted: the list owns its columns
   std::vector<XiHandle<XiBrCellIconImp>> valueList_; //!< shared with copies
@@ -184,6 +189,8 @@ public:
   //! Opens the column: its validation (the domain's of its value when it has none of its own) is bound
   //! in the list's context and gives the text length; cells are answered from now on.
   void Open();
+  //! The base's refresh; then, when the values of the rows or the cell items depend on the changes, a redraw.
+  void Refresh(const XiVariableList& changes);
   //! The text of the row's cell, as FillCell gives it.
   void FillCell(XiCellRequest& request, XiBrListRow& row);
   //! The length in characters of the text's longest line (lines end at the character 10).

@@ -493,4 +493,11 @@ void XiBrListHookImp::Refresh(const XiVariableList& changes) {
   // A change of what the view's condition reads refreshes the view; the rows follow.
   if (context && view && list_->IsOpen() && view->RefreshIfAffected(changes, *context))
     list_->Refresh();
+  if (!list_->IsOpen())
+    return;
+  for (int32_t index = 0; index < list_->ChildCount(); ++index) {
+    const XiControl child = list_->GetChild(index);
+    if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))
+      static_cast<XiBrColumnImp&>(*child).Refresh(changes);
+  }
 }

@@ -263,6 +263,22 @@ TEST_F(XiBrColumnTest, AListWithoutAMenuAnswersAsItsInterface) {
   EXPECT_EQ(Shown(0).ShowPopupMenu(), window_->GetInterface()->ShowPopupMenu());
 }
 
+TEST_F(XiBrColumnTest, AHeadingOfAVariableIsSetAtOpeningAndAgainWhenTheVariableChanges) {
+  auto* title = new actiontest::TestVariable("Title", TypeOfCode(XiTypeCode::VarString));
+  title->SetValue(XiValue::InitFromText("Before"));
+  ASSERT_TRUE(application_->GetContext()->AddVariable(XiResVariable(title)));
+  OpenShop("Column { Value( Customers.Name ) Text( Title ) } Column { Value( Customers.City ) Text( \"Town\" ) }");
+  EXPECT_EQ(Reported(), "");
+  EXPECT_STREQ(Shown(0).GetHeading().GetText(), "Before");
+  EXPECT_STREQ(Shown(1).GetHeading().GetText(), "Town");
+  title->SetValue(XiValue::InitFromText("After"));
+  XiVariableList changes;
+  changes.Append(XiVariable(title));
+  static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).Refresh(changes);
+  EXPECT_STREQ(Shown(0).GetHeading().GetText(), "After");
+  EXPECT_STREQ(Shown(1).GetHeading().GetText(), "Town");
+}
+
 } // namespace
 
 } // namespace XiBrColumnTest
