@@ -11,6 +11,7 @@
 #include "framework/app/XiInterface.h"
 #include "framework/resdef/XiResControls.h"
 #include "framework/resdef/XiResProperties.h"
+#include "script/expr/XiExprIdentifier.h"
 #include "xi/XiListCalls.h"
 
 #include <algorithm>
@@ -75,8 +76,6 @@ constexpr int32_t kDomainFlagMask = 8;
 constexpr int32_t kMenuInset = 5;
 //! The text length of a row-number column.
 constexpr int32_t kRowNumberLength = 8;
-//! The read-only attribute of a column.
-constexpr int32_t kReadOnlyMask = 256;
 
 //! The heading without its mnemonic marks: "&" makes the next character literal, a trailing one goes.
 XiString WithoutAmpersands(const XiString& text) {
@@ -129,7 +128,7 @@ bool XiBrAbstractColumnImp::ReadProperty(XiResNodeReader& reader, const XiResVar
     return true;
   case kReadOnlyId:
     ReadArgumentApplyingConstant(readOnlyArgument_, reader,
-                                 [&](const XiValue& value) { SetAttribute(kReadOnlyMask, value.AsBool()); });
+                                 [&](const XiValue& value) { SetReadOnly(value.AsBool()); });
     return true;
   default: return false;
   }
@@ -280,7 +279,7 @@ void XiBrAbstractColumnImp::ShowExpressions(const XiVariableList* changes) {
   if (wanted(readOnlyArgument_)) {
     const XiValue value = readOnlyArgument_.Evaluate(*context, false);
     if (value)
-      SetAttribute(kReadOnlyMask, value.AsBool());
+      SetReadOnly(value.AsBool());
   }
   if (wanted(toolTipArgument_))
     XiBrShowArgument(toolTipArgument_, *context, true, [&](const XiString& text) { SetToolTip(text); });
@@ -292,6 +291,8 @@ void XiBrAbstractColumnImp::Open() {
 }
 
 void XiBrAbstractColumnImp::Refresh(const XiVariableList& changes) { ShowExpressions(&changes); }
+
+void XiBrAbstractColumnImp::SetReadOnly(bool readOnly) { SetAttribute(kReadOnlyAttribute, readOnly); }
 
 void XiBrAbstractColumnImp::RunButtonAction() {
   XiBrListImp* list = GetList();
@@ -531,6 +532,8 @@ XiHandle<XiBrColumnImp> XiBrColumnImp::Clone() {
   copy->ownValue_ = ownValue_;
   copy->headingActions_ = headingActions_.CloneGroup();
   copy->sortable_ = sortable_;
+  copy->readOnlyRequest_ = readOnlyRequest_;
+  copy->writeProtected_ = writeProtected_;
   copy->sortFields_ = sortFields_;
   copy->expressionBitmaps_ = expressionBitmaps_;
   copy->secondTextArgument_.InitCopy(secondTextArgument_);
@@ -672,6 +675,32 @@ void XiBrColumnImp::Open() {
       SetTextLength(validation_->GetDisplayLength());
   }
   XiBrAbstractColumnImp::Open();
+  UpdateWriteProtection();
+}
+
+void XiBrColumnImp::SetReadOnly(bool readOnly) {
+  readOnlyRequest_ = readOnly ? 1 : 0;
+  XiBrAbstractColumnImp::SetReadOnly(readOnlyRequest_ || writeProtected_);
+}
+
+void XiBrColumnImp::UpdateWriteProtection() {
+  // A member access, read as such or as one qualified name ("Row.Field"), names its row before the first ".".
+  const XiExpr& expression = valueArgument_.GetSourceExpression();
+  if (!expression || !(expression->IsKindOf(XiExprIdentifierImp::StaticClassId()) ||
+                       expression->GetOperator() == XiExprOperator::Member ||
+                       expression->GetOperator() == XiExprOperator::Index))
+    return;
+  const std::string text = expression->GetTextInStyle(XiExprStyle::Script).GetText();
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos)
+    return;
+  const XiString name(text.substr(0, dot).c_str());
+  XiBrListImp* list = GetList();
+  const XiDbAccessRow row = list && list->GetContext() ? list->GetContext()->FindFieldByName(name) : XiDbAccessRow();
+  const XiDbTableImp* table = row ? row->GetTable() : nullptr;
+  const XiDbDatabaseImp* database = table ? table->GetDatabase() : nullptr;
+  writeProtected_ = database && database->IsWriteProtected() ? 1 : 0;
+  XiBrAbstractColumnImp::SetReadOnly(readOnlyRequest_ || writeProtected_);
 }
 
 void XiBrColumnImp::Refresh(const XiVariableList& changes) {

@@ -60,6 +60,8 @@ public:
 
   //! Button kinds of a cell button (0: none).
   static constexpr int32_t kFullButton = 3;
+  //! The control attribute of read-only cells.
+  static constexpr int32_t kReadOnlyAttribute = 256;
   //! Messages: a cell button on a column whose cells take no focus.
   static constexpr int32_t kMsgButtonWithoutFocus = 779;
 
@@ -96,6 +98,9 @@ public:
   int32_t ValueListCount() const { return static_cast<int32_t>(valueList_.size()); }
   bool HasValueVariable() const { return hasValueVariable_ != 0; }
   bool HasValidationActions() const { return bool(validationActions_); }
+  //! Applies the read-only state (the read-only expression and callers).
+  virtual void SetReadOnly(bool readOnly);
+  bool IsReadOnly() { return HasAttribute(kReadOnlyAttribute); }
 
   //! The list the column is shown in (its parent), else the list it was read for.
   XiBrListImp* GetList() const;
@@ -181,6 +186,10 @@ public:
   bool HasLeaveCheck() const { return bool(leaveCheck_); }
   //! Also stores into the list's current row when the row is the current record.
   void StoreValue(const XiBrListRow& row, const XiValue& value) override;
+  //! The cells are read-only when asked to be or when the value's row lies in a write-protected database.
+  void SetReadOnly(bool readOnly) override;
+  //! The write protection of the database of the access row that the value expression names ("Row.Field").
+  void UpdateWriteProtection();
 
   //! Finds the field that the value expression names in the row group and takes its settings.
   void BindFieldByName(const XiDbRowGroup& rowGroup);
@@ -224,6 +233,8 @@ private:
   XiResActionArgument oddRowBackground_;
   XiResActionArgument newRowBackground_;
   XiResActionArgument newRowText_;
+  uint8_t readOnlyRequest_ = 0;
+  uint8_t writeProtected_ = 0;
   std::unique_ptr<XiBrLeaveCheck> leaveCheck_;
   XiDbRowGroupImp* cellRows_ = nullptr; //!< the list's row scope for expressions; the list owns it
 };

@@ -92,6 +92,7 @@ const XiResCompositeProperty& WindowDefinition() {
     value(column, "NewRowBack", 4004, XiResKind::Expression);
     value(column, "NewRowText", 4005, XiResKind::Expression);
     value(column, "Picture", 2068, XiResKind::Expression);
+    value(column, "ReadOnly", 1548, XiResKind::Expression);
     const XiResCompositeProperty button = composite(column, "Button", 3031);
     const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", 3325));
     for (const auto& [keyword, number] : {std::pair{"Plain", 3033}, {"Side", 3034}, {"Full", 3493}, {"Odd", 3999}})

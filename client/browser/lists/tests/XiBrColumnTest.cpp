@@ -279,6 +279,23 @@ TEST_F(XiBrColumnTest, AHeadingOfAVariableIsSetAtOpeningAndAgainWhenTheVariableC
   EXPECT_STREQ(Shown(1).GetHeading().GetText(), "Town");
 }
 
+TEST_F(XiBrColumnTest, AColumnOfAWriteProtectedDatabaseStaysReadOnly) {
+  shop_->SetWriteProtected(true);
+  OpenShop("Column { Value( Customers.Name ) ReadOnly( False ) } Column { Value( Customers.Id * 2 ) }");
+  EXPECT_TRUE(Shown(0).IsReadOnly());
+  Shown(0).SetReadOnly(false);
+  EXPECT_TRUE(Shown(0).IsReadOnly()) << "asking for writing does not lift the protection";
+  EXPECT_FALSE(Shown(1).IsReadOnly()) << "an expression of no row is not protected";
+}
+
+TEST_F(XiBrColumnTest, TheReadOnlyStateFollowsItsExpression) {
+  OpenShop("Column { Value( Customers.Name ) ReadOnly( True ) } Column { Value( Customers.City ) }");
+  EXPECT_TRUE(Shown(0).IsReadOnly());
+  EXPECT_FALSE(Shown(1).IsReadOnly());
+  Shown(0).SetReadOnly(false);
+  EXPECT_FALSE(Shown(0).IsReadOnly());
+}
+
 } // namespace
 
 } // namespace XiBrColumnTest
