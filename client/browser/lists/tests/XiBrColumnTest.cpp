@@ -296,6 +296,24 @@ TEST_F(XiBrColumnTest, TheReadOnlyStateFollowsItsExpression) {
   EXPECT_FALSE(Shown(0).IsReadOnly());
 }
 
+TEST_F(XiBrColumnTest, AColourItemsBackColourIsPaintedBehindTheCell) {
+  OpenShop("Column { Value( Customers.Name ) Color { Condition( Customers.Id == 3 ) Back( 16711680 ) } }");
+  QWidget* host = XinWindowHostGet(xi_get_window(window_->GetInterface()->GetXiObject()), nullptr);
+  ASSERT_NE(host, nullptr);
+  host->repaint();
+  const QImage shown = host->grab().toImage();
+  LM_RECORD* lm = Lm();
+  // Right of the short texts of the second row (plain) and the third (coloured), inside the list's
+  // right edge (the column reaches past it); the first row is the current one, drawn selected.
+  XinRect plain{}, coloured{};
+  (void)lm_get_cell_rect(&plain, lm, 1, 0, 0, 1);
+  (void)lm_get_cell_rect(&coloured, lm, 2, 0, 0, 1);
+  const QRgb plainBack = shown.pixel(lm->right - 12, plain.top + 3);
+  const QRgb colouredBack = shown.pixel(lm->right - 12, coloured.top + 3);
+  EXPECT_EQ(plainBack & 0xFFFFFF, uint32_t(XinColorSystemGet(1)) & 0xFFFFFF);
+  EXPECT_EQ(colouredBack & 0xFFFFFF, 0xFF0000u);
+}
+
 } // namespace
 
 } // namespace XiBrColumnTest
