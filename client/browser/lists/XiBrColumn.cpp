@@ -72,6 +72,16 @@ constexpr int32_t kValueListMask = 131072;
 constexpr int32_t kNoFocusMask = 16384;
 constexpr int32_t kPictureMask = 16;
 constexpr int32_t kDomainFlagMask = 8;
+// Elements of a column's description.
+constexpr int32_t kIdElement = 1050;
+constexpr int32_t kVisibleElement = 1758;
+constexpr int32_t kHeadingElement = 1065;
+
+//! One element holding the value.
+bool WriteElement(XiResElementWriter& writer, int32_t id, const XiValue& value) {
+  return writer.BeginById(id) && writer.AddValue(value) && writer.End(id);
+}
+
 //! The gap between a control's top-left corner and a context menu opened by key.
 constexpr int32_t kMenuInset = 5;
 //! The text length of a row-number column.
@@ -291,6 +301,11 @@ void XiBrAbstractColumnImp::Open() {
 }
 
 void XiBrAbstractColumnImp::Refresh(const XiVariableList& changes) { ShowExpressions(&changes); }
+
+bool XiBrAbstractColumnImp::WriteDescription(XiResElementWriter& writer) {
+  return WriteElement(writer, kIdElement, XiValue::InitFromLong(GetId())) &&
+         WriteElement(writer, kVisibleElement, XiValue::InitFromBool(IsVisible() ? 1 : 0));
+}
 
 void XiBrAbstractColumnImp::SetReadOnly(bool readOnly) { SetAttribute(kReadOnlyAttribute, readOnly); }
 
@@ -676,6 +691,23 @@ void XiBrColumnImp::Open() {
   }
   XiBrAbstractColumnImp::Open();
   UpdateWriteProtection();
+}
+
+bool XiBrColumnImp::WriteDescription(XiResElementWriter& writer) {
+  if (!XiBrAbstractColumnImp::WriteDescription(writer) ||
+      !WriteElement(writer, kHeadingElement, XiValue::InitFromString(GetHeading())))
+    return false;
+  if (fieldPosition_) {
+    XiBrListImp* list = GetList();
+    const XiDbRowGroup& current = list ? list->GetCurrentRowGroup() : XiDbRowGroup();
+    const XiDbColumn column = current ? current->GetColumn(*fieldPosition_) : XiDbColumn();
+    return !column || WriteElement(writer, kValueId, XiValue::InitFromString(column->GetName()));
+  }
+  if (rowNumber_ && !WriteElement(writer, kRowNumberId, XiValue::InitFromBool(1)))
+    return false;
+  const XiExpr& expression = valueArgument_.GetSourceExpression();
+  return !expression ||
+         WriteElement(writer, kValueId, XiValue::InitFromString(expression->GetTextInStyle(XiExprStyle::Script)));
 }
 
 void XiBrColumnImp::SetReadOnly(bool readOnly) {

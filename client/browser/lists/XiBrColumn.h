@@ -32,6 +32,7 @@
 
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/lists/XiBrCellItems.h"
+#include "core/XiResElementWriter.h"
 #include "client/browser/lists/XiBrLeaveCheck.h"
 #include "database/model/XiDbValidate.h"
 #include "database/model/XiDbValidateDef.h"
@@ -98,6 +99,10 @@ public:
   int32_t ValueListCount() const { return static_cast<int32_t>(valueList_.size()); }
   bool HasValueVariable() const { return hasValueVariable_ != 0; }
   bool HasValidationActions() const { return bool(validationActions_); }
+  //! Whether the column is one the list shows.
+  virtual bool IsVisible() const { return const_cast<XiBrAbstractColumnImp*>(this)->IsShown(); }
+  //! The column's id (1050) and whether it is visible (1758), for the test recorder.
+  virtual bool WriteDescription(XiResElementWriter& writer);
   //! Applies the read-only state (the read-only expression and callers).
   virtual void SetReadOnly(bool readOnly);
   bool IsReadOnly() { return HasAttribute(kReadOnlyAttribute); }
@@ -168,7 +173,7 @@ public:
   //! A copy to show in the list: the settings and the field position shared, the bindings anew.
   XiHandle<XiBrColumnImp> Clone();
 
-  bool IsVisible() const { return visible_ != 0; }
+  bool IsVisible() const override { return visible_ != 0; }
   void SetShown(bool shown) override { visible_ = shown ? 1 : 0; }
   bool IsBoundToField() const override { return bool(fieldPosition_); }
   XiDbColumn GetFieldColumn(const XiBrListRow& row) const override;
@@ -186,6 +191,9 @@ public:
   bool HasLeaveCheck() const { return bool(leaveCheck_); }
   //! Also stores into the list's current row when the row is the current record.
   void StoreValue(const XiBrListRow& row, const XiValue& value) override;
+  //! The base's description, the heading (1065) and what the column shows (3022): the field of the current
+  //! row, else the value expression's text; 3037 for a row-number column.
+  bool WriteDescription(XiResElementWriter& writer) override;
   //! The cells are read-only when asked to be or when the value's row lies in a write-protected database.
   void SetReadOnly(bool readOnly) override;
   //! The write protection of the database of the access row that the value expression names ("Row.Field").

@@ -3,6 +3,7 @@
 // font and bitmap items, alternating and new-row colours, second text, sort
 // fields, validation block) and how it fills each cell request that the list
 // manager makes, read here from the request itself.
+#include "client/browser/controls/tests/RunTimeControlsSupport.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
 
 namespace XiBrColumnTest {
@@ -312,6 +313,25 @@ TEST_F(XiBrColumnTest, AColourItemsBackColourIsPaintedBehindTheCell) {
   const QRgb colouredBack = shown.pixel(lm->right - 12, coloured.top + 3);
   EXPECT_EQ(plainBack & 0xFFFFFF, uint32_t(XinColorSystemGet(1)) & 0xFFFFFF);
   EXPECT_EQ(colouredBack & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(XiBrColumnTest, AColumnDescribesItsIdHeadingAndWhatItShows) {
+  OpenShop("Column { Id( 41 ) Value( Customers.Name ) Text( \"Who\" ) } Column { Id( 42 ) RowNumber( True ) } "
+           "Column { Id( 43 ) Value( Customers.Id * 2 ) }");
+  using Log = std::vector<std::string>;
+  const Log expected[] = {
+      {"begin 1050", "value 41", "end 1050", "begin 1758", "value TRUE", "end 1758", "begin 1065", "value Who",
+       "end 1065", "begin 3022", "value Name", "end 3022"},
+      {"begin 1050", "value 42", "end 1050", "begin 1758", "value TRUE", "end 1758", "begin 1065", "value ",
+       "end 1065", "begin 3037", "value TRUE", "end 3037"},
+      {"begin 1050", "value 43", "end 1050", "begin 1758", "value TRUE", "end 1758", "begin 1065", "value ",
+       "end 1065", "begin 3022", "value Customers.Id * 2", "end 3022"},
+  };
+  for (int32_t index = 0; index < 3; ++index) {
+    runtimetest::LoggingWriter writer;
+    EXPECT_TRUE(Shown(index).WriteDescription(writer));
+    EXPECT_EQ(writer.log, expected[index]) << index;
+  }
 }
 
 } // namespace
