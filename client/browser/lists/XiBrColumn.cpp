@@ -307,6 +307,13 @@ bool XiBrAbstractColumnImp::WriteDescription(XiResElementWriter& writer) {
          WriteElement(writer, kVisibleElement, XiValue::InitFromBool(IsVisible() ? 1 : 0));
 }
 
+void XiBrAbstractColumnImp::ChangeFormat(const XiDbValidateFormat& format) {
+  if (validation_ && !currentEditor_)
+    validation_->CreateValidator(currentEditor_, XiDbTextControl(new XiDbStringControlImp()));
+  if (currentEditor_)
+    (void)currentEditor_->ApplyFormat(format); // a validator without a template keeps its own format
+}
+
 void XiBrAbstractColumnImp::SetReadOnly(bool readOnly) { SetAttribute(kReadOnlyAttribute, readOnly); }
 
 void XiBrAbstractColumnImp::RunButtonAction() {
@@ -749,6 +756,32 @@ void XiBrColumnImp::Refresh(const XiVariableList& changes) {
     affected = fontItems_[index]->Classify(changes, *context, context) != 0;
   if (affected)
     Redraw(GetRect());
+}
+
+void XiBrColumnImp::ChangeFormat(const XiDbValidateFormat& format) {
+  XiBrListImp* list = GetList();
+  if (fieldPosition_ && !validation_ && list && list->GetRowGroup()) {
+    const XiDbColumn current = list->GetRowGroup()->GetColumn(*fieldPosition_);
+    if (const XiDbDomainImp* domain = DomainOf(current ? current->GetValue() : XiValue()))
+      validation_ = domain->GetValidation();
+  }
+  XiBrAbstractColumnImp::ChangeFormat(format);
+}
+
+const XiDbValidateDef& XiBrColumnImp::GetDisplayValidation() {
+  XiBrListImp* list = GetList();
+  if (fieldPosition_) {
+    const XiDbColumn current = list && list->GetRowGroup() ? list->GetRowGroup()->GetColumn(*fieldPosition_)
+                                                           : XiDbColumn();
+    if (const XiDbDomainImp* domain = DomainOf(current ? current->GetValue() : XiValue()))
+      validation_ = domain->GetValidation();
+    return validation_;
+  }
+  if (!validation_ && valueArgument_.GetSourceExpression()) {
+    if (const XiDbDomainImp* domain = DomainOf(ownValue_))
+      validation_ = domain->GetValidation();
+  }
+  return validation_;
 }
 
 void XiBrColumnImp::ApplyConstantColor(XiResActionArgument& argument, XiColor& color) {

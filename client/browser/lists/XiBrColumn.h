@@ -103,6 +103,11 @@ public:
   virtual bool IsVisible() const { return const_cast<XiBrAbstractColumnImp*>(this)->IsShown(); }
   //! The column's id (1050) and whether it is visible (1758), for the test recorder.
   virtual bool WriteDescription(XiResElementWriter& writer);
+  //! The validator of the cell that has the focus (the cell sets and clears it).
+  void SetCurrentEditor(const XiDbValidate& editor) { currentEditor_ = editor; }
+  const XiDbValidate& GetCurrentEditor() const { return currentEditor_; }
+  //! A new display format: the current editor (made from the validation when there is none) takes it.
+  virtual void ChangeFormat(const XiDbValidateFormat& format);
   //! Applies the read-only state (the read-only expression and callers).
   virtual void SetReadOnly(bool readOnly);
   bool IsReadOnly() { return HasAttribute(kReadOnlyAttribute); }
@@ -143,6 +148,7 @@ protected:
   uint8_t rowNumber_ = 0;
   uint8_t variableLength_ = 0; //!< the cells' texts are of variable length (a VarString field)
   uint8_t emptyStoresNull_ = 1;
+  XiDbValidate currentEditor_;
   XiDbValidateDef validation_;  //!< shared with copies
   XiDbValidate displayValidator_; //!< made once from the validation, for every cell's text
   XiResActionArgument valueVariable_;
@@ -194,6 +200,11 @@ public:
   //! The base's description, the heading (1065) and what the column shows (3022): the field of the current
   //! row, else the value expression's text; 3037 for a row-number column.
   bool WriteDescription(XiResElementWriter& writer) override;
+  //! A column of a field without a validation of its own takes the validation of the field's domain first.
+  void ChangeFormat(const XiDbValidateFormat& format) override;
+  //! The validation that converts between the cells' values and texts: a bound column takes its field's
+  //! domain's, an expression column its own value's domain's when it has none.
+  const XiDbValidateDef& GetDisplayValidation();
   //! The cells are read-only when asked to be or when the value's row lies in a write-protected database.
   void SetReadOnly(bool readOnly) override;
   //! The write protection of the database of the access row that the value expression names ("Row.Field").

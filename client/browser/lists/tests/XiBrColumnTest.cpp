@@ -5,6 +5,8 @@
 // manager makes, read here from the request itself.
 #include "client/browser/controls/tests/RunTimeControlsSupport.h"
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "database/model/XiDbDomain.h"
+#include "dbrules/XiDbValidateDefPicture.h"
 
 namespace XiBrColumnTest {
 
@@ -332,6 +334,21 @@ TEST_F(XiBrColumnTest, AColumnDescribesItsIdHeadingAndWhatItShows) {
     EXPECT_TRUE(Shown(index).WriteDescription(writer));
     EXPECT_EQ(writer.log, expected[index]) << index;
   }
+}
+
+TEST_F(XiBrColumnTest, AFieldWhoseDomainHasAPictureShowsItsValuesThroughIt) {
+  const XiHandle<XiDbValidateDefPictureImp> picture(new XiDbValidateDefPictureImp());
+  picture->SetText(XiString("ZZ9.99"));
+  auto& domain = static_cast<XiDbDomainImp&>(*customers_->FindField(XiString("Id"))->GetType());
+  domain.SetValidation(XiDbValidateDef(picture.Get()));
+  OpenShop("Column { Value( Customers.Id ) } Column { Value( Customers.Name ) }");
+  EXPECT_STREQ(Cell(1, 0).text.GetText(), "  2.00");
+  EXPECT_EQ(Shown(0).GetDisplayValidation().Get(), picture.Get());
+  EXPECT_FALSE(Shown(1).GetDisplayValidation()) << "a domain without a validation gives none";
+  Shown(0).ChangeFormat(XiDbValidateFormat());
+  EXPECT_TRUE(Shown(0).GetCurrentEditor()) << "made from the validation for the new format";
+  Shown(1).ChangeFormat(XiDbValidateFormat());
+  EXPECT_FALSE(Shown(1).GetCurrentEditor());
 }
 
 } // namespace
