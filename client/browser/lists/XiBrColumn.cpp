@@ -101,6 +101,13 @@ XiString WithoutAmpersands(const XiString& text) {
   return XiString(out.c_str());
 }
 
+//! The domain of the value's type; null for another type.
+XiDbDomainImp* DomainOf(const XiValue& value) {
+  if (!value || !value->GetType() || !value->GetType()->IsKindOf(XiDbDomainImp::StaticClassId()))
+    return nullptr;
+  return static_cast<XiDbDomainImp*>(value->GetType().Get());
+}
+
 //! Reads the argument; a constant one is evaluated once, applied at once and dropped.
 template <class Apply>
 void ReadArgumentApplyingConstant(XiResActionArgument& argument, XiResNodeReader& reader, Apply apply) {
@@ -362,8 +369,10 @@ bool XiBrAbstractColumnImp::ShowImage(XiCellRequest& request, int32_t iconId, co
 }
 
 void XiBrAbstractColumnImp::ShowValueText(XiCellRequest& request, const XiValue& value) {
-  if (!validation_ && value && value->GetType() && value->GetType()->IsKindOf(XiDbDomainImp::StaticClassId()))
-    validation_ = static_cast<XiDbDomainImp&>(*value->GetType()).GetValidation();
+  if (!validation_) {
+    if (const XiDbDomainImp* domain = DomainOf(value))
+      validation_ = domain->GetValidation();
+  }
   XiString text;
   if (validation_) {
     // One validator shows every cell of the column; only the text control is the cell's own.
@@ -603,13 +612,6 @@ int32_t XiBrColumnImp::TextWidth(const XiString& text) {
     ++line;
   }
   return std::max(widest, line);
-}
-
-//! The domain of the value's type; null for another type.
-static XiDbDomainImp* DomainOf(const XiValue& value) {
-  if (!value || !value->GetType() || !value->GetType()->IsKindOf(XiDbDomainImp::StaticClassId()))
-    return nullptr;
-  return static_cast<XiDbDomainImp*>(value->GetType().Get());
 }
 
 void XiBrColumnImp::BindFieldByName(const XiDbRowGroup& rowGroup) {
