@@ -193,6 +193,9 @@ public:
   virtual void Refresh();
   //! The view reads its data again, then the list refills.
   void RefreshData();
+  //! Shows the view's record of the position's key first and makes it the current record; false when the
+  //! list is not open or the view holds no such record.
+  bool GoToRecord(const XiDbRowGroup& position);
   //! The view's table changed: the rows follow (the list client calls it).
   void OnTableChanged();
   int32_t IndexOfRecord(const XiBrAbstractRow& record) override;

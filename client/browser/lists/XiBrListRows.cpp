@@ -259,6 +259,21 @@ void XiBrListImp::RefreshData() {
   Refresh();
 }
 
+bool XiBrListImp::GoToRecord(const XiDbRowGroup& position) {
+  LM_RECORD* lm = ListManager(*this);
+  if (!isOpen_ || !lm || !view_ || !position)
+    return false;
+  XiDbRowGroup found = CopyOfViewGroup();
+  if (!view_->GoToRecord(position, found))
+    return false;
+  // The rows are read again from the record on: the ones the list manager holds are given back first.
+  SetCurrentRecord(nullptr);
+  lm->recwin->Clear();
+  const int32_t index = xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, 0);
+  SetCurrentRecord(RecordAtRow(std::max(0, index)));
+  return currentRecord_ != nullptr;
+}
+
 void XiBrListImp::Refresh() {
   LM_RECORD* lm = ListManager(*this);
   if (!isOpen_ || !lm || refreshing_)

@@ -194,6 +194,30 @@ TEST_F(XiBrListBindingTest, AViewWithoutATableLeavesTheListWithoutAView) {
   EXPECT_EQ(List().RowCount(), 0);
 }
 
+TEST_F(XiBrListBindingTest, GoingToARecordShowsItAndMakesItCurrent) {
+  Insert(3, "Carl", "Brunswick");
+  Open(kColumns);
+  const XiDbRowGroup third(new XiDbRowGroupImp(*List().RecordAtRow(2)->position));
+  EXPECT_TRUE(List().GoToRecord(third));
+  ASSERT_NE(List().GetCurrentRecord(), nullptr);
+  const XiDbColumn name = List().GetCurrentRowGroup()->GetMainRow()->FindColumn(XiString("Name"));
+  EXPECT_STREQ(name->GetValue().AsString().GetText(), "Carl");
+  // The list shows every record (it is taller than three rows): the current row is the one of Carl.
+  const Rows shown = Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].substr(0, 5), "Carl|");
+  EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
+}
+
+TEST_F(XiBrListBindingTest, GoingToARecordTheViewDoesNotHoldChangesNothing) {
+  Open(kColumns);
+  const XiDbRowGroup gone(new XiDbRowGroupImp(*List().RecordAtRow(1)->position));
+  Delete(2);
+  EXPECT_FALSE(List().GoToRecord(gone));
+  EXPECT_EQ(Shown().size(), 1u) << "the rows stay as the change left them";
+  EXPECT_EQ(List().RowCount(), 1);
+}
+
 } // namespace
 
 } // namespace XiBrListBindingTest
