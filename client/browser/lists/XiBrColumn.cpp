@@ -343,6 +343,38 @@ bool XiBrAbstractColumnImp::ShowPopupMenu() {
   return XiBrShowContextMenu(*this, cellMenuName_, &point);
 }
 
+void XiBrAbstractColumnImp::OnContextClick(XiPointEvent& event) {
+  XiBrListImp* list = GetList();
+  const auto passOn = [&] {
+    if (list)
+      list->XiBrAbstractListImp::OnContextClick(event);
+  };
+  if (XI_OBJ* column = IsCreated() ? GetXiObject() : nullptr) {
+    XinRect heading{};
+    xi_column_heading_rect(column, &heading);
+    if (event.point.h >= heading.left && event.point.h <= heading.right && event.point.v >= heading.top &&
+        event.point.v <= heading.bottom) {
+      if (!XiBrShowContextMenu(*this, headingMenuName_, &event.point))
+        passOn();
+      return;
+    }
+  }
+  if (cellMenuName_.IsEmpty() || !list) {
+    passOn();
+    return;
+  }
+  int32_t index = 0;
+  while (index < list->ChildCount() && list->GetChild(index).Get() != this)
+    ++index;
+  const int32_t row = list->RowAtPoint(index, event.point);
+  if (row < 0)
+    return; // below the last row: no menu, and nothing for the list either
+  // The menu is about the clicked row: it becomes the current one first.
+  if (list->RecordAtRow(row) != list->GetCurrentRecord())
+    list->SetCurrentRowByIndex(row);
+  (void)XiBrShowContextMenu(*this, cellMenuName_, &event.point);
+}
+
 void XiBrAbstractColumnImp::StoreValue(const XiBrListRow& row, const XiValue& value) {
   const XiDbColumn column = GetFieldColumn(row);
   if (column && value) {

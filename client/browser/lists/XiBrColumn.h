@@ -87,6 +87,9 @@ public:
   void RunButtonAction();
   //! The cell menu beside the focus control, else the list's own context menu.
   bool ShowPopupMenu() override;
+  //! On the heading: the heading menu; on a row's cell: the row becomes current and the cell menu opens;
+  //! below the rows nothing. Without the menu the list's context click.
+  void OnContextClick(XiPointEvent& event) override;
 
   int32_t GetButtonKind() const { return buttonKind_; }
   int32_t GetButtonIconId() const { return buttonIconId_; }

@@ -150,6 +150,8 @@ public:
   void SetCurrentRecord(XiBrListRow* record);
   void LoadCurrentRecord();
   void SetCurrentRowByIndex(int32_t row);
+  //! The visible row whose cell in the shown column of the index holds the point; -1 for none.
+  int32_t RowAtPoint(int32_t columnIndex, const XiPoint& point) const;
   //! The row record of a visible row of the list manager; null without one.
   XiBrListRow* RecordAtRow(int32_t row) const;
   //! The row record of a record number of the list manager; null without one.

@@ -9,6 +9,7 @@
 #include "xi/XiListCalls.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -156,6 +157,21 @@ void XiBrListImp::OnCellRequest(const XiControl&, XiCellRequest& request) {
   const int32_t length = request.text.GetLength();
   if (length > request.maximumLength && length <= std::numeric_limits<int16_t>::max())
     request.maximumLength = int16_t(length);
+}
+
+int32_t XiBrListImp::RowAtPoint(int32_t columnIndex, const XiPoint& point) const {
+  LM_RECORD* lm = ListManager(*this);
+  int32_t first = 0, last = -1;
+  if (!lm || columnIndex < 0 || lm_get_visible_rows(lm, &first, &last) <= 0)
+    return -1;
+  for (int32_t row = first; row <= last; ++row) {
+    XinRect rect{};
+    (void)lm_get_cell_rect(&rect, lm, row, columnIndex, 0, 1);
+    // The edges count as inside.
+    if (point.h >= rect.left && point.h <= rect.right && point.v >= rect.top && point.v <= rect.bottom)
+      return row;
+  }
+  return -1;
 }
 
 int32_t XiBrListImp::IndexOfRecord(const XiBrAbstractRow& record) {

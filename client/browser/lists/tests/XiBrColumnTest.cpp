@@ -351,6 +351,25 @@ TEST_F(XiBrColumnTest, AFieldWhoseDomainHasAPictureShowsItsValuesThroughIt) {
   EXPECT_FALSE(Shown(1).GetCurrentEditor());
 }
 
+TEST_F(XiBrColumnTest, ARightClickOnACellWithACellMenuMakesItsRowCurrent) {
+  OpenShop("Column { Value( Customers.Name ) CellMenu( Cells ) } Column { Value( Customers.City ) }");
+  List().SetCurrentRowByIndex(0);
+  XinRect third{};
+  (void)lm_get_cell_rect(&third, Lm(), 2, 1, 0, 1);
+  XiPointEvent event;
+  event.point.h = third.left + 4;
+  event.point.v = third.top + 3;
+  Shown(1).OnContextClick(event); // no cell menu: the list's click, which moves nothing
+  EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(0));
+  (void)lm_get_cell_rect(&third, Lm(), 2, 0, 0, 1);
+  event.point.h = third.left + 4;
+  Shown(0).OnContextClick(event);
+  EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
+  event.point.v = third.bottom + 200; // below the last row
+  Shown(0).OnContextClick(event);
+  EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
+}
+
 } // namespace
 
 } // namespace XiBrColumnTest
