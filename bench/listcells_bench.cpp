@@ -19,6 +19,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/lists/XiBrList.h"
+#include "client/browser/tests/BrowserHostSupport.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbColumn.h"
@@ -57,25 +58,10 @@ constexpr int32_t kRows = 40;
 constexpr int32_t kColumns = 15;
 constexpr double kFrameMilliseconds = 16.7;
 
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
+using browsertest::Pump;
 
-void Value(const XiResCompositeProperty& owner, const char* name, int32_t id, XiResKind kind) {
-  const XiResProperty definition(new XiResPropertyImp(name, id, kind));
-  definition->SetMultiple(true);
-  (void)owner->AddChild(definition, true);
-}
-
-XiResCompositeProperty Composite(const XiResCompositeProperty& owner, const char* name, int32_t id) {
-  const XiResCompositeProperty definition(new XiResCompositePropertyImp(name, id));
-  definition->SetMultiple(true);
-  (void)owner->AddChild(definition, true);
-  return definition;
-}
+const auto Value = &browsertest::AddValueProperty;
+const auto Composite = &browsertest::AddCompositeProperty;
 
 //! Window { List { Table Column { Value Picture Color { Condition Fore Back } } } }
 const XiResCompositeProperty& Schema() {
