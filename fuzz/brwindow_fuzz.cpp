@@ -4,7 +4,8 @@
 // builds the window into a browser interface: the interface's, the fields'
 // and the lists' readers, the binding of their expressions in the window's
 // context and the opening of the controls, then a store of each field's text.
-// Check boxes, detail buttons, texts, rectangles, sliders and folder tabs
+// List columns read their cell buttons, value-list icons and colour, font and
+// bitmap items. Check boxes, detail buttons, texts, rectangles, sliders and folder tabs
 // with their expressions are read, bound and opened too, and so are the
 // window's fixed enabling rules and query fields with their name check,
 // business graphs with their view, series, palette entries, keywords and
@@ -188,6 +189,47 @@ void AddWindowScripts(const XiResCompositeProperty& window, const XiResComposite
   Value(byName, "All", 3485, XiResKind::Bool);
 }
 
+//! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
+//! sort fields, type name and validation block.
+void AddColumnDecorations(const XiResCompositeProperty& column, const XiResCompositeProperty& statements) {
+  for (const auto& [name, id, kind] :
+       {std::tuple{"RowNumber", 3037, XiResKind::Bool}, {"ToolTip", 1754, XiResKind::Expression},
+        {"ReadOnly", 1548, XiResKind::Expression}, {"HeadingMenu", 3627, XiResKind::Name},
+        {"CellMenu", 3641, XiResKind::Name}, {"EmptyIsNull", 3330, XiResKind::Bool}, {"Type", 2039, XiResKind::Name},
+        {"Sortable", 3434, XiResKind::Bool}, {"SortField", 3438, XiResKind::Name},
+        {"SecondText", 3760, XiResKind::Expression}, {"EvenRows", 4002, XiResKind::Expression},
+        {"OddRows", 4003, XiResKind::Expression}, {"NewRowBack", 4004, XiResKind::Expression},
+        {"NewRowText", 4005, XiResKind::Expression}})
+    Value(column, name, id, kind);
+  const XiResCompositeProperty button = Composite(column, "Button", 3031);
+  const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", 3325));
+  for (const auto& [keyword, number] : {std::pair{"Plain", 3033}, {"Side", 3034}, {"Full", 3493}, {"Odd", 3999}})
+    (void)kind->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+  kind->SetMultiple(true);
+  (void)button->AddChild(kind, true);
+  Value(button, "Icon", 3027, XiResKind::Short);
+  Value(button, "Flag", 3032, XiResKind::Bool);
+  Value(button, "Keys", 3986, XiResKind::Bool);
+  (void)Composite(button, "Actions", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty icon = Composite(column, "ValueIcon", 3036);
+  Value(icon, "Icon", 3027, XiResKind::Short);
+  Value(icon, "Value", 3028, XiResKind::Expression);
+  const XiResCompositeProperty bitmap = Composite(column, "ExpressionBitmap", 3606);
+  Value(bitmap, "Icon", 3027, XiResKind::Short);
+  Value(bitmap, "Condition", 3022, XiResKind::Expression);
+  const XiResCompositeProperty color = Composite(column, "Color", 3045);
+  for (const auto& [name, id] : {std::pair{"Condition", 3022}, {"Fore", 3046}, {"Back", 3208}})
+    Value(color, name, id, XiResKind::Expression);
+  const XiResCompositeProperty font = Composite(column, "Font", 3047);
+  Value(font, "Condition", 3022, XiResKind::Expression);
+  const XiResCompositeProperty definition = Composite(font, "Definition", 3048);
+  Value(definition, "Size", 1518, XiResKind::Short);
+  Value(definition, "Bold", 1523, XiResKind::Bool);
+  const XiResCompositeProperty validation = Composite(column, "Validation", 3139);
+  (void)Composite(validation, "Actions", 3294)->AddInclude(statements, 0);
+  Value(validation, "OldValue", 3500, XiResKind::Expression);
+}
+
 //! Window { TableReference CalculatedView { View { Name Table } } Field { ... } List { ... } }, kept for the
 //! process's life.
 const XiResCompositeProperty& Schema() {
@@ -228,6 +270,7 @@ const XiResCompositeProperty& Schema() {
     Value(column, "Value", 3022, XiResKind::Expression);
     Value(column, "Text", 1065, XiResKind::Expression);
     Value(column, "Hidden", 1510, XiResKind::Bool);
+    AddColumnDecorations(column, statements);
     for (const auto& [name, id] : {std::pair{"EnableRule", 3013}, std::pair{"DisableRule", 3014}}) {
       const XiResCompositeProperty rule = Composite(window, name, id);
       Value(rule, "Control", 3004, XiResKind::Short);

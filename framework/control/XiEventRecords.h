@@ -130,19 +130,22 @@ struct XiPercentRequest {
 struct XiCellRequest {
   int32_t row = 0;
   uint16_t column = 0;
-  int16_t maximumLength = 0;
+  int16_t maximumLength = 0;      //!< answer: a new length for a text of variable length
   XiString text;                  //!< answer
   int32_t attributes = 0;
-  XiHandle<XiBitmapImp> bitmap;   //!< answer
-  int32_t word = 0;
+  XiHandle<XiBitmapImp> bitmap;   //!< answer: the cell's bitmap
+  int32_t word = 0;               //!< answer: the cell's icon id
   XiColor color, backColor;       //!< answers
-  uint8_t fontGiven = 0;          //!< answer
-  int32_t alignment = 0;          //!< answer: 1, 2 or 3
-  uint8_t flag = 0;               //!< answer
-  int32_t secondWord = 0;         //!< answer
-  XiHandle<XiBitmapImp> secondBitmap; //!< answer
+  uint8_t fontGiven = 0;          //!< answer: the font is in XiCellFont
+  int32_t alignment = 0;          //!< answer: the cell button's kind, 1, 2 or 3
+  uint8_t flag = 0;               //!< answer: the cell button's flag
+  int32_t secondWord = 0;         //!< answer: the cell button's icon id
+  XiHandle<XiBitmapImp> secondBitmap; //!< answer: the cell button's bitmap
   XiString toolTip;               //!< answer
   uint8_t first = 0, second = 0;
+  uint8_t textWanted = 0;         //!< a cell with an icon shows its text beside it
+  uint8_t newRowLine = 0;         //!< the row is the list's new-row line
+  XiString secondText;            //!< answer: the cell's second text
 };
 
 struct XiListEvent {

@@ -11,12 +11,31 @@
 // its heading's longest line, and its heading from the field's heading when it
 // has none of its own.
 //
-// Resource properties: 3022 value; 1065 heading; 1548 read-only; 1754 tool-tip;
-// 3037 row-number column; 3024 and 3050 title; the common control properties
-// (1050 id, 1510 hidden, ...).
+// Every cell the list manager asks for is filled by its column: the button,
+// the value-list icon or the text (through the column's validation for
+// display, else the value's own text), the alternating and new-row colours,
+// then the first colour item, the first font item and the first expression
+// bitmap that hold for the row.
+//
+// Resource properties of the base: 3037 row-number column; 1754 tool-tip;
+// 1065 heading; 1548 read-only; 3031 cell button (3325 kind, 3027 icon, 3032
+// flag, 3294 actions, 3452 bitmap, 3986 keys press it); 3036 value-list item;
+// 3627 heading menu; 3641 cell menu; 3139 validation (3294 actions, 3500 the
+// variable of the value before the change); 3330 empty text stores null.
+// Of the browser column: 3022 value; 3024 and 3050 title; 2039 type name;
+// 2067, 2068 validation definitions; 3045 colour item; 3047 font item; 3606
+// expression bitmap; 3417 heading actions; 3434 sortable; 3438 sort field;
+// 3760 second text; 3810 leave check; 4002, 4003 even- and odd-row
+// background; 4004, 4005 new-row background and text; the common control
+// properties (1050 id, 1510 hidden, ...).
 #pragma once
 
 #include "client/browser/controls/XiBrHook.h"
+#include "client/browser/lists/XiBrCellItems.h"
+#include "core/XiResElementWriter.h"
+#include "client/browser/lists/XiBrLeaveCheck.h"
+#include "database/model/XiDbValidate.h"
+#include "database/model/XiDbValidateDef.h"
 #include "database/access/XiDbRowGroup.h"
 #include "database/access/XiDbSortOrder.h"
 #include "framework/lists/XiList.h"
@@ -24,6 +43,8 @@
 #include "script/actions/XiResActionArgument.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class XiBrContextImp;
 class XiBrListImp;
@@ -38,16 +59,61 @@ public:
   XiBrAbstractColumnImp() : XiColumnImp(0, 0, 2, "") {}
   ~XiBrAbstractColumnImp() override = default;
 
-  //! 3037, 1754, 1065, 1548; false for another id.
-  bool ReadProperty(XiResNodeReader& reader);
+  //! Button kinds of a cell button (0: none).
+  static constexpr int32_t kFullButton = 3;
+  //! The control attribute of read-only cells.
+  static constexpr int32_t kReadOnlyAttribute = 256;
+  //! Messages: a cell button on a column whose cells take no focus.
+  static constexpr int32_t kMsgButtonWithoutFocus = 779;
+
+  //! The base's properties (see above), action groups read in the scope; false for another id.
+  bool ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! The children of a cell button's composite (3031).
+  void ReadButtonSettings(XiResNodeReader& reader, const XiResVariableContext& scope);
 
   virtual bool IsBoundToField() const = 0;
   //! The column of the row's row group that holds the row's value of this column.
   virtual XiDbColumn GetFieldColumn(const XiBrListRow& row) const = 0;
   //! Fills the request with what the list manager draws of the row's cell; nothing before the column is open.
   virtual void FormatCell(XiCellRequest& request, XiBrListRow& row);
+  //! Copies the value into the row's field column.
+  virtual void StoreValue(const XiBrListRow& row, const XiValue& value);
   void Bind(XiBrContextImp& context);
-  void Open() { opened_ = 1; }
+  //! Evaluates the heading, read-only and tool-tip expressions in the list's context; cells are filled from now on.
+  void Open();
+  //! Evaluates again those of the three expressions that depend on the changes.
+  void Refresh(const XiVariableList& changes);
+  //! Runs the cell button's actions in the context of the list's interface.
+  void RunButtonAction();
+  //! The cell menu beside the focus control, else the list's own context menu.
+  bool ShowPopupMenu() override;
+  //! On the heading: the heading menu; on a row's cell: the row becomes current and the cell menu opens;
+  //! below the rows nothing. Without the menu the list's context click.
+  void OnContextClick(XiPointEvent& event) override;
+
+  int32_t GetButtonKind() const { return buttonKind_; }
+  int32_t GetButtonIconId() const { return buttonIconId_; }
+  bool GetButtonFlag() const { return buttonFlag_ != 0; }
+  bool ButtonKeysPressIt() const { return buttonKeys_ != 0; }
+  bool EmptyTextStoresNull() const { return emptyStoresNull_ != 0; }
+  const XiString& GetHeadingMenuName() const { return headingMenuName_; }
+  const XiString& GetCellMenuName() const { return cellMenuName_; }
+  const XiDbValidateDef& GetValidation() const { return validation_; }
+  int32_t ValueListCount() const { return static_cast<int32_t>(valueList_.size()); }
+  bool HasValueVariable() const { return hasValueVariable_ != 0; }
+  bool HasValidationActions() const { return bool(validationActions_); }
+  //! Whether the column is one the list shows.
+  virtual bool IsVisible() const { return const_cast<XiBrAbstractColumnImp*>(this)->IsShown(); }
+  //! The column's id (1050) and whether it is visible (1758), for the test recorder.
+  virtual bool WriteDescription(XiResElementWriter& writer);
+  //! The validator of the cell that has the focus (the cell sets and clears it).
+  void SetCurrentEditor(const XiDbValidate& editor) { currentEditor_ = editor; }
+  const XiDbValidate& GetCurrentEditor() const { return currentEditor_; }
+  //! A new display format: the current editor (made from the validation when there is none) takes it.
+  virtual void ChangeFormat(const XiDbValidateFormat& format);
+  //! Applies the read-only state (the read-only expression and callers).
+  virtual void SetReadOnly(bool readOnly);
+  bool IsReadOnly() { return HasAttribute(kReadOnlyAttribute); }
 
   //! The list the column is shown in (its parent), else the list it was read for.
   XiBrListImp* GetList() const;
@@ -65,13 +131,38 @@ public:
 protected:
   //! Copies the settings of another column (a shown copy of a definition); the bindings start anew.
   void CopyBaseFrom(XiBrAbstractColumnImp& other);
+  //! The value's text: through the validation for display (the value's domain's when the column has
+  //! none), else the value's own text; the request's length follows it for a text of variable length.
+  void ShowValueText(XiCellRequest& request, const XiValue& value);
+  //! The item's icon or bitmap goes to the button with a full button, else to the cell; false without either.
+  bool ShowImage(XiCellRequest& request, int32_t iconId, const XiBitmap& bitmap) const;
+  void ReadValidationBlock(XiResNodeReader& reader, const XiResVariableContext& scope);
+  //! The heading, read-only and tool-tip expressions evaluated; with `changes`, only those that depend on them.
+  void ShowExpressions(const XiVariableList* changes);
 
   XiBrListImp* list_ = nullptr; //!< not counted: the list owns its columns
+  std::vector<XiHandle<XiBrCellIconImp>> valueList_; //!< shared with copies
+  XiResActionGroup buttonActions_;
+  XiResActionGroup validationActions_;
+  uint8_t buttonFlag_ = 1;
+  int32_t buttonKind_ = 0;
+  int32_t buttonIconId_ = -1;
+  XiBitmap buttonBitmap_;
   uint8_t rowNumber_ = 0;
+  uint8_t variableLength_ = 0; //!< the cells' texts are of variable length (a VarString field)
+  uint8_t emptyStoresNull_ = 1;
+  XiDbValidate currentEditor_;
+  XiDbValidateDef validation_;  //!< shared with copies
+  XiDbValidate displayValidator_; //!< made once from the validation, for every cell's text
+  XiResActionArgument valueVariable_;
+  uint8_t hasValueVariable_ = 0;
   uint8_t bound_ = 0;
   uint8_t opened_ = 0;
+  XiString headingMenuName_;
+  XiString cellMenuName_;
   XiResActionArgument headingArgument_;
   XiResActionArgument readOnlyArgument_;
+  uint8_t buttonKeys_ = 0;
   XiResActionArgument toolTipArgument_;
 };
 
@@ -87,11 +178,11 @@ public:
   static void RegisterMaker(int32_t columnTypeId);
   static XiControl& Make(XiControl& result, XiResNodeReader& reader, const XiHandle<XiImp>& list,
                          const XiHandle<XiImp>& itf);
-  bool ReadProperty(XiResNodeReader& reader);
+  bool ReadProperty(XiResNodeReader& reader, const XiResVariableContext& scope);
   //! A copy to show in the list: the settings and the field position shared, the bindings anew.
   XiHandle<XiBrColumnImp> Clone();
 
-  bool IsVisible() const { return visible_ != 0; }
+  bool IsVisible() const override { return visible_ != 0; }
   void SetShown(bool shown) override { visible_ = shown ? 1 : 0; }
   bool IsBoundToField() const override { return bool(fieldPosition_); }
   XiDbColumn GetFieldColumn(const XiBrListRow& row) const override;
@@ -99,22 +190,73 @@ public:
   void SetFieldPosition(const XiDbArrayPosition& position) { fieldPosition_ = position; }
   const XiResActionArgument& GetValueArgument() const { return valueArgument_; }
   const XiString& GetTitle() const { return title_; }
+  bool IsSortable() const { return sortable_ != 0; }
+  int32_t SortFieldCount() const { return static_cast<int32_t>(sortFields_.size()); }
+  int32_t ColorItemCount() const { return static_cast<int32_t>(colorItems_.size()); }
+  const XiHandle<XiBrCellColorImp>& ColorItemAt(int32_t index) const { return colorItems_[size_t(index)]; }
+  int32_t FontItemCount() const { return static_cast<int32_t>(fontItems_.size()); }
+  int32_t ExpressionBitmapCount() const { return static_cast<int32_t>(expressionBitmaps_.size()); }
+  const XiValue& GetOwnValue() const { return ownValue_; }
+  bool HasLeaveCheck() const { return bool(leaveCheck_); }
+  //! Also stores into the list's current row when the row is the current record.
+  void StoreValue(const XiBrListRow& row, const XiValue& value) override;
+  //! The base's description, the heading (1065) and what the column shows (3022): the field of the current
+  //! row, else the value expression's text; 3037 for a row-number column.
+  bool WriteDescription(XiResElementWriter& writer) override;
+  //! A column of a field without a validation of its own takes the validation of the field's domain first.
+  void ChangeFormat(const XiDbValidateFormat& format) override;
+  //! The validation that converts between the cells' values and texts: a bound column takes its field's
+  //! domain's, an expression column its own value's domain's when it has none.
+  const XiDbValidateDef& GetDisplayValidation();
+  //! The cells are read-only when asked to be or when the value's row lies in a write-protected database.
+  void SetReadOnly(bool readOnly) override;
+  //! The write protection of the database of the access row that the value expression names ("Row.Field").
+  void UpdateWriteProtection();
 
   //! Finds the field that the value expression names in the row group and takes its settings.
   void BindFieldByName(const XiDbRowGroup& rowGroup);
   //! Binds the value expression in the row scope (its parent the list's context).
   void BindExpressions(XiBrContextImp& context, XiDbRowGroupImp* cellRows);
+  //! Opens the column: its validation (the domain's of its value when it has none of its own) is bound
+  //! in the list's context and gives the text length; cells are answered from now on.
+  void Open();
+  //! The base's refresh; then, when the values of the rows or the cell items depend on the changes, a redraw.
+  void Refresh(const XiVariableList& changes);
   //! The text of the row's cell, as FillCell gives it.
   void FillCell(XiCellRequest& request, XiBrListRow& row);
   //! The length in characters of the text's longest line (lines end at the character 10).
   static int32_t TextWidth(const XiString& text);
 
 private:
+  void ReadTypeName(XiResNodeReader& reader);
+  void ReadSortField(XiResNodeReader& reader);
+  void ReadValidationDefinition(XiResNodeReader& reader);
+  //! The constant argument's value read as a colour, into the colour; nothing for another argument.
+  void ApplyConstantColor(XiResActionArgument& argument, XiColor& color);
+  //! The first colour, font and expression-bitmap items that hold for the row (values in the row scope).
+  void ApplyItems(XiCellRequest& request);
+
   XiString title_;
+  std::vector<XiHandle<XiBrCellColorImp>> colorItems_; //!< shared with copies, as the three lists below
+  std::vector<XiHandle<XiBrCellFontImp>> fontItems_;
   XiDbArrayPosition fieldPosition_;
   uint8_t visible_ = 1;
   uint8_t ownHeading_ = 0;
   XiResActionArgument valueArgument_;
   XiResActionArgument rowValueArgument_;
+  XiValue ownValue_;
+  XiResActionGroup headingActions_;
+  uint8_t sortable_ = 0;
+  std::vector<XiDbArrayPosition> sortFields_;
+  std::vector<XiHandle<XiBrCellExpressionBitmapImp>> expressionBitmaps_;
+  XiResActionArgument secondTextArgument_;
+  XiResActionArgument rowSecondTextArgument_;
+  XiResActionArgument evenRowBackground_;
+  XiResActionArgument oddRowBackground_;
+  XiResActionArgument newRowBackground_;
+  XiResActionArgument newRowText_;
+  uint8_t readOnlyRequest_ = 0;
+  uint8_t writeProtected_ = 0;
+  std::unique_ptr<XiBrLeaveCheck> leaveCheck_;
   XiDbRowGroupImp* cellRows_ = nullptr; //!< the list's row scope for expressions; the list owns it
 };

@@ -6,6 +6,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrRunTime.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "database/model/XiDbColumn.h"
@@ -36,6 +37,7 @@ constexpr int32_t kLinkId = 3211;
 constexpr int32_t kLeaveRowId = 3295;
 constexpr int32_t kEnterRowId = 3296;
 constexpr int32_t kChangedRowId = 3314;
+constexpr int32_t kClickedColumnId = 3685;
 constexpr int32_t kBottomId = 1515;
 //! The system colours of the rows: the text and the background of text controls.
 constexpr int32_t kSystemText = 7;
@@ -94,6 +96,35 @@ void XiBrAbstractListImp::EndUpdate() {
     SetShown(true);
   else
     showPending_ = 1;
+}
+
+bool XiBrAbstractListImp::ShowPopupMenu() { return XiBrShowKeyMenu(*this, popupMenuName_); }
+
+void XiBrAbstractListImp::OnContextClick(XiPointEvent& event) {
+  if (XiBrShowContextMenu(*this, popupMenuName_, &event.point))
+    return;
+  if (const XiHandle<XiInterfaceImp> itf = GetInterface())
+    itf->OnContextClick(event);
+}
+
+void XiBrAbstractListImp::RefreshRow(XiRowImp& row) {
+  const XiHandle<XiInterfaceImp> itf = GetInterface();
+  if (!itf || itf->IsFocusChanging() || !cellTextModified_) {
+    row.Redraw(row.GetRect());
+    return;
+  }
+  // The focus is the cell being typed into: its column's cell is left as the user sees it.
+  const XiControl focus = itf->GetFocusControl();
+  const XiControl editedColumn = focus && focus->IsKindOf(XiCellImp::StaticClassId())
+                                     ? static_cast<XiCellImp&>(*focus).GetColumn()
+                                     : XiControl();
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (!child || child.Get() == editedColumn.Get() || !child->IsKindOf(XiColumnImp::StaticClassId()))
+      continue;
+    if (const XiHandle<XiCellImp> cell = static_cast<XiColumnImp&>(*child).GetCell(row.GetRowNumber()))
+      cell->Redraw(cell->GetRect());
+  }
 }
 
 // ---- the list client
@@ -189,6 +220,7 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kEnterRowId: XiResActionGroup::Create(enterRowActions_, reader, readingScope_); return true;
   case kLeaveRowId: XiResActionGroup::Create(leaveRowActions_, reader, readingScope_); return true;
   case kChangedRowId: XiResActionGroup::Create(changedRowActions_, reader, readingScope_); return true;
+  case kClickedColumnId: clickedColumnTarget_.ReadFrom(reader); return true;
   default:
     if (XiBrAbstractListImp::ReadProperty(reader, readingScope_))
       return true;
@@ -327,9 +359,83 @@ void XiBrListImp::AssignIds(XiIdListImp& list) {
   }
 }
 
+XiControl XiBrListImp::FindChildById(int32_t id) const {
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (child && child->GetId() == id)
+      return child;
+  }
+  return XiControl();
+}
+
+void XiBrListImp::SetClickedColumn(const XiHandle<XiBrColumnImp>& column) {
+  if (!clickedColumnTarget_.GetExpression() || !context_)
+    return;
+  if (!column) {
+    XiValue none = XiValue::InitFromLong(0);
+    none->SetNull(true);
+    (void)clickedColumnTarget_.EvaluateInto(*context_, none);
+    return;
+  }
+  for (size_t index = 0; index < columnDefinitions_.size(); ++index) {
+    if (columnDefinitions_[index]->GetId() == column->GetId()) {
+      (void)clickedColumnTarget_.EvaluateInto(*context_, XiValue::InitFromLong(int32_t(index)));
+      return;
+    }
+  }
+}
+
+XiHandle<XiBrColumnImp> XiBrListImp::GetClickedColumn() {
+  if (!clickedColumnTarget_.GetExpression() || !context_)
+    return XiHandle<XiBrColumnImp>();
+  const XiValue value = clickedColumnTarget_.Evaluate(*context_, false);
+  if (!value || value->IsNull())
+    return XiHandle<XiBrColumnImp>();
+  const int32_t index = value.AsLong();
+  if (index < 0 || index >= ColumnDefinitionCount())
+    return XiHandle<XiBrColumnImp>();
+  return columnDefinitions_[size_t(index)];
+}
+
+bool XiBrListImp::GetRowByIndex(int32_t row, XiDbRow& out) const {
+  const XiBrListRow* record = RecordAtRow(row);
+  if (!record || !record->position)
+    return false;
+  out = record->position->GetMainRow();
+  return bool(out);
+}
+
+void XiBrListImp::SetFilter(const XiExpr& condition) {
+  if (view_)
+    view_->SetFilter(condition);
+}
+
 XiDbArrayPosition XiBrListImp::FindFieldPosition(const XiString& name) const {
   const XiDbRowGroup group = GetRowGroup();
   return group ? group->ResolveColumnName(name, false, XiError()) : XiDbArrayPosition();
+}
+
+void XiBrListImp::AddChild(const XiControl& child) {
+  const bool createdHere = child && IsCreated() && !child->IsCreated();
+  XiBrAbstractListImp::AddChild(child);
+  if (!createdHere || !child->IsCreated() || !context_)
+    return;
+  if (child->IsKindOf(XiBrColumnImp::StaticClassId())) {
+    auto& column = static_cast<XiBrColumnImp&>(*child);
+    if (isBound_)
+      column.BindExpressions(*context_, cellRows_.Get());
+    if (isOpen_)
+      column.Open();
+    return;
+  }
+  const XiHandle<XiHookImp> hook = child->MakeHook(XiBrHookImp::StaticClassId());
+  if (!hook || !hook->IsKindOf(XiBrHookImp::StaticClassId()))
+    return;
+  auto& browserHook = static_cast<XiBrHookImp&>(*hook);
+  if (isBound_)
+    browserHook.Bind(*context_);
+  if (isOpen_)
+    browserHook.Open();
 }
 
 // ---- the hook's operations
@@ -357,6 +463,8 @@ void XiBrListImp::Bind(XiBrContextImp& context) {
   XiBrAbstractListImp::Bind(context);
   for (const XiResActionGroup* group : {&enterRowActions_, &leaveRowActions_, &changedRowActions_})
     group->BindIfSet(context);
+  if (clickedColumnTarget_.GetSourceExpression() && !clickedColumnTarget_.Bind(context))
+    clickedColumnTarget_.SetExpression(XiExpr());
   for (int32_t index = 0; index < ChildCount(); ++index) {
     const XiControl child = GetChild(index);
     if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))
@@ -385,4 +493,11 @@ void XiBrListHookImp::Refresh(const XiVariableList& changes) {
   // A change of what the view's condition reads refreshes the view; the rows follow.
   if (context && view && list_->IsOpen() && view->RefreshIfAffected(changes, *context))
     list_->Refresh();
+  if (!list_->IsOpen())
+    return;
+  for (int32_t index = 0; index < list_->ChildCount(); ++index) {
+    const XiControl child = list_->GetChild(index);
+    if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))
+      static_cast<XiBrColumnImp&>(*child).Refresh(changes);
+  }
 }

@@ -14,7 +14,8 @@
 //
 // Resource properties: 3008 the name of a table (a view over it); 3152 an
 // inline view definition; 3350 the record name; 3026, 3163, 3456, 3457 action
-// groups of the list base; 3627 pop-up menu name; the columns (3123, through
+// groups of the list base; 3627 pop-up menu name; 3685 the target of the
+// clicked column's index; the columns (3123, through
 // the column kinds of the browser lists) and the common control properties,
 // 1515 and 1516 giving the list's height and width.
 #pragma once
@@ -25,6 +26,7 @@
 #include "database/views/XiDbView.h"
 #include "framework/lists/XiList.h"
 #include "resources/nodes/XiResource.h"
+#include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
 
 #include <cstdint>
@@ -68,6 +70,17 @@ public:
   //! Hides the list while it is rebuilt; EndUpdate shows it again, or once it is open.
   void BeginUpdate();
   void EndUpdate();
+  //! The list's pop-up menu 5 pixels inside its top-left corner, else the interface's context menu.
+  bool ShowPopupMenu() override;
+  //! The list's pop-up menu at the point, else the interface's context click.
+  void OnContextClick(XiPointEvent& event) override;
+  //! Redraws the row; while a cell's text is being typed, every other cell of the row, so the typing stays.
+  void RefreshRow(XiRowImp& row);
+  //! Set when a cell's text is changed, cleared when a cell is entered.
+  void SetCellTextModified(bool modified) { cellTextModified_ = modified ? 1 : 0; }
+  bool IsCellTextModified() const { return cellTextModified_ != 0; }
+  void SetSaving(bool saving) { saving_ = saving ? 1 : 0; }
+  bool IsSaving() const { return saving_ != 0; }
   bool IsOpen() const { return isOpen_ != 0; }
   bool IsBound() const { return isBound_ != 0; }
   const XiString& GetPopupMenuName() const { return popupMenuName_; }
@@ -78,6 +91,8 @@ protected:
   XiResActionGroup linkActions_;
   XiResActionGroup selectActions_;
   XiResActionGroup deselectActions_;
+  uint8_t cellTextModified_ = 0;
+  uint8_t saving_ = 0;
   XiString popupMenuName_;
   uint8_t isOpen_ = 0;
   uint8_t showPending_ = 0;
@@ -135,6 +150,8 @@ public:
   void SetCurrentRecord(XiBrListRow* record);
   void LoadCurrentRecord();
   void SetCurrentRowByIndex(int32_t row);
+  //! The visible row whose cell in the shown column of the index holds the point; -1 for none.
+  int32_t RowAtPoint(int32_t columnIndex, const XiPoint& point) const;
   //! The row record of a visible row of the list manager; null without one.
   XiBrListRow* RecordAtRow(int32_t row) const;
   //! The row record of a record number of the list manager; null without one.
@@ -150,6 +167,25 @@ public:
   void AssignIds(XiIdListImp& list) override;
   //! The position of the named field in the view's row group; empty without a view or such a field.
   XiDbArrayPosition FindFieldPosition(const XiString& name) const;
+  //! The first shown column of the id; empty when none.
+  XiControl FindChildById(int32_t id) const;
+  //! Which columns the column table describes: all that have a heading, those but the row-number
+  //! columns (the sort dialog's), or only those bound to a field.
+  enum class ColumnTableMode : int32_t { All = 0, Sorting = 1, BoundOnly = 2 };
+  //! The memory table "Columns" of the column definitions that have a heading (their own, else their
+  //! field's name), made in the global database.
+  XiDbTable MakeColumnTable(ColumnTableMode mode);
+  //! The index of the column's definition into the clicked-column target (3685); a null for no column.
+  void SetClickedColumn(const XiHandle<XiBrColumnImp>& column);
+  //! The definition whose index the clicked-column target holds; empty for another value.
+  XiHandle<XiBrColumnImp> GetClickedColumn();
+  //! The main row of the visible row's record; false for a row without one.
+  bool GetRowByIndex(int32_t row, XiDbRow& out) const;
+  //! The view's filter: the view is read again with the condition.
+  void SetFilter(const XiExpr& condition);
+
+  //! A child added to a created list is created with it: it is bound and opened as the list already is.
+  void AddChild(const XiControl& child) override;
 
   // ---- the hook's operations
   void SetContext(XiBrContextImp& context);
@@ -159,6 +195,9 @@ public:
   virtual void Refresh();
   //! The view reads its data again, then the list refills.
   void RefreshData();
+  //! Shows the view's record of the position's key first and makes it the current record; false when the
+  //! list is not open or the view holds no such record.
+  bool GoToRecord(const XiDbRowGroup& position);
   //! The view's table changed: the rows follow (the list client calls it).
   void OnTableChanged();
   int32_t IndexOfRecord(const XiBrAbstractRow& record) override;
@@ -204,6 +243,7 @@ private:
   //! Sends the restart to the list manager when the list is created.
   void Restart();
   XiDbRowGroup CopyOfViewGroup() const;
+  XiString ColumnTableHeading(XiBrColumnImp& column) const;
 
   XiBrContextImp* context_ = nullptr; //!< not counted: the interface owns it and outlives the list's use
   XiResVariableContext readingScope_; //!< while the maker reads: the scope its action groups are read in
@@ -218,6 +258,7 @@ private:
   XiResActionGroup enterRowActions_;
   XiResActionGroup leaveRowActions_;
   XiResActionGroup changedRowActions_;
+  XiResActionArgument clickedColumnTarget_;
   //! The row records that the list manager holds, by record number (its record word is 32 bits wide).
   std::map<int32_t, std::unique_ptr<XiBrListRow>> records_;
   std::vector<std::unique_ptr<XiBrListRow>> freeRecords_;

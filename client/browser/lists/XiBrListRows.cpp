@@ -9,6 +9,7 @@
 #include "xi/XiListCalls.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -158,6 +159,21 @@ void XiBrListImp::OnCellRequest(const XiControl&, XiCellRequest& request) {
     request.maximumLength = int16_t(length);
 }
 
+int32_t XiBrListImp::RowAtPoint(int32_t columnIndex, const XiPoint& point) const {
+  LM_RECORD* lm = ListManager(*this);
+  int32_t first = 0, last = -1;
+  if (!lm || columnIndex < 0 || lm_get_visible_rows(lm, &first, &last) <= 0)
+    return -1;
+  for (int32_t row = first; row <= last; ++row) {
+    XinRect rect{};
+    (void)lm_get_cell_rect(&rect, lm, row, columnIndex, 0, 1);
+    // The edges count as inside.
+    if (point.h >= rect.left && point.h <= rect.right && point.v >= rect.top && point.v <= rect.bottom)
+      return row;
+  }
+  return -1;
+}
+
 int32_t XiBrListImp::IndexOfRecord(const XiBrAbstractRow& record) {
   const auto& row = static_cast<const XiBrListRow&>(record);
   return view_ && row.position ? std::max(0, view_->GetRowIndex(row.position)) : 0;
@@ -257,6 +273,21 @@ void XiBrListImp::RefreshData() {
     return;
   view_->Refresh();
   Refresh();
+}
+
+bool XiBrListImp::GoToRecord(const XiDbRowGroup& position) {
+  LM_RECORD* lm = ListManager(*this);
+  if (!isOpen_ || !lm || !view_ || !position)
+    return false;
+  XiDbRowGroup found = CopyOfViewGroup();
+  if (!view_->GoToRecord(position, found))
+    return false;
+  // The rows are read again from the record on: the ones the list manager holds are given back first.
+  SetCurrentRecord(nullptr);
+  lm->recwin->Clear();
+  const int32_t index = xi_scroll_rec(GetXiObject(), TakeRecord(found), 0, 0);
+  SetCurrentRecord(RecordAtRow(std::max(0, index)));
+  return currentRecord_ != nullptr;
 }
 
 void XiBrListImp::Refresh() {

@@ -1,0 +1,242 @@
+// Filling the cells of a run-time list: a window's list of 15 columns over a
+// file database table, 40 rows shown, each column with three colour items and
+// a picture validation, against a QTableView painting the same grid with the
+// same colours.
+//
+//   BM_ListFillCells      one request per visible cell (600), answered by the
+//                         columns: the picture text and the first colour item
+//                         that holds; counter: time per cell
+//   BM_ListRepaint        the list manager paints the list offscreen, asking
+//                         for every visible cell; counter: repaints per 16.7 ms
+//                         frame (above 1 the list keeps up with the screen)
+//   BM_QTableViewRepaint  the baseline: a QTableView of 40 x 15 items with the
+//                         texts and colours set, its viewport repainted
+//
+// Figures mean something only in a build without sanitizers.
+#include "bench/WidgetBenchSupport.h"
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/lists/XiBrList.h"
+#include "client/browser/tests/BrowserHostSupport.h"
+#include "database/filedb/XiDbCDM2Database.h"
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbKey.h"
+#include "dbrules/XiDbValidateKinds.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/XiResControlRegistration.h"
+#include "framework/app/XiInterface.h"
+#include "resources/nodes/XiResSchema.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/text/XiResFileStream.h"
+#include "resources/text/XiResParse.h"
+#include "script/XiResClassRegistration.h"
+#include "script/XiResExprParser.h"
+#include "script/expr/XiExprStartup.h"
+#include "xi/lm/LmDraw.h"
+#include "xi/lm/LmRecord.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int32_t kRows = 40;
+constexpr int32_t kColumns = 15;
+constexpr double kFrameMilliseconds = 16.7;
+
+using browsertest::Pump;
+
+const auto Value = &browsertest::AddValueProperty;
+const auto Composite = &browsertest::AddCompositeProperty;
+
+//! Window { List { Table Column { Value Picture Color { Condition Fore Back } } } }
+const XiResCompositeProperty& Schema() {
+  static const XiResCompositeProperty root = [] {
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = Composite(top, "Window", 4000);
+    const XiResCompositeProperty list = Composite(window, "List", 3121);
+    for (const XiResCompositeProperty& owner : {window, list}) {
+      for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515},
+                                     {"Right", 1516}})
+        Value(owner, name, id, XiResKind::Short);
+    }
+    Value(list, "Table", 3008, XiResKind::Name);
+    const XiResCompositeProperty column = Composite(list, "Column", 3123);
+    Value(column, "Value", 3022, XiResKind::Expression);
+    Value(column, "Picture", 2068, XiResKind::Expression);
+    const XiResCompositeProperty color = Composite(column, "Color", 3045);
+    for (const auto& [name, id] : {std::pair{"Condition", 3022}, {"Fore", 3046}, {"Back", 3208}})
+      Value(color, name, id, XiResKind::Expression);
+    return top;
+  }();
+  return root;
+}
+
+XiDbField LongField(const std::string& name) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(XiTypeCode::LongInt);
+  return XiDbField(new XiDbFieldImp(name.c_str(), XiValueType(domain.Get())));
+}
+
+//! The browser application with the file database "Grid" whose table "Cells" holds the fields F0 to F14
+//! of 40 records, and a window whose list shows them all.
+class Grid {
+public:
+  Grid() {
+    widgetbench::StartHost("bench_listcells", "KrListCellsBench");
+    InstallExprNodeMakers();
+    XiResExprParserImp::InstallAsNameResolver();
+    InstallScriptLayer();
+    application_ = std::make_unique<XiBrApplication>();
+    ClearResClassFactories();
+    RegisterBrowserControlKinds();
+    RegisterControlKinds();
+    RegisterValidateKinds();
+    database_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Grid"), application_->GetContext().Get()));
+    const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Cells", database_.Get()));
+    for (int32_t column = 0; column < kColumns; ++column)
+      (void)table->AddField(LongField("F" + std::to_string(column)), true);
+    const XiDbKey key(new XiDbKeyImp("Primary", false));
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("F0"), false)));
+    (void)table->AddKey(key);
+    (void)database_->AddTable(XiDbTable(table.Get()));
+    (void)database_->Create(XiString((folder_.path() + "/grid").toUtf8().constData()), "", "", "");
+    (void)database_->BeginTransaction(false);
+    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    for (int32_t record = 0; record < kRows; ++record) {
+      for (int32_t column = 0; column < kColumns; ++column)
+        row->ColumnAt(column)->GetVariable()->SetValue(XiValue::InitFromLong(record * kColumns + column));
+      (void)table->InsertRow(*row, false);
+    }
+    (void)database_->CommitTransaction(false);
+    OpenWindow();
+  }
+  ~Grid() {
+    if (window_)
+      (void)window_->Close(true);
+    Pump();
+    window_.Clear();
+    if (database_->IsOpen())
+      (void)database_->Close(false);
+  }
+
+  XiBrListImp& List() const {
+    return static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(20));
+  }
+  LM_RECORD* Lm() const { return List().GetXiObject()->v.list->lm; }
+
+private:
+  void OpenWindow() {
+    std::string text = "Window { Top( 0 ) Left( 0 ) Bottom( 1000 ) Right( 1400 ) List { Id( 20 ) Top( 0 ) Left( 0 ) "
+                       "Bottom( 900 ) Right( 1380 ) Table( Grid.Cells ) ";
+    for (int32_t column = 0; column < kColumns; ++column) {
+      const std::string field = "Cells.F" + std::to_string(column);
+      text += "Column { Value( " + field + " ) Picture( \"ZZZ,ZZ9\" ) Color { Condition( " + field +
+              " > 1000 ) Fore( 255 ) } Color { Condition( " + field + " > 500 ) Back( 65280 ) } Color { Condition( " +
+              field + " > 100 ) Fore( 16711680 ) Back( 8421504 ) } } ";
+    }
+    text += "} }";
+    const XiError sink(new XiErrorImp());
+    const XiResVariableContext scope(new XiResVariableContextImp());
+    const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
+    const XiResStream stream(new XiResParseImp(chars, sink, false));
+    const XiResource parsed(new XiResourceImp(stream, Schema(), scope, sink, nullptr, true, true));
+    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
+    (void)reader->Next();
+    window_ = XiBrInterfaceImp::BuildWindow(*reader);
+    if (!window_ || !XiBrInterfaceImp::OpenWindow(window_) || !window_->GetInterface()->FindControl(20)) {
+      std::fprintf(stderr, "the window of the list did not open\n");
+      std::exit(1);
+    }
+    Pump();
+  }
+
+  QTemporaryDir folder_;
+  std::unique_ptr<XiBrApplication> application_;
+  XiHandle<XiDbCDM2DatabaseImp> database_;
+  XiResWindow window_;
+};
+
+Grid& TheGrid() {
+  static Grid* grid = new Grid(); // kept for the program's life: the host outlives every benchmark
+  return *grid;
+}
+
+void BM_ListFillCells(benchmark::State& state) {
+  XiBrListImp& list = TheGrid().List();
+  int64_t cells = 0;
+  for (auto _ : state) {
+    for (int32_t row = 0; row < kRows; ++row) {
+      for (int32_t column = 0; column < kColumns; ++column) {
+        XiCellRequest request;
+        request.row = row;
+        request.column = uint16_t(column);
+        request.maximumLength = 16;
+        list.OnCellRequest(XiControl(&list), request);
+        benchmark::DoNotOptimize(request.text.GetText());
+        ++cells;
+      }
+    }
+  }
+  state.counters["time_per_cell"] =
+      benchmark::Counter(double(cells), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ListFillCells)->Unit(benchmark::kMicrosecond);
+
+void BM_ListRepaint(benchmark::State& state) {
+  LM_RECORD* lm = TheGrid().Lm();
+  int32_t first = 0, last = -1;
+  (void)lm_get_visible_rows(lm, &first, &last);
+  for (auto _ : state)
+    lm_paint(lm, 0);
+  state.counters["visible_rows"] = double(last - first + 1);
+  state.counters["repaints_per_frame"] = benchmark::Counter(
+      kFrameMilliseconds / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ListRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_QTableViewRepaint(benchmark::State& state) {
+  (void)TheGrid();
+  QStandardItemModel model(kRows, kColumns);
+  for (int32_t row = 0; row < kRows; ++row) {
+    for (int32_t column = 0; column < kColumns; ++column) {
+      const int32_t value = row * kColumns + column;
+      auto* item = new QStandardItem(QString::number(value).rightJustified(7));
+      if (value > 1000)
+        item->setForeground(QColor(255, 0, 0));
+      else if (value > 500)
+        item->setBackground(QColor(0, 255, 0));
+      else if (value > 100)
+        item->setBackground(QColor(128, 128, 128));
+      model.setItem(row, column, item);
+    }
+  }
+  QTableView view;
+  view.setModel(&model);
+  view.verticalHeader()->hide();
+  view.horizontalHeader()->setDefaultSectionSize(88);
+  view.resize(kColumns * 88 + 40, view.horizontalHeader()->height() + kRows * view.verticalHeader()->defaultSectionSize() + 4);
+  view.show();
+  Pump();
+  for (auto _ : state)
+    view.viewport()->repaint();
+  state.counters["repaints_per_frame"] = benchmark::Counter(
+      kFrameMilliseconds / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_QTableViewRepaint)->Unit(benchmark::kMillisecond);
+
+} // namespace

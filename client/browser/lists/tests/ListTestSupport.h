@@ -1,0 +1,261 @@
+// The fixture of the list tests: an offscreen host, a browser application
+// with the file database "Shop" (in a temporary folder) holding Customers
+// (Id, the key; Name; City), and a window read from the text form whose list
+// and columns the tests give.
+#pragma once
+
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/lists/XiBrColumn.h"
+#include "client/browser/lists/XiBrList.h"
+#include "client/browser/lists/XiBrListMakers.h"
+#include "client/browser/tests/BrowserHostSupport.h"
+#include "database/filedb/tests/FileDbTestSupport.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/XiDbValidateDef.h"
+#include "dbrules/XiDbValidateKinds.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/app/XiInterface.h"
+#include "framework/XiResControlRegistration.h"
+#include "script/XiResClassDef.h"
+#include "script/tests/ActionTestSupport.h"
+#include "host/native/XinNativeWindows.h"
+#include "host/native/XinSystem.h"
+#include "xi/XiQuery.h"
+#include "xi/XiEvent.h"
+#include "xi/XiListCalls.h"
+#include "xi/lm/LmCallbacks.h"
+#include "xi/lm/LmColumns.h"
+#include "xi/lm/LmRecord.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace listtest {
+
+using Rows = std::vector<std::string>;
+
+//! The window definition: Window (4000) with a List (3121) of Columns (3123) and a Field (3122).
+const XiResCompositeProperty& WindowDefinition() {
+  static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
+  static const XiResCompositeProperty root = [] {
+    const XiResProperty status(new XiResPropertyImp("Status", actiontest::StatusActionImp::kId, XiResKind::Expression));
+    status->SetMultiple(true);
+    (void)statements->AddChild(status, true);
+    const auto value = &browsertest::AddValueProperty;
+    const auto composite = &browsertest::AddCompositeProperty;
+    auto place = [&](const XiResCompositeProperty& owner) {
+      value(owner, "Id", 1050, XiResKind::Short);
+      value(owner, "Top", 1513, XiResKind::Short);
+      value(owner, "Left", 1514, XiResKind::Short);
+      value(owner, "Bottom", 1515, XiResKind::Short);
+      value(owner, "Right", 1516, XiResKind::Short);
+    };
+    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
+    const XiResCompositeProperty window = composite(top, "Window", 4000);
+    value(window, "Title", 1572, XiResKind::String);
+    place(window);
+    const XiResCompositeProperty list = composite(window, "List", 3121);
+    place(list);
+    value(list, "Table", 3008, XiResKind::Name);
+    value(list, "RecordName", 3350, XiResKind::Name);
+    value(list, "PopupMenu", 3627, XiResKind::Name);
+    value(list, "ClickedColumn", 3685, XiResKind::Expression);
+    value(list, "Stray", 3999, XiResKind::Short); // no property of a list
+    (void)composite(list, "DoubleClick", 3026)->AddInclude(statements, 0);
+    const XiResCompositeProperty view = composite(list, "View", 3152);
+    value(view, "Name", 2011, XiResKind::Name);
+    value(view, "Table", 2033, XiResKind::Name);
+    const XiResCompositeProperty column = composite(list, "Column", 3123);
+    value(column, "Id", 1050, XiResKind::Short);
+    value(column, "Value", 3022, XiResKind::Expression);
+    value(column, "Text", 1065, XiResKind::Expression);
+    value(column, "Hidden", 1510, XiResKind::Bool);
+    value(column, "RowNumber", 3037, XiResKind::Bool);
+    value(column, "HeadingMenu", 3627, XiResKind::Name);
+    value(column, "CellMenu", 3641, XiResKind::Name);
+    value(column, "EmptyIsNull", 3330, XiResKind::Bool);
+    value(column, "Type", 2039, XiResKind::Name);
+    value(column, "Sortable", 3434, XiResKind::Bool);
+    value(column, "SortField", 3438, XiResKind::Name);
+    value(column, "SecondText", 3760, XiResKind::Expression);
+    value(column, "EvenRows", 4002, XiResKind::Expression);
+    value(column, "OddRows", 4003, XiResKind::Expression);
+    value(column, "NewRowBack", 4004, XiResKind::Expression);
+    value(column, "NewRowText", 4005, XiResKind::Expression);
+    value(column, "Picture", 2068, XiResKind::Expression);
+    value(column, "ReadOnly", 1548, XiResKind::Expression);
+    const XiResCompositeProperty button = composite(column, "Button", 3031);
+    const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", 3325));
+    for (const auto& [keyword, number] : {std::pair{"Plain", 3033}, {"Side", 3034}, {"Full", 3493}, {"Odd", 3999}})
+      (void)kind->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+    kind->SetMultiple(true);
+    (void)button->AddChild(kind, true);
+    value(button, "Icon", 3027, XiResKind::Short);
+    value(button, "Flag", 3032, XiResKind::Bool);
+    value(button, "Keys", 3986, XiResKind::Bool);
+    value(button, "Stray", 3999, XiResKind::Short);
+    (void)composite(button, "Actions", 3294)->AddInclude(statements, 0);
+    const XiResCompositeProperty icon = composite(column, "ValueIcon", 3036);
+    value(icon, "Icon", 3027, XiResKind::Short);
+    value(icon, "Value", 3028, XiResKind::Expression);
+    const XiResCompositeProperty bitmap = composite(column, "ExpressionBitmap", 3606);
+    value(bitmap, "Icon", 3027, XiResKind::Short);
+    value(bitmap, "Condition", 3022, XiResKind::Expression);
+    const XiResCompositeProperty color = composite(column, "Color", 3045);
+    value(color, "Condition", 3022, XiResKind::Expression);
+    value(color, "Fore", 3046, XiResKind::Expression);
+    value(color, "Back", 3208, XiResKind::Expression);
+    const XiResCompositeProperty font = composite(column, "Font", 3047);
+    value(font, "Condition", 3022, XiResKind::Expression);
+    value(composite(font, "Definition", 3048), "Size", 1518, XiResKind::Short);
+    const XiResCompositeProperty validation = composite(column, "Validation", 3139);
+    (void)composite(validation, "Actions", 3294)->AddInclude(statements, 0);
+    value(validation, "OldValue", 3500, XiResKind::Expression);
+    value(validation, "Stray", 3999, XiResKind::Short);
+    const XiResCompositeProperty field = composite(window, "Field", 3122);
+    place(field);
+    value(field, "Width", 1555, XiResKind::Short);
+    value(field, "Value", 3495, XiResKind::Expression);
+    return top;
+  }();
+  return root;
+}
+
+class ListApplication : public XiBrApplication {};
+
+//! On a started offscreen host, the application with the file database "Shop" (in a temporary
+//! folder) holding Customers (Id, the key; Name; City).
+class ListTest : public actiontest::ActionTest {
+protected:
+  void SetUp() override {
+    host_ = browsertest::StartHost();
+    ASSERT_NE(host_, nullptr) << "the offscreen host did not start";
+    browsertest::Pump();
+    XiDbFieldImp::ResetStoredNameList();
+    XiDbTableImp::ResetTableStoredNameList();
+    application_ = std::make_unique<ListApplication>();
+    ActionTest::SetUp();
+    XiResScriptClassDefImp::Install(); // row objects show their fields as members
+    ClearResClassFactories();
+    ClearListColumnMakers();
+    RegisterBrowserControlKinds();
+    RegisterControlKinds();
+    ClearValidateMakers();
+    RegisterValidateKinds();
+    shop_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Shop"), application_->GetContext().Get()));
+    customers_ = filedbtest::MakeTable<XiDbCDM2TableImp>(
+        *shop_, "Customers",
+        {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}, {"City", XiTypeCode::VarString}});
+    ASSERT_TRUE(shop_->Create(XiString((dir_.Path() + "/shop").toUtf8().constData()), "", "", ""))
+        << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(XiBrContextImp::FindDatabase(application_->GetContext().Get(), XiString("Shop")));
+  }
+  void TearDown() override {
+    if (window_)
+      (void)window_->Close(true);
+    browsertest::Pump();
+    window_.Clear();
+    customers_.Clear();
+    if (shop_ && shop_->IsOpen())
+      (void)shop_->Close(false);
+    shop_.Clear();
+    application_.reset();
+    ClearResClassFactories();
+    ClearListColumnMakers();
+    ClearValidateMakers();
+    ActionTest::TearDown();
+    XiDbFieldImp::ResetStoredNameList();
+    XiDbTableImp::ResetTableStoredNameList();
+    browsertest::StopHost(host_);
+  }
+
+  void Insert(int32_t id, const char* name, const char* city) {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    const XiDbRow row = dbtest::Row(*customers_, {dbtest::Long(id), dbtest::Text(name), dbtest::Text(city)});
+    ASSERT_TRUE(customers_->InsertRow(*row, false)) << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+  }
+  void Update(int32_t id, const char* name, const char* city) {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    const XiDbRow key = dbtest::Row(*customers_, {dbtest::Long(id), dbtest::Text(""), dbtest::Text("")});
+    const XiDbRow old = XiDbRowImp::MakeForTable(*customers_);
+    ASSERT_TRUE(customers_->ReadByKey(*customers_->IndexAt(0), *key, *old, false));
+    const XiDbRow changed = dbtest::Row(*customers_, {dbtest::Long(id), dbtest::Text(name), dbtest::Text(city)});
+    ASSERT_TRUE(customers_->UpdateRow(*old, *changed)) << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+  }
+
+  void Delete(int32_t id) {
+    ASSERT_TRUE(shop_->BeginTransaction(false));
+    const XiDbRow key = dbtest::Row(*customers_, {dbtest::Long(id), dbtest::Text(""), dbtest::Text("")});
+    const XiDbRow old = XiDbRowImp::MakeForTable(*customers_);
+    ASSERT_TRUE(customers_->ReadByKey(*customers_->IndexAt(0), *key, *old, false));
+    ASSERT_TRUE(customers_->DeleteRow(*old, XiHandleBase())) << dbtest::ErrorLine(shop_->GetErrorRef());
+    ASSERT_TRUE(shop_->CommitTransaction(true));
+  }
+
+  //! The window read from the text (its Window element), its context given to its controls.
+  void Build(const std::string& text) {
+    reader_ = ParseText(WindowDefinition(), text.c_str());
+    ASSERT_TRUE(reader_->Next());
+    window_ = XiBrInterfaceImp::BuildWindow(*reader_);
+    ASSERT_TRUE(window_);
+  }
+  //! A window of the list's text (its columns and view) at a size that shows every row, with further controls.
+  void Open(const std::string& list, const std::string& more = "") {
+    Build("Window { Title( \"Customers\" ) Top( 10 ) Left( 10 ) Bottom( 400 ) Right( 500 ) List { Id( 20 ) Top( 8 ) "
+          "Left( 8 ) Bottom( 300 ) Right( 400 ) " +
+          list + " } " + more + " }");
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
+    browsertest::Pump();
+  }
+  XiBrListImp& List() const {
+    const XiControl control = window_->GetInterface()->FindControl(20);
+    EXPECT_TRUE(control && control->IsKindOf(XiBrListImp::StaticClassId())) << "no list";
+    return static_cast<XiBrListImp&>(*control);
+  }
+  LM_RECORD* Lm() const { return List().GetXiObject() ? List().GetXiObject()->v.list->lm : nullptr; }
+  //! Every row the list shows, its cells joined by "|" (the list manager may hold more, such as the focus row).
+  Rows Shown() const {
+    Rows rows;
+    LM_RECORD* lm = Lm();
+    if (!lm)
+      return {"<no list manager>"};
+    int32_t first = 0, last = -1;
+    if (lm_get_visible_rows(lm, &first, &last) <= 0)
+      return rows;
+    for (int32_t row = first; row <= last; ++row) {
+      std::string line;
+      for (int32_t column = 0; column < lm->nbr_columns; ++column) {
+        char text[256];
+        line += (column ? "|" : "") + std::string(lm_get_text(lm, text, sizeof text, row, column, 0));
+      }
+      rows.push_back(line);
+    }
+    return rows;
+  }
+  std::string Reported() const {
+    std::string text;
+    for (const actiontest::Report& report : ReadErrors())
+      text += std::to_string(report.code) + " " + report.message + "\n";
+    return text;
+  }
+
+  std::unique_ptr<CROVEDOApp> host_;
+  dbtest::TempDirectory dir_;
+  std::unique_ptr<ListApplication> application_;
+  XiHandle<XiDbCDM2DatabaseImp> shop_;
+  XiHandle<XiDbCDM2TableImp> customers_;
+  XiResWindow window_;
+};
+
+} // namespace listtest
