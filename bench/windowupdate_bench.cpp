@@ -11,6 +11,7 @@
 //
 // Reports the time of one character (per item). Figures mean something only
 // in a build without sanitizers.
+#include "bench/ResNodeBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
@@ -52,18 +53,8 @@ void StartHost() {
   (void)started;
 }
 
-XiResNode AddComposite(const XiResNode& parent, const char* name, int32_t id) {
-  const XiResNode child = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp(name, id)), 0, false);
-  (void)parent->AddChild(child, true);
-  return child;
-}
-
-void AddShort(const XiResNode& parent, int32_t id, int value) {
-  const XiResProperty definition(new XiResPropertyImp("Value", id, XiResKind::Short));
-  const XiResNode child = XiResNodeImp::Create(definition, 0, false);
-  (void)child->SetValue(XiValue::InitFromShort(static_cast<int16_t>(value)));
-  (void)parent->AddChild(child, true);
-}
+using resnodebench::AddComposite;
+using resnodebench::AddShort;
 
 //! A window of kRules fields, each greyed by a fixed rule of its own.
 XiResNode WindowTree() {

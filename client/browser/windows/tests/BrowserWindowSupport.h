@@ -293,6 +293,17 @@ protected:
     browsertest::Pump();
     return window;
   }
+  //! Every browser window still open goes, forced.
+  static void CloseOpenWindows() {
+    std::vector<XiWindow> open;
+    XiApplicationWindowIter iter;
+    for (bool more = iter.First(); more; more = iter.Next())
+      open.emplace_back(iter.Current());
+    for (const XiWindow& window : open)
+      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
+        (void)window->Close(true);
+    browsertest::Pump();
+  }
   //! The window opened now of the name (the last in chain order); empty when none.
   static XiBrWindowImp* OpenWindowNamed(const char* name) {
     XiBrWindowImp* last = nullptr;

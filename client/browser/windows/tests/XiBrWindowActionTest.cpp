@@ -25,20 +25,9 @@ protected:
     windowtest::MainProjectSetter::Set(*application_, XiResProject(project_));
   }
   void TearDown() override {
-    CloseOpened();
+    CloseOpenWindows();
     windowtest::MainProjectSetter::Set(*application_, XiResProject());
     WindowTest::TearDown();
-  }
-  //! Every window still open goes, forced.
-  static void CloseOpened() {
-    std::vector<XiWindow> open;
-    XiApplicationWindowIter iter;
-    for (bool more = iter.First(); more; more = iter.Next())
-      open.emplace_back(iter.Current());
-    for (const XiWindow& window : open)
-      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
-        (void)window->Close(true);
-    browsertest::Pump();
   }
   //! Reads the statement, binds it in the context and runs it with a Boolean result; the result.
   bool Run(const char* statement, XiExprContextImp& context) {
