@@ -74,6 +74,11 @@ inline const XiResCompositeProperty& Statements() {
         (void)holder->AddInclude(statements, 0);
         (void)opening->AddChild(holder, true);
       }
+      const XiResCompositeProperty acceptRow(new XiResCompositePropertyImp("AcceptRow", 3155));
+      acceptRow->SetMultiple(true);
+      value(acceptRow, "Source", 3150, XiResKind::Name);
+      value(acceptRow, "Target", 3151, XiResKind::Name);
+      (void)opening->AddChild(acceptRow, true);
       (void)statements->AddChild(opening, true);
     }
     for (const auto& [name, id, kind] : {std::tuple{"AcceptSel", 3146, XiResKind::Expression},
