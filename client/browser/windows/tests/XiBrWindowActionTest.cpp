@@ -113,6 +113,8 @@ TEST_F(XiBrWindowActionTest, TheCloseGroupBecomesTheWindowsCloseScript) {
   XiBrWindowImp* dialog = OpenWindowNamed("Dialog");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetParentWindow().Get(), opener.Get());
+  EXPECT_EQ(dialog->BrInterface().GetOpenerContext(), &opener->GetContext()) << "scripts reach the opener's context";
+  EXPECT_NE(dialog->BrInterface().GetOpeningActionFilter(), nullptr);
   ASSERT_TRUE(dialog->Close(false));
   browsertest::Pump();
   EXPECT_EQ(Number("Count"), 1);
