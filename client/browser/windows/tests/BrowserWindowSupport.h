@@ -133,6 +133,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     (void)window->AddChild(option, false);
     value(window, "NoMenuBar", 3012, XiResKind::Bool);
     value(window, "SingleDetail", 3162, XiResKind::Bool);
+    value(window, "DropDown", 3209, XiResKind::Bool);
     const XiResCompositeProperty detail = composite(window, "DetailWindow", 3018);
     value(detail, "Name", 3024, XiResKind::Name);
     holding(detail, "OnClose", 3160);

@@ -170,6 +170,20 @@ TEST_F(XiBrWindowTest, AnEnablingRuleStaysForTheControlsOfAWindowWithoutMenus) {
   EXPECT_EQ(window->BrInterface().GetRuleCount(), 1);
 }
 
+TEST_F(XiBrWindowTest, ADropDownOpensBelowItsOpenersFocusControl) {
+  const XiBrWindow opener = OpenWindow("Opener", "Window { Field { Id( 6 ) Top( 20 ) Left( 30 ) Width( 100 ) Value( Said ) } }");
+  const XiControl field = opener->GetInterface()->FindControl(6);
+  ASSERT_TRUE(field);
+  (void)field->SetFocus(0);
+  browsertest::Pump();
+  ASSERT_EQ(opener->GetFocusControl().Get(), field.Get()) << "the field holds the opener's focus";
+  const XiBrWindow dropDown = ReadWindow("List", "Window { Option( Modeless ) DropDown( True ) }", XiWindow(opener.Get()));
+  EXPECT_TRUE(dropDown->GetInterface()->IsAnchored());
+  EXPECT_FALSE(dropDown->GetInterface()->GetRequestedRect().IsAllZero());
+  const XiBrWindow alone = ReadWindow("Alone", "Window { DropDown( True ) }");
+  EXPECT_FALSE(alone->GetInterface()->IsAnchored()) << "without an opener's focus control nothing happens";
+}
+
 TEST_F(XiBrWindowTest, APlainWindowTakesNoMenuSetAndTheNameItWasOpenedUnder) {
   const XiBrWindow window = OpenWindow("Orders", "Window { Kind( Plain ) }");
   EXPECT_TRUE(window->HasNoMenuBar()) << "window kind 5 has no menu bar";
