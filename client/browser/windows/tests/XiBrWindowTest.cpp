@@ -8,6 +8,7 @@
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
 #include "host/native/XinFocus.h"
+#include "xi/XiEvent.h"
 #include "xi/XiQuery.h"
 
 #include <QTest>
@@ -183,6 +184,40 @@ TEST_F(XiBrWindowTest, ADropDownOpensBelowItsOpenersFocusControl) {
   const XiBrWindow alone = ReadWindow("Alone", "Window { DropDown( True ) }");
   EXPECT_FALSE(alone->GetInterface()->IsAnchored()) << "without an opener's focus control nothing happens";
 }
+
+//! A native event's type and whether the application's update pass follows it.
+struct UpdateCase {
+  const char* name;
+  int16_t type;
+  bool updates;
+};
+
+const UpdateCase kUpdateCases[] = {
+    {"ACharacter", XinEventChar, true},       {"AMouseDown", XinEventMouseDown, true},
+    {"AMenuCommand", XinEventMenuCommand, true}, {"ADrop", XinEventDrop, true},
+    {"AKeyDownAlone", XinEventKey, false},    {"AMouseMove", XinEventMouseMove, false},
+    {"ATimer", XinEventTimer, false},
+};
+
+class XiBrWindowUpdateTest : public XiBrWindowTest, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(XiBrWindowUpdateTest, TheUpdatePassFollowsTheNativeEventsThatMayChangeData) {
+  const UpdateCase& test = GetParam();
+  const XiBrWindow window = OpenWindow("Updated", "Window { Button { Id( 5 ) Text( Said ) } }");
+  application_->Refresh(); // the contexts take their first look
+  const XiControl button = window->GetInterface()->FindControl(5);
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("changed"),
+                           application_->GetContext()->FindVariable(XiString("Said"))->GetValue()));
+  XI_EVENT event{};
+  event.type = XIE_XIN_POST_EVENT;
+  event.native.type = test.type;
+  window->OnXiEvent(event);
+  EXPECT_EQ(std::string(button->GetText().GetText()) == "changed", test.updates);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, XiBrWindowUpdateTest, ::testing::ValuesIn(kUpdateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiBrWindowTest, APlainWindowTakesNoMenuSetAndTheNameItWasOpenedUnder) {
   const XiBrWindow window = OpenWindow("Orders", "Window { Kind( Plain ) }");
