@@ -64,10 +64,11 @@ inline void Pump() {
 //! Starts the host application once with the framework on it: a workbook main window of
 //! 768 x 1024 titled "Benchmark" under the application name `appName`, whose events go to
 //! the framework's task window, the interface layer, and the framework's application.
-//! Warnings are passed over: a shown warning would wait for an answer.
-inline void StartFrameworkHost(const char* program, const char* appName) {
+//! Warnings are passed over: a shown warning would wait for an answer. makeApplication,
+//! when given, makes the application object in place of a plain framework application.
+inline void StartFrameworkHost(const char* program, const char* appName, XiApplication* (*makeApplication)() = nullptr) {
   static const char* name = appName;
-  static const bool started = [program] {
+  static const bool started = [program, makeApplication] {
     static int argc = 1;
     static QByteArray argument(program);
     static char* argv[] = {argument.data(), nullptr};
@@ -84,7 +85,10 @@ inline void StartFrameworkHost(const char* program, const char* appName) {
     });
     xi_init_once();
     XinErrorHandlerSet([](int32_t, int32_t, int32_t) -> int16_t { return 0; });
-    new XiApplication();
+    if (makeApplication)
+      (void)makeApplication();
+    else
+      new XiApplication();
     Pump();
     return true;
   }();

@@ -8,6 +8,7 @@
 //
 // Reports the time of one rule's application (per item). Figures mean
 // something only in a build without sanitizers.
+#include "bench/ResNodeBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
@@ -46,18 +47,8 @@ void StartHost() {
   (void)started;
 }
 
-XiResNode AddComposite(const XiResNode& parent, const char* name, int32_t id) {
-  const XiResNode child = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp(name, id)), 0, false);
-  (void)parent->AddChild(child, true);
-  return child;
-}
-
-void AddShort(const XiResNode& parent, int32_t id, int value) {
-  const XiResProperty definition(new XiResPropertyImp("Value", id, XiResKind::Short));
-  const XiResNode child = XiResNodeImp::Create(definition, 0, false);
-  (void)child->SetValue(XiValue::InitFromShort(static_cast<int16_t>(value)));
-  (void)parent->AddChild(child, true);
-}
+using resnodebench::AddComposite;
+using resnodebench::AddShort;
 
 //! The window: field i and a fixed disabling rule for it.
 XiResNode WindowTree() {

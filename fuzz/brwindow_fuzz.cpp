@@ -12,9 +12,9 @@
 // expressions, and the graph actions in the controls' action groups. The
 // browser window's own properties go through its reader: the window kind,
 // the resize and move scripts, key handlers with their key lists, user event
-// handlers, the menu switches, menu text rules and menu actions, and the
-// window actions in its scripts. The window is built, bound and opened, not
-// created.
+// handlers, the menu switches and drop-down placement, menu text rules and
+// menu actions, and the window actions in its scripts. The window is built,
+// bound and opened, not created.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
@@ -157,6 +157,7 @@ void AddWindowScripts(const XiResCompositeProperty& window, const XiResComposite
   (void)window->AddChild(kind, false);
   Value(window, "NoMenuBar", 3012, XiResKind::Bool);
   Value(window, "MenuBar", 3011, XiResKind::Name);
+  Value(window, "DropDown", 3209, XiResKind::Bool);
   for (const auto& [name, id] : {std::pair{"CloseActions", 3271}, {"Resized", 3670}, {"Moved", 3735}})
     (void)Composite(window, name, id)->AddInclude(statements, 0);
   const XiResCompositeProperty key = Composite(window, "KeyHandler", 3732);

@@ -4,6 +4,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrCopyDefinition.h"
 #include "client/browser/XiBrScope.h"
+#include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/controls/XiBrDetailButton.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrHook.h"
@@ -277,6 +278,32 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
   if (const XiBrHook hook = XiBrHookImp::Of(*this))
     hook->Refresh(changes);
   RefreshMenuState();
+}
+
+namespace {
+
+//! The window-opening action that made the window; null for a window made otherwise.
+const XiBrActionWindowImp* OpeningWindowAction(const XiResAction& action) {
+  return action && action->IsKindOf(XiBrActionWindowImp::StaticClassId())
+             ? static_cast<const XiBrActionWindowImp*>(action.Get())
+             : nullptr;
+}
+
+} // namespace
+
+XiBrContextImp* XiBrInterfaceImp::GetOpenerContext() const {
+  const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  return opening ? opening->GetCallerContext() : nullptr;
+}
+
+XiControlImp* XiBrInterfaceImp::GetOpeningActionList() const {
+  const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  return opening ? opening->GetListControl() : nullptr;
+}
+
+const XiDbViewListImp* XiBrInterfaceImp::GetOpeningActionFilter() const {
+  const XiBrActionWindowImp* opening = OpeningWindowAction(openingAction_);
+  return opening ? &opening->GetFilterViews() : nullptr;
 }
 
 bool XiBrInterfaceImp::RunCloseScripts(bool force) {

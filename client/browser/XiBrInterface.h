@@ -79,11 +79,11 @@ public:
   //! is in another section of the layer and may not leave it.
   virtual bool ShowSection(const XiString& name);
   //! The evaluation context of the window this one was opened from; null when none opened it.
-  virtual XiBrContextImp* GetOpenerContext() const { return nullptr; }
+  virtual XiBrContextImp* GetOpenerContext() const;
   //! The list control of the action that opened the window; null when it has none.
-  virtual XiControlImp* GetOpeningActionList() const { return nullptr; }
+  virtual XiControlImp* GetOpeningActionList() const;
   //! The views of the filter of the action that opened the window; null when it has none.
-  virtual const XiDbViewListImp* GetOpeningActionFilter() const { return nullptr; }
+  virtual const XiDbViewListImp* GetOpeningActionFilter() const;
 
   // ---- the interface's own operations
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;

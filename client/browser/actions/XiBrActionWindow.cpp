@@ -206,6 +206,10 @@ bool XiBrActionWindowImp::RunAcceptScript() {
   return !(status == XiResActionStatus::Abort || (status == XiResActionStatus::Return && !result.AsBool()));
 }
 
+XiBrContextImp* XiBrActionWindowImp::GetCallerContext() const {
+  return caller_ ? XiBrContextImp::FromContext(caller_.Get()).Get() : nullptr;
+}
+
 XiDbView XiBrActionWindowImp::GetFilterView(int32_t index) const {
   if (index >= 0 && index < filter_.GetViewCount())
     return filter_.GetView(index);

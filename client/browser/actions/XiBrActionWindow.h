@@ -37,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+class XiBrContextImp;
 class XiBrInterfaceImp;
 
 class XiBrActionWindowImp : public XiResActionImp {
@@ -78,6 +79,10 @@ public:
   XiDbView GetFilterViewByName(const XiString& name) const { return filter_.GetViewHandle(name); }
   //! The filter's view at the index; without views the list's view for index 0; else empty.
   XiDbView GetFilterView(int32_t index) const;
+  //! The browser context of the caller kept at the last opening; null when none was kept.
+  XiBrContextImp* GetCallerContext() const;
+  //! The views of the filter (the opened window's filters inherit them).
+  const XiDbViewListImp& GetFilterViews() const { return filter_.GetViews(); }
   //! Set by the opened window when its scripts failed to bind.
   void SetFailed() { failed_ = 1; }
   bool HasFailed() const { return failed_ != 0; }

@@ -10,7 +10,9 @@
 #include "framework/app/XiApplication.h"
 #include "framework/resdef/XiResProperties.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinGeometry.h"
 #include "script/XiResDeclaration.h"
+#include "xi/XiDefs.h"
 #include "xi/XiEvent.h"
 #include "xi/XiInterface.h"
 
@@ -32,6 +34,7 @@ constexpr int32_t kKeyHandlerId = 3732;
 constexpr int32_t kMovedId = 3735;
 constexpr int32_t kUserEventHandlerId = 3852;
 constexpr int32_t kWindowKindId = 1573;
+constexpr int32_t kDropDownId = 3209;
 // Children of the menu rules and handlers.
 constexpr int32_t kTextId = 3000;
 constexpr int32_t kCommandId = 3003;
@@ -270,6 +273,7 @@ bool XiBrWindowImp::ReadProperty(XiResNodeReader& reader) {
     return true;
   case kNoMenuBarId: noMenuBar_ = reader.GetBool() ? 1 : 0; return true;
   case kMenuBarNameId: ReadMenuBar(reader); return true;
+  case kDropDownId: PlaceAtOpenersFocus(); return true;
   case kEnableId:
   case kDisableId:
   case kMenuTextId:
@@ -285,6 +289,22 @@ bool XiBrWindowImp::ReadProperty(XiResNodeReader& reader) {
       return true;
     return XiResWindowImp::ReadProperty(reader);
   }
+}
+
+void XiBrWindowImp::PlaceAtOpenersFocus() {
+  const XiControl focus = parent_ ? parent_->GetFocusControl() : XiControl();
+  XinWindow* native = parent_ ? parent_->GetNativeWindow() : nullptr;
+  XinWindow* frame = native ? XinWindowFrameGet(native) : nullptr;
+  if (!focus || !frame)
+    return;
+  const XiRect rect = focus->GetRect();
+  XinPoint corners[2] = {{rect.top, rect.left}, {rect.bottom, rect.right}};
+  XinWindowPointsTranslate(native, frame, corners, 2);
+  XiInterfaceImp& itf = *GetInterface();
+  itf.SetAnchored(true);
+  itf.SetRequestedRect(XiRect(corners[0].v, corners[0].h, corners[1].v, corners[1].h));
+  if (XI_INTERFACE_DEF* def = itf.InterfaceDefinition())
+    def->parent_window = frame;
 }
 
 void XiBrWindowImp::ReadMenuBar(XiResNodeReader& reader) {

@@ -11,6 +11,7 @@
 //                 own when it has no opener)
 //   scripts       3670 resized, 3735 moved
 //   rules         3013/3014 enabling, 3006 menu texts; 3015 menu actions
+//   drop-down     3209: opens below the opener's focus control
 //   handlers      3732 key handlers, 3852 user event handlers
 //
 // The window's own scripts are bound once the native window exists
@@ -166,6 +167,8 @@ protected:
   void ReadWindow(XiResNodeReader& reader);
 
 private:
+  //! A drop-down (3209): placed below the opener's focus control, in the opener's frame.
+  void PlaceAtOpenersFocus();
   void ReadMenuBar(XiResNodeReader& reader);
   void ReadMenuRule(XiResNodeReader& reader);
   void ReadMenuText(XiResNodeReader& reader);

@@ -74,6 +74,11 @@ inline const XiResCompositeProperty& Statements() {
         (void)holder->AddInclude(statements, 0);
         (void)opening->AddChild(holder, true);
       }
+      const XiResCompositeProperty acceptRow(new XiResCompositePropertyImp("AcceptRow", 3155));
+      acceptRow->SetMultiple(true);
+      value(acceptRow, "Source", 3150, XiResKind::Name);
+      value(acceptRow, "Target", 3151, XiResKind::Name);
+      (void)opening->AddChild(acceptRow, true);
       (void)statements->AddChild(opening, true);
     }
     for (const auto& [name, id, kind] : {std::tuple{"AcceptSel", 3146, XiResKind::Expression},
@@ -128,6 +133,7 @@ inline const XiResCompositeProperty& WindowDefinition() {
     (void)window->AddChild(option, false);
     value(window, "NoMenuBar", 3012, XiResKind::Bool);
     value(window, "SingleDetail", 3162, XiResKind::Bool);
+    value(window, "DropDown", 3209, XiResKind::Bool);
     const XiResCompositeProperty detail = composite(window, "DetailWindow", 3018);
     value(detail, "Name", 3024, XiResKind::Name);
     holding(detail, "OnClose", 3160);
@@ -292,6 +298,17 @@ protected:
     EXPECT_TRUE(window->OpenWindow()) << name;
     browsertest::Pump();
     return window;
+  }
+  //! Every browser window still open goes, forced.
+  static void CloseOpenWindows() {
+    std::vector<XiWindow> open;
+    XiApplicationWindowIter iter;
+    for (bool more = iter.First(); more; more = iter.Next())
+      open.emplace_back(iter.Current());
+    for (const XiWindow& window : open)
+      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
+        (void)window->Close(true);
+    browsertest::Pump();
   }
   //! The window opened now of the name (the last in chain order); empty when none.
   static XiBrWindowImp* OpenWindowNamed(const char* name) {

@@ -29,14 +29,7 @@ protected:
     project_->Add("Notes", XiBrMasterWindowImp::kElementId, "Window { }");
   }
   void TearDown() override {
-    std::vector<XiWindow> open;
-    XiApplicationWindowIter iter;
-    for (bool more = iter.First(); more; more = iter.Next())
-      open.emplace_back(iter.Current());
-    for (const XiWindow& window : open)
-      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
-        (void)window->Close(true);
-    browsertest::Pump();
+    CloseOpenWindows();
     windowtest::MainProjectSetter::Set(*application_, XiResProject());
     WindowTest::TearDown();
   }

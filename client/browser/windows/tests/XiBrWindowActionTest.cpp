@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace xibrwindowactiontest {
@@ -25,20 +26,9 @@ protected:
     windowtest::MainProjectSetter::Set(*application_, XiResProject(project_));
   }
   void TearDown() override {
-    CloseOpened();
+    CloseOpenWindows();
     windowtest::MainProjectSetter::Set(*application_, XiResProject());
     WindowTest::TearDown();
-  }
-  //! Every window still open goes, forced.
-  static void CloseOpened() {
-    std::vector<XiWindow> open;
-    XiApplicationWindowIter iter;
-    for (bool more = iter.First(); more; more = iter.Next())
-      open.emplace_back(iter.Current());
-    for (const XiWindow& window : open)
-      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
-        (void)window->Close(true);
-    browsertest::Pump();
   }
   //! Reads the statement, binds it in the context and runs it with a Boolean result; the result.
   bool Run(const char* statement, XiExprContextImp& context) {
@@ -123,6 +113,8 @@ TEST_F(XiBrWindowActionTest, TheCloseGroupBecomesTheWindowsCloseScript) {
   XiBrWindowImp* dialog = OpenWindowNamed("Dialog");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetParentWindow().Get(), opener.Get());
+  EXPECT_EQ(dialog->BrInterface().GetOpenerContext(), &opener->GetContext()) << "scripts reach the opener's context";
+  EXPECT_NE(dialog->BrInterface().GetOpeningActionFilter(), nullptr);
   ASSERT_TRUE(dialog->Close(false));
   browsertest::Pump();
   EXPECT_EQ(Number("Count"), 1);
@@ -161,6 +153,44 @@ TEST_P(XiBrWindowAcceptTest, TheAcceptScriptDecidesInTheOpenersContext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, XiBrWindowAcceptTest, ::testing::ValuesIn(kAcceptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! The window's option and whether definitions that ask for acceptance are refused (3083).
+struct CanAcceptCase {
+  const char* name;
+  const char* window;
+  bool refused;
+};
+
+const CanAcceptCase kCanAcceptCases[] = {
+    {"APlainWindowCanAcceptNothing", "Window { TableReference( Shop.Customers ) }", true},
+    {"AWindowWithAnOptionCanAccept", "Window { Option( Modeless ) TableReference( Shop.Customers ) }", false},
+};
+
+class XiBrWindowCanAcceptTest : public XiBrWindowActionTest, public ::testing::WithParamInterface<CanAcceptCase> {};
+
+TEST_P(XiBrWindowCanAcceptTest, AcceptDefinitionsNeedAWindowThatCanAccept) {
+  const CanAcceptCase& test = GetParam();
+  const XiHandle<actiontest::RecordingSinkImp> sink(new actiontest::RecordingSinkImp());
+  application_->SetErrorSink(XiError(sink.Get()));
+  project_->Add("Pick", XiBrWindowImp::kElementId, test.window);
+  const XiBrWindow opener = OpenWindow("Opener", "Window { TableReference( Shop.Customers ) }");
+  EXPECT_TRUE(Run("OpenWindow { Name( Pick ) AcceptRow { Source( Customers ) Target( Customers ) } "
+                  "OnAccept { Do( Seen = 1 ) } }",
+                  opener->GetContext()))
+      << "the window opens either way";
+  const bool reported = std::any_of(sink->reports.begin(), sink->reports.end(), [](const actiontest::Report& report) {
+    return report.code == kScriptRunErrorCode &&
+           report.message.find(std::to_string(XiBrActionWindowImp::kMsgCannotAccept)) != std::string::npos;
+  });
+  EXPECT_EQ(reported, test.refused);
+  XiBrWindowImp* pick = OpenWindowNamed("Pick");
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(XiBrAcceptSelection(pick->BrInterface()), !test.refused) << "without the caller's context nothing accepts";
+  EXPECT_EQ(Number("Seen"), test.refused ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, XiBrWindowCanAcceptTest, ::testing::ValuesIn(kCanAcceptCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiBrWindowActionTest, ACloneHasGroupsOfItsOwn) {

@@ -85,6 +85,46 @@ TEST_P(XiBrWindowVetoTest, TheCloseScriptsOfTheWindowDecideANormalClose) {
 INSTANTIATE_TEST_SUITE_P(CloseScripts, XiBrWindowVetoTest, ::testing::ValuesIn(kVetoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+//! The user's answer to the close question and whether the window then closes.
+struct FocusCase {
+  const char* name;
+  int16_t answer;
+  bool closes;
+};
+
+const FocusCase kFocusCases[] = {
+    {"YesClosesTheWindow", 0, true},
+    {"NoKeepsItAndItsEntry", 1, false},
+};
+
+class XiBrWindowFocusCloseTest : public XiBrWindowCloseTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(XiBrWindowFocusCloseTest, AnEntryThatCannotBeStoredMakesTheUserAnswerTheCloseQuestion) {
+  const FocusCase& test = GetParam();
+  const XiBrWindow window = OpenWindow("Orders", "Window { CloseActions { Do( Seen = Seen + 1 ) } "
+                                                 "Field { Id( 7 ) Value( Count ) } }");
+  const XiControl field = window->GetInterface()->FindControl(7);
+  ASSERT_TRUE(field);
+  (void)field->SetFocus(0);
+  browsertest::Pump();
+  ASSERT_EQ(window->GetFocusControl().Get(), field.Get());
+  field->SetText(XiString("no number"));
+  field->OnChanged(field);
+  application_->answer = test.answer;
+  EXPECT_EQ(window->Close(false), test.closes);
+  browsertest::Pump();
+  ASSERT_EQ(application_->questions.size(), 1U);
+  EXPECT_EQ(application_->questions[0].rfind("Yes|No||", 0), 0U) << application_->questions[0];
+  EXPECT_EQ(Number("Seen"), 0) << "the question decides instead of the close scripts";
+  EXPECT_EQ(window->IsClosed(), test.closes);
+  if (!test.closes) {
+    EXPECT_STREQ(field->GetText().GetText(), "no number") << "a refused close keeps the entry";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, XiBrWindowFocusCloseTest, ::testing::ValuesIn(kFocusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(XiBrWindowCloseTest, CloseWindowOutsideAnyWindowGivesFalse) {
   const XiValue result = XiValue::InitFromBool(1);
   const XiResAction action(new XiBrActionCloseWindowImp());

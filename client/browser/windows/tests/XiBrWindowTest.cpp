@@ -8,6 +8,7 @@
 #include "client/browser/windows/tests/BrowserWindowSupport.h"
 
 #include "host/native/XinFocus.h"
+#include "xi/XiEvent.h"
 #include "xi/XiQuery.h"
 
 #include <QTest>
@@ -169,6 +170,54 @@ TEST_F(XiBrWindowTest, AnEnablingRuleStaysForTheControlsOfAWindowWithoutMenus) {
   EXPECT_TRUE(ReadErrors().empty());
   EXPECT_EQ(window->BrInterface().GetRuleCount(), 1);
 }
+
+TEST_F(XiBrWindowTest, ADropDownOpensBelowItsOpenersFocusControl) {
+  const XiBrWindow opener = OpenWindow("Opener", "Window { Field { Id( 6 ) Top( 20 ) Left( 30 ) Width( 100 ) Value( Said ) } }");
+  const XiControl field = opener->GetInterface()->FindControl(6);
+  ASSERT_TRUE(field);
+  (void)field->SetFocus(0);
+  browsertest::Pump();
+  ASSERT_EQ(opener->GetFocusControl().Get(), field.Get()) << "the field holds the opener's focus";
+  const XiBrWindow dropDown = ReadWindow("List", "Window { Option( Modeless ) DropDown( True ) }", XiWindow(opener.Get()));
+  EXPECT_TRUE(dropDown->GetInterface()->IsAnchored());
+  EXPECT_FALSE(dropDown->GetInterface()->GetRequestedRect().IsAllZero());
+  const XiBrWindow alone = ReadWindow("Alone", "Window { DropDown( True ) }");
+  EXPECT_FALSE(alone->GetInterface()->IsAnchored()) << "without an opener's focus control nothing happens";
+}
+
+//! A native event's type and whether the application's update pass follows it.
+struct UpdateCase {
+  const char* name;
+  int16_t type;
+  bool updates;
+};
+
+const UpdateCase kUpdateCases[] = {
+    {"ACharacter", XinEventChar, true},       {"AMouseDown", XinEventMouseDown, true},
+    {"AMenuCommand", XinEventMenuCommand, true}, {"ADrop", XinEventDrop, true},
+    {"AKeyDownAlone", XinEventKey, false},    {"AMouseMove", XinEventMouseMove, false},
+    {"ATimer", XinEventTimer, false},
+};
+
+class XiBrWindowUpdateTest : public XiBrWindowTest, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(XiBrWindowUpdateTest, TheUpdatePassFollowsTheNativeEventsThatMayChangeData) {
+  const UpdateCase& test = GetParam();
+  const XiBrWindow window = OpenWindow("Updated", "Window { Button { Id( 5 ) Text( Said ) } }");
+  application_->Refresh(); // the contexts take their first look
+  const XiControl button = window->GetInterface()->FindControl(5);
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("changed"),
+                           application_->GetContext()->FindVariable(XiString("Said"))->GetValue()));
+  XI_EVENT event{};
+  event.type = XIE_XIN_POST_EVENT;
+  event.native.type = test.type;
+  window->OnXiEvent(event);
+  EXPECT_EQ(std::string(button->GetText().GetText()) == "changed", test.updates);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, XiBrWindowUpdateTest, ::testing::ValuesIn(kUpdateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiBrWindowTest, APlainWindowTakesNoMenuSetAndTheNameItWasOpenedUnder) {
   const XiBrWindow window = OpenWindow("Orders", "Window { Kind( Plain ) }");
