@@ -3,6 +3,7 @@
 #include "database/store/CdmBytes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace cdm {
@@ -50,8 +51,14 @@ int BtreeFile::Create(const std::string& name, std::span<const uint8_t> endMarke
   return file.Close() ? 0 : -1;
 }
 
+void BtreeFile::NoteChange() {
+  static std::atomic<uint64_t> drawn{0};
+  changes_ = ++drawn;
+}
+
 int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize, bool writable) {
   Close();
+  NoteChange();
   writable_ = writable;
   if (!file_.Open(name, writable)) return -1;
   uint8_t version[4];
@@ -122,6 +129,7 @@ int BtreeFile::Flush() {
 
 int BtreeFile::Close() {
   if (!IsOpen()) return 0;
+  NoteChange();
   // A file opened for reading only has nothing of its own to write back.
   const bool header = !writable_ || WriteHeader();
   cache_.Clear();
@@ -235,6 +243,7 @@ int BtreeFile::LeafBefore(const uint8_t* node, int position) {
 }
 
 bool BtreeFile::PutBlock(uint8_t* image) {
+  NoteChange();
   image[9] = 1;
   CachedNode* cached = CacheFind(Own(image));
   if (!cached) return AddToCache(image) != nullptr;
@@ -260,6 +269,7 @@ bool BtreeFile::PutInserted(uint8_t* image, int position, int size) {
 }
 
 bool BtreeFile::NewNode(int level, uint8_t* image) {
+  NoteChange();
   uint32_t offset = FreeHead();
   if (offset != kNoBlock) {
     uint8_t head[9];
@@ -282,6 +292,7 @@ bool BtreeFile::NewNode(int level, uint8_t* image) {
 }
 
 bool BtreeFile::ReleaseNode(uint8_t* image) {
+  NoteChange();
   const uint32_t offset = Own(image);
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());

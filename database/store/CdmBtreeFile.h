@@ -79,6 +79,11 @@ public:
   //! Has journal keep the flushed image of every block before it is overwritten.
   void Watch(Journal* journal, int which) { file_.Watch(journal, which); }
 
+  //! A number that changes with every change of the tree and at every open
+  //! and close; no two files or opens share one, so what was read of the tree
+  //! under one number holds while it stays.
+  uint64_t Changes() const { return changes_; }
+
   int LevelCount() const;
   int BlockCount() const;
   uint32_t Root() const;
@@ -144,6 +149,8 @@ private:
   //! Whether every entry of the node lies inside its used area; their starts go to starts.
   bool ValidNode(const uint8_t* node, std::vector<int>& starts) const;
   bool CheckFreeChain();
+  //! Draws a number of Changes() not given out before.
+  void NoteChange();
   struct CachedNode;
   //! The cache's key of the block at offset: its block number.
   static int32_t BlockKey(uint32_t offset) { return static_cast<int32_t>(offset / kBlockSize); }
@@ -185,6 +192,7 @@ private:
   //! The plain function entrySize_ holds, if it holds one: called directly on every entry step.
   int (*sizeFunction_)(const uint8_t*) = nullptr;
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
+  uint64_t changes_ = 0;
 };
 
 } // namespace cdm
