@@ -117,9 +117,10 @@ public:
   [[nodiscard]] bool PeekBlock(uint32_t offset, uint8_t* image);
   bool IsValidOffset(uint32_t offset) const { return ValidOffset(offset); }
   [[nodiscard]] bool PutBlock(uint8_t* image);
-  //! As PutBlock for an image that differs from the cached one by an entry of
-  //! size bytes inserted at position: the cached entry starts are moved, not measured again.
-  [[nodiscard]] bool PutInserted(uint8_t* image, int position, int size);
+  //! Inserts the entry at position into the node at the path's level when it
+  //! fits there, in the cached image itself (its entry starts are moved, not
+  //! measured again): 1 when inserted, 0 when it does not fit, -1 when the node cannot be read.
+  [[nodiscard]] int InsertFitting(int level, const uint8_t* entry, int position);
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.
   [[nodiscard]] bool NewNode(int level, uint8_t* image);
@@ -160,9 +161,14 @@ private:
   const std::vector<int>& Starts(const uint8_t* node);
   //! The entry before position in a leaf, from its entry starts.
   int LeafBefore(const uint8_t* node, int position);
+  //! A slot for the node at offset, the victim's when the cache is full (written
+  //! first when changed); nullptr when that write fails.
+  CachedNode* TakeSlot(uint32_t offset);
   //! Caches a copy of image, with its entry starts when they are given (taken
   //! over); nullptr when the victim it replaces cannot be written.
   CachedNode* AddToCache(const uint8_t* image, std::vector<int>* starts = nullptr);
+  //! Reads the node at offset from the file into image and checks it, its entry starts going to starts.
+  bool LoadNode(int level, uint32_t offset, uint8_t* image, std::vector<int>& starts);
   bool Descend(bool last);
   bool Advance(int level);
   bool StepBack(int level);
