@@ -226,7 +226,8 @@ void XiDbFileTableImp::KeepScan(int32_t k, std::shared_ptr<const CdmVec> list) {
     return;
   if (keptScans_.size() <= static_cast<size_t>(k))
     keptScans_.resize(static_cast<size_t>(k) + 1);
-  keptScans_[static_cast<size_t>(k)] = KeptScanList{store->Index().Changes(), store->Definitions().Changes(), std::move(list)};
+  keptScans_[static_cast<size_t>(k)] =
+      KeptScanList{store->Index().Changes(), store->Definitions().Changes(), std::move(list)};
 }
 
 bool XiDbFileTableImp::FindIndex(const XiDbIndexImp& index, int32_t* k) const {

@@ -236,7 +236,8 @@ const std::vector<uint8_t> kSecondTableRekeyed = {0, 0, 0, 0, 2, 0, 2, 0, 0, 1, 
 
 std::vector<int> KeyFields(const IndexLayer& layer) {
   std::vector<int> fields;
-  for (const TableDefinition::Key& key : layer.Current().keys) fields.insert(fields.end(), key.fields.begin(), key.fields.end());
+  for (const TableDefinition::Key& key : layer.Current().keys)
+    fields.insert(fields.end(), key.fields.begin(), key.fields.end());
   return fields;
 }
 
