@@ -57,9 +57,10 @@ using BlockImage = std::array<uint8_t, kImageBytes>;
 
 class BtreeFile {
 public:
-  //! Nodes a file keeps in memory: some 10 MB, the inner nodes and the
-  //! leaves of an index of a million short keys.
-  static constexpr int kCacheCapacity = 2048;
+  //! Nodes a file keeps in memory, at most some 50 MB with their entry
+  //! starts: every node of an index of a million short keys, whose leaves
+  //! insertion in key order leaves half full. Only a file that large fills it.
+  static constexpr int kCacheCapacity = 8192;
   static constexpr uint16_t kMaxBlocks = 65535;
 
   //! Creates a new file with an empty root holding the end marker (cdm_btree_create): 0 or -1.
