@@ -141,14 +141,20 @@ void SqliteInsertRows(benchmark::State& state) {
 
 //! A filled table of each size on both sides, built on first use and kept for the run.
 struct Filled {
+  ~Filled() { (void)sqlite3_close(sqlite); }
   std::unique_ptr<FileSide> file;
   QTemporaryDir sqliteDir;
   sqlite3* sqlite = nullptr;
 };
 
-Filled& FilledOf(int32_t rows) {
+//! The filled tables by size: emptied by main, while the store's own tables still stand.
+std::map<int32_t, std::unique_ptr<Filled>>& FilledTables() {
   static std::map<int32_t, std::unique_ptr<Filled>> tables;
-  std::unique_ptr<Filled>& filled = tables[rows];
+  return tables;
+}
+
+Filled& FilledOf(int32_t rows) {
+  std::unique_ptr<Filled>& filled = FilledTables()[rows];
   if (!filled) {
     filled = std::make_unique<Filled>();
     filled->file = MakeFileSide();
@@ -258,4 +264,13 @@ BENCHMARK(SqliteLookup)->Apply(LookupSizes);
 BENCHMARK(RangeSeek)->Apply(LookupSizes);
 BENCHMARK(SqliteSeek)->Apply(LookupSizes);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The databases close before the static table of open stores goes away.
+  FilledTables().clear();
+  return 0;
+}

@@ -112,6 +112,7 @@ bool XiDbFileTableImp::OpenStorage() {
 
 bool XiDbFileTableImp::CloseStorage() {
   cachedCount_ = -1;
+  keptScans_.clear();
   if (GetDatabase() && GetDatabase()->GetClosingFlag())
     NotifyClosed();
   if (tableNumber_ != 0) {
@@ -206,6 +207,27 @@ int32_t XiDbFileTableImp::GetRecordCount() {
   if (KeepsCount())
     cachedCount_ = count;
   return count;
+}
+
+std::shared_ptr<const CdmVec> XiDbFileTableImp::KeptScan(int32_t k) {
+  cdm::Store* store = cdm::cdm_current_store();
+  if (!store || k < 0 || static_cast<size_t>(k) >= keptScans_.size())
+    return nullptr;
+  KeptScanList& kept = keptScans_[static_cast<size_t>(k)];
+  if (kept.list &&
+      (kept.indexChanges != store->Index().Changes() || kept.definitionChanges != store->Definitions().Changes()))
+    kept = KeptScanList();
+  return kept.list;
+}
+
+void XiDbFileTableImp::KeepScan(int32_t k, std::shared_ptr<const CdmVec> list) {
+  cdm::Store* store = cdm::cdm_current_store();
+  if (!store || k < 0 || k >= GetIndexCount())
+    return;
+  if (keptScans_.size() <= static_cast<size_t>(k))
+    keptScans_.resize(static_cast<size_t>(k) + 1);
+  keptScans_[static_cast<size_t>(k)] =
+      KeptScanList{store->Index().Changes(), store->Definitions().Changes(), std::move(list)};
 }
 
 bool XiDbFileTableImp::FindIndex(const XiDbIndexImp& index, int32_t* k) const {

@@ -8,7 +8,6 @@
 
 #include <QCollator>
 
-XI_DEFINE_IDENTITY(XiDbRecordValueImp)
 XI_DEFINE_IDENTITY(XiDbCDMRecordImp)
 XI_DEFINE_IDENTITY(XiDbMemoryRecordImp)
 XI_DEFINE_IDENTITY(XiDbNullRecordImp)
@@ -63,6 +62,7 @@ int32_t CompareTextsIgnoringCase(const QString& left, const QString& right) {
 XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
                                    const XiTypedArray<XiDbArrayPosition>& wanted)
     : table_(table), tablePosition_(tablePosition), record_(record) {
+  values_.reserve(static_cast<size_t>(wanted.Count()));
   for (int32_t index = 0; index < wanted.Count(); ++index) {
     const XiDbArrayPosition& position = *wanted.SlotAt(index);
     const int32_t column = position ? position->GetColumnIndex() : -1;
@@ -72,7 +72,7 @@ XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int3
     const XiVariable variable(new XiVariableImp(field.GetName(), field.GetType()));
     if (XiValue value = variable->GetValue())
       value->SetNull(true);
-    values_.Append(XiDbRecordValue(new XiDbRecordValueImp(variable, field.GetPosition())));
+    values_.push_back(FieldValue{field.GetPosition(), variable});
   }
 }
 
@@ -84,18 +84,16 @@ XiVariable XiDbCDMRecordImp::GetFieldVariable(const XiDbArrayPositionImp& positi
     // A failed read leaves the buffer as the last operation left it; the values decode from that.
     (void)table_->ReadRecord(record_);
     if (CdmVec* const* buffer = table_->GetRecordBuffer()) {
-      for (int32_t index = 0; index < values_.Count(); ++index) {
-        const XiDbRecordValueImp& value = **values_.SlotAt(index);
-        if (XiValue held = value.GetVariable()->GetValue())
-          cdm::DecodeFieldValue(value.GetPosition(), buffer, *held);
+      for (const FieldValue& value : values_) {
+        if (XiValue held = value.variable->GetValue())
+          cdm::DecodeFieldValue(value.position, buffer, *held);
       }
     }
     loaded_ = 1;
   }
-  for (int32_t index = 0; index < values_.Count(); ++index) {
-    const XiDbRecordValueImp& value = **values_.SlotAt(index);
-    if (value.GetPosition() == position.GetColumnIndex())
-      return value.GetVariable();
+  for (const FieldValue& value : values_) {
+    if (value.position == position.GetColumnIndex())
+      return value.variable;
   }
   return XiVariable(); // a column that was not wanted has no value here
 }

@@ -12,6 +12,7 @@
 // aggregate order and find them with CompareEntries and CompareWithRow.
 #pragma once
 
+#include "core/BlockPool.h"
 #include "core/XiArray.h"
 #include "core/XiHandle.h"
 #include "core/XiImp.h"
@@ -22,6 +23,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class XiDbFileTableImp;
 class XiDbRowGroupImp;
@@ -38,25 +40,8 @@ public:
 
 using XiDbRecord = XiHandle<XiDbRecordImp>;
 
-//! One cached field value of a stored record.
-class XiDbRecordValueImp : public XiImp {
-  XI_ROOT_IDENTITY(XiDbRecordValueImp)
-public:
-  XiDbRecordValueImp(const XiVariable& variable, int32_t position) : position_(position), variable_(variable) {}
-  ~XiDbRecordValueImp() override = default;
-
-  int32_t GetPosition() const { return position_; }
-  const XiVariable& GetVariable() const { return variable_; }
-
-private:
-  int32_t position_; //!< the field's position in its table
-  XiVariable variable_;
-};
-
-using XiDbRecordValue = XiHandle<XiDbRecordValueImp>;
-
 //! A record of a file table, by its record number.
-class XiDbCDMRecordImp : public XiDbRecordImp {
+class XiDbCDMRecordImp : public XiDbRecordImp, public XiPooled<XiDbCDMRecordImp, 1000> {
   XI_ROOT_IDENTITY(XiDbCDMRecordImp)
 public:
   //! One variable per wanted column (of the fields at their column indexes), all null; nothing is read yet.
@@ -74,10 +59,16 @@ public:
   bool IsLoaded() const { return loaded_ != 0; }
 
 private:
+  //! One field value of the record: the field's position in its table and the variable holding it.
+  struct FieldValue {
+    int32_t position;
+    XiVariable variable;
+  };
+
   XiHandle<XiDbFileTableImp> table_;
   int32_t tablePosition_;
   int32_t record_;
-  XiTypedArray<XiDbRecordValue> values_{10};
+  std::vector<FieldValue> values_; //!< the wanted fields' values
   uint8_t loaded_ = 0;
 };
 
@@ -99,7 +90,7 @@ private:
   XiDbRow row_;
 };
 
-class XiDbNullRecordImp : public XiDbRecordImp {
+class XiDbNullRecordImp : public XiDbRecordImp, public XiPooled<XiDbNullRecordImp, 200> {
   XI_ROOT_IDENTITY(XiDbNullRecordImp)
 public:
   explicit XiDbNullRecordImp(int32_t tablePosition) : tablePosition_(tablePosition) {}
@@ -114,7 +105,7 @@ private:
   int32_t tablePosition_;
 };
 
-class XiDbMergeRecordImp : public XiDbRecordImp {
+class XiDbMergeRecordImp : public XiDbRecordImp, public XiPooled<XiDbMergeRecordImp, 1000> {
   XI_ROOT_IDENTITY(XiDbMergeRecordImp)
 public:
   XiDbMergeRecordImp(const XiDbRecord& left, const XiDbRecord& right);

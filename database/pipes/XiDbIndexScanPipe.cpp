@@ -32,11 +32,6 @@ XiDbCDMIndexScanPipeImp::XiDbCDMIndexScanPipeImp(const XiHandle<XiDbCDM2TableImp
                                                  const XiDbIndex& index)
     : table_(table.Get()), index_(index), tablePosition_(tablePosition) {}
 
-XiDbCDMIndexScanPipeImp::~XiDbCDMIndexScanPipeImp() {
-  if (result_)
-    cdm_vec_free(result_);
-}
-
 bool XiDbCDMIndexScanPipeImp::Search() {
   if (!table_ || !index_ || !table_->OpenStorage())
     return false;
@@ -45,15 +40,22 @@ bool XiDbCDMIndexScanPipeImp::Search() {
   int32_t k = 0;
   if (!xipipe::FindKeyIndex(*table_, *index_, &k))
     return false;
-  // Room for every record at once: the store's vectors grow by 256 bytes at
-  // a time, so collecting a large table into a small one copies it over and
-  // over. The table keeps its count once it has been asked (the plan asked).
-  if (!(result_ = cdm_vec_new(4, std::max(1, table_->GetRecordCount()))))
-    return false;
   CdmVec* const* buffer = table_->GetRecordBuffer();
   for (int32_t i = 0; i < index_->FieldCount(); ++i)
     buffer[index_->IndexFieldAt(i).GetField()->GetPosition()]->count = 0;
-  return xipipe::Search(*table_, cdm::SearchOp::GreaterEqual, k, result_, 0);
+  if ((result_ = table_->KeptScan(k)))
+    return result_->count > 0;
+  // Room for every record at once: the store's vectors grow by 256 bytes at
+  // a time, so collecting a large table into a small one copies it over and
+  // over. The table keeps its count once it has been asked (the plan asked).
+  CdmVec* list = cdm_vec_new(4, std::max(1, table_->GetRecordCount()));
+  if (!list)
+    return false;
+  result_ = std::shared_ptr<const CdmVec>(list, [](const CdmVec* owned) { cdm_vec_free(const_cast<CdmVec*>(owned)); });
+  if (!xipipe::Search(*table_, cdm::SearchOp::GreaterEqual, k, list, 0))
+    return false;
+  table_->KeepScan(k, result_);
+  return true;
 }
 
 XiDbRecord XiDbCDMIndexScanPipeImp::MakeRecord(int32_t index) const {

@@ -12,7 +12,9 @@
 //                    the hits and costs what it returns
 //
 // The search runs once, on the first First (or GetRecordCount); later calls
-// of First rewind over the same list. The index scan allows random access,
+// of First rewind over the same list. The index scan's list is kept by the
+// table until the store's index file changes, so the next scan of the same
+// index (a range opened again to seek one key) starts without walking it. The index scan allows random access,
 // the one pipe that does: its list holds every record number of the table in
 // index order, so its count is exact and Last, Previous and RecordAt move
 // over it and read only the record they land on. A range over it then jumps
@@ -28,11 +30,13 @@
 #include "database/pipes/XiDbPipe.h"
 #include "database/store/CdmVec.h"
 
+#include <memory>
+
 class XiDbCDMIndexScanPipeImp : public XiDbPipeImp {
   XI_ROOT_IDENTITY(XiDbCDMIndexScanPipeImp)
 public:
   XiDbCDMIndexScanPipeImp(const XiHandle<XiDbCDM2TableImp>& table, int32_t tablePosition, const XiDbIndex& index);
-  ~XiDbCDMIndexScanPipeImp() override;
+  ~XiDbCDMIndexScanPipeImp() override = default;
   XiDbCDMIndexScanPipeImp(const XiDbCDMIndexScanPipeImp&) = delete;
   XiDbCDMIndexScanPipeImp& operator=(const XiDbCDMIndexScanPipeImp&) = delete;
 
@@ -58,8 +62,10 @@ private:
   XiHandle<XiDbFileTableImp> table_;
   XiDbIndex index_;
   int32_t tablePosition_;
-  CdmVec* result_ = nullptr; //!< record numbers, descending in the index; owned
-  int32_t cursor_ = 0;        //!< list index of the record delivered last
+  //! Record numbers, descending in the index; shared with the table, which
+  //! keeps a complete list for the next scan while the index does not change.
+  std::shared_ptr<const CdmVec> result_;
+  int32_t cursor_ = 0; //!< list index of the record delivered last
   XiTypedArray<XiDbArrayPosition> wanted_{10};
 };
 

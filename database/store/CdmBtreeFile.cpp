@@ -3,6 +3,7 @@
 #include "database/store/CdmBytes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace cdm {
@@ -50,8 +51,14 @@ int BtreeFile::Create(const std::string& name, std::span<const uint8_t> endMarke
   return file.Close() ? 0 : -1;
 }
 
+void BtreeFile::NoteChange() {
+  static std::atomic<uint64_t> drawn{0};
+  changes_ = ++drawn;
+}
+
 int BtreeFile::Open(const std::string& name, BtreeCompare compare, BtreeEntrySize entrySize, bool writable) {
   Close();
+  NoteChange();
   writable_ = writable;
   if (!file_.Open(name, writable)) return -1;
   uint8_t version[4];
@@ -122,6 +129,7 @@ int BtreeFile::Flush() {
 
 int BtreeFile::Close() {
   if (!IsOpen()) return 0;
+  NoteChange();
   // A file opened for reading only has nothing of its own to write back.
   const bool header = !writable_ || WriteHeader();
   cache_.Clear();
@@ -154,7 +162,7 @@ BtreeFile::CachedNode* BtreeFile::CacheFind(uint32_t offset) {
   return slot ? &slot->item : nullptr;
 }
 
-BtreeFile::CachedNode* BtreeFile::AddToCache(const uint8_t* image, std::vector<int>* starts) {
+BtreeFile::CachedNode* BtreeFile::TakeSlot(uint32_t offset) {
   if (cache_.IsFull()) {
     auto* victim = cache_.Victim();
     if (victim && victim->changed) {
@@ -167,13 +175,27 @@ BtreeFile::CachedNode* BtreeFile::AddToCache(const uint8_t* image, std::vector<i
       cache_.SetChanged(victim->key, false);
     }
   }
-  auto& slot = cache_.Take(BlockKey(Own(image)));
-  CachedNode& node = slot.item;
-  std::memcpy(node.data(), image, kImageBytes);
-  node.startsKnown = starts != nullptr;
-  if (starts) node.starts.swap(*starts);
-  if (image[9] != 0) cache_.SetChanged(slot.key, true);
-  return &node;
+  return &cache_.Take(BlockKey(offset)).item;
+}
+
+BtreeFile::CachedNode* BtreeFile::AddToCache(const uint8_t* image, std::vector<int>* starts) {
+  CachedNode* node = TakeSlot(Own(image));
+  if (!node) return nullptr;
+  std::memcpy(node->data(), image, kImageBytes);
+  node->startsKnown = starts != nullptr;
+  if (starts) node->starts.swap(*starts);
+  if (image[9] != 0) cache_.SetChanged(BlockKey(Own(image)), true);
+  return node;
+}
+
+bool BtreeFile::LoadNode(int level, uint32_t offset, uint8_t* image, std::vector<int>& starts) {
+  // Every byte of the block is read; the room past it reads as zeros.
+  std::memset(image + kBlockSize, 0, kImageBytes - kBlockSize);
+  if (file_.ReadAt(offset, image, kBlockSize) != kBlockSize) return false;
+  PutU32(image, offset);
+  image[8] = static_cast<uint8_t>(level);
+  image[9] = 0;
+  return ValidNode(image, starts);
 }
 
 bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToCache) {
@@ -182,12 +204,7 @@ bool BtreeFile::GetBlock(int level, uint32_t offset, uint8_t* image, bool addToC
     std::memcpy(image, cached->data(), kImageBytes);
     return true;
   }
-  std::memset(image, 0, kImageBytes);
-  if (file_.ReadAt(offset, image, kBlockSize) != kBlockSize) return false;
-  PutU32(image, offset);
-  image[8] = static_cast<uint8_t>(level);
-  image[9] = 0;
-  if (!ValidNode(image, scratchStarts_)) return false;
+  if (!LoadNode(level, offset, image, scratchStarts_)) return false;
   return !addToCache || AddToCache(image, &scratchStarts_);
 }
 
@@ -204,10 +221,15 @@ bool BtreeFile::PeekBlock(uint32_t offset, uint8_t* image) {
 const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
   if (!ValidOffset(offset)) return nullptr;
   if (CachedNode* cached = CacheFind(offset)) return cached->data();
-  BlockImage image;
-  if (!GetBlock(level, offset, image.data(), true)) return nullptr;
-  CachedNode* added = CacheFind(offset);
-  return added ? added->data() : nullptr;
+  // Read straight into the slot it takes (the victim's buffers when the cache is full).
+  CachedNode* node = TakeSlot(offset);
+  if (!node) return nullptr;
+  node->startsKnown = LoadNode(level, offset, node->data(), node->starts);
+  if (!node->startsKnown) {
+    cache_.Drop(BlockKey(offset));
+    return nullptr;
+  }
+  return node->data();
 }
 
 const std::vector<int>& BtreeFile::Starts(const uint8_t* node) {
@@ -235,6 +257,7 @@ int BtreeFile::LeafBefore(const uint8_t* node, int position) {
 }
 
 bool BtreeFile::PutBlock(uint8_t* image) {
+  NoteChange();
   image[9] = 1;
   CachedNode* cached = CacheFind(Own(image));
   if (!cached) return AddToCache(image) != nullptr;
@@ -244,22 +267,30 @@ bool BtreeFile::PutBlock(uint8_t* image) {
   return true;
 }
 
-bool BtreeFile::PutInserted(uint8_t* image, int position, int size) {
-  CachedNode* cached = CacheFind(Own(image));
-  if (!cached || !cached->startsKnown) return PutBlock(image);
-  // The starts behind the new entry move up by its size; its own joins them.
-  std::vector<int> starts;
-  starts.swap(cached->starts);
-  const auto at = std::lower_bound(starts.begin(), starts.end(), position);
-  for (auto later = at; later != starts.end(); ++later) *later += size;
-  starts.insert(at, position);
-  if (!PutBlock(image)) return false;
-  cached->starts.swap(starts);
-  cached->startsKnown = true;
-  return true;
+int BtreeFile::InsertFitting(int level, const uint8_t* entry, int position) {
+  const uint32_t block = path_[static_cast<size_t>(level)].block;
+  if (!ReadBlock(level, block)) return -1;
+  CachedNode* cached = CacheFind(block);
+  if (!cached) return -1;
+  uint8_t* node = cached->data();
+  const int size = EntrySize(entry);
+  if (Used(node) + size > kEntryArea) return 0;
+  NoteChange();
+  InsertEntry(node, entry, position);
+  node[9] = 1;
+  if (cached->startsKnown) {
+    // The starts behind the new entry move up by its size; its own joins them.
+    std::vector<int>& starts = cached->starts;
+    const auto at = std::lower_bound(starts.begin(), starts.end(), position);
+    for (auto later = at; later != starts.end(); ++later) *later += size;
+    starts.insert(at, position);
+  }
+  cache_.SetChanged(BlockKey(block), true);
+  return 1;
 }
 
 bool BtreeFile::NewNode(int level, uint8_t* image) {
+  NoteChange();
   uint32_t offset = FreeHead();
   if (offset != kNoBlock) {
     uint8_t head[9];
@@ -282,6 +313,7 @@ bool BtreeFile::NewNode(int level, uint8_t* image) {
 }
 
 bool BtreeFile::ReleaseNode(uint8_t* image) {
+  NoteChange();
   const uint32_t offset = Own(image);
   std::memset(image, 0, kImageBytes);
   PutU32(image, FreeHead());

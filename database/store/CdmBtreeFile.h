@@ -57,9 +57,10 @@ using BlockImage = std::array<uint8_t, kImageBytes>;
 
 class BtreeFile {
 public:
-  //! Nodes a file keeps in memory: some 10 MB, the inner nodes and the
-  //! leaves of an index of a million short keys.
-  static constexpr int kCacheCapacity = 2048;
+  //! Nodes a file keeps in memory, at most some 50 MB with their entry
+  //! starts: every node of an index of a million short keys, whose leaves
+  //! insertion in key order leaves half full. Only a file that large fills it.
+  static constexpr int kCacheCapacity = 8192;
   static constexpr uint16_t kMaxBlocks = 65535;
 
   //! Creates a new file with an empty root holding the end marker (cdm_btree_create): 0 or -1.
@@ -78,6 +79,11 @@ public:
   void SetCacheCapacity(int nodes) { cache_.SetCapacity(static_cast<size_t>(std::max(1, nodes))); }
   //! Has journal keep the flushed image of every block before it is overwritten.
   void Watch(Journal* journal, int which) { file_.Watch(journal, which); }
+
+  //! A number that changes with every change of the tree and at every open
+  //! and close; no two files or opens share one, so what was read of the tree
+  //! under one number holds while it stays.
+  uint64_t Changes() const { return changes_; }
 
   int LevelCount() const;
   int BlockCount() const;
@@ -112,9 +118,10 @@ public:
   [[nodiscard]] bool PeekBlock(uint32_t offset, uint8_t* image);
   bool IsValidOffset(uint32_t offset) const { return ValidOffset(offset); }
   [[nodiscard]] bool PutBlock(uint8_t* image);
-  //! As PutBlock for an image that differs from the cached one by an entry of
-  //! size bytes inserted at position: the cached entry starts are moved, not measured again.
-  [[nodiscard]] bool PutInserted(uint8_t* image, int position, int size);
+  //! Inserts the entry at position into the node at the path's level when it
+  //! fits there, in the cached image itself (its entry starts are moved, not
+  //! measured again): 1 when inserted, 0 when it does not fit, -1 when the node cannot be read.
+  [[nodiscard]] int InsertFitting(int level, const uint8_t* entry, int position);
   //! Allocates a node from the free chain or by extending the file; refuses
   //! a block past the 16-bit block count.
   [[nodiscard]] bool NewNode(int level, uint8_t* image);
@@ -144,6 +151,8 @@ private:
   //! Whether every entry of the node lies inside its used area; their starts go to starts.
   bool ValidNode(const uint8_t* node, std::vector<int>& starts) const;
   bool CheckFreeChain();
+  //! Draws a number of Changes() not given out before.
+  void NoteChange();
   struct CachedNode;
   //! The cache's key of the block at offset: its block number.
   static int32_t BlockKey(uint32_t offset) { return static_cast<int32_t>(offset / kBlockSize); }
@@ -153,9 +162,14 @@ private:
   const std::vector<int>& Starts(const uint8_t* node);
   //! The entry before position in a leaf, from its entry starts.
   int LeafBefore(const uint8_t* node, int position);
+  //! A slot for the node at offset, the victim's when the cache is full (written
+  //! first when changed); nullptr when that write fails.
+  CachedNode* TakeSlot(uint32_t offset);
   //! Caches a copy of image, with its entry starts when they are given (taken
   //! over); nullptr when the victim it replaces cannot be written.
   CachedNode* AddToCache(const uint8_t* image, std::vector<int>* starts = nullptr);
+  //! Reads the node at offset from the file into image and checks it, its entry starts going to starts.
+  bool LoadNode(int level, uint32_t offset, uint8_t* image, std::vector<int>& starts);
   bool Descend(bool last);
   bool Advance(int level);
   bool StepBack(int level);
@@ -185,6 +199,7 @@ private:
   //! The plain function entrySize_ holds, if it holds one: called directly on every entry step.
   int (*sizeFunction_)(const uint8_t*) = nullptr;
   size_t leafHint_ = 0;           //!< index in the starts of the last LeafBefore answer
+  uint64_t changes_ = 0;
 };
 
 } // namespace cdm

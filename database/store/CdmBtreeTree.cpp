@@ -141,14 +141,11 @@ int BtreeFile::SplitRoot(const uint8_t* separator) {
 int BtreeFile::InsertAt(int level, const uint8_t* entry) {
   if (level == LevelCount()) return SplitRoot(entry);
   PathStep& step = path_[static_cast<size_t>(level)];
+  const int position = step.position;
+  const int placed = InsertFitting(level, entry, position);
+  if (placed != 0) return placed > 0 ? 0 : -1;
   auto node = std::make_unique<BlockImage>();
   if (!GetBlock(level, step.block, node->data(), true)) return -1;
-  const int size = EntrySize(entry);
-  const int position = step.position;
-  if (Used(node->data()) + size <= kEntryArea) {
-    InsertEntry(node->data(), entry, position);
-    return PutInserted(node->data(), position, size) ? 0 : -1;
-  }
   // The node image has room past the block for the one extra entry.
   InsertEntry(node->data(), entry, position);
   const int used = Used(node->data());

@@ -209,12 +209,13 @@ uint8_t* DataFile::LoadPage(int32_t page) {
   if (auto* cached = cache_.Find(page)) return cached->item.get();
   uint8_t* image = AddToCache(page, nullptr);
   if (!image) return nullptr;
-  std::memset(image, 0, static_cast<size_t>(pageSize_));
-  // A short data file reads as zeros past its end.
-  if (data_.ReadAt(static_cast<int64_t>(page) * pageSize_, image, pageSize_) < 0) {
+  const int64_t read = data_.ReadAt(static_cast<int64_t>(page) * pageSize_, image, pageSize_);
+  if (read < 0) {
     cache_.Drop(page);
     return nullptr;
   }
+  // A short data file reads as zeros past its end.
+  if (read < pageSize_) std::memset(image + read, 0, static_cast<size_t>(pageSize_ - read));
   return image;
 }
 

@@ -32,8 +32,9 @@ namespace cdm {
 
 class DataFile {
 public:
-  //! Pages a data file keeps in memory: 8 MB of 4 KB pages.
-  static constexpr int kCacheCapacity = 2048;
+  //! Pages a data file keeps in memory: at most 32 MB of 4 KB pages, every
+  //! page of a table of a million short records.
+  static constexpr int kCacheCapacity = 8192;
   static constexpr int kNewPageSize = 4096;
 
   //! Opens the pair, creating what is missing, converting an old space file

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -13,6 +14,9 @@
 namespace cdm {
 
 namespace {
+
+//! Decoded table definitions kept besides the current one.
+constexpr size_t kParkedDefinitions = 16;
 
 bool IsEnd(const uint8_t* entry) { return GetI16(entry + 4) == kEndTable; }
 
@@ -101,6 +105,31 @@ int CompareDefinitions(const uint8_t* a, const uint8_t* b, int) { return Order(G
 
 bool IndexLayer::SelectTable(int16_t table) {
   if (selected_ && current_.table == table) return true;
+  // A query that reads two tables in turn selects each again and again: the
+  // definitions decoded since the definition file last changed are kept.
+  const uint64_t changes = definitions_.Changes();
+  if (parkedChanges_ != changes) {
+    parked_.clear();
+    parkedChanges_ = changes;
+  }
+  const bool currentHolds = selected_ && currentChanges_ == changes;
+  const auto parked = std::find_if(parked_.begin(), parked_.end(),
+                                   [table](const TableDefinition& definition) { return definition.table == table; });
+  if (parked != parked_.end()) {
+    if (currentHolds) {
+      std::swap(current_, *parked);
+    } else {
+      current_ = std::move(*parked);
+      parked_.erase(parked);
+    }
+    currentChanges_ = changes;
+    selected_ = true;
+    return true;
+  }
+  if (currentHolds) {
+    if (parked_.size() >= kParkedDefinitions) parked_.erase(parked_.begin());
+    parked_.push_back(std::move(current_));
+  }
   selected_ = false;
   std::array<uint8_t, kMaxEntry + 8> entry{};
   PutI32(entry.data(), -1);
@@ -109,6 +138,7 @@ bool IndexLayer::SelectTable(int16_t table) {
     return false;
   }
   selected_ = current_.Decode(entry.data(), DefinitionEntrySize(entry.data()));
+  currentChanges_ = changes;
   return selected_;
 }
 

@@ -119,6 +119,11 @@ private:
   BtreeFile& definitions_;
   TableDefinition current_;
   bool selected_ = false;
+  //! Definitions selected before and decoded already, for a switch back
+  //! without reading the definition file; valid while it has not changed.
+  std::vector<TableDefinition> parked_;
+  uint64_t parkedChanges_ = 0;  //!< the definition file's change number the parked ones hold for
+  uint64_t currentChanges_ = 0; //!< the same for the current definition
 };
 
 } // namespace cdm

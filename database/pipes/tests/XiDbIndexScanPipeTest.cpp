@@ -96,6 +96,79 @@ TEST_F(IndexScanPipe, SortOrderAndPlanLine) {
   EXPECT_FALSE(scan->IsKindOf(XiDbCDMIndexedFilterPipeImp::StaticClassId()));
 }
 
+// A later scan of the same index starts from the list an earlier one kept,
+// which must never outlive a change of the index: each case scans ByK whole,
+// changes the table and scans it again with a new pipe.
+struct KeptScanCase {
+  const char* name;
+  bool (*change)(PipeFixture& fixture, XiDbCDM2TableImp& table);
+  const char* after; // the Ids in ByK order
+};
+
+class IndexScanKeptList : public IndexScanPipe, public ::testing::WithParamInterface<KeptScanCase> {
+public:
+  static bool InsertSix(PipeFixture& fixture, XiDbCDM2TableImp& table) {
+    return static_cast<IndexScanKeptList&>(fixture).Insert(table, {{6, 5, "e"}});
+  }
+  static bool DeleteThree(PipeFixture& fixture, XiDbCDM2TableImp& table) {
+    auto& self = static_cast<IndexScanKeptList&>(fixture);
+    XiDbRow row = Row(table, {Long(3), Long(20), Text("b")});
+    return self.database->BeginTransaction(false) && table.DeleteRow(*row, XiHandleBase()) &&
+           self.database->CommitTransaction(true);
+  }
+  static bool MoveOneFirst(PipeFixture& fixture, XiDbCDM2TableImp& table) {
+    auto& self = static_cast<IndexScanKeptList&>(fixture);
+    XiDbRow old = Row(table, {Long(1), Long(30), Text("c")});
+    XiDbRow moved = Row(table, {Long(1), Long(0), Text("c")});
+    return self.database->BeginTransaction(false) && table.UpdateRow(*old, *moved) &&
+           self.database->CommitTransaction(true);
+  }
+  static bool InsertRolledBack(PipeFixture& fixture, XiDbCDM2TableImp& table) {
+    auto& self = static_cast<IndexScanKeptList&>(fixture);
+    if (!self.database->BeginTransaction(false))
+      return false;
+    XiDbRow row = Row(table, {Long(6), Long(5), Text("e")});
+    const bool inserted = table.InsertRow(*row, false);
+    // Scanned while the record is there, so the kept list holds it.
+    const bool seen = Read(*self.Scan(self.left, 0, "ByK"), {{0, 0}}) == "4 6 2 3 5 1";
+    return self.database->RollbackTransaction() && inserted && seen;
+  }
+  static bool ClosedAndOpened(PipeFixture& fixture, XiDbCDM2TableImp& table) {
+    auto& self = static_cast<IndexScanKeptList&>(fixture);
+    return self.database->Close(true) && self.database->Open(self.Location(), "", "", "") &&
+           self.Insert(table, {{6, 5, "e"}});
+  }
+  using PipeFixture::Insert;
+  using PipeFixture::Scan;
+};
+
+const KeptScanCase kKeptScanCases[] = {
+    {"Insert", IndexScanKeptList::InsertSix, "4 6 2 3 5 1"},
+    {"Delete", IndexScanKeptList::DeleteThree, "4 2 5 1"},
+    {"KeyUpdate", IndexScanKeptList::MoveOneFirst, "4 1 2 3 5"},
+    {"RolledBackInsert", IndexScanKeptList::InsertRolledBack, "4 2 3 5 1"},
+    {"ClosedOpenedAndInserted", IndexScanKeptList::ClosedAndOpened, "4 6 2 3 5 1"},
+};
+
+TEST_P(IndexScanKeptList, ALaterScanSeesEveryChangeOfTheIndex) {
+  EXPECT_EQ(Read(*Scan(left, 0, "ByK"), {{0, 0}}), "4 2 3 5 1");
+  EXPECT_EQ(Read(*Scan(left, 0, "ByK"), {{0, 0}}), "4 2 3 5 1");
+  ASSERT_TRUE(GetParam().change(*this, *left)) << dbtest::ErrorLine(database->GetErrorRef());
+  XiDbPipe again = Scan(left, 0, "ByK");
+  EXPECT_EQ(Read(*again, {{0, 0}}), GetParam().after);
+  EXPECT_EQ(again->GetRecordCount(), static_cast<int32_t>((std::string(GetParam().after).size() + 1) / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, IndexScanKeptList, ::testing::ValuesIn(kKeptScanCases),
+                         [](const ::testing::TestParamInfo<KeptScanCase>& info) { return info.param.name; });
+
+TEST_F(IndexScanPipe, AScanOfAnotherTableOrIndexIsNotTakenForAKeptOne) {
+  EXPECT_EQ(Read(*Scan(left, 0, "ByK"), {{0, 0}}), "4 2 3 5 1");
+  EXPECT_EQ(Read(*Scan(left, 0, "Primary"), {{0, 0}}), "1 2 3 4 5");
+  XiDbRecord record;
+  EXPECT_FALSE(Scan(right, 1, "ByK")->First(record));
+}
+
 // Indexed filter -----------------------------------------------------------------------------
 
 class IndexedFilterPipe : public PipeFixture {

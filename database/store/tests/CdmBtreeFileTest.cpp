@@ -186,6 +186,32 @@ TEST_F(CdmBtreeFileTest, RandomInsertsAndDeletesKeepOrderAndCollapseTheTree) {
   EXPECT_EQ(tree.BlockCount(), blocks);
 }
 
+TEST_F(CdmBtreeFileTest, ACacheOfThreeNodesReadsEveryNodeIntoItsVictimsPlace) {
+  // Nodes of varied entry sizes, read again and again into slots that held
+  // other nodes: no entry start of a former occupant may survive the read.
+  varied_ = true;
+  padding_ = 20;
+  CreateAndOpen();
+  std::mt19937 random(11);
+  std::vector<int32_t> keys(2500);
+  std::iota(keys.begin(), keys.end(), 0);
+  std::shuffle(keys.begin(), keys.end(), random);
+  tree.SetCacheCapacity(3);
+  for (int32_t key : keys) ASSERT_EQ(Insert(key, key + 7), 0);
+  ASSERT_EQ(tree.Flush(), 0);
+  ASSERT_EQ(tree.Close(), 0);
+  Open();
+  tree.SetCacheCapacity(3);
+  std::vector<int32_t> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(Keys(), sorted);
+  for (int32_t key : keys) {
+    std::vector<uint8_t> probe = MakeEntry(key, 0);
+    ASSERT_EQ(tree.Find(probe.data()), 0) << key;
+    EXPECT_EQ(GetI32(probe.data()), key + 7);
+  }
+}
+
 TEST_F(CdmBtreeFileTest, CursorStandsOnTheFollowingEntryAfterInsertAndDelete) {
   CreateAndOpen();
   for (int32_t key : {10, 20, 30}) ASSERT_EQ(Insert(key, key), 0);

@@ -90,6 +90,28 @@ TEST_F(CdmDataFileTest, NewStoreWritesTheSpaceHeaderAndAnEmptyDataFile) {
   EXPECT_EQ(store.PageSize(), 4096);
 }
 
+TEST_F(CdmDataFileTest, APageCutShortReadsAsZerosPastTheCutInAReusedBuffer) {
+  ASSERT_TRUE(store.Open(dataName, spaceName));
+  const int32_t first = Write(std::string(3000, 'a'));
+  const int32_t second = Write(std::string(3000, 'b'));
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(second / store.PageSize(), 1);
+  ASSERT_TRUE(store.Flush());
+  store.Close();
+  std::vector<uint8_t> bytes = ReadAll(dataName);
+  ASSERT_EQ(bytes.size(), 2u * 4096);
+  bytes.resize(4096 + 200);
+  WriteAll(dataName, bytes);
+  ASSERT_TRUE(store.Open(dataName, spaceName));
+  // One page of cache: the cut page is read into the buffer the first page held.
+  store.SetCacheCapacity(1);
+  EXPECT_EQ(Read(first), std::string(3000, 'a'));
+  Values values("");
+  (void)store.ReadRecord(layout, second, values.Array());
+  EXPECT_EQ(values.Text().find('a'), std::string::npos);
+  EXPECT_LE(values.Text().size(), 3000u);
+}
+
 TEST_F(CdmDataFileTest, FirstRecordTakesPageZeroSlotOne) {
   ASSERT_TRUE(store.Open(dataName, spaceName));
   ASSERT_EQ(Write("abc"), 1);

@@ -230,6 +230,39 @@ TEST_F(CdmIndexTest, UnknownOrDamagedTablesAreNotSelected) {
   EXPECT_TRUE(layer.SelectTable(1));
 }
 
+// Table 2 with one key of one field: field 0, or field 1 once rewritten.
+const std::vector<uint8_t> kSecondTable = {0, 0, 0, 0, 2, 0, 2, 0, 0, 1, 2, 0x44, 4, 0x40, 0x01, 0, 0};
+const std::vector<uint8_t> kSecondTableRekeyed = {0, 0, 0, 0, 2, 0, 2, 0, 0, 1, 2, 0x44, 4, 0x40, 0x01, 1, 0};
+
+std::vector<int> KeyFields(const IndexLayer& layer) {
+  std::vector<int> fields;
+  for (const TableDefinition::Key& key : layer.Current().keys)
+    fields.insert(fields.end(), key.fields.begin(), key.fields.end());
+  return fields;
+}
+
+TEST_F(CdmIndexTest, SwitchingTablesGivesEachItsOwnDefinitionUntilOneIsRewritten) {
+  AddDefinition(kSecondTable);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(layer.SelectTable(2));
+    EXPECT_EQ(KeyFields(layer), std::vector<int>{0});
+    ASSERT_TRUE(layer.SelectTable(1));
+    EXPECT_EQ(layer.Current().table, 1);
+    EXPECT_EQ(KeyFields(layer), (std::vector<int>{1, 0}));
+  }
+  // Table 2 rewritten in place while another is selected, then while it is.
+  for (const bool whileSelected : {false, true}) {
+    ASSERT_TRUE(layer.SelectTable(whileSelected ? 2 : 1));
+    std::vector<uint8_t> probe = whileSelected ? kSecondTable : kSecondTableRekeyed;
+    probe.resize(1100);
+    ASSERT_EQ(definitions.Find(probe.data()), 0);
+    ASSERT_TRUE(definitions.WriteCurrent((whileSelected ? kSecondTable : kSecondTableRekeyed).data()));
+    ASSERT_TRUE(layer.SelectTable(1));
+    ASSERT_TRUE(layer.SelectTable(2));
+    EXPECT_EQ(KeyFields(layer), std::vector<int>{whileSelected ? 0 : 1}) << whileSelected;
+  }
+}
+
 } // namespace
 
 }  // namespace cdmindextest
