@@ -7,11 +7,15 @@
 // Check boxes, detail buttons, texts, rectangles, sliders and folder tabs
 // with their expressions are read, bound and opened too, and so are the
 // window's fixed enabling rules and query fields with their name check. The
-// window is built, bound and opened, not created.
+// window is built, bound and opened, not created; its action groups run at
+// opening, focus change, record load and the close question, it and its
+// fields describe themselves, and a saved layout ("State") that follows the
+// window is read back into it.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
+#include "core/XiResElementWriter.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
@@ -32,6 +36,17 @@
 #include <vector>
 
 namespace {
+
+//! The element of a saved window layout that may follow the window.
+constexpr int32_t kStateId = 5000;
+
+//! Takes every element written and keeps nothing.
+class DiscardingWriter : public XiResElementWriter {
+public:
+  bool BeginById(int32_t) override { return true; }
+  bool AddValue(const XiValue&) override { return true; }
+  bool End(int32_t) override { return true; }
+};
 
 void Value(const XiResCompositeProperty& owner, const char* name, int32_t id, XiResKind kind) {
   const XiResProperty definition(new XiResPropertyImp(name, id, kind));
@@ -121,6 +136,21 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty button = Composite(field, "DropDown", 3111);
     (void)Composite(button, "Actions", 3294)->AddInclude(statements, 0);
     Value(button, "KeysPressButton", 3986, XiResKind::Bool);
+    Value(field, "PopupMenu", 3627, XiResKind::Name);
+    (void)Composite(Composite(field, "LeaveCheck", 3810), "Actions", 3294)->AddInclude(statements, 0);
+    Value(Composite(field, "Prompt", 1562), "Text", 1065, XiResKind::Expression);
+    Value(window, "PopupMenu", 3627, XiResKind::Name);
+    for (const auto& [name, id] : {std::pair{"PendingActions", 3207}, {"BeforeCopyActions", 3919},
+                                   {"OpenActions", 3074}, {"AfterOpenActions", 3899}, {"RecordActions", 3403},
+                                   {"CloseActions", 3271}, {"FocusActions", 3394}, {"HideActions", 3953}})
+      (void)Composite(window, name, id)->AddInclude(statements, 0);
+    // The saved layout of a window, read back after it opened.
+    const XiResCompositeProperty state = Composite(top, "State", kStateId);
+    for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+      Value(state, name, id, XiResKind::Short);
+    const XiResCompositeProperty controlState = Composite(state, "ControlState", 3170);
+    Value(controlState, "Id", 1050, XiResKind::Short);
+    Value(controlState, "Width", 1555, XiResKind::Short);
     const XiResCompositeProperty list = Composite(window, "List", 3121);
     for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Bottom", 1515, XiResKind::Short},
                                          {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
@@ -180,6 +210,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   XiBrInterfaceImp& itf = static_cast<XiBrInterfaceImp&>(*window->GetInterface());
   itf.BindAndOpen();
+  DiscardingWriter writer;
+  (void)itf.WriteDescription(writer);
+  itf.SaveState(writer);
+  itf.OnFocusChanged();
+  itf.OnRecordLoaded();
+  (void)itf.QueryClose(false);
+  if (reader->Next() && reader->GetPropertyId() == kStateId)
+    itf.RestoreState(*reader, XiBrInterfaceImp::StateOptions());
   std::vector<XiControl> tree;
   itf.CollectTree(tree);
   for (const XiControl& control : tree) {

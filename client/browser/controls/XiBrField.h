@@ -31,6 +31,7 @@
 
 class XiBrContextImp;
 class XiDbRowImp;
+class XiResElementWriter;
 
 class XiBrFieldImp : public XiResFieldImp {
   XI_CHAINED_IDENTITY(XiBrFieldImp, XiResFieldImp)
@@ -107,6 +108,13 @@ public:
   void OnButton(const XiControl& control) override;
   bool OnChar(const XiControl& control, XiCharEvent& event) override;
   void OnChanged(const XiControl& control) override;
+  //! The context-menu key: the field's pop-up menu, else the interface's.
+  bool ShowPopupMenu() override;
+  //! A context click: the field's pop-up menu at the point, else the interface's.
+  void OnContextClick(XiPointEvent& event) override;
+  //! Element 3122 with the id (1050), the value (1028, with a value expression) and the
+  //! prompt's text (1562, with a prompt), for the test recorder.
+  virtual bool WriteDescription(XiResElementWriter& writer);
 
   bool IsModified() const { return modified_ != 0; }
   bool IsNullable() const { return nullable_ != 0; }
@@ -192,6 +200,7 @@ public:
     return field_->MergeStoredRow(current, read, stored);
   }
   void Activate(XiBrContextImp& context) override { field_->Activate(context); }
+  void WriteDescription(XiResElementWriter& writer) override { (void)field_->WriteDescription(writer); }
 
 private:
   XiBrFieldImp* field_;

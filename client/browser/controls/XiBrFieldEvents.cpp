@@ -4,7 +4,11 @@
 #include "client/browser/controls/XiBrField.h"
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/controls/XiBrRunTime.h"
+#include "core/XiResElementWriter.h"
 #include "host/native/XinApp.h"
+#include "host/native/XinFocus.h"
+#include "xi/XiEvent.h"
 
 #include <cctype>
 
@@ -16,6 +20,23 @@ bool PassesFullField(int32_t code) {
 }
 
 constexpr int32_t kEscape = 27;
+constexpr int32_t kSpace = 32;
+// The description's element and its parts.
+constexpr int32_t kTypeId = 3122;
+constexpr int32_t kIdElement = 1050;
+constexpr int32_t kValueElement = 1028;
+constexpr int32_t kPromptElement = 1562;
+
+//! The key as a character event of the window.
+void SendKey(XinWindow* window, const XiCharEvent& event) {
+  XinEvent native{};
+  native.type = XinEventChar;
+  native.key.key = static_cast<int16_t>(event.code);
+  native.key.shift = event.shift;
+  native.key.control = event.control;
+  native.key.alt = event.alt;
+  xi_event(window, &native);
+}
 
 } // namespace
 
@@ -32,12 +53,14 @@ bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
   }
   if (!StoreText(false, 0))
     return false;
+  if (leaveCheck_ && context_ && !leaveCheck_->Run({XiHandle<XiImp>(event.control.Get()), 0}, *context_))
+    return false;
   UpdateColors();
   modified_ = 0;
   if (!XiResFieldImp::OnFocusLeave(event))
     return false;
   if (context_)
-    context_->SetCurrentField(XiResVariable());
+    context_->SetEditField(XiResVariable());
   return true;
 }
 
@@ -49,7 +72,7 @@ bool XiBrFieldImp::OnFocusEnter(const XiControl& control) {
   if (context_ && expression && expression->IsVariable()) {
     const XiExprVariable variable = expression->GetVariable(*context_);
     if (variable && variable->IsKindOf(XiResVariableImp::StaticClassId()))
-      context_->SetCurrentField(XiResVariable(static_cast<XiResVariableImp*>(variable.Get())));
+      context_->SetEditField(XiResVariable(static_cast<XiResVariableImp*>(variable.Get())));
   }
   return true;
 }
@@ -70,8 +93,16 @@ bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
       SetText(pendingText_);
     pendingText_ = XiString();
   }
-  if (keyPressesButton_ && event.code > 0 && event.code < 256 && std::isprint(event.code))
+  if (keyPressesButton_ && event.code > 0 && event.code < 256 && std::isprint(event.code)) {
     OnButton(XiControl(this));
+    // The button opened another window: the key is typed there (a space only pressed the button).
+    XinWindow* active = XinActiveWindowGet();
+    if (active && active != GetNativeWindow()) {
+      if (event.code != kSpace)
+        SendKey(active, event);
+      return false;
+    }
+  }
   if (limitTyping_ && textSize_ > 0 && GetText().GetLength() >= textSize_ && !PassesFullField(event.code)) {
     int32_t start = 0, end = 0;
     if (!(GetSelection(start, end) && start < end))
@@ -81,3 +112,24 @@ bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
 }
 
 void XiBrFieldImp::OnChanged(const XiControl&) { modified_ = 1; }
+
+bool XiBrFieldImp::ShowPopupMenu() { return XiBrShowKeyMenu(*this, popupMenuName_); }
+
+void XiBrFieldImp::OnContextClick(XiPointEvent& event) {
+  if (!XiBrShowContextMenu(*this, popupMenuName_, &event.point))
+    XiResFieldImp::OnContextClick(event);
+}
+
+bool XiBrFieldImp::WriteDescription(XiResElementWriter& writer) {
+  if (!writer.BeginById(kTypeId))
+    return false;
+  bool written = writer.BeginById(kIdElement) && writer.AddValue(XiValue::InitFromLong(GetId())) &&
+                 writer.End(kIdElement);
+  if (written && valueArgument_.GetExpression() && context_)
+    written = writer.BeginById(kValueElement) && writer.AddValue(valueArgument_.Evaluate(*context_, false)) &&
+              writer.End(kValueElement);
+  if (written && GetLabel())
+    written = writer.BeginById(kPromptElement) &&
+              writer.AddValue(XiValue::InitFromText(GetLabel()->GetText().GetText())) && writer.End(kPromptElement);
+  return writer.End(kTypeId) && written;
+}

@@ -2,9 +2,11 @@
 
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
 #include "host/tests/XinTestHost.h"
 
 #include <QMdiSubWindow>
@@ -289,6 +291,37 @@ TEST_F(XinMenuBarTest, PopupReturnsAndDeliversTheChosenCommand) {
   EXPECT_EQ(MenuCommands(XinMainWindowGet()), std::vector<int32_t>{12});
   QTimer::singleShot(0, [] { XinMenuTrackedGet()->close(); });
   EXPECT_EQ(XinWindowPopupMenu(XinMainWindowGet(), menu, XinPoint{100, 100}), 0);
+  XinMenuFree(menu);
+}
+
+//! A document window's event function that lets its window close when asked.
+void DestroyOnClose(XinWindow* window, XinEvent* event) {
+  if (event->type == XinEventClose)
+    XinWindowDestroy(window);
+}
+
+TEST_F(XinMenuBarTest, APopupCommandThatClosesItsWindowLeavesNoMenuBehind) {
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.handler = DestroyOnClose;
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinMenu* menu = XinMenuCreate(nullptr);
+  XinMenuItem* item = XinMenuItemCreate("&Close all", nullptr);
+  item->command = 32768; // the frame's command that closes every document window
+  item->enabled = 1;
+  XinMenuItemInsert(menu, menu->count, item);
+  XinMenuItemFree(item);
+  QTimer::singleShot(0, [] {
+    QMenu* tracked = XinMenuTrackedGet();
+    ASSERT_NE(tracked, nullptr);
+    tracked->setActiveAction(tracked->actions().at(0));
+    QTest::keyClick(tracked, Qt::Key_Return);
+  });
+  // The menu was a child of the window's widget: it must be gone before the command destroys that.
+  EXPECT_EQ(XinWindowPopupMenu(document, menu, XinPoint{100, 100}), 32768);
+  EXPECT_EQ(XinMenuTrackedGet(), nullptr);
+  EXPECT_FALSE(XinWindowRecordAlive(document));
   XinMenuFree(menu);
 }
 
