@@ -7,7 +7,8 @@
 #include "client/browser/controls/XiBrRunTime.h"
 #include "core/XiResElementWriter.h"
 #include "host/native/XinApp.h"
-#include "host/native/XinFocus.h"
+#include "framework/app/XiFrameworkState.h"
+#include "framework/app/XiWindow.h"
 #include "xi/XiEvent.h"
 
 #include <cctype>
@@ -26,6 +27,14 @@ constexpr int32_t kTypeId = 3122;
 constexpr int32_t kIdElement = 1050;
 constexpr int32_t kValueElement = 1028;
 constexpr int32_t kPromptElement = 1562;
+
+//! The window of the framework's chain that was opened last; null without one.
+const XiWindowImp* LastOpenedWindow() {
+  const XiWindowImp* last = XiFramework().firstWindow.Get();
+  while (last && last->GetNextWindow())
+    last = last->GetNextWindow().Get();
+  return last;
+}
 
 //! The key as a character event of the window.
 void SendKey(XinWindow* window, const XiCharEvent& event) {
@@ -94,12 +103,15 @@ bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
     pendingText_ = XiString();
   }
   if (keyPressesButton_ && event.code > 0 && event.code < 256 && std::isprint(event.code)) {
+    // The window opened last, not the active one: activation follows a new window later on some
+    // platforms.
+    const XiWindowImp* before = LastOpenedWindow();
     OnButton(XiControl(this));
-    // The button opened another window: the key is typed there (a space only pressed the button).
-    XinWindow* active = XinActiveWindowGet();
-    if (active && active != GetNativeWindow()) {
+    const XiWindowImp* opened = LastOpenedWindow();
+    if (opened && opened != before && opened->GetNativeWindow() && opened->GetNativeWindow() != GetNativeWindow()) {
+      // The button opened another window: the key is typed there (a space only pressed the button).
       if (event.code != kSpace)
-        SendKey(active, event);
+        SendKey(opened->GetNativeWindow(), event);
       return false;
     }
   }

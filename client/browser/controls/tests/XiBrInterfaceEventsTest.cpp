@@ -74,6 +74,9 @@ const XiResCompositeProperty& Definition() {
     value(field, "PopupMenu", 3627, XiResKind::Name);
     const XiResCompositeProperty leave = composite(field, "LeaveCheck", 3810);
     (void)composite(leave, "Actions", 3294)->AddInclude(statements, 0);
+    const XiResCompositeProperty button = composite(field, "DropDown", 3111);
+    (void)composite(button, "Actions", 3294)->AddInclude(statements, 0);
+    value(button, "KeysPressButton", 3986, XiResKind::Bool);
     const XiResCompositeProperty prompt = composite(field, "Prompt", 1562);
     value(prompt, "Text", 1065, XiResKind::Expression);
     const XiResCompositeProperty state = composite(top, "State", 5000);
@@ -444,5 +447,69 @@ TEST_F(XiBrFieldEventsTest, TheFocusCheckRunsTheLeaveOfAnEditedFocusField) {
   EXPECT_FALSE(Interface().CheckFocus());
   EXPECT_GT(Variable("Count"), before);
 }
+
+//! A window that keeps the keys typed into it.
+class TypedWindow : public XiResWindowImp {
+public:
+  using XiResWindowImp::XiResWindowImp;
+  bool OnWindowChar(XiCharEvent& event) override {
+    keys.push_back(event.code);
+    return true;
+  }
+  std::vector<int32_t> keys;
+};
+
+struct ButtonKeyCase {
+  const char* name;
+  bool opens;          // the button's actions open a window
+  int32_t key;
+  bool passes;         // the field's answer: the key goes on into the field
+  bool typedThere;     // the opened window got the key
+};
+
+const ButtonKeyCase kButtonKeyCases[] = {
+    {"ALetterGoesToTheWindowTheButtonOpened", true, 'a', false, true},
+    {"ASpaceOnlyPressesTheButton", true, ' ', false, false},
+    {"WithoutAWindowOpenedTheKeyStaysInTheField", false, 'a', true, false},
+};
+
+class XiBrFieldButtonKeyTest : public XiBrFieldEventsTest, public ::testing::WithParamInterface<ButtonKeyCase> {
+protected:
+  void TearDown() override {
+    if (other)
+      (void)other->Close(true);
+    other.Clear();
+    XiBrFieldEventsTest::TearDown();
+  }
+  XiHandle<TypedWindow> other;
+};
+
+TEST_P(XiBrFieldButtonKeyTest, TypingPressesTheButtonAndFollowsTheWindowItOpened) {
+  const ButtonKeyCase& test = GetParam();
+  OpenText("Window { Field { Id( 5 ) Top( 1 ) Left( 1 ) Width( 20 ) Value( Log )"
+           " DropDown { Actions { Do( Count = Count + 1 ) Call( ) } KeysPressButton( True ) } } }");
+  CallActionImp::Call() = [&] {
+    if (!test.opens)
+      return;
+    const XiResource reader = ParseText(Definition(), "Window { Title( \"List\" ) Top( 30 ) Left( 30 ) Bottom( 90 ) Right( 200 ) }");
+    ASSERT_TRUE(reader->Next());
+    other = XiHandle<TypedWindow>(new TypedWindow(XiResInterface(new XiBrInterfaceImp())));
+    other->ReadResource(*reader);
+    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(XiResWindow(other.Get())));
+  };
+  XiBrFieldImp& field = FieldOf(5);
+  XiCharEvent key;
+  key.code = test.key;
+  EXPECT_EQ(field.OnChar(XiControl(&field), key), test.passes);
+  browsertest::Pump();
+  EXPECT_EQ(Variable("Count"), 1);
+  EXPECT_EQ(static_cast<bool>(other), test.opens);
+  if (other) {
+    EXPECT_EQ(other->keys, test.typedThere ? std::vector<int32_t>{test.key} : std::vector<int32_t>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldButtonKeyTest, ::testing::ValuesIn(kButtonKeyCases),
+                         [](const ::testing::TestParamInfo<ButtonKeyCase>& info) { return info.param.name; });
 
 } // namespace XiBrInterfaceEventsTest
