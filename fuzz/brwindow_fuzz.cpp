@@ -10,12 +10,13 @@
 // window is built, bound and opened, not created; its action groups run at
 // opening, focus change, record load and the close question, it and its
 // fields describe themselves, and a saved layout ("State") that follows the
-// window is read back into it.
+// window is read back into it. Fields may carry an entry template.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
 #include "core/XiResElementWriter.h"
+#include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
@@ -137,6 +138,7 @@ const XiResCompositeProperty& Schema() {
     (void)Composite(button, "Actions", 3294)->AddInclude(statements, 0);
     Value(button, "KeysPressButton", 3986, XiResKind::Bool);
     Value(field, "PopupMenu", 3627, XiResKind::Name);
+    Value(field, "Template", 2067, XiResKind::Expression);
     (void)Composite(Composite(field, "LeaveCheck", 3810), "Actions", 3294)->AddInclude(statements, 0);
     Value(Composite(field, "Prompt", 1562), "Text", 1065, XiResKind::Expression);
     Value(window, "PopupMenu", 3627, XiResKind::Name);
@@ -191,6 +193,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ClearResClassFactories();
   RegisterBrowserControlKinds();
   RegisterControlKinds();
+  RegisterValidateKinds();
   return 0;
 }
 

@@ -31,6 +31,11 @@ constexpr int32_t kTextSizeId = 1554;
 constexpr int32_t kWidthId = 1555;
 constexpr int32_t kLeaveCheckId = 3810;
 constexpr int32_t kPromptId = 1562;
+// The validations a field reads itself: an entry template and a numeric picture.
+constexpr int32_t kTemplateId = 2067;
+constexpr int32_t kPictureId = 2068;
+//! The attribute a picture asks of its field.
+constexpr int32_t kAttribute16 = 16;
 constexpr int32_t kCodeDefinition = 101;
 // Children of the change and button composites.
 constexpr int32_t kActionsId = 3294;
@@ -114,7 +119,22 @@ bool XiBrFieldImp::ReadProperty(XiResNodeReader& reader) {
     leaveCheck_->ConstructFromNode(reader, readingScope_ ? readingScope_ : XiResVariableContext(new XiResVariableContextImp()));
     return true;
   case kPromptId: ReadPrompt(reader); return true;
+  case kTemplateId:
+  case kPictureId: ReadValidation(reader); return true;
   default: return XiResFieldImp::ReadProperty(reader);
+  }
+}
+
+void XiBrFieldImp::ReadValidation(XiResNodeReader& reader) {
+  const bool picture = reader.GetPropertyId() == kPictureId;
+  // Read without a value type: the definition is bound in the window's context when the field opens.
+  if (!ReadValidateDefinition(validation_, reader, XiValueType())) {
+    (void)reader.ReportUnexpectedProperty();
+    return;
+  }
+  if (picture && validation_ && validation_->IsPicture()) {
+    explicitSettings_ |= kExplicitAttribute16;
+    SetAttribute(kAttribute16, true);
   }
 }
 

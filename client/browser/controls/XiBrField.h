@@ -21,6 +21,7 @@
 
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/lists/XiBrLeaveCheck.h"
+#include "database/model/XiDbValidate.h"
 #include "framework/resdef/XiResField.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
@@ -39,6 +40,7 @@ public:
   //! Bits of the explicit settings.
   static constexpr uint8_t kExplicitTextSize = 1;
   static constexpr uint8_t kExplicitWidth = 2;
+  static constexpr uint8_t kExplicitAttribute16 = 4;
   static constexpr uint8_t kExplicitPrompt = 16;
   //! A second prompt of a field (code 101, with the property's place).
   static constexpr int32_t kMsgSecondPrompt = 3127;
@@ -82,6 +84,12 @@ public:
   //! The database of the row the value belongs to decides whether the field may be edited.
   void UpdateWriteProtection();
   void UpdateEditable() override { UpdateWriteProtection(); }
+  //! A display format of the ChangeFormat action: the validator takes it (made first from the
+  //! domain's validation when the field has none of its own).
+  void ChangeFormat(const XiHandle<XiImp>& format);
+  //! The validation (2067 template, 2068 picture, else the domain's from Open); empty without one.
+  const XiDbValidateDef& GetValidation() const { return validation_; }
+  const XiDbValidate& GetValidator() const { return validator_; }
   //! The leave check (3810); null without one.
   XiBrLeaveCheck* GetLeaveCheck() const { return leaveCheck_.get(); }
 
@@ -145,6 +153,13 @@ private:
   //! The context of the field's interface; null before the window gave one.
   XiBrContextImp* Context() const { return context_; }
   void ShowValue(const XiValue& value);
+  //! The validation's validator shows the value (bound again and made anew when renew is set or
+  //! there is none; its text size applied); the plain text without a validation.
+  void ShowValidated(const XiValue& value, bool renew);
+  void MakeValidator();
+  //! The validation of the value's domain when the field has none of its own.
+  void TakeDomainValidation(const XiValue& value);
+  void ReadValidation(XiResNodeReader& reader);
   void ApplyReadOnlyAndTooltip(bool dropConstant);
   void ApplyColour(ColourSlot slot);
   bool Beep();
@@ -184,6 +199,8 @@ private:
   uint8_t limitTyping_ = 0;
   int32_t textSize_ = -1;
   std::unique_ptr<XiBrLeaveCheck> leaveCheck_;
+  XiDbValidateDef validation_;
+  XiDbValidate validator_;
 };
 
 class XiBrFieldHookImp : public XiBrHookImp {
@@ -201,6 +218,7 @@ public:
   }
   void Activate(XiBrContextImp& context) override { field_->Activate(context); }
   void WriteDescription(XiResElementWriter& writer) override { (void)field_->WriteDescription(writer); }
+  void ChangeFormat(const XiHandle<XiImp>& format) override { field_->ChangeFormat(format); }
 
 private:
   XiBrFieldImp* field_;

@@ -115,6 +115,13 @@ bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
       return false;
     }
   }
+  if (validator_) {
+    // The validator may change the key (its case) or take it itself (a template lays it out).
+    int32_t key = event.code;
+    if (!validator_->FilterKey(IsReadOnly(), key))
+      return false;
+    event.code = key;
+  }
   if (limitTyping_ && textSize_ > 0 && GetText().GetLength() >= textSize_ && !PassesFullField(event.code)) {
     int32_t start = 0, end = 0;
     if (!(GetSelection(start, end) && start < end))
