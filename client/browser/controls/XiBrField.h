@@ -31,6 +31,7 @@
 #include <memory>
 
 class XiBrContextImp;
+class XiDbDomainImp;
 class XiDbRowImp;
 class XiResElementWriter;
 
@@ -44,6 +45,8 @@ public:
   static constexpr uint8_t kExplicitPrompt = 16;
   //! A second prompt of a field (code 101, with the property's place).
   static constexpr int32_t kMsgSecondPrompt = 3127;
+  //! A domain colour rule that does not bind in the window (%s %s: the domain's name, why).
+  static constexpr int32_t kMsgColourRuleUnbound = 3298;
   //! Leave codes of the navigation sequences, under which an empty required field may be left.
   static constexpr int32_t kLeaveCodes[] = {12, 15, 16};
   //! The text size of a field whose value is no column, unless the resource gives one.
@@ -160,6 +163,11 @@ private:
   //! The validation of the value's domain when the field has none of its own.
   void TakeDomainValidation(const XiValue& value);
   void ReadValidation(XiResNodeReader& reader);
+  //! The domain's colour rules become the text colour and background expressions, when the
+  //! field has neither and the domain has rules: the first rule whose condition holds decides.
+  void CompileDomainColours(XiDbDomainImp& domain);
+  //! Binds the colour of the slot; one compiled from domain colour rules reports why it did not.
+  void BindColour(ColourSlot slot, XiBrContextImp& context);
   void ApplyReadOnlyAndTooltip(bool dropConstant);
   void ApplyColour(ColourSlot slot);
   bool Beep();
@@ -201,6 +209,8 @@ private:
   std::unique_ptr<XiBrLeaveCheck> leaveCheck_;
   XiDbValidateDef validation_;
   XiDbValidate validator_;
+  //! The text colour and background come from domain colour rules (bits 1 and 2, by slot).
+  uint8_t colourRules_ = 0;
 };
 
 class XiBrFieldHookImp : public XiBrHookImp {

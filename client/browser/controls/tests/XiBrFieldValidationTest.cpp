@@ -1,15 +1,23 @@
-// Data-entry fields with a validation in a real window over the Customers
-// table: an entry template of the field's own (2067) lays out the shown value
-// and the typed keys, sets the text size, refuses a half-filled text when the
-// focus leaves and stores the typed characters; a field without one takes
-// its column domain's validation.
+// Data-entry fields with what their column's domain or their own resource
+// adds, in a real window over the Customers table: an entry template of the
+// field's own (2067) lays out the shown value and the typed keys, sets the
+// text size, refuses a half-filled text when the focus leaves and stores the
+// typed characters; a field without one takes its column domain's
+// validation; the domain's colour rules colour the field, the first rule
+// that holds deciding, and a rule that does not bind is reported (3298).
 #include "client/browser/controls/tests/BrowserControlsSupport.h"
 #include "dbrules/XiDbValidateDefTemplate.h"
 #include "dbrules/XiDbValidateKinds.h"
+#include "core/XiStringTableList.h"
+#include "database/model/XiDbDomain.h"
 #include "xi/XiEvent.h"
+#include "xi/XiField.h"
+#include "xi/XiFieldEditor.h"
+#include "host/native/XinSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace XiBrFieldValidationTest {
@@ -25,6 +33,15 @@ const XiResCompositeProperty& Definition() {
       browsertest::AddValueProperty(field, name, id, XiResKind::Short);
     browsertest::AddValueProperty(field, "Value", 3495, XiResKind::Expression);
     browsertest::AddValueProperty(field, "Template", 2067, XiResKind::Expression);
+    browsertest::AddValueProperty(field, "TextColor", 1525, XiResKind::Expression);
+    const XiResCompositeProperty domain = browsertest::AddCompositeProperty(top, "Domain", 2010);
+    browsertest::AddValueProperty(domain, "Name", 2011, XiResKind::Name);
+    browsertest::AddValueProperty(domain, "Length", 2013, XiResKind::Short);
+    const XiResCompositeProperty rule = browsertest::AddCompositeProperty(domain, "ColourRule", 2233);
+    rule->SetMultiple(true);
+    browsertest::AddValueProperty(rule, "Condition", 2234, XiResKind::Expression);
+    browsertest::AddValueProperty(rule, "Text", 2235, XiResKind::Expression);
+    browsertest::AddValueProperty(rule, "Back", 2236, XiResKind::Expression);
     return top;
   }();
   return root;
@@ -112,6 +129,105 @@ TEST_F(XiBrFieldValidationTest, AFieldWithoutItsOwnValidationTakesItsDomains) {
   EXPECT_EQ(FieldOf(5).GetValidation().Get(), phone.Get());
   EXPECT_STREQ(FieldOf(5).GetText().GetText(), "12-34");
   static_cast<XiDbDomainImp&>(*type).SetValidation(XiDbValidateDef());
+}
+
+//! The rules of the domain "Mood": sad is red on green, anything else but empty is blue.
+constexpr const char* kMoodRules = "Domain { Name( Mood ) Length( 20 )"
+                                   " ColourRule { Condition( Mood == \"sad\" ) Text( 255 ) Back( 65280 ) }"
+                                   " ColourRule { Condition( Mood != \"\" ) Text( 16711680 ) } }";
+
+//! The text of message 3298 with its two arguments.
+class ColourRuleMessage : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override { return id == 3298 ? XiString("3298 %s: %s") : XiString(); }
+};
+
+class XiBrFieldDomainColourTest : public XiBrFieldValidationTest {
+protected:
+  void SetUp() override {
+    XiBrFieldValidationTest::SetUp();
+    XiStringTableList::Catalogue().Add(std::make_unique<ColourRuleMessage>());
+  }
+  void TearDown() override {
+    XiBrFieldValidationTest::TearDown();
+    ClearStringTables();
+  }
+  //! The table Notes with the field Mood of the domain read from the text.
+  void AddNotes(const char* domainText) {
+    const XiResource reader = ParseText(Definition(), domainText);
+    ASSERT_TRUE(reader->Next());
+    const XiDbDomain mood = XiDbDomainImp::ReadFrom(*reader);
+    const XiHandle<XiDbMemoryTableImp> table(new XiDbMemoryTableImp(XiString("Notes"), shop.Get()));
+    const XiDbField field(new XiDbFieldImp("Mood", XiValueType(mood.Get())));
+    (void)table->AddField(field, true);
+    ASSERT_TRUE(shop->AddTable(XiDbTable(table.Get())));
+  }
+  XiBrFieldImp& OpenNotes(const char* field) {
+    reader_ = ParseText(Definition(), (std::string("Window { Title( \"Notes\" ) Top( 10 ) Left( 10 ) Bottom( 200 )"
+                                                   " Right( 400 ) TableReference( Shop.Notes ) Field { Id( 5 ) Top( 1 )"
+                                                   " Left( 1 ) Width( 80 ) ") + field + " } }")
+                                          .c_str());
+    EXPECT_TRUE(reader_->Next());
+    window = XiBrInterfaceImp::BuildWindow(*reader_);
+    EXPECT_TRUE(XiBrInterfaceImp::OpenWindow(window));
+    browsertest::Pump();
+    return FieldOf(5);
+  }
+  void SetMood(const char* text) const {
+    const XiDbAccessRow row = Interface().GetContext().FindFieldByName(XiString("Notes"));
+    ASSERT_TRUE(row && row->GetRow());
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromText(text), row->GetRow()->FindColumn("Mood")->GetValue()));
+  }
+  static const XI_FIELD_EDITOR& Editor(XiBrFieldImp& field) { return *xi_field_editor_of(field.GetXiObject()); }
+};
+
+struct MoodCase {
+  const char* name;
+  const char* mood;
+  int32_t text;
+  int32_t back; // -1: the system background
+};
+
+const MoodCase kMoodCases[] = {
+    {"TheFirstRuleThatHoldsWins", "sad", 255, 65280},
+    {"ARuleWithoutBackgroundLeavesTheSystemOne", "glad", 16711680, -1},
+    {"NoRuleHoldingGivesNoTextColour", "", static_cast<int32_t>(0x80000000u), -1},
+};
+
+class XiBrFieldMoodTest : public XiBrFieldDomainColourTest, public ::testing::WithParamInterface<MoodCase> {};
+
+TEST_P(XiBrFieldMoodTest, TheDomainsColourRulesColourTheField) {
+  AddNotes(kMoodRules);
+  XiBrFieldImp& field = OpenNotes("Value( Notes.Mood )");
+  SetMood(GetParam().mood);
+  field.RefreshValue();
+  ASSERT_NE(field.GetXiObject(), nullptr);
+  EXPECT_EQ(Editor(field).fore_color, GetParam().text);
+  EXPECT_EQ(Editor(field).back_color, GetParam().back == -1 ? XinColorSystemGet(1) : GetParam().back);
+  EXPECT_EQ(ReadErrors().size(), 0U) << ReadErrors()[0].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XiBrFieldMoodTest, ::testing::ValuesIn(kMoodCases),
+                         [](const ::testing::TestParamInfo<MoodCase>& info) { return info.param.name; });
+
+TEST_F(XiBrFieldDomainColourTest, AFieldWithItsOwnTextColourTakesNoRules) {
+  AddNotes(kMoodRules);
+  XiBrFieldImp& field = OpenNotes("Value( Notes.Mood ) TextColor( 7 )");
+  SetMood("sad");
+  field.RefreshValue();
+  EXPECT_EQ(Editor(field).fore_color, 7);
+}
+
+TEST_F(XiBrFieldDomainColourTest, ARuleThatDoesNotBindIsReportedAndDropped) {
+  AddNotes("Domain { Name( Mood ) Length( 20 ) ColourRule { Condition( Nowhere == 1 ) Text( 255 ) } }");
+  XiBrFieldImp& field = OpenNotes("Value( Notes.Mood )");
+  const std::vector<actiontest::Report>& errors = ReadErrors();
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_EQ(errors[0].code, 101);
+  EXPECT_NE(errors[0].message.find("3298"), std::string::npos) << errors[0].message;
+  EXPECT_NE(errors[0].message.find("Mood"), std::string::npos) << errors[0].message;
+  SetMood("sad");
+  field.RefreshValue(); // nothing left to colour with
 }
 
 } // namespace XiBrFieldValidationTest
