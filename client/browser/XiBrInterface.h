@@ -229,6 +229,8 @@ public:
   void OnContextClick(XiPointEvent& event) override;
   //! While a refresh defers the layout, the layout waits for its end.
   void FitToWindow() override;
+  //! A layout asked for during a refresh waits for its end.
+  bool IsLayoutPending() const { return layoutPending_ != 0; }
   void OnDuplicateId(int32_t id) override;
   void OnTabNextUnknown(int32_t id, int32_t next) override;
   void OnTabNextIsRoot(int32_t id, int32_t next) override;

@@ -83,14 +83,12 @@ void XiBrInterfaceImp::Bind() {
 void XiBrInterfaceImp::Open() {
   const XiBrInterface keep(this);
   EvaluateTitle();
-  const auto closedByAbort = [&](XiResActionStatus status) {
-    XI_OBJ* itf = GetXiObject();
-    return status == XiResActionStatus::Abort && (IsTornDown() || !itf || xi_itf_closing_is(itf));
-  };
-  if (closedByAbort(RunGroup(kOpen)))
+  // An abort stops the opening only when it closed the window.
+  if (RunGroup(kOpen) == XiResActionStatus::Abort &&
+      (IsTornDown() || (GetXiObject() && xi_itf_closing_is(GetXiObject()))))
     return;
   WalkControls()->Open();
-  (void)closedByAbort(RunGroup(kAfterOpen));
+  (void)RunGroup(kAfterOpen); // the last step: whatever it answers, the opening is over
 }
 
 bool XiBrInterfaceImp::QueryClose(bool force) {

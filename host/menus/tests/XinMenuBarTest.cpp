@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 constexpr int32_t kOpen = 100, kSave = 101, kBold = 200, kGrey = 300;
@@ -270,21 +273,32 @@ TEST_F(XinMenuBarTest, TextSetChangesTheItemAndItsEntry) {
   EXPECT_EQ(ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kOpen)->text(), QStringLiteral("&Open..."));
 }
 
-TEST_F(XinMenuBarTest, PopupReturnsAndDeliversTheChosenCommand) {
+//! A pop-up menu of enabled items of the texts and commands.
+XinMenu* PopupOf(std::initializer_list<std::pair<const char*, int32_t>> items) {
   XinMenu* menu = XinMenuCreate(nullptr);
-  for (int32_t command : {11, 12}) {
-    XinMenuItem* item = XinMenuItemCreate(command == 11 ? "&One" : "&Two", nullptr);
+  for (const auto& [text, command] : items) {
+    XinMenuItem* item = XinMenuItemCreate(text, nullptr);
     item->command = command;
     item->enabled = 1;
     XinMenuItemInsert(menu, menu->count, item);
     XinMenuItemFree(item);
   }
-  QTimer::singleShot(0, [] {
+  return menu;
+}
+
+//! The next pop-up shown chooses its item of the index.
+void ChooseInNextPopup(int32_t index) {
+  QTimer::singleShot(0, [index] {
     QMenu* tracked = XinMenuTrackedGet();
     ASSERT_NE(tracked, nullptr);
-    tracked->setActiveAction(tracked->actions().at(1));
+    tracked->setActiveAction(tracked->actions().at(index));
     QTest::keyClick(tracked, Qt::Key_Return);
   });
+}
+
+TEST_F(XinMenuBarTest, PopupReturnsAndDeliversTheChosenCommand) {
+  XinMenu* menu = PopupOf({{"&One", 11}, {"&Two", 12}});
+  ChooseInNextPopup(1);
   XinRecorded().clear();
   EXPECT_EQ(XinWindowPopupMenu(XinMainWindowGet(), menu, XinPoint{100, 100}), 12);
   EXPECT_EQ(XinMenuTrackedGet(), nullptr);
@@ -306,18 +320,8 @@ TEST_F(XinMenuBarTest, APopupCommandThatClosesItsWindowLeavesNoMenuBehind) {
   def.handler = DestroyOnClose;
   XinWindow* document = nullptr;
   ASSERT_TRUE(XinWindowCreate(&document, &def));
-  XinMenu* menu = XinMenuCreate(nullptr);
-  XinMenuItem* item = XinMenuItemCreate("&Close all", nullptr);
-  item->command = 32768; // the frame's command that closes every document window
-  item->enabled = 1;
-  XinMenuItemInsert(menu, menu->count, item);
-  XinMenuItemFree(item);
-  QTimer::singleShot(0, [] {
-    QMenu* tracked = XinMenuTrackedGet();
-    ASSERT_NE(tracked, nullptr);
-    tracked->setActiveAction(tracked->actions().at(0));
-    QTest::keyClick(tracked, Qt::Key_Return);
-  });
+  XinMenu* menu = PopupOf({{"&Close all", 32768}}); // the frame's command that closes every document window
+  ChooseInNextPopup(0);
   // The menu was a child of the window's widget: it must be gone before the command destroys that.
   EXPECT_EQ(XinWindowPopupMenu(document, menu, XinPoint{100, 100}), 32768);
   EXPECT_EQ(XinMenuTrackedGet(), nullptr);

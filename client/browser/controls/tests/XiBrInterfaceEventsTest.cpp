@@ -6,6 +6,7 @@
 // the context menu that is not due.
 #include "client/browser/controls/tests/BoundControlsSupport.h"
 #include "framework/app/XiWindow.h"
+#include "framework/controls/XiRectangle.h"
 #include "host/native/XinGeometry.h"
 #include "script/XiResCallAction.h"
 #include "script/XiResScriptVariable.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace XiBrInterfaceEventsTest {
@@ -156,6 +158,15 @@ TEST_F(XiBrInterfaceEventsTest, AnAbortThatLeavesTheWindowOpenDoesNotStopTheOpen
            kFieldOfLog + " }");
   EXPECT_EQ(Variable("Count"), 1);
   EXPECT_STREQ(FieldOf(5).GetText().GetText(), "1");
+}
+
+TEST_F(XiBrInterfaceEventsTest, AnAbortThatClosedTheWindowEndsTheOpening) {
+  Read(std::string("Window { OpenActions { Call( ) Abort( False ) } AfterOpenActions { Do( Count = 1 ) }") +
+       kFieldOfLog + " }");
+  CallActionImp::Call() = [&] { (void)window->Close(true); };
+  OpenBuilt("Ada", "Paris");
+  EXPECT_EQ(Variable("Count"), 0);
+  EXPECT_FALSE(Interface().IsCreated());
 }
 
 TEST_F(XiBrInterfaceEventsTest, TheGroupsRunOnlyOnceBound) {
@@ -368,6 +379,45 @@ TEST_P(XiBrInterfaceDescriptionTest, TheWindowDescribesItselfThenItsControls) {
 
 INSTANTIATE_TEST_SUITE_P(Options, XiBrInterfaceDescriptionTest, ::testing::ValuesIn(kOptionCases),
                          [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+
+//! A rectangle whose hook calls the test's function when the window refreshes.
+class RefreshedRectangle : public XiRectangleImp {
+public:
+  explicit RefreshedRectangle(std::function<void()> onRefresh)
+      : XiRectangleImp(40, XiRect(50, 1, 60, 20)), onRefresh_(std::move(onRefresh)) {}
+  XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override {
+    if (!hookClass.Equals(XiBrHookImp::StaticClassId()))
+      return XiRectangleImp::MakeHook(hookClass);
+    return XiHandle<XiHookImp>(new Hook(this));
+  }
+
+private:
+  class Hook : public XiBrHookImp {
+  public:
+    explicit Hook(RefreshedRectangle* owner) : XiBrHookImp(owner), owner_(owner) {}
+    void Refresh(const XiVariableList&) override { owner_->onRefresh_(); }
+
+  private:
+    RefreshedRectangle* owner_;
+  };
+  std::function<void()> onRefresh_;
+};
+
+TEST_F(XiBrInterfaceEventsTest, ControlsShownOrHiddenDuringARefreshLayTheWindowOutOnceItEnds) {
+  Read(std::string("Window {") + kFieldOfLog + " }");
+  bool pendingMeanwhile = false;
+  Interface().AddChild(XiControl(new RefreshedRectangle([&] {
+    FieldOf(5).SetShown(false);
+    FieldOf(5).SetShown(true);
+    pendingMeanwhile = Interface().IsLayoutPending();
+  })));
+  OpenBuilt("Ada", "Paris");
+  Interface().Refresh(XiVariableList());
+  EXPECT_TRUE(pendingMeanwhile);
+  EXPECT_FALSE(Interface().IsLayoutPending());
+  FieldOf(5).SetShown(false); // outside a refresh the layout runs at once
+  EXPECT_FALSE(Interface().IsLayoutPending());
+}
 
 // ---- the field's events in the same window
 
