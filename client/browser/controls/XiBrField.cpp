@@ -43,8 +43,9 @@ constexpr uint32_t kNoColour = 0x80000000u;
 constexpr int32_t kSystemBackColour = 1;
 //! The conditional operator (condition ? then : else).
 constexpr XiExprOperator kConditionalOperator = XiExprOperator::Conditional;
-//! The attribute a picture asks of its field.
+//! The attributes a picture or a domain's control flags ask of the field.
 constexpr int32_t kAttribute16 = 16;
+constexpr int32_t kAttribute8 = 8;
 constexpr int32_t kCodeDefinition = 101;
 // Children of the change and button composites.
 constexpr int32_t kActionsId = 3294;
@@ -249,17 +250,35 @@ void XiBrFieldImp::SetContext(XiBrContextImp& context) {
   }
   columnIndex_ = column->GetIndex();
   const XiValue value = column->GetValue();
-  if (value) {
-    const int32_t width = value->GetType()->GetDisplayWidth();
+  const XiValueType type = value ? value->GetType() : XiValueType();
+  XiDbDomainImp* domain =
+      type && type->IsKindOf(XiDbDomainImp::StaticClassId()) ? static_cast<XiDbDomainImp*>(type.Get()) : nullptr;
+  if (type) {
+    const int32_t width = type->GetDisplayWidth();
     if (!(explicitSettings_ & kExplicitTextSize) && width > 0)
       SetTextSize(width);
-    if (!(explicitSettings_ & kExplicitWidth) && width > 0)
-      SetFieldWidth(width * kUnitsPerCharacter);
+    // The domain's control width, in form units, when it gives one; else the display width's.
+    const int32_t formUnits = domain && domain->GetWidth() > 0 ? domain->GetWidth() : width * kUnitsPerCharacter;
+    if (!(explicitSettings_ & kExplicitWidth) && formUnits > 0)
+      SetFieldWidth(formUnits);
   }
   if (column->GetInfo())
     nullable_ = column->GetInfo()->GetAllowNull() ? 1 : 0;
-  if (value && value->GetType() && value->GetType()->IsKindOf(XiDbDomainImp::StaticClassId()))
-    CompileDomainColours(static_cast<XiDbDomainImp&>(*value->GetType()));
+  if (domain) {
+    ApplyDomainFlags(*domain);
+    CompileDomainColours(*domain);
+  }
+}
+
+void XiBrFieldImp::ApplyDomainFlags(const XiDbDomainImp& domain) {
+  if (!(explicitSettings_ & kExplicitAttribute16) && domain.GetFlagA()) {
+    SetAttribute(kAttribute16, true);
+    explicitSettings_ |= kExplicitAttribute16;
+  }
+  if (!(explicitSettings_ & kExplicitAttribute8) && domain.GetFlagB()) {
+    SetAttribute(kAttribute8, true);
+    explicitSettings_ |= kExplicitAttribute8;
+  }
 }
 
 void XiBrFieldImp::CompileDomainColours(XiDbDomainImp& domain) {

@@ -42,6 +42,7 @@ public:
   static constexpr uint8_t kExplicitTextSize = 1;
   static constexpr uint8_t kExplicitWidth = 2;
   static constexpr uint8_t kExplicitAttribute16 = 4;
+  static constexpr uint8_t kExplicitAttribute8 = 8;
   static constexpr uint8_t kExplicitPrompt = 16;
   //! A second prompt of a field (code 101, with the property's place).
   static constexpr int32_t kMsgSecondPrompt = 3127;
@@ -163,6 +164,8 @@ private:
   //! The validation of the value's domain when the field has none of its own.
   void TakeDomainValidation(const XiValue& value);
   void ReadValidation(XiResNodeReader& reader);
+  //! The domain's two control flags set attributes 16 and 8, unless the field decided them.
+  void ApplyDomainFlags(const XiDbDomainImp& domain);
   //! The domain's colour rules become the text colour and background expressions, when the
   //! field has neither and the domain has rules: the first rule whose condition holds decides.
   void CompileDomainColours(XiDbDomainImp& domain);

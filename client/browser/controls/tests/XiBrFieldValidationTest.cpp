@@ -37,6 +37,9 @@ const XiResCompositeProperty& Definition() {
     const XiResCompositeProperty domain = browsertest::AddCompositeProperty(top, "Domain", 2010);
     browsertest::AddValueProperty(domain, "Name", 2011, XiResKind::Name);
     browsertest::AddValueProperty(domain, "Length", 2013, XiResKind::Short);
+    browsertest::AddValueProperty(domain, "Width", 2081, XiResKind::Short);
+    browsertest::AddValueProperty(domain, "FlagA", 2106, XiResKind::Bool);
+    browsertest::AddValueProperty(domain, "FlagB", 2118, XiResKind::Bool);
     const XiResCompositeProperty rule = browsertest::AddCompositeProperty(domain, "ColourRule", 2233);
     rule->SetMultiple(true);
     browsertest::AddValueProperty(rule, "Condition", 2234, XiResKind::Expression);
@@ -165,7 +168,7 @@ protected:
   XiBrFieldImp& OpenNotes(const char* field) {
     reader_ = ParseText(Definition(), (std::string("Window { Title( \"Notes\" ) Top( 10 ) Left( 10 ) Bottom( 200 )"
                                                    " Right( 400 ) TableReference( Shop.Notes ) Field { Id( 5 ) Top( 1 )"
-                                                   " Left( 1 ) Width( 80 ) ") + field + " } }")
+                                                   " Left( 1 ) ") + field + " } }")
                                           .c_str());
     EXPECT_TRUE(reader_->Next());
     window = XiBrInterfaceImp::BuildWindow(*reader_);
@@ -228,6 +231,34 @@ TEST_F(XiBrFieldDomainColourTest, ARuleThatDoesNotBindIsReportedAndDropped) {
   EXPECT_NE(errors[0].message.find("Mood"), std::string::npos) << errors[0].message;
   SetMood("sad");
   field.RefreshValue(); // nothing left to colour with
+}
+
+TEST_F(XiBrFieldDomainColourTest, TheDomainsWidthAndFlagsShapeTheFieldUnlessItSetsThem) {
+  AddNotes("Domain { Name( Mood ) Length( 20 ) Width( 240 ) FlagA( True ) FlagB( True ) }");
+  XiBrFieldImp& field = OpenNotes("Value( Notes.Mood )");
+  EXPECT_EQ(field.GetWidth(), 240);
+  EXPECT_TRUE(field.HasAttribute(16));
+  EXPECT_TRUE(field.HasAttribute(8));
+  (void)window->Close(true);
+  browsertest::Pump();
+  XiBrFieldImp& own = OpenNotes("Value( Notes.Mood ) Width( 100 )");
+  EXPECT_EQ(own.GetWidth(), 100);
+}
+
+TEST_F(XiBrFieldDomainColourTest, ADisplayFormatReachesTheValidatorOfTheDomain) {
+  AddNotes("Domain { Name( Mood ) Length( 20 ) }");
+  const XiHandle<XiDbValidateDefTemplateImp> digits(new XiDbValidateDefTemplateImp());
+  digits->SetText(XiString("99-99"));
+  const XiDbTable notes = shop->FindTable(XiString("Notes"));
+  static_cast<XiDbDomainImp&>(*notes->FindField("Mood")->GetType()).SetValidation(XiDbValidateDef(digits.Get()));
+  XiBrFieldImp& field = OpenNotes("Value( Notes.Mood )");
+  const XiDbValidateFormat format(new XiDbValidateFormatImp());
+  format->Set(nullptr, XiValue::InitFromText("9.9.9"));
+  XiBrHookImp::Of(Interface())->ChangeFormat(XiHandle<XiImp>(format.Get()));
+  ASSERT_TRUE(field.SetFocus(0));
+  browsertest::Pump();
+  Type("123");
+  EXPECT_STREQ(field.GetText().GetText(), "1.2.3");
 }
 
 } // namespace XiBrFieldValidationTest
