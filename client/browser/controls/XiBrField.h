@@ -140,6 +140,9 @@ protected:
   //! Reads the element into the made field (the reader stands on it), in the interface's reading scope.
   static XiControl& MakeInto(XiControl& result, XiResNodeReader& reader, XiBrFieldImp* made,
                              const XiHandle<XiImp>& itf);
+  //! Element typeId with the id (1050), the value (1028, when given) and the prompt's text (1562,
+  //! with a prompt).
+  bool WriteDescribed(XiResElementWriter& writer, int32_t typeId, const XiValue& value);
   //! Whether the null background applies, given the field's value: when the value is null.
   virtual bool ShowsNullBackground(const XiValue& value) { return value && value->IsNull(); }
   bool EmptyIsNull() const { return emptyIsNull_ != 0; }

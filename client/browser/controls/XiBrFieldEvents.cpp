@@ -140,15 +140,19 @@ void XiBrFieldImp::OnContextClick(XiPointEvent& event) {
 }
 
 bool XiBrFieldImp::WriteDescription(XiResElementWriter& writer) {
-  if (!writer.BeginById(kTypeId))
+  const XiValue value = valueArgument_.GetExpression() && context_ ? valueArgument_.Evaluate(*context_, false) : XiValue();
+  return WriteDescribed(writer, kTypeId, value);
+}
+
+bool XiBrFieldImp::WriteDescribed(XiResElementWriter& writer, int32_t typeId, const XiValue& value) {
+  if (!writer.BeginById(typeId))
     return false;
   bool written = writer.BeginById(kIdElement) && writer.AddValue(XiValue::InitFromLong(GetId())) &&
                  writer.End(kIdElement);
-  if (written && valueArgument_.GetExpression() && context_)
-    written = writer.BeginById(kValueElement) && writer.AddValue(valueArgument_.Evaluate(*context_, false)) &&
-              writer.End(kValueElement);
+  if (written && value)
+    written = writer.BeginById(kValueElement) && writer.AddValue(value) && writer.End(kValueElement);
   if (written && GetLabel())
     written = writer.BeginById(kPromptElement) &&
               writer.AddValue(XiValue::InitFromText(GetLabel()->GetText().GetText())) && writer.End(kPromptElement);
-  return writer.End(kTypeId) && written;
+  return writer.End(typeId) && written;
 }
