@@ -14,12 +14,17 @@
 // the resize and move scripts, key handlers with their key lists, user event
 // handlers, the menu switches and drop-down placement, menu text rules and
 // menu actions, and the window actions in its scripts. The window is built,
-// bound and opened, not created.
+// bound and opened, not created; its action groups run at opening, focus
+// change, record load and the close question, it and its fields describe
+// themselves, and a saved layout ("State") that follows the window is read
+// back into it. Fields may carry an entry template.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
+#include "core/XiResElementWriter.h"
+#include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
@@ -40,6 +45,17 @@
 #include <vector>
 
 namespace {
+
+//! The element of a saved window layout that may follow the window.
+constexpr int32_t kStateId = 5000;
+
+//! Takes every element written and keeps nothing.
+class DiscardingWriter : public XiResElementWriter {
+public:
+  bool BeginById(int32_t) override { return true; }
+  bool AddValue(const XiValue&) override { return true; }
+  bool End(int32_t) override { return true; }
+};
 
 void Value(const XiResCompositeProperty& owner, const char* name, int32_t id, XiResKind kind) {
   const XiResProperty definition(new XiResPropertyImp(name, id, kind));
@@ -259,6 +275,22 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty button = Composite(field, "DropDown", 3111);
     (void)Composite(button, "Actions", 3294)->AddInclude(statements, 0);
     Value(button, "KeysPressButton", 3986, XiResKind::Bool);
+    Value(field, "PopupMenu", 3627, XiResKind::Name);
+    Value(field, "Template", 2067, XiResKind::Expression);
+    (void)Composite(Composite(field, "LeaveCheck", 3810), "Actions", 3294)->AddInclude(statements, 0);
+    Value(Composite(field, "Prompt", 1562), "Text", 1065, XiResKind::Expression);
+    Value(window, "PopupMenu", 3627, XiResKind::Name);
+    for (const auto& [name, id] : {std::pair{"PendingActions", 3207}, {"BeforeCopyActions", 3919},
+                                   {"OpenActions", 3074}, {"AfterOpenActions", 3899}, {"RecordActions", 3403},
+                                   {"CloseActions", 3271}, {"FocusActions", 3394}, {"HideActions", 3953}})
+      (void)Composite(window, name, id)->AddInclude(statements, 0);
+    // The saved layout of a window, read back after it opened.
+    const XiResCompositeProperty state = Composite(top, "State", kStateId);
+    for (const auto& [name, id] : {std::pair{"Top", 1513}, {"Left", 1514}, {"Bottom", 1515}, {"Right", 1516}})
+      Value(state, name, id, XiResKind::Short);
+    const XiResCompositeProperty controlState = Composite(state, "ControlState", 3170);
+    Value(controlState, "Id", 1050, XiResKind::Short);
+    Value(controlState, "Width", 1555, XiResKind::Short);
     const XiResCompositeProperty list = Composite(window, "List", 3121);
     for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Bottom", 1515, XiResKind::Short},
                                          {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
@@ -303,6 +335,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ClearResClassFactories();
   RegisterBrowserControlKinds();
   RegisterControlKinds();
+  RegisterValidateKinds();
   return 0;
 }
 
@@ -322,6 +355,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   XiBrInterfaceImp& itf = static_cast<XiBrInterfaceImp&>(*window->GetInterface());
   itf.BindAndOpen();
+  DiscardingWriter writer;
+  (void)itf.WriteDescription(writer);
+  itf.SaveState(writer);
+  itf.OnFocusChanged();
+  itf.OnRecordLoaded();
+  (void)itf.QueryClose(false);
+  if (reader->Next() && reader->GetPropertyId() == kStateId)
+    itf.RestoreState(*reader, XiBrInterfaceImp::StateOptions());
   std::vector<XiControl> tree;
   itf.CollectTree(tree);
   for (const XiControl& control : tree) {

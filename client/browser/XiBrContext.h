@@ -189,7 +189,9 @@ public:
   XiBrContextRow& ViewEntryAt(int32_t index) const { return *views_[static_cast<size_t>(index)]; }
 
   // ---- change tracking (XiBrContextChanges.cpp)
-  void SetCurrentField(const XiResVariable& variable);
+  //! The variable the focus field edits (empty when none): its changes are reported with the next collection.
+  void SetEditField(const XiResVariable& variable);
+  const XiResVariable& GetEditField() const { return currentField_; }
   //! Appends what changed since the last snapshot; true when anything did
   //! (or the force-change byte was set).
   bool CollectChanges(XiVariableList& changed);

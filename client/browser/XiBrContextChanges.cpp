@@ -35,7 +35,7 @@ void RequestRefresh() {
 
 } // namespace
 
-void XiBrContextImp::SetCurrentField(const XiResVariable& variable) {
+void XiBrContextImp::SetEditField(const XiResVariable& variable) {
   if (!previousField_) {
     previousField_ = currentField_;
     previousFieldValue_ = currentFieldValue_;

@@ -16,10 +16,28 @@
 
 XI_DEFINE_IDENTITY(XiBrInterfaceImp)
 
+//! The interface's own hook: the window's calls become the interface's operations, which pass
+//! them on to the controls.
 class XiBrInterfaceHookImp : public XiBrHookImp {
   XI_CHAINED_IDENTITY(XiBrInterfaceHookImp, XiBrHookImp)
 public:
-  explicit XiBrInterfaceHookImp(XiBrInterfaceImp* itf) : XiBrHookImp(itf) {}
+  explicit XiBrInterfaceHookImp(XiBrInterfaceImp* itf) : XiBrHookImp(itf), itf_(itf) {}
+
+  void Bind(XiBrContextImp&) override { itf_->Bind(); }
+  void Open() override { itf_->Open(); }
+  void Refresh(const XiVariableList& changes) override { itf_->Refresh(changes); }
+  void SaveState(XiResElementWriter& writer) override { itf_->SaveState(writer); }
+  void RestoreState(XiResNodeReader& reader, int32_t options) override {
+    XiBrInterfaceImp::StateOptions state;
+    state.size = (options & 1) ? 1 : 0;
+    state.position = (options & 2) ? 1 : 0;
+    itf_->RestoreState(reader, state);
+  }
+  void RecordLoaded() override { itf_->OnRecordLoaded(); }
+  void WriteDescription(XiResElementWriter& writer) override { (void)itf_->WriteDescription(writer); }
+
+private:
+  XiBrInterfaceImp* itf_;
 };
 XI_DEFINE_IDENTITY(XiBrInterfaceHookImp)
 
@@ -85,7 +103,7 @@ void XiBrInterfaceImp::AddChild(const XiControl& child) {
     XiBrOpenAddedChild(child);
 }
 
-bool XiBrInterfaceImp::ShowPopupMenu(const XiString&, const XiPoint&, int32_t) { return true; }
+XiBrHook XiBrInterfaceImp::WalkControls() { return XiBrHook(new XiBrHookImp(this)); }
 
 XiControl XiBrInterfaceImp::NewForm() { return XiControl(new XiBrFormImp()); }
 
@@ -275,8 +293,13 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
   if (changes.Count() > 0 && titleArgument_.GetExpression() &&
       titleArgument_.DependsOn(changes, *context_, context_.Get()) != 0)
     EvaluateTitle();
-  if (const XiBrHook hook = XiBrHookImp::Of(*this))
-    hook->Refresh(changes);
+  // Controls shown or hidden meanwhile lay the window out once, when the refresh ends.
+  const uint8_t deferred = layoutDeferred_;
+  layoutDeferred_ = 1;
+  WalkControls()->Refresh(changes);
+  layoutDeferred_ = deferred;
+  if (!deferred && layoutPending_ && !IsTornDown())
+    FitToWindow();
   RefreshMenuState();
 }
 
@@ -356,14 +379,10 @@ void XiBrInterfaceImp::BindHookContext() {
 
 void XiBrInterfaceImp::BindAndOpen() {
   const XiBrHook hook = XiBrHookImp::Of(*this);
-  if (titleArgument_.GetSourceExpression() && !titleArgument_.Bind(*context_))
-    titleArgument_.SetExpression(XiExpr());
   hook->Bind(*context_);
-  for (const XiBrChange& rule : rules_)
-    rule->Bind(*context_);
-  bound_ = 1;
   hook->Open();
-  EvaluateTitle();
+  if (IsTornDown())
+    return;
   RefreshMenuState();
   if (!attached_) {
     context_->Attach();

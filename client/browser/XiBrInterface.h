@@ -11,6 +11,7 @@
 #pragma once
 
 #include "client/browser/menus/XiBrMenuRules.h"
+#include "client/browser/menus/XiBrPopupMenu.h"
 #include "core/XiHandle.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
@@ -31,6 +32,7 @@ class XiBrHookImp;
 class XiBrSectionImp;
 class XiDbRowImp;
 class XiDbViewListImp;
+class XiResElementWriter;
 
 //! What a detail button shows of the detail window it opens: registered with its interface
 //! while it lives, it learns whether a detail window of its name is open.
@@ -172,10 +174,79 @@ public:
   //! The control whose event actions are running (empty clears it).
   void SetEventControl(const XiControl& control) { eventControl_ = control; }
   const XiControl& GetEventControl() const { return eventControl_; }
-  //! A control's context menu: the pop-up menu of the name at the point, for
-  //! the caller's id. Opening the named menu is the window's; the request is taken (true).
-  using XiResInterfaceImp::ShowPopupMenu;
+  //! A control's context menu: the "PopupMenu" resource of the name, read in the context and
+  //! bound (errors on the way are reported and show nothing), with the test suite's pop-up menu
+  //! appended while a test of a window option 1 or 3 is recorded, opened for the caller's id,
+  //! its rules applied, and shown at the point (window coordinates) in a nested loop; a chosen
+  //! command runs its actions. False when no menu was shown.
   virtual bool ShowPopupMenu(const XiString& name, const XiPoint& point, int32_t callerId);
+  //! The pop-up menu while it is shown; empty otherwise.
+  const XiBrPopupMenu& GetPopupMenuInUse() const { return popupInUse_; }
+
+  // ---- the window's events (XiBrInterfaceEvents.cpp)
+  //! What RestoreState applies of a saved rectangle.
+  struct StateOptions {
+    uint8_t size = 1;
+    uint8_t position = 1;
+  };
+  //! Messages of the events (code 101).
+  static constexpr int32_t kMsgNoControlOfId = 3017; //!< %d: the saved id
+  static constexpr int32_t kMsgDuplicateId = 3065;   //!< %d
+  static constexpr int32_t kMsgTabNextUnknown = 3093; //!< %d %d
+  static constexpr int32_t kMsgTabNextIsRoot = 3105;  //!< %d %d
+  //! Binds the title (dropped when it does not bind), the action groups and the rules, then
+  //! every control through the hook tree; the focus-change group runs only from then on.
+  void Bind();
+  //! The title, the open group, every control's Open, the after-open group; an abort that
+  //! closed the window ends it.
+  void Open();
+  //! Whether the window may close: the pending-changes group (when the context has
+  //! modified rows), then the close group, whose abort or false return refuses; force asks nothing.
+  bool QueryClose(bool force);
+  bool CanClose(bool force) override { return QueryClose(force); }
+  //! The focus moved: the focus-change group runs; a move while any interface runs its group
+  //! makes that run once more when it ends.
+  void OnFocusChanged() override;
+  //! Whether the focus may leave its control: the interface layer's leave check, asked only
+  //! while the focus check is on and the focus control's hook wants it.
+  bool CheckFocus() override;
+  //! Stores the focus control's edit by moving the focus to the interface and back; true
+  //! without an edit (a cell's list stands for the cell).
+  bool BounceFocus() override;
+  //! Runs the record group.
+  void OnRecordLoaded();
+  //! The pending-changes group, when the context has modified rows.
+  void RunPendingChangesGroup();
+  //! The before-copy group, when the context has modified rows.
+  void RunBeforeCopyGroup();
+  //! The native window was shown or hidden: on hiding the hide group runs, then the application refreshes.
+  void RunHideGroup(bool shown);
+  //! Writes the client rectangle in the main window's coordinates (1513 to 1516, short values),
+  //! then every control's state.
+  void SaveState(XiResElementWriter& writer);
+  //! Reads the sides and the controls' states (3170) of the reader's composite; the rectangle
+  //! applies, as the options ask, when its right side is read.
+  void RestoreState(XiResNodeReader& reader, const StateOptions& options);
+  //! One saved side into the rectangle; false for any other property.
+  bool RestoreStateProperty(XiResNodeReader& reader, XiRect& rect, const StateOptions& options);
+  //! The window's name, option, kind and title, the context's description and every control's.
+  bool WriteDescription(XiResElementWriter& writer);
+  //! The context-menu key: the window's pop-up menu at (5, 5) when one is due.
+  bool ShowPopupMenu() override;
+  //! A context click: the window's pop-up menu at the event's point when one is due.
+  void OnContextClick(XiPointEvent& event) override;
+  //! While a refresh defers the layout, the layout waits for its end.
+  void FitToWindow() override;
+  //! A layout asked for during a refresh waits for its end.
+  bool IsLayoutPending() const { return layoutPending_ != 0; }
+  void OnDuplicateId(int32_t id) override;
+  void OnTabNextUnknown(int32_t id, int32_t next) override;
+  void OnTabNextIsRoot(int32_t id, int32_t next) override;
+  //! Whether a pop-up menu of the window is due (a name, or a test being recorded).
+  bool IsPopupMenuDue() const;
+  //! The pop-up menu resource of the name, read and bound in the context; empty when it is
+  //! missing or errors were reported while it was built.
+  XiBrPopupMenu ReadPopupMenu(const XiString& name);
 
   XiBrContextImp& GetContext() const { return *context_; }
   //! The interface's evaluation context, in which its controls run their actions.
@@ -191,6 +262,15 @@ public:
   static bool OpenWindow(const XiResWindow& window);
 
 private:
+  //! The hook that walks the interface's controls (the interface's own hook answers for the interface).
+  XiHandle<XiBrHookImp> WalkControls();
+  //! Runs the group of the slot in the context (Normal without one).
+  XiResActionStatus RunGroup(GroupSlot slot, const XiValue& result = XiValue());
+  //! Reports a message of this window through the application (code 101).
+  void ReportWindowMessage(int32_t id, int32_t first, int32_t second, int32_t count);
+  //! The window's client rectangle in the main window's coordinates.
+  XiRect StateRect() const;
+  void ApplyStateRect(const XiRect& current, const XiRect& wanted, const StateOptions& options);
   void ReadTableReference(XiResNodeReader& reader);
   void ReadGroup(XiResNodeReader& reader, GroupSlot slot);
   //! A table definition: false when the property is none.
@@ -226,6 +306,10 @@ private:
   std::vector<XiDbTable> watched_;   //!< the tables the client is registered with
   std::vector<XiDbAccessRow> ownRows_; //!< the rows of the window's resource that no view feeds
   XiControl eventControl_;
+  XiBrPopupMenu popupInUse_;
+  uint8_t focusChangeBound_ = 0;
+  uint8_t layoutDeferred_ = 0;
+  uint8_t layoutPending_ = 0;
   uint8_t focusCheck_ = 1;
   uint8_t bound_ = 0;
   uint8_t attached_ = 0;

@@ -46,6 +46,8 @@ public:
   virtual void OnXiInterfaceCreated(XI_OBJ* itf);
   virtual void OnBeforeCreate();
   virtual void FitToWindow();
+  //! The window reports that the focus moved (XI event 49); nothing here.
+  virtual void OnFocusChanged() {}
   virtual void NoOperation();
   virtual void OnActivate(bool active);
   //! Two controls asked for the same id (base: warning 18117).

@@ -160,6 +160,8 @@ void XiWindowImp::Open() {
 void XiWindowImp::OnRefresh() {}
 
 bool XiWindowImp::CanClose(bool force) {
+  if (interface_ && !interface_->CanClose(force))
+    return false;
   for (const XiControl& child : NativeEventChildren())
     if (!child->CanClose(force))
       return false;
@@ -417,7 +419,10 @@ bool XiWindowImp::OnNativeControl(const XiControl& control, XiControlEvent& even
   return control ? control->OnNativeControl(event) : true;
 }
 
-void XiWindowImp::OnXi49() {}
+void XiWindowImp::OnXi49() {
+  if (interface_)
+    interface_->OnFocusChanged();
+}
 
 void XiWindowImp::OnMouseRest(const XiPoint& point) {
   // Controls hear of the rest as a native mouse move at the resting point.

@@ -566,17 +566,22 @@ int32_t XinWindowPopupMenu(XinWindow* window, const XinMenu* menu, XinPoint poin
     return 0;
   QWidget* owner = window->kind == XinNativeKind::Main && XinHost().main_frame ? XinHost().main_frame.data()
                                                                                : window->host.data();
-  QMenu popup(owner);
-  CXinMenuAcceleratorList accelerators; // a pop-up's shortcuts act only while it is open
-  (void)XinMenuItemsAppend(menu->items, menu->count, &popup, nullptr, window, accelerators);
-  g_tracked = &popup;
-  if (XinHost().application)
-    XinHost().application->WaitCursorOff();
-  QApplication::setOverrideCursor(Qt::ArrowCursor);
-  QAction* chosen = popup.exec(QPoint(point.h, point.v));
-  QApplication::restoreOverrideCursor();
-  g_tracked = nullptr;
-  const int32_t command = chosen ? chosen->data().toInt() : 0;
+  int32_t command = 0;
+  {
+    // The menu is gone before the command is delivered: a command that closes the window
+    // destroys the owner's children.
+    QMenu popup(owner);
+    CXinMenuAcceleratorList accelerators; // a pop-up's shortcuts act only while it is open
+    (void)XinMenuItemsAppend(menu->items, menu->count, &popup, nullptr, window, accelerators);
+    g_tracked = &popup;
+    if (XinHost().application)
+      XinHost().application->WaitCursorOff();
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    QAction* chosen = popup.exec(QPoint(point.h, point.v));
+    QApplication::restoreOverrideCursor();
+    g_tracked = nullptr;
+    command = chosen ? chosen->data().toInt() : 0;
+  }
   if (command == 0 || !XinWindowRecordAlive(window))
     return command;
   if (XinWCore* core = CoreOf(window))

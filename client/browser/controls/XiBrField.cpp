@@ -7,6 +7,10 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "database/model/XiDbColumn.h"
+#include "database/model/XiDbDomain.h"
+#include "host/native/XinSystem.h"
+#include "script/expr/XiExprTernary.h"
+#include "script/expr/XiExprValue.h"
 #include "framework/XiResControlFactory.h"
 #include "core/XiStringTableList.h"
 #include "framework/resdef/XiResControls.h"
@@ -31,6 +35,17 @@ constexpr int32_t kTextSizeId = 1554;
 constexpr int32_t kWidthId = 1555;
 constexpr int32_t kLeaveCheckId = 3810;
 constexpr int32_t kPromptId = 1562;
+// The validations a field reads itself: an entry template and a numeric picture.
+constexpr int32_t kTemplateId = 2067;
+constexpr int32_t kPictureId = 2068;
+//! The colours of domain colour rules that no rule gives: no text colour, the system background.
+constexpr uint32_t kNoColour = 0x80000000u;
+constexpr int32_t kSystemBackColour = 1;
+//! The conditional operator (condition ? then : else).
+constexpr XiExprOperator kConditionalOperator = XiExprOperator::Conditional;
+//! The attributes a picture or a domain's control flags ask of the field.
+constexpr int32_t kAttribute16 = 16;
+constexpr int32_t kAttribute8 = 8;
 constexpr int32_t kCodeDefinition = 101;
 // Children of the change and button composites.
 constexpr int32_t kActionsId = 3294;
@@ -114,7 +129,22 @@ bool XiBrFieldImp::ReadProperty(XiResNodeReader& reader) {
     leaveCheck_->ConstructFromNode(reader, readingScope_ ? readingScope_ : XiResVariableContext(new XiResVariableContextImp()));
     return true;
   case kPromptId: ReadPrompt(reader); return true;
+  case kTemplateId:
+  case kPictureId: ReadValidation(reader); return true;
   default: return XiResFieldImp::ReadProperty(reader);
+  }
+}
+
+void XiBrFieldImp::ReadValidation(XiResNodeReader& reader) {
+  const bool picture = reader.GetPropertyId() == kPictureId;
+  // Read without a value type: the definition is bound in the window's context when the field opens.
+  if (!ReadValidateDefinition(validation_, reader, XiValueType())) {
+    (void)reader.ReportUnexpectedProperty();
+    return;
+  }
+  if (picture && validation_ && validation_->IsPicture()) {
+    explicitSettings_ |= kExplicitAttribute16;
+    SetAttribute(kAttribute16, true);
   }
 }
 
@@ -220,15 +250,89 @@ void XiBrFieldImp::SetContext(XiBrContextImp& context) {
   }
   columnIndex_ = column->GetIndex();
   const XiValue value = column->GetValue();
-  if (value) {
-    const int32_t width = value->GetType()->GetDisplayWidth();
+  const XiValueType type = value ? value->GetType() : XiValueType();
+  XiDbDomainImp* domain =
+      type && type->IsKindOf(XiDbDomainImp::StaticClassId()) ? static_cast<XiDbDomainImp*>(type.Get()) : nullptr;
+  if (type) {
+    const int32_t width = type->GetDisplayWidth();
     if (!(explicitSettings_ & kExplicitTextSize) && width > 0)
       SetTextSize(width);
-    if (!(explicitSettings_ & kExplicitWidth) && width > 0)
-      SetFieldWidth(width * kUnitsPerCharacter);
+    // The domain's control width, in form units, when it gives one; else the display width's.
+    const int32_t formUnits = domain && domain->GetWidth() > 0 ? domain->GetWidth() : width * kUnitsPerCharacter;
+    if (!(explicitSettings_ & kExplicitWidth) && formUnits > 0)
+      SetFieldWidth(formUnits);
   }
   if (column->GetInfo())
     nullable_ = column->GetInfo()->GetAllowNull() ? 1 : 0;
+  if (domain) {
+    ApplyDomainFlags(*domain);
+    CompileDomainColours(*domain);
+  }
+}
+
+void XiBrFieldImp::ApplyDomainFlags(const XiDbDomainImp& domain) {
+  if (!(explicitSettings_ & kExplicitAttribute16) && domain.GetFlagA()) {
+    SetAttribute(kAttribute16, true);
+    explicitSettings_ |= kExplicitAttribute16;
+  }
+  if (!(explicitSettings_ & kExplicitAttribute8) && domain.GetFlagB()) {
+    SetAttribute(kAttribute8, true);
+    explicitSettings_ |= kExplicitAttribute8;
+  }
+}
+
+void XiBrFieldImp::CompileDomainColours(XiDbDomainImp& domain) {
+  if (colours_[kText].GetSourceExpression() || colours_[kBack].GetSourceExpression() ||
+      domain.GetColorRuleCount() == 0)
+    return;
+  XiExpr compiled[] = {XiExprValueImp::Make(XiValue::InitFromLong(static_cast<int32_t>(kNoColour))),
+                       XiExprValueImp::Make(XiValue::InitFromLong(XinColorSystemGet(kSystemBackColour)))};
+  XiStringArray from(1);
+  XiStringArray to(1);
+  from.Append(domain.GetName());
+  to.Append(GetFieldName());
+  uint8_t made = 0;
+  // From the last rule to the first, so that the first whose condition holds is outermost.
+  XiTypedArrayIter<XiDbDomainColor> rules = domain.GetColorRules();
+  for (bool more = rules.ToLast(); more; more = rules.Previous()) {
+    const XiDbDomainColor& rule = *rules.CurrentSlot();
+    if (!rule || !rule->GetCondition())
+      continue;
+    const XiExpr colours[] = {rule->GetFirstColor(), rule->GetSecondColor()};
+    for (int32_t slot = 0; slot < 2; ++slot) {
+      if (!colours[slot])
+        continue;
+      // The condition speaks of the domain: here it means this field's value.
+      const XiExpr condition = rule->GetCondition()->Clone();
+      condition->RenameIdentifiers(from, to);
+      compiled[slot] = XiExprTernaryImp::Make(kConditionalOperator, condition, colours[slot]->Clone(), compiled[slot]);
+      made |= static_cast<uint8_t>(1 << slot);
+    }
+  }
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    if (!(made & (1 << slot)))
+      continue;
+    XiResActionArgument& colour = colours_[static_cast<size_t>(slot)];
+    colour.SetExpression(compiled[slot]);
+    // The argument keeps why its binding failed, for the window's report.
+    colour.SetErrorSink(XiError(new XiErrorImp()));
+    colour.SetSourceReference(XiResErrorReference());
+  }
+  colourRules_ = made;
+}
+
+void XiBrFieldImp::BindColour(ColourSlot slot, XiBrContextImp& context) {
+  XiResActionArgument& colour = colours_[static_cast<size_t>(slot)];
+  if (!colour.GetSourceExpression() || colour.Bind(context))
+    return;
+  if ((slot == kText || slot == kBack) && (colourRules_ & (1 << slot))) {
+    const XiValue target = GetTargetValue();
+    const XiString domain = target && target->GetType() ? target->GetType()->GetName() : XiString("Unknown");
+    XiString text;
+    (void)GetString(text, kMsgColourRuleUnbound, domain.GetText(), colour.GetErrorSink()->GetMessage().GetText());
+    valueArgument_.ReportError(text);
+  }
+  colour.SetExpression(XiExpr());
 }
 
 void XiBrFieldImp::Bind(XiBrContextImp& context) {
@@ -252,10 +356,8 @@ void XiBrFieldImp::Bind(XiBrContextImp& context) {
   }
   changeActions_.BindIfSet(*changeScope);
   buttonActions_.BindIfSet(context);
-  for (XiResActionArgument& colour : colours_) {
-    if (colour.GetSourceExpression() && !colour.Bind(context))
-      colour.SetExpression(XiExpr());
-  }
+  for (int32_t slot = 0; slot < kColourSlots; ++slot)
+    BindColour(static_cast<ColourSlot>(slot), context);
   for (XiResActionArgument* argument : {&nullBackArgument_, &readOnlyArgument_, &tooltipArgument_}) {
     if (argument->GetSourceExpression() && !argument->Bind(context))
       argument->SetExpression(XiExpr());

@@ -21,6 +21,7 @@
 
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/lists/XiBrLeaveCheck.h"
+#include "database/model/XiDbValidate.h"
 #include "framework/resdef/XiResField.h"
 #include "script/actions/XiResActionArgument.h"
 #include "script/actions/XiResActionGroup.h"
@@ -30,7 +31,9 @@
 #include <memory>
 
 class XiBrContextImp;
+class XiDbDomainImp;
 class XiDbRowImp;
+class XiResElementWriter;
 
 class XiBrFieldImp : public XiResFieldImp {
   XI_CHAINED_IDENTITY(XiBrFieldImp, XiResFieldImp)
@@ -38,9 +41,13 @@ public:
   //! Bits of the explicit settings.
   static constexpr uint8_t kExplicitTextSize = 1;
   static constexpr uint8_t kExplicitWidth = 2;
+  static constexpr uint8_t kExplicitAttribute16 = 4;
+  static constexpr uint8_t kExplicitAttribute8 = 8;
   static constexpr uint8_t kExplicitPrompt = 16;
   //! A second prompt of a field (code 101, with the property's place).
   static constexpr int32_t kMsgSecondPrompt = 3127;
+  //! A domain colour rule that does not bind in the window (%s %s: the domain's name, why).
+  static constexpr int32_t kMsgColourRuleUnbound = 3298;
   //! Leave codes of the navigation sequences, under which an empty required field may be left.
   static constexpr int32_t kLeaveCodes[] = {12, 15, 16};
   //! The text size of a field whose value is no column, unless the resource gives one.
@@ -81,6 +88,12 @@ public:
   //! The database of the row the value belongs to decides whether the field may be edited.
   void UpdateWriteProtection();
   void UpdateEditable() override { UpdateWriteProtection(); }
+  //! A display format of the ChangeFormat action: the validator takes it (made first from the
+  //! domain's validation when the field has none of its own).
+  void ChangeFormat(const XiHandle<XiImp>& format);
+  //! The validation (2067 template, 2068 picture, else the domain's from Open); empty without one.
+  const XiDbValidateDef& GetValidation() const { return validation_; }
+  const XiDbValidate& GetValidator() const { return validator_; }
   //! The leave check (3810); null without one.
   XiBrLeaveCheck* GetLeaveCheck() const { return leaveCheck_.get(); }
 
@@ -107,6 +120,13 @@ public:
   void OnButton(const XiControl& control) override;
   bool OnChar(const XiControl& control, XiCharEvent& event) override;
   void OnChanged(const XiControl& control) override;
+  //! The context-menu key: the field's pop-up menu, else the interface's.
+  bool ShowPopupMenu() override;
+  //! A context click: the field's pop-up menu at the point, else the interface's.
+  void OnContextClick(XiPointEvent& event) override;
+  //! Element 3122 with the id (1050), the value (1028, with a value expression) and the
+  //! prompt's text (1562, with a prompt), for the test recorder.
+  virtual bool WriteDescription(XiResElementWriter& writer);
 
   bool IsModified() const { return modified_ != 0; }
   bool IsNullable() const { return nullable_ != 0; }
@@ -120,6 +140,9 @@ protected:
   //! Reads the element into the made field (the reader stands on it), in the interface's reading scope.
   static XiControl& MakeInto(XiControl& result, XiResNodeReader& reader, XiBrFieldImp* made,
                              const XiHandle<XiImp>& itf);
+  //! Element typeId with the id (1050), the value (1028, when given) and the prompt's text (1562,
+  //! with a prompt).
+  bool WriteDescribed(XiResElementWriter& writer, int32_t typeId, const XiValue& value);
   //! Whether the null background applies, given the field's value: when the value is null.
   virtual bool ShowsNullBackground(const XiValue& value) { return value && value->IsNull(); }
   bool EmptyIsNull() const { return emptyIsNull_ != 0; }
@@ -137,6 +160,20 @@ private:
   //! The context of the field's interface; null before the window gave one.
   XiBrContextImp* Context() const { return context_; }
   void ShowValue(const XiValue& value);
+  //! The validation's validator shows the value (bound again and made anew when renew is set or
+  //! there is none; its text size applied); the plain text without a validation.
+  void ShowValidated(const XiValue& value, bool renew);
+  void MakeValidator();
+  //! The validation of the value's domain when the field has none of its own.
+  void TakeDomainValidation(const XiValue& value);
+  void ReadValidation(XiResNodeReader& reader);
+  //! The domain's two control flags set attributes 16 and 8, unless the field decided them.
+  void ApplyDomainFlags(const XiDbDomainImp& domain);
+  //! The domain's colour rules become the text colour and background expressions, when the
+  //! field has neither and the domain has rules: the first rule whose condition holds decides.
+  void CompileDomainColours(XiDbDomainImp& domain);
+  //! Binds the colour of the slot; one compiled from domain colour rules reports why it did not.
+  void BindColour(ColourSlot slot, XiBrContextImp& context);
   void ApplyReadOnlyAndTooltip(bool dropConstant);
   void ApplyColour(ColourSlot slot);
   bool Beep();
@@ -176,6 +213,10 @@ private:
   uint8_t limitTyping_ = 0;
   int32_t textSize_ = -1;
   std::unique_ptr<XiBrLeaveCheck> leaveCheck_;
+  XiDbValidateDef validation_;
+  XiDbValidate validator_;
+  //! The text colour and background come from domain colour rules (bits 1 and 2, by slot).
+  uint8_t colourRules_ = 0;
 };
 
 class XiBrFieldHookImp : public XiBrHookImp {
@@ -192,6 +233,8 @@ public:
     return field_->MergeStoredRow(current, read, stored);
   }
   void Activate(XiBrContextImp& context) override { field_->Activate(context); }
+  void WriteDescription(XiResElementWriter& writer) override { (void)field_->WriteDescription(writer); }
+  void ChangeFormat(const XiHandle<XiImp>& format) override { field_->ChangeFormat(format); }
 
 private:
   XiBrFieldImp* field_;

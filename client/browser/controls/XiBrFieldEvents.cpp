@@ -4,7 +4,12 @@
 #include "client/browser/controls/XiBrField.h"
 
 #include "client/browser/XiBrContext.h"
+#include "client/browser/controls/XiBrRunTime.h"
+#include "core/XiResElementWriter.h"
 #include "host/native/XinApp.h"
+#include "framework/app/XiFrameworkState.h"
+#include "framework/app/XiWindow.h"
+#include "xi/XiEvent.h"
 
 #include <cctype>
 
@@ -16,6 +21,31 @@ bool PassesFullField(int32_t code) {
 }
 
 constexpr int32_t kEscape = 27;
+constexpr int32_t kSpace = 32;
+// The description's element and its parts.
+constexpr int32_t kTypeId = 3122;
+constexpr int32_t kIdElement = 1050;
+constexpr int32_t kValueElement = 1028;
+constexpr int32_t kPromptElement = 1562;
+
+//! The window of the framework's chain that was opened last; null without one.
+const XiWindowImp* LastOpenedWindow() {
+  const XiWindowImp* last = XiFramework().firstWindow.Get();
+  while (last && last->GetNextWindow())
+    last = last->GetNextWindow().Get();
+  return last;
+}
+
+//! The key as a character event of the window.
+void SendKey(XinWindow* window, const XiCharEvent& event) {
+  XinEvent native{};
+  native.type = XinEventChar;
+  native.key.key = static_cast<int16_t>(event.code);
+  native.key.shift = event.shift;
+  native.key.control = event.control;
+  native.key.alt = event.alt;
+  xi_event(window, &native);
+}
 
 } // namespace
 
@@ -32,12 +62,14 @@ bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
   }
   if (!StoreText(false, 0))
     return false;
+  if (leaveCheck_ && context_ && !leaveCheck_->Run({XiHandle<XiImp>(event.control.Get()), 0}, *context_))
+    return false;
   UpdateColors();
   modified_ = 0;
   if (!XiResFieldImp::OnFocusLeave(event))
     return false;
   if (context_)
-    context_->SetCurrentField(XiResVariable());
+    context_->SetEditField(XiResVariable());
   return true;
 }
 
@@ -49,7 +81,7 @@ bool XiBrFieldImp::OnFocusEnter(const XiControl& control) {
   if (context_ && expression && expression->IsVariable()) {
     const XiExprVariable variable = expression->GetVariable(*context_);
     if (variable && variable->IsKindOf(XiResVariableImp::StaticClassId()))
-      context_->SetCurrentField(XiResVariable(static_cast<XiResVariableImp*>(variable.Get())));
+      context_->SetEditField(XiResVariable(static_cast<XiResVariableImp*>(variable.Get())));
   }
   return true;
 }
@@ -70,8 +102,26 @@ bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
       SetText(pendingText_);
     pendingText_ = XiString();
   }
-  if (keyPressesButton_ && event.code > 0 && event.code < 256 && std::isprint(event.code))
+  if (keyPressesButton_ && event.code > 0 && event.code < 256 && std::isprint(event.code)) {
+    // The window opened last, not the active one: activation follows a new window later on some
+    // platforms.
+    const XiWindowImp* before = LastOpenedWindow();
     OnButton(XiControl(this));
+    const XiWindowImp* opened = LastOpenedWindow();
+    if (opened && opened != before && opened->GetNativeWindow() && opened->GetNativeWindow() != GetNativeWindow()) {
+      // The button opened another window: the key is typed there (a space only pressed the button).
+      if (event.code != kSpace)
+        SendKey(opened->GetNativeWindow(), event);
+      return false;
+    }
+  }
+  if (validator_) {
+    // The validator may change the key (its case) or take it itself (a template lays it out).
+    int32_t key = event.code;
+    if (!validator_->FilterKey(IsReadOnly(), key))
+      return false;
+    event.code = key;
+  }
   if (limitTyping_ && textSize_ > 0 && GetText().GetLength() >= textSize_ && !PassesFullField(event.code)) {
     int32_t start = 0, end = 0;
     if (!(GetSelection(start, end) && start < end))
@@ -81,3 +131,28 @@ bool XiBrFieldImp::OnChar(const XiControl&, XiCharEvent& event) {
 }
 
 void XiBrFieldImp::OnChanged(const XiControl&) { modified_ = 1; }
+
+bool XiBrFieldImp::ShowPopupMenu() { return XiBrShowKeyMenu(*this, popupMenuName_); }
+
+void XiBrFieldImp::OnContextClick(XiPointEvent& event) {
+  if (!XiBrShowContextMenu(*this, popupMenuName_, &event.point))
+    XiResFieldImp::OnContextClick(event);
+}
+
+bool XiBrFieldImp::WriteDescription(XiResElementWriter& writer) {
+  const XiValue value = valueArgument_.GetExpression() && context_ ? valueArgument_.Evaluate(*context_, false) : XiValue();
+  return WriteDescribed(writer, kTypeId, value);
+}
+
+bool XiBrFieldImp::WriteDescribed(XiResElementWriter& writer, int32_t typeId, const XiValue& value) {
+  if (!writer.BeginById(typeId))
+    return false;
+  bool written = writer.BeginById(kIdElement) && writer.AddValue(XiValue::InitFromLong(GetId())) &&
+                 writer.End(kIdElement);
+  if (written && value)
+    written = writer.BeginById(kValueElement) && writer.AddValue(value) && writer.End(kValueElement);
+  if (written && GetLabel())
+    written = writer.BeginById(kPromptElement) &&
+              writer.AddValue(XiValue::InitFromText(GetLabel()->GetText().GetText())) && writer.End(kPromptElement);
+  return writer.End(typeId) && written;
+}

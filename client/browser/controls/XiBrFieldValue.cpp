@@ -6,6 +6,8 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrFieldTextControl.h"
+#include "database/model/XiDbDomain.h"
 #include "database/model/XiDbColumn.h"
 #include "core/XiStringTableList.h"
 #include "core/XiDateTime.h"
@@ -84,6 +86,43 @@ void XiBrFieldImp::ShowValue(const XiValue& value) {
   SetText(value ? value.AsString() : XiString());
 }
 
+void XiBrFieldImp::MakeValidator() {
+  validator_.Clear();
+  validation_->CreateValidator(validator_, XiDbTextControl(new XiBrFieldTextControlImp(*this)));
+}
+
+void XiBrFieldImp::TakeDomainValidation(const XiValue& value) {
+  if (validation_ || !value)
+    return;
+  const XiValueType& type = value->GetType();
+  if (type && type->IsKindOf(XiDbDomainImp::StaticClassId()))
+    validation_ = static_cast<XiDbDomainImp&>(*type).GetValidation();
+}
+
+void XiBrFieldImp::ShowValidated(const XiValue& value, bool renew) {
+  if (!validation_ || !value || !context_) {
+    ShowValue(value);
+    return;
+  }
+  validation_->Bind(*context_);
+  if (const int32_t length = validation_->GetDisplayLength(); length > 0)
+    ApplyTextSize(length);
+  if (renew || !validator_)
+    MakeValidator();
+  if (validator_)
+    validator_->ShowValue(value);
+  else
+    ShowValue(value);
+}
+
+void XiBrFieldImp::ChangeFormat(const XiHandle<XiImp>& format) {
+  TakeDomainValidation(GetTargetValue());
+  if (validation_ && !validator_)
+    MakeValidator();
+  if (validator_ && format && format->IsKindOf(XiDbValidateFormatImp::StaticClassId()))
+    (void)validator_->ApplyFormat(XiDbValidateFormat(static_cast<XiDbValidateFormatImp*>(format.Get())));
+}
+
 void XiBrFieldImp::Open() {
   if (!context_)
     return;
@@ -102,7 +141,8 @@ void XiBrFieldImp::Open() {
   if (target) {
     if (nullable_)
       nullable_ = target->GetType()->GetStartsNull() ? 1 : 0;
-    ShowValue(target);
+    TakeDomainValidation(target);
+    ShowValidated(target, false);
   }
   modified_ = 0;
   UpdateColors();
@@ -189,7 +229,7 @@ void XiBrFieldImp::RefreshValue() {
   XiValue value = GetTargetValue();
   if (!value && valueArgument_.GetExpression())
     value = valueArgument_.Evaluate(*context_, false);
-  ShowValue(value);
+  ShowValidated(value, true);
   UpdateColors();
   ApplyReadOnlyAndTooltip(false);
   modified_ = 0;
@@ -299,14 +339,27 @@ bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
   const XiValue target = GetTargetValue();
   if (!target)
     return true;
+  if (validator_ && !validator_->ValidateText())
+    return Beep();
   const XiString text = GetText();
   if (required_ && text.IsEmpty() && !setNull)
     return IsNavigationLeave(leaveCode) || Beep();
   const XiValue old = XiValue::InitCopy(*target);
   if (setNull) {
     target->SetNull(true);
-    ShowValue(target);
+    if (validator_)
+      validator_->ShowValue(target);
+    else
+      ShowValue(target);
     modified_ = 1;
+  } else if (modified_ && validator_) {
+    XiValue read = target;
+    validator_->ReadValue(read);
+    if (read.Get() != target.Get())
+      target->CopyFrom(*read);
+    validator_->ShowValue(target);
+    if (emptyIsNull_ && nullable_ && text.IsEmpty())
+      target->SetNull(true);
   } else if (modified_) {
     const XiTypeCode code = target->GetTypeCode();
     const bool dateStored = IsDateOrTime(code) && (text.IsEmpty() || StoreDateText(code, text, target));

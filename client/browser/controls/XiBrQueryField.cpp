@@ -11,15 +11,6 @@
 XI_DEFINE_IDENTITY(XiBrQueryFieldImp)
 XI_DEFINE_IDENTITY(XiBrQueryFieldHookImp)
 
-namespace {
-
-// Elements of the description.
-constexpr int32_t kIdElement = 1050;
-constexpr int32_t kTextElement = 1028;
-constexpr int32_t kPromptElement = 1562;
-
-} // namespace
-
 void XiBrQueryFieldImp::Register(int32_t controlTypeId) {
   RegisterResFieldFactory(controlTypeId, &Make);
   RegisterResClassFactory(controlTypeId, &Make);
@@ -64,14 +55,5 @@ bool XiBrQueryFieldImp::ShowsNullBackground(const XiValue&) {
 }
 
 bool XiBrQueryFieldImp::WriteDescription(XiResElementWriter& writer) {
-  if (!writer.BeginById(kTypeId))
-    return false;
-  bool written = writer.BeginById(kIdElement) && writer.AddValue(XiValue::InitFromLong(GetId())) &&
-                 writer.End(kIdElement);
-  written = written && writer.BeginById(kTextElement) && writer.AddValue(XiValue::InitFromText(GetText().GetText())) &&
-            writer.End(kTextElement);
-  if (written && GetLabel())
-    written = writer.BeginById(kPromptElement) && writer.AddValue(XiValue::InitFromText(GetLabel()->GetText().GetText())) &&
-              writer.End(kPromptElement);
-  return writer.End(kTypeId) && written;
+  return WriteDescribed(writer, kTypeId, XiValue::InitFromText(GetText().GetText()));
 }

@@ -37,7 +37,7 @@ public:
   XiString GetFieldName() const override { return queryName_; }
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
   //! Element 3282 with the id (1050), the typed text (1028) and the prompt's text (1562).
-  bool WriteDescription(XiResElementWriter& writer);
+  bool WriteDescription(XiResElementWriter& writer) override;
 
 protected:
   //! The typed text, not the value, decides: an empty text that counts as null.

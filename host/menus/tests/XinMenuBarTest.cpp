@@ -2,9 +2,11 @@
 
 #include "host/frame/CMainFrame.h"
 #include "host/frame/XinHostWindows.h"
+#include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
 #include "host/native/XinNativeWindows.h"
+#include "host/native/XinWindowRecord.h"
 #include "host/tests/XinTestHost.h"
 
 #include <QMdiSubWindow>
@@ -13,6 +15,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -268,27 +273,59 @@ TEST_F(XinMenuBarTest, TextSetChangesTheItemAndItsEntry) {
   EXPECT_EQ(ActionOf(XinWindowPlatformMenuGet(XinMainWindowGet()), kOpen)->text(), QStringLiteral("&Open..."));
 }
 
-TEST_F(XinMenuBarTest, PopupReturnsAndDeliversTheChosenCommand) {
+//! A pop-up menu of enabled items of the texts and commands.
+XinMenu* PopupOf(std::initializer_list<std::pair<const char*, int32_t>> items) {
   XinMenu* menu = XinMenuCreate(nullptr);
-  for (int32_t command : {11, 12}) {
-    XinMenuItem* item = XinMenuItemCreate(command == 11 ? "&One" : "&Two", nullptr);
+  for (const auto& [text, command] : items) {
+    XinMenuItem* item = XinMenuItemCreate(text, nullptr);
     item->command = command;
     item->enabled = 1;
     XinMenuItemInsert(menu, menu->count, item);
     XinMenuItemFree(item);
   }
-  QTimer::singleShot(0, [] {
+  return menu;
+}
+
+//! The next pop-up shown chooses its item of the index.
+void ChooseInNextPopup(int32_t index) {
+  QTimer::singleShot(0, [index] {
     QMenu* tracked = XinMenuTrackedGet();
     ASSERT_NE(tracked, nullptr);
-    tracked->setActiveAction(tracked->actions().at(1));
+    tracked->setActiveAction(tracked->actions().at(index));
     QTest::keyClick(tracked, Qt::Key_Return);
   });
+}
+
+TEST_F(XinMenuBarTest, PopupReturnsAndDeliversTheChosenCommand) {
+  XinMenu* menu = PopupOf({{"&One", 11}, {"&Two", 12}});
+  ChooseInNextPopup(1);
   XinRecorded().clear();
   EXPECT_EQ(XinWindowPopupMenu(XinMainWindowGet(), menu, XinPoint{100, 100}), 12);
   EXPECT_EQ(XinMenuTrackedGet(), nullptr);
   EXPECT_EQ(MenuCommands(XinMainWindowGet()), std::vector<int32_t>{12});
   QTimer::singleShot(0, [] { XinMenuTrackedGet()->close(); });
   EXPECT_EQ(XinWindowPopupMenu(XinMainWindowGet(), menu, XinPoint{100, 100}), 0);
+  XinMenuFree(menu);
+}
+
+//! A document window's event function that lets its window close when asked.
+void DestroyOnClose(XinWindow* window, XinEvent* event) {
+  if (event->type == XinEventClose)
+    XinWindowDestroy(window);
+}
+
+TEST_F(XinMenuBarTest, APopupCommandThatClosesItsWindowLeavesNoMenuBehind) {
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  def.handler = DestroyOnClose;
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinMenu* menu = PopupOf({{"&Close all", 32768}}); // the frame's command that closes every document window
+  ChooseInNextPopup(0);
+  // The menu was a child of the window's widget: it must be gone before the command destroys that.
+  EXPECT_EQ(XinWindowPopupMenu(document, menu, XinPoint{100, 100}), 32768);
+  EXPECT_EQ(XinMenuTrackedGet(), nullptr);
+  EXPECT_FALSE(XinWindowRecordAlive(document));
   XinMenuFree(menu);
 }
 

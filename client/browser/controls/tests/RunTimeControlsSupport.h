@@ -172,7 +172,8 @@ protected:
   //! The texts the window's controls write into a description.
   std::vector<std::string> State() const {
     LoggingWriter writer;
-    WindowHook()->WriteDescription(writer);
+    // The controls' walk: the interface's own hook writes the window's description first.
+    XiBrHook(new XiBrHookImp(window->GetInterface().Get()))->WriteDescription(writer);
     return writer.log;
   }
 

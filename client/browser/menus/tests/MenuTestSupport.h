@@ -9,6 +9,8 @@
 //              Group( n ) Separator { } Item { Text( e ) Actions { ... } } Actions { Do( e ) }
 //   ToolBar    Name( "bar" ) Button { Tag( n ) Bitmap( "file" ) Actions { ... } } (push buttons, in any order)
 //   PopupMenu  as MenuBar, and Value( e ) OnOpen { Do( e ) }
+//   Window     Title( "t" ) Top( n ) Left( n ) Bottom( n ) Right( n ) PopupMenu( name )
+//              Field { Id( n ) Top( n ) Left( n ) Width( n ) Value( e ) PopupMenu( name ) }
 #pragma once
 
 #include "client/browser/XiBrApplication.h"
@@ -61,7 +63,17 @@ inline std::string Definition() {
   const std::string menu = Simple("Var", 1003, "Word", true) + Alternatives(item + Composite("Separator", 1507, "")) +
                            toolBar + noRecord + Composite("View", 3955, Simple("Name", 2011, "Word") + Simple("Table", 2033, "Word")) +
                            Simple("Unknown", 1999, "Short");
-  return "Version( \"1.0\" )\n" +
+  const std::string field = Composite("Field", 3122,
+                                      Simple("Id", 1050, "Short") + Simple("Top", 1513, "Short") +
+                                          Simple("Left", 1514, "Short") + Simple("Width", 1555, "Short") +
+                                          Simple("Value", 3495, "Expression") + Simple("PopupMenu", 3627, "Word"));
+  const std::string window =
+      Composite("Window", 4000,
+                Simple("Title", 1572, "Text") + Simple("Top", 1513, "Short") + Simple("Left", 1514, "Short") +
+                    Simple("Bottom", 1515, "Short") + Simple("Right", 1516, "Short") +
+                    Simple("PopupMenu", 3627, "Word") + field,
+                false);
+  return "Version( \"1.0\" )\n" + window +
          Composite("Application", 3594,
                    Simple("Title", 3062, "Text") + Simple("MenuBar", 3011, "Word") +
                        Simple("FirstWindow", 3488, "Word"),
