@@ -129,7 +129,7 @@ void BM_OpenAndReadEveryResource(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_OpenAndReadEveryResource)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadEveryResource)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteReadEveryRow(benchmark::State& state) {
   if (SqliteFile().empty()) {
@@ -169,7 +169,7 @@ void BM_ReadWholeFile(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ReadWholeFile)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWholeFile)->Arg(1'000)->Arg(5'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 void BM_GetResourceByName(benchmark::State& state) {
   const XiError sink(new XiErrorGroupImp(0));

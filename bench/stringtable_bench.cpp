@@ -1,11 +1,16 @@
 // GetString through a loaded string table against a QHash lookup of the same
-// texts, for tables of 100 and 10,000 strings asked in shuffled order. A
-// table reads each text again through its origin at every lookup, so the
-// first figures show what that re-reading costs over keeping the texts: there
-// the origins read from memory (a node made and given its value per lookup).
-// The same tables stored in a binary project, whose container counts its
-// changes, give the figures of a table that keeps the texts it read, and
-// apart from them what reading each text the first time costs.
+// texts, for tables of 100, 1,000 and 10,000 strings asked in shuffled order.
+// A table reads each text again through its origin at every lookup unless
+// the origin's source counts its changes:
+//
+//   BM_GetString_StringTable          origins in memory that never change (and say so):
+//                                     the texts read once are kept
+//   BM_GetString_UncountedSource      origins in memory that do not count their changes,
+//                                     as a text file others may write: every lookup reads
+//                                     again (a node made and given its value)
+//   BM_GetString_BinaryProject        the tables stored in a binary project, whose
+//                                     container counts its changes
+//   BM_GetString_BinaryProjectFirstRead  what reading each text the first time costs
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "resources/nodes/XiResNode.h"
@@ -31,7 +36,13 @@ namespace {
 //! Reads a Text node for the offset it was sought to from texts in memory.
 class MemorySource : public XiResStreamImp {
 public:
-  explicit MemorySource(const std::vector<std::string>& texts) : texts_(texts) {}
+  MemorySource(const std::vector<std::string>& texts, bool counted) : texts_(texts), counted_(counted) {}
+
+  //! The texts never change: a counted source stays at its first version.
+  bool GetContentVersion(uint64_t& version) const override {
+    version = 0;
+    return counted_;
+  }
 
   bool SeekOrigin(const XiResOffset& origin) override {
     const XiHandle<XiResOffsetTextImp> text = XiHandle<XiResOffsetTextImp>::Cast(origin);
@@ -48,6 +59,7 @@ public:
 
 private:
   const std::vector<std::string>& texts_;
+  const bool counted_;
   int32_t sought_ = -1;
   XiResBaseProperty definition_{new XiResPropertyImp("Text", XiStringTable::kTextId, XiResKind::String)};
 };
@@ -87,18 +99,18 @@ XiResNode TableTree(const std::vector<std::string>& texts, const XiResStream& so
 }
 
 //! Fills the catalogue with one table of the texts, ids 0 .. count - 1.
-void LoadCatalogue(const std::vector<std::string>& texts) {
-  const XiResStream source(new MemorySource(texts));
+void LoadCatalogue(const std::vector<std::string>& texts, bool counted) {
+  const XiResStream source(new MemorySource(texts, counted));
   const XiResNode tree = TableTree(texts, source);
   ClearStringTables();
   const XiResource reader(new XiResourceImp(tree, XiError(new XiErrorImp())));
   AddStringTable(*reader);
 }
 
-void BM_GetString_StringTable(benchmark::State& state) {
+void RunMemoryTable(benchmark::State& state, bool counted) {
   const auto count = static_cast<int32_t>(state.range(0));
   const std::vector<std::string> texts = Texts(count);
-  LoadCatalogue(texts);
+  LoadCatalogue(texts, counted);
   const std::vector<int32_t> ids = ShuffledIds(count);
   size_t next = 0;
   for (auto _ : state) {
@@ -107,10 +119,22 @@ void BM_GetString_StringTable(benchmark::State& state) {
     benchmark::DoNotOptimize(text.GetText());
     next = next + 1 == ids.size() ? 0 : next + 1;
   }
+  XiString first;
+  if (GetString(first, 0).Compare(XiString(texts[0].c_str()), 0) != 0)
+    state.SkipWithError("texts not found");
   ClearStringTables();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetString_StringTable)->Arg(100)->Arg(10000);
+
+void BM_GetString_StringTable(benchmark::State& state) {
+  RunMemoryTable(state, true);
+}
+BENCHMARK(BM_GetString_StringTable)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_GetString_UncountedSource(benchmark::State& state) {
+  RunMemoryTable(state, false);
+}
+BENCHMARK(BM_GetString_UncountedSource)->Arg(100)->Arg(10000);
 
 //! Writes the texts as the string table of a binary project in the folder
 //! and answers the project opened for reading; an empty handle on failure.
@@ -172,7 +196,7 @@ void BM_GetString_BinaryProject(benchmark::State& state) {
   ClearStringTables();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetString_BinaryProject)->Arg(100)->Arg(10000);
+BENCHMARK(BM_GetString_BinaryProject)->Arg(100)->Arg(1000)->Arg(10000);
 
 //! The first lookup of every text of a freshly added table, which reads the
 //! text's node from the file: the time is per text.
@@ -202,7 +226,7 @@ void BM_GetString_BinaryProjectFirstRead(benchmark::State& state) {
   ClearStringTables();
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_GetString_BinaryProjectFirstRead)->Arg(100)->Arg(10000);
+BENCHMARK(BM_GetString_BinaryProjectFirstRead)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_Lookup_QHash(benchmark::State& state) {
   const auto count = static_cast<int32_t>(state.range(0));
@@ -219,6 +243,6 @@ void BM_Lookup_QHash(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Lookup_QHash)->Arg(100)->Arg(10000);
+BENCHMARK(BM_Lookup_QHash)->Arg(100)->Arg(1000)->Arg(10000);
 
 } // namespace

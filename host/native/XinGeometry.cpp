@@ -48,6 +48,39 @@ XinRect Wrap(const XinRect& rect) {
   return XinRect{XinWrap16(rect.top), XinWrap16(rect.left), XinWrap16(rect.bottom), XinWrap16(rect.right)};
 }
 
+//! Moves the pixels of the area of the image by (dx, dy), clipped to the area.
+//! A 32-bit image inside whose bounds the area lies has its rows moved in
+//! place, which a console scrolling at every line needs: a copy of the area
+//! drawn back would move every pixel twice more.
+void ScrollImageArea(QImage& image, const QRect& area, int32_t dx, int32_t dy) {
+  const QRect target = area.translated(dx, dy).intersected(area);
+  if (target.isEmpty())
+    return;
+  if (image.depth() != 32 || !image.rect().contains(area)) {
+    const QImage moved = image.copy(area);
+    QPainter painter(&image);
+    painter.setClipRect(area);
+    painter.drawImage(area.topLeft() + QPoint(dx, dy), moved);
+    return;
+  }
+  const QRect source = target.translated(-dx, -dy);
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const auto rowBytes = static_cast<size_t>(target.width()) * 4;
+  const auto moveRow = [&](int32_t row) {
+    std::memmove(bits + (target.top() + row) * stride + target.left() * 4,
+                 bits + (source.top() + row) * stride + source.left() * 4, rowBytes);
+  };
+  // Rows are taken in the order that reads each before it is written over.
+  if (dy <= 0) {
+    for (int32_t row = 0; row < target.height(); ++row)
+      moveRow(row);
+  } else {
+    for (int32_t row = target.height() - 1; row >= 0; --row)
+      moveRow(row);
+  }
+}
+
 XinRect ScreenRect() {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen)
@@ -467,10 +500,7 @@ void XinWindowRectScroll(XinWindow* window, const XinRect* rect, int32_t dx, int
   if (dc) {
     // Move the pixels in the surface; the uncovered part is repainted.
     dc->EnsureSize(client->size());
-    const QImage moved = dc->Surface().copy(area);
-    QPainter painter(&dc->Surface());
-    painter.setClipRect(area);
-    painter.drawImage(area.topLeft() + QPoint(dx, dy), moved);
+    ScrollImageArea(dc->Surface(), area, dx, dy);
   }
   QRegion uncovered(area);
   uncovered -= QRegion(area.translated(dx, dy)).intersected(QRegion(area));

@@ -23,8 +23,11 @@ constexpr int32_t kFileError = 102;
 constexpr int32_t kReadOnlyOrInUse = 111;
 constexpr int32_t kMessageCannotOpen = 605;
 constexpr int32_t kMessageReadOnlyOrInUse = 735;
-//! A read-only file is read this many bytes at a time.
+//! A read-only file is read in pieces of this many bytes, each at its multiple
+//! of this size.
 constexpr size_t kReadBufferSize = 64 * 1024;
+//! The pieces of a read-only file kept at most; past this all are dropped.
+constexpr size_t kKeptPieces = 256;
 
 QByteArray EncodedName(const XiString& name) { return QFile::encodeName(name.ToQString()); }
 
@@ -104,7 +107,7 @@ bool XiResBinaryFileImp::RawOpen(XiResBinaryMode mode) {
   }
   readOnly_ = !update;
   position_ = 0;
-  buffer_.clear();
+  DropPieces();
   return true;
 }
 
@@ -164,15 +167,43 @@ int32_t XiResBinaryFileImp::RawSeek(uint32_t offset, bool fromEnd) {
              : WriteFailed();
 }
 
+void XiResBinaryFileImp::DropPieces() {
+  pieces_.clear();
+  keptPieces_ = 0;
+  current_ = nullptr;
+}
+
 bool XiResBinaryFileImp::FillBuffer(uint64_t offset) {
-  buffer_.resize(kReadBufferSize);
-  bufferStart_ = offset;
-  ssize_t got = -1;
-  do
-    got = ::pread(::fileno(file_), buffer_.data(), buffer_.size(), static_cast<off_t>(offset));
-  while (got < 0 && errno == EINTR);
-  buffer_.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return got > 0;
+  const auto index = static_cast<size_t>(offset / kReadBufferSize);
+  if (index >= pieces_.size())
+    pieces_.resize(index + 1);
+  Piece* piece = &pieces_[index];
+  if (piece->bytes.empty()) {
+    // Nobody writes the file while it is open so: a piece read stays true.
+    // Past the limit the pieces kept are dropped, which holds the memory of
+    // a large file read here and there to the limit's.
+    if (keptPieces_ >= kKeptPieces) {
+      DropPieces();
+      pieces_.resize(index + 1);
+      piece = &pieces_[index];
+    }
+    piece->bytes.resize(kReadBufferSize);
+    ssize_t got = -1;
+    do
+      got = ::pread(::fileno(file_), piece->bytes.data(), piece->bytes.size(),
+                    static_cast<off_t>(index * kReadBufferSize));
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      piece->bytes.clear();
+      current_ = nullptr;
+      return false;
+    }
+    piece->bytes.resize(static_cast<size_t>(got));
+    ++keptPieces_;
+  }
+  current_ = piece;
+  bufferStart_ = index * kReadBufferSize;
+  return offset - bufferStart_ < current_->bytes.size();
 }
 
 int32_t XiResBinaryFileImp::RawRead(uint8_t* bytes, uint32_t count) {
@@ -182,12 +213,13 @@ int32_t XiResBinaryFileImp::RawRead(uint8_t* bytes, uint32_t count) {
     return std::fread(bytes, 1, count, file_) == count ? 1 : 0;
   // As with fread, a short read moves the position by what it did read.
   while (count > 0) {
-    const bool buffered = position_ >= bufferStart_ && position_ - bufferStart_ < buffer_.size();
+    const bool buffered =
+        current_ && position_ >= bufferStart_ && position_ - bufferStart_ < current_->bytes.size();
     if (!buffered && !FillBuffer(position_))
       return 0;
     const auto at = static_cast<size_t>(position_ - bufferStart_);
-    const size_t piece = std::min<size_t>(count, buffer_.size() - at);
-    std::memcpy(bytes, buffer_.data() + at, piece);
+    const size_t piece = std::min<size_t>(count, current_->bytes.size() - at);
+    std::memcpy(bytes, current_->bytes.data() + at, piece);
     bytes += piece;
     count -= static_cast<uint32_t>(piece);
     position_ += piece;
@@ -203,7 +235,7 @@ int32_t XiResBinaryFileImp::RawFlush() {
 }
 
 void XiResBinaryFileImp::RawDiscard() {
-  buffer_.clear();
+  DropPieces();
   if (file_)
     ::__fpurge(file_);
   if (file_)

@@ -6,10 +6,13 @@
 // flock locks taken without waiting: an exclusive lock for a writable file, a
 // shared one otherwise, so readers may share a file that no writer holds.
 //
-// A file opened only for reading is read through a buffer of its own with
+// A file opened only for reading is read through buffers of its own with
 // positioned reads: the container reads a project as many small pieces (a
 // record head, a length, a text), each of which would otherwise be a locked
-// call into the buffered file, and a seek only moves a position.
+// call into the buffered file, and a seek only moves a position. The file is
+// read in aligned pieces of 64 KiB, each read once and kept (up to a limit),
+// so that lookups here and there in the file read each piece once, not a
+// buffer's worth of bytes for every small node.
 #pragma once
 
 #include "resources/binary/XiResBinaryData.h"
@@ -56,8 +59,16 @@ private:
   int OpenLocked(XiResBinaryMode mode, int& error) const;
   //! Message 605 (code 102) or 735 (code 111) for an open that failed with the error.
   void ReportOpenFailure(int error) const;
-  //! Fills the buffer from the file at the offset; false at its end or on failure.
+  //! Makes the kept piece that holds the offset the current one, reading it
+  //! when it is not kept; false at the file's end or on failure.
   bool FillBuffer(uint64_t offset);
+  //! Forgets every piece read.
+  void DropPieces();
+
+  //! A piece of a read-only file: empty until read.
+  struct Piece {
+    std::vector<uint8_t> bytes;
+  };
 
   std::FILE* file_ = nullptr; //!< the open buffered file, null when closed
   XiString fileName_;         //!< Latin-1, as reported
@@ -65,8 +76,10 @@ private:
   int writeError_ = 0;        //!< errno of the last failed write, flush or sync
   bool readOnly_ = false;     //!< opened without update: reads go through buffer_
   uint64_t position_ = 0;     //!< the offset of the next read of a read-only file
-  uint64_t bufferStart_ = 0;  //!< the file offset of buffer_[0]
-  std::vector<uint8_t> buffer_; //!< bytes of the file from bufferStart_ on
+  uint64_t bufferStart_ = 0;  //!< the file offset of the current piece
+  std::vector<Piece> pieces_; //!< by offset / piece size; read when first needed
+  size_t keptPieces_ = 0;     //!< pieces read and kept
+  const Piece* current_ = nullptr; //!< the piece last read from, or null
 };
 
 using XiResBinaryFile = XiHandle<XiResBinaryFileImp, XiResBinaryData>;

@@ -97,17 +97,6 @@ void XiStringTable::ParseString(XiResNodeReader& reader) {
 
 static_assert(sizeof(XiStringSlot) == 32, "two places of the index share a cache line");
 
-size_t XiStringTable::PlaceOf(int32_t id) const {
-  // A multiplicative hash, whose high bits every bit of the id reaches,
-  // spreads ids that share their low bits; the index is never full, so the
-  // probe ends at the id or at a free place.
-  const size_t mask = slots_.size() - 1;
-  size_t at = static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift_);
-  while (slots_[at].used && slots_[at].id != id)
-    at = (at + 1) & mask;
-  return at;
-}
-
 int64_t XiStringTable::Find(int32_t id) const {
   if (slots_.empty())
     return -1;
@@ -146,11 +135,6 @@ XiString XiStringTable::TextOf(const XiValue& value, const XiExpr& expression) {
   const XiExprContext context(new XiExprContextImp(1));
   const XiValue result = expression->Evaluate(*context);
   return result ? result.AsString() : XiString();
-}
-
-bool XiStringTable::IsKeptCurrent(const XiStringSlot& slot) {
-  uint64_t version = 0;
-  return slot.kept && slot.keptStream->GetContentVersion(version) && version == slot.keptVersion;
 }
 
 XiString XiStringTable::ReadTextPlain(XiStringSlot& slot, XiStringEntry& entry, bool& formatsToItself) {
@@ -247,6 +231,15 @@ XiString XiStringTable::Lookup(int32_t id) {
 
 XiString XiStringTable::LookupPlain(int32_t id, bool& formatsToItself) {
   formatsToItself = false;
+  if (loading_ || inLookup_ || slots_.empty())
+    return XiString();
+  // A text kept from an unchanged source is answered without reading, so
+  // nothing can report and ask this table again: no guard is needed.
+  const XiStringSlot& slot = slots_[PlaceOf(id)];
+  if (slot.used && slot.keptValue && IsKeptCurrent(slot)) {
+    formatsToItself = slot.keptPlain;
+    return slot.text;
+  }
   return LookupWith(id, [&formatsToItself](XiStringSlot& slot, XiStringEntry& entry) {
     return ReadTextPlain(slot, entry, formatsToItself);
   });

@@ -102,12 +102,25 @@ private:
   //! stream counts its changes; empty when that fails.
   static XiResNode ReadAgain(XiStringSlot& slot, XiStringEntry& entry);
   //! True when the slot keeps a Text read at its stream's present version.
-  static bool IsKeptCurrent(const XiStringSlot& slot);
+  static bool IsKeptCurrent(const XiStringSlot& slot) {
+    uint64_t version = 0;
+    return slot.kept && slot.keptStream->GetContentVersion(version) && version == slot.keptVersion;
+  }
   //! The text of a value, or else of an expression evaluated now.
   static XiString TextOf(const XiValue& value, const XiExpr& expression);
 
-  //! The place of the id, or the free place where it would go.
-  size_t PlaceOf(int32_t id) const;
+  //! The place of the id, or the free place where it would go; the index
+  //! has places.
+  size_t PlaceOf(int32_t id) const {
+    // A multiplicative hash, whose high bits every bit of the id reaches,
+    // spreads ids that share their low bits; the index is never full, so the
+    // probe ends at the id or at a free place.
+    const size_t mask = slots_.size() - 1;
+    size_t at = static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift_);
+    while (slots_[at].used && slots_[at].id != id)
+      at = (at + 1) & mask;
+    return at;
+  }
   //! The place of the id, or -1.
   int64_t Find(int32_t id) const;
   //! Adds the string, growing the index to keep it at most half full.

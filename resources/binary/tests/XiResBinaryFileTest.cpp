@@ -165,6 +165,46 @@ TEST_F(XiResBinaryFileOpen, ReadOnlyContainerReadsChainsInTurnsAcrossItsBuffer) 
   EXPECT_EQ(group->GetCode(), 101);
 }
 
+// A read-only container keeps the pieces of the file it read up to a limit
+// and then starts over: a chain longer than the limit reads back exactly, and
+// so does its start read again after the pieces kept were dropped.
+TEST_F(XiResBinaryFileOpen, ReadOnlyContainerReadsAChainLongerThanThePiecesItKeeps) {
+  constexpr uint32_t kChainBytes = 17 * 1024 * 1024 + 12'345;
+  constexpr uint32_t kPiece = 65'521;
+  const auto byteOf = [](uint32_t at) { return static_cast<uint8_t>(at * 13 + at / 4099); };
+  uint32_t firstBlock = 0;
+  {
+    XiResBinaryFile data = Open(XiResBinaryMode::Create, true);
+    XiResBinaryBlock writer = data->NewChain();
+    std::vector<uint8_t> bytes(kChainBytes);
+    for (uint32_t at = 0; at < kChainBytes; ++at)
+      bytes[at] = byteOf(at);
+    ASSERT_TRUE(writer->Write(bytes.data(), kChainBytes));
+    ASSERT_TRUE(writer->Close());
+    firstBlock = writer->GetFirstBlock();
+  }
+  XiResBinaryFile data = Open(XiResBinaryMode::Existing, false);
+  ASSERT_TRUE(data->IsOpen());
+  const auto readBack = [&](uint32_t length) {
+    XiResBinaryBlock reader = data->OpenChain(firstBlock);
+    std::vector<uint8_t> piece(kPiece);
+    for (uint32_t read = 0; read < length;) {
+      const uint32_t count = std::min(kPiece, length - read);
+      if (!reader->Read(piece.data(), count))
+        return ::testing::AssertionFailure() << "read failed at " << read;
+      for (uint32_t at = 0; at < count; ++at) {
+        if (piece[at] != byteOf(read + at))
+          return ::testing::AssertionFailure() << "wrong byte at " << read + at;
+      }
+      read += count;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(readBack(kChainBytes));
+  EXPECT_TRUE(readBack(200'000));
+  EXPECT_FALSE(group.HasError());
+}
+
 TEST_F(XiResBinaryFileOpen, FileIsAKindOfContainer) {
   XiResBinaryFile data = Open(XiResBinaryMode::Create, true);
   EXPECT_TRUE(data->IsKindOf(XiResBinaryFileImp::StaticClassId()));
