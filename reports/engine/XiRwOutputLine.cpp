@@ -75,6 +75,17 @@ void XiRwOutputLineImp::SetMetrics(int16_t leading, int16_t ascent, int16_t desc
   descent_ = descent;
 }
 
+void XiRwOutputLineImp::MapToWindow(XinWindow* window) {
+  if (!window)
+    return;
+  XinFont* font = GetNativeFont()->GetNativeFont();
+  XinWindowFontMap(window, font);
+  int32_t leading = 0, ascent = 0, descent = 0;
+  XinFontMetricsGet(font, &leading, &ascent, &descent);
+  SetMetrics(static_cast<int16_t>(leading), static_cast<int16_t>(ascent), static_cast<int16_t>(descent));
+  mapped_ = 1;
+}
+
 const XiFont& XiRwOutputLineImp::GetNativeFont() const {
   if (!nativeFont_)
     nativeFont_ = XiFont(new XiFontImp(0, font_.pointSize() > 0 ? font_.pointSize() : 0, font_.bold(), font_.italic(),
@@ -97,7 +108,7 @@ int32_t XiRwOutputLineImp::DeviceLineHeight() const {
 }
 
 int32_t XiRwOutputLineImp::TextWidth(const XiString& text) const {
-  if (leading_ + ascent_ + descent_ > 0)
+  if (mapped_)
     return XinFontTextWidthGet(GetNativeFont()->GetNativeFont(), text.GetText(), text.GetLength());
   return QFontMetrics(font_).horizontalAdvance(QtText(text));
 }

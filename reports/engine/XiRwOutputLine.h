@@ -99,6 +99,9 @@ public:
 
   //! The font metrics of the device the line is drawn on.
   void SetMetrics(int16_t leading, int16_t ascent, int16_t descent);
+  //! Maps the native font to the window and takes its metrics there; text
+  //! widths are then measured on the window's device.
+  void MapToWindow(XinWindow* window);
   int16_t GetLeading() const { return leading_; }
   int16_t GetAscent() const { return ascent_; }
   int16_t GetDescent() const { return descent_; }
@@ -152,6 +155,7 @@ private:
   int16_t ascent_ = 0;
   int16_t descent_ = 0;
   int16_t previewRow_ = 0;
+  uint8_t mapped_ = 0;
   mutable XiFont nativeFont_;
   //! The last measured device (its address and densities) and height.
   mutable const QPaintDevice* measuredDevice_ = nullptr;
