@@ -13,11 +13,10 @@
 //                       on one device (kept per line and device)
 //
 // Runs offscreen. Figures mean something only in a build without sanitizers.
-#include "ViewBenchSupport.h"
+#include "ReportBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
 #include "host/native/XinPrint.h"
 #include "reports/designer/XiRwReportLineGroup.h"
-#include "reports/engine/XiRwQuery.h"
 #include "reports/engine/XiRwReport.h"
 #include "reports/engine/XiRwReportDetail.h"
 #include "reports/engine/XiRwReportPrint.h"
@@ -43,54 +42,11 @@ XiHandle<dbviewtest::CountingTable>& PrintTable() {
   return table;
 }
 
-//! The records of a view of the table from the first on, an output level.
-class RecordQuery : public XiRwQueryImp {
-  XI_CHAINED_IDENTITY(RecordQuery, XiRwQueryImp)
-public:
-  explicit RecordQuery(XiRwReportLineImp* owner) : XiRwQueryImp(owner), view_(new XiDbViewImp(*PrintTable())) {}
-  bool Fetch(const XiRwReportConsumer&) override {
-    found_ = started_ ? view_->Next(record_, record_) : view_->First(record_);
-    started_ = true;
-    return found_;
-  }
-  bool IsNested() const override { return true; }
-
-private:
-  XiDbView view_;
-  XiDbRowGroup record_;
-  bool started_ = false;
-  bool found_ = false;
-};
-XI_DEFINE_IDENTITY(RecordQuery)
-
-//! Opens a block over the table's records at each execution.
-class RecordBlockLine : public XiRwReportLineImp {
-  XI_CHAINED_IDENTITY(RecordBlockLine, XiRwReportLineImp)
-public:
-  explicit RecordBlockLine(XiRwReportLineGroupImp* owner) : XiRwReportLineImp(owner, kQueryOpen) {}
-  bool Prepare(const XiRwReportConsumer&, const XiResVariableContext&) override {
-    GetOwner()->GetOpenNames().Append(XiString("Orders"));
-    return true;
-  }
-  bool Execute(const XiRwReportConsumer& consumer) override {
-    if (!XiRwReportLineImp::Execute(consumer))
-      return false;
-    GetReport()->OpenBlock(XiRwQuery(new RecordQuery(this)), consumer);
-    return true;
-  }
-  XiString GetCaption() const override { return XiString("Orders"); }
-  XiRwReportLine Clone() const override { return XiRwReportLine(new RecordBlockLine(GetOwner())); }
-  bool ReadBinary(std::istream&) override { return true; }
-  bool WriteBinary(std::ostream&) const override { return true; }
-  bool WriteText(XiResElementWriter&) const override { return true; }
-};
-XI_DEFINE_IDENTITY(RecordBlockLine)
-
 XiRwReport FiveColumnReport() {
   InstallExprNodeMakers();
   const XiRwReport report(new XiRwReportImp());
   XiRwReportLineGroupImp& group = report->LineGroup();
-  group.InsertAt(XiRwReportLine(new RecordBlockLine(&group)), 1);
+  group.InsertAt(XiRwReportLine(new reportbench::ViewBlockLine(&group, PrintTable)), 1);
   XiRwReportLine line = group.LineAt(1);
   group.InsertDetailAfter(line, line, XiRwReportDetailImp::kBody);
   auto& detail = static_cast<XiRwReportDetailImp&>(*line);

@@ -27,17 +27,6 @@ const char* const kUnits[] = {"Zero ",    "One ",     "Two ",       "Three ",   
 const char* const kTens[] = {"Zero ",  "Ten ",   "Twenty ",  "Thirty ", "Forty ",
                              "Fifty ", "Sixty ", "Seventy ", "Eighty ", "Ninety "};
 
-bool IsNumberCode(XiTypeCode code) {
-  switch (code) {
-  case XiTypeCode::ShortInt:
-  case XiTypeCode::LongInt:
-  case XiTypeCode::Float:
-  case XiTypeCode::Double:
-  case XiTypeCode::Numeric: return true;
-  default: return false;
-  }
-}
-
 bool IsTextOrDateCode(XiTypeCode code) {
   switch (code) {
   case XiTypeCode::String:
@@ -147,7 +136,7 @@ void XiRwTokenExprImp::ChooseDefinition() {
   } else if (IsTextOrDateCode(own)) {
     mask = Unquoted(format);
     definitionType_ = XiTypeCode::VarString;
-  } else if (IsNumberCode(own)) {
+  } else if (XiRwIsNumberCode(own)) {
     mask = Unquoted(format);
     picture = true;
     definitionType_ = XiTypeCode::Double;
@@ -179,7 +168,7 @@ XiString XiRwTokenExprImp::GetText() const {
   const XiTypeCode code = value->GetTypeCode();
   if (code == XiTypeCode::Boolean)
     return XiString(value.AsBool() ? "True" : "False");
-  if (IsNumberCode(code))
+  if (XiRwIsNumberCode(code))
     return NumberText(value);
   XiString text = value.AsString();
   if (IsTextOrDateCode(code) && !text.IsEmpty() && definition_)
