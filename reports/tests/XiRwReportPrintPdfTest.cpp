@@ -34,7 +34,7 @@ protected:
   }
 
   //! Prints the report into the file; whether the job printed every page.
-  bool Print(const QString& file) {
+  bool Print(const QString& file, int32_t alternate = XiRwReportPrintImp::kNoBackground) {
     char* error = nullptr;
     XinPrintJob* job = XinPrintFileJobCreate(nullptr, file.toLocal8Bit().constData(), &error);
     EXPECT_TRUE(job && XinPrintJobValid(job)) << (error ? error : "");
@@ -42,7 +42,7 @@ protected:
       return false;
     bool printed = false;
     {
-      const auto consumer = XiRwReportConsumerImp::Make<XiRwReportPrintImp>(report, job);
+      const auto consumer = XiRwReportConsumerImp::Make<XiRwReportPrintImp>(report, job, alternate);
       printed = consumer->IsRunStarted() && consumer->GetJobResult();
     }
     XinPrintRecordDestroy(job);
@@ -76,6 +76,24 @@ TEST_F(ReportPrintPdfTest, TheReportPrintsItsHeaderAndBodyIntoAPdf) {
   EXPECT_NE(text.find("Flowing words"), std::string::npos) << text;
   EXPECT_LT(text.find("Quarterly Summary"), text.find("Alpha line")) << "the header stands above the body";
   EXPECT_LT(text.find("Alpha line"), text.find("Beta Gamma"));
+}
+
+TEST_F(ReportPrintPdfTest, EveryOtherBodyLineGetsTheAlternateBackgroundAndWhiteMeansNone) {
+  ASSERT_TRUE(folder.isValid());
+  for (const char* text : {"first", "second", "third"})
+    AddDetail(XiRwReportDetailImp::kBody, text);
+  const QString banded = folder.filePath(QStringLiteral("banded.pdf"));
+  const QString plain = folder.filePath(QStringLiteral("plain.pdf"));
+  ASSERT_TRUE(Print(banded, 0xFFA000));
+  ASSERT_TRUE(Print(plain));
+  const QImage bandedPage = print_test::PdfPageImage(banded, 1, 50, false);
+  const QImage plainPage = print_test::PdfPageImage(plain, 1, 50, false);
+  ASSERT_FALSE(bandedPage.isNull());
+  ASSERT_FALSE(plainPage.isNull());
+  const int bands = print_test::PixelsOf(bandedPage, 0xFFA000);
+  EXPECT_GT(bands, 0);
+  EXPECT_LT(bands, bandedPage.width() * bandedPage.height() / 10) << "only the bands of two lines";
+  EXPECT_EQ(print_test::PixelsOf(plainPage, 0xFFA000), 0);
 }
 
 } // namespace XiRwReportPrintPdfTest
