@@ -18,7 +18,7 @@
 // their 100,000 lines (100 each) filtered by the order's id, so that every
 // outer record refreshes the inner view; against one query-open line over the
 // same 100,000 lines (a flat scan), both run whole into the null consumer.
-#include "ViewBenchSupport.h"
+#include "ReportBenchSupport.h"
 #include "core/XiVariable.h"
 #include "database/model/XiDbColumn.h"
 #include "reports/designer/XiRwReportLineGroup.h"
@@ -194,54 +194,10 @@ XiHandle<dbviewtest::CountingTable>& RunTable() {
   return table;
 }
 
-//! The block's query: the view's records from the first on, an output level.
-class ViewQuery : public XiRwQueryImp {
-  XI_CHAINED_IDENTITY(ViewQuery, XiRwQueryImp)
-public:
-  ViewQuery(XiRwReportLineImp* owner, const XiDbView& view) : XiRwQueryImp(owner), view_(view) {}
-  bool Fetch(const XiRwReportConsumer&) override {
-    found_ = started_ ? view_->Next(record_, record_) : view_->First(record_);
-    started_ = true;
-    return found_;
-  }
-  bool IsNested() const override { return true; }
-
-private:
-  XiDbView view_;
-  XiDbRowGroup record_;
-  bool started_ = false;
-  bool found_ = false;
-};
-XI_DEFINE_IDENTITY(ViewQuery)
-
-//! A block-opening line over a new view of the table at each execution.
-class ViewBlockLine : public XiRwReportLineImp {
-  XI_CHAINED_IDENTITY(ViewBlockLine, XiRwReportLineImp)
-public:
-  explicit ViewBlockLine(XiRwReportLineGroupImp* owner) : XiRwReportLineImp(owner, kQueryOpen) {}
-  //! Names its block for the close line, as query-open lines do.
-  bool Prepare(const XiRwReportConsumer&, const XiResVariableContext&) override {
-    GetOwner()->GetOpenNames().Append(XiString("Orders"));
-    return true;
-  }
-  bool Execute(const XiRwReportConsumer& consumer) override {
-    if (!XiRwReportLineImp::Execute(consumer))
-      return false;
-    GetReport()->OpenBlock(XiRwQuery(new ViewQuery(this, XiDbView(new XiDbViewImp(*RunTable())))), consumer);
-    return true;
-  }
-  XiString GetCaption() const override { return XiString("Orders"); }
-  XiRwReportLine Clone() const override { return XiRwReportLine(new ViewBlockLine(GetOwner())); }
-  bool ReadBinary(std::istream&) override { return true; }
-  bool WriteBinary(std::ostream&) const override { return true; }
-  bool WriteText(XiResElementWriter&) const override { return true; }
-};
-XI_DEFINE_IDENTITY(ViewBlockLine)
-
 void BM_RunAllIntoNullConsumer(benchmark::State& state) {
   const XiRwReport report(new XiRwReportImp());
   XiRwReportLineGroupImp& group = report->LineGroup();
-  group.InsertAt(XiRwReportLine(new ViewBlockLine(&group)), 1);
+  group.InsertAt(XiRwReportLine(new reportbench::ViewBlockLine(&group, RunTable)), 1);
   XiRwReportLine line = group.LineAt(1);
   group.InsertDetailAfter(line, line, XiRwReportDetailImp::kBody);
   static_cast<XiRwReportDetailImp&>(*line).AppendColumn(

@@ -7,6 +7,7 @@
 #include "xi/XiFontUse.h"
 #include "xi/XiPrefs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace {
@@ -39,7 +40,10 @@ QByteArray HostData() {
 } // namespace
 
 QApplication& XiFrameworkTestApplication() {
-  static QApplication* application = XinTestScreenApplication(HostData(), g_argc, g_argv);
+  // A test program of a layer above may have made its own application first.
+  static QApplication* application = qobject_cast<QApplication*>(QCoreApplication::instance())
+                                         ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                         : XinTestScreenApplication(HostData(), g_argc, g_argv);
   return *application;
 }
 

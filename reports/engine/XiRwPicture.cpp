@@ -10,17 +10,6 @@
 
 namespace {
 
-bool IsNumberCode(XiTypeCode code) {
-  switch (code) {
-  case XiTypeCode::ShortInt:
-  case XiTypeCode::LongInt:
-  case XiTypeCode::Float:
-  case XiTypeCode::Double:
-  case XiTypeCode::Numeric: return true;
-  default: return false;
-  }
-}
-
 bool IsTextCode(XiTypeCode code) { return code == XiTypeCode::String || code == XiTypeCode::VarString; }
 
 //! The places before the decimal point that can hold an integer digit.
@@ -74,6 +63,17 @@ XiString LayNumberValue(double number, const std::string& picture) {
 
 } // namespace
 
+bool XiRwIsNumberCode(XiTypeCode code) {
+  switch (code) {
+  case XiTypeCode::ShortInt:
+  case XiTypeCode::LongInt:
+  case XiTypeCode::Float:
+  case XiTypeCode::Double:
+  case XiTypeCode::Numeric: return true;
+  default: return false;
+  }
+}
+
 XiString XiRwFormatPicture(const XiValue& value, const XiString& picture) {
   if (!value || value->IsNull())
     return XiString();
@@ -81,7 +81,7 @@ XiString XiRwFormatPicture(const XiValue& value, const XiString& picture) {
   if (pattern.empty())
     return value.AsString();
   const XiTypeCode code = value->GetTypeCode();
-  if (IsNumberCode(code))
+  if (XiRwIsNumberCode(code))
     return LayNumberValue(value.AsDouble(), pattern);
   if (IsTextCode(code))
     return XiString(LayIntoTemplate(pattern, value.AsString().GetText()).c_str());

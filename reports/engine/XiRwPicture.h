@@ -13,5 +13,8 @@
 #include "core/XiString.h"
 #include "core/XiValue.h"
 
+//! True for the number types: ShortInt, LongInt, Float, Double, Numeric.
+bool XiRwIsNumberCode(XiTypeCode code);
+
 //! The value's text under the picture; a null value gives an empty text.
 XiString XiRwFormatPicture(const XiValue& value, const XiString& picture);

@@ -212,7 +212,6 @@ bool XiRwReportColumnImp::Parse(const XiRwReportConsumer& consumer) {
   const std::string all(GetTextString().GetText());
   const size_t length = all.size();
   XiRwReportImp* report = ReportOf(ownerLine_);
-  const XiResVariableContext context = report ? report->GetRunContext() : XiResVariableContext();
   const int16_t lineIndex = ownerLine_ ? ownerLine_->IndexInGroup() : 0;
   size_t i = 0;
   while (i < length) {
@@ -269,7 +268,7 @@ bool XiRwReportColumnImp::Parse(const XiRwReportConsumer& consumer) {
     if (shown.size() >= 2 && shown.front() == '"' && shown.back() == '"')
       shown = shown.substr(1, shown.size() - 2);
     tokens_->Append(XiRwToken(
-        new XiRwTokenExprImp(parsed, XiString(shown.c_str()), static_cast<uint16_t>(start), context)));
+        new XiRwTokenExprImp(parsed, XiString(shown.c_str()), static_cast<uint16_t>(start), report)));
   }
   return true;
 }
@@ -287,7 +286,8 @@ bool XiRwReportColumnImp::CheckTokens() {
 }
 
 XiRwOutputColumn XiRwReportColumnImp::MakeOutputColumn() const {
-  return XiRwOutputColumn(new XiRwOutputColumnImp(width_, tokens_->Snapshot(), alignment_, font_, color_));
+  XiRwTokenList frozen;
+  return XiRwOutputColumn(new XiRwOutputColumnImp(width_, tokens_->Freeze(frozen), alignment_, font_, color_));
 }
 
 XiString XiRwReportColumnImp::UpgradePicture(const XiString& text) {

@@ -31,7 +31,7 @@ XiValue XiRwReportConsumerImp::GetPageNumber() const {
 }
 
 int32_t XiRwReportConsumerImp::ScaleHundredths(uint16_t hundredths, int32_t unitsPerInch) {
-  return static_cast<int32_t>(static_cast<int64_t>(hundredths) * unitsPerInch / 100);
+  return XiRwScaleHundredths(unitsPerInch, hundredths);
 }
 
 bool XiRwReportNullImp::ConsumeLine(const XiRwOutputLine&) { return true; }

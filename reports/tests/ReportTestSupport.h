@@ -10,8 +10,10 @@
 #include "database/model/XiDbKey.h"
 #include "database/model/tests/DbTestSupport.h"
 #include "host/services/XinRegional.h"
+#include "host/tests/XinTestScreen.h"
 #include "reports/engine/XiRwReportEnvironment.h"
 
+#include <QApplication>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,18 @@
 #include <vector>
 
 namespace rwtest {
+
+//! The application of the report tests, on the pinned screen and the report
+//! tests' fonts; an application made before is used as it is.
+inline QApplication& ReportApplication() {
+  static int argc = 1;
+  static char name[] = "reports_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = qobject_cast<QApplication*>(QCoreApplication::instance())
+                                         ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                         : XinTestScreenApplication(KR_TEST_DATA_DIR, argc, argv);
+  return *application;
+}
 
 //! Error boxes recorded instead of shown.
 class BoxRecorder : public XiApplication {

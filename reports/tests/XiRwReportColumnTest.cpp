@@ -25,15 +25,8 @@
 
 namespace XiRwReportColumnTest {
 
-int g_argc = 1;
-char g_name[] = "reports_tests";
-char* g_argv[] = {g_name, nullptr};
-
 //! The application with the report tests' pinned fonts.
-QApplication& FontApplication() {
-  static QApplication* application = XinTestScreenApplication(KR_TEST_DATA_DIR, g_argc, g_argv);
-  return *application;
-}
+QApplication& FontApplication() { return rwtest::ReportApplication(); }
 
 //! A consumer that keeps every line it is given.
 class KeepingConsumer : public XiRwReportConsumerImp {

@@ -1,0 +1,63 @@
+// What the report benchmarks share: a block-opening line whose query walks a
+// new view of a benchmark table from its first record on, an output level per
+// record. One program includes it once.
+#pragma once
+
+#include "ViewBenchSupport.h"
+#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwQuery.h"
+#include "reports/engine/XiRwReport.h"
+
+namespace reportbench {
+
+using TableSource = XiHandle<dbviewtest::CountingTable>& (*)();
+
+//! The block's query: the view's records from the first on, an output level.
+class ViewQuery : public XiRwQueryImp {
+  XI_CHAINED_IDENTITY(ViewQuery, XiRwQueryImp)
+public:
+  ViewQuery(XiRwReportLineImp* owner, const XiDbView& view) : XiRwQueryImp(owner), view_(view) {}
+  bool Fetch(const XiRwReportConsumer&) override {
+    found_ = started_ ? view_->Next(record_, record_) : view_->First(record_);
+    started_ = true;
+    return found_;
+  }
+  bool IsNested() const override { return true; }
+
+private:
+  XiDbView view_;
+  XiDbRowGroup record_;
+  bool started_ = false;
+  bool found_ = false;
+};
+XI_DEFINE_IDENTITY(ViewQuery)
+
+//! A block-opening line over a new view of the table at each execution.
+class ViewBlockLine : public XiRwReportLineImp {
+  XI_CHAINED_IDENTITY(ViewBlockLine, XiRwReportLineImp)
+public:
+  ViewBlockLine(XiRwReportLineGroupImp* owner, TableSource table)
+      : XiRwReportLineImp(owner, kQueryOpen), table_(table) {}
+  //! Names its block for the close line, as query-open lines do.
+  bool Prepare(const XiRwReportConsumer&, const XiResVariableContext&) override {
+    GetOwner()->GetOpenNames().Append(XiString("Orders"));
+    return true;
+  }
+  bool Execute(const XiRwReportConsumer& consumer) override {
+    if (!XiRwReportLineImp::Execute(consumer))
+      return false;
+    GetReport()->OpenBlock(XiRwQuery(new ViewQuery(this, XiDbView(new XiDbViewImp(*table_())))), consumer);
+    return true;
+  }
+  XiString GetCaption() const override { return XiString("Orders"); }
+  XiRwReportLine Clone() const override { return XiRwReportLine(new ViewBlockLine(GetOwner(), table_)); }
+  bool ReadBinary(std::istream&) override { return true; }
+  bool WriteBinary(std::ostream&) const override { return true; }
+  bool WriteText(XiResElementWriter&) const override { return true; }
+
+private:
+  TableSource table_;
+};
+XI_DEFINE_IDENTITY(ViewBlockLine)
+
+} // namespace reportbench
