@@ -44,7 +44,7 @@ namespace listtest {
 using Rows = std::vector<std::string>;
 
 //! The window definition: Window (4000) with a List (3121) of Columns (3123) and a Field (3122).
-const XiResCompositeProperty& WindowDefinition() {
+inline const XiResCompositeProperty& WindowDefinition() {
   static const XiResCompositeProperty statements(new XiResCompositePropertyImp("Statements", -1));
   static const XiResCompositeProperty root = [] {
     const XiResProperty status(new XiResPropertyImp("Status", actiontest::StatusActionImp::kId, XiResKind::Expression));
