@@ -329,16 +329,6 @@ const XiDbViewListImp* XiBrInterfaceImp::GetOpeningActionFilter() const {
   return opening ? &opening->GetFilterViews() : nullptr;
 }
 
-bool XiBrInterfaceImp::RunCloseScripts(bool force) {
-  const XiResActionGroup& group = groups_[kClose];
-  if (force || !group)
-    return true;
-  const XiBrInterface keep(this);
-  const XiValue result = XiValue::InitFromBool(1);
-  const XiResActionStatus status = group->Execute(*context_, result);
-  return !(status == XiResActionStatus::Abort || (status == XiResActionStatus::Return && !result.AsBool()));
-}
-
 void XiBrInterfaceImp::AddRule(const XiBrChange& rule) {
   if (bound_)
     rule->Bind(*context_);

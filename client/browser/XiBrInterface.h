@@ -130,9 +130,6 @@ public:
   const XiResAction& GetOpeningAction() const { return openingAction_; }
   //! The window resource's name, for the title suffix.
   void SetResourceName(const XiString& name) { resourceName_ = name; }
-  //! Unless forced, runs the close group with a Boolean result preset to true:
-  //! false (the window stays) on Abort, or on Return with a false result.
-  bool RunCloseScripts(bool force);
   const XiResActionGroup& GetGroup(GroupSlot slot) const { return groups_[static_cast<size_t>(slot)]; }
   const XiString& GetPopupMenuName() const { return popupMenuName_; }
   int32_t GetCopyDefinitionCount() const { return static_cast<int32_t>(copyDefinitions_.size()); }

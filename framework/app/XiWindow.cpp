@@ -162,6 +162,10 @@ void XiWindowImp::OnRefresh() {}
 bool XiWindowImp::CanClose(bool force) {
   if (interface_ && !interface_->CanClose(force))
     return false;
+  return ControlsCanClose(force);
+}
+
+bool XiWindowImp::ControlsCanClose(bool force) const {
   for (const XiControl& child : NativeEventChildren())
     if (!child->CanClose(force))
       return false;

@@ -53,7 +53,10 @@ public:
   virtual void Show(bool visible);
   virtual void Open();
   virtual void OnRefresh();
+  //! Whether the window may close: its interface, then each control that takes native events.
   virtual bool CanClose(bool force);
+  //! Whether every control that takes native events lets the window close.
+  bool ControlsCanClose(bool force) const;
   virtual void OnCreated();
   virtual void OnDestroy();
   virtual bool OnMenuCommand(XiMenuEvent& event);

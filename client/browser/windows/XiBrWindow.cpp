@@ -460,7 +460,9 @@ bool XiBrWindowImp::Close(bool force) {
 }
 
 bool XiBrWindowImp::CanClose(bool force) {
-  if (!XiResWindowImp::CanClose(force))
+  // The browser window keeps its own order: the controls, the focus, then the interface's
+  // close query (its pending-changes and close groups), which the plain window asks first.
+  if (!ControlsCanClose(force))
     return false;
   if (force)
     return true;
@@ -477,7 +479,7 @@ bool XiBrWindowImp::CanClose(bool force) {
       (void)GetStringDefault(question, kMsgCloseQuestion, "The current entry is not valid. Close the window anyway?");
     return application->Ask("Yes", "No", nullptr, "%s", question.GetText()) == 0;
   }
-  return itf.RunCloseScripts(false);
+  return itf.QueryClose(false);
 }
 
 void XiBrWindowImp::OnDestroy() {

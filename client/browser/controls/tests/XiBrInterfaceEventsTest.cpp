@@ -147,10 +147,14 @@ protected:
 constexpr const char* kFieldOfLog = " Field { Id( 5 ) Top( 1 ) Left( 1 ) Width( 20 ) Value( Log ) }";
 
 TEST_F(XiBrInterfaceEventsTest, TheControlsOpenBetweenTheOpenAndTheAfterOpenGroup) {
-  OpenText(std::string("Window { OpenActions { Do( Log = Log * 10 + 1 ) } AfterOpenActions { Do( Log = Log * 10 + 2 ) }") +
-           kFieldOfLog + " }");
+  Read(std::string("Window { OpenActions { Do( Log = Log * 10 + 1 ) } AfterOpenActions { Call( ) Do( Log = Log * 10 + 2 ) }") +
+       kFieldOfLog + " }");
+  std::string shownAfterOpen;
+  CallActionImp::Call() = [&] { shownAfterOpen = FieldOf(5).GetText().GetText(); };
+  OpenBuilt("Ada", "Paris");
   EXPECT_EQ(Variable("Log"), 12);
-  EXPECT_STREQ(FieldOf(5).GetText().GetText(), "1");
+  EXPECT_EQ(shownAfterOpen, "1") << "the field opened after the open group and before the after-open group";
+  EXPECT_STREQ(FieldOf(5).GetText().GetText(), "12") << "the window's update pass shows the after-open group's value";
 }
 
 TEST_F(XiBrInterfaceEventsTest, AnAbortThatLeavesTheWindowOpenDoesNotStopTheOpening) {

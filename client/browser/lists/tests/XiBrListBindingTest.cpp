@@ -113,7 +113,11 @@ TEST_F(XiBrListBindingTest, ARefusedBeginOfTheColumnTableCommitsNothing) {
   const XiHandle<CountingDatabaseImp> database = UseCountingDatabase();
   ASSERT_TRUE(database->BeginTransaction(true));
   database->refuse = true;
+  // The refusal goes to the application's error sink; the test's sink keeps it instead of a box.
+  const XiHandle<XiErrorGroupImp> shown(new XiErrorGroupImp(0));
+  application_->SetErrorSink(XiError(shown.Get()));
   const XiDbTable table = List().MakeColumnTable(XiBrListImp::ColumnTableMode::All);
+  EXPECT_EQ(shown->EntryCount(), 1) << "the refused begin is reported once";
   EXPECT_EQ(database->commits, 0) << "the caller's transaction is not ended";
   EXPECT_TRUE(database->IsInTransaction(false));
   EXPECT_EQ(Records(table).size(), 3u) << "the table is made all the same";
@@ -206,7 +210,10 @@ TEST_F(XiBrListBindingTest, GoingToARecordShowsItAndMakesItCurrent) {
   const Rows shown = Shown();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[2].substr(0, 5), "Carl|");
-  EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(2));
+  // Rows are counted from the first the list manager holds, which may lie above the first shown.
+  int32_t first = 0, last = -1;
+  ASSERT_GT(lm_get_visible_rows(Lm(), &first, &last), 0);
+  EXPECT_EQ(List().GetCurrentRecord(), List().RecordAtRow(first + 2));
 }
 
 TEST_F(XiBrListBindingTest, GoingToARecordTheViewDoesNotHoldChangesNothing) {
