@@ -30,6 +30,7 @@ bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
     SetText(pendingText_);
     pendingText_ = XiString();
   }
+  const bool edited = modified_ != 0;
   if (!StoreText(false, 0))
     return false;
   UpdateColors();
@@ -38,6 +39,10 @@ bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
     return false;
   if (context_)
     context_->SetCurrentField(XiResVariable());
+  // Once this event is handled the application brings what follows the stored value up to date
+  // (lists whose conditions read it, other fields showing it).
+  if (edited)
+    XinMainWindowUserEventPost();
   return true;
 }
 
