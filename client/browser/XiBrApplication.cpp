@@ -66,6 +66,8 @@ XiBrApplication::XiBrApplication()
   theApplication = this;
   // Script functions take rows and views as parameters, and every call runs in a browser context.
   XiBrArgumentImp::Install();
+  // The failures script actions leave behind are kept until a script shows them.
+  SetLastScriptError(XiError(new XiErrorImp()));
 }
 
 XiBrApplication::~XiBrApplication() {
@@ -92,6 +94,7 @@ XiBrApplication::~XiBrApplication() {
     theApplication = nullptr;
     SetArgumentMaker(nullptr);
     SetScopeMaker(nullptr);
+    SetLastScriptError(XiError());
   }
 }
 

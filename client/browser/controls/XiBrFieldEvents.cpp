@@ -25,7 +25,7 @@ XiHandle<XiHookImp> XiBrFieldImp::MakeHook(XiClassId hookClass) {
   return XiResFieldImp::MakeHook(hookClass);
 }
 
-bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
+bool XiBrFieldImp::AcceptInput() {
   if (!pendingText_.IsEmpty()) {
     SetText(pendingText_);
     pendingText_ = XiString();
@@ -35,14 +35,20 @@ bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
     return false;
   UpdateColors();
   modified_ = 0;
-  if (!XiResFieldImp::OnFocusLeave(event))
-    return false;
-  if (context_)
-    context_->SetCurrentField(XiResVariable());
   // Once this event is handled the application brings what follows the stored value up to date
   // (lists whose conditions read it, other fields showing it).
   if (edited)
     XinMainWindowUserEventPost();
+  return true;
+}
+
+bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
+  if (!AcceptInput())
+    return false;
+  if (!XiResFieldImp::OnFocusLeave(event))
+    return false;
+  if (context_)
+    context_->SetCurrentField(XiResVariable());
   return true;
 }
 
