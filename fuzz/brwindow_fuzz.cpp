@@ -6,10 +6,14 @@
 // context and the opening of the controls, then a store of each field's text.
 // Check boxes, detail buttons, texts, rectangles, sliders and folder tabs
 // with their expressions are read, bound and opened too, and so are the
-// window's fixed enabling rules and query fields with their name check. The
-// window is built, bound and opened, not created.
+// window's fixed enabling rules and query fields with their name check, and
+// buttons whose actions write records (naming an access row) and show the
+// errors left behind. The window is built, bound and opened, not created.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/XiBrActionErrorDisplay.h"
+#include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
 #include "framework/XiResControlFactory.h"
@@ -101,6 +105,13 @@ const XiResCompositeProperty& Schema() {
   static const XiResCompositeProperty root = [] {
     Value(statements, "Do", XiResActionDoImp::kId, XiResKind::Expression);
     Value(statements, "Abort", XiResActionAbortImp::kId, XiResKind::Expression);
+    for (const auto& [name, id] : {std::pair{"DatabaseInsert", XiBrActionDatabaseInsertImp::kId},
+                                   {"DatabaseInsertKeepingKey", XiBrActionDatabaseInsertImp::kKeepKeyId},
+                                   {"DatabaseUpdate", XiBrActionDatabaseUpdateImp::kId},
+                                   {"DatabaseDelete", XiBrActionDatabaseDeleteImp::kId}})
+      Value(statements, name, id, XiResKind::Name);
+    (void)Composite(statements, "ErrorDisplay", XiBrActionErrorDisplayImp::kId);
+    Value(statements, "ErrorsDisplayAlways", XiBrActionErrorsDisplayAlwaysImp::kId, XiResKind::Bool);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -121,6 +132,10 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty button = Composite(field, "DropDown", 3111);
     (void)Composite(button, "Actions", 3294)->AddInclude(statements, 0);
     Value(button, "KeysPressButton", 3986, XiResKind::Bool);
+    const XiResCompositeProperty pushButton = Composite(window, "Button", 3115);
+    Value(pushButton, "Id", 1050, XiResKind::Short);
+    Value(pushButton, "Text", 1065, XiResKind::Expression);
+    (void)Composite(pushButton, "Actions", 3294)->AddInclude(statements, 0);
     const XiResCompositeProperty list = Composite(window, "List", 3121);
     for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Bottom", 1515, XiResKind::Short},
                                          {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
@@ -161,6 +176,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ClearResClassFactories();
   RegisterBrowserControlKinds();
   RegisterControlKinds();
+  RegisterBrowserActions();
   return 0;
 }
 
