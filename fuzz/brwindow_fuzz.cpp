@@ -6,9 +6,15 @@
 // context and the opening of the controls, then a store of each field's text.
 // Check boxes, detail buttons, texts, rectangles, sliders and folder tabs
 // with their expressions are read, bound and opened too, and so are the
-// window's fixed enabling rules and query fields with their name check, and
-// buttons whose actions write records (naming an access row) and show the
-// errors left behind. The window is built, bound and opened, not created.
+// window's fixed enabling rules and query fields with their name check,
+// business graphs with their view, series, palette entries, keywords and
+// expressions, and the graph actions in the controls' action groups; buttons
+// whose actions write records (naming an access row) and show the errors
+// left behind. The browser window's own properties go through its reader: the
+// window kind, the resize and move scripts, key handlers with their key lists,
+// user event handlers, the menu switches, menu text rules and menu actions,
+// and the window actions in its scripts. The window is built, bound and
+// opened, not created.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
@@ -98,6 +104,93 @@ void AddBoundControls(const XiResCompositeProperty& window, const XiResComposite
   (void)Composite(tab, "Actions", 3294)->AddInclude(statements, 0);
 }
 
+//! A business graph: its place, every expression, short, keyword and string property, its view,
+//! palette entries and series. Its keywords are named K3526 to K3566 after their numbers.
+void AddGraph(const XiResCompositeProperty& window) {
+  const XiResCompositeProperty graph = Composite(window, "Graph", 3511);
+  for (const int32_t id : {1050, 1513, 1514, 1515, 1516, 1731, 1732, 1892, 1893, 1894, 1895, 3524, 3958})
+    Value(graph, ("S" + std::to_string(id)).c_str(), id, XiResKind::Short);
+  for (const int32_t id : {3061, 3577, 3516, 3517, 3518, 3567, 3521, 3522, 3384, 3529, 3572, 3550, 3551, 3552, 3573,
+                           3574, 3575, 3576, 3423, 3512, 3513, 3514, 3515, 3588, 3589, 2994, 2995, 3956, 3957})
+    Value(graph, ("E" + std::to_string(id)).c_str(), id, XiResKind::Expression);
+  Value(graph, "FixedHeight", 3519, XiResKind::Bool);
+  Value(graph, "FixedWidth", 3520, XiResKind::Bool);
+  Value(graph, "Logo", 3452, XiResKind::String);
+  for (const auto& [name, id] : {std::pair{"Type", 3309}, {"PointStyle", 3523}, {"PieStyle", 3525}}) {
+    const XiResKeywordProperty keyword(new XiResKeywordPropertyImp(name, id));
+    for (int32_t number = 3526; number <= 3566; ++number)
+      (void)keyword->AddKeyword(
+          XiResKeyword(new XiResKeywordImp(XiString(("K" + std::to_string(number)).c_str()), number)));
+    keyword->SetMultiple(true);
+    (void)graph->AddChild(keyword, true);
+  }
+  const XiResCompositeProperty view = Composite(graph, "View", 3152);
+  Value(view, "Name", 2011, XiResKind::Name);
+  Value(view, "Table", 2033, XiResKind::Name);
+  Value(view, "Condition", 2076, XiResKind::Expression);
+  Value(Composite(view, "SortOrder", 2077), "Field", 2026, XiResKind::Name);
+  const XiResCompositeProperty palette = Composite(graph, "Palette", 3046);
+  Value(palette, "Color", 3046, XiResKind::Expression);
+  Value(palette, "Index", 3579, XiResKind::Short);
+  const XiResCompositeProperty series = Composite(graph, "Series", 3578);
+  Value(series, "Name", 3024, XiResKind::String);
+  Value(series, "Value", 3551, XiResKind::Expression);
+  Value(series, "Values", 3567, XiResKind::Expression);
+}
+
+//! The graph actions as statements: print, print into a PDF file, zoom, save as a picture file.
+void AddGraphActions(const XiResCompositeProperty& statements) {
+  for (const auto& [name, id] : {std::pair{"PrintGraph", 3568}, {"PrintPdf", 2998}, {"ZoomGraph", 3571},
+                                 {"SaveGraph", 3095}}) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    for (const int32_t shortId : {3004, 1513, 1514, 1515, 1516, 3570})
+      Value(action, ("S" + std::to_string(shortId)).c_str(), shortId, XiResKind::Short);
+    for (const int32_t expressionId : {3058, 3936, 3579, 3482, 3178})
+      Value(action, ("E" + std::to_string(expressionId)).c_str(), expressionId, XiResKind::Expression);
+  }
+}
+
+//! The browser window's own properties: its kind, scripts, key and user event handlers and menu rules.
+void AddWindowScripts(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
+  const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", 1573));
+  for (const auto& [name, id] : {std::pair{"Main", 1580}, {"Document", 1520}, {"Dialog", 1011}, {"Frame", 1587},
+                                 {"Plain", 1804}})
+    (void)kind->AddKeyword(XiResKeyword(new XiResKeywordImp(name, id)));
+  (void)window->AddChild(kind, false);
+  Value(window, "NoMenuBar", 3012, XiResKind::Bool);
+  Value(window, "MenuBar", 3011, XiResKind::Name);
+  for (const auto& [name, id] : {std::pair{"CloseActions", 3271}, {"Resized", 3670}, {"Moved", 3735}})
+    (void)Composite(window, name, id)->AddInclude(statements, 0);
+  const XiResCompositeProperty key = Composite(window, "KeyHandler", 3732);
+  const XiResCompositeProperty keys = Composite(key, "Keys", 3788);
+  Value(keys, "Code", 3737, XiResKind::Short);
+  const XiResKeywordProperty with(new XiResKeywordPropertyImp("With", 3496));
+  with->SetMultiple(true);
+  for (const auto& [name, id] : {std::pair{"Plain", 3789}, {"Control", 3790}, {"Shift", 3791}, {"ShiftControl", 3792},
+                                 {"Any", 3793}})
+    (void)with->AddKeyword(XiResKeyword(new XiResKeywordImp(name, id)));
+  (void)keys->AddChild(with, true);
+  for (const auto& [name, id] : {std::pair{"Key", 3729}, {"Control", 3730}, {"Shift", 3731}})
+    Value(key, name, id, XiResKind::Expression);
+  (void)Composite(key, "Actions", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty user = Composite(window, "UserEvent", 3852);
+  Value(user, "Event", 3579, XiResKind::Short);
+  Value(user, "Text", 3851, XiResKind::Expression);
+  (void)Composite(user, "Actions", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty text = Composite(window, "MenuText", 3006);
+  Value(text, "Text", 3000, XiResKind::Expression);
+  Value(text, "Second", 3597, XiResKind::Expression);
+  Value(text, "Tag", 3003, XiResKind::Short);
+  const XiResCompositeProperty action = Composite(window, "MenuAction", 3015);
+  Value(action, "Tag", 3003, XiResKind::Short);
+  (void)Composite(action, "Actions", 3294)->AddInclude(statements, 0);
+  Value(statements, "CloseWindow", 3128, XiResKind::Expression);
+  Value(statements, "CancelWindow", 3184, XiResKind::Expression);
+  const XiResCompositeProperty byName = Composite(statements, "CloseWindowByName", 3758);
+  Value(byName, "Name", 3024, XiResKind::Name);
+  Value(byName, "All", 3485, XiResKind::Bool);
+}
+
 //! Window { TableReference CalculatedView { View { Name Table } } Field { ... } List { ... } }, kept for the
 //! process's life.
 const XiResCompositeProperty& Schema() {
@@ -112,6 +205,7 @@ const XiResCompositeProperty& Schema() {
       Value(statements, name, id, XiResKind::Name);
     (void)Composite(statements, "ErrorDisplay", XiBrActionErrorDisplayImp::kId);
     Value(statements, "ErrorsDisplayAlways", XiBrActionErrorsDisplayAlwaysImp::kId, XiResKind::Bool);
+    AddGraphActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -160,6 +254,8 @@ const XiResCompositeProperty& Schema() {
     Value(query, "EmptyIsNull", 3330, XiResKind::Bool);
     Value(query, "NullBackColor", 3328, XiResKind::Expression);
     AddBoundControls(window, statements);
+    AddGraph(window);
+    AddWindowScripts(window, statements);
     return top;
   }();
   return root;
@@ -172,11 +268,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallExprNodeMakers();
   XiResExprParserImp::InstallAsNameResolver();
   InstallScriptLayer();
+  RegisterBrowserActions();
   new XiBrApplication();
   ClearResClassFactories();
   RegisterBrowserControlKinds();
   RegisterControlKinds();
-  RegisterBrowserActions();
   return 0;
 }
 

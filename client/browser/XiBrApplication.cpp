@@ -3,6 +3,7 @@
 #include "client/browser/XiBrArgument.h"
 #include "client/browser/XiBrErrorDialog.h"
 #include "client/browser/XiBrPdfPrinter.h"
+#include "client/browser/XiBrReportEnvironment.h"
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/application/XiDbImportExportDefinition.h"
@@ -22,6 +23,7 @@
 #include "host/services/CAboutDlg.h"
 #include "host/services/XinFiles.h"
 #include "platform/XinHost.h"
+#include "reports/designer/XiRwReportWriterStatics.h"
 #include "resources/project/XiResWaitCursor.h"
 #include "script/XiResBuiltinClass.h"
 #include "script/XiResTextParser.h"
@@ -68,6 +70,7 @@ XiBrApplication::XiBrApplication()
   XiBrArgumentImp::Install();
   // The failures script actions leave behind are kept until a script shows them.
   SetLastScriptError(XiError(new XiErrorImp()));
+  reportEnvironment_ = std::make_unique<XiBrReportEnvironment>(*this);
 }
 
 XiBrApplication::~XiBrApplication() {
@@ -240,6 +243,7 @@ void ShutdownBrowserGlobals() {
   ReleasePdfPrinterLibrary();
   XiBrPdfPrinterNamesRelease();
   XinSetWaitCursorHook(nullptr);
+  ReleaseReportWriterStatics();
   ClearActionMakers();
   ClearResClassFactories();
   ClearListColumnMakers();

@@ -48,6 +48,8 @@
 #include <optional>
 #include <vector>
 
+class XiBrReportEnvironment;
+
 class XiBrApplication : public QObject, public XiApplication {
   Q_OBJECT
 public:
@@ -517,11 +519,14 @@ protected:
   uint8_t saveOnImmediateEnd = 1; //!< an immediate end saves the context's database
   XiResProject testSuiteProject;  //!< the test suite's project, opened in test mode
   XiResProject extraBitmapProject; //!< a further project bitmaps are sought in
+  //! What reports ask of the application, installed while it lives.
+  std::unique_ptr<XiBrReportEnvironment> reportEnvironment_;
 };
 
 //! Empties the program-wide registries at the very end of the run, after the
 //! application object went: the PDF printer's driver and registered names,
-//! the project reader's wait-cursor hook, the action makers, the resource
+//! the project reader's wait-cursor hook, the report writer's shared data,
+//! the action makers, the resource
 //! makers and the lists' column makers, the integrity makers and the maker of
 //! the tables' post-change processing, the table and database kinds, the print
 //! and view makers, the class makers, the message catalogue, the global

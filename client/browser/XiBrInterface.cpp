@@ -10,6 +10,7 @@
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/controls/XiBrSection.h"
 #include "client/browser/menus/XiBrEnableRules.h"
+#include "client/browser/windows/XiBrWindow.h"
 #include "core/XiStringTableList.h"
 #include "xi/XiInterface.h"
 
@@ -289,6 +290,16 @@ void XiBrInterfaceImp::Refresh(const XiVariableList& changes) {
   RefreshMenuState();
 }
 
+bool XiBrInterfaceImp::RunCloseScripts(bool force) {
+  const XiResActionGroup& group = groups_[kClose];
+  if (force || !group)
+    return true;
+  const XiBrInterface keep(this);
+  const XiValue result = XiValue::InitFromBool(1);
+  const XiResActionStatus status = group->Execute(*context_, result);
+  return !(status == XiResActionStatus::Abort || (status == XiResActionStatus::Return && !result.AsBool()));
+}
+
 void XiBrInterfaceImp::AddRule(const XiBrChange& rule) {
   if (bound_)
     rule->Bind(*context_);
@@ -345,17 +356,16 @@ void XiBrInterfaceImp::BindAndOpen() {
 }
 
 XiResWindow XiBrInterfaceImp::BuildWindow(XiResNodeReader& reader) {
-  const XiBrInterface itf(new XiBrInterfaceImp());
-  const XiResWindow window(new XiResWindowImp(XiResInterface(itf.Get())));
-  itf->resourceName_ = reader.GetSourceName();
-  window->ReadResource(reader);
-  itf->BindHookContext();
-  itf->UpdateContext(true);
-  return window;
+  const XiBrWindow window = XiBrWindowImp::Read(reader, XiWindow(), reader.GetSourceName(), XiResAction(), XiResAction());
+  return XiResWindow(window.Get());
 }
 
 bool XiBrInterfaceImp::OpenWindow(const XiResWindow& window) {
-  if (!window || !window->CreateWindow())
+  if (!window)
+    return false;
+  if (XiBrWindowImp* browser = XiBrWindowOf(window.Get()))
+    return browser->OpenWindow();
+  if (!window->CreateWindow())
     return false;
   if (window->GetInterface()->IsKindOf(StaticClassId()))
     static_cast<XiBrInterfaceImp&>(*window->GetInterface()).BindAndOpen();

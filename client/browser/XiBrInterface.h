@@ -124,6 +124,14 @@ public:
   XiControlImp* GetTargetList() const { return GetOpeningActionList(); }
   //! The window that owns the interface; null before it is created.
   XiWindowImp* GetWindow() const { return OwnerWindow(); }
+  //! The window-opening action that made the window; empty for windows made otherwise.
+  void SetOpeningAction(const XiResAction& action) { openingAction_ = action; }
+  const XiResAction& GetOpeningAction() const { return openingAction_; }
+  //! The window resource's name, for the title suffix.
+  void SetResourceName(const XiString& name) { resourceName_ = name; }
+  //! Unless forced, runs the close group with a Boolean result preset to true:
+  //! false (the window stays) on Abort, or on Return with a false result.
+  bool RunCloseScripts(bool force);
   const XiResActionGroup& GetGroup(GroupSlot slot) const { return groups_[static_cast<size_t>(slot)]; }
   const XiString& GetPopupMenuName() const { return popupMenuName_; }
   int32_t GetCopyDefinitionCount() const { return static_cast<int32_t>(copyDefinitions_.size()); }
@@ -214,6 +222,7 @@ private:
   std::vector<XiBrChange> rules_;
   XiString popupMenuName_;
   XiString resourceName_; //!< the window resource's name, for the title suffix
+  XiResAction openingAction_;
   XiDbClient client_;                //!< the data client of the shown tables
   std::vector<XiDbTable> watched_;   //!< the tables the client is registered with
   std::vector<XiDbAccessRow> ownRows_; //!< the rows of the window's resource that no view feeds

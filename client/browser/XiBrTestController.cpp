@@ -1,5 +1,7 @@
 #include "client/browser/XiBrTestController.h"
 
+#include "client/browser/menus/XiBrMenu.h"
+
 #include "host/services/XinDialogs.h"
 
 #include <cstring>
@@ -140,4 +142,26 @@ bool XiBrTestControllerImp::PlayColour(int32_t* out) {
   if (out)
     *out = event.colour;
   return event.answer != 0;
+}
+
+void XiBrTestControllerImp::UpdateMenu(XiWindowImp* window, XiBrMenuImp& menu) const {
+  struct Switches {
+    int32_t state;
+    bool start, stop, pause, resume;
+  };
+  static constexpr Switches kByState[] = {
+      {kIdle, true, false, false, false},
+      {kPlayingBack, true, false, false, false},
+      {kRecording, false, true, true, false},
+      {2, false, false, false, true},
+  };
+  for (const Switches& entry : kByState) {
+    if (entry.state != state_)
+      continue;
+    menu.SetGroupEnabled(window, kStartGroup, entry.start);
+    menu.SetGroupEnabled(window, kStopGroup, entry.stop);
+    menu.SetGroupEnabled(window, kPauseGroup, entry.pause);
+    menu.SetGroupEnabled(window, kResumeGroup, entry.resume);
+    return;
+  }
 }

@@ -15,12 +15,20 @@
 #include <deque>
 #include <string>
 
+class XiBrMenuImp;
+class XiWindowImp;
+
 class XiBrTestControllerImp : public XiImp {
   XI_ROOT_IDENTITY(XiBrTestControllerImp)
 public:
   static constexpr int32_t kIdle = 0;
   static constexpr int32_t kRecording = 1;
   static constexpr int32_t kPlayingBack = 3;
+  //! The menu groups of the recorder's commands.
+  static constexpr int32_t kStopGroup = 32183;
+  static constexpr int32_t kStartGroup = 32184;
+  static constexpr int32_t kPauseGroup = 32186;
+  static constexpr int32_t kResumeGroup = 32187;
 
   //! The seven dialogs whose answers a test keeps.
   enum class Dialog : int32_t { Ask, Error, File, Folder, Note, Prompt, Colour };
@@ -36,6 +44,10 @@ public:
   };
 
   ~XiBrTestControllerImp() override = default;
+
+  //! Switches the recorder's four menu groups of the menu set by the state, in
+  //! the window (null: the menu object alone, to be shown once attached).
+  void UpdateMenu(XiWindowImp* window, XiBrMenuImp& menu) const;
 
   bool IsRecording() const { return state_ == kRecording; }
   bool IsPlayingBack() const { return state_ == kPlayingBack; }

@@ -25,6 +25,8 @@
 #include <cstdint>
 
 class XiRwExpr;
+class XiRwReportImp;
+class XiRwReportConsumerImp;
 
 //! The operator codes of report expressions.
 enum XiRwOperator : int32_t {
@@ -106,6 +108,12 @@ public:
   static int32_t TypeClass(int32_t typeCode);
   //! The result type of a binary operator, or 14 when the operands do not combine.
   static int32_t BinaryResultType(int32_t op, int32_t left, int32_t right);
+
+  //! The tree of a report expression text for the line at the index of the
+  //! report's line group; an error node with its message and position when
+  //! the text does not parse (XiRwExprParser.h).
+  static XiRwExpr Parse(const XiString& text, XiRwReportImp* report, const XiHandle<XiRwReportConsumerImp>& consumer,
+                        uint16_t lineIndex);
 
   // Makers: each stores the node in out and returns it.
   static XiRwExpr& MakeUnary(XiRwExpr& out, const XiRwExpr& operand, int32_t op, uint16_t position);

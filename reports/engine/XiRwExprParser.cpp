@@ -2,259 +2,285 @@
 
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/engine/XiRwExprLeaves.h"
+#include "reports/engine/XiRwExprRunState.h"
 #include "reports/engine/XiRwReport.h"
-
-#include <cctype>
-#include <cstdlib>
-#include <string>
+#include "reports/engine/XiRwReportConsumer.h"
 
 namespace {
 
-//! Nesting deeper than this is refused rather than recursed into.
-constexpr int32_t kMaxDepth = 30;
+using Token = XiRwExprToken;
 
-enum class TokenKind { End, Number, Text, Name, Operator, Open, Close, Dot, Bad };
+//! The message of the lexer's last error token, else the level's own.
+XiRwExpr SyntaxError(const XiRwExprParser& parser, const char* fallback) {
+  const XiString& lexer = parser.GetErrorText();
+  return ParseError(parser, lexer.IsEmpty() ? XiString(fallback) : lexer);
+}
 
-struct Token {
-  TokenKind kind = TokenKind::End;
-  std::string text;
-  int32_t op = 0;
-  uint16_t start = 0;
-};
+bool IsComparison(int32_t op) { return (op >= kRwEqual && op <= kRwGreater) || op == kRwLike; }
+bool IsAdditive(int32_t op) { return op == kRwAdd || op == kRwSubtract; }
+bool IsMultiplicative(int32_t op) { return op == kRwMultiply || op == kRwDivide; }
 
-class Parser {
-public:
-  Parser(const XiString& text, XiRwReportImp* report) : text_(text.GetText()), report_(report) {}
+bool IsDateOrTimeCode(int32_t code) {
+  return code == static_cast<int32_t>(XiTypeCode::DateTime) || code == static_cast<int32_t>(XiTypeCode::Date) ||
+         code == static_cast<int32_t>(XiTypeCode::Time);
+}
 
-  XiRwExpr Parse() {
-    XiRwExpr root = ParseLogical(0);
-    if (IsReportExpressionError(root))
-      return root;
-    const Token rest = Read();
-    if (rest.kind != TokenKind::End)
-      return Error(rest.start, "Expression syntax");
-    return root;
+bool IsTextLiteral(const XiRwExpr& node) {
+  if (!node->IsKindOf(XiRwExprValueImp::StaticClassId()))
+    return false;
+  const int32_t code = node->GetTypeCode();
+  return code == static_cast<int32_t>(XiTypeCode::String) || code == static_cast<int32_t>(XiTypeCode::VarString);
+}
+
+//! A text literal compared with a date, a time or a date and time becomes a
+//! constant of that kind at its own position; false when the text does not
+//! form one. Any other node, or another target, is left as it is.
+bool ConvertTextLiteral(XiRwExpr& node, int32_t targetCode) {
+  if (!IsTextLiteral(node) || !IsDateOrTimeCode(targetCode))
+    return true;
+  XiValue value;
+  const XiString text = node->Evaluate(value, 1) ? value.AsString() : XiString();
+  XiDateTime dateTime = XiDateTime::InitNowOrZero(0);
+  const bool wantsDate = targetCode != static_cast<int32_t>(XiTypeCode::Time);
+  const bool wantsTime = targetCode != static_cast<int32_t>(XiTypeCode::Date);
+  if (!wantsTime)
+    dateTime->ParseDate(text.GetText());
+  else if (!wantsDate)
+    dateTime->ParseTime(text.GetText());
+  else
+    dateTime->ParseDateTime(text.GetText());
+  if ((wantsDate && !IsValidReportDate(*dateTime)) || (wantsTime && !IsValidReportTime(*dateTime)))
+    return false;
+  XiRwExpr constant;
+  node = XiRwExpr::MakeConstant(constant, dateTime, node->GetPosition());
+  return true;
+}
+
+using Level = XiRwExpr (*)(XiRwExprParser&, int32_t, bool, uint16_t);
+
+bool IsLogical(int32_t op) { return op == kRwAnd || op == kRwOr; }
+
+//! While the token is an operator of the chain: its right operand from the
+//! next level, and left becomes the operator over both. The token that ends
+//! the chain is pushed back. The comparison level converts text literals
+//! compared with dates and times.
+XiRwExpr ParseChain(XiRwExprParser& parser, XiRwExpr left, Token token, int32_t depth, bool filterMode,
+                    uint16_t lineIndex, Level next, bool (*accepts)(int32_t op), bool convertsText) {
+  while (token.GetKind() == Token::kOperator && accepts(token.GetOperator())) {
+    XiRwExpr right = next(parser, depth + 1, filterMode, lineIndex);
+    if (IsParseFailure(right))
+      return right;
+    if (convertsText && (!ConvertTextLiteral(right, left->GetTypeCode()) ||
+                         !ConvertTextLiteral(left, right->GetTypeCode())))
+      return ParseError(parser, XiString("Malformed date/time"));
+    XiRwExpr made;
+    left = XiRwExpr::MakeBinary(made, left, token.GetOperator(), right, NodePosition(parser));
+    if (IsParseFailure(left))
+      return left;
+    token = parser.NextToken();
   }
+  parser.PushBack();
+  return left;
+}
 
-private:
-  XiRwExpr Error(uint16_t position, const char* message) {
-    XiRwExpr out;
-    return XiRwExpr::MakeError(out, position, XiString(message));
-  }
+//! One level of left-to-right operators over the next level.
+XiRwExpr ParseOperatorLevel(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex, Level next,
+                            bool (*accepts)(int32_t op), bool convertsText) {
+  if (depth > kRwMaxParseDepth)
+    return ParseTooComplex(parser);
+  const XiRwExpr left = next(parser, depth + 1, filterMode, lineIndex);
+  if (IsParseFailure(left))
+    return left;
+  const Token token = parser.NextToken();
+  if (token.GetKind() == Token::kEnd)
+    return left;
+  if (token.GetKind() != Token::kPunctuation && token.GetKind() != Token::kOperator)
+    return SyntaxError(parser, "Expression syntax");
+  return ParseChain(parser, left, token, depth, filterMode, lineIndex, next, accepts, convertsText);
+}
 
-  void SkipBlanks() {
-    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])))
-      ++at_;
+XiRwExpr ParseConditionalTail(XiRwExprParser& parser, const XiRwExpr& condition, int32_t depth, bool filterMode,
+                              uint16_t lineIndex) {
+  const XiRwExpr thenPart = XiRwParseConditional(parser, depth + 1, filterMode, lineIndex);
+  if (IsParseFailure(thenPart))
+    return thenPart;
+  XiRwExpr elsePart;
+  if (parser.NextToken().IsOperator(21)) {
+    elsePart = XiRwParseConditional(parser, depth + 1, filterMode, lineIndex);
+    if (IsParseFailure(elsePart))
+      return elsePart;
+  } else {
+    // A time literal such as 1:30 swallows the ":" an else-part would need.
+    const int32_t code = thenPart->GetTypeCode();
+    if (code == static_cast<int32_t>(XiTypeCode::DateTime) || code == static_cast<int32_t>(XiTypeCode::Time))
+      return ParseError(parser, XiString("Conditional expression/time ambiguity"));
+    parser.PushBack();
   }
+  return XiRwExpr(new XiRwExprConditionalImp(condition, thenPart, elsePart, NodePosition(parser)));
+}
 
-  uint16_t Here() {
-    SkipBlanks();
-    return static_cast<uint16_t>(at_);
-  }
+XiRwExpr ParseSubstring(XiRwExprParser& parser, const XiRwExpr& text, uint16_t start, int32_t depth, bool filterMode,
+                        uint16_t lineIndex) {
+  if (filterMode)
+    return ParseError(parser, XiString("Substring operator not allowed in filter expressions."));
+  const XiString malformed("Substring operation requires a start position, end position, and closing square bracket.");
+  const XiRwExpr from = XiRwParseConditional(parser, depth + 1, filterMode, lineIndex);
+  if (IsParseFailure(from))
+    return from;
+  if (!parser.NextToken().IsPunctuation(','))
+    return ParseError(parser, malformed);
+  const XiRwExpr to = XiRwParseConditional(parser, depth + 1, filterMode, lineIndex);
+  if (IsParseFailure(to))
+    return to;
+  if (!parser.NextToken().IsPunctuation(']'))
+    return ParseError(parser, malformed);
+  return XiRwExpr(new XiRwExprSubstringImp(text, from, to, start));
+}
 
-  Token Read() {
-    if (pushed_) {
-      pushed_ = false;
-      return back_;
-    }
-    Token token;
-    token.start = Here();
-    if (at_ >= text_.size())
-      return token;
-    const char c = text_[at_];
-    if (std::isdigit(static_cast<unsigned char>(c)))
-      return ReadNumber(token);
-    if (c == '"')
-      return ReadText(token);
-    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
-      return ReadName(token);
-    return ReadOperator(token);
-  }
+XiRwExpr ParseParenthesised(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex) {
+  const XiRwExpr inner = XiRwParseConditional(parser, depth + 1, filterMode, lineIndex);
+  if (IsParseFailure(inner))
+    return inner;
+  if (!parser.NextToken().IsPunctuation(')'))
+    return ParseError(parser, XiString("Expected closing )"));
+  return inner;
+}
 
-  void PushBack(const Token& token) {
-    back_ = token;
-    pushed_ = true;
-  }
+//! The keywords page, date, time, TRUE, FALSE and NULL; empty for any other word.
+XiRwExpr ParseKeyword(const XiRwExprParser& parser, const XiString& word) {
+  const uint16_t position = NodePosition(parser);
+  static const struct {
+    const char* word;
+    int32_t kind;
+  } kRunState[] = {{"page", XiRwExprConsumerImp::kPage},
+                   {"date", XiRwExprConsumerImp::kDate},
+                   {"time", XiRwExprConsumerImp::kTime}};
+  for (const auto& each : kRunState)
+    if (word.CompareText(each.word, 1) == 0)
+      return XiRwExpr(new XiRwExprConsumerImp(each.kind, parser.GetConsumer(), position));
+  XiRwExpr out;
+  if (word.CompareText("TRUE", 1) == 0 || word.CompareText("FALSE", 1) == 0)
+    return XiRwExpr::MakeValue(out, XiValue::InitFromBool(word.CompareText("TRUE", 1) == 0 ? 1 : 0), position);
+  if (word.CompareText("NULL", 1) == 0)
+    return XiRwExpr(new XiRwExprValueImp(position));
+  return XiRwExpr();
+}
 
-  Token ReadNumber(Token& token) {
-    const size_t begin = at_;
-    while (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '.'))
-      ++at_;
-    token.kind = TokenKind::Number;
-    token.text = text_.substr(begin, at_ - begin);
-    return token;
-  }
-
-  Token ReadText(Token& token) {
-    ++at_;
-    for (; at_ < text_.size() && text_[at_] != '"'; ++at_) {
-      if (text_[at_] == '\\' && at_ + 1 < text_.size())
-        ++at_;
-      token.text += text_[at_];
-    }
-    if (at_ >= text_.size()) {
-      token.kind = TokenKind::Bad;
-      return token;
-    }
-    ++at_;
-    token.kind = TokenKind::Text;
-    return token;
-  }
-
-  Token ReadName(Token& token) {
-    const size_t begin = at_;
-    while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_'))
-      ++at_;
-    token.text = text_.substr(begin, at_ - begin);
-    token.kind = TokenKind::Name;
-    if (XiString(token.text.c_str()).CompareText("LIKE", 1) == 0) {
-      token.kind = TokenKind::Operator;
-      token.op = kRwLike;
-    }
-    return token;
-  }
-
-  Token ReadOperator(Token& token) {
-    static const struct {
-      const char* text;
-      int32_t op;
-    } kOperators[] = {{"&&", kRwAnd}, {"||", kRwOr},   {"!=", kRwNotEqual},      {"<>", kRwNotEqual},
-                      {"<=", kRwLessOrEqual},          {">=", kRwGreaterOrEqual}, {"==", kRwEqual},
-                      {"=", kRwEqual}, {"<", kRwLess}, {">", kRwGreater},         {"!", kRwNot},
-                      {"+", kRwAdd},   {"-", kRwSubtract},                        {"*", kRwMultiply},
-                      {"/", kRwDivide}};
-    const char c = text_[at_];
-    if (c == '(' || c == ')' || c == '.') {
-      ++at_;
-      token.kind = c == '(' ? TokenKind::Open : c == ')' ? TokenKind::Close : TokenKind::Dot;
-      return token;
-    }
-    for (const auto& each : kOperators) {
-      if (text_.compare(at_, std::char_traits<char>::length(each.text), each.text) == 0) {
-        at_ += std::char_traits<char>::length(each.text);
-        token.kind = TokenKind::Operator;
-        token.op = each.op;
-        return token;
-      }
-    }
-    token.kind = TokenKind::Bad;
-    return token;
-  }
-
-  //! One level of left-to-right binary operators over the next level.
-  template <class Next, class Accepts>
-  XiRwExpr ParseChain(int32_t depth, Next next, Accepts accepts) {
-    if (depth > kMaxDepth)
-      return Error(Here(), "Expression too complex");
-    XiRwExpr left = (this->*next)(depth + 1);
-    for (;;) {
-      if (IsReportExpressionError(left))
-        return left;
-      const Token token = Read();
-      if (token.kind != TokenKind::Operator || !accepts(token.op)) {
-        PushBack(token);
-        return left;
-      }
-      const XiRwExpr right = (this->*next)(depth + 1);
-      if (IsReportExpressionError(right))
-        return right;
-      XiRwExpr made;
-      left = XiRwExpr::MakeBinary(made, left, token.op, right, Here());
-    }
-  }
-
-  XiRwExpr ParseLogical(int32_t depth) {
-    return ParseChain(depth, &Parser::ParseComparison, [](int32_t op) { return op == kRwAnd || op == kRwOr; });
-  }
-  XiRwExpr ParseComparison(int32_t depth) {
-    return ParseChain(depth, &Parser::ParseAdditive,
-                      [](int32_t op) { return (op >= kRwEqual && op <= kRwGreater) || op == kRwLike; });
-  }
-  XiRwExpr ParseAdditive(int32_t depth) {
-    return ParseChain(depth, &Parser::ParseMultiplicative,
-                      [](int32_t op) { return op == kRwAdd || op == kRwSubtract; });
-  }
-  XiRwExpr ParseMultiplicative(int32_t depth) {
-    return ParseChain(depth, &Parser::ParsePrimary, [](int32_t op) { return op == kRwMultiply || op == kRwDivide; });
-  }
-
-  XiRwExpr ParsePrimary(int32_t depth) {
-    if (depth > kMaxDepth)
-      return Error(Here(), "Expression too complex");
-    const Token token = Read();
-    XiRwExpr out;
-    switch (token.kind) {
-    case TokenKind::Number: return XiRwExpr::MakeConstant(out, std::strtod(token.text.c_str(), nullptr), token.start);
-    case TokenKind::Text: return XiRwExpr::MakeConstant(out, XiString(token.text.c_str()), token.start);
-    case TokenKind::Open: {
-      XiRwExpr inner = ParseLogical(depth + 1);
-      if (IsReportExpressionError(inner))
-        return inner;
-      const Token close = Read();
-      return close.kind == TokenKind::Close ? inner : Error(close.start, "Expected closing )");
-    }
-    case TokenKind::Operator: {
-      if (token.op != kRwSubtract && token.op != kRwNot)
-        break;
-      const XiRwExpr operand = ParsePrimary(depth + 1);
-      if (IsReportExpressionError(operand))
-        return operand;
-      return XiRwExpr::MakeUnary(out, operand, token.op == kRwNot ? kRwNot : kRwNegate, Here());
-    }
-    case TokenKind::Name: return ParseName(token);
-    default: break;
-    }
-    return Error(token.start, "Malformed expression");
-  }
-
-  XiRwExpr ParseName(const Token& name) {
-    XiRwExpr out;
-    const XiString word(name.text.c_str());
-    if (word.CompareText("TRUE", 1) == 0 || word.CompareText("FALSE", 1) == 0)
-      return XiRwExpr::MakeConstant(out, word.CompareText("TRUE", 1) == 0, name.start);
-    if (word.CompareText("NULL", 1) == 0)
-      return out = XiRwExpr(new XiRwExprValueImp(name.start));
-    const Token dot = Read();
-    if (dot.kind != TokenKind::Dot) {
-      PushBack(dot);
-      XiString message;
-      message.Format("Unknown variable: %s.  Expected ( or .", word.GetText());
-      return XiRwExpr::MakeError(out, Here(), message);
-    }
-    const Token column = Read();
-    if (column.kind != TokenKind::Name)
-      return Error(column.start, "Expected column name");
-    return MakeColumn(word, XiString(column.text.c_str()), column.start);
-  }
-
-  //! The column of the query's current row.
-  XiRwExpr MakeColumn(const XiString& query, const XiString& column, uint16_t position) {
-    XiRwExpr out;
-    const XiDbRow row = report_ ? report_->FindQueryRow(query) : XiDbRow();
-    const XiDbColumnImp* found = row ? row->FindColumn(column) : nullptr;
-    if (!found) {
-      XiString message;
-      message.Format("Unknown variable: %s.%s", query.GetText(), column.GetText());
-      return XiRwExpr::MakeError(out, Here(), message);
-    }
-    return XiRwExpr::MakeColumn(out, row->GetColumn(found->GetIndex()), query, position);
-  }
-
-  std::string text_;
-  XiRwReportImp* report_;
-  size_t at_ = 0;
-  Token back_;
-  bool pushed_ = false;
-};
+bool IsFilterLine(XiRwReportImp* report, uint16_t lineIndex) {
+  if (!report)
+    return false;
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  const XiRwReportLine* line = lineIndex < group.Count() ? group.LineSlotAt(lineIndex) : nullptr;
+  return line && *line && (*line)->GetKind() == XiRwReportLineImp::kQueryOpen;
+}
 
 } // namespace
 
-bool IsReportExpressionError(const XiRwExpr& expression) {
-  return !expression || expression->IsKindOf(XiRwExprErrorImp::StaticClassId()) ||
-         expression->GetTypeCode() == kRwNoType;
+bool IsParseFailure(const XiRwExpr& expression) {
+  return !expression || expression->IsKindOf(XiRwExprErrorImp::StaticClassId());
 }
 
-XiRwExpr ParseReportExpression(const XiString& text, XiRwReportImp* report, const XiRwReportConsumer&,
-                               int16_t) {
-  return Parser(text, report).Parse();
+XiRwExpr ParseError(const XiRwExprParser& parser, const XiString& message) {
+  XiRwExpr out;
+  return XiRwExpr::MakeError(out, NodePosition(parser), message);
+}
+
+XiRwExpr ParseTooComplex(const XiRwExprParser& parser) {
+  return ParseError(parser, XiString("Expression too complex"));
+}
+
+XiRwExpr XiRwParseExpression(const XiString& text, XiRwReportImp* report, const XiRwReportConsumer& consumer,
+                             uint16_t lineIndex) {
+  XiRwExpr out;
+  // Node positions are 16-bit: a longer text would give wrong offsets.
+  if (text.GetLength() > kRwMaxExpressionLength)
+    return XiRwExpr::MakeError(out, 0, XiString("Expression too long"));
+  const bool filterMode = IsFilterLine(report, lineIndex);
+  XiRwExprParser parser(text, report, consumer, lineIndex);
+  const XiRwExpr root = XiRwParseConditional(parser, 0, filterMode, lineIndex);
+  if (IsParseFailure(root))
+    return root;
+  if (parser.NextToken().GetKind() == Token::kEnd)
+    return root;
+  return SyntaxError(parser, "Expression syntax");
+}
+
+XiRwExpr XiRwParseConditional(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex) {
+  if (depth > kRwMaxParseDepth)
+    return ParseTooComplex(parser);
+  const uint16_t start = NodePosition(parser);
+  const XiRwExpr left = XiRwParseComparison(parser, depth + 1, filterMode, lineIndex);
+  if (IsParseFailure(left))
+    return left;
+  const Token token = parser.NextToken();
+  if (token.GetKind() == Token::kEnd)
+    return left;
+  if (token.GetKind() == Token::kPunctuation || token.IsOperator(21)) {
+    // The ":" belongs to an enclosing conditional.
+    parser.PushBack();
+    return left;
+  }
+  if (token.IsOperator(kRwAnd) || token.IsOperator(kRwOr))
+    return ParseChain(parser, left, token, depth, filterMode, lineIndex, &XiRwParseComparison, &IsLogical, false);
+  if (token.IsOperator(20))
+    return ParseConditionalTail(parser, left, depth, filterMode, lineIndex);
+  if (token.IsOperator(23))
+    return ParseSubstring(parser, left, start, depth, filterMode, lineIndex);
+  return SyntaxError(parser, "Expression syntax");
+}
+
+XiRwExpr XiRwParseComparison(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex) {
+  return ParseOperatorLevel(parser, depth, filterMode, lineIndex, &XiRwParseAdditive, &IsComparison, true);
+}
+
+XiRwExpr XiRwParseAdditive(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex) {
+  return ParseOperatorLevel(parser, depth, filterMode, lineIndex, &XiRwParseMultiplicative, &IsAdditive, false);
+}
+
+XiRwExpr XiRwParseMultiplicative(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex) {
+  return ParseOperatorLevel(parser, depth, filterMode, lineIndex, &XiRwParsePrimary, &IsMultiplicative, false);
+}
+
+XiRwExpr XiRwParsePrimary(XiRwExprParser& parser, int32_t depth, bool filterMode, uint16_t lineIndex) {
+  if (depth > kRwMaxParseDepth)
+    return ParseTooComplex(parser);
+  const Token token = parser.NextToken();
+  XiRwExpr out;
+  switch (token.GetKind()) {
+  case Token::kNumber: return XiRwExpr::MakeConstant(out, token.GetNumber(), NodePosition(parser));
+  case Token::kString: return XiRwExpr::MakeConstant(out, token.GetText(), NodePosition(parser));
+  case Token::kDateTime: return XiRwExpr::MakeConstant(out, token.GetDateTime(), NodePosition(parser));
+  case Token::kOperator: {
+    if (!token.IsOperator(kRwSubtract) && !token.IsOperator(kRwNot))
+      break;
+    const XiRwExpr operand = XiRwParsePrimary(parser, depth + 1, filterMode, lineIndex);
+    if (IsParseFailure(operand))
+      return operand;
+    return XiRwExpr::MakeUnary(out, operand, token.IsOperator(kRwNot) ? kRwNot : kRwNegate, NodePosition(parser));
+  }
+  case Token::kPunctuation:
+    if (token.IsPunctuation('('))
+      return ParseParenthesised(parser, depth, filterMode, lineIndex);
+    break;
+  case Token::kIdentifier: {
+    const XiRwExpr keyword = ParseKeyword(parser, token.GetText());
+    return keyword ? keyword : XiRwParseName(token, parser, depth + 1, filterMode, lineIndex);
+  }
+  default: break;
+  }
+  return SyntaxError(parser, "Malformed expression");
+}
+
+XiRwExpr XiRwExpr::Parse(const XiString& text, XiRwReportImp* report, const XiRwReportConsumer& consumer,
+                         uint16_t lineIndex) {
+  return XiRwParseExpression(text, report, consumer, lineIndex);
+}
+
+bool IsReportExpressionError(const XiRwExpr& expression) {
+  return IsParseFailure(expression) || expression->GetTypeCode() == kRwNoType;
+}
+
+XiRwExpr ParseReportExpression(const XiString& text, XiRwReportImp* report, const XiRwReportConsumer& consumer,
+                               int16_t lineIndex) {
+  return XiRwExpr::Parse(text, report, consumer, static_cast<uint16_t>(lineIndex));
 }

@@ -1,5 +1,9 @@
 #include "reports/engine/XiRwPicture.h"
 
+#include "dbrules/XiDbValidateDefPicture.h"
+#include "dbrules/XiDbValidateDefTemplate.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,19 +21,55 @@ bool IsNumberCode(XiTypeCode code) {
   }
 }
 
-bool IsDigitPlace(char c) { return c == '9' || c == 'Z'; }
+bool IsTextCode(XiTypeCode code) { return code == XiTypeCode::String || code == XiTypeCode::VarString; }
 
-//! The picture's digit places before and after its decimal point.
-void CountPlaces(const std::string& picture, int32_t& before, int32_t& after) {
-  before = 0;
-  after = 0;
-  bool decimals = false;
-  for (const char c : picture) {
-    if (c == '.')
-      decimals = true;
-    else if (IsDigitPlace(c))
-      ++(decimals ? after : before);
-  }
+//! The places before the decimal point that can hold an integer digit.
+size_t IntegerPlaces(const std::string& picture) {
+  const auto decimal = static_cast<size_t>(PictureDecimalPosition(picture));
+  return static_cast<size_t>(std::count_if(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(decimal),
+                                           [](char c) { return std::string("9Z$*+-(").find(c) != std::string::npos; }));
+}
+
+//! The places after the decimal point that hold a fraction digit.
+int32_t FractionPlaces(const std::string& picture) {
+  const auto decimal = static_cast<size_t>(PictureDecimalPosition(picture));
+  if (decimal >= picture.size())
+    return 0;
+  return static_cast<int32_t>(std::count_if(picture.begin() + static_cast<std::ptrdiff_t>(decimal) + 1, picture.end(),
+                                            [](char c) { return c == '9' || c == 'Z'; }));
+}
+
+bool HasSignPosition(const std::string& picture) {
+  return picture.find_first_of("+-()") != std::string::npos || picture.find("CR") != std::string::npos ||
+         picture.find("DR") != std::string::npos;
+}
+
+//! The number's digits rounded to the places, without sign: "1234.50".
+std::string PlainDigits(double number, int32_t places) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(std::min(places, 100)), std::fabs(number));
+  return buffer;
+}
+
+XiString LayNumberValue(double number, const std::string& picture) {
+  const std::string digits = PlainDigits(number, FractionPlaces(picture));
+  std::string whole = digits.substr(0, digits.find('.'));
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  if (whole.size() > IntegerPlaces(picture))
+    return XiString(std::string(picture.size(), '*').c_str());
+  const bool negative = number < 0 && std::stod(digits) != 0;
+  bool full = false;
+  std::string shown = LayNumber(picture, (negative ? "-" : "") + digits, full);
+  if (!negative || HasSignPosition(picture))
+    return XiString(shown.c_str());
+  const size_t first = shown.find_first_not_of(' ');
+  if (first == std::string::npos)
+    shown += '-';
+  else if (first > 0)
+    shown[first - 1] = '-';
+  else
+    shown.insert(shown.begin(), '-');
+  return XiString(shown.c_str());
 }
 
 } // namespace
@@ -38,60 +78,12 @@ XiString XiRwFormatPicture(const XiValue& value, const XiString& picture) {
   if (!value || value->IsNull())
     return XiString();
   const std::string pattern(picture.GetText());
-  int32_t before = 0;
-  int32_t after = 0;
-  CountPlaces(pattern, before, after);
-  if (!IsNumberCode(value->GetTypeCode()) || before + after == 0)
+  if (pattern.empty())
     return value.AsString();
-  const double number = value.AsDouble();
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(after), std::fabs(number));
-  std::string digits(buffer);
-  const size_t point = digits.find('.');
-  std::string whole = digits.substr(0, point);
-  const std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
-  if (whole == "0")
-    whole.clear();
-  if (static_cast<int32_t>(whole.size()) > before) // too wide for the picture: every place shows "*"
-    return XiString(std::string(pattern.size(), '*').c_str());
-  // Integer places from the right, fraction places from the left.
-  std::string out(pattern.size(), ' ');
-  int32_t wholeAt = static_cast<int32_t>(whole.size()) - 1;
-  const size_t pointAt = pattern.find('.');
-  const size_t integerEnd = pointAt == std::string::npos ? pattern.size() : pointAt;
-  size_t firstShown = integerEnd;
-  for (size_t at = integerEnd; at-- > 0;) {
-    const char c = pattern[at];
-    if (IsDigitPlace(c)) {
-      if (wholeAt >= 0) {
-        out[at] = whole[static_cast<size_t>(wholeAt--)];
-        firstShown = at;
-      } else if (c == '9') {
-        out[at] = '0';
-        firstShown = at;
-      }
-    } else {
-      out[at] = c;
-    }
-  }
-  // Separators standing among the leading blanks are blank too.
-  for (size_t at = 0; at < firstShown; ++at) {
-    if (pattern[at] == ',')
-      out[at] = ' ';
-  }
-  size_t fractionAt = 0;
-  for (size_t at = integerEnd; at < pattern.size(); ++at) {
-    const char c = pattern[at];
-    if (IsDigitPlace(c))
-      out[at] = fractionAt < fraction.size() ? fraction[fractionAt++] : '0';
-    else
-      out[at] = c;
-  }
-  if (number < 0 && std::stod(digits) != 0) {
-    if (firstShown > 0 && out[firstShown - 1] == ' ')
-      out[firstShown - 1] = '-';
-    else
-      out.insert(out.begin() + static_cast<std::ptrdiff_t>(firstShown), '-');
-  }
-  return XiString(out.c_str());
+  const XiTypeCode code = value->GetTypeCode();
+  if (IsNumberCode(code))
+    return LayNumberValue(value.AsDouble(), pattern);
+  if (IsTextCode(code))
+    return XiString(LayIntoTemplate(pattern, value.AsString().GetText()).c_str());
+  return value.AsString();
 }

@@ -1,11 +1,13 @@
-// Report pictures: the least formatting a column's "{expression,picture}"
-// token needs until the validation layer's pictures serve the report. A
-// picture of digit places formats a number: "9" always shows a digit, "Z"
-// shows a digit or, in the leading zeros of the integer part, a blank; one
-// "." places the decimal point (the number is rounded to the places after
-// it); "," groups digits and is blank among leading blanks. Other characters
-// stand as they are, and a minus sign goes before the first digit shown.
-// Values that are no number, and empty pictures, give the value's text.
+// Report pictures: how a column's "{expression,picture}" token shows its
+// value. A number is laid into the picture as a numeric picture of the
+// validation layer lays it ("9" a digit, "Z" a digit or a blank, "," a group
+// separator, "." the decimal point, sign and currency positions); a text is
+// laid into the picture as into an entry template. Two things a printed
+// number must not lose are kept here: a number too wide for the picture's
+// digit places shows "*" in every place instead of its last digits, and a
+// negative number under a picture without a sign position gets its minus
+// sign before its first character shown. Other values, and empty pictures,
+// give the value's text.
 #pragma once
 
 #include "core/XiString.h"

@@ -390,8 +390,19 @@ XiDbView XiRwReportImp::FindQueryView(const XiString& name) const {
 }
 
 XiDbRow XiRwReportImp::FindQueryRow(const XiString& name) const {
-  const XiDbView view = FindQueryView(name);
-  return view ? view->GetMainRow() : XiDbRow();
+  // The row the line's query reads its records into: for an aggregate view
+  // that is the line's own group over the view's result row, not the view's
+  // result row itself.
+  for (int32_t at = 0; at < LineCount(); ++at) {
+    const XiRwReportLine& line = lineGroup_->LineAt(at);
+    if (line->GetKind() != XiRwReportLineImp::kQueryOpen || !line->GetName().Equals(name))
+      continue;
+    if (XiDbRow row = line->GetCurrentRow())
+      return row;
+    const XiDbView view = line->GetView();
+    return view ? view->GetMainRow() : XiDbRow();
+  }
+  return XiDbRow();
 }
 
 XiRwReportLine XiRwReportImp::FindOpenLineBefore(int16_t position) const {

@@ -273,6 +273,8 @@ bool XiRwReportDetailImp::ReadBinary(std::istream& in) {
   for (int32_t index = 0; index < columns.Count(); ++index)
     (*columns.SlotAt(index))->SetFont(font_);
   columns_ = std::move(columns);
+  // A file written for a wider line is narrowed to this report's line.
+  FitColumns(0, columns_.Count());
   return !Failed(in);
 }
 

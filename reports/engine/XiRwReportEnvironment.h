@@ -5,8 +5,10 @@
 // empty search path.
 #pragma once
 
+#include "core/XiExpr.h"
 #include "core/XiResVariableContext.h"
 #include "core/XiString.h"
+#include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
 
 #include <cstdint>
@@ -23,6 +25,15 @@ public:
   virtual XiDbDatabase GetDefaultDatabase(bool designerContext) = 0;
   //! The directories of the main (or designer) project, separated by ";".
   virtual XiString GetSearchPath(bool designerContext) = 0;
+  //! The column that a dotted name bound in the context denotes when the
+  //! context is the browser's: the full name read as a field path, the query
+  //! name being that of the access row the lookup name names (its master
+  //! row's when it has one). Empty for a name that is no column, or a context
+  //! of another kind.
+  virtual XiDbColumn ResolveFieldPath(XiExprContextImp& /*context*/, const XiString& /*fullName*/,
+                                      const XiString& /*lookupName*/, XiString& /*queryName*/) {
+    return XiDbColumn();
+  }
 };
 
 //! The installed environment (not owned), or null.

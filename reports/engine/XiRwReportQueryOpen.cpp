@@ -14,6 +14,7 @@
 #include "reports/engine/XiRwReportSectionOpen.h"
 #include "reports/engine/XiRwTextElements.h"
 #include "reports/engine/XiRwViewString.h"
+#include "script/XiResTextParser.h"
 
 #include <algorithm>
 #include <cctype>
@@ -127,8 +128,12 @@ XiDbIndex FindIndexOf(const XiDbTableImp& table, const XiString& name) {
   return XiDbIndex();
 }
 
+//! The table the view reads: an aggregate view's records are groups of a
+//! row group of its own, whose main table is the one read.
 XiDbTableImp* MainTableOf(const XiDbView& view) {
-  const XiDbRowGroup group = view ? view->GetRowGroup() : XiDbRowGroup();
+  if (!view)
+    return nullptr;
+  const XiDbRowGroup group = view->HasAggregates() ? view->MakeRangeArguments()->GetRowGroup() : view->GetRowGroup();
   return group ? group->GetMainTable() : nullptr;
 }
 
@@ -313,7 +318,7 @@ XiDbView XiRwReportQueryOpenImp::BuildQuery(const XiRwReportConsumer&, const XiR
       return XiDbView();
     rowGroup_ = view->GetRowGroup();
     SetText(kQueryName, view->GetName());
-  } else if (style == kStandard) {
+  } else if (style == kStandard || style == kAggregate) {
     XiString tableName;
     const XiDbDatabase database = FindDatabaseOf(Text(kTableName), tableName);
     if (!database)
@@ -332,12 +337,9 @@ XiDbView XiRwReportQueryOpenImp::BuildQuery(const XiRwReportConsumer&, const XiR
       SetErrorText(GetString(message, kMsgNoIndex, indexName.GetText()));
       return XiDbView();
     }
-    view = XiDbView(new XiDbViewImp(*table));
-    view->Rename(Text(kQueryName));
-    rowGroup_ = view->GetRowGroup();
-    indexOrder_.Clear();
-    if (!indexName.EqualsText("Primary"))
-      indexOrder_ = index->MakeSortOrder(0);
+    view = style == kStandard ? BuildStandardView(*table, index) : BuildAggregateView(*table, context);
+    if (!view)
+      return XiDbView();
   } else if (style == kScript) {
     const XiErrorGroup errors(new XiErrorGroupImp(0));
     view = xirwviewstring::BuildScriptView(*this, context, errors);
@@ -347,13 +349,151 @@ XiDbView XiRwReportQueryOpenImp::BuildQuery(const XiRwReportConsumer&, const XiR
     SetText(kQueryName, view->GetName());
     return view;
   } else {
-    // The aggregate style builds its view from its group, sort and aggregate lists.
     XiString message;
     SetErrorText(message.Format("Query style %d is not available", static_cast<int>(style)));
     return XiDbView();
   }
   (void)view->Bind(context);
   return view;
+}
+
+XiDbView XiRwReportQueryOpenImp::BuildStandardView(XiDbTableImp& table, const XiDbIndex& index) {
+  const XiDbView view(new XiDbViewImp(table));
+  view->Rename(Text(kQueryName));
+  rowGroup_ = view->GetRowGroup();
+  indexOrder_.Clear();
+  if (!Text(kIndexName).EqualsText("Primary"))
+    indexOrder_ = index->MakeSortOrder(0);
+  return view;
+}
+
+bool XiRwReportQueryOpenImp::ParseAggregateItem(const XiString& item, int32_t& function, XiString& name,
+                                                XiString& argument) {
+  XiString message;
+  const int32_t length = item.GetLength();
+  if (length == 0 || item.GetText()[0] != '{' || item.GetText()[length - 1] != '}') {
+    SetErrorText(GetString(message, kMsgNoBraces, item.GetText()));
+    return false;
+  }
+  const std::string inner(item.GetText() + 1, static_cast<size_t>(length - 2));
+  const size_t open = inner.find('(');
+  const size_t close = inner.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) {
+    SetErrorText(GetString(message, kMsgNoParentheses, item.GetText()));
+    return false;
+  }
+  std::string word = TrimBlanks(XiString(inner.substr(0, open).c_str())).GetText();
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  static const char* const kFunctions[] = {"sum", "average", "minimum", "maximum", "count"};
+  const auto found = std::find_if(std::begin(kFunctions), std::end(kFunctions),
+                                  [&word](const char* each) { return word == each; });
+  if (found == std::end(kFunctions)) {
+    SetErrorText(GetString(message, kMsgUnknownFunction, word.c_str()));
+    return false;
+  }
+  function = static_cast<int32_t>(found - std::begin(kFunctions));
+  argument = TrimBlanks(XiString(inner.substr(open + 1, close - open - 1).c_str()));
+  name = TrimBlanks(XiString(inner.substr(close + 1).c_str()));
+  return true;
+}
+
+XiDbView XiRwReportQueryOpenImp::BuildAggregateView(XiDbTableImp& table, const XiResVariableContext& context) {
+  const XiDbAggregateViewArgs arguments(new XiDbAggregateViewArgsImp());
+  arguments->name = Text(kQueryName);
+  arguments->databaseName = table.GetName();
+  const XiDbAccessRow accessRow(new XiDbAccessRowImp(Text(kQueryName), &table));
+  accessRow->SetLabel(table.GetName());
+  arguments->rowGroup = XiDbRowGroup(new XiDbRowGroupImp(accessRow));
+  arguments->groupOrder = MakeGroupOrder(*arguments->rowGroup);
+  if (!arguments->groupOrder)
+    return XiDbView();
+  arguments->aggregates = MakeAggregateList(*arguments->rowGroup);
+  if (!arguments->aggregates)
+    return XiDbView();
+  const XiDbView view(new XiDbViewImp(*arguments, table.GetDatabase(), context.Get()));
+  rowGroup_ = view->GetRowGroup();
+  indexOrder_.Clear();
+  return ApplySortBy(*view) ? view : XiDbView();
+}
+
+bool XiRwReportQueryOpenImp::FailColumnName(const XiErrorImp& error, const XiString& name) {
+  XiString message;
+  SetErrorText(error.HasError() ? error.GetMessage() : GetString(message, kMsgNotAColumn, name.GetText()));
+  return false;
+}
+
+XiDbSortOrder XiRwReportQueryOpenImp::MakeGroupOrder(XiDbRowGroupImp& source) {
+  XiStringArray names(10);
+  SplitList(Text(kGroupBy), names);
+  if (names.Count() == 0)
+    return Fail(kMsgNoGroupBy), XiDbSortOrder();
+  const XiDbSortOrder order(new XiDbSortOrderImp());
+  for (int32_t at = 0; at < names.Count(); ++at) {
+    const XiString& name = *names.SlotAt(at);
+    const XiError error(new XiErrorImp());
+    const XiDbArrayPosition position = source.ResolveColumnName(name, true, error);
+    if (!position)
+      return FailColumnName(*error, name), XiDbSortOrder();
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(position, false)));
+  }
+  return order;
+}
+
+XiDbAggregateList XiRwReportQueryOpenImp::MakeAggregateList(XiDbRowGroupImp& source) {
+  XiStringArray items(10);
+  SplitList(Text(kAggregates), items);
+  if (items.Count() == 0)
+    return Fail(kMsgNoAggregates), XiDbAggregateList();
+  const XiDbAggregateList list(new XiDbAggregateListImp());
+  for (int32_t at = 0; at < items.Count(); ++at) {
+    int32_t function = 0;
+    XiString name;
+    XiString argumentText;
+    if (!ParseAggregateItem(*items.SlotAt(at), function, name, argumentText))
+      return XiDbAggregateList();
+    // Nothing between the parentheses is no argument (a count of records),
+    // not a missing operand.
+    const XiError error(new XiErrorImp());
+    XiResTextParser parser(error, argumentText, XiExprContext(&source.GetContext()));
+    const XiExpr argument = argumentText.IsEmpty() ? XiExpr() : parser.ParseExpression(false, XiString(), 1);
+    if (error->HasError()) {
+      SetErrorText(error->GetMessage());
+      return XiDbAggregateList();
+    }
+    if (!argument && !argumentText.IsEmpty()) {
+      XiString message;
+      SetErrorText(GetString(message, kMsgNoArgumentExpression, argumentText.GetText()));
+      return XiDbAggregateList();
+    }
+    list->Add(XiDbAggregate(new XiDbAggregateImp(name, function, argument, argument, false)));
+  }
+  return list;
+}
+
+bool XiRwReportQueryOpenImp::ApplySortBy(XiDbViewImp& view) {
+  XiStringArray names(10);
+  SplitList(Text(kSortBy), names);
+  if (names.Count() == 0)
+    return true;
+  const XiDbRowGroup group = view.GetRowGroup();
+  const XiDbSortOrder order(new XiDbSortOrderImp());
+  for (int32_t at = 0; at < names.Count(); ++at) {
+    const XiString& name = *names.SlotAt(at);
+    const XiError error(new XiErrorImp());
+    XiDbArrayPosition position = group->ResolveColumnName(name, false, error);
+    const char* dot = std::strchr(name.GetText(), '.');
+    if (!position && dot && group->AccessRowCount() > 0) {
+      XiString requalified;
+      requalified.Format("%s.%s", group->AccessRowAt(0)->GetName().GetText(), dot + 1);
+      position = group->ResolveColumnName(requalified, false, XiError());
+    }
+    if (!position)
+      return FailColumnName(*error, name);
+    order->AddColumn(XiDbOrderColumn(new XiDbOrderColumnImp(position, false)));
+  }
+  view.SetSortOrder(order);
+  return true;
 }
 
 XiDbView XiRwReportQueryOpenImp::BuildTemplateView(const XiResVariableContext& context) {

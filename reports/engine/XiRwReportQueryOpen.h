@@ -21,6 +21,7 @@
 #include "database/access/XiDbSortOrder.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbRow.h"
+#include "database/views/XiDbAggregate.h"
 #include "database/views/XiDbView.h"
 #include "reports/engine/XiRwQuery.h"
 #include "reports/engine/XiRwReportLine.h"
@@ -65,7 +66,14 @@ public:
   static constexpr int32_t kMsgChildOpenBefore = 824;
   static constexpr int32_t kMsgChildNotFound = 825;
   static constexpr int32_t kMsgChildNotDirect = 826;
+  static constexpr int32_t kMsgNotAColumn = 827;
+  static constexpr int32_t kMsgNoArgumentExpression = 828;
+  static constexpr int32_t kMsgNoGroupBy = 829;
+  static constexpr int32_t kMsgNoAggregates = 830;
   static constexpr int32_t kMsgNoIndex = 831;
+  static constexpr int32_t kMsgNoBraces = 833;
+  static constexpr int32_t kMsgNoParentheses = 834;
+  static constexpr int32_t kMsgUnknownFunction = 835;
   static constexpr int32_t kMsgNestedChildren = 836;
   static constexpr int32_t kMsgPassedViewTable = 837;
   static constexpr int32_t kMsgPassedViewAggregates = 838;
@@ -100,6 +108,14 @@ public:
   XiDbView BuildQuery(const XiRwReportConsumer& consumer, const XiResVariableContext& context);
   //! A copy of the application's view TemplateName named Prefix + name + Suffix.
   XiDbView BuildTemplateView(const XiResVariableContext& context);
+  //! The view of the Aggregate style over the table: one record per group
+  //! of GroupBy, one column per Aggregates item, in the order of SortBy;
+  //! empty with errorText set on failure.
+  XiDbView BuildAggregateView(XiDbTableImp& table, const XiResVariableContext& context);
+  //! Splits an Aggregates item "{function(argument) name}" into the function
+  //! code (0 sum to 4 count), the name and the argument text, all trimmed;
+  //! false with errorText set (833 to 835) when it is not of that shape.
+  bool ParseAggregateItem(const XiString& item, int32_t& function, XiString& name, XiString& argument);
   //! A new report query over the view; empty before a Prepare built one.
   XiRwQuery MakeQuery(const XiRwReportConsumer& consumer);
   //! The FilterString as a condition of this query; empty when blank.
@@ -156,6 +172,17 @@ private:
   //! Sets errorText to the catalogue text of the message; false.
   bool Fail(int32_t message);
   bool CheckQueryName(const XiString& name);
+  //! The standard view over the table, its index order kept for the run.
+  XiDbView BuildStandardView(XiDbTableImp& table, const XiDbIndex& index);
+  //! The group order of GroupBy over the source group; empty with errorText set.
+  XiDbSortOrder MakeGroupOrder(XiDbRowGroupImp& source);
+  //! The aggregate list of Aggregates over the source group; empty with errorText set.
+  XiDbAggregateList MakeAggregateList(XiDbRowGroupImp& source);
+  //! Gives the view the order of SortBy; false with errorText set.
+  bool ApplySortBy(XiDbViewImp& view);
+  //! A name of GroupBy or SortBy that is no column: the resolution's own
+  //! message, else 827 with the name, becomes errorText; false.
+  bool FailColumnName(const XiErrorImp& error, const XiString& name);
   bool FindRequiredChildren();
 
   XiDbRowGroup rowGroup_;

@@ -8,6 +8,8 @@
 #include "reports/engine/XiRwReportQueryOpen.h"
 #include "reports/engine/XiRwTextElements.h"
 
+#include <string>
+
 XI_DEFINE_IDENTITY(XiRwReportSectionOpenImp)
 XI_DEFINE_IDENTITY(XiRwQueryDummyImp)
 
@@ -59,11 +61,26 @@ bool XiRwReportSectionOpenImp::Fail(int32_t message) {
   return false;
 }
 
+void XiRwReportSectionOpenImp::SplitRequiredNames(const XiString& text, XiStringArray& names) {
+  names.RemoveAll();
+  std::string rest(text.GetText(), static_cast<size_t>(text.GetLength()));
+  for (;;) {
+    const size_t comma = rest.find(',');
+    const XiString name = XiRwReportQueryOpenImp::TrimBlanks(XiString(rest.substr(0, comma).c_str()));
+    if (!name.IsEmpty())
+      names.Append(name);
+    if (comma == std::string::npos)
+      return;
+    const auto last = static_cast<size_t>(kLastKeptPosition);
+    rest = comma < last ? rest.substr(comma + 1, last - comma) : std::string();
+  }
+}
+
 bool XiRwReportSectionOpenImp::Prepare(const XiRwReportConsumer& consumer, const XiResVariableContext&) {
   XiRwReportLineGroupImp* group = GetOwner();
   if (group)
     group->GetOpenNames().Append(GetBlockName());
-  XiRwReportQueryOpenImp::SplitList(requiredChildren_, requiredNames_);
+  SplitRequiredNames(requiredChildren_, requiredNames_);
   requiredQueries_.clear();
   for (int32_t item = 0; group && item < requiredNames_.Count(); ++item) {
     if (const int32_t message = XiRwReportQueryOpenImp::FindRequiredChild(*this, *requiredNames_.SlotAt(item),

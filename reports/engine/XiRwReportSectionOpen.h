@@ -49,6 +49,12 @@ public:
   bool RequiredChildrenHaveData(const XiRwReportConsumer& consumer);
   //! "OpenSection." and the line's position.
   XiString GetBlockName() const;
+  //! The names between the commas, trimmed of blanks, empty ones dropped;
+  //! after each comma the rest runs only to the character at position 9999
+  //! of the text before that cut.
+  static void SplitRequiredNames(const XiString& text, XiStringArray& names);
+  //! The last position of a text that a cut at a comma keeps.
+  static constexpr int32_t kLastKeptPosition = 9999;
 
   const XiString& GetRequiredChildren() const { return requiredChildren_; }
   const XiString& GetFilterText() const { return filterText_; }

@@ -2,12 +2,17 @@
 // databases of the test's own, and memory tables with rows.
 #pragma once
 
+#include "core/XiClock.h"
+#include "core/XiDateTime.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "framework/app/XiApplication.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/tests/DbTestSupport.h"
+#include "host/services/XinRegional.h"
 #include "reports/engine/XiRwReportEnvironment.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,36 @@ public:
   XiDbRange MakeRange(XiDbRangeArgumentsImp& arguments) override {
     return XiDbRange(new FailingRange(XiDbMemoryTableImp::MakeRange(arguments), 2));
   }
+};
+
+//! Pins the regional settings for its lifetime (en_GB: day, month, year;
+//! 24-hour times) and makes today 2026-03-15.
+class RegionalPin {
+public:
+  RegionalPin() : saved_(QLocale()) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    XiDateTimeImp::SetDatePicture(XiString(XinShortDateFormatGet()));
+    XiDateTimeImp::SetTimePicture(XiString(XinTimeFormatGet()));
+    XiClock::SetLocalFunction(&Today);
+  }
+  ~RegionalPin() {
+    XiClock::SetLocalFunction(nullptr);
+    XiDateTimeImp::ClearPictures();
+    QLocale::setDefault(saved_);
+  }
+  RegionalPin(const RegionalPin&) = delete;
+  RegionalPin& operator=(const RegionalPin&) = delete;
+
+private:
+  static bool Today(int64_t, XiLocalTime& local) {
+    local = XiLocalTime();
+    local.year = 2026;
+    local.month = 3;
+    local.day = 15;
+    local.hour = 12;
+    return true;
+  }
+  QLocale saved_;
 };
 
 } // namespace rwtest

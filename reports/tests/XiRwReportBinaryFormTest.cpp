@@ -15,6 +15,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace XiRwReportBinaryFormTest {
 
@@ -91,6 +92,50 @@ TEST_F(BinaryFormTest, LinesOfEveryKindReadBackIntoTheSameBytes) {
   ASSERT_TRUE(WriteBinaryForm(*again, twice));
   EXPECT_EQ(twice.str(), bytes);
 }
+
+struct FitCase {
+  const char* name;
+  uint16_t lineWidth;
+  std::vector<uint16_t> written;
+  std::vector<uint16_t> read;
+};
+
+const FitCase kFitCases[] = {
+    {"FittingColumnsKeepTheirWidths", 750, {300, 400}, {300, 400}},
+    {"TheLeftColumnGivesUpWidthFirst", 750, {600, 400}, {350, 400}},
+    {"EveryColumnNarrowsInTurn", 500, {300, 300, 300}, {10, 190, 300}},
+    {"NoColumnBelowTheNarrowest", 20, {300, 300}, {10, 10}},
+    {"TooManyNarrowColumnsStayWider", 15, {10, 10}, {10, 10}},
+};
+
+class BinaryFormFitTest : public BinaryFormTest, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(BinaryFormFitTest, ReadDetailColumnsFitTheLineWidth) {
+  const FitCase& c = GetParam();
+  XiRwReportLine detail;
+  report->LineGroup().InsertDetailAfter(detail, Line(0), XiRwReportDetailImp::kBody);
+  auto& line = static_cast<XiRwReportDetailImp&>(*detail);
+  report->SetLineWidth(10000);
+  while (line.GetColumnCount() < static_cast<int32_t>(c.written.size()))
+    line.AddColumn(true, line.GetColumnCount() - 1);
+  for (size_t at = 0; at < c.written.size(); ++at)
+    line.GetColumnAt(static_cast<int32_t>(at))->SetWidth(c.written[at]);
+  report->SetLineWidth(c.lineWidth);
+  const std::string bytes = Write();
+  XiRwReport again(new XiRwReportImp());
+  std::istringstream in(bytes);
+  ASSERT_TRUE(ReadBinaryForm(*again, in));
+  const auto& read = static_cast<const XiRwReportDetailImp&>(*again->LineGroup().LineAt(1));
+  std::vector<uint16_t> widths;
+  for (int32_t at = 0; at < read.GetColumnCount(); ++at) {
+    widths.push_back(read.GetColumnAt(at)->GetWidth());
+    EXPECT_EQ(read.GetColumnAt(at)->GetColumnIndex(), at);
+  }
+  EXPECT_EQ(widths, c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, BinaryFormFitTest, ::testing::ValuesIn(kFitCases),
+                         [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 //! A version-100 file with one query-open line: no database texts, no query
 //! name, no uses-a-set byte, a legacy block of three bytes.

@@ -90,7 +90,7 @@ const ParseCase kParseCases[] = {
     {"ExpressionAndLiteral", "Sum: {1+2,9}!", true, {"L:Sum: ", "E:3|9", "L:!"}, "", 0},
     {"Picture", "{2.5,ZZ9.99}", true, {"E:  2.50|ZZ9.99"}, "", 0},
     {"QuotedPictureLosesItsQuotes", "{7,\"Z9\"}", true, {"E: 7|Z9"}, "", 0},
-    {"SecondCommaBelongsToThePicture", "{7,Z9,x}", true, {"E: 7,x|Z9,x"}, "", 0},
+    {"SecondCommaBelongsToThePicture", "{7,Z9,x}", true, {"E: 7, |Z9,x"}, "", 0},
     {"CommaInsideQuotesStaysInTheExpression", "{\"a,b\"}", true, {"E:a,b|"}, "", 0},
     {"UnclosedBrace", "abc{Amount", false, {"L:abc"}, "Expression missing closing }", 10},
     {"ParenthesesDoNotKeepACommaInside", "{(1,2)}", false, {}, "Expected closing )", 3},
@@ -146,7 +146,10 @@ const PictureCase kPictureCases[] = {
     {3, "Z9", " 3"},          {0, "Z9", " 0"},         {0, "ZZ", "  "},
     {1234.5, "Z,ZZ9.99", "1,234.50"}, {12.345, "ZZ9.99", " 12.35"}, {-12, "ZZ9", "-12"},
     {-5, "ZZ9", " -5"},       {5, "99", "05"},         {1234, "Z9", "**"},
-    {42, "", "42.000000"},
+    {42, "", "42.000000"},    {-5, "-ZZ9", "-  5"},    {5, "-ZZ9", "   5"},
+    {-5, "ZZ9.99-", "  5.00-"}, {-5, "(ZZ9.99)", "(  5.00)"}, {5, "(ZZ9.99)", "   5.00 "},
+    {1234567, "Z,ZZZ,ZZ9", "1,234,567"}, {5, "Z,ZZ9", "    5"}, {9.996, "Z9.99", "10.00"},
+    {99.996, "Z9.99", "*****"}, {-0.001, "Z9.99", " 0.00"}, {-7, "9", "-7"},
 };
 
 class Pictures : public ::testing::TestWithParam<PictureCase> {};
@@ -158,8 +161,13 @@ TEST_P(Pictures, FormatNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, Pictures, ::testing::ValuesIn(kPictureCases));
 
-TEST(ReportPictures, TextsAndNullsStandAsTheyAre) {
-  EXPECT_STREQ(XiRwFormatPicture(XiValue::InitFromText("abc"), XiString("Z9")).GetText(), "abc");
+TEST(ReportPictures, TextsAreLaidIntoTheTemplateAndNullsAreEmpty) {
+  EXPECT_STREQ(XiRwFormatPicture(XiValue::InitFromText("Ab12"), XiString("XX-99")).GetText(), "Ab-12");
+  EXPECT_STREQ(XiRwFormatPicture(XiValue::InitFromText("abc"), XiString("Z9")).GetText(), "Za");
+  EXPECT_STREQ(XiRwFormatPicture(XiValue::InitFromText("ab"), XiString("XXXX")).GetText(), "ab  ");
+  EXPECT_STREQ(XiRwFormatPicture(XiValue::InitFromText("abc"), XiString()).GetText(), "abc");
+  EXPECT_STREQ(XiRwFormatPicture(XiValue::InitFromBool(1), XiString("Z9")).GetText(),
+               XiValue::InitFromBool(1).AsString().GetText());
   XiValue null = XiValue::InitFromLong(5);
   null->SetNull(true);
   EXPECT_STREQ(XiRwFormatPicture(null, XiString("Z9")).GetText(), "");

@@ -565,5 +565,67 @@ TEST_F(ReportQueryRunTest, SectionPropertiesAndCopies) {
   EXPECT_FALSE(static_cast<const XiRwReportSectionOpenImp&>(*copy).GetFilterExpression());
 }
 
+TEST_F(ReportQueryRunTest, TheOwnContextOfAQueryIsItsViewsRowGroupAfterPrepare) {
+  XiRwReportQueryOpenImp& query = Query("Orders");
+  Detail("{Orders.Id,9}");
+  Close();
+  // Before a Prepare there is no view: both contexts are the run context.
+  EXPECT_EQ(query.GetContext(true).Get(), report->GetRunContext().Get());
+  ASSERT_EQ(Run().size(), 8U) << FirstError();
+  const XiResVariableContext own = query.GetContext(true);
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(own->IsKindOf(XiDbRowGroupContextImp::StaticClassId()));
+  EXPECT_EQ(static_cast<XiDbRowGroupContextImp&>(*own).GetRowGroup(), query.GetView()->GetRowGroup().Get());
+  EXPECT_EQ(static_cast<XiDbRowGroupContextImp&>(*own).GetRowGroup(), query.GetRowGroup().Get());
+  EXPECT_GE(own->FindVariableIndex(XiString("Orders")), 0);
+  EXPECT_EQ(query.GetContext(false).Get(), report->GetRunContext().Get());
+  EXPECT_NE(own.Get(), report->GetRunContext().Get());
+}
+
+struct RequiredNamesCase {
+  const char* name;
+  const char* head;
+  int32_t fill; //!< "x" characters after the head
+  const char* tail;
+  std::vector<std::string> names; //!< "x*N" stands for N characters "x"
+};
+
+const RequiredNamesCase kRequiredNamesCases[] = {
+    {"TrimsAndDropsEmptyPieces", " a , ,\tb\r\n,c ", 0, "", {"a", "b", "c"}},
+    {"EmptyText", "", 0, "", {}},
+    {"LongTextWithoutACommaIsWhole", "a", 20000, "", {"ax*20000"}},
+    {"TheLastKeptCharacterEndsAName", "a,", 9996, ",b", {"a", "x*9996", "b"}},
+    {"TheTextPastTheLastKeptCharacterIsDropped", "a,", 9997, ",b", {"a", "x*9997"}},
+    {"ACommaAtTheLastKeptCharacterKeepsNothingAfterIt", "", 9999, ",b", {"x*9999"}},
+};
+
+//! The names with each run of "x" longer than three written as "x*N".
+std::vector<std::string> Shortened(const XiStringArray& names) {
+  std::vector<std::string> shown;
+  for (int32_t at = 0; at < names.Count(); ++at) {
+    std::string name = names.SlotAt(at)->GetText();
+    const size_t run = name.find("xxxx");
+    if (run != std::string::npos)
+      name = name.substr(0, run) + "x*" + std::to_string(name.size() - run);
+    shown.push_back(name);
+  }
+  return shown;
+}
+
+class SectionRequiredNames : public ::testing::TestWithParam<RequiredNamesCase> {};
+
+TEST_P(SectionRequiredNames, SplitAtCommasUpToTheLastKeptCharacter) {
+  const RequiredNamesCase& c = GetParam();
+  std::string text = c.head;
+  text += std::string(static_cast<size_t>(c.fill), 'x') + c.tail;
+  XiStringArray names(10);
+  names.Append(XiString("left over"));
+  XiRwReportSectionOpenImp::SplitRequiredNames(XiString(text.c_str()), names);
+  EXPECT_EQ(Shortened(names), c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SectionRequiredNames, ::testing::ValuesIn(kRequiredNamesCases),
+                         [](const ::testing::TestParamInfo<RequiredNamesCase>& info) { return std::string(info.param.name); });
+
 } // namespace XiRwReportQueryRunTest
 

@@ -94,6 +94,11 @@ TEST_F(ViewStringTest, TheViewOfTheTextNamesTheQueryAndRuns) {
   EXPECT_STREQ(query.Text(XiRwReportQueryOpenImp::kQueryName).GetText(), "Big");
 }
 
+TEST_F(ViewStringTest, TheFilterOfTheTextLimitsTheRecords) {
+  (void)ScriptQuery("View { Name( Big ) Table( Orders ) Filter( Big.Total > 15 ) }", "{Big.Id,9}");
+  EXPECT_EQ(Run(), (std::vector<std::string>{"2"})) << (boxes.errors.empty() ? "" : boxes.errors[0]);
+}
+
 struct BadText {
   const char* name;
   const char* text;

@@ -2,6 +2,7 @@
 
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/XiBrActionCommon.h"
 #include "framework/app/XiApplication.h"
 
 #include <string>
@@ -13,20 +14,6 @@ XI_DEFINE_IDENTITY(XiBrActionAskImp)
 XI_DEFINE_IDENTITY(XiBrActionAskStringImp)
 
 namespace {
-
-XiValueType BooleanResultType() { return XiValueTypeImp::InitOfCode(XiTypeCode::Boolean); }
-
-//! The flag into the caller's result value, when there is one.
-void StoreBooleanResult(const XiValue& result, bool flag) {
-  if (result)
-    (void)const_cast<XiValue&>(result).CopyFrom(XiValue::InitFromBool(flag ? 1 : 0));
-}
-
-//! A failed binding leaves the argument absent.
-void BindBoxArgument(XiResActionArgument& argument, XiExprContextImp& context) {
-  if (argument.GetSourceExpression() && !argument.Bind(context))
-    argument.SetExpression(XiExpr());
-}
 
 //! The argument's value as a text; false, the text unchanged, when the argument is absent.
 bool BoxArgumentText(XiResActionArgument& argument, XiExprContextImp& context, XiString& text) {
@@ -67,7 +54,7 @@ XiResAction XiBrActionNoteImp::Make(XiResNodeReader& reader, const XiResVariable
   return XiResAction(action.Get());
 }
 
-void XiBrActionNoteImp::Bind(XiExprContextImp& context) { BindBoxArgument(text_, context); }
+void XiBrActionNoteImp::Bind(XiExprContextImp& context) { BindOptionalArgument(text_, context); }
 
 int32_t XiBrActionNoteImp::DependsOn(const XiVariableList& list, XiExprContextImp& context,
                                      XiResVariableContextImp* scope) {
@@ -132,7 +119,7 @@ XiResAction XiBrActionAskImp::Make(XiResNodeReader& reader, const XiResVariableC
 
 void XiBrActionAskImp::Bind(XiExprContextImp& context) {
   for (XiResActionArgument& text : texts_)
-    BindBoxArgument(text, context);
+    BindOptionalArgument(text, context);
   for (const XiResActionGroup& group : groups_)
     group.BindIfSet(context);
 }
@@ -188,8 +175,8 @@ XiResAction XiBrActionAskStringImp::Make(XiResNodeReader& reader, const XiResVar
 }
 
 void XiBrActionAskStringImp::Bind(XiExprContextImp& context) {
-  BindBoxArgument(prompt_, context);
-  BindBoxArgument(variable_, context);
+  BindOptionalArgument(prompt_, context);
+  BindOptionalArgument(variable_, context);
 }
 
 int32_t XiBrActionAskStringImp::DependsOn(const XiVariableList& list, XiExprContextImp& context,

@@ -1,17 +1,14 @@
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 
 #include "client/browser/XiBrErrorDialog.h"
+#include "client/browser/actions/XiBrActionCommon.h"
 #include "framework/app/XiApplication.h"
 
 XI_DEFINE_IDENTITY(XiBrActionErrorDisplayImp)
 XI_DEFINE_IDENTITY(XiBrActionErrorsDisplayAlwaysImp)
 
 XiResAction XiBrActionErrorDisplayImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
-  // Nothing is read, but the reader leaves the element behind it.
-  if (reader.IsComposite() && reader.ExpectComposite()) {
-    while (reader.Next())
-      (void)reader.ReportUnexpectedProperty();
-  }
+  SkipActionElement(reader);
   return XiResAction(new XiBrActionErrorDisplayImp());
 }
 

@@ -3,6 +3,7 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/XiBrActionCommon.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int32_t kNameErrorCode = 101;
 constexpr int32_t kFocusErrorCode = 106;
-
-void StoreResult(const XiValue& result, bool flag) {
-  if (result)
-    (void)const_cast<XiValue&>(result).CopyFrom(XiValue::InitFromBool(flag ? 1 : 0));
-}
 
 //! Into the script's last error, when one is installed.
 void Leave(int32_t code, const XiString& message) {
@@ -85,7 +81,7 @@ void XiBrFieldArgument::ReportError(const XiString& text) const {
 
 // ---- the shared steps
 
-XiBrActionDatabaseImp::XiBrActionDatabaseImp() { SetResultType(XiValueTypeImp::InitOfCode(XiTypeCode::Boolean)); }
+XiBrActionDatabaseImp::XiBrActionDatabaseImp() { SetResultType(BooleanResultType()); }
 
 XiBrActionDatabaseImp::XiBrActionDatabaseImp(const XiBrActionDatabaseImp& other)
     : XiResActionImp(other), field_(other.field_.Unbound()) {}
@@ -99,7 +95,7 @@ void XiBrActionDatabaseImp::Run(XiExprContextImp& context, const XiValue& result
   XiDbTableImp* table = field ? field->GetTable() : nullptr;
   const XiDbRow row = field_.GetRow();
   if (!table || !row) {
-    StoreResult(result, false);
+    StoreBooleanResult(result, false);
     return;
   }
   // What the user typed into the focused control goes into the row first.
@@ -107,7 +103,7 @@ void XiBrActionDatabaseImp::Run(XiExprContextImp& context, const XiValue& result
   if (itf && !itf->CheckFocusLeave()) {
     XiString message;
     Leave(kFocusErrorCode, GetString(message, kMsgFocusRefused));
-    StoreResult(result, false);
+    StoreBooleanResult(result, false);
     return;
   }
   bool written = false;
@@ -131,7 +127,7 @@ void XiBrActionDatabaseImp::Run(XiExprContextImp& context, const XiValue& result
   }
   if (XiBrApplication* application = XiBrApplication::Instance())
     application->SyncDatabaseState();
-  StoreResult(result, written);
+  StoreBooleanResult(result, written);
 }
 
 // ---- the three actions
@@ -156,7 +152,7 @@ XiResAction XiBrActionDatabaseUpdateImp::Make(XiResNodeReader& reader, const XiR
 XiResActionStatus XiBrActionDatabaseUpdateImp::Execute(XiExprContextImp& context, const XiValue& result) {
   const XiDbAccessRow& field = field_.Find(context);
   if (!field || !field->GetSavedRow()) {
-    StoreResult(result, false);
+    StoreBooleanResult(result, false);
     return XiResActionStatus::Normal;
   }
   Run(context, result, Write::Update, false);
@@ -172,7 +168,7 @@ XiResActionStatus XiBrActionDatabaseDeleteImp::Execute(XiExprContextImp& context
   const XiDbRow saved = field ? field->GetSavedRow() : XiDbRow();
   // A record whose key is not whole was never stored: nothing is deleted, and nothing is said.
   if (!saved || !field->GetTable() || !HoldsWholeKey(*field->GetTable(), *saved)) {
-    StoreResult(result, false);
+    StoreBooleanResult(result, false);
     return XiResActionStatus::Normal;
   }
   Run(context, result, Write::Delete, false);

@@ -5,6 +5,7 @@
 #include "client/browser/XiBrApplication.h"
 
 #include "client/browser/XiBrErrorScope.h"
+#include "client/browser/windows/XiBrWindow.h"
 #include "client/browser/application/XiBrApplicationDatabases.h"
 #include "host/native/XinGeometry.h"
 
@@ -25,6 +26,7 @@ XiDbDatabase XiBrApplication::GetContextDatabase() const {
 }
 
 void XiBrApplication::UpdateMenuEnabling(int32_t group, bool enable) {
+  XiBrApplyEnablingToWindows(group, enable);
   if (!menuBar)
     return;
   // Before the main window exists the menu object keeps the state until it is attached.

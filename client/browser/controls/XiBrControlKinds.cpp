@@ -14,6 +14,7 @@
 #include "client/browser/controls/XiBrRectangle.h"
 #include "client/browser/controls/XiBrSlider.h"
 #include "client/browser/controls/XiBrText.h"
+#include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/lists/XiBrListMakers.h"
@@ -39,6 +40,7 @@ void RegisterBrowserControlKinds() {
   XiBrLayeredBoxesImp::Register();
   XiBrGroupImp::Register(XiBrGroupImp::kTypeId);
   XiBrImageImp::Register(XiBrImageImp::kTypeId);
+  XiBrGraphImp::Register(XiBrGraphImp::kTypeId);
   if (!HasListColumnMaker(XiBrColumnImp::kTypeId))
     XiBrColumnImp::RegisterMaker(XiBrColumnImp::kTypeId);
 }

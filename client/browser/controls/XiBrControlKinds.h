@@ -5,7 +5,7 @@
 // the check box (3116), the detail button (3197), the static text (3000), the
 // rectangle (1629), the slider (3021), the folder tabs (1770), the
 // boxes (1884, 1885), the layered boxes (1898), the
-// group (3035) and the image (3940). They
+// group (3035), the image (3940) and the business graph (3511). They
 // are registered when the program starts, before the framework registers its
 // resource-defined classes of the same ids, so that theirs are the records
 // found (the first record of an id is the one used).

@@ -1,0 +1,31 @@
+// The report writer's view of the browser application: the report engine
+// asks for its context, databases and search path through the environment
+// the application installs while it lives. The browser context serves
+// reports run from the browser; the browser application keeps no designer
+// context or project, so a designer's request finds no context, no database
+// and an empty search path.
+#pragma once
+
+#include "reports/engine/XiRwReportEnvironment.h"
+
+class XiBrApplication;
+
+class XiBrReportEnvironment : public XiRwReportEnvironment {
+public:
+  //! Installs itself for the application; the one it replaced comes back when it goes.
+  explicit XiBrReportEnvironment(XiBrApplication& application);
+  ~XiBrReportEnvironment() override;
+  XiBrReportEnvironment(const XiBrReportEnvironment&) = delete;
+  XiBrReportEnvironment& operator=(const XiBrReportEnvironment&) = delete;
+
+  XiResVariableContext GetContext(bool designerContext) override;
+  int32_t GetDatabaseCount(bool designerContext) override;
+  XiDbDatabase GetDatabase(bool designerContext, int32_t index) override;
+  XiDbDatabase GetDefaultDatabase(bool designerContext) override;
+  //! The main project's search folders, separated by ";".
+  XiString GetSearchPath(bool designerContext) override;
+
+private:
+  XiBrApplication& application_;
+  XiRwReportEnvironment* previous_;
+};

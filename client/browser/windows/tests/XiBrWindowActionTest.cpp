@@ -1,0 +1,180 @@
+// The window-opening actions on windows the project serves from its window
+// resources, opened offscreen: a Window action opens its window under the
+// name (or the name its expression gives) and brings forward an open window
+// that may be reused, a missing resource opens nothing, an action without a
+// name is refused while reading, the accept script decides an accepted
+// selection in the opener's context, and a clone has groups of its own.
+#include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/windows/tests/BrowserWindowSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace xibrwindowactiontest {
+
+namespace {
+
+using windowtest::WindowProject;
+
+class XiBrWindowActionTest : public windowtest::WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    project_ = new WindowProject();
+    windowtest::MainProjectSetter::Set(*application_, XiResProject(project_));
+  }
+  void TearDown() override {
+    CloseOpened();
+    windowtest::MainProjectSetter::Set(*application_, XiResProject());
+    WindowTest::TearDown();
+  }
+  //! Every window still open goes, forced.
+  static void CloseOpened() {
+    std::vector<XiWindow> open;
+    XiApplicationWindowIter iter;
+    for (bool more = iter.First(); more; more = iter.Next())
+      open.emplace_back(iter.Current());
+    for (const XiWindow& window : open)
+      if (XiBrWindowOf(window.Get()) && !window->IsClosed())
+        (void)window->Close(true);
+    browsertest::Pump();
+  }
+  //! Reads the statement, binds it in the context and runs it with a Boolean result; the result.
+  bool Run(const char* statement, XiExprContextImp& context) {
+    const XiResAction action = ReadStatement(statement);
+    EXPECT_TRUE(action) << statement;
+    if (!action)
+      return false;
+    action->Bind(context);
+    const XiValue result = XiValue::InitFromBool(0);
+    EXPECT_EQ(action->Execute(context, result), XiResActionStatus::Normal);
+    browsertest::Pump();
+    return result.AsBool();
+  }
+  bool Run(const char* statement) { return Run(statement, *application_->GetContext()); }
+
+  WindowProject* project_ = nullptr;
+};
+
+TEST_F(XiBrWindowActionTest, AWindowActionOpensTheWindowOfTheResourceUnderItsName) {
+  project_->Add("Orders", XiBrWindowImp::kElementId, "Window { Title( \"Orders\" ) Field { Id( 6 ) Value( Said ) } }");
+  EXPECT_TRUE(Run("OpenWindow { Name( Orders ) }"));
+  XiBrWindowImp* window = OpenWindowNamed("Orders");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsCreated());
+  EXPECT_TRUE(window->GetInterface()->FindControl(6));
+  const XiResAction& opening = window->BrInterface().GetOpeningAction();
+  EXPECT_TRUE(opening && opening->IsKindOf(XiBrActionWindowImp::StaticClassId())) << "the window keeps its opening";
+  EXPECT_TRUE(application_->notes.empty());
+}
+
+TEST_F(XiBrWindowActionTest, TheNameExpressionGivesTheNameAtEachRun) {
+  project_->Add("Items", XiBrWindowImp::kElementId, "Window { }");
+  AddVariable("Which", XiValue::InitFromText("Items"));
+  EXPECT_TRUE(Run("OpenWindow { NameFrom( Which ) }"));
+  EXPECT_NE(OpenWindowNamed("Items"), nullptr);
+}
+
+//! Whether the resource lets an open window be reused, and how many windows two runs leave open.
+struct ReuseCase {
+  const char* name;
+  const char* window;
+  int32_t open;
+};
+
+const ReuseCase kReuseCases[] = {
+    {"AReusableWindowIsBroughtForward", "Window { Reuse( True ) }", 1},
+    {"OtherwiseASecondWindowOpens", "Window { }", 2},
+};
+
+class XiBrWindowReuseTest : public XiBrWindowActionTest, public ::testing::WithParamInterface<ReuseCase> {};
+
+TEST_P(XiBrWindowReuseTest, ASecondRunFindsTheWindowOpen) {
+  project_->Add("Orders", XiBrWindowImp::kElementId, GetParam().window);
+  EXPECT_TRUE(Run("OpenWindow { Name( Orders ) }"));
+  EXPECT_TRUE(Run("OpenWindow { Name( Orders ) }"));
+  EXPECT_EQ(CountOpen("Orders"), GetParam().open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, XiBrWindowReuseTest, ::testing::ValuesIn(kReuseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrWindowActionTest, AMissingResourceOrAnotherKindOpensNothing) {
+  project_->Add("Masters", XiBrMasterWindowImp::kElementId, "Window { }");
+  EXPECT_FALSE(Run("OpenWindow { Name( Nowhere ) }"));
+  EXPECT_FALSE(Run("OpenWindow { Name( Masters ) }")) << "a master window is no plain window";
+  EXPECT_EQ(OpenWindowNamed("Masters"), nullptr);
+}
+
+TEST_F(XiBrWindowActionTest, AnActionWithoutAWindowNameIsRefusedWhileReading) {
+  (void)ReadStatement("OpenWindow { OnClose { Do( Count = 1 ) } }");
+  ASSERT_EQ(ReadErrors().size(), 1U);
+  EXPECT_NE(ReadErrors()[0].message.find(std::to_string(XiBrActionWindowImp::kMsgNoName)), std::string::npos)
+      << ReadErrors()[0];
+  (void)ReadStatement("OpenWindow { NameFrom( Which ) }");
+  EXPECT_EQ(ReadErrors().size(), 1U) << "a name expression will do";
+}
+
+TEST_F(XiBrWindowActionTest, TheCloseGroupBecomesTheWindowsCloseScript) {
+  project_->Add("Dialog", XiBrWindowImp::kElementId, "Window { Option( Modeless ) }");
+  const XiBrWindow opener = OpenWindow("Opener", "Window { }");
+  EXPECT_TRUE(Run("OpenWindow { Name( Dialog ) OnClose { Do( Count = Count + 1 ) } }", opener->GetContext()));
+  XiBrWindowImp* dialog = OpenWindowNamed("Dialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->GetParentWindow().Get(), opener.Get());
+  ASSERT_TRUE(dialog->Close(false));
+  browsertest::Pump();
+  EXPECT_EQ(Number("Count"), 1);
+}
+
+//! The accept script and whether the selection is accepted.
+struct AcceptCase {
+  const char* name;
+  const char* script;
+  bool accepted;
+};
+
+const AcceptCase kAcceptCases[] = {
+    {"EndingNormallyAccepts", "Do( Seen = Seen + 1 )", true},
+    {"ReturningFalseRefuses", "Return( 0 )", false},
+    {"AnAbortRefuses", "Abort( 0 )", false},
+};
+
+class XiBrWindowAcceptTest : public XiBrWindowActionTest, public ::testing::WithParamInterface<AcceptCase> {};
+
+TEST_P(XiBrWindowAcceptTest, TheAcceptScriptDecidesInTheOpenersContext) {
+  const AcceptCase& test = GetParam();
+  project_->Add("Pick", XiBrWindowImp::kElementId, "Window { Option( Modeless ) Button { Id( 5 ) Actions { AcceptSel() } } }");
+  const XiBrWindow opener = OpenWindow("Opener", "Window { }");
+  const std::string statement = std::string("OpenWindow { Name( Pick ) OnAccept { ") + test.script + " } }";
+  ASSERT_TRUE(Run(statement.c_str(), opener->GetContext()));
+  XiBrWindowImp* pick = OpenWindowNamed("Pick");
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(XiBrAcceptSelection(pick->BrInterface()), test.accepted);
+  const XiValue result = XiValue::InitFromBool(!test.accepted);
+  const XiResAction accept(new XiBrActionAcceptSelImp());
+  accept->Bind(pick->GetContext());
+  (void)accept->Execute(pick->GetContext(), result);
+  EXPECT_EQ(result.AsBool(), test.accepted);
+  EXPECT_TRUE(application_->GetCollectedErrors()->EntryCount() == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, XiBrWindowAcceptTest, ::testing::ValuesIn(kAcceptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XiBrWindowActionTest, ACloneHasGroupsOfItsOwn) {
+  const XiResAction action = ReadStatement("OpenWindow { Name( Orders ) OnClose { Do( 1 ) } OnAccept { Do( 2 ) } }");
+  ASSERT_TRUE(action);
+  const XiResAction copy = action->Clone();
+  const auto& original = static_cast<const XiBrActionWindowImp&>(*action);
+  const auto& clone = static_cast<const XiBrActionWindowImp&>(*copy);
+  EXPECT_STREQ(clone.GetWindowName().GetText(), "Orders");
+  ASSERT_TRUE(clone.GetCloseGroup() && clone.GetAcceptGroup());
+  EXPECT_NE(clone.GetCloseGroup().Get(), original.GetCloseGroup().Get());
+  EXPECT_NE(clone.GetAcceptGroup().Get(), original.GetAcceptGroup().Get());
+}
+
+} // namespace
+
+} // namespace xibrwindowactiontest
