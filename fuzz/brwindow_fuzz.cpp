@@ -9,17 +9,20 @@
 // with their expressions are read, bound and opened too, and so are the
 // window's fixed enabling rules and query fields with their name check,
 // business graphs with their view, series, palette entries, keywords and
-// expressions, and the graph actions in the controls' action groups. The
-// browser window's own properties go through its reader: the window kind,
-// the resize and move scripts, key handlers with their key lists, user event
-// handlers, the menu switches and drop-down placement, menu text rules and
-// menu actions, and the window actions in its scripts. The window is built,
-// bound and opened, not created; its action groups run at opening, focus
+// expressions, and the graph actions in the controls' action groups; buttons
+// whose actions write records (naming an access row) and show the errors
+// left behind. The browser window's own properties go through its reader: the
+// window kind, the resize and move scripts, key handlers with their key lists,
+// user event handlers, the menu switches and drop-down placement, menu text
+// rules and menu actions, and the window actions in its scripts. The window is
+// built, bound and opened, not created; its action groups run at opening, focus
 // change, record load and the close question, it and its fields describe
 // themselves, and a saved layout ("State") that follows the window is read
 // back into it. Fields may carry an entry template.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/XiBrActionErrorDisplay.h"
+#include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
@@ -254,6 +257,13 @@ const XiResCompositeProperty& Schema() {
   static const XiResCompositeProperty root = [] {
     Value(statements, "Do", XiResActionDoImp::kId, XiResKind::Expression);
     Value(statements, "Abort", XiResActionAbortImp::kId, XiResKind::Expression);
+    for (const auto& [name, id] : {std::pair{"DatabaseInsert", XiBrActionDatabaseInsertImp::kId},
+                                   {"DatabaseInsertKeepingKey", XiBrActionDatabaseInsertImp::kKeepKeyId},
+                                   {"DatabaseUpdate", XiBrActionDatabaseUpdateImp::kId},
+                                   {"DatabaseDelete", XiBrActionDatabaseDeleteImp::kId}})
+      Value(statements, name, id, XiResKind::Name);
+    (void)Composite(statements, "ErrorDisplay", XiBrActionErrorDisplayImp::kId);
+    Value(statements, "ErrorsDisplayAlways", XiBrActionErrorsDisplayAlwaysImp::kId, XiResKind::Bool);
     AddGraphActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
@@ -282,7 +292,7 @@ const XiResCompositeProperty& Schema() {
     Value(window, "PopupMenu", 3627, XiResKind::Name);
     for (const auto& [name, id] : {std::pair{"PendingActions", 3207}, {"BeforeCopyActions", 3919},
                                    {"OpenActions", 3074}, {"AfterOpenActions", 3899}, {"RecordActions", 3403},
-                                   {"CloseActions", 3271}, {"FocusActions", 3394}, {"HideActions", 3953}})
+                                   {"FocusActions", 3394}, {"HideActions", 3953}})
       (void)Composite(window, name, id)->AddInclude(statements, 0);
     // The saved layout of a window, read back after it opened.
     const XiResCompositeProperty state = Composite(top, "State", kStateId);
@@ -291,6 +301,10 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty controlState = Composite(state, "ControlState", 3170);
     Value(controlState, "Id", 1050, XiResKind::Short);
     Value(controlState, "Width", 1555, XiResKind::Short);
+    const XiResCompositeProperty pushButton = Composite(window, "Button", 3115);
+    Value(pushButton, "Id", 1050, XiResKind::Short);
+    Value(pushButton, "Text", 1065, XiResKind::Expression);
+    (void)Composite(pushButton, "Actions", 3294)->AddInclude(statements, 0);
     const XiResCompositeProperty list = Composite(window, "List", 3121);
     for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Bottom", 1515, XiResKind::Short},
                                          {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},

@@ -68,6 +68,8 @@ XiBrApplication::XiBrApplication()
   theApplication = this;
   // Script functions take rows and views as parameters, and every call runs in a browser context.
   XiBrArgumentImp::Install();
+  // The failures script actions leave behind are kept until a script shows them.
+  SetLastScriptError(XiError(new XiErrorImp()));
   reportEnvironment_ = std::make_unique<XiBrReportEnvironment>(*this);
 }
 
@@ -95,6 +97,7 @@ XiBrApplication::~XiBrApplication() {
     theApplication = nullptr;
     SetArgumentMaker(nullptr);
     SetScopeMaker(nullptr);
+    SetLastScriptError(XiError());
   }
 }
 

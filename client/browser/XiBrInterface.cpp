@@ -6,6 +6,7 @@
 #include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/controls/XiBrDetailButton.h"
+#include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/controls/XiBrSection.h"
@@ -104,6 +105,16 @@ void XiBrInterfaceImp::AddChild(const XiControl& child) {
 }
 
 XiBrHook XiBrInterfaceImp::WalkControls() { return XiBrHook(new XiBrHookImp(this)); }
+
+bool XiBrInterfaceImp::CheckPendingInput() {
+  // While a field's own change actions run, its input is being taken already.
+  if (!GetFocusCheck())
+    return true;
+  const XiControl focus = GetFocusControl();
+  if (!focus || !focus->IsKindOf(XiBrFieldImp::StaticClassId()))
+    return true;
+  return static_cast<XiBrFieldImp&>(*focus).AcceptInput();
+}
 
 XiControl XiBrInterfaceImp::NewForm() { return XiControl(new XiBrFormImp()); }
 

@@ -64,8 +64,9 @@ public:
   ~XiBrInterfaceImp() override;
 
   // ---- what the browser context asks of its owner
-  //! Whether the focused control's pending input is acceptable; true here.
-  virtual bool CheckPendingInput() { return true; }
+  //! Whether the focused control's pending input is acceptable: a focused field takes what was
+  //! typed into its value first.
+  virtual bool CheckPendingInput();
   //! Runs the interface's change action when its context has modified rows.
   virtual void RunPendingChangeAction() {}
   //! Whether the interface refreshes its controls after a copy into it.

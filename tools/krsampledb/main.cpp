@@ -1,10 +1,10 @@
 // krsampledb PROJECT: makes the file database of a sample application in
-// the current folder and fills its Customers table. The database is made as
+// the current folder and fills its Customers and Orders tables. The database is made as
 // the application makes it, from the application definition's database
 // element (its location, relative to the working folder) and the schema it
 // names, so that the client opens it without a conversion; the folder should
 // hold no database of that location yet. Every message goes to standard
-// error; the exit code is 0 only when every customer was stored.
+// error; the exit code is 0 only when every customer and order was stored.
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
@@ -31,6 +31,19 @@ constexpr Customer kCustomers[] = {
     {4, "Dorothy Vaughan", "Kansas City"}, {5, "Emmy Noether", "Erlangen"},
 };
 
+struct Order {
+  int32_t id;
+  int32_t customer;
+  const char* item;
+  int32_t quantity;
+};
+
+// Their orders, in key order; the third customer has two, the last none.
+constexpr Order kOrders[] = {
+    {1, 1, "Punched cards", 200}, {2, 2, "Gear wheels", 12}, {3, 3, "Slide rule", 1},
+    {4, 3, "Logarithm tables", 2}, {5, 4, "Punched tape", 40},
+};
+
 class SampleApplication : public XiBrApplication {
 public:
   explicit SampleApplication(const char* project) { projectName = XiString(project); }
@@ -48,6 +61,38 @@ bool SetColumn(XiDbRowImp& row, const char* name, const XiValue& value) {
   return column && ConvertValue(value, column->GetValue());
 }
 
+//! Inserts one row into the table; false (with the reason on standard error) when it is not stored.
+template <typename Set>
+bool Insert(XiDbDatabaseImp& database, XiDbTableImp& table, int32_t id, Set set) {
+  const XiDbRow row = XiDbRowImp::MakeForTable(table);
+  if (set(*row) && table.InsertRow(*row, true))
+    return true;
+  std::fprintf(stderr, "krsampledb: %s %d is not stored: %s\n", table.GetName().GetText(), id,
+               database.GetErrorRef()->GetMessage().GetText());
+  return false;
+}
+
+bool InsertAll(XiDbDatabaseImp& database, XiDbTableImp& customers, XiDbTableImp& orders) {
+  for (const Customer& customer : kCustomers) {
+    if (!Insert(database, customers, customer.id, [&](XiDbRowImp& row) {
+          return SetColumn(row, "Id", XiValue::InitFromLong(customer.id)) &&
+                 SetColumn(row, "Name", XiValue::InitFromText(customer.name)) &&
+                 SetColumn(row, "City", XiValue::InitFromText(customer.city));
+        }))
+      return false;
+  }
+  for (const Order& order : kOrders) {
+    if (!Insert(database, orders, order.id, [&](XiDbRowImp& row) {
+          return SetColumn(row, "Id", XiValue::InitFromLong(order.id)) &&
+                 SetColumn(row, "CustomerId", XiValue::InitFromLong(order.customer)) &&
+                 SetColumn(row, "Item", XiValue::InitFromText(order.item)) &&
+                 SetColumn(row, "Quantity", XiValue::InitFromLong(order.quantity));
+        }))
+      return false;
+  }
+  return true;
+}
+
 bool Fill(XiDbDatabaseImp& database, const XiString& location) {
   // The start opens the definition's database, making it where it is missing.
   if (!database.IsOpen() && !database.Create(location, XiString(), XiString(), XiString())) {
@@ -55,9 +100,10 @@ bool Fill(XiDbDatabaseImp& database, const XiString& location) {
                  database.GetErrorRef()->GetMessage().GetText());
     return false;
   }
-  const XiDbTable table = database.FindTable(XiString("Customers"));
-  if (!table) {
-    std::fprintf(stderr, "krsampledb: the schema has no table Customers\n");
+  const XiDbTable customers = database.FindTable(XiString("Customers"));
+  const XiDbTable orders = database.FindTable(XiString("Orders"));
+  if (!customers || !orders) {
+    std::fprintf(stderr, "krsampledb: the schema has no table Customers or no table Orders\n");
     return false;
   }
   // One transaction for all of them: the file database writes only within one.
@@ -65,19 +111,12 @@ bool Fill(XiDbDatabaseImp& database, const XiString& location) {
     std::fprintf(stderr, "krsampledb: no transaction: %s\n", database.GetErrorRef()->GetMessage().GetText());
     return false;
   }
-  for (const Customer& customer : kCustomers) {
-    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
-    if (!SetColumn(*row, "Id", XiValue::InitFromLong(customer.id)) ||
-        !SetColumn(*row, "Name", XiValue::InitFromText(customer.name)) ||
-        !SetColumn(*row, "City", XiValue::InitFromText(customer.city)) || !table->InsertRow(*row, true)) {
-      std::fprintf(stderr, "krsampledb: customer %d is not stored: %s\n", customer.id,
-                   database.GetErrorRef()->GetMessage().GetText());
-      (void)database.RollbackTransaction();
-      return false;
-    }
+  if (!InsertAll(database, *customers, *orders)) {
+    (void)database.RollbackTransaction();
+    return false;
   }
   if (!database.CommitTransaction(true) || !database.Close(false)) {
-    std::fprintf(stderr, "krsampledb: the customers are not saved: %s\n",
+    std::fprintf(stderr, "krsampledb: the customers and orders are not saved: %s\n",
                  database.GetErrorRef()->GetMessage().GetText());
     return false;
   }

@@ -21,7 +21,8 @@ XiWindow RunningWindow(XiExprContextImp& context, XiBrInterface& itf) {
 
 XiBrActionCloseWindowImp::XiBrActionCloseWindowImp() { SetResultType(BooleanResultType()); }
 
-XiResAction XiBrActionCloseWindowImp::Make(XiResNodeReader&, const XiResVariableContext&) {
+XiResAction XiBrActionCloseWindowImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
+  SkipActionElement(reader);
   return XiResAction(new XiBrActionCloseWindowImp());
 }
 
@@ -33,7 +34,8 @@ XiResActionStatus XiBrActionCloseWindowImp::Execute(XiExprContextImp& context, c
   return XiResActionStatus::Normal;
 }
 
-XiResAction XiBrActionCancelWindowImp::Make(XiResNodeReader&, const XiResVariableContext&) {
+XiResAction XiBrActionCancelWindowImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
+  SkipActionElement(reader);
   return XiResAction(new XiBrActionCancelWindowImp());
 }
 

@@ -1,9 +1,11 @@
 // What the browser's action classes share: the Boolean result type, storing a
-// flag into the caller's result value, and the binding of an optional argument.
+// flag into the caller's result value, the binding of an optional argument,
+// and stepping over the element of an action that reads nothing from it.
 #pragma once
 
 #include "core/XiValue.h"
 #include "core/XiValueType.h"
+#include "resources/nodes/XiResource.h"
 #include "script/actions/XiResActionArgument.h"
 
 inline XiValueType BooleanResultType() { return XiValueTypeImp::InitOfCode(XiTypeCode::Boolean); }
@@ -18,4 +20,14 @@ inline void StoreBooleanResult(const XiValue& result, bool flag) {
 inline void BindOptionalArgument(XiResActionArgument& argument, XiExprContextImp& context) {
   if (argument.GetSourceExpression() && !argument.Bind(context))
     argument.SetExpression(XiExpr());
+}
+
+//! An action that reads nothing from its element still leaves it behind the reader, written with
+//! braces too ("CloseWindow { }"), so the reading goes on with the next element; a child is
+//! reported as not allowed there.
+inline void SkipActionElement(XiResNodeReader& reader) {
+  if (!reader.IsComposite() || !reader.ExpectComposite())
+    return;
+  while (reader.Next())
+    (void)reader.ReportUnexpectedProperty();
 }

@@ -2,8 +2,10 @@
 
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
+#include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/graphs/XiBrGraphActions.h"
@@ -37,6 +39,12 @@ void RegisterBrowserActions() {
       {XiBrActionHideWindowImp::kId, &XiBrActionHideWindowImp::Make},
       {XiBrActionWindowsVisibleSetImp::kId, &XiBrActionWindowsVisibleSetImp::Make},
       {XiBrActionAllWindowsCloseExceptImp::kId, &XiBrActionAllWindowsCloseExceptImp::Make},
+      {XiBrActionDatabaseInsertImp::kId, &XiBrActionDatabaseInsertImp::Make},
+      {XiBrActionDatabaseInsertImp::kKeepKeyId, &XiBrActionDatabaseInsertImp::MakeKeepingKey},
+      {XiBrActionDatabaseUpdateImp::kId, &XiBrActionDatabaseUpdateImp::Make},
+      {XiBrActionDatabaseDeleteImp::kId, &XiBrActionDatabaseDeleteImp::Make},
+      {XiBrActionErrorDisplayImp::kId, &XiBrActionErrorDisplayImp::Make},
+      {XiBrActionErrorsDisplayAlwaysImp::kId, &XiBrActionErrorsDisplayAlwaysImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

@@ -287,6 +287,7 @@ XiBrActionAcceptSelImp::XiBrActionAcceptSelImp() { SetResultType(BooleanResultTy
 XiResAction XiBrActionAcceptSelImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
   const XiHandle<XiBrActionAcceptSelImp> action(new XiBrActionAcceptSelImp());
   action->origin_ = reader.GetOrigin();
+  SkipActionElement(reader);
   return XiResAction(action.Get());
 }
 

@@ -55,17 +55,28 @@ XiHandle<XiHookImp> XiBrFieldImp::MakeHook(XiClassId hookClass) {
   return XiResFieldImp::MakeHook(hookClass);
 }
 
-bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
+bool XiBrFieldImp::AcceptInput() {
   if (!pendingText_.IsEmpty()) {
     SetText(pendingText_);
     pendingText_ = XiString();
   }
+  const bool edited = modified_ != 0;
   if (!StoreText(false, 0))
     return false;
   if (leaveCheck_ && context_ && !leaveCheck_->Run({XiHandle<XiImp>(event.control.Get()), 0}, *context_))
     return false;
   UpdateColors();
   modified_ = 0;
+  // Once this event is handled the application brings what follows the stored value up to date
+  // (lists whose conditions read it, other fields showing it).
+  if (edited)
+    XinMainWindowUserEventPost();
+  return true;
+}
+
+bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
+  if (!AcceptInput())
+    return false;
   if (!XiResFieldImp::OnFocusLeave(event))
     return false;
   if (context_)

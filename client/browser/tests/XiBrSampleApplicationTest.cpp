@@ -133,6 +133,38 @@ protected:
     ASSERT_TRUE(table->InsertRow(*row, true)) << database->GetErrorRef()->GetMessage().GetText();
     ASSERT_TRUE(database->CommitTransaction(true));
   }
+  //! Stores an order of a customer as the build's tool does.
+  void AddOrder(int32_t id, int32_t customer, const char* item) const {
+    const XiDbDatabase database = Database();
+    ASSERT_TRUE(database && database->IsOpen());
+    const XiDbTable table = database->FindTable(XiString("Orders"));
+    ASSERT_TRUE(table);
+    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(id), row->FindColumn(XiString("Id"))->GetValue()));
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(customer), row->FindColumn(XiString("CustomerId"))->GetValue()));
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromText(item), row->FindColumn(XiString("Item"))->GetValue()));
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromLong(1), row->FindColumn(XiString("Quantity"))->GetValue()));
+    ASSERT_TRUE(database->BeginTransaction(false));
+    ASSERT_TRUE(table->InsertRow(*row, true)) << database->GetErrorRef()->GetMessage().GetText();
+    ASSERT_TRUE(database->CommitTransaction(true));
+  }
+  //! The first cells of the list's shown rows, joined by "|".
+  std::string ListTexts(int32_t id) const {
+    const XiControl list = window_->GetInterface()->FindControl(id);
+    if (!list || !list->GetXiObject())
+      return "<no list>";
+    LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+    std::string rows;
+    int32_t first = 0, last = -1;
+    (void)lm_get_visible_rows(lm, &first, &last);
+    for (int32_t row = first; row <= last; ++row) {
+      char text[64];
+      const char* shown = lm_get_text(lm, text, sizeof text, row, 0, 0);
+      if (shown) // an empty list shows no row
+        rows += (rows.empty() ? "" : "|") + std::string(shown);
+    }
+    return rows;
+  }
   //! Builds and opens the application's first window, as the begin does (no message collected).
   void OpenFirstWindow() {
     const XiResource resource =
@@ -268,6 +300,55 @@ TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCustomerClickedInTheListAndI
   EXPECT_FALSE(lm_cell_selected(lm, 0, 0)) << "the first row shows current no more";
 }
 
+TEST_F(XiBrSampleApplicationTest, TheOrdersListShowsTheOrdersOfTheCustomerClicked) {
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Blaise Pascal", "Clermont");
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  AddOrder(1, 3, "Slide rule");
+  AddOrder(2, 1, "Punched cards");
+  AddOrder(3, 3, "Logarithm tables");
+  ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
+  EXPECT_EQ(ListTexts(11), "Punched cards") << "the first customer's orders at the start";
+  const XiControl list = window_->GetInterface()->FindControl(8);
+  ASSERT_TRUE(list && list->GetXiObject());
+  XinRect cell{};
+  (void)lm_get_cell_rect(&cell, list->GetXiObject()->v.list->lm, 2, 0, 0, 1);
+  XinWCore* core = XinWCoreOf(window_->GetNativeWindow()->host);
+  ASSERT_NE(core, nullptr);
+  Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  browsertest::Pump();
+  EXPECT_EQ(ListTexts(11), "Slide rule|Logarithm tables");
+  (void)lm_get_cell_rect(&cell, list->GetXiObject()->v.list->lm, 1, 0, 0, 1);
+  Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  browsertest::Pump();
+  EXPECT_EQ(ListTexts(11), "") << "a customer without orders shows none";
+}
+
+TEST_F(XiBrSampleApplicationTest, TheSearchTextKeepsTheCustomersWhoseNameStartsWithIt) {
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Blaise Pascal", "Clermont");
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss") << "an empty search keeps every customer";
+  const XiResVariable search = application_->GetContext()->FindVariable(XiString("Search"));
+  ASSERT_TRUE(search);
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Bl"), search->GetValue()));
+  application_->Refresh();
+  browsertest::Pump();
+  EXPECT_EQ(ListTexts(8), "Blaise Pascal");
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Z"), search->GetValue()));
+  application_->Refresh();
+  browsertest::Pump();
+  EXPECT_EQ(ListTexts(8), "");
+  ASSERT_TRUE(ConvertValue(XiValue::InitFromText(""), search->GetValue()));
+  application_->Refresh();
+  browsertest::Pump();
+  EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss");
+}
+
 TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARefreshShowsAChange) {
   RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make); // the sample's menu bar ends the application
   const XiHandle<browsertest::ReportLines> shown(new browsertest::ReportLines());
@@ -309,16 +390,17 @@ TEST_F(XiBrSampleApplicationTest, TheFramesOwnExitEndsTheApplicationWithItsWindo
   ClearActionMakers();
 }
 
-TEST_F(XiBrSampleApplicationTest, TabWalksEveryControlOfTheCustomersWindowTheCloseButtonIncluded) {
+TEST_F(XiBrSampleApplicationTest, TabWalksEveryControlOfTheCustomersWindowTheButtonsIncluded) {
   ASSERT_NO_FATAL_FAILURE(OpenFirstWindow());
   XI_OBJ* at = window_->GetInterface()->GetXiObject();
   std::vector<int32_t> walked;
-  for (int step = 0; step < 6 && at; ++step) {
+  for (int step = 0; step < 12 && at; ++step) {
     at = xi_tab_next(at, 0, 9);
     walked.push_back(at ? (at->type == XIT_CELL ? at->parent->cid : at->cid) : -1);
   }
-  // The button, the greeting, the customer's fields, the list, and round again.
-  EXPECT_EQ(walked, (std::vector<int32_t>{5, 9, 6, 7, 8, 5}));
+  // The buttons, the greeting, the customer's fields, the search field, the customers' list, the
+  // orders list, and round again.
+  EXPECT_EQ(walked, (std::vector<int32_t>{5, 13, 14, 15, 9, 6, 7, 12, 10, 8, 11, 5}));
 }
 
 TEST_F(XiBrSampleApplicationTest, TheCustomersListShowsBothColumnsWithoutAHorizontalScrollBar) {

@@ -131,6 +131,32 @@ TEST_F(XiBrInterfaceTest, ASectionIsNotLeftWhileItsFocusFieldRefusesToGo) {
   EXPECT_FALSE(Section("Two").IsShown());
 }
 
+TEST_F(XiBrInterfaceTest, TheFocusFieldsTypedTextIsTakenBeforeAScriptGoesOn) {
+  Open("Window { TableReference( Shop.Customers ) Field { Id( 6 ) Value( Customers.Name ) }"
+       " Field { Id( 7 ) Value( Customers.Credit ) } }");
+  XiBrFieldImp& name = FieldOf(6);
+  ASSERT_TRUE(name.SetFocus(0));
+  browsertest::Pump();
+  ASSERT_EQ(Interface().GetFocusControl().Get(), &name);
+  name.SetText(XiString("Grace"));
+  name.OnChanged(XiControl(&name));
+  EXPECT_TRUE(Interface().CheckFocusLeave());
+  EXPECT_STREQ(Column("Name").AsString().GetText(), "Grace");
+  EXPECT_FALSE(name.IsModified());
+  EXPECT_EQ(Interface().GetFocusControl().Get(), &name) << "the focus stays";
+  // A text the value cannot take is refused, and the script is told so.
+  XiBrFieldImp& credit = FieldOf(7);
+  ASSERT_TRUE(credit.SetFocus(0));
+  browsertest::Pump();
+  credit.SetText(XiString("lots"));
+  credit.OnChanged(XiControl(&credit));
+  EXPECT_FALSE(Interface().CheckFocusLeave());
+  // While a field's change actions run, nobody takes its input again.
+  Interface().SetFocusCheck(false);
+  EXPECT_TRUE(Interface().CheckFocusLeave());
+  Interface().SetFocusCheck(true);
+}
+
 TEST_F(XiBrInterfaceTest, AFormHoldsNoForm) {
   Build("Window { Form { Form { } Field { Id( 6 ) } } }");
   const std::vector<actiontest::Report> errors = ReadErrors();
