@@ -2,6 +2,7 @@
 // tables whose driver can refuse the writes of one record.
 #include "client/browser/XiBrDelta.h"
 
+#include "database/filedb/tests/FileDbTestSupport.h"
 #include "database/model/tests/DbStoreSupport.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,59 @@ TEST_F(XiBrDeltaTest, AGroupWithoutADatabaseAppliesNothing) {
   group.Add(Change({"1", "7", "100"}, {"1", "7", "150"}));
   EXPECT_FALSE(group.Undo());
   EXPECT_EQ(orders->Contents(), "1/7/150 2/8/200");
+}
+
+//! The file database "Shop" with Customer (Id, the key; Name) holding Ann and Bob.
+class XiBrDeltaFileTest : public filedbtest::FileDbFixture<XiDbCDM2DatabaseImp, XiDbCDM2TableImp> {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(shop->Create(Location(), "", "", "")) << dbtest::ErrorLine(shop->GetErrorRef());
+    ASSERT_TRUE(AddCustomers(*shop, {"Ann", "Bob"}));
+  }
+  //! Changes the customer's name through a row group and returns the change record.
+  XiDelta Rename(int32_t id, const char* from, const char* to) {
+    XiDbRowGroup group(new XiDbRowGroupImp(customers));
+    group->GetMainRow()->CopyValuesFrom(*dbtest::Row(customers, {dbtest::Long(id), dbtest::Text(from)}));
+    group->EnsureSavedRows();
+    group->SaveOriginalValues();
+    group->GetMainRow()->CopyValuesFrom(*dbtest::Row(customers, {dbtest::Long(id), dbtest::Text(to)}));
+    EXPECT_TRUE(group->SaveChanges()) << dbtest::ErrorLine(customers.GetErrorRef());
+    return XiDelta(new XiBrDeltaRowChangeImp(*group));
+  }
+  XiDelta Add(int32_t id, const char* name) {
+    XiDbRowGroup group(new XiDbRowGroupImp(customers));
+    group->EnsureSavedRows();
+    group->GetMainRow()->CopyValuesFrom(*dbtest::Row(customers, {dbtest::Long(id), dbtest::Text(name)}));
+    EXPECT_TRUE(group->SaveChanges()) << dbtest::ErrorLine(customers.GetErrorRef());
+    return XiDelta(new XiBrDeltaRowInsertImp(*group));
+  }
+  std::vector<std::string> Names() { return FileDbFixture::Names(*shop); }
+
+  XiHandle<XiDbCDM2DatabaseImp> shop = Make();
+  XiDbCDM2TableImp& customers = TableOf(*shop, "Customer");
+};
+
+TEST_F(XiBrDeltaFileTest, AGroupOfARenameAndAnInsertIsUndoneAndRedoneInTheFile) {
+  XiBrDeltaRowGroupImp group(shop.Get());
+  group.Add(Rename(1, "Ann", "Ada"));
+  group.Add(Add(3, "Cid"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"1:Ada", "2:Bob", "3:Cid"}));
+  ASSERT_TRUE(group.Undo()) << dbtest::ErrorLine(customers.GetErrorRef());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"1:Ann", "2:Bob"}));
+  ASSERT_TRUE(group.Redo()) << dbtest::ErrorLine(customers.GetErrorRef());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"1:Ada", "2:Bob", "3:Cid"}));
+  EXPECT_EQ(shop->GetTransactionLevel(), 0);
+}
+
+TEST_F(XiBrDeltaFileTest, AGroupWhoseInsertIsRefusedOnRedoLeavesTheFileAsItWas) {
+  XiBrDeltaRowGroupImp group(shop.Get());
+  group.Add(Rename(2, "Bob", "Bea"));
+  group.Add(Add(3, "Cid"));
+  ASSERT_TRUE(group.Undo());
+  ASSERT_TRUE(AddCustomers(*shop, {"Dan"})); // takes number 3, so the insert's redo is refused
+  EXPECT_FALSE(group.Redo());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"1:Ann", "2:Bob", "3:Dan"}));
+  EXPECT_EQ(shop->GetTransactionLevel(), 0);
 }
 
 } // namespace XiBrDeltaTest
