@@ -29,6 +29,12 @@ void SetIfThere(XiBrWindowImp& window, const char* name, const XiValue& value) {
 
 } // namespace
 
+bool XiBrCloseDialogWindow(XiBrWindowImp& window, bool force, bool hasCallback, bool* closed) {
+  const bool wasOpen = !window.IsClosed();
+  *closed = window.XiBrWindowImp::Close(force);
+  return *closed && wasOpen && !force && hasCallback;
+}
+
 bool XiBrReadWindowValue(XiBrWindowImp& window, const XiString& name, XiValue* value) {
   XiResExprParserImp parser(XiResVariableContext(&window.GetContext()), 0);
   const XiExpr resolved = XiExprIdentifierImp::Make(name)->ResolveNames(parser);
@@ -47,11 +53,9 @@ XiBrInternalWindowImp::XiBrInternalWindowImp(const XiWindow& parent, const XiStr
 XiBrInternalWindowImp::~XiBrInternalWindowImp() = default;
 
 bool XiBrInternalWindowImp::Close(bool force) {
-  const bool wasOpen = !IsClosed();
-  if (!XiBrWindowImp::Close(force))
-    return false;
-  if (!wasOpen || force || !callback_)
-    return true;
+  bool closed = false;
+  if (!XiBrCloseDialogWindow(*this, force, callback_ != nullptr, &closed))
+    return closed;
   for (const Entry& entry : entries_)
     if (const XiResVariable variable = GetContext().FindVariable(entry.name))
       callback_(data_, entry.name, variable->GetValue());
@@ -86,11 +90,9 @@ XiBrFontWindowImp::XiBrFontWindowImp(const XiWindow& parent, const XiString& nam
 XiBrFontWindowImp::~XiBrFontWindowImp() = default;
 
 bool XiBrFontWindowImp::Close(bool force) {
-  const bool wasOpen = !IsClosed();
-  if (!XiBrWindowImp::Close(force))
-    return false;
-  if (!wasOpen || force || !callback_)
-    return true;
+  bool closed = false;
+  if (!XiBrCloseDialogWindow(*this, force, callback_ != nullptr, &closed))
+    return closed;
   std::array<XiValue, 5> values;
   const std::array<const char*, 5> names = {kFamily, kSize, kBold, kItalic, kUnderline};
   for (size_t i = 0; i < names.size(); ++i)

@@ -28,6 +28,9 @@
 //! Evaluates the name in the window's context; false, the resolver's error
 //! shown in an error note, when it names nothing there.
 bool XiBrReadWindowValue(XiBrWindowImp& window, const XiString& name, XiValue* value);
+//! Closes the dialog window as a browser window (closed: whether it is closed now); true
+//! when it was open, the user closed it rather than a forced close, and a callback waits.
+bool XiBrCloseDialogWindow(XiBrWindowImp& window, bool force, bool hasCallback, bool* closed);
 
 class XiBrInternalWindowImp : public XiBrWindowImp {
   XI_CHAINED_IDENTITY(XiBrInternalWindowImp, XiBrWindowImp)
