@@ -2,8 +2,6 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrErrorScope.h"
-#include "client/browser/lists/XiBrColumn.h"
-#include "client/browser/lists/XiBrList.h"
 #include "client/browser/windows/XiBrInternalWindow.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
@@ -25,8 +23,6 @@ XiBrDDLWindowImp::~XiBrDDLWindowImp() = default;
 
 void XiBrDDLWindowImp::AddEntry(const XiString& text, int32_t first, int32_t second) {
   entries_.push_back(Entry{text, first, second});
-  if (first != 0)
-    BringNumberColumnForward();
   if (filled_) {
     WriteRows(entries_.size() - 1);
     return;
@@ -90,26 +86,4 @@ bool XiBrDDLWindowImp::Close(bool force) {
   if (XiBrReadWindowValue(*this, XiString(kSelection), &selection))
     callback_(data_, selection.AsString());
   return true;
-}
-
-void XiBrDDLWindowImp::BringNumberColumnForward() {
-  const XiControl control = GetInterface()->FindControl(kListId);
-  if (!control || !control->IsKindOf(XiBrListImp::StaticClassId()))
-    return;
-  auto& list = static_cast<XiBrListImp&>(*control);
-  const XiHandle<XiBrColumnImp> numbers = list.FindColumnById(kNumberColumnId);
-  if (!numbers || list.FindChildById(kNumberColumnId))
-    return;
-  std::vector<XiControl> children;
-  for (int32_t i = 0; i < list.ChildCount(); ++i)
-    children.push_back(list.GetChild(i));
-  std::vector<XiHandle<XiBrColumnImp>> shown;
-  for (const XiControl& child : children) {
-    if (const XiHandle<XiBrColumnImp> definition = list.FindColumnById(child->GetId()))
-      shown.push_back(definition);
-    child->Remove();
-  }
-  list.AddChild(XiControl(numbers->Clone().Get()));
-  for (const XiHandle<XiBrColumnImp>& definition : shown)
-    list.AddChild(XiControl(definition->Clone().Get()));
 }

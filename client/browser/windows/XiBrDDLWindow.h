@@ -3,11 +3,10 @@
 // the two numbers where the table has the fields for them) when the window is
 // created, and whose variable "Selection" holds the current value when one of
 // the entries has that text. Entries added after the window is open are
-// written at once, each in a transaction of its own. An entry with a first number other than 0 brings the
-// list's column 4 (of the list with id 100) in front of the columns it shows.
-// On a normal close by the user "Selection" is handed to the callback as
-// text; a forced close reports nothing. Errors of the filling and opening are
-// collected and shown once. Main thread only.
+// written at once, each in a transaction of its own. On a normal close by
+// the user "Selection" is handed to the callback as text; a forced close
+// reports nothing. Errors of the filling and opening are collected and shown
+// once. Main thread only.
 #pragma once
 
 #include "client/browser/windows/XiBrWindow.h"
@@ -21,10 +20,6 @@ class XiBrDDLWindowImp : public XiBrWindowImp {
   XI_CHAINED_IDENTITY(XiBrDDLWindowImp, XiBrWindowImp)
 public:
   using SelectionCallback = void (*)(intptr_t data, const XiString& text);
-  //! The list whose columns the window arranges, and the column brought in front.
-  static constexpr int32_t kListId = 100;
-  static constexpr int32_t kNumberColumnId = 4;
-
   XiBrDDLWindowImp(const XiWindow& parent, const XiString& name, const XiResAction& opening,
                    const XiResAction& closeScript, const XiString& currentValue);
   ~XiBrDDLWindowImp() override;
@@ -51,7 +46,6 @@ private:
   static bool InsertRow(XiDbTableImp& table, const Entry& entry);
   //! The entries from the index on as rows of the first table, in one transaction.
   void WriteRows(size_t from);
-  void BringNumberColumnForward();
 
   intptr_t data_ = 0;
   SelectionCallback callback_ = nullptr;
