@@ -118,6 +118,8 @@ public:
   //! Adds the table to the context's first database; it leaves that database with the interface.
   XiDbTable AddTable(const XiDbTable& table);
   int32_t GetTableCount() const { return static_cast<int32_t>(tables_.size()); }
+  //! The table at the index (below GetTableCount), in the order defined.
+  const XiDbTable& GetTableAt(int32_t index) const { return tables_[static_cast<size_t>(index)]; }
   //! The access row of the name in the context.
   XiDbAccessRow FindField(const XiString& name) const;
   //! The context's current row of the name, else the first control's answer through its hook.

@@ -26,6 +26,9 @@ public:
   virtual void SetStep(int32_t step) = 0;
   virtual void SetMaximum(int32_t maximum) = 0;
   virtual void SetText(const XiString& text) = 0;
+  //! The detail below the message and the title; an operation without them shows neither.
+  virtual void SetDetail(const XiString&) {}
+  virtual void SetTitle(const XiString&) {}
 };
 
 //! One field's conversion: kind 0 converted, 1 dropped, 2 added, 3 new name.

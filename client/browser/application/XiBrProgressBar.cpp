@@ -119,7 +119,11 @@ void XiBrProgressBarImp::SetPosition(int32_t position) {
   XinPendingEventsProcess();
 }
 
-void XiBrProgressBarImp::SetStep(int32_t step) { window_->step = step > 0 ? step : 1; }
+void XiBrProgressBarImp::SetStep(int32_t step) {
+  // The step divides every position: 0 or less would divide by zero or show backwards.
+  if (step > 0)
+    window_->step = step;
+}
 
 void XiBrProgressBarImp::SetMaximum(int32_t maximum) {
   maximum_ = maximum;

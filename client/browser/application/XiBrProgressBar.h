@@ -65,17 +65,18 @@ public:
   bool IsCancelled() override { return window_->IsCancelled(); }
   //! Shows the position when it reaches a new multiple of the step or the maximum.
   void SetPosition(int32_t position) override;
-  //! At least 1; stored without repainting.
+  //! Stored without repainting; a step below 1 is refused and the step kept.
   void SetStep(int32_t step) override;
   //! Stored in the bar without repainting.
   void SetMaximum(int32_t maximum) override;
   //! The message line.
   void SetText(const XiString& text) override { SetMessage(text); }
   void SetMessage(const XiString& text);
-  void SetDetail(const XiString& text);
-  void SetTitle(const XiString& text);
+  void SetDetail(const XiString& text) override;
+  void SetTitle(const XiString& text) override;
 
   int32_t GetMaximum() const { return maximum_; }
+  int32_t GetStep() const { return window_->step; }
   int32_t GetPosition() const { return window_->lastPosition; }
   const XiString& GetTitle() const { return window_->GetTitle(); }
   const XiBrBarWindowImp& GetWindow() const { return *window_; }

@@ -46,6 +46,9 @@ const PositionCase kPositionCases[] = {
     {"TheMaximumAlwaysShows", 10, 25, {20, 25}, "25", "100%"},
     {"APercentageOfTheMaximum", 1, 200, {50}, "50", "25%"},
     {"BeyondTheMaximumIsAHundredPercent", 1, 200, {300}, "300", "100%"},
+    {"PositionsPastTwentyOneMillionKeepTheirPercentage", 1, 60000000, {30000000}, "30000000", "50%"},
+    {"AStepOfZeroIsRefused", 0, 100, {5}, "5", "5%"},
+    {"ANegativeStepIsRefused", -10, 100, {7}, "7", "7%"},
 };
 
 class XiBrProgressBarPositionTest : public XiBrProgressBarOffscreenTest,
@@ -79,6 +82,28 @@ TEST_F(XiBrProgressBarOffscreenTest, TextsAndTitleReachTheWindow) {
   EXPECT_STREQ(XinWindowTitleGet(progress.GetWindow().GetNativeWindow()), "Converting");
   // The same text again is no change.
   EXPECT_FALSE(progress.GetWindow().SetControlText(XiBrBarWindowImp::kMessageId, XiString("Customers")));
+}
+
+TEST_F(XiBrProgressBarOffscreenTest, ARefusedStepKeepsTheStepBefore) {
+  XiBrProgressBarImp progress(XiString("Import"), false, 0, 0);
+  progress.SetStep(1000);
+  progress.SetStep(0);
+  progress.SetStep(-1);
+  EXPECT_EQ(progress.GetStep(), 1000);
+  progress.SetMaximum(1000000);
+  progress.SetPosition(999);
+  EXPECT_EQ(Text(progress, XiBrBarWindowImp::kPositionId), "0");
+}
+
+TEST_F(XiBrProgressBarOffscreenTest, TheOperationReachesTheWindowThroughItsInterface) {
+  std::unique_ptr<XiDbProgressBarImp> progress(new XiBrProgressBarImp(XiString("Import"), false, 0, 0));
+  const auto& window = static_cast<XiBrProgressBarImp&>(*progress).GetWindow();
+  progress->SetTitle(XiString("Exporting"));
+  progress->SetText(XiString("Orders"));
+  progress->SetDetail(XiString("record 12"));
+  EXPECT_STREQ(XinWindowTitleGet(window.GetNativeWindow()), "Exporting");
+  EXPECT_EQ(std::string(window.GetControlText(XiBrBarWindowImp::kMessageId).GetText()), "Orders");
+  EXPECT_EQ(std::string(window.GetControlText(XiBrBarWindowImp::kDetailId).GetText()), "record 12");
 }
 
 TEST_F(XiBrProgressBarOffscreenTest, CancelSetsTheFlagAndKeepsTheWindow) {
