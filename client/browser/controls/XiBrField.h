@@ -102,9 +102,9 @@ public:
   XiValue GetTargetValue();
   //! Writes the text (or null) into the target; false keeps the focus in the field.
   bool StoreText(bool setNull, int32_t leaveCode);
-  //! Takes what was typed into the target, as leaving the field does, the focus staying;
-  //! false when the text is refused.
-  bool AcceptInput();
+  //! Takes what was typed into the target, as leaving the field does; false when the text is
+  //! refused. With the control the focus leaves to, the field's leave check runs too.
+  bool AcceptInput(const XiControl* leavingTo = nullptr);
   //! The script text of the value expression: the name the value is known by in the context.
   virtual XiString GetFieldName() const;
   void UpdateColors();

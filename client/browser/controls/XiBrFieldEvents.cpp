@@ -55,7 +55,7 @@ XiHandle<XiHookImp> XiBrFieldImp::MakeHook(XiClassId hookClass) {
   return XiResFieldImp::MakeHook(hookClass);
 }
 
-bool XiBrFieldImp::AcceptInput() {
+bool XiBrFieldImp::AcceptInput(const XiControl* leavingTo) {
   if (!pendingText_.IsEmpty()) {
     SetText(pendingText_);
     pendingText_ = XiString();
@@ -63,7 +63,7 @@ bool XiBrFieldImp::AcceptInput() {
   const bool edited = modified_ != 0;
   if (!StoreText(false, 0))
     return false;
-  if (leaveCheck_ && context_ && !leaveCheck_->Run({XiHandle<XiImp>(event.control.Get()), 0}, *context_))
+  if (leavingTo && leaveCheck_ && context_ && !leaveCheck_->Run({XiHandle<XiImp>(leavingTo->Get()), 0}, *context_))
     return false;
   UpdateColors();
   modified_ = 0;
@@ -75,7 +75,7 @@ bool XiBrFieldImp::AcceptInput() {
 }
 
 bool XiBrFieldImp::OnFocusLeave(XiFocusLeaveEvent& event) {
-  if (!AcceptInput())
+  if (!AcceptInput(&event.control))
     return false;
   if (!XiResFieldImp::OnFocusLeave(event))
     return false;
