@@ -514,12 +514,6 @@ void XinWindowMenuSet(XinWindow* window, const XinMenu* menu, int16_t flag) {
   state.owned = std::move(owned); // the previous own bar goes, and its entries leave the frame's bar
   FollowActivation();
   RefreshFrameBar();
-  // A document window's bar goes with the window: once it is gone the frame's bar shows the next
-  // window's menu, or the main window's when the last one closed (the frame may not be told of
-  // the activation at all when the window is destroyed rather than closed).
-  if (window->kind == XinNativeKind::MdiChild && state.platform && XinHost().main_frame)
-    QObject::connect(state.platform, &QObject::destroyed, XinHost().main_frame, [] { RefreshFrameBar(); },
-                     Qt::QueuedConnection);
 }
 
 void XinWindowMenuItemTextSet(XinWindow* window, int32_t command, const char* text) {

@@ -155,6 +155,8 @@ private:
   //! The colour arguments, in the order UpdateColors applies the plain ones.
   enum ColourSlot { kText, kBack, kColour4, kColour5, kColour6, kColour8, kColourSlots };
 
+  //! AcceptInput's work, once at a time.
+  bool TakeInput(const XiControl* leavingTo);
   void ReadChangeComposite(XiResNodeReader& reader);
   void ReadButtonComposite(XiResNodeReader& reader);
   void ReadPrompt(XiResNodeReader& reader);
@@ -196,6 +198,7 @@ private:
   uint8_t keyPressesButton_ = 0;
   uint8_t explicitSettings_ = 0;
   uint8_t modified_ = 0;
+  uint8_t accepting_ = 0; //!< the input is being taken: a script its leave check runs asks again
   uint8_t emptyIsNull_ = 1;
   XiColor backColor_{XiColor::kDefault};
   XiColor nullBackColor_{XiColor::kDefault};

@@ -56,6 +56,15 @@ XiHandle<XiHookImp> XiBrFieldImp::MakeHook(XiClassId hookClass) {
 }
 
 bool XiBrFieldImp::AcceptInput(const XiControl* leavingTo) {
+  if (accepting_)
+    return true;
+  accepting_ = 1;
+  const bool accepted = TakeInput(leavingTo);
+  accepting_ = 0;
+  return accepted;
+}
+
+bool XiBrFieldImp::TakeInput(const XiControl* leavingTo) {
   if (!pendingText_.IsEmpty()) {
     SetText(pendingText_);
     pendingText_ = XiString();
