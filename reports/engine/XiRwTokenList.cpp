@@ -205,9 +205,10 @@ XiString XiRwTokenExprImp::AmountInWords(const XiString& number) {
   const std::string read = LeadingNumber(number.GetText());
   if (read.empty())
     return XiString();
-  const double amount = std::strtod(read.c_str(), nullptr);
+  double amount = std::strtod(read.c_str(), nullptr);
   if (!(amount >= 0 && amount <= 9999999.99))
     return XiString();
+  amount += 0.0; // a negative zero ("-0") would print its sign in front of the digits
   char d[32];
   std::snprintf(d, sizeof d, "%010.2f", amount);
   std::string words;

@@ -54,6 +54,8 @@ const AmountCase kAmountCases[] = {
     {"9999999.99", "Nine Million Nine Hundred Ninety-Nine Thousand Nine Hundred Ninety-Nine Dollars and 99 Cents"},
     {"10000000", ""},
     {"-1", ""},
+    {"-0", "Zero Dollars and 00 Cents"},
+    {"-0e0", "Zero Dollars and 00 Cents"},
     {"abc", ""},
     {"", ""},
     {"nan", ""},
