@@ -40,8 +40,11 @@ int32_t ScreenDpiY() {
   return screen ? int32_t(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 
+//! The logical height (negative: a character height) of a font of `size` points at `dpi`; sizes read
+//! from files can be anything, so the result is held to the range a height can take.
 int32_t HeightFor(int32_t size, int32_t dpi) {
-  return -int32_t(std::lround(double(size) * dpi / 72.0));
+  const double height = std::clamp(double(size) * dpi / 72.0, -2147483647.0, 2147483647.0);
+  return -int32_t(std::lround(height));
 }
 
 std::unordered_set<const XinFont*>& LiveFonts() {

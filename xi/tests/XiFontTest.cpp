@@ -66,4 +66,18 @@ TEST(XiFontTest, TheDefaultFontStandsInForAFontWithoutNative) {
   EXPECT_FALSE(copy);
 }
 
+// Sizes come from report and window files unchecked: the extremes give the
+// largest heights a font can have, with their sign kept.
+TEST(XiFontTest, AnExtremeSizeGivesTheLargestHeight) {
+  XiTestApplication();
+  XinFont* font = XinFontCreate();
+  XinFontSizeSet(font, INT32_MAX);
+  EXPECT_EQ(font->logical.height, -INT32_MAX);
+  XinFontSizeSet(font, INT32_MIN);
+  EXPECT_EQ(font->logical.height, INT32_MAX);
+  XinFontSizeSet(font, 0);
+  EXPECT_EQ(font->logical.height, 0);
+  XinFontDestroy(font);
+}
+
 } // namespace
