@@ -8,19 +8,11 @@
 //
 // Reports the time of one rule's application (per item). Figures mean
 // something only in a build without sanitizers.
-#include "bench/ResNodeBenchSupport.h"
-#include "bench/WidgetBenchSupport.h"
+#include "bench/BrowserBenchSupport.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
-#include "core/XiValue.h"
-#include "framework/XiResControlFactory.h"
-#include "framework/XiResControlRegistration.h"
-#include "resources/nodes/XiResNode.h"
-#include "resources/nodes/XiResSchema.h"
-#include "script/XiResExprParser.h"
-#include "script/expr/XiExprStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,37 +23,16 @@ constexpr int kRounds = 1000;
 
 using widgetbench::Pump;
 
-//! The framework host, the expression makers and name resolver, and the browser's form and field kinds.
+//! The framework host with the browser's form and field kinds.
 void StartHost() {
-  static const bool started = [] {
-    widgetbench::StartFrameworkHost("bench_enablerules", "KrEnableRulesBench");
-    InstallExprNodeMakers();
-    XiResExprParserImp::InstallAsNameResolver();
-    ClearResClassFactories();
+  browserbench::StartHost("bench_enablerules", "KrEnableRulesBench", [] {
     XiBrFormImp::Register(3117);
     XiBrFieldImp::Register(3122);
-    RegisterControlKinds();
-    Pump();
-    return true;
-  }();
-  (void)started;
+  });
 }
-
-using resnodebench::AddComposite;
-using resnodebench::AddShort;
 
 //! The window: field i and a fixed disabling rule for it.
-XiResNode WindowTree() {
-  const XiResNode root = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp("Window", 4000)), 0, true);
-  for (int i = 0; i < kRules; ++i) {
-    const XiResNode field = AddComposite(root, "Field", 3122);
-    AddShort(field, 1050, i + 1);
-    AddShort(field, 1513, (i / 10) * 10);
-    AddShort(field, 1514, (i % 10) * 64);
-    AddShort(AddComposite(root, "DisableRule", 3014), 3004, i + 1);
-  }
-  return root;
-}
+XiResNode WindowTree() { return browserbench::FieldsWithRulesTree(kRules, 10, 10); }
 
 void BM_EnableRulesRefresh(benchmark::State& state) {
   StartHost();

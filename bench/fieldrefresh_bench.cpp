@@ -9,21 +9,16 @@
 //
 // Each reports the time of one refresh (per item). Figures mean something only in a
 // build without sanitizers.
-#include "bench/WidgetBenchSupport.h"
+#include "bench/BrowserBenchSupport.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
-#include "framework/XiResControlFactory.h"
-#include "framework/XiResControlRegistration.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResSchema.h"
-#include "script/XiResExprParser.h"
 #include "script/XiResScriptVariable.h"
-#include "script/expr/XiExprStartup.h"
-
 
 #include <benchmark/benchmark.h>
 
@@ -38,20 +33,12 @@ constexpr int kColumns = 10;
 
 using widgetbench::Pump;
 
-//! The framework host, the expression makers and name resolver, and the browser's form and field kinds.
+//! The framework host with the browser's form and field kinds.
 void StartHost() {
-  static const bool started = [] {
-    widgetbench::StartFrameworkHost("bench_fieldrefresh", "KrFieldRefreshBench");
-    InstallExprNodeMakers();
-    XiResExprParserImp::InstallAsNameResolver();
-    ClearResClassFactories();
+  browserbench::StartHost("bench_fieldrefresh", "KrFieldRefreshBench", [] {
     XiBrFormImp::Register(3117);
     XiBrFieldImp::Register(3122);
-    RegisterControlKinds();
-    Pump();
-    return true;
-  }();
-  (void)started;
+  });
 }
 
 std::string VariableName(int index) { return "V" + std::to_string(index); }

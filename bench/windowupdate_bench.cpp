@@ -11,19 +11,11 @@
 //
 // Reports the time of one character (per item). Figures mean something only
 // in a build without sanitizers.
-#include "bench/ResNodeBenchSupport.h"
-#include "bench/WidgetBenchSupport.h"
+#include "bench/BrowserBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/windows/XiBrWindow.h"
-#include "core/XiValue.h"
-#include "framework/XiResControlFactory.h"
-#include "framework/XiResControlRegistration.h"
-#include "resources/nodes/XiResNode.h"
-#include "resources/nodes/XiResSchema.h"
-#include "script/XiResExprParser.h"
-#include "script/expr/XiExprStartup.h"
 #include "xi/XiEvent.h"
 
 #include <benchmark/benchmark.h>
@@ -38,36 +30,14 @@ constexpr int kCharacters = 1000;
 
 using widgetbench::Pump;
 
+//! The framework host with the browser's application and control kinds.
 void StartHost() {
-  static const bool started = [] {
-    widgetbench::StartFrameworkHost("bench_windowupdate", "KrWindowUpdateBench",
-                                    []() -> XiApplication* { return new XiBrApplication(); });
-    InstallExprNodeMakers();
-    XiResExprParserImp::InstallAsNameResolver();
-    ClearResClassFactories();
-    RegisterBrowserControlKinds();
-    RegisterControlKinds();
-    Pump();
-    return true;
-  }();
-  (void)started;
+  browserbench::StartHost("bench_windowupdate", "KrWindowUpdateBench", &RegisterBrowserControlKinds,
+                          []() -> XiApplication* { return new XiBrApplication(); });
 }
-
-using resnodebench::AddComposite;
-using resnodebench::AddShort;
 
 //! A window of kRules fields, each greyed by a fixed rule of its own.
-XiResNode WindowTree() {
-  const XiResNode root = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp("Window", 4000)), 0, true);
-  for (int i = 0; i < kRules; ++i) {
-    const XiResNode field = AddComposite(root, "Field", 3122);
-    AddShort(field, 1050, i + 1);
-    AddShort(field, 1513, (i / 5) * 20);
-    AddShort(field, 1514, (i % 5) * 64);
-    AddShort(AddComposite(root, "DisableRule", 3014), 3004, i + 1);
-  }
-  return root;
-}
+XiResNode WindowTree() { return browserbench::FieldsWithRulesTree(kRules, 5, 20); }
 
 //! The open windows of the run; empty when one did not open.
 std::vector<XiResWindow> OpenWindows() {
