@@ -590,8 +590,10 @@ namespace {
 TEST(ReportLineSeeds, EverySeedReadsAndWritesBackItsBytes) {
   // The fuzz target's seeds, from the test data folder (which need not exist) up to the checkout.
   const QDir seeds(QDir::cleanPath(QString(KR_TEST_DATA_DIR) + "/../../../fuzz/corpus/reportlines"));
+  // The seeds kept from fuzz findings read as well, but need not write back the same bytes.
   const QStringList names = seeds.entryList(QDir::Files);
-  ASSERT_EQ(names.size(), 4);
+  const QStringList findings{QStringLiteral("hugefont.bin")};
+  ASSERT_EQ(names.size(), 4 + findings.size());
   for (const QString& name : names) {
     QFile file(seeds.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -599,6 +601,8 @@ TEST(ReportLineSeeds, EverySeedReadsAndWritesBackItsBytes) {
     const XiRwReport report(new XiRwReportImp());
     std::istringstream in(bytes);
     ASSERT_TRUE(report->LineGroup().ReadBinary(in)) << name.toStdString();
+    if (findings.contains(name))
+      continue;
     std::ostringstream out;
     ASSERT_TRUE(report->LineGroup().WriteBinary(out));
     EXPECT_EQ(out.str(), bytes) << name.toStdString();
