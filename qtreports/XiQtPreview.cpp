@@ -1,5 +1,6 @@
 #include "qtreports/XiQtPreview.h"
 
+#include "qtreports/RWPreviewDelegate.h"
 #include "qtreports/XiRwOutputLineMetaType.h"
 #include "qtreports/preview_model.h"
 
@@ -49,6 +50,9 @@ void XiQtPreviewImp::OnRunStarted() {
 void XiQtPreviewImp::AttachView() {
   if (!model_ || !view_)
     return;
+  // The view owns its delegate, made once however many runs it shows.
+  if (!qobject_cast<RWPreviewDelegate*>(view_->itemDelegate()))
+    view_->setItemDelegate(new RWPreviewDelegate(view_));
   view_->setModel(model_.get());
   view_->header()->setVisible(true);
   view_->setColumnWidth(0, GetReport()->GetLineWidth());

@@ -36,8 +36,9 @@ public:
 
   //! The view that shows the model; not owned.
   void SetView(QTreeView* view) { view_ = view; }
-  //! Puts the delegate and the model on the view, shows its header and makes
-  //! its column as wide as the report's line. Nothing when the run did not
+  //! Puts the row painter (RWPreviewDelegate, owned by the view) and the model
+  //! on the view, shows its header and makes its column as wide as the
+  //! report's line. Nothing when the run did not
   //! start or there is no view. The run's state is left as it is: a run that
   //! has finished fetches nothing more.
   void AttachView();
