@@ -276,6 +276,23 @@ TEST_F(PreviewDelegateTest, AColumnRowIsAsHighAsItsTallestColumnInScreenMetrics)
   EXPECT_EQ(delegate.sizeHint(Option(), Row(Line())).height(), 0) << "a line without columns has no height";
 }
 
+TEST_F(PreviewDelegateTest, TextsAreMeasuredAndPaintedAsLatin1) {
+  const char* text = "Caf\xE9 cr\xE8me br\xFBl\xE9" "e \xE0 la carte, \xA3 and \xB0";
+  const XiRwOutputLine line = Line();
+  line->AppendColumn(Column(60, text, kWrap, Sans()));
+  const QModelIndex index = Row(line, QBrush(Qt::white));
+  QTextDocument wrapped;
+  wrapped.setDefaultFont(Sans());
+  wrapped.setTextWidth(57);
+  wrapped.setPlainText(QString::fromLatin1(text));
+  EXPECT_EQ(delegate.sizeHint(Option(), index).height(), static_cast<int>(wrapped.size().height()));
+  const QImage expected = Expected([&](QPainter& painter) {
+    painter.setFont(Sans());
+    painter.drawText(QRect(10, 6, 60, 40), Qt::TextWordWrap, QString::fromLatin1(text));
+  });
+  EXPECT_EQ(Differing(Painted(index), expected), 0);
+}
+
 // The delegate on a preview's view.
 
 TEST_F(PreviewDelegateTest, TheViewOfAPreviewPaintsItsRowsWithOneDelegate) {

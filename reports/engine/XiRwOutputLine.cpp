@@ -25,7 +25,8 @@ constexpr int32_t kPaintGap = 3;
 
 bool IsRichText(const QString& text) { return text.contains(QLatin1String(kRichTextMark)); }
 
-QString QtText(const XiString& text) { return QString::fromUtf8(text.GetText()); }
+//! Report texts are 8-bit: Latin-1, as every Qt string of the report model.
+QString QtText(const XiString& text) { return text.ToQString(); }
 
 //! The next piece of the text no wider than the width in the native font,
 //! broken after the last blank that keeps it in; one character at least. The
