@@ -304,6 +304,7 @@ TEST_F(PreviewDelegateTest, TheViewOfAPreviewPaintsItsRowsWithOneDelegate) {
   consumer->AttachView();
   auto* painter = qobject_cast<RWPreviewDelegate*>(view.itemDelegate());
   ASSERT_NE(painter, nullptr);
+  EXPECT_STREQ(painter->metaObject()->className(), "RWPreviewDelegate");
   EXPECT_EQ(painter->parent(), &view);
   const XiQtPreview next = XiRwReportConsumerImp::Make<XiQtPreviewImp>(report);
   next->SetView(&view);

@@ -275,6 +275,7 @@ TEST_F(PreviewRunTest, EachFetchRunsAtMostOneHundredFiftyStepsUntilTheRunHasFini
   Close();
   const XiQtPreview consumer = XiRwReportConsumerImp::Make<XiQtPreviewImp>(report);
   preview_model& model = *consumer->GetModel();
+  EXPECT_STREQ(model.metaObject()->className(), "preview_model");
   const int expected[] = {148, 298, 396};
   for (int rows : expected) {
     ASSERT_TRUE(model.canFetchMore(QModelIndex()));
