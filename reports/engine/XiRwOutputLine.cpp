@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 XI_DEFINE_IDENTITY(XiRwOutputLineImp)
@@ -24,7 +25,8 @@ constexpr int32_t kPaintGap = 3;
 
 bool IsRichText(const QString& text) { return text.contains(QLatin1String(kRichTextMark)); }
 
-QString QtText(const XiString& text) { return QString::fromUtf8(text.GetText()); }
+//! Report texts are 8-bit: Latin-1, as every Qt string of the report model.
+QString QtText(const XiString& text) { return text.ToQString(); }
 
 //! The next piece of the text no wider than the width in the native font,
 //! broken after the last blank that keeps it in; one character at least. The
@@ -134,23 +136,28 @@ int32_t XiRwOutputLineImp::MeasureHeight(QPaintDevice* device) const {
   const std::pair<int32_t, int32_t> density(device->logicalDpiX(), device->logicalDpiY());
   if (measuredDevice_ == device && measuredDensity_ == density)
     return measuredHeight_;
-  QTextDocument document;
-  document.documentLayout()->setPaintDevice(device);
+  // Only rich and word-wrapped texts need a layout: the document is made for the first of them.
+  std::optional<QTextDocument> document;
   qreal height = 0;
   for (int32_t index = 0; index < columns_.Count(); ++index) {
     const XiRwOutputColumnImp& column = **columns_.SlotAt(index);
-    document.setDefaultFont(column.GetFont());
-    document.setTextWidth(XiRwScaleHundredths(density.first, column.GetWidth()));
     const QString text = QtText(column.GetText());
-    if (IsRichText(text)) {
-      document.setHtml(text);
-      height = std::max(height, document.size().height());
-    } else if (column.GetAlignment() == 3) {
-      document.setPlainText(text);
-      height = std::max(height, document.size().height());
-    } else {
+    const bool rich = IsRichText(text);
+    if (!rich && column.GetAlignment() != 3) {
       height = std::max(height, static_cast<qreal>(QFontMetrics(column.GetFont(), device).lineSpacing()));
+      continue;
     }
+    if (!document) {
+      document.emplace();
+      document->documentLayout()->setPaintDevice(device);
+    }
+    document->setDefaultFont(column.GetFont());
+    document->setTextWidth(XiRwScaleHundredths(density.first, column.GetWidth()));
+    if (rich)
+      document->setHtml(text);
+    else
+      document->setPlainText(text);
+    height = std::max(height, document->size().height());
   }
   measuredDevice_ = device;
   measuredDensity_ = density;

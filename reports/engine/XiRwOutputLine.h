@@ -51,6 +51,11 @@ public:
   XiString GetText() const { return tokens_ ? tokens_->GetText() : XiString(); }
   //! True when the column holds no token.
   bool IsEmpty() const { return !tokens_ || tokens_->Count() == 0; }
+  //! The text a preview shows: the column's text as it was when the preview
+  //! took the line (empty until then), so that painting later never reads the
+  //! report's fields again.
+  const XiString& GetDisplayText() const { return displayText_; }
+  void SetDisplayText(const XiString& text) { displayText_ = text; }
 
 private:
   uint16_t width_;
@@ -58,6 +63,7 @@ private:
   int32_t alignment_;
   QFont font_;
   QColor color_;
+  XiString displayText_;
 };
 
 using XiRwOutputColumn = XiHandle<XiRwOutputColumnImp>;
