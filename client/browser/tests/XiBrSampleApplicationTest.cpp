@@ -10,6 +10,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/lists/XiBrList.h"
@@ -30,17 +31,24 @@
 #include "script/XiResExprParser.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
+#include "host/frame/CMainFrame.h"
 #include "host/frame/XinWCore.h"
+#include "host/menus/XinMenuBar.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
 #include "host/native/XinWindowRecord.h"
 #include "xi/XiObject.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmSelect.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -349,6 +357,75 @@ TEST_F(XiBrSampleApplicationTest, TheSearchTextKeepsTheCustomersWhoseNameStartsW
   EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss");
 }
 
+TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCurrentCustomerThroughASearch) {
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(2, "Blaise Pascal", "Clermont");
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  const XiControl list = window_->GetInterface()->FindControl(8);
+  ASSERT_TRUE(list && list->GetXiObject());
+  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+  XinWCore* core = XinWCoreOf(window_->GetNativeWindow()->host);
+  ASSERT_NE(core, nullptr);
+  const auto clickRow = [&](int32_t row) {
+    XinRect cell{};
+    (void)lm_get_cell_rect(&cell, lm, row, 0, 0, 1);
+    Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    browsertest::Pump();
+  };
+  const XiResVariable search = application_->GetContext()->FindVariable(XiString("Search"));
+  ASSERT_TRUE(search);
+  const XiControl searchField = window_->GetInterface()->FindControl(10);
+  ASSERT_TRUE(searchField && searchField->GetXiObject());
+  // As the user types into the search field: the focus is there, or (left by Tab) back in the list.
+  const auto searchFor = [&](const char* text, bool focusInList = false) {
+    if (!focusInList) {
+      ASSERT_EQ(xi_set_focus(searchField->GetXiObject()), 1);
+    }
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromText(text), search->GetValue()));
+    application_->Refresh();
+    browsertest::Pump();
+  };
+  clickRow(2);
+  ASSERT_STREQ(FieldText(6).GetText(), "Carl Gauss");
+  // The first row stays, the current one goes (its cell holding the focus): the first becomes
+  // current, and the focus goes to it.
+  searchFor("A", true);
+  EXPECT_EQ(ListTexts(8), "Ada Lovelace");
+  EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace");
+  EXPECT_STREQ(FieldText(7).GetText(), "London");
+  EXPECT_TRUE(lm_cell_selected(lm, 0, 0)) << "its row shows current";
+  EXPECT_EQ(lm_get_nbr_rows(lm), 1) << "the row of the customer the search took away is held still";
+  int32_t focusRow = -1, focusColumn = -1;
+  int16_t outside = 1;
+  ASSERT_TRUE(lm_focus_cell_get(lm, &focusRow, &focusColumn, &outside));
+  EXPECT_EQ(focusRow, 0);
+  EXPECT_EQ(outside, 0);
+  clickRow(0);
+  EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace");
+  // Every row shown before goes: the first of the new ones becomes current.
+  searchFor("Bl");
+  EXPECT_EQ(ListTexts(8), "Blaise Pascal");
+  EXPECT_STREQ(FieldText(6).GetText(), "Blaise Pascal");
+  // A current customer the search keeps stays current, though the rows above it come back.
+  searchFor("");
+  EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss");
+  EXPECT_STREQ(FieldText(6).GetText(), "Blaise Pascal");
+  EXPECT_TRUE(lm_cell_selected(lm, 1, 0)) << "its row shows current";
+  // No customer at all: the fields are empty.
+  searchFor("Z");
+  EXPECT_EQ(ListTexts(8), "");
+  EXPECT_STREQ(FieldText(6).GetText(), "");
+  EXPECT_STREQ(FieldText(7).GetText(), "");
+  // They come back: the first is current.
+  searchFor("");
+  EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace");
+  EXPECT_EQ(ListTexts(11), "") << "the orders list follows the customer";
+}
+
 TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARefreshShowsAChange) {
   RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make); // the sample's menu bar ends the application
   const XiHandle<browsertest::ReportLines> shown(new browsertest::ReportLines());
@@ -387,6 +464,46 @@ TEST_F(XiBrSampleApplicationTest, TheFramesOwnExitEndsTheApplicationWithItsWindo
   ASSERT_EQ(XinHost().main_alive, 0) << "the frame's exit ran";
   application_.reset();
   EXPECT_FALSE(XiFramework().firstWindow) << "a window stays open";
+  ClearActionMakers();
+}
+
+//! The entry of the menu (or of its submenus) with the text; null when none.
+QAction* SampleBarEntry(QMenu* menu, const QString& text) {
+  for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+    if (action->text() == text)
+      return action;
+    if (QAction* found = SampleBarEntry(action->menu(), text))
+      return found;
+  }
+  return nullptr;
+}
+
+TEST_F(XiBrSampleApplicationTest, AfterTheCloseButtonClosesTheWindowFileExitStillEndsTheApplication) {
+  RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  QMenuBar* bar = XinHost().main_frame->menuBar();
+  // The document window shows its own copy of the application's menu bar.
+  ASSERT_NE(XinMenuShownBy(bar), nullptr);
+  EXPECT_EQ(XinMenuShownBy(bar), XinWindowPlatformMenuGet(window_->GetNativeWindow()));
+  const XiControl close = window_->GetInterface()->FindControl(5);
+  ASSERT_TRUE(close && close->IsKindOf(XiBrButtonImp::StaticClassId()));
+  close->OnButton(close); // its CloseWindow action
+  browsertest::Pump();
+  ASSERT_TRUE(window_->IsClosed());
+  window_.Clear();
+  QMenu* shown = XinMenuShownBy(bar);
+  ASSERT_NE(shown, nullptr) << "the frame shows no menu bar";
+  EXPECT_EQ(shown, XinWindowPlatformMenuGet(XinMainWindowGet())) << "the frame shows the application's bar";
+  QAction* exit = SampleBarEntry(shown, QStringLiteral("E&xit"));
+  ASSERT_NE(exit, nullptr) << "File > Exit is not on the frame's bar";
+  EXPECT_TRUE(bar->actions().contains(SampleBarEntry(shown, QStringLiteral("&File")))) << "the frame's bar holds File";
+  exit->trigger();
+  browsertest::Pump();
+  EXPECT_EQ(XinHost().main_alive, 0) << "File > Exit did not end the frame";
+  application_.reset();
   ClearActionMakers();
 }
 
