@@ -10,9 +10,11 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/menus/XiBrMenu.h"
 #include "client/browser/tests/BrowserHostSupport.h"
@@ -36,8 +38,10 @@
 #include "host/menus/XinMenuBar.h"
 #include "host/native/XinGeometry.h"
 #include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
 #include "host/native/XinWindowRecord.h"
 #include "xi/XiObject.h"
+#include "xi/XiQuery.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
@@ -49,12 +53,14 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -213,6 +219,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleOpensWithItsDefinitionAndFirstW
 
 TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheApplication) {
   RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -222,13 +229,18 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
                                       XiResVariableContext(application_->GetContext().Get()),
                                       XiBrMenuImp::kWindowFirstId));
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
-  ASSERT_EQ(menu->GetNative()->count, 1);
+  ASSERT_EQ(menu->GetNative()->count, 2);
   EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
   ASSERT_EQ(menu->GetNative()->items[0].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "E&xit");
-  ASSERT_EQ(menu->ActionCount(), 1);
-  ASSERT_TRUE(menu->ActionAt(0)->GetGroup());
-  EXPECT_EQ(menu->ActionAt(0)->GetGroup()->ActionCount(), 1);
+  EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 1);
+  EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
+  ASSERT_EQ(menu->ActionCount(), 2);
+  for (int32_t index = 0; index < 2; ++index) {
+    ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
+    EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
+  }
   ClearActionMakers();
 }
 
@@ -504,6 +516,52 @@ TEST_F(XiBrSampleApplicationTest, AfterTheCloseButtonClosesTheWindowFileExitStil
   browsertest::Pump();
   EXPECT_EQ(XinHost().main_alive, 0) << "File > Exit did not end the frame";
   application_.reset();
+  ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheViewMenuOpensTheGraphOfTheOrdersQuantities) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  AddOrder(1, 3, "Slide rule");
+  AddOrder(2, 1, "Punched cards");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Order quantities"));
+  ASSERT_NE(item, nullptr) << "View > Order quantities is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow graphs = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("OrderGraph")));
+  ASSERT_TRUE(graphs) << "the graphs window did not open";
+  const XiControl control = graphs->GetInterface()->FindControl(30);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrGraphImp::StaticClassId()));
+  const auto& graph = static_cast<const XiBrGraphImp&>(*control);
+  EXPECT_EQ(graph.GetGraphType(), 7) << "bars";
+  ASSERT_TRUE(graph.GetGraph()) << "no graph was made";
+  EXPECT_STREQ(graph.GetGraph()->title.GetText(), "Quantities of the orders");
+  // A bar per order, in key order, labelled by its item.
+  const XiBgDataSet& set = graph.GetFilledDataSet();
+  ASSERT_TRUE(set);
+  std::vector<std::string> points;
+  for (int32_t index = 0; index < set->GetCount(); ++index)
+    points.push_back(std::string(set->GetPoint(index)->LabelText().GetText()) + ":" +
+                     std::to_string(int32_t(set->GetPoint(index)->Value())));
+  EXPECT_EQ(points, (std::vector<std::string>{"Slide rule:1", "Punched cards:1"}));
+  // The graph is drawn: its rectangle holds more than its background.
+  QWidget* host = XinWindowHostGet(xi_get_window(graphs->GetInterface()->GetXiObject()), nullptr);
+  ASSERT_NE(host, nullptr);
+  const XiRect rect = control->GetRect();
+  const QImage shown = host->grab(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)).toImage();
+  std::set<QRgb> colours;
+  for (int32_t v = 0; v < shown.height(); ++v)
+    for (int32_t h = 0; h < shown.width(); ++h)
+      colours.insert(shown.pixel(h, v));
+  EXPECT_GT(colours.size(), 2u) << "the graph's rectangle is blank";
+  (void)graphs->Close(true);
+  browsertest::Pump();
   ClearActionMakers();
 }
 
