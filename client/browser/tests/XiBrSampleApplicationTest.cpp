@@ -189,6 +189,25 @@ protected:
     browsertest::Pump();
     EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
   }
+  //! The first three customers stored, then the application begun as the program does, its first
+  //! window open.
+  void BeginWithThreeCustomers() {
+    AddCustomer(1, "Ada Lovelace", "London");
+    AddCustomer(2, "Blaise Pascal", "Clermont");
+    AddCustomer(3, "Carl Gauss", "Brunswick");
+    ASSERT_TRUE(application_->Begin());
+    browsertest::Pump();
+    window_ = XiResWindow::Cast(application_->GetFirstWindow());
+    ASSERT_TRUE(window_) << "the first window opened";
+  }
+  //! The search text set, and the refresh that follows a change run.
+  void SetSearch(const char* text) const {
+    const XiResVariable search = application_->GetContext()->FindVariable(XiString("Search"));
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromText(text), search->GetValue()));
+    application_->Refresh();
+    browsertest::Pump();
+  }
   XiString FieldText(int32_t id) const {
     const XiControl field = window_->GetInterface()->FindControl(id);
     return field ? field->GetText() : XiString("<no field>");
@@ -345,38 +364,18 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersListShowsTheOrdersOfTheCustomerClicke
 }
 
 TEST_F(XiBrSampleApplicationTest, TheSearchTextKeepsTheCustomersWhoseNameStartsWithIt) {
-  AddCustomer(1, "Ada Lovelace", "London");
-  AddCustomer(2, "Blaise Pascal", "Clermont");
-  AddCustomer(3, "Carl Gauss", "Brunswick");
-  ASSERT_TRUE(application_->Begin());
-  browsertest::Pump();
-  window_ = XiResWindow::Cast(application_->GetFirstWindow());
-  ASSERT_TRUE(window_) << "the first window opened";
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
   EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss") << "an empty search keeps every customer";
-  const XiResVariable search = application_->GetContext()->FindVariable(XiString("Search"));
-  ASSERT_TRUE(search);
-  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Bl"), search->GetValue()));
-  application_->Refresh();
-  browsertest::Pump();
+  ASSERT_NO_FATAL_FAILURE(SetSearch("Bl"));
   EXPECT_EQ(ListTexts(8), "Blaise Pascal");
-  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Z"), search->GetValue()));
-  application_->Refresh();
-  browsertest::Pump();
+  ASSERT_NO_FATAL_FAILURE(SetSearch("Z"));
   EXPECT_EQ(ListTexts(8), "");
-  ASSERT_TRUE(ConvertValue(XiValue::InitFromText(""), search->GetValue()));
-  application_->Refresh();
-  browsertest::Pump();
+  ASSERT_NO_FATAL_FAILURE(SetSearch(""));
   EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss");
 }
 
 TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCurrentCustomerThroughASearch) {
-  AddCustomer(1, "Ada Lovelace", "London");
-  AddCustomer(2, "Blaise Pascal", "Clermont");
-  AddCustomer(3, "Carl Gauss", "Brunswick");
-  ASSERT_TRUE(application_->Begin());
-  browsertest::Pump();
-  window_ = XiResWindow::Cast(application_->GetFirstWindow());
-  ASSERT_TRUE(window_) << "the first window opened";
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
   const XiControl list = window_->GetInterface()->FindControl(8);
   ASSERT_TRUE(list && list->GetXiObject());
   LM_RECORD* lm = list->GetXiObject()->v.list->lm;
@@ -388,8 +387,6 @@ TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCurrentCustomerThroughASearc
     Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     browsertest::Pump();
   };
-  const XiResVariable search = application_->GetContext()->FindVariable(XiString("Search"));
-  ASSERT_TRUE(search);
   const XiControl searchField = window_->GetInterface()->FindControl(10);
   ASSERT_TRUE(searchField && searchField->GetXiObject());
   // As the user types into the search field: the focus is there, or (left by Tab) back in the list.
@@ -397,9 +394,7 @@ TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCurrentCustomerThroughASearc
     if (!focusInList) {
       ASSERT_EQ(xi_set_focus(searchField->GetXiObject()), 1);
     }
-    ASSERT_TRUE(ConvertValue(XiValue::InitFromText(text), search->GetValue()));
-    application_->Refresh();
-    browsertest::Pump();
+    SetSearch(text);
   };
   clickRow(2);
   ASSERT_STREQ(FieldText(6).GetText(), "Carl Gauss");
