@@ -6,6 +6,7 @@
 #include "client/app/DemoApplication.h"
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
+#include "client/browser/graphs/XiBrGraph.h"
 #include "core/XiStartup.h"
 #include "framework/app/XiApplication.h"
 #include "framework/app/XiInterface.h"
@@ -13,6 +14,7 @@
 #include "framework/control/XiControlIter.h"
 #include "host/frame/CROVEDOApp.h"
 #include "host/native/XinGeometry.h"
+#include "host/native/XinNativeWindows.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
@@ -20,8 +22,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSet>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -113,12 +117,29 @@ void DescribeRows(XiWindowImp& window, XiControlImp& control, QString& out) {
   }
 }
 
-//! Every control of the tree: "control <id> <rectangle> <text>", and a list's rows.
+//! A graph control: "graph <id> <points of its last fill> <colours drawn in its rectangle>".
+void DescribeGraph(XiWindowImp& window, XiControlImp& control, QString& out) {
+  if (!control.IsKindOf(XiBrGraphImp::StaticClassId()))
+    return;
+  const XiBgDataSet& set = static_cast<XiBrGraphImp&>(control).GetFilledDataSet();
+  QWidget* host = XinWindowHostGet(window.GetNativeWindow(), nullptr);
+  const XiRect rect = control.GetRect();
+  const QImage shown =
+      host ? host->grab(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)).toImage() : QImage();
+  QSet<QRgb> colours;
+  for (int32_t v = 0; v < shown.height(); ++v)
+    for (int32_t h = 0; h < shown.width(); ++h)
+      colours.insert(shown.pixel(h, v));
+  out += QStringLiteral("graph %1 %2 %3\n").arg(control.GetId()).arg(set ? set->GetCount() : 0).arg(colours.size());
+}
+
+//! Every control of the tree: "control <id> <rectangle> <text>", a list's rows and a graph's points.
 void DescribeControls(XiWindowImp& window, XiControlImp& control, QString& out) {
   out += QStringLiteral("control %1 %2 %3\n")
              .arg(control.GetId())
              .arg(OnScreen(window, control.GetRect()), QString::fromLocal8Bit(control.GetText().GetText()));
   DescribeRows(window, control, out);
+  DescribeGraph(window, control, out);
   XiControlIterImp children{XiHandle<XiControlImp>(&control)};
   for (int32_t index = 0; index < children.Count(); ++index)
     DescribeControls(window, *children.At(index), out);

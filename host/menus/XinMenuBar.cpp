@@ -215,6 +215,11 @@ XinWCore* CoreOf(XinWindow* window) {
   return window->core;
 }
 
+bool HasOwnMenu(XinWindow* window) {
+  const XinWindowMenuState* state = StateOf(window);
+  return state && (state->platform || state->record);
+}
+
 // The window whose menu the main frame's bar shows now: the active document
 // window with a menu of its own, else the main window.
 XinWindow* BarWindow() {
@@ -222,9 +227,25 @@ XinWindow* BarWindow() {
   if (!frame)
     return nullptr;
   if (QWidget* host = frame->ActiveMDIChildHost())
-    if (XinWindow* child = XinWindowRecordOf(host); StateOf(child) && StateOf(child)->platform)
+    if (XinWindow* child = XinWindowRecordOf(host); HasOwnMenu(child))
       return child;
   return XinMainWindowGet();
+}
+
+QMenu* BuildPlatform(const XinMenu* menu, QWidget* target, CXinMenuAcceleratorList& accelerators, int16_t rebuild,
+                     XinWindow* window, std::unique_ptr<QMenu>* owner);
+
+// The bar a window shows, built again from its own record when it was lost: a
+// titled bar lives in the cache, and building another window's menu of the same
+// title with rebuild (a document window's copy of the application's menu) deletes
+// the cache's entry, and with it the bar this window showed.
+QMenu* EnsurePlatform(XinWindowMenuState& state) {
+  if (state.platform || !state.record)
+    return state.platform;
+  std::unique_ptr<QMenu> owned;
+  state.platform = BuildPlatform(state.record, nullptr, state.accelerators, 1, nullptr, &owned);
+  state.owned = std::move(owned);
+  return state.platform;
 }
 
 void RefreshFrameBar() {
@@ -233,7 +254,7 @@ void RefreshFrameBar() {
   XinWindowMenuState* state = StateOf(window);
   if (!frame || !state)
     return;
-  Show(frame->menuBar(), state->platform);
+  Show(frame->menuBar(), EnsurePlatform(*state));
   if (XinWCore* core = CoreOf(window))
     core->RebuildAccelerators(state->accelerators.Get());
 }

@@ -191,7 +191,8 @@ public:
   void SetContext(XiBrContextImp& context);
   void Bind(XiBrContextImp& context) override;
   void Open() override;
-  //! Refills the rows from the view, keeping the record shown first where the view still holds it.
+  //! Refills the rows from the view, keeping the record shown first where the view still holds it,
+  //! and the current record where it holds that (else the first row becomes current).
   virtual void Refresh();
   //! The view reads its data again, then the list refills.
   void RefreshData();
@@ -242,6 +243,14 @@ private:
   void ReadViewDefinition(XiResNodeReader& reader);
   //! Sends the restart to the list manager when the list is created.
   void Restart();
+  //! After a refill: a focus cell on a row whose record the view holds no more moves to the first
+  //! row shown (or to no row), and the row is given back.
+  void MoveFocusOffDroppedRow();
+  //! After a refill: the view's record of the current row stays current (read again), else the first
+  //! row becomes current, else the current row is emptied; the controls that show it follow.
+  void FollowRefill();
+  //! Lets the window's controls re-evaluate what depends on the current row.
+  void RefreshRowControls();
   XiDbRowGroup CopyOfViewGroup() const;
   XiString ColumnTableHeading(XiBrColumnImp& column) const;
 

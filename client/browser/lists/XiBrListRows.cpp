@@ -10,6 +10,7 @@
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmSelect.h"
 #include "xi/lm/XiIntRecordWindow.h"
@@ -217,6 +218,10 @@ void XiBrListImp::LoadCurrentRecord() {
     return;
   currentRowGroup_->CopyValuesFrom(*currentRecord_->position);
   currentRowGroup_->SaveOriginalValues();
+  RefreshRowControls();
+}
+
+void XiBrListImp::RefreshRowControls() {
   // The controls that show the current row follow it.
   XiBrInterfaceImp* itf = context_ ? context_->GetOwnerPointer() : nullptr;
   const XiDbAccessRow& main = currentRowGroup_->AccessRowCount() > 0 ? currentRowGroup_->AccessRowAt(0) : XiDbAccessRow();
@@ -301,16 +306,13 @@ void XiBrListImp::Refresh() {
   const XiDbRowGroup anchor = view_ && top ? top->position : XiDbRowGroup();
   // The row that moves to the top takes the focus's part when the current record stood there.
   const bool currentAtTop = currentRecord_ && currentRecord_ == RecordAtRow(0);
+  // The current record's row is let go (a row shown current is held through a refill); the current
+  // row keeps its values, by which the record is found again after the refill.
+  SetCurrentRecord(nullptr);
   XiDbRowGroup found = anchor ? CopyOfViewGroup() : XiDbRowGroup();
   // The view positions on the anchor's key whether it keeps a record cache or its range positions itself.
   if (!anchor || !view_->GoToRecord(anchor, found)) {
     // Nothing to keep, or the record shown first is gone: the rows start again at the top.
-    SetCurrentRecord(nullptr);
-    if (anchor && currentRowGroup_) {
-      if (const XiDbRow row = currentRowGroup_->GetMainRow())
-        row->Clear();
-      currentRowGroup_->SaveOriginalValues();
-    }
     Restart();
   } else {
     // The record shown first stays first, read again with the rows below it: the rows the list
@@ -320,5 +322,63 @@ void XiBrListImp::Refresh() {
     if (currentAtTop)
       SetCurrentRecord(RecordAtRow(std::max(0, index)));
   }
+  MoveFocusOffDroppedRow();
+  FollowRefill();
   refreshing_ = 0;
+}
+
+void XiBrListImp::MoveFocusOffDroppedRow() {
+  LM_RECORD* lm = ListManager(*this);
+  int32_t row = 0, column = 0;
+  int16_t outside = 0;
+  if (!lm || !view_ || !lm_focus_cell_get(lm, &row, &column, &outside))
+    return;
+  // The row of the focus cell is held through a refill: when the view holds its record no more, the
+  // focus goes to the first row shown (or to no row), and the row goes.
+  const XiBrListRow* held = RecordAtRow(row);
+  XiDbRowGroup found = CopyOfViewGroup();
+  if (!held || !held->position || view_->GoToRecord(held->position, found))
+    return;
+  lm_focus_cell_remove(lm, row, column, 0);
+  lm->recwin->Tidy();
+  const int32_t first = lm->recwin->first;
+  if (first < 0) {
+    lm_focus_cell_set(lm, 0, column, 1);
+    return;
+  }
+  lm_focus_cell_set(lm, first, column, 0);
+  lm_focus_cell_take(lm, first, column, 0, 1);
+  lm_start_edit(lm, 1);
+}
+
+void XiBrListImp::FollowRefill() {
+  if (currentRecord_ || !view_ || !currentRowGroup_)
+    return;
+  // The record of the current row, where the view still holds it, stays current, read again as
+  // the view now has it; its row shows current again when the list holds it.
+  XiDbRowGroup found = CopyOfViewGroup();
+  if (currentRowGroup_->GetMainRow() && view_->GoToRecord(currentRowGroup_, found)) {
+    LM_RECORD* lm = ListManager(*this);
+    for (int32_t row = 0; lm && row < lm_get_nbr_rows(lm); ++row) {
+      XiBrListRow* record = RecordAtRow(row);
+      if (record && record->position && view_->ComparePositions(found, record->position) == 0) {
+        SetCurrentRecord(record);
+        return;
+      }
+    }
+    currentRowGroup_->CopyValuesFrom(*found);
+    currentRowGroup_->SaveOriginalValues();
+    RefreshRowControls();
+    return;
+  }
+  // It is gone: the first row becomes current, and the controls that showed it show that one.
+  if (XiBrListRow* first = RecordAtRow(0)) {
+    SetCurrentRecord(first);
+    return;
+  }
+  // No row at all: they show the emptied current row.
+  if (const XiDbRow row = currentRowGroup_->GetMainRow())
+    row->Clear();
+  currentRowGroup_->SaveOriginalValues();
+  RefreshRowControls();
 }

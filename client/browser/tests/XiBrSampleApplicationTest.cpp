@@ -10,8 +10,11 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrField.h"
 #include "client/browser/controls/XiBrForm.h"
+#include "client/browser/graphs/XiBrGraph.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/menus/XiBrMenu.h"
 #include "client/browser/tests/BrowserHostSupport.h"
@@ -30,23 +33,34 @@
 #include "script/XiResExprParser.h"
 #include "script/actions/XiResActionRegistry.h"
 #include "script/expr/XiExprStartup.h"
+#include "host/frame/CMainFrame.h"
 #include "host/frame/XinWCore.h"
+#include "host/menus/XinMenuBar.h"
+#include "host/native/XinGeometry.h"
+#include "host/native/XinHostState.h"
+#include "host/native/XinNativeWindows.h"
 #include "host/native/XinWindowRecord.h"
 #include "xi/XiObject.h"
+#include "xi/XiQuery.h"
 #include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmCallbacks.h"
 #include "xi/lm/LmColumns.h"
+#include "xi/lm/LmFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmSelect.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +189,25 @@ protected:
     browsertest::Pump();
     EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
   }
+  //! The first three customers stored, then the application begun as the program does, its first
+  //! window open.
+  void BeginWithThreeCustomers() {
+    AddCustomer(1, "Ada Lovelace", "London");
+    AddCustomer(2, "Blaise Pascal", "Clermont");
+    AddCustomer(3, "Carl Gauss", "Brunswick");
+    ASSERT_TRUE(application_->Begin());
+    browsertest::Pump();
+    window_ = XiResWindow::Cast(application_->GetFirstWindow());
+    ASSERT_TRUE(window_) << "the first window opened";
+  }
+  //! The search text set, and the refresh that follows a change run.
+  void SetSearch(const char* text) const {
+    const XiResVariable search = application_->GetContext()->FindVariable(XiString("Search"));
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(ConvertValue(XiValue::InitFromText(text), search->GetValue()));
+    application_->Refresh();
+    browsertest::Pump();
+  }
   XiString FieldText(int32_t id) const {
     const XiControl field = window_->GetInterface()->FindControl(id);
     return field ? field->GetText() : XiString("<no field>");
@@ -205,6 +238,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleOpensWithItsDefinitionAndFirstW
 
 TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheApplication) {
   RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -214,13 +248,18 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
                                       XiResVariableContext(application_->GetContext().Get()),
                                       XiBrMenuImp::kWindowFirstId));
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
-  ASSERT_EQ(menu->GetNative()->count, 1);
+  ASSERT_EQ(menu->GetNative()->count, 2);
   EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
   ASSERT_EQ(menu->GetNative()->items[0].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "E&xit");
-  ASSERT_EQ(menu->ActionCount(), 1);
-  ASSERT_TRUE(menu->ActionAt(0)->GetGroup());
-  EXPECT_EQ(menu->ActionAt(0)->GetGroup()->ActionCount(), 1);
+  EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
+  ASSERT_EQ(menu->GetNative()->items[1].child_count, 1);
+  EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
+  ASSERT_EQ(menu->ActionCount(), 2);
+  for (int32_t index = 0; index < 2; ++index) {
+    ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
+    EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
+  }
   ClearActionMakers();
 }
 
@@ -325,28 +364,73 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersListShowsTheOrdersOfTheCustomerClicke
 }
 
 TEST_F(XiBrSampleApplicationTest, TheSearchTextKeepsTheCustomersWhoseNameStartsWithIt) {
-  AddCustomer(1, "Ada Lovelace", "London");
-  AddCustomer(2, "Blaise Pascal", "Clermont");
-  AddCustomer(3, "Carl Gauss", "Brunswick");
-  ASSERT_TRUE(application_->Begin());
-  browsertest::Pump();
-  window_ = XiResWindow::Cast(application_->GetFirstWindow());
-  ASSERT_TRUE(window_) << "the first window opened";
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
   EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss") << "an empty search keeps every customer";
-  const XiResVariable search = application_->GetContext()->FindVariable(XiString("Search"));
-  ASSERT_TRUE(search);
-  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Bl"), search->GetValue()));
-  application_->Refresh();
-  browsertest::Pump();
+  ASSERT_NO_FATAL_FAILURE(SetSearch("Bl"));
   EXPECT_EQ(ListTexts(8), "Blaise Pascal");
-  ASSERT_TRUE(ConvertValue(XiValue::InitFromText("Z"), search->GetValue()));
-  application_->Refresh();
-  browsertest::Pump();
+  ASSERT_NO_FATAL_FAILURE(SetSearch("Z"));
   EXPECT_EQ(ListTexts(8), "");
-  ASSERT_TRUE(ConvertValue(XiValue::InitFromText(""), search->GetValue()));
-  application_->Refresh();
-  browsertest::Pump();
+  ASSERT_NO_FATAL_FAILURE(SetSearch(""));
   EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss");
+}
+
+TEST_F(XiBrSampleApplicationTest, TheFieldsFollowTheCurrentCustomerThroughASearch) {
+  ASSERT_NO_FATAL_FAILURE(BeginWithThreeCustomers());
+  const XiControl list = window_->GetInterface()->FindControl(8);
+  ASSERT_TRUE(list && list->GetXiObject());
+  LM_RECORD* lm = list->GetXiObject()->v.list->lm;
+  XinWCore* core = XinWCoreOf(window_->GetNativeWindow()->host);
+  ASSERT_NE(core, nullptr);
+  const auto clickRow = [&](int32_t row) {
+    XinRect cell{};
+    (void)lm_get_cell_rect(&cell, lm, row, 0, 0, 1);
+    Click(core->Surface(), QPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    browsertest::Pump();
+  };
+  const XiControl searchField = window_->GetInterface()->FindControl(10);
+  ASSERT_TRUE(searchField && searchField->GetXiObject());
+  // As the user types into the search field: the focus is there, or (left by Tab) back in the list.
+  const auto searchFor = [&](const char* text, bool focusInList = false) {
+    if (!focusInList) {
+      ASSERT_EQ(xi_set_focus(searchField->GetXiObject()), 1);
+    }
+    SetSearch(text);
+  };
+  clickRow(2);
+  ASSERT_STREQ(FieldText(6).GetText(), "Carl Gauss");
+  // The first row stays, the current one goes (its cell holding the focus): the first becomes
+  // current, and the focus goes to it.
+  searchFor("A", true);
+  EXPECT_EQ(ListTexts(8), "Ada Lovelace");
+  EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace");
+  EXPECT_STREQ(FieldText(7).GetText(), "London");
+  EXPECT_TRUE(lm_cell_selected(lm, 0, 0)) << "its row shows current";
+  EXPECT_EQ(lm_get_nbr_rows(lm), 1) << "the row of the customer the search took away is held still";
+  int32_t focusRow = -1, focusColumn = -1;
+  int16_t outside = 1;
+  ASSERT_TRUE(lm_focus_cell_get(lm, &focusRow, &focusColumn, &outside));
+  EXPECT_EQ(focusRow, 0);
+  EXPECT_EQ(outside, 0);
+  clickRow(0);
+  EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace");
+  // Every row shown before goes: the first of the new ones becomes current.
+  searchFor("Bl");
+  EXPECT_EQ(ListTexts(8), "Blaise Pascal");
+  EXPECT_STREQ(FieldText(6).GetText(), "Blaise Pascal");
+  // A current customer the search keeps stays current, though the rows above it come back.
+  searchFor("");
+  EXPECT_EQ(ListTexts(8), "Ada Lovelace|Blaise Pascal|Carl Gauss");
+  EXPECT_STREQ(FieldText(6).GetText(), "Blaise Pascal");
+  EXPECT_TRUE(lm_cell_selected(lm, 1, 0)) << "its row shows current";
+  // No customer at all: the fields are empty.
+  searchFor("Z");
+  EXPECT_EQ(ListTexts(8), "");
+  EXPECT_STREQ(FieldText(6).GetText(), "");
+  EXPECT_STREQ(FieldText(7).GetText(), "");
+  // They come back: the first is current.
+  searchFor("");
+  EXPECT_STREQ(FieldText(6).GetText(), "Ada Lovelace");
+  EXPECT_EQ(ListTexts(11), "") << "the orders list follows the customer";
 }
 
 TEST_F(XiBrSampleApplicationTest, TheStartActionGreetsInTheCustomersWindowAndARefreshShowsAChange) {
@@ -387,6 +471,92 @@ TEST_F(XiBrSampleApplicationTest, TheFramesOwnExitEndsTheApplicationWithItsWindo
   ASSERT_EQ(XinHost().main_alive, 0) << "the frame's exit ran";
   application_.reset();
   EXPECT_FALSE(XiFramework().firstWindow) << "a window stays open";
+  ClearActionMakers();
+}
+
+//! The entry of the menu (or of its submenus) with the text; null when none.
+QAction* SampleBarEntry(QMenu* menu, const QString& text) {
+  for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+    if (action->text() == text)
+      return action;
+    if (QAction* found = SampleBarEntry(action->menu(), text))
+      return found;
+  }
+  return nullptr;
+}
+
+TEST_F(XiBrSampleApplicationTest, AfterTheCloseButtonClosesTheWindowFileExitStillEndsTheApplication) {
+  RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  QMenuBar* bar = XinHost().main_frame->menuBar();
+  // The document window shows its own copy of the application's menu bar.
+  ASSERT_NE(XinMenuShownBy(bar), nullptr);
+  EXPECT_EQ(XinMenuShownBy(bar), XinWindowPlatformMenuGet(window_->GetNativeWindow()));
+  const XiControl close = window_->GetInterface()->FindControl(5);
+  ASSERT_TRUE(close && close->IsKindOf(XiBrButtonImp::StaticClassId()));
+  close->OnButton(close); // its CloseWindow action
+  browsertest::Pump();
+  ASSERT_TRUE(window_->IsClosed());
+  window_.Clear();
+  QMenu* shown = XinMenuShownBy(bar);
+  ASSERT_NE(shown, nullptr) << "the frame shows no menu bar";
+  EXPECT_EQ(shown, XinWindowPlatformMenuGet(XinMainWindowGet())) << "the frame shows the application's bar";
+  QAction* exit = SampleBarEntry(shown, QStringLiteral("E&xit"));
+  ASSERT_NE(exit, nullptr) << "File > Exit is not on the frame's bar";
+  EXPECT_TRUE(bar->actions().contains(SampleBarEntry(shown, QStringLiteral("&File")))) << "the frame's bar holds File";
+  exit->trigger();
+  browsertest::Pump();
+  EXPECT_EQ(XinHost().main_alive, 0) << "File > Exit did not end the frame";
+  application_.reset();
+  ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheViewMenuOpensTheGraphOfTheOrdersQuantities) {
+  RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  AddCustomer(1, "Ada Lovelace", "London");
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  AddOrder(1, 3, "Slide rule");
+  AddOrder(2, 1, "Punched cards");
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Order quantities"));
+  ASSERT_NE(item, nullptr) << "View > Order quantities is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const XiResWindow graphs = XiResWindow::Cast(XiWindowImp::FindByTitle(XiString("OrderGraph")));
+  ASSERT_TRUE(graphs) << "the graphs window did not open";
+  const XiControl control = graphs->GetInterface()->FindControl(30);
+  ASSERT_TRUE(control && control->IsKindOf(XiBrGraphImp::StaticClassId()));
+  const auto& graph = static_cast<const XiBrGraphImp&>(*control);
+  EXPECT_EQ(graph.GetGraphType(), 7) << "bars";
+  ASSERT_TRUE(graph.GetGraph()) << "no graph was made";
+  EXPECT_STREQ(graph.GetGraph()->title.GetText(), "Quantities of the orders");
+  // A bar per order, in key order, labelled by its item.
+  const XiBgDataSet& set = graph.GetFilledDataSet();
+  ASSERT_TRUE(set);
+  std::vector<std::string> points;
+  for (int32_t index = 0; index < set->GetCount(); ++index)
+    points.push_back(std::string(set->GetPoint(index)->LabelText().GetText()) + ":" +
+                     std::to_string(int32_t(set->GetPoint(index)->Value())));
+  EXPECT_EQ(points, (std::vector<std::string>{"Slide rule:1", "Punched cards:1"}));
+  // The graph is drawn: its rectangle holds more than its background.
+  QWidget* host = XinWindowHostGet(xi_get_window(graphs->GetInterface()->GetXiObject()), nullptr);
+  ASSERT_NE(host, nullptr);
+  const XiRect rect = control->GetRect();
+  const QImage shown = host->grab(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)).toImage();
+  std::set<QRgb> colours;
+  for (int32_t v = 0; v < shown.height(); ++v)
+    for (int32_t h = 0; h < shown.width(); ++h)
+      colours.insert(shown.pixel(h, v));
+  EXPECT_GT(colours.size(), 2u) << "the graph's rectangle is blank";
+  (void)graphs->Close(true);
+  browsertest::Pump();
   ClearActionMakers();
 }
 

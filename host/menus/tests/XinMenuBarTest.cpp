@@ -368,6 +368,67 @@ TEST_F(XinMenuBarTest, ActiveDocumentShowsItsOwnMenuAndReceivesItsCommands) {
   EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&File")); // the main window's menu again
 }
 
+// A document window's menu may be a copy of the main window's, title and all: building it with
+// rebuild replaces the cache's bar of that title, which the main window showed.
+TEST_F(XinMenuBarTest, TheMainWindowsBarComesBackAfterADocumentWithACopyOfItsTitledMenuGoes) {
+  XinMenu* main = SampleMenu("Main");
+  XinWindowMenuSet(XinMainWindowGet(), main, 1);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* document = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&document, &def));
+  XinWindowMenuSet(document, main, 1);
+  XinMenuFree(main);
+  ASSERT_EQ(XinHost().main_frame->ActiveMDIChildHost(), document->host.data());
+  EXPECT_EQ(XinMenuShownBy(Bar()), XinWindowPlatformMenuGet(document));
+  XinWindowDestroy(document);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QMenu* shown = XinMenuShownBy(Bar());
+  ASSERT_NE(shown, nullptr) << "the frame shows no bar";
+  EXPECT_EQ(shown, XinWindowPlatformMenuGet(XinMainWindowGet()));
+  ASSERT_FALSE(Bar()->actions().isEmpty());
+  EXPECT_EQ(Bar()->actions()[0]->text(), QStringLiteral("&File"));
+  XinRecorded().clear();
+  QAction* open = ActionOf(shown, kOpen);
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+  EXPECT_EQ(MenuCommands(XinMainWindowGet()), std::vector<int32_t>{kOpen}) << "the command reaches the main window";
+}
+
+TEST_F(XinMenuBarTest, TwoDocumentsWithCopiesOfOneTitledMenuEachShowTheirOwnWhenActivated) {
+  XinMenu* main = SampleMenu("Main");
+  XinWindowMenuSet(XinMainWindowGet(), main, 1);
+  XinRect rect{10, 10, 210, 310};
+  XinWindowDef def = XinTestHost::Definition(3, 0, &rect);
+  XinWindow* first = nullptr;
+  XinWindow* second = nullptr;
+  ASSERT_TRUE(XinWindowCreate(&first, &def));
+  XinWindowMenuSet(first, main, 1);
+  ASSERT_TRUE(XinWindowCreate(&second, &def));
+  XinWindowMenuSet(second, main, 1); // the first window's bar goes from the cache
+  XinMenuFree(main);
+  XinHost().main_frame->MdiClient()->setActiveSubWindow(static_cast<QMdiSubWindow*>(XinHostFrameOf(first)));
+  ASSERT_EQ(XinHost().main_frame->ActiveMDIChildHost(), first->host.data());
+  QMenu* shown = XinMenuShownBy(Bar());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, XinWindowPlatformMenuGet(first)) << "the first window's bar is built again";
+  XinRecorded().clear();
+  QAction* open = ActionOf(shown, kOpen);
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+  EXPECT_EQ(MenuCommands(first), std::vector<int32_t>{kOpen});
+  XinHost().main_frame->MdiClient()->setActiveSubWindow(static_cast<QMdiSubWindow*>(XinHostFrameOf(second)));
+  EXPECT_EQ(XinMenuShownBy(Bar()), XinWindowPlatformMenuGet(second));
+  EXPECT_NE(XinMenuShownBy(Bar()), nullptr);
+  XinWindowDestroy(first);
+  XinWindowDestroy(second);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(XinMenuShownBy(Bar()), XinWindowPlatformMenuGet(XinMainWindowGet()));
+  EXPECT_NE(XinMenuShownBy(Bar()), nullptr);
+}
+
 TEST_F(XinMenuBarTest, WindowGivesItsCurrentStatesToItemsOfTheSameCommand) {
   XinMenu* menu = SampleMenu(nullptr);
   XinWindowMenuSet(XinMainWindowGet(), menu, 0);
