@@ -589,19 +589,30 @@ namespace {
 
 TEST(ReportLineSeeds, EverySeedReadsAndWritesBackItsBytes) {
   // The fuzz target's seeds, from the test data folder (which need not exist) up to the checkout.
+  // The written seeds come back byte for byte; a seed the fuzzer found reads,
+  // and what it writes reads and writes back the same.
   const QDir seeds(QDir::cleanPath(QString(KR_TEST_DATA_DIR) + "/../../../fuzz/corpus/reportlines"));
+  const QStringList written{"blocks.bin", "empty.bin", "query.bin", "simple.bin"};
   const QStringList names = seeds.entryList(QDir::Files);
-  ASSERT_EQ(names.size(), 4);
+  for (const QString& name : written)
+    EXPECT_TRUE(names.contains(name)) << name.toStdString();
   for (const QString& name : names) {
     QFile file(seeds.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::string bytes = file.readAll().toStdString();
-    const XiRwReport report(new XiRwReportImp());
-    std::istringstream in(bytes);
-    ASSERT_TRUE(report->LineGroup().ReadBinary(in)) << name.toStdString();
-    std::ostringstream out;
-    ASSERT_TRUE(report->LineGroup().WriteBinary(out));
-    EXPECT_EQ(out.str(), bytes) << name.toStdString();
+    const auto readAndWrite = [&name](const std::string& in) {
+      const XiRwReport report(new XiRwReportImp());
+      std::istringstream stream(in);
+      EXPECT_TRUE(report->LineGroup().ReadBinary(stream)) << name.toStdString();
+      std::ostringstream out;
+      EXPECT_TRUE(report->LineGroup().WriteBinary(out));
+      return out.str();
+    };
+    const std::string once = readAndWrite(bytes);
+    if (written.contains(name)) {
+      EXPECT_EQ(once, bytes) << name.toStdString();
+    }
+    EXPECT_EQ(readAndWrite(once), once) << name.toStdString();
   }
 }
 
