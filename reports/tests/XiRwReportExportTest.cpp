@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,8 @@ struct CellCase {
   int32_t alignment;
   const char* cell;
 };
+
+void PrintTo(const CellCase& c, std::ostream* out) { *out << '"' << c.text << "\" in " << c.width; }
 
 const CellCase kCells[] = {
     {"abc", 6, XiRwReportColumnImp::AlignRight, "   abc"},
