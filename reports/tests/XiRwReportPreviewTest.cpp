@@ -316,6 +316,8 @@ TEST_F(ReportPreviewTest, TheBodyAndTheHeaderBandAreDrawn) {
   QWidget* widget = XinWindowHostGet(window->GetNativeWindow(), &kind);
   ASSERT_NE(widget, nullptr);
   const QImage shot = widget->grab().toImage();
+  if (qEnvironmentVariableIsSet("KR_PREVIEW_SHOT"))
+    (void)shot.save(qEnvironmentVariable("KR_PREVIEW_SHOT"));
   const int32_t header = window->GetHeaderHeight();
   const int32_t line = Line(Kind::kDetail, 0, "x")->GetLineHeight(Data().GetDpi());
   ASSERT_GT(header, 0);
