@@ -175,6 +175,27 @@ TEST_F(ReportPreviewTest, WhileFollowingARunningReportTheBarDoesNothingButKeysSc
   EXPECT_EQ(Data().GetTopIndex(), 1);
 }
 
+TEST_F(ReportPreviewTest, TheVerticalBarFollowsTheLinesShown) {
+  Open();
+  BodyOfLines(3);
+  for (int32_t at = 0; at < 30; ++at) {
+    ASSERT_TRUE(Add(Kind::kDetail, 1, "line"));
+    ASSERT_TRUE(Add(Kind::kEndOfRecord, 1));
+  }
+  ASSERT_TRUE(Add(Kind::kEndOfReport, 0));
+  XinWindow* bar = window->GetVerticalBar();
+  ASSERT_NE(bar, nullptr);
+  int32_t minimum = -1, maximum = -1;
+  XinScrollBarRangeGet(bar, 2, &minimum, &maximum);
+  EXPECT_EQ(minimum, 0);
+  EXPECT_EQ(maximum, 29);
+  EXPECT_EQ(XinScrollBarPositionGet(bar, 2), Data().GetFirstShownIndex());
+  EXPECT_EQ(Data().VisibleIndexes().back(), 29);
+  EXPECT_EQ(XinScrollBarProportionGet(bar, 2), Data().GetVerticalPage());
+  (void)window->HandleKey(307);
+  EXPECT_EQ(XinScrollBarPositionGet(bar, 2), 0);
+}
+
 TEST_F(ReportPreviewTest, TheHeaderBandShowsAtOnceAndKeepsItsHeaderAtTheStart) {
   Open();
   ASSERT_TRUE(Add(Kind::kPageHeader, 0, "Header"));
