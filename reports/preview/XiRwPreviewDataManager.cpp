@@ -4,8 +4,8 @@
 #include "host/native/XinApp.h"
 #include "host/native/XinDraw.h"
 #include "host/native/XinGeometry.h"
-#include "host/native/XinSystem.h"
 #include "reports/engine/XiRwCommandSupport.h"
+#include "reports/preview/XiRwPreviewColors.h"
 #include "reports/preview/XiRwReportPreviewWindow.h"
 #include "xi/XiPrefs.h"
 
@@ -34,8 +34,6 @@ int16_t ScreenDpi() {
 XiRwOutputLine EmptyLine(int32_t kind) { return XiRwOutputLine(new XiRwOutputLineImp(kind, 0, QFont(), QBrush())); }
 
 bool IsEmptyRect(const XiRect& rect) { return rect.Height() <= 0 || rect.Width() <= 0; }
-
-XiColor SystemColor(int32_t index) { return XiColor(static_cast<uint32_t>(XinColorSystemGet(index))); }
 
 //! A flat rectangle of the colour: filled, and framed in the same colour.
 void FillFlat(XiDrawContext& context, const XiRect& rect, XiColor color) {
@@ -97,12 +95,12 @@ void XiRwOutputLineViewerImp::Paint() {
   XinWindow* native = window_->GetNativeWindow();
   XiDrawContext context{XiWindow(window_)};
   XiBrush brush;
-  brush.Init(SystemColor(2), 1);
+  brush.Init(XiRwPreviewSystemColor(2), 1);
   context.SetBrush(brush);
   XiPen pen;
-  pen.Init(SystemColor(3), 1, 1);
+  pen.Init(XiRwPreviewSystemColor(3), 1, 1);
   context.SetPen(pen);
-  context.Draw3dRect(rect_, 2, SystemColor(4));
+  context.Draw3dRect(rect_, 2, XiRwPreviewSystemColor(4));
   if (line_) {
     const int32_t height = line_->GetLineHeight(dpi_);
     line_->Draw(native, dpi_, rect_.left, (rect_.top + rect_.bottom - height) / 2, kWhite);
@@ -610,9 +608,9 @@ void XiRwPreviewDataManagerImp::Paint(const XiRect& update) {
     return;
   XiDrawContext context{XiWindow(window_)};
   context.SetClipRect(window_->GetClientRect());
-  FillFlat(context, XiRect(viewRect_.top, 0, viewRect_.bottom, pageWidth_), SystemColor(1));
+  FillFlat(context, XiRect(viewRect_.top, 0, viewRect_.bottom, pageWidth_), XiRwPreviewSystemColor(1));
   if (pageWidth_ < viewWidth_)
-    FillFlat(context, XiRect(viewRect_.top, pageWidth_, viewRect_.bottom, viewWidth_), SystemColor(2));
+    FillFlat(context, XiRect(viewRect_.top, pageWidth_, viewRect_.bottom, viewWidth_), XiRwPreviewSystemColor(2));
   Layout();
   int32_t y = viewRect_.top;
   for (const XiRwOutputLine& line : visibleLines_) {

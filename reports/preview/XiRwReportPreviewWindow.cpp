@@ -3,7 +3,7 @@
 #include "framework/app/XiInterface.h"
 #include "host/menus/XinMenus.h"
 #include "host/native/XinGeometry.h"
-#include "host/native/XinSystem.h"
+#include "reports/preview/XiRwPreviewColors.h"
 
 #include <algorithm>
 
@@ -14,8 +14,6 @@ namespace {
 //! The native layer's scroll-bar sizes: the horizontal bar's height, the vertical bar's width.
 int32_t BarHeight() { return XinMetricGet(2); }
 int32_t BarWidth() { return XinMetricGet(3); }
-
-XiColor SystemColor(int32_t index) { return XiColor(static_cast<uint32_t>(XinColorSystemGet(index))); }
 
 //! The client rectangle of the main window, or a default without one.
 XiRect MainClientRect() {
@@ -89,11 +87,11 @@ void XiRwReportPreviewWindowImp::MakeControls() {
   XiInterfaceImp& itf = *GetInterface();
   backgroundPanel_ = XiHandle<XiRectangleImp>(new XiRectangleImp(NextControlId(), XiRect()));
   backgroundPanel_->SetPixelRect(XiRect(H - kStripHeight, 0, H, W));
-  backgroundPanel_->SetColor(0, SystemColor(2));
-  backgroundPanel_->SetColor(1, SystemColor(2));
+  backgroundPanel_->SetColor(0, XiRwPreviewSystemColor(2));
+  backgroundPanel_->SetColor(1, XiRwPreviewSystemColor(2));
   cornerPanel_ = XiHandle<XiRectangleImp>(new XiRectangleImp(NextControlId(), XiRect()));
   cornerPanel_->SetPixelRect(XiRect(H - kStripHeight - h, W - v, H - kStripHeight, W));
-  cornerPanel_->SetColor(1, SystemColor(2));
+  cornerPanel_->SetColor(1, XiRwPreviewSystemColor(2));
   cancelButton_ = XiHandle<XiButtonImp>(new XiButtonImp(NextControlId(), XiString("Cancel"), XiRect()));
   closeButton_ = XiHandle<XiButtonImp>(new XiButtonImp(NextControlId(), XiString("Close"), XiRect()));
   scrollLockBox_ = XiHandle<XiCheckBoxImp>(new XiCheckBoxImp(NextControlId(), XiString("Scroll Lock"), XiRect()));
