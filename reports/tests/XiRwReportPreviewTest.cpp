@@ -286,6 +286,26 @@ TEST_F(ReportPreviewTest, ClosingTheWindowClearsItsDataAndRefusesLines) {
   EXPECT_FALSE(Add(Kind::kDetail, 1, "late"));
 }
 
+TEST_F(ReportPreviewTest, TheMenusCloseClosesTheWindowAndHelpChangesNothing) {
+  Open();
+  XiMenuEvent help;
+  help.tag = XiRwReportWindowImp::kHelpContentsCommand;
+  (void)window->OnMenuCommand(help);
+  EXPECT_FALSE(window->IsClosed()) << "help is only written to the trace file";
+  XiMenuEvent close;
+  close.tag = XiRwReportPreviewWindowImp::kCloseCommand;
+  (void)window->OnMenuCommand(close);
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_TRUE(Data().IsCancelled());
+}
+
+TEST(ReportHelpFile, ANameWithAFolderIsUsedAsItStands) {
+  const XiString before = XiRwReportWindowImp::GetHelpFile();
+  XiRwReportWindowImp::SetHelpFile(XiString("C:\\Help\\ReportWriter.hlp"));
+  EXPECT_EQ(XiRwReportWindowImp::CompleteHelpFile(), XiString("C:\\Help\\ReportWriter.hlp"));
+  XiRwReportWindowImp::SetHelpFile(before);
+}
+
 //! A report of the body lines, with a page header.
 void AddBodies(XiRwReportImp& report, int32_t count) {
   XiRwReportLineGroupImp& group = report.LineGroup();
