@@ -113,6 +113,10 @@ public:
   int16_t GetDescent() const { return descent_; }
   bool IsPendingPrinted() const { return pendingPrinted_ != 0; }
   void SetPendingPrinted(bool flag) { pendingPrinted_ = flag ? 1 : 0; }
+  //! The preview's names of the same flag: a detail line done with its record.
+  void MarkDone() { pendingPrinted_ = 1; }
+  void ClearDone() { pendingPrinted_ = 0; }
+  bool IsDone() const { return pendingPrinted_ != 0; }
   void MarkPrintedOnPage() { printedOnPage_ = 1; }
   bool IsPrintedOnPage() const { return printedOnPage_ != 0; }
   void SetPreviewRow(int16_t row) { previewRow_ = row; }

@@ -28,6 +28,8 @@
 
 class XiRwReportLineGroupImp;
 using XiRwReportLineGroup = XiHandle<XiRwReportLineGroupImp>;
+class XiWindowImp;
+class QPrinter;
 
 class XiRwReportImp : public XiImp {
   XI_ROOT_IDENTITY(XiRwReportImp)
@@ -123,6 +125,20 @@ public:
   const XiString& GetReportFileName() const { return reportFileName_; }
   void SetReportFile(const XiString& directory, const XiString& fileName);
   const XiDbViewList& GetViews() const { return views_; }
+
+  // Commands.
+  //! The report's menu commands: new, open, retitle, close, save, save as,
+  //! print, preview, export, PDF, line width, text form, export density;
+  //! every other command does nothing. The window is the designer window
+  //! that received the command (or none); it is retitled, closed, and
+  //! disabled for input while a preview runs.
+  virtual void HandleRequest(int32_t command, XiWindowImp* window);
+  //! Opens the report file and runs it by the mode: 0 prints on the Qt
+  //! printer, 1 exports to the file (an empty name asks), 2 shows the Qt
+  //! preview, 3 writes the printer's PDF to the export file. False when the
+  //! file cannot be opened or the report cannot prepare.
+  bool RunReportFile(const XiString& directory, const XiString& fileName, int32_t mode,
+                     const XiString& exportFileName, QPrinter* printer);
 
   // Messages.
   //! Shows the text, as it stands, in the application's error box.

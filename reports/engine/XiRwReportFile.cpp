@@ -4,6 +4,7 @@
 #include "framework/app/XiApplication.h"
 #include "host/services/XinFileDialogs.h"
 #include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwCommandSupport.h"
 #include "reports/engine/XiRwReportBinaryForm.h"
 #include "reports/engine/XiRwReportTextForm.h"
 
@@ -22,28 +23,13 @@
 
 namespace xirwfile {
 
+using xirwcommand::CurrentDirectoryKeeper;
+using xirwcommand::ShowMessage;
+
 namespace {
-
-//! Gives the current directory back when it goes out of scope.
-class CurrentDirectoryKeeper {
-public:
-  CurrentDirectoryKeeper() : saved_(QDir::currentPath()) {}
-  ~CurrentDirectoryKeeper() { Restore(); }
-  CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
-  CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
-  void Restore() const { (void)QDir::setCurrent(saved_); }
-
-private:
-  QString saved_;
-};
 
 QString Local(const XiString& text) { return QString::fromLocal8Bit(text.GetText()); }
 XiString FromLocal(const QString& text) { return XiString(text.toLocal8Bit().constData()); }
-
-void ShowMessage(int32_t id, const XiString& argument = XiString()) {
-  XiString text;
-  XiRwReportImp::ReportErrorMessage(GetString(text, id, argument.GetText()));
-}
 
 //! Enters the directory, unless it is empty; false (message 804) when it cannot.
 bool Enter(const XiString& directory) {

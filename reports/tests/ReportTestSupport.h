@@ -39,6 +39,16 @@ inline QApplication& ReportApplication() {
   return *application;
 }
 
+//! Makes the report tests' application before the first test, whichever
+//! test runs first, so every test sees the report tests' screen and fonts.
+class ReportApplicationEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { (void)ReportApplication(); }
+};
+
+inline ::testing::Environment* const kReportApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ReportApplicationEnvironment());
+
 //! Error boxes recorded instead of shown.
 class BoxRecorder : public XiApplication {
 public:
