@@ -25,6 +25,12 @@
 #include <utility>
 #include <vector>
 
+// The report tests' data (their pinned screen and fonts); a test program of a layer above
+// that uses this support names the folder itself.
+#ifndef KR_REPORTS_TEST_DATA_DIR
+#define KR_REPORTS_TEST_DATA_DIR KR_TEST_DATA_DIR
+#endif
+
 namespace rwtest {
 
 //! The application of the report tests, on the pinned screen and the report
@@ -35,7 +41,7 @@ inline QApplication& ReportApplication() {
   static char* argv[] = {name, nullptr};
   static QApplication* application = qobject_cast<QApplication*>(QCoreApplication::instance())
                                          ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                         : XinTestScreenApplication(KR_TEST_DATA_DIR, argc, argv);
+                                         : XinTestScreenApplication(KR_REPORTS_TEST_DATA_DIR, argc, argv);
   return *application;
 }
 
