@@ -7,7 +7,9 @@
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionFocus.h"
+#include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
@@ -69,6 +71,22 @@ void RegisterBrowserActions() {
       {XiBrActionSetFrontWindowImp::kId, &XiBrActionSetFrontWindowImp::Make},
       {XiBrActionAllWindowsUpdateImp::kId, &XiBrActionAllWindowsUpdateImp::Make},
       {XiBrActionNativeWindowGetImp::kId, &XiBrActionNativeWindowGetImp::Make},
+      {XiBrActionStatusBarSetImp::kStandingId, &XiBrActionStatusBarSetImp::MakeStanding},
+      {XiBrActionStatusBarSetImp::kPassingId, &XiBrActionStatusBarSetImp::MakePassing},
+      {XiBrActionStatusBarClearImp::kId, &XiBrActionStatusBarClearImp::Make},
+      {XiBrActionProgressBarOpenImp::kId, &XiBrActionProgressBarOpenImp::Make},
+      {XiBrActionProgressBarCloseImp::kId, &XiBrActionProgressBarCloseImp::Make},
+      {XiBrActionProgressBarPositionSetImp::kId, &XiBrActionProgressBarPositionSetImp::Make},
+      {XiBrActionProgressBarCancelledImp::kId, &XiBrActionProgressBarCancelledImp::Make},
+      {XiBrActionProgressBarSetImp::kId, &XiBrActionProgressBarSetImp::Make},
+      {XiBrActionWindowPixelSizeImp::kHeightId, &XiBrActionWindowPixelSizeImp::MakeHeight},
+      {XiBrActionWindowPixelSizeImp::kWidthId, &XiBrActionWindowPixelSizeImp::MakeWidth},
+      {XiBrActionControlMoveImp::kId, &XiBrActionControlMoveImp::Make},
+      {XiBrActionControlRectangleGetImp::kId, &XiBrActionControlRectangleGetImp::Make},
+      {XiBrActionFontSetImp::kId, &XiBrActionFontSetImp::Make},
+      {XiBrActionWindowFrontByNameImp::kId, &XiBrActionWindowFrontByNameImp::Make},
+      {XiBrActionWindowIconSetImp::kTitleBarId, &XiBrActionWindowIconSetImp::MakeTitleBar},
+      {XiBrActionWindowIconSetImp::kId, &XiBrActionWindowIconSetImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

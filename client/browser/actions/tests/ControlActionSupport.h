@@ -63,6 +63,52 @@ inline const XiResCompositeProperty& ControlStatements() {
     value(visibleSet, "Visible", 3164, XiResKind::Expression);
     value(visibleSet, "Entry", 3864, XiResKind::Expression);
     value(visibleSet, "Section", 3112, XiResKind::Expression);
+    const XiResCompositeProperty open = composite(top, "ProgressBarOpen", 3741);
+    value(open, "Top", 3772, XiResKind::Short);
+    value(open, "Left", 3034, XiResKind::Short);
+    for (const auto& [name, id] : {std::pair{"Title", 3024}, std::pair{"Text1", 3746}, std::pair{"Text2", 3747},
+                                   std::pair{"Maximum", 3745}, std::pair{"Step", 3748}, std::pair{"Cancel", 3421}})
+      value(open, name, id, XiResKind::Expression);
+    for (const auto& [name, id] : {std::pair{"ProgressBarClose", 3742}, std::pair{"ProgressBarCancelled", 3744}}) {
+      const XiResProperty definition(new XiResPropertyImp(name, id, XiResKind::Expression));
+      definition->SetMultiple(true);
+      (void)top->AddChild(definition, true);
+    }
+    const XiResCompositeProperty position = composite(top, "ProgressBarPositionSet", 3743);
+    value(position, "Bar", 3398, XiResKind::Expression);
+    value(position, "Position", 3325, XiResKind::Expression);
+    const XiResCompositeProperty set = composite(top, "ProgressBarSet", 3750);
+    for (const auto& [name, id] : {std::pair{"Bar", 3398}, std::pair{"Title", 3024}, std::pair{"Text1", 3746},
+                                   std::pair{"Text2", 3747}})
+      value(set, name, id, XiResKind::Expression);
+    for (const auto& [name, id] : {std::pair{"StatusBarSet", 3681}, std::pair{"StatusBarPass", 3682}})
+      value(composite(top, name, id), "Text", 3000, XiResKind::Expression);
+    (void)composite(top, "StatusBarClear", 3683);
+    (void)composite(top, "WindowPixelHeight", 3671);
+    (void)composite(top, "WindowPixelWidth", 3672);
+    for (const auto& [name, id] : {std::pair{"ControlMove", 3673}, std::pair{"ControlRectangleGet", 3157}}) {
+      const XiResCompositeProperty rect = composite(top, name, id);
+      value(rect, "Control", 3004, XiResKind::Expression);
+      for (const auto& [edge, edgeId] :
+           {std::pair{"TopPixels", 1727}, std::pair{"LeftPixels", 1728}, std::pair{"BottomPixels", 1729},
+            std::pair{"RightPixels", 1730}, std::pair{"Top", 1513}, std::pair{"Left", 1514}, std::pair{"Bottom", 1515},
+            std::pair{"Right", 1516}})
+        value(rect, edge, edgeId, XiResKind::Expression);
+    }
+    const XiResCompositeProperty font = composite(top, "FontSet", 3749);
+    for (const auto& [name, id] : {std::pair{"Control", 1050}, std::pair{"Family", 1517}, std::pair{"Size", 1518},
+                                   std::pair{"Bold", 1523}, std::pair{"Italic", 1524}, std::pair{"Underline", 1797}})
+      value(font, name, id, XiResKind::Expression);
+    const XiResProperty front(new XiResPropertyImp("WindowFrontByName", 3894, XiResKind::Name));
+    front->SetMultiple(true);
+    (void)top->AddChild(front, true);
+    const XiResProperty titleIcon(new XiResPropertyImp("WindowTitleBarIconSet", 3934, XiResKind::Expression));
+    titleIcon->SetMultiple(true);
+    (void)top->AddChild(titleIcon, true);
+    const XiResCompositeProperty icon = composite(top, "WindowIconSet", 3962);
+    value(icon, "File", 3419, XiResKind::Expression);
+    value(icon, "OnTitleBar", 3961, XiResKind::Bool);
+    value(icon, "OnTab", 3076, XiResKind::Bool);
     return top;
   }();
   return root;
@@ -113,7 +159,8 @@ private:
   class Texts : public XiStringTableBase {
   public:
     XiString Lookup(int32_t id) override {
-      static const std::map<int32_t, const char*> texts = {{3044, "3044 %d"}, {3124, "3124"}};
+      static const std::map<int32_t, const char*> texts = {{3035, "3035"}, {3044, "3044 %d"}, {3107, "3107"}, {3117, "3117"},
+                                                                  {3118, "3118 %s"}, {3124, "3124"}, {3132, "3132"}, {3273, "3273"}};
       const auto found = texts.find(id);
       return found == texts.end() ? XiString() : XiString(found->second);
     }
