@@ -80,14 +80,7 @@ XiBrActionStatusBarSetImp::XiBrActionStatusBarSetImp(const XiBrActionStatusBarSe
 
 XiResAction XiBrActionStatusBarSetImp::Read(XiResNodeReader& reader, bool standing) {
   const XiHandle<XiBrActionStatusBarSetImp> action(new XiBrActionStatusBarSetImp(standing));
-  if (!reader.IsComposite() || !reader.ExpectComposite())
-    return XiResAction(action.Get());
-  while (reader.Next()) {
-    if (reader.GetPropertyId() == kTextId)
-      action->text_.ReadFrom(reader);
-    else
-      (void)reader.ReportUnexpectedProperty();
-  }
+  ReadArguments(reader, {{kTextId, &action->text_}});
   return XiResAction(action.Get());
 }
 
@@ -214,15 +207,7 @@ XiBrActionProgressBarPositionSetImp::XiBrActionProgressBarPositionSetImp(
 XiResAction XiBrActionProgressBarPositionSetImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
   const XiHandle<XiBrActionProgressBarPositionSetImp> action(new XiBrActionProgressBarPositionSetImp());
   action->origin_ = reader.GetOrigin();
-  if (!reader.IsComposite() || !reader.ExpectComposite())
-    return XiResAction(action.Get());
-  while (reader.Next()) {
-    switch (reader.GetPropertyId()) {
-    case kBarId: action->barId_.ReadFrom(reader); break;
-    case kPositionId: action->position_.ReadFrom(reader); break;
-    default: (void)reader.ReportUnexpectedProperty(); break;
-    }
-  }
+  ReadArguments(reader, {{kBarId, &action->barId_}, {kPositionId, &action->position_}});
   return XiResAction(action.Get());
 }
 
@@ -243,17 +228,10 @@ XiBrActionProgressBarSetImp::XiBrActionProgressBarSetImp(const XiBrActionProgres
 XiResAction XiBrActionProgressBarSetImp::Make(XiResNodeReader& reader, const XiResVariableContext&) {
   const XiHandle<XiBrActionProgressBarSetImp> action(new XiBrActionProgressBarSetImp());
   action->origin_ = reader.GetOrigin();
-  if (!reader.IsComposite() || !reader.ExpectComposite())
-    return XiResAction(action.Get());
-  while (reader.Next()) {
-    switch (reader.GetPropertyId()) {
-    case kBarId: action->barId_.ReadFrom(reader); break;
-    case XiBrActionProgressBarOpenImp::kTitleId: action->title_.ReadFrom(reader); break;
-    case XiBrActionProgressBarOpenImp::kText1Id: action->text1_.ReadFrom(reader); break;
-    case XiBrActionProgressBarOpenImp::kText2Id: action->text2_.ReadFrom(reader); break;
-    default: (void)reader.ReportUnexpectedProperty(); break;
-    }
-  }
+  ReadArguments(reader, {{kBarId, &action->barId_},
+                         {XiBrActionProgressBarOpenImp::kTitleId, &action->title_},
+                         {XiBrActionProgressBarOpenImp::kText1Id, &action->text1_},
+                         {XiBrActionProgressBarOpenImp::kText2Id, &action->text2_}});
   return XiResAction(action.Get());
 }
 

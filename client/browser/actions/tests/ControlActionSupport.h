@@ -139,6 +139,17 @@ protected:
     browsertest::Pump();
     return status;
   }
+  //! The statement read, bound in the application's context (no window) and run there with the result.
+  XiResActionStatus RunOutside(const char* text, const XiValue& result = XiValue()) {
+    const XiResAction action = ReadControlStatement(text);
+    EXPECT_TRUE(action) << text;
+    if (!action)
+      return XiResActionStatus::Abort;
+    action->Bind(*application_->GetContext());
+    const XiResActionStatus status = action->Execute(*application_->GetContext(), result);
+    browsertest::Pump();
+    return status;
+  }
   //! The control of the id in the window's interface.
   static XiControl ControlOf(const XiBrWindow& window, int32_t id) { return window->GetInterface()->FindControl(id); }
   //! The id of the window's focus control; 0 without one.

@@ -24,21 +24,10 @@ protected:
     ProgressBarRegistry::CloseAll();
     ControlActionTest::TearDown();
   }
-  //! The statement run in the application's context with the result.
-  XiResActionStatus Run(const char* statement, const XiValue& result = XiValue()) {
-    const XiResAction action = ReadControlStatement(statement);
-    EXPECT_TRUE(action) << statement;
-    if (!action)
-      return XiResActionStatus::Abort;
-    action->Bind(*application_->GetContext());
-    const XiResActionStatus status = action->Execute(*application_->GetContext(), result);
-    browsertest::Pump();
-    return status;
-  }
   //! Opens a window by the statement and answers its number.
   int32_t Open(const char* statement) {
     const XiValue id = XiValue::InitFromLong(0);
-    EXPECT_EQ(Run(statement, id), XiResActionStatus::Normal);
+    EXPECT_EQ(RunOutside(statement, id), XiResActionStatus::Normal);
     return id.AsLong();
   }
   //! Puts the number into the variable Count, which the statements name.
@@ -56,10 +45,10 @@ TEST_F(XiBrActionProgressBarTest, TwoWindowsHaveTwoNumbersAndClosingOneLeavesThe
   EXPECT_NE(first, 0);
   EXPECT_NE(first, second);
   Hold(first);
-  (void)Run("ProgressBarClose( Count )");
+  (void)RunOutside("ProgressBarClose( Count )");
   EXPECT_EQ(ProgressBarRegistry::Find(first), nullptr);
   Hold(second);
-  (void)Run("ProgressBarPositionSet { Bar( Count ) Position( 3 ) }");
+  (void)RunOutside("ProgressBarPositionSet { Bar( Count ) Position( 3 ) }");
   ASSERT_NE(ProgressBarRegistry::Find(second), nullptr);
   EXPECT_EQ(ProgressBarRegistry::Find(second)->GetPosition(), 3);
   EXPECT_TRUE(ActionErrors().empty());
@@ -67,9 +56,9 @@ TEST_F(XiBrActionProgressBarTest, TwoWindowsHaveTwoNumbersAndClosingOneLeavesThe
 
 TEST_F(XiBrActionProgressBarTest, ClosingTwiceIsReportedTheSecondTime) {
   Hold(Open("ProgressBarOpen { }"));
-  (void)Run("ProgressBarClose( Count )");
+  (void)RunOutside("ProgressBarClose( Count )");
   EXPECT_TRUE(ActionErrors().empty());
-  (void)Run("ProgressBarClose( Count )");
+  (void)RunOutside("ProgressBarClose( Count )");
   ASSERT_EQ(ActionErrors().size(), 1U);
   EXPECT_EQ(ActionErrors()[0].code, 106);
   EXPECT_EQ(ActionErrors()[0].message, "3117");
@@ -96,7 +85,7 @@ TEST_P(XiBrActionProgressBarStaleTest, AnInventedNumberIsReportedNeverFollowed) 
   const int32_t open = Open("ProgressBarOpen { Title( \"Import\" ) }");
   Hold(open + 1000);
   const XiValue answer = XiValue::InitFromBool(1);
-  EXPECT_EQ(Run(GetParam().statement, answer), XiResActionStatus::Normal);
+  EXPECT_EQ(RunOutside(GetParam().statement, answer), XiResActionStatus::Normal);
   EXPECT_EQ(ActionMessages(), (std::vector<std::string>{"3117"}));
   if (std::string(GetParam().name) == "Cancelled") {
     EXPECT_FALSE(answer.AsBool());
@@ -109,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, XiBrActionProgressBarStaleTest, ::testing::
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiBrActionProgressBarTest, ANumberOfAnotherTypeIsReportedAtBinding) {
-  (void)Run("ProgressBarClose( \"one\" )");
+  (void)RunOutside("ProgressBarClose( \"one\" )");
   ASSERT_FALSE(ReadErrors().empty());
   EXPECT_EQ(ReadErrors()[0].message, "3035");
 }
@@ -120,7 +109,7 @@ TEST_F(XiBrActionProgressBarTest, OpenAndSetPlaceTheirTextsDifferently) {
   EXPECT_EQ(TextOf(id, XiBrBarWindowImp::kMessageId), "top");
   EXPECT_EQ(ProgressBarRegistry::Find(id)->GetMaximum(), 50);
   Hold(id);
-  (void)Run("ProgressBarSet { Bar( Count ) Text1( \"new top\" ) }");
+  (void)RunOutside("ProgressBarSet { Bar( Count ) Text1( \"new top\" ) }");
   EXPECT_EQ(TextOf(id, XiBrBarWindowImp::kMessageId), "new top");
   EXPECT_EQ(TextOf(id, XiBrBarWindowImp::kDetailId), "beside") << "only the top line changes";
 }
@@ -139,23 +128,23 @@ TEST_F(XiBrActionProgressBarTest, CancelIsSeenOnlyWhereTheWindowHasTheButton) {
   ASSERT_TRUE(cancel) << "a Cancel button without the argument";
   Hold(id);
   const XiValue answer = XiValue::InitFromBool(1);
-  (void)Run("ProgressBarCancelled( Count )", answer);
+  (void)RunOutside("ProgressBarCancelled( Count )", answer);
   EXPECT_FALSE(answer.AsBool());
   (void)window.OnButton(cancel);
   browsertest::Pump();
-  (void)Run("ProgressBarCancelled( Count )", answer);
+  (void)RunOutside("ProgressBarCancelled( Count )", answer);
   EXPECT_TRUE(answer.AsBool());
   const int32_t without = Open("ProgressBarOpen { Cancel( 1 == 0 ) }");
   EXPECT_FALSE(ProgressBarRegistry::Find(without)->GetWindow().GetInterface()->FindControl(XiBrBarWindowImp::kCancelId));
 }
 
 TEST_F(XiBrActionProgressBarTest, OnlyTheStandingStatusTextIsKept) {
-  (void)Run("StatusBarSet { Text( \"Ready\" ) }");
+  (void)RunOutside("StatusBarSet { Text( \"Ready\" ) }");
   EXPECT_STREQ(XinStatusBarTextGet(), "Ready");
-  (void)Run("StatusBarPass { Text( \"Reading\" ) }");
+  (void)RunOutside("StatusBarPass { Text( \"Reading\" ) }");
   EXPECT_STREQ(XinStatusBarTextGet(), "Ready") << "a passing text is shown, not kept";
-  (void)Run("StatusBarClear { }");
-  (void)Run("StatusBarSet { }");
+  (void)RunOutside("StatusBarClear { }");
+  (void)RunOutside("StatusBarSet { }");
   EXPECT_STREQ(XinStatusBarTextGet(), "Ready") << "without a text nothing changes";
 }
 

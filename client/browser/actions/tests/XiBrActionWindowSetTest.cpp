@@ -26,17 +26,6 @@ protected:
       flags.push_back(window->IsClosed());
     return flags;
   }
-  //! The statement run in the application's context (no window) with the result.
-  XiResActionStatus RunOutside(const char* statement, const XiValue& result) {
-    const XiResAction action = ReadControlStatement(statement);
-    EXPECT_TRUE(action) << statement;
-    if (!action)
-      return XiResActionStatus::Abort;
-    action->Bind(*application_->GetContext());
-    const XiResActionStatus status = action->Execute(*application_->GetContext(), result);
-    browsertest::Pump();
-    return status;
-  }
 };
 
 //! The windows open (whether each refuses to close), the answer and what is closed after.
