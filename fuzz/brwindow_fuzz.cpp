@@ -171,7 +171,7 @@ void AddGraphActions(const XiResCompositeProperty& statements) {
 }
 
 //! The control actions as statements: focus, enabling, texts, formats, icons, states, window sets,
-//! progress windows and the status bar, geometry and fonts.
+//! progress windows and the status bar, geometry and fonts, and the resource entry of a project.
 void AddControlActions(const XiResCompositeProperty& statements) {
   for (const auto& [name, id] : {std::pair{"SetFocus", 3220}, {"MoveFocus", 3221}, {"GetText", 3361},
                                  {"ControlIsEnabled", 3459}, {"ControlHide", 3508}, {"ControlShow", 3509},
@@ -237,6 +237,9 @@ void AddControlActions(const XiResCompositeProperty& statements) {
   Value(icon, "File", 3419, XiResKind::Expression);
   Value(icon, "OnTitleBar", 3961, XiResKind::Bool);
   Value(icon, "OnTab", 3076, XiResKind::Bool);
+  const XiResCompositeProperty resource = Composite(statements, "ResourceAdd", 3719);
+  for (const int32_t resourceId : {3024, 3058, 3721, 3720})
+    Value(resource, ("E" + std::to_string(resourceId)).c_str(), resourceId, XiResKind::Expression);
 }
 
 //! The browser window's own properties: its kind, scripts, key and user event handlers and menu rules.

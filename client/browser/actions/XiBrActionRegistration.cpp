@@ -11,6 +11,7 @@
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/XiBrActionResourceAdd.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/actions/XiBrActionWindowSet.h"
@@ -87,6 +88,7 @@ void RegisterBrowserActions() {
       {XiBrActionWindowFrontByNameImp::kId, &XiBrActionWindowFrontByNameImp::Make},
       {XiBrActionWindowIconSetImp::kTitleBarId, &XiBrActionWindowIconSetImp::MakeTitleBar},
       {XiBrActionWindowIconSetImp::kId, &XiBrActionWindowIconSetImp::Make},
+      {XiBrActionResourceAddImp::kId, &XiBrActionResourceAddImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
