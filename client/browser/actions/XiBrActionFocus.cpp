@@ -17,14 +17,18 @@ XI_DEFINE_IDENTITY(XiBrActionItemsEnableSet)
 
 namespace {
 
-//! The running window; outside any window one made over the main native
-//! window, so that the menus of the main window are switched.
+//! The running window; outside any window the main window's object (one made
+//! over the main native window when it has none), so that the menus of the
+//! main window are switched.
 XiWindow EnablingTarget(XiExprContextImp& context) {
   const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
   if (XiWindowImp* window = itf ? itf->GetWindow() : nullptr)
     return XiWindow(window);
   XinWindow* main = XinMainWindowGet();
-  return main ? XiWindowImp::ForNative(main) : XiWindow();
+  if (!main)
+    return XiWindow();
+  const XiWindow known = XiWindowImp::FindByNativeWindow(main);
+  return known ? known : XiWindowImp::ForNative(main);
 }
 
 //! Whether the interface layer lets the control take the focus: a disabled or

@@ -138,6 +138,16 @@ TEST_F(XiBrActionProgressBarTest, CancelIsSeenOnlyWhereTheWindowHasTheButton) {
   EXPECT_FALSE(ProgressBarRegistry::Find(without)->GetWindow().GetInterface()->FindControl(XiBrBarWindowImp::kCancelId));
 }
 
+TEST_F(XiBrActionProgressBarTest, AWindowClosedWithAllOthersStaysSafeToUse) {
+  Hold(Open("ProgressBarOpen { Title( \"Import\" ) }"));
+  (void)RunOutside("CloseAllWindows { }");
+  (void)RunOutside("ProgressBarPositionSet { Bar( Count ) Position( 3 ) }");
+  (void)RunOutside("ProgressBarSet { Bar( Count ) Title( \"x\" ) Text1( \"y\" ) Text2( \"z\" ) }");
+  (void)RunOutside("ProgressBarCancelled( Count )");
+  (void)RunOutside("ProgressBarClose( Count )");
+  EXPECT_EQ(ProgressBarRegistry::Count(), 0);
+}
+
 TEST_F(XiBrActionProgressBarTest, OnlyTheStandingStatusTextIsKept) {
   (void)RunOutside("StatusBarSet { Text( \"Ready\" ) }");
   EXPECT_STREQ(XinStatusBarTextGet(), "Ready");
