@@ -18,10 +18,13 @@
 // built, bound and opened, not created; its action groups run at opening, focus
 // change, record load and the close question, it and its fields describe
 // themselves, and a saved layout ("State") that follows the window is read
-// back into it. Fields may carry an entry template.
+// back into it. Fields may carry an entry template. The control actions
+// (focus, enabling, texts, formats, icons, states, window sets, progress
+// windows, the status bar, geometry and fonts) are read as statements too.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
+#include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
 #include "client/browser/controls/XiBrControlKinds.h"
@@ -167,6 +170,78 @@ void AddGraphActions(const XiResCompositeProperty& statements) {
   }
 }
 
+//! The control actions as statements: focus, enabling, texts, formats, icons, states, window sets,
+//! progress windows and the status bar, geometry and fonts, and the resource entry of a project.
+void AddControlActions(const XiResCompositeProperty& statements) {
+  for (const auto& [name, id] : {std::pair{"SetFocus", 3220}, {"MoveFocus", 3221}, {"GetText", 3361},
+                                 {"ControlIsEnabled", 3459}, {"ControlHide", 3508}, {"ControlShow", 3509},
+                                 {"ControlIsVisible", 3510}})
+    Value(statements, name, id, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"GetFocus", 3395}, {"CloseAllWindows", 3485}, {"SetFrontWindow", 3487},
+                                 {"AllWindowsUpdate", 3506}, {"NativeWindowGet", 3593}})
+    (void)Composite(statements, name, id);
+  for (const auto& [name, id] : {std::pair{"Enable", 3013}, {"Disable", 3014}, {"ItemsEnableSet", 3808}}) {
+    const XiResCompositeProperty rule = Composite(statements, name, id);
+    for (const auto& [item, itemId] : {std::pair{"Tag", 3003}, {"Control", 3004}, {"Group", 3035}})
+      Value(rule, item, itemId, XiResKind::Short);
+    Value(rule, "Condition", 3022, XiResKind::Expression);
+    Value(rule, "When", 3460, XiResKind::Expression);
+  }
+  const XiResCompositeProperty setText = Composite(statements, "SetText", 3362);
+  Value(setText, "Control", 3004, XiResKind::Expression);
+  Value(setText, "Text", 3000, XiResKind::Expression);
+  const XiResCompositeProperty setDefault = Composite(statements, "SetDefaultButton", 3355);
+  Value(setDefault, "Control", 3004, XiResKind::Expression);
+  Value(setDefault, "Default", 3059, XiResKind::Bool);
+  const XiResCompositeProperty setIcon = Composite(statements, "SetIcon", 3418);
+  Value(setIcon, "Control", 3170, XiResKind::Expression);
+  Value(setIcon, "Icon", 3419, XiResKind::Expression);
+  const XiResCompositeProperty bitmap = Composite(setIcon, "Bitmap", 3452);
+  Value(bitmap, "File", 1697, XiResKind::String);
+  Value(bitmap, "NameFrom", 1813, XiResKind::Expression);
+  const XiResCompositeProperty format = Composite(statements, "ChangeFormat", 3389);
+  for (int32_t part = 3384; part <= 3388; ++part)
+    Value(format, ("Part" + std::to_string(part - 3384)).c_str(), part, XiResKind::Expression);
+  const XiResCompositeProperty visibleSet = Composite(statements, "ControlsVisibleSet", 3809);
+  for (const auto& [name, id] : {std::pair{"Control", 3004}, {"Visible", 3164}, {"Entry", 3864}, {"Section", 3112}})
+    Value(visibleSet, name, id, XiResKind::Expression);
+  const XiResCompositeProperty open = Composite(statements, "ProgressBarOpen", 3741);
+  Value(open, "Top", 3772, XiResKind::Short);
+  Value(open, "Left", 3034, XiResKind::Short);
+  for (const auto& [name, id] : {std::pair{"Title", 3024}, {"Text1", 3746}, {"Text2", 3747}, {"Maximum", 3745},
+                                 {"Step", 3748}, {"Cancel", 3421}})
+    Value(open, name, id, XiResKind::Expression);
+  Value(statements, "ProgressBarClose", 3742, XiResKind::Expression);
+  Value(statements, "ProgressBarCancelled", 3744, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"ProgressBarPositionSet", 3743}, {"ProgressBarSet", 3750}}) {
+    const XiResCompositeProperty use = Composite(statements, name, id);
+    for (const auto& [part, partId] : {std::pair{"Bar", 3398}, {"Position", 3325}, {"Title", 3024}, {"Text1", 3746},
+                                       {"Text2", 3747}})
+      Value(use, part, partId, XiResKind::Expression);
+  }
+  for (const auto& [name, id] : {std::pair{"StatusBarSet", 3681}, {"StatusBarPass", 3682}})
+    Value(Composite(statements, name, id), "Text", 3000, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"StatusBarClear", 3683}, {"WindowPixelHeight", 3671}, {"WindowPixelWidth", 3672}})
+    (void)Composite(statements, name, id);
+  for (const auto& [name, id] : {std::pair{"ControlMove", 3673}, {"ControlRectangleGet", 3157}}) {
+    const XiResCompositeProperty rect = Composite(statements, name, id);
+    for (const int32_t edgeId : {3004, 1727, 1728, 1729, 1730, 1513, 1514, 1515, 1516})
+      Value(rect, ("E" + std::to_string(edgeId)).c_str(), edgeId, XiResKind::Expression);
+  }
+  const XiResCompositeProperty font = Composite(statements, "FontSet", 3749);
+  for (const int32_t fontId : {1050, 1517, 1518, 1523, 1524, 1797})
+    Value(font, ("E" + std::to_string(fontId)).c_str(), fontId, XiResKind::Expression);
+  Value(statements, "WindowFrontByName", 3894, XiResKind::Name);
+  Value(statements, "WindowTitleBarIconSet", 3934, XiResKind::Expression);
+  const XiResCompositeProperty icon = Composite(statements, "WindowIconSet", 3962);
+  Value(icon, "File", 3419, XiResKind::Expression);
+  Value(icon, "OnTitleBar", 3961, XiResKind::Bool);
+  Value(icon, "OnTab", 3076, XiResKind::Bool);
+  const XiResCompositeProperty resource = Composite(statements, "ResourceAdd", 3719);
+  for (const int32_t resourceId : {3024, 3058, 3721, 3720})
+    Value(resource, ("E" + std::to_string(resourceId)).c_str(), resourceId, XiResKind::Expression);
+}
+
 //! The browser window's own properties: its kind, scripts, key and user event handlers and menu rules.
 void AddWindowScripts(const XiResCompositeProperty& window, const XiResCompositeProperty& statements) {
   const XiResKeywordProperty kind(new XiResKeywordPropertyImp("Kind", 1573));
@@ -265,6 +340,7 @@ const XiResCompositeProperty& Schema() {
     (void)Composite(statements, "ErrorDisplay", XiBrActionErrorDisplayImp::kId);
     Value(statements, "ErrorsDisplayAlways", XiBrActionErrorsDisplayAlwaysImp::kId, XiResKind::Bool);
     AddGraphActions(statements);
+    AddControlActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -383,5 +459,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (control->IsKindOf(XiBrFieldImp::StaticClassId()))
       (void)static_cast<XiBrFieldImp&>(*control).StoreText(false, 0);
   }
+  ProgressBarRegistry::CloseAll(); // the progress windows its scripts left open
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "client/browser/XiBrErrorDialog.h"
 #include "client/browser/XiBrPdfPrinter.h"
 #include "client/browser/XiBrReportEnvironment.h"
+#include "client/browser/actions/XiBrActionProgressBar.h"
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/application/XiDbImportExportDefinition.h"
@@ -74,6 +75,8 @@ XiBrApplication::XiBrApplication()
 }
 
 XiBrApplication::~XiBrApplication() {
+  // The progress windows that scripts left open close before the other windows are asked.
+  ProgressBarRegistry::CloseAll();
   // The windows go first: their close handlers may still reach the application and its context.
   (void)XiWindowImp::CloseAllWindows(nullptr);
   menuBar.Clear();

@@ -2,12 +2,19 @@
 
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
+#include "client/browser/actions/XiBrActionControlState.h"
+#include "client/browser/actions/XiBrActionControlText.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionFocus.h"
+#include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/XiBrActionResourceAdd.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
+#include "client/browser/actions/XiBrActionWindowSet.h"
 #include "client/browser/graphs/XiBrGraphActions.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -45,6 +52,43 @@ void RegisterBrowserActions() {
       {XiBrActionDatabaseDeleteImp::kId, &XiBrActionDatabaseDeleteImp::Make},
       {XiBrActionErrorDisplayImp::kId, &XiBrActionErrorDisplayImp::Make},
       {XiBrActionErrorsDisplayAlwaysImp::kId, &XiBrActionErrorsDisplayAlwaysImp::Make},
+      {XiBrActionSetFocusImp::kId, &XiBrActionSetFocusImp::Make},
+      {XiBrActionMoveFocusImp::kId, &XiBrActionMoveFocusImp::Make},
+      {XiBrActionGetFocusImp::kId, &XiBrActionGetFocusImp::Make},
+      {XiBrActionEnableImp::kEnableId, &XiBrActionEnableImp::MakeEnabling},
+      {XiBrActionEnableImp::kDisableId, &XiBrActionEnableImp::MakeDisabling},
+      {XiBrActionItemsEnableSet::kId, &XiBrActionItemsEnableSet::Make},
+      {XiBrActionControlIsEnabledImp::kId, &XiBrActionControlIsEnabledImp::Make},
+      {XiBrActionControlHideImp::kId, &XiBrActionControlHideImp::Make},
+      {XiBrActionControlShowImp::kId, &XiBrActionControlShowImp::Make},
+      {XiBrActionControlIsVisibleImp::kId, &XiBrActionControlIsVisibleImp::Make},
+      {XiBrActionControlsVisibleSetImp::kId, &XiBrActionControlsVisibleSetImp::Make},
+      {XiBrActionSetDefaultButtonImp::kId, &XiBrActionSetDefaultButtonImp::Make},
+      {XiBrActionGetTextImp::kId, &XiBrActionGetTextImp::Make},
+      {XiBrActionSetTextImp::kId, &XiBrActionSetTextImp::Make},
+      {XiBrActionChangeFormatImp::kId, &XiBrActionChangeFormatImp::Make},
+      {XiBrActionSetIconImp::kId, &XiBrActionSetIconImp::Make},
+      {XiBrActionCloseAllWindowsImp::kId, &XiBrActionCloseAllWindowsImp::Make},
+      {XiBrActionSetFrontWindowImp::kId, &XiBrActionSetFrontWindowImp::Make},
+      {XiBrActionAllWindowsUpdateImp::kId, &XiBrActionAllWindowsUpdateImp::Make},
+      {XiBrActionNativeWindowGetImp::kId, &XiBrActionNativeWindowGetImp::Make},
+      {XiBrActionStatusBarSetImp::kStandingId, &XiBrActionStatusBarSetImp::MakeStanding},
+      {XiBrActionStatusBarSetImp::kPassingId, &XiBrActionStatusBarSetImp::MakePassing},
+      {XiBrActionStatusBarClearImp::kId, &XiBrActionStatusBarClearImp::Make},
+      {XiBrActionProgressBarOpenImp::kId, &XiBrActionProgressBarOpenImp::Make},
+      {XiBrActionProgressBarCloseImp::kId, &XiBrActionProgressBarCloseImp::Make},
+      {XiBrActionProgressBarPositionSetImp::kId, &XiBrActionProgressBarPositionSetImp::Make},
+      {XiBrActionProgressBarCancelledImp::kId, &XiBrActionProgressBarCancelledImp::Make},
+      {XiBrActionProgressBarSetImp::kId, &XiBrActionProgressBarSetImp::Make},
+      {XiBrActionWindowPixelSizeImp::kHeightId, &XiBrActionWindowPixelSizeImp::MakeHeight},
+      {XiBrActionWindowPixelSizeImp::kWidthId, &XiBrActionWindowPixelSizeImp::MakeWidth},
+      {XiBrActionControlMoveImp::kId, &XiBrActionControlMoveImp::Make},
+      {XiBrActionControlRectangleGetImp::kId, &XiBrActionControlRectangleGetImp::Make},
+      {XiBrActionFontSetImp::kId, &XiBrActionFontSetImp::Make},
+      {XiBrActionWindowFrontByNameImp::kId, &XiBrActionWindowFrontByNameImp::Make},
+      {XiBrActionWindowIconSetImp::kTitleBarId, &XiBrActionWindowIconSetImp::MakeTitleBar},
+      {XiBrActionWindowIconSetImp::kId, &XiBrActionWindowIconSetImp::Make},
+      {XiBrActionResourceAddImp::kId, &XiBrActionResourceAddImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
