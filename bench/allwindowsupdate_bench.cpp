@@ -10,22 +10,16 @@
 //
 // Each reports the time of one round (per item). Figures mean something only in
 // a build without sanitizers.
-#include "bench/WidgetBenchSupport.h"
+#include "bench/BrowserBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionWindowSet.h"
-#include "client/browser/controls/XiBrField.h"
-#include "client/browser/controls/XiBrForm.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
-#include "framework/XiResControlFactory.h"
-#include "framework/XiResControlRegistration.h"
 #include "resources/nodes/XiResNode.h"
 #include "resources/nodes/XiResSchema.h"
-#include "script/XiResExprParser.h"
 #include "script/XiResScriptVariable.h"
-#include "script/expr/XiExprStartup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,45 +36,16 @@ constexpr int kColumns = 10;
 
 using widgetbench::Pump;
 
-//! The framework host with a browser application, the expression makers and name resolver,
-//! and the browser's form and field kinds.
+//! The framework host with a browser application and the browser's form and field kinds.
 void StartHost() {
-  static const bool started = [] {
-    widgetbench::StartFrameworkHost("bench_allwindowsupdate", "KrAllWindowsUpdateBench",
-                                    [] { return static_cast<XiApplication*>(new XiBrApplication()); });
-    InstallExprNodeMakers();
-    XiResExprParserImp::InstallAsNameResolver();
-    ClearResClassFactories();
-    XiBrFormImp::Register(3117);
-    XiBrFieldImp::Register(3122);
-    RegisterControlKinds();
-    Pump();
-    return true;
-  }();
-  (void)started;
-}
-
-void AddChild(const XiResNode& parent, int32_t id, XiResKind kind, const XiValue& value) {
-  const XiResProperty definition(new XiResPropertyImp("Value", id, kind));
-  const XiResNode child = XiResNodeImp::Create(definition, 0, false);
-  (void)child->SetValue(value);
-  (void)parent->AddChild(child, true);
+  browserbench::StartHost("bench_allwindowsupdate", "KrAllWindowsUpdateBench", &browserbench::RegisterFormAndField,
+                          [] { return static_cast<XiApplication*>(new XiBrApplication()); });
 }
 
 //! A window of 50 fields in rows of ten, each showing the variable V.
 XiResNode WindowTree(int index) {
-  const XiResNode root = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp("Window", 4000)), 0, true);
-  AddChild(root, 1572, XiResKind::String, XiValue::InitFromText(("W" + std::to_string(index)).c_str()));
-  for (int i = 0; i < kFields; ++i) {
-    const XiResNode field = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp("Field", 3122)), 0, false);
-    (void)root->AddChild(field, true);
-    AddChild(field, 1050, XiResKind::Short, XiValue::InitFromShort(int16_t(i + 1)));
-    AddChild(field, 1513, XiResKind::Short, XiValue::InitFromShort(int16_t((i / kColumns) * 10)));
-    AddChild(field, 1514, XiResKind::Short, XiValue::InitFromShort(int16_t((i % kColumns) * 64)));
-    AddChild(field, 1555, XiResKind::Short, XiValue::InitFromShort(8));
-    AddChild(field, 3495, XiResKind::Name, XiValue::InitFromText("V"));
-  }
-  return root;
+  return browserbench::BoundFieldsTree(("W" + std::to_string(index)).c_str(), kFields, kColumns,
+                                       [](int) { return std::string("V"); });
 }
 
 //! One window read, its context given the variable V, then created, bound and opened.

@@ -11,8 +11,6 @@
 #include "bench/BrowserBenchSupport.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrField.h"
-#include "client/browser/controls/XiBrForm.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +23,7 @@ using widgetbench::Pump;
 
 //! The framework host with the browser's form and field kinds.
 void StartHost() {
-  browserbench::StartHost("bench_enablerules", "KrEnableRulesBench", [] {
-    XiBrFormImp::Register(3117);
-    XiBrFieldImp::Register(3122);
-  });
+  browserbench::StartHost("bench_enablerules", "KrEnableRulesBench", &browserbench::RegisterFormAndField);
 }
 
 //! The window: field i and a fixed disabling rule for it.

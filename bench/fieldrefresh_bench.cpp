@@ -12,8 +12,6 @@
 #include "bench/BrowserBenchSupport.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrField.h"
-#include "client/browser/controls/XiBrForm.h"
 #include "core/XiValue.h"
 #include "core/XiVariableList.h"
 #include "resources/nodes/XiResNode.h"
@@ -35,36 +33,13 @@ using widgetbench::Pump;
 
 //! The framework host with the browser's form and field kinds.
 void StartHost() {
-  browserbench::StartHost("bench_fieldrefresh", "KrFieldRefreshBench", [] {
-    XiBrFormImp::Register(3117);
-    XiBrFieldImp::Register(3122);
-  });
+  browserbench::StartHost("bench_fieldrefresh", "KrFieldRefreshBench", &browserbench::RegisterFormAndField);
 }
 
 std::string VariableName(int index) { return "V" + std::to_string(index); }
 
-void AddChild(const XiResNode& parent, int32_t id, XiResKind kind, const XiValue& value) {
-  const XiResProperty definition(new XiResPropertyImp("Value", id, kind));
-  const XiResNode child = XiResNodeImp::Create(definition, 0, false);
-  (void)child->SetValue(value);
-  (void)parent->AddChild(child, true);
-}
-
 //! The window: 200 fields in rows of ten, field i showing the variable Vi.
-XiResNode WindowTree() {
-  const XiResNode root = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp("Window", 4000)), 0, true);
-  AddChild(root, 1572, XiResKind::String, XiValue::InitFromText("Benchmark"));
-  for (int i = 0; i < kFields; ++i) {
-    const XiResNode field = XiResNodeImp::Create(XiResBaseProperty(new XiResCompositePropertyImp("Field", 3122)), 0, false);
-    (void)root->AddChild(field, true);
-    AddChild(field, 1050, XiResKind::Short, XiValue::InitFromShort(int16_t(i + 1)));
-    AddChild(field, 1513, XiResKind::Short, XiValue::InitFromShort(int16_t((i / kColumns) * 10)));
-    AddChild(field, 1514, XiResKind::Short, XiValue::InitFromShort(int16_t((i % kColumns) * 64)));
-    AddChild(field, 1555, XiResKind::Short, XiValue::InitFromShort(8));
-    AddChild(field, 3495, XiResKind::Name, XiValue::InitFromText(VariableName(i).c_str()));
-  }
-  return root;
-}
+XiResNode WindowTree() { return browserbench::BoundFieldsTree("Benchmark", kFields, kColumns, &VariableName); }
 
 //! The window read, its context given the variables, then created, bound and opened.
 struct OpenWindow {
