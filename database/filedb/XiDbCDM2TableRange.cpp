@@ -121,6 +121,16 @@ void XiDbCDM2TableRangeImp::FetchAll() {
   }
 }
 
+void XiDbCDM2TableRangeImp::FetchAllKeeping(XiDbRowImp& key) {
+  if (random_ || atEnd_ || !plan_)
+    return;
+  const XiDbRowGroup group(new XiDbRowGroupImp(*rowGroup_));
+  const XiDbRow keyValues = XiDbRowImp::MakeCopyWithValues(key);
+  FetchAll();
+  rowGroup_->CopyValuesFrom(*group);
+  key.CopyValuesFrom(*keyValues);
+}
+
 bool XiDbCDM2TableRangeImp::FetchTo(int32_t index) {
   XiDbRecord record;
   if (fetched_.Count() == 0 && !atEnd_) {
@@ -333,6 +343,7 @@ int32_t XiDbCDM2TableRangeImp::Search(XiDbRowImp& key) {
 }
 
 bool XiDbCDM2TableRangeImp::Seek(XiDbRowImp& key, int32_t) {
+  FetchAllKeeping(key);
   if (!plan_ || Count(false) == 0)
     return false;
   const int32_t found = Search(key);
@@ -344,6 +355,7 @@ bool XiDbCDM2TableRangeImp::Seek(XiDbRowImp& key, int32_t) {
 }
 
 bool XiDbCDM2TableRangeImp::SeekNearest(XiDbRowImp& key, int32_t) {
+  FetchAllKeeping(key);
   const int32_t count = plan_ ? Count(false) : 0;
   if (count == 0)
     return false;

@@ -62,6 +62,10 @@ private:
   //! Keeps the record unless distinct mode finds it equal to the last kept one.
   bool AppendFetched(const XiDbRecord& record);
   void FetchAll();
+  //! FetchAll for a search by the key: the plan's filters read each record into the range's row
+  //! group, where the key often stands and where its joined columns are read, so the group's and
+  //! the key's values are put back after the fetch.
+  void FetchAllKeeping(XiDbRowImp& key);
   //! Fetches until the list holds more than index records; false at the end.
   bool FetchTo(int32_t index);
   const XiDbRecord& FetchedAt(int32_t index) const { return *fetched_.SlotAt(index); }

@@ -164,18 +164,20 @@ const XiDbRecordEntry& XiDbRecordEntry::Empty() {
   return empty;
 }
 
-int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b) {
-  if (!a.second || !a.first || !b.first)
-    return 0;
+namespace {
+
+//! The comparison of CompareEntries over the values valueA(position) and valueB(position) give
+//! for each column of the order.
+template <typename ValueA, typename ValueB>
+int32_t CompareInOrder(const XiDbSortOrderImp& order, ValueA valueA, ValueB valueB) {
   // Store keys tell "abc" from "ABC", so entries do too, but only after every
   // column of the order has compared equal without regard to case.
   int32_t tie = 0;
-  for (int32_t index = 0; index < a.second->ColumnCount(); ++index) {
-    const XiDbOrderColumn& column = a.second->ColumnAt(index);
-    const XiDbArrayPositionImp& position = *column->GetPosition();
+  for (int32_t index = 0; index < order.ColumnCount(); ++index) {
+    const XiDbOrderColumn& column = order.ColumnAt(index);
     int32_t columnTie = 0;
-    int32_t result = CompareValues(ValueOf(a.first->GetFieldVariable(position)),
-                                   ValueOf(b.first->GetFieldVariable(position)), &columnTie);
+    int32_t result = CompareValues(valueA(index, *column->GetPosition()), valueB(index, *column->GetPosition()),
+                                   &columnTie);
     if (column->IsDescending()) {
       result = -result;
       columnTie = -columnTie;
@@ -186,6 +188,35 @@ int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b) {
       tie = columnTie;
   }
   return tie;
+}
+
+} // namespace
+
+int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b) {
+  if (!a.second || !a.first || !b.first)
+    return 0;
+  return CompareInOrder(
+      *a.second, [&](int32_t, const XiDbArrayPositionImp& position) { return ValueOf(a.first->GetFieldVariable(position)); },
+      [&](int32_t, const XiDbArrayPositionImp& position) { return ValueOf(b.first->GetFieldVariable(position)); });
+}
+
+std::vector<XiValue> EntryValues(const XiDbRecordEntry& entry) {
+  std::vector<XiValue> values;
+  if (!entry.second || !entry.first)
+    return values;
+  values.reserve(static_cast<size_t>(entry.second->ColumnCount()));
+  for (int32_t index = 0; index < entry.second->ColumnCount(); ++index)
+    values.push_back(ValueOf(entry.first->GetFieldVariable(*entry.second->ColumnAt(index)->GetPosition())));
+  return values;
+}
+
+int32_t CompareEntryValues(const std::vector<XiValue>& a, const std::vector<XiValue>& b,
+                           const XiDbSortOrderImp& order) {
+  if (a.size() != static_cast<size_t>(order.ColumnCount()) || b.size() != a.size())
+    return 0;
+  return CompareInOrder(
+      order, [&](int32_t index, const XiDbArrayPositionImp&) -> const XiValue& { return a[static_cast<size_t>(index)]; },
+      [&](int32_t index, const XiDbArrayPositionImp&) -> const XiValue& { return b[static_cast<size_t>(index)]; });
 }
 
 int32_t CompareWithRow(const XiDbRecordEntry& entry, const XiDbRowImp& keyRow) {

@@ -133,6 +133,12 @@ struct XiDbRecordEntry {
 //! entries equal in every column are then told apart by the letter case of
 //! their first column that differs in it.
 int32_t CompareEntries(const XiDbRecordEntry& a, const XiDbRecordEntry& b);
+//! The values of the entry's sort columns, in the order's column order, for CompareEntryValues:
+//! comparing them once taken costs no look-up of the record's fields.
+std::vector<XiValue> EntryValues(const XiDbRecordEntry& entry);
+//! CompareEntries over the values EntryValues took from two entries of the order.
+int32_t CompareEntryValues(const std::vector<XiValue>& a, const std::vector<XiValue>& b,
+                           const XiDbSortOrderImp& order);
 //! Compares the entry's record, column i of table position 0, with column i
 //! of the key row, for each column of the entry's sort order; texts without
 //! regard to case, so the aggregate puts case variants into one group.

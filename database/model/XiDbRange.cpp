@@ -9,12 +9,40 @@ XI_DEFINE_IDENTITY(XiDbRangeArgumentsImp)
 
 XiDbTableChange::XiDbTableChange(int32_t kind, XiDbTableImp* table, const XiDbRowImp* oldRow,
                                  const XiDbRowImp* newRow, const XiHandleBase& source)
-    : kind_(kind), table_(table), oldRow_(oldRow ? XiDbRowImp::MakeCopyWithValues(*oldRow) : XiDbRow()),
-      newRow_(newRow ? XiDbRowImp::MakeCopyWithValues(*newRow) : XiDbRow()), source_(source) {}
+    : kind_(kind), table_(table), oldRow_(table, oldRow), newRow_(table, newRow), source_(source) {}
 
 XiDbTableChange::~XiDbTableChange() = default;
 
 XiDbTableImp* XiDbTableChange::GetTable() const { return static_cast<XiDbTableImp*>(table_.GetImp()); }
+
+XiDbTableChange::LoggedRow::LoggedRow(XiDbTableImp* table, const XiDbRowImp* row) {
+  if (!row)
+    return;
+  layout_ = table ? table->LogLayoutFor(*row) : XiDbRowImp::MakeCopy(*row);
+  values_.reserve(static_cast<size_t>(row->GetColumnCount()));
+  for (int32_t index = 0; index < row->GetColumnCount(); ++index) {
+    const XiValue value = row->ColumnAt(index)->GetValue();
+    values_.push_back(value ? XiValue::InitCopy(*value) : XiValue());
+  }
+}
+
+const XiDbRow& XiDbTableChange::LoggedRow::Get() const {
+  if (row_ || !layout_)
+    return row_;
+  // As XiDbRowImp::CopyValuesFrom fills a copy: a column without a logged value is null.
+  row_ = XiDbRowImp::MakeCopy(*layout_);
+  for (int32_t index = 0; index < row_->GetColumnCount(); ++index) {
+    const XiValue target = row_->ColumnAt(index)->GetValue();
+    if (!target)
+      continue;
+    const XiValue& source = values_[static_cast<size_t>(index)];
+    if (source)
+      target->CopyFrom(*source);
+    else
+      target->SetNull(true);
+  }
+  return row_;
+}
 
 // Index bounds --------------------------------------------------------------------------------
 

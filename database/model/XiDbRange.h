@@ -17,6 +17,7 @@
 #include "database/model/XiDbRow.h"
 
 #include <cstdint>
+#include <vector>
 
 class XiDbIndexImp;
 using XiDbIndex = XiHandle<XiDbIndexImp>;
@@ -114,15 +115,30 @@ public:
 
   int32_t GetKind() const { return kind_; }
   XiDbTableImp* GetTable() const;
-  const XiDbRow& GetOldRow() const { return oldRow_; }
-  const XiDbRow& GetNewRow() const { return newRow_; }
+  const XiDbRow& GetOldRow() const { return oldRow_.Get(); }
+  const XiDbRow& GetNewRow() const { return newRow_.Get(); }
   const XiHandleBase& GetSource() const { return source_; }
 
 private:
+  //! A row as it was logged: its values beside a row of its layout that nobody changes
+  //! (the table's, shared by its changes while their rows look alike). The copy of the row
+  //! is made when it is first asked for: most logged rows are never read, a commit with no
+  //! client to tell and no rollback drops them.
+  class LoggedRow {
+  public:
+    LoggedRow(XiDbTableImp* table, const XiDbRowImp* row);
+    const XiDbRow& Get() const;
+
+  private:
+    XiDbRow layout_;
+    std::vector<XiValue> values_;
+    mutable XiDbRow row_;
+  };
+
   int32_t kind_;
   XiHandleBase table_; //!< keeps the table while the record lives
-  XiDbRow oldRow_;
-  XiDbRow newRow_;
+  LoggedRow oldRow_;
+  LoggedRow newRow_;
   XiHandleBase source_;
 };
 

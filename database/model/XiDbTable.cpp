@@ -147,6 +147,34 @@ void XiDbTableImp::UndoChange(const XiDbTableChange& change) {
     transactionMark_ = 0;
 }
 
+namespace {
+
+//! Whether a copy of the one row is a copy of the other: the same class and, column by
+//! column, the same name, value type and description.
+bool SameLayout(const XiDbRowImp& a, const XiDbRowImp& b) {
+  if (a.GetColumnClass().Get() != b.GetColumnClass().Get() || a.GetColumnCount() != b.GetColumnCount())
+    return false;
+  for (int32_t index = 0; index < a.GetColumnCount(); ++index) {
+    const XiDbColumnImp& left = *a.ColumnAt(index);
+    const XiDbColumnImp& right = *b.ColumnAt(index);
+    const XiValue leftValue = left.GetValue();
+    const XiValue rightValue = right.GetValue();
+    const XiValueTypeImp* leftType = leftValue ? leftValue->GetType().Get() : nullptr;
+    const XiValueTypeImp* rightType = rightValue ? rightValue->GetType().Get() : nullptr;
+    if (left.GetInfo().Get() != right.GetInfo().Get() || leftType != rightType || !(left.GetName() == right.GetName()))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+const XiDbRow& XiDbTableImp::LogLayoutFor(const XiDbRowImp& row) {
+  if (!logLayout_ || !SameLayout(*logLayout_, row))
+    logLayout_ = XiDbRowImp::MakeCopy(row);
+  return logLayout_;
+}
+
 void XiDbTableImp::NotifyRefresh() {
   const XiDbRow oldRow = XiDbRowImp::MakeForTable(*this);
   const XiDbRow newRow = XiDbRowImp::MakeForTable(*this);

@@ -125,6 +125,10 @@ public:
   int32_t GetWatchedRowCount(const XiImp* owner) const;
   virtual void NotifyRefresh();
   virtual void MarkDatabaseChanged();
+  //! A row of the row's layout (class, columns, their types and descriptions) for the
+  //! change log, which never changes it: the one kept from the call before while the
+  //! layouts agree, else a new copy, kept from now on.
+  const XiDbRow& LogLayoutFor(const XiDbRowImp& row);
   virtual bool HandlesReferentialActions() const { return false; }
   //! Key values present, required fields filled and, unless the database
   //! enforces references itself, parent records present (code 204).
@@ -298,5 +302,6 @@ private:
   XiDbDatabaseImp* database_ = nullptr; //!< not counted
   XiDbPostChangeProcessing postProcessing_;
   XiDbRecordClassDef recordClass_;
+  XiDbRow logLayout_; //!< LogLayoutFor's last row
   XiTypedArray<XiDbColumnInfo> columnInfos_{10}; //!< by field position, made on first use
 };

@@ -5,6 +5,8 @@
 #include "database/model/XiDbColumn.h"
 #include "database/optimizer/XiDbOptOp.h"
 
+#include <algorithm>
+
 XI_DEFINE_IDENTITY(XiDbMemorySortPipeImp)
 XI_DEFINE_IDENTITY(XiDbMemoryAggregatePipeImp)
 
@@ -101,13 +103,24 @@ void XiDbMemorySortPipeImp::Load() {
     return;
   XiDbRecord record;
   for (input_->First(record); record; input_->Next(record))
-    buffer_.Insert(XiDbRecordEntry{record, order_}, distinct_ != 0);
+    sorted_.push_back(SortedRecord{record, EntryValues(XiDbRecordEntry{record, order_})});
+  const XiDbSortOrderImp& order = *order_;
+  // Stable: records equal in every sort column keep their input order, and distinct keeps the first.
+  std::stable_sort(sorted_.begin(), sorted_.end(), [&order](const SortedRecord& a, const SortedRecord& b) {
+    return CompareEntryValues(a.values, b.values, order) < 0;
+  });
+  if (distinct_) {
+    const auto end = std::unique(sorted_.begin(), sorted_.end(), [&order](const SortedRecord& a, const SortedRecord& b) {
+      return CompareEntryValues(a.values, b.values, order) == 0;
+    });
+    sorted_.erase(end, sorted_.end());
+  }
 }
 
 int32_t XiDbMemorySortPipeImp::GetRecordCount() {
   if (!loaded_)
     Load();
-  return buffer_.Count();
+  return static_cast<int32_t>(sorted_.size());
 }
 
 XiDbSortOrder& XiDbMemorySortPipeImp::GetSortOrder(XiDbSortOrder& order) { return order = order_; }
@@ -120,14 +133,14 @@ void XiDbMemorySortPipeImp::AddWantedColumn(const XiDbArrayPosition& position) {
 XiDbRecord& XiDbMemorySortPipeImp::First(XiDbRecord& record) {
   if (!loaded_)
     Load();
-  traversal_ = std::make_unique<XiSkipListIter>(buffer_.List());
-  return record = xipipe::RecordOf(traversal_.get());
+  position_ = 0;
+  return record = position_ < sorted_.size() ? sorted_[position_].record : XiDbRecord();
 }
 
 XiDbRecord& XiDbMemorySortPipeImp::Next(XiDbRecord& record) {
-  if (!traversal_ || !traversal_->Next())
+  if (position_ >= sorted_.size() || ++position_ >= sorted_.size())
     return record = XiDbRecord();
-  return record = xipipe::RecordOf(traversal_.get());
+  return record = sorted_[position_].record;
 }
 
 XiDbRecord& XiDbMemorySortPipeImp::MakeNullRecord(XiDbRecord& record) {

@@ -8,8 +8,9 @@
 //                      the group columns, one column per aggregate and, for an
 //                      AVG without a COUNT, the hidden count "KRAverageCount"
 //
-// Both keep their records in a skip list of record entries and load once, on
-// the first First or GetRecordCount; a later First starts a new traversal.
+// Both load once, on the first First or GetRecordCount; a later First starts a
+// new traversal. The sort takes each record's sort values once and sorts them
+// in a vector; the aggregate keeps its groups in a skip list of record entries.
 #pragma once
 
 #include "core/XiSkipList.h"
@@ -18,6 +19,7 @@
 #include "database/views/XiDbAggregate.h"
 
 #include <memory>
+#include <vector>
 
 namespace xipipe {
 
@@ -71,8 +73,14 @@ private:
   XiDbSortOrder order_;
   uint8_t distinct_;
   uint8_t loaded_ = 0;
-  xipipe::EntryBuffer buffer_;
-  std::unique_ptr<XiSkipListIter> traversal_;
+  //! A record with the values of its sort columns.
+  struct SortedRecord {
+    XiDbRecord record;
+    std::vector<XiValue> values;
+  };
+  std::vector<SortedRecord> sorted_;
+  //! The traversal's record in sorted_; past every record until the first First.
+  size_t position_ = static_cast<size_t>(-1);
 };
 
 class XiDbMemoryAggregatePipeImp : public XiDbPipeImp {

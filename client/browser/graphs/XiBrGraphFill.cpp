@@ -174,9 +174,6 @@ void XiBrGraphImp::ReadRows(Fill& fill) {
   XiExprContextImp& context = fill.context;
   if (!view_ || !rowGroup_)
     return;
-  // The view's records are fetched whole first: a walk that fetches them one by one while it
-  // reads them back by key loses records after the first of a freshly run query.
-  (void)view_->GetRowCount();
   if (!view_->First(rowGroup_))
     return;
 

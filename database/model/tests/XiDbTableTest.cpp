@@ -314,6 +314,42 @@ TEST_F(XiDbTableClientsTest, ChangeRecordKeepsItsOwnCopies) {
   EXPECT_EQ(change.GetTable(), table.Get());
 }
 
+TEST_F(XiDbTableClientsTest, ChangesOfOneReusedRowShareTheTablesLayoutAndKeepTheirOwnValues) {
+  const XiDbRow row = Row(1);
+  row->GetColumn(1)->GetVariable()->SetValue(XiValue::InitFromLong(10));
+  const XiDbTableChange first(kChangeInsert, table.Get(), nullptr, row.Get(), XiHandleBase());
+  const XiDbRowImp* layout = table->LogLayoutFor(*row).Get();
+  row->GetColumn(0)->GetVariable()->SetValue(XiValue::InitFromLong(2));
+  row->GetColumn(1)->GetValue()->SetNull(true);
+  const XiDbTableChange second(kChangeUpdate, table.Get(), row.Get(), row.Get(), XiHandleBase());
+  EXPECT_EQ(table->LogLayoutFor(*row).Get(), layout);
+
+  const XiDbRow& logged = first.GetNewRow();
+  ASSERT_TRUE(logged);
+  EXPECT_EQ(logged->GetColumn(0)->GetValue().AsLong(), 1);
+  EXPECT_EQ(logged->GetColumn(1)->GetValue().AsLong(), 10);
+  EXPECT_EQ(logged->GetColumn(1)->GetName(), row->GetColumn(1)->GetName());
+  EXPECT_EQ(logged->GetColumn(1)->GetInfo().Get(), row->GetColumn(1)->GetInfo().Get());
+  EXPECT_EQ(logged->GetColumnClass().Get(), row->GetColumnClass().Get());
+  EXPECT_EQ(first.GetNewRow().Get(), logged.Get()); // made once
+  EXPECT_NE(second.GetOldRow().Get(), second.GetNewRow().Get());
+  EXPECT_EQ(second.GetNewRow()->GetColumn(0)->GetValue().AsLong(), 2);
+  EXPECT_TRUE(second.GetNewRow()->GetColumn(1)->GetValue()->IsNull());
+}
+
+TEST_F(XiDbTableClientsTest, ARowOfAnotherLayoutIsLoggedWithItsOwnColumns) {
+  const XiDbRow row = Row(4);
+  (void)XiDbTableChange(kChangeInsert, table.Get(), nullptr, row.Get(), XiHandleBase());
+  const XiHandle<FakeTable> other = MakeTable("Lines", {"Line", "Qty", "Note"});
+  XiDbRow foreign = XiDbRowImp::MakeForTable(*other);
+  foreign->GetColumn(2)->GetValue().CopyFrom(XiValue::InitFromLong(7));
+  const XiDbTableChange change(kChangeInsert, table.Get(), nullptr, foreign.Get(), XiHandleBase());
+  ASSERT_EQ(change.GetNewRow()->GetColumnCount(), 3);
+  EXPECT_EQ(change.GetNewRow()->GetColumn(2)->GetName(), foreign->GetColumn(2)->GetName());
+  EXPECT_EQ(change.GetNewRow()->GetColumn(2)->GetValue().AsLong(), 7);
+  EXPECT_TRUE(change.GetNewRow()->GetColumn(0)->GetValue()->IsNull());
+}
+
 } // namespace
 
 TEST_F(XiDbTableTest, WatchedRowsAreKeptPerOwnerAndDroppedWithTheirOwner) {
