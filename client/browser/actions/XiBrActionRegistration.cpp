@@ -2,10 +2,13 @@
 
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
+#include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/graphs/XiBrGraphActions.h"
@@ -45,6 +48,19 @@ void RegisterBrowserActions() {
       {XiBrActionDatabaseDeleteImp::kId, &XiBrActionDatabaseDeleteImp::Make},
       {XiBrActionErrorDisplayImp::kId, &XiBrActionErrorDisplayImp::Make},
       {XiBrActionErrorsDisplayAlwaysImp::kId, &XiBrActionErrorsDisplayAlwaysImp::Make},
+      {XiBrActionDatabaseVersionGetImp::kId, &XiBrActionDatabaseVersionGetImp::Make},
+      {XiBrActionOpenDatabaseImp::kId, &XiBrActionOpenDatabaseImp::Make},
+      {XiBrActionSaveDatabaseImp::kId, &XiBrActionSaveDatabaseImp::Make},
+      {XiBrActionCloseDatabaseImp::kId, &XiBrActionCloseDatabaseImp::Make},
+      {XiBrActionDeleteDatabaseImp::kId, &XiBrActionDeleteDatabaseImp::Make},
+      {XiBrActionBeginTransactionImp::kId, &XiBrActionBeginTransactionImp::Make},
+      {XiBrActionEndTransactionImp::kId, &XiBrActionEndTransactionImp::Make},
+      {XiBrActionAbortTransactionImp::kId, &XiBrActionAbortTransactionImp::Make},
+      {XiBrActionDatabaseExecuteImp::kId, &XiBrActionDatabaseExecuteImp::Make},
+      {XiBrActionFirstImp::kId, &XiBrActionFirstImp::Make},
+      {XiBrActionLastImp::kId, &XiBrActionLastImp::Make},
+      {XiBrActionNextImp::kId, &XiBrActionNextImp::Make},
+      {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
