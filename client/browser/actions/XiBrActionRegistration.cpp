@@ -6,6 +6,7 @@
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
@@ -61,6 +62,7 @@ void RegisterBrowserActions() {
       {XiBrActionLastImp::kId, &XiBrActionLastImp::Make},
       {XiBrActionNextImp::kId, &XiBrActionNextImp::Make},
       {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
+      {XiBrActionRecordsIterateImp::kId, &XiBrActionRecordsIterateImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
