@@ -76,9 +76,9 @@ XiResActionStatus XiBrActionDatabaseVersionGetImp::Execute(XiExprContextImp& con
     StoreNullText(result);
     return XiResActionStatus::Normal;
   }
-  XiString user = XiBrActionOpenDatabaseImp::TextOfArgument(user_, context);
-  XiString password = XiBrActionOpenDatabaseImp::TextOfArgument(password_, context);
-  XiString location = XiBrActionOpenDatabaseImp::TextOfArgument(location_, context);
+  XiString user = brdbaction::EvaluateText(user_, context);
+  XiString password = brdbaction::EvaluateText(password_, context);
+  XiString location = brdbaction::EvaluateText(location_, context);
   if (database->ReadDbInfo(&location, &user, &password)) {
     StoreText(result, database->GetStoredVersion());
   } else {
@@ -131,13 +131,6 @@ void XiBrActionOpenDatabaseImp::ReadMode(XiResNodeReader& reader) {
   }
 }
 
-XiString XiBrActionOpenDatabaseImp::TextOfArgument(XiResActionArgument& argument, XiExprContextImp& context) {
-  if (!argument.GetExpression())
-    return XiString();
-  const XiValue value = argument.Evaluate(context, false);
-  return value ? value.AsString() : XiString();
-}
-
 XiResAction XiBrActionOpenDatabaseImp::Make(XiResNodeReader& reader, const XiResVariableContext& scope) {
   return XiResAction(new XiBrActionOpenDatabaseImp(reader, scope.Get()));
 }
@@ -163,13 +156,13 @@ XiResActionStatus XiBrActionOpenDatabaseImp::Execute(XiExprContextImp& context, 
     StoreBooleanResult(result, false);
     return XiResActionStatus::Normal;
   }
-  const XiString user = TextOfArgument(user_, context);
-  const XiString password = TextOfArgument(password_, context);
+  const XiString user = brdbaction::EvaluateText(user_, context);
+  const XiString password = brdbaction::EvaluateText(password_, context);
   const bool exclusive = database->IsWorkOnCopy();
   database->SetWorkOnCopy(EvaluateFlag(exclusive_, context, exclusive));
-  const XiString server = TextOfArgument(serverDatabase_, context);
+  const XiString server = brdbaction::EvaluateText(serverDatabase_, context);
   lastOptionB_ = EvaluateFlag(optionB_, context, false) ? 1 : 0;
-  const XiString location = TextOfArgument(location_, context);
+  const XiString location = brdbaction::EvaluateText(location_, context);
   const bool opened = application->OpenDatabase(database, location, user, password, server, mode_);
   database->SetWorkOnCopy(exclusive);
   if (!opened) {
@@ -192,7 +185,7 @@ XiResActionStatus XiBrActionSaveDatabaseImp::Execute(XiExprContextImp& context, 
   bool saved = false;
   if (database && application) {
     brdbaction::BeginWait();
-    saved = application->SaveDatabase(database, TextOfArgument(location_, context));
+    saved = application->SaveDatabase(database, brdbaction::EvaluateText(location_, context));
   }
   StoreBooleanResult(result, saved);
   return XiResActionStatus::Normal;

@@ -74,9 +74,6 @@ public:
   //! Option B as the last run evaluated it.
   bool GetOptionB() const { return lastOptionB_ != 0; }
 
-  //! The evaluated text of an argument; empty when it is absent.
-  static XiString TextOfArgument(XiResActionArgument& argument, XiExprContextImp& context);
-
 protected:
   XiBrActionOpenDatabaseImp(XiResNodeReader& reader, XiExprContextImp* scope);
   XiBrActionOpenDatabaseImp(const XiBrActionOpenDatabaseImp& other);

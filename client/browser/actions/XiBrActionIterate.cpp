@@ -24,13 +24,6 @@ namespace {
 //! repaint for every element.
 constexpr int32_t kProgressSteps = 100;
 
-XiString EvaluateText(XiResActionArgument& argument, XiExprContextImp& context) {
-  if (!argument.GetExpression())
-    return XiString();
-  const XiValue value = argument.Evaluate(context, false);
-  return value ? value.AsString() : XiString();
-}
-
 //! Clears the pointer to the run's progress window when the run ends, however it ends.
 class RunningProgress {
 public:
@@ -120,7 +113,7 @@ XiResActionStatus XiBrActionBaseIterateImp::Execute(XiExprContextImp& context, c
   std::unique_ptr<XiBrProgressBarImp> window;
   if (showProgress_) {
     retitle = title_.GetExpression() && !title_.GetExpression()->IsConstant();
-    window = std::make_unique<XiBrProgressBarImp>(EvaluateText(title_, loop), false, 0, 0);
+    window = std::make_unique<XiBrProgressBarImp>(brdbaction::EvaluateText(title_, loop), false, 0, 0);
   }
   const RunningProgress progress(progress_, std::move(window));
   brdbaction::BeginWait();
@@ -148,7 +141,7 @@ XiResActionStatus XiBrActionBaseIterateImp::Execute(XiExprContextImp& context, c
     if (XiBrProgressBarImp* bar = progress.Get()) {
       bar->SetPosition(++counter);
       if (retitle)
-        bar->SetTitle(EvaluateText(title_, loop));
+        bar->SetTitle(brdbaction::EvaluateText(title_, loop));
     }
     const XiResActionStatus status = body_->Execute(loop, result);
     if (status == XiResActionStatus::Break || status == XiResActionStatus::Abort ||

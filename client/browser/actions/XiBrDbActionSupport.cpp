@@ -4,6 +4,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "platform/XinHost.h"
 #include "script/actions/XiResAction.h"
+#include "script/actions/XiResActionArgument.h"
 
 namespace brdbaction {
 
@@ -22,6 +23,13 @@ XiDbDatabaseImp* ReadDatabase(XiResNodeReader& reader, XiExprContextImp* scope, 
   if (!database)
     (void)reader.ReportInvalidValue();
   return database.Get();
+}
+
+XiString EvaluateText(XiResActionArgument& argument, XiExprContextImp& context) {
+  if (!argument.GetExpression())
+    return XiString();
+  const XiValue value = argument.Evaluate(context, false);
+  return value ? value.AsString() : XiString();
 }
 
 void Record(int32_t code, const XiString& message) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class XiExprContextImp;
+class XiResActionArgument;
 
 namespace brdbaction {
 
@@ -28,6 +29,8 @@ bool AcceptFocusInput(XiExprContextImp& context);
 //! message 602 through the reader when none is found. An empty name finds nothing and, with
 //! mayBeEmpty, is not reported.
 XiDbDatabaseImp* ReadDatabase(XiResNodeReader& reader, XiExprContextImp* scope, bool mayBeEmpty);
+//! The text the argument evaluates to; empty when it is absent or gives no value.
+XiString EvaluateText(XiResActionArgument& argument, XiExprContextImp& context);
 //! The code and text into the script's last error, when one is installed.
 void Record(int32_t code, const XiString& message);
 //! An error held by the object goes into the script's last error; nothing when it holds none.
