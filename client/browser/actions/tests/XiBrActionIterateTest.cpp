@@ -21,7 +21,8 @@ namespace {
 using Iterate = XiBrActionRecordsIterateImp;
 using actiontest::Increment;
 
-//! Presses "Cancel" in the progress window of the iteration when it runs the third time.
+//! Keeps the progress window's title and step at every run and presses its "Cancel" at the run
+//! cancelAt (0: never).
 class CancelActionImp : public XiResActionImp {
   XI_ROOT_IDENTITY(CancelActionImp)
 public:
@@ -30,7 +31,11 @@ public:
   static XiResAction Make(XiResNodeReader&, const XiResVariableContext&) { return XiResAction(new CancelActionImp()); }
   XiResActionStatus Execute(XiExprContextImp&, const XiValue&) override {
     XiBrProgressBarImp* progress = iterate ? iterate->GetProgress() : nullptr;
-    if (++runs == 3 && progress) {
+    if (!progress)
+      return XiResActionStatus::Normal;
+    titles.emplace_back(progress->GetTitle().GetText());
+    steps.push_back(progress->GetStep());
+    if (++runs == cancelAt) {
       const XiControl cancel = progress->GetWindow().GetInterface()->FindControl(XiBrBarWindowImp::kCancelId);
       EXPECT_TRUE(cancel && progress->GetWindow().OnButton(cancel));
     }
@@ -39,6 +44,9 @@ public:
   XiResAction Clone() const override { return XiResAction(new CancelActionImp()); }
   static inline XiBrActionBaseIterateImp* iterate = nullptr;
   static inline int32_t runs = 0;
+  static inline int32_t cancelAt = 3;
+  static inline std::vector<std::string> titles;
+  static inline std::vector<int32_t> steps;
 };
 XI_DEFINE_IDENTITY(CancelActionImp)
 
@@ -57,7 +65,10 @@ protected:
     dbactiontest::DatabaseActionTest::SetUp();
     RegisterActionMaker(CancelActionImp::kId, &CancelActionImp::Make);
     CancelActionImp::runs = 0;
+    CancelActionImp::cancelAt = 3;
     CancelActionImp::iterate = nullptr;
+    CancelActionImp::titles.clear();
+    CancelActionImp::steps.clear();
     counter_ = new actiontest::TestVariable("Visits", TypeOfCode(XiTypeCode::LongInt));
     counter_->SetValue(XiValue::InitFromLong(0));
     ASSERT_TRUE(window_->GetContext().AddVariable(XiResVariable(counter_)));
@@ -145,6 +156,28 @@ TEST_F(XiBrActionIterateTest, CancelInTheProgressWindowStopsAndTakesTheWritesBac
   EXPECT_EQ(RunLoop(loop), std::make_pair(XiResActionStatus::Normal, false));
   EXPECT_EQ(Visits(), 3) << "the loop stops after the record it was cancelled in";
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann", "Bob", "Cid", "Dan", "Eve"}));
+}
+
+TEST_F(XiBrActionIterateTest, ATitleOfTheRowIsEvaluatedForEveryRecordAndTheBarStepsAboutAHundredTimes) {
+  std::vector<const char*> names(250, "Ann");
+  OpenShop(names);
+  CancelActionImp::cancelAt = 0;
+  const XiResAction loop = Loop({Visit(), ExprNode(CancelActionImp::kId, Long(0))},
+                                {ExprNode(XiBrActionBaseIterateImp::kTitleId, actiontest::Id("Visits"))});
+  EXPECT_EQ(RunLoop(loop), std::make_pair(XiResActionStatus::Normal, true));
+  ASSERT_EQ(CancelActionImp::titles.size(), 250u);
+  EXPECT_EQ(CancelActionImp::titles[0], "0");
+  EXPECT_EQ(CancelActionImp::titles[249], "249") << "the title follows the variable";
+  EXPECT_EQ(CancelActionImp::steps[0], 2) << "250 records in steps of 2: the bar does not redraw for every one";
+}
+
+TEST_F(XiBrActionIterateTest, AConstantTitleIsKept) {
+  OpenShop({"Ann", "Bob"});
+  CancelActionImp::cancelAt = 0;
+  const XiResAction loop = Loop({Visit(), ExprNode(CancelActionImp::kId, Long(0))},
+                                {ExprNode(XiBrActionBaseIterateImp::kTitleId, Text("Customers"))});
+  EXPECT_EQ(RunLoop(loop), std::make_pair(XiResActionStatus::Normal, true));
+  EXPECT_EQ(CancelActionImp::titles, (std::vector<std::string>{"Customers", "Customers"}));
 }
 
 TEST_F(XiBrActionIterateTest, WithoutProgressNothingCancelsAndEveryRecordIsVisited) {
