@@ -161,7 +161,8 @@ XiResActionStatus XiBrActionOpenDatabaseImp::Execute(XiExprContextImp& context, 
   const bool exclusive = database->IsWorkOnCopy();
   database->SetWorkOnCopy(EvaluateFlag(exclusive_, context, exclusive));
   const XiString server = brdbaction::EvaluateText(serverDatabase_, context);
-  lastOptionB_ = EvaluateFlag(optionB_, context, false) ? 1 : 0;
+  database->SetOpenOptionA(optionA_ != 0);
+  database->SetOpenOptionB(EvaluateFlag(optionB_, context, false));
   const XiString location = brdbaction::EvaluateText(location_, context);
   const bool opened = application->OpenDatabase(database, location, user, password, server, mode_);
   database->SetWorkOnCopy(exclusive);

@@ -71,8 +71,6 @@ public:
   int32_t GetMode() const { return mode_; }
   bool GetOptionA() const { return optionA_ != 0; }
   bool RecordsErrorsOnly() const { return recordOnly_ != 0; }
-  //! Option B as the last run evaluated it.
-  bool GetOptionB() const { return lastOptionB_ != 0; }
 
 protected:
   XiBrActionOpenDatabaseImp(XiResNodeReader& reader, XiExprContextImp* scope);
@@ -92,7 +90,6 @@ private:
   XiResActionArgument serverDatabase_;
   uint8_t recordOnly_ = 0;
   XiResActionArgument optionB_;
-  uint8_t lastOptionB_ = 0;
 };
 
 class XiBrActionSaveDatabaseImp : public XiBrActionOpenDatabaseImp {

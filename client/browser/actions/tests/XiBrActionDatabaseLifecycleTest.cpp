@@ -62,6 +62,15 @@ TEST_F(XiBrActionDatabaseLifecycleTest, CreateOverAnExistingDatabaseAsksAndCance
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Ann"}));
 }
 
+TEST_F(XiBrActionDatabaseLifecycleTest, TheOpenOptionsReachTheDatabaseAndStay) {
+  ASSERT_TRUE(database_->GetOpenOptionA());
+  EXPECT_TRUE(Run(OpenAction({defs_.Bool(Open::kOptionAId, false), ExprNode(Open::kOptionBId, Bool(true))})));
+  EXPECT_FALSE(database_->GetOpenOptionA());
+  EXPECT_TRUE(database_->GetOpenOptionB());
+  ASSERT_TRUE(Run(NamedAction(XiBrActionCloseDatabaseImp::kId)));
+  EXPECT_TRUE(database_->GetOpenOptionB()) << "they stay set in the database";
+}
+
 TEST_F(XiBrActionDatabaseLifecycleTest, TheExclusiveFlagHoldsForThatOpenOnly) {
   ASSERT_FALSE(database_->IsWorkOnCopy());
   EXPECT_TRUE(Run(OpenAction({ExprNode(Open::kExclusiveId, Bool(true))})));
