@@ -20,13 +20,19 @@
 // themselves, and a saved layout ("State") that follows the window is read
 // back into it. Fields may carry an entry template. The control actions
 // (focus, enabling, texts, formats, icons, states, window sets, progress
-// windows, the status bar, geometry and fonts) are read as statements too.
+// windows, the status bar, geometry and fonts) are read as statements too;
+// the database actions (navigation, a database's life, transactions,
+// RecordsIterate) are read, bound and run.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
+#include "client/browser/actions/XiBrActionIterate.h"
+#include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
+#include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
 #include "core/XiResElementWriter.h"
@@ -284,6 +290,50 @@ void AddWindowScripts(const XiResCompositeProperty& window, const XiResComposite
   Value(byName, "All", 3485, XiResKind::Bool);
 }
 
+//! The database actions: navigation by row name, the database's life and its transactions, and
+//! RecordsIterate (no database is declared, so they find none and change no files).
+void AddDatabaseActions(const XiResCompositeProperty& statements) {
+  for (const auto& [name, id] : {std::pair{"First", XiBrActionFirstImp::kId}, {"Last", XiBrActionLastImp::kId},
+                                 {"Next", XiBrActionNextImp::kId}, {"Prev", XiBrActionPrevImp::kId},
+                                 {"CloseDatabase", XiBrActionCloseDatabaseImp::kId},
+                                 {"DeleteDatabase", XiBrActionDeleteDatabaseImp::kId}})
+    Value(statements, name, id, XiResKind::Name);
+  const XiResKeywordProperty mode(new XiResKeywordPropertyImp("Mode", XiBrActionOpenDatabaseImp::kModeId));
+  for (const auto& [keyword, number] : {std::pair{"Existing", 3497}, {"Create", 3498}, {"Any", 3280}})
+    (void)mode->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+  mode->SetMultiple(true);
+  for (const auto& [name, id] : {std::pair{"OpenDatabase", XiBrActionOpenDatabaseImp::kId},
+                                 {"SaveDatabase", XiBrActionSaveDatabaseImp::kId},
+                                 {"DatabaseVersionGet", XiBrActionDatabaseVersionGetImp::kId}}) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    Value(action, "Database", 3494, XiResKind::Name);
+    for (const auto& [child, childId] : {std::pair{"Location", 3058}, {"User", 3310}, {"Password", 3258},
+                                         {"Exclusive", 3988}, {"Server", 2011}, {"OptionB", 2232}})
+      Value(action, child, childId, XiResKind::Expression);
+    Value(action, "OptionA", 3474, XiResKind::Bool);
+    Value(action, "RecordOnly", 2231, XiResKind::Bool);
+    (void)action->AddChild(mode, true);
+  }
+  for (const auto& [name, id] : {std::pair{"BeginTransaction", XiBrActionBeginTransactionImp::kId},
+                                 {"EndTransaction", XiBrActionEndTransactionImp::kId},
+                                 {"AbortTransaction", XiBrActionAbortTransactionImp::kId},
+                                 {"DatabaseExecute", XiBrActionDatabaseExecuteImp::kId}}) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    Value(action, "Database", 3024, XiResKind::Name);
+    Value(action, "Context", 3038, XiResKind::Bool);
+    Value(action, "Collect", 3335, XiResKind::Bool);
+    Value(action, "Send", 3336, XiResKind::Bool);
+    Value(action, "Statement", 3378, XiResKind::Expression);
+  }
+  const XiResCompositeProperty iterate = Composite(statements, "RecordsIterate", XiBrActionRecordsIterateImp::kId);
+  for (const auto& [name, id, kind] :
+       {std::tuple{"Table", 3008, XiResKind::Name}, {"ViewName", 3350, XiResKind::Name},
+        {"Title", 2125, XiResKind::Expression}, {"Progress", 3329, XiResKind::Bool}, {"AtOnce", 3439, XiResKind::Bool},
+        {"Unchecked", 2136, XiResKind::Bool}, {"Iteration", 3204, XiResKind::Bool}})
+    Value(iterate, name, id, kind);
+  (void)Composite(iterate, "Body", 3294)->AddInclude(statements, 0);
+}
+
 //! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
 //! sort fields, type name and validation block.
 void AddColumnDecorations(const XiResCompositeProperty& column, const XiResCompositeProperty& statements) {
@@ -341,6 +391,7 @@ const XiResCompositeProperty& Schema() {
     Value(statements, "ErrorsDisplayAlways", XiBrActionErrorsDisplayAlwaysImp::kId, XiResKind::Bool);
     AddGraphActions(statements);
     AddControlActions(statements);
+    AddDatabaseActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);

@@ -161,10 +161,13 @@ bool XiDbTableImp::RefreshBeforeUpdate(XiDbRowImp& oldRow) {
 
 void XiDbTableImp::FinishWrite(int32_t kind, const XiDbRowImp* oldRow, const XiDbRowImp* newRow,
                                const XiHandleBase& source) {
-  if (database_)
-    MarkDatabaseChanged();
-  if (!RegisterWithTransaction())
-    database_->LogChange(std::make_unique<XiDbTableChange>(kind, this, oldRow, newRow, source));
+  if (!database_)
+    return;
+  MarkDatabaseChanged();
+  // A collecting transaction tells the clients one refresh of the table at its end, yet every
+  // change is logged too, so that a rollback takes it back.
+  (void)RegisterWithTransaction();
+  database_->LogChange(std::make_unique<XiDbTableChange>(kind, this, oldRow, newRow, source));
 }
 
 bool XiDbTableImp::RegisterWithTransaction() {
@@ -188,7 +191,7 @@ void XiDbTableImp::TakeBackWrite(const XiDbTableChange* ownChange, int32_t level
     return;
   }
   // Logged last, the own change is taken back first, before its children's.
-  if (ownChange && !database_->WantsTableRefreshRecords())
+  if (ownChange)
     database_->LogChange(std::make_unique<XiDbTableChange>(ownChange->GetKind(), this, ownChange->GetOldRow().Get(),
                                                            ownChange->GetNewRow().Get(), XiHandleBase()));
   (void)database_->RollbackTransaction(); // the level's changes are gone either way

@@ -2,12 +2,13 @@
 
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
-#include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionCommon.h"
+#include "client/browser/actions/XiBrDbActionSupport.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
+#include "database/model/XiDbMessages.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
 
@@ -19,18 +20,14 @@ XI_DEFINE_IDENTITY(XiBrActionDatabaseDeleteImp)
 namespace {
 
 constexpr int32_t kNameErrorCode = 101;
-constexpr int32_t kFocusErrorCode = 106;
 
-//! Into the script's last error, when one is installed.
-void Leave(int32_t code, const XiString& message) {
-  if (const XiError last = GetLastScriptError())
-    (void)last->Report(code, message);
-}
-
-//! Whether every field of the table's primary key holds a value in the row.
+//! Whether every field of the table's primary key holds a value in the row (a table without a
+//! key has none to hold).
 bool HoldsWholeKey(const XiDbTableImp& table, const XiDbRowImp& row) {
   const XiDbKey key = table.GetPrimaryKey();
-  for (int32_t index = 0; key && index < key->FieldCount(); ++index) {
+  if (!key)
+    return false;
+  for (int32_t index = 0; index < key->FieldCount(); ++index) {
     const XiDbColumn column = row.GetColumn(key->FieldAt(index)->GetPosition());
     if (!column || !column->GetValue() || column->GetValue()->IsNull())
       return false;
@@ -98,11 +95,11 @@ void XiBrActionDatabaseImp::Run(XiExprContextImp& context, const XiValue& result
     StoreBooleanResult(result, false);
     return;
   }
+  brdbaction::BeginWait();
   // What the user typed into the focused control goes into the row first.
-  const XiBrInterface itf = XiBrContextImp::FindForContext(&context);
-  if (itf && !itf->CheckFocusLeave()) {
+  if (!brdbaction::AcceptFocusInput(context)) {
     XiString message;
-    Leave(kFocusErrorCode, GetString(message, kMsgFocusRefused));
+    brdbaction::Record(brdbaction::kRequestRefusedCode, GetString(message, kMsgFocusRefused));
     StoreBooleanResult(result, false);
     return;
   }
@@ -118,11 +115,11 @@ void XiBrActionDatabaseImp::Run(XiExprContextImp& context, const XiValue& result
     if (written && write != Write::Delete && saved)
       saved->CopyValuesFrom(*row);
     (void)database->CommitTransaction(true);
-  } else if (database && database->GetErrorRef()->HasError()) {
-    Leave(database->GetErrorRef()->GetCode(), database->GetErrorRef()->GetMessage());
+  } else if (database) {
+    brdbaction::RecordHeld(database->GetErrorRef());
   }
   if (table->GetErrorRef()->HasError()) {
-    Leave(table->GetErrorRef()->GetCode(), table->GetErrorRef()->GetMessage());
+    brdbaction::RecordHeld(table->GetErrorRef());
     table->GetErrorRef()->Clear();
   }
   if (XiBrApplication* application = XiBrApplication::Instance())
@@ -166,8 +163,15 @@ XiResAction XiBrActionDatabaseDeleteImp::Make(XiResNodeReader& reader, const XiR
 XiResActionStatus XiBrActionDatabaseDeleteImp::Execute(XiExprContextImp& context, const XiValue& result) {
   const XiDbAccessRow& field = field_.Find(context);
   const XiDbRow saved = field ? field->GetSavedRow() : XiDbRow();
+  XiDbTableImp* table = field ? field->GetTable() : nullptr;
+  // Without a key no stored record can be told from another: the delete is refused.
+  if (saved && table && !table->GetPrimaryKey()) {
+    brdbaction::Record(xidb::kCodeRefusedWrite, xidb::Message(xidb::kMsgNoPrimaryKey));
+    StoreBooleanResult(result, false);
+    return XiResActionStatus::Normal;
+  }
   // A record whose key is not whole was never stored: nothing is deleted, and nothing is said.
-  if (!saved || !field->GetTable() || !HoldsWholeKey(*field->GetTable(), *saved)) {
+  if (!saved || !table || !HoldsWholeKey(*table, *saved)) {
     StoreBooleanResult(result, false);
     return XiResActionStatus::Normal;
   }

@@ -4,14 +4,18 @@
 #include "client/browser/actions/XiBrActionCloseWindow.h"
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
+#include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
+#include "client/browser/actions/XiBrActionIterate.h"
+#include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
+#include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/actions/XiBrActionWindowSet.h"
@@ -89,6 +93,20 @@ void RegisterBrowserActions() {
       {XiBrActionWindowIconSetImp::kTitleBarId, &XiBrActionWindowIconSetImp::MakeTitleBar},
       {XiBrActionWindowIconSetImp::kId, &XiBrActionWindowIconSetImp::Make},
       {XiBrActionResourceAddImp::kId, &XiBrActionResourceAddImp::Make},
+      {XiBrActionDatabaseVersionGetImp::kId, &XiBrActionDatabaseVersionGetImp::Make},
+      {XiBrActionOpenDatabaseImp::kId, &XiBrActionOpenDatabaseImp::Make},
+      {XiBrActionSaveDatabaseImp::kId, &XiBrActionSaveDatabaseImp::Make},
+      {XiBrActionCloseDatabaseImp::kId, &XiBrActionCloseDatabaseImp::Make},
+      {XiBrActionDeleteDatabaseImp::kId, &XiBrActionDeleteDatabaseImp::Make},
+      {XiBrActionBeginTransactionImp::kId, &XiBrActionBeginTransactionImp::Make},
+      {XiBrActionEndTransactionImp::kId, &XiBrActionEndTransactionImp::Make},
+      {XiBrActionAbortTransactionImp::kId, &XiBrActionAbortTransactionImp::Make},
+      {XiBrActionDatabaseExecuteImp::kId, &XiBrActionDatabaseExecuteImp::Make},
+      {XiBrActionFirstImp::kId, &XiBrActionFirstImp::Make},
+      {XiBrActionLastImp::kId, &XiBrActionLastImp::Make},
+      {XiBrActionNextImp::kId, &XiBrActionNextImp::Make},
+      {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
+      {XiBrActionRecordsIterateImp::kId, &XiBrActionRecordsIterateImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

@@ -200,17 +200,31 @@ TEST_F(XiDbTransactionTest, TransactionsKeepingRefreshRecordsLogOnePerTable) {
   ASSERT_TRUE(database->BeginDriverTransaction(true));
   ASSERT_TRUE(Insert("1"));
   ASSERT_TRUE(Insert("2"));
-  ASSERT_EQ(database->GetLoggedCount(), 1);
+  // One refresh record for the table, then the changes themselves, which a rollback would take back.
+  ASSERT_EQ(database->GetLoggedCount(), 3);
   EXPECT_EQ(database->LoggedAt(0).GetKind(), kChangeRefresh);
+  EXPECT_EQ(database->LoggedAt(1).GetKind(), kChangeInsert);
+  EXPECT_EQ(database->LoggedAt(2).GetKind(), kChangeInsert);
   EXPECT_TRUE(table->GetTransactionMark());
   ASSERT_TRUE(database->CommitDriverTransaction(true));
-  EXPECT_EQ(heard, (Calls{"list refresh Item"}));
+  EXPECT_EQ(heard, (Calls{"list refresh Item"})) << "the clients hear the refresh alone";
   EXPECT_FALSE(table->GetTransactionMark());
   // The next transaction logs its own refresh record again.
   ASSERT_TRUE(database->BeginDriverTransaction(true));
   ASSERT_TRUE(Insert("3"));
-  EXPECT_EQ(database->GetLoggedCount(), 1);
+  EXPECT_EQ(database->GetLoggedCount(), 2);
+  EXPECT_EQ(database->LoggedAt(0).GetKind(), kChangeRefresh);
   ASSERT_TRUE(database->CommitDriverTransaction(false));
+}
+
+TEST_F(XiDbTransactionTest, ARollbackTakesBackTheWritesOfATransactionKeepingRefreshRecords) {
+  ASSERT_TRUE(database->BeginDriverTransaction(true));
+  ASSERT_TRUE(Insert("1"));
+  ASSERT_TRUE(Insert("2"));
+  ASSERT_TRUE(database->RollbackDriverTransaction());
+  EXPECT_EQ(calls, (Calls{"insert Item 1/0", "insert Item 2/0", "undo insert Item 2/0", "undo insert Item 1/0",
+                          "undo refresh Item"}));
+  EXPECT_FALSE(table->GetTransactionMark());
 }
 
 TEST_F(XiDbTransactionTest, LocalTransactionFlagLastsUntilItsCommit) {

@@ -160,6 +160,28 @@ TEST_F(XiBrActionRecordsTest, NothingStoredNothingDeletedAndNothingSaid) {
   EXPECT_EQ(table_->GetRecordCount(), 0);
 }
 
+TEST_F(XiBrActionRecordsTest, ADeleteOnATableWithoutAKeyIsRefused) {
+  const XiHandle<XiDbMemoryTableImp> notes(new XiDbMemoryTableImp(XiString("Notes"), database_.Get()));
+  (void)notes->AddField(LongField("Id"), true);
+  ASSERT_TRUE(database_->AddTable(XiDbTable(notes.Get())));
+  const XiDbRowGroup note(new XiDbRowGroupImp(*notes));
+  note->RenameMainRow(XiString("Note"));
+  window_->GetContext().DeclareVariable(note, XiDbView(), nullptr, XiError(), XiResAction());
+  for (const int32_t id : {1, 2}) {
+    (void)note->GetMainRow()->FindColumn(XiString("Id"))->GetValue()->CopyFrom(*XiValue::InitFromLong(id));
+    const XiResAction insert = Action(XiBrActionDatabaseInsertImp::kKeepKeyId, "Note");
+    const XiValue result = XiValue::InitFromBool(0);
+    (void)insert->Execute(window_->GetContext(), result);
+    ASSERT_TRUE(result.AsBool());
+  }
+  note->SaveOriginalValues();
+  const XiResAction remove = Action(XiBrActionDatabaseDeleteImp::kId, "Note");
+  const XiValue result = XiValue::InitFromBool(1);
+  (void)remove->Execute(window_->GetContext(), result);
+  EXPECT_FALSE(result.AsBool());
+  EXPECT_EQ(GetLastScriptError()->GetCode(), 204) << "the refusal is kept for the script";
+}
+
 TEST_F(XiBrActionRecordsTest, AnUnknownAccessRowIsReportedWhenTheActionRunsAndWritesNothing) {
   const XiResAction action = Action(XiBrActionDatabaseUpdateImp::kId, "Nobody");
   ASSERT_TRUE(action);

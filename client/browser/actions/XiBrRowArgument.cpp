@@ -1,0 +1,58 @@
+#include "client/browser/actions/XiBrRowArgument.h"
+
+#include "client/browser/XiBrContext.h"
+#include "core/XiStringTableList.h"
+#include "script/actions/XiResAction.h"
+
+XiBrRowArgument::XiBrRowArgument(const XiBrRowArgument& other)
+    : name_(other.name_), errorReference_(other.errorReference_) {}
+
+void XiBrRowArgument::ReadFromNode(XiResNodeReader& reader) { Set(reader.GetName(), reader.MakeError()); }
+
+void XiBrRowArgument::Set(const XiString& name, const XiError& errorReference) {
+  name_ = name;
+  errorReference_ = errorReference;
+}
+
+void XiBrRowArgument::Bind(XiExprContextImp& context, bool report) {
+  if (name_.IsEmpty())
+    return;
+  XiBrContext scope = XiBrContextImp::FromContext(&context);
+  while (scope && !rowGroup_) {
+    rowGroup_ = scope->FindRowGroupByName(name_);
+    if (!rowGroup_)
+      scope = XiBrContextImp::FromContext(scope->GetParent());
+  }
+  if (!rowGroup_ && report) {
+    XiString text;
+    ReportError(GetString(text, kMsgNoRow, name_.GetText()));
+  } else if (rowGroup_ && scope) {
+    view_ = scope->FindRowByName(name_);
+  }
+  context_ = scope.Get();
+}
+
+void XiBrRowArgument::Rebind(XiExprContextImp& context) {
+  rowGroup_.Clear();
+  Bind(context, true);
+}
+
+XiDbAccessRow XiBrRowArgument::GetFirstRow() const {
+  return rowGroup_ && rowGroup_->AccessRowCount() > 0 ? rowGroup_->AccessRowAt(0) : XiDbAccessRow();
+}
+
+void XiBrRowArgument::AssignAccessRow(const XiDbAccessRowImp& accessRow) {
+  if (!rowGroup_)
+    return;
+  rowGroup_->AssignMainFrom(accessRow);
+  rowGroup_->PropagateMainChange();
+  rowGroup_->SaveOriginalValues();
+  const XiDbAccessRow first = GetFirstRow();
+  if (context_ && first)
+    context_->BroadcastToControls(first->GetName());
+}
+
+void XiBrRowArgument::ReportError(const XiString& text) const {
+  if (errorReference_)
+    (void)errorReference_->Report(kScriptReadErrorCode, text);
+}

@@ -1,0 +1,115 @@
+// What the tests of the database actions share: the browser's actions
+// registered over the application of the application tests, whose context
+// database is the shop (a file database, kind 1, in a temporary current
+// folder); a window whose context has the current row "Customer" over the
+// shop's Customer table; and action nodes built element by element.
+#pragma once
+
+#include "client/browser/XiBrContext.h"
+#include "client/browser/XiBrInterface.h"
+#include "client/browser/actions/tests/BrowserActionSupport.h"
+#include "client/browser/application/tests/ApplicationTestSupport.h"
+#include "database/access/XiDbRowGroup.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/XiDbRow.h"
+#include "database/model/XiDbTable.h"
+#include "script/actions/XiResActionRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dbactiontest {
+
+//! The application tests' fixture used as a part: its set-up and tear-down run from the action
+//! test's own.
+class ShopSetting : public apptest::ApplicationFixture {
+public:
+  void TestBody() override {}
+  void Start() { SetUp(); }
+  void Stop() { TearDown(); }
+  using apptest::ApplicationFixture::AddCustomers;
+  using apptest::ApplicationFixture::application;
+  using apptest::ApplicationFixture::Customers;
+  using apptest::ApplicationFixture::DefineShop;
+  using apptest::ApplicationFixture::dir;
+  using apptest::ApplicationFixture::Location;
+  using apptest::ApplicationFixture::Open;
+  using apptest::ApplicationFixture::shown;
+};
+
+class DatabaseActionTest : public bractiontest::BrowserActionTest {
+protected:
+  void SetUp() override {
+    bractiontest::BrowserActionTest::SetUp();
+    shop_.Start();
+    database_ = shop_.DefineShop("2", true, false);
+    window_ = XiHandle<XiBrInterfaceImp>(new XiBrInterfaceImp());
+  }
+  void TearDown() override {
+    group_.Clear();
+    window_.Clear();
+    database_.Clear();
+    shop_.Stop();
+    bractiontest::BrowserActionTest::TearDown();
+  }
+
+  //! The shop opened (created when missing) with the customers of the names, and the window's
+  //! current row "Customer" over its Customer table.
+  void OpenShop(std::vector<const char*> names) {
+    ASSERT_TRUE(shop_.Open(database_, XiBrApplication::kOpenOrCreate))
+        << database_->GetErrorRef()->GetMessage().GetText();
+    if (!names.empty())
+      ShopSetting::AddCustomers(*database_, names);
+    group_ = XiDbRowGroup(new XiDbRowGroupImp(*Customers()));
+    group_->RenameMainRow(XiString("Customer"));
+    group_->SaveOriginalValues();
+    window_->GetContext().DeclareVariable(group_, XiDbView(), nullptr, XiError(), XiResAction());
+  }
+  XiDbTable Customers() const { return database_->FindTable(XiString("Customer")); }
+  std::vector<std::string> StoredNames() const { return ShopSetting::Customers(*database_); }
+
+  XiResNode ExprNode(int32_t id, const XiExpr& expression) {
+    XiResNode node = XiResNodeImp::Create(defs_.Def(id, XiResKind::Expression), 0, false);
+    EXPECT_TRUE(node->SetExpression(expression));
+    return node;
+  }
+  //! The action of the element made in the window's context.
+  XiResAction Make(const XiResNode& element) {
+    reader_ = defs_.ReaderOn(element, readErrors_);
+    return FindActionMaker(*reader_, XiResVariableContext(&window_->GetContext()));
+  }
+  //! Made and bound in the window.
+  XiResAction MakeBound(const XiResNode& element) {
+    const XiResAction action = Make(element);
+    if (action)
+      action->Bind(window_->GetContext());
+    return action;
+  }
+  //! Runs the action in the window; its Boolean result (the result starts as the opposite of
+  //! what a refusal gives, so that a missed copy shows).
+  bool Run(const XiResAction& action) {
+    EXPECT_TRUE(action);
+    if (!action)
+      return false;
+    const XiValue result = XiValue::InitFromBool(0);
+    EXPECT_EQ(action->Execute(window_->GetContext(), result), XiResActionStatus::Normal);
+    return result.AsBool();
+  }
+  //! The value of the column of the current row of Customer.
+  XiValue ColumnValue(const char* column) const {
+    return group_->GetMainRow()->FindColumn(XiString(column))->GetValue();
+  }
+  void SetColumn(const char* column, const XiValue& value) {
+    (void)group_->GetMainRow()->FindColumn(XiString(column))->GetValue()->CopyFrom(*value);
+  }
+
+  ShopSetting shop_;
+  dbtest::Definitions defs_;
+  XiDbDatabase database_;
+  XiHandle<XiBrInterfaceImp> window_;
+  XiDbRowGroup group_;
+};
+
+} // namespace dbactiontest
