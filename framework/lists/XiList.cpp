@@ -145,6 +145,24 @@ void XiListImp::SetFirstVisibleColumn(int32_t column) {
     def->list_value_1 = column;
 }
 
+int32_t XiListImp::GetLeftColumn() {
+  if (LM_RECORD* lm = GetXiObject() ? Lm() : nullptr)
+    return lm->first_visible_column;
+  return GetFixedColumns();
+}
+
+void XiListImp::SetLeftColumn(int32_t column) {
+  LM_RECORD* lm = GetXiObject() ? Lm() : nullptr;
+  if (!lm || lm->nbr_columns <= lm->fixed_columns)
+    return;
+  xi_set_first_column(GetXiObject(), std::clamp<int32_t>(column, lm->fixed_columns, lm->nbr_columns - 1));
+}
+
+void XiListImp::SetSyncPartner(int32_t listId) {
+  if (XI_LIST_DEF* def = ListDef())
+    def->partner_list = listId;
+}
+
 void XiListImp::SetFont(const XiFont& font) {
   if (XI_OBJ* object = GetXiObject()) {
     xi_set_obj_font(object, font);

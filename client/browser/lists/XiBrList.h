@@ -36,6 +36,7 @@
 
 class XiBrColumnImp;
 class XiBrContextImp;
+class XiBrInterfaceImp;
 class XiBrListImp;
 
 //! A row record of a list: the index of the record in the list (-1 until known).
@@ -223,6 +224,10 @@ public:
   //! A double click in a cell makes its row current and runs the double-click actions.
   void OnSecondClick(const XiControl& control) override;
   void SetShown(bool shown) override;
+  //! The list scrolled horizontally: the other lists of its synchronised set follow its left column.
+  void OnXi48(XiFortyEightEvent& event) override;
+  //! The list's interface; null before the list was given its context.
+  XiBrInterfaceImp* GetBrInterface() const;
 
   //! The number of row records that the list manager holds.
   int32_t HeldRecordCount() const { return static_cast<int32_t>(records_.size()); }

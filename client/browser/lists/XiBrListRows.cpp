@@ -259,6 +259,14 @@ void XiBrListImp::SetShown(bool shown) {
     Refresh();
 }
 
+XiBrInterfaceImp* XiBrListImp::GetBrInterface() const { return context_ ? context_->GetOwnerPointer() : nullptr; }
+
+void XiBrListImp::OnXi48(XiFortyEightEvent& event) {
+  XiBrAbstractListImp::OnXi48(event);
+  if (XiBrInterfaceImp* itf = GetBrInterface())
+    itf->SyncLeftColumn(*this, GetLeftColumn());
+}
+
 // ---- refill
 
 void XiBrListImp::Restart() {

@@ -121,6 +121,11 @@ inline const XiResCompositeProperty& WindowDefinition() {
     (void)composite(validation, "Actions", 3294)->AddInclude(statements, 0);
     value(validation, "OldValue", 3500, XiResKind::Expression);
     value(validation, "Stray", 3999, XiResKind::Short);
+    const XiResCompositeProperty sync = composite(window, "SyncLists", 3866);
+    value(sync, "List", 3166, XiResKind::Short);
+    value(sync, "Columns", 3483, XiResKind::Bool);
+    value(sync, "Rows", 3484, XiResKind::Bool);
+    value(sync, "Stray", 3999, XiResKind::Short);
     const XiResCompositeProperty field = composite(window, "Field", 3122);
     place(field);
     value(field, "Width", 1555, XiResKind::Short);
