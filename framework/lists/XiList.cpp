@@ -10,8 +10,10 @@
 #include "xi/XiDefs.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiListCalls.h"
 #include "xi/ctl/XiAttributes.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/LmSelect.h"
@@ -329,6 +331,18 @@ void XiListImp::FillCellRecord(XI_OBJ& record, int32_t row, int32_t column) {
   record.type = XIT_CELL;
   record.v.cell.row = row;
   record.v.cell.column = column;
+}
+
+bool XiListImp::FocusCell(int32_t row, int32_t column) {
+  XI_OBJ* object = GetXiObject();
+  LM_RECORD* lm = object ? Lm() : nullptr;
+  if (!lm || !object->v.list->cell_ring || row < 0 || row >= lm_get_nbr_rows(lm) || column < 0 ||
+      column >= lm->nbr_columns)
+    return false;
+  // The interface layer takes the focus only into a cell record of the list's own ring.
+  XI_OBJ* cell = xi_list_cell_next(object->v.list);
+  cell->v.cell = XI_CELL_PART{row, column, 0};
+  return xi_set_focus(cell, 0) != 0;
 }
 
 XiHandle<XiRowImp> XiListImp::GetRow(int32_t row) {

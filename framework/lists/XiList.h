@@ -130,6 +130,8 @@ public:
   XiHandle<XiRowImp> GetRow(int32_t row);
   //! All zero before creation.
   void FillCellRecord(XI_OBJ& record, int32_t row, int32_t column);
+  //! Moves the focus (with its events) to the cell of a loaded row; false when refused or not created.
+  bool FocusCell(int32_t row, int32_t column);
 
   // Layout and the control base.
   XiControl FindControl(int32_t id) override;

@@ -70,6 +70,14 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(list, "PopupMenu", 3627, XiResKind::Name);
     value(list, "ClickedColumn", 3685, XiResKind::Expression);
     value(list, "Stray", 3999, XiResKind::Short); // no property of a list
+    const XiResKeywordProperty newRow(new XiResKeywordPropertyImp("NewRow", 3973));
+    for (const auto& [keyword, number] : {std::pair{"Top", 1513}, {"Bottom", 1515}, {"None", 3629}, {"Odd", 3999}})
+      (void)newRow->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+    newRow->SetMultiple(true);
+    (void)list->AddChild(newRow, true);
+    (void)composite(list, "EnterRow", 3296)->AddInclude(statements, 0);
+    (void)composite(list, "LeaveRow", 3295)->AddInclude(statements, 0);
+    (void)composite(list, "ChangedRow", 3314)->AddInclude(statements, 0);
     (void)composite(list, "DoubleClick", 3026)->AddInclude(statements, 0);
     const XiResCompositeProperty view = composite(list, "View", 3152);
     value(view, "Name", 2011, XiResKind::Name);
