@@ -143,6 +143,24 @@ inline const XiResCompositeProperty& WindowDefinition() {
   return root;
 }
 
+//! The table's records in key order, their values joined by "/" ("null" for a null).
+inline Rows Records(const XiDbTable& table) {
+  Rows records;
+  const XiDbRowGroup group(new XiDbRowGroupImp(*table));
+  const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  const XiDbRange range = table->MakeRange(*arguments);
+  XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  for (bool found = range->First(*row); found; found = range->Next(*row)) {
+    std::string line;
+    for (int32_t column = 0; column < row->GetColumnCount(); ++column) {
+      const XiValue value = row->ColumnAt(column)->GetValue();
+      line += (column ? "/" : "") + std::string(value->IsNull() ? "null" : value.AsString().GetText());
+    }
+    records.push_back(line);
+  }
+  return records;
+}
+
 class ListApplication : public XiBrApplication {};
 
 //! On a started offscreen host, the application with the file database "Shop" (in a temporary

@@ -25,21 +25,7 @@ protected:
     Insert(3, "Carl", "Brunswick");
   }
   //! The table's records as "id/name/city", in key order.
-  Rows Records() const {
-    Rows records;
-    const XiDbTable table(customers_.Get());
-    const XiDbRowGroup group(new XiDbRowGroupImp(*table));
-    const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
-    const XiDbRange range = table->MakeRange(*arguments);
-    XiDbRow row = XiDbRowImp::MakeForTable(*table);
-    for (bool found = range->First(*row); found; found = range->Next(*row)) {
-      std::string line;
-      for (int32_t column = 0; column < row->GetColumnCount(); ++column)
-        line += (column ? "/" : "") + std::string(row->ColumnAt(column)->GetValue().AsString().GetText());
-      records.push_back(line);
-    }
-    return records;
-  }
+  Rows Records() const { return listtest::Records(XiDbTable(customers_.Get())); }
   //! The name the position holds; "<line>" for an empty main row.
   static std::string NameOf(const XiDbRowGroup& position) {
     const XiDbColumn name = position->GetMainRow()->FindColumn(XiString("Name"));
@@ -154,6 +140,12 @@ TEST_F(ListPositionsTest, LeavingAChangedRowStoresItAndRecordsTheChange) {
   EXPECT_EQ(Records(), (Rows{"1/Ada/London", "2/Bea/Paris", "3/Carl/Brunswick"}));
   EXPECT_EQ(Itf().ChangeCount(), 1);
   EXPECT_FALSE(List().GetCurrentRowGroup()->HasChanges());
+  XiMenuEvent undo{XiInterfaceImp::kUndo};
+  Itf().OnMenuCommand(XiControl(), undo);
+  EXPECT_EQ(Records(), (Rows{"1/Ada/London", "2/Blaise/Clermont", "3/Carl/Brunswick"})) << "the change is undone";
+  XiMenuEvent redo{XiInterfaceImp::kRedo};
+  Itf().OnMenuCommand(XiControl(), redo);
+  EXPECT_EQ(Records(), (Rows{"1/Ada/London", "2/Bea/Paris", "3/Carl/Brunswick"}));
 }
 
 TEST_F(ListPositionsTest, LeavingAnUnchangedRowStoresNothing) {
