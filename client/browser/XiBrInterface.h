@@ -258,6 +258,9 @@ public:
   bool OnColumnSized(const XiBrListImp& list, int32_t columnId, int32_t width);
   //! A list scrolled horizontally to the left column: offered to the sets until one takes it.
   void SyncLeftColumn(const XiBrListImp& list, int32_t leftColumn);
+  //! A list's column was moved or removed: offered to the sets until one takes it.
+  void SyncColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed);
+  void SyncColumnRemoved(const XiBrListImp& list, int32_t columnId);
   //! The list's columns changed: its sets resync at the next pending work (once per list).
   void RequestSync(XiBrListImp& list);
   //! Resyncs the sets of the lists that asked for it, each set once.
@@ -280,6 +283,9 @@ public:
   static bool OpenWindow(const XiResWindow& window);
 
 private:
+  //! Offers a column event to the sets in order until one takes it; nothing while a sync dispatch runs.
+  template <class Offer>
+  void OfferToSyncSets(Offer offer);
   //! The hook that walks the interface's controls (the interface's own hook answers for the interface).
   XiHandle<XiBrHookImp> WalkControls();
   //! Runs the group of the slot in the context (Normal without one).

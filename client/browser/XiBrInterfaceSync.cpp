@@ -43,13 +43,26 @@ bool XiBrInterfaceImp::OnColumnSized(const XiBrListImp& list, int32_t columnId, 
 }
 
 void XiBrInterfaceImp::SyncLeftColumn(const XiBrListImp& list, int32_t leftColumn) {
+  OfferToSyncSets([&](XiBrSyncListSetImp& set) { return set.OnLeftColumnChanged(list, leftColumn); });
+}
+
+template <class Offer>
+void XiBrInterfaceImp::OfferToSyncSets(Offer offer) {
   if (syncBusy_)
     return;
   const SyncDispatch dispatch(syncBusy_);
   for (const auto& set : syncSets_) {
-    if (set->OnLeftColumnChanged(list, leftColumn))
+    if (offer(*set))
       return;
   }
+}
+
+void XiBrInterfaceImp::SyncColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed) {
+  OfferToSyncSets([&](XiBrSyncListSetImp& set) { return set.OnColumnMoved(list, columnId, position, fixed); });
+}
+
+void XiBrInterfaceImp::SyncColumnRemoved(const XiBrListImp& list, int32_t columnId) {
+  OfferToSyncSets([&](XiBrSyncListSetImp& set) { return set.OnColumnRemoved(list, columnId); });
 }
 
 void XiBrInterfaceImp::RequestSync(XiBrListImp& list) {

@@ -282,6 +282,10 @@ public:
   void SetShown(bool shown) override;
   //! The list scrolled horizontally: the other lists of its synchronised set follow its left column.
   void OnXi48(XiFortyEightEvent& event) override;
+  //! The user moved a column (the new position, then the column's index): the synchronised lists follow.
+  bool OnListEvent39(const XiControl& control, XiListEvent& event) override;
+  //! The user dragged a column off the list: the synchronised lists drop theirs too.
+  bool OnColumnDelete(const XiControl& control, XiListEvent& event) override;
   //! The list's interface; null before the list was given its context.
   XiBrInterfaceImp* GetBrInterface() const;
 

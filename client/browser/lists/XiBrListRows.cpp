@@ -272,6 +272,22 @@ void XiBrListImp::OnXi48(XiFortyEightEvent& event) {
     itf->SyncLeftColumn(*this, GetLeftColumn());
 }
 
+bool XiBrListImp::OnListEvent39(const XiControl& control, XiListEvent& event) {
+  const XiControl column = GetChild(event.second);
+  if (XiBrInterfaceImp* itf = column ? GetBrInterface() : nullptr)
+    itf->SyncColumnMoved(*this, column->GetId(), event.first, false);
+  return XiBrAbstractListImp::OnListEvent39(control, event);
+}
+
+bool XiBrListImp::OnColumnDelete(const XiControl& control, XiListEvent& event) {
+  const XiControl column = GetChild(event.first);
+  const int32_t id = column ? column->GetId() : 0;
+  const bool accepted = XiBrAbstractListImp::OnColumnDelete(control, event);
+  if (XiBrInterfaceImp* itf = accepted && column ? GetBrInterface() : nullptr)
+    itf->SyncColumnRemoved(*this, id);
+  return accepted;
+}
+
 // ---- refill
 
 void XiBrListImp::Restart() {

@@ -184,17 +184,48 @@ void XiBrSyncListSetImp::Resync(XiBrInterfaceImp& itf) {
   }
 }
 
+int32_t XiBrSyncListSetImp::PositionOf(int32_t listId, int32_t columnId) const {
+  const int32_t row = RowOfList(listId);
+  if (row < 0 || columnCount_ == 0)
+    return -1;
+  const auto begin = ids_.begin() + ptrdiff_t(row) * columnCount_;
+  const auto found = std::find(begin, begin + columnCount_, columnId);
+  return found == begin + columnCount_ ? -1 : int32_t(found - begin);
+}
+
+bool XiBrSyncListSetImp::OnColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed) {
+  if (!syncColumns_)
+    return true;
+  const int32_t at = PositionOf(list.GetId(), columnId);
+  if (at < 0)
+    return false;
+  for (int32_t index = 0; index < ListCount(); ++index) {
+    const XiControl child = ListAt(index) == &list ? XiControl() : ListAt(index)->FindChildById(IdAt(index, at));
+    if (child && child->IsKindOf(XiColumnImp::StaticClassId()))
+      static_cast<XiColumnImp&>(*child).MoveTo(position, fixed);
+  }
+  return true;
+}
+
+bool XiBrSyncListSetImp::OnColumnRemoved(const XiBrListImp& list, int32_t columnId) {
+  if (!syncColumns_)
+    return true;
+  const int32_t at = PositionOf(list.GetId(), columnId);
+  if (at < 0)
+    return false;
+  for (int32_t index = 0; index < ListCount(); ++index) {
+    if (const XiControl child = ListAt(index) == &list ? XiControl() : ListAt(index)->FindChildById(IdAt(index, at)))
+      child->Remove();
+  }
+  return true;
+}
+
 bool XiBrSyncListSetImp::OnColumnSized(int32_t listId, int32_t columnId, int32_t width) {
   if (!syncColumns_)
     return true;
-  const int32_t row = RowOfList(listId);
-  if (row < 0 || columnCount_ == 0)
+  const int32_t position = PositionOf(listId, columnId);
+  if (position < 0)
     return false;
-  const auto begin = ids_.begin() + ptrdiff_t(row) * columnCount_;
-  const auto found = std::find(begin, begin + columnCount_, columnId);
-  if (found == begin + columnCount_)
-    return false;
-  const int32_t position = int32_t(found - begin);
   for (int32_t index = 0; index < ListCount(); ++index) {
     const XiControl child = ListAt(index)->FindChildById(IdAt(index, position));
     if (child && child->IsKindOf(XiColumnImp::StaticClassId()))

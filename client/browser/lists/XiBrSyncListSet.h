@@ -69,15 +69,24 @@ public:
   // columns takes every one of them, except a left-column change).
   //! Every list's shown column at the position of the column's id in the reporting list takes the width.
   bool OnColumnSized(int32_t listId, int32_t columnId, int32_t width);
+  //! The other lists' shown columns at the moved column's position move to the same new position.
+  bool OnColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed);
+  //! The other lists' shown columns at the removed column's position leave their lists.
+  bool OnColumnRemoved(const XiBrListImp& list, int32_t columnId);
   //! Every other list whose shown columns reach past the left column scrolls to it.
   bool OnLeftColumnChanged(const XiBrListImp& list, int32_t leftColumn);
 
 private:
   //! The row of the list in the id table (found by its id); -1 when none.
   int32_t RowOfList(int32_t listId) const;
+  //! The id-table position of the list's column id; -1 when the list or the id is not in the table.
+  int32_t PositionOf(int32_t listId, int32_t columnId) const;
   //! The ids (one per position) of every list starts anew for the column count.
   void ResetIds(int32_t columns);
   int32_t& IdAt(int32_t list, int32_t position) { return ids_[size_t(list) * size_t(columnCount_) + size_t(position)]; }
+  int32_t IdAt(int32_t list, int32_t position) const {
+    return ids_[size_t(list) * size_t(columnCount_) + size_t(position)];
+  }
   //! The column of the first list's position j gives its width and shown state to list i's column j.
   void FollowFirstColumn(XiBrListImp& first, XiBrListImp& list, int32_t position);
   void ReportColumnError(int32_t messageId) const;

@@ -174,6 +174,30 @@ TEST_P(SyncListSetDroppedTest, TheSetIsDropped) {
 INSTANTIATE_TEST_SUITE_P(Sets, SyncListSetDroppedTest, ::testing::ValuesIn(kDroppedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+//! The ids of the list's shown columns in order, joined by ",".
+std::string ShownIds(const XiBrListImp& list) {
+  std::string ids;
+  for (int32_t index = 0; index < list.ChildCount(); ++index)
+    ids += (index ? "," : "") + std::to_string(list.GetChild(index)->GetId());
+  return ids;
+}
+
+TEST_F(SyncListSetTest, AMovedOrRemovedColumnIsMovedOrRemovedInTheOtherLists) {
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
+       "Column { Id( 33 ) Value( Customers.City ) }",
+       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
+                  "Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) }") +
+           "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  ASSERT_EQ(Reported(), "");
+  XiListEvent moved{0, 2, 1}; // the third column goes first
+  EXPECT_TRUE(ListOf(20).OnListEvent39(XiControl(&ListOf(20)), moved));
+  static_cast<XiColumnImp&>(*ListOf(20).FindChildById(33)).MoveTo(0, false); // what the list manager does next
+  EXPECT_EQ(ShownIds(ListOf(20)), "33,31,32");
+  EXPECT_EQ(ShownIds(ListOf(21)), "43,41,42");
+  Itf().SyncColumnRemoved(ListOf(20), 31); // the list's column 31 was dragged off its heading
+  EXPECT_EQ(ShownIds(ListOf(21)), "43,42");
+}
+
 TEST_F(SyncListSetTest, ListsKeptInStepAreLinkedToTheListBefore) {
   Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) }") +
                           "SyncLists { List( 20 ) List( 21 ) Rows( True ) }");
