@@ -193,7 +193,8 @@ int32_t XiBrSyncListSetImp::PositionOf(int32_t listId, int32_t columnId) const {
   return found == begin + columnCount_ ? -1 : int32_t(found - begin);
 }
 
-bool XiBrSyncListSetImp::OnColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed) {
+template <class Visit>
+bool XiBrSyncListSetImp::ForOtherColumns(const XiBrListImp& list, int32_t columnId, Visit visit) const {
   if (!syncColumns_)
     return true;
   const int32_t at = PositionOf(list.GetId(), columnId);
@@ -202,22 +203,17 @@ bool XiBrSyncListSetImp::OnColumnMoved(const XiBrListImp& list, int32_t columnId
   for (int32_t index = 0; index < ListCount(); ++index) {
     const XiControl child = ListAt(index) == &list ? XiControl() : ListAt(index)->FindChildById(IdAt(index, at));
     if (child && child->IsKindOf(XiColumnImp::StaticClassId()))
-      static_cast<XiColumnImp&>(*child).MoveTo(position, fixed);
+      visit(static_cast<XiColumnImp&>(*child));
   }
   return true;
 }
 
+bool XiBrSyncListSetImp::OnColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed) {
+  return ForOtherColumns(list, columnId, [&](XiColumnImp& column) { column.MoveTo(position, fixed); });
+}
+
 bool XiBrSyncListSetImp::OnColumnRemoved(const XiBrListImp& list, int32_t columnId) {
-  if (!syncColumns_)
-    return true;
-  const int32_t at = PositionOf(list.GetId(), columnId);
-  if (at < 0)
-    return false;
-  for (int32_t index = 0; index < ListCount(); ++index) {
-    if (const XiControl child = ListAt(index) == &list ? XiControl() : ListAt(index)->FindChildById(IdAt(index, at)))
-      child->Remove();
-  }
-  return true;
+  return ForOtherColumns(list, columnId, [](XiColumnImp& column) { column.Remove(); });
 }
 
 bool XiBrSyncListSetImp::OnColumnSized(int32_t listId, int32_t columnId, int32_t width) {

@@ -81,6 +81,10 @@ private:
   int32_t RowOfList(int32_t listId) const;
   //! The id-table position of the list's column id; -1 when the list or the id is not in the table.
   int32_t PositionOf(int32_t listId, int32_t columnId) const;
+  //! Visits the other lists' shown columns at the position of the list's column id; true when the set
+  //! takes the event (also when it does not synchronise columns), false when the column is not in it.
+  template <class Visit>
+  bool ForOtherColumns(const XiBrListImp& list, int32_t columnId, Visit visit) const;
   //! The ids (one per position) of every list starts anew for the column count.
   void ResetIds(int32_t columns);
   int32_t& IdAt(int32_t list, int32_t position) { return ids_[size_t(list) * size_t(columnCount_) + size_t(position)]; }
