@@ -445,6 +445,10 @@ const XiResCompositeProperty& Schema() {
     Value(column, "Text", 1065, XiResKind::Expression);
     Value(column, "Hidden", 1510, XiResKind::Bool);
     AddColumnDecorations(column, statements);
+    const XiResCompositeProperty sync = Composite(window, "SyncLists", 3866);
+    for (const auto& [name, id, kind] : {std::tuple{"List", 3166, XiResKind::Short}, {"Columns", 3483, XiResKind::Bool},
+                                         {"Rows", 3484, XiResKind::Bool}})
+      Value(sync, name, id, kind);
     for (const auto& [name, id] : {std::pair{"EnableRule", 3013}, std::pair{"DisableRule", 3014}}) {
       const XiResCompositeProperty rule = Composite(window, name, id);
       Value(rule, "Control", 3004, XiResKind::Short);

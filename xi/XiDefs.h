@@ -285,6 +285,7 @@ struct XI_LIST_DEF {
   int32_t hscroll_cid;      //!< 0: the list's cid plus 6000
   XI_BITMAP* list_bitmap;
   int32_t own_font;
+  int32_t partner_list;     //!< passed on: cid of the list whose shown rows follow this list's scrolling
 };
 
 // Builders: each allocates the record and its type record under the parent (top-level when

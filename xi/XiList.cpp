@@ -120,6 +120,7 @@ void xi_list_create(XI_OBJ* list, XI_OBJ_DEF* def) {
   setup.mouse.drag_off_delete = in->list_options_6[0];
   setup.mouse.drag_to_lists = in->list_flags_3[4];
   setup.mouse.drag_out = in->list_flags_3[6];
+  setup.partner_list = in->partner_list;
   setup.keep_cell_back = in->list_flags_3[2]; // option 6, two words before option 8
   if (data->scrolls_horizontally)
     setup.pixel_width = int16_t(data->rect.right - data->rect.left - 4);

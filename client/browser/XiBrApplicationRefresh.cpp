@@ -107,6 +107,7 @@ void XiBrApplication::RefreshBrowserWindows(const XiVariableList& changed, bool 
     if (itf->GetContext().CollectChanges(copy) || applicationChanged)
       itf->ApplyChanges(copy);
     itf->RunPendingUpdates();
+    itf->ProcessPendingSyncs();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "client/browser/controls/XiBrForm.h"
 #include "client/browser/controls/XiBrHook.h"
 #include "client/browser/controls/XiBrSection.h"
+#include "client/browser/lists/XiBrSyncListSet.h"
 #include "client/browser/menus/XiBrEnableRules.h"
 #include "client/browser/windows/XiBrWindow.h"
 #include "core/XiStringTableList.h"
@@ -150,6 +151,7 @@ bool XiBrInterfaceImp::ReadProperty(XiResNodeReader& reader) {
   case kViewDefinitionId:
     context_->AddViewFromProperties(reader, GetGlobalScopeHandle().Get());
     return true;
+  case XiBrSyncListSetImp::kPropertyId: syncSets_.push_back(std::make_unique<XiBrSyncListSetImp>(reader)); return true;
   default: return ReadTableDefinition(reader) || XiResInterfaceImp::ReadProperty(reader);
   }
 }

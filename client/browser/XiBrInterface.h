@@ -30,6 +30,8 @@ class XiBrContextImp;
 class XiBrDefineCopy;
 class XiBrHookImp;
 class XiBrSectionImp;
+class XiBrListImp;
+class XiBrSyncListSetImp;
 class XiDbRowImp;
 class XiDbViewListImp;
 class XiResElementWriter;
@@ -248,6 +250,25 @@ public:
   //! missing or errors were reported while it was built.
   XiBrPopupMenu ReadPopupMenu(const XiString& name);
 
+  // ---- synchronised list sets (property 3866)
+  //! Binds the sets' lists before the native objects are made (the lists kept in step are linked).
+  void OnBeforeCreate() override;
+  //! A list's column was resized: offered to the sets in order; false when a set took it (the
+  //! set sized the columns itself), else true.
+  bool OnColumnSized(const XiBrListImp& list, int32_t columnId, int32_t width);
+  //! A list scrolled horizontally to the left column: offered to the sets until one takes it.
+  void SyncLeftColumn(const XiBrListImp& list, int32_t leftColumn);
+  //! A list's column was moved or removed: offered to the sets until one takes it.
+  void SyncColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed);
+  void SyncColumnRemoved(const XiBrListImp& list, int32_t columnId);
+  //! The list's columns changed: its sets resync at the next pending work (once per list).
+  void RequestSync(XiBrListImp& list);
+  //! Resyncs the sets of the lists that asked for it, each set once.
+  void ProcessPendingSyncs();
+  int32_t GetSyncSetCount() const { return static_cast<int32_t>(syncSets_.size()); }
+  const XiBrSyncListSetImp& SyncSetAt(int32_t index) const { return *syncSets_[static_cast<size_t>(index)]; }
+  int32_t GetPendingSyncCount() const { return static_cast<int32_t>(pendingSyncs_.size()); }
+
   XiBrContextImp& GetContext() const { return *context_; }
   //! The interface's evaluation context, in which its controls run their actions.
   XiExprContextImp* GetActionContext() override;
@@ -262,6 +283,9 @@ public:
   static bool OpenWindow(const XiResWindow& window);
 
 private:
+  //! Offers a column event to the sets in order until one takes it; nothing while a sync dispatch runs.
+  template <class Offer>
+  void OfferToSyncSets(Offer offer);
   //! The hook that walks the interface's controls (the interface's own hook answers for the interface).
   XiHandle<XiBrHookImp> WalkControls();
   //! Runs the group of the slot in the context (Normal without one).
@@ -307,6 +331,8 @@ private:
   std::vector<XiDbAccessRow> ownRows_; //!< the rows of the window's resource that no view feeds
   XiControl eventControl_;
   XiBrPopupMenu popupInUse_;
+  std::vector<std::unique_ptr<XiBrSyncListSetImp>> syncSets_;
+  std::vector<XiBrListImp*> pendingSyncs_; //!< not counted: lists of the window, which outlive the requests
   uint8_t focusChangeBound_ = 0;
   uint8_t layoutDeferred_ = 0;
   uint8_t layoutPending_ = 0;
@@ -314,6 +340,7 @@ private:
   uint8_t bound_ = 0;
   uint8_t attached_ = 0;
   uint8_t runningUpdates_ = 0;
+  uint8_t syncBusy_ = 0; //!< a sync dispatch runs: what it causes in other lists is not dispatched again
 };
 
 using XiBrInterface = XiHandle<XiBrInterfaceImp>;

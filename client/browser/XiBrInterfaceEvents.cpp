@@ -8,6 +8,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrTestController.h"
 #include "client/browser/controls/XiBrHook.h"
+#include "client/browser/lists/XiBrSyncListSet.h"
 #include "core/XiResElementWriter.h"
 #include "core/XiStringTableList.h"
 #include "framework/resdef/XiResProperties.h"
@@ -78,6 +79,9 @@ void XiBrInterfaceImp::Bind() {
     rule->Bind(*context_);
   bound_ = 1;
   WalkControls()->Bind(*context_);
+  for (const auto& set : syncSets_)
+    set->BindColumns(*this);
+  std::erase_if(syncSets_, [](const auto& set) { return set->ListCount() < 2; });
 }
 
 void XiBrInterfaceImp::Open() {

@@ -9,6 +9,7 @@
 #include "xi/XiDefs.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiList.h"
+#include "xi/lm/LmColumns.h"
 #include "xi/XiListCalls.h"
 #include "xi/ctl/XiSetters.h"
 
@@ -120,6 +121,11 @@ XiHandle<XiCellImp> XiColumnImp::GetCell(int32_t row) {
 }
 
 // ---- widths ----
+
+void XiColumnImp::MoveTo(int32_t position, bool fixed) {
+  if (XI_OBJ* object = GetXiObject())
+    lm_move_column(object, position, fixed ? 1 : 0);
+}
 
 void XiColumnImp::SetWidth(int32_t width) {
   if (XI_OBJ* object = GetXiObject()) {

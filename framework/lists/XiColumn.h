@@ -30,6 +30,8 @@ public:
 
   //! Clamped to the minimum and maximum pixel widths when given.
   virtual void SetWidth(int32_t width);
+  //! Moves the created column to the position among its list's columns (fixed: among the fixed ones).
+  void MoveTo(int32_t position, bool fixed);
   int32_t GetWidth();
   //! Clamped to 1..32766 (warning 18245 outside).
   void SetWidthInCharacters(int32_t characters);

@@ -10,8 +10,10 @@
 #include "xi/XiDefs.h"
 #include "xi/XiFontUse.h"
 #include "xi/XiInterface.h"
+#include "xi/XiList.h"
 #include "xi/XiListCalls.h"
 #include "xi/ctl/XiAttributes.h"
+#include "xi/ctl/XiFocus.h"
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmScroll.h"
 #include "xi/lm/LmSelect.h"
@@ -143,6 +145,24 @@ void XiListImp::SetFirstVisibleColumn(int32_t column) {
   }
   if (XI_LIST_DEF* def = ListDef())
     def->list_value_1 = column;
+}
+
+int32_t XiListImp::GetLeftColumn() {
+  if (LM_RECORD* lm = GetXiObject() ? Lm() : nullptr)
+    return lm->first_visible_column;
+  return GetFixedColumns();
+}
+
+void XiListImp::SetLeftColumn(int32_t column) {
+  LM_RECORD* lm = GetXiObject() ? Lm() : nullptr;
+  if (!lm || lm->nbr_columns <= lm->fixed_columns)
+    return;
+  xi_set_first_column(GetXiObject(), std::clamp<int32_t>(column, lm->fixed_columns, lm->nbr_columns - 1));
+}
+
+void XiListImp::SetSyncPartner(int32_t listId) {
+  if (XI_LIST_DEF* def = ListDef())
+    def->partner_list = listId;
 }
 
 void XiListImp::SetFont(const XiFont& font) {
@@ -311,6 +331,18 @@ void XiListImp::FillCellRecord(XI_OBJ& record, int32_t row, int32_t column) {
   record.type = XIT_CELL;
   record.v.cell.row = row;
   record.v.cell.column = column;
+}
+
+bool XiListImp::FocusCell(int32_t row, int32_t column) {
+  XI_OBJ* object = GetXiObject();
+  LM_RECORD* lm = object ? Lm() : nullptr;
+  if (!lm || !object->v.list->cell_ring || row < 0 || row >= lm_get_nbr_rows(lm) || column < 0 ||
+      column >= lm->nbr_columns)
+    return false;
+  // The interface layer takes the focus only into a cell record of the list's own ring.
+  XI_OBJ* cell = xi_list_cell_next(object->v.list);
+  cell->v.cell = XI_CELL_PART{row, column, 0};
+  return xi_set_focus(cell, 0) != 0;
 }
 
 XiHandle<XiRowImp> XiListImp::GetRow(int32_t row) {

@@ -46,6 +46,14 @@ public:
   void SetFixedColumns(int32_t count);
   int32_t GetFixedColumns();
   void SetFirstVisibleColumn(int32_t column);
+  //! The first column shown to the right of the fixed columns (the horizontal scroll position);
+  //! the fixed-column count before creation.
+  int32_t GetLeftColumn();
+  //! Scrolls the created list so that the column (kept among the scrolling ones) comes first right of the
+  //! fixed columns; nothing before creation.
+  void SetLeftColumn(int32_t column);
+  //! Before creation: the id of the list whose shown rows follow this list's scrolling (0 for none).
+  void SetSyncPartner(int32_t listId);
   void SetFont(const XiFont& font) override;
 
   // Definition settings: before creation only.
@@ -122,6 +130,8 @@ public:
   XiHandle<XiRowImp> GetRow(int32_t row);
   //! All zero before creation.
   void FillCellRecord(XI_OBJ& record, int32_t row, int32_t column);
+  //! Moves the focus (with its events) to the cell of a loaded row; false when refused or not created.
+  bool FocusCell(int32_t row, int32_t column);
 
   // Layout and the control base.
   XiControl FindControl(int32_t id) override;

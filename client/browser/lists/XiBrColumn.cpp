@@ -236,6 +236,15 @@ void XiBrAbstractColumnImp::MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* ce
     out->SetOwner(XiControl(GetList()));
 }
 
+bool XiBrAbstractColumnImp::OnColumnEvent(const XiControl& control, XiColumnEvent& event) {
+  if (!XiColumnImp::OnColumnEvent(control, event))
+    return false;
+  XiBrListImp* list = GetList();
+  XiBrInterfaceImp* itf = list ? list->GetBrInterface() : nullptr;
+  // The event carries the width in the column's units first, in pixels second.
+  return itf ? itf->OnColumnSized(*list, GetId(), event.first) : true;
+}
+
 void XiBrAbstractColumnImp::CopyBaseFrom(XiBrAbstractColumnImp& other) {
   SetId(other.GetId());
   SetText(other.GetHeading());

@@ -127,6 +127,8 @@ public:
   XiString GetHeading();
   //! A cell control whose events the list hears (its owner is the list).
   void MakeCellControl(XiHandle<XiCellImp>& out, XI_OBJ* cell) override;
+  //! The user resized the column: the list's synchronised sets size their columns (and refuse the event).
+  bool OnColumnEvent(const XiControl& control, XiColumnEvent& event) override;
 
 protected:
   //! Copies the settings of another column (a shown copy of a definition); the bindings start anew.

@@ -38,6 +38,10 @@ constexpr int32_t kLeaveRowId = 3295;
 constexpr int32_t kEnterRowId = 3296;
 constexpr int32_t kChangedRowId = 3314;
 constexpr int32_t kClickedColumnId = 3685;
+// The keywords of the new-row mode.
+constexpr int32_t kNewRowTopKeyword = 1513;
+constexpr int32_t kNewRowBottomKeyword = 1515;
+constexpr int32_t kNewRowNoneKeyword = 3629;
 constexpr int32_t kBottomId = 1515;
 //! The system colours of the rows: the text and the background of text controls.
 constexpr int32_t kSystemText = 7;
@@ -221,6 +225,7 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kLeaveRowId: XiResActionGroup::Create(leaveRowActions_, reader, readingScope_); return true;
   case kChangedRowId: XiResActionGroup::Create(changedRowActions_, reader, readingScope_); return true;
   case kClickedColumnId: clickedColumnTarget_.ReadFrom(reader); return true;
+  case kNewRowModeId: ReadNewRowMode(reader); return true;
   default:
     if (XiBrAbstractListImp::ReadProperty(reader, readingScope_))
       return true;
@@ -247,6 +252,16 @@ void XiBrListImp::ReadTableName(XiResNodeReader& reader) {
   SetView(XiDbView(new XiDbViewImp(*table)), reader.GetOrigin());
 }
 
+void XiBrListImp::ReadNewRowMode(XiResNodeReader& reader) {
+  switch (reader.GetKeyword()) {
+  case kNewRowTopKeyword: newRowMode_ = NewRowMode::Top; break;
+  case kNewRowBottomKeyword: newRowMode_ = NewRowMode::Bottom; break;
+  case kNewRowNoneKeyword: newRowMode_ = NewRowMode::None; break;
+  default: (void)reader.ReportInvalidValue(); return;
+  }
+  MakeNewRowGroup();
+}
+
 void XiBrListImp::ReadViewDefinition(XiResNodeReader& reader) {
   if (view_)
     ReportResMessage(reader, kMsgSecondView); // the new view replaces it
@@ -265,11 +280,14 @@ void XiBrListImp::SetView(const XiDbView& view, const XiResErrorReference&) {
   const bool usable = view && view->GetRowGroup() && view->GetRowGroup()->GetMainTable();
   view_ = usable ? view : XiDbView();
   SetCurrentRecord(nullptr);
+  newRowRecord_ = nullptr;
+  newRowGroup_.Clear();
   if (!view_) {
     currentRowGroup_.Clear();
     return;
   }
   currentRowGroup_ = XiDbRowGroup(new XiDbRowGroupImp(*view_->GetRowGroup()));
+  MakeNewRowGroup();
   SetRowName(rowName_);
   view_->AddClient(XiDbClient(listClient_.Get()));
   if (const XiDbRow row = currentRowGroup_->GetMainRow())

@@ -15,7 +15,9 @@
 // Resource properties: 3008 the name of a table (a view over it); 3152 an
 // inline view definition; 3350 the record name; 3026, 3163, 3456, 3457 action
 // groups of the list base; 3627 pop-up menu name; 3685 the target of the
-// clicked column's index; the columns (3123, through
+// clicked column's index; 3973 the new-row line (1513 top, 1515 bottom, 3629
+// none); 3295, 3296, 3314 the leave-row, enter-row and changed-row action
+// groups; the columns (3123, through
 // the column kinds of the browser lists) and the common control properties,
 // 1515 and 1516 giving the list's height and width.
 #pragma once
@@ -36,6 +38,7 @@
 
 class XiBrColumnImp;
 class XiBrContextImp;
+class XiBrInterfaceImp;
 class XiBrListImp;
 
 //! A row record of a list: the index of the record in the list (-1 until known).
@@ -202,8 +205,62 @@ public:
   //! The view's table changed: the rows follow (the list client calls it).
   void OnTableChanged();
   int32_t IndexOfRecord(const XiBrAbstractRow& record) override;
-  //! The number of records of the view; 0 without one.
+  //! The number of records of the view, plus one for the new-row line; 0 without a view.
   int32_t RowCount() const;
+
+  // ---- positions and the new-row line (XiBrListPositions.cpp)
+  //! Where the list keeps an empty row for a new record (property 3973).
+  enum class NewRowMode : int32_t { None = 0, Top = 1, Bottom = 2 };
+  static constexpr int32_t kNewRowModeId = 3973;
+  NewRowMode GetNewRowMode() const { return newRowMode_; }
+  void SetNewRowMode(NewRowMode mode) {
+    newRowMode_ = mode;
+    MakeNewRowGroup();
+  }
+  //! The position of the new-row line (not in the view); empty without a view.
+  const XiDbRowGroup& GetNewRowGroup() const { return newRowGroup_; }
+  //! Whether the position compares equal to the new-row line's (false without a line).
+  bool IsNewRowPosition(const XiDbRowGroup& position) const;
+  //! Whether the record stands for the new-row line.
+  bool IsNewRowRecord(const XiBrListRow* record) const { return record && record == newRowRecord_; }
+  //! The index of the position's row in the list (the line counted where it stands); 0 without a view.
+  int32_t IndexOfPosition(const XiDbRowGroup& position) const;
+  //! The position of the index into out (made as a copy of the view's row group when empty).
+  bool PositionAt(int32_t index, XiDbRowGroup& out) const;
+  bool FirstPosition(XiDbRowGroup& out) const;
+  bool LastPosition(XiDbRowGroup& out) const;
+  bool NextPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
+  bool PreviousPosition(const XiDbRowGroup& position, XiDbRowGroup& out) const;
+  //! A row record with an empty position.
+  static std::unique_ptr<XiBrListRow> NewListRow();
+  //! A record for a row being loaded: the last freed one (its index -1), else a new one.
+  std::unique_ptr<XiBrListRow> AllocateRecord();
+  //! The loaded row that shows the record; -1 when none.
+  int32_t RowNumberOfRecord(const XiBrListRow* record) const;
+  //! The loaded row that shows the position, found by halving (the loaded rows are in view order);
+  //! -1 when none or when the view cannot order positions. The comparisons made are added to compares.
+  int32_t FindRowIndex(const XiDbRowGroup& position, int64_t* compares = nullptr) const;
+  //! Whether the interface's focus is a cell of this list.
+  bool HasFocusInList();
+  //! Redraws the current record's row; a focus cell of the list gets the focus back to show the new value.
+  void RedrawCurrentRow();
+
+  // ---- row entry
+  //! The row becomes current and the enter-row actions run; true.
+  bool OnRowEnter(int32_t row);
+  //! The leave-row and (for a changed row) changed-row actions run, then the row is stored; false keeps
+  //! the focus in the row.
+  bool OnRowLeave(int32_t row);
+  //! The focus goes to the first usable column's cell of the row (a row without one is entered); false
+  //! when the move is refused.
+  bool FocusRow(int32_t row);
+  //! Stores the current row when it changed (a new record from the new-row line, which empties again;
+  //! else an update recorded as a row change); false, the error reported once and nothing written, when
+  //! storing fails.
+  bool SaveCurrentRow(int32_t row);
+  //! Stores one row group a column changed directly, as SaveCurrentRow stores an ordinary row.
+  bool SaveRowChanges(XiDbRowGroupImp& group);
+  bool OnFocusLeave(XiFocusLeaveEvent& event) override;
 
   // ---- the list manager's requests and events
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
@@ -224,6 +281,14 @@ public:
   //! A double click in a cell makes its row current and runs the double-click actions.
   void OnSecondClick(const XiControl& control) override;
   void SetShown(bool shown) override;
+  //! The list scrolled horizontally: the other lists of its synchronised set follow its left column.
+  void OnXi48(XiFortyEightEvent& event) override;
+  //! The user moved a column (the new position, then the column's index): the synchronised lists follow.
+  bool OnListEvent39(const XiControl& control, XiListEvent& event) override;
+  //! The user dragged a column off the list: the synchronised lists drop theirs too.
+  bool OnColumnDelete(const XiControl& control, XiListEvent& event) override;
+  //! The list's interface; null before the list was given its context.
+  XiBrInterfaceImp* GetBrInterface() const;
 
   //! The number of row records that the list manager holds.
   int32_t HeldRecordCount() const { return static_cast<int32_t>(records_.size()); }
@@ -236,11 +301,23 @@ private:
   //! Answers a request with a new record of the target, or refuses it when the view gave none.
   void Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request);
   //! Answers a request for the record after or before the request's reference record.
-  void AnswerStep(XiRowRequest& request, bool (XiDbViewImp::*step)(const XiDbRowGroup&, XiDbRowGroup&));
+  void AnswerStep(XiRowRequest& request, bool (XiBrListImp::*step)(const XiDbRowGroup&, XiDbRowGroup&) const);
+  //! The line's values into out (made first when empty); true.
+  bool NewRowInto(XiDbRowGroup& out) const;
+  //! Passes the main table's error, when it has one, to the application; false.
+  bool ReportViewError() const;
+  //! Stores the group (a transaction of its database around it): steps shared by SaveCurrentRow and
+  //! SaveRowChanges; the change is recorded with the interface unless it is the new-row line's.
+  bool StoreRowGroup(XiDbRowGroupImp& group, bool newRow);
+  //! Empties the new-row line after its record was stored.
+  void ClearNewRow();
+  //! The line's position, made empty from the view's row group when the list has a view and a line.
+  void MakeNewRowGroup();
   //! The scope in which the list's table and view names are resolved while it is read.
   XiExprContextImp* NameScope() const;
   void ReadTableName(XiResNodeReader& reader);
   void ReadViewDefinition(XiResNodeReader& reader);
+  void ReadNewRowMode(XiResNodeReader& reader);
   //! Sends the restart to the list manager when the list is created.
   void Restart();
   //! After a refill: a focus cell on a row whose record the view holds no more moves to the first
@@ -272,6 +349,9 @@ private:
   std::map<int32_t, std::unique_ptr<XiBrListRow>> records_;
   std::vector<std::unique_ptr<XiBrListRow>> freeRecords_;
   int32_t nextRecord_ = 1;
+  NewRowMode newRowMode_ = NewRowMode::None;
+  XiDbRowGroup newRowGroup_;
+  XiBrListRow* newRowRecord_ = nullptr; //!< the record of the new-row line while the list manager holds it
   uint8_t refreshing_ = 0;
   uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)
 };

@@ -31,15 +31,8 @@ LM_RECORD* ListManager(const XiControlImp& list) {
 // ---- row records
 
 int32_t XiBrListImp::TakeRecord(const XiDbRowGroup& position) {
-  std::unique_ptr<XiBrListRow> row;
-  if (!freeRecords_.empty()) {
-    row = std::move(freeRecords_.back());
-    freeRecords_.pop_back();
-    row->position = position;
-    row->index = -1;
-  } else {
-    row = std::make_unique<XiBrListRow>(position);
-  }
+  std::unique_ptr<XiBrListRow> row = AllocateRecord();
+  row->position = position;
   // Record numbers run from 1 (0 names no record); a number still held is skipped when they wrap.
   do {
     if (nextRecord_ <= 0 || nextRecord_ == std::numeric_limits<int32_t>::max())
@@ -68,6 +61,8 @@ void XiBrListImp::OnRowAllocate(const XiControl&, XiRowAllocateEvent& event) {
     return;
   if (found->second.get() == currentRecord_)
     currentRecord_ = nullptr; // the values stay in the current row
+  if (found->second.get() == newRowRecord_)
+    newRowRecord_ = nullptr;
   found->second->position.Clear();
   freeRecords_.push_back(std::move(found->second));
   records_.erase(found);
@@ -78,6 +73,12 @@ void XiBrListImp::OnRowFree(XiRowFreeEvent& event) {
   // 0 the sought one comes before, 1 after, 2 they stand for the same record.
   const XiBrListRow* held = RecordOf(event.first);
   const XiBrListRow* sought = RecordOf(event.second);
+  // The new-row line stands before every record at the top, after every one at the bottom.
+  if (held && sought && (IsNewRowRecord(held) || IsNewRowRecord(sought))) {
+    const bool top = newRowMode_ == NewRowMode::Top;
+    event.answer = held == sought ? 2 : IsNewRowRecord(held) == top ? 1 : 0;
+    return;
+  }
   if (!view_ || !held || !sought || !held->position || !sought->position) {
     event.answer = event.first == event.second ? 2 : 1;
     return;
@@ -91,7 +92,10 @@ void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, XiRowRequest& r
     request.refused = 1;
     return;
   }
+  const bool line = IsNewRowPosition(target);
   request.row = TakeRecord(target);
+  if (line)
+    newRowRecord_ = RecordOf(request.row);
 }
 
 // ---- the list manager's requests
@@ -103,14 +107,14 @@ void XiBrListImp::OnListFirst(const XiControl&, XiRowRequest& request) {
     return;
   }
   XiDbRowGroup target = CopyOfViewGroup();
-  // A first request with a percentage asks for the record that far down the view.
+  // A first request with a percentage asks for the record that far down the list.
   if (request.first > 0) {
-    const int32_t count = view_->GetRowCount();
+    const int32_t count = RowCount();
     const int32_t index = count > 1 ? int32_t(int64_t(request.first) * (count - 1) / 100) : 0;
-    Answer(view_->GoToIndex(index, target), target, request);
+    Answer(PositionAt(index, target), target, request);
     return;
   }
-  Answer(view_->First(target), target, request);
+  Answer(FirstPosition(target), target, request);
 }
 
 void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
@@ -119,23 +123,24 @@ void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
     return;
   }
   XiDbRowGroup target = CopyOfViewGroup();
-  Answer(view_->Last(target), target, request);
+  Answer(LastPosition(target), target, request);
 }
 
-void XiBrListImp::AnswerStep(XiRowRequest& request, bool (XiDbViewImp::*step)(const XiDbRowGroup&, XiDbRowGroup&)) {
+void XiBrListImp::AnswerStep(XiRowRequest& request,
+                             bool (XiBrListImp::*step)(const XiDbRowGroup&, XiDbRowGroup&) const) {
   const XiBrListRow* reference = RecordOf(request.referenceRow);
   if (!view_ || !reference || !reference->position) {
     request.refused = 1;
     return;
   }
   XiDbRowGroup target = CopyOfViewGroup();
-  Answer(((*view_).*step)(reference->position, target), target, request);
+  Answer((this->*step)(reference->position, target), target, request);
 }
 
-void XiBrListImp::OnListNext(const XiControl&, XiRowRequest& request) { AnswerStep(request, &XiDbViewImp::Next); }
+void XiBrListImp::OnListNext(const XiControl&, XiRowRequest& request) { AnswerStep(request, &XiBrListImp::NextPosition); }
 
 void XiBrListImp::OnListPrevious(const XiControl&, XiRowRequest& request) {
-  AnswerStep(request, &XiDbViewImp::Previous);
+  AnswerStep(request, &XiBrListImp::PreviousPosition);
 }
 
 void XiBrListImp::OnListPercent(const XiControl&, XiPercentRequest& request) {
@@ -143,8 +148,8 @@ void XiBrListImp::OnListPercent(const XiControl&, XiPercentRequest& request) {
   const XiBrListRow* record = RecordOf(request.reference);
   if (!view_ || !record || !record->position)
     return;
-  const int32_t count = view_->GetRowCount();
-  const int32_t index = std::max(0, view_->GetRowIndex(record->position));
+  const int32_t count = RowCount();
+  const int32_t index = IndexOfRecord(*record);
   request.percent = int16_t(count > 1 ? std::min<int64_t>(100, int64_t(index) * 100 / (count - 1)) : 0);
 }
 
@@ -177,10 +182,10 @@ int32_t XiBrListImp::RowAtPoint(int32_t columnIndex, const XiPoint& point) const
 
 int32_t XiBrListImp::IndexOfRecord(const XiBrAbstractRow& record) {
   const auto& row = static_cast<const XiBrListRow&>(record);
-  return view_ && row.position ? std::max(0, view_->GetRowIndex(row.position)) : 0;
+  if (IsNewRowRecord(&row))
+    return newRowMode_ == NewRowMode::Top ? 0 : view_ ? view_->GetRowCount() : 0;
+  return row.position ? std::max(0, IndexOfPosition(row.position)) : 0;
 }
-
-int32_t XiBrListImp::RowCount() const { return view_ ? view_->GetRowCount() : 0; }
 
 // ---- the current record
 
@@ -239,7 +244,7 @@ bool XiBrListImp::OnFocusEnter(const XiControl& control) {
   if (control && control->IsKindOf(XiCellImp::StaticClassId()))
     SetCurrentRowByIndex(static_cast<XiCellImp&>(*control).GetRowNumber());
   else if (control && control->IsKindOf(XiRowImp::StaticClassId()))
-    SetCurrentRowByIndex(static_cast<XiRowImp&>(*control).GetRowNumber());
+    (void)OnRowEnter(static_cast<XiRowImp&>(*control).GetRowNumber());
   return XiBrAbstractListImp::OnFocusEnter(control);
 }
 
@@ -262,6 +267,30 @@ void XiBrListImp::SetShown(bool shown) {
   XiBrAbstractListImp::SetShown(shown);
   if (shown)
     Refresh();
+}
+
+XiBrInterfaceImp* XiBrListImp::GetBrInterface() const { return context_ ? context_->GetOwnerPointer() : nullptr; }
+
+void XiBrListImp::OnXi48(XiFortyEightEvent& event) {
+  XiBrAbstractListImp::OnXi48(event);
+  if (XiBrInterfaceImp* itf = GetBrInterface())
+    itf->SyncLeftColumn(*this, GetLeftColumn());
+}
+
+bool XiBrListImp::OnListEvent39(const XiControl& control, XiListEvent& event) {
+  const XiControl column = GetChild(event.second);
+  if (XiBrInterfaceImp* itf = column ? GetBrInterface() : nullptr)
+    itf->SyncColumnMoved(*this, column->GetId(), event.first, false);
+  return XiBrAbstractListImp::OnListEvent39(control, event);
+}
+
+bool XiBrListImp::OnColumnDelete(const XiControl& control, XiListEvent& event) {
+  const XiControl column = GetChild(event.first);
+  const int32_t id = column ? column->GetId() : 0;
+  const bool accepted = XiBrAbstractListImp::OnColumnDelete(control, event);
+  if (XiBrInterfaceImp* itf = accepted && column ? GetBrInterface() : nullptr)
+    itf->SyncColumnRemoved(*this, id);
+  return accepted;
 }
 
 // ---- refill

@@ -70,6 +70,14 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(list, "PopupMenu", 3627, XiResKind::Name);
     value(list, "ClickedColumn", 3685, XiResKind::Expression);
     value(list, "Stray", 3999, XiResKind::Short); // no property of a list
+    const XiResKeywordProperty newRow(new XiResKeywordPropertyImp("NewRow", 3973));
+    for (const auto& [keyword, number] : {std::pair{"Top", 1513}, {"Bottom", 1515}, {"None", 3629}, {"Odd", 3999}})
+      (void)newRow->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+    newRow->SetMultiple(true);
+    (void)list->AddChild(newRow, true);
+    (void)composite(list, "EnterRow", 3296)->AddInclude(statements, 0);
+    (void)composite(list, "LeaveRow", 3295)->AddInclude(statements, 0);
+    (void)composite(list, "ChangedRow", 3314)->AddInclude(statements, 0);
     (void)composite(list, "DoubleClick", 3026)->AddInclude(statements, 0);
     const XiResCompositeProperty view = composite(list, "View", 3152);
     value(view, "Name", 2011, XiResKind::Name);
@@ -121,6 +129,11 @@ inline const XiResCompositeProperty& WindowDefinition() {
     (void)composite(validation, "Actions", 3294)->AddInclude(statements, 0);
     value(validation, "OldValue", 3500, XiResKind::Expression);
     value(validation, "Stray", 3999, XiResKind::Short);
+    const XiResCompositeProperty sync = composite(window, "SyncLists", 3866);
+    value(sync, "List", 3166, XiResKind::Short);
+    value(sync, "Columns", 3483, XiResKind::Bool);
+    value(sync, "Rows", 3484, XiResKind::Bool);
+    value(sync, "Stray", 3999, XiResKind::Short);
     const XiResCompositeProperty field = composite(window, "Field", 3122);
     place(field);
     value(field, "Width", 1555, XiResKind::Short);
@@ -128,6 +141,24 @@ inline const XiResCompositeProperty& WindowDefinition() {
     return top;
   }();
   return root;
+}
+
+//! The table's records in key order, their values joined by "/" ("null" for a null).
+inline Rows Records(const XiDbTable& table) {
+  Rows records;
+  const XiDbRowGroup group(new XiDbRowGroupImp(*table));
+  const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
+  const XiDbRange range = table->MakeRange(*arguments);
+  XiDbRow row = XiDbRowImp::MakeForTable(*table);
+  for (bool found = range->First(*row); found; found = range->Next(*row)) {
+    std::string line;
+    for (int32_t column = 0; column < row->GetColumnCount(); ++column) {
+      const XiValue value = row->ColumnAt(column)->GetValue();
+      line += (column ? "/" : "") + std::string(value->IsNull() ? "null" : value.AsString().GetText());
+    }
+    records.push_back(line);
+  }
+  return records;
 }
 
 class ListApplication : public XiBrApplication {};

@@ -38,23 +38,7 @@ protected:
     SetGlobalDatabaseScope(XiDbDatabase());
     ListTest::TearDown();
   }
-  //! The table's records, their five values joined by "/" ("null" for a null).
-  static Rows Records(const XiDbTable& table) {
-    Rows records;
-    const XiDbRowGroup group(new XiDbRowGroupImp(*table));
-    const XiDbRangeArguments arguments(new XiDbRangeArgumentsImp(XiExpr(), group));
-    const XiDbRange range = table->MakeRange(*arguments);
-    XiDbRow row = XiDbRowImp::MakeForTable(*table);
-    for (bool found = range->First(*row); found; found = range->Next(*row)) {
-      std::string line;
-      for (int32_t column = 0; column < row->GetColumnCount(); ++column) {
-        const XiValue value = row->ColumnAt(column)->GetValue();
-        line += (column ? "/" : "") + std::string(value->IsNull() ? "null" : value.AsString().GetText());
-      }
-      records.push_back(line);
-    }
-    return records;
-  }
+  static Rows Records(const XiDbTable& table) { return listtest::Records(table); }
   XiHandle<CountingDatabaseImp> UseCountingDatabase() {
     const XiHandle<CountingDatabaseImp> database(new CountingDatabaseImp());
     database->ConstructBase(XiString("Counting"), application_->GetContext().Get(), 0);

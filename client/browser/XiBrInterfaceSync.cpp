@@ -1,0 +1,90 @@
+// The interface's side of its synchronised list sets: the sets are bound
+// before the native objects are made, and the lists' column events and their
+// requests for a resync are offered to them. One dispatch runs at a time: what
+// a set does to the other lists of the window is not dispatched again.
+#include "client/browser/XiBrInterface.h"
+
+#include "client/browser/lists/XiBrList.h"
+#include "client/browser/lists/XiBrSyncListSet.h"
+
+#include <algorithm>
+
+namespace {
+
+//! Sets the flag for the dispatch's length.
+class SyncDispatch {
+public:
+  explicit SyncDispatch(uint8_t& busy) : busy_(busy) { busy_ = 1; }
+  ~SyncDispatch() { busy_ = 0; }
+  SyncDispatch(const SyncDispatch&) = delete;
+  SyncDispatch& operator=(const SyncDispatch&) = delete;
+
+private:
+  uint8_t& busy_;
+};
+
+} // namespace
+
+void XiBrInterfaceImp::OnBeforeCreate() {
+  XiResInterfaceImp::OnBeforeCreate();
+  for (const auto& set : syncSets_)
+    set->Bind(*this);
+}
+
+bool XiBrInterfaceImp::OnColumnSized(const XiBrListImp& list, int32_t columnId, int32_t width) {
+  if (syncBusy_)
+    return true;
+  const SyncDispatch dispatch(syncBusy_);
+  for (const auto& set : syncSets_) {
+    if (set->OnColumnSized(list.GetId(), columnId, width))
+      return false;
+  }
+  return true;
+}
+
+void XiBrInterfaceImp::SyncLeftColumn(const XiBrListImp& list, int32_t leftColumn) {
+  OfferToSyncSets([&](XiBrSyncListSetImp& set) { return set.OnLeftColumnChanged(list, leftColumn); });
+}
+
+template <class Offer>
+void XiBrInterfaceImp::OfferToSyncSets(Offer offer) {
+  if (syncBusy_)
+    return;
+  const SyncDispatch dispatch(syncBusy_);
+  for (const auto& set : syncSets_) {
+    if (offer(*set))
+      return;
+  }
+}
+
+void XiBrInterfaceImp::SyncColumnMoved(const XiBrListImp& list, int32_t columnId, int32_t position, bool fixed) {
+  OfferToSyncSets([&](XiBrSyncListSetImp& set) { return set.OnColumnMoved(list, columnId, position, fixed); });
+}
+
+void XiBrInterfaceImp::SyncColumnRemoved(const XiBrListImp& list, int32_t columnId) {
+  OfferToSyncSets([&](XiBrSyncListSetImp& set) { return set.OnColumnRemoved(list, columnId); });
+}
+
+void XiBrInterfaceImp::RequestSync(XiBrListImp& list) {
+  if (std::find(pendingSyncs_.begin(), pendingSyncs_.end(), &list) == pendingSyncs_.end())
+    pendingSyncs_.push_back(&list);
+}
+
+void XiBrInterfaceImp::ProcessPendingSyncs() {
+  if (syncBusy_ || pendingSyncs_.empty())
+    return;
+  const SyncDispatch dispatch(syncBusy_);
+  std::vector<XiBrListImp*> local;
+  local.swap(pendingSyncs_);
+  while (!local.empty()) {
+    XiBrListImp* list = local.front();
+    local.erase(local.begin());
+    for (const auto& set : syncSets_) {
+      if (!set->ContainsList(list))
+        continue;
+      // One resync covers every list of the set.
+      std::erase_if(local, [&set](const XiBrListImp* other) { return set->ContainsList(other); });
+      set->Resync(*this);
+    }
+  }
+}

@@ -1,0 +1,230 @@
+// Synchronised list sets over two or three lists of one window on the file
+// database: the sets are read from the window resource and bound with it, a
+// column resized in one list resizes the column at its position in the
+// others, a horizontal scroll moves the others' left column, lists kept in
+// step are linked before they are created, and pending resyncs run once per
+// set; sets that cannot work are reported and dropped.
+#include "client/browser/lists/XiBrSyncListSet.h"
+#include "client/browser/lists/tests/ListTestSupport.h"
+#include "core/XiStringTableList.h"
+
+namespace XiBrSyncListSetTest {
+
+namespace {
+
+constexpr const char* kFirstColumns = "Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Name ) } "
+                                      "Column { Id( 32 ) Value( Customers.City ) }";
+
+//! A further list (21) of the columns below the first; its record is named L21 in place of Customers.
+std::string SecondList(std::string columns, int32_t id = 21) {
+  const std::string name = "L" + std::to_string(id);
+  for (size_t at = columns.find("Customers."); at != std::string::npos; at = columns.find("Customers.", at))
+    columns.replace(at, 9, name);
+  return "List { Id( " + std::to_string(id) + " ) Top( 305 ) Left( 8 ) Bottom( 395 ) Right( 400 ) RecordName( " +
+         name + " ) " + columns + " } ";
+}
+
+std::string Message(int32_t code, int32_t id, int32_t argument = 0) {
+  XiString text;
+  return std::to_string(code) + " " + std::string(GetString(text, id, static_cast<int>(argument)).GetText()) + "\n";
+}
+
+class SyncListSetTest : public listtest::ListTest {
+protected:
+  XiBrInterfaceImp& Itf() const { return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()); }
+  XiBrListImp& ListOf(int32_t id) const {
+    const XiControl control = Itf().FindControl(id);
+    EXPECT_TRUE(control && control->IsKindOf(XiBrListImp::StaticClassId())) << "no list " << id;
+    return static_cast<XiBrListImp&>(*control);
+  }
+  //! The width of the list's shown column of the id; -1 when it shows none.
+  int32_t WidthOf(int32_t list, int32_t column) const {
+    const XiControl child = ListOf(list).FindChildById(column);
+    return child ? static_cast<XiColumnImp&>(*child).GetWidth() : -1;
+  }
+  //! The column's resize as the interface layer reports it (width in units, then pixels); true when accepted.
+  bool Resize(int32_t list, int32_t column, int32_t width) const {
+    const XiControl child = ListOf(list).FindChildById(column);
+    EXPECT_TRUE(child) << "no column " << column;
+    XiColumnEvent event{width, width};
+    return child->OnColumnEvent(child, event);
+  }
+};
+
+TEST_F(SyncListSetTest, AResizedColumnResizesTheColumnAtItsPositionInEveryList) {
+  Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) } "
+                                 "Column { Id( 42 ) Value( Customers.Name ) }") +
+                          "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  EXPECT_EQ(Reported(), "");
+  ASSERT_EQ(Itf().GetSyncSetCount(), 1);
+  EXPECT_EQ(Itf().SyncSetAt(0).GetColumnCount(), 2);
+  EXPECT_FALSE(Resize(20, 32, 144)) << "the set sizes the columns itself";
+  EXPECT_EQ(WidthOf(20, 32), 144);
+  EXPECT_EQ(WidthOf(21, 42), 144);
+  EXPECT_NE(WidthOf(21, 41), 144);
+  EXPECT_FALSE(Resize(21, 41, 88));
+  EXPECT_EQ(WidthOf(20, 31), 88);
+  EXPECT_EQ(WidthOf(20, 32), 144);
+}
+
+TEST_F(SyncListSetTest, TheFirstListGivesItsShownColumnsToTheOthersWhenBound) {
+  Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Name ) } "
+                                 "Column { Id( 42 ) Value( Customers.City ) Hidden( True ) }") +
+                          SecondList("Table( Shop.Customers ) Column { Id( 51 ) Value( Customers.Name ) Hidden( True ) } "
+                                     "Column { Id( 52 ) Value( Customers.City ) }",
+                                     22) +
+                          "SyncLists { List( 22 ) List( 20 ) List( 21 ) Columns( True ) }");
+  EXPECT_EQ(Reported(), "");
+  EXPECT_EQ(ListOf(20).ChildCount(), 1) << "the first list's hidden column is hidden";
+  EXPECT_FALSE(ListOf(20).FindChildById(31));
+  EXPECT_EQ(ListOf(21).ChildCount(), 1);
+  EXPECT_FALSE(ListOf(21).FindChildById(41));
+  EXPECT_EQ(WidthOf(21, 42), WidthOf(22, 52)) << "the column shown anew takes the first list's width";
+}
+
+TEST_F(SyncListSetTest, AColumnOfAnotherListOrUnknownIdChangesNothing) {
+  Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) } "
+                                 "Column { Id( 42 ) Value( Customers.Name ) }") +
+                          SecondList("Table( Shop.Customers ) Column { Id( 51 ) Value( Customers.City ) }", 22) +
+                          "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  const int32_t first = WidthOf(20, 31), second = WidthOf(21, 41);
+  EXPECT_EQ(Itf().OnColumnSized(ListOf(20), 99, 144), true) << "no set took it";
+  EXPECT_TRUE(Resize(22, 51, 144)) << "a list of no set sizes its column itself";
+  EXPECT_EQ(WidthOf(20, 31), first);
+  EXPECT_EQ(WidthOf(21, 41), second);
+}
+
+TEST_F(SyncListSetTest, ASetThatDoesNotSyncColumnsStopsColumnEventsButPassesTheLeftColumnOn) {
+  const std::string four = "Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) "
+                           "Value( Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) } Column { Id( 44 ) "
+                           "Value( Customers.Name ) }";
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
+       "Column { Id( 33 ) Value( Customers.City ) } Column { Id( 34 ) Value( Customers.Name ) }",
+       SecondList(four) + "SyncLists { List( 20 ) List( 21 ) } SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  EXPECT_EQ(Reported(), "");
+  ASSERT_EQ(Itf().GetSyncSetCount(), 2);
+  const int32_t before = WidthOf(21, 42);
+  EXPECT_FALSE(Resize(20, 32, 150)) << "the first set takes the event";
+  EXPECT_EQ(WidthOf(21, 42), before);
+  ListOf(20).SetLeftColumn(2);
+  XiFortyEightEvent scrolled;
+  ListOf(20).OnXi48(scrolled);
+  EXPECT_EQ(ListOf(21).GetLeftColumn(), 2) << "the second set took the scroll";
+}
+
+TEST_F(SyncListSetTest, AScrolledListMovesTheOthersAndAListWithFewerColumnsStays) {
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
+       "Column { Id( 33 ) Value( Customers.City ) }",
+       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
+                  "Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) }") +
+           SecondList("Table( Shop.Customers ) Column { Id( 51 ) Value( Customers.Id ) } Column { Id( 52 ) Value( "
+                      "Customers.City ) }",
+                      22) +
+           "SyncLists { List( 20 ) List( 21 ) List( 22 ) Columns( True ) }");
+  EXPECT_EQ(Reported(), Message(XiBrSyncListSetImp::kColumnErrorCode, XiBrSyncListSetImp::kMsgColumnCounts));
+  ListOf(20).SetLeftColumn(2);
+  XiFortyEightEvent scrolled;
+  ListOf(20).OnXi48(scrolled);
+  EXPECT_EQ(ListOf(21).GetLeftColumn(), 2);
+  EXPECT_EQ(ListOf(22).GetLeftColumn(), 0);
+  EXPECT_NE(WidthOf(22, 52), 0);
+}
+
+TEST_F(SyncListSetTest, ListsWithOtherColumnCountsReportAndKeepTheirWidths) {
+  Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) }") +
+                          "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  EXPECT_EQ(Reported(), Message(XiBrSyncListSetImp::kColumnErrorCode, XiBrSyncListSetImp::kMsgColumnCounts));
+  EXPECT_EQ(Itf().SyncSetAt(0).GetColumnCount(), 0);
+  const int32_t before = WidthOf(21, 41);
+  EXPECT_TRUE(Resize(20, 31, 150)) << "a set without a column table finds no column and passes it on";
+  EXPECT_EQ(WidthOf(21, 41), before);
+}
+
+struct DroppedCase {
+  const char* name;
+  const char* sets;
+  int32_t missingId; //!< a list id the window does not have; 0 for none
+  int32_t readReports; //!< 3219 reported on the reader
+};
+
+class SyncListSetDroppedTest : public SyncListSetTest, public ::testing::WithParamInterface<DroppedCase> {};
+
+const DroppedCase kDroppedCases[] = {
+    {"OneListIsReportedWhenReadAndWhenBound", "SyncLists { List( 20 ) Columns( True ) }", 0, 1},
+    {"AMissingListIsDroppedAndLeavesTooFew", "SyncLists { List( 20 ) List( 77 ) Columns( True ) }", 77, 0},
+    {"AnUnknownPropertyIsReportedAndSkipped", "SyncLists { List( 20 ) Stray( 1 ) }", 0, 1},
+};
+
+TEST_P(SyncListSetDroppedTest, TheSetIsDropped) {
+  Open(kFirstColumns, GetParam().sets);
+  const std::string reported = Reported();
+  XiString text;
+  const std::string tooFew = GetString(text, XiBrSyncListSetImp::kMsgTooFewLists).GetText();
+  size_t count = 0;
+  for (size_t at = reported.find(tooFew); at != std::string::npos; at = reported.find(tooFew, at + 1))
+    ++count;
+  EXPECT_EQ(count, size_t(GetParam().readReports + 1)) << reported;
+  if (GetParam().missingId) {
+    EXPECT_NE(reported.find(Message(101, XiBrListArgument::kMsgNoSuchControl, GetParam().missingId)), std::string::npos)
+        << reported;
+  }
+  EXPECT_EQ(Itf().GetSyncSetCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SyncListSetDroppedTest, ::testing::ValuesIn(kDroppedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//! The ids of the list's shown columns in order, joined by ",".
+std::string ShownIds(const XiBrListImp& list) {
+  std::string ids;
+  for (int32_t index = 0; index < list.ChildCount(); ++index)
+    ids += (index ? "," : "") + std::to_string(list.GetChild(index)->GetId());
+  return ids;
+}
+
+TEST_F(SyncListSetTest, AMovedOrRemovedColumnIsMovedOrRemovedInTheOtherLists) {
+  Open("Table( Shop.Customers ) Column { Id( 31 ) Value( Customers.Id ) } Column { Id( 32 ) Value( Customers.Name ) } "
+       "Column { Id( 33 ) Value( Customers.City ) }",
+       SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.Id ) } Column { Id( 42 ) Value( "
+                  "Customers.Name ) } Column { Id( 43 ) Value( Customers.City ) }") +
+           "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  ASSERT_EQ(Reported(), "");
+  XiListEvent moved{0, 2, 1}; // the third column goes first
+  EXPECT_TRUE(ListOf(20).OnListEvent39(XiControl(&ListOf(20)), moved));
+  static_cast<XiColumnImp&>(*ListOf(20).FindChildById(33)).MoveTo(0, false); // what the list manager does next
+  EXPECT_EQ(ShownIds(ListOf(20)), "33,31,32");
+  EXPECT_EQ(ShownIds(ListOf(21)), "43,41,42");
+  Itf().SyncColumnRemoved(ListOf(20), 31); // the list's column 31 was dragged off its heading
+  EXPECT_EQ(ShownIds(ListOf(21)), "43,42");
+}
+
+TEST_F(SyncListSetTest, ListsKeptInStepAreLinkedToTheListBefore) {
+  Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) }") +
+                          "SyncLists { List( 20 ) List( 21 ) Rows( True ) }");
+  EXPECT_EQ(Reported(), "");
+  ASSERT_TRUE(ListOf(21).GetXiObject());
+  EXPECT_EQ(ListOf(21).GetXiObject()->v.list->lm->partner_list, 20);
+  EXPECT_EQ(ListOf(20).GetXiObject()->v.list->lm->partner_list, 0);
+}
+
+TEST_F(SyncListSetTest, PendingResyncsRunOncePerSetAndAskAgainForAListThatDiffers) {
+  Open(kFirstColumns, SecondList("Table( Shop.Customers ) Column { Id( 41 ) Value( Customers.City ) } "
+                                 "Column { Id( 42 ) Value( Customers.Name ) }") +
+                          "SyncLists { List( 20 ) List( 21 ) Columns( True ) }");
+  static_cast<XiColumnImp&>(*ListOf(20).FindChildById(31)).SetWidth(128);
+  Itf().RequestSync(ListOf(20));
+  Itf().RequestSync(ListOf(20));
+  Itf().RequestSync(ListOf(21));
+  EXPECT_EQ(Itf().GetPendingSyncCount(), 2);
+  Itf().ProcessPendingSyncs();
+  EXPECT_EQ(Itf().GetPendingSyncCount(), 0);
+  EXPECT_EQ(WidthOf(21, 41), 128);
+  ListOf(21).FindChildById(42)->Remove();
+  Itf().RequestSync(ListOf(20));
+  Itf().ProcessPendingSyncs();
+  EXPECT_EQ(Itf().GetPendingSyncCount(), 1) << "the list whose columns differ asks again";
+}
+
+} // namespace
+
+} // namespace XiBrSyncListSetTest
