@@ -16,7 +16,7 @@
 #include "WidgetBenchSupport.h"
 #include "qtreports/RWPreviewDelegate.h"
 #include "qtreports/XiQtPreview.h"
-#include "qtreports/XiRwOutputLineMetaType.h"
+#include "reports/qt/XiRwOutputLineMetaType.h"
 #include "qtreports/preview_model.h"
 #include "reports/engine/XiRwReportColumn.h"
 #include "reports/engine/XiRwReportDetail.h"

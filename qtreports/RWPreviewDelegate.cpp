@@ -1,6 +1,6 @@
 #include "qtreports/RWPreviewDelegate.h"
 
-#include "qtreports/XiRwOutputLineMetaType.h"
+#include "reports/qt/XiRwOutputLineMetaType.h"
 
 #include <QBrush>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "qtreports/XiQtPreview.h"
 
 #include "qtreports/RWPreviewDelegate.h"
-#include "qtreports/XiRwOutputLineMetaType.h"
+#include "reports/qt/XiRwOutputLineMetaType.h"
 #include "qtreports/preview_model.h"
 
 #include <QHeaderView>

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "host/tests/XinTestScreen.h"
-#include "qtreports/XiRwOutputLineMetaType.h"
+#include "reports/qt/XiRwOutputLineMetaType.h"
 #include "reports/engine/XiRwOutputLine.h"
 #include "reports/engine/XiRwTokenList.h"
 

@@ -119,6 +119,7 @@ public:
   bool IsDone() const { return pendingPrinted_ != 0; }
   void MarkPrintedOnPage() { printedOnPage_ = 1; }
   bool IsPrintedOnPage() const { return printedOnPage_ != 0; }
+  void ClearPrintedOnPage() { printedOnPage_ = 0; }
   void SetPreviewRow(int16_t row) { previewRow_ = row; }
   int16_t GetPreviewRow() const { return previewRow_; }
   //! The native font of the line font's size and styles in the default

@@ -36,6 +36,8 @@ public:
   XiValue GetPageNumber() const;
 
   uint16_t GetPageNumberCount() const { return pageNumber_; }
+  //! Another consumer that lays out the pages of this one's run keeps its page number here.
+  void SetPageNumberCount(uint16_t page) { pageNumber_ = page; }
   bool IsRunStarted() const { return runStarted_ != 0; }
   const XiValue& GetRunDate() const { return runDate_; }
   const XiValue& GetRunTime() const { return runTime_; }

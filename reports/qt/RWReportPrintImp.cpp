@@ -1,88 +1,245 @@
 #include "reports/qt/RWReportPrintImp.h"
 
+#include "reports/qt/XiRwOutputLineMetaType.h"
+
+#include <QImage>
+#include <QPageLayout>
 #include <QPrinter>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 XI_DEFINE_IDENTITY(RWReportPrintImp)
+
+namespace {
+
+//! Line widths above this many hundredths of an inch print across landscape paper.
+constexpr uint16_t kLandscapeWidth = 800;
+
+//! A device of the screen's density: page header and footer heights are
+//! reserved with screen metrics. It lives as long as the program, so the
+//! height a line keeps for it stays valid.
+QPaintDevice* ScreenMetrics() {
+  static QImage screen(1, 1, QImage::Format_RGB32);
+  return &screen;
+}
+
+XiRwOutputLine EmptyLine(int32_t kind) { return XiRwOutputLine(new XiRwOutputLineImp(kind, 0, QFont(), QBrush())); }
+
+} // namespace
 
 RWReportPrintImp::RWReportPrintImp(const XiRwReport& report, QPrinter* printer)
     : XiRwReportConsumerImp(report), printer_(printer) {}
 
+RWReportPrintImp::RWReportPrintImp(const XiRwReport& report, QPrinter* printer, QTreeView* view,
+                                   const XiRwReportConsumer& previewConsumer)
+    : XiRwReportConsumerImp(report), fromPreview_(true), printer_(printer), previewConsumer_(previewConsumer) {
+  if (!report || !previewConsumer_ || !previewConsumer_->IsRunStarted() || !BeginPainting())
+    return;
+  if (view && qobject_cast<QStandardItemModel*>(view->model()))
+    FeedFromView(view, QModelIndex());
+  (void)ConsumeLine(EmptyLine(XiRwOutputLineImp::kEndOfReport));
+  EndPainting();
+}
+
 RWReportPrintImp::~RWReportPrintImp() = default;
 
 void RWReportPrintImp::OnRunStarted() {
-  if (printer_) {
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_))
-      painter_.reset();
-  }
-  if (painter_) {
-    page_ = QRectF(QPointF(0, 0), QSizeF(printer_->pageLayout().paintRectPixels(printer_->resolution()).size()));
-    GetReport()->RunAll(XiRwReportConsumer(this));
-  }
+  if (!BeginPainting())
+    return;
+  GetReport()->RunAll(XiRwReportConsumer(this));
   GetReport()->EndRun();
-  if (painter_) {
-    if (pageOpen_)
-      EndPage();
-    (void)painter_->end();
-    painter_.reset();
-  }
+  EndPainting();
 }
 
-double RWReportPrintImp::Height(const XiRwOutputLine& line) const {
-  return line ? line->MeasureHeight(printer_) : 0;
-}
-
-bool RWReportPrintImp::StartPage() {
-  if (pageOpen_)
-    return true;
-  if (pages_ > 0 && !printer_->newPage())
+bool RWReportPrintImp::BeginPainting() {
+  if (!printer_)
     return false;
-  pageOpen_ = true;
-  y_ = page_.top() + Height(header_);
+  const XiRwReportImp& report = *GetReport();
+  if (report.GetLineWidth() > kLandscapeWidth || report.GetOrientation() == 1)
+    printer_->setPageOrientation(QPageLayout::Landscape);
+  printer_->setPageMargins(QMarginsF(report.GetLeftMargin(), report.GetTopMargin(), report.GetRightMargin(),
+                                     report.GetBottomMargin()),
+                           QPageLayout::Inch);
+  // The painter's origin is the paintable area's corner: the page is drawn from (0, 0).
+  pageRect_ = QRectF(QPointF(0, 0), QSizeF(printer_->pageLayout().paintRectPixels(printer_->resolution()).size()));
+  cursorRect_ = pageRect_;
+  if (!painter_.begin(printer_)) {
+    const QString file = printer_->outputFileName();
+    const QString text = file.isEmpty() ? QStringLiteral("The report cannot be printed: the printer does not start.")
+                                        : QStringLiteral("The report cannot be written to %1.").arg(file);
+    XiRwReportImp::ReportErrorMessage(XiString(text.toLocal8Bit().constData()));
+    return false;
+  }
+  painting_ = true;
+  pageStarted_ = true;
+  sheets_ = 1;
+  SetPageNumberCount(1);
+  usedHeight_ = 0;
+  fromPage_ = printer_->fromPage();
+  toPage_ = printer_->toPage();
+  headerLine_ = EmptyLine(XiRwOutputLineImp::kPageHeader);
+  footerLine_ = EmptyLine(XiRwOutputLineImp::kPageFooter);
+  headerHeight_ = 0;
+  footerHeight_ = 0;
+  cutLevel_ = -1;
   return true;
 }
 
-void RWReportPrintImp::EndPage() {
-  if (header_) {
-    QRectF band(page_.left(), page_.top(), page_.width(), Height(header_));
-    header_->Paint(*painter_, band);
+void RWReportPrintImp::EndPainting() {
+  (void)painter_.end();
+  painting_ = false;
+}
+
+void RWReportPrintImp::FeedFromView(QTreeView* view, const QModelIndex& parent) {
+  const QAbstractItemModel& model = *view->model();
+  const int rows = model.rowCount(parent);
+  for (int row = 0; row < rows; ++row) {
+    const QModelIndex index = model.index(row, 0, parent);
+    const XiRwOutputLine line = XiRwOutputLineFromVariant(index.data(Qt::DisplayRole));
+    if (line)
+      (void)ConsumeLine(line);
+    if (view->isExpanded(index) && model.rowCount(index) > 0)
+      FeedFromView(view, index);
   }
-  if (footer_) {
-    const double height = Height(footer_);
-    QRectF band(page_.left(), page_.bottom() - height, page_.width(), height);
-    footer_->Paint(*painter_, band);
-  }
-  pageOpen_ = false;
-  ++pages_;
-  NextPage();
 }
 
 bool RWReportPrintImp::ConsumeLine(const XiRwOutputLine& line) {
-  if (!painter_ || !line)
-    return painter_ != nullptr;
+  if (!painting_ || !line)
+    return painting_;
   switch (line->OutputLineKind()) {
-  case XiRwOutputLineImp::kPageHeader: header_ = line; return true;
-  case XiRwOutputLineImp::kPageFooter: footer_ = line; return true;
+  case XiRwOutputLineImp::kPageHeader:
+    headerLine_ = line;
+    headerHeight_ = line->MeasureHeight(ScreenMetrics());
+    return true;
+  case XiRwOutputLineImp::kPageFooter:
+    footerLine_ = line;
+    footerHeight_ = line->MeasureHeight(ScreenMetrics());
+    return true;
+  case XiRwOutputLineImp::kDetail:
+    line->SetPendingPrinted(false);
+    // A preview's rows are printed again by every print of it.
+    if (fromPreview_)
+      line->ClearPrintedOnPage();
+    if (fromPreview_ || KeepsByExpandLevel(*line))
+      pendingLines_.push_back(line);
+    return true;
+  case XiRwOutputLineImp::kClearHeaders: DropPendingFrom(line->NestingLevel()); return true;
   case XiRwOutputLineImp::kPageBreak:
-    if (pageOpen_)
-      EndPage();
-    return true;
-  case XiRwOutputLineImp::kDetail: {
-    if (!StartPage())
+  case XiRwOutputLineImp::kEndOfReport:
+    PlacePending();
+    if (!EndPage())
       return false;
-    const double height = Height(line);
-    const double bottom = page_.bottom() - Height(footer_);
-    // A line that does not fit goes to the next page, unless the page holds nothing yet.
-    if (y_ + height > bottom && y_ > page_.top() + Height(header_)) {
-      EndPage();
-      if (!StartPage())
-        return false;
-    }
-    QRectF rect(page_.left(), y_, page_.width(), height);
-    line->Paint(*painter_, rect);
-    y_ += height;
+    DropPendingFrom(line->NestingLevel());
     return true;
-  }
+  case XiRwOutputLineImp::kEndOfRecord:
+    if (!KeepTogether())
+      return false;
+    PlacePending();
+    DropPendingFrom(line->NestingLevel());
+    return true;
   default: return true;
   }
+}
+
+bool RWReportPrintImp::KeepsByExpandLevel(const XiRwOutputLineImp& line) {
+  const QString& level = GetReport()->GetDefaultExpandHeader();
+  if (level == QLatin1String("All"))
+    return true;
+  const QString& name = line.GetHeaderName();
+  if (!name.isEmpty() && (level == QLatin1String("None") || name != level)) {
+    cutLevel_ = line.NestingLevel();
+    return true;
+  }
+  if (cutLevel_ != -1 && line.NestingLevel() >= cutLevel_ && !line.IsFooter())
+    return false;
+  cutLevel_ = -1;
+  return true;
+}
+
+void RWReportPrintImp::PlaceLine(const XiRwOutputLine& line) {
+  pageLines_.push_back(line);
+  usedHeight_ += line->MeasureHeight(printer_);
+}
+
+void RWReportPrintImp::PlacePending() {
+  for (const XiRwOutputLine& line : pendingLines_) {
+    if (line->IsPendingPrinted())
+      continue;
+    PlaceLine(line);
+    line->SetPendingPrinted(true);
+  }
+}
+
+void RWReportPrintImp::DropPendingFrom(int16_t level) {
+  while (!pendingLines_.empty() && pendingLines_.back()->NestingLevel() >= level)
+    pendingLines_.pop_back();
+}
+
+bool RWReportPrintImp::KeepTogether() {
+  double need = 0;
+  bool counting = false;
+  for (auto line = pendingLines_.rbegin(); line != pendingLines_.rend(); ++line) {
+    if ((*line)->IsPendingPrinted())
+      continue;
+    // Trailing blank lines of a pass are drawn but need no room of their own.
+    counting = counting || !(*line)->IsBlank();
+    if (counting)
+      need += (*line)->MeasureHeight(printer_);
+  }
+  const double available = pageRect_.height() - pageRect_.top() - usedHeight_ - footerHeight_ - headerHeight_;
+  return available < need ? EndPage() : true;
+}
+
+bool RWReportPrintImp::EndPage() {
+  if (!EmitPage())
+    return false;
+  for (const XiRwOutputLine& line : pendingLines_)
+    line->SetPendingPrinted(false);
+  return true;
+}
+
+bool RWReportPrintImp::InRange(int32_t page) const {
+  return (fromPage_ <= 0 || page >= fromPage_) && (toPage_ <= 0 || page <= toPage_);
+}
+
+bool RWReportPrintImp::EmitPage() {
+  const int32_t page = GetPageNumberCount();
+  if (!InRange(page) && toPage_ > 0 && page > toPage_)
+    return false;
+  if (InRange(page) && !pageLines_.empty()) {
+    // A page of nothing but lines already printed (headings with nothing under them) is dropped.
+    if (pageLines_.back()->IsPrintedOnPage()) {
+      pageLines_.clear();
+      return true;
+    }
+    if (!pageStarted_) {
+      if (!printer_->newPage())
+        return false;
+      ++sheets_;
+      cursorRect_ = pageRect_;
+    }
+    if (headerHeight_ > 0)
+      DrawLine(*headerLine_);
+    for (const XiRwOutputLine& line : pageLines_) {
+      DrawLine(*line);
+      line->MarkPrintedOnPage();
+    }
+    if (footerHeight_ > 0)
+      DrawLine(*footerLine_);
+    // Only a drawn sheet is finished: a page left out of the range keeps the open sheet blank.
+    pageStarted_ = false;
+  }
+  NextPage();
+  if (fromPreview_)
+    previewConsumer_->SetPageNumberCount(GetPageNumberCount());
+  pageLines_.clear();
+  usedHeight_ = 0;
+  return true;
+}
+
+void RWReportPrintImp::DrawLine(const XiRwOutputLineImp& line) {
+  // The line fills only its own band, then the cursor moves below it.
+  QRectF band(cursorRect_.left(), cursorRect_.top(), cursorRect_.width(), line.MeasureHeight(printer_));
+  line.Paint(painter_, band);
+  cursorRect_.setTop(band.top());
 }

@@ -1,9 +1,26 @@
 // The Qt print consumer: lays the output lines of a report run out on the
-// pages of a Qt printer (a paper printer or a PDF file) and paints them. Each
-// page shows the page header in force at its top, the page footer at its
-// bottom, and the detail lines between; a detail line that does not fit
-// starts a new page, and a page break ends the page. It does all its work
-// while it is made (Make): it runs the whole report onto the printer.
+// pages of a Qt printer (a paper printer or a PDF file) and paints them.
+//
+// Detail lines wait until the pass, page or report they belong to ends and
+// are then placed together: a pass that does not fit in what is left of a
+// page starts the next page, and is never split. The lines of the levels
+// still open stay pending, so the headings of the open groups repeat at the
+// top of every page until a Clear Headers line at their level or above. Each
+// drawn page shows the last page header received, its lines, then the last
+// page footer directly below them. Outside the printer's page range pages are
+// laid out but not drawn; the run stops at the first page past its end.
+//
+// Two ways to print, each doing all its work while the consumer is made:
+// - Direct: XiRwReportConsumerImp::Make<RWReportPrintImp>(report, printer)
+//   runs the whole report; the report's expand level leaves out the lines
+//   under preview header lines that are not expanded by it.
+// - From a preview: the four-argument constructor prints the rows the
+//   preview's tree holds, descending only into expanded rows, and neither
+//   runs nor resets the report (the preview's own run goes on as it was).
+//
+// Widths are hundredths of an inch in the report; they become pixels only when
+// drawn. Lines are drawn from the corner of the page's paintable area, whose
+// origin is the painter's (0, 0) inside the margins.
 #pragma once
 
 #include "core/XiHandle.h"
@@ -13,40 +30,70 @@
 #include <QRectF>
 
 #include <cstdint>
-#include <memory>
+#include <vector>
 
+class QModelIndex;
 class QPrinter;
+class QTreeView;
 
 class RWReportPrintImp : public XiRwReportConsumerImp {
   XI_CHAINED_IDENTITY(RWReportPrintImp, XiRwReportConsumerImp)
 public:
+  //! Direct printing; made through XiRwReportConsumerImp::Make, which prepares the run.
   RWReportPrintImp(const XiRwReport& report, QPrinter* printer);
+  //! Printing the rows of the preview's view (its model holds output lines);
+  //! the preview consumer's run must have started, and its page number
+  //! follows the pages laid out. Prints at once; not made through Make.
+  RWReportPrintImp(const XiRwReport& report, QPrinter* printer, QTreeView* view,
+                   const XiRwReportConsumer& previewConsumer);
   ~RWReportPrintImp() override;
 
-  //! False (the run stops) when no page can be painted.
+  //! False (the run stops) when a page cannot be opened or the page range has ended.
   bool ConsumeLine(const XiRwOutputLine& line) override;
-  //! The pages painted so far.
-  int32_t GetPageCount() const { return pages_; }
+  //! The sheets drawn so far (a report without output draws the one blank sheet).
+  int32_t GetSheetCount() const { return sheets_; }
   //! Whether the painter could start on the printer.
-  bool IsPainting() const { return painter_ != nullptr; }
+  bool IsPainting() const { return painting_; }
 
 protected:
   void OnRunStarted() override;
 
 private:
-  bool StartPage();
-  //! Paints the bands and ends the page; the next body line starts a new one.
-  void EndPage();
-  double Height(const XiRwOutputLine& line) const;
+  //! Orientation, margins, the page rectangle and the painter; false (reported) when it cannot begin.
+  bool BeginPainting();
+  void EndPainting();
+  void FeedFromView(QTreeView* view, const QModelIndex& parent);
+  //! Whether the direct run's expand level keeps the detail line.
+  bool KeepsByExpandLevel(const XiRwOutputLineImp& line);
+  void PlaceLine(const XiRwOutputLine& line);
+  void PlacePending();
+  void DropPendingFrom(int16_t level);
+  bool KeepTogether();
+  bool EndPage();
+  bool EmitPage();
+  void DrawLine(const XiRwOutputLineImp& line);
+  bool InRange(int32_t page) const;
 
+  bool fromPreview_ = false;
+  XiRwOutputLine headerLine_;
+  XiRwOutputLine footerLine_;
+  int32_t usedHeight_ = 0;
+  QRectF pageRect_;
+  QRectF cursorRect_;
+  int32_t fromPage_ = 0;
+  int32_t toPage_ = 0;
+  int32_t headerHeight_ = 0;
+  int32_t footerHeight_ = 0;
+  QPainter painter_;
   QPrinter* printer_; //!< not owned
-  std::unique_ptr<QPainter> painter_;
-  XiRwOutputLine header_;
-  XiRwOutputLine footer_;
-  QRectF page_;
-  double y_ = 0;
-  bool pageOpen_ = false;
-  int32_t pages_ = 0;
+  //! True while the open sheet is still blank: the next drawn page goes on it.
+  bool pageStarted_ = false;
+  bool painting_ = false;
+  int32_t cutLevel_ = -1;
+  int32_t sheets_ = 0;
+  XiRwReportConsumer previewConsumer_;
+  std::vector<XiRwOutputLine> pendingLines_;
+  std::vector<XiRwOutputLine> pageLines_;
 };
 
 using RWReportPrint = XiHandle<RWReportPrintImp>;

@@ -1,4 +1,4 @@
-#include "qtreports/XiRwOutputLineMetaType.h"
+#include "reports/qt/XiRwOutputLineMetaType.h"
 
 void XiRwRegisterOutputLineMetaType() { static const int id = qRegisterMetaType<XiRwOutputLine>(); (void)id; }
 
