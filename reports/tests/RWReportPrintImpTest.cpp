@@ -290,6 +290,24 @@ TEST_F(RWReportPrintImpTest, APassThatDoesNotFitStartsTheNextPageWhole) {
   }
 }
 
+TEST_F(RWReportPrintImpTest, TrailingBlankLinesOfAPassNeedNoRoomButAreDrawn) {
+  // With an odd number of rows to a page the last pass fits only when its blank line is not counted.
+  for (int step = 0; RowsPerPage() % 2 == 0 && step < 20; ++step)
+    report->SetMargins(report->GetTopMargin() + 0.05, report->GetBottomMargin(), report->GetLeftMargin(),
+                       report->GetRightMargin());
+  const int perPage = RowsPerPage();
+  ASSERT_EQ(perPage % 2, 1);
+  const int passesOnPageOne = perPage / 2 + 1;
+  for (int pass = 1; pass <= 2 * passesOnPageOne; ++pass) {
+    const XiRwOutputLine blank = Line(XiRwOutputLineImp::kDetail, 0);
+    blank->AppendColumn(XiRwOutputColumn(new XiRwOutputColumnImp(300, XiRwTokenList(), 0, RowFont(), QColor())));
+    AddRows({Detail(0, Label(pass)), blank, Pass(0)});
+  }
+  (void)PrintFromView();
+  EXPECT_NE(PageText(1).find(Label(passesOnPageOne)), std::string::npos) << PageText(1);
+  EXPECT_NE(PageText(2).find(Label(passesOnPageOne + 1)), std::string::npos) << PageText(2);
+}
+
 TEST_F(RWReportPrintImpTest, FromThePreviewOnlyExpandedRowsShowTheirChildren) {
   QStandardItem* shut = AddRow(Detail(0, "Shut"));
   AddRow(Detail(1, "Hidden"), shut);
