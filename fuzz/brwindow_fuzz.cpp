@@ -246,6 +246,17 @@ void AddControlActions(const XiResCompositeProperty& statements) {
   const XiResCompositeProperty resource = Composite(statements, "ResourceAdd", 3719);
   for (const int32_t resourceId : {3024, 3058, 3721, 3720})
     Value(resource, ("E" + std::to_string(resourceId)).c_str(), resourceId, XiResKind::Expression);
+  // ControlCreate: its arguments and the control kinds it may hold.
+  const XiResCompositeProperty create = Composite(statements, "ControlCreate", 3087);
+  for (const int32_t createId : {3088, 3089, 1050, 1795, 3000, 3090})
+    Value(create, ("E" + std::to_string(createId)).c_str(), createId, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"Button", 3115}, {"CheckBox", 3116}, {"Field", 3122}, {"Group", 3035}}) {
+    const XiResCompositeProperty kind = Composite(create, name, id);
+    for (const int32_t kindId : {1050, 1513, 1514, 1515, 1516, 1555, 1569})
+      Value(kind, ("E" + std::to_string(kindId)).c_str(), kindId, XiResKind::Short);
+    Value(kind, "Text", 1065, XiResKind::Expression);
+    Value(Composite(kind, "Prompt", 1562), "Text", 1065, XiResKind::Expression);
+  }
 }
 
 //! The browser window's own properties: its kind, scripts, key and user event handlers and menu rules.

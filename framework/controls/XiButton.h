@@ -140,6 +140,8 @@ public:
   void SetFlat(bool flat);
   void CreateLabel(const XiControl& parent);
   void SetSecondaryId(int32_t id) { secondaryId_ = id; }
+  //! The item number (the secondary id) by which scripts find the button; -1 without one.
+  int32_t GetItemNumber() const { return secondaryId_; }
   const XiHandle<XiTextImp>& GetCaption() const { return caption_; }
 
   XiHandle<XiImp> FindPart(int32_t id) override;

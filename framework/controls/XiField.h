@@ -63,6 +63,8 @@ public:
   void SetMnemonic(char character);
   void SetAttribute2(bool on);
   void SetSecondaryId(int32_t id) { secondaryId_ = id; }
+  //! The item number (the secondary id) by which scripts find the field; -1 without one.
+  int32_t GetItemNumber() const { return secondaryId_; }
   int32_t GetRequestedBufferSize() const { return requestedBufferSize_; }
   int32_t GetButtonIcon() const { return buttonIcon_; }
   bool HasButtonSecondFlag() const { return buttonSecondFlag_ != 0; }

@@ -2,6 +2,7 @@
 
 #include "client/browser/actions/XiBrActionBoxes.h"
 #include "client/browser/actions/XiBrActionCloseWindow.h"
+#include "client/browser/actions/XiBrActionControlCreate.h"
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
@@ -93,6 +94,7 @@ void RegisterBrowserActions() {
       {XiBrActionWindowIconSetImp::kTitleBarId, &XiBrActionWindowIconSetImp::MakeTitleBar},
       {XiBrActionWindowIconSetImp::kId, &XiBrActionWindowIconSetImp::Make},
       {XiBrActionResourceAddImp::kId, &XiBrActionResourceAddImp::Make},
+      {XiBrActionControlCreateImp::kId, &XiBrActionControlCreateImp::Make},
       {XiBrActionDatabaseVersionGetImp::kId, &XiBrActionDatabaseVersionGetImp::Make},
       {XiBrActionOpenDatabaseImp::kId, &XiBrActionOpenDatabaseImp::Make},
       {XiBrActionSaveDatabaseImp::kId, &XiBrActionSaveDatabaseImp::Make},

@@ -181,6 +181,13 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(field, "Left", 1514, XiResKind::Short);
     value(field, "Width", 1555, XiResKind::Short);
     value(field, "Value", 3495, XiResKind::Expression);
+    const XiResCompositeProperty section = composite(window, "Section", 3112);
+    value(section, "Name", 3024, XiResKind::String);
+    value(section, "Layer", 3025, XiResKind::Short);
+    const XiResCompositeProperty sectionField = composite(section, "Field", 3122);
+    for (const auto& [name, id] : {std::pair{"Id", 1050}, std::pair{"Top", 1513}, std::pair{"Left", 1514},
+                                   std::pair{"Width", 1555}})
+      value(sectionField, name, id, XiResKind::Short);
     return top;
   }();
   return root;
