@@ -417,6 +417,8 @@ private:
   XiResActionGroup selectionActions_;
   uint8_t linkValuesSet_ = 0;
   uint8_t selectionInTable_ = 0;
+  uint8_t markingRange_ = 0;  //!< while a range's marks are stored: the list refills once, after them
+  uint8_t refillPending_ = 0; //!< a change came in while markingRange_ held the refill back
   uint8_t refreshing_ = 0;
   uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)
 };

@@ -300,7 +300,13 @@ void XiBrListImp::Restart() {
     (void)xi_scroll(object, kRestart);
 }
 
-void XiBrListImp::OnTableChanged() { Refresh(); }
+void XiBrListImp::OnTableChanged() {
+  if (markingRange_) {
+    refillPending_ = 1;
+    return;
+  }
+  Refresh();
+}
 
 void XiBrListImp::RefreshData() {
   if (!view_ || !GetMainTable())

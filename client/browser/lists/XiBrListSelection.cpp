@@ -219,20 +219,27 @@ bool XiBrListImp::SelectRange(const XiDbRowGroup& from, const XiDbRowGroup& to, 
   if (!view_ || !from || !to)
     return false;
   if (GetSelectionMode() == SelectionMode::Field) {
-    // Every record of the view is walked; only those whose mark changes are written.
-    bool inRange = false;
+    // Every record of the view is walked; only those whose mark changes are written. The list refills once,
+    // after the walk, not at every record written.
+    bool inRange = false, stored = true;
+    const uint8_t outer = markingRange_;
+    markingRange_ = 1;
     XiDbRowGroup position = CopyOfViewGroup();
-    for (bool found = view_->First(position); found; found = view_->Next(position, position)) {
+    for (bool found = view_->First(position); found && stored; found = view_->Next(position, position)) {
       if (view_->ComparePositions(position, from) == 0)
         inRange = true;
       const XiDbRow main = position->GetMainRow();
-      if (main && main->ColumnAt(selectionColumn_)->GetValue().AsBool() != inRange &&
-          !SetRecordSelected(*main, inRange))
-        return false;
+      if (main && main->ColumnAt(selectionColumn_)->GetValue().AsBool() != inRange)
+        stored = SetRecordSelected(*main, inRange);
       if (view_->ComparePositions(position, to) == 0)
         inRange = false;
     }
-    return true;
+    markingRange_ = outer;
+    if (!outer && refillPending_) {
+      refillPending_ = 0;
+      Refresh();
+    }
+    return stored;
   }
   if (GetSelectionMode() != SelectionMode::Table)
     return false;
@@ -287,6 +294,7 @@ bool XiBrListImp::SelectRow(int32_t row, const XiRowClick& click) {
   XiDbDatabaseImp* database = mode == SelectionMode::Field ? (main ? main->GetDatabase() : nullptr)
                                                           : selectionTable_->GetDatabase();
   saving_ = 1;
+  markingRange_ = 1; // the list refills once, after every store of the click
   XinBeginWaitCursor();
   const bool begun = database && database->BeginTransaction(false);
   if (click.range && selectionAnchor_) {
@@ -309,6 +317,7 @@ bool XiBrListImp::SelectRow(int32_t row, const XiRowClick& click) {
   // The marks stored so far stay: a refusal stopped the walk and was reported.
   if (begun)
     (void)database->CommitTransaction(true);
+  markingRange_ = 0;
   if (mode == SelectionMode::Table)
     AssignSelectedCount(true);
   if (context_)
@@ -317,10 +326,11 @@ bool XiBrListImp::SelectRow(int32_t row, const XiRowClick& click) {
     if (XiBrApplication* application = XiBrApplication::Instance())
       application->SyncDatabaseState();
   saving_ = 0;
-  if (!refill)
-    return answer;
-  Refresh();
-  return false;
+  const bool changed = refillPending_ != 0;
+  refillPending_ = 0;
+  if (refill || changed)
+    Refresh();
+  return refill ? false : answer;
 }
 
 bool XiBrListImp::SelectRecord(const XiDbRowGroup& position, bool selected) {
