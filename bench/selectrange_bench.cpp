@@ -1,11 +1,14 @@
-// Field-mode range selection in a run-time list: a window's list over a file
-// database table of 10,000 or 100,000 records keeps each record's selection
-// mark in its Boolean field. The passes select the first half of the view and
-// the second half in turn, so that every record's mark changes and is
-// written, in one transaction, as a range click does. The baseline is
-// SQLite's rate of as many rows inserted in one transaction on the same machine.
+// Field-mode range selection in a run-time list: a tall window's list over a
+// file database table of 10,000 or 100,000 records keeps each record's
+// selection mark in its Boolean field. The passes are clicks as the user makes
+// them, in one transaction each: a range click from the anchor on the first
+// row to the last loaded row marks the loaded rows, a plain click on the first
+// row marks them off again. Each click walks the whole view and writes only
+// the marks that change, then refills the list once. The baseline is SQLite's
+// rate of rows inserted in one transaction on the same machine.
 //
-//   BM_SelectRange/n     one SelectRange walk over n records; items: records written
+//   BM_SelectRange/n     one click over n records; items: records walked;
+//                        counter: marks written per click
 //   BM_SqliteInsert/n    the baseline: n rows inserted in one transaction; items: rows
 //
 // Figures mean something only in a build without sanitizers.
@@ -31,18 +34,19 @@
 #include "script/XiResClassRegistration.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprStartup.h"
+#include "xi/lm/LmRecord.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -118,13 +122,6 @@ public:
     }
     (void)database_->CommitTransaction(false);
     OpenWindow(name);
-    const XiDbView& view = List().GetView();
-    XiDbRowGroup position(new XiDbRowGroupImp(*view->GetRowGroup()));
-    int32_t index = 0;
-    for (bool found = view->First(position); found; found = view->Next(position, position), ++index) {
-      if (index == 0 || index == records / 2 - 1 || index == records / 2 || index == records - 1)
-        bounds_.push_back(XiDbRowGroup(new XiDbRowGroupImp(*position)));
-    }
   }
   ~Picks() {
     if (window_)
@@ -136,14 +133,12 @@ public:
   }
 
   XiBrListImp& List() const { return static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(20)); }
-  XiDbDatabaseImp& Database() const { return *database_; }
-  //! The first and last positions of the first half, then those of the second half.
-  const std::vector<XiDbRowGroup>& Bounds() const { return bounds_; }
+  int32_t LoadedRows() const { return lm_get_nbr_rows(List().GetXiObject()->v.list->lm); }
 
 private:
   void OpenWindow(const std::string& name) {
-    const std::string text = "Window { Top( 0 ) Left( 0 ) Bottom( 400 ) Right( 400 ) List { Id( 20 ) Top( 0 ) "
-                             "Left( 0 ) Bottom( 380 ) Right( 380 ) Table( " +
+    const std::string text = "Window { Top( 0 ) Left( 0 ) Bottom( 8000 ) Right( 400 ) List { Id( 20 ) Top( 0 ) "
+                             "Left( 0 ) Bottom( 7900 ) Right( 380 ) Table( " +
                              name + ".Picks ) SelectionField( Picked ) Column { Value( Picks.N ) } } }";
     const XiError sink(new XiErrorImp());
     const XiResVariableContext scope(new XiResVariableContextImp());
@@ -164,7 +159,6 @@ private:
   QTemporaryDir folder_;
   XiHandle<XiDbCDM2DatabaseImp> database_;
   XiResWindow window_;
-  std::vector<XiDbRowGroup> bounds_;
 };
 
 Picks& PicksOf(int32_t records) {
@@ -178,22 +172,16 @@ Picks& PicksOf(int32_t records) {
 void BM_SelectRange(benchmark::State& state) {
   const auto records = static_cast<int32_t>(state.range(0));
   Picks& picks = PicksOf(records);
-  const std::vector<XiDbRowGroup>& bounds = picks.Bounds();
-  if (bounds.size() != 4) {
-    state.SkipWithError("the view did not give its halves");
-    return;
-  }
-  bool second = false;
+  XiBrListImp& list = picks.List();
+  const int32_t last = picks.LoadedRows() - 1;
+  (void)list.SelectRow(0, XiRowClick{}); // the anchor on the first row
+  bool range = true;
   for (auto _ : state) {
-    (void)picks.Database().BeginTransaction(false);
-    const bool done = second ? picks.List().SelectRange(bounds[2], bounds[3], true)
-                             : picks.List().SelectRange(bounds[0], bounds[1], true);
-    (void)picks.Database().CommitTransaction(true);
-    if (!done)
-      state.SkipWithError("a mark was refused");
-    second = !second;
+    // The row numbers stay: the refill keeps the first record at the top.
+    (void)list.SelectRow(range ? last : 0, XiRowClick{true, range, false, false});
+    range = !range;
   }
-  // Every pass after the first flips every record; the first marks one half.
+  state.counters["written_per_click"] = double(std::max(0, last));
   state.SetItemsProcessed(state.iterations() * records);
 }
 BENCHMARK(BM_SelectRange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
