@@ -308,6 +308,9 @@ public:
   bool SelectRange(const XiDbRowGroup& from, const XiDbRowGroup& to, bool clearOthers);
   //! Marks the position's record in table mode; false in another mode or for a record outside the view.
   bool SelectRecord(const XiDbRowGroup& position, bool selected);
+  //! The focus into the row's cell of the first shown column that is enabled and takes the focus (no
+  //! attribute 0x4000); nothing for a negative row or without such a column.
+  void FocusFirstCell(int32_t row);
   //! The copy of the position from which range selections extend; empty before the first click.
   const XiDbRowGroup& GetSelectionAnchor() const { return selectionAnchor_; }
 

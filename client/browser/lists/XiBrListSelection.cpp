@@ -22,6 +22,8 @@ constexpr int32_t kSelectionFieldId = 3407;
 constexpr int32_t kSelectionInTableId = 3625;
 constexpr int32_t kSelectionActionsId = 3470;
 constexpr int32_t kSelectedCountId = 3674;
+//! The attribute of columns whose cells take no focus.
+constexpr int32_t kNoFocusColumn = 0x4000;
 //! Null mode of value comparisons: two nulls are equal, a null differs from any value.
 constexpr int32_t kNullsEqual = 1;
 
@@ -116,6 +118,18 @@ void XiBrListImp::BindSelection(XiBrContextImp& context) {
   for (XiResActionArgument& argument : linkArguments_) {
     if (argument.GetSourceExpression() && !argument.Bind(context))
       argument.SetExpression(XiExpr());
+  }
+}
+
+void XiBrListImp::FocusFirstCell(int32_t row) {
+  if (row < 0)
+    return;
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiControl child = GetChild(index);
+    if (child && !child->HasAttribute(kNoFocusColumn) && child->IsEnabled()) {
+      (void)FocusCell(row, index);
+      return;
+    }
   }
 }
 

@@ -219,6 +219,24 @@ TEST_F(ListSelectionTest, ASelectionFieldThatIsNotBooleanIsRefused) {
   EXPECT_EQ(List().GetSelectionMode(), XiBrListImp::SelectionMode::None);
 }
 
+TEST_F(ListSelectionTest, FocusFirstCellSkipsDisabledColumnsAndThoseThatTakeNoFocus) {
+  Fill();
+  OpenWithCount("Table( Shop.Customers ) Column { Value( Customers.Id ) } Column { Value( Customers.Name ) } "
+                "Column { Value( Customers.City ) }");
+  List().GetChild(0)->SetEnabled(false);
+  List().GetChild(1)->SetAttribute(0x4000, true);
+  const int32_t before = List().GetFocusRow();
+  List().FocusFirstCell(-1);
+  EXPECT_EQ(List().GetFocusRow(), before);
+  List().FocusFirstCell(2);
+  browsertest::Pump();
+  ASSERT_TRUE(List().HasFocusInList());
+  const XI_OBJ* focus = xi_get_focus(List().GetXiObject()->itf);
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->v.cell.column, 2);
+  EXPECT_EQ(List().GetFocusRow(), 2);
+}
+
 } // namespace
 
 } // namespace XiBrListSelectionTest
