@@ -136,6 +136,12 @@ TEST_F(ListSelectionTest, ARangeClickBeforeAnyOtherActsAsAPlainClickAndSetsTheAn
   ASSERT_TRUE(List().GetSelectionAnchor());
   EXPECT_FALSE(List().SelectRow(4, Click(false, true)));
   EXPECT_EQ(Selected(), (std::vector<int32_t>{3, 4, 5}));
+  browsertest::Pump();
+  // The refilled rows show their marks (the first row, the current one, shows as current).
+  std::vector<bool> shown;
+  for (int32_t row = 1; row < 5; ++row)
+    shown.push_back(List().IsRowSelected(row));
+  EXPECT_EQ(shown, (std::vector<bool>{false, true, true, true}));
 }
 
 TEST_F(ListSelectionTest, FieldModeMarksTheRangeAndClearsEveryOtherRecord) {
