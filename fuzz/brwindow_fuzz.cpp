@@ -446,8 +446,11 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty list = Composite(window, "List", 3121);
     for (const auto& [name, id, kind] : {std::tuple{"Id", 1050, XiResKind::Short}, {"Bottom", 1515, XiResKind::Short},
                                          {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
-                                         {"RecordName", 3350, XiResKind::Name}})
+                                         {"RecordName", 3350, XiResKind::Name}, {"SelectionField", 3407, XiResKind::Name},
+                                         {"SelectionInTable", 3625, XiResKind::Bool},
+                                         {"SelectedCount", 3674, XiResKind::Expression}})
       Value(list, name, id, kind);
+    (void)Composite(list, "SelectionDone", 3470)->AddInclude(statements, 0);
     const XiResCompositeProperty listView = Composite(list, "View", 3152);
     Value(listView, "Name", 2011, XiResKind::Name);
     Value(listView, "Table", 2033, XiResKind::Name);

@@ -193,6 +193,8 @@ XiControl& XiBrListImp::Make(XiControl& result, XiResNodeReader& reader, const X
     return list.ReadProperty(reader, itf);
   });
   made->readingScope_.Clear();
+  if (made->selectionInTable_ && !made->SetSelectionInTable())
+    (void)reader.ReportInvalidValue(); // a selection table needs a view over a keyed table
   if (!made->view_ && !made->viewDefinitionRead_)
     ReportResMessage(reader, kMsgNoView); // the list stays, without rows (a view definition reported its own)
   else if (made->context_)
@@ -227,6 +229,8 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kClickedColumnId: clickedColumnTarget_.ReadFrom(reader); return true;
   case kNewRowModeId: ReadNewRowMode(reader); return true;
   default:
+    if (ReadSelectionProperty(reader))
+      return true;
     if (XiBrAbstractListImp::ReadProperty(reader, readingScope_))
       return true;
     return ReadResCommonProperties(reader, XiControl(this));
@@ -483,6 +487,7 @@ void XiBrListImp::Bind(XiBrContextImp& context) {
     group->BindIfSet(context);
   if (clickedColumnTarget_.GetSourceExpression() && !clickedColumnTarget_.Bind(context))
     clickedColumnTarget_.SetExpression(XiExpr());
+  BindSelection(context);
   for (int32_t index = 0; index < ChildCount(); ++index) {
     const XiControl child = GetChild(index);
     if (child && child->IsKindOf(XiBrColumnImp::StaticClassId()))

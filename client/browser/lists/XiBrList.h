@@ -41,6 +41,9 @@ class XiBrContextImp;
 class XiBrInterfaceImp;
 class XiBrListImp;
 
+//! Passes the table's error, when it holds one, to the application once and clears it.
+void ReportTableError(XiDbTableImp* table);
+
 //! A row record of a list: the index of the record in the list (-1 until known).
 class XiBrAbstractRow {
 public:
@@ -117,6 +120,19 @@ public:
 
 private:
   XiBrListImp* list_;
+};
+
+//! A row click as the list reads it: byte 0 select (else deselect), byte 2 range from the anchor, byte 3 add
+//! to the selection, byte 8 the default-action flag.
+struct XiRowClick {
+  static constexpr int32_t kSize = 9;
+  static XiRowClick FromBytes(const uint8_t (&bytes)[kSize]) {
+    return {bytes[0] != 0, bytes[2] != 0, bytes[3] != 0, bytes[8] != 0};
+  }
+  bool select = true;
+  bool range = false;
+  bool add = false;
+  bool defaultFlag = false;
 };
 
 class XiBrListImp : public XiBrAbstractListImp {
@@ -262,6 +278,42 @@ public:
   bool SaveRowChanges(XiDbRowGroupImp& group);
   bool OnFocusLeave(XiFocusLeaveEvent& event) override;
 
+  // ---- selection and link values (XiBrListSelection.cpp)
+  //! Where the list keeps which records are selected.
+  enum class SelectionMode : int32_t { None = 0, Table = 1, Field = 2, Link = 3 };
+  SelectionMode GetSelectionMode() const;
+  //! The Boolean field of the main table that holds a record's mark (field mode); false for no such field.
+  bool SetSelectionField(const XiString& name);
+  //! The selection lives in a memory table keyed like the view's main table (table mode); false without one.
+  bool SetSelectionInTable();
+  const XiDbTable& GetSelectionTable() const { return selectionTable_; }
+  //! Appends a link argument: the target of the key field of the same number.
+  void AddLinkArgument(const XiResActionArgument& argument);
+  bool HasLinkArguments() const { return !linkArguments_.empty(); }
+  bool AreLinkValuesSet() const { return linkValuesSet_ != 0; }
+  void SetLinkValuesSet(bool set) { linkValuesSet_ = set ? 1 : 0; }
+  //! Whether the record of the main row shows selected.
+  virtual bool IsRecordSelected(const XiDbRowImp& row);
+  //! The row's key into the link targets, then the link actions; false without link arguments.
+  virtual bool ApplyLinkValues(const XiDbRowImp& row);
+  bool ApplyLinkValuesOfRow(int32_t row);
+  //! Null values into the link targets; the link values count as not set.
+  void ClearLinkValues();
+  //! A click on a row (the click record: select, range, add and default flags); the list manager's answer.
+  bool SelectRow(int32_t row, const XiRowClick& click);
+  //! Stores one record's mark; false, the table's error reported once, when storing fails.
+  bool SetRecordSelected(const XiDbRowImp& row, bool selected);
+  //! Selects the records from one position to the other (from first in view order); field mode marks every
+  //! other record off, table mode only when clearOthers. False when a store fails (the walk stops there).
+  bool SelectRange(const XiDbRowGroup& from, const XiDbRowGroup& to, bool clearOthers);
+  //! Marks the position's record in table mode; false in another mode or for a record outside the view.
+  bool SelectRecord(const XiDbRowGroup& position, bool selected);
+  //! The focus into the row's cell of the first shown column that is enabled and takes the focus (no
+  //! attribute 0x4000); nothing for a negative row or without such a column.
+  void FocusFirstCell(int32_t row);
+  //! The copy of the position from which range selections extend; empty before the first click.
+  const XiDbRowGroup& GetSelectionAnchor() const { return selectionAnchor_; }
+
   // ---- the list manager's requests and events
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
   //! A row control whose events the list hears (its owner is the list).
@@ -318,6 +370,8 @@ private:
   void ReadTableName(XiResNodeReader& reader);
   void ReadViewDefinition(XiResNodeReader& reader);
   void ReadNewRowMode(XiResNodeReader& reader);
+  //! The selection properties (3407, 3625, 3470, 3674); false for another id.
+  bool ReadSelectionProperty(XiResNodeReader& reader);
   //! Sends the restart to the list manager when the list is created.
   void Restart();
   //! After a refill: a focus cell on a row whose record the view holds no more moves to the first
@@ -329,6 +383,12 @@ private:
   //! Lets the window's controls re-evaluate what depends on the current row.
   void RefreshRowControls();
   XiDbRowGroup CopyOfViewGroup() const;
+  //! Stores the selection count into its target, when it changed or always (table mode).
+  void AssignSelectedCount(bool onlyWhenChanged);
+  //! Binds the link arguments and the count target; one that does not bind loses its expression.
+  void BindSelection(XiBrContextImp& context);
+  //! Sets the anchor to the position's values (made on the first selection).
+  void MoveAnchor(const XiDbRowGroup& position);
   XiString ColumnTableHeading(XiBrColumnImp& column) const;
 
   XiBrContextImp* context_ = nullptr; //!< not counted: the interface owns it and outlives the list's use
@@ -352,6 +412,16 @@ private:
   NewRowMode newRowMode_ = NewRowMode::None;
   XiDbRowGroup newRowGroup_;
   XiBrListRow* newRowRecord_ = nullptr; //!< the record of the new-row line while the list manager holds it
+  int32_t selectionColumn_ = -1; //!< the main-table field holding the mark in field mode; -1 none
+  XiDbTable selectionTable_;      //!< table mode: a record per selected record
+  XiDbRowGroup selectionAnchor_;
+  std::vector<XiResActionArgument> linkArguments_;
+  XiResActionArgument selectedCountTarget_;
+  XiResActionGroup selectionActions_;
+  uint8_t linkValuesSet_ = 0;
+  uint8_t selectionInTable_ = 0;
+  uint8_t markingRange_ = 0;  //!< while a range's marks are stored: the list refills once, after them
+  uint8_t refillPending_ = 0; //!< a change came in while markingRange_ held the refill back
   uint8_t refreshing_ = 0;
   uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)
 };

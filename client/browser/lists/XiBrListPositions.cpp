@@ -29,7 +29,8 @@ LM_RECORD* LoadedRows(const XiControlImp& list) {
 //! The attribute of columns whose cells take no focus.
 constexpr int32_t kNoFocusAttribute = 0x4000;
 
-//! Passes the table's error, when it holds one, to the application once and clears it.
+} // namespace
+
 void ReportTableError(XiDbTableImp* table) {
   const XiError error = table ? table->GetErrorRef() : XiError();
   if (!error || error->GetCode() == 0)
@@ -38,8 +39,6 @@ void ReportTableError(XiDbTableImp* table) {
     (void)application->ReportErrorObject(error);
   error->Clear();
 }
-
-} // namespace
 
 // ---- the new-row line
 

@@ -96,6 +96,12 @@ void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, XiRowRequest& r
   request.row = TakeRecord(target);
   if (line)
     newRowRecord_ = RecordOf(request.row);
+  // A loaded record shows whether it is selected.
+  const XiDbRow main = line || GetSelectionMode() == SelectionMode::None ? XiDbRow() : target->GetMainRow();
+  if (main && IsRecordSelected(*main))
+    request.data |= XI_ATR_SELECTED;
+  else if (main)
+    request.data &= ~XI_ATR_SELECTED;
 }
 
 // ---- the list manager's requests
@@ -300,7 +306,13 @@ void XiBrListImp::Restart() {
     (void)xi_scroll(object, kRestart);
 }
 
-void XiBrListImp::OnTableChanged() { Refresh(); }
+void XiBrListImp::OnTableChanged() {
+  if (markingRange_) {
+    refillPending_ = 1;
+    return;
+  }
+  Refresh();
+}
 
 void XiBrListImp::RefreshData() {
   if (!view_ || !GetMainTable())

@@ -70,6 +70,11 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(list, "PopupMenu", 3627, XiResKind::Name);
     value(list, "ClickedColumn", 3685, XiResKind::Expression);
     value(list, "Stray", 3999, XiResKind::Short); // no property of a list
+    value(list, "SelectionField", 3407, XiResKind::Name);
+    value(list, "SelectionInTable", 3625, XiResKind::Bool);
+    value(list, "SelectedCount", 3674, XiResKind::Expression);
+    (void)composite(list, "Selected", 3456)->AddInclude(statements, 0);
+    (void)composite(list, "SelectionDone", 3470)->AddInclude(statements, 0);
     const XiResKeywordProperty newRow(new XiResKeywordPropertyImp("NewRow", 3973));
     for (const auto& [keyword, number] : {std::pair{"Top", 1513}, {"Bottom", 1515}, {"None", 3629}, {"Odd", 3999}})
       (void)newRow->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
@@ -186,6 +191,7 @@ protected:
     customers_ = filedbtest::MakeTable<XiDbCDM2TableImp>(
         *shop_, "Customers",
         {{"Id", XiTypeCode::LongInt}, {"Name", XiTypeCode::VarString}, {"City", XiTypeCode::VarString}});
+    AddTables();
     ASSERT_TRUE(shop_->Create(XiString((dir_.Path() + "/shop").toUtf8().constData()), "", "", ""))
         << dbtest::ErrorLine(shop_->GetErrorRef());
     ASSERT_TRUE(XiBrContextImp::FindDatabase(application_->GetContext().Get(), XiString("Shop")));
@@ -208,6 +214,9 @@ protected:
     XiDbTableImp::ResetTableStoredNameList();
     browsertest::StopHost(host_);
   }
+
+  //! Further tables of "Shop", made before it is created.
+  virtual void AddTables() {}
 
   void Insert(int32_t id, const char* name, const char* city) {
     ASSERT_TRUE(shop_->BeginTransaction(false));
