@@ -13,6 +13,7 @@
 //                         texts and colours set, its viewport repainted
 //
 // Figures mean something only in a build without sanitizers.
+#include "bench/BrowserListBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
@@ -30,9 +31,6 @@
 #include "framework/XiResControlRegistration.h"
 #include "framework/app/XiInterface.h"
 #include "resources/nodes/XiResSchema.h"
-#include "resources/text/XiResCharStream.h"
-#include "resources/text/XiResFileStream.h"
-#include "resources/text/XiResParse.h"
 #include "script/XiResClassRegistration.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprStartup.h"
@@ -65,24 +63,14 @@ const auto Composite = &browsertest::AddCompositeProperty;
 
 //! Window { List { Table Column { Value Picture Color { Condition Fore Back } } } }
 const XiResCompositeProperty& Schema() {
-  static const XiResCompositeProperty root = [] {
-    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = Composite(top, "Window", 4000);
-    const XiResCompositeProperty list = Composite(window, "List", 3121);
-    for (const XiResCompositeProperty& owner : {window, list}) {
-      for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515},
-                                     {"Right", 1516}})
-        Value(owner, name, id, XiResKind::Short);
-    }
-    Value(list, "Table", 3008, XiResKind::Name);
+  static const XiResCompositeProperty root = listbench::WindowWithListSchema([](const XiResCompositeProperty& list) {
     const XiResCompositeProperty column = Composite(list, "Column", 3123);
     Value(column, "Value", 3022, XiResKind::Expression);
     Value(column, "Picture", 2068, XiResKind::Expression);
     const XiResCompositeProperty color = Composite(column, "Color", 3045);
     for (const auto& [name, id] : {std::pair{"Condition", 3022}, {"Fore", 3046}, {"Back", 3208}})
       Value(color, name, id, XiResKind::Expression);
-    return top;
-  }();
+  });
   return root;
 }
 
@@ -150,15 +138,8 @@ private:
               field + " > 100 ) Fore( 16711680 ) Back( 8421504 ) } } ";
     }
     text += "} }";
-    const XiError sink(new XiErrorImp());
-    const XiResVariableContext scope(new XiResVariableContextImp());
-    const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
-    const XiResStream stream(new XiResParseImp(chars, sink, false));
-    const XiResource parsed(new XiResourceImp(stream, Schema(), scope, sink, nullptr, true, true));
-    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
-    (void)reader->Next();
-    window_ = XiBrInterfaceImp::BuildWindow(*reader);
-    if (!window_ || !XiBrInterfaceImp::OpenWindow(window_) || !window_->GetInterface()->FindControl(20)) {
+    window_ = listbench::OpenTextWindow(text, Schema());
+    if (!window_ || !window_->GetInterface()->FindControl(20)) {
       std::fprintf(stderr, "the window of the list did not open\n");
       std::exit(1);
     }

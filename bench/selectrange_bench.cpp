@@ -12,6 +12,7 @@
 //   BM_SqliteInsert/n    the baseline: n rows inserted in one transaction; items: rows
 //
 // Figures mean something only in a build without sanitizers.
+#include "bench/BrowserListBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
@@ -28,9 +29,6 @@
 #include "framework/XiResControlRegistration.h"
 #include "framework/app/XiInterface.h"
 #include "resources/nodes/XiResSchema.h"
-#include "resources/text/XiResCharStream.h"
-#include "resources/text/XiResFileStream.h"
-#include "resources/text/XiResParse.h"
 #include "script/XiResClassRegistration.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprStartup.h"
@@ -57,20 +55,10 @@ const auto Composite = &browsertest::AddCompositeProperty;
 
 //! Window { List { Table SelectionField Column { Value } } }
 const XiResCompositeProperty& Schema() {
-  static const XiResCompositeProperty root = [] {
-    const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
-    const XiResCompositeProperty window = Composite(top, "Window", 4000);
-    const XiResCompositeProperty list = Composite(window, "List", 3121);
-    for (const XiResCompositeProperty& owner : {window, list}) {
-      for (const auto& [name, id] : {std::pair{"Id", 1050}, {"Top", 1513}, {"Left", 1514}, {"Bottom", 1515},
-                                     {"Right", 1516}})
-        Value(owner, name, id, XiResKind::Short);
-    }
-    Value(list, "Table", 3008, XiResKind::Name);
+  static const XiResCompositeProperty root = listbench::WindowWithListSchema([](const XiResCompositeProperty& list) {
     Value(list, "SelectionField", 3407, XiResKind::Name);
     Value(Composite(list, "Column", 3123), "Value", 3022, XiResKind::Expression);
-    return top;
-  }();
+  });
   return root;
 }
 
@@ -140,15 +128,8 @@ private:
     const std::string text = "Window { Top( 0 ) Left( 0 ) Bottom( 8000 ) Right( 400 ) List { Id( 20 ) Top( 0 ) "
                              "Left( 0 ) Bottom( 7900 ) Right( 380 ) Table( " +
                              name + ".Picks ) SelectionField( Picked ) Column { Value( Picks.N ) } } }";
-    const XiError sink(new XiErrorImp());
-    const XiResVariableContext scope(new XiResVariableContextImp());
-    const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
-    const XiResStream stream(new XiResParseImp(chars, sink, false));
-    const XiResource parsed(new XiResourceImp(stream, Schema(), scope, sink, nullptr, true, true));
-    const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
-    (void)reader->Next();
-    window_ = XiBrInterfaceImp::BuildWindow(*reader);
-    if (!window_ || !XiBrInterfaceImp::OpenWindow(window_) || !window_->GetInterface()->FindControl(20) ||
+    window_ = listbench::OpenTextWindow(text, Schema());
+    if (!window_ || !window_->GetInterface()->FindControl(20) ||
         List().GetSelectionMode() != XiBrListImp::SelectionMode::Field) {
       std::fprintf(stderr, "the window of the list did not open in field mode\n");
       std::exit(1);
