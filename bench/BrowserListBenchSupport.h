@@ -2,12 +2,10 @@
 // window read from its resource text, built and opened.
 #pragma once
 
+#include "bench/ResNodeBenchSupport.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "resources/nodes/XiResSchema.h"
-#include "resources/text/XiResCharStream.h"
-#include "resources/text/XiResFileStream.h"
-#include "resources/text/XiResParse.h"
 
 #include <functional>
 #include <string>
@@ -34,13 +32,9 @@ inline XiResCompositeProperty WindowWithListSchema(const std::function<void(cons
 //! The window of the resource text, read through the schema, built and opened; empty when it was not
 //! built or did not open.
 inline XiResWindow OpenTextWindow(const std::string& text, const XiResCompositeProperty& schema) {
-  const XiError sink(new XiErrorImp());
-  const XiResVariableContext scope(new XiResVariableContextImp());
-  const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
-  const XiResStream stream(new XiResParseImp(chars, sink, false));
-  const XiResource parsed(new XiResourceImp(stream, schema, scope, sink, nullptr, true, true));
-  const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
-  (void)reader->Next();
+  const XiResource reader = resnodebench::ReadText(schema, text);
+  if (!reader)
+    return XiResWindow();
   XiResWindow window = XiBrInterfaceImp::BuildWindow(*reader);
   if (!window || !XiBrInterfaceImp::OpenWindow(window))
     return XiResWindow();

@@ -5,6 +5,7 @@
 // its own; the scenes are kept for the program's life, as the host is.
 #pragma once
 
+#include "bench/ResNodeBenchSupport.h"
 #include "bench/WidgetBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
@@ -20,9 +21,6 @@
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "resources/nodes/XiResSchema.h"
-#include "resources/text/XiResCharStream.h"
-#include "resources/text/XiResFileStream.h"
-#include "resources/text/XiResParse.h"
 #include "script/XiResClassRegistration.h"
 #include "script/XiResExprParser.h"
 #include "script/expr/XiExprStartup.h"
@@ -115,16 +113,7 @@ inline const XiResCompositeProperty& Schema() {
   return root;
 }
 
-//! A reader on the first element of the text, read against the schema; empty when it has none.
-inline XiResource ReadText(const XiResCompositeProperty& schema, const std::string& text) {
-  const XiError sink(new XiErrorImp());
-  const XiResVariableContext scope(new XiResVariableContextImp());
-  const XiResCharStream chars(new XiResStringStreamImp(text.c_str(), sink));
-  const XiResStream stream(new XiResParseImp(chars, sink, false));
-  const XiResource parsed(new XiResourceImp(stream, schema, scope, sink, nullptr, true, true));
-  const XiResource reader(new XiResourceImp(parsed->GetRoot(), sink));
-  return reader->Next() ? reader : XiResource();
-}
+using resnodebench::ReadText;
 
 //! A file database "Shop<name>" with Sales of `rows` rows, and an open window whose graph (id 30)
 //! of the graph's text (its type, values and place; the view S over Sales is added) shows them.
