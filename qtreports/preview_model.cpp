@@ -7,8 +7,7 @@
 
 preview_model::preview_model(XiRwReportImp* report, XiQtPreviewImp* consumer, QObject* parent)
     : QStandardItemModel(parent), report_(report), consumer_(consumer) {
-  setHorizontalHeaderLabels(QStringList{report_->GetReportDirectory().ToQString() + QLatin1Char('/') +
-                                        report_->GetReportFileName().ToQString()});
+  setHorizontalHeaderLabels(QStringList{report_->GetFullPath().ToQString()});
 }
 
 preview_model::~preview_model() = default;

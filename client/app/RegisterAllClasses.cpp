@@ -27,6 +27,7 @@
 #include "framework/XiResControlRegistration.h"
 #include "host/services/CKRCorvel.h"
 #include "host/services/XinTrace.h"
+#include "qtreports/RWPreview.h"
 #include "script/XiResClassRegistration.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -95,6 +96,8 @@ void RegisterClientClasses() {
   // server only once the link stands (RegisterAllClasses, after the start).
   XiFsDiskFileImp::RegisterScheme();
   XiFsFtpFileImp::RegisterScheme();
+  // The report commands show their previews in the full preview dialog.
+  RWPreview::Install();
 }
 
 void RegisterAllClasses(XinSystemSetup* setup) {

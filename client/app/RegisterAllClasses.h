@@ -8,7 +8,8 @@
 // file database) when no layer made them, 2 (ODBC), 6 (dBase) and 5 (the
 // network database), the memory table kind 2078, the print page objects, the browser's row
 // processing (integrity kind 3931 and the tables' post-change processing) and
-// the file-name schemes "file" and "ftp". The scheme "server" is registered
+// the file-name schemes "file" and "ftp", and the report preview dialog as the
+// report commands' preview. The scheme "server" is registered
 // only after the application's start, so it is not reached while it runs.
 #pragma once
 

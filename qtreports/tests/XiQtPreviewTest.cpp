@@ -3,6 +3,7 @@
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbContext.h"
 #include "qtreports/preview_model.h"
+#include "qtreports/tests/QtReportsRunSupport.h"
 #include "qtreports/tests/QtReportsTestSupport.h"
 #include "reports/designer/XiRwReportLineGroup.h"
 #include "reports/designer/XiRwReportWriterStatics.h"
@@ -167,15 +168,6 @@ TEST_F(ScriptedPreviewTest, WithoutAViewTheGroupsAreOnlyBuilt) {
 
 // Runs over the records of memory tables.
 
-//! The catalogue texts of the run's messages: their number.
-class MessageNumbers : public XiStringTableBase {
-public:
-  XiString Lookup(int32_t id) override {
-    XiString text;
-    return id >= 801 && id <= 839 ? text.Format("%d", static_cast<int>(id)) : XiString();
-  }
-};
-
 //! A page break that refuses to run the first time: the line fails once.
 class RefusingBreak : public XiRwReportPageBreakImp {
   XI_CHAINED_IDENTITY(RefusingBreak, XiRwReportPageBreakImp)
@@ -193,79 +185,10 @@ private:
 };
 XI_DEFINE_IDENTITY(RefusingBreak)
 
-class PreviewRunTest : public ::testing::Test {
+class PreviewRunTest : public qtrwtest::SalesReportTest {
 protected:
-  PreviewRunTest() {
-    qtrwtest::Application();
-    InstallExprNodeMakers();
-    XiStringTableList::Catalogue().Add(std::make_unique<MessageNumbers>());
-    sales->SetName(XiString("sales"));
-    environment.databases = {sales};
-    context->AddDatabase(*sales);
-    environment.context = XiResVariableContext(context.Get());
-    for (int32_t id = 1; id <= 198; ++id)
-      AddRow(*orders, {id, 10 * id});
-  }
-  //! The views go before the tables they read.
-  ~PreviewRunTest() override {
-    report = XiRwReport(new XiRwReportImp());
-    ClearStringTables();
-  }
-
-  void AddRow(XiDbMemoryTableImp& table, std::vector<int32_t> values) {
-    XiDbRow row = XiDbRowImp::MakeForTable(table);
-    for (size_t at = 0; at < values.size(); ++at)
-      row->ColumnAt(static_cast<int32_t>(at))->GetValue()->CopyFrom(*XiValue::InitFromLong(values[at]));
-    EXPECT_TRUE(sales->BeginTransaction(false));
-    EXPECT_TRUE(table.InsertRow(*row, true));
-    EXPECT_TRUE(sales->CommitTransaction(true));
-  }
-  XiRwReportLineGroupImp& Group() { return report->LineGroup(); }
-  const XiRwReportLine& BeforeEnd() { return *Group().LineSlotAt(Group().Count() - 2); }
-  void Query(const char* table) {
-    XiRwReportLine line;
-    Group().InsertQueryOpenAfter(line, BeforeEnd());
-    auto& query = static_cast<XiRwReportQueryOpenImp&>(*line);
-    query.SetTableName(XiString(table));
-    query.SetText(XiRwReportQueryOpenImp::kIndexName, XiString("Primary"));
-    query.SetQueryName(XiString(table));
-  }
-  XiRwReportDetailImp& Detail(const char* text, const char* header = "", bool footer = false) {
-    XiRwReportLine line;
-    Group().InsertDetailAfter(line, BeforeEnd(), XiRwReportDetailImp::kBody);
-    auto& detail = static_cast<XiRwReportDetailImp&>(*line);
-    detail.SetProperty(0, XiValue::InitFromText(text));
-    detail.SetHeaderName(QString::fromLatin1(header));
-    detail.SetFooter(footer);
-    return detail;
-  }
-  void Close() {
-    XiRwReportLine line;
-    Group().InsertQueryCloseAfter(line, BeforeEnd());
-  }
   //! The rows of the model at the top of the tree.
   static int TopRows(const XiQtPreviewImp& consumer) { return consumer.GetModel()->rowCount(); }
-  //! Serves the events the view posts itself: its layout, then its fetch.
-  static void Settle() {
-    for (int round = 0; round < 5; ++round)
-      QCoreApplication::processEvents();
-  }
-  //! Lets the view fetch and scroll to its end until the run has finished.
-  static void ScrollToTheEnd(QTreeView& view) {
-    for (int round = 0; round < 50 && view.model()->canFetchMore(QModelIndex()); ++round) {
-      Settle();
-      view.scrollToBottom();
-      Settle();
-    }
-  }
-
-  dbtest::MessageTexts texts;
-  rwtest::BoxRecorder boxes;
-  rwtest::DatabaseEnvironment environment;
-  XiDbDatabase sales{new XiDbDatabaseImp()};
-  XiDbContext context{new XiDbContextImp()};
-  XiHandle<XiDbMemoryTableImp> orders = rwtest::MakeTable(*sales, "Orders", {"Id", "Total"}, {});
-  XiRwReport report{new XiRwReportImp()};
 };
 
 TEST_F(PreviewRunTest, EachFetchRunsAtMostOneHundredFiftyStepsUntilTheRunHasFinished) {
@@ -312,10 +235,10 @@ TEST_F(PreviewRunTest, TheViewFetchesWhatItShowsAndEveryRowOnceWhenScrolledToThe
   EXPECT_EQ(consumer->GetModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("/reports/orders.rpt"));
   EXPECT_EQ(TopRows(*consumer), 0) << "nothing runs before the view asks";
   view.show();
-  Settle();
+  qtrwtest::Settle();
   EXPECT_GE(TopRows(*consumer), 148) << "the view fetches what it shows";
   EXPECT_LT(TopRows(*consumer), 396) << "and no more";
-  ScrollToTheEnd(view);
+  qtrwtest::ScrollToTheEnd(view);
   EXPECT_EQ(TopRows(*consumer), 396);
   EXPECT_TRUE(report->IsRunFinished());
 
@@ -324,8 +247,8 @@ TEST_F(PreviewRunTest, TheViewFetchesWhatItShowsAndEveryRowOnceWhenScrolledToThe
   consumer->SetView(&second);
   consumer->AttachView();
   second.show();
-  Settle();
-  ScrollToTheEnd(second);
+  qtrwtest::Settle();
+  qtrwtest::ScrollToTheEnd(second);
   EXPECT_EQ(TopRows(*consumer), 396);
   EXPECT_EQ(qtrwtest::RowText(consumer->GetModel()->index(2, 0)), "D1=002");
 }
@@ -342,12 +265,12 @@ TEST_F(PreviewRunTest, ExpandingAGroupRowFetchesNothing) {
   consumer->SetView(&view);
   consumer->AttachView();
   view.show();
-  Settle();
+  qtrwtest::Settle();
   const int fetched = TopRows(*consumer);
   ASSERT_GT(fetched, 0);
   EXPECT_EQ(qtrwtest::RowText(consumer->GetModel()->index(0, 0)), "D1:Order=Order 001");
   view.expand(consumer->GetModel()->index(0, 0));
-  Settle();
+  qtrwtest::Settle();
   EXPECT_TRUE(view.isExpanded(consumer->GetModel()->index(0, 0)));
   EXPECT_EQ(TopRows(*consumer), fetched);
   EXPECT_EQ(TreeText(*consumer->GetModel(), nullptr, consumer->GetModel()->index(0, 0)), "D1=0010 E1");
@@ -365,7 +288,7 @@ TEST_F(PreviewRunTest, AReportThatCannotBePreparedHasNoModelAndLeavesTheViewEmpt
   consumer->SetView(&view);
   consumer->AttachView();
   view.show();
-  Settle();
+  qtrwtest::Settle();
   EXPECT_EQ(view.model(), nullptr);
   EXPECT_TRUE(consumer->ConsumeLine(ParseLines("D1")[0]));
 }
@@ -419,20 +342,12 @@ TEST_F(PreviewRunTest, ReleasingTheConsumerReleasesItsModelAndEndsTheRun) {
 
 // A report read from its text form.
 
-//! Element names "Rnnn" for the report schema's name numbers.
-std::map<int32_t, std::string> ReportNames() {
-  std::map<int32_t, std::string> names{{521, "R521"}};
-  for (int32_t id = 850; id <= 918; ++id)
-    names[id] = "R" + std::to_string(id);
-  return names;
-}
-
 class PreviewTextFormTest : public PreviewRunTest {
 protected:
   PreviewTextFormTest() { ReleaseReportSchema(); }
   ~PreviewTextFormTest() override { ReleaseReportSchema(); }
 
-  restest::CatalogueTexts names{ReportNames()};
+  restest::CatalogueTexts names{qtrwtest::ReportNames()};
   QTemporaryDir folder;
 };
 
@@ -458,7 +373,7 @@ TEST_F(PreviewTextFormTest, AReportFileRunsIntoAGroupPerRecord) {
   consumer->SetView(&view);
   consumer->AttachView();
   view.show();
-  ScrollToTheEnd(view);
+  qtrwtest::ScrollToTheEnd(view);
   EXPECT_TRUE(loaded->IsRunFinished());
   EXPECT_EQ(consumer->GetModel()->headerData(0, Qt::Horizontal).toString(), folder.filePath("orders.rpt"));
   // The footer closes its record's group and follows it; so does the record's end.

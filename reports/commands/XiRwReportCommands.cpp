@@ -15,8 +15,8 @@
 #include "reports/engine/XiRwReportPrint.h"
 #include "reports/preview/XiRwReportPreview.h"
 #include "reports/preview/XiRwReportPreviewWindow.h"
-#include "reports/qt/RWPreview.h"
 #include "reports/qt/RWReportPrintImp.h"
+#include "reports/qt/XiRwPreviewOpener.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -202,10 +202,8 @@ bool XiRwReportImp::RunReportFile(const XiString& directory, const XiString& fil
     (void)XiRwReportConsumerImp::Make<XiRwReportExportImp>(self, reportDirectory_, exportCpi_, exportFileName);
     break;
   case 2:
-    if (XiRwReportConsumerImp::Make<XiRwReportNullImp>(self)->IsRunStarted()) {
-      RWPreview preview(self, nullptr);
-      (void)preview.exec();
-    }
+    if (XiRwReportConsumerImp::Make<XiRwReportNullImp>(self)->IsRunStarted())
+      XiRwOpenPreview(self, nullptr);
     break;
   case 3:
     if (printer) {

@@ -132,6 +132,11 @@ void XiRwReportImp::SetReportFile(const XiString& directory, const XiString& fil
   reportFileName_ = fileName;
 }
 
+XiString XiRwReportImp::GetFullPath() const {
+  XiString path;
+  return path.Format("%s/%s", reportDirectory_.GetText(), reportFileName_.GetText());
+}
+
 void XiRwReportImp::ClearReport() {
   (void)lineGroup_->RemoveInnerLines();
   reportFileName_ = XiString();
@@ -281,6 +286,9 @@ void XiRwReportImp::RunSome(const XiRwReportConsumer& consumer) {
 void XiRwReportImp::EndRun() {
   runFinished_ = 0;
   currentLine_ = 0;
+  // A run ended inside a block (a preview closed early) leaves no block open for the next run.
+  openBlocks_.RemoveAll();
+  nestingLevel_ = 0;
   for (int32_t index = 0; index < LineCount(); ++index)
     lineGroup_->LineAt(index)->Reset();
 }

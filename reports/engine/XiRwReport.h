@@ -5,10 +5,10 @@
 //
 // A run: a consumer's making calls StartRun, which prepares every line; the
 // report then runs into the consumer at once (RunAll) or on demand (RunSome,
-// at most 150 turns of the loop per call); EndRun resets every line. Query
-// and section blocks repeat once per record of their query; after each record
-// of a block that counts as an output level the driver sends an end-of-record
-// line at the block's level.
+// at most 150 turns of the loop per call); EndRun resets every line and drops
+// the blocks left open. Query and section blocks repeat once per record of
+// their query; after each record of a block that counts as an output level
+// the driver sends an end-of-record line at the block's level.
 #pragma once
 
 #include "core/XiArray.h"
@@ -124,6 +124,10 @@ public:
   const XiString& GetReportDirectory() const { return reportDirectory_; }
   const XiString& GetReportFileName() const { return reportFileName_; }
   void SetReportFile(const XiString& directory, const XiString& fileName);
+  //! The report's directory, "/" and its file name.
+  XiString GetFullPath() const;
+  //! Whether the report evaluates in the designer's context.
+  bool IsDesignerContext() const { return designerContext_ != 0; }
   const XiDbViewList& GetViews() const { return views_; }
 
   // Commands.
@@ -155,6 +159,8 @@ public:
   bool CloseBlock(const XiRwReportConsumer& consumer);
   void SkipBlock();
   bool IsRunFinished() const { return runFinished_ != 0; }
+  //! Marks the run finished, so that a lazy consumer asks for no more of it.
+  void MarkRunFinished() { runFinished_ = 1; }
   //! Stops the run: the message is shown, the report is not finished.
   void FailRun(const XiString& message);
   bool HasRunFailed() const { return runFailed_ != 0; }

@@ -12,9 +12,6 @@ XI_DEFINE_IDENTITY(RWReportPrintImp)
 
 namespace {
 
-//! Line widths above this many hundredths of an inch print across landscape paper.
-constexpr uint16_t kLandscapeWidth = 800;
-
 //! A device of the screen's density: page header and footer heights are
 //! reserved with screen metrics. It lives as long as the program, so the
 //! height a line keeps for it stays valid.
@@ -51,11 +48,25 @@ void RWReportPrintImp::OnRunStarted() {
   EndPainting();
 }
 
+bool RWReportPrintImp::PrintsAcross(const XiRwReportImp& report) {
+  return report.GetLineWidth() > kLandscapeWidth || report.GetOrientation() == 1;
+}
+
+bool RWReportPrintImp::BeginOn(QPainter& painter, QPrinter& printer) {
+  if (painter.begin(&printer))
+    return true;
+  const QString file = printer.outputFileName();
+  const QString text = file.isEmpty() ? QStringLiteral("The report cannot be printed: the printer does not start.")
+                                      : QStringLiteral("The report cannot be written to %1.").arg(file);
+  XiRwReportImp::ReportErrorMessage(XiString(text.toLocal8Bit().constData()));
+  return false;
+}
+
 bool RWReportPrintImp::BeginPainting() {
   if (!printer_)
     return false;
   const XiRwReportImp& report = *GetReport();
-  if (report.GetLineWidth() > kLandscapeWidth || report.GetOrientation() == 1)
+  if (PrintsAcross(report))
     printer_->setPageOrientation(QPageLayout::Landscape);
   printer_->setPageMargins(QMarginsF(report.GetLeftMargin(), report.GetTopMargin(), report.GetRightMargin(),
                                      report.GetBottomMargin()),
@@ -63,13 +74,8 @@ bool RWReportPrintImp::BeginPainting() {
   // The painter's origin is the paintable area's corner: the page is drawn from (0, 0).
   pageRect_ = QRectF(QPointF(0, 0), QSizeF(printer_->pageLayout().paintRectPixels(printer_->resolution()).size()));
   cursorRect_ = pageRect_;
-  if (!painter_.begin(printer_)) {
-    const QString file = printer_->outputFileName();
-    const QString text = file.isEmpty() ? QStringLiteral("The report cannot be printed: the printer does not start.")
-                                        : QStringLiteral("The report cannot be written to %1.").arg(file);
-    XiRwReportImp::ReportErrorMessage(XiString(text.toLocal8Bit().constData()));
+  if (!BeginOn(painter_, *printer_))
     return false;
-  }
   painting_ = true;
   pageStarted_ = true;
   sheets_ = 1;

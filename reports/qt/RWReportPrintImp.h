@@ -48,6 +48,15 @@ public:
                    const XiRwReportConsumer& previewConsumer);
   ~RWReportPrintImp() override;
 
+  //! Line widths above this many hundredths of an inch print across landscape paper.
+  static constexpr uint16_t kLandscapeWidth = 800;
+  //! Whether the report prints across landscape paper: wide, or set to landscape.
+  static bool PrintsAcross(const XiRwReportImp& report);
+  //! Begins the painter on the printer; when it cannot begin, says so (the
+  //! file that cannot be written, or the printer that does not start) and
+  //! answers false.
+  static bool BeginOn(QPainter& painter, QPrinter& printer);
+
   //! False (the run stops) when a page cannot be opened or the page range has ended.
   bool ConsumeLine(const XiRwOutputLine& line) override;
   //! The sheets drawn so far (a report without output draws the one blank sheet).

@@ -690,6 +690,22 @@ TEST_F(ReportRunTest, RunSomeMakesAtMostOneHundredFiftyTurnsAndGoesOn) {
   EXPECT_EQ(report->GetCurrentLine(), 0);
 }
 
+TEST_F(ReportRunTest, ARunEndedInsideABlockStartsAgainAtLevelZero) {
+  AddQuery("Orders", 198);
+  AddDetail();
+  AddClose();
+  const auto first = XiRwReportConsumerImp::Make<RecordingConsumer>(report);
+  report->RunSome(XiRwReportConsumer(first.Get()));
+  ASSERT_EQ(report->GetOpenBlockCount(), 1);
+  report->EndRun();
+  EXPECT_EQ(report->GetOpenBlockCount(), 0);
+  EXPECT_EQ(report->GetNestingLevel(), 0);
+  const auto second = XiRwReportConsumerImp::Make<RecordingConsumer>(report);
+  report->RunSome(XiRwReportConsumer(second.Get()));
+  ASSERT_FALSE(second->lines.empty());
+  EXPECT_EQ(second->lines.front(), (std::pair<int32_t, int16_t>{kBody, 1})) << "the block opens at level one again";
+}
+
 TEST_F(ReportRunTest, ALineThatRefusesToPrepareStopsTheRunBeforeAnyOutput) {
   ProbeLine& first = Add(new ProbeLine(&Group(), XiRwReportLineImp::kDetail));
   ProbeLine& refusing = Add(new ProbeLine(&Group(), XiRwReportLineImp::kDetail));

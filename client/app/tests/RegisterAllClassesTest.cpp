@@ -34,6 +34,7 @@
 #include "framework/resdef/XiResField.h"
 #include "framework/resdef/XiResWidgets.h"
 #include "host/services/XinTrace.h"
+#include "reports/qt/XiRwPreviewOpener.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/actions/XiResActionRegistry.h"
 
@@ -119,6 +120,10 @@ TEST_F(RegisterAllClassesTest, TheDatabaseInfoActionsAreRegistered) {
     const XiResAction action = FindActionMaker(*reader, scope);
     EXPECT_TRUE(action) << id;
   }
+}
+
+TEST_F(RegisterAllClassesTest, TheReportCommandsPreviewInTheInstalledDialog) {
+  EXPECT_NE(XiRwGetPreviewOpener(), nullptr);
 }
 
 // Resource-defined controls -------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "reports/qt/RWPreview.h"
+#include "reports/qt/RWListPreview.h"
 
 #include "reports/engine/XiRwReportConsumer.h"
 
@@ -34,7 +34,7 @@ private:
 
 } // namespace
 
-RWPreview::RWPreview(const XiRwReport& report, QWidget* parent)
+RWListPreview::RWListPreview(const XiRwReport& report, QWidget* parent)
     : QDialog(parent), report_(report), list_(new QListWidget(this)) {
   setWindowTitle(QStringLiteral("Report Preview"));
   auto* layout = new QVBoxLayout(this);
@@ -43,9 +43,9 @@ RWPreview::RWPreview(const XiRwReport& report, QWidget* parent)
   Fill();
 }
 
-RWPreview::~RWPreview() = default;
+RWListPreview::~RWListPreview() = default;
 
-void RWPreview::Fill() {
+void RWListPreview::Fill() {
   if (!report_)
     return;
   const XiHandle<ListConsumer> consumer = XiRwReportConsumerImp::Make<ListConsumer>(report_, list_);
