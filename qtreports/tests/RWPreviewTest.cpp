@@ -642,6 +642,18 @@ protected:
     EXPECT_TRUE(xirwtextform::WriteTextForm(written, XiString(file.toLocal8Bit().constData())));
     return file;
   }
+  //! Writes a report whose query reads a table no database has: it does not load.
+  QString WriteUnloadableReport(const char* name) {
+    const XiRwReport kept = report;
+    report = XiRwReport(new XiRwReportImp(kept->GetViews(), false));
+    Query("Missing");
+    Detail("{Missing.Id,9}");
+    Close();
+    const QString file = folder.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(xirwtextform::WriteTextForm(*report, XiString(file.toLocal8Bit().constData())));
+    report = kept;
+    return file;
+  }
   static void Open(RWPreview& preview, const QString& file) {
     ASSERT_TRUE(QMetaObject::invokeMethod(&preview, "reportOpen", Q_ARG(QString, file)));
   }
@@ -667,6 +679,15 @@ TEST_F(RWPreviewFileTest, OpeningAFileShowsItInANewRunAndAMissingFileKeepsTheRow
   Open(*preview, folder.filePath(QStringLiteral("missing.rpt")));
   EXPECT_EQ(Rows(*preview), "D0=Second report") << "the old rows stay";
   EXPECT_TRUE(preview->GetReport()->GetReportFileName().IsEmpty()) << "the dialog's report is a new, empty one";
+
+  // A file that does not load leaves the new report empty, and its run shows nothing.
+  boxes.errors.clear();
+  Open(*preview, WriteUnloadableReport("unloadable.rpt"));
+  ASSERT_EQ(boxes.errors.size(), 1u);
+  EXPECT_NE(boxes.errors[0].find("Table Missing not found"), std::string::npos) << boxes.errors[0];
+  qtrwtest::ScrollToTheEnd(*preview->rpt_view);
+  EXPECT_EQ(Rows(*preview), "");
+  EXPECT_TRUE(preview->GetReport()->GetReportFileName().IsEmpty());
   // The rows shown belong to a report the dialog alone still holds.
   qtrwtest::Settle();
   preview.reset();
