@@ -25,10 +25,9 @@
 
 namespace {
 
+//! The "Visible Page" entries of the two menus; their "Report" entries print the tree.
 const QLatin1String kPrintViewport("PrintViewport");
-const QLatin1String kPrintReport("PrintReport");
 const QLatin1String kPdfViewport("PdfViewport");
-const QLatin1String kPdfReport("PdfReport");
 
 //! The printer the output commands start from: screen density, Letter paper.
 void SetUpPrinter(QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::Letter)); }

@@ -306,6 +306,7 @@ const LevelCase kLevelCases[] = {
     {"AllIsChosen", "All", 0},
     {"NoneIsChosen", "None", 1},
     {"ALevelNoItemHasLeavesNoItemCurrent", "Missing", -1},
+    {"TheLevelIsMatchedInItsOwnCase", "order", -1},
 };
 
 class RWPreviewLevelTest : public RWPreviewTest, public ::testing::WithParamInterface<LevelCase> {};
