@@ -129,6 +129,14 @@ void RegisterExportMaker(int32_t id, XiDbExportMaker maker) {
 
 void ClearExportMakers() { ExportMakers().clear(); }
 
+bool HasExportMaker(int32_t id) {
+  for (const XiHandle<XiDbMakeExportImp>& record : ExportMakers()) {
+    if (record->GetId() == id)
+      return true;
+  }
+  return false;
+}
+
 bool MakeExportItem(XiDbExportItem& result, XiResNodeReader& reader, XiDbExportGroupImp* parent,
                     XiResVariableContextImp* context) {
   return xiimpexp::MakeFromList(ExportMakers(), result, reader, parent, context);

@@ -112,6 +112,8 @@ private:
 void RegisterExportMaker(int32_t id, XiDbExportMaker maker);
 //! Empties the export maker list (the browser application's shutdown).
 void ClearExportMakers();
+//! Whether a kind of the id is registered.
+bool HasExportMaker(int32_t id);
 //! The item the first export kind of the current element's id makes, into
 //! result; false when no kind has the id or its maker made nothing.
 bool MakeExportItem(XiDbExportItem& result, XiResNodeReader& reader, XiDbExportGroupImp* parent,
