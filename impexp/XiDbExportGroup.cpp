@@ -187,15 +187,33 @@ void XiDbExportRecordImp::Write(XiDbExportWriter& writer, XiDbProgressBarImp* pr
   if (!view)
     return;
   view->Refresh();
-  if (!MoveToMatchingRow(true) || Cancelled(progress))
-    return;
-  do {
-    if (progress) {
-      ++*counter;
-      progress->SetPosition(*counter);
-    }
-    XiDbExportGroupImp::Write(writer, nullptr, counter, format);
-  } while (MoveToMatchingRow(false) && !Cancelled(progress));
+  // Rows that only write values are read straight from the view's range, as
+  // they stood when the write began; a nested record or a count may move the
+  // same view, which needs the view's cache to find its place again.
+  const bool wasLocked = view->IsUpdateLocked();
+  const bool straight = !wasLocked && WritesOnlyValues();
+  if (straight)
+    view->SetUpdateLock(true);
+  if (MoveToMatchingRow(true) && !Cancelled(progress)) {
+    do {
+      if (progress) {
+        ++*counter;
+        progress->SetPosition(*counter);
+      }
+      XiDbExportGroupImp::Write(writer, nullptr, counter, format);
+    } while (MoveToMatchingRow(false) && !Cancelled(progress));
+  }
+  if (straight)
+    view->SetUpdateLock(false);
+}
+
+bool XiDbExportRecordImp::WritesOnlyValues() const {
+  for (int32_t index = 0; index < ChildCount(); ++index) {
+    const XiDbExportItem& child = ChildAt(index);
+    if (child->IsKindOf(XiDbExportGroupImp::StaticClassId()) || child->IsKindOf(XiDbExportRecordCountImp::StaticClassId()))
+      return false;
+  }
+  return true;
 }
 
 // ---- definitions

@@ -87,6 +87,9 @@ public:
   bool HasFilter() const { return hasFilter_ != 0; }
 
 private:
+  //! No child is a group or a record count: nothing but the record's own walk moves its view.
+  bool WritesOnlyValues() const;
+
   XiDbRowGroup rowGroup_;
   uint8_t hasFilter_ = 0;
   XiExpr filter_;

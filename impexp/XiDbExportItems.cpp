@@ -247,7 +247,7 @@ void XiDbExportRecordCountImp::Write(XiDbExportWriter& writer, XiDbProgressBarIm
   else if (ParentItem())
     count = ParentItem()->GetRecordCount();
   XiString text;
-  text.Format("%li", static_cast<long>(count));
+  text.Format("%d", count);
   WriteText(writer, text, format);
 }
 

@@ -90,6 +90,15 @@ TEST_F(ExportRunFixture, ACancelledRunAnswersFalseAndKeepsWhatItWrote) {
   EXPECT_EQ(Written(), "1,\"Ada\",3\r\n2,\"\",12\r\n");
 }
 
+TEST_F(ExportRunFixture, ANestedRecordOverTheSameViewLeavesTheOuterWalkInPlace) {
+  const XiHandle<XiDbExportImp> run = MakeRun({Definition(
+      "Nested", {Record("Customers", {Field("Id"), defs.Composite(2099, {Field("Qty")}),
+                                      defs.Composite(2103, {}), LineFeed()})})});
+  EXPECT_TRUE(Entries(sink).empty());
+  EXPECT_TRUE(Run(*run, "Nested", 0));
+  EXPECT_EQ(Written(), "1,3,12,7,3\r\n2,3,12,7,3\r\n3,3,12,7,3\r\n");
+}
+
 TEST_F(ExportRunFixture, ACountInTheDefinitionIsTheSumOfItsRecords) {
   const XiHandle<XiDbExportImp> run = MakeRun({Definition(
       "Counts", {defs.Composite(2103, {}), Record("Customers", {}), Record("Customers", {})})});
