@@ -1,7 +1,8 @@
 // The export run: 100,000 rows of 10 fields (a key, four numbers and five
 // texts, one of them quoted) written by an export definition over a memory
 // table in format 0 (comma-separated text, CR LF line ends) and format 1
-// (tab-separated bytes), against one fwrite of the same bytes.
+// (tab-separated bytes), without and with a progress reporter (which has the
+// rows counted first), against one fwrite of the same bytes.
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "database/memory/XiDbMemoryTable.h"
@@ -145,6 +146,33 @@ void BM_Export(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ReadAll(path).size()));
 }
 BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+//! A reporter that takes what the run tells it and never cancels, as the Export action's window.
+class Progress : public XiDbProgressBarImp {
+public:
+  bool IsCancelled() override { return false; }
+  void SetPosition(int32_t value) override { benchmark::DoNotOptimize(position = value); }
+  void SetStep(int32_t) override {}
+  void SetMaximum(int32_t value) override { maximum = value; }
+  void SetText(const XiString&) override {}
+  int32_t position = 0;
+  int32_t maximum = 0;
+};
+
+//! With a progress reporter: the run counts the rows first for the reporter's range.
+void BM_ExportWithProgress(benchmark::State& state) {
+  Shop& shop = TheShop();
+  const std::string path = PathIn(shop, "progress.txt");
+  Progress progress;
+  for (auto _ : state) {
+    if (!shop.run->Run(XiString("All"), XiString(path.c_str()), &progress, static_cast<int32_t>(state.range(0))))
+      state.SkipWithError("the export failed");
+  }
+  if (progress.maximum != kRows || progress.position != kRows)
+    state.SkipWithError("the progress did not count every row");
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ExportWithProgress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 //! The baseline: the bytes the export wrote, written again with one fwrite.
 void BM_OneFwrite(benchmark::State& state) {

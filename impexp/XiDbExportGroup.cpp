@@ -173,11 +173,21 @@ int32_t XiDbExportRecordImp::GetRecordCount() {
   const XiDbView view = GetView();
   if (!view)
     return 0;
-  if (!hasFilter_)
-    return view->GetRowCount();
   int32_t count = 0;
-  for (bool found = MoveToMatchingRow(true); found; found = MoveToMatchingRow(false))
+  if (hasFilter_) {
+    for (bool found = MoveToMatchingRow(true); found; found = MoveToMatchingRow(false))
+      ++count;
+    return count;
+  }
+  if (view->IsUpdateLocked() || view->GetMaxRows() != 0 || view->HasAggregates())
+    return view->GetRowCount();
+  // A plain view is counted by one straight walk of its range: building its
+  // cache of every record only to count them costs many times more.
+  view->SetUpdateLock(true);
+  XiDbRowGroup scratch;
+  for (bool found = view->First(scratch); found; found = view->Next(scratch, scratch))
     ++count;
+  view->SetUpdateLock(false);
   return count;
 }
 
