@@ -45,7 +45,6 @@ public:
   void AddChild(const XiDbExportItem& child) { children_.Append(child); }
   int32_t ChildCount() const { return children_.Count(); }
   const XiDbExportItem& ChildAt(int32_t index) const { return *children_.SlotAt(index); }
-  bool HasTable() const { return hasTable_ != 0; }
 
 protected:
   //! A group property or a child item; false for an element that makes nothing.
@@ -83,8 +82,6 @@ public:
   void SetView(const XiDbView& view) override;
   //! The first (or next) row of the view for which the filter holds; false when none.
   bool MoveToMatchingRow(bool first);
-
-  bool HasFilter() const { return hasFilter_ != 0; }
 
 private:
   //! No child is a group or a record count: nothing but the record's own walk moves its view.
@@ -137,7 +134,6 @@ public:
   XiString GetFileName();
   //! The description, or the name when there is none.
   XiString GetTitle();
-  const XiString& GetDescription() const { return description_; }
 
 private:
   XiResActionArgument fileName_;

@@ -30,9 +30,6 @@ public:
   //! Nothing without a value, "" for a null one, else the formatted value.
   void Write(XiDbExportWriter& writer, XiDbProgressBarImp* progress, int32_t* counter, int32_t format) override;
 
-  bool HasValue() const { return static_cast<bool>(variable_); }
-  const XiDbValidateDef& GetValidation() const { return validation_; }
-
 private:
   void ReadName(XiResNodeReader& reader);
 
@@ -52,7 +49,6 @@ public:
   static XiDbExportItem Make(XiResNodeReader& reader, XiDbExportGroupImp* parent, XiResVariableContextImp* context);
 
   void Write(XiDbExportWriter& writer, XiDbProgressBarImp* progress, int32_t* counter, int32_t format) override;
-  bool HasExpression() const { return static_cast<bool>(expression_.GetExpression()); }
 
 private:
   XiResActionArgument expression_;
@@ -80,7 +76,6 @@ public:
                                      XiResVariableContextImp*);
 
   void Write(XiDbExportWriter& writer, XiDbProgressBarImp* progress, int32_t* counter, int32_t format) override;
-  const XiString& GetText() const { return text_; }
 
 protected:
   bool IsLineEnd() const override { return lineEnd_ != 0; }
@@ -108,7 +103,6 @@ public:
   XiDbView GetView() override;
   //! The named record's count, else its own view's, else the parent's.
   void Write(XiDbExportWriter& writer, XiDbProgressBarImp* progress, int32_t* counter, int32_t format) override;
-  XiDbExportItemImp* GetRecord() const { return record_; }
 
 private:
   void ReadTable(XiResNodeReader& reader, XiResVariableContextImp* context);
@@ -133,7 +127,6 @@ public:
 
   //! The primary key of each record the set links to the current row.
   void Write(XiDbExportWriter& writer, XiDbProgressBarImp* progress, int32_t* counter, int32_t format) override;
-  const XiDbSet& GetSet() const { return set_; }
 
 private:
   XiDbSet set_;
@@ -150,7 +143,6 @@ public:
 
   //! The checker's answer for the current row; true without a checker.
   bool Check(int32_t argument) override;
-  int32_t GetNumber() const { return number_; }
 
 private:
   int32_t number_;

@@ -24,10 +24,10 @@
 #include "dbrules/XiDbValidateDefChar.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
-#include "impexp/XiDbExportItems.h"
 #include "framework/XiResControlRegistration.h"
 #include "host/services/CKRCorvel.h"
 #include "host/services/XinTrace.h"
+#include "impexp/XiDbExportItems.h"
 #include "script/XiResClassRegistration.h"
 #include "script/actions/XiResActionRegistry.h"
 
