@@ -27,6 +27,7 @@
 #include "framework/XiResControlRegistration.h"
 #include "host/services/CKRCorvel.h"
 #include "host/services/XinTrace.h"
+#include "impexp/XiDbExportItems.h"
 #include "qtreports/RWPreview.h"
 #include "script/XiResClassRegistration.h"
 #include "script/actions/XiResActionRegistry.h"
@@ -85,6 +86,9 @@ void RegisterClientClasses() {
   // The kinds of validation definitions that schemas, fields and columns read.
   if (!FindValidateMaker(XiDbValidateDefCharImp::kPropertyId))
     RegisterValidateKinds();
+  // The items of export definitions (the import items keep a list of their own).
+  if (!HasExportMaker(XiDbExportFieldImp::kId))
+    RegisterExportKinds();
   // The row processing scripts of browser tables: before a change and after it.
   if (!FindIntegrityMaker(XiBrComplexProcessingImp::kId))
     RegisterIntegrityMaker(XiBrComplexProcessingImp::kId, &XiBrComplexProcessingImp::Make);

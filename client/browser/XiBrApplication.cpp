@@ -8,6 +8,8 @@
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/application/XiDbImportExportDefinition.h"
+#include "impexp/XiDbDefinitionSet.h"
+#include "impexp/XiDbExportItem.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbDomain.h"
@@ -263,6 +265,9 @@ void ShutdownBrowserGlobals() {
   SetGlobalDatabaseScope(XiDbDatabase());
   ReleaseSelectionTables();
   ReleaseImportExportDefinitions();
+  ClearDefinitionSets();
+  ClearImportMakers();
+  ClearExportMakers();
   // The file-name schemes ("file", "ftp", "server") go with the run.
   XiFsClearSchemes();
   XiBrPdfPrinterNameSet(XiString());

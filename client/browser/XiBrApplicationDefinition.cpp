@@ -10,6 +10,7 @@
 #include "client/browser/XiBrScope.h"
 #include "client/browser/application/XiBrApplicationDatabases.h"
 #include "client/browser/application/XiDbImportExportDefinition.h"
+#include "impexp/XiDbDefinitionSet.h"
 #include "client/browser/controls/XiBrCheckBox.h"
 #include "client/browser/controls/XiBrRadioButton.h"
 #include "framework/resdef/XiResProperties.h"
@@ -434,6 +435,9 @@ bool XiBrApplication::DeclareStartDefinitions() {
       return false;
     WatchResourceFiles(resource, mainProject);
     (void)DeclareImportExportDefinition(name, *resource);
+    // The set reads the resource's tree with a reader of its own: the project keeps the resource.
+    const XiResource reader(new XiResourceImp(resource->GetRoot(), resource->GetErrorSink()));
+    RegisterDefinitionSet(*reader, name);
   }
   return true;
 }

@@ -16,11 +16,14 @@
 #include <map>
 #include <vector>
 
-//! The progress of a long database operation; every operation is the caller's.
+//! The progress of a long database operation, an import or an export; every
+//! operation is the caller's.
 class XiDbProgressBarImp {
 public:
   virtual ~XiDbProgressBarImp() = default;
   virtual bool IsCancelled() = 0;
+  //! The current maximum of the bar; a reporter that keeps none answers 0.
+  virtual int32_t GetRange() { return 0; }
   virtual void SetPosition(int32_t position) = 0;
   //! The bar redraws when the position divided by the step changes.
   virtual void SetStep(int32_t step) = 0;
@@ -29,6 +32,8 @@ public:
   //! The detail below the message and the title; an operation without them shows neither.
   virtual void SetDetail(const XiString&) {}
   virtual void SetTitle(const XiString&) {}
+  //! A third text; no run sets it.
+  virtual void SetHeading(const XiString&) {}
 };
 
 //! One field's conversion: kind 0 converted, 1 dropped, 2 added, 3 new name.

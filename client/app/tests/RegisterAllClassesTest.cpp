@@ -34,6 +34,8 @@
 #include "framework/resdef/XiResField.h"
 #include "framework/resdef/XiResWidgets.h"
 #include "host/services/XinTrace.h"
+#include "impexp/XiDbDefinitionSet.h"
+#include "impexp/XiDbExportItems.h"
 #include "reports/qt/XiRwPreviewOpener.h"
 #include "resources/nodes/XiResNodeWriter.h"
 #include "script/actions/XiResActionRegistry.h"
@@ -334,6 +336,22 @@ TEST(RegisterAllClassesEndTest, TheEndOfTheRunEmptiesWhatTheRegistrationFilled) 
   EXPECT_TRUE(HasResFactory(XiResFactoryList::Main, xi_res_kinds::kButton));
   EXPECT_NE(FindDatabaseKind(5), nullptr);
   XiFsClearSchemes();
+}
+
+TEST(RegisterAllClassesEndTest, TheExportKindsAreRegisteredAndGoAtTheEndWithTheDefinitionSets) {
+  RegisterClientClasses();
+  for (const int32_t kind : {2026, 2079, 2080, 2090, 2099, 2100, 2101, 2102, 2103})
+    EXPECT_TRUE(HasExportMaker(kind)) << kind;
+  const XiResNode root = XiResNodeImp::Create(
+      XiResBaseProperty(new XiResCompositePropertyImp(XiString("DatabaseExport"), 2193)), 0, true);
+  const XiResource reader(new XiResourceImp(root, XiError(new XiErrorImp())));
+  RegisterDefinitionSet(*reader, XiString("Exports"));
+  ASSERT_NE(FindDefinitionSet(XiString("Exports")), nullptr);
+  ShutdownBrowserGlobals();
+  EXPECT_FALSE(HasExportMaker(2026));
+  EXPECT_EQ(FindDefinitionSet(XiString("Exports")), nullptr);
+  RegisterClientClasses();
+  EXPECT_TRUE(HasExportMaker(2026));
 }
 
 TEST(RegisterAllClassesLayersTest, QueryPlansAndOdbcStatementsAreTracedIntoTheTraceFile) {

@@ -69,6 +69,7 @@ public:
   void SetStep(int32_t step) override;
   //! Stored in the bar without repainting.
   void SetMaximum(int32_t maximum) override;
+  int32_t GetRange() override { return maximum_; }
   //! The message line.
   void SetText(const XiString& text) override { SetMessage(text); }
   void SetMessage(const XiString& text);
