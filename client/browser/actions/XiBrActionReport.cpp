@@ -140,6 +140,14 @@ XiRwActionPrintImp::OutputResult XiRwActionPrintImp::Output(const XiString& repo
                                                              const XiString& outputFile, QPrinter* printer) {
   if (printerSeam && printer)
     printerSeam(*printer, kind, false);
+  // A folder or a device is no report file: reading one would never end or read nothing.
+  const QFileInfo named(Local(reportFile));
+  if (named.exists() && !named.isFile()) {
+    XiString text;
+    ReportToScript(kOutputErrorCode,
+                   GetStringDefault(text, kMsgNoReportFile, "%s is not a report file.", reportFile.GetText()));
+    return OutputResult::NotRun;
+  }
   const XiRwReport report(new XiRwReportImp(filter_.GetViewList(), false));
   if (!report->RunReportFile(XiString(), reportFile, kind, outputFile, printer))
     return OutputResult::NotRun;

@@ -23,7 +23,8 @@
 // does not bind, makes it do nothing; a failed binding of any other argument
 // leaves that option out. What goes wrong while the report loads or runs is
 // reported by the report; a print or a PDF that the report could not make is
-// also reported here (785, 786 with code 106), and a PDF action that has
+// also reported here (785, 786 with code 106), so is a report file that names
+// a folder or a device (788, code 106), and a PDF action that has
 // neither a file nor the ask flag is refused (784, code 109): it would go to
 // the default printer.
 #pragma once
@@ -66,6 +67,8 @@ public:
   static constexpr int32_t kMsgNotPrinted = 785;
   //! A paper source or duplex number Qt does not have (%s the option, %d the number), code 109.
   static constexpr int32_t kMsgBadPrinterOption = 787;
+  //! The report file names a folder or a device (%s the name), code 106.
+  static constexpr int32_t kMsgNoReportFile = 788;
 
   //! What the tests see of an action's printer: once when it is made (made set; a test may direct it
   //! into a file), and again just before the report runs on it.

@@ -80,7 +80,7 @@ public:
   XiString Lookup(int32_t id) override {
     static const std::map<int32_t, std::string> texts = [] {
       std::map<int32_t, std::string> names{{521, "R521"},         {783, "783 %s"},    {784, "784 %s"},
-                                           {785, "785 %s"},       {786, "786 %s %s"}, {787, "787 %s %d"},
+                                           {785, "785 %s"},       {786, "786 %s %s"}, {787, "787 %s %d"}, {788, "788 %s"},
                                            {803, "803 missing %s"}};
       for (int32_t number = 850; number <= 918; ++number)
         names[number] = "R" + std::to_string(number);
@@ -384,6 +384,16 @@ TEST_F(XiBrActionReportTest, AMissingReportFileIsTheReportsToShowAndNothingIsWri
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.pdf"))));
   EXPECT_EQ(application_->shown.size(), 1u) << Shown();
   EXPECT_TRUE(ActionErrors().empty()) << Reported();
+}
+
+TEST_F(XiBrActionReportTest, AFolderOrADeviceIsNoReportFile) {
+  for (const std::string& name : {Folder(), std::string("/dev/zero")}) {
+    (void)Run("ExportReport { File( \"" + name + "\" ) Output( \"" + Path("none.txt") + "\" ) }");
+    ASSERT_FALSE(ActionErrors().empty());
+    EXPECT_EQ(ActionErrors().back(), (actiontest::Report{106, "788 " + name}));
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.txt"))));
+  EXPECT_TRUE(application_->shown.empty()) << Shown();
 }
 
 TEST_F(XiBrActionReportTest, TheFilterHandsTheWindowsViewsToTheReport) {
