@@ -93,7 +93,7 @@ public:
 
 //! The application's boxes and its save dialog, recorded; the dialog answers from a list of names
 //! (an empty one cancels, none left cancels too).
-class ReportApplication : public XiBrApplication {
+class ReportApplication : public graphtest::GraphApplication {
 public:
   int16_t Ask(const char*, const char*, const char*, const char* format, ...) override {
     va_list arguments;
@@ -183,101 +183,61 @@ void SeePrinter(QPrinter& printer, int32_t kind, bool made) {
   ++seen.calls;
 }
 
-//! On a started offscreen host, the application with the file database "Shop" holding Orders
-//! (Id, Item, Quantity) with three rows, the report "orders.rpt" in the text form listing them
-//! ("Item <item> <quantity>"), and a window whose graph holds the view "Orders" of the orders above
-//! two pieces.
-class XiBrActionReportTest : public actiontest::ActionTest {
+//! The graph fixture (the file database "Shop" whose Sales hold three rows: Teapot 2, Kettle 5,
+//! Saucer 12 as region and month) with an application that keeps what its boxes show, the report
+//! "orders.rpt" in the text form listing the rows ("Item <region> <month>"), and the printer seam.
+class XiBrActionReportTest : public graphtest::GraphFixture {
 protected:
+  std::unique_ptr<graphtest::GraphApplication> MakeApplication() override {
+    auto made = std::make_unique<ReportApplication>();
+    boxes_ = made.get();
+    return made;
+  }
   void SetUp() override {
-    host_ = browsertest::StartHost();
-    ASSERT_NE(host_, nullptr) << "the offscreen host did not start";
-    browsertest::Pump();
-    XiDbFieldImp::ResetStoredNameList();
-    XiDbTableImp::ResetTableStoredNameList();
     started_ = QDir::currentPath();
-    application_ = std::make_unique<ReportApplication>();
-    ActionTest::SetUp();
+    GraphFixture::SetUp();
     XiStringTableList::Catalogue().Add(std::make_unique<ReportTexts>());
     ReleaseReportSchema();
-    XiResScriptClassDefImp::Install();
-    ClearResClassFactories();
-    ClearListColumnMakers();
-    RegisterBrowserControlKinds();
-    RegisterControlKinds();
     RegisterReportActions();
     seen = Seen();
     XiRwActionPrintImp::SetPrinterSeam(&SeePrinter);
-    shop_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Shop"), application_->GetContext().Get()));
-    orders_ = filedbtest::MakeTable<XiDbCDM2TableImp>(
-        *shop_, "Orders", {{"Id", XiTypeCode::LongInt}, {"Item", XiTypeCode::VarString}, {"Quantity", XiTypeCode::LongInt}});
-    ASSERT_TRUE(shop_->Create(XiString((dir_.Path() + "/shop").toUtf8().constData()), "", "", ""))
-        << dbtest::ErrorLine(shop_->GetErrorRef());
-    Insert(1, "Teapot", 2);
-    Insert(2, "Kettle", 5);
-    Insert(3, "Saucer", 12);
+    Insert(1, 2, "Teapot", 2);
+    Insert(2, 5, "Kettle", 5);
+    Insert(3, 12, "Saucer", 12);
     WriteReport();
-    application_->chooseIn = Folder() + "/";
+    boxes_->chooseIn = Folder() + "/";
   }
   void TearDown() override {
     XiRwActionPrintImp::SetPrinterSeam(nullptr);
-    if (window_)
-      (void)window_->Close(true);
-    browsertest::Pump();
-    window_.Clear();
-    orders_.Clear();
-    if (shop_ && shop_->IsOpen())
-      (void)shop_->Close(false);
-    shop_.Clear();
-    application_.reset();
+    GraphFixture::TearDown();
     ReleaseReportSchema();
-    ClearResClassFactories();
-    ClearListColumnMakers();
-    ActionTest::TearDown();
-    XiDbFieldImp::ResetStoredNameList();
-    XiDbTableImp::ResetTableStoredNameList();
-    browsertest::StopHost(host_);
     EXPECT_EQ(QDir::currentPath(), started_) << "the actions leave the current directory as it was";
     (void)QDir::setCurrent(started_);
   }
 
-  void Insert(int32_t id, const char* item, int32_t quantity) {
-    ASSERT_TRUE(shop_->BeginTransaction(false));
-    const XiDbRow row = dbtest::Row(*orders_, {dbtest::Long(id), dbtest::Text(item), dbtest::Long(quantity)});
-    ASSERT_TRUE(orders_->InsertRow(*row, false)) << dbtest::ErrorLine(shop_->GetErrorRef());
-    ASSERT_TRUE(shop_->CommitTransaction(true));
-  }
-  //! "orders.rpt": a query over Shop.Orders named Orders, one line a record.
+  //! "orders.rpt": a query over Shop.Sales named Sales, one line a record.
   void WriteReport() {
     const XiRwReport report(new XiRwReportImp());
     XiRwReportLineGroupImp& group = report->LineGroup();
     XiRwReportLine query;
     group.InsertQueryOpenAfter(query, *group.LineSlotAt(group.Count() - 2));
     auto& open = static_cast<XiRwReportQueryOpenImp&>(*query);
-    open.SetTableName(XiString("Shop.Orders"));
-    open.SetQueryName(XiString("Orders"));
+    open.SetTableName(XiString("Shop.Sales"));
+    open.SetQueryName(XiString("Sales"));
     XiRwReportLine detail;
     group.InsertDetailAfter(detail, *group.LineSlotAt(group.Count() - 2), XiRwReportDetailImp::kBody);
-    static_cast<XiRwReportDetailImp&>(*detail).SetProperty(0, XiValue::InitFromText("Item {Orders.Item} {Orders.Quantity}"));
+    static_cast<XiRwReportDetailImp&>(*detail).SetProperty(0, XiValue::InitFromText("Item {Sales.Region} {Sales.Month}"));
     XiRwReportLine close;
     group.InsertQueryCloseAfter(close, *group.LineSlotAt(group.Count() - 2));
     ASSERT_TRUE(xirwtextform::WriteTextForm(*report, XiString(Path("orders.rpt").c_str())));
   }
-  //! The window whose graph enters the view "Orders" (quantities above 2) in its context.
+  //! The window whose graph enters the view "Sales" (months above 2) in its context.
   void OpenWindow() {
-    const std::string text = "Window { Title( \"Orders\" ) Top( 10 ) Left( 10 ) Bottom( 300 ) Right( 400 ) Graph { Id( 30 ) "
-                             "View { Name( Orders ) Table( Shop.Orders ) Condition( Orders.Quantity > 2 ) } "
-                             "X( Orders.Id ) Y( Orders.Quantity ) } }";
-    reader_ = ParseText(graphtest::WindowDefinition(), text.c_str());
-    ASSERT_TRUE(reader_->Next());
-    window_ = XiBrInterfaceImp::BuildWindow(*reader_);
-    ASSERT_TRUE(window_);
-    ASSERT_TRUE(XiBrInterfaceImp::OpenWindow(window_));
-    browsertest::Pump();
+    Open("View { Name( Sales ) Table( Shop.Sales ) Condition( Sales.Month > 2 ) } X( Sales.Id ) Y( Sales.Amount )");
   }
   XiExprContextImp& Context() const {
     if (window_)
-      return static_cast<XiBrInterfaceImp&>(*window_->GetInterface()).GetContext();
+      return WindowContext();
     return *application_->GetContext();
   }
   //! The action of the statement's text, not bound.
@@ -318,17 +278,12 @@ protected:
   }
   std::string Shown() const {
     std::string text;
-    for (const std::string& box : application_->shown)
+    for (const std::string& box : boxes_->shown)
       text += box + "\n";
     return text;
   }
 
-  std::unique_ptr<CROVEDOApp> host_;
-  dbtest::TempDirectory dir_;
-  std::unique_ptr<ReportApplication> application_;
-  XiHandle<XiDbCDM2DatabaseImp> shop_;
-  XiHandle<XiDbCDM2TableImp> orders_;
-  XiResWindow window_;
+  ReportApplication* boxes_ = nullptr; //!< the fixture's application
   QString started_;
 };
 
@@ -373,7 +328,7 @@ TEST_F(XiBrActionReportTest, TheAskFlagIsReadAsAConstantAndCloned) {
 TEST_F(XiBrActionReportTest, AReportFileThatDoesNotBindMakesTheActionDoNothing) {
   (void)Run("WritePDF { File( NoSuchVariable ) " + Pdf("none.pdf") + "}");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.pdf"))));
-  EXPECT_TRUE(application_->shown.empty()) << Shown();
+  EXPECT_TRUE(boxes_->shown.empty()) << Shown();
   const XiResAction absent = Run("WritePDF { " + Pdf("none.pdf") + "}");
   EXPECT_FALSE(static_cast<XiRwActionPrintImp&>(*absent).HasReportFile());
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.pdf"))));
@@ -382,7 +337,7 @@ TEST_F(XiBrActionReportTest, AReportFileThatDoesNotBindMakesTheActionDoNothing) 
 TEST_F(XiBrActionReportTest, AMissingReportFileIsTheReportsToShowAndNothingIsWritten) {
   (void)Run("WritePDF { File( \"" + Path("missing.rpt") + "\" ) " + Pdf("none.pdf") + "}");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.pdf"))));
-  EXPECT_EQ(application_->shown.size(), 1u) << Shown();
+  EXPECT_EQ(boxes_->shown.size(), 1u) << Shown();
   EXPECT_TRUE(ActionErrors().empty()) << Reported();
 }
 
@@ -393,19 +348,19 @@ TEST_F(XiBrActionReportTest, AFolderOrADeviceIsNoReportFile) {
     EXPECT_EQ(ActionErrors().back(), (actiontest::Report{106, "788 " + name}));
   }
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("none.txt"))));
-  EXPECT_TRUE(application_->shown.empty()) << Shown();
+  EXPECT_TRUE(boxes_->shown.empty()) << Shown();
 }
 
 TEST_F(XiBrActionReportTest, TheFilterHandsTheWindowsViewsToTheReport) {
   OpenWindow();
-  (void)Run("WritePDF { " + Report() + "View( Orders ) " + Pdf("filtered.pdf") + "}");
+  (void)Run("WritePDF { " + Report() + "View( Sales ) " + Pdf("filtered.pdf") + "}");
   const std::string text = Raw(Path("filtered.pdf"));
   EXPECT_EQ(text.find("Teapot"), std::string::npos) << text;
   EXPECT_NE(text.find("Item Kettle 5"), std::string::npos) << text;
   EXPECT_NE(text.find("Item Saucer 12"), std::string::npos) << text;
   (void)Run("WritePDF { " + Report() + Pdf("whole.pdf") + "}");
   EXPECT_NE(Raw(Path("whole.pdf")).find("Item Teapot 2"), std::string::npos) << Raw(Path("whole.pdf"));
-  EXPECT_TRUE(application_->shown.empty()) << Shown();
+  EXPECT_TRUE(boxes_->shown.empty()) << Shown();
 }
 
 TEST_F(XiBrActionReportTest, AFilterNameWithoutAViewIsReportedAndTheRestRuns) {
@@ -444,7 +399,7 @@ TEST_F(XiBrActionReportTest, ThePdfHoldsEveryRecordOnALetterPage) {
   EXPECT_EQ(page.size(), QSize(816, 1056));
   EXPECT_GT(print_test::PixelsOf(page, 0xFFFFFF), 0);
   EXPECT_LT(print_test::PixelsOf(page, 0xFFFFFF), page.width() * page.height()) << "the rows are drawn";
-  EXPECT_TRUE(application_->shown.empty()) << Shown();
+  EXPECT_TRUE(boxes_->shown.empty()) << Shown();
   EXPECT_TRUE(ActionErrors().empty()) << Reported();
 }
 
@@ -510,43 +465,43 @@ TEST_F(XiBrActionReportTest, AnUnwritablePathIsReportedAndLeavesNoFile) {
 }
 
 TEST_F(XiBrActionReportTest, TheAskedFileIsWrittenAndTheDialogStartsOnTheNameGiven) {
-  application_->answers = {"chosen.pdf"};
+  boxes_->answers = {"chosen.pdf"};
   (void)Run("WritePDF { " + Report() + "Output( \"given.pdf\" ) Ask( True ) }");
-  ASSERT_EQ(application_->titles.size(), 1u);
-  EXPECT_EQ(application_->titles[0], "Save report as...");
-  EXPECT_EQ(application_->proposed[0], "given.pdf");
-  EXPECT_EQ(application_->folders[0], started_.toStdString());
-  EXPECT_EQ(application_->saves[0], 1);
+  ASSERT_EQ(boxes_->titles.size(), 1u);
+  EXPECT_EQ(boxes_->titles[0], "Save report as...");
+  EXPECT_EQ(boxes_->proposed[0], "given.pdf");
+  EXPECT_EQ(boxes_->folders[0], started_.toStdString());
+  EXPECT_EQ(boxes_->saves[0], 1);
   EXPECT_NE(Raw(Path("chosen.pdf")).find("Item Saucer 12"), std::string::npos);
   EXPECT_FALSE(QFile::exists(QStringLiteral("given.pdf")));
 }
 
 TEST_F(XiBrActionReportTest, WithoutANameTheDialogProposesReportPdf) {
-  application_->answers = {"?", "asked.pdf"};
+  boxes_->answers = {"?", "asked.pdf"};
   (void)Run("WritePDF { " + Report() + "Ask( True ) }");
-  ASSERT_EQ(application_->proposed.size(), 2u) << "a failed dialog shows again";
-  EXPECT_EQ(application_->proposed[0], "report.pdf");
-  EXPECT_EQ(application_->proposed[1], "report.pdf");
+  ASSERT_EQ(boxes_->proposed.size(), 2u) << "a failed dialog shows again";
+  EXPECT_EQ(boxes_->proposed[0], "report.pdf");
+  EXPECT_EQ(boxes_->proposed[1], "report.pdf");
   EXPECT_EQ(print_test::PdfPages(QString::fromStdString(Path("asked.pdf"))), 1);
   EXPECT_TRUE(ActionErrors().empty()) << Reported();
 }
 
 TEST_F(XiBrActionReportTest, ACancelledDialogWritesNothing) {
-  application_->answers = {""};
+  boxes_->answers = {""};
   (void)Run("WritePDF { " + Report() + "Ask( True ) }");
-  EXPECT_EQ(application_->titles.size(), 1u);
+  EXPECT_EQ(boxes_->titles.size(), 1u);
   EXPECT_TRUE(QDir(dir_.Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
-  EXPECT_TRUE(application_->shown.empty()) << Shown();
+  EXPECT_TRUE(boxes_->shown.empty()) << Shown();
   EXPECT_TRUE(ActionErrors().empty()) << Reported();
 }
 
 TEST_F(XiBrActionReportTest, AChosenFileThatCannotBeWrittenIsShownAndTheDialogAsksAgain) {
   ASSERT_TRUE(QDir(dir_.Path()).mkpath(QStringLiteral("taken.pdf")));
-  application_->answers = {"taken.pdf", "free.pdf"};
+  boxes_->answers = {"taken.pdf", "free.pdf"};
   (void)Run("WritePDF { " + Report() + "Ask( True ) }");
-  ASSERT_EQ(application_->titles.size(), 2u);
-  ASSERT_EQ(application_->shown.size(), 1u) << Shown();
-  EXPECT_EQ(application_->shown[0], "ask:783 " + Path("taken.pdf"));
+  ASSERT_EQ(boxes_->titles.size(), 2u);
+  ASSERT_EQ(boxes_->shown.size(), 1u) << Shown();
+  EXPECT_EQ(boxes_->shown[0], "ask:783 " + Path("taken.pdf"));
   EXPECT_EQ(print_test::PdfPages(QString::fromStdString(Path("free.pdf"))), 1);
 }
 
@@ -562,10 +517,10 @@ TEST_F(XiBrActionReportTest, TheExportWritesTheRowsAsText) {
 }
 
 TEST_F(XiBrActionReportTest, AnExportWithoutFileAsksForOne) {
-  application_->answers = {""};
+  boxes_->answers = {""};
   (void)Run("ExportReport { " + Report() + "}");
-  ASSERT_EQ(application_->titles.size(), 1u);
-  EXPECT_EQ(application_->titles[0], "Export as...");
+  ASSERT_EQ(boxes_->titles.size(), 1u);
+  EXPECT_EQ(boxes_->titles[0], "Export as...");
 }
 
 TEST_F(XiBrActionReportTest, ThePreviewOpensAModalDialogAndAppliesNoPrinterOption) {
@@ -582,7 +537,7 @@ TEST_F(XiBrActionReportTest, ThePreviewOpensAModalDialogAndAppliesNoPrinterOptio
   closer.stop();
   EXPECT_TRUE(shown);
   EXPECT_EQ(seen.calls, 0) << "the preview has no printer";
-  EXPECT_TRUE(application_->shown.empty()) << Shown();
+  EXPECT_TRUE(boxes_->shown.empty()) << Shown();
 }
 
 // ---- print
