@@ -22,7 +22,10 @@
 // (focus, enabling, texts, formats, icons, states, window sets, progress
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
-// RecordsIterate) are read, bound and run.
+// RecordsIterate) are read, bound and run, and so are the report output
+// actions (print, preview, export, PDF with every option) over a report file
+// the target writes into the temporary folder it works in; the dialogs they
+// open are closed as soon as they show.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
@@ -40,6 +43,10 @@
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
+#include "reports/designer/XiRwReportLineGroup.h"
+#include "reports/engine/XiRwReport.h"
+#include "reports/engine/XiRwReportDetail.h"
+#include "reports/engine/XiRwReportFile.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
@@ -48,6 +55,13 @@
 #include "script/XiResExprParser.h"
 #include "script/actions/XiResActionFlow.h"
 #include "script/expr/XiExprStartup.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
@@ -174,6 +188,34 @@ void AddGraphActions(const XiResCompositeProperty& statements) {
     for (const int32_t expressionId : {3058, 3936, 3579, 3482, 3178})
       Value(action, ("E" + std::to_string(expressionId)).c_str(), expressionId, XiResKind::Expression);
   }
+}
+
+//! The report output actions as statements, every property of theirs.
+void AddReportActions(const XiResCompositeProperty& statements) {
+  for (const auto& [name, id] : {std::pair{"PrintReport", 3996}, {"PreviewReport", 3997}, {"ExportReport", 3998},
+                                 {"WritePDF", 3060}}) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    for (const int32_t expressionId : {3058, 3452, 3936, 3224, 3225, 3579, 3482, 4017, 4018, 3178, 3100, 3993})
+      Value(action, ("E" + std::to_string(expressionId)).c_str(), expressionId, XiResKind::Expression);
+    for (const int32_t nameId : {3152, 3350})
+      Value(action, ("N" + std::to_string(nameId)).c_str(), nameId, XiResKind::Name);
+    for (const int32_t flagId : {3360, 3080})
+      Value(action, ("B" + std::to_string(flagId)).c_str(), flagId, XiResKind::Bool);
+    Value(action, "S3433", 3433, XiResKind::Short);
+  }
+}
+
+//! "fuzz.rpt" in the current folder: a report of two lines in the binary form.
+void WriteReport() {
+  const XiRwReport report(new XiRwReportImp());
+  report->SetTextForm(false);
+  XiRwReportLineGroupImp& group = report->LineGroup();
+  for (const char* text : {"Fuzzed report", "{1 + 2} lines"}) {
+    XiRwReportLine line;
+    group.InsertDetailAfter(line, *group.LineSlotAt(group.Count() - 2), XiRwReportDetailImp::kBody);
+    static_cast<XiRwReportDetailImp&>(*line).SetProperty(0, XiValue::InitFromText(text));
+  }
+  (void)xirwfile::Save(*report, XiString(QDir::currentPath().toLocal8Bit().constData()), XiString("fuzz.rpt"));
 }
 
 //! The control actions as statements: focus, enabling, texts, formats, icons, states, window sets,
@@ -401,6 +443,7 @@ const XiResCompositeProperty& Schema() {
     (void)Composite(statements, "ErrorDisplay", XiBrActionErrorDisplayImp::kId);
     Value(statements, "ErrorsDisplayAlways", XiBrActionErrorsDisplayAlwaysImp::kId, XiResKind::Bool);
     AddGraphActions(statements);
+    AddReportActions(statements);
     AddControlActions(statements);
     AddDatabaseActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
@@ -495,6 +538,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterBrowserControlKinds();
   RegisterControlKinds();
   RegisterValidateKinds();
+  // The files the actions write stay in a folder of the target's own.
+  static QTemporaryDir folder;
+  (void)QDir::setCurrent(folder.path());
+  WriteReport();
+  // Print, file and preview dialogs, and message boxes, end as soon as they show (a message box
+  // without a cancel button takes no rejection: it is ended with the code 0).
+  auto* closer = new QTimer();
+  QObject::connect(closer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      dialog->done(QDialog::Rejected);
+    else if (QWidget* modal = QApplication::activeModalWidget())
+      modal->close();
+  });
+  closer->start(5);
   return 0;
 }
 

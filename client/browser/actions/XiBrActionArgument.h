@@ -112,6 +112,8 @@ public:
   //! The first view of the name, letter case ignored; empty when none.
   XiDbView GetViewHandle(const XiString& name) const { return views_->FindByName(name); }
   const XiDbViewListImp& GetViews() const { return *views_; }
+  //! The list of the last binding, to share (a binding makes a new one).
+  const XiDbViewList& GetViewList() const { return views_; }
   int32_t GetNameCount() const { return static_cast<int32_t>(names_.size()); }
 
 private:

@@ -15,6 +15,7 @@
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
+#include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
@@ -113,4 +114,5 @@ void RegisterBrowserActions() {
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
   RegisterGraphActions();
+  RegisterReportActions();
 }

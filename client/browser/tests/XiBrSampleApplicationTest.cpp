@@ -10,6 +10,7 @@
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/XiBrScope.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/actions/XiBrActionWindow.h"
 #include "client/browser/controls/XiBrButton.h"
 #include "client/browser/controls/XiBrField.h"
@@ -27,6 +28,7 @@
 #include "database/model/XiDbRow.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
+#include "framework/print/tests/PrintTestSupport.h"
 #include "framework/resdef/XiResWindow.h"
 #include "script/XiResClassDef.h"
 #include "script/XiResScriptVariable.h"
@@ -49,6 +51,7 @@
 #include "xi/lm/LmRecord.h"
 #include "xi/lm/LmSelect.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
@@ -56,6 +59,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +244,7 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleOpensWithItsDefinitionAndFirstW
 TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheApplication) {
   RegisterActionMaker(XiBrActionExitImp::kId, &XiBrActionExitImp::Make);
   RegisterActionMaker(XiBrActionWindowImp::kId, &XiBrActionWindowImp::Make);
+  RegisterReportActions();
   ASSERT_TRUE(application_->GetMainProject());
   ASSERT_STREQ(application_->GetMenuBarName().GetText(), "MainMenu");
   const XiResource reader = application_->GetMainProject()->GetResource(application_->GetMenuBarName(), 3010,
@@ -248,15 +254,19 @@ TEST_F(XiBrSampleApplicationTest, TheOrdersSampleMenuBarHasAFileMenuThatEndsTheA
                                       XiResVariableContext(application_->GetContext().Get()),
                                       XiBrMenuImp::kWindowFirstId));
   EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
-  ASSERT_EQ(menu->GetNative()->count, 2);
+  ASSERT_EQ(menu->GetNative()->count, 3);
   EXPECT_STREQ(menu->GetNative()->items[0].text, "&File");
   ASSERT_EQ(menu->GetNative()->items[0].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[0].children[0].text, "E&xit");
   EXPECT_STREQ(menu->GetNative()->items[1].text, "&View");
   ASSERT_EQ(menu->GetNative()->items[1].child_count, 1);
   EXPECT_STREQ(menu->GetNative()->items[1].children[0].text, "&Order quantities");
-  ASSERT_EQ(menu->ActionCount(), 2);
-  for (int32_t index = 0; index < 2; ++index) {
+  EXPECT_STREQ(menu->GetNative()->items[2].text, "&Report");
+  ASSERT_EQ(menu->GetNative()->items[2].child_count, 2);
+  EXPECT_STREQ(menu->GetNative()->items[2].children[0].text, "&Orders as PDF");
+  EXPECT_STREQ(menu->GetNative()->items[2].children[1].text, "&Preview orders");
+  ASSERT_EQ(menu->ActionCount(), 4);
+  for (int32_t index = 0; index < 4; ++index) {
     ASSERT_TRUE(menu->ActionAt(index)->GetGroup());
     EXPECT_EQ(menu->ActionAt(index)->GetGroup()->ActionCount(), 1);
   }
@@ -557,6 +567,43 @@ TEST_F(XiBrSampleApplicationTest, TheViewMenuOpensTheGraphOfTheOrdersQuantities)
   EXPECT_GT(colours.size(), 2u) << "the graph's rectangle is blank";
   (void)graphs->Close(true);
   browsertest::Pump();
+  ClearActionMakers();
+}
+
+TEST_F(XiBrSampleApplicationTest, TheReportMenuWritesTheOrdersIntoAPdfFile) {
+  RegisterReportActions();
+  AddCustomer(3, "Carl Gauss", "Brunswick");
+  AddOrder(1, 3, "Slide rule");
+  AddOrder(2, 3, "Logarithm tables");
+  // The report file stands in the working folder, as the client's run finds it.
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KR_SAMPLES_FOLDER "/orders/orders.rpt"), folder_.filePath("orders.rpt")));
+  // A message box would wait for an answer: each one is counted and closed.
+  int boxes = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++boxes;
+      modal->close();
+    }
+  });
+  closer.start(20);
+  ASSERT_TRUE(application_->Begin());
+  browsertest::Pump();
+  window_ = XiResWindow::Cast(application_->GetFirstWindow());
+  ASSERT_TRUE(window_) << "the first window opened";
+  QAction* item = SampleBarEntry(XinMenuShownBy(XinHost().main_frame->menuBar()), QStringLiteral("&Orders as PDF"));
+  ASSERT_NE(item, nullptr) << "Report > Orders as PDF is not on the frame's bar";
+  item->trigger();
+  browsertest::Pump();
+  closer.stop();
+  EXPECT_EQ(boxes, 0);
+  EXPECT_FALSE(application_->GetCollectedErrors()->HasError()) << Messages(application_->GetCollectedErrors());
+  const QString pdf = folder_.filePath("orders.pdf");
+  EXPECT_EQ(print_test::PdfPages(pdf), 1);
+  const std::string text = print_test::Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+  EXPECT_NE(text.find("Orders of the sample"), std::string::npos) << text;
+  EXPECT_LT(text.find("Slide rule"), text.find("Logarithm tables")) << text;
+  EXPECT_NE(text.find("Logarithm tables"), std::string::npos) << text;
   ClearActionMakers();
 }
 

@@ -121,13 +121,15 @@ class GraphApplication : public XiBrApplication {};
 //! folder) holding Sales (Id, the key; Month; Region; Amount), and a window with a graph (id 30).
 class GraphFixture : public actiontest::ActionTest {
 protected:
+  //! The application the fixture starts (a test may make one that keeps what its boxes show).
+  virtual std::unique_ptr<GraphApplication> MakeApplication() { return std::make_unique<GraphApplication>(); }
   void SetUp() override {
     host_ = browsertest::StartHost();
     ASSERT_NE(host_, nullptr) << "the offscreen host did not start";
     browsertest::Pump();
     XiDbFieldImp::ResetStoredNameList();
     XiDbTableImp::ResetTableStoredNameList();
-    application_ = std::make_unique<GraphApplication>();
+    application_ = MakeApplication();
     application_->SetErrorSink(appErrors_);
     ActionTest::SetUp();
     XiResScriptClassDefImp::Install(); // row objects show their fields as members
