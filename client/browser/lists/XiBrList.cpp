@@ -193,14 +193,10 @@ XiControl& XiBrListImp::Make(XiControl& result, XiResNodeReader& reader, const X
     return list.ReadProperty(reader, itf);
   });
   made->readingScope_.Clear();
-  if (made->selectionInTable_ && !made->SetSelectionInTable())
+  if (!made->SetUpRowSources(reader.GetErrorSink()))
     (void)reader.ReportInvalidValue(); // a selection table needs a view over a keyed table
   if (!made->view_ && !made->viewDefinitionRead_)
     ReportResMessage(reader, kMsgNoView); // the list stays, without rows (a view definition reported its own)
-  else if (made->context_)
-    // The current row is known in the window's context under the record name (else the table's).
-    made->context_->DeclareVariable(made->currentRowGroup_, XiDbView(), nullptr, reader.GetErrorSink(),
-                                    XiResAction());
   if (XI_LIST_DEF* definition = ListDefinition(*made)) {
     if (bottom > definition->pos_v)
       definition->height = int16_t(bottom - definition->pos_v);
@@ -257,6 +253,11 @@ void XiBrListImp::ReadTableName(XiResNodeReader& reader) {
 }
 
 void XiBrListImp::ReadNewRowMode(XiResNodeReader& reader) {
+  // A list that preselects by key has no new-row line.
+  if (preselectByKey_) {
+    ReportResMessage(reader, kMsgPreselectionNewRow);
+    return;
+  }
   switch (reader.GetKeyword()) {
   case kNewRowTopKeyword: newRowMode_ = NewRowMode::Top; break;
   case kNewRowBottomKeyword: newRowMode_ = NewRowMode::Bottom; break;

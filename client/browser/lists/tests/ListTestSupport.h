@@ -73,6 +73,10 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(list, "SelectionField", 3407, XiResKind::Name);
     value(list, "SelectionInTable", 3625, XiResKind::Bool);
     value(list, "SelectedCount", 3674, XiResKind::Expression);
+    value(list, "SelectionName", 3770, XiResKind::Name);
+    const XiResCompositeProperty preselection = composite(list, "Preselection", 3499);
+    value(preselection, "Key", 3495, XiResKind::Expression);
+    value(preselection, "Stray", 3999, XiResKind::Short);
     (void)composite(list, "Selected", 3456)->AddInclude(statements, 0);
     (void)composite(list, "SelectionDone", 3470)->AddInclude(statements, 0);
     const XiResKeywordProperty newRow(new XiResKeywordPropertyImp("NewRow", 3973));
