@@ -22,12 +22,13 @@
 // (focus, enabling, texts, formats, icons, states, window sets, progress
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
-// RecordsIterate) are read, bound and run.
+// RecordsIterate, ListSelectionIterate) are read, bound and run.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionIterate.h"
+#include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
@@ -343,6 +344,14 @@ void AddDatabaseActions(const XiResCompositeProperty& statements) {
         {"Unchecked", 2136, XiResKind::Bool}, {"Iteration", 3204, XiResKind::Bool}})
     Value(iterate, name, id, kind);
   (void)Composite(iterate, "Body", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty selection =
+      Composite(statements, "ListSelectionIterate", XiBrActionListSelectionIterateImp::kId);
+  for (const auto& [name, id, kind] :
+       {std::tuple{"List", 3166, XiResKind::Short}, {"Opener", 3040, XiResKind::Bool},
+        {"Row", XiBrActionListSelectionIterateImp::kRowId, XiResKind::Name}, {"Progress", 3329, XiResKind::Bool},
+        {"AtOnce", 3439, XiResKind::Bool}})
+    Value(selection, name, id, kind);
+  (void)Composite(selection, "Body", 3294)->AddInclude(statements, 0);
 }
 
 //! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
@@ -448,8 +457,12 @@ const XiResCompositeProperty& Schema() {
                                          {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
                                          {"RecordName", 3350, XiResKind::Name}, {"SelectionField", 3407, XiResKind::Name},
                                          {"SelectionInTable", 3625, XiResKind::Bool},
-                                         {"SelectedCount", 3674, XiResKind::Expression}})
+                                         {"SelectedCount", 3674, XiResKind::Expression},
+                                         {"SelectionName", 3770, XiResKind::Name}})
       Value(list, name, id, kind);
+    const XiResCompositeProperty preselection = Composite(list, "Preselection", 3499);
+    Value(preselection, "Key", 3495, XiResKind::Expression);
+    Value(preselection, "Stray", 3999, XiResKind::Short);
     (void)Composite(list, "SelectionDone", 3470)->AddInclude(statements, 0);
     const XiResCompositeProperty listView = Composite(list, "View", 3152);
     Value(listView, "Name", 2011, XiResKind::Name);

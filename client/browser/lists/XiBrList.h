@@ -17,9 +17,17 @@
 // groups of the list base; 3627 pop-up menu name; 3685 the target of the
 // clicked column's index; 3973 the new-row line (1513 top, 1515 bottom, 3629
 // none); 3295, 3296, 3314 the leave-row, enter-row and changed-row action
-// groups; the columns (3123, through
+// groups; 3407, 3625, 3470, 3674, 3770 the selection; 3499 the preselection
+// keys (3495 each); the columns (3123, through
 // the column kinds of the browser lists) and the common control properties,
 // 1515 and 1516 giving the list's height and width.
+//
+// One name for each operation that is known by two: a record is taken from
+// the pool by AllocateRecord (TakeRecord also numbers it for the list
+// manager, whose record word is 32 bits wide: the list keeps the records by
+// number, never by address); a record's row in the list is IndexOfRecord (its
+// row number, counted from 1, is IndexOfRecord + 1). The change rules' base
+// (client/browser/menus/XiBrMenuRules.h) says the same of its operations.
 #pragma once
 
 #include "client/browser/controls/XiBrHook.h"
@@ -150,6 +158,9 @@ public:
   static constexpr int32_t kMsgSecondView = 3050;
   static constexpr int32_t kMsgPreselectionKeys = 3262; //!< %s view, %d its key fields, %d keys given
   static constexpr int32_t kMsgPreselectionNewRow = 3277;
+  static constexpr int32_t kMsgNoSelectionColumn = 2028; //!< %s the column, %s the main table
+  static constexpr int32_t kMsgSelectionWithoutView = 3034;
+  static constexpr int32_t kMsgSelectionOutsideMain = 3056;
   //! The list manager's restart: the rows are read again from the first record.
   static constexpr int32_t kRestart = 1003;
 
@@ -415,6 +426,8 @@ private:
   int32_t TakeRecord(const XiDbRowGroup& position);
   //! Answers a request with a new record of the target, or refuses it when the view gave none.
   void Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request);
+  //! A refused first or last request of a list without rows empties the current row.
+  void ClearCurrentRowWhenEmpty(const XiRowRequest& request);
   //! Answers a request for the record after or before the request's reference record.
   void AnswerStep(XiRowRequest& request, bool (XiBrListImp::*step)(const XiDbRowGroup&, XiDbRowGroup&) const);
   //! The line's values into out (made first when empty); true.
@@ -435,6 +448,11 @@ private:
   void ReadNewRowMode(XiResNodeReader& reader);
   //! The selection properties (3407, 3625, 3470, 3674); false for another id.
   bool ReadSelectionProperty(XiResNodeReader& reader);
+  //! Whether the view's key fields of the row hold the arguments' values, in turn (pairs taken while
+  //! both last).
+  bool KeyHoldsValuesOf(std::vector<XiResActionArgument>& arguments, const XiDbRowImp& row);
+  //! The selection field (3407): a Boolean column of the view's main row.
+  void ReadSelectionField(XiResNodeReader& reader);
   //! The preselection keys (3499 with 3495 children), checked against the view's key fields.
   void ReadPreselectionKeys(XiResNodeReader& reader);
   //! Sends the restart to the list manager when the list is created.

@@ -118,9 +118,19 @@ void XiBrListImp::OnListFirst(const XiControl&, XiRowRequest& request) {
     const int32_t count = RowCount();
     const int32_t index = count > 1 ? int32_t(int64_t(request.first) * (count - 1) / 100) : 0;
     Answer(PositionAt(index, target), target, request);
-    return;
+  } else {
+    Answer(FirstPosition(target), target, request);
   }
-  Answer(FirstPosition(target), target, request);
+  ClearCurrentRowWhenEmpty(request);
+}
+
+void XiBrListImp::ClearCurrentRowWhenEmpty(const XiRowRequest& request) {
+  // A list without rows shows an empty current row: no values of a record it held before stay.
+  if (!request.refused || RowCount() != 0 || !currentRowGroup_)
+    return;
+  if (const XiDbRow row = currentRowGroup_->GetMainRow())
+    row->Clear();
+  currentRowGroup_->SaveOriginalValues();
 }
 
 void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
@@ -131,6 +141,7 @@ void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
   XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
   Answer(LastPosition(target), target, request);
+  ClearCurrentRowWhenEmpty(request);
 }
 
 void XiBrListImp::AnswerStep(XiRowRequest& request,

@@ -12,6 +12,7 @@
 #include "client/browser/lists/XiBrListInternal.h"
 #include "client/browser/lists/XiDbSelectionTable.h"
 #include "database/memory/XiDbMemoryTable.h"
+#include "framework/resdef/XiResProperties.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
@@ -76,10 +77,7 @@ std::vector<int32_t> KeyColumns(XiDbViewImp& view, const XiDbTableImp& main) {
 
 bool XiBrListImp::ReadSelectionProperty(XiResNodeReader& reader) {
   switch (reader.GetPropertyId()) {
-  case kSelectionFieldId:
-    if (!SetSelectionField(reader.GetName()))
-      (void)reader.ReportInvalidValue(); // no Boolean field of the main table: the list keeps no marks there
-    return true;
+  case kSelectionFieldId: ReadSelectionField(reader); return true;
   case kSelectionInTableId: selectionInTable_ = reader.GetBool() ? 1 : 0; return true;
   case kSelectionActionsId: XiResActionGroup::Create(selectionActions_, reader, readingScope_); return true;
   case kSelectedCountId: selectedCountTarget_.ReadFrom(reader); return true;
@@ -87,6 +85,29 @@ bool XiBrListImp::ReadSelectionProperty(XiResNodeReader& reader) {
   case kPreselectionKeysId: ReadPreselectionKeys(reader); return true;
   default: return false;
   }
+}
+
+void XiBrListImp::ReadSelectionField(XiResNodeReader& reader) {
+  const XiString name = reader.GetName();
+  if (!view_) {
+    ReportResMessage(reader, kMsgSelectionWithoutView);
+    return;
+  }
+  const XiDbRowGroup group = view_->GetRowGroup();
+  const XiDbArrayPosition position = group ? group->ResolveColumnName(name, false, XiError()) : XiDbArrayPosition();
+  XiString text;
+  if (!position) {
+    const XiDbTable main = GetMainTable();
+    (void)reader.ReportError(
+        GetString(text, kMsgNoSelectionColumn, name.GetText(), main ? main->GetName().GetText() : ""));
+    return;
+  }
+  if (position->GetRowIndex() != 0) {
+    ReportResMessage(reader, kMsgSelectionOutsideMain);
+    return;
+  }
+  if (!SetSelectionField(name))
+    (void)reader.ReportInvalidValue(); // no Boolean field of the main table: the list keeps no marks there
 }
 
 void XiBrListImp::ReadPreselectionKeys(XiResNodeReader& reader) {
@@ -123,13 +144,17 @@ bool XiBrListImp::SetUpRowSources(const XiError& errorSink) {
 }
 
 bool XiBrListImp::IsKeyPreselected(const XiDbRowImp& row) {
+  return !preselectionKeys_.empty() && KeyHoldsValuesOf(preselectionKeys_, row);
+}
+
+bool XiBrListImp::KeyHoldsValuesOf(std::vector<XiResActionArgument>& arguments, const XiDbRowImp& row) {
   const XiDbTable main = GetMainTable();
-  if (preselectionKeys_.empty() || !context_ || !view_ || !main)
+  if (!context_ || !view_ || !main)
     return false;
   const std::vector<int32_t> columns = KeyColumns(*view_, *main);
-  for (size_t pair = 0; pair < columns.size() && pair < preselectionKeys_.size(); ++pair) {
+  for (size_t pair = 0; pair < columns.size() && pair < arguments.size(); ++pair) {
     const int32_t column = columns[pair];
-    const XiValue value = preselectionKeys_[pair].Evaluate(*context_, false);
+    const XiValue value = arguments[pair].Evaluate(*context_, false);
     if (column < 0 || column >= row.GetColumnCount() || !value ||
         value->Compare(*row.ColumnAt(column)->GetValue(), kNullsEqual) != 0)
       return false;
@@ -209,22 +234,7 @@ bool XiBrListImp::IsRecordSelected(const XiDbRowImp& row) {
   }
   case SelectionMode::Field:
     return selectionColumn_ < row.GetColumnCount() && row.ColumnAt(selectionColumn_)->GetValue().AsBool();
-  case SelectionMode::Link: {
-    if (!context_ || !view_)
-      return false;
-    const XiDbTable main = GetMainTable();
-    if (!main)
-      return false;
-    const std::vector<int32_t> columns = KeyColumns(*view_, *main);
-    for (size_t pair = 0; pair < columns.size() && pair < linkArguments_.size(); ++pair) {
-      const int32_t column = columns[pair];
-      const XiValue value = linkArguments_[pair].Evaluate(*context_, false);
-      if (column < 0 || column >= row.GetColumnCount() || !value ||
-          value->Compare(*row.ColumnAt(column)->GetValue(), kNullsEqual) != 0)
-        return false;
-    }
-    return true;
-  }
+  case SelectionMode::Link: return KeyHoldsValuesOf(linkArguments_, row);
   case SelectionMode::None: break;
   }
   return false;

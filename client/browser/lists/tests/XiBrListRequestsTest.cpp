@@ -52,6 +52,24 @@ TEST_F(ListRequestsTest, AnUnboundListRefusesEveryRequest) {
   EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(ListRequestsTest, AnEmptyListRefusesTheFirstAndLastRecordAndEmptiesTheCurrentRow) {
+  Open(kColumns);
+  XiBrListImp& list = List();
+  const XiDbRow current = list.GetCurrentRowGroup()->GetMainRow();
+  current->CopyValuesFrom(*dbtest::Row(*customers_, {dbtest::Long(7), dbtest::Text("Old"), dbtest::Text("Town")}));
+  const XiControl none;
+  XiRowRequest first;
+  list.OnListFirst(none, first);
+  EXPECT_TRUE(first.refused);
+  EXPECT_TRUE(current->FindColumn(XiString("Name"))->GetValue()->IsNull());
+  current->CopyValuesFrom(*dbtest::Row(*customers_, {dbtest::Long(7), dbtest::Text("Old"), dbtest::Text("Town")}));
+  XiRowRequest last;
+  list.OnListLast(none, last);
+  EXPECT_TRUE(last.refused);
+  EXPECT_TRUE(current->FindColumn(XiString("Name"))->GetValue()->IsNull());
+  EXPECT_FALSE(list.GetCurrentRowGroup()->HasChanges());
+}
+
 TEST_F(ListRequestsTest, ThePreselectedRecordShowsSelectedAndBecomesCurrentWhenLoaded) {
   Fill();
   Open(std::string(kColumns) + " Preselection { Key( 3 ) }");
@@ -130,6 +148,32 @@ const ReadingCase kReadingCases[] = {
 };
 
 class ListRequestsReadingTest : public listtest::ListTest, public ::testing::WithParamInterface<ReadingCase> {};
+
+struct SelectionFieldCase {
+  const char* name;
+  const char* list;
+  const char* reported;
+};
+
+const SelectionFieldCase kSelectionFieldCases[] = {
+    {"BeforeTheViewIsReported", "SelectionField( City ) Table( Shop.Customers )", "3034"},
+    {"AnUnknownColumnIsReported", "Table( Shop.Customers ) SelectionField( Nobody )", "2028"},
+    {"AColumnThatIsNotBooleanIsAWrongValue", "Table( Shop.Customers ) SelectionField( City )", "602"},
+};
+
+class ListSelectionFieldReadingTest : public listtest::ListTest,
+                                      public ::testing::WithParamInterface<SelectionFieldCase> {};
+
+TEST_P(ListSelectionFieldReadingTest, ReportedAndNoFieldMode) {
+  Open(std::string(GetParam().list) + " Column { Value( Customers.Name ) }");
+  const std::string reported = Reported();
+  EXPECT_NE(reported.find(GetParam().reported), std::string::npos) << reported;
+  EXPECT_EQ(List().GetSelectionMode(), XiBrListImp::SelectionMode::None);
+  EXPECT_TRUE(List().IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListSelectionFieldReadingTest, ::testing::ValuesIn(kSelectionFieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(ListRequestsReadingTest, ReportedOnceAndTheKeysKept) {
   Insert(1, "Ada", "London");
