@@ -37,6 +37,7 @@
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
 #include "core/XiResElementWriter.h"
+#include "database/memory/XiDbMemoryTable.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
@@ -463,6 +464,19 @@ const XiResCompositeProperty& Schema() {
     const XiResCompositeProperty preselection = Composite(list, "Preselection", 3499);
     Value(preselection, "Key", 3495, XiResKind::Expression);
     Value(preselection, "Stray", 3999, XiResKind::Short);
+    const XiResCompositeProperty memory = Composite(list, "MemoryTable", XiDbMemoryTableImp::kKindId);
+    Value(memory, "Name", 2011, XiResKind::Name);
+    const XiResCompositeProperty memoryField = Composite(memory, "Field", 2026);
+    Value(memoryField, "Name", 2011, XiResKind::Name);
+    const XiResKeywordProperty fieldType(new XiResKeywordPropertyImp("Type", 2012));
+    for (const auto& [keyword, number] : {std::pair{"Long", 2002}, {"Odd", 3999}})
+      (void)fieldType->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+    fieldType->SetMultiple(true);
+    (void)memoryField->AddChild(fieldType, true);
+    Value(Composite(memory, "Key", 2041), "Field", 2026, XiResKind::Name);
+    Value(Composite(memory, "Row", XiDbMemoryTableImp::kRowId), "Value", XiDbMemoryTableImp::kRowValueId,
+          XiResKind::Expression);
+    Value(memory, "Value", XiDbMemoryTableImp::kRowValueId, XiResKind::Expression);
     (void)Composite(list, "SelectionDone", 3470)->AddInclude(statements, 0);
     const XiResCompositeProperty listView = Composite(list, "View", 3152);
     Value(listView, "Name", 2011, XiResKind::Name);
@@ -508,6 +522,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterBrowserControlKinds();
   RegisterControlKinds();
   RegisterValidateKinds();
+  XiDbMemoryTableImp::RegisterKind(); // lists may define a table of their own
   return 0;
 }
 

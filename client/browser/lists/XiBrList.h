@@ -446,6 +446,9 @@ private:
   void ReadTableName(XiResNodeReader& reader);
   void ReadViewDefinition(XiResNodeReader& reader);
   void ReadNewRowMode(XiResNodeReader& reader);
+  //! A table defined in the list's element (a registered table kind), shown by the list; false for
+  //! another id.
+  bool ReadInlineTable(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
   //! The selection properties (3407, 3625, 3470, 3674); false for another id.
   bool ReadSelectionProperty(XiResNodeReader& reader);
   //! Whether the view's key fields of the row hold the arguments' values, in turn (pairs taken while

@@ -4,6 +4,8 @@
 // of keys and a new-row line beside them are reported), the selection's name,
 // and a record patched with new main-row values.
 #include "client/browser/lists/tests/ListTestSupport.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbKinds.h"
 
 namespace XiBrListRequestsTest {
 
@@ -126,6 +128,39 @@ TEST_F(ListRequestsTest, ARecordTakesNewMainRowValues) {
   XiBrListRow empty(XiDbRowGroup{});
   empty.SetMainRowValues(*dbtest::Row(*customers_, {dbtest::Long(2), dbtest::Text("Bea"), dbtest::Text("Paris")}));
   EXPECT_FALSE(empty.position);
+}
+
+//! The memory table kind registered for the test.
+class ListInlineTableTest : public ListRequestsTest {
+protected:
+  void SetUp() override {
+    ListRequestsTest::SetUp();
+    XiDbMemoryTableImp::RegisterKind();
+  }
+  void TearDown() override {
+    ListRequestsTest::TearDown();
+    ClearTableKinds();
+  }
+};
+
+constexpr const char* kInlineTable = "MemoryTable { Name( Towns ) Field { Name( Id ) Type( Long ) } Key { Field( Id ) } "
+                                     "Row { Value( 3 ) } Row { Value( 1 ) } Row { Value( 2 ) } }";
+
+TEST_F(ListInlineTableTest, ATableDefinedInTheListIsShownAndKeptByTheWindow) {
+  Open(std::string(kInlineTable) + " Column { Value( Towns.Id ) }");
+  EXPECT_EQ(Reported(), "");
+  ASSERT_TRUE(List().GetView());
+  EXPECT_STREQ(List().GetMainTable()->GetName().GetText(), "Towns");
+  EXPECT_EQ(Shown(), (Rows{"1", "2", "3"}));
+  const auto& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+  ASSERT_EQ(itf.GetTableCount(), 1);
+  EXPECT_EQ(itf.GetTableAt(0).Get(), List().GetMainTable().Get());
+}
+
+TEST_F(ListInlineTableTest, ATableAfterTheViewIsReportedAndTheViewStays) {
+  Open(std::string(kColumns) + " " + kInlineTable);
+  EXPECT_NE(Reported().find("3050"), std::string::npos) << Reported();
+  EXPECT_STREQ(List().GetMainTable()->GetName().GetText(), "Customers");
 }
 
 struct ReadingCase {
