@@ -275,6 +275,7 @@ bool XiBrListImp::ReadInlineTable(XiResNodeReader& reader, const XiHandle<XiImp>
   const XiDbTable registered = itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId())
                                    ? static_cast<XiBrInterfaceImp&>(*itf).AddTable(table)
                                    : table;
+  inlineTable_ = registered;
   SetView(XiDbView(new XiDbViewImp(*registered)), reader.GetOrigin());
   return true;
 }

@@ -496,6 +496,8 @@ private:
   XiDbRowGroup cellRows_; //!< the row scope of the columns' expressions: a copy of the view's row group
   XiBrListRow* currentRecord_ = nullptr;
   int32_t currentRecordNumber_ = 0;
+  //! A table defined in the list's element: held until the view over it has gone (declared before it).
+  XiDbTable inlineTable_;
   XiDbView view_;
   XiString rowName_;
   XiHandle<XiBrListClientImp> listClient_;

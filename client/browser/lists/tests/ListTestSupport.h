@@ -297,6 +297,13 @@ protected:
     }
     return rows;
   }
+  //! The name of the list's current record; "<none>" without one.
+  std::string CurrentName() const {
+    const XiBrListRow* record = List().GetCurrentRecord();
+    if (!record || !record->position)
+      return "<none>";
+    return record->position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText();
+  }
   std::string Reported() const {
     std::string text;
     for (const actiontest::Report& report : ReadErrors())

@@ -22,13 +22,6 @@ protected:
     for (int32_t id = 1; id <= 5; ++id)
       Insert(id, names[id - 1], "Town");
   }
-  //! The name of the current record; "<none>" without one.
-  std::string CurrentName() const {
-    const XiBrListRow* record = List().GetCurrentRecord();
-    if (!record || !record->position)
-      return "<none>";
-    return record->position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText();
-  }
 };
 
 TEST_F(ListRequestsTest, AnUnboundListRefusesEveryRequest) {

@@ -36,12 +36,6 @@ protected:
       return "<none>";
     return record.position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText();
   }
-  std::string CurrentName() const {
-    const XiBrListRow* record = List().GetCurrentRecord();
-    return record && record->position
-               ? record->position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText()
-               : "<none>";
-  }
 };
 
 struct PatternCase {

@@ -30,12 +30,6 @@ protected:
     position->SetMainRowValues(*Row(id, name));
     return position;
   }
-  std::string CurrentName() const {
-    const XiBrListRow* record = List().GetCurrentRecord();
-    return record && record->position
-               ? record->position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText()
-               : "<none>";
-  }
   //! The shown rows after the list manager has drawn.
   Rows Drawn() {
     browsertest::Pump();
