@@ -1,13 +1,36 @@
-// What the benchmarks of run-time lists share: the schema of a window holding one list, and such a
-// window read from its resource text, built and opened.
+// What the benchmarks of run-time lists share: the schema of a window holding one list, such a
+// window read from its resource text, built and opened, and a list over a file database table of
+// numbered records.
 #pragma once
 
 #include "bench/ResNodeBenchSupport.h"
+#include "bench/WidgetBenchSupport.h"
+#include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/controls/XiBrControlKinds.h"
+#include "client/browser/lists/XiBrList.h"
 #include "client/browser/tests/BrowserHostSupport.h"
+#include "database/filedb/XiDbCDM2Database.h"
+#include "database/filedb/XiDbCDM2Table.h"
+#include "database/model/XiDbColumn.h"
+#include "database/model/XiDbDomain.h"
+#include "database/model/XiDbKey.h"
+#include "dbrules/XiDbValidateKinds.h"
+#include "framework/XiResControlFactory.h"
+#include "framework/XiResControlRegistration.h"
+#include "framework/app/XiInterface.h"
 #include "resources/nodes/XiResSchema.h"
+#include "script/XiResClassRegistration.h"
+#include "script/XiResExprParser.h"
+#include "script/expr/XiExprStartup.h"
+#include "xi/lm/LmRecord.h"
 
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -40,5 +63,72 @@ inline XiResWindow OpenTextWindow(const std::string& text, const XiResCompositeP
     return XiResWindow();
   return window;
 }
+
+//! The browser application with the file database "Rows" whose table "Numbers" holds the records 1 to
+//! the count (key N, value M = 7 N), and the window of the text (its list has the id 20), opened.
+class NumbersList {
+public:
+  NumbersList(const char* program, const char* appName, int32_t records, const std::string& windowText,
+              const XiResCompositeProperty& schema) {
+    widgetbench::StartHost(program, appName);
+    InstallExprNodeMakers();
+    XiResExprParserImp::InstallAsNameResolver();
+    InstallScriptLayer();
+    application_ = std::make_unique<XiBrApplication>();
+    ClearResClassFactories();
+    RegisterBrowserControlKinds();
+    RegisterControlKinds();
+    RegisterValidateKinds();
+    database_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Rows"), application_->GetContext().Get()));
+    const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Numbers", database_.Get()));
+    (void)table->AddField(LongField("N"), true);
+    (void)table->AddField(LongField("M"), true);
+    const XiDbKey key(new XiDbKeyImp("Primary", false));
+    key->AddField(XiDbIndexField(new XiDbIndexFieldImp(table->FindField("N"), false)));
+    (void)table->AddKey(key);
+    (void)database_->AddTable(XiDbTable(table.Get()));
+    (void)database_->Create(XiString((folder_.path() + "/rows").toUtf8().constData()), "", "", "");
+    (void)database_->BeginTransaction(false);
+    const XiDbRow row = XiDbRowImp::MakeForTable(*table);
+    for (int32_t record = 1; record <= records; ++record) {
+      row->ColumnAt(0)->GetVariable()->SetValue(XiValue::InitFromLong(record));
+      row->ColumnAt(1)->GetVariable()->SetValue(XiValue::InitFromLong(record * 7));
+      (void)table->InsertRow(*row, false);
+    }
+    (void)database_->CommitTransaction(false);
+    window_ = OpenTextWindow(windowText, schema);
+    if (!window_ || !window_->GetInterface()->FindControl(20)) {
+      std::fprintf(stderr, "the window of the list did not open\n");
+      std::exit(1);
+    }
+    browsertest::Pump();
+  }
+  ~NumbersList() {
+    if (window_)
+      (void)window_->Close(true);
+    browsertest::Pump();
+    window_.Clear();
+    if (database_->IsOpen())
+      (void)database_->Close(false);
+  }
+  NumbersList(const NumbersList&) = delete;
+  NumbersList& operator=(const NumbersList&) = delete;
+
+  XiBrListImp& List() const { return static_cast<XiBrListImp&>(*window_->GetInterface()->FindControl(20)); }
+  LM_RECORD* Lm() const { return List().GetXiObject()->v.list->lm; }
+  XiDbTable Table() const { return database_->FindTable(XiString("Numbers")); }
+
+private:
+  static XiDbField LongField(const char* name) {
+    const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+    domain->SetTypeCode(XiTypeCode::LongInt);
+    return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+  }
+
+  QTemporaryDir folder_;
+  std::unique_ptr<XiBrApplication> application_;
+  XiHandle<XiDbCDM2DatabaseImp> database_;
+  XiResWindow window_;
+};
 
 } // namespace listbench

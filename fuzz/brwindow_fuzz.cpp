@@ -22,7 +22,7 @@
 // (focus, enabling, texts, formats, icons, states, window sets, progress
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
-// RecordsIterate) are read, bound and run, and so are the report output
+// RecordsIterate, ListSelectionIterate) are read, bound and run, and so are the report output
 // actions (print, preview, export, PDF with every option) over a report file
 // the target writes into the temporary folder it works in; the dialogs they
 // open are closed as soon as they show.
@@ -31,6 +31,7 @@
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionIterate.h"
+#include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
@@ -39,6 +40,7 @@
 #include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/controls/XiBrField.h"
 #include "core/XiResElementWriter.h"
+#include "database/memory/XiDbMemoryTable.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
@@ -385,6 +387,14 @@ void AddDatabaseActions(const XiResCompositeProperty& statements) {
         {"Unchecked", 2136, XiResKind::Bool}, {"Iteration", 3204, XiResKind::Bool}})
     Value(iterate, name, id, kind);
   (void)Composite(iterate, "Body", 3294)->AddInclude(statements, 0);
+  const XiResCompositeProperty selection =
+      Composite(statements, "ListSelectionIterate", XiBrActionListSelectionIterateImp::kId);
+  for (const auto& [name, id, kind] :
+       {std::tuple{"List", 3166, XiResKind::Short}, {"Opener", 3040, XiResKind::Bool},
+        {"Row", XiBrActionListSelectionIterateImp::kRowId, XiResKind::Name}, {"Progress", 3329, XiResKind::Bool},
+        {"AtOnce", 3439, XiResKind::Bool}})
+    Value(selection, name, id, kind);
+  (void)Composite(selection, "Body", 3294)->AddInclude(statements, 0);
 }
 
 //! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
@@ -491,8 +501,25 @@ const XiResCompositeProperty& Schema() {
                                          {"Right", 1516, XiResKind::Short}, {"Table", 3008, XiResKind::Name},
                                          {"RecordName", 3350, XiResKind::Name}, {"SelectionField", 3407, XiResKind::Name},
                                          {"SelectionInTable", 3625, XiResKind::Bool},
-                                         {"SelectedCount", 3674, XiResKind::Expression}})
+                                         {"SelectedCount", 3674, XiResKind::Expression},
+                                         {"SelectionName", 3770, XiResKind::Name}})
       Value(list, name, id, kind);
+    const XiResCompositeProperty preselection = Composite(list, "Preselection", 3499);
+    Value(preselection, "Key", 3495, XiResKind::Expression);
+    Value(preselection, "Stray", 3999, XiResKind::Short);
+    const XiResCompositeProperty memory = Composite(list, "MemoryTable", XiDbMemoryTableImp::kKindId);
+    Value(memory, "Name", 2011, XiResKind::Name);
+    const XiResCompositeProperty memoryField = Composite(memory, "Field", 2026);
+    Value(memoryField, "Name", 2011, XiResKind::Name);
+    const XiResKeywordProperty fieldType(new XiResKeywordPropertyImp("Type", 2012));
+    for (const auto& [keyword, number] : {std::pair{"Long", 2002}, {"Odd", 3999}})
+      (void)fieldType->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+    fieldType->SetMultiple(true);
+    (void)memoryField->AddChild(fieldType, true);
+    Value(Composite(memory, "Key", 2041), "Field", 2026, XiResKind::Name);
+    Value(Composite(memory, "Row", XiDbMemoryTableImp::kRowId), "Value", XiDbMemoryTableImp::kRowValueId,
+          XiResKind::Expression);
+    Value(memory, "Value", XiDbMemoryTableImp::kRowValueId, XiResKind::Expression);
     (void)Composite(list, "SelectionDone", 3470)->AddInclude(statements, 0);
     const XiResCompositeProperty listView = Composite(list, "View", 3152);
     Value(listView, "Name", 2011, XiResKind::Name);
@@ -538,6 +565,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterBrowserControlKinds();
   RegisterControlKinds();
   RegisterValidateKinds();
+  XiDbMemoryTableImp::RegisterKind(); // lists may define a table of their own
   // The files the actions write stay in a folder of the target's own.
   static QTemporaryDir folder;
   (void)QDir::setCurrent(folder.path());

@@ -95,6 +95,8 @@ public:
   virtual bool First(XiDbRowImp& row) = 0;
   virtual bool Next(XiDbRowImp& row) = 0;
   virtual int32_t GetPosition() { return -1; }
+  //! Whether the range cannot tell the positions of its records (a list then shows no scroll position).
+  virtual bool PositionsUnavailable() const { return false; }
   virtual bool Last(XiDbRowImp& row) { return false; }
   virtual bool Previous(XiDbRowImp& row) { return false; }
   virtual bool Seek(XiDbRowImp& row, int32_t mode) { return false; }

@@ -264,6 +264,10 @@ public:
   //! view, else the main table's primary key (none without a key).
   XiTypedArrayIter<XiDbIndexField> GetKeyFieldIterator();
   int32_t GetKeyFieldCount() const;
+  //! The entries of the view's own key (an aggregate view's group columns); 0 when it defines none.
+  int32_t KeyFieldCount() const { return HasAggregates() ? resultIndexFields_.Count() : 0; }
+  //! Whether the open range cannot tell the positions of its records; false without a range.
+  bool ArePositionsUnavailable() const { return range_ && range_->PositionsUnavailable(); }
   //! Reads the record again by its primary key when the sort order is made of
   //! main-table key columns only; a record that is gone leaves an empty main row.
   void RereadCurrent(XiDbRowGroupImp& record);

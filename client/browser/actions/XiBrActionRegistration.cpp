@@ -12,6 +12,7 @@
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/XiBrActionIterate.h"
+#include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
@@ -110,6 +111,7 @@ void RegisterBrowserActions() {
       {XiBrActionNextImp::kId, &XiBrActionNextImp::Make},
       {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
       {XiBrActionRecordsIterateImp::kId, &XiBrActionRecordsIterateImp::Make},
+      {XiBrActionListSelectionIterateImp::kId, &XiBrActionListSelectionIterateImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

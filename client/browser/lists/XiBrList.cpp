@@ -10,6 +10,8 @@
 #include "client/browser/lists/XiBrColumn.h"
 #include "client/browser/lists/XiBrListMakers.h"
 #include "database/model/XiDbColumn.h"
+#include "database/model/XiDbDatabase.h"
+#include "database/model/XiDbKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/control/XiIdList.h"
 #include "framework/resdef/XiResControls.h"
@@ -193,14 +195,10 @@ XiControl& XiBrListImp::Make(XiControl& result, XiResNodeReader& reader, const X
     return list.ReadProperty(reader, itf);
   });
   made->readingScope_.Clear();
-  if (made->selectionInTable_ && !made->SetSelectionInTable())
+  if (!made->SetUpRowSources(reader.GetErrorSink()))
     (void)reader.ReportInvalidValue(); // a selection table needs a view over a keyed table
   if (!made->view_ && !made->viewDefinitionRead_)
     ReportResMessage(reader, kMsgNoView); // the list stays, without rows (a view definition reported its own)
-  else if (made->context_)
-    // The current row is known in the window's context under the record name (else the table's).
-    made->context_->DeclareVariable(made->currentRowGroup_, XiDbView(), nullptr, reader.GetErrorSink(),
-                                    XiResAction());
   if (XI_LIST_DEF* definition = ListDefinition(*made)) {
     if (bottom > definition->pos_v)
       definition->height = int16_t(bottom - definition->pos_v);
@@ -229,7 +227,7 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kClickedColumnId: clickedColumnTarget_.ReadFrom(reader); return true;
   case kNewRowModeId: ReadNewRowMode(reader); return true;
   default:
-    if (ReadSelectionProperty(reader))
+    if (ReadSelectionProperty(reader) || ReadInlineTable(reader, itf))
       return true;
     if (XiBrAbstractListImp::ReadProperty(reader, readingScope_))
       return true;
@@ -256,7 +254,38 @@ void XiBrListImp::ReadTableName(XiResNodeReader& reader) {
   SetView(XiDbView(new XiDbViewImp(*table)), reader.GetOrigin());
 }
 
+bool XiBrListImp::ReadInlineTable(XiResNodeReader& reader, const XiHandle<XiImp>& itf) {
+  if (!FindTableKind(reader.GetPropertyId()))
+    return false;
+  // The table belongs to the application's database, else to the first open one of the window's context.
+  XiBrApplication* application = XiBrApplication::Instance();
+  XiDbDatabase database = application ? XiBrContextImp::GetContextDatabase(application->GetContext().Get())
+                                      : XiDbDatabase();
+  if (!database)
+    database = XiBrContextImp::GetFirstDatabase(NameScope());
+  XiDbContextImp* scope = context_;
+  const XiDbTable table = database ? database->MakeTable(reader, scope, true) : XiDbTable();
+  if (!table)
+    return true; // the table's definition reported its own faults
+  if (view_) {
+    ReportResMessage(reader, kMsgSecondView); // the first view stays
+    return true;
+  }
+  // The window keeps the table while it is open; the list shows it.
+  const XiDbTable registered = itf && itf->IsKindOf(XiBrInterfaceImp::StaticClassId())
+                                   ? static_cast<XiBrInterfaceImp&>(*itf).AddTable(table)
+                                   : table;
+  inlineTable_ = registered;
+  SetView(XiDbView(new XiDbViewImp(*registered)), reader.GetOrigin());
+  return true;
+}
+
 void XiBrListImp::ReadNewRowMode(XiResNodeReader& reader) {
+  // A list that preselects by key has no new-row line.
+  if (preselectByKey_) {
+    ReportResMessage(reader, kMsgPreselectionNewRow);
+    return;
+  }
   switch (reader.GetKeyword()) {
   case kNewRowTopKeyword: newRowMode_ = NewRowMode::Top; break;
   case kNewRowBottomKeyword: newRowMode_ = NewRowMode::Bottom; break;

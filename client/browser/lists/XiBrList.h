@@ -17,9 +17,17 @@
 // groups of the list base; 3627 pop-up menu name; 3685 the target of the
 // clicked column's index; 3973 the new-row line (1513 top, 1515 bottom, 3629
 // none); 3295, 3296, 3314 the leave-row, enter-row and changed-row action
-// groups; the columns (3123, through
+// groups; 3407, 3625, 3470, 3674, 3770 the selection; 3499 the preselection
+// keys (3495 each); the columns (3123, through
 // the column kinds of the browser lists) and the common control properties,
 // 1515 and 1516 giving the list's height and width.
+//
+// One name for each operation that is known by two: a record is taken from
+// the pool by AllocateRecord (TakeRecord also numbers it for the list
+// manager, whose record word is 32 bits wide: the list keeps the records by
+// number, never by address); a record's row in the list is IndexOfRecord (its
+// row number, counted from 1, is IndexOfRecord + 1). The change rules' base
+// (client/browser/menus/XiBrMenuRules.h) says the same of its operations.
 #pragma once
 
 #include "client/browser/controls/XiBrHook.h"
@@ -55,6 +63,11 @@ public:
 class XiBrListRow : public XiBrAbstractRow {
 public:
   explicit XiBrListRow(const XiDbRowGroup& rowGroup) : position(rowGroup) {}
+  //! The record's main row takes the row's values; the rows that hang on it follow. Nothing without a position.
+  void SetMainRowValues(const XiDbRowImp& row) {
+    if (position)
+      position->SetMainRowValues(row);
+  }
   XiDbRowGroup position;
 };
 
@@ -143,6 +156,11 @@ public:
   //! Messages (code 101, on the reader).
   static constexpr int32_t kMsgNoView = 2038;
   static constexpr int32_t kMsgSecondView = 3050;
+  static constexpr int32_t kMsgPreselectionKeys = 3262; //!< %s view, %d its key fields, %d keys given
+  static constexpr int32_t kMsgPreselectionNewRow = 3277;
+  static constexpr int32_t kMsgNoSelectionColumn = 2028; //!< %s the column, %s the main table
+  static constexpr int32_t kMsgSelectionWithoutView = 3034;
+  static constexpr int32_t kMsgSelectionOutsideMain = 3056;
   //! The list manager's restart: the rows are read again from the first record.
   static constexpr int32_t kRestart = 1003;
 
@@ -287,6 +305,23 @@ public:
   //! The selection lives in a memory table keyed like the view's main table (table mode); false without one.
   bool SetSelectionInTable();
   const XiDbTable& GetSelectionTable() const { return selectionTable_; }
+  //! Whether the list keeps its selection in a table (3625).
+  bool KeepsSelection() const { return selectionInTable_ != 0; }
+  //! The name of the list's selection (3770); empty when none.
+  const XiString& GetSelectionName() const { return selectionName_; }
+  //! After reading: the current row known in the list's context under the row name (else the main
+  //! table's), and the selection table made when the list keeps one; false when that cannot be made.
+  bool SetUpRowSources(const XiError& errorSink);
+  //! Preselection keys (3499): one argument per key field of the view; the record whose key fields
+  //! hold their values shows selected and becomes current when it is first loaded.
+  void AddPreselectionKey(const XiResActionArgument& key) { preselectionKeys_.emplace_back(key); }
+  bool HasPreselectionKeys() const { return !preselectionKeys_.empty(); }
+  //! Whether as many keys were given as the view has key fields (the list then preselects by key).
+  bool PreselectsByKey() const { return preselectByKey_ != 0; }
+  //! Whether the row's key fields hold the preselection keys' values (pairs taken while both last).
+  bool IsKeyPreselected(const XiDbRowImp& row);
+  //! Whether the current record was made current by a preselection or a scroll to it.
+  bool IsPositionedByPreselection() const { return positionedByPreselection_ != 0; }
   //! Appends a link argument: the target of the key field of the same number.
   void AddLinkArgument(const XiResActionArgument& argument);
   bool HasLinkArguments() const { return !linkArguments_.empty(); }
@@ -313,6 +348,45 @@ public:
   void FocusFirstCell(int32_t row);
   //! The copy of the position from which range selections extend; empty before the first click.
   const XiDbRowGroup& GetSelectionAnchor() const { return selectionAnchor_; }
+
+  // ---- the rows shown, patched without a refill (XiBrListUpkeep.cpp)
+  //! The loaded row that shows the position, found by halving (the line left out); false, with the index
+  //! where it would stand, when none does or when the view cannot order positions now. The comparisons
+  //! made are added to compares.
+  bool FindVisibleRecord(const XiDbRowGroup& position, int32_t& index, int64_t* compares = nullptr) const;
+  //! A record for the inserted row joins the loaded rows where the view orders it (nothing when it falls
+  //! outside them); the rows are numbered again.
+  void AppendInsertedRow(const XiDbRowImp& row);
+  //! The loaded record of the old values takes the new ones: redrawn in place, or moved where the view now
+  //! orders it and the rows numbered again. The current row follows a change of its record.
+  void UpdateChangedRow(const XiDbRowImp& oldRow, const XiDbRowImp& newRow);
+  //! The loaded record of the deleted row goes (the current row emptied when it showed that record); else
+  //! the numbers of the rows after it are put right.
+  void RemoveDeletedRow(const XiDbRowImp& row);
+  //! The loaded row at the index goes and the rows after it are numbered one less. When it held the
+  //! preselected record, the row now at its place (else the last) becomes current, or the current row
+  //! empties when none is left.
+  void RemoveVisibleRecord(int32_t index);
+  //! The known numbers of the loaded rows from the index on change by delta; the row-number columns redraw.
+  void ShiftRowNumbers(int32_t from, int32_t delta);
+  //! The loaded rows shown get consecutive numbers from the first shown row's; the others their own.
+  void RenumberVisibleRecords();
+
+  // ---- search and positioning (XiBrListSearch.cpp)
+  //! The list's view when its name is the name (case counts); empty otherwise.
+  XiDbView FindViewByName(const XiString& name) const;
+  //! The row at which the view's record of the position stands: a shown row that holds it (by the main
+  //! table's primary key) without moving anything; else the list is read again from the record, which
+  //! becomes current with the attributes. 0 when the view does not hold it.
+  int32_t ScrollToRecord(const XiDbRowGroup& position, uint32_t attributes);
+  //! The first record, from the first (or after the focus cell's row), whose text in the column matches the
+  //! pattern ("*" any run, "?" any character, case ignored; the whole text); it is scrolled to and the focus
+  //! goes to its cell in the focus column (null: the search column; else the first usable column).
+  //! The record found is left in record; false when none matches.
+  virtual bool SearchRecord(XiBrColumnImp& column, XiBrListRow& record, const XiString& pattern, bool fromCurrent,
+                            XiBrColumnImp* focusColumn);
+  //! SearchRecord with a record of its own; false for no column.
+  bool SearchAndFocus(XiBrColumnImp* column, const XiString& pattern, bool fromCurrent, XiBrColumnImp* focusColumn);
 
   // ---- the list manager's requests and events
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
@@ -352,6 +426,8 @@ private:
   int32_t TakeRecord(const XiDbRowGroup& position);
   //! Answers a request with a new record of the target, or refuses it when the view gave none.
   void Answer(bool found, const XiDbRowGroup& target, XiRowRequest& request);
+  //! A refused first or last request of a list without rows empties the current row.
+  void ClearCurrentRowWhenEmpty(const XiRowRequest& request);
   //! Answers a request for the record after or before the request's reference record.
   void AnswerStep(XiRowRequest& request, bool (XiBrListImp::*step)(const XiDbRowGroup&, XiDbRowGroup&) const);
   //! The line's values into out (made first when empty); true.
@@ -370,8 +446,18 @@ private:
   void ReadTableName(XiResNodeReader& reader);
   void ReadViewDefinition(XiResNodeReader& reader);
   void ReadNewRowMode(XiResNodeReader& reader);
+  //! A table defined in the list's element (a registered table kind), shown by the list; false for
+  //! another id.
+  bool ReadInlineTable(XiResNodeReader& reader, const XiHandle<XiImp>& itf);
   //! The selection properties (3407, 3625, 3470, 3674); false for another id.
   bool ReadSelectionProperty(XiResNodeReader& reader);
+  //! Whether the view's key fields of the row hold the arguments' values, in turn (pairs taken while
+  //! both last).
+  bool KeyHoldsValuesOf(std::vector<XiResActionArgument>& arguments, const XiDbRowImp& row);
+  //! The selection field (3407): a Boolean column of the view's main row.
+  void ReadSelectionField(XiResNodeReader& reader);
+  //! The preselection keys (3499 with 3495 children), checked against the view's key fields.
+  void ReadPreselectionKeys(XiResNodeReader& reader);
   //! Sends the restart to the list manager when the list is created.
   void Restart();
   //! After a refill: a focus cell on a row whose record the view holds no more moves to the first
@@ -387,6 +473,19 @@ private:
   void AssignSelectedCount(bool onlyWhenChanged);
   //! Binds the link arguments and the count target; one that does not bind loses its expression.
   void BindSelection(XiBrContextImp& context);
+  //! The child index of the column when it shows and takes the focus, else of the first child column that
+  //! does; -1 for none.
+  int32_t UsableFocusColumn(const XiBrColumnImp* column) const;
+  //! Whether the main row shows selected: by the list's selection or by the preselection keys.
+  bool IsMainRowSelected(const XiDbRowImp& row);
+  //! The current record goes and the current row is emptied; the controls that show it follow.
+  void ResetCurrentRow();
+  //! The loaded row asks for its cells again (a row being typed into keeps its typing).
+  void RedrawLoadedRow(int32_t row);
+  //! Redraws the cells of the row-number columns.
+  void RedrawRowNumbers();
+  //! A record taken for the list manager that it did not keep: it goes.
+  void DropRecord(int32_t record) { records_.erase(record); }
   //! Sets the anchor to the position's values (made on the first selection).
   void MoveAnchor(const XiDbRowGroup& position);
   XiString ColumnTableHeading(XiBrColumnImp& column) const;
@@ -397,6 +496,8 @@ private:
   XiDbRowGroup cellRows_; //!< the row scope of the columns' expressions: a copy of the view's row group
   XiBrListRow* currentRecord_ = nullptr;
   int32_t currentRecordNumber_ = 0;
+  //! A table defined in the list's element: held until the view over it has gone (declared before it).
+  XiDbTable inlineTable_;
   XiDbView view_;
   XiString rowName_;
   XiHandle<XiBrListClientImp> listClient_;
@@ -417,9 +518,13 @@ private:
   XiDbRowGroup selectionAnchor_;
   std::vector<XiResActionArgument> linkArguments_;
   XiResActionArgument selectedCountTarget_;
+  std::vector<XiResActionArgument> preselectionKeys_;
+  XiString selectionName_;
   XiResActionGroup selectionActions_;
   uint8_t linkValuesSet_ = 0;
   uint8_t selectionInTable_ = 0;
+  uint8_t preselectByKey_ = 0;
+  uint8_t positionedByPreselection_ = 0;
   uint8_t markingRange_ = 0;  //!< while a range's marks are stored: the list refills once, after them
   uint8_t refillPending_ = 0; //!< a change came in while markingRange_ held the refill back
   uint8_t refreshing_ = 0;

@@ -11,6 +11,7 @@
 #include "client/browser/XiBrDelta.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrColumn.h"
+#include "client/browser/lists/XiBrListInternal.h"
 #include "database/model/XiDbDatabase.h"
 #include "platform/XinHost.h"
 #include "xi/XiListCalls.h"
@@ -18,18 +19,6 @@
 #include "xi/lm/LmRecord.h"
 
 #include <algorithm>
-
-namespace {
-
-LM_RECORD* LoadedRows(const XiControlImp& list) {
-  XI_OBJ* object = list.GetXiObject();
-  return object && object->type == XIT_LIST && object->v.list ? object->v.list->lm : nullptr;
-}
-
-//! The attribute of columns whose cells take no focus.
-constexpr int32_t kNoFocusAttribute = 0x4000;
-
-} // namespace
 
 void ReportTableError(XiDbTableImp* table) {
   const XiError error = table ? table->GetErrorRef() : XiError();
@@ -195,7 +184,7 @@ std::unique_ptr<XiBrListRow> XiBrListImp::AllocateRecord() {
 }
 
 int32_t XiBrListImp::RowNumberOfRecord(const XiBrListRow* record) const {
-  LM_RECORD* lm = LoadedRows(*this);
+  LM_RECORD* lm = ListManagerOf(*this);
   for (int32_t row = 0; lm && record && row < lm_get_nbr_rows(lm); ++row) {
     if (RecordAtRow(row) == record)
       return row;
@@ -204,30 +193,10 @@ int32_t XiBrListImp::RowNumberOfRecord(const XiBrListRow* record) const {
 }
 
 int32_t XiBrListImp::FindRowIndex(const XiDbRowGroup& position, int64_t* compares) const {
-  LM_RECORD* lm = LoadedRows(*this);
-  if (!lm || !view_ || !position)
-    return -1;
-  int32_t low = 0, high = lm_get_nbr_rows(lm) - 1;
-  // The new-row line stands outside the view's order: the halving leaves it out.
-  if (newRowMode_ == NewRowMode::Top && IsNewRowRecord(RecordAtRow(low)))
-    ++low;
-  if (newRowMode_ == NewRowMode::Bottom && high >= 0 && IsNewRowRecord(RecordAtRow(high)))
-    --high;
-  while (low <= high) {
-    const int32_t middle = low + (high - low) / 2;
-    const XiBrListRow* record = RecordAtRow(middle);
-    if (!record || !record->position)
-      return -1;
-    if (compares)
-      ++*compares;
-    switch (view_->ComparePositions(record->position, position)) {
-    case -1: low = middle + 1; break;
-    case 0: return middle;
-    case 1: high = middle - 1; break;
-    default: return -1; // the view cannot order them now
-    }
-  }
-  if (!newRowRecord_ || !newRowRecord_->position || !IsNewRowPosition(position))
+  int32_t index = 0;
+  if (FindVisibleRecord(position, index, compares))
+    return index;
+  if (!newRowRecord_ || !newRowRecord_->position || !position || !IsNewRowPosition(position))
     return -1;
   return RowNumberOfRecord(newRowRecord_);
 }
@@ -274,14 +243,14 @@ bool XiBrListImp::OnFocusLeave(XiFocusLeaveEvent& event) {
 bool XiBrListImp::FocusRow(int32_t row) {
   const int32_t fixed = GetFixedColumns();
   int32_t first = 0, last = -1;
-  if (LM_RECORD* lm = LoadedRows(*this))
+  if (LM_RECORD* lm = ListManagerOf(*this))
     lm_get_visible_columns(lm, &first, &last);
   // The first usable column in view (or fixed); else the last usable one scrolled out to the left.
   int32_t target = -1, leftOfView = -1;
   for (int32_t index = 0; index < ChildCount() && target < 0; ++index) {
     const XiControl child = GetChild(index);
     if (!child || !child->IsKindOf(XiColumnImp::StaticClassId()) || !child->IsEnabled() ||
-        child->HasAttribute(kNoFocusAttribute))
+        child->HasAttribute(kListNoFocusColumn))
       continue;
     if (index < fixed || (index >= first && index <= last))
       target = index;

@@ -6,6 +6,8 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/lists/XiBrColumn.h"
+#include "client/browser/lists/XiBrListInternal.h"
+#include "platform/XinHost.h"
 #include "xi/XiListCalls.h"
 #include "xi/XiObject.h"
 #include "xi/lm/LmCallbacks.h"
@@ -18,15 +20,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-//! The list manager of a created list; null before creation.
-LM_RECORD* ListManager(const XiControlImp& list) {
-  XI_OBJ* object = list.GetXiObject();
-  return object && object->type == XIT_LIST && object->v.list ? object->v.list->lm : nullptr;
-}
-
-} // namespace
 
 // ---- row records
 
@@ -50,7 +43,7 @@ XiBrListRow* XiBrListImp::RecordOf(int32_t record) const {
 
 XiBrListRow* XiBrListImp::RecordAtRow(int32_t row) const {
   XI_OBJ* object = GetXiObject();
-  if (!ListManager(*this) || row < 0 || row >= lm_get_nbr_rows(ListManager(*this)))
+  if (!ListManagerOf(*this) || row < 0 || row >= lm_get_nbr_rows(ListManagerOf(*this)))
     return nullptr;
   return RecordOf(xi_list_rec_get(object, row));
 }
@@ -96,12 +89,18 @@ void XiBrListImp::Answer(bool found, const XiDbRowGroup& target, XiRowRequest& r
   request.row = TakeRecord(target);
   if (line)
     newRowRecord_ = RecordOf(request.row);
-  // A loaded record shows whether it is selected.
-  const XiDbRow main = line || GetSelectionMode() == SelectionMode::None ? XiDbRow() : target->GetMainRow();
-  if (main && IsRecordSelected(*main))
-    request.data |= XI_ATR_SELECTED;
-  else if (main)
-    request.data &= ~XI_ATR_SELECTED;
+  // A loaded record shows whether it is selected: by the list's selection or by the preselection keys.
+  const bool marks = GetSelectionMode() != SelectionMode::None || HasPreselectionKeys();
+  const XiDbRow main = line || !marks ? XiDbRow() : target->GetMainRow();
+  if (!main)
+    return;
+  const bool selected = IsMainRowSelected(*main);
+  request.data = selected ? request.data | XI_ATR_SELECTED : request.data & ~XI_ATR_SELECTED;
+  // The preselected record becomes current when it is first loaded, unless a record is current already.
+  if (selected && HasPreselectionKeys() && !currentRecord_) {
+    SetCurrentRecord(RecordOf(request.row));
+    positionedByPreselection_ = 1;
+  }
 }
 
 // ---- the list manager's requests
@@ -112,15 +111,26 @@ void XiBrListImp::OnListFirst(const XiControl&, XiRowRequest& request) {
     request.refused = 1;
     return;
   }
+  XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
   // A first request with a percentage asks for the record that far down the list.
   if (request.first > 0) {
     const int32_t count = RowCount();
     const int32_t index = count > 1 ? int32_t(int64_t(request.first) * (count - 1) / 100) : 0;
     Answer(PositionAt(index, target), target, request);
-    return;
+  } else {
+    Answer(FirstPosition(target), target, request);
   }
-  Answer(FirstPosition(target), target, request);
+  ClearCurrentRowWhenEmpty(request);
+}
+
+void XiBrListImp::ClearCurrentRowWhenEmpty(const XiRowRequest& request) {
+  // A list without rows shows an empty current row: no values of a record it held before stay.
+  if (!request.refused || RowCount() != 0 || !currentRowGroup_)
+    return;
+  if (const XiDbRow row = currentRowGroup_->GetMainRow())
+    row->Clear();
+  currentRowGroup_->SaveOriginalValues();
 }
 
 void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
@@ -128,8 +138,10 @@ void XiBrListImp::OnListLast(const XiControl&, XiRowRequest& request) {
     request.refused = 1;
     return;
   }
+  XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
   Answer(LastPosition(target), target, request);
+  ClearCurrentRowWhenEmpty(request);
 }
 
 void XiBrListImp::AnswerStep(XiRowRequest& request,
@@ -139,6 +151,7 @@ void XiBrListImp::AnswerStep(XiRowRequest& request,
     request.refused = 1;
     return;
   }
+  XinBeginWaitCursor();
   XiDbRowGroup target = CopyOfViewGroup();
   Answer((this->*step)(reference->position, target), target, request);
 }
@@ -152,7 +165,8 @@ void XiBrListImp::OnListPrevious(const XiControl&, XiRowRequest& request) {
 void XiBrListImp::OnListPercent(const XiControl&, XiPercentRequest& request) {
   request.result = request.reference;
   const XiBrListRow* record = RecordOf(request.reference);
-  if (!view_ || !record || !record->position)
+  // A view whose range cannot tell positions leaves the scroll position where it is.
+  if (!view_ || !record || !record->position || view_->ArePositionsUnavailable())
     return;
   const int32_t count = RowCount();
   const int32_t index = IndexOfRecord(*record);
@@ -172,7 +186,7 @@ void XiBrListImp::OnCellRequest(const XiControl&, XiCellRequest& request) {
 }
 
 int32_t XiBrListImp::RowAtPoint(int32_t columnIndex, const XiPoint& point) const {
-  LM_RECORD* lm = ListManager(*this);
+  LM_RECORD* lm = ListManagerOf(*this);
   int32_t first = 0, last = -1;
   if (!lm || columnIndex < 0 || lm_get_visible_rows(lm, &first, &last) <= 0)
     return -1;
@@ -212,7 +226,7 @@ void XiBrListImp::SetCurrentRecord(XiBrListRow* record) {
 }
 
 void XiBrListImp::Highlight(const XiBrListRow* record, bool shown) {
-  LM_RECORD* lm = ListManager(*this);
+  LM_RECORD* lm = ListManagerOf(*this);
   if (!lm || !record)
     return;
   for (int32_t row = 0; row < lm_get_nbr_rows(lm); ++row) {
@@ -302,7 +316,7 @@ bool XiBrListImp::OnColumnDelete(const XiControl& control, XiListEvent& event) {
 // ---- refill
 
 void XiBrListImp::Restart() {
-  if (XI_OBJ* object = ListManager(*this) ? GetXiObject() : nullptr)
+  if (XI_OBJ* object = ListManagerOf(*this) ? GetXiObject() : nullptr)
     (void)xi_scroll(object, kRestart);
 }
 
@@ -322,7 +336,7 @@ void XiBrListImp::RefreshData() {
 }
 
 bool XiBrListImp::GoToRecord(const XiDbRowGroup& position) {
-  LM_RECORD* lm = ListManager(*this);
+  LM_RECORD* lm = ListManagerOf(*this);
   if (!isOpen_ || !lm || !view_ || !position)
     return false;
   XiDbRowGroup found = CopyOfViewGroup();
@@ -337,7 +351,7 @@ bool XiBrListImp::GoToRecord(const XiDbRowGroup& position) {
 }
 
 void XiBrListImp::Refresh() {
-  LM_RECORD* lm = ListManager(*this);
+  LM_RECORD* lm = ListManagerOf(*this);
   if (!isOpen_ || !lm || refreshing_)
     return;
   refreshing_ = 1;
@@ -369,7 +383,7 @@ void XiBrListImp::Refresh() {
 }
 
 void XiBrListImp::MoveFocusOffDroppedRow() {
-  LM_RECORD* lm = ListManager(*this);
+  LM_RECORD* lm = ListManagerOf(*this);
   int32_t row = 0, column = 0;
   int16_t outside = 0;
   if (!lm || !view_ || !lm_focus_cell_get(lm, &row, &column, &outside))
@@ -399,7 +413,7 @@ void XiBrListImp::FollowRefill() {
   // the view now has it; its row shows current again when the list holds it.
   XiDbRowGroup found = CopyOfViewGroup();
   if (currentRowGroup_->GetMainRow() && view_->GoToRecord(currentRowGroup_, found)) {
-    LM_RECORD* lm = ListManager(*this);
+    LM_RECORD* lm = ListManagerOf(*this);
     for (int32_t row = 0; lm && row < lm_get_nbr_rows(lm); ++row) {
       XiBrListRow* record = RecordAtRow(row);
       if (record && record->position && view_->ComparePositions(found, record->position) == 0) {
@@ -418,8 +432,19 @@ void XiBrListImp::FollowRefill() {
     return;
   }
   // No row at all: they show the emptied current row.
+  ResetCurrentRow();
+}
+
+void XiBrListImp::ResetCurrentRow() {
+  SetCurrentRecord(nullptr);
+  if (!currentRowGroup_)
+    return;
   if (const XiDbRow row = currentRowGroup_->GetMainRow())
     row->Clear();
   currentRowGroup_->SaveOriginalValues();
   RefreshRowControls();
+}
+
+bool XiBrListImp::IsMainRowSelected(const XiDbRowImp& row) {
+  return (GetSelectionMode() != SelectionMode::None && IsRecordSelected(row)) || IsKeyPreselected(row);
 }

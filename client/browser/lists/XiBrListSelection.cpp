@@ -9,7 +9,10 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrDelta.h"
 #include "client/browser/XiBrInterface.h"
+#include "client/browser/lists/XiBrListInternal.h"
+#include "client/browser/lists/XiDbSelectionTable.h"
 #include "database/memory/XiDbMemoryTable.h"
+#include "framework/resdef/XiResProperties.h"
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbDatabase.h"
 #include "database/model/XiDbKey.h"
@@ -22,8 +25,9 @@ constexpr int32_t kSelectionFieldId = 3407;
 constexpr int32_t kSelectionInTableId = 3625;
 constexpr int32_t kSelectionActionsId = 3470;
 constexpr int32_t kSelectedCountId = 3674;
-//! The attribute of columns whose cells take no focus.
-constexpr int32_t kNoFocusColumn = 0x4000;
+constexpr int32_t kSelectionNameId = 3770;
+constexpr int32_t kPreselectionKeysId = 3499;
+constexpr int32_t kPreselectionKeyId = 3495;
 //! Null mode of value comparisons: two nulls are equal, a null differs from any value.
 constexpr int32_t kNullsEqual = 1;
 
@@ -73,15 +77,89 @@ std::vector<int32_t> KeyColumns(XiDbViewImp& view, const XiDbTableImp& main) {
 
 bool XiBrListImp::ReadSelectionProperty(XiResNodeReader& reader) {
   switch (reader.GetPropertyId()) {
-  case kSelectionFieldId:
-    if (!SetSelectionField(reader.GetName()))
-      (void)reader.ReportInvalidValue(); // no Boolean field of the main table: the list keeps no marks there
-    return true;
+  case kSelectionFieldId: ReadSelectionField(reader); return true;
   case kSelectionInTableId: selectionInTable_ = reader.GetBool() ? 1 : 0; return true;
   case kSelectionActionsId: XiResActionGroup::Create(selectionActions_, reader, readingScope_); return true;
   case kSelectedCountId: selectedCountTarget_.ReadFrom(reader); return true;
+  case kSelectionNameId: selectionName_ = reader.GetName(); return true;
+  case kPreselectionKeysId: ReadPreselectionKeys(reader); return true;
   default: return false;
   }
+}
+
+void XiBrListImp::ReadSelectionField(XiResNodeReader& reader) {
+  const XiString name = reader.GetName();
+  if (!view_) {
+    ReportResMessage(reader, kMsgSelectionWithoutView);
+    return;
+  }
+  const XiDbRowGroup group = view_->GetRowGroup();
+  const XiDbArrayPosition position = group ? group->ResolveColumnName(name, false, XiError()) : XiDbArrayPosition();
+  XiString text;
+  if (!position) {
+    const XiDbTable main = GetMainTable();
+    (void)reader.ReportError(
+        GetString(text, kMsgNoSelectionColumn, name.GetText(), main ? main->GetName().GetText() : ""));
+    return;
+  }
+  if (position->GetRowIndex() != 0) {
+    ReportResMessage(reader, kMsgSelectionOutsideMain);
+    return;
+  }
+  if (!SetSelectionField(name))
+    (void)reader.ReportInvalidValue(); // no Boolean field of the main table: the list keeps no marks there
+}
+
+void XiBrListImp::ReadPreselectionKeys(XiResNodeReader& reader) {
+  if (reader.IsComposite() && reader.ExpectComposite()) {
+    while (reader.Next()) {
+      if (reader.GetPropertyId() != kPreselectionKeyId) {
+        (void)reader.ReportUnexpectedProperty(); // reading goes on
+        continue;
+      }
+      XiResActionArgument key;
+      key.ReadFrom(reader);
+      AddPreselectionKey(key);
+    }
+  }
+  if (preselectionKeys_.empty() || !view_)
+    return;
+  // The keys name a record only when there is one for every key field of the view; else they are kept
+  // but the list does not preselect by key.
+  const int32_t fields = view_->GetKeyFieldCount();
+  const int32_t keys = static_cast<int32_t>(preselectionKeys_.size());
+  if (keys == fields) {
+    preselectByKey_ = 1;
+    return;
+  }
+  XiString text;
+  (void)reader.ReportError(GetString(text, kMsgPreselectionKeys, view_->GetName().GetText(), fields, keys));
+}
+
+bool XiBrListImp::SetUpRowSources(const XiError& errorSink) {
+  if (view_ && context_)
+    // The current row is known in the window's context under the record name (else the table's).
+    context_->DeclareVariable(currentRowGroup_, XiDbView(), nullptr, errorSink, XiResAction());
+  return !selectionInTable_ || SetSelectionInTable();
+}
+
+bool XiBrListImp::IsKeyPreselected(const XiDbRowImp& row) {
+  return !preselectionKeys_.empty() && KeyHoldsValuesOf(preselectionKeys_, row);
+}
+
+bool XiBrListImp::KeyHoldsValuesOf(std::vector<XiResActionArgument>& arguments, const XiDbRowImp& row) {
+  const XiDbTable main = GetMainTable();
+  if (!context_ || !view_ || !main)
+    return false;
+  const std::vector<int32_t> columns = KeyColumns(*view_, *main);
+  for (size_t pair = 0; pair < columns.size() && pair < arguments.size(); ++pair) {
+    const int32_t column = columns[pair];
+    const XiValue value = arguments[pair].Evaluate(*context_, false);
+    if (column < 0 || column >= row.GetColumnCount() || !value ||
+        value->Compare(*row.ColumnAt(column)->GetValue(), kNullsEqual) != 0)
+      return false;
+  }
+  return true;
 }
 
 XiBrListImp::SelectionMode XiBrListImp::GetSelectionMode() const {
@@ -105,7 +183,14 @@ bool XiBrListImp::SetSelectionField(const XiString& name) {
 
 bool XiBrListImp::SetSelectionInTable() {
   const XiDbTable main = GetMainTable();
-  selectionTable_ = main ? MakeSelectionTable(*main) : XiDbTable();
+  // A view with a key of its own keeps its selected rows as it shows them; else the main table's are kept.
+  if (view_ && view_->KeyFieldCount() > 0)
+    selectionTable_ = XiDbTable(new XiDbSelectionTableImp(*view_));
+  else
+    selectionTable_ = main ? MakeSelectionTable(*main) : XiDbTable();
+  // A record keeps its own key in the selection: no new key numbers are given.
+  if (selectionTable_)
+    selectionTable_->SetNumberKeysOnInsert(false);
   return static_cast<bool>(selectionTable_);
 }
 
@@ -115,6 +200,10 @@ void XiBrListImp::BindSelection(XiBrContextImp& context) {
   selectionActions_.BindIfSet(context);
   if (selectedCountTarget_.GetSourceExpression() && !selectedCountTarget_.Bind(context))
     selectedCountTarget_.SetExpression(XiExpr());
+  for (XiResActionArgument& argument : preselectionKeys_) {
+    if (argument.GetSourceExpression() && !argument.Bind(context))
+      argument.SetExpression(XiExpr());
+  }
   for (XiResActionArgument& argument : linkArguments_) {
     if (argument.GetSourceExpression() && !argument.Bind(context))
       argument.SetExpression(XiExpr());
@@ -126,7 +215,7 @@ void XiBrListImp::FocusFirstCell(int32_t row) {
     return;
   for (int32_t index = 0; index < ChildCount(); ++index) {
     const XiControl child = GetChild(index);
-    if (child && !child->HasAttribute(kNoFocusColumn) && child->IsEnabled()) {
+    if (child && !child->HasAttribute(kListNoFocusColumn) && child->IsEnabled()) {
       (void)FocusCell(row, index);
       return;
     }
@@ -145,22 +234,7 @@ bool XiBrListImp::IsRecordSelected(const XiDbRowImp& row) {
   }
   case SelectionMode::Field:
     return selectionColumn_ < row.GetColumnCount() && row.ColumnAt(selectionColumn_)->GetValue().AsBool();
-  case SelectionMode::Link: {
-    if (!context_ || !view_)
-      return false;
-    const XiDbTable main = GetMainTable();
-    if (!main)
-      return false;
-    const std::vector<int32_t> columns = KeyColumns(*view_, *main);
-    for (size_t pair = 0; pair < columns.size() && pair < linkArguments_.size(); ++pair) {
-      const int32_t column = columns[pair];
-      const XiValue value = linkArguments_[pair].Evaluate(*context_, false);
-      if (column < 0 || column >= row.GetColumnCount() || !value ||
-          value->Compare(*row.ColumnAt(column)->GetValue(), kNullsEqual) != 0)
-        return false;
-    }
-    return true;
-  }
+  case SelectionMode::Link: return KeyHoldsValuesOf(linkArguments_, row);
   case SelectionMode::None: break;
   }
   return false;

@@ -14,6 +14,11 @@
 // A rule's expression is bound by its owner once the owner's context exists;
 // an expression that fails to bind is dropped, and the rule then does
 // nothing. Copies must be bound again. Main thread only.
+//
+// One name for each rule operation that is known by two: applying a rule to
+// its target is ApplyToWindow (also called Update), to a menu object
+// ApplyToMenu (UpdateMenu), a notice that the rule ignores is Notify
+// (Ignore), the view a rule watches is given by SetView (SetSource).
 #pragma once
 
 #include "core/XiExpr.h"

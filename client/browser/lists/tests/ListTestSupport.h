@@ -73,6 +73,20 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(list, "SelectionField", 3407, XiResKind::Name);
     value(list, "SelectionInTable", 3625, XiResKind::Bool);
     value(list, "SelectedCount", 3674, XiResKind::Expression);
+    value(list, "SelectionName", 3770, XiResKind::Name);
+    const XiResCompositeProperty preselection = composite(list, "Preselection", 3499);
+    value(preselection, "Key", 3495, XiResKind::Expression);
+    value(preselection, "Stray", 3999, XiResKind::Short);
+    // A memory table defined inside the list.
+    const XiResCompositeProperty memory = composite(list, "MemoryTable", 2078);
+    value(memory, "Name", 2011, XiResKind::Name);
+    const XiResCompositeProperty memoryField = composite(memory, "Field", 2026);
+    value(memoryField, "Name", 2011, XiResKind::Name);
+    const XiResKeywordProperty fieldType(new XiResKeywordPropertyImp("Type", 2012));
+    (void)fieldType->AddKeyword(XiResKeyword(new XiResKeywordImp("Long", 2002)));
+    (void)memoryField->AddChild(fieldType, true);
+    value(composite(memory, "Key", 2041), "Field", 2026, XiResKind::Name);
+    value(composite(memory, "Row", 2044), "Value", 2043, XiResKind::Expression);
     (void)composite(list, "Selected", 3456)->AddInclude(statements, 0);
     (void)composite(list, "SelectionDone", 3470)->AddInclude(statements, 0);
     const XiResKeywordProperty newRow(new XiResKeywordPropertyImp("NewRow", 3973));
@@ -282,6 +296,13 @@ protected:
       rows.push_back(line);
     }
     return rows;
+  }
+  //! The name of the list's current record; "<none>" without one.
+  std::string CurrentName() const {
+    const XiBrListRow* record = List().GetCurrentRecord();
+    if (!record || !record->position)
+      return "<none>";
+    return record->position->GetMainRow()->FindColumn(XiString("Name"))->GetValue().AsString().GetText();
   }
   std::string Reported() const {
     std::string text;

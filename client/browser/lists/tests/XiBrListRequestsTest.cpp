@@ -1,0 +1,224 @@
+// The list's answers to the list manager beyond plain scrolling: an unbound
+// list refuses every request, the preselection keys (the record they name
+// shows selected and becomes current when it is first loaded; a wrong number
+// of keys and a new-row line beside them are reported), the selection's name,
+// and a record patched with new main-row values.
+#include "client/browser/lists/tests/ListTestSupport.h"
+#include "database/memory/XiDbMemoryTable.h"
+#include "database/model/XiDbKinds.h"
+
+namespace XiBrListRequestsTest {
+
+namespace {
+
+using listtest::Rows;
+
+constexpr const char* kColumns = "Table( Shop.Customers ) Column { Value( Customers.Name ) }";
+
+class ListRequestsTest : public listtest::ListTest {
+protected:
+  void Fill() {
+    const char* names[] = {"Ada", "Blaise", "Carl", "Dora", "Emmy"};
+    for (int32_t id = 1; id <= 5; ++id)
+      Insert(id, names[id - 1], "Town");
+  }
+};
+
+TEST_F(ListRequestsTest, AnUnboundListRefusesEveryRequest) {
+  Fill();
+  Open("Column { Value( Customers.Name ) }");
+  XiBrListImp& list = List();
+  ASSERT_FALSE(list.GetView());
+  const XiControl none;
+  XiRowRequest first, last, next, previous;
+  list.OnListFirst(none, first);
+  list.OnListLast(none, last);
+  next.referenceRow = 1;
+  list.OnListNext(none, next);
+  previous.referenceRow = 1;
+  list.OnListPrevious(none, previous);
+  EXPECT_EQ(std::vector<int>({first.refused, last.refused, next.refused, previous.refused}),
+            std::vector<int>({1, 1, 1, 1}));
+  XiPercentRequest percent;
+  percent.reference = 1;
+  list.OnListPercent(none, percent);
+  EXPECT_EQ(percent.percent, 50) << "the percentage stays as preset";
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(ListRequestsTest, AnEmptyListRefusesTheFirstAndLastRecordAndEmptiesTheCurrentRow) {
+  Open(kColumns);
+  XiBrListImp& list = List();
+  const XiDbRow current = list.GetCurrentRowGroup()->GetMainRow();
+  current->CopyValuesFrom(*dbtest::Row(*customers_, {dbtest::Long(7), dbtest::Text("Old"), dbtest::Text("Town")}));
+  const XiControl none;
+  XiRowRequest first;
+  list.OnListFirst(none, first);
+  EXPECT_TRUE(first.refused);
+  EXPECT_TRUE(current->FindColumn(XiString("Name"))->GetValue()->IsNull());
+  current->CopyValuesFrom(*dbtest::Row(*customers_, {dbtest::Long(7), dbtest::Text("Old"), dbtest::Text("Town")}));
+  XiRowRequest last;
+  list.OnListLast(none, last);
+  EXPECT_TRUE(last.refused);
+  EXPECT_TRUE(current->FindColumn(XiString("Name"))->GetValue()->IsNull());
+  EXPECT_FALSE(list.GetCurrentRowGroup()->HasChanges());
+}
+
+TEST_F(ListRequestsTest, ThePreselectedRecordShowsSelectedAndBecomesCurrentWhenLoaded) {
+  Fill();
+  Open(std::string(kColumns) + " Preselection { Key( 3 ) }");
+  EXPECT_EQ(Reported(), "");
+  XiBrListImp& list = List();
+  EXPECT_TRUE(list.HasPreselectionKeys());
+  EXPECT_TRUE(list.PreselectsByKey());
+  // Without a current record the preselected one becomes current when a request loads it (the
+  // window's focus has made the first row current since).
+  list.SetCurrentRecord(nullptr);
+  const XiControl none;
+  XiRowRequest request;
+  list.OnListFirst(none, request);
+  for (int32_t step = 0; step < 2; ++step) {
+    XiRowRequest next;
+    next.referenceRow = request.row;
+    list.OnListNext(none, next);
+    ASSERT_FALSE(next.refused);
+    EXPECT_EQ(next.data & XI_ATR_SELECTED, step == 1 ? XI_ATR_SELECTED : 0);
+    request = next;
+  }
+  EXPECT_EQ(CurrentName(), "Carl");
+  EXPECT_EQ(list.GetCurrentRecord(), list.RecordOf(request.row));
+  EXPECT_TRUE(list.IsPositionedByPreselection());
+  XiDbRow row;
+  ASSERT_TRUE(list.GetRowByIndex(2, row));
+  EXPECT_TRUE(list.IsKeyPreselected(*row));
+  ASSERT_TRUE(list.GetRowByIndex(1, row));
+  EXPECT_FALSE(list.IsKeyPreselected(*row));
+}
+
+TEST_F(ListRequestsTest, WithoutAPreselectedRecordTheFirstRowIsCurrent) {
+  Fill();
+  Open(std::string(kColumns) + " Preselection { Key( 9 ) }");
+  EXPECT_EQ(CurrentName(), "Ada");
+  EXPECT_FALSE(List().IsPositionedByPreselection());
+}
+
+TEST_F(ListRequestsTest, TheSelectionsNameIsKept) {
+  Open(std::string("SelectionInTable( True ) SelectionName( Picked ) ") + kColumns);
+  EXPECT_EQ(Reported(), "");
+  EXPECT_STREQ(List().GetSelectionName().GetText(), "Picked");
+  EXPECT_TRUE(List().KeepsSelection());
+  EXPECT_TRUE(List().GetSelectionTable());
+}
+
+TEST_F(ListRequestsTest, ARecordTakesNewMainRowValues) {
+  Fill();
+  Open(kColumns);
+  XiBrListRow* record = List().RecordAtRow(1);
+  ASSERT_NE(record, nullptr);
+  record->SetMainRowValues(*dbtest::Row(*customers_, {dbtest::Long(2), dbtest::Text("Bea"), dbtest::Text("Paris")}));
+  EXPECT_STREQ(record->position->GetMainRow()->FindColumn(XiString("City"))->GetValue().AsString().GetText(), "Paris");
+  XiBrListRow empty(XiDbRowGroup{});
+  empty.SetMainRowValues(*dbtest::Row(*customers_, {dbtest::Long(2), dbtest::Text("Bea"), dbtest::Text("Paris")}));
+  EXPECT_FALSE(empty.position);
+}
+
+//! The memory table kind registered for the test.
+class ListInlineTableTest : public ListRequestsTest {
+protected:
+  void SetUp() override {
+    ListRequestsTest::SetUp();
+    XiDbMemoryTableImp::RegisterKind();
+  }
+  void TearDown() override {
+    ListRequestsTest::TearDown();
+    ClearTableKinds();
+  }
+};
+
+constexpr const char* kInlineTable = "MemoryTable { Name( Towns ) Field { Name( Id ) Type( Long ) } Key { Field( Id ) } "
+                                     "Row { Value( 3 ) } Row { Value( 1 ) } Row { Value( 2 ) } }";
+
+TEST_F(ListInlineTableTest, ATableDefinedInTheListIsShownAndKeptByTheWindow) {
+  Open(std::string(kInlineTable) + " Column { Value( Towns.Id ) }");
+  EXPECT_EQ(Reported(), "");
+  ASSERT_TRUE(List().GetView());
+  EXPECT_STREQ(List().GetMainTable()->GetName().GetText(), "Towns");
+  EXPECT_EQ(Shown(), (Rows{"1", "2", "3"}));
+  const auto& itf = static_cast<XiBrInterfaceImp&>(*window_->GetInterface());
+  ASSERT_EQ(itf.GetTableCount(), 1);
+  EXPECT_EQ(itf.GetTableAt(0).Get(), List().GetMainTable().Get());
+}
+
+TEST_F(ListInlineTableTest, ATableAfterTheViewIsReportedAndTheViewStays) {
+  Open(std::string(kColumns) + " " + kInlineTable);
+  EXPECT_NE(Reported().find("3050"), std::string::npos) << Reported();
+  EXPECT_STREQ(List().GetMainTable()->GetName().GetText(), "Customers");
+}
+
+struct ReadingCase {
+  const char* name;
+  const char* list;
+  const char* reported; //!< the message number reported once
+  bool preselectsByKey;
+  XiBrListImp::NewRowMode newRowMode;
+};
+
+const ReadingCase kReadingCases[] = {
+    {"TwoKeysForAViewOfOneKeyFieldAreReported", "Preselection { Key( 1 ) Key( 2 ) }", "3262", false,
+     XiBrListImp::NewRowMode::None},
+    {"AStrayPreselectionElementIsUnexpected", "Preselection { Key( 1 ) Stray( 2 ) }", "618", true,
+     XiBrListImp::NewRowMode::None},
+    {"ANewRowLineBesideKeyPreselectionIsReported", "Preselection { Key( 1 ) } NewRow( Top )", "3277", true,
+     XiBrListImp::NewRowMode::None},
+    {"ANewRowLineBeforeTheKeysStays", "NewRow( Bottom ) Preselection { Key( 1 ) Key( 2 ) }", "3262", false,
+     XiBrListImp::NewRowMode::Bottom},
+};
+
+class ListRequestsReadingTest : public listtest::ListTest, public ::testing::WithParamInterface<ReadingCase> {};
+
+struct SelectionFieldCase {
+  const char* name;
+  const char* list;
+  const char* reported;
+};
+
+const SelectionFieldCase kSelectionFieldCases[] = {
+    {"BeforeTheViewIsReported", "SelectionField( City ) Table( Shop.Customers )", "3034"},
+    {"AnUnknownColumnIsReported", "Table( Shop.Customers ) SelectionField( Nobody )", "2028"},
+    {"AColumnThatIsNotBooleanIsAWrongValue", "Table( Shop.Customers ) SelectionField( City )", "602"},
+};
+
+class ListSelectionFieldReadingTest : public listtest::ListTest,
+                                      public ::testing::WithParamInterface<SelectionFieldCase> {};
+
+TEST_P(ListSelectionFieldReadingTest, ReportedAndNoFieldMode) {
+  Open(std::string(GetParam().list) + " Column { Value( Customers.Name ) }");
+  const std::string reported = Reported();
+  EXPECT_NE(reported.find(GetParam().reported), std::string::npos) << reported;
+  EXPECT_EQ(List().GetSelectionMode(), XiBrListImp::SelectionMode::None);
+  EXPECT_TRUE(List().IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListSelectionFieldReadingTest, ::testing::ValuesIn(kSelectionFieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ListRequestsReadingTest, ReportedOnceAndTheKeysKept) {
+  Insert(1, "Ada", "London");
+  Open(std::string("Table( Shop.Customers ) ") + GetParam().list + " Column { Value( Customers.Name ) }");
+  const std::string reported = Reported();
+  const size_t at = reported.find(GetParam().reported);
+  EXPECT_NE(at, std::string::npos) << reported;
+  EXPECT_EQ(reported.find(GetParam().reported, at + 1), std::string::npos) << "reported once: " << reported;
+  EXPECT_TRUE(List().HasPreselectionKeys());
+  EXPECT_EQ(List().PreselectsByKey(), GetParam().preselectsByKey);
+  EXPECT_EQ(List().GetNewRowMode(), GetParam().newRowMode);
+  EXPECT_TRUE(List().IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListRequestsReadingTest, ::testing::ValuesIn(kReadingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+} // namespace XiBrListRequestsTest
