@@ -68,11 +68,7 @@ XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int3
     const int32_t column = position ? position->GetColumnIndex() : -1;
     if (!table_ || column < 0 || column >= table_->GetFieldCount())
       continue;
-    const XiDbFieldImp& field = *table_->FieldAt(column);
-    const XiVariable variable(new XiVariableImp(field.GetName(), field.GetType()));
-    if (XiValue value = variable->GetValue())
-      value->SetNull(true);
-    values_.push_back(FieldValue{field.GetPosition(), variable});
+    values_.push_back(FieldValue{column, table_->FieldAt(column)->GetPosition(), XiVariable()});
   }
 }
 
@@ -83,11 +79,18 @@ XiVariable XiDbCDMRecordImp::GetFieldVariable(const XiDbArrayPositionImp& positi
     table_->MakeDatabaseCurrent();
     // A failed read leaves the buffer as the last operation left it; the values decode from that.
     (void)table_->ReadRecord(record_);
-    if (CdmVec* const* buffer = table_->GetRecordBuffer()) {
-      for (const FieldValue& value : values_) {
-        if (XiValue held = value.variable->GetValue())
-          cdm::DecodeFieldValue(value.position, buffer, *held);
-      }
+    CdmVec* const* buffer = table_->GetRecordBuffer();
+    for (FieldValue& value : values_) {
+      if (value.column >= table_->GetFieldCount())
+        continue;
+      const XiDbFieldImp& field = *table_->FieldAt(value.column);
+      value.variable = XiVariable(new XiVariableImp(field.GetName(), field.GetType()));
+      XiValue held = value.variable->GetValue();
+      if (!held)
+        continue;
+      held->SetNull(true);
+      if (buffer)
+        cdm::DecodeFieldValue(value.position, buffer, *held);
     }
     loaded_ = 1;
   }
@@ -135,26 +138,23 @@ void XiDbNullRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
     row->SetAllNull();
 }
 
-XiDbMergeRecordImp::XiDbMergeRecordImp(const XiDbRecord& left, const XiDbRecord& right) {
-  parts_.Append(left);
-  parts_.Append(right);
-}
+XiDbMergeRecordImp::XiDbMergeRecordImp(const XiDbRecord& left, const XiDbRecord& right)
+    : left_(left), right_(right) {}
 
 XiVariable XiDbMergeRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
-  for (int32_t index = 0; index < parts_.Count(); ++index) {
-    const XiDbRecord& part = *parts_.SlotAt(index);
-    if (!part)
+  for (const XiDbRecord* part : {&left_, &right_}) {
+    if (!*part)
       continue;
-    if (XiVariable variable = part->GetFieldVariable(position))
+    if (XiVariable variable = (*part)->GetFieldVariable(position))
       return variable;
   }
   return XiVariable();
 }
 
 void XiDbMergeRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
-  for (int32_t index = 0; index < parts_.Count(); ++index)
-    if (const XiDbRecord& part = *parts_.SlotAt(index))
-      part->CopyToRowGroup(group);
+  for (const XiDbRecord* part : {&left_, &right_})
+    if (*part)
+      (*part)->CopyToRowGroup(group);
 }
 
 // Record entries --------------------------------------------------------------------------

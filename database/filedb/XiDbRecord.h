@@ -44,12 +44,13 @@ using XiDbRecord = XiHandle<XiDbRecordImp>;
 class XiDbCDMRecordImp : public XiDbRecordImp, public XiPooled<XiDbCDMRecordImp, 1000> {
   XI_ROOT_IDENTITY(XiDbCDMRecordImp)
 public:
-  //! One variable per wanted column (of the fields at their column indexes), all null; nothing is read yet.
+  //! One value per wanted column (of the fields at their column indexes); nothing is read yet and
+  //! no variable made: a record that is only copied into a row group never needs them.
   XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
                    const XiTypedArray<XiDbArrayPosition>& wanted);
   ~XiDbCDMRecordImp() override = default;
 
-  //! The first call reads the record and fills every wanted variable; later
+  //! The first call reads the record and makes and fills every wanted variable; later
   //! calls answer from the variables. A column that was not wanted has none.
   XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
   //! Reads the record afresh and decodes every stored field into the access row at the table position.
@@ -61,8 +62,9 @@ public:
 private:
   //! One field value of the record: the field's position in its table and the variable holding it.
   struct FieldValue {
+    int32_t column;
     int32_t position;
-    XiVariable variable;
+    XiVariable variable; //!< made when the record is read
   };
 
   XiHandle<XiDbFileTableImp> table_;
@@ -116,7 +118,8 @@ public:
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
 
 private:
-  XiTypedArray<XiDbRecord> parts_{10};
+  XiDbRecord left_;
+  XiDbRecord right_;
 };
 
 //! A record with the sort order it is kept by.
