@@ -47,6 +47,12 @@ int BtreeFile::Find(uint8_t* entry, int components) {
     result = 1;
     while (low < high) {
       const size_t middle = low + (high - low) / 2;
+      if (starts.stride > 0) {
+        // A node read cold waits on memory at every halving: ask for both
+        // entries the next halving may compare while this one compares.
+        __builtin_prefetch(Entries(node) + starts.At(low + (middle - low) / 2));
+        __builtin_prefetch(Entries(node) + starts.At(middle + 1 + (high - middle - 1) / 2));
+      }
       const int compared = compare_(entry, Entries(node) + starts.At(middle), components);
       if (compared <= 0) {
         high = middle;
