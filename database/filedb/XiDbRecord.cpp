@@ -62,14 +62,22 @@ int32_t CompareTextsIgnoringCase(const QString& left, const QString& right) {
 XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
                                    const XiTypedArray<XiDbArrayPosition>& wanted)
     : table_(table), tablePosition_(tablePosition), record_(record) {
-  values_.reserve(static_cast<size_t>(wanted.Count()));
+  size_t count = 0;
   for (int32_t index = 0; index < wanted.Count(); ++index) {
     const XiDbArrayPosition& position = *wanted.SlotAt(index);
     const int32_t column = position ? position->GetColumnIndex() : -1;
     if (!table_ || column < 0 || column >= table_->GetFieldCount())
       continue;
-    values_.push_back(FieldValue{column, table_->FieldAt(column)->GetPosition(), XiVariable()});
+    const FieldValue value{column, table_->FieldAt(column)->GetPosition(), XiVariable()};
+    if (count == kHeld)
+      more_.assign(held_.begin(), held_.end());
+    if (count < kHeld)
+      held_[count] = value;
+    else
+      more_.push_back(value);
+    ++count;
   }
+  count_ = count;
 }
 
 XiVariable XiDbCDMRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
@@ -80,7 +88,7 @@ XiVariable XiDbCDMRecordImp::GetFieldVariable(const XiDbArrayPositionImp& positi
     // A failed read leaves the buffer as the last operation left it; the values decode from that.
     (void)table_->ReadRecord(record_);
     CdmVec* const* buffer = table_->GetRecordBuffer();
-    for (FieldValue& value : values_) {
+    for (FieldValue& value : Values()) {
       if (value.column >= table_->GetFieldCount())
         continue;
       const XiDbFieldImp& field = *table_->FieldAt(value.column);
@@ -94,7 +102,7 @@ XiVariable XiDbCDMRecordImp::GetFieldVariable(const XiDbArrayPositionImp& positi
     }
     loaded_ = 1;
   }
-  for (const FieldValue& value : values_) {
+  for (const FieldValue& value : Values()) {
     if (value.position == position.GetColumnIndex())
       return value.variable;
   }

@@ -22,7 +22,9 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class XiDbFileTableImp;
@@ -70,7 +72,15 @@ private:
   XiHandle<XiDbFileTableImp> table_;
   int32_t tablePosition_;
   int32_t record_;
-  std::vector<FieldValue> values_; //!< the wanted fields' values
+  //! The wanted fields' values: most pipes want a column or two, which the
+  //! record holds itself; more go to a vector beside it.
+  static constexpr size_t kHeld = 2;
+  std::span<FieldValue> Values() {
+    return count_ <= kHeld ? std::span<FieldValue>(held_.data(), count_) : std::span<FieldValue>(more_);
+  }
+  std::array<FieldValue, kHeld> held_;
+  std::vector<FieldValue> more_; //!< every value, when there are more than kHeld
+  size_t count_ = 0;
   uint8_t loaded_ = 0;
 };
 
