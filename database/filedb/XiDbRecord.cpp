@@ -62,18 +62,22 @@ int32_t CompareTextsIgnoringCase(const QString& left, const QString& right) {
 XiDbCDMRecordImp::XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
                                    const XiTypedArray<XiDbArrayPosition>& wanted)
     : table_(table), tablePosition_(tablePosition), record_(record) {
-  values_.reserve(static_cast<size_t>(wanted.Count()));
+  size_t count = 0;
   for (int32_t index = 0; index < wanted.Count(); ++index) {
     const XiDbArrayPosition& position = *wanted.SlotAt(index);
     const int32_t column = position ? position->GetColumnIndex() : -1;
     if (!table_ || column < 0 || column >= table_->GetFieldCount())
       continue;
-    const XiDbFieldImp& field = *table_->FieldAt(column);
-    const XiVariable variable(new XiVariableImp(field.GetName(), field.GetType()));
-    if (XiValue value = variable->GetValue())
-      value->SetNull(true);
-    values_.push_back(FieldValue{field.GetPosition(), variable});
+    const FieldValue value{column, table_->FieldAt(column)->GetPosition(), XiVariable()};
+    if (count == kHeld)
+      more_.assign(held_.begin(), held_.end());
+    if (count < kHeld)
+      held_[count] = value;
+    else
+      more_.push_back(value);
+    ++count;
   }
+  count_ = count;
 }
 
 XiVariable XiDbCDMRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
@@ -83,15 +87,22 @@ XiVariable XiDbCDMRecordImp::GetFieldVariable(const XiDbArrayPositionImp& positi
     table_->MakeDatabaseCurrent();
     // A failed read leaves the buffer as the last operation left it; the values decode from that.
     (void)table_->ReadRecord(record_);
-    if (CdmVec* const* buffer = table_->GetRecordBuffer()) {
-      for (const FieldValue& value : values_) {
-        if (XiValue held = value.variable->GetValue())
-          cdm::DecodeFieldValue(value.position, buffer, *held);
-      }
+    CdmVec* const* buffer = table_->GetRecordBuffer();
+    for (FieldValue& value : Values()) {
+      if (value.column >= table_->GetFieldCount())
+        continue;
+      const XiDbFieldImp& field = *table_->FieldAt(value.column);
+      value.variable = XiVariable(new XiVariableImp(field.GetName(), field.GetType()));
+      XiValue held = value.variable->GetValue();
+      if (!held)
+        continue;
+      held->SetNull(true);
+      if (buffer)
+        cdm::DecodeFieldValue(value.position, buffer, *held);
     }
     loaded_ = 1;
   }
-  for (const FieldValue& value : values_) {
+  for (const FieldValue& value : Values()) {
     if (value.position == position.GetColumnIndex())
       return value.variable;
   }
@@ -135,26 +146,23 @@ void XiDbNullRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
     row->SetAllNull();
 }
 
-XiDbMergeRecordImp::XiDbMergeRecordImp(const XiDbRecord& left, const XiDbRecord& right) {
-  parts_.Append(left);
-  parts_.Append(right);
-}
+XiDbMergeRecordImp::XiDbMergeRecordImp(const XiDbRecord& left, const XiDbRecord& right)
+    : left_(left), right_(right) {}
 
 XiVariable XiDbMergeRecordImp::GetFieldVariable(const XiDbArrayPositionImp& position) {
-  for (int32_t index = 0; index < parts_.Count(); ++index) {
-    const XiDbRecord& part = *parts_.SlotAt(index);
-    if (!part)
+  for (const XiDbRecord* part : {&left_, &right_}) {
+    if (!*part)
       continue;
-    if (XiVariable variable = part->GetFieldVariable(position))
+    if (XiVariable variable = (*part)->GetFieldVariable(position))
       return variable;
   }
   return XiVariable();
 }
 
 void XiDbMergeRecordImp::CopyToRowGroup(XiDbRowGroupImp& group) {
-  for (int32_t index = 0; index < parts_.Count(); ++index)
-    if (const XiDbRecord& part = *parts_.SlotAt(index))
-      part->CopyToRowGroup(group);
+  for (const XiDbRecord* part : {&left_, &right_})
+    if (*part)
+      (*part)->CopyToRowGroup(group);
 }
 
 // Record entries --------------------------------------------------------------------------

@@ -22,7 +22,9 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class XiDbFileTableImp;
@@ -44,12 +46,13 @@ using XiDbRecord = XiHandle<XiDbRecordImp>;
 class XiDbCDMRecordImp : public XiDbRecordImp, public XiPooled<XiDbCDMRecordImp, 1000> {
   XI_ROOT_IDENTITY(XiDbCDMRecordImp)
 public:
-  //! One variable per wanted column (of the fields at their column indexes), all null; nothing is read yet.
+  //! One value per wanted column (of the fields at their column indexes); nothing is read yet and
+  //! no variable made: a record that is only copied into a row group never needs them.
   XiDbCDMRecordImp(const XiHandle<XiDbFileTableImp>& table, int32_t tablePosition, int32_t record,
                    const XiTypedArray<XiDbArrayPosition>& wanted);
   ~XiDbCDMRecordImp() override = default;
 
-  //! The first call reads the record and fills every wanted variable; later
+  //! The first call reads the record and makes and fills every wanted variable; later
   //! calls answer from the variables. A column that was not wanted has none.
   XiVariable GetFieldVariable(const XiDbArrayPositionImp& position) override;
   //! Reads the record afresh and decodes every stored field into the access row at the table position.
@@ -61,14 +64,23 @@ public:
 private:
   //! One field value of the record: the field's position in its table and the variable holding it.
   struct FieldValue {
+    int32_t column;
     int32_t position;
-    XiVariable variable;
+    XiVariable variable; //!< made when the record is read
   };
 
   XiHandle<XiDbFileTableImp> table_;
   int32_t tablePosition_;
   int32_t record_;
-  std::vector<FieldValue> values_; //!< the wanted fields' values
+  //! The wanted fields' values: most pipes want a column or two, which the
+  //! record holds itself; more go to a vector beside it.
+  static constexpr size_t kHeld = 2;
+  std::span<FieldValue> Values() {
+    return count_ <= kHeld ? std::span<FieldValue>(held_.data(), count_) : std::span<FieldValue>(more_);
+  }
+  std::array<FieldValue, kHeld> held_;
+  std::vector<FieldValue> more_; //!< every value, when there are more than kHeld
+  size_t count_ = 0;
   uint8_t loaded_ = 0;
 };
 
@@ -116,7 +128,8 @@ public:
   void CopyToRowGroup(XiDbRowGroupImp& group) override;
 
 private:
-  XiTypedArray<XiDbRecord> parts_{10};
+  XiDbRecord left_;
+  XiDbRecord right_;
 };
 
 //! A record with the sort order it is kept by.

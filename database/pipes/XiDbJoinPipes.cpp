@@ -304,13 +304,9 @@ int32_t XiDbCDMLoopsIndexJoinPipeImp::JoinColumnOf(int32_t fieldPosition) const 
 bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
   remaining_ = 0;
   matches_.clear();
-  if (result_)
-    cdm_vec_free(result_);
-  result_ = nullptr;
-  int32_t k = 0;
-  if (!innerTable_ || !innerIndex_ || !innerTable_->OpenStorage() ||
-      !xipipe::FindKeyIndex(*innerTable_, *innerIndex_, &k) || !(result_ = cdm_vec_new(4, 1)))
+  if (key_ < 0 || !innerTable_->OpenStorage() || (!result_ && !(result_ = cdm_vec_new(4, 1))))
     return false;
+  result_->count = 0;
   CdmVec* const* buffer = innerTable_->GetRecordBuffer();
   // The search compares the leading index fields that carry join values; a
   // field left empty would match no stored key.
@@ -334,7 +330,7 @@ bool XiDbCDMLoopsIndexJoinPipeImp::Probe(XiDbRecordImp& outerRecord) {
     ++prefix;
   }
   const cdm::SearchOp op = prefix > 0 ? cdm::SearchOp::Equal : cdm::SearchOp::GreaterEqual;
-  if (!xipipe::Search(*innerTable_, op, k, result_, prefix))
+  if (!xipipe::Search(*innerTable_, op, key_, result_, prefix))
     return false;
   const bool whole = prefix == innerOrder_->ColumnCount();
   for (int32_t i = 0; i < result_->count; ++i) {
@@ -355,8 +351,11 @@ XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::DeliverMatch(XiDbRecord& record) {
 
 XiDbRecord& XiDbCDMLoopsIndexJoinPipeImp::First(XiDbRecord& record) {
   remaining_ = 0;
+  key_ = -1;
   if (!innerTable_ || !innerTable_->OpenStorage())
     return record = XiDbRecord();
+  if (innerIndex_ && !xipipe::FindKeyIndex(*innerTable_, *innerIndex_, &key_))
+    key_ = -1;
   outerInput_->First(current_);
   if (!current_)
     return record = XiDbRecord();

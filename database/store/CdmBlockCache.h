@@ -4,13 +4,16 @@
 // recently used unchanged block (the least recently used one when all are
 // changed), and a flush visits only the changed blocks. Keys are block or
 // page numbers, small and not negative: they index the look-up table.
+//
+// The two recency lists link slot numbers in one small array of their own: a
+// look-up that makes a block the most recently used touches a few bytes of
+// that array, not the neighbours' block images, which a search meets cold.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <list>
+#include <deque>
 #include <vector>
 
 namespace cdm {
@@ -21,9 +24,9 @@ public:
   using Key = int32_t;
   struct Slot {
     Key key = 0;
-    Item item{};
     bool changed = false;
-    typename std::list<Slot>::iterator self; //!< the slot's place in its list
+    int32_t link = 0; //!< the slot's place in the links
+    Item item{};      //!< last: the fields above share a cache line with the item's start
   };
 
   explicit BlockCache(size_t capacity) : capacity_(capacity) {}
@@ -38,48 +41,51 @@ public:
     if (last_ && last_->key == key) return last_;
     Slot* slot = At(key);
     if (!slot) return nullptr;
-    List& list = slot->changed ? changed_ : unchanged_;
-    list.splice(list.end(), list, slot->self);
+    MoveToBack(ListOf(*slot), slot->link);
     return last_ = slot;
   }
 
   //! The slot a full cache gives up next: the least recently used unchanged
   //! one, else the least recently used changed one; nullptr when empty.
   Slot* Victim() {
-    if (!unchanged_.empty()) return &unchanged_.front();
-    return changed_.empty() ? nullptr : &changed_.front();
+    if (Slot* unchanged = Front(kUnchanged)) return unchanged;
+    return Front(kChanged);
   }
 
   //! The least recently used changed slot; nullptr when none is changed.
-  Slot* OldestChanged() { return changed_.empty() ? nullptr : &changed_.front(); }
+  Slot* OldestChanged() { return Front(kChanged); }
 
   //! Marks the cached slot of key changed or unchanged; it becomes the most recently used.
   void SetChanged(Key key, bool changed) {
     Slot* slot = At(key);
     if (!slot) return;
-    List& from = slot->changed ? changed_ : unchanged_;
-    List& to = changed ? changed_ : unchanged_;
     slot->changed = changed;
-    to.splice(to.end(), from, slot->self);
+    MoveToBack(ListOf(*slot), slot->link);
   }
 
   //! A slot for key, the most recently used and unchanged: the victim's,
-  //! which must be unchanged by now, when the cache is full, else a new one.
+  //! which must be unchanged by now, when the cache is full, else a new one
+  //! (or one given up by Drop, its item as it was left).
   Slot& Take(Key key) {
-    typename List::iterator slot;
+    Slot* slot = nullptr;
     if (IsFull() && Victim() && !Victim()->changed) {
-      slot = unchanged_.begin();
+      slot = Victim();
       where_[static_cast<size_t>(slot->key)] = nullptr;
-      unchanged_.splice(unchanged_.end(), unchanged_, slot);
+    } else if (!free_.empty()) {
+      slot = &SlotOf(free_.back());
+      free_.pop_back();
+      ++size_;
     } else {
-      slot = unchanged_.emplace(unchanged_.end());
-      slot->self = slot;
+      slot = &slots_.emplace_back();
+      slot->link = static_cast<int32_t>(links_.size());
+      links_.push_back(Link{slot->link, slot->link});
       ++size_;
     }
     slot->key = key;
     slot->changed = false;
+    MoveToBack(kUnchanged, slot->link);
     if (where_.size() <= static_cast<size_t>(key)) where_.resize(static_cast<size_t>(key) + 1, nullptr);
-    where_[static_cast<size_t>(key)] = &*slot;
+    where_[static_cast<size_t>(key)] = slot;
     last_ = nullptr;
     return *slot;
   }
@@ -88,7 +94,8 @@ public:
     Slot* slot = At(key);
     if (!slot) return;
     where_[static_cast<size_t>(key)] = nullptr;
-    (slot->changed ? changed_ : unchanged_).erase(slot->self);
+    Unlink(slot->link);
+    free_.push_back(slot->link);
     --size_;
     last_ = nullptr;
   }
@@ -97,29 +104,65 @@ public:
     last_ = nullptr;
     size_ = 0;
     where_.clear();
-    unchanged_.clear();
-    changed_.clear();
+    slots_.clear();
+    free_.clear();
+    links_.assign({Link{kUnchanged, kUnchanged}, Link{kChanged, kChanged}});
   }
 
   //! Calls visit(slot) for every changed slot, least recently used first; stops at the first false.
   template <typename Visit>
   bool ForEachChanged(Visit visit) {
-    return std::all_of(changed_.begin(), changed_.end(), visit);
+    for (int32_t link = links_[kChanged].next; link != kChanged;) {
+      const int32_t next = links_[static_cast<size_t>(link)].next;
+      if (!visit(SlotOf(link))) return false;
+      link = next;
+    }
+    return true;
   }
 
 private:
-  using List = std::list<Slot>;
+  //! The heads of the two lists: links 0 and 1; a slot's link is 2 and up.
+  static constexpr int32_t kUnchanged = 0;
+  static constexpr int32_t kChanged = 1;
+  static constexpr int32_t kHeads = 2;
+  //! Neighbours in a circular list through its head: head.next is the least recently used.
+  struct Link {
+    int32_t previous;
+    int32_t next;
+  };
 
   Slot* At(Key key) const {
     return key >= 0 && static_cast<size_t>(key) < where_.size() ? where_[static_cast<size_t>(key)] : nullptr;
   }
+  Slot& SlotOf(int32_t link) { return slots_[static_cast<size_t>(link - kHeads)]; }
+  static int32_t ListOf(const Slot& slot) { return slot.changed ? kChanged : kUnchanged; }
+  Slot* Front(int32_t head) {
+    const int32_t first = links_[static_cast<size_t>(head)].next;
+    return first == head ? nullptr : &SlotOf(first);
+  }
+  void Unlink(int32_t link) {
+    const Link here = links_[static_cast<size_t>(link)];
+    links_[static_cast<size_t>(here.previous)].next = here.next;
+    links_[static_cast<size_t>(here.next)].previous = here.previous;
+    links_[static_cast<size_t>(link)] = Link{link, link};
+  }
+  void MoveToBack(int32_t head, int32_t link) {
+    Link& last = links_[static_cast<size_t>(head)];
+    if (last.previous == link) return;
+    Unlink(link);
+    const int32_t previous = last.previous;
+    links_[static_cast<size_t>(link)] = Link{previous, head};
+    links_[static_cast<size_t>(previous)].next = link;
+    last.previous = link;
+  }
 
   size_t capacity_;
-  List unchanged_;
-  List changed_;
-  std::vector<Slot*> where_; //!< by key; nullptr for a key not cached
+  std::deque<Slot> slots_;    //!< never moved: slot pointers stay valid while the slot is cached
+  std::vector<Link> links_{Link{kUnchanged, kUnchanged}, Link{kChanged, kChanged}};
+  std::vector<int32_t> free_; //!< links of slots given up by Drop
+  std::vector<Slot*> where_;  //!< by key; nullptr for a key not cached
   size_t size_ = 0;
-  Slot* last_ = nullptr; //!< the slot Find answered last, while it is cached
+  Slot* last_ = nullptr;      //!< the slot Find answered last, while it is cached
 };
 
 } // namespace cdm

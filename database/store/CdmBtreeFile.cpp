@@ -156,6 +156,15 @@ bool BtreeFile::ValidNode(const uint8_t* node, std::vector<int>& starts) const {
   return true;
 }
 
+void BtreeFile::CachedNode::KnowStarts() {
+  startsKnown = true;
+  stride = starts.size() > 1 ? starts[1] : 0;
+  for (size_t index = 0; stride > 0 && index < starts.size(); ++index) {
+    if (starts[index] != static_cast<int>(index) * stride) stride = 0;
+  }
+  if (stride > 0 && static_cast<size_t>(Used(image.data())) != starts.size() * static_cast<size_t>(stride)) stride = 0;
+}
+
 BtreeFile::CachedNode* BtreeFile::CacheFind(uint32_t offset) {
   if (offset % kBlockSize != 0) return nullptr;
   auto* slot = cache_.Find(BlockKey(offset));
@@ -182,8 +191,12 @@ BtreeFile::CachedNode* BtreeFile::AddToCache(const uint8_t* image, std::vector<i
   CachedNode* node = TakeSlot(Own(image));
   if (!node) return nullptr;
   std::memcpy(node->data(), image, kImageBytes);
-  node->startsKnown = starts != nullptr;
-  if (starts) node->starts.swap(*starts);
+  node->startsKnown = false;
+  node->stride = 0;
+  if (starts) {
+    node->starts.swap(*starts);
+    node->KnowStarts();
+  }
   if (image[9] != 0) cache_.SetChanged(BlockKey(Own(image)), true);
   return node;
 }
@@ -224,8 +237,11 @@ const uint8_t* BtreeFile::ReadBlock(int level, uint32_t offset) {
   // Read straight into the slot it takes (the victim's buffers when the cache is full).
   CachedNode* node = TakeSlot(offset);
   if (!node) return nullptr;
-  node->startsKnown = LoadNode(level, offset, node->data(), node->starts);
-  if (!node->startsKnown) {
+  node->startsKnown = false;
+  node->stride = 0;
+  if (LoadNode(level, offset, node->data(), node->starts)) {
+    node->KnowStarts();
+  } else {
     cache_.Drop(BlockKey(offset));
     return nullptr;
   }
@@ -239,8 +255,16 @@ const std::vector<int>& BtreeFile::Starts(const uint8_t* node) {
   if (same && cached->startsKnown) return starts;
   starts.clear();
   for (int at = 0; at < Used(node); at += EntrySize(Entries(node) + at)) starts.push_back(at);
-  if (same) cached->startsKnown = true;
+  if (same) cached->KnowStarts();
   return starts;
+}
+
+BtreeFile::EntryStarts BtreeFile::StartsOf(const uint8_t* node) {
+  const std::vector<int>& starts = Starts(node);
+  CachedNode* cached = CacheFind(Own(node));
+  if (cached && cached->data() == node && cached->stride > 0)
+    return EntryStarts{&starts, cached->stride, starts.size()};
+  return EntryStarts{&starts, 0, starts.size()};
 }
 
 int BtreeFile::LeafBefore(const uint8_t* node, int position) {
@@ -263,6 +287,7 @@ bool BtreeFile::PutBlock(uint8_t* image) {
   if (!cached) return AddToCache(image) != nullptr;
   std::memcpy(cached->data(), image, kImageBytes);
   cached->startsKnown = false;
+  cached->stride = 0;
   cache_.SetChanged(BlockKey(Own(image)), true);
   return true;
 }
@@ -284,6 +309,7 @@ int BtreeFile::InsertFitting(int level, const uint8_t* entry, int position) {
     const auto at = std::lower_bound(starts.begin(), starts.end(), position);
     for (auto later = at; later != starts.end(); ++later) *later += size;
     starts.insert(at, position);
+    cached->KnowStarts();
   }
   cache_.SetChanged(BlockKey(block), true);
   return 1;

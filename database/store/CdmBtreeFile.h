@@ -160,6 +160,15 @@ private:
   CachedNode* CacheFind(uint32_t offset);
   //! The starts of a cached node's entries, kept with it until it changes.
   const std::vector<int>& Starts(const uint8_t* node);
+  //! Where the entries of a node start: at multiples of one stride when they
+  //! all have its size (no list to read), else at the listed starts.
+  struct EntryStarts {
+    const std::vector<int>* list;
+    int stride;
+    size_t count;
+    int At(size_t index) const { return stride > 0 ? static_cast<int>(index) * stride : (*list)[index]; }
+  };
+  EntryStarts StartsOf(const uint8_t* node);
   //! The entry before position in a leaf, from its entry starts.
   int LeafBefore(const uint8_t* node, int position);
   //! A slot for the node at offset, the victim's when the cache is full (written
@@ -185,11 +194,15 @@ private:
   std::array<uint8_t, 1044> header_{};
   std::vector<PathStep> path_;
   //! A cached node image with the starts of its entries once they are known.
+  //! The fields before the image share its first cache line, which a search reads anyway.
   struct CachedNode {
-    BlockImage image;
     std::vector<int> starts;
     bool startsKnown = false;
+    int stride = 0; //!< the size of every entry when they are all one size and the starts are known; else 0
+    BlockImage image;
     uint8_t* data() { return image.data(); }
+    //! The starts are right for the image as it stands: notes whether they lie at one stride.
+    void KnowStarts();
   };
   //! Keyed by the node's block number; a node's changed flag (byte 9) and its slot's agree.
   BlockCache<CachedNode> cache_{kCacheCapacity};

@@ -41,13 +41,19 @@ int BtreeFile::Find(uint8_t* entry, int components) {
     if (!node) return -1;
     // The first entry not below the searched one, by halving over the
     // node's entry starts: the entries of a node are in order.
-    const std::vector<int>& starts = Starts(node);
+    const EntryStarts starts = StartsOf(node);
     size_t low = 0;
-    size_t high = starts.size();
+    size_t high = starts.count;
     result = 1;
     while (low < high) {
       const size_t middle = low + (high - low) / 2;
-      const int compared = compare_(entry, Entries(node) + starts[middle], components);
+      if (starts.stride > 0) {
+        // A node read cold waits on memory at every halving: ask for both
+        // entries the next halving may compare while this one compares.
+        __builtin_prefetch(Entries(node) + starts.At(low + (middle - low) / 2));
+        __builtin_prefetch(Entries(node) + starts.At(middle + 1 + (high - middle - 1) / 2));
+      }
+      const int compared = compare_(entry, Entries(node) + starts.At(middle), components);
       if (compared <= 0) {
         high = middle;
         result = compared;
@@ -57,8 +63,8 @@ int BtreeFile::Find(uint8_t* entry, int components) {
     }
     // Every level ends with the end marker, which sorts after all: a search
     // that runs off the node means a damaged tree.
-    if (low >= starts.size()) return -1;
-    const int position = starts[low];
+    if (low >= starts.count) return -1;
+    const int position = starts.At(low);
     path_[static_cast<size_t>(level)] = {offset, position};
     offset = GetU32(Entries(node) + position);
     if (level == 0 && result == 0) PutU32(entry, offset);

@@ -412,10 +412,13 @@ int32_t DataFile::WriteRecord(FieldLayout layout, CdmVec* const* values, int32_t
 
 bool DataFile::ReadRecord(FieldLayout layout, int32_t record, CdmVec* const* values) {
   RecordCodec codec(layout);
+  // A chain that comes back to one of its parts is damaged; stop instead of
+  // looping. Most records are one part: the set is filled from the second on.
   std::unordered_set<int32_t> seen;
+  const int32_t first = record;
   for (int index = 0;; ++index) {
-    // A chain that comes back to one of its parts is damaged; stop instead of looping.
-    if (!seen.insert(record).second) return false;
+    if (index == 1) seen.insert(first);
+    if (index > 0 && !seen.insert(record).second) return false;
     int at = 0;
     const uint8_t* image = LocatePart(record, &at);
     if (!image) return false;

@@ -296,6 +296,12 @@ bool IndexLayer::IsTextKey(int key) const {
   return key < kCompositeBase && key < current_.fieldCount && current_.Type(key) == 4;
 }
 
+bool IndexLayer::IsWholeUniqueKey(int key, int n) const {
+  if (key < kCompositeBase || static_cast<size_t>(key - kCompositeBase) >= current_.keys.size()) return false;
+  const TableDefinition::Key& composite = current_.keys[static_cast<size_t>(key - kCompositeBase)];
+  return composite.unique && (n <= 0 || n >= static_cast<int>(composite.fields.size()));
+}
+
 bool IndexLayer::InPrefixRange(const uint8_t* current, const uint8_t* entry) const {
   return IsTextKey(entry[6]) && BelowPrefixBound(reinterpret_cast<const char*>(current + 8), current[7],
                                                  reinterpret_cast<const char*>(entry + 8), entry[7]);
@@ -315,6 +321,8 @@ int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n
     if (found < 0 || (op == SearchOp::Equal && found != 0)) return 0;
   }
   const bool backwards = op == SearchOp::GreaterEqual || op == SearchOp::Greater;
+  // A unique key holds one entry of each whole key: a search for one ends at its match.
+  const bool single = op == SearchOp::Equal && IsWholeUniqueKey(entry[6], n);
   // Each step hands over the entry it moves onto, so only the first is read.
   if (!index_.ReadCurrent(current.data())) return 1;
   for (;;) {
@@ -326,6 +334,7 @@ int IndexLayer::Collect(SearchOp op, const uint8_t* entry, CdmVec* result, int n
     // letter case or accent, which sort among the matches, and ends only past them.
     if (!match && (op != SearchOp::Prefix || !InPrefixRange(current.data(), entry))) break;
     if (match && !cdm_vec_append(result, 1, current.data())) return 0;
+    if (match && single) break;
     const int moved = backwards ? index_.Prev(current.data()) : index_.Next(current.data());
     if (moved != 0) break;
   }

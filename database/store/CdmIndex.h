@@ -112,6 +112,8 @@ private:
   bool Position(int16_t table, int key, bool last, CdmVec* value);
   bool Matches(SearchOp op, const uint8_t* current, const uint8_t* entry, int n) const;
   bool IsTextKey(int key) const;
+  //! Whether a search of the composite key byte over n components (0: all) names one whole key of a unique key.
+  bool IsWholeUniqueKey(int key, int n) const;
   //! True while a prefix scan may still meet entries with the search entry's text as prefix.
   bool InPrefixRange(const uint8_t* current, const uint8_t* entry) const;
 

@@ -186,6 +186,39 @@ TEST_F(CdmBtreeFileTest, RandomInsertsAndDeletesKeepOrderAndCollapseTheTree) {
   EXPECT_EQ(tree.BlockCount(), blocks);
 }
 
+TEST_F(CdmBtreeFileTest, SearchFindsEveryKeyWhileNodesOfOneEntrySizeTakeEntriesOfOthers) {
+  // Keys that are multiples of 8 make entries of one size, so the search
+  // halves over their stride; the others are longer and break it, in the
+  // cached nodes as they change and in the nodes read back from the file.
+  varied_ = true;
+  CreateAndOpen();
+  const auto findsAll = [this](int32_t step, int32_t last) {
+    for (int32_t key = 0; key <= last; key += step) {
+      std::vector<uint8_t> entry = MakeEntry(key, 0);
+      if (tree.Find(entry.data()) != 0 || GetI32(entry.data()) != key + 1) return false;
+      std::vector<uint8_t> missing = MakeEntry(-key - 1, 0);
+      if (tree.Find(missing.data()) != 1) return false;
+    }
+    return true;
+  };
+  for (int32_t key = 0; key < 4000; key += 8) ASSERT_EQ(Insert(key, key + 1), 0);
+  EXPECT_GE(tree.LevelCount(), 2);
+  EXPECT_TRUE(findsAll(8, 3992));
+  for (int32_t key = 3; key < 4000; key += 8) ASSERT_EQ(Insert(key, key + 1), 0);
+  EXPECT_TRUE(findsAll(8, 3992));
+  for (int32_t key = 3; key < 4000; key += 8) {
+    std::vector<uint8_t> entry = MakeEntry(key, 0);
+    ASSERT_EQ(tree.Find(entry.data()), 0) << key;
+    EXPECT_EQ(GetI32(entry.data()), key + 1);
+  }
+  ASSERT_EQ(tree.Flush(), 0);
+  ASSERT_EQ(tree.Close(), 0);
+  Open();
+  EXPECT_TRUE(findsAll(8, 3992));
+  for (int32_t key = 3; key < 4000; key += 8) ASSERT_EQ(tree.DeleteEntry(MakeEntry(key, key + 1).data()), 0) << key;
+  EXPECT_TRUE(findsAll(8, 3992));
+}
+
 TEST_F(CdmBtreeFileTest, ACacheOfThreeNodesReadsEveryNodeIntoItsVictimsPlace) {
   // Nodes of varied entry sizes, read again and again into slots that held
   // other nodes: no entry start of a former occupant may survive the read.
