@@ -22,10 +22,10 @@
 // (focus, enabling, texts, formats, icons, states, window sets, progress
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
-// RecordsIterate, ListSelectionIterate) are read, bound and run, and so are the report output
-// actions (print, preview, export, PDF with every option) over a report file
-// the target writes into the temporary folder it works in; the dialogs they
-// open are closed as soon as they show.
+// RecordsIterate, ListSelectionIterate) are read, bound and run, and so are
+// the report output actions (print, preview, export, PDF with every option)
+// over a report file the target writes into the temporary folder it works in;
+// the dialogs they open are closed as soon as they show.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
