@@ -13,6 +13,7 @@
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
+#include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
@@ -109,6 +110,14 @@ void RegisterBrowserActions() {
       {XiBrActionNextImp::kId, &XiBrActionNextImp::Make},
       {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
       {XiBrActionRecordsIterateImp::kId, &XiBrActionRecordsIterateImp::Make},
+      {XiBrActionOpenPrintFileImp::kId, &XiBrActionOpenPrintFileImp::Make},
+      {XiBrActionClosePrintFileImp::kId, &XiBrActionClosePrintFileImp::Make},
+      {XiBrActionPrintToFileImp::kId, &XiBrActionPrintToFileImp::Make},
+      {XiBrActionReadFromFileImp::kId, &XiBrActionReadFromFileImp::Make},
+      {XiBrActionOpenConsoleImp::kId, &XiBrActionOpenConsoleImp::Make},
+      {XiBrActionCloseConsoleImp::kId, &XiBrActionCloseConsoleImp::Make},
+      {XiBrActionConsoleShowImp::kId, &XiBrActionConsoleShowImp::Make},
+      {XiBrActionPrintToConsoleImp::kId, &XiBrActionPrintToConsoleImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
