@@ -124,7 +124,18 @@ bool XiFsDiskFileImp::CopyFrom(const XiFsFile& source, bool overwrite) {
   std::error_code error;
   const auto options =
       overwrite ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
-  return std::filesystem::copy_file(source->GetPath().GetText(), path_.GetText(), options, error) && !error;
+  struct stat before {};
+  const bool existed = stat(path_.GetText(), &before) == 0;
+  if (std::filesystem::copy_file(source->GetPath().GetText(), path_.GetText(), options, error) && !error)
+    return true;
+  // A copy that failed part way (a full disk) leaves no partial target; a target the copy
+  // never touched (kept, or the source missing) stays as it was.
+  struct stat after {};
+  if (stat(path_.GetText(), &after) == 0 && S_ISREG(after.st_mode) &&
+      (!existed || after.st_ino != before.st_ino || after.st_size != before.st_size ||
+       after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec))
+    (void)std::remove(path_.GetText());
+  return false;
 }
 
 bool XiFsDiskDirImp::Create() { return mkdir(GetPath().GetText(), 0777) == 0; }

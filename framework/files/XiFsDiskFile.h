@@ -36,7 +36,8 @@ public:
   bool SetReadOnly(bool on) override;
   int32_t GetSize() override;
   XiString GetScheme() override { return "file"; }
-  //! Between two disk files the system's copy; from any other source the generic copy.
+  //! Between two disk files the system's copy (a copy that fails part way leaves no partial
+  //! target); from any other source the generic copy.
   bool CopyFrom(const XiFsFile& source, bool overwrite) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionFiles.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
@@ -118,6 +119,12 @@ void RegisterBrowserActions() {
       {XiBrActionCloseConsoleImp::kId, &XiBrActionCloseConsoleImp::Make},
       {XiBrActionConsoleShowImp::kId, &XiBrActionConsoleShowImp::Make},
       {XiBrActionPrintToConsoleImp::kId, &XiBrActionPrintToConsoleImp::Make},
+      {XiBrActionFileRenameImp::kId, &XiBrActionFileRenameImp::Make},
+      {XiBrActionFileCopyImp::kId, &XiBrActionFileCopyImp::Make},
+      {XiBrActionFileAttributesSetImp::kId, &XiBrActionFileAttributesSetImp::Make},
+      {XiBrActionTemporaryFileNameGetImp::kId, &XiBrActionTemporaryFileNameGetImp::Make},
+      {XiBrActionFileActivateImp::kId, &XiBrActionFileActivateImp::Make},
+      {XiBrActionFilesIterateImp::kId, &XiBrActionFilesIterateImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
