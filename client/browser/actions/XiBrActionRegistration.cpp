@@ -6,6 +6,7 @@
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/XiBrActionDirectories.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionFiles.h"
@@ -125,6 +126,15 @@ void RegisterBrowserActions() {
       {XiBrActionTemporaryFileNameGetImp::kId, &XiBrActionTemporaryFileNameGetImp::Make},
       {XiBrActionFileActivateImp::kId, &XiBrActionFileActivateImp::Make},
       {XiBrActionFilesIterateImp::kId, &XiBrActionFilesIterateImp::Make},
+      {XiBrActionPrintFileImp::kId, &XiBrActionPrintFileImp::Make},
+      {XiBrActionGetDirectoryImp::kId, &XiBrActionGetDirectoryImp::Make},
+      {XiBrActionSetDirectoryImp::kId, &XiBrActionSetDirectoryImp::Make},
+      {XiBrActionDeleteFileImp::kId, &XiBrActionDeleteFileImp::Make},
+      {XiBrActionFileAttributesGetImp::kId, &XiBrActionFileAttributesGetImp::Make},
+      {XiBrActionExecutableNameGetImp::kId, &XiBrActionExecutableNameGetImp::Make},
+      {XiBrActionExecutablePathGetImp::kId, &XiBrActionExecutablePathGetImp::Make},
+      {XiBrActionBrowserNavigateImp::kId, &XiBrActionBrowserNavigateImp::Make},
+      {XiBrActionMachineIDImp::kId, &XiBrActionMachineIDImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
