@@ -19,6 +19,7 @@
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
+#include "client/browser/actions/XiBrActionSystemInfo.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
@@ -135,6 +136,15 @@ void RegisterBrowserActions() {
       {XiBrActionExecutablePathGetImp::kId, &XiBrActionExecutablePathGetImp::Make},
       {XiBrActionBrowserNavigateImp::kId, &XiBrActionBrowserNavigateImp::Make},
       {XiBrActionMachineIDImp::kId, &XiBrActionMachineIDImp::Make},
+      {XiBrActionFileExistsImp::kId, &XiBrActionFileExistsImp::Make},
+      {XiBrActionDirectoryCreateImp::kId, &XiBrActionDirectoryCreateImp::Make},
+      {XiBrActionDirectoryDeleteImp::kId, &XiBrActionDirectoryDeleteImp::Make},
+      {XiBrActionAvailableDiskSpaceImp::kId, &XiBrActionAvailableDiskSpaceImp::Make},
+      {XiBrActionAvailableMemoryImp::kId, &XiBrActionAvailableMemoryImp::Make},
+      {XiBrActionSystemColorGetImp::kId, &XiBrActionSystemColorGetImp::Make},
+      {XiBrActionScreenResolutionGetImp::kId, &XiBrActionScreenResolutionGetImp::Make},
+      {XiBrActionFileSystemShortcutCreateImp::kId, &XiBrActionFileSystemShortcutCreateImp::Make},
+      {XiBrActionHelpImp::kId, &XiBrActionHelpImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
