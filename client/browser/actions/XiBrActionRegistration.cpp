@@ -9,6 +9,7 @@
 #include "client/browser/actions/XiBrActionDirectories.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionFileDialogs.h"
 #include "client/browser/actions/XiBrActionFiles.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
@@ -145,6 +146,9 @@ void RegisterBrowserActions() {
       {XiBrActionScreenResolutionGetImp::kId, &XiBrActionScreenResolutionGetImp::Make},
       {XiBrActionFileSystemShortcutCreateImp::kId, &XiBrActionFileSystemShortcutCreateImp::Make},
       {XiBrActionHelpImp::kId, &XiBrActionHelpImp::Make},
+      {XiBrActionGetFileNameImp::kId, &XiBrActionGetFileNameImp::Make},
+      {XiBrActionDialogFolderNameImp::kId, &XiBrActionDialogFolderNameImp::Make},
+      {XiBrActionDialogColorImp::kId, &XiBrActionDialogColorImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
