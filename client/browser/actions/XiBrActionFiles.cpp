@@ -99,8 +99,12 @@ XiResActionStatus XiBrActionFileRenameImp::Execute(XiExprContextImp& context, co
   const XiString to = TextOf(second_, context);
   bool ok = false;
   if (!from.IsEmpty() && !to.IsEmpty()) {
-    if (const XiFsFile file = brfileaction::FileOf(from))
-      ok = file->Rename(brfileaction::FileLayerName(to));
+    const XiFsFile file = brfileaction::FileOf(from);
+    const XiFsFile target = file ? brfileaction::FileOf(to) : XiFsFile();
+    // A disk file's new name is the path the file layer makes of it, so that both names are
+    // read alike; another back end takes the new name as the script gives it.
+    if (target && file->GetScheme().Equals(target->GetScheme()))
+      ok = file->Rename(file->GetScheme().Equals("file") ? target->GetPath() : brfileaction::FileLayerName(to));
   }
   StoreBooleanResult(result, ok);
   return XiResActionStatus::Normal;

@@ -12,7 +12,6 @@
 #include "host/services/XinHelp.h"
 
 #include <QProcess>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -301,10 +300,16 @@ XiResActionStatus XiBrActionFileSystemShortcutCreateImp::Execute(XiExprContextIm
   const std::string entry = DesktopEntry(name.substr(0, name.size() - 4), target, arguments, folder);
   if (entry.empty())
     return XiResActionStatus::Normal;
-  QSaveFile file(QString::fromLocal8Bit(link.c_str()));
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(entry.data(), qint64(entry.size())) == qint64(entry.size()) && file.commit();
-  StoreBooleanResult(result, written);
+  const XiFsFile file = brfileaction::FileOf(XiString(link.c_str()));
+  if (!file || !file->Open(kFsWrite | kFsBinary))
+    return XiResActionStatus::Normal;
+  const bool written = file->WriteString(XiString(entry.c_str())) == entry.size();
+  // A shortcut that could not be written whole is not left behind.
+  if (!(file->Close() && written)) {
+    (void)file->Delete();
+    return XiResActionStatus::Normal;
+  }
+  StoreBooleanResult(result, true);
   return XiResActionStatus::Normal;
 }
 
