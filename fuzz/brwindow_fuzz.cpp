@@ -65,6 +65,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -609,6 +610,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   (void)setenv("TMP", Sandbox().c_str(), 1);
   RegisterSandboxScheme();
   ResetSandbox();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(Sandbox(), ignored);
+  });
   return 0;
 }
 
