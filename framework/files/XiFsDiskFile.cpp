@@ -133,7 +133,8 @@ bool XiFsDiskFileImp::Close() {
   return closed;
 }
 
-int32_t XiFsDiskFileImp::ReadChar() { return stream_ ? std::fgetc(stream_) : -1; }
+// The stream belongs to this object alone, so its lock is not taken for every character.
+int32_t XiFsDiskFileImp::ReadChar() { return stream_ ? getc_unlocked(stream_) : -1; }
 
 uint32_t XiFsDiskFileImp::Write(const void* bytes, uint32_t count) {
   return stream_ ? static_cast<uint32_t>(std::fwrite(bytes, 1, count, stream_)) : 0;

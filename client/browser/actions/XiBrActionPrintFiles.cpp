@@ -317,13 +317,12 @@ XiResActionStatus XiBrActionReadFromFileImp::Execute(XiExprContextImp& context, 
     return XiResActionStatus::Normal;
   }
   FileState& state = States()[id];
+  // The line grows as it is read, so a line of any length comes whole.
   std::string line;
-  std::string piece;
-  piece.reserve(kLinePiece);
   bool ended = false;
   for (int32_t c = file->ReadChar(); c >= 0; c = file->ReadChar()) {
     // Text mode folds carriage return and line feed into one line end.
-    if (c == '\n' && state.afterReturn && !state.binary && line.empty() && piece.empty()) {
+    if (c == '\n' && state.afterReturn && !state.binary && line.empty()) {
       state.afterReturn = false;
       continue;
     }
@@ -333,13 +332,8 @@ XiResActionStatus XiBrActionReadFromFileImp::Execute(XiExprContextImp& context, 
       ended = true;
       break;
     }
-    piece.push_back(static_cast<char>(c));
-    if (static_cast<int32_t>(piece.size()) == kLinePiece) {
-      line += piece;
-      piece.clear();
-    }
+    line.push_back(static_cast<char>(c));
   }
-  line += piece;
   (void)target_.EvaluateInto(context, XiValue::InitFromString(XiString(line.c_str())));
   StoreBooleanResult(result, ended || !line.empty());
   return XiResActionStatus::Normal;

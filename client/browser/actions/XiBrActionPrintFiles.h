@@ -137,8 +137,6 @@ class XiBrActionReadFromFileImp : public XiBrActionClosePrintFileImp {
 public:
   static constexpr int32_t kId = 3605;
   static constexpr int32_t kTargetId = 3495;
-  //! A line is gathered in pieces of this many characters.
-  static constexpr int32_t kLinePiece = 64999;
 
   XiBrActionReadFromFileImp() = default;
   XiBrActionReadFromFileImp(const XiBrActionReadFromFileImp& other);
