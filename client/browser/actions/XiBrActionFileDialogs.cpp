@@ -96,48 +96,48 @@ XiResActionStatus XiBrActionGetFileNameImp::Execute(XiExprContextImp& context, c
     StoreBooleanResult(result, false);
     return XiResActionStatus::Normal;
   }
-  XinFileSpec spec{};
+  XinFileSpec record{};
   const std::string filter = TextOf(filter_, context).GetText();
   const std::string type = FileType(filter);
   if (filter.find('|') != std::string::npos)
-    spec.filter = filter.c_str();
+    record.filter = filter.c_str();
   else
-    spec.extension = type.c_str();
+    record.extension = type.c_str();
   std::string extension = TextOf(defaultExtension_, context).GetText();
   if (const size_t dot = extension.find('.'); dot != std::string::npos)
     extension = extension.substr(dot + 1);
-  spec.default_extension = extension.empty() ? nullptr : extension.c_str();
+  record.default_extension = extension.empty() ? nullptr : extension.c_str();
   const KeptDirectory current;
   const std::string initial = TextOf(path_, context).GetText();
   size_t separator = initial.rfind('/');
   if (separator == std::string::npos)
     separator = initial.rfind('\\');
   if (separator == std::string::npos) {
-    Fill(spec.name, initial);
-    Fill(spec.directory, current.Get());
+    Fill(record.name, initial);
+    Fill(record.directory, current.Get());
   } else {
-    Fill(spec.directory, initial.substr(0, separator));
-    Fill(spec.name, initial.substr(separator + 1));
+    Fill(record.directory, initial.substr(0, separator));
+    Fill(record.name, initial.substr(separator + 1));
   }
   if (folder_.GetExpression())
-    Fill(spec.directory, TextOf(folder_, context).GetText());
+    Fill(record.directory, TextOf(folder_, context).GetText());
   const XiString title = TextOf(title_, context);
   // Without the argument the save dialog asks before it overwrites a file.
   const XiValue keep = brfileaction::ValueOf(noOverwritePrompt_, context);
-  spec.keep_without_asking = keep && keep.AsBool() ? 1 : 0;
+  record.keep_without_asking = keep && keep.AsBool() ? 1 : 0;
   XiApplication* application = XiApplication::Instance();
   const int16_t answer =
-      application ? application->ChooseFile(title.GetText(), &spec, openDialog_ ? 0 : 1) : kXinDialogFailed;
+      application ? application->ChooseFile(title.GetText(), &record, openDialog_ ? 0 : 1) : kXinDialogFailed;
   if (answer != kXinDialogChosen) {
     StoreBooleanResult(result, false);
     return XiResActionStatus::Normal;
   }
   // The dialog gives the chosen path whole; a bare name is joined to the folder given with it.
-  spec.name[sizeof spec.name - 1] = '\0';
-  spec.directory[sizeof spec.directory - 1] = '\0';
-  std::string path = spec.name;
+  record.name[sizeof record.name - 1] = '\0';
+  record.directory[sizeof record.directory - 1] = '\0';
+  std::string path = record.name;
   if (path.empty() || (path.front() != '/' && path.find(":/") == std::string::npos)) {
-    std::string folder = spec.directory;
+    std::string folder = record.directory;
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
       folder += '/';
     path = folder + path;
@@ -171,17 +171,17 @@ XiResActionStatus XiBrActionDialogFolderNameImp::Execute(XiExprContextImp& conte
     StoreBooleanResult(result, false);
     return XiResActionStatus::Normal;
   }
-  XinFileSpec spec{};
+  XinFileSpec record{};
   if (Checks(rootFolder_))
-    Fill(spec.directory, TextOf(rootFolder_, context).GetText());
+    Fill(record.directory, TextOf(rootFolder_, context).GetText());
   const XiString title = TextOf(title_, context);
   XiApplication* application = XiApplication::Instance();
-  if (!application || application->ChooseFolder(title.GetText(), &spec) != kXinDialogChosen) {
+  if (!application || application->ChooseFolder(title.GetText(), &record) != kXinDialogChosen) {
     StoreBooleanResult(result, false);
     return XiResActionStatus::Normal;
   }
-  spec.directory[sizeof spec.directory - 1] = '\0';
-  brfileaction::Assign(folder_, context, XiValue::InitFromString(XiString(spec.directory)));
+  record.directory[sizeof record.directory - 1] = '\0';
+  brfileaction::Assign(folder_, context, XiValue::InitFromString(XiString(record.directory)));
   StoreBooleanResult(result, true);
   return XiResActionStatus::Normal;
 }
