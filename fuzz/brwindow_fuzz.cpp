@@ -24,8 +24,16 @@
 // the database actions (navigation, a database's life, transactions,
 // RecordsIterate, ListSelectionIterate) are read, bound and run, and so are
 // the report output actions (print, preview, export, PDF with every option)
-// over a report file the target writes into the temporary folder it works in;
-// the dialogs they open are closed as soon as they show.
+// over a report file the target writes into the folder it works in; the
+// dialogs they open are closed as soon as they show. So are the file and
+// system actions (print files and consoles, file, folder and program facts,
+// copies, renames, folder iterations, shortcuts, disk, memory, colours and the
+// screen): every disk name they reach goes through a file layer whose disk
+// back end is shut in a temporary folder of the run's own (a name keeps only
+// its last part), which is also the current directory and "TMP", and is
+// emptied after each input. The actions that hand names to the desktop, print
+// files, show help or ask the user (dialogs) are left out: they would reach
+// outside the run.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
@@ -33,6 +41,7 @@
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
+#include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
@@ -42,6 +51,8 @@
 #include "core/XiResElementWriter.h"
 #include "database/memory/XiDbMemoryTable.h"
 #include "dbrules/XiDbValidateKinds.h"
+#include "framework/console/XiTextWindow.h"
+#include "framework/files/XiFsDiskFile.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
@@ -61,12 +72,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -207,7 +220,7 @@ void AddReportActions(const XiResCompositeProperty& statements) {
   }
 }
 
-//! "fuzz.rpt" in the current folder: a report of two lines in the binary form.
+//! "fuzz.rpt" in the current folder (the run's own): a report of two lines in the binary form.
 void WriteReport() {
   const XiRwReport report(new XiRwReportImp());
   report->SetTextForm(false);
@@ -397,6 +410,102 @@ void AddDatabaseActions(const XiResCompositeProperty& statements) {
   (void)Composite(selection, "Body", 3294)->AddInclude(statements, 0);
 }
 
+//! The file and system actions that stay inside the run's folder (see the top of the file).
+void AddFileActions(const XiResCompositeProperty& statements) {
+  const auto keywords = [&](const XiResCompositeProperty& owner, const char* name, int32_t id,
+                            std::initializer_list<std::pair<const char*, int32_t>> words) {
+    const XiResKeywordProperty keyword(new XiResKeywordPropertyImp(name, id));
+    for (const auto& [word, number] : words)
+      (void)keyword->AddKeyword(XiResKeyword(new XiResKeywordImp(word, number)));
+    keyword->SetMultiple(true);
+    (void)owner->AddChild(keyword, true);
+  };
+  const XiResCompositeProperty open = Composite(statements, "OpenPrintFile", 3298);
+  Value(open, "File", 3058, XiResKind::Expression);
+  keywords(open, "Mode", 3496, {{"Read", 3602}, {"Write", 3603}, {"Append", 3604}, {"Odd", 3999}});
+  Value(open, "Binary", 3762, XiResKind::Bool);
+  for (const auto& [name, id] : {std::pair{"ClosePrintFile", 3299}, {"CloseConsole", 3399}, {"ConsoleShow", 3507},
+                                 {"SetDirectory", 3466}, {"DeleteFile", 3472}, {"FileExists", 3649},
+                                 {"DirectoryCreate", 3964}, {"DirectoryDelete", 3979}, {"AvailableDiskSpace", 3651}})
+    Value(statements, name, id, XiResKind::Expression);
+  for (const auto& [name, id, first, second] :
+       {std::tuple{"PrintToFile", 3300, 3297, 3022}, {"ReadFromFile", 3605, 3297, 3495},
+        {"PrintToConsole", 3400, 3398, 3022}, {"FileRename", 3847, 3058, 3848},
+        {"FileAttributesSet", 3103, 3058, 3724}, {"ScreenResolutionGet", 3947, 1555, 1556}}) {
+    const XiResCompositeProperty action = Composite(statements, name, id);
+    Value(action, "A", first, XiResKind::Expression);
+    Value(action, "B", second, XiResKind::Expression);
+  }
+  const XiResCompositeProperty console = Composite(statements, "OpenConsole", 3401);
+  for (const int32_t id : {1513, 1514, 1515, 1516, 1588, 1589, 1590, 1591})
+    Value(console, ("S" + std::to_string(id)).c_str(), id, XiResKind::Short);
+  Value(console, "Title", 3061, XiResKind::Expression);
+  for (const int32_t id : {3066, 3067, 3068})
+    Value(console, ("B" + std::to_string(id)).c_str(), id, XiResKind::Bool);
+  const XiResCompositeProperty copy = Composite(statements, "FileCopy", 3960);
+  for (const auto& [name, id] : {std::pair{"File", 3058}, {"To", 3848}, {"Keep", 3959}})
+    Value(copy, name, id, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"TemporaryFileNameGet", 3939}, {"GetDirectory", 3465},
+                                 {"ExecutableNameGet", 3722}, {"ExecutablePathGet", 3726}, {"MachineID", 3815}})
+    (void)Composite(statements, name, id);
+  const XiResCompositeProperty facts = Composite(statements, "FileAttributesGet", 3723);
+  for (const auto& [name, id] : {std::pair{"File", 3058}, {"Exists", 3649}, {"ReadOnly", 3724},
+                                 {"Directory", 3652}, {"Size", 3315}})
+    Value(facts, name, id, XiResKind::Expression);
+  const XiResCompositeProperty iterate = Composite(statements, "FilesIterate", 4007);
+  for (const auto& [name, id] : {std::pair{"Folder", 3090}, {"Name", 3058}, {"Kind", 3652}, {"Time", 3855},
+                                 {"Size", 3315}, {"Title", 2125}})
+    Value(iterate, name, id, XiResKind::Expression);
+  Value(iterate, "Progress", 3329, XiResKind::Bool);
+  (void)Composite(iterate, "Body", 3294)->AddInclude(statements, 0);
+  keywords(statements, "AvailableMemory", 3650, {{"PageFile", 3659}, {"Physical", 3660}, {"Odd", 3999}});
+  keywords(statements, "SystemColorGet", 3776, {{"Window", 3113}, {"WindowText", 3783}, {"Odd", 3999}});
+  const XiResCompositeProperty shortcut = Composite(statements, "FileSystemShortcutCreate", 3980);
+  for (const auto& [name, id] : {std::pair{"Target", 3270}, {"Arguments", 3981}, {"WorkingDirectory", 3652},
+                                 {"Link", 3983}, {"Show", 3982}})
+    Value(shortcut, name, id, XiResKind::Expression);
+}
+
+//! The run's own folder, where every disk name of the file layer lands.
+const std::string& Sandbox() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/krcorvel-brwindow-fuzz.XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return std::string(made ? made : "");
+  }();
+  return folder;
+}
+
+//! The name's last part (after "/" or "\") inside the run's folder; "." and ".." name the folder.
+XiString SandboxName(const XiString& rest) {
+  std::string name = rest.GetText();
+  const size_t cut = name.find_last_of("/\\");
+  if (cut != std::string::npos)
+    name = name.substr(cut + 1);
+  if (name == "." || name == "..")
+    name.clear();
+  return XiString((Sandbox() + (name.empty() ? "" : "/" + name)).c_str());
+}
+
+//! The disk back end over the run's folder only.
+void RegisterSandboxScheme() {
+  XiFsRegisterFileScheme("file", [](const XiString& rest) { return XiFsFile(new XiFsDiskFileImp(SandboxName(rest))); });
+  XiFsRegisterDirScheme("file", [](const XiString& rest) { return XiFsDir(new XiFsDiskDirImp(SandboxName(rest))); });
+}
+
+//! Empties the run's folder, makes it the current directory again and writes the report the
+//! report actions print into it.
+void ResetSandbox() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(Sandbox(), ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(entry.path(), ignored);
+  }
+  (void)QDir::setCurrent(QString::fromStdString(Sandbox()));
+  WriteReport();
+}
+
 //! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
 //! sort fields, type name and validation block.
 void AddColumnDecorations(const XiResCompositeProperty& column, const XiResCompositeProperty& statements) {
@@ -456,6 +565,7 @@ const XiResCompositeProperty& Schema() {
     AddReportActions(statements);
     AddControlActions(statements);
     AddDatabaseActions(statements);
+    AddFileActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -566,10 +676,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterControlKinds();
   RegisterValidateKinds();
   XiDbMemoryTableImp::RegisterKind(); // lists may define a table of their own
-  // The files the actions write stay in a folder of the target's own.
-  static QTemporaryDir folder;
-  (void)QDir::setCurrent(folder.path());
-  WriteReport();
+  if (Sandbox().empty())
+    return 1;
+  (void)setenv("TMP", Sandbox().c_str(), 1);
+  RegisterSandboxScheme();
+  ResetSandbox();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(Sandbox(), ignored);
+  });
   // Print, file and preview dialogs, and message boxes, end as soon as they show (a message box
   // without a cancel button takes no rejection: it is ended with the code 0).
   auto* closer = new QTimer();
@@ -614,5 +729,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)static_cast<XiBrFieldImp&>(*control).StoreText(false, 0);
   }
   ProgressBarRegistry::CloseAll(); // the progress windows its scripts left open
+  // The files and consoles its scripts left open, and what they wrote.
+  PrintFileRegistry::CloseAll();
+  ConsoleRegistry::CloseAll();
+  CloseAllConsoles();
+  ResetSandbox();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "client/browser/XiBrErrorDialog.h"
 #include "client/browser/XiBrPdfPrinter.h"
 #include "client/browser/XiBrReportEnvironment.h"
+#include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "script/XiResFunctionDef.h"
 #include "client/browser/XiBrScope.h"
@@ -79,6 +80,7 @@ XiBrApplication::XiBrApplication()
 XiBrApplication::~XiBrApplication() {
   // The progress windows that scripts left open close before the other windows are asked.
   ProgressBarRegistry::CloseAll();
+  PrintFileRegistry::CloseAll();
   // The windows go first: their close handlers may still reach the application and its context.
   (void)XiWindowImp::CloseAllWindows(nullptr);
   menuBar.Clear();
@@ -356,8 +358,10 @@ bool XiBrApplication::PrepareEnd(bool immediate, const XiString& question) {
     may = may && context->MayCloseDatabases();
   }
   // The consoles scripts opened survive every window: they go once the end is certain.
-  if (may)
+  if (may) {
+    ConsoleRegistry::CloseAll();
     CloseAllConsoles();
+  }
   LeaveErrorScope();
   return may;
 }

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -47,7 +47,66 @@ void ListKind(XiFsDirImp& dir, const XiString& path, bool folders,
   closedir(listing);
 }
 
+//! The bytes of one open file onto another: the kernel's copy where it can, else reads and
+//! writes; false at the first failure.
+bool CopyBytes(int from, int to) {
+  constexpr size_t kPiece = size_t(1) << 30;
+  for (;;) {
+    const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, kPiece, 0);
+    if (copied == 0)
+      return true;
+    if (copied > 0)
+      continue;
+    if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)
+      break;
+    return false;
+  }
+  std::vector<char> buffer(size_t(1) << 20);
+  for (;;) {
+    const ssize_t count = read(from, buffer.data(), buffer.size());
+    if (count == 0)
+      return true;
+    if (count < 0)
+      return false;
+    for (ssize_t done = 0; done < count;) {
+      const ssize_t written = write(to, buffer.data() + done, size_t(count - done));
+      if (written <= 0)
+        return false;
+      done += written;
+    }
+  }
+}
+
 } // namespace
+
+bool CopyDiskFile(const char* from, const char* to, bool overwrite) {
+  const int in = open(from, O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return false;
+  struct stat source {};
+  struct stat existing {};
+  const bool existed = stat(to, &existing) == 0;
+  // Not onto itself, not onto a folder or a device, and an existing file only when asked.
+  if (fstat(in, &source) != 0 || !S_ISREG(source.st_mode) || (existed && !overwrite) ||
+      (existed && (!S_ISREG(existing.st_mode) ||
+                   (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino)))) {
+    (void)close(in);
+    return false;
+  }
+  const int out = open(to, O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), source.st_mode & 0777);
+  if (out < 0) {
+    (void)close(in);
+    return false;
+  }
+  // The copy takes the source's permissions, as the system's copy does.
+  bool copied = CopyBytes(in, out) && fchmod(out, source.st_mode & 07777) == 0;
+  copied = close(out) == 0 && copied;
+  (void)close(in);
+  // A copy that failed part way (a full disk) leaves no partial target.
+  if (!copied)
+    (void)unlink(to);
+  return copied;
+}
 
 XiFsDiskFileImp::~XiFsDiskFileImp() { (void)Close(); }
 
@@ -74,7 +133,8 @@ bool XiFsDiskFileImp::Close() {
   return closed;
 }
 
-int32_t XiFsDiskFileImp::ReadChar() { return stream_ ? std::fgetc(stream_) : -1; }
+// The stream belongs to this object alone, so its lock is not taken for every character.
+int32_t XiFsDiskFileImp::ReadChar() { return stream_ ? getc_unlocked(stream_) : -1; }
 
 uint32_t XiFsDiskFileImp::Write(const void* bytes, uint32_t count) {
   return stream_ ? static_cast<uint32_t>(std::fwrite(bytes, 1, count, stream_)) : 0;
@@ -121,10 +181,7 @@ bool XiFsDiskFileImp::CopyFrom(const XiFsFile& source, bool overwrite) {
     return false;
   if (!source->GetScheme().Equals("file"))
     return XiFsFileImp::CopyFrom(source, overwrite);
-  std::error_code error;
-  const auto options =
-      overwrite ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
-  return std::filesystem::copy_file(source->GetPath().GetText(), path_.GetText(), options, error) && !error;
+  return CopyDiskFile(source->GetPath().GetText(), path_.GetText(), overwrite);
 }
 
 bool XiFsDiskDirImp::Create() { return mkdir(GetPath().GetText(), 0777) == 0; }

@@ -36,13 +36,19 @@ public:
   bool SetReadOnly(bool on) override;
   int32_t GetSize() override;
   XiString GetScheme() override { return "file"; }
-  //! Between two disk files the system's copy; from any other source the generic copy.
+  //! Between two disk files CopyDiskFile; from any other source the generic copy.
   bool CopyFrom(const XiFsFile& source, bool overwrite) override;
 
 private:
   XiString path_;
   std::FILE* stream_ = nullptr;
 };
+
+//! Copies one disk file onto another with the kernel's copy where it can (as cp does): the
+//! target gets the source's permissions; an existing target only with overwrite, never the
+//! source itself or anything but a plain file. A copy that fails part way (a full disk)
+//! removes its partial target.
+bool CopyDiskFile(const char* from, const char* to, bool overwrite);
 
 class XiFsDiskDirImp : public XiFsDirImp {
 public:

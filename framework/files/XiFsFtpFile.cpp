@@ -1,10 +1,13 @@
 #include "framework/files/XiFsFtpFile.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -293,7 +296,22 @@ bool XiFsFtpFileImp::CopyTo(XiFsFileImp* destination, bool overwrite) {
     return false;
   if (!overwrite && destination->Exists())
     return false;
-  return session_->Transfer(destination->GetPath(), false);
+  // The download goes to a new file beside the destination, which takes its place only once
+  // the whole file arrived: a missing source or a broken transfer leaves the destination as
+  // it was (absent, or with its old contents).
+  const std::string target = destination->GetPath().GetText();
+  std::string part = target + ".partXXXXXX";
+  const int descriptor = mkstemp(part.data());
+  if (descriptor < 0)
+    return false;
+  const mode_t mask = umask(0);
+  umask(mask);
+  (void)fchmod(descriptor, 0666 & ~mask);
+  (void)close(descriptor);
+  if (session_->Transfer(XiString(part.c_str()), false) && std::rename(part.c_str(), target.c_str()) == 0)
+    return true;
+  (void)std::remove(part.c_str());
+  return false;
 }
 
 XiFsFtpDirImp::XiFsFtpDirImp(const XiString& rest)

@@ -50,7 +50,8 @@ public:
   XiString GetScheme() override { return "ftp"; }
   //! Upload from a disk file; no other source.
   bool CopyFrom(const XiFsFile& source, bool overwrite) override;
-  //! Download onto a disk file; other targets go through the generic copy.
+  //! Download onto a disk file, through a new file beside it that replaces it only once whole;
+  //! other targets go through the generic copy.
   bool CopyTo(XiFsFileImp* destination, bool overwrite) override;
 
 private:

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -147,7 +148,17 @@ intptr_t XinShellOpen(const char* path) {
 }
 
 int16_t XinFileActivate(const char* path) {
-  return XinShellOpen(path) > 32 ? 1 : 0;
+  if (!path || !*path)
+    return 0;
+  const QString text = QString::fromLocal8Bit(path);
+  // A name with a scheme is an address; any other is a file, relative to the current
+  // directory, that must be there (never a guessed web address made of a file name).
+  if (text.contains(QLatin1String("://")))
+    return XinShellOpen(path) > 32 ? 1 : 0;
+  const QFileInfo file(text);
+  if (!file.exists())
+    return 0;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())) ? 1 : 0;
 }
 
 char* XinTempFileNameGet() {

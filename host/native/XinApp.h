@@ -52,6 +52,7 @@ bool XinPendingEventsBusy();
 void XinBeep();
 //! Opens a document or address; the result is above 32 on success.
 intptr_t XinShellOpen(const char* path);
+//! Opens a file (relative to the current directory; it must exist) or, for a name with "://", an address.
 int16_t XinFileActivate(const char* path);
 //! A new temporary file name with the prefix "KR" (the file is created empty), or null.
 char* XinTempFileNameGet();

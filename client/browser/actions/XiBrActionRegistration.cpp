@@ -6,18 +6,23 @@
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/XiBrActionDirectories.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionFileDialogs.h"
+#include "client/browser/actions/XiBrActionFiles.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
+#include "client/browser/actions/XiBrActionPrintFiles.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionReport.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
+#include "client/browser/actions/XiBrActionSystemInfo.h"
 #include "client/browser/actions/XiBrActionTransactions.h"
 #include "client/browser/actions/XiBrActionVisibility.h"
 #include "client/browser/actions/XiBrActionWindow.h"
@@ -112,6 +117,41 @@ void RegisterBrowserActions() {
       {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
       {XiBrActionRecordsIterateImp::kId, &XiBrActionRecordsIterateImp::Make},
       {XiBrActionListSelectionIterateImp::kId, &XiBrActionListSelectionIterateImp::Make},
+      {XiBrActionOpenPrintFileImp::kId, &XiBrActionOpenPrintFileImp::Make},
+      {XiBrActionClosePrintFileImp::kId, &XiBrActionClosePrintFileImp::Make},
+      {XiBrActionPrintToFileImp::kId, &XiBrActionPrintToFileImp::Make},
+      {XiBrActionReadFromFileImp::kId, &XiBrActionReadFromFileImp::Make},
+      {XiBrActionOpenConsoleImp::kId, &XiBrActionOpenConsoleImp::Make},
+      {XiBrActionCloseConsoleImp::kId, &XiBrActionCloseConsoleImp::Make},
+      {XiBrActionConsoleShowImp::kId, &XiBrActionConsoleShowImp::Make},
+      {XiBrActionPrintToConsoleImp::kId, &XiBrActionPrintToConsoleImp::Make},
+      {XiBrActionFileRenameImp::kId, &XiBrActionFileRenameImp::Make},
+      {XiBrActionFileCopyImp::kId, &XiBrActionFileCopyImp::Make},
+      {XiBrActionFileAttributesSetImp::kId, &XiBrActionFileAttributesSetImp::Make},
+      {XiBrActionTemporaryFileNameGetImp::kId, &XiBrActionTemporaryFileNameGetImp::Make},
+      {XiBrActionFileActivateImp::kId, &XiBrActionFileActivateImp::Make},
+      {XiBrActionFilesIterateImp::kId, &XiBrActionFilesIterateImp::Make},
+      {XiBrActionPrintFileImp::kId, &XiBrActionPrintFileImp::Make},
+      {XiBrActionGetDirectoryImp::kId, &XiBrActionGetDirectoryImp::Make},
+      {XiBrActionSetDirectoryImp::kId, &XiBrActionSetDirectoryImp::Make},
+      {XiBrActionDeleteFileImp::kId, &XiBrActionDeleteFileImp::Make},
+      {XiBrActionFileAttributesGetImp::kId, &XiBrActionFileAttributesGetImp::Make},
+      {XiBrActionExecutableNameGetImp::kId, &XiBrActionExecutableNameGetImp::Make},
+      {XiBrActionExecutablePathGetImp::kId, &XiBrActionExecutablePathGetImp::Make},
+      {XiBrActionBrowserNavigateImp::kId, &XiBrActionBrowserNavigateImp::Make},
+      {XiBrActionMachineIDImp::kId, &XiBrActionMachineIDImp::Make},
+      {XiBrActionFileExistsImp::kId, &XiBrActionFileExistsImp::Make},
+      {XiBrActionDirectoryCreateImp::kId, &XiBrActionDirectoryCreateImp::Make},
+      {XiBrActionDirectoryDeleteImp::kId, &XiBrActionDirectoryDeleteImp::Make},
+      {XiBrActionAvailableDiskSpaceImp::kId, &XiBrActionAvailableDiskSpaceImp::Make},
+      {XiBrActionAvailableMemoryImp::kId, &XiBrActionAvailableMemoryImp::Make},
+      {XiBrActionSystemColorGetImp::kId, &XiBrActionSystemColorGetImp::Make},
+      {XiBrActionScreenResolutionGetImp::kId, &XiBrActionScreenResolutionGetImp::Make},
+      {XiBrActionFileSystemShortcutCreateImp::kId, &XiBrActionFileSystemShortcutCreateImp::Make},
+      {XiBrActionHelpImp::kId, &XiBrActionHelpImp::Make},
+      {XiBrActionGetFileNameImp::kId, &XiBrActionGetFileNameImp::Make},
+      {XiBrActionDialogFolderNameImp::kId, &XiBrActionDialogFolderNameImp::Make},
+      {XiBrActionDialogColorImp::kId, &XiBrActionDialogColorImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +139,29 @@ public:
 private:
   size_t left_;
 };
+
+TEST_F(XiFsDiskFileTest, ADiskCopyThatFailsPartWayLeavesNoPartialTarget) {
+  Put("big.bin", std::string(1 << 20, 'x'));
+  Put("kept.bin", "old");
+  // Files may grow to 64 KiB only while the copies run; the signal of a longer write is
+  // ignored, so the write itself fails as on a full disk.
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool copied = File("part.bin")->CopyFrom(File("big.bin"), false);
+  const bool kept = File("kept.bin")->CopyFrom(File("big.bin"), false);
+  const bool missing = File("kept.bin")->CopyFrom(File("missing.bin"), true);
+  (void)setrlimit(RLIMIT_FSIZE, &before);
+  (void)std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(copied);
+  EXPECT_FALSE(fs::exists(PathOf("part.bin")));
+  EXPECT_FALSE(kept);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(Get("kept.bin"), "old") << "a target the copy never touched stays";
+}
 
 TEST_F(XiFsDiskFileTest, TheGenericCopyFromAnotherSchemeRunsTheChunkLoop) {
   ASSERT_TRUE(File("copy")->CopyFrom(XiFsFile(new ChunkSource(200000)), false));

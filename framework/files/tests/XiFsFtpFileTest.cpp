@@ -144,6 +144,19 @@ TEST_F(XiFsFtpFileTest, CopiesBetweenDiskAndServer) {
   EXPECT_FALSE(Remote("other.txt")->Exists());
 }
 
+TEST_F(XiFsFtpFileTest, AFailedDownloadLeavesTheDestinationAsItWas) {
+  std::ofstream(local_ / "kept.txt") << "old";
+  EXPECT_FALSE(Local("kept.txt")->CopyFrom(Remote("missing.txt"), true));
+  EXPECT_EQ(Read(local_ / "kept.txt"), "old");
+  EXPECT_FALSE(Local("absent.txt")->CopyFrom(Remote("missing.txt"), true));
+  EXPECT_FALSE(fs::exists(local_ / "absent.txt"));
+  // Nothing of the attempts is left beside them.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(local_))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"kept.txt"});
+}
+
 TEST_F(XiFsFtpFileTest, DirectoriesAreMadeListedAndRemoved) {
   const XiFsDir dir = XiFsCreateDir(XiString(Url("made").c_str()));
   ASSERT_TRUE(dir->Create());
