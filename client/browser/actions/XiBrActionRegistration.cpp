@@ -6,6 +6,7 @@
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/XiBrActionDatabaseRegistry.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionFocus.h"
@@ -109,6 +110,10 @@ void RegisterBrowserActions() {
       {XiBrActionNextImp::kId, &XiBrActionNextImp::Make},
       {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
       {XiBrActionRecordsIterateImp::kId, &XiBrActionRecordsIterateImp::Make},
+      {XiBrActionDatabaseResolveImp::kId, &XiBrActionDatabaseResolveImp::Make},
+      {XiBrActionDatabaseUnregisterImp::kId, &XiBrActionDatabaseUnregisterImp::Make},
+      {XiBrActionDatabaseWriteProtectImp::kId, &XiBrActionDatabaseWriteProtectImp::Make},
+      {XiBrActionDatabaseServerMessageImp::kId, &XiBrActionDatabaseServerMessageImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

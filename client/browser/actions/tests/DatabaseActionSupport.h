@@ -36,7 +36,9 @@ public:
   using apptest::ApplicationFixture::dir;
   using apptest::ApplicationFixture::Location;
   using apptest::ApplicationFixture::Open;
+  using apptest::ApplicationFixture::project;
   using apptest::ApplicationFixture::shown;
+  using apptest::ApplicationFixture::sink;
 };
 
 class DatabaseActionTest : public bractiontest::BrowserActionTest {
