@@ -9,6 +9,7 @@
 #include "client/browser/actions/XiBrActionDatabaseRegistry.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
+#include "client/browser/actions/XiBrActionFilterSort.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
@@ -114,6 +115,10 @@ void RegisterBrowserActions() {
       {XiBrActionDatabaseUnregisterImp::kId, &XiBrActionDatabaseUnregisterImp::Make},
       {XiBrActionDatabaseWriteProtectImp::kId, &XiBrActionDatabaseWriteProtectImp::Make},
       {XiBrActionDatabaseServerMessageImp::kId, &XiBrActionDatabaseServerMessageImp::Make},
+      {XiBrActionGlobalFilterApplyImp::kId, &XiBrActionGlobalFilterApplyImp::Make},
+      {XiBrActionSQLStatementGetImp::kId, &XiBrActionSQLStatementGetImp::Make},
+      {XiBrActionSortExpressionGetImp::kId, &XiBrActionSortExpressionGetImp::Make},
+      {XiBrActionTableClearByExpressionImp::kId, &XiBrActionTableClearByExpressionImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
