@@ -6,7 +6,9 @@
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/XiBrActionDatabaseMaintenance.h"
 #include "client/browser/actions/XiBrActionDatabaseRegistry.h"
+#include "client/browser/actions/XiBrActionDatabaseSettings.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionFilterSort.h"
@@ -119,6 +121,12 @@ void RegisterBrowserActions() {
       {XiBrActionSQLStatementGetImp::kId, &XiBrActionSQLStatementGetImp::Make},
       {XiBrActionSortExpressionGetImp::kId, &XiBrActionSortExpressionGetImp::Make},
       {XiBrActionTableClearByExpressionImp::kId, &XiBrActionTableClearByExpressionImp::Make},
+      {XiBrActionDatabaseFileCheckImp::kId, &XiBrActionDatabaseFileCheckImp::Make},
+      {XiBrActionDatabaseCompressImp::kId, &XiBrActionDatabaseCompressImp::Make},
+      {XiBrActionDatabaseSchemaCompareImp::kId, &XiBrActionDatabaseSchemaCompareImp::Make},
+      {XiBrActionFieldAdjustImp::kId, &XiBrActionFieldAdjustImp::Make},
+      {XiBrActionDatabaseDebugImp::kId, &XiBrActionDatabaseDebugImp::Make},
+      {XiBrActionDomainStringAsNumberImp::kId, &XiBrActionDomainStringAsNumberImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

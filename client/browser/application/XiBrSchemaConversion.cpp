@@ -2,6 +2,7 @@
 
 #include "database/filedb/XiDbCDM2Database.h"
 #include "client/browser/XiBrContext.h"
+#include "core/XiErrorGroup.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
@@ -39,19 +40,23 @@ void XiBrSchemaConversion::ReadDefinitions(XiResource& reader) {
 
 XiDbDatabase XiBrSchemaConversion::FindSchemaDatabase(const XiResProject& project, const XiString& storedVersion,
                                                       int32_t kind, XiBrContextImp& context,
-                                                      XiString& definitionName) const {
+                                                      XiString& definitionName, const XiError& skipped) const {
   if (!project)
     return XiDbDatabase();
   for (auto name = schemaNames_.rbegin(); name != schemaNames_.rend(); ++name) {
+    // Each schema reports into a sink of its own, replayed into skipped when it is passed over.
+    const XiError sink = project->GetErrorSink();
+    const XiErrorGroup reports(new XiErrorGroupImp(0));
+    project->SetErrorSink(XiError(reports.Get()));
     XiResource schema = project->GetResource(*name, kSchemaKind, XiString(kSchemaKindName), true);
-    if (!schema)
-      continue; // the project's look-up reported it
-
-    const XiDbDatabase database = MakeDatabase(kind, *schema, &context, kSchemaOnlyMode, XiString());
-    if (!database)
-      continue;
-    if (schema->GetErrorSink()->HasError() || !database->GetVersion().Equals(storedVersion)) {
-      (void)context.RemoveDatabase(database.Get()); // the browser context's own removal drops its links too
+    project->SetErrorSink(sink);
+    const XiDbDatabase database =
+        schema ? MakeDatabase(kind, *schema, &context, kSchemaOnlyMode, XiString()) : XiDbDatabase();
+    if (!database || reports->HasError() || !database->GetVersion().Equals(storedVersion)) {
+      if (database)
+        (void)context.RemoveDatabase(database.Get()); // the browser context's own removal drops its links too
+      if (skipped && reports->HasError())
+        (void)reports->ReportTo(skipped);
       continue;
     }
     definitionName = *name;

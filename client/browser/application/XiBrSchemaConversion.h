@@ -40,11 +40,12 @@ public:
   //! Tries the definitions from the last to the first: the first whose
   //! schema resource declares the stored version gives a database of the
   //! kind built on that schema (it joins the context); the name of its
-  //! definition goes into definitionName. A missing schema or one that cannot
-  //! be read is reported into the project's sink by its look-up; such a
-  //! definition is skipped. Empty when none applies.
+  //! definition goes into definitionName. A definition whose schema is
+  //! missing or cannot be read is skipped and its look-up's report goes to
+  //! skipped, apart from the project's sink, so that it does not stop the
+  //! conversion another definition allows. Empty when none applies.
   XiDbDatabase FindSchemaDatabase(const XiResProject& project, const XiString& storedVersion, int32_t kind,
-                                  XiBrContextImp& context, XiString& definitionName) const;
+                                  XiBrContextImp& context, XiString& definitionName, const XiError& skipped) const;
 
   //! The steps that take every table of the stored schema's database to the
   //! current one: a table of the same name is rebuilt, the others dropped.

@@ -160,6 +160,18 @@ TEST_F(XiBrApplicationOpeningTest, WithoutADefinitionForTheStoredVersionTheConve
   EXPECT_EQ(application.GetContext()->GetDatabaseCount(), databases); // the older schema's database went again
 }
 
+TEST_F(XiBrApplicationOpeningTest, ADefinitionSkippedForItsMissingSchemaIsShownAndAnotherStillConverts) {
+  StoreVersionOne({"Ann", "Bob"});
+  project->Put("ShopConversion", Conversions(project->definitions, {"ShopVersionOne", "ShopMissing"}));
+  project->Put("ShopVersionOne", ShopSchema(project->definitions, "1", false));
+  const XiDbDatabase shop = DefineShop("2", true);
+  application.Answer({1});
+  ASSERT_TRUE(Open(shop, Application::kOpenOrCreate)) << shop->GetErrorRef()->GetMessage().GetText();
+  EXPECT_EQ(Customers(*shop), (std::vector<std::string>{"Ann", "Bob"}));
+  ASSERT_EQ(shown->EntryCount(), 1) << "the missing schema is reported apart";
+  EXPECT_NE(std::string(shown->EntryAt(0)->GetMessage().GetText()).find("ShopMissing"), std::string::npos);
+}
+
 TEST_F(XiBrApplicationOpeningTest, WithoutConversionDefinitionsTheConversionIsRefused) {
   StoreVersionOne({"Ann"});
   const XiDbDatabase shop = DefineShop("2", true);
