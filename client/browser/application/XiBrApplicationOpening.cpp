@@ -218,7 +218,7 @@ bool XiBrApplication::ConvertSchema(XiDbDatabaseImp& database, const XiString te
       }
     }
     if (answer == kAnswerAnalyze) {
-      const XiString analysis = XiBrSchemaConversion::Analyze(*stored, database);
+      const XiString analysis = XiBrSchemaConversion::ReportText(conversion);
       (void)XiBrSchemaConversion::WriteLongAnalysis(analysis);
       if (!RunAnalysisWindow(analysis)) {
         drop(true);

@@ -47,11 +47,18 @@ public:
   XiDbDatabase FindSchemaDatabase(const XiResProject& project, const XiString& storedVersion, int32_t kind,
                                   XiBrContextImp& context, XiString& definitionName, const XiError& skipped) const;
 
-  //! The steps that take every table of the stored schema's database to the
-  //! current one: a table of the same name is rebuilt, the others dropped.
+  //! The entries that take the stored schema's database to the current one,
+  //! found by comparing them: for each current table, in its list order, a
+  //! convert entry when the old table of its name (case ignored) differs in
+  //! fields, keys, indexes or foreign keys, else an add entry; then a drop
+  //! entry for every old table no current table continues.
   static void Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion);
-  //! What the conversion will do, one line per table and per changed field.
+  //! The convert entry of the two tables, with its field, key, index and foreign-key entries.
+  static XiDbCvtTableImp CompareTables(const XiDbTable& old, const XiDbTable& table);
+  //! The report of the conversion the comparison gives.
   static XiString Analyze(const XiDbDatabaseImp& stored, const XiDbDatabaseImp& current);
+  //! The texts of all table entries in list order.
+  static XiString ReportText(const XiDbConversionImp& conversion);
   //! An analysis longer than this also goes to the file.
   static constexpr size_t kAnalysisFileThreshold = 1000;
   static constexpr const char* kAnalysisFile = "analyze.txt";

@@ -138,7 +138,7 @@ TEST_P(XiBrApplicationAnalyzeTest, AnalyzeShowsWhatTheConversionWillDo) {
   EXPECT_EQ(Open(shop, Application::kOpenOrCreate), GetParam().goOn);
   ASSERT_EQ(application.analyses.size(), 1u);
   EXPECT_EQ(application.analyses[0],
-            "Database Shop: version 1 to version 2\nTable Customer: converted\n  Field Score: added\n");
+            "\nConversions for table 'Customer':\nAdding field 'Score'.\n");
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "/analyze.txt")); // a short analysis is only shown
   EXPECT_EQ(shop->IsOpen(), GetParam().goOn);
 }

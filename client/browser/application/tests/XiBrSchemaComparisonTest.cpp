@@ -1,0 +1,104 @@
+// The conversion found by comparing two schema databases built from project
+// text: field, key and table entries in their order, and the report worded as
+// the analysis window shows it.
+#include "client/browser/application/XiBrSchemaConversion.h"
+#include "client/browser/application/tests/ApplicationTestSupport.h"
+#include "database/model/XiDbKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace XiBrSchemaComparisonTest {
+
+namespace {
+
+using apptest::ApplicationFixture;
+
+//! A table element: its name, fields (name and type keyword) and a primary key over the first.
+struct TableShape {
+  const char* name;
+  std::vector<std::pair<const char*, int32_t>> fields;
+};
+
+struct ComparisonCase {
+  const char* name;
+  std::vector<TableShape> old;
+  std::vector<TableShape> current;
+  const char* report;
+};
+
+const ComparisonCase kCases[] = {
+    {"IdenticalSchemasGiveNoEntries", {{"T", {{"Id", 2002}, {"A", 2009}}}}, {{"T", {{"Id", 2002}, {"A", 2009}}}}, ""},
+    {"AConvertibleTypeChangeConvertsTheField",
+     {{"T", {{"Id", 2002}, {"A", 2002}}}},
+     {{"T", {{"Id", 2002}, {"A", 2004}}}},
+     "\nConversions for table 'T':\nConverting data type for field 'A'.\n"},
+    {"AFieldInsertedInTheMiddleIsOneAdd",
+     {{"T", {{"Id", 2002}, {"B", 2009}}}},
+     {{"T", {{"Id", 2002}, {"A", 2009}, {"B", 2009}}}},
+     "\nConversions for table 'T':\nAdding field 'A'.\n"},
+    {"AFieldGoneIsDropped",
+     {{"T", {{"Id", 2002}, {"A", 2009}, {"B", 2009}}}},
+     {{"T", {{"Id", 2002}, {"B", 2009}}}},
+     "\nConversions for table 'T':\nDropping field 'A'.\n"},
+    {"TablesWithoutCounterpartsAreAddedThenDropped",
+     {{"Old", {{"Id", 2002}}}, {"T", {{"Id", 2002}}}},
+     {{"T", {{"Id", 2002}}}, {"New", {{"Id", 2002}}}},
+     "\nAdding table 'New'.\n\nDropping table 'Old'.\n"},
+    {"TableNamesMatchWithoutRegardToCase", {{"t", {{"Id", 2002}}}}, {{"T", {{"Id", 2002}}}}, ""},
+};
+
+class XiBrSchemaComparisonTest : public ApplicationFixture, public ::testing::WithParamInterface<ComparisonCase> {
+protected:
+  //! A schema-only database of the tables, from the project's "DatabaseSchema" resource of the name.
+  XiDbDatabase Schema(const char* name, const std::vector<TableShape>& tables) {
+    dbtest::Definitions& defs = project->definitions;
+    std::vector<XiResNode> children = {defs.Name(2011, name), defs.Text(XiDbDatabaseImp::kVersionId, name)};
+    for (const TableShape& table : tables) {
+      std::vector<XiResNode> members = {defs.Name(2011, table.name)};
+      for (const auto& [field, type] : table.fields)
+        members.push_back(dbtest::FieldElement(defs, field, type));
+      members.push_back(dbtest::KeyElement(defs, {table.fields.front().first}));
+      children.push_back(defs.Composite(2033, members));
+    }
+    project->Put(name, defs.Composite(3000, children));
+    XiResource reader = project->GetResource(XiString(name), XiBrSchemaConversion::kSchemaKind,
+                                             XiString(XiBrSchemaConversion::kSchemaKindName), true);
+    EXPECT_TRUE(reader);
+    return reader ? MakeDatabase(1, *reader, application.GetContext().Get(), XiBrSchemaConversion::kSchemaOnlyMode,
+                                 XiString())
+                  : XiDbDatabase();
+  }
+};
+
+TEST_P(XiBrSchemaComparisonTest, TheReportTellsEveryDifference) {
+  const XiDbDatabase old = Schema("Before", GetParam().old);
+  const XiDbDatabase current = Schema("After", GetParam().current);
+  ASSERT_TRUE(old && current);
+  EXPECT_EQ(XiBrSchemaConversion::Analyze(*old, *current).GetText(), std::string(GetParam().report));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemas, XiBrSchemaComparisonTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; });
+
+class XiBrSchemaComparisonEntriesTest : public XiBrSchemaComparisonTest {};
+
+TEST_F(XiBrSchemaComparisonEntriesTest, ATypeTheValueConversionRefusesIsADropAndAnAdd) {
+  const XiDbDatabase old = Schema("Before", {{"T", {{"Id", 2002}, {"A", 2218}}}});
+  const XiDbDatabase current = Schema("After", {{"T", {{"Id", 2002}, {"A", 2006}}}});
+  XiDbConversionImp conversion;
+  XiBrSchemaConversion::Prepare(*old, *current, conversion);
+  ASSERT_EQ(conversion.GetSteps().size(), 1u);
+  const XiDbCvtTableImp& step = conversion.GetSteps()[0];
+  ASSERT_EQ(step.fields.size(), 2u) << XiBrSchemaConversion::ReportText(conversion).GetText();
+  EXPECT_EQ(step.fields[0].kind, 1);
+  EXPECT_EQ(step.fields[1].kind, 2);
+  EXPECT_EQ(step.fields[0].source.Get(), old->FindTable(XiString("T"))->FindField(XiString("A")).Get());
+  EXPECT_TRUE(step.oldRow && step.newRow) << "a convert entry carries a row over each table";
+}
+
+} // namespace
+
+} // namespace XiBrSchemaComparisonTest
