@@ -205,7 +205,7 @@ XiResActionStatus XiBrActionDatabaseServerMessageImp::Execute(XiExprContextImp& 
   const XiDbDatabase database = application ? application->GetContextDatabase() : XiDbDatabase();
   if (database && message_.GetExpression())
     StoreTextResult(result, database->ServerMessage(brdbaction::EvaluateText(message_, context)));
-  else if (result)
-    result->SetNull(true);
+  else
+    StoreNullResult(result);
   return XiResActionStatus::Normal;
 }

@@ -210,9 +210,12 @@ bool XiBrApplication::ConvertSchema(XiDbDatabaseImp& database, const XiString te
     XiDbConversionImp conversion;
     {
       XiBrErrorScope scope(this);
-      XiBrSchemaConversion::Prepare(*stored, database, conversion);
+      const XiErrorGroup conflicts(new XiErrorGroupImp(0));
+      XiBrSchemaConversion::Prepare(*stored, database, conversion, definitions.RenamesOf(schemaName),
+                                    XiError(conflicts.Get()));
+      (void)conflicts->ReportTo(normalErrorSink);
       (void)FlushCollectedErrors();
-      if (project->GetErrorSink()->HasError()) {
+      if (project->GetErrorSink()->HasError() || conflicts->HasError()) {
         drop(true);
         return false;
       }

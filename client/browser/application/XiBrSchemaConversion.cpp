@@ -42,6 +42,162 @@ int32_t TablePosition(const XiDbDatabaseImp& database, const XiString& name) {
   return -1;
 }
 
+constexpr int32_t kCodeConversion = 206;
+
+XiDbCvtTableImp TableEntry(int32_t kind, const XiDbTable& old, const XiDbTable& table) {
+  XiDbCvtTableImp step;
+  step.kind = kind;
+  step.oldTable = old;
+  step.newTable = table;
+  return step;
+}
+
+XiBrTableRename ReadRename(XiResNodeReader& reader) {
+  XiBrTableRename rename{XiString(), XiString(), reader.MakeError(), reader.GetOrigin()};
+  if (!reader.ExpectComposite())
+    return rename;
+  while (reader.Next()) {
+    if (reader.GetPropertyId() == XiBrSchemaConversion::kOldNameId)
+      rename.oldName = reader.GetName();
+    else if (reader.GetPropertyId() == XiBrSchemaConversion::kNewNameId)
+      rename.newName = reader.GetName();
+    else
+      (void)reader.ReportUnexpectedProperty();
+  }
+  return rename;
+}
+
+//! The table entries in the making, with each one's automatic flag; a new entry is checked
+//! against the earlier ones: it may replace one, be dropped, or come at the end.
+class EntryList {
+public:
+  explicit EntryList(const XiError& conflicts) : conflicts_(conflicts) {}
+
+  void Add(XiDbCvtTableImp entry, bool automatic) {
+    for (size_t index = 0; index < entries_.size(); ++index) {
+      switch (Decide(entries_[index], automatic_[index], entry, automatic)) {
+      case Decision::Replace:
+        entries_[index] = std::move(entry);
+        automatic_[index] = automatic;
+        return;
+      case Decision::Discard: return;
+      case Decision::None: break;
+      }
+    }
+    entries_.push_back(std::move(entry));
+    automatic_.push_back(automatic);
+  }
+  std::vector<XiDbCvtTableImp> Take() { return std::move(entries_); }
+
+private:
+  enum class Decision { None, Replace, Discard };
+
+  void Report(int32_t message, const XiDbTable& table) const {
+    if (!conflicts_ || !table)
+      return;
+    XiString text;
+    (void)conflicts_->Report(kCodeConversion, GetString(text, message, table->GetName().GetText()));
+  }
+  //! The first matching row of the conflict table for the new entry's kind.
+  Decision Decide(const XiDbCvtTableImp& e, bool eAutomatic, const XiDbCvtTableImp& n, bool nAutomatic) const {
+    const bool sameOld = n.oldTable && e.oldTable.Get() == n.oldTable.Get();
+    const bool sameNew = n.newTable && e.newTable.Get() == n.newTable.Get();
+    switch (n.kind) {
+    case XiDbCvtTableImp::kAdded:
+      if (sameNew) {
+        Report(XiBrSchemaConversion::kMsgTableTaken, e.newTable);
+        return Decision::Replace;
+      }
+      return Decision::None;
+    case XiDbCvtTableImp::kDrop:
+      if (sameOld && (e.kind == XiDbCvtTableImp::kRebuild || e.kind == XiDbCvtTableImp::kRename))
+        return Decision::Replace;
+      if (sameOld)
+        Report(XiBrSchemaConversion::kMsgTableTaken, e.oldTable);
+      return Decision::None;
+    case XiDbCvtTableImp::kRename:
+      if (sameOld && e.kind == XiDbCvtTableImp::kRebuild)
+        return Decision::Discard;
+      if (sameOld && e.kind == XiDbCvtTableImp::kRename) {
+        Report(XiBrSchemaConversion::kMsgTwoEntries, e.oldTable);
+        return Decision::Replace;
+      }
+      if (sameNew)
+        Report(XiBrSchemaConversion::kMsgTableTaken, e.oldTable);
+      return Decision::None;
+    default:
+      if (sameOld && e.kind == XiDbCvtTableImp::kRebuild) {
+        if (!eAutomatic && nAutomatic)
+          return Decision::Discard;
+        Report(XiBrSchemaConversion::kMsgTwoEntries, e.newTable);
+        return Decision::None;
+      }
+      if (sameNew && (e.kind == XiDbCvtTableImp::kRename || e.kind == XiDbCvtTableImp::kAdded))
+        return Decision::Replace;
+      if (sameNew || sameOld)
+        Report(XiBrSchemaConversion::kMsgTableTaken, e.oldTable);
+      return Decision::None;
+    }
+  }
+
+  XiError conflicts_;
+  std::vector<XiDbCvtTableImp> entries_;
+  std::vector<bool> automatic_;
+};
+
+//! The old name an entry's old name stands for after the earlier entries.
+XiString ResolveBackwards(const std::vector<XiBrTableRename>& renames, size_t at, XiString name) {
+  for (size_t index = at; index-- > 0;)
+    if (SameNameIgnoringCase(renames[index].newName, name))
+      name = renames[index].oldName;
+  return name;
+}
+
+//! The new name an entry's new name ends as after the later entries.
+XiString ResolveForwards(const std::vector<XiBrTableRename>& renames, size_t at, XiString name) {
+  for (size_t index = at + 1; index < renames.size(); ++index)
+    if (SameNameIgnoringCase(renames[index].oldName, name))
+      name = renames[index].newName;
+  return name;
+}
+
+//! The definition's renames and recreations as entries; the old tables they name are accounted for.
+void ApplyRenames(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, const std::vector<XiBrTableRename>& renames,
+                  std::vector<bool>& accounted, EntryList& entries) {
+  for (size_t index = 0; index < renames.size(); ++index) {
+    const XiBrTableRename& rename = renames[index];
+    const int32_t position = TablePosition(stored, ResolveBackwards(renames, index, rename.oldName));
+    if (position < 0) {
+      rename.ReportError(XiBrSchemaConversion::kMsgNoOldTable, rename.oldName);
+      continue;
+    }
+    accounted[static_cast<size_t>(position)] = true;
+    if (rename.newName.IsEmpty()) {
+      entries.Add(TableEntry(XiDbCvtTableImp::kDrop, stored.TableAt(position), XiDbTable()), false);
+      continue;
+    }
+    const int32_t target = TablePosition(current, ResolveForwards(renames, index, rename.newName));
+    if (target < 0) {
+      rename.ReportError(XiBrSchemaConversion::kMsgNoNewTable, rename.newName);
+      continue;
+    }
+    entries.Add(TableEntry(XiDbCvtTableImp::kRename, stored.TableAt(position), current.TableAt(target)), false);
+  }
+}
+
+//! The position of the old table a current table continues: the renames walked from the last, a
+//! name given away or recreated continuing none.
+int32_t OldTablePosition(const XiDbDatabaseImp& stored, const std::vector<XiBrTableRename>& renames,
+                         XiString name) {
+  for (size_t index = renames.size(); index-- > 0;) {
+    if (SameNameIgnoringCase(renames[index].oldName, name))
+      return -1;
+    if (SameNameIgnoringCase(renames[index].newName, name))
+      name = renames[index].oldName;
+  }
+  return TablePosition(stored, name);
+}
+
 bool HasChanges(const XiDbCvtTableImp& step) {
   return !step.fields.empty() || !step.keys.empty() || !step.indexes.empty() || !step.foreignKeys.empty() ||
          step.recreateView != 0;
@@ -245,6 +401,14 @@ void AppendTableText(std::string& text, const XiDbCvtTableImp& step) {
 
 } // namespace
 
+void XiBrTableRename::ReportError(int32_t message, const XiString& name) const {
+  if (!error)
+    return;
+  XiString text;
+  (void)GetString(text, message, name.GetText());
+  (void)error->Report(kCodeConversion, origin ? origin->Describe(text) : text);
+}
+
 void XiBrSchemaConversion::ReadDefinitions(XiResource& reader) {
   while (reader->Next()) {
     if (reader->GetPropertyId() != kDefinitionId || !reader->ExpectComposite()) {
@@ -252,14 +416,26 @@ void XiBrSchemaConversion::ReadDefinitions(XiResource& reader) {
       continue;
     }
     XiString name;
+    std::vector<XiBrTableRename> renames;
     while (reader->Next()) {
-      if (reader->GetPropertyId() == kSchemaNameId)
-        name = reader->GetName();
-      else
-        (void)reader->ReportUnexpectedProperty();
+      switch (reader->GetPropertyId()) {
+      case kSchemaNameId: name = reader->GetName(); break;
+      case kRecreateId: renames.push_back({reader->GetName(), XiString(), reader->MakeError(), reader->GetOrigin()}); break;
+      case kTableRenameId: renames.push_back(ReadRename(*reader)); break;
+      default: (void)reader->ReportUnexpectedProperty(); break;
+      }
     }
     schemaNames_.push_back(name);
+    renames_.push_back(std::move(renames));
   }
+}
+
+const std::vector<XiBrTableRename>& XiBrSchemaConversion::RenamesOf(const XiString& schemaName) const {
+  static const std::vector<XiBrTableRename> kNone;
+  for (size_t index = schemaNames_.size(); index-- > 0;)
+    if (schemaNames_[index].Equals(schemaName))
+      return renames_[index];
+  return kNone;
 }
 
 XiDbDatabase XiBrSchemaConversion::FindSchemaDatabase(const XiResProject& project, const XiString& storedVersion,
@@ -289,31 +465,28 @@ XiDbDatabase XiBrSchemaConversion::FindSchemaDatabase(const XiResProject& projec
   return XiDbDatabase();
 }
 
-void XiBrSchemaConversion::Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion) {
+void XiBrSchemaConversion::Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion,
+                                   const std::vector<XiBrTableRename>& renames, const XiError& conflicts) {
+  EntryList entries(conflicts);
   std::vector<bool> accounted(static_cast<size_t>(stored.GetTableCount()), false);
+  ApplyRenames(stored, current, renames, accounted, entries);
   for (int32_t index = 0; index < current.GetTableCount(); ++index) {
     const XiDbTable table = current.TableAt(index);
-    const int32_t position = TablePosition(stored, table->GetName());
+    const int32_t position = OldTablePosition(stored, renames, table->GetName());
     if (position < 0) {
-      XiDbCvtTableImp step;
-      step.kind = XiDbCvtTableImp::kAdded;
-      step.newTable = table;
-      conversion.AddStep(std::move(step));
+      entries.Add(TableEntry(XiDbCvtTableImp::kAdded, XiDbTable(), table), true);
       continue;
     }
     accounted[static_cast<size_t>(position)] = true;
     XiDbCvtTableImp step = CompareTables(stored.TableAt(position), table);
     if (HasChanges(step))
-      conversion.AddStep(std::move(step));
+      entries.Add(std::move(step), true);
   }
-  for (int32_t index = 0; index < stored.GetTableCount(); ++index) {
-    if (accounted[static_cast<size_t>(index)])
-      continue;
-    XiDbCvtTableImp step;
-    step.kind = XiDbCvtTableImp::kDrop;
-    step.oldTable = stored.TableAt(index);
+  for (int32_t index = 0; index < stored.GetTableCount(); ++index)
+    if (!accounted[static_cast<size_t>(index)])
+      entries.Add(TableEntry(XiDbCvtTableImp::kDrop, stored.TableAt(index), XiDbTable()), true);
+  for (XiDbCvtTableImp& step : entries.Take())
     conversion.AddStep(std::move(step));
-  }
 }
 
 XiDbCvtTableImp XiBrSchemaConversion::CompareTables(const XiDbTable& old, const XiDbTable& table) {

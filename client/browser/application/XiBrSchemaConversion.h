@@ -10,6 +10,7 @@
 #include "core/XiString.h"
 #include "database/filedb/XiDbConversion.h"
 #include "database/model/XiDbDatabase.h"
+#include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiResProject.h"
 
@@ -20,6 +21,17 @@
 
 class XiBrContextImp;
 
+//! A table rename of a conversion definition, or a table to recreate (no new name); its reports
+//! go to the definition reader's error object, placed at its element.
+struct XiBrTableRename {
+  XiString oldName;
+  XiString newName;
+  XiError error;
+  XiResErrorReference origin;
+  //! The catalogue message with the name, code 206, placed at the element.
+  void ReportError(int32_t message, const XiString& name) const;
+};
+
 class XiBrSchemaConversion {
 public:
   // The resource forms of the conversion definitions.
@@ -29,6 +41,16 @@ public:
   static constexpr const char* kSchemaKindName = "DatabaseSchema";
   static constexpr int32_t kDefinitionId = 2174;
   static constexpr int32_t kSchemaNameId = 2172;
+  static constexpr int32_t kTableRenameId = 2175;
+  static constexpr int32_t kOldNameId = 2176;
+  static constexpr int32_t kNewNameId = 2177;
+  static constexpr int32_t kRecreateId = 2212;
+  // Messages, code 206: no old table (%s), no new table (%s), two entries of one table (%s),
+  // an entry that takes another's table (%s).
+  static constexpr int32_t kMsgNoOldTable = 2102;
+  static constexpr int32_t kMsgNoNewTable = 2103;
+  static constexpr int32_t kMsgTwoEntries = 2112;
+  static constexpr int32_t kMsgTableTaken = 2207;
   //! The mode in which a database is built from a schema without opening anything.
   static constexpr int32_t kSchemaOnlyMode = 2;
 
@@ -36,6 +58,8 @@ public:
   //! elements are reported as unexpected through the reader.
   void ReadDefinitions(XiResource& reader);
   const std::vector<XiString>& GetSchemaNames() const { return schemaNames_; }
+  //! The table renames and recreations of the definition of the schema name, in resource order.
+  const std::vector<XiBrTableRename>& RenamesOf(const XiString& schemaName) const;
 
   //! Tries the definitions from the last to the first: the first whose
   //! schema resource declares the stored version gives a database of the
@@ -52,7 +76,10 @@ public:
   //! convert entry when the old table of its name (case ignored) differs in
   //! fields, keys, indexes or foreign keys, else an add entry; then a drop
   //! entry for every old table no current table continues.
-  static void Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion);
+  //! The definition's table renames and recreations come first: a renamed table continues its
+  //! old one, a recreated one is dropped and added anew. Conflicts between entries go to the sink.
+  static void Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion,
+                      const std::vector<XiBrTableRename>& renames = {}, const XiError& conflicts = XiError());
   //! The convert entry of the two tables, with its field, key, index and foreign-key entries.
   static XiDbCvtTableImp CompareTables(const XiDbTable& old, const XiDbTable& table);
   //! The report of the conversion the comparison gives.
@@ -73,4 +100,5 @@ public:
 
 private:
   std::vector<XiString> schemaNames_;
+  std::vector<std::vector<XiBrTableRename>> renames_; //!< per definition, beside its schema name
 };

@@ -25,13 +25,7 @@ namespace XiBrActionFilterSortMariaDbTest {
 
 namespace {
 
-XiDbField TypedField(const char* name, XiTypeCode code, int32_t length = 0) {
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(code);
-  if (length > 0)
-    domain->SetLength(length);
-  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
-}
+using odbctest::TypedField;
 
 class XiBrActionFilterSortMariaDbTest : public bractiontest::BrowserActionTest {
 protected:

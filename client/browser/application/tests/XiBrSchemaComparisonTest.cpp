@@ -3,10 +3,13 @@
 // the analysis window shows it.
 #include "client/browser/application/XiBrSchemaConversion.h"
 #include "client/browser/application/tests/ApplicationTestSupport.h"
+#include "core/XiErrorGroup.h"
+#include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,91 @@ INSTANTIATE_TEST_SUITE_P(Schemas, XiBrSchemaComparisonTest, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<ComparisonCase>& info) { return info.param.name; });
 
 class XiBrSchemaComparisonEntriesTest : public XiBrSchemaComparisonTest {};
+
+//! Catalogue texts "<number> <name>" of the conversion's messages.
+class ConversionTexts : public XiStringTableBase {
+public:
+  XiString Lookup(int32_t id) override {
+    for (int32_t known : {2102, 2103, 2112, 2207})
+      if (id == known)
+        return XiString((std::to_string(id) + " %s").c_str());
+    return XiString();
+  }
+};
+
+//! A definition's table renames (old, new) and recreations (old, nullptr), read from project text.
+class XiBrSchemaRenameTest : public XiBrSchemaComparisonTest {
+protected:
+  void SetUp() override {
+    XiBrSchemaComparisonTest::SetUp();
+    XiStringTableList::Catalogue().Add(std::make_unique<ConversionTexts>());
+  }
+  std::vector<XiBrTableRename> Renames(std::vector<std::pair<const char*, const char*>> entries) {
+    dbtest::Definitions& defs = project->definitions;
+    std::vector<XiResNode> children = {defs.Name(XiBrSchemaConversion::kSchemaNameId, "Before")};
+    for (const auto& [from, to] : entries)
+      children.push_back(to ? defs.Composite(XiBrSchemaConversion::kTableRenameId,
+                                             {defs.Name(XiBrSchemaConversion::kOldNameId, from),
+                                              defs.Name(XiBrSchemaConversion::kNewNameId, to)})
+                            : defs.Name(XiBrSchemaConversion::kRecreateId, from));
+    project->Put("Conversions", defs.Composite(XiBrSchemaConversion::kConversionKind,
+                                               {defs.Composite(XiBrSchemaConversion::kDefinitionId, children)}));
+    XiResource reader = project->GetResource(XiString("Conversions"), XiBrSchemaConversion::kConversionKind,
+                                             XiString(XiBrSchemaConversion::kConversionKindName), true);
+    EXPECT_TRUE(reader);
+    definitions_.ReadDefinitions(reader);
+    return definitions_.RenamesOf(XiString("Before"));
+  }
+  std::string Report(const std::vector<TableShape>& old, const std::vector<TableShape>& current,
+                     const std::vector<XiBrTableRename>& renames) {
+    const XiDbDatabase before = Schema("Before", old);
+    const XiDbDatabase after = Schema("After", current);
+    XiDbConversionImp conversion;
+    XiBrSchemaConversion::Prepare(*before, *after, conversion, renames, XiError(conflicts_.Get()));
+    return XiBrSchemaConversion::ReportText(conversion).GetText();
+  }
+  std::vector<std::string> Conflicts() const {
+    std::vector<std::string> lines;
+    for (int32_t index = 0; index < conflicts_->EntryCount(); ++index)
+      lines.emplace_back(conflicts_->EntryAt(index)->GetMessage().GetText());
+    return lines;
+  }
+
+  XiBrSchemaConversion definitions_;
+  XiErrorGroup conflicts_{new XiErrorGroupImp(0)};
+};
+
+TEST_F(XiBrSchemaRenameTest, ARenamedTableWithoutOtherChangesKeepsItsRenameEntry) {
+  EXPECT_EQ(Report({{"A", {{"Id", 2002}}}}, {{"B", {{"Id", 2002}}}}, Renames({{"A", "B"}})),
+            "\nRenaming table 'A' to 'B'.\n");
+  EXPECT_TRUE(Conflicts().empty());
+}
+
+TEST_F(XiBrSchemaRenameTest, ARenamedTableWithAChangedFieldBecomesOneConvertEntry) {
+  EXPECT_EQ(Report({{"A", {{"Id", 2002}}}}, {{"B", {{"Id", 2002}, {"X", 2009}}}}, Renames({{"A", "B"}})),
+            "\nConversions for table 'A':\nRename to 'B'.\nAdding field 'X'.\n");
+}
+
+TEST_F(XiBrSchemaRenameTest, TwoRenamesThatResolveToOnePairReportTheConflictAndKeepOneEntry) {
+  EXPECT_EQ(Report({{"A", {{"Id", 2002}}}}, {{"D", {{"Id", 2002}}}}, Renames({{"A", "B"}, {"B", "D"}})),
+            "\nRenaming table 'A' to 'D'.\n");
+  EXPECT_EQ(Conflicts(), std::vector<std::string>{"2112 A"});
+}
+
+TEST_F(XiBrSchemaRenameTest, ATableToRecreateIsDroppedAndAddedAnew) {
+  EXPECT_EQ(Report({{"R", {{"Id", 2002}}}}, {{"R", {{"Id", 2002}}}}, Renames({{"R", nullptr}})),
+            "\nDropping table 'R'.\n\nAdding table 'R'.\n");
+}
+
+TEST_F(XiBrSchemaRenameTest, ARenameOfATableThatIsNotThereIsReportedAtItsElement) {
+  EXPECT_EQ(Report({{"A", {{"Id", 2002}}}}, {{"A", {{"Id", 2002}}}}, Renames({{"Gone", "A"}})),
+            "\nAdding table 'A'.\n\nDropping table 'A'.\n")
+      << "the current A continues the old Gone, which is not there";
+  const XiErrorGroup& reported = application.GetCollectedErrors();
+  ASSERT_EQ(reported->EntryCount(), 1) << "to the definition reader's error object";
+  EXPECT_EQ(reported->EntryAt(0)->GetCode(), 206);
+  EXPECT_NE(std::string(reported->EntryAt(0)->GetMessage().GetText()).find("2102 Gone"), std::string::npos);
+}
 
 TEST_F(XiBrSchemaComparisonEntriesTest, ATypeTheValueConversionRefusesIsADropAndAnAdd) {
   const XiDbDatabase old = Schema("Before", {{"T", {{"Id", 2002}, {"A", 2218}}}});
