@@ -5,28 +5,14 @@
 // schema comparison and the field texts changed at run time.
 #include "client/browser/actions/XiBrActionDatabaseMaintenance.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
-#include "core/XiStringTableList.h"
 #include "database/model/XiDbField.h"
 
 #include <QFileInfo>
 
-#include <map>
-#include <memory>
 
 namespace XiBrActionDatabaseMaintenanceTest {
 
 namespace {
-
-class Texts : public XiStringTableBase {
-public:
-  XiString Lookup(int32_t id) override {
-    static const std::map<int32_t, const char*> texts = {{2097, "2097 %s"}, {2126, "2126 %s %s %s"},
-                                                         {2203, "2203 %s %s"}, {3074, "3074 %s"},
-                                                         {3295, "3295"}, {3296, "3296 %s"}};
-    const auto found = texts.find(id);
-    return found == texts.end() ? XiString() : XiString(found->second);
-  }
-};
 
 using Adjust = XiBrActionFieldAdjustImp;
 
@@ -34,7 +20,7 @@ class XiBrActionDatabaseMaintenanceTest : public dbactiontest::DatabaseActionTes
 protected:
   void SetUp() override {
     dbactiontest::DatabaseActionTest::SetUp();
-    XiStringTableList::Catalogue().Add(std::make_unique<Texts>());
+    dbactiontest::InstallTexts({{2097, "2097 %s"}, {2126, "2126 %s %s %s"}, {2203, "2203 %s %s"}, {3074, "3074 %s"}, {3295, "3295"}, {3296, "3296 %s"}});
   }
   //! The shop stored with customers, then closed.
   void StoreShop() {

@@ -5,28 +5,14 @@
 // and the server message.
 #include "client/browser/actions/XiBrActionDatabaseRegistry.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
-#include "core/XiStringTableList.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbUnresolved.h"
 
-#include <map>
-#include <memory>
 
 namespace XiBrActionDatabaseRegistryTest {
 
 namespace {
-
-//! The texts of the messages these actions report.
-class Texts : public XiStringTableBase {
-public:
-  XiString Lookup(int32_t id) override {
-    static const std::map<int32_t, const char*> texts = {
-        {602, "602 %s"}, {2097, "2097 %s"}, {3086, "3086"}, {3155, "3155 %s"}};
-    const auto found = texts.find(id);
-    return found == texts.end() ? XiString() : XiString(found->second);
-  }
-};
 
 using Resolve = XiBrActionDatabaseResolveImp;
 using WriteProtect = XiBrActionDatabaseWriteProtectImp;
@@ -35,7 +21,7 @@ class XiBrActionDatabaseRegistryTest : public dbactiontest::DatabaseActionTest {
 protected:
   void SetUp() override {
     dbactiontest::DatabaseActionTest::SetUp();
-    XiStringTableList::Catalogue().Add(std::make_unique<Texts>());
+    dbactiontest::InstallTexts({{602, "602 %s"}, {2097, "2097 %s"}, {3086, "3086"}, {3155, "3155 %s"}});
     if (!FindDatabaseKind(XiBrDatabaseDefinition::kKindUnresolved))
       RegisterUnresolvedDatabaseKind(XiBrDatabaseDefinition::kKindUnresolved);
   }

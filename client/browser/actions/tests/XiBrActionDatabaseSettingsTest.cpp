@@ -3,22 +3,14 @@
 // and value domains turned into number domains with their fill characters.
 #include "client/browser/actions/XiBrActionDatabaseSettings.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
-#include "core/XiStringTableList.h"
 #include "host/services/XinTrace.h"
 
 #include <QFile>
 
-#include <map>
-#include <memory>
 
 namespace XiBrActionDatabaseSettingsTest {
 
 namespace {
-
-class Texts : public XiStringTableBase {
-public:
-  XiString Lookup(int32_t id) override { return id == 646 ? XiString("646 %s") : XiString(); }
-};
 
 using Domain = XiBrActionDomainStringAsNumberImp;
 
@@ -26,7 +18,7 @@ class XiBrActionDatabaseSettingsTest : public dbactiontest::DatabaseActionTest {
 protected:
   void SetUp() override {
     dbactiontest::DatabaseActionTest::SetUp();
-    XiStringTableList::Catalogue().Add(std::make_unique<Texts>());
+    dbactiontest::InstallTexts({{646, "646 %s"}});
     XinTraceReset();
   }
   void TearDown() override {

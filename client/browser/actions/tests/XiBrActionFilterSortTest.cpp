@@ -5,29 +5,16 @@
 // a name given at run time.
 #include "client/browser/actions/XiBrActionFilterSort.h"
 #include "client/browser/actions/tests/DatabaseActionSupport.h"
-#include "core/XiStringTableList.h"
 #include "database/access/XiDbAccessRow.h"
 #include "database/access/XiDbSortOrder.h"
 #include "script/XiResClassDef.h"
 #include "script/expr/XiExprBinary.h"
 #include "script/expr/XiExprIdentifier.h"
 
-#include <map>
-#include <memory>
 
 namespace XiBrActionFilterSortTest {
 
 namespace {
-
-class Texts : public XiStringTableBase {
-public:
-  XiString Lookup(int32_t id) override {
-    static const std::map<int32_t, const char*> texts = {
-        {602, "602 %s"}, {654, "654 %s %s"}, {2007, "2007 %s"}, {3100, "3100 %s"}, {3101, "3101 %s"}};
-    const auto found = texts.find(id);
-    return found == texts.end() ? XiString() : XiString(found->second);
-  }
-};
 
 using Filter = XiBrActionGlobalFilterApplyImp;
 
@@ -35,7 +22,7 @@ class XiBrActionFilterSortTest : public dbactiontest::DatabaseActionTest {
 protected:
   void SetUp() override {
     dbactiontest::DatabaseActionTest::SetUp();
-    XiStringTableList::Catalogue().Add(std::make_unique<Texts>());
+    dbactiontest::InstallTexts({{602, "602 %s"}, {2007, "2007 %s"}, {3100, "3100 %s"}, {3101, "3101 %s"}});
     XiResScriptClassDefImp::Install(); // row objects show their fields as members, as the program has them
     OpenShop({"Ann", "Bob", "Cid"});
   }
