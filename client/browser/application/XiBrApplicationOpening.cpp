@@ -212,7 +212,7 @@ bool XiBrApplication::ConvertSchema(XiDbDatabaseImp& database, const XiString te
       XiBrErrorScope scope(this);
       const XiErrorGroup conflicts(new XiErrorGroupImp(0));
       XiBrSchemaConversion::Prepare(*stored, database, conversion, definitions.RenamesOf(schemaName),
-                                    XiError(conflicts.Get()));
+                                    XiError(conflicts.Get()), definitions.TablesOf(schemaName));
       (void)conflicts->ReportTo(normalErrorSink);
       (void)FlushCollectedErrors();
       if (project->GetErrorSink()->HasError() || conflicts->HasError()) {

@@ -6,6 +6,8 @@
 #include "database/model/XiDbKinds.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
+#include "script/actions/XiResActionArgument.h"
+#include "core/XiResVariableContext.h"
 
 #include <cctype>
 #include <cstdio>
@@ -67,6 +69,27 @@ XiBrTableRename ReadRename(XiResNodeReader& reader) {
   return rename;
 }
 
+XiBrTableDefinition::AddedField ReadAddedField(XiResNodeReader& reader) {
+  XiBrTableDefinition::AddedField added{{XiString(), XiString(), reader.MakeError(), reader.GetOrigin()}, XiValue()};
+  if (!reader.ExpectComposite())
+    return added;
+  while (reader.Next()) {
+    if (reader.GetPropertyId() == XiBrSchemaConversion::kTableNameId) {
+      added.place.oldName = reader.GetName();
+    } else if (reader.GetPropertyId() == XiBrSchemaConversion::kInitialValueId) {
+      // A constant: bound in an empty scope and evaluated once, now.
+      XiResActionArgument argument;
+      argument.ReadFrom(reader);
+      const XiResVariableContext scope(new XiResVariableContextImp());
+      if (argument.GetSourceExpression() && argument.Bind(*scope))
+        added.initial = argument.Evaluate(*scope, false);
+    } else {
+      (void)reader.ReportUnexpectedProperty();
+    }
+  }
+  return added;
+}
+
 //! The table entries in the making, with each one's automatic flag; a new entry is checked
 //! against the earlier ones: it may replace one, be dropped, or come at the end.
 class EntryList {
@@ -88,6 +111,7 @@ public:
     automatic_.push_back(automatic);
   }
   std::vector<XiDbCvtTableImp> Take() { return std::move(entries_); }
+  const std::vector<XiDbCvtTableImp>& Entries() const { return entries_; }
 
 private:
   enum class Decision { None, Replace, Discard };
@@ -196,6 +220,92 @@ int32_t OldTablePosition(const XiDbDatabaseImp& stored, const std::vector<XiBrTa
       name = renames[index].oldName;
   }
   return TablePosition(stored, name);
+}
+
+XiDbCvtFieldImp FieldEntry(int32_t kind, const XiDbField& source, const XiDbField& target);
+
+XiBrTableDefinition ReadTableDefinition(XiResNodeReader& reader) {
+  XiBrTableDefinition table{{XiString(), XiString(), reader.MakeError(), reader.GetOrigin()}, {}, {}};
+  if (!reader.ExpectComposite())
+    return table;
+  while (reader.Next()) {
+    switch (reader.GetPropertyId()) {
+    case XiBrSchemaConversion::kTableNameId: table.place.oldName = reader.GetName(); break;
+    case XiBrSchemaConversion::kFieldRenameId: table.fieldRenames.push_back(ReadRename(reader)); break;
+    case XiBrSchemaConversion::kAddedFieldId: table.addedFields.push_back(ReadAddedField(reader)); break;
+    default: (void)reader.ReportUnexpectedProperty(); break;
+    }
+  }
+  return table;
+}
+
+//! Adds the field entry after removing those it supersedes: a drop supersedes drops of its old
+//! field; an add or rename, adds of its new field and drops of its old one.
+void AddFieldConversion(XiDbCvtTableImp& step, XiDbCvtFieldImp entry) {
+  std::erase_if(step.fields, [&entry](const XiDbCvtFieldImp& field) {
+    if (entry.kind == 0)
+      return false;
+    const bool dropsOld = field.kind == 1 && entry.source && field.source.Get() == entry.source.Get();
+    const bool addsNew = field.kind == 2 && entry.target && field.target.Get() == entry.target.Get();
+    return dropsOld || (entry.kind != 1 && addsNew);
+  });
+  step.fields.push_back(std::move(entry));
+}
+
+//! The old name of a current table after the entries made so far: an add or drop of it gives none.
+XiString OldNameOf(const std::vector<XiDbCvtTableImp>& entries, const XiString& name) {
+  for (size_t index = entries.size(); index-- > 0;) {
+    const XiDbCvtTableImp& entry = entries[index];
+    if (entry.kind == XiDbCvtTableImp::kDrop && entry.oldTable && SameNameIgnoringCase(entry.oldTable->GetName(), name))
+      return XiString();
+    if (entry.newTable && SameNameIgnoringCase(entry.newTable->GetName(), name))
+      return entry.oldTable ? entry.oldTable->GetName() : XiString();
+  }
+  return name;
+}
+
+//! One table definition as a convert entry of the definition: its field renames replace the drop
+//! and add the comparison found, keys being compared again over them; its added fields carry
+//! their initial values.
+void ApplyTableDefinition(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, const XiBrTableDefinition& definition,
+                          EntryList& entries) {
+  const XiString& name = definition.place.oldName;
+  const XiString oldName = OldNameOf(entries.Entries(), name);
+  const XiDbTable old = oldName.IsEmpty() ? XiDbTable() : stored.FindTable(oldName);
+  const XiDbTable table = current.FindTable(name);
+  if (!old) {
+    definition.place.ReportError(XiBrSchemaConversion::kMsgNoOldTable, name);
+    return;
+  }
+  if (!table) {
+    definition.place.ReportError(XiBrSchemaConversion::kMsgNoNewTable, name);
+    return;
+  }
+  XiDbCvtTableImp step = XiBrSchemaConversion::CompareTables(old, table);
+  for (const XiBrTableRename& rename : definition.fieldRenames) {
+    const XiDbField from = old->FindField(rename.oldName);
+    const XiDbField to = table->FindField(rename.newName);
+    if (!to)
+      rename.ReportError(XiBrSchemaConversion::kMsgNoNewField, rename.newName);
+    else if (!from)
+      rename.ReportError(XiBrSchemaConversion::kMsgNoOldField, rename.oldName);
+    else
+      AddFieldConversion(step, FieldEntry(3, from, to));
+  }
+  if (!definition.fieldRenames.empty())
+    XiBrSchemaConversion::CompareKeys(*old, *table, step); // keys over a renamed field, as over its new name
+  for (const XiBrTableDefinition::AddedField& added : definition.addedFields) {
+    const XiDbField field = table->FindField(added.place.oldName);
+    if (!field) {
+      added.place.ReportError(XiBrSchemaConversion::kMsgNoNewField, added.place.oldName);
+      continue;
+    }
+    XiDbCvtFieldImp entry = FieldEntry(2, XiDbField(), field);
+    if (added.initial)
+      entry.expression = XiExpr::MakeLiteral(added.initial);
+    AddFieldConversion(step, std::move(entry));
+  }
+  entries.Add(std::move(step), false);
 }
 
 bool HasChanges(const XiDbCvtTableImp& step) {
@@ -417,9 +527,11 @@ void XiBrSchemaConversion::ReadDefinitions(XiResource& reader) {
     }
     XiString name;
     std::vector<XiBrTableRename> renames;
+    std::vector<XiBrTableDefinition> tables;
     while (reader->Next()) {
       switch (reader->GetPropertyId()) {
       case kSchemaNameId: name = reader->GetName(); break;
+      case kTableId: tables.push_back(ReadTableDefinition(*reader)); break;
       case kRecreateId: renames.push_back({reader->GetName(), XiString(), reader->MakeError(), reader->GetOrigin()}); break;
       case kTableRenameId: renames.push_back(ReadRename(*reader)); break;
       default: (void)reader->ReportUnexpectedProperty(); break;
@@ -427,7 +539,16 @@ void XiBrSchemaConversion::ReadDefinitions(XiResource& reader) {
     }
     schemaNames_.push_back(name);
     renames_.push_back(std::move(renames));
+    tables_.push_back(std::move(tables));
   }
+}
+
+const std::vector<XiBrTableDefinition>& XiBrSchemaConversion::TablesOf(const XiString& schemaName) const {
+  static const std::vector<XiBrTableDefinition> kNone;
+  for (size_t index = schemaNames_.size(); index-- > 0;)
+    if (schemaNames_[index].Equals(schemaName))
+      return tables_[index];
+  return kNone;
 }
 
 const std::vector<XiBrTableRename>& XiBrSchemaConversion::RenamesOf(const XiString& schemaName) const {
@@ -466,10 +587,13 @@ XiDbDatabase XiBrSchemaConversion::FindSchemaDatabase(const XiResProject& projec
 }
 
 void XiBrSchemaConversion::Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion,
-                                   const std::vector<XiBrTableRename>& renames, const XiError& conflicts) {
+                                   const std::vector<XiBrTableRename>& renames, const XiError& conflicts,
+                                   const std::vector<XiBrTableDefinition>& tables) {
   EntryList entries(conflicts);
   std::vector<bool> accounted(static_cast<size_t>(stored.GetTableCount()), false);
   ApplyRenames(stored, current, renames, accounted, entries);
+  for (const XiBrTableDefinition& table : tables)
+    ApplyTableDefinition(stored, current, table, entries);
   for (int32_t index = 0; index < current.GetTableCount(); ++index) {
     const XiDbTable table = current.TableAt(index);
     const int32_t position = OldTablePosition(stored, renames, table->GetName());
@@ -497,6 +621,17 @@ XiDbCvtTableImp XiBrSchemaConversion::CompareTables(const XiDbTable& old, const 
   step.oldRow = XiDbRowImp::MakeForTable(*old);
   step.newRow = XiDbRowImp::MakeForTable(*table);
   CompareFields(*old, *table, step);
+  CompareKeys(*old, *table, step);
+  return step;
+}
+
+void XiBrSchemaConversion::CompareKeys(const XiDbTableImp& oldTable, const XiDbTableImp& newTable,
+                                       XiDbCvtTableImp& step) {
+  const XiDbTableImp* old = &oldTable;
+  const XiDbTableImp* table = &newTable;
+  step.keys.clear();
+  step.indexes.clear();
+  step.foreignKeys.clear();
   CompareElements<XiDbKey, XiDbCvtKeyImp>(
       old->GetKeyCount(), table->GetKeyCount(), [&](int32_t i) { return old->KeyAt(i); },
       [&](int32_t i) { return table->KeyAt(i); }, [&](const XiString& name) { return HasElementNamed(table->GetKeyCount(), [&](int32_t i) { return table->KeyAt(i); }, name); },
@@ -511,7 +646,6 @@ XiDbCvtTableImp XiBrSchemaConversion::CompareTables(const XiDbTable& old, const 
       [&](const XiString& name) { return static_cast<bool>(table->FindForeignKey(name)); },
       [&](const XiDbForeignKey& a, const XiDbForeignKey& b) { return ForeignKeysDiffer(step, *a, *b); },
       step.foreignKeys);
-  return step;
 }
 
 XiString XiBrSchemaConversion::Analyze(const XiDbDatabaseImp& stored, const XiDbDatabaseImp& current) {

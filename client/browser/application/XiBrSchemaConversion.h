@@ -8,6 +8,7 @@
 
 #include "core/XiError.h"
 #include "core/XiString.h"
+#include "core/XiValue.h"
 #include "database/filedb/XiDbConversion.h"
 #include "database/model/XiDbDatabase.h"
 #include "resources/nodes/XiResErrorReference.h"
@@ -32,6 +33,18 @@ struct XiBrTableRename {
   void ReportError(int32_t message, const XiString& name) const;
 };
 
+//! A table definition of a conversion definition: the current table's name, its field renames
+//! and its added fields with their initial values (constants fixed when the definition is read).
+struct XiBrTableDefinition {
+  struct AddedField {
+    XiBrTableRename place; //!< the field's name as oldName, and where the element stands
+    XiValue initial;       //!< empty when none (or when its expression did not bind)
+  };
+  XiBrTableRename place; //!< the table's name as oldName, and where the element stands
+  std::vector<XiBrTableRename> fieldRenames;
+  std::vector<AddedField> addedFields;
+};
+
 class XiBrSchemaConversion {
 public:
   // The resource forms of the conversion definitions.
@@ -45,6 +58,14 @@ public:
   static constexpr int32_t kOldNameId = 2176;
   static constexpr int32_t kNewNameId = 2177;
   static constexpr int32_t kRecreateId = 2212;
+  static constexpr int32_t kTableId = 2033;
+  static constexpr int32_t kTableNameId = 2011;
+  static constexpr int32_t kFieldRenameId = 2178;
+  static constexpr int32_t kAddedFieldId = 2182;
+  static constexpr int32_t kInitialValueId = 2170;
+  // Messages of table definitions, code 206: no old field (%s), no new field (%s).
+  static constexpr int32_t kMsgNoOldField = 2104;
+  static constexpr int32_t kMsgNoNewField = 2105;
   // Messages, code 206: no old table (%s), no new table (%s), two entries of one table (%s),
   // an entry that takes another's table (%s).
   static constexpr int32_t kMsgNoOldTable = 2102;
@@ -60,6 +81,8 @@ public:
   const std::vector<XiString>& GetSchemaNames() const { return schemaNames_; }
   //! The table renames and recreations of the definition of the schema name, in resource order.
   const std::vector<XiBrTableRename>& RenamesOf(const XiString& schemaName) const;
+  //! The table definitions of the definition of the schema name, in resource order.
+  const std::vector<XiBrTableDefinition>& TablesOf(const XiString& schemaName) const;
 
   //! Tries the definitions from the last to the first: the first whose
   //! schema resource declares the stored version gives a database of the
@@ -79,9 +102,12 @@ public:
   //! The definition's table renames and recreations come first: a renamed table continues its
   //! old one, a recreated one is dropped and added anew. Conflicts between entries go to the sink.
   static void Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion,
-                      const std::vector<XiBrTableRename>& renames = {}, const XiError& conflicts = XiError());
+                      const std::vector<XiBrTableRename>& renames = {}, const XiError& conflicts = XiError(),
+                      const std::vector<XiBrTableDefinition>& tables = {});
   //! The convert entry of the two tables, with its field, key, index and foreign-key entries.
   static XiDbCvtTableImp CompareTables(const XiDbTable& old, const XiDbTable& table);
+  //! The key, index and foreign-key entries of the step made again, over its field renames.
+  static void CompareKeys(const XiDbTableImp& old, const XiDbTableImp& table, XiDbCvtTableImp& step);
   //! The report of the conversion the comparison gives.
   static XiString Analyze(const XiDbDatabaseImp& stored, const XiDbDatabaseImp& current);
   //! The texts of all table entries in list order.
@@ -101,4 +127,5 @@ public:
 private:
   std::vector<XiString> schemaNames_;
   std::vector<std::vector<XiBrTableRename>> renames_; //!< per definition, beside its schema name
+  std::vector<std::vector<XiBrTableDefinition>> tables_;
 };

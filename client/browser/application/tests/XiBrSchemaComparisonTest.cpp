@@ -6,6 +6,10 @@
 #include "core/XiErrorGroup.h"
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKinds.h"
+#include "script/XiResExprParser.h"
+#include "script/expr/XiExprBinary.h"
+#include "script/expr/XiExprStartup.h"
+#include "script/expr/XiExprValue.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +96,7 @@ class XiBrSchemaComparisonEntriesTest : public XiBrSchemaComparisonTest {};
 class ConversionTexts : public XiStringTableBase {
 public:
   XiString Lookup(int32_t id) override {
-    for (int32_t known : {2102, 2103, 2112, 2207})
+    for (int32_t known : {2102, 2103, 2104, 2105, 2112, 2207})
       if (id == known)
         return XiString((std::to_string(id) + " %s").c_str());
     return XiString();
@@ -105,6 +109,12 @@ protected:
   void SetUp() override {
     XiBrSchemaComparisonTest::SetUp();
     XiStringTableList::Catalogue().Add(std::make_unique<ConversionTexts>());
+    InstallExprNodeMakers(); // as the program has them, so that initial values bind and become literals
+    XiResExprParserImp::InstallAsNameResolver();
+  }
+  void TearDown() override {
+    SetNameResolverMaker(nullptr);
+    XiBrSchemaComparisonTest::TearDown();
   }
   std::vector<XiBrTableRename> Renames(std::vector<std::pair<const char*, const char*>> entries) {
     dbtest::Definitions& defs = project->definitions;
@@ -140,6 +150,78 @@ protected:
   XiBrSchemaConversion definitions_;
   XiErrorGroup conflicts_{new XiErrorGroupImp(0)};
 };
+
+//! Table definitions of the definition: field renames and added fields (with a constant expression).
+class XiBrSchemaTableDefinitionTest : public XiBrSchemaRenameTest {
+protected:
+  struct Added {
+    const char* field;
+    XiExpr initial;
+  };
+  std::string ReportWith(const std::vector<TableShape>& old, const std::vector<TableShape>& current,
+                         const char* table, std::vector<std::pair<const char*, const char*>> renames,
+                         std::vector<Added> added) {
+    dbtest::Definitions& defs = project->definitions;
+    std::vector<XiResNode> members = {defs.Name(XiBrSchemaConversion::kTableNameId, table)};
+    for (const auto& [from, to] : renames)
+      members.push_back(defs.Composite(XiBrSchemaConversion::kFieldRenameId,
+                                       {defs.Name(XiBrSchemaConversion::kOldNameId, from),
+                                        defs.Name(XiBrSchemaConversion::kNewNameId, to)}));
+    for (const Added& field : added) {
+      std::vector<XiResNode> children = {defs.Name(XiBrSchemaConversion::kTableNameId, field.field)};
+      if (field.initial) {
+        XiResNode node =
+            XiResNodeImp::Create(defs.Def(XiBrSchemaConversion::kInitialValueId, XiResKind::Expression), 0, false);
+        EXPECT_TRUE(node->SetExpression(field.initial));
+        children.push_back(node);
+      }
+      members.push_back(defs.Composite(XiBrSchemaConversion::kAddedFieldId, children));
+    }
+    project->Put("Conversions",
+                 defs.Composite(XiBrSchemaConversion::kConversionKind,
+                                {defs.Composite(XiBrSchemaConversion::kDefinitionId,
+                                                {defs.Name(XiBrSchemaConversion::kSchemaNameId, "Before"),
+                                                 defs.Composite(XiBrSchemaConversion::kTableId, members)})}));
+    XiResource reader = project->GetResource(XiString("Conversions"), XiBrSchemaConversion::kConversionKind,
+                                             XiString(XiBrSchemaConversion::kConversionKindName), true);
+    EXPECT_TRUE(reader);
+    definitions_.ReadDefinitions(reader);
+    const XiDbDatabase before = Schema("Before", old);
+    const XiDbDatabase after = Schema("After", current);
+    XiDbConversionImp conversion;
+    XiBrSchemaConversion::Prepare(*before, *after, conversion, {}, XiError(conflicts_.Get()),
+                                  definitions_.TablesOf(XiString("Before")));
+    return XiBrSchemaConversion::ReportText(conversion).GetText();
+  }
+};
+
+TEST_F(XiBrSchemaTableDefinitionTest, AFieldRenameIsOneEntryAndKeysOverItAreComparedUnderItsNewName) {
+  // The key is over the first field: over a before, over b after.
+  EXPECT_EQ(ReportWith({{"T", {{"a", 2002}, {"Id", 2002}}}}, {{"T", {{"b", 2002}, {"Id", 2002}}}}, "T", {{"a", "b"}}, {}),
+            "\nConversions for table 'T':\nRenaming field 'a' to 'b'.\n");
+  EXPECT_TRUE(Conflicts().empty());
+}
+
+TEST_F(XiBrSchemaTableDefinitionTest, WithoutTheRenameTheFieldIsDroppedAndAddedAndTheKeyChanges) {
+  EXPECT_EQ(Report({{"T", {{"a", 2002}, {"Id", 2002}}}}, {{"T", {{"b", 2002}, {"Id", 2002}}}}, {}),
+            "\nConversions for table 'T':\nDropping field 'a'.\nAdding field 'b'.\nKey definition changed for "
+            "'Primary'.\nIndex definition changed for 'Primary'.\n")
+      << "the key's index changes with it";
+}
+
+TEST_F(XiBrSchemaTableDefinitionTest, AnAddedFieldCarriesTheValueItsExpressionGaveWhenRead) {
+  const XiExpr one = XiExprValueImp::Make(XiValue::InitFromLong(1));
+  const XiExpr sum = XiExprBinaryImp::Make(XiExprOperator::Add, one, XiExprValueImp::Make(XiValue::InitFromLong(1)));
+  EXPECT_EQ(ReportWith({{"T", {{"Id", 2002}}}}, {{"T", {{"Id", 2002}, {"X", 2002}}}}, "T", {}, {{"X", sum}}),
+            "\nConversions for table 'T':\nAdding field 'X' with initial value '2'.\n");
+}
+
+TEST_F(XiBrSchemaTableDefinitionTest, AFieldRenameOfAFieldThatIsNotThereIsReported) {
+  (void)ReportWith({{"T", {{"Id", 2002}}}}, {{"T", {{"Id", 2002}}}}, "T", {{"Id", "Gone"}}, {});
+  const XiErrorGroup& reported = application.GetCollectedErrors();
+  ASSERT_EQ(reported->EntryCount(), 1);
+  EXPECT_EQ(reported->EntryAt(0)->GetCode(), 206);
+}
 
 TEST_F(XiBrSchemaRenameTest, ARenamedTableWithoutOtherChangesKeepsItsRenameEntry) {
   EXPECT_EQ(Report({{"A", {{"Id", 2002}}}}, {{"B", {{"Id", 2002}}}}, Renames({{"A", "B"}})),
