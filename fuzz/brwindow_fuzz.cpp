@@ -37,7 +37,11 @@
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/XiBrActionDatabaseMaintenance.h"
+#include "client/browser/actions/XiBrActionDatabaseRegistry.h"
+#include "client/browser/actions/XiBrActionDatabaseSettings.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
+#include "client/browser/actions/XiBrActionFilterSort.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionListSelectionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
@@ -506,6 +510,41 @@ void ResetSandbox() {
   WriteReport();
 }
 
+//! The actions on whole databases, filters, sort and SQL texts, maintenance and settings. No path
+//! property is declared for the file check and compress, so that no run opens (and locks) files.
+void AddDatabaseActionsTwo(const XiResCompositeProperty& statements) {
+  for (const auto& [name, id] : {std::pair{"DatabaseUnregister", XiBrActionDatabaseUnregisterImp::kId},
+                                 {"SQLStatementGet", XiBrActionSQLStatementGetImp::kId},
+                                 {"SortExpressionGet", XiBrActionSortExpressionGetImp::kId}})
+    Value(statements, name, id, XiResKind::Name);
+  for (const auto& [name, id] : {std::pair{"DatabaseServerMessage", XiBrActionDatabaseServerMessageImp::kId},
+                                 {"TableClearByExpression", XiBrActionTableClearByExpressionImp::kId},
+                                 {"DatabaseSchemaCompare", XiBrActionDatabaseSchemaCompareImp::kId}})
+    Value(statements, name, id, XiResKind::Expression);
+  Value(statements, "DatabaseDebug", XiBrActionDatabaseDebugImp::kId, XiResKind::Bool);
+  const XiResCompositeProperty resolve = Composite(statements, "DatabaseResolve", XiBrActionDatabaseResolveImp::kId);
+  Value(resolve, "Database", 3494, XiResKind::Name);
+  Value(resolve, "Kind", 3222, XiResKind::Expression);
+  const XiResCompositeProperty protect =
+      Composite(statements, "DatabaseWriteProtect", XiBrActionDatabaseWriteProtectImp::kId);
+  Value(protect, "Database", 3024, XiResKind::Name);
+  Value(protect, "Protect", 3970, XiResKind::Expression);
+  const XiResCompositeProperty filter = Composite(statements, "GlobalFilterApply", XiBrActionGlobalFilterApplyImp::kId);
+  Value(filter, "Table", 3008, XiResKind::Name);
+  Value(filter, "Filter", 3142, XiResKind::Expression);
+  for (const auto& [name, id] : {std::pair{"DatabaseFileCheck", XiBrActionDatabaseFileCheckImp::kId},
+                                 {"DatabaseCompress", XiBrActionDatabaseCompressImp::kId}})
+    Value(Composite(statements, name, id), "Database", 3494, XiResKind::Expression);
+  const XiResCompositeProperty adjust = Composite(statements, "FieldAdjust", XiBrActionFieldAdjustImp::kId);
+  for (const auto& [name, id] : {std::pair{"Database", 3494}, {"Table", 3008}, {"Field", 3002}, {"Alias", 2207},
+                                 {"Heading", 2119}, {"Description", 2120}})
+    Value(adjust, name, id, XiResKind::Expression);
+  const XiResCompositeProperty domain =
+      Composite(statements, "DomainStringAsNumber", XiBrActionDomainStringAsNumberImp::kId);
+  Value(domain, "Domain", 2039, XiResKind::Expression);
+  Value(domain, "Fill", 3093, XiResKind::Expression);
+}
+
 //! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
 //! sort fields, type name and validation block.
 void AddColumnDecorations(const XiResCompositeProperty& column, const XiResCompositeProperty& statements) {
@@ -566,6 +605,7 @@ const XiResCompositeProperty& Schema() {
     AddControlActions(statements);
     AddDatabaseActions(statements);
     AddFileActions(statements);
+    AddDatabaseActionsTwo(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);

@@ -239,6 +239,8 @@ public:
   const XiString& GetInfoTableName() const { return infoTableName_; }
   const XiString& GetOpenDirectory() const { return openDirectory_; }
   bool GetTraceStatements() const { return traceStatements_ != 0; }
+  //! The statement trace: while it is on, the SQL drivers write every statement they send to the trace.
+  void SetDebug(bool flag) { SetTraceStatements(flag); }
   //! The debug flag: queries over the database write their query and plan to the trace.
   bool IsDebugging() const { return debugging_ != 0; }
   void SetDebugging(bool flag) { debugging_ = flag ? 1 : 0; }

@@ -64,8 +64,12 @@ public:
   const XiValueType& GetType() const { return type_; }
   bool GetAllowNull() const { return allowNull_ != 0; }
   void SetAllowNull(bool flag) { allowNull_ = flag ? 1 : 0; }
+  //! The texts a script may change at run time (in memory only).
+  void SetStoredName(const XiString& name) { storedName_ = name; }
   const XiString& GetHeading() const { return heading_; }
+  void SetHeading(const XiString& heading) { heading_ = heading; }
   const XiString& GetDescription() const { return description_; }
+  void SetDescription(const XiString& description) { description_ = description; }
   const XiValue& GetInitialValue() const { return initialValue_; }
   int32_t GetPosition() const { return position_; }
   void SetPosition(int32_t position) { position_ = position; }

@@ -80,3 +80,18 @@ void XinTraceReset() {
   g_traceOn = 1;
   g_tracePath.clear();
 }
+
+bool XinTraceFileCreate() {
+  QByteArray path = g_tracePath;
+  if (path.isEmpty()) {
+    const CMainFrame* frame = XinHost().main_frame.data();
+    path = frame ? TracePath(frame) : QByteArrayLiteral("DEBUG.TXT");
+  }
+  // Traces hold statements and their values: a new file is the owner's alone.
+  const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (file < 0)
+    return false;
+  ::close(file);
+  g_traceOn = 1;
+  return true;
+}

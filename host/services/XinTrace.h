@@ -14,6 +14,9 @@ void XinDebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)
 //! Appends one line as it stands (no format), as XinDebugPrintf does; the trace
 //! writer the lower layers (database optimizer, ODBC driver) are given.
 void XinDebugLine(const char* line);
+//! Makes sure the trace file exists, so that tracing is on: a missing file is created readable and
+//! writable by its owner only (an existing one is kept as it is). False when it cannot be made.
+bool XinTraceFileCreate();
 //! Formats into the shared message buffer (cut at its size); the number of characters written.
 int32_t XinMessageFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int32_t XinMessageFormatV(const char* format, va_list arguments);

@@ -21,6 +21,18 @@ inline void StoreBooleanResult(const XiValue& result, bool flag) {
     (void)const_cast<XiValue&>(result).CopyFrom(XiValue::InitFromBool(flag ? 1 : 0));
 }
 
+//! The text into the caller's result value, when there is one.
+inline void StoreTextResult(const XiValue& result, const XiString& text) {
+  if (result)
+    (void)const_cast<XiValue&>(result).CopyFrom(XiValue::InitFromString(text));
+}
+
+//! The caller's result value, when there is one, becomes null.
+inline void StoreNullResult(const XiValue& result) {
+  if (result)
+    const_cast<XiValue&>(result)->SetNull(true);
+}
+
 //! A failed binding leaves the argument absent.
 inline void BindOptionalArgument(XiResActionArgument& argument, XiExprContextImp& context) {
   if (argument.GetSourceExpression() && !argument.Bind(context))

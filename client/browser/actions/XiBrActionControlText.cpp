@@ -74,8 +74,7 @@ XiResAction XiBrActionGetTextImp::Make(XiResNodeReader& reader, const XiResVaria
 XiResActionStatus XiBrActionGetTextImp::Execute(XiExprContextImp& context, const XiValue& result) {
   const XiControl control = FindInRunningWindow(control_, context);
   const XiString text = control ? control->GetText() : XiString();
-  if (result)
-    (void)const_cast<XiValue&>(result).CopyFrom(XiValue::InitFromString(text));
+  StoreTextResult(result, text);
   return XiResActionStatus::Normal;
 }
 

@@ -15,16 +15,6 @@ namespace {
 
 using Open = XiBrActionOpenDatabaseImp;
 
-void StoreNullText(const XiValue& result) {
-  if (result)
-    const_cast<XiValue&>(result)->SetNull(true);
-}
-
-void StoreText(const XiValue& result, const XiString& text) {
-  if (result)
-    (void)const_cast<XiValue&>(result).CopyFrom(XiValue::InitFromString(text));
-}
-
 bool EvaluateFlag(XiResActionArgument& argument, XiExprContextImp& context, bool absent) {
   if (!argument.GetExpression())
     return absent;
@@ -68,22 +58,22 @@ void XiBrActionDatabaseVersionGetImp::Bind(XiExprContextImp& context) {
 XiResActionStatus XiBrActionDatabaseVersionGetImp::Execute(XiExprContextImp& context, const XiValue& result) {
   XiDbDatabaseImp* database = database_.Get();
   if (!database || !location_.GetExpression()) {
-    StoreNullText(result);
+    StoreNullResult(result);
     return XiResActionStatus::Normal;
   }
   brdbaction::BeginWait();
   if (!brdbaction::AcceptFocusInput(context)) {
-    StoreNullText(result);
+    StoreNullResult(result);
     return XiResActionStatus::Normal;
   }
   XiString user = brdbaction::EvaluateText(user_, context);
   XiString password = brdbaction::EvaluateText(password_, context);
   XiString location = brdbaction::EvaluateText(location_, context);
   if (database->ReadDbInfo(&location, &user, &password)) {
-    StoreText(result, database->GetStoredVersion());
+    StoreTextResult(result, database->GetStoredVersion());
   } else {
     brdbaction::RecordHeld(database->GetErrorRef());
-    StoreNullText(result);
+    StoreNullResult(result);
   }
   return XiResActionStatus::Normal;
 }

@@ -6,11 +6,15 @@
 #include "client/browser/actions/XiBrActionControlState.h"
 #include "client/browser/actions/XiBrActionControlText.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
+#include "client/browser/actions/XiBrActionDatabaseMaintenance.h"
+#include "client/browser/actions/XiBrActionDatabaseRegistry.h"
+#include "client/browser/actions/XiBrActionDatabaseSettings.h"
 #include "client/browser/actions/XiBrActionDirectories.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionExit.h"
 #include "client/browser/actions/XiBrActionFileDialogs.h"
 #include "client/browser/actions/XiBrActionFiles.h"
+#include "client/browser/actions/XiBrActionFilterSort.h"
 #include "client/browser/actions/XiBrActionFocus.h"
 #include "client/browser/actions/XiBrActionGeometry.h"
 #include "client/browser/actions/XiBrActionGroup.h"
@@ -152,6 +156,20 @@ void RegisterBrowserActions() {
       {XiBrActionGetFileNameImp::kId, &XiBrActionGetFileNameImp::Make},
       {XiBrActionDialogFolderNameImp::kId, &XiBrActionDialogFolderNameImp::Make},
       {XiBrActionDialogColorImp::kId, &XiBrActionDialogColorImp::Make},
+      {XiBrActionDatabaseResolveImp::kId, &XiBrActionDatabaseResolveImp::Make},
+      {XiBrActionDatabaseUnregisterImp::kId, &XiBrActionDatabaseUnregisterImp::Make},
+      {XiBrActionDatabaseWriteProtectImp::kId, &XiBrActionDatabaseWriteProtectImp::Make},
+      {XiBrActionDatabaseServerMessageImp::kId, &XiBrActionDatabaseServerMessageImp::Make},
+      {XiBrActionGlobalFilterApplyImp::kId, &XiBrActionGlobalFilterApplyImp::Make},
+      {XiBrActionSQLStatementGetImp::kId, &XiBrActionSQLStatementGetImp::Make},
+      {XiBrActionSortExpressionGetImp::kId, &XiBrActionSortExpressionGetImp::Make},
+      {XiBrActionTableClearByExpressionImp::kId, &XiBrActionTableClearByExpressionImp::Make},
+      {XiBrActionDatabaseFileCheckImp::kId, &XiBrActionDatabaseFileCheckImp::Make},
+      {XiBrActionDatabaseCompressImp::kId, &XiBrActionDatabaseCompressImp::Make},
+      {XiBrActionDatabaseSchemaCompareImp::kId, &XiBrActionDatabaseSchemaCompareImp::Make},
+      {XiBrActionFieldAdjustImp::kId, &XiBrActionFieldAdjustImp::Make},
+      {XiBrActionDatabaseDebugImp::kId, &XiBrActionDatabaseDebugImp::Make},
+      {XiBrActionDomainStringAsNumberImp::kId, &XiBrActionDomainStringAsNumberImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);

@@ -125,7 +125,7 @@ bool XiBrApplication::ConvertStorageFormat(XiDbDatabaseImp& database, const XiSt
   if (file->ReadStoredVersion(texts[0]))
     storedVersion = database.GetStoredVersion();
   if (!storedVersion.IsEmpty())
-    schema = conversion.FindSchemaDatabase(project, storedVersion, kind, *context, schemaName);
+    schema = conversion.FindSchemaDatabase(project, storedVersion, kind, *context, schemaName, normalErrorSink);
   if (schema)
     definitions.Add({storedVersion, schema});
   const bool converted = file->ConvertDatabase(texts[0], &progress, texts[1], texts[2], &definitions);
@@ -172,8 +172,9 @@ bool XiBrApplication::ConvertSchema(XiDbDatabaseImp& database, const XiString te
       definitions.ReadDefinitions(resource);
     }
     XiString schemaName;
-    const XiDbDatabase stored =
-        definitions.FindSchemaDatabase(project, database.GetStoredVersion(), kind, *context, schemaName);
+    // A definition skipped for its missing schema is shown, and another that serves still converts.
+    const XiDbDatabase stored = definitions.FindSchemaDatabase(project, database.GetStoredVersion(), kind, *context,
+                                                               schemaName, normalErrorSink);
     if (!stored) {
       ShowError("%s", GetStringDefault(text, kMsgNoConversion, "No database conversion applies to version %s.",
                                        database.GetStoredVersion().GetText())
@@ -209,15 +210,18 @@ bool XiBrApplication::ConvertSchema(XiDbDatabaseImp& database, const XiString te
     XiDbConversionImp conversion;
     {
       XiBrErrorScope scope(this);
-      XiBrSchemaConversion::Prepare(*stored, database, conversion);
+      const XiErrorGroup conflicts(new XiErrorGroupImp(0));
+      XiBrSchemaConversion::Prepare(*stored, database, conversion, definitions.RenamesOf(schemaName),
+                                    XiError(conflicts.Get()), definitions.TablesOf(schemaName));
+      (void)conflicts->ReportTo(normalErrorSink);
       (void)FlushCollectedErrors();
-      if (project->GetErrorSink()->HasError()) {
+      if (project->GetErrorSink()->HasError() || conflicts->HasError()) {
         drop(true);
         return false;
       }
     }
     if (answer == kAnswerAnalyze) {
-      const XiString analysis = XiBrSchemaConversion::Analyze(*stored, database);
+      const XiString analysis = XiBrSchemaConversion::ReportText(conversion);
       (void)XiBrSchemaConversion::WriteLongAnalysis(analysis);
       if (!RunAnalysisWindow(analysis)) {
         drop(true);

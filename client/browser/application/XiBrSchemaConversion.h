@@ -8,8 +8,10 @@
 
 #include "core/XiError.h"
 #include "core/XiString.h"
+#include "core/XiValue.h"
 #include "database/filedb/XiDbConversion.h"
 #include "database/model/XiDbDatabase.h"
+#include "resources/nodes/XiResErrorReference.h"
 #include "resources/nodes/XiResource.h"
 #include "resources/project/XiResProject.h"
 
@@ -20,6 +22,29 @@
 
 class XiBrContextImp;
 
+//! A table rename of a conversion definition, or a table to recreate (no new name); its reports
+//! go to the definition reader's error object, placed at its element.
+struct XiBrTableRename {
+  XiString oldName;
+  XiString newName;
+  XiError error;
+  XiResErrorReference origin;
+  //! The catalogue message with the name, code 206, placed at the element.
+  void ReportError(int32_t message, const XiString& name) const;
+};
+
+//! A table definition of a conversion definition: the current table's name, its field renames
+//! and its added fields with their initial values (constants fixed when the definition is read).
+struct XiBrTableDefinition {
+  struct AddedField {
+    XiBrTableRename place; //!< the field's name as oldName, and where the element stands
+    XiValue initial;       //!< empty when none (or when its expression did not bind)
+  };
+  XiBrTableRename place; //!< the table's name as oldName, and where the element stands
+  std::vector<XiBrTableRename> fieldRenames;
+  std::vector<AddedField> addedFields;
+};
+
 class XiBrSchemaConversion {
 public:
   // The resource forms of the conversion definitions.
@@ -29,6 +54,24 @@ public:
   static constexpr const char* kSchemaKindName = "DatabaseSchema";
   static constexpr int32_t kDefinitionId = 2174;
   static constexpr int32_t kSchemaNameId = 2172;
+  static constexpr int32_t kTableRenameId = 2175;
+  static constexpr int32_t kOldNameId = 2176;
+  static constexpr int32_t kNewNameId = 2177;
+  static constexpr int32_t kRecreateId = 2212;
+  static constexpr int32_t kTableId = 2033;
+  static constexpr int32_t kTableNameId = 2011;
+  static constexpr int32_t kFieldRenameId = 2178;
+  static constexpr int32_t kAddedFieldId = 2182;
+  static constexpr int32_t kInitialValueId = 2170;
+  // Messages of table definitions, code 206: no old field (%s), no new field (%s).
+  static constexpr int32_t kMsgNoOldField = 2104;
+  static constexpr int32_t kMsgNoNewField = 2105;
+  // Messages, code 206: no old table (%s), no new table (%s), two entries of one table (%s),
+  // an entry that takes another's table (%s).
+  static constexpr int32_t kMsgNoOldTable = 2102;
+  static constexpr int32_t kMsgNoNewTable = 2103;
+  static constexpr int32_t kMsgTwoEntries = 2112;
+  static constexpr int32_t kMsgTableTaken = 2207;
   //! The mode in which a database is built from a schema without opening anything.
   static constexpr int32_t kSchemaOnlyMode = 2;
 
@@ -36,21 +79,39 @@ public:
   //! elements are reported as unexpected through the reader.
   void ReadDefinitions(XiResource& reader);
   const std::vector<XiString>& GetSchemaNames() const { return schemaNames_; }
+  //! The table renames and recreations of the definition of the schema name, in resource order.
+  const std::vector<XiBrTableRename>& RenamesOf(const XiString& schemaName) const;
+  //! The table definitions of the definition of the schema name, in resource order.
+  const std::vector<XiBrTableDefinition>& TablesOf(const XiString& schemaName) const;
 
   //! Tries the definitions from the last to the first: the first whose
   //! schema resource declares the stored version gives a database of the
   //! kind built on that schema (it joins the context); the name of its
-  //! definition goes into definitionName. A missing schema or one that cannot
-  //! be read is reported into the project's sink by its look-up; such a
-  //! definition is skipped. Empty when none applies.
+  //! definition goes into definitionName. A definition whose schema is
+  //! missing or cannot be read is skipped and its look-up's report goes to
+  //! skipped, apart from the project's sink, so that it does not stop the
+  //! conversion another definition allows. Empty when none applies.
   XiDbDatabase FindSchemaDatabase(const XiResProject& project, const XiString& storedVersion, int32_t kind,
-                                  XiBrContextImp& context, XiString& definitionName) const;
+                                  XiBrContextImp& context, XiString& definitionName, const XiError& skipped) const;
 
-  //! The steps that take every table of the stored schema's database to the
-  //! current one: a table of the same name is rebuilt, the others dropped.
-  static void Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion);
-  //! What the conversion will do, one line per table and per changed field.
+  //! The entries that take the stored schema's database to the current one,
+  //! found by comparing them: for each current table, in its list order, a
+  //! convert entry when the old table of its name (case ignored) differs in
+  //! fields, keys, indexes or foreign keys, else an add entry; then a drop
+  //! entry for every old table no current table continues.
+  //! The definition's table renames and recreations come first: a renamed table continues its
+  //! old one, a recreated one is dropped and added anew. Conflicts between entries go to the sink.
+  static void Prepare(XiDbDatabaseImp& stored, XiDbDatabaseImp& current, XiDbConversionImp& conversion,
+                      const std::vector<XiBrTableRename>& renames = {}, const XiError& conflicts = XiError(),
+                      const std::vector<XiBrTableDefinition>& tables = {});
+  //! The convert entry of the two tables, with its field, key, index and foreign-key entries.
+  static XiDbCvtTableImp CompareTables(const XiDbTable& old, const XiDbTable& table);
+  //! The key, index and foreign-key entries of the step made again, over its field renames.
+  static void CompareKeys(const XiDbTableImp& old, const XiDbTableImp& table, XiDbCvtTableImp& step);
+  //! The report of the conversion the comparison gives.
   static XiString Analyze(const XiDbDatabaseImp& stored, const XiDbDatabaseImp& current);
+  //! The texts of all table entries in list order.
+  static XiString ReportText(const XiDbConversionImp& conversion);
   //! An analysis longer than this also goes to the file.
   static constexpr size_t kAnalysisFileThreshold = 1000;
   static constexpr const char* kAnalysisFile = "analyze.txt";
@@ -65,4 +126,6 @@ public:
 
 private:
   std::vector<XiString> schemaNames_;
+  std::vector<std::vector<XiBrTableRename>> renames_; //!< per definition, beside its schema name
+  std::vector<std::vector<XiBrTableDefinition>> tables_;
 };

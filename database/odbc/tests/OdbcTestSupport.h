@@ -7,6 +7,7 @@
 
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbContext.h"
+#include "database/model/XiDbField.h"
 #include "database/model/XiDbKinds.h"
 #include "database/model/tests/DbTestSupport.h"
 #include "database/odbc/XiDbODBCDatabase.h"
@@ -173,6 +174,15 @@ private:
   bool bound_ = false;
   bool connected_ = false;
 };
+
+//! A field of an anonymous domain of the type (and length, when above 0).
+inline XiDbField TypedField(const char* name, XiTypeCode code, int32_t length = 0) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(code);
+  if (length > 0)
+    domain->SetLength(length);
+  return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
+}
 
 //! A database name of this test process's own, so that tests run side by side.
 inline std::string FreshDatabaseName() {

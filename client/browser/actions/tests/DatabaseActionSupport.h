@@ -13,14 +13,35 @@
 #include "database/model/XiDbColumn.h"
 #include "database/model/XiDbRow.h"
 #include "database/model/XiDbTable.h"
+#include "core/XiStringTableList.h"
 #include "script/actions/XiResActionRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dbactiontest {
+
+//! Catalogue texts of the given messages (others answer empty), for the reports a test checks.
+class CatalogueTexts : public XiStringTableBase {
+public:
+  explicit CatalogueTexts(std::map<int32_t, const char*> texts) : texts_(std::move(texts)) {}
+  XiString Lookup(int32_t id) override {
+    const auto found = texts_.find(id);
+    return found == texts_.end() ? XiString() : XiString(found->second);
+  }
+
+private:
+  std::map<int32_t, const char*> texts_;
+};
+
+inline void InstallTexts(std::map<int32_t, const char*> texts) {
+  XiStringTableList::Catalogue().Add(std::make_unique<CatalogueTexts>(std::move(texts)));
+}
 
 //! The application tests' fixture used as a part: its set-up and tear-down run from the action
 //! test's own.
@@ -36,7 +57,9 @@ public:
   using apptest::ApplicationFixture::dir;
   using apptest::ApplicationFixture::Location;
   using apptest::ApplicationFixture::Open;
+  using apptest::ApplicationFixture::project;
   using apptest::ApplicationFixture::shown;
+  using apptest::ApplicationFixture::sink;
 };
 
 class DatabaseActionTest : public bractiontest::BrowserActionTest {

@@ -138,7 +138,7 @@ TEST_P(XiBrApplicationAnalyzeTest, AnalyzeShowsWhatTheConversionWillDo) {
   EXPECT_EQ(Open(shop, Application::kOpenOrCreate), GetParam().goOn);
   ASSERT_EQ(application.analyses.size(), 1u);
   EXPECT_EQ(application.analyses[0],
-            "Database Shop: version 1 to version 2\nTable Customer: converted\n  Field Score: added\n");
+            "\nConversions for table 'Customer':\nAdding field 'Score'.\n");
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "/analyze.txt")); // a short analysis is only shown
   EXPECT_EQ(shop->IsOpen(), GetParam().goOn);
 }
@@ -158,6 +158,18 @@ TEST_F(XiBrApplicationOpeningTest, WithoutADefinitionForTheStoredVersionTheConve
   EXPECT_NE(application.shownErrors[0].find("1"), std::string::npos);
   EXPECT_FALSE(shop->IsOpen());
   EXPECT_EQ(application.GetContext()->GetDatabaseCount(), databases); // the older schema's database went again
+}
+
+TEST_F(XiBrApplicationOpeningTest, ADefinitionSkippedForItsMissingSchemaIsShownAndAnotherStillConverts) {
+  StoreVersionOne({"Ann", "Bob"});
+  project->Put("ShopConversion", Conversions(project->definitions, {"ShopVersionOne", "ShopMissing"}));
+  project->Put("ShopVersionOne", ShopSchema(project->definitions, "1", false));
+  const XiDbDatabase shop = DefineShop("2", true);
+  application.Answer({1});
+  ASSERT_TRUE(Open(shop, Application::kOpenOrCreate)) << shop->GetErrorRef()->GetMessage().GetText();
+  EXPECT_EQ(Customers(*shop), (std::vector<std::string>{"Ann", "Bob"}));
+  ASSERT_EQ(shown->EntryCount(), 1) << "the missing schema is reported apart";
+  EXPECT_NE(std::string(shown->EntryAt(0)->GetMessage().GetText()).find("ShopMissing"), std::string::npos);
 }
 
 TEST_F(XiBrApplicationOpeningTest, WithoutConversionDefinitionsTheConversionIsRefused) {
