@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +180,117 @@ TEST_F(BinaryFormTest, SectionFieldsFollowTheVersion) {
   EXPECT_TRUE(open.IsNested()); // a new section line nests
 }
 
+//! One file per version with every field that version stores: a query-open,
+//! a section-open and a detail line, then a page break. A field read from a
+//! version that lacks it (or skipped by one that has it) shifts every later
+//! byte, and the page break no longer comes out as the fourth line.
+std::string VersionFile(uint16_t v) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03u", static_cast<unsigned>(v));
+  std::string bytes = std::string("ZJRT") + digits;
+  if (v >= 103)
+    bytes += Zt("dir") + Zt("db");
+  bytes += Le16(600) + Le16(1);
+  if (v < 109)
+    bytes += Le16(2) + "xy";
+  if (v >= 113)
+    bytes += Le32(15);
+  bytes += Le16(4) + Le16(0) + Zt("db#T") + Zt("Idx");
+  if (v >= 101)
+    bytes += Zt("q#1.a");
+  bytes += Zt("a#b = \"c#d\"");
+  if (v >= 102)
+    bytes += std::string(1, '\0');
+  if (v >= 104)
+    bytes += std::string(1, '\1');
+  if (v >= 105)
+    bytes += Zt("Kids");
+  if (v >= 106)
+    bytes += std::string(1, '\2') + Zt("G") + Zt("S") + Zt("A");
+  if (v >= 112)
+    bytes += Zt("View");
+  if (v >= 114)
+    bytes += Zt("Tpl") + Zt("Suf") + Zt("Pre");
+  bytes += Le16(7);
+  if (v >= 105)
+    bytes += Zt("Child");
+  if (v >= 111)
+    bytes += Zt("f#x");
+  if (v >= 115)
+    bytes += std::string(1, '\0');
+  bytes += Le16(4) + Le16(2) + Le16(6) + Zt("Arial") + Le32(10) + Le32(0) + Le16(1) + Zt("{Amount,9.00}") +
+           Le16(100) + Le16(1);
+  return bytes + Le16(2);
+}
+
+class BinaryFormVersionTest : public BinaryFormTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(BinaryFormVersionTest, EachVersionReadsTheFieldsItHoldsAndDefaultsTheRest) {
+  const uint16_t v = GetParam();
+  ASSERT_TRUE(Read(VersionFile(v)));
+  EXPECT_EQ(report->GetVersion(), v);
+  EXPECT_EQ(report->GetLineWidth(), 600);
+  EXPECT_STREQ(report->GetDatabaseDirectory().GetText(), v >= 103 ? "dir" : "");
+  EXPECT_EQ(report->GetExportCpi(), v >= 113 ? 15 : XiRwReportImp::kDefaultExportCpi);
+  ASSERT_EQ(report->LineGroup().Count(), 6);
+  EXPECT_EQ(Line(4)->GetKind(), XiRwReportLineImp::kPageBreak);
+
+  // What a new line holds where the version stores nothing.
+  const XiRwReport fresh(new XiRwReportImp());
+  XiRwReportLine made;
+  fresh->LineGroup().InsertQueryOpenAfter(made, *fresh->LineGroup().LineSlotAt(0));
+  const auto& empty = static_cast<const XiRwReportQueryOpenImp&>(*made);
+  using Q = XiRwReportQueryOpenImp;
+  const XiRwReportQueryOpenImp& query = Query(1);
+  EXPECT_STREQ(query.GetTableName().GetText(), "db.T");
+  EXPECT_STREQ(query.Text(Q::kQueryName).GetText(), v >= 101 ? "q1a" : "db.T");
+  EXPECT_STREQ(query.GetFilterString().GetText(), "a.b = \"c#d\"");
+  EXPECT_TRUE(query.Flag(Q::kFilterFlag));
+  EXPECT_EQ(query.Flag(Q::kForceOutputFlag), v >= 104 || empty.Flag(Q::kForceOutputFlag));
+  EXPECT_EQ(query.GetStyle(), v >= 106 ? 2 : empty.GetStyle());
+  const std::pair<int32_t, const char*> texts[] = {{Q::kRequiredChildren, v >= 105 ? "Kids" : nullptr},
+                                                   {Q::kGroupBy, v >= 106 ? "G" : nullptr},
+                                                   {Q::kSortBy, v >= 106 ? "S" : nullptr},
+                                                   {Q::kAggregates, v >= 106 ? "A" : nullptr},
+                                                   {Q::kViewString, v >= 112 ? "View" : nullptr},
+                                                   {Q::kTemplateName, v >= 114 ? "Tpl" : nullptr},
+                                                   {Q::kSuffix, v >= 114 ? "Suf" : nullptr},
+                                                   {Q::kPrefix, v >= 114 ? "Pre" : nullptr}};
+  for (const auto& [position, text] : texts)
+    EXPECT_EQ(query.Text(position), text ? XiString(text) : empty.Text(position)) << position;
+
+  const auto& section = static_cast<const XiRwReportSectionOpenImp&>(*Line(2));
+  EXPECT_STREQ(section.GetRequiredChildren().GetText(), v >= 105 ? "Child" : "");
+  EXPECT_STREQ(section.GetFilterText().GetText(), v >= 111 ? "f#x" : "");
+  EXPECT_EQ(section.IsNested(), v < 115);
+
+  // Pictures of files before version 107 take the newer picture's digits.
+  const auto& detail = static_cast<const XiRwReportDetailImp&>(*Line(3));
+  ASSERT_EQ(detail.GetColumnCount(), 1);
+  EXPECT_STREQ(detail.GetColumnAt(0)->GetTextString().GetText(),
+               v >= 107 ? "{Amount,9.00}" : "{Amount,ZZZZZZZZZZ9.99}");
+  EXPECT_EQ(detail.GetColumnAt(0)->GetWidth(), 100);
+}
+
+// Each version that adds or drops a field, and the one before it.
+INSTANTIATE_TEST_SUITE_P(Versions, BinaryFormVersionTest,
+                         ::testing::Values(100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
+                                           115, 199, 200),
+                         [](const ::testing::TestParamInfo<uint16_t>& info) {
+                           return "V" + std::to_string(info.param);
+                         });
+
+TEST_F(BinaryFormTest, EachVersionCutShortFailsAndLeavesAnEmptyReport) {
+  // Every proper prefix of a file past its header fails; none leaves a line behind.
+  for (const uint16_t v : {100, 106, 114, 200}) {
+    const std::string bytes = VersionFile(v);
+    for (size_t size = 7; size < bytes.size(); ++size) {
+      ASSERT_FALSE(Read(bytes.substr(0, size))) << v << " cut at " << size;
+      ASSERT_EQ(report->LineGroup().Count(), 2) << v << " cut at " << size;
+    }
+  }
+}
+
 struct BadFile {
   const char* name;
   std::string bytes;
@@ -237,7 +349,7 @@ TEST(BinaryFormSeeds, EverySeedReadsAndWritesBackAsVersion200) {
   // The fuzz target's seeds, from the test data folder up to the checkout.
   const QDir seeds(QDir::cleanPath(QString(KR_TEST_DATA_DIR) + "/../../../fuzz/corpus/reportfile"));
   const QStringList names = seeds.entryList(QDir::Files);
-  ASSERT_EQ(names.size(), 4);
+  ASSERT_EQ(names.size(), 8);
   for (const QString& name : names) {
     QFile file(seeds.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -182,13 +182,13 @@ TEST_F(TextFormTest, EveryFuzzSeedReads) {
   // The fuzz target's seeds, from the test data folder up to the checkout.
   const QDir seeds(QDir::cleanPath(QString(KR_TEST_DATA_DIR) + "/../../../fuzz/corpus/reporttext"));
   const QStringList names = seeds.entryList(QDir::Files);
-  ASSERT_EQ(names.size(), 3);
+  ASSERT_EQ(names.size(), 4);
   for (const QString& name : names) {
     const XiRwReport copy(new XiRwReportImp());
     EXPECT_TRUE(ReadFile(*copy, seeds.filePath(name).toStdString())) << name.toStdString();
     EXPECT_TRUE(copy->IsTextForm()) << name.toStdString();
   }
-  EXPECT_TRUE(boxes.errors.empty());
+  EXPECT_TRUE(boxes.errors.empty()) << (boxes.errors.empty() ? "" : boxes.errors[0]);
 }
 
 TEST(TextFormWithoutNames, NeitherReadsNorWritesAndTriesAgainLater) {
