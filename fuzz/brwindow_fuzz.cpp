@@ -22,7 +22,9 @@
 // (focus, enabling, texts, formats, icons, states, window sets, progress
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
-// RecordsIterate, ListSelectionIterate) are read, bound and run, and so are
+// RecordsIterate, ListSelectionIterate, resolution and the registry, filters,
+// sorts and SQL texts, maintenance and settings) are read, bound and run, and
+// so are
 // the report output actions (print, preview, export, PDF with every option)
 // over a report file the target writes into the folder it works in; the
 // dialogs they open are closed as soon as they show. So are the file and
