@@ -64,21 +64,35 @@ inline XiResWindow OpenTextWindow(const std::string& text, const XiResCompositeP
   return window;
 }
 
+//! The host started for the program, the expression and script layers installed, the browser
+//! application made and the browser's, the framework's and the validation kinds registered.
+inline std::unique_ptr<XiBrApplication> StartBrowserApplication(const char* program, const char* appName) {
+  widgetbench::StartHost(program, appName);
+  InstallExprNodeMakers();
+  XiResExprParserImp::InstallAsNameResolver();
+  InstallScriptLayer();
+  auto application = std::make_unique<XiBrApplication>();
+  ClearResClassFactories();
+  RegisterBrowserControlKinds();
+  RegisterControlKinds();
+  RegisterValidateKinds();
+  return application;
+}
+
+//! A long integer field of the name, of a domain of its own.
+inline XiDbField LongField(const std::string& name) {
+  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
+  domain->SetTypeCode(XiTypeCode::LongInt);
+  return XiDbField(new XiDbFieldImp(name.c_str(), XiValueType(domain.Get())));
+}
+
 //! The browser application with the file database "Rows" whose table "Numbers" holds the records 1 to
 //! the count (key N, value M = 7 N), and the window of the text (its list has the id 20), opened.
 class NumbersList {
 public:
   NumbersList(const char* program, const char* appName, int32_t records, const std::string& windowText,
               const XiResCompositeProperty& schema) {
-    widgetbench::StartHost(program, appName);
-    InstallExprNodeMakers();
-    XiResExprParserImp::InstallAsNameResolver();
-    InstallScriptLayer();
-    application_ = std::make_unique<XiBrApplication>();
-    ClearResClassFactories();
-    RegisterBrowserControlKinds();
-    RegisterControlKinds();
-    RegisterValidateKinds();
+    application_ = StartBrowserApplication(program, appName);
     database_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Rows"), application_->GetContext().Get()));
     const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Numbers", database_.Get()));
     (void)table->AddField(LongField("N"), true);
@@ -119,12 +133,6 @@ public:
   XiDbTable Table() const { return database_->FindTable(XiString("Numbers")); }
 
 private:
-  static XiDbField LongField(const char* name) {
-    const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-    domain->SetTypeCode(XiTypeCode::LongInt);
-    return XiDbField(new XiDbFieldImp(name, XiValueType(domain.Get())));
-  }
-
   QTemporaryDir folder_;
   std::unique_ptr<XiBrApplication> application_;
   XiHandle<XiDbCDM2DatabaseImp> database_;

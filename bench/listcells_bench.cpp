@@ -14,26 +14,17 @@
 //
 // Figures mean something only in a build without sanitizers.
 #include "bench/BrowserListBenchSupport.h"
-#include "bench/WidgetBenchSupport.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
-#include "client/browser/controls/XiBrControlKinds.h"
 #include "client/browser/lists/XiBrList.h"
 #include "client/browser/tests/BrowserHostSupport.h"
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbColumn.h"
-#include "database/model/XiDbDomain.h"
 #include "database/model/XiDbKey.h"
-#include "dbrules/XiDbValidateKinds.h"
-#include "framework/XiResControlFactory.h"
-#include "framework/XiResControlRegistration.h"
 #include "framework/app/XiInterface.h"
 #include "resources/nodes/XiResSchema.h"
-#include "script/XiResClassRegistration.h"
-#include "script/XiResExprParser.h"
-#include "script/expr/XiExprStartup.h"
 #include "xi/lm/LmDraw.h"
 #include "xi/lm/LmRecord.h"
 
@@ -74,26 +65,14 @@ const XiResCompositeProperty& Schema() {
   return root;
 }
 
-XiDbField LongField(const std::string& name) {
-  const XiDbDomain domain(new XiDbDomainImp(XiString(), true));
-  domain->SetTypeCode(XiTypeCode::LongInt);
-  return XiDbField(new XiDbFieldImp(name.c_str(), XiValueType(domain.Get())));
-}
+using listbench::LongField;
 
 //! The browser application with the file database "Grid" whose table "Cells" holds the fields F0 to F14
 //! of 40 records, and a window whose list shows them all.
 class Grid {
 public:
   Grid() {
-    widgetbench::StartHost("bench_listcells", "KrListCellsBench");
-    InstallExprNodeMakers();
-    XiResExprParserImp::InstallAsNameResolver();
-    InstallScriptLayer();
-    application_ = std::make_unique<XiBrApplication>();
-    ClearResClassFactories();
-    RegisterBrowserControlKinds();
-    RegisterControlKinds();
-    RegisterValidateKinds();
+    application_ = listbench::StartBrowserApplication("bench_listcells", "KrListCellsBench");
     database_ = XiHandle<XiDbCDM2DatabaseImp>(new XiDbCDM2DatabaseImp(XiString("Grid"), application_->GetContext().Get()));
     const XiHandle<XiDbCDM2TableImp> table(new XiDbCDM2TableImp("Cells", database_.Get()));
     for (int32_t column = 0; column < kColumns; ++column)
