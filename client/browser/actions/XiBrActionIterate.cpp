@@ -91,6 +91,14 @@ bool XiBrActionBaseIterateImp::BeginRunTransaction(XiDbDatabaseImp& database) {
   return true;
 }
 
+bool XiBrActionBaseIterateImp::BeginWalk(XiDbDatabaseImp* database, XiDbViewImp& view, XiDbRowGroup& working) {
+  if (database && !BeginRunTransaction(*database)) {
+    SetStartFailed();
+    return false;
+  }
+  return view.First(working);
+}
+
 void XiBrActionBaseIterateImp::EndRunTransaction(XiDbDatabaseImp* database, bool cancelled) {
   if (!transactionOpen_)
     return;
@@ -302,11 +310,7 @@ bool XiBrActionRecordsIterateImp::First() {
   // The run walks the records as they stood at its start: the body's own writes (a deleted
   // record, a changed sort value) do not move it.
   view_->SetUpdateLock(true);
-  if (XiDbDatabaseImp* database = MainDatabase(); database && !BeginRunTransaction(*database)) {
-    SetStartFailed();
-    return false;
-  }
-  if (!view_->First(working_))
+  if (!BeginWalk(MainDatabase(), *view_, working_))
     return false;
   ShowWorkingRecord();
   return true;

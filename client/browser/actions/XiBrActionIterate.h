@@ -70,6 +70,10 @@ protected:
   //! Begins the run's transaction (collecting unless notify at once); false, the database's error
   //! kept for the script, when it does not begin.
   bool BeginRunTransaction(XiDbDatabaseImp& database);
+  //! Begins the run's transaction over the database, when there is one, then moves the view to its
+  //! first record in the working group; false when the view has none or, the start failed, when the
+  //! transaction does not begin.
+  bool BeginWalk(XiDbDatabaseImp* database, XiDbViewImp& view, XiDbRowGroup& working);
   //! Ends (send) or, cancelled, aborts the run's transaction when one is open.
   void EndRunTransaction(XiDbDatabaseImp* database, bool cancelled);
 

@@ -91,11 +91,7 @@ bool XiBrActionListSelectionIterateImp::First() {
   if (!group)
     return false;
   working_ = XiDbRowGroup(new XiDbRowGroupImp(*group));
-  if (XiDbDatabaseImp* database = ListDatabase(); database && !BeginRunTransaction(*database)) {
-    SetStartFailed();
-    return false;
-  }
-  if (!view_->First(working_))
+  if (!BeginWalk(ListDatabase(), *view_, working_))
     return false;
   ShowWorkingRecord();
   return true;
