@@ -409,6 +409,8 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
   case XIE_SELECT: {
     XiRowSelectEvent select;
     select.word = event.object.list.row;
+    if (const LM_CALLBACK_RECORD* callback = event.object.list.callback)
+      select.flag1 = uint8_t(callback->v.select.selected != 0); // for a heading: the click selects it
     Refuse(event, window.OnRowSelect(ControlOf(object), select));
     return;
   }

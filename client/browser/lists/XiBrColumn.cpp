@@ -484,6 +484,7 @@ XiControl& XiBrColumnImp::Make(XiControl& result, XiResNodeReader& reader, const
   MakeResRead(result, reader, made, [&](XiBrColumnImp& column) { return column.ReadProperty(reader, scope); });
   if (made->sortable_ && !made->fieldPosition_ && made->sortFields_.empty())
     made->sortable_ = 0; // nothing to sort by
+  made->SetAttribute(kHeadingClickAttribute, true); // a click on the heading reaches the column
   if (made->HasAttribute(kNoFocusMask) && made->buttonKind_ != 0)
     ReportResMessage(reader, kMsgButtonWithoutFocus);
   return result;

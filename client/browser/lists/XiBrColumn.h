@@ -230,6 +230,8 @@ public:
   static int32_t TextWidth(const XiString& text);
 
   // ---- sorting by heading (XiBrColumnSort.cpp)
+  //! The column attribute by which the list manager reports clicks on the heading.
+  static constexpr int32_t kHeadingClickAttribute = 0x8000;
   //! The heading's sort states.
   enum class SortState : int32_t { Unsorted = 0, Ascending = 1, Descending = 2 };
   //! The sort images (3435 to 3437 icon ids, 3453 to 3455 bitmaps); false for another id.
@@ -242,6 +244,9 @@ public:
   void ResetSortIndicator();
   //! Whether the order begins with the column's sort key; the heading then shows the order's direction.
   bool SyncSortIndicator(const XiDbSortOrderImp* order);
+  //! The list manager's click on the column's heading (a select event of the column itself) goes to
+  //! OnHeadingClick, whose answer refuses the click when false.
+  bool OnRowSelect(const XiControl& control, XiRowSelectEvent& event) override;
   //! Appends the column's sort key (its sort fields, else its field) in the direction.
   void AddToSortOrder(XiDbSortOrderImp& order, bool descending) const;
   SortState GetSortState() const { return sortState_; }

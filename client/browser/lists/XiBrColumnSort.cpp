@@ -86,6 +86,12 @@ bool XiBrColumnImp::OnHeadingClick(bool clicked) {
   return true;
 }
 
+bool XiBrColumnImp::OnRowSelect(const XiControl& control, XiRowSelectEvent& event) {
+  if (control.Get() != this)
+    return XiBrAbstractColumnImp::OnRowSelect(control, event);
+  return OnHeadingClick(event.flag1 != 0);
+}
+
 void XiBrColumnImp::ResetSortIndicator() {
   if (sortable_)
     ShowSortState(SortState::Unsorted);
