@@ -11,13 +11,17 @@
 #include "database/filedb/XiDbCDM2Database.h"
 #include "database/filedb/XiDbCDM2Table.h"
 #include "database/model/XiDbDomain.h"
+#include "database/model/XiDbColumn.h"
 #include "database/model/XiDbKey.h"
+#include "database/model/XiDbRow.h"
 #include "dbrules/XiDbValidateKinds.h"
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
 #include "fuzz/FuzzSchema.h"
 #include "script/XiResClassRegistration.h"
+#include "resources/text/XiResCharStream.h"
+#include "resources/text/XiResParse.h"
 #include "script/XiResExprParser.h"
 
 #include <QTemporaryDir>
