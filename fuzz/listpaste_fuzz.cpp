@@ -164,5 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_list->SetRowSelected(row, false);
   g_list->PasteText(text);
   (void)g_list->CopySelectionAsText(XiBrListImp::CopyMode::All);
+  if (const XiHandle<XiInterfaceImp> itf = g_list->GetInterface())
+    itf->ClearChanges(); // the undo steps of the pastes would pile up over the run
   return 0;
 }
