@@ -212,6 +212,9 @@ bool Handle(XI_OBJ* itf, XinWindow* window, XinEvent* native) {
     command.command.control = native->command.control;
     if (!xi_event_send(itf, &command))
       return false;
+    // The application took the command: the focus object's own edit does not act on it.
+    if (command.refused)
+      return true;
     if (xi_itf_is_registered(itf) && data->focus)
       (void)xi_dispatch(data->focus, native, false);
     if (xi_itf_is_registered(itf))

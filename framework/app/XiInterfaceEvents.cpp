@@ -338,6 +338,8 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
   case XIE_COMMAND: {
     XiMenuEvent menu{event.command.tag, uint8_t(event.command.shift), uint8_t(event.command.control)};
     (void)window.OnMenuCommand(menu); // not refusable
+    // A command a control took (a list's copy) is not also applied to the focus object's text.
+    event.refused = menu.handled;
     return;
   }
   case XIE_GET_FIRST:
@@ -407,6 +409,8 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
   case XIE_SELECT: {
     XiRowSelectEvent select;
     select.word = event.object.list.row;
+    if (const LM_CALLBACK_RECORD* callback = event.object.list.callback)
+      select.flag1 = uint8_t(callback->v.select.selected != 0); // for a heading: the click selects it
     Refuse(event, window.OnRowSelect(ControlOf(object), select));
     return;
   }
@@ -446,6 +450,11 @@ void Dispatch(XiWindowImp& window, XI_OBJ* itf, XI_EVENT& event) {
     const XiControl control = ControlOf(object);
     XiFortyFiveEvent notice;
     notice.word = event.object.list.row;
+    if (const LM_CALLBACK_RECORD* callback = event.object.list.callback) {
+      // The list manager's search text and its flag (set when the text is only reported).
+      notice.text = XiString(callback->v.search.text ? callback->v.search.text : "");
+      notice.flag = uint8_t(callback->v.search.flag);
+    }
     event.refused = control && control->OnXi45(notice) ? 1 : 0;
     return;
   }

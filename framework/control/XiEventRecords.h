@@ -106,6 +106,7 @@ struct XiFocusLeaveEvent {
 struct XiMenuEvent {
   int32_t tag = 0;
   uint8_t first = 0, second = 0;
+  uint8_t handled = 0; //!< a control took the command: the focus object's own edit does not act on it
 };
 
 struct XiRowRequest {

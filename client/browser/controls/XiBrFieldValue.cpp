@@ -7,6 +7,7 @@
 #include "client/browser/XiBrContext.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/controls/XiBrFieldTextControl.h"
+#include "client/browser/controls/XiBrTypedText.h"
 #include "database/model/XiDbDomain.h"
 #include "database/model/XiDbColumn.h"
 #include "core/XiStringTableList.h"
@@ -33,47 +34,6 @@ bool IsNavigationLeave(int32_t leaveCode) {
       return true;
   }
   return false;
-}
-
-//! Whether a typed text reads as a value of the code: a number type takes only a whole number
-//! within its range (or any number for the fractional types). The value conversion reads what
-//! it cannot convert as 0, which would store a number that nobody typed.
-bool TextFitsType(XiTypeCode code, const XiString& typed) {
-  const QString text = typed.ToQString().trimmed();
-  if (text.isEmpty())
-    return true;
-  bool ok = false;
-  switch (code) {
-  case XiTypeCode::ShortInt: (void)text.toShort(&ok); return ok;
-  case XiTypeCode::LongInt: (void)text.toInt(&ok); return ok;
-  case XiTypeCode::Float:
-  case XiTypeCode::Double:
-  case XiTypeCode::Numeric: (void)text.toDouble(&ok); return ok;
-  default: return true;
-  }
-}
-
-//! Whether the type code is one of the date and time types.
-bool IsDateOrTime(XiTypeCode code) {
-  return code == XiTypeCode::DateTime || code == XiTypeCode::Date || code == XiTypeCode::Time;
-}
-
-//! The typed text read as the date-time type's value: false, target untouched, when the text
-//! holds more than a date, time or date and time (a reading that stops early was garbage).
-bool StoreDateText(XiTypeCode code, const XiString& typed, const XiValue& target) {
-  const XiDateTime read = XiDateTime::InitNowOrZero(0);
-  const char* text = typed.GetText();
-  const char* end = code == XiTypeCode::DateTime ? read->ParseDateTime(text)
-                    : code == XiTypeCode::Date   ? read->ParseDate(text)
-                                                 : read->ParseTime(text);
-  if (!end || end == text)
-    return false;
-  while (*end == ' ')
-    ++end;
-  if (*end)
-    return false;
-  read->Normalise(false);
-  return ConvertValue(XiValue::InitFromDateTime(read), target);
 }
 
 bool DependsOn(const XiResActionArgument& argument, const XiVariableList& changes, XiBrContextImp& context) {
@@ -361,10 +321,7 @@ bool XiBrFieldImp::StoreText(bool setNull, int32_t leaveCode) {
     if (emptyIsNull_ && nullable_ && text.IsEmpty())
       target->SetNull(true);
   } else if (modified_) {
-    const XiTypeCode code = target->GetTypeCode();
-    const bool dateStored = IsDateOrTime(code) && (text.IsEmpty() || StoreDateText(code, text, target));
-    if (!dateStored && (IsDateOrTime(code) || !TextFitsType(code, text) ||
-                        !ConvertValue(XiValue::InitFromString(text), target))) {
+    if (!StoreTypedText(text, target)) {
       // A text the value's type cannot take: the value stays as it was.
       target->CopyFrom(*old);
       return Beep();

@@ -84,8 +84,8 @@ public:
   virtual void RecordLoaded() {}
   virtual void WriteDescription(XiResElementWriter& writer);
   virtual void SetContext(XiBrContextImp& context);
-  //! The window's command notice; nothing here.
-  virtual void Command(int32_t) {}
+  //! The window's command notice; true when the control took the command (false here).
+  virtual bool Command(int32_t) { return false; }
 
   XiControlImp* GetControl() const { return control_; }
 

@@ -484,6 +484,7 @@ XiControl& XiBrColumnImp::Make(XiControl& result, XiResNodeReader& reader, const
   MakeResRead(result, reader, made, [&](XiBrColumnImp& column) { return column.ReadProperty(reader, scope); });
   if (made->sortable_ && !made->fieldPosition_ && made->sortFields_.empty())
     made->sortable_ = 0; // nothing to sort by
+  made->SetAttribute(kHeadingClickAttribute, true); // a click on the heading reaches the column
   if (made->HasAttribute(kNoFocusMask) && made->buttonKind_ != 0)
     ReportResMessage(reader, kMsgButtonWithoutFocus);
   return result;
@@ -535,7 +536,7 @@ bool XiBrColumnImp::ReadProperty(XiResNodeReader& reader, const XiResVariableCon
   case kNewRowBackgroundId: newRowBackground_.ReadFrom(reader); return true;
   case kNewRowTextId: newRowText_.ReadFrom(reader); return true;
   default:
-    if (XiBrAbstractColumnImp::ReadProperty(reader, scope))
+    if (ReadSortImage(reader) || XiBrAbstractColumnImp::ReadProperty(reader, scope))
       return true;
     return ReadResCommonProperties(reader, XiControl(this));
   }
@@ -604,6 +605,8 @@ XiHandle<XiBrColumnImp> XiBrColumnImp::Clone() {
   copy->ownValue_ = ownValue_;
   copy->headingActions_ = headingActions_.CloneGroup();
   copy->sortable_ = sortable_;
+  std::copy(std::begin(sortIcons_), std::end(sortIcons_), std::begin(copy->sortIcons_));
+  std::copy(std::begin(sortBitmaps_), std::end(sortBitmaps_), std::begin(copy->sortBitmaps_));
   copy->readOnlyRequest_ = readOnlyRequest_;
   copy->writeProtected_ = writeProtected_;
   copy->sortFields_ = sortFields_;

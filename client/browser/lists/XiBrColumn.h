@@ -229,6 +229,31 @@ public:
   //! The length in characters of the text's longest line (lines end at the character 10).
   static int32_t TextWidth(const XiString& text);
 
+  // ---- sorting by heading (XiBrColumnSort.cpp)
+  //! The column attribute by which the list manager reports clicks on the heading.
+  static constexpr int32_t kHeadingClickAttribute = 0x8000;
+  //! The heading's sort states.
+  enum class SortState : int32_t { Unsorted = 0, Ascending = 1, Descending = 2 };
+  //! The sort images (3435 to 3437 icon ids, 3453 to 3455 bitmaps); false for another id.
+  bool ReadSortImage(XiResNodeReader& reader);
+  //! A click on the heading (clicked: the click's first flag): a sortable column sorts the list, ascending
+  //! first and then alternating; the clicked column goes into the list's target and the heading actions
+  //! run. False when the actions refuse, or for a sortable column without heading actions.
+  bool OnHeadingClick(bool clicked);
+  //! A sortable column shows its unsorted image and state.
+  void ResetSortIndicator();
+  //! Whether the order begins with the column's sort key; the heading then shows the order's direction.
+  bool SyncSortIndicator(const XiDbSortOrderImp* order);
+  //! The list manager's click on the column's heading (a select event of the column itself) goes to
+  //! OnHeadingClick, whose answer refuses the click when false.
+  bool OnRowSelect(const XiControl& control, XiRowSelectEvent& event) override;
+  //! Appends the column's sort key (its sort fields, else its field) in the direction.
+  void AddToSortOrder(XiDbSortOrderImp& order, bool descending) const;
+  SortState GetSortState() const { return sortState_; }
+  bool HasSortKey() const { return !sortFields_.empty() || bool(fieldPosition_); }
+  //! The descending image exists: a bitmap or an icon id other than 0.
+  bool HasDescendingImage() const;
+
 private:
   void ReadTypeName(XiResNodeReader& reader);
   void ReadSortField(XiResNodeReader& reader);
@@ -261,4 +286,9 @@ private:
   uint8_t writeProtected_ = 0;
   std::unique_ptr<XiBrLeaveCheck> leaveCheck_;
   XiDbRowGroupImp* cellRows_ = nullptr; //!< the list's row scope for expressions; the list owns it
+  //! Shows the state's image in the heading (its bitmap, else its icon id) and takes the state.
+  void ShowSortState(SortState state);
+  SortState sortState_ = SortState::Unsorted;
+  int32_t sortIcons_[3] = {0, 0, 0};  //!< unsorted, ascending, descending
+  XiBitmap sortBitmaps_[3];
 };

@@ -226,6 +226,7 @@ bool XiBrListImp::ReadProperty(XiResNodeReader& reader, const XiHandle<XiImp>& i
   case kChangedRowId: XiResActionGroup::Create(changedRowActions_, reader, readingScope_); return true;
   case kClickedColumnId: clickedColumnTarget_.ReadFrom(reader); return true;
   case kNewRowModeId: ReadNewRowMode(reader); return true;
+  case kSearchId: ReadSearchSettings(reader); return true;
   default:
     if (ReadSelectionProperty(reader) || ReadInlineTable(reader, itf))
       return true;
@@ -408,6 +409,11 @@ void XiBrListImp::AssignIds(XiIdListImp& list) {
     if (columnDefinitions_[definition]->GetId() < 1)
       columnDefinitions_[definition]->SetId(list.TakeNextId());
   }
+  // A search column given by its position is known by the id of the child there from now on.
+  if (searchColumnPosition_ > 0 && searchColumnPosition_ <= ChildCount())
+    if (const XiControl child = GetChild(searchColumnPosition_ - 1))
+      SetSearchColumnId(child->GetId());
+  searchColumnPosition_ = 0;
 }
 
 XiControl XiBrListImp::FindChildById(int32_t id) const {
@@ -532,6 +538,7 @@ void XiBrListImp::Open() {
       static_cast<XiBrColumnImp&>(*child).Open();
   }
   XiBrAbstractListImp::Open();
+  SetSearchColumnId(searchColumnId_); // the created list manager reports the typed text
   // Rows the list manager read before the columns were open show no text: they are read again.
   Restart();
   // The window opens on the first record: what shows the current row shows it, before the user picks one.

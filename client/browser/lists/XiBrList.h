@@ -46,6 +46,8 @@
 
 class XiBrColumnImp;
 class XiBrContextImp;
+class XiBrDeltaRowGroupImp;
+class XiBrSelectedCells;
 class XiBrInterfaceImp;
 class XiBrListImp;
 
@@ -388,6 +390,52 @@ public:
   //! SearchRecord with a record of its own; false for no column.
   bool SearchAndFocus(XiBrColumnImp* column, const XiString& pattern, bool fromCurrent, XiBrColumnImp* focusColumn);
 
+  // ---- clipboard, type-ahead and sorting (XiBrListClipboard.cpp)
+  //! The edit commands the list answers: copy and paste of its selection as text.
+  static constexpr int32_t kCopyCommand = 32028;
+  static constexpr int32_t kPasteCommand = 32029;
+  //! What CopySelectionAsText copies of the selection.
+  enum class CopyMode : int32_t { All = 1, FirstRow = 2, LastRow = 3, LastColumn = 4, FirstColumn = 5 };
+  //! Messages (code 106): a paste text without cells or with uneven lines; a block that does not divide
+  //! the selection; a cell text the field cannot take.
+  static constexpr int32_t kMsgPasteNoCells = 3119;
+  static constexpr int32_t kMsgPasteUneven = 3120;
+  static constexpr int32_t kMsgCellNotConverted = 602;
+  //! The type-ahead composite (1723): the search column by id (1724) or position (1725), type-ahead on
+  //! (3119), the target of the typed text (3763, which turns type-ahead on too).
+  static constexpr int32_t kSearchId = 1723;
+  //! 32028 copies the selection to the clipboard, 32029 pastes the clipboard's text over it; true for
+  //! these two (the list took the command), false for another.
+  bool OnCommand(int32_t command);
+  //! The selected cells as lines of tab-separated texts; empty without a view or a selection.
+  XiString CopySelectionAsText(CopyMode mode);
+  //! Writes the lines and cells of the text over the selection, repeating a block that divides it, in
+  //! one transaction and one undo step.
+  void PasteText(const XiString& text);
+  //! The lines of the text (a carriage return before a line feed dropped); the cells a line holds, 0 for
+  //! an empty text, -1 when two lines hold different numbers.
+  static int32_t SplitLines(const XiString& text, std::vector<XiString>& lines);
+  //! The texts between the tabs of the line, empty ones included.
+  static void SplitCells(const XiString& line, std::vector<XiString>& cells);
+  //! Writes the cells into the selected columns of the group's record (one line of a paste); the row
+  //! change goes into the deltas when the record is stored.
+  virtual void SetRecordFromTexts(XiDbRowGroupImp& group, XiBrDeltaRowGroupImp& deltas,
+                                  const std::vector<XiString>& cells, XiBrSelectedCells& selection);
+  //! The list manager's search text: the first record at or after it in the view's order becomes
+  //! current when it begins with the text; the answer goes back to the list manager.
+  bool OnSearchText(const XiString& text, bool flag);
+  bool OnXi45(XiFortyFiveEvent& event) override { return OnSearchText(event.text, event.flag != 0); }
+  const XiString& GetTypeAheadText() const { return typeAheadText_; }
+  bool IsTypeAheadEnabled() const { return typeAheadEnabled_ != 0; }
+  //! The id of the column type-ahead searches (0 for none); the list manager takes it when it exists.
+  int32_t GetSearchColumnId() const { return searchColumnId_; }
+  void SetSearchColumnId(int32_t id);
+  //! Makes the column the first key of the list's sort (the earlier ones follow) and sorts the view.
+  void SortByColumn(XiBrColumnImp& column, bool descending);
+  bool IsSorting() const { return sorting_ != 0; }
+  //! The sortable columns show whether the view's order begins with their sort key.
+  void RefreshSortIndicators();
+
   // ---- the list manager's requests and events
   XiHandle<XiHookImp> MakeHook(XiClassId hookClass) override;
   //! A row control whose events the list hears (its owner is the list).
@@ -489,6 +537,16 @@ private:
   //! Sets the anchor to the position's values (made on the first selection).
   void MoveAnchor(const XiDbRowGroup& position);
   XiString ColumnTableHeading(XiBrColumnImp& column) const;
+  //! The type-ahead composite (1723).
+  void ReadSearchSettings(XiResNodeReader& reader);
+  //! Reads the text into the column's field of the group: through its validation, else by the field's
+  //! type; false, the cell reported, when the text does not convert.
+  bool StoreCellText(XiBrColumnImp& column, XiDbRowGroupImp& group, const XiString& text);
+  //! The record the text leads to in the search column's field, when it begins with the text.
+  bool FindSearchRecord(const XiString& text, XiDbRowGroup& found);
+  //! The loaded row of the position (scrolled into view when it is not shown) becomes selected and
+  //! current, and its key goes into the link targets.
+  void ShowSearchRecord(const XiDbRowGroup& found);
 
   XiBrContextImp* context_ = nullptr; //!< not counted: the interface owns it and outlives the list's use
   XiResVariableContext readingScope_; //!< while the maker reads: the scope its action groups are read in
@@ -528,6 +586,18 @@ private:
   uint8_t markingRange_ = 0;  //!< while a range's marks are stored: the list refills once, after them
   uint8_t refillPending_ = 0; //!< a change came in while markingRange_ held the refill back
   uint8_t refreshing_ = 0;
+  //! The columns the user sorted by, the latest first, each with its direction.
+  struct SortEntry {
+    XiHandle<XiBrColumnImp> column;
+    uint8_t descending = 0;
+  };
+  std::vector<SortEntry> sortColumns_;
+  uint8_t sorting_ = 0;
+  uint8_t typeAheadEnabled_ = 0;
+  int32_t searchColumnId_ = 0;
+  int32_t searchColumnPosition_ = 0; //!< 1-based position given by 1725, replaced by the id at AssignIds
+  XiString typeAheadText_;
+  XiResActionArgument searchArgument_;
   uint8_t viewDefinitionRead_ = 0; //!< an inline view definition was read (it reports its own faults)
 };
 
@@ -539,6 +609,7 @@ public:
   void SetContext(XiBrContextImp& context) override { list_->SetContext(context); }
   void Bind(XiBrContextImp& context) override { list_->Bind(context); }
   void Open() override { list_->Open(); }
+  bool Command(int32_t command) override { return list_->OnCommand(command); }
   //! A change of the window's values: the list's rows are read again.
   void Refresh(const XiVariableList& changes) override;
 

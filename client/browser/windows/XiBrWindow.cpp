@@ -8,6 +8,7 @@
 #include "client/browser/menus/XiBrMenuRules.h"
 #include "core/XiStringTableList.h"
 #include "framework/app/XiApplication.h"
+#include "framework/lists/XiList.h"
 #include "framework/resdef/XiResProperties.h"
 #include "host/native/XinApp.h"
 #include "host/native/XinGeometry.h"
@@ -21,6 +22,13 @@
 XI_DEFINE_IDENTITY(XiBrWindowImp)
 
 namespace {
+
+//! Where the window's commands go: the focus control, or for a list's cell the list that owns it.
+XiControl CommandTarget(const XiControl& focus) {
+  if (focus && focus->IsKindOf(XiCellImp::StaticClassId()))
+    return static_cast<XiCellImp&>(*focus).GetListHandle();
+  return focus;
+}
 
 // Window properties.
 constexpr int32_t kMenuTextId = 3006;
@@ -496,9 +504,9 @@ void XiBrWindowImp::OnDestroy() {
 bool XiBrWindowImp::OnMenuCommand(XiMenuEvent& event) {
   const XiBrWindow keep(this);
   (void)XiResWindowImp::OnMenuCommand(event);
-  if (const XiControl focus = GetFocusControl())
-    if (const XiBrHook hook = XiBrHookImp::Of(*focus))
-      hook->Command(event.tag);
+  if (const XiControl focus = CommandTarget(GetFocusControl()))
+    if (const XiBrHook hook = XiBrHookImp::Of(*focus); hook && hook->Command(event.tag))
+      event.handled = 1;
   const XiResVariableContext context(&GetContext());
   if (popupMenu_) {
     const XiBrMenu popup = popupMenu_;

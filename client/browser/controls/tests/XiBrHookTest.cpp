@@ -76,7 +76,10 @@ public:
     Hear("WriteDescription"), XiBrHookImp::WriteDescription(writer);
   }
   void SetContext(XiBrContextImp& context) override { Hear("SetContext"), XiBrHookImp::SetContext(context); }
-  void Command(int32_t) override { Hear("Command"); }
+  bool Command(int32_t) override {
+    Hear("Command");
+    return false;
+  }
 
 private:
   void Hear(const char* operation) const { owner->Heard(operation); }

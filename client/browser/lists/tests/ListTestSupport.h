@@ -113,6 +113,9 @@ inline const XiResCompositeProperty& WindowDefinition() {
     value(column, "Type", 2039, XiResKind::Name);
     value(column, "Sortable", 3434, XiResKind::Bool);
     value(column, "SortField", 3438, XiResKind::Name);
+    value(column, "AscendingIcon", 3436, XiResKind::Long);
+    value(column, "DescendingIcon", 3437, XiResKind::Long);
+    (void)composite(column, "HeadingActions", 3417)->AddInclude(statements, 0);
     value(column, "SecondText", 3760, XiResKind::Expression);
     value(column, "EvenRows", 4002, XiResKind::Expression);
     value(column, "OddRows", 4003, XiResKind::Expression);
