@@ -24,6 +24,12 @@ public:
   void Bind(XiExprContextImp& context) override;
   //! The expression's value in the context as a condition; false without one.
   bool TestExpression(XiExprContextImp& context) override;
+  //! True when the expression, or an operand of it, is a variable that stands
+  //! for the field: the variable has the field's name (case ignored) and its
+  //! value is of the field's very type, as the columns of the field's rows
+  //! are. The bound expression is tested, else the one as read; false
+  //! without an expression. Arguments of function calls are not searched.
+  bool RefersToField(XiExprContextImp& context, XiDbFieldImp& field) override;
 
 protected:
   XiDbValidateDefMaskImp() = default;
