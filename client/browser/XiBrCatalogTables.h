@@ -92,7 +92,7 @@ public:
 
   //! Brings the row of the named database of the application's context up to
   //! date: written anew from the database, or removed when no database of the
-  //! name is listed any more. False when the table refused the change.
+  //! name is listed any more, and the table's clients told. False when the table refused the change.
   bool UpdateDatabase(const XiString& name);
 
 protected:
@@ -101,6 +101,8 @@ protected:
 private:
   //! The index of the stored row of the name (exact), or -1.
   int32_t FindRecord(const XiString& name);
+  //! Tells the table's clients of the change to the database's row; true.
+  bool Notify(int32_t kind, const XiDbRowImp* oldRow, const XiDbRowImp* newRow);
   //! Writes the database's eight columns into the row.
   static void WriteDatabase(XiDbRowImp& row, const XiString& name, XiDbDatabaseImp& database);
 };
@@ -124,7 +126,8 @@ class XiBrFieldsTableImp : public XiBrSystemTableImp {
 public:
   explicit XiBrFieldsTableImp(XiDbDatabaseImp& database);
 
-  //! The display width in pixels of a field of the value type: 8 per character of its display width.
+  //! The display width in pixels of a field of the value type: a domain's own width, else 8 per
+  //! character of its validation's display length, else 8 per character of the type's display width.
   static int32_t WidthOf(const XiValueTypeImp& type);
 
 protected:

@@ -11,6 +11,7 @@
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbRow.h"
+#include "database/model/XiDbValidateDef.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,67 @@ TEST_P(XiBrCatalogWidthTest, AFieldIsEightPixelsPerCharacterOfItsTypesWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, XiBrCatalogWidthTest, ::testing::ValuesIn(kWidthCases));
+
+//! A validation whose longest template is of the given length.
+class TemplateOfLength : public XiDbValidateDefImp {
+public:
+  explicit TemplateOfLength(int32_t length) : length_(length) {}
+  int32_t GetDisplayLength() const override { return length_; }
+  void Describe(XiString& text) const override { text = XiString("template"); }
+
+private:
+  int32_t length_;
+};
+
+struct DomainWidthCase {
+  const char* name;
+  int32_t ownWidth;
+  int32_t templateLength;
+  int32_t width;
+};
+
+const DomainWidthCase kDomainWidthCases[] = {
+    {"OwnWidthAsItStands", 100, 0, 100},
+    {"OwnWidthBeforeTheTemplate", 100, 12, 100},
+    {"EightPerTemplateCharacter", 0, 12, 96},
+    {"EmptyTemplateFallsBackToTheType", 0, 0, 240},
+};
+
+class XiBrCatalogDomainWidthTest : public ::testing::TestWithParam<DomainWidthCase> {};
+
+TEST_P(XiBrCatalogDomainWidthTest, TheDomainsWidthAndValidationComeBeforeTheTypesWidth) {
+  const XiDbField field = Field("F", XiTypeCode::VarString, 30);
+  auto& domain = static_cast<XiDbDomainImp&>(*field->GetType());
+  domain.SetWidth(GetParam().ownWidth);
+  domain.SetValidation(XiDbValidateDef(new TemplateOfLength(GetParam().templateLength)));
+  EXPECT_EQ(XiBrFieldsTableImp::WidthOf(*field->GetType()), GetParam().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Domains, XiBrCatalogDomainWidthTest, ::testing::ValuesIn(kDomainWidthCases),
+                         [](const ::testing::TestParamInfo<DomainWidthCase>& info) { return info.param.name; });
+
+//! Notes every update it hears as "Default old>new".
+class SchemasListener : public XiDbClientImp {
+  XI_ROOT_IDENTITY(SchemasListener)
+public:
+  void RowUpdated(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) override {
+    heard.push_back("Default " + std::to_string(oldRow.ColumnAt(7)->GetValue().AsLong()) + ">" +
+                    std::to_string(newRow.ColumnAt(7)->GetValue().AsLong()));
+  }
+  std::vector<std::string> heard;
+};
+
+XI_DEFINE_IDENTITY(SchemasListener)
+
+TEST_F(XiBrCatalogTablesTest, ASchemasUpdateIsToldToTheTablesClients) {
+  auto& schemas = static_cast<XiBrSchemasTableImp&>(Filled("DatabaseSchemas"));
+  const XiHandle<SchemasListener> listener(new SchemasListener());
+  schemas.AddClient(XiDbClient(listener.Get()), XiDbRow(), XiExpr(), kChangeUpdate);
+  shop->SetContextDatabase(true);
+  ASSERT_TRUE(schemas.UpdateDatabase(XiString("Shop")));
+  EXPECT_EQ(listener->heard, std::vector<std::string>{"Default 0>1"});
+  EXPECT_EQ(schemas.GetRecordCount(), 2);
+}
 
 TEST_F(XiBrCatalogTablesTest, PrimaryKeysListTheirPartsFromOne) {
   (void)MakeTable(*shop, "Notes", {{"Text", XiTypeCode::VarString, 0}}, 0);
