@@ -161,6 +161,23 @@ TEST_F(XiBrCatalogTablesTest, ATableFillsAtItsFirstRangeAndKeepsWhatItRead) {
   EXPECT_EQ(tables.GetRecordCount(), filled);
 }
 
+TEST_F(XiBrCatalogTablesTest, ASecondDatabaseOfAListedNameIsReportedAndALaterOneNeverGetsARow) {
+  const XiDbDatabase twin(new XiDbDatabaseImp());
+  twin->ConstructBase(XiString("Shop"), context.Get(), 0);
+  auto& schemas = static_cast<XiBrSchemasTableImp&>(Filled("DatabaseSchemas"));
+  EXPECT_EQ(schemas.GetRecordCount(), 2); // Shop and the system database; the twin is left out
+  EXPECT_EQ(schemas.GetErrorRef()->GetCode(), XiDbMemoryTableImp::kCodeDuplicate);
+  const XiDbDatabase late(new XiDbDatabaseImp());
+  late->ConstructBase(XiString("Late"), context.Get(), 0);
+  XiDbRangeArgumentsImp arguments;
+  ASSERT_TRUE(schemas.MakeRange(arguments));
+  const XiDbRow search = XiDbRowImp::MakeForTable(schemas);
+  search->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromText("Late"));
+  const XiDbRow found = XiDbRowImp::MakeForTable(schemas);
+  EXPECT_FALSE(schemas.ReadByKey(*schemas.IndexAt(0), *search, *found, true));
+  EXPECT_EQ(schemas.GetRecordCount(), 2);
+}
+
 TEST_F(XiBrCatalogTablesTest, ALookupFillsTheTableToo) {
   auto& schemas = static_cast<XiBrSchemasTableImp&>(*system->FindTable(XiString("DatabaseSchemas")));
   const XiDbRow search = XiDbRowImp::MakeForTable(schemas);
