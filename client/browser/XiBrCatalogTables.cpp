@@ -174,20 +174,20 @@ int32_t XiBrSchemasTableImp::FindRecord(const XiString& name) {
 }
 
 bool XiBrSchemasTableImp::UpdateDatabase(const XiString& name) {
+  // An unused table reads the current state when it fills; a database listed after the fill has no row.
+  const int32_t stored = IsFilled() ? FindRecord(name) : -1;
+  if (stored < 0)
+    return true;
   XiBrApplication* application = XiBrApplication::Instance();
   const XiDbDatabase database = application ? application->GetContext()->FindDatabase(name) : XiDbDatabase();
-  const int32_t stored = FindRecord(name);
-  if (!database) {
-    if (stored < 0)
-      return true;
-    const XiDbRow old = RecordAt(stored); // held: the delete drops the table's reference
-    return DeleteOwn(*old) && Notify(kChangeDelete, old.Get(), nullptr);
-  }
-  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
-  WriteDatabase(*row, name, *database);
-  if (stored < 0)
-    return InsertOwn(*row) && Notify(kChangeInsert, nullptr, row.Get());
-  const XiDbRow old = RecordAt(stored);
+  if (!database)
+    return true;
+  // Only the columns that change while the application runs follow the database.
+  const XiDbRow old = RecordAt(stored); // held: the update drops the table's reference
+  const XiDbRow row = XiDbRowImp::MakeCopyWithValues(*old);
+  SetText(*row, 2, database->GetLocation());
+  SetFlag(*row, 5, database->IsOpen());
+  SetFlag(*row, 7, database->IsContextDatabase());
   return UpdateOwn(*old, *row) && Notify(kChangeUpdate, old.Get(), row.Get());
 }
 

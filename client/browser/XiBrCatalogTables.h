@@ -90,9 +90,10 @@ class XiBrSchemasTableImp : public XiBrSystemTableImp {
 public:
   explicit XiBrSchemasTableImp(XiDbDatabaseImp& database);
 
-  //! Brings the row of the named database of the application's context up to
-  //! date: written anew from the database, or removed when no database of the
-  //! name is listed any more, and the table's clients told. False when the table refused the change.
+  //! After the fill: brings the file name, open state and default flag of the
+  //! named database's row up to date from the application's context and tells
+  //! the table's clients; nothing for a name without a row or without a listed
+  //! database. False when the table refused the change.
   bool UpdateDatabase(const XiString& name);
 
 protected:

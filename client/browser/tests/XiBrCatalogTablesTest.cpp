@@ -178,6 +178,23 @@ TEST_F(XiBrCatalogTablesTest, ASecondDatabaseOfAListedNameIsReportedAndALaterOne
   EXPECT_EQ(schemas.GetRecordCount(), 2);
 }
 
+TEST_F(XiBrCatalogTablesTest, ATableWithoutFieldsOrKeysAndADatabaseWithoutTablesAddOnlyTheirOwnRows) {
+  const XiDbDatabase bare(new XiDbDatabaseImp());
+  bare->ConstructBase(XiString("Bare"), context.Get(), 0);
+  (void)MakeTable(*bare, "Nothing", {}, 0);
+  const XiDbDatabase empty(new XiDbDatabaseImp());
+  empty->ConstructBase(XiString("Void"), context.Get(), 0);
+  EXPECT_EQ(RowsOf(Rows(Filled("DatabaseSchemas"), {0, 3}), "Void"), std::vector<std::string>{"0"});
+  EXPECT_EQ(RowsOf(Rows(Filled("DatabaseTables"), {0, 1, 2, 3, 4, 5, 6}), "Bare"),
+            std::vector<std::string>{"Nothing|0|0|0|0|0"});
+  for (const char* name : {"DatabaseFields", "DatabasePrimaryKeys", "DatabaseIndexes", "DatabaseForeignKeys"}) {
+    const std::vector<std::string> rows = Rows(Filled(name), {0, 1});
+    EXPECT_TRUE(RowsOf(rows, "Bare").empty()) << name;
+    EXPECT_TRUE(RowsOf(rows, "Void").empty()) << name;
+  }
+  EXPECT_TRUE(RowsOf(Rows(Filled("DatabaseTables"), {0, 1}), "Void").empty());
+}
+
 TEST_F(XiBrCatalogTablesTest, ALookupFillsTheTableToo) {
   auto& schemas = static_cast<XiBrSchemasTableImp&>(*system->FindTable(XiString("DatabaseSchemas")));
   const XiDbRow search = XiDbRowImp::MakeForTable(schemas);
