@@ -322,6 +322,18 @@ TEST_F(XiBrCatalogTablesTest, IndexesLeaveOutThePrimaryKeysIndex) {
             (std::vector<std::string>{"Orders|ByCustomer|1|Customer|0|1", "Orders|ByCustomer|2|Number|0|1"}));
 }
 
+TEST_F(XiBrCatalogTablesTest, AnIndexNamedPrimaryInOtherLettersIsListed) {
+  // A table without a key, so that no index of its own is named "Primary".
+  const XiDbTable notes = MakeTable(*shop, "Notes", {{"Text", XiTypeCode::VarString, 0}}, 0);
+  const XiDbIndex lower(new XiDbIndexImp(XiString("primary"), true));
+  lower->AddField(XiDbIndexField(new XiDbIndexFieldImp(XiDbField(notes->FieldAt(0)), false)));
+  ASSERT_TRUE(notes->AddIndex(lower));
+  const std::vector<std::string> rows = Rows(Filled("DatabaseIndexes"), {0, 1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(RowsOf(rows, "Shop"),
+            (std::vector<std::string>{"Notes|primary|1|Text|1|3", "Orders|ByCustomer|1|Customer|0|1",
+                                      "Orders|ByCustomer|2|Number|0|1"}));
+}
+
 TEST_F(XiBrCatalogTablesTest, ForeignKeysWithoutReferencedTableAreLeftOut) {
   const XiDbForeignKey wide(new XiDbForeignKeyImp(XiString("Wide"), periods.Get()));
   for (int32_t index = 0; index < 3; ++index)
