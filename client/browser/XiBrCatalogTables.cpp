@@ -5,6 +5,7 @@
 #include "core/XiStringTableList.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbRow.h"
+#include "database/model/XiDbValidateDef.h"
 #include "resources/project/XiResProject.h"
 
 #include <map>
@@ -173,21 +174,27 @@ int32_t XiBrSchemasTableImp::FindRecord(const XiString& name) {
 }
 
 bool XiBrSchemasTableImp::UpdateDatabase(const XiString& name) {
+  // An unused table reads the current state when it fills; a database listed after the fill has no row.
+  const int32_t stored = IsFilled() ? FindRecord(name) : -1;
+  if (stored < 0)
+    return true;
   XiBrApplication* application = XiBrApplication::Instance();
   const XiDbDatabase database = application ? application->GetContext()->FindDatabase(name) : XiDbDatabase();
-  const int32_t stored = FindRecord(name);
-  if (!database) {
-    if (stored < 0)
-      return true;
-    const XiDbRow old = RecordAt(stored); // held: the delete drops the table's reference
-    return DeleteOwn(*old);
-  }
-  const XiDbRow row = XiDbRowImp::MakeForTable(*this);
-  WriteDatabase(*row, name, *database);
-  if (stored < 0)
-    return InsertOwn(*row);
-  const XiDbRow old = RecordAt(stored);
-  return UpdateOwn(*old, *row);
+  if (!database)
+    return true;
+  // Only the columns that change while the application runs follow the database.
+  const XiDbRow old = RecordAt(stored); // held: the update drops the table's reference
+  const XiDbRow row = XiDbRowImp::MakeCopyWithValues(*old);
+  SetText(*row, 2, database->GetLocation());
+  SetFlag(*row, 5, database->IsOpen());
+  SetFlag(*row, 7, database->IsContextDatabase());
+  return UpdateOwn(*old, *row) && Notify(kChangeUpdate, old.Get(), row.Get());
+}
+
+bool XiBrSchemasTableImp::Notify(int32_t kind, const XiDbRowImp* oldRow, const XiDbRowImp* newRow) {
+  // Views and lists over the table show the new values; the change has no source object.
+  NotifyClients(XiDbTableChange(kind, this, oldRow, newRow, XiHandleBase()));
+  return true;
 }
 
 // Tables -----------------------------------------------------------------------------------
@@ -239,7 +246,15 @@ XiBrFieldsTableImp::XiBrFieldsTableImp(XiDbDatabaseImp& database) : XiBrSystemTa
 }
 
 int32_t XiBrFieldsTableImp::WidthOf(const XiValueTypeImp& type) {
-  // Domains carry no width of their own nor templates: the width follows the type's display width.
+  // A domain's own width comes first, then the longest template or picture of its validation.
+  if (type.IsKindOf(XiDbDomainImp::StaticClassId())) {
+    const auto& domain = static_cast<const XiDbDomainImp&>(type);
+    if (domain.GetWidth() != 0)
+      return domain.GetWidth();
+    const XiDbValidateDef& validation = domain.GetValidation();
+    if (validation && validation->GetDisplayLength() > 0)
+      return kPixelsPerCharacter * validation->GetDisplayLength();
+  }
   return kPixelsPerCharacter * type.GetDisplayWidth();
 }
 

@@ -90,9 +90,10 @@ class XiBrSchemasTableImp : public XiBrSystemTableImp {
 public:
   explicit XiBrSchemasTableImp(XiDbDatabaseImp& database);
 
-  //! Brings the row of the named database of the application's context up to
-  //! date: written anew from the database, or removed when no database of the
-  //! name is listed any more. False when the table refused the change.
+  //! After the fill: brings the file name, open state and default flag of the
+  //! named database's row up to date from the application's context and tells
+  //! the table's clients; nothing for a name without a row or without a listed
+  //! database. False when the table refused the change.
   bool UpdateDatabase(const XiString& name);
 
 protected:
@@ -101,6 +102,8 @@ protected:
 private:
   //! The index of the stored row of the name (exact), or -1.
   int32_t FindRecord(const XiString& name);
+  //! Tells the table's clients of the change to the database's row; true.
+  bool Notify(int32_t kind, const XiDbRowImp* oldRow, const XiDbRowImp* newRow);
   //! Writes the database's eight columns into the row.
   static void WriteDatabase(XiDbRowImp& row, const XiString& name, XiDbDatabaseImp& database);
 };
@@ -124,7 +127,8 @@ class XiBrFieldsTableImp : public XiBrSystemTableImp {
 public:
   explicit XiBrFieldsTableImp(XiDbDatabaseImp& database);
 
-  //! The display width in pixels of a field of the value type: 8 per character of its display width.
+  //! The display width in pixels of a field of the value type: a domain's own width, else 8 per
+  //! character of its validation's display length, else 8 per character of the type's display width.
   static int32_t WidthOf(const XiValueTypeImp& type);
 
 protected:

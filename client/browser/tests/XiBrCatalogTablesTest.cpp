@@ -11,6 +11,7 @@
 #include "database/model/XiDbForeignKey.h"
 #include "database/model/XiDbKey.h"
 #include "database/model/XiDbRow.h"
+#include "database/model/XiDbValidateDef.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,40 @@ TEST_F(XiBrCatalogTablesTest, ATableFillsAtItsFirstRangeAndKeepsWhatItRead) {
   EXPECT_EQ(tables.GetRecordCount(), filled);
 }
 
+TEST_F(XiBrCatalogTablesTest, ASecondDatabaseOfAListedNameIsReportedAndALaterOneNeverGetsARow) {
+  const XiDbDatabase twin(new XiDbDatabaseImp());
+  twin->ConstructBase(XiString("Shop"), context.Get(), 0);
+  auto& schemas = static_cast<XiBrSchemasTableImp&>(Filled("DatabaseSchemas"));
+  EXPECT_EQ(schemas.GetRecordCount(), 2); // Shop and the system database; the twin is left out
+  EXPECT_EQ(schemas.GetErrorRef()->GetCode(), XiDbMemoryTableImp::kCodeDuplicate);
+  const XiDbDatabase late(new XiDbDatabaseImp());
+  late->ConstructBase(XiString("Late"), context.Get(), 0);
+  XiDbRangeArgumentsImp arguments;
+  ASSERT_TRUE(schemas.MakeRange(arguments));
+  const XiDbRow search = XiDbRowImp::MakeForTable(schemas);
+  search->ColumnAt(0)->GetValue()->CopyFrom(*XiValue::InitFromText("Late"));
+  const XiDbRow found = XiDbRowImp::MakeForTable(schemas);
+  EXPECT_FALSE(schemas.ReadByKey(*schemas.IndexAt(0), *search, *found, true));
+  EXPECT_EQ(schemas.GetRecordCount(), 2);
+}
+
+TEST_F(XiBrCatalogTablesTest, ATableWithoutFieldsOrKeysAndADatabaseWithoutTablesAddOnlyTheirOwnRows) {
+  const XiDbDatabase bare(new XiDbDatabaseImp());
+  bare->ConstructBase(XiString("Bare"), context.Get(), 0);
+  (void)MakeTable(*bare, "Nothing", {}, 0);
+  const XiDbDatabase empty(new XiDbDatabaseImp());
+  empty->ConstructBase(XiString("Void"), context.Get(), 0);
+  EXPECT_EQ(RowsOf(Rows(Filled("DatabaseSchemas"), {0, 3}), "Void"), std::vector<std::string>{"0"});
+  EXPECT_EQ(RowsOf(Rows(Filled("DatabaseTables"), {0, 1, 2, 3, 4, 5, 6}), "Bare"),
+            std::vector<std::string>{"Nothing|0|0|0|0|0"});
+  for (const char* name : {"DatabaseFields", "DatabasePrimaryKeys", "DatabaseIndexes", "DatabaseForeignKeys"}) {
+    const std::vector<std::string> rows = Rows(Filled(name), {0, 1});
+    EXPECT_TRUE(RowsOf(rows, "Bare").empty()) << name;
+    EXPECT_TRUE(RowsOf(rows, "Void").empty()) << name;
+  }
+  EXPECT_TRUE(RowsOf(Rows(Filled("DatabaseTables"), {0, 1}), "Void").empty());
+}
+
 TEST_F(XiBrCatalogTablesTest, ALookupFillsTheTableToo) {
   auto& schemas = static_cast<XiBrSchemasTableImp&>(*system->FindTable(XiString("DatabaseSchemas")));
   const XiDbRow search = XiDbRowImp::MakeForTable(schemas);
@@ -212,6 +247,67 @@ TEST_P(XiBrCatalogWidthTest, AFieldIsEightPixelsPerCharacterOfItsTypesWidth) {
 
 INSTANTIATE_TEST_SUITE_P(Types, XiBrCatalogWidthTest, ::testing::ValuesIn(kWidthCases));
 
+//! A validation whose longest template is of the given length.
+class TemplateOfLength : public XiDbValidateDefImp {
+public:
+  explicit TemplateOfLength(int32_t length) : length_(length) {}
+  int32_t GetDisplayLength() const override { return length_; }
+  void Describe(XiString& text) const override { text = XiString("template"); }
+
+private:
+  int32_t length_;
+};
+
+struct DomainWidthCase {
+  const char* name;
+  int32_t ownWidth;
+  int32_t templateLength;
+  int32_t width;
+};
+
+const DomainWidthCase kDomainWidthCases[] = {
+    {"OwnWidthAsItStands", 100, 0, 100},
+    {"OwnWidthBeforeTheTemplate", 100, 12, 100},
+    {"EightPerTemplateCharacter", 0, 12, 96},
+    {"EmptyTemplateFallsBackToTheType", 0, 0, 240},
+};
+
+class XiBrCatalogDomainWidthTest : public ::testing::TestWithParam<DomainWidthCase> {};
+
+TEST_P(XiBrCatalogDomainWidthTest, TheDomainsWidthAndValidationComeBeforeTheTypesWidth) {
+  const XiDbField field = Field("F", XiTypeCode::VarString, 30);
+  auto& domain = static_cast<XiDbDomainImp&>(*field->GetType());
+  domain.SetWidth(GetParam().ownWidth);
+  domain.SetValidation(XiDbValidateDef(new TemplateOfLength(GetParam().templateLength)));
+  EXPECT_EQ(XiBrFieldsTableImp::WidthOf(*field->GetType()), GetParam().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Domains, XiBrCatalogDomainWidthTest, ::testing::ValuesIn(kDomainWidthCases),
+                         [](const ::testing::TestParamInfo<DomainWidthCase>& info) { return info.param.name; });
+
+//! Notes every update it hears as "Default old>new".
+class SchemasListener : public XiDbClientImp {
+  XI_ROOT_IDENTITY(SchemasListener)
+public:
+  void RowUpdated(XiDbTableImp& table, XiDbRowImp& oldRow, XiDbRowImp& newRow) override {
+    heard.push_back("Default " + std::to_string(oldRow.ColumnAt(7)->GetValue().AsLong()) + ">" +
+                    std::to_string(newRow.ColumnAt(7)->GetValue().AsLong()));
+  }
+  std::vector<std::string> heard;
+};
+
+XI_DEFINE_IDENTITY(SchemasListener)
+
+TEST_F(XiBrCatalogTablesTest, ASchemasUpdateIsToldToTheTablesClients) {
+  auto& schemas = static_cast<XiBrSchemasTableImp&>(Filled("DatabaseSchemas"));
+  const XiHandle<SchemasListener> listener(new SchemasListener());
+  schemas.AddClient(XiDbClient(listener.Get()), XiDbRow(), XiExpr(), kChangeUpdate);
+  shop->SetContextDatabase(true);
+  ASSERT_TRUE(schemas.UpdateDatabase(XiString("Shop")));
+  EXPECT_EQ(listener->heard, std::vector<std::string>{"Default 0>1"});
+  EXPECT_EQ(schemas.GetRecordCount(), 2);
+}
+
 TEST_F(XiBrCatalogTablesTest, PrimaryKeysListTheirPartsFromOne) {
   (void)MakeTable(*shop, "Notes", {{"Text", XiTypeCode::VarString, 0}}, 0);
   const std::vector<std::string> rows = Rows(Filled("DatabasePrimaryKeys"), {0, 1, 2, 3, 4, 5});
@@ -224,6 +320,18 @@ TEST_F(XiBrCatalogTablesTest, IndexesLeaveOutThePrimaryKeysIndex) {
   const std::vector<std::string> rows = Rows(Filled("DatabaseIndexes"), {0, 1, 2, 3, 4, 5, 6});
   EXPECT_EQ(RowsOf(rows, "Shop"),
             (std::vector<std::string>{"Orders|ByCustomer|1|Customer|0|1", "Orders|ByCustomer|2|Number|0|1"}));
+}
+
+TEST_F(XiBrCatalogTablesTest, AnIndexNamedPrimaryInOtherLettersIsListed) {
+  // A table without a key, so that no index of its own is named "Primary".
+  const XiDbTable notes = MakeTable(*shop, "Notes", {{"Text", XiTypeCode::VarString, 0}}, 0);
+  const XiDbIndex lower(new XiDbIndexImp(XiString("primary"), true));
+  lower->AddField(XiDbIndexField(new XiDbIndexFieldImp(XiDbField(notes->FieldAt(0)), false)));
+  ASSERT_TRUE(notes->AddIndex(lower));
+  const std::vector<std::string> rows = Rows(Filled("DatabaseIndexes"), {0, 1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(RowsOf(rows, "Shop"),
+            (std::vector<std::string>{"Notes|primary|1|Text|1|3", "Orders|ByCustomer|1|Customer|0|1",
+                                      "Orders|ByCustomer|2|Number|0|1"}));
 }
 
 TEST_F(XiBrCatalogTablesTest, ForeignKeysWithoutReferencedTableAreLeftOut) {

@@ -3,6 +3,7 @@
 // rules.
 #include "client/browser/application/tests/ApplicationTestSupport.h"
 
+#include "database/memory/XiDbMemoryTable.h"
 #include "script/actions/XiResAction.h"
 
 namespace xibrapplicationsavingtest {
@@ -85,13 +86,24 @@ TEST_P(XiBrClosingQuestionTest, AChangedExclusiveDatabaseAsksBeforeClosing) {
   const XiDbDatabase shop = ChangedShop(true);
   application.AddDatabaseStateRule(Rule("Shop", false, "closed"));
   application.Answer({GetParam().answer});
+  const XiDbDatabase system = application.GetContext()->FindDatabase(XiString(XiBrContextImp::kSystemDatabaseName));
+  ASSERT_TRUE(system);
+  auto& schemas = static_cast<XiDbMemoryTableImp&>(*system->FindTable(XiString("DatabaseSchemas")));
+  XiDbRangeArgumentsImp arguments;
+  ASSERT_TRUE(schemas.MakeRange(arguments)); // filled while the database is open
   EXPECT_EQ(application.CloseDatabase(shop, true), GetParam().closed);
   EXPECT_EQ(application.questions, (std::vector<std::string>{"Save|Cancel|Discard|Save Changes to \"Shop\" database ?"}));
   EXPECT_EQ(shop->IsOpen(), !GetParam().closed);
-  // The schemas catalogue row follows in every case.
-  const XiDbDatabase system = application.GetContext()->FindDatabase(XiString(XiBrContextImp::kSystemDatabaseName));
-  ASSERT_TRUE(system);
-  EXPECT_EQ(system->FindTable(XiString("DatabaseSchemas"))->GetRecordCount(), 1);
+  // The schemas catalogue row's open state follows in every case.
+  int32_t shopRows = 0;
+  for (int32_t index = 0; index < schemas.GetRecordCount(); ++index) {
+    const XiDbRow record = schemas.RecordAt(index);
+    if (XiString(record->ColumnAt(0)->GetValue()->GetText()) == XiString("Shop")) {
+      ++shopRows;
+      EXPECT_EQ(record->FindColumn(XiString("Open"))->GetValue().AsLong(), shop->IsOpen() ? 1 : 0);
+    }
+  }
+  EXPECT_EQ(shopRows, 1);
   EXPECT_EQ(runs, GetParam().closed ? std::vector<std::string>{"closed"} : std::vector<std::string>{});
   ASSERT_TRUE(shop->IsOpen() || Open(shop, Application::kOpenExisting));
   EXPECT_EQ(Customers(*shop), GetParam().customers);
