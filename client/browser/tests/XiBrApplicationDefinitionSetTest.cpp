@@ -1,0 +1,198 @@
+// The definition sets the application's settings name: a binary project made
+// here names an export set (and, in one case, a set it does not hold); the
+// start registers the set over the project's resource, a definition of it is
+// built into a resource of its own and runs an export; a missing set shows
+// the errors and ends the start; the end of the run clears the sets.
+#include "client/app/RegisterAllClasses.h"
+#include "client/browser/XiBrApplication.h"
+#include "client/browser/XiBrContext.h"
+
+#include "client/browser/tests/BrowserTestSupport.h"
+#include "database/model/tests/DbTestSupport.h"
+#include "impexp/XiDbDefinitionSet.h"
+#include "impexp/XiDbExport.h"
+#include "impexp/XiDbExportItem.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace XiBrApplicationDefinitionSetTest {
+
+namespace {
+
+using browsertest::ReportLines;
+using Set = XiDbImportExportDefinitionSet;
+
+constexpr int32_t kStartDefinitionId = 3888;
+constexpr int32_t kStringId = 14;
+constexpr int32_t kStringNumberId = 3;
+constexpr int32_t kStringTextId = 28;
+constexpr int32_t kExportTextId = 2079;
+constexpr int32_t kExportLineEndId = 2090;
+
+//! The project's messages: an unexpected element and a resource of another kind.
+const std::pair<int16_t, const char*> kMessages[] = {{618, "Unexpected %s %s"}, {708, "'%s' is no %s"}};
+
+//! The application over the project made in the test, its shown errors kept as lines.
+class SetApplication : public XiBrApplication {
+public:
+  explicit SetApplication(const XiString& project) {
+    projectName = project;
+    normalErrorSink = XiError(shown.Get());
+  }
+  void RequestApplicationEnd() override { ++quits; }
+  XiResVariableContextImp* Schema() const { return context.Get(); }
+
+  XiHandle<ReportLines> shown{new ReportLines()};
+  int quits = 0;
+};
+
+class XiBrApplicationDefinitionSetTest : public browsertest::ControlKindsTest {
+protected:
+  void SetUp() override {
+    browsertest::ControlKindsTest::SetUp();
+    ClearDefinitionSets();
+    RegisterExportKinds();
+    ASSERT_TRUE(folder.isValid());
+  }
+  void TearDown() override {
+    ClearDefinitionSets();
+    browsertest::ControlKindsTest::TearDown();
+  }
+
+  std::string Path(const char* name) const { return folder.filePath(name).toStdString(); }
+
+  //! The root of a resource over the elements.
+  XiResNode Root(const std::vector<XiResNode>& elements) {
+    XiResNode root = XiResNodeImp::Create(defs.Def(1, XiResKind::Composite), 0, true);
+    for (const XiResNode& element : elements)
+      EXPECT_TRUE(root->AddChild(element, true));
+    return root;
+  }
+
+  //! An export definition writing its text and a line end.
+  XiResNode Definition(const char* name, const char* text) {
+    return defs.Composite(Set::kExportId, {defs.Name(Set::kNameId, name), defs.Text(kExportTextId, text),
+                                           defs.Composite(kExportLineEndId, {})});
+  }
+
+  //! Saves "shop.krb": a string table, the settings naming the sets in their
+  //! order and the export set "Exports" of two definitions.
+  void MakeProject(const std::vector<const char*>& setNames) {
+    const XiErrorGroup making(new XiErrorGroupImp(0));
+    const XiResProject project(new XiResProjectImp(XiString(Path("shop.krb").c_str()), making, XiString(),
+                                                   XiString(), XiString(), XiString("1"), 1));
+    const auto add = [&](const char* name, int32_t type, bool strings, const XiResNode& root) {
+      ASSERT_TRUE(project->AddResourceById(XiString(name), XiString(), type, strings, XiString(), XiString()));
+      ASSERT_TRUE(project->WriteResource(XiString(name), root, XiString("T1"), false));
+    };
+    std::vector<XiResNode> strings;
+    for (const auto& [number, text] : kMessages)
+      strings.push_back(defs.Composite(kStringId, {defs.Short(kStringNumberId, number), defs.Text(kStringTextId, text)}));
+    add("Strings", 0, true, Root(strings));
+    std::vector<XiResNode> settings;
+    for (const char* name : setNames)
+      settings.push_back(defs.Name(kStartDefinitionId, name));
+    add(XiBrApplication::kApplicationResource, XiBrApplication::kApplicationKind, false,
+        Root(settings));
+    add("Exports", Set::kExportRootId, false,
+        Root({Definition("Orders", "orders"), Definition("Customers", "customers")}));
+    ASSERT_TRUE(project->Save());
+    ASSERT_EQ(making->EntryCount(), 0) << making->GetMessage().GetText();
+  }
+
+  XiString ProjectName() const { return XiString(folder.filePath("shop").toLocal8Bit().constData()); }
+
+  //! What the run of the resource's definition writes to a file of the folder.
+  std::string Export(const XiResource& resource, SetApplication& application, const char* definition) {
+    const XiHandle<XiDbExportImp> run(new XiDbExportImp(XiDbDatabase(), XiDbImportExportChecker(), *resource,
+                                                        XiResVariableContext(application.Schema()),
+                                                        XiDbViewList()));
+    const XiErrorGroup errors(new XiErrorGroupImp(0));
+    run->SetErrorObject(XiError(errors.Get()));
+    const std::string file = Path("out.txt");
+    EXPECT_TRUE(run->Run(XiString(definition), XiString(file.c_str()), nullptr, 0));
+    EXPECT_EQ(errors->EntryCount(), 0);
+    return dbtest::ReadBytes(QString::fromStdString(file));
+  }
+
+  QTemporaryDir folder;
+  dbtest::Definitions defs;
+  browsertest::SampleFolder sampleFolder; // the working folder and the script layer
+};
+
+TEST_F(XiBrApplicationDefinitionSetTest, TheSetTheSettingsNameIsRegisteredAndItsDefinitionsBuiltAndRun) {
+  MakeProject({"Exports"});
+  SetApplication application(ProjectName());
+  application.Start(nullptr);
+  ASSERT_TRUE(application.GetMainProject());
+  EXPECT_TRUE(application.Begin());
+  EXPECT_EQ(application.quits, 0);
+  for (const std::string& line : application.shown->lines)
+    ADD_FAILURE() << line;
+
+  const Set* set = FindDefinitionSet(XiString("EXPORTS"));
+  ASSERT_NE(set, nullptr);
+  EXPECT_STREQ(set->name.GetText(), "Exports");
+  ASSERT_EQ(set->entries.size(), 2u);
+  EXPECT_EQ(set->entries.at("Orders").kind, Set::kExportId);
+
+  const XiResource built = FindDefinitionResource(XiString("exports"), XiString("Customers"), application.Schema());
+  ASSERT_TRUE(built);
+  const XiResNode& root = built->GetRoot();
+  EXPECT_EQ(root->GetDefinition()->GetId(), Set::kExportRootId);
+  EXPECT_STREQ(root->GetDefinition()->GetName().GetText(), "DatabaseExport");
+  ASSERT_EQ(root->ChildCount(), 1); // the set has no argument
+  EXPECT_EQ(root->ChildAt(0)->GetDefinition()->GetId(), Set::kExportId);
+  EXPECT_EQ(Export(built, application, "Customers"), "customers\r\n");
+  // A second build of the same set is not refused: the first left no mark behind.
+  const XiResource again = FindDefinitionResource(XiString("Exports"), XiString("Orders"), application.Schema());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(Export(again, application, "Orders"), "orders\r\n");
+  EXPECT_FALSE(FindDefinitionResource(XiString("Exports"), XiString("orders"), application.Schema()));
+  EXPECT_TRUE(application.End());
+}
+
+TEST_F(XiBrApplicationDefinitionSetTest, ASetMissingFromTheProjectIsShownAndEndsTheStart) {
+  MakeProject({"Exports", "Imports"});
+  SetApplication application(ProjectName());
+  application.Start(nullptr);
+  ASSERT_TRUE(application.GetMainProject());
+  EXPECT_FALSE(application.Begin());
+  EXPECT_EQ(application.quits, 1);
+  ASSERT_FALSE(application.shown->lines.empty());
+  bool named = false;
+  for (const std::string& line : application.shown->lines)
+    named = named || line.find("Imports") != std::string::npos;
+  EXPECT_TRUE(named) << application.shown->lines.front();
+  // The set named before the missing one was registered; nothing stands for the missing one.
+  EXPECT_NE(FindDefinitionSet(XiString("Exports")), nullptr);
+  EXPECT_EQ(FindDefinitionSet(XiString("Imports")), nullptr);
+}
+
+TEST_F(XiBrApplicationDefinitionSetTest, TheEndOfTheRunClearsTheSetsTheStartRegistered) {
+  MakeProject({"Exports"});
+  {
+    SetApplication application(ProjectName());
+    application.Start(nullptr);
+    ASSERT_TRUE(application.Begin());
+    ASSERT_NE(FindDefinitionSet(XiString("Exports")), nullptr);
+    EXPECT_TRUE(application.End());
+  }
+  ShutdownBrowserGlobals();
+  EXPECT_EQ(FindDefinitionSet(XiString("Exports")), nullptr);
+  EXPECT_FALSE(FindDefinitionResource(XiString("Exports"), XiString("Orders"), nullptr));
+  // What the end emptied is filled again for the tests that follow.
+  RegisterClientClasses();
+  RegisterControlKinds();
+}
+
+} // namespace
+
+} // namespace XiBrApplicationDefinitionSetTest
