@@ -1,8 +1,9 @@
 // The definition sets the application's settings name: a binary project made
-// here names an export set (and, in one case, a set it does not hold); the
-// start registers the set over the project's resource, a definition of it is
-// built into a resource of its own and runs an export; a missing set shows
-// the errors and ends the start; the end of the run clears the sets.
+// here names an export and an import set; the start registers them over the
+// project's resources, a definition of a set is built into a resource of its
+// own and an export runs from it; a named set the project lacks, or a resource
+// of another kind, is shown and ends the start after the sets before it; the
+// end of the run clears the sets.
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
@@ -13,7 +14,6 @@
 #include "impexp/XiDbExport.h"
 #include "impexp/XiDbExportItem.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -83,7 +83,8 @@ protected:
   }
 
   //! Saves "shop.krb": a string table, the settings naming the sets in their
-  //! order and the export set "Exports" of two definitions.
+  //! order, the export set "Exports" of two definitions and the import set
+  //! "Imports" of one.
   void MakeProject(const std::vector<const char*>& setNames) {
     const XiErrorGroup making(new XiErrorGroupImp(0));
     const XiResProject project(new XiResProjectImp(XiString(Path("shop.krb").c_str()), making, XiString(),
@@ -103,6 +104,8 @@ protected:
         Root(settings));
     add("Exports", Set::kExportRootId, false,
         Root({Definition("Orders", "orders"), Definition("Customers", "customers")}));
+    add("Imports", Set::kImportRootId, false,
+        Root({defs.Composite(Set::kImportId, {defs.Name(Set::kNameId, "Orders")})}));
     ASSERT_TRUE(project->Save());
     ASSERT_EQ(making->EntryCount(), 0) << making->GetMessage().GetText();
   }
@@ -119,6 +122,7 @@ protected:
     const std::string file = Path("out.txt");
     EXPECT_TRUE(run->Run(XiString(definition), XiString(file.c_str()), nullptr, 0));
     EXPECT_EQ(errors->EntryCount(), 0);
+    EXPECT_EQ(static_cast<XiErrorGroupImp&>(*resource->GetErrorSink()).EntryCount(), 0);
     return dbtest::ReadBytes(QString::fromStdString(file));
   }
 
@@ -127,8 +131,8 @@ protected:
   browsertest::SampleFolder sampleFolder; // the working folder and the script layer
 };
 
-TEST_F(XiBrApplicationDefinitionSetTest, TheSetTheSettingsNameIsRegisteredAndItsDefinitionsBuiltAndRun) {
-  MakeProject({"Exports"});
+TEST_F(XiBrApplicationDefinitionSetTest, TheSetsTheSettingsNameAreRegisteredAndTheirDefinitionsBuiltAndRun) {
+  MakeProject({"Exports", "Imports"});
   SetApplication application(ProjectName());
   application.Start(nullptr);
   ASSERT_TRUE(application.GetMainProject());
@@ -156,25 +160,50 @@ TEST_F(XiBrApplicationDefinitionSetTest, TheSetTheSettingsNameIsRegisteredAndIts
   ASSERT_TRUE(again);
   EXPECT_EQ(Export(again, application, "Orders"), "orders\r\n");
   EXPECT_FALSE(FindDefinitionResource(XiString("Exports"), XiString("orders"), application.Schema()));
+  // The import set's definition of the same name is built under its own root.
+  const XiResource imported = FindDefinitionResource(XiString("Imports"), XiString("Orders"), application.Schema());
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(imported->GetRoot()->GetDefinition()->GetId(), Set::kImportRootId);
+  EXPECT_STREQ(imported->GetRoot()->GetDefinition()->GetName().GetText(), "DatabaseImport");
+  ASSERT_EQ(imported->GetRoot()->ChildCount(), 1);
+  EXPECT_EQ(imported->GetRoot()->ChildAt(0)->GetDefinition()->GetId(), Set::kImportId);
   EXPECT_TRUE(application.End());
 }
 
-TEST_F(XiBrApplicationDefinitionSetTest, ASetMissingFromTheProjectIsShownAndEndsTheStart) {
-  MakeProject({"Exports", "Imports"});
+//! A second set the settings name that the start cannot open, and what the shown errors say.
+struct RefusedCase {
+  const char* name;
+  const char* set;
+  const char* shown;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"AMissingSet", "Missing", "Cannot find resource 'Missing'"},
+    {"AResourceOfAnotherKind", "Application", "'Application' is no DatabaseImport or DatabaseExport"},
+};
+
+class XiBrApplicationRefusedSetTest : public XiBrApplicationDefinitionSetTest,
+                                      public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(XiBrApplicationRefusedSetTest, IsShownAndEndsTheStartAfterTheSetsBeforeIt) {
+  MakeProject({"Exports", GetParam().set, "Imports"});
   SetApplication application(ProjectName());
   application.Start(nullptr);
   ASSERT_TRUE(application.GetMainProject());
   EXPECT_FALSE(application.Begin());
   EXPECT_EQ(application.quits, 1);
-  ASSERT_FALSE(application.shown->lines.empty());
-  bool named = false;
+  bool shown = false;
   for (const std::string& line : application.shown->lines)
-    named = named || line.find("Imports") != std::string::npos;
-  EXPECT_TRUE(named) << application.shown->lines.front();
-  // The set named before the missing one was registered; nothing stands for the missing one.
+    shown = shown || line.find(GetParam().shown) != std::string::npos;
+  EXPECT_TRUE(shown) << (application.shown->lines.empty() ? "nothing shown" : application.shown->lines.front());
+  // The set named before the refused one is registered; the start ended before the one after it.
   EXPECT_NE(FindDefinitionSet(XiString("Exports")), nullptr);
+  EXPECT_EQ(FindDefinitionSet(XiString(GetParam().set)), nullptr);
   EXPECT_EQ(FindDefinitionSet(XiString("Imports")), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, XiBrApplicationRefusedSetTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XiBrApplicationDefinitionSetTest, TheEndOfTheRunClearsTheSetsTheStartRegistered) {
   MakeProject({"Exports"});
