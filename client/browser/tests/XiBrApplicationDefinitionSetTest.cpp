@@ -7,6 +7,7 @@
 #include "client/app/RegisterAllClasses.h"
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrContext.h"
+#include "client/browser/application/XiDbImportExportDefinition.h"
 
 #include "client/browser/tests/BrowserTestSupport.h"
 #include "database/model/tests/DbTestSupport.h"
@@ -58,11 +59,13 @@ protected:
   void SetUp() override {
     browsertest::ControlKindsTest::SetUp();
     ClearDefinitionSets();
+    ReleaseImportExportDefinitions();
     RegisterExportKinds();
     ASSERT_TRUE(folder.isValid());
   }
   void TearDown() override {
     ClearDefinitionSets();
+    ReleaseImportExportDefinitions();
     browsertest::ControlKindsTest::TearDown();
   }
 
@@ -140,6 +143,13 @@ TEST_F(XiBrApplicationDefinitionSetTest, TheSetsTheSettingsNameAreRegisteredAndT
   EXPECT_EQ(application.quits, 0);
   for (const std::string& line : application.shown->lines)
     ADD_FAILURE() << line;
+
+  // Both resources are declared as definitions of their kinds, in the settings' order.
+  std::vector<std::pair<std::string, int32_t>> declared;
+  for (const XiDbImportExportDefinition& definition : ImportExportDefinitions())
+    declared.emplace_back(definition.name.GetText(), definition.kind);
+  EXPECT_EQ(declared, (std::vector<std::pair<std::string, int32_t>>{{"Exports", Set::kExportRootId},
+                                                                    {"Imports", Set::kImportRootId}}));
 
   const Set* set = FindDefinitionSet(XiString("EXPORTS"));
   ASSERT_NE(set, nullptr);
