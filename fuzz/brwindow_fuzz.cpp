@@ -22,13 +22,15 @@
 // (focus, enabling, texts, formats, icons, states, window sets, progress
 // windows, the status bar, geometry and fonts) are read as statements too;
 // the database actions (navigation, a database's life, transactions,
-// RecordsIterate) are read, bound and run.
+// RecordsIterate) are read, bound and run, and so are the program launch and
+// process actions, with a program starter that starts nothing.
 #include "client/browser/XiBrApplication.h"
 #include "client/browser/XiBrInterface.h"
 #include "client/browser/actions/XiBrActionDatabaseLifecycle.h"
 #include "client/browser/actions/XiBrActionErrorDisplay.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
+#include "client/browser/actions/XiBrActionProcess.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionRegistration.h"
@@ -40,6 +42,7 @@
 #include "framework/XiResControlFactory.h"
 #include "framework/XiResControlRegistration.h"
 #include "fuzz/FuzzHost.h"
+#include "host/services/XinProcess.h"
 #include "resources/nodes/XiResSchema.h"
 #include "resources/text/XiResCharStream.h"
 #include "resources/text/XiResFileStream.h"
@@ -345,6 +348,31 @@ void AddDatabaseActions(const XiResCompositeProperty& statements) {
   (void)Composite(iterate, "Body", 3294)->AddInclude(statements, 0);
 }
 
+//! Launch with its texts, process-id variable and window state, ProcessStateChange and ProcessClose.
+void AddProcessActions(const XiResCompositeProperty& statements) {
+  const XiResKeywordProperty state(new XiResKeywordPropertyImp("WindowState", XiBrActionLaunchImp::kWindowStateId));
+  for (const auto& [keyword, number] : {std::pair{"Maximised", XiBrActionLaunchImp::kMaximisedKeyword},
+                                        {"Minimised", XiBrActionLaunchImp::kMinimisedKeyword},
+                                        {"Normal", XiBrActionLaunchImp::kNormalKeyword},
+                                        {"Restore", XiBrActionProcessStateChangeImp::kRestoreKeyword}})
+    (void)state->AddKeyword(XiResKeyword(new XiResKeywordImp(keyword, number)));
+  state->SetMultiple(true);
+  const XiResCompositeProperty launch = Composite(statements, "Launch", XiBrActionLaunchImp::kId);
+  for (const auto& [name, id] : {std::pair{"Program", XiBrActionLaunchImp::kProgramId},
+                                 {"Directory", XiBrActionLaunchImp::kDirectoryId},
+                                 {"Arguments", XiBrActionLaunchImp::kArgumentsId},
+                                 {"ProcessId", XiBrActionLaunchImp::kProcessId}})
+    Value(launch, name, id, XiResKind::Expression);
+  (void)launch->AddChild(state, true);
+  const XiResCompositeProperty change = Composite(statements, "ProcessStateChange", XiBrActionProcessStateChangeImp::kId);
+  Value(change, "ProcessId", XiBrActionProcessStateChangeImp::kProcessId, XiResKind::Expression);
+  (void)change->AddChild(state, true);
+  Value(statements, "ProcessClose", XiBrActionProcessCloseImp::kId, XiResKind::Expression);
+}
+
+//! Starts nothing: programs named by the input never run.
+bool RefuseStart(const QString&, const QStringList&, const QString&, qint64*) { return false; }
+
 //! A list column's cell button, value-list icons, colour, font and bitmap items, row colours, second text,
 //! sort fields, type name and validation block.
 void AddColumnDecorations(const XiResCompositeProperty& column, const XiResCompositeProperty& statements) {
@@ -403,6 +431,7 @@ const XiResCompositeProperty& Schema() {
     AddGraphActions(statements);
     AddControlActions(statements);
     AddDatabaseActions(statements);
+    AddProcessActions(statements);
     const XiResCompositeProperty top(new XiResCompositePropertyImp("Root", -1));
     const XiResCompositeProperty window = Composite(top, "Window", 4000);
     Value(window, "TableReference", 3008, XiResKind::Name);
@@ -490,6 +519,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   XiResExprParserImp::InstallAsNameResolver();
   InstallScriptLayer();
   RegisterBrowserActions();
+  XinProcessStarterSet(&RefuseStart);
   new XiBrApplication();
   ClearResClassFactories();
   RegisterBrowserControlKinds();

@@ -13,6 +13,7 @@
 #include "client/browser/actions/XiBrActionGroup.h"
 #include "client/browser/actions/XiBrActionIterate.h"
 #include "client/browser/actions/XiBrActionNavigation.h"
+#include "client/browser/actions/XiBrActionProcess.h"
 #include "client/browser/actions/XiBrActionProgressBar.h"
 #include "client/browser/actions/XiBrActionRecords.h"
 #include "client/browser/actions/XiBrActionResourceAdd.h"
@@ -109,6 +110,9 @@ void RegisterBrowserActions() {
       {XiBrActionNextImp::kId, &XiBrActionNextImp::Make},
       {XiBrActionPrevImp::kId, &XiBrActionPrevImp::Make},
       {XiBrActionRecordsIterateImp::kId, &XiBrActionRecordsIterateImp::Make},
+      {XiBrActionLaunchImp::kId, &XiBrActionLaunchImp::Make},
+      {XiBrActionProcessStateChangeImp::kId, &XiBrActionProcessStateChangeImp::Make},
+      {XiBrActionProcessCloseImp::kId, &XiBrActionProcessCloseImp::Make},
   };
   for (const auto& action : kActions)
     ReplaceActionMaker(action.id, action.maker);
